@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <langinfo.h>
 #include <locale.h>
 
@@ -201,4 +202,242 @@ int CompareText(const std::string& a, const std::string& b)
             return x < y ? -1 : 1;
     }
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+namespace {
+
+std::string ThousandsGrouped(const std::string& fixed)
+{
+    // fixed: an optional "-", digits, then the decimal separator and decimals.
+    size_t start = fixed[0] == '-' ? 1 : 0;
+    size_t end = fixed.find(DecimalSeparator, start);
+    if (end == std::string::npos)
+        end = fixed.size();
+    std::string out = fixed.substr(0, start);
+    const std::string ip = fixed.substr(start, end - start);
+    for (size_t i = 0; i < ip.size(); ++i) {
+        if (i > 0 && (ip.size() - i) % 3 == 0)
+            out += ThousandSeparator;
+        out += ip[i];
+    }
+    return out + fixed.substr(end);
+}
+
+std::string ExponentForm(long double value, int precision, int digits, bool trimZeros)
+{
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%.*Le", std::max(0, precision - 1), value);
+    std::string s = buf;
+    const size_t e = s.find('e');
+    std::string mant = s.substr(0, e);
+    int ex = std::atoi(s.c_str() + e + 1);
+    mant = WithSeparator(mant, DecimalSeparator);
+    if (trimZeros && mant.find(DecimalSeparator) != std::string::npos) {
+        while (mant.back() == '0')
+            mant.pop_back();
+        if (mant.back() == DecimalSeparator)
+            mant.pop_back();
+    }
+    std::string exDigits = std::to_string(ex < 0 ? -ex : ex);
+    if (static_cast<int>(exDigits.size()) < digits)
+        exDigits.insert(0, static_cast<size_t>(digits - static_cast<int>(exDigits.size())), '0');
+    return mant + "E" + (ex < 0 ? "-" : "+") + exDigits;
+}
+
+std::string GeneralForm(long double value, int precision, int digits)
+{
+    if (value == 0)
+        return "0";
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%.*Le", std::max(0, precision - 1), value);
+    const int ex = std::atoi(std::strchr(buf, 'e') + 1);
+    if (ex >= precision || ex < -5)
+        return ExponentForm(value, precision, digits, true);
+    std::string s = FloatToStrFixedSep(value, std::max(0, precision - 1 - ex), DecimalSeparator);
+    if (s.find(DecimalSeparator) != std::string::npos) {
+        while (s.back() == '0')
+            s.pop_back();
+        if (s.back() == DecimalSeparator)
+            s.pop_back();
+    }
+    return s;
+}
+
+}  // namespace
+
+std::string FloatToStrF(long double value, TFloatFormat format, int precision, int digits)
+{
+    if (std::isnan(value))
+        return "NAN";
+    if (std::isinf(value))
+        return value > 0 ? "INF" : "-INF";
+    precision = std::clamp(precision, 1, 18);
+    switch (format) {
+    case ffExponent:
+        return ExponentForm(value, precision, std::clamp(digits, 0, 4), false);
+    case ffFixed:
+    case ffNumber: {
+        digits = std::clamp(digits, 0, 18);
+        if (value != 0 && std::floor(std::log10(std::fabs(value))) >= precision)
+            return GeneralForm(value, precision, 0);
+        const std::string fixed = FloatToStrFixedSep(value, digits, DecimalSeparator);
+        return format == ffNumber ? ThousandsGrouped(fixed) : fixed;
+    }
+    case ffGeneral:
+    default:
+        return GeneralForm(value, precision, digits);
+    }
+}
+
+std::string ShortDateFormat = "dd/mm/yyyy";
+char DateSeparator = '/';
+char TimeSeparator = ':';
+std::string TimeAMString = "AM";
+std::string TimePMString = "PM";
+
+namespace {
+
+bool StartsNoCase(const std::string& s, size_t at, const char* word)
+{
+    const size_t n = std::strlen(word);
+    return s.size() - at >= n && CompareText(s.substr(at, n), word) == 0;
+}
+
+std::string TwoDigits(int v)
+{
+    char b[8];
+    std::snprintf(b, sizeof b, "%02d", v);
+    return b;
+}
+
+void FormatDatePart(std::string& out, const std::string& format, const std::tm& tm, int depth);
+
+}  // namespace
+
+namespace {
+
+void FormatDatePart(std::string& out, const std::string& f, const std::tm& tm, int depth)
+{
+    static const char* const shortMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char* const longMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                             "July",    "August",   "September", "October", "November", "December"};
+    static const char* const shortDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const longDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+
+    // A 12-hour clock when the pattern holds an am/pm marker outside quotes.
+    bool twelve = false;
+    for (size_t i = 0; i < f.size(); ++i) {
+        if (f[i] == '\'' || f[i] == '"') {
+            const size_t e = f.find(f[i], i + 1);
+            if (e == std::string::npos)
+                break;
+            i = e;
+        } else if (StartsNoCase(f, i, "am/pm") || StartsNoCase(f, i, "a/p") || StartsNoCase(f, i, "ampm")) {
+            twelve = true;
+        }
+    }
+    bool afterHour = false;
+    size_t i = 0;
+    while (i < f.size()) {
+        const char c = f[i];
+        const char lc = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        size_t run = 1;
+        while (i + run < f.size() && (f[i + run] | 0x20) == lc && lc >= 'a' && lc <= 'z')
+            ++run;
+        if (c == '\'' || c == '"') {
+            const size_t e = f.find(c, i + 1);
+            const size_t stop = e == std::string::npos ? f.size() : e;
+            out += f.substr(i + 1, stop - i - 1);
+            i = e == std::string::npos ? f.size() : e + 1;
+            continue;
+        }
+        if (lc == 'a' && StartsNoCase(f, i, "am/pm")) {
+            out += tm.tm_hour < 12 ? "am" : "pm";
+            i += 5;
+            continue;
+        }
+        if (lc == 'a' && StartsNoCase(f, i, "a/p")) {
+            out += tm.tm_hour < 12 ? "a" : "p";
+            i += 3;
+            continue;
+        }
+        if (lc == 'a' && StartsNoCase(f, i, "ampm")) {
+            out += tm.tm_hour < 12 ? TimeAMString : TimePMString;
+            i += 4;
+            continue;
+        }
+        switch (lc) {
+        case 'd':
+            if (run == 1)
+                out += std::to_string(tm.tm_mday);
+            else if (run == 2)
+                out += TwoDigits(tm.tm_mday);
+            else if (run == 3)
+                out += shortDays[tm.tm_wday];
+            else if (run == 4)
+                out += longDays[tm.tm_wday];
+            else if (depth == 0)
+                FormatDatePart(out, ShortDateFormat, tm, depth + 1);
+            afterHour = false;
+            break;
+        case 'm':
+            if (afterHour && run <= 2) {
+                out += run == 1 ? std::to_string(tm.tm_min) : TwoDigits(tm.tm_min);
+            } else if (run == 1) {
+                out += std::to_string(tm.tm_mon + 1);
+            } else if (run == 2) {
+                out += TwoDigits(tm.tm_mon + 1);
+            } else if (run == 3) {
+                out += shortMonths[tm.tm_mon];
+            } else {
+                out += longMonths[tm.tm_mon];
+            }
+            afterHour = false;
+            break;
+        case 'y':
+            out += run <= 2 ? TwoDigits((tm.tm_year + 1900) % 100) : std::to_string(tm.tm_year + 1900);
+            afterHour = false;
+            break;
+        case 'h': {
+            int h = tm.tm_hour;
+            if (twelve) {
+                h %= 12;
+                if (h == 0)
+                    h = 12;
+            }
+            out += run == 1 ? std::to_string(h) : TwoDigits(h);
+            afterHour = true;
+            break;
+        }
+        case 'n':
+            out += run == 1 ? std::to_string(tm.tm_min) : TwoDigits(tm.tm_min);
+            afterHour = false;
+            break;
+        case 's':
+            out += run == 1 ? std::to_string(tm.tm_sec) : TwoDigits(tm.tm_sec);
+            afterHour = false;
+            break;
+        default:
+            if (c == '/')
+                out += DateSeparator;
+            else if (c == ':')
+                out += TimeSeparator;
+            else
+                out += std::string(run, c);
+            break;
+        }
+        i += run;
+    }
+}
+
+}  // namespace
+
+std::string FormatDateTime(const std::string& format, std::time_t when)
+{
+    std::tm tm{};
+    localtime_r(&when, &tm);
+    std::string out;
+    FormatDatePart(out, format, tm, 0);
+    return out;
 }

@@ -2,6 +2,7 @@
 // The run-time library of the visual classes: its exceptions, the platform's decimal and thousands
 // separators, the strict text-to-number conversions that raise a conversion error, and the small
 // text helpers the controls share.
+#include <ctime>
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +14,12 @@ public:
 
 // A text that is not a number.
 class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A file that could not be read or written.
+class EInOutError : public Exception {
 public:
     using Exception::Exception;
 };
@@ -43,3 +50,25 @@ std::string IntToStr(long long value);
 std::string UpperCase(const std::string& text);
 // Compares ASCII letters without regard to case; 0 when equal.
 int CompareText(const std::string& a, const std::string& b);
+
+// The forms of FloatToStrF: shortest of fixed and exponent notation with precision significant
+// digits; d.ddd"E"+dd with precision digits and at least digits exponent digits; fixed with digits
+// decimals; fixed with thousands separators. Fixed forms whose integer part needs more than
+// precision digits fall back to the general form. Not-a-number and infinities show as "NAN",
+// "INF" and "-INF". The decimal point is DecimalSeparator.
+enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber };
+std::string FloatToStrF(long double value, TFloatFormat format, int precision, int digits);
+
+// The date and time formats of the user (tests set them): the short date pattern (as for
+// FormatDateTime), the separators its "/" and ":" stand for, and the words of "ampm".
+extern std::string ShortDateFormat;
+extern char DateSeparator;
+extern char TimeSeparator;
+extern std::string TimeAMString;
+extern std::string TimePMString;
+
+// The local time when formatted by pattern: d dd ddd dddd (day, names), ddddd (the short date),
+// m mm mmm mmmm (month; minutes right after an hour), yy yyyy, h hh, n nn (minutes), s ss,
+// am/pm a/p ampm (and a 12-hour clock), "/" and ":" (the separators), texts in single or
+// double quotes as they stand; any other character as it stands.
+std::string FormatDateTime(const std::string& format, std::time_t when);

@@ -30,6 +30,9 @@ struct TVesqorSeams {
     // The plan display model's point name check (installed while a plan model exists): whether a
     // point of that name exists (at most 20 characters compared). Empty: every name is valid.
     std::function<bool(const std::string& name)> PointNameExists;
+    // The main form comes to the front (a copy of the program started while this one runs asked
+    // for it). Empty: the request is taken and nothing moves.
+    std::function<void()> BringMainFormToFront;
 };
 
 // The one set of seams of the process.

@@ -2,11 +2,14 @@
 
 #include "road/shell/VesqorSeams.h"
 #include "platform/vcl/SysUtils.h"
+#include "road/shell/units/StrFuncs.h"
 #include "road/shell/units/SysDat.h"
 
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "platform/win/FormatMessage.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -100,7 +103,7 @@ std::string LoadLangString(unsigned number)
     if (Library().table) {
         const std::string* text = Library().table->Find(number);
         if (text && !text->empty())
-            return text->substr(0, 1023);
+            return TruncStr(*text, 1023);  // never half a character
     }
     return "Language error #" + std::to_string(number);
 }
@@ -109,61 +112,20 @@ size_t FormatMessageString(const std::string& templ, const std::vector<std::stri
                            size_t size)
 {
     out.clear();
-    std::string r;
-    for (size_t i = 0; i < templ.size(); ++i) {
-        const char c = templ[i];
-        if (c != '%') {
-            r += c;
-            continue;
-        }
-        if (++i >= templ.size())
-            break;
-        const char d = templ[i];
-        if (d >= '1' && d <= '9') {
-            int n = d - '0';
-            if (i + 1 < templ.size() && templ[i + 1] >= '0' && templ[i + 1] <= '9')
-                n = n * 10 + (templ[++i] - '0');
-            if (n > static_cast<int>(args.size()))
-                return 0;
-            const std::string& arg = args[n - 1];
-            if (i + 1 < templ.size() && templ[i + 1] == '!') {
-                const size_t close = templ.find('!', i + 2);
-                if (close == std::string::npos)
-                    return 0;
-                const std::string spec = templ.substr(i + 2, close - i - 2);
-                i = close;
-                // Only a text's own format fits a text argument: flags, width, precision, "s".
-                if (spec.empty() || spec.back() != 's' ||
-                    spec.find_first_not_of("-0123456789.") != spec.size() - 1 || spec.size() > 12)
-                    return 0;
-                char buf[4096];
-                const std::string f = "%" + spec;
-                if (std::snprintf(buf, sizeof buf, f.c_str(), arg.c_str()) < 0)
-                    return 0;
-                r += buf;
-            } else {
-                r += arg;
-            }
-        } else if (d == '0') {
-            break;
-        } else if (d == 'n') {
-            r += "\r\n";
-        } else if (d == 't') {
-            r += '\t';
-        } else if (d == 'r') {
-            r += '\r';
-        } else if (d == 'b') {
-            r += ' ';
-        } else {
-            r += d;
-        }
-        if (r.size() >= size)
-            return 0;
-    }
-    if (r.size() >= size)
+    if (size == 0)
         return 0;
-    out = std::move(r);
-    return out.size();
+    std::vector<LPCSTR> inserts;
+    inserts.reserve(args.size());
+    for (const std::string& a : args)
+        inserts.push_back(a.c_str());
+    std::string buffer(size, '\0');
+    const DWORD n = FormatMessage(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY, templ.c_str(), 0, 0,
+                                  buffer.data(), static_cast<DWORD>(std::min<size_t>(size, 0xFFFFFFFFu)),
+                                  inserts.data(), static_cast<DWORD>(inserts.size()));
+    if (n == 0)
+        return 0;
+    out.assign(buffer.data(), n);
+    return n;
 }
 
 std::string FormatLangMessage(const std::string& templ, const std::vector<std::string>& args, bool trim)

@@ -226,6 +226,26 @@ bool NetCopyFile(const std::string& source, const std::string& target, bool appe
 
 bool NetCopyFoundFile(const std::string& source, const std::string& target) { return NetCopyFile(source, target, false); }
 
+TWorkBuffer GetBuffer(void* stackBuffer, size_t stackSize, size_t wanted)
+{
+    TWorkBuffer b;
+    b.size = std::min(wanted, WorkBufferMax);
+    if (stackBuffer && stackSize >= b.size) {
+        b.data = stackBuffer;
+        b.onStack = true;
+    } else {
+        b.data = ::operator new(b.size == 0 ? 1 : b.size);
+    }
+    return b;
+}
+
+void FreeBuffer(TWorkBuffer& buffer)
+{
+    if (buffer.data && !buffer.onStack)
+        ::operator delete(buffer.data);
+    buffer = TWorkBuffer();
+}
+
 int MinOfInts(int a, int b) { return a < b ? a : b; }
 int MaxOfInts(int a, int b) { return a > b ? a : b; }
 double MinOfReals(double a, double b) { return a < b ? a : b; }

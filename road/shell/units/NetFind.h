@@ -41,6 +41,18 @@ void NetFindClose(NetSearchRec& search);
 bool NetCopyFile(const std::string& source, const std::string& target, bool append);
 bool NetCopyFoundFile(const std::string& source, const std::string& target);
 
+// A work buffer: the caller's own (stack) buffer when it holds the wanted size, else a heap block
+// of that size. The wanted size is capped at 65520 bytes.
+struct TWorkBuffer {
+    void* data = nullptr;
+    size_t size = 0;
+    bool onStack = false;
+};
+inline constexpr size_t WorkBufferMax = 65520;
+TWorkBuffer GetBuffer(void* stackBuffer, size_t stackSize, size_t wanted);
+// Frees a heap block (the caller's own buffer is left alone) and empties the buffer.
+void FreeBuffer(TWorkBuffer& buffer);
+
 // Whether name matches a DOS wild card mask.
 bool DosMaskMatches(const std::string& mask, const std::string& name);
 

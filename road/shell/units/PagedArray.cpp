@@ -62,7 +62,9 @@ void Access(TPagedArrayHandle handle, int index, Copy copy)
     if (index < 0)
         RunError(76);
     const long long offset = static_cast<long long>(index) * s.elementSize;
-    Assert(offset + s.elementSize <= 2147483648LL, "Paged array: element offset beyond 2^31 in " + s.tag);
+    // The message is made only for a failing check: this runs for every element read or written.
+    if (offset + s.elementSize > 2147483648LL)
+        Assert(false, "Paged array: element offset beyond 2^31 in " + s.tag);
     if (index > s.highestIndex)
         Grow(s, index);
     long long page = offset / PagedArrayPageSize;
@@ -187,19 +189,4 @@ bool PagedArrayWriteLeakReport()
     return !out.fail();
 }
 
-std::string DateStamp(std::time_t when)
-{
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    std::tm tm{};
-    localtime_r(&when, &tm);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d-%s-%02d %02d:%02d", tm.tm_mday, months[tm.tm_mon], tm.tm_year % 100,
-                  tm.tm_hour, tm.tm_min);
-    std::string s = buf;
-    if (s.size() < 16)
-        s.append(16 - s.size(), ' ');
-    return s;
-}
 
-std::string DateStamp() { return DateStamp(std::time(nullptr)); }

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <string>
 
+#include "road/shell/units/StrFuncs.h"  // DateStamp, of the leak report
+
 using TPagedArrayHandle = std::uint8_t;
 
 inline constexpr int PagedArraySlots = 254;
@@ -41,7 +43,3 @@ std::string PagedArrayTag(TPagedArrayHandle handle);
 bool PagedArrayWriteLeakReport();
 // The report's path.
 std::string PagedArrayLeakReportPath();
-
-// "dd-mmm-yy hh:nn" padded to 16 characters, of the given time or of now.
-std::string DateStamp();
-std::string DateStamp(std::time_t when);

@@ -109,48 +109,6 @@ std::string FloatToStrPadded(int width, int decimals, long double value)
     return Fixed(value, decimals, width, DecimalSeparator);
 }
 
-std::string FloatToStrF(long double value, TFloatFormat format, int precision, int digits)
-{
-    if (precision < 1)
-        precision = 1;
-    if (precision > 18)
-        precision = 18;
-    const bool huge = std::fabs(value) >= std::pow(10.0L, precision);
-    if ((format == ffFixed || format == ffNumber) && huge)
-        format = ffGeneral;
-    char buf[160];
-    switch (format) {
-    case ffFixed:
-        return FloatToStrFixedSep(value, digits, DecimalSeparator);
-    case ffNumber: {
-        std::string s = FloatToStrFixedSep(value, digits, DecimalSeparator);
-        size_t start = s[0] == '-' ? 1 : 0;
-        size_t end = s.find(DecimalSeparator);
-        if (end == std::string::npos)
-            end = s.size();
-        for (size_t i = end; i > start + 3; i -= 3)
-            s.insert(i - 3, 1, ThousandSeparator);
-        return s;
-    }
-    case ffExponent: {
-        std::snprintf(buf, sizeof buf, "%.*LE", precision - 1, value);
-        std::string s = buf;
-        size_t p = s.find('.');
-        if (p != std::string::npos)
-            s[p] = DecimalSeparator;
-        return s;
-    }
-    case ffGeneral:
-    default: {
-        std::string s = FloatToStrGeneral(value, precision);
-        size_t p = s.find('.');
-        if (p != std::string::npos)
-            s[p] = DecimalSeparator;
-        return s;
-    }
-    }
-}
-
 std::string DeleteAll(const std::string& part, const std::string& text)
 {
     if (part.empty())

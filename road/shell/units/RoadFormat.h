@@ -4,10 +4,9 @@
 // minutes and seconds or gons, as azimuths or quadrant bearings, and gradients; with the parsers.
 // Values inside are metres, square and cubic metres, degrees and fractions; the null real shows
 // and reads as "?".
-#include <string>
+#include "platform/vcl/SysUtils.h"
 
-// Number formats of the platform's float formatter.
-enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber };
+#include <string>
 
 // Gradient formats of a gradient edit: the grade format setting, percent, ratio.
 enum TGradientFormat { gfDefault, gfPercent, gfRatio };
@@ -24,7 +23,6 @@ long double StrToFloatDot(const std::string& text);
 std::string FloatToStrDot(long double value);
 std::string FloatToStrFixedDot(int decimals, long double value);
 std::string FloatToStrPadded(int width, int decimals, long double value);
-std::string FloatToStrF(long double value, TFloatFormat format, int precision, int digits);
 std::string DeleteAll(const std::string& part, const std::string& text);
 
 // Distances, areas, volumes

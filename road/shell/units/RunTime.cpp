@@ -3,6 +3,8 @@
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/LangText.h"
 
+#include "platform/win/UiThread.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -76,7 +78,7 @@ void Assert(bool condition, const std::string& message)
 {
     if (condition)
         return;
-    std::fputc('\a', stderr);
+    MessageBeep(0);
     // The message is the template's insert, so that a "%" in it is shown as it stands.
     const std::string text = FormatLangMessage("ASSERT failed!\\n%1", {message}, false);
     std::fprintf(stderr, "%s\n", text.c_str());

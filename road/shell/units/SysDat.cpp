@@ -10,6 +10,8 @@
 #include "platform/win/Registry.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <map>
 #include <vector>
 
@@ -85,113 +87,252 @@ std::string SysDatKey() { return std::string(VesqorProductKey) + "\\SYS_DAT"; }
 // The value's name: the number as a signed 16-bit value in decimal.
 std::string ValueName(int number) { return std::to_string(static_cast<short>(number)); }
 
-// Reads a value from the user hive, else from the machine hive: its type and bytes.
-bool ReadValue(int number, DWORD& type, std::vector<BYTE>& data)
+const Default* DefaultOf(int number, Default::Kind kind)
 {
-    const std::string name = ValueName(number);
-    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-        HKEY key = nullptr;
-        if (RegOpenKeyEx(root, SysDatKey().c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-            continue;
-        DWORD size = 0;
-        LSTATUS st = RegQueryValueEx(key, name.c_str(), nullptr, &type, nullptr, &size);
-        if (st == ERROR_SUCCESS) {
-            data.assign(size, 0);
-            st = RegQueryValueEx(key, name.c_str(), nullptr, &type, data.data(), &size);
-            data.resize(size);
-        }
-        RegCloseKey(key);
-        if (st == ERROR_SUCCESS)
-            return true;
-    }
-    return false;
+    auto it = Defaults().find(number);
+    return it != Defaults().end() && it->second.kind == kind ? &it->second : nullptr;
 }
 
-std::string AsText(const std::vector<BYTE>& data)
+std::unique_ptr<TSYSDATRegistry>& SysDatInstance()
 {
-    std::string s(data.begin(), data.end());
-    while (!s.empty() && s.back() == '\0')
-        s.pop_back();
-    return s;
-}
-
-bool WriteValue(int number, DWORD type, const BYTE* data, DWORD size)
-{
-    HKEY key = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, SysDatKey().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                       nullptr) != ERROR_SUCCESS)
-        return false;
-    LSTATUS st = RegSetValueEx(key, ValueName(number).c_str(), 0, type, data, size);
-    RegCloseKey(key);
-    return st == ERROR_SUCCESS;
+    static std::unique_ptr<TSYSDATRegistry> instance;
+    return instance;
 }
 
 }  // namespace
 
+TSeeThruRegistry::TSeeThruRegistry() : savedAccess_(Access()) {}
+
+void TSeeThruRegistry::SeeThruCheck(const std::string& path)
+{
+    if (RootKey() != HKEY_CURRENT_USER || KeyExists("\\" + path))
+        return;
+    SetRootKey(HKEY_LOCAL_MACHINE);
+    if (KeyExists("\\" + path))
+        machineFallback_ = true;
+    else
+        SetRootKey(HKEY_CURRENT_USER);
+}
+
+bool TSeeThruRegistry::OpenKeySeeThru(const std::string& key, bool canCreate)
+{
+    const std::string path = Resolve(key);
+    if (!canCreate)
+        SeeThruCheck(path);
+    if (machineFallback_ && !canCreate)
+        return OpenKeyReadOnly("\\" + path);
+    return OpenKey("\\" + path, canCreate);
+}
+
+bool TSeeThruRegistry::OpenKeyReadOnlySeeThru(const std::string& key)
+{
+    const std::string path = Resolve(key);
+    SeeThruCheck(path);
+    return OpenKeyReadOnly("\\" + path);
+}
+
+void TSeeThruRegistry::BeginValueFallback(const std::string& name)
+{
+    if (machineFallback_ || RootKey() != HKEY_CURRENT_USER || !CurrentKey() || ValueExists(name))
+        return;
+    savedPath_ = CurrentPath();
+    savedAccess_ = Access();
+    CloseKey();
+    SetRootKey(HKEY_LOCAL_MACHINE);
+    valueFallback_ = true;
+    if (!OpenKeyReadOnlySeeThru("\\" + savedPath_))
+        EndValueFallback();
+}
+
+void TSeeThruRegistry::EndValueFallback()
+{
+    if (!valueFallback_)
+        return;
+    CloseKey();
+    SetRootKey(HKEY_CURRENT_USER);
+    SetAccess(savedAccess_);
+    OpenKeySeeThru("\\" + savedPath_, false);
+    valueFallback_ = false;
+}
+
+bool TSeeThruRegistry::ValueExistsSeeThru(const std::string& name)
+{
+    BeginValueFallback(name);
+    const bool exists = ValueExists(name);
+    EndValueFallback();
+    return exists;
+}
+
+int TSeeThruRegistry::ReadIntegerSeeThru(const std::string& name)
+{
+    BeginValueFallback(name);
+    try {
+        const int v = ReadInteger(name);
+        EndValueFallback();
+        return v;
+    } catch (...) {
+        EndValueFallback();
+        throw;
+    }
+}
+
+std::string TSeeThruRegistry::ReadStringSeeThru(const std::string& name)
+{
+    BeginValueFallback(name);
+    try {
+        std::string v = ReadString(name);
+        EndValueFallback();
+        return v;
+    } catch (...) {
+        EndValueFallback();
+        throw;
+    }
+}
+
+void TSeeThruRegistry::CloseKeys()
+{
+    CloseKey();
+    if (machineFallback_) {
+        SetRootKey(HKEY_CURRENT_USER);
+        machineFallback_ = false;
+    }
+}
+
+TRegistry2::TRegistry2(THive hive)
+{
+    if (hive == THive::User) {
+        SetRootKey(HKEY_CURRENT_USER);
+        OpenKey(VesqorProductKey, true);
+    } else {
+        SetRootKey(HKEY_LOCAL_MACHINE);
+        OpenKeyReadOnlySeeThru(VesqorProductKey);
+    }
+}
+
+std::string TRegistry2::ReadStringDef(const std::string& name, const std::string& def)
+{
+    try {
+        if (ValueExistsSeeThru(name)) {
+            std::string v = ReadStringSeeThru(name);
+            if (!v.empty())
+                return v;
+        }
+    } catch (const ERegistryException&) {
+    }
+    return def;
+}
+
+int TRegistry2::ReadIntegerDef(const std::string& name, int def)
+{
+    try {
+        if (ValueExistsSeeThru(name))
+            return ReadIntegerSeeThru(name);
+    } catch (const ERegistryException&) {
+    }
+    return def;
+}
+
+bool TRegistry2::ReadBoolDef(const std::string& name, bool def) { return ReadIntegerDef(name, def ? 1 : 0) != 0; }
+
+long double TRegistry2::ReadFloatDef(const std::string& name, long double def)
+{
+    return ValueExistsSeeThru(name) ? ReadFloat(name) : def;
+}
+
+long double TRegistry2::ReadFloat(const std::string& name)
+{
+    try {
+        return StrToFloatDot(ReadStringSeeThru(name));
+    } catch (const Exception&) {
+        ShowSettingMessage(20627, name);
+        return 0;
+    }
+}
+
+void TRegistry2::WriteFloat(const std::string& name, long double value) { WriteString(name, FloatToStrDot(value)); }
+
+TSYSDATRegistry::TSYSDATRegistry() : TRegistry2(THive::User)
+{
+    opened_ = CurrentKey() && OpenKey("SYS_DAT", true);
+    if (!opened_) {
+        CloseKey();
+        VesqorShowError(LoadLangString(20628));
+    }
+}
+
+TSYSDATRegistry& SysDatRegistry()
+{
+    auto& instance = SysDatInstance();
+    // The registry may have been emptied under the object (by a test, or another copy of the
+    // program): a key that has gone is opened, and created, again.
+    if (instance && instance->Opened()) {
+        TRegistry probe(KEY_READ);
+        if (!probe.KeyExists(SysDatKey()))
+            instance.reset();
+    }
+    if (!instance)
+        instance = std::make_unique<TSYSDATRegistry>();
+    return *instance;
+}
+
+void ResetSysDatRegistry() { SysDatInstance().reset(); }
+
 int ReadSysDatInteger(int number)
 {
-    DWORD type = 0;
-    std::vector<BYTE> data;
-    int v = NullIntegerSYSValue;
-    if (ReadValue(number, type, data) && type == REG_DWORD && data.size() == 4)
-        v = static_cast<int>(data[0] | data[1] << 8 | data[2] << 16 | static_cast<unsigned>(data[3]) << 24);
+    const int v = SysDatRegistry().ReadIntegerDef(ValueName(number), NullIntegerSYSValue);
     if (v != NullIntegerSYSValue)
         return v;
-    auto it = Defaults().find(number);
-    return it != Defaults().end() && it->second.kind == Default::Int ? static_cast<int>(it->second.real)
-                                                                    : NullIntegerSYSValue;
+    const Default* d = DefaultOf(number, Default::Int);
+    return d ? static_cast<int>(d->real) : NullIntegerSYSValue;
 }
 
 long double ReadSysDatFloat(int number)
 {
-    DWORD type = 0;
-    std::vector<BYTE> data;
-    long double v = NullFloatSYSValue;
-    if (ReadValue(number, type, data)) {
-        try {
-            v = StrToFloatDot(AsText(data));
-        } catch (const EConvertError&) {
-            ShowSettingMessage(20627, ValueName(number));
-            return 0;
-        }
-    }
+    const long double v = SysDatRegistry().ReadFloatDef(ValueName(number), NullFloatSYSValue);
     if (v != static_cast<long double>(NullFloatSYSValue))
         return v;
-    auto it = Defaults().find(number);
-    return it != Defaults().end() && it->second.kind == Default::Real ? it->second.real
-                                                                     : static_cast<long double>(NullFloatSYSValue);
+    const Default* d = DefaultOf(number, Default::Real);
+    return d ? d->real : static_cast<long double>(NullFloatSYSValue);
 }
 
 std::string ReadSysDatString(int number)
 {
-    DWORD type = 0;
-    std::vector<BYTE> data;
-    std::string v = NullStringSYSValue;
-    if (ReadValue(number, type, data) && (type == REG_SZ || type == REG_EXPAND_SZ)) {
-        std::string s = AsText(data);
-        if (!s.empty())
-            v = s;
-    }
+    std::string v = SysDatRegistry().ReadStringDef(ValueName(number), NullStringSYSValue);
     if (v != NullStringSYSValue)
         return v;
-    auto it = Defaults().find(number);
-    return it != Defaults().end() && it->second.kind == Default::Text ? it->second.text : NullStringSYSValue;
+    const Default* d = DefaultOf(number, Default::Text);
+    return d ? d->text : NullStringSYSValue;
 }
+
+namespace {
+
+template <class F>
+bool Written(F write)
+{
+    try {
+        write();
+        return true;
+    } catch (const ERegistryException&) {
+        return false;
+    }
+}
+
+}  // namespace
 
 bool WriteSysDatInteger(int number, int value)
 {
-    const unsigned u = static_cast<unsigned>(value);
-    const BYTE b[4] = {BYTE(u), BYTE(u >> 8), BYTE(u >> 16), BYTE(u >> 24)};
-    return WriteValue(number, REG_DWORD, b, 4);
+    return Written([&] { SysDatRegistry().WriteInteger(ValueName(number), value); });
 }
 
 bool WriteSysDatString(int number, const std::string& value)
 {
-    return WriteValue(number, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                      static_cast<DWORD>(value.size() + 1));
+    return Written([&] { SysDatRegistry().WriteString(ValueName(number), value); });
 }
 
-bool WriteSysDatFloat(int number, long double value) { return WriteSysDatString(number, FloatToStrDot(value)); }
+bool WriteSysDatFloat(int number, long double value)
+{
+    return Written([&] { SysDatRegistry().WriteFloat(ValueName(number), value); });
+}
 
 namespace {
 
@@ -253,54 +394,26 @@ bool GetEastBeforeNorth() { return Units().eastBeforeNorth; }
 int GetDecimalCharacter() { return Units().decimalChar; }
 void ResetUnitSettings() { Units() = UnitSettings(); }
 
-namespace {
-
-bool ReadProductString(HKEY root, const std::string& name, std::string& value)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyEx(root, VesqorProductKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    DWORD type = 0, size = 0;
-    bool found = false;
-    if (RegQueryValueEx(key, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
-        (type == REG_SZ || type == REG_EXPAND_SZ)) {
-        std::vector<BYTE> data(size);
-        if (RegQueryValueEx(key, name.c_str(), nullptr, &type, data.data(), &size) == ERROR_SUCCESS) {
-            data.resize(size);
-            value = AsText(data);
-            found = true;
-        }
-    }
-    RegCloseKey(key);
-    return found;
-}
-
-}  // namespace
-
 std::string ReadMachineSetting(const std::string& name, const std::string& def)
 {
-    std::string v;
-    return ReadProductString(HKEY_LOCAL_MACHINE, name, v) && !v.empty() ? v : def;
+    return TRegistry2::CreateMachine().ReadStringDef(name, def);
 }
 
 std::string ReadUserSetting(const std::string& name, const std::string& def)
 {
-    std::string v;
-    if (ReadProductString(HKEY_CURRENT_USER, name, v) || ReadProductString(HKEY_LOCAL_MACHINE, name, v))
-        return v.empty() ? def : v;
-    return def;
+    return TRegistry2::CreateUser().ReadStringDef(name, def);
 }
+
+int ReadUserSettingInt(const std::string& name, int def) { return TRegistry2::CreateUser().ReadIntegerDef(name, def); }
 
 bool WriteUserSetting(const std::string& name, const std::string& value)
 {
-    HKEY key = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, VesqorProductKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
-        return false;
-    LSTATUS st = RegSetValueEx(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                               static_cast<DWORD>(value.size() + 1));
-    RegCloseKey(key);
-    return st == ERROR_SUCCESS;
+    return Written([&] { TRegistry2::CreateUser().WriteString(name, value); });
+}
+
+bool WriteUserSettingInt(const std::string& name, int value)
+{
+    return Written([&] { TRegistry2::CreateUser().WriteInteger(name, value); });
 }
 
 namespace {
@@ -319,3 +432,52 @@ std::string CurrencyCut(const std::string& symbol)
 
 std::string GetCurrencySymbol() { return CurrencyCut(ReadSysDatString(420)); }
 bool SetCurrencySymbol(const std::string& symbol) { return WriteSysDatString(420, CurrencyCut(symbol)); }
+
+namespace {
+
+struct ProjectDirs {
+    std::string roadData, reports, exportDir, dataFiles, checkin;
+};
+
+ProjectDirs& Dirs()
+{
+    static ProjectDirs dirs;
+    return dirs;
+}
+
+std::string Forced(const std::string& folder)
+{
+    if (!folder.empty())
+        ForceFolders(folder);
+    return folder;
+}
+
+}  // namespace
+
+bool FolderExists(const std::string& folder)
+{
+    std::error_code ec;
+    return !folder.empty() && std::filesystem::is_directory(folder, ec);
+}
+
+bool ForceFolders(const std::string& folder)
+{
+    if (folder.empty())
+        return false;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return FolderExists(folder);
+}
+
+void SetProjectDirs(const std::string& roadData, const std::string& reports, const std::string& exportDir,
+                    const std::string& dataFiles, const std::string& checkin)
+{
+    Dirs() = {roadData, reports, exportDir, dataFiles, checkin};
+    Forced(roadData);
+}
+
+std::string GetProjectDir() { return Dirs().roadData; }
+std::string GetReportsDir() { return Forced(Dirs().reports); }
+std::string GetExportDir() { return Forced(Dirs().exportDir); }
+std::string GetDataFilesDir() { return Forced(Dirs().dataFiles); }
+std::string GetCheckinDir() { return Forced(Dirs().checkin); }

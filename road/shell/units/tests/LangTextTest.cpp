@@ -64,6 +64,14 @@ TEST_F(LangTextTest, TheLibraryIsFoundBesideTheProgramThroughRunDirOrAsTranslati
     ASSERT_TRUE(LoadLanguageLibrary("vesqor"));
     EXPECT_EQ("from run folder", LoadLangString(20535));
     EXPECT_EQ("Language error #20536", LoadLangString(20536));  // an empty text is missing
+    FreeLanguageLibrary();
+    // Texts are cut to 1023 bytes, never inside a character: the euro sign at 1022-1024 goes whole.
+    run.write("VesqorR.strings", "20535\t" + std::string(1022, 'x') + "\xE2\x82\xAC\n");
+    ASSERT_TRUE(LoadLanguageLibrary("vesqor"));
+    EXPECT_EQ(std::string(1022, 'x'), LoadLangString(20535));
+    FreeLanguageLibrary();
+    run.write("VesqorR.strings", "20535\tfrom run folder\n20536\t\n");
+    ASSERT_TRUE(LoadLanguageLibrary("vesqor"));
     // A later call keeps the loaded library.
     std::filesystem::create_directories(resources.path() + "/vesqor");
     resources.write("vesqor/VesqorR.strings", "20535\tbeside the program\n");

@@ -1,7 +1,11 @@
 #include "road/shell/units/NetFind.h"
 #include "road/shell/units/tests/RoadUnitsTest.h"
 
+#include "testing/ChildProcess.h"
 #include "testing/TempDir.h"
+
+#include <csignal>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <filesystem>
@@ -140,6 +144,48 @@ TEST_F(NetFindTest, NumericFunctions)
     EXPECT_EQ(1, x);
     EXPECT_EQ(3, MaxOfReals(x, y));
     EXPECT_EQ(-2, MinOfInts(-2, 5));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NetFindTest, ACopyThatFailsHalfWayLeavesTheOldTarget)
+{
+    Put(1, "BIG.LIB", std::string(40000, 'b'));
+    const std::string target = dirs.file("out/BIG.LIB");
+    dirs.write("out/BIG.LIB", "old target");
+    // Files may grow to 20000 bytes only: the copy's writes fail part of the way through.
+    const suite_testing::ChildResult child = suite_testing::RunChild(
+        [&](int) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{20000, 20000};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return 2;
+            if (NetCopyFoundFile("BIG.LIB", target))
+                return 3;
+            return NetCopyFile("BIG.LIB", target, true) ? 4 : 0;
+        },
+        10);
+    EXPECT_EQ(0, child.status) << child.text;
+    EXPECT_EQ("old target", suite_testing::readFile(target));
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dirs.file("out")), {}));
+}
+
+TEST_F(NetFindTest, WorkBuffers)
+{
+    char stack[1024];
+    TWorkBuffer small = GetBuffer(stack, sizeof stack, 512);
+    EXPECT_TRUE(small.onStack);
+    EXPECT_EQ(static_cast<void*>(stack), small.data);
+    EXPECT_EQ(512u, small.size);
+    FreeBuffer(small);
+    EXPECT_EQ(nullptr, small.data);
+    TWorkBuffer big = GetBuffer(stack, sizeof stack, 100000);
+    EXPECT_FALSE(big.onStack);
+    EXPECT_EQ(65520u, big.size);
+    static_cast<char*>(big.data)[65519] = 'x';  // the whole block is there
+    FreeBuffer(big);
 }
 
 }  // namespace

@@ -186,3 +186,68 @@ TEST_F(PagedArrayDeathTest, ANegativeIndexOrAnOffsetBeyond2GStopsTheProgram)
 }
 
 }  // namespace
+
+#include "road/shell/units/CurStyles.h"
+
+#include "platform/vcl/Graphics.h"
+
+namespace {
+
+TEST(CurStylesTest, WorkingRecordsAndDefaults)
+{
+    ResetCurrentStyles();
+    EXPECT_EQ(0, GetCurrentPointStyle());
+    SetCurrentPointStyle(3);
+    SetCurrentLineStyle(4);
+    SetCurrentTextStyle(5);
+    EXPECT_EQ(3, GetCurrentPointStyle());
+    EXPECT_EQ(4, GetCurrentLineStyle());
+    EXPECT_EQ(5, GetCurrentTextStyle());
+
+    // Each record keeps its own size, byte for byte.
+    TPointStyleRecord point{};
+    TLineStyleRecord line{};
+    TTextStyleRecord text{};
+    for (size_t i = 0; i < point.size(); ++i)
+        point[i] = static_cast<std::uint8_t>(i + 1);
+    for (size_t i = 0; i < line.size(); ++i)
+        line[i] = static_cast<std::uint8_t>(100 + i);
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<std::uint8_t>(200 + i);
+    SetCurrentPointAttributes(point);
+    SetCurrentLineAttributes(line);
+    SetCurrentTextAttributes(text);
+    TPointStyleRecord pointOut{};
+    TLineStyleRecord lineOut{};
+    TTextStyleRecord textOut{};
+    GetCurrentPointAttributes(pointOut);
+    GetCurrentLineAttributes(lineOut);
+    GetCurrentTextStyleRecord(textOut);
+    EXPECT_EQ(point, pointOut);
+    EXPECT_EQ(line, lineOut);
+    EXPECT_EQ(text, textOut);
+    EXPECT_EQ(44u, pointOut.size());
+    EXPECT_EQ(37u, lineOut.size());
+    EXPECT_EQ(53u, textOut.size());
+
+    SetDefaultStyles({1, 2, 3, 7, 9});
+    EXPECT_EQ(1, GetDefaultPointStyle());
+    EXPECT_EQ(2, GetDefaultLineStyle());
+    EXPECT_EQ(3, GetDefaultTextStyle());
+    EXPECT_EQ(7, GetSymbolOnePointStyle());
+    EXPECT_EQ(9, GetDefaultMarkStyle());
+    SetStyleNames("Layer 1", "All", "x");
+    EXPECT_EQ("Layer 1", GetDefaultLayerName());
+    EXPECT_EQ("All", GetAllLayersName());
+    EXPECT_EQ("x", GetStartupStyleText());
+    SetStyleFlag(1);
+    EXPECT_EQ(1, GetStyleFlag());
+    EXPECT_EQ(500000, StyleTableLimit());
+    EXPECT_EQ("Times", AnnotationFont().Name());
+    EXPECT_EQ(10, AnnotationFont().Size());
+    EXPECT_EQ(clWindowText, AnnotationFont().Color());
+    ResetCurrentStyles();
+    EXPECT_EQ("", GetDefaultLayerName());
+}
+
+}  // namespace

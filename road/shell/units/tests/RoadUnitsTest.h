@@ -14,6 +14,7 @@ protected:
     void SetUp() override
     {
         win::RegistryStore::erase();
+        ResetSysDatRegistry();
         ResetUnitSettings();
         FreeLanguageLibrary();
         DecimalSeparator = '.';
@@ -24,6 +25,7 @@ protected:
     void TearDown() override
     {
         win::RegistryStore::erase();
+        ResetSysDatRegistry();
         ResetUnitSettings();
         FreeLanguageLibrary();
         DecimalSeparator = '.';

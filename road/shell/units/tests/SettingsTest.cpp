@@ -5,6 +5,8 @@
 
 #include "platform/mfc/Prompter.h"
 
+#include <filesystem>
+
 namespace {
 
 using SettingsTest = RoadUnitsTest;
@@ -148,6 +150,77 @@ TEST_F(SettingsTest, ProductKeyValues)
     EXPECT_EQ("road 3", ReadUserSetting("Last", "x"));
     // A user value is no machine setting.
     EXPECT_EQ("none", ReadMachineSetting("Last", "none"));
+
+    // Integers, and a value held only by the machine hive seen through the user's key.
+    EXPECT_EQ(4, ReadUserSettingInt("Count", 4));
+    EXPECT_TRUE(WriteUserSettingInt("Count", 12));
+    EXPECT_EQ(12, ReadUserSettingInt("Count", 4));
+    EXPECT_EQ(4, ReadUserSettingInt("Last", 4));  // a text is no integer
+    TRegistry machine;
+    machine.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(machine.OpenKey(VesqorProductKey, true));
+    machine.WriteString("LibraryDir", "/lib/roads/");
+    machine.WriteInteger("Level", 3);
+    EXPECT_EQ("/lib/roads/", ReadMachineSetting("LibraryDir", ""));
+    EXPECT_EQ("/lib/roads/", ReadUserSetting("LibraryDir", ""));
+    EXPECT_EQ(3, ReadUserSettingInt("Level", 0));
+}
+
+TEST_F(SettingsTest, SeeThroughReadsReturnToTheUserKey)
+{
+    // The whole product key only in the machine hive: opened there, read-only.
+    {
+        TRegistry machine;
+        machine.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(machine.OpenKey("Software\\OnlyMachine", true));
+        machine.WriteString("A", "m");
+    }
+    TSeeThruRegistry reg;
+    ASSERT_TRUE(reg.OpenKeySeeThru("Software\\OnlyMachine", false));
+    EXPECT_TRUE(reg.MachineFallback());
+    EXPECT_EQ(HKEY_LOCAL_MACHINE, reg.RootKey());
+    EXPECT_EQ("m", reg.ReadStringSeeThru("A"));
+    EXPECT_THROW(reg.WriteString("A", "u"), ERegistryException);
+    reg.CloseKeys();
+    EXPECT_EQ(HKEY_CURRENT_USER, reg.RootKey());
+    EXPECT_FALSE(reg.MachineFallback());
+    EXPECT_FALSE(reg.OpenKeySeeThru("Software\\Nowhere", false));
+
+    // One value only in the machine hive's SYS_DAT: read there, and the process-wide object is on
+    // the user hive's key again afterwards, where writes go.
+    WriteMachineSysDat("7033", "Plain");
+    EXPECT_EQ("Plain", ReadSysDatString(7033));
+    TSYSDATRegistry& sysdat = SysDatRegistry();
+    EXPECT_EQ(HKEY_CURRENT_USER, sysdat.RootKey());
+    EXPECT_EQ(std::string(VesqorProductKey) + "\\SYS_DAT", sysdat.CurrentPath());
+    EXPECT_FALSE(sysdat.ValueFallbackActive());
+    EXPECT_EQ(KEY_ALL_ACCESS, sysdat.Access());
+    EXPECT_TRUE(WriteSysDatInteger(2411, 70));
+    TRegistry user;
+    ASSERT_TRUE(user.OpenKey(std::string(VesqorProductKey) + "\\SYS_DAT", false));
+    EXPECT_EQ(70, user.ReadInteger("2411"));
+    EXPECT_FALSE(user.ValueExists("7033"));
+}
+
+TEST_F(SettingsTest, ProjectFoldersAreMadeWhenAskedFor)
+{
+    const std::string base = win::RegistryStore::folder() + "/project-dirs";
+    std::filesystem::remove_all(base);
+    SetProjectDirs(base + "/roads", base + "/reports/a", base + "/export", "", base + "/checkin");
+    EXPECT_TRUE(FolderExists(base + "/roads"));
+    EXPECT_FALSE(FolderExists(base + "/reports"));
+    EXPECT_EQ(base + "/roads", GetProjectDir());
+    EXPECT_EQ(base + "/reports/a", GetReportsDir());
+    EXPECT_TRUE(FolderExists(base + "/reports/a"));
+    EXPECT_EQ("", GetDataFilesDir());
+    EXPECT_EQ(base + "/export", GetExportDir());
+    EXPECT_TRUE(FolderExists(base + "/export"));
+    EXPECT_FALSE(FolderExists(base + "/checkin"));
+    EXPECT_EQ(base + "/checkin", GetCheckinDir());
+    EXPECT_TRUE(FolderExists(base + "/checkin"));
+    SetProjectDirs("", "", "", "", "");
+    EXPECT_EQ("", GetProjectDir());
+    std::filesystem::remove_all(base);
 }
 
 }  // namespace
