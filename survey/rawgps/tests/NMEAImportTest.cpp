@@ -195,7 +195,11 @@ TEST_F(NMEAImportTest, RtklibGGAFixesBecomePointsAtTheSolutionsOfItsPositionFile
             std::string date, time;
             double lat, lon, h;
             fields >> date >> time >> lat >> lon >> h;
-            const std::string name = time.substr(0, 2) + time.substr(3, 2) + time.substr(6, 2);
+            // The file prints the time to the millisecond (an epoch may read 46.999): to the nearest second.
+            const long second = std::lround(std::stol(time.substr(0, 2)) * 3600.0 + std::stol(time.substr(3, 2)) * 60.0 +
+                                            std::stod(time.substr(6)));
+            char name[8];
+            std::snprintf(name, sizeof name, "%02ld%02ld%02ld", second / 3600, second / 60 % 60, second % 60);
             solutions[name] = {lat, lon, h};
         }
     }
