@@ -4,6 +4,7 @@
 #include "survey/rawgps/tDATEditorDlg.h"
 #include "survey/rawgps/tDATFileImportFilter.h"
 #include "survey/rawgps/tNMEAFileImportFilter.h"
+#include "survey/rawgps/tRINEXFileImportFilter.h"
 #include "survey/rawgps/tReverseVector.h"
 #include "survey/shell/tSurveySeams.h"
 
@@ -21,6 +22,9 @@ void InstallRawGPSSeams()
     };
     tSurveySeams::Current().importRow[4] = []() -> std::unique_ptr<tFileFilter> {
         return std::unique_ptr<tFileFilter>(tNMEAFileImportFilter::Create());
+    };
+    tSurveySeams::Current().importRow[7] = []() -> std::unique_ptr<tFileFilter> {
+        return std::unique_ptr<tFileFilter>(tRINEXFileImportFilter::Create());
     };
     // The data collector import's filter matches stations by name; the second argument is kept
     // by the filter and changes nothing.
