@@ -60,6 +60,12 @@ tString tNMEAFileImportFilter::FilterDescription(unsigned) { return tString(Load
 tString tNMEAFileImportFilter::CommonDialogFileFilter(unsigned) { return tString(LoadStr(nmea_import::kFileDialogFilter)); }
 tString tNMEAFileImportFilter::GetFileType() { return tString(LoadStr(nmea_import::kFileType)); }
 
+int tNMEAFileImportFilter::PrepareFiles(tArrayOfStrings&, int, std::vector<tImportReporter*>&, tArrayOfStrings&)
+{
+    positionsWritten_ = 0;
+    return 1;
+}
+
 tImportResult tNMEAFileImportFilter::ImportFile(unsigned i, tString& file, unsigned, tFileImportFilterOptions&,
                                                 tFileImportProgress* progress, tImportReporter* reporter,
                                                 tSelectionSet* importSet)
@@ -73,6 +79,7 @@ tImportResult tNMEAFileImportFilter::ImportFile(unsigned i, tString& file, unsig
             if (reader.Open(importSet, file) && (!progress || progress->Titles(file.str(), reader.FileSize()) != 0))
                 result = reader.Read();
             reader.Close();
+            positionsWritten_ += reader.Written();
         } catch (const _com_error& e) {
             failure = Reason(e);
         } catch (const std::exception& e) {
@@ -86,7 +93,9 @@ tImportResult tNMEAFileImportFilter::ImportFile(unsigned i, tString& file, unsig
         }
     }
     if (progress && progress->CancelPressed()) return 1;
-    if (!importSet || importSet->Count() == 0) {
+    // Nothing imported in the whole run so far: the run's set is empty (without a set, no
+    // position was written by this filter since the run began).
+    if (importSet ? importSet->Count() == 0 : positionsWritten_ == 0) {
         result = false;
         if (reporter) reporter->Error(Formatted(kNothingImported, file, FilterName(i)).str(), -1, -1);
     }
@@ -170,6 +179,7 @@ bool tNMEAFileReader::Open(tSelectionSet* importSet, const tString& fileName)
     if (file_) std::fclose(file_);
     file_ = tOSFile::Open(fileName.GetString(), "rt");
     fileName_ = fileName;
+    written_ = 0;
     return file_ != nullptr;
 }
 
@@ -204,7 +214,10 @@ bool tNMEAFileReader::Read()
         ++lineNumber;
         sentence_ = std::make_unique<tNMEASentence>(line);
         const int parsed = sentence_->Parse();
-        if (parsed == 0 && writer_) writer_->Write(sentence_->Values());
+        if (parsed == 0 && writer_) {
+            writer_->Write(sentence_->Values());
+            ++written_;
+        }
         else if (parsed == 2) ReportBadLine(lineNumber, line);
         sentence_.reset();
         if (progress_ && progress_->Progress(static_cast<std::int64_t>(std::ftell(file_))) == 0) cancelled = true;

@@ -29,10 +29,17 @@ public:
     tImportResult ImportFile(unsigned i, tString& file, unsigned flags, tFileImportFilterOptions& options,
                              tFileImportProgress* progress, tImportReporter* reporter,
                              tSelectionSet* importSet) override;
+    // The framework's answer (go on); a new run starts its count of positions written.
+    int PrepareFiles(tArrayOfStrings& files, int flag, std::vector<tImportReporter*>& reporters,
+                     tArrayOfStrings& displayNames) override;
     tString ShortFileTypeName() override { return tString(); }
     int ImportFlagA() override { return 1; }
     tSourceType GetSourceType() override { return stNMEA; }
     tString GetFileType() override;
+
+private:
+    // Positions written in this run, for runs without an import selection set.
+    long positionsWritten_ = 0;
 };
 
 // One position into the project through the engine's import writer (every new record into the
@@ -80,6 +87,8 @@ public:
     void ReportBadLine(long lineNumber, const char* text);
     // The size of the open file in bytes (0 when none is open).
     std::int64_t FileSize() const;
+    // Positions handed to the writer since Open.
+    long Written() const { return written_; }
 
 private:
     std::FILE* file_ = nullptr;
@@ -88,4 +97,5 @@ private:
     std::unique_ptr<tNMEADBWriter> writer_;
     std::unique_ptr<tNMEASentence> sentence_;
     tString fileName_;
+    long written_ = 0;
 };

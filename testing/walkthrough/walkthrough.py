@@ -859,7 +859,7 @@ def open_the_line_and_text_entry(walk):
 
 OTHER_TAB = (150, 14)   # the Import dialog's Other tab, in dialog units
 LIST_BAR_SCROLL_UP = (167, 98)  # the scroll arrow of the list bar's open folder, in the main window
-NMEA_FILES = 0          # the NMEA filter's row on that tab
+NMEA_FILES = 1          # the NMEA filter's row on that tab (after the geographic comma-delimited one)
 
 
 def import_an_nmea_log(walk):
@@ -875,19 +875,19 @@ def import_an_nmea_log(walk):
             total ^= ord(c)
         return "$%s*%02X" % (body, total)
 
-    def angle(value, width):
+    def angle(value, width, hemispheres):
         degrees = int(abs(value))
-        return "%0*d%010.7f" % (width, degrees, (abs(value) - degrees) * 60.0)
+        return "%0*d%010.7f,%s" % (width, degrees, (abs(value) - degrees) * 60.0, hemispheres[value < 0])
 
     fixes = {"101500": (lat + 0.0003, lon + 0.0001), "101501": (lat + 0.0003, lon + 0.0003),
              "101502": (lat + 0.0001, lon + 0.0004)}
     lines = []
     for i, (name, (la, lo)) in enumerate(sorted(fixes.items())):
-        lines.append(sentence("GPGGA,%s.%d0,%s,N,%s,E,4,12,0.8,%.3f,M,36.478,M,1.0,0000" %
-                              (name, 5 * (i % 2), angle(la, 2), angle(lo, 3), 40.0 + i)))
+        lines.append(sentence("GPGGA,%s.%d0,%s,%s,4,12,0.8,%.3f,M,36.478,M,1.0,0000" %
+                              (name, 5 * (i % 2), angle(la, 2, "NS"), angle(lo, 3, "EW"), 40.0 + i)))
         if i == 0:
-            lines.append(sentence("GPRMC,%s.00,A,%s,N,%s,E,0.0,0.0,191226,,," % (name, angle(la, 2), angle(lo, 3))))
-    lines.append("$GPGGA,101503.00,%s,N,%s,E,4,12,0.8,43.000,M,36.478,M,1.0,0000*00" % (angle(lat, 2), angle(lon, 3)))
+            lines.append(sentence("GPRMC,%s.00,A,%s,%s,0.0,0.0,191226,,," % (name, angle(la, 2, "NS"), angle(lo, 3, "EW"))))
+    lines.append("$GPGGA,101503.00,%s,%s,4,12,0.8,43.000,M,36.478,M,1.0,0000*00" % (angle(lat, 2, "NS"), angle(lon, 3, "EW")))
     path = os.path.join(walk.work, "receiver.nmea")
     with open(path, "w", newline="") as f:
         f.write("\r\n".join(lines) + "\r\n")

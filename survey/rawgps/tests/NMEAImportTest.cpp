@@ -281,6 +281,34 @@ TEST_F(NMEAImportTest, NothingImportedInTheRunIsAnError)
     EXPECT_EQ(reporter.Lines().size(), 0u) << reporter.Text();
 }
 
+TEST_F(NMEAImportTest, WithoutASelectionSetTheRunCountsWhatTheFilterWrote)
+{
+    const std::string empty = Put("empty.nmea", "");
+    const std::string good = Put("good.nmea", "$GPGGA,090503,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,\n");
+    tNMEAFileImportFilter filter;
+    tFileImportFilterOptions options;
+    tArrayOfStrings files, names;
+    std::vector<tImportReporter*> reporters;
+    const auto run = [&](const std::string& path, tImportReporter& reporter) {
+        tString file(path);
+        filter.OpenSourceInfo(file, &reporter);
+        const int result = filter.ImportFile(0, file, 0, options, nullptr, &reporter, nullptr);
+        filter.CloseSourceInfo();
+        return result;
+    };
+    tImportReporter first;
+    EXPECT_EQ(filter.PrepareFiles(files, 0, reporters, names), 1);
+    EXPECT_EQ(run(good, first), 0);
+    EXPECT_EQ(run(empty, first), 0);
+    EXPECT_EQ(first.Lines().size(), 0u) << first.Text();
+    EXPECT_EQ(project.Rows("SELECT Name FROM Point"), std::vector<std::string>{"090503"});
+    // A new run starts counting again.
+    tImportReporter second;
+    EXPECT_EQ(filter.PrepareFiles(files, 0, reporters, names), 1);
+    EXPECT_EQ(run(empty, second), 2);
+    EXPECT_EQ(second.Count(tImportReporter::ErrorLine), 1);
+}
+
 TEST_F(NMEAImportTest, CancelKeepsThePointsWrittenAndAnswersOne)
 {
     std::string text;
