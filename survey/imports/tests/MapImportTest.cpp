@@ -8,9 +8,11 @@
 #include "components/desktopfw/plan/tEntityStyleLib.h"
 #include "components/desktopfw/plan/tFileImport.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
+#include "engine/base/TempHeap.h"
 #include "engine/db/tTableRS.h"
 #include "platform/ado/Ado.h"
 #include "survey/imports/mapfile/tSDRMapDatFileImportFilter.h"
+#include "survey/shell/tSurveySeams.h"
 #include "survey/imports/tests/MapTestSupport.h"
 #include "testing/TempDir.h"
 
@@ -254,6 +256,252 @@ TEST_F(MapImport, ImportedTwiceTheCoordinatesAreFoundAndTheLineWorkAddedAgain)
     EXPECT_EQ(Count("Point"), 2);
     EXPECT_EQ(Count("NECoordinate"), 0);
     EXPECT_EQ(Count("Line"), 2);
+}
+
+// ---- curves
+
+struct CurveRow {
+    std::string from, to;
+    double in, out, billow;
+};
+
+// The points pass through the project's grid, which leaves their positions within 1e-9 m.
+constexpr double kTol = 1e-8;
+
+class MapCurves : public MapImport {
+protected:
+    std::vector<CurveRow> Curves()
+    {
+        std::vector<CurveRow> rows;
+        tCurveRS curves;
+        curves.Open(nullptr, ado::adOpenStatic, ado::adLockOptimistic, ado::adCmdTableDirect);
+        for (curves.MoveFirst(); !curves.IsEOF(); curves.MoveNext()) {
+            curves.GetRow();
+            const tCurveTbl& r = curves.RowData();
+            rows.push_back({Name(r.StartPointID), Name(r.EndPointID), r.StartBearing, r.EndBearing, r.Billow});
+        }
+        curves.Close();
+        return rows;
+    }
+    std::string Name(long id)
+    {
+        const std::string name = Sql("SELECT Name FROM Point WHERE PointID = " + std::to_string(id) + ";");
+        return name.substr(0, name.find('\n'));
+    }
+    static std::string Curve(const char* from, const char* to, const std::string& in, const std::string& out,
+                             const std::string& more = std::string())
+    {
+        return K("CURVEREC") + K("FROM - TO", std::string(from) + "," + to) + K("TANGENT IN", in) +
+               K("TANGENT OUT", out) + more + K("END");
+    }
+    static double Azimuth(double e1, double n1, double e2, double n2)
+    {
+        double a = std::atan2(n2 - n1, e2 - e1);
+        return a < 0 ? a + 2 * kPi : a;
+    }
+    static double Mirror(double chord, double a)
+    {
+        double m = std::fmod((chord - a) * 2 + a, 2 * kPi);
+        return m < 0 ? m + 2 * kPi : m;
+    }
+    const std::string points_ = maptest::Header() + Point("P1", 0, 0, 0) + Point("P2", 10, 0, 0) +
+                                Point("P3", 20, 10, 0) + Point("P4", 40, 10, 0) + Point("T", -10, -10, 0);
+};
+
+TEST_F(MapCurves, ALoneCurveWithNormalTangentsIsStraight)
+{
+    ASSERT_EQ(Import(points_ + Curve("P2", "P3", "Normal Tan", "Normal Tan", K("BILLOW", "0.25"))), 0) << Messages();
+    const auto rows = Curves();
+    ASSERT_EQ(rows.size(), 1u);
+    const double chord = Azimuth(10, 0, 20, 10);
+    EXPECT_NEAR(rows[0].in, chord, kTol);
+    EXPECT_NEAR(rows[0].out, chord, kTol);
+    EXPECT_DOUBLE_EQ(rows[0].billow, 0.25);
+    EXPECT_EQ(InSet(20), 1);
+}
+
+TEST_F(MapCurves, JoinedCurvesShareTheDirectionFromTheFirstStartToTheSecondEnd)
+{
+    ASSERT_EQ(Import(points_ + Curve("P1", "P2", "Normal Tan", "Normal Tan") + Point("X", 5, 5, 0) +
+                     Curve("P2", "P3", "Normal Tan", "Normal Tan")),
+              0)
+        << Messages();
+    const auto rows = Curves();
+    ASSERT_EQ(rows.size(), 2u);
+    const double junction = Azimuth(0, 0, 20, 10);
+    EXPECT_EQ(rows[0].from + rows[0].to, "P1P2");
+    EXPECT_NEAR(rows[0].out, junction, kTol);
+    EXPECT_NEAR(rows[0].in, Mirror(Azimuth(0, 0, 10, 0), junction), kTol);
+    EXPECT_NEAR(rows[1].in, junction, kTol);
+    EXPECT_NEAR(rows[1].out, Mirror(Azimuth(10, 0, 20, 10), junction), kTol);
+    // Both billows default.
+    EXPECT_DOUBLE_EQ(rows[1].billow, 0.3);
+}
+
+TEST_F(MapCurves, CurvesThatDoNotJoinTakeTheirOwnTangents)
+{
+    ASSERT_EQ(Import(points_ + Curve("P1", "P2", "Normal Tan", "Normal Tan") + Curve("P3", "P4", "Normal Tan", "Normal Tan")),
+              0);
+    const auto rows = Curves();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NEAR(rows[0].in, 0.0, kTol);
+    EXPECT_NEAR(rows[0].out, 0.0, kTol);
+    EXPECT_NEAR(rows[1].in, 0.0, kTol);
+    EXPECT_NEAR(rows[1].out, 0.0, kTol);
+}
+
+TEST_F(MapCurves, StraightReflectedAndRadialTangents)
+{
+    const std::string map = points_ + Point("C", 20, 0, 0) +
+                            // through the named point T, mirrored at the end: written at once
+                            Curve("P1", "P2", "Straight Tan, Tan pt = T", "Reflected Tan") +
+                            // through given coordinates, then radial into the arc about C
+                            Curve("P2", "P3", "Straight Tan, Tan pt coords (X,Y) = 0, -10", "Radial Tan") +
+                            K("ARCREC") + K("FROM - TO", "P3,P4") + K("CENT/RAD/DIR", "C, 10, Clockwise") + K("END");
+    ASSERT_EQ(Import(map), 0) << Messages();
+    const auto rows = Curves();
+    ASSERT_EQ(rows.size(), 2u);
+    const double in1 = Azimuth(-10, -10, 0, 0);
+    EXPECT_NEAR(rows[0].in, in1, kTol);
+    EXPECT_NEAR(rows[0].out, Mirror(0.0, in1), kTol);
+    EXPECT_NEAR(rows[1].in, Azimuth(0, -10, 10, 0), kTol);
+    EXPECT_NEAR(rows[1].out, Azimuth(20, 10, 20, 0) - kPi / 2, kTol);
+}
+
+TEST_F(MapCurves, ACurveToAPointNotInTheFileIsReportedAndLeavesThePendingCurve)
+{
+    ASSERT_EQ(Import(points_ + Curve("P1", "P2", "Normal Tan", "Normal Tan") + Curve("P2", "Q", "Normal Tan", "Normal Tan") +
+                     Curve("P2", "P3", "Normal Tan", "Normal Tan")),
+              0);
+    const auto rows = Curves();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NEAR(rows[0].out, Azimuth(0, 0, 20, 10), kTol);
+    ASSERT_EQ(reporter_.Lines().size(), 1u);
+    EXPECT_NE(reporter_.Lines()[0].text.find("Q"), std::string::npos) << Messages();
+}
+
+// ---- styles
+
+TEST_F(MapImport, EqualSpecificationsShareOneStyleAndUnknownLineTypesTakeLayerZeros)
+{
+    const int before = Count("Line Style");
+    const std::string defaultLinetype = Sql("SELECT s.LineType FROM Layer l JOIN [Line Style] s ON s.LineStyleID = "
+                                            "l.LineStyleID WHERE l.LayerID = (SELECT min(LayerID) FROM Layer);");
+    const std::string map = maptest::Header() + K("LINETYPE TABLE") + K("LINETYPE NAME", "2, Dashed") +
+                            K("LINETYPE NAME", "3, Wiggly") + K("END") + Point("1", 0, 0, 0) + Point("2", 1, 0, 0) +
+                            K("LINEREC") + K("FROM - TO", "1,2") + K("LINETYPE", "2, 1.0, Ground, 0.5, Ground, 3") +
+                            K("END") + K("LINEREC") + K("FROM - TO", "2,1") + K("END") + K("LINEREC") +
+                            K("FROM - TO", "1,2") + K("LINETYPE", "3, 1.0, Ground, 0.5, Ground, 3") + K("END") +
+                            K("LINEREC") + K("FROM - TO", "1,2") + K("LINETYPE", "9, 1.0, Ground, 0.5, Ground, 3") +
+                            K("END");
+    ASSERT_EQ(Import(map), 0) << Messages();
+    // The second line keeps the first one's style; the unknown types 3 and 9 make one style of
+    // layer 0's line type.
+    EXPECT_EQ(Count("Line Style"), before + 2);
+    EXPECT_EQ(Sql("SELECT s.LineType, s.LineLength, s.LineWidth, s.DimensionSpace FROM Line JOIN [Line Style] s ON "
+                  "s.LineStyleID = Line.LineStyleID ORDER BY Line.rowid;"),
+              "Dashed|1.0|0.5|2\nDashed|1.0|0.5|2\n" + std::string(defaultLinetype.substr(0, defaultLinetype.size() - 1)) +
+                  "|1.0|0.5|2\n" + defaultLinetype.substr(0, defaultLinetype.size() - 1) + "|1.0|0.5|2\n");
+    // A second import in the same project finds the styles it made.
+    ASSERT_EQ(Import(map), 0);
+    EXPECT_EQ(Count("Line Style"), before + 2);
+}
+
+TEST_F(MapImport, PaperSizesDrawAtTheSizeTheFileMeans)
+{
+    struct Case {
+        const char* units;
+        const char* spec;
+        double diameter;
+        int space;
+    } cases[] = {
+        {"Metres", "1, 2.0, Paper, 1, 0", 2.0, 1},  // millimetres
+        {"Feet", "1, 2.0, Paper, 1, 0", 50.8, 1},   // inches, kept in millimetres
+        {"Feet", "1, 2.0, Ground, 1, 0", 0.6096, 2}, // feet, kept in metres
+        {"US Feet", "1, 2.0, Ground, 1, 0", 0.6096, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.units) + " " + c.spec);
+        project.Execute("DELETE FROM Point;");
+        ASSERT_EQ(Import(maptest::Header() + K("UNITS", c.units) + K("POINTREC") + K("NAME", "A") +
+                         K("COORDS (XYZ)", "1,2,3") + K("SYMBOL", c.spec) + K("END")),
+                  0);
+        EXPECT_NEAR(Num("SELECT s.SymbolDiameter FROM Point p JOIN [Point Style] s ON s.PointStyleID = p.PointStyleID;"),
+                    c.diameter, 1e-9);
+        EXPECT_EQ(std::stoi(Sql("SELECT s.DimensionSpace FROM Point p JOIN [Point Style] s ON s.PointStyleID = "
+                                "p.PointStyleID;")),
+                  c.space);
+    }
+}
+
+TEST_F(MapImport, TextStylesAnchorsAndTheNameCounter)
+{
+    // A style already named as the first new one would be: the counter moves on.
+    tTextStyle taken;
+    taken.SetName(tString(LoadStr(1176)).Replace("%1", "1").str());
+    taken.font = "Other";
+    ASSERT_TRUE(tDesktop::TheTextStyleLib()->Store(taken));
+    const std::string map = maptest::Header() + K("UNITS", "US Feet") + K("TEXTREC") + K("COORDS (X,Y)", "1,2") +
+                            K("TEXT", "A") + K("PARAMETERS", "10.0, Ground, 1, 2, 5") + K("END") + K("TEXTREC") +
+                            K("COORDS (X,Y)", "1,2") + K("TEXT", "B") + K("PARAMETERS", "   ") + K("END");
+    ASSERT_EQ(Import(map), 0) << Messages();
+    EXPECT_EQ(Sql("SELECT t.AnchorType, s.Name, round(s.TextHeight, 9) FROM Text t JOIN [Text Style] s ON "
+                  "s.TextStyleID = t.TextStyleID;"),
+              "5|" + tString(LoadStr(1176)).Replace("%1", "2").str() + "|3.048\n");
+    EXPECT_EQ(Sql("SELECT AnchorType, TextStyleID FROM Text WHERE TextExpression = 'B';"), "0|0\n");
+}
+
+// ---- the import as the framework runs it
+
+TEST_F(MapImport, FilesThatAreNotMapsAnswerTwoAndWriteNothing)
+{
+    for (const std::string& content : {std::string(), std::string("00NMJOB1\n"), std::string("sdrmap INTERFACE FILE VERSION\n")}) {
+        const std::string path = File(content);
+        EXPECT_EQ(filter_.RecognizeFile(tString(path.c_str())), 0);
+        EXPECT_EQ(Import(content), 2);
+    }
+    tString missing((dir_.path() + "/none.dat").c_str());
+    tFileImportFilterOptions options;
+    tFileImportProgress progress;
+    EXPECT_EQ(filter_.RecognizeFile(missing), 0);
+    EXPECT_EQ(filter_.ImportFile(0, missing, 0, options, &progress, &reporter_, &set_), 2);
+    EXPECT_EQ(Count("Point"), 0);
+    EXPECT_EQ(set_.GetSize(), 0);
+    // A header with its units and nothing more is a map without records.
+    EXPECT_EQ(Import(maptest::Header() + K("UNITS", "Feet")), 0);
+    EXPECT_EQ(Import(maptest::Header() + "UNITS"), 0);
+}
+
+TEST_F(MapImport, CancelKeepsWhatWasWrittenBeforeIt)
+{
+    const std::string map = maptest::Header() + Point("1", 0, 0, 0) + Point("2", 1, 0, 0) + K("LINEREC") +
+                            K("FROM - TO", "1,2") + K("END") + Point("3", 2, 0, 0) + Point("4", 3, 0, 0);
+    CancellingProgress progress(3);
+    EXPECT_EQ(Import(map, &progress), 1);
+    EXPECT_EQ(Count("Point"), 2);
+    EXPECT_EQ(Count("Line"), 1);
+    EXPECT_EQ(InSet(27), 2);
+    EXPECT_EQ(InSet(25), 1);
+}
+
+TEST_F(MapImport, TheSurveyLibraryListsTheFilterAndTheImportRunDrivesIt)
+{
+    InstallMapImportSeams();
+    ASSERT_TRUE(tSurveySeams::Current().importRow[16]);
+    const std::unique_ptr<tFileFilter> made = tSurveySeams::Current().importRow[16]();
+    auto* filter = dynamic_cast<tSDRMapDatFileImportFilter*>(made.get());
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->FilterName(0), LoadStr(1172));
+    EXPECT_EQ(static_cast<int>(filter->GetSourceType()), 5);
+    EXPECT_TRUE(filter->ShortFileTypeName().IsEmpty());
+    const std::string path = File(maptest::Header() + Point("1", 0, 0, 0) + Point("2", 1, 0, 0) + K("LINEREC") +
+                                  K("FROM - TO", "1,2") + K("END"));
+    tFileImportProgress progress;
+    EXPECT_EQ(tFileImportDlg::ProcessFiles(*filter, 0, {path}, &progress, &reporter_, 0, nullptr, &set_), 1)
+        << Messages();
+    EXPECT_EQ(Count("Point"), 2);
+    EXPECT_EQ(Count("Line"), 1);
+    tSurveySeams::Current().importRow[16] = nullptr;
 }
 
 } // namespace mapimport_test
