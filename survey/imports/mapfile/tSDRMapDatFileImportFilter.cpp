@@ -494,6 +494,16 @@ bool tSDRMapDatFileImportFilter::LookUpProjection(const std::string& line)
     return false;
 }
 
+bool tSDRMapDatFileImportFilter::ReadCoordinateSystem(std::FILE* file, tImportReporter* reporter, tLengthUnits unit)
+{
+    reporter_ = reporter;
+    styles_.unit = unit;
+    lines_.Attach(file);
+    const bool read = ReadCoordinateSystem();
+    lines_.Attach(file_);
+    return read;
+}
+
 bool tSDRMapDatFileImportFilter::ReadCoordinateSystem()
 {
     using namespace sdrmap_filter;

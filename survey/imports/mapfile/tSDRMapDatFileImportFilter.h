@@ -66,12 +66,15 @@ public:
     // The coordinate system block after "PROJECTION REC", read from the open file up to its
     // "END": true when it ended, named a known projection and no model choice was cancelled.
     bool ReadCoordinateSystem();
+    // The same on a block read from the given stream (which the caller keeps open), for tests.
+    bool ReadCoordinateSystem(std::FILE* file, tImportReporter* reporter, tLengthUnits unit);
     // The projection identifier of a "PROJECTION" line (21 when the name is unknown); whether the
     // name is known.
     bool LookUpProjection(const std::string& line);
 
     // What the last import and coordinate system block left, for tests.
     const tTolvarGeoParameters& FileParameters() const { return geoParameters_; }
+    const tTolvarSiteAdjustmentParameters& SiteAdjustment() const { return siteAdjustment_; }
     int ProjectionID() const { return projectionId_; }
     bool ProjectionKnown() const { return projectionKnown_; }
     tLengthUnits Unit() const { return styles_.unit; }
