@@ -1,10 +1,22 @@
 // The coordinate system block of map interface files: the projection names, the projection
 // parameter records of each kind, the other records through the data collector import's handlers,
 // and the lines that lack fields. Angles, latitudes and longitudes are in the user's format
-// (degrees, minutes and seconds as ddd.mmss by default), the hemisphere behind the value.
+// (the tests keep to whole degrees for latitudes and longitudes, which read alike in every format
+// of degrees), the hemisphere behind the value.
 #include "survey/dcimport/tests/DCWriterTestSupport.h"
 
 #include "components/converter/Converters.h"
+#include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tProjectionModifier.h"
+#include "components/desktopfw/plan/tFileImport.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/geodesy/tTolvarWorldCoord.h"
+#include "engine/settings/tProjCfg.h"
+#include "engine/settings/tUndoManager.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/Wnd.h"
+#include "survey/calibration/tChooseCoordSys.h"
 #include "engine/base/TempHeap.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "survey/imports/mapfile/tSDRMapDatFileImportFilter.h"
@@ -15,7 +27,9 @@
 
 #include <cstdio>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace mapcs_test {
 
@@ -261,6 +275,202 @@ TEST_F(MapCoordinateSystem, EachBlockNamesItsOwnProjection)
     EXPECT_FALSE(Read(filter, K("ELLIPSOID", "6378388,297") + K("END")));
     EXPECT_FALSE(filter.ProjectionKnown());
     EXPECT_NE(filter.FileParameters().EllipsoidSemiMajorAxis(), 6378388.0);
+}
+
+// ---- the block through the import: the project takes the map's system
+
+// The numbers of each line a PROJ program prints for the input.
+std::vector<std::vector<double>> Proj(const std::string& command, const std::string& input)
+{
+    suite_testing::TempDir dir;
+    const std::string path = dir.write("in.txt", input);
+    std::vector<std::vector<double>> out;
+    if (FILE* pipe = popen((command + " < '" + path + "'").c_str(), "r")) {
+        char line[512];
+        while (std::fgets(line, sizeof line, pipe)) {
+            std::istringstream words(line);
+            std::vector<double> values;
+            double v;
+            while (words >> v) values.push_back(v);
+            if (!values.empty()) out.push_back(values);
+        }
+        pclose(pipe);
+    }
+    return out;
+}
+
+class MapSystemImport : public MapCoordinateSystem {
+protected:
+    void SetUp() override
+    {
+        MapCoordinateSystem::SetUp();
+        tProjectionModifier::Reset();
+        ASSERT_EQ(tDesktop::Open(&project.Master()), 1);
+    }
+    void TearDown() override
+    {
+        tDesktop::Close();
+        tDesktop::Client(nullptr);
+        tProjectionModifier::Reset();
+        MapCoordinateSystem::TearDown();
+    }
+    tTolvarGeoParameters Current() const { return KodrinClient::InternalClient()->TheProjection()->GeoParameters(); }
+    void Use(const tTolvarGeoParameters& parameters)
+    {
+        tTolvarWorldTransformer t;
+        ASSERT_EQ(t.Create(parameters), 1);
+        tUndoManager* undo = project.Master().TheUndoManager();
+        undo->BeginAction(ActionUndoable);
+        project.Master().SetProjection(&t, -1, false);
+        undo->EndAction();
+    }
+    // A new project: the default plane, no points.
+    void DefaultProject()
+    {
+        tTolvarGeoParameters p = Current();
+        p.ProjectionID(21);
+        p.ProjectionCentralLatitude(0.0);
+        p.ProjectionCentralLongitude(0.0);
+        p.ProjectionFalseNorthing(0.0);
+        p.ProjectionFalseEasting(0.0);
+        p.ProjectionScaleFactor(1.0);
+        Use(p);
+        ASSERT_TRUE(tProjCfg::Put("Projection", "Is Default Projection", 1));
+    }
+    // A project on UTM zone 33 of WGS 84.
+    void Utm33Project()
+    {
+        tTolvarGeoParameters p = Current();
+        p.CoordinateSystemName("UTM");
+        p.ZoneName("UTM 33");
+        p.EllipsoidSemiMajorAxis(6378137.0);
+        p.EllipsoidSemiMinorAxis(6356752.314245179);
+        p.DatumMethodID(tTolvarGeoParameters::dmWGS84);
+        p.ProjectionID(21);
+        p.ProjectionCentralLatitude(0.0);
+        p.ProjectionCentralLongitude(15 * kDegree);
+        p.ProjectionFalseNorthing(0.0);
+        p.ProjectionFalseEasting(500000.0);
+        p.ProjectionScaleFactor(0.9996);
+        Use(p);
+    }
+    int Import(const std::string& map)
+    {
+        tString path(dir_.write("map.dat", map).c_str());
+        tFileImportProgress progress;
+        tFileImportFilterOptions options;
+        return filter_.ImportFile(0, path, 0, options, &progress, &reporter_, &set_);
+    }
+    int Points() { return std::stoi(Sql("SELECT count(*) FROM Point;")); }
+
+    tSDRMapDatFileImportFilter filter_;
+    tSelectionSet set_;
+};
+
+// A map on its own transverse Mercator of WGS 84 (central meridian 12 E, false easting 400000).
+std::string Tm12Map()
+{
+    return maptest::Header() + K("PROJECTION REC") + kTM + K("PROJ. PARAMS", "0.0000N,12.0000E,400000,0,1.0") +
+           K("ELLIPSOID", "6378137,298.257223563") + K("END") + maptest::Point("A", 400000, 5300000, 100) +
+           maptest::Point("B", 410000, 5310000, 110);
+}
+
+TEST_F(MapSystemImport, ANewProjectTakesTheMapsSystemAndAgreesWithCct)
+{
+    struct Case {
+        const char* what;
+        std::string block;
+        std::string proj;
+    } cases[] = {
+        {"transverse Mercator", kTM + K("PROJ. PARAMS", "45.0000N,10.0000E,500000,-100000,0.9995"),
+         "+proj=tmerc +lat_0=45 +lon_0=10 +x_0=500000 +y_0=-100000 +k=0.9995"},
+        {"two-parallel Lambert",
+         K("PROJECTION", "Two Parallel Lambert") + K("PROJ. PARAMS", "44.0000N,49.0000N,46.0000N,3.0000E,700000,6600000"),
+         "+proj=lcc +lat_1=44 +lat_2=49 +lat_0=46 +lon_0=3 +x_0=700000 +y_0=6600000"},
+        {"double stereographic", K("PROJECTION", "Double Stereographic") +
+                                      K("PROJ. PARAMS", "52.0000N,5.0000E,155000,463000,0.9999079"),
+         "+proj=sterea +lat_0=52 +lon_0=5 +x_0=155000 +y_0=463000 +k=0.9999079"},
+        {"oblique stereographic", K("PROJECTION", "Oblique Stereographic") +
+                                      K("PROJ. PARAMS", "52.0000N,5.0000E,155000,463000,0.9999079"),
+         "+proj=stere +lat_0=52 +lon_0=5 +x_0=155000 +y_0=463000 +k=0.9999079"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DefaultProject();
+        CScriptedPrompter prompter;
+        CPrompterScope prompterScope(prompter);
+        // The map's ellipsoid is WGS 84's, so that the project needs no datum transformation.
+        const std::string map = maptest::Header() + K("PROJECTION REC") + c.block +
+                                K("ELLIPSOID", "6378137,298.257223563") + K("END");
+        ASSERT_EQ(Import(map), 0);
+        std::string input;
+        std::vector<std::pair<double, double>> places;
+        for (int i = 0; i < 10; ++i) places.push_back({44.5 + 0.6 * i, 1.0 + 0.8 * i});
+        for (const auto& [lat, lon] : places) input += std::to_string(lon) + " " + std::to_string(lat) + " 0 0\n";
+        const auto expected = Proj("cct -d 6 " + c.proj + " +a=6378137 +rf=298.257223563", input);
+        ASSERT_EQ(expected.size(), places.size()) << "cct did not answer";
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            tTolvarWorldCoord coord(KodrinClient::InternalClient()->TheProjection());
+            coord.AsWGS(tLLH(places[i].first * kDegree, places[i].second * kDegree, 0.0), kNullDouble);
+            const tNEE grid = coord.AsNEE();
+            EXPECT_NEAR(grid.East(), expected[i][0], 0.001) << i;
+            EXPECT_NEAR(grid.North(), expected[i][1], 0.001) << i;
+        }
+    }
+}
+
+TEST_F(MapSystemImport, AProjectThatKeepsItsSystemGetsTheMapConverted)
+{
+    Utm33Project();
+    CScriptedFrontEnd frontEnd;
+    CFrontEndScope frontEndScope(frontEnd);
+    frontEnd.Add([](CWnd& w) {
+        static_cast<CButton*>(w.GetDlgItem(tChooseCoordSys::kKeepProject))->Click();
+        static_cast<CButton*>(w.GetDlgItem(IDOK))->Click();
+    });
+    ASSERT_EQ(Import(Tm12Map()), 0) << reporter_.Lines().size();
+    EXPECT_EQ(frontEnd.ModalRuns(), 1);
+    EXPECT_NEAR(Current().ProjectionCentralLongitude(), 15 * kDegree, 1e-12);
+    // The map's grid through PROJ into the project's.
+    const auto expected = Proj("cs2cs -f %.6f +proj=tmerc +lon_0=12 +x_0=400000 +k=1 +datum=WGS84 +to +proj=utm "
+                               "+zone=33 +datum=WGS84",
+                               "400000 5300000 100\n410000 5310000 110\n");
+    ASSERT_EQ(expected.size(), 2u);
+    const std::string rows = Sql("SELECT Easting, Northing FROM Point ORDER BY Name;");
+    std::istringstream in(rows);
+    for (std::size_t i = 0; i < 2; ++i) {
+        std::string line;
+        ASSERT_TRUE(std::getline(in, line)) << rows;
+        const double east = std::stod(line.substr(0, line.find('|')));
+        const double north = std::stod(line.substr(line.find('|') + 1));
+        EXPECT_NEAR(east, expected[i][0], 0.001) << i;
+        EXPECT_NEAR(north, expected[i][1], 0.001) << i;
+    }
+}
+
+TEST_F(MapSystemImport, AProjectThatAdoptsTheMapsSystemIsConverted)
+{
+    Utm33Project();
+    project.Execute("INSERT INTO Point (Name, Northing, Easting) VALUES ('OLD', 5300000, 500000)");
+    CScriptedFrontEnd frontEnd;
+    CFrontEndScope frontEndScope(frontEnd);
+    frontEnd.Add([](CWnd& w) { static_cast<CButton*>(w.GetDlgItem(IDOK))->Click(); });
+    ASSERT_EQ(Import(Tm12Map()), 0);
+    EXPECT_NEAR(Current().ProjectionCentralLongitude(), 12 * kDegree, 1e-12);
+    EXPECT_EQ(Current().ProjectionFalseEasting(), 400000.0);
+    EXPECT_EQ(Sql("SELECT round(Easting, 3), round(Northing, 3) FROM Point WHERE Name = 'A';"), "400000.0|5300000.0\n");
+}
+
+TEST_F(MapSystemImport, DecliningTheSystemAnswersOneAndWritesNothing)
+{
+    Utm33Project();
+    CScriptedFrontEnd frontEnd;
+    CFrontEndScope frontEndScope(frontEnd);
+    frontEnd.Add([](CWnd& w) { static_cast<CButton*>(w.GetDlgItem(IDCANCEL))->Click(); });
+    EXPECT_EQ(Import(Tm12Map()), 1);
+    EXPECT_EQ(Points(), 0);
+    EXPECT_EQ(set_.GetSize(), 0);
+    EXPECT_NEAR(Current().ProjectionCentralLongitude(), 15 * kDegree, 1e-12);
 }
 
 } // namespace mapcs_test
