@@ -12,6 +12,9 @@
 #include "engine/db/tTableRS.h"
 #include "platform/ado/Ado.h"
 #include "survey/imports/mapfile/tSDRMapDatFileImportFilter.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/Wnd.h"
 #include "survey/shell/tSurveySeams.h"
 #include "survey/imports/tests/MapTestSupport.h"
 #include "testing/TempDir.h"
@@ -502,6 +505,58 @@ TEST_F(MapImport, TheSurveyLibraryListsTheFilterAndTheImportRunDrivesIt)
     EXPECT_EQ(Count("Point"), 2);
     EXPECT_EQ(Count("Line"), 1);
     tSurveySeams::Current().importRow[16] = nullptr;
+}
+
+// One fixture per record kind, kept for the map export as its partner.
+TEST_F(MapImport, FixturesOfEachRecordKind)
+{
+    struct Case {
+        const char* file;
+        int points, lines, arcs, curves, texts, styles;
+    } cases[] = {
+        {"points.dat", 4, 0, 0, 0, 0, 2},  {"lines.dat", 4, 2, 0, 0, 0, 3}, {"arcs.dat", 4, 0, 1, 0, 0, 3},
+        {"curves.dat", 4, 0, 0, 2, 0, 2},  {"texts.dat", 0, 0, 0, 0, 1, 1}, {"projection.dat", 1, 0, 0, 0, 0, 0},
+        {"feet.dat", 2, 1, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        for (const char* table : {"Line", "Arc", "Curve", "Text", "NECoordinate", "Point"})
+            project.Execute(std::string("DELETE FROM [") + table + "];");
+        while (set_.GetSize() > 0) set_.RemoveAt(0);
+        reporter_ = tImportReporter();
+        tString path((std::string(SUITE_TEST_DATA) + "/mapfile/" + c.file).c_str());
+        ASSERT_EQ(filter_.RecognizeFile(path), 1);
+        // The map's system is taken when the project asks.
+        CScriptedPrompter prompter;
+        CPrompterScope prompterScope(prompter);
+        CScriptedFrontEnd frontEnd;
+        CFrontEndScope frontEndScope(frontEnd);
+        frontEnd.Add([](CWnd& w) { static_cast<CButton*>(w.GetDlgItem(IDOK))->Click(); });
+        tFileImportProgress progress;
+        tFileImportFilterOptions options;
+        EXPECT_EQ(filter_.ImportFile(0, path, 0, options, &progress, &reporter_, &set_), 0) << Messages();
+        EXPECT_EQ(Count("Point"), c.points);
+        EXPECT_EQ(Count("Line"), c.lines);
+        EXPECT_EQ(Count("Arc"), c.arcs);
+        EXPECT_EQ(Count("Curve"), c.curves);
+        EXPECT_EQ(Count("Text"), c.texts);
+        EXPECT_EQ(filter_.Styles().pointStyles.Count() + filter_.Styles().lineStyles.Count() +
+                      filter_.Styles().textStyles.Count() >= c.styles,
+                  true);
+        EXPECT_EQ(set_.GetSize(), c.points + c.lines + c.arcs + c.curves + c.texts);
+        for (const auto& l : reporter_.Lines()) EXPECT_NE(l.kind, tImportReporter::ErrorLine) << l.text;
+    }
+}
+
+TEST_F(MapImport, APointNamedWithAnEqualsSignIsWrittenWithoutItsName)
+{
+    ASSERT_EQ(Import(maptest::Header() + Point("=A", 5, 5, 0) + Point("B", 6, 5, 0) + K("LINEREC") +
+                     K("FROM - TO", "=A, B") + K("END")),
+              0)
+        << Messages();
+    EXPECT_EQ(Sql("SELECT s.Name, e.Name FROM Line JOIN Point s ON s.PointID = Line.StartPointID JOIN Point e ON "
+                  "e.PointID = Line.EndPointID;"),
+              "|B\n");
 }
 
 } // namespace mapimport_test
