@@ -239,7 +239,9 @@ void tSDRMapEntityWriter::WriteText(const tSDRMapTextRecord& record)
     CopyText(row.TextExpression, record.text);
     row.Easting = record.east;
     row.Northing = record.north;
-    row.Orientation = Known(record.rotation) ? NormalizeAngle(kHalfPi - record.rotation) : kNullDouble;
+    // The project's rows hold directions counter-clockwise from the easting axis, as the file
+    // gives them (the database keeps them as bearings); the plan and the drawing exports read them so.
+    row.Orientation = Known(record.rotation) ? NormalizeAngle(record.rotation) : kNullDouble;
     row.AnchorType = record.anchor;
     row.LayerID = static_cast<std::int32_t>(LayerHandle(record.layer));
     row.TextStyleID = static_cast<std::int32_t>(record.style);

@@ -18,7 +18,6 @@
 namespace sdrmap_styles {
 
 constexpr unsigned kStyleNamePattern = 1176; // %1 the counter
-constexpr double kHalfPi = 1.57079632679489661923;
 
 // The suite's colour of a map colour number: the named colour of that place in the colour list.
 std::int32_t Colour(int number)
@@ -162,7 +161,8 @@ long tSDRMapStyles::PointStyleHandle(std::string_view specification)
     style.symbol = SymbolName(spec.symbol);
     style.SetDimensionSpace(space);
     style.diameter = sdrmap_styles::Stored(StyleSizeToMetres(spec.size, space), space);
-    style.rotation = IsNullDouble(spec.rotation) ? spec.rotation : NormalizeAngle(sdrmap_styles::kHalfPi - spec.rotation);
+    // A direction counter-clockwise from the easting axis, as the plan turns symbols; none: unturned.
+    style.rotation = IsNullDouble(spec.rotation) ? 0.0 : NormalizeAngle(spec.rotation);
     return pointStyles.CachedStyleHandle(style);
 }
 

@@ -224,16 +224,16 @@ TEST_F(MapImport, ArcsGetTheShortnessFlagOfTheirDirection)
     EXPECT_EQ(InSet(15), 3);
 }
 
-TEST_F(MapImport, TextRotationBecomesAnAzimuth)
+TEST_F(MapImport, TextRotationIsTheDirectionThePlanDraws)
 {
     const std::string map = maptest::Header() + K("TEXTREC") + K("COORDS (X,Y)", "1,2") + K("TEXT", "A") +
                             K("ROTATION", "0") + K("END") + K("TEXTREC") + K("COORDS (X,Y)", "1,2") +
-                            K("TEXT", "B") + K("ROTATION", maptest::Num(kPi / 2)) + K("END") + K("TEXTREC") +
+                            K("TEXT", "B") + K("ROTATION", "1.5707963267948966") + K("END") + K("TEXTREC") +
                             K("TEXT CONT", "lost") + K("TEXT", "C") + K("END") + K("TEXTREC") + K("ROTATION", "1") +
                             K("END");
     ASSERT_EQ(Import(map), 0) << Messages();
-    // The row holds the azimuth: a quarter turn for a text along the easting axis (the file keeps
-    // it as the angle from that axis, in degrees).
+    // The row holds the direction counter-clockwise from the easting axis, as the plan and the
+    // drawing exports read it; the database keeps it as a bearing in degrees (90 along the axis).
     std::vector<double> azimuths;
     tTextRS texts;
     texts.Open(nullptr, ado::adOpenStatic, ado::adLockOptimistic, ado::adCmdTableDirect);
@@ -243,10 +243,10 @@ TEST_F(MapImport, TextRotationBecomesAnAzimuth)
     }
     texts.Close();
     ASSERT_EQ(azimuths.size(), 3u);
-    EXPECT_NEAR(azimuths[0], kPi / 2, 1e-12);
-    EXPECT_NEAR(azimuths[1], 0.0, 1e-12);
+    EXPECT_NEAR(azimuths[0], 0.0, 1e-12);
+    EXPECT_NEAR(azimuths[1], kPi / 2, 1e-12);
     EXPECT_TRUE(IsNullDouble(azimuths[2]));
-    EXPECT_EQ(Sql("SELECT TextExpression, round(Orientation, 9) FROM Text ORDER BY rowid;"), "A|0.0\nB|90.0\nC|\n");
+    EXPECT_EQ(Sql("SELECT TextExpression, round(Orientation, 9) FROM Text ORDER BY rowid;"), "A|90.0\nB|0.0\nC|\n");
 }
 
 TEST_F(MapImport, ImportedTwiceTheCoordinatesAreFoundAndTheLineWorkAddedAgain)
