@@ -454,6 +454,23 @@ TEST_F(MapImport, TextStylesAnchorsAndTheNameCounter)
     EXPECT_EQ(Sql("SELECT AnchorType, TextStyleID FROM Text WHERE TextExpression = 'B';"), "0|0\n");
 }
 
+TEST_F(MapImport, ArcsAndCurvesReadTheirLineTypeFromColumnNine)
+{
+    // The value starts in column 11: an arc reads it whole, a line from column 17 loses the
+    // characters before that column.
+    const std::string early = "LINETYPE  2, 1.0, Ground, 0.5, Ground, 3\n";
+    const std::string map = maptest::Header() + K("LINETYPE TABLE") + K("LINETYPE NAME", "2, Dashed") + K("END") +
+                            Point("S", 0, 1, 0) + Point("E", 1, 0, 0) + Point("C", 0, 0, 0) + K("ARCREC") +
+                            K("FROM - TO", "S,E") + K("CENT/RAD/DIR", "C, 1.0, Clockwise") + early + K("END") +
+                            K("LINEREC") + K("FROM - TO", "S,E") + early + K("END");
+    ASSERT_EQ(Import(map), 0) << Messages();
+    EXPECT_EQ(Sql("SELECT s.LineType, s.LineLength FROM Arc JOIN [Line Style] s ON s.LineStyleID = Arc.LineStyleID;"),
+              "Dashed|1.0\n");
+    EXPECT_EQ(Sql("SELECT ifnull(s.LineType, '') <> 'Dashed', ifnull(s.LineLength, 'null') FROM Line JOIN [Line Style] s "
+                  "ON s.LineStyleID = Line.LineStyleID;"),
+              "1|null\n");
+}
+
 // ---- the import as the framework runs it
 
 TEST_F(MapImport, FilesThatAreNotMapsAnswerTwoAndWriteNothing)
