@@ -929,6 +929,81 @@ def import_an_nmea_log(walk):
     walk.screenshot("nmea-imported.png")
 
 
+SURVEY_TAB = (40, 14)              # the "Survey" tab of the filter dialogs, in dialog units
+
+
+def map_row():
+    """The map interface file filter's row in the Import dialog: row 16 of the survey library's
+    filter table, after the data collector filter and the rows of that table before it."""
+    rows = set()
+    for folder, _, files in os.walk(os.path.join(SOURCE, "survey")):
+        if os.sep + "tests" in folder:
+            continue
+        for name in files:
+            if name.endswith(".cpp"):
+                text = open(os.path.join(folder, name), encoding="utf-8", errors="replace").read()
+                rows.update(int(k) for k in re.findall(r"importRow\[(\d+)\]\s*=", text))
+                for loop in re.findall(r"for \(int row : \{([\d, ]+)\}\)\s*\n\s*seams\.importRow", text):
+                    rows.update(int(k) for k in loop.split(","))
+    return DATA_COLLECTOR_FILES + 1 + len([k for k in rows if 2 <= k < 16])
+
+
+def import_a_map_interface_file(walk):
+    # A mapping package's map: three points on their layer, two lines and a text, in the
+    # project's own system (no coordinate system block, so no question is asked).
+    path = os.path.join(walk.out, "yard.dat")
+    def k(keyword, value=""):
+        return (keyword.ljust(16) + value if value else keyword) + "\r\n"
+    points = [("MAP1", 1000.0, 2000.0, 50.0), ("MAP2", 1010.0, 2000.0, 50.5), ("MAP3", 1010.0, 2010.0, 51.0)]
+    text = "SDRmap INTERFACE FILE VERSION 2.1\r\n" + k("UNITS", "Metres")
+    for name, east, north, height in points:
+        text += k("POINTREC") + k("NAME", name) + k("COORDS (XYZ)", "%.3f,%.3f,%.3f" % (east, north, height)) + \
+            k("CODE", "FENCE") + k("LAYER", "Yard") + k("END")
+    for a, b in (("MAP1", "MAP2"), ("MAP2", "MAP3")):
+        text += k("LINEREC") + k("FROM - TO", a + ", " + b) + k("LAYER", "Yard") + k("END")
+    text += k("TEXTREC") + k("COORDS (X,Y)", "1005.0,2005.0") + k("TEXT", "Yard") + k("ROTATION", "0") + k("END")
+    with open(path, "w", newline="") as f:
+        f.write(text)
+    lines = int(walk.sql("SELECT COUNT(*) FROM Line")[0][0])
+    main = walk.main
+    # Common Tasks was scrolled down to its Export task: back up until Import is the first item.
+    for _ in range(COMMON_TASKS_EXPORT - 3):
+        walk.click(main, *LIST_BAR_SCROLL_UP)
+    time.sleep(0.5)
+    walk.click(main, *LIST_BAR_FIRST_ITEM)
+    dialog = walk.window("Import")
+    # The dialog opens on the tab used last (the export's "Other"): the Survey tab first.
+    width, height, _ = walk.layouts[IMPORT]
+    pw, ph = walk.size(dialog)
+    walk.click(dialog, SURVEY_TAB[0] * pw / width, SURVEY_TAB[1] * ph / height)
+    time.sleep(0.5)
+    walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, map_row())
+    time.sleep(0.5)
+    walk.screenshot("map-import-filter.png")
+    walk.click_control(dialog, IMPORT, 1)
+    choose_file(walk, path)
+    walk.answer_messages(4)
+    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the map import")
+    for name, east, north, _ in points:
+        rows = walk.until(lambda: walk.sql("SELECT Easting, Northing FROM Point WHERE Name = '%s' AND "
+                                           "Northing IS NOT NULL" % name), 60,
+                          "the map point %s has no position" % name)
+        got = tuple(float(v) for v in rows[0])
+        worst = max(abs(got[0] - east), abs(got[1] - north))
+        walk.note("map point %s: %s, map %s, %.4f m apart" % (name, got, (east, north), worst))
+        if worst > 0.001:
+            raise StepFailed("the map point %s is at %s, the map gives %s" % (name, got, (east, north)))
+    added = int(walk.sql("SELECT COUNT(*) FROM Line")[0][0]) - lines
+    if added != 2:
+        raise StepFailed("the map import added %d lines, not 2" % added)
+    if walk.sql("SELECT COUNT(*) FROM Text WHERE TextExpression = 'Yard'") != [["1"]]:
+        raise StepFailed("the map's text is not in the project")
+    if walk.sql("SELECT COUNT(*) FROM Layer WHERE Name = 'Yard'") != [["1"]]:
+        raise StepFailed("the map's layer is not in the project")
+    time.sleep(1)
+    walk.screenshot("map-imported.png")
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -944,9 +1019,9 @@ STEPS = [
     ("label the points with a new annotation template", label_the_points),
     ("import a BRV job", import_a_brv_job),
     ("export the plan as a DXF drawing", export_the_plan_as_dxf),
-
     ("open the line entry and Add Text in the CAD workspace", open_the_line_and_text_entry),
     ("import an NMEA log", import_an_nmea_log),
+    ("import a map interface file", import_a_map_interface_file),
 ]
 
 
