@@ -945,7 +945,7 @@ def map_row():
                 rows.update(int(k) for k in re.findall(r"importRow\[(\d+)\]\s*=", text))
                 for loop in re.findall(r"for \(int row : \{([\d, ]+)\}\)\s*\n\s*seams\.importRow", text):
                     rows.update(int(k) for k in loop.split(","))
-    return DATA_COLLECTOR_FILES + 1 + len([k for k in rows if 2 <= k < 16])
+    return DATA_COLLECTOR_FILES + 1 + len([k for k in rows if 2 <= k < 16 and k not in OTHER_TAB_ROWS])
 
 
 def import_a_map_interface_file(walk):
