@@ -210,8 +210,7 @@ tOptionalString tGISMIFWriter::WriteGroups()
                 ++skipped;
             } else {
                 if (kind == 0) {
-                    const tGISVertex position(feature.ReferenceVertex());
-                    WriteLine(mif, tString("POINT ") + CoordinateText(position));
+                    WriteLine(mif, tString("POINT ") + CoordinateText(feature.ReferenceVertex()));
                 } else {
                     if (kind == 1) {
                         WriteLine(mif, tString(("PLINE " + std::to_string(n)).c_str()));

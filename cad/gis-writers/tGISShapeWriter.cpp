@@ -126,8 +126,7 @@ tOptionalString tGISShapeWriter::WriteGroup(tGISFeatureGroup& group, const tArra
         if (feature.Vertices().CountOf() == 0)
             continue;
         if (kind == 0) {
-            const tGISVertex position(feature.ReferenceVertex());
-            main.WritePoint(position, formatter, index);
+            main.WritePoint(feature.ReferenceVertex(), formatter, index);
         } else {
             main.WritePoly(feature.Vertices(), formatter, index, shapeType);
         }

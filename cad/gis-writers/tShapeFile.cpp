@@ -144,7 +144,8 @@ void tShapeRecord::Write(tBufferedFile& file)
     WriteContent(file);
 }
 
-std::int32_t tShapePointRecord::TypeWritten() const { return point.hasM ? 21 : point.hasZ ? 11 : shapeType; }
+// Z wins over M.
+std::int32_t tShapePointRecord::TypeWritten() const { return point.hasZ ? 11 : point.hasM ? 21 : shapeType; }
 
 std::int32_t tShapePointRecord::ContentLength() const { return 20 + (point.hasZ ? 8 : 0) + (point.hasM ? 8 : 0); }
 
@@ -160,10 +161,11 @@ std::int32_t tShapePolyRecord::TypeWritten() const
         return shapeType;
     const tShapePoint& first = *points.At(0);
     const bool line = shapeType == 3 || shapeType == 13 || shapeType == 23;
-    if (first.hasM)
-        return line ? 23 : 25;
+    // Z wins over M.
     if (first.hasZ)
         return line ? 13 : 15;
+    if (first.hasM)
+        return line ? 23 : 25;
     return shapeType;
 }
 
@@ -371,6 +373,16 @@ void tShapeMainFile::WritePoly(tGISVertexList& vertices, tGISCoordinateFormatter
         }
         record.extent.IncludeXYZ(c.x, c.y, c.z);
         record.Add(point);
+    }
+    // A ring of an area ends where it starts, as readers of the format require: the first point
+    // is repeated when the feature's last vertex lies elsewhere.
+    if ((shapeType == 5 || shapeType == 15) && record.points.Count() > 2) {
+        const tShapePoint& first = *record.points.At(0);
+        const tShapePoint& last = *record.points.At(record.points.Count() - 1);
+        if (first.x != last.x || first.y != last.y) {
+            auto* closing = new tShapePoint(first);
+            record.Add(closing);
+        }
     }
     WriteRecord(record, index);
 }

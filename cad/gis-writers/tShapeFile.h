@@ -111,7 +111,7 @@ class tShapePointRecord : public tShapeRecord {
 public:
     tShapePointRecord() : tShapeRecord(1), point(0, 0) {}
     std::int32_t ContentLength() const override;
-    // 21 with M, 11 with Z, else the record's type.
+    // 11 with Z, else 21 with M, else the record's type.
     std::int32_t TypeWritten() const;
     tShapePoint point;
 
@@ -180,7 +180,7 @@ public:
     // One point record of the vertex and its index entry.
     void WritePoint(const tGISVertex& vertex, tGISCoordinateFormatter& formatter, tShapeIndexFile& index);
     // One poly record of the vertices and its index entry; the vertices of an area (type 5 or 15)
-    // are first put in clockwise order.
+    // are first put in clockwise order, and its ring is closed in the record.
     void WritePoly(tGISVertexList& vertices, tGISCoordinateFormatter& formatter, tShapeIndexFile& index,
                    std::int32_t shapeType);
 

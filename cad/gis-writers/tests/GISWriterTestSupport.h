@@ -14,12 +14,22 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace gis_writer_testing {
 
 constexpr double kDeg = 0.017453292519943295;
+
+// The source folder, taken at start-up: an open project moves the process to its own folder.
+inline const std::string& SourceFolder()
+{
+    static const std::string folder = std::filesystem::absolute(SUITE_SOURCE_DIR).lexically_normal().string();
+    return folder;
+}
+inline const bool kSourceFolderTaken = !SourceFolder().empty();
 
 struct XYZ {
     double x, y, z;
@@ -32,8 +42,9 @@ protected:
         setenv("LC_ALL", "C", 1);
         CorvaneConverterRegisterClasses();
         ASSERT_EQ(S_OK, CorvaneGeodeticRegisterClasses());
-        ASSERT_TRUE(cad_.Start());
-        ASSERT_TRUE(cad_.Open("gis"));
+        cad_ = std::make_unique<cad_test::CADShell>();
+        ASSERT_TRUE(cad_->Start());
+        ASSERT_TRUE(cad_->Open("gis"));
         GISWriterLog().LogReset();
     }
     void TearDown() override { GISWriterLog().LogReset(); }
@@ -47,7 +58,7 @@ protected:
     {
         auto* v = new tGISVertex;
         if (kind == 3)
-            v->AsNEE(tNEE(p.y, p.x, p.z), kNullDouble);
+            v->AsOrientatedNEE(tNEE(p.y, p.x, p.z), kNullDouble);
         else
             v->AsLocalLLH(tLLH(p.y * kDeg, p.x * kDeg, p.z), kNullDouble);
         return v;
@@ -78,7 +89,7 @@ protected:
     }
 
 private:
-    cad_test::CADShell cad_;
+    std::unique_ptr<cad_test::CADShell> cad_;
     suite_testing::TempDir dir_;
 };
 
@@ -98,7 +109,7 @@ inline std::string Run(const std::string& command)
 
 inline std::string Oracle(const std::string& mode, const std::string& path, const std::string& extra = "")
 {
-    return Run("/usr/bin/python3 " SUITE_SOURCE_DIR "/cad/gis-writers/tests/gis_oracle.py " + mode + " '" + path + "' " +
+    return Run("/usr/bin/python3 " + SourceFolder() + "/cad/gis-writers/tests/gis_oracle.py " + mode + " '" + path + "' " +
                extra + " 2>&1");
 }
 

@@ -2,7 +2,7 @@
 """What GDAL and the shapefile layout say about a written data set.
 
   gis_oracle.py features PATH [LIMIT]  the feature count, then per feature (up to LIMIT) its
-                                       geometry type, coordinates (9 significant digits) and
+                                       geometry type, coordinates (7 decimals, whole numbers without a point) and
                                        properties, as read by ogr2ogr into GeoJSON
   gis_oracle.py info PATH              "ok" when ogrinfo -al -so reads it without a warning
   gis_oracle.py rings PATH             per record of a .shp: its number and "cw" or "ccw" by the
@@ -19,7 +19,11 @@ def rounded(value):
     if isinstance(value, list):
         return [rounded(v) for v in value]
     if isinstance(value, float):
-        return float('%.9g' % value)
+        # Millimetre noise of the position transformations is not the writer's.
+        value = round(value, 7)
+        if value == 0:
+            return 0
+        return int(value) if value.is_integer() and abs(value) < 1e15 else value
     return value
 
 
