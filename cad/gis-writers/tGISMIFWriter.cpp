@@ -266,6 +266,7 @@ void tGISMIFWriter::WriteHeader(tBufferedFile& file)
         for (tString* text : {&maxX, &maxY}) {
             tRealConverter real(kNullDouble);
             real.DecimalPlaces(3);
+            real.DecimalFill(1);
             real.AsString(*text);
             if (real.AsDouble() != kNullDouble)
                 real.AsDouble(real.AsDouble() + 0.01);

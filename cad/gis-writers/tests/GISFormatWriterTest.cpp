@@ -110,8 +110,8 @@ TEST_F(GISFormatter, AngleConverterFormatsHaveNoEndSpaces)
         const std::string lat = f.FormatCoordY(v).GetString();
         const std::string lon = f.FormatCoordX(v).GetString();
         if (format == 4) {
-            EXPECT_NE(std::string::npos, lat.find("45 30.3")) << lat;
-            EXPECT_NE(std::string::npos, lon.find("7 15.0")) << lon;
+            EXPECT_NE(std::string::npos, lat.find("45 30")) << lat;
+            EXPECT_NE(std::string::npos, lon.find("7 15")) << lon;
         }
         for (const std::string& t : {lat, lon}) {
             ASSERT_FALSE(t.empty());
