@@ -6,6 +6,7 @@
 
 #include "cad/gis-export/tGISFeatureDefn.h"
 #include "cad/gis-writers/tGISMIFWriter.h"
+#include "cad/gis-writers/tGISShapeWriter.h"
 #include "engine/base/TempHeap.h"
 #include "testing/TempDir.h"
 
@@ -238,6 +239,36 @@ TEST_F(GISMIF, AWritePastTheFileSizeLimitIsReported)
     ASSERT_EQ(child, waitpid(child, &status, 0));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status));
+}
+
+TEST_F(GISMIF, UnitNamesOfEveryLengthUnit)
+{
+    const char* names[] = {"m", "ft", "in", "yd", "km", "mi", "nmi", "survey ft", "mm", "m", "ch", "li", "cm", ""};
+    for (int code = 0; code <= 13; ++code)
+        EXPECT_STREQ(names[code], tGISMIFWriter::UnitName(code).GetString()) << code;
+    EXPECT_STREQ("", tGISMIFWriter::UnitName(-1).GetString());
+}
+
+TEST_F(GISMIF, AFolderThatCannotBeWrittenIsNamed)
+{
+    const tGISFeatureDefn* points = Class("Nowhere", 0);
+    const std::string folder = File("missing");
+    for (int format = 0; format < 2; ++format) {
+        SCOPED_TRACE(format);
+        tGISCoordinateFormatter* f = format ? new tGISShapeCoordinateFormatter(Settings(3), 0) : new tGISCoordinateFormatter(Settings(3));
+        std::unique_ptr<tGISFormatWriter> w;
+        if (format)
+            w = std::make_unique<tGISShapeWriter>(tString(folder.c_str()), &f, &schema_);
+        else
+            w = std::make_unique<tGISMIFWriter>(tString(folder.c_str()), &f, &schema_);
+        tGISFeature* feature = Feature(points, {{1, 2, 0}}, 3);
+        w->AddFeature(&feature);
+        const tOptionalString result = w->Finish();
+        ASSERT_TRUE(result.IsSet());
+        const std::string path = folder + (format ? "/Nowhere.shp" : "/Nowhere.mif");
+        EXPECT_EQ(GISOpenMessage(tString(path.c_str())).GetString(), std::string(result.Text().GetString()));
+        EXPECT_NE(std::string::npos, std::string(result.Text().GetString()).find(path));
+    }
 }
 
 }  // namespace gis_mif_writer_test
