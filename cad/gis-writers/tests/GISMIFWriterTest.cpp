@@ -134,6 +134,7 @@ TEST_F(GISMIF, ColumnNamesAndValuesMapInfoCanRead)
     EXPECT_EQ("2\nPoint [1, 2] {\"Depth_m\": \"a\\tb\", \"Depth_m_2\": \"say \\\"hi\\\"\", \"Last\": \"two lines\"}\n"
               "Point [3, 4] {\"Depth_m\": \"x\", \"Depth_m_2\": \"y\", \"Last\": \"z\"}\n",
               Oracle("features", File("Values.mif")));
+    EXPECT_EQ("ok\n", Oracle("info", File("Values.mif")));
 }
 
 TEST_F(GISMIF, GeographicOutputIsSignedDecimalDegrees)

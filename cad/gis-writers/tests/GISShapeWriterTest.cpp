@@ -193,6 +193,13 @@ TEST_F(GISShapes, ThreeBatchesContinueOneDataSet)
         const std::size_t at = 100 + static_cast<std::size_t>(n - 1) * 44;
         EXPECT_EQ(n, shapebytes::GetBig32(reinterpret_cast<const unsigned char*>(shp.data() + at))) << n;
     }
+    // The ranges read back from the file at each batch kept widening.
+    const auto* header = reinterpret_cast<const unsigned char*>(shp.data());
+    EXPECT_NEAR(100.0, shapebytes::GetLittleDouble(header + 36), 1e-6);
+    EXPECT_NEAR(200.0, shapebytes::GetLittleDouble(header + 44), 1e-6);
+    EXPECT_NEAR(1299.0, shapebytes::GetLittleDouble(header + 52), 1e-6);
+    EXPECT_NEAR(1399.0, shapebytes::GetLittleDouble(header + 60), 1e-6);
+    EXPECT_NEAR(599.5, shapebytes::GetLittleDouble(header + 76), 1e-6);
     const std::string dbf = Bytes(File("Many.dbf"));
     ASSERT_GT(dbf.size(), 32u);
     const auto* head = reinterpret_cast<const unsigned char*>(dbf.data());
@@ -256,6 +263,7 @@ TEST_F(GISShapes, EveryAreaIsWrittenClockwise)
         EXPECT_EQ("cw", turn) << "ring " << number;
     }
     EXPECT_EQ(rings.size(), count);
+    EXPECT_EQ("ok\n", Oracle("info", File("Rings.shp")));
 
     // A clockwise ring keeps its order; a counter-clockwise one comes reversed.
     const std::string features = Oracle("features", File("Rings.shp"), "4");
