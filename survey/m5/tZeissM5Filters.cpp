@@ -5,6 +5,7 @@
 #include "survey/export/tExportSeams.h"
 #include "survey/jobs/CQuenbyOptionsDlg.h"
 #include "survey/m5/CZeissOptionsDlg.h"
+#include "survey/m5/tZeissM5FileExporter.h"
 #include "survey/m5/tZeissM5FileReader.h"
 #include "survey/shell/tSurveySeams.h"
 
@@ -112,5 +113,11 @@ void InstallZeissM5Seams()
     download.newM5GPSFilter = []() -> tFileImportFilter* { return new tZeissQuenbyGPSImportFilter; };
     tImportOptionPageSeams::Get().newM5OptionsPage = []() -> CPropertyPage* { return new CZeissImportTab1(7539, 50576); };
     // The device upload sheet's page on the same template.
-    tExportSeams::Get().newZeissExportPage = []() -> CPropertyPage* { return new CZeissOptionsTab(7554, 50576); };
+    tExportSeams& exports = tExportSeams::Get();
+    exports.newZeissExportPage = []() -> CPropertyPage* { return new CZeissOptionsTab(7554, 50576); };
+    // The device upload's M5 job file, written with the stored M5 settings.
+    exports.writeM5File = [](const tString& path, tExportOptions* options) {
+        tZeissM5FileExporter exporter;
+        return exporter.Export(path, options);
+    };
 }

@@ -12,6 +12,7 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/Prompter.h"
+#include "survey/export/tExportSeams.h"
 #include "survey/m5/tZeissM5FileExporter.h"
 #include "survey/m5/tZeissM5FileReader.h"
 #include "survey/m5/tZeissM5Filters.h"
@@ -208,6 +209,20 @@ TEST_F(M5Export, ExportedPointsImportAsThePointsTheyWere)
     EXPECT_EQ(after, "1001|tree|5000.25|3000.5|100.125\n1002||5100.0|3100.0|\n1003|wall|||99.5\n"
                      "A7|Code with bla|1.235|-2.5|0.0\n")
         << before;
+}
+
+TEST_F(M5Export, TheDeviceUploadWritesItsJobFileWithTheStoredSettings)
+{
+    ThreePoints();
+    tZeissM5FileExporter reference;
+    ASSERT_EQ(Export(reference, dir_.path() + "/reference.m5"), 1);
+    const auto& write = tExportSeams::Get().writeM5File;
+    ASSERT_TRUE(write) << "the survey library leaves the device upload without its M5 writer";
+    tExportOptions options;
+    options.m_nSelectedOnly = 1;
+    ASSERT_EQ(write(tString(Out().c_str()), &options), 1) << prompter_.LastText();
+    EXPECT_EQ(Read(Out()), Read(dir_.path() + "/reference.m5"));
+    EXPECT_EQ(write(tString((dir_.path() + "/no such folder/out.m5").c_str()), &options), 0);
 }
 
 } // namespace m5export_test
