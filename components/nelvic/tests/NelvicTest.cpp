@@ -113,11 +113,11 @@ TEST_F(NelvicTest, AnglesAgreeWithRnx2rtkpForEverySatelliteBothList)
         double az = 0, el = 0;
         ASSERT_EQ(pli_SatelliteAt(plan, epoch, key.first, &az, &el), 0) << "G" << key.first;
         EXPECT_DOUBLE_EQ(pli_EpochTime(plan, epoch), static_cast<double>(kGpsEpoch + 1316LL * 604800 + key.second));
-        // The file writes one decimal: 0.05 of rounding besides the 0.1 allowed.
-        EXPECT_NEAR(el, angles.second, 0.15) << "G" << key.first << " at " << key.second;
+        // The file writes one decimal, so half of the 0.1 allowed is its rounding.
+        EXPECT_NEAR(el, angles.second, 0.1) << "G" << key.first << " at " << key.second;
         if (angles.second < 85) {
             const double d = std::remainder(az - angles.first, 360.0);
-            EXPECT_NEAR(d, 0.0, 0.15) << "G" << key.first << " at " << key.second;
+            EXPECT_NEAR(d, 0.0, 0.1) << "G" << key.first << " at " << key.second;
         }
         ++compared;
     }
