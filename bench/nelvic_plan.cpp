@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -44,13 +45,18 @@ BENCHMARK(BM_Plan24h)->Unit(benchmark::kMillisecond);
 
 void BM_Rnx2rtkpHour(benchmark::State& state)
 {
-    const std::string command = "rnx2rtkp -p 0 -m 0 -y 2 -o /dev/null " + Folder() + "/07590920.05o " + Folder() +
+    // The solution and its ".stat" companion go to the temporary folder.
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string out = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_nelvic_plan.pos";
+    const std::string command = "rnx2rtkp -p 0 -m 0 -y 2 -o " + out + " " + Folder() + "/07590920.05o " + Folder() +
                                 "/07590920.05n > /dev/null 2>&1";
     for (auto _ : state)
         if (std::system(command.c_str()) != 0) {
             state.SkipWithError("rnx2rtkp failed");
             return;
         }
+    std::remove(out.c_str());
+    std::remove((out + ".stat").c_str());
 }
 BENCHMARK(BM_Rnx2rtkpHour)->Unit(benchmark::kMillisecond)->UseRealTime();
 
