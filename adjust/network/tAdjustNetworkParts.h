@@ -1,0 +1,36 @@
+#pragma once
+// The parts of the adjustment network that mirror the project's stations, observations, geoid
+// heights, groups, error ellipses and user weights in the engine. The network attaches them when
+// it opens an engine network, passes them the project's change events, and detaches and empties
+// them when it closes the engine network. Each part keeps its own rows.
+class tAdjustNetwork;
+class tCRUDEvent;
+
+class tAdjustNetworkPart {
+public:
+    virtual ~tAdjustNetworkPart() = default;
+    virtual void Attach(tAdjustNetwork* network) { network_ = network; }
+    virtual void Detach() { network_ = nullptr; }
+    virtual void Clear() {}
+    // A change event of the project: a part whose tables are concerned brings itself up to date
+    // or makes the network stale.
+    virtual void OnChange(tCRUDEvent* event) { (void)event; }
+    tAdjustNetwork* Network() const { return network_; }
+
+private:
+    tAdjustNetwork* network_ = nullptr;
+};
+
+// One engine station per network point.
+class tAdjustStationTable : public tAdjustNetworkPart {};
+// The engine observations of the project's vectors, terrestrial observations, azimuths and level runs.
+class tNetObservations : public tAdjustNetworkPart {};
+// The observed geoid heights.
+class tObservedGeoidHeights : public tAdjustNetworkPart {};
+// The variance component groups and the transformation parameter groups of the project.
+class tVarianceComponentGroupList : public tAdjustNetworkPart {};
+class tParameterGroupList : public tAdjustNetworkPart {};
+// The confidence regions of the last adjustment.
+class tErrorEllipseStore : public tAdjustNetworkPart {};
+// The user weights of the three group kinds.
+class tGroupWeights : public tAdjustNetworkPart {};
