@@ -44,16 +44,28 @@ tAdjustWeightingSettings::tAdjustWeightingSettings()
     for (int kind = 0; kind < 3; ++kind) entries[kind].groupKind = kind;
 }
 
+namespace adjust_network {
+
+// The stored names of each category's strategy and weighting kind.
+const char* const kStrategyKeys[3] = {"GPS Scalar Strategy", "Terr Scalar Strategy", "Geoid Scalar Strategy"};
+const char* const kWeightingKeys[3] = {"GPS Scalar Value", "Terr Scalar Value", "Geoid Scalar Value"};
+
+} // namespace adjust_network
+
 void tAdjustWeightingSettings::Load()
 {
     const tString section(adjust_network::kSection);
     for (int kind = 0; kind < 3; ++kind) {
-        char key[64];
-        std::snprintf(key, sizeof key, "Weighting Strategy %d", kind);
-        int value = 0;
-        if (tProjCfg::Get(section, tString(key), value)) entries[kind].strategy = value;
-        std::snprintf(key, sizeof key, "Weighting Kind %d", kind);
-        if (tProjCfg::Get(section, tString(key), value)) entries[kind].weighting = value;
+        int strategy = 0, weighting = 0;
+        // An entry is taken only whole; anything less gives the defaults.
+        if (tProjCfg::Get(section, tString(adjust_network::kStrategyKeys[kind]), strategy) &&
+            tProjCfg::Get(section, tString(adjust_network::kWeightingKeys[kind]), weighting)) {
+            entries[kind].strategy = strategy;
+            entries[kind].weighting = weighting;
+        } else {
+            entries[kind] = tAdjustWeightingEntry();
+        }
+        entries[kind].groupKind = kind;
     }
     int value = 1;
     mode = tProjCfg::Get(section, tString("WGS84System"), value) ? value : 1;
@@ -63,11 +75,8 @@ void tAdjustWeightingSettings::Save() const
 {
     const tString section(adjust_network::kSection);
     for (int kind = 0; kind < 3; ++kind) {
-        char key[64];
-        std::snprintf(key, sizeof key, "Weighting Strategy %d", kind);
-        tProjCfg::Put(section, tString(key), static_cast<int>(entries[kind].strategy));
-        std::snprintf(key, sizeof key, "Weighting Kind %d", kind);
-        tProjCfg::Put(section, tString(key), static_cast<int>(entries[kind].weighting));
+        tProjCfg::Put(section, tString(adjust_network::kStrategyKeys[kind]), static_cast<int>(entries[kind].strategy));
+        tProjCfg::Put(section, tString(adjust_network::kWeightingKeys[kind]), static_cast<int>(entries[kind].weighting));
     }
     tProjCfg::Put(section, tString("WGS84System"), static_cast<int>(mode));
 }

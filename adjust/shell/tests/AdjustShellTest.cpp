@@ -15,6 +15,7 @@
 #include "engine/db/tLumaricPublisher.h"
 #include "engine/points/tNetworkAdjustmentParams.h"
 #include "engine/settings/tAppConfig.h"
+#include "engine/settings/tProjCfg.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/UiResources.h"
@@ -197,8 +198,25 @@ TEST_F(AdjustShell, OnlyTheEngineVersionThisLibrarySpeaksGetsANetwork)
     EXPECT_EQ(tAdjustNetwork::TheNetwork()->Mode(), 1);
     tAdjustNetwork::TheNetwork()->SetMode(0);
     ss->Close();
+    const tString section("Adjustment");
+    int stored = -1;
+    EXPECT_TRUE(tProjCfg::Get(section, tString("WGS84System"), stored));
+    EXPECT_EQ(stored, 0);
+    EXPECT_TRUE(tProjCfg::Get(section, tString("Terr Scalar Value"), stored));
+    EXPECT_EQ(stored, 1);
+    // An entry is read only whole.
+    tProjCfg::Put(section, tString("Terr Scalar Strategy"), 3);
+    tProjCfg::Delete(section, tString("Terr Scalar Value"));
+    tProjCfg::Put(section, tString("Geoid Scalar Strategy"), 2);
+    tProjCfg::Put(section, tString("Geoid Scalar Value"), 4);
     ss->Open(tString(project.Folder()));
-    EXPECT_EQ(tAdjustNetwork::TheNetwork()->Mode(), 0);
+    tAdjustNetwork* network = tAdjustNetwork::TheNetwork();
+    EXPECT_EQ(network->Mode(), 0);
+    EXPECT_EQ(network->Entry(1).strategy, 1);
+    EXPECT_EQ(network->Entry(1).weighting, 1);
+    EXPECT_EQ(network->Entry(2).strategy, 2);
+    EXPECT_EQ(network->Entry(2).weighting, 4);
+    EXPECT_EQ(network->Entry(2).groupKind, 2);
     ss->Close();
     delete ss;
 }
