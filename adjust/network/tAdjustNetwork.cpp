@@ -1,5 +1,6 @@
 #include "adjust/network/tAdjustNetwork.h"
 
+#include "adjust/shell/tAdjustStyleLibrary.h"
 #include "adjust/shell/tTarkelSeams.h"
 #include "components/keltor/Keltor.h"
 #include "engine/base/tOSDirectory.h"
@@ -103,6 +104,8 @@ void tAdjustNetwork::SetTheNetwork(tAdjustNetwork* network) { adjust_network::g_
 
 int tAdjustNetwork::Attach()
 {
+    tAdjustStyleLibrary library;
+    style_ = library.ActiveStyle();
     weighting_.Load();
     if (handle_ != 0) return 0;
     opened_ = 0;

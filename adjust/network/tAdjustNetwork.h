@@ -5,6 +5,7 @@
 // and system event 4 make it stale; nothing is patched in the engine.
 #include "adjust/network/tAdjustNetworkParts.h"
 #include "adjust/network/tAdjustSettings.h"
+#include "adjust/shell/tAdjustStyle.h"
 #include "engine/base/tString.h"
 
 #include <cfenv>
@@ -77,11 +78,25 @@ public:
     tAdjustSettings& Settings() { return settings_; }
     tAdjustWeightingSettings& Weighting() { return weighting_; }
     tAdjustWeightingEntry& Entry(int kind) { return weighting_.entries[kind]; }
+    // The weighting kind the engine is given: 4 (repeated adjustments) goes as 2.
+    static int EffectiveKind(const tAdjustWeightingEntry& entry) { return entry.weighting == 4 ? 2 : entry.weighting; }
+    // The copy of the active adjustment style and its parts.
+    tAdjustStyle& Style() { return style_; }
+    void SetStyle(const tAdjustStyle& style) { style_ = style; }
+    tAdjustStationError& StationErrors(int kind) { return style_.stationErrors[kind]; }
+    tAdjustControls& Controls() { return style_.controls; }
+    tAdjustRelativePrecision& RelativePrecision() { return style_.precision; }
+    tAdjustObservationDefaults& ObservationDefaults() { return style_.observationDefaults; }
     int Mode() const { return weighting_.mode; }
     void SetMode(int mode);
     int Finished() const { return finishedWithData_; }
     int SettingsCheck() const { return settings_.IsCoordinateTypeOne(); }
 
+    // Passes the style's controls and the weighting settings to the engine; the status of the
+    // last call, 0 when the network is not opened.
+    int SetControls();
+    // The length of the diagonal of the plan drawing's extent; 0 without a drawing or entities.
+    static double DrawingDiagonal();
     // Engine settings: the weighting strategy record of a group kind (104 bytes).
     int GetWeightingStrategy(int selector, int groupKind, void* record104);
     int SetWeightingStrategy(int groupKind, const void* record104);
@@ -149,6 +164,7 @@ private:
     tParameterGroupList parameterGroups_;
     tErrorEllipseStore ellipses_;
     tGroupWeights weights_;
+    tAdjustStyle style_;
     tAdjustWeightingSettings weighting_;
     int lastIteration_ = -1;
     int finishedWithData_ = 0;

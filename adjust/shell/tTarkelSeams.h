@@ -14,9 +14,9 @@ struct tTarkelSeams {
     // The adjusted point panel of a point (its Point record id) for the property inset sheet.
     // Empty: no panel is added.
     std::function<tInset*(long pointID)> adjustedPointPanel;
-    // The adjustment style property sheet on a copy of a style; answers IDOK or IDCANCEL.
-    // Empty: IDCANCEL.
-    std::function<int(tAdjustStyle& style, bool readOnly)> adjustStyleSheet;
+    // The adjustment style property sheet, modal over a copy of a style with the caption given;
+    // answers IDOK or IDCANCEL. Empty: IDCANCEL.
+    std::function<int(tAdjustStyle& style, const std::string& caption, bool readOnly)> adjustStyleSheet;
     // Loads the opened empty engine network from the project: stations, observations, groups and
     // the first computation. Answers 1 when loaded; on failure the network's load error is set.
     // Empty: loads nothing and answers 1.

@@ -174,6 +174,8 @@ TEST_F(AdjustShell, OnlyTheEngineVersionThisLibrarySpeaksGetsANetwork)
         if (c.accepted) {
             // The subscribed network hears system event 4 once it has opened its engine network.
             tAdjustNetwork* network = tAdjustNetwork::TheNetwork();
+            network->EnsureBuilt();
+            network->CloseNetwork();
             tSystemEvent four{4, nullptr};
             client->PublishSystemEvent(&four);
             EXPECT_FALSE(network->Stale());
@@ -186,8 +188,8 @@ TEST_F(AdjustShell, OnlyTheEngineVersionThisLibrarySpeaksGetsANetwork)
         EXPECT_EQ(tAdjustNetwork::TheNetwork(), nullptr);
         EXPECT_EQ(client->SystemEventPublisher().SubscriberCount(), systemBefore);
         EXPECT_EQ(client->CRUDPublisher().SubscriberCount(), changeBefore);
-        // Only an accepted engine had a network to close.
-        EXPECT_EQ(g_closes, c.accepted ? 1 : 0) << c.version;
+        // Only an accepted engine had networks to close.
+        EXPECT_EQ(g_closes, c.accepted ? 2 : 0) << c.version;
     }
 
     // The datum mode is the project's: kept in its configuration from one open to the next.
