@@ -5,6 +5,7 @@
 // and system event 4 make it stale; nothing is patched in the engine.
 #include "adjust/network/tAdjustNetworkParts.h"
 #include "adjust/network/tAdjustSettings.h"
+#include "adjust/network/tAdjustStationTable.h"
 #include "adjust/shell/tAdjustStyle.h"
 #include "engine/base/tString.h"
 
@@ -101,11 +102,16 @@ public:
     int GetWeightingStrategy(int selector, int groupKind, void* record104);
     int SetWeightingStrategy(int groupKind, const void* record104);
 
+    // The parts as they are, without building the network (for the parts themselves).
+    tNetObservations& ObservationsAsTheyAre() { return observations_; }
     // Event handlers (the subsystem subscribes them).
     void OnSystemEvent(tSystemEvent* event);
     void OnChange(tCRUDEvent* event);
     void OnEngineNotify(long code, void* data);
 
+    // The point whose station loading held to fix the datum (0 when none).
+    std::int32_t AnchorPointID() const { return anchorPointID_; }
+    void SetAnchorPointID(std::int32_t id) { anchorPointID_ = id; }
     // State, for the parts and the commands.
     int Handle() const { return handle_; }
     int Opened() const { return opened_; }

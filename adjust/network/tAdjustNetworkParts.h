@@ -21,8 +21,6 @@ private:
     tAdjustNetwork* network_ = nullptr;
 };
 
-// One engine station per network point.
-class tAdjustStationTable : public tAdjustNetworkPart {};
 // The engine observations of the project's vectors, terrestrial observations, azimuths and level runs.
 class tNetObservations : public tAdjustNetworkPart {
 public:
