@@ -9,6 +9,10 @@
 #include "components/keltor/Keltor.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/tLumaricPublisher.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "engine/settings/tProjCfg.h"
+#include "testing/TempDir.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/units/tConvert.h"
 #include "platform/mfc/Prompter.h"
@@ -17,7 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -252,6 +259,95 @@ TEST_F(StationTable, AnEditedPointUpdatesItsStationAndADeletedOneMakesTheNetwork
     network.OnChange(&deleting);
     EXPECT_TRUE(network.Stale());
     EXPECT_EQ(g_engine.modified.size(), 1u);
+}
+
+// Transverse Mercator on Bessel 1841 with a seven-parameter datum, and the same shift from Bessel
+// to WGS-84 as a PROJ pipeline over degrees and metres.
+tTolvarGeoParameters Bessel()
+{
+    const double deg = std::acos(-1.0) / 180.0;
+    tTolvarGeoParameters p;
+    p.ZoneName("Bessel TM");
+    p.DatumName("Bessel datum");
+    p.EllipsoidSemiMajorAxis(6377397.155);
+    p.EllipsoidSemiMinorAxis(6356078.962818189);
+    p.DatumMethodID(tTolvarGeoParameters::dmSevenParameter);
+    p.DatumTranslationX(598.1);
+    p.DatumTranslationY(73.7);
+    p.DatumTranslationZ(418.2);
+    p.DatumRotationX(-0.202 / 206264.80624709636);
+    p.DatumRotationY(-0.045 / 206264.80624709636);
+    p.DatumRotationZ(2.455 / 206264.80624709636);
+    p.DatumScaleFactor(1 + 6.7e-6);
+    p.ProjectionID(21);
+    p.ProjectionCentralLatitude(0.0);
+    p.ProjectionCentralLongitude(9 * deg);
+    p.ProjectionFalseNorthing(0.0);
+    p.ProjectionFalseEasting(3500000.0);
+    p.ProjectionScaleFactor(1.0);
+    return p;
+}
+
+const char* const kBesselToWGS84 =
+    "cct -d 12 +proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step +proj=cart +ellps=bessel "
+    "+step +proj=helmert +x=598.1 +y=73.7 +z=418.2 +rx=0.202 +ry=0.045 +rz=-2.455 +s=6.7 "
+    "+convention=position_vector +step +inv +proj=cart +ellps=WGS84 +step +proj=unitconvert +xy_in=rad +xy_out=deg";
+
+std::vector<double> RunTool(const std::string& command, const std::string& input)
+{
+    suite_testing::TempDir dir;
+    const std::string path = dir.path() + "/in.txt";
+    std::ofstream(path) << input;
+    std::vector<double> values;
+    if (FILE* pipe = popen((command + " < '" + path + "'").c_str(), "r")) {
+        char line[512];
+        if (std::fgets(line, sizeof line, pipe)) {
+            std::istringstream words(line);
+            double v;
+            while (words >> v) values.push_back(v);
+        }
+        pclose(pipe);
+    }
+    return values;
+}
+
+TEST_F(StationTable, TheEngineGetsWGS84PositionsOfLocalPointsAndThumpedHeightsOnTheLocalDatum)
+{
+    tTolvarWorldTransformer bessel;
+    ASSERT_EQ(bessel.Create(Bessel()), 1);
+    project.Master().SetProjection(&bessel, 0, true);
+    const long id = project.Execute(
+        "INSERT INTO Point (Name, Latitude, Longitude, EllipsoidHeight, Elevation, NetworkFlowOut, FlowOut2, FlowOut3) "
+        "VALUES ('W', 48.1, 11.5, 500.0, 480.0, 3, 0, 3)");
+    const std::vector<double> wgs = RunTool(kBesselToWGS84, "11.5 48.1 500 0\n");
+    ASSERT_GE(wgs.size(), 3u) << "cct did not answer";
+
+    // The WGS-84 datum.
+    network.SetMode(1);
+    std::int32_t station = 0;
+    ASSERT_TRUE(network.Stations().CreateStation(id, station, tObservationMask::Vector(), false));
+    ASSERT_EQ(g_engine.created.size(), 1u);
+    // 1e-8 degrees is about a millimetre, the geodetic engine's datum shift against PROJ's.
+    EXPECT_NEAR(g_engine.created[0].longitude, wgs[0], 1e-8);
+    EXPECT_NEAR(g_engine.created[0].latitude, wgs[1], 1e-8);
+    EXPECT_NEAR(g_engine.created[0].ellipsoidalHeight, wgs[2], 0.001);
+    EXPECT_EQ(g_engine.created[0].fixedMask, 3 | 4);
+    EXPECT_EQ(network.Settings().DatumName(), tString("WGS-84"));
+
+    // The local datum keeps the point's own height, or after thumping its WGS-84 height.
+    network.SetMode(0);
+    ASSERT_TRUE(network.Stations().CreateStation(id, station, tObservationMask::Vector(), false));
+    ASSERT_EQ(g_engine.created.size(), 2u);
+    EXPECT_NEAR(g_engine.created[1].latitude, 48.1, 1e-12);
+    EXPECT_EQ(g_engine.created[1].ellipsoidalHeight, 500.0);
+    EXPECT_EQ(network.Settings().DatumName(), tString("Bessel datum"));
+    EXPECT_EQ(keltor_layout::ReadDouble(network.Settings().Definition().bytes, keltor_layout::kSemiMajorAxis), 6377397.155);
+    tProjCfg::Put(tString("Adjustment"), tString("Thumping Done"), 1);
+    network.Invalidate();
+    ASSERT_TRUE(network.Stations().CreateStation(id, station, tObservationMask::Vector(), false));
+    ASSERT_EQ(g_engine.created.size(), 3u);
+    EXPECT_NEAR(g_engine.created[2].ellipsoidalHeight, wgs[2], 0.001);
+    EXPECT_NEAR(g_engine.created[2].ellipsoidalHeight - 500.0, wgs[2] - 500.0, 0.001);
 }
 
 } // namespace station_table_test
