@@ -5,7 +5,11 @@
 #include "components/keltor/Keltor.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tValueTypes.h"
+#include "engine/db/KodrinClient.h"
 #include "engine/db/tLumaricPublisher.h"
+#include "engine/db/tTableQuery.h"
+#include "engine/schema/tTableRows.h"
+#include "engine/units/tDisplaySettings.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/settings/tProjCfg.h"
 #include "engine/units/tConvert.h"
@@ -15,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <numbers>
@@ -375,6 +380,64 @@ void tAdjustNetwork::EnginePairName(long a, long b, char* field)
 {
     std::snprintf(field, kPairNameField, "%ld %ld", a, b);
     field[kPairNameField - 1] = 0;
+}
+
+namespace adjust_network {
+
+// The name of a row by its id; false when the project has no such row.
+bool RowName(tTableType type, long id, tString& name)
+{
+    if (!KodrinClient::IsValid()) return false;
+    KodrinClient* client = KodrinClient::InternalClient();
+    tTableQuery* query = client ? client->TableQuery() : nullptr;
+    if (!query) return false;
+    if (type == ttPoint) return query->RecordName(tRecordHandle(type, id), name, 0) != 0;
+    // The group tables have no name column of the views: their rows name themselves.
+    if (type == ttTransformationParameterGroup) {
+        tTransformationParameterGroupTbl row{};
+        if (!query->RowData(type, id, &row)) return false;
+        name = tString(row.Name);
+        return true;
+    }
+    tVarianceComponentGroupTbl row{};
+    if (!query->RowData(type, id, &row)) return false;
+    name = tString(row.Name);
+    return true;
+}
+
+} // namespace adjust_network
+
+tString tAdjustNetwork::PointName(const char* text)
+{
+    tString name;
+    adjust_network::RowName(ttPoint, text ? std::atol(text) : 0, name);
+    return name;
+}
+
+tString tAdjustNetwork::ParameterGroupName(const char* text)
+{
+    tString name;
+    if (!adjust_network::RowName(ttTransformationParameterGroup, text ? std::atol(text) : 0, name))
+        return tDisplaySettings::GlobalNullString();
+    return name;
+}
+
+tString tAdjustNetwork::VarianceGroupName(const char* text)
+{
+    long id = 0, subKind = 0;
+    if (!text || std::sscanf(text, "%ld %ld", &id, &subKind) < 1) return tDisplaySettings::GlobalNullString();
+    const tTarkelSeams& seams = tTarkelSeams::Get();
+    const std::string suffix = seams.varianceGroupSuffix ? seams.varianceGroupSuffix(subKind) : std::string();
+    if (id == 0 && subKind == 0)
+        return seams.varianceGroupDefaultName ? tString(seams.varianceGroupDefaultName(0).c_str())
+                                              : tDisplaySettings::GlobalNullString();
+    if (id == 0 && subKind != 6) {
+        if (!seams.varianceGroupDefaultName) return tDisplaySettings::GlobalNullString();
+        return tString((seams.varianceGroupDefaultName(1) + suffix).c_str());
+    }
+    tString name;
+    if (!adjust_network::RowName(ttVarianceComponentGroup, id, name)) return tDisplaySettings::GlobalNullString();
+    return tString((std::string(name.GetString()) + suffix).c_str());
 }
 
 std::fenv_t tAdjustNetwork::MaskFloatingPoint()

@@ -142,6 +142,12 @@ public:
     static constexpr std::size_t kPairNameField = 25;
     static void EngineName(long id, char* field);
     static void EnginePairName(long a, long b, char* field);
+    // Names of the rows behind engine names: the Point row of the id in the text; the
+    // Transformation Parameter Group row (the null text when there is none); the Variance
+    // Component Group of "id sub-kind" (id 0 a default group), with the sub-kind's suffix.
+    static tString PointName(const char* text);
+    static tString ParameterGroupName(const char* text);
+    static tString VarianceGroupName(const char* text);
 
     // Floating-point exceptions raised inside the engine never reach the program: MaskFloatingPoint
     // saves the environment, clears the pending exceptions and stops every exception from trapping;

@@ -15,6 +15,7 @@
 #include "testing/TempDir.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/units/tConvert.h"
+#include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/Registry.h"
@@ -259,6 +260,37 @@ TEST_F(StationTable, AnEditedPointUpdatesItsStationAndADeletedOneMakesTheNetwork
     network.OnChange(&deleting);
     EXPECT_TRUE(network.Stale());
     EXPECT_EQ(g_engine.modified.size(), 1u);
+}
+
+TEST_F(StationTable, EngineNamesLeadBackToTheirRows)
+{
+    const long point = Point("Q7", "0.6", "-1.2", 0);
+    const long group = project.Execute("INSERT INTO [Transformation Parameter Group] (Name) VALUES ('Block A')");
+    const long variance = project.Execute("INSERT INTO [Variance Component Group] (Name, GroupType) VALUES ('Crew 2', 1)");
+    const std::string null = tDisplaySettings::GlobalNullString().GetString();
+    EXPECT_EQ(std::string(tAdjustNetwork::PointName(std::to_string(point).c_str()).GetString()), "Q7");
+    EXPECT_EQ(std::string(tAdjustNetwork::ParameterGroupName(std::to_string(group).c_str()).GetString()), "Block A");
+    EXPECT_EQ(std::string(tAdjustNetwork::ParameterGroupName("99999").GetString()), null);
+
+    tTarkelSeams::Get().varianceGroupDefaultName = [](int kind) { return kind == 0 ? std::string("GPS") : std::string("Terr"); };
+    tTarkelSeams::Get().varianceGroupSuffix = [](long subKind) { return subKind ? " /" + std::to_string(subKind) : std::string(); };
+    struct Case {
+        std::string text, name;
+    };
+    const Case cases[] = {
+        {"", null},
+        {"0 0", "GPS"},
+        {"0 3", "Terr /3"},
+        {std::to_string(variance) + " 2", "Crew 2 /2"},
+        {std::to_string(variance), "Crew 2"},
+        {"0 6", null},
+        {"99999 1", null},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::string(tAdjustNetwork::VarianceGroupName(c.text.c_str()).GetString()), c.name) << c.text;
+    // Without the group names every default group has the null text.
+    tTarkelSeams::Get() = tTarkelSeams();
+    EXPECT_EQ(std::string(tAdjustNetwork::VarianceGroupName("0 0").GetString()), null);
 }
 
 // Transverse Mercator on Bessel 1841 with a seven-parameter datum, and the same shift from Bessel
