@@ -9,6 +9,7 @@
 #include "adjust/shell/tTarkelSeams.h"
 #include "components/keltor/Keltor.h"
 #include "engine/base/tValueTypes.h"
+#include "graphics/tDorxQuastelDrawing.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/settings/tProjCfg.h"
 #include "platform/mfc/Prompter.h"
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace adjust_style_test {
@@ -328,6 +330,19 @@ int RecPrecision(int, const void* record)
     return 17;
 }
 
+std::vector<unsigned char> g_terrestrial;
+int RecGetTerrestrial(int, void* record)
+{
+    std::memset(record, 0x5A, 232);
+    return 0;
+}
+int RecSetTerrestrial(int, const void* record)
+{
+    const auto* b = static_cast<const unsigned char*>(record);
+    g_terrestrial.assign(b, b + 232);
+    return 0;
+}
+
 template <class T>
 T At(const std::vector<unsigned char>& bytes, std::size_t offset)
 {
@@ -403,6 +418,52 @@ TEST_F(AdjustStyles, TheEngineGetsTheStylesControlsOnceMoreWithoutGPSObservation
         EXPECT_EQ(At<double>(g_recorded.precision, 48), 1.96);
         network.CloseNetwork();
     }
+    SetKeltorNetworkCalls(previous);
+}
+
+TEST_F(AdjustStyles, GeoidCorrelationsTakeTheDiagonalOfThePlanDrawing)
+{
+    g_recorded = Recorded();
+    g_terrestrial.clear();
+    tKeltorNetworkCalls fake;
+    fake.OpenEmptyNetwork = &RecOpen;
+    fake.CloseNetwork = &RecClose;
+    fake.GetWeightingStrategy = &RecGetStrategy;
+    fake.SetWeightingStrategy = &RecSetStrategy;
+    fake.SetStationErrors = &RecStationErrors;
+    fake.SetAdjustmentControls = &RecControls;
+    fake.SetObservationDefaults = &RecDefaults;
+    fake.SetRelativePrecisionDefinition = &RecPrecision;
+    fake.GetTerrestrialObsDefaults = &RecGetTerrestrial;
+    fake.SetTerrestrialObsDefaults = &RecSetTerrestrial;
+    const tKeltorNetworkCalls previous = SetKeltorNetworkCalls(fake);
+    tDorxQuastelDrawing drawing;
+    tDorxQuastelDrawing* before = tDorxQuastelDrawing::TheModel();
+    tDorxQuastelDrawing::SetTheModel(&drawing);
+    for (auto [x, y, layer] : {std::tuple{10.0, 20.0, 1}, std::tuple{40.0, 60.0, 2}, std::tuple{500.0, 500.0, 3}}) {
+        tQuastelEntity e;
+        e.layer = layer;
+        e.coords.push_back({x, y});
+        // The third entity is deleted and does not count.
+        if (layer == 3) e.flags = 0;
+        drawing.AddEntity(e);
+    }
+    {
+        tAdjustNetwork network;
+        network.Attach();
+        ASSERT_TRUE(network.EnsureBuilt());
+        network.SetControls();
+        EXPECT_TRUE(g_terrestrial.empty()) << "without geoid correlations the defaults stay";
+        network.Controls().computeGeoidCorrelations = 1;
+        network.SetControls();
+        ASSERT_EQ(g_terrestrial.size(), 232u);
+        EXPECT_EQ(At<std::int32_t>(g_terrestrial, 220), 1);
+        EXPECT_DOUBLE_EQ(At<double>(g_terrestrial, 224), 50.0);
+        EXPECT_EQ(g_terrestrial[0], 0x5A) << "the rest of the engine's record is kept";
+        EXPECT_EQ(drawing.DrawingDepth(), 0);
+        network.CloseNetwork();
+    }
+    tDorxQuastelDrawing::SetTheModel(before);
     SetKeltorNetworkCalls(previous);
 }
 
