@@ -8,7 +8,12 @@
 #include "adjust/shell/tAdjustUserWeights.h"
 #include "adjust/shell/tTarkelSeams.h"
 #include "components/keltor/Keltor.h"
+#include "components/desktopfw/app/DesktopResources.h"
+#include "components/desktopfw/app/tMainLibraryDlg.h"
+#include "engine/base/TempHeap.h"
 #include "engine/base/tValueTypes.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/Wnd.h"
 #include "graphics/tDorxQuastelDrawing.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/settings/tProjCfg.h"
@@ -259,6 +264,27 @@ TEST_F(AdjustStyles, TheLibraryMakesItsDefaultStylesAndEditsOnlyWhatMayBeWritten
     EXPECT_EQ(captions, (std::vector<std::string>{std::string(LoadStr(55031)) + " (read only)", LoadStr(55031), "Made",
                                                   "Copied"}));
     EXPECT_EQ(library.DefaultStylesExist(), 1);
+}
+
+TEST_F(AdjustStyles, TheLibraryDialogListsTheThreeDefaultStyles)
+{
+    tAdjustStyleLibrary library;
+    CScriptedFrontEnd frontEnd;
+    CFrontEndScope frontEndScope(frontEnd);
+    std::vector<std::string> listed;
+    frontEnd.Add([&listed](CWnd& w) {
+        auto* list = static_cast<CListBox*>(w.GetDlgItem(IDC_DESKTOP_LIBRARY_LIST));
+        for (int i = 0; list && i < list->GetCount(); ++i) listed.push_back(list->GetText(i).GetString());
+        static_cast<CButton*>(w.GetDlgItem(IDCANCEL))->Click();
+    });
+    tMainLibraryDlg dialog(&library);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    std::vector<std::string> expected;
+    for (unsigned id : tAdjustStyleLibrary::kDefaultNames) expected.push_back(LoadStr(id));
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> sorted = listed;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, expected);
 }
 
 TEST_F(AdjustStyles, ActivatingAStyleReadsItOverTheNetworksStyle)
