@@ -16,6 +16,16 @@
 #include <cctype>
 #include <cstring>
 
+// The Point record set, with its name fitting reachable for edits that skip the recompute.
+class tAdjustPointRS : public tZorPointRS {
+public:
+    HRESULT UpdateWithoutRecompute()
+    {
+        FitName();
+        return tViewRS::Update();
+    }
+};
+
 namespace adjust_stations {
 
 const tTolvarWorldTransformer* Projection()
@@ -81,7 +91,7 @@ void tAdjustStationTable::Clear()
 void tAdjustStationTable::OpenPoints()
 {
     if (pointRS_) return;
-    pointRS_ = std::make_unique<tZorPointRS>();
+    pointRS_ = std::make_unique<tAdjustPointRS>();
     pointRS_->Open(nullptr, 3, 3, 512);
 }
 
@@ -100,6 +110,39 @@ bool tAdjustStationTable::SeekPoint(long pointID)
 const tZorPointTbl* tAdjustStationTable::CurrentPoint() const
 {
     return pointRS_ && pointRS_->IsOpen() ? &pointRS_->RowData() : nullptr;
+}
+
+tZorPointTbl* tAdjustStationTable::CurrentPoint()
+{
+    return pointRS_ && pointRS_->IsOpen() ? &pointRS_->RowData() : nullptr;
+}
+
+void tAdjustStationTable::EditPoint()
+{
+    if (pointRS_ && pointRS_->IsOpen()) pointRS_->Edit();
+}
+
+long tAdjustStationTable::EndEditPoint(bool recompute)
+{
+    if (!pointRS_ || !pointRS_->IsOpen()) return E_FAIL;
+    // The stored queries find held points by the boolean: it follows the horizontal fix flag.
+    tZorPointTbl& row = pointRS_->RowData();
+    row.fHorizontalFixed = row.NetworkFlowOut ? 1 : 0;
+    return recompute ? pointRS_->Update() : pointRS_->UpdateWithoutRecompute();
+}
+
+void tAdjustStationTable::StationToCoordinates(const KT_Station& record, tNEE& nee, tLLH& llh)
+{
+    llh = tLLH(tConvert::DLLLatLongToRadians(record.latitude), tConvert::DLLLatLongToRadians(record.longitude),
+               record.ellipsoidalHeight);
+    const tNEE orientated(record.northing, record.easting, record.elevation);
+    if (const tTolvarWorldTransformer* projection = adjust_stations::Projection()) {
+        tTolvarWorldCoord grid(projection);
+        grid.AsOrientatedNEE(orientated, kNullDouble);
+        nee = grid.AsNEE();
+    } else {
+        nee = orientated;
+    }
 }
 
 std::int32_t tAdjustStationTable::FindStation(long pointID) const

@@ -14,6 +14,7 @@
 #include <vector>
 
 class tZorPointRS;
+class tAdjustPointRS;
 struct tZorPointTbl;
 
 // What an observation applies to the stations of the points it touches.
@@ -58,6 +59,11 @@ public:
     void ClosePoints();
     bool SeekPoint(long pointID);
     const tZorPointTbl* CurrentPoint() const;
+    tZorPointTbl* CurrentPoint();
+    // Edits the current point row; ends with the point record set's update (which recomputes the
+    // derived coordinates) or, without recompute, its name fitting and a plain row update.
+    void EditPoint();
+    long EndEditPoint(bool recompute);
 
     int StationCount() const { return static_cast<int>(order_.size()); }
     std::int32_t PointIdAt(int i) const { return order_[static_cast<std::size_t>(i)]; }
@@ -75,6 +81,9 @@ public:
     bool HorizontalCounts();
     bool HeightsCount();
 
+    // The adjusted coordinates of a station record: local latitude, longitude (radians) and
+    // height, and grid northing, easting and elevation.
+    static void StationToCoordinates(const KT_Station& record, tNEE& nee, tLLH& llh);
     // The station record of a point row on the network's datum.
     void StationFromRow(const tZorPointTbl& row, KT_Station& record) const;
     static std::int32_t PointFixedMask(const tZorPointTbl* row);
@@ -90,6 +99,6 @@ private:
     std::unique_ptr<tSkipList2<std::string, char>> names_;
     std::unique_ptr<tSkipList2<std::int32_t, Entry>> points_;
     std::vector<std::int32_t> order_;
-    std::unique_ptr<tZorPointRS> pointRS_;
+    std::unique_ptr<tAdjustPointRS> pointRS_;
     long pointTableID_ = 0;
 };

@@ -180,6 +180,16 @@ TEST_F(StationTable, AStationHoldsThePointsCoordinatesAndItsHeldAndKnownComponen
     EXPECT_FALSE(stations.GetEntry(4242, entry));
     EXPECT_EQ(entry.station, 0);
 
+    // The record's coordinates come back as the point's.
+    tNEE nee;
+    tLLH llh;
+    tAdjustStationTable::StationToCoordinates(a, nee, llh);
+    EXPECT_NEAR(llh.Latitude(), 0.6 * std::acos(-1.0) / 180.0, 1e-15);
+    EXPECT_EQ(llh.Height(), 52.5);
+    EXPECT_NEAR(nee.North(), 1000.0, 1e-6);
+    EXPECT_NEAR(nee.East(), 2000.0, 1e-6);
+    EXPECT_NEAR(nee.Elevation(), 41.25, 1e-9);
+
     // No point, and a geoid height at a point without a station, make no station.
     ASSERT_TRUE(stations.CreateStation(0, station, tObservationMask::Vector(), false));
     EXPECT_EQ(station, 0);
@@ -260,6 +270,28 @@ TEST_F(StationTable, AnEditedPointUpdatesItsStationAndADeletedOneMakesTheNetwork
     network.OnChange(&deleting);
     EXPECT_TRUE(network.Stale());
     EXPECT_EQ(g_engine.modified.size(), 1u);
+}
+
+TEST_F(StationTable, APointEditedThroughTheTableIsWrittenWithOrWithoutItsRecompute)
+{
+    const long id = Point("K1", "0.6", "-1.2", 0);
+    tAdjustStationTable& stations = network.Stations();
+    EXPECT_EQ(stations.EndEditPoint(true), E_FAIL) << "no record set open";
+    stations.OpenPoints();
+    ASSERT_TRUE(stations.SeekPoint(id));
+    stations.EditPoint();
+    stations.CurrentPoint()->NetworkFlowOut = 2;
+    EXPECT_EQ(stations.EndEditPoint(false), S_OK);
+    // The boolean the stored queries read follows the horizontal fix flag.
+    const std::string held = "SELECT COUNT(*) FROM Point WHERE fHorizontalFixed <> 0 AND PointID = " + std::to_string(id);
+    EXPECT_EQ(project.Rows(held), std::vector<std::string>{"1"});
+    ASSERT_TRUE(stations.SeekPoint(id));
+    EXPECT_EQ(stations.CurrentPoint()->NetworkFlowOut, 2);
+    EXPECT_EQ(tAdjustStationTable::PointFixedMask(stations.CurrentPoint()), 3 | 8);
+    EXPECT_EQ(tAdjustStationTable::PointOpenMask(stations.CurrentPoint()), 3 | 8 | 4);
+    stations.ClosePoints();
+    EXPECT_FALSE(stations.SeekPoint(id));
+    EXPECT_EQ(tAdjustStationTable::PointFixedMask(nullptr), 0);
 }
 
 TEST_F(StationTable, EngineNamesLeadBackToTheirRows)
