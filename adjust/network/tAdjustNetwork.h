@@ -76,6 +76,7 @@ public:
     tParameterGroupList& ParameterGroups();
     tErrorEllipseStore& Ellipses() { return ellipses_; }
     tGroupWeights& GroupWeights() { return weights_; }
+    tAdjustUserWeights& GroupWeight(int kind) { return weights_.Weights(kind); }
     tAdjustSettings& Settings() { return settings_; }
     tAdjustWeightingSettings& Weighting() { return weighting_; }
     tAdjustWeightingEntry& Entry(int kind) { return weighting_.entries[kind]; }

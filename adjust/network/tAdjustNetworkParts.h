@@ -3,6 +3,8 @@
 // heights, groups, error ellipses and user weights in the engine. The network attaches them when
 // it opens an engine network, passes them the project's change events, and detaches and empties
 // them when it closes the engine network. Each part keeps its own rows.
+#include "adjust/shell/tAdjustUserWeights.h"
+
 class tAdjustNetwork;
 class tCRUDEvent;
 
@@ -40,5 +42,21 @@ class tVarianceComponentGroupList : public tAdjustNetworkPart {};
 class tParameterGroupList : public tAdjustNetworkPart {};
 // The confidence regions of the last adjustment.
 class tErrorEllipseStore : public tAdjustNetworkPart {};
-// The user weights of the three group kinds.
-class tGroupWeights : public tAdjustNetworkPart {};
+// The user weights of the three group kinds (0 GPS, 1 terrestrial, 2 geoid), read from the
+// project configuration when the network attaches its parts.
+class tGroupWeights : public tAdjustNetworkPart {
+public:
+    tGroupWeights()
+    {
+        for (int kind = 0; kind < 3; ++kind) weights_[kind].Reset(kind);
+    }
+    void Attach(tAdjustNetwork* network) override
+    {
+        tAdjustNetworkPart::Attach(network);
+        for (tAdjustUserWeights& weights : weights_) weights.Load();
+    }
+    tAdjustUserWeights& Weights(int kind) { return weights_[kind]; }
+
+private:
+    tAdjustUserWeights weights_[3];
+};

@@ -211,6 +211,9 @@ TEST_F(AdjustShell, OnlyTheEngineVersionThisLibrarySpeaksGetsANetwork)
     tProjCfg::Delete(section, tString("Terr Scalar Value"));
     tProjCfg::Put(section, tString("Geoid Scalar Strategy"), 2);
     tProjCfg::Put(section, tString("Geoid Scalar Value"), 4);
+    // The user weights of each group kind come from their own section when the parts attach.
+    tProjCfg::Put(tString("Adjustment User Weights 1"), tString("Global"), 20000.0);
+    tProjCfg::Put(tString("Adjustment User Weights 2"), tString("Global"), 2.5);
     ss->Open(tString(project.Folder()));
     tAdjustNetwork* network = tAdjustNetwork::TheNetwork();
     EXPECT_EQ(network->Mode(), 0);
@@ -219,6 +222,11 @@ TEST_F(AdjustShell, OnlyTheEngineVersionThisLibrarySpeaksGetsANetwork)
     EXPECT_EQ(network->Entry(2).strategy, 2);
     EXPECT_EQ(network->Entry(2).weighting, 4);
     EXPECT_EQ(network->Entry(2).groupKind, 2);
+    ASSERT_TRUE(network->EnsureBuilt());
+    for (int kind = 0; kind < 3; ++kind) EXPECT_EQ(network->GroupWeight(kind).Index(), kind);
+    EXPECT_DOUBLE_EQ(network->GroupWeight(0).GlobalWeight(), 1.0);
+    EXPECT_DOUBLE_EQ(network->GroupWeight(1).GlobalWeight(), 10000.0);
+    EXPECT_DOUBLE_EQ(network->GroupWeight(2).GlobalWeight(), 2.5);
     ss->Close();
     delete ss;
 }
