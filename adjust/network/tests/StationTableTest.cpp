@@ -6,6 +6,9 @@
 #include "adjust/network/tAdjustNetwork.h"
 #include "adjust/network/tAdjustStationTable.h"
 #include "adjust/shell/tTarkelSeams.h"
+#include "components/csdb/CsdCsib.h"
+#include "components/csdb/CsdRecord.h"
+#include "components/csdb/CsdStore.h"
 #include "components/keltor/Keltor.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/tLumaricPublisher.h"
@@ -24,6 +27,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -412,6 +416,88 @@ TEST_F(StationTable, TheEngineGetsWGS84PositionsOfLocalPointsAndThumpedHeightsOn
     ASSERT_EQ(g_engine.created.size(), 3u);
     EXPECT_NEAR(g_engine.created[2].ellipsoidalHeight, wgs[2], 0.001);
     EXPECT_NEAR(g_engine.created[2].ellipsoidalHeight - 500.0, wgs[2] - 500.0, 0.001);
+}
+
+// A block as the coordinate system component hands it over.
+COleVariant BlockVariant(const std::vector<std::uint8_t>& block)
+{
+    SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(block.size()));
+    void* data = nullptr;
+    SafeArrayAccessData(array, &data);
+    std::memcpy(data, block.data(), block.size());
+    SafeArrayUnaccessData(array);
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_ARRAY | VT_UI1;
+    v.parray = array;
+    COleVariant out;
+    out.Attach(v);
+    return out;
+}
+
+TEST_F(StationTable, ASeededSystemGivesTheEngineItsDatumAndWGS84PositionsAsPROJDoes)
+{
+    // Amersfoort / RD New of the seeded coordinate system database: Bessel 1841, with a
+    // seven-parameter transformation to WGS-84.
+    std::string error;
+    const auto seed = csdb::LoadDatabase(CSDB_SEED_FILE, &error);
+    ASSERT_TRUE(seed) << error;
+    csdb::RecordPtr zone;
+    for (const csdb::RecordPtr& r : seed->OfFamily(csdb::kFamilyZone))
+        if (r->systemNumber == 1202) zone = r;
+    ASSERT_TRUE(zone);
+    std::vector<std::uint8_t> block;
+    ASSERT_TRUE(csdb::BuildCsib11(*zone, nullptr, nullptr, block, "/nonexistent/", &error)) << error;
+    COleVariant csib = BlockVariant(block);
+    tTolvarWorldTransformer system;
+    ASSERT_EQ(system.LoadCSIB(csib, tString("RD New")), 1);
+    const tTolvarGeoParameters p = system.GeoParameters();
+    ASSERT_EQ(p.DatumMethodID(), tTolvarGeoParameters::dmSevenParameter);
+    project.Master().SetProjection(&system, 0, true);
+
+    const long id = project.Execute(
+        "INSERT INTO Point (Name, Latitude, Longitude, EllipsoidHeight, Elevation, NetworkFlowOut, FlowOut2, FlowOut3) "
+        "VALUES ('RD', 52.15616, 5.38763, 43.0, 0.0, 1, 0, 3)");
+
+    // The local datum: the seeded ellipsoid's axes, the seeded datum's name for reports, no geoid.
+    network.Invalidate();
+    std::int32_t station = 0;
+    ASSERT_TRUE(network.Stations().CreateStation(id, station, tObservationMask::Vector(), false));
+    const tAdjustSettings& settings = network.Settings();
+    const unsigned char* d = settings.Definition().bytes;
+    EXPECT_DOUBLE_EQ(keltor_layout::ReadDouble(d, keltor_layout::kSemiMajorAxis), 6377397.155);
+    EXPECT_NEAR(keltor_layout::ReadDouble(d, keltor_layout::kSemiMinorAxis), 6377397.155 * (1 - 1 / 299.1528128), 1e-6);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(d + tAdjustSettings::kDatumField)), "Local");
+    EXPECT_EQ(std::string(settings.DatumName().GetString()), std::string(p.DatumName()));
+    EXPECT_FALSE(std::string(p.DatumName()).empty());
+    EXPECT_FALSE(settings.HasGeoid());
+    ASSERT_EQ(g_engine.created.size(), 1u);
+    EXPECT_NEAR(g_engine.created[0].latitude, 52.15616, 1e-12);
+    EXPECT_EQ(g_engine.created[0].ellipsoidalHeight, 43.0);
+
+    // WGS-84: PROJ moves the point with the seeded transformation's own parameters (PROJ's
+    // position vector rotations are the engine's, negated).
+    network.SetMode(1);
+    ASSERT_TRUE(network.Stations().CreateStation(id, station, tObservationMask::Vector(), false));
+    EXPECT_DOUBLE_EQ(keltor_layout::ReadDouble(d, keltor_layout::kSemiMajorAxis), 6378137.0);
+    EXPECT_EQ(std::string(settings.DatumName().GetString()), "WGS-84");
+    constexpr double kSeconds = 206264.80624709636;
+    char towgs84[300];
+    std::snprintf(towgs84, sizeof towgs84, "+towgs84=%.6f,%.6f,%.6f,%.9f,%.9f,%.9f,%.9f", p.DatumTranslationX(),
+                  p.DatumTranslationY(), p.DatumTranslationZ(), -p.DatumRotationX() * kSeconds,
+                  -p.DatumRotationY() * kSeconds, -p.DatumRotationZ() * kSeconds, (p.DatumScaleFactor() - 1) * 1e6);
+    const std::vector<double> wgs =
+        RunTool(std::string("cs2cs --3d -f %.12f +proj=longlat +ellps=bessel ") + towgs84 + " +to +proj=longlat +datum=WGS84",
+                "5.38763 52.15616 43.0\n");
+    ASSERT_GE(wgs.size(), 3u) << "cs2cs did not answer";
+    ASSERT_EQ(g_engine.created.size(), 2u);
+    // 2e-9 degrees (0.15 mm): the geodetic engine's longitude is 1.25e-9 degrees from PROJ's here.
+    EXPECT_NEAR(g_engine.created[1].longitude, wgs[0], 2e-9);
+    EXPECT_NEAR(g_engine.created[1].latitude, wgs[1], 2e-9);
+    EXPECT_NEAR(g_engine.created[1].ellipsoidalHeight, wgs[2], 0.001);
+    // The point is held horizontally and in its ellipsoidal height on both datums.
+    EXPECT_EQ(g_engine.created[0].fixedMask, 3 | 4);
+    EXPECT_EQ(g_engine.created[1].fixedMask, 3 | 4);
 }
 
 } // namespace station_table_test
