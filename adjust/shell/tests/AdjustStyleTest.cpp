@@ -20,10 +20,12 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/Registry.h"
+#include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <cstring>
 #include <numbers>
@@ -34,6 +36,32 @@
 namespace adjust_style_test {
 
 const double kSecond = std::numbers::pi / (180.0 * 3600.0);
+
+// The values of one registry key of the user hive as python3 reads the hive file on its own
+// ("name kind value" a line, in stored order); the key is given by its last three levels.
+std::string HiveValues(const std::string& a, const std::string& b, const std::string& c)
+{
+    const std::string program =
+        "import shlex,sys\n"
+        "key=[]\n"
+        "for line in open(sys.argv[1], encoding='utf-8'):\n"
+        "    t=shlex.split(line)\n"
+        "    if not t: continue\n"
+        "    if t[0]=='key': key=t[1:]\n"
+        "    elif t[0]=='value' and [k.lower() for k in key[-3:]]==[k.lower() for k in sys.argv[2:5]]:\n"
+        "        print(t[1], t[2], ' '.join(t[3:]))\n";
+    suite_testing::TempDir dir;
+    std::ofstream(dir.path() + "/read.py") << program;
+    const std::string command = "/usr/bin/python3 '" + dir.path() + "/read.py' '" + win::RegistryStore::folder() +
+                                "/user.hive' '" + a + "' '" + b + "' '" + c + "'";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
 
 class AdjustStyles : public ::testing::Test {
 protected:
@@ -88,6 +116,20 @@ TEST_F(AdjustStyles, AStyleRoundTripsFieldByFieldWithAnglesInSecondsAndNullsKept
     EXPECT_NEAR(stored, 0.001, 1e-15);
     // The geoid category is not stored.
     EXPECT_FALSE(tAppConfig::Get(section, tString("Geoid Error in HI"), stored));
+    // The hive file as an outside reader finds it: the style under Style Library\Adjustment\,
+    // every value in the order written, angles in seconds, the null real as the null text.
+    const std::string hive = HiveValues("Style Library", "Adjustment", "Field");
+    EXPECT_NE(hive.find("ReducedColumnProfile dword 0\nRestrictCovariantTerms dword 1\n"), std::string::npos) << hive;
+    EXPECT_NE(hive.find("MaximumIterations dword 25\nHzPrecisionDisplay dword 1\n"), std::string::npos) << hive;
+    EXPECT_NE(hive.find("DefaultAngles sz 0.500000000000\nDefaultAzimuths sz 3.000000000000\n"), std::string::npos)
+        << hive;
+    EXPECT_NE(hive.find("DefaultOneWayAngles sz <Null>\n"), std::string::npos) << hive;
+    EXPECT_NE(hive.find("ProportionalEDMDistances sz 3.500000000000\nGPS Error in HI sz 0.002000000000\n"
+                        "GPS Error in Centering sz 0.003000000000\nTerr Error in HI sz 0.001500000000\n"
+                        "Terr Error in Centering sz 0.001000000000\n"),
+              std::string::npos)
+        << hive;
+    EXPECT_EQ(hive.find("Geoid Error"), std::string::npos) << hive;
 
     tAdjustStyle back;
     back.Read(tString("Field"));
@@ -197,6 +239,18 @@ TEST_F(AdjustStyles, UserWeightsAreClampedCachedOnReadAndSavedInGroupOrder)
         else if (inside && line.find('=') != std::string::npos) names += line.substr(0, line.find('=')) + " ";
     }
     EXPECT_EQ(names, "Global VCGID30 VCGID31 VCGID70 VCGID123 ");
+    // python3's configparser reads the same section, every value a number.
+    std::string parsed;
+    const std::string command =
+        "/usr/bin/python3 -c \"import configparser,sys; c=configparser.RawConfigParser(); c.optionxform=str; "
+        "c.read(sys.argv[1]); print(' '.join('%s=%g' % (k, float(v)) for k, v in c.items(sys.argv[2])))\" '" +
+        project.Folder() + "/qvx_v160.ini' 'Adjustment User Weights 1'";
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe)) parsed += buffer;
+        pclose(pipe);
+    }
+    EXPECT_EQ(parsed, "Global=3 VCGID30=0.25 VCGID31=0.5 VCGID70=1.5 VCGID123=4\n");
 
     tAdjustUserWeights copy = weights;
     EXPECT_TRUE(copy == weights);
