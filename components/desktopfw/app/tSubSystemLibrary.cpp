@@ -18,7 +18,7 @@ tSubSystemLibrary::tSubSystemLibrary(int subsystemType) : type_(subsystemType)
         section_ = "Ferrix";
         break;
     case 1:
-        keyPrefix_ = "Style Library\\Adjust\\";
+        keyPrefix_ = "Style Library\\Adjustment\\";
         section_ = "Adjustment";
         break;
     default: {

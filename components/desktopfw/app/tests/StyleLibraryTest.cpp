@@ -39,6 +39,7 @@ TEST(StyleLibraryTest, DefaultsAndTheActiveStyleAreKeptPerSubsystem)
     adjust.SetProjectFolder(folder);
     EXPECT_EQ(adjust.ProjectSection(), tString("Adjustment"));
     EXPECT_EQ(SettingsStyleLibrary(0).KeyPrefix(), tString("Style Library\\Ferrix\\"));
+    EXPECT_EQ(adjust.KeyPrefix(), tString("Style Library\\Adjustment\\"));
 
     // Nothing yet: no defaults, no active style.
     EXPECT_EQ(adjust.IsInitialized(), 0);

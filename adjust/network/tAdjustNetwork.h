@@ -1,0 +1,192 @@
+#pragma once
+// The adjustment network of the open project and sole owner of the one engine network. The engine
+// network is built lazily and from scratch: an accessor that needs it closes a stale network, opens
+// an empty one and loads it from the project. Changes of concerned rows, a change of the datum mode
+// and system event 4 make it stale; nothing is patched in the engine.
+#include "adjust/network/tAdjustNetworkParts.h"
+#include "adjust/network/tAdjustSettings.h"
+#include "adjust/network/tAdjustStationTable.h"
+#include "adjust/shell/tAdjustStyle.h"
+#include "engine/base/tString.h"
+
+#include <cfenv>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class tCRUDEvent;
+struct tSystemEvent;
+
+// The weighting of one group kind (0 GPS, 1 terrestrial, 2 geoid): the strategy, and the weighting
+// kind: 1 no scaling, 2 the engine's computed scalar, 3 the user's scalar, 4 computed with repeated
+// adjustments (passed to the engine as 2).
+struct tAdjustWeightingEntry {
+    std::int32_t strategy = 1;
+    std::int32_t weighting = 1;
+    std::int32_t groupKind = 0;
+};
+
+// The project's weighting settings: one entry per group kind and the datum mode (1 WGS-84, 0 the
+// local datum).
+struct tAdjustWeightingSettings {
+    tAdjustWeightingEntry entries[3];
+    std::int32_t mode = 1;
+    tAdjustWeightingSettings();
+    // Section "Adjustment" of the project configuration file; absent values keep the defaults.
+    void Load();
+    void Save() const;
+};
+
+class tAdjustNetwork {
+public:
+    tAdjustNetwork();
+    virtual ~tAdjustNetwork();
+    tAdjustNetwork(const tAdjustNetwork&) = delete;
+    tAdjustNetwork& operator=(const tAdjustNetwork&) = delete;
+
+    // The one network of the open adjustment subsystem; null while it is closed.
+    static tAdjustNetwork* TheNetwork();
+    static void SetTheNetwork(tAdjustNetwork* network);
+
+    // Copies the project's settings in; 0 when an engine network exists already, else 1.
+    int Attach();
+
+    void OpenNetwork();
+    void MakeFolders();
+    void CloseNetwork();
+    // Drives the network to built; 0 at once after a failed load.
+    int EnsureBuilt();
+    int IsReady() const { return opened_ && !loadError_; }
+    // As EnsureBuilt; after a failed load shows the load message and answers 0.
+    int CheckBuilt();
+    int IsCurrent() const { return !stale_ && !loadError_; }
+    void Invalidate();
+    void ClearLoadError();
+    void RequestCompute();
+    // Loading fails: the message CheckBuilt shows (help id 0: a plain message box).
+    void SetLoadError(const tString& message, std::int32_t helpID = 0);
+    // Loads the opened empty network from the project.
+    int LoadFromProject();
+
+    // Accessors; those that need the network build it first.
+    tAdjustStationTable& Stations();
+    tNetObservations& Observations();
+    tObservedGeoidHeights& GeoidHeights();
+    tVarianceComponentGroupList& VarianceGroups();
+    tParameterGroupList& ParameterGroups();
+    tErrorEllipseStore& Ellipses() { return ellipses_; }
+    tGroupWeights& GroupWeights() { return weights_; }
+    tAdjustUserWeights& GroupWeight(int kind) { return weights_.Weights(kind); }
+    tAdjustSettings& Settings() { return settings_; }
+    tAdjustWeightingSettings& Weighting() { return weighting_; }
+    tAdjustWeightingEntry& Entry(int kind) { return weighting_.entries[kind]; }
+    // The weighting kind the engine is given: 4 (repeated adjustments) goes as 2.
+    static int EffectiveKind(const tAdjustWeightingEntry& entry) { return entry.weighting == 4 ? 2 : entry.weighting; }
+    // The copy of the active adjustment style and its parts.
+    tAdjustStyle& Style() { return style_; }
+    void SetStyle(const tAdjustStyle& style) { style_ = style; }
+    tAdjustStationError& StationErrors(int kind) { return style_.stationErrors[kind]; }
+    tAdjustControls& Controls() { return style_.controls; }
+    tAdjustRelativePrecision& RelativePrecision() { return style_.precision; }
+    tAdjustObservationDefaults& ObservationDefaults() { return style_.observationDefaults; }
+    int Mode() const { return weighting_.mode; }
+    void SetMode(int mode);
+    int Finished() const { return finishedWithData_; }
+    int SettingsCheck() const { return settings_.IsCoordinateTypeOne(); }
+
+    // Passes the style's controls and the weighting settings to the engine; the status of the
+    // last call, 0 when the network is not opened.
+    int SetControls();
+    // The length of the diagonal of the plan drawing's extent; 0 without a drawing or entities.
+    static double DrawingDiagonal();
+    // Engine settings: the weighting strategy record of a group kind (104 bytes).
+    int GetWeightingStrategy(int selector, int groupKind, void* record104);
+    int SetWeightingStrategy(int groupKind, const void* record104);
+
+    // The parts as they are, without building the network (for the parts themselves).
+    tNetObservations& ObservationsAsTheyAre() { return observations_; }
+    // Event handlers (the subsystem subscribes them).
+    void OnSystemEvent(tSystemEvent* event);
+    void OnChange(tCRUDEvent* event);
+    void OnEngineNotify(long code, void* data);
+
+    // The point whose station loading held to fix the datum (0 when none).
+    std::int32_t AnchorPointID() const { return anchorPointID_; }
+    void SetAnchorPointID(std::int32_t id) { anchorPointID_ = id; }
+    // State, for the parts and the commands.
+    int Handle() const { return handle_; }
+    int Opened() const { return opened_; }
+    int Stale() const { return stale_; }
+    int NeedsLoad() const { return needsLoad_; }
+    int LoadError() const { return loadError_; }
+    int NeedsCompute() const { return needsCompute_; }
+    int Adjusted() const { return adjusted_; }
+    const tString& LoadMessage() const { return loadMessage_; }
+    // The project's adjustment folder the engine writes its logs and reports to, or the empty
+    // text unless the application setting "ShowKeltorReports" of section "Pragmas" is on.
+    std::string EngineFolder() const;
+
+    // Shared conversions. The null real stays null throughout.
+    static double NormalizeAngle(double radians);
+    static double BearingFromDegrees(double degrees);
+    static double DegreesFromBearing(double radians);
+    static double RadiansToDLLAngle(double radians);
+    static double DLLLatLongToRadians(double degrees);
+    static double DLLResidualToRadians(double seconds);
+    static double DLLToScale(double scale);
+    static double NullAsZero(double value);
+    static double SecondsFromRadians(double radians);
+    static double ScaleOrOne(double value);
+    // The id as an engine name: written with "%ld" into a field of 22 characters whose last byte
+    // is always 0; a pair "%ld %ld" into a field of 25.
+    static constexpr std::size_t kNameField = 22;
+    static constexpr std::size_t kPairNameField = 25;
+    static void EngineName(long id, char* field);
+    static void EnginePairName(long a, long b, char* field);
+    // Names of the rows behind engine names: the Point row of the id in the text; the
+    // Transformation Parameter Group row (the null text when there is none); the Variance
+    // Component Group of "id sub-kind" (id 0 a default group), with the sub-kind's suffix.
+    static tString PointName(const char* text);
+    static tString ParameterGroupName(const char* text);
+    static tString VarianceGroupName(const char* text);
+
+    // Floating-point exceptions raised inside the engine never reach the program: MaskFloatingPoint
+    // saves the environment, clears the pending exceptions and stops every exception from trapping;
+    // RestoreFloatingPoint clears what the engine raised and puts the saved environment back.
+    static std::fenv_t MaskFloatingPoint();
+    static void RestoreFloatingPoint(const std::fenv_t& saved);
+
+private:
+    static int EngineCallback(void* a, void* b, void* code, void* data);
+
+    std::int32_t anchorPointID_ = 0;
+    std::int32_t handle_ = 0;
+    int opened_ = 0;
+    int stale_ = 0;
+    int needsLoad_ = 1;
+    int resultsCollected_ = 0;
+    int iterating_ = 0;
+    int iterationRequested_ = 0;
+    tString loadMessage_;
+    std::int32_t loadHelpID_ = 0;
+    tAdjustStationTable stations_;
+    tNetObservations observations_;
+    tObservedGeoidHeights geoidHeights_;
+    tAdjustSettings settings_;
+    tVarianceComponentGroupList varianceGroups_;
+    tParameterGroupList parameterGroups_;
+    tErrorEllipseStore ellipses_;
+    tGroupWeights weights_;
+    tAdjustStyle style_;
+    tAdjustWeightingSettings weighting_;
+    int lastIteration_ = -1;
+    int finishedWithData_ = 0;
+    int finished_ = 0;
+    int loadError_ = 0;
+    int adjusted_ = 0;
+    std::int32_t computationStatus_ = 0;
+    std::int32_t terrestrialMessage_ = 0;
+    int reportProduced_ = 0;
+    int needsCompute_ = 0;
+    int showReports_ = 0;
+};

@@ -1,0 +1,7 @@
+#include "adjust/shell/tTarkelSeams.h"
+
+tTarkelSeams& tTarkelSeams::Get()
+{
+    static tTarkelSeams seams;
+    return seams;
+}

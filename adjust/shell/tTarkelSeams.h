@@ -1,0 +1,39 @@
+#pragma once
+// Calls from the adjustment library into its parts that come later. Each entry is empty until the
+// part that owns it fills it when the library loads; tests script them. An empty entry answers as
+// its comment says.
+#include <functional>
+#include <string>
+
+class tAdjustStyle;
+class tInsetSheet;
+class tInset;
+class tAdjustNetwork;
+
+struct tTarkelSeams {
+    // The adjusted point panel of a point (its Point record id) for the property inset sheet.
+    // Empty: no panel is added.
+    std::function<tInset*(long pointID)> adjustedPointPanel;
+    // The adjustment style property sheet, modal over a copy of a style with the caption given;
+    // answers IDOK or IDCANCEL. Empty: IDCANCEL.
+    std::function<int(tAdjustStyle& style, const std::string& caption, bool readOnly)> adjustStyleSheet;
+    // Loads the opened empty engine network from the project: stations, observations, groups and
+    // the first computation. Answers 1 when loaded; on failure the network's load error is set.
+    // Empty: loads nothing and answers 1.
+    std::function<int(tAdjustNetwork& network)> loadFromProject;
+    // An engine notification during a computation or adjustment (code, data).
+    // Empty: ignored.
+    std::function<void(tAdjustNetwork& network, long code, void* data)> onEngineNotify;
+    // The default variance component group name of a group kind, and the suffix of a sub-kind.
+    // Empty: the null text.
+    std::function<std::string(int kind)> varianceGroupDefaultName;
+    std::function<std::string(long subKind)> varianceGroupSuffix;
+    // The global user weight of a group kind put into its 104-byte weighting strategy record.
+    // Empty: the record keeps its scalar of 1.0.
+    std::function<void(tAdjustNetwork& network, int kind, void* record104)> setGlobalScalar;
+    // The user weights of a group kind passed to the engine per variance component group.
+    // Empty: nothing is passed.
+    std::function<void(tAdjustNetwork& network, int kind)> pushUserScalars;
+
+    static tTarkelSeams& Get();
+};
