@@ -8,7 +8,7 @@
 #include "baseline/engine/util/progress.h"
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -28,8 +28,10 @@ std::int64_t fsearch_now()
 {
     if (fsearch_clock())
         return fsearch_clock()();
-    using namespace std::chrono;
-    return duration_cast<seconds>(steady_clock::now().time_since_epoch()).count();
+    // Whole seconds only: the coarse monotonic clock is read without the cost of the precise one.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<std::int64_t>(now.tv_sec);
 }
 
 double fsearch_round_half_away(double v)
@@ -183,13 +185,15 @@ std::int16_t fsearch_enumerate(CandidateSearch* s, std::int16_t depth)
     for (int step = 0; step <= 2 * window; ++step) {
         const int offset = (step + 1) / 2 * (step % 2 == 1 ? -1 : 1);
         const double integer = e.nearest + offset;
-        const bool odd = std::fmod(std::fabs(integer), 2.0) == 1.0;
-        if (linked && std::fmod(std::fabs(linkedInteger + integer), 2.0) == 1.0)
-            continue;
-        if (e.link == -2 && odd)
-            continue;
-        if (e.link == -3 && !odd)
-            continue;
+        if (e.link != -1) {
+            const long long whole = std::llround(integer);
+            if (linked && ((std::llround(linkedInteger) + whole) & 1) != 0)
+                continue;
+            if (e.link == -2 && (whole & 1) != 0)
+                continue;
+            if (e.link == -3 && (whole & 1) == 0)
+                continue;
+        }
         const double g = (integer - e.float_value) * e.cycle_length;
         const double h = sum + U[c][c] * g;
         const double q = entryPartial + h * h;
