@@ -5,6 +5,7 @@
 
 #include "baseline/engine/phase/ph_query.h"
 #include "baseline/engine/phase/ph_sslip.h"
+#include "baseline/engine/phase/ph_tq6.h"
 #include "baseline/engine/phase/ph_tq8.h"
 #include "baseline/engine/crssf/ssfio.h"
 #include "baseline/engine/util/darray.h"
@@ -47,6 +48,7 @@ struct Expected {
     std::map<int, std::vector<long>> sweepSv;
     std::map<int, std::vector<std::pair<double, double>>> dd;
     int ddReference = 0;
+    std::map<std::pair<int, int>, std::vector<std::pair<double, double>>> satSpans;  // minimum, prn
 };
 
 long keyOf(double tow) { return static_cast<long>(tow * 1000 + 0.0005); }
@@ -101,6 +103,11 @@ const Expected& expected()
             std::vector<long> v;
             for (long x; l >> x;) v.push_back(x);
             (kind == "counts" ? e.counts : kind == "sweepfile" ? e.sweepFile : e.sweepSv)[id] = v;
+        } else if (kind == "satspans") {
+            int minimum, prn;
+            double s, t;
+            l >> minimum >> prn >> s >> t;
+            e.satSpans[{minimum, prn}].emplace_back(s, t);
         } else if (kind == "dd") {
             int ref, prn;
             double s, t;
@@ -395,6 +402,45 @@ TEST_F(RealTracksTest, ContextTrackingOfBothFilesCombinesIntoTheirCommonSpans)
         ASSERT_TRUE(got.count(key)) << what;
         expectSpans(got[key], spans, 0.051, what);  // tenths of a second in the records
     }
+}
+
+// The satellite spans of the pair's receiver differences over the hour: inside the tracking
+// windows of enough satellites, kept by the length filter.
+TEST_F(RealTracksTest, SatelliteSpansOfThePairInsideItsTrackingWindows)
+{
+    const Expected& e = expected();
+    build(10, 0);
+    PhaseContext* c = ph_context_create(&start, &end, 1, 2, 1, 2, 0);
+    ASSERT_NE(c, nullptr);
+    for (int minimum : {4, 7, 9}) {
+        EngineList* list = list_create();
+        ASSERT_EQ(ph_satellite_spans(c, 0, list, static_cast<std::int16_t>(minimum), 0), 0);
+        std::map<int, std::vector<std::pair<double, double>>> got;
+        for (auto* it = static_cast<SatelliteSpans*>(list_first(list, sizeof(SatelliteSpans))); it;
+             it = static_cast<SatelliteSpans*>(list_next(list, sizeof(SatelliteSpans)))) {
+            double total = 0;
+            for (auto* sp = static_cast<SpanItem*>(list_first(it->spans, sizeof(SpanItem))); sp;
+                 sp = static_cast<SpanItem*>(list_next(it->spans, sizeof(SpanItem)))) {
+                got[it->sv].emplace_back(sp->start.seconds, sp->end.seconds);
+                total += sp->end.seconds - sp->start.seconds;
+            }
+            EXPECT_NEAR(it->total, total, 1e-6);
+        }
+        list_destroy_nested(list);
+        std::map<int, std::vector<std::pair<double, double>>> want;
+        for (const auto& [key, spans] : e.satSpans)
+            if (key.first == minimum) want[key.second] = spans;
+        if (minimum == 4) {
+            ASSERT_GT(want.size(), 5u);
+        }
+        ASSERT_EQ(got.size(), want.size()) << "minimum " << minimum;
+        for (const auto& [prn, spans] : want) {
+            const std::string what = "minimum " + std::to_string(minimum) + " G" + std::to_string(prn);
+            ASSERT_TRUE(got.count(prn)) << what;
+            expectSpans(got[prn], spans, 0.02, what);
+        }
+    }
+    ph_context_free(c);
 }
 
 }  // namespace real_tracks_test
