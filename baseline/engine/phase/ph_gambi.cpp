@@ -189,7 +189,7 @@ std::vector<AmbiguitySummary> gambiSummaries(EngineList* list)
 // The detour through an intermediate satellite x: first leg (s, x), second leg (r, x), scored by
 // the smaller of the two legs' summed durations; a later route wins a tie. -1 when the context's
 // kind has no pairs to go through.
-int gambiDetour(const PhaseContext* c, const std::vector<AmbiguitySummary>& summaries, std::uint8_t s, std::uint8_t r,
+int ph_ambiguity_detour(const PhaseContext* c, const std::vector<AmbiguitySummary>& summaries, std::uint8_t s, std::uint8_t r,
                 std::uint8_t* via)
 {
     if (c->kind < 1 || c->kind > 3) {
@@ -226,30 +226,39 @@ bool gambiDirect(const PhaseContext* c, const std::vector<AmbiguitySummary>& sum
     return false;
 }
 
+// Opens the first leg (a, b) and, when r is given, the second leg (r, x); the failure of either
+// is traced.
+int ph_ambiguity_sources_open(PhaseContext* c, AmbiguitySource* first, AmbiguitySource* second,
+                              std::int16_t observable, std::uint8_t a, std::uint8_t b, std::uint8_t r, std::uint8_t x,
+                              PhaseContext* bridging)
+{
+    if (ph_ambiguity_source_open(c, first, observable, a, b, bridging) != 0) {
+        trace_error(PH_GAMBI_MODULE, __LINE__);
+        return -1;
+    }
+    if (ph_ambiguity_source_open(c, second, r != 0 ? observable : 0, r, x, bridging) != 0) {
+        trace_error(PH_GAMBI_MODULE, __LINE__);
+        return -1;
+    }
+    return 0;
+}
+
 // Opens the two legs of one half: 0 opened, 1 no route, -1 a source failed to open.
-int gambiRoute(PhaseContext* c, std::uint8_t s, std::uint8_t r, std::int16_t observable,
+int ph_ambiguity_route(PhaseContext* c, std::uint8_t s, std::uint8_t r, std::int16_t observable,
                const std::vector<AmbiguitySummary>& summaries, PhaseContext* bridging, AmbiguitySource* first,
                AmbiguitySource* second)
 {
     std::uint8_t a = s, b = r, x = 0;
     bool twoLegs = false;
     if (!gambiDirect(c, summaries, s, r, c->filter)) {
-        if (gambiDetour(c, summaries, s, r, &x) == 1) {
+        if (ph_ambiguity_detour(c, summaries, s, r, &x) == 1) {
             b = x;
             twoLegs = true;
         } else if (!gambiDirect(c, summaries, s, r, c->filter)) {  // the fallback filter is the context's
             return 1;
         }
     }
-    if (ph_ambiguity_source_open(c, first, observable, a, b, bridging) != 0) {
-        trace_error(PH_GAMBI_MODULE, __LINE__);
-        return -1;
-    }
-    if (ph_ambiguity_source_open(c, second, twoLegs ? observable : 0, r, x, bridging) != 0) {
-        trace_error(PH_GAMBI_MODULE, __LINE__);
-        return -1;
-    }
-    return 0;
+    return ph_ambiguity_sources_open(c, first, second, observable, a, b, twoLegs ? r : 0, x, bridging);
 }
 
 struct GambiHalf {
@@ -259,7 +268,7 @@ struct GambiHalf {
 };
 
 // 0 every entry filled, 1 not every one, -1 failure.
-std::int16_t gambiFill(PhaseContext* c, const std::uint8_t* svs, std::int16_t bridge, const GambiHalf& h1,
+std::int16_t ph_ambiguity_fill(PhaseContext* c, const std::uint8_t* svs, std::int16_t bridge, const GambiHalf& h1,
                        const GambiHalf* h2)
 {
     PhaseContext* bridging = nullptr;
@@ -273,12 +282,12 @@ std::int16_t gambiFill(PhaseContext* c, const std::uint8_t* svs, std::int16_t br
         if (w.filled) continue;
         w.sv = svs[i];
         w.reference_sv = c->reference_sv;
-        if (gambiRoute(c, w.sv, w.reference_sv, h1.observable, *h1.summaries, bridging, &w.source1, &w.source2) ==
+        if (ph_ambiguity_route(c, w.sv, w.reference_sv, h1.observable, *h1.summaries, bridging, &w.source1, &w.source2) ==
             0) {
             w.observable1 = h1.observable;
             w.coefficient1 = h1.coefficient;
             if (h2) {
-                if (gambiRoute(c, w.sv, w.reference_sv, h2->observable, *h2->summaries, bridging, &w.source3,
+                if (ph_ambiguity_route(c, w.sv, w.reference_sv, h2->observable, *h2->summaries, bridging, &w.source3,
                                &w.source4) == 0) {
                     w.observable2 = h2->observable;
                     w.coefficient2 = h2->coefficient;
@@ -303,7 +312,7 @@ bool gambiTimeIn(const GpsTime* t, const GpsTime* from, const GpsTime* to)
     return gps_time_compare(from, t) <= 0 && gps_time_compare(t, to) <= 0;
 }
 
-void gambiTrace(const GpsTime* t)
+void ph_ambiguity_trace(const GpsTime* t)
 {
     const PhAmbiguityState& s = phState();
     if (!s.trace_set || (s.trace_from.week == 0 && s.trace_to.week == 0)) return;
@@ -316,7 +325,7 @@ void gambiTrace(const GpsTime* t)
 // Walks from the span toward the time: forward past spans that end before it, then back past
 // spans that start after it. The span reached, with the spans on either side of the time when
 // it lies in a gap or beyond an end.
-MapSpan* gambiWalk(MapSpan* span, const GpsTime* t, MapSpan** earlier, MapSpan** later)
+MapSpan* ph_span_walk_to(MapSpan* span, const GpsTime* t, MapSpan** earlier, MapSpan** later)
 {
     while (span->next && gps_time_compare(t, &span->end) > 0) span = span->next;
     while (span->previous && gps_time_compare(t, &span->start) < 0) span = span->previous;
@@ -402,7 +411,7 @@ std::int16_t ph_source_seek(AmbiguitySource* source, std::int16_t observable, co
     }
     MapSpan* earlier = nullptr;
     MapSpan* later = nullptr;
-    source->span = gambiWalk(source->span, t, &earlier, &later);
+    source->span = ph_span_walk_to(source->span, t, &earlier, &later);
     source->record = ph_span_ambiguity(source->span, observable, 0);
     if (ph_span_contains(source->span, t) && source->record) return 0;
     if (!source->bridge) return -1;
@@ -414,7 +423,7 @@ std::int16_t ph_source_seek(AmbiguitySource* source, std::int16_t observable, co
     }
     MapSpan* be = nullptr;
     MapSpan* bl = nullptr;
-    source->bridge_span = gambiWalk(source->bridge_span, t, &be, &bl);
+    source->bridge_span = ph_span_walk_to(source->bridge_span, t, &be, &bl);
     if (!ph_span_contains(source->bridge_span, t)) return -1;
     MapSpan* chosen = nullptr;
     if (earlier && ph_span_contains(source->bridge_span, &earlier->end))
@@ -511,11 +520,11 @@ std::int16_t ph_ambiguity_select_pairs(PhaseContext* c, const std::uint8_t* svs,
         if (l) list_destroy(l);
     if (!ok) return gambiTableFail(__LINE__);
     if (direct != 0) {
-        const std::int16_t r = gambiFill(c, svs, 0, GambiHalf{direct, 1.0, &summaries[0]}, nullptr);
+        const std::int16_t r = ph_ambiguity_fill(c, svs, 0, GambiHalf{direct, 1.0, &summaries[0]}, nullptr);
         if (r <= 0) return r;
     }
     const GambiHalf h2{observable2, coefficient2, &summaries[2]};
-    return gambiFill(c, svs, direct, GambiHalf{observable1, coefficient1, &summaries[1]}, &h2);
+    return ph_ambiguity_fill(c, svs, direct, GambiHalf{observable1, coefficient1, &summaries[1]}, &h2);
 }
 
 std::int16_t ph_ambiguity_select_model(PhaseContext* c, const std::uint8_t* svs)
@@ -580,7 +589,7 @@ std::int16_t ph_ambiguity_query(PhaseContext* c, const GpsTime* t, AmbiguityValu
                                 std::int16_t* floatCount, std::int16_t* fixedCount)
 {
     if (!c || !t || !values || !entries) return gambiTableFail(__LINE__);
-    gambiTrace(t);
+    ph_ambiguity_trace(t);
     phState().table_error = false;
     if (c->count <= 0 || !c->ambiguities) return gambiFail(__LINE__);
     if (c->generation != ph_map_generation()) {

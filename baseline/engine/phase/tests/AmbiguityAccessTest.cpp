@@ -6,6 +6,11 @@
 #include "baseline/engine/phase/ph_sslip.h"
 #include "baseline/engine/util/darray.h"
 #include "baseline/engine/util/enginelog.h"
+#include "baseline/engine/util/vsstring.h"
+#include "testing/TempDir.h"
+
+#include <fstream>
+#include <sstream>
 
 #include <cmath>
 #include <cstdio>
@@ -377,6 +382,50 @@ TEST_F(AmbiguityAccessTest, TheEdgeCheckFlagsSlipsWhereEstimatesOfEarlierWindows
     const std::uint8_t seven[] = {7};
     ASSERT_EQ(ph_ambiguity_select(inner, seven, 1, 3, PH_FILTER_ESTIMATE), 0);
     EXPECT_EQ(ph_map_span_count(m7), 1);
+
+    // An estimate of a later window (2400 to 3600 s) read in 0 to 1800 s: cut at the window's end,
+    // the record staying with the later span.
+    PhaseContext* late = context(1, 2400, 3600);
+    ws = T(2400);
+    we = T(3600);
+    ASSERT_EQ(ph_context_set_float_ambiguity(late, &ws, &we, 9, 3, 2.0, 0.5, 0, 0, 0), 0);
+    PhaseMap* m9 = ph_context_map(late, 9, 3);
+    ASSERT_EQ(ph_map_span_count(m9), 1);
+    PhaseContext* first = context(1, 0, 1800);
+    const std::uint8_t nine[] = {9};
+    ASSERT_EQ(ph_ambiguity_select(first, nine, 1, 3, PH_FILTER_ESTIMATE), 0);
+    ASSERT_GE(ph_map_span_count(m9), 2);
+    EXPECT_LE(m9->head->end.seconds, 1800.0);
+    EXPECT_GT(m9->tail->start.seconds, 1800.0);
+    EXPECT_NE(ph_span_ambiguity(m9->tail, 1, 0), nullptr);
+}
+
+TEST_F(AmbiguityAccessTest, QueriesInsideTheTraceWindowAreLogged)
+{
+    vs_RegisterInstance(res_load_library("ferrix/Daxrel313"));
+    suite_testing::TempDir dir;
+    const std::string path = dir.file("ferrix.log");
+    log_set_file_name(path.c_str());
+    ASSERT_EQ(log_open(LOG_REPLACE | LOG_COMMIT), 0);
+    log_set_level(9);
+    loadHour();
+    set(1, 5, 3, 0, 3600, 11.0, 12.0);
+    const GpsTime from = T(600), to = T(700);
+    ph_ambiguity_trace_window(&from, &to);
+    PhaseContext* c = context(1);
+    const std::uint8_t svs[] = {5};
+    ASSERT_EQ(ph_ambiguity_select(c, svs, 1, 3, PH_FILTER_ESTIMATE), 0);
+    for (double t : {305.0, 605.0, 700.0, 1805.0}) read(c, t);
+    log_close();
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    const std::string log = text.str();
+    EXPECT_NE(log.find("Ambiguities read at week 1800, 605.000 s"), std::string::npos) << log;
+    EXPECT_NE(log.find("Ambiguities read at week 1800, 700.000 s"), std::string::npos) << log;
+    EXPECT_EQ(log.find("305.000"), std::string::npos) << log;
+    EXPECT_EQ(log.find("1805.000"), std::string::npos) << log;
+    log_reset_state();
+    res_string_reset_state();
 }
 
 }  // namespace ambiguity_access_test
