@@ -1,6 +1,8 @@
 // Carrying observation edits into the phase maps.
 #include "baseline/engine/phase/ph_edit.h"
 
+#include "baseline/engine/phase/ph_cntxt.h"
+
 #include "baseline/engine/util/enginelog.h"
 
 #include <initializer_list>
@@ -79,6 +81,29 @@ std::int16_t ph_edit_apply(std::int32_t fileId, std::int16_t sv, const GpsTime* 
             if (phNullTime(&w1e)) continue;
             if (phEditEntry(e, sv, epoch, slot1, slot2, &w1s, &w1e, &w2s, &w2e) != 0) return phEditFail(__LINE__);
         }
+    }
+    return 0;
+}
+
+int ph_window_in_span(const PhaseContext* context, std::int16_t slot, std::int16_t sv, const GpsTime* time1,
+                      const GpsTime* time2)
+{
+    if (slot < 0 || slot > 2 || !context || !time1 || !time2) {
+        trace_error("ph_edit", __LINE__);
+        return 0;
+    }
+    const PhaseSvTable* table = context->sv_table;
+    if (!table)
+        return 0;
+    for (std::int16_t i = 0; i < table->count; ++i) {
+        const PhaseSvEntry& e = table->entries[i];
+        if (e.sv1 != sv || !e.maps[slot])
+            continue;
+        for (const MapSpan* s = e.maps[slot]->head; s; s = s->next)
+            if (gps_time_compare(&s->start, time1) <= 0 && gps_time_compare(&s->start, time2) <= 0 &&
+                gps_time_compare(&s->end, time1) >= 0 && gps_time_compare(&s->end, time2) >= 0)
+                return 1;
+        return 0;  // only the first entry of the satellite counts
     }
     return 0;
 }

@@ -19,3 +19,10 @@ std::int16_t ph_edit_apply(std::int32_t fileId, std::int16_t sv, const GpsTime* 
 std::int16_t ph_edit_sv_table(PhaseSvTable* table, std::int16_t sv, const GpsTime* epoch, std::int16_t slot1,
                               std::int16_t slot2, const GpsTime* window1Start, const GpsTime* window1End,
                               const GpsTime* window2Start, const GpsTime* window2End);
+
+struct PhaseContext;
+
+// 1 when one span of the context's map of the satellite in the slot (the first table entry of
+// that satellite with a map there) holds both times; else 0. A slot outside 0 to 2 is traced.
+int ph_window_in_span(const PhaseContext* context, std::int16_t slot, std::int16_t sv, const GpsTime* time1,
+                      const GpsTime* time2);

@@ -5,7 +5,13 @@
 
 #include "baseline/engine/phase/ph_query.h"
 #include "baseline/engine/phase/ph_sslip.h"
+#include "baseline/engine/phase/ph_tq6.h"
+#include "baseline/engine/phase/ph_tq8.h"
+#include "baseline/engine/crssf/ssfio.h"
+#include "baseline/engine/util/darray.h"
+#include "testing/TempDir.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -42,6 +48,7 @@ struct Expected {
     std::map<int, std::vector<long>> sweepSv;
     std::map<int, std::vector<std::pair<double, double>>> dd;
     int ddReference = 0;
+    std::map<std::pair<int, int>, std::vector<std::pair<double, double>>> satSpans;  // minimum, prn
 };
 
 long keyOf(double tow) { return static_cast<long>(tow * 1000 + 0.0005); }
@@ -96,6 +103,11 @@ const Expected& expected()
             std::vector<long> v;
             for (long x; l >> x;) v.push_back(x);
             (kind == "counts" ? e.counts : kind == "sweepfile" ? e.sweepFile : e.sweepSv)[id] = v;
+        } else if (kind == "satspans") {
+            int minimum, prn;
+            double s, t;
+            l >> minimum >> prn >> s >> t;
+            e.satSpans[{minimum, prn}].emplace_back(s, t);
         } else if (kind == "dd") {
             int ref, prn;
             double s, t;
@@ -299,6 +311,136 @@ TEST_F(RealTracksTest, DoubleDifferencesAndAFlaggedSlipInEveryRelatedMap)
         ph_cursor_close(c);
     }
     for (PhaseContext* c : {dd, sd, rx, u}) ph_context_free(c);
+}
+
+// Each file's tracking from its context, written as the two stations of a result file and read
+// back combined: the overlaps of the two files' spans per satellite and slot.
+TEST_F(RealTracksTest, ContextTrackingOfBothFilesCombinesIntoTheirCommonSpans)
+{
+    const Expected& e = expected();
+    build(10, 0);
+    suite_testing::TempDir dir;
+    const std::string path = dir.file("pair.ssf");
+    std::FILE* f = std::fopen(path.c_str(), "w+b");
+    ASSERT_NE(f, nullptr);
+    unsigned char image[SSF_MAX_DATA];
+    SsfPositionHeader header{};
+    pfssf_init_header(0.6, 2.4, 50.0, 0, start.week, start.seconds, &header);
+    ASSERT_EQ(pfssf_write(f, image, sizeof image, SSF_POSITION_HEADER, &header, sizeof header), 0);
+    for (int file : {1, 2}) {
+        PhaseContext* c = ph_context_create(&start, &end, 0, 0, file, 0, 0);
+        ASSERT_NE(c, nullptr);
+        EngineList* list = list_create();
+        ASSERT_EQ(ph_context_tracking(c, list), 0);
+        SsfObsFile station{};
+        ASSERT_EQ(trackssf_fill_obs_file(static_cast<std::uint32_t>(file), file == 1 ? "C:\\gnss\\0759.obs" : "/gnss/3040.obs",
+                                         &start, &end, static_cast<std::uint16_t>(list_length(list)), 30.0f, 0.0f, 0,
+                                         0, 0, &station),
+                  0);
+        ASSERT_EQ(trackssf_write(f, image, sizeof image, SSF_OBS_FILE, &station, sizeof station), 0);
+        for (auto* t = static_cast<TrackingSatellite*>(list_first(list, sizeof(TrackingSatellite))); t;
+             t = static_cast<TrackingSatellite*>(list_next(list, sizeof(TrackingSatellite)))) {
+            GpsTime earliest = end, latest = start;
+            std::uint16_t counts[3] = {};
+            for (int k = 0; k < 3; ++k) {
+                counts[k] = static_cast<std::uint16_t>(list_length(t->spans[k]));
+                for (auto* sp = static_cast<TrackingSpan*>(list_first(t->spans[k], sizeof(TrackingSpan))); sp;
+                     sp = static_cast<TrackingSpan*>(list_next(t->spans[k], sizeof(TrackingSpan)))) {
+                    if (gps_time_compare(&sp->start, &earliest) < 0) earliest = sp->start;
+                    if (gps_time_compare(&sp->end, &latest) > 0) latest = sp->end;
+                }
+            }
+            SsfTrackSv sv{};
+            ASSERT_EQ(trackssf_fill_track_sv(t->sv2, t->sv1, &earliest, &latest, counts[0], counts[1], counts[2], &sv), 0);
+            ASSERT_EQ(trackssf_write(f, image, sizeof image, SSF_TRACK_SV, &sv, sizeof sv), 0);
+            for (int k = 0; k < 3; ++k)
+                for (auto* sp = static_cast<TrackingSpan*>(list_first(t->spans[k], sizeof(TrackingSpan))); sp;
+                     sp = static_cast<TrackingSpan*>(list_next(t->spans[k], sizeof(TrackingSpan)))) {
+                    SsfTrackSpan packed{};
+                    ASSERT_EQ(trackssf_pack_span(&earliest, &sp->start, &sp->end, sp->clipped_start, sp->clipped_end,
+                                                 sp->half_cycle, &packed),
+                              0);
+                    ASSERT_EQ(trackssf_write(f, image, sizeof image, SSF_TRACK_SPAN, &packed, sizeof packed), 0);
+                }
+        }
+        ph_tracking_free(list);
+        ph_context_free(c);
+    }
+    std::fclose(f);
+
+    EngineList* combined = list_create();
+    char name1[20], name2[20];
+    ASSERT_EQ(ph_tracking_read(path.c_str(), 0, name1, name2, combined), 0);
+    EXPECT_STREQ(name1, "0759.obs");
+    EXPECT_STREQ(name2, "3040.obs");
+    std::map<std::pair<int, int>, std::vector<std::pair<double, double>>> got;
+    for (auto* t = static_cast<TrackingSatellite*>(list_first(combined, sizeof(TrackingSatellite))); t;
+         t = static_cast<TrackingSatellite*>(list_next(combined, sizeof(TrackingSatellite))))
+        for (int k = 0; k < 3; ++k)
+            for (auto* sp = static_cast<TrackingSpan*>(list_first(t->spans[k], sizeof(TrackingSpan))); sp;
+                 sp = static_cast<TrackingSpan*>(list_next(t->spans[k], sizeof(TrackingSpan))))
+                got[{t->sv1, k}].emplace_back(sp->start.seconds, sp->end.seconds);
+    ph_tracking_free(combined);
+
+    // The script's spans of both files, clipped to the hour, intersected.
+    std::map<std::pair<int, int>, std::vector<std::pair<double, double>>> want;
+    for (int slot = 0; slot < 3; ++slot)
+        for (int prn = 1; prn <= 32; ++prn) {
+            auto a = e.spans.find({10, 0, 1, slot, prn});
+            auto b = e.spans.find({10, 0, 2, slot, prn});
+            if (a == e.spans.end() || b == e.spans.end()) continue;
+            for (auto [s1, t1] : a->second)
+                for (auto [s2, t2] : b->second) {
+                    const double from = std::max({s1, s2, start.seconds}), to = std::min({t1, t2, end.seconds});
+                    if (from <= to) want[{prn, slot}].emplace_back(from, to);
+                }
+        }
+    ASSERT_GT(want.size(), 20u);
+    ASSERT_EQ(got.size(), want.size());
+    for (const auto& [key, spans] : want) {
+        const std::string what = "G" + std::to_string(key.first) + " slot " + std::to_string(key.second);
+        ASSERT_TRUE(got.count(key)) << what;
+        expectSpans(got[key], spans, 0.051, what);  // tenths of a second in the records
+    }
+}
+
+// The satellite spans of the pair's receiver differences over the hour: inside the tracking
+// windows of enough satellites, kept by the length filter.
+TEST_F(RealTracksTest, SatelliteSpansOfThePairInsideItsTrackingWindows)
+{
+    const Expected& e = expected();
+    build(10, 0);
+    PhaseContext* c = ph_context_create(&start, &end, 1, 2, 1, 2, 0);
+    ASSERT_NE(c, nullptr);
+    for (int minimum : {4, 7, 9}) {
+        EngineList* list = list_create();
+        ASSERT_EQ(ph_satellite_spans(c, 0, list, static_cast<std::int16_t>(minimum), 0), 0);
+        std::map<int, std::vector<std::pair<double, double>>> got;
+        for (auto* it = static_cast<SatelliteSpans*>(list_first(list, sizeof(SatelliteSpans))); it;
+             it = static_cast<SatelliteSpans*>(list_next(list, sizeof(SatelliteSpans)))) {
+            double total = 0;
+            for (auto* sp = static_cast<SpanItem*>(list_first(it->spans, sizeof(SpanItem))); sp;
+                 sp = static_cast<SpanItem*>(list_next(it->spans, sizeof(SpanItem)))) {
+                got[it->sv].emplace_back(sp->start.seconds, sp->end.seconds);
+                total += sp->end.seconds - sp->start.seconds;
+            }
+            EXPECT_NEAR(it->total, total, 1e-6);
+        }
+        list_destroy_nested(list);
+        std::map<int, std::vector<std::pair<double, double>>> want;
+        for (const auto& [key, spans] : e.satSpans)
+            if (key.first == minimum) want[key.second] = spans;
+        if (minimum == 4) {
+            ASSERT_GT(want.size(), 5u);
+        }
+        ASSERT_EQ(got.size(), want.size()) << "minimum " << minimum;
+        for (const auto& [prn, spans] : want) {
+            const std::string what = "minimum " + std::to_string(minimum) + " G" + std::to_string(prn);
+            ASSERT_TRUE(got.count(prn)) << what;
+            expectSpans(got[prn], spans, 0.02, what);
+        }
+    }
+    ph_context_free(c);
 }
 
 }  // namespace real_tracks_test

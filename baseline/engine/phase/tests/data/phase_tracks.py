@@ -15,6 +15,8 @@ computed here independently:
   sweepfile FILE EPOCHS SVEPOCHS UNUSABLE L1FULL C1 L2FULL P2
   sweepsv PRN L1EPOCHS L1RESTARTS L2EPOCHS L2RESTARTS
   dd REF PRN START END                          double differences of the two files, L1
+  satspans MIN PRN START END                    satellite spans of the receiver differences over
+                                                the hour, tracking windows of MIN satellites
 
 The horizon (option 1) of file 1 rises linearly from 5 degrees at azimuth 0 to 30 at 180 and
 falls back to 5 at 360.
@@ -242,6 +244,82 @@ def overlaps(a, b, narrow):
     return out
 
 
+def tracking_windows(spans, w0, w1, minimum):
+    """Windows (start, end, satellites) in which at least `minimum` satellites stay tracked: the
+    window is cut into steps at every span start and end; a window opens at a step with enough
+    tracked satellites and closes at a step where fewer continue from before it."""
+    tol = 0.02
+    lists = {p: [sp for sp in v if sp[1] - sp[0] > tol] for p, v in spans.items()}
+    index = {p: 0 for p in lists if lists[p]}
+
+    def active(p):
+        i = index.get(p)
+        return i is not None and i < len(lists[p]) and lists[p][i][0] <= w1 + tol
+
+    def skip(t):
+        for p in index:
+            while active(p) and lists[p][index[p]][1] <= t + tol:
+                index[p] += 1
+
+    skip(w0)
+    starts = [lists[p][index[p]][0] for p in sorted(index) if active(p)]
+    if not starts:
+        return []
+    c = max(w0, min(starts))
+    steps = []
+    while True:
+        n, found = w1, False
+        for p in sorted(index):
+            if not active(p):
+                continue
+            s, e = lists[p][index[p]]
+            if c + tol < s <= n + tol:
+                n, found = s, True
+            elif c + tol < e <= n + tol:
+                n, found = e, True
+        tracked = [p for p in sorted(index) if active(p) and lists[p][index[p]][0] <= c + tol < lists[p][index[p]][1]]
+        if not (tracked and not found and abs(c - n) > tol) and not found:
+            break
+        continuing = [p for p in tracked if lists[p][index[p]][0] < c - tol]
+        steps.append((c, n, tracked, len(continuing)))
+        c = n
+        skip(n)
+    windows, current = [], None
+    for s, e, tracked, continuing in steps:
+        if current is None and len(tracked) < minimum:
+            continue
+        if current is not None and continuing < minimum:
+            windows.append(current)
+            current = [s, e, set(tracked)] if len(tracked) >= minimum else None
+        elif current is not None:
+            current[1] = e
+            current[2] |= set(tracked)
+        else:
+            current = [s, e, set(tracked)]
+    if current is not None:
+        windows.append(current)
+    return windows
+
+
+def satellite_spans(spans, w0, w1, minimum, fraction=0.1, short=300.0, long=600.0):
+    """Per satellite its spans inside the tracking windows, kept by the length filter."""
+    per_sv = {}
+    for s, e, svs in tracking_windows(spans, w0, w1, minimum):
+        for p in sorted(svs):
+            for a, b in spans[p]:
+                if a <= e + 0.02 and b >= s - 0.02:
+                    per_sv.setdefault(p, []).append((max(a, s), min(b, e)))
+    out = []
+    for p in sorted(per_sv):
+        items = sorted(per_sv[p])
+        longest = max(b - a for a, b in items)
+        least = long if longest >= long else short
+        kept = [(a, b) for a, b in items if b - a > fraction * (w1 - w0) or b - a >= least]
+        if kept:
+            out.append((p, kept))
+    return out
+
+
 def usable_epochs(fr, prn, band):
     return {round(r["tow"]) for r in fr if r["prn"] == prn and r[band]}
 
@@ -367,6 +445,11 @@ def main():
             d = overlaps(m1[(0, p)], m2[(0, p)], narrowed([usable[(1, p)], usable[(2, p)]]))
             if d:
                 rxsd[p] = d
+    t0 = min(r["tow"] for r in rows)
+    for minimum in (4, 7, 9):
+        for p, spans in satellite_spans(rxsd, t0, t0 + 3600, minimum):
+            for s, e in spans:
+                out.append("satspans %d %d %.3f %.3f" % (minimum, p, s, e))
     if best in rxsd:
         for p in sorted(rxsd):
             if p == best:

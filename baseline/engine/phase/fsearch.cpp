@@ -1,0 +1,381 @@
+// The integer candidate search: enumeration, the kept candidates, their statistics and the
+// validation of further epochs.
+#include "baseline/engine/phase/fsearch.h"
+
+#include "baseline/engine/estimator/crssf.h"
+#include "baseline/engine/estimator/matrix.h"
+#include "baseline/engine/util/enginelog.h"
+#include "baseline/engine/util/progress.h"
+
+#include <algorithm>
+#include <ctime>
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const char* const kFsearchModule = "fsearch";
+
+std::function<std::int64_t()>& fsearch_clock()
+{
+    static std::function<std::int64_t()> clock;
+    return clock;
+}
+
+std::int64_t fsearch_now()
+{
+    if (fsearch_clock())
+        return fsearch_clock()();
+    // Whole seconds only: the coarse monotonic clock is read without the cost of the precise one.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<std::int64_t>(now.tv_sec);
+}
+
+double fsearch_round_half_away(double v)
+{
+    return v < 0.0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
+}
+
+// Grows a work matrix so that it holds at least rows x columns.
+bool fsearch_fit(EngineMatrix* m, std::uint16_t rows, std::uint16_t columns)
+{
+    const std::uint16_t extraRows = rows > m->row_capacity ? rows - m->row_capacity : 0;
+    const std::uint16_t extraColumns = columns > m->column_capacity ? columns - m->column_capacity : 0;
+    if (extraRows == 0 && extraColumns == 0)
+        return true;
+    return mrealloc(m, extraRows, extraColumns) == 0;
+}
+
+}  // namespace
+
+void fsearch_set_clock(std::function<std::int64_t()> clock)
+{
+    fsearch_clock() = std::move(clock);
+}
+
+CandidateSearch* fsearch_run(std::int16_t count, SearchEntry* table, EngineMatrix* x, EngineMatrix* P,
+                             std::int32_t dof, double covarianceScale, double* varianceFactor, double* ratio,
+                             std::int16_t* cancelled, std::int32_t timeLimit, std::int16_t* timeLimitReached)
+{
+    if (cancelled)
+        *cancelled = 0;
+    if (timeLimitReached)
+        *timeLimitReached = 0;
+    if (ratio)
+        *ratio = 0.0;
+    if (!varianceFactor) {
+        trace_error(kFsearchModule, __LINE__);
+        return nullptr;
+    }
+    CandidateSearch* s = fsearch_init(count, table, x, P, covarianceScale, *varianceFactor);
+    if (!s)
+        return nullptr;
+    const std::uint16_t m = s->m;
+    const std::uint16_t n = s->n;
+
+    // Qa = S P S^T, then its inverse and the upper factor of the inverse.
+    EngineMatrix* Qi = s->Qa_inv;
+    for (std::uint16_t i = 0; i < m; ++i)
+        for (std::uint16_t j = 0; j < m; ++j)
+            Qi->row[i][j] = P->row[table[i].param_index][table[j].param_index];
+    const std::int16_t inv = minvert(Qi);
+    if (inv != 0) {
+        // A partly reduced matrix would give candidates (and a fixed solution) that mean nothing.
+        if (inv > 0)
+            log_printf(LOG_ERROR, "Integer search: the ambiguity covariance is singular at column %d; no candidates\n",
+                       static_cast<int>(inv));
+        trace_error(kFsearchModule, __LINE__);
+        fsearch_free(s);
+        return nullptr;
+    }
+    mcopy(Qi, s->U);
+    const std::int16_t fac = msqrt_upper(s->U);
+    if (fac != 0) {
+        log_printf(LOG_ERROR,
+                   "Integer search: the inverse ambiguity covariance is not positive definite at %d; no candidates\n",
+                   static_cast<int>(fac));
+        trace_error(kFsearchModule, __LINE__);
+        fsearch_free(s);
+        return nullptr;
+    }
+    // K = P S^T Qa^-1 (n x m).
+    EngineMatrix* K = s->K;
+    for (std::uint16_t r = 0; r < n; ++r)
+        for (std::uint16_t j = 0; j < m; ++j) {
+            double sum = 0.0;
+            for (std::uint16_t i = 0; i < m; ++i)
+                sum += P->row[r][table[i].param_index] * Qi->row[i][j];
+            K->row[r][j] = sum;
+        }
+    K->rows = n;
+    K->columns = m;
+    s->time_limit = timeLimit;
+
+    const std::int16_t e = fsearch_enumerate(s, 0);
+    if (e != 0) {
+        if (e == 1 && cancelled)
+            *cancelled = 1;
+        if (e == 2 && timeLimitReached)
+            *timeLimitReached = 1;
+        fsearch_free(s);
+        return nullptr;
+    }
+    fsearch_sort(s);
+    fsearch_statistics(s, *varianceFactor, dof, dof + m, 0);
+
+    double critical = 2.0;
+    if (s->count > 1) {
+        double q = 0.0;
+        if (stat_f_inverse(0.99, dof + m, s->candidates[0].quadratic_form, dof, &q) == 0 && q > critical)
+            critical = q;
+    }
+    for (std::uint16_t c = 0; c < s->count; ++c) {
+        AmbCandidate& cand = s->candidates[c];
+        if (c >= 2 && cand.statistic > critical) {
+            s->count = c;
+            break;
+        }
+        for (std::uint16_t r = 0; r < n; ++r) {
+            double sum = 0.0;
+            for (std::uint16_t j = 0; j < m; ++j)
+                sum += K->row[r][j] * cand.ambiguity[j];
+            cand.correction[r] = sum;
+        }
+    }
+    if (s->count > 0)
+        *varianceFactor = s->candidates[0].variance;
+    if (ratio)
+        *ratio = s->count > 1 ? s->candidates[1].statistic : 0.0;
+    return s;
+}
+
+std::int16_t fsearch_enumerate(CandidateSearch* s, std::int16_t depth)
+{
+    if (progress_poll())
+        return 1;
+    s->current_time = fsearch_now();
+    if (depth == 0)
+        s->start_time = s->current_time;
+    else if (s->current_time - s->start_time > s->time_limit)
+        return 2;
+    if (depth >= s->entry_count) {
+        fsearch_keep(s);
+        return 0;
+    }
+    const SearchEntry& e = s->table[depth];
+    const std::int16_t c = e.column;
+    const double* const* U = s->U->row;
+    double sum = 0.0;
+    for (std::int16_t t = 0; t < depth; ++t) {
+        const std::int16_t cj = s->table[t].column;
+        sum += U[cj][c] * s->work[cj];
+    }
+    bool linked = false;
+    double linkedInteger = 0.0;
+    if (e.link >= 0 && e.link < s->entry_count) {
+        const SearchEntry& j = s->table[e.link];
+        linked = true;
+        linkedInteger = fsearch_round_half_away(s->work[j.column] / j.cycle_length + j.float_value);
+    }
+    const double entryPartial = s->partial;
+    const int window = e.window;
+    for (int step = 0; step <= 2 * window; ++step) {
+        const int offset = (step + 1) / 2 * (step % 2 == 1 ? -1 : 1);
+        const double integer = e.nearest + offset;
+        if (e.link != -1) {
+            const long long whole = std::llround(integer);
+            if (linked && ((std::llround(linkedInteger) + whole) & 1) != 0)
+                continue;
+            if (e.link == -2 && (whole & 1) != 0)
+                continue;
+            if (e.link == -3 && (whole & 1) == 0)
+                continue;
+        }
+        const double g = (integer - e.float_value) * e.cycle_length;
+        const double h = sum + U[c][c] * g;
+        const double q = entryPartial + h * h;
+        if (s->count >= FSEARCH_CANDIDATES && s->worst && q > s->worst->variance)
+            continue;
+        s->work[c] = g;
+        s->partial = q;
+        const std::int16_t r = fsearch_enumerate(s, depth + 1);
+        if (r != 0)
+            return r;
+    }
+    return 0;
+}
+
+std::int16_t fsearch_keep(CandidateSearch* s)
+{
+    const std::size_t bytes = sizeof(double) * s->m;
+    if (s->count < FSEARCH_CANDIDATES) {
+        AmbCandidate& c = s->candidates[s->count++];
+        c.variance = s->partial;
+        std::memcpy(c.ambiguity, s->work, bytes);
+        return 0;
+    }
+    if (!s->worst) {
+        fsearch_sort(s);
+        s->worst = &s->candidates[FSEARCH_CANDIDATES - 1];
+    }
+    if (s->partial < s->worst->variance) {
+        s->worst->variance = s->partial;
+        std::memcpy(s->worst->ambiguity, s->work, bytes);
+        AmbCandidate* worst = &s->candidates[0];
+        for (AmbCandidate& c : s->candidates)
+            if (c.variance > worst->variance)
+                worst = &c;
+        s->worst = worst;
+    }
+    return 0;
+}
+
+std::int16_t fsearch_sort(CandidateSearch* s)
+{
+    for (std::uint16_t i = 0; i < s->count; ++i) {
+        for (std::uint16_t j = i + 1; j < s->count; ++j) {
+            if (s->candidates[j].variance < s->candidates[i].variance) {
+                std::swap(s->candidates[i], s->candidates[j]);
+                j = i;  // examine position i again
+            }
+        }
+    }
+    return 0;
+}
+
+std::int16_t fsearch_statistics(CandidateSearch* s, double varianceFactor, std::int32_t dof1, std::int32_t dof2,
+                                std::int16_t flag)
+{
+    const double sigma2 = varianceFactor > 0.0 ? varianceFactor : 1.0;
+    const std::uint16_t m = s->m;
+    log_printf(10, "\nCandidate rejection statistics (> 99%% rejected) ");
+    log_printf(10, "\n #     Statistic  Flag   Probability           DOF1         DOF2       LAMBDA");
+    log_printf(10, "\n-----------------------------------------------------------------------------\n");
+    std::vector<double> v(m);
+    for (std::uint16_t p = 0; p < s->count; ++p) {
+        AmbCandidate& c = s->candidates[p];
+        if (flag == 0) {
+            for (std::uint16_t j = 0; j < m; ++j)
+                v[j] = p == 0 ? c.ambiguity[j] : c.ambiguity[j] - s->candidates[0].ambiguity[j];
+            double qf = 0.0;
+            for (std::uint16_t i = 0; i < m; ++i) {
+                double row = 0.0;
+                for (std::uint16_t j = 0; j < m; ++j)
+                    row += s->Qa_inv->row[i][j] * v[j];
+                qf += v[i] * row;
+            }
+            c.quadratic_form = qf;
+            c.variance += dof1 * sigma2;
+        }
+        c.variance = dof2 < 1 ? c.variance : c.variance / dof2;
+        if (!(c.variance > 0.0))
+            c.variance = 1.0;
+        c.statistic = p > 0 ? c.variance / s->candidates[0].variance : s->candidates[0].variance / sigma2;
+        double prob = 0.0;
+        stat_f_cdf(c.statistic, dof2, c.quadratic_form, dof1, &prob);
+        c.probability = prob;
+        const char* mark = (p >= 3 && prob > 0.99) ? "*" : " ";
+        log_printf(10, "%3d %12.3lf  %s   %12.6lf (%%)  %12ld %12ld %24.12le\n", static_cast<int>(p), c.statistic, mark,
+                   100.0 * prob, static_cast<long>(dof1), static_cast<long>(dof2), c.quadratic_form);
+    }
+    return 0;
+}
+
+std::int16_t fsearch_validate_epoch(CandidateSearch* s, EngineMatrix* P, EngineMatrix* l, const EngineMatrix* A,
+                                    const EngineMatrix* F, const EngineMatrix* Aw, double* const* ddTable,
+                                    std::int16_t /*update*/)
+{
+    if (!s || !P || !l || !A || !F || !Aw) {
+        trace_error(kFsearchModule, __LINE__);
+        return -1;
+    }
+    const std::uint16_t o = Aw->rows;
+    const std::uint16_t n = s->n;
+    const std::uint16_t nc = std::min<std::uint16_t>(n, Aw->columns);
+    // The work rows hold vectors of both lengths and the gains one row per observation row.
+    const std::uint16_t width = std::max(n, o);
+    if (!fsearch_fit(s->W, 5, width) || !fsearch_fit(s->K, o, n)) {
+        trace_error(kFsearchModule, __LINE__);
+        return -1;
+    }
+    double* w = s->W->row[0];
+    double* delta = s->W->row[1];
+    double* raw = s->W->row[2];
+    double* white = s->W->row[3];
+    double* previous = s->W->row[4];
+    double** gain = s->K->row;
+
+    for (std::uint16_t i = 0; i < o; ++i) {
+        const double* a = Aw->row[i];
+        double dot = 0.0;
+        for (std::uint16_t k = 0; k < n; ++k) {
+            double sum = 0.0;
+            for (std::uint16_t j = 0; j < nc; ++j)
+                sum += P->row[k][j] * a[j];
+            w[k] = sum;
+        }
+        for (std::uint16_t j = 0; j < nc; ++j)
+            dot += a[j] * w[j];
+        const double sden = 1.0 + dot;
+        for (std::uint16_t k = 0; k < n; ++k)
+            gain[i][k] = w[k] == 0.0 ? 0.0 : w[k] / sden;
+        for (std::uint16_t k = 0; k < n; ++k)
+            for (std::uint16_t j = k; j < n; ++j) {
+                P->row[k][j] -= gain[i][k] * w[j];
+                P->row[j][k] = P->row[k][j];
+            }
+    }
+    s->validation_observations += o;
+
+    auto innovations = [&](std::uint16_t cand, const double* corr) {
+        for (std::uint16_t j = 0; j < o; ++j) {
+            double e = l->row[j][0];
+            if (ddTable)
+                e -= ddTable[cand][j];
+            for (std::uint16_t k = 0; k < nc; ++k)
+                e -= A->row[j][k] * corr[k];
+            raw[j] = e;
+        }
+        for (std::uint16_t j = 0; j < o; ++j) {
+            double sum = 0.0;
+            for (std::uint16_t k = 0; k <= j; ++k)
+                sum += F->row[j][k] * raw[k];
+            white[j] = sum;
+        }
+    };
+
+    for (std::uint16_t c = 0; c < s->count; ++c) {
+        AmbCandidate& cand = s->candidates[c];
+        innovations(c, cand.correction);
+        std::fill(delta, delta + n, 0.0);
+        for (int pass = 0; pass < 3; ++pass) {
+            std::copy(delta, delta + n, previous);
+            for (std::uint16_t k = 0; k < o; ++k) {
+                double d = white[k];
+                for (std::uint16_t j = 0; j < nc; ++j)
+                    d -= Aw->row[k][j] * delta[j];
+                for (std::uint16_t j = 0; j < n; ++j)
+                    delta[j] += d * gain[k][j];
+            }
+            double change = 0.0;
+            for (std::uint16_t j = 0; j < n; ++j)
+                change = std::max(change, std::fabs(delta[j] - previous[j]));
+            if (change <= 0.001)
+                break;
+        }
+        for (std::uint16_t j = 0; j < n; ++j)
+            cand.correction[j] += delta[j];
+        innovations(c, cand.correction);
+        double sum = 0.0;
+        for (std::uint16_t j = 0; j < o; ++j)
+            sum += white[j] * white[j];
+        if (c == 0)
+            for (std::uint16_t j = 0; j < o; ++j)
+                l->row[j][0] = raw[j];
+        cand.variance += sum;
+    }
+    return 0;
+}

@@ -1,0 +1,170 @@
+// Speed of the integer candidate search on 14 ambiguities (a consistent float solution drawn from
+// a covariance of condition 1e3, sigma below a cycle, windows of one cycle), beside the RTKLIB
+// library's lambda on the same problem when libRTKLib.so.1 (librtklib1) can be loaded. Prints the
+// search's time over lambda's; the goal is at most 2.
+#include "baseline/engine/estimator/matrix.h"
+#include "baseline/engine/phase/fsearch.h"
+
+#include <benchmark/benchmark.h>
+
+#include <dlfcn.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kDim = 14;
+
+using LambdaFn = int (*)(int, int, const double*, const double*, double*, double*);
+
+struct SearchProblem {
+    std::vector<double> x, Q;
+    SearchProblem()
+    {
+        std::mt19937 rng(1414);
+        std::normal_distribution<double> g;
+        std::vector<double> V(kDim * kDim);
+        for (double& v : V)
+            v = g(rng);
+        for (int i = 0; i < kDim; ++i) {
+            for (int j = 0; j < i; ++j) {
+                double dot = 0;
+                for (int k = 0; k < kDim; ++k)
+                    dot += V[i * kDim + k] * V[j * kDim + k];
+                for (int k = 0; k < kDim; ++k)
+                    V[i * kDim + k] -= dot * V[j * kDim + k];
+            }
+            double n = 0;
+            for (int k = 0; k < kDim; ++k)
+                n += V[i * kDim + k] * V[i * kDim + k];
+            for (int k = 0; k < kDim; ++k)
+                V[i * kDim + k] /= std::sqrt(n);
+        }
+        Q.assign(kDim * kDim, 0.0);
+        for (int k = 0; k < kDim; ++k) {
+            const double d = std::pow(1e3, -double(k) / (kDim - 1));
+            for (int i = 0; i < kDim; ++i)
+                for (int j = 0; j < kDim; ++j)
+                    Q[i * kDim + j] += V[k * kDim + i] * d * V[k * kDim + j];
+        }
+        double top = 0;
+        for (int i = 0; i < kDim; ++i)
+            top = std::max(top, Q[i * kDim + i]);
+        for (double& q : Q)
+            q *= 0.05 / top;
+        std::vector<double> L(kDim * kDim, 0.0), e(kDim);
+        for (int i = 0; i < kDim; ++i) {
+            e[i] = g(rng);
+            for (int j = 0; j <= i; ++j) {
+                double v = Q[i * kDim + j];
+                for (int k = 0; k < j; ++k)
+                    v -= L[i * kDim + k] * L[j * kDim + k];
+                L[i * kDim + j] = i == j ? std::sqrt(v) : v / L[j * kDim + j];
+            }
+        }
+        x.resize(kDim);
+        for (int i = 0; i < kDim; ++i) {
+            double v = std::round(10 * g(rng));
+            for (int k = 0; k <= i; ++k)
+                v += L[i * kDim + k] * e[k];
+            x[i] = v;
+        }
+    }
+};
+
+const SearchProblem& problem()
+{
+    static SearchProblem p;
+    return p;
+}
+
+LambdaFn rtklibLambda()
+{
+    static LambdaFn fn = [] {
+        void* lib = dlopen("libRTKLib.so.1", RTLD_LAZY);
+        return lib ? reinterpret_cast<LambdaFn>(dlsym(lib, "lambda")) : nullptr;
+    }();
+    return fn;
+}
+
+double searchSeconds(int repeats)
+{
+    const SearchProblem& p = problem();
+    EngineMatrix *x = nullptr, *P = nullptr;
+    mmalloc(kDim, 1, 1, &x);
+    mmalloc(kDim, kDim, 2, &P);
+    for (int i = 0; i < kDim; ++i) {
+        x->row[i][0] = p.x[i];
+        for (int j = 0; j < kDim; ++j)
+            P->row[i][j] = p.Q[i * kDim + j];
+    }
+    std::vector<SearchEntry> table(kDim);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int r = 0; r < repeats; ++r) {
+        for (int i = 0; i < kDim; ++i) {
+            table[i] = SearchEntry{};
+            table[i].cycle_length = 1.0;
+            table[i].param_index = static_cast<std::int16_t>(i);
+            table[i].half_width = 1;
+            table[i].max_half_width = 1;
+            table[i].link = -1;
+        }
+        double variance = 1.0, ratio = 0.0;
+        std::int16_t cancelled = 0, limit = 0;
+        CandidateSearch* s =
+            fsearch_run(kDim, table.data(), x, P, 30, 1.0, &variance, &ratio, &cancelled, 3600, &limit);
+        benchmark::DoNotOptimize(s);
+        fsearch_free(s);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    mfree(&x);
+    mfree(&P);
+    return seconds / repeats;
+}
+
+double lambdaSeconds(int repeats)
+{
+    const SearchProblem& p = problem();
+    std::vector<double> F(kDim * 2), s(2);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int r = 0; r < repeats; ++r)
+        benchmark::DoNotOptimize(rtklibLambda()(kDim, 2, p.x.data(), p.Q.data(), F.data(), s.data()));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / repeats;
+}
+
+void BM_CandidateSearch14(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(searchSeconds(1));
+}
+BENCHMARK(BM_CandidateSearch14)->Unit(benchmark::kMillisecond);
+
+void BM_RtklibLambda14(benchmark::State& state)
+{
+    if (!rtklibLambda()) {
+        state.SkipWithError("libRTKLib.so.1 not found");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lambdaSeconds(1));
+}
+BENCHMARK(BM_RtklibLambda14)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    if (rtklibLambda()) {
+        const double ours = searchSeconds(20), theirs = lambdaSeconds(20);
+        std::printf("candidate search %.3f ms, lambda %.3f ms: %.2f x lambda's time\n", ours * 1e3, theirs * 1e3,
+                    ours / theirs);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
