@@ -4,6 +4,7 @@
 #include "engine/units/tConvert.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -194,6 +195,38 @@ int tFCCondition::Compare(const tFCCondition& o) const
     if (int c = Sign(static_cast<long long>(placeholders_.size()), static_cast<long long>(o.placeholders_.size()))) return c;
     if (int c = Sign(o.field_, field_)) return c;
     return Sign(o.table_, table_);
+}
+
+void tFCCondition::Dump(std::string& trace) const
+{
+    static const char* const symbols[] = {" ? ", " < ", " > ", " <= ", " >= ", " != ", " = ", " HAS "};
+    char head[48];
+    std::snprintf(head, sizeof head, "  %i[%i]", static_cast<int>(table_), field_);
+    trace += head;
+    trace += operator_ >= opNone && operator_ <= opHas ? symbols[operator_] : symbols[0];
+    char value[40];
+    if (kind_ == kReal) {
+        std::snprintf(value, sizeof value, "%g\n", real_);
+        trace += value;
+    } else if (kind_ == kLong) {
+        std::snprintf(value, sizeof value, "%li\n", static_cast<long>(long_));
+        trace += value;
+    } else {
+        trace += "\"" + std::string(text_.GetString()) + "\"";
+        for (const Placeholder& p : placeholders_) {
+            trace += ' ';
+            trace += p.kind == 0 ? '%' : p.kind == 1 ? '$' : '!';
+            trace += static_cast<char>('0' + p.slot);
+        }
+        trace += '\n';
+    }
+}
+
+int tFCConditionList::Dump(std::string& trace) const
+{
+    for (const tFCCondition& c : conditions_)
+        c.Dump(trace);
+    return Count();
 }
 
 int tFCConditionList::Evaluate(const tFCRecord& record, tFCMatchPositions& positions, tFCArgumentValues& captures) const

@@ -7,6 +7,7 @@
 #include "engine/records/tSurveyPacketDefn.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The record under test: its table and packet, owned or not.
@@ -81,6 +82,8 @@ public:
     int Evaluate(const tFCRecord& record, tFCMatchPositions& positions, tFCArgumentValues& captures) const;
     int Compare(const tFCCondition& other) const;
     tString PatternText(int field) const { return field == field_ && kind_ == kText ? text_ : tString(); }
+    // Appends the condition's line of the diagnostic dump: table[field], the operator and the value.
+    void Dump(std::string& trace) const;
 
 private:
     int Match(const tString& field, std::int32_t& position, tFCArgumentValues& captures) const;
@@ -111,6 +114,8 @@ public:
     int Compare(const tFCConditionList& other) const;
     bool IsSinglePattern() const { return conditions_.size() == 1 && conditions_[0].Operator() == tFCCondition::opHas; }
     tString SinglePatternText(int field) const { return IsSinglePattern() ? conditions_[0].PatternText(field) : tString(); }
+    // Appends the dump of every condition; the number of conditions.
+    int Dump(std::string& trace) const;
 
 private:
     std::vector<tFCCondition> conditions_;

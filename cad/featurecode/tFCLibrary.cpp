@@ -2,7 +2,9 @@
 
 #include "cad/featurecode/tFCProcedureCompiler.h"
 #include "cad/featurecode/tFCSeams.h"
+#include "components/desktopfw/app/tProgressBar.h"
 #include "components/desktopfw/app/tReporterHTML.h"
+#include "engine/records/tSurveyFieldTypes.h"
 #include "engine/base/StringHelpers.h"
 #include "engine/base/TempHeap.h"
 
@@ -47,7 +49,14 @@ tString FCText(unsigned id)
     return tString(LoadStr(id));
 }
 
-void FCLogMessage(const tString& text)
+std::function<void(tProgressBar&)>& FCProgressWatch()
+{
+    static std::function<void(tProgressBar&)> watch;
+    return watch;
+}
+
+namespace {
+void FCLogLine(const tString& text, bool error)
 {
     // The heading of feature code messages: the desktop's number 726 moved out of its way.
     const tString heading = FCText(58726);
@@ -55,9 +64,17 @@ void FCLogMessage(const tString& text)
         FCLogSink()(heading, text);
         return;
     }
-    if (desktopfw::tSysLog* log = desktopfw::tSysLog::Global())
-        log->Message(heading + ": " + text);
+    if (desktopfw::tSysLog* log = desktopfw::tSysLog::Global()) {
+        if (error)
+            log->ErrorLine(heading, text);
+        else
+            log->MessageLine(heading, text);
+    }
 }
+} // namespace
+
+void FCLogMessage(const tString& text) { FCLogLine(text, false); }
+void FCLogError(const tString& text) { FCLogLine(text, true); }
 
 namespace {
 tString FormatText(unsigned id, const tString& first, const tString& second = tString())
@@ -117,10 +134,22 @@ bool tFCLibrary::EndLoad(bool prepare)
     return result;
 }
 
-bool tFCLibrary::Prepare(bool /*showProgress*/)
+bool tFCLibrary::Prepare(bool showProgress)
 {
     topLevelCount_ = 0;
     subprocedureCount_ = 0;
+    const long count = static_cast<long>(procedures_.empty() ? 0 : procedures_.size() - 1);
+    tProgressBar bar(FCText(680), 2 * count, tDuration(-1.0), 1, FCText(1011));
+    if (showProgress)
+        bar.ShowProgress();
+    long done = 0;
+    // One step of the bar; false once Cancel was pressed.
+    const auto step = [&]() {
+        const bool going = bar.CountComplete(++done) != 0;
+        if (going && FCProgressWatch())
+            FCProgressWatch()(bar);
+        return going && !bar.CancelPressed();
+    };
     for (size_t i = 1; i < procedures_.size(); ++i) {
         tFCProcedure& p = *procedures_[i];
         const tFCLines modifies = p.ModifiesLines();
@@ -138,38 +167,43 @@ bool tFCLibrary::Prepare(bool /*showProgress*/)
                 if (class1)
                     ++topLevelCount_;
             }
-            continue;
-        }
-        ++subprocedureCount_;
-        if (modifies.front() == "*") {
-            p.SetKind(fcpModifiesAll);
-            continue;
-        }
-        std::vector<std::int32_t> list;
-        for (const tString& line : modifies) {
-            tString lower = line;
-            lower.MakeLower();
-            if (tFCProcedure* found = FindProcedure(lower))
-                list.push_back(found->Index());
-            else if (!MatchProcedureNames(lower, list))
-                FCLogMessage(FormatText(682, p.Name(), line));
-        }
-        if (!list.empty()) {
-            p.SetKind(fcpModifiesListed);
-            p.SetModifiedProcedures(std::move(list));
         } else {
-            FCLogMessage(FormatText(683, p.Name()));
-            p.SetKind(fcpNone);
+            ++subprocedureCount_;
+            if (modifies.front() == "*") {
+                p.SetKind(fcpModifiesAll);
+            } else {
+                std::vector<std::int32_t> list;
+                for (const tString& line : modifies) {
+                    tString lower = line;
+                    lower.MakeLower();
+                    if (tFCProcedure* found = FindProcedure(lower))
+                        list.push_back(found->Index());
+                    else if (!MatchProcedureNames(lower, list))
+                        FCLogMessage(FormatText(682, p.Name(), line));
+                }
+                if (!list.empty()) {
+                    p.SetKind(fcpModifiesListed);
+                    p.SetModifiedProcedures(std::move(list));
+                } else {
+                    FCLogMessage(FormatText(683, p.Name()));
+                    p.SetKind(fcpNone);
+                }
+            }
         }
+        if (!step())
+            return false;
     }
     for (size_t i = 1; i < procedures_.size(); ++i) {
         const bool compiled = compiler_ ? compiler_->CompileBody(*procedures_[i])
                                         : (!tFCSeams::CompileBody() || tFCSeams::CompileBody()(*procedures_[i]));
         if (!compiled)
-            FCLogMessage(FormatText(684, procedures_[i]->Name()));
+            FCLogError(FormatText(684, procedures_[i]->Name()));
+        if (!step())
+            return false;
     }
     if (tFCSeams::LinkBodies())
         tFCSeams::LinkBodies()(*this);
+    bar.KillProgress();
     return true;
 }
 
@@ -211,6 +245,11 @@ void tFCLibrary::SetMatchField(const tString& name)
                                                                                   : tFCSchema::Project());
     matchField_ = schema.fieldIndex(tableID_, name);
     matchFieldName_ = matchField_ == -1 ? tString() : name;
+}
+
+bool tFCLibrary::IsSystemField(int fieldType)
+{
+    return IsSysRecordID(static_cast<tSurveyFieldTypes>(fieldType)) != 0 || fieldType == sftName;
 }
 
 std::vector<tString> tFCLibrary::FeatureCodeList(bool codesOnly, bool withDescriptions) const

@@ -12,6 +12,7 @@
 #include <vector>
 
 class tFCProcedureCompiler;
+class tProgressBar;
 
 // Names of procedures in lower case, in byte order; the index owns its nodes, not the procedures.
 class tFCNameIndex {
@@ -30,9 +31,14 @@ private:
     tSkipListIndex<std::string, tFCProcedure*, tByteOrder> index_;
 };
 
-// Messages of feature code libraries go to the system log under the heading "Feature Code" (58726). Tests
-// may catch them instead with a sink of their own.
+// Messages of feature code libraries go to the system log under the heading "Feature Code" (58726):
+// errors as its error lines, warnings as its message lines. Tests may catch them instead with a
+// sink of their own.
 void FCLogMessage(const tString& text);
+void FCLogError(const tString& text);
+// Called with the progress bar of a library's reading and of its preparation after each count
+// (tests press Cancel through it).
+std::function<void(tProgressBar& bar)>& FCProgressWatch();
 // A text of the CAD library's own table, where the application's texts cannot shadow it.
 tString FCText(unsigned id);
 std::function<void(const tString& heading, const tString& text)>& FCLogSink();
@@ -50,6 +56,8 @@ public:
     bool AddProcedure(const tFCProcedure& procedure);
     // Ends the loading, preparing the procedures when asked; false when the preparation failed.
     bool EndLoad(bool prepare);
+    // Classifies the procedures, compiles their bodies and links them; false when Cancel was
+    // pressed on its progress bar (the procedures are then prepared as far as it went).
     bool Prepare(bool showProgress);
     bool Loading() const { return loading_; }
     tFCProcedureCompiler* Compiler() const { return compiler_.get(); }
@@ -75,6 +83,8 @@ public:
     // The codes of the procedures on the library's table: kind 2 only, or kinds 2 to 4; with
     // descriptions each code is padded or cut to 20 characters and followed by its description.
     std::vector<tString> FeatureCodeList(bool codesOnly, bool withDescriptions) const;
+    // Whether fields of the survey field type are the system's own: record identifiers and names.
+    static bool IsSystemField(int fieldType);
 
 private:
     std::unique_ptr<tFCProcedureCompiler> compiler_;

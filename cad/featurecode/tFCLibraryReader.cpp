@@ -3,10 +3,12 @@
 #include "cad/featurecode/tFCLibrary.h"
 #include "cad/featurecode/tFCProcedureCompiler.h"
 #include "cad/featurecode/tFCWarnings.h"
+#include "components/desktopfw/app/tProgressBar.h"
 #include "components/desktopfw/app/tReporterHTML.h"
 #include "engine/base/TempHeap.h"
 #include "platform/win/CodePage.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -155,6 +157,11 @@ bool tFCLibraryReader::Read()
     }
     SetFCWarning(tFCWarnings::kAtStart, true);
     library_->SetCloneData(false);
+    tProgressBar bar(FCText(711), static_cast<long>(fileSize_), tDuration(-1.0), 1, FCText(1011));
+    if (showProgress_) {
+        bar.ShowProgress();
+        bar_ = &bar;
+    }
     if (desktopfw::tSysLog* log = desktopfw::tSysLog::Global())
         log->OutputSection("ReadingLibraryTitle");
 
@@ -192,6 +199,19 @@ bool tFCLibraryReader::Read()
 
     open_ = false;
     text_.clear();
+    if (bar_) {
+        // Cancel is looked at once the whole file has been read.
+        if (bar.CancelPressed()) {
+            if (!ended_) {
+                ended_ = true;
+                errorText_ = tString();
+            }
+        } else {
+            bar.ZoomToCompletion();
+        }
+        bar.KillProgress();
+        bar_ = nullptr;
+    }
     if (!library_->EndLoad(!ended_) && !ended_) {
         ended_ = true;
         errorText_ = tString();
@@ -215,6 +235,11 @@ void tFCLibraryReader::ReadBlock(const tString& opening, const tString& argument
     if (argument.IsEmpty()) {
         SetError(719);
         return;
+    }
+    if (bar_) {
+        bar_->CountComplete(static_cast<long>(std::min<std::int64_t>(static_cast<std::int64_t>(position_), fileSize_)));
+        if (FCProgressWatch())
+            FCProgressWatch()(*bar_);
     }
     tFCProcedure procedure;
     procedure.SetName(argument);
@@ -289,7 +314,7 @@ void tFCLibraryReader::ReadBlock(const tString& opening, const tString& argument
         return;
     }
     if (!library_->AddProcedure(procedure))
-        FCLogMessage(tString(Format(FCText(716), static_cast<const char*>(procedure.Name()))));
+        FCLogError(tString(Format(FCText(716), static_cast<const char*>(procedure.Name()))));
 }
 
 tString tFCLibraryReader::ReadLibraryDescription(const tString& path)

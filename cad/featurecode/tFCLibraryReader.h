@@ -13,6 +13,7 @@
 
 class tFCLibrary;
 class tFCProcedure;
+class tProgressBar;
 
 class tFCLibraryReader {
 public:
@@ -56,4 +57,5 @@ private:
     tString defaultTable_;
     tString matchField_;
     tString keyword_, argument_, whole_;
+    tProgressBar* bar_ = nullptr;  // while Read shows its progress
 };

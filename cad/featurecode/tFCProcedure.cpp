@@ -27,6 +27,7 @@ tFCProcedure& tFCProcedure::operator=(const tFCProcedure& o)
     library_ = o.library_;
     tableID_ = o.tableID_;
     mapTableID_ = o.mapTableID_;
+    condition_ = o.condition_;
     kind_ = o.kind_;
     modified_ = o.modified_;
     entityTable_ = -1;
@@ -72,9 +73,9 @@ int tFCProcedure::Compare(const tFCProcedure& other) const
 {
     if (kind_ == fcpMap || other.kind_ == fcpMap)
         return CompareNumbers(kind_, other.kind_);
-    if (tFCSeams::CompareConditions())
-        if (const int c = tFCSeams::CompareConditions()(*this, other))
-            return c;
+    if (const int c = tFCSeams::CompareConditions() ? tFCSeams::CompareConditions()(*this, other)
+                                                   : condition_.Compare(other.condition_))
+        return c;
     int c = CompareNumbers(kind_, other.kind_);
     if (c == 0 && kind_ == fcpModifiesListed)
         c = CompareNumbers(static_cast<long long>(modified_.size()), static_cast<long long>(other.modified_.size()));

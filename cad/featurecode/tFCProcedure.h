@@ -2,6 +2,7 @@
 // One procedure of a compiled feature code library: the text of a procedure block (name,
 // description, table caption, type word, condition, body and modifies lines) and what the library
 // and the engine derive from it (index, tables, kind, the procedures it modifies).
+#include "cad/fcprocess/tFCCondition.h"
 #include "engine/base/tString.h"
 
 #include <cstdint>
@@ -52,6 +53,10 @@ public:
     void SetTableID(std::int32_t v) { tableID_ = v; }
     std::int32_t MapTableID() const { return mapTableID_; }
     void SetMapTableID(std::int32_t v) { mapTableID_ = v; }
+    // The compiled condition lines.
+    const tFCConditionList* Condition() const { return &condition_; }
+    tFCConditionList* Condition() { return &condition_; }
+    void SetCondition(tFCConditionList v) { condition_ = std::move(v); }
     tFCProcedureKind Kind() const { return kind_; }
     void SetKind(tFCProcedureKind v) { kind_ = v; }
     tFCProcedure* CloneSource() const { return cloneSource_; }
@@ -69,7 +74,8 @@ public:
     // feature code procedures, after the caller for subprocedures that modify it.
     bool AppliesTo(const tFCProcedure* caller, long tableID) const;
 
-    // The order of procedures: maps by kind alone; others by condition, then kind, then (kind 4)
+    // The order of procedures: maps by kind alone; others by condition (the engine's order when
+    // its entry is filled, else the compiled lists'), then kind, then (kind 4)
     // the number of modified procedures, then names in reverse byte order (1 when this name
     // sorts first). Sorting with the negated answer puts greater kinds first.
     int Compare(const tFCProcedure& other) const;
@@ -91,6 +97,7 @@ private:
     tFCLibrary* library_ = nullptr;
     std::int32_t tableID_ = -1;
     std::int32_t mapTableID_ = -1;
+    tFCConditionList condition_;
     tFCProcedureKind kind_ = fcpNone;
     std::vector<std::int32_t> modified_;
     std::int32_t entityTable_ = -1;
