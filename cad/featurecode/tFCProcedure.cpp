@@ -1,6 +1,11 @@
 #include "cad/featurecode/tFCProcedure.h"
 
+#include "cad/fcprocess/tFCProcedureRecords.h"
+#include "cad/featurecode/tFCArgumentValues.h"
 #include "cad/featurecode/tFCSeams.h"
+#include "engine/access/tPacketUtility.h"
+#include "engine/macros/tMacroCustomization.h"
+#include "engine/records/tSurveyPacket.h"
 
 #include <algorithm>
 
@@ -54,6 +59,41 @@ void tFCProcedure::BeginTable(long tableID)
     if (tFCSeams::BeginTable())
         tFCSeams::BeginTable()(*this, tableID);
     entityTable_ = static_cast<std::int32_t>(tableID);
+}
+
+void tFCProcedure::ApplyValues(long tableID, long key, tSurveyPacket* packet)
+{
+    if (tFCSeams::BeginPoint() && tFCSeams::BeginPoint()(*this, tableID, key, packet) && tFCSeams::ApplyFieldValues())
+        tFCSeams::ApplyFieldValues()(*this, tableID, packet);
+}
+
+void tFCProcedure::ApplyEntities(tFCRecord& record)
+{
+    if (tFCSeams::ApplyEntities())
+        tFCSeams::ApplyEntities()(*this, record);
+}
+
+tFCGeometryActions* tFCProcedure::GeometryActions()
+{
+    return tFCSeams::GeometryActions() ? tFCSeams::GeometryActions()(*this) : nullptr;
+}
+
+void tFCProcedure::Execute(long tableID, tSurveyPacket* packet)
+{
+    if (!packet)
+        return;
+    tFCArgumentValues arguments;
+    tFCRecord record(tableID, packet);
+    // The values go into the packet before the record slots copy it: the copy that comes back
+    // after the body keeps them.
+    ApplyValues(tableID, 0, packet);
+    tFCProcedureRecords records(static_cast<std::int32_t>(tableID), *packet);
+    records.Bind(this);
+    tMacroCustomization customisation;
+    if (tFCSeams::RunBody())
+        tFCSeams::RunBody()(*this, record, records, arguments, customisation);
+    if (auto* assigned = dynamic_cast<tSurveyPacket*>(records.PacketOf(static_cast<std::int32_t>(tableID))))
+        tPacketUtility::Assign(packet, assigned, 0, 0, 0);
 }
 
 void tFCProcedure::FinishLineWork()

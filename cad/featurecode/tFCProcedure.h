@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+class tFCGeometryActions;
 class tFCLibrary;
+class tFCRecord;
+class tSurveyPacket;
 
 enum tFCProcedureKind : std::int32_t {
     fcpNone = 0,
@@ -82,7 +85,22 @@ public:
 
     // Per-record hooks of the line work.
     void BeginTable(long tableID);
+    // The line builder begins a point; when it accepts it, the field-value part writes its values
+    // into the packet.
+    void ApplyValues(long tableID, long key, tSurveyPacket* packet);
+    // The record goes to the line builder's error hook and to the entity part.
+    void ApplyEntities(tFCRecord& record);
     void FinishLineWork();
+    // The geometry action object of the field-value part; null while the line work has none.
+    tFCGeometryActions* GeometryActions();
+
+    // Runs the body once over the packet of a record of the table and copies what it assigned to
+    // the table's record back into the packet (the record id stays).
+    void Execute(long tableID, tSurveyPacket* packet);
+    // For an initialisation procedure on a style table (point, line or text style) makes the
+    // style of its name, or replaces the style of that name in place; on the annotation template
+    // table adds a template of its name when there is none. On any other table nothing happens.
+    void BuildStyle();
 
 private:
     tString name_;
