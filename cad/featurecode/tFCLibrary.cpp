@@ -27,7 +27,46 @@ tFCProcedure* tFCNameIndex::Find(const tString& name) const
     return found ? *found : nullptr;
 }
 
-void tFCNameIndex::Insert(const tString& name, tFCProcedure* procedure) { index_.Insert(Key(name), procedure); }
+void tFCNameIndex::Insert(const tString& name, tFCProcedure* procedure)
+{
+    index_.Insert(Key(name), procedure);
+    stale_ = true;
+}
+
+void tFCNameIndex::ForEachCandidate(const std::string& prefix,
+                                    const std::function<void(const std::string&, tFCProcedure*)>& visit) const
+{
+    if (stale_) {
+        sorted_.clear();
+        unusual_.clear();
+        index_.ForEach([&](const std::string& key, tFCProcedure* const& p) {
+            if (std::any_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+                unusual_.push_back(sorted_.size());
+            sorted_.push_back({key, p});
+        });
+        stale_ = false;
+    }
+    const auto first = std::lower_bound(sorted_.begin(), sorted_.end(), prefix,
+                                        [](const Entry& e, const std::string& p) { return e.key.compare(p) < 0; });
+    size_t at = static_cast<size_t>(first - sorted_.begin());
+    auto unusual = unusual_.begin();
+    // The prefix's range and the unusual names, merged in order.
+    while (true) {
+        const bool inRange = at < sorted_.size() && sorted_[at].key.compare(0, prefix.size(), prefix) == 0;
+        const size_t next = unusual != unusual_.end() ? *unusual : sorted_.size();
+        if (!inRange && next == sorted_.size())
+            break;
+        if (inRange && at <= next) {
+            visit(sorted_[at].key, sorted_[at].procedure);
+            if (at == next)
+                ++unusual;
+            ++at;
+        } else {
+            visit(sorted_[next].key, sorted_[next].procedure);
+            ++unusual;
+        }
+    }
+}
 
 void tFCNameIndex::ForEach(const std::function<void(const std::string&, tFCProcedure*)>& visit) const
 {
@@ -107,17 +146,16 @@ bool tFCLibrary::AddProcedure(const tFCProcedure& procedure)
 {
     if (!compiler_)
         return false;
-    tFCProcedure checked = procedure;
-    if (!compiler_->CompileHeader(checked) || !compiler_->CompileConditions(checked))
+    auto stored = std::make_unique<tFCProcedure>(procedure);
+    if (!compiler_->CompileHeader(*stored) || !compiler_->CompileConditions(*stored))
         return false;
-    tFCNameIndex& index = checked.TypeWord() == "declare" ? declarationIndex_ : procedureIndex_;
-    if (index.Find(checked.Name()))
+    tFCNameIndex& index = stored->TypeWord() == "declare" ? declarationIndex_ : procedureIndex_;
+    if (index.Find(stored->Name()))
         return false;
-    auto* stored = new tFCProcedure(checked);
     stored->SetIndex(static_cast<std::int32_t>(procedures_.size()));
     stored->SetLibrary(this);
-    index.Insert(stored->Name(), stored);
-    procedures_.push_back(stored);
+    index.Insert(stored->Name(), stored.get());
+    procedures_.push_back(stored.release());
     return true;
 }
 
@@ -218,9 +256,33 @@ bool tFCLibrary::MatchProcedureNames(const tString& pattern, std::vector<std::in
 {
     if (pattern.FindOneOf("*?") < 0)
         return false;
+    // The pattern's leading ASCII characters before its first wildcard: a key whose ASCII
+    // characters differ there (regardless of case) cannot match, and is passed over without the
+    // full match.
+    const std::string text(pattern.GetString());
+    size_t literal = 0;
+    while (literal < text.size() && static_cast<unsigned char>(text[literal]) < 0x80 && text[literal] != '*' &&
+           text[literal] != '?' && text[literal] != '#')
+        ++literal;
+    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+    const bool prefixAndStar = literal + 1 == text.size() && text[literal] == '*';
+    std::string prefix = text.substr(0, literal);
+    for (char& c : prefix)
+        c = static_cast<char>(lower(static_cast<unsigned char>(c)));
     bool any = false;
-    procedureIndex_.ForEach([&](const std::string& key, tFCProcedure* p) {
-        if (WildcardMatch(key.c_str(), pattern)) {
+    procedureIndex_.ForEachCandidate(prefix, [&](const std::string& key, tFCProcedure* p) {
+        bool asciiPrefix = true;
+        for (size_t i = 0; i < literal; ++i) {
+            const unsigned char k = i < key.size() ? static_cast<unsigned char>(key[i]) : 0;
+            if (k >= 0x80) {
+                asciiPrefix = false;
+                break;
+            }
+            if (lower(k) != lower(static_cast<unsigned char>(text[i])))
+                return;
+        }
+        // "Name*" is decided by its literal part alone.
+        if ((asciiPrefix && prefixAndStar) || WildcardMatch(key.c_str(), pattern)) {
             indices.push_back(p->Index());
             any = true;
         }

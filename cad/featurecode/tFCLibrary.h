@@ -22,13 +22,29 @@ public:
     // Adds the name without looking for an entry of the same name: callers test with Find first.
     void Insert(const tString& name, tFCProcedure* procedure);
     int Count() const { return index_.Count(); }
-    void Clear() { index_.Clear(); }
+    void Clear()
+    {
+        index_.Clear();
+        stale_ = true;
+    }
     // Visits the lower-case names in order.
     void ForEach(const std::function<void(const std::string& key, tFCProcedure* procedure)>& visit) const;
+    // Visits, in order, the names that begin with the lower-case ASCII prefix, and every name that
+    // holds a character outside ASCII (whose case a pattern may fold differently).
+    void ForEachCandidate(const std::string& prefix,
+                          const std::function<void(const std::string& key, tFCProcedure* procedure)>& visit) const;
     static std::string Key(const tString& name);
 
 private:
     tSkipListIndex<std::string, tFCProcedure*, tByteOrder> index_;
+    // The names in order as an array, rebuilt after a change, for look-ups by prefix.
+    struct Entry {
+        std::string key;
+        tFCProcedure* procedure;
+    };
+    mutable std::vector<Entry> sorted_;
+    mutable std::vector<size_t> unusual_;
+    mutable bool stale_ = true;
 };
 
 // Messages of feature code libraries go to the system log under the heading "Feature Code" (58726):

@@ -9,15 +9,27 @@
 #include "platform/win/CodePage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 namespace {
+// Lower case; texts of ASCII alone (as keywords are) without the general conversion.
 tString Lower(tString s)
 {
-    s.MakeLower();
-    return s;
+    const char* text = s.GetString();
+    const size_t n = static_cast<size_t>(s.GetLength());
+    for (size_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80) {
+            s.MakeLower();
+            return s;
+        }
+    std::string lower(text, n);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return tString(lower);
 }
 
 bool ReadFileBytes(const tString& path, std::string& bytes)
@@ -79,7 +91,8 @@ bool tFCLibraryReader::ReadLine(tString& line)
         size_t end = position_;
         while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r')
             ++end;
-        std::string raw = text_.substr(position_, end - position_);
+        const size_t begin = position_;
+        const size_t stop = end;
         if (end < text_.size()) {
             if (text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n')
                 ++end;
@@ -88,26 +101,24 @@ bool tFCLibraryReader::ReadLine(tString& line)
         position_ = end;
         ++lineNumber_;
         // A NUL byte is no text: the line cannot be read.
-        if (raw.find('\0') != std::string::npos) {
+        if (std::memchr(text_.data() + begin, '\0', stop - begin)) {
             if (library_)
                 SetError(722);
             unreadable_ = true;
             position_ = text_.size();
             return false;
         }
-        std::string kept;
-        kept.reserve(raw.size());
-        for (char c : raw)
-            if (c != '\t')
-                kept += c;
-        const size_t first = kept.find_first_not_of(' ');
-        if (first == std::string::npos)
+        // Tabs are deleted, then blanks trimmed at both ends.
+        size_t first = begin, last = stop;
+        while (first < last && (text_[first] == ' ' || text_[first] == '\t'))
+            ++first;
+        while (last > first && (text_[last - 1] == ' ' || text_[last - 1] == '\t'))
+            --last;
+        if (first == last || text_[first] == ';')
             continue;
-        const size_t last = kept.find_last_not_of(' ');
-        kept = kept.substr(first, last - first + 1);
-        if (kept[0] == ';')
-            continue;
-        line = tString(kept);
+        kept_.assign(text_, first, last - first);
+        kept_.erase(std::remove(kept_.begin(), kept_.end(), '\t'), kept_.end());
+        line = tString(kept_);
         return true;
     }
     return false;

@@ -58,4 +58,5 @@ private:
     tString matchField_;
     tString keyword_, argument_, whole_;
     tProgressBar* bar_ = nullptr;  // while Read shows its progress
+    std::string kept_;             // the line being read, reused
 };

@@ -60,16 +60,42 @@ const std::string& tFCProcedureCompiler::Keyword(int kind) const
     return kind >= 0 && kind < fcsKindCount ? keywords_[kind] : none;
 }
 
+namespace {
+// Equal without regard to case; texts of ASCII alone are compared byte by byte.
+bool SameNameNoCase(const tString& a, const tString& b)
+{
+    const size_t n = static_cast<size_t>(a.GetLength());
+    const char* x = a.GetString();
+    const char* y = b.GetString();
+    bool ascii = true;
+    for (size_t i = 0; i < n && ascii; ++i)
+        ascii = static_cast<unsigned char>(x[i]) < 0x80;
+    for (size_t i = 0; y[i] && ascii; ++i)
+        ascii = static_cast<unsigned char>(y[i]) < 0x80;
+    if (!ascii)
+        return a.CompareNoCase(b) == 0;
+    if (static_cast<size_t>(b.GetLength()) != n)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        const char p = x[i] >= 'A' && x[i] <= 'Z' ? static_cast<char>(x[i] - 'A' + 'a') : x[i];
+        const char q = y[i] >= 'A' && y[i] <= 'Z' ? static_cast<char>(y[i] - 'A' + 'a') : y[i];
+        if (p != q)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 int tFCProcedureCompiler::FindField(const tSurveyPacketDefn& definition, const tString& name)
 {
     tString wanted = name;
     wanted.Trim(' ');
     for (int field = 0; field < definition.FieldCount(); ++field)
-        if (definition.FieldName(field).CompareNoCase(wanted) == 0)
+        if (SameNameNoCase(definition.FieldName(field), wanted))
             return field;
     for (int field = 0; field < definition.FieldCount() && field < definition.ColumnCount(); ++field) {
         const tString caption = definition.Caption(field);
-        if (!caption.IsEmpty() && caption.CompareNoCase(wanted) == 0)
+        if (!caption.IsEmpty() && SameNameNoCase(caption, wanted))
             return field;
     }
     return -1;

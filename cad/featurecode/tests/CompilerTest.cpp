@@ -229,4 +229,34 @@ TEST_F(FeatureCodeCompiler, LogLinesAreWrittenUnderTheHeadingAndMarked)
     EXPECT_LT(html.find("left out"), html.find("<h2>Preparing</h2>"));
 }
 
+// Names found by pattern in key order, whether the pattern starts with plain letters, a wildcard
+// or a letter outside ASCII, among names of ASCII and names that hold other letters.
+TEST_F(FeatureCodeCompiler, ProcedureNamesByPattern)
+{
+    tFCLibrary library;
+    std::string text = "table Points\nmatch Code\n";
+    for (const char* name : {"FENCE", "FOOT", "fa", "\xC3\x84RGER", "\xC3\xA4" "b", "TREE", "F1", "Fe\xC3\x9F"})
+        text += std::string("procedure ") + name + "\nbegin\nend\n";
+    ASSERT_TRUE(ReadText(library, text));
+    const auto names = [&](const char* pattern) {
+        std::vector<std::int32_t> indices;
+        std::string out;
+        if (!library.MatchProcedureNames(pattern, indices))
+            return std::string("none");
+        for (const std::int32_t i : indices)
+            out += std::string(out.empty() ? "" : " ") + library.Procedure(i)->Name().GetString();
+        return out;
+    };
+    EXPECT_EQ(names("f*"), "F1 fa FENCE Fe\xC3\x9F FOOT");
+    EXPECT_EQ(names("FE*"), "FENCE Fe\xC3\x9F");
+    EXPECT_EQ(names("*e"), "FENCE TREE");
+    EXPECT_EQ(names("f#*"), "F1");
+    EXPECT_EQ(names("f#"), "none") << "a digit mark alone makes no pattern";
+    EXPECT_EQ(names("?oot"), "FOOT");
+    EXPECT_EQ(names("*\xC3\x9F"), "Fe\xC3\x9F");
+    EXPECT_EQ(names("\xC3\xA4?"), "\xC3\xA4" "b");
+    EXPECT_EQ(names("fence"), "none");
+    EXPECT_EQ(names("x*"), "none");
+}
+
 } // namespace
