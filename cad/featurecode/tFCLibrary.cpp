@@ -146,7 +146,15 @@ bool tFCLibrary::AddProcedure(const tFCProcedure& procedure)
 {
     if (!compiler_)
         return false;
-    auto stored = std::make_unique<tFCProcedure>(procedure);
+    return AddProcedure(tFCProcedure(procedure));
+}
+
+bool tFCLibrary::AddProcedure(tFCProcedure&& procedure)
+{
+    if (!compiler_)
+        return false;
+    auto stored = std::make_unique<tFCProcedure>();
+    stored->TakeOver(std::move(procedure));
     if (!compiler_->CompileHeader(*stored) || !compiler_->CompileConditions(*stored))
         return false;
     tFCNameIndex& index = stored->TypeWord() == "declare" ? declarationIndex_ : procedureIndex_;

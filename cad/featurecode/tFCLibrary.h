@@ -70,6 +70,8 @@ public:
     // Compiles the procedure's header and conditions and stores a copy; false when refused
     // (tables not usable, conditions not readable, a name already present).
     bool AddProcedure(const tFCProcedure& procedure);
+    // The same for a procedure its caller no longer needs: its texts are taken over, not copied.
+    bool AddProcedure(tFCProcedure&& procedure);
     // Ends the loading, preparing the procedures when asked; false when the preparation failed.
     bool EndLoad(bool prepare);
     // Classifies the procedures, compiles their bodies and links them; false when Cancel was

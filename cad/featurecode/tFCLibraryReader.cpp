@@ -34,14 +34,17 @@ tString Lower(tString s)
 
 bool ReadFileBytes(const tString& path, std::string& bytes)
 {
-    std::ifstream in(static_cast<const char*>(path), std::ios::binary);
+    std::ifstream in(static_cast<const char*>(path), std::ios::binary | std::ios::ate);
     if (!in)
         return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    if (in.bad())
+    const std::streamoff size = in.tellg();
+    if (size < 0)
         return false;
-    bytes = all.str();
+    bytes.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    in.read(bytes.data(), size);
+    if (in.gcount() != size)
+        return false;
     return true;
 }
 } // namespace
@@ -58,7 +61,10 @@ tFCLibraryReader::~tFCLibraryReader()
 
 void tFCLibraryReader::Decode(const std::string& bytes)
 {
-    text_ = win::isValidUtf8(bytes) ? bytes : win::AnsiFileToUtf8(bytes);
+    if (win::isValidUtf8(bytes))
+        text_ = bytes;
+    else
+        text_ = win::AnsiFileToUtf8(bytes);
 }
 
 bool tFCLibraryReader::Open(const tString& path, bool showProgress)
@@ -126,23 +132,29 @@ bool tFCLibraryReader::ReadLine(tString& line)
 
 bool tFCLibraryReader::ReadStatement(tString& keyword, tString& argument, tString& whole)
 {
-    tString line;
-    if (!ReadLine(line)) {
+    if (!ReadLine(whole)) {
         keyword = tString();
         return false;
     }
-    whole = line;
-    const int space = line.Find(' ');
-    if (space < 0) {
-        keyword = Lower(line);
+    // The line's bytes are still in kept_.
+    const size_t space = kept_.find(' ');
+    if (space == std::string::npos) {
+        keyword = Lower(whole);
         argument = tString();
-    } else {
-        keyword = Lower(line.Left(space));
-        tString rest = line.Mid(space + 1);
-        rest.Trim();
-        rest.Trim('"');
-        argument = rest;
+        return true;
     }
+    keyword = Lower(tString(kept_.substr(0, space)));
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    size_t first = space + 1, last = kept_.size();
+    while (first < last && blank(kept_[first]))
+        ++first;
+    while (last > first && blank(kept_[last - 1]))
+        --last;
+    while (first < last && kept_[first] == '"')
+        ++first;
+    while (last > first && kept_[last - 1] == '"')
+        --last;
+    argument = tString(kept_.substr(first, last - first));
     return true;
 }
 
@@ -324,8 +336,9 @@ void tFCLibraryReader::ReadBlock(const tString& opening, const tString& argument
         SetError(717);
         return;
     }
-    if (!library_->AddProcedure(procedure))
-        FCLogError(tString(Format(FCText(716), static_cast<const char*>(procedure.Name()))));
+    const tString name = procedure.Name();
+    if (!library_->AddProcedure(std::move(procedure)))
+        FCLogError(tString(Format(FCText(716), static_cast<const char*>(name))));
 }
 
 tString tFCLibraryReader::ReadLibraryDescription(const tString& path)

@@ -40,6 +40,29 @@ tFCProcedure& tFCProcedure::operator=(const tFCProcedure& o)
     return *this;
 }
 
+void tFCProcedure::TakeOver(tFCProcedure&& o)
+{
+    if (this == &o)
+        return;
+    name_ = std::move(o.name_);
+    description_ = std::move(o.description_);
+    tableCaption_ = std::move(o.tableCaption_);
+    mapTarget_ = std::move(o.mapTarget_);
+    typeWord_ = std::move(o.typeWord_);
+    conditionLines_ = std::move(o.conditionLines_);
+    bodyLines_ = std::move(o.bodyLines_);
+    modifiesLines_ = std::move(o.modifiesLines_);
+    index_ = o.index_;
+    library_ = o.library_;
+    tableID_ = o.tableID_;
+    mapTableID_ = o.mapTableID_;
+    condition_ = std::move(o.condition_);
+    kind_ = o.kind_;
+    modified_ = std::move(o.modified_);
+    entityTable_ = -1;
+    cloneSource_ = o.cloneSource_;
+}
+
 bool tFCProcedure::AppliesTo(const tFCProcedure* caller, long tableID) const
 {
     if (tableID != tableID_)

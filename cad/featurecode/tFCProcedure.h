@@ -31,6 +31,8 @@ public:
     // Copies every member; the entity part of the copy starts empty.
     tFCProcedure(const tFCProcedure& other) { *this = other; }
     tFCProcedure& operator=(const tFCProcedure& other);
+    // Takes every member of the other procedure as copying would, moving its texts.
+    void TakeOver(tFCProcedure&& other);
 
     tString Name() const { return name_; }
     void SetName(const tString& v) { name_ = v; }
