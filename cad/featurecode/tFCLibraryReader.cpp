@@ -15,22 +15,23 @@
 #include <sstream>
 
 namespace {
-// Lower case; texts of ASCII alone (as keywords are) without the general conversion.
-tString Lower(tString s)
+// Lower case of the bytes; texts of ASCII alone (as keywords are) without the general conversion.
+tString LowerBytes(const char* text, size_t n)
 {
-    const char* text = s.GetString();
-    const size_t n = static_cast<size_t>(s.GetLength());
-    for (size_t i = 0; i < n; ++i)
-        if (static_cast<unsigned char>(text[i]) >= 0x80) {
-            s.MakeLower();
-            return s;
-        }
     std::string lower(text, n);
-    for (char& c : lower)
+    for (char& c : lower) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            tString general(std::string(text, n));
+            general.MakeLower();
+            return general;
+        }
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
+    }
     return tString(lower);
 }
+
+tString Lower(const tString& s) { return LowerBytes(s.GetString(), static_cast<size_t>(s.GetLength())); }
 
 bool ReadFileBytes(const tString& path, std::string& bytes)
 {
@@ -59,10 +60,10 @@ tFCLibraryReader::~tFCLibraryReader()
         library_->EndLoad(false);
 }
 
-void tFCLibraryReader::Decode(const std::string& bytes)
+void tFCLibraryReader::Decode(std::string bytes)
 {
     if (win::isValidUtf8(bytes))
-        text_ = bytes;
+        text_ = std::move(bytes);
     else
         text_ = win::AnsiFileToUtf8(bytes);
 }
@@ -75,19 +76,27 @@ bool tFCLibraryReader::Open(const tString& path, bool showProgress)
         return false;
     }
     showProgress_ = showProgress;
-    return OpenText(bytes, path);
+    const std::int64_t size = static_cast<std::int64_t>(bytes.size());
+    Decode(std::move(bytes));
+    Begin(path, size);
+    return true;
 }
 
 bool tFCLibraryReader::OpenText(const std::string& bytes, const tString& name)
 {
     Decode(bytes);
+    Begin(name, static_cast<std::int64_t>(bytes.size()));
+    return true;
+}
+
+void tFCLibraryReader::Begin(const tString& name, std::int64_t size)
+{
     position_ = 0;
-    fileSize_ = static_cast<std::int64_t>(bytes.size());
+    fileSize_ = size;
     fileName_ = name;
     open_ = true;
     if (library_)
         library_->BeginLoad();
-    return true;
 }
 
 bool tFCLibraryReader::ReadLine(tString& line)
@@ -139,11 +148,26 @@ bool tFCLibraryReader::ReadStatement(tString& keyword, tString& argument, tStrin
     // The line's bytes are still in kept_.
     const size_t space = kept_.find(' ');
     if (space == std::string::npos) {
-        keyword = Lower(whole);
+        keyword = LowerBytes(kept_.data(), kept_.size());
         argument = tString();
         return true;
     }
-    keyword = Lower(tString(kept_.substr(0, space)));
+    keyword = LowerBytes(kept_.data(), space);
+    // Only the language's statements read their argument; body and condition lines are kept
+    // whole.
+    static const char* const withArgument[] = {"procedure", "subproc", "map",     "declare",   "initialize",
+                                               "version",   "description", "warning", "nowarning", "clonedata",
+                                               "table",     "match",   "if",      "modifies"};
+    bool statement = false;
+    for (const char* k : withArgument)
+        if (std::strcmp(keyword.GetString(), k) == 0) {
+            statement = true;
+            break;
+        }
+    if (!statement) {
+        argument = tString();
+        return true;
+    }
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
     size_t first = space + 1, last = kept_.size();
     while (first < last && blank(kept_[first]))
@@ -347,7 +371,7 @@ tString tFCLibraryReader::ReadLibraryDescription(const tString& path)
     if (!ReadFileBytes(path, bytes))
         return tString();
     tFCLibraryReader reader(nullptr);
-    reader.Decode(bytes);
+    reader.Decode(std::move(bytes));
     tString keyword, argument, whole;
     while (reader.ReadStatement(keyword, argument, whole))
         if (keyword == "description")

@@ -41,7 +41,10 @@ private:
     void SetError(unsigned message);
     void SetErrorText(const tString& message);
     void ReadBlock(const tString& opening, const tString& argument);
-    void Decode(const std::string& bytes);
+    // Takes the bytes as the text, converted from Windows-1252 unless they are UTF-8.
+    void Decode(std::string bytes);
+    // Marks the text open under the name and begins the library's loading.
+    void Begin(const tString& name, std::int64_t size);
 
     bool open_ = false;
     tFCLibrary* library_;
