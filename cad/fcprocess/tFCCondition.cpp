@@ -1,9 +1,16 @@
 #include "cad/fcprocess/tFCCondition.h"
 
+#include "cad/featurecode/tFCLibrary.h"
+#include "engine/access/tPacketUtility.h"
 #include "engine/base/StringHelpers.h"
+#include "engine/base/TempHeap.h"
+#include "engine/db/tTableQuery.h"
+#include "engine/geodesy/tTolvarWorldCoord.h"
+#include "engine/records/tSurveyPacket.h"
 #include "engine/units/tConvert.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -36,6 +43,41 @@ std::int32_t SkipSpaces(const std::string& s, std::int32_t at)
 }
 } // namespace
 
+std::function<std::unique_ptr<tTolvarWorldCoord>()>& tFCCondition::ProjectCoordinate()
+{
+    static std::function<std::unique_ptr<tTolvarWorldCoord>()> make;
+    return make;
+}
+
+namespace {
+// A typed easting or northing as a grid value: the other horizontal component 0, no elevation.
+// Without a coordinate system to turn it, the value stays as typed.
+double GridValue(double typed, bool easting)
+{
+    std::unique_ptr<tTolvarWorldCoord> coordinate =
+        tFCCondition::ProjectCoordinate() ? tFCCondition::ProjectCoordinate()() : std::make_unique<tTolvarWorldCoord>(-1L);
+    if (!coordinate)
+        return typed;
+    coordinate->AsOrientatedNEE(tNEE(easting ? 0.0 : typed, easting ? typed : 0.0, kNullDouble), 1e308);
+    const tNEE grid = coordinate->AsNEE();
+    const double value = easting ? grid.East() : grid.North();
+    return value == kNullDouble ? typed : value;
+}
+} // namespace
+
+void tFCRecord::LogRecord() const
+{
+    if (!packet_)
+        return;
+    tTableQuery query;
+    const tString caption = query.TableCaption(table_);
+    tString summary;
+    if (auto* survey = dynamic_cast<tSurveyPacket*>(packet_))
+        summary = tPacketUtility().Summary(tRecordHandle(table_, -1), survey);
+    FCLogError(tString(Format(FCText(owned_ ? 669 : 668), static_cast<const char*>(caption),
+                              static_cast<const char*>(summary))));
+}
+
 std::int32_t* tFCMatchPositions::PositionOf(long table, long record, int field)
 {
     for (Entry& e : entries_)
@@ -62,6 +104,9 @@ int tFCCondition::SetFromText(long table, int field, int op, const tString& text
             if (first != '+' && first != '-' && !IsDigit(first))
                 return 0;
             real_ = tConvert::Double(text);
+            const tSurveyFieldTypes type = definition.SurveyFieldType(field);
+            if (type == sftEasting || type == sftNorthing)
+                real_ = GridValue(real_, type == sftEasting);
         }
         kind_ = kReal;
         return 1;
@@ -194,6 +239,38 @@ int tFCCondition::Compare(const tFCCondition& o) const
     if (int c = Sign(static_cast<long long>(placeholders_.size()), static_cast<long long>(o.placeholders_.size()))) return c;
     if (int c = Sign(o.field_, field_)) return c;
     return Sign(o.table_, table_);
+}
+
+void tFCCondition::Dump(std::string& trace) const
+{
+    static const char* const symbols[] = {" ? ", " < ", " > ", " <= ", " >= ", " != ", " = ", " HAS "};
+    char head[48];
+    std::snprintf(head, sizeof head, "  %i[%i]", static_cast<int>(table_), field_);
+    trace += head;
+    trace += operator_ >= opNone && operator_ <= opHas ? symbols[operator_] : symbols[0];
+    char value[40];
+    if (kind_ == kReal) {
+        std::snprintf(value, sizeof value, "%g\n", real_);
+        trace += value;
+    } else if (kind_ == kLong) {
+        std::snprintf(value, sizeof value, "%li\n", static_cast<long>(long_));
+        trace += value;
+    } else {
+        trace += "\"" + std::string(text_.GetString()) + "\"";
+        for (const Placeholder& p : placeholders_) {
+            trace += ' ';
+            trace += p.kind == 0 ? '%' : p.kind == 1 ? '$' : '!';
+            trace += static_cast<char>('0' + p.slot);
+        }
+        trace += '\n';
+    }
+}
+
+int tFCConditionList::Dump(std::string& trace) const
+{
+    for (const tFCCondition& c : conditions_)
+        c.Dump(trace);
+    return Count();
 }
 
 int tFCConditionList::Evaluate(const tFCRecord& record, tFCMatchPositions& positions, tFCArgumentValues& captures) const

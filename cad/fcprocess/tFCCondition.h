@@ -7,7 +7,12 @@
 #include "engine/records/tSurveyPacketDefn.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
+
+class tTolvarWorldCoord;
 
 // The record under test: its table and packet, owned or not.
 class tFCRecord {
@@ -28,6 +33,10 @@ public:
     bool ReadLong(int field, std::int32_t& v) const { return packet_ && packet_->GetField(field, v) == tPacketBase::rsSuccess; }
     bool ReadDouble(int field, double& v) const { return packet_ && packet_->GetField(field, v) == tPacketBase::rsSuccess; }
     bool ReadText(int field, tString& v) const { return packet_ && packet_->GetField(field, v) == tPacketBase::rsSuccess; }
+    // Writes the record to the system log as an error line under the feature code heading: a
+    // record of the project (668) or one the processing made (669), with its table's caption and
+    // its summary. Nothing without a packet.
+    void LogRecord() const;
 
 private:
     long table_;
@@ -75,12 +84,18 @@ public:
     const std::vector<Placeholder>& Placeholders() const { return placeholders_; }
 
     // The value from its text, by the field's storage type in the definition; 0 when the text
-    // does not suit the field.
+    // does not suit the field. An easting or a northing is typed as the project shows it (in its
+    // orientated axes) and kept as a grid value.
     int SetFromText(long table, int field, int op, const tString& text, const tSurveyPacketDefn& definition);
     // 0 satisfied, 1 not, 2 the code occurs further on in the field.
     int Evaluate(const tFCRecord& record, tFCMatchPositions& positions, tFCArgumentValues& captures) const;
     int Compare(const tFCCondition& other) const;
+    // The coordinate that turns a typed easting or northing into grid; empty: one in the open
+    // project's system. Tests give a coordinate of their own system.
+    static std::function<std::unique_ptr<tTolvarWorldCoord>()>& ProjectCoordinate();
     tString PatternText(int field) const { return field == field_ && kind_ == kText ? text_ : tString(); }
+    // Appends the condition's line of the diagnostic dump: table[field], the operator and the value.
+    void Dump(std::string& trace) const;
 
 private:
     int Match(const tString& field, std::int32_t& position, tFCArgumentValues& captures) const;
@@ -111,6 +126,8 @@ public:
     int Compare(const tFCConditionList& other) const;
     bool IsSinglePattern() const { return conditions_.size() == 1 && conditions_[0].Operator() == tFCCondition::opHas; }
     tString SinglePatternText(int field) const { return IsSinglePattern() ? conditions_[0].PatternText(field) : tString(); }
+    // Appends the dump of every condition; the number of conditions.
+    int Dump(std::string& trace) const;
 
 private:
     std::vector<tFCCondition> conditions_;

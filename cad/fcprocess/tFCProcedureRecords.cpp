@@ -1,5 +1,6 @@
 #include "cad/fcprocess/tFCProcedureRecords.h"
 
+#include "cad/featurecode/tFCSeams.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/records/tSurveyPacket.h"
 
@@ -13,6 +14,20 @@ tFCProcedureRecords::tFCProcedureRecords(std::int32_t key, const tSurveyPacket& 
 }
 
 tFCProcedureRecords::~tFCProcedureRecords() = default;
+
+void tFCProcedureRecords::Bind(tFCProcedure* procedure)
+{
+    if (!procedure || !tFCSeams::BoundRecords()) {
+        Unbind();
+        return;
+    }
+    const tFCBoundRecords bound = tFCSeams::BoundRecords()(*procedure);
+    SetSlot(kJoin, bound.join, false);
+    SetSlot(kJoinStyle, bound.joinStyle, true);
+    SetSlot(kTemplate, bound.figureTemplate, false);
+    if (bound.styleKey)
+        SetSlot(bound.styleKey, bound.style, true);
+}
 
 void tFCProcedureRecords::Unbind()
 {

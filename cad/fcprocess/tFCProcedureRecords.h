@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class tFCProcedure;
 class tPacketBase;
 class tSurveyPacket;
 
@@ -29,8 +30,10 @@ public:
     tFCProcedureRecords(const tFCProcedureRecords&) = delete;
     tFCProcedureRecords& operator=(const tFCProcedureRecords&) = delete;
 
-    // Without a procedure's line state: the join, join style, template and style slots hold no
-    // record. (A procedure's line state binds them once the line work is built.)
+    // Binds the records of the procedure's line state: the join (-301), its style (-32003, with
+    // field flags), the figure template (-300) and the style record under its key (with field
+    // flags). Null, or a procedure without a line state, leaves those slots without records.
+    void Bind(tFCProcedure* procedure);
     void Unbind();
     void SetSlot(std::int32_t key, tPacketBase* packet, bool fieldFlags);
     // 1 when the field was set: the key has a slot with a packet and the index is one of the

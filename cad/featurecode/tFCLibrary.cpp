@@ -2,7 +2,9 @@
 
 #include "cad/featurecode/tFCProcedureCompiler.h"
 #include "cad/featurecode/tFCSeams.h"
+#include "components/desktopfw/app/tProgressBar.h"
 #include "components/desktopfw/app/tReporterHTML.h"
+#include "engine/records/tSurveyFieldTypes.h"
 #include "engine/base/StringHelpers.h"
 #include "engine/base/TempHeap.h"
 
@@ -25,7 +27,46 @@ tFCProcedure* tFCNameIndex::Find(const tString& name) const
     return found ? *found : nullptr;
 }
 
-void tFCNameIndex::Insert(const tString& name, tFCProcedure* procedure) { index_.Insert(Key(name), procedure); }
+void tFCNameIndex::Insert(const tString& name, tFCProcedure* procedure)
+{
+    index_.Insert(Key(name), procedure);
+    stale_ = true;
+}
+
+void tFCNameIndex::ForEachCandidate(const std::string& prefix,
+                                    const std::function<void(const std::string&, tFCProcedure*)>& visit) const
+{
+    if (stale_) {
+        sorted_.clear();
+        unusual_.clear();
+        index_.ForEach([&](const std::string& key, tFCProcedure* const& p) {
+            if (std::any_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+                unusual_.push_back(sorted_.size());
+            sorted_.push_back({key, p});
+        });
+        stale_ = false;
+    }
+    const auto first = std::lower_bound(sorted_.begin(), sorted_.end(), prefix,
+                                        [](const Entry& e, const std::string& p) { return e.key.compare(p) < 0; });
+    size_t at = static_cast<size_t>(first - sorted_.begin());
+    auto unusual = unusual_.begin();
+    // The prefix's range and the unusual names, merged in order.
+    while (true) {
+        const bool inRange = at < sorted_.size() && sorted_[at].key.compare(0, prefix.size(), prefix) == 0;
+        const size_t next = unusual != unusual_.end() ? *unusual : sorted_.size();
+        if (!inRange && next == sorted_.size())
+            break;
+        if (inRange && at <= next) {
+            visit(sorted_[at].key, sorted_[at].procedure);
+            if (at == next)
+                ++unusual;
+            ++at;
+        } else {
+            visit(sorted_[next].key, sorted_[next].procedure);
+            ++unusual;
+        }
+    }
+}
 
 void tFCNameIndex::ForEach(const std::function<void(const std::string&, tFCProcedure*)>& visit) const
 {
@@ -47,7 +88,14 @@ tString FCText(unsigned id)
     return tString(LoadStr(id));
 }
 
-void FCLogMessage(const tString& text)
+std::function<void(tProgressBar&)>& FCProgressWatch()
+{
+    static std::function<void(tProgressBar&)> watch;
+    return watch;
+}
+
+namespace {
+void FCLogLine(const tString& text, bool error)
 {
     // The heading of feature code messages: the desktop's number 726 moved out of its way.
     const tString heading = FCText(58726);
@@ -55,9 +103,17 @@ void FCLogMessage(const tString& text)
         FCLogSink()(heading, text);
         return;
     }
-    if (desktopfw::tSysLog* log = desktopfw::tSysLog::Global())
-        log->Message(heading + ": " + text);
+    if (desktopfw::tSysLog* log = desktopfw::tSysLog::Global()) {
+        if (error)
+            log->ErrorLine(heading, text);
+        else
+            log->MessageLine(heading, text);
+    }
 }
+} // namespace
+
+void FCLogMessage(const tString& text) { FCLogLine(text, false); }
+void FCLogError(const tString& text) { FCLogLine(text, true); }
 
 namespace {
 tString FormatText(unsigned id, const tString& first, const tString& second = tString())
@@ -90,17 +146,24 @@ bool tFCLibrary::AddProcedure(const tFCProcedure& procedure)
 {
     if (!compiler_)
         return false;
-    tFCProcedure checked = procedure;
-    if (!compiler_->CompileHeader(checked) || !compiler_->CompileConditions(checked))
+    return AddProcedure(tFCProcedure(procedure));
+}
+
+bool tFCLibrary::AddProcedure(tFCProcedure&& procedure)
+{
+    if (!compiler_)
         return false;
-    tFCNameIndex& index = checked.TypeWord() == "declare" ? declarationIndex_ : procedureIndex_;
-    if (index.Find(checked.Name()))
+    auto stored = std::make_unique<tFCProcedure>();
+    stored->TakeOver(std::move(procedure));
+    if (!compiler_->CompileHeader(*stored) || !compiler_->CompileConditions(*stored))
         return false;
-    auto* stored = new tFCProcedure(checked);
+    tFCNameIndex& index = stored->TypeWord() == "declare" ? declarationIndex_ : procedureIndex_;
+    if (index.Find(stored->Name()))
+        return false;
     stored->SetIndex(static_cast<std::int32_t>(procedures_.size()));
     stored->SetLibrary(this);
-    index.Insert(stored->Name(), stored);
-    procedures_.push_back(stored);
+    index.Insert(stored->Name(), stored.get());
+    procedures_.push_back(stored.release());
     return true;
 }
 
@@ -117,10 +180,22 @@ bool tFCLibrary::EndLoad(bool prepare)
     return result;
 }
 
-bool tFCLibrary::Prepare(bool /*showProgress*/)
+bool tFCLibrary::Prepare(bool showProgress)
 {
     topLevelCount_ = 0;
     subprocedureCount_ = 0;
+    const long count = static_cast<long>(procedures_.empty() ? 0 : procedures_.size() - 1);
+    tProgressBar bar(FCText(680), 2 * count, tDuration(-1.0), 1, FCText(1011));
+    if (showProgress)
+        bar.ShowProgress();
+    long done = 0;
+    // One step of the bar; false once Cancel was pressed.
+    const auto step = [&]() {
+        const bool going = bar.CountComplete(++done) != 0;
+        if (going && FCProgressWatch())
+            FCProgressWatch()(bar);
+        return going && !bar.CancelPressed();
+    };
     for (size_t i = 1; i < procedures_.size(); ++i) {
         tFCProcedure& p = *procedures_[i];
         const tFCLines modifies = p.ModifiesLines();
@@ -138,38 +213,43 @@ bool tFCLibrary::Prepare(bool /*showProgress*/)
                 if (class1)
                     ++topLevelCount_;
             }
-            continue;
-        }
-        ++subprocedureCount_;
-        if (modifies.front() == "*") {
-            p.SetKind(fcpModifiesAll);
-            continue;
-        }
-        std::vector<std::int32_t> list;
-        for (const tString& line : modifies) {
-            tString lower = line;
-            lower.MakeLower();
-            if (tFCProcedure* found = FindProcedure(lower))
-                list.push_back(found->Index());
-            else if (!MatchProcedureNames(lower, list))
-                FCLogMessage(FormatText(682, p.Name(), line));
-        }
-        if (!list.empty()) {
-            p.SetKind(fcpModifiesListed);
-            p.SetModifiedProcedures(std::move(list));
         } else {
-            FCLogMessage(FormatText(683, p.Name()));
-            p.SetKind(fcpNone);
+            ++subprocedureCount_;
+            if (modifies.front() == "*") {
+                p.SetKind(fcpModifiesAll);
+            } else {
+                std::vector<std::int32_t> list;
+                for (const tString& line : modifies) {
+                    tString lower = line;
+                    lower.MakeLower();
+                    if (tFCProcedure* found = FindProcedure(lower))
+                        list.push_back(found->Index());
+                    else if (!MatchProcedureNames(lower, list))
+                        FCLogMessage(FormatText(682, p.Name(), line));
+                }
+                if (!list.empty()) {
+                    p.SetKind(fcpModifiesListed);
+                    p.SetModifiedProcedures(std::move(list));
+                } else {
+                    FCLogMessage(FormatText(683, p.Name()));
+                    p.SetKind(fcpNone);
+                }
+            }
         }
+        if (!step())
+            return false;
     }
     for (size_t i = 1; i < procedures_.size(); ++i) {
         const bool compiled = compiler_ ? compiler_->CompileBody(*procedures_[i])
                                         : (!tFCSeams::CompileBody() || tFCSeams::CompileBody()(*procedures_[i]));
         if (!compiled)
-            FCLogMessage(FormatText(684, procedures_[i]->Name()));
+            FCLogError(FormatText(684, procedures_[i]->Name()));
+        if (!step())
+            return false;
     }
     if (tFCSeams::LinkBodies())
         tFCSeams::LinkBodies()(*this);
+    bar.KillProgress();
     return true;
 }
 
@@ -184,9 +264,33 @@ bool tFCLibrary::MatchProcedureNames(const tString& pattern, std::vector<std::in
 {
     if (pattern.FindOneOf("*?") < 0)
         return false;
+    // The pattern's leading ASCII characters before its first wildcard: a key whose ASCII
+    // characters differ there (regardless of case) cannot match, and is passed over without the
+    // full match.
+    const std::string text(pattern.GetString());
+    size_t literal = 0;
+    while (literal < text.size() && static_cast<unsigned char>(text[literal]) < 0x80 && text[literal] != '*' &&
+           text[literal] != '?' && text[literal] != '#')
+        ++literal;
+    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+    const bool prefixAndStar = literal + 1 == text.size() && text[literal] == '*';
+    std::string prefix = text.substr(0, literal);
+    for (char& c : prefix)
+        c = static_cast<char>(lower(static_cast<unsigned char>(c)));
     bool any = false;
-    procedureIndex_.ForEach([&](const std::string& key, tFCProcedure* p) {
-        if (WildcardMatch(key.c_str(), pattern)) {
+    procedureIndex_.ForEachCandidate(prefix, [&](const std::string& key, tFCProcedure* p) {
+        bool asciiPrefix = true;
+        for (size_t i = 0; i < literal; ++i) {
+            const unsigned char k = i < key.size() ? static_cast<unsigned char>(key[i]) : 0;
+            if (k >= 0x80) {
+                asciiPrefix = false;
+                break;
+            }
+            if (lower(k) != lower(static_cast<unsigned char>(text[i])))
+                return;
+        }
+        // "Name*" is decided by its literal part alone.
+        if ((asciiPrefix && prefixAndStar) || WildcardMatch(key.c_str(), pattern)) {
             indices.push_back(p->Index());
             any = true;
         }
@@ -211,6 +315,11 @@ void tFCLibrary::SetMatchField(const tString& name)
                                                                                   : tFCSchema::Project());
     matchField_ = schema.fieldIndex(tableID_, name);
     matchFieldName_ = matchField_ == -1 ? tString() : name;
+}
+
+bool tFCLibrary::IsSystemField(int fieldType)
+{
+    return IsSysRecordID(static_cast<tSurveyFieldTypes>(fieldType)) != 0 || fieldType == sftName;
 }
 
 std::vector<tString> tFCLibrary::FeatureCodeList(bool codesOnly, bool withDescriptions) const

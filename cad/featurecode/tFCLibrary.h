@@ -12,6 +12,7 @@
 #include <vector>
 
 class tFCProcedureCompiler;
+class tProgressBar;
 
 // Names of procedures in lower case, in byte order; the index owns its nodes, not the procedures.
 class tFCNameIndex {
@@ -21,18 +22,39 @@ public:
     // Adds the name without looking for an entry of the same name: callers test with Find first.
     void Insert(const tString& name, tFCProcedure* procedure);
     int Count() const { return index_.Count(); }
-    void Clear() { index_.Clear(); }
+    void Clear()
+    {
+        index_.Clear();
+        stale_ = true;
+    }
     // Visits the lower-case names in order.
     void ForEach(const std::function<void(const std::string& key, tFCProcedure* procedure)>& visit) const;
+    // Visits, in order, the names that begin with the lower-case ASCII prefix, and every name that
+    // holds a character outside ASCII (whose case a pattern may fold differently).
+    void ForEachCandidate(const std::string& prefix,
+                          const std::function<void(const std::string& key, tFCProcedure* procedure)>& visit) const;
     static std::string Key(const tString& name);
 
 private:
     tSkipListIndex<std::string, tFCProcedure*, tByteOrder> index_;
+    // The names in order as an array, rebuilt after a change, for look-ups by prefix.
+    struct Entry {
+        std::string key;
+        tFCProcedure* procedure;
+    };
+    mutable std::vector<Entry> sorted_;
+    mutable std::vector<size_t> unusual_;
+    mutable bool stale_ = true;
 };
 
-// Messages of feature code libraries go to the system log under the heading "Feature Code" (58726). Tests
-// may catch them instead with a sink of their own.
+// Messages of feature code libraries go to the system log under the heading "Feature Code" (58726):
+// errors as its error lines, warnings as its message lines. Tests may catch them instead with a
+// sink of their own.
 void FCLogMessage(const tString& text);
+void FCLogError(const tString& text);
+// Called with the progress bar of a library's reading and of its preparation after each count
+// (tests press Cancel through it).
+std::function<void(tProgressBar& bar)>& FCProgressWatch();
 // A text of the CAD library's own table, where the application's texts cannot shadow it.
 tString FCText(unsigned id);
 std::function<void(const tString& heading, const tString& text)>& FCLogSink();
@@ -48,8 +70,12 @@ public:
     // Compiles the procedure's header and conditions and stores a copy; false when refused
     // (tables not usable, conditions not readable, a name already present).
     bool AddProcedure(const tFCProcedure& procedure);
+    // The same for a procedure its caller no longer needs: its texts are taken over, not copied.
+    bool AddProcedure(tFCProcedure&& procedure);
     // Ends the loading, preparing the procedures when asked; false when the preparation failed.
     bool EndLoad(bool prepare);
+    // Classifies the procedures, compiles their bodies and links them; false when Cancel was
+    // pressed on its progress bar (the procedures are then prepared as far as it went).
     bool Prepare(bool showProgress);
     bool Loading() const { return loading_; }
     tFCProcedureCompiler* Compiler() const { return compiler_.get(); }
@@ -75,6 +101,8 @@ public:
     // The codes of the procedures on the library's table: kind 2 only, or kinds 2 to 4; with
     // descriptions each code is padded or cut to 20 characters and followed by its description.
     std::vector<tString> FeatureCodeList(bool codesOnly, bool withDescriptions) const;
+    // Whether fields of the survey field type are the system's own: record identifiers and names.
+    static bool IsSystemField(int fieldType);
 
 private:
     std::unique_ptr<tFCProcedureCompiler> compiler_;

@@ -3,31 +3,49 @@
 #include "cad/featurecode/tFCLibrary.h"
 #include "cad/featurecode/tFCProcedureCompiler.h"
 #include "cad/featurecode/tFCWarnings.h"
+#include "components/desktopfw/app/tProgressBar.h"
 #include "components/desktopfw/app/tReporterHTML.h"
 #include "engine/base/TempHeap.h"
 #include "platform/win/CodePage.h"
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 namespace {
-tString Lower(tString s)
+// Lower case of the bytes; texts of ASCII alone (as keywords are) without the general conversion.
+tString LowerBytes(const char* text, size_t n)
 {
-    s.MakeLower();
-    return s;
+    std::string lower(text, n);
+    for (char& c : lower) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            tString general(std::string(text, n));
+            general.MakeLower();
+            return general;
+        }
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return tString(lower);
 }
+
+tString Lower(const tString& s) { return LowerBytes(s.GetString(), static_cast<size_t>(s.GetLength())); }
 
 bool ReadFileBytes(const tString& path, std::string& bytes)
 {
-    std::ifstream in(static_cast<const char*>(path), std::ios::binary);
+    std::ifstream in(static_cast<const char*>(path), std::ios::binary | std::ios::ate);
     if (!in)
         return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    if (in.bad())
+    const std::streamoff size = in.tellg();
+    if (size < 0)
         return false;
-    bytes = all.str();
+    bytes.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    in.read(bytes.data(), size);
+    if (in.gcount() != size)
+        return false;
     return true;
 }
 } // namespace
@@ -42,9 +60,12 @@ tFCLibraryReader::~tFCLibraryReader()
         library_->EndLoad(false);
 }
 
-void tFCLibraryReader::Decode(const std::string& bytes)
+void tFCLibraryReader::Decode(std::string bytes)
 {
-    text_ = win::isValidUtf8(bytes) ? bytes : win::AnsiFileToUtf8(bytes);
+    if (win::isValidUtf8(bytes))
+        text_ = std::move(bytes);
+    else
+        text_ = win::AnsiFileToUtf8(bytes);
 }
 
 bool tFCLibraryReader::Open(const tString& path, bool showProgress)
@@ -55,19 +76,27 @@ bool tFCLibraryReader::Open(const tString& path, bool showProgress)
         return false;
     }
     showProgress_ = showProgress;
-    return OpenText(bytes, path);
+    const std::int64_t size = static_cast<std::int64_t>(bytes.size());
+    Decode(std::move(bytes));
+    Begin(path, size);
+    return true;
 }
 
 bool tFCLibraryReader::OpenText(const std::string& bytes, const tString& name)
 {
     Decode(bytes);
+    Begin(name, static_cast<std::int64_t>(bytes.size()));
+    return true;
+}
+
+void tFCLibraryReader::Begin(const tString& name, std::int64_t size)
+{
     position_ = 0;
-    fileSize_ = static_cast<std::int64_t>(bytes.size());
+    fileSize_ = size;
     fileName_ = name;
     open_ = true;
     if (library_)
         library_->BeginLoad();
-    return true;
 }
 
 bool tFCLibraryReader::ReadLine(tString& line)
@@ -77,7 +106,8 @@ bool tFCLibraryReader::ReadLine(tString& line)
         size_t end = position_;
         while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r')
             ++end;
-        std::string raw = text_.substr(position_, end - position_);
+        const size_t begin = position_;
+        const size_t stop = end;
         if (end < text_.size()) {
             if (text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n')
                 ++end;
@@ -86,26 +116,24 @@ bool tFCLibraryReader::ReadLine(tString& line)
         position_ = end;
         ++lineNumber_;
         // A NUL byte is no text: the line cannot be read.
-        if (raw.find('\0') != std::string::npos) {
+        if (std::memchr(text_.data() + begin, '\0', stop - begin)) {
             if (library_)
                 SetError(722);
             unreadable_ = true;
             position_ = text_.size();
             return false;
         }
-        std::string kept;
-        kept.reserve(raw.size());
-        for (char c : raw)
-            if (c != '\t')
-                kept += c;
-        const size_t first = kept.find_first_not_of(' ');
-        if (first == std::string::npos)
+        // Tabs are deleted, then blanks trimmed at both ends.
+        size_t first = begin, last = stop;
+        while (first < last && (text_[first] == ' ' || text_[first] == '\t'))
+            ++first;
+        while (last > first && (text_[last - 1] == ' ' || text_[last - 1] == '\t'))
+            --last;
+        if (first == last || text_[first] == ';')
             continue;
-        const size_t last = kept.find_last_not_of(' ');
-        kept = kept.substr(first, last - first + 1);
-        if (kept[0] == ';')
-            continue;
-        line = tString(kept);
+        kept_.assign(text_, first, last - first);
+        kept_.erase(std::remove(kept_.begin(), kept_.end(), '\t'), kept_.end());
+        line = tString(kept_);
         return true;
     }
     return false;
@@ -113,23 +141,44 @@ bool tFCLibraryReader::ReadLine(tString& line)
 
 bool tFCLibraryReader::ReadStatement(tString& keyword, tString& argument, tString& whole)
 {
-    tString line;
-    if (!ReadLine(line)) {
+    if (!ReadLine(whole)) {
         keyword = tString();
         return false;
     }
-    whole = line;
-    const int space = line.Find(' ');
-    if (space < 0) {
-        keyword = Lower(line);
+    // The line's bytes are still in kept_.
+    const size_t space = kept_.find(' ');
+    if (space == std::string::npos) {
+        keyword = LowerBytes(kept_.data(), kept_.size());
         argument = tString();
-    } else {
-        keyword = Lower(line.Left(space));
-        tString rest = line.Mid(space + 1);
-        rest.Trim();
-        rest.Trim('"');
-        argument = rest;
+        return true;
     }
+    keyword = LowerBytes(kept_.data(), space);
+    // Only the language's statements read their argument; body and condition lines are kept
+    // whole.
+    static const char* const withArgument[] = {"procedure", "subproc", "map",     "declare",   "initialize",
+                                               "version",   "description", "warning", "nowarning", "clonedata",
+                                               "table",     "match",   "if",      "modifies"};
+    bool statement = false;
+    for (const char* k : withArgument)
+        if (std::strcmp(keyword.GetString(), k) == 0) {
+            statement = true;
+            break;
+        }
+    if (!statement) {
+        argument = tString();
+        return true;
+    }
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    size_t first = space + 1, last = kept_.size();
+    while (first < last && blank(kept_[first]))
+        ++first;
+    while (last > first && blank(kept_[last - 1]))
+        --last;
+    while (first < last && kept_[first] == '"')
+        ++first;
+    while (last > first && kept_[last - 1] == '"')
+        --last;
+    argument = tString(kept_.substr(first, last - first));
     return true;
 }
 
@@ -155,6 +204,11 @@ bool tFCLibraryReader::Read()
     }
     SetFCWarning(tFCWarnings::kAtStart, true);
     library_->SetCloneData(false);
+    tProgressBar bar(FCText(711), static_cast<long>(fileSize_), tDuration(-1.0), 1, FCText(1011));
+    if (showProgress_) {
+        bar.ShowProgress();
+        bar_ = &bar;
+    }
     if (desktopfw::tSysLog* log = desktopfw::tSysLog::Global())
         log->OutputSection("ReadingLibraryTitle");
 
@@ -192,6 +246,19 @@ bool tFCLibraryReader::Read()
 
     open_ = false;
     text_.clear();
+    if (bar_) {
+        // Cancel is looked at once the whole file has been read.
+        if (bar.CancelPressed()) {
+            if (!ended_) {
+                ended_ = true;
+                errorText_ = tString();
+            }
+        } else {
+            bar.ZoomToCompletion();
+        }
+        bar.KillProgress();
+        bar_ = nullptr;
+    }
     if (!library_->EndLoad(!ended_) && !ended_) {
         ended_ = true;
         errorText_ = tString();
@@ -215,6 +282,11 @@ void tFCLibraryReader::ReadBlock(const tString& opening, const tString& argument
     if (argument.IsEmpty()) {
         SetError(719);
         return;
+    }
+    if (bar_) {
+        bar_->CountComplete(static_cast<long>(std::min<std::int64_t>(static_cast<std::int64_t>(position_), fileSize_)));
+        if (FCProgressWatch())
+            FCProgressWatch()(*bar_);
     }
     tFCProcedure procedure;
     procedure.SetName(argument);
@@ -288,8 +360,9 @@ void tFCLibraryReader::ReadBlock(const tString& opening, const tString& argument
         SetError(717);
         return;
     }
-    if (!library_->AddProcedure(procedure))
-        FCLogMessage(tString(Format(FCText(716), static_cast<const char*>(procedure.Name()))));
+    const tString name = procedure.Name();
+    if (!library_->AddProcedure(std::move(procedure)))
+        FCLogError(tString(Format(FCText(716), static_cast<const char*>(name))));
 }
 
 tString tFCLibraryReader::ReadLibraryDescription(const tString& path)
@@ -298,7 +371,7 @@ tString tFCLibraryReader::ReadLibraryDescription(const tString& path)
     if (!ReadFileBytes(path, bytes))
         return tString();
     tFCLibraryReader reader(nullptr);
-    reader.Decode(bytes);
+    reader.Decode(std::move(bytes));
     tString keyword, argument, whole;
     while (reader.ReadStatement(keyword, argument, whole))
         if (keyword == "description")

@@ -13,6 +13,7 @@
 
 class tFCLibrary;
 class tFCProcedure;
+class tProgressBar;
 
 class tFCLibraryReader {
 public:
@@ -40,7 +41,10 @@ private:
     void SetError(unsigned message);
     void SetErrorText(const tString& message);
     void ReadBlock(const tString& opening, const tString& argument);
-    void Decode(const std::string& bytes);
+    // Takes the bytes as the text, converted from Windows-1252 unless they are UTF-8.
+    void Decode(std::string bytes);
+    // Marks the text open under the name and begins the library's loading.
+    void Begin(const tString& name, std::int64_t size);
 
     bool open_ = false;
     tFCLibrary* library_;
@@ -56,4 +60,6 @@ private:
     tString defaultTable_;
     tString matchField_;
     tString keyword_, argument_, whole_;
+    tProgressBar* bar_ = nullptr;  // while Read shows its progress
+    std::string kept_;             // the line being read, reused
 };

@@ -1,6 +1,11 @@
 #include "cad/featurecode/tFCProcedure.h"
 
+#include "cad/fcprocess/tFCProcedureRecords.h"
+#include "cad/featurecode/tFCArgumentValues.h"
 #include "cad/featurecode/tFCSeams.h"
+#include "engine/access/tPacketUtility.h"
+#include "engine/macros/tMacroCustomization.h"
+#include "engine/records/tSurveyPacket.h"
 
 #include <algorithm>
 
@@ -27,11 +32,35 @@ tFCProcedure& tFCProcedure::operator=(const tFCProcedure& o)
     library_ = o.library_;
     tableID_ = o.tableID_;
     mapTableID_ = o.mapTableID_;
+    condition_ = o.condition_;
     kind_ = o.kind_;
     modified_ = o.modified_;
     entityTable_ = -1;
     cloneSource_ = o.cloneSource_;
     return *this;
+}
+
+void tFCProcedure::TakeOver(tFCProcedure&& o)
+{
+    if (this == &o)
+        return;
+    name_ = std::move(o.name_);
+    description_ = std::move(o.description_);
+    tableCaption_ = std::move(o.tableCaption_);
+    mapTarget_ = std::move(o.mapTarget_);
+    typeWord_ = std::move(o.typeWord_);
+    conditionLines_ = std::move(o.conditionLines_);
+    bodyLines_ = std::move(o.bodyLines_);
+    modifiesLines_ = std::move(o.modifiesLines_);
+    index_ = o.index_;
+    library_ = o.library_;
+    tableID_ = o.tableID_;
+    mapTableID_ = o.mapTableID_;
+    condition_ = std::move(o.condition_);
+    kind_ = o.kind_;
+    modified_ = std::move(o.modified_);
+    entityTable_ = -1;
+    cloneSource_ = o.cloneSource_;
 }
 
 bool tFCProcedure::AppliesTo(const tFCProcedure* caller, long tableID) const
@@ -55,6 +84,41 @@ void tFCProcedure::BeginTable(long tableID)
     entityTable_ = static_cast<std::int32_t>(tableID);
 }
 
+void tFCProcedure::ApplyValues(long tableID, long key, tSurveyPacket* packet)
+{
+    if (tFCSeams::BeginPoint() && tFCSeams::BeginPoint()(*this, tableID, key, packet) && tFCSeams::ApplyFieldValues())
+        tFCSeams::ApplyFieldValues()(*this, tableID, packet);
+}
+
+void tFCProcedure::ApplyEntities(tFCRecord& record)
+{
+    if (tFCSeams::ApplyEntities())
+        tFCSeams::ApplyEntities()(*this, record);
+}
+
+tFCGeometryActions* tFCProcedure::GeometryActions()
+{
+    return tFCSeams::GeometryActions() ? tFCSeams::GeometryActions()(*this) : nullptr;
+}
+
+void tFCProcedure::Execute(long tableID, tSurveyPacket* packet)
+{
+    if (!packet)
+        return;
+    tFCArgumentValues arguments;
+    tFCRecord record(tableID, packet);
+    // The values go into the packet before the record slots copy it: the copy that comes back
+    // after the body keeps them.
+    ApplyValues(tableID, 0, packet);
+    tFCProcedureRecords records(static_cast<std::int32_t>(tableID), *packet);
+    records.Bind(this);
+    tMacroCustomization customisation;
+    if (tFCSeams::RunBody())
+        tFCSeams::RunBody()(*this, record, records, arguments, customisation);
+    if (auto* assigned = dynamic_cast<tSurveyPacket*>(records.PacketOf(static_cast<std::int32_t>(tableID))))
+        tPacketUtility::Assign(packet, assigned, 0, 0, 0);
+}
+
 void tFCProcedure::FinishLineWork()
 {
     if (tFCSeams::ProcessPoint()) {
@@ -72,9 +136,9 @@ int tFCProcedure::Compare(const tFCProcedure& other) const
 {
     if (kind_ == fcpMap || other.kind_ == fcpMap)
         return CompareNumbers(kind_, other.kind_);
-    if (tFCSeams::CompareConditions())
-        if (const int c = tFCSeams::CompareConditions()(*this, other))
-            return c;
+    if (const int c = tFCSeams::CompareConditions() ? tFCSeams::CompareConditions()(*this, other)
+                                                   : condition_.Compare(other.condition_))
+        return c;
     int c = CompareNumbers(kind_, other.kind_);
     if (c == 0 && kind_ == fcpModifiesListed)
         c = CompareNumbers(static_cast<long long>(modified_.size()), static_cast<long long>(other.modified_.size()));

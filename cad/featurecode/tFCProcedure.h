@@ -2,12 +2,16 @@
 // One procedure of a compiled feature code library: the text of a procedure block (name,
 // description, table caption, type word, condition, body and modifies lines) and what the library
 // and the engine derive from it (index, tables, kind, the procedures it modifies).
+#include "cad/fcprocess/tFCCondition.h"
 #include "engine/base/tString.h"
 
 #include <cstdint>
 #include <vector>
 
+class tFCGeometryActions;
 class tFCLibrary;
+class tFCRecord;
+class tSurveyPacket;
 
 enum tFCProcedureKind : std::int32_t {
     fcpNone = 0,
@@ -27,6 +31,8 @@ public:
     // Copies every member; the entity part of the copy starts empty.
     tFCProcedure(const tFCProcedure& other) { *this = other; }
     tFCProcedure& operator=(const tFCProcedure& other);
+    // Takes every member of the other procedure as copying would, moving its texts.
+    void TakeOver(tFCProcedure&& other);
 
     tString Name() const { return name_; }
     void SetName(const tString& v) { name_ = v; }
@@ -52,6 +58,10 @@ public:
     void SetTableID(std::int32_t v) { tableID_ = v; }
     std::int32_t MapTableID() const { return mapTableID_; }
     void SetMapTableID(std::int32_t v) { mapTableID_ = v; }
+    // The compiled condition lines.
+    const tFCConditionList* Condition() const { return &condition_; }
+    tFCConditionList* Condition() { return &condition_; }
+    void SetCondition(tFCConditionList v) { condition_ = std::move(v); }
     tFCProcedureKind Kind() const { return kind_; }
     void SetKind(tFCProcedureKind v) { kind_ = v; }
     tFCProcedure* CloneSource() const { return cloneSource_; }
@@ -69,14 +79,30 @@ public:
     // feature code procedures, after the caller for subprocedures that modify it.
     bool AppliesTo(const tFCProcedure* caller, long tableID) const;
 
-    // The order of procedures: maps by kind alone; others by condition, then kind, then (kind 4)
+    // The order of procedures: maps by kind alone; others by condition (the engine's order when
+    // its entry is filled, else the compiled lists'), then kind, then (kind 4)
     // the number of modified procedures, then names in reverse byte order (1 when this name
     // sorts first). Sorting with the negated answer puts greater kinds first.
     int Compare(const tFCProcedure& other) const;
 
     // Per-record hooks of the line work.
     void BeginTable(long tableID);
+    // The line builder begins a point; when it accepts it, the field-value part writes its values
+    // into the packet.
+    void ApplyValues(long tableID, long key, tSurveyPacket* packet);
+    // The record goes to the line builder's error hook and to the entity part.
+    void ApplyEntities(tFCRecord& record);
     void FinishLineWork();
+    // The geometry action object of the field-value part; null while the line work has none.
+    tFCGeometryActions* GeometryActions();
+
+    // Runs the body once over the packet of a record of the table and copies what it assigned to
+    // the table's record back into the packet (the record id stays).
+    void Execute(long tableID, tSurveyPacket* packet);
+    // For an initialisation procedure on a style table (point, line or text style) makes the
+    // style of its name, or replaces the style of that name in place; on the annotation template
+    // table adds a template of its name when there is none. On any other table nothing happens.
+    void BuildStyle();
 
 private:
     tString name_;
@@ -91,6 +117,7 @@ private:
     tFCLibrary* library_ = nullptr;
     std::int32_t tableID_ = -1;
     std::int32_t mapTableID_ = -1;
+    tFCConditionList condition_;
     tFCProcedureKind kind_ = fcpNone;
     std::vector<std::int32_t> modified_;
     std::int32_t entityTable_ = -1;

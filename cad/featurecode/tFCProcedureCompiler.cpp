@@ -1,9 +1,22 @@
 #include "cad/featurecode/tFCProcedureCompiler.h"
 
+#include "cad/fcprocess/tFCCondition.h"
+#include "cad/featurecode/tFCLibrary.h"
 #include "cad/featurecode/tFCProcedure.h"
 #include "cad/featurecode/tFCSeams.h"
+#include "engine/base/TempHeap.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/records/tSurveyPacketDefn.h"
+
+tString ControlCodeKeyword(int kind)
+{
+    static const char* const keywords[fcsKindCount] = {
+        ":=", "Join", "JoinLast", "JoinTo", "NoJoin", "AlternatingJoin", "Tangent", "NoTangent", "Lines",
+        "Curves", "ArcStart", "ArcEnd", "Start", "End", "Close", "Select", "Annotate", "Distances",
+        "DistancesAndAdjust", "DistancesAndOffsets", "MakeRectangle", "CloseRectangle", "ActionsOf", "Synonym",
+        "Message"};
+    return kind >= 0 && kind < fcsKindCount ? tString(keywords[kind]) : tString();
+}
 
 tFCSchema tFCSchema::Project()
 {
@@ -16,7 +29,11 @@ tFCSchema tFCSchema::Project()
     s.fieldIndex = [](long tableID, const tString& field) {
         tTableQuery query;
         const tSurveyPacketDefn* definition = query.Definition(tableID);
-        return definition ? definition->FieldIndex(field) : -1;
+        return definition ? tFCProcedureCompiler::FindField(*definition, field) : -1;
+    };
+    s.definition = [](long tableID) -> const tSurveyPacketDefn* {
+        tTableQuery query;
+        return query.Definition(tableID);
     };
     return s;
 }
@@ -30,6 +47,58 @@ tFCSchema& tFCSchema::Override()
 tFCProcedureCompiler::tFCProcedureCompiler(tFCLibrary* library) : library_(library)
 {
     schema_ = tFCSchema::Override().tableIDFromCaption ? tFCSchema::Override() : tFCSchema::Project();
+    for (int kind = 0; kind < fcsKindCount; ++kind) {
+        tString keyword = ControlCodeKeyword(kind);
+        keyword.MakeLower();
+        keywords_[kind] = keyword.GetString();
+    }
+}
+
+const std::string& tFCProcedureCompiler::Keyword(int kind) const
+{
+    static const std::string none;
+    return kind >= 0 && kind < fcsKindCount ? keywords_[kind] : none;
+}
+
+namespace {
+// Equal without regard to case; texts of ASCII alone are compared byte by byte.
+bool SameNameNoCase(const tString& a, const tString& b)
+{
+    const size_t n = static_cast<size_t>(a.GetLength());
+    const char* x = a.GetString();
+    const char* y = b.GetString();
+    bool ascii = true;
+    for (size_t i = 0; i < n && ascii; ++i)
+        ascii = static_cast<unsigned char>(x[i]) < 0x80;
+    for (size_t i = 0; y[i] && ascii; ++i)
+        ascii = static_cast<unsigned char>(y[i]) < 0x80;
+    if (!ascii)
+        return a.CompareNoCase(b) == 0;
+    if (static_cast<size_t>(b.GetLength()) != n)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        const char p = x[i] >= 'A' && x[i] <= 'Z' ? static_cast<char>(x[i] - 'A' + 'a') : x[i];
+        const char q = y[i] >= 'A' && y[i] <= 'Z' ? static_cast<char>(y[i] - 'A' + 'a') : y[i];
+        if (p != q)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+int tFCProcedureCompiler::FindField(const tSurveyPacketDefn& definition, const tString& name)
+{
+    tString wanted = name;
+    wanted.Trim(' ');
+    for (int field = 0; field < definition.FieldCount(); ++field)
+        if (SameNameNoCase(definition.FieldName(field), wanted))
+            return field;
+    for (int field = 0; field < definition.FieldCount() && field < definition.ColumnCount(); ++field) {
+        const tString caption = definition.Caption(field);
+        if (!caption.IsEmpty() && SameNameNoCase(caption, wanted))
+            return field;
+    }
+    return -1;
 }
 
 bool tFCProcedureCompiler::CompileHeader(tFCProcedure& procedure) const
@@ -50,15 +119,72 @@ bool tFCProcedureCompiler::CompileHeader(tFCProcedure& procedure) const
 
 bool tFCProcedureCompiler::CompileConditions(tFCProcedure& procedure) const
 {
-    // A condition line starts with its quoted field name; the text after it is the operator and
-    // the value, which the engine reads when it runs.
-    for (const tString& line : procedure.ConditionLines()) {
-        if (line.GetLength() < 2 || line[0] != '"')
+    const long table = procedure.TableID();
+    const tSurveyPacketDefn* definition =
+        table != 0 && table != -1 && schema_.definition ? schema_.definition(table) : nullptr;
+    // One working condition and field for all lines: a line without a field name tests the
+    // field of the line before it.
+    tFCCondition working;
+    int field = -1;
+    tFCConditionList compiled;
+    for (const tString& text : procedure.ConditionLines()) {
+        const std::string line(text.GetString());
+        const size_t end = line.size();
+        size_t at = 0;
+        if (end >= 5) {
+            tString head = text.Left(5);
+            head.MakeLower();
+            if (head == "this.")
+                at = 5;
+        }
+        if (table != 0 && at < end && line[at] == '"') {
+            const size_t close = line.find('"', at + 1);
+            if (close != std::string::npos) {
+                const int found =
+                    definition ? FindField(*definition, tString(line.substr(at + 1, close - at - 1))) : -1;
+                field = found;
+                if (found != -1)
+                    at = close + 1;
+            }
+        }
+        bool holds = false;
+        if (field != -1 && at < end && definition) {
+            const char c = line[at];
+            const char next = at + 1 < end ? line[at + 1] : '\0';
+            int op = tFCCondition::opNone;
+            size_t length = 1;
+            if (c == '<')
+                op = next == '=' ? tFCCondition::opLessEqual : tFCCondition::opLess;
+            else if (c == '>')
+                op = next == '=' ? tFCCondition::opGreaterEqual : tFCCondition::opGreater;
+            else if (c == '!' && next == '=')
+                op = tFCCondition::opNotEqual;
+            else if (c == '=')
+                op = tFCCondition::opEqual;
+            else if (c == '~' || c == '\t')
+                op = tFCCondition::opHas;
+            if (op == tFCCondition::opLessEqual || op == tFCCondition::opGreaterEqual || op == tFCCondition::opNotEqual)
+                length = 2;
+            if (op != tFCCondition::opNone) {
+                at += length;
+                tString value;
+                if (at < end) {
+                    value = tString(line.substr(at));
+                    if (line[at] == '"')
+                        value.Trim('"');
+                }
+                holds = working.SetFromText(table, field, op, value, *definition) == 1;
+            }
+        }
+        if (holds && field < definition->ColumnCount() && (definition->ColumnTypeInfo(field).flags & 1)) {
+            FCLogError(tString(Format(FCText(651), static_cast<const char*>(procedure.Name()))));
+            holds = false;
+        }
+        if (!holds)
             return false;
-        const int close = line.Find('"', 1);
-        if (close < 0)
-            return false;
+        compiled.Add(working);
     }
+    procedure.SetCondition(compiled);
     return true;
 }
 
@@ -73,4 +199,20 @@ int tFCProcedureCompiler::ReadBooleanWord(const tString& word)
     w.Trim();
     w.MakeLower();
     return w == "true" || w == "yes" || w == "on" || w == "1" ? 1 : 0;
+}
+
+int tFCProcedureCompiler::ReadBooleanWord(const tString& word, int& value)
+{
+    tString w = word;
+    w.Trim(' ');
+    w.MakeLower();
+    if (w == "true" || w == "yes" || w == "on" || w == "1") {
+        value = 1;
+        return 1;
+    }
+    if (w == "false" || w == "no" || w == "off" || w == "0") {
+        value = 0;
+        return 1;
+    }
+    return 0;
 }

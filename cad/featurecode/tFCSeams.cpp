@@ -15,9 +15,32 @@ std::function<int(const tFCProcedure&, const tFCProcedure&)>& tFCSeams::CompareC
     static std::function<int(const tFCProcedure&, const tFCProcedure&)> entry;
     return entry;
 }
-std::function<void(tFCProcedure&, long, tSurveyPacket*)>& tFCSeams::RunBody()
+std::function<void(tFCProcedure&, tFCRecord&, tFCProcedureRecords&, tFCArgumentValues&, tMacroCustomization&)>&
+tFCSeams::RunBody()
+{
+    static std::function<void(tFCProcedure&, tFCRecord&, tFCProcedureRecords&, tFCArgumentValues&,
+                              tMacroCustomization&)>
+        entry;
+    return entry;
+}
+std::function<void(tFCProcedure&, long, tSurveyPacket*)>& tFCSeams::ApplyFieldValues()
 {
     static std::function<void(tFCProcedure&, long, tSurveyPacket*)> entry;
+    return entry;
+}
+std::function<tFCGeometryActions*(tFCProcedure&)>& tFCSeams::GeometryActions()
+{
+    static std::function<tFCGeometryActions*(tFCProcedure&)> entry;
+    return entry;
+}
+std::function<void(tFCProcedure&, tFCRecord&)>& tFCSeams::ApplyEntities()
+{
+    static std::function<void(tFCProcedure&, tFCRecord&)> entry;
+    return entry;
+}
+std::function<tFCBoundRecords(tFCProcedure&)>& tFCSeams::BoundRecords()
+{
+    static std::function<tFCBoundRecords(tFCProcedure&)> entry;
     return entry;
 }
 std::function<void(tFCProcedure&, long)>& tFCSeams::BeginTable()
@@ -44,4 +67,8 @@ void tFCSeams::Reset()
     BeginTable() = nullptr;
     BeginPoint() = nullptr;
     ProcessPoint() = nullptr;
+    ApplyFieldValues() = nullptr;
+    GeometryActions() = nullptr;
+    ApplyEntities() = nullptr;
+    BoundRecords() = nullptr;
 }

@@ -3,6 +3,7 @@
 #include "cad/featurecode/tFCLibrary.h"
 #include "cad/featurecode/tFCLibraryReader.h"
 #include "cad/featurecode/tFCProcedureCompiler.h"
+#include "engine/records/tSurveyPacketDefn.h"
 #include "fuzz/FuzzTarget.h"
 
 #include <string>
@@ -16,6 +17,15 @@ SUITE_FUZZ_TARGET(fc_library)
     };
     schema.tableClass = [](long table) { return table == 3 ? 2 : 1; };
     schema.fieldIndex = [](long, const tString& field) { return field.CompareNoCase("Code") == 0 ? 1 : -1; };
+    // Condition lines compile against a name, a code and a height.
+    static const tSurveyPacketDefn definition = [] {
+        tSurveyPacketDefn d;
+        d.AddField("Name", sftName, 32);
+        d.AddField("Code", sftFeatureCode, 60);
+        d.AddField("Height", sftElevation, 8);
+        return d;
+    }();
+    schema.definition = [](long) { return &definition; };
     tFCSchema::Override() = schema;
     FCLogSink() = [](const tString&, const tString&) {};
 
@@ -33,6 +43,11 @@ SUITE_FUZZ_TARGET(fc_library)
                     __builtin_trap();
                 std::vector<std::int32_t> indices;
                 library.MatchProcedureNames(p->Name() + "*", indices);
+                std::string trace;
+                if (p->Condition()->Dump(trace) != p->Condition()->Count()) __builtin_trap();
+                // The order of procedures is antisymmetric.
+                if (tFCProcedure* first = library.Procedure(1))
+                    if (p->Compare(*first) != -first->Compare(*p)) __builtin_trap();
             }
         (void)library.FeatureCodeList(false, true);
     }

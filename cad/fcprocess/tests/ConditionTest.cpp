@@ -1,5 +1,8 @@
 // Match conditions of procedures over the codes of a record.
 #include "cad/fcprocess/tFCCondition.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
+#include "engine/geodesy/tTolvarWorldCoord.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/records/tSurveyPacket.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +153,66 @@ TEST(FeatureCodeCondition, ListsConsumeCodesInTurn)
     EXPECT_EQ(empty.Compare(treeList), 1);
     EXPECT_EQ(treeList.Compare(empty), -1);
     EXPECT_EQ(treeList.Compare(treeList), 0);
+}
+
+// In a project whose axes increase to the south and the west, an easting or northing typed in a
+// condition is the negated grid value; other real fields keep the typed value.
+TEST(FeatureCodeCondition, TypedCoordinatesBecomeGridValues)
+{
+    tTolvarGeoParameters p;
+    p.ZoneName("UTM");
+    p.EllipsoidSemiMajorAxis(6378388.0);
+    p.EllipsoidSemiMinorAxis(6356911.946127947);
+    p.DatumMethodID(tTolvarGeoParameters::dmMolodensky);
+    p.DatumTranslationX(0.0);
+    p.DatumTranslationY(0.0);
+    p.DatumTranslationZ(0.0);
+    p.ProjectionID(21);
+    p.ProjectionFalseNorthing(0.0);
+    p.ProjectionCentralLatitude(0.0);
+    p.ProjectionCentralLongitude(9.0 * 3.14159265358979323846 / 180.0);
+    p.ProjectionFalseEasting(500000.0);
+    p.ProjectionScaleFactor(0.9996);
+    tTolvarAziParameters southWest;
+    southWest.IncreasesSouth(1);
+    southWest.IncreasesWest(1);
+    p.AziParameters(southWest);
+    tTolvarWorldTransformer transformer;
+    ASSERT_EQ(transformer.Create(p), 1);
+    tFCCondition::ProjectCoordinate() = [&] { return std::make_unique<tTolvarWorldCoord>(&transformer); };
+
+    tSurveyPacketDefn definition;
+    definition.AddField("ID", sftRecordID, 4);
+    definition.AddField("East", sftEasting, 8);
+    definition.AddField("North", sftNorthing, 8);
+    definition.AddField("Elevation", sftElevation, 8);
+    struct Case {
+        int field;
+        const char* text;
+        double value;
+    } cases[] = {{1, "-510000", 510000.0}, {2, "-5300000.5", 5300000.5}, {3, "-12.5", -12.5}, {1, "", 1e308}};
+    for (const Case& c : cases) {
+        tFCCondition condition;
+        ASSERT_EQ(condition.SetFromText(kTable, c.field, 6, c.text, definition), 1) << c.text;
+        EXPECT_NEAR(condition.RealValue(), c.value, 1e-6) << c.text;
+    }
+    tFCCondition::ProjectCoordinate() = nullptr;
+}
+
+TEST(FeatureCodeCondition, DumpShowsTableFieldOperatorAndValue)
+{
+    Layout layout;
+    tFCCondition has, equal, count, less;
+    ASSERT_EQ(has.SetFromText(kTable, 1, 7, "FENCE $2", layout.definition), 1);
+    ASSERT_EQ(equal.SetFromText(kTable, 2, 6, "12.5", layout.definition), 1);
+    ASSERT_EQ(count.SetFromText(kTable, 0, 6, "\"17\"", layout.definition), 1);
+    ASSERT_EQ(less.SetFromText(kTable, 1, 1, "M", layout.definition), 1);
+    tFCConditionList list;
+    for (const tFCCondition* c : {&has, &equal, &count, &less})
+        list.Add(*c);
+    std::string trace;
+    EXPECT_EQ(list.Dump(trace), 4);
+    EXPECT_EQ(trace, "  5[1] HAS \"FENCE\" $2\n  5[2] = 12.5\n  5[0] = 17\n  5[1] < \"M\"\n");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // The records a procedure assigns while it runs on one record.
 #include "cad/fcprocess/tFCProcedureRecords.h"
+#include "cad/featurecode/tFCProcedure.h"
+#include "cad/featurecode/tFCSeams.h"
 #include "engine/records/tSurveyPacket.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +73,45 @@ TEST(FeatureCodeProcedureRecords, FieldIndicesOutsideThePacketChangeNothing)
     EXPECT_EQ(records.IsModified(-3), 0);
     EXPECT_EQ(records.IsModified(5), 0);
     EXPECT_EQ(*records.FieldFlags(-3), (std::vector<std::int32_t>{0, 0, 0}));
+}
+
+// The line state's records bound by key: the join and the template without field flags, the
+// join style and the style of the record's kind with them; a second bind reuses the slots.
+TEST(FeatureCodeProcedureRecords, BindTakesTheLineStateRecords)
+{
+    Records r;
+    std::unique_ptr<tSurveyPacket> join(r.definition.Generate()), joinStyle(r.definition.Generate()),
+        figure(r.definition.Generate());
+    tFCSeams::BoundRecords() = [&](tFCProcedure&) {
+        return tFCBoundRecords{join.get(), joinStyle.get(), figure.get(), -3, r.style.get()};
+    };
+    tFCProcedure procedure;
+    tFCProcedureRecords records(5, *r.processed);
+    records.Bind(&procedure);
+    EXPECT_EQ(records.SlotCount(), 5);
+    EXPECT_EQ(records.PacketOf(-301), join.get());
+    EXPECT_EQ(records.PacketOf(-32003), joinStyle.get());
+    EXPECT_EQ(records.PacketOf(-300), figure.get());
+    EXPECT_EQ(records.PacketOf(-3), r.style.get());
+    EXPECT_EQ(records.FieldFlags(-301), nullptr);
+    EXPECT_EQ(records.FieldFlags(-300), nullptr);
+    ASSERT_NE(records.FieldFlags(-32003), nullptr);
+    EXPECT_EQ(records.SetField(-3, 1, tString("DASH")), 1);
+    EXPECT_EQ(*records.FieldFlags(-3), (std::vector<std::int32_t>{0, 1, 0}));
+    records.Bind(&procedure);
+    EXPECT_EQ(records.SlotCount(), 5);
+    EXPECT_EQ(*records.FieldFlags(-3), (std::vector<std::int32_t>{0, 0, 0}));
+
+    // Without a line state, or with no procedure, the slots stay without records.
+    tFCSeams::BoundRecords() = nullptr;
+    records.Bind(&procedure);
+    EXPECT_EQ(records.SlotCount(), 5);
+    EXPECT_EQ(records.PacketOf(-301), nullptr);
+    EXPECT_EQ(records.SetField(-3, 1, tString("DASH")), 0);
+    tFCSeams::BoundRecords() = [&](tFCProcedure&) { return tFCBoundRecords{join.get(), nullptr, nullptr, 0, nullptr}; };
+    records.Bind(nullptr);
+    EXPECT_EQ(records.PacketOf(-301), nullptr);
+    tFCSeams::BoundRecords() = nullptr;
 }
 
 } // namespace

@@ -7,14 +7,35 @@
 #include "cad/featurecode/tFCSeams.h"
 #include "cad/featurecode/tFCWarnings.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "engine/records/tSurveyPacketDefn.h"
 #include "platform/mfc/TempHeap.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace fc_test {
+
+// The records of every test table: a name, a code, a height and a field that conditions may not
+// test.
+inline const tSurveyPacketDefn& TestDefinition()
+{
+    static const tSurveyPacketDefn definition = [] {
+        tSurveyPacketDefn d;
+        d.AddField("Name", sftName, 32);
+        d.AddField("Code", sftFeatureCode, 60);
+        d.AddField("Height", sftElevation, 8);
+        tColumnTypeInfo locked;
+        locked.surveyFieldType = sftFeatureCode;
+        locked.size = 20;
+        locked.flags = 1;
+        d.AddField("Locked", locked);
+        return d;
+    }();
+    return definition;
+}
 
 // Points (1) and Lines (2) are of packet class 1, Views (3) of class 2, Styles (4) of class 3.
 inline tFCSchema TestSchema()
@@ -33,6 +54,7 @@ inline tFCSchema TestSchema()
         if (field.CompareNoCase("Code") == 0) return 1;
         return -1;
     };
+    s.definition = [](long) { return &TestDefinition(); };
     return s;
 }
 
@@ -98,6 +120,11 @@ inline std::string Dump(const tFCLibrary& library)
             out += "  description: " + std::string(p.Description().GetString()) + "\n";
         for (const tString& l : p.ConditionLines())
             out += "  condition: " + Shown(l) + "\n";
+        std::string compiled;
+        p.Condition()->Dump(compiled);
+        std::istringstream lines(compiled);
+        for (std::string l; std::getline(lines, l);)
+            out += "  compiled:" + l + "\n";
         for (const tString& l : p.BodyLines())
             out += "  body: " + Shown(l) + "\n";
         for (const tString& l : p.ModifiesLines())

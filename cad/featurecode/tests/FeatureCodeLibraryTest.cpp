@@ -147,6 +147,7 @@ TEST_F(FeatureCodeLibrary, RoundTripOfRandomLibraries)
             expected += "procedure " + std::to_string(i) + ": " + name + " | if | kind 2 | Points\n";
             if (!description.empty()) expected += "  description: " + description + "\n";
             expected += "  condition: \"Code\"<TAB>" + name + "\n";
+            expected += "  compiled:  1[1] HAS \"" + name + "\"\n";
             for (const std::string& b : body) expected += "  body: " + b + "\n";
         }
         tFCLibrary library;

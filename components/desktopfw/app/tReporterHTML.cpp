@@ -11,6 +11,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <system_error>
 
@@ -538,6 +539,49 @@ void tSysLog::Message(const tString& text)
     if (!IsOpen()) return;
     Write(tString(("<p>" + ReporterEscape(text.GetString()) + "</p>\n").c_str()));
     issued_ = true;
+}
+
+namespace {
+// The issued marks of the log lines: one set of type bits per category.
+std::map<std::string, int>& IssuedMarks()
+{
+    static std::map<std::string, int> marks;
+    return marks;
+}
+
+void WriteLogLine(tSysLog& log, const char* style, const tString& heading, const tString& line,
+                  tSysLog::tMessageType type)
+{
+    IssuedMarks()[heading.GetString()] |= 1 << static_cast<int>(type);
+    if (!log.IsOpen()) return;
+    std::string html = std::string("<p class=\"") + style + "\">";
+    if (!heading.IsEmpty()) html += "<b>" + ReporterEscape(heading.GetString()) + "</b>: ";
+    html += ReporterEscape(line.GetString()) + "</p>\n";
+    log.Write(tString(html.c_str()));
+    log.SetMessagesIssued(heading, type);
+}
+}  // namespace
+
+void tSysLog::ErrorLine(const tString& heading, const tString& line)
+{
+    WriteLogLine(*this, "error", heading, line, mtError);
+}
+
+void tSysLog::MessageLine(const tString& heading, const tString& line)
+{
+    WriteLogLine(*this, "message", heading, line, mtWarning);
+}
+
+int tSysLog::MessageIssued(const tString& category, tMessageType type)
+{
+    const auto found = IssuedMarks().find(category.GetString());
+    return found != IssuedMarks().end() && (found->second >> static_cast<int>(type)) & 1 ? 1 : 0;
+}
+
+void tSysLog::ClearMessageIssued(const tString& category, tMessageType type)
+{
+    const auto found = IssuedMarks().find(category.GetString());
+    if (found != IssuedMarks().end()) found->second &= ~(1 << static_cast<int>(type));
 }
 
 int tSysLog::DisplayErrorsIfAny()

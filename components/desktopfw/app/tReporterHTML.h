@@ -220,6 +220,13 @@ public:
         issued_ = false;
         issuedTypes_ = 0;
     }
+    // An error line and a message line under a heading: written (escaped) while the log is open,
+    // and marked as issued for the heading as category and the line's type.
+    void ErrorLine(const tString& heading, const tString& line);
+    void MessageLine(const tString& heading, const tString& line);
+    // Whether a line of the type was issued under the category since its mark was last cleared.
+    static int MessageIssued(const tString& category, tMessageType type);
+    static void ClearMessageIssued(const tString& category, tMessageType type);
     // 2 when the log shows itself only when it holds messages (the default), 1 always.
     int GetLogDisplayMode() const { return displayMode_; }
     void SetLogDisplayMode(int mode) { displayMode_ = mode; }

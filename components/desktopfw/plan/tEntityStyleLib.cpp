@@ -5,6 +5,7 @@
 #include "components/desktopfw/plan/tLinetypeLib.h"
 #include "components/desktopfw/plan/tSymbolPatternLib.h"
 #include "engine/db/tTableRS.h"
+#include "engine/records/tSurveyPacket.h"
 #include "platform/ado/Ado.h"
 
 #include <algorithm>
@@ -213,4 +214,157 @@ int tEntityStyleLibNamesEnumerator::Names(const tEntityStyleLib& library, std::v
     }
     names.insert(names.end(), found.begin(), found.end());
     return static_cast<int>(found.size());
+}
+
+namespace {
+
+// Fields of a style's view packet by column name; -1 when the packet has none of the name.
+int styleField(const tSurveyPacket& packet, const std::string& column)
+{
+    return packet.Definition() ? packet.Definition()->FieldIndex(tString(column.c_str())) : -1;
+}
+
+void styleSetNumber(tSurveyPacket& packet, const std::string& column, double v)
+{
+    const int f = styleField(packet, column);
+    if (f < 0) return;
+    switch (packet.Definition()->FieldType(f)) {
+    case tPacketBase::ftDouble:
+    case tPacketBase::ftDouble8: packet.SetField(f, v); break;
+    case tPacketBase::ftChar:
+    case tPacketBase::ftByte:
+    case tPacketBase::ftByte1:
+    case tPacketBase::ftBoolean: packet.SetField(f, static_cast<signed char>(v)); break;
+    case tPacketBase::ftShort:
+    case tPacketBase::ftShort2: packet.SetField(f, static_cast<short>(v)); break;
+    default: packet.SetField(f, static_cast<std::int32_t>(v)); break;
+    }
+}
+
+bool styleGetNumber(const tSurveyPacket& packet, const std::string& column, double& v)
+{
+    const int f = styleField(packet, column);
+    if (f < 0) return false;
+    switch (packet.Definition()->FieldType(f)) {
+    case tPacketBase::ftDouble:
+    case tPacketBase::ftDouble8: return packet.GetField(f, v) == tPacketBase::rsSuccess;
+    case tPacketBase::ftChar:
+    case tPacketBase::ftByte:
+    case tPacketBase::ftByte1:
+    case tPacketBase::ftBoolean: {
+        signed char c = 0;
+        if (packet.GetField(f, c) != tPacketBase::rsSuccess) return false;
+        v = static_cast<unsigned char>(c);
+        return true;
+    }
+    case tPacketBase::ftShort:
+    case tPacketBase::ftShort2: {
+        short n = 0;
+        if (packet.GetField(f, n) != tPacketBase::rsSuccess) return false;
+        v = n;
+        return true;
+    }
+    default: {
+        std::int32_t n = 0;
+        if (packet.GetField(f, n) != tPacketBase::rsSuccess) return false;
+        v = n;
+        return true;
+    }
+    }
+}
+
+void styleSetText(tSurveyPacket& packet, const std::string& column, const std::string& v)
+{
+    const int f = styleField(packet, column);
+    if (f >= 0) packet.SetField(f, tString(v.c_str()));
+}
+
+bool styleGetText(const tSurveyPacket& packet, const std::string& column, std::string& v)
+{
+    const int f = styleField(packet, column);
+    tString text;
+    if (f < 0 || packet.GetField(f, text) != tPacketBase::rsSuccess) return false;
+    v = text.GetString();
+    return true;
+}
+
+template <class T>
+void styleTake(const tSurveyPacket& packet, const std::string& column, T& member)
+{
+    double v = 0;
+    if (styleGetNumber(packet, column, v)) member = static_cast<T>(v);
+}
+
+} // namespace
+
+void tEntityStyle::UpdateViewPacket(tSurveyPacket& packet) const
+{
+    const std::string prefix = ColumnPrefix();
+    styleSetNumber(packet, prefix + "StyleID", id_);
+    styleSetText(packet, "Name", name_);
+    styleSetNumber(packet, prefix + "StyleRef", ref_);
+    styleSetNumber(packet, "DimensionSpace", dimensionSpace_);
+    styleSetNumber(packet, "Colour", colour_);
+}
+
+void tEntityStyle::UpdateFromViewPacket(const tSurveyPacket& packet)
+{
+    const std::string prefix = ColumnPrefix();
+    styleGetText(packet, "Name", name_);
+    styleTake(packet, prefix + "StyleRef", ref_);
+    styleTake(packet, "DimensionSpace", dimensionSpace_);
+    styleTake(packet, "Colour", colour_);
+}
+
+void tPointStyle::UpdateViewPacket(tSurveyPacket& packet) const
+{
+    tEntityStyle::UpdateViewPacket(packet);
+    styleSetText(packet, "Symbol", symbol);
+    styleSetNumber(packet, "SymbolDiameter", diameter);
+    styleSetNumber(packet, "SymbolRotation", rotation);
+}
+
+void tPointStyle::UpdateFromViewPacket(const tSurveyPacket& packet)
+{
+    tEntityStyle::UpdateFromViewPacket(packet);
+    styleGetText(packet, "Symbol", symbol);
+    styleTake(packet, "SymbolDiameter", diameter);
+    styleTake(packet, "SymbolRotation", rotation);
+}
+
+void tLineStyle::UpdateViewPacket(tSurveyPacket& packet) const
+{
+    tEntityStyle::UpdateViewPacket(packet);
+    styleSetText(packet, "LineType", linetype);
+    styleSetNumber(packet, "LineLength", length);
+    styleSetNumber(packet, "LineWidth", width);
+}
+
+void tLineStyle::UpdateFromViewPacket(const tSurveyPacket& packet)
+{
+    tEntityStyle::UpdateFromViewPacket(packet);
+    styleGetText(packet, "LineType", linetype);
+    styleTake(packet, "LineLength", length);
+    styleTake(packet, "LineWidth", width);
+}
+
+void tTextStyle::UpdateViewPacket(tSurveyPacket& packet) const
+{
+    tEntityStyle::UpdateViewPacket(packet);
+    styleSetText(packet, "Font", font);
+    styleSetNumber(packet, "TextHeight", height);
+    styleSetNumber(packet, "fItalic", italic ? 1 : 0);
+    styleSetNumber(packet, "fBold", bold ? 1 : 0);
+    styleSetNumber(packet, "fUnderline", underline ? 1 : 0);
+}
+
+void tTextStyle::UpdateFromViewPacket(const tSurveyPacket& packet)
+{
+    tEntityStyle::UpdateFromViewPacket(packet);
+    styleGetText(packet, "Font", font);
+    styleTake(packet, "TextHeight", height);
+    double v = 0;
+    if (styleGetNumber(packet, "fItalic", v)) italic = v != 0;
+    if (styleGetNumber(packet, "fBold", v)) bold = v != 0;
+    if (styleGetNumber(packet, "fUnderline", v)) underline = v != 0;
 }

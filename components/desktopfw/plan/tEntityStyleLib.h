@@ -6,12 +6,19 @@
 #include <string>
 #include <vector>
 
+class tSurveyPacket;
+
 class tEntityStyle {
 public:
     enum Kind { PointKind = 1, LineKind = 2, TextKind = 3 };
     virtual ~tEntityStyle() = default;
     virtual Kind StyleKind() const = 0;
     virtual std::unique_ptr<tEntityStyle> Clone() const = 0;
+    // Writes the style into a packet of its style table's view (fields found by their column
+    // names; those the packet lacks are left alone) and reads it back from one; reading keeps the
+    // style's id.
+    virtual void UpdateViewPacket(tSurveyPacket& packet) const;
+    virtual void UpdateFromViewPacket(const tSurveyPacket& packet);
 
     std::int32_t ID() const { return id_; }
     void SetID(std::int32_t id) { id_ = id; }
@@ -27,6 +34,10 @@ public:
     std::int32_t StyleRef() const { return ref_; }
     void SetStyleRef(std::int32_t ref) { ref_ = ref; }
 
+protected:
+    // The column prefix of the kind's id and reference fields ("Point", "Line", "Text").
+    virtual const char* ColumnPrefix() const = 0;
+
 private:
     std::int32_t id_ = 0;
     std::string name_;
@@ -38,7 +49,10 @@ private:
 class tPointStyle : public tEntityStyle {
 public:
     Kind StyleKind() const override { return PointKind; }
+    const char* ColumnPrefix() const override { return "Point"; }
     std::unique_ptr<tEntityStyle> Clone() const override { return std::make_unique<tPointStyle>(*this); }
+    void UpdateViewPacket(tSurveyPacket& packet) const override;
+    void UpdateFromViewPacket(const tSurveyPacket& packet) override;
     std::string symbol;
     double diameter = 0;
     double rotation = 0;
@@ -49,7 +63,10 @@ public:
 class tLineStyle : public tEntityStyle {
 public:
     Kind StyleKind() const override { return LineKind; }
+    const char* ColumnPrefix() const override { return "Line"; }
     std::unique_ptr<tEntityStyle> Clone() const override { return std::make_unique<tLineStyle>(*this); }
+    void UpdateViewPacket(tSurveyPacket& packet) const override;
+    void UpdateFromViewPacket(const tSurveyPacket& packet) override;
     std::string linetype;
     double length = 0;
     double width = 0;
@@ -60,7 +77,10 @@ public:
 class tTextStyle : public tEntityStyle {
 public:
     Kind StyleKind() const override { return TextKind; }
+    const char* ColumnPrefix() const override { return "Text"; }
     std::unique_ptr<tEntityStyle> Clone() const override { return std::make_unique<tTextStyle>(*this); }
+    void UpdateViewPacket(tSurveyPacket& packet) const override;
+    void UpdateFromViewPacket(const tSurveyPacket& packet) override;
     std::string font;
     double height = 0;
     bool italic = false;
