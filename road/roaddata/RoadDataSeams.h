@@ -18,8 +18,30 @@ struct TRoadDataSeams {
     // A road condition (a damaged road file and the like). Empty: nothing is shown; the caller
     // still answers the failure.
     std::function<void(int kind, long double value)> RoadCondition;
+
+    // The plan display model's project folder (`ProjectFilePath`): the folder, ending with "/",
+    // that road file names without a folder are taken relative to. Empty: the working folder.
+    std::function<std::string()> ProjectFolder;
+    // The main plan model's entity test: whether a plan point entity of that id exists. Empty: none
+    // exists.
+    std::function<bool(long id)> EntityExists;
+    // The second plan model's entity test, for the temporary point ids. Empty: none exists.
+    std::function<bool(long id)> SecondModelEntityExists;
+    // The plan display model's removal of a road's entities (selection kinds 19, with all also 6
+    // and 18) and of its text labels, and its road information list entry. Empty: nothing to remove.
+    std::function<void(int road, bool all)> RemoveRoadPlanEntities;
+    std::function<void(int road)> RemoveRoadLabels;
+    std::function<void(int road, const std::string& name)> SetRoadInfoString;
+    // A question with OK and Cancel: true for OK. Empty: Cancel.
+    std::function<bool(const std::string& text)> ConfirmOkCancel;
+    // The rank of a natural surface in the road's surface order (the natural surface table).
+    // Empty: the surface number.
+    std::function<int(int surface)> NatSurfaceRank;
 };
 
 TRoadDataSeams& RoadDataSeams();
 void RoadDataShowError(const std::string& text);
 void RoadDataCondition(int kind, long double value);
+// The project folder of the seam, with "/" at its end when it is not empty.
+std::string RoadProjectFolder();
+bool RoadEntityExists(long id);

@@ -1,0 +1,104 @@
+#!/usr/bin/python3
+"""Packs and unpacks the records of the road files field by field, from the layouts of the file
+formats, so that tests make their fixtures at run time and check what the program wrote.
+
+    roadfiles.py pack KIND OUT < records.json     a JSON list of records, each a dict of fields
+    roadfiles.py unpack KIND IN > records.json    the records of a file as such dicts
+    roadfiles.py check KIND IN < records.json     exit 0 when the file holds exactly as many
+                                                  records as given and each has the fields given
+
+Each record dict has "kind" (its record kind) and the named fields of that kind; fields not
+given are zero (texts empty). "raw" (hex) gives the whole record instead, for damaged files.
+"""
+import json
+import struct
+import sys
+
+# Field tables: record kind -> list of (offset, struct code, name). Texts are ("s", n): a length
+# byte then n characters in code page 1252.
+NATXS = {
+    "size": 84,
+    0: [(1, "h", "version"), (3, "h", "sections"), (5, "d", "left"), (13, "d", "right"),
+        (21, "d", "lowest"), (29, "d", "highest"), (37, "h", "field37"), (39, "B", "byte39")],
+    1: [(1, "d", "station"), (9, "d", "value9"), (17, "d", "north"), (25, "d", "east"),
+        (33, "d", "direction"), (41, "d", "left"), (49, "d", "right"), (57, "h", "sequence"),
+        (59, "B", "flags")] + [(60 + 4 * i, "i", "field%d" % (60 + 4 * i)) for i in range(6)],
+    2: [(1, "B", "surface"), (2, "d", "lowest"), (10, "d", "highest")],
+    3: [(1, "d", "offset"), (9, "d", "height"), (17, "i", "id")],
+    4: [(1, "d", "station"), (17, "d", "north"), (25, "d", "east"), (33, "B", "surface"),
+        (34, "d", "height"), (42, "i", "id")],
+}
+
+KINDS = {"NATXS": NATXS}
+
+
+def pack_record(table, rec):
+    if "raw" in rec:
+        raw = bytes.fromhex(rec["raw"])
+        return raw
+    size = table["size"]
+    buf = bytearray(size)
+    kind = rec["kind"]
+    buf[0] = kind
+    for offset, code, name in table.get(kind, []):
+        if name not in rec:
+            continue
+        value = rec[name]
+        if isinstance(code, tuple):
+            data = value.encode("cp1252")[: code[1]]
+            buf[offset] = len(data)
+            buf[offset + 1: offset + 1 + len(data)] = data
+        else:
+            struct.pack_into("<" + code, buf, offset, value)
+    return bytes(buf)
+
+
+def unpack_record(table, data):
+    kind = data[0]
+    rec = {"kind": kind}
+    for offset, code, name in table.get(kind, []):
+        if isinstance(code, tuple):
+            n = min(data[offset], code[1])
+            rec[name] = data[offset + 1: offset + 1 + n].decode("cp1252")
+        else:
+            rec[name] = struct.unpack_from("<" + code, data, offset)[0]
+    return rec
+
+
+def main(argv):
+    if len(argv) != 4 or argv[1] not in ("pack", "unpack", "check") or argv[2] not in KINDS:
+        sys.stderr.write(__doc__)
+        return 2
+    table = KINDS[argv[2]]
+    if argv[1] == "pack":
+        records = json.load(sys.stdin)
+        with open(argv[3], "wb") as f:
+            for rec in records:
+                f.write(pack_record(table, rec))
+        return 0
+    with open(argv[3], "rb") as f:
+        data = f.read()
+    size = table["size"]
+    if len(data) % size:
+        sys.stderr.write("file length %d is not a whole number of %d-byte records\n" % (len(data), size))
+        return 1
+    out = [unpack_record(table, data[i: i + size]) for i in range(0, len(data), size)]
+    if argv[1] == "check":
+        expected = json.load(sys.stdin)
+        faults = []
+        if len(expected) != len(out):
+            faults.append("%d records, %d expected" % (len(out), len(expected)))
+        for i, (want, got) in enumerate(zip(expected, out)):
+            for name, value in want.items():
+                if got.get(name) != value:
+                    faults.append("record %d: %s is %r, %r expected" % (i, name, got.get(name), value))
+        for f in faults:
+            sys.stdout.write(f + "\n")
+        return 1 if faults else 0
+    json.dump(out, sys.stdout)
+    sys.stdout.write("\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
