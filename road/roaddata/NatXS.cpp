@@ -1,5 +1,6 @@
 #include "road/roaddata/NatXS.h"
 
+#include "road/roaddata/NatSurf.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadFiles.h"
@@ -86,7 +87,8 @@ bool ValidElement(std::int32_t n) { return Loaded() && n > 0 && n < Store().next
 // The natural surface order.
 int SurfaceRank(int surface)
 {
-    return RoadDataSeams().NatSurfaceRank ? RoadDataSeams().NatSurfaceRank(surface) : surface;
+    if (RoadDataSeams().NatSurfaceRank) return RoadDataSeams().NatSurfaceRank(surface);
+    return NatSurfacesLoaded() ? NatSurfacePlace(surface) : surface;
 }
 
 bool OpenForReading(TRecordFile& file, const std::string& path)

@@ -1,5 +1,6 @@
 #include "road/roaddata/RoadContext.h"
 
+#include "road/roaddata/NatSurf.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/RoadDataSeams.h"
 
@@ -32,7 +33,11 @@ void SetCurrentRoadIndex(int road)
     ResetRoadDataStores();
 }
 
-void ResetRoadDataStores() { ReleaseNatXS(); }
+void ResetRoadDataStores()
+{
+    FreeNatSurfaces();
+    ReleaseNatXS();
+}
 
 std::string GetRoadDataDir() { return Context().dataDir; }
 
@@ -79,5 +84,6 @@ void InitTextStyleBlock(std::uint8_t block[17])
 void ResetRoadContext()
 {
     ResetRoadDataStores();
+    ResetNatSurfaces();
     Context() = TRoadContext{};
 }

@@ -29,7 +29,41 @@ NATXS = {
         (34, "d", "height"), (42, "i", "id")],
 }
 
-KINDS = {"NATXS": NATXS}
+# NATSU records carry no kind byte: a header, then each surface followed by as many definition
+# records as its field at 183 says. Records are given with "type" instead of "kind".
+NATSU = {
+    "size": 185,
+    "header": [(0, "h", "version"), (2, "h", "count")],
+    "surface": [(0, ("s", 34), "name"), (35, "B", "number"), (36, "B", "place"), (37, ("s", 20), "material"),
+                (58, "B", "default"), (59, "B", "line0"), (60, "B", "line1"), (61, "B", "lineStyle"),
+                (62, "h", "linePattern"), (64, ("s", 15), "linePatternName"), (80, "i", "line80"),
+                (84, "i", "line84"), (88, "B", "line88"), (89, "i", "line89"), (93, "i", "line93"),
+                (97, "B", "line97"), (116, "B", "point0"), (183, "h", "definitions")],
+    "definition": [(0, "d", "chainage"), (8, "B", "kind"), (9, "d", "value1"), (17, "d", "value2"),
+                   (64, "h", "last")],
+}
+
+KINDS = {"NATXS": NATXS, "NATSU": NATSU}
+
+
+def record_types(table, data):
+    """The field list of each record of a file, in order."""
+    size = table["size"]
+    n = len(data) // size
+    if "header" not in table:
+        return [data[i * size] for i in range(n)]
+    types = []
+    pending = 0
+    for i in range(n):
+        if i == 0:
+            types.append("header")
+        elif pending > 0:
+            types.append("definition")
+            pending -= 1
+        else:
+            types.append("surface")
+            pending = max(0, struct.unpack_from("<h", data, i * size + 183)[0])
+    return types
 
 
 def pack_record(table, rec):
@@ -38,8 +72,9 @@ def pack_record(table, rec):
         return raw
     size = table["size"]
     buf = bytearray(size)
-    kind = rec["kind"]
-    buf[0] = kind
+    kind = rec.get("type", rec.get("kind"))
+    if "kind" in rec and "type" not in rec:
+        buf[0] = kind
     for offset, code, name in table.get(kind, []):
         if name not in rec:
             continue
@@ -53,9 +88,8 @@ def pack_record(table, rec):
     return bytes(buf)
 
 
-def unpack_record(table, data):
-    kind = data[0]
-    rec = {"kind": kind}
+def unpack_record(table, data, kind):
+    rec = {"type": kind} if isinstance(kind, str) else {"kind": kind}
     for offset, code, name in table.get(kind, []):
         if isinstance(code, tuple):
             n = min(data[offset], code[1])
@@ -82,7 +116,8 @@ def main(argv):
     if len(data) % size:
         sys.stderr.write("file length %d is not a whole number of %d-byte records\n" % (len(data), size))
         return 1
-    out = [unpack_record(table, data[i: i + size]) for i in range(0, len(data), size)]
+    types = record_types(table, data)
+    out = [unpack_record(table, data[i * size: (i + 1) * size], t) for i, t in enumerate(types)]
     if argv[1] == "check":
         expected = json.load(sys.stdin)
         faults = []
