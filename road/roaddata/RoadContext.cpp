@@ -2,6 +2,7 @@
 
 #include "road/roaddata/NatSurf.h"
 #include "road/roaddata/NatXS.h"
+#include "road/roaddata/RVal.h"
 #include "road/roaddata/RoadDataSeams.h"
 
 #include <cmath>
@@ -37,6 +38,7 @@ void ResetRoadDataStores()
 {
     FreeNatSurfaces();
     ReleaseNatXS();
+    ReleaseRValStore();
 }
 
 std::string GetRoadDataDir() { return Context().dataDir; }

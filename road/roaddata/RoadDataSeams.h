@@ -37,6 +37,8 @@ struct TRoadDataSeams {
     // The rank of a natural surface in the road's surface order (the natural surface table).
     // Empty: the surface number.
     std::function<int(int surface)> NatSurfaceRank;
+    // The plan display model's message line: a text, or cleared with an empty one. Empty: not shown.
+    std::function<void(const std::string& text)> ShowMessageText;
     // The program's skin mode (the configuration form keeps it). Empty: off.
     std::function<bool()> SkinMode;
 };

@@ -29,6 +29,33 @@ NATXS = {
         (34, "d", "height"), (42, "i", "id")],
 }
 
+def pair(offset, name):
+    return [(offset, "d", name), (offset + 8, "d", name + "Shown")]
+
+
+RVAL = {
+    "size": 149,
+    1: [(1, "h", "version"), (3, "B", "byte3"), (4, "h", "road"), (23, "h", "equations"), (25, "h", "strings")]
+       + pair(27, "start") + pair(43, "end") + [(59, "d", "width1"), (67, "d", "width2")],
+    2: [(1 + 2 * k, "h", "count%d" % k) for k in range(22)],
+    3: [(1, "d", "trueStation"), (9, "d", "equationStation")],
+    6: [(1, "h", "slot"), (3, ("s", 16), "name"), (20, "B", "type"), (21, "B", "fixed"), (22, "B", "ref51"),
+        (23, "B", "superelevated"), (24, "B", "widened"), (25, "h", "horizontalReference"),
+        (27, "h", "verticalReference")],
+    10: [(1, "h", "string")] + pair(3, "start") + [(19, "d", "level"), (27, "d", "offset"), (35, "B", "part")],
+    14: pair(1, "station") + [(17, "d", "level"), (25, "B", "type"), (26, "B", "clockwise"), (27, "B", "pivot"),
+                              (28, "d", "superLeft"), (36, "d", "superRight"), (44, "d", "widenLeft"),
+                              (52, "d", "widenRight"), (60, "d", "pivotValue")],
+    18: [(1, "h", "sequence"), (3, "B", "flag")] + pair(4, "station") +
+        [(20, "d", "north"), (28, "d", "east"), (36, "d", "bearing"), (44, "B", "part"), (45, "d", "radius"),
+         (53, "d", "instantRadius"), (61, "B", "superelevated"), (63, "B", "pivot"), (64, "d", "superLeft"),
+         (72, "d", "superRight"), (80, "d", "widenLeft"), (88, "d", "widenRight"), (96, "d", "pivotValue")],
+    19: [(1, "h", "string"), (3, "d", "offset"), (11, "d", "level"), (19, "d", "grade"), (27, "B", "ref51"),
+         (28, "B", "part"), (29, "B", "element"), (30, "B", "levelSource"), (31, ("s", 20), "leftTemplate"),
+         (52, ("s", 20), "rightTemplate")],
+    20: [(1, "h", "string"), (11, "d", "level")],
+}
+
 # NATSU records carry no kind byte: a header, then each surface followed by as many definition
 # records as its field at 183 says. Records are given with "type" instead of "kind".
 NATSU = {
@@ -43,7 +70,7 @@ NATSU = {
                    (64, "h", "last")],
 }
 
-KINDS = {"NATXS": NATXS, "NATSU": NATSU}
+KINDS = {"NATXS": NATXS, "NATSU": NATSU, "RVAL": RVAL}
 
 
 def record_types(table, data):
@@ -72,8 +99,10 @@ def pack_record(table, rec):
         return raw
     size = table["size"]
     buf = bytearray(size)
-    kind = rec.get("type", rec.get("kind"))
-    if "kind" in rec and "type" not in rec:
+    if "header" in table:
+        kind = rec["type"]
+    else:
+        kind = rec["kind"]
         buf[0] = kind
     for offset, code, name in table.get(kind, []):
         if name not in rec:
