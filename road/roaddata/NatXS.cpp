@@ -354,6 +354,23 @@ void SetNatXSLists(const TNatXSLists& lists)
     s.changed = true;
 }
 
+TNatXSCursors GetNatXSCursors()
+{
+    const TNatXSStore& s = Store();
+    return {s.section, s.surface, s.point, s.profile};
+}
+
+void SetNatXSCursors(const TNatXSCursors& c)
+{
+    TNatXSStore& s = Store();
+    if (!Loaded()) return;
+    auto valid = [](std::int32_t n) { return n > 0 && n < Store().nextUnused ? n : None; };
+    s.section = valid(c.section);
+    s.surface = valid(c.surface);
+    s.point = valid(c.point);
+    s.profile = valid(c.profile);
+}
+
 bool SaveNatXS()
 {
     TNatXSStore& s = Store();

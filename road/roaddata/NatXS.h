@@ -120,6 +120,13 @@ struct TNatXSLists {
 TNatXSLists NatXSLists();
 void SetNatXSLists(const TNatXSLists& lists);
 
+// The four cursors, for readers that walk the store and put the cursors back afterwards.
+struct TNatXSCursors {
+    std::int32_t section, surface, point, profile;
+};
+TNatXSCursors GetNatXSCursors();
+void SetNatXSCursors(const TNatXSCursors& cursors);
+
 bool SaveNatXS();
 void ReleaseNatXS();
 bool InitNatXSStore();

@@ -3,6 +3,7 @@
 #include "road/roaddata/NatSurf.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/RVal.h"
+#include "road/roaddata/SurfaceHeights.h"
 #include "road/roaddata/RoadDataSeams.h"
 
 #include <cmath>
@@ -87,5 +88,6 @@ void ResetRoadContext()
 {
     ResetRoadDataStores();
     ResetNatSurfaces();
+    ResetSurfaceQuery();
     Context() = TRoadContext{};
 }
