@@ -1,9 +1,11 @@
-// The road record files: the first byte picks the kind (even: natural surfaces, odd: natural
-// cross-sections), the rest is the file. It is loaded, walked through every cursor, changed and
-// saved, and loaded again.
+// The road record files: the first byte picks the kind (modulo 3: natural surfaces, natural
+// cross-sections, road values), the rest is the file. It is loaded, walked through every cursor,
+// changed and saved, and loaded again.
 #include "fuzz/FuzzTarget.h"
 #include "road/roaddata/NatSurf.h"
 #include "road/roaddata/NatXS.h"
+#include "road/roaddata/RVal.h"
+#include "road/roaddata/SurfaceHeights.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
 
@@ -28,6 +30,10 @@ void WalkNatXS()
     (void)FindNatXS(s, 100.0);
     (void)FindNatXS(s, -1e300);
     (void)FindNatXSByNumber(2, s);
+    TSurfaceQuery q;
+    for (bool more = FirstSurfaceHeight(1, q, 0.0); more; more = NextSurfaceHeight(q, 0.0)) {
+    }
+    (void)SurfaceQueryAt(1, q, 2.5, 100.0);
     TNatXSProfilePoint pp;
     for (bool more = FirstNatXSProfilePoint(pp); more; more = NextNatXSProfilePoint(pp)) {
     }
@@ -56,14 +62,36 @@ void WalkNatSurfaces()
     (void)SaveNatSurfaces();
 }
 
+void WalkRVal()
+{
+    TRValRecord r;
+    int steps = 0;
+    for (bool more = FirstRValStation(r); more && ++steps < 1000; more = FindRValStation(r, r.DoubleAt(4) + 1.0)) {
+        for (bool s = FirstRValString(r); s; s = NextRValString(r)) {
+        }
+        (void)RValStationRouteElement(r);
+        (void)RValStationSuperRecord(r);
+    }
+    (void)FindRValStation(r, 0.0);
+    (void)RValDisplayStation(500.0);
+    std::string name;
+    (void)RValStringName(0, name);
+    if (OpenRValFile(1, true)) {
+        while (ReadRValRecord(r)) {
+        }
+        CloseRValFile();
+    }
+}
+
 } // namespace
 
 SUITE_FUZZ_TARGET(vesqor_roadfiles)
 {
     if (size == 0) return 0;
     const suite_fuzz::RunFolder folder("roadfiles");
-    const bool natsu = (data[0] & 1) == 0;
-    folder.Write(natsu ? "NATSU001" : "NATXS001", std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+    const int kind = data[0] % 3;
+    const char* const names[] = {"NATSU001", "NATXS001", "RVAL001"};
+    folder.Write(names[kind], std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     RoadDataSeams() = TRoadDataSeams{};
     RoadDataSeams().ShowError = [](const std::string&) {};
     RoadDataSeams().ProjectFolder = [&folder] { return folder.Path(); };
@@ -71,10 +99,12 @@ SUITE_FUZZ_TARGET(vesqor_roadfiles)
     SetRoadDataDir(folder.Path());
     SetCurrentRoadIndex(1);
     for (int pass = 0; pass < 2; ++pass) {
-        if (natsu)
+        if (kind == 0)
             WalkNatSurfaces();
-        else
+        else if (kind == 1)
             WalkNatXS();
+        else
+            WalkRVal();
         ResetRoadContext();
         SetRoadDataDir(folder.Path());
     }
