@@ -5,6 +5,9 @@
 #include "road/roaddata/RVal.h"
 #include "road/roaddata/SurfaceHeights.h"
 #include "road/roaddata/RoadDataSeams.h"
+#include "road/shell/units/LangText.h"
+#include "road/shell/units/RoadFormat.h"
+#include "road/shell/units/SysDat.h"
 
 #include <cmath>
 #include <cstring>
@@ -76,6 +79,32 @@ std::int32_t NextTemporaryPointId()
         --Context().temporaryId;
         if (!exists || !exists(Context().temporaryId)) return Context().temporaryId;
     }
+}
+
+std::string FormatRatio(bool ratioWanted, bool forcePercent, double g)
+{
+    const bool percent = forcePercent || !ratioWanted;
+    const bool style = GetGradeRatioStyle() != 0;
+    if (g == RoadNull) return "?";
+    if (g == 0) return "0%";
+    if (g == 99999999.999) return percent ? LoadLangString(23963) : (style ? "0:1" : "1:0");
+    if (g == -99999999.999) return percent ? LoadLangString(23963) : (style ? "0:-1" : "-1:0");
+    if (percent) return FloatToStrFixed(GradientDecimals, static_cast<long double>(g) * 100) + "%";
+    const std::string n = FloatToStrFixed(GradientDecimals, 1.0L / std::fabs(static_cast<long double>(g)));
+    if (style) return n + (g >= 0 ? ":1" : ":-1");
+    return (g >= 0 ? "1:" : "-1:") + n;
+}
+
+std::string FormatGrade(bool forcePercent, double grade) { return FormatRatio(GetGradeFormat() != 0, forcePercent, grade); }
+
+std::string FormatSideSlopeGrade(double grade) { return FormatRatio(GetSideSlopeFormat() != 0, false, grade); }
+
+void InitSurfaceDisplayEntry(std::uint8_t entry[35])
+{
+    entry[0] = 0;
+    entry[1] = 1;
+    entry[2] = '1';
+    entry[16] = entry[17] = entry[34] = 0;
 }
 
 void InitTextStyleBlock(std::uint8_t block[17])

@@ -34,6 +34,17 @@ inline int CompareStations(double a, double b) { return CompareWithTol(0.001, a,
 // A new negative id that no entity of the second plan model has.
 std::int32_t NextTemporaryPointId();
 
+// A grade as a percentage or a ratio ("1:n", or "n:1" with the ratio style set); the null value
+// as "?", the vertical values 99999999.999 and -99999999.999 by their own texts.
+std::string FormatRatio(bool ratioWanted, bool forcePercent, double grade);
+// Ratio wanted when the grade format (the side slope format) asks for it.
+std::string FormatGrade(bool forcePercent, double grade);
+std::string FormatSideSlopeGrade(double grade);
+
+// The display entry of a natural surface that is not defined: byte 0 and bytes 16, 17 and 34
+// cleared, the label "1".
+void InitSurfaceDisplayEntry(std::uint8_t entry[35]);
+
 // The 17-byte text style block of a new string: 16 zero bytes, then 10.
 void InitTextStyleBlock(std::uint8_t block[17]);
 

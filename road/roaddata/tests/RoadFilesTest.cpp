@@ -11,6 +11,7 @@
 #include "road/shell/units/PagedArray.h"
 #include "road/shell/units/RoadFormat.h"
 #include "road/shell/units/RunTime.h"
+#include "road/shell/units/SysDat.h"
 #include "road/shell/units/tests/RoadUnitsTest.h"
 
 #include "testing/TempDir.h"
@@ -257,6 +258,39 @@ TEST_F(RoadFilesTest, RecordKeysCompareAndLibraryNumbers)
     }
     SetTemplateLibraryIndex(10000);
     EXPECT_EQ(GetTemplateLibraryIndex(), 10000);
+}
+
+TEST_F(RoadFilesTest, GradesAsPercentagesAndRatios)
+{
+    const std::string vertical = LoadLangString(23963);
+    const struct {
+        bool ratio, force, style;
+        double grade;
+        std::string text;
+    } cases[] = {
+        {false, false, false, 0.025, "2.500%"},   {true, true, false, 0.025, "2.500%"},
+        {true, false, false, 0.5, "1:2.000"},     {true, false, false, -0.5, "-1:2.000"},
+        {true, false, true, 0.5, "2.000:1"},      {true, false, true, -0.5, "2.000:-1"},
+        {true, false, false, 0.0, "0%"},          {true, false, false, RoadNull, "?"},
+        {false, false, false, 99999999.999, vertical}, {true, false, false, 99999999.999, "1:0"},
+        {true, false, true, 99999999.999, "0:1"},  {true, false, false, -99999999.999, "-1:0"},
+        {true, false, true, -99999999.999, "0:-1"}, {true, true, true, -99999999.999, vertical},
+    };
+    for (const auto& c : cases) {
+        WriteSysDatInteger(2831, 1 + (c.style ? 1 << 16 : 0));
+        LoadUnitSettings();
+        EXPECT_EQ(FormatRatio(c.ratio, c.force, c.grade), c.text) << c.grade << " " << c.ratio << c.force << c.style;
+    }
+    // The settings choose ratio or percent: the side slope format alone for side slopes, never forced.
+    WriteSysDatInteger(2831, 1);
+    WriteSysDatInteger(7022, 2);
+    LoadUnitSettings();
+    EXPECT_EQ(FormatSideSlopeGrade(-0.5), "-1:2.000");
+    EXPECT_EQ(FormatGrade(false, -0.5), "-50.000%");
+    WriteSysDatInteger(2831, 2);
+    LoadUnitSettings();
+    EXPECT_EQ(FormatGrade(false, -0.5), "-1:2.000");
+    EXPECT_EQ(FormatGrade(true, -0.5), "-50.000%");
 }
 
 TEST_F(RoadFilesTest, TemporaryPointIdsSkipTakenIdsAndWrap)
