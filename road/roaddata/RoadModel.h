@@ -15,6 +15,7 @@ static_assert(sizeof(TAlignmentEntry) == 12);
 
 inline constexpr int AlignmentCount = 76;  // 0 the master alignment, 1..75 the others
 inline constexpr int AlignmentRecords = 1000;
+inline constexpr int StringRecordSize = 254;
 
 struct TRoadModel {
     TPagedArrayHandle alignmentTable = 0;  // "RDEDINIT:1": IP and dependent element records, 298 bytes
@@ -30,6 +31,11 @@ struct TRoadModel {
     std::int16_t highestUsed = 0;
     double masterStart = 0;
     double masterEnd = 0;
+    // The string (alignment line) records of the open road, slot 0 the route; byte 0 is the used
+    // flag. The number of strings and the slot of the string added last.
+    std::uint8_t strings[AlignmentCount][StringRecordSize] = {};
+    std::int16_t stringCount = 0;
+    std::int16_t lastAddedString = 0;
 };
 
 TRoadModel& RoadModel();

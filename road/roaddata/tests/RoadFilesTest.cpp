@@ -7,6 +7,9 @@
 #include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadRecordFile.h"
+#include "road/roaddata/RoadModel.h"
+#include "road/roaddata/RoadRecords.h"
+#include "road/roaddata/RoadStrings.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/PagedArray.h"
 #include "road/shell/units/RoadFormat.h"
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -301,6 +305,72 @@ TEST_F(RoadFilesTest, TemporaryPointIdsSkipTakenIdsAndWrap)
     for (int i = 0; i < 499993; ++i) NextTemporaryPointId();
     EXPECT_EQ(NextTemporaryPointId(), -499999 + 1);  // -499998
     EXPECT_EQ(NextTemporaryPointId(), -1);           // starts again
+}
+
+TEST_F(RoadFilesTest, StringSlotsOfTheOpenRoad)
+{
+    FreeRoadModelTables();
+    ASSERT_TRUE(CreateRoadModelTables());
+    EXPECT_EQ(AllocateStringSlot(), 1);
+    for (int slot = 1; slot <= 75; ++slot) SetStringVerticalKind(slot, 0);
+    EXPECT_EQ(RoadModel().stringCount, 75);
+    EXPECT_EQ(AllocateStringSlot(), 0);
+    ASSERT_EQ(conditions.size(), 1u);
+    EXPECT_EQ(conditions[0].first, 16);
+    RoadModel().strings[40][StringUsed] = 0;
+    EXPECT_EQ(AllocateStringSlot(), 40);
+
+    const struct {
+        int kind;
+        int code;
+    } kinds[] = {{0, -1}, {1, -2}, {2, -3}, {3, 7}, {4, -50}, {5, -51}};
+    for (const auto& k : kinds) {
+        SetStringInt16(9, StringVerticalRef, 7);
+        SetStringVerticalKind(9, k.kind);
+        EXPECT_EQ(StringInt16(9, StringVerticalRef), k.code) << k.kind;
+        EXPECT_EQ(RoadModel().lastAddedString, 9);
+    }
+
+    // Defaults: the route and another slot; the used flag and the style blocks stay.
+    std::memset(RoadModel().strings[0], 0xAB, StringRecordSize);
+    std::memset(RoadModel().strings[3], 0xAB, StringRecordSize);
+    RoadModel().ipChains[3].first = 5;
+    InitStringRecord(0);
+    InitStringRecord(3);
+    EXPECT_EQ(StringNameOf(0), LoadLangString(2606).substr(0, 16));
+    EXPECT_EQ(StringNameOf(3), "");
+    for (const int slot : {0, 3}) {
+        const std::uint8_t* r = RoadModel().strings[slot];
+        EXPECT_EQ(r[StringUsed], 0xAB);
+        EXPECT_EQ(r[StringType], 0);
+        EXPECT_EQ(StringInt16(slot, StringHorizontalRef), 0);
+        EXPECT_EQ(StringInt16(slot, StringVerticalRef), -1);
+        EXPECT_EQ(r[StringActive], 1);
+        EXPECT_EQ(r[250], 1);
+        EXPECT_EQ(r[253], 1);
+        EXPECT_EQ(r[54], 0);
+        EXPECT_EQ(r[50], slot == 0 ? 1 : 0);
+        EXPECT_EQ(r[55], slot == 0 ? 1 : 0);
+        EXPECT_EQ(r[StringText77], 0);
+        EXPECT_EQ(r[StringStyle1], 0xAB);
+    }
+    EXPECT_EQ(RoadModel().ipChains[3].first, 0);
+
+    // Template changes counted along the list; a list that runs in a circle stops.
+    TemplateChangeRecord t{};
+    t.next = 2;
+    PagedArrayPut(RoadModel().templateChanges, 1, &t);
+    t.next = 3;
+    PagedArrayPut(RoadModel().templateChanges, 2, &t);
+    t.next = 0;
+    PagedArrayPut(RoadModel().templateChanges, 3, &t);
+    RoadModel().templateChains[0].first = 1;
+    EXPECT_EQ(CountTemplateRecords(0), 3);
+    t.next = 1;
+    PagedArrayPut(RoadModel().templateChanges, 3, &t);
+    EXPECT_GT(CountTemplateRecords(0), 3);
+    EXPECT_EQ(CountTemplateRecords(5), 0);
+    FreeRoadModelTables();
 }
 
 // --- the natural cross-section store ---
