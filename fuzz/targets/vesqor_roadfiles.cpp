@@ -1,7 +1,8 @@
-// The road record files: the first byte picks the kind (modulo 3: natural surfaces, natural
-// cross-sections, road values), the rest is the file. It is loaded, walked through every cursor,
+// The road record files: the first byte picks the kind (modulo 4: natural surfaces, natural
+// cross-sections, road values, design cross-sections), the rest is the file. It is loaded, walked through every cursor,
 // changed and saved, and loaded again.
 #include "fuzz/FuzzTarget.h"
+#include "road/roaddata/DesXS.h"
 #include "road/roaddata/NatSurf.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/RVal.h"
@@ -83,14 +84,43 @@ void WalkRVal()
     }
 }
 
+void WalkDesXS()
+{
+    TDesXSElement e;
+    if (!ReadDesXSHeader(e)) return;
+    for (bool more = FirstDesXS(e); more; more = NextDesXS(e)) {
+        for (bool s = FirstDesXSSurface(e); s; s = NextDesXSSurface(e)) {
+            for (bool l = FirstDesXSLine(e); l; l = NextDesXSLine(e))
+                for (bool v = FirstDesXSVertex(e); v; v = NextDesXSVertex(e)) {
+                }
+            (void)PrevDesXSVertex(e);
+            int steps = 0;
+            for (bool v = FirstLowLineVertex(e); v && ++steps < 1000; v = NextLowLineVertex(e)) {
+            }
+            steps = 0;
+            for (bool v = FirstHighLineVertex(e); v && ++steps < 1000; v = NextHighLineVertex(e)) {
+            }
+        }
+        for (bool t = FirstDesXSText(e); t; t = NextDesXSText(e)) {
+        }
+        for (bool p = FirstDesXSPoint(e); p; p = NextDesXSPoint(e)) {
+        }
+        (void)FindDesXSLineByName("TOP", 1, e);
+    }
+    (void)FindDesXS(e, 100.0);
+    (void)FindDesXS(e, -1e300);
+    if (GetDesXSElement(0, e)) (void)PutDesXSElement(0, e);
+    (void)SaveDesXS();
+}
+
 } // namespace
 
 SUITE_FUZZ_TARGET(vesqor_roadfiles)
 {
     if (size == 0) return 0;
     const suite_fuzz::RunFolder folder("roadfiles");
-    const int kind = data[0] % 3;
-    const char* const names[] = {"NATSU001", "NATXS001", "RVAL001"};
+    const int kind = data[0] % 4;
+    const char* const names[] = {"NATSU001", "NATXS001", "RVAL001", "DESXS001"};
     folder.Write(names[kind], std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     RoadDataSeams() = TRoadDataSeams{};
     RoadDataSeams().ShowError = [](const std::string&) {};
@@ -103,8 +133,10 @@ SUITE_FUZZ_TARGET(vesqor_roadfiles)
             WalkNatSurfaces();
         else if (kind == 1)
             WalkNatXS();
-        else
+        else if (kind == 2)
             WalkRVal();
+        else
+            WalkDesXS();
         ResetRoadContext();
         SetRoadDataDir(folder.Path());
     }

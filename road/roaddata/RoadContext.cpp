@@ -1,5 +1,6 @@
 #include "road/roaddata/RoadContext.h"
 
+#include "road/roaddata/DesXS.h"
 #include "road/roaddata/NatSurf.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/RVal.h"
@@ -42,6 +43,7 @@ void ResetRoadDataStores()
 {
     FreeNatSurfaces();
     ReleaseNatXS();
+    ReleaseDesXS();
     ReleaseRValStore();
 }
 

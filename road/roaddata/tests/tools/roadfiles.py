@@ -56,6 +56,26 @@ RVAL = {
     20: [(1, "h", "string"), (11, "d", "level")],
 }
 
+# DESXS: a section takes two records and a text four; "rec" gives the record's place in its
+# kind (0 when not given), and the fields are those of that record.
+DESXS = {
+    "size": 61,
+    "records": {1: 2, 6: 4},
+    (0, 0): [(1, "h", "version"), (3, "h", "field3"), (5, "d", "ext1"), (13, "d", "ext2"), (21, "d", "ext3"),
+             (29, "d", "ext4"), (37, "d", "field37"), (45, "B", "byte45"), (46, "h", "field46")],
+    (1, 0): [(1, "d", "station"), (9, "d", "v9"), (17, "d", "v17"), (25, "d", "v25")],
+    (1, 1): [(1, "d", "v33"), (9, "h", "sequence"), (11, "B", "byte43")] +
+            [(12 + 4 * i, "i", "f%d" % (44 + 4 * i)) for i in range(6)],
+    (2, 0): [(1, "d", "offset"), (9, "d", "level"), (17, ("s", 20), "name"), (38, "h", "side")],
+    (3, 0): [(1, ("s", 20), "name")],
+    (4, 0): [(1, "d", "offset"), (9, "d", "level"), (17, "i", "id")],
+    (5, 0): [(1, "d", "offset"), (9, "d", "level"), (17, "i", "id")],
+    (6, 0): [(1, "i", "a")],
+    (6, 1): [(1, "i", "b")],
+    (6, 2): [(1, ("s", 32), "text")],
+    (6, 3): [(1, ("s", 32), "text2")],
+}
+
 # NATSU records carry no kind byte: a header, then each surface followed by as many definition
 # records as its field at 183 says. Records are given with "type" instead of "kind".
 NATSU = {
@@ -70,13 +90,22 @@ NATSU = {
                    (64, "h", "last")],
 }
 
-KINDS = {"NATXS": NATXS, "NATSU": NATSU, "RVAL": RVAL}
+KINDS = {"NATXS": NATXS, "NATSU": NATSU, "RVAL": RVAL, "DESXS": DESXS}
 
 
 def record_types(table, data):
     """The field list of each record of a file, in order."""
     size = table["size"]
     n = len(data) // size
+    if "records" in table:
+        types = []
+        i = 0
+        while i < n:
+            kind = data[i * size]
+            for part in range(table["records"].get(kind, 1)):
+                types.append((kind, part))
+            i += table["records"].get(kind, 1)
+        return types[:n]
     if "header" not in table:
         return [data[i * size] for i in range(n)]
     types = []
@@ -104,6 +133,8 @@ def pack_record(table, rec):
     else:
         kind = rec["kind"]
         buf[0] = kind
+        if "records" in table:
+            kind = (kind, rec.get("rec", 0))
     for offset, code, name in table.get(kind, []):
         if name not in rec:
             continue
@@ -118,7 +149,10 @@ def pack_record(table, rec):
 
 
 def unpack_record(table, data, kind):
-    rec = {"type": kind} if isinstance(kind, str) else {"kind": kind}
+    if isinstance(kind, tuple):
+        rec = {"kind": kind[0], "rec": kind[1]}
+    else:
+        rec = {"type": kind} if isinstance(kind, str) else {"kind": kind}
     for offset, code, name in table.get(kind, []):
         if isinstance(code, tuple):
             n = min(data[offset], code[1])
