@@ -1,5 +1,6 @@
 #include "survey/shell/tSurveySubSystem.h"
 #include "survey/jobs/tKestrumFilters.h"
+#include "survey/imports/mapfile/tSDRMapDatFileImportFilter.h"
 #include "survey/m5/tZeissM5Filters.h"
 #include "survey/panels/tStakeoutInsets.h"
 #include "survey/panels/tStationAndOffsetInsets.h"
@@ -109,6 +110,8 @@ tSurveySubSystem::tSurveySubSystem() : tSubSystem(new tSurveyAddIn, nullptr), cl
     InstallRawGPSSeams();
     // The Kestrum BRV job filters.
     InstallKestrumSeams();
+    // The mapping-package interface file filter.
+    InstallMapImportSeams();
 }
 
 tSurveySubSystem::~tSurveySubSystem()
