@@ -1,8 +1,10 @@
-// The road record files: the first byte picks the kind (modulo 4: natural surfaces, natural
-// cross-sections, road values, design cross-sections), the rest is the file. It is loaded, walked through every cursor,
+// The road record files: the first byte picks the kind (modulo 5: natural surfaces, natural
+// cross-sections, road values, design cross-sections, road definition), the rest is the file. It is loaded, walked through every cursor,
 // changed and saved, and loaded again.
 #include "fuzz/FuzzTarget.h"
 #include "road/roaddata/DesXS.h"
+#include "road/roaddata/RoadDef.h"
+#include "road/roaddata/RoadModel.h"
 #include "road/roaddata/NatSurf.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/RVal.h"
@@ -113,14 +115,21 @@ void WalkDesXS()
     (void)SaveDesXS();
 }
 
+void WalkRoadDef()
+{
+    bool converted = false;
+    if (ReadRoadDefFile(converted)) (void)WriteRoadDefFile();
+    FreeRoadModelTables();
+}
+
 } // namespace
 
 SUITE_FUZZ_TARGET(vesqor_roadfiles)
 {
     if (size == 0) return 0;
     const suite_fuzz::RunFolder folder("roadfiles");
-    const int kind = data[0] % 4;
-    const char* const names[] = {"NATSU001", "NATXS001", "RVAL001", "DESXS001"};
+    const int kind = data[0] % 5;
+    const char* const names[] = {"NATSU001", "NATXS001", "RVAL001", "DESXS001", "RDEF001"};
     folder.Write(names[kind], std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     RoadDataSeams() = TRoadDataSeams{};
     RoadDataSeams().ShowError = [](const std::string&) {};
@@ -135,8 +144,10 @@ SUITE_FUZZ_TARGET(vesqor_roadfiles)
             WalkNatXS();
         else if (kind == 2)
             WalkRVal();
-        else
+        else if (kind == 3)
             WalkDesXS();
+        else
+            WalkRoadDef();
         ResetRoadContext();
         SetRoadDataDir(folder.Path());
     }

@@ -41,6 +41,12 @@ struct TRoadDataSeams {
     std::function<void(const std::string& text)> ShowMessageText;
     // The program's skin mode (the configuration form keeps it). Empty: off.
     std::function<bool()> SkinMode;
+    // The road editor's reset of the road model (an empty road). Empty: the model's tables are
+    // made again, empty.
+    std::function<void()> ResetRoadModel;
+    // The plan and editor steps after a road is opened: the caption, every string drawn, the
+    // zoom to the plan's extents, the position labels and the current string. Empty: none.
+    std::function<void(int road, int currentString)> ShowOpenedRoad;
 };
 
 TRoadDataSeams& RoadDataSeams();

@@ -4,6 +4,7 @@
 #include "road/shell/units/PagedArray.h"
 
 #include <cstdint>
+#include <string>
 
 // The state of one alignment's chain: six 16-bit fields, as the road files and the editor hold them.
 #pragma pack(push, 1)
@@ -36,6 +37,33 @@ struct TRoadModel {
     std::uint8_t strings[AlignmentCount][StringRecordSize] = {};
     std::int16_t stringCount = 0;
     std::int16_t lastAddedString = 0;
+
+    // What the road definition file holds beside the tables: the chains of the vertical IPs and
+    // of the annotations of each string (ipChains holds the horizontal ones), the five settings
+    // records, and the road-wide header values.
+    TAlignmentEntry verticalChains[AlignmentCount] = {};
+    TAlignmentEntry annotationChains[AlignmentCount] = {};
+    std::uint8_t settingsA[105] = {};
+    std::uint8_t settingsB[101] = {};
+    std::uint8_t settingsC[101] = {};
+    std::uint8_t settingsD[131] = {};
+    std::uint8_t settingsE[121] = {};
+    std::string roadName;            // code page 1252 bytes, up to 16
+    double startStation = 0;
+    double endStation = 0;
+    bool naturalSectionsStale = false;
+    std::int16_t currentString = 0;  // slots
+    std::int16_t markedString = 0;
+    double roadValues[4] = {};
+    std::int16_t rangeCount = 0;
+    std::int16_t equationCount = 0;
+    std::int16_t superCount = 0;
+    std::int16_t ipTotal = 0;
+    std::int16_t templateTotal = 0;
+    std::int16_t annotationTotal = 0;
+    std::int16_t nextAnnotation = 1;
+    // Set by the editor after certain string changes; reported when the road is closed.
+    bool problemMark = false;
 };
 
 TRoadModel& RoadModel();

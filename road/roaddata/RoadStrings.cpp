@@ -80,6 +80,8 @@ void InitStringRecord(int slot)
     if (slot >= 0 && slot < AlignmentCount) {
         ClearTriple(RoadModel().ipChains[slot]);
         ClearTriple(RoadModel().templateChains[slot]);
+        ClearTriple(RoadModel().verticalChains[slot]);
+        ClearTriple(RoadModel().annotationChains[slot]);
     }
 }
 

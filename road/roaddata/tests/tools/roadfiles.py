@@ -90,7 +90,39 @@ NATSU = {
                    (64, "h", "last")],
 }
 
-KINDS = {"NATXS": NATXS, "NATSU": NATSU, "RVAL": RVAL, "DESXS": DESXS}
+# RDEF: road model elements follow byte 0 unchanged, so element offset k is file offset k + 1.
+# Kind 0 stands for the old superelevation records of a version-10 file (no kind byte of their own).
+RDEF = {
+    "size": 351,
+    0: [(2, "B", "oldCount"), (43, "B", "old43"), (44, "d", "old44"), (52, "d", "old52"), (60, "d", "old60"),
+        (68, "d", "old68"), (76, "d", "old76"), (93, "B", "oldPivot"), (94, "d", "old94")],
+    1: [(1, "h", "version"), (3, "h", "road"), (5, ("s", 16), "name"), (22, "h", "strings"), (24, "h", "ranges"),
+        (26, "h", "equations"), (28, "d", "start"), (36, "d", "end"), (44, "B", "stale"), (45, "h", "current"),
+        (47, "h", "marked"), (49, "d", "value1"), (57, "d", "value2"), (65, "d", "value3"), (73, "d", "value4"),
+        (81, "B", "byte81"), (82, "h", "supers")],
+    2: [(1, "B", "a0"), (100, "B", "flag99"), (101, "B", "flag100"), (104, "h", "library"), (105, "B", "a104")],
+    3: [(1, "B", "b0"), (101, "B", "b100"), (102, "B", "c0"), (202, "B", "c100")],
+    4: [(1, "B", "d0"), (106, "B", "flag105"), (128, "B", "flag127"), (131, "B", "d130")],
+    5: [(1, "B", "e0"), (121, "B", "e120")],
+    6: [(1, "h", "file"), (3, ("s", 16), "name"), (20, "B", "type"), (21, "h", "href"), (23, "h", "vref"),
+        (25, "B", "byte23"), (26, "i", "f24"), (30, "i", "f28"), (34, "B", "byte32"), (35, "B", "super"),
+        (36, "B", "widened"), (37, "B", "byte43"), (38, "h", "horizontal"), (40, "h", "vertical"),
+        (42, "h", "annotations"), (44, "h", "templates"), (46, "B", "b51"), (47, "B", "b52"), (48, "B", "b50"),
+        (49, "B", "b53"), (50, "B", "b54"), (51, "B", "b55"), (52, ("s", 20), "text56"), (73, ("s", 16), "text77"),
+        (90, "i", "f35"), (94, "i", "f39"), (98, "B", "style1"), (137, "B", "style2"), (139, "B", "style2b2"),
+        (176, "B", "style3"), (215, "B", "style4b2"), (216, "B", "b253")],
+    7: [(1, "h", "next"), (3, "h", "prev"), (5, "i", "f4"), (9, "i", "f8"), (25, "h", "string"), (27, "h", "position"),
+        (29, "B", "ipkind"), (34, "d", "north"), (39, "h", "ref38"), (59, "h", "ref58"), (75, "d", "deflection"),
+        (230, "i", "v229"), (231, "h", "oldSuper")],
+    9: [(1, "B", "a0"), (177, "h", "next"), (179, "h", "prev")],
+    10: [(2, "d", "station"), (63, "h", "next"), (65, "h", "prev")],
+    11: [(1, "d", "r0"), (10, "h", "ref9"), (30, "h", "ref29")],
+    12: [(1, "d", "q0"), (10, "h", "ref9")],
+    13: [(1, "B", "s0"), (2, "B", "s1"), (3, "d", "d2"), (11, "d", "d10"), (19, "d", "d18"), (27, "d", "d26"),
+         (35, "d", "d34"), (43, "B", "pivot"), (44, "d", "d43"), (52, "B", "s51"), (53, "i", "s52"), (57, "B", "s56")],
+}
+
+KINDS = {"NATXS": NATXS, "NATSU": NATSU, "RVAL": RVAL, "DESXS": DESXS, "RDEF": RDEF}
 
 
 def record_types(table, data):
