@@ -305,6 +305,8 @@ bool CloseRValFile()
     return ok;
 }
 
+void DiscardRValFile() { RValFile().file.reset(); }
+
 void RValFileError(int kind, int code)
 {
     const std::string text = kind == 0 ? FormatLangMessage(LoadLangString(20576), {RuntimeErrorText(code)}, false)

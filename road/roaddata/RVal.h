@@ -39,6 +39,8 @@ bool SeekRValRecord(long n);
 // fails or any write failed).
 bool CloseRValFile();
 void RValFileError(int kind, int code);
+// Closes without finishing: a file being written is dropped and the old file kept.
+void DiscardRValFile();
 
 // The station store.
 bool EnsureRValStoreLoaded();
@@ -60,3 +62,10 @@ bool GetRValElement(int n, TRValElement& out);
 
 // The station as it is displayed: with the last station equation at or before it applied.
 double RValDisplayStation(double station);
+
+// Writes the road value file of the current road from the open road: the header records, then
+// per natural cross-section the events up to its station, its station record and the strings at
+// it, and at the end the record counts again. False (the old file kept) on any failure.
+bool WriteRValFile();
+// The counts of the records of each kind of the last write.
+const int* RValRecordCounts();

@@ -3,6 +3,7 @@
 // plan display model and the alignment editor). Each entry is empty until its owner fills it.
 #include "road/shell/units/RoadTypes.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -47,6 +48,29 @@ struct TRoadDataSeams {
     // The plan and editor steps after a road is opened: the caption, every string drawn, the
     // zoom to the plan's extents, the position labels and the current string. Empty: none.
     std::function<void(int road, int currentString)> ShowOpenedRoad;
+
+    // The road editor's services that the road value file is written from. Empty: the station as
+    // it is (equations), no level, no crossing, no superelevation, widths 0.
+    std::function<double(double station)> ApplyStationEquations;
+    std::function<double(int slot, double station)> VerticalElevationAtStation;
+    // Where a string crosses the section at a station: offset from the route, level, grade,
+    // element code and level source.
+    struct TStringCrossing {
+        double offset = 0, level = RoadNull, grade = 0;
+        int elementCode = 0, levelSource = 3;
+    };
+    std::function<bool(int slot, double station, TStringCrossing& out)> StringCrossingAtStation;
+    std::function<bool(int slot, double station, double& level)> StringProfileLevel;
+    // The superelevation of the route at a station, interpolated between the records about it, as a
+    // superelevation record (110 bytes); false when superelevation is not active there.
+    std::function<bool(double station, std::uint8_t record[110])> InterpolateSuperelevation;
+    // The first and second width values of a range record, and the road's default width.
+    std::function<void(const std::uint8_t range[72], double& first, double& second)> RangeWidths;
+    std::function<double()> DefaultRoadWidth;
+    // The plan's position mark of the road being written, and the clearing of the temporary marks.
+    std::function<void(double station)> MarkRoadPosition;
+    // The left and right template names of a template change record (66 bytes). Empty: none.
+    std::function<void(const std::uint8_t record[66], std::string& left, std::string& right)> TemplateNames;
 };
 
 TRoadDataSeams& RoadDataSeams();

@@ -6,6 +6,7 @@ formats, so that tests make their fixtures at run time and check what the progra
     roadfiles.py unpack KIND IN > records.json    the records of a file as such dicts
     roadfiles.py check KIND IN < records.json     exit 0 when the file holds exactly as many
                                                   records as given and each has the fields given
+    roadfiles.py kinds KIND IN                    the kind byte of every record, one line
 
 Each record dict has "kind" (its record kind) and the named fields of that kind; fields not
 given are zero (texts empty). "raw" (hex) gives the whole record instead, for damaged files.
@@ -195,7 +196,7 @@ def unpack_record(table, data, kind):
 
 
 def main(argv):
-    if len(argv) != 4 or argv[1] not in ("pack", "unpack", "check") or argv[2] not in KINDS:
+    if len(argv) != 4 or argv[1] not in ("pack", "unpack", "check", "kinds") or argv[2] not in KINDS:
         sys.stderr.write(__doc__)
         return 2
     table = KINDS[argv[2]]
@@ -211,6 +212,9 @@ def main(argv):
     if len(data) % size:
         sys.stderr.write("file length %d is not a whole number of %d-byte records\n" % (len(data), size))
         return 1
+    if argv[1] == "kinds":
+        sys.stdout.write(" ".join(str(data[i]) for i in range(0, len(data), size)) + "\n")
+        return 0
     types = record_types(table, data)
     out = [unpack_record(table, data[i * size: (i + 1) * size], t) for i, t in enumerate(types)]
     if argv[1] == "check":

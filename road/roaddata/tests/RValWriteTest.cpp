@@ -1,0 +1,312 @@
+// The writing of the road value file: a two-string road along a route with a spiral curve, the
+// editor's services scripted, the records read back by tests/tools/roadfiles.py.
+#include "road/roaddata/NatXS.h"
+#include "road/roaddata/RVal.h"
+#include "road/roaddata/RoadAlignment.h"
+#include "road/roaddata/RoadContext.h"
+#include "road/roaddata/RoadDataSeams.h"
+#include "road/roaddata/RoadGeometry.h"
+#include "road/roaddata/RoadModel.h"
+#include "road/roaddata/RoadRecordFile.h"
+#include "road/roaddata/RoadRecords.h"
+#include "road/roaddata/RoadStrings.h"
+#include "road/shell/units/PagedArray.h"
+#include "road/shell/units/RoadTypes.h"
+#include "road/shell/units/tests/RoadUnitsTest.h"
+
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+HorizIPRecord WriterIP(double north, double east)
+{
+    HorizIPRecord r{};
+    r.north = north;
+    r.east = east;
+    r.entryOuterRadius = r.exitOuterRadius = RoadNull;
+    r.curveType = 3;
+    r.radius = 1.0;
+    return r;
+}
+
+class RValWriteTest : public RoadUnitsTest {
+protected:
+    void SetUp() override
+    {
+        RoadUnitsTest::SetUp();
+        RoadDataSeams() = TRoadDataSeams{};
+        RecordFileFaults() = TRecordFileFaults{};
+        ResetRoadContext();
+        FreeRoadModelTables();
+        RoadDataSeams().ProjectFolder = [this] { return dir.path(); };
+        RoadDataSeams().ShowError = [this](const std::string& t) { errors.push_back(t); };
+        SetRoadDataDir(dir.path());
+        SetCurrentRoadIndex(7);
+        ASSERT_TRUE(CreateRoadModelTables());
+        BuildRoad();
+    }
+    void TearDown() override
+    {
+        DiscardRValFile();
+        FreeRoadModelTables();
+        ResetRoadContext();
+        RoadDataSeams() = TRoadDataSeams{};
+        RecordFileFaults() = TRecordFileFaults{};
+        RoadUnitsTest::TearDown();
+    }
+    std::string Tool(const std::string& args, const std::string& input, std::string* output = nullptr)
+    {
+        const std::string in = dir.write("tool-input.json", input);
+        std::string out;
+        FILE* p = popen(("/usr/bin/python3 tests/tools/roadfiles.py " + args + " < '" + in + "'").c_str(), "r");
+        if (!p) return "no tool";
+        int c;
+        while ((c = std::fgetc(p)) != EOF) out += static_cast<char>(c);
+        const int status = pclose(p);
+        fs::remove(in);
+        if (output) *output = out;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::string() : "tool failed: " + out;
+    }
+    std::vector<int> Kinds()
+    {
+        std::string out;
+        EXPECT_EQ(Tool("kinds RVAL '" + dir.file("RVAL007") + "'", "", &out), "");
+        std::istringstream in(out);
+        std::vector<int> kinds;
+        for (int k; in >> k;) kinds.push_back(k);
+        return kinds;
+    }
+    std::string Unpacked()
+    {
+        std::string out;
+        EXPECT_EQ(Tool("unpack RVAL '" + dir.file("RVAL007") + "'", "", &out), "");
+        return out;
+    }
+    void Sections(const std::vector<double>& stations)
+    {
+        ReleaseNatXS();
+        std::string json = R"([{"kind": 0, "version": 4})";
+        for (size_t i = 0; i < stations.size(); ++i)
+            json += R"(, {"kind": 1, "station": )" + std::to_string(stations[i]) + R"(, "sequence": )" +
+                    std::to_string(i + 1) + "}";
+        ASSERT_EQ(Tool("pack NATXS '" + dir.file("NATXS007") + "'", json + "]"), "");
+    }
+    // The route north 600 m, then a right curve (spirals of 50 m, radius 300 m) to the north-east;
+    // a dependent string 5 m left of it; two superelevation records, one station equation (600 is
+    // shown as 1100) and template changes just before the section at 400 and just after the one
+    // at 600.
+    void BuildRoad()
+    {
+        TRoadModel& m = RoadModel();
+        m.masterStart = m.startStation = 0;
+        InitStringRecord(0);
+        StringRecord(0)[StringUsed] = 1;
+        InitStringRecord(1);
+        StringRecord(1)[StringUsed] = 1;
+        StringRecord(1)[StringType] = 1;
+        SetStringInt16(1, StringVerticalRef, -1);
+        InitStringRecord(2);  // used but not active: not written
+        StringRecord(2)[StringUsed] = 1;
+        StringRecord(2)[StringActive] = 0;
+
+        std::vector<HorizIPRecord> ips = {WriterIP(0, 0), WriterIP(600, 0), WriterIP(1000, 400)};
+        ips[1].curveType = 1;
+        ips[1].radius = 300;
+        ips[1].entrySpiral = ips[1].exitSpiral = 50;
+        int prev = 0;
+        std::vector<int> numbers;
+        for (HorizIPRecord& r : ips) {
+            const int n = AllocAlignmentRecord();
+            InsertIPAfter(0, n, prev, r);
+            numbers.push_back(n);
+            prev = n;
+        }
+        std::vector<HorizIPRecord> recs(3);
+        for (int i = 0; i < 3; ++i) ReadIPRecord(m.alignmentTable, numbers[i], recs[i]);
+        for (int i = 0; i < 3; ++i) {
+            ComputeIPTangents(i > 0 ? &recs[i - 1] : nullptr, recs[i], i < 2 ? &recs[i + 1] : nullptr, false);
+            if (i == 1) {
+                double value;
+                int error;
+                ASSERT_TRUE(ComputeIPCurve(recs[0], recs[1], recs[2], 3, value, error, true)) << error;
+            } else {
+                recs[i].ts = recs[i].st = recs[i].sc = recs[i].cs = {recs[i].north, recs[i].east};
+            }
+            WriteIPRecord(m.alignmentTable, numbers[i], recs[i]);
+        }
+        ASSERT_EQ(ComputeIPStations(0), TChainResult::Found);
+        m.endStation = m.masterEnd;
+
+        auto super = [&](int n, double station, double left) {
+            std::uint8_t s[110] = {};
+            s[0] = 5;
+            s[42] = 1;
+            std::memcpy(s + 34, &station, 8);
+            std::memcpy(s + 2, &left, 8);
+            PagedArrayPut(m.superelevations, n, s);
+        };
+        super(1, 200, -0.02);
+        super(2, 500, 0.06);
+        m.superCount = 2;
+        std::uint8_t q[28] = {};
+        const double trueStation = 600;
+        std::memcpy(q + 1, &trueStation, 8);
+        PagedArrayPut(m.equations, 1, q);
+        m.equationCount = 1;
+        for (const double station : {399.9996, 600.0006}) {
+            TemplateChangeRecord t{};
+            t.station = station;
+            AppendTemplateChange(0, station < 500 ? 1 : 2, t);
+        }
+
+        TRoadDataSeams& s = RoadDataSeams();
+        s.ApplyStationEquations = [](double station) { return station >= 600 ? station + 500 : station; };
+        s.VerticalElevationAtStation = [](int slot, double station) { return 100 + slot + station / 1000; };
+        s.StringCrossingAtStation = [](int slot, double station, TRoadDataSeams::TStringCrossing& c) {
+            if (slot > 1) return false;
+            c.offset = slot == 0 ? 0 : -5;
+            c.level = 100 + station / 1000;
+            c.elementCode = slot == 0 ? 0 : 1;
+            return true;
+        };
+        s.InterpolateSuperelevation = [](double, std::uint8_t r[110]) {
+            const double left = -0.03;
+            std::memcpy(r + 2, &left, 8);
+            r[42] = 2;
+            return true;
+        };
+        s.TemplateNames = [](const std::uint8_t t[66], std::string& left, std::string& right) {
+            double station;
+            std::memcpy(&station, t + 1, 8);
+            left = station < 500 ? "L400" : "L600";
+            right = "R";
+        };
+        s.DefaultRoadWidth = [] { return 3.5; };
+    }
+
+    suite_testing::TempDir dir;
+    std::vector<std::string> errors;
+};
+
+TEST_F(RValWriteTest, RecordsInOrderWithTheirCounts)
+{
+    Sections({50, 400, 600, 900});
+    ASSERT_TRUE(WriteRValFile()) << ::testing::PrintToString(errors);
+    const std::vector<int> kinds = Kinds();
+    ASSERT_GE(kinds.size(), 9u);
+    // Header records, the equation, and the two active strings.
+    EXPECT_EQ(std::vector<int>(kinds.begin(), kinds.begin() + 9), (std::vector<int>{1, 2, 4, 5, 3, 6, 7, 6, 7}));
+    // The 22 counters of the second record are the records of each kind.
+    std::map<int, int> counted;
+    for (int k : kinds) ++counted[k];
+    std::string fields;
+    for (int k = 0; k < 22; ++k)
+        fields += std::string(k ? ", " : "") + "\"count" + std::to_string(k) + "\": " + std::to_string(counted[k]);
+    std::string check = R"([{"kind": 1, "version": 13, "road": 7, "equations": 1, "strings": 2, "start": 0.0,
+ "startShown": 0.0, "width1": 3.5, "width2": 3.5}, {"kind": 2, )" + fields + "}";
+    for (size_t i = 2; i < kinds.size(); ++i) check += ", {}";
+    EXPECT_EQ(Tool("check RVAL '" + dir.file("RVAL007") + "'", check + "]"), "");
+    EXPECT_EQ(counted[18], 4);
+    EXPECT_EQ(counted[19], 8);
+    EXPECT_EQ(counted[14], 2);
+    EXPECT_EQ(counted[8], 1);
+    EXPECT_EQ(counted[15], 2);
+    EXPECT_EQ(counted[9], 3);   // every IP of the route, the last at the end of the walk
+    EXPECT_EQ(counted[10], 5);  // tangent, spiral, arc, spiral, tangent
+    for (int k = 0; k < 22; ++k) EXPECT_EQ(RValRecordCounts()[k], counted[k]) << k;
+
+    // The template change 0.0004 before the section at 400 comes before its station record; the
+    // one 0.0006 after the section at 600 after it.
+    auto position = [&](int kind, int nth) {
+        int seen = 0;
+        for (size_t i = 0; i < kinds.size(); ++i)
+            if (kinds[i] == kind && ++seen == nth) return static_cast<int>(i);
+        return -1;
+    };
+    EXPECT_LT(position(15, 1), position(18, 2));
+    EXPECT_GT(position(15, 1), position(18, 1));
+    EXPECT_GT(position(15, 2), position(18, 3));
+    EXPECT_LT(position(15, 2), position(18, 4));
+    EXPECT_LT(position(14, 1), position(18, 2));  // superelevation at 200 before the section at 400
+    EXPECT_GT(position(8, 1), position(18, 2));   // the equation at 600 after it
+
+    // The station store reads the file: strings at a station by offset, equations displayed.
+    TRValRecord r;
+    ASSERT_TRUE(FindRValStation(r, 400.0));
+    EXPECT_EQ(r.Int16At(1), 2);
+    EXPECT_EQ(r.bytes[61], 1);  // superelevated, with the interpolated values
+    EXPECT_EQ(r.DoubleAt(64), -0.03);
+    ASSERT_TRUE(FirstRValString(r));
+    EXPECT_EQ(r.DoubleAt(3), -5.0);
+    ASSERT_TRUE(NextRValString(r));
+    EXPECT_EQ(r.DoubleAt(3), 0.0);
+    EXPECT_EQ(RValDisplayStation(600), 1100);
+    EXPECT_EQ(RValDisplayStation(400), 400);
+    // At 400 the route's template change of 399.9996 is in force.
+    const std::string all = Unpacked();
+    EXPECT_NE(all.find("\"leftTemplate\": \"L400\""), std::string::npos);
+    EXPECT_EQ(all.find("##DefaultTemplate##"), std::string::npos);
+}
+
+TEST_F(RValWriteTest, RoadsWithoutTemplatesOrSectionsOnTheRoute)
+{
+    // No template change at all: every string at station gets the default template names.
+    RoadModel().templateChains[0] = TAlignmentEntry{};
+    Sections({50, 400});
+    ASSERT_TRUE(WriteRValFile());
+    const std::string all = Unpacked();
+    size_t names = 0;
+    for (size_t at = all.find("##DefaultTemplate##"); at != std::string::npos; at = all.find("##DefaultTemplate##", at + 1))
+        ++names;
+    EXPECT_EQ(names, 8u);  // two names of each of four strings at station
+
+    // The only section before the route: the header records and no station record.
+    Sections({-50});
+    ASSERT_TRUE(WriteRValFile());
+    EXPECT_EQ(Kinds(), (std::vector<int>{1, 2, 4, 5, 3, 6, 7, 6, 7}));
+
+    // No natural cross-section: nothing is written.
+    ReleaseNatXS();
+    ASSERT_EQ(Tool("pack NATXS '" + dir.file("NATXS007") + "'", R"([{"kind": 0, "version": 4}])"), "");
+    const std::string before = suite_testing::readFile(dir.file("RVAL007"));
+    EXPECT_FALSE(WriteRValFile());
+    EXPECT_EQ(suite_testing::readFile(dir.file("RVAL007")), before);
+}
+
+TEST_F(RValWriteTest, FailedWriteKeepsTheOldFile)
+{
+    Sections({50, 400, 600});
+    ASSERT_TRUE(WriteRValFile());
+    const std::string before = suite_testing::readFile(dir.file("RVAL007"));
+    for (const int err : {ENOSPC, EIO}) {
+        for (const long after : {0L, 1L, 12L, 20L}) {
+            SCOPED_TRACE(std::to_string(err) + " after " + std::to_string(after));
+            errors.clear();
+            RecordFileFaults().BeforeWrite = [&](const std::string&, long record) { return record >= after ? err : 0; };
+            EXPECT_FALSE(WriteRValFile());
+            RecordFileFaults() = TRecordFileFaults{};
+            EXPECT_EQ(errors.size(), 1u);
+            EXPECT_EQ(suite_testing::readFile(dir.file("RVAL007")), before);
+        }
+    }
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path())) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"NATXS007", "RVAL007"}));
+}
+
+} // namespace
