@@ -69,6 +69,13 @@ struct TRoadDataSeams {
     std::function<double()> DefaultRoadWidth;
     // The plan's position mark of the road being written, and the clearing of the temporary marks.
     std::function<void(double station)> MarkRoadPosition;
+    // The road editor's steps around opening, saving and closing a road. Empty: CreateNewRoad
+    // fails, the others do nothing; AskYesNoCancel (1 yes, 2 no, 0 cancel) answers yes.
+    std::function<bool()> CreateNewRoad;
+    std::function<void()> UpdateNaturalSectionsIfStale;
+    std::function<void()> RemoveStationLabels;
+    std::function<int(const std::string& text)> AskYesNoCancel;
+    std::function<void()> RValWritten;
     // The left and right template names of a template change record (66 bytes). Empty: none.
     std::function<void(const std::uint8_t record[66], std::string& left, std::string& right)> TemplateNames;
 };

@@ -1,5 +1,7 @@
 #include "road/roaddata/RoadDef.h"
 
+#include "road/roaddata/NatXS.h"
+#include "road/roaddata/RVal.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadFiles.h"
@@ -783,5 +785,102 @@ bool CopyRoadFiles(int fromRoad, int toRoad, const std::string& newName)
     }
     if (RoadDataSeams().SetRoadInfoString)
         RoadDataSeams().SetRoadInfoString(toRoad, win::AnsiFileToUtf8(ShortOf(h + 5, 16)));
+    return true;
+}
+
+TRoadFileMarks& RoadFileMarks()
+{
+    static TRoadFileMarks marks;
+    return marks;
+}
+
+void EraseRValIfTemporary()
+{
+    if (!RoadFileMarks().temporaryRVal) return;
+    DiscardRValFile();
+    EraseFile(FoundRoadFile(RoadDataFileName(GetCurrentRoadIndex(), "RVAL")));
+    RoadFileMarks().temporaryRVal = false;
+}
+
+void EraseNatXSIfTemporary()
+{
+    if (!RoadFileMarks().temporaryNatXS) return;
+    ReleaseNatXS();
+    EraseFile(FoundRoadFile(RoadDataFileName(GetCurrentRoadIndex(), "NATXS")));
+    RoadFileMarks().temporaryNatXS = false;
+}
+
+void EraseOrphanNatSu()
+{
+    const int road = GetCurrentRoadIndex();
+    if (!RoadFileExists(road, "RDEF") && RoadFileExists(road, "NATSU"))
+        EraseFile(FoundRoadFile(RoadFileName(road, "NATSU")));
+}
+
+bool NewRoadAndClearFiles()
+{
+    if (!RoadDataSeams().CreateNewRoad || !RoadDataSeams().CreateNewRoad()) return false;
+    DeleteRoadFiles(GetCurrentRoadIndex(), false);
+    return true;
+}
+
+void DiscardRoadChanges()
+{
+    EraseRValIfTemporary();
+    EraseNatXSIfTemporary();
+    EraseOrphanNatSu();
+    if (RoadChangedHandler) RoadChangedHandler();
+}
+
+bool CloseRoad(bool ask, bool force)
+{
+    if (GetCurrentRoadIndex() <= 0) return true;
+    TRoadModel& m = RoadModel();
+    TRoadFlags& flags = RoadFlags();
+    EraseRValIfTemporary();
+    if (ask) force = flags.toBeSaved || flags.modified;
+    if (!flags.toBeSaved && !force) return true;
+    if (ask) {
+        std::string text;
+        FormatMessageString(LoadLangString(20327), {win::AnsiFileToUtf8(m.roadName)}, text, 512);
+        const int answer = RoadDataSeams().AskYesNoCancel ? RoadDataSeams().AskYesNoCancel(text) : 1;
+        if (answer == 0) return false;
+        if (answer == 2) {
+            EraseNatXSIfTemporary();
+            EraseOrphanNatSu();
+            if (RoadChangedHandler) RoadChangedHandler();
+            if (RoadDataSeams().RemoveStationLabels) RoadDataSeams().RemoveStationLabels();
+            flags.modified = flags.toBeSaved = false;
+            return true;
+        }
+    }
+    if (m.naturalSectionsStale && RoadDataSeams().UpdateNaturalSectionsIfStale) RoadDataSeams().UpdateNaturalSectionsIfStale();
+    if (m.problemMark) RoadDataShowError(LoadLangString(10155));
+    m.problemMark = false;
+    if (!SaveRoadDefinition()) return false;
+    if (force) {
+        if (m.naturalSectionsStale) {
+            EraseFile(FoundRoadFile(RoadDataFileName(GetCurrentRoadIndex(), "RVAL")));
+        } else if (WriteRValFile()) {
+            flags.modified = false;
+            RoadFileMarks().temporaryRVal = false;
+            if (RoadDataSeams().RValWritten) RoadDataSeams().RValWritten();
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SaveRoadIfModified()
+{
+    if (!RoadFlags().modified && RValFileExists()) return true;
+    if (RoadDataSeams().UpdateNaturalSectionsIfStale) RoadDataSeams().UpdateNaturalSectionsIfStale();
+    if (!WriteRValFile()) {
+        RoadDataShowError(LoadLangString(20442));
+        return false;
+    }
+    RoadFlags().modified = false;
+    RoadFileMarks().temporaryRVal = true;
     return true;
 }

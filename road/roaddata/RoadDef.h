@@ -41,3 +41,26 @@ void CloseRoadIfCurrent(int road);
 void RemoveDuplicateTemplateChanges();
 // The defaults of an IP record of kind 0 (horizontal), 1 (vertical) or 2 (offset) of a string.
 void InitAlignmentRecord(int kind, std::uint8_t record[RoadDefIPSize], int string);
+
+// Marks of the open road's other files: the RVAL file written only for a computation, and
+// natural cross-sections computed without a request to keep them; both are erased on close.
+struct TRoadFileMarks {
+    bool temporaryRVal = false;
+    bool temporaryNatXS = false;
+};
+TRoadFileMarks& RoadFileMarks();
+void EraseRValIfTemporary();
+void EraseNatXSIfTemporary();
+// Erases a NATSU file of the current road that has no RDEF beside it.
+void EraseOrphanNatSu();
+
+// A new road from the editor; on success every file of its number but NATSU is erased.
+bool NewRoadAndClearFiles();
+// Erases the temporary files of the open road and tells the main form.
+void DiscardRoadChanges();
+// Closes the open road: with ask the user decides whether it is saved (false on Cancel); the
+// definition is saved when marked for saving or forced, and with force the road values too.
+// False when a save fails (the road stays marked).
+bool CloseRoad(bool ask, bool force);
+// Writes the road values when the road is modified or has none; false (message 20442) on failure.
+bool SaveRoadIfModified();

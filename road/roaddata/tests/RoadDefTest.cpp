@@ -477,6 +477,122 @@ TEST_F(RoadDefTest, CopyRoadFiles)
     EXPECT_EQ(info.back(), (std::pair<int, std::string>{8, "Copy"}));
 }
 
+TEST_F(RoadDefTest, CloseRoadDecisions)
+{
+    int hooks = 0;
+    RoadChangedHandler = [] {};
+    std::vector<std::string> asked;
+    int answer = 0;
+    RoadDataSeams().AskYesNoCancel = [&](const std::string& text) {
+        asked.push_back(text);
+        return answer;
+    };
+    RoadDataSeams().RemoveStationLabels = [&] { ++hooks; };
+    auto fresh = [&](bool toBeSaved, bool modified) {
+        FreeRoadModelTables();
+        MakeSmallRoad();
+        RoadFlags().toBeSaved = toBeSaved;
+        RoadFlags().modified = modified;
+        RoadFileMarks() = TRoadFileMarks{};
+        for (const auto& f : Files()) fs::remove(dir.file(f));
+        conditions.clear();
+        errors.clear();
+    };
+
+    // Cancel: nothing is written, the road stays open and marked.
+    fresh(true, false);
+    answer = 0;
+    EXPECT_FALSE(CloseRoad(true, false));
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(Files().empty());
+    EXPECT_TRUE(RoadFlags().toBeSaved);
+
+    // No: the temporary files and a NATSU without its RDEF go, the marks are cleared.
+    fresh(true, true);
+    answer = 2;
+    dir.write("NATXS007", std::string(84, 'n'));
+    dir.write("NATSU007", std::string(185, 's'));
+    dir.write("RVAL007", std::string(149, 'r'));
+    RoadFileMarks() = {true, true};
+    EXPECT_TRUE(CloseRoad(true, false));
+    EXPECT_TRUE(Files().empty());
+    EXPECT_EQ(hooks, 1);
+    EXPECT_FALSE(RoadModified());
+
+    // Yes, or no question: the definition is saved; a problem mark is reported once.
+    fresh(true, false);
+    RoadModel().problemMark = true;
+    EXPECT_TRUE(CloseRoad(false, false));
+    EXPECT_EQ(Files(), std::set<std::string>{"RDEF007"});
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_FALSE(RoadModel().problemMark);
+    EXPECT_FALSE(RoadFlags().toBeSaved);
+
+    // Forced with stale natural cross-sections: the road values are erased, not written.
+    fresh(false, true);
+    RoadModel().naturalSectionsStale = true;
+    dir.write("RVAL007", std::string(149, 'r'));
+    EXPECT_TRUE(CloseRoad(false, true));
+    EXPECT_EQ(Files(), std::set<std::string>{"RDEF007"});
+
+    // Forced, but the road values cannot be written (no natural cross-section): a failure, and the
+    // road stays modified.
+    fresh(false, true);
+    EXPECT_FALSE(CloseRoad(false, true));
+    EXPECT_TRUE(RoadFlags().modified);
+
+    // A save that fails answers false and keeps the mark.
+    fresh(true, false);
+    RecordFileFaults().BeforeWrite = [](const std::string&, long) { return EIO; };
+    EXPECT_FALSE(CloseRoad(false, false));
+    RecordFileFaults() = TRecordFileFaults{};
+    EXPECT_TRUE(RoadFlags().toBeSaved);
+    EXPECT_EQ(conditions, std::vector<int>{RoadConditionIoError});
+
+    // Without a current road nothing happens.
+    fresh(true, true);
+    SetCurrentRoadIndex(0);
+    EXPECT_TRUE(CloseRoad(false, true));
+    EXPECT_TRUE(Files().empty());
+    RoadChangedHandler = nullptr;
+}
+
+TEST_F(RoadDefTest, RoadValuesWrittenWhenModifiedAndNewRoads)
+{
+    MakeSmallRoad();
+    // Not modified and the values exist: nothing to do.
+    dir.write("RVAL007", std::string(149, 'r'));
+    EXPECT_TRUE(SaveRoadIfModified());
+    EXPECT_EQ(suite_testing::readFile(dir.file("RVAL007")), std::string(149, 'r'));
+    // Modified, and the values cannot be written: message, false, still modified.
+    RoadFlags().modified = true;
+    EXPECT_FALSE(SaveRoadIfModified());
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(RoadFlags().modified);
+    EXPECT_EQ(suite_testing::readFile(dir.file("RVAL007")), std::string(149, 'r'));
+
+    // A temporary RVAL and NATXS and an orphan NATSU are erased when the changes are discarded.
+    dir.write("NATXS007", std::string(84, 'n'));
+    dir.write("NATSU007", std::string(185, 's'));
+    RoadFileMarks() = {true, true};
+    int changed = 0;
+    static int* counter = nullptr;
+    counter = &changed;
+    RoadChangedHandler = [] { ++*counter; };
+    DiscardRoadChanges();
+    RoadChangedHandler = nullptr;
+    EXPECT_EQ(changed, 1);
+    EXPECT_TRUE(Files().empty());
+
+    // A new road: without the editor nothing is erased; with it every file but NATSU goes.
+    for (const char* f : {"RDEF007", "NATSU007", "DESXS007"}) dir.write(f, "x");
+    EXPECT_FALSE(NewRoadAndClearFiles());
+    EXPECT_EQ(Files().size(), 3u);
+    RoadDataSeams().CreateNewRoad = [] { return true; };
+    EXPECT_TRUE(NewRoadAndClearFiles());
+    EXPECT_EQ(Files(), std::set<std::string>{"NATSU007"});
+}
+
 TEST_F(RoadDefTest, DuplicateTemplateChangesAreRemoved)
 {
     ASSERT_TRUE(CreateRoadModelTables());
