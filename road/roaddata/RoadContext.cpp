@@ -10,6 +10,8 @@
 #include "road/shell/units/RoadFormat.h"
 #include "road/shell/units/SysDat.h"
 
+#include "platform/win/CodePage.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -121,4 +123,58 @@ void ResetRoadContext()
     ResetNatSurfaces();
     ResetSurfaceQuery();
     Context() = TRoadContext{};
+}
+
+namespace {
+
+void StyleName(std::uint8_t* at, const std::string& utf8)
+{
+    const std::string b = win::Utf8ToAnsiFile(utf8).substr(0, 15);
+    at[0] = static_cast<std::uint8_t>(b.size());
+    std::memcpy(at + 1, b.data(), b.size());
+}
+
+} // namespace
+
+std::uint8_t CurrentLineStyleBlock(std::uint8_t block[39])
+{
+    std::memset(block, 0, 39);
+    block[0] = 1;
+    block[1] = 1;
+    std::uint8_t style[40] = {};
+    std::string name;
+    if (RoadDataSeams().StringLineStyle && RoadDataSeams().StringLineStyle(style, name)) {
+        block[2] = style[2];
+        std::memcpy(block + 3, style + 0, 2);
+        StyleName(block + 5, name);
+        std::memcpy(block + 21, style + 19, 4);
+        std::memcpy(block + 25, style + 23, 4);
+        block[29] = style[27];
+        std::memcpy(block + 30, style + 28, 4);
+        std::memcpy(block + 34, style + 32, 4);
+        block[38] = style[36];
+    }
+    return block[38];
+}
+
+void CurrentPointStyleBlock(std::uint8_t block[39])
+{
+    std::memset(block, 0, 39);
+    block[0] = 1;
+    block[1] = 1;
+    std::uint8_t style[20] = {};
+    int symbol = 0;
+    std::string name;
+    if (RoadDataSeams().StringPointStyle && RoadDataSeams().StringPointStyle(style, symbol, name)) {
+        block[2] = style[10];
+        const std::int16_t number = static_cast<std::int16_t>(symbol);
+        std::memcpy(block + 3, &number, 2);
+        StyleName(block + 5, name);
+        std::memcpy(block + 21, style + 1, 4);
+        std::memcpy(block + 25, style + 5, 4);
+        block[29] = style[9];
+        block[30] = style[11];
+        std::memcpy(block + 31, style + 12, 4);
+        std::memcpy(block + 35, style + 16, 4);
+    }
 }

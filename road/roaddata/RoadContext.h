@@ -51,3 +51,8 @@ void InitTextStyleBlock(std::uint8_t block[17]);
 // Back to the state at program start (road 1, no folder, library 1, counter 0), with the stores
 // freed.
 void ResetRoadContext();
+
+// The display style blocks of a new string (39 bytes) from the plan's current line and point
+// styles; the line block answers its last byte.
+std::uint8_t CurrentLineStyleBlock(std::uint8_t block[39]);
+void CurrentPointStyleBlock(std::uint8_t block[39]);

@@ -76,6 +76,14 @@ struct TRoadDataSeams {
     std::function<void()> RemoveStationLabels;
     std::function<int(const std::string& text)> AskYesNoCancel;
     std::function<void()> RValWritten;
+    // The plan model's style tables as the string style defaults give them: the line style record
+    // (fields 0 to 36) with its line type name, and the point style record (fields 1 to 19) with
+    // the current symbol number and its name. Empty: no style (the blocks stay zero).
+    std::function<bool(std::uint8_t style[40], std::string& lineTypeName)> StringLineStyle;
+    std::function<bool(std::uint8_t style[20], int& symbol, std::string& symbolName)> StringPointStyle;
+    // The plan display model's clearing of the design layers and entities of the main or the
+    // linked plan model. Empty: nothing to clear.
+    std::function<void(bool linkedModel)> ClearDesignPlan;
     // The left and right template names of a template change record (66 bytes). Empty: none.
     std::function<void(const std::uint8_t record[66], std::string& left, std::string& right)> TemplateNames;
 };

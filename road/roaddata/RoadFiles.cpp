@@ -199,3 +199,15 @@ void RoadFatalError()
     Assert(false, "Fatal error");
     FatalError("Fatal error");
 }
+
+bool ClearDesignPlan()
+{
+    if (RoadDataSeams().ClearDesignPlan) RoadDataSeams().ClearDesignPlan(false);
+    return false;
+}
+
+bool ClearDesignPlanOfLinkedModel()
+{
+    if (RoadDataSeams().ClearDesignPlan) RoadDataSeams().ClearDesignPlan(true);
+    return false;
+}

@@ -45,6 +45,10 @@ void EraseRoadFile(const std::string& kind);
 void DeleteRoadFiles(int road, bool withNatSu);
 void RemoveRoadPlanEntities(int road, bool all);
 void RemoveRoadLabels(int road);
+// Shows the first design layer, hides the other five and removes the design points and texts of
+// the main (linked: the second) plan model; both answer false.
+bool ClearDesignPlan();
+bool ClearDesignPlanOfLinkedModel();
 
 // The message of a road condition (kind taken modulo 128), and its display in the error box.
 std::string RoadConditionMessage(int kind, long double value);

@@ -1,5 +1,6 @@
 #include "road/roaddata/RoadStrings.h"
 
+#include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadRecords.h"
 #include "road/shell/units/LangText.h"
@@ -101,3 +102,17 @@ int CountTemplateRecords(int slot)
 }
 
 void ClearTriple(TAlignmentEntry& heads) { heads = TAlignmentEntry{}; }
+
+std::uint8_t InitStringStyles(int slot, int kind)
+{
+    if (slot < 0 || slot >= AlignmentCount) return 0;
+    std::uint8_t* r = StringRecord(slot);
+    std::uint8_t block[39];
+    const std::uint8_t result = CurrentLineStyleBlock(block);
+    if (kind == 0) block[2] = slot == 0 ? 3 : 5;
+    else if (kind == 1) block[2] = 4;
+    std::memcpy(r + StringStyle1, block, 39);
+    std::memcpy(r + StringStyle2, block, 39);
+    std::memcpy(r + StringStyle4, block, 39);
+    return result;
+}

@@ -30,6 +30,10 @@ int AllocateStringSlot();
 void SetStringVerticalKind(int slot, int kind);
 // The defaults of a string record; the used flag is left as it is.
 void InitStringRecord(int slot);
+// The string's first display style block from the plan's current line style, its style kind
+// byte set by the kind (0: 3 on the route, 5 elsewhere; 1: 4), copied into the second and fourth
+// blocks; answers the style's result flag.
+std::uint8_t InitStringStyles(int slot, int kind);
 // The number of template change records along the string's list.
 int CountTemplateRecords(int slot);
 void ClearTriple(TAlignmentEntry& heads);

@@ -2,7 +2,9 @@
 // tests/tools/roadfiles.py: fields at their offsets, the parent order, cursors, saves that fail,
 // the line searches of the batter methods and the section display list.
 #include "road/roaddata/DesXS.h"
+#include "road/roaddata/NatSurf.h"
 #include "road/roaddata/NatXS.h"
+#include "road/roaddata/RVal.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadGeometry.h"
@@ -387,6 +389,22 @@ TEST_F(DesXSTest, ChangingTheCurrentRoadFreesTheStore)
     EXPECT_TRUE(DesXSLoaded());
     SetCurrentRoadIndex(8);
     EXPECT_EQ(DesXSState(), -1);
+
+    // Another road frees all four stores of the road data.
+    SetCurrentRoadIndex(7);
+    ASSERT_TRUE(EnsureDesXSLoaded());
+    ASSERT_TRUE(EnsureNatXSLoaded());
+    ASSERT_TRUE(LoadNatSurfaces());
+    ASSERT_TRUE(NatSurfacesLoaded());
+    SetCurrentRoadIndex(7);
+    EXPECT_TRUE(DesXSLoaded());
+    EXPECT_GE(NatXSState(), 0);
+    EXPECT_TRUE(NatSurfacesLoaded());
+    SetCurrentRoadIndex(9);
+    EXPECT_FALSE(DesXSLoaded());
+    EXPECT_EQ(NatXSState(), -1);
+    EXPECT_FALSE(NatSurfacesLoaded());
+    EXPECT_EQ(RValStoreState(), 0);
 }
 
 // The lines of a right-hand surface with its origin at (0, 10), as the batter methods search them.

@@ -713,4 +713,51 @@ TEST_F(RoadFilesTest, ChangingTheCurrentRoadFreesTheStores)
     EXPECT_TRUE(fs::exists(dir.file("NATXS008")));
 }
 
+TEST_F(RoadFilesTest, StringStyleBlocksFromThePlanStyles)
+{
+    RoadDataSeams().StringLineStyle = [](std::uint8_t style[40], std::string& name) {
+        for (int i = 0; i < 40; ++i) style[i] = static_cast<std::uint8_t>(100 + i);
+        name = "DASHED_LONGER_THAN_15";
+        return true;
+    };
+    std::uint8_t block[39];
+    EXPECT_EQ(CurrentLineStyleBlock(block), 136);
+    const std::vector<std::pair<int, int>> bytes = {{0, 1}, {1, 1}, {2, 102}, {3, 100}, {4, 101}, {5, 15},
+                                                    {21, 119}, {24, 122}, {25, 123}, {29, 127}, {30, 128},
+                                                    {34, 132}, {37, 135}, {38, 136}};
+    for (const auto& [at, value] : bytes) EXPECT_EQ(block[at], value) << at;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(block + 6), 15), "DASHED_LONGER_T");
+
+    RoadDataSeams().StringPointStyle = [](std::uint8_t style[20], int& symbol, std::string& name) {
+        for (int i = 0; i < 20; ++i) style[i] = static_cast<std::uint8_t>(50 + i);
+        symbol = 258;
+        name = "CROSS";
+        return true;
+    };
+    CurrentPointStyleBlock(block);
+    const std::vector<std::pair<int, int>> points = {{2, 60}, {3, 2}, {4, 1}, {5, 5}, {21, 51}, {25, 55},
+                                                     {29, 59}, {30, 61}, {31, 62}, {35, 66}, {38, 69}};
+    for (const auto& [at, value] : points) EXPECT_EQ(block[at], value) << at;
+
+    // The style kind byte by string kind and slot, and the copies into the second and fourth blocks.
+    ASSERT_TRUE(CreateRoadModelTables());
+    const struct {
+        int slot, kind, styleKind;
+    } cases[] = {{0, 0, 3}, {4, 0, 5}, {4, 1, 4}, {4, 2, 102}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(InitStringStyles(c.slot, c.kind), 136);
+        const std::uint8_t* r = StringRecord(c.slot);
+        EXPECT_EQ(r[StringStyle1 + 2], c.styleKind) << c.slot << " " << c.kind;
+        EXPECT_EQ(std::memcmp(r + StringStyle1, r + StringStyle2, 39), 0);
+        EXPECT_EQ(std::memcmp(r + StringStyle1, r + StringStyle4, 39), 0);
+    }
+    FreeRoadModelTables();
+
+    std::vector<bool> cleared;
+    RoadDataSeams().ClearDesignPlan = [&](bool linked) { cleared.push_back(linked); };
+    EXPECT_FALSE(ClearDesignPlan());
+    EXPECT_FALSE(ClearDesignPlanOfLinkedModel());
+    EXPECT_EQ(cleared, (std::vector<bool>{false, true}));
+}
+
 } // namespace
