@@ -119,6 +119,9 @@ private:
     int superNext = 0;
     int superLast = 0;  // the last record passed
     int equationNext = 0;
+    bool VerticalPart(int slot);
+    TRoadDataSeams::TVerticalPart vertical[AlignmentCount] = {};
+    bool verticalPending[AlignmentCount] = {};
     int templateCurrent[AlignmentCount] = {};
     int templateNext[AlignmentCount] = {};
     bool anyTemplate = false;
@@ -379,6 +382,100 @@ bool TRValWriter::TemplateChange(int slot)
     return Emit(r, 15);
 }
 
+namespace {
+
+VertIPRecord VIP(int n)
+{
+    VertIPRecord v{};
+    PagedArrayGet(RoadModel().alignmentTable, n, &v);
+    return v;
+}
+
+void SetLevelPoint(TRValRecord& r, int at, double station, double level)
+{
+    SetPair(r, at, station);
+    r.SetDoubleAt(at + 16, level);
+}
+
+} // namespace
+
+bool TRValWriter::VerticalPart(int slot)
+{
+    const TRoadDataSeams::TVerticalPart part = vertical[slot];
+    verticalPending[slot] = RoadDataSeams().NextVerticalPart && RoadDataSeams().NextVerticalPart(slot, vertical[slot]) &&
+                            !IsRoadNull(vertical[slot].station);
+    const VertIPRecord v = VIP(part.vip);
+    const std::uint8_t* raw = reinterpret_cast<const std::uint8_t*>(&v);
+    TRValRecord r;
+    r.SetInt16At(1, static_cast<std::int16_t>(slot));
+    if (part.which == 1) {
+        r.SetInt16At(3, Field<std::int16_t>(raw, 26));
+        SetLevelPoint(r, 5, v.chainage, v.level);
+        r.SetDoubleAt(29, LevelOf(slot, v.chainage));
+        r.bytes[37] = raw[63] && raw[64] ? v.curveType : 4;
+        r.SetDoubleAt(38, v.gradeIn);
+        r.SetDoubleAt(46, Field<double>(raw, 74));
+        r.SetDoubleAt(54, v.gradeOut);
+        r.SetDoubleAt(62, Field<double>(raw, 90));
+        const double tableStation = Field<double>(raw, 47), tableHeight = Field<double>(raw, 55);
+        const bool inner = Field<std::int16_t>(raw, 0) != 0 && Field<std::int16_t>(raw, 2) != 0;
+        r.bytes[70] = StringRecord(slot)[54] && !IsRoadNull(tableStation) && !IsRoadNull(tableHeight) && inner ? 1 : 0;
+        r.SetDoubleAt(71, tableStation);
+        r.SetDoubleAt(79, tableHeight);
+        return Emit(r, 12);
+    }
+    if (part.which == 2) {
+        r.bytes[3] = 3;
+        SetLevelPoint(r, 4, v.evcChainage, v.evcLevel);
+        const int next = Field<std::int16_t>(raw, 0);
+        if (next > 0) {
+            const VertIPRecord n = VIP(next);
+            SetLevelPoint(r, 28, n.bvcChainage, n.bvcLevel);
+        }
+        r.SetDoubleAt(52, v.gradeOut);
+        r.SetDoubleAt(60, Field<double>(raw, 90));
+        return Emit(r, 13);
+    }
+    if (v.curveType > 2) {
+        TRValRecord dummy;
+        return Emit(dummy, 0);
+    }
+    const bool crest = IsCrestCurve(v);
+    r.bytes[3] = v.curveType;
+    SetLevelPoint(r, 4, v.bvcChainage, v.bvcLevel);
+    SetLevelPoint(r, 28, v.evcChainage, v.evcLevel);
+    const double p179 = Field<double>(raw, 179), l179 = Field<double>(raw, 187);
+    if (v.curveType == 0) {
+        r.bytes[52] = crest;
+        SetLevelPoint(r, 53, p179, l179);
+        r.SetDoubleAt(77, v.gradeIn);
+        r.SetDoubleAt(85, Field<double>(raw, 74));
+        r.SetDoubleAt(93, v.gradeOut);
+        r.SetDoubleAt(101, Field<double>(raw, 90));
+        r.SetDoubleAt(109, v.length1);
+    } else if (v.curveType == 1) {
+        SetLevelPoint(r, 52, p179, l179);
+        r.bytes[76] = crest;
+        SetLevelPoint(r, 77, v.centreChainage, v.centreLevel);
+        r.SetDoubleAt(101, v.gradeIn);
+        r.SetDoubleAt(109, Field<double>(raw, 74));
+        r.SetDoubleAt(117, v.gradeOut);
+        r.SetDoubleAt(125, Field<double>(raw, 90));
+        r.SetDoubleAt(133, v.length1);
+        r.SetDoubleAt(141, v.length2);
+    } else {
+        r.bytes[52] = crest;
+        SetLevelPoint(r, 53, p179, l179);
+        r.SetDoubleAt(77, v.gradeIn);
+        r.SetDoubleAt(85, Field<double>(raw, 74));
+        r.SetDoubleAt(93, v.gradeOut);
+        r.SetDoubleAt(101, Field<double>(raw, 90));
+        SetLevelPoint(r, 109, v.centreChainage, v.centreLevel);
+        r.SetDoubleAt(133, v.radius);
+    }
+    return Emit(r, 13);
+}
+
 bool TRValWriter::Events(double target)
 {
     for (int guard = 0; guard < 1000000; ++guard) {
@@ -389,17 +486,23 @@ bool TRValWriter::Events(double target)
         take(routePending, pos.station);
         take(superNext > 0, superNext > 0 ? SuperStation(superNext) : 0);
         take(equationNext > 0, equationNext > 0 ? EquationStation(equationNext) : 0);
-        for (int slot : active) take(templateNext[slot] > 0, templateNext[slot] > 0 ? TemplateStation(templateNext[slot]) : 0);
+        for (int slot : active) {
+            take(verticalPending[slot], vertical[slot].station);
+            take(templateNext[slot] > 0, templateNext[slot] > 0 ? TemplateStation(templateNext[slot]) : 0);
+        }
         while (routePending && pos.station <= r + Due)
             if (!RouteElement()) return false;
         while (superNext > 0 && SuperStation(superNext) <= r + Due)
             if (!Superelevation()) return false;
         while (equationNext > 0 && EquationStation(equationNext) <= r + Due)
             if (!Equation()) return false;
-        for (int slot : active)
+        for (int slot : active) {
+            for (int steps = 0; verticalPending[slot] && vertical[slot].station <= r + Due && steps < 1000; ++steps)
+                if (!VerticalPart(slot)) return false;
             for (int steps = 0; templateNext[slot] > 0 && TemplateStation(templateNext[slot]) <= r + Due && steps < 1000;
                  ++steps)
                 if (!TemplateChange(slot)) return false;
+        }
         if (r >= target - Due) return true;
     }
     return false;
@@ -521,6 +624,8 @@ bool TRValWriter::Write()
             break;
         }
     for (int slot : active) {
+        verticalPending[slot] = RoadDataSeams().FirstVerticalPart && RoadDataSeams().FirstVerticalPart(slot, S, vertical[slot]) &&
+                                !IsRoadNull(vertical[slot].station);
         templateCurrent[slot] = FindTemplateChangeAtStation(slot, S);
         templateNext[slot] = templateCurrent[slot] > 0 ? TemplateAfter(templateCurrent[slot]) : m.templateChains[slot].first;
         if (m.templateChains[slot].first > 0) anyTemplate = true;

@@ -61,6 +61,16 @@ struct TRoadDataSeams {
     };
     std::function<bool(int slot, double station, TStringCrossing& out)> StringCrossingAtStation;
     std::function<bool(int slot, double station, double& level)> StringProfileLevel;
+    // The vertical part walk of a string: the curve of a VIP (which 0), the VIP itself (1) or the
+    // grade line after it (2), with the station where the part is due. The first is the part
+    // holding the station, else the string's first part unless it starts more than 0.001 before.
+    struct TVerticalPart {
+        int vip = 0;  // alignment table element
+        int which = 0;
+        double station = RoadNull;
+    };
+    std::function<bool(int slot, double station, TVerticalPart& out)> FirstVerticalPart;
+    std::function<bool(int slot, TVerticalPart& part)> NextVerticalPart;
     // The superelevation of the route at a station, interpolated between the records about it, as a
     // superelevation record (110 bytes); false when superelevation is not active there.
     std::function<bool(double station, std::uint8_t record[110])> InterpolateSuperelevation;

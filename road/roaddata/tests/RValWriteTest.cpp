@@ -309,4 +309,74 @@ TEST_F(RValWriteTest, FailedWriteKeepsTheOldFile)
     EXPECT_EQ(names, (std::set<std::string>{"NATXS007", "RVAL007"}));
 }
 
+TEST_F(RValWriteTest, VerticalPartsOfTheRoute)
+{
+    // Three VIPs of the route at elements 10, 11 and 12; the middle one with a crest parabola from
+    // 280 to 320 and a plot table.
+    TRoadModel& m = RoadModel();
+    auto vip = [&](int n, int prev, int next, double chainage, double level) {
+        VertIPRecord v{};
+        std::uint8_t* raw = reinterpret_cast<std::uint8_t*>(&v);
+        std::memcpy(raw + 0, &next, 2);
+        std::memcpy(raw + 2, &prev, 2);
+        const std::int16_t position = static_cast<std::int16_t>(n - 10);
+        std::memcpy(raw + 26, &position, 2);
+        v.chainage = chainage;
+        v.level = level;
+        v.curveType = n == 11 ? 0 : 3;
+        v.gradeIn = 0.02;
+        v.gradeOut = -0.01;
+        v.length1 = 40;
+        v.bvcChainage = n == 11 ? 280 : chainage;
+        v.evcChainage = n == 11 ? 320 : chainage;
+        v.bvcLevel = v.evcLevel = level;
+        raw[63] = raw[64] = n == 11;
+        const double table = 12.5;
+        std::memcpy(raw + 47, &table, 8);
+        std::memcpy(raw + 55, &table, 8);
+        PagedArrayPut(m.alignmentTable, n, &v);
+    };
+    vip(10, 0, 11, 0, 100);
+    vip(11, 10, 12, 300, 106);
+    vip(12, 11, 0, 950, 99.5);
+    StringRecord(0)[54] = 1;
+    using TPart = TRoadDataSeams::TVerticalPart;
+    const std::vector<TPart> parts = {{10, 1, 0}, {10, 2, 0}, {11, 0, 280}, {11, 1, 300}, {11, 2, 320}, {12, 1, 950}};
+    static size_t at = 0;
+    at = 0;
+    static const std::vector<TPart>* walk = nullptr;
+    walk = &parts;
+    RoadDataSeams().FirstVerticalPart = [](int slot, double, TPart& out) {
+        if (slot != 0) return false;
+        at = 0;
+        out = (*walk)[0];
+        return true;
+    };
+    RoadDataSeams().NextVerticalPart = [](int, TPart& part) {
+        if (++at >= walk->size()) return false;
+        part = (*walk)[at];
+        return true;
+    };
+    Sections({50, 400, 600, 900});
+    ASSERT_TRUE(WriteRValFile()) << ::testing::PrintToString(errors);
+    int vips = 0, parts13 = 0;
+    for (int k : Kinds()) {
+        vips += k == 12;
+        parts13 += k == 13;
+    }
+    EXPECT_EQ(vips, 2);  // the VIP at 950 lies beyond the last section
+    EXPECT_EQ(parts13, 3);
+    const std::string all = Unpacked();
+    EXPECT_NE(all.find(R"("kind": 12, "string": 0, "position": 1, "station": 300.0, "stationShown": 300.0, "vipLevel": 106.0, "level": 100.3, "curve": 0, "gradeIn": 0.02, "gradeOut": -0.01, "plot": 1, "tableStation": 12.5)"),
+              std::string::npos) << all;
+    // The first VIP has no plot table (it is the first of its string) and no curve type.
+    EXPECT_NE(all.find(R"("kind": 12, "string": 0, "position": 0, "station": 0.0, "stationShown": 0.0, "vipLevel": 100.0, "level": 100.0, "curve": 4, "gradeIn": 0.02, "gradeOut": -0.01, "plot": 0)"),
+              std::string::npos);
+    EXPECT_NE(all.find(R"("kind": 13, "string": 0, "type": 0, "bvc": 280.0, "bvcShown": 280.0, "bvcLevel": 106.0, "evc": 320.0, "evcShown": 320.0, "evcLevel": 106.0, "crest": 1, "gradeIn0": 0.02, "gradeOut0": -0.01, "length": 40.0)"),
+              std::string::npos);
+    // The grade line after the middle VIP runs from its EVC to the next VIP's BVC.
+    EXPECT_NE(all.find(R"("kind": 13, "string": 0, "type": 3, "bvc": 320.0, "bvcShown": 320.0, "bvcLevel": 106.0, "evc": 950.0, "evcShown": 1450.0, "evcLevel": 99.5)"),
+              std::string::npos);
+}
+
 } // namespace

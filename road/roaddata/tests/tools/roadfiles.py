@@ -44,6 +44,11 @@ RVAL = {
         (23, "B", "superelevated"), (24, "B", "widened"), (25, "h", "horizontalReference"),
         (27, "h", "verticalReference")],
     10: [(1, "h", "string")] + pair(3, "start") + [(19, "d", "level"), (27, "d", "offset"), (35, "B", "part")],
+    12: [(1, "h", "string"), (3, "h", "position")] + pair(5, "station") +
+        [(21, "d", "vipLevel"), (29, "d", "level"), (37, "B", "curve"), (38, "d", "gradeIn"), (54, "d", "gradeOut"),
+         (70, "B", "plot"), (71, "d", "tableStation"), (79, "d", "tableHeight")],
+    13: [(1, "h", "string"), (3, "B", "type")] + pair(4, "bvc") + [(20, "d", "bvcLevel")] + pair(28, "evc") +
+        [(44, "d", "evcLevel"), (52, "B", "crest"), (77, "d", "gradeIn0"), (93, "d", "gradeOut0"), (109, "d", "length")],
     14: pair(1, "station") + [(17, "d", "level"), (25, "B", "type"), (26, "B", "clockwise"), (27, "B", "pivot"),
                               (28, "d", "superLeft"), (36, "d", "superRight"), (44, "d", "widenLeft"),
                               (52, "d", "widenRight"), (60, "d", "pivotValue")],
