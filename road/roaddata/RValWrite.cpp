@@ -101,8 +101,8 @@ public:
 private:
     bool Header();
     bool Events(double target);
-    bool RouteElement();
-    bool IPPoints(int from, int to, bool withLast);
+    bool HorizontalElement(int slot, AlignmentPosition& at, double& offset, bool& pending);
+    bool IPPoints(int slot, int from, int to, bool withLast);
     bool Superelevation();
     bool Equation();
     bool TemplateChange(int slot);
@@ -113,13 +113,23 @@ private:
     // Route walk.
     AlignmentPosition pos{};
     bool routePending = false;
-    bool firstIPPoints = true;
+    bool firstIPPoints[AlignmentCount] = {};
+    double routeOffset = 0;
     // Superelevation records, equations and template changes: the next one (0: none).
     bool superActive = false;
     int superNext = 0;
     int superLast = 0;  // the last record passed
     int equationNext = 0;
     bool VerticalPart(int slot);
+    bool StringElement(int slot);
+    double ElementStation(int slot) const
+    {
+        return StringRecord(slot)[StringType] == 1 ? dependent[slot].start : element[slot].station;
+    }
+    TRoadDataSeams::TDependentElement dependent[AlignmentCount] = {};
+    AlignmentPosition element[AlignmentCount] = {};
+    double elementOffset[AlignmentCount] = {};
+    bool elementPending[AlignmentCount] = {};
     TRoadDataSeams::TVerticalPart vertical[AlignmentCount] = {};
     bool verticalPending[AlignmentCount] = {};
     int templateCurrent[AlignmentCount] = {};
@@ -222,14 +232,14 @@ bool TRValWriter::Header()
     return true;
 }
 
-bool TRValWriter::IPPoints(int from, int to, bool withLast)
+bool TRValWriter::IPPoints(int slot, int from, int to, bool withLast)
 {
     int guard = AlignmentRecords;
     for (int n = from; n > 0 && --guard > 0;) {
         if (n == to && !withLast) break;
         const HorizIPRecord ip = IP(n);
         TRValRecord r;
-        r.SetInt16At(1, 0);
+        r.SetInt16At(1, static_cast<std::int16_t>(slot));
         r.SetInt16At(3, ip.sequence);
         std::int32_t number;
         std::memcpy(&number, reinterpret_cast<const std::uint8_t*>(&ip) + 29, 4);
@@ -245,18 +255,18 @@ bool TRValWriter::IPPoints(int from, int to, bool withLast)
     return true;
 }
 
-bool TRValWriter::RouteElement()
+bool TRValWriter::HorizontalElement(int slot, AlignmentPosition& at, double& offset, bool& pending)
 {
-    const HorizIPRecord ip = IP(pos.ip);
+    const HorizIPRecord ip = IP(at.ip);
     const bool right = ip.deflection > 0;
     const double R = ip.radius, L1 = ip.entrySpiral, L2 = ip.exitSpiral;
     TRValRecord r;
-    r.SetInt16At(1, 0);
-    SetPair(r, 3, pos.station);
-    r.SetDoubleAt(19, LevelOf(0, pos.station));
-    r.SetDoubleAt(27, 0);
-    r.bytes[35] = pos.part;
-    switch (pos.part) {
+    r.SetInt16At(1, static_cast<std::int16_t>(slot));
+    SetPair(r, 3, at.station);
+    r.SetDoubleAt(19, LevelOf(slot, at.station));
+    r.SetDoubleAt(27, slot == 0 ? 0 : offset);
+    r.bytes[35] = at.part;
+    switch (at.part) {
     case 0:
         r.SetDoubleAt(36, ip.ts.north);
         r.SetDoubleAt(44, ip.ts.east);
@@ -315,17 +325,16 @@ bool TRValWriter::RouteElement()
     }
     }
     if (!Emit(r, 10)) return false;
-    const int before = pos.ip;
-    double offset = 0;
-    routePending = NextAlignmentElement(0, pos, offset) && !IsRoadNull(pos.station);
-    const int after = routePending ? pos.ip : 0;
+    const int before = at.ip;
+    pending = NextAlignmentElement(slot, at, offset) && !IsRoadNull(at.station);
+    const int after = pending ? at.ip : 0;
     if (after != before) {
         // The walk left an IP: its point record and those it passed; the last IP's too at the end.
         int from = before;
-        if (firstIPPoints && IP(before).prev != 0) from = m.ipChains[0].first;
-        firstIPPoints = false;
+        if (firstIPPoints[slot] && IP(before).prev != 0) from = m.ipChains[slot].first;
+        firstIPPoints[slot] = false;
         const bool last = after == 0 || IP(after).next == 0;
-        if (!IPPoints(from, after, last)) return false;
+        if (!IPPoints(slot, from, after, last)) return false;
     }
     return true;
 }
@@ -476,6 +485,37 @@ bool TRValWriter::VerticalPart(int slot)
     return Emit(r, 13);
 }
 
+bool TRValWriter::StringElement(int slot)
+{
+    TRValRecord r;
+    r.SetInt16At(1, static_cast<std::int16_t>(slot));
+    const int type = StringRecord(slot)[StringType];
+    if (type == 1) {
+        const TRoadDataSeams::TDependentElement e = dependent[slot];
+        SetPair(r, 3, e.start);
+        r.SetDoubleAt(19, LevelOf(slot, e.start));
+        r.bytes[27] = static_cast<std::uint8_t>(e.transition);
+        if (e.transition == 1) {
+            r.SetDoubleAt(28, e.startOffset);
+            SetPair(r, 36, e.end);
+        } else {
+            SetPair(r, 28, e.end);
+            r.SetDoubleAt(44, e.startOffset);
+            r.SetDoubleAt(52, e.endOffset);
+            if (e.transition == 4) {
+                r.SetDoubleAt(60, e.radius1);
+                r.SetDoubleAt(68, e.radius2);
+            }
+        }
+        elementPending[slot] = RoadDataSeams().NextDependentElement &&
+                               RoadDataSeams().NextDependentElement(slot, dependent[slot]) && !IsRoadNull(dependent[slot].start);
+        return Emit(r, 11);
+    }
+    if (type != 0) return false;
+    // An independent string: its element as the route's, with its offset from the route.
+    return HorizontalElement(slot, element[slot], elementOffset[slot], elementPending[slot]);
+}
+
 bool TRValWriter::Events(double target)
 {
     for (int guard = 0; guard < 1000000; ++guard) {
@@ -487,16 +527,19 @@ bool TRValWriter::Events(double target)
         take(superNext > 0, superNext > 0 ? SuperStation(superNext) : 0);
         take(equationNext > 0, equationNext > 0 ? EquationStation(equationNext) : 0);
         for (int slot : active) {
+            if (slot != 0) take(elementPending[slot], ElementStation(slot));
             take(verticalPending[slot], vertical[slot].station);
             take(templateNext[slot] > 0, templateNext[slot] > 0 ? TemplateStation(templateNext[slot]) : 0);
         }
         while (routePending && pos.station <= r + Due)
-            if (!RouteElement()) return false;
+            if (!HorizontalElement(0, pos, routeOffset, routePending)) return false;
         while (superNext > 0 && SuperStation(superNext) <= r + Due)
             if (!Superelevation()) return false;
         while (equationNext > 0 && EquationStation(equationNext) <= r + Due)
             if (!Equation()) return false;
         for (int slot : active) {
+            for (int steps = 0; slot != 0 && elementPending[slot] && ElementStation(slot) <= r + Due && steps < 1000; ++steps)
+                if (!StringElement(slot)) return false;
             for (int steps = 0; verticalPending[slot] && vertical[slot].station <= r + Due && steps < 1000; ++steps)
                 if (!VerticalPart(slot)) return false;
             for (int steps = 0; templateNext[slot] > 0 && TemplateStation(templateNext[slot]) <= r + Due && steps < 1000;
@@ -601,9 +644,17 @@ bool TRValWriter::Write()
     std::memset(Counts, 0, sizeof Counts);
     for (int slot = 0; slot < AlignmentCount; ++slot)
         if (StringRecord(slot)[StringUsed] && StringRecord(slot)[StringActive]) active.push_back(slot);
+    // Strings are independent (0) or dependent (1); any other type cannot be written.
+    for (int slot : active)
+        if (StringRecord(slot)[StringType] > 1) {
+            DiscardRValFile();
+            if (line) line(std::string());
+            return false;
+        }
 
     // The event sources at the road start.
     const double S = m.startStation;
+    for (bool& first : firstIPPoints) first = true;
     routePending = FindHorizIPAtStation(pos, S) == TChainResult::Found;
     if (m.superCount > 0 && SuperStation(m.superCount) > S + Near) {
         if (!(S < SuperStation(1) - Near) && !(S > SuperStation(m.superCount) + Near)) {
@@ -624,6 +675,24 @@ bool TRValWriter::Write()
             break;
         }
     for (int slot : active) {
+        if (slot == 0) {
+        } else if (StringRecord(slot)[StringType] == 1) {
+            elementPending[slot] = RoadDataSeams().FindDependentElementAtStation &&
+                                   RoadDataSeams().FindDependentElementAtStation(slot, S, dependent[slot]) &&
+                                   !IsRoadNull(dependent[slot].start);
+        } else {
+            // The first element of the string's walk whose start is projected onto the route.
+            element[slot] = AlignmentPosition{};
+            element[slot].ip = m.ipChains[slot].first;
+            element[slot].part = 2;
+            for (int steps = 0; steps < 4 * AlignmentRecords; ++steps) {
+                if (!NextAlignmentElement(slot, element[slot], elementOffset[slot])) break;
+                if (!IsRoadNull(element[slot].station)) {
+                    elementPending[slot] = true;
+                    break;
+                }
+            }
+        }
         verticalPending[slot] = RoadDataSeams().FirstVerticalPart && RoadDataSeams().FirstVerticalPart(slot, S, vertical[slot]) &&
                                 !IsRoadNull(vertical[slot].station);
         templateCurrent[slot] = FindTemplateChangeAtStation(slot, S);

@@ -69,6 +69,15 @@ struct TRoadDataSeams {
         int which = 0;
         double station = RoadNull;
     };
+    // The elements of a dependent string: the element at the station, else the string's first
+    // unless it starts more than 0.001 before it; then the next one.
+    struct TDependentElement {
+        double start = RoadNull, end = RoadNull;
+        int transition = 0;  // 0 cubic, 1 constant, 2 straight chord, 3 linear, 4 curved, 5 break
+        double startOffset = 0, endOffset = 0, radius1 = 0, radius2 = 0;
+    };
+    std::function<bool(int slot, double station, TDependentElement& out)> FindDependentElementAtStation;
+    std::function<bool(int slot, TDependentElement& element)> NextDependentElement;
     std::function<bool(int slot, double station, TVerticalPart& out)> FirstVerticalPart;
     std::function<bool(int slot, TVerticalPart& part)> NextVerticalPart;
     // The superelevation of the route at a station, interpolated between the records about it, as a

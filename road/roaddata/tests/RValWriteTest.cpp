@@ -379,4 +379,42 @@ TEST_F(RValWriteTest, VerticalPartsOfTheRoute)
               std::string::npos);
 }
 
+TEST_F(RValWriteTest, DependentStringElements)
+{
+    // The dependent string: a constant offset of -5 to 300, then a curved transition to -8 at 500.
+    using TElement = TRoadDataSeams::TDependentElement;
+    static std::vector<TElement> elements;
+    elements = {{0, 300, 1, -5, -5, 0, 0}, {300, 500, 4, -5, -8, 100, 200}};
+    static size_t at = 0;
+    RoadDataSeams().FindDependentElementAtStation = [](int slot, double, TElement& out) {
+        if (slot != 1) return false;
+        at = 0;
+        out = elements[0];
+        return true;
+    };
+    RoadDataSeams().NextDependentElement = [](int, TElement& e) {
+        if (++at >= elements.size()) return false;
+        e = elements[at];
+        return true;
+    };
+    Sections({50, 400});
+    ASSERT_TRUE(WriteRValFile()) << ::testing::PrintToString(errors);
+    const std::vector<int> kinds = Kinds();
+    std::vector<int> order;  // the dependent elements and the station records
+    for (int k : kinds)
+        if (k == 11 || k == 18) order.push_back(k);
+    EXPECT_EQ(order, (std::vector<int>{11, 18, 11, 18}));
+    const std::string all = Unpacked();
+    EXPECT_NE(all.find(R"("kind": 11, "string": 1, "start": 0.0, "startShown": 0.0, "level": 101.0, "transition": 1, "at28": -5.0, "at36": 300.0)"),
+              std::string::npos) << all;
+    EXPECT_NE(all.find(R"("kind": 11, "string": 1, "start": 300.0, "startShown": 300.0, "level": 101.3, "transition": 4, "at28": 500.0, "at36": 500.0, "at44": -5.0, "at52": -8.0, "radius1": 100.0, "radius2": 200.0)"),
+              std::string::npos);
+
+    // A string of any other type cannot be written: false, and the old file stays.
+    const std::string before = suite_testing::readFile(dir.file("RVAL007"));
+    StringRecord(1)[StringType] = 2;
+    EXPECT_FALSE(WriteRValFile());
+    EXPECT_EQ(suite_testing::readFile(dir.file("RVAL007")), before);
+}
+
 } // namespace

@@ -44,6 +44,9 @@ RVAL = {
         (23, "B", "superelevated"), (24, "B", "widened"), (25, "h", "horizontalReference"),
         (27, "h", "verticalReference")],
     10: [(1, "h", "string")] + pair(3, "start") + [(19, "d", "level"), (27, "d", "offset"), (35, "B", "part")],
+    11: [(1, "h", "string")] + pair(3, "start") + [(19, "d", "level"), (27, "B", "transition"), (28, "d", "at28"),
+                                                   (36, "d", "at36"), (44, "d", "at44"), (52, "d", "at52"),
+                                                   (60, "d", "radius1"), (68, "d", "radius2")],
     12: [(1, "h", "string"), (3, "h", "position")] + pair(5, "station") +
         [(21, "d", "vipLevel"), (29, "d", "level"), (37, "B", "curve"), (38, "d", "gradeIn"), (54, "d", "gradeOut"),
          (70, "B", "plot"), (71, "d", "tableStation"), (79, "d", "tableHeight")],
