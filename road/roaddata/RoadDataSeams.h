@@ -3,6 +3,7 @@
 // plan display model and the alignment editor). Each entry is empty until its owner fills it.
 #include "road/shell/units/RoadTypes.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -18,8 +19,97 @@ struct TRoadDataSeams {
     // A road condition (a damaged road file and the like). Empty: nothing is shown; the caller
     // still answers the failure.
     std::function<void(int kind, long double value)> RoadCondition;
+
+    // The plan display model's project folder (`ProjectFilePath`): the folder, ending with "/",
+    // that road file names without a folder are taken relative to. Empty: the working folder.
+    std::function<std::string()> ProjectFolder;
+    // The main plan model's entity test: whether a plan point entity of that id exists. Empty: none
+    // exists.
+    std::function<bool(long id)> EntityExists;
+    // The second plan model's entity test, for the temporary point ids. Empty: none exists.
+    std::function<bool(long id)> SecondModelEntityExists;
+    // The plan display model's removal of a road's entities (selection kinds 19, with all also 6
+    // and 18) and of its text labels, and its road information list entry. Empty: nothing to remove.
+    std::function<void(int road, bool all)> RemoveRoadPlanEntities;
+    std::function<void(int road)> RemoveRoadLabels;
+    std::function<void(int road, const std::string& name)> SetRoadInfoString;
+    // A question with OK and Cancel: true for OK. Empty: Cancel.
+    std::function<bool(const std::string& text)> ConfirmOkCancel;
+    // The rank of a natural surface in the road's surface order (the natural surface table).
+    // Empty: the surface number.
+    std::function<int(int surface)> NatSurfaceRank;
+    // The plan display model's message line: a text, or cleared with an empty one. Empty: not shown.
+    std::function<void(const std::string& text)> ShowMessageText;
+    // The program's skin mode (the configuration form keeps it). Empty: off.
+    std::function<bool()> SkinMode;
+    // The road editor's reset of the road model (an empty road). Empty: the model's tables are
+    // made again, empty.
+    std::function<void()> ResetRoadModel;
+    // The plan and editor steps after a road is opened: the caption, every string drawn, the
+    // zoom to the plan's extents, the position labels and the current string. Empty: none.
+    std::function<void(int road, int currentString)> ShowOpenedRoad;
+
+    // The road editor's services that the road value file is written from. Empty: the station as
+    // it is (equations), no level, no crossing, no superelevation, widths 0.
+    std::function<double(double station)> ApplyStationEquations;
+    std::function<double(int slot, double station)> VerticalElevationAtStation;
+    // Where a string crosses the section at a station: offset from the route, level, grade,
+    // element code and level source.
+    struct TStringCrossing {
+        double offset = 0, level = RoadNull, grade = 0;
+        int elementCode = 0, levelSource = 3;
+    };
+    std::function<bool(int slot, double station, TStringCrossing& out)> StringCrossingAtStation;
+    std::function<bool(int slot, double station, double& level)> StringProfileLevel;
+    // The vertical part walk of a string: the curve of a VIP (which 0), the VIP itself (1) or the
+    // grade line after it (2), with the station where the part is due. The first is the part
+    // holding the station, else the string's first part unless it starts more than 0.001 before.
+    struct TVerticalPart {
+        int vip = 0;  // alignment table element
+        int which = 0;
+        double station = RoadNull;
+    };
+    // The elements of a dependent string: the element at the station, else the string's first
+    // unless it starts more than 0.001 before it; then the next one.
+    struct TDependentElement {
+        double start = RoadNull, end = RoadNull;
+        int transition = 0;  // 0 cubic, 1 constant, 2 straight chord, 3 linear, 4 curved, 5 break
+        double startOffset = 0, endOffset = 0, radius1 = 0, radius2 = 0;
+    };
+    std::function<bool(int slot, double station, TDependentElement& out)> FindDependentElementAtStation;
+    std::function<bool(int slot, TDependentElement& element)> NextDependentElement;
+    std::function<bool(int slot, double station, TVerticalPart& out)> FirstVerticalPart;
+    std::function<bool(int slot, TVerticalPart& part)> NextVerticalPart;
+    // The superelevation of the route at a station, interpolated between the records about it, as a
+    // superelevation record (110 bytes); false when superelevation is not active there.
+    std::function<bool(double station, std::uint8_t record[110])> InterpolateSuperelevation;
+    // The first and second width values of a range record, and the road's default width.
+    std::function<void(const std::uint8_t range[72], double& first, double& second)> RangeWidths;
+    std::function<double()> DefaultRoadWidth;
+    // The plan's position mark of the road being written, and the clearing of the temporary marks.
+    std::function<void(double station)> MarkRoadPosition;
+    // The road editor's steps around opening, saving and closing a road. Empty: CreateNewRoad
+    // fails, the others do nothing; AskYesNoCancel (1 yes, 2 no, 0 cancel) answers yes.
+    std::function<bool()> CreateNewRoad;
+    std::function<void()> UpdateNaturalSectionsIfStale;
+    std::function<void()> RemoveStationLabels;
+    std::function<int(const std::string& text)> AskYesNoCancel;
+    std::function<void()> RValWritten;
+    // The plan model's style tables as the string style defaults give them: the line style record
+    // (fields 0 to 36) with its line type name, and the point style record (fields 1 to 19) with
+    // the current symbol number and its name. Empty: no style (the blocks stay zero).
+    std::function<bool(std::uint8_t style[40], std::string& lineTypeName)> StringLineStyle;
+    std::function<bool(std::uint8_t style[20], int& symbol, std::string& symbolName)> StringPointStyle;
+    // The plan display model's clearing of the design layers and entities of the main or the
+    // linked plan model. Empty: nothing to clear.
+    std::function<void(bool linkedModel)> ClearDesignPlan;
+    // The left and right template names of a template change record (66 bytes). Empty: none.
+    std::function<void(const std::uint8_t record[66], std::string& left, std::string& right)> TemplateNames;
 };
 
 TRoadDataSeams& RoadDataSeams();
 void RoadDataShowError(const std::string& text);
 void RoadDataCondition(int kind, long double value);
+// The project folder of the seam, with "/" at its end when it is not empty.
+std::string RoadProjectFolder();
+bool RoadEntityExists(long id);

@@ -4,6 +4,7 @@
 #include "road/shell/units/PagedArray.h"
 
 #include <cstdint>
+#include <string>
 
 // The state of one alignment's chain: six 16-bit fields, as the road files and the editor hold them.
 #pragma pack(push, 1)
@@ -15,6 +16,7 @@ static_assert(sizeof(TAlignmentEntry) == 12);
 
 inline constexpr int AlignmentCount = 76;  // 0 the master alignment, 1..75 the others
 inline constexpr int AlignmentRecords = 1000;
+inline constexpr int StringRecordSize = 254;
 
 struct TRoadModel {
     TPagedArrayHandle alignmentTable = 0;  // "RDEDINIT:1": IP and dependent element records, 298 bytes
@@ -30,6 +32,38 @@ struct TRoadModel {
     std::int16_t highestUsed = 0;
     double masterStart = 0;
     double masterEnd = 0;
+    // The string (alignment line) records of the open road, slot 0 the route; byte 0 is the used
+    // flag. The number of strings and the slot of the string added last.
+    std::uint8_t strings[AlignmentCount][StringRecordSize] = {};
+    std::int16_t stringCount = 0;
+    std::int16_t lastAddedString = 0;
+
+    // What the road definition file holds beside the tables: the chains of the vertical IPs and
+    // of the annotations of each string (ipChains holds the horizontal ones), the five settings
+    // records, and the road-wide header values.
+    TAlignmentEntry verticalChains[AlignmentCount] = {};
+    TAlignmentEntry annotationChains[AlignmentCount] = {};
+    std::uint8_t settingsA[105] = {};
+    std::uint8_t settingsB[101] = {};
+    std::uint8_t settingsC[101] = {};
+    std::uint8_t settingsD[131] = {};
+    std::uint8_t settingsE[121] = {};
+    std::string roadName;            // code page 1252 bytes, up to 16
+    double startStation = 0;
+    double endStation = 0;
+    bool naturalSectionsStale = false;
+    std::int16_t currentString = 0;  // slots
+    std::int16_t markedString = 0;
+    double roadValues[4] = {};
+    std::int16_t rangeCount = 0;
+    std::int16_t equationCount = 0;
+    std::int16_t superCount = 0;
+    std::int16_t ipTotal = 0;
+    std::int16_t templateTotal = 0;
+    std::int16_t annotationTotal = 0;
+    std::int16_t nextAnnotation = 1;
+    // Set by the editor after certain string changes; reported when the road is closed.
+    bool problemMark = false;
 };
 
 TRoadModel& RoadModel();
