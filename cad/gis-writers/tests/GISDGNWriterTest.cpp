@@ -2,12 +2,16 @@
 // strings split at 101 vertices, tag sets and tag values read back with struct, files read by
 // GDAL in 2D and 3D with either origin and scale, and the earlier file kept by every failure.
 #include "GISWriterTestSupport.h"
+#include "../../gis-export/tests/GISTestSupport.h"
 
 #include "cad/gis-export/tGISFeatureDefn.h"
 #include "cad/gis-writers/tBufferedFile.h"
 #include "cad/gis-writers/tGISDGNWriter.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSFile.h"
+#include "engine/comconvert/tCOMLengthConverter.h"
+#include "engine/fieldtypes/tTypeConversionLibrary.h"
+#include "engine/fieldtypes/tTypeConverter.h"
 #include "testing/TempDir.h"
 
 #include <algorithm>
@@ -115,19 +119,333 @@ protected:
     tGISFeatureSchema schema_;
 };
 
-TEST_F(GISDGN, Probe)
+TEST(DGNEncoding, IntegersRealsAndRanges)
 {
-    const tGISFeatureDefn* spots = Class("Spots", 0);
-    const tGISFeatureDefn* kerbs = Class("Kerbs", 1);
-    for (int h = 0; h < 2; ++h) {
-        Options o;
-        o.heights = h;
-        auto w = Writer(o);
-        Add(*w, Feature(spots, {{1000.125, 2000.5, 10.0}}, "Oak", 1.25));
-        Add(*w, Feature(kerbs, {{1000.0, 2000.0, 5.0}, {1010.0, 2020.0, 6.0}, {1030.0, 2030.0, 7.5}}, "Kerb", 0.5));
-        ASSERT_FALSE(w->Finish().IsSet());
-        fs::copy_file(Design(), "/tmp/w154g/probe" + std::to_string(h) + ".dgn", fs::copy_options::overwrite_existing);
-        fs::remove(Design());
+    std::uint32_t v = 0x12345678;
+    ToDGNInt32(v);
+    EXPECT_EQ("34 12 78 56", Hex(reinterpret_cast<const unsigned char*>(&v), 4));
+    ToDGNInt32(v);
+    EXPECT_EQ(0x12345678u, v);
+
+    const struct {
+        double value;
+        bool ok;
+        const char* bytes;
+    } reals[] = {
+        {1.0, true, "80 40 00 00 00 00 00 00"},
+        {-2.5, true, "20 C1 00 00 00 00 00 00"},
+        {-2147483648.0, true, "00 D0 00 00 00 00 00 00"},
+        {0.0, true, "00 00 00 00 00 00 00 00"},
+        {1e308, true, "00 00 00 00 00 00 00 00"},
+        {1.7e38, true, nullptr},
+        {3e-39, true, nullptr},
+        {1e39, false, "00 00 00 00 00 00 00 00"},
+        {-1e-40, false, "00 00 00 00 00 00 00 00"},
+        {HUGE_VAL, false, "00 00 00 00 00 00 00 00"},
+        {std::nan(""), false, "00 00 00 00 00 00 00 00"},
+    };
+    for (const auto& c : reals) {
+        SCOPED_TRACE(c.value);
+        unsigned char bytes[8];
+        EXPECT_EQ(c.ok, ToDGNDouble(c.value, bytes));
+        if (c.bytes)
+            EXPECT_EQ(c.bytes, Hex(bytes, 8));
+    }
+
+    // Ranges are biased by 2^31: 0 is 0x80000000 and -1 is 0x7FFFFFFF, in file order.
+    const std::int32_t low[3] = {0, -1, 2147483647}, high[3] = {-2147483647 - 1, 5, -3};
+    std::uint32_t range[6];
+    tDGNDesignFile::EncodeRange(low, high, range);
+    EXPECT_EQ("00 80 00 00 FF 7F FF FF FF FF FF FF 00 00 00 00 00 80 05 00 FF 7F FD FF",
+              Hex(reinterpret_cast<const unsigned char*>(range), 24));
+}
+
+TEST(DGNEncoding, DesignPlaneIntegersRoundToNearestAndStopAtThePlane)
+{
+    tBufferedFile none;
+    tDGNDesignFile design(none);
+    design.SetOrigin(1000, 2005.0, 2005.0, 0.0);
+    std::int32_t n = 0;
+    ASSERT_TRUE(design.ToPlane(2000.123, 1, n));
+    EXPECT_EQ(-4877, n);
+    EXPECT_DOUBLE_EQ(2000.123, n / 1000.0 + 2005.0);
+    ASSERT_TRUE(design.ToPlane(2009.877, 1, n));
+    EXPECT_EQ(4877, n);
+    EXPECT_FALSE(design.ToPlane(2005.0 + 2147483.648, 0, n));
+    EXPECT_TRUE(design.ToPlane(2005.0 + 2147483.647, 0, n));
+    EXPECT_EQ(2147483647, n);
+    EXPECT_FALSE(design.ToPlane(kNullDouble, 0, n));
+    // Output coordinate 0 lies at the plane's low corner when the global origin is 0.
+    design.SetGlobalOrigin(1000, 0.0, 0.0, 0.0);
+    ASSERT_TRUE(design.ToPlane(0.0, 0, n));
+    EXPECT_EQ(-2147483647 - 1, n);
+    EXPECT_DOUBLE_EQ(2147483.648, design.Origin()[0]);
+}
+
+// A design file object writing into a file of the test's folder at a scale of 1 about 0.
+class GISDGNElements : public GISWriterTest {
+protected:
+    void SetUp() override
+    {
+        GISWriterTest::SetUp();
+        ASSERT_TRUE(file_.Open(File("elements.bin").c_str(), tBufferedFile::ModeWriteUpdate, 1));
+        design_ = std::make_unique<tDGNDesignFile>(file_);
+        design_->SetOrigin(1, 0.0, 0.0, 0.0);
+    }
+    void TearDown() override
+    {
+        design_.reset();
+        file_.Close();
+        GISWriterTest::TearDown();
+    }
+    std::string Written()
+    {
+        file_.Commit();
+        return Bytes(File("elements.bin"));
+    }
+    // Element lengths and the vertex counts of line strings, from the headers.
+    static std::vector<std::string> Walk(const std::string& bytes)
+    {
+        std::vector<std::string> out;
+        for (std::size_t at = 0; at + 4 <= bytes.size();) {
+            const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+            const std::size_t length = 2u * (b[2] | (b[3] << 8)) + 4;
+            std::string e = std::to_string(b[1] & 0x7F) + ":" + std::to_string(length);
+            if ((b[1] & 0x7F) == 4)
+                e += ":" + std::to_string(b[36] | (b[37] << 8));
+            out.push_back(e);
+            at += length;
+        }
+        return out;
+    }
+    tBufferedFile file_;
+    std::unique_ptr<tDGNDesignFile> design_;
+    tGISFeatureSchema schema_;
+};
+
+TEST_F(GISDGNElements, PointsIn2DAnd3D)
+{
+    tGISFeatureDefn* d = new tGISFeatureDefn("P", 0);
+    const tGISFeatureDefn* point = d;
+    schema_.Add(d);
+    std::unique_ptr<tGISFeature> f(Feature(point, {{5.0, -3.0, 7.0}}, 3));
+    for (int heights = 0; heights < 2; ++heights) {
+        tGISCoordinateFormatter settings(Settings(3, heights));
+        ASSERT_TRUE(design_->WritePoint(*f, settings, 2, 2, 4, heights));
+    }
+    const std::string bytes = Written();
+    ASSERT_EQ(60u + 68u, bytes.size());
+    EXPECT_EQ("02 03 1C 00 "
+              "00 80 05 00 FF 7F FD FF 00 80 00 00 00 80 05 00 FF 7F FD FF 00 80 00 00 "
+              "00 00 0A 00 00 48 08 02 "
+              "00 00 05 00 FF FF FD FF 00 00 05 00 FF FF FD FF "
+              "03 10 2F 7D 04 00 00 00",
+              Hex(bytes.substr(0, 60)));
+    // In 3D, snappable: the third coordinate, 32 words, the linkage at word 14 + 16.
+    EXPECT_EQ("02 03 20 00 "
+              "00 80 05 00 FF 7F FD FF 00 80 07 00 00 80 05 00 FF 7F FD FF 00 80 07 00 "
+              "00 00 0E 00 00 08 08 02 "
+              "00 00 05 00 FF FF FD FF 00 00 07 00 00 00 05 00 FF FF FD FF 00 00 07 00 "
+              "03 10 2F 7D 04 00 00 00",
+              Hex(bytes.substr(60)));
+}
+
+TEST_F(GISDGNElements, LineStringsOfAtMost101Vertices)
+{
+    gis_testing::LogRecorder log(GISWriterLog());
+    tGISFeatureDefn* d = new tGISFeatureDefn("Kerb", 1);
+    const tGISFeatureDefn* line = d;
+    schema_.Add(d);
+    tGISCoordinateFormatter settings(Settings(3, 0));
+    const struct {
+        int vertices;
+        std::vector<std::string> elements;
+    } cases[] = {
+        {1, {"4:54:1"}},
+        {101, {"4:854:101"}},
+        {102, {"4:854:101", "4:62:2"}},
+        {201, {"4:854:101", "4:854:101"}},
+        {250, {"4:854:101", "4:854:101", "4:446:50"}},
+    };
+    std::size_t warnings = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.vertices);
+        std::vector<XYZ> points;
+        for (int i = 0; i < c.vertices; ++i)
+            points.push_back({static_cast<double>(i), static_cast<double>(2 * i), 0.0});
+        std::unique_ptr<tGISFeature> f(Feature(line, points, 3, 77));
+        const std::int64_t before = file_.Position();
+        std::uint32_t counter = 10;
+        ASSERT_TRUE(design_->WriteLineStrings(f->Vertices(), settings, 3, 3, counter, "Kerb", 77, 0));
+        EXPECT_EQ(10u + c.elements.size(), counter);
+        const std::string all = Written();
+        const std::string mine = all.substr(static_cast<std::size_t>(before));
+        EXPECT_EQ(c.elements, Walk(mine));
+        // Consecutive elements share their joining vertex; each names its own identifier.
+        std::size_t at = 0;
+        for (std::size_t k = 0; k < c.elements.size(); ++k) {
+            const auto* b = reinterpret_cast<const unsigned char*>(mine.data() + at);
+            const std::size_t length = 2u * (b[2] | (b[3] << 8)) + 4;
+            const std::uint32_t x = (b[38] << 16) | (b[39] << 24) | b[40] | (b[41] << 8);
+            EXPECT_EQ(100u * k, x);
+            EXPECT_EQ(11u + k, static_cast<std::uint32_t>(b[length - 4] | (b[length - 3] << 8)));
+            at += length;
+        }
+        warnings += c.elements.size() > 1;
+        EXPECT_EQ(warnings, log.Entries().size());
+    }
+    EXPECT_EQ(tString(LoadStr(kDGNLineSplit)).Replace("^1", "Kerb").Replace("^2", "77").GetString(), log.Entries().back().text);
+}
+
+TEST_F(GISDGNElements, TagSetsAndTagValues)
+{
+    tGISFeatureDefn* bare = new tGISFeatureDefn("X", 0);
+    tGISFeatureDefn* pond = new tGISFeatureDefn("Pond", 2);
+    tGISAttributeDefn* name = new tGISTextAttributeDefn("Name", 20);
+    pond->Definitions().Add(name);
+    tGISAttributeDefn* depth = new tGISRealAttributeDefn("Depth");
+    pond->Definitions().Add(depth);
+    const tGISFeatureDefn* x = bare;
+    const tGISFeatureDefn* p = pond;
+    name = pond->Definitions().At(0);
+    depth = pond->Definitions().At(1);
+    schema_.Add(bare);
+    schema_.Add(pond);
+    EXPECT_FALSE(design_->WriteTagSet(*x, 2).IsSet());
+    EXPECT_FALSE(design_->WriteTagSet(*p, 1).IsSet());
+    std::string bytes = Written();
+    ASSERT_EQ(62u + 106u, bytes.size());
+    EXPECT_EQ("18 42 1D 00 00 00 00 00 00 00 00 00 00 00 00 00 FF FF FF FF FF FF FF FF FF FF FF FF "
+              "00 00 0B 00 00 48 08 00 "
+              "01 00 81 0F 00 00 00 00 00 00 03 00 58 00 00 00 00 00 03 10 2F 7D 02 00 00 00",
+              Hex(bytes.substr(0, 62)));
+    EXPECT_EQ("18 42 33 00 00 00 00 00 00 00 00 00 00 00 00 00 FF FF FF FF FF FF FF FF FF FF FF FF "
+              "00 00 21 00 00 48 08 00 "
+              "01 00 81 0F 00 00 00 00 02 00 03 00 50 6F 6E 64 00 00 "
+              "4E 61 6D 65 00 01 00 00 01 00 00 00 01 00 00 00 "
+              "44 65 70 74 68 00 02 00 00 04 00 00 00 01 00 00 00 00 00 00 00 00 00 00 "
+              "00 00 00 00 03 10 2F 7D 01 00 00 00",
+              Hex(bytes.substr(62)));
+
+    // Values "", "abc" and a real, each naming its element.
+    tGISCoordinateFormatter settings(Settings(3, 0));
+    const struct {
+        const char* text;
+        double real;
+        std::size_t length;
+        int words;
+        const char* value;
+    } cases[] = {
+        {"", kNullDouble, 156, 76, "01 00 00 00 00 00"},
+        {"abc", kNullDouble, 158, 77, "04 00 00 00 61 62 63 00"},
+        {"", 1.0, 156, 76, "01 00 00 00 00 00"},
+    };
+    const std::int64_t start = file_.Position();
+    std::uint32_t counter = 70000;
+    for (const auto& c : cases) {
+        std::unique_ptr<tGISFeature> f(Feature(p, {{0, 0, 0}}, 3));
+        tGISAttributeValue* text = new tGISTextAttributeValue(name, c.text);
+        f->Values().Add(text);
+        tGISAttributeValue* real = c.real == kNullDouble ? new tGISRealAttributeValue(depth) : new tGISRealAttributeValue(depth, c.real);
+        f->Values().Add(real);
+        EXPECT_FALSE(design_->WriteTagValues(settings, *f, counter, 0x12345, 1).IsSet());
+    }
+    EXPECT_EQ(70006u, counter);
+    bytes = Written().substr(static_cast<std::size_t>(start));
+    std::size_t at = 0;
+    for (int e = 0; e < 6; ++e) {
+        const auto& c = cases[e / 2];
+        const bool real = e % 2 == 1;
+        SCOPED_TRACE(e);
+        const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+        const int words = b[2] | (b[3] << 8);
+        const std::size_t length = 2u * words + 4;
+        EXPECT_EQ("01 25", Hex(b, 2));
+        EXPECT_EQ(real ? 79 : static_cast<int>(c.words), words);
+        EXPECT_EQ(words - 14, b[30] | (b[31] << 8));
+        EXPECT_EQ("00 40 08 00", Hex(b + 32, 4));
+        // Own identifier (low word, high word), 3, 13, the target, 0, 1, 0x0100.
+        const std::uint32_t own = 70001 + e;
+        const unsigned char head[] = {static_cast<unsigned char>(own & 0xFF), static_cast<unsigned char>((own >> 8) & 0xFF),
+                                      static_cast<unsigned char>((own >> 16) & 0xFF), 0, 3, 0, 13, 0, 0x45, 0x23, 0x01, 0,
+                                      0, 0, 0, 0, 1, 0, 0, 1};
+        EXPECT_EQ(Hex(head, sizeof head), Hex(b + 36, 20));
+        EXPECT_EQ(std::string("01 00 00 00 ") + (real ? "02 00 04 00" : "01 00 01 00"), Hex(b + 68, 8));
+        EXPECT_EQ("D5 DC 32 00 D5 DC 32 00", Hex(b + 108, 8));
+        EXPECT_EQ("03 07", Hex(b + 144, 2));
+        const std::string value = Hex(b + 150, length - 150);
+        if (real)
+            EXPECT_EQ(e == 5 ? "08 00 00 00 80 40 00 00 00 00 00 00" : "08 00 00 00 00 00 00 00 00 00 00 00", value);
+        else
+            EXPECT_EQ(c.value, value);
+        EXPECT_EQ(real ? 162u : c.length, length);
+        at += length;
+    }
+    EXPECT_EQ(bytes.size(), at);
+}
+
+// A real value whose text is given.
+class TextReal : public tGISRealAttributeValue {
+public:
+    TextReal(const tGISAttributeDefn* d, const char* text) : tGISRealAttributeValue(d, 0.0), text_(text) {}
+    tString AsString() const override { return text_; }
+
+private:
+    tString text_;
+};
+
+// A real's text is read in standard form (after the user's punctuation is undone) by the C
+// library's rules for a leading number; a real beyond the file's range is refused.
+TEST_F(GISDGNElements, RealTagValuesFromTheirTexts)
+{
+    tGISFeatureDefn* d = new tGISFeatureDefn("R", 0);
+    tGISAttributeDefn* depth = new tGISRealAttributeDefn("Depth");
+    d->Definitions().Add(depth);
+    depth = d->Definitions().At(0);
+    const tGISFeatureDefn* r = d;
+    schema_.Add(d);
+    tGISCoordinateFormatter settings(Settings(3, 0));
+    tTypeConversionLibrary& library = *tTypeConversionLibrary::GetLibrary();
+    auto* style = dynamic_cast<tCOMRealConverterAbs*>(library.RealValueCvtr(sftDouble)->Component());
+    ASSERT_NE(nullptr, style);
+    const tString decimal = style->GetDecimalSeparator(), grouping = style->GetGroupingSeparator();
+    const struct {
+        const char* text;
+        int comma;
+        const char* bytes;
+    } cases[] = {
+        {"1.0", 0, "80 40 00 00 00 00 00 00"},
+        {"  -2.5e0 m", 0, "20 C1 00 00 00 00 00 00"},
+        {"+1", 0, "80 40 00 00 00 00 00 00"},
+        {"", 0, "00 00 00 00 00 00 00 00"},
+        {"abc", 0, "00 00 00 00 00 00 00 00"},
+        {"1.000,0", 1, "7A 45 00 00 00 00 00 00"},
+        {"-2,5", 1, "20 C1 00 00 00 00 00 00"},
+        {"1e39", 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::unique_ptr<tGISFeature> f(Feature(r, {{0, 0, 0}}, 3));
+        tGISAttributeValue* v = new TextReal(depth, c.text);
+        f->Values().Add(v);
+        if (c.comma) {
+            style->PutGroupingSeparator(".");
+            style->PutDecimalSeparator(",");
+        }
+        std::uint32_t counter = 0;
+        const std::int64_t before = file_.Position();
+        const tOptionalString result = design_->WriteTagValues(settings, *f, counter, 1, 1);
+        style->PutDecimalSeparator(decimal);
+        style->PutGroupingSeparator(grouping);
+        if (!c.bytes) {
+            ASSERT_TRUE(result.IsSet());
+            EXPECT_STREQ(LoadStr(kDGNRealRange), result.Text().GetString());
+            continue;
+        }
+        ASSERT_FALSE(result.IsSet());
+        const std::string bytes = Written().substr(static_cast<std::size_t>(before));
+        ASSERT_EQ(162u, bytes.size());
+        EXPECT_EQ(c.bytes, Hex(bytes.substr(154)));
     }
 }
 

@@ -6,10 +6,16 @@
   dgn_reader.py check PATH   "ok <graphic elements> <tag values>" when every tag value names the
                              graphic element written last before its run, the runs of one feature
                              follow its elements in order and carry tags 1..k; else the first fault
+  dgn_reader.py gdal PATH N  GDAL's reading: per element its Type, Level, ColorIndex, the element
+                             its ULink names and its coordinates to N decimals; then the extent
+                             that ogrinfo -so gives, to N decimals; "STDERR" when GDAL complained
   dgn_reader.py header PATH  the design header's sub units per master, UORs, labels and global
                              origin, and whether the file ends with the end-of-design word
 """
+import json
+import re
 import struct
+import subprocess
 import sys
 
 
@@ -79,8 +85,40 @@ def parse(path):
     return items
 
 
+def fixed(value, decimals):
+    if isinstance(value, list):
+        return '(' + ' '.join(fixed(v, decimals) for v in value) + ')'
+    text = '%.*f' % (decimals, value)
+    return '0' if float(text) == 0 and decimals == 0 else text.replace('-0.' + '0' * decimals, '0.' + '0' * decimals)
+
+
+def gdal(path, decimals):
+    run = subprocess.run(['ogr2ogr', '-f', 'GeoJSON', '/vsistdout/', path], capture_output=True)
+    if run.returncode != 0 or run.stderr.strip():
+        print('STDERR', run.returncode, run.stderr.decode('utf-8', 'replace').strip())
+        return
+    for f in json.loads(run.stdout.decode('utf-8'))['features']:
+        p = f['properties']
+        ident = None
+        for links in (p.get('ULink') or {}).values():
+            for link in links:
+                raw = [int(w, 16) for w in link['raw']]
+                if raw[:2] == [0x1003, 0x7d2f]:
+                    ident = raw[2] | (raw[3] << 16)
+        print(p['Type'], p['Level'], p['ColorIndex'], ident, fixed(f['geometry']['coordinates'], decimals))
+    run = subprocess.run(['ogrinfo', '-so', '-al', path], capture_output=True, text=True)
+    if run.returncode != 0 or run.stderr.strip():
+        print('STDERR', run.returncode, run.stderr.strip())
+        return
+    m = re.search(r'Extent: \(([-0-9.e]+), ([-0-9.e]+)\) - \(([-0-9.e]+), ([-0-9.e]+)\)', run.stdout)
+    print('extent', ' '.join(fixed(float(v), decimals) for v in m.groups()) if m else 'none')
+
+
 def main():
     mode, path = sys.argv[1], sys.argv[2]
+    if mode == 'gdal':
+        gdal(path, int(sys.argv[3]))
+        return
     if mode == 'list':
         for item in parse(path):
             print(' '.join(str(v) for v in item))
