@@ -50,9 +50,10 @@ std::string Hex(const std::string& bytes)
 }
 std::string Hex(const unsigned char* bytes, std::size_t n) { return Hex(std::string(reinterpret_cast<const char*>(bytes), n)); }
 
-std::string Reader(const std::string& mode, const std::string& path)
+std::string Reader(const std::string& mode, const std::string& path, const std::string& extra = "")
 {
-    return Run("/usr/bin/python3 " + SourceFolder() + "/cad/gis-writers/tests/data/dgn_reader.py " + mode + " '" + path + "' 2>&1");
+    return Run("/usr/bin/python3 " + SourceFolder() + "/cad/gis-writers/tests/data/dgn_reader.py " + mode + " '" + path + "' " + extra +
+               " 2>&1");
 }
 
 class GISDGN : public GISWriterTest {
@@ -447,6 +448,247 @@ TEST_F(GISDGNElements, RealTagValuesFromTheirTexts)
         ASSERT_EQ(162u, bytes.size());
         EXPECT_EQ(c.bytes, Hex(bytes.substr(154)));
     }
+}
+
+std::string Fixed(double v, int decimals)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
+    return buffer;
+}
+
+// 2D and 3D, either origin method and either scale method: GDAL reads every element's type, level,
+// colour, the identifier its linkage names and its coordinates to the exported decimals, and its
+// extent is the data's.
+TEST_F(GISDGN, GDALReadsEveryDimensionOriginAndScale)
+{
+    const tGISFeatureDefn* spots = Class("Spots", 0);
+    const tGISFeatureDefn* kerbs = Class("Kerbs", 1);
+    const tGISFeatureDefn* ponds = Class("Ponds", 2);
+    const std::vector<XYZ> spot = {{1000.25, 2000.5, 10.0}};
+    const std::vector<XYZ> kerb = {{1000.0, 2000.0, 5.0}, {1010.0, 2020.5, 6.0}, {1030.75, 2030.0, 7.5}};
+    const std::vector<XYZ> pond = {{1040.0, 2050.0, 1.0}, {1060.0, 2050.0, 1.0}, {1060.0, 2070.0, 2.0}};
+    for (int heights = 0; heights < 2; ++heights)
+        for (int originMethod = 0; originMethod < 2; ++originMethod)
+            for (int uorMethod = 0; uorMethod < 2; ++uorMethod) {
+                SCOPED_TRACE(testing::Message() << "heights " << heights << " origin " << originMethod << " uor " << uorMethod);
+                fs::remove(Design());
+                Options o;
+                o.heights = heights, o.originMethod = originMethod, o.uorMethod = uorMethod, o.uor = 100;
+                o.origin[0] = 500.0, o.origin[1] = 1000.0, o.origin[2] = 0.0;
+                auto w = Writer(o);
+                Add(*w, Feature(spots, spot, "Oak", 1.25));
+                Add(*w, Feature(kerbs, kerb, "Kerb", 0.5));
+                Add(*w, Feature(ponds, pond, "Mill", 2.0));
+                ASSERT_FALSE(w->Finish().IsSet());
+                const int decimals = uorMethod ? 2 : 3;
+                const auto coords = [&](const std::vector<XYZ>& points) {
+                    std::string out;
+                    for (const XYZ& p : points) {
+                        out += (out.empty() ? "(" : " (") + Fixed(p.x, decimals) + " " + Fixed(p.y, decimals);
+                        out += heights ? " " + Fixed(p.z, decimals) + ")" : std::string(")");
+                    }
+                    return "(" + out + ")";
+                };
+                // Tag sets 1 to 3; the counter stands at 4; each element is followed by its two values.
+                const std::string expected = "3 2 2 5 " + coords({spot[0], spot[0]}) + "\n" + "4 3 3 8 " + coords(kerb) + "\n" +
+                                             "4 4 4 11 " + coords(pond) + "\n" + "extent " + Fixed(1000.0, decimals) + " " +
+                                             Fixed(2000.0, decimals) + " " + Fixed(1060.0, decimals) + " " + Fixed(2070.0, decimals) + "\n";
+                EXPECT_EQ(expected, Reader("gdal", Design(), std::to_string(decimals)));
+                EXPECT_EQ("S 1 Spots 2\nS 2 Kerbs 2\nS 3 Ponds 2\nG 5 3 2 2 2\nT 6 5 1 1 1 Oak\nT 7 5 1 2 4 1.25\n"
+                          "G 8 4 3 3 3\nT 9 8 2 1 1 Kerb\nT 10 8 2 2 4 0.5\nG 11 4 4 4 3\nT 12 11 3 1 1 Mill\nT 13 11 3 2 4 2.0\n",
+                          Reader("list", Design()));
+                const std::string bytes = Bytes(Design());
+                ASSERT_GT(bytes.size(), heights ? 14336u : 12288u);
+                EXPECT_EQ(heights ? 0x40 : 0x00, static_cast<unsigned char>(bytes[1214]));
+                EXPECT_EQ((std::vector<std::string>{"export.dgn"}), Files());
+            }
+}
+
+// The header: sub units, UORs, labels, the global origin; and the centre of the data as origin.
+TEST_F(GISDGN, DesignHeaderValues)
+{
+    const tGISFeatureDefn* spots = Class("Spots", 0);
+    const struct {
+        int originMethod;
+        const char* header;
+    } cases[] = {
+        // Centre of the data (1005, 2010, 3) times 1000, negated.
+        {0, "1 1000 6d006d6d -1005000.0 -2010000.0 -3000.0 True\n"},
+        // Global origin 0: the plane's low corner.
+        {1, "1 1000 6d006d6d -2147483648.0 -2147483648.0 -2147483648.0 True\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.originMethod);
+        fs::remove(Design());
+        Options o;
+        o.heights = 1, o.originMethod = c.originMethod;
+        auto w = Writer(o);
+        Add(*w, Feature(spots, {{1000.0, 2000.0, 2.0}}, "a", 1.0));
+        Add(*w, Feature(spots, {{1010.0, 2020.0, 4.0}}, "b", 1.0));
+        ASSERT_FALSE(w->Finish().IsSet());
+        const std::string header = Reader("header", Design());
+        // The extents carry the noise of the position transformations; the origin is read to 3 decimals.
+        std::istringstream in(header);
+        std::string sub, uor, labels, x, y, z, end;
+        in >> sub >> uor >> labels >> x >> y >> z >> end;
+        std::istringstream want(c.header);
+        std::string wsub, wuor, wlabels, wx, wy, wz, wend;
+        want >> wsub >> wuor >> wlabels >> wx >> wy >> wz >> wend;
+        EXPECT_EQ(wsub + wuor + wlabels + wend, sub + uor + labels + end) << header;
+        EXPECT_NEAR(std::stod(wx), std::stod(x), 1e-3);
+        EXPECT_NEAR(std::stod(wy), std::stod(y), 1e-3);
+        EXPECT_NEAR(std::stod(wz), std::stod(z), 1e-3);
+    }
+}
+
+// Tag values name their elements beyond 65535 elements too; a 250-vertex line gives three
+// elements, each followed in turn by its values.
+TEST_F(GISDGN, IdentifiersOfManyElementsAndSplitLines)
+{
+    const tGISFeatureDefn* kerbs = Class("Kerbs", 1);
+    tGISFeatureDefn* single = new tGISFeatureDefn("Marks", 0);
+    tGISAttributeDefn* code = new tGISTextAttributeDefn("Code", 8);
+    single->Definitions().Add(code);
+    const tGISFeatureDefn* marks = single;
+    schema_.Add(single);
+    auto w = Writer(Options());
+    std::vector<XYZ> line;
+    for (int i = 0; i < 250; ++i)
+        line.push_back({1000.0 + i, 2000.0 + (i % 7), 0.0});
+    Add(*w, Feature(kerbs, line, "Long", 3.0, 42));
+    for (int i = 0; i < 35000; ++i) {
+        tGISFeature* f = GISWriterTest::Feature(marks, {{1000.0 + (i % 250), 2000.0 + (i / 250) * 0.5, 0.0}}, 3, i);
+        tGISAttributeValue* v = new tGISTextAttributeValue(marks->Definitions().At(0), ("M" + std::to_string(i)).c_str());
+        f->Values().Add(v);
+        Add(*w, f);
+    }
+    ASSERT_FALSE(w->Finish().IsSet());
+    // 3 elements of the line with 6 values, then 35,000 points with one value each.
+    EXPECT_EQ("ok 35003 35006\n", Reader("check", Design()));
+    std::istringstream list(Reader("list", Design()));
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(list, l);)
+        lines.push_back(l);
+    ASSERT_EQ(2u + 3u + 6u + 70000u, lines.size());
+    EXPECT_EQ((std::vector<std::string>{"G 4 4 2 2 101", "G 5 4 2 2 101", "G 6 4 2 2 50", "T 7 4 1 1 1 Long", "T 8 4 1 2 4 3.0",
+                                        "T 9 5 1 1 1 Long", "T 10 5 1 2 4 3.0", "T 11 6 1 1 1 Long", "T 12 6 1 2 4 3.0"}),
+              std::vector<std::string>(lines.begin() + 2, lines.begin() + 11));
+    EXPECT_EQ("G 70011 3 3 3 2", lines[lines.size() - 2]);
+    EXPECT_EQ("T 70012 70011 2 1 1 M34999", lines.back());
+}
+
+TEST(DGNLevels, ClassesBeyondTheLevelsCycleWithoutZero)
+{
+    const struct {
+        int position, level, colour;
+    } cases[] = {{0, 2, 2}, {1, 3, 3}, {61, 63, 63}, {62, 2, 64}, {253, 7, 255}, {254, 8, 2}, {1000, 10, 240}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.level, tGISDGNWriter::LevelOf(c.position)) << c.position;
+        EXPECT_EQ(c.colour, tGISDGNWriter::ColourOf(c.position)) << c.position;
+    }
+}
+
+// No feature: the seed, the tag sets, the header and the end marker, and no warning.
+TEST_F(GISDGN, AnExportWithoutFeatures)
+{
+    gis_testing::LogRecorder log(GISWriterLog());
+    Class("Spots", 0);
+    auto w = Writer(Options());
+    ASSERT_FALSE(w->Finish().IsSet());
+    const std::string bytes = Bytes(Design());
+    EXPECT_EQ(12288u + 106u + 2u, bytes.size());
+    EXPECT_EQ("S 1 Spots 2\n", Reader("list", Design()));
+    EXPECT_EQ("1 1000 6d006d6d 0.0 0.0 0.0 True\n", Reader("header", Design()));
+    EXPECT_TRUE(log.Entries().empty());
+    tArrayOfStrings names;
+    names.Add("export.txt");
+    names.Add("other.txt");
+    const tArrayOfStrings paths = w->OutputFileNames(names);
+    ASSERT_EQ(1, paths.GetSize());
+    EXPECT_EQ(Design(), paths[0].GetString());
+    ASSERT_EQ(1, w->WrittenFiles().GetSize());
+    EXPECT_STREQ("export.dgn", w->WrittenFiles()[0].GetString());
+}
+
+void CancelAtOnce(std::int32_t* cancel, std::uint32_t, std::uint32_t, void*) { *cancel = 1; }
+
+// A cancel, a missing or truncated seed, an unknown kind, data beyond the plane and a scale of 0
+// leave the earlier file as it was and no temporary file.
+TEST_F(GISDGN, FailuresKeepTheEarlierFile)
+{
+    const tGISFeatureDefn* spots = Class("Spots", 0);
+    const tGISFeatureDefn* odd = Class("Odd", 7);
+    fs::create_directory(File("seeds"));
+    {
+        std::ofstream short2D(File("seeds/SDMAPM2D.DGN"), std::ios::binary);
+        short2D << Bytes(SeedFolder() + "/SDMAPM2D.DGN").substr(0, 5000);
+    }
+    const std::string earlier = "the earlier design file";
+    enum Kind { Cancel, NoSeed, ShortSeed, UnknownKind, BeyondPlane, BeyondPlaneLater, NoScale };
+    const struct {
+        Kind kind;
+        std::string text;
+    } cases[] = {
+        {Cancel, LoadStr(kGISCancelled)},
+        {NoSeed, GISOpenMessage(tOSFile::Join(File("nowhere").c_str(), "SDMAPM2D.DGN")).GetString()},
+        {ShortSeed, GISMessage(kDGNBadSeed, tOSFile::Join(File("seeds").c_str(), "SDMAPM2D.DGN")).GetString()},
+        {UnknownKind, LoadStr(kDGNUnknownKind)},
+        {BeyondPlane, LoadStr(kDGNBeyondPlane)},
+        {BeyondPlaneLater, LoadStr(kDGNBeyondPlane)},
+        {NoScale, LoadStr(kDGNNoScale)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::ofstream(Design(), std::ios::binary) << earlier;
+        Options o;
+        if (c.kind == NoSeed)
+            o.seeds = File("nowhere");
+        if (c.kind == ShortSeed)
+            o.seeds = File("seeds");
+        if (c.kind == BeyondPlane || c.kind == BeyondPlaneLater)
+            o.uorMethod = 1, o.uor = 1000000;
+        std::unique_ptr<tGISDGNWriter> w;
+        if (c.kind == NoScale) {
+            tGISCoordinateSettings s = Settings(1, 0);
+            s.SystemFolder = SeedFolder().c_str();
+            auto* settings = new tGISDGNWriterSettings(s);
+            w = std::make_unique<tGISDGNWriter>(tString(Folder().c_str()), &settings, &schema_);
+            w->SetName("export.txt");
+        } else {
+            w = Writer(o);
+        }
+        if (c.kind == Cancel)
+            w->SetProgressCallback(&CancelAtOnce, nullptr);
+        Add(*w, Feature(spots, {{1000.0, 2000.0, 0.0}}, "a", 1.0));
+        if (c.kind == UnknownKind)
+            Add(*w, Feature(odd, {{1000.0, 2000.0, 0.0}}, "b", 1.0));
+        // 1 km from the centre at a million units per metre lies beyond the plane; in a later
+        // batch the origin is already fixed by the first.
+        if (c.kind == BeyondPlane)
+            Add(*w, Feature(spots, {{6000.0, 2000.0, 0.0}}, "far", 1.0));
+        if (c.kind == BeyondPlaneLater)
+            for (int i = 0; i < 501; ++i)
+                Add(*w, Feature(spots, {{i < 500 ? 1000.0 : 5000.0, 2000.0, 0.0}}, "p", 1.0));
+        const tOptionalString result = w->Finish();
+        ASSERT_TRUE(result.IsSet());
+        EXPECT_EQ(c.text, result.Text().GetString());
+        EXPECT_EQ(earlier, Bytes(Design()));
+        EXPECT_EQ((std::vector<std::string>{"export.dgn", "seeds"}), Files());
+    }
+}
+
+// 2000.123 about a centre of 2005 reads back as 2000.123.
+TEST_F(GISDGN, CoordinatesRoundToTheNearestUnit)
+{
+    const tGISFeatureDefn* spots = Class("Spots", 0);
+    auto w = Writer(Options());
+    Add(*w, Feature(spots, {{2000.123, 2000.123, 0.0}}, "a", 1.0));
+    Add(*w, Feature(spots, {{2009.877, 2009.877, 0.0}}, "b", 1.0));
+    ASSERT_FALSE(w->Finish().IsSet());
+    EXPECT_EQ("3 2 2 3 ((2000.123 2000.123) (2000.123 2000.123))\n3 2 2 6 ((2009.877 2009.877) (2009.877 2009.877))\n"
+              "extent 2000.123 2000.123 2009.877 2009.877\n",
+              Reader("gdal", Design(), "3"));
 }
 
 }  // namespace gis_dgn_writer_test
