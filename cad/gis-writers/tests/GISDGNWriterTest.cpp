@@ -19,7 +19,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <csignal>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace gis_dgn_writer_test {
 
@@ -689,6 +693,37 @@ TEST_F(GISDGN, CoordinatesRoundToTheNearestUnit)
     EXPECT_EQ("3 2 2 3 ((2000.123 2000.123) (2000.123 2000.123))\n3 2 2 6 ((2009.877 2009.877) (2009.877 2009.877))\n"
               "extent 2000.123 2000.123 2009.877 2009.877\n",
               Reader("gdal", Design(), "3"));
+}
+
+// A write that fails for want of space is reported with the file's path, and the earlier file and
+// no temporary file are left.
+TEST_F(GISDGN, AWriteErrorKeepsTheEarlierFile)
+{
+    const tGISFeatureDefn* spots = Class("Spots", 0);
+    const std::string earlier = "the earlier design file";
+    std::ofstream(Design(), std::ios::binary) << earlier;
+    auto w = Writer(Options());
+    for (int i = 0; i < 200; ++i)
+        Add(*w, Feature(spots, {{1000.0 + i, 2000.0, 0.0}}, "a long enough name", 1.0));
+    const std::string expected = GISMessage(kGISWriteError, tString(Design().c_str())).GetString();
+    const pid_t child = fork();
+    ASSERT_NE(-1, child);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{20000, 20000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const tOptionalString result = w->Finish();
+        const bool ok = result.IsSet() && expected == result.Text().GetString();
+        if (!ok)
+            std::fprintf(stderr, "answered: %d %s\n", result.IsSet(), result.Text().GetString());
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    EXPECT_EQ(earlier, Bytes(Design()));
+    EXPECT_EQ((std::vector<std::string>{"export.dgn"}), Files());
 }
 
 }  // namespace gis_dgn_writer_test
