@@ -4,6 +4,7 @@
 #include "cad/gis-export/tGISLog.h"
 #include "cad/gis-writers/tBufferedFile.h"
 #include "engine/base/TempHeap.h"
+#include "engine/comconvert/tCOMRealConverter.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/units/tConvert.h"
 #include "platform/win/CodePage.h"
@@ -40,8 +41,19 @@ void PutDGN32(std::vector<unsigned char>& out, std::int32_t v)
 void PutBytes(std::vector<unsigned char>& out, const std::string& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
 
 // Texts of the file in CP1252, or CP437 when the settings ask for the OEM code page.
+bool Ascii(const tString& text)
+{
+    for (const char* c = text.GetString(); *c; ++c)
+        if (static_cast<unsigned char>(*c) >= 0x80)
+            return false;
+    return true;
+}
+
 std::string FileText(tGISCoordinateFormatter* settings, const tString& text)
 {
+    // Both code pages hold ASCII as it is.
+    if (Ascii(text))
+        return std::string(text.GetString());
     if (settings && settings->Settings().OemText)
         return std::string(settings->ToOutputText(text).GetString());
     return win::Utf8ToAnsiFile(std::string(text.GetString()));
@@ -250,7 +262,8 @@ bool tDGNDesignFile::WritePoint(const tGISFeature& feature, const tGISCoordinate
     header.wordsToFollow = three ? 32 : 28;
     header.attributeIndex = three ? 14 : 10;
     EncodeRange(p.v, p.v, header.range);
-    std::vector<unsigned char> out;
+    std::vector<unsigned char>& out = out_;
+    out.clear();
     header.Write(out);
     std::int32_t ordered[3] = {p.v[0], p.v[1], p.v[2]};
     for (std::int32_t& v : ordered)
@@ -295,7 +308,8 @@ bool tDGNDesignFile::WriteLineStrings(const tGISVertexList& vertices, const tGIS
         std::int32_t low[3] = {2147483647, 2147483647, 2147483647};
         std::int32_t high[3] = {-2147483647 - 1, -2147483647 - 1, -2147483647 - 1};
         ++counter;
-        std::vector<unsigned char> body;
+        std::vector<unsigned char>& body = body_;
+        body.clear();
         for (std::size_t i = first; i <= last; ++i) {
             std::int32_t v[3] = {points[i].v[0], points[i].v[1], points[i].v[2]};
             for (int a = 0; a < 3; ++a) {
@@ -317,7 +331,8 @@ bool tDGNDesignFile::WriteLineStrings(const tGISVertexList& vertices, const tGIS
         header.wordsToFollow = static_cast<std::uint16_t>((three ? 21 + 6 * count : 21 + 4 * count));
         header.attributeIndex = static_cast<std::uint16_t>((three ? 3 + 6 * count : 3 + 4 * count));
         EncodeRange(low, high, header.range);
-        std::vector<unsigned char> out;
+        std::vector<unsigned char>& out = out_;
+        out.clear();
         header.Write(out);
         Put16(out, static_cast<std::uint32_t>(count));
         out.insert(out.end(), body.begin(), body.end());
@@ -385,11 +400,14 @@ tOptionalString tDGNDesignFile::WriteTagValues(tGISCoordinateFormatter& settings
         const tGISAttributeDefn* d = attributes.At(i);
         const tGISAttributeValue* value = values.FindByDefinition(d);
         const bool real = d->TypeID() == tGISAttributeDefn::kReal;
-        std::vector<unsigned char> data;
+        std::vector<unsigned char>& data = data_;
+        data.clear();
         std::uint32_t valueLength;
         if (real) {
-            const tString text = value ? settings.ToOutputText(value->AsString()) : tString();
-            const double number = LeadingNumber(tConvert::UserToStandardPunctuation(text).GetString());
+            tString text = value ? value->AsString() : tString();
+            if (!Ascii(text))
+                text = settings.ToOutputText(text);
+            const double number = LeadingNumber(StandardNumber(*d, text));
             unsigned char bytes[8];
             if (!ToDGNDouble(number, bytes))
                 return tOptionalString(tString(LoadStr(kDGNRealRange)));
@@ -404,7 +422,8 @@ tOptionalString tDGNDesignFile::WriteTagValues(tGISCoordinateFormatter& settings
             data.insert(data.end(), text.size() % 2 ? 1 : 2, 0);
         }
         ++counter;
-        std::vector<unsigned char> body;
+        std::vector<unsigned char>& body = body_;
+        body.clear();
         Put32LE(body, counter);
         Put16(body, 3);
         Put16(body, 13);
@@ -435,12 +454,38 @@ tOptionalString tDGNDesignFile::WriteTagValues(tGISCoordinateFormatter& settings
         const std::size_t length = 36 + body.size();
         header.wordsToFollow = static_cast<std::uint16_t>((length - 4) / 2);
         header.attributeIndex = static_cast<std::uint16_t>(header.wordsToFollow - 14);
-        std::vector<unsigned char> out;
+        std::vector<unsigned char>& out = out_;
+        out.clear();
         header.Write(out);
         out.insert(out.end(), body.begin(), body.end());
         Emit(out);
     }
     return tOptionalString();
+}
+
+std::string tDGNDesignFile::StandardNumber(const tGISAttributeDefn& definition, const tString& text)
+{
+    const auto* real = static_cast<const tGISRealAttributeDefn*>(definition.IsKindOf(tGISAttributeDefn::kReal));
+    if (!real)
+        return std::string(tConvert::UserToStandardPunctuation(text).GetString());
+    auto known = punctuation_.find(&definition);
+    if (known == punctuation_.end())
+        known = punctuation_
+                    .emplace(&definition, std::make_pair(std::string(real->Converter().GetDecimalSeparator().GetString()),
+                                                         std::string(real->Converter().GetGroupingSeparator().GetString())))
+                    .first;
+    const std::string& decimal = known->second.first;
+    const std::string& grouping = known->second.second;
+    std::string out = text.GetString();
+    if (!grouping.empty())
+        for (std::size_t at = out.find(grouping); at != std::string::npos; at = out.find(grouping, at))
+            out.erase(at, grouping.size());
+    if (!decimal.empty()) {
+        const std::size_t at = out.find(decimal);
+        if (at != std::string::npos)
+            out.replace(at, decimal.size(), ".");
+    }
+    return out;
 }
 
 void tDGNDesignFile::WriteDesignHeader()

@@ -7,9 +7,13 @@
 #include "cad/gis-writers/tGISFormatWriter.h"
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class tBufferedFile;
+class tGISAttributeDefn;
 class tGISAttributeList;
 class tGISFeature;
 class tGISFeatureDefn;
@@ -109,6 +113,13 @@ public:
     std::int32_t Scale() const { return scale_; }
     const double* Origin() const { return origin_; }
 
+    // A real's text in standard form: the grouping separators of the converter that wrote it
+    // removed and its first decimal separator as "." (tConvert::UserToStandardPunctuation with
+    // that converter's punctuation, which is read once per definition and batch).
+    std::string StandardNumber(const tGISAttributeDefn& definition, const tString& text);
+    // Forgets the punctuation read, for a new batch.
+    void ForgetPunctuation() { punctuation_.clear(); }
+
     // The 8 bytes of the tag linkage naming the element: low word, then high word.
     static void AppendLinkage(std::vector<unsigned char>& out, std::uint32_t identifier);
 
@@ -121,6 +132,9 @@ private:
     tString masterUnits_;
     tString subUnits_;
     double origin_[3] = {0.0, 0.0, 0.0};
+    std::unordered_map<const tGISAttributeDefn*, std::pair<std::string, std::string>> punctuation_;
+    // Element buffers kept from one element to the next.
+    std::vector<unsigned char> out_, body_, data_;
 };
 
 // Texts of the design file export: a line split into several elements (^1 the class, ^2 the

@@ -136,6 +136,7 @@ tOptionalString tGISDGNWriter::WriteGroups()
             return opened;
     }
     tGISDGNWriterSettings& settings = DGNSettings();
+    design_->ForgetPunctuation();
     for (std::int32_t g = 0; g < Groups().Count(); ++g) {
         tGISFeatureGroup& group = *Groups().At(g);
         const tGISFeatureDefn& definition = *group.Definition();

@@ -10,6 +10,7 @@
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSFile.h"
 #include "engine/comconvert/tCOMLengthConverter.h"
+#include "engine/comconvert/tCOMRealConverter.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeConverter.h"
 #include "testing/TempDir.h"
@@ -410,9 +411,8 @@ TEST_F(GISDGNElements, RealTagValuesFromTheirTexts)
     const tGISFeatureDefn* r = d;
     schema_.Add(d);
     tGISCoordinateFormatter settings(Settings(3, 0));
-    tTypeConversionLibrary& library = *tTypeConversionLibrary::GetLibrary();
-    auto* style = dynamic_cast<tCOMRealConverterAbs*>(library.RealValueCvtr(sftDouble)->Component());
-    ASSERT_NE(nullptr, style);
+    // The punctuation of the converter that writes the definition's values.
+    tCOMRealConverterAbs* style = &static_cast<const tGISRealAttributeDefn*>(depth)->Converter();
     const tString decimal = style->GetDecimalSeparator(), grouping = style->GetGroupingSeparator();
     const struct {
         const char* text;
@@ -437,6 +437,8 @@ TEST_F(GISDGNElements, RealTagValuesFromTheirTexts)
             style->PutGroupingSeparator(".");
             style->PutDecimalSeparator(",");
         }
+        // Each case a batch of its own: the punctuation is read anew.
+        design_->ForgetPunctuation();
         std::uint32_t counter = 0;
         const std::int64_t before = file_.Position();
         const tOptionalString result = design_->WriteTagValues(settings, *f, counter, 1, 1);
@@ -724,6 +726,28 @@ TEST_F(GISDGN, AWriteErrorKeepsTheEarlierFile)
     EXPECT_EQ(0, WEXITSTATUS(status));
     EXPECT_EQ(earlier, Bytes(Design()));
     EXPECT_EQ((std::vector<std::string>{"export.dgn"}), Files());
+}
+
+// Under the user's decimal comma and grouping full stop a real value keeps its value.
+TEST_F(GISDGN, RealValuesUnderADecimalComma)
+{
+    const tGISFeatureDefn* spots = Class("Spots", 0);
+    tCOMRealConverterAbs* style = &static_cast<const tGISRealAttributeDefn*>(spots->Definitions().At(1))->Converter();
+    const tString decimal = style->GetDecimalSeparator(), grouping = style->GetGroupingSeparator();
+    style->PutGroupingSeparator(".");
+    style->PutDecimalSeparator(",");
+    auto w = Writer(Options());
+    Add(*w, Feature(spots, {{1000.0, 2000.0, 0.0}}, "a", 1234.5));
+    const tOptionalString result = w->Finish();
+    style->PutDecimalSeparator(decimal);
+    style->PutGroupingSeparator(grouping);
+    ASSERT_FALSE(result.IsSet());
+    EXPECT_EQ("S 1 Spots 2\nG 3 3 2 2 2\nT 4 3 1 1 1 a\nT 5 3 1 2 4 1234.5\n", Reader("list", Design()));
+    // The value's own text carried the comma.
+    tGISRealAttributeValue value(spots->Definitions().At(1), 1234.5);
+    style->PutDecimalSeparator(",");
+    EXPECT_NE(-1, value.AsString().Find(',')) << value.AsString().GetString();
+    style->PutDecimalSeparator(decimal);
 }
 
 }  // namespace gis_dgn_writer_test
