@@ -92,6 +92,12 @@ double DXFValue(const tString& text)
 
 tString DXFText(tGISCoordinateFormatter& settings, const tString& text)
 {
+    // Both code pages hold ASCII as it is.
+    bool ascii = true;
+    for (const char* c = text.GetString(); *c && ascii; ++c)
+        ascii = static_cast<unsigned char>(*c) < 0x80;
+    if (ascii)
+        return text;
     if (settings.Settings().OemText)
         return settings.ToOutputText(text);
     return tString(win::Utf8ToAnsiFile(std::string(text.GetString())));
