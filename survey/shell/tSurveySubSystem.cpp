@@ -1,6 +1,7 @@
 #include "survey/shell/tSurveySubSystem.h"
 #include "survey/jobs/tKestrumFilters.h"
 #include "survey/m5/tZeissM5Filters.h"
+#include "survey/imports/tTerrObsValues.h"
 #include "survey/panels/tStakeoutInsets.h"
 #include "survey/panels/tStationAndOffsetInsets.h"
 #include "survey/panels/tSurveyDataInsetSheet.h"
@@ -107,6 +108,8 @@ tSurveySubSystem::tSurveySubSystem() : tSubSystem(new tSurveyAddIn, nullptr), cl
     InstallZeissM5Seams();
     // The raw GPS data import's filters.
     InstallRawGPSSeams();
+    // The other imports: the datasheet filter and the terrestrial observation values.
+    InstallOtherImportSeams();
     // The Kestrum BRV job filters.
     InstallKestrumSeams();
 }
