@@ -283,12 +283,15 @@ void tDataSheetFileReader::Scan(const std::string& line)
     std::string value = line.size() > (dashed ? 22u : 23u) ? line.substr(dashed ? 22 : 23) : std::string();
     const auto first = value.find_first_not_of(' ');
     value.erase(0, first == std::string::npos ? value.size() : first);
+    using datasheet::StartsWith;
+    // A designation is a name: only its trailing blanks go ("A(1)" keeps its parenthesis).
+    if (StartsWith(keyword, "DESIGNATION ")) {
+        const auto end = value.find_last_not_of(" \t");
+        station_.designation = value.substr(0, end == std::string::npos ? 0 : end + 1);
+    }
     std::size_t last = value.size();
     while (last > 0 && !std::isalnum(static_cast<unsigned char>(value[last - 1]))) --last;
     value.resize(last);
-
-    using datasheet::StartsWith;
-    if (StartsWith(keyword, "DESIGNATION ")) station_.designation = value;
     if (!station_.current || mark == '*') {
         if (StartsWith(keyword, "NAD 83("))
             TakePosition(value);

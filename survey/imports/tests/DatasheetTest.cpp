@@ -9,6 +9,7 @@
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "platform/mfc/Prompter.h"
+#include "platform/mfc/TempHeap.h"
 #include "survey/imports/datasheet/tDataSheetFileImportFilter.h"
 #include "survey/imports/datasheet/tDataSheetFileReader.h"
 #include "testing/TempDir.h"
@@ -128,7 +129,7 @@ protected:
 // GeoConvert's reading of a degrees-minutes-seconds pair, in degrees.
 void Oracle(const std::string& dms, double& latitude, double& longitude)
 {
-    const std::string out = imports_test::Run("echo '" + dms + "' | GeoConvert -g -p 9");
+    const std::string out = imports_test::RunProgram("echo '" + dms + "' | GeoConvert -g -p 9");
     std::istringstream in(out);
     ASSERT_TRUE(in >> latitude >> longitude) << out;
 }
@@ -142,7 +143,7 @@ TEST_F(DatasheetImport, StationsBecomePointsWithTheirCoordinates)
     const auto rows = imports_test::Rows(
         Sql("SELECT p.Name, p.Description, printf('%.15g', l.Latitude), printf('%.15g', l.Longitude), "
             "ifnull(l.Elevation, '-'), ifnull(l.EllipsoidHeight, '-'), l.HorizontalQuality, l.ElevationQuality, "
-            "l.EllipsoidHeightQuality, l.CSIBReference, l.ObservationStatus "
+            "l.EllipsoidHeightQuality, l.[CSIB Reference], l.ObservationStatus "
             "FROM Point p JOIN LLCoordinate l ON l.PointID = p.PointID ORDER BY p.Description;"));
     ASSERT_EQ(rows.size(), 3u) << Sql("SELECT * FROM LLCoordinate;");
     struct Expect {
@@ -162,7 +163,7 @@ TEST_F(DatasheetImport, StationsBecomePointsWithTheirCoordinates)
     for (std::size_t i = 0; i < 3; ++i) {
         const auto& r = rows[i];
         const Expect& e = expected[i];
-        ASSERT_EQ(r.size(), 11u);
+        ASSERT_EQ(r.size(), 11u) << "[" << r[0] << "]";
         EXPECT_EQ(r[0], e.name);
         EXPECT_EQ(r[1], e.pid);
         double lat = 0, lon = 0;

@@ -16,7 +16,7 @@
 namespace imports_test {
 
 // A program's output (stdout and stderr).
-inline std::string Run(const std::string& command)
+inline std::string RunProgram(const std::string& command)
 {
     std::string out;
     if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
@@ -52,7 +52,7 @@ protected:
     void TearDown() override { tDesktop::Client(nullptr); }
     std::string Sql(const std::string& sql) const
     {
-        return Run("sqlite3 -separator '|' '" + project.Folder() + "/qvx_v160.MDB' \"" + sql + "\"");
+        return RunProgram("sqlite3 -separator '|' '" + project.Folder() + "/qvx_v160.MDB' \"" + sql + "\"");
     }
 
     PointsTestProject project;
