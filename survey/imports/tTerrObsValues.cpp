@@ -1,14 +1,11 @@
 #include "survey/imports/tTerrObsValues.h"
 
 #include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tFileFilter.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/geodesy/tCoordinateGeometry.h"
 #include "engine/schema/tTableRows.h"
-#include "survey/imports/datasheet/tDataSheetFileImportFilter.h"
-#include "survey/shell/tSurveySeams.h"
 
 #include <cmath>
 
@@ -125,21 +122,4 @@ void tTerrObsValues::AtGround(double& h, double& z, double& s) const
     z = IntoOneTurn(std::atan2(horizontal, height));
     if (std::fabs(z - kTurn) < 1e-7) z = 0;
     s = std::sqrt(horizontal * horizontal + height * height);
-}
-
-void InstallOtherImportSeams()
-{
-    tSurveySeams& seams = tSurveySeams::Current();
-    seams.importRow[5] = []() -> std::unique_ptr<tFileFilter> { return std::make_unique<tDataSheetFileImportFilter>(); };
-    seams.reduceTerrObs = [](long observationID, bool atGround, tSurveySeams::tTerrObsValues& out) {
-        tTerrObsValues values;
-        values.Load(observationID);
-        if (atGround) {
-            values.AtGround(out.observed[0], out.observed[1], out.observed[2]);
-            values.GroundComponents(out.reduced[0], out.reduced[1], out.reduced[2]);
-        } else {
-            values.Observed(out.observed[0], out.observed[1], out.observed[2]);
-            values.Reduced(out.reduced[0], out.reduced[1], out.reduced[2]);
-        }
-    };
 }

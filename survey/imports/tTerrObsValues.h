@@ -25,7 +25,3 @@ public:
     double zenithAngle = 1e308;
     double slopeDistance = 1e308;
 };
-
-// Fills the survey library's entries that the other imports own: the datasheet import filter row
-// and the terrestrial observation reducer of the observation panel.
-void InstallOtherImportSeams();

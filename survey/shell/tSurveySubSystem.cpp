@@ -1,7 +1,7 @@
 #include "survey/shell/tSurveySubSystem.h"
 #include "survey/jobs/tKestrumFilters.h"
 #include "survey/m5/tZeissM5Filters.h"
-#include "survey/imports/tTerrObsValues.h"
+#include "survey/imports/tOtherImportSeams.h"
 #include "survey/panels/tStakeoutInsets.h"
 #include "survey/panels/tStationAndOffsetInsets.h"
 #include "survey/panels/tSurveyDataInsetSheet.h"

@@ -8,6 +8,7 @@
 #include "engine/access/tRecordFinder.h"
 #include "engine/schema/tTableRows.h"
 #include "platform/mfc/TempHeap.h"
+#include "survey/imports/tOtherImportSeams.h"
 #include "survey/imports/tTerrObsValues.h"
 #include "survey/shell/tSurveySeams.h"
 
