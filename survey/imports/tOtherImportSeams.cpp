@@ -12,10 +12,11 @@ void InstallOtherImportSeams()
 {
     tSurveySeams& seams = tSurveySeams::Current();
     seams.importRow[5] = []() -> std::unique_ptr<tFileFilter> { return std::make_unique<tDataSheetFileImportFilter>(); };
-    for (int kind = 0; kind < 4; ++kind)
-        seams.importRow[9 + kind] = [kind]() -> std::unique_ptr<tFileFilter> {
-            return std::make_unique<tTDSFileImportFilter>(kind);
-        };
+    // The TDS raw file rows, one per raw file kind.
+    seams.importRow[9] = []() -> std::unique_ptr<tFileFilter> { return std::make_unique<tTDSFileImportFilter>(0); };
+    seams.importRow[10] = []() -> std::unique_ptr<tFileFilter> { return std::make_unique<tTDSFileImportFilter>(1); };
+    seams.importRow[11] = []() -> std::unique_ptr<tFileFilter> { return std::make_unique<tTDSFileImportFilter>(2); };
+    seams.importRow[12] = []() -> std::unique_ptr<tFileFilter> { return std::make_unique<tTDSFileImportFilter>(3); };
     seams.exportRow[8] = []() -> std::unique_ptr<tFileFilter> { return std::make_unique<tTDSExportFilter>(0); };
     seams.exportRow[9] = []() -> std::unique_ptr<tFileFilter> { return std::make_unique<tTDSExportFilter>(1); };
     tDownloadSeams::Get().newRawConverterFilter = []() -> tRawConverterImportFilter* { return new tTDSFileImportFilter; };

@@ -855,6 +855,46 @@ def open_the_line_and_text_entry(walk):
     if walk.sql("SELECT COUNT(*) FROM Line") != lines or walk.sql("SELECT COUNT(*) FROM Text") != texts:
         raise StepFailed("closing the entry dialogs wrote records")
 
+
+def datasheet_row():
+    """The datasheet filter's row in the Import dialog: row 5 of the survey library's filter table,
+    after the data collector filter and the rows of that table before it (2 to 4)."""
+    rows = set()
+    for folder, _, files in os.walk(os.path.join(SOURCE, "survey")):
+        if os.sep + "tests" in folder:
+            continue
+        for name in files:
+            if name.endswith(".cpp"):
+                text = open(os.path.join(folder, name), encoding="utf-8", errors="replace").read()
+                rows.update(int(k) for k in re.findall(r"importRow\[(\d+)\]\s*=", text))
+                for loop in re.findall(r"for \(int row : \{([\d, ]+)\}\)\s*\n\s*seams\.importRow", text):
+                    rows.update(int(k) for k in loop.split(","))
+    return DATA_COLLECTOR_FILES + 1 + len([k for k in rows if 2 <= k < 5])
+
+
+def import_an_ngs_datasheet(walk):
+    # The datasheet of the import's tests: three stations, one of them with a malformed position
+    # line. The project's datum is not NAD 83, so the import asks first (answered Yes).
+    sheet = os.path.join(SOURCE, "survey", "imports", "tests", "data", "datasheet", "stations.dat")
+    walk.click(walk.main, *LIST_BAR_FIRST_ITEM)
+    dialog = walk.window("Import")
+    walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, datasheet_row())
+    time.sleep(0.5)
+    walk.screenshot("datasheet-import-filter.png")
+    walk.click_control(dialog, IMPORT, 1)
+    choose_file(walk, sheet)
+    walk.answer_messages(4)
+    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the datasheet import")
+    rows = walk.until(lambda: walk.sql("SELECT p.Name, l.Latitude, l.Longitude FROM Point p JOIN LLCoordinate l "
+                                       "ON l.PointID = p.PointID WHERE p.Description = 'AB1234'"), 30,
+                      "the datasheet station AB1234 is not in the project")
+    name, latitude, longitude = rows[0][0], float(rows[0][1]), float(rows[0][2])
+    walk.note("datasheet station AB1234: %s at %.9f %.9f" % (name, latitude, longitude))
+    if name != "A(1)".replace("(", "_").replace(")", "_") or abs(latitude - 40.086762686) > 1e-8 \
+            or abs(longitude + 8.209602192) > 1e-8:
+        raise StepFailed("the datasheet station AB1234 is %s at %s %s" % (name, latitude, longitude))
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -872,6 +912,7 @@ STEPS = [
     ("export the plan as a DXF drawing", export_the_plan_as_dxf),
 
     ("open the line entry and Add Text in the CAD workspace", open_the_line_and_text_entry),
+    ("import an NGS datasheet", import_an_ngs_datasheet),
 ]
 
 
