@@ -856,6 +856,10 @@ def open_the_line_and_text_entry(walk):
         raise StepFailed("closing the entry dialogs wrote records")
 
 
+LIST_BAR_SCROLL_UP = (167, 96)    # the open Common Tasks group's upper scroll arrow
+SURVEY_TAB_AT = 0.18              # the Survey tab of the filter dialogs, across their width
+
+
 def datasheet_row():
     """The datasheet filter's row in the Import dialog: row 5 of the survey library's filter table,
     after the data collector filter and the rows of that table before it (2 to 4)."""
@@ -876,8 +880,18 @@ def import_an_ngs_datasheet(walk):
     # The datasheet of the import's tests: three stations, one of them with a malformed position
     # line. The project's datum is not NAD 83, so the import asks first (answered Yes).
     sheet = os.path.join(SOURCE, "survey", "imports", "tests", "data", "datasheet", "stations.dat")
+    # The export step left Common Tasks scrolled down to Export: back up to Import, its first item.
+    for _ in range(COMMON_TASKS_EXPORT - 3):
+        walk.click(walk.main, *LIST_BAR_SCROLL_UP)
+    time.sleep(0.5)
     walk.click(walk.main, *LIST_BAR_FIRST_ITEM)
     dialog = walk.window("Import")
+    # The dialog opens on the tab of the last filter used (the drawing export's Other tab): the
+    # Survey tab, the first of three across the dialog, holds the survey library's filters.
+    width, height, _ = walk.layouts[IMPORT]
+    pw, ph = walk.size(dialog)
+    walk.click(dialog, pw * SURVEY_TAB_AT, OTHER_TAB[1] * ph / height)
+    time.sleep(0.5)
     walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, datasheet_row())
     time.sleep(0.5)
     walk.screenshot("datasheet-import-filter.png")
