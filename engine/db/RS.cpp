@@ -148,16 +148,13 @@ void tViewRS::OpenQuery(const char* queryName, int count, _variant_t* values)
     rowStale_ = 1;
 }
 
-void tViewRS::OpenWithValues(const char* sql, int count, const _variant_t* values)
+void tViewRS::OpenCommandText(const char* sql, const std::function<void(ado::Command&)>& addParameters)
 {
-    if (!database_) _com_issue_error(E_POINTER);
     auto command = ado::Command::Create();
     try {
         command->PutCommandText(sql ? sql : "");
         command->PutCommandType(ado::adCmdText);
-        for (int j = 0; j < count; ++j)
-            command->GetParameters().Append(
-                ado::Command::CreateParameter("p" + std::to_string(j), ado::adVariant, ado::adParamInput, 0, values[j]));
+        addParameters(*command);
         command->PutActiveConnection(database_->m_pConnection);
         source_ = tString(command->CommandText().c_str());
         ado::RecordsetPtr rs = command->Execute();
@@ -167,6 +164,16 @@ void tViewRS::OpenWithValues(const char* sql, int count, const _variant_t* value
     }
     BindData(*currentBinding_);
     rowStale_ = 1;
+}
+
+void tViewRS::OpenWithValues(const char* sql, int count, const _variant_t* values)
+{
+    if (!database_) _com_issue_error(E_POINTER);
+    OpenCommandText(sql, [&](ado::Command& command) {
+        for (int j = 0; j < count; ++j)
+            command.GetParameters().Append(
+                ado::Command::CreateParameter("p" + std::to_string(j), ado::adVariant, ado::adParamInput, 0, values[j]));
+    });
 }
 
 void tViewRS::OpenQueryUsingSQLAndParameters(const char* sql, int count, _variant_t* values, const char* queryName)
@@ -179,25 +186,14 @@ void tViewRS::OpenQueryUsingSQLAndParameters(const char* sql, int count, _varian
         ado::ParameterPtr p = query.Parameters.Item(i);
         declared.emplace_back(p->Name, p->Type);
     }
-    auto command = ado::Command::Create();
-    try {
-        command->PutCommandText(sql ? sql : "");
-        command->PutCommandType(ado::adCmdText);
+    OpenCommandText(sql, [&](ado::Command& command) {
         for (int j = 0; j < count && j < static_cast<int>(declared.size()); ++j) {
             RSTranslateTextValue(values[j]);
-            command->GetParameters().Append(ado::Command::CreateParameter(
+            command.GetParameters().Append(ado::Command::CreateParameter(
                 declared[static_cast<std::size_t>(j)].first, declared[static_cast<std::size_t>(j)].second,
                 ado::adParamInput, 4, values[j]));
         }
-        command->PutActiveConnection(database_->m_pConnection);
-        source_ = tString(command->CommandText().c_str());
-        ado::RecordsetPtr rs = command->Execute();
-        *recordset_ = KodrinRecordset(rs);
-    } catch (_com_error& e) {
-        KodrinDatabase::ImportErrorEx(e, kRSModule, __LINE__);
-    }
-    BindData(*currentBinding_);
-    rowStale_ = 1;
+    });
 }
 
 void tViewRS::OpenWithIndex(const tString& indexName)

@@ -13,9 +13,13 @@
 #include "engine/schema/tTableType.h"
 
 #include <cstdint>
+#include <functional>
 
 class tSurveyPacketDefn;
 class tSurveyPacket;
+namespace ado {
+class Command;
+}
 
 enum tRecordSetClass : unsigned short { kViewRSClassID = 1030, kPacketRSClassID = 1031 };
 
@@ -111,6 +115,8 @@ protected:
     // Whether a new row is pending (AddNew took effect): an append never writes into the
     // current row instead.
     bool Adding();
+    // Runs the SQL text as a command, with the parameters `addParameters` gives it, into the set.
+    void OpenCommandText(const char* sql, const std::function<void(ado::Command&)>& addParameters);
 
     tString source_;
     tBinding ownBinding_;

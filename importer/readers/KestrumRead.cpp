@@ -4,6 +4,7 @@
 #include "importer/driver/TessalyFiles.h"
 #include "importer/driver/TessalyText.h"
 #include "importer/readers/BRVForms.h"
+#include "importer/readers/ReaderOutput.h"
 #include "importer/readers/ReaderText.h"
 #include "importer/readers/TessalyStrings.h"
 #include "importer/writer/TWriteRawData.h"
@@ -1077,20 +1078,11 @@ bool ConvertKestrumFile(const std::string& fileName, const std::string& outputNa
         MergeInverseResults(labels);
         ReorderInstrumentHeights(labels);
         RunKestrumPasses(labels, *writer, !interactive);
-        if (!CloseOutputFile()) {
-            PrompterMessageBox("Error writing output file", "Error", MB_OK | MB_ICONERROR);
-            return false;
-        }
-        return true;
+        return KeepOutputFile();
     } catch (const EExitWanted&) {
-        DiscardOutputFile();
-        CloseInputFile();
-        return false;
+        return AbandonConversion(nullptr);
     } catch (const std::exception&) {
-        DiscardOutputFile();
-        CloseInputFile();
-        PrompterMessageBox("An unexpected error occurred while processing file", "Error", MB_OK | MB_ICONERROR);
-        return false;
+        return AbandonConversion("An unexpected error occurred while processing file");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "importer/driver/TessalyFiles.h"
 #include "importer/driver/TessalyText.h"
+#include "importer/readers/ReaderOutput.h"
 #include "importer/writer/TWriteRawData.h"
 #include "platform/mfc/Prompter.h"
 
@@ -126,16 +127,9 @@ bool ConvertSDMSFile(const std::string& fileName, const std::string& outputName)
             PrompterMessageBox("The file holds no SDMS points", "Error", MB_OK | MB_ICONERROR);
             return false;
         }
-        if (!CloseOutputFile()) {
-            PrompterMessageBox("Error writing output file", "Error", MB_OK | MB_ICONERROR);
-            return false;
-        }
-        return true;
+        return KeepOutputFile();
     } catch (const EInOutError& e) {
-        DiscardOutputFile();
-        CloseInputFile();
-        PrompterMessageBox(e.what(), "Error", MB_OK | MB_ICONERROR);
-        return false;
+        return AbandonConversion(e.what());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "importer/driver/SurveyRoutines.h"
 #include "importer/driver/TessalyFiles.h"
 #include "importer/driver/TessalyText.h"
+#include "importer/readers/ReaderOutput.h"
 #include "importer/readers/ReaderText.h"
 #include "importer/readers/TessalyStrings.h"
 #include "importer/writer/TWriteRawData.h"
@@ -690,16 +691,9 @@ bool ConvertTopconFile(const std::string& fileName, const std::string& outputNam
             }
         }
         CloseInputFile();
-        if (!CloseOutputFile()) {
-            PrompterMessageBox("Error writing output file", "Error", MB_OK | MB_ICONERROR);
-            return false;
-        }
-        return true;
+        return KeepOutputFile();
     } catch (const EInOutError& e) {
-        DiscardOutputFile();
-        CloseInputFile();
-        PrompterMessageBox(e.what(), "Error", MB_OK | MB_ICONERROR);
-        return false;
+        return AbandonConversion(e.what());
     }
 }
 

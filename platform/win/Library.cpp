@@ -76,6 +76,17 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name)
     dlerror();
     void* p = dlsym(static_cast<void*>(module), name);
     if (!p) {
+        // A decorated name ("_name@N", the stdcall form) that is not found is looked up undecorated.
+        const std::string decorated(name);
+        const std::size_t at = decorated.rfind('@');
+        if (decorated.size() > 3 && decorated[0] == '_' && at != std::string::npos && at > 1 &&
+            at + 1 < decorated.size() &&
+            decorated.find_first_not_of("0123456789", at + 1) == std::string::npos) {
+            dlerror();
+            p = dlsym(static_cast<void*>(module), decorated.substr(1, at - 1).c_str());
+        }
+    }
+    if (!p) {
         const char* e = dlerror();
         libLastError = e ? e : std::string("no symbol ") + name;
         SetLastError(ERROR_PROC_NOT_FOUND);

@@ -19,6 +19,9 @@ inline constexpr LONG ERROR_PROC_NOT_FOUND = 127;
 HMODULE LoadLibrary(LPCSTR name);
 inline HMODULE LoadLibraryA(LPCSTR name) { return LoadLibrary(name); }
 // Null with ERROR_PROC_NOT_FOUND for a missing symbol, ERROR_INVALID_HANDLE for a null module.
+// A decorated name "_name@N" (N digits) that is not found is looked up as "name", so that the
+// stdcall names the callers ask for ("_DoRinexToDAT@20") find the C entries of our libraries.
+// (The loader rule above already finds "Vexlor32.dll" as "libvexlor32.so".)
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 BOOL FreeLibrary(HMODULE module);
 

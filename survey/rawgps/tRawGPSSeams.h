@@ -5,6 +5,7 @@
 #include <vector>
 
 struct tGroupStruct;
+struct _RinexFileImport;
 
 struct tRawGPSSeams {
     // The raw data review dialog over the prepared files (with the filter's point-matching mode):
@@ -12,6 +13,13 @@ struct tRawGPSSeams {
     // what is imported. Answers 1 when the user accepts, 0 when cancelled. Filled by the review
     // dialog; empty: the groups are accepted as they were read, without a dialog.
     std::function<int(std::vector<tGroupStruct>& groups, int pointMatchMode)> reviewFiles;
+    // The navigation file matching dialog of a RINEX import, over the observation files (some
+    // without a navigation file) and the chosen navigation files: writes the user's choices into
+    // the observation records (navigation file, has navigation). Answers 1 or 2 (Cancel). Filled
+    // by the matching dialog; empty: no dialog, and an observation file without a navigation
+    // file of its name is not converted.
+    std::function<int(std::vector<_RinexFileImport>& observations, std::vector<_RinexFileImport>& navigations)>
+        matchNavigationFiles;
 
     static tRawGPSSeams& Get();
 };

@@ -1,5 +1,6 @@
 #include "survey/shell/tSurveySubSystem.h"
 #include "survey/jobs/tKestrumFilters.h"
+#include "survey/imports/mapfile/tSDRMapDatFileImportFilter.h"
 #include "survey/m5/tZeissM5Filters.h"
 #include "survey/imports/tOtherImportSeams.h"
 #include "survey/panels/tStakeoutInsets.h"
@@ -112,6 +113,8 @@ tSurveySubSystem::tSurveySubSystem() : tSubSystem(new tSurveyAddIn, nullptr), cl
     InstallOtherImportSeams();
     // The Kestrum BRV job filters.
     InstallKestrumSeams();
+    // The mapping-package interface file filter.
+    InstallMapImportSeams();
 }
 
 tSurveySubSystem::~tSurveySubSystem()

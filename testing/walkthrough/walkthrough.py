@@ -253,6 +253,7 @@ REVIEW_ANTENNA = 9               # the antenna type column
 IMPORT_FILTER_LIST = 1273
 DATA_COLLECTOR_FILES = 3         # its row among the Survey filters
 RAW_DATA_FILES = 5               # the raw GPS data file filter's row there
+OTHER_TAB_ROWS = {4}             # rows of the survey library's filter table listed on the Other tab (NMEA)
 PROJECT = "First Hour"
 
 
@@ -493,7 +494,7 @@ def m5_row():
                 rows.update(int(k) for k in re.findall(r"importRow\[(\d+)\]\s*=", text))
                 for loop in re.findall(r"for \(int row : \{([\d, ]+)\}\)\s*\n\s*seams\.importRow", text):
                     rows.update(int(k) for k in loop.split(","))
-    return DATA_COLLECTOR_FILES + 1 + len([k for k in rows if 2 <= k < 14])
+    return DATA_COLLECTOR_FILES + 1 + len([k for k in rows if 2 <= k < 14 and k not in OTHER_TAB_ROWS])
 
 
 def import_an_m5_job(walk):
@@ -715,7 +716,7 @@ def kestrum_row():
                 rows.update(int(k) for k in re.findall(r"importRow\[(\d+)\]\s*=", text))
                 for loop in re.findall(r"for \(int row : \{([\d, ]+)\}\)\s*\n\s*seams\.importRow", text):
                     rows.update(int(k) for k in loop.split(","))
-    return DATA_COLLECTOR_FILES + 1 + len([k for k in rows if 2 <= k < 13])
+    return DATA_COLLECTOR_FILES + 1 + len([k for k in rows if 2 <= k < 13 and k not in OTHER_TAB_ROWS])
 
 
 def import_a_brv_job(walk):
@@ -856,13 +857,84 @@ def open_the_line_and_text_entry(walk):
         raise StepFailed("closing the entry dialogs wrote records")
 
 
-LIST_BAR_SCROLL_UP = (167, 96)    # the open Common Tasks group's upper scroll arrow
-SURVEY_TAB_AT = 0.18              # the Survey tab of the filter dialogs, across their width
+OTHER_TAB = (150, 14)   # the Import dialog's Other tab, in dialog units
+LIST_BAR_SCROLL_UP = (167, 98)  # the scroll arrow of the list bar's open folder, in the main window
+NMEA_FILES = 1          # the NMEA filter's row on that tab (after the geographic comma-delimited one)
 
 
-def datasheet_row():
-    """The datasheet filter's row in the Import dialog: row 5 of the survey library's filter table,
-    after the data collector filter and the rows of that table before it (2 to 4)."""
+def import_an_nmea_log(walk):
+    """File > Import of a receiver's NMEA log: three GGA fixes near the points the jobs brought,
+    an RMC line passed over and a GGA line with a wrong checksum reported; each fix becomes a
+    point named by its time of day with a WGS-84 coordinate."""
+    rows = walk.sql("SELECT Latitude, Longitude FROM Point WHERE Name = 'D1' AND Latitude IS NOT NULL")
+    lat, lon = (float(rows[0][0]), float(rows[0][1])) if rows else (35.6663, 139.7922)
+
+    def sentence(body):
+        total = 0
+        for c in body:
+            total ^= ord(c)
+        return "$%s*%02X" % (body, total)
+
+    def angle(value, width, hemispheres):
+        degrees = int(abs(value))
+        return "%0*d%010.7f,%s" % (width, degrees, (abs(value) - degrees) * 60.0, hemispheres[value < 0])
+
+    fixes = {"101500": (lat + 0.0003, lon + 0.0001), "101501": (lat + 0.0003, lon + 0.0003),
+             "101502": (lat + 0.0001, lon + 0.0004)}
+    lines = []
+    for i, (name, (la, lo)) in enumerate(sorted(fixes.items())):
+        lines.append(sentence("GPGGA,%s.%d0,%s,%s,4,12,0.8,%.3f,M,36.478,M,1.0,0000" %
+                              (name, 5 * (i % 2), angle(la, 2, "NS"), angle(lo, 3, "EW"), 40.0 + i)))
+        if i == 0:
+            lines.append(sentence("GPRMC,%s.00,A,%s,%s,0.0,0.0,191226,,," % (name, angle(la, 2, "NS"), angle(lo, 3, "EW"))))
+    lines.append("$GPGGA,101503.00,%s,%s,4,12,0.8,43.000,M,36.478,M,1.0,0000*00" % (angle(lat, 2, "NS"), angle(lon, 3, "EW")))
+    path = os.path.join(walk.work, "receiver.nmea")
+    with open(path, "w", newline="") as f:
+        f.write("\r\n".join(lines) + "\r\n")
+    main = walk.main
+    # Back to the Survey workspace (the View menu's first item; its mnemonic is also the status
+    # bar's), whose list bar starts with Import.
+    walk.click(main, *VIEW_MENU)
+    time.sleep(0.5)
+    walk.run(["xdotool", "key", "Down", "Return"], check=True)
+    time.sleep(1.5)
+    # The earlier steps left its Common Tasks scrolled down: its scroll arrow back to Import.
+    for _ in range(4):
+        walk.click(main, *LIST_BAR_SCROLL_UP)
+        time.sleep(0.4)
+    walk.click(main, *LIST_BAR_FIRST_ITEM)
+    dialog = walk.window("Import")
+    width, height, _ = walk.layouts[IMPORT]
+    pw, ph = walk.size(dialog)
+    walk.click(dialog, OTHER_TAB[0] * pw / width, OTHER_TAB[1] * ph / height)
+    time.sleep(0.5)
+    walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, NMEA_FILES)
+    time.sleep(0.5)
+    walk.screenshot("nmea-import-filter.png")
+    walk.click_control(dialog, IMPORT, 1)
+    choose_file(walk, path)
+    walk.answer_messages(4)
+    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the NMEA import")
+    got = walk.until(lambda: walk.sql("SELECT p.Name, c.Latitude, c.Longitude, c.EllipsoidHeight FROM Point p "
+                                      "JOIN LLCoordinate c ON c.PointID = p.PointID WHERE p.Name LIKE '1015%' "
+                                      "ORDER BY p.Name") or None, 30, "no point of the NMEA log in the project")
+    walk.note("NMEA points: %s" % got)
+    if [r[0] for r in got] != sorted(fixes):
+        raise StepFailed("the NMEA log gave the points %s" % [r[0] for r in got])
+    for i, (name, la, lo, h) in enumerate(got):
+        want = fixes[name]
+        if abs(float(la) - want[0]) > 1e-8 or abs(float(lo) - want[1]) > 1e-8 or abs(float(h) - (76.478 + i)) > 1e-6:
+            raise StepFailed("the NMEA point %s is at %s %s %s, the log gives %s" % (name, la, lo, h, want))
+    time.sleep(1.0)
+    walk.screenshot("nmea-imported.png")
+
+
+SURVEY_TAB = (40, 14)              # the "Survey" tab of the filter dialogs, in dialog units
+
+
+def map_row():
+    """The map interface file filter's row in the Import dialog: row 16 of the survey library's
+    filter table, after the data collector filter and the rows of that table before it."""
     rows = set()
     for folder, _, files in os.walk(os.path.join(SOURCE, "survey")):
         if os.sep + "tests" in folder:
@@ -873,24 +945,95 @@ def datasheet_row():
                 rows.update(int(k) for k in re.findall(r"importRow\[(\d+)\]\s*=", text))
                 for loop in re.findall(r"for \(int row : \{([\d, ]+)\}\)\s*\n\s*seams\.importRow", text):
                     rows.update(int(k) for k in loop.split(","))
-    return DATA_COLLECTOR_FILES + 1 + len([k for k in rows if 2 <= k < 5])
+    return DATA_COLLECTOR_FILES + 1 + len([k for k in rows if 2 <= k < 16 and k not in OTHER_TAB_ROWS])
+
+
+def import_a_map_interface_file(walk):
+    # A mapping package's map: three points on their layer, two lines and a text, in the
+    # project's own system (no coordinate system block, so no question is asked).
+    path = os.path.join(walk.out, "yard.dat")
+    def k(keyword, value=""):
+        return (keyword.ljust(16) + value if value else keyword) + "\r\n"
+    points = [("MAP1", 1000.0, 2000.0, 50.0), ("MAP2", 1010.0, 2000.0, 50.5), ("MAP3", 1010.0, 2010.0, 51.0)]
+    text = "SDRmap INTERFACE FILE VERSION 2.1\r\n" + k("UNITS", "Metres")
+    for name, east, north, height in points:
+        text += k("POINTREC") + k("NAME", name) + k("COORDS (XYZ)", "%.3f,%.3f,%.3f" % (east, north, height)) + \
+            k("CODE", "FENCE") + k("LAYER", "Yard") + k("END")
+    for a, b in (("MAP1", "MAP2"), ("MAP2", "MAP3")):
+        text += k("LINEREC") + k("FROM - TO", a + ", " + b) + k("LAYER", "Yard") + k("END")
+    text += k("TEXTREC") + k("COORDS (X,Y)", "1005.0,2005.0") + k("TEXT", "Yard") + k("ROTATION", "0") + k("END")
+    with open(path, "w", newline="") as f:
+        f.write(text)
+    lines = int(walk.sql("SELECT COUNT(*) FROM Line")[0][0])
+    main = walk.main
+    # Common Tasks was scrolled down to its Export task: back up until Import is the first item.
+    for _ in range(COMMON_TASKS_EXPORT - 3):
+        walk.click(main, *LIST_BAR_SCROLL_UP)
+    time.sleep(0.5)
+    walk.click(main, *LIST_BAR_FIRST_ITEM)
+    dialog = walk.window("Import")
+    # The dialog opens on the tab used last (the export's "Other"): the Survey tab first.
+    width, height, _ = walk.layouts[IMPORT]
+    pw, ph = walk.size(dialog)
+    walk.click(dialog, SURVEY_TAB[0] * pw / width, SURVEY_TAB[1] * ph / height)
+    time.sleep(0.5)
+    walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, map_row())
+    time.sleep(0.5)
+    walk.screenshot("map-import-filter.png")
+    walk.click_control(dialog, IMPORT, 1)
+    choose_file(walk, path)
+    walk.answer_messages(4)
+    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the map import")
+    for name, east, north, _ in points:
+        rows = walk.until(lambda: walk.sql("SELECT Easting, Northing FROM Point WHERE Name = '%s' AND "
+                                           "Northing IS NOT NULL" % name), 60,
+                          "the map point %s has no position" % name)
+        got = tuple(float(v) for v in rows[0])
+        worst = max(abs(got[0] - east), abs(got[1] - north))
+        walk.note("map point %s: %s, map %s, %.4f m apart" % (name, got, (east, north), worst))
+        if worst > 0.001:
+            raise StepFailed("the map point %s is at %s, the map gives %s" % (name, got, (east, north)))
+    added = int(walk.sql("SELECT COUNT(*) FROM Line")[0][0]) - lines
+    if added != 2:
+        raise StepFailed("the map import added %d lines, not 2" % added)
+    if walk.sql("SELECT COUNT(*) FROM Text WHERE TextExpression = 'Yard'") != [["1"]]:
+        raise StepFailed("the map's text is not in the project")
+    if walk.sql("SELECT COUNT(*) FROM Layer WHERE Name = 'Yard'") != [["1"]]:
+        raise StepFailed("the map's layer is not in the project")
+    time.sleep(1)
+    walk.screenshot("map-imported.png")
+
+
+def datasheet_row():
+    """The datasheet filter's row in the Import dialog: row 5 of the survey library's filter table,
+    after the data collector filter and the rows of that table before it on the Survey tab."""
+    rows = set()
+    for folder, _, files in os.walk(os.path.join(SOURCE, "survey")):
+        if os.sep + "tests" in folder:
+            continue
+        for name in files:
+            if name.endswith(".cpp"):
+                text = open(os.path.join(folder, name), encoding="utf-8", errors="replace").read()
+                rows.update(int(k) for k in re.findall(r"importRow\[(\d+)\]\s*=", text))
+                for loop in re.findall(r"for \(int row : \{([\d, ]+)\}\)\s*\n\s*seams\.importRow", text):
+                    rows.update(int(k) for k in loop.split(","))
+    return DATA_COLLECTOR_FILES + 1 + len([k for k in rows if 2 <= k < 5 and k not in OTHER_TAB_ROWS])
 
 
 def import_an_ngs_datasheet(walk):
     # The datasheet of the import's tests: three stations, one of them with a malformed position
     # line. The project's datum is not NAD 83, so the import asks first (answered Yes).
     sheet = os.path.join(SOURCE, "survey", "imports", "tests", "data", "datasheet", "stations.dat")
-    # The export step left Common Tasks scrolled down to Export: back up to Import, its first item.
+    # Import is the first of the Common Tasks, which the steps before left at its top.
     for _ in range(COMMON_TASKS_EXPORT - 3):
         walk.click(walk.main, *LIST_BAR_SCROLL_UP)
     time.sleep(0.5)
     walk.click(walk.main, *LIST_BAR_FIRST_ITEM)
     dialog = walk.window("Import")
-    # The dialog opens on the tab of the last filter used (the drawing export's Other tab): the
-    # Survey tab, the first of three across the dialog, holds the survey library's filters.
+    # The dialog opens on the tab of the last filter used: the Survey tab holds the datasheet's.
     width, height, _ = walk.layouts[IMPORT]
     pw, ph = walk.size(dialog)
-    walk.click(dialog, pw * SURVEY_TAB_AT, OTHER_TAB[1] * ph / height)
+    walk.click(dialog, SURVEY_TAB[0] * pw / width, SURVEY_TAB[1] * ph / height)
     time.sleep(0.5)
     walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, datasheet_row())
     time.sleep(0.5)
@@ -907,6 +1050,8 @@ def import_an_ngs_datasheet(walk):
     if name != "A(1)".replace("(", "_").replace(")", "_") or abs(latitude - 40.086762686) > 1e-8 \
             or abs(longitude + 8.209602192) > 1e-8:
         raise StepFailed("the datasheet station AB1234 is %s at %s %s" % (name, latitude, longitude))
+    time.sleep(1)
+    walk.screenshot("datasheet-imported.png")
 
 
 STEPS = [
@@ -924,8 +1069,9 @@ STEPS = [
     ("label the points with a new annotation template", label_the_points),
     ("import a BRV job", import_a_brv_job),
     ("export the plan as a DXF drawing", export_the_plan_as_dxf),
-
     ("open the line entry and Add Text in the CAD workspace", open_the_line_and_text_entry),
+    ("import an NMEA log", import_an_nmea_log),
+    ("import a map interface file", import_a_map_interface_file),
     ("import an NGS datasheet", import_an_ngs_datasheet),
 ]
 

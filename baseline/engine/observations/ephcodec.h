@@ -7,7 +7,7 @@
 // Fields that a short body does not supply are zero in memory. Every memory record fits the 1937
 // bytes of EphioRecord, and no decoder writes past the record of its type or reads past the body.
 //
-// The engine only decodes: it never writes receiver data files.
+// The encoders of the records the RINEX conversion writes are in datwriter.h.
 #include <cstddef>
 #include <cstdint>
 

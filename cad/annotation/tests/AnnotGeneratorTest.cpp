@@ -34,23 +34,7 @@
 namespace annot_generator_test {
 
 using cad_test::CADShell;
-
-std::vector<std::string> Sql(const std::string& database, const std::string& sql)
-{
-    std::vector<std::string> out;
-    const std::string command = "sqlite3 -separator '|' '" + database + "' \"" + sql + "\"";
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char line[4096];
-        while (std::fgets(line, sizeof line, pipe)) {
-            std::string s(line);
-            while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
-                s.pop_back();
-            out.push_back(s);
-        }
-        pclose(pipe);
-    }
-    return out;
-}
+using cad_test::Sql;
 
 // A ground text style 3.0 high; a point style whose symbol is 2.0 across on the ground; layers;
 // points 1 to 4 on layer 2; line 1 from point 1 east to point 2; an arc from 2 to 3 about 4.

@@ -20,23 +20,7 @@
 namespace editing_test {
 
 using cad_test::CADShell;
-
-std::vector<std::string> Sql(const std::string& database, const std::string& sql)
-{
-    std::vector<std::string> out;
-    const std::string command = "sqlite3 -separator '|' '" + database + "' \"" + sql + "\"";
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char line[4096];
-        while (std::fgets(line, sizeof line, pipe)) {
-            std::string s(line);
-            while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
-                s.pop_back();
-            out.push_back(s);
-        }
-        pclose(pipe);
-    }
-    return out;
-}
+using cad_test::Sql;
 
 // D has no plan position.
 const char* kPlan =

@@ -9,7 +9,9 @@
 #include "desktop/shell/tShellSeams.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace cad_test {
 
@@ -51,5 +53,23 @@ public:
     tCADSubSystem* cad = nullptr;
     std::string project;
 };
+
+// The rows of a query run by the sqlite3 program on the project's database, columns joined by "|".
+inline std::vector<std::string> Sql(const std::string& database, const std::string& sql)
+{
+    std::vector<std::string> out;
+    const std::string command = "sqlite3 -separator '|' '" + database + "' \"" + sql + "\"";
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char line[4096];
+        while (std::fgets(line, sizeof line, pipe)) {
+            std::string s(line);
+            while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
+                s.pop_back();
+            out.push_back(s);
+        }
+        pclose(pipe);
+    }
+    return out;
+}
 
 } // namespace cad_test

@@ -4,6 +4,7 @@
 #include "importer/driver/TessalyText.h"
 #include "importer/readers/BRVForms.h"
 #include "importer/readers/KestrumRead.h"
+#include "importer/readers/tests/ReaderTestLines.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
@@ -18,19 +19,6 @@ namespace kestrum_test {
 
 using namespace tessaly;
 using Items = std::vector<std::string>;
-
-std::vector<std::string> FileLines(const std::string& bytes)
-{
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < bytes.size()) {
-        size_t end = bytes.find("\r\n", at);
-        if (end == std::string::npos) end = bytes.size();
-        lines.push_back(bytes.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
-}
 
 std::string T(const std::string& l, size_t at, size_t n) { return TrimSpaces(l.size() > at ? l.substr(at, n) : ""); }
 
@@ -83,7 +71,7 @@ protected:
         std::string in = dir.write("job.brv", text);
         std::string out = dir.file("job.dc");
         EXPECT_EQ(ConvertKestrumFile(in, out, interactive), expectWritten) << prompter.LastText();
-        std::vector<std::string> lines = FileLines(suite_testing::readFile(out));
+        std::vector<std::string> lines = reader_test::CrLfLines(suite_testing::readFile(out));
         std::vector<std::string> r;
         for (size_t i = 3; i < lines.size(); ++i) r.push_back(View(lines[i]));
         header = lines.empty() ? std::string() : lines[0];

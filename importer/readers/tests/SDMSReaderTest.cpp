@@ -3,6 +3,7 @@
 #include "importer/driver/TessalyFiles.h"
 #include "importer/driver/TessalyText.h"
 #include "importer/readers/SDMSread.h"
+#include "importer/readers/tests/ReaderTestLines.h"
 #include "platform/mfc/Prompter.h"
 #include "testing/ChildProcess.h"
 #include "testing/TempDir.h"
@@ -16,19 +17,6 @@
 namespace {
 
 using namespace tessaly;
-
-std::vector<std::string> Lines(const std::string& bytes)
-{
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < bytes.size()) {
-        size_t end = bytes.find("\r\n", at);
-        if (end == std::string::npos) end = bytes.size();
-        lines.push_back(bytes.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
-}
 
 // A coordinate record as the reader writes it: north before east.
 std::string Coord(const std::string& name, const std::string& type, const std::string& north,
@@ -59,7 +47,7 @@ protected:
         std::string in = dir.write("field.sdm", content);
         std::string out = dir.file("field.dc");
         EXPECT_EQ(ConvertSDMSFile(in, out), expectWritten) << prompter.LastText();
-        return Lines(suite_testing::readFile(out));
+        return reader_test::CrLfLines(suite_testing::readFile(out));
     }
     suite_testing::TempDir dir;
     CScriptedPrompter prompter;

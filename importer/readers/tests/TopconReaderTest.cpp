@@ -2,6 +2,7 @@
 #include "importer/driver/TessalyFiles.h"
 #include "importer/driver/TessalyText.h"
 #include "importer/readers/TopconRead.h"
+#include "importer/readers/tests/ReaderTestLines.h"
 #include "platform/mfc/Prompter.h"
 #include "testing/TempDir.h"
 
@@ -10,19 +11,6 @@
 namespace topcon_test {
 
 using namespace tessaly;
-
-std::vector<std::string> SplitLines(const std::string& bytes)
-{
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < bytes.size()) {
-        size_t end = bytes.find("\r\n", at);
-        if (end == std::string::npos) end = bytes.size();
-        lines.push_back(bytes.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
-}
 
 // An FC-5 file: each line ends with four check characters, which the reader drops.
 std::string Fc5(const std::vector<std::string>& lines)
@@ -59,7 +47,7 @@ protected:
         std::string in = dir.write("field.raw", content);
         std::string out = dir.file("field.dc");
         EXPECT_EQ(ConvertTopconFile(in, out), expectWritten) << prompter.LastText();
-        return SplitLines(suite_testing::readFile(out));
+        return reader_test::CrLfLines(suite_testing::readFile(out));
     }
     // The records of one kind ("09", "02" ...).
     static std::vector<std::string> Records(const std::vector<std::string>& lines, const std::string& kind)

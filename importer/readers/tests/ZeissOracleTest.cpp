@@ -4,6 +4,7 @@
 #include "importer/driver/TessalyText.h"
 #include "importer/readers/ZeissForms.h"
 #include "importer/readers/ZeissRead.h"
+#include "importer/readers/tests/ReaderTestLines.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
@@ -60,12 +61,7 @@ std::string ReaderRows(const std::string& dcPath)
 {
     std::string bytes = suite_testing::readFile(dcPath);
     std::vector<std::string> rows;
-    size_t at = 0;
-    while (at < bytes.size()) {
-        size_t end = bytes.find("\r\n", at);
-        if (end == std::string::npos) end = bytes.size();
-        std::string l = bytes.substr(at, end - at);
-        at = end + 2;
+    for (const std::string& l : reader_test::CrLfLines(bytes)) {
         if (l.compare(0, 2, "08") != 0) continue;
         double north = 0, east = 0, elev = 0;
         ParseFloatDot(l.substr(20, 16), north);

@@ -4,6 +4,7 @@
 #include "importer/driver/TessalyText.h"
 #include "importer/readers/ZeissForms.h"
 #include "importer/readers/ZeissRead.h"
+#include "importer/readers/tests/ReaderTestLines.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
@@ -52,19 +53,6 @@ std::string M5(const std::string& point, const std::vector<F>& fields, int addre
             line += std::string(22, ' ') + "|";
     }
     return line;
-}
-
-std::vector<std::string> Split(const std::string& bytes)
-{
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < bytes.size()) {
-        size_t end = bytes.find("\r\n", at);
-        if (end == std::string::npos) end = bytes.size();
-        lines.push_back(bytes.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
 }
 
 std::string Trim(const std::string& l, size_t at, size_t n) { return TrimSpaces(l.size() > at ? l.substr(at, n) : ""); }
@@ -123,7 +111,7 @@ protected:
         std::string in = dir.write(name, text);
         std::string out = dir.file("field.dc");
         EXPECT_EQ(ConvertZeissFile(in, out), expectWritten) << prompter.LastText();
-        return Split(suite_testing::readFile(out));
+        return reader_test::CrLfLines(suite_testing::readFile(out));
     }
     static std::vector<std::string> Records(const std::vector<std::string>& lines, const std::string& kind,
                                             std::string (*view)(const std::string&) = nullptr)
@@ -364,7 +352,7 @@ TEST_F(ZeissReader, GarbageAndEmptyFiles)
         });
         in = dir.write("field.rec", junk);
         EXPECT_TRUE(ConvertZeissFile(in, out)) << prompter.LastText();
-        EXPECT_EQ(Split(suite_testing::readFile(out)).front().substr(0, 4), "00NM");
+        EXPECT_EQ(reader_test::CrLfLines(suite_testing::readFile(out)).front().substr(0, 4), "00NM");
     }
 }
 

@@ -58,6 +58,10 @@ TEST(LibraryTest, LoadsFindsAndFreesALibraryAlsoByItsWindowsName)
     EXPECT_DOUBLE_EQ(cosine(0.0), 1.0);
     EXPECT_EQ(GetProcAddress(m, "NoSuchLoader"), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+    // A decorated stdcall name finds the undecorated entry; only the "_name@digits" form is undone.
+    EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(m, "_cos@8")), reinterpret_cast<void*>(cosine));
+    for (const char* name : {"cos@8", "_cos@", "_cos@8x", "_cos", "_@8", "_NoSuchLoader@20"})
+        EXPECT_EQ(GetProcAddress(m, name), nullptr) << name;
     EXPECT_TRUE(FreeLibrary(m));
 
     EXPECT_EQ(LoadLibrary((dir.path() + "/Missing.dll").c_str()), nullptr);

@@ -1,0 +1,480 @@
+#include "components/vexlor/RinexToDat.h"
+
+#include "baseline/engine/observations/datwriter.h"
+#include "components/vexlor/Vexlor.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace vexlor_rinex {
+
+namespace {
+
+constexpr double kPi = 3.1415926535898;
+constexpr double kWeek = 604800.0;
+
+// A malformed input: the file, its line (from 1) and what is wrong.
+struct tBadLine : std::runtime_error {
+    tBadLine(const std::string& file, std::size_t line, const std::string& what)
+        : std::runtime_error(file + ", line " + std::to_string(line) + ": " + what)
+    {
+    }
+};
+
+struct tLines {
+    std::string file;
+    std::vector<std::string> lines;
+
+    bool Load(const std::string& path)
+    {
+        file = path;
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return false;
+        for (std::string l; std::getline(in, l);) {
+            if (!l.empty() && l.back() == '\r') l.pop_back();
+            lines.push_back(l);
+        }
+        return true;
+    }
+    // Columns [from, from + n) of line i, blank beyond its end.
+    std::string Field(std::size_t i, std::size_t from, std::size_t n) const
+    {
+        const std::string& l = lines[i];
+        if (from >= l.size()) return std::string();
+        return l.substr(from, n);
+    }
+    [[noreturn]] void Fail(std::size_t i, const std::string& what) const { throw tBadLine(file, i + 1, what); }
+};
+
+std::string Trim(const std::string& s)
+{
+    const std::size_t a = s.find_first_not_of(' ');
+    if (a == std::string::npos) return std::string();
+    return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+// A real of a fixed-width field ("D" exponents allowed); blank is 0.
+double Real(const tLines& f, std::size_t i, std::size_t from, std::size_t n, const char* what)
+{
+    std::string text = Trim(f.Field(i, from, n));
+    if (text.empty()) return 0.0;
+    for (char& c : text)
+        if (c == 'D' || c == 'd') c = 'E';
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(v))
+        f.Fail(i, std::string("bad ") + what + " \"" + text + "\"");
+    return v;
+}
+
+long Integer(const tLines& f, std::size_t i, std::size_t from, std::size_t n, const char* what, bool blankIsZero = false)
+{
+    const std::string text = Trim(f.Field(i, from, n));
+    if (text.empty()) {
+        if (blankIsZero) return 0;
+        f.Fail(i, std::string("missing ") + what);
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (end != text.c_str() + text.size() || errno == ERANGE) f.Fail(i, std::string("bad ") + what + " \"" + text + "\"");
+    return v;
+}
+
+long DaysFromCivil(long y, long m, long d)
+{
+    y -= m <= 2;
+    const long era = (y >= 0 ? y : y - 399) / 400;
+    const long yoe = y - era * 400;
+    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+// GPS week and seconds of week of a RINEX epoch (two-digit years: 80 to 99 the 1900s).
+void GpsTime(long year, long month, long day, long hour, long minute, double second, long& week, double& tow)
+{
+    if (year < 100) year += year < 80 ? 2000 : 1900;
+    const double whole = std::floor(second);
+    const long days = DaysFromCivil(year, month, day) - DaysFromCivil(1980, 1, 6);
+    const long secs = hour * 3600 + minute * 60 + static_cast<long>(whole);
+    const double seconds = static_cast<double>(days * 86400 + secs) + (second - whole);
+    week = static_cast<long>(std::floor(seconds / kWeek));
+    tow = seconds - static_cast<double>(week) * kWeek;
+}
+
+struct tEpochTime {
+    long week = 0;
+    double tow = 0;
+};
+
+// Year, month, day, hour, minute (3 columns each from `from`) and seconds of an epoch line.
+tEpochTime EpochTime(const tLines& f, std::size_t i, std::size_t from, std::size_t secondsWidth)
+{
+    const long y = Integer(f, i, from, 3, "year"), mo = Integer(f, i, from + 3, 3, "month");
+    const long d = Integer(f, i, from + 6, 3, "day"), h = Integer(f, i, from + 9, 3, "hour");
+    const long mi = Integer(f, i, from + 12, 3, "minute");
+    const double s = Real(f, i, from + 15, secondsWidth, "seconds");
+    if (y < 0 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s >= 61)
+        f.Fail(i, "bad epoch time");
+    tEpochTime t;
+    GpsTime(y, mo, d, h, mi, s, t.week, t.tow);
+    return t;
+}
+
+std::string Label(const tLines& f, std::size_t i) { return Trim(f.Field(i, 60, 20)); }
+
+struct tHeader {
+    std::map<std::string, std::string> values;  // first line of each label, columns 1 to 60
+    std::vector<std::string> types;
+    std::size_t end = 0;                        // first line after END OF HEADER
+};
+
+tHeader ReadHeader(const tLines& f, char kind)
+{
+    tHeader h;
+    long typeCount = -1;
+    for (std::size_t i = 0; i < f.lines.size(); ++i) {
+        const std::string label = Label(f, i);
+        if (label == "END OF HEADER") {
+            if (kind == 'O' && typeCount < 0) f.Fail(i, "no # / TYPES OF OBSERV");
+            if (kind == 'O' && static_cast<long>(h.types.size()) != typeCount)
+                f.Fail(i, "the observation types do not match their count");
+            h.end = i + 1;
+            return h;
+        }
+        if (label == "RINEX VERSION / TYPE") {
+            const double version = Real(f, i, 0, 9, "version");
+            if (version < 2.0 || version >= 3.0) f.Fail(i, "not a RINEX 2 file");
+            const char type = f.Field(i, 20, 1).empty() ? ' ' : f.Field(i, 20, 1)[0];
+            if (type != kind) f.Fail(i, kind == 'O' ? "not an observation file" : "not a navigation file");
+        } else if (label == "# / TYPES OF OBSERV") {
+            if (typeCount < 0) typeCount = Integer(f, i, 0, 6, "type count");
+            if (typeCount < 0 || typeCount > 30) f.Fail(i, "bad type count");
+            std::istringstream words(f.Field(i, 6, 54));
+            for (std::string w; words >> w;) h.types.push_back(w);
+        }
+        h.values.emplace(label, f.Field(i, 0, 60));
+    }
+    f.Fail(f.lines.empty() ? 0 : f.lines.size() - 1, "no END OF HEADER");
+}
+
+struct tValue {
+    bool present = false;
+    double value = 0;
+    int lli = 0;
+};
+
+struct tProgress {
+    VexlorRinexProgress callback;
+    void* context;
+    int last = -1;
+    bool Cancelled(std::size_t done, std::size_t total)
+    {
+        if (!callback) return false;
+        const int percent = total ? static_cast<int>(done * 100 / total) : 100;
+        if (percent == last) return false;
+        last = percent;
+        std::int32_t cancel = 0;
+        callback(&cancel, static_cast<std::uint16_t>(percent), 0, context);
+        return cancel != 0;
+    }
+};
+
+struct tCancelled {};
+
+// The epochs of the observation file as type 17 records, the first epoch's time beside them.
+std::string ReadEpochs(const tLines& f, const tHeader& h, tEpochTime& first, bool& any, bool& otherSystems,
+                       tProgress& progress)
+{
+    std::string out;
+    const std::size_t n = f.lines.size();
+    const std::size_t rowsPerSatellite = (h.types.size() + 4) / 5;
+    std::size_t i = h.end;
+    while (i < n) {
+        if (progress.Cancelled(i, n)) throw tCancelled();
+        if (Trim(f.lines[i]).empty()) {
+            ++i;
+            continue;
+        }
+        const std::size_t epochLine = i;
+        const long flag = Integer(f, i, 28, 1, "epoch flag", true);
+        const long count = Integer(f, i, 29, 3, "satellite count");
+        if (flag < 0 || flag > 6 || count < 0) f.Fail(i, "bad epoch flag or count");
+        if (flag >= 2 && flag <= 5) {
+            // Header lines or an event: the count is the number of records that follow.
+            if (i + 1 + static_cast<std::size_t>(count) > n) f.Fail(n - 1, "the file ends inside an event");
+            i += 1 + static_cast<std::size_t>(count);
+            continue;
+        }
+        const tEpochTime t = EpochTime(f, i, 0, 11);
+        const double clock = f.lines[i].size() > 68 ? Real(f, i, 68, 12, "clock offset") : 0.0;
+        // The satellite list, twelve a line, continued on following lines.
+        std::vector<std::string> satellites;
+        for (long k = 0; k < count; ++k) {
+            const std::size_t line = i + static_cast<std::size_t>(k / 12);
+            if (line >= n) f.Fail(n - 1, "the file ends inside a satellite list");
+            std::string id = f.Field(line, 32 + 3 * static_cast<std::size_t>(k % 12), 3);
+            id.resize(3, ' ');
+            satellites.push_back(id);
+        }
+        i += 1 + static_cast<std::size_t>(count > 0 ? (count - 1) / 12 : 0);
+        std::vector<datwriter::SvBlock> blocks;
+        for (const std::string& id : satellites) {
+            if (i + rowsPerSatellite > n) f.Fail(n - 1, "the file ends inside epoch of line " + std::to_string(epochLine + 1));
+            std::map<std::string, tValue> values;
+            for (std::size_t k = 0; k < h.types.size(); ++k) {
+                const std::size_t line = i + k / 5, column = 16 * (k % 5);
+                const std::string text = Trim(f.Field(line, column, 14));
+                if (text.empty()) continue;
+                tValue v;
+                v.present = true;
+                v.value = Real(f, line, column, 14, "observation");
+                const std::string lli = f.Field(line, column + 14, 1);
+                v.lli = !lli.empty() && lli[0] >= '0' && lli[0] <= '9' ? lli[0] - '0' : 0;
+                values[h.types[k]] = v;
+            }
+            i += rowsPerSatellite;
+            const char system = id[0] == ' ' ? 'G' : id[0];
+            if (system != 'G') {
+                otherSystems = true;
+                continue;
+            }
+            const std::string number = Trim(id.substr(1));
+            char* end = nullptr;
+            const long sv = std::strtol(number.c_str(), &end, 10);
+            if (number.empty() || *end != '\0' || sv < 1 || sv > 32) f.Fail(epochLine, "bad satellite \"" + id + "\"");
+            if (flag == 6) continue;  // cycle slip records repeat observations: not an epoch
+            const tValue &l1 = values["L1"], &c1 = values["C1"], &l2 = values["L2"], &p2 = values["P2"];
+            datwriter::SvBlock b;
+            b.sv = static_cast<int>(sv);
+            if (l2.present || p2.present) b.flagsA |= 0x01;
+            if (l1.present) b.flagsA |= 0x10 | ((l1.lli & 1) ? 0x02 : 0);
+            if (l2.present && p2.present) b.flagsA |= 0x20;
+            if (l2.present && (l2.lli & 1)) b.flagsA |= 0x04;
+            b.code = c1.present ? c1.value : 0.0;
+            b.l1 = l1.present ? -l1.value : 0.0;
+            b.l2 = l2.present ? -l2.value : 0.0;
+            b.l2CodeDifference = p2.present ? p2.value - b.code : 0.0;
+            blocks.push_back(b);
+        }
+        if (flag == 6) continue;
+        if (!any) first = t;
+        any = true;
+        out += datwriter::Epoch(t.tow * 1000.0, clock * 1000.0, blocks);
+    }
+    return out;
+}
+
+std::vector<BroadcastEphemeris> ReadNavigation(const tLines& f)
+{
+    const tHeader h = ReadHeader(f, 'N');
+    std::vector<BroadcastEphemeris> records;
+    std::size_t i = h.end;
+    while (i < f.lines.size() && !Trim(f.lines[i]).empty()) {
+        if (i + 8 > f.lines.size()) f.Fail(f.lines.size() - 1, "the file ends inside a navigation record");
+        const long sv = Integer(f, i, 0, 2, "satellite");
+        if (sv < 1 || sv > 32) f.Fail(i, "bad satellite");
+        const tEpochTime toc = EpochTime(f, i, 2, 5);
+        std::vector<double> v;
+        for (int k = 0; k < 3; ++k) v.push_back(Real(f, i, 22 + 19 * static_cast<std::size_t>(k), 19, "clock value"));
+        for (std::size_t row = 1; row < 8; ++row)
+            for (int k = 0; k < 4; ++k)
+                v.push_back(Real(f, i + row, 3 + 19 * static_cast<std::size_t>(k), 19, "orbit value"));
+        i += 8;
+        BroadcastEphemeris e{};
+        e.sv = static_cast<std::uint8_t>(sv);
+        e.week = static_cast<std::int16_t>(static_cast<long>(v[21]));
+        e.iodc = static_cast<std::int16_t>(static_cast<long>(v[26]));
+        e.iode = static_cast<std::uint8_t>(static_cast<long>(v[3]) & 0xFF);
+        e.tot = static_cast<std::int32_t>(std::nearbyint(v[27]));
+        e.toc = static_cast<std::int32_t>(std::nearbyint(toc.tow));
+        e.toe = static_cast<std::int32_t>(std::nearbyint(v[11]));
+        e.tgd = v[25];
+        e.af2 = v[2];
+        e.af1 = v[1];
+        e.af0 = v[0];
+        e.crs = v[4];
+        e.deltaN = v[5] / kPi;
+        e.m0 = v[6] / kPi;
+        e.cuc = v[7] / kPi;
+        e.e = v[8];
+        e.cus = v[9] / kPi;
+        e.sqrtA = v[10];
+        e.cic = v[12] / kPi;
+        e.omega0 = v[13] / kPi;
+        e.cis = v[14] / kPi;
+        e.i0 = v[15] / kPi;
+        e.crc = v[16];
+        e.omega = v[17] / kPi;
+        e.omegaDot = v[18] / kPi;
+        e.idot = v[19] / kPi;
+        e.status = (static_cast<std::uint32_t>(static_cast<long>(v[24])) & 0x3F) << 4;
+        records.push_back(e);
+    }
+    return records;
+}
+
+// WGS-84 latitude and longitude (degrees) and height of an earth-centred position.
+void Geodetic(double x, double y, double z, double& lat, double& lon, double& h)
+{
+    const double a = 6378137.0, f = 1 / 298.257223563, e2 = f * (2 - f);
+    lon = std::atan2(y, x);
+    const double p = std::hypot(x, y);
+    lat = std::atan2(z, p * (1 - e2));
+    h = 0;
+    for (int k = 0; k < 10; ++k) {
+        const double n = a / std::sqrt(1 - e2 * std::sin(lat) * std::sin(lat));
+        h = p / std::cos(lat) - n;
+        lat = std::atan2(z, p * (1 - e2 * n / (n + h)));
+    }
+    lat *= 180.0 / M_PI;
+    lon *= 180.0 / M_PI;
+}
+
+void Say(char* message, const std::string& text)
+{
+    if (message) std::snprintf(message, 256, "%s", text.c_str());
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes)
+{
+    // Written beside the target and renamed into place.
+    const std::string temporary = path + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            ::unlink(temporary.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string Companion(const std::string& path, const char* extension)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
+    return stem + "." + extension;
+}
+
+} // namespace
+
+std::int16_t Convert(const char* const* files, char* message, VexlorRinexProgress progressCallback,
+                     VexlorRinexMessage log, void* context)
+{
+    const auto tell = [&](std::uint8_t severity, const std::string& text) {
+        if (log) log(severity, text.c_str(), context);
+    };
+    if (!files || !files[0] || !files[3] || !*files[0] || !*files[3]) {
+        Say(message, "No observation file or no receiver data file named.");
+        tell(99, "No observation file or no receiver data file named.");
+        return VEXLOR_NO_INPUT;
+    }
+    const std::string output = files[3];
+    tLines obs;
+    if (!obs.Load(files[0])) {
+        const std::string text = std::string("The observation file ") + files[0] + " cannot be opened.";
+        Say(message, text);
+        tell(99, text);
+        return VEXLOR_NO_INPUT;
+    }
+    tProgress progress{progressCallback, context};
+    try {
+        const tHeader header = ReadHeader(obs, 'O');
+        std::vector<BroadcastEphemeris> navigation;
+        if (files[1] && *files[1]) {
+            tLines nav;
+            if (!nav.Load(files[1])) {
+                const std::string text = std::string("The navigation file ") + files[1] + " cannot be opened.";
+                Say(message, text);
+                tell(99, text);
+                return VEXLOR_NO_INPUT;
+            }
+            navigation = ReadNavigation(nav);
+        }
+        tEpochTime first;
+        bool any = false, otherSystems = false;
+        const std::string epochs = ReadEpochs(obs, header, first, any, otherSystems, progress);
+        if (otherSystems) tell(98, "Satellites of systems other than GPS were left out.");
+        if (!any) {
+            Say(message, "The observation file holds no epoch.");
+            tell(99, std::string("The observation file ") + files[0] + " holds no epoch.");
+            return VEXLOR_NO_EPOCHS;
+        }
+        const auto value = [&](const char* label) {
+            const auto it = header.values.find(label);
+            return it == header.values.end() ? std::string() : it->second;
+        };
+        std::string marker = Trim(value("MARKER NAME"));
+        if (marker.empty()) marker = "NONE";
+        double lat = 0, lon = 0, height = 0;
+        int positionFlag = 0;
+        const std::string approx = value("APPROX POSITION XYZ");
+        if (!approx.empty()) {
+            std::istringstream xyz(approx);
+            double x = 0, y = 0, z = 0;
+            if (xyz >> x >> y >> z && (x != 0 || y != 0 || z != 0)) {
+                Geodetic(x, y, z, lat, lon, height);
+                positionFlag = 1;
+            }
+        }
+        if (!positionFlag) tell(98, "The observation file gives no approximate position: the station has none.");
+        double antenna = 0;
+        {
+            std::istringstream delta(value("ANTENNA: DELTA H/E/N"));
+            delta >> antenna;
+        }
+        const std::string receiver = Trim(value("REC # / TYPE / VERS").substr(std::min<std::size_t>(20, value("REC # / TYPE / VERS").size()), 20));
+
+        std::string bytes = datwriter::TimeRecord(static_cast<int>(first.week), first.tow);
+        bytes += datwriter::Reference(marker.substr(0, 4), positionFlag, lat, lon, height, antenna, marker);
+        bytes += datwriter::Receiver(100, receiver, 0);
+        for (const BroadcastEphemeris& e : navigation) bytes += datwriter::Ephemeris(e);
+        bytes += epochs;
+        if (progress.Cancelled(obs.lines.size(), obs.lines.size())) throw tCancelled();
+        if (!WriteFile(output, bytes) || (!navigation.empty() && !WriteFile(Companion(output, "eph"), datwriter::EphemerisFile(navigation)))) {
+            ::unlink(output.c_str());
+            const std::string text = "The receiver data file " + output + " cannot be written.";
+            Say(message, text);
+            tell(99, text);
+            return VEXLOR_WRITE_FAILED;
+        }
+        Say(message, "Converted " + std::string(files[0]) + " to " + output + ".");
+        return 0;
+    } catch (const tBadLine& e) {
+        Say(message, e.what());
+        tell(99, e.what());
+        return VEXLOR_DAMAGED;
+    } catch (const tCancelled&) {
+        Say(message, "The conversion was cancelled.");
+        return VEXLOR_CANCELLED;
+    }
+}
+
+} // namespace vexlor_rinex
+
+extern "C" std::int16_t DoRinexToDAT(const char* const* files, char* message, VexlorRinexProgress progress,
+                                     VexlorRinexMessage log, void* context)
+{
+    return vexlor_rinex::Convert(files, message, progress, log, context);
+}

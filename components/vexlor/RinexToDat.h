@@ -1,0 +1,32 @@
+#pragma once
+// The other direction of the conversion library: RINEX 2.10/2.11 observation files (with their GPS
+// navigation file) to a receiver data file (".dat" records, see the baseline engine's datwriter.h)
+// and its ephemeris companion (the output's name with the extension "eph").
+//
+// What is written: one receiver time record (type 19, subtype 5) at the first epoch, the receiver
+// reference (type 5, subtype 0: MARKER NAME, APPROX POSITION XYZ as a navigated position,
+// ANTENNA: DELTA H as the antenna height), the receiver (type 5, subtype 2: the receiver type of
+// REC # / TYPE / VERS), one broadcast ephemeris (type 21) per navigation record and one
+// measurement epoch (type 17) per epoch of flag 0 or 1: code C1 (P2 - C1 beside it), phases
+// negated, the loss-of-lock bits of L1 and L2. Epochs of other flags are read over (their records
+// are counted); satellites of other systems are left out with one warning. A malformed line is an
+// error that names its line; nothing is read past the end of a line.
+#include <cstdint>
+
+extern "C" {
+
+// The progress callback: a cancel flag the caller may set to 1, the percent done, a value that is
+// not used, the caller's context.
+typedef void (*VexlorRinexProgress)(std::int32_t* cancel, std::uint16_t percent, std::int32_t unused, void* context);
+// The message callback: severity (99 and more errors, 98 warnings, lower: information), the text,
+// the caller's context.
+typedef void (*VexlorRinexMessage)(std::uint8_t severity, const char* text, void* context);
+
+// files: the observation file, the navigation file (or null), the meteorological file (or null)
+// and the receiver data file to write. message: a buffer of 256 characters that receives what was
+// done or why not (always terminated, never overrun; may be null). 0 written; any other value a
+// failure after which no output file is left (VEXLOR_* answers of Vexlor.h).
+std::int16_t DoRinexToDAT(const char* const* files, char* message, VexlorRinexProgress progress,
+                          VexlorRinexMessage log, void* context);
+
+}  // extern "C"

@@ -1,0 +1,267 @@
+// The RINEX import end to end over the GEONET pair: conversions through the conversion library
+// loaded by its Windows names, the inner raw data import, the files filed in the project; and the
+// runs that convert nothing, a missing library or entry, a failing conversion, a scripted match of
+// navigation files and a review given up.
+#include "RawGPSTestSupport.h"
+
+#include "components/desktopfw/app/tProgressBar.h"
+#include "survey/rawgps/tRINEXFileImportFilter.h"
+#include "survey/shell/tSurveySeams.h"
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kGnss = std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests/data/gnss";
+
+class RINEXImportTest : public rawgps_testing::RawImportTest {
+protected:
+    void SetUp() override
+    {
+        RawImportTest::SetUp();
+        tRINEXFileImportFilter::LibraryNames() = tRINEXFileImportFilter::tLibraryNames();
+        project.Master().AntennaGroup(tString("SITE"));
+    }
+    void TearDown() override
+    {
+        tRINEXFileImportFilter::LibraryNames() = tRINEXFileImportFilter::tLibraryNames();
+        RawImportTest::TearDown();
+    }
+    // A GEONET file copied into a folder under the given name.
+    std::string Copy(const std::string& source, const std::string& name, const std::string& folder = "")
+    {
+        const std::string target = (folder.empty() ? Field() : folder) + "/" + name;
+        fs::create_directories(fs::path(target).parent_path());
+        fs::copy_file(kGnss + "/" + source, target, fs::copy_options::overwrite_existing);
+        return target;
+    }
+    std::vector<std::string> Listing(const std::string& sub) const
+    {
+        std::vector<std::string> names;
+        const fs::path folder = fs::path(project.Folder()) / sub;
+        if (fs::exists(folder))
+            for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The framework's run: PrepareFiles over all, then per file the import, then the filing.
+    struct RunResult {
+        int prepared = -1;
+        std::vector<int> results;
+    };
+    RunResult RunImport(tRINEXFileImportFilter& filter, const std::vector<std::string>& paths, tImportReporter& reporter,
+                        tSelectionSet& set)
+    {
+        RunResult r;
+        tArrayOfStrings files, names;
+        std::vector<tImportReporter*> reporters;
+        for (const std::string& p : paths) {
+            files.Add(tString(p));
+            names.Add(tString(fs::path(p).filename().string()));
+            reporters.push_back(&reporter);
+        }
+        r.prepared = filter.PrepareFiles(files, 0, reporters, names);
+        if (r.prepared != 1) return r;
+        for (const std::string& p : paths) {
+            tString file(p);
+            tFileImportFilterOptions options;
+            filter.OpenSourceInfo(file, &reporter);
+            r.results.push_back(filter.ImportFile(0, file, 0, options, nullptr, &reporter, &set));
+            filter.CloseSourceInfo();
+        }
+        for (const std::string& p : paths) {
+            tString file(p);
+            filter.MoveCopyImportedFile(file, &reporter);
+        }
+        return r;
+    }
+};
+
+TEST_F(RINEXImportTest, GeonetPairChosenTogetherIsConvertedImportedAndFiled)
+{
+    const std::vector<std::string> paths = {Copy("07590920.05o", "07590920.05o"), Copy("07590920.05n", "07590920.05n"),
+                                            Copy("30400920.05o", "30400920.05o"), Copy("30400920.05n", "30400920.05n")};
+    bool dialog = false;
+    tRawGPSSeams::Get().matchNavigationFiles = [&](auto&, auto&) {
+        dialog = true;
+        return 1;
+    };
+    tImportReporter reporter;
+    tSelectionSet set;
+    {
+        tRINEXFileImportFilter filter;
+        const RunResult r = RunImport(filter, paths, reporter, set);
+        ASSERT_EQ(r.prepared, 1) << reporter.Text();
+        EXPECT_EQ(r.results, (std::vector<int>{0, 0, 0, 0}));
+        EXPECT_EQ(filter.RawDataFiles().GetSize(), 2);
+        EXPECT_EQ(project.Master().AntennaGroup().str(), "SITE");
+    }
+    EXPECT_FALSE(dialog);
+    EXPECT_EQ(reporter.Count(tImportReporter::ErrorLine), 0) << reporter.Text();
+    EXPECT_TRUE(prompter.Prompts().empty());
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM CDB;"), "2\n");
+    // One segment per file over its epochs (00:00:00 to 00:59:30 GPS time).
+    EXPECT_EQ(Sql("SELECT COUNT(*), ROUND(MIN(StopTime - StartTime), 1) FROM Segment;"), "2|3570.0\n");
+    EXPECT_EQ(Listing("Data Files/RINEX Files"),
+              (std::vector<std::string>{"07590920.05n", "07590920.05o", "30400920.05n", "30400920.05o"}));
+    const std::vector<std::string> raw = Listing("Data Files/Corvane Files");
+    EXPECT_NE(std::find(raw.begin(), raw.end(), "07590920.rnx"), raw.end());
+    EXPECT_NE(std::find(raw.begin(), raw.end(), "30400920.rnx"), raw.end());
+    EXPECT_EQ(Listing("Checkin"), std::vector<std::string>{});
+    // The stations are named after their markers.
+    EXPECT_EQ(Sql("SELECT Name FROM Point ORDER BY Name;"), "0759\n3040\n");
+    EXPECT_TRUE(fs::exists(paths[0]));  // the user's own files stay where they were
+    EXPECT_EQ(tGlobalProgress::GlobalProgress(), nullptr);
+}
+
+TEST_F(RINEXImportTest, RunsThatConvertNothingStopAndLeaveNothingBehind)
+{
+    fs::create_directories(Field() + "/cut");
+    std::string cut;
+    {
+        std::ifstream in(kGnss + "/07590920.05o");
+        std::stringstream s;
+        s << in.rdbuf();
+        // Cut inside the satellite list of an epoch line.
+        const std::string text = s.str();
+        cut = text.substr(0, text.find(" 05  4  2  0 10  0.0000000") + 40);
+    }
+    std::ofstream(Field() + "/cut/brok0920.05o") << cut;
+    Copy("07590920.05n", "brok0920.05n", Field() + "/cut");
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        const char* library;
+        const char* entry;
+        std::vector<unsigned> prompts;  // texts of the message boxes, in order
+        unsigned reported;              // the error line on the file's reporter, 0 none
+    };
+    const std::string obs = Copy("07590920.05o", "lone/lone0920.05o"), nav = Copy("07590920.05n", "navs/only0920.05n");
+    const std::string paired = Copy("30400920.05o", "pair/3040.obs");
+    Copy("30400920.05n", "pair/3040.nav");
+    const Case cases[] = {
+        {"only a navigation file", {nav}, nullptr, nullptr, {59156, 59178}, 0},
+        {"no navigation file", {obs}, nullptr, nullptr, {59178}, 59174},
+        {"library missing", {paired}, "NoSuchVexlor.dll", nullptr, {59170}, 0},
+        {"entry missing", {paired}, nullptr, "_NoSuchEntry@20", {59171}, 0},
+        {"conversion fails", {Field() + "/cut/brok0920.05o"}, nullptr, nullptr, {59178}, 59175},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tRINEXFileImportFilter::LibraryNames() = tRINEXFileImportFilter::tLibraryNames();
+        if (c.library) tRINEXFileImportFilter::LibraryNames().library = c.library;
+        if (c.entry) tRINEXFileImportFilter::LibraryNames().entry = c.entry;
+        const std::size_t before = prompter.Prompts().size();
+        tImportReporter reporter;
+        tSelectionSet set;
+        tProgressBar outer(tString("outer"), 100);
+        tGlobalProgress::GlobalProgress(&outer);
+        {
+            tRINEXFileImportFilter filter;
+            tArrayOfStrings files, names;
+            std::vector<tImportReporter*> reporters;
+            for (const std::string& f : c.files) {
+                files.Add(tString(f));
+                names.Add(tString(f));
+                reporters.push_back(&reporter);
+            }
+            EXPECT_EQ(filter.PrepareFiles(files, 0, reporters, names), 0);
+            // The bar that was installed before is installed again.
+            EXPECT_EQ(tGlobalProgress::GlobalProgress(), &outer);
+            for (const std::string& f : c.files) {
+                tString file(f);
+                tFileImportFilterOptions options;
+                const int expected = tRINEXFileImportFilter::IsObservationFile(file) && c.reported ? 2 : 0;
+                EXPECT_EQ(filter.ImportFile(0, file, 0, options, nullptr, &reporter, &set), expected);
+            }
+        }
+        tGlobalProgress::GlobalProgress(nullptr);
+        ASSERT_EQ(prompter.Prompts().size() - before, c.prompts.size());
+        for (std::size_t k = 0; k < c.prompts.size(); ++k) {
+            const std::string text = prompter.Prompts()[before + k].text.GetString();
+            if (c.prompts[k] == 59170 || c.prompts[k] == 59171)
+                EXPECT_NE(text.find(c.library ? c.library : "Vexlor32.dll"), std::string::npos) << text;
+            else
+                EXPECT_EQ(text, std::string(LoadStr(c.prompts[k])));
+        }
+        if (c.reported) EXPECT_TRUE(Has(reporter, tImportReporter::ErrorLine, Text(c.reported, c.files[0]))) << reporter.Text();
+        EXPECT_EQ(Listing("Checkin"), std::vector<std::string>{});
+        EXPECT_EQ(Sql("SELECT COUNT(*) FROM CDB;"), "0\n");
+        EXPECT_EQ(project.Master().AntennaGroup().str(), "SITE");
+    }
+}
+
+TEST_F(RINEXImportTest, NamesCasesTheMatchingSeamAndAReviewGivenUp)
+{
+    // Upper-case short extensions find the companion of their own case.
+    const std::string upper = Copy("07590920.05o", "UP/SITE0920.05O");
+    Copy("07590920.05n", "UP/SITE0920.05N");
+    EXPECT_EQ(tRINEXFileImportFilter::FindNavigationFile(tString(upper)).str(), Field() + "/UP/SITE0920.05N");
+    EXPECT_TRUE(tRINEXFileImportFilter::IsObservationFile(tString("A.OBS")));
+    EXPECT_TRUE(tRINEXFileImportFilter::IsNavigationFile(tString("a.98N")));
+    EXPECT_FALSE(tRINEXFileImportFilter::IsObservationFile(tString("a.dat")));
+    // A companion of the other case is found too.
+    const std::string mixed = Copy("07590920.05o", "MIX/site0920.05O");
+    Copy("07590920.05n", "MIX/site0920.05n");
+    std::ofstream(Field() + "/MIX/site0920.05m") << "met";
+    EXPECT_EQ(tRINEXFileImportFilter::FindNavigationFile(tString(mixed)).str(), Field() + "/MIX/site0920.05n");
+    EXPECT_EQ(tRINEXFileImportFilter::FindMeteoFile(tString(mixed)).str(), Field() + "/MIX/site0920.05m");
+
+    // The navigation file lies elsewhere: the matching seam chooses it; one name in two folders
+    // gets two raw data files.
+    const std::string a = Copy("07590920.05o", "one/same0920.05o"), b = Copy("30400920.05o", "two/same0920.05o");
+    const std::string navA = Copy("07590920.05n", "navs/a.nav");
+    Copy("30400920.05n", "two/same0920.05n");
+    int calls = 0;
+    tRawGPSSeams::Get().matchNavigationFiles = [&](std::vector<_RinexFileImport>& observations,
+                                                   std::vector<_RinexFileImport>& navigations) {
+        ++calls;
+        EXPECT_EQ(navigations.size(), 1u);
+        for (_RinexFileImport& r : observations)
+            if (!r.hasNavigation) {
+                r.navigationFile = navigations[0].file;
+                r.hasNavigation = 1;
+            }
+        return 1;
+    };
+    tImportReporter reporter;
+    tSelectionSet set;
+    {
+        tRINEXFileImportFilter filter;
+        const RunResult r = RunImport(filter, {a, b, navA}, reporter, set);
+        ASSERT_EQ(r.prepared, 1) << reporter.Text();
+        EXPECT_EQ(r.results, (std::vector<int>{0, 0, 0}));
+        ASSERT_EQ(filter.RawDataFiles().GetSize(), 2);
+        EXPECT_NE(filter.RawDataFiles()[0], filter.RawDataFiles()[1]);
+    }
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM CDB;"), "2\n");
+
+    // The review given up: nothing stays in Checkin and the antenna group is back.
+    tRawGPSSeams::Get().reviewFiles = [](std::vector<tGroupStruct>&, int) { return 0; };
+    tImportReporter second;
+    {
+        tRINEXFileImportFilter filter;
+        const RunResult r = RunImport(filter, {upper}, second, set);
+        EXPECT_EQ(r.prepared, 0);
+        EXPECT_EQ(project.Master().AntennaGroup().str(), "SITE");
+    }
+    EXPECT_EQ(Listing("Checkin"), std::vector<std::string>{});
+}
+
+TEST_F(RINEXImportTest, TheFilterAndItsRowInTheImportList)
+{
+    InstallRawGPSSeams();
+    ASSERT_TRUE(tSurveySeams::Current().importRow[7]);
+    std::unique_ptr<tFileFilter> row = tSurveySeams::Current().importRow[7]();
+    auto* filter = dynamic_cast<tRINEXFileImportFilter*>(row.get());
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->GetSourceType(), 103);
+    EXPECT_EQ(filter->FilterName(0).str(), std::string(LoadStr(59169)));
+    EXPECT_EQ(filter->CommonDialogFileFilter(0).str(), std::string(LoadStr(59167)) + LoadStr(59168));
+    EXPECT_FALSE(filter->GetFileType().IsEmpty());
+}
+
+} // namespace
