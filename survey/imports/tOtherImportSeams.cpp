@@ -5,12 +5,14 @@
 #include "survey/imports/datasheet/tDataSheetFileImportFilter.h"
 #include "survey/imports/rawconvert/CTDSSettingsDlg.h"
 #include "survey/imports/rawconvert/tTDSFilters.h"
+#include "survey/imports/ssf/tSSXFileImportFilter.h"
 #include "survey/imports/tTerrObsValues.h"
 #include "survey/shell/tSurveySeams.h"
 
 void InstallOtherImportSeams()
 {
     tSurveySeams& seams = tSurveySeams::Current();
+    InstallSSXImportSeams();
     seams.importRow[5] = []() -> std::unique_ptr<tFileFilter> { return std::make_unique<tDataSheetFileImportFilter>(); };
     // The TDS raw file rows, one per raw file kind.
     seams.importRow[9] = []() -> std::unique_ptr<tFileFilter> { return std::make_unique<tTDSFileImportFilter>(0); };
