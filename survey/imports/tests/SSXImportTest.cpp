@@ -4,6 +4,9 @@
 // north-east-up figures the script computes.
 #include "survey/imports/tests/ImportsTestSupport.h"
 
+#include "baseline/engine/crssf/ssfio.h"
+#include "baseline/engine/estimator/matrix.h"
+#include "baseline/engine/phase/ssf.h"
 #include "components/desktopfw/plan/tFileImport.h"
 #include "engine/access/tSelectionSet.h"
 #include "survey/imports/ssf/tSSXFileImportFilter.h"
@@ -255,6 +258,60 @@ TEST_F(SSXImport, AKinematicBlockWritesItsBasePositionsAndEvents)
     // A second import: new positions and events, the base, its occupation, methods and solution kept.
     ASSERT_EQ(Import(kData + "kinematic.ssk"), 0) << reporter.Text();
     EXPECT_EQ(Counts(), "21 2 6 21 20 1 16 16 1 10\n");
+}
+
+TEST_F(SSXImport, TheEnginesOwnResultFileImports)
+{
+    // A static baseline written by the baseline engine's record writers.
+    suite_testing::TempDir dir;
+    const std::string path = dir.path() + "/engine.ssf";
+    std::FILE* f = std::fopen(path.c_str(), "w+b");
+    ASSERT_NE(f, nullptr);
+    unsigned char image[SSF_MAX_DATA];
+    SsfPositionHeader h{};
+    ASSERT_EQ(pfssf_open_header(f, &h), 0);
+    std::fseek(f, 0, SEEK_END);
+    SsfSolution solution{};
+    solssf_fill_solution("FERRIX 2.0", 1, 1500, 3600.0, 1500, 7200.0, 6, 4, 5, 0, 2, 7, &solution);
+    ASSERT_EQ(solssf_write(f, image, sizeof image, SSF_SOLUTION, &solution, sizeof solution), 0);
+    const double positions[2][3] = {{-2694892.460, -4297557.474, 3854813.421}, {-2694100.0, -4298000.0, 3854900.0}};
+    const char* names[2] = {"ENG1", "ENG2"};
+    for (int i = 0; i < 2; ++i) {
+        SsfStation station{};
+        ASSERT_EQ(stassf_fill_station(static_cast<std::int16_t>(i + 1), "STATION00001", names[i], 0, 3, 1.25, &station), 0);
+        ASSERT_EQ(stassf_write(f, image, sizeof image, SSF_STATION, &station, sizeof station), 0);
+        stassf_free_station(&station);
+        SsfStationXyz xyz{};
+        ASSERT_EQ(stassf_fill_xyz(positions[i][0], positions[i][1], positions[i][2], &xyz), 0);
+        ASSERT_EQ(stassf_write(f, image, sizeof image, SSF_STATION_XYZ, &xyz, sizeof xyz), 0);
+    }
+    SsfVector vector{};
+    ASSERT_EQ(vecssf_fill_vector(1, 2, 1, 0, &vector), 0);
+    ASSERT_EQ(vecssf_write(f, image, sizeof image, SSF_VECTOR, &vector, sizeof vector), 0);
+    SsfVectorComponents components{};
+    ASSERT_EQ(vecssf_fill_components(792.46, -442.526, 86.579, 0.001, 0.001, 0.002, 0.0, &components), 0);
+    ASSERT_EQ(vecssf_write(f, image, sizeof image, SSF_VECTOR_COMPONENTS, &components, sizeof components), 0);
+    EngineMatrix* m = nullptr;
+    ASSERT_EQ(mmalloc(3, 3, 2, &m), 0);
+    const double c[3][3] = {{4e-6, 1e-6, -2e-6}, {1e-6, 9e-6, 3e-6}, {-2e-6, 3e-6, 1.6e-5}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) m->row[i][j] = c[i][j];
+    SsfCovariance covariance{};
+    ASSERT_EQ(vecssf_fill_covariance(m, &covariance), 0);
+    mfree(&m);
+    ASSERT_EQ(vecssf_write(f, image, sizeof image, SSF_COVARIANCE, &covariance, sizeof covariance), 0);
+    vecssf_free_covariance(&covariance);
+    std::fclose(f);
+
+    ASSERT_EQ(Import(path), 0) << reporter.Text();
+    EXPECT_EQ(Counts(), "2 1 2 2 1 1 1 1 1 0\n");
+    EXPECT_EQ(Sql("SELECT group_concat(Name) FROM Point;"), "ENG1,ENG2\n");
+    // The engine's codes: combination 6 is frequency code 4 (type 6), its model code 34 (3).
+    EXPECT_EQ(Sql("SELECT SolutionType, SolutionFrequency, printf('%.1f', StartTime) FROM Solution;"),
+              "6|3|907203600.0\n");
+    EXPECT_EQ(Sql("SELECT printf('%.3f %.3f %.3f', DeltaX, DeltaY, DeltaZ) FROM Vector;"), "792.460 -442.526 86.579\n");
+    EXPECT_EQ(Sql("SELECT printf('%.12g %.12g %.12g', CovarianceXX, CovarianceXZ, CovarianceZZ) FROM [Vector Quality];"),
+              "4e-06 -2e-06 1.6e-05\n");
 }
 
 } // namespace ssx_test
