@@ -112,7 +112,8 @@ using namespace ssx_writer;
 
 void tSSXFileImportFilter::Select(int table, long id)
 {
-    if (importSet_ && id != 0) importSet_->Add(0, tRecordHandle(static_cast<tTableType>(table), id));
+    // Created rows are new to the set: appended without a search for an earlier copy.
+    if (importSet_ && id != 0) importSet_->Append(static_cast<tTableType>(table), id);
 }
 
 std::string tSSXFileImportFilter::AntennaName(std::int16_t type)
