@@ -2,6 +2,7 @@
 #include "survey/jobs/tKestrumFilters.h"
 #include "survey/imports/mapfile/tSDRMapDatFileImportFilter.h"
 #include "survey/m5/tZeissM5Filters.h"
+#include "survey/imports/tOtherImportSeams.h"
 #include "survey/panels/tStakeoutInsets.h"
 #include "survey/panels/tStationAndOffsetInsets.h"
 #include "survey/panels/tSurveyDataInsetSheet.h"
@@ -108,6 +109,8 @@ tSurveySubSystem::tSurveySubSystem() : tSubSystem(new tSurveyAddIn, nullptr), cl
     InstallZeissM5Seams();
     // The raw GPS data import's filters.
     InstallRawGPSSeams();
+    // The other imports: the datasheet filter and the terrestrial observation values.
+    InstallOtherImportSeams();
     // The Kestrum BRV job filters.
     InstallKestrumSeams();
     // The mapping-package interface file filter.

@@ -977,7 +977,7 @@ def import_a_map_interface_file(walk):
     pw, ph = walk.size(dialog)
     walk.click(dialog, SURVEY_TAB[0] * pw / width, SURVEY_TAB[1] * ph / height)
     time.sleep(0.5)
-    walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, map_row())
+    choose_filter_row(walk, dialog, map_row())
     time.sleep(0.5)
     walk.screenshot("map-import-filter.png")
     walk.click_control(dialog, IMPORT, 1)
@@ -1004,6 +1004,119 @@ def import_a_map_interface_file(walk):
     walk.screenshot("map-imported.png")
 
 
+def choose_filter_row(walk, dialog, row):
+    """Selects a row of the Import dialog's filter list that may lie below its visible part: the
+    first row is clicked, then the arrow key moves the selection down (the list scrolls with it)."""
+    walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, 0)
+    time.sleep(0.3)
+    for _ in range(row):
+        walk.run(["xdotool", "key", "Down"], check=True)
+        time.sleep(0.05)
+    time.sleep(0.3)
+
+
+def datasheet_row():
+    """The datasheet filter's row in the Import dialog: row 5 of the survey library's filter table,
+    after the data collector filter and the rows of that table before it on the Survey tab."""
+    rows = set()
+    for folder, _, files in os.walk(os.path.join(SOURCE, "survey")):
+        if os.sep + "tests" in folder:
+            continue
+        for name in files:
+            if name.endswith(".cpp"):
+                text = open(os.path.join(folder, name), encoding="utf-8", errors="replace").read()
+                rows.update(int(k) for k in re.findall(r"importRow\[(\d+)\]\s*=", text))
+                for loop in re.findall(r"for \(int row : \{([\d, ]+)\}\)\s*\n\s*seams\.importRow", text):
+                    rows.update(int(k) for k in loop.split(","))
+    return DATA_COLLECTOR_FILES + 1 + len([k for k in rows if 2 <= k < 5 and k not in OTHER_TAB_ROWS])
+
+
+def import_an_ngs_datasheet(walk):
+    # The datasheet of the import's tests: three stations, one of them with a malformed position
+    # line. The project's datum is not NAD 83, so the import asks first (answered Yes).
+    sheet = os.path.join(SOURCE, "survey", "imports", "tests", "data", "datasheet", "stations.dat")
+    # Import is the first of the Common Tasks, which the steps before left at its top.
+    for _ in range(COMMON_TASKS_EXPORT - 3):
+        walk.click(walk.main, *LIST_BAR_SCROLL_UP)
+    time.sleep(0.5)
+    walk.click(walk.main, *LIST_BAR_FIRST_ITEM)
+    dialog = walk.window("Import")
+    # The dialog opens on the tab of the last filter used: the Survey tab holds the datasheet's.
+    width, height, _ = walk.layouts[IMPORT]
+    pw, ph = walk.size(dialog)
+    walk.click(dialog, SURVEY_TAB[0] * pw / width, SURVEY_TAB[1] * ph / height)
+    time.sleep(0.5)
+    choose_filter_row(walk, dialog, datasheet_row())
+    time.sleep(0.5)
+    walk.screenshot("datasheet-import-filter.png")
+    walk.click_control(dialog, IMPORT, 1)
+    choose_file(walk, sheet)
+    walk.answer_messages(4)
+    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the datasheet import")
+    rows = walk.until(lambda: walk.sql("SELECT p.Name, l.Latitude, l.Longitude FROM Point p JOIN LLCoordinate l "
+                                       "ON l.PointID = p.PointID WHERE p.Description = 'AB1234'"), 30,
+                      "the datasheet station AB1234 is not in the project")
+    name, latitude, longitude = rows[0][0], float(rows[0][1]), float(rows[0][2])
+    walk.note("datasheet station AB1234: %s at %.9f %.9f" % (name, latitude, longitude))
+    if name != "A(1)".replace("(", "_").replace(")", "_") or abs(latitude - 40.086762686) > 1e-8 \
+            or abs(longitude + 8.209602192) > 1e-8:
+        raise StepFailed("the datasheet station AB1234 is %s at %s %s" % (name, latitude, longitude))
+    time.sleep(1)
+    walk.screenshot("datasheet-imported.png")
+
+
+def result_file_row():
+    """The result file filter's row in the Import dialog: row 6 of the survey library's filter
+    table, after the data collector filter and the rows of that table before it on the Survey tab."""
+    rows = set()
+    for folder, _, files in os.walk(os.path.join(SOURCE, "survey")):
+        if os.sep + "tests" in folder:
+            continue
+        for name in files:
+            if name.endswith(".cpp"):
+                text = open(os.path.join(folder, name), encoding="utf-8", errors="replace").read()
+                rows.update(int(k) for k in re.findall(r"importRow\[(\d+)\]\s*=", text))
+                for loop in re.findall(r"for \(int row : \{([\d, ]+)\}\)\s*\n\s*seams\.importRow", text):
+                    rows.update(int(k) for k in loop.split(","))
+    return DATA_COLLECTOR_FILES + 1 + len([k for k in rows if 2 <= k < 6 and k not in OTHER_TAB_ROWS])
+
+
+def import_a_baseline_result_file(walk):
+    # The static result file of the import's tests: one baseline between BASE1 and ROVER1.
+    path = os.path.join(SOURCE, "survey", "imports", "tests", "data", "ssf", "baseline.ssf")
+    vectors = int(walk.sql("SELECT COUNT(*) FROM Vector")[0][0])
+    for _ in range(COMMON_TASKS_EXPORT - 3):
+        walk.click(walk.main, *LIST_BAR_SCROLL_UP)
+    time.sleep(0.5)
+    walk.click(walk.main, *LIST_BAR_FIRST_ITEM)
+    dialog = walk.window("Import")
+    width, height, _ = walk.layouts[IMPORT]
+    pw, ph = walk.size(dialog)
+    walk.click(dialog, SURVEY_TAB[0] * pw / width, SURVEY_TAB[1] * ph / height)
+    time.sleep(0.5)
+    choose_filter_row(walk, dialog, result_file_row())
+    time.sleep(0.5)
+    walk.screenshot("ssf-import-filter.png")
+    walk.click_control(dialog, IMPORT, 1)
+    choose_file(walk, path)
+    walk.answer_messages(4)
+    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the result file import")
+    rows = walk.until(lambda: walk.sql("SELECT v.DeltaX, v.DeltaY, v.DeltaZ FROM Vector v JOIN [Point Obs Pair] p "
+                                       "ON p.PointObsPairID = v.PointObsPairID JOIN [Point Obs] o "
+                                       "ON o.PointObservationID = p.PtObsID1 JOIN Point b ON b.PointID = o.PointID "
+                                       "WHERE b.Name = 'BASE1'"), 30,
+                      "the baseline from BASE1 is not in the project")
+    got = tuple(float(v) for v in rows[0])
+    walk.note("result file vector from BASE1: %s; vectors %d before" % (got, vectors))
+    want = (792.46, -442.526, 86.579)
+    if max(abs(a - b) for a, b in zip(got, want)) > 1e-6:
+        raise StepFailed("the baseline from BASE1 is %s, the file gives %s" % (got, want))
+    if int(walk.sql("SELECT COUNT(*) FROM Vector")[0][0]) != vectors + 1:
+        raise StepFailed("the result file import did not add one vector")
+    time.sleep(1)
+    walk.screenshot("ssf-imported.png")
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -1022,6 +1135,8 @@ STEPS = [
     ("open the line entry and Add Text in the CAD workspace", open_the_line_and_text_entry),
     ("import an NMEA log", import_an_nmea_log),
     ("import a map interface file", import_a_map_interface_file),
+    ("import an NGS datasheet", import_an_ngs_datasheet),
+    ("import a baseline result file", import_a_baseline_result_file),
 ]
 
 
