@@ -7,12 +7,9 @@
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "platform/win/CodePage.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 tGISDXFWriterSettings::~tGISDXFWriterSettings() = default;
@@ -101,28 +98,6 @@ tString DXFText(tGISCoordinateFormatter& settings, const tString& text)
     if (settings.Settings().OemText)
         return settings.ToOutputText(text);
     return tString(win::Utf8ToAnsiFile(std::string(text.GetString())));
-}
-
-bool CreateExclusiveFile(tString& path)
-{
-    const std::string wanted = path.GetString();
-    const std::string::size_type slash = wanted.rfind('/');
-    const std::string::size_type dot = wanted.rfind('.');
-    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    const std::string stem = hasExtension ? wanted.substr(0, dot) : wanted;
-    const std::string extension = hasExtension ? wanted.substr(dot) : std::string();
-    for (int n = 1; n < 1000; ++n) {
-        const std::string candidate = n == 1 ? wanted : stem + "-" + std::to_string(n) + extension;
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            ::close(fd);
-            path = tString(candidate);
-            return true;
-        }
-        if (errno != EEXIST)
-            return false;
-    }
-    return false;
 }
 
 // ---- tDXFSectionFile -----------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 // the user's punctuation; every text is written in the drawing's 8-bit code page (CP437 when the
 // settings ask for the OEM code page, else CP1252), since the format has no UTF-8.
 #include "cad/gis-writers/tGISFormatWriter.h"
+#include "cad/gis-writers/tWorkingFile.h"
 
 #include <cstdint>
 #include <memory>
@@ -74,11 +75,6 @@ void DXFOrigin(const tGISCoordinateFormatter& settings, tString texts[3]);
 double DXFValue(const tString& text);
 // The text in the drawing's code page.
 tString DXFText(tGISCoordinateFormatter& settings, const tString& text);
-
-// Creates the file exclusively: the path as given, or when another export holds that name the
-// first free variant with "-2", "-3", ... before the extension; the path receives the name taken.
-// False when no file could be created.
-bool CreateExclusiveFile(tString& path);
 
 class tDXFSectionFile {
 public:

@@ -51,7 +51,7 @@ void tGISDGNWriter::Discard()
     if (output_) {
         output_->Close();
         output_.reset();
-        tOSFile::Delete(working_);
+        working_.Discard();
     }
 }
 
@@ -67,13 +67,12 @@ tOptionalString tGISDGNWriter::Open()
     const bool three = settings.Settings().WriteHeights != 0;
     const tString name = tOSFile::GetName(settings.onePerName ? Name() : FirstName());
     target_ = tOSFile::Join(OutputFolder(), name + ".dgn");
-    working_ = target_ + ".tmp";
-    if (!CreateExclusiveFile(working_))
+    if (!working_.Create(target_))
         return tOptionalString(GISOpenMessage(target_));
     output_ = std::make_unique<tBufferedFile>();
-    if (!output_->Open(working_, tBufferedFile::ModeWriteUpdate, 1)) {
+    if (!output_->Open(working_.Path(), tBufferedFile::ModeWriteUpdate, 1)) {
         output_.reset();
-        tOSFile::Delete(working_);
+        working_.Discard();
         return tOptionalString(GISOpenMessage(target_));
     }
     AddWrittenFile(tOSFile::GetName(Name()) + ".dgn");
@@ -209,10 +208,8 @@ tOptionalString tGISDGNWriter::Close()
     design_.reset();
     output_->Close();
     output_.reset();
-    if (std::rename(working_.GetString(), target_.GetString()) != 0) {
-        tOSFile::Delete(working_);
+    if (!working_.Place())
         return tOptionalString(GISMessage(kGISWriteError, target_));
-    }
     return tOptionalString();
 }
 

@@ -6,6 +6,7 @@
 // The file is written beside its target and renamed onto it only when it is complete and its data
 // fit the design plane: a failed or cancelled export leaves the earlier file as it was.
 #include "cad/gis-writers/tDGNDesignFile.h"
+#include "cad/gis-writers/tWorkingFile.h"
 
 #include <memory>
 
@@ -67,6 +68,6 @@ private:
     std::unique_ptr<tBufferedFile> output_;
     std::unique_ptr<tDGNDesignFile> design_;
     tString target_;
-    tString working_;
+    tWorkingFile working_;
     std::uint32_t counter_ = 0;
 };

@@ -162,7 +162,7 @@ void tGISDXFWriter::Discard()
     if (output_) {
         output_->Close();
         output_.reset();
-        tOSFile::Delete(working_);
+        working_.Discard();
     }
 }
 
@@ -172,13 +172,12 @@ tOptionalString tGISDXFWriter::WriteGroups()
     if (!document_) {
         const tString name = tOSFile::GetName(settings.outputNaming ? Name() : FirstName());
         target_ = tOSFile::Join(OutputFolder(), name + ".dxf");
-        working_ = target_ + ".tmp";
-        if (!CreateExclusiveFile(working_))
+        if (!working_.Create(target_))
             return tOptionalString(GISOpenMessage(target_));
         output_ = std::make_unique<tBufferedFile>();
-        if (!output_->Open(working_, tBufferedFile::ModeWrite, 1)) {
+        if (!output_->Open(working_.Path(), tBufferedFile::ModeWrite, 1)) {
             output_.reset();
-            tOSFile::Delete(working_);
+            working_.Discard();
             return tOptionalString(GISOpenMessage(target_));
         }
         AddWrittenFile(tOSFile::GetName(Name()) + ".dxf");
@@ -203,10 +202,10 @@ tOptionalString tGISDXFWriter::Close()
     tOptionalString result = document_->Finish(minimum, maximum);
     document_.reset();
     output_->Close();
-    if (!result.IsSet() && std::rename(working_.GetString(), target_.GetString()) != 0)
+    if (!result.IsSet() && !working_.Place())
         result = tOptionalString(GISMessage(kGISWriteError, target_));
     if (result.IsSet())
-        tOSFile::Delete(working_);
+        working_.Discard();
     output_.reset();
     return result;
 }

@@ -6,6 +6,7 @@
 // The drawing is written beside its target and renamed onto it only when it is complete: a failed
 // or cancelled export leaves the earlier drawing as it was and no temporary file behind.
 #include "cad/gis-writers/tDXFSectionFile.h"
+#include "cad/gis-writers/tWorkingFile.h"
 
 #include <memory>
 
@@ -67,7 +68,7 @@ public:
     tGISDXFWriterSettings& DXFSettings() const { return *static_cast<tGISDXFWriterSettings*>(Formatter()); }
     // The drawing's target, and the file it is written into until it is renamed.
     tString TargetPath() const { return target_; }
-    tString WorkingPath() const { return working_; }
+    tString WorkingPath() const { return working_.Path(); }
     const tDXFDocument* Document() const { return document_.get(); }
 
 private:
@@ -76,5 +77,5 @@ private:
     std::unique_ptr<tBufferedFile> output_;
     std::unique_ptr<tDXFDocument> document_;
     tString target_;
-    tString working_;
+    tWorkingFile working_;
 };

@@ -151,6 +151,13 @@ tString tGISMIFWriter::ColumnType(const tGISAttributeDefn& definition) const
     }
 }
 
+tOptionalString tGISMIFWriter::Fail(const tOptionalString& message)
+{
+    objects_.Discard();
+    working_.Discard();
+    return message;
+}
+
 tOptionalString tGISMIFWriter::WriteGroups()
 {
     const tArrayOfStrings bases = Schema()->UniqueNames(8);
@@ -168,13 +175,15 @@ tOptionalString tGISMIFWriter::WriteGroups()
         const bool created = !Written(mifName);
         const std::int32_t mode = created ? tBufferedFile::ModeWrite : tBufferedFile::ModeAppend;
         tBufferedFile mif, mid;
-        if (!mif.Open(mifPath, mode, 1))
-            return tOptionalString(GISOpenMessage(mifPath));
+        const tWorkingFile* objects = created ? objects_.Create(mifPath) : objects_.Find(mifPath);
+        if (!objects || !mif.Open(objects->Path(), mode, 1))
+            return Fail(tOptionalString(GISOpenMessage(mifPath)));
         if (created)
             AddWrittenFile(mifName);
-        if (!mid.Open(midPath, mode, 1)) {
+        const tWorkingFile* rows = created ? working_.Create(midPath) : working_.Find(midPath);
+        if (!rows || !mid.Open(rows->Path(), mode, 1)) {
             mif.Close();
-            return tOptionalString(GISOpenMessage(midPath));
+            return Fail(tOptionalString(GISOpenMessage(midPath)));
         }
         if (created)
             AddWrittenFile(midName);
@@ -248,7 +257,7 @@ tOptionalString tGISMIFWriter::WriteGroups()
         mif.Close();
         mid.Close();
     }
-    return message;
+    return message.IsSet() ? Fail(message) : message;
 }
 
 void tGISMIFWriter::WriteHeader(tBufferedFile& file)
@@ -286,40 +295,39 @@ tOptionalString tGISMIFWriter::Close()
         if (!Written(mifName))
             continue;
         const tString mifPath = tOSFile::Join(OutputFolder(), mifName);
-        const tString tmpPath = tOSFile::Join(OutputFolder(), bases[b] + ".tmp");
-        tOSFile::Delete(tmpPath);
-        if (!tOSFile::Rename(mifPath, tmpPath)) {
-            message = tOptionalString(GISMessage(kGISWriteError, tmpPath));
-            break;
-        }
-        tBufferedFile mif, tmp;
-        if (!mif.Open(mifPath, tBufferedFile::ModeWrite, 1)) {
+        const tWorkingFile* objects = objects_.Find(mifPath);
+        const tWorkingFile* whole = objects ? working_.Create(mifPath) : nullptr;
+        tBufferedFile mif, body;
+        if (!whole || !mif.Open(whole->Path(), tBufferedFile::ModeWrite, 1)) {
             message = tOptionalString(GISOpenMessage(mifPath));
             break;
         }
-        if (!tmp.Open(tmpPath, tBufferedFile::ModeRead, 1)) {
+        if (!body.Open(objects->Path(), tBufferedFile::ModeRead, 1)) {
             mif.Close();
-            message = tOptionalString(GISOpenMessage(tmpPath));
+            message = tOptionalString(GISOpenMessage(mifPath));
             break;
         }
         WriteHeader(mif);
         char block[8192];
-        while (!tmp.AtEnd()) {
-            const std::size_t n = tmp.Read(block, sizeof block);
+        while (!body.AtEnd()) {
+            const std::size_t n = body.Read(block, sizeof block);
             if (n == 0)
                 break;
             mif.Write(block, n);
         }
-        const bool readFailed = tmp.Stream() && std::ferror(tmp.Stream());
+        const bool readFailed = body.Stream() && std::ferror(body.Stream());
         if (!mif.IsGood() || readFailed)
             message = tOptionalString(GISMessage(kGISWriteError, mifPath));
         else if (!mif.Commit() || !mif.IsGood())
             message = tOptionalString(GISMessage(kGISWriteError, mifPath));
         mif.Close();
-        tmp.Close();
-        // The objects stay in the ".tmp" when the new ".mif" could not be written whole.
-        if (!message.IsSet())
-            tOSFile::Delete(tmpPath);
+        body.Close();
     }
+    if (message.IsSet())
+        return Fail(message);
+    objects_.Discard();
+    tString failed;
+    if (!working_.PlaceAll(failed))
+        return Fail(tOptionalString(GISMessage(kGISWriteError, failed)));
     return message;
 }

@@ -3,7 +3,12 @@
 // (header, column declarations, one graphic object per feature) and a ".mid" (one row of values
 // per feature, TAB-separated). The header's bounds need the extent of the whole export, so the
 // batches write the ".mif" without it and Close puts the header in front.
+//
+// The files are written beside their targets and renamed onto them together when the export
+// closes: a failed or cancelled export leaves the earlier files as they were and no temporary
+// file behind.
 #include "cad/gis-writers/tGISFormatWriter.h"
+#include "cad/gis-writers/tWorkingFile.h"
 
 #include <memory>
 
@@ -19,7 +24,9 @@ public:
 
     // The ".mif" and ".mid" paths of every feature class, in order.
     tArrayOfStrings OutputFileNames(const tArrayOfStrings& names) override;
+    // On failure or cancel every file of the export is removed at once.
     tOptionalString WriteGroups() override;
+    // Every ".mif" made from its header and objects, then every file renamed onto its target.
     tOptionalString Close() override;
 
     std::int32_t LayerColour() const { return colour_; }
@@ -43,7 +50,13 @@ private:
     tString CoordinateText(const tGISVertex& vertex);
     tString PenClause() const;
 
+    tOptionalString Fail(const tOptionalString& message);
+
     std::int32_t colour_ = 0;
+    // The objects of each ".mif" without the header, by the ".mif"'s path; never renamed.
+    tWorkingFileSet objects_;
+    // The ".mid" files and, once made, the ".mif" files.
+    tWorkingFileSet working_;
     // Latitudes and longitudes as signed decimal degrees, whatever the export's angle settings.
     std::unique_ptr<tGISCoordinateFormatter> degrees_;
 };

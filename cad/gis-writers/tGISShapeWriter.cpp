@@ -54,7 +54,14 @@ tOptionalString tGISShapeWriter::WriteGroups()
     tOptionalString result;
     for (std::int32_t g = 0; g < Groups().Count() && !result.IsSet() && !cancel; ++g)
         result = WriteGroup(*Groups().At(g), bases, &cancel);
+    if (result.IsSet())
+        working_.Discard();
     return result;
+}
+
+tWorkingFile* tGISShapeWriter::WorkingFile(const tString& target, bool continued)
+{
+    return continued ? working_.Find(target) : working_.Create(target);
 }
 
 tOptionalString tGISShapeWriter::WriteGroup(tGISFeatureGroup& group, const tArrayOfStrings& bases, std::int32_t* cancel)
@@ -74,8 +81,9 @@ tOptionalString tGISShapeWriter::WriteGroup(tGISFeatureGroup& group, const tArra
     tBufferedFile files[3];
     for (int k = 0; k < 3; ++k) {
         // A continued data set appends to the files it made; the other files of the set are new.
-        const std::int32_t m = continued && Written(names[k]) ? tBufferedFile::ModeReadUpdate : tBufferedFile::ModeWrite;
-        if (!files[k].Open(paths[k], continued ? m : mode, 1)) {
+        const std::int32_t m = continued ? (Written(names[k]) ? tBufferedFile::ModeReadUpdate : tBufferedFile::ModeWrite) : mode;
+        const tWorkingFile* working = WorkingFile(paths[k], m == tBufferedFile::ModeReadUpdate);
+        if (!working || !files[k].Open(working->Path(), m, 1)) {
             for (int j = 0; j < k; ++j)
                 files[j].Close();
             return tOptionalString(GISOpenMessage(paths[k]));
@@ -85,7 +93,9 @@ tOptionalString tGISShapeWriter::WriteGroup(tGISFeatureGroup& group, const tArra
     }
     if (ShapeTimeMeasures(formatter)) {
         tBufferedFile trx;
-        if (!trx.Open(paths[3], Written(names[3]) ? tBufferedFile::ModeReadUpdate : tBufferedFile::ModeWrite, 1)) {
+        const bool made = Written(names[3]);
+        const tWorkingFile* working = WorkingFile(paths[3], made);
+        if (!working || !trx.Open(working->Path(), made ? tBufferedFile::ModeReadUpdate : tBufferedFile::ModeWrite, 1)) {
             for (auto& f : files)
                 f.Close();
             return tOptionalString(GISOpenMessage(paths[3]));
@@ -163,8 +173,9 @@ tOptionalString tGISShapeWriter::Close()
         if (tOSFile::GetExt(files[i]).Upper() != ".DBF")
             continue;
         const tString path = tOSFile::Join(OutputFolder(), files[i]);
+        const tWorkingFile* working = working_.Find(path);
         tBufferedFile file;
-        if (!file.Open(path, tBufferedFile::ModeReadUpdate, 1)) {
+        if (!working || !file.Open(working->Path(), tBufferedFile::ModeReadUpdate, 1)) {
             result = tOptionalString(GISOpenMessage(path));
             break;
         }
@@ -175,5 +186,10 @@ tOptionalString tGISShapeWriter::Close()
             result = tOptionalString(GISMessage(kGISWriteError, path));
         file.Close();
     }
+    tString failed;
+    if (result.IsSet())
+        working_.Discard();
+    else if (!working_.PlaceAll(failed))
+        result = tOptionalString(GISMessage(kGISWriteError, failed));
     return result;
 }

@@ -2,7 +2,12 @@
 // The GIS writer of ESRI shapefile data sets: per feature class that receives features a main
 // file (".shp"), an index file (".shx") and a dBASE attribute table (".dbf"), and with time
 // measures an empty ".trx". A class whose features arrive in several batches continues its files.
+//
+// The files are written beside their targets and renamed onto them together when the export
+// closes: a failed or cancelled export leaves the earlier files as they were and no temporary
+// file behind.
 #include "cad/gis-writers/tGISFormatWriter.h"
+#include "cad/gis-writers/tWorkingFile.h"
 
 #include <vector>
 
@@ -30,8 +35,9 @@ public:
 
     // The ".shp", ".shx" and ".dbf" paths of every feature class, in order.
     tArrayOfStrings OutputFileNames(const tArrayOfStrings& names) override;
+    // On failure or cancel every file of the export is removed at once.
     tOptionalString WriteGroups() override;
-    // The end-of-file byte of every table written.
+    // The end-of-file byte of every table written, then every file renamed onto its target.
     tOptionalString Close() override;
 
     // Records already in each class's main file.
@@ -40,7 +46,11 @@ public:
 private:
     bool Written(const tString& name) const;
     tOptionalString WriteGroup(tGISFeatureGroup& group, const tArrayOfStrings& bases, std::int32_t* cancel);
+    // The working file of a target: the one the export made before when it continues the file,
+    // else a new one; nullptr when there is none.
+    tWorkingFile* WorkingFile(const tString& target, bool continued);
 
     std::vector<std::int32_t> records_;
+    tWorkingFileSet working_;
     bool allocated_ = false;
 };

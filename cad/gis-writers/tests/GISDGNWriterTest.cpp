@@ -112,14 +112,6 @@ protected:
         return w;
     }
     void Add(tGISDGNWriter& w, tGISFeature* f) { EXPECT_FALSE(w.AddFeature(&f).IsSet()); }
-    std::vector<std::string> Files() const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(Folder()))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
     std::string Design() const { return File("export.dgn"); }
 
     tGISFeatureSchema schema_;

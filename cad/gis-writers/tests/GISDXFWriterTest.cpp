@@ -81,15 +81,6 @@ protected:
         return w;
     }
     void Add(tGISDXFWriter& w, tGISFeature* f) { EXPECT_FALSE(w.AddFeature(&f).IsSet()); }
-    // The files of the test's folder, by name.
-    std::vector<std::string> Files() const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(Folder()))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
     std::string Drawing() const { return File("export.dxf"); }
 
     tGISFeatureSchema schema_;

@@ -1,6 +1,7 @@
 // The MapInfo interchange writer: headers, columns, objects and rows as GDAL reads them, the
-// column names and values MapInfo needs, geographic output, batches, skipped features, a cancel
-// and a write that fails for want of space.
+// column names and values MapInfo needs, geographic output, batches, skipped features, and
+// failures (a cancel, a file that can no longer be opened, a write that fails for want of space)
+// that keep the earlier files.
 #include "GISWriterTestSupport.h"
 #include "../../gis-export/tests/GISTestSupport.h"
 
@@ -178,6 +179,7 @@ TEST_F(GISMIF, OnePlaceWidenedBoundsColoursAndBatches)
     EXPECT_EQ(0, tGISMIFWriter::ColourAt(7));
     EXPECT_EQ(255, tGISMIFWriter::ColourAt(8));
     EXPECT_EQ("ok\n", Oracle("info", File("C8.mif")));
+    EXPECT_EQ((std::vector<std::string>{"C7.mid", "C7.mif", "C8.mid", "C8.mif"}), Files());
 }
 
 TEST_F(GISMIF, SkippedFeaturesAreLoggedOnce)
@@ -201,26 +203,90 @@ TEST_F(GISMIF, SkippedFeaturesAreLoggedOnce)
     EXPECT_EQ(2, log.Entries()[0].level);
 }
 
-void CancelAtOnce(std::int32_t* cancel, std::uint32_t, std::uint32_t, void*) { *cancel = 1; }
-
-TEST_F(GISMIF, ACancelLeavesTheFilesWithoutHeader)
+// Armed once the first batch is written: the export is cancelled in the second.
+bool gCancelArmed = false;
+void CancelWhenArmed(std::int32_t* cancel, std::uint32_t, std::uint32_t, void*)
 {
-    const tGISFeatureDefn* points = Class("Stop", 0);
+    if (gCancelArmed)
+        *cancel = 1;
+}
+
+// A cancel in the second batch, a ".mid" that can no longer be opened for it, and objects that
+// cannot be read back when Close makes the ".mif": the earlier pair stays byte for byte, and no
+// file of the export is left, not even of a class that had not started. A success afterwards
+// replaces the pair.
+TEST_F(GISMIF, FailuresKeepTheEarlierFiles)
+{
+    tGISAttributeDefn* name = new tGISTextAttributeDefn("Name", 10);
+    const tGISFeatureDefn* points = Class("Kept", 0, {name});
+    const tGISFeatureDefn* later = Class("Later", 0);
+    {
+        auto w = Writer(Settings(3));
+        Add(*w, Feature(points, {{5, 6, 0}}, 3, {"earlier"}));
+        ASSERT_FALSE(w->Finish().IsSet());
+    }
+    const std::vector<std::string> names = {"Kept.mid", "Kept.mif"};
+    ASSERT_EQ(names, Files());
+    const std::vector<std::string> earlier = {Text("Kept.mid"), Text("Kept.mif")};
+
+    const struct {
+        const char* what;
+        bool cancel;
+        const char* lost;  // the working file made unopenable after the first batch
+        int more;          // features added after the first batch
+        std::string message;
+    } cases[] = {
+        {"cancel", true, nullptr, 20, LoadStr(kGISCancelled)},
+        {"rows", false, "Kept.mid.tmp", 20, GISOpenMessage(tString(File("Kept.mid").c_str())).GetString()},
+        {"objects", false, "Kept.mif.tmp", 0, GISMessage(kGISWriteError, tString(File("Kept.mif").c_str())).GetString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gCancelArmed = false;
+        auto w = Writer(Settings(3));
+        w->SetProgressCallback(&CancelWhenArmed, nullptr);
+        for (int i = 0; i < 501; ++i)
+            Add(*w, Feature(points, {{1.0 * i, 2, 0}}, 3, {"new"}));
+        EXPECT_EQ((std::vector<std::string>{"Kept.mid", "Kept.mid.tmp", "Kept.mif", "Kept.mif.tmp"}), Files());
+        if (c.lost) {
+            fs::remove(File(c.lost));
+            fs::create_directory(File(c.lost));
+        }
+        gCancelArmed = c.cancel;
+        for (int i = 0; i < c.more; ++i)
+            Add(*w, Feature(points, {{1.0 * i, 3, 0}}, 3, {"more"}));
+        if (c.more)
+            Add(*w, Feature(later, {{1, 2, 0}}, 3));
+        const tOptionalString result = w->Finish();
+        ASSERT_TRUE(result.IsSet());
+        EXPECT_EQ(c.message, result.Text().GetString());
+        if (c.lost)
+            fs::remove(File(c.lost));
+        EXPECT_EQ(names, Files());
+        EXPECT_EQ(earlier[0], Text("Kept.mid"));
+        EXPECT_EQ(earlier[1], Text("Kept.mif"));
+    }
+
     auto w = Writer(Settings(3));
-    w->SetProgressCallback(&CancelAtOnce, nullptr);
-    Add(*w, Feature(points, {{1, 2, 0}}, 3));
-    Add(*w, Feature(points, {{3, 4, 0}}, 3));
-    const tOptionalString result = w->Finish();
-    ASSERT_TRUE(result.IsSet());
-    EXPECT_STREQ(LoadStr(kGISCancelled), result.Text().GetString());
-    EXPECT_EQ(0u, Text("Stop.mif").find("COLUMNS 1\r\n"));  // Close did not run
-    EXPECT_EQ("\r\n", Text("Stop.mid"));
+    for (int i = 0; i < 600; ++i)
+        Add(*w, Feature(points, {{1.0 * i, 2, 0}}, 3, {"new"}));
+    ASSERT_FALSE(w->Finish().IsSet());
+    EXPECT_EQ(names, Files());
+    EXPECT_EQ("600\n", Oracle("features", File("Kept.mif"), "0"));
+    EXPECT_EQ(0u, Text("Kept.mif").find("VERSION 300\r\n"));
 }
 
 TEST_F(GISMIF, AWritePastTheFileSizeLimitIsReported)
 {
     tGISAttributeDefn* tiny = new tGISTextAttributeDefn("T", 1);
     const tGISFeatureDefn* lines = Class("Big", 1, {tiny});
+    {
+        auto earlier = Writer(Settings(3));
+        Add(*earlier, Feature(lines, {{1, 2, 0}, {3, 4, 0}}, 3, {"e"}));
+        ASSERT_FALSE(earlier->Finish().IsSet());
+    }
+    const std::vector<std::string> names = {"Big.mid", "Big.mif"};
+    const std::vector<std::string> earlier = {Text("Big.mid"), Text("Big.mif")};
     auto w = Writer(Settings(3));
     for (int i = 0; i < 100; ++i)
         Add(*w, Feature(lines, std::vector<XYZ>(20, XYZ{1000.0 + i, 2000.0, 0}), 3, {"x"}));
@@ -240,6 +306,10 @@ TEST_F(GISMIF, AWritePastTheFileSizeLimitIsReported)
     ASSERT_EQ(child, waitpid(child, &status, 0));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status));
+    // The earlier files as they were, and no working file left.
+    EXPECT_EQ(names, Files());
+    EXPECT_EQ(earlier[0], Text("Big.mid"));
+    EXPECT_EQ(earlier[1], Text("Big.mif"));
 }
 
 TEST_F(GISMIF, UnitNamesOfEveryLengthUnit)

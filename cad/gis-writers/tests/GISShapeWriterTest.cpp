@@ -1,6 +1,7 @@
 // The shapefile writer: the bytes of the main and index files, data sets read back by GDAL
 // (points, lines and areas, with and without heights, grid and geographic), batches continuing one
-// data set, clockwise rings, a cancelled export and a write that fails for want of space.
+// data set, clockwise rings, and a cancelled export and a write that fails for want of space, both
+// of which keep the earlier data set.
 #include "GISWriterTestSupport.h"
 
 #include "cad/gis-export/tGISFeatureDefn.h"
@@ -209,6 +210,7 @@ TEST_F(GISShapes, ThreeBatchesContinueOneDataSet)
     EXPECT_EQ('\x1A', dbf.back());
     EXPECT_NE('\x1A', dbf[dbf.size() - 2]);
     EXPECT_EQ("ok\n", Oracle("info", File("Many.shp")));
+    EXPECT_EQ((std::vector<std::string>{"Many.dbf", "Many.shp", "Many.shx"}), Files());
 }
 
 // The shoelace sum of a ring of (x, y).
@@ -290,35 +292,93 @@ TEST_F(GISShapes, TwoVertexAreasAndCountedRingsStayAsGiven)
     EXPECT_EQ(6, list.Plain().Count());
 }
 
-void Cancel(std::int32_t* cancel, std::uint32_t, std::uint32_t done, void*)
+// Armed once the first batch is written: the export is cancelled in the second.
+bool gCancelArmed = false;
+void CancelWhenArmed(std::int32_t* cancel, std::uint32_t, std::uint32_t, void*)
 {
-    if (done == 2)
+    if (gCancelArmed)
         *cancel = 1;
 }
 
-TEST_F(GISShapes, ACancelledExportIsNotClosed)
+// A cancel, and a file of the set that can no longer be opened, in the second batch of a continued
+// data set: the earlier data set stays byte for byte, and no file of the export is left, not even
+// of a class that had not started. A success afterwards replaces the set.
+TEST_F(GISShapes, FailuresKeepTheEarlierDataSet)
 {
-    const tGISFeatureDefn* points = Class("Cancel", 0);
+    const tGISFeatureDefn* points = Class("Kept", 0);
     const tGISFeatureDefn* later = Class("Later", 0);
+    {
+        auto w = Writer(Settings(3, 0));
+        Add(*w, Feature(points, {{5.0, 6.0, 0.0}}, 3, "earlier", 1.0));
+        ASSERT_FALSE(w->Finish().IsSet());
+    }
+    const std::vector<std::string> names = {"Kept.dbf", "Kept.shp", "Kept.shx"};
+    ASSERT_EQ(names, Files());
+    std::vector<std::string> earlier;
+    for (const std::string& name : names)
+        earlier.push_back(Bytes(File(name)));
+
+    const struct {
+        const char* what;
+        bool cancel;
+        const char* lost;  // the working file made unopenable between the batches
+        std::string message;
+    } cases[] = {
+        {"cancel", true, nullptr, LoadStr(kGISCancelled)},
+        {"index", false, "Kept.shx.tmp", GISOpenMessage(tString(File("Kept.shx").c_str())).GetString()},
+        {"table", false, "Kept.dbf.tmp", GISOpenMessage(tString(File("Kept.dbf").c_str())).GetString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gCancelArmed = false;
+        auto w = Writer(Settings(3, 0));
+        w->SetProgressCallback(&CancelWhenArmed, nullptr);
+        for (int i = 0; i < 501; ++i)
+            Add(*w, Feature(points, {{1.0 * i, 2.0, 0.0}}, 3, "new", i));
+        // The first batch went into working files beside the earlier set.
+        EXPECT_EQ((std::vector<std::string>{"Kept.dbf", "Kept.dbf.tmp", "Kept.shp", "Kept.shp.tmp", "Kept.shx", "Kept.shx.tmp"}),
+                  Files());
+        EXPECT_EQ(earlier[1], Bytes(File("Kept.shp")));
+        if (c.lost) {
+            fs::remove(File(c.lost));
+            fs::create_directory(File(c.lost));
+        }
+        gCancelArmed = c.cancel;
+        for (int i = 0; i < 20; ++i)
+            Add(*w, Feature(points, {{1.0 * i, 3.0, 0.0}}, 3, "more", i));
+        Add(*w, Feature(later, {{1.0, 2.0, 0.0}}, 3, "l"));
+        const tOptionalString result = w->Finish();
+        ASSERT_TRUE(result.IsSet());
+        EXPECT_EQ(c.message, result.Text().GetString());
+        if (c.lost)
+            fs::remove(File(c.lost));
+        EXPECT_EQ(names, Files());
+        for (std::size_t k = 0; k < names.size(); ++k)
+            EXPECT_EQ(earlier[k], Bytes(File(names[k]))) << names[k];
+    }
+
     auto w = Writer(Settings(3, 0));
-    w->SetProgressCallback(&Cancel, nullptr);
-    for (int i = 0; i < 5; ++i)
-        Add(*w, Feature(points, {{1.0 * i, 2.0, 0.0}}, 3, "c"));
-    Add(*w, Feature(later, {{1.0, 2.0, 0.0}}, 3, "l"));
-    const tOptionalString result = w->Finish();
-    ASSERT_TRUE(result.IsSet());
-    EXPECT_STREQ(LoadStr(kGISCancelled), result.Text().GetString());
-    // The group in hand is completed: two records under a header that says so.
-    EXPECT_EQ("2\n", Oracle("features", File("Cancel.shp"), "0"));
-    EXPECT_FALSE(fs::exists(File("Later.shp")));
-    // No end-of-file byte: Close did not run.
-    EXPECT_NE('\x1A', Bytes(File("Cancel.dbf")).back());
+    for (int i = 0; i < 600; ++i)
+        Add(*w, Feature(points, {{1.0 * i, 2.0, 0.0}}, 3, "new", i));
+    ASSERT_FALSE(w->Finish().IsSet());
+    EXPECT_EQ(names, Files());
+    EXPECT_EQ("600\n", Oracle("features", File("Kept.shp"), "0"));
+    EXPECT_EQ('\x1A', Bytes(File("Kept.dbf")).back());
 }
 
 TEST_F(GISShapes, AWritePastTheFileSizeLimitIsReported)
 {
     // No attributes: the table stays small, the main file grows past the limit.
     const tGISFeatureDefn* points = Class("Limited", 0, false);
+    {
+        auto earlier = Writer(Settings(3, 1));
+        Add(*earlier, Feature(points, {{5.0, 6.0, 0.0}}, 3));
+        ASSERT_FALSE(earlier->Finish().IsSet());
+    }
+    const std::vector<std::string> names = {"Limited.dbf", "Limited.shp", "Limited.shx"};
+    std::vector<std::string> earlier;
+    for (const std::string& name : names)
+        earlier.push_back(Bytes(File(name)));
     auto w = Writer(Settings(3, 1));
     for (int i = 0; i < 400; ++i)
         Add(*w, Feature(points, {{1.0 * i, 2.0, 0.0}}, 3, "x"));
@@ -340,6 +400,10 @@ TEST_F(GISShapes, AWritePastTheFileSizeLimitIsReported)
     ASSERT_EQ(child, waitpid(child, &status, 0));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status));
+    // The earlier data set as it was, and no working file left.
+    EXPECT_EQ(names, Files());
+    for (std::size_t k = 0; k < names.size(); ++k)
+        EXPECT_EQ(earlier[k], Bytes(File(names[k]))) << names[k];
 }
 
 }  // namespace gis_shape_writer_test

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +52,15 @@ protected:
 
     std::string Folder() const { return dir_.path(); }
     std::string File(const std::string& name) const { return dir_.file(name); }
+    // The files of the test's folder, by name.
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(Folder()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     // A vertex at grid easting x, northing y, elevation z (kind 3), or at longitude x, latitude y
     // in degrees and height z (kind 2).
