@@ -4,6 +4,7 @@
 #include "engine/base/TempHeap.h"
 #include "survey/dcimport/tDCImportSeams.h"
 #include "survey/imports/level/tLeicaLevelFileReader.h"
+#include "survey/imports/level/tLevelFileImportDialog.h"
 #include "survey/imports/level/tLevelObsWriter.h"
 #include "survey/imports/level/tLevelReporter.h"
 #include "survey/imports/level/tZeissLevelFileReader.h"
@@ -51,4 +52,5 @@ void InstallLevelImportSeams()
     seams.reverseLevelRun = [](tRecordHandle handle) { ReverseLevelRun(handle); };
     seams.reportDisplayName = [](const tString& report) { return SourceFileName(report); };
     tDownloadSeams::Get().newLevelFilter = []() -> tFileImportFilter* { return new tLevelFileImportFilter(); };
+    InstallLevelReviewSeam();
 }
