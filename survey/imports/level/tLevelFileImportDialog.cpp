@@ -56,7 +56,10 @@ void tLevelFileImportDialog::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Control(pDX, kQuality, *quality_);
     tTypeConversionLibrary* library = tTypeConversionLibrary::GetLibrary();
-    if (const auto* converter = library ? library->DoubleCvtr(static_cast<tSurveyFieldTypes>(75)) : nullptr)
+    // A height difference: a length in the display's height units.
+    if (const auto* converter = library ? dynamic_cast<const tTypedConverterBase<double>*>(
+                                              library->Cvtr(static_cast<tSurveyFieldTypes>(75)))
+                                        : nullptr)
         converter->DDX(pDX, kKnownElevation, knownElevation_, 6);
 }
 

@@ -14,7 +14,9 @@ tString Format(int type, double value)
 {
     if (IsNull(value)) return tString();
     tTypeConversionLibrary* library = tTypeConversionLibrary::GetLibrary();
-    const auto* converter = library ? library->DoubleCvtr(static_cast<tSurveyFieldTypes>(type)) : nullptr;
+    const auto* converter =
+        library ? dynamic_cast<const tTypedConverterBase<double>*>(library->Cvtr(static_cast<tSurveyFieldTypes>(type)))
+                : nullptr;
     tString text;
     if (converter && converter->ToString(value, text)) return text;
     char b[32];
