@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,45 @@ TEST_F(LevelReaders, LeicaWordsMakeRecords)
         ExpectNear(r.fileElevation, c.expected.fileElevation, c.line);
         EXPECT_EQ(r.readingCount, c.expected.readingCount) << c.line;
         EXPECT_EQ(static_cast<int>(reporter.Lines().size()), c.messages) << c.line << reporter.Text();
+    }
+}
+
+// Every unit digit through Debian's totalopenstation: it gives the elevation word's value in the
+// file's own unit, which our reader turns into metres (feet divided by 3.28083989501).
+TEST_F(LevelReaders, LeicaUnitDigitsAgreeWithTotalOpenStation)
+{
+    std::string file;
+    const char units[] = {'0', '1', '6', '7', '8'};
+    std::vector<double> ours;
+    for (char u : units) {
+        const std::string head = std::string("83..1") + u;
+        const std::string line = W(std::string("11000") + u, std::string("0000A1") + u) + W(std::string("81..1") + u, "00012345") +
+                                 W(std::string("82..1") + u, "00023456") + W(head, "00123456", '-') + "\n";
+        file += line;
+        tLeicaLevelFileReader reader(nullptr);
+        ours.push_back(Parse(reader, line).fileElevation);
+    }
+    const std::string path = File(file, "units.gsi");
+    std::string out;
+    if (FILE* pipe = popen(("totalopenstation-cli-parser -i '" + path + "' -f leica_gsi -t csv 2>&1").c_str(), "r")) {
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    std::istringstream lines(out);
+    std::string line;
+    std::getline(lines, line);  // the header
+    for (std::size_t i = 0; i < std::size(units); ++i) {
+        ASSERT_TRUE(std::getline(lines, line)) << out;
+        // pid, type, name, x, y, z, ...
+        std::vector<std::string> fields;
+        std::stringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+        ASSERT_GE(fields.size(), 6u) << line;
+        EXPECT_EQ(fields[2], std::string("\"A1") + units[i] + "\"");
+        const double theirs = std::stod(fields[5]);
+        const bool feet = units[i] == '1' || units[i] == '7';
+        EXPECT_NEAR(feet ? ours[i] * kFoot : ours[i], theirs, 1e-9) << units[i];
     }
 }
 
