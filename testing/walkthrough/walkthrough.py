@@ -1041,6 +1041,9 @@ def import_a_level_file(walk):
     with open(path, "w", newline="") as f:
         f.write("\r\n".join(lines) + "\r\n")
     runs = int(walk.sql("SELECT COUNT(*) FROM [Level Run]")[0][0])
+    survey = dialog_layouts(os.path.join(SOURCE, "resources", "mossel", "Mossel.ui"))
+    walk.layouts[LEVEL_REVIEW] = survey[LEVEL_REVIEW]
+    walk.layouts[LEVEL_FILTER] = survey[LEVEL_FILTER]
     main = walk.main
     walk.click(main, *LIST_BAR_FIRST_ITEM)
     dialog = walk.window("Import")

@@ -54,6 +54,7 @@ ROWCOL tLevelImportGrid::GetRunNumber(ROWCOL row) const { return static_cast<ROW
 
 void tLevelImportGrid::SetObservation(ROWCOL row, tLevelObs* obs)
 {
+    nameIndexValid_ = false;
     SetStyleRange(CGXRange(row, kCheck), CGXStyle().SetItemDataPtr(obs));
     if (merged_.size() <= row) merged_.resize(row + 1, -1);
 }
@@ -149,16 +150,32 @@ void tLevelImportGrid::ClearElevation(ROWCOL row)
     SetStyleRange(CGXRange(row, kDesign), CGXStyle().SetValue(""));
 }
 
+const std::vector<ROWCOL>& tLevelImportGrid::RowsNamed(const tString& name)
+{
+    auto key = [](const tString& text) {
+        CString lower(text);
+        lower.MakeLower();
+        return lower.str();
+    };
+    if (!nameIndexValid_) {
+        nameIndex_.clear();
+        for (ROWCOL i = 1; i <= GetRowCount(); ++i) {
+            const tLevelObs* o = GetObservation(i);
+            if (level_grid::IsSight(o)) nameIndex_[key(o->name)].push_back(i);
+        }
+        nameIndexValid_ = true;
+    }
+    static const std::vector<ROWCOL> none;
+    auto it = nameIndex_.find(key(name));
+    return it == nameIndex_.end() ? none : it->second;
+}
+
 void tLevelImportGrid::SetUseByName(ROWCOL row, bool use)
 {
     const tLevelObs* o = GetObservation(row);
     if (!level_grid::IsSight(o)) return;
-    const tString name = o->name;
-    for (ROWCOL i = 1; i <= GetRowCount(); ++i) {
-        const tLevelObs* other = GetObservation(i);
-        if (i != row && level_grid::IsSight(other) && CaseInsensitiveCompare(other->name.GetString(), name.GetString()) == 0)
-            SetUse(i, use);
-    }
+    for (ROWCOL i : RowsNamed(o->name))
+        if (i != row) SetUse(i, use);
 }
 
 void tLevelImportGrid::CarryElevations()
@@ -276,6 +293,7 @@ bool tLevelImportGrid::OnEndEditing(ROWCOL row, ROWCOL col)
 {
     if (col == kName && IsLeadRow(row)) {
         const CString text = GetValueRowCol(row, col);
+        nameIndexValid_ = false;
         if (tLevelObs* o = GetObservation(row)) o->name = tString(text);
         if (row + 1 <= GetRowCount() && !IsLeadRow(row + 1))
             if (tLevelObs* next = GetObservation(row + 1)) next->name = tString(text);

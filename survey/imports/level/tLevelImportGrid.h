@@ -11,6 +11,8 @@
 #include "survey/imports/level/tLevelObs.h"
 #include "survey/rawgps/tMultiColSelectionGrid.h"
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class tLevelFileImportDialog;
@@ -57,6 +59,12 @@ private:
 
     tLevelFileImportDialog* dialog_;
     ROWCOL benchmarkRow_ = 0;
+    // The foresight and backsight rows by point name in lower case, so that a tick spreads to the
+    // rows of its point without a scan of the grid per row; made when first needed, forgotten when
+    // rows are added or a point is renamed.
+    const std::vector<ROWCOL>& RowsNamed(const tString& name);
+    std::unordered_map<std::string, std::vector<ROWCOL>> nameIndex_;
+    bool nameIndexValid_ = false;
     // Whether cells 7 and 8 of each row are merged now (index: row), so that a recalculation
     // changes the coverings only where they change.
     std::vector<signed char> merged_;
