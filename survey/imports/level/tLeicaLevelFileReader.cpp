@@ -1,6 +1,5 @@
 #include "survey/imports/level/tLeicaLevelFileReader.h"
 
-#include <cctype>
 
 namespace leica_level {
 
@@ -10,10 +9,10 @@ constexpr unsigned kUnknownWord = 61257;
 constexpr unsigned kBadStakeOut = 61258;
 constexpr double kFeet = 3.28083989501;
 
-bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The signed whole number from pos: an optional sign, then digits up to the first other character.
-long SignedNumber(const std::string& text, std::size_t pos, std::size_t end)
+long SignedNumber(std::string_view text, std::size_t pos, std::size_t end)
 {
     if (end > text.size()) end = text.size();
     long sign = 1;
@@ -33,7 +32,7 @@ bool tLeicaLevelFileReader::IsSkippedLine()
     return currentLine.empty() || currentLine[0] == '*' || currentLine[0] == '0' || currentLine[0] == '\n';
 }
 
-double tLeicaLevelFileReader::WordValue(const std::string& word)
+double tLeicaLevelFileReader::WordValue(std::string_view word)
 {
     double unit;
     switch (word.size() > 5 ? word[5] : ' ') {
@@ -54,16 +53,16 @@ bool tLeicaLevelFileReader::ParseLine(tLevelFileRecord& record)
     const std::string& line = currentLine;
     for (std::size_t pos = 0; pos < line.size(); pos += 16) {
         if (line.size() - pos < 16) break;
-        const std::string word = line.substr(pos, 16);
+        const std::string_view word = std::string_view(line).substr(pos, 16);
         if (!IsDigit(word[0]) || !IsDigit(word[1])) {
-            Report(kUnknownWord, word);
+            Report(kUnknownWord, std::string(word));
             continue;
         }
         const int index = (word[0] - '0') * 10 + (word[1] - '0');
         const char sub = word[2];
         switch (index) {
         case 11: {
-            std::string name = word.substr(7);
+            std::string name(word.substr(7));
             std::size_t first = name.find_first_not_of('0');
             name = first == std::string::npos ? std::string() : name.substr(first);
             while (!name.empty() && (name.back() == ' ' || name.back() == '\n')) name.pop_back();
@@ -83,7 +82,7 @@ bool tLeicaLevelFileReader::ParseLine(tLevelFileRecord& record)
             case '4': record.kind = 0; break;
             case '5': record.kind = 4; record.side = lsBacksight; break;
             case '6': record.kind = 3; record.side = lsForesight; break;
-            default: record.kind = 0; Report(kBadReading, word); break;
+            default: record.kind = 0; Report(kBadReading, std::string(word)); break;
             }
             break;
         case 37:
@@ -94,7 +93,7 @@ bool tLeicaLevelFileReader::ParseLine(tLevelFileRecord& record)
                 record.reading = lastReading;
                 record.distance = lastDistance;
             } else {
-                Report(kBadStakeOut, word);
+                Report(kBadStakeOut, std::string(word));
             }
             break;
         case 41:
@@ -103,11 +102,11 @@ bool tLeicaLevelFileReader::ParseLine(tLevelFileRecord& record)
                 record.kind = 12;
                 if (word[14] == '1') method = 1;
                 else if (word[14] == '2') method = 2;
-                else Report(kBadControl, word);
+                else Report(kBadControl, std::string(word));
             } else if (word[7] == '!') {
                 record.kind = 11;
             } else {
-                Report(kBadControl, word);
+                Report(kBadControl, std::string(word));
             }
             return true;
         case 52:
@@ -124,7 +123,7 @@ bool tLeicaLevelFileReader::ParseLine(tLevelFileRecord& record)
                 record.kind = 9;
             }
             break;
-        default: Report(kUnknownWord, word); break;
+        default: Report(kUnknownWord, std::string(word)); break;
         }
     }
     return true;

@@ -3,6 +3,8 @@
 // information, input mode, unit, sign, eight data characters, a blank).
 #include "survey/imports/level/tLevelFileReader.h"
 
+#include <string_view>
+
 class tLeicaLevelFileReader : public tLevelFileReader {
 public:
     explicit tLeicaLevelFileReader(tSelectionSet* selectionSet) : tLevelFileReader(selectionSet) {}
@@ -12,7 +14,7 @@ public:
 
     // The value of a word in metres: the signed integer from column 6 times the unit of the unit
     // digit in column 5; null for an unknown unit digit.
-    static double WordValue(const std::string& word);
+    static double WordValue(std::string_view word);
 
     double lastReading = level_import::kNull;
     double lastDistance = level_import::kNull;

@@ -111,6 +111,10 @@ BOOL tLevelFileImportDialog::OnInitDialog()
     grid.SetColWidth(4, 9, w);
     grid.SetColWidth(7, 7, 15);
     grid.SetColWidth(8, 8, w - 15);
+    // A benchmark's elevation is not cut off: its cell is at least as wide as its longest text.
+    const int benchmarkWidth = w - 15;
+    grid.ResizeColWidthsToFit(CGXRange(1, 8, std::max<ROWCOL>(grid.GetRowCount(), 1), 8));
+    grid.SetColWidth(8, 8, std::max(benchmarkWidth, grid.GetColWidth(8)));
     grid.LockUpdate(false);
 
     if (grid.GetRowCount() > 0) {

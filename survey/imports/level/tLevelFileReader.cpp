@@ -10,7 +10,7 @@
 namespace level_reader {
 
 constexpr unsigned kCannotOpen = 61251;         // %1 the file
-constexpr unsigned kNoCarriedElevation = 1184;  // %1 the line, %2 empty
+constexpr unsigned kNoCarriedElevation = 55124;  // %1 the line, %2 empty
 constexpr unsigned kSecondSight = 55121;        // %1 the line, %2 the point
 
 // One piece of a line: at most 255 characters; CR LF read as LF.

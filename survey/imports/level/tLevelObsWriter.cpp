@@ -58,6 +58,8 @@ bool tLevelSetup::AddObservation(std::unique_ptr<tLevelObs> obs)
         if (foresight_) return false;
         foresight_ = obs.get();
     }
+    // A set-up holds a backsight and a foresight at least.
+    if (obs_.empty()) obs_.reserve(2);
     obs_.push_back(std::move(obs));
     return true;
 }

@@ -2,9 +2,9 @@
 
 #include "survey/m5/tZeissM5Format.h"
 
+#include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdlib>
+#include <charconv>
 
 namespace zeiss_level {
 
@@ -341,34 +341,40 @@ const char* const tZeissLevelFileReader::kIdentifierForms[kIdentifiers][2] = {
 
 bool tZeissLevelFileReader::IsSkippedLine() { return currentLine.find("For M5|Adr") == std::string::npos; }
 
-double tZeissLevelFileReader::BlockValue(const std::string& block)
+double tZeissLevelFileReader::BlockValue(std::string_view block)
 {
     // Two identifier characters, blanks, a real, blanks, up to four unit characters.
-    std::size_t pos = 2;
-    while (pos < block.size() && zeiss_level::IsSpace(block[pos])) ++pos;
-    std::size_t end = pos;
-    while (end < block.size() && !zeiss_level::IsSpace(block[end]) && block[end] != '|') ++end;
-    if (end == pos) return level_import::kNull;
-    const std::string number = block.substr(pos, end - pos);
-    char* stop = nullptr;
-    errno = 0;
-    const double value = std::strtod(number.c_str(), &stop);
-    if (stop == number.c_str() || errno == ERANGE) return level_import::kNull;
-    pos = static_cast<std::size_t>(stop - number.c_str()) + (pos);
-    while (pos < block.size() && zeiss_level::IsSpace(block[pos])) ++pos;
-    std::string unit = block.substr(pos < block.size() ? pos : block.size(), 4);
-    while (!unit.empty() && unit.back() == ' ') unit.pop_back();
+    char text[32];
+    const std::size_t n = std::min(block.size(), sizeof text - 1);
+    block.copy(text, n);
+    text[n] = '\0';
+    std::size_t pos = std::min<std::size_t>(2, n);
+    while (pos < n && zeiss_level::IsSpace(text[pos])) ++pos;
+    if (pos >= n || text[pos] == '|') return level_import::kNull;
+    // The real in double precision, correctly rounded (an instrument's 0.01 mm above 2,048 m
+    // survive); a leading '+' is allowed as a C conversion allows it.
+    const std::size_t first = pos + ((text[pos] == '+' && pos + 1 < n && text[pos + 1] != '-') ? 1 : 0);
+    double value = 0;
+    const auto [stop, error] = std::from_chars(text + first, text + n, value);
+    if (error != std::errc() || stop == text + first) return level_import::kNull;
+    // The number ends at a blank (a bar or another character there is read as the unit).
+    pos = static_cast<std::size_t>(stop - text);
+    while (pos < n && zeiss_level::IsSpace(text[pos])) ++pos;
+    std::size_t end = std::min(pos + 4, n);
+    while (end > pos && text[end - 1] == ' ') --end;
+    const std::string_view unit(text + pos, end - pos);
     if (unit == "ft") return value / 3.28083989501;
     if (unit == "inch") return value / 39.37007874012;
     return value;
 }
 
-int tZeissLevelFileReader::IdentifierNumber(const std::string& block) const
+int tZeissLevelFileReader::IdentifierNumber(std::string_view block) const
 {
-    const std::string id = zeiss_level::Padded(block.substr(0, 2), 2);
+    const char a = block.size() > 0 ? block[0] : ' ';
+    const char b = block.size() > 1 ? block[1] : ' ';
     auto find = [&](int form) {
         for (int i = 0; i < kIdentifiers; ++i)
-            if (id == kIdentifierForms[i][form]) return i;
+            if (kIdentifierForms[i][form][0] == a && kIdentifierForms[i][form][1] == b) return i;
         return kIdentifiers;
     };
     if (language < kLanguages) return find(zeiss_level::GermanForm(language) ? 0 : 1);
@@ -438,20 +444,28 @@ bool tZeissLevelFileReader::ParseLine(tLevelFileRecord& record)
 {
     using namespace zeiss_level;
     const std::string& line = currentLine;
-    const std::string kind = m5format::Cut(line, 17, 3);
+    const std::string_view kind = line.size() > 17 ? std::string_view(line).substr(17, 3) : std::string_view();
     if (kind == "TO ") return ParseText(m5format::Cut(line, 21, 21));
     if (kind != "KD1" && kind != "KD2") {
-        Report(kUnknownKind, kind);
+        Report(kUnknownKind, std::string(kind));
         return true;
     }
-    std::string name = m5format::Cut(line, 21, 8);
-    name.erase(0, name.find_first_not_of(' ') == std::string::npos ? name.size() : name.find_first_not_of(' '));
-    const std::string description = m5format::Strip(m5format::Cut(line, 29, 18));
-    if (description.find("#####") != std::string::npos) return true;
+    auto blockAt = [&](std::size_t column) {
+        return column < line.size() ? std::string_view(line).substr(column, 23) : std::string_view();
+    };
+    auto field = [&](std::size_t column, std::size_t width) {
+        return column < line.size() ? std::string_view(line).substr(column, width) : std::string_view();
+    };
+    std::string_view name = field(21, 8);
+    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+    std::string_view description = field(29, 18);
+    while (!description.empty() && zeiss_level::IsSpace(description.front())) description.remove_prefix(1);
+    while (!description.empty() && zeiss_level::IsSpace(description.back())) description.remove_suffix(1);
+    if (description.find("#####") != std::string_view::npos) return true;
     record.name = tString(name);
     record.description = tString(description);
     if (kind == "KD2") {
-        const std::string block = m5format::Cut(line, 95, 23);
+        const std::string_view block = blockAt(95);
         if (IdentifierNumber(block) == 26) {
             record.kind = 10;
             record.fileElevation = lastElevation = BlockValue(block);
@@ -459,7 +473,7 @@ bool tZeissLevelFileReader::ParseLine(tLevelFileRecord& record)
         return true;
     }
     for (int column : kBlockColumns) {
-        const std::string block = m5format::Cut(line, static_cast<std::size_t>(column), 23);
+        const std::string_view block = blockAt(static_cast<std::size_t>(column));
         const int id = IdentifierNumber(block);
         bool outOfSequence = false;
         switch (id) {
@@ -506,10 +520,10 @@ bool tZeissLevelFileReader::ParseLine(tLevelFileRecord& record)
             record.fileElevation = lastElevation = BlockValue(block);
             if (record.kind == 0) record.kind = 9;
             break;
-        default: Report(kUnknownBlock, block); break;
+        default: Report(kUnknownBlock, std::string(block)); break;
         }
         if (outOfSequence) {
-            Report(kOutOfSequence, block);
+            Report(kOutOfSequence, std::string(block));
             return false;
         }
     }

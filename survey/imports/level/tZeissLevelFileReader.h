@@ -4,6 +4,8 @@
 // its measuring method and sight mode, in one of eight languages.
 #include "survey/imports/level/tLevelFileReader.h"
 
+#include <string_view>
+
 class tZeissLevelFileReader : public tLevelFileReader {
 public:
     static constexpr int kLanguages = 8;
@@ -23,9 +25,9 @@ public:
     // The row of a text line's 21-character text (32 when none); finds the language first.
     int TextRow(const std::string& text);
     // The number of a block's identifier (28 when none), in the file's language's form.
-    int IdentifierNumber(const std::string& block) const;
+    int IdentifierNumber(std::string_view block) const;
     // A block's value in metres: identifier, real, unit word; null when no number reads.
-    static double BlockValue(const std::string& block);
+    static double BlockValue(std::string_view block);
 
     int step = 0;
     int sightMode = 0;

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -500,12 +501,18 @@ TEST_F(LevelDialog, LeicaFileEndToEndWithTheDialogDriven)
     EXPECT_EQ(xpath("string(//table[@class=\"grid\"]/tr[3]/td[1]/img/@src)"), "Blank.gif");
     EXPECT_EQ(xpath("string(//table[@class=\"grid\"]/tr[2]/td[7])"), "\u00a0100.000");
     EXPECT_EQ(xpath("count(//table[@class=\"runs\"]/tr[td])"), "3");
-    // Filing the imported file gives the report its final name beside the file's new name.
+    // Filing the imported file gives the report its final name beside the file's new name; another
+    // file of that name in the raw data folder makes it "Job 1 (2).gsi".
+    const std::string raw = project.Folder() + "/Data Files/Corvane Files";
+    std::filesystem::create_directories(raw);
+    std::ofstream(raw + "/Job 1.gsi") << "another job\n";
     tString filed = path;
     filter.MoveCopyImportedFile(filed, &reporter_);
     EXPECT_FALSE(tOSFile::Exists(report.c_str()));
     EXPECT_TRUE(tOSFile::Exists(LevelReportFileName(filed, 1))) << filed.str() << reporter_.Text();
-    EXPECT_EQ(SourceFileName(LevelReportFileName(filed, 1)).str(), tOSFile::GetFile(filed).str());
+    EXPECT_EQ(tOSFile::GetFile(filed).str(), "Job 1 (2).gsi");
+    EXPECT_EQ(tOSFile::GetFile(LevelReportFileName(filed, 1)).str(), "Job 1 (2)(rpt)(gsi).html");
+    EXPECT_EQ(SourceFileName(LevelReportFileName(filed, 1)).str(), "Job 1 (2).gsi");
 }
 
 } // namespace leveldialog_test
