@@ -1,5 +1,6 @@
 #include "survey/shell/tSurveySubSystem.h"
 #include "survey/jobs/tKestrumFilters.h"
+#include "survey/imports/level/tLevelFileImportFilter.h"
 #include "survey/imports/mapfile/tSDRMapDatFileImportFilter.h"
 #include "survey/m5/tZeissM5Filters.h"
 #include "survey/imports/tOtherImportSeams.h"
@@ -115,6 +116,8 @@ tSurveySubSystem::tSurveySubSystem() : tSubSystem(new tSurveyAddIn, nullptr), cl
     InstallKestrumSeams();
     // The mapping-package interface file filter.
     InstallMapImportSeams();
+    // The digital level file filter.
+    InstallLevelImportSeams();
 }
 
 tSurveySubSystem::~tSurveySubSystem()

@@ -1117,6 +1117,88 @@ def import_a_baseline_result_file(walk):
     walk.screenshot("ssf-imported.png")
 
 
+LEVEL_REVIEW, LEVEL_FILTER = 7510, 7511   # the level import's review and its run filter
+LEVEL_FILTER_BUTTON = 7594
+
+
+def level_row():
+    """The digital level file filter's row in the Import dialog: row 8 of the survey library's
+    filter table, after the data collector filter and the rows of that table before it."""
+    rows = set()
+    for folder, _, files in os.walk(os.path.join(SOURCE, "survey")):
+        if os.sep + "tests" in folder:
+            continue
+        for name in files:
+            if name.endswith(".cpp"):
+                text = open(os.path.join(folder, name), encoding="utf-8", errors="replace").read()
+                rows.update(int(k) for k in re.findall(r"importRow\[(\d+)\]\s*=", text))
+                for loop in re.findall(r"for \(int row : \{([\d, ]+)\}\)\s*\n\s*seams\.importRow", text):
+                    rows.update(int(k) for k in loop.split(","))
+    return DATA_COLLECTOR_FILES + 1 + len([k for k in rows if 2 <= k < 8 and k not in OTHER_TAB_ROWS])
+
+
+def import_a_level_file(walk):
+    # A Leica digital level file of two runs: LV1 (known 100 m) over the turning point LVT to LV2
+    # with an intermediate sight LVI, then LVC to lv2 (the point LV2 again, in other letter case).
+    def w(head, data, sign="+"):
+        return head + sign + data.rjust(8, "0") + " "
+    lines = [w("410001", "?......1"), w("110001", "00000LV1") + w("83..10", "00100000"),
+             w("110001", "00000LV1") + w("32...0", "00020000") + w("331..0", "00001500"),
+             w("110001", "00000LVI") + w("32...0", "00010000") + w("333..0", "00001100"),
+             w("110001", "00000LVT") + w("32...0", "00020000") + w("332..0", "00000500"),
+             w("110001", "00000LVT") + w("32...0", "00015000") + w("331..0", "00001200"),
+             w("110001", "00000LV2") + w("32...0", "00015000") + w("332..0", "00001000"),
+             w("110001", "00000LVC") + w("32...0", "00010000") + w("331..0", "00002000"),
+             w("110001", "00000lv2") + w("32...0", "00010000") + w("332..0", "00001000")]
+    path = os.path.join(walk.out, "line.gsi")
+    with open(path, "w", newline="") as f:
+        f.write("\r\n".join(lines) + "\r\n")
+    runs = int(walk.sql("SELECT COUNT(*) FROM [Level Run]")[0][0])
+    survey = dialog_layouts(os.path.join(SOURCE, "resources", "mossel", "Mossel.ui"))
+    walk.layouts[LEVEL_REVIEW] = survey[LEVEL_REVIEW]
+    walk.layouts[LEVEL_FILTER] = survey[LEVEL_FILTER]
+    main = walk.main
+    walk.click(main, *LIST_BAR_FIRST_ITEM)
+    dialog = walk.window("Import")
+    width, height, _ = walk.layouts[IMPORT]
+    pw, ph = walk.size(dialog)
+    walk.click(dialog, SURVEY_TAB[0] * pw / width, SURVEY_TAB[1] * ph / height)
+    time.sleep(0.5)
+    choose_filter_row(walk, dialog, level_row())
+    time.sleep(0.5)
+    walk.screenshot("level-import-filter.png")
+    walk.click_control(dialog, IMPORT, 1)
+    choose_file(walk, path)
+    review = walk.window(r"Import Level File \(line\.gsi\)", 30)
+    time.sleep(1.0)
+    walk.screenshot("level-import-review.png")
+    # The run filter over the two runs; cancelled, so that every row stays ticked.
+    walk.click_control(review, LEVEL_REVIEW, LEVEL_FILTER_BUTTON)
+    run_filter = walk.window("Level Run Filter", 20)
+    time.sleep(0.5)
+    walk.screenshot("level-run-filter.png")
+    walk.key(run_filter, "Escape")
+    walk.gone(run_filter, 10, "Level Run Filter (Escape)")
+    walk.click_control(review, LEVEL_REVIEW, 1)
+    walk.gone(review, 20, "the level import review")
+    walk.answer_messages(4)
+    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the level import")
+    rows = walk.sql("SELECT f.Name, t.Name, round(r.DeltaElevation, 4), r.NumberOfTurns FROM [Level Run] r "
+                    "JOIN Point f ON f.PointID = r.FromPointID JOIN Point t ON t.PointID = r.ToPointID "
+                    "WHERE f.Name LIKE 'LV%' ORDER BY r.LevelRunID")
+    walk.note("level runs: %s" % rows)
+    want = [["LV1", "LVI", "0.4", "1"], ["LV1", "LVT", "1.0", "1"], ["LVT", "LV2", "0.2", "1"],
+            ["LVC", "LV2", "1.0", "1"]]
+    if rows != want:
+        raise StepFailed("the level runs are %s, not %s" % (rows, want))
+    added = int(walk.sql("SELECT COUNT(*) FROM [Level Run]")[0][0]) - runs
+    if added != 4:
+        raise StepFailed("the level import added %d level runs, not 4" % added)
+    height = walk.sql("SELECT Elevation FROM Point WHERE Name = 'LV1'")
+    if not height or abs(float(height[0][0]) - 100.0) > 1e-9:
+        raise StepFailed("the benchmark LV1 has the elevation %s, not 100" % height)
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -1137,6 +1219,7 @@ STEPS = [
     ("import a map interface file", import_a_map_interface_file),
     ("import an NGS datasheet", import_an_ngs_datasheet),
     ("import a baseline result file", import_a_baseline_result_file),
+    ("import a digital level file and review its runs", import_a_level_file),
 ]
 
 
