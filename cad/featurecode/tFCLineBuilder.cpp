@@ -341,13 +341,14 @@ bool tFCLineBuilder::CreateBestFitArc(long& id)
                                     static_cast<const char*>(PointName(current_.pointID)))));
         return true;
     }
-    id = WriteArcRow(startID, current_.pointID, fit.centre, 1, Layer(), RowStyle());
+    const int sense = fit.smallArc ? 1 : 0;
+    id = WriteArcRow(startID, current_.pointID, fit.centre, sense, Layer(), RowStyle());
     if (id != 0)
         EmitLineWork(tFCLineRecordSets::Global().ArcTableID(), id);
     tFCLinePoint across = current_;
     across.previousID = startID;
     across.previous = startCoords;
-    SetArcTangents(across, fit.centre, 1);
+    SetArcTangents(across, fit.centre, sense);
     current_.startTangent = across.startTangent;
     current_.endTangent = across.endTangent;
     return true;

@@ -268,7 +268,9 @@ tFCArcFitter::tFit tFCArcFitter::Fit(const tFCCoords& end) const
     const double cwEnd = fclinework::NormalisePlain(toStart - toEnd);
     fit.radius = cwFirst <= cwEnd ? radius.Mean() : -radius.Mean();
     fit.centre = centre;
-    const double subtended = AngleSubtendedByArc(start_.NEE(), end.NEE(), centre, fit.radius, 0);
+    // The engine tests the radius's sign against azimuths that turn counter-clockwise: the mirror
+    // of the clockwise sense the fitted radius carries.
+    const double subtended = AngleSubtendedByArc(start_.NEE(), end.NEE(), centre, -fit.radius, 0);
     fit.smallArc = !IsNullDouble(subtended) && subtended <= M_PI;
     return fit;
 }
