@@ -6,7 +6,7 @@
 #include <random>
 
 using namespace fclinework;
-using linework_test::Project;
+using LineWork = linework_test::LineWorkProject;
 
 namespace {
 constexpr double kPi = M_PI;
@@ -37,7 +37,7 @@ TEST(LineGeometry, AnglesNormaliseAndDifferOnceRoundTheCircle)
     EXPECT_NEAR(DirectionToBearing(kPi / 2), 0.0, 1e-12);
 }
 
-TEST_F(Project, DirectionsRunCounterClockwiseFromEastAndAreNullWithoutCoordinates)
+TEST_F(LineWork, DirectionsRunCounterClockwiseFromEastAndAreNullWithoutCoordinates)
 {
     EXPECT_NEAR(DirectionBetween({0, 0, 0}, {10, 0, 0}), 0.0, 1e-12);
     EXPECT_NEAR(DirectionBetween({0, 0, 0}, {0, 10, 0}), kPi / 2, 1e-12);
@@ -53,7 +53,7 @@ TEST_F(Project, DirectionsRunCounterClockwiseFromEastAndAreNullWithoutCoordinate
     EXPECT_FALSE(ReadPointCoordinates(p + 100, c));
 }
 
-TEST_F(Project, ArcCentresFromTangentsAreEzdxfsBulgeCentres)
+TEST_F(LineWork, ArcCentresFromTangentsAreEzdxfsBulgeCentres)
 {
     struct Case {
         double ax, ay, bx, by, offset;  // the start tangent's angle right of the chord
@@ -82,7 +82,7 @@ TEST_F(Project, ArcCentresFromTangentsAreEzdxfsBulgeCentres)
     }
 }
 
-TEST_F(Project, ParallelTangentsAndOppositeNormalsGiveTheChordMidpoint)
+TEST_F(LineWork, ParallelTangentsAndOppositeNormalsGiveTheChordMidpoint)
 {
     const std::int32_t a = AddPoint("A", 0, 0), b = AddPoint("B", 10, 0);
     const double halfSecond = kArcTolerance * 0.8, beyond = kArcTolerance * 1.5;
@@ -115,7 +115,7 @@ TEST_F(Project, ParallelTangentsAndOppositeNormalsGiveTheChordMidpoint)
     EXPECT_FALSE(ArcFromTangents(a, b + 50, 0.1, 0.2).found);
 }
 
-TEST_F(Project, TheFittedCentreIsTheMeanOfEzdxfsThreePointCircles)
+TEST_F(LineWork, TheFittedCentreIsTheMeanOfEzdxfsThreePointCircles)
 {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> noise(-0.05, 0.05);
@@ -182,7 +182,7 @@ TEST_F(Project, TheFittedCentreIsTheMeanOfEzdxfsThreePointCircles)
     EXPECT_EQ(none.centre.East(), kNullDouble);
 }
 
-TEST_F(Project, AdjustedTangentsMeetAtEzdxfsIntersectionAndShortenTheLongerSide)
+TEST_F(LineWork, AdjustedTangentsMeetAtEzdxfsIntersectionAndShortenTheLongerSide)
 {
     struct Case {
         double lengthA, lengthB;
@@ -236,7 +236,7 @@ TEST_F(Project, AdjustedTangentsMeetAtEzdxfsIntersectionAndShortenTheLongerSide)
     }
 }
 
-TEST_F(Project, RowWritersStoreTheirColumnsAndCollectTheRows)
+TEST_F(LineWork, RowWritersStoreTheirColumnsAndCollectTheRows)
 {
     const std::int32_t a = AddPoint("A1", 0, 0), b = AddPoint("B1", 10, 0), z = AddPoint("Z1", 20, 0);
     const long line = WriteLineRow(a, b, 4, 7);

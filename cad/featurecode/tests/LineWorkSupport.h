@@ -27,7 +27,7 @@
 
 namespace linework_test {
 
-class Project : public fc_test::Environment {
+class LineWorkProject : public fc_test::Environment {
 protected:
     void SetUp() override
     {
