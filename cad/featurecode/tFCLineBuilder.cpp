@@ -184,13 +184,15 @@ void tFCLineBuilder::ProcessPoint()
 {
     if (!linePacket_)
         return;
+    // Only the first row of the whole call keeps the style as it is, the join-to line included:
+    // the flag is not raised again once the point's own segments begin.
+    firstRecord_ = 1;
     if (!pointDone_ && joinTo_ != 0)
         CreateLine(current_.pointID, joinTo_);
     if (IsNullDouble(current_.direction)) {
         EmitPoint(current_.pointID);
         return;
     }
-    firstRecord_ = 1;
     current_.curveID = current_.arcID = current_.lineID = 0;
     if (TestFlags(kStart) || endPending_) {
         current_.direction = kNullDouble;

@@ -350,3 +350,50 @@ TEST_F(LineBuilder, EngineErrorsAreLoggedWithTheirText)
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("  (no such point)"), std::string::npos) << log[0];
 }
+
+TEST_F(LineBuilder, EmittedRecordsGoToTheirNamedSelectionSets)
+{
+    Point("A", 0, 0);
+    Point("B", 10, 0);
+    for (const char* name : {"A", "B"}) {
+        const std::int32_t id = ids[name];
+        tTableQuery* query = KodrinClient::InternalClient()->TableQuery();
+        ASSERT_TRUE(builder.BeginPoint(tTableQuery::TableID(-300), id,
+                                       query->RecordData(tRecordHandle(query->PointTableID(), id))));
+        // BeginPoint forgets the targets of the point before.
+        builder.SetSelectionTarget(tFCLineBuilder::kPointKind, "Kerb points", 0);
+        builder.SetSelectionTarget(tFCLineBuilder::kLineWorkKind, "Kerb lines", 0);
+        builder.SetSelectionTarget(7, "ignored", 0);
+        Act("Join");
+        builder.ProcessPoint();
+    }
+    EXPECT_EQ(Sqlite("SELECT n.[Selection set name], d.[Table name], d.[Record ID] FROM [Selection Set Data] d "
+                     "JOIN [Selection Set Name] n ON n.[Selection set name ID] = d.[Selection set name ID] "
+                     "ORDER BY d.[Selection set data ID]"),
+              "Kerb points|Point|" + std::to_string(ids["A"]) + "\nKerb lines|Line|" +
+                  Sqlite("SELECT [Line ID] FROM Line").substr(0, 1) + "\nKerb points|Point|" +
+                  std::to_string(ids["B"]) + "\n");
+    EXPECT_EQ(Sqlite("SELECT count(*) FROM [Selection Set Name] WHERE [Selection set name] = 'ignored'"), "0\n");
+}
+
+TEST_F(LineBuilder, FurtherRowsOfOnePointTakeACopyOfALocalStyle)
+{
+    std::vector<std::int32_t> copied;
+    tFCLineBuilder::LocalLineStyleCopy() = [&](std::int32_t style) {
+        copied.push_back(style);
+        return style + 100;
+    };
+    Point("A", 0, 0);
+    Point("B", 10, 0);
+    ASSERT_TRUE(Process("A", ""));
+    const std::int32_t b = ids["B"];
+    tTableQuery* query = KodrinClient::InternalClient()->TableQuery();
+    ASSERT_TRUE(builder.BeginPoint(tTableQuery::TableID(-300), b, query->RecordData(tRecordHandle(query->PointTableID(), b))));
+    builder.LinePacket()->SetField(4, static_cast<std::int32_t>(5));
+    Act("Join");
+    builder.SetJoinToPoint(ids["A"]);  // the join-to line comes first, then the segment
+    builder.ProcessPoint();
+    tFCLineBuilder::LocalLineStyleCopy() = nullptr;
+    EXPECT_EQ(Sqlite("SELECT LineStyleID FROM Line ORDER BY [Line ID]"), "5\n105\n");
+    EXPECT_EQ(copied, std::vector<std::int32_t>{5});
+}
