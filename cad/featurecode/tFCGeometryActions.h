@@ -10,13 +10,16 @@
 #include <utility>
 #include <vector>
 
-class tPacketBase;
+class tFCCoordinationParameters;
 
 // The points an action created, each with its emit flag, and whether they become the current
 // point in turn.
 struct tFCPendingPoints {
     std::vector<std::pair<std::int32_t, std::int32_t>> points;
     std::int32_t makeCurrent = 0;
+    // A construction that made its figure marks the list: its points become current in turn.
+    void SetConstructed(std::int32_t v) { makeCurrent = v; }
+    std::int32_t Constructed() const { return makeCurrent; }
 };
 
 class tFCGeometryActions {
@@ -33,15 +36,15 @@ public:
     // The constructions relative to the previous and the current point; the points they make go
     // to the pending list; false when the action cannot be carried out.
     virtual bool Distances(std::int32_t firstID, const tNEE& first, std::int32_t secondID, const tNEE& second,
-                           const tPacketBase* action, tFCPendingPoints& pending) = 0;
+                           tFCCoordinationParameters* action, tFCPendingPoints& pending) = 0;
     virtual bool DistancesAndAdjust(std::int32_t firstID, const tNEE& first, std::int32_t secondID, const tNEE& second,
-                                    const tPacketBase* action, tFCPendingPoints& pending) = 0;
+                                    tFCCoordinationParameters* action, tFCPendingPoints& pending) = 0;
     virtual bool DistancesAndOffsets(std::int32_t firstID, const tNEE& first, std::int32_t secondID,
-                                     const tNEE& second, const tPacketBase* action, tFCPendingPoints& pending) = 0;
+                                     const tNEE& second, tFCCoordinationParameters* action, tFCPendingPoints& pending) = 0;
     virtual bool MakeRectangle(std::int32_t firstID, const tNEE& first, std::int32_t secondID, const tNEE& second,
-                               const tPacketBase* action, tFCPendingPoints& pending) = 0;
+                               tFCCoordinationParameters* action, tFCPendingPoints& pending) = 0;
     // With the point before the previous one as the first of three.
     virtual bool CloseRectangle(std::int32_t firstID, const tNEE& first, std::int32_t secondID, const tNEE& second,
-                                std::int32_t thirdID, const tNEE& third, const tPacketBase* action,
+                                std::int32_t thirdID, const tNEE& third, tFCCoordinationParameters* action,
                                 tFCPendingPoints& pending) = 0;
 };

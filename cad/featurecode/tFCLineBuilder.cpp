@@ -484,8 +484,8 @@ void tFCLineBuilder::Emit(const tAnnotTemplate* tmpl, tFCSelectionTarget& target
 }
 
 bool tFCLineBuilder::Adapter(bool (tFCGeometryActions::*op)(std::int32_t, const tNEE&, std::int32_t, const tNEE&,
-                                                             const tPacketBase*, tFCPendingPoints&),
-                             const tPacketBase* action)
+                                                             tFCCoordinationParameters*, tFCPendingPoints&),
+                             tFCCoordinationParameters* action)
 {
     if (!actions_)
         return false;
@@ -495,24 +495,24 @@ bool tFCLineBuilder::Adapter(bool (tFCGeometryActions::*op)(std::int32_t, const 
                            both ? current_.coords.NEE() : none, action, pending_);
 }
 
-bool tFCLineBuilder::Distances(const tPacketBase* action) { return Adapter(&tFCGeometryActions::Distances, action); }
+bool tFCLineBuilder::Distances(tFCCoordinationParameters* action) { return Adapter(&tFCGeometryActions::Distances, action); }
 
-bool tFCLineBuilder::DistancesAndAdjust(const tPacketBase* action)
+bool tFCLineBuilder::DistancesAndAdjust(tFCCoordinationParameters* action)
 {
     return Adapter(&tFCGeometryActions::DistancesAndAdjust, action);
 }
 
-bool tFCLineBuilder::DistancesAndOffsets(const tPacketBase* action)
+bool tFCLineBuilder::DistancesAndOffsets(tFCCoordinationParameters* action)
 {
     return Adapter(&tFCGeometryActions::DistancesAndOffsets, action);
 }
 
-bool tFCLineBuilder::MakeRectangle(const tPacketBase* action)
+bool tFCLineBuilder::MakeRectangle(tFCCoordinationParameters* action)
 {
     return Adapter(&tFCGeometryActions::MakeRectangle, action);
 }
 
-bool tFCLineBuilder::CloseRectangle(const tPacketBase* action)
+bool tFCLineBuilder::CloseRectangle(tFCCoordinationParameters* action)
 {
     if (!actions_)
         return false;

@@ -76,11 +76,11 @@ public:
     void ReportEngineError();
 
     // The geometry action adapters.
-    bool Distances(const tPacketBase* action);
-    bool DistancesAndAdjust(const tPacketBase* action);
-    bool DistancesAndOffsets(const tPacketBase* action);
-    bool MakeRectangle(const tPacketBase* action);
-    bool CloseRectangle(const tPacketBase* action);
+    bool Distances(tFCCoordinationParameters* action);
+    bool DistancesAndAdjust(tFCCoordinationParameters* action);
+    bool DistancesAndOffsets(tFCCoordinationParameters* action);
+    bool MakeRectangle(tFCCoordinationParameters* action);
+    bool CloseRectangle(tFCCoordinationParameters* action);
 
     const tFCLinePoint& StartSlot() const { return start_; }
     const tFCLinePoint& CurrentSlot() const { return current_; }
@@ -116,8 +116,8 @@ private:
     void EmitPoint(std::int32_t id);
     void EmitLineWork(long tableID, long id);
     bool Adapter(bool (tFCGeometryActions::*op)(std::int32_t, const tNEE&, std::int32_t, const tNEE&,
-                                                 const tPacketBase*, tFCPendingPoints&),
-                 const tPacketBase* action);
+                                                 tFCCoordinationParameters*, tFCPendingPoints&),
+                 tFCCoordinationParameters* action);
 
     tFCGeometryActions* actions_ = nullptr;
     tFCPendingPoints pending_;

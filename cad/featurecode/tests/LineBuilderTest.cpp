@@ -26,23 +26,23 @@ public:
         return it == names.end() ? 0 : it->second;
     }
     tString ErrorText() const override { return error; }
-    bool Distances(std::int32_t, const tNEE&, std::int32_t, const tNEE&, const tPacketBase*, tFCPendingPoints&) override
+    bool Distances(std::int32_t, const tNEE&, std::int32_t, const tNEE&, tFCCoordinationParameters*, tFCPendingPoints&) override
     {
         return false;
     }
-    bool DistancesAndAdjust(std::int32_t, const tNEE&, std::int32_t, const tNEE&, const tPacketBase*,
+    bool DistancesAndAdjust(std::int32_t, const tNEE&, std::int32_t, const tNEE&, tFCCoordinationParameters*,
                             tFCPendingPoints&) override
     {
         return false;
     }
-    bool DistancesAndOffsets(std::int32_t, const tNEE&, std::int32_t, const tNEE&, const tPacketBase*,
+    bool DistancesAndOffsets(std::int32_t, const tNEE&, std::int32_t, const tNEE&, tFCCoordinationParameters*,
                              tFCPendingPoints&) override
     {
         return false;
     }
     // Makes the points of a rectangle's far side: its ids go to the pending list with emit flags.
     bool MakeRectangle(std::int32_t firstID, const tNEE& first, std::int32_t secondID, const tNEE&,
-                       const tPacketBase*, tFCPendingPoints& pending) override
+                       tFCCoordinationParameters*, tFCPendingPoints& pending) override
     {
         seen = {firstID, secondID};
         seenFirst = first;
@@ -51,7 +51,7 @@ public:
         return !rectangle.empty();
     }
     bool CloseRectangle(std::int32_t, const tNEE&, std::int32_t, const tNEE&, std::int32_t, const tNEE&,
-                        const tPacketBase*, tFCPendingPoints&) override
+                        tFCCoordinationParameters*, tFCPendingPoints&) override
     {
         return false;
     }
