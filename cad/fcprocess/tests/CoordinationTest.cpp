@@ -4,6 +4,8 @@
 #include "cad/featurecode/tests/LineWorkSupport.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/tTableQuery.h"
+#include "engine/fieldtypes/tTypeConversionLibrary.h"
+#include "engine/units/tDisplaySettings.h"
 
 #include <cmath>
 
@@ -114,6 +116,26 @@ TEST(FigureParameters, TheTextIsReadTokenByToken)
     p.Parse("L2", 2);
     EXPECT_EQ(p.DumpText(), "tFCCoordinationParameters\nP [] D []\nLt 2\n");
     EXPECT_EQ(p.NewPointName(), nullptr);
+}
+
+// Distances are typed in the display units and kept in metres.
+TEST_F(Figures, LengthsAreReadInTheDisplayUnits)
+{
+    tDisplaySettings settings;
+    tDisplaySettings* before = tDisplaySettings::Global(&settings);
+    settings.ShowUnits(0);
+    settings.DistanceUnits(luInternationalFeet);
+    settings.CoordinateUnits(luInternationalFeet);
+    tTypeConversionLibrary::GetLibrary()->ApplyDisplaySettings();
+    tFCCoordinationParameters p;
+    const int ok = p.Parse("R10 -2.5", 2);
+    tDisplaySettings::Global(before);
+    tTypeConversionLibrary::GetLibrary()->ApplyDisplaySettings();
+    ASSERT_EQ(ok, 1);
+    ASSERT_EQ(p.Entries().size(), 2u);
+    EXPECT_NEAR(p.Entries()[0].distance, 3.048, 1e-9);
+    EXPECT_EQ(p.Entries()[1].direction, tFCCoordinationParameters::dLeft);
+    EXPECT_NEAR(p.Entries()[1].distance, 0.762, 1e-9);
 }
 
 TEST_F(Figures, DistancesTurnFromTheLineAtItsEnd)
