@@ -1,6 +1,7 @@
 // Figures from taped distances: the parameter text and the corners the five constructions make,
 // on plain grid coordinates against plane trigonometry.
 #include "cad/fcprocess/tFCCoordination.h"
+#include "cad/featurecode/tFCLineBuilder.h"
 #include "cad/featurecode/tests/LineWorkSupport.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/tTableQuery.h"
@@ -293,4 +294,30 @@ TEST_F(Figures, ANewPointAtAPositionGetsTheFigureSource)
                      "s.ExternalFileReferenceID = c.HorizSourceRefID WHERE c.PointID = " + std::to_string(id)),
               "52|Feature code figure\n");
     EXPECT_EQ(figure.PointIDByName("B"), b);
+}
+
+// The line builder hands its last two points to the construction and joins the corners in turn.
+TEST_F(Figures, TheLineBuilderJoinsTheCornersOfARectangle)
+{
+    tFCLineBuilder builder;
+    builder.SetGeometryActions(&figure);
+    builder.Prepare(PointTable());
+    tTableQuery* query = KodrinClient::InternalClient()->TableQuery();
+    auto begin = [&](std::int32_t id) {
+        return builder.BeginPoint(PointTable(), id, query->RecordData(tRecordHandle(PointTable(), id)));
+    };
+    ASSERT_TRUE(begin(a));
+    builder.SetFlags(tFCLineBuilder::kJoin);
+    builder.ProcessPoint();
+    ASSERT_TRUE(begin(b));
+    builder.SetFlags(tFCLineBuilder::kJoin);
+    tFCCoordinationParameters p = Parameters("D60 L4");
+    ASSERT_TRUE(builder.MakeRectangle(&p));
+    builder.ProcessPoint();
+    EXPECT_EQ(Sqlite("SELECT s.Name || '-' || e.Name FROM Line l JOIN Point s ON s.PointID = l.StartPointID "
+                     "JOIN Point e ON e.PointID = l.EndPointID ORDER BY l.[Line ID]"),
+              "A-B\nB-60\n60-61\n61-A\n");
+    EXPECT_EQ(Where("60"), "10.0,4.0\n");
+    EXPECT_EQ(Where("61"), "0.0,4.0\n");
+    builder = tFCLineBuilder();
 }
