@@ -1,6 +1,8 @@
 // Figures from taped distances: the parameter text and the corners the five constructions make,
 // on plain grid coordinates against plane trigonometry.
 #include "cad/fcprocess/tFCCoordination.h"
+#include "cad/fcprocess/tFCLineWork.h"
+#include "cad/featurecode/tFCProcedure.h"
 #include "cad/featurecode/tFCLineBuilder.h"
 #include "cad/featurecode/tests/LineWorkSupport.h"
 #include "engine/access/tSelectionSet.h"
@@ -34,6 +36,7 @@ protected:
     }
     void TearDown() override
     {
+        RemoveLineWorkSeams();
         tFCCoordination::Shutdown();
         figure = tFCCoordination();
         LineWorkProject::TearDown();
@@ -320,4 +323,27 @@ TEST_F(Figures, TheLineBuilderJoinsTheCornersOfARectangle)
     EXPECT_EQ(Where("60"), "10.0,4.0\n");
     EXPECT_EQ(Where("61"), "0.0,4.0\n");
     builder = tFCLineBuilder();
+}
+
+// A procedure's hooks reach its own line builder and figure object.
+TEST_F(Figures, AProceduresHooksDriveItsOwnLineWork)
+{
+    InstallLineWorkSeams();
+    tFCProcedure fence, other;
+    fence.BeginTable(PointTable());
+    other.BeginTable(PointTable());
+    EXPECT_EQ(fence.GeometryActions(), &LineWorkOf(fence).coordination);
+    EXPECT_NE(fence.GeometryActions(), other.GeometryActions());
+    EXPECT_NE(LineWorkOf(fence).coordination.Template(), nullptr);
+    tTableQuery* query = KodrinClient::InternalClient()->TableQuery();
+    for (const std::int32_t id : {a, b}) {
+        tSurveyPacket* packet = query->RecordData(tRecordHandle(PointTable(), id));
+        fence.ApplyValues(PointTable(), id, packet);
+        LineWorkOf(fence).builder.SetFlags(tFCLineBuilder::kJoin);
+        fence.FinishLineWork();
+    }
+    EXPECT_EQ(Sqlite("SELECT count(*) FROM Line"), "1\n");
+    EXPECT_EQ(LineWorkOf(other).builder.CurrentSlot().pointID, 0);
+    RemoveLineWorkSeams();
+    EXPECT_EQ(fence.GeometryActions(), nullptr);
 }
