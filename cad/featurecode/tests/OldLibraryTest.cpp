@@ -88,6 +88,24 @@ struct Project {
         s.eastBeforeNorth = [this] { return eastBeforeNorth; };
         s.lengthUnits = [this] { return lengthUnits; };
         tOldFCSchema::Override() = s;
+        // The library reader of the converted text sees the same tables.
+        tFCSchema f;
+        f.tableIDFromCaption = [](const tString& caption) -> long {
+            for (long id : {1L, 2L, 6L, 7L})
+                if (caption == (id == 1 ? "Points" : id == 2 ? "Lines" : id == 6 ? "Styles" : "Views"))
+                    return id;
+            return -1;
+        };
+        f.tableClass = [](long) { return 1; };
+        f.fieldIndex = [this](long table, const tString& field) -> int {
+            const tSurveyPacketDefn* d = Definition(table);
+            for (int i = 0; d && i < d->FieldCount(); ++i)
+                if (d->Caption(i).CompareNoCase(field) == 0)
+                    return i;
+            return -1;
+        };
+        f.definition = [this](long table) { return Definition(table); };
+        tFCSchema::Override() = f;
     }
 };
 
@@ -169,12 +187,21 @@ TEST_F(OldLibrary, GoldenConversions)
         bool codeField = true;
         bool eastBeforeNorth = false;
         int lengthUnits = 0;
+        std::string procedures = "";
     };
     const Case cases[] = {
-        {"header-only"}, {"header-no-code-field", false}, {"header-east-first", true, true},
-        {"pc-description-statement3"}, {"ccp-statement2"}, {"two-s-records"},
-        {"statement4-metric"}, {"statement4-feet", true, false, 1}, {"statements"},
-        {"statement1-between"},
+        {"header-only"},
+        {"header-no-code-field", false},
+        {"header-east-first", true, true},
+        {"pc-description-statement3", true, false, 0, "TREE 2 \"Point Code\"<TAB>TREE;"},
+        {"ccp-statement2", true, false, 0, "KERB 3 \"Point Code\"<TAB>KERB !1;"},
+        {"two-s-records", true, false, 0,
+         "FENCE 2 \"Point Code\"<TAB>FENCE;WALL 2 \"Point Code\"<TAB>WALL;HEDGE 2 \"Point Code\"<TAB>HEDGE;"
+         "LBL 4 \"Point Code\"<TAB>LBL;"},
+        {"statement4-metric", true, false, 0, "P 2 \"Point Code\"<TAB>P;"},
+        {"statement4-feet", true, false, 1, "P 2 \"Point Code\"<TAB>P;"},
+        {"statements", true, false, 0, "ALL 2 \"Point Code\"<TAB>ALL;"},
+        {"statement1-between", true, false, 0, "TWO 2 \"Point Code\"<TAB>TWO;FIRST 2 \"Point Code\"<TAB>FIRST;"},
     };
     const bool update = std::getenv("FC_UPDATE_GOLDEN") != nullptr;
     for (const Case& c : cases) {
@@ -196,6 +223,24 @@ TEST_F(OldLibrary, GoldenConversions)
         std::string error;
         tFCLibrary library;
         EXPECT_TRUE(ReadText(library, source, &error)) << error;
+        // The procedures as the reader compiled them (name, kind, conditions), and the templates.
+        std::string procedures;
+        for (int i = 1; i < library.ProcedureCount(); ++i) {
+            const tFCProcedure& p = *library.Procedure(i);
+            if (library.FindDeclaration(p.Name()) == &p)
+                continue;
+            procedures += std::string(p.Name().GetString()) + " " + std::to_string(p.Kind());
+            for (const tString& line : p.ConditionLines())
+                procedures += " " + fc_test::Shown(line);
+            procedures += ";";
+        }
+        EXPECT_EQ(procedures, "Points 1;" + c.procedures) << fc_test::Dump(library);
+        EXPECT_EQ(log, std::vector<std::string>());
+        log.clear();
+        for (const char* name : {"Point Name", "Point Code", "Point Elevation", "Point Name and Elevation",
+                                 "Point Coordinates", "Line Distance", "Line Azimuth and Distance",
+                                 "Line Azimuth Above Distance"})
+            EXPECT_NE(library.FindDeclaration(name), nullptr) << name;
     }
 }
 
