@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace old_fc {
@@ -151,9 +152,14 @@ bool tOldFCLibraryReader::Open(const tString& path)
     open_ = true;
     tString first, second;
     if (ReadLine(first) && ReadLine(second) && second == old_fc::kVersionLine) {
-        description_ = first.GetLength() > static_cast<int>(old_fc::kDescriptionLength)
-                           ? tString(first.Left(static_cast<int>(old_fc::kDescriptionLength)))
-                           : first;
+        // The first 26 characters (not bytes) of the line.
+        const std::string line(first.GetString(), static_cast<size_t>(first.GetLength()));
+        size_t end = 0;
+        for (size_t characters = 0; end < line.size() && characters < old_fc::kDescriptionLength; ++characters)
+            do
+                ++end;
+            while (end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80);
+        description_ = tString(line.substr(0, end));
         return true;
     }
     open_ = false;
@@ -330,6 +336,10 @@ int tOldFCLibraryReader::Convert(const tString& outputPath)
     const int descriptor = ::mkstemp(temporary.data());
     if (descriptor < 0)
         return 0;
+    // The file gets the permissions a newly created one would have.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(descriptor, 0666 & ~mask);
     output_ = ::fdopen(descriptor, "wb");
     if (!output_) {
         ::close(descriptor);

@@ -151,6 +151,8 @@ TEST_F(OldLibrary, OpenRecognisesTheVersionLineOnly)
         {"empty", "", false, ""},
         {"40 characters", std::string(40, 'x') + "\nVersion 6 of file format\n", true, std::string(26, 'x')},
         {"Windows-1252", "Stra\xdf" "en\nVersion 6 of file format\n", true, "Stra\xc3\x9f" "en"},
+        {"26 characters, not bytes", std::string(24, 'x') + "\xc3\x9f\xc3\xa4\xc3\xb6\nVersion 6 of file format\n", true,
+         std::string(24, 'x') + "\xc3\x9f\xc3\xa4"},
     };
     for (const Case& c : cases) {
         const std::string path = dir.write("old.dat", c.text);
