@@ -2,7 +2,7 @@
 
 #include "cad/featurecode/tFCLibrary.h"
 #include "cad/featurecode/tFCLibraryReader.h"
-#include "cad/featurecode/tFCReportSeams.h"
+#include "cad/featurecode/tFCExportSeams.h"
 #include "cad/shell/tCADSeams.h"
 #include "components/desktopfw/app/tProgressBar.h"
 #include "components/desktopfw/app/tReporterHTML.h"

@@ -2,7 +2,7 @@
 #include "FCTestSupport.h"
 
 #include "cad/featurecode/tFCList.h"
-#include "cad/featurecode/tFCReportSeams.h"
+#include "cad/featurecode/tFCExportSeams.h"
 #include "cad/shell/tCADSeams.h"
 #include "engine/base/tOSFile.h"
 #include "engine/base/tStream.h"
@@ -87,13 +87,13 @@ protected:
     {
         fc_test::Environment::SetUp();
         AfxSetPrompter(&prompter);
-        tFCReportSeams::Reset();
+        tFCExportSeams::Reset();
     }
     void TearDown() override
     {
         AfxSetPrompter(nullptr);
         tFCXFile::StreamMaker() = nullptr;
-        tFCReportSeams::Reset();
+        tFCExportSeams::Reset();
         fc_test::Environment::TearDown();
     }
     std::string Library(const std::string& body)
@@ -245,14 +245,14 @@ TEST_F(FeatureCodeList, TheReportIsOpenedAndADeclinedReportGivesNoList)
 {
     std::vector<std::string> calls;
     bool accept = false;
-    tFCReportSeams::Begin() = [&](desktopfw::tSysLog&, const tString& path, const tString& selection) {
+    tFCExportSeams::Begin() = [&](desktopfw::tSysLog&, const tString& path, const tString& selection) {
         calls.push_back(std::string("begin ") + tOSFile::GetFile(path).GetString() + "|" + selection.GetString());
     };
-    tFCReportSeams::Accepted() = [&](desktopfw::tSysLog&) {
+    tFCExportSeams::Accepted() = [&](desktopfw::tSysLog&) {
         calls.push_back("accepted?");
         return accept;
     };
-    tFCReportSeams::End() = [&](desktopfw::tSysLog&) { calls.push_back("end"); };
+    tFCExportSeams::End() = [&](desktopfw::tSysLog&) { calls.push_back("end"); };
     const std::string library = Library(Codes({"A"}));
     {
         tFCList declined(library.c_str(), nullptr, true, false);

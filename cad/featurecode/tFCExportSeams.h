@@ -1,8 +1,9 @@
 #pragma once
-// The feature code processing report that reading a library for a feature code list writes its
-// warnings and errors to. The entries are filled by the feature code processing work when the
-// library loads; an empty entry does nothing, and an empty acceptance answers true (no report
-// was kept, so none can hold warnings). Tests script them.
+// What the feature code list and the feature library export call in the feature code processing
+// work: the processing report that reading a library writes its warnings and errors to, and the
+// library chooser. The entries are filled by that work when the library loads; an empty entry
+// does nothing, an empty acceptance answers true (no report was kept, so none can hold
+// warnings), and without a chooser the feature library export is not offered. Tests script them.
 #include "engine/base/tString.h"
 
 #include <functional>
@@ -11,7 +12,7 @@ namespace desktopfw {
 class tSysLog;
 }
 
-struct tFCReportSeams {
+struct tFCExportSeams {
     // Opens the report on the log for the library path and the selection text and makes it the
     // global system log.
     static std::function<void(desktopfw::tSysLog& log, const tString& libraryPath, const tString& selection)>& Begin();
@@ -19,6 +20,10 @@ struct tFCReportSeams {
     static std::function<bool(desktopfw::tSysLog& log)>& Accepted();
     // Closes the report and clears the global log.
     static std::function<void(desktopfw::tSysLog& log)>& End();
+
+    // The library chooser: the check box for a data dictionary enabled or not; true on OK with the
+    // chosen library's path and the check box's state.
+    static std::function<bool(bool dictionaryEnabled, tString& path, bool& dictionary)>& ChooseLibrary();
 
     static void Reset();
 };
