@@ -4,6 +4,8 @@
 #include "cad/annotation/tAnnotationCommands.h"
 #include "cad/dwg/tAutoCADExportFilter.h"
 #include "cad/editing/tCADEditPacket.h"
+#include "cad/featurecode/tFCLibraryExportFilter.h"
+#include "cad/featurecode/tFCList.h"
 #include "cad/layers/tLayerDialogs.h"
 #include "cad/shell/CADMessages.h"
 #include "cad/shell/tCADCommandTarget.h"
@@ -113,6 +115,10 @@ tCADSubSystem::tCADSubSystem() : tSubSystem(new tCADCommandTarget, nullptr), cli
     InstallDrawingExport();
     // The entry commands' dialogs.
     InstallEditingCommands();
+    // The feature code list of a library.
+    InstallFeatureCodeList();
+    // The feature library export.
+    InstallFeatureLibraryExport();
     cad_subsystem::g_instance = this;
 }
 
