@@ -6,6 +6,7 @@
 #include "adjust/network/tAdjustNetworkParts.h"
 #include "adjust/network/tAdjustSettings.h"
 #include "adjust/network/tAdjustStationTable.h"
+#include "adjust/network/tNetObservations.h"
 #include "adjust/shell/tAdjustStyle.h"
 #include "engine/base/tString.h"
 
@@ -105,6 +106,7 @@ public:
 
     // The parts as they are, without building the network (for the parts themselves).
     tNetObservations& ObservationsAsTheyAre() { return observations_; }
+    tAdjustStationTable& StationsAsTheyAre() { return stations_; }
     // Event handlers (the subsystem subscribes them).
     void OnSystemEvent(tSystemEvent* event);
     void OnChange(tCRUDEvent* event);
