@@ -124,6 +124,16 @@ public:
     int NeedsCompute() const { return needsCompute_; }
     int Adjusted() const { return adjusted_; }
     const tString& LoadMessage() const { return loadMessage_; }
+    // What loading leaves for the adjust command: the text of a refused terrestrial set (0 none)
+    // and the status of the first computation, which clears needs compute.
+    std::int32_t TerrestrialMessage() const { return terrestrialMessage_; }
+    void SetTerrestrialMessage(std::int32_t text) { terrestrialMessage_ = text; }
+    std::int32_t ComputationStatus() const { return computationStatus_; }
+    void SetComputationStatus(std::int32_t status)
+    {
+        computationStatus_ = status;
+        needsCompute_ = 0;
+    }
     // The project's adjustment folder the engine writes its logs and reports to, or the empty
     // text unless the application setting "ShowKeltorReports" of section "Pragmas" is on.
     std::string EngineFolder() const;

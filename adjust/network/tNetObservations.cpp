@@ -341,7 +341,10 @@ unsigned tNetObservations::CreateTerrestrialSet(const tTerrestrialSet& set)
         const long target = item.target.PointID;
         Append(1, handle, handle, set.setup.PointID, target, second);
         if (!row.fAdjustmentEnabled) continue;
-        if (set.instrumentStation == 0 || item.targetStation == 0 || set.secondStation == 0) return kRefusedText;
+        // The second point's station is needed only by a direction.
+        const bool direction = !IsNullDouble(row.HorizontalAngle) && target != second;
+        if (set.instrumentStation == 0 || item.targetStation == 0 || (direction && set.secondStation == 0))
+            return kRefusedText;
 
         const double hi = set.setup.InstrumentHeight;
         const double ht = item.target.InstrumentHeight;
@@ -364,7 +367,7 @@ unsigned tNetObservations::CreateTerrestrialSet(const tTerrestrialSet& set)
             return true;
         };
 
-        if (!IsNullDouble(row.HorizontalAngle) && target != second) {
+        if (direction) {
             const std::int32_t stations[3] = {set.secondStation, set.instrumentStation, item.targetStation};
             const double error = ChooseError(row.HorizontalAngleStdError, d.defaults[aokAngles], d.absolutes[aokAngles]);
             if (!create(KT_KindAngle, okcDirection, stations, tAdjustNetwork::RadiansToDLLAngle(row.HorizontalAngle),

@@ -343,17 +343,18 @@ TEST_F(NetObservations, TerrestrialSetFailures)
 {
     struct Case {
         const char* what;
-        double hi, ht;
+        double hi, ht, hz;
         int refuseKind;
         int secondStation;
         bool heightsAdjusted;
         unsigned expected;
     } cases[] = {
-        {"instrument height missing", kNullDouble, 1.2, 0, 2, true, 40282},
-        {"target height missing", 1.5, kNullDouble, 0, 2, true, 40282},
-        {"heights not adjusted", kNullDouble, kNullDouble, 0, 2, false, 0},
-        {"engine refuses", 1.5, 1.2, KT_KindDistance, 2, true, 61232},
-        {"second station missing", 1.5, 1.2, 0, 0, true, 61232},
+        {"instrument height missing", kNullDouble, 1.2, 1.0, 0, 2, true, 40282},
+        {"target height missing", 1.5, kNullDouble, 1.0, 0, 2, true, 40282},
+        {"heights not adjusted", kNullDouble, kNullDouble, 1.0, 0, 2, false, 0},
+        {"engine refuses", 1.5, 1.2, 1.0, KT_KindDistance, 2, true, 61232},
+        {"no second station for a direction", 1.5, 1.2, 1.0, 0, 0, true, 61232},
+        {"no second station, no direction", 1.5, 1.2, kNullDouble, 0, 0, true, 0},
     };
     for (const Case& c : cases) {
         obs().Attach(&network);
@@ -361,7 +362,7 @@ TEST_F(NetObservations, TerrestrialSetFailures)
         defaults().performOneDAdjustment = c.heightsAdjusted;
         tTerrestrialSet set = Set(c.hi);
         set.secondStation = c.secondStation;
-        set.items.push_back(Sight(41, 12, 1.0, kPi / 2, 10.0, c.ht));
+        set.items.push_back(Sight(41, 12, c.hz, kPi / 2, 10.0, c.ht));
         EXPECT_EQ(obs().CreateTerrestrialSet(set), c.expected) << c.what;
     }
     defaults().performOneDAdjustment = 1;

@@ -1,0 +1,263 @@
+// Loading the network from a small project on a fake engine: which rows become stations and
+// engine observations, the messages of the failures, and a network observed by levelling alone.
+#include "../../../engine/points/tests/PointsTestProject.h"
+
+#include "adjust/network/tAdjustNetwork.h"
+#include "adjust/network/tNetObservations.h"
+#include "adjust/network/tNetworkLoader.h"
+#include "adjust/shell/tTarkelSeams.h"
+#include "components/keltor/Keltor.h"
+#include "engine/base/TempHeap.h"
+#include "engine/settings/tAppConfig.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/ResourceStrings.h"
+#include "platform/win/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace network_load_test {
+
+struct Engine {
+    std::vector<KT_Station> stations;
+    std::vector<std::pair<int, KT_Station>> modified;
+    std::vector<int> kinds;  // of every observation created
+    int computes = 0;
+    int refuseKind = 0;
+};
+Engine g_engine;
+
+int Open(int, const char*, KT_Callback, KT_DatumDefinition*, int* handle, const char*)
+{
+    *handle = 9;
+    return 0;
+}
+int Close(int, int) { return 0; }
+int CreateStation(int, int, const KT_Station* station, int* handle)
+{
+    g_engine.stations.push_back(*station);
+    *handle = static_cast<int>(g_engine.stations.size());
+    return 0;
+}
+int GetStation(int, int station, KT_Station* out)
+{
+    if (station < 1 || station > static_cast<int>(g_engine.stations.size())) return KT_StatusUnknownStation;
+    *out = g_engine.stations[static_cast<std::size_t>(station - 1)];
+    return 0;
+}
+int Modify(int, int station, int code, const KT_Station* record)
+{
+    g_engine.modified.emplace_back(code, *record);
+    g_engine.stations[static_cast<std::size_t>(station - 1)] = *record;
+    return 0;
+}
+int Model(int, KT_GPSModel*) { return 0; }
+int Create(int, int kind, void*, int, int* handles)
+{
+    if (kind == g_engine.refuseKind) return KT_StatusBadDefinition;
+    g_engine.kinds.push_back(kind);
+    const int n = kind == KT_KindGPSVector ? 3 : 1;
+    for (int i = 0; i < n; ++i) handles[i] = static_cast<int>(g_engine.kinds.size()) * 10 + i;
+    return 0;
+}
+int Compute(int)
+{
+    ++g_engine.computes;
+    return 0;
+}
+
+class Points : public tNetObservationPoints {
+public:
+    bool FromPointECEF(long, double xyz[3]) override
+    {
+        xyz[0] = 4e6;
+        xyz[1] = 1e5;
+        xyz[2] = 4.9e6;
+        return true;
+    }
+};
+
+class NetworkLoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_engine = Engine();
+        win::RegistryStore::erase();
+        tAppConfig::Initialise();
+        tResourceModules::Reset();
+        tResourceModules::AddExtension(tResourceModules::LoadLibrary("tarkel/TarkelRes"));
+        tTarkelSeams::Get() = tTarkelSeams();
+        tKeltorNetworkCalls fake;
+        fake.OpenEmptyNetwork = &Open;
+        fake.CloseNetwork = &Close;
+        fake.CreateStation = &CreateStation;
+        fake.GetStationData = &GetStation;
+        fake.ModifyStation = &Modify;
+        fake.ModelGPSSolution = &Model;
+        fake.CreateObservation = &Create;
+        fake.ComputeNetwork = &Compute;
+        previous_ = SetKeltorNetworkCalls(fake);
+        network.Attach();
+        network.OpenNetwork();
+        network.ObservationsAsTheyAre().SetPoints(std::make_unique<Points>());
+    }
+    void TearDown() override
+    {
+        network.CloseNetwork();
+        SetKeltorNetworkCalls(previous_);
+        tResourceModules::Reset();
+        tAppConfig::Shutdown();
+    }
+    long Point(const char* name)
+    {
+        char sql[300];
+        std::snprintf(sql, sizeof sql,
+                      "INSERT INTO Point (Name, Latitude, Longitude, EllipsoidHeight, Northing, Easting, Elevation, "
+                      "NetworkFlowOut, FlowOut2, FlowOut3) VALUES ('%s', 0.6, -1.2, 52.5, 1000.0, 2000.0, 41.25, 0, 0, 0)",
+                      name);
+        return project.Execute(sql);
+    }
+    // A vector between two points through its point observations and pair; with a quality row
+    // unless told otherwise.
+    long Vector(long from, long to, bool enabled, bool quality = true)
+    {
+        const long a = project.Execute("INSERT INTO [Point Obs] (PointID, ObservationStatus) VALUES (" +
+                                       std::to_string(from) + ", 0)");
+        const long b = project.Execute("INSERT INTO [Point Obs] (PointID, ObservationStatus) VALUES (" +
+                                       std::to_string(to) + ", 0)");
+        const long pair = project.Execute(
+            "INSERT INTO [Point Obs Pair] (PtObsID1, PtObsID2, VectorID, ObservationStatus, ObservationUsage, fIsTrivial, "
+            "fAdjustmentEnabled, fUserReversed) VALUES (" +
+            std::to_string(a) + ", " + std::to_string(b) + ", 0, 0, 0, 0, " + (enabled ? "1" : "0") + ", 0)");
+        const long vector = project.Execute(
+            "INSERT INTO Vector (PointObsPairID, VarianceComponentGroupID, TransformationParameterGroupID, DeltaX, DeltaY, "
+            "DeltaZ) VALUES (" + std::to_string(pair) + ", 0, 0, 10.0, 20.0, 30.0)");
+        project.Execute("UPDATE [Point Obs Pair] SET VectorID = " + std::to_string(vector) +
+                        " WHERE PointObsPairID = " + std::to_string(pair));
+        if (quality)
+            project.Execute("INSERT INTO [Vector Quality] (VectorID, CovarianceXX, CovarianceXY, CovarianceXZ, CovarianceYY, "
+                            "CovarianceYZ, CovarianceZZ) VALUES (" + std::to_string(vector) +
+                            ", 1e-6, 0, 0, 1e-6, 0, 1e-6)");
+        return vector;
+    }
+    long LevelRun(long from, long to, const char* error, int setups)
+    {
+        return project.Execute(
+            "INSERT INTO [Level Run] (FromPointID, ToPointID, DeltaElevation, DeltaHeightStdError, NumberOfTurns, "
+            "VarianceComponentGroupID, TransformationParameterGroupID, ObservationStatus, ObservationUsage, "
+            "fAdjustmentEnabled, fUserReversed) VALUES (" +
+            std::to_string(from) + ", " + std::to_string(to) + ", 1.5, " + error + ", " + std::to_string(setups) +
+            ", 0, 0, 0, 0, 1, 0)");
+    }
+    long Setup(long point, long backsight)
+    {
+        return project.Execute("INSERT INTO [Terrestrial Setup] (PointID, InstrumentHeight, BacksightPointID) VALUES (" +
+                               std::to_string(point) + ", 1.5, " + std::to_string(backsight) + ")");
+    }
+    long Sight(long setup, long target)
+    {
+        return project.Execute(
+            "INSERT INTO [Terrestrial Observation] (TerrestrialSetupID, TargetSetupID, VarianceComponentGroupID, "
+            "TransformationParameterGroupID, HorizontalAngle, VerticalAngle, Distance, ObservationStatus, "
+            "ObservationUsage, fAdjustmentEnabled, fUserReversed, fObservationFlag) VALUES (" +
+            std::to_string(setup) + ", " + std::to_string(target) + ", 0, 0, 1.0, 1.5, 100.0, 0, 0, 1, 0, 0)");
+    }
+
+    PointsTestProject project;
+    CScriptedPrompter prompter;
+    CPrompterScope scope{prompter};
+    tAdjustNetwork network;
+
+private:
+    tKeltorNetworkCalls previous_;
+};
+
+TEST_F(NetworkLoad, TheRowsThatTakePartBecomeStationsAndObservations)
+{
+    const long a = Point("A"), b = Point("B"), c = Point("C"), d = Point("D"), e = Point("E");
+    Vector(a, b, true);
+    Vector(c, d, false);         // disabled: an entry, no stations
+    Vector(a, e, true, false);   // no quality row: left out
+    project.Execute("INSERT INTO Azimuth (FromPointID, ToPointID, Azimuth, AzimuthType, ObservationStatus, "
+                    "ObservationUsage, fAdjustmentEnabled, fUserReversed) VALUES (" +
+                    std::to_string(a) + ", " + std::to_string(b) + ", NULL, 0, 0, 0, 1, 0)");  // null: left out
+    LevelRun(b, c, "NULL", 0);   // neither an error nor set-ups: left out
+    LevelRun(b, c, "NULL", 3);
+    project.Execute("INSERT INTO [Observed Geoid Height] (PointID, GeoidSeparation, GeoidSeparationStdError, "
+                    "ObservationStatus, ObservationUsage, fAdjustmentEnabled) VALUES (" + std::to_string(b) +
+                    ", 31.0, 0.05, 0, 0, 1)");
+    project.Execute("INSERT INTO [Observed Geoid Height] (PointID, GeoidSeparation, GeoidSeparationStdError, "
+                    "ObservationStatus, ObservationUsage, fAdjustmentEnabled) VALUES (" + std::to_string(d) +
+                    ", 31.0, 0.05, 0, 0, 0)");
+    const long setup = Setup(a, b);
+    Sight(setup, Setup(c, 0));
+
+    ASSERT_EQ(tNetworkLoader::Load(network), 1) << network.LoadMessage().GetString();
+    EXPECT_FALSE(network.LoadError());
+    tNetObservations& obs = network.ObservationsAsTheyAre();
+    // The enabled vector, the disabled one, the level run, two geoid rows, the sight.
+    EXPECT_EQ(obs.EntryCount(), 6);
+    EXPECT_EQ(obs.CountOfKind(0), 2);
+    EXPECT_EQ(obs.CountOfKind(1), 2);
+    EXPECT_EQ(obs.CountOfKind(2), 2);
+    const std::vector<int> kinds = {KT_KindGPSVector, KT_KindAngle, KT_KindDistance, KT_KindHeightDifference,
+                                    KT_KindHeightDifference, KT_KindGeoidHeight};
+    EXPECT_EQ(g_engine.kinds, kinds);
+    // A, B and C; D only through a disabled vector and a disabled geoid row.
+    EXPECT_EQ(network.StationsAsTheyAre().StationCount(), 3);
+    EXPECT_EQ(network.StationsAsTheyAre().FindStation(d), 0);
+    EXPECT_EQ(g_engine.computes, 1);
+    EXPECT_EQ(network.AnchorPointID(), 0);
+    EXPECT_EQ(g_engine.modified.size(), 3u);
+    for (const auto& m : g_engine.modified) EXPECT_EQ(m.first, 6);
+    EXPECT_TRUE(prompter.Prompts().empty());
+}
+
+TEST_F(NetworkLoad, FailuresSayWhichRowAndStopTheLoad)
+{
+    const long a = Point("A"), b = Point("B");
+    // A sight whose target set-up is missing.
+    Sight(Setup(a, b), 999);
+    EXPECT_EQ(tNetworkLoader::Load(network), 0);
+    EXPECT_TRUE(network.LoadError());
+    EXPECT_TRUE(network.Stale());
+    EXPECT_NE(std::string(network.LoadMessage().GetString()).find("Terrestrial Setup row 999"), std::string::npos)
+        << network.LoadMessage().GetString();
+    EXPECT_EQ(g_engine.computes, 0);
+
+    // A level run the engine refuses is shown and kept.
+    network.CloseNetwork();
+    project.Execute("DELETE FROM [Terrestrial Observation]");
+    g_engine = Engine();
+    g_engine.refuseKind = KT_KindHeightDifference;
+    network.ClearLoadError();
+    network.OpenNetwork();
+    const long run = LevelRun(a, b, "0.01", 0);
+    EXPECT_EQ(tNetworkLoader::Load(network), 0);
+    std::string expected = LoadStr(tNetworkLoader::kLevelRunText);
+    expected.replace(expected.find("%1"), 2, std::to_string(run));
+    EXPECT_EQ(prompter.LastText(), expected);
+    EXPECT_EQ(network.LoadMessage().GetString(), expected);
+}
+
+TEST_F(NetworkLoad, ALevelledNetworkAnchorsItsFirstPointAtZero)
+{
+    const long a = Point("A"), b = Point("B"), c = Point("C");
+    LevelRun(a, b, "0.002", 0);
+    LevelRun(b, c, "NULL", 2);
+    ASSERT_EQ(tNetworkLoader::Load(network), 1) << network.LoadMessage().GetString();
+    EXPECT_EQ(network.AnchorPointID(), a);
+    ASSERT_FALSE(g_engine.modified.empty());
+    const auto& anchor = g_engine.modified.back();
+    EXPECT_EQ(anchor.first, 12);
+    EXPECT_EQ(anchor.second.pointId, a);
+    EXPECT_EQ(anchor.second.latitude, 0.0);
+    EXPECT_EQ(anchor.second.longitude, 0.0);
+    EXPECT_EQ(anchor.second.knownMask & 3, 3);
+}
+
+}  // namespace network_load_test
+
