@@ -63,6 +63,8 @@ int Create(int, int kind, void*, int, int* handles)
     for (int i = 0; i < n; ++i) handles[i] = static_cast<int>(g_engine.kinds.size()) * 10 + i;
     return 0;
 }
+int StationCount(int) { return static_cast<int>(g_engine.stations.size()); }
+int GetStationByNumber(int handle, int, int number, KT_Station* out) { return GetStation(handle, number, out); }
 int Compute(int)
 {
     ++g_engine.computes;
@@ -99,6 +101,8 @@ protected:
         fake.ModelGPSSolution = &Model;
         fake.CreateObservation = &Create;
         fake.ComputeNetwork = &Compute;
+        fake.GetNumberOfStations = &StationCount;
+        fake.GetStationDataByNumber = &GetStationByNumber;
         previous_ = SetKeltorNetworkCalls(fake);
         network.Attach();
         network.OpenNetwork();
@@ -257,6 +261,55 @@ TEST_F(NetworkLoad, ALevelledNetworkAnchorsItsFirstPointAtZero)
     EXPECT_EQ(anchor.second.latitude, 0.0);
     EXPECT_EQ(anchor.second.longitude, 0.0);
     EXPECT_EQ(anchor.second.knownMask & 3, 3);
+}
+
+TEST_F(NetworkLoad, AdjustedCoordinatesReplaceThePreviousAdjustmentsRows)
+{
+    const long a = Point("A"), b = Point("B"), c = Point("C");
+    Vector(a, b, true);
+    Vector(b, c, true);
+    ASSERT_EQ(tNetworkLoader::Load(network), 1) << network.LoadMessage().GetString();
+    ASSERT_EQ(g_engine.stations.size(), 3u);
+    // The engine's answer: A holds all it is observed in, B and C are adjusted.
+    for (KT_Station& s : g_engine.stations) {
+        s.knownMask = 15;
+        s.fixedMask = s.pointId == a ? 7 : 0;
+        s.latitude = 34.5;
+        s.longitude = -68.25;
+        s.ellipsoidalHeight = 52.75;
+        s.elevation = 40.0;
+    }
+    tAdjustStationTable& stations = network.StationsAsTheyAre();
+    ASSERT_TRUE(stations.WriteAdjustedCoordinates());
+    const std::string query =
+        "SELECT PointID, Elevation IS NULL, EllipsoidHeight, HorizontalQuality, ElevationQuality, "
+        "EllipsoidHeightQuality, HorizSourceRefID = (SELECT ExternalFileReferenceID FROM SourceReference WHERE Type = 50), "
+        "[CSIB Reference] FROM LLCoordinate ORDER BY PointID";
+    // No elevation: the vectors do not observe it. Booleans read back as -1.
+    const std::vector<std::string> expected = {std::to_string(b) + "|-1|52.75|1|1|1|-1|0",
+                                               std::to_string(c) + "|-1|52.75|1|1|1|-1|0"};
+    EXPECT_EQ(project.Rows(query), expected);
+    const auto latitude = project.Rows("SELECT Latitude FROM LLCoordinate WHERE PointID = " + std::to_string(b));
+    ASSERT_EQ(latitude.size(), 1u);
+    // The project keeps the engine's degrees, as the Point table does.
+    EXPECT_DOUBLE_EQ(std::stod(latitude[0]), 34.5);
+    EXPECT_EQ(project.Rows("SELECT Count(*) FROM SourceReference WHERE Type = 50"), std::vector<std::string>{"1"});
+
+    // A second adjustment: the same source, its rows in place of the first one's.
+    g_engine.stations[2].ellipsoidalHeight = 53.0;
+    ASSERT_TRUE(stations.WriteAdjustedCoordinates());
+    EXPECT_EQ(project.Rows("SELECT Count(*) FROM LLCoordinate"), std::vector<std::string>{"2"});
+    EXPECT_EQ(project.Rows("SELECT Count(*) FROM SourceReference WHERE Type = 50"), std::vector<std::string>{"1"});
+    EXPECT_EQ(project.Rows("SELECT EllipsoidHeight FROM LLCoordinate WHERE PointID = " + std::to_string(c)),
+              std::vector<std::string>{"53"});
+}
+
+TEST(AdjustedCoordinates, ComponentMasksAndHeldValues)
+{
+    EXPECT_EQ(tAdjustStationTable::MakeComponentMask(true, false, false), 3);
+    EXPECT_EQ(tAdjustStationTable::MakeComponentMask(false, true, true), 12);
+    EXPECT_TRUE(IsNullDouble(tAdjustStationTable::NullIfFixed(5.0, 9, 8)));
+    EXPECT_EQ(tAdjustStationTable::NullIfFixed(5.0, 3, 8), 5.0);
 }
 
 }  // namespace network_load_test
