@@ -106,8 +106,6 @@ public:
     {
         return (horizontal ? 3 : 0) | (elevation ? 8 : 0) | (ellipsoidalHeight ? 4 : 0);
     }
-    // The description of the adjustment's source reference.
-    static constexpr unsigned kSourceText = 40074;
 
     // Texts of a refused station: a duplicate point name, any other refusal.
     static constexpr unsigned kDuplicateNameText = 40127;

@@ -79,7 +79,8 @@ bool tAdjustStationTable::WriteAdjustedCoordinates()
     if (!network) return false;
     tRecordWriter writer(1);
     const int n = KeltorNetworkCalls().GetNumberOfStations(network->Handle());
-    const long source = tSourceReference::NewSourceReference(tString(LoadStr(kSourceText)), stNetworkAdjustment, 1);
+    // The landed source of adjusted coordinates, which deleting an adjustment removes as well.
+    const long source = tNetworkTransformation::AdjustmentSource();
     tLLCoordinateRS geodetic;
     tNECoordinateRS grid;
     geodetic.Open(nullptr, 3, 3, 512);
