@@ -95,6 +95,25 @@ public:
     int Finished() const { return finishedWithData_; }
     int SettingsCheck() const { return settings_.IsCoordinateTypeOne(); }
 
+    // The adjust command: one adjustment, or passes that settle the weights, written back in one
+    // undoable step; the adjusted flag tells whether results were written.
+    void Adjust();
+    // The results of the last adjustment into the project; 1 when everything was written.
+    int WriteBack();
+    // Removes the ellipses of the last adjustment.
+    void ClearResults();
+    // The delete adjustment command.
+    void DeleteAdjustment();
+    // The engine network into "curr_net.dat" of the project's adjustment folder.
+    void Archive();
+    // 0 a current adjustment, 1 a report of an earlier one, 2 neither.
+    int ReportState();
+    // Asks the main frame for the survey recompute.
+    static void SendRecompute();
+    int Iterating() const { return iterating_; }
+    int IterationRequested() const { return iterationRequested_; }
+    int ResultsCollected() const { return resultsCollected_; }
+
     // Passes the style's controls and the weighting settings to the engine; the status of the
     // last call, 0 when the network is not opened.
     int SetControls();

@@ -45,5 +45,19 @@ struct tTarkelSeams {
     std::function<void(tAdjustNetwork& network, const tObservationLink& link, const tRecordHandle& row, bool variance)>
         addObservationToGroup;
 
+    // The fixed point checks before an adjustment; false when the surveyor declines.
+    // Empty: the adjustment goes on.
+    std::function<bool(tAdjustNetwork& network)> confirmFixes;
+    // The homogeneity test of the project's coordinates before vectors are modelled without start
+    // coordinates; false when the surveyor declines. Empty: the adjustment goes on.
+    std::function<bool()> homogeneityTest;
+    // The error ellipses of the stations read after an adjustment. Empty: none are kept.
+    std::function<void(tAdjustNetwork& network)> collectEllipses;
+    // The parameter groups' results read back and saved after the final pass. Empty: nothing
+    // is written and the write-back goes on.
+    std::function<bool(tAdjustNetwork& network)> saveParameterGroups;
+    // The calibration points made from earlier adjustments removed. Empty: none are removed.
+    std::function<void()> removeCalibrationPoints;
+
     static tTarkelSeams& Get();
 };

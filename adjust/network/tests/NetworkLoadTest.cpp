@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct Engine {
     std::vector<int> kinds;  // of every observation created
     int computes = 0;
     int refuseKind = 0;
+    int disabled = 0;
+    int adjusts = 0;
+    int settleAt = 0;  // the adjustment whose chi-square test passes (0 never)
 };
 Engine g_engine;
 
@@ -65,6 +69,25 @@ int Create(int, int kind, void*, int, int* handles)
 }
 int StationCount(int) { return static_cast<int>(g_engine.stations.size()); }
 int GetStationByNumber(int handle, int, int number, KT_Station* out) { return GetStation(handle, number, out); }
+int ObservationCount(int) { return static_cast<int>(g_engine.kinds.size()); }
+int DisabledCount(int) { return g_engine.disabled; }
+int AdjustNetwork(int)
+{
+    ++g_engine.adjusts;
+    return 0;
+}
+int GetStrategy(int, int, int, void* record)
+{
+    const double scalar = 1.0;
+    std::memcpy(static_cast<char*>(record) + 8, &scalar, sizeof scalar);
+    return 0;
+}
+int NetworkResults(int, int, KT_NetworkResults* out)
+{
+    *out = KT_NetworkResults{};
+    out->chiSquarePassed = g_engine.settleAt != 0 && g_engine.adjusts >= g_engine.settleAt;
+    return 0;
+}
 int Compute(int)
 {
     ++g_engine.computes;
@@ -102,6 +125,11 @@ protected:
         fake.CreateObservation = &Create;
         fake.ComputeNetwork = &Compute;
         fake.GetNumberOfStations = &StationCount;
+        fake.GetNumberOfObservations = &ObservationCount;
+        fake.GetNumberOfDisabledObservations = &DisabledCount;
+        fake.AdjustNetwork = &AdjustNetwork;
+        fake.GetWeightingStrategy = &GetStrategy;
+        fake.GetNetworkAdjustResults = &NetworkResults;
         fake.GetStationDataByNumber = &GetStationByNumber;
         previous_ = SetKeltorNetworkCalls(fake);
         network.Attach();
@@ -302,6 +330,46 @@ TEST_F(NetworkLoad, AdjustedCoordinatesReplaceThePreviousAdjustmentsRows)
     EXPECT_EQ(project.Rows("SELECT Count(*) FROM SourceReference WHERE Type = 50"), std::vector<std::string>{"1"});
     EXPECT_EQ(project.Rows("SELECT EllipsoidHeight FROM LLCoordinate WHERE PointID = " + std::to_string(c)),
               std::vector<std::string>{"53"});
+}
+
+TEST_F(NetworkLoad, PassesOfTheAdjustCommand)
+{
+    const long a = Point("A"), b = Point("B");
+    LevelRun(a, b, "0.002", 0);
+    tTarkelSeams::Get().loadFromProject = &tNetworkLoader::Load;
+    struct Case {
+        const char* what;
+        int weighting, settleAt, disabled;
+        int passes;
+        bool unsettled, adjusted;
+    } cases[] = {
+        {"one adjustment", 1, 0, 0, 1, false, true},
+        {"settled at the third pass: one more", 4, 3, 0, 4, false, true},
+        {"never settled", 4, 0, 0, 10, true, true},
+        {"every observation disabled", 1, 0, 1, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        network.CloseNetwork();
+        g_engine = Engine();
+        g_engine.settleAt = c.settleAt;
+        g_engine.disabled = c.disabled;
+        network.Entry(1).weighting = c.weighting;
+        network.Invalidate();
+        const int prompts = static_cast<int>(prompter.Prompts().size());
+        network.Adjust();
+        EXPECT_EQ(g_engine.adjusts, c.passes) << c.what;
+        EXPECT_EQ(network.Adjusted(), c.adjusted ? 1 : 0) << c.what;
+        EXPECT_EQ(network.Iterating(), c.unsettled ? 1 : 0) << c.what;
+        const std::string shown = static_cast<int>(prompter.Prompts().size()) > prompts ? prompter.LastText() : "";
+        if (c.unsettled)
+            EXPECT_EQ(shown, LoadStr(40129)) << c.what;
+        else if (c.disabled)
+            EXPECT_EQ(shown, LoadStr(40097)) << c.what;
+        else
+            EXPECT_EQ(shown, "") << c.what;
+        // Automatic weighting ends with the engine's computed scalar.
+        EXPECT_EQ(network.Entry(1).weighting, c.weighting == 4 ? 2 : c.weighting) << c.what;
+    }
 }
 
 TEST(AdjustedCoordinates, ComponentMasksAndHeldValues)
