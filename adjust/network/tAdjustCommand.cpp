@@ -123,7 +123,7 @@ void tAdjustNetwork::Adjust()
         needsCompute_ = 0;
     }
     if (terrestrialMessage_ != 0) {
-        AfxMessageBox(Format(static_cast<unsigned>(terrestrialMessage_), 0).c_str(), MB_OK);
+        AfxMessageBox(Format(static_cast<unsigned>(terrestrialMessage_), terrestrialSetup_).c_str(), MB_OK);
         return;
     }
     if (computationStatus_ != 0) {

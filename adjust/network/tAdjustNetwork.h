@@ -146,7 +146,13 @@ public:
     // What loading leaves for the adjust command: the text of a refused terrestrial set (0 none)
     // and the status of the first computation, which clears needs compute.
     std::int32_t TerrestrialMessage() const { return terrestrialMessage_; }
-    void SetTerrestrialMessage(std::int32_t text) { terrestrialMessage_ = text; }
+    // The instrument set-up the terrestrial message names.
+    long TerrestrialSetup() const { return terrestrialSetup_; }
+    void SetTerrestrialMessage(std::int32_t text, long setup = 0)
+    {
+        terrestrialMessage_ = text;
+        terrestrialSetup_ = setup;
+    }
     std::int32_t ComputationStatus() const { return computationStatus_; }
     void SetComputationStatus(std::int32_t status)
     {
@@ -217,6 +223,7 @@ private:
     int adjusted_ = 0;
     std::int32_t computationStatus_ = 0;
     std::int32_t terrestrialMessage_ = 0;
+    long terrestrialSetup_ = 0;
     int reportProduced_ = 0;
     int needsCompute_ = 0;
     int showReports_ = 0;

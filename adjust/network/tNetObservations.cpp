@@ -61,6 +61,8 @@ public:
         return true;
     }
 
+    void Release() override { start_.reset(); }
+
 private:
     tAdjustNetwork* network_;
     std::unique_ptr<tNAStartCoord> start_;
@@ -85,6 +87,7 @@ void tNetObservations::Attach(tAdjustNetwork* network)
 
 void tNetObservations::Clear()
 {
+    if (points_) points_->Release();
     links_.reset();
     entries_.clear();
     hasGPS_ = hasGPSWithGroup_ = hasGeoid_ = hasTerrestrial_ = 0;

@@ -68,6 +68,8 @@ public:
     virtual bool FromPointECEF(long pointID, double xyz[3]);
     // False when a Point row is missing.
     virtual bool GridToGeodetic(long fromPointID, long toPointID, double& bearing);
+    // Lets go of what it holds of the project (when the network is emptied).
+    virtual void Release() {}
 };
 
 class tNetObservations : public tAdjustNetworkPart {

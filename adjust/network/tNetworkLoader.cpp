@@ -121,7 +121,7 @@ void FlushSet(tAdjustNetwork& network, tTerrestrialSet& set)
 {
     if (set.items.empty()) return;
     const unsigned text = network.ObservationsAsTheyAre().CreateTerrestrialSet(set);
-    if (text != 0) network.SetTerrestrialMessage(static_cast<std::int32_t>(text));
+    if (text != 0) network.SetTerrestrialMessage(static_cast<std::int32_t>(text), set.setup.TerrestrialSetupID);
     set.items.clear();
 }
 

@@ -372,6 +372,29 @@ TEST_F(NetworkLoad, PassesOfTheAdjustCommand)
     }
 }
 
+TEST_F(NetworkLoad, ARefusedSetIsToldByTheAdjustCommandNotByTheLoad)
+{
+    const long a = Point("A"), b = Point("B"), c = Point("C");
+    const long setup = project.Execute("INSERT INTO [Terrestrial Setup] (PointID, InstrumentHeight, BacksightPointID) "
+                                       "VALUES (" + std::to_string(a) + ", NULL, " + std::to_string(b) + ")");
+    Sight(setup, Setup(c, 0));
+    ASSERT_EQ(tNetworkLoader::Load(network), 1);
+    EXPECT_EQ(network.TerrestrialMessage(), 40282);
+    EXPECT_EQ(network.TerrestrialSetup(), setup);
+    EXPECT_TRUE(prompter.Prompts().empty());
+
+    tTarkelSeams::Get().loadFromProject = &tNetworkLoader::Load;
+    g_engine = Engine();
+    network.CloseNetwork();
+    network.Invalidate();
+    network.Adjust();
+    std::string expected = LoadStr(40282);
+    expected.replace(expected.find("%1"), 2, std::to_string(setup));
+    EXPECT_EQ(prompter.LastText(), expected);
+    EXPECT_EQ(g_engine.adjusts, 0);
+    EXPECT_FALSE(network.Adjusted());
+}
+
 TEST(AdjustedCoordinates, ComponentMasksAndHeldValues)
 {
     EXPECT_EQ(tAdjustStationTable::MakeComponentMask(true, false, false), 3);
