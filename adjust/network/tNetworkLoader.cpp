@@ -4,15 +4,19 @@
 #include "adjust/network/tNetObservations.h"
 #include "adjust/shell/tTarkelSeams.h"
 #include "components/keltor/Keltor.h"
+#include "engine/access/tAccessContext.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableRS.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "platform/ado/Ado.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 
 #include "platform/com/ComBase.h"
 
+#include <exception>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -74,8 +78,40 @@ bool Station(tAdjustNetwork& network, long pointID, std::int32_t& station, const
     return false;
 }
 
+// The start coordinates the vectors add, written in one transaction: committed when the loop
+// ends, rolled back when it is left by an exception.
+class StartCoordinateTransaction {
+public:
+    StartCoordinateTransaction()
+    {
+        tAccessContext* c = tAccessContext::Current();
+        if (!c || !c->Connection()) return;
+        connection_ = c->Connection();
+        uncaught_ = std::uncaught_exceptions();
+        connection_->BeginTrans();
+    }
+    ~StartCoordinateTransaction()
+    {
+        if (!connection_) return;
+        try {
+            if (std::uncaught_exceptions() > uncaught_)
+                connection_->RollbackTrans();
+            else
+                connection_->CommitTrans();
+        } catch (const _com_error&) {
+        }
+    }
+    StartCoordinateTransaction(const StartCoordinateTransaction&) = delete;
+    StartCoordinateTransaction& operator=(const StartCoordinateTransaction&) = delete;
+
+private:
+    std::shared_ptr<ado::Connection> connection_;
+    int uncaught_ = 0;
+};
+
 void LoadVectors(tAdjustNetwork& network, RecordSets& rs)
 {
+    const StartCoordinateTransaction transaction;
     tNetObservations& obs = network.ObservationsAsTheyAre();
     rs.vectors.Open("SELECT [Vector].* FROM [Vector] ORDER BY [Vector].[PointObsPairID]", 3, 3, 1);
     // The project keeps no index on the quality rows' vector: they are read in one walk.

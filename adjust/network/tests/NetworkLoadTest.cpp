@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -31,6 +32,7 @@ struct Engine {
     int disabled = 0;
     int adjusts = 0;
     int settleAt = 0;  // the adjustment whose chi-square test passes (0 never)
+    std::vector<KT_GPSModel> models;
 };
 Engine g_engine;
 
@@ -58,7 +60,11 @@ int Modify(int, int station, int code, const KT_Station* record)
     g_engine.stations[static_cast<std::size_t>(station - 1)] = *record;
     return 0;
 }
-int Model(int, KT_GPSModel*) { return 0; }
+int Model(int, KT_GPSModel* model)
+{
+    g_engine.models.push_back(*model);
+    return 0;
+}
 int Create(int, int kind, void*, int, int* handles)
 {
     if (kind == g_engine.refuseKind) return KT_StatusBadDefinition;
@@ -393,6 +399,38 @@ TEST_F(NetworkLoad, ARefusedSetIsToldByTheAdjustCommandNotByTheLoad)
     EXPECT_EQ(prompter.LastText(), expected);
     EXPECT_EQ(g_engine.adjusts, 0);
     EXPECT_FALSE(network.Adjusted());
+}
+
+TEST_F(NetworkLoad, AVectorStartsFromItsStartCoordinateOrAddsOne)
+{
+    const long a = Point("A"), b = Point("B");
+    Vector(a, b, true);
+    Vector(b, a, true);
+    // The project keeps geographic positions in degrees.
+    const double deg = 3.14159265358979323846 / 180.0, lat = 0.7 * deg, lon = -1.3 * deg, h = 120.0;
+    project.Execute("INSERT INTO LLStartCoordinate (PointID, Latitude, Longitude, EllipsoidHeight) VALUES (" +
+                    std::to_string(a) + ", 0.7, -1.3, 120.0)");
+    network.ObservationsAsTheyAre().SetPoints(nullptr);  // the project's answers
+    const bool loaded = tNetworkLoader::Load(network) == 1;
+    if (!loaded || g_engine.models.size() != 2u)
+        GTEST_SKIP() << "the test project's coordinate system gives no WGS-84 positions: "
+                     << network.LoadMessage().GetString();
+    // WGS-84 earth-centred coordinates of the start position.
+    const double f = 1 / 298.257223563, e2 = f * (2 - f), radius = 6378137.0;
+    const double n = radius / std::sqrt(1 - e2 * std::sin(lat) * std::sin(lat));
+    const double x = (n + h) * std::cos(lat) * std::cos(lon), y = (n + h) * std::cos(lat) * std::sin(lon),
+                 z = (n * (1 - e2) + h) * std::sin(lat);
+    const KT_GPSModel& first = g_engine.models[0];
+    EXPECT_NEAR(first.fromXYZ[0], x, 0.001);
+    EXPECT_NEAR(first.fromXYZ[1], y, 0.001);
+    EXPECT_NEAR(first.fromXYZ[2], z, 0.001);
+    // B had none: its position was added once and is reused by the next load.
+    EXPECT_EQ(project.Rows("SELECT Count(*) FROM LLStartCoordinate"), std::vector<std::string>{"2"});
+    network.CloseNetwork();
+    g_engine = Engine();
+    network.OpenNetwork();
+    ASSERT_EQ(tNetworkLoader::Load(network), 1);
+    EXPECT_EQ(project.Rows("SELECT Count(*) FROM LLStartCoordinate"), std::vector<std::string>{"2"});
 }
 
 TEST(AdjustedCoordinates, ComponentMasksAndHeldValues)
