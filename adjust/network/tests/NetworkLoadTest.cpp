@@ -411,10 +411,8 @@ TEST_F(NetworkLoad, AVectorStartsFromItsStartCoordinateOrAddsOne)
     project.Execute("INSERT INTO LLStartCoordinate (PointID, Latitude, Longitude, EllipsoidHeight) VALUES (" +
                     std::to_string(a) + ", 0.7, -1.3, 120.0)");
     network.ObservationsAsTheyAre().SetPoints(nullptr);  // the project's answers
-    const bool loaded = tNetworkLoader::Load(network) == 1;
-    if (!loaded || g_engine.models.size() != 2u)
-        GTEST_SKIP() << "the test project's coordinate system gives no WGS-84 positions: "
-                     << network.LoadMessage().GetString();
+    ASSERT_EQ(tNetworkLoader::Load(network), 1) << network.LoadMessage().GetString();
+    ASSERT_EQ(g_engine.models.size(), 2u);
     // WGS-84 earth-centred coordinates of the start position.
     const double f = 1 / 298.257223563, e2 = f * (2 - f), radius = 6378137.0;
     const double n = radius / std::sqrt(1 - e2 * std::sin(lat) * std::sin(lat));
