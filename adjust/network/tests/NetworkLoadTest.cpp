@@ -4,6 +4,7 @@
 
 #include "adjust/network/tAdjustNetwork.h"
 #include "adjust/network/tNetObservations.h"
+#include "adjust/network/tFixChecks.h"
 #include "adjust/network/tNetworkLoader.h"
 #include "adjust/shell/tTarkelSeams.h"
 #include "components/keltor/Keltor.h"
@@ -429,6 +430,75 @@ TEST_F(NetworkLoad, AVectorStartsFromItsStartCoordinateOrAddsOne)
     network.OpenNetwork();
     ASSERT_EQ(tNetworkLoader::Load(network), 1);
     EXPECT_EQ(project.Rows("SELECT Count(*) FROM LLStartCoordinate"), std::vector<std::string>{"2"});
+}
+
+TEST_F(NetworkLoad, FixedPointChecksAskAndFreeThePointsOutsideTheNetwork)
+{
+    const long a = Point("A"), b = Point("B"), c = Point("C");  // C is no station
+    Vector(a, b, true);
+    tTarkelSeams::Get().loadFromProject = &tNetworkLoader::Load;
+    struct Fix {
+        long point;
+        int kind;
+    };
+    struct Case {
+        const char* what;
+        int mode;
+        std::vector<Fix> fixes;
+        bool checkOn;
+        int answer;  // 0 when no question is expected
+        unsigned text;
+        int expected;
+        const char* cFixes;  // C's fix fields after the check
+    } cases[] = {
+        {"WGS-84, nothing fixed", 1, {}, true, 0, 0, 1, "0000"},
+        {"WGS-84, one grid fix", 1, {{a, 0}}, true, 0, 0, 1, "0000"},
+        {"WGS-84, two grid fixes, No", 1, {{a, 0}, {b, 0}}, true, IDNO, 40280, 0, "0000"},
+        {"WGS-84, one grid fix with a WGS-84 one, Yes", 1, {{a, 0}, {b, 1}}, true, IDYES, 40004, 1, "0000"},
+        {"WGS-84, a fixed point outside the network freed on No", 1, {{a, 0}, {b, 0}, {c, 0}}, true, IDNO, 40280, 0,
+         "0000"},
+        {"WGS-84 check off: nothing counted or freed", 1, {{a, 0}, {b, 0}, {c, 0}}, false, 0, 0, 1, "1101"},
+        {"local, a WGS-84 fix, No", 0, {{a, 1}}, true, IDNO, 40281, 0, "0000"},
+        {"local, grid fixes are neither asked nor freed", 0, {{a, 0}, {c, 0}}, true, 0, 0, 1, "1101"},
+    };
+    for (const Case& k : cases) {
+        project.Execute("UPDATE Point SET fHorizontalFixed = 0, VerticalFixed = 0, NetworkFlowOut = 0, FlowOut2 = 0, "
+                        "FlowOut3 = 0");
+        for (const Fix& f : k.fixes)
+            project.Execute("UPDATE Point SET fHorizontalFixed = 1, NetworkFlowOut = 1, FlowOut2 = 1, VerticalFixed = " +
+                            std::to_string(f.kind) + " WHERE PointID = " + std::to_string(f.point));
+        network.CloseNetwork();
+        network.SetMode(k.mode);
+        network.Invalidate();
+        const std::size_t prompts = prompter.Prompts().size();
+        if (k.answer) prompter.Answer(k.answer);
+        tFixCheckSettings settings;
+        settings.checkWGS = settings.checkLocal = k.checkOn ? 1 : 0;
+        EXPECT_EQ(tFixChecks::ConfirmFixes(network, settings), k.expected) << k.what;
+        if (k.answer) {
+            ASSERT_EQ(prompter.Prompts().size(), prompts + 1) << k.what;
+            EXPECT_EQ(prompter.LastText(), LoadStr(k.text)) << k.what;
+        } else {
+            EXPECT_EQ(prompter.Prompts().size(), prompts) << k.what;
+        }
+        EXPECT_EQ(project.Rows("SELECT NetworkFlowOut || FlowOut2 || FlowOut3 || abs(fHorizontalFixed) FROM Point "
+                               "WHERE PointID = " + std::to_string(c)),
+                  std::vector<std::string>{k.cFixes})
+            << k.what;
+    }
+}
+
+TEST_F(NetworkLoad, FixCheckSettingsComeFromThePragmas)
+{
+    tFixCheckSettings settings;
+    settings.checkWGS = settings.checkLocal = 7;
+    tFixChecks::LoadFixCheckSettings(settings);
+    EXPECT_EQ(settings.checkWGS, 1);
+    EXPECT_EQ(settings.checkLocal, 1);
+    tAppConfig::Put(tString("Pragmas"), tString("Adjustment Checks Fixes Under Local Datum"), 0);
+    tFixChecks::LoadFixCheckSettings(settings);
+    EXPECT_EQ(settings.checkWGS, 1);
+    EXPECT_EQ(settings.checkLocal, 0);
 }
 
 TEST(AdjustedCoordinates, ComponentMasksAndHeldValues)
