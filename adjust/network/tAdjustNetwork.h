@@ -6,6 +6,7 @@
 #include "adjust/network/tAdjustNetworkParts.h"
 #include "adjust/network/tAdjustSettings.h"
 #include "adjust/network/tAdjustStationTable.h"
+#include "adjust/network/tNetObservations.h"
 #include "adjust/shell/tAdjustStyle.h"
 #include "engine/base/tString.h"
 
@@ -94,6 +95,25 @@ public:
     int Finished() const { return finishedWithData_; }
     int SettingsCheck() const { return settings_.IsCoordinateTypeOne(); }
 
+    // The adjust command: one adjustment, or passes that settle the weights, written back in one
+    // undoable step; the adjusted flag tells whether results were written.
+    void Adjust();
+    // The results of the last adjustment into the project; 1 when everything was written.
+    int WriteBack();
+    // Removes the ellipses of the last adjustment.
+    void ClearResults();
+    // The delete adjustment command.
+    void DeleteAdjustment();
+    // The engine network into "curr_net.dat" of the project's adjustment folder.
+    void Archive();
+    // 0 a current adjustment, 1 a report of an earlier one, 2 neither.
+    int ReportState();
+    // Asks the main frame for the survey recompute.
+    static void SendRecompute();
+    int Iterating() const { return iterating_; }
+    int IterationRequested() const { return iterationRequested_; }
+    int ResultsCollected() const { return resultsCollected_; }
+
     // Passes the style's controls and the weighting settings to the engine; the status of the
     // last call, 0 when the network is not opened.
     int SetControls();
@@ -105,6 +125,7 @@ public:
 
     // The parts as they are, without building the network (for the parts themselves).
     tNetObservations& ObservationsAsTheyAre() { return observations_; }
+    tAdjustStationTable& StationsAsTheyAre() { return stations_; }
     // Event handlers (the subsystem subscribes them).
     void OnSystemEvent(tSystemEvent* event);
     void OnChange(tCRUDEvent* event);
@@ -122,6 +143,22 @@ public:
     int NeedsCompute() const { return needsCompute_; }
     int Adjusted() const { return adjusted_; }
     const tString& LoadMessage() const { return loadMessage_; }
+    // What loading leaves for the adjust command: the text of a refused terrestrial set (0 none)
+    // and the status of the first computation, which clears needs compute.
+    std::int32_t TerrestrialMessage() const { return terrestrialMessage_; }
+    // The instrument set-up the terrestrial message names.
+    long TerrestrialSetup() const { return terrestrialSetup_; }
+    void SetTerrestrialMessage(std::int32_t text, long setup = 0)
+    {
+        terrestrialMessage_ = text;
+        terrestrialSetup_ = setup;
+    }
+    std::int32_t ComputationStatus() const { return computationStatus_; }
+    void SetComputationStatus(std::int32_t status)
+    {
+        computationStatus_ = status;
+        needsCompute_ = 0;
+    }
     // The project's adjustment folder the engine writes its logs and reports to, or the empty
     // text unless the application setting "ShowKeltorReports" of section "Pragmas" is on.
     std::string EngineFolder() const;
@@ -186,6 +223,7 @@ private:
     int adjusted_ = 0;
     std::int32_t computationStatus_ = 0;
     std::int32_t terrestrialMessage_ = 0;
+    long terrestrialSetup_ = 0;
     int reportProduced_ = 0;
     int needsCompute_ = 0;
     int showReports_ = 0;

@@ -23,18 +23,6 @@ private:
     tAdjustNetwork* network_ = nullptr;
 };
 
-// The engine observations of the project's vectors, terrestrial observations, azimuths and level runs.
-class tNetObservations : public tAdjustNetworkPart {
-public:
-    // Whether the collection holds GPS, terrestrial observations (none until it is loaded).
-    int HasGPSObservations() const { return hasGPS_; }
-    int HasTerrestrialObservations() const { return hasTerrestrial_; }
-    void Clear() override { hasGPS_ = hasTerrestrial_ = 0; }
-
-protected:
-    int hasGPS_ = 0;
-    int hasTerrestrial_ = 0;
-};
 // The observed geoid heights.
 class tObservedGeoidHeights : public tAdjustNetworkPart {};
 // The variance component groups and the transformation parameter groups of the project.

@@ -89,6 +89,24 @@ public:
     static std::int32_t PointFixedMask(const tZorPointTbl* row);
     static std::int32_t PointOpenMask(const tZorPointTbl* row);
 
+    // Writes the adjusted coordinates of every station the adjustment determined into the
+    // project, under the network adjustment's source, after taking the previous adjustment's out;
+    // true when at least one station reached the writing step.
+    bool WriteAdjustedCoordinates();
+    // Local datum with observed geoid heights and nothing else fixing the geoid: adjusted
+    // ellipsoidal heights are WGS-84 heights and are stored as the local heights giving them.
+    bool HeightsNeedConversion();
+    // The local ellipsoidal height h whose WGS-84 height at the grid position equals the target.
+    static double SolveLocalHeight(const tNEE& nee, double target);
+    static double NullIfFixed(double value, std::int32_t fixedMask, std::int32_t bit)
+    {
+        return (fixedMask & bit) ? kNullDouble : value;
+    }
+    static std::int32_t MakeComponentMask(bool horizontal, bool elevation, bool ellipsoidalHeight)
+    {
+        return (horizontal ? 3 : 0) | (elevation ? 8 : 0) | (ellipsoidalHeight ? 4 : 0);
+    }
+
     // Texts of a refused station: a duplicate point name, any other refusal.
     static constexpr unsigned kDuplicateNameText = 40127;
     static constexpr unsigned kRefusedText = 40128;

@@ -9,6 +9,8 @@ class tAdjustStyle;
 class tInsetSheet;
 class tInset;
 class tAdjustNetwork;
+class tRecordHandle;
+struct tObservationLink;
 
 struct tTarkelSeams {
     // The adjusted point panel of a point (its Point record id) for the property inset sheet.
@@ -34,6 +36,28 @@ struct tTarkelSeams {
     // The user weights of a group kind passed to the engine per variance component group.
     // Empty: nothing is passed.
     std::function<void(tAdjustNetwork& network, int kind)> pushUserScalars;
+
+    // Whether a group id names a row of the network's Variance Component Group (which 0) or
+    // Transformation Parameter Group (which 1) record set. Empty: every id is kept.
+    std::function<bool(int which, long id)> groupExists;
+    // Adds the engine observations of a row's link to its variance component group (variance
+    // set) or its parameter group. Empty: every observation stays in its default group.
+    std::function<void(tAdjustNetwork& network, const tObservationLink& link, const tRecordHandle& row, bool variance)>
+        addObservationToGroup;
+
+    // The fixed point checks before an adjustment; false when the surveyor declines.
+    // Empty: the adjustment goes on.
+    std::function<bool(tAdjustNetwork& network)> confirmFixes;
+    // The homogeneity test of the project's coordinates before vectors are modelled without start
+    // coordinates; false when the surveyor declines. Empty: the adjustment goes on.
+    std::function<bool()> homogeneityTest;
+    // The error ellipses of the stations read after an adjustment. Empty: none are kept.
+    std::function<void(tAdjustNetwork& network)> collectEllipses;
+    // The parameter groups' results read back and saved after the final pass. Empty: nothing
+    // is written and the write-back goes on.
+    std::function<bool(tAdjustNetwork& network)> saveParameterGroups;
+    // The calibration points made from earlier adjustments removed. Empty: none are removed.
+    std::function<void()> removeCalibrationPoints;
 
     static tTarkelSeams& Get();
 };

@@ -74,17 +74,6 @@ void NaDeleteAll(tTableType type)
         if (FAILED(rs->Delete())) break;
 }
 
-template <class Row>
-void NaClearAdjustmentFlags(tTableType type)
-{
-    tAccessTable table(type);
-    for (Row row : NaRows<Row>(table)) {
-        if (!row.fAdjustmentEnabled) continue;
-        row.fAdjustmentEnabled = 0;
-        table.Update(&row);
-    }
-}
-
 }  // namespace
 
 tKeltorCalls tNetworkTransformation::SetKeltorCalls(const tKeltorCalls& calls)
@@ -305,10 +294,7 @@ int tNetworkTransformation::DeleteAdjustment()
     if (server && server->TheUndoManager())
         action.reset(new tUndoAction(*server->TheUndoManager(), "Delete Network Adjustment", ActionUndoable));
     ClearParameters(1);
-    NaClearAdjustmentFlags<tPointObsPairTbl>(ttPointObsPair);
-    NaClearAdjustmentFlags<tAzimuthTbl>(ttAzimuth);
-    NaClearAdjustmentFlags<tLevelRunTbl>(ttLevelRun);
-    NaClearAdjustmentFlags<tTerrestrialObservationTbl>(ttTerrestrialObservation);
+    // The observations' enabled flags are the surveyor's choice and stay as they are.
     DeleteAllEllipses();
     tAccessTable points(ttPoint);
     for (tZorPointTbl p : NaRows<tZorPointTbl>(points)) {

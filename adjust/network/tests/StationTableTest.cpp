@@ -263,9 +263,9 @@ TEST_F(StationTable, AnEditedPointUpdatesItsStationAndADeletedOneMakesTheNetwork
     tCRUDEvent unrelated(eAfterEdit);
     unrelated.handle = tRecordHandle(ttPoint, other);
     network.OnChange(&unrelated);
-    tCRUDEvent vector(eBeforeDelete);
-    vector.handle = tRecordHandle(ttVector, id);
-    network.OnChange(&vector);
+    tCRUDEvent layer(eBeforeDelete);
+    layer.handle = tRecordHandle(ttLayer, id);
+    network.OnChange(&layer);
     EXPECT_EQ(g_engine.modified.size(), 1u);
     EXPECT_TRUE(network.IsCurrent());
 

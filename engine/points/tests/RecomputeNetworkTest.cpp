@@ -213,7 +213,13 @@ TEST_F(NetworkAdjustment, DeletingAnAdjustmentRemovesItsTracesInOneUndoAction)
         "(SELECT NetworkFlowOut || FlowOut2 || FlowOut3 FROM Point WHERE Name = 'A')");
     EXPECT_EQ(before, "2/1/1/1/1/113");
 
+    project.Sql("INSERT INTO [Level Run] (FromPointID, ToPointID, fAdjustmentEnabled) VALUES (1, 2, 1)");
+    project.Sql("INSERT INTO Azimuth (FromPointID, ToPointID, fAdjustmentEnabled) VALUES (1, 2, 1)");
+
     EXPECT_EQ(tNetworkTransformation::DeleteAdjustment(), 1);
+    // The observations stay enabled for the next adjustment.
+    EXPECT_EQ(project.Sql("SELECT (SELECT fAdjustmentEnabled FROM [Level Run]) || (SELECT fAdjustmentEnabled FROM Azimuth)"),
+              "11");
     EXPECT_EQ(project.Sql("SELECT printf('%s|%s|%.1f|%s', Northing, HorizSourceRefID, Elevation, ElevationSourceRefID) "
                           "FROM NECoordinate"),
               "|0|6.0|" + std::to_string(other));

@@ -1,0 +1,248 @@
+// The adjust command and the write-back of its results.
+#include "adjust/network/tAdjustNetwork.h"
+#include "adjust/shell/tTarkelSeams.h"
+#include "components/desktopfw/app/tDesktop.h"
+#include "components/keltor/Keltor.h"
+#include "engine/base/TempHeap.h"
+#include "engine/base/tOSDirectory.h"
+#include "engine/db/tTableRS.h"
+#include "engine/db/tdserver.h"
+#include "engine/points/tNAStartCoord.h"
+#include "engine/points/tNetworkAdjustmentParams.h"
+#include "engine/settings/tProjCfg.h"
+#include "engine/settings/tUndoManager.h"
+#include "platform/mfc/Frame.h"
+#include "platform/mfc/Prompter.h"
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace adjust_command {
+
+constexpr unsigned kActionText = 40096;
+constexpr unsigned kNoObservationsText = 40097;
+constexpr unsigned kWriteBackText = 40098;
+constexpr unsigned kClearText = 40099;
+constexpr unsigned kUnsettledText = 40129;
+constexpr unsigned kComputeFailedText = 55301;
+constexpr UINT kSurveyRecompute = 34162;
+constexpr int kPassLimit = 10;
+const char* const kSection = "Adjustment";
+
+// An undoable action of the open project for as long as it lives; none without a project.
+std::unique_ptr<tUndoAction> Action(unsigned text)
+{
+    KodrinServer* server = KodrinServer::Server();
+    if (!server || !server->TheUndoManager()) return nullptr;
+    return std::make_unique<tUndoAction>(*server->TheUndoManager(), LoadStr(text), ActionUndoable);
+}
+
+// Whether some vector takes part with its pair enabled (the vector tests of the load).
+bool AnyUsableVector()
+{
+    tVectorRS vectors;
+    tVectorQualityRS qualities;
+    tPointObsPairRS pairs;
+    vectors.Open("SELECT [Vector].* FROM [Vector] ORDER BY [Vector].[PointObsPairID]", 3, 3, 1);
+    pairs.Open(nullptr, 3, 3, 512);
+    qualities.Open(nullptr, 3, 3, 512);
+    bool found = false;
+    for (vectors.MoveFirst(); !vectors.IsEOF() && !found; vectors.MoveNext()) {
+        const tVectorTbl& vector = vectors.RowData();
+        if (!pairs.SeekByHandle(vector.PointObsPairID)) continue;
+        const tPointObsPairTbl& pair = pairs.RowData();
+        if (pair.VectorID != vector.VectorID || pair.ObservationStatus != 0 || pair.ObservationUsage != 0 ||
+            !pair.fAdjustmentEnabled)
+            continue;
+        for (qualities.MoveFirst(); !qualities.IsEOF(); qualities.MoveNext()) {
+            const tVectorQualityTbl& q = qualities.RowData();
+            if (q.VectorID != vector.VectorID) continue;
+            const double terms[6] = {q.CovarianceXX, q.CovarianceXY, q.CovarianceXZ,
+                                     q.CovarianceYY, q.CovarianceYZ, q.CovarianceZZ};
+            bool complete = true;
+            for (double t : terms) complete = complete && !IsNullDouble(t);
+            if (complete) found = true;
+            break;
+        }
+    }
+    vectors.Close();
+    qualities.Close();
+    pairs.Close();
+    return found;
+}
+
+std::string Format(unsigned text, long value)
+{
+    std::string message = LoadStr(text);
+    const auto at = message.find("%1");
+    if (at != std::string::npos) message.replace(at, 2, std::to_string(value));
+    return message;
+}
+
+}  // namespace adjust_command
+
+void tAdjustNetwork::SendRecompute()
+{
+    if (CWnd* frame = tDesktop::_FrameWnd(); frame && frame->m_hWnd)
+        frame->SendMessage(WM_COMMAND, adjust_command::kSurveyRecompute, 0);
+}
+
+void tAdjustNetwork::Adjust()
+{
+    using namespace adjust_command;
+    const tTarkelSeams& seams = tTarkelSeams::Get();
+    adjusted_ = 0;
+    const std::unique_ptr<tUndoAction> action = Action(kActionText);
+    if (seams.confirmFixes && !seams.confirmFixes(*this)) return;
+    reportProduced_ = 0;
+
+    if (AnyUsableVector()) {
+        bool unweighted = true;
+        for (const tAdjustWeightingEntry& e : weighting_.entries) unweighted = unweighted && e.weighting == 1;
+        tNAStartCoord start;
+        if (unweighted) {
+            start.ClearTable();
+            Invalidate();
+        }
+        if (start.TableIsEmpty() && seams.homogeneityTest && !seams.homogeneityTest()) return;
+    }
+    if (!CheckBuilt()) return;
+
+    if (needsCompute_) {
+        const std::fenv_t saved = MaskFloatingPoint();
+        try {
+            stations_.RefreshKnownMasks();
+            KeltorNetworkCalls().ClearReducedObservations(handle_);
+            computationStatus_ = KeltorNetworkCalls().ComputeNetwork(handle_);
+        } catch (...) {
+            computationStatus_ = 7;
+        }
+        RestoreFloatingPoint(saved);
+        needsCompute_ = 0;
+    }
+    if (terrestrialMessage_ != 0) {
+        AfxMessageBox(Format(static_cast<unsigned>(terrestrialMessage_), terrestrialSetup_).c_str(), MB_OK);
+        return;
+    }
+    if (computationStatus_ != 0) {
+        const std::string message = Format(kComputeFailedText, computationStatus_);
+        loadMessage_ = tString(message.c_str());
+        AfxMessageBox(message.c_str(), MB_OK);
+        return;
+    }
+    finished_ = finishedWithData_ = 0;
+    const int observations = KeltorNetworkCalls().GetNumberOfObservations(handle_);
+    if (observations < 1 || observations == KeltorNetworkCalls().GetNumberOfDisabledObservations(handle_)) {
+        AfxMessageBox(LoadStr(kNoObservationsText), MB_OK);
+        return;
+    }
+
+    iterating_ = iterationRequested_ = 0;
+    int kind = -1;
+    for (int k = 0; k < 2 && kind < 0; ++k)
+        if (weighting_.entries[k].weighting == 4 && observations_.Has(k)) kind = k;
+    int limit = 1;
+    if (kind >= 0) {
+        iterating_ = iterationRequested_ = 1;
+        limit = kPassLimit;
+    }
+    int result = 0;
+    for (int pass = 0; pass < limit; ++pass) {
+        const std::fenv_t saved = MaskFloatingPoint();
+        const int status = KeltorNetworkCalls().AdjustNetwork(handle_);
+        RestoreFloatingPoint(saved);
+        if (status != 0) {
+            ClearResults();
+            result = 0;
+            break;
+        }
+        if (!iterating_ && seams.collectEllipses) seams.collectEllipses(*this);
+        WriteBack();
+        result = 1;
+        tProjCfg::Put(kSection, "TerrObsPresent", observations_.Has(1) ? 1 : 0);
+        if (!iterating_) continue;
+        unsigned char record[104] = {};
+        double scalar = 0.0;
+        if (GetWeightingStrategy(2, kind, record) != 0 || (std::memcpy(&scalar, record + 8, sizeof scalar), scalar > 100.0)) {
+            pass = limit;
+            break;
+        }
+        KT_NetworkResults results{};
+        if (KeltorNetworkCalls().GetNetworkAdjustResults(handle_, 0, &results) == 0 && results.chiSquarePassed) {
+            // Settled: one more pass with the computed weights, which writes everything back.
+            for (int k = 0; k < 2; ++k)
+                if (weighting_.entries[k].weighting == 4) weighting_.entries[k].weighting = 2;
+            weighting_.Save();
+            iterating_ = 0;
+            pass = limit - 2;
+            SetControls();
+        }
+    }
+    if (iterating_) {
+        for (int k = 0; k < 2; ++k)
+            if (weighting_.entries[k].weighting == 4) weighting_.entries[k].weighting = 2;
+        weighting_.Save();
+        AfxMessageBox(LoadStr(kUnsettledText), MB_OK);
+        SendRecompute();
+    }
+    adjusted_ = result;
+}
+
+int tAdjustNetwork::WriteBack()
+{
+    const std::unique_ptr<tUndoAction> action = adjust_command::Action(adjust_command::kWriteBackText);
+    const tTarkelSeams& seams = tTarkelSeams::Get();
+    if (!stations_.WriteAdjustedCoordinates()) return 0;
+    if (!iterating_) {
+        if (seams.saveParameterGroups && !seams.saveParameterGroups(*this)) return 0;
+        // The observations' flags: the project keeps no adjusted-enabled column, so nothing
+        // of the observation rows changes here.
+    }
+    tNetworkTransformation::SetParameters(static_cast<unsigned long>(handle_));
+    SendRecompute();
+    return 1;
+}
+
+void tAdjustNetwork::ClearResults()
+{
+    const std::unique_ptr<tUndoAction> action = adjust_command::Action(adjust_command::kClearText);
+    tNetworkTransformation::DeleteAllEllipses();
+    resultsCollected_ = 0;
+    iterating_ = 0;
+}
+
+void tAdjustNetwork::DeleteAdjustment()
+{
+    const std::unique_ptr<tUndoAction> action = adjust_command::Action(adjust_command::kClearText);
+    ClearResults();
+    if (tNetworkTransformation::DeleteAdjustment()) {
+        if (const auto& remove = tTarkelSeams::Get().removeCalibrationPoints) remove();
+        SendRecompute();
+    }
+    weighting_ = tAdjustWeightingSettings();
+    weighting_.Save();
+    Invalidate();
+    tProjCfg::Put(adjust_command::kSection, "TerrObsPresent", 0);
+}
+
+void tAdjustNetwork::Archive()
+{
+    if (computationStatus_ == 7 || !showReports_) return;
+    const std::string path =
+        (std::filesystem::path(tOSDirectory::CurrentProjectAdjust().GetString()) / "curr_net.dat").string();
+    KeltorNetworkCalls().ClearAdjustment(handle_);
+    KeltorNetworkCalls().ArchiveNetwork(handle_, path.c_str());
+}
+
+int tAdjustNetwork::ReportState()
+{
+    KT_ComputationStatus status{};
+    if (KeltorNetworkCalls().GetNetworkComputationStatus(handle_, &status) == 0 && !stale_ && adjusted_) {
+        std::int32_t words[9] = {};
+        std::memcpy(words, &status, std::min(sizeof words, sizeof status));
+        if (words[8] & 0x10) return 0;
+    }
+    return reportProduced_ ? 1 : 2;
+}
