@@ -27,7 +27,7 @@ using cad_test::Sql;
 
 // D has no plan position.
 const char* kPlan =
-    "INSERT INTO Layer (LayerID, Name) VALUES (1, 'Survey');"
+    "INSERT INTO Layer (LayerID, Name) VALUES (1, 'Survey'), (2, 'Roads');"
     "INSERT INTO Point (PointID, Name, Easting, Northing, Elevation, LayerID) VALUES"
     " (1, 'A', 1000, 2000, 10, 1), (2, 'B', 1100, 2000, 11, 1), (3, 'C', 1130, 2040, 12, 1);"
     "INSERT INTO Point (PointID, Name, Elevation, LayerID) VALUES (4, 'D', 13, 1)";
@@ -317,6 +317,22 @@ TEST(CurveEntry, OpensOnItsTabAndReadsTheBearingTexts)
     const double AC = std::atan2(130, 40);
     ExpectBearings(Curves(a), {{AC, AC}}, "the chord's bearing at both ends");
     EXPECT_EQ(a.UndoName(), LoadStr(tCurveItemEditor::kUndoName));
+
+    // Layer and line style chosen on one tab go with the user to the next; choosing the tab that
+    // is current changes nothing.
+    tSurveyPacket* curve = d->CurveEditor().Packet();
+    curve->SetField(tCurveItemEditor::kLayerField, std::int32_t{2});
+    curve->SetField(tCurveItemEditor::kStyleField, std::int32_t{3});
+    d->UpdateData(FALSE);
+    Choose(*d, 1);
+    EXPECT_EQ(d->Packet(), curve);
+    Choose(*d, 2);
+    EXPECT_EQ(d->Packet(), d->ArcEditor().Packet());
+    std::int32_t layer = 0, style = 0;
+    d->Packet()->GetField(7, layer);
+    d->Packet()->GetField(8, style);
+    EXPECT_EQ(layer, 2);
+    EXPECT_EQ(style, 3);
     d->OnCancel();
     a.s.shell.Pump();
 }
