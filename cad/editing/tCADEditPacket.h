@@ -17,7 +17,23 @@
 class tCADEditPacket;
 class tSurveyPacket;
 
-// One stored item: 0 line, 1 curve, 2 arc.
+
+// The values of one Curve packet; bearings counter-clockwise from east in radians, null for a
+// bearing left to be worked out.
+struct tCurveData {
+    long ID = 0;
+    long FromPointID = 0;
+    long ToPointID = 0;
+    double StartBearing = 1e308;
+    double EndBearing = 1e308;
+    double Billow = 0.0;
+    long LayerID = 0;
+    long LineStyleID = 0;
+    void Read(const tSurveyPacket& packet);
+    void Write(tSurveyPacket& packet) const;
+};
+
+// One stored item: 0 line, 1 curve, 2 arc. Curve holds a curve's values as the user entered them.
 struct tEnteredItem {
     int Kind = 0;
     tRecordHandle Item;
@@ -25,6 +41,7 @@ struct tEnteredItem {
     long ToPointID = 0;
     double StartDirection = 0.0;
     double EndDirection = 0.0;
+    tCurveData Curve;
 };
 
 class tCADItemEditor {
@@ -60,12 +77,71 @@ private:
     std::unique_ptr<tSurveyPacket> packet_;
 };
 
+// Smooth curves between two points with a bearing at each end; a bearing left empty is worked out
+// from the neighbouring items or the chord so that the chain has no kinks.
+class tCurveItemEditor : public tCADItemEditor {
+public:
+    static constexpr unsigned kUndoName = 761, kBadBearing = 760, kWorkedOut = 55360;
+    static constexpr int kIDField = 0, kFromField = 1, kToField = 2, kStartField = 3, kEndField = 4, kBillowField = 5,
+                         kLayerField = 6, kStyleField = 7;
+    explicit tCurveItemEditor(tCADEditPacket* dialog);
+    ~tCurveItemEditor() override;
+    void Caption(tString& caption) const override;
+    void Prepare() override;
+    void PointEntered() override;
+    int Store() override;
+    void ExchangeField(CDataExchange* pDX, CWnd* control, tSurveyPacket& packet, int field) override;
+    // After every item the dialog appends: the previous curve's empty end bearing follows the new
+    // item, and a chain closed onto a first curve with an empty start bearing is smoothed there.
+    void AfterAppend(tCADEditPacket* dialog);
+    // Fill an empty start bearing from the item before (none: the chord) and an empty end bearing
+    // from the item after (none: mirrored about the chord).
+    static void StartTangent(tSurveyPacket& packet, const tEnteredItem* previous);
+    static void EndTangent(tSurveyPacket& packet, const tEnteredItem* next);
+    tSurveyPacket* Packet() const { return packet_.get(); }
+
+private:
+    std::unique_ptr<tSurveyPacket> packet_;
+};
+
+// Circular arcs between two points around a centre point, typed centre coordinates or, with
+// neither, the centre that makes the arc leave its from point tangent to the item before.
+class tArcItemEditor : public tCADItemEditor {
+public:
+    static constexpr unsigned kUndoName = 759, kNoCentre = 757, kNoCentreCoords = 59397, kRadiiDiffer = 1211,
+                              kWorkedOut = 55360;
+    static constexpr int kFromField = 1, kToField = 2, kCentreField = 3, kCentreXField = 4, kCentreYField = 5,
+                         kMinorField = 6;
+    // Ends farther apart than this in radius are questioned.
+    static constexpr double kRadiusTolerance = 0.05;
+    explicit tArcItemEditor(tCADEditPacket* dialog);
+    ~tArcItemEditor() override;
+    void Caption(tString& caption) const override;
+    void Prepare() override;
+    void PointEntered() override;
+    int Store() override;
+    void ExchangeField(CDataExchange* pDX, CWnd* control, tSurveyPacket& packet, int field) override;
+    tSurveyPacket* Packet() const { return packet_.get(); }
+
+    // The steps of a store, public for the tests.
+    bool Check();
+    bool TangentCentre();
+    bool RadiusCheck();
+    // True when the tangents are the bearings towards the centre plus a quarter turn.
+    bool Direction() const;
+
+private:
+    std::unique_ptr<tSurveyPacket> packet_;
+    double fromE_ = 1e308, fromN_ = 1e308, toE_ = 1e308, toN_ = 1e308, centreE_ = 1e308, centreN_ = 1e308;
+    int minorArc_ = 1;
+};
+
 class tCADEditPacket : public tEditPacket {
     DECLARE_DYNAMIC(tCADEditPacket)
 public:
     enum { IDD = 148 };
     static constexpr int kTabs = 1129, kStore = 1177;
-    // Mode 0 opens on the line tab.
+    // Mode 0 opens on the line tab, 1 on the curve tab, 2 on the arc tab.
     tCADEditPacket(CWnd* parent, int mode);
     ~tCADEditPacket() override;
 
@@ -84,6 +160,8 @@ public:
     CTabCtrl& Tabs() { return tabs_; }
     tCADItemEditor* CurrentEditor() const { return current_; }
     tLineItemEditor& LineEditor() { return *line_; }
+    tCurveItemEditor& CurveEditor() { return *curve_; }
+    tArcItemEditor& ArcEditor() { return *arc_; }
     int FirstTab() const { return firstTab_; }
 
 protected:
@@ -95,6 +173,8 @@ private:
     std::vector<tEnteredItem> history_;
     CTabCtrl tabs_;
     std::unique_ptr<tLineItemEditor> line_;
+    std::unique_ptr<tCurveItemEditor> curve_;
+    std::unique_ptr<tArcItemEditor> arc_;
     tCADItemEditor* current_ = nullptr;
     int firstTab_ = 0;
 };
@@ -121,5 +201,6 @@ private:
     std::unique_ptr<tSurveyPacket> packet_;
 };
 
-// Fills the CAD commands' entries of the editing work: 127 the line entry and 33397 add a text.
+// Fills the CAD commands' entries of the editing work: 127, 128 and 129 the line work entry on its
+// line, curve and arc tab, and 33397 add a text.
 void InstallEditingCommands();

@@ -1199,6 +1199,27 @@ def import_a_level_file(walk):
         raise StepFailed("the benchmark LV1 has the elevation %s, not 100" % height)
 
 
+def open_the_curve_and_arc_entry(walk):
+    # The CAD menu's curve and arc entry open the line work dialog on their own tab, each beside
+    # the plan, and close again without writing.
+    main = walk.main
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.5)
+    counts = [walk.sql(f"SELECT COUNT(*) FROM {table}") for table in ("Line", "Curve", "Arc")]
+    walk.layouts[148] = dialog_layouts(os.path.join(SOURCE, "resources", "plavet", "Plavet.ui"))[148]
+    for key, shot in (("u", "cad-edit-packet.png"), ("a", "cad-edit-arc.png")):
+        walk.click(main, *CAD_MENU)
+        walk.run(["xdotool", "key", key], check=True)
+        entry = walk.window("Enter Line Work")
+        time.sleep(0.5)
+        walk.screenshot(shot)
+        walk.click_control(entry, 148, 2)
+        walk.gone(entry, 10, "Enter Line Work (Close)")
+    if [walk.sql(f"SELECT COUNT(*) FROM {table}") for table in ("Line", "Curve", "Arc")] != counts:
+        raise StepFailed("closing the curve and arc entry wrote records")
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -1220,6 +1241,7 @@ STEPS = [
     ("import an NGS datasheet", import_an_ngs_datasheet),
     ("import a baseline result file", import_a_baseline_result_file),
     ("import a digital level file and review its runs", import_a_level_file),
+    ("open the curve and arc entry in the CAD workspace", open_the_curve_and_arc_entry),
 ]
 
 
