@@ -4,6 +4,7 @@
 #include "cad/annotation/tAnnotationCommands.h"
 #include "cad/dwg/tAutoCADExportFilter.h"
 #include "cad/editing/tCADEditPacket.h"
+#include "cad/gis-export/tGISExportFilter.h"
 #include "cad/layers/tLayerDialogs.h"
 #include "cad/shell/CADMessages.h"
 #include "cad/shell/tCADCommandTarget.h"
@@ -111,6 +112,8 @@ tCADSubSystem::tCADSubSystem() : tSubSystem(new tCADCommandTarget, nullptr), cli
     InstallAnnotationCommands();
     // The drawing export.
     InstallDrawingExport();
+    // The GIS exports.
+    InstallGISExport();
     // The entry commands' dialogs.
     InstallEditingCommands();
     cad_subsystem::g_instance = this;

@@ -1,0 +1,185 @@
+// The four GIS export filters of the export dialog and their rows.
+#include "cad/gis-export/tGISExportFilter.h"
+
+#include "cad/gis-writers/tDXFSectionFile.h"
+#include "cad/gis-writers/tGISDGNWriter.h"
+#include "cad/gis-writers/tGISDXFWriter.h"
+#include "cad/gis-writers/tGISMIFWriter.h"
+#include "cad/gis-writers/tGISShapeWriter.h"
+#include "cad/shell/tCADSeams.h"
+#include "platform/mfc/TempHeap.h"
+
+#include <new>
+
+namespace gis_format_filters {
+
+constexpr unsigned kDXFName = 50565, kDGNName = 50566, kMIFName = 50567, kShapeName = 50568;
+constexpr unsigned kDXFFilterText = 223, kDGNFilterText = 225;
+
+template <class Filter>
+tFileExportFilter* Make()
+{
+    return new (std::nothrow) Filter;
+}
+
+}  // namespace gis_format_filters
+
+using namespace gis_format_filters;
+
+// ---- DXF
+
+tGISDXFExportFilter::tGISDXFExportFilter()
+{
+    RefreshDescription();
+    options_ = tGISExportSettings::LoadDXF();
+}
+
+tFileExportFilter* tGISDXFExportFilter::Create() { return Make<tGISDXFExportFilter>(); }
+tString tGISDXFExportFilter::FilterName(unsigned) { return tString(LoadStr(kDXFName)); }
+tString tGISDXFExportFilter::CommonDialogFileFilter(unsigned) { return tString(LoadStr(kDXFFilterText)) + " (*.dxf)|*.dxf|"; }
+
+tGISCoordinateFormatter* tGISDXFExportFilter::NewWriterSettings(const tGISCoordinateSettings& settings)
+{
+    auto* s = new tGISDXFWriterSettings(settings);
+    s->useBlocks = 0;
+    s->perClassLayers = 1;
+    s->useUnderscores = 1;
+    s->vertexPlacement = 0;
+    s->layerName = tString();
+    s->outputNaming = 0;
+    s->fixedTextSize = 0;
+    s->textSize = 0.0;
+    return s;
+}
+
+void tGISDXFExportFilter::UseWriterSettings(tGISCoordinateFormatter& settings)
+{
+    auto& s = static_cast<tGISDXFWriterSettings&>(settings);
+    s.useBlocks = options_.useBlocks;
+    s.perClassLayers = options_.useOneLayer;
+    s.useUnderscores = options_.useUnderscores;
+    s.vertexPlacement = options_.blockOrigin ? 0 : 1;
+    tString layer = options_.layerName;
+    if (options_.useUnderscores)
+        layer = layer.Replace(" ", "_");
+    s.layerName = layer;
+    s.outputNaming = 0;
+    s.fixedTextSize = options_.autoTextSize ? 0 : 1;
+    s.textSize = static_cast<double>(static_cast<std::uint32_t>(options_.textSize));
+}
+
+tGISFormatWriter* tGISDXFExportFilter::CreateWriter(const tString& folder)
+{
+    auto* settings = static_cast<tGISDXFWriterSettings*>(MakeWriterSettings());
+    if (!settings)
+        return nullptr;
+    return new (std::nothrow) tGISDXFWriter(folder, &settings, definitions_.get());
+}
+
+// ---- DGN
+
+tGISDGNExportFilter::tGISDGNExportFilter()
+{
+    RefreshDescription();
+    options_ = tGISExportSettings::LoadDGN();
+}
+
+tFileExportFilter* tGISDGNExportFilter::Create() { return Make<tGISDGNExportFilter>(); }
+tString tGISDGNExportFilter::FilterName(unsigned) { return tString(LoadStr(kDGNName)); }
+tString tGISDGNExportFilter::CommonDialogFileFilter(unsigned) { return tString(LoadStr(kDGNFilterText)) + " (*.dgn)|*.dgn|"; }
+
+tGISCoordinateFormatter* tGISDGNExportFilter::NewWriterSettings(const tGISCoordinateSettings& settings)
+{
+    return new tGISDGNWriterSettings(settings);
+}
+
+void tGISDGNExportFilter::UseWriterSettings(tGISCoordinateFormatter& settings)
+{
+    auto& s = static_cast<tGISDGNWriterSettings&>(settings);
+    s.onePerName = 0;
+    s.originMethod = options_.originMethod;
+    for (int axis = 0; axis < 3; ++axis)
+        s.globalOrigin[axis] = options_.origin[axis];
+    s.uorMethod = options_.uorMethod;
+    s.uor = options_.uor;
+    s.uorSub = options_.uorSub;
+    s.masterUnits = options_.masterUnits;
+    s.subUnits = options_.subUnits;
+    s.snappable = options_.snappable;
+}
+
+tGISFormatWriter* tGISDGNExportFilter::CreateWriter(const tString& folder)
+{
+    auto* settings = static_cast<tGISDGNWriterSettings*>(MakeWriterSettings());
+    if (!settings)
+        return nullptr;
+    return new (std::nothrow) tGISDGNWriter(folder, &settings, definitions_.get());
+}
+
+// ---- MapInfo interchange
+
+tGISMIFExportFilter::tGISMIFExportFilter() { RefreshDescription(); }
+tFileExportFilter* tGISMIFExportFilter::Create() { return Make<tGISMIFExportFilter>(); }
+tString tGISMIFExportFilter::FilterName(unsigned) { return tString(LoadStr(kMIFName)); }
+tString tGISMIFExportFilter::CommonDialogFileFilter(unsigned) { return "Type any name at all - we ignore it. TODO|*.mif|"; }
+
+int tGISMIFExportFilter::ExportFile(unsigned, tString fileName, tExportOptions* options)
+{
+    if (!ConfirmOverwrite(fileName, {".mif", ".mid"}))
+        return 0;
+    return RunExport(fileName, options);
+}
+
+tGISFormatWriter* tGISMIFExportFilter::CreateWriter(const tString& folder)
+{
+    tGISCoordinateFormatter* settings = MakeWriterSettings();
+    if (!settings)
+        return nullptr;
+    return new (std::nothrow) tGISMIFWriter(folder, &settings, definitions_.get());
+}
+
+// ---- shapefile
+
+tGISShapeExportFilter::tGISShapeExportFilter() { RefreshDescription(); }
+tFileExportFilter* tGISShapeExportFilter::Create() { return Make<tGISShapeExportFilter>(); }
+tString tGISShapeExportFilter::FilterName(unsigned) { return tString(LoadStr(kShapeName)); }
+tString tGISShapeExportFilter::CommonDialogFileFilter(unsigned) { return "Type any name at all - we ignore it. TODO|*.dbf|"; }
+
+int tGISShapeExportFilter::ExportFile(unsigned, tString fileName, tExportOptions* options)
+{
+    if (!ConfirmOverwrite(fileName, {".shp", ".shx", ".dbf"}))
+        return 0;
+    return RunExport(fileName, options);
+}
+
+tGISCoordinateFormatter* tGISShapeExportFilter::NewWriterSettings(const tGISCoordinateSettings& settings)
+{
+    return new tGISShapeCoordinateFormatter(settings, 0);
+}
+
+void tGISShapeExportFilter::UseWriterSettings(tGISCoordinateFormatter& settings)
+{
+    static_cast<tGISShapeCoordinateFormatter&>(settings).SetTimeMeasures(0);
+}
+
+tGISFormatWriter* tGISShapeExportFilter::CreateWriter(const tString& folder)
+{
+    tGISCoordinateFormatter* settings = MakeWriterSettings();
+    if (!settings)
+        return nullptr;
+    return new (std::nothrow) tGISShapeWriter(folder, &settings, definitions_.get());
+}
+
+void InstallGISExport()
+{
+    auto& rows = tCADSeams::Current().exportRow;
+    const tCADSeams::FilterFactory made[4] = {
+        [] { return std::unique_ptr<tFileFilter>(tGISDXFExportFilter::Create()); },
+        [] { return std::unique_ptr<tFileFilter>(tGISShapeExportFilter::Create()); },
+        [] { return std::unique_ptr<tFileFilter>(tGISMIFExportFilter::Create()); },
+        [] { return std::unique_ptr<tFileFilter>(tGISDGNExportFilter::Create()); },
+    };
+    for (int i = 0; i < 4; ++i)
+        if (!rows[4 + i])
+            rows[4 + i] = made[i];
+}
