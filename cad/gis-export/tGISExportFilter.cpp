@@ -100,8 +100,6 @@ tGISExportFilter::~tGISExportFilter()
     CloseRecordSets();
 }
 
-void tGISExportFilter::DoOptionsDlg(unsigned, int) {}
-
 void tGISExportFilter::RefreshDescription() { description_ = FilterName(0); }
 
 tGISFormatWriter* tGISExportFilter::CreateWriter(const tString&) { return nullptr; }

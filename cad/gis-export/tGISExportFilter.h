@@ -51,8 +51,8 @@ public:
     tGISExportFilter& operator=(const tGISExportFilter&) = delete;
 
     tString FilterName(unsigned) override { return tString(); }
-    int HasOptionsDlg(unsigned) override { return 1; }
-    void DoOptionsDlg(unsigned i, int selectedOnly) override;
+    // The GIS option dialogs are not built yet: the export dialog offers its generic options.
+    int HasOptionsDlg(unsigned) override { return 0; }
     tString FilterText(unsigned i) override { return DefaultExtension(i); }
     int FilterCategory() override { return 2; }
     int UsesRecordChoice(unsigned) override { return 1; }

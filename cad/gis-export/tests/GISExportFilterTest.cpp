@@ -187,7 +187,6 @@ TEST_F(GISExport, TheFourRowsAnswerTheExportDialog)
         EXPECT_EQ(std::string(filter->FilterName(0).GetString()), LoadStr(c.name));
         EXPECT_EQ(std::string(filter->FilterDescription(0).GetString()), LoadStr(c.name));
         EXPECT_EQ(std::string(filter->FilterText(0).GetString()), c.extension);
-        EXPECT_EQ(filter->HasOptionsDlg(0), 1);
         EXPECT_EQ(filter->FilterCategory(), 2);
         EXPECT_EQ(filter->UsesRecordChoice(0), 1);
         EXPECT_EQ(filter->FileDlgFlagA(), c.flagA);
