@@ -1,6 +1,7 @@
 #include "cad/gis-export/tGISExportFilter.h"
 
 #include "cad/gis-export/tGISFeature.h"
+#include "cad/gis-export/tGISOptionsDialogs.h"
 #include "cad/gis-writers/tDXFSectionFile.h"
 #include "cad/gis-writers/tGISDGNWriter.h"
 #include "cad/gis-writers/tGISDXFWriter.h"
@@ -17,6 +18,7 @@
 #include "platform/mfc/TempHeap.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tOSFile.h"
+#include "engine/db/Kodrin.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tTableRS.h"
@@ -99,6 +101,46 @@ tGISExportFilter::~tGISExportFilter()
 {
     CloseRecordSets();
 }
+
+void tGISExportFilter::PrepareFieldDialog(tGISFieldsDlg& dialog)
+{
+    LoadFieldSelections();
+    for (int i = 0; i < tGISFieldSelections::kCount; ++i)
+        dialog.flags[i] = fields_.fields[i];
+    if (fields_.menuType >= 0 && fields_.menuType <= 2)
+        dialog.menuType = fields_.menuType;
+}
+
+void tGISExportFilter::SaveFieldSelections(const tGISFieldsDlg& dialog)
+{
+    for (int i = 0; i < tGISFieldSelections::kCount; ++i)
+        fields_.fields[i] = dialog.flags[i];
+    if (dialog.menuType >= 0 && dialog.menuType <= 2)
+        fields_.menuType = dialog.menuType;
+    tGISExportSettings::StoreFieldSelections(fields_);
+}
+
+template <class Dialog>
+void tGISExportFilter::RunGeneralOptions(unsigned i)
+{
+    tGISFieldsDlg fields;
+    PrepareFieldDialog(fields);
+    Dialog dialog(fields);
+    dialog.fileFormat = general_.fileFormat;
+    dialog.dimensions = general_.dimensions;
+    if (dialog.DoModal() == IDOK) {
+        general_.fileFormat = dialog.fileFormat;
+        general_.dimensions = dialog.dimensions;
+        tGISExportSettings::StoreGeneral(general_);
+        SaveFieldSelections(fields);
+    }
+    Kodrin::StatusBarMessage(FilterDescription(i));
+}
+
+template void tGISExportFilter::RunGeneralOptions<tGISMIFOptionsDlg>(unsigned);
+template void tGISExportFilter::RunGeneralOptions<tGISShapeOptionsDlg>(unsigned);
+
+void tGISExportFilter::DoOptionsDlg(unsigned i, int) { RunGeneralOptions<tGISOptionsDlg>(i); }
 
 void tGISExportFilter::RefreshDescription() { description_ = FilterName(0); }
 

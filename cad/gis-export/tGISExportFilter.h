@@ -17,6 +17,7 @@ class tGISAttributeList;
 class tGISCoordinateFormatter;
 struct tGISCoordinateSettings;
 class tGISFeature;
+class tGISFieldsDlg;
 class tGISFormatWriter;
 class tPacketBase;
 class tPointObsPairRS;
@@ -51,8 +52,9 @@ public:
     tGISExportFilter& operator=(const tGISExportFilter&) = delete;
 
     tString FilterName(unsigned) override { return tString(); }
-    // The GIS option dialogs are not built yet: the export dialog offers its generic options.
-    int HasOptionsDlg(unsigned) override { return 0; }
+    int HasOptionsDlg(unsigned) override { return 1; }
+    // The general options (file format and dimensions) with the field selection.
+    void DoOptionsDlg(unsigned i, int selectedOnly) override;
     tString FilterText(unsigned i) override { return DefaultExtension(i); }
     int FilterCategory() override { return 2; }
     int UsesRecordChoice(unsigned) override { return 1; }
@@ -72,6 +74,9 @@ public:
     tGISGeneralOptions& General() { return general_; }
     tGISFieldSelections& Fields() { return fields_; }
     void LoadFieldSelections() { fields_ = tGISExportSettings::LoadFieldSelections(); }
+    // The field selection dialog filled from the stored selections, and its choices stored.
+    void PrepareFieldDialog(tGISFieldsDlg& dialog);
+    void SaveFieldSelections(const tGISFieldsDlg& dialog);
     tString Description() const { return description_; }
     tGISFormatWriter* Writer() const { return writer_.get(); }
     std::int32_t ProgressTotal() const { return progressTotal_; }
@@ -93,6 +98,9 @@ public:
     int FinishExport();
 
 protected:
+    // Runs a general options dialog of the class; on OK stores group 1 and the fields.
+    template <class Dialog>
+    void RunGeneralOptions(unsigned i);
     // The common run.
     int RunExport(const tString& fileName, tExportOptions* options);
     // The MIF and shapefile runs: asks before existing files of the feature classes are replaced.
@@ -124,6 +132,8 @@ public:
     static tFileExportFilter* Create();
     tString FilterName(unsigned) override;
     tString FilterDescription(unsigned) override { return description_; }
+    // Its own options dialog is not built yet: the export dialog offers its generic options.
+    int HasOptionsDlg(unsigned) override { return 0; }
     tString CommonDialogFileFilter(unsigned) override;
     tString DefaultExtension(unsigned) override { return "dxf"; }
     tGISFormatWriter* CreateWriter(const tString& folder) override;
@@ -141,6 +151,8 @@ public:
     static tFileExportFilter* Create();
     tString FilterName(unsigned) override;
     tString FilterDescription(unsigned) override { return description_; }
+    // Its own options dialog is not built yet: the export dialog offers its generic options.
+    int HasOptionsDlg(unsigned) override { return 0; }
     tString CommonDialogFileFilter(unsigned) override;
     tString DefaultExtension(unsigned) override { return "dgn"; }
     tGISFormatWriter* CreateWriter(const tString& folder) override;
@@ -161,6 +173,7 @@ public:
     tString CommonDialogFileFilter(unsigned) override;
     tString DefaultExtension(unsigned) override { return "mif"; }
     int FileDlgFlagA() override { return 1; }
+    void DoOptionsDlg(unsigned i, int selectedOnly) override;
     int ExportFile(unsigned i, tString fileName, tExportOptions* options) override;
     tGISFormatWriter* CreateWriter(const tString& folder) override;
 };
@@ -174,6 +187,7 @@ public:
     tString CommonDialogFileFilter(unsigned) override;
     tString DefaultExtension(unsigned) override { return "dbf"; }
     int FileDlgFlagA() override { return 1; }
+    void DoOptionsDlg(unsigned i, int selectedOnly) override;
     int ExportFile(unsigned i, tString fileName, tExportOptions* options) override;
     // Shapefiles are always written with file format 0.
     void BeforeExport() override { general_.fileFormat = 0; }

@@ -1,6 +1,7 @@
 // The four GIS export filters of the export dialog and their rows.
 #include "cad/gis-export/tGISExportFilter.h"
 
+#include "cad/gis-export/tGISOptionsDialogs.h"
 #include "cad/gis-writers/tDXFSectionFile.h"
 #include "cad/gis-writers/tGISDGNWriter.h"
 #include "cad/gis-writers/tGISDXFWriter.h"
@@ -123,6 +124,8 @@ tFileExportFilter* tGISMIFExportFilter::Create() { return Make<tGISMIFExportFilt
 tString tGISMIFExportFilter::FilterName(unsigned) { return tString(LoadStr(kMIFName)); }
 tString tGISMIFExportFilter::CommonDialogFileFilter(unsigned) { return "Type any name at all - we ignore it. TODO|*.mif|"; }
 
+void tGISMIFExportFilter::DoOptionsDlg(unsigned i, int) { RunGeneralOptions<tGISMIFOptionsDlg>(i); }
+
 int tGISMIFExportFilter::ExportFile(unsigned, tString fileName, tExportOptions* options)
 {
     if (!ConfirmOverwrite(fileName, {".mif", ".mid"}))
@@ -144,6 +147,8 @@ tGISShapeExportFilter::tGISShapeExportFilter() { RefreshDescription(); }
 tFileExportFilter* tGISShapeExportFilter::Create() { return Make<tGISShapeExportFilter>(); }
 tString tGISShapeExportFilter::FilterName(unsigned) { return tString(LoadStr(kShapeName)); }
 tString tGISShapeExportFilter::CommonDialogFileFilter(unsigned) { return "Type any name at all - we ignore it. TODO|*.dbf|"; }
+
+void tGISShapeExportFilter::DoOptionsDlg(unsigned i, int) { RunGeneralOptions<tGISShapeOptionsDlg>(i); }
 
 int tGISShapeExportFilter::ExportFile(unsigned, tString fileName, tExportOptions* options)
 {

@@ -5,6 +5,7 @@
 
 #include "cad/gis-export/tGISExportFilter.h"
 #include "cad/gis-export/tGISFeature.h"
+#include "cad/gis-export/tGISOptionsDialogs.h"
 #include "cad/gis-writers/tDXFSectionFile.h"
 #include "cad/gis-writers/tGISShapeWriter.h"
 #include "platform/mfc/TempHeap.h"
@@ -485,6 +486,74 @@ TEST_F(GISExport, FeatureClassesComeFromTheViewsWithTheFixedFieldsLast)
     std::vector<std::string> tree{"Girth:3"};
     tree.insert(tree.end(), fixed.begin(), fixed.end());
     EXPECT_EQ(names(*full.FindByName("Tree")), tree);
+}
+
+long Stored(const char* name)
+{
+    long value = -9;
+    tAppConfig::Get("General", name, value);
+    return value;
+}
+
+TEST_F(GISExport, TheGeneralOptionsStoreWhatTheirFormatAllows)
+{
+    struct Case {
+        int row;
+        long format, dimensions;
+    };
+    // Whatever was stored: MapInfo is written with Windows characters in two dimensions, a
+    // shapefile with format 0 (its dimensions as chosen).
+    for (const Case& c : {Case{6, 1, 1}, Case{5, 0, 0}}) {
+        SCOPED_TRACE(c.row);
+        tAppConfig::Put("General", "GIS File Format", 2L);
+        tAppConfig::Put("General", "GIS Dimensions", 0L);
+        auto filter = Row<tGISExportFilter>(c.row);
+        ASSERT_EQ(filter->HasOptionsDlg(0), 1);
+        s_.shell.frontEnd.Add([&](CWnd& w) {
+            auto& d = dynamic_cast<tGISOptionsDlg&>(w);
+            EXPECT_EQ(d.GetDlgItem(tGISOptionsDlg::kFormats[2])->IsWindowEnabled(), FALSE);
+            d.OnOK();
+        });
+        filter->DoOptionsDlg(0, 0);
+        EXPECT_EQ(Stored("GIS File Format"), c.format);
+        EXPECT_EQ(Stored("GIS Dimensions"), c.dimensions);
+        EXPECT_EQ(filter->General().fileFormat, c.format);
+    }
+}
+
+TEST_F(GISExport, FieldsConfirmedThenOptionsCancelledKeepTheStores)
+{
+    auto filter = Row<tGISExportFilter>(6);
+    tAppConfig::Put("General", "GIS File Format", 0L);
+    tAppConfig::Put("General", "GIS Dimensions", 0L);
+    auto fieldsThen = [&](bool confirm) {
+        s_.shell.frontEnd.Add([&, confirm](CWnd& w) {
+            auto& d = dynamic_cast<tGISOptionsDlg&>(w);
+            s_.shell.frontEnd.Add([](CWnd& f) {
+                auto& fields = dynamic_cast<tGISFieldsDlg&>(f);
+                fields.CheckDlgButton(8505, BST_CHECKED);
+                fields.CheckDlgButton(1551, BST_CHECKED);
+                fields.CheckRadioButton(1568, 1570, 1570);
+                fields.OnOK();
+            });
+            d.OnFields();
+            if (confirm)
+                d.OnOK();
+            else
+                d.OnCancel();
+        });
+        filter->DoOptionsDlg(0, 0);
+    };
+    fieldsThen(false);
+    EXPECT_EQ(Stored("GIS PointName"), -9);
+    EXPECT_EQ(Stored("GIS File Format"), 0);
+    EXPECT_EQ(filter->Fields().fields[0], 0);
+    fieldsThen(true);
+    EXPECT_EQ(Stored("GIS PointName"), 1);
+    EXPECT_EQ(Stored("GIS Date"), 0);
+    EXPECT_EQ(Stored("GIS H Precision"), 1);
+    EXPECT_EQ(Stored("GIS Menu Type"), 2);
+    EXPECT_EQ(Stored("GIS File Format"), 1);
 }
 
 }  // namespace gis_export_test

@@ -1,0 +1,58 @@
+#pragma once
+// The GIS export's option dialogs: the field selection (template 2047) and the general options
+// of the MapInfo and shapefile exports (template 2044: file format and dimensions, each variant
+// fixing what its format allows), each with a button that opens the field selection.
+#include "components/desktopfw/app/tDialog.h"
+
+#include <cstdint>
+
+class tGISFieldsDlg : public tDialog {
+public:
+    enum { IDD = 2047 };
+    static constexpr int kFlags[6] = {8505, 1548, 1549, 1550, 1551, 1552};
+    static constexpr int kMenuType = 1568;
+
+    explicit tGISFieldsDlg(CWnd* parent = nullptr) : tDialog(IDD, parent) {}
+    void DoDataExchange(CDataExchange* pDX) override;
+
+    int flags[6] = {0, 0, 0, 0, 0, 0};
+    int menuType = -1;
+};
+
+class tGISOptionsDlg : public tDialog {
+public:
+    enum { IDD = 2044 };
+    static constexpr int kFormats[3] = {1515, 1516, 1517};
+    static constexpr int kTwoDimensions = 1519, kThreeDimensions = 1520, kFields = 1493;
+
+    tGISOptionsDlg(tGISFieldsDlg& fields, CWnd* parent = nullptr) : tDialog(IDD, parent), fields_(fields) {}
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    // Runs the field selection; OK takes its choices.
+    void OnFields();
+
+    std::int32_t fileFormat = 0;
+    std::int32_t dimensions = 0;
+
+    DECLARE_MESSAGE_MAP()
+
+protected:
+    void Fix(int id, bool checked, bool enabled);
+
+private:
+    tGISFieldsDlg& fields_;
+};
+
+// File format 0 only.
+class tGISShapeOptionsDlg : public tGISOptionsDlg {
+public:
+    using tGISOptionsDlg::tGISOptionsDlg;
+    BOOL OnInitDialog() override;
+};
+
+// File format 1 and two dimensions only.
+class tGISMIFOptionsDlg : public tGISOptionsDlg {
+public:
+    using tGISOptionsDlg::tGISOptionsDlg;
+    BOOL OnInitDialog() override;
+};
