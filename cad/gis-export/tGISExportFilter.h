@@ -132,8 +132,7 @@ public:
     static tFileExportFilter* Create();
     tString FilterName(unsigned) override;
     tString FilterDescription(unsigned) override { return description_; }
-    // Its own options dialog is not built yet: the export dialog offers its generic options.
-    int HasOptionsDlg(unsigned) override { return 0; }
+    void DoOptionsDlg(unsigned i, int selectedOnly) override;
     tString CommonDialogFileFilter(unsigned) override;
     tString DefaultExtension(unsigned) override { return "dxf"; }
     tGISFormatWriter* CreateWriter(const tString& folder) override;

@@ -8,8 +8,10 @@
 #include "cad/gis-writers/tGISMIFWriter.h"
 #include "cad/gis-writers/tGISShapeWriter.h"
 #include "cad/shell/tCADSeams.h"
+#include "engine/db/Kodrin.h"
 #include "platform/mfc/TempHeap.h"
 
+#include <cstdlib>
 #include <new>
 
 namespace gis_format_filters {
@@ -38,6 +40,39 @@ tGISDXFExportFilter::tGISDXFExportFilter()
 tFileExportFilter* tGISDXFExportFilter::Create() { return Make<tGISDXFExportFilter>(); }
 tString tGISDXFExportFilter::FilterName(unsigned) { return tString(LoadStr(kDXFName)); }
 tString tGISDXFExportFilter::CommonDialogFileFilter(unsigned) { return tString(LoadStr(kDXFFilterText)) + " (*.dxf)|*.dxf|"; }
+
+void tGISDXFExportFilter::DoOptionsDlg(unsigned i, int)
+{
+    tGISFieldsDlg fields;
+    PrepareFieldDialog(fields);
+    tGISDXFOptionsDlg dialog(fields);
+    dialog.format = general_.fileFormat >= 0 && general_.fileFormat <= 2 ? general_.fileFormat : 0;
+    dialog.dimensionsChoice = general_.dimensions ? 0 : 1;
+    dialog.useBlocks = options_.useBlocks;
+    dialog.useUnderscores = options_.useUnderscores;
+    dialog.oneLayerChoice = options_.useOneLayer ? 0 : 1;
+    dialog.textSizeChoice = options_.autoTextSize ? 0 : 1;
+    dialog.textSize.Format("%li", static_cast<long>(options_.textSize));
+    if (!options_.layerName.IsEmpty())
+        dialog.layerName = options_.layerName.GetString();
+    dialog.blockOriginChoice = options_.blockOrigin ? 0 : 1;
+    if (dialog.DoModal() == IDOK) {
+        general_.fileFormat = dialog.format >= 0 && dialog.format <= 2 ? dialog.format : 0;
+        general_.dimensions = dialog.dimensionsChoice == 0 ? 1 : 0;
+        options_.useBlocks = dialog.useBlocks;
+        options_.useUnderscores = dialog.useUnderscores;
+        options_.useOneLayer = dialog.oneLayerChoice == 0 ? 1 : 0;
+        options_.autoTextSize = dialog.textSizeChoice == 0 ? 1 : 0;
+        // A size that is no number reads as 0; a fraction is cut off.
+        options_.textSize = static_cast<std::int32_t>(std::strtod(dialog.textSize.GetString(), nullptr));
+        options_.layerName = tString(dialog.layerName.GetString());
+        options_.blockOrigin = dialog.blockOriginChoice == 0 ? 1 : 0;
+        tGISExportSettings::StoreGeneral(general_);
+        tGISExportSettings::StoreDXF(options_);
+        SaveFieldSelections(fields);
+    }
+    Kodrin::StatusBarMessage(FilterDescription(i));
+}
 
 tGISCoordinateFormatter* tGISDXFExportFilter::NewWriterSettings(const tGISCoordinateSettings& settings)
 {

@@ -1,6 +1,9 @@
 #include "cad/gis-export/tGISOptionsDialogs.h"
 
+#include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/TempHeap.h"
 
 void tGISFieldsDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -74,4 +77,95 @@ BOOL tGISMIFOptionsDlg::OnInitDialog()
     Fix(kTwoDimensions, true, true);
     Fix(kThreeDimensions, false, false);
     return TRUE;
+}
+
+BEGIN_MESSAGE_MAP(tGISDXFOptionsDlg, tDialog)
+    ON_BN_CLICKED(tGISDXFOptionsDlg::kFields, OnFields)
+    ON_BN_CLICKED(tGISDXFOptionsDlg::kAutoSize, OnTextSizeChoice)
+    ON_BN_CLICKED(tGISDXFOptionsDlg::kFixedSize, OnTextSizeChoice)
+    ON_BN_CLICKED(tGISDXFOptionsDlg::kUseBlocks, OnUseBlocks)
+    ON_BN_CLICKED(tGISDXFOptionsDlg::kLayerPerClass, OnLayerChoice)
+    ON_BN_CLICKED(tGISDXFOptionsDlg::kOneLayer, OnLayerChoice)
+END_MESSAGE_MAP()
+
+void tGISDXFOptionsDlg::DoDataExchange(CDataExchange* pDX)
+{
+    tDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, kTextSize, textSize);
+    DDX_Text(pDX, kLayerName, layerName);
+    DDX_Check(pDX, kUseBlocks, useBlocks);
+    DDX_Check(pDX, kUnderscores, useUnderscores);
+    DDX_Radio(pDX, kFormat, format);
+    DDX_Radio(pDX, kDimensions, dimensionsChoice);
+    DDX_Radio(pDX, kBlocksAtOrigin, blockOriginChoice);
+    DDX_Radio(pDX, kLayerPerClass, oneLayerChoice);
+    DDX_Radio(pDX, kAutoSize, textSizeChoice);
+}
+
+void tGISDXFOptionsDlg::Enable(int id, bool on)
+{
+    if (CWnd* control = GetDlgItem(id))
+        control->EnableWindow(on ? TRUE : FALSE);
+}
+
+void tGISDXFOptionsDlg::EnableSizes()
+{
+    Enable(kTextSize, textSizeChoice == 1);
+    Enable(kSpin, textSizeChoice == 1);
+}
+
+BOOL tGISDXFOptionsDlg::OnInitDialog()
+{
+    tDialog::OnInitDialog();
+    if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(GetDlgItem(kSpin)))
+        spin->SetRange32(1, 99);
+    EnableSizes();
+    Enable(kBlocksAtOrigin, useBlocks != 0);
+    Enable(kBlocksAtFeature, useBlocks != 0);
+    Enable(kLayerName, oneLayerChoice == 1);
+    Enable(kFormatUnix, false);
+    return TRUE;
+}
+
+void tGISDXFOptionsDlg::OnTextSizeChoice()
+{
+    UpdateData(TRUE);
+    EnableSizes();
+}
+
+void tGISDXFOptionsDlg::OnUseBlocks()
+{
+    UpdateData(TRUE);
+    Enable(kBlocksAtOrigin, useBlocks != 0);
+    Enable(kBlocksAtFeature, useBlocks != 0);
+}
+
+void tGISDXFOptionsDlg::OnLayerChoice()
+{
+    UpdateData(TRUE);
+    Enable(kLayerName, oneLayerChoice == 1);
+}
+
+void tGISDXFOptionsDlg::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    if (layerName.IsEmpty()) {
+        AfxMessageBox(LoadStr(kEmptyLayerText), MB_OK);
+        return;
+    }
+    EndDialog(IDOK);
+}
+
+void tGISDXFOptionsDlg::OnFields()
+{
+    int flags[6];
+    for (int i = 0; i < 6; ++i)
+        flags[i] = fields_.flags[i];
+    const int menuType = fields_.menuType;
+    if (fields_.DoModal() != IDOK) {
+        for (int i = 0; i < 6; ++i)
+            fields_.flags[i] = flags[i];
+        fields_.menuType = menuType;
+    }
 }

@@ -56,3 +56,40 @@ public:
     using tGISOptionsDlg::tGISOptionsDlg;
     BOOL OnInitDialog() override;
 };
+
+// The DXF export's options (template 2045): file format (2 not offered), dimensions, blocks and
+// where they sit, one layer or a layer per feature class, and the text size.
+class tGISDXFOptionsDlg : public tDialog {
+public:
+    enum { IDD = 2045 };
+    static constexpr int kSpin = 1530, kTextSize = 1531, kLayerName = 1532, kUseBlocks = 1521, kUnderscores = 1523,
+                         kFormat = 1515, kFormatUnix = 1517, kDimensions = 1519, kBlocksAtOrigin = 1524,
+                         kBlocksAtFeature = 1525, kLayerPerClass = 1522, kOneLayer = 1574, kAutoSize = 1526,
+                         kFixedSize = 1527, kFields = 1493, kEmptyLayerText = 224;
+
+    tGISDXFOptionsDlg(tGISFieldsDlg& fields, CWnd* parent = nullptr) : tDialog(IDD, parent), fields_(fields) {}
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnFields();
+    void OnTextSizeChoice();
+    void OnUseBlocks();
+    void OnLayerChoice();
+
+    CString textSize;
+    CString layerName;
+    int useBlocks = 0;
+    int useUnderscores = 0;
+    int format = -1;
+    int dimensionsChoice = -1;
+    int blockOriginChoice = -1;
+    int oneLayerChoice = 0;
+    int textSizeChoice = -1;
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void Enable(int id, bool on);
+    void EnableSizes();
+    tGISFieldsDlg& fields_;
+};

@@ -556,4 +556,42 @@ TEST_F(GISExport, FieldsConfirmedThenOptionsCancelledKeepTheStores)
     EXPECT_EQ(Stored("GIS File Format"), 1);
 }
 
+TEST_F(GISExport, TheDXFOptionsStoreWhatTheDialogShows)
+{
+    struct Case {
+        const char* size;
+        const char* layer;
+        long storedSize;
+        bool closes;
+    };
+    for (const Case& c : {Case{"12.7", "Survey", 12, true}, Case{"abc", "Survey", 0, true}, Case{"5", "", -9, false}}) {
+        SCOPED_TRACE(c.size);
+        tAppConfig::DeleteValue("General", "GIS DXF Text Size");
+        auto filter = Row<tGISDXFExportFilter>(4);
+        ASSERT_EQ(filter->HasOptionsDlg(0), 1);
+        const std::size_t prompts = s_.shell.prompter.Prompts().size();
+        s_.shell.frontEnd.Add([&](CWnd& w) {
+            auto& d = dynamic_cast<tGISDXFOptionsDlg&>(w);
+            // Automatic size: the size edit waits for the other choice.
+            EXPECT_EQ(d.GetDlgItem(tGISDXFOptionsDlg::kTextSize)->IsWindowEnabled(), FALSE);
+            EXPECT_EQ(d.GetDlgItem(tGISDXFOptionsDlg::kFormatUnix)->IsWindowEnabled(), FALSE);
+            d.CheckRadioButton(tGISDXFOptionsDlg::kAutoSize, tGISDXFOptionsDlg::kFixedSize, tGISDXFOptionsDlg::kFixedSize);
+            d.OnTextSizeChoice();
+            EXPECT_EQ(d.GetDlgItem(tGISDXFOptionsDlg::kTextSize)->IsWindowEnabled(), TRUE);
+            d.SetDlgItemText(tGISDXFOptionsDlg::kTextSize, c.size);
+            d.SetDlgItemText(tGISDXFOptionsDlg::kLayerName, c.layer);
+            d.OnOK();
+            if (!c.closes) {
+                EXPECT_EQ(s_.shell.prompter.Prompts().size(), prompts + 1);
+                EXPECT_EQ(s_.shell.prompter.LastText(), LoadStr(224));
+                d.OnCancel();
+            }
+        });
+        filter->DoOptionsDlg(0, 0);
+        EXPECT_EQ(Stored("GIS DXF Text Size"), c.storedSize);
+        if (c.closes)
+            EXPECT_EQ(Stored("GIS DXF Auto Text Size"), 0);
+    }
+}
+
 }  // namespace gis_export_test
