@@ -223,6 +223,8 @@ void tGISExportFilter::CloseRecordSets()
     observations_.reset();
 }
 
+void tGISExportFilter::DiscardPartialOutput() { writer_.reset(); }
+
 void tGISExportFilter::RemoveWrittenFiles()
 {
     if (!writer_)
@@ -266,7 +268,7 @@ int tGISExportFilter::RunExport(const tString& fileName, tExportOptions* options
     writer_.reset(CreateWriter(folder));
     auto finish = [&](int result) {
         if (!result)
-            RemoveWrittenFiles();
+            DiscardPartialOutput();
         definitions_.reset();
         state.bar = nullptr;
         bar->KillProgress();

@@ -107,7 +107,10 @@ protected:
     int ConfirmOverwrite(const tString& fileName, const std::vector<const char*>& extensions);
     void OpenRecordSets();
     void CloseRecordSets();
-    // Removes the files the writer made in a run that did not finish.
+    // After a run that did not finish: the writer goes, and with it the working file a writer
+    // that writes through one made (the files it would have replaced stay as they were).
+    virtual void DiscardPartialOutput();
+    // Removes the files the writer made in a run that did not finish (writers that write in place).
     void RemoveWrittenFiles();
     bool FirstObservation(tTime& time);
 
@@ -175,6 +178,9 @@ public:
     void DoOptionsDlg(unsigned i, int selectedOnly) override;
     int ExportFile(unsigned i, tString fileName, tExportOptions* options) override;
     tGISFormatWriter* CreateWriter(const tString& folder) override;
+
+protected:
+    void DiscardPartialOutput() override { RemoveWrittenFiles(); }
 };
 
 class tGISShapeExportFilter : public tGISExportFilter {
@@ -193,6 +199,9 @@ public:
     tGISFormatWriter* CreateWriter(const tString& folder) override;
     tGISCoordinateFormatter* NewWriterSettings(const tGISCoordinateSettings& settings) override;
     void UseWriterSettings(tGISCoordinateFormatter& settings) override;
+
+protected:
+    void DiscardPartialOutput() override { RemoveWrittenFiles(); }
 };
 
 // Fills the CAD subsystem's export rows 4 to 7: DXF, shapefile, MIF, DGN (rows a test has

@@ -7,6 +7,7 @@
 #include "cad/gis-export/tGISFeature.h"
 #include "cad/gis-export/tGISOptionsDialogs.h"
 #include "cad/gis-writers/tDXFSectionFile.h"
+#include "cad/gis-writers/tGISDXFWriter.h"
 #include "cad/gis-writers/tGISShapeWriter.h"
 #include "platform/mfc/TempHeap.h"
 #include "components/converter/Converters.h"
@@ -311,17 +312,18 @@ TEST_F(GISExport, ExistingFilesOfTheWritersNamesAreReplacedOnlyWhenAllowed)
     EXPECT_EQ(Occurrences(GeoJSON(Out("FenceLin.shp")), "\"Feature\""), 2);
 }
 
-// A shapefile filter whose writer stops the run part-way: Cancel pressed after some features,
-// or a batch that cannot be written.
-class StoppingShapeWriter : public tGISShapeWriter {
+// A filter whose writer stops the run part-way: Cancel pressed after some features, or a batch
+// that cannot be written.
+template <class Writer, class Settings>
+class StoppingWriter : public Writer {
 public:
-    StoppingShapeWriter(const tString& folder, tGISCoordinateFormatter** f, const tGISFeatureSchema* schema, int mode, int after)
-        : tGISShapeWriter(folder, f, schema), mode_(mode), after_(after)
+    StoppingWriter(const tString& folder, Settings** f, const tGISFeatureSchema* schema, int mode, int after)
+        : Writer(folder, f, schema), mode_(mode), after_(after)
     {
     }
     tOptionalString AddFeature(tGISFeature** feature) override
     {
-        tOptionalString result = tGISShapeWriter::AddFeature(feature);
+        tOptionalString result = Writer::AddFeature(feature);
         if (++count_ == after_) {
             if (mode_ == 0)
                 tGISExportProgress::Current().bar->PressCancel();
@@ -335,18 +337,21 @@ private:
     int mode_, after_, count_ = 0;
 };
 
-class StoppingShapeFilter : public tGISShapeExportFilter {
+template <class Filter, class Writer, class Settings>
+class StoppingFilter : public Filter {
 public:
-    StoppingShapeFilter(int mode, int after) : mode_(mode), after_(after) {}
+    StoppingFilter(int mode, int after) : mode_(mode), after_(after) {}
     tGISFormatWriter* CreateWriter(const tString& folder) override
     {
-        tGISCoordinateFormatter* settings = MakeWriterSettings();
-        return new StoppingShapeWriter(folder, &settings, definitions_.get(), mode_, after_);
+        auto* settings = static_cast<Settings*>(this->MakeWriterSettings());
+        return new StoppingWriter<Writer, Settings>(folder, &settings, this->definitions_.get(), mode_, after_);
     }
 
 private:
     int mode_, after_;
 };
+using StoppingShapeFilter = StoppingFilter<tGISShapeExportFilter, tGISShapeWriter, tGISCoordinateFormatter>;
+using StoppingDXFFilter = StoppingFilter<tGISDXFExportFilter, tGISDXFWriter, tGISDXFWriterSettings>;
 
 TEST_F(GISExport, ARunThatStopsLeavesNoFilesOfIt)
 {
@@ -375,6 +380,15 @@ TEST_F(GISExport, ARunThatStopsLeavesNoFilesOfIt)
         ASSERT_NE(filter.Writer(), nullptr);
         EXPECT_GE(filter.Writer()->FeaturesWritten(), 500u);
     }
+    // A drawing is written beside the one it replaces: a stopped run drops its working file and
+    // leaves the old drawing alone.
+    std::ofstream(Out("plan.dxf")) << "mine";
+    StoppingDXFFilter dxf(0, 550);
+    tExportOptions all;
+    EXPECT_EQ(dxf.ExportFile(0, Out("plan.dxf").c_str(), &all), 0);
+    EXPECT_EQ(OutFiles(), std::vector<std::string>{"plan.dxf"});
+    std::ifstream mine(Out("plan.dxf"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(mine), {}), "mine");
 }
 
 TEST_F(GISExport, WriterSettingsFollowTheFileFormat)
