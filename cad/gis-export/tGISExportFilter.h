@@ -153,8 +153,8 @@ public:
     static tFileExportFilter* Create();
     tString FilterName(unsigned) override;
     tString FilterDescription(unsigned) override { return description_; }
-    // Its own options dialog is not built yet: the export dialog offers its generic options.
-    int HasOptionsDlg(unsigned) override { return 0; }
+    // Its file format and dimensions stay with the filter and are not stored.
+    void DoOptionsDlg(unsigned i, int selectedOnly) override;
     tString CommonDialogFileFilter(unsigned) override;
     tString DefaultExtension(unsigned) override { return "dgn"; }
     tGISFormatWriter* CreateWriter(const tString& folder) override;

@@ -9,6 +9,8 @@
 #include "cad/gis-writers/tGISShapeWriter.h"
 #include "cad/shell/tCADSeams.h"
 #include "engine/db/Kodrin.h"
+#include "engine/units/tBasicConverters.h"
+#include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/TempHeap.h"
 
 #include <cstdlib>
@@ -123,6 +125,44 @@ tGISDGNExportFilter::tGISDGNExportFilter()
 tFileExportFilter* tGISDGNExportFilter::Create() { return Make<tGISDGNExportFilter>(); }
 tString tGISDGNExportFilter::FilterName(unsigned) { return tString(LoadStr(kDGNName)); }
 tString tGISDGNExportFilter::CommonDialogFileFilter(unsigned) { return tString(LoadStr(kDGNFilterText)) + " (*.dgn)|*.dgn|"; }
+
+void tGISDGNExportFilter::DoOptionsDlg(unsigned i, int)
+{
+    tGISFieldsDlg fields;
+    PrepareFieldDialog(fields);
+    tGISDGNOptionsDlg dialog(fields);
+    const tDisplaySettings* display = tDisplaySettings::Global();
+    const tLengthUnits coordinates = display ? display->CoordinateUnits() : luMeters;
+    const tLengthUnits heights = display ? display->HeightUnits() : luMeters;
+    const tLengthUnits units[3] = {coordinates, coordinates, heights};
+    dialog.format = general_.fileFormat >= 0 && general_.fileFormat <= 2 ? general_.fileFormat : 0;
+    dialog.dimensionsChoice = general_.dimensions == 0 ? 1 : 0;
+    dialog.originChoice = options_.originMethod ? 1 : 0;
+    for (int axis = 0; axis < 3; ++axis)
+        dialog.origin[axis] = tLengthConverter::UnitToUnit(options_.origin[axis], luMeters, units[axis]);
+    dialog.uorChoice = options_.uorMethod ? 1 : 0;
+    dialog.uor = static_cast<UINT>(options_.uor);
+    dialog.uorSub = static_cast<UINT>(options_.uorSub);
+    dialog.masterUnits = options_.masterUnits.GetString();
+    dialog.subUnits = options_.subUnits.GetString();
+    dialog.snappable = options_.snappable;
+    if (dialog.DoModal() == IDOK) {
+        general_.fileFormat = dialog.format >= 0 && dialog.format <= 2 ? dialog.format : 0;
+        general_.dimensions = dialog.dimensionsChoice == 0 ? 1 : 0;
+        options_.originMethod = dialog.originChoice ? 1 : 0;
+        for (int axis = 0; axis < 3; ++axis)
+            options_.origin[axis] = tLengthConverter::UnitToUnit(dialog.origin[axis], units[axis], luMeters);
+        options_.uorMethod = dialog.uorChoice ? 1 : 0;
+        options_.uor = static_cast<std::int32_t>(dialog.uor);
+        options_.uorSub = static_cast<std::int32_t>(dialog.uorSub);
+        options_.masterUnits = tString(dialog.masterUnits.GetString());
+        options_.subUnits = tString(dialog.subUnits.GetString());
+        options_.snappable = dialog.snappable;
+        tGISExportSettings::StoreDGN(options_);
+        SaveFieldSelections(fields);
+    }
+    Kodrin::StatusBarMessage(FilterDescription(i));
+}
 
 tGISCoordinateFormatter* tGISDGNExportFilter::NewWriterSettings(const tGISCoordinateSettings& settings)
 {

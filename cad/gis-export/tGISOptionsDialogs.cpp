@@ -169,3 +169,75 @@ void tGISDXFOptionsDlg::OnFields()
         fields_.menuType = menuType;
     }
 }
+
+BEGIN_MESSAGE_MAP(tGISDGNOptionsDlg, tDialog)
+    ON_BN_CLICKED(tGISDGNOptionsDlg::kFields, OnFields)
+    ON_BN_CLICKED(tGISDGNOptionsDlg::kOriginChoice, OnOriginChoice)
+    ON_BN_CLICKED(tGISDGNOptionsDlg::kOriginEntered, OnOriginChoice)
+    ON_BN_CLICKED(tGISDGNOptionsDlg::kUORChoice, OnUORChoice)
+    ON_BN_CLICKED(tGISDGNOptionsDlg::kUOREntered, OnUORChoice)
+END_MESSAGE_MAP()
+
+void tGISDGNOptionsDlg::DoDataExchange(CDataExchange* pDX)
+{
+    tDialog::DoDataExchange(pDX);
+    DDX_Radio(pDX, kOriginChoice, originChoice);
+    const int ids[3] = {kOriginX, kOriginY, kOriginZ};
+    for (int axis = 0; axis < 3; ++axis) {
+        DDX_Text(pDX, ids[axis], origin[axis]);
+        DDV_MinMaxDouble(pDX, origin[axis], -999999999.0, 999999999.0);
+    }
+    DDX_Radio(pDX, kUORChoice, uorChoice);
+    DDX_Text(pDX, kUOR, uor);
+    DDV_MinMaxUInt(pDX, uor, 1, 99999);
+    DDX_Text(pDX, kUORSub, uorSub);
+    DDV_MinMaxUInt(pDX, uorSub, 1, 99999);
+    DDX_Text(pDX, kMasterUnits, masterUnits);
+    DDV_MaxChars(pDX, masterUnits, 2);
+    DDX_Text(pDX, kSubUnits, subUnits);
+    DDV_MaxChars(pDX, subUnits, 2);
+    DDX_Radio(pDX, kFormat, format);
+    DDX_Radio(pDX, kDimensions, dimensionsChoice);
+    DDX_Check(pDX, kSnappable, snappable);
+}
+
+void tGISDGNOptionsDlg::EnableEdits()
+{
+    for (int id : {kOriginX, kOriginY, kOriginZ})
+        if (CWnd* control = GetDlgItem(id))
+            control->EnableWindow(originChoice == 1 ? TRUE : FALSE);
+    if (CWnd* control = GetDlgItem(kUOR))
+        control->EnableWindow(uorChoice == 1 ? TRUE : FALSE);
+}
+
+BOOL tGISDGNOptionsDlg::OnInitDialog()
+{
+    tDialog::OnInitDialog();
+    EnableEdits();
+    return TRUE;
+}
+
+void tGISDGNOptionsDlg::OnOriginChoice()
+{
+    UpdateData(TRUE);
+    EnableEdits();
+}
+
+void tGISDGNOptionsDlg::OnUORChoice()
+{
+    UpdateData(TRUE);
+    EnableEdits();
+}
+
+void tGISDGNOptionsDlg::OnFields()
+{
+    int flags[6];
+    for (int i = 0; i < 6; ++i)
+        flags[i] = fields_.flags[i];
+    const int menuType = fields_.menuType;
+    if (fields_.DoModal() != IDOK) {
+        for (int i = 0; i < 6; ++i)
+            fields_.flags[i] = flags[i];
+        fields_.menuType = menuType;
+    }
+}

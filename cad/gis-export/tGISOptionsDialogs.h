@@ -93,3 +93,37 @@ private:
     void EnableSizes();
     tGISFieldsDlg& fields_;
 };
+
+// The DGN export's options (template 2046): the global origin (shown in display units, kept in
+// metres), the units of resolution and the unit labels, file format, dimensions and snapping.
+class tGISDGNOptionsDlg : public tDialog {
+public:
+    enum { IDD = 2046 };
+    static constexpr int kOriginChoice = 1535, kOriginEntered = 1534, kOriginX = 1536, kOriginY = 1537, kOriginZ = 1538,
+                         kUORChoice = 1540, kUOREntered = 1539, kUOR = 1541, kUORSub = 1542, kMasterUnits = 1548,
+                         kSubUnits = 1547, kFormat = 1515, kDimensions = 1519, kSnappable = 1546, kFields = 1493;
+
+    tGISDGNOptionsDlg(tGISFieldsDlg& fields, CWnd* parent = nullptr) : tDialog(IDD, parent), fields_(fields) {}
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnFields();
+    void OnOriginChoice();
+    void OnUORChoice();
+
+    int originChoice = -1;
+    double origin[3] = {0.0, 0.0, 0.0};
+    int uorChoice = -1;
+    UINT uor = 0;
+    UINT uorSub = 0;
+    CString masterUnits;
+    CString subUnits;
+    int format = 1;
+    int dimensionsChoice = 0;
+    int snappable = 0;
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void EnableEdits();
+    tGISFieldsDlg& fields_;
+};

@@ -435,6 +435,7 @@ TEST_F(GISExport, TheDXFSettingsReachTheWriterAsTheyAreMeant)
 
 TEST_F(GISExport, SettingsGroupsLoadWholeOrTakeTheirDefaults)
 {
+    tAppConfig::DeleteValue("General", "GIS Dimensions");
     tAppConfig::Put("General", "GIS File Format", 2L);
     EXPECT_EQ(tGISExportSettings::LoadGeneral().fileFormat, 0);
     tAppConfig::Put("General", "GIS Dimensions", 1L);
@@ -537,9 +538,12 @@ TEST_F(GISExport, TheGeneralOptionsStoreWhatTheirFormatAllows)
 
 TEST_F(GISExport, FieldsConfirmedThenOptionsCancelledKeepTheStores)
 {
-    auto filter = Row<tGISExportFilter>(6);
     tAppConfig::Put("General", "GIS File Format", 0L);
     tAppConfig::Put("General", "GIS Dimensions", 0L);
+    for (const char* name : {"GIS PointName", "GIS Date", "GIS Time", "GIS Elevation", "GIS H Precision", "GIS V Precision"})
+        tAppConfig::Put("General", name, 0);
+    tAppConfig::Put("General", "GIS Menu Type", 0L);
+    auto filter = Row<tGISExportFilter>(6);
     auto fieldsThen = [&](bool confirm) {
         s_.shell.frontEnd.Add([&, confirm](CWnd& w) {
             auto& d = dynamic_cast<tGISOptionsDlg&>(w);
@@ -559,7 +563,8 @@ TEST_F(GISExport, FieldsConfirmedThenOptionsCancelledKeepTheStores)
         filter->DoOptionsDlg(0, 0);
     };
     fieldsThen(false);
-    EXPECT_EQ(Stored("GIS PointName"), -9);
+    EXPECT_EQ(Stored("GIS PointName"), 0);
+    EXPECT_EQ(Stored("GIS Menu Type"), 0);
     EXPECT_EQ(Stored("GIS File Format"), 0);
     EXPECT_EQ(filter->Fields().fields[0], 0);
     fieldsThen(true);
@@ -606,6 +611,39 @@ TEST_F(GISExport, TheDXFOptionsStoreWhatTheDialogShows)
         if (c.closes)
             EXPECT_EQ(Stored("GIS DXF Auto Text Size"), 0);
     }
+}
+
+TEST_F(GISExport, TheDGNOriginShowsInDisplayUnitsAndIsStoredInMetres)
+{
+    tDisplaySettings::Global()->CoordinateUnits(luInternationalFeet);
+    tGISDGNOptions stored = tGISExportSettings::LoadDGN();
+    stored.origin[0] = 1000;
+    tGISExportSettings::StoreDGN(stored);
+    tAppConfig::Put("General", "GIS File Format", 0L);
+    auto filter = Row<tGISDGNExportFilter>(7);
+    ASSERT_EQ(filter->HasOptionsDlg(0), 1);
+    s_.shell.frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tGISDGNOptionsDlg&>(w);
+        CString shown;
+        d.GetDlgItemText(tGISDGNOptionsDlg::kOriginX, shown);
+        EXPECT_NEAR(std::atof(shown.GetString()), 3280.839895, 1e-6) << shown.GetString();
+        EXPECT_EQ(d.GetDlgItem(tGISDGNOptionsDlg::kOriginX)->IsWindowEnabled(), FALSE);
+        // A label of three characters keeps the dialog open.
+        d.SetDlgItemText(tGISDGNOptionsDlg::kMasterUnits, "ftx");
+        d.CheckRadioButton(1515, 1517, 1517);
+        d.OnOK();
+        EXPECT_TRUE(d.GetSafeHwnd() != nullptr);
+        d.SetDlgItemText(tGISDGNOptionsDlg::kMasterUnits, "ft");
+        d.OnOK();
+    });
+    filter->DoOptionsDlg(0, 0);
+    EXPECT_EQ(s_.shell.frontEnd.Remaining(), 0);
+    const tGISDGNOptions back = tGISExportSettings::LoadDGN();
+    EXPECT_NEAR(back.origin[0], 1000, 1e-6);
+    EXPECT_EQ(std::string(back.masterUnits.GetString()), "ft");
+    // The file format chosen there stays with the filter.
+    EXPECT_EQ(filter->General().fileFormat, 2);
+    EXPECT_EQ(Stored("GIS File Format"), 0);
 }
 
 }  // namespace gis_export_test
