@@ -6,6 +6,7 @@
 #include "cad/editing/tCADEditPacket.h"
 #include "cad/featurecode/tFCLibraryExportFilter.h"
 #include "cad/featurecode/tFCList.h"
+#include "cad/gis-export/tGISExportFilter.h"
 #include "cad/layers/tLayerDialogs.h"
 #include "cad/shell/CADMessages.h"
 #include "cad/shell/tCADCommandTarget.h"
@@ -113,6 +114,8 @@ tCADSubSystem::tCADSubSystem() : tSubSystem(new tCADCommandTarget, nullptr), cli
     InstallAnnotationCommands();
     // The drawing export.
     InstallDrawingExport();
+    // The GIS exports.
+    InstallGISExport();
     // The entry commands' dialogs.
     InstallEditingCommands();
     // The feature code list of a library.

@@ -1220,6 +1220,58 @@ def open_the_curve_and_arc_entry(walk):
         raise StepFailed("closing the curve and arc entry wrote records")
 
 
+def export_the_points_as_gis_shapefiles(walk):
+    """File > Export of the points as GIS shapefiles: the list bar's Export task, the tab after
+    Other (reached with the arrow key), the "GIS shapefile" entry, its options (file format 0
+    fixed; confirmed as they come) and a file chosen in the save dialog. The project has no
+    feature attribute tables, so every point with coordinates is one "PntPosn" feature; GDAL must
+    read them all without a complaint."""
+    main = walk.main
+    for _ in range(COMMON_TASKS_EXPORT - 3):
+        walk.click(main, *LIST_BAR_SCROLL_DOWN)
+    time.sleep(0.5)
+    walk.click(main, LIST_BAR_FIRST_ITEM[0], LIST_BAR_FIRST_ITEM[1] + 2 * LIST_BAR_ITEM_SPACING)
+    dialog = walk.window("Export")
+    time.sleep(0.5)
+    width, height, _ = walk.layouts[EXPORT]
+    pw, ph = walk.size(dialog)
+    walk.click(dialog, OTHER_TAB[0] * pw / width, OTHER_TAB[1] * ph / height)
+    time.sleep(0.3)
+    walk.key(dialog, "Right")
+    time.sleep(0.5)
+    walk.click_control(dialog, EXPORT, IMPORT_FILTER_LIST, 0)
+    walk.type(dialog, "GIS s")
+    time.sleep(0.5)
+    walk.screenshot("gis-export-filter.png")
+    walk.click_control(dialog, EXPORT, 1270)
+    options = walk.window("GIS Export Options", 20)
+    time.sleep(0.5)
+    walk.screenshot("gis-export-options.png")
+    walk.key(options, "Return")
+    walk.gone(options, 10, "GIS Export Options (OK)")
+    walk.click_control(dialog, EXPORT, 1237)  # all records
+    walk.click_control(dialog, EXPORT, 1)
+    folder = os.path.join(walk.work, "gis")
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, "points.dbf")
+    chooser = walk.window("Save As", 20)
+    walk.screenshot("gis-export-save.png")
+    walk.key(chooser, "ctrl+a")
+    walk.type(chooser, path)
+    walk.key(chooser, "Return")
+    shp = os.path.join(folder, "PntPosn.shp")
+    walk.until(lambda: not walk.windows("Export") or None, 60, "the Export dialog stayed open after the GIS export")
+    walk.until(lambda: os.path.exists(shp) or None, 10, "no shapefile was written to " + folder)
+    points = int(walk.sql("SELECT COUNT(*) FROM Point WHERE Northing IS NOT NULL AND Easting IS NOT NULL "
+                          "AND Northing < 1e300 AND Easting < 1e300")[0][0])
+    result = subprocess.run(["ogr2ogr", "-f", "GeoJSON", "/vsistdout/", shp], stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True)
+    features = result.stdout.count('"type": "Feature"')
+    walk.note("exported shapefile %s: %d features, %d points, GDAL said %r" % (shp, features, points, result.stderr))
+    if result.returncode != 0 or result.stderr.strip() or features != points:
+        raise StepFailed("the shapefile gives %d features (GDAL: %r), not %d" % (features, result.stderr, points))
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -1242,6 +1294,7 @@ STEPS = [
     ("import a baseline result file", import_a_baseline_result_file),
     ("import a digital level file and review its runs", import_a_level_file),
     ("open the curve and arc entry in the CAD workspace", open_the_curve_and_arc_entry),
+    ("export the points as GIS shapefiles", export_the_points_as_gis_shapefiles),
 ]
 
 
