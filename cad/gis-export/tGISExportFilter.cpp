@@ -225,18 +225,6 @@ void tGISExportFilter::CloseRecordSets()
 
 void tGISExportFilter::DiscardPartialOutput() { writer_.reset(); }
 
-void tGISExportFilter::RemoveWrittenFiles()
-{
-    if (!writer_)
-        return;
-    const tArrayOfStrings written = writer_->WrittenFiles();
-    for (int i = 0; i < written.GetSize(); ++i) {
-        const tString path = tOSFile::Join(writer_->OutputFolder(), written[i]);
-        if (tOSFile::Exists(path))
-            tOSFile::Delete(path);
-    }
-}
-
 int tGISExportFilter::ExportFile(unsigned, tString fileName, tExportOptions* options) { return RunExport(fileName, options); }
 
 int tGISExportFilter::RunExport(const tString& fileName, tExportOptions* options)

@@ -107,11 +107,9 @@ protected:
     int ConfirmOverwrite(const tString& fileName, const std::vector<const char*>& extensions);
     void OpenRecordSets();
     void CloseRecordSets();
-    // After a run that did not finish: the writer goes, and with it the working file a writer
-    // that writes through one made (the files it would have replaced stay as they were).
-    virtual void DiscardPartialOutput();
-    // Removes the files the writer made in a run that did not finish (writers that write in place).
-    void RemoveWrittenFiles();
+    // After a run that did not finish: the writer goes, and with it the working files every GIS
+    // writer builds its output in (the files they would have replaced stay as they were).
+    void DiscardPartialOutput();
     bool FirstObservation(tTime& time);
 
     tString description_;
@@ -179,8 +177,6 @@ public:
     int ExportFile(unsigned i, tString fileName, tExportOptions* options) override;
     tGISFormatWriter* CreateWriter(const tString& folder) override;
 
-protected:
-    void DiscardPartialOutput() override { RemoveWrittenFiles(); }
 };
 
 class tGISShapeExportFilter : public tGISExportFilter {
@@ -200,8 +196,6 @@ public:
     tGISCoordinateFormatter* NewWriterSettings(const tGISCoordinateSettings& settings) override;
     void UseWriterSettings(tGISCoordinateFormatter& settings) override;
 
-protected:
-    void DiscardPartialOutput() override { RemoveWrittenFiles(); }
 };
 
 // Fills the CAD subsystem's export rows 4 to 7: DXF, shapefile, MIF, DGN (rows a test has
