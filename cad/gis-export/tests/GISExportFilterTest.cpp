@@ -324,7 +324,8 @@ public:
     tOptionalString AddFeature(tGISFeature** feature) override
     {
         tOptionalString result = Writer::AddFeature(feature);
-        if (++count_ == after_) {
+        Seen() = ++count_;
+        if (count_ == static_cast<std::size_t>(after_)) {
             if (mode_ == 0)
                 tGISExportProgress::Current().bar->PressCancel();
             else
@@ -333,8 +334,16 @@ public:
         return result;
     }
 
+    // How many features the last such writer was given, kept after the run has dropped it.
+    static std::size_t& Seen()
+    {
+        static std::size_t seen = 0;
+        return seen;
+    }
+
 private:
-    int mode_, after_, count_ = 0;
+    int mode_, after_;
+    std::size_t count_ = 0;
 };
 
 template <class Filter, class Writer, class Settings>
@@ -377,8 +386,9 @@ TEST_F(GISExport, ARunThatStopsLeavesNoFilesOfIt)
         } else {
             EXPECT_EQ(s_.shell.prompter.Prompts().size(), prompts);
         }
-        ASSERT_NE(filter.Writer(), nullptr);
-        EXPECT_GE(filter.Writer()->FeaturesWritten(), 500u);
+        // The writer had flushed its first batch before the stop, and went with its working files.
+        EXPECT_EQ(filter.Writer(), nullptr);
+        EXPECT_GE((StoppingWriter<tGISShapeWriter, tGISCoordinateFormatter>::Seen()), 550u);
     }
     // A drawing is written beside the one it replaces: a stopped run drops its working file and
     // leaves the old drawing alone.
