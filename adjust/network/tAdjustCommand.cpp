@@ -26,7 +26,6 @@ constexpr unsigned kNoObservationsText = 40097;
 constexpr unsigned kWriteBackText = 40098;
 constexpr unsigned kClearText = 40099;
 constexpr unsigned kUnsettledText = 40129;
-constexpr unsigned kComputeFailedText = 55301;
 constexpr UINT kSurveyRecompute = 34162;
 constexpr int kPassLimit = 10;
 const char* const kSection = "Adjustment";
@@ -127,9 +126,8 @@ void tAdjustNetwork::Adjust()
         return;
     }
     if (computationStatus_ != 0) {
-        const std::string message = Format(kComputeFailedText, computationStatus_);
-        loadMessage_ = tString(message.c_str());
-        AfxMessageBox(message.c_str(), MB_OK);
+        loadMessage_ = StatusText(computationStatus_);
+        AfxMessageBox(loadMessage_.GetString(), MB_OK);
         return;
     }
     finished_ = finishedWithData_ = 0;
@@ -153,6 +151,7 @@ void tAdjustNetwork::Adjust()
         const std::fenv_t saved = MaskFloatingPoint();
         const int status = KeltorNetworkCalls().AdjustNetwork(handle_);
         RestoreFloatingPoint(saved);
+        DeleteProgress();
         if (status != 0) {
             ClearResults();
             result = 0;

@@ -3,6 +3,7 @@
 #include "adjust/shell/tAdjustStyleLibrary.h"
 #include "adjust/shell/tTarkelSeams.h"
 #include "components/keltor/Keltor.h"
+#include "components/desktopfw/app/tProgressBar.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/db/KodrinClient.h"
@@ -310,18 +311,6 @@ void tAdjustNetwork::OnChange(tCRUDEvent* event)
     geoidHeights_.OnChange(event);
     varianceGroups_.OnChange(event);
     parameterGroups_.OnChange(event);
-}
-
-void tAdjustNetwork::OnEngineNotify(long code, void* data)
-{
-    if (code == KT_NotifyStart) {
-        finished_ = 0;
-        finishedWithData_ = 0;
-    } else if (code == KT_NotifyEnd) {
-        finished_ = 1;
-        finishedWithData_ = data != nullptr;
-    }
-    if (const auto& notify = tTarkelSeams::Get().onEngineNotify) notify(*this, code, data);
 }
 
 int tAdjustNetwork::EngineCallback(void*, void*, void* code, void* data)

@@ -13,9 +13,11 @@
 #include <cfenv>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class tCRUDEvent;
+class tProgressBar;
 struct tSystemEvent;
 
 // The weighting of one group kind (0 GPS, 1 terrestrial, 2 geoid): the strategy, and the weighting
@@ -129,7 +131,15 @@ public:
     // Event handlers (the subsystem subscribes them).
     void OnSystemEvent(tSystemEvent* event);
     void OnChange(tCRUDEvent* event);
+    // One notification of the engine during a computation or adjustment: the progress bar of the
+    // run (its Cancel aborts the run once), the end of the run and the engine's messages.
     void OnEngineNotify(long code, void* data);
+    // The text of an engine message code, and of a computation status.
+    static tString MessageText(long code);
+    static tString StatusText(long status);
+    // The progress bar of the running computation; null between runs.
+    tProgressBar* Progress() const { return progress_.get(); }
+    void DeleteProgress();
 
     // The point whose station loading held to fix the datum (0 when none).
     std::int32_t AnchorPointID() const { return anchorPointID_; }
@@ -216,7 +226,9 @@ private:
     tGroupWeights weights_;
     tAdjustStyle style_;
     tAdjustWeightingSettings weighting_;
+    std::unique_ptr<tProgressBar> progress_;
     int lastIteration_ = -1;
+    int abortRequested_ = 0;
     int finishedWithData_ = 0;
     int finished_ = 0;
     int loadError_ = 0;

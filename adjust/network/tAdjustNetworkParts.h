@@ -4,6 +4,7 @@
 // it opens an engine network, passes them the project's change events, and detaches and empties
 // them when it closes the engine network. Each part keeps its own rows.
 #include "adjust/shell/tAdjustUserWeights.h"
+#include "engine/base/tString.h"
 
 class tAdjustNetwork;
 class tCRUDEvent;
@@ -27,7 +28,11 @@ private:
 class tObservedGeoidHeights : public tAdjustNetworkPart {};
 // The variance component groups and the transformation parameter groups of the project.
 class tVarianceComponentGroupList : public tAdjustNetworkPart {};
-class tParameterGroupList : public tAdjustNetworkPart {};
+class tParameterGroupList : public tAdjustNetworkPart {
+public:
+    // The name of a category's default group (0 GPS, 1 terrestrial, 2 geoid).
+    static tString DefaultGroupName(int category);
+};
 // The confidence regions of the last adjustment.
 class tErrorEllipseStore : public tAdjustNetworkPart {};
 // The user weights of the three group kinds (0 GPS, 1 terrestrial, 2 geoid), read from the

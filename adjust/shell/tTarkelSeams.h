@@ -23,9 +23,6 @@ struct tTarkelSeams {
     // the first computation. Answers 1 when loaded; on failure the network's load error is set.
     // Empty: loads nothing and answers 1.
     std::function<int(tAdjustNetwork& network)> loadFromProject;
-    // An engine notification during a computation or adjustment (code, data).
-    // Empty: ignored.
-    std::function<void(tAdjustNetwork& network, long code, void* data)> onEngineNotify;
     // The default variance component group name of a group kind, and the suffix of a sub-kind.
     // Empty: the null text.
     std::function<std::string(int kind)> varianceGroupDefaultName;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -33,12 +34,16 @@ struct Engine {
     int disabled = 0;
     int adjusts = 0;
     int settleAt = 0;  // the adjustment whose chi-square test passes (0 never)
+    int computeStatus = 0;
+    int abortAdjustment = 0;  // the adjustment starts its bar and fails as aborted
+    KT_Callback callback = nullptr;
     std::vector<KT_GPSModel> models;
 };
 Engine g_engine;
 
-int Open(int, const char*, KT_Callback, KT_DatumDefinition*, int* handle, const char*)
+int Open(int, const char*, KT_Callback callback, KT_DatumDefinition*, int* handle, const char*)
 {
+    g_engine.callback = callback;
     *handle = 9;
     return 0;
 }
@@ -81,7 +86,9 @@ int DisabledCount(int) { return g_engine.disabled; }
 int AdjustNetwork(int)
 {
     ++g_engine.adjusts;
-    return 0;
+    if (!g_engine.abortAdjustment) return 0;
+    g_engine.callback(nullptr, nullptr, reinterpret_cast<void*>(static_cast<std::intptr_t>(KT_NotifyStart)), nullptr);
+    return KT_StatusAborted;
 }
 int GetStrategy(int, int, int, void* record)
 {
@@ -98,7 +105,7 @@ int NetworkResults(int, int, KT_NetworkResults* out)
 int Compute(int)
 {
     ++g_engine.computes;
-    return 0;
+    return g_engine.computeStatus;
 }
 
 class Points : public tNetObservationPoints {
@@ -399,6 +406,37 @@ TEST_F(NetworkLoad, ARefusedSetIsToldByTheAdjustCommandNotByTheLoad)
     expected.replace(expected.find("%1"), 2, std::to_string(setup));
     EXPECT_EQ(prompter.LastText(), expected);
     EXPECT_EQ(g_engine.adjusts, 0);
+    EXPECT_FALSE(network.Adjusted());
+}
+
+TEST_F(NetworkLoad, AFailedComputationIsToldByItsStatusAndAnAbortedRunLeavesNoBar)
+{
+    const long a = Point("A"), b = Point("B");
+    LevelRun(a, b, "0.002", 0);
+    tTarkelSeams::Get().loadFromProject = &tNetworkLoader::Load;
+    const struct {
+        int status;
+        unsigned text;
+    } cases[] = {{KT_StatusNoStartPosition, 40052}, {KT_StatusSingular, 40056}};
+    for (const auto& c : cases) {
+        network.CloseNetwork();
+        g_engine = Engine();
+        g_engine.computeStatus = c.status;
+        network.Invalidate();
+        network.Adjust();
+        EXPECT_EQ(prompter.LastText(), LoadStr(c.text)) << c.status;
+        EXPECT_EQ(std::string(network.LoadMessage().GetString()), LoadStr(c.text)) << c.status;
+        EXPECT_EQ(g_engine.adjusts, 0) << c.status;
+        EXPECT_FALSE(network.Adjusted()) << c.status;
+    }
+
+    network.CloseNetwork();
+    g_engine = Engine();
+    g_engine.abortAdjustment = 1;
+    network.Invalidate();
+    network.Adjust();
+    EXPECT_EQ(g_engine.adjusts, 1);
+    EXPECT_EQ(network.Progress(), nullptr);
     EXPECT_FALSE(network.Adjusted());
 }
 
