@@ -25,6 +25,7 @@ constexpr unsigned kActionText = 40096;
 constexpr unsigned kNoObservationsText = 40097;
 constexpr unsigned kWriteBackText = 40098;
 constexpr unsigned kClearText = 40099;
+constexpr unsigned kEllipsesText = 40101;
 constexpr unsigned kUnsettledText = 40129;
 constexpr UINT kSurveyRecompute = 34162;
 constexpr int kPassLimit = 10;
@@ -157,7 +158,7 @@ void tAdjustNetwork::Adjust()
             result = 0;
             break;
         }
-        if (!iterating_ && seams.collectEllipses) seams.collectEllipses(*this);
+        if (!iterating_) CollectEllipses();
         WriteBack();
         result = 1;
         tProjCfg::Put(kSection, "TerrObsPresent", observations_.Has(1) ? 1 : 0);
@@ -202,6 +203,24 @@ int tAdjustNetwork::WriteBack()
     tNetworkTransformation::SetParameters(static_cast<unsigned long>(handle_));
     SendRecompute();
     return 1;
+}
+
+void tAdjustNetwork::CollectEllipses()
+{
+    const std::unique_ptr<tUndoAction> action = adjust_command::Action(adjust_command::kEllipsesText);
+    ellipses_.BeginCollect();
+    tErrorEllipseStore::DeleteAllEllipses();
+    ellipses_.SetAppliedScalars();
+    const int stations = KeltorNetworkCalls().GetNumberOfStations(handle_);
+    for (int number = 1; number <= stations; ++number) {
+        KT_Station station{};
+        KT_StationResults results{};
+        if (KeltorNetworkCalls().GetStationDataByNumber(handle_, 1, number, &station) != 0) continue;
+        if (KeltorNetworkCalls().GetStationAdjustResults(handle_, number, &results) != 0) continue;
+        ellipses_.StoreStation(station.pointId, results);
+    }
+    ellipses_.FinishCollect();
+    resultsCollected_ = 1;
 }
 
 void tAdjustNetwork::ClearResults()

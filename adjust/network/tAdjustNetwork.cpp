@@ -113,6 +113,8 @@ int tAdjustNetwork::Attach()
     tAdjustStyleLibrary library;
     style_ = library.ActiveStyle();
     weighting_.Load();
+    ellipses_.LoadDisplaySettings();
+    ellipses_.LoadAppliedScalars();
     if (handle_ != 0) return 0;
     opened_ = 0;
     return 1;

@@ -6,6 +6,7 @@
 #include "adjust/network/tAdjustNetworkParts.h"
 #include "adjust/network/tAdjustSettings.h"
 #include "adjust/network/tAdjustStationTable.h"
+#include "adjust/network/tErrorEllipseStore.h"
 #include "adjust/network/tNetObservations.h"
 #include "adjust/shell/tAdjustStyle.h"
 #include "engine/base/tString.h"
@@ -103,6 +104,8 @@ public:
     // The results of the last adjustment into the project; 1 when everything was written.
     int WriteBack();
     // Removes the ellipses of the last adjustment.
+    // The error ellipses of every station with adjustment results, in one undoable step.
+    void CollectEllipses();
     void ClearResults();
     // The delete adjustment command.
     void DeleteAdjustment();

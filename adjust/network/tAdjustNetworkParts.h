@@ -33,8 +33,6 @@ public:
     // The name of a category's default group (0 GPS, 1 terrestrial, 2 geoid).
     static tString DefaultGroupName(int category);
 };
-// The confidence regions of the last adjustment.
-class tErrorEllipseStore : public tAdjustNetworkPart {};
 // The user weights of the three group kinds (0 GPS, 1 terrestrial, 2 geoid), read from the
 // project configuration when the network attaches its parts.
 class tGroupWeights : public tAdjustNetworkPart {

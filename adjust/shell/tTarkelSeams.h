@@ -48,8 +48,10 @@ struct tTarkelSeams {
     // The homogeneity test of the project's coordinates before vectors are modelled without start
     // coordinates; false when the surveyor declines. Empty: the adjustment goes on.
     std::function<bool()> homogeneityTest;
-    // The error ellipses of the stations read after an adjustment. Empty: none are kept.
-    std::function<void(tAdjustNetwork& network)> collectEllipses;
+    // The display values of the error ellipses (scale, ellipse, height and elevation references,
+    // tick size) handed to the active survey plan view's options. Empty: nothing is pushed.
+    std::function<void(double scale, double ellipse, double height, double elevation, double tick)>
+        pushEllipsePopulation;
     // The parameter groups' results read back and saved after the final pass. Empty: nothing
     // is written and the write-back goes on.
     std::function<bool(tAdjustNetwork& network)> saveParameterGroups;
