@@ -6,6 +6,7 @@
 #include "survey/rawgps/tNMEAFileImportFilter.h"
 #include "survey/rawgps/tRINEXFileImportFilter.h"
 #include "survey/rawgps/tReverseVector.h"
+#include "survey/rawgps/tVectorConverter.h"
 #include "survey/shell/tSurveySeams.h"
 
 tRawGPSSeams& tRawGPSSeams::Get()
@@ -36,4 +37,48 @@ void InstallRawGPSSeams()
     };
     InstallRawReviewSeam();
     tSurveySeams::Current().reverseGPSVector = [](tRecordHandle handle) { ReverseVector(handle); };
+    tSurveySeams::Current().convertVector = [](long vectorID, bool atGround, tSurveySeams::tVectorResults& results) {
+        ConvertStoredVector(vectorID, atGround, results);
+    };
+    tDCImportSeams::Get().convertVector = [](tImportReporter* reporter, long basePointObsId, const tString& roverName,
+                                             const tAntennaSetupTbl& roverSetup, const double components[3],
+                                             double corrected[3], double second[3]) {
+        ConvertVectorFromBase(reporter, basePointObsId, roverName, roverSetup, components, corrected, second);
+    };
+}
+
+void ConvertStoredVector(long vectorID, bool atGround, tSurveySeams::tVectorResults& results)
+{
+    results = tSurveySeams::tVectorResults();
+    tVectorConverter converter(nullptr);
+    if (!converter.LoadVector(vectorID)) return;
+    const tECEF xyz = atGround ? converter.Delta() : converter.AntennaDelta();
+    const tNEE neu = atGround ? converter.DeltaNEU() : converter.AntennaDeltaNEU();
+    if (atGround)
+        converter.MarkSeparation(results.polar[0], results.polar[1], results.polar[2]);
+    else
+        converter.AntennaSeparation(results.polar[0], results.polar[1], results.polar[2]);
+    results.neu[0] = neu.North();
+    results.neu[1] = neu.East();
+    results.neu[2] = neu.Elevation();
+    results.xyz[0] = xyz.X();
+    results.xyz[1] = xyz.Y();
+    results.xyz[2] = xyz.Z();
+}
+
+void ConvertVectorFromBase(tImportReporter* reporter, long basePointObsId, const tString& roverName,
+                           const tAntennaSetupTbl& roverSetup, const double components[3], double corrected[3],
+                           double second[3])
+{
+    tVectorConverter converter(reporter);
+    converter.ConvertFromBase(basePointObsId, roverSetup, tECEF(components[0], components[1], components[2]), 1,
+                              &roverName);
+    const tECEF delta = converter.Delta();
+    corrected[0] = delta.X();
+    corrected[1] = delta.Y();
+    corrected[2] = delta.Z();
+    const tNEE neu = converter.BaseFound() ? converter.DeltaNEU() : tNEE();
+    second[0] = neu.North();
+    second[1] = neu.East();
+    second[2] = neu.Elevation();
 }

@@ -4,6 +4,12 @@
 #include <functional>
 #include <vector>
 
+#include "survey/shell/tSurveySeams.h"
+
+class tImportReporter;
+class tString;
+struct tAntennaSetupTbl;
+
 struct tGroupStruct;
 struct _RinexFileImport;
 
@@ -28,3 +34,12 @@ struct tRawGPSSeams {
 // collector import's seams: the raw data file filter row of the import filter list, the data
 // collector import's raw data filter and the device download's receiver data filter.
 void InstallRawGPSSeams();
+
+// The stored vector's values at the marks (atGround) or at the antennas, from a converter made
+// with no reporter; all null when its rows cannot be read.
+void ConvertStoredVector(long vectorID, bool atGround, tSurveySeams::tVectorResults& results);
+// A rover's antenna-to-antenna components from a base occupation turned into the mark-to-mark
+// vector (corrected) and its north, east and up at the base (second; null without a base position).
+void ConvertVectorFromBase(tImportReporter* reporter, long basePointObsId, const tString& roverName,
+                           const tAntennaSetupTbl& roverSetup, const double components[3], double corrected[3],
+                           double second[3]);
