@@ -6,6 +6,7 @@
 #include "cad/dwg/tAD2Exporter.h"
 #include "cad/dwg/tAD2Versions.h"
 #include "cad/dwg/tAutoCADExportFilter.h"
+#include "components/desktopfw/app/tProgressBar.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tOSFile.h"
@@ -24,6 +25,7 @@
 #include <fstream>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace ad2_export_test {
 
@@ -219,6 +221,41 @@ TEST_F(DrawingExport, PointsCarryTheirAttributesAndPrototypeBlocksTheirDefinitio
                       " [('FEATURE_CODE', 'H'), ('LEVEL', '7.0')] False True\n",
                   RunTool("/usr/bin/python3 '" + scriptPath + "' '" + out + "'"));
     }
+}
+
+// An export whose progress bar sees Cancel pressed (here while it writes the points) stops in the
+// save: the export answers false and the earlier drawing of that name stays, with nothing beside it.
+class CancelledExporter : public tAD2Exporter {
+public:
+    using tAD2Exporter::tAD2Exporter;
+    void ToDrawingPoint(tAD2DrawingPoint& destination, double north, double east, double elevation) override
+    {
+        if (tProgressBar* bar = tGlobalProgress::GlobalProgress()) bar->PressCancel();
+        tAD2Exporter::ToDrawingPoint(destination, north, east, elevation);
+    }
+};
+
+TEST_F(DrawingExport, ACancelledSaveLeavesTheEarlierDrawing)
+{
+    const std::string folder = s.shell.dir.file("cancel");
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/plan.dxf";
+    {
+        tAD2Exporter exporter(nullptr, kAD2FormatAsciiDXF, kAD2Version2000, 6, tString());
+        ASSERT_TRUE(exporter.Export(tString(path)));
+    }
+    std::ofstream(path, std::ios::app) << "999\nthe earlier drawing\n";
+    const std::string earlier = suite_testing::readFile(path);
+    {
+        CancelledExporter exporter(nullptr, kAD2FormatAsciiDXF, kAD2Version12, 6, tString());
+        EXPECT_FALSE(exporter.Export(tString(path)));
+    }
+    EXPECT_NE(std::string::npos, s.shell.prompter.LastText().find("stopped on request")) << s.shell.prompter.LastText();
+    EXPECT_EQ(earlier, suite_testing::readFile(path));
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(std::vector<std::string>{"plan.dxf"}, names);
+    EXPECT_EQ(nullptr, tGlobalProgress::GlobalProgress());
 }
 
 TEST_F(DrawingExport, TheCADSubsystemOffersTheFilterAsItsDrawingRow)
