@@ -1,5 +1,6 @@
 #include "cad/dwg/tAD2Exporter.h"
 
+#include "cad/dwg/tAD2AttributeMap.h"
 #include "cad/dwg/tAD2Caches.h"
 #include "cad/dwg/tAD2Tables.h"
 #include "components/desktopfw/app/tDesktop.h"
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 namespace ad2_export {
 
@@ -69,7 +71,8 @@ tAD2Exporter::tAD2Exporter(tSelectionSet* selection, std::int32_t format, std::i
                            tString prototype)
     : tAD2Writer(tOSFile::SystemFile("Adinit.ad2"), format, version, decimalPlaces),
       m_selection(selection),
-      m_prototype(std::move(prototype))
+      m_prototype(std::move(prototype)),
+      m_attributes(std::make_unique<tAD2AttributeMap>())
 {
     // Drawing values are in the user's coordinate units.
     if (tDisplaySettings* settings = tDisplaySettings::Global())
@@ -141,7 +144,7 @@ bool tAD2Exporter::Export(tString path)
         if (ok) {
             m_points = std::make_unique<tZorPointRS>();
             m_points->OpenTable(3);
-            ok = WritePoints() && WriteLines() && WriteCurves() && WriteArcs() && WriteTexts() && WriteHeader();
+            ok = WriteAttributeDefinitions() && WritePoints() && WriteLines() && WriteCurves() && WriteArcs() && WriteTexts() && WriteHeader();
         }
     } catch (const tAD2Exception&) {
         ok = false;
@@ -258,6 +261,43 @@ bool tAD2Exporter::FindPoint(std::int32_t id, double& north, double& east, doubl
     return true;
 }
 
+// ---- attribute definitions
+
+bool tAD2Exporter::WriteAttributeDefinitions()
+{
+    if (m_attributes->RuleCount() == 0) return true;
+    dwg::Drawing* d = CurrentDrawing();
+    std::vector<dwg::BlockHeaderEntry> blocks;
+    ThrowIfToolkitFailed(dwg::RewindTable(d, dwg::Table::Blocks));
+    const std::int32_t n = dwg::TableCount(d, dwg::Table::Blocks);
+    for (std::int32_t i = 0; i < n; ++i) {
+        dwg::BlockHeaderEntry entry;
+        if (!dwg::NextEntry(d, &entry)) break;
+        blocks.push_back(entry);
+    }
+    for (const dwg::BlockHeaderEntry& block : blocks) {
+        if (!block.entities || !dwg::RewindList(d, block.entities)) continue;
+        tAD2AnyEntity first;
+        if (!dwg::NextEntity(d, block.entities, &first.Header(), &first.Data()) || first.Header().type != dwg::kBlock) continue;
+        tAD2Handle after = first.Header().handle;
+        for (int r = 0; r < m_attributes->RuleCount(); ++r) {
+            const tAD2AttributeRule& rule = m_attributes->Rule(r);
+            tAD2AnyEntity def(dwg::kAttDef);
+            dwg::AttribData& a = def.Attrib();
+            // The definition carries the tag its attributes carry, and the rule's name as the
+            // prompt; it has no default value.
+            CopyText(a.tag, sizeof a.tag, rule.Tag().GetString());
+            CopyText(a.prompt, sizeof a.prompt, rule.Name().GetString());
+            a.value[0] = '\0';
+            a.attributeFlags = static_cast<std::int16_t>(m_attributes->Invisible() ? (a.attributeFlags | 1) : (a.attributeFlags & ~1));
+            ThrowIfToolkitFailed(dwg::NewHandle(d, &def.Header().handle));
+            ThrowIfToolkitFailed(dwg::InsertEntityAfter(d, block.entities, after, &def.Header(), &def.Data()));
+            after = def.Header().handle;
+        }
+    }
+    return true;
+}
+
 // ---- points
 
 bool tAD2Exporter::WritePoints()
@@ -280,7 +320,8 @@ bool tAD2Exporter::WritePoint(const tZorPointTbl& row)
     insert.SetLayerHandle(LayerHandle(row.LayerID));
     dwg::InsertData& data = insert.Insert();
     data.block = block.Handle();
-    data.attributesFollow = 0;
+    const int rules = m_attributes->RuleCount();
+    data.attributesFollow = rules > 0 ? 1 : 0;
     tAD2DrawingPoint at;
     ToDrawingPoint(at, row.Northing, row.Easting, row.Elevation);
     data.insertion[0] = at.x;
@@ -293,6 +334,26 @@ bool tAD2Exporter::WritePoint(const tZorPointTbl& row)
         data.rotation = Known(style->rotation) ? -style->rotation : 0.0;
     }
     Add(insert);
+    if (rules > 0) {
+        m_attributes->AttributeBindRow(row);
+        double lowered = 0;
+        for (int r = 0; r < rules; ++r) {
+            tAD2AnyEntity attribute(dwg::kAttrib);
+            attribute.SetLayerHandle(insert.Header().layer);
+            dwg::AttribData& a = attribute.Attrib();
+            a.insertion[0] = at.x;
+            a.insertion[1] = at.y - lowered;
+            a.insertion[2] = at.z;
+            CopyText(a.tag, sizeof a.tag, m_attributes->Rule(r).Tag().GetString());
+            CopyText(a.value, sizeof a.value, m_attributes->AttributeValueText(r).GetString());
+            a.attributeFlags = static_cast<std::int16_t>(m_attributes->Invisible() ? (a.attributeFlags | 1) : (a.attributeFlags & ~1));
+            lowered += 1.1 * a.height;
+            Add(attribute);
+        }
+        tAD2AnyEntity end(dwg::kSeqEnd);
+        end.SetLayerHandle(insert.Header().layer);
+        Add(end);
+    }
     Extend(at);
     return true;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+class tAD2AttributeMap;
 class tSelectionSet;
 class tProgressBar;
 class tZorPointRS;
@@ -41,12 +42,16 @@ public:
     static void CurvePoint(double e1, double n1, double e2, double n2, double startAzimuth, double endAzimuth, double billow,
                            double t, double& east, double& north);
 
+    const tAD2AttributeMap& Attributes() const { return *m_attributes; }
+
     // How many records were written (a point without coordinates, an arc with a missing point
     // and a curve without its ends are not).
     int Written() const { return m_written; }
 
 private:
     bool WriteHeader();
+    // One attribute definition per rule in every block the drawing has on opening.
+    bool WriteAttributeDefinitions();
     bool WritePoints();
     bool WriteLines();
     bool WriteCurves();
@@ -72,6 +77,7 @@ private:
     tSelectionSet* m_selection;
     tString m_prototype;
     std::unique_ptr<tZorPointRS> m_points;
+    std::unique_ptr<tAD2AttributeMap> m_attributes;
     std::unique_ptr<tProgressBar> m_progress;
     int m_written = 0;
     bool m_haveExtents = false;

@@ -6,11 +6,14 @@
 #include "cad/dwg/tAD2Exporter.h"
 #include "cad/dwg/tAD2Versions.h"
 #include "cad/dwg/tAutoCADExportFilter.h"
+#include "components/desktopfw/app/tProgressBar.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tOSFile.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/settings/tAppConfig.h"
+#include "engine/settings/tProjCfg.h"
+#include "platform/mfc/TempHeap.h"
 #include "platform/win/Registry.h"
 #include "testing/TempDir.h"
 
@@ -22,6 +25,7 @@
 #include <fstream>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace ad2_export_test {
 
@@ -170,6 +174,88 @@ TEST_F(DrawingExport, FilterExportsFromABarePrototypeOfTheSystemFolderAndStopsOn
     }
     std::filesystem::current_path(cwd);
     std::filesystem::remove(proto);
+}
+
+// Two attribute rules: every point an INSERT with two ATTRIBs, the second 1.1 heights below the
+// first, and a SEQEND; the prototype's block gets one definition per rule whose tag is the tag its
+// attributes carry, with the rule's name as prompt and no default. A block made during the export
+// gets none; a null elevation is the interpreter's null text.
+TEST_F(DrawingExport, PointsCarryTheirAttributesAndPrototypeBlocksTheirDefinitions)
+{
+    tProjOptns::Put("DXF/DWG Attributes", "Attributes", "|Feature Code|[Name]|Level|[Elevation:.1]");
+    tProjOptns::Put("DXF/DWG Attributes", "Invisible", "0");
+    const std::string proto = Out("attr-proto.dxf");
+    EXPECT_EQ("", RunTool("/usr/bin/python3 -c \"import ezdxf,sys; d=ezdxf.new('R2000'); "
+                          "d.blocks.new('MH').add_circle((0,0),1); d.saveas(sys.argv[1])\" '" + proto + "'"));
+    for (const std::int32_t version : {kAD2Version2000, kAD2Version12}) {
+        SCOPED_TRACE(version);
+        const std::string out = Out("attributes.dxf");
+        {
+            tAD2Exporter exporter(nullptr, kAD2FormatAsciiDXF, version, 6, tString(proto));
+            ASSERT_EQ(2, exporter.Attributes().RuleCount());
+            ASSERT_TRUE(exporter.Export(tString(out)));
+        }
+        const char* script =
+            "import ezdxf,sys\n"
+            "d=ezdxf.readfile(sys.argv[1])\n"
+            "for a in d.blocks.get('MH').query('ATTDEF'):\n"
+            "  print('ATTDEF', a.dxf.tag, repr(a.dxf.prompt), repr(a.dxf.text), a.is_invisible)\n"
+            "for b in d.blocks:\n"
+            "  if b.name!='MH' and len(b.query('ATTDEF')): print('definitions in', b.name)\n"
+            "for i in d.modelspace().query('INSERT'):\n"
+            "  t=i.attribs\n"
+            "  print(i.dxf.name, [(a.dxf.tag, a.dxf.text) for a in t], t[0].is_invisible,\n"
+            "        abs(t[0].dxf.insert.y-i.dxf.insert.y)<1e-9 and abs(t[0].dxf.insert.y-t[1].dxf.insert.y-1.1*t[0].dxf.height)<1e-9)\n";
+        const std::string scriptPath = Out("attributes.py");
+        std::ofstream(scriptPath) << script;
+        const std::string other(LoadStr(50088));
+        EXPECT_EQ("ATTDEF FEATURE_CODE 'Feature Code' '' False\n"
+                  "ATTDEF LEVEL 'Level' '' False\n"
+                  "MH [('FEATURE_CODE', 'A'), ('LEVEL', '0.0')] False True\n"
+                  "MH [('FEATURE_CODE', 'B'), ('LEVEL', '11.5')] False True\n" +
+                      other + " [('FEATURE_CODE', 'C'), ('LEVEL', '12.0')] False True\n" + other +
+                      " [('FEATURE_CODE', 'D'), ('LEVEL', '<null>')] False True\n"
+                      "MH [('FEATURE_CODE', 'E'), ('LEVEL', '<null>')] False True\n" +
+                      other + " [('FEATURE_CODE', 'F'), ('LEVEL', '<null>')] False True\n" + other +
+                      " [('FEATURE_CODE', 'G'), ('LEVEL', '5.0')] False True\n" + other +
+                      " [('FEATURE_CODE', 'H'), ('LEVEL', '7.0')] False True\n",
+                  RunTool("/usr/bin/python3 '" + scriptPath + "' '" + out + "'"));
+    }
+}
+
+// An export whose progress bar sees Cancel pressed (here while it writes the points) stops in the
+// save: the export answers false and the earlier drawing of that name stays, with nothing beside it.
+class CancelledExporter : public tAD2Exporter {
+public:
+    using tAD2Exporter::tAD2Exporter;
+    void ToDrawingPoint(tAD2DrawingPoint& destination, double north, double east, double elevation) override
+    {
+        if (tProgressBar* bar = tGlobalProgress::GlobalProgress()) bar->PressCancel();
+        tAD2Exporter::ToDrawingPoint(destination, north, east, elevation);
+    }
+};
+
+TEST_F(DrawingExport, ACancelledSaveLeavesTheEarlierDrawing)
+{
+    const std::string folder = s.shell.dir.file("cancel");
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/plan.dxf";
+    {
+        tAD2Exporter exporter(nullptr, kAD2FormatAsciiDXF, kAD2Version2000, 6, tString());
+        ASSERT_TRUE(exporter.Export(tString(path)));
+    }
+    std::ofstream(path, std::ios::app) << "999\nthe earlier drawing\n";
+    const std::string earlier = suite_testing::readFile(path);
+    {
+        CancelledExporter exporter(nullptr, kAD2FormatAsciiDXF, kAD2Version12, 6, tString());
+        EXPECT_FALSE(exporter.Export(tString(path)));
+    }
+    EXPECT_NE(std::string::npos, s.shell.prompter.LastText().find("stopped on request")) << s.shell.prompter.LastText();
+    EXPECT_EQ(earlier, suite_testing::readFile(path));
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(std::vector<std::string>{"plan.dxf"}, names);
+    EXPECT_EQ(nullptr, tGlobalProgress::GlobalProgress());
 }
 
 TEST_F(DrawingExport, TheCADSubsystemOffersTheFilterAsItsDrawingRow)
