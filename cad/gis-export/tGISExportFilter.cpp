@@ -1,5 +1,6 @@
 #include "cad/gis-export/tGISExportFilter.h"
 
+#include "cad/design-exchange/tCoordSysComparison.h"
 #include "cad/gis-export/tGISFeature.h"
 #include "cad/gis-export/tGISOptionsDialogs.h"
 #include "cad/gis-writers/tDXFSectionFile.h"
@@ -179,8 +180,7 @@ tGISCoordinateFormatter* tGISExportFilter::MakeWriterSettings()
     default: s.LineTerminator = tString(); break;
     }
     // A site calibration names the system by its site.
-    const tTolvarSiteAdjustmentParameters site = parameters.SiteAdjustmentParameters();
-    if (!site.IsNullHeightAdjustment() || !site.IsNullPlaneAdjustment()) {
+    if (HasSiteCalibration(parameters)) {
         s.CoordinateSystemName = parameters.SiteName();
         s.ZoneName = tString();
     } else if (parameters.ProjectionID() == 0) {
