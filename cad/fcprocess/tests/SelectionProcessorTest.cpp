@@ -184,6 +184,22 @@ TEST_F(SelectionProcessing, EmptyNothingToRunAndCancel)
     EXPECT_EQ(Descriptions(), "A=\nB=\n");
 }
 
+// A map runs while no other procedure has applied to the record, and arms the others again; once
+// one has applied, a map that matches later does not run.
+TEST_F(SelectionProcessing, MapRunsOnlyBeforeOtherProcedures)
+{
+    Load("procedure FENCE\nbegin\nend\nprocedure MAPIT\nbegin\nend\n");
+    library().FindProcedure("MAPIT")->SetKind(fcpMap);
+    const std::int32_t before = AddCoded("A", "MAPIT FENCE");
+    const std::int32_t after = AddCoded("B", "FENCE MAPIT");
+    EXPECT_EQ(Run({before}), 1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"MAPIT", "FENCE"}));
+    ran.clear();
+    EXPECT_EQ(Run({after}), 1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"FENCE"}));
+    EXPECT_EQ(Descriptions(), "A=MAPIT;FENCE;\nB=FENCE;\n");
+}
+
 // What the log says about each record; one line of the expected log for each case ("" for none).
 TEST_F(SelectionProcessing, MessagesOfTheRecords)
 {
