@@ -1,0 +1,373 @@
+#include "cad/fcprocess/tFCSelectionProcessor.h"
+#include "cad/fcprocess/tFCCondition.h"
+#include "cad/fcprocess/tFCCoordination.h"
+#include "cad/fcprocess/tFCProcedureRecords.h"
+#include "cad/featurecode/tFCArgumentValues.h"
+#include "cad/featurecode/tFCLibrary.h"
+#include "cad/featurecode/tFCLineGeometry.h"
+#include "cad/featurecode/tFCProcedure.h"
+#include "cad/featurecode/tFCSeams.h"
+#include "cad/featurecode/tFCWarnings.h"
+#include "components/desktopfw/app/tProgressBar.h"
+#include "components/desktopfw/app/tReporterHTML.h"
+#include "engine/access/tPacketUtility.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/base/StringHelpers.h"
+#include "engine/db/tPacketRS.h"
+#include "engine/db/tTableQuery.h"
+#include "engine/records/tSurveyPacket.h"
+#include "engine/macros/tMacroCustomization.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+// The one processor whose run fills the output selection set.
+tFCSelectionProcessor* gLive = nullptr;
+tSelectionSet* gOutput = nullptr;
+
+tString WithoutReturns(tString text)
+{
+    std::string s(static_cast<const char*>(text));
+    s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
+    return tString(s.c_str());
+}
+
+tString Message(unsigned id, const tString& first, const tString& second = tString())
+{
+    return tString(Format(FCText(id), static_cast<const char*>(first), static_cast<const char*>(second)));
+}
+
+// Runs the body of the procedure over the working packet of the record and takes back what it
+// assigned to the record (the record id stays).
+void RunBodyOver(tFCProcedure& procedure, long tableID, tSurveyPacket& packet, tFCArgumentValues& arguments,
+                 tMacroCustomization& customisation)
+{
+    if (!tFCSeams::RunBody())
+        return;
+    tFCRecord record(tableID, &packet);
+    tFCProcedureRecords records(static_cast<std::int32_t>(tableID), packet);
+    records.Bind(&procedure);
+    tFCSeams::RunBody()(procedure, record, records, arguments, customisation);
+    if (auto* assigned = dynamic_cast<tSurveyPacket*>(records.PacketOf(static_cast<std::int32_t>(tableID))))
+        tPacketUtility::Assign(&packet, assigned, 0, 0, 0);
+}
+} // namespace
+
+tFCSelectionProcessor::tFCSelectionProcessor(tFCLibrary& library, const tSelectionSet& selection,
+                                             tSelectionSet& output)
+    : library_(library), selection_(selection), output_(output)
+{
+    // A second processor would take the slot from the first and lose records of its run.
+    if (gLive)
+        throw tFCProcessorBusy();
+    gLive = this;
+    gOutput = &output_;
+    RunSelectionSink() = [](const tRecordHandle& handle) {
+        if (gOutput)
+            gOutput->Append(handle.viewID, handle.recordID);
+    };
+}
+
+tFCSelectionProcessor::~tFCSelectionProcessor()
+{
+    if (gLive != this)
+        return;
+    gLive = nullptr;
+    gOutput = nullptr;
+    RunSelectionSink() = nullptr;
+}
+
+tSelectionSet* tFCSelectionProcessor::RunOutput() { return gOutput; }
+
+std::function<void(tProgressBar&)>& tFCSelectionProcessor::ProgressWatch()
+{
+    static std::function<void(tProgressBar&)> watch;
+    return watch;
+}
+
+int tFCSelectionProcessor::Run()
+{
+    if (desktopfw::tSysLog* log = desktopfw::tSysLog::Global())
+        log->OutputSection("ProcessingSelection");
+    // The line work and the point writer close on every way out, a database error included.
+    struct FinishGuard {
+        tFCSelectionProcessor* self;
+        ~FinishGuard() { self->Finish(); }
+    } guard{this};
+    if (!Prepare())
+        return 0;
+    BuildInitialization();
+    return ProcessRecords();
+}
+
+bool tFCSelectionProcessor::Prepare()
+{
+    OpenLineRecordSets();
+    tFCCoordination::Initialise(selection_);
+    tTableQuery query;
+    pointTable_ = query.PointTableID();
+    topLevel_.clear();
+    subprocedures_.clear();
+    pointCodeOnly_ = subPointCodeOnly_ = true;
+    hasInitialization_ = false;
+    for (int i = 1; i < library_.ProcedureCount(); ++i) {
+        tFCProcedure* p = library_.Procedure(i);
+        if (!p)
+            continue;
+        switch (p->Kind()) {
+        case fcpMap:
+        case fcpFeatureCode:
+            topLevel_.push_back(p);
+            if (p->TableID() == pointTable_)
+                pointCodeOnly_ = pointCodeOnly_ && p->Condition()->IsSinglePattern();
+            p->BeginTable(p->TableID());
+            break;
+        case fcpModifiesAll:
+        case fcpModifiesListed:
+            if (p->TableID() == pointTable_)
+                subPointCodeOnly_ = subPointCodeOnly_ && p->Condition()->IsSinglePattern();
+            subprocedures_.push_back(p);
+            break;
+        case fcpInitialization:
+            hasInitialization_ = true;
+            break;
+        default:
+            break;
+        }
+    }
+    // The procedure ranked highest comes first; equal ones keep the library's order.
+    const auto byRank = [](const tFCProcedure* a, const tFCProcedure* b) { return a->Compare(*b) > 0; };
+    std::stable_sort(topLevel_.begin(), topLevel_.end(), byRank);
+    std::stable_sort(subprocedures_.begin(), subprocedures_.end(), byRank);
+    topLevelState_.assign(topLevel_.size(), 1);
+    subState_.assign(subprocedures_.size(), 1);
+    return !topLevel_.empty() || hasInitialization_;
+}
+
+void tFCSelectionProcessor::BuildInitialization()
+{
+    for (int i = 1; i < library_.ProcedureCount(); ++i)
+        if (tFCProcedure* p = library_.Procedure(i); p && p->Kind() == fcpInitialization)
+            p->BuildStyle();
+}
+
+void tFCSelectionProcessor::Finish()
+{
+    CloseLineRecordSets();
+    tFCCoordination::Shutdown();
+}
+
+tPacketRS* tFCSelectionProcessor::RecordSetOf(long tableID)
+{
+    for (auto& rs : cache_)
+        if (rs->ViewID() == tableID)
+            return rs.get();
+    auto rs = std::make_unique<tPacketRS>(static_cast<int>(tableID));
+    rs->OpenTable(3);
+    cache_.push_back(std::move(rs));
+    return cache_.back().get();
+}
+
+int tFCSelectionProcessor::ProcessRecords()
+{
+    tTableQuery query;
+    const long total = static_cast<long>(selection_.Count());
+    tProgressBar bar(FCText(55270), total, tDuration(-1.0), 1, FCText(55271));
+    bar.ShowProgress();
+    // The cached record sets close on every way out of the loop.
+    struct CacheGuard {
+        std::vector<std::unique_ptr<tPacketRS>>& cache;
+        ~CacheGuard()
+        {
+            for (auto& rs : cache)
+                if (rs->IsOpen())
+                    rs->Close();
+            cache.clear();
+        }
+    } cacheGuard{cache_};
+    for (long i = 0; i < total; ++i) {
+        if (!bar.CountComplete(i))
+            break;
+        if (ProgressWatch())
+            ProgressWatch()(bar);
+        if (bar.CancelPressed())
+            break;
+        const tRecordHandle handle = selection_.GetAt(static_cast<int>(i));
+        const long tableID = handle.TableID();
+        long recordID = handle.recordID;
+        tPacketRS* rs = RecordSetOf(tableID);
+        const bool transient = query.Class(tableID) == spcFeatureTable;
+        if (!rs->SeekByHandle(recordID))
+            FCLogMessage(WithoutReturns(Message(55272, query.TableCaption(tableID))));
+        else
+            ProcessRecord(*rs, tableID, recordID);
+        if (transient) {
+            if (rs->IsOpen())
+                rs->Close();
+            cache_.erase(std::find_if(cache_.begin(), cache_.end(),
+                                      [rs](const std::unique_ptr<tPacketRS>& p) { return p.get() == rs; }));
+        }
+        tFCProcedure::SetCurrentRecordID(static_cast<std::int32_t>(recordID));
+    }
+    const bool cancelled = bar.CancelPressed() != 0;
+    if (!cancelled)
+        bar.ZoomToCompletion();
+    bar.KillProgress();
+    return cancelled ? 0 : 1;
+}
+
+void tFCSelectionProcessor::ProcessRecord(tPacketRS& rs, long tableID, long recordID)
+{
+    tSurveyPacket* row = rs.RowPacket();
+    if (!row)
+        return;
+    const bool isPoint = tableID == pointTable_;
+    // One working copy of the record for every procedure that applies: written once at the end.
+    tSurveyPacket working(*row);
+    tFCMatchPositions positions;
+    tFCRecord context(tableID, &working);
+    std::fill(topLevelState_.begin(), topLevelState_.end(), 1);
+    bool anyApplied = false;
+    bool again = false, unchanged = true;
+    do {
+        again = false;
+        unchanged = true;
+        if (pointCodeOnly_ && isPoint && positions.IsUsedUp())
+            break;
+        for (size_t k = 0; k < topLevel_.size(); ++k) {
+            tFCProcedure& p = *topLevel_[k];
+            if (!(topLevelState_[k] & 1))
+                continue;
+            if (!p.AppliesTo(nullptr, tableID)) {
+                topLevelState_[k] = 0;
+                continue;
+            }
+            tFCArgumentValues arguments;
+            const int match = p.Condition()->Evaluate(context, positions, arguments);
+            if (match == 2) {
+                again = true;
+                continue;
+            }
+            if (match != 0) {
+                topLevelState_[k] = 0;
+                unchanged = false;
+                continue;
+            }
+            p.ApplyValues(tableID, recordID, &working);
+            if (p.Kind() == fcpMap) {
+                // A map runs only before any other procedure applied, and re-arms them all.
+                if (!anyApplied) {
+                    tMacroCustomization customisation;
+                    RunBodyOver(p, tableID, working, arguments, customisation);
+                    std::fill(topLevelState_.begin(), topLevelState_.end(), 1);
+                }
+                topLevelState_[k] = 2;
+                unchanged = false;
+                again = true;
+                continue;
+            }
+            tMacroCustomization customisation;
+            RunBodyOver(p, tableID, working, arguments, customisation);
+            RunSubprocedures(p, tableID, working, positions);
+            p.ApplyEntities(context);
+            topLevelState_[k] = 2;
+            unchanged = false;
+            anyApplied = true;
+            if (pointCodeOnly_ && isPoint && positions.IsUsedUp())
+                break;
+        }
+    } while (again && !unchanged);
+
+    if (anyApplied) {
+        LogUnconsumed(positions, tableID, recordID, working);
+        if (isPoint)
+            CheckCoordinates(tableID, recordID, working);
+    } else if (FCWarningEnabled(tFCWarnings::kUnprocessedEntity)) {
+        tTableQuery query;
+        FCLogMessage(WithoutReturns(Message(55273, query.TableCaption(tableID),
+                                            tPacketUtility().Summary(tRecordHandle(tableID, recordID), row))));
+    }
+    if (anyApplied) {
+        rs.Edit();
+        rs.UpdateData(&working, 0);
+        rs.Update();
+    }
+    for (size_t k = 0; k < topLevel_.size(); ++k)
+        if (topLevelState_[k] == 2)
+            topLevel_[k]->FinishLineWork();
+}
+
+void tFCSelectionProcessor::RunSubprocedures(tFCProcedure& parent, long tableID, tSurveyPacket& packet,
+                                             tFCMatchPositions& positions)
+{
+    // Each subprocedure runs at most once for the parent and the record: one whose conditions
+    // consume no code text would otherwise match in every pass without end.
+    std::fill(subState_.begin(), subState_.end(), 1);
+    tFCRecord context(tableID, &packet);
+    bool ranAny = false;
+    do {
+        ranAny = false;
+        if (subPointCodeOnly_ && tableID == pointTable_ && positions.IsUsedUp())
+            break;
+        for (size_t k = 0; k < subprocedures_.size(); ++k) {
+            if (subState_[k] != 1)
+                continue;
+            tFCProcedure& s = *subprocedures_[k];
+            if (!s.AppliesTo(&parent, tableID)) {
+                subState_[k] = 0;
+                continue;
+            }
+            tFCArgumentValues arguments;
+            const int match = s.Condition()->Evaluate(context, positions, arguments);
+            if (match == 0) {
+                tMacroCustomization none;
+                RunBodyOver(parent, tableID, packet, arguments, none);
+                subState_[k] = 2;
+                ranAny = true;
+            } else if (match == 1) {
+                subState_[k] = 0;
+            }
+        }
+    } while (ranAny);
+}
+
+void tFCSelectionProcessor::LogUnconsumed(const tFCMatchPositions& positions, long tableID, long recordID,
+                                          tSurveyPacket& packet)
+{
+    tTableQuery query;
+    const tString caption = query.TableCaption(tableID);
+    const tString summary = WithoutReturns(tPacketUtility().Summary(tRecordHandle(tableID, recordID), &packet));
+    const tString tail = FCText(55274);
+    for (int i = 0; i < positions.Count(); ++i) {
+        const tFCMatchPositions::Entry e = positions.At(i);
+        if (e.position == tFCMatchPositions::kUsedUp)
+            continue;
+        std::string text = std::string(static_cast<const char*>(caption)) + " : " +
+                           static_cast<const char*>(summary);
+        if (e.table == tableID && e.record == recordID) {
+            tString field;
+            packet.GetField(e.field, field);
+            // The marker stands under the first character left, counted in characters.
+            text += std::string("\n") + static_cast<const char*>(field) + "\n" +
+                    std::string(static_cast<size_t>(e.position), ' ') + "^";
+        }
+        text += std::string("\n  ") + static_cast<const char*>(tail);
+        FCLogMessage(tString(text.c_str()));
+    }
+}
+
+void tFCSelectionProcessor::CheckCoordinates(long tableID, long recordID, tSurveyPacket& packet)
+{
+    const auto has = [&packet](int type) {
+        int index = -1;
+        double v = 0;
+        return tPacketUtility::FindFieldOfType(&packet, type, index) && index >= 0 &&
+               packet.GetField(index, v) == tPacketBase::rsSuccess && v != tFCCondition::kNull;
+    };
+    if (has(sftEasting) && has(sftNorthing))
+        return;
+    tTableQuery query;
+    FCLogMessage(WithoutReturns(Message(55275, query.TableCaption(tableID),
+                                        tPacketUtility().Summary(tRecordHandle(tableID, recordID), &packet))));
+}

@@ -1,0 +1,244 @@
+// Running a library over a selection of a project's records, with scripted procedure bodies that
+// write the procedure's name into the record's description.
+#include "cad/fcprocess/tFCSelectionProcessor.h"
+#include "cad/fcprocess/tFCProcedureRecords.h"
+#include "cad/featurecode/tFCLibrary.h"
+#include "cad/featurecode/tFCProcedureCompiler.h"
+#include "cad/featurecode/tests/LineWorkSupport.h"
+#include "components/desktopfw/app/tProgressBar.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/db/tTableQuery.h"
+
+#include <stdexcept>
+
+namespace {
+
+class SelectionProcessing : public linework_test::LineWorkProject {
+protected:
+    void SetUp() override
+    {
+        LineWorkProject::SetUp();
+        // The project's own tables, not the reader tests' small schema.
+        tFCSchema::Override() = tFCSchema();
+        tFCSeams::RunBody() = [this](tFCProcedure& p, tFCRecord& record, tFCProcedureRecords& records,
+                                     tFCArgumentValues&, tMacroCustomization&) {
+            ran.push_back(p.Name().GetString());
+            // A run that never ends fails here instead of hanging.
+            if (ran.size() > 50)
+                throw std::runtime_error("the procedures ran without end");
+            if (!fail.empty() && ran.back() == fail)
+                throw std::runtime_error("the database refused the write");
+            auto* packet = static_cast<tSurveyPacket*>(records.PacketOf(static_cast<std::int32_t>(record.Table())));
+            ASSERT_NE(packet, nullptr);
+            const int field = packet->Definition()->FieldIndex("Description");
+            tString before;
+            packet->GetField(field, before);
+            records.SetField(static_cast<std::int32_t>(record.Table()), field,
+                             tString((std::string(before.GetString()) + p.Name().GetString() + ";").c_str()));
+        };
+    }
+    void TearDown() override
+    {
+        tFCSelectionProcessor::ProgressWatch() = nullptr;
+        LineWorkProject::TearDown();
+    }
+    long PointTable() { return KodrinClient::InternalClient()->TableQuery()->PointTableID(); }
+    std::int32_t AddCoded(const char* name, const char* code, double east = 1, double north = 2)
+    {
+        const std::int32_t id = AddPoint(name, east, north);
+        Sqlite("SELECT 1");  // the row is on disk before sqlite3 reads it
+        tZorPointRS rs;
+        rs.Open(nullptr, ado::adOpenStatic, ado::adLockOptimistic, ado::adCmdTableDirect);
+        EXPECT_TRUE(rs.SeekByHandle(id));
+        rs.Edit();
+        std::strncpy(rs.RowData().FeatureCode, code, sizeof rs.RowData().FeatureCode - 1);
+        rs.Update();
+        rs.Close();
+        return id;
+    }
+    void Load(const std::string& text)
+    {
+        std::string error;
+        // The library's compiler takes the schema of the project open when it is made.
+        holder = std::make_unique<tFCLibrary>();
+        ASSERT_TRUE(ReadText(library(), "table Point\nmatch FeatureCode\n" + text, &error)) << error;
+    }
+    int Run(const std::vector<std::int32_t>& ids)
+    {
+        tSelectionSet selection;
+        for (const std::int32_t id : ids)
+            selection.Append(PointTable(), id);
+        tFCSelectionProcessor processor(library(), selection, output);
+        return processor.Run();
+    }
+    std::string Descriptions()
+    {
+        return Sqlite("SELECT Name || '=' || IFNULL(Description, '') FROM Point ORDER BY PointID");
+    }
+    std::string Logged() const
+    {
+        std::string out;
+        for (const std::string& l : log)
+            out += l + "\n";
+        return out;
+    }
+
+    tFCLibrary& library() { return *holder; }
+    std::unique_ptr<tFCLibrary> holder;
+    tSelectionSet output;
+    std::vector<std::string> ran;
+    std::string fail;
+};
+
+TEST_F(SelectionProcessing, ProceduresApplyInRankOrderAndTheRecordIsWrittenOnce)
+{
+    Load("procedure FENCE\nbegin\nend\nprocedure CURB\nbegin\nend\n");
+    ASSERT_EQ(library().Procedure(1)->TableID(), PointTable());
+    const std::int32_t a = AddCoded("A", "FENCE CURB");
+    const std::int32_t b = AddCoded("B", "CURB");
+    const std::int32_t c = AddCoded("C", "TREE");
+    EXPECT_EQ(Run({a, b, c}), 1);
+    // CURB waits for the pass after FENCE consumed the code before it; both edits reach the row.
+    EXPECT_EQ(Descriptions(), "A=FENCE;CURB;\nB=CURB;\nC=\n");
+    EXPECT_EQ(ran, (std::vector<std::string>{"FENCE", "CURB", "CURB"}));
+    // The record that no procedure handled is named while the warning class is on.
+    EXPECT_NE(Logged().find("No feature code procedure applied to a record of"), std::string::npos) << Logged();
+}
+
+// A subprocedure whose conditions consume no code would match in every pass: it runs once for its
+// parent procedure and record (with the parent as the procedure of its body).
+TEST_F(SelectionProcessing, SubprocedureConsumingNoCodeRunsOncePerParentAndRecord)
+{
+    Load("procedure FENCE\nbegin\nend\nsubproc ALWAYS\nmatch SB\nbegin\nend\n");
+    tFCProcedure* always = library().FindProcedure("ALWAYS");
+    ASSERT_NE(always, nullptr);
+    ASSERT_EQ(always->Kind(), fcpModifiesAll);
+    always->SetCondition(tFCConditionList());
+    const std::int32_t a = AddCoded("A", "FENCE");
+    const std::int32_t b = AddCoded("B", "FENCE");
+    EXPECT_EQ(Run({a, b}), 1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"FENCE", "FENCE", "FENCE", "FENCE"}));
+    EXPECT_EQ(Descriptions(), "A=FENCE;FENCE;\nB=FENCE;FENCE;\n");
+}
+
+// One processor at a time: a second is refused and the first keeps the output set; only the
+// owner frees it, after which the records of the line work go nowhere.
+TEST_F(SelectionProcessing, SecondProcessorIsRefusedAndTheFirstKeepsItsOutput)
+{
+    Load("procedure FENCE\nbegin\nend\n");
+    tSelectionSet selection, otherOutput;
+    {
+        tFCSelectionProcessor first(library(), selection, output);
+        EXPECT_THROW(tFCSelectionProcessor(library(), selection, otherOutput), tFCProcessorBusy);
+        EXPECT_EQ(tFCSelectionProcessor::RunOutput(), &output);
+        AppendToRunSelection(tRecordHandle(PointTable(), 7));
+    }
+    EXPECT_EQ(tFCSelectionProcessor::RunOutput(), nullptr);
+    AppendToRunSelection(tRecordHandle(PointTable(), 8));
+    ASSERT_EQ(output.GetSize(), 1);
+    EXPECT_EQ(output.GetAt(0), tRecordHandle(PointTable(), 7));
+    EXPECT_EQ(otherOutput.GetSize(), 0);
+    tFCSelectionProcessor again(library(), selection, otherOutput);
+    EXPECT_EQ(tFCSelectionProcessor::RunOutput(), &otherOutput);
+}
+
+// A database error out of a procedure passes on, and the line work is closed all the same: the
+// next run opens it afresh and processes its records.
+TEST_F(SelectionProcessing, DatabaseErrorPassesOnAfterTheLineWorkClosed)
+{
+    Load("procedure FENCE\nbegin\nend\n");
+    const std::int32_t a = AddCoded("A", "FENCE");
+    fail = "FENCE";
+    EXPECT_THROW(Run({a}), std::runtime_error);
+    EXPECT_FALSE(tFCLineRecordSets::Global().IsOpen());
+    EXPECT_EQ(tFCSelectionProcessor::RunOutput(), nullptr);
+    fail.clear();
+    EXPECT_EQ(Run({a}), 1);
+    EXPECT_FALSE(tFCLineRecordSets::Global().IsOpen());
+    EXPECT_EQ(Descriptions(), "A=FENCE;\n");
+}
+
+// Runs that end early: an empty selection completes, a library with nothing to run and a
+// cancelled run answer 0; the record sets and the line work close in every case.
+TEST_F(SelectionProcessing, EmptyNothingToRunAndCancel)
+{
+    Load("procedure FENCE\nbegin\nend\n");
+    const std::int32_t a = AddCoded("A", "FENCE");
+    const std::int32_t b = AddCoded("B", "FENCE");
+    EXPECT_EQ(Run({}), 1);
+    int shown = 0;
+    tFCSelectionProcessor::ProgressWatch() = [&shown](tProgressBar& bar) {
+        ++shown;
+        bar.PressCancel();
+    };
+    EXPECT_EQ(Run({a, b}), 0);
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(tFCLineRecordSets::Global().IsOpen());
+    EXPECT_TRUE(ran.empty());
+    tFCSelectionProcessor::ProgressWatch() = nullptr;
+
+    Load("subproc ONLY\nmatch SB\nbegin\nend\n");
+    EXPECT_EQ(Run({a, b}), 0);
+    EXPECT_EQ(shown, 1) << "no record was reached";
+    EXPECT_FALSE(tFCLineRecordSets::Global().IsOpen());
+    EXPECT_EQ(Descriptions(), "A=\nB=\n");
+}
+
+// A map runs while no other procedure has applied to the record, and arms the others again; once
+// one has applied, a map that matches later does not run.
+TEST_F(SelectionProcessing, MapRunsOnlyBeforeOtherProcedures)
+{
+    Load("procedure FENCE\nbegin\nend\nprocedure MAPIT\nbegin\nend\n");
+    library().FindProcedure("MAPIT")->SetKind(fcpMap);
+    const std::int32_t before = AddCoded("A", "MAPIT FENCE");
+    const std::int32_t after = AddCoded("B", "FENCE MAPIT");
+    EXPECT_EQ(Run({before}), 1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"MAPIT", "FENCE"}));
+    ran.clear();
+    EXPECT_EQ(Run({after}), 1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"FENCE"}));
+    EXPECT_EQ(Descriptions(), "A=MAPIT;FENCE;\nB=FENCE;\n");
+}
+
+// What the log says about each record; one line of the expected log for each case ("" for none).
+TEST_F(SelectionProcessing, MessagesOfTheRecords)
+{
+    Load("procedure FENCE\nbegin\nend\n");
+    struct Case {
+        const char* code;
+        double east;
+        bool warnings;
+        bool missing;
+        const char* logged;
+    } cases[] = {
+        {"FENCE", 1, true, false, ""},
+        // The code left over shown with the marker under its first character.
+        {"FENCE XYZ", 1, true, false, "Feature Code: Point : %\nFENCE XYZ\n      ^\n  This part of the code was not processed."},
+        {"TREE", 1, true, false, "Feature Code: No feature code procedure applied to a record of Point: %"},
+        {"TREE", 1, false, false, ""},
+        {"FENCE", kNullDouble, true, false, "Feature Code: A point of Point has no easting or northing after processing: %"},
+        {"FENCE", 1, true, true, "Feature Code: A record of Point to be processed was not found."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        log.clear();
+        SetFCWarning(tFCWarnings::kUnprocessedEntity, c.warnings);
+        std::int32_t id = AddCoded("P", c.code, c.east, 2);
+        if (c.missing)
+            Sqlite("SELECT 1"), id += 1000;
+        EXPECT_EQ(Run({id}), 1);
+        ASSERT_LE(log.size(), 1u) << Logged();
+        std::string got = log.empty() ? "" : log[0];
+        // The record summary is the project's own text: stand it in by "%".
+        const std::string expected = c.logged;
+        const size_t hole = expected.find('%');
+        if (hole != std::string::npos && got.size() >= expected.size() - 1 &&
+            got.compare(0, hole, expected, 0, hole) == 0) {
+            const size_t tail = expected.size() - hole - 1;
+            EXPECT_EQ(got.substr(got.size() - tail), expected.substr(hole + 1)) << got;
+            got = expected;
+        }
+        EXPECT_EQ(got, expected);
+    }
+}
+} // namespace
