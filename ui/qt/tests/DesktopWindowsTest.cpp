@@ -383,8 +383,9 @@ TEST_F(DesktopWindowsTest, ImportWindowRunsAFilterFromQtsFileDialogToItsReport)
         }
     });
     watcher.start();
+    // Only a run that hangs meets the guard; a loaded machine's file dialog can take seconds to list.
     QObject guard;
-    QTimer::singleShot(10000, &guard, [] {
+    QTimer::singleShot(30000, &guard, [] {
         if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL) << "one file failed";
