@@ -540,7 +540,7 @@ bool tAD2Exporter::WriteText(const tTextTbl& row)
         text.SetColour(DrawingColour(*style));
         if (!style->font.empty()) {
             tAutoCADFonts fonts;
-            if (tAD2TextStyleEntry* entry = TextStyleBySpec(fonts.MapToDXF(tString(style->font)))) data.style = entry->Handle();
+            if (tAD2TextStyleEntry* entry = TextStyleByDefinition(fonts.MapToDXF(tString(style->font)))) data.style = entry->Handle();
         }
         if (Known(style->height) && style->height > 0) data.height = style->height;
     }

@@ -93,14 +93,14 @@ void tAD2LinetypeEntry::AddToDrawing()
 
 // ---- text styles --------------------------------------------------------------------------------
 
-tAD2TextStyleEntry::tAD2TextStyleEntry(const tString& specification) : m_specification(specification)
+tAD2TextStyleEntry::tAD2TextStyleEntry(const tString& definition) : m_definition(definition)
 {
     std::memset(&m_entry, 0, sizeof m_entry);
     if (dwg::Drawing* d = tAD2Exchange::CurrentDrawing()) dwg::EntryDefaults(d, &m_entry);
     m_entry.widthFactor = 1;
-    const int semicolon = specification.Find(';');
-    tString name = semicolon < 0 ? specification : specification.Mid(0, semicolon);
-    tString font = semicolon < 0 ? tString() : specification.Mid(semicolon + 1);
+    const int semicolon = definition.Find(';');
+    tString name = semicolon < 0 ? definition : definition.Mid(0, semicolon);
+    tString font = semicolon < 0 ? tString() : definition.Mid(semicolon + 1);
     name = TrimSpec(name);
     font = TrimSpec(font);
     if (name.IsEmpty()) font = tString();
@@ -109,7 +109,7 @@ tAD2TextStyleEntry::tAD2TextStyleEntry(const tString& specification) : m_specifi
     m_entry.handle = AD2NullHandle();
 }
 
-tAD2TextStyleEntry::tAD2TextStyleEntry(const dwg::TextStyleEntry& toolkit) : m_entry(toolkit), m_specification(toolkit.name) {}
+tAD2TextStyleEntry::tAD2TextStyleEntry(const dwg::TextStyleEntry& toolkit) : m_entry(toolkit), m_definition(toolkit.name) {}
 
 tString tAD2TextStyleEntry::Name() const { return tString(m_entry.name); }
 tString tAD2TextStyleEntry::FontFile() const { return tString(m_entry.font); }
@@ -203,15 +203,15 @@ tAD2LinetypeEntry* LinetypeByName(const tString& name)
                                                             key.GetString(), key);
 }
 
-tAD2TextStyleEntry* TextStyleBySpec(const tString& specification)
+tAD2TextStyleEntry* TextStyleByDefinition(const tString& definition)
 {
     tAD2Exchange* x = tAD2Exchange::CurrentExchange();
     if (!x) return nullptr;
-    if (tAD2TextStyleEntry* e = FindEntryByName(x->TextStyleCache(), specification)) return e;
-    auto entry = std::make_unique<tAD2TextStyleEntry>(specification);
+    if (tAD2TextStyleEntry* e = FindEntryByName(x->TextStyleCache(), definition)) return e;
+    auto entry = std::make_unique<tAD2TextStyleEntry>(definition);
     const tString name = entry->Name();
     tAD2TextStyleEntry* raw = FindOrAdd<tAD2TextStyleEntry, dwg::TextStyleEntry>(
-        x->TextStyleCache(), std::move(entry), dwg::Table::TextStyles, name.GetString(), specification);
+        x->TextStyleCache(), std::move(entry), dwg::Table::TextStyles, name.GetString(), definition);
     return raw;
 }
 

@@ -45,11 +45,11 @@ private:
 
 class tAD2TextStyleEntry {
 public:
-    // From a specification: a name and a font file name joined by a semicolon.
-    explicit tAD2TextStyleEntry(const tString& specification);
-    // A copy of the drawing's entry; the specification is the style's name.
+    // From a definition: a name and a font file name joined by a semicolon.
+    explicit tAD2TextStyleEntry(const tString& definition);
+    // A copy of the drawing's entry; the definition is the style's name.
     explicit tAD2TextStyleEntry(const dwg::TextStyleEntry& toolkit);
-    const tString& Specification() const { return m_specification; }
+    const tString& Definition() const { return m_definition; }
     tString Name() const;
     tString FontFile() const;
     void Handle(tAD2Handle& out) const { out = m_entry.handle; }
@@ -62,7 +62,7 @@ public:
 
 private:
     dwg::TextStyleEntry m_entry;
-    tString m_specification;
+    tString m_definition;
 };
 
 // Lookups on the caches of the current exchange. By handle: the cached entry, else the drawing's
@@ -73,7 +73,7 @@ tAD2LayerEntry* LayerByHandle(const tAD2Handle& handle);
 tAD2LinetypeEntry* LinetypeByHandle(const tAD2Handle& handle);
 tAD2LayerEntry* LayerByName(const tMapLayer& planLayer);
 tAD2LinetypeEntry* LinetypeByName(const tString& name);
-tAD2TextStyleEntry* TextStyleBySpec(const tString& specification);
+tAD2TextStyleEntry* TextStyleByDefinition(const tString& definition);
 // 1 and the handle of the table's first entry; 0 and the zero handle for an empty table.
 int FirstLayerHandle(tAD2Handle& handle);
 int FirstLinetypeHandle(tAD2Handle& handle);

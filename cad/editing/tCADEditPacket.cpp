@@ -228,6 +228,32 @@ void ExchangeCentre(CDataExchange* pDX, CWnd* control, tSurveyPacket& packet, in
         packet.SetField(field, value);
 }
 
+// Reads the point id of the entry row that shows `field`; that row is marked as the failing one
+// while it is read.
+void ReadPointID(CDataExchange& dx, tCADEditPacket& dialog, int field, long& id)
+{
+    dialog.SetFailingLine(dialog.LineNumber(field));
+    DDX_PointID(&dx, kPointControl, id, 8);
+}
+
+// Line and curve entry: once both end points are entered the item is stored and the list goes on
+// to the next one.
+void StoreOnceBothEndsEntered(tCADEditPacket& dialog, int fromField, int toField)
+{
+    long from = 0, to = 0;
+    try {
+        CDataExchange dx(&dialog, TRUE);
+        ReadPointID(dx, dialog, fromField, from);
+        ReadPointID(dx, dialog, toField, to);
+    } catch (CUserException&) {
+        return;
+    }
+    if (from != 0 && to != 0) {
+        dialog.OnStore();
+        dialog.List().Edit();
+    }
+}
+
 } // namespace cad_editing
 
 using namespace cad_editing;
@@ -263,22 +289,8 @@ void tLineItemEditor::Prepare()
 
 void tLineItemEditor::PointEntered()
 {
-    if (!packet_)
-        return;
-    long from = 0, to = 0;
-    try {
-        CDataExchange dx(dialog_, TRUE);
-        dialog_->SetFailingLine(dialog_->LineNumber(kFromField));
-        DDX_PointID(&dx, kPointControl, from, 8);
-        dialog_->SetFailingLine(dialog_->LineNumber(kToField));
-        DDX_PointID(&dx, kPointControl, to, 8);
-    } catch (CUserException&) {
-        return;
-    }
-    if (from != 0 && to != 0) {
-        dialog_->OnStore();
-        dialog_->List().Edit();
-    }
+    if (packet_)
+        StoreOnceBothEndsEntered(*dialog_, kFromField, kToField);
 }
 
 int tLineItemEditor::Store()
@@ -370,22 +382,8 @@ void tCurveItemEditor::Prepare()
 
 void tCurveItemEditor::PointEntered()
 {
-    if (!packet_)
-        return;
-    long from = 0, to = 0;
-    try {
-        CDataExchange dx(dialog_, TRUE);
-        dialog_->SetFailingLine(dialog_->LineNumber(kFromField));
-        DDX_PointID(&dx, kPointControl, from, 8);
-        dialog_->SetFailingLine(dialog_->LineNumber(kToField));
-        DDX_PointID(&dx, kPointControl, to, 8);
-    } catch (CUserException&) {
-        return;
-    }
-    if (from != 0 && to != 0) {
-        dialog_->OnStore();
-        dialog_->List().Edit();
-    }
+    if (packet_)
+        StoreOnceBothEndsEntered(*dialog_, kFromField, kToField);
 }
 
 void tCurveItemEditor::ExchangeField(CDataExchange* pDX, CWnd* control, tSurveyPacket& packet, int field)
@@ -560,12 +558,9 @@ void tArcItemEditor::PointEntered()
     double x = FieldReal(*packet_, kCentreXField), y = FieldReal(*packet_, kCentreYField);
     try {
         CDataExchange dx(dialog_, TRUE);
-        dialog_->SetFailingLine(dialog_->LineNumber(kFromField));
-        DDX_PointID(&dx, kPointControl, from, 8);
-        dialog_->SetFailingLine(dialog_->LineNumber(kToField));
-        DDX_PointID(&dx, kPointControl, to, 8);
-        dialog_->SetFailingLine(dialog_->LineNumber(kCentreField));
-        DDX_PointID(&dx, kPointControl, centre, 8);
+        ReadPointID(dx, *dialog_, kFromField, from);
+        ReadPointID(dx, *dialog_, kToField, to);
+        ReadPointID(dx, *dialog_, kCentreField, centre);
         dialog_->SetFailingLine(dialog_->LineNumber(kCentreXField));
         DDX_Easting(&dx, kPointControl, x, 8);
         dialog_->SetFailingLine(dialog_->LineNumber(kCentreYField));

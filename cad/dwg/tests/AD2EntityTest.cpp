@@ -153,7 +153,7 @@ TEST_F(Records, LongMultilineTextComesBackWholeInChunks)
 TEST_F(Records, TextLinksItsCachedStyleAndInsertNamesItsBlock)
 {
     auto w = OpenWriter();
-    tAD2TextStyleEntry* style = TextStyleBySpec("Arial;arial.ttf");
+    tAD2TextStyleEntry* style = TextStyleByDefinition("Arial;arial.ttf");
     tAD2AnyEntity e(dwg::kText);
     e.Text().style = style->Handle();
     std::strcpy(e.Text().text, "label");

@@ -123,11 +123,11 @@ TEST_F(Tables, LinetypesByNameAndTheSpecialNames)
     EXPECT_THROW(fresh.AddToDrawing(), tAD2Exception);
 }
 
-TEST_F(Tables, TextStyleSpecifications)
+TEST_F(Tables, TextStyleDefinitions)
 {
     auto w = OpenWriter();
     const struct {
-        const char* spec;
+        const char* def;
         const char* name;
         const char* font;
     } cases[] = {
@@ -138,19 +138,19 @@ TEST_F(Tables, TextStyleSpecifications)
         {"   ; x", "", ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.spec);
-        tAD2TextStyleEntry e{tString(c.spec)};
+        SCOPED_TRACE(c.def);
+        tAD2TextStyleEntry e{tString(c.def)};
         EXPECT_EQ(c.name, std::string(e.Name().GetString()));
         EXPECT_EQ(c.font, std::string(e.FontFile().GetString()));
-        EXPECT_EQ(c.spec, std::string(e.Specification().GetString()));
+        EXPECT_EQ(c.def, std::string(e.Definition().GetString()));
         EXPECT_FALSE(e.IsBold());
         EXPECT_FALSE(e.IsItalic());
     }
-    tAD2TextStyleEntry* arial = TextStyleBySpec("Arial;arial.ttf");
+    tAD2TextStyleEntry* arial = TextStyleByDefinition("Arial;arial.ttf");
     ASSERT_NE(nullptr, arial);
-    EXPECT_EQ(arial, TextStyleBySpec("Arial;arial.ttf"));
-    // Another specification of the same style name finds the drawing's style.
-    tAD2TextStyleEntry* other = TextStyleBySpec("ARIAL;arial.ttf");
+    EXPECT_EQ(arial, TextStyleByDefinition("Arial;arial.ttf"));
+    // Another definition of the same style name finds the drawing's style.
+    tAD2TextStyleEntry* other = TextStyleByDefinition("ARIAL;arial.ttf");
     EXPECT_TRUE(other->Handle() == arial->Handle());
     EXPECT_EQ((std::vector<std::string>{"STANDARD", "ARIAL"}), TableNames(dwg::Table::TextStyles));
     tAD2Handle first;

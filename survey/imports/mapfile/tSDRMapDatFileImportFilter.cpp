@@ -332,13 +332,13 @@ bool tSDRMapDatFileImportFilter::ReadRecord(std::string& line, tSDRMapEntityWrit
         text_.rotation = kNullDouble;
     }
     // A tangent point of the file in the project's grid.
-    const auto tangent = [&](sdrmap::tTangentSpecification& spec) {
-        spec = sdrmap::tTangentSpecification();
-        ScanTangent(TextValue(line), spec);
-        spec.east = ToMetres(spec.east);
-        spec.north = ToMetres(spec.north);
+    const auto tangent = [&](sdrmap::tTangentDefinition& def) {
+        def = sdrmap::tTangentDefinition();
+        ScanTangent(TextValue(line), def);
+        def.east = ToMetres(def.east);
+        def.north = ToMetres(def.north);
         double elevation = kNullDouble;
-        ConvertFileCoordinate(spec.north, spec.east, elevation);
+        ConvertFileCoordinate(def.north, def.east, elevation);
     };
     while (lines_.Next(line)) {
         if (Matches(line, "END")) {

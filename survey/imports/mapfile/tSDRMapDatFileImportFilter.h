@@ -1,7 +1,7 @@
 #pragma once
 // The import filter of mapping-package interface files: the map's points with their codes and
 // descriptions, its lines, arcs, curves and texts, each on its layer with styles made from the
-// file's specifications, and, when the file carries one, its coordinate system, which the project
+// file's definitions, and, when the file carries one, its coordinate system, which the project
 // takes by the rules of a data collector file's.
 #include "components/desktopfw/plan/tFileFilter.h"
 #include "engine/base/tValueTypes.h"

@@ -252,13 +252,13 @@ void tSDRMapEntityWriter::WriteText(const tSDRMapTextRecord& record)
 
 // ---- curves
 
-t3DCoord tSDRMapEntityWriter::TangentPoint(const sdrmap::tTangentSpecification& spec)
+t3DCoord tSDRMapEntityWriter::TangentPoint(const sdrmap::tTangentDefinition& def)
 {
-    if (!spec.pointName.empty()) {
-        const long id = FindPoint(spec.pointName);
+    if (!def.pointName.empty()) {
+        const long id = FindPoint(def.pointName);
         return id ? Location(id) : t3DCoord(kNullDouble, kNullDouble, kNullDouble);
     }
-    return t3DCoord(spec.east, spec.north, kNullDouble);
+    return t3DCoord(def.east, def.north, kNullDouble);
 }
 
 void tSDRMapEntityWriter::AddCurve(const tSDRMapCurveRecord& given)

@@ -54,8 +54,8 @@ struct tSDRMapArcRecord {
 struct tSDRMapCurveRecord {
     std::string from;
     std::string to;
-    sdrmap::tTangentSpecification in;
-    sdrmap::tTangentSpecification out;
+    sdrmap::tTangentDefinition in;
+    sdrmap::tTangentDefinition out;
     double billow = 0.3;
     std::string layer;
     long style = 0;
@@ -131,7 +131,7 @@ private:
         long style = 0;
     };
     t3DCoord Location(long pointID);
-    t3DCoord TangentPoint(const sdrmap::tTangentSpecification& spec);
+    t3DCoord TangentPoint(const sdrmap::tTangentDefinition& def);
     bool ResolveTangents(tSDRMapCurveRecord& record);
     void WritePendingCurve();
     void ReportMissing(unsigned text, const std::string& from, const std::string& to, const std::string& missing);

@@ -154,46 +154,46 @@ bool ScanTableEntry(std::string_view text, int& number, std::string& name)
     return true;
 }
 
-bool IsBlankSpecification(std::string_view text)
+bool IsBlankDefinition(std::string_view text)
 {
     for (char c : text)
         if (c != ' ' && c != '\n') return false;
     return true;
 }
 
-void ScanLineSpecification(std::string_view text, tLineSpecification& spec)
+void ScanLineDefinition(std::string_view text, tLineDefinition& def)
 {
     tScanner s(text);
     std::string skipped;
-    if (!s.Int(spec.linetype) || !s.Literal(',')) return;
-    if (!s.Real(spec.length) || !s.Literal(',')) return;
-    if (!s.Blanks().Letters(spec.unit) || !s.Literal(',')) return;
-    if (!s.Real(spec.width) || !s.Literal(',')) return;
+    if (!s.Int(def.linetype) || !s.Literal(',')) return;
+    if (!s.Real(def.length) || !s.Literal(',')) return;
+    if (!s.Blanks().Letters(def.unit) || !s.Literal(',')) return;
+    if (!s.Real(def.width) || !s.Literal(',')) return;
     if (!s.Blanks().Letters(skipped) || !s.Literal(',')) return;
-    s.Int(spec.colour);
+    s.Int(def.colour);
 }
 
-void ScanPointSpecification(std::string_view text, tPointSpecification& spec)
+void ScanPointDefinition(std::string_view text, tPointDefinition& def)
 {
     tScanner s(text);
-    if (!s.Int(spec.symbol) || !s.Literal(',')) return;
-    if (!s.Real(spec.size) || !s.Literal(',')) return;
-    if (!s.Blanks().Letters(spec.unit) || !s.Literal(',')) return;
-    if (!s.Int(spec.colour) || !s.Literal(',')) return;
-    s.Real(spec.rotation);
+    if (!s.Int(def.symbol) || !s.Literal(',')) return;
+    if (!s.Real(def.size) || !s.Literal(',')) return;
+    if (!s.Blanks().Letters(def.unit) || !s.Literal(',')) return;
+    if (!s.Int(def.colour) || !s.Literal(',')) return;
+    s.Real(def.rotation);
 }
 
-void ScanTextSpecification(std::string_view text, tTextSpecification& spec)
+void ScanTextDefinition(std::string_view text, tTextDefinition& def)
 {
     tScanner s(text);
-    if (!s.Real(spec.height) || !s.Literal(',')) return;
-    if (!s.Blanks().Letters(spec.unit) || !s.Literal(',')) return;
-    if (!s.Int(spec.font) || !s.Literal(',')) return;
-    if (!s.Int(spec.colour) || !s.Literal(',')) return;
-    s.Int(spec.anchor);
+    if (!s.Real(def.height) || !s.Literal(',')) return;
+    if (!s.Blanks().Letters(def.unit) || !s.Literal(',')) return;
+    if (!s.Int(def.font) || !s.Literal(',')) return;
+    if (!s.Int(def.colour) || !s.Literal(',')) return;
+    s.Int(def.anchor);
 }
 
-tTangentSpecification::tTangentSpecification() : east(kNullDouble), north(kNullDouble) {}
+tTangentDefinition::tTangentDefinition() : east(kNullDouble), north(kNullDouble) {}
 
 namespace format_detail {
 
@@ -211,44 +211,44 @@ bool StartsWith(std::string_view text, std::size_t pos, std::string_view word)
 }
 
 // " %lf, %lf": easting, then northing.
-void ScanPair(std::string_view value, std::size_t pos, tTangentSpecification& spec)
+void ScanPair(std::string_view value, std::size_t pos, tTangentDefinition& def)
 {
     tScanner s(value, pos);
     double east = kNullDouble, north = kNullDouble;
     if (!s.Real(east)) return;
-    spec.east = east;
+    def.east = east;
     if (!s.Literal(',') || !s.Real(north)) return;
-    spec.north = north;
+    def.north = north;
 }
 
 } // namespace format_detail
 
-void ScanTangent(std::string_view value, tTangentSpecification& spec)
+void ScanTangent(std::string_view value, tTangentDefinition& def)
 {
     using namespace format_detail;
-    spec.pointName.clear();
-    spec.east = spec.north = kNullDouble;
+    def.pointName.clear();
+    def.east = def.north = kNullDouble;
     constexpr std::string_view kNormal = "Normal Tan", kReflected = "Reflected Tan", kStraight = "Straight Tan",
                                kRadial = "Radial Tan";
     if (Matches(value, kNormal)) {
-        spec.kind = tkNormal;
+        def.kind = tkNormal;
     } else if (Matches(value, kReflected)) {
-        spec.kind = tkReflected;
+        def.kind = tkReflected;
     } else if (Matches(value, kStraight)) {
-        spec.kind = tkStraight;
+        def.kind = tkStraight;
         const std::size_t p = AfterWord(value, kStraight.size());
         constexpr std::string_view kByName = "Tan pt =", kByCoords = "Tan pt coords (X,Y) =";
         if (StartsWith(value, p, kByName)) {
             std::size_t q = p + kByName.size();
-            spec.pointName = PointNameField(value, q);
+            def.pointName = PointNameField(value, q);
         } else if (StartsWith(value, p, kByCoords)) {
-            ScanPair(value, p + kByCoords.size(), spec);
+            ScanPair(value, p + kByCoords.size(), def);
         }
     } else if (Matches(value, kRadial)) {
-        spec.kind = tkRadial;
+        def.kind = tkRadial;
         const std::size_t p = AfterWord(value, kRadial.size());
         constexpr std::string_view kCentre = "Cent pt coords (X,Y) =";
-        if (StartsWith(value, p, kCentre)) ScanPair(value, p + kCentre.size(), spec);
+        if (StartsWith(value, p, kCentre)) ScanPair(value, p + kCentre.size(), def);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The small pieces of the mapping-package interface file: the keyword rule, the value column, the
-// point name fields, and scanners for the number lists, style specifications and tangent
-// specifications inside values. Numbers are read without the locale (a point is the decimal
+// point name fields, and scanners for the number lists, style definitions and tangent
+// definitions inside values. Numbers are read without the locale (a point is the decimal
 // separator whatever the user's settings).
 #include "engine/base/tValueTypes.h"
 
@@ -70,24 +70,24 @@ int ScanRealList(std::string_view text, double* values, int count);
 // A "%d, %[A-Za-z0-9 ]" table entry (symbol or line type name). False when it does not hold one.
 bool ScanTableEntry(std::string_view text, int& number, std::string& name);
 
-// A style specification that is blank: nothing but blanks and the line feed.
-bool IsBlankSpecification(std::string_view text);
+// A style definition that is blank: nothing but blanks and the line feed.
+bool IsBlankDefinition(std::string_view text);
 
-struct tLineSpecification {
+struct tLineDefinition {
     int linetype = 0;
     double length = kNullDouble;
     std::string unit;
     double width = kNullDouble;
     int colour = 0;
 };
-struct tPointSpecification {
+struct tPointDefinition {
     int symbol = 0;
     double size = kNullDouble;
     std::string unit;
     int colour = 0;
     double rotation = kNullDouble;
 };
-struct tTextSpecification {
+struct tTextDefinition {
     double height = kNullDouble;
     std::string unit;
     int font = 0;
@@ -95,27 +95,27 @@ struct tTextSpecification {
     int anchor = 0;
 };
 // "%d, %lf, %[A-Za-z], %lf, %*[A-Za-z], %d"; fields not read keep their null or zero.
-void ScanLineSpecification(std::string_view text, tLineSpecification& spec);
+void ScanLineDefinition(std::string_view text, tLineDefinition& def);
 // "%d, %lf, %[A-Za-z], %d, %lf".
-void ScanPointSpecification(std::string_view text, tPointSpecification& spec);
+void ScanPointDefinition(std::string_view text, tPointDefinition& def);
 // "%lf, %[A-Za-z], %d, %d, %d".
-void ScanTextSpecification(std::string_view text, tTextSpecification& spec);
+void ScanTextDefinition(std::string_view text, tTextDefinition& def);
 
 // The tangent kinds of a curve end.
 enum tTangentKind : int { tkNormal = 0, tkReflected = 1, tkStraight = 2, tkRadial = 3 };
 
-struct tTangentSpecification {
+struct tTangentDefinition {
     int kind = tkNormal;
     // The point the tangent passes through (straight), by name or by coordinates; the centre
     // coordinates of a radial tangent. Coordinates in the file's unit as read.
     std::string pointName;
     double east;
     double north;
-    tTangentSpecification();
+    tTangentDefinition();
 };
-// Reads a tangent value (line feed removed) into the specification: its point is cleared first;
+// Reads a tangent value (line feed removed) into the definition: its point is cleared first;
 // an unknown value leaves the kind as it was.
-void ScanTangent(std::string_view value, tTangentSpecification& spec);
+void ScanTangent(std::string_view value, tTangentDefinition& def);
 
 // The direction word of an arc: clockwise when it matches "Clockwise".
 bool IsClockwise(std::string_view word);

@@ -133,57 +133,57 @@ std::string tSDRMapStyles::SymbolName(int number) const
     return defaultSymbol;
 }
 
-long tSDRMapStyles::LineStyleHandle(std::string_view specification)
+long tSDRMapStyles::LineStyleHandle(std::string_view definition)
 {
-    if (sdrmap::IsBlankSpecification(specification)) return 0;
-    sdrmap::tLineSpecification spec;
-    sdrmap::ScanLineSpecification(specification, spec);
-    const int space = DimensionSpace(spec.unit);
+    if (sdrmap::IsBlankDefinition(definition)) return 0;
+    sdrmap::tLineDefinition def;
+    sdrmap::ScanLineDefinition(definition, def);
+    const int space = DimensionSpace(def.unit);
     tLineStyle style;
     style.SetName("__SDRMapTempLineStyle__");
-    style.SetColour(sdrmap_styles::Colour(spec.colour));
+    style.SetColour(sdrmap_styles::Colour(def.colour));
     style.SetDimensionSpace(space);
-    style.linetype = LinetypeName(spec.linetype);
-    style.length = sdrmap_styles::Stored(StyleSizeToMetres(spec.length, space), space);
-    style.width = sdrmap_styles::Stored(StyleSizeToMetres(spec.width, space), space);
+    style.linetype = LinetypeName(def.linetype);
+    style.length = sdrmap_styles::Stored(StyleSizeToMetres(def.length, space), space);
+    style.width = sdrmap_styles::Stored(StyleSizeToMetres(def.width, space), space);
     return lineStyles.CachedStyleHandle(style);
 }
 
-long tSDRMapStyles::PointStyleHandle(std::string_view specification)
+long tSDRMapStyles::PointStyleHandle(std::string_view definition)
 {
-    if (sdrmap::IsBlankSpecification(specification)) return 0;
-    sdrmap::tPointSpecification spec;
-    sdrmap::ScanPointSpecification(specification, spec);
-    const int space = DimensionSpace(spec.unit);
+    if (sdrmap::IsBlankDefinition(definition)) return 0;
+    sdrmap::tPointDefinition def;
+    sdrmap::ScanPointDefinition(definition, def);
+    const int space = DimensionSpace(def.unit);
     tPointStyle style;
     style.SetName("__SDRMapTempSymbolStyle__");
-    style.SetColour(sdrmap_styles::Colour(spec.colour));
-    style.symbol = SymbolName(spec.symbol);
+    style.SetColour(sdrmap_styles::Colour(def.colour));
+    style.symbol = SymbolName(def.symbol);
     style.SetDimensionSpace(space);
-    style.diameter = sdrmap_styles::Stored(StyleSizeToMetres(spec.size, space), space);
+    style.diameter = sdrmap_styles::Stored(StyleSizeToMetres(def.size, space), space);
     // A direction counter-clockwise from the easting axis, as the plan turns symbols; none: unturned.
-    style.rotation = IsNullDouble(spec.rotation) ? 0.0 : NormalizeAngle(spec.rotation);
+    style.rotation = IsNullDouble(def.rotation) ? 0.0 : NormalizeAngle(def.rotation);
     return pointStyles.CachedStyleHandle(style);
 }
 
-void tSDRMapStyles::TextStyleHandle(std::string_view specification, long& styleHandle, int& anchor)
+void tSDRMapStyles::TextStyleHandle(std::string_view definition, long& styleHandle, int& anchor)
 {
-    if (sdrmap::IsBlankSpecification(specification)) {
+    if (sdrmap::IsBlankDefinition(definition)) {
         styleHandle = 0;
         anchor = 0;
         return;
     }
-    sdrmap::tTextSpecification spec;
-    sdrmap::ScanTextSpecification(specification, spec);
-    const int space = DimensionSpace(spec.unit);
+    sdrmap::tTextDefinition def;
+    sdrmap::ScanTextDefinition(definition, def);
+    const int space = DimensionSpace(def.unit);
     tTextStyle style;
     style.SetName("__SDRMapTempSymbolStyle__");
-    style.SetColour(sdrmap_styles::Colour(spec.colour));
+    style.SetColour(sdrmap_styles::Colour(def.colour));
     style.SetDimensionSpace(space);
     style.font = DefaultFontName();
-    style.height = sdrmap_styles::Stored(StyleSizeToMetres(spec.height, space), space);
+    style.height = sdrmap_styles::Stored(StyleSizeToMetres(def.height, space), space);
     styleHandle = textStyles.CachedStyleHandle(style);
-    anchor = spec.anchor;
+    anchor = def.anchor;
 }
 
 void tSDRMapStyles::ReadDefaults()

@@ -1,6 +1,6 @@
 #pragma once
 // The styles of an interface file's "LINETYPE", "SYMBOL" and "PARAMETERS" values. Each kind of
-// style has a cache of the styles the import has made: a specification whose style equals a
+// style has a cache of the styles the import has made: a definition whose style equals a
 // cached one (every field but the id and the name) shares it, any other adds a new style to the
 // project's library under a free name made from a numbered pattern. Sizes on paper are stored
 // in millimetres and sizes on the ground in metres, as the style libraries keep them, so a symbol
@@ -40,7 +40,7 @@ private:
     std::vector<long> handles_;
 };
 
-// What an import knows to turn specifications into styles: the three caches, the file's symbol
+// What an import knows to turn definitions into styles: the three caches, the file's symbol
 // and line type tables, layer 0's line type, symbol and font, and the file's length unit.
 class tSDRMapStyles {
 public:
@@ -52,10 +52,10 @@ public:
     // file, on the ground feet in a feet file and metres in a metre file. Null stays null.
     double StyleSizeToMetres(double size, int space) const;
 
-    long LineStyleHandle(std::string_view specification);
-    long PointStyleHandle(std::string_view specification);
+    long LineStyleHandle(std::string_view definition);
+    long PointStyleHandle(std::string_view definition);
     // The text style handle and the anchor number of a "PARAMETERS" value.
-    void TextStyleHandle(std::string_view specification, long& style, int& anchor);
+    void TextStyleHandle(std::string_view definition, long& style, int& anchor);
 
     std::string LinetypeName(int number) const;
     std::string SymbolName(int number) const;

@@ -1,5 +1,5 @@
 // The small languages of the map interface file: the keyword rule, point name fields, number
-// lists, table entries, style and tangent specifications.
+// lists, table entries, style and tangent definitions.
 #include "survey/imports/mapfile/tSDRMapFormat.h"
 
 #include <gtest/gtest.h>
@@ -82,40 +82,40 @@ TEST(MapFormat, NumberListsAcceptBlanksAroundCommasAndNullWhatIsMissing)
     EXPECT_FALSE(ScanTableEntry("3 , Tree", number, name));
 }
 
-TEST(MapFormat, StyleSpecificationsFollowTheirFormats)
+TEST(MapFormat, StyleDefinitionsFollowTheirFormats)
 {
-    tLineSpecification line;
-    ScanLineSpecification("  4, 2.5, Paper, 0.35, Paper, 7\n", line);
+    tLineDefinition line;
+    ScanLineDefinition("  4, 2.5, Paper, 0.35, Paper, 7\n", line);
     EXPECT_EQ(line.linetype, 4);
     EXPECT_DOUBLE_EQ(line.length, 2.5);
     EXPECT_EQ(line.unit, "Paper");
     EXPECT_DOUBLE_EQ(line.width, 0.35);
     EXPECT_EQ(line.colour, 7);
 
-    tPointSpecification point;
-    ScanPointSpecification("2, 1.5, Ground, 3, 0.5\n", point);
+    tPointDefinition point;
+    ScanPointDefinition("2, 1.5, Ground, 3, 0.5\n", point);
     EXPECT_EQ(point.symbol, 2);
     EXPECT_EQ(point.unit, "Ground");
     EXPECT_EQ(point.colour, 3);
     EXPECT_DOUBLE_EQ(point.rotation, 0.5);
-    tPointSpecification cut;
-    ScanPointSpecification("2, 1.5\n", cut);
+    tPointDefinition cut;
+    ScanPointDefinition("2, 1.5\n", cut);
     EXPECT_EQ(cut.symbol, 2);
     EXPECT_TRUE(IsNullDouble(cut.rotation));
     EXPECT_TRUE(cut.unit.empty());
 
-    tTextSpecification text;
-    ScanTextSpecification("2.0, Scrn, 1, 5, 3\n", text);
+    tTextDefinition text;
+    ScanTextDefinition("2.0, Scrn, 1, 5, 3\n", text);
     EXPECT_DOUBLE_EQ(text.height, 2.0);
     EXPECT_EQ(text.unit, "Scrn");
     EXPECT_EQ(text.anchor, 3);
 
-    EXPECT_TRUE(IsBlankSpecification("   \n"));
-    EXPECT_TRUE(IsBlankSpecification(""));
-    EXPECT_FALSE(IsBlankSpecification(" 1\n"));
+    EXPECT_TRUE(IsBlankDefinition("   \n"));
+    EXPECT_TRUE(IsBlankDefinition(""));
+    EXPECT_FALSE(IsBlankDefinition(" 1\n"));
 }
 
-TEST(MapFormat, TangentSpecifications)
+TEST(MapFormat, TangentDefinitions)
 {
     struct Case {
         const char* value;
@@ -133,14 +133,14 @@ TEST(MapFormat, TangentSpecifications)
         {"Odd Tan", tkReflected, "", kNullDouble, kNullDouble}, // unknown: the kind stays
     };
     for (const Case& c : cases) {
-        tTangentSpecification spec;
-        spec.kind = tkReflected;
-        spec.pointName = "old";
-        ScanTangent(c.value, spec);
-        EXPECT_EQ(spec.kind, c.kind) << c.value;
-        EXPECT_EQ(spec.pointName, c.name) << c.value;
-        EXPECT_EQ(spec.east, c.east) << c.value;
-        EXPECT_EQ(spec.north, c.north) << c.value;
+        tTangentDefinition def;
+        def.kind = tkReflected;
+        def.pointName = "old";
+        ScanTangent(c.value, def);
+        EXPECT_EQ(def.kind, c.kind) << c.value;
+        EXPECT_EQ(def.pointName, c.name) << c.value;
+        EXPECT_EQ(def.east, c.east) << c.value;
+        EXPECT_EQ(def.north, c.north) << c.value;
     }
 }
 

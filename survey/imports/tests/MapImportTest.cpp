@@ -385,7 +385,7 @@ TEST_F(MapCurves, ACurveToAPointNotInTheFileIsReportedAndLeavesThePendingCurve)
 
 // ---- styles
 
-TEST_F(MapImport, EqualSpecificationsShareOneStyleAndUnknownLineTypesTakeLayerZeros)
+TEST_F(MapImport, EqualDefinitionsShareOneStyleAndUnknownLineTypesTakeLayerZeros)
 {
     const int before = Count("Line Style");
     const std::string defaultLinetype = Sql("SELECT s.LineType FROM Layer l JOIN [Line Style] s ON s.LineStyleID = "
@@ -414,7 +414,7 @@ TEST_F(MapImport, PaperSizesDrawAtTheSizeTheFileMeans)
 {
     struct Case {
         const char* units;
-        const char* spec;
+        const char* def;
         double diameter;
         int space;
     } cases[] = {
@@ -424,10 +424,10 @@ TEST_F(MapImport, PaperSizesDrawAtTheSizeTheFileMeans)
         {"US Feet", "1, 2.0, Ground, 1, 0", 0.6096, 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.units) + " " + c.spec);
+        SCOPED_TRACE(std::string(c.units) + " " + c.def);
         project.Execute("DELETE FROM Point;");
         ASSERT_EQ(Import(maptest::Header() + K("UNITS", c.units) + K("POINTREC") + K("NAME", "A") +
-                         K("COORDS (XYZ)", "1,2,3") + K("SYMBOL", c.spec) + K("END")),
+                         K("COORDS (XYZ)", "1,2,3") + K("SYMBOL", c.def) + K("END")),
                   0);
         EXPECT_NEAR(Num("SELECT s.SymbolDiameter FROM Point p JOIN [Point Style] s ON s.PointStyleID = p.PointStyleID;"),
                     c.diameter, 1e-9);
