@@ -4,8 +4,8 @@
 // from a CSV file into an ESRI Shapefile in the same run. The writer's figure includes making the
 // features, as the export does. Goal: at most 1.5 times ogr2ogr's time.
 #include "BenchDesktopShell.h"
+#include "GISBench.h"
 
-#include "cad/gis-export/tGISFeature.h"
 #include "cad/gis-writers/tGISShapeWriter.h"
 #include "cad/shell/tCADSubSystem.h"
 #include "components/converter/Converters.h"
@@ -13,9 +13,6 @@
 #include "engine/base/tMask.h"
 #include "engine/units/tTimeConverter.h"
 
-#include <benchmark/benchmark.h>
-
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -23,29 +20,9 @@
 
 namespace {
 
-constexpr int kFeatures = 100000;
+using namespace gis_bench;
+
 double gOgrSeconds = 0;
-
-double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
-// A folder of the run's output, removed at the end.
-std::string Output(const std::string& name)
-{
-    // Kept to the end of the process, for the removal at exit.
-    static const std::string& folder = *[] {
-        auto* f = new std::string(
-            (std::filesystem::temp_directory_path() / ("bench-gis-output-" + std::to_string(::getpid()))).string());
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(Output(""), ec);
-        });
-        return f;
-    }();
-    if (name.empty())
-        return folder;
-    std::filesystem::create_directories(folder + "/" + name);
-    return folder + "/" + name;
-}
 
 struct Point {
     double east, north, height;
@@ -84,23 +61,7 @@ void BM_Ogr2ogr(benchmark::State& state)
             out << line;
         }
     }
-    double seconds = 0;
-    for (auto _ : state) {
-        std::error_code ec;
-        std::filesystem::remove_all(folder + "/out", ec);
-        const double start = Now();
-        const int rc = std::system(("ogr2ogr -f \"ESRI Shapefile\" -oo X_POSSIBLE_NAMES=X -oo Y_POSSIBLE_NAMES=Y "
-                                    "-oo Z_POSSIBLE_NAMES=Z -oo AUTODETECT_TYPE=YES " +
-                                    folder + "/out " + csv + " > /dev/null 2>&1")
-                                       .c_str());
-        const double took = Now() - start;
-        seconds += took;
-        state.SetIterationTime(took);
-        if (rc != 0)
-            state.SkipWithError("ogr2ogr failed");
-    }
-    gOgrSeconds = seconds / static_cast<double>(state.iterations());
-    state.counters["s"] = gOgrSeconds;
+    gOgrSeconds = TimeOgr2ogr(state, "-f \"ESRI Shapefile\"", csv, folder + "/out");
 }
 
 void BM_ShapeWriter(benchmark::State& state)
@@ -136,11 +97,7 @@ void BM_ShapeWriter(benchmark::State& state)
         tGISShapeWriter writer(tString(folder.c_str()), &formatter, &schema);
         for (int i = 0; i < kFeatures; ++i) {
             const Point& p = input[static_cast<std::size_t>(i)];
-            auto* f = new tGISFeature(defn, i);
-            tGISVertex* v = new tGISVertex;
-            v->AsOrientatedNEE(tNEE(p.north, p.east, p.height), kNullDouble);
-            f->ReferenceVertex() = *v;
-            f->Vertices().Append(v);
+            tGISFeature* f = PointFeature(defn, i, p.east, p.north, p.height);
             tGISAttributeValue* values[] = {new tGISTextAttributeValue(l.At(0), tString(p.name.c_str())),
                                             new tGISRealAttributeValue(l.At(1), p.height),
                                             new tGISDateAttributeValue(l.At(2), p.date),
@@ -155,11 +112,7 @@ void BM_ShapeWriter(benchmark::State& state)
             state.SkipWithError("the data set failed");
         seconds += Now() - start;
     }
-    const double each = seconds / static_cast<double>(state.iterations());
-    state.counters["s"] = each;
-    if (gOgrSeconds > 0)
-        state.counters["x ogr2ogr"] = each / gOgrSeconds;
-    state.SetItemsProcessed(state.iterations() * kFeatures);
+    ReportWriter(state, seconds, gOgrSeconds);
     shell.app.CloseProject();
 }
 
