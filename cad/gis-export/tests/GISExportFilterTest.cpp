@@ -1,6 +1,7 @@
 // The GIS exports of the export dialog on a project with two feature tables: the four rows and
 // their answers, the written data sets read back through GDAL (and shapelib), the fixed fields,
 // selections, the overwrite question, and runs that stop part-way leaving no files behind.
+#include "testing/CommandOutput.h"
 #include "../../shell/tests/CADTestSupport.h"
 
 #include "cad/gis-export/tGISExportFilter.h"
@@ -32,18 +33,7 @@ namespace gis_export_test {
 
 namespace fs = std::filesystem;
 
-std::string Shell(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
+std::string Shell(const std::string& command) { return suite_testing::CommandOutput(command); }
 
 // The data set as GeoJSON, with whatever GDAL wrote to its error stream in front.
 std::string GeoJSON(const std::string& path, const std::string& layer = "")

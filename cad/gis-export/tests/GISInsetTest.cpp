@@ -1,6 +1,7 @@
 // The attribute inset on a project with one feature table (a text, a real, a menu A/B/C and a
 // date): its rows, panel id, the menu's drop-down, writing an edit as one undoable step, and a
 // record deleted behind the inset's back.
+#include "testing/CommandOutput.h"
 #include "../../shell/tests/CADTestSupport.h"
 
 #include "cad/gis-export/tGISInset.h"
@@ -25,18 +26,7 @@ namespace gis_inset_test {
 
 namespace fs = std::filesystem;
 
-std::string Shell(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
+std::string Shell(const std::string& command) { return suite_testing::CommandOutput(command); }
 
 class GISInsetTest : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // What the GIS writers' tests share: a project open in the desktop (the vertices' positions live
 // on its coordinate system), the converter component, features made from grid or geographic
 // positions, and the oracle script that reads written data sets through GDAL and struct.
+#include "testing/CommandOutput.h"
 #include "../../shell/tests/CADTestSupport.h"
 
 #include "cad/gis-export/tGISFeature.h"
@@ -104,18 +105,7 @@ private:
 };
 
 // The output of a command.
-inline std::string Run(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
+inline std::string Run(const std::string& command) { return suite_testing::CommandOutput(command); }
 
 inline std::string Oracle(const std::string& mode, const std::string& path, const std::string& extra = "")
 {
