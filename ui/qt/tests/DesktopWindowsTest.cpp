@@ -365,6 +365,7 @@ TEST_F(DesktopWindowsTest, ImportWindowRunsAFilterFromQtsFileDialogToItsReport)
     // What the user does: picks both files in Qt's file dialog, then reads the report and closes it.
     QStringList nameFilters;
     QString report;
+    bool folderSet = false;
     QTimer watcher;
     watcher.setInterval(20);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
@@ -373,8 +374,11 @@ TEST_F(DesktopWindowsTest, ImportWindowRunsAFilterFromQtsFileDialogToItsReport)
             nameFilters = files->nameFilters();
             // The folder is set once: setting it again on every tick restarts the dialog's
             // listing, which on a busy machine then never ends before the guard closes it.
-            const QString folder = QString::fromStdString(dir.path());
-            if (QDir(files->directory()) != QDir(folder)) files->setDirectory(folder);
+            // (The dialog's folder does not compare equal to the one set, so a flag keeps it to once.)
+            if (!folderSet) {
+                files->setDirectory(QString::fromStdString(dir.path()));
+                folderSet = true;
+            }
             files->selectFile(QStringLiteral("\"a.lst\" \"c.lst\""));
             static_cast<QDialog*>(files)->accept();
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
