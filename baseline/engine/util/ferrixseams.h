@@ -73,6 +73,11 @@ struct FerrixSeams {
         ph_observed_svs;
     // Nonzero when the phase store lets the satellite (1..32) be used. Empty: every one may.
     std::function<int(std::int16_t sv)> ph_sv_used;
+
+    // ---- processing control
+    // The half-cycle switch of the code baseline, from the observables database's settings at
+    // each open (1 on, 0 off). Empty: the setting is not handed on.
+    std::function<void(int on)> control_set_half_cycle;
 };
 
 // The engine's entries (one set per process).

@@ -1,0 +1,27 @@
+// The observables database's entries of the engine's seams, filled when the engine is loaded.
+#include "baseline/engine/mcdb/mcdb.h"
+#include "baseline/engine/mcdb/mcqcdb.h"
+
+#include "baseline/engine/util/ferrixseams.h"
+
+void mcdb_install_seams()
+{
+    FerrixSeams& seams = ferrix_seams();
+    seams.mcdb_is_open = [] { return mcdb_is_open(); };
+    seams.mcdb_error_code = [] { return mcdb_last_error(); };
+    seams.mcqcdb_count = [] { return mcdb_is_open() ? mcqcdb_count() : std::int16_t{0}; };
+    seams.mcqcdb_list = [](std::uint32_t* ids, std::int16_t* n) {
+        return mcdb_is_open() ? mcqcdb_list(ids, n) : std::int16_t{-1};
+    };
+    seams.mcqcdb_read_selected = [](const std::uint32_t* ids, std::int16_t n, ObsFileInfo* out) {
+        return mcdb_is_open() ? mcqcdb_read_selected(ids, n, out) : std::int16_t{-1};
+    };
+}
+
+namespace mcseams_impl {
+
+const struct Installer {
+    Installer() { mcdb_install_seams(); }
+} kInstaller;
+
+}  // namespace mcseams_impl
