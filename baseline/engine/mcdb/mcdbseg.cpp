@@ -34,6 +34,14 @@ McdbNode* failNull(std::int32_t code, int line)
     return nullptr;
 }
 
+// The highest id given while the database is open: ids are never given twice, also when the
+// segment with the highest id was deleted.
+std::int32_t& highestId()
+{
+    static std::int32_t id = 0;
+    return id;
+}
+
 int ownerSet(const McdbSetHeader* h) { return h->ownerId == -1 ? kAllSegments : kFileSegments; }
 
 // The owner of the segments as the current record: the system record for -1, else the file's
@@ -97,6 +105,8 @@ int store(McdbSetHeader* h, McdbSegment* s)
             if (nardo_key_read(last, task) != NARDO_OK) return fail(MCDB_E_READ, __LINE__);
             s->id = static_cast<std::int32_t>(mcdb_get32(last)) + 1;
         }
+        if (s->id <= highestId()) s->id = highestId() + 1;
+        highestId() = s->id;
     }
     std::uint8_t image[MCDB_SEGMENT_IMAGE];
     mcseg_to_image(s, image);
@@ -189,6 +199,8 @@ McdbRecordSet* mcdbseg_open(std::int32_t owner, std::int16_t mode)
     }
     return mcdbset_open(owner, mode, address, kType);
 }
+
+void mcdbseg_session_reset() { mcdbseg_impl::highestId() = 0; }
 
 int mcdbseg_close(McdbRecordSet* set) { return mcdbset_close(set, mcdbseg_impl::kModule); }
 

@@ -89,6 +89,9 @@ int mcdbseg_delete_of_file(std::int32_t owner);
 // Deletes the solution references of the file's segments (-1: of all segments).
 int mcdbseg_clear_solution_refs(std::int32_t owner);
 
+// Forgets the ids given while the database was open (it was closed).
+void mcdbseg_session_reset();
+
 // ---- images (module "mcseg")
 void mcseg_to_image(const McdbSegment* segment, std::uint8_t image[MCDB_SEGMENT_IMAGE]);
 void mcseg_from_image(const std::uint8_t image[MCDB_SEGMENT_IMAGE], McdbSegment* segment);

@@ -141,6 +141,7 @@ int mcdb_close()
     s.name.clear();
     mcmemory_run_cleanups();
     mcposit_reset();
+    mcdbseg_session_reset();
     ph_svctl_destroy();
     return result;
 }
@@ -166,5 +167,7 @@ void mcdb_reset_state()
     mcopen_impl::Session& s = mcopen_impl::session();
     if (s.taskBegun) nardo_end_task(&s.task);
     s = mcopen_impl::Session{};
+    mcposit_reset();
+    mcdbseg_session_reset();
     mcdb_error_clear();
 }

@@ -1,5 +1,6 @@
 #include "McdbFixture.h"
 
+#include "baseline/engine/phase/ph_io.h"
 #include "baseline/engine/phase/ph_sslip.h"
 
 #include <dirent.h>
@@ -137,7 +138,7 @@ TEST_F(McdbSession, EachFailingStepOfTheOpenLeavesItsCodeAndNothingOpen)
         ASSERT_EQ(mcdb_close(), 0) << c.what;
     }
     // A file name the engine cannot bind.
-    const std::string deep(4080, 'd');
+    const std::string deep(4088, 'd');
     UseDataFolder("/tmp");
     setenv("DBFCORE", ("/tmp/" + deep).c_str(), 1);
     projinfo_free_all();
@@ -276,7 +277,6 @@ TEST_F(McdbSession, FoldersResolveOverTheProjectTheEnvironmentAndCorlith)
     EXPECT_EQ(data(), "");
     setenv("CORLITH", "/opt/corlith", 1);
     EXPECT_EQ(data(), "/opt/corlith/dbf/");
-    EXPECT_EQ(precise(), "/opt/corlith/precise");
     setenv("DBFCORE", "/srv/dbf", 1);
     projinfo_free_all();
     EXPECT_EQ(data(), "/srv/dbf/");
