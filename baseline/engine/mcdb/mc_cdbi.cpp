@@ -97,7 +97,8 @@ int mc_cdbi_find(std::uint32_t id, McdbObsFile* file)
         if (file) mcobsfile_from_image(image, file);
         return 0;
     }
-    mcdb_error_set(MCDB_E_FIND, kModule, __LINE__);
+    // Callers trace a missing file where it is a failure.
+    mcdb_error_note(MCDB_E_FIND, kModule, __LINE__);
     return -1;
 }
 

@@ -11,7 +11,8 @@
 int mc_cdbi_first(std::uint8_t* image);
 int mc_cdbi_next(std::uint8_t* image);
 // Makes the record of the observation file with that id current (walking every record of the
-// type) and reads it into file when one is given; 0, or -1 (error 6) when there is none.
+// type) and reads it into file when one is given; 0, or -1 (error 6, not traced) when there is
+// none.
 int mc_cdbi_find(std::uint32_t id, McdbObsFile* file);
 
 // With an epoch as the current record: the id of its observation file, the epoch current again;

@@ -1,6 +1,7 @@
 // Creating and updating observation file records.
 #include "baseline/engine/mcdb/mcqcdb.h"
 
+#include "baseline/engine/mcdb/mc_cdbi.h"
 #include "baseline/engine/mcdb/mcdb.h"
 #include "baseline/engine/mcdb/mcdbset.h"
 #include "components/nardo/nardo.h"
@@ -26,6 +27,11 @@ std::uint32_t mccdbo_create(std::uint32_t id, const char* path)
     }
     if (!path || std::strlen(path) >= MCDB_OBSFILE_PATH) {
         mcdb_error_set(MCDB_E_FILE, kModule, __LINE__);
+        return 0;
+    }
+    // The id is the file's identity on both sides of the engine: it is given once.
+    if (mc_cdbi_find(id, nullptr) == 0) {
+        mcdb_error_set(MCDB_E_DUPLICATE, kModule, __LINE__);
         return 0;
     }
     McdbObsFile file{};

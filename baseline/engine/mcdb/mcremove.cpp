@@ -31,10 +31,9 @@ int mcremove_obs_file(std::uint32_t id, std::int32_t total, bool report)
     pump_messages();
 
     std::uint8_t image[MCDB_OBSFILE_IMAGE];
-    bool found = false;
-    for (int status = mc_cdbi_first(image); !found; status = mc_cdbi_next(image)) {
+    for (int status = mc_cdbi_first(image);; status = mc_cdbi_next(image)) {
         if (status != 0) return -1;
-        found = mcdb_get32(image + 272) == id;
+        if (mcdb_get32(image + 272) == id) break;
     }
     NardoAddress file = 0;
     if (nardo_current_address(&file, 0, task) != NARDO_OK) return fail(MCDB_E_ADDRESS, __LINE__);

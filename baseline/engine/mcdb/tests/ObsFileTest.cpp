@@ -150,7 +150,7 @@ TEST_F(McdbObsFiles, APathThatDoesNotFitTheRecordIsRefused)
     EXPECT_EQ(mccdbo_create(2, over.c_str()), 0u);
     EXPECT_EQ(mcdb_last_error(), MCDB_E_FILE);
     EXPECT_EQ(mccdbo_create(1, "/again"), 0u);
-    EXPECT_EQ(mcdb_last_error(), MCDB_E_OPEN_FAILED);
+    EXPECT_EQ(mcdb_last_error(), MCDB_E_DUPLICATE);
     ObsFileInfo info{};
     const std::uint32_t one = 1;
     ASSERT_EQ(mcqcdb_read_selected(&one, 1, &info), 0);

@@ -640,7 +640,7 @@ TEST(AntennaOffset, AgreesWithGeographicLibsCartConvert)
         in.precision(15);
         in << p.lat << " " << p.lon << " " << p.h << "\n" << p.lat << " " << p.lon << " " << p.h + p.vertical << "\n";
         const std::string out =
-            suite_testing::CommandOutput("printf '" + in.str() + "' | CartConvert -p 9 2>/dev/null");
+            suite_testing::CommandOutput("printf '%s' '" + in.str() + "' | /usr/bin/CartConvert -p 9 2>/dev/null");
         std::istringstream rows(out);
         double x0, y0, z0, x1, y1, z1;
         if (!(rows >> x0 >> y0 >> z0 >> x1 >> y1 >> z1)) GTEST_SKIP() << "CartConvert is not installed";
