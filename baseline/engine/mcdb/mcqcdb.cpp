@@ -28,7 +28,15 @@ int scan(Visit visit)
     return n;
 }
 
+void (*&afterCount())()
+{
+    static void (*hook)() = nullptr;
+    return hook;
+}
+
 }  // namespace mcqcdb_impl
+
+void mcqcdb_set_after_count(void (*hook)()) { mcqcdb_impl::afterCount() = hook; }
 
 void mcqcdb_to_info(const McdbObsFile* f, ObsFileInfo* info)
 {
@@ -93,6 +101,7 @@ std::int16_t mcqcdb_list(std::uint32_t* ids, std::int16_t* n)
     }
     const std::int16_t count = mcqcdb_count();
     if (count <= 0) return -1;
+    if (mcqcdb_impl::afterCount()) mcqcdb_impl::afterCount()();
     std::vector<ObsFileInfo> infos;
     try {
         infos.resize(static_cast<std::size_t>(count));

@@ -32,3 +32,7 @@ std::int16_t mcqcdb_read_selected(const std::uint32_t* ids, std::int16_t n, ObsF
 
 // Fills the observables database's entries of the engine's seams.
 void mcdb_install_seams();
+
+// ---- for tests
+// Called by mcqcdb_list between its count and its scan (null: nothing).
+void mcqcdb_set_after_count(void (*hook)());

@@ -140,6 +140,15 @@ TEST_F(McdbObsFiles, QueriesCountListAndReadSelected)
     EXPECT_TRUE(more);
     EXPECT_EQ(read, 3);
     EXPECT_EQ(ferrix_seams().mcqcdb_count(), 4);
+    // And one added between the list's own count and its scan.
+    mcqcdb_set_after_count([] { mccdbo_create(12, "/data/later.dat"); });
+    std::uint32_t ids[5] = {};
+    EXPECT_EQ(mcqcdb_list(ids, &n), -1);
+    mcqcdb_set_after_count(nullptr);
+    EXPECT_EQ(mcdb_last_error(), MCDB_E_MORE_THAN_COUNTED);
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(std::vector<std::uint32_t>(ids, ids + 5), (std::vector<std::uint32_t>{5, 3, 9, 11, 0}));
+    EXPECT_EQ(Ids(), (std::vector<std::uint32_t>{5, 3, 9, 11, 12}));
 }
 
 TEST_F(McdbObsFiles, APathThatDoesNotFitTheRecordIsRefused)

@@ -10,6 +10,7 @@
 #include "components/nardo/nardo.h"
 #include "testing/CommandOutput.h"
 
+#include <array>
 #include <cmath>
 #include <sstream>
 #include <vector>
@@ -297,6 +298,27 @@ TEST_F(McdbSegments, FieldsAndSubRecordsSurviveTheDatabaseImage)
     EXPECT_EQ(mcdbseg_set_field(node, 35, &ref), 0);
     ASSERT_EQ(mcdbseg_write(set, node), 0);
     mcdbseg_close(set);
+    McdbRecordSet* stations = mcdbstn_open(-1, MCDB_WRITE);
+    McdbNode* station = mcdbstn_new(stations, "STN");
+    const std::int32_t pointId = 4711;
+    const std::int16_t flags = STATION_SOLVED, value = -3;
+    const std::uint8_t positionKind = STATION_GIVEN;
+    PositionRecord given = position, solved = position;
+    given.qualityClass = 200;
+    given.flag = 1;
+    solved.qualityClass = 160;
+    solved.x = 1.5;
+    solved.flag = 2;
+    mcdbstn_set_field(station, 0, "C0DE");
+    mcdbstn_set_field(station, 14, "a description");
+    mcdbstn_set_field(station, 2, &pointId);
+    mcdbstn_set_field(station, 3, &flags);
+    mcdbstn_set_field(station, 4, &positionKind);
+    mcdbstn_set_field(station, 5, &given);
+    mcdbstn_set_field(station, 6, &solved);
+    mcdbstn_set_field(station, 7, &value);
+    ASSERT_EQ(mcdbstn_write(stations, station), 0);
+    mcdbstn_close(stations);
     ASSERT_EQ(mcdb_close(), 0);
 
     // An independent reading of the stored images.
@@ -316,7 +338,13 @@ TEST_F(McdbSegments, FieldsAndSubRecordsSurviveTheDatabaseImage)
               std::string::npos)
         << out;
     EXPECT_NE(out.find("solref 12345 678 2"), std::string::npos) << out;
-    EXPECT_NE(out.find("obsfile id=3 path=/data/c.dat"), std::string::npos) << out;
+    EXPECT_NE(out.find("obsfile id=3 path=/data/c.dat start=0/0.0 end=0/0.0 epochs=0"), std::string::npos) << out;
+    EXPECT_NE(out.find("station point=4711 flags=2 "
+                       "given=200:0.7,-1.2,55.5,-2000000.0,4000000.0,4500000.0,0.3 "
+                       "solved=160:0.7,-1.2,55.5,1.5,4000000.0,4500000.0,0.3 value=-3 code=C0DE name=STN "
+                       "desc=a description kind=1 flags=1/2"),
+              std::string::npos)
+        << out;
 
     // And read back through the record set.
     ASSERT_EQ(mcdb_open("run"), 0);
@@ -632,9 +660,25 @@ TEST(AntennaOffset, AgreesWithGeographicLibsCartConvert)
 
     // Points given as latitude, longitude, height: their earth-centred position and that of the
     // point raised by the vertical height, both from CartConvert; the difference is the offset.
-    const struct {
+    // The GEONET stations 0759 and 3040 are given earth-centred (their approximate positions).
+    auto geodetic = [](double x, double y, double z, double* llh) {
+        std::ostringstream xyz;
+        xyz.precision(15);
+        xyz << x << " " << y << " " << z << "\n";
+        std::istringstream row(suite_testing::CommandOutput("printf '%s' '" + xyz.str() +
+                                                            "' | /usr/bin/CartConvert -r -p 12 2>/dev/null"));
+        return static_cast<bool>(row >> llh[0] >> llh[1] >> llh[2]);
+    };
+    struct Point {
         double lat, lon, h, vertical;
-    } points[] = {{60, -120, 100, 1.5}, {36.1037, 140.0875, 67.3, 2.0}, {-33.9, 18.4, 10, 0.25}};
+    };
+    std::vector<Point> points = {{60, -120, 100, 1.5}, {-33.9, 18.4, 10, 0.25}, {0, 0, 0, 1.5}};
+    for (const auto& xyz : {std::array<double, 3>{-3976219.5082, 3382372.5671, 3652512.9849},
+                            std::array<double, 3>{-3978242.4348, 3382841.1715, 3649902.7667}}) {
+        double llh[3];
+        if (!geodetic(xyz[0], xyz[1], xyz[2], llh)) GTEST_SKIP() << "CartConvert is not installed";
+        points.push_back({llh[0], llh[1], llh[2], 2.0});
+    }
     for (const auto& p : points) {
         std::ostringstream in;
         in.precision(15);
