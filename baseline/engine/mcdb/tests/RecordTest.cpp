@@ -418,6 +418,11 @@ TEST_F(McdbSegments, EpochPositionsWalkTheSegmentsOwnFile)
     ASSERT_EQ(mcdbseg_get_field(node, 40, &p), 0);
     EXPECT_EQ(p.x, 2002);
     mcdbseg_close(set);
+    // Deleting the file's segments leaves its epochs.
+    ASSERT_EQ(mcdbseg_delete_of_file(2), 0);
+    int epochs = 0;
+    for (int s = nardo_first_record(10001, 0, task); s == NARDO_OK; s = nardo_next_record(0, task)) ++epochs;
+    EXPECT_EQ(epochs, 10);
     // The owner of an epoch.
     std::uint8_t key[6];
     mcdb_put16(key, 2000);
@@ -657,6 +662,24 @@ TEST(AntennaOffset, AgreesWithGeographicLibsCartConvert)
     antenna_height_to_offset(WGS84_A, 0, 0, &block);
     EXPECT_EQ(block.offset[0], 0);
     EXPECT_EQ(block.computed, 1);
+
+    // A height the catalogue cannot reduce (no such antenna) turns into no offset; an unknown
+    // kind keeps the offset it had.
+    AntennaBlock unknown{};
+    unknown.type = 30000;
+    unknown.heightKind = ANTENNA_MEASURED;
+    unknown.measuredHeight = 1.5f;
+    unknown.offset[0] = 9.0f;
+    antenna_height_to_offset(WGS84_A, 0, 0, &unknown);
+    EXPECT_EQ(unknown.heightKind, ANTENNA_NO_OFFSET);
+    EXPECT_EQ(unknown.offset[0], 0);
+    EXPECT_EQ(unknown.computed, 1);
+    AntennaBlock odd{};
+    odd.heightKind = 7;
+    odd.offset[2] = 4.0f;
+    antenna_height_to_offset(WGS84_A, 0, 0, &odd);
+    EXPECT_EQ(odd.offset[2], 4.0f);
+    EXPECT_EQ(odd.computed, 1);
 
     // Points given as latitude, longitude, height: their earth-centred position and that of the
     // point raised by the vertical height, both from CartConvert; the difference is the offset.

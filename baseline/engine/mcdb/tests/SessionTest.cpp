@@ -1,5 +1,6 @@
 #include "McdbFixture.h"
 
+#include "baseline/engine/mcdb/mcmemory.h"
 #include "baseline/engine/phase/ph_io.h"
 #include "baseline/engine/phase/ph_sslip.h"
 
@@ -89,6 +90,34 @@ TEST_F(McdbSession, CreateLeavesAClosedEmptyDatabaseThatOpensClosesAndIsRemoved)
         EXPECT_FALSE(Exists(Path(std::string("run") + ext))) << ext;
     // Nothing left to remove: the marker is missing.
     EXPECT_EQ(mcdb_remove_files("run"), -1);
+}
+
+namespace {
+int gCleanups = 0;
+void CountCleanup() { ++gCleanups; }
+}  // namespace
+
+TEST_F(McdbSession, CreateFailsWithoutItsFolderOrWithAPhaseStoreInMemoryAndCloseRunsTheCleanUps)
+{
+    UseDataFolder(dir.path() + "/missing");
+    EXPECT_EQ(mcdb_create("run"), -1);
+    EXPECT_EQ(mcdb_last_error(), MCDB_E_CREATE_FAILED);
+    EXPECT_FALSE(ph_exists());
+    UseDataFolder(dir.path());
+    ASSERT_EQ(ph_create(1), 0);
+    EXPECT_EQ(mcdb_create("run"), -1);
+    EXPECT_EQ(mcdb_last_error(), MCDB_E_COMPANION);
+    EXPECT_TRUE(ph_exists());
+    ph_destroy();
+    ASSERT_EQ(mcdb_create("run"), 0);
+    EXPECT_EQ(mcdb_last_error(), 0);
+
+    gCleanups = 0;
+    ASSERT_EQ(mcdb_open("run"), 0);
+    mcmemory_register_cleanup(CountCleanup);
+    EXPECT_EQ(mcdb_close(), 0);
+    EXPECT_EQ(gCleanups, 1);
+    EXPECT_EQ(mcmemory_cleanup_count(), 0);
 }
 
 TEST_F(McdbSession, CloseOfADatabaseNeverOpenedTouchesNoFile)
