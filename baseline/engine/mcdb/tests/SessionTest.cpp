@@ -174,6 +174,14 @@ TEST_F(McdbSession, EachFailingStepOfTheOpenLeavesItsCodeAndNothingOpen)
     EXPECT_EQ(mcdb_open("run"), -1);
     EXPECT_EQ(mcdb_last_error(), MCDB_E_BAD_FILE);
     EXPECT_EQ(mcdb_task(), nullptr);
+    // A folder longer than a path can be is not cut to something else: the open fails.
+    setenv("DBFCORE", ("/tmp/" + std::string(5000, 'd')).c_str(), 1);
+    projinfo_free_all();
+    EXPECT_EQ(mcdb_open("run"), -1);
+    EXPECT_EQ(mcdb_last_error(), MCDB_E_FILE);
+    EXPECT_EQ(mcdb_task(), nullptr);
+    char buffer[8192];
+    EXPECT_EQ(mcdb_data_dir(buffer, sizeof buffer), -1);
 }
 
 TEST_F(McdbSession, ErrorMessagesNameTheModuleOnlyWhenItsNameIsValid)
