@@ -1,5 +1,7 @@
 #include "feature-editor/model/AttributeMgr.h"
 
+#include "feature-editor/dictionary/sussfile.h"
+
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/SysUtils.h"
 #include "road/shell/units/LangText.h"
@@ -249,4 +251,45 @@ bool TFeatureCodeAttributes::IsEqual(const TFeatureCodeAttributes& other) const
         if (!Items[i]->IsEqual(*other.Items[i]))
             return false;
     return true;
+}
+
+void TMenuAttribute::WriteToDictionary(TSusxddfState& w) const
+{
+    if (Values.empty())
+        return;
+    int defaultItem = 0;
+    for (size_t i = 0; i < Values.size() && defaultItem == 0; ++i)
+        if (Values[i].IsDefault)
+            defaultItem = static_cast<int>(i) + 1;
+    w.AddMenuAttribute(Name, Comment, FieldEntry, defaultItem);
+    for (const TMenuValue& v : Values)
+        w.AddMenuValue(v.Name, v.Code1, v.Code2);
+}
+
+void TNumericAttribute::WriteToDictionary(TSusxddfState& w) const
+{
+    w.AddNumericAttribute(Name, Comment, FieldEntry, static_cast<double>(Minimum), static_cast<double>(Maximum),
+                          Default >= 1e308L ? 1e308 : static_cast<double>(Default), DecimalPlaces);
+}
+
+void TTextAttribute::WriteToDictionary(TSusxddfState& w) const { w.AddTextAttribute(Name, Comment, FieldEntry, Length); }
+
+void TDateAttribute::WriteToDictionary(TSusxddfState& w) const
+{
+    w.AddDateAttribute(Name, Comment, FieldEntry, AutoGenerate, DateFormat);
+}
+
+void TTimeAttribute::WriteToDictionary(TSusxddfState& w) const
+{
+    w.AddTimeAttribute(Name, Comment, FieldEntry, AutoGenerate, TimeFormat);
+}
+
+void TFileNameAttribute::WriteToDictionary(TSusxddfState& w) const { w.AddFileNameAttribute(Name, Comment, FieldEntry); }
+
+void TSeparatorAttribute::WriteToDictionary(TSusxddfState& w) const { w.AddSeparator(Name, Comment); }
+
+void TFeatureCodeAttributes::WriteToDictionary(TSusxddfState& w) const
+{
+    for (const auto& a : Items)
+        a->WriteToDictionary(w);
 }

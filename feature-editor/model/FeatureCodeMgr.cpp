@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <strings.h>
+#include <unordered_map>
 #include <unistd.h>
 
 const char* const kPointPositions[4] = {"Left", "On", "Right", "ptFloating"};
@@ -185,11 +186,11 @@ TFeatureCode* TFeatureCode::GetAttributeSource()
     return nullptr;
 }
 
-void TFeatureCode::Validate()
+void TFeatureCode::Validate(bool againstLibrary)
 {
     if (Name.empty())
         throw ELibraryError(Msg(22107));
-    if (Library && Library->FindFeatureCode(Name, this))
+    if (againstLibrary && Library && Library->FindFeatureCode(Name, this))
         throw ELibraryError(Msg(22108, {Name}));
     for (int i = 0; i < Comments.Count(); ++i) {
         const std::string& l = Comments[i];
@@ -199,7 +200,7 @@ void TFeatureCode::Validate()
     }
     if (Kind == mkMatchText) {
         MatchText = StripSpaces(MatchText);
-        if (!MatchText.empty() && Library)
+        if (againstLibrary && !MatchText.empty() && Library)
             for (const auto& fc : Library->FeatureCodes)
                 if (fc.get() != this && fc->Kind == mkMatchText && fc->MatchText == MatchText)
                     throw ELibraryError(Msg(22109, {MatchText}));
@@ -479,9 +480,23 @@ void TFeatureCodeLibrary::WriteSource(TStringList& lines)
             lines.Add(l);
         lines.Add("");
     }
+    // The names (ignoring case) and match texts (exactly, without their outer spaces) of all
+    // feature codes are counted once, so that validating a long library stays linear; each code
+    // then raises what its own validation would, in list order.
+    std::unordered_map<std::string, int> names, matches;
+    if (Validate)
+        for (const auto& fc : FeatureCodes) {
+            ++names[UpperText(fc->Name)];
+            if (fc->Kind == mkMatchText)
+                ++matches[StripSpaces(fc->MatchText)];
+        }
     for (const auto& fc : FeatureCodes) {
         if (Validate) {
-            fc->Validate();
+            fc->Validate(false);
+            if (names[UpperText(fc->Name)] > 1)
+                throw ELibraryError(Msg(22108, {fc->Name}));
+            if (fc->Kind == mkMatchText && !fc->MatchText.empty() && matches[fc->MatchText] > 1)
+                throw ELibraryError(Msg(22109, {fc->MatchText}));
             fc->Point.Normalize();
         }
         fc->WriteSource(lines);

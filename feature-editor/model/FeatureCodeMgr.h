@@ -47,7 +47,9 @@ public:
     explicit TFeatureCode(TFeatureCodeLibrary* library) : Library(library), Point(library), Join(library) {}
     void SetTable(const std::string& value);
     void Assign(const TFeatureCode& source);
-    void Validate();
+    // Raises on an empty name, or a name or match text another code of the library uses too;
+    // without againstLibrary the comparison with the other codes is left to the caller.
+    void Validate(bool againstLibrary = true);
     void WriteSource(TStringList& lines) const;
     // This code when it has attributes, else the first code along its ACTIONSOF chain that has
     // some; nullptr when a look-up fails or the chain comes back to a code already visited.
