@@ -8,6 +8,7 @@
 // back-link (0 after the first record written, data length + 8 after every later one).
 //
 // Texts are UTF-8 in memory and Windows-1252 in the file, as the data engine reads them.
+#include "feature-editor/symbols/RunTimeErrors.h"
 #include "platform/vcl/SysUtils.h"
 
 #include <cstdint>
@@ -93,12 +94,6 @@ struct TSsfRecordFile {
     // Writing: puts the bytes in the file and closes it (EInOutError when that fails); the file
     // is closed in any case.
     void Close();
-};
-
-// The integer overflow of the checked position arithmetic.
-class EIntOverflow : public Exception {
-public:
-    using Exception::Exception;
 };
 
 // The text of a width-N field: spaces stripped, in Windows-1252, cut to N - 1 bytes.

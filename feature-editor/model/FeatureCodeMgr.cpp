@@ -1,6 +1,8 @@
 #include "feature-editor/model/FeatureCodeMgr.h"
 
+#include "feature-editor/model/EditorUtils.h"
 #include "feature-editor/source/Awk.h"
+#include "feature-editor/symbols/SymbolMgr.h"
 #include "feature-editor/source/Parser.h"
 #include "platform/win/CodePage.h"
 #include "road/shell/units/LangText.h"
@@ -186,6 +188,51 @@ TFeatureCode* TFeatureCode::GetAttributeSource()
     return nullptr;
 }
 
+bool TFeatureCode::GetSymbol(TSymbol*& symbol, int& colour, double& length, double& width) const
+{
+    symbol = nullptr;
+    colour = clNone;
+    length = width = 1.0;
+    const TFeatureCode* source = this;
+    if (!Point.HasData() && !Join.IsJoined()) {
+        if (ActionsOf.empty() || !Library)
+            return false;
+        // Along the ACTIONSOF chain to the first code with point data or a join; a chain that
+        // comes back to a code already visited ends there.
+        std::vector<const TFeatureCode*> visited{this};
+        const TFeatureCode* code = Library->FindFeatureCode(ActionsOf, this);
+        while (code && !code->Point.HasData() && !code->Join.IsJoined() && !code->ActionsOf.empty()) {
+            visited.push_back(code);
+            const TFeatureCode* next = Library->FindFeatureCode(code->ActionsOf, code);
+            if (!next || std::find(visited.begin(), visited.end(), next) != visited.end())
+                break;
+            code = next;
+        }
+        if (code)
+            source = code;
+    }
+    if (source->Join.IsJoined()) {
+        std::string lineType = source->Join.Style;
+        if (const TLineStyle* style = Library ? Library->FindLineStyle(source->Join.Style) : nullptr) {
+            lineType = style->LineType;
+            if (!style->Colour.empty())
+                colour = ColourFromName(style->Colour);
+            length = static_cast<double>(style->Length.ToMetres());
+            width = static_cast<double>(style->Width.ToMetres());
+        }
+        symbol = LineTypes().FindSymbol(lineType);
+    } else if (source->Point.HasData()) {
+        std::string name = source->Point.Style;
+        if (const TPointStyle* style = Library ? Library->FindPointStyle(source->Point.Style) : nullptr) {
+            name = style->Symbol;
+            if (!style->Colour.empty())
+                colour = ColourFromName(style->Colour);
+        }
+        symbol = PointSymbols().FindSymbol(name);
+    }
+    return symbol != nullptr;
+}
+
 void TFeatureCode::Validate(bool againstLibrary)
 {
     if (Name.empty())
@@ -256,6 +303,8 @@ void TPointStyle::Validate() const
         throw ELibraryError(Msg(22111));
     if (Library && Library->FindPointStyle(Name, this))
         throw ELibraryError(Msg(22112, {Name}));
+    if (!PointSymbols().FindSymbol(Symbol))
+        throw ELibraryError(Msg(22113, {Name, Symbol}));
 }
 
 void TPointStyle::WriteSource(TStringList& lines) const
@@ -265,7 +314,9 @@ void TPointStyle::WriteSource(TStringList& lines) const
     if (!Colour.empty())
         lines.Add(keyLine(22329, Colour));
     lines.Add(quotedKeyLine(22330, Symbol));
-    lines.Add(keyLine(22331, SourceText(Size)));
+    const TSymbol* symbol = PointSymbols().FindSymbol(Symbol);
+    if (!symbol || !symbol->FixedSize)
+        lines.Add(keyLine(22331, SourceText(Size)));
     lines.Add(keyLine(22333, std::to_string(Rotation)));
     lines.Add("END");
     lines.Add("");
@@ -283,6 +334,8 @@ void TLineStyle::Validate() const
         throw ELibraryError(Msg(22122));
     if (Library && Library->FindLineStyle(Name, this))
         throw ELibraryError(Msg(22123, {Name}));
+    if (!LineTypes().FindSymbol(LineType))
+        throw ELibraryError(Msg(22124, {Name, LineType}));
 }
 
 void TLineStyle::WriteSource(TStringList& lines) const
@@ -293,7 +346,9 @@ void TLineStyle::WriteSource(TStringList& lines) const
         lines.Add(keyLine(22329, Colour));
     lines.Add(quotedKeyLine(22335, LineType));
     lines.Add(keyLine(22336, SourceText(Length)));
-    lines.Add(keyLine(22337, SourceText(Width)));
+    const TSymbol* lineType = LineTypes().FindSymbol(LineType);
+    if (!lineType || !lineType->FixedWidth)
+        lines.Add(keyLine(22337, SourceText(Width)));
     lines.Add("END");
     lines.Add("");
 }
