@@ -1,6 +1,7 @@
 #include "feature-editor/model/AttributeMgr.h"
 
 #include "feature-editor/dictionary/sussfile.h"
+#include "feature-editor/model/FeatureCodeMgr.h"
 
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/SysUtils.h"
@@ -23,11 +24,14 @@ std::string BooleanText(bool value) { return LoadLangString(value ? 23333 : 2333
 
 bool TextToBoolean(const std::string& text)
 {
-    if (text == LoadLangString(23333) || sameText(text, "True"))
+    const std::string s = StripSpaces(text);
+    if (s.empty())
+        throw EConvertError(LoadLangString(22059));
+    if (s == LoadLangString(23333) || s == "True")
         return true;
-    if (text == LoadLangString(23334) || sameText(text, "False"))
+    if (s == LoadLangString(23334) || s == "False")
         return false;
-    throw EConvertError("'" + text + "' is not a valid boolean value");
+    throw EConvertError(LoadLangString(22060));
 }
 
 std::string FloatToStrDot(long double value)

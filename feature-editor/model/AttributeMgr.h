@@ -150,8 +150,9 @@ public:
 
 // Message 23333 or 23334.
 std::string BooleanText(bool value);
-// Message 23333 or "True" gives true, message 23334 or "False" false; anything else raises
-// EConvertError.
+// Without its outer spaces: message 23333 or "True" gives true, message 23334 or "False" false
+// (compared exactly); an empty text raises EConvertError with message 22059, anything else with
+// message 22060.
 bool TextToBoolean(const std::string& text);
 // Numbers with "." and up to 18 significant digits; 1e308 gives "?".
 std::string FloatToStrDot(long double value);

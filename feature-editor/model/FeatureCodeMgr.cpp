@@ -188,6 +188,16 @@ TFeatureCode* TFeatureCode::GetAttributeSource()
     return nullptr;
 }
 
+std::string TFeatureCode::GetDisplayText() const
+{
+    std::string text = Kind == mkExpression ? ExpressionName(Expression) : MatchText;
+    if (text.empty())
+        text = Description;
+    if (text.empty())
+        text = Name;
+    return text;
+}
+
 bool TFeatureCode::GetSymbol(TSymbol*& symbol, int& colour, double& length, double& width) const
 {
     symbol = nullptr;

@@ -60,6 +60,9 @@ public:
     // colour (clNone when none is set) and the line style's length and width in metres (1 and 1
     // otherwise). False when no symbol is found.
     bool GetSymbol(TSymbol*& symbol, int& colour, double& length, double& width) const;
+    // What the lists show: the code an expression names, or the match text; else the
+    // description, else the name.
+    std::string GetDisplayText() const;
 
     TFeatureCodeLibrary* Library;
     std::string Name, Description;
