@@ -4,6 +4,7 @@
 #include "feature-editor/source/Awk.h"
 #include "feature-editor/symbols/SymbolMgr.h"
 #include "feature-editor/source/Parser.h"
+#include "platform/vcl/Forms.h"
 #include "platform/win/CodePage.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/StrFuncs.h"
@@ -504,6 +505,10 @@ bool TFeatureCodeLibrary::LoadFromFile(const std::string& fileName)
     Clear();
     Warnings.clear();
     LastError.clear();
+    // The hourglass while reading, unless a caller shows it already (and resets it itself).
+    const bool cursorSet = Screen()->Cursor != crHourGlass;
+    if (cursorSet)
+        Screen()->Cursor = crHourGlass;
     if (OnStatus)
         OnStatus(Msg(22137, {fileName}));
     bool ok = false;
@@ -519,6 +524,8 @@ bool TFeatureCodeLibrary::LoadFromFile(const std::string& fileName)
         if (!Silent)
             ErrorBox(LastError);
     }
+    if (cursorSet)
+        Screen()->Cursor = crDefault;
     if (OnStatus)
         OnStatus(std::string());
     return ok;
@@ -581,9 +588,15 @@ void TFeatureCodeLibrary::SaveToFile(const std::string& fileName)
 {
     if (OnStatus)
         OnStatus(fileName != FileName ? Msg(22139, {fileName}) : Msg(22140));
+    Screen()->Cursor = crHourGlass;
     struct StatusEnd {
         const std::function<void(const std::string&)>& f;
-        ~StatusEnd() { if (f) f(std::string()); }
+        ~StatusEnd()
+        {
+            if (f)
+                f(std::string());
+            Screen()->Cursor = crDefault;
+        }
     } statusEnd{OnStatus};
 
     const std::string desc = GetDescription();
