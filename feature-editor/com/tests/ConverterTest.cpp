@@ -113,6 +113,21 @@ TEST_F(Converter, TheProgramRegistersTheClassAndServesItThroughTheRegistry)
     converter->Release();
 }
 
+TEST_F(Converter, TheProgramHasItsNewLibraryTemplateBesideIt)
+{
+    TFeatureCodeLibrary lib;
+    ASSERT_TRUE(lib.New(std::filesystem::path(program()).parent_path().string())) << lib.LastError;
+    EXPECT_EQ(lib.FileName, LoadLangString(22135));
+    EXPECT_EQ(lib.GetDescription(), "New library");
+    EXPECT_EQ(lib.PointStyles.size(), 1u);
+    EXPECT_EQ(lib.LineStyles.size(), 1u);
+    // Its styles name symbols the shipped libraries hold, so it saves as it stands.
+    TempDir dir;
+    lib.SetDescription("New library");
+    lib.SaveToFile(dir.file("New library.fcl"));
+    EXPECT_EQ(bytesOf(dir.file("New library.fcl")), bytesOf(std::filesystem::path(program()).parent_path() / "New.dft"));
+}
+
 tProjectPropertiesSheet* openSheet(shell_test::Shell& shell)
 {
     tDesktopContributions::Current().optionPage = [](int which, tProjectPropertiesSheet* sheet) -> CPropertyPage* {
