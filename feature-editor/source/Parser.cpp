@@ -1,5 +1,6 @@
 #include "feature-editor/source/Parser.h"
 
+#include "feature-editor/model/EditorUtils.h"
 #include "feature-editor/source/Awk.h"
 #include "road/shell/units/LangText.h"
 
@@ -97,11 +98,6 @@ std::string menuPart(const std::string& text, int n)
         start = bar + 1;
     }
     return StripSpaces(text.substr(start, text.find('|', start) - start));
-}
-
-bool isValidFeatureCode(const std::string& m)
-{
-    return !StripSpaces(m).empty() && m.find_first_of("\",.:\\") == std::string::npos && m.size() <= 20;
 }
 
 long long wholeNumber(const std::string& text, unsigned message, const TAwk& awk)
@@ -457,7 +453,7 @@ void Parser::feature(int kw)
         if (!fc_ || inBody_)
             misplaced();
         const std::string m = unquote(words);
-        if (!isValidFeatureCode(m))
+        if (!IsValidFeatureCode(m))
             throw ELibraryError(Msg(22507, {m, lineNo(awk_)}));
         fc_->Kind = mkMatchText;
         fc_->MatchText.clear();
