@@ -1,5 +1,8 @@
 #include "feature-editor/model/AttributeMgr.h"
 
+#include "feature-editor/dictionary/sussfile.h"
+#include "feature-editor/model/FeatureCodeMgr.h"
+
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/SysUtils.h"
 #include "road/shell/units/LangText.h"
@@ -21,11 +24,14 @@ std::string BooleanText(bool value) { return LoadLangString(value ? 23333 : 2333
 
 bool TextToBoolean(const std::string& text)
 {
-    if (text == LoadLangString(23333) || sameText(text, "True"))
+    const std::string s = StripSpaces(text);
+    if (s.empty())
+        throw EConvertError(LoadLangString(22059));
+    if (s == LoadLangString(23333) || s == "True")
         return true;
-    if (text == LoadLangString(23334) || sameText(text, "False"))
+    if (s == LoadLangString(23334) || s == "False")
         return false;
-    throw EConvertError("'" + text + "' is not a valid boolean value");
+    throw EConvertError(LoadLangString(22060));
 }
 
 std::string FloatToStrDot(long double value)
@@ -249,4 +255,45 @@ bool TFeatureCodeAttributes::IsEqual(const TFeatureCodeAttributes& other) const
         if (!Items[i]->IsEqual(*other.Items[i]))
             return false;
     return true;
+}
+
+void TMenuAttribute::WriteToDictionary(TSusxddfState& w) const
+{
+    if (Values.empty())
+        return;
+    int defaultItem = 0;
+    for (size_t i = 0; i < Values.size() && defaultItem == 0; ++i)
+        if (Values[i].IsDefault)
+            defaultItem = static_cast<int>(i) + 1;
+    w.AddMenuAttribute(Name, Comment, FieldEntry, defaultItem);
+    for (const TMenuValue& v : Values)
+        w.AddMenuValue(v.Name, v.Code1, v.Code2);
+}
+
+void TNumericAttribute::WriteToDictionary(TSusxddfState& w) const
+{
+    w.AddNumericAttribute(Name, Comment, FieldEntry, static_cast<double>(Minimum), static_cast<double>(Maximum),
+                          Default >= 1e308L ? 1e308 : static_cast<double>(Default), DecimalPlaces);
+}
+
+void TTextAttribute::WriteToDictionary(TSusxddfState& w) const { w.AddTextAttribute(Name, Comment, FieldEntry, Length); }
+
+void TDateAttribute::WriteToDictionary(TSusxddfState& w) const
+{
+    w.AddDateAttribute(Name, Comment, FieldEntry, AutoGenerate, DateFormat);
+}
+
+void TTimeAttribute::WriteToDictionary(TSusxddfState& w) const
+{
+    w.AddTimeAttribute(Name, Comment, FieldEntry, AutoGenerate, TimeFormat);
+}
+
+void TFileNameAttribute::WriteToDictionary(TSusxddfState& w) const { w.AddFileNameAttribute(Name, Comment, FieldEntry); }
+
+void TSeparatorAttribute::WriteToDictionary(TSusxddfState& w) const { w.AddSeparator(Name, Comment); }
+
+void TFeatureCodeAttributes::WriteToDictionary(TSusxddfState& w) const
+{
+    for (const auto& a : Items)
+        a->WriteToDictionary(w);
 }

@@ -9,6 +9,7 @@
 class TStrings;
 using TStringList = TStrings;
 class TFeatureCodeAttributes;
+struct TSusxddfState;
 
 class TAttributeBase {
 public:
@@ -22,6 +23,8 @@ public:
     virtual std::string KindWord() const = 0;
     // The property lines after the name, comment and field entry.
     virtual void WriteOwnLines(TStringList& lines) const = 0;
+    // Writes the attribute's entries (and its definition) to a data dictionary.
+    virtual void WriteToDictionary(TSusxddfState& writer) const = 0;
 
     TFeatureCodeAttributes* Owner;
     std::string Name;
@@ -46,6 +49,7 @@ public:
     std::string TypeName() const override { return "Menu"; }
     std::string KindWord() const override { return "MENU"; }
     void WriteOwnLines(TStringList& lines) const override;
+    void WriteToDictionary(TSusxddfState& writer) const override;
     std::vector<TMenuValue> Values;
     std::string DictionaryCode;
     int DictionaryDefault = 0;
@@ -59,6 +63,7 @@ public:
     std::string TypeName() const override { return "Numeric"; }
     std::string KindWord() const override { return "NUMERIC"; }
     void WriteOwnLines(TStringList& lines) const override;
+    void WriteToDictionary(TSusxddfState& writer) const override;
     long double Minimum = 0, Maximum = 10000, Default = 1e308L;
     int DecimalPlaces = 2;
 };
@@ -71,6 +76,7 @@ public:
     std::string TypeName() const override { return "Text"; }
     std::string KindWord() const override { return "TEXT"; }
     void WriteOwnLines(TStringList& lines) const override;
+    void WriteToDictionary(TSusxddfState& writer) const override;
     int Length = 30;
 };
 
@@ -82,6 +88,7 @@ public:
     std::string TypeName() const override { return "Date"; }
     std::string KindWord() const override { return "DATE"; }
     void WriteOwnLines(TStringList& lines) const override;
+    void WriteToDictionary(TSusxddfState& writer) const override;
     bool AutoGenerate = true;
     unsigned char DateFormat = 0;
 };
@@ -94,6 +101,7 @@ public:
     std::string TypeName() const override { return "Time"; }
     std::string KindWord() const override { return "TIME"; }
     void WriteOwnLines(TStringList& lines) const override;
+    void WriteToDictionary(TSusxddfState& writer) const override;
     bool AutoGenerate = true;
     unsigned char TimeFormat = 0;
 };
@@ -104,6 +112,7 @@ public:
     std::string TypeName() const override { return "File name"; }
     std::string KindWord() const override { return "FILE NAME"; }
     void WriteOwnLines(TStringList&) const override {}
+    void WriteToDictionary(TSusxddfState& writer) const override;
 };
 
 class TSeparatorAttribute : public TAttributeBase {
@@ -112,6 +121,7 @@ public:
     std::string TypeName() const override { return "Separator"; }
     std::string KindWord() const override { return "SEPARATOR"; }
     void WriteOwnLines(TStringList&) const override {}
+    void WriteToDictionary(TSusxddfState& writer) const override;
 };
 
 // A class of the registry: its type name and how to make one.
@@ -132,14 +142,17 @@ public:
     void Assign(const TFeatureCodeAttributes& source);
     void WriteSource(TStringList& lines) const;
     bool IsEqual(const TFeatureCodeAttributes& other) const;
+    // Each attribute's dictionary entries, in list order.
+    void WriteToDictionary(TSusxddfState& writer) const;
     int Count() const { return static_cast<int>(Items.size()); }
     std::vector<std::unique_ptr<TAttributeBase>> Items;
 };
 
 // Message 23333 or 23334.
 std::string BooleanText(bool value);
-// Message 23333 or "True" gives true, message 23334 or "False" false; anything else raises
-// EConvertError.
+// Without its outer spaces: message 23333 or "True" gives true, message 23334 or "False" false
+// (compared exactly); an empty text raises EConvertError with message 22059, anything else with
+// message 22060.
 bool TextToBoolean(const std::string& text);
 // Numbers with "." and up to 18 significant digits; 1e308 gives "?".
 std::string FloatToStrDot(long double value);

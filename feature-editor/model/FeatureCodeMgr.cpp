@@ -1,7 +1,10 @@
 #include "feature-editor/model/FeatureCodeMgr.h"
 
+#include "feature-editor/model/EditorUtils.h"
 #include "feature-editor/source/Awk.h"
+#include "feature-editor/symbols/SymbolMgr.h"
 #include "feature-editor/source/Parser.h"
+#include "platform/vcl/Forms.h"
 #include "platform/win/CodePage.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/StrFuncs.h"
@@ -13,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <strings.h>
+#include <unordered_map>
 #include <unistd.h>
 
 const char* const kPointPositions[4] = {"Left", "On", "Right", "ptFloating"};
@@ -185,11 +189,66 @@ TFeatureCode* TFeatureCode::GetAttributeSource()
     return nullptr;
 }
 
-void TFeatureCode::Validate()
+std::string TFeatureCode::GetDisplayText() const
+{
+    std::string text = Kind == mkExpression ? ExpressionName(Expression) : MatchText;
+    if (text.empty())
+        text = Description;
+    if (text.empty())
+        text = Name;
+    return text;
+}
+
+bool TFeatureCode::GetSymbol(TSymbol*& symbol, int& colour, double& length, double& width) const
+{
+    symbol = nullptr;
+    colour = clNone;
+    length = width = 1.0;
+    const TFeatureCode* source = this;
+    if (!Point.HasData() && !Join.IsJoined()) {
+        if (ActionsOf.empty() || !Library)
+            return false;
+        // Along the ACTIONSOF chain to the first code with point data or a join; a chain that
+        // comes back to a code already visited ends there.
+        std::vector<const TFeatureCode*> visited{this};
+        const TFeatureCode* code = Library->FindFeatureCode(ActionsOf, this);
+        while (code && !code->Point.HasData() && !code->Join.IsJoined() && !code->ActionsOf.empty()) {
+            visited.push_back(code);
+            const TFeatureCode* next = Library->FindFeatureCode(code->ActionsOf, code);
+            if (!next || std::find(visited.begin(), visited.end(), next) != visited.end())
+                break;
+            code = next;
+        }
+        if (code)
+            source = code;
+    }
+    if (source->Join.IsJoined()) {
+        std::string lineType = source->Join.Style;
+        if (const TLineStyle* style = Library ? Library->FindLineStyle(source->Join.Style) : nullptr) {
+            lineType = style->LineType;
+            if (!style->Colour.empty())
+                colour = ColourFromName(style->Colour);
+            length = static_cast<double>(style->Length.ToMetres());
+            width = static_cast<double>(style->Width.ToMetres());
+        }
+        symbol = LineTypes().FindSymbol(lineType);
+    } else if (source->Point.HasData()) {
+        std::string name = source->Point.Style;
+        if (const TPointStyle* style = Library ? Library->FindPointStyle(source->Point.Style) : nullptr) {
+            name = style->Symbol;
+            if (!style->Colour.empty())
+                colour = ColourFromName(style->Colour);
+        }
+        symbol = PointSymbols().FindSymbol(name);
+    }
+    return symbol != nullptr;
+}
+
+void TFeatureCode::Validate(bool againstLibrary)
 {
     if (Name.empty())
         throw ELibraryError(Msg(22107));
-    if (Library && Library->FindFeatureCode(Name, this))
+    if (againstLibrary && Library && Library->FindFeatureCode(Name, this))
         throw ELibraryError(Msg(22108, {Name}));
     for (int i = 0; i < Comments.Count(); ++i) {
         const std::string& l = Comments[i];
@@ -199,7 +258,7 @@ void TFeatureCode::Validate()
     }
     if (Kind == mkMatchText) {
         MatchText = StripSpaces(MatchText);
-        if (!MatchText.empty() && Library)
+        if (againstLibrary && !MatchText.empty() && Library)
             for (const auto& fc : Library->FeatureCodes)
                 if (fc.get() != this && fc->Kind == mkMatchText && fc->MatchText == MatchText)
                     throw ELibraryError(Msg(22109, {MatchText}));
@@ -255,6 +314,8 @@ void TPointStyle::Validate() const
         throw ELibraryError(Msg(22111));
     if (Library && Library->FindPointStyle(Name, this))
         throw ELibraryError(Msg(22112, {Name}));
+    if (!PointSymbols().FindSymbol(Symbol))
+        throw ELibraryError(Msg(22113, {Name, Symbol}));
 }
 
 void TPointStyle::WriteSource(TStringList& lines) const
@@ -264,7 +325,9 @@ void TPointStyle::WriteSource(TStringList& lines) const
     if (!Colour.empty())
         lines.Add(keyLine(22329, Colour));
     lines.Add(quotedKeyLine(22330, Symbol));
-    lines.Add(keyLine(22331, SourceText(Size)));
+    const TSymbol* symbol = PointSymbols().FindSymbol(Symbol);
+    if (!symbol || !symbol->FixedSize)
+        lines.Add(keyLine(22331, SourceText(Size)));
     lines.Add(keyLine(22333, std::to_string(Rotation)));
     lines.Add("END");
     lines.Add("");
@@ -282,6 +345,8 @@ void TLineStyle::Validate() const
         throw ELibraryError(Msg(22122));
     if (Library && Library->FindLineStyle(Name, this))
         throw ELibraryError(Msg(22123, {Name}));
+    if (!LineTypes().FindSymbol(LineType))
+        throw ELibraryError(Msg(22124, {Name, LineType}));
 }
 
 void TLineStyle::WriteSource(TStringList& lines) const
@@ -292,7 +357,9 @@ void TLineStyle::WriteSource(TStringList& lines) const
         lines.Add(keyLine(22329, Colour));
     lines.Add(quotedKeyLine(22335, LineType));
     lines.Add(keyLine(22336, SourceText(Length)));
-    lines.Add(keyLine(22337, SourceText(Width)));
+    const TSymbol* lineType = LineTypes().FindSymbol(LineType);
+    if (!lineType || !lineType->FixedWidth)
+        lines.Add(keyLine(22337, SourceText(Width)));
     lines.Add("END");
     lines.Add("");
 }
@@ -438,6 +505,10 @@ bool TFeatureCodeLibrary::LoadFromFile(const std::string& fileName)
     Clear();
     Warnings.clear();
     LastError.clear();
+    // The hourglass while reading, unless a caller shows it already (and resets it itself).
+    const bool cursorSet = Screen()->Cursor != crHourGlass;
+    if (cursorSet)
+        Screen()->Cursor = crHourGlass;
     if (OnStatus)
         OnStatus(Msg(22137, {fileName}));
     bool ok = false;
@@ -453,6 +524,8 @@ bool TFeatureCodeLibrary::LoadFromFile(const std::string& fileName)
         if (!Silent)
             ErrorBox(LastError);
     }
+    if (cursorSet)
+        Screen()->Cursor = crDefault;
     if (OnStatus)
         OnStatus(std::string());
     return ok;
@@ -479,9 +552,23 @@ void TFeatureCodeLibrary::WriteSource(TStringList& lines)
             lines.Add(l);
         lines.Add("");
     }
+    // The names (ignoring case) and match texts (exactly, without their outer spaces) of all
+    // feature codes are counted once, so that validating a long library stays linear; each code
+    // then raises what its own validation would, in list order.
+    std::unordered_map<std::string, int> names, matches;
+    if (Validate)
+        for (const auto& fc : FeatureCodes) {
+            ++names[UpperText(fc->Name)];
+            if (fc->Kind == mkMatchText)
+                ++matches[StripSpaces(fc->MatchText)];
+        }
     for (const auto& fc : FeatureCodes) {
         if (Validate) {
-            fc->Validate();
+            fc->Validate(false);
+            if (names[UpperText(fc->Name)] > 1)
+                throw ELibraryError(Msg(22108, {fc->Name}));
+            if (fc->Kind == mkMatchText && !fc->MatchText.empty() && matches[fc->MatchText] > 1)
+                throw ELibraryError(Msg(22109, {fc->MatchText}));
             fc->Point.Normalize();
         }
         fc->WriteSource(lines);
@@ -501,9 +588,15 @@ void TFeatureCodeLibrary::SaveToFile(const std::string& fileName)
 {
     if (OnStatus)
         OnStatus(fileName != FileName ? Msg(22139, {fileName}) : Msg(22140));
+    Screen()->Cursor = crHourGlass;
     struct StatusEnd {
         const std::function<void(const std::string&)>& f;
-        ~StatusEnd() { if (f) f(std::string()); }
+        ~StatusEnd()
+        {
+            if (f)
+                f(std::string());
+            Screen()->Cursor = crDefault;
+        }
     } statusEnd{OnStatus};
 
     const std::string desc = GetDescription();

@@ -14,6 +14,7 @@
 #include <vector>
 
 class TFeatureCodeLibrary;
+class TSymbol;
 
 enum TMatchKind { mkMatchText = 0, mkExpression = 1 };
 enum TJoinMethod { jmNone = 0, jmJoin = 1, jmAlternatingJoin = 2 };
@@ -47,11 +48,21 @@ public:
     explicit TFeatureCode(TFeatureCodeLibrary* library) : Library(library), Point(library), Join(library) {}
     void SetTable(const std::string& value);
     void Assign(const TFeatureCode& source);
-    void Validate();
+    // Raises on an empty name, or a name or match text another code of the library uses too;
+    // without againstLibrary the comparison with the other codes is left to the caller.
+    void Validate(bool againstLibrary = true);
     void WriteSource(TStringList& lines) const;
     // This code when it has attributes, else the first code along its ACTIONSOF chain that has
     // some; nullptr when a look-up fails or the chain comes back to a code already visited.
     TFeatureCode* GetAttributeSource();
+    // The picture of the code: the line type of its join's line style, else the point symbol of
+    // its point style (of the code it takes its actions from when it has neither), the style's
+    // colour (clNone when none is set) and the line style's length and width in metres (1 and 1
+    // otherwise). False when no symbol is found.
+    bool GetSymbol(TSymbol*& symbol, int& colour, double& length, double& width) const;
+    // What the lists show: the code an expression names, or the match text; else the
+    // description, else the name.
+    std::string GetDisplayText() const;
 
     TFeatureCodeLibrary* Library;
     std::string Name, Description;

@@ -1,9 +1,11 @@
 #include "feature-editor/source/Parser.h"
 
+#include "feature-editor/model/EditorUtils.h"
 #include "feature-editor/source/Awk.h"
 #include "road/shell/units/LangText.h"
 
 #include <cmath>
+#include <unordered_set>
 
 namespace {
 
@@ -98,11 +100,6 @@ std::string menuPart(const std::string& text, int n)
     return StripSpaces(text.substr(start, text.find('|', start) - start));
 }
 
-bool isValidFeatureCode(const std::string& m)
-{
-    return !StripSpaces(m).empty() && m.find_first_of("\",.:\\") == std::string::npos && m.size() <= 20;
-}
-
 long long wholeNumber(const std::string& text, unsigned message, const TAwk& awk)
 {
     try {
@@ -148,6 +145,15 @@ private:
     TControlCode* cc_ = nullptr;
     TAttributeBase* attr_ = nullptr;
     bool inAttrBody_ = false;
+    // Upper-cased names and match texts of the feature codes read so far (a code's match text once
+    // its block has ended): the look-ups of a long library stay linear.
+    std::unordered_set<std::string> featureNames_, featureMatches_;
+    void endFeature()
+    {
+        if (fc_ && fc_->Kind == mkMatchText)
+            featureMatches_.insert(UpperText(fc_->MatchText));
+        fc_ = nullptr;
+    }
 };
 
 void Parser::Run()
@@ -156,6 +162,11 @@ void Parser::Run()
         awk_.Field(4) != "C")
         fail(22317, {});
     lib_.Header.Add(awk_.Line);
+    for (const auto& fc : lib_.FeatureCodes) {
+        featureNames_.insert(UpperText(fc->Name));
+        if (fc->Kind == mkMatchText)
+            featureMatches_.insert(UpperText(fc->MatchText));
+    }
     while (awk_.ReadLine(lines_)) {
         const int kw = KeywordIndex(awk_.Field(1));
         if (kw == kwDeclare || kw == kwInitialize)
@@ -389,7 +400,7 @@ void Parser::feature(int kw)
         std::string name = awk_.Field(2);
         if (name.empty())
             fail(22342, {lineNo(awk_)});
-        if (lib_.FindFeatureCode(name)) {
+        if (featureNames_.count(UpperText(name))) {
             const std::string unique = lib_.UniqueFeatureCodeName(name);
             lib_.Warnings.push_back(Msg(22343, {name, unique}));
             name = unique;
@@ -398,6 +409,7 @@ void Parser::feature(int kw)
         fc->Name = name;
         fc->Kind = mkMatchText;
         fc->MatchText = UpperText(name);
+        featureNames_.insert(UpperText(name));
         fc_ = fc.get();
         lib_.FeatureCodes.push_back(std::move(fc));
         inBody_ = inExpression_ = false;
@@ -426,7 +438,7 @@ void Parser::feature(int kw)
             misplaced();
         if (attr_)
             misplaced();
-        fc_ = nullptr;
+        endFeature();
         block_ = bBetween;
         inBody_ = inExpression_ = false;
         return;
@@ -441,11 +453,11 @@ void Parser::feature(int kw)
         if (!fc_ || inBody_)
             misplaced();
         const std::string m = unquote(words);
-        if (!isValidFeatureCode(m))
+        if (!IsValidFeatureCode(m))
             throw ELibraryError(Msg(22507, {m, lineNo(awk_)}));
         fc_->Kind = mkMatchText;
         fc_->MatchText.clear();
-        fc_->MatchText = lib_.FindFeatureCodeByMatch(m, fc_) ? lib_.UniqueMatchText(m) : m;
+        fc_->MatchText = featureMatches_.count(UpperText(m)) ? lib_.UniqueMatchText(m) : m;
         if (fc_->MatchText != m) {
             lib_.Warnings.push_back(Msg(22344, {m, fc_->MatchText}));
         }

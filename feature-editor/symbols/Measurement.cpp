@@ -1,7 +1,9 @@
 #include "feature-editor/symbols/Measurement.h"
 
 #include "platform/vcl/SysUtils.h"
+#include "feature-editor/model/EditorUtils.h"
 #include "road/shell/units/LangText.h"
+#include "road/shell/units/SysDat.h"
 
 #include <algorithm>
 #include <cctype>
@@ -44,39 +46,110 @@ long double TMeasurement::ToMetres() const
     return Value * MetresPerUnit(Unit);
 }
 
-void TMeasurement::Parse(const std::string& text)
+namespace lintrove_measurement {
+int unitOf(const std::string& text)
 {
     const std::string low = lower(text);
     struct Probe { unsigned message; int unit; };
     const Probe probes[] = {{22243, 1}, {22242, 0}, {22245, 4}, {22244, 2}, {22246, MeasurementSystem == 2 ? 5 : 3}};
-    int unit = -1;
     for (const Probe& p : probes) {
         const std::string u = lower(LoadLangString(p.message));
-        if (!u.empty() && low.find(u) != std::string::npos) {
-            unit = p.unit;
-            break;
-        }
+        if (!u.empty() && low.find(u) != std::string::npos)
+            return p.unit;
     }
-    if (unit < 0)
-        throw EConvertError(FormatLangMessage(LoadLangString(22241), {text}, true));
+    throw EConvertError(FormatLangMessage(LoadLangString(22241), {text}, true));
+}
+
+// The leading run of "-", digits and the separator, converted with that separator.
+long double leadingNumber(const std::string& text, char separator)
+{
     size_t n = 0;
-    while (n < text.size() && (std::isdigit(static_cast<unsigned char>(text[n])) || text[n] == '-' || text[n] == '.'))
+    while (n < text.size() && (std::isdigit(static_cast<unsigned char>(text[n])) || text[n] == '-' || text[n] == separator))
         ++n;
     const std::string number = text.substr(0, n);
     if (number.empty())
         throw EConvertError("'" + text + "' is not a valid floating point value");
-    char saved = DecimalSeparator;
-    DecimalSeparator = '.';
-    long double v = 0;
+    const char saved = DecimalSeparator;
+    DecimalSeparator = separator;
     try {
-        v = StrToFloat(number);
+        const long double v = StrToFloat(number);
+        DecimalSeparator = saved;
+        return v;
     } catch (...) {
         DecimalSeparator = saved;
         throw;
     }
-    DecimalSeparator = saved;
-    Value = v;
+}
+} // namespace lintrove_measurement
+
+void TMeasurement::Parse(const std::string& text)
+{
+    const int unit = lintrove_measurement::unitOf(text);
+    // The unit is taken before the number is read: a text without a number keeps it.
     Unit = static_cast<unsigned char>(unit);
+    Value = lintrove_measurement::leadingNumber(text, '.');
+}
+
+void TMeasurement::ParseLocal(const std::string& text)
+{
+    const int unit = lintrove_measurement::unitOf(text);
+    Unit = static_cast<unsigned char>(unit);
+    Value = lintrove_measurement::leadingNumber(text, DecimalSeparator);
+}
+
+std::string TMeasurement::FormatForSystem(bool fine) const
+{
+    static const unsigned char coarse[3] = {0, 2, 4}, small[3] = {1, 3, 5};
+    const unsigned system = MeasurementSystem <= 2 ? MeasurementSystem : 0;
+    const unsigned unit = fine ? small[system] : coarse[system];
+    const long double value = ToMetres() / MetresPerUnit(unit);
+    return FormatFixed4(value) + " " + UnitText(unit);
+}
+
+std::string TMeasurement::FormatInOwnUnit() const
+{
+    const bool own = Unit == 0 || Unit == 1 || Unit == 2 || Unit == 4;
+    return FormatFixed4(Value) + " " + (own ? UnitText(Unit) : LoadLangString(22246));
+}
+
+unsigned char GetMeasurementSystem() { return MeasurementSystem; }
+void SetMeasurementSystem(unsigned char system) { MeasurementSystem = system; }
+
+std::string CoarseUnitText()
+{
+    return LoadLangString(MeasurementSystem == 1 ? 22244 : MeasurementSystem == 2 ? 22245 : 22242);
+}
+
+std::string FineUnitText() { return LoadLangString(MeasurementSystem == 1 || MeasurementSystem == 2 ? 22246 : 22243); }
+
+namespace lintrove_measurement {
+const char* const kEditorKey = "\\Software\\Corvane\\FeatureCodeLibrary\\1.00";
+}
+
+void ReadMeasurementSystemSetting()
+{
+    int value = 0;
+    TSeeThruRegistry reg;
+    try {
+        if (reg.OpenKeySeeThru(lintrove_measurement::kEditorKey, false) && reg.ValueExistsSeeThru("MeasurementSystem"))
+            value = reg.ReadIntegerSeeThru("MeasurementSystem");
+    } catch (const std::exception&) {
+        value = 0;
+    }
+    reg.CloseKeys();
+    MeasurementSystem = static_cast<unsigned char>(value >= 0 && value <= 2 ? value : 0);
+}
+
+void WriteMeasurementSystemSetting()
+{
+    TSeeThruRegistry reg;
+    if (reg.OpenKeySeeThru(lintrove_measurement::kEditorKey, true)) {
+        try {
+            reg.WriteInteger("MeasurementSystem", MeasurementSystem);
+        } catch (const std::exception&) {
+        }
+    }
+    reg.CloseKeys();
 }
 
 std::string FormatFixed4Dot(long double x)

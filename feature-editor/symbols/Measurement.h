@@ -9,7 +9,26 @@ public:
     explicit TMeasurement(const std::string& text) { Parse(text); }
     // Unit and value from a source text; EConvertError when no unit text or no number is found.
     void Parse(const std::string& text);
+    // The same for a text the user typed: the number in the user's decimal separator.
+    void ParseLocal(const std::string& text);
     long double ToMetres() const;
+    long double ToMillimetres() const { return ToMetres() * 1000.0L; }
+    long double ToFeet() const { return ToMetres() / 0.3048L; }
+    long double ToInches() const { return ToMetres() / 0.0254L; }
+    long double ToUSFeet() const { return ToMetres() / 0.304800609601L; }
+    long double ToUSInches() const { return ToMetres() / 0.0254000508000833333L; }
+    // The value in that unit, as it stands (no conversion).
+    void SetMetres(long double x) { Value = x; Unit = 0; }
+    void SetMillimetres(long double x) { Value = x; Unit = 1; }
+    void SetFeet(long double x) { Value = x; Unit = 2; }
+    void SetInches(long double x) { Value = x; Unit = 3; }
+    void SetUSFeet(long double x) { Value = x; Unit = 4; }
+    void SetUSInches(long double x) { Value = x; Unit = 5; }
+    // The value in the measurement system's coarse (lengths) or fine (sizes) unit, with the
+    // user's decimal separator, a space and the unit's text.
+    std::string FormatForSystem(bool fine) const;
+    // The value in its own unit, with the user's decimal separator, a space and the unit's text.
+    std::string FormatInOwnUnit() const;
     long double Value = 0;
     unsigned char Unit = 0;
 };
@@ -26,3 +45,13 @@ std::string FormatFixed4Dot(long double x);
 
 // The editor-wide measurement system: 0 metric, 1 international feet, 2 US survey feet.
 extern unsigned char MeasurementSystem;
+unsigned char GetMeasurementSystem();
+void SetMeasurementSystem(unsigned char system);
+// The unit texts of the system's coarse unit (metre, foot, US survey foot) and fine unit
+// (millimetre, inch).
+std::string CoarseUnitText();
+std::string FineUnitText();
+// The setting "MeasurementSystem" of the editor's key (user hive, else machine hive), read at
+// start (a value other than 0, 1 or 2, or none, gives 0) and written at end.
+void ReadMeasurementSystemSetting();
+void WriteMeasurementSystemSetting();

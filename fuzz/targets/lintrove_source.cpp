@@ -1,4 +1,6 @@
-// The feature code library source text: parsed into a library, which is then written back.
+// The feature code library source text: parsed into a library, which is then written back and
+// exported as a data dictionary.
+#include "feature-editor/dictionary/SsfExport.h"
 #include "feature-editor/model/FeatureCodeMgr.h"
 #include "feature-editor/source/Parser.h"
 #include "fuzz/FuzzTarget.h"
@@ -24,5 +26,11 @@ SUITE_FUZZ_TARGET(lintrove_source)
     library.Validate = false;
     TStringList out;
     library.WriteSource(out);
+    library.Silent = true;
+    suite_fuzz::RunFolder folder("lintrove_source");
+    try {
+        TSsfExport(&library).Execute(folder.Path() + "/out.ddf", true);
+    } catch (const Exception&) {
+    }
     return 0;
 }

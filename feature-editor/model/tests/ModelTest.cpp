@@ -1,5 +1,6 @@
 #include "feature-editor/source/tests/LintroveTest.h"
 
+#include "platform/vcl/Forms.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -237,6 +238,39 @@ TEST_F(ModelTest, NewReadsTheTemplateBesideTheProgram)
     EXPECT_EQ(lib.FileName, LoadLangString(22135));
     EXPECT_EQ(lib.FeatureCodes.size(), 1u);
     EXPECT_EQ(lib.Header.Count(), 2);
+}
+
+TEST_F(ModelTest, LoadAndSaveReportTheirStatusUnderTheHourglass)
+{
+    suite_testing::TempDir dir;
+    // A save tells its status first, then shows the hourglass; the end is told before the cursor
+    // is reset.
+    std::vector<std::string> seen;
+    lib.OnStatus = [&](const std::string& text) {
+        seen.push_back(text + (Screen()->Cursor == crHourGlass ? " [busy]" : " [idle]"));
+    };
+    const std::string good = dir.write("Good.fcl", "VERSION FC SRCLIB C\r\nPROCEDURE TREE\r\nBEGIN\r\nEND\r\n");
+    const std::string bad = dir.write("Bad.fcl", "not a library\r\n");
+    lib.Silent = true;
+    EXPECT_TRUE(lib.LoadFromFile(good));
+    EXPECT_FALSE(lib.LoadFromFile(bad));
+    ASSERT_TRUE(lib.LoadFromFile(good));
+    lib.SaveToFile(good);
+    lib.SaveToFile(dir.file("Copy.fcl"));
+    AddCode("");   // no name: the validation fails
+    EXPECT_THROW(lib.SaveToFile(dir.file("Other.fcl")), ELibraryError);
+    EXPECT_EQ(lib.FileName, dir.file("Copy.fcl"));
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        Msg(22137, {good}) + " [busy]", " [idle]", Msg(22137, {bad}) + " [busy]", " [idle]",
+                        Msg(22137, {good}) + " [busy]", " [idle]", Msg(22140) + " [idle]", " [busy]",
+                        Msg(22139, {dir.file("Copy.fcl")}) + " [idle]", " [busy]",
+                        Msg(22139, {dir.file("Other.fcl")}) + " [idle]", " [busy]"}));
+    EXPECT_EQ(Screen()->Cursor, crDefault);
+    // A caller that shows the hourglass already keeps it after a load.
+    Screen()->Cursor = crHourGlass;
+    lib.LoadFromFile(good);
+    EXPECT_EQ(Screen()->Cursor, crHourGlass);
+    Screen()->Cursor = crDefault;
 }
 
 } // namespace

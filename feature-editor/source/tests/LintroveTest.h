@@ -2,6 +2,7 @@
 // The editor's own language library loaded, "." as the decimal separator, the metric system.
 #include "feature-editor/model/FeatureCodeMgr.h"
 #include "feature-editor/source/Parser.h"
+#include "feature-editor/symbols/SymbolMgr.h"
 #include "road/shell/units/LangText.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,9 @@ protected:
         ASSERT_TRUE(LoadLanguageLibrary("lintrove"));
         DecimalSeparator = '.';
         MeasurementSystem = 0;
+        // The symbols and line types the editor ships, as the main window loads them at start.
+        PointSymbols().LoadFromFile(SymbolLibraryPath());
+        LineTypes().LoadFromFile(LineTypeLibraryPath());
     }
     void TearDown() override { FreeLanguageLibrary(); }
 
