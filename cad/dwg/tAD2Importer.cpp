@@ -51,6 +51,15 @@ void LoadProgress(std::int32_t)
         if (!p->Progress(0) || p->CancelPressed()) tAD2Exchange::StopToolkit(true);
 }
 
+// The engine's grid directions run counter-clockwise from east; the import's azimuths, as the
+// drawing formulas take them, clockwise from north. The same conversion turns either into the other.
+double EngineDirection(double azimuth) { return ImportKnown(azimuth) ? NormalizeAngle(kHalfPi - azimuth) : azimuth; }
+
+tCogoError Follow(const tNEE& from, double distance, double azimuth, tNEE& target)
+{
+    return FollowAzimuth(from, tWorldDistance(distance, 0), tWorldAzimuth(EngineDirection(azimuth), 0), tWorldAzimuth(), target);
+}
+
 const tSurveyFieldTypeInfo& LayerType()
 {
     static const tSurveyFieldTypeInfo info = TypeFlags(static_cast<tSurveyFieldTypes>(19));
@@ -254,12 +263,10 @@ bool tAD2Importer::BulgeCentre(const tAD2DrawingPoint& start, const tAD2DrawingP
         return false;
     const double phi = kHalfPi - theta / 2;
     radius = (chord.Distance() / 2) / std::cos(phi);
-    const double beta = bulge > 0 ? alpha.Azimuth() - phi : alpha.Azimuth() + phi;
+    const double azimuth = EngineDirection(alpha.Azimuth());
+    const double beta = bulge > 0 ? azimuth - phi : azimuth + phi;
     tNEE centre(kNullDouble, kNullDouble, kNullDouble);
-    if (FollowAzimuth(tNEE(start.y, start.x, kNullDouble), tWorldDistance(radius, 0), tWorldAzimuth(beta, 0), tWorldAzimuth(),
-                      centre)
-            .ErrorCode() != 0)
-        return false;
+    if (Follow(tNEE(start.y, start.x, kNullDouble), radius, beta, centre).ErrorCode() != 0) return false;
     cx = centre.East();
     cy = centre.North();
     minor = AngleBelowHalfTurn(theta);
@@ -297,11 +304,8 @@ bool tAD2Importer::ArcEndPoints(const tAD2Arc& arc, double centre[3], double sta
     const double r = DXFToSI(arc.Radius());
     const tNEE from(centre[1], centre[0], centre[2]);
     tNEE s(kNullDouble, kNullDouble, kNullDouble), e(kNullDouble, kNullDouble, kNullDouble);
-    const bool ok =
-        FollowAzimuth(from, tWorldDistance(r, 0), tWorldAzimuth(NormalizeAngle(kHalfPi - arc.StartAngle()), 0), tWorldAzimuth(), s)
-                .ErrorCode() == 0 &&
-        FollowAzimuth(from, tWorldDistance(r, 0), tWorldAzimuth(NormalizeAngle(kHalfPi - arc.EndAngle()), 0), tWorldAzimuth(), e)
-                .ErrorCode() == 0;
+    const bool ok = Follow(from, r, NormalizeAngle(kHalfPi - arc.StartAngle()), s).ErrorCode() == 0 &&
+                    Follow(from, r, NormalizeAngle(kHalfPi - arc.EndAngle()), e).ErrorCode() == 0;
     start[0] = s.East();
     start[1] = s.North();
     start[2] = s.Elevation();
@@ -317,9 +321,7 @@ bool tAD2Importer::CirclePoint(const tAD2Circle& circle, double centre[3], doubl
     ToProjectCoord(c.x, c.y, c.z, centre[0], centre[1], centre[2]);
     const double r = DXFToSI(circle.Radius());
     tNEE p(kNullDouble, kNullDouble, kNullDouble);
-    const bool ok = FollowAzimuth(tNEE(centre[1], centre[0], centre[2]), tWorldDistance(r, 0),
-                                  tWorldAzimuth(NormalizeAngle(3.141592653589793), 0), tWorldAzimuth(), p)
-                        .ErrorCode() == 0;
+    const bool ok = Follow(tNEE(centre[1], centre[0], centre[2]), r, NormalizeAngle(3.141592653589793), p).ErrorCode() == 0;
     point[0] = p.East();
     point[1] = p.North();
     point[2] = p.Elevation();
