@@ -17,6 +17,7 @@
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tValueTypes.h"
+#include "engine/db/Kodrin.h"
 #include "engine/records/tSurveyFieldTypes.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/settings/tProjCfg.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -262,7 +264,7 @@ TEST_F(DrawingImport, EachKindGivesTheRowsEzdxfReads)
 
 TEST_F(DrawingImport, BlocksArePlacedAsEzdxfPlacesTheirEntities)
 {
-    for (const char* name : {"blocks", "nested"}) {
+    for (const char* name : {"blocks", "nested", "scaled_circle"}) {
         SCOPED_TRACE(name);
         const auto before = Counts();
         ASSERT_EQ(Import(Fixture(name)), kImportDone) << s.shell.prompter.LastText();
@@ -396,6 +398,44 @@ TEST_F(StyleImport, FindOrReserveFindsEqualStylesAndReleasesWhatItReserved)
     EXPECT_EQ(points->StyleFromSymbol("MH", 0xFF0000), blue.ID());
     EXPECT_EQ(points->StyleFromSymbol("MH", 7), red.ID());
     EXPECT_EQ(points->StyleFromSymbol("TREE", 255), -1);
+}
+
+// Records the layers the engine is asked to hide.
+class HiddenLayers : public KodrinNotificationTarget {
+public:
+    HiddenLayers() : previous_(Kodrin::Owner()) { Kodrin::Owner(this); }
+    ~HiddenLayers() override { Kodrin::Owner(previous_); }
+    void StatusBarMessage(tString) override {}
+    void UpdateStatusBar() override {}
+    void ResetStatusBarMessage() override {}
+    void ViewStatusChanged() override {}
+    void ClearStatusIndicator(long) override {}
+    void ShowStatusIndicator(long, long, tString, long) override {}
+    void ProgressBarStart(tString) override {}
+    void ProgressBarPercentComplete(long) override {}
+    void ProgressBarStop() override {}
+    int ProgressBarCancelPressed() override { return 0; }
+    void HideLayer(long layer) override { hidden.push_back(layer); }
+    std::vector<long> hidden;
+
+private:
+    KodrinNotificationTarget* previous_;
+};
+
+TEST_F(DrawingImport, LayersMadeForTheDrawingAreHiddenWhenItHidesThem)
+{
+    HiddenLayers record;
+    ASSERT_EQ(Import(Fixture("layers")), kImportDone);
+    // The import's own layer and the layer switched off in the drawing; a layer shown stays shown.
+    std::vector<std::string> names;
+    for (long id : record.hidden) {
+        const auto rows = Sql(s.Database(), "SELECT Name FROM Layer WHERE LayerID = " + std::to_string(id));
+        names.push_back(rows.empty() ? "?" : rows[0]);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"DXF Import", "Switched off"}));
+    EXPECT_EQ(Sql(s.Database(), "SELECT COUNT(*) FROM Layer WHERE Name IN ('Shown', 'Switched off', 'DXF Import')"),
+              std::vector<std::string>{"3"});
 }
 
 // ---- failures -------------------------------------------------------------------------------------

@@ -117,6 +117,20 @@ def fixture_symbol(msp, doc):
     msp.add_line((0, 0), (1, 1))
 
 
+def fixture_scaled_circle(msp, doc):
+    b = doc.blocks.new("RING")
+    b.add_circle((0, 0), 1)
+    msp.add_blockref("RING", (10, 10), dxfattribs={"xscale": 2, "yscale": 3})
+
+
+def fixture_layers(msp, doc):
+    doc.layers.add("Shown", color=5)
+    off = doc.layers.add("Switched off", color=6)
+    off.off()
+    msp.add_line((0, 0), (1, 0), dxfattribs={"layer": "Shown"})
+    msp.add_line((0, 1), (1, 1), dxfattribs={"layer": "Switched off"})
+
+
 def fixture_styles(msp, doc):
     doc.layers.add("Walls", color=3)
     doc.styles.new("Slanted", dxfattribs={"font": "txt", "oblique": 12})
@@ -140,6 +154,8 @@ FIXTURES = {
     "self_insert": fixture_self_insert,
     "symbol": fixture_symbol,
     "styles": fixture_styles,
+    "scaled_circle": fixture_scaled_circle,
+    "layers": fixture_layers,
 }
 
 
@@ -361,7 +377,17 @@ def check_symbol(doc, made):
     check(len(made.arcs) == 0, "nothing of the block")
 
 
+def check_scaled_circle(doc, made):
+    # The block's radius 1 scaled by the insertion's X scale 2 (its Y scale plays no part): the
+    # point due south of the centre lies 2 below it.
+    check(len(made.arcs) == 1, "one arc")
+    a = made.arcs[0]
+    check(near((a["Easting"], a["Northing"]), (10, 10)), "centre at the insertion point")
+    check(near(made.xy(a["StartPointID"]), (10, 8)), "point %s" % (made.xy(a["StartPointID"]),))
+
+
 CHECKS = {
+    "scaled_circle": check_scaled_circle,
     "line": check_line,
     "circle": check_circle,
     "arcs": check_shapes,
