@@ -336,13 +336,18 @@ TEST_F(StyleImport, StylesDrawAsTheDrawingDid)
 {
     tAppConfig::Put("DXF Linetypes", "DASHED", "Dashed");
     tAppConfig::Put("DXF Linetypes", "CENTER", "Centre");
+    tAppConfig::Put("DXF Symbols", "", "MH");
     ASSERT_EQ(Import(Fixture("styles")), kImportDone) << s.shell.prompter.LastText();
+    // The POINT takes the symbol the settings name, its own layer and the layer's colour.
+    const auto point = Sql(s.Database(), "SELECT S.Name, S.Symbol, S.Colour, L.Name FROM Point P JOIN [Point Style] S ON "
+                                         "S.PointStyleID = P.PointStyleID JOIN Layer L ON L.LayerID = P.LayerID");
     // Both lines of layer Walls take the combination its first line fixed: DASHED.
     const auto lines = Sql(s.Database(), "SELECT S.Name, S.LineType, S.Colour, L.Name FROM Line JOIN [Line Style] S ON "
                                          "S.LineStyleID = Line.LineStyleID JOIN Layer L ON L.LayerID = Line.LayerID");
     const std::string green = std::to_string(tAutoCADColours::GetTolvarColour(3));
     const std::vector<std::string> one = {"DXF 1|Dashed|" + green + "|Walls", "DXF 1|Dashed|" + green + "|Walls"};
     EXPECT_EQ(lines, one);
+    EXPECT_EQ(point, std::vector<std::string>{"MH 1|MH|" + green + "|Walls"});
     // "DXF 1" is taken among the text styles: the first new one is "DXF 2". Width factor 1.5 is
     // bold; an oblique style entry is italic.
     const auto texts = Sql(s.Database(), "SELECT T.TextExpression, S.Name, S.fBold, S.fItalic, S.TextHeight FROM Text T "

@@ -138,6 +138,7 @@ def fixture_styles(msp, doc):
     msp.add_line((0, 1), (1, 1), dxfattribs={"layer": "Walls", "linetype": "CENTER"})
     msp.add_text("Wide", dxfattribs={"insert": (0, 5), "width": 1.5, "height": 2})
     msp.add_text("Slanted", dxfattribs={"insert": (0, 8), "style": "Slanted", "height": 2})
+    msp.add_point((3, 3), dxfattribs={"layer": "Walls"})
 
 
 FIXTURES = {
