@@ -196,6 +196,9 @@ private:
 class tAD2Polyline : public tAD2Entity {
 public:
     explicit tAD2Polyline(const tAD2AnyEntity& e);
+    // The polyline without its vertices.
+    tAD2Polyline(const tAD2Polyline& other) : tAD2Entity(other), m_data(other.m_data) {}
+    tAD2Polyline& operator=(const tAD2Polyline&) = delete;
     ~tAD2Polyline() override;
     int VertexCount() const { return static_cast<int>(m_vertices.size()); }
     tAD2Vertex* Vertex(int i) const { return m_vertices[static_cast<std::size_t>(i)].get(); }

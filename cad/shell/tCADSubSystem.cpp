@@ -3,6 +3,7 @@
 #include "cad/annotation/tAnnotTemplateCache.h"
 #include "cad/annotation/tAnnotationCommands.h"
 #include "cad/dwg/tAutoCADExportFilter.h"
+#include "cad/dwg/tAutoCADImportFilter.h"
 #include "cad/editing/tCADEditPacket.h"
 #include "cad/featurecode/tFCLibraryExportFilter.h"
 #include "cad/featurecode/tFCList.h"
@@ -114,6 +115,8 @@ tCADSubSystem::tCADSubSystem() : tSubSystem(new tCADCommandTarget, nullptr), cli
     InstallAnnotationCommands();
     // The drawing export.
     InstallDrawingExport();
+    // The drawing import.
+    InstallDrawingImport();
     // The GIS exports.
     InstallGISExport();
     // The entry commands' dialogs.

@@ -1272,6 +1272,87 @@ def export_the_points_as_gis_shapefiles(walk):
         raise StepFailed("the shapefile gives %d features (GDAL: %r), not %d" % (features, result.stderr, points))
 
 
+DXF_IMPORT_OTHER_TAB = (150, 14)   # the Import dialog's Other tab, in dialog units
+DXF_FILES = 2                       # the drawing filter's row there: after the comma-delimited and NMEA rows
+
+
+def import_a_dxf_drawing(walk):
+    """File > Import of a designer's DXF drawing (written with ezdxf beside the project's points):
+    a kerb LINE and a light-weight polyline with an arc on layer "Design", a manhole CIRCLE, a TEXT,
+    and an insertion of a block of two lines turned a quarter turn. Every entity becomes project
+    points, lines, arcs and a text on the drawing's layer; the block's lines land where ezdxf puts
+    them."""
+    rows = walk.sql("SELECT Easting, Northing FROM Point WHERE Easting < 1e300 AND Northing < 1e300 "
+                    "AND Easting IS NOT NULL AND Northing IS NOT NULL LIMIT 1")
+    e0, n0 = (float(rows[0][0]), float(rows[0][1])) if rows else (1000.0, 2000.0)
+    path = os.path.join(walk.work, "design.dxf")
+    make = ("import ezdxf, sys\n"
+            "e, n = float(sys.argv[2]), float(sys.argv[3])\n"
+            "doc = ezdxf.new('R2000')\n"
+            "doc.layers.add('Design', color=1)\n"
+            "msp = doc.modelspace()\n"
+            "a = {'layer': 'Design'}\n"
+            "msp.add_line((e + 5, n + 5), (e + 25, n + 5), dxfattribs=a)\n"
+            "msp.add_lwpolyline([(e + 25, n + 5, 0, 0, 0.5), (e + 25, n + 15, 0, 0, 0), (e + 5, n + 15, 0, 0, 0)],"
+            " format='xyseb', dxfattribs=a)\n"
+            "msp.add_circle((e + 15, n + 10), 1.5, dxfattribs=a)\n"
+            "msp.add_text('Kerb design', dxfattribs={'layer': 'Design', 'insert': (e + 6, n + 6), 'height': 1.0})\n"
+            "b = doc.blocks.new('POSTS')\n"
+            "b.add_line((0, 0), (4, 0))\n"
+            "b.add_line((4, 0), (4, 2))\n"
+            "msp.add_blockref('POSTS', (e + 30, n + 5), dxfattribs={'layer': 'Design', 'rotation': 90})\n"
+            "doc.saveas(sys.argv[1])\n")
+    walk.run(["/usr/bin/python3", "-c", make, path, repr(e0), repr(n0)], check=True)
+    before = {t: int(walk.sql("SELECT COALESCE(MAX([%s]), 0) FROM [%s]" % (k, t))[0][0])
+              for t, k in (("Line", "Line ID"), ("Arc", "Arc ID"), ("Text", "Text ID"))}
+    main = walk.main
+    # The Survey workspace (the View menu's first item), its Common Tasks scrolled back to Import.
+    walk.click(main, *VIEW_MENU)
+    time.sleep(0.5)
+    walk.run(["xdotool", "key", "Down", "Return"], check=True)
+    time.sleep(1.5)
+    for _ in range(max(4, COMMON_TASKS_EXPORT - 3)):
+        walk.click(main, *LIST_BAR_SCROLL_UP)
+        time.sleep(0.4)
+    walk.click(main, *LIST_BAR_FIRST_ITEM)
+    dialog = walk.window("Import")
+    width, height, _ = walk.layouts[IMPORT]
+    pw, ph = walk.size(dialog)
+    walk.click(dialog, DXF_IMPORT_OTHER_TAB[0] * pw / width, DXF_IMPORT_OTHER_TAB[1] * ph / height)
+    time.sleep(0.5)
+    choose_filter_row(walk, dialog, DXF_FILES)
+    time.sleep(0.5)
+    walk.screenshot("dxf-import-filter.png")
+    walk.click_control(dialog, IMPORT, 1)
+    choose_file(walk, path)
+    walk.answer_messages(4)
+    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the drawing import")
+    lines = walk.until(lambda: walk.sql("SELECT printf('%%.3f %%.3f %%.3f %%.3f', a.Easting - %r, a.Northing - %r, "
+                                        "b.Easting - %r, b.Northing - %r), l.Name FROM Line x JOIN Point a ON "
+                                        "a.PointID = x.StartPointID JOIN Point b ON b.PointID = x.EndPointID JOIN Layer l "
+                                        "ON l.LayerID = x.LayerID WHERE x.[Line ID] > %d ORDER BY 1"
+                                        % (e0, n0, e0, n0, before["Line"])) or None, 30,
+                       "the drawing's lines are not in the project")
+    walk.note("drawing lines relative to (%.3f, %.3f): %s" % (e0, n0, lines))
+    # The block's lines turned a quarter turn about its insertion point (30, 5): (30, 5)-(30, 9)
+    # and (30, 9)-(28, 9), as ezdxf's virtual entities give them.
+    want = sorted([["5.000 5.000 25.000 5.000", "Design"], ["25.000 15.000 5.000 15.000", "Design"],
+                   ["30.000 5.000 30.000 9.000", "Design"], ["30.000 9.000 28.000 9.000", "Design"]])
+    if sorted(lines) != want:
+        raise StepFailed("the drawing gave the lines %s, not %s" % (lines, want))
+    arcs = walk.sql("SELECT COUNT(*) FROM Arc WHERE [Arc ID] > %d" % before["Arc"])
+    texts = walk.sql("SELECT TextExpression FROM Text WHERE [Text ID] > %d" % before["Text"])
+    if arcs != [["2"]] or texts != [["Kerb design"]]:
+        raise StepFailed("the drawing gave %s arcs and the texts %s, not 2 and 'Kerb design'" % (arcs, texts))
+    time.sleep(1)
+    walk.screenshot("dxf-imported.png")
+    # The plan of the CAD workspace with the drawing's records among the project's.
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(2)
+    walk.screenshot("dxf-imported-plan.png")
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -1295,6 +1376,7 @@ STEPS = [
     ("import a digital level file and review its runs", import_a_level_file),
     ("open the curve and arc entry in the CAD workspace", open_the_curve_and_arc_entry),
     ("export the points as GIS shapefiles", export_the_points_as_gis_shapefiles),
+    ("import a DXF drawing", import_a_dxf_drawing),
 ]
 
 

@@ -142,6 +142,91 @@ std::int32_t tPointStyleLib::StyleFromSymbol(const std::string& symbol) const
     return -1;
 }
 
+std::int32_t tPointStyleLib::StyleFromSymbol(const std::string& symbol, std::int32_t colour) const
+{
+    std::int32_t any = -1;
+    for (const auto& s : Styles()) {
+        if (static_cast<const tPointStyle&>(*s).symbol != symbol) continue;
+        if (s->Colour() == colour) return s->ID();
+        if (any < 0) any = s->ID();
+    }
+    return any;
+}
+
+namespace {
+
+template <class RS>
+void styleDelete(std::int32_t id)
+{
+    RS rs;
+    rs.Open(nullptr, ado::adOpenDynamic, ado::adLockOptimistic, ado::adCmdTableDirect);
+    if (!rs.IsOpen()) return;
+    rs.SuppressDeleteWarning(1);
+    if (rs.FindByHandle(id)) rs.Delete();
+    rs.Close();
+}
+
+} // namespace
+
+void tPointStyleLib::DeleteRow(std::int32_t id) { styleDelete<tPointStyleRS>(id); }
+void tLineStyleLib::DeleteRow(std::int32_t id) { styleDelete<tLineStyleRS>(id); }
+void tTextStyleLib::DeleteRow(std::int32_t id) { styleDelete<tTextStyleRS>(id); }
+
+bool tEntityStyleLib::DrawsAlike(const tEntityStyle& a, const tEntityStyle& b)
+{
+    if (a.StyleKind() != b.StyleKind() || a.Colour() != b.Colour() || a.DimensionSpace() != b.DimensionSpace()) return false;
+    switch (a.StyleKind()) {
+    case tEntityStyle::PointKind: {
+        const auto& p = static_cast<const tPointStyle&>(a);
+        const auto& q = static_cast<const tPointStyle&>(b);
+        return p.symbol == q.symbol && p.diameter == q.diameter && p.rotation == q.rotation;
+    }
+    case tEntityStyle::LineKind: {
+        const auto& p = static_cast<const tLineStyle&>(a);
+        const auto& q = static_cast<const tLineStyle&>(b);
+        return plan_names::SameName(p.linetype, q.linetype) && p.length == q.length && p.width == q.width;
+    }
+    case tEntityStyle::TextKind: {
+        const auto& p = static_cast<const tTextStyle&>(a);
+        const auto& q = static_cast<const tTextStyle&>(b);
+        return p.font == q.font && p.height == q.height && p.italic == q.italic && p.bold == q.bold &&
+               p.underline == q.underline;
+    }
+    }
+    return false;
+}
+
+bool tEntityStyleLib::FindOrReserve(const tEntityStyle& style, std::int32_t& id, bool& isNew)
+{
+    id = 0;
+    isNew = false;
+    for (const auto& s : Styles()) {
+        if (s->StyleKind() != style.StyleKind()) return false;
+        if (DrawsAlike(*s, style)) {
+            id = s->ID();
+            return true;
+        }
+    }
+    std::unique_ptr<tEntityStyle> reserved = style.Clone();
+    reserved->SetID(0);
+    if (!Store(*reserved) || reserved->ID() <= 0) return false;
+    id = reserved->ID();
+    isNew = true;
+    return true;
+}
+
+bool tEntityStyleLib::StoreReserved(tEntityStyle& style, std::int32_t id)
+{
+    if (id <= 0) return false;
+    style.SetID(id);
+    return Store(style);
+}
+
+void tEntityStyleLib::ReleaseReserved(std::int32_t id)
+{
+    if (id > 0) DeleteRow(id);
+}
+
 std::vector<std::unique_ptr<tEntityStyle>> tLineStyleLib::Styles() const
 {
     return styleRows<tLineStyleRS>([](const tLineStyleTbl& r) -> std::unique_ptr<tEntityStyle> {

@@ -101,6 +101,18 @@ public:
     // Gives back a style had from Find or Style.
     virtual void Release(std::unique_ptr<tEntityStyle>& style) { style.reset(); }
 
+    // Importers' steps that keep a library free of duplicates: the id of a style that draws as
+    // the given one does (every drawn property equal; the name, id and base style are not
+    // compared), isNew false; else a new row holding the style is reserved for it, isNew true.
+    // False (id 0) when the style is of another kind or no row could be reserved.
+    virtual bool FindOrReserve(const tEntityStyle& style, std::int32_t& id, bool& isNew);
+    // Writes the style into the row reserved under id (its id becomes id); false on failure.
+    bool StoreReserved(tEntityStyle& style, std::int32_t id);
+    // Gives a reserved row back (deletes it).
+    void ReleaseReserved(std::int32_t id);
+    // Whether two styles of the library's kind draw alike (DrawsAlike of the kind).
+    static bool DrawsAlike(const tEntityStyle& a, const tEntityStyle& b);
+
     // The id of the named style; -1 when none has the name (names compare regardless of case).
     std::int32_t Handle(const std::string& name) const;
     // The name of a style; empty for an unknown id.
@@ -112,26 +124,48 @@ public:
     // Every style in the table's order.
     virtual std::vector<std::unique_ptr<tEntityStyle>> Styles() const = 0;
     std::vector<std::string> Names() const;
+
+protected:
+    // Deletes the row of an id from the library's table.
+    virtual void DeleteRow(std::int32_t id) = 0;
 };
 
 class tPointStyleLib : public tEntityStyleLib {
 public:
     bool Store(tEntityStyle& style) override;
     std::vector<std::unique_ptr<tEntityStyle>> Styles() const override;
+
+protected:
+    void DeleteRow(std::int32_t id) override;
+
+public:
     // The first style drawing the symbol; -1 when none does.
     std::int32_t StyleFromSymbol(const std::string& symbol) const;
+    // The first style drawing the symbol in the colour, else the first drawing it in any colour;
+    // -1 when none draws it.
+    std::int32_t StyleFromSymbol(const std::string& symbol, std::int32_t colour) const;
 };
 
 class tLineStyleLib : public tEntityStyleLib {
 public:
     bool Store(tEntityStyle& style) override;
     std::vector<std::unique_ptr<tEntityStyle>> Styles() const override;
+
+protected:
+    void DeleteRow(std::int32_t id) override;
+
+public:
 };
 
 class tTextStyleLib : public tEntityStyleLib {
 public:
     bool Store(tEntityStyle& style) override;
     std::vector<std::unique_ptr<tEntityStyle>> Styles() const override;
+
+protected:
+    void DeleteRow(std::int32_t id) override;
+
+public:
 };
 
 // The names of a library's styles for lists: with `sorted` 0 in the table's order, otherwise in
