@@ -206,7 +206,9 @@ int tAdjustNetwork::EnsureBuilt()
 
 int tAdjustNetwork::CheckBuilt()
 {
-    if (!loadError_) return EnsureBuilt();
+    // A load that fails now is told as well as one that failed before.
+    if (!loadError_ && EnsureBuilt()) return 1;
+    if (!loadError_) return 0;
     if (!loadMessage_.IsEmpty()) AfxMessageBox(loadMessage_.GetString(), MB_OK, static_cast<UINT>(loadHelpID_));
     return 0;
 }
