@@ -8,6 +8,7 @@
 #include "adjust/network/tAdjustStationTable.h"
 #include "adjust/network/tErrorEllipseStore.h"
 #include "adjust/network/tNetObservations.h"
+#include "adjust/network/tObservedGeoidHeights.h"
 #include "adjust/shell/tAdjustStyle.h"
 #include "engine/base/tString.h"
 

@@ -1,6 +1,7 @@
 // The observation adapters over the rows of a project, and the observation collection's results
 // after an adjustment: the standardised residual of a row and the first critical value, read from
-// a scripting fake of the engine, and the write-back walk over the observation rows.
+// a scripting fake of the engine, and the write-back walk over the observation rows; the observed
+// geoid heights computed at the network's points, saved over the project's and deleted.
 #include "../../../engine/points/tests/PointsTestProject.h"
 
 #include "adjust/network/tAdjustNetwork.h"
@@ -8,13 +9,17 @@
 #include "adjust/network/tNetworkLoader.h"
 #include "adjust/network/tObservationAdapter.h"
 #include "adjust/shell/tTarkelSeams.h"
+#include "coordsys/gridfile/GridFile.h"
 #include "components/keltor/Keltor.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/db/tTableRS.h"
+#include "engine/geodesy/tTolvarWorldCoord.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/settings/tAppConfig.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/Registry.h"
+#include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -314,6 +319,95 @@ TEST_F(ObservationRows, ResultsOfARowAndTheWriteBackWalk)
     obs.CloseAdapters();
     EXPECT_EQ(obs.SeekGeoidRow(99), 1) << "closed";
     EXPECT_EQ(obs.GeoidRow(), nullptr);
+}
+
+TEST_F(ObservationRows, ObservedGeoidHeightsComputedSavedAndDeleted)
+{
+    tTarkelSeams::Get().loadFromProject = &tNetworkLoader::Load;
+    const long a = Point("A"), b = Point("B"), c = Point("C");
+    project.Execute("UPDATE Point SET Latitude = 0.61, Longitude = -1.19 WHERE PointID = " + std::to_string(b));
+    project.Execute("UPDATE Point SET Latitude = NULL, Longitude = NULL WHERE PointID = " + std::to_string(c));
+    LevelRun(a, b);
+    LevelRun(b, c);
+    // An observed geoid height the surveyor entered, with the elevation fix of its point.
+    project.Execute("INSERT INTO [Observed Geoid Height] (PointID, GeoidSeparation, GeoidSeparationStdError, "
+                    "ObservationStatus, ObservationUsage, fAdjustmentEnabled) VALUES (" +
+                    std::to_string(c) + ", 30.0, 0.1, 0, 0, 1)");
+    project.Execute("UPDATE Point SET FlowOut2 = 1 WHERE PointID = " + std::to_string(c));
+
+    // The project's system takes its geoid from a small grid over the points, rising north and east.
+    suite_testing::TempDir data;
+    win::RegKey key;
+    ASSERT_EQ(key.create(HKEY_CURRENT_USER, "Software\\Corvane\\Share"), ERROR_SUCCESS);
+    ASSERT_EQ(key.writeString("CurrentGeoDataDirectory", data.path()), ERROR_SUCCESS);
+    gridfile::GridFileHeader h;
+    h.description = "test geoid";
+    h.minLat = 0;
+    h.maxLat = 2;
+    h.minLon = -2;
+    h.maxLon = 0;
+    h.latInterval = h.lonInterval = 1;
+    h.rowCount = h.columnCount = 3;
+    h.valueType = gridfile::kTypeDouble;
+    ASSERT_EQ(gridfile::writeGridFile(data.file("TESTGEOID.GGF"), h, {30, 30.5, 31, 31, 31.5, 32, 32, 32.5, 33}), "");
+    tTolvarGeoParameters parameters = project.Master().TheProjection()->GeoParameters();
+    parameters.GeoidMethodID(tTolvarGeoParameters::gmGrid);
+    parameters.GeoidGridFileName(tString("TESTGEOID.GGF"));
+    tTolvarWorldTransformer system;
+    ASSERT_EQ(system.Create(parameters), 1);
+    project.Master().SetProjection(&system, -1, true);
+
+    tObservedGeoidHeights& geoid = network.GeoidHeights();
+    geoid.Compute();
+    // The Point table keeps degrees.
+    constexpr double deg = 3.14159265358979323846 / 180;
+    const double sa = tTolvarWorldCoord::GeoidSeparation(tLLH(0.6 * deg, -1.2 * deg, 52.5));
+    const double sb = tTolvarWorldCoord::GeoidSeparation(tLLH(0.61 * deg, -1.19 * deg, 52.5));
+    ASSERT_FALSE(IsNullDouble(sa));
+    ASSERT_NE(sa, sb);
+    // The point without a position gives none; the others their negated separation, with the
+    // spread of the two values as the error of each.
+    ASSERT_EQ(geoid.Count(), 2);
+    EXPECT_TRUE(geoid.Computed());
+    EXPECT_EQ(geoid.Record(0).pointID, a);
+    EXPECT_DOUBLE_EQ(geoid.Record(0).value, -sa);
+    EXPECT_EQ(geoid.Record(1).pointID, b);
+    EXPECT_DOUBLE_EQ(geoid.Record(1).value, -sb);
+    EXPECT_NEAR(geoid.Record(0).standardError, std::fabs(sa - sb) / 2, 1e-12);
+    EXPECT_EQ(geoid.Record(1).standardError, geoid.Record(0).standardError);
+    EXPECT_EQ(geoid.Record(0).rowID, -1);
+    EXPECT_EQ(project.Rows("SELECT COUNT(*) FROM [Observed Geoid Height]"), std::vector<std::string>{"1"})
+        << "nothing is stored before Save";
+
+    // Saving replaces every earlier row, the surveyor's too (the table keeps true as -1).
+    geoid.Save();
+    EXPECT_FALSE(geoid.Computed());
+    EXPECT_TRUE(network.Stale());
+    const auto rows = project.Rows("SELECT ObservedGeoidHeightID, PointID, fAdjustmentEnabled FROM "
+                                   "[Observed Geoid Height] ORDER BY ObservedGeoidHeightID");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], std::to_string(geoid.Record(0).rowID) + "|" + std::to_string(a) + "|-1");
+    EXPECT_EQ(rows[1], std::to_string(geoid.Record(1).rowID) + "|" + std::to_string(b) + "|-1");
+
+    // The table is read through the part while open.
+    EXPECT_EQ(geoid.Seek(geoid.Record(1).rowID), 0) << "closed";
+    geoid.OpenTable();
+    ASSERT_EQ(geoid.Seek(geoid.Record(1).rowID), 1);
+    EXPECT_DOUBLE_EQ(geoid.CurrentRow()->GeoidSeparation, -sb);
+    geoid.CloseTable();
+    EXPECT_EQ(geoid.CurrentRow(), nullptr);
+
+    // Deleting them all releases the elevation fix of their points.
+    project.Execute("UPDATE Point SET FlowOut2 = 1");
+    const std::string pointA = "SELECT * FROM Point WHERE PointID = " + std::to_string(a);
+    const std::vector<std::string> before = project.Rows(pointA);
+    EXPECT_EQ(geoid.DeleteAll(), 1);
+    EXPECT_EQ(project.Rows("SELECT COUNT(*) FROM [Observed Geoid Height]"), std::vector<std::string>{"0"});
+    EXPECT_EQ(project.Rows("SELECT FlowOut2 FROM Point ORDER BY PointID"), (std::vector<std::string>{"0", "0", "1"}));
+    EXPECT_EQ(geoid.DeleteAll(), 0);
+    // Nothing else of the point changed.
+    project.Execute("UPDATE Point SET FlowOut2 = 1 WHERE PointID = " + std::to_string(a));
+    EXPECT_EQ(project.Rows(pointA), before);
 }
 
 } // namespace observation_adapters_test
