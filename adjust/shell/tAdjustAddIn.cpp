@@ -17,6 +17,7 @@
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/TempHeap.h"
+#include "survey/quality/tHomogenousTester.h"
 
 #include <memory>
 
@@ -40,6 +41,22 @@ void RunSeam(UINT id)
 {
     if (const std::function<void()>* command = Seam(id)) (*command)();
 }
+
+// The homogeneity test of the project's coordinates before vectors are modelled without start
+// coordinates: a recompute first when the project needs one or the last did not finish.
+bool HomogeneityTest()
+{
+    tHomogenousTester tester;
+    KodrinClient* client = Client();
+    if ((client && client->RecomputeNeeded()) || !tester.RecomputeComplete()) tAdjustNetwork::SendRecompute();
+    return tester.Test() != 0;
+}
+
+// The test is the adjust command's from the moment the library loads.
+[[maybe_unused]] const bool homogeneityAtLoad = [] {
+    if (!tTarkelSeams::Get().homogeneityTest) tTarkelSeams::Get().homogeneityTest = &HomogeneityTest;
+    return true;
+}();
 
 } // namespace adjust_addin
 
