@@ -36,7 +36,7 @@ std::string Format(unsigned text, const std::string& first, const std::string& s
 void Fail(tAdjustNetwork& network, const std::string& message, bool show, long help = 0)
 {
     if (show) AfxMessageBox(message.c_str(), MB_OK, static_cast<UINT>(help));
-    network.SetLoadError(tString(message.c_str()), static_cast<std::int32_t>(help));
+    network.SetLoadError(tString(message.c_str()), static_cast<std::int32_t>(help), show);
 }
 
 // A failure the station table or the engine gave without a message of its own.

@@ -281,6 +281,19 @@ TEST_F(AdjustCommands, AFailedLoadIsToldByTheCommandsThatNeedTheNetwork)
     EXPECT_EQ(prompter.Prompts().size(), 3u);
     EXPECT_TRUE(ran.empty());
     EXPECT_EQ(g_engine.adjusts, 0);
+
+    // A load that shows its failure itself is not told twice by the command that ran it; later
+    // commands tell it again.
+    tTarkelSeams::Get().loadFromProject = [](tAdjustNetwork& network) {
+        AfxMessageBox("the vector could not be added", MB_OK);
+        network.SetLoadError(tString("the vector could not be added"), 0, true);
+        return 0;
+    };
+    network_.Invalidate();
+    addin.Run(tAdjustAddIn::kBuildNetwork);
+    EXPECT_EQ(prompter.Count("the vector could not be added"), 1);
+    addin.Run(tAdjustAddIn::kPointConstraints);
+    EXPECT_EQ(prompter.Count("the vector could not be added"), 2);
 }
 
 TEST(AdjustMenuText, TheLocalDatumItemNamesTheProjectDatum)
