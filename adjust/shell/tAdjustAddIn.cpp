@@ -52,9 +52,15 @@ bool HomogeneityTest()
     return tester.Test() != 0;
 }
 
-// The test is the adjust command's from the moment the library loads.
-[[maybe_unused]] const bool homogeneityAtLoad = [] {
-    if (!tTarkelSeams::Get().homogeneityTest) tTarkelSeams::Get().homogeneityTest = &HomogeneityTest;
+// The error ellipses' display values into the options of the active survey plan view.
+void PushEllipsePopulation(double scale, double ellipse, double height, double elevation, double tick)
+{
+    if (auto* view = dynamic_cast<tSurveyPlanView*>(tDataView::ActiveView()))
+        view->Settings().SetErrorPopulationCharacteristics(scale, ellipse, height, elevation, tick, 1);
+}
+
+[[maybe_unused]] const bool desktopSeamsAtLoad = [] {
+    tAdjustAddIn::InstallDesktopSeams();
     return true;
 }();
 
@@ -96,6 +102,13 @@ BEGIN_MESSAGE_MAP(tAdjustAddIn, CCmdTarget)
     ON_COMMAND(kReportOptions, OnReportOptions)
     ON_UPDATE_COMMAND_UI(kReportOptions, OnUpdateSeamCommand)
 END_MESSAGE_MAP()
+
+void tAdjustAddIn::InstallDesktopSeams()
+{
+    tTarkelSeams& seams = tTarkelSeams::Get();
+    if (!seams.homogeneityTest) seams.homogeneityTest = &adjust_addin::HomogeneityTest;
+    if (!seams.pushEllipsePopulation) seams.pushEllipsePopulation = &adjust_addin::PushEllipsePopulation;
+}
 
 // ---- guards
 

@@ -40,6 +40,11 @@ public:
     static bool DropSiteCalibration();
     static bool CheckBuilt();
 
+    // Fills the library's calls into the desktop that are still empty: the homogeneity test before
+    // an adjustment and the error ellipses' display values for the active survey plan view. The
+    // library does it when it loads.
+    static void InstallDesktopSeams();
+
     // The menu text of the local datum command: a text with "-" after its first character is cut
     // after that "-" and gets a blank and the datum name; any other text stays.
     static std::string LocalDatumMenuText(const std::string& text, const std::string& datum);

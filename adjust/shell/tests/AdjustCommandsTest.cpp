@@ -6,7 +6,9 @@
 #include "adjust/network/tAdjustNetwork.h"
 #include "adjust/shell/tAdjustAddIn.h"
 #include "adjust/shell/tTarkelSeams.h"
+#include "adjust/network/tErrorEllipseStore.h"
 #include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/plan/tPlanView.h"
 #include "components/keltor/Keltor.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/settings/tAppConfig.h"
@@ -330,6 +332,27 @@ TEST_F(AdjustCommands, TheLocalDatumItemIsRewrittenInTheMenu)
     CString text;
     menu.GetMenuString(tAdjustAddIn::kAdjustOnLocal, text, MF_BYCOMMAND);
     EXPECT_EQ(std::string(text.GetString()), "Adjust on the &Local Datum - Harbour Datum 1990");
+}
+
+TEST_F(AdjustCommands, TheEllipsesDisplayValuesReachTheActiveSurveyPlanView)
+{
+    tAdjustAddIn::InstallDesktopSeams();
+    tErrorEllipseStore store;
+    // No plan view: nothing to push to.
+    store.PushToPlanView();
+    tSurveyPlanView view;
+    tDataView::SetActiveView(&view);
+    store.BeginCollect();
+    store.PushToPlanView();
+    const tViewOptionsSettings& s = view.Settings();
+    EXPECT_EQ(s.errorPopulationSet, 1);
+    EXPECT_EQ(s.errorScale, 15000.0);
+    EXPECT_EQ(s.errorTick, 0.001);
+    tViewOptionsSettings plain;
+    plain.SetErrorPopulationCharacteristics(s.errorScale, s.errorEllipseReference, s.errorHeightReference,
+                                            s.errorElevationReference, s.errorTick, 1);
+    EXPECT_TRUE(plain == s) << "the filter settings are left as they were";
+    tDataView::SetActiveView(nullptr);
 }
 
 } // namespace adjust_commands_test
