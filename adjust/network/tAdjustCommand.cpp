@@ -197,8 +197,7 @@ int tAdjustNetwork::WriteBack()
     if (!stations_.WriteAdjustedCoordinates()) return 0;
     if (!iterating_) {
         if (seams.saveParameterGroups && !seams.saveParameterGroups(*this)) return 0;
-        // The observations' flags: the project keeps no adjusted-enabled column, so nothing
-        // of the observation rows changes here.
+        if (!observations_.WriteResults()) return 0;
     }
     tNetworkTransformation::SetParameters(static_cast<unsigned long>(handle_));
     SendRecompute();

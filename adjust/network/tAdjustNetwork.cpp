@@ -206,7 +206,11 @@ int tAdjustNetwork::EnsureBuilt()
 
 int tAdjustNetwork::CheckBuilt()
 {
-    if (!loadError_) return EnsureBuilt();
+    // A load that fails now is told as well as one that failed before, once: a message the load
+    // showed itself is not shown again by the command that ran the load.
+    const bool loadingNow = !loadError_;
+    if (loadingNow && EnsureBuilt()) return 1;
+    if (!loadError_ || (loadingNow && loadTold_)) return 0;
     if (!loadMessage_.IsEmpty()) AfxMessageBox(loadMessage_.GetString(), MB_OK, static_cast<UINT>(loadHelpID_));
     return 0;
 }
@@ -235,12 +239,13 @@ void tAdjustNetwork::RequestCompute()
     adjusted_ = 0;
 }
 
-void tAdjustNetwork::SetLoadError(const tString& message, std::int32_t helpID)
+void tAdjustNetwork::SetLoadError(const tString& message, std::int32_t helpID, bool told)
 {
     loadError_ = 1;
     stale_ = 1;
     loadMessage_ = message;
     loadHelpID_ = helpID;
+    loadTold_ = told ? 1 : 0;
 }
 
 int tAdjustNetwork::LoadFromProject()

@@ -8,6 +8,7 @@
 #include "adjust/network/tAdjustStationTable.h"
 #include "adjust/network/tErrorEllipseStore.h"
 #include "adjust/network/tNetObservations.h"
+#include "adjust/network/tObservedGeoidHeights.h"
 #include "adjust/shell/tAdjustStyle.h"
 #include "engine/base/tString.h"
 
@@ -67,8 +68,9 @@ public:
     void Invalidate();
     void ClearLoadError();
     void RequestCompute();
-    // Loading fails: the message CheckBuilt shows (help id 0: a plain message box).
-    void SetLoadError(const tString& message, std::int32_t helpID = 0);
+    // Loading fails: the message CheckBuilt shows (help id 0: a plain message box); told when the
+    // load has shown it already.
+    void SetLoadError(const tString& message, std::int32_t helpID = 0, bool told = false);
     // Loads the opened empty network from the project.
     int LoadFromProject();
 
@@ -219,6 +221,7 @@ private:
     int iterationRequested_ = 0;
     tString loadMessage_;
     std::int32_t loadHelpID_ = 0;
+    int loadTold_ = 0;
     tAdjustStationTable stations_;
     tNetObservations observations_;
     tObservedGeoidHeights geoidHeights_;

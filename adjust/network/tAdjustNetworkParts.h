@@ -24,8 +24,6 @@ private:
     tAdjustNetwork* network_ = nullptr;
 };
 
-// The observed geoid heights.
-class tObservedGeoidHeights : public tAdjustNetworkPart {};
 // The variance component groups and the transformation parameter groups of the project.
 class tVarianceComponentGroupList : public tAdjustNetworkPart {};
 class tParameterGroupList : public tAdjustNetworkPart {

@@ -226,7 +226,7 @@ bool tAdjustStationTable::Refuse(unsigned text, const std::string& name)
     const auto at = message.find("%1");
     if (at != std::string::npos) message.replace(at, 2, name);
     AfxMessageBox(message.c_str(), MB_OK);
-    if (tAdjustNetwork* network = Network()) network->SetLoadError(tString(message.c_str()));
+    if (tAdjustNetwork* network = Network()) network->SetLoadError(tString(message.c_str()), 0, true);
     return false;
 }
 

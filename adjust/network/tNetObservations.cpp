@@ -4,14 +4,17 @@
 #include "adjust/shell/tTarkelSeams.h"
 #include "components/keltor/Keltor.h"
 #include "engine/db/tLumaricPublisher.h"
+#include "engine/db/tTableRS.h"
 #include "engine/geodesy/tSDRCorrections.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/points/tNAStartCoord.h"
 #include "engine/units/tBasicConverters.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 namespace net_observations {
 
@@ -25,24 +28,41 @@ public:
 
     bool FromPointECEF(long pointID, double xyz[3]) override
     {
-        if (!start_) start_ = std::make_unique<tNAStartCoord>();
+        if (!read_) {
+            // The start coordinates are read in one walk; those added later are kept beside.
+            read_ = true;
+            tLLStartCoordinateRS rows;
+            rows.Open(nullptr, 3, 3, 512);
+            for (rows.MoveFirst(); !rows.IsEOF(); rows.MoveNext()) {
+                const tLLStartCoordinateTbl& row = rows.RowData();
+                known_.emplace(row.PointID, tLLH(row.Latitude, row.Longitude, row.EllipsoidHeight));
+            }
+            rows.Close();
+        }
+        // A point starts many vectors: its earth-centred position is worked out once.
+        if (const auto found = ecef_.find(pointID); found != ecef_.end()) {
+            std::copy(found->second.begin(), found->second.end(), xyz);
+            return true;
+        }
         tTolvarWorldCoord coordinate(-1L);
-        tLLH wgs;
-        if (start_->Extract(pointID, wgs)) {
-            coordinate.AsWGS(wgs, kNullDouble);
+        if (const auto found = known_.find(pointID); found != known_.end()) {
+            coordinate.AsWGS(found->second, kNullDouble);
         } else {
             if (!network_ || !network_->StationsAsTheyAre().SeekPoint(pointID)) return false;
             const tZorPointTbl* row = network_->StationsAsTheyAre().CurrentPoint();
             if (!row) return false;
             coordinate.AsLocalLLH(tLLH(row->Latitude, row->Longitude, row->EllipsoidHeight), row->Elevation);
             if (!coordinate.Available(wcsWGSLatLong)) return false;
-            start_->Add(pointID, coordinate.AsWGS());
+            const tLLH wgs = coordinate.AsWGS();
+            if (!start_) start_ = std::make_unique<tNAStartCoord>();
+            start_->Add(pointID, wgs);
+            known_.emplace(pointID, wgs);
         }
         if (!coordinate.Available(wcsECEF)) return false;
         const tECEF e = coordinate.AsECEF();
-        xyz[0] = tAdjustNetwork::NullAsZero(e.X());
-        xyz[1] = tAdjustNetwork::NullAsZero(e.Y());
-        xyz[2] = tAdjustNetwork::NullAsZero(e.Z());
+        std::array<double, 3>& kept = ecef_[pointID];
+        kept = {tAdjustNetwork::NullAsZero(e.X()), tAdjustNetwork::NullAsZero(e.Y()), tAdjustNetwork::NullAsZero(e.Z())};
+        std::copy(kept.begin(), kept.end(), xyz);
         return true;
     }
 
@@ -61,11 +81,20 @@ public:
         return true;
     }
 
-    void Release() override { start_.reset(); }
+    void Release() override
+    {
+        start_.reset();
+        known_.clear();
+        ecef_.clear();
+        read_ = false;
+    }
 
 private:
     tAdjustNetwork* network_;
     std::unique_ptr<tNAStartCoord> start_;
+    std::unordered_map<long, tLLH> known_;
+    std::unordered_map<long, std::array<double, 3>> ecef_;
+    bool read_ = false;
 };
 
 }  // namespace net_observations

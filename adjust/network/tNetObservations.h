@@ -5,6 +5,7 @@
 // observations and remembers under the row's handle which engine observations it became. Every
 // row handed in becomes an entry, also one that stays out of the engine.
 #include "adjust/network/tAdjustNetworkParts.h"
+#include "adjust/network/tObservationAdapter.h"
 #include "adjust/shell/tSkipList2.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/records/tRecordHandle.h"
@@ -25,6 +26,9 @@ enum tObservationKindCode : std::int32_t {
     okcVerticalAngle = 5,
     okcNone = 6,
 };
+
+struct KT_ObservationResults;
+class tObservedGeoidHeightRS;
 
 struct tObservationLink {
     std::int32_t parameterGroup = 0;
@@ -111,6 +115,33 @@ public:
     // The group lists add every link's observations to its groups.
     void AssignGroups();
 
+    // The adjustment results of an engine observation; 1 when they could be read.
+    int ObservationResults(std::int32_t observation, KT_ObservationResults& results) const;
+    // The standardised residual of largest size among a row's engine observations: mode 0 all
+    // three (null as soon as one cannot be read), 1 those that can be read, 2 the first only.
+    // Null for a row without engine observations.
+    double ResultValue(int mode, const tRecordHandle& row) const;
+    // The critical value of the first observation whose results can be read; null when none.
+    double FirstResultValue() const;
+
+    // The adapters over the observation rows and the Observed Geoid Height record set, open
+    // between OpenAdapters and CloseAdapters.
+    void OpenAdapters();
+    void CloseAdapters();
+    // Makes the adapter of the row's table current and stands it on the row; 1 when found.
+    int SelectAdapter(const tRecordHandle& row);
+    tObservationAdapter* CurrentAdapter() const { return current_; }
+    void EditCurrent();
+    void UpdateCurrent();
+    // 1 when the geoid record set is not open or holds the row.
+    int SeekGeoidRow(long id);
+    tObservedGeoidHeightTbl* GeoidRow();
+    void EditGeoidRow();
+    void UpdateGeoidRow();
+    // After an adjustment: each observation row records the enabled state it was adjusted with.
+    // The project keeps no column for it: the rows are found and none is written. Returns 1.
+    int WriteResults();
+
     // The standard error of a row: its own, else the default; never below the minimum (a
     // missing default gives the minimum).
     static double ChooseError(double own, double defaultError, double minimum);
@@ -131,6 +162,12 @@ private:
     std::unique_ptr<tSkipList2<tRecordHandle, tObservationLink>> links_;
     std::vector<tNetObservationEntry> entries_;
     std::unique_ptr<tNetObservationPoints> points_;
+    tVectorObservationAdapter vectorAdapter_;
+    tTerrestrialObservationAdapter terrestrialAdapter_;
+    tAzimuthObservationAdapter azimuthAdapter_;
+    tLevelRunObservationAdapter levelRunAdapter_;
+    tObservationAdapter* current_ = nullptr;
+    std::unique_ptr<tObservedGeoidHeightRS> geoidRows_;
     long tableIDs_[7] = {};
     int writing_ = 0;
     int hasGPS_ = 0;

@@ -36,7 +36,7 @@ std::string Format(unsigned text, const std::string& first, const std::string& s
 void Fail(tAdjustNetwork& network, const std::string& message, bool show, long help = 0)
 {
     if (show) AfxMessageBox(message.c_str(), MB_OK, static_cast<UINT>(help));
-    network.SetLoadError(tString(message.c_str()), static_cast<std::int32_t>(help));
+    network.SetLoadError(tString(message.c_str()), static_cast<std::int32_t>(help), show);
 }
 
 // A failure the station table or the engine gave without a message of its own.
@@ -120,11 +120,19 @@ void LoadVectors(tAdjustNetwork& network, RecordSets& rs)
     for (rs.qualities.MoveFirst(); !rs.qualities.IsEOF(); rs.qualities.MoveNext())
         qualities.emplace(rs.qualities.RowData().VectorID, rs.qualities.RowData());
     rs.qualities.Close();
-    rs.pairs.Open(nullptr, 3, 3, 512);
+    rs.pairs.Open("SELECT * FROM [Point Obs Pair] ORDER BY [PointObsPairID]", 3, 3, 1);
+    rs.pairs.MoveFirst();
+    // The point observations' points, read in one walk.
+    std::unordered_map<long, long> pointOf;
     rs.pointObs.Open(nullptr, 3, 3, 512);
+    for (rs.pointObs.MoveFirst(); !rs.pointObs.IsEOF(); rs.pointObs.MoveNext())
+        pointOf.emplace(rs.pointObs.RowData().PointObservationID, rs.pointObs.RowData().PointID);
+    rs.pointObs.Close();
     for (rs.vectors.MoveFirst(); !rs.vectors.IsEOF(); rs.vectors.MoveNext()) {
         const tVectorTbl vector = rs.vectors.RowData();
-        if (!rs.pairs.SeekByHandle(vector.PointObsPairID)) continue;
+        // The vectors come in the order of their pairs, the order of the pair table's walk.
+        while (!rs.pairs.IsEOF() && rs.pairs.RowData().PointObsPairID < vector.PointObsPairID) rs.pairs.MoveNext();
+        if (rs.pairs.IsEOF() || rs.pairs.RowData().PointObsPairID != vector.PointObsPairID) continue;
         const tPointObsPairTbl pair = rs.pairs.RowData();
         if (pair.VectorID != vector.VectorID || !StateClear(pair.ObservationStatus, pair.ObservationUsage)) continue;
         const auto found = qualities.find(vector.VectorID);
@@ -141,8 +149,9 @@ void LoadVectors(tAdjustNetwork& network, RecordSets& rs)
         long points[2] = {0, 0};
         std::int32_t stations[2] = {0, 0};
         for (int i = 0; i < 2; ++i) {
-            if (!rs.pointObs.SeekByHandle(ends[i])) continue;
-            points[i] = rs.pointObs.RowData().PointID;
+            const auto end = pointOf.find(ends[i]);
+            if (end == pointOf.end()) continue;
+            points[i] = end->second;
             if (enabled && !Station(network, points[i], stations[i], tObservationMask::Vector(), "Vector", vector.VectorID))
                 return;
         }

@@ -1,6 +1,7 @@
 #include "adjust/shell/tAdjustSubSystem.h"
 
 #include "adjust/network/tAdjustNetwork.h"
+#include "adjust/shell/tAdjustAddIn.h"
 #include "adjust/shell/tErrorEllipseLookup.h"
 #include "adjust/shell/tTarkelSeams.h"
 #include "components/desktopfw/app/tPanel.h"
@@ -19,9 +20,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-
-// The command target of the adjustment menus; its commands come with the adjust commands.
-class tAdjustAddIn : public CCmdTarget {};
 
 namespace adjust_subsystem {
 

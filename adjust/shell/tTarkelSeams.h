@@ -3,6 +3,7 @@
 // part that owns it fills it when the library loads; tests script them. An empty entry answers as
 // its comment says.
 #include <functional>
+#include <map>
 #include <string>
 
 class tAdjustStyle;
@@ -57,6 +58,15 @@ struct tTarkelSeams {
     std::function<bool(tAdjustNetwork& network)> saveParameterGroups;
     // The calibration points made from earlier adjustments removed. Empty: none are removed.
     std::function<void()> removeCalibrationPoints;
+
+    // The commands of the adjustment menus whose dialogs or report come with later parts, by
+    // command identifier: the point constraint dialog (40002), the variance component group dialog
+    // (40001), the weighting strategy dialog (40003), the observation category dialog (40014), the
+    // parameter group dialog (40010), the adjustment report (33171), the report options dialog
+    // (34037) and the calibration points made from the adjusted network (40018). Each shows its
+    // dialog or does its work; the command's guards have run. Empty or absent: the command is
+    // greyed. Command 40019 calls removeCalibrationPoints above and is greyed while it is empty.
+    std::map<unsigned, std::function<void()>> commands;
 
     static tTarkelSeams& Get();
 };

@@ -1351,6 +1351,38 @@ def import_a_dxf_drawing(walk):
     walk.run(["xdotool", "key", "c"], check=True)
     time.sleep(2)
     walk.screenshot("dxf-imported-plan.png")
+def adjust_the_network(walk):
+    """Survey > Adjust > Adjust Network on the project the walk has made: back in the Survey
+    workspace, the Adjust popup is opened (its picture kept) and the adjustment run. Every message
+    the run shows is answered and kept. The run either tells why it cannot adjust in a message box
+    or writes its results: an adjustment source row (type 50), a Point Adjustment Info row per
+    adjusted point and the "Network Adjustment Params" row."""
+    main = walk.main
+    # The View menu's first item is the Survey workspace (its letter is the status bar's too).
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "Down", "Return"], check=True)
+    time.sleep(1.5)
+    before = walk.sql("SELECT COUNT(*) FROM SourceReference WHERE Type = 50")[0][0]
+    walk.click(main, *SURVEY_MENU)
+    walk.run(["xdotool", "key", "d"], check=True)
+    time.sleep(0.8)
+    walk.screenshot("adjust-menu.png")
+    walk.run(["xdotool", "key", "a"], check=True)
+    answered = walk.answer_messages(15)
+    if not walk.alive():
+        raise StepFailed("the program ended during the adjustment")
+    sources = walk.sql("SELECT COUNT(*) FROM SourceReference WHERE Type = 50")[0][0]
+    infos = walk.sql("SELECT COUNT(*) FROM [Point Adjustment Info]")[0][0]
+    params = walk.sql("SELECT COUNT(*) FROM [Network Adjustment Params]")[0][0]
+    walk.note("adjustment: %s message boxes, %s adjustment sources (%s before), %s point adjustment rows, "
+              "%s network parameter rows" % (answered, sources, before, infos, params))
+    time.sleep(0.5)
+    walk.screenshot("adjust-done.png")
+    if int(sources) == 1 and int(infos) > 0 and int(params) == 1:
+        return
+    if answered == 0:
+        raise StepFailed("the adjustment wrote no results (%s sources, %s point rows, %s parameter rows) and "
+                         "told nothing" % (sources, infos, params))
 
 
 STEPS = [
@@ -1377,6 +1409,7 @@ STEPS = [
     ("open the curve and arc entry in the CAD workspace", open_the_curve_and_arc_entry),
     ("export the points as GIS shapefiles", export_the_points_as_gis_shapefiles),
     ("import a DXF drawing", import_a_dxf_drawing),
+    ("adjust the network from the Survey menu", adjust_the_network),
 ]
 
 

@@ -260,6 +260,25 @@ struct tViewOptionsSettings {
     std::int32_t timelineLinkMirror = 0;
     std::string selectionSetName;
     std::int32_t selectionSetFilterOn = 0;
+    // The error ellipses' display values the network adjustment hands over (its drawing scale,
+    // the ellipse, height and elevation references and the tick size) and whether they were given;
+    // not kept with the view options.
+    double errorScale = 0;
+    double errorEllipseReference = 0;
+    double errorHeightReference = 0;
+    double errorElevationReference = 0;
+    double errorTick = 0;
+    std::int32_t errorPopulationSet = 0;
+    void SetErrorPopulationCharacteristics(double scale, double ellipse, double height, double elevation, double tick,
+                                           std::int32_t set)
+    {
+        errorScale = scale;
+        errorEllipseReference = ellipse;
+        errorHeightReference = height;
+        errorElevationReference = elevation;
+        errorTick = tick;
+        errorPopulationSet = set;
+    }
     friend bool operator==(const tViewOptionsSettings&, const tViewOptionsSettings&) = default;
 };
 

@@ -1,0 +1,252 @@
+// The adjust command end to end on a project and the real adjustment engine: a GNSS network whose
+// vectors are the exact differences of known positions, one point held in WGS-84, is loaded,
+// adjusted and written back; the written rows are read with sqlite3, a second adjustment replaces
+// them, one undo gives the project back as it was, and deleting the adjustment leaves every
+// observation enabled for the next one.
+#include "../../../engine/points/tests/PointsTestProject.h"
+
+#include "adjust/network/tAdjustNetwork.h"
+#include "adjust/network/tNetworkLoader.h"
+#include "adjust/shell/tAdjustAddIn.h"
+#include "adjust/shell/tTarkelSeams.h"
+#include "components/keltor/Keltor.h"
+#include "engine/points/tNetworkAdjustmentParams.h"
+#include "engine/settings/tAppConfig.h"
+#include "engine/settings/tUndoManager.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/ResourceStrings.h"
+#include "platform/win/Registry.h"
+#include "testing/CommandOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace adjust_project_test {
+
+std::vector<std::string> CommandLines(const std::string& command)
+{
+    std::vector<std::string> lines;
+    const std::string out = suite_testing::CommandOutput(command);
+    std::string::size_type start = 0;
+    while (start < out.size()) {
+        const auto end = out.find('\n', start);
+        lines.push_back(out.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+constexpr double kA = 6378137.0, kF = 1 / 298.257223563, kE2 = kF * (2 - kF);
+constexpr double kDeg = 3.14159265358979323846 / 180;
+
+std::array<double, 3> Xyz(double latDeg, double lonDeg, double h)
+{
+    const double lat = latDeg * kDeg, lon = lonDeg * kDeg;
+    const double n = kA / std::sqrt(1 - kE2 * std::sin(lat) * std::sin(lat));
+    return {(n + h) * std::cos(lat) * std::cos(lon), (n + h) * std::cos(lat) * std::sin(lon),
+            (n * (1 - kE2) + h) * std::sin(lat)};
+}
+
+struct Truth {
+    const char* name;
+    double lat, lon, h;
+};
+// Five stations some kilometres apart; the first is held.
+const Truth kStations[] = {{"BASE", 48.100000000, 9.200000000, 512.300},
+                           {"NORD", 48.132145678, 9.215432100, 548.912},
+                           {"OST", 48.104321987, 9.261234567, 497.004},
+                           {"SUED", 48.071234567, 9.223456789, 530.551},
+                           {"WEST", 48.111111111, 9.151515151, 575.125}};
+const int kPairs[][2] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2}, {2, 3}, {3, 4}, {4, 1}};
+
+// An exchange class giving the command target's handlers.
+class AddIn : public tAdjustAddIn {
+public:
+    void Run(UINT id) { OnCmdMsg(id, CN_COMMAND, nullptr, nullptr); }
+};
+
+class AdjustProject : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        win::RegistryStore::erase();
+        tAppConfig::Initialise();
+        tResourceModules::Reset();
+        tResourceModules::AddExtension(tResourceModules::LoadLibrary("tarkel/TarkelRes"));
+        tTarkelSeams::Get() = tTarkelSeams();
+        tNetworkLoader::Install();
+        // The engine's calls the project's network parameters are read with, as the library's
+        // loader gives them.
+        tKeltorCalls calls;
+        calls.GetDatumDefinition = [](unsigned long handle, KT_DatumDefinition* definition) -> int {
+            return KeltorNetworkCalls().GetDatumDefinition(static_cast<int>(handle), definition);
+        };
+        calls.GetParameterGroupInfo = [](unsigned long handle, int group, KT_ParameterGroupInfo* info) -> int {
+            return KeltorNetworkCalls().GetParameterGroupInfo(static_cast<int>(handle), group, info);
+        };
+        previousCalls_ = tNetworkTransformation::SetKeltorCalls(calls);
+        network.Attach();
+        network.SetMode(1);
+        tAdjustNetwork::SetTheNetwork(&network);
+    }
+    void TearDown() override
+    {
+        tAdjustNetwork::SetTheNetwork(nullptr);
+        network.CloseNetwork();
+        tNetworkTransformation::SetKeltorCalls(previousCalls_);
+        tTarkelSeams::Get() = tTarkelSeams();
+        tResourceModules::Reset();
+        tAppConfig::Shutdown();
+    }
+    // The stations, the free ones a few decimetres off their true place, and the vectors with a
+    // 1 mm standard error per component.
+    void MakeNetwork()
+    {
+        for (int i = 0; i < 5; ++i) {
+            const Truth& t = kStations[i];
+            const double off = i == 0 ? 0 : 3e-6 * i;
+            char sql[400];
+            std::snprintf(sql, sizeof sql,
+                          "INSERT INTO Point (Name, Latitude, Longitude, EllipsoidHeight, NetworkFlowOut, FlowOut2, "
+                          "FlowOut3, fHorizontalFixed, VerticalFixed) VALUES ('%s', %.12f, %.12f, %.4f, %d, 0, %d, %d, %d)",
+                          t.name, t.lat + off, t.lon - off, t.h + (i ? 0.4 : 0.0), i == 0, i == 0, i == 0, i == 0 ? 1 : 2);
+            ids[i] = project.Execute(sql);
+        }
+        for (const auto& p : kPairs) {
+            const auto a = Xyz(kStations[p[0]].lat, kStations[p[0]].lon, kStations[p[0]].h);
+            const auto b = Xyz(kStations[p[1]].lat, kStations[p[1]].lon, kStations[p[1]].h);
+            const long oa = project.Execute("INSERT INTO [Point Obs] (PointID, ObservationStatus) VALUES (" +
+                                            std::to_string(ids[p[0]]) + ", 0)");
+            const long ob = project.Execute("INSERT INTO [Point Obs] (PointID, ObservationStatus) VALUES (" +
+                                            std::to_string(ids[p[1]]) + ", 0)");
+            const long pair = project.Execute(
+                "INSERT INTO [Point Obs Pair] (PtObsID1, PtObsID2, VectorID, ObservationStatus, ObservationUsage, "
+                "fIsTrivial, fAdjustmentEnabled, fUserReversed) VALUES (" +
+                std::to_string(oa) + ", " + std::to_string(ob) + ", 0, 0, 0, 0, 1, 0)");
+            char sql[400];
+            std::snprintf(sql, sizeof sql,
+                          "INSERT INTO Vector (PointObsPairID, VarianceComponentGroupID, TransformationParameterGroupID, "
+                          "ProcessorType, SolutionQuality, DeltaX, DeltaY, DeltaZ) VALUES (%ld, 0, 0, 2, 1, %.6f, %.6f, %.6f)",
+                          pair, b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+            const long vector = project.Execute(sql);
+            project.Execute("UPDATE [Point Obs Pair] SET VectorID = " + std::to_string(vector) +
+                            " WHERE PointObsPairID = " + std::to_string(pair));
+            project.Execute("INSERT INTO [Vector Quality] (VectorID, CovarianceXX, CovarianceXY, CovarianceXZ, "
+                            "CovarianceYY, CovarianceYZ, CovarianceZZ) VALUES (" +
+                            std::to_string(vector) + ", 1e-6, 0, 0, 1e-6, 0, 1e-6)");
+        }
+    }
+    std::vector<std::string> Sql(const std::string& statement)
+    {
+        return CommandLines("sqlite3 -readonly '" + project.Folder() + "/qvx_v160.MDB' \"" +
+                                           statement + "\"");
+    }
+    // The project as sqlite3 dumps it, but for three things no undo gives back: the counters of
+    // SQLite's autoincrement keys, the unit settings the project writes on their first use, and
+    // the Point rows, which are compared by their values (the record layer writes a null integer
+    // column of a row it updates back as 0).
+    std::string Dump()
+    {
+        std::string all;
+        for (const std::string& line :
+             CommandLines("sqlite3 -readonly '" + project.Folder() + "/qvx_v160.MDB' .dump")) {
+            if (line.rfind("INSERT INTO sqlite_sequence", 0) == 0 || line.rfind("INSERT INTO \"Database Setting\"", 0) == 0 ||
+                line.rfind("INSERT INTO Point VALUES", 0) == 0)
+                continue;
+            all += line + "\n";
+        }
+        for (const std::string& line :
+             Sql("SELECT PointID, Name, Latitude, Longitude, Northing, Easting, Elevation, EllipsoidHeight, "
+                 "NetworkFlowOut, FlowOut2, FlowOut3, fHorizontalFixed, VerticalFixed FROM Point ORDER BY PointID"))
+            all += line + "\n";
+        return all;
+    }
+
+    PointsTestProject project;
+    CScriptedPrompter prompter;
+    CPrompterScope scope{prompter};
+    tAdjustNetwork network;
+    AddIn addin;
+    long ids[5] = {};
+    tKeltorCalls previousCalls_;
+};
+
+TEST_F(AdjustProject, ANetworkAdjustsWritesBackAndUndoesInOneStep)
+{
+    MakeNetwork();
+    const std::string before = Dump();
+    ASSERT_FALSE(before.empty());
+
+    addin.Run(tAdjustAddIn::kAdjust);
+    ASSERT_TRUE(network.Adjusted()) << prompter.LastText();
+    EXPECT_TRUE(prompter.Prompts().empty()) << prompter.LastText();
+
+    // Every free station at its true position (the project keeps degrees); the held one keeps
+    // its own coordinates.
+    const auto rows = Sql("SELECT p.Name, c.Latitude, c.Longitude, c.EllipsoidHeight, c.HorizontalQuality, "
+                          "c.ElevationQuality, c.EllipsoidHeightQuality FROM LLCoordinate c JOIN Point p ON "
+                          "p.PointID = c.PointID ORDER BY p.PointID");
+    ASSERT_EQ(rows.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        char name[16];
+        double lat = 0, lon = 0, h = 0;
+        int q[3] = {};
+        ASSERT_EQ(std::sscanf(rows[i].c_str(), "%15[^|]|%lf|%lf|%lf|%d|%d|%d", name, &lat, &lon, &h, &q[0], &q[1], &q[2]), 7)
+            << rows[i];
+        const Truth& t = kStations[i + 1];
+        EXPECT_EQ(std::string(name), t.name);
+        EXPECT_NEAR((lat - t.lat) * kDeg * kA, 0, 1e-4) << t.name;
+        EXPECT_NEAR((lon - t.lon) * kDeg * kA * std::cos(t.lat * kDeg), 0, 1e-4) << t.name;
+        EXPECT_NEAR(h, t.h, 1e-4) << t.name;
+        EXPECT_EQ(q[0] * 100 + q[1] * 10 + q[2], 111) << t.name;
+    }
+    const auto counts = [&] {
+        return Sql("SELECT (SELECT COUNT(*) FROM SourceReference WHERE Type = 50), "
+                   "(SELECT COUNT(*) FROM [Point Adjustment Info]), "
+                   "(SELECT COUNT(*) FROM [Network Adjustment Params]), (SELECT COUNT(*) FROM LLCoordinate)");
+    };
+    // One adjustment source, an ellipse row per station, and no network parameters: a network on
+    // WGS-84 solves no datum parameters, and the project keeps them only when some were solved.
+    EXPECT_EQ(counts(), std::vector<std::string>{"1|5|0|4"});
+    // The coordinates' sources are the adjustment's.
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM LLCoordinate c JOIN SourceReference s ON s.ExternalFileReferenceID = "
+                  "c.HorizSourceRefID WHERE s.Type = 50"),
+              std::vector<std::string>{"4"});
+
+    // A second adjustment replaces the rows of the first.
+    network.Invalidate();
+    addin.Run(tAdjustAddIn::kAdjust);
+    ASSERT_TRUE(network.Adjusted());
+    EXPECT_EQ(counts(), std::vector<std::string>{"1|5|0|4"});
+
+    // One undo takes the second adjustment back, the next the first: the project as it was.
+    tUndoManager& undo = *project.Master().TheUndoManager();
+    undo.Undo();
+    EXPECT_EQ(counts(), std::vector<std::string>{"1|5|0|4"});
+    undo.Undo();
+    EXPECT_EQ(Dump(), before);
+}
+
+TEST_F(AdjustProject, DeletingTheAdjustmentKeepsTheObservationsEnabled)
+{
+    MakeNetwork();
+    addin.Run(tAdjustAddIn::kAdjust);
+    ASSERT_TRUE(network.Adjusted());
+    addin.Run(tAdjustAddIn::kDeleteAdjustment);
+    // Deleting an adjustment releases the fixed points too, so the engine holds the datum itself
+    // and every station is adjusted.
+    EXPECT_EQ(Sql("SELECT (SELECT COUNT(*) FROM [Point Adjustment Info]), (SELECT COUNT(*) FROM LLCoordinate), "
+                  "(SELECT COUNT(*) FROM [Point Obs Pair] WHERE fAdjustmentEnabled = 0)"),
+              std::vector<std::string>{"0|0|0"});
+    addin.Run(tAdjustAddIn::kAdjust);
+    EXPECT_TRUE(network.Adjusted()) << prompter.LastText();
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM LLCoordinate"), std::vector<std::string>{"5"});
+}
+
+} // namespace adjust_project_test
