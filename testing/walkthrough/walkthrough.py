@@ -1351,6 +1351,8 @@ def import_a_dxf_drawing(walk):
     walk.run(["xdotool", "key", "c"], check=True)
     time.sleep(2)
     walk.screenshot("dxf-imported-plan.png")
+
+
 def adjust_the_network(walk):
     """Survey > Adjust > Adjust Network on the project the walk has made: back in the Survey
     workspace, the Adjust popup is opened (its picture kept) and the adjustment run. Every message
