@@ -78,8 +78,6 @@ int Rop2OfPenMode(int mode)
 bool IsStyledPen(int style) { return style >= 1 && style <= 4; }
 
 constexpr double kDegreesToRadians = 0.01745329252;
-constexpr BYTE kTrueTypeOnly = 7;
-constexpr BYTE kProofQuality = 2;
 
 } // namespace
 

@@ -69,7 +69,9 @@ void TMapSurface::DrawSmallText(const std::string& text, TColor colour, double x
     lf.lfCharSet = static_cast<BYTE>(DefaultCharsetFromCodePage());
     SetFace(lf, "Times");
     font_ = lf;
-    DeviceTextOut(DevX((x - OriginX) * PixelsPerUnitX), DevY((y - OriginY) * PixelsPerUnitY), text);
+    int dx = 0, dy = 0;
+    WorldToDevice(x, y, dx, dy);
+    DeviceTextOut(dx, dy, text);
     CountPrimitive();
 }
 
