@@ -49,6 +49,31 @@ void TMapDisplay::SetMapView(TMapSurface* surface)
     surface->OnMouseWheelUp = [this](TObject*, TShiftState shift, TPoint, bool& handled) { handled = WheelUp(shift); };
 }
 
+bool TMapDisplay::SetProperty(const std::string& name, const TPropValue& value)
+{
+    if (name == "DrawScale")
+        DrawScale = value.AsBool();
+    else if (name == "OnCursorMove")
+        OnCursorMove = EventOf<TMapPointEvent>(value);
+    else if (name == "OnMapMouseUp")
+        OnMapMouseUp = EventOf<TMapMouseEvent>(value);
+    else if (name == "OnMapMouseDown")
+        OnMapMouseDown = EventOf<TMapMouseEvent>(value);
+    else if (name == "OnMapMouseMove")
+        OnMapMouseMove = EventOf<TMapMouseMoveEvent>(value);
+    else if (name == "OnMapClick")
+        OnMapClick = EventOf<TMapPointEvent>(value);
+    else if (name == "OnMapDblClick")
+        OnMapDblClick = EventOf<TMapPointEvent>(value);
+    else if (name == "OnMapWheelUp")
+        OnMapWheelUp = EventOf<TMapWheelEvent>(value);
+    else if (name == "OnMapWheelDown")
+        OnMapWheelDown = EventOf<TMapWheelEvent>(value);
+    else
+        return TMapDisplayBase::SetProperty(name, value);
+    return true;
+}
+
 void TMapDisplay::CancelDraw()
 {
     TMapDisplayBase::CancelDraw();

@@ -63,6 +63,8 @@ public:
     }
     bool HasCursorPosition() const { return CursorKnown; }
     std::string GetText() override { return std::string(); }
+    // DrawScale and the map events, from form files.
+    bool SetProperty(const std::string& name, const TPropValue& value) override;
 
     // The surface's events, as the surface reports them (pixels).
     void MouseMoved(TShiftState shift, int x, int y);

@@ -1,5 +1,7 @@
 #include "road/display/mapctrls.h"
 
+#include "road/display/Mapdisp.h"
+
 #include "platform/gdi/Dib.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Printers.h"
@@ -232,6 +234,19 @@ void TExtendedPaintBox::WndProc(TMessage& message)
         message.Result = 1;
     else if (Parent())
         message.Result = Parent()->Perform(message.Msg, message.WParam, message.LParam);
+}
+
+bool TExtendedPaintBox::SetProperty(const std::string& name, const TPropValue& value)
+{
+    if (name == "OnMouseWheel")
+        OnMouseWheel = EventOf<TMouseWheelEvent>(value);
+    else if (name == "OnMouseWheelDown")
+        OnMouseWheelDown = EventOf<TMouseWheelUpDownEvent>(value);
+    else if (name == "OnMouseWheelUp")
+        OnMouseWheelUp = EventOf<TMouseWheelUpDownEvent>(value);
+    else
+        return TPaintBox::SetProperty(name, value);
+    return true;
 }
 
 // ---- TMapSurface: drawing targets ----
@@ -730,9 +745,43 @@ void TMapSurface::SetBounds(int left, int top, int width, int height)
         SetWindow(OriginX, OriginY, LimitX, LimitY, 0);
 }
 
+bool TMapSurface::SetProperty(const std::string& name, const TPropValue& value)
+{
+    const auto real = [&] { return static_cast<double>(value.AsFloat()); };
+    if (name == "Rotation")
+        SetRotation(real());
+    else if (name == "XAxesDirection")
+        SetXAxesDirection(static_cast<int>(value.AsInteger()));
+    else if (name == "YAxesDirection")
+        SetYAxesDirection(static_cast<int>(value.AsInteger()));
+    else if (name == "OriginX")
+        OriginX = real();
+    else if (name == "OriginY")
+        OriginY = real();
+    else if (name == "LimitX")
+        LimitX = real();
+    else if (name == "LimitY")
+        LimitY = real();
+    else if (name == "WidthX")
+        WidthX = real() != 0 ? real() : 10;
+    else if (name == "WidthY")
+        WidthY = real() != 0 ? real() : 10;
+    else if (name == "SquareAspect")
+        SquareAspect = value.AsBool();
+    else if (name == "Scale") {
+        if (Loading())
+            WidthX = real() != 0 ? real() : 10;
+        else
+            SetScale(real());
+    } else
+        return TExtendedPaintBox::SetProperty(name, value);
+    return true;
+}
+
 void TMapSurface::Loaded()
 {
     TExtendedPaintBox::Loaded();
+    SetOrigin(OriginX, OriginY);
     SetCaption("");
     ResizeTo(Width(), Height());
     ClearPage();
@@ -1170,6 +1219,8 @@ void RegisterMapControls()
         LoadPlanColours();
         RegisterVclClass<TExtendedPaintBox>("TExtendedPaintBox", "TPaintBox");
         RegisterVclClass<TMapSurface>("TMapSurface", "TExtendedPaintBox");
+        RegisterVclClass("TMapDisplayBase", "TComponent", nullptr);
+        RegisterVclClass<TMapDisplay>("TMapDisplay", "TMapDisplayBase");
         return true;
     }();
     (void)once;

@@ -63,6 +63,7 @@ public:
     // form forwards the wheel to the surface under the pointer this way).
     void MouseWheel(TMessage& message);
     void WndProc(TMessage& message) override;
+    bool SetProperty(const std::string& name, const TPropValue& value) override;
 };
 
 // One entry of the view history.
@@ -184,6 +185,9 @@ public:
     void SetBounds(int left, int top, int width, int height) override;
     void Loaded() override;
     void Paint() override;
+    // The stored window (Rotation in degrees, the axis directions, origin, limits, widths, square
+    // aspect and Scale); the limits and the centre follow from origin and widths once loaded.
+    bool SetProperty(const std::string& name, const TPropValue& value) override;
 
     // ---- Pen, brush and font ----
     void SetPenColour(TColor colour);

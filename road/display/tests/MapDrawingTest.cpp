@@ -261,6 +261,23 @@ TEST_F(MapDrawingTest, ScreenDrawingAlsoGoesToTheBitmap)
     s->Canvas.SetHandle(nullptr);
 }
 
+TEST_F(MapDrawingTest, ABitmapPartlyOutsideTheAreaIsCutWithItsSource)
+{
+    TBitmap picture;
+    picture.SetSize(10, 10);
+    picture.Canvas().Handle()->FillSolidRect(0, 0, 5, 10, RGB(255, 0, 0));
+    picture.Canvas().Handle()->FillSolidRect(5, 0, 5, 10, RGB(0, 0, 255));
+    surface->DrawCanvas = &surface->BitmapCanvas();
+    surface->SetColor(clWhite);
+    surface->ClearPage();
+    // The left half of the picture lies left of the drawing area: only its blue half shows.
+    surface->DrawBitmap(picture, -50, 0, 50, 100);
+    EXPECT_EQ(surface->OffscreenBitmap.Pixel(2, 150), 0x0000FFu);
+    EXPECT_EQ(surface->OffscreenBitmap.Pixel(48, 110), 0x0000FFu);
+    EXPECT_EQ(surface->OffscreenBitmap.Pixel(60, 150), 0xFFFFFFu);
+    EXPECT_EQ(surface->OffscreenBitmap.Pixel(25, 50), 0xFFFFFFu);
+}
+
 void WriteLegend(const std::string& page, const std::string& text)
 {
     TRegistry reg;

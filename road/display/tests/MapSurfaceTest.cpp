@@ -1,6 +1,8 @@
 // The map surface's window, transform, view history and printing geometry.
 #include "road/display/tests/DisplayTest.h"
 
+#include "road/display/Mapdisp.h"
+
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/Printers.h"
 #include "testing/CommandOutput.h"
@@ -311,6 +313,52 @@ TEST_F(MapSurfaceTest, PrintingScalesTheDrawingAreaToThePage)
     EXPECT_DOUBLE_EQ(s->PixelsPerUnitX, ppuX);
     EXPECT_EQ(s->DrawCanvas, &s->Canvas);
     EXPECT_EQ(suite_testing::readFile(printer.port).compare(0, 5, "%PDF-"), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MapSurfaceTest, FormsStoreTheSurfacesWindow)
+{
+    RegisterVclControls();
+    RegisterMapControls();
+    TForm form(nullptr);
+    ReadFormText(form, "object Plan: TForm\n"
+                       "  Width = 600\n"
+                       "  Height = 400\n"
+                       "  object Surface: TMapSurface\n"
+                       "    Left = 0\n"
+                       "    Top = 0\n"
+                       "    Width = 427\n"
+                       "    Height = 273\n"
+                       "    Caption = 'Surface'\n"
+                       "    OriginY = 550.786904761904\n"
+                       "    WidthX = 4270\n"
+                       "    WidthY = 2730\n"
+                       "    LimitY = 3280.7869047619\n"
+                       "    Scale = 4270\n"
+                       "    YAxesDirection = -1\n"
+                       "  end\n"
+                       "  object Display: TMapDisplay\n"
+                       "    DrawScale = True\n"
+                       "  end\n"
+                       "end\n");
+    auto* surface = form.Find<TMapSurface>("Surface");
+    auto* display = form.Find<TMapDisplay>("Display");
+    EXPECT_TRUE(display->DrawScale);
+    EXPECT_EQ(surface->Caption(), "");
+    EXPECT_DOUBLE_EQ(surface->OriginX, 0);
+    EXPECT_NEAR(surface->OriginY, 550.786904761904, 1e-9);
+    EXPECT_DOUBLE_EQ(surface->WidthX, 4270);
+    EXPECT_NEAR(surface->LimitY, 3280.7869047619, 1e-9);
+    EXPECT_DOUBLE_EQ(surface->PixelsPerUnitX, 0.1);
+    EXPECT_EQ(surface->YAxesDirection(), -1);
+    int x = 0, y = 0;
+    surface->WorldToPixel(x, y, surface->OriginX, surface->OriginY);
+    EXPECT_EQ(y, 0) << "origin on the top row";
+    display->SetMapView(surface);
+    EXPECT_EQ(surface->MapDisplay, display);
 }
 
 } // namespace
