@@ -1074,14 +1074,14 @@ void TMapSurface::DrawRubberBox(double x1, double y1, double x2, double y2)
 
 void TMapSurface::DrawBitmap(TBitmap& bitmap, double x1, double y1, double x2, double y2)
 {
-    if (!DrawCanvas || !DrawCanvas->HandleAllocated())
-        return;
     int ax = 0, ay = 0, bx = 0, by = 0;
     WorldToPixel(ax, ay, x1, y2);
     WorldToPixel(bx, by, x2, y1);
     double l = std::min(ax, bx), r = std::max(ax, bx), t = std::min(ay, by), b = std::max(ay, by);
-    if (r <= l || b <= t)
+    if (r <= l || b <= t || bitmap.Width() <= 0 || bitmap.Height() <= 0)
         return;
+    // The part outside the drawing area is cut from the destination and, by the same share, from
+    // the source.
     double sl = 0, sr = bitmap.Width(), st = 0, sb = bitmap.Height();
     const double fx = (sr - sl) / (r - l), fy = (sb - st) / (b - t);
     if (l < 0) {
@@ -1102,12 +1102,17 @@ void TMapSurface::DrawBitmap(TBitmap& bitmap, double x1, double y1, double x2, d
     }
     if (r <= l || b <= t)
         return;
-    CDC* dc = DrawCanvas->Handle();
-    dc->SetStretchBltMode(COLORONCOLOR);
     const int sx = static_cast<int>(std::lround(sl)), sy = static_cast<int>(std::lround(st));
-    dc->StretchBlt(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l), static_cast<int>(b - t),
-                   bitmap.Canvas().Handle(), sx, sy, std::max(1, static_cast<int>(std::lround(sr)) - sx),
-                   std::max(1, static_cast<int>(std::lround(sb)) - sy), SRCCOPY);
+    const int sw = std::max(1, static_cast<int>(std::lround(sr)) - sx);
+    const int sh = std::max(1, static_cast<int>(std::lround(sb)) - sy);
+    Target* targets[2];
+    const int n = Targets(targets);
+    for (int i = 0; i < n; ++i) {
+        CDC* dc = targets[i]->dc;
+        dc->SetStretchBltMode(COLORONCOLOR);
+        dc->StretchBlt(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l), static_cast<int>(b - t),
+                       bitmap.Canvas().Handle(), sx, sy, sw, sh, SRCCOPY);
+    }
     Paint();
 }
 

@@ -143,6 +143,23 @@ public:
     void SetScale(double width);
     void CentreOn(double x, double y);
     void SetOrigin(double x, double y);
+    void GetOrigin(double& x, double& y) const
+    {
+        x = OriginX;
+        y = OriginY;
+    }
+    double GetOriginX() const { return OriginX; }
+    double GetOriginY() const { return OriginY; }
+    void GetCentre(double& x, double& y) const
+    {
+        x = CentreX;
+        y = CentreY;
+    }
+    double GetWidthX() const { return WidthX; }
+    double GetWidthY() const { return WidthY; }
+    double GetUnitsPerPixelX() const { return UnitsPerPixelX; }
+    double GetPixelsPerUnitX() const { return PixelsPerUnitX; }
+    double GetScale() const { return WidthX; }
     double GetCrossArm() const { return UnitsPerPixelX * 5; }
     double GetHalfTargetX() const { return UnitsPerPixelX * 8; }
     double GetHalfTargetY() const { return UnitsPerPixelY * 8; }
