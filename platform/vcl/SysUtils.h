@@ -18,6 +18,12 @@ public:
     using Exception::Exception;
 };
 
+// An integer computation whose result does not fit its type (the run-time overflow check).
+class EIntOverflow : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // A file that could not be read or written.
 class EInOutError : public Exception {
 public:

@@ -1,0 +1,66 @@
+#pragma once
+// The configuration record that every part of one display model shares, and the base class that
+// hands it to each part at construction.
+#include <cstdint>
+
+class TDQM;
+
+// What a display model's views show and how its picks reach: the axes drawn across and up, the
+// model scale, the pick reach and filter, the size of a pixel of the current view and the
+// switches of drawing.
+class TDQMModelConfiguration {
+public:
+    // The defaults of a new model: plan axes (0, 1), axis directions from the axis orientation
+    // setting (code 1 or 2: x grows to the left; 1 or 3: y grows downwards), drawing idle, drawing
+    // into every view. The new record becomes the latest one.
+    TDQMModelConfiguration();
+    ~TDQMModelConfiguration();
+    TDQMModelConfiguration(const TDQMModelConfiguration&) = delete;
+    TDQMModelConfiguration& operator=(const TDQMModelConfiguration&) = delete;
+
+    // Drawing scale denominator; sizes in millimetres are DisplayScale / 1000 model units each.
+    double DisplayScale = 0;
+    // Greatest world distance at which a pick hits an entity.
+    double PickTolerance = 0;
+    // What a pick may hit and which entity kinds are shown: bit 0 only layer sets marked for
+    // picking, bit 1 free positions, bit 2 points, bit 3 points of the second table, bit 4 lines,
+    // bit 5 arcs, bit 6 curves, bit 7 polylines, bit 8 surface triangles, bit 9 texts, bit 10
+    // hatched areas, bits 11 to 20 the plug-in kinds 8 to 17.
+    std::uint32_t PickFilter = 0;
+    // World size of one pixel along x of the current view's map surface.
+    double PixelSize = 0;
+    // The value slots drawn across and up (0 east, 1 north, 2 height, 3 chainage, 4 offset).
+    std::uint8_t XKind = 0;
+    std::uint8_t YKind = 1;
+    // The axis kinds last applied: they choose the axis directions and the grid's labelling.
+    std::uint8_t AppliedXKind = 0;
+    std::uint8_t AppliedYKind = 1;
+    // +1 or -1: the map surface's XAxesDirection and YAxesDirection.
+    std::int32_t XDirection = 1;
+    std::int32_t YDirection = 1;
+    TDQM* Owner = nullptr;
+    std::uint8_t PickCreatesPoint = 0;
+    // 1: every displayer returns at once without drawing (bulk changes, destruction).
+    std::uint8_t SuspendDrawing = 0;
+    // 1 while no layer draw is running.
+    std::uint8_t DrawIdle = 1;
+    // Set by the display model around selection redraws.
+    bool Highlighting = false;
+    // Drawing and marks go to every view of the model, not only the current one.
+    bool DrawInEveryView = true;
+};
+
+// The configuration created last in the program, or null when none lives.
+TDQMModelConfiguration* LatestModelConfiguration();
+
+// The base of the display model and of every manager and displayer it owns: it takes the
+// configuration created last, so that every part a model creates after its record shares it.
+class TDQMClassBase {
+public:
+    TDQMClassBase();
+    virtual ~TDQMClassBase() = default;
+    TDQMModelConfiguration* Configuration() const { return configuration_; }
+
+protected:
+    TDQMModelConfiguration* configuration_;
+};
