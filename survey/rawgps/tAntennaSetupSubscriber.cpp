@@ -1,6 +1,7 @@
 #include "survey/rawgps/tAntennaSetupSubscriber.h"
 
 #include "components/desktopfw/app/tDesktop.h"
+#include "engine/access/tAccessContext.h"
 #include "engine/db/Kodrin.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tLumaricPublisher.h"
@@ -122,34 +123,54 @@ void tAntennaSetupSubscriber::Recalculate(const tAntennaSetupTbl& edited)
     written_ = 0;
     {
         detail::tBusy busy;
-        tVectorConverter converter(nullptr);
-        tVectorRS vectors;
-        vectors.Open(nullptr, ado::adOpenStatic, ado::adLockOptimistic, ado::adCmdTableDirect);
-        tVectorQueryRS query(detail::kBatch);
-        _variant_t setup(static_cast<long>(edited.AntennaSetupID));
-        query.OpenQuery("App_VectorFromOrToAntennaSetup", 1, &setup);
-        const tAntennaSetupTbl before = previous_;
-        for (; query.RowsInBlock() != 0; query.Next()) {
-            const tVectorQueryTbl& found = *query.Current();
-            const long vectorID = found.Vector.VectorID;
-            const bool read = found.StartFlag == 1
-                                  ? converter.Recalculate(vectorID, &before, &edited, nullptr, nullptr)
-                                  : converter.Recalculate(vectorID, nullptr, nullptr, &before, &edited);
-            const tECEF delta = converter.Delta();
-            // A vector that cannot be worked out (no start position, a conversion not available)
-            // keeps its stored delta: the null triple would destroy it.
-            if (!read || detail::IsNull(delta)) continue;
-            if (!vectors.SeekByHandle(vectorID)) continue;
-            vectors.Edit();
-            tVectorTbl& vector = vectors.RowData();
-            vector.DeltaX = delta.X();
-            vector.DeltaY = delta.Y();
-            vector.DeltaZ = delta.Z();
-            vectors.Update();
-            ++written_;
+        // The rewrites in one transaction of their own unless the edit runs in one already; a
+        // database error takes back every rewrite and reaches the code that edited the set-up.
+        tAccessContext* context = tAccessContext::Current();
+        ado::Connection* db = context ? context->Connection().get() : nullptr;
+        const bool ownTransaction = db && db->TransactionLevel() == 0;
+        if (ownTransaction) db->BeginTrans();
+        try {
+            RewriteVectors(edited);
+            if (ownTransaction) db->CommitTrans();
+        } catch (...) {
+            if (ownTransaction) db->RollbackTrans();
+            written_ = 0;
+            throw;
         }
-        query.Close();
-        vectors.Close();
     }
     tDesktop::SetStatusIndicator(2, 2028, tString(LoadStr(61230)), 145);
+}
+
+void tAntennaSetupSubscriber::RewriteVectors(const tAntennaSetupTbl& edited)
+{
+    tVectorConverter converter(nullptr);
+    converter.KeepOccupationRows();
+    tVectorRS vectors;
+    vectors.Open(nullptr, ado::adOpenStatic, ado::adLockOptimistic, ado::adCmdTableDirect);
+    tVectorQueryRS query(detail::kBatch);
+    _variant_t setup(static_cast<long>(edited.AntennaSetupID));
+    query.OpenQuery("App_VectorFromOrToAntennaSetup", 1, &setup);
+    const tAntennaSetupTbl before = previous_;
+    for (; query.RowsInBlock() != 0; query.Next()) {
+        const tVectorQueryTbl& found = *query.Current();
+        const long vectorID = found.Vector.VectorID;
+        // The query's row holds every column of the vector: no second read.
+        const bool read = found.StartFlag == 1
+                              ? converter.Recalculate(found.Vector, &before, &edited, nullptr, nullptr)
+                              : converter.Recalculate(found.Vector, nullptr, nullptr, &before, &edited);
+        const tECEF delta = converter.Delta();
+        // A vector that cannot be worked out (no start position, a conversion not available)
+        // keeps its stored delta: the null triple would destroy it.
+        if (!read || detail::IsNull(delta)) continue;
+        if (!vectors.SeekByHandle(vectorID)) continue;
+        vectors.Edit();
+        tVectorTbl& vector = vectors.RowData();
+        vector.DeltaX = delta.X();
+        vector.DeltaY = delta.Y();
+        vector.DeltaZ = delta.Z();
+        vectors.Update();
+        ++written_;
+    }
+    query.Close();
+    vectors.Close();
 }

@@ -32,6 +32,7 @@ private:
     static void OnCRUDEvent(void* object, tCRUDEvent* event);
     static void OnSystemEvent(void* object, tSystemEvent* event);
     void Recalculate(const tAntennaSetupTbl& edited);
+    void RewriteVectors(const tAntennaSetupTbl& edited);
 
     KodrinClient* client_ = nullptr;
     long tableID_ = 0;
