@@ -5,6 +5,7 @@
 #include "survey/rawgps/tDATEditorDlg.h"
 #include "survey/rawgps/tDATFileImportFilter.h"
 #include "survey/rawgps/tNMEAFileImportFilter.h"
+#include "survey/rawgps/tNavMatchingDialog.h"
 #include "survey/rawgps/tRINEXFileImportFilter.h"
 #include "survey/rawgps/tReverseVector.h"
 #include "survey/rawgps/tVectorConverter.h"
@@ -37,6 +38,7 @@ void InstallRawGPSSeams()
         return tDATFromReceiverImportFilter::Create();
     };
     InstallRawReviewSeam();
+    InstallNavMatchingSeam();
     // The antenna set-up subscriber pair is filled only when empty, so an entry scripted before
     // the survey subsystem is made stays.
     tSurveySeams& survey = tSurveySeams::Current();
