@@ -12,8 +12,18 @@ struct TRoadDataSeams {
     std::function<void(const TPlanePoint& from, const TPlanePoint& to, long double& bearing,
                        long double& distance)> XYToPolar;
     std::function<TPlanePoint(const TPlanePoint& from, long double distance, long double bearing)> PolarToXY;
-    // The alignment editor's superelevation widening at a station (left and right). Empty: none.
-    std::function<void(double station, double& widenLeft, double& widenRight)> SuperelevationAtStation;
+    // The alignment editor's superelevation step for an alignment at a station: a widened
+    // alignment's offset grows by the widening (its sign kept); value 1 and value 2 are the two
+    // superelevation values, null when the alignment is not superelevated or no record range holds
+    // the station. Empty: the offset unchanged, both values null.
+    std::function<void(int alignment, double& offset, double& value1, double& value2, double station)>
+        SuperelevationAtStation;
+    // The alignment editor's offset limits at a station, both signed (left negative). Empty: none.
+    std::function<void(double station, double& left, double& right)> OffsetLimitsAtStation;
+    // The plan's current point record with the named layer made current (empty name: the default
+    // layer); false when there is no current point. Empty: none.
+    std::function<bool(const std::string& layer, std::int32_t& id, double& north, double& east, double& height)>
+        CurrentPlanPoint;
     // The plan model's error box. Empty: the shell's prompter.
     std::function<void(const std::string& text)> ShowError;
     // A road condition (a damaged road file and the like). Empty: nothing is shown; the caller

@@ -542,6 +542,7 @@ bool TRoadDefReader::Read(bool& converted)
     m.annotationTotal = static_cast<std::int16_t>(annotation - 1);
     m.templateTotal = static_cast<std::int16_t>(templ - 1);
     m.highestUsed = m.ipTotal;
+    m.templateHighestUsed = m.templateTotal;
     m.nextAnnotation = 1;
     // IP references of offset IPs, ranges and equations name IPs that were read.
     auto refOk = [&](const std::uint8_t* e, int at) {

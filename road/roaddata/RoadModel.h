@@ -30,6 +30,11 @@ struct TRoadModel {
     // The free list of the alignment table: its head and the highest number handed out.
     std::int16_t freeHead = 0;
     std::int16_t highestUsed = 0;
+    // The same for the template change table.
+    std::int16_t templateFreeHead = 0;
+    std::int16_t templateHighestUsed = 0;
+    // The step at which an alignment's length is measured (the editor sets 6 m, or 20 feet).
+    double samplingInterval = 6.0;
     double masterStart = 0;
     double masterEnd = 0;
     // The string (alignment line) records of the open road, slot 0 the route; byte 0 is the used
