@@ -11,6 +11,7 @@ SPIRALX n e bearing turn a2 ls s1n s1e s2n s2e -> the lengths along the spiral f
                          crosses the segment, ascending ("none" when it does not)
 RAYHIT n e bearing count (length k0 k1)*count mn me g -> signed distance, north, east of the
                          crossing of the line through m along g with the path nearest to m
+SHOELACE x y x y ...     -> signed area, centroid x, centroid y of the closed polygon
 """
 import math
 import sys
@@ -249,6 +250,18 @@ def main():
             print(" ".join(out))
         elif kind == "SPIRALX":
             print(spiral_crossings(a))
+        elif kind == "SHOELACE":
+            xs, ys = a[0::2], a[1::2]
+            n = len(xs)
+            area = cx = cy = 0.0
+            for i in range(n):
+                j = (i + 1) % n
+                cross = xs[i] * ys[j] - xs[j] * ys[i]
+                area += cross
+                cx += (xs[i] + xs[j]) * cross
+                cy += (ys[i] + ys[j]) * cross
+            area /= 2
+            print("%.12f %.12f %.12f" % (area, cx / (6 * area), cy / (6 * area)))
         elif kind == "RAYHIT":
             print(ray_hit(a))
         else:
