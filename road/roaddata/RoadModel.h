@@ -1,6 +1,7 @@
 #pragma once
 // The road model's record tables and alignment list heads, created by the road editor's
 // initialiser and filled from the road files.
+#include "road/roaddata/RoadRecords.h"
 #include "road/shell/units/PagedArray.h"
 
 #include <cstdint>
@@ -72,6 +73,14 @@ struct TRoadModel {
 };
 
 TRoadModel& RoadModel();
+// The typed views of the string entries and the settings blocks A and D.
+static_assert(sizeof(StringEntryRecord) == StringRecordSize);
+inline StringEntryRecord& StringEntry(int slot)
+{
+    return *reinterpret_cast<StringEntryRecord*>(RoadModel().strings[slot]);
+}
+inline SettingsBlockA& SettingsA() { return *reinterpret_cast<SettingsBlockA*>(RoadModel().settingsA); }
+inline SettingsBlockD& SettingsD() { return *reinterpret_cast<SettingsBlockD*>(RoadModel().settingsD); }
 // Creates the six tables; false (with none left) when one cannot be made.
 bool CreateRoadModelTables();
 void FreeRoadModelTables();
