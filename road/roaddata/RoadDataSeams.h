@@ -43,6 +43,15 @@ struct TRoadDataSeams {
     std::function<void(int road, bool all)> RemoveRoadPlanEntities;
     std::function<void(int road)> RemoveRoadLabels;
     std::function<void(int road, const std::string& name)> SetRoadInfoString;
+    // Sets a flag bit of a flag group of the road's entry in the road information list.
+    std::function<void(int road, int group, int bit)> SetRoadInfoFlag;
+    // The template library files: the name the project gives a library number (empty: none), and
+    // the reload of the current library. Empty: every number named, no reload.
+    std::function<std::string(int number)> TemplateLibraryName;
+    std::function<void()> ReloadTemplateLibrary;
+    // The text style of the string style defaults (bytes 0 to 9 of a text style block) with its
+    // font name. Empty: no style (the block stays zero).
+    std::function<bool(std::uint8_t style[10], std::string& fontName)> StringTextStyle;
     // A question with OK and Cancel: true for OK. Empty: Cancel.
     std::function<bool(const std::string& text)> ConfirmOkCancel;
     // The rank of a natural surface in the road's surface order (the natural surface table).
