@@ -410,7 +410,6 @@ TEST_F(NatSurfTest, StringsTakeTheirThirdStyleFromTheFirstSurface)
     EXPECT_EQ(std::vector<std::uint8_t>(block, block + 43), std::vector<std::uint8_t>(43, 0));
     RoadDataSeams().StringTextStyle = [](std::uint8_t style[10], std::string& font) {
         for (int i = 0; i < 10; ++i) style[i] = static_cast<std::uint8_t>(i + 1);
-        font = "Arial Narrow \u00e9";
         font = "Arial Narrow \xc3\xa9";  // e acute: one byte in code page 1252
         return true;
     };
