@@ -150,20 +150,7 @@ std::string FormatRoadMessage(int kind, const std::string& detail)
 
 void RoadError(int kind, const std::string& detail) { RoadDataShowError(FormatRoadMessage(kind, detail)); }
 
-bool EqualWithinTol(double x, double y, double tol)
-{
-    return !IsNull(x) && !IsNull(y) && std::fabs(static_cast<Real>(x) - y) <= tol;
-}
-bool GreaterByTol(double x, double y, double tol)
-{
-    return !IsNull(x) && !IsNull(y) && static_cast<Real>(x) - y > tol;
-}
-bool LessByTol(double x, double y, double tol)
-{
-    return !IsNull(x) && !IsNull(y) && static_cast<Real>(y) - x > tol;
-}
-bool GreaterOrEqualTol(double x, double y, double tol) { return GreaterByTol(x, y, tol) || EqualWithinTol(x, y, tol); }
-bool LessOrEqualTol(double x, double y, double tol) { return LessByTol(x, y, tol) || EqualWithinTol(x, y, tol); }
+
 
 Real NormaliseBearing(Real b)
 {
@@ -224,7 +211,8 @@ void SinCos(Real x, Real& s, Real& c)
         c = std::cos(x);
         return;
     }
-    const long long q = static_cast<long long>(x / RoadHalfPi + (x >= 0 ? 0.5L : -0.5L));
+    constexpr Real quadrants = 2 / RoadPi;
+    const long long q = static_cast<long long>(x * quadrants + (x >= 0 ? 0.5L : -0.5L));
     const Real k = static_cast<Real>(q);
     // pi/2 in two parts, the first exact in 32 bits, so that k times it loses nothing.
     constexpr Real half1 = 1.57079632673412561416625976562500000L;
