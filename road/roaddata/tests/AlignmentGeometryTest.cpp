@@ -117,6 +117,32 @@ TEST_F(RoadAlignmentTest, TemplateChangeRecordsComeFromTheirFreeList)
     EXPECT_EQ(AllocTemplateChangeRecord(), 4);
 }
 
+TEST_F(RoadAlignmentTest, CurrentPointRecordOfTheDesignOrTheDefaultLayer)
+{
+    std::vector<std::string> layers;
+    TRoadPointRecord point;
+    PrepareCurrentPointRecord(-1, point);  // no plan: no point
+    EXPECT_EQ(point.id, 0);
+    EXPECT_EQ(point.north, RoadNull);
+    RoadDataSeams().CurrentPlanPoint = [&](const std::string& layer, std::int32_t& id, double& n, double& e,
+                                           double& h) {
+        layers.push_back(layer);
+        if (!layer.empty()) return false;  // the design layer has no current point
+        id = 17;
+        n = 1;
+        e = 2;
+        h = 3;
+        return true;
+    };
+    PrepareCurrentPointRecord(-1, point);
+    EXPECT_EQ(point.id, 0);
+    EXPECT_EQ(point.height, RoadNull);
+    PrepareCurrentPointRecord(0, point);
+    EXPECT_EQ(point.id, 17);
+    EXPECT_EQ(point.east, 2);
+    EXPECT_EQ(layers, (std::vector<std::string>{LoadLangString(4431), ""}));
+}
+
 // A master of three curves with spirals, one of them asymmetric, one a spiral-spiral.
 class ThreeCurveTest : public RoadAlignmentTest {
 protected:
