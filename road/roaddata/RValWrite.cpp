@@ -406,7 +406,11 @@ bool TRValWriter::Annotation(int slot)
 {
     const int n = annotationNext[slot];
     const AnnotationRecord a = AnnotationAt(n);
-    annotationNext[slot] = a.next > 0 && a.next <= PagedArrayHighestIndex(m.annotations) && a.next != n ? a.next : 0;
+    // The chain runs in station order: a link back (a loop of a damaged road) ends it.
+    annotationNext[slot] = 0;
+    if (a.next > 0 && a.next <= PagedArrayHighestIndex(m.annotations) && a.next != n &&
+        !(AnnotationAt(a.next).station < a.station))
+        annotationNext[slot] = a.next;
     const std::uint8_t* raw = reinterpret_cast<const std::uint8_t*>(&a);
     // The string's level there; a string of vertical reference -2 takes the annotation's own.
     double level = LevelOf(slot, a.station);

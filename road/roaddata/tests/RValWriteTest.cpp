@@ -473,6 +473,12 @@ TEST_F(RValWriteTest, AnnotationsAndIndependentStrings)
     // The independent string's element starts where its first point lies on the route.
     EXPECT_NE(all.find(R"("kind": 10, "string": 3, "start": 20.0, "startShown": 20.0, "level": 103.02, "offset": 10.0, "part": 3)"),
               std::string::npos) << all;
+    // A damaged chain whose last annotation links back to the first ends there.
+    annotate(2, 450, "Culvert", 1, 1);
+    ASSERT_TRUE(WriteRValFile());
+    int annotations = 0;
+    for (int k : Kinds()) annotations += k == 16;
+    EXPECT_EQ(annotations, 1);
 }
 
 } // namespace
