@@ -36,13 +36,10 @@ std::string ProgramPath(const char* argv0)
     return n > 0 ? std::string(self, static_cast<std::size_t>(n)) : std::string(argv0);
 }
 
-// The program started by automation ends when its last object goes, unless its window shows.
+// The program started by automation ends when no automation object is left.
 void EndWhenUnused()
 {
-    if (!PellamState().StartedByAutomation || PellamState().LiveAutomationObjects > 0 || ComLocalServer::Clients() > 0)
-        return;
-    TCustomForm* main = Application()->MainForm();
-    if (main && main->Visible())
+    if (!PellamState().StartedByAutomation || PellamState().LiveAutomationObjects > 0)
         return;
     Application()->Terminate();
 }
@@ -64,12 +61,14 @@ int main(int argc, char** argv)
         CPrompterScope scope(prompter);
         return StartVesqor(commandLine, path) == TVesqorStart::EndRegistered ? 0 : 1;
     }
+    bool secondCopy = false;
     const bool automation =
         commandLine.mode == TVesqorStartMode::Automation || commandLine.mode == TVesqorStartMode::Embedding;
-    return uiqt::runVesqorProgram(
+    const int code = uiqt::runVesqorProgram(
         argc, argv,
         [&](bool& hidden) {
             const TVesqorStart s = StartVesqor(commandLine, path);
+            secondCopy = s == TVesqorStart::EndSecondCopy;
             if (s != TVesqorStart::Run)
                 return false;
             hidden = automation;
@@ -85,4 +84,6 @@ int main(int argc, char** argv)
             if (automation)
                 ComLocalServer::Stop();
         });
+    // A second copy that brought the first to the front ends without a message.
+    return secondCopy ? 0 : code;
 }

@@ -12,6 +12,7 @@
 #include "road/shell/Project.h"
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/LangText.h"
+#include "road/shell/units/PellamForms.h"
 #include "road/shell/units/StrFuncs.h"
 
 #include <cerrno>
@@ -149,7 +150,7 @@ bool PellamCanCloseProject()
         if (TCustomForm* active = Screen()->ActiveForm()) {
             if (active->Modal())
                 return false;
-            if (!active->InheritsFromName("TPellamForm"))
+            if (!dynamic_cast<TPellamForm*>(active))
                 return false;
         }
         for (TCustomForm* f : Screen()->Forms())

@@ -10,6 +10,8 @@
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDef.h"
+#include "road/roaddata/RoadFiles.h"
+#include "road/roaddata/RoadModel.h"
 #include "road/shell/ConfigForm.h"
 #include "road/shell/DeleteRoad.h"
 #include "road/shell/GridlinesForm.h"
@@ -624,6 +626,9 @@ void TPellamMainForm::UpdateMainFormState(int state)
         state = st.LastMainFormState;
     const bool project = CurrentProject() != nullptr;
     const bool semiShown = !TSemiModality::Instance().Forms().empty();
+    // Every item starts enabled; the rules below and the commands' availability decide.
+    for (TMenuItem* i : items_)
+        i->Enabled = true;
     if (state >= 5 && state <= 7) {
         Button("NewProjectBtn")->SetEnabled(false);
         Button("OpenProjectBtn")->SetEnabled(false);
@@ -1009,6 +1014,10 @@ void TPellamMainForm::RunCommand(const std::string& command)
         TconfigForm form(nullptr);
         form.ShowModal();
     } else if (command == "SaveRoad") {
+        if (RoadModel().ipChains[0].count < 2) {
+            ReportRoadCondition(58, 0);
+            return;
+        }
         CloseRoad(false, true);
         UpdateMainFormState(0);
     } else if (command == "CloseRoad") {
