@@ -51,7 +51,10 @@ bool LoadUnitsConfiguration(const std::string& projectFolder)
     TIniFile ini(path);
     auto key = [&](const char* name) { return ini.ReadInteger("Units", name, kAbsent); };
     bool result = true;
-    switch (key("Coordinate")) {
+    // The desktop writes [Units] only once its units were changed, and reads a missing
+    // "Coordinate" as metres: so does the road link.
+    const int coordinate = ini.ValueExists("Units", "Coordinate") ? key("Coordinate") : 0;
+    switch (coordinate) {
     case 0: WriteSysDatInteger(430, 2); break;
     case 1: WriteSysDatInteger(430, 1); break;
     case 7: WriteSysDatInteger(430, 8); break;

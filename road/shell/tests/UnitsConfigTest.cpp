@@ -122,6 +122,11 @@ TEST_F(ShellTest, UnsupportedCoordinateUnitsRefuseAndOtherKeysStillMap)
     EXPECT_TRUE(LoadUnitsConfiguration(job));
     EXPECT_EQ(ReadSysDatInteger(2731), 4);
     EXPECT_EQ(ReadSysDatInteger(2831), 2) << "a ratio style other than 0 or 1 counts as 0";
+    // The desktop's new projects have no [Units] yet: metres, as the desktop reads them.
+    WriteText(job + "QVX_V160.INI", "[Grid Lines]\nNumber Lines=5\n");
+    WriteSysDatInteger(430, 1);
+    EXPECT_TRUE(LoadUnitsConfiguration(job));
+    EXPECT_EQ(ReadSysDatInteger(430), 2);
     // No file: nothing changes and the answer is yes.
     std::filesystem::remove(job + "QVX_V160.INI");
     EXPECT_TRUE(LoadUnitsConfiguration(job));
