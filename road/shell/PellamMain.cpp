@@ -467,6 +467,10 @@ void TPellamMainForm::FormCreate()
         UpdateMainFormState(0);
     };
     h.RoadChangesDiscarded = [] {};
+    h.LastDisplayWindowClosed = [this] {
+        if (CurrentProject())
+            RunCommand("CloseProject");
+    };
     PellamState().RoadOpen = false;
     VesqorSeams().SelectTool = [this] { ApplyTool(0, "SelectBtn"); };
     VesqorSeams().SemiModalStateChanged = [this](int s) { UpdateMainFormState(s); };
@@ -923,11 +927,19 @@ void TPellamMainForm::CloseRoadCommand()
                 st.Hooks.RoadChangesDiscarded();
         }
     }
-    (void)discarded;
+    const int road = GetCurrentRoadNumberForShell();
+    if (road > 0) {
+        RemoveRoadPlanEntities(road, false);
+        RemoveRoadLabels(road);
+        if (!discarded && SeamSet("DrawRoad"))
+            VesqorSeams().Commands["DrawRoad"]();
+    }
     st.RoadOpen = false;
     st.RoadModified = false;
     if (RoadDataSeams().ResetRoadModel)
         RoadDataSeams().ResetRoadModel();
+    if (!discarded && SeamSet("ZoomExtents"))
+        VesqorSeams().Commands["ZoomExtents"]();
     RebuildRoadItems();
     UpdateMainFormState(0);
 }
@@ -986,6 +998,12 @@ void TPellamMainForm::RunCommand(const std::string& command)
         auto it = s.Commands.find(command);
         if (it == s.Commands.end() || !it->second)
             return;
+        // A modified road is closed, with its question, before another is made or opened.
+        if ((command == "NewRoad" || command == "OpenRoad") && st.RoadOpen && (st.RoadModified || RoadModified())) {
+            if (!CloseRoad(true, false))
+                return;
+            st.RoadModified = false;
+        }
         if (command == "DisplayLinework" || command == "DisplayRoadSurface") {
             UpdateMainFormState(13);
             try {

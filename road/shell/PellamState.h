@@ -22,6 +22,9 @@ struct TPellamHooks {
     std::function<void()> RoadListChanged;
     std::function<void()> RoadSaved;
     std::function<void()> RoadChangesDiscarded;
+    // The display manager's last display window closed: the open project closes (its questions
+    // included; a project an automation client opened refuses).
+    std::function<void()> LastDisplayWindowClosed;
 };
 
 struct TPellamState {

@@ -131,7 +131,8 @@ struct TVesqorSeams {
     // DisplayRoadSurface, ReportsRoad, ReportsStakeout, ReportsVolumes, Setout, RoadOptions,
     // TemplateEditor, NewWindow, HelpTopics, TipOfTheDay, About, Calculator, Contour,
     // MagnifyGlass; and the calls without an item: TipAtStart (the tip at start-up), HelpContext
-    // (a help request), ViewToolChanged (the view tool's cursor), OpenRoadByName (a recent road).
+    // (a help request), ViewToolChanged (the view tool's cursor), OpenRoadByName (a recent road),
+    // DrawRoad (the closed road drawn in the plan again).
     std::map<std::string, std::function<void()>> Commands;
 };
 

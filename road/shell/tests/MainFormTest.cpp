@@ -8,6 +8,8 @@
 #include "platform/win/Atom.h"
 #include "road/shell/OlePellam.h"
 #include "road/shell/PellamMain.h"
+#include "road/roaddata/RoadContext.h"
+#include "road/shell/units/InputBox.h"
 
 #include <set>
 
@@ -306,4 +308,99 @@ TEST_F(MainFormTest, ClosingTheMainFormClosesTheProjectOrStays)
     f.Close();
     EXPECT_EQ(CurrentProject(), nullptr);
     EXPECT_TRUE(Application()->Terminated());
+}
+
+TEST_F(MainFormTest, ToolbarLayoutIsKeptUnderTheProgramKey)
+{
+    TPellamMainForm& f = Make();
+    f.ViewToolbar->SetDockedTo(f.LeftDock);
+    f.StandardToolbar->SetVisible(false);
+    f.SaveToolbarLayout();
+    form.reset();
+    TPellamMainForm& again = Make();
+    EXPECT_EQ(again.ViewToolbar->DockedTo(), again.TopDock);
+    again.LoadToolbarLayout();
+    EXPECT_EQ(again.ViewToolbar->DockedTo(), again.LeftDock);
+    EXPECT_FALSE(again.StandardToolbar->Visible());
+}
+
+TEST_F(MainFormTest, RoadCommandsAskAboutAModifiedRoad)
+{
+    MakeProject("Roads");
+    TPellamMainForm& f = Make();
+    ASSERT_TRUE(OpenProject("Roads"));
+    std::map<int, std::string> names = {{1, "Main"}, {2, "Ramp"}};
+    VesqorSeams().RoadInfoName = [&](int r) { return names.count(r) ? names[r] : std::string(); };
+    VesqorSeams().RoadNames = [&] { return std::vector<std::string>{"Main", "Ramp"}; };
+    std::string renamed;
+    RoadDataSeams().SetRoadInfoString = [&](int, const std::string& n) { renamed = n; };
+    SetCurrentRoadIndex(1);
+    PellamState().RoadOpen = true;
+    PellamState().RoadModified = true;
+    f.UpdateMainFormState(2);
+    // Close Road: Cancel keeps the road open; No drops its changes and closes it.
+    prompter.Answer(IDCANCEL);
+    f.Item("CloseRoad")->Click();
+    EXPECT_TRUE(PellamState().RoadOpen);
+    EXPECT_EQ(prompter.LastText(), FormatLangMessage(LoadLangString(20327), {"Main"}, true));
+    prompter.Answer(IDNO);
+    f.Item("CloseRoad")->Click();
+    EXPECT_FALSE(PellamState().RoadOpen);
+
+    // Rename Road: a name another road has is refused and asked again.
+    PellamState().RoadOpen = true;
+    PellamState().RoadModified = false;
+    CurrentProject()->Roads = {"Main"};
+    f.UpdateMainFormState(2);
+    auto answer = [this](const std::string& text) {
+        frontEnd.Add([text](TCustomForm& box) {
+            dynamic_cast<TInputBoxForm&>(box).AString->UserSetText(text);
+            box.SetModalResult(mrOk);
+        });
+    };
+    answer("ramp");
+    answer("Main Street");
+    f.Item("RenameRoad")->Click();
+    EXPECT_EQ(prompter.LastText(), LoadLangString(20324));
+    EXPECT_EQ(renamed, "Main Street");
+    EXPECT_EQ(CurrentProject()->Roads, std::vector<std::string>{"Main Street"});
+    // The recent roads follow the Road menu's marker, or the File menu's for a client.
+    TMenuItem* road = f.Item("RoadMenu");
+    bool listed = false;
+    for (int i = 0; i < road->Count(); ++i)
+        listed = listed || road->Items(i)->Caption == "&1 Main Street";
+    EXPECT_TRUE(listed);
+    SetCurrentRoadIndex(0);
+}
+
+TEST_F(MainFormTest, TheLastDisplayWindowClosingClosesTheProject)
+{
+    MakeProject("Windows");
+    Make();
+    PellamState().Hooks.LastDisplayWindowClosed();
+    EXPECT_EQ(CurrentProject(), nullptr);
+    ASSERT_TRUE(OpenProject("Windows"));
+    PellamState().Hooks.LastDisplayWindowClosed();
+    EXPECT_EQ(CurrentProject(), nullptr);
+    // An automation client's project stays.
+    ASSERT_TRUE(OpenProject("Windows"));
+    PellamState().StartedByAutomation = true;
+    PellamState().LiveAutomationObjects = 1;
+    PellamState().Hooks.LastDisplayWindowClosed();
+    EXPECT_NE(CurrentProject(), nullptr);
+}
+
+TEST_F(MainFormTest, AClientsRecentRoadsAreInTheFileMenu)
+{
+    PellamState().StartedByAutomation = true;
+    MakeProject("Client");
+    TPellamMainForm& f = Make();
+    ASSERT_TRUE(OpenProject("Client"));
+    CurrentProject()->Roads = {"Main", "Ramp"};
+    PellamState().Hooks.RoadListChanged();
+    TMenuItem* file = f.Item("FileMenu");
+    std::vector<std::string> captions;
+    for (int i = file->IndexOf(FindMarkerItem(*file)) + 1; i < file->Count() && file->Items(i)->Tag == 1; ++i)
+        captions.push_back(file->Items(i)->Caption);
+    EXPECT_EQ(captions, (std::vector<std::string>{"&1 Main", "&2 Ramp", "-"}));
 }
