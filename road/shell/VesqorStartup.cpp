@@ -3,6 +3,7 @@
 #include "platform/com/ClassFactory.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Registry.h"
+#include "road/roaddata/RoadDataSeams.h"
 #include "road/shell/OlePellam.h"
 #include "road/shell/PellamMain.h"
 #include "road/shell/PellamState.h"
@@ -96,6 +97,8 @@ TVesqorStart StartVesqor(const TVesqorCommandLine& commandLine, const std::strin
     // Step 6.
     if (ActivatePreviousInstance(kApplicationTitle, "TApplication"))
         return TVesqorStart::EndSecondCopy;
+    // The road data's parts that follow the skin mode read it from here.
+    RoadDataSeams().SkinMode = [] { return PellamState().SkinMode; };
     // Step 7.
     PellamState().StartedByAutomation = commandLine.mode == TVesqorStartMode::Automation ||
                                         commandLine.mode == TVesqorStartMode::Embedding;

@@ -6,6 +6,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "road/shell/PellamMain.h"
+#include "road/shell/VesqorSeams.h"
 #include "road/shell/units/SingleInstance.h"
 
 #include <QtCore/QPointer>
@@ -102,6 +103,21 @@ int runVesqorProgram(int argc, char** argv, const std::function<bool(bool& hidde
     installVclFrontEnd();
     int code = 1;
     bool hidden = false;
+    // The main form comes to the front: a later copy of the program, or an automation client
+    // that asks again, wants it there.
+    VesqorSeams().BringMainFormToFront = [] {
+        TCustomForm* main = Application()->MainForm();
+        if (!main)
+            return;
+        if (main->WindowState() == wsMinimized)
+            main->SetWindowState(wsNormal);
+        if (!main->Visible())
+            main->Show();
+        if (QWidget* w = vclFormWidget(*main)) {
+            w->window()->raise();
+            w->window()->activateWindow();
+        }
+    };
     if (start(hidden)) {
         QTimer requests;
         QObject::connect(&requests, &QTimer::timeout, [] { ProcessInstanceRequests(); });
