@@ -5,6 +5,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "road/roaddata/RoadContext.h"
+#include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadDef.h"
 #include "road/roaddata/RoadFiles.h"
 #include "road/shell/PellamState.h"
@@ -79,7 +80,12 @@ void TDeleteRoad::OKClick()
     if (TProject* p = CurrentProject())
         p->RemoveRecentRoad(name);
     CloseRoadIfCurrent(road);
-    DeleteRoadFiles(road, true);
+    // The road's files are erased only where the project's road files are: never in a working
+    // folder that the road file names fall back to while no display model tells the folder.
+    const TProject* project = CurrentProject();
+    if (project && !RoadProjectFolder().empty() &&
+        NormalisedProjectPath(RoadProjectFolder()) == NormalisedProjectPath(project->DataDir))
+        DeleteRoadFiles(road, true);
     if (s.ClearRoadInfoFlags)
         s.ClearRoadInfoFlags(road);
     SetCurrentRoadIndex(FindFirstRoadNumber());

@@ -16,6 +16,7 @@
 #include "road/shell/units/SemiModalFrms.h"
 #include "road/shell/units/SingleInstance.h"
 #include "road/shell/units/StrFuncs.h"
+#include "road/shell/units/SysDat.h"
 
 namespace {
 
@@ -97,6 +98,10 @@ TVesqorStart StartVesqor(const TVesqorCommandLine& commandLine, const std::strin
     // Step 6.
     if (ActivatePreviousInstance(kApplicationTitle, "TApplication"))
         return TVesqorStart::EndSecondCopy;
+    // Until the plan display model tells the folder of the road files, they are the open
+    // project's data folder (empty without a project).
+    if (!RoadDataSeams().ProjectFolder)
+        RoadDataSeams().ProjectFolder = [] { return GetProjectDir(); };
     // The road data's parts that follow the skin mode read it from here.
     RoadDataSeams().SkinMode = [] { return PellamState().SkinMode; };
     // Step 7.

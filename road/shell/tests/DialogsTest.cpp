@@ -8,6 +8,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Toolbar97.h"
 #include "road/roaddata/RoadContext.h"
+#include "road/roaddata/RoadFiles.h"
 #include "road/shell/ConfigForm.h"
 #include "road/shell/DeleteRoad.h"
 #include "road/shell/GridlinesForm.h"
@@ -208,6 +209,11 @@ TEST_F(DialogsTest, DeleteRoadRefusesTheOpenRoadAndAsksAboutItsLibrary)
     VesqorSeams().LayerExists = [&](const std::string& l) { return l == "_Ramp(CTM)"; };
     VesqorSeams().RedrawAllDisplays = [&] { ++redraws; };
     CurrentProject()->Roads = {"Ramp", "Main"};
+    // The road files lie in the data folder, as the display model tells.
+    const std::string data = CurrentProject()->DataDir;
+    RoadDataSeams().ProjectFolder = [data] { return data; };
+    WriteText(RoadFileName(3, "RDEF"), "road");
+    WriteText(RoadFileName(3, "NATSU"), "surfaces");
 
     // The road open in the editor: a warning, nothing deleted.
     SetCurrentRoadIndex(1);
@@ -232,13 +238,19 @@ TEST_F(DialogsTest, DeleteRoadRefusesTheOpenRoadAndAsksAboutItsLibrary)
         prompter.Answer(IDOK);
         form.OKClick();
         EXPECT_EQ(form.DeletedRoad(), 3);
+        EXPECT_FALSE(std::filesystem::exists(data + RoadFileStem(3, "RDEF")));
+        EXPECT_FALSE(std::filesystem::exists(data + RoadFileStem(3, "NATSU")));
         EXPECT_EQ(deletedLibraries, std::vector<int>{2});
         EXPECT_EQ(currentLibrary, 1);
         EXPECT_EQ(layers, (std::vector<std::string>{"_Ramp", "_Ramp(CTM)"}));
         EXPECT_EQ(redraws, 1);
         EXPECT_EQ(CurrentProject()->Roads, std::vector<std::string>{"Main"});
     }
-    // Bypass: its name is library 1's, which is never deleted; no terrain layer, no redraw.
+    // Bypass: its name is library 1's, which is never deleted; no terrain layer, no redraw. The road
+    // file names point outside the project's data folder here: no file there is erased.
+    suite_testing::TempDir elsewhere;
+    RoadDataSeams().ProjectFolder = [&elsewhere] { return elsewhere.path() + "/"; };
+    WriteText(RoadFileName(2, "RDEF"), "not the project's");
     {
         TDeleteRoad form(nullptr);
         form.FormShow();
@@ -247,6 +259,7 @@ TEST_F(DialogsTest, DeleteRoadRefusesTheOpenRoadAndAsksAboutItsLibrary)
         prompter.Answer(IDOK);
         form.OKClick();
         EXPECT_EQ(form.DeletedRoad(), 2);
+        EXPECT_TRUE(std::filesystem::exists(RoadFileName(2, "RDEF")));
         EXPECT_EQ(deletedLibraries, std::vector<int>{2});
         EXPECT_EQ(redraws, 1);
     }
