@@ -495,6 +495,9 @@ void TPellamMainForm::FormCreate()
             Item(n)->Visible = false;
         Button("NewProjectBtn")->SetVisible(false);
     }
+    // The bars follow each other in their rows from the start (a saved layout is read on show).
+    for (TToolbar97* bar : {StandardToolbar, ViewToolbar, MiscToolbar})
+        bar->DockPos = 0;
     LayoutToolbars();
     Application()->OnHint = [this](TObject*) {
         std::string hint = Application()->Hint();
