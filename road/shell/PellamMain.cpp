@@ -1008,16 +1008,30 @@ void TPellamMainForm::RunCommand(const std::string& command)
             st.RoadModified = false;
         }
         if (command == "DisplayLinework" || command == "DisplayRoadSurface") {
+            // Busy: no display window may close meanwhile; the lock goes and the idle state comes
+            // back also when the build fails.
             UpdateMainFormState(13);
+            if (s.DisplayCloseLock)
+                s.DisplayCloseLock(true);
             try {
                 it->second();
             } catch (...) {
+                if (s.DisplayCloseLock)
+                    s.DisplayCloseLock(false);
                 UpdateMainFormState(2);
                 throw;
             }
+            if (s.DisplayCloseLock)
+                s.DisplayCloseLock(false);
             UpdateMainFormState(2);
             return;
         }
+        // The commands that work on the road's sections save a modified road first.
+        if ((command == "Sections" || command == "ReportsStakeout" || command == "ReportsVolumes") &&
+            !SaveRoadIfModified())
+            return;
+        if (command == "Sections")
+            ApplyTool(0, "SelectBtn");
         it->second();
         if (command == "Layers")
             st.LayersFormOpen = true;

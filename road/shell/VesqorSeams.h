@@ -88,6 +88,9 @@ struct TVesqorSeams {
     std::function<void(const std::string& layer)> DeleteLayerEntities;
     std::function<bool(const std::string& layer)> LayerExists;
     std::function<void()> RedrawAllDisplays;
+    // The display manager's close lock (taken while a long display operation runs: no display
+    // window may close). Empty: no lock.
+    std::function<void(bool taken)> DisplayCloseLock;
     // The template libraries (1 to 10000): a library's name (empty when it has none), making one
     // current, deleting the current one's file; the template names of the open library; the
     // materials library's names.

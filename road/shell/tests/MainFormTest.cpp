@@ -404,3 +404,23 @@ TEST_F(MainFormTest, AClientsRecentRoadsAreInTheFileMenu)
         captions.push_back(file->Items(i)->Caption);
     EXPECT_EQ(captions, (std::vector<std::string>{"&1 Main", "&2 Ramp", "-"}));
 }
+
+TEST_F(MainFormTest, DisplayLineworkIsBusyAndReleasesItsLockAlsoWhenItFails)
+{
+    MakeProject("Busy");
+    TPellamMainForm& f = Make();
+    ASSERT_TRUE(OpenProject("Busy"));
+    std::vector<std::string> log;
+    VesqorSeams().DisplayCloseLock = [&](bool taken) { log.push_back(taken ? "lock" : "unlock"); };
+    VesqorSeams().Commands["DisplayLinework"] = [&] {
+        log.push_back("state " + std::to_string(PellamState().LastMainFormState));
+        EXPECT_FALSE(PellamCanCloseProject()) << "busy";
+        throw std::runtime_error("no linework");
+    };
+    PellamState().RoadOpen = true;
+    PellamState().SectionsReady = true;
+    f.UpdateMainFormState(2);
+    EXPECT_THROW(f.Item("DisplayLinework")->Click(), std::runtime_error);
+    EXPECT_EQ(log, (std::vector<std::string>{"lock", "state 13", "unlock"}));
+    EXPECT_EQ(PellamState().LastMainFormState, 2);
+}
