@@ -1442,6 +1442,31 @@ def import_rinex_with_a_navigation_file_elsewhere(walk):
     walk.screenshot("rinex-imported.png")
 
 
+def open_the_road_link(walk):
+    """CAD > Road Link starts the road link program on the desktop's project through automation:
+    its main window opens on that project, with the road data folder made in the project folder;
+    closing it ends the program and leaves the desktop running."""
+    main = walk.main
+    road_link = os.path.join(os.path.dirname(os.path.dirname(walk.program)), "road", "program", "vesqor")
+    # Every start registers the automation class; /RegServer does only that.
+    walk.run([road_link, "/RegServer"], check=True)
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.5)
+    walk.click(main, *CAD_MENU)
+    walk.run(["xdotool", "key", "r"], check=True)
+    link = walk.window("Corvane Vantrel - .*", 60)
+    time.sleep(1.5)
+    walk.screenshot("road-link.png")
+    folders = [os.path.join(root, d) for root, dirs, _ in os.walk(walk.work) for d in dirs if d == "Vantrel - Halvic"]
+    if not any(os.path.isfile(os.path.join(f, "STATDAT.INI")) for f in folders):
+        raise StepFailed("the road link made no road data folder in the project")
+    walk.key(link, "alt+F4")
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -1468,6 +1493,7 @@ STEPS = [
     ("import RINEX with its navigation file in another folder", import_rinex_with_a_navigation_file_elsewhere),
     ("import a DXF drawing", import_a_dxf_drawing),
     ("adjust the network from the Survey menu", adjust_the_network),
+    ("open the road link from the CAD workspace", open_the_road_link),
 ]
 
 
