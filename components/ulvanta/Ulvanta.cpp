@@ -354,6 +354,14 @@ std::string Cdsurvobj::GetDataCollType(int) const
                                                        : std::string(kUlvantaNoDataCollector);
 }
 
+std::string Cdsurvobj::GetReceiverType(int) const
+{
+    if (!hasReceiver_) return std::string();
+    tMirfexReceiverRecord record{};
+    if (MirfexReceiverOfType(static_cast<std::int16_t>(receiver_.type), &record) != 0) return std::string();
+    return std::string(record.name, strnlen(record.name, sizeof record.name));
+}
+
 std::string Cdsurvobj::GetDataFileName(short withoutFolder) const
 {
     return withoutFolder ? std::filesystem::path(path_).filename().string() : path_;

@@ -196,25 +196,49 @@ public:
     int GetValidation() const { return validation_; }
     void SetValidation(int flags) { validation_ = flags; }
 
+    // The deleted mark the timeline's delete, exclude and remove edits set (memory).
+    int IsDeleted() const { return deleted_; }
+    virtual void MarkAsDeleted() { deleted_ = 1; }
+    virtual void UnDelete() { deleted_ = 0; }
+    // Whether the object is selected in the timeline: OnSelect when a drawing object of it is
+    // selected (keepOthers: the earlier selection stays), OnDeselect when it leaves the
+    // selection, SetSelect to set the mark directly.
+    int IsSelected() const { return selected_; }
+    virtual void SetSelect(int selected) { selected_ = selected ? 1 : 0; }
+    virtual void OnSelect(int keepOthers)
+    {
+        (void)keepOthers;
+        selected_ = 1;
+    }
+    virtual void OnDeselect() { selected_ = 0; }
+
 protected:
     int validation_ = kUlvantaValid;
+    int deleted_ = 0;
+    int selected_ = 0;
 };
 
 class Cdgpsobj : public Cdataobj {
 public:
     gpsobinfo_t* GetData(int) { return &data_; }
+    // The span's first and last epoch (seconds since 1970, GPS scale).
+    double GetStartTime(int) const { return UlvantaTime(data_.startWeek, data_.startSeconds); }
+    double GetStopTime(int) const { return UlvantaTime(data_.stopWeek, data_.stopSeconds); }
     gpsobinfo_t data_{};
 };
 
 class Cdephobj : public Cdataobj {
 public:
     ephinfo_t* GetData() { return &data_; }
+    // The ephemeris time (toe on its week).
+    double GetEphTime() const { return UlvantaTime(data_.week, data_.toe); }
     ephinfo_t data_{};
 };
 
 class Cdevtobj : public Cdataobj {
 public:
     a_evt_t* GetData() { return &data_; }
+    double GetEventTime(int) const { return data_.time; }
     a_evt_t data_{};
 };
 
@@ -230,6 +254,8 @@ public:
 class Cdstatobj : public Cdataobj {
 public:
     a_point_t* GetPointData() { return &point_; }
+    // The id of the station's Point row.
+    long GetStatdbID(int) const { return point_.id; }
     int GetPositionSource() const { return positionSource_; }
     a_point_t point_{};
     int positionSource_ = 0;
@@ -239,6 +265,8 @@ class Cdantobj : public Cdataobj {
 public:
     a_antsetup_t* GetSetupData() { return &setup_; }
     a_antmethod_t* GetMethodData() { return &method_; }
+    long GetAntsetupID() const { return setup_.id; }
+    double GetAntStartTime(int) const { return setup_.start; }
     short GetAntHeightMeasType(short) const { return static_cast<short>(method_.method); }
     // Project side: with write 1 the Antenna Setup row is written at once; 0 changes memory.
     void SetAntHeight(double height, int write);
@@ -255,6 +283,10 @@ public:
     // The station, or null.
     Cdstatobj* GetStatInfo() { return station_.get(); }
     Cdantobj* GetAntInfo() { return &antenna_; }
+    // The id of the occupation's Segment row.
+    long GetOccID(int) const { return segment_.id; }
+    // The check flag: the segment type (1 to 5).
+    int GetCkFlag() const { return segment_.segmentType; }
     // Project side: selector 1 the outer interval (the segment's Start/StopTime), 0 the inner
     // (EditStart/EditStopTime); with write 1 the Segment row is written at once.
     double GetStartTime(int selector) const { return selector ? segment_.start : segment_.editStart; }
@@ -282,6 +314,10 @@ public:
     a_rxc_t* GetRXCData() { return hasReceiver_ ? &receiver_ : nullptr; }
     a_rxc_t* GetDCData() { return hasDataCollector_ ? &dataCollector_ : nullptr; }
     long GetCDBID() const { return cdb_.id; }
+    // The receiver's serial number (its name in the file); empty without a receiver.
+    std::string GetSerialNo(int) const { return hasReceiver_ ? std::string(receiver_.text1) : std::string(); }
+    // The receiver type's name in the receiver catalogue; empty when unknown or without receiver.
+    std::string GetReceiverType(int) const;
     // The data collector's name; kUlvantaNoDataCollector when there is none.
     std::string GetDataCollType(int) const;
     // The file name; with a nonzero flag without its folder.
@@ -307,6 +343,15 @@ public:
     std::vector<std::unique_ptr<Cdsvobj>> satellites;
     std::vector<std::unique_ptr<Cdevtobj>> events;
     std::vector<a_met_t> met;
+};
+
+// A baseline between two stations, by the ids of their Point rows.
+class Cdblobj : public Cdataobj {
+public:
+    long Getfromstat() const { return fromStation_; }
+    long Gettostat() const { return toStation_; }
+    long fromStation_ = 0;
+    long toStation_ = 0;
 };
 
 class KodrinClient;
@@ -337,6 +382,8 @@ public:
 
     const std::string& FileName() const { return fileName_; }
     std::vector<std::unique_ptr<Cdsurvobj>> surveys;
+    // The baselines between the group's stations (none are read yet).
+    std::vector<std::unique_ptr<Cdblobj>> baselines;
 
     // The project side (components/ulvanta/project, libulvantaproject.so, over the data engine):
     // the surveys stored in the open project. Nonzero when the project could be read.

@@ -1,12 +1,20 @@
 #include "timeline/model/CTimelineDoc.h"
 
 #include "components/ulvanta/Ulvanta.h"
+#include "platform/gdi/SysColor.h"
 #include "platform/win/UiThread.h"
+#include "timeline/model/CTimelineSS.h"
 #include "timeline/model/tTimelineSeams.h"
+#include "timeline/objects/Cvantobj.h"
+#include "timeline/objects/Cvoccobj.h"
+#include "timeline/objects/Cvrowobj.h"
+#include "timeline/objects/Cvsurvobj.h"
+#include "timeline/objects/Cvsvrowobj.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CTimelineDoc, CDocument)
 
@@ -14,13 +22,6 @@ namespace timeline_doc {
 
 constexpr double kDay = 86400.0;
 constexpr UINT kWarningBeep = 0x30;   // MB_ICONWARNING
-
-// A survey's receiver serial number, the key of its row.
-std::string SerialNo(Cdsurvobj& survey)
-{
-    const a_rxc_t* receiver = survey.GetRXCData();
-    return receiver ? std::string(receiver->text1) : std::string();
-}
 
 int ClampToInt(double x)
 {
@@ -35,7 +36,11 @@ using namespace timeline_doc;
 
 CTimelineDoc::CTimelineDoc() = default;
 
-CTimelineDoc::~CTimelineDoc() { CloseAll(); }
+CTimelineDoc::~CTimelineDoc()
+{
+    CloseAll();
+    DeleteRows();
+}
 
 BOOL CTimelineDoc::OnNewDocument()
 {
@@ -43,6 +48,15 @@ BOOL CTimelineDoc::OnNewDocument()
     m_bAllCollapsed = 1;
     m_bAllExpanded = 0;
     m_bSelCanRemove = m_bSelCanDelete = 0;
+    m_pCurrentRow = nullptr;
+    m_pCurrentSurvey = nullptr;
+    m_crText = GetSysColor(COLOR_WINDOWTEXT);
+    m_crOutline = GetSysColor(COLOR_GRAYTEXT);
+    m_crOutlineSelected = 0x7B7B7B;
+    m_crBackground = GetSysColor(COLOR_WINDOW);
+    m_crLightGrey = 0xC0C0C0;
+    m_crValidation = 0x00005A;
+    m_crValidationSelected = 0x0000C0;
     return TRUE;
 }
 
@@ -74,7 +88,7 @@ void CTimelineDoc::ScanContent()
 
 void CTimelineDoc::SetDataGroup(Cdgroupobj* group)
 {
-    m_Rows.clear();
+    DeleteRows();
     m_pDataGroup = group;
     ScanContent();
     if (!group) return;
@@ -101,35 +115,167 @@ void CTimelineDoc::SetDataGroup(Cdgroupobj* group)
     int total = 0;
     for (auto& survey : group->surveys) {
         if (!survey) continue;
-        const std::string serial = SerialNo(*survey);
+        const std::string serial = survey->GetSerialNo(0);
         bool joined = false;
-        for (CTimelineRow& row : m_Rows)
-            if (!row.surveys.empty() && SerialNo(*row.surveys.front()) == serial) {
-                row.surveys.push_back(survey.get());
+        for (POSITION pos = m_Rows.GetHeadPosition(); pos;) {
+            auto* row = static_cast<Cvrowobj*>(m_Rows.GetNext(pos));
+            auto* first = row->m_surveys.IsEmpty() ? nullptr : static_cast<Cvsurvobj*>(row->m_surveys.GetHead());
+            if (first && first->m_pSurv->GetSerialNo(0) == serial) {
+                row->AddSurvey(new Cvsurvobj(survey.get(), row, this), 0);
                 joined = true;
             }
+        }
         if (joined) continue;
-        CTimelineRow row;
-        row.label = serial;
-        row.top = total;
-        row.height = m_nRowHeight;
-        row.surveys.push_back(survey.get());
-        m_Rows.push_back(row);
+        m_Rows.AddTail(new Cvrowobj(survey.get(), this, total));
         total += m_nRowHeight + 2;
     }
     if (const UlvantaViewSettings* settings = group->ViewSettings()) {
-        for (CTimelineRow& row : m_Rows)
-            if (std::find(settings->expandedRows.begin(), settings->expandedRows.end(), row.label) !=
-                settings->expandedRows.end()) {
-                row.expanded = true;
-                m_bAllCollapsed = 0;
-                m_bAllExpanded = 1;
-            }
-    } else if (m_Rows.size() == 1) {
-        m_Rows.front().expanded = true;
-        m_bAllCollapsed = 0;
-        m_bAllExpanded = 1;
+        UpdateScrollSizes();
+        for (POSITION pos = m_Rows.GetHeadPosition(); pos;) {
+            auto* row = static_cast<Cvrowobj*>(m_Rows.GetNext(pos));
+            if (std::find(settings->expandedRows.begin(), settings->expandedRows.end(), row->GetLabel()) ==
+                settings->expandedRows.end())
+                continue;
+            row->ToggleExpand();
+            m_bAllCollapsed = 0;
+            m_bAllExpanded = 1;
+        }
+    } else if (!m_Rows.IsEmpty()) {
+        UpdateScrollSizes();
+        auto* row = static_cast<Cvrowobj*>(m_Rows.GetHead());
+        m_pCurrentRow = row;
+        if (m_Rows.GetCount() == 1) {
+            row->ToggleExpand();
+            m_bAllCollapsed = 0;
+            m_bAllExpanded = 1;
+        }
+        row->m_bActive = 1;
+        if (!row->m_surveys.IsEmpty()) static_cast<Cvsurvobj*>(row->m_surveys.GetHead())->MakeCurrent();
     }
+    // The subsystem's own group is indexed by record.
+    CTimelineSS* ss = CTimelineSS::GetSubsystem();
+    if (ss && ss->GetDataGroup() == group && group->IsBoundToProject()) ss->m_RecordIndex.AddDocument(*this);
+}
+
+Cvrowobj* CTimelineDoc::RowAt(int index) const
+{
+    const POSITION pos = m_Rows.FindIndex(index);
+    return pos ? static_cast<Cvrowobj*>(m_Rows.GetAt(pos)) : nullptr;
+}
+
+void CTimelineDoc::ShiftRowsBelow(Cvrowobj* row, int dy)
+{
+    if (!row || !dy) return;
+    for (POSITION pos = m_Rows.GetHeadPosition(); pos;) {
+        auto* other = static_cast<Cvrowobj*>(m_Rows.GetNext(pos));
+        if (other != row && other->m_rcExtent.top >= row->m_rcExtent.top) other->OffsetY(dy);
+    }
+}
+
+void CTimelineDoc::UpdateScrollSizes()
+{
+    if (m_Rows.IsEmpty()) return;
+    const auto* last = static_cast<Cvrowobj*>(m_Rows.GetTail());
+    m_TotalSize = SIZE{last->m_rcExtent.right - m_nXOrigin, last->m_rcExtent.bottom};
+}
+
+Cviewobj* CTimelineDoc::GetNextSelected(int restart)
+{
+    if (restart) m_posSelIter = m_Selection.GetHeadPosition();
+    if (!m_posSelIter) return nullptr;
+    return static_cast<Cviewobj*>(m_Selection.GetNext(m_posSelIter));
+}
+
+void CTimelineDoc::AddToSelection(Cviewobj* object, int keep)
+{
+    if (!object) return;
+    if (!keep) {
+        m_Selection.RemoveAll();
+        m_bSelCanRemove = m_bSelCanDelete = 0;
+    }
+    if (object->m_bCanRemove) m_bSelCanRemove = 1;
+    if (object->m_bCanDelete) m_bSelCanDelete = 1;
+    m_posSelIter = m_Selection.AddHead(object);
+}
+
+int CTimelineDoc::RemoveFromSelection(Cviewobj* object, int single)
+{
+    const POSITION at = m_Selection.Find(object);
+    if (!single) {
+        m_Selection.RemoveAll();
+        m_posSelIter = nullptr;
+        m_bSelCanRemove = m_bSelCanDelete = 0;
+        return at ? 1 : 0;
+    }
+    if (!at) return 0;
+    if (m_posSelIter == at) m_Selection.GetNext(m_posSelIter);
+    m_Selection.RemoveAt(at);
+    UpdateSelectionFlags();
+    return 1;
+}
+
+void CTimelineDoc::UpdateSelectionFlags()
+{
+    m_bSelCanRemove = m_bSelCanDelete = 0;
+    for (POSITION pos = m_Selection.GetHeadPosition(); pos;) {
+        const auto* object = static_cast<const Cviewobj*>(m_Selection.GetNext(pos));
+        if (object->m_bCanRemove) m_bSelCanRemove = 1;
+        if (object->m_bCanDelete) m_bSelCanDelete = 1;
+    }
+}
+
+void CTimelineDoc::DeselectAll()
+{
+    // Each object leaves the list as it deselects itself: walk a copy.
+    std::vector<Cviewobj*> selected;
+    for (POSITION pos = m_Selection.GetHeadPosition(); pos;)
+        selected.push_back(static_cast<Cviewobj*>(m_Selection.GetNext(pos)));
+    for (Cviewobj* object : selected) object->Deselect(1);
+    m_Selection.RemoveAll();
+    m_posSelIter = nullptr;
+    m_bSelCanRemove = m_bSelCanDelete = 0;
+}
+
+void CTimelineDoc::SelectInRect(const RECT& logical)
+{
+    for (POSITION pos = m_Rows.GetHeadPosition(); pos;)
+        static_cast<Cvrowobj*>(m_Rows.GetNext(pos))->SelectInRect(&logical);
+}
+
+void CTimelineDoc::OpenSelectedDialogs()
+{
+    std::vector<Cviewobj*> selected;
+    for (POSITION pos = m_Selection.GetHeadPosition(); pos;)
+        selected.push_back(static_cast<Cviewobj*>(m_Selection.GetNext(pos)));
+    bool first = true;
+    for (Cviewobj* object : selected) {
+        if (object->m_nKind == kVoSpanSelection) continue;
+        Cvsurvobj* survey = object->GetSurveyObject();
+        if (!survey) continue;
+        if (survey == object) {
+            survey->OpenSurveyDialog();
+        } else {
+            survey->OpenSelectionDialog(object, first ? 1 : 0);
+            first = false;
+        }
+    }
+    for (Cviewobj* object : selected)
+        if (object->m_nKind == kVoSpanSelection) object->OpenDialog(nullptr);
+}
+
+void CTimelineDoc::RemoveStation(Cvstatobj* station)
+{
+    if (const POSITION at = m_Stations.Find(station)) m_Stations.RemoveAt(at);
+}
+
+Cvstatobj* CTimelineDoc::FindStation(long stationId) const
+{
+    for (POSITION pos = m_Stations.GetHeadPosition(); pos;) {
+        auto* station = static_cast<Cvstatobj*>(m_Stations.GetNext(pos));
+        if (station->m_pStat && station->m_pStat->GetStatdbID(1) == stationId && !station->m_pStat->IsDeleted())
+            return station;
+    }
+    return nullptr;
 }
 
 double CTimelineDoc::XToTime(int x) const { return m_StartTime + (x - m_nXOrigin) * m_dSecPerPixel; }
@@ -173,6 +319,9 @@ int CTimelineDoc::SetZoom(double factor, int remember, int refuse)
     m_dSecPerPixel = secPerPixel;
     if (remember) m_dPrevZoom = m_dZoom;
     m_dZoom = factor;
+    // The objects take the new scale.
+    for (POSITION pos = m_Rows.GetHeadPosition(); pos;) static_cast<Cvrowobj*>(m_Rows.GetNext(pos))->UpdateExtent();
+    UpdateScrollSizes();
     return answer;
 }
 
@@ -208,8 +357,10 @@ void CTimelineDoc::SaveViewSettings()
     settings = UlvantaViewSettings();
     for (int k = 0; k < 7; ++k) settings.filters[k] = *Filters(k);
     settings.zoom = m_dZoom;
-    for (const CTimelineRow& row : m_Rows)
-        if (row.expanded) settings.expandedRows.push_back(row.label);
+    for (POSITION pos = m_Rows.GetHeadPosition(); pos;) {
+        const auto* row = static_cast<const Cvrowobj*>(m_Rows.GetNext(pos));
+        if (row->GetRowState() == 2) settings.expandedRows.push_back(row->GetLabel());
+    }
 }
 
 void CTimelineDoc::CloseAll()
@@ -217,9 +368,20 @@ void CTimelineDoc::CloseAll()
     if (const auto& close = tTimelineSeams::Get().closeWindows) close(*this);
 }
 
+void CTimelineDoc::DeleteRows()
+{
+    m_Selection.RemoveAll();
+    m_posSelIter = nullptr;
+    m_bSelCanRemove = m_bSelCanDelete = 0;
+    m_pCurrentRow = nullptr;
+    m_pCurrentSurvey = nullptr;
+    while (!m_Rows.IsEmpty()) delete static_cast<Cvrowobj*>(m_Rows.RemoveHead());
+    m_TotalSize = SIZE{0, 0};
+}
+
 void CTimelineDoc::DropRows()
 {
-    m_Rows.clear();
+    DeleteRows();
     m_pDataGroup = nullptr;
     ScanContent();
 }

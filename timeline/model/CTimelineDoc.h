@@ -4,22 +4,19 @@
 // the view settings it keeps in the group when its host pane goes.
 //
 // Times are seconds since 1970 on the GPS scale, as the group holds them.
+#include "platform/mfc/Collections.h"
 #include "platform/mfc/DocView.h"
 
 #include <string>
-#include <vector>
+
+using COLORREF = DWORD;
 
 class Cdgroupobj;
 class Cdsurvobj;
-
-// One receiver row: the surveys of one receiver serial number, top to bottom in the document.
-struct CTimelineRow {
-    std::string label;   // the receiver serial number of its first survey
-    int top = 0;
-    int height = 0;
-    bool expanded = false;
-    std::vector<Cdsurvobj*> surveys;
-};
+class Cviewobj;
+class Cvrowobj;
+class Cvstatobj;
+class Cvsurvobj;
 
 class CTimelineDoc : public CDocument {
     DECLARE_DYNCREATE(CTimelineDoc)
@@ -34,7 +31,37 @@ public:
     // Stores the group (not owned) and builds the rows; null drops them.
     void SetDataGroup(Cdgroupobj* group);
     Cdgroupobj* GetDataGroup() const { return m_pDataGroup; }
-    const std::vector<CTimelineRow>& Rows() const { return m_Rows; }
+    // The receiver rows (Cvrowobj), top to bottom.
+    const CObList& Rows() const { return m_Rows; }
+    Cvrowobj* RowAt(int index) const;
+    // Every other row whose top is at or below the row's moves by dy.
+    void ShiftRowsBelow(Cvrowobj* row, int dy);
+    // The main view's scroll size from the last row.
+    void UpdateScrollSizes();
+    SIZE GetTotalSize() const { return m_TotalSize; }
+    // The height of a satellite tracking line (a satellite line is this plus 2).
+    short SvRowHeight() const { return m_nRowHeight2; }
+
+    // The current row and survey.
+    Cvrowobj* GetCurrentRow() const { return m_pCurrentRow; }
+    Cvsurvobj* GetCurrentSurvey() const { return m_pCurrentSurvey; }
+    void SetCurrentRow(Cvrowobj* row) { m_pCurrentRow = row; }
+    void SetCurrentSurvey(Cvsurvobj* survey) { m_pCurrentSurvey = survey; }
+
+    // The selection, most recent first.
+    Cviewobj* GetNextSelected(int restart);
+    void AddToSelection(Cviewobj* object, int keep);
+    // single: only the object leaves (else the whole list); 0 when it was not selected.
+    int RemoveFromSelection(Cviewobj* object, int single);
+    void DeselectAll();
+    void SelectInRect(const RECT& logical);
+    void UpdateSelectionFlags();
+    void OpenSelectedDialogs();
+
+    // The station markers: they add themselves when made and leave when deleted.
+    void RemoveStation(Cvstatobj* station);
+    // The first station marker of the station record whose data is not deleted.
+    Cvstatobj* FindStation(long stationId) const;
 
     // The time scale.
     double XToTime(int x) const;
@@ -73,12 +100,23 @@ public:
     // What the data holds.
     int m_bHasStatic = 0, m_bHasOccupations = 0, m_bHasBaselines = 0, m_bHasKinematic = 0, m_bHasEvents = 0,
         m_bHasSatellites = 0;
-    int m_bEditing = 0;
+    int m_bOwnSelectionChange = 0, m_bDeletingFromTimeline = 0, m_bEditing = 0;
+    // Colours (0x00BBGGRR).
+    COLORREF m_crText = 0, m_crOutline = 0x808080, m_crOutlineSelected = 0x7B7B7B, m_crBackground = 0xFFFFFF,
+             m_crLightGrey = 0xC0C0C0, m_crValidation = 0x00005A, m_crValidationSelected = 0x0000C0;
+
+    CObList m_Stations;
+    CObList m_Selection;
+    POSITION m_posSelIter = nullptr;
 
 private:
     void ScanContent();
     int* Filters(int k);
+    void DeleteRows();
 
     Cdgroupobj* m_pDataGroup = nullptr;
-    std::vector<CTimelineRow> m_Rows;
+    CObList m_Rows;
+    Cvrowobj* m_pCurrentRow = nullptr;
+    Cvsurvobj* m_pCurrentSurvey = nullptr;
+    SIZE m_TotalSize{0, 0};
 };

@@ -89,6 +89,9 @@ CTimelineSS::CTimelineSS()
 CTimelineSS::~CTimelineSS()
 {
     gpSubSystem = m_This = nullptr;
+    m_RecordIndex.RemoveAll();
+    // Nothing of the document may point into the group when it goes.
+    if (m_pDocument && m_pDataGroup) m_pDocument->DropRows();
     client_.reset();
     if (ownsTemplate_) {
         // Without an application the template (and the documents it holds) are ours.
@@ -116,8 +119,9 @@ void CTimelineSS::Close()
     if (m_pDocument) {
         m_pDocument->CloseAll();
         m_pDocument->SaveViewSettings();
-        m_pDocument->DropRows();
     }
+    m_RecordIndex.RemoveAll();
+    if (m_pDocument) m_pDocument->DropRows();
     delete m_pDataGroup;
     m_pDataGroup = nullptr;
 }

@@ -2,10 +2,13 @@
 // The calls the timeline's model makes into work that later parts of the library bring (the
 // frames, views and dialogs). One entry per call; an empty entry means the part is not there, and
 // the caller does without it.
+#include "platform/win/wintypes.h"
+
 #include <functional>
 
 class CTimelineDoc;
 class CFrameWnd;
+class Cviewobj;
 struct CRuntimeClass;
 
 struct tTimelineSeams {
@@ -17,6 +20,30 @@ struct tTimelineSeams {
     // Closes the document's open windows and dialogs (summary lists, series windows, property
     // sheets) before its rows go.
     std::function<void(CTimelineDoc& document)> closeWindows;
+
+    // The document's panes, as the drawing objects use them. Rectangles and points are in the
+    // main view's logical coordinates unless said otherwise.
+    // Repaints (with erase) the rectangle in the main view, converted to its client coordinates.
+    std::function<void(CTimelineDoc& document, const RECT& logical)> invalidateMain;
+    // Repaints the rectangle in the label view, converted there (the whole view when the
+    // converted rectangle is wider than 0x7FFF or lies left of the view).
+    std::function<void(CTimelineDoc& document, const RECT& logical)> invalidateLabel;
+    // The main view's scroll position and client size.
+    std::function<POINT(CTimelineDoc& document)> mainScrollPosition;
+    std::function<SIZE(CTimelineDoc& document)> mainClientSize;
+    // Scrolls the main view to the position.
+    std::function<void(CTimelineDoc& document, POINT position)> scrollMainTo;
+    // The ruler recomputes its visible range from the main view.
+    std::function<void(CTimelineDoc& document)> updateRuler;
+    // Scrolls the label view by dy and invalidates it without erasing.
+    std::function<void(CTimelineDoc& document, int dy)> scrollLabelBy;
+    // The rectangle in screen coordinates, and the screen x of the main view's visible left edge.
+    std::function<RECT(CTimelineDoc& document, const RECT& logical)> mainToScreen;
+    std::function<int(CTimelineDoc& document)> mainVisibleLeftOnScreen;
+    // The summary list of the document's current survey: recompute an object's row image, drop
+    // the object's row.
+    std::function<void(CTimelineDoc& document, Cviewobj& object)> summaryUpdateImage;
+    std::function<void(CTimelineDoc& document, Cviewobj& object)> summaryRemove;
 
     static tTimelineSeams& Get();
 };

@@ -9,6 +9,7 @@
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/CTimelineSS.h"
 #include "timeline/model/tTimelineSeams.h"
+#include "timeline/objects/Cvrowobj.h"
 
 #include <cmath>
 
@@ -88,10 +89,16 @@ TEST_F(TimelineModel, TheSubsystemReadsTheProjectOnceAndLetsGoOfItOnClose)
     // Two files of one receiver share a row; the other receiver's row is 17 units lower.
     CTimelineDoc& doc = *ss->GetDocument();
     doc.SetDataGroup(group);
-    ASSERT_EQ(doc.Rows().size(), 2u);
-    EXPECT_EQ(doc.Rows()[0].label, "RX-1");
-    EXPECT_EQ(doc.Rows()[0].surveys.size(), 2u);
-    EXPECT_EQ(doc.Rows()[1].top, 17);
+    ASSERT_EQ(doc.Rows().GetCount(), 2);
+    EXPECT_EQ(doc.RowAt(0)->GetLabel(), group->surveys[0]->GetReceiverType(0).substr(0, 7) + ": RX-1");
+    EXPECT_EQ(doc.RowAt(0)->m_surveys.GetCount(), 2);
+    EXPECT_EQ(doc.RowAt(1)->m_rcExtent.top, 17);
+    // The project's records are indexed to the objects that hold and show them.
+    RecordIndexEntry entry;
+    EXPECT_TRUE(ss->m_RecordIndex.Lookup(CRecordIndex::kCDB, group->surveys[2]->GetCDBID(), entry));
+    EXPECT_EQ(entry.data, group->surveys[2].get());
+    ASSERT_NE(entry.object, nullptr);
+    EXPECT_EQ(entry.object->GetRowObject(), doc.RowAt(1));
     // Filters follow the content: static occupations, events and satellites, nothing kinematic.
     EXPECT_EQ(doc.m_bShowOccupations, 1);
     EXPECT_EQ(doc.m_bShowEvents, 1);
@@ -111,7 +118,8 @@ TEST_F(TimelineModel, TheSubsystemReadsTheProjectOnceAndLetsGoOfItOnClose)
     tTimelineSeams::Get().closeWindows = nullptr;
     EXPECT_EQ(ss->GetDataGroup(), nullptr);
     EXPECT_EQ(doc.GetDataGroup(), nullptr);
-    EXPECT_TRUE(doc.Rows().empty());
+    EXPECT_TRUE(doc.Rows().IsEmpty());
+    EXPECT_EQ(ss->m_RecordIndex.GetCount(), 0);
     doc.SaveViewSettings();   // without a group: nothing
 
     // The next project's group takes the saved filters only when it has them itself.
