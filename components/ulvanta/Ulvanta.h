@@ -256,6 +256,8 @@ public:
     a_point_t* GetPointData() { return &point_; }
     // The id of the station's Point row.
     long GetStatdbID(int) const { return point_.id; }
+    // The station's id (its point name).
+    std::string GetStationID(int) const { return point_.name; }
     int GetPositionSource() const { return positionSource_; }
     a_point_t point_{};
     int positionSource_ = 0;

@@ -345,8 +345,21 @@ public:
 };
 
 // A bitmap: a screen bitmap (platform/gdi/Dib.h) shared with the memory DCs it is selected into.
+// What GetBitmap tells of a bitmap: its size, row bytes (padded to 16 bits), planes and depth.
+struct BITMAP {
+    LONG bmType = 0;
+    LONG bmWidth = 0;
+    LONG bmHeight = 0;
+    LONG bmWidthBytes = 0;
+    WORD bmPlanes = 0;
+    WORD bmBitsPixel = 0;
+    void* bmBits = nullptr;
+};
+
 class CBitmap : public CGdiObject {
 public:
+    // The bitmap's description; 0 when the bitmap was not made.
+    int GetBitmap(BITMAP* out) const;
     // A bitmap of the DC's kind (true colour) of the given size, black.
     BOOL CreateCompatibleBitmap(CDC* dc, int width, int height);
     // A bitmap with the given bits (bits per pixel 1, 24 or 32; rows top first, padded to 16 bits
@@ -619,6 +632,13 @@ public:
     // top-left for a top-down one) into the destination rectangle, scaling as StretchBlt does.
     // The header must describe `bits` (bitsSize bytes); DIB_RGB_COLORS only. Answers the rows
     // copied, 0 on failure.
+    // The bitmap's pixels as a DIB of the header's bit count (1, 4, 8, 24 or 32; uncompressed):
+    // fills the header's size, planes and image size and the colour table: black and white for
+    // 1 bit, the standard sixteen colours for 4, the DC's palette (the default palette when none
+    // is selected) for 8; with
+    // bits the scan lines from start (counted from the bottom) are written, rows padded to 32 bits.
+    // Answers the number of lines written (the bitmap's height without bits); 0 on failure.
+    int GetDIBits(CBitmap* bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage);
     int StretchDIBits(int x, int y, int width, int height, int xSrc, int ySrc, int srcWidth, int srcHeight,
                       const void* bits, size_t bitsSize, const BITMAPINFO* info, UINT usage, DWORD rop);
 

@@ -7,6 +7,7 @@
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "platform/mfc/UiResources.h"
 #include "platform/mfc/WinApp.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"
@@ -54,6 +55,8 @@ void LoadResources()
     const tStringTable* strings = tResourceModules::LoadLibrary("solvane/SolvaneRes");
     if (strings) {
         tResourceModules::AddExtension(strings);
+        // The window resources beside the texts (the glyph bitmaps).
+        CUiResources::LoadLibrary("solvane/Solvane");
         state.loaded = true;
         return;
     }

@@ -8,6 +8,7 @@
 
 class CTimelineDoc;
 class CFrameWnd;
+class Cvblobj;
 class Cviewobj;
 struct CRuntimeClass;
 
@@ -44,6 +45,10 @@ struct tTimelineSeams {
     // the object's row.
     std::function<void(CTimelineDoc& document, Cviewobj& object)> summaryUpdateImage;
     std::function<void(CTimelineDoc& document, Cviewobj& object)> summaryRemove;
+
+    // The baseline information dialog of a baseline: brought back when open, else made modeless
+    // on the main view and placed beside the rectangle.
+    std::function<void(CTimelineDoc& document, Cvblobj& baseline, const RECT& near)> openBaselineDialog;
 
     static tTimelineSeams& Get();
 };

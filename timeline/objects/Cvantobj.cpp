@@ -2,6 +2,7 @@
 
 #include "components/ulvanta/Ulvanta.h"
 #include "timeline/model/CTimelineDoc.h"
+#include "timeline/model/tTimelineSeams.h"
 #include "timeline/objects/Cvoccobj.h"
 #include "timeline/objects/Cvsurvobj.h"
 #include "timeline/objects/Cvsvrowobj.h"
@@ -114,6 +115,16 @@ void Cvstatblobj::OffsetY(int dy)
         static_cast<Cviewobj*>(m_baselines.GetNext(pos))->OffsetExtentY(&dy);
 }
 
+void Cvstatblobj::RemoveBaseline(Cvblobj* baseline, int flag)
+{
+    const POSITION at = baseline ? m_baselines.Find(baseline) : nullptr;
+    if (!at) return;
+    baseline->Remove(flag);
+    --m_nCount;
+    m_baselines.RemoveAt(at);
+    delete baseline;
+}
+
 Cvsurvobj* Cvstatblobj::GetSurveyObject() { return m_pStat ? m_pStat->GetSurveyObject() : nullptr; }
 
 Cvrowobj* Cvstatblobj::GetRowObject() { return m_pStat ? m_pStat->GetRowObject() : nullptr; }
@@ -133,6 +144,14 @@ Cvblobj::Cvblobj(Cvstatobj* station, Cdblobj* bl, const RECT& rect, CTimelineDoc
         m_pToStat = station;
         m_pFromStat = m_pOtherStat = doc->FindStation(bl->Getfromstat());
     }
+}
+
+void Cvblobj::OpenDialogAt(int left, int top, int right, int bottom)
+{
+    const auto& open = tTimelineSeams::Get().openBaselineDialog;
+    if (!open || !m_pBlDoc) return;
+    open(*m_pBlDoc, *this, RECT{left, top, right, bottom});
+    m_bDialogOpen = 1;
 }
 
 Cvsurvobj* Cvblobj::GetSurveyObject() { return m_pFromStat ? m_pFromStat->GetSurveyObject() : nullptr; }

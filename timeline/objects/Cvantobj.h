@@ -74,6 +74,8 @@ public:
     Cvstatblobj(Cvstatobj* station, CTimelineDoc* doc);
     ~Cvstatblobj() override;
     void OffsetY(int dy);
+    // The baseline's Remove (flag), then it leaves the list and is deleted.
+    void RemoveBaseline(Cvblobj* baseline, int flag);
     Cvsurvobj* GetSurveyObject() override;
     Cvrowobj* GetRowObject() override;
 
@@ -95,6 +97,9 @@ public:
     Cvblobj(Cvstatobj* station, Cdblobj* bl, const RECT& rect, CTimelineDoc* doc, CBaselineList* list);
     // Both ends are known.
     bool HasBothEnds() const { return m_pFromStat && m_pToStat; }
+    // Brings the open baseline dialog back, or opens it beside the rectangle (screen
+    // coordinates of the main view's logical rectangle).
+    void OpenDialogAt(int left, int top, int right, int bottom);
     Cvsurvobj* GetSurveyObject() override;
     Cvrowobj* GetRowObject() override;
 
