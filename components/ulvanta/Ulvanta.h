@@ -270,6 +270,14 @@ public:
     long GetAntsetupID() const { return setup_.id; }
     double GetAntStartTime(int) const { return setup_.start; }
     short GetAntHeightMeasType(short) const { return static_cast<short>(method_.method); }
+    double GetAntHeight(int) const { return setup_.antennaHeight; }
+    // The height measurement method as a word: "Vertical" (0), "Slant" (1), "Reference" (2),
+    // else "Unknown".
+    std::string GetAntMethodString(int, int, int) const
+    {
+        static const char* const names[] = {"Vertical", "Slant", "Reference"};
+        return method_.method >= 0 && method_.method <= 2 ? names[method_.method] : "Unknown";
+    }
     // Project side: with write 1 the Antenna Setup row is written at once; 0 changes memory.
     void SetAntHeight(double height, int write);
     void SetAntHeightMeasMethod(int method, int write);
@@ -395,6 +403,8 @@ public:
     Cdsurvobj* AddSurveyFromKodrin(tCDBRS& cdb, KodrinClient* client);
     // Drops every survey (the rows stay).
     void RemoveSurveyData();
+    // Drops the one survey from the group (its rows stay); nothing when it is not the group's.
+    void RemoveSurveyData(Cdsurvobj* survey);
     // The first and last epoch over all surveys' file spans (seconds since 1970, GPS scale);
     // kUlvantaNull when the group holds no survey.
     double GetStartTime() const;

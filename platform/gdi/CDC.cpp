@@ -23,6 +23,7 @@ struct DcState {
     CBitmap* bitmap = nullptr;
     CPalette* palette = nullptr;
     LOGPEN logPen{PS_SOLID, {1, 0}, 0};
+    std::vector<DWORD> penUserStyle;
     LOGBRUSH logBrush{BS_SOLID, RGB(255, 255, 255), 0};
     std::shared_ptr<const Bitmap> brushPattern;
     LOGFONT logFont{};
@@ -219,6 +220,8 @@ gdi::DrawAttrs cdcAttrs(const DeviceContext& dc, bool withFont = false)
     const double w = std::fabs(st.logPen.lopnWidth.x * CdcMapper(st).sx);
     a.pen.width = st.logPen.lopnWidth.x <= 0 ? 1 : std::max(1, static_cast<int>(cdcRound(w)));
     a.pen.color = st.logPen.lopnColor;
+    if (a.pen.style == PS_USERSTYLE) a.pen.userStyle = st.penUserStyle;
+    a.pen.flatCaps = (static_cast<int>(st.logPen.lopnStyle) & PS_ENDCAP_MASK) == PS_ENDCAP_FLAT;
     a.brush.style = st.logBrush.lbStyle;
     a.brush.color = st.logBrush.lbColor;
     a.brush.hatch = st.logBrush.lbHatch;
@@ -318,6 +321,22 @@ BOOL CGdiObject::DeleteObject()
 BOOL CPen::CreatePen(int style, int width, COLORREF color)
 {
     m_log = LOGPEN{static_cast<UINT>(style), {std::max(0, width), 0}, color};
+    m_userStyle.clear();
+    Created();
+    return TRUE;
+}
+
+BOOL CPen::CreatePen(int style, int width, const LOGBRUSH* brush, int styleCount, const DWORD* styles)
+{
+    if (!brush || brush->lbStyle != BS_SOLID) return FALSE;
+    const int type = style & PS_TYPE_MASK;
+    const int kind = style & PS_STYLE_MASK;
+    if (type != PS_COSMETIC && type != PS_GEOMETRIC) return FALSE;
+    if (type == PS_COSMETIC && width != 1) return FALSE;
+    if (kind == PS_USERSTYLE ? (styleCount < 1 || styleCount > 16 || !styles) : styleCount != 0) return FALSE;
+    m_log = LOGPEN{static_cast<UINT>(style & (PS_STYLE_MASK | PS_ENDCAP_MASK | PS_TYPE_MASK)), {std::max(0, width), 0},
+                   brush->lbColor};
+    m_userStyle.assign(styles, styles + (kind == PS_USERSTYLE ? styleCount : 0));
     Created();
     return TRUE;
 }
@@ -795,6 +814,7 @@ CPen* CDC::SelectObject(CPen* pen)
     CPen* old = m_hDC->state.pen;
     m_hDC->state.pen = pen;
     m_hDC->state.logPen = pen->m_log;
+    m_hDC->state.penUserStyle = pen->m_userStyle;
     return old;
 }
 
@@ -1494,7 +1514,7 @@ void CDC::DrawFocusRect(LPCRECT rect)
     // A dotted frame drawn with XOR, so that a second call removes it.
     gdi::DrawAttrs a = cdcAttrs(*m_hDC);
     a.rop2 = R2_XORPEN;
-    a.pen = gdi::PenAttrs{PS_DOT, 1, RGB(255, 255, 255)};
+    a.pen = gdi::PenAttrs{PS_DOT, 1, RGB(255, 255, 255), {}, false};
     a.brush.style = BS_NULL;
     a.bkMode = TRANSPARENT;
     m_hDC->driver->Rectangle(CdcMapper(m_hDC->state).R(rect->left, rect->top, rect->right, rect->bottom), a);

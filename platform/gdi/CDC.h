@@ -53,7 +53,16 @@ inline constexpr int PS_DASHDOT = 3;
 inline constexpr int PS_DASHDOTDOT = 4;
 inline constexpr int PS_NULL = 5;
 inline constexpr int PS_INSIDEFRAME = 6;
+inline constexpr int PS_USERSTYLE = 7;
 inline constexpr int PS_STYLE_MASK = 0x0F;
+// The extended pen's end caps and type (CPen::CreatePen with a brush, the ExtCreatePen form).
+inline constexpr int PS_ENDCAP_ROUND = 0x000;
+inline constexpr int PS_ENDCAP_SQUARE = 0x100;
+inline constexpr int PS_ENDCAP_FLAT = 0x200;
+inline constexpr int PS_ENDCAP_MASK = 0xF00;
+inline constexpr int PS_COSMETIC = 0x00000;
+inline constexpr int PS_GEOMETRIC = 0x10000;
+inline constexpr int PS_TYPE_MASK = 0xF0000;
 
 // Brush styles and hatches.
 inline constexpr UINT BS_SOLID = 0;
@@ -306,10 +315,16 @@ public:
     CPen() = default;
     CPen(int style, int width, COLORREF color) { CreatePen(style, width, color); }
     BOOL CreatePen(int style, int width, COLORREF color);
+    // The extended pen (ExtCreatePen): cosmetic (width 1) or geometric, in the colour of a solid
+    // brush, with its end caps; PS_USERSTYLE takes 1 to 16 dash and gap lengths (pixels for a
+    // cosmetic pen, logical units for a geometric one). FALSE for a cosmetic pen wider than 1, a
+    // brush that is not solid, or lengths without PS_USERSTYLE (or that style without lengths).
+    BOOL CreatePen(int style, int width, const LOGBRUSH* brush, int styleCount = 0, const DWORD* styles = nullptr);
     BOOL CreatePenIndirect(const LOGPEN* pen);
     int GetLogPen(LOGPEN* pen) const;
     int Kind() const override { return 0; }
     LOGPEN m_log{PS_SOLID, {1, 0}, 0};
+    std::vector<DWORD> m_userStyle;   // the dash and gap lengths of PS_USERSTYLE
 };
 
 class CBrush : public CGdiObject {

@@ -4,14 +4,16 @@
 // the view settings it keeps in the group when its host pane goes.
 //
 // Times are seconds since 1970 on the GPS scale, as the group holds them.
+#include "components/ulvanta/project/CTimePlus.h"
+#include "platform/gdi/CDC.h"
 #include "platform/mfc/Collections.h"
 #include "platform/mfc/DocView.h"
 
 #include <string>
 
-using COLORREF = DWORD;
-
 class Cdgroupobj;
+class Cvevtobj;
+class Cvoccobj;
 class Cdsurvobj;
 class Cviewobj;
 class Cvrowobj;
@@ -57,6 +59,60 @@ public:
     void SelectInRect(const RECT& logical);
     void UpdateSelectionFlags();
     void OpenSelectedDialogs();
+    // The selected object's station, antenna height and method in the main window's status bar
+    // (null: the panes cleared).
+    void ShowSelectionInStatusBar(Cviewobj* object);
+
+    // A survey that entered the group gets its drawing object (in its receiver's row, or a new row
+    // below the others).
+    void AddSurvey(Cdsurvobj* survey);
+    // Takes a survey out of the timeline (and out of the group); 1.
+    int RemoveSurvey(Cvsurvobj* survey);
+    // A new occupation or event on the current survey, modelled on the template (or new); null
+    // without a current survey.
+    Cvoccobj* AddOccupation(const CTimePlus& start, const CTimePlus& stop, Cvoccobj* model);
+    Cvevtobj* AddEvent(const CTimePlus& time, Cvevtobj* model);
+    // Rows stacked again: each top the previous row's bottom + 2.
+    void StackRows();
+    void UpdateExpandFlags();
+
+    // The command handlers (command ids of the timeline's menus and tool bars).
+    void OnShowFilter(UINT id);
+    void OnUpdateShowFilter(CCmdUI* ui);
+    void OnCollapseAll();
+    void OnExpandAll();
+    void OnUpdateCollapseAll(CCmdUI* ui);
+    void OnUpdateExpandAll(CCmdUI* ui);
+    void OnOpenSelected();
+    void OnUpdateHasSelection(CCmdUI* ui);
+    void OnInsertObject();
+    void OnUpdateInsertObject(CCmdUI* ui);
+    void OnOpenSeries();
+    void OnUpdateOpenSeries(CCmdUI* ui);
+    void OnSkyPlot();
+    void OnDopPlot();
+    void OnUpdatePlanPlot(CCmdUI* ui);
+    void OnZoomInMode();
+    void OnZoomOutMode();
+    void OnUpdateZoomInMode(CCmdUI* ui);
+    void OnUpdateZoomOutMode(CCmdUI* ui);
+    void OnZoomAll();
+    void OnUpdateZoomAll(CCmdUI* ui);
+    void OnZoomPrevious();
+    void OnUpdateZoomPrevious(CCmdUI* ui);
+    void OnZoomSelection();
+    void OnNextSurvey();
+    void OnPreviousSurvey();
+    void OnUpdateNextSurvey(CCmdUI* ui);
+    void OnUpdatePreviousSurvey(CCmdUI* ui);
+    void OnToggleDelete();
+    void OnUpdateToggleDelete(CCmdUI* ui);
+    void OnRemove();
+    void OnUpdateRemove(CCmdUI* ui);
+    void OnSummaryList();
+    void OnUpdateSummaryList(CCmdUI* ui);
+    void OnNothing(UINT id);
+    void OnUpdateAlways(CCmdUI* ui);
 
     // The station markers: they add themselves when made and leave when deleted.
     void RemoveStation(Cvstatobj* station);
@@ -69,6 +125,10 @@ public:
     void SetScale(int width, int initialZoom);
     int SetZoom(double factor, int remember, int refuse);
     int ZoomToRange(double start, double stop);
+    // Zooms by f about the logical x (f > 0 in, f < 0 out by -f); the new percentage, -1 for 0.
+    int ZoomBy(double factor, int x);
+    // The first selected object (else the current survey, else the first row) fills the width.
+    int ZoomToSelection();
     // The main view's client width (the host view tells it; 0 while there is none).
     void SetClientWidth(int width) { m_nClientWidth = width; }
 
@@ -105,12 +165,24 @@ public:
     COLORREF m_crText = 0, m_crOutline = 0x808080, m_crOutlineSelected = 0x7B7B7B, m_crBackground = 0xFFFFFF,
              m_crLightGrey = 0xC0C0C0, m_crValidation = 0x00005A, m_crValidationSelected = 0x0000C0;
 
+    POINT m_ptPrevScroll{0, 0};
+    CPen m_penDotted;
+
     CObList m_Stations;
     CObList m_Selection;
     POSITION m_posSelIter = nullptr;
 
+protected:
+    DECLARE_MESSAGE_MAP()
+
 private:
     void ScanContent();
+    void StepSurvey(int forward);
+    POINT ScrollPosition();
+    void ScrollTo(POINT position);
+    void UpdateRuler();
+    void RedrawMain();
+    void OpenPlanPlot(int which);
     int* Filters(int k);
     void DeleteRows();
 

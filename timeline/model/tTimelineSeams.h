@@ -9,6 +9,9 @@
 class CTimelineDoc;
 class CFrameWnd;
 class Cvblobj;
+class Cvoccobj;
+class Cvsurvobj;
+class Cvsvrowobj;
 class Cviewobj;
 struct CRuntimeClass;
 
@@ -49,6 +52,23 @@ struct tTimelineSeams {
     // The baseline information dialog of a baseline: brought back when open, else made modeless
     // on the main view and placed beside the rectangle.
     std::function<void(CTimelineDoc& document, Cvblobj& baseline, const RECT& near)> openBaselineDialog;
+
+    // The main view's scroll sizes (total, page and line, MM_TEXT) and a repaint of a whole pane.
+    std::function<void(CTimelineDoc& document, SIZE total, SIZE page, SIZE line)> setScrollSizes;
+    std::function<void(CTimelineDoc& document)> redrawMain;
+    std::function<void(CTimelineDoc& document)> redrawLabels;
+    // The main view's mouse mode (0 select, 1 zoom in, 2 zoom out).
+    std::function<int(CTimelineDoc& document)> mouseMode;
+    std::function<void(CTimelineDoc& document, int mode)> setMouseMode;
+    // The modal insert occupation or event dialog over the current survey.
+    std::function<void(CTimelineDoc& document)> insertObjectDialog;
+    // Opens (or brings back) the satellite series window of a tracking row.
+    std::function<void(CTimelineDoc& document, Cvsvrowobj& row)> openSeriesWindow;
+    // The sky plot (which 0) or DOP plot (1) of an occupation with a station, by the planning
+    // library.
+    std::function<void(CTimelineDoc& document, Cvoccobj& occupation, int which)> openPlanPlot;
+    // Opens (or brings back) the summary list of a survey.
+    std::function<void(CTimelineDoc& document, Cvsurvobj& survey)> openSummaryList;
 
     static tTimelineSeams& Get();
 };

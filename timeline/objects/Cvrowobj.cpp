@@ -7,6 +7,8 @@
 
 #include "platform/gdi/Geometry.h"
 
+#include <vector>
+
 namespace timeline_objects {
 
 constexpr short kBaseHeight = 43;
@@ -149,6 +151,85 @@ void Cvrowobj::UpdateExtent()
 }
 
 void Cvrowobj::CloseDialog() { m_bDialogOpen = 0; }
+
+void Cvrowobj::RemoveSurvey(Cvsurvobj* survey)
+{
+    const POSITION at = survey ? m_surveys.Find(survey) : nullptr;
+    if (!at) return;
+    std::vector<Cvsvlabelobj*> empty;
+    for (POSITION pos = m_svLabels.GetHeadPosition(); pos;) {
+        auto* label = static_cast<Cvsvlabelobj*>(m_svLabels.GetNext(pos));
+        while (label->RemoveRowsOf(survey)) {
+        }
+        if (label->m_svRows.IsEmpty()) empty.push_back(label);
+    }
+    for (Cvsvlabelobj* label : empty) RemoveSvLabel(label);
+    Invalidate(kInvLabel);
+    if (survey->m_bCurrent) survey->ClearCurrent();
+    survey->Cviewobj::Remove(1);
+    m_surveys.RemoveAt(at);
+    Cdsurvobj* data = survey->m_pSurv;
+    delete survey;
+    if (m_pGroup) m_pGroup->RemoveSurveyData(data);
+}
+
+void Cvrowobj::RemoveSvLabel(Cvsvlabelobj* label)
+{
+    const POSITION at = label ? m_svLabels.Find(label) : nullptr;
+    if (!at) return;
+    const int line = SatelliteLine();
+    POSITION below = at;
+    m_svLabels.GetNext(below);
+    const int up = -line;
+    while (below) {
+        auto* next = static_cast<Cvsvlabelobj*>(m_svLabels.GetNext(below));
+        next->OffsetExtentY(&up);
+        next->PlaceRows();
+    }
+    m_svLabels.RemoveAt(at);
+    delete label;
+    m_nFullHeight = static_cast<short>(m_nFullHeight - line);
+    m_nExpandedHeight = static_cast<short>(m_nExpandedHeight - line);
+    for (POSITION pos = m_surveys.GetHeadPosition(); pos;)
+        static_cast<Cvsurvobj*>(m_surveys.GetNext(pos))->SetOccOffset(-1, 1);
+    if (m_nState == 2 && m_pRowDoc->m_bShowSatellites) {
+        const int before = m_rcExtent.bottom - m_rcExtent.top;
+        SetHeight(m_nExpandedHeight);
+        m_pRowDoc->ShiftRowsBelow(this, m_nExpandedHeight - before);
+    }
+}
+
+void Cvrowobj::ShowSatellites()
+{
+    const short expanded = m_pRowDoc->m_bShowSatellites ? m_nFullHeight : m_nBaseHeight;
+    const int dy = expanded - m_nExpandedHeight;
+    m_nExpandedHeight = expanded;
+    if (m_nState == 2) SetHeight(m_nExpandedHeight);
+    if (dy)
+        for (POSITION pos = m_surveys.GetHeadPosition(); pos;)
+            static_cast<Cvsurvobj*>(m_surveys.GetNext(pos))->ShiftChildren(dy);
+}
+
+void Cvrowobj::SetEventSpace(int flag)
+{
+    for (POSITION pos = m_surveys.GetHeadPosition(); pos;) {
+        const auto* survey = static_cast<Cvsurvobj*>(m_surveys.GetNext(pos));
+        if (!survey->m_pSurv || survey->m_pSurv->events.empty()) return;
+    }
+    const short step = timeline_objects::kBaseHeightWithEvents - timeline_objects::kBaseHeight;
+    if (flag && m_nBaseHeight != timeline_objects::kBaseHeightWithEvents) {
+        m_nBaseHeight = timeline_objects::kBaseHeightWithEvents;
+        m_nExpandedHeight = static_cast<short>(m_nExpandedHeight + step);
+        m_nFullHeight = static_cast<short>(m_nFullHeight + step);
+    } else if (!flag && m_nBaseHeight != timeline_objects::kBaseHeight) {
+        m_nBaseHeight = timeline_objects::kBaseHeight;
+        m_nExpandedHeight = static_cast<short>(m_nExpandedHeight - step);
+        m_nFullHeight = static_cast<short>(m_nFullHeight - step);
+    } else {
+        return;
+    }
+    if (m_nState == 2) SetHeight(m_nExpandedHeight);
+}
 
 void Cvrowobj::SelectInRect(const RECT* rect)
 {

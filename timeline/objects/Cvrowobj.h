@@ -29,6 +29,13 @@ public:
     void OffsetY(int dy);
     // Takes a survey object made for this row.
     void AddSurvey(Cvsurvobj* survey, int redraw);
+    // The survey leaves the row (its labels without other rows go), and its raw data the group.
+    void RemoveSurvey(Cvsurvobj* survey);
+    void RemoveSvLabel(Cvsvlabelobj* label);
+    // The document's satellite filter: an expanded row shows its satellite lines or not.
+    void ShowSatellites();
+    // Room for event markers (flag) or none, when every survey of the row has events.
+    void SetEventSpace(int flag);
     // When the rectangle meets the row, every survey selects what lies inside it.
     void SelectInRect(const RECT* rect);
     // The top of the satellite label of the satellite's id, or of the label a new id gets.

@@ -388,6 +388,15 @@ Cdsurvobj* Cdgroupobj::AddSurveyFromKodrin(tCDBRS& cdb, KodrinClient* client)
 
 void Cdgroupobj::RemoveSurveyData() { surveys.clear(); }
 
+void Cdgroupobj::RemoveSurveyData(Cdsurvobj* survey)
+{
+    for (auto it = surveys.begin(); it != surveys.end(); ++it)
+        if (it->get() == survey) {
+            surveys.erase(it);
+            return;
+        }
+}
+
 double Cdgroupobj::GetStartTime() const
 {
     double t = kUlvantaNull;
