@@ -354,6 +354,18 @@ std::string Cdsurvobj::GetDataCollType(int) const
                                                        : std::string(kUlvantaNoDataCollector);
 }
 
+void Cdataobj::OnSelect(int)
+{
+    selected_ = 1;
+    if (group_) group_->NotifySelectionChanged();
+}
+
+void Cdataobj::OnDeselect()
+{
+    selected_ = 0;
+    if (group_) group_->NotifySelectionChanged();
+}
+
 std::string Cdsurvobj::GetReceiverType(int) const
 {
     if (!hasReceiver_) return std::string();

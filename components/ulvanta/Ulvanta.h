@@ -56,6 +56,7 @@
 //   47 out of memory
 // A missing or unreadable companion is no error.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,6 +191,8 @@ public:
     virtual void Warning(const std::string& text) = 0;
 };
 
+class Cdgroupobj;
+
 class Cdataobj {
 public:
     virtual ~Cdataobj() = default;
@@ -205,14 +208,15 @@ public:
     // selection, SetSelect to set the mark directly.
     int IsSelected() const { return selected_; }
     virtual void SetSelect(int selected) { selected_ = selected ? 1 : 0; }
-    virtual void OnSelect(int keepOthers)
-    {
-        (void)keepOthers;
-        selected_ = 1;
-    }
-    virtual void OnDeselect() { selected_ = 0; }
+    // Both tell the object's group, which writes the project's selection set.
+    virtual void OnSelect(int keepOthers);
+    virtual void OnDeselect();
+    // The group the object belongs to (set by the project side when it reads the object).
+    void SetGroup(Cdgroupobj* group) { group_ = group; }
+    Cdgroupobj* GetGroup() const { return group_; }
 
 protected:
+    Cdgroupobj* group_ = nullptr;
     int validation_ = kUlvantaValid;
     int deleted_ = 0;
     int selected_ = 0;
@@ -358,6 +362,9 @@ public:
 // A baseline between two stations, by the ids of their Point rows.
 class Cdblobj : public Cdataobj {
 public:
+    // The id of the baseline's Point Obs Pair row.
+    long GetBaselineID() const { return id_; }
+    long id_ = 0;
     long Getfromstat() const { return fromStation_; }
     long Gettostat() const { return toStation_; }
     long fromStation_ = 0;
@@ -416,6 +423,20 @@ public:
     int BeginUndoAction(const std::string& name);
     void EndAction();
     KodrinClient* Client() const { return client_; }
+    // An object of the group was selected or deselected: the selection hook runs (the project
+    // side's UpdateSelSet), unless none is set.
+    void NotifySelectionChanged()
+    {
+        if (selectionHook_) selectionHook_();
+    }
+    // The project side: the selected surveys (CDB 18), occupations (Point Obs 51), stations
+    // (Point 27) and baselines (Point Obs Pair 52) become the project's selection set, which
+    // publishes its change once. While suspended it only remembers that it was asked;
+    // ResumeSelSet(1) then writes once.
+    void UpdateSelSet();
+    void SuspendSelSet() { ++selSetSuspended_; }
+    void ResumeSelSet(int update);
+    std::function<void()> selectionHook_;
     // The timeline document's view settings; null until a document saved them.
     UlvantaViewSettings* ViewSettings() { return viewSettings_.get(); }
     UlvantaViewSettings& MakeViewSettings();
@@ -425,5 +446,7 @@ private:
     bool boundToProject_ = false;
     KodrinClient* client_ = nullptr;
     bool actionOpen_ = false;
+    int selSetSuspended_ = 0;
+    bool selSetPending_ = false;
     std::unique_ptr<UlvantaViewSettings> viewSettings_;
 };

@@ -249,11 +249,15 @@ void CTimelineDoc::UpdateSelectionFlags()
 
 void CTimelineDoc::DeselectAll()
 {
-    // Each object leaves the list as it deselects itself: walk a copy.
+    // Each object leaves the list as it deselects itself: walk a copy. The project's selection
+    // set is written once for the lot.
     std::vector<Cviewobj*> selected;
     for (POSITION pos = m_Selection.GetHeadPosition(); pos;)
         selected.push_back(static_cast<Cviewobj*>(m_Selection.GetNext(pos)));
+    const bool suspend = selected.size() > 1 && m_pDataGroup;
+    if (suspend) m_pDataGroup->SuspendSelSet();
     for (Cviewobj* object : selected) object->Deselect(1);
+    if (suspend) m_pDataGroup->ResumeSelSet(1);
     m_Selection.RemoveAll();
     m_posSelIter = nullptr;
     m_bSelCanRemove = m_bSelCanDelete = 0;
@@ -261,8 +265,10 @@ void CTimelineDoc::DeselectAll()
 
 void CTimelineDoc::SelectInRect(const RECT& logical)
 {
+    if (m_pDataGroup) m_pDataGroup->SuspendSelSet();
     for (POSITION pos = m_Rows.GetHeadPosition(); pos;)
         static_cast<Cvrowobj*>(m_Rows.GetNext(pos))->SelectInRect(&logical);
+    if (m_pDataGroup) m_pDataGroup->ResumeSelSet(1);
 }
 
 void CTimelineDoc::OpenSelectedDialogs()

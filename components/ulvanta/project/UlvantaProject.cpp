@@ -31,6 +31,8 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableRS.h"
 #include "engine/db/tZorPointRS.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/schema/tTableType.h"
 #include "engine/settings/tUndoManager.h"
 
 #include <algorithm>
@@ -382,8 +384,51 @@ Cdsurvobj* Cdgroupobj::AddSurveyFromKodrin(tCDBRS& cdb, KodrinClient* client)
     }
     ReadSatellites(*survey, cdbId);
     ReadEvents(*survey, cdbId);
+    // Every object tells the group of its selection.
+    Cdsurvobj& s = *survey;
+    s.SetGroup(this);
+    for (auto& occ : s.occupations) {
+        occ->SetGroup(this);
+        occ->GetAntInfo()->SetGroup(this);
+        if (occ->GetStatInfo()) occ->GetStatInfo()->SetGroup(this);
+    }
+    for (auto& sv : s.satellites) {
+        sv->SetGroup(this);
+        for (auto& span : sv->tracking) span->SetGroup(this);
+        for (auto& eph : sv->ephemerides) eph->SetGroup(this);
+    }
+    for (auto& evt : s.events) evt->SetGroup(this);
+    if (!selectionHook_) selectionHook_ = [this] { UpdateSelSet(); };
     surveys.push_back(std::move(survey));
     return surveys.back().get();
+}
+
+void Cdgroupobj::UpdateSelSet()
+{
+    if (selSetSuspended_) {
+        selSetPending_ = true;
+        return;
+    }
+    selSetPending_ = false;
+    if (!boundToProject_ || !client_) return;
+    tSelectionSet set;
+    for (auto& survey : surveys) {
+        if (survey->IsSelected()) set.Add(0, tRecordHandle(ttCDB, survey->GetCDBID()));
+        for (auto& occ : survey->occupations) {
+            if (occ->IsSelected() && occ->GetObsData()->id) set.Add(0, tRecordHandle(ttPointObs, occ->GetObsData()->id));
+            if (Cdstatobj* station = occ->GetStatInfo(); station && station->IsSelected() && station->GetStatdbID(1))
+                set.Add(0, tRecordHandle(ttPoint, station->GetStatdbID(1)));
+        }
+    }
+    for (auto& bl : baselines)
+        if (bl->IsSelected() && bl->GetBaselineID()) set.Add(0, tRecordHandle(ttPointObsPair, bl->GetBaselineID()));
+    client_->TheSelectionSet(set, 0);
+}
+
+void Cdgroupobj::ResumeSelSet(int update)
+{
+    if (selSetSuspended_ > 0) --selSetSuspended_;
+    if (selSetSuspended_ == 0 && update) UpdateSelSet();
 }
 
 void Cdgroupobj::RemoveSurveyData() { surveys.clear(); }

@@ -9,7 +9,11 @@
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/CTimelineSS.h"
 #include "timeline/model/tTimelineSeams.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/db/tdserver.h"
+#include "timeline/objects/Cvoccobj.h"
 #include "timeline/objects/Cvrowobj.h"
+#include "timeline/objects/Cvsurvobj.h"
 
 #include <cmath>
 
@@ -159,6 +163,61 @@ TEST_F(TimelineModel, AMissingResourceTableIsToldOnceAndTheProjectIsStillServed)
     ss->Close();
     delete second;
     OmbrelForgetResources();
+}
+
+struct SelectionEvents {
+    int changed = 0;
+    static void Hear(void* self, tSystemEvent* event)
+    {
+        if (event && event->code == seSelectionChanged) ++static_cast<SelectionEvents*>(self)->changed;
+    }
+};
+
+TEST_F(TimelineModel, SelectionsBecomeTheProjectsSelectionSetWithOneEventEach)
+{
+    ImportFile("a.dat", Static("RX-1", "K1"));
+    ImportFile("c.dat", Static("RX-2", "K3"), ", start=(1316, 352800.0)");
+    KodrinClient& client = project.Master();
+    Cdgroupobj group;
+    ASSERT_EQ(group.LoadFromKodrin(&client), 1);
+    CTimelineDoc doc;
+    doc.OnNewDocument();
+    doc.SetDataGroup(&group);
+    ASSERT_EQ(doc.Rows().GetCount(), 2);
+    const auto occupationOf = [&](int row) {
+        auto* survey = static_cast<Cvsurvobj*>(doc.RowAt(row)->m_surveys.GetHead());
+        return static_cast<Cvoccobj*>(survey->m_occs.GetHead());
+    };
+    Cvoccobj* first = occupationOf(0);
+    Cvoccobj* second = occupationOf(1);
+    const tRecordHandle firstObs(ttPointObs, first->m_pOcc->GetObsData()->id);
+    const tRecordHandle secondObs(ttPointObs, second->m_pOcc->GetObsData()->id);
+    ASSERT_NE(firstObs.recordID, 0);
+    const auto inSet = [&](tRecordHandle h) {
+        const tSelectionSet* set = client.TheSelectionSet();
+        for (int k = 0; set && k < set->GetSize(); ++k)
+            if (set->GetAt(k) == h) return true;
+        return false;
+    };
+
+    SelectionEvents events;
+    client.SystemEventPublisher().Subscribe(&events, &SelectionEvents::Hear);
+    first->OnClick(0, 0, 0, 1);
+    EXPECT_EQ(events.changed, 1);
+    EXPECT_TRUE(inSet(firstObs));
+    second->OnClick(MK_CONTROL, 0, 0, 1);
+    EXPECT_EQ(events.changed, 2);
+    EXPECT_TRUE(inSet(firstObs) && inSet(secondObs));
+    EXPECT_EQ(client.TheSelectionSet()->GetSize(), 2);
+    // Deselecting all and selecting in a rectangle write the set once each.
+    doc.DeselectAll();
+    EXPECT_EQ(events.changed, 3);
+    EXPECT_EQ(client.TheSelectionSet()->GetSize(), 0);
+    doc.SelectInRect(RECT{-10, -10, 100000, 100000});
+    EXPECT_EQ(events.changed, 4);
+    EXPECT_TRUE(inSet(firstObs) && inSet(secondObs));
+    client.SystemEventPublisher().Unsubscribe(&events, &SelectionEvents::Hear);
+    doc.DropRows();
 }
 
 // A group of one survey over [start, stop] (seconds since 1970).
