@@ -2,7 +2,10 @@
 
 #include "components/ulvanta/Ulvanta.h"
 #include "platform/gdi/SysColor.h"
+#include "platform/mfc/Chooser.h"
 #include "platform/mfc/Frame.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/win/Printers.h"
 #include "platform/mfc/TempHeap.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/win/WinUser.h"
@@ -33,6 +36,11 @@ constexpr unsigned kNoStationText = 61290;
 constexpr unsigned kDeleteToggleAction = 50561;
 constexpr UINT kHideTimelineCommand = 33212;
 constexpr long kNewOccupationId = 999;
+constexpr unsigned kPrintHeadingText = 32402;
+constexpr unsigned kAppTitleText = 0xE000;          // the application's title
+constexpr unsigned kFailedToStartPrintText = 61702;
+constexpr unsigned kPrintNotWrittenText = 55590;
+constexpr DWORD kPrintDialogFlags = 0x14000C;        // no selection, no page numbers, copies by device mode, no file box
 
 int ClampToInt(double x)
 {
@@ -700,6 +708,8 @@ BEGIN_MESSAGE_MAP(CTimelineDoc, CDocument)
     ON_UPDATE_COMMAND_UI(32282, OnUpdateSummaryList)
     ON_UPDATE_COMMAND_UI(32134, OnUpdateSummaryList)
     ON_COMMAND_RANGE(32285, 32286, OnNothing)
+    ON_COMMAND(33417, OnPrint)
+    ON_UPDATE_COMMAND_UI(33417, OnUpdateAlways)
     ON_UPDATE_COMMAND_UI(32285, OnUpdateHasSelection)
     ON_UPDATE_COMMAND_UI(32286, OnUpdateAlways)
 END_MESSAGE_MAP()
@@ -999,3 +1009,81 @@ void CTimelineDoc::OnUpdateSummaryList(CCmdUI* ui) { ui->Enable(m_pCurrentSurvey
 void CTimelineDoc::OnNothing(UINT) {}
 
 void CTimelineDoc::OnUpdateAlways(CCmdUI* ui) { ui->Enable(TRUE); }
+
+void CTimelineDoc::OnPrint()
+{
+    CPrintDialog dialog(FALSE, kPrintDialogFlags);
+    if (dialog.DoModal() != IDOK) return;
+    std::string name = dialog.GetDeviceName().GetString();
+    if (name.empty()) name = win::DefaultPrinterName();
+    win::PrinterInfo printer;
+    CDC dc;
+    const bool made = win::GetPrinter(name, printer) &&
+                      dc.CreateDC(printer.driver.c_str(),
+                                  (printer.paper + "," + std::to_string(printer.resolution) + "dpi").c_str(),
+                                  printer.port.c_str(), nullptr);
+    std::string title = LoadStr(kAppTitleText);
+    if (title.empty()) title = GetTitle().GetString();
+    DOCINFO job;
+    job.lpszDocName = title.c_str();
+    const std::string output = dialog.m_choice.outputFile.GetString();
+    if (!output.empty()) job.lpszOutput = output.c_str();
+    if (!made || dc.StartDoc(&job) <= 0) {
+        if (CWnd* main = AfxGetMainWnd()) main->EnableWindow(TRUE);
+        AfxMessageBox(LoadStr(kFailedToStartPrintText), MB_OK);
+        return;
+    }
+    const tTimelineSeams& seams = tTimelineSeams::Get();
+    const SIZE mainClient = seams.mainClientSize ? seams.mainClientSize(*this)
+                                                 : SIZE{std::max(1, m_nClientWidth ? m_nClientWidth : 800),
+                                                        std::max(1, static_cast<int>(m_TotalSize.cy))};
+    const SIZE ruler = seams.rulerClientSize ? seams.rulerClientSize(*this) : SIZE{m_nLabelWidth + mainClient.cx, 27};
+    const POINT scroll = ScrollPosition();
+    dc.StartPage();
+    dc.SetMapMode(MM_ISOTROPIC);
+    dc.SetBkMode(TRANSPARENT);
+    const int width = ruler.cx + 2;
+    const int height = ruler.cy + mainClient.cy + 5;
+    const int horz = dc.GetDeviceCaps(HORZRES), vert = dc.GetDeviceCaps(VERTRES);
+    dc.SetWindowExt(width, height);
+    dc.SetViewportExt(horz, vert);
+    // The label column's width and the ruler's height on paper, the band's top and the gap.
+    SIZE label{m_nLabelWidth, 27};
+    dc.LPtoDP(&label);
+    POINT bandTop{0, 75}, gap{7, 7};
+    dc.LPtoDP(&bandTop);
+    dc.LPtoDP(&gap);
+    const std::string heading = LoadStr(kPrintHeadingText);
+    dc.TextOut(0, 0, heading.c_str(), static_cast<int>(heading.size()));
+
+    // The ruler band.
+    int saved = dc.SaveDC();
+    dc.SetWindowOrg(0, 0);
+    dc.SetWindowExt(width, 27);
+    dc.SetViewportExt(horz, label.cy);
+    dc.SetViewportOrg(0, bandTop.y);
+    if (seams.printRuler) seams.printRuler(*this, dc);
+    dc.RestoreDC(saved);
+
+    // The label column and the main view below it, each clipped and framed.
+    const int paneTop = bandTop.y + label.cy + gap.y;
+    const auto pane = [&](int left, int right, POINT origin, int logicalWidth, const auto& draw) {
+        const int s = dc.SaveDC();
+        dc.SetWindowOrg(origin.x, origin.y);
+        dc.SetWindowExt(logicalWidth, height);
+        dc.SetViewportExt(right - left, vert);
+        dc.SetViewportOrg(left, paneTop);
+        const CRect visible(origin.x, origin.y, origin.x + logicalWidth, origin.y + height - ruler.cy - 5);
+        dc.IntersectClipRect(&visible);
+        if (draw) draw(*this, dc);
+        dc.SelectStockObject(NULL_BRUSH);
+        dc.Rectangle(visible.left, visible.top, visible.right, visible.bottom);
+        dc.RestoreDC(s);
+    };
+    pane(0, label.cx, POINT{0, scroll.y}, m_nLabelWidth, seams.drawLabelView);
+    pane(label.cx, horz, scroll, std::max(1, width - m_nLabelWidth), seams.drawMainView);
+    dc.EndPage();
+    // A job that could not be written is told, never taken for printed.
+    if (dc.EndDoc() <= 0) AfxMessageBox(LoadStr(kPrintNotWrittenText), MB_OK);
+    UpdateRuler();
+}

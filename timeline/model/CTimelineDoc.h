@@ -112,6 +112,8 @@ public:
     void OnSummaryList();
     void OnUpdateSummaryList(CCmdUI* ui);
     void OnNothing(UINT id);
+    // One page of the ruler, the labels and the main view on a printer of the print dialog.
+    void OnPrint();
     void OnUpdateAlways(CCmdUI* ui);
 
     // The station markers: they add themselves when made and leave when deleted.

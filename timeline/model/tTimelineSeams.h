@@ -7,6 +7,7 @@
 #include <functional>
 
 class CTimelineDoc;
+class CDC;
 class CFrameWnd;
 class Cvblobj;
 class Cvoccobj;
@@ -69,6 +70,13 @@ struct tTimelineSeams {
     std::function<void(CTimelineDoc& document, Cvoccobj& occupation, int which)> openPlanPlot;
     // Opens (or brings back) the summary list of a survey.
     std::function<void(CTimelineDoc& document, Cvsurvobj& survey)> openSummaryList;
+
+    // Printing: the ruler's client size, and the three panes drawn into the printer's DC (the
+    // mapping set up by the document).
+    std::function<SIZE(CTimelineDoc& document)> rulerClientSize;
+    std::function<void(CTimelineDoc& document, CDC& dc)> printRuler;
+    std::function<void(CTimelineDoc& document, CDC& dc)> drawLabelView;
+    std::function<void(CTimelineDoc& document, CDC& dc)> drawMainView;
 
     static tTimelineSeams& Get();
 };

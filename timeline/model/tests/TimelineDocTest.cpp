@@ -6,7 +6,12 @@
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/RecordingDriver.h"
+#include "platform/mfc/Chooser.h"
 #include "platform/mfc/Frame.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/win/Printers.h"
+#include "testing/CommandOutput.h"
+#include "testing/TempDir.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win/UiThread.h"
@@ -22,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -366,6 +372,70 @@ TEST_F(TimelineDocTest, TheDottedPenIsOnePixelOnOneOff)
     }
     EXPECT_EQ(grey, 8);
     EXPECT_EQ(white, 8);
+}
+
+TEST_F(TimelineDocTest, PrintingWritesOnePageWithTheHeadingAndThePanes)
+{
+    tResourceModules::AddExtension(tResourceModules::LoadLibrary("solvane/SolvaneRes"));
+    group.surveys.push_back(Survey(1, "RX-1", 0, 3600, {{0, 1200, 1, 11, 21, 31}}));
+    doc.SetDataGroup(&group);
+    suite_testing::TempDir dir;
+    const std::string pdf = dir.file("timeline.pdf");
+    ASSERT_TRUE(win::AddPrinter({"Timeline printer", "PDF", pdf, "A4", 100}));
+    ASSERT_TRUE(win::AddPrinter({"Nowhere", "PDF", dir.file("no/such/folder/x.pdf"), "A4", 100}));
+    ASSERT_TRUE(win::AddPrinter({"No port", "PDF", "", "A4", 100}));
+    int drawn = 0;
+    tTimelineSeams& seams = tTimelineSeams::Get();
+    seams.printRuler = [&](CTimelineDoc&, CDC& dc) { ++drawn, dc.TextOut(0, 5, "RULERBAND", 9); };
+    seams.drawLabelView = [&](CTimelineDoc& d, CDC& dc) {
+        ++drawn;
+        const std::string label = d.RowAt(0)->GetLabel();
+        dc.TextOut(4, 2, label.c_str(), static_cast<int>(label.size()));
+    };
+    seams.drawMainView = [&](CTimelineDoc&, CDC& dc) { ++drawn, dc.TextOut(10, 2, "MAINVIEW", 8); };
+    CScriptedChooser chooser;
+    CChooserScope scope(chooser);
+    CScriptedPrompter prompter;
+    CPrompter* previous = AfxSetPrompter(&prompter);
+
+    // Cancelled: nothing printed.
+    chooser.Cancel();
+    Command(33417);
+    EXPECT_EQ(drawn, 0);
+    EXPECT_TRUE(suite_testing::readFile(pdf).empty());
+
+    CPrintChoice choice;
+    choice.printerName = "Timeline printer";
+    chooser.AnswerPrint(choice);
+    Command(33417);
+    EXPECT_EQ(drawn, 3);
+    const std::string text = suite_testing::CommandOutput("pdftotext '" + pdf + "' - 2>&1");
+    EXPECT_NE(text.find("Observation timeline"), std::string::npos) << text;
+    EXPECT_NE(text.find("RULERBAND"), std::string::npos) << text;
+    EXPECT_NE(text.find("MAINVIEW"), std::string::npos) << text;
+    EXPECT_NE(text.find("RX-1"), std::string::npos) << text;
+    EXPECT_EQ(suite_testing::CommandOutput("pdfinfo '" + pdf + "' | awk '/^Pages:/{print $2}'"), "1\n");
+    // The page as a picture, for looking at.
+    suite_testing::CommandOutput("pdftoppm -png -r 40 -singlefile '" + pdf + "' '" + dir.file("page") + "'");
+    EXPECT_FALSE(suite_testing::readFile(dir.file("page.png")).empty());
+    if (const char* keep = std::getenv("TIMELINE_PRINT_PNG"))
+        suite_testing::CommandOutput("cp '" + dir.file("page.png") + "' '" + keep + "'");
+
+    // A job that cannot start is told with the platform's message, nothing is drawn; one that
+    // cannot be written is told too.
+    choice.printerName = "No port";
+    chooser.AnswerPrint(choice);
+    drawn = 0;
+    Command(33417);
+    EXPECT_EQ(drawn, 0);
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(prompter.LastText(), "The print job could not be started.");
+    choice.printerName = "Nowhere";
+    chooser.AnswerPrint(choice);
+    Command(33417);
+    ASSERT_EQ(prompter.Prompts().size(), 2u);
+    EXPECT_EQ(prompter.LastText(), "The print job could not be written.");
+    AfxSetPrompter(previous);
 }
 
 } // namespace timeline_doc_test
