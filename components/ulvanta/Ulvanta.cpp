@@ -354,6 +354,19 @@ std::string Cdsurvobj::GetDataCollType(int) const
                                                        : std::string(kUlvantaNoDataCollector);
 }
 
+std::string Cdataobj::GetValidationString() const
+{
+    std::string text;
+    const auto add = [&](const char* finding) {
+        if (!text.empty()) text += "; ";
+        text += finding;
+    };
+    if (validation_ & kUlvantaNoEpochs) add("holds no usable epoch");
+    if (validation_ & kUlvantaReversedTimes) add("its stop lies before its start");
+    if (validation_ & kUlvantaNoPosition) add("no position for its station");
+    return text;
+}
+
 void Cdataobj::OnSelect(int)
 {
     selected_ = 1;

@@ -197,6 +197,8 @@ class Cdataobj {
 public:
     virtual ~Cdataobj() = default;
     int GetValidation() const { return validation_; }
+    // What the validation found, in words ("" when nothing).
+    std::string GetValidationString() const;
     void SetValidation(int flags) { validation_ = flags; }
 
     // The deleted mark the timeline's delete, exclude and remove edits set (memory).
@@ -301,6 +303,8 @@ public:
     long GetOccID(int) const { return segment_.id; }
     // The check flag: the segment type (1 to 5).
     int GetCkFlag() const { return segment_.segmentType; }
+    // Project side: with write 1 the Segment row's type is written at once.
+    void SetCkFlag(int type, int write);
     // Project side: selector 1 the outer interval (the segment's Start/StopTime), 0 the inner
     // (EditStart/EditStopTime); with write 1 the Segment row is written at once.
     double GetStartTime(int selector) const { return selector ? segment_.start : segment_.editStart; }

@@ -504,6 +504,12 @@ void Cdoccobj::SetStopTime(double time, int selector, int write)
         EditRow<tSegmentRS>(segment_.id, [&](tSegmentTbl& row) { (selector ? row.StopTime : row.EditStopTime) = ToRow(time); });
 }
 
+void Cdoccobj::SetCkFlag(int type, int write)
+{
+    segment_.segmentType = type;
+    if (write) EditRow<tSegmentRS>(segment_.id, [&](tSegmentTbl& row) { row.SegmentType = type; });
+}
+
 void Cdantobj::SetAntHeight(double height, int write)
 {
     setup_.antennaHeight = height;
