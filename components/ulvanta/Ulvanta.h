@@ -288,6 +288,8 @@ public:
     void SetAntHeight(double height, int write);
     void SetAntHeightMeasMethod(int method, int write);
     void SetAntType(int type, int write);
+    // Project side: reads the Antenna Setup row again; 0 when it is gone (memory unchanged).
+    int RefreshData();
     a_antsetup_t setup_{};
     a_antmethod_t method_{};
 };
@@ -305,6 +307,9 @@ public:
     int GetCkFlag() const { return segment_.segmentType; }
     // Project side: with write 1 the Segment row's type is written at once.
     void SetCkFlag(int type, int write);
+    // Project side: reads the Segment row (times and type) and the antenna set-up again; 0 when
+    // the segment row is gone (memory unchanged).
+    int RefreshData();
     // Project side: selector 1 the outer interval (the segment's Start/StopTime), 0 the inner
     // (EditStart/EditStopTime); with write 1 the Segment row is written at once.
     double GetStartTime(int selector) const { return selector ? segment_.start : segment_.editStart; }
@@ -349,6 +354,8 @@ public:
     // The used window; with write 1 the CDB row is written at once.
     void SetStartTime(double time, int write);
     void SetStopTime(double time, int write);
+    // Project side: reads the CDB row's file span and used window again; 0 when it is gone.
+    int RefreshData();
 
     a_cdb_t cdb_{};
     a_rxc_t receiver_{};

@@ -290,6 +290,19 @@ bool EditRow(long id, Change change)
     return written;
 }
 
+// Reads the row of the id; false when there is none.
+template <class RS, class Read>
+bool ReadRow(long id, Read read)
+{
+    if (id == 0) return false;
+    RS rs;
+    rs.OpenTable(3);
+    const bool found = rs.SeekByHandle(id);
+    if (found) read(rs.RowData());
+    rs.Close();
+    return found;
+}
+
 // Whether a row of the table has the value in the column (a row id of ours).
 template <class RS>
 bool Refers(const char* table, const char* column, long id)
@@ -508,6 +521,40 @@ void Cdoccobj::SetCkFlag(int type, int write)
 {
     segment_.segmentType = type;
     if (write) EditRow<tSegmentRS>(segment_.id, [&](tSegmentTbl& row) { row.SegmentType = type; });
+}
+
+int Cdsurvobj::RefreshData()
+{
+    return ReadRow<tCDBRS>(cdb_.id, [&](const tCDBTbl& row) {
+        cdb_.start = FromRow(row.StartTime);
+        cdb_.stop = FromRow(row.StopTime);
+        cdb_.editStart = FromRow(row.EditStartTime);
+        cdb_.editStop = FromRow(row.EditStopTime);
+    }) ? 1 : 0;
+}
+
+int Cdoccobj::RefreshData()
+{
+    const bool found = ReadRow<tSegmentRS>(segment_.id, [&](const tSegmentTbl& row) {
+        segment_.start = FromRow(row.StartTime);
+        segment_.stop = FromRow(row.StopTime);
+        segment_.editStart = FromRow(row.EditStartTime);
+        segment_.editStop = FromRow(row.EditStopTime);
+        segment_.segmentType = row.SegmentType;
+    });
+    if (found) antenna_.RefreshData();
+    return found ? 1 : 0;
+}
+
+int Cdantobj::RefreshData()
+{
+    return ReadRow<tAntennaSetupRS>(setup_.id, [&](const tAntennaSetupTbl& row) {
+        setup_.start = FromRow(row.StartTime);
+        setup_.stop = FromRow(row.StopTime);
+        setup_.antennaType = row.AntennaType;
+        setup_.antennaHeight = row.AntennaHeight;
+        setup_.method = method_.method = row.AntennaMethodID;
+    }) ? 1 : 0;
 }
 
 void Cdantobj::SetAntHeight(double height, int write)

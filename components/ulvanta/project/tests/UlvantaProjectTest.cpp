@@ -203,12 +203,24 @@ TEST_F(UlvantaProject, EditsAreWrittenInOneUndoStep)
     EXPECT_EQ(Surveys(fresh), Surveys(group));
     EXPECT_EQ(Occupations(fresh), Occupations(group));
 
-    // One Undo gives every row back.
+    // One Undo gives every row back; the objects read them again.
     tUndoManager& undo = *client.TheUndoManager();
     ASSERT_TRUE(undo.CanUndo());
     undo.Undo();
     EXPECT_EQ(StoredSurveys(), surveysBefore);
     EXPECT_EQ(StoredOccupations(), occupationsBefore);
+    Cdgroupobj before;
+    ASSERT_EQ(before.LoadFromKodrin(&client), 1);
+    EXPECT_EQ(s.RefreshData(), 1);
+    EXPECT_EQ(k1.RefreshData(), 1);
+    EXPECT_EQ(k2.RefreshData(), 1);
+    EXPECT_EQ(Surveys(group), Surveys(before));
+    EXPECT_EQ(Occupations(group), Occupations(before));
+    Cdoccobj gone;
+    gone.segment_.id = 987654;
+    gone.segment_.start = 5;
+    EXPECT_EQ(gone.RefreshData(), 0);
+    EXPECT_EQ(gone.segment_.start, 5) << "a row that is gone leaves memory as it is";
 }
 
 TEST_F(UlvantaProject, RemovingAnOccupationKeepsWhatOthersStillUse)
