@@ -4,6 +4,7 @@
 #include "../../../survey/rawgps/tests/RawGPSTestSupport.h"
 
 #include "components/ulvanta/Ulvanta.h"
+#include "components/ulvanta/project/CTimePlus.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/UiThread.h"
 #include "timeline/model/CTimelineDoc.h"
@@ -16,6 +17,8 @@
 #include "timeline/objects/Cvsurvobj.h"
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 
 namespace timeline_model_test {
 
@@ -217,6 +220,50 @@ TEST_F(TimelineModel, SelectionsBecomeTheProjectsSelectionSetWithOneEventEach)
     EXPECT_EQ(events.changed, 4);
     EXPECT_TRUE(inSet(firstObs) && inSet(secondObs));
     client.SystemEventPublisher().Unsubscribe(&events, &SelectionEvents::Hear);
+    doc.DropRows();
+}
+
+TEST_F(TimelineModel, TheGeonetPairLoadsIntoTwoSurveysFromTheFirstEpochRnx2rtkpSolves)
+{
+    const std::string gnss =
+        std::filesystem::absolute(std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests/data/gnss").string();
+    for (const std::string station : {"0759", "3040"}) {
+        const std::string obs = gnss + "/" + station + "0920.05o", nav = gnss + "/" + station + "0920.05n";
+        const std::string dat = Field() + "/" + station + ".dat", eph = Field() + "/" + station + ".eph";
+        const std::string script = dir_.write("convert.py", "import sys\nsys.path[:0] = ['" + EngineTools() +
+                                                               "']\nimport rnx2dat\nrnx2dat.main(['" + obs + "', '--nav', '" +
+                                                               nav + "', '--eph', '" + eph + "', '-o', '" + dat + "'])\n");
+        Shell("/usr/bin/python3 " + script);
+        tDATFileImportFilter filter(0, 0);
+        tImportReporter reporter;
+        ASSERT_EQ(Import(filter, dat, reporter), 0) << reporter.Text();
+    }
+    Cdgroupobj group;
+    ASSERT_EQ(group.LoadFromKodrin(&project.Master()), 1);
+    ASSERT_EQ(group.surveys.size(), 2u);
+    // rnx2rtkp's solution status names the first epoch it solves as "$POS,week,seconds,...".
+    const std::string stat = Shell("cd '" + dir_.path() + "' && rnx2rtkp -p 0 -y 2 -o first.pos '" + gnss +
+                                   "/07590920.05o' '" + gnss + "/07590920.05n' 2>/dev/null; grep -m1 '^\\$POS' first.pos.stat");
+    int week = 0;
+    double seconds = 0;
+    ASSERT_EQ(std::sscanf(stat.c_str(), "$POS,%d,%lf", &week, &seconds), 2) << stat;
+    EXPECT_EQ(week, 1316);
+    EXPECT_DOUBLE_EQ(seconds, 518400);
+    for (auto& survey : group.surveys) {
+        const CTimePlus first(survey->GetStartTime(0));
+        EXPECT_EQ(first.GetGPSWeek(), week) << survey->GetDataFileName(1);
+        EXPECT_DOUBLE_EQ(first.GetGPSSeconds(), seconds) << survey->GetDataFileName(1);
+    }
+    EXPECT_EQ(CTimePlus(group.GetStartTime()), CTimePlus(week, seconds));
+    // Each survey is drawn from its first epoch.
+    CTimelineDoc doc;
+    doc.OnNewDocument();
+    doc.SetDataGroup(&group);
+    for (POSITION pos = doc.Rows().GetHeadPosition(); pos;) {
+        auto* row = static_cast<Cvrowobj*>(doc.Rows().GetNext(pos));
+        for (POSITION s = row->m_surveys.GetHeadPosition(); s;)
+            EXPECT_EQ(static_cast<Cviewobj*>(row->m_surveys.GetNext(s))->m_rcExtent.left, 0);
+    }
     doc.DropRows();
 }
 
