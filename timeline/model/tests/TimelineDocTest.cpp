@@ -80,7 +80,7 @@ TEST_F(TimelineDocTest, CommandsAreEnabledByWhatTheProjectHolds)
     const UINT ids[] = {32454, 32455, 32456, 32458, 32283, 32459, 32298, 32462, 32461};
     struct Case {
         const char* what;
-        std::vector<OccSpec> occs;
+        std::vector<OccRow> occs;
         int events;
         std::vector<int> prns;
         bool enabled[9];

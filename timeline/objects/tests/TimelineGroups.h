@@ -15,7 +15,7 @@ namespace timeline_groups {
 // 2005-04-02 00:00 GPS (week 1316, 518400 s).
 inline const double kT0 = UlvantaTime(1316, 518400.0);
 
-struct OccSpec {
+struct OccRow {
     double start, stop;   // seconds after kT0 (outer = inner)
     int type;
     long segmentId, antennaId, pointId;   // pointId 0: no station
@@ -28,7 +28,7 @@ inline void CopyText(char* to, std::size_t size, const std::string& text)
 }
 
 inline std::unique_ptr<Cdsurvobj> Survey(long cdbId, const std::string& serial, double start, double stop,
-                                  const std::vector<OccSpec>& occs, int events = 0,
+                                  const std::vector<OccRow>& occs, int events = 0,
                                   const std::vector<int>& prns = {})
 {
     auto s = std::make_unique<Cdsurvobj>();
@@ -39,7 +39,7 @@ inline std::unique_ptr<Cdsurvobj> Survey(long cdbId, const std::string& serial, 
     s->hasReceiver_ = true;
     s->receiver_.type = 124;
     CopyText(s->receiver_.text1, sizeof s->receiver_.text1, serial);
-    for (const OccSpec& o : occs) {
+    for (const OccRow& o : occs) {
         auto occ = std::make_unique<Cdoccobj>();
         occ->segment_ = a_segment_t{o.segmentId, kT0 + o.start, kT0 + o.start, kT0 + o.stop, kT0 + o.stop, o.type};
         occ->antenna_.setup_.id = o.antennaId;
