@@ -29,13 +29,8 @@ double eopReduce360(double a)
     return a < 0.0 ? a + 360.0 : a;
 }
 
-struct EopState {
+struct EopState : EopPoleWindow {
     EopEpoch epoch{1e50, 1e50, 0, 0, 0, 0, 0, 0};
-    int first = 0;  // window days (MJD)
-    int last = -1;
-    std::int16_t x[EOP_WINDOW_DAYS] = {};
-    std::int16_t y[EOP_WINDOW_DAYS] = {};
-    bool filled[EOP_WINDOW_DAYS] = {};
     bool unavailable = false;
     double lastMjd = -1e50;
     double lastX = 0.0;  // rad
@@ -50,15 +45,16 @@ EopState& eopState()
 
 std::int16_t eopRound(double tenThousandths)
 {
+    if (!std::isfinite(tenThousandths)) return 0;
     const double r = tenThousandths < 0.0 ? -std::floor(-tenThousandths + 0.5) : std::floor(tenThousandths + 0.5);
     if (r > 32767.0) return 32767;
     if (r < -32768.0) return -32768;
     return static_cast<std::int16_t>(r);
 }
 
-void eopStore(EopState& s, long day, double xArcsec, double yArcsec)
+void eopStore(EopPoleWindow& s, long day, double xArcsec, double yArcsec)
 {
-    if (day < s.first || day > s.last) return;
+    if (day < s.first || day > s.last || day - s.first >= EOP_WINDOW_DAYS) return;
     const long i = day - s.first;
     s.x[i] = eopRound(xArcsec * 1e4);
     s.y[i] = eopRound(yArcsec * 1e4);
@@ -75,12 +71,21 @@ void eopReadPoleFile(EopState& s)
 {
     char dir[PROJINFO_DIR_CHARS];
     if (projinfo_engine_dir(dir, sizeof dir) != 0) return;
-    std::FILE* f = std::fopen((std::string(dir) + "pole.dat").c_str(), "rb");
+    eop_read_pole_file((std::string(dir) + "pole.dat").c_str(), &s);
+}
+
+} // namespace
+
+void eop_read_pole_file(const char* path, EopPoleWindow* window)
+{
+    EopPoleWindow& s = *window;
+    std::FILE* f = std::fopen(path, "rb");
     if (!f) return;
     unsigned char header[8];
     if (std::fread(header, 1, 8, f) == 8) {
         const long firstMjd = eopLe32(header), lastMjd = eopLe32(header + 4);
-        const long from = std::max<long>(firstMjd, s.first), to = std::min<long>(lastMjd, s.last);
+        const long from = std::max<long>(firstMjd, s.first);
+        const long to = std::min<long>({lastMjd, s.last, static_cast<long>(s.first) + EOP_WINDOW_DAYS - 1});
         if (from <= to && std::fseek(f, 8 + 4 * (from - firstMjd), SEEK_SET) == 0) {
             for (long day = from; day <= to; ++day) {
                 unsigned char cell[4];
@@ -95,9 +100,10 @@ void eopReadPoleFile(EopState& s)
     std::fclose(f);
 }
 
-void eopReadErpFile(EopState& s, const std::string& path)
+void eop_read_erp_file(const char* path, EopPoleWindow* window)
 {
-    std::FILE* f = std::fopen(path.c_str(), "r");
+    EopPoleWindow& s = *window;
+    std::FILE* f = std::fopen(path, "r");
     if (!f) return;
     double unit = 0.00001;
     char line[128];
@@ -136,6 +142,8 @@ void eopReadErpFile(EopState& s, const std::string& path)
     std::fclose(f);
 }
 
+namespace {
+
 void eopReadErpFiles(EopState& s)
 {
     const char* dir = precise_eph_dir();
@@ -147,7 +155,7 @@ void eopReadErpFiles(EopState& s)
         if (eop_erp_file_name(name.c_str())) files.push_back(entry.path().string());
     }
     std::sort(files.begin(), files.end());
-    for (const std::string& f : files) eopReadErpFile(s, f);
+    for (const std::string& f : files) eop_read_erp_file(f.c_str(), &s);
 }
 
 } // namespace

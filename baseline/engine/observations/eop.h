@@ -45,6 +45,19 @@ void eop_moon(const EopEpoch& epoch, double out[3]);
 // Earth-fixed frame (row-major), xp and yp in radians.
 void eop_rotation(double gast, double xp, double yp, double r[3][3]);
 
+// A window of daily pole values (0.0001") from MJD first to last (at most 28 days).
+struct EopPoleWindow {
+    int first = 0;
+    int last = -1;
+    std::int16_t x[EOP_WINDOW_DAYS] = {};
+    std::int16_t y[EOP_WINDOW_DAYS] = {};
+    bool filled[EOP_WINDOW_DAYS] = {};
+};
+// Store the days of a binary pole file or of an Earth rotation parameter file that fall in the
+// window; a file that cannot be read, is cut short or holds no such day stores nothing more.
+void eop_read_pole_file(const char* path, EopPoleWindow* window);
+void eop_read_erp_file(const char* path, EopPoleWindow* window);
+
 // The pole (arcseconds) at a Julian date, linear between the two daily values around it. 0, or -1
 // when no pole data are available. Either output may be null.
 int eop_pole_at(double jd, double* x, double* y);
