@@ -1,10 +1,12 @@
-// The batch statement files come from the user's disk: the site and meteorological readers take
+// The batch statement files come from the user's disk: the list, site and meteorological readers take
 // any bytes, reject what they cannot read with a command error, and keep what they read before.
 // Nothing may crash, leak or read outside; a stored site mask stays within its 400 points.
+#include "baseline/engine/crbatch/batch.h"
 #include "baseline/engine/crbatch/bchmet.h"
 #include "baseline/engine/crbatch/bchsite.h"
 #include "baseline/engine/crbatch/bchstn.h"
 #include "baseline/engine/crbatch/cmderr.h"
+#include "baseline/engine/util/ferrixseams.h"
 #include "baseline/engine/util/vsstring.h"
 #include "fuzz/FuzzTarget.h"
 
@@ -38,6 +40,18 @@ SUITE_FUZZ_TARGET(ferrix_session_files)
     if (!bchmet_get("Base")) __builtin_trap();
     cmd_error_clear();
     if (std::strlen(cmd_error_text()) > CMD_ERROR_TEXT_MAX) __builtin_trap();
+
+    // The same bytes as a list of observation files.
+    auto saved = ferrix_seams().bchcdb_add;
+    ferrix_seams().bchcdb_add = [](const char* name, std::uint32_t) {
+        if (!name || !*name) __builtin_trap();
+        return std::int16_t(0);
+    };
+    const int list = batch_read_file_list(path.c_str());
+    if (list != 0 && list != BATCH_EXIT_LIST_LINE) __builtin_trap();
+    if (list == BATCH_EXIT_LIST_LINE && !cmd_error_is_set()) __builtin_trap();
+    cmd_error_clear();
+    ferrix_seams().bchcdb_add = saved;
 
     bchmet_free();
     bchsite_free();

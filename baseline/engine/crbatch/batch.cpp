@@ -2,9 +2,18 @@
 #include "baseline/engine/crbatch/batch.h"
 
 #include "baseline/engine/crbatch/bchmet.h"
+#include "baseline/engine/crbatch/bchline.h"
 #include "baseline/engine/crbatch/bchstn.h"
+#include "baseline/engine/crbatch/bchtext.h"
+#include "baseline/engine/crbatch/cmderr.h"
+#include "baseline/engine/interface/coreutil.h"
 #include "baseline/engine/util/enginelog.h"
+#include "baseline/engine/util/ferrixseams.h"
+#include "baseline/engine/util/progress.h"
+#include "baseline/engine/util/userutil.h"
+#include "baseline/engine/util/vsstring.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -123,6 +132,121 @@ EngineList* batch_role_mets(int role)
         return nullptr;
     }
     return bchmet_get(name);
+}
+
+const char* batch_usage_title() { return res_string(22000); }
+
+void batch_show_version()
+{
+    show_status_text(bch_text(22001, coreutil_file_version()).c_str());
+    show_status_text(res_string(22002));
+}
+
+void batch_show_help()
+{
+    for (std::uint16_t id = 22003; id <= 22008; ++id) show_status_text(res_string(id));
+}
+
+namespace batch_impl {
+
+int addObservationFile(const char* name)
+{
+    const FerrixSeams& seams = ferrix_seams();
+    if (!seams.bchcdb_add || seams.bchcdb_add(name, 0) != 0) return trace_error(kModule, __LINE__), -1;
+    return 0;
+}
+
+// A file a command word names must exist unless the file checks are off.
+int requireFile(const char* file, unsigned text, int code)
+{
+    if (state().skipFileChecks || path_exists(file) == 1) return 0;
+    cmd_error_set(bch_text(text, file).c_str());
+    return code;
+}
+
+}  // namespace batch_impl
+
+int batch_command_word(const char* word)
+{
+    if (!word) return trace_error(batch_impl::kModule, __LINE__), -1;
+    const std::string w(word);
+    // "autosave" is noted and then goes through the other tests without effect.
+    if (w == "autosave") state().autosave = 1;
+    if (w == "removecmdfiles") return state().removeCommandFiles = 1, 0;
+    if (w == "dat2dc") return batch_set_dat2dc(), 0;
+    if (w == "dat2ses") return batch_set_dat2ses(), 0;
+    if (w == "test") return batch_set_test(), 0;
+    if (w == "version") return 0;
+    if (w == "help" || (!w.empty() && w[0] == '?')) return batch_show_help(), 1;
+    if (w == "autosave") return 0;
+    const char first = w.empty() ? '\0' : w[0];
+    const char* rest = w.empty() ? "" : word + 1;
+    switch (first) {
+    case 'I': {
+        const FerrixSeams& seams = ferrix_seams();
+        if (seams.bchcdb_set_ignore_errors) seams.bchcdb_set_ignore_errors(1);
+        return 0;
+    }
+    case 'S': return batch_set_session_name(rest) == 0 ? 0 : -1;
+    case 'b': return bchstn_set_site_file(BATCH_ROLE_BASE_NAME, rest) == 0 ? 0 : -1;
+    case 'r': return bchstn_set_site_file(BATCH_ROLE_REMOTE_NAME, rest) == 0 ? 0 : -1;
+    case 'c':
+        if (batch_set_file_c(rest) != 0) return -1;
+        return batch_impl::requireFile(rest, 22010, BATCH_EXIT_FILE_C);
+    case 'd':
+        if (batch_set_file_d(rest) != 0) return -1;
+        return batch_impl::requireFile(rest, 22011, BATCH_EXIT_FILE_D);
+    case 'l': return batch_set_log_name(rest) == 0 ? 0 : -1;
+    case 's': return batch_set_summary_name(rest) == 0 ? 0 : -1;
+    case 'w': return batch_set_host_window_text(rest) == 0 ? 0 : -1;
+    default: break;
+    }
+    cmd_error_set(bch_text(22012, word).c_str());
+    return BATCH_EXIT_UNKNOWN_WORD;
+}
+
+int batch_parse_args(int count, const char* const* words)
+{
+    if (count > 0 && !words) return trace_error(batch_impl::kModule, __LINE__), -1;
+    int files = 0;
+    for (int i = 1; i < count; ++i) {
+        const char* w = words[i];
+        if (!w) return trace_error(batch_impl::kModule, __LINE__), -1;
+        if (w[0] == '-') {
+            const int r = batch_command_word(w + 1);
+            if (r != 0) return r;
+        } else if (files < 2) {
+            ++files;
+            if (batch_impl::addObservationFile(w) != 0) return -1;
+        }
+    }
+    return 0;
+}
+
+int batch_read_file_list(const char* path)
+{
+    std::FILE* file = path ? std::fopen(path, "r") : nullptr;
+    if (!file) return trace_error(batch_impl::kModule, __LINE__), -1;
+    std::string line;
+    int lineCount = 0;
+    int result = 0;
+    while (result == 0 && bch_read_line(file, line)) {
+        if (bch_is_end_mark(line)) break;
+        line = bch_trim(line);
+        ++lineCount;
+        if (line.empty()) continue;
+        size_t end = 0;
+        while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end]))) ++end;
+        const std::string name = line.substr(0, end);
+        if (std::strlen(name.c_str()) == 0) {
+            cmd_error_set(bch_text(22014, lineCount).c_str());
+            result = BATCH_EXIT_LIST_LINE;
+        } else if (batch_impl::addObservationFile(name.c_str()) != 0) {
+            result = -1;
+        }
+    }
+    std::fclose(file);
+    return result;
 }
 
 void batch_reset_state()

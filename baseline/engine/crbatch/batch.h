@@ -69,5 +69,28 @@ int batch_role_site(int role, SiteRecord* out);
 // The meteorological list read for the role; null when none.
 EngineList* batch_role_mets(int role);
 
+// ---- a batch command line
+
+// Exit codes of the command words and the list file.
+inline constexpr int BATCH_EXIT_UNKNOWN_WORD = 121;
+inline constexpr int BATCH_EXIT_LIST_LINE = 129;
+inline constexpr int BATCH_EXIT_FILE_C = 142;
+inline constexpr int BATCH_EXIT_FILE_D = 149;
+
+// The usage title (text 22000); the version (22001 with the engine's file version, then 22002)
+// and the help (22003 to 22008) as status texts.
+const char* batch_usage_title();
+void batch_show_version();
+void batch_show_help();
+// One command word without its "-": 0, 1 for help, or an exit code with the command error set.
+int batch_command_word(const char* word);
+// A command line (word 0 is the program): "-" words as batch_command_word (a non-zero result
+// ends at once), the first two other words observation files for the batch file list. 0, -1 or
+// an exit code.
+int batch_parse_args(int count, const char* const* words);
+// A list of observation files, the first word of each line; read whole lines, Ctrl-Z ends it.
+// 0, -1 (traced), or 129 with the command error set for a line that names no file.
+int batch_read_file_list(const char* path);
+
 // Frees the names and sets the mode, the flags and the host window back (tests).
 void batch_reset_state();

@@ -129,7 +129,8 @@ TEST(Exports, TheLibraryExportsTheControlFunctions)
     for (const char* name : {"ferrix_SetControls", "ferrix_GetControls", "ferrix_GetDefaultControlsPtr",
                              "ferrix_StaticNetName", "ferrix_EphemerisName", "ferrix_CKPosOutputName",
                              "ferrix_TropoModelName", "ferrix_IonoCorrectionName", "ferrix_FinalSolutionName",
-                             "ferrix_FinalFrequencyName", "ferrix_PhaseModelName", "ferrix_SolutionString"})
+                             "ferrix_FinalFrequencyName", "ferrix_PhaseModelName", "ferrix_SolutionString",
+                             "ferrix_ErrorMessage", "ferrix_SetDirectory", "ferrix_GetDirectory"})
         EXPECT_EQ(exported.count(name), 1u) << name;
 }
 
