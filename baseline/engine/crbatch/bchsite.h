@@ -16,7 +16,7 @@
 // command error (cmderr.h) with the line number and the role, and ends the reading; what was read
 // before it is stored all the same.
 #include "baseline/engine/crblsum/ssfdtl.h"
-#include "baseline/engine/estimator/stnpos.h"
+#include "baseline/engine/estimator/mcdbqry.h"
 
 #include <cstdint>
 #include <cstdio>
