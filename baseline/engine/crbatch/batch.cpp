@@ -6,6 +6,7 @@
 #include "baseline/engine/crbatch/bchstn.h"
 #include "baseline/engine/crbatch/bchtext.h"
 #include "baseline/engine/crbatch/cmderr.h"
+#include "baseline/engine/crpdbio/projinfo.h"
 #include "baseline/engine/interface/coreutil.h"
 #include "baseline/engine/util/enginelog.h"
 #include "baseline/engine/util/ferrixseams.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace batch_impl {
 
@@ -203,6 +205,47 @@ int batch_command_word(const char* word)
     }
     cmd_error_set(bch_text(22012, word).c_str());
     return BATCH_EXIT_UNKNOWN_WORD;
+}
+
+namespace batch_impl {
+
+// The exit code with the command error of a folder that does not exist, or 0.
+int checkFolder(const char* name, int code)
+{
+    if (!name) return 0;
+    std::string folder(name);
+    const size_t cut = folder.find_last_of("/\\");
+    folder = cut == std::string::npos ? std::string() : folder.substr(0, cut + 1);
+    if (folder.empty() || path_exists(folder.c_str()) == 1) return 0;
+    cmd_error_set((folder + res_string(22016)).c_str());
+    return code;
+}
+
+}  // namespace batch_impl
+
+int batch_check_files()
+{
+    std::vector<std::string> names;
+    const FerrixSeams& seams = ferrix_seams();
+    if (seams.bchcdb_names && seams.bchcdb_names(&names) == 0) {
+        char folder[512] = {};
+        projinfo_rawdata_dir(folder, sizeof folder);
+        for (const std::string& name : names) {
+            const std::string full = path_is_explicit(name.c_str()) == 1 ? name : std::string(folder) + name;
+            if (path_exists(full.c_str()) == 1) continue;
+            cmd_error_set(bch_text(22015, path_file_name(name.c_str())).c_str());
+            return BATCH_EXIT_OBSERVATION_FILE;
+        }
+    }
+    for (int role : {BATCH_ROLE_BASE, BATCH_ROLE_REMOTE}) {
+        const char* site = bchstn_site_file(batch_role_name(role));
+        if (site && path_exists(site) != 1) {
+            cmd_error_set(bch_text(22009, batch_role_name(role)).c_str());
+            return BATCH_EXIT_SITE_FILE;
+        }
+    }
+    if (const int r = batch_impl::checkFolder(state().summaryName, BATCH_EXIT_SUMMARY_FOLDER)) return r;
+    return batch_impl::checkFolder(state().sessionName, BATCH_EXIT_SESSION_FOLDER);
 }
 
 int batch_parse_args(int count, const char* const* words)

@@ -76,6 +76,16 @@ inline constexpr int BATCH_EXIT_UNKNOWN_WORD = 121;
 inline constexpr int BATCH_EXIT_LIST_LINE = 129;
 inline constexpr int BATCH_EXIT_FILE_C = 142;
 inline constexpr int BATCH_EXIT_FILE_D = 149;
+inline constexpr int BATCH_EXIT_SITE_FILE = 143;
+inline constexpr int BATCH_EXIT_OBSERVATION_FILE = 145;
+inline constexpr int BATCH_EXIT_SUMMARY_FOLDER = 147;
+inline constexpr int BATCH_EXIT_SESSION_FOLDER = 148;
+
+// Checks the run's input files: every observation file of the batch list (a name that is not
+// explicit is looked for in the project's observation file directory; 145), the site file of each
+// role (143), the folder of the summary file (147) and of the session name (148). 0, or the first
+// problem's exit code with the command error set.
+int batch_check_files();
 
 // The usage title (text 22000); the version (22001 with the engine's file version, then 22002)
 // and the help (22003 to 22008) as status texts.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,54 @@ TEST_F(CommandLine, TheListFileTakesTheFirstWordOfWholeLines)
     EXPECT_EQ(batch_read_file_list(dir.file("missing.lst").c_str()), -1);
     failAdds = true;
     EXPECT_EQ(batch_read_file_list(list.c_str()), -1);
+}
+
+TEST_F(CommandLine, TheFileCheckNamesTheFirstMissingInput)
+{
+    const std::string base = dir.write("base.dat", "x");
+    const std::string site = dir.write("base.site", "Name = A\n");
+    std::vector<std::string> names = {base};
+    ferrix_seams().bchcdb_names = [&names](std::vector<std::string>* out) {
+        *out = names;
+        return std::int16_t(0);
+    };
+    bchstn_set_site_file("Base", site.c_str());
+    ASSERT_EQ(batch_set_summary_name((dir.path() + "/").c_str()), 0);
+    ASSERT_EQ(batch_set_session_name("bare_session_name"), 0);
+    EXPECT_EQ(batch_check_files(), 0);
+    EXPECT_EQ(cmd_error_is_set(), 0);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int code;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        // Without a project the observation file directory is the working folder.
+        {"observation file without folder", [&] { names = {base, "no-such-rover.dat"}; }, 145,
+         "The receiver data file no-such-rover.dat does not exist."},
+        {"observation file with folder", [&] { names = {dir.file("gone.dat")}; }, 145,
+         "The receiver data file gone.dat does not exist."},
+        {"site file", [&] { bchstn_set_site_file("Remote", dir.file("r.site").c_str()); }, 143,
+         "The site file of the Remote station does not exist."},
+        {"summary folder", [&] { batch_set_summary_name("/no/such/folder/day.sum"); }, 147,
+         "/no/such/folder/: this folder does not exist."},
+        {"session folder", [&] { batch_set_session_name("/no/session/folder/s_"); }, 148,
+         "/no/session/folder/: this folder does not exist."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        names = {base};
+        bchstn_init();
+        bchstn_set_site_file("Base", site.c_str());
+        batch_set_summary_name((dir.path() + "/").c_str());
+        batch_set_session_name("bare_session_name");
+        c.change();
+        cmd_error_clear();
+        EXPECT_EQ(batch_check_files(), c.code);
+        EXPECT_EQ(std::string(cmd_error_text()), c.message);
+    }
 }
 
 }  // namespace command_line_test
