@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 // The query form of one observation file of the observables database (400 bytes).
 struct ObsFileInfo {
@@ -78,6 +80,16 @@ struct FerrixSeams {
     // The half-cycle switch of the code baseline, from the observables database's settings at
     // each open (1 on, 0 off). Empty: the setting is not handed on.
     std::function<void(int on)> control_set_half_cycle;
+
+    // ---- batch observation file list (session application)
+    // Appends the file to the batch observation file list (id 0: the next running number);
+    // 0 or -1. Empty: -1.
+    std::function<std::int16_t(const char* fileName, std::uint32_t id)> bchcdb_add;
+    // The full names of the entries of the batch observation file list into names; 0, or -1 when
+    // there is no list. Empty: -1.
+    std::function<std::int16_t(std::vector<std::string>* names)> bchcdb_names;
+    // Sets the ignore-errors flag of the session application. Empty: nothing.
+    std::function<void(int value)> bchcdb_set_ignore_errors;
 };
 
 // The engine's entries (one set per process).

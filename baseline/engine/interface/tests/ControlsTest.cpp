@@ -126,11 +126,18 @@ TEST(Exports, TheLibraryExportsTheControlFunctions)
             exported.insert(name);
     }
     pclose(p);
-    for (const char* name : {"ferrix_SetControls", "ferrix_GetControls", "ferrix_GetDefaultControlsPtr",
-                             "ferrix_StaticNetName", "ferrix_EphemerisName", "ferrix_CKPosOutputName",
-                             "ferrix_TropoModelName", "ferrix_IonoCorrectionName", "ferrix_FinalSolutionName",
-                             "ferrix_FinalFrequencyName", "ferrix_PhaseModelName", "ferrix_SolutionString"})
-        EXPECT_EQ(exported.count(name), 1u) << name;
+    // The engine's own C entries are exactly these: the host's functions and the list walkers.
+    const std::set<std::string> expected = {
+        "ferrix_SetControls", "ferrix_GetControls", "ferrix_GetDefaultControlsPtr", "ferrix_StaticNetName",
+        "ferrix_EphemerisName", "ferrix_CKPosOutputName", "ferrix_TropoModelName", "ferrix_IonoCorrectionName",
+        "ferrix_FinalSolutionName", "ferrix_FinalFrequencyName", "ferrix_PhaseModelName", "ferrix_SolutionString",
+        "ferrix_ErrorMessage", "ferrix_SetDirectory", "ferrix_GetDirectory", "list_create", "list_destroy",
+        "list_first", "list_last", "list_next", "list_prev", "list_current", "list_peek_prev", "list_peek_next",
+        "list_is_empty", "list_length"};
+    std::set<std::string> own;
+    for (const std::string& name : exported)
+        if (name.rfind("ferrix_", 0) == 0 || name.rfind("list_", 0) == 0) own.insert(name);
+    EXPECT_EQ(own, expected);
 }
 
 } // namespace controls_test
