@@ -1346,15 +1346,17 @@ def adjust_the_network(walk):
 
 NAV_MATCHING, NAV_GRID, NAV_BROWSE = 7504, 1572, 1671   # the navigation file matching dialog
 NAV_ROW = 19                                             # its grid's row height in pixels
+NAV_SCROLL_BAR = 17                                      # its vertical scroll bar's width in pixels
 
 
-def nav_cell(walk, matching):
+def nav_cell(walk, matching, arrow=False):
     """Clicks the navigation file cell of the matching dialog's first row (the right half of the
-    grid, below the header row)."""
+    grid, below the header row), or the arrow at its right end that opens its list."""
     width, height, controls = walk.layouts[NAV_MATCHING]
     pw, ph = walk.size(matching)
     x, y, w, _ = controls[NAV_GRID]
-    walk.click(matching, (x + w * 0.75) * pw / width, y * ph / height + 2 + NAV_ROW * 1.5)
+    at = (x + w) * pw / width - NAV_SCROLL_BAR - 10 if arrow else (x + w * 0.75) * pw / width
+    walk.click(matching, at, y * ph / height + 2 + NAV_ROW * 1.5)
 
 
 def import_rinex_with_a_navigation_file_elsewhere(walk):
@@ -1385,9 +1387,7 @@ def import_rinex_with_a_navigation_file_elsewhere(walk):
     walk.click_control(matching, NAV_MATCHING, NAV_BROWSE)
     choose_file(walk, nav)
     time.sleep(1.0)
-    nav_cell(walk, matching)
-    time.sleep(0.5)
-    walk.key(matching, "alt+Down")
+    nav_cell(walk, matching, arrow=True)
     time.sleep(0.8)
     walk.screenshot("rinex-nav-matching-list.png")
     walk.key(matching, "Escape")
