@@ -60,16 +60,16 @@ TfrmLibraryProperties::TfrmLibraryProperties(TComponent* owner) : TAutoSizeForm(
     bvlTop->Shape = bsTopLine;
     chkCloneData = place<TCheckBox>(this, tabGeneral, "chkCloneData", 8, 76, 329, 17);
     chkCloneData->SetCaption(LoadLangString(22832));
-    mmoCloneInfo = place<TMemo>(this, tabGeneral, "mmoCloneInfo", 24, 96, 313, 48);
+    mmoCloneInfo = place<TMemo>(this, tabGeneral, "mmoCloneInfo", 24, 95, 313, 44);
     mmoCloneInfo->ReadOnly = true;
     mmoCloneInfo->TabStop = false;
     mmoCloneInfo->SetColor(clBtnFace);
-    bvlBottom = place<TBevel>(this, tabGeneral, "bvlBottom", 8, 148, 329, 2);
+    bvlBottom = place<TBevel>(this, tabGeneral, "bvlBottom", 8, 140, 329, 2);
     bvlBottom->Shape = bsTopLine;
 
-    lblWarnings = place<TLabel>(this, tabGeneral, "lblWarnings", 8, 156, 120, 15);
+    lblWarnings = place<TLabel>(this, tabGeneral, "lblWarnings", 8, 146, 120, 15);
     lblWarnings->SetCaption(LoadLangString(22830));
-    lstWarnings = place<TPanel>(this, tabGeneral, "lstWarnings", 8, 174, 180, 100);
+    lstWarnings = place<TPanel>(this, tabGeneral, "lstWarnings", 8, 164, 180, 118);
     lstWarnings->BevelOuter = bvLowered;
     lstWarnings->SetColor(clWindow);
 
@@ -97,7 +97,7 @@ void TfrmLibraryProperties::FormCreate()
     WarningRows.clear();
     for (int i = 0; i < 8; ++i) {
         auto* row = place<TCheckBox>(this, lstWarnings, std::string("chkWarning") + std::to_string(i + 1), 4,
-                                     2 + 12 * i, 172, 12);
+                                     2 + 14 * i, 172, 14);
         row->SetCaption(LoadLangString(22141 + static_cast<unsigned>(i)));
         WarningRows.push_back(row);
     }
