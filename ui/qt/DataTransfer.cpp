@@ -21,6 +21,17 @@ const QString kUris = QStringLiteral("text/uri-list");
 const QString kEmf = QStringLiteral("image/emf");
 const QString kWindowsPrefix = QStringLiteral("application/x-qt-windows-mime;value=\"");
 
+// Formats a program uses by a fixed number instead of a registered name: the items of the feature
+// code library editor, one number a kind, each with a MIME type of its own so that the items of
+// one running editor reach another through the system clipboard.
+const std::pair<UINT, const char*> kNumberedFormats[] = {
+    {9825, "application/x-corvane-feature-codes"},
+    {9826, "application/x-corvane-point-styles"},
+    {9827, "application/x-corvane-line-styles"},
+    {9828, "application/x-corvane-annotation-styles"},
+    {9829, "application/x-corvane-control-codes"},
+};
+
 // The MIME bytes of a format's platform bytes.
 QByteArray mimeBytes(UINT format, const std::string& bytes)
 {
@@ -48,6 +59,9 @@ QString mimeTypeOfFormat(UINT format)
         return datatransfer::kUris;
     if (format == CF_ENHMETAFILE)
         return datatransfer::kEmf;
+    for (const auto& [number, type] : datatransfer::kNumberedFormats)
+        if (format == number)
+            return QString::fromLatin1(type);
     if (format >= 0xC000) {
         char name[256] = {};
         if (GetClipboardFormatName(format, name, sizeof name) > 0)
@@ -64,6 +78,9 @@ UINT formatOfMimeType(const QString& mime)
         return CF_HDROP;
     if (mime == datatransfer::kEmf)
         return CF_ENHMETAFILE;
+    for (const auto& [number, type] : datatransfer::kNumberedFormats)
+        if (mime == QLatin1String(type))
+            return number;
     if (mime.startsWith(datatransfer::kWindowsPrefix) && mime.endsWith(QLatin1Char('"'))) {
         const QString name = mime.mid(datatransfer::kWindowsPrefix.size(), mime.size() - datatransfer::kWindowsPrefix.size() - 1);
         if (!name.isEmpty())

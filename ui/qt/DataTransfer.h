@@ -3,7 +3,8 @@
 // clipboard. Formats map to MIME types: CF_TEXT is "text/plain", CF_HDROP the local files of
 // "text/uri-list", CF_ENHMETAFILE "image/emf", and a registered format of name N
 // "application/x-qt-windows-mime;value=\"N\"" (the name Qt gives Windows formats), so that the
-// application's private project data travel as their own MIME type.
+// application's private project data travel as their own MIME type; the fixed numbers 9825 to 9829
+// (the feature code library editor's items) have MIME types "application/x-corvane-...".
 #include "platform/win/DataObject.h"
 
 #include <QtCore/QMimeData>

@@ -205,3 +205,36 @@ TEST(FrameDrops, TheClipboardBridgeOffersThePlatformClipboardToOtherPrograms)
     EXPECT_EQ(offered->data(uiqt::mimeTypeOfFormat(project)), QByteArray("\x01\x02\x03", 3));
     win::resetClipboard();
 }
+
+// The numbered formats of the feature code library editor travel under MIME types of their own,
+// so that another running editor receives them.
+TEST(FrameDrops, NumberedItemFormatsHaveTheirOwnMimeTypes)
+{
+    for (UINT format = 9825; format <= 9829; ++format) {
+        const QString type = uiqt::mimeTypeOfFormat(format);
+        EXPECT_TRUE(type.startsWith("application/x-corvane-")) << format;
+        EXPECT_EQ(uiqt::formatOfMimeType(type), format);
+    }
+    EXPECT_TRUE(uiqt::mimeTypeOfFormat(9830).isEmpty());
+
+    win::resetClipboard();
+    uiqt::ClipboardBridge bridge;
+    const std::string text = "VERSION FC SRCLIB C\nINITIALIZE Tree\n";
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+    SetClipboardData(9826, block);
+    CloseClipboard();
+    bridge.Poll();
+    const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(offered, nullptr);
+    EXPECT_EQ(offered->data("application/x-corvane-point-styles"), QByteArray(text.c_str(), text.size() + 1));
+
+    QMimeData other;
+    other.setData("application/x-corvane-point-styles", QByteArray("VERSION FC SRCLIB C\n", 21));
+    win::DataObject received = uiqt::dataObjectFromMime(&other);
+    EXPECT_EQ(received.GetData(9826).value_or(""), std::string("VERSION FC SRCLIB C\n", 21));   // with its NUL
+    win::resetClipboard();
+}

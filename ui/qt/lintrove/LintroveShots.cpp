@@ -1,0 +1,123 @@
+// Pictures of the feature code library editor with a sample library loaded:
+//   lintrove_shots <library.fcl> <folder>
+// writes properties.png (the library properties form filled from the library) and listing.pdf
+// (the printed listing of its feature codes and control codes, on a PDF printer of its own).
+// Run it under a virtual screen (xvfb-run).
+#include "ui/qt/FrontEnd.h"
+#include "ui/qt/VclForms.h"
+
+#include "feature-editor/model/FeatureCodeMgr.h"
+#include "feature-editor/symbols/SymbolMgr.h"
+#include "feature-editor/ui/AppPrinter.h"
+#include "feature-editor/ui/LibraryProperties.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Printers.h"
+#include "road/shell/units/LangText.h"
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPixmap>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+std::string g_folder;
+int g_failures = 0;
+
+void Settle(int ms = 300)
+{
+    QTimer t;
+    t.setSingleShot(true);
+    QEventLoop loop;
+    QObject::connect(&t, &QTimer::timeout, &loop, &QEventLoop::quit);
+    t.start(ms);
+    loop.exec();
+}
+
+void Shoot(TCustomForm& form, const char* name)
+{
+    form.Position = poDesigned;
+    form.SetLeft(120);
+    form.SetTop(120);
+    form.Show();
+    Settle();
+    QWidget* w = uiqt::vclFormWidget(form);
+    if (!w) {
+        std::fprintf(stderr, "no window for %s\n", name);
+        ++g_failures;
+        form.Hide();
+        return;
+    }
+    QRect r = w->frameGeometry().adjusted(-8, -8, 8, 8);
+    QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
+    const std::string path = g_folder + "/" + name + ".png";
+    if (!shot.save(QString::fromStdString(path))) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        ++g_failures;
+    } else {
+        std::printf("%s\n", path.c_str());
+    }
+    form.Hide();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Feature code library editor"));
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: lintrove_shots <library.fcl> <folder>\n");
+        return 2;
+    }
+    g_folder = argv[2];
+    std::filesystem::create_directories(g_folder);
+    // Settings and the printer go to a scratch folder of the pictures' own.
+    const std::string home = g_folder + "/settings";
+    setenv("CORVANE_HOME", home.c_str(), 1);
+    if (!LoadLanguageLibrary("lintrove")) {
+        std::fprintf(stderr, "the editor's texts cannot be loaded\n");
+        return 1;
+    }
+    PointSymbols().LoadFromFile(SymbolLibraryPath());
+    LineTypes().LoadFromFile(LineTypeLibraryPath());
+    Application()->Title = "Tamsel";
+
+    TFeatureCodeLibrary library;
+    library.Silent = true;
+    if (!library.LoadFromFile(argv[1])) {
+        std::fprintf(stderr, "%s\n", library.LastError.c_str());
+        return 1;
+    }
+    uiqt::installVclFrontEnd();
+    {
+        TfrmLibraryProperties form(nullptr);
+        form.FDescription = library.GetDescription();
+        form.FCloneData = library.GetCloneData();
+        form.FWarnings = library.GetWarning();
+        form.FLocation = std::filesystem::absolute(argv[1]).string();
+        Shoot(form, "properties");
+    }
+    win::PrinterInfo printer;
+    printer.name = "Listing";
+    printer.port = g_folder + "/listing.pdf";
+    win::AddPrinter(printer);
+    try {
+        PrintLibraryListing(library, "Listing");
+        std::printf("%s\n", printer.port.c_str());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "printing failed: %s\n", e.what());
+        ++g_failures;
+    }
+    uiqt::uninstallVclFrontEnd();
+    uiqt::uninstallFrontEnd();
+    return g_failures ? 1 : 0;
+}
