@@ -108,6 +108,14 @@ protected:
     // 1 mm standard error per component.
     void MakeNetwork()
     {
+        // The default parameter groups estimate nothing: one held station cannot fix a rotation
+        // or a scale of the network.
+        for (int category = 0; category < 3; ++category)
+            project.Execute("INSERT INTO [Transformation Parameter Group] (GroupType, Name, Parameter1, Parameter2, "
+                            "Parameter3, Parameter4, Parameter5, Parameter6, Parameter7, Parameter1State, "
+                            "Parameter2State, Parameter3State, Parameter4State, Parameter5State, Parameter6State, "
+                            "Parameter7State) VALUES (" +
+                            std::to_string(category) + ", '', 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
         for (int i = 0; i < 5; ++i) {
             const Truth& t = kStations[i];
             const double off = i == 0 ? 0 : 3e-6 * i;
