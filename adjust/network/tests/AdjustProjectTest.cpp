@@ -6,6 +6,7 @@
 #include "../../../engine/points/tests/PointsTestProject.h"
 
 #include "adjust/network/tAdjustNetwork.h"
+#include "adjust/network/tGroupSeams.h"
 #include "adjust/network/tNetworkLoader.h"
 #include "adjust/shell/tAdjustAddIn.h"
 #include "adjust/shell/tTarkelSeams.h"
@@ -81,6 +82,7 @@ protected:
         tResourceModules::AddExtension(tResourceModules::LoadLibrary("tarkel/TarkelRes"));
         tTarkelSeams::Get() = tTarkelSeams();
         tNetworkLoader::Install();
+        group_seams::Install();
         // The engine's calls the project's network parameters are read with, as the library's
         // loader gives them.
         tKeltorCalls calls;
@@ -106,7 +108,10 @@ protected:
     }
     // The stations, the free ones a few decimetres off their true place, and the vectors with a
     // 1 mm standard error per component.
-    void MakeNetwork()
+    // A rotation (radians) about each vector's from station's up axis and a scale k distort the
+    // vectors as the engine's GPS model has them: observed = (1/k) R^T (to - from). `held` has a
+    // bit per held station.
+    void MakeNetwork(double rotation = 0, double scale = 1, unsigned held = 1)
     {
         // The default parameter groups estimate nothing: one held station cannot fix a rotation
         // or a scale of the network.
@@ -118,17 +123,25 @@ protected:
                             std::to_string(category) + ", '', 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
         for (int i = 0; i < 5; ++i) {
             const Truth& t = kStations[i];
-            const double off = i == 0 ? 0 : 3e-6 * i;
+            const int fixed = (held >> i) & 1;
+            const double off = fixed ? 0 : 3e-6 * i;
             char sql[400];
             std::snprintf(sql, sizeof sql,
                           "INSERT INTO Point (Name, Latitude, Longitude, EllipsoidHeight, NetworkFlowOut, FlowOut2, "
                           "FlowOut3, fHorizontalFixed, VerticalFixed) VALUES ('%s', %.12f, %.12f, %.4f, %d, 0, %d, %d, %d)",
-                          t.name, t.lat + off, t.lon - off, t.h + (i ? 0.4 : 0.0), i == 0, i == 0, i == 0, i == 0 ? 1 : 2);
+                          t.name, t.lat + off, t.lon - off, t.h + (fixed ? 0.0 : 0.4), fixed, fixed, fixed, fixed ? 1 : 2);
             ids[i] = project.Execute(sql);
         }
         for (const auto& p : kPairs) {
             const auto a = Xyz(kStations[p[0]].lat, kStations[p[0]].lon, kStations[p[0]].h);
             const auto b = Xyz(kStations[p[1]].lat, kStations[p[1]].lon, kStations[p[1]].h);
+            const double lat = kStations[p[0]].lat * kDeg, lon = kStations[p[0]].lon * kDeg;
+            const double u[3] = {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
+            const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+            const double c = std::cos(-rotation), sn = std::sin(-rotation), ud = u[0] * d[0] + u[1] * d[1] + u[2] * d[2];
+            const double cross[3] = {u[1] * d[2] - u[2] * d[1], u[2] * d[0] - u[0] * d[2], u[0] * d[1] - u[1] * d[0]};
+            double v[3];
+            for (int k = 0; k < 3; ++k) v[k] = (d[k] * c + cross[k] * sn + u[k] * ud * (1 - c)) / scale;
             const long oa = project.Execute("INSERT INTO [Point Obs] (PointID, ObservationStatus) VALUES (" +
                                             std::to_string(ids[p[0]]) + ", 0)");
             const long ob = project.Execute("INSERT INTO [Point Obs] (PointID, ObservationStatus) VALUES (" +
@@ -141,7 +154,7 @@ protected:
             std::snprintf(sql, sizeof sql,
                           "INSERT INTO Vector (PointObsPairID, VarianceComponentGroupID, TransformationParameterGroupID, "
                           "ProcessorType, SolutionQuality, DeltaX, DeltaY, DeltaZ) VALUES (%ld, 0, 0, 2, 1, %.6f, %.6f, %.6f)",
-                          pair, b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+                          pair, v[0], v[1], v[2]);
             const long vector = project.Execute(sql);
             project.Execute("UPDATE [Point Obs Pair] SET VectorID = " + std::to_string(vector) +
                             " WHERE PointObsPairID = " + std::to_string(pair));
@@ -255,6 +268,51 @@ TEST_F(AdjustProject, DeletingTheAdjustmentKeepsTheObservationsEnabled)
     addin.Run(tAdjustAddIn::kAdjust);
     EXPECT_TRUE(network.Adjusted()) << prompter.LastText();
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM LLCoordinate"), std::vector<std::string>{"5"});
+}
+
+TEST_F(AdjustProject, AUserParameterGroupEstimatesTheRotationAndScaleOfItsVectors)
+{
+    // Two held stations fix the network's rotation and scale; the vectors are turned by 10
+    // arc seconds and scaled by 20 ppm.
+    const double rotation = 10.0 / 3600 * kDeg, scale = 1 + 20e-6;
+    MakeNetwork(rotation, scale, 0b101);
+    const long group = project.Execute(
+        "INSERT INTO [Transformation Parameter Group] (GroupType, Name, Parameter1, Parameter2, Parameter3, Parameter4, "
+        "Parameter5, Parameter6, Parameter7, Parameter1State, Parameter2State, Parameter3State, Parameter4State, "
+        "Parameter5State, Parameter6State, Parameter7State) VALUES (0, 'Day 1', 0, 0, 0, 1, 1, 0, 0, 0, 0, 2, 2, 0, 0, 0)");
+    project.Execute("UPDATE Vector SET TransformationParameterGroupID = " + std::to_string(group));
+
+    addin.Run(tAdjustAddIn::kAdjust);
+    ASSERT_TRUE(network.Adjusted()) << prompter.LastText();
+    EXPECT_TRUE(prompter.Prompts().empty()) << prompter.LastText();
+
+    // The engine's estimates are in the group's row, the rotation in radians within [-pi, pi) (the
+    // project keeps degrees).
+    tTransformationParameterGroupTbl held{};
+    ASSERT_TRUE(network.ParameterGroupsAsTheyAre().GetGroup(static_cast<std::int32_t>(group), 0, held));
+    EXPECT_NEAR(held.Parameter3, rotation, 1e-10);
+    EXPECT_NEAR(held.Parameter4, scale, 1e-8);
+    const auto rows = Sql("SELECT Parameter3, Parameter4 FROM [Transformation Parameter Group] WHERE "
+                          "TransformationParameterGroupID = " + std::to_string(group));
+    ASSERT_EQ(rows.size(), 1u);
+    double r = 0, k = 0;
+    ASSERT_EQ(std::sscanf(rows[0].c_str(), "%lf|%lf", &r, &k), 2) << rows[0];
+    EXPECT_NEAR(r, rotation / kDeg, 1e-8);
+    EXPECT_NEAR(k, scale, 1e-8);
+    // The vectors still belong to it, and the free stations are where they belong.
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM Vector WHERE TransformationParameterGroupID = " + std::to_string(group)),
+              std::vector<std::string>{"8"});
+    for (const std::string& line : Sql("SELECT p.Name, c.Latitude, c.Longitude FROM LLCoordinate c JOIN Point p ON "
+                                       "p.PointID = c.PointID")) {
+        char name[16];
+        double lat = 0, lon = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%15[^|]|%lf|%lf", name, &lat, &lon), 3) << line;
+        for (const Truth& t : kStations)
+            if (std::string(name) == t.name) {
+                EXPECT_NEAR((lat - t.lat) * kDeg * kA, 0, 1e-4) << t.name;
+                EXPECT_NEAR((lon - t.lon) * kDeg * kA * std::cos(t.lat * kDeg), 0, 1e-4) << t.name;
+            }
+    }
 }
 
 } // namespace adjust_project_test
