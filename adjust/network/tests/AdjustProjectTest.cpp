@@ -8,6 +8,7 @@
 #include "adjust/network/tAdjustNetwork.h"
 #include "adjust/network/tGroupSeams.h"
 #include "adjust/network/tNetworkLoader.h"
+#include "adjust/network/tObservationList.h"
 #include "adjust/shell/tAdjustAddIn.h"
 #include "adjust/shell/tTarkelSeams.h"
 #include "components/keltor/Keltor.h"
@@ -313,6 +314,132 @@ TEST_F(AdjustProject, AUserParameterGroupEstimatesTheRotationAndScaleOfItsVector
                 EXPECT_NEAR((lon - t.lon) * kDeg * kA * std::cos(t.lat * kDeg), 0, 1e-4) << t.name;
             }
     }
+}
+
+TEST_F(AdjustProject, TheObservationListWritesBackOnlyTheRowsSet)
+{
+    MakeNetwork();
+    for (int i : {1, 2})
+        project.Execute("INSERT INTO [Observed Geoid Height] (PointID, GeoidSeparation, GeoidSeparationStdError, "
+                        "ObservationStatus, ObservationUsage, fAdjustmentEnabled) VALUES (" +
+                        std::to_string(ids[i]) + ", 47.5, 0.05, 0, 0, 1)");
+    const long day1 = project.Execute(
+        "INSERT INTO [Transformation Parameter Group] (GroupType, Name, Parameter1, Parameter2, Parameter3, Parameter4, "
+        "Parameter5, Parameter6, Parameter7, Parameter1State, Parameter2State, Parameter3State, Parameter4State, "
+        "Parameter5State, Parameter6State, Parameter7State) VALUES (0, 'Day 1', 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
+    addin.Run(tAdjustAddIn::kAdjust);
+    ASSERT_TRUE(network.Adjusted()) << prompter.LastText();
+
+    tObservationList list;
+    list.Build(nullptr, nullptr, tObservationList::kWithResults);
+    ASSERT_EQ(list.Count(), 10);
+    EXPECT_TRUE(list.HoldsGeoidRows());
+    EXPECT_FALSE(list.Changed());
+    tObservationListRow row;
+    // Vectors first, with their points and results; the geoid rows last, in the default geoid groups.
+    ASSERT_TRUE(list.Get(0, row));
+    EXPECT_EQ(row.groupKind, 0);
+    EXPECT_STREQ(row.firstPoint.GetString(), "BASE");
+    EXPECT_STREQ(row.secondPoint.GetString(), "NORD");
+    EXPECT_FALSE(IsNullDouble(row.result));
+    EXPECT_STREQ(row.parameterGroupName.GetString(), tParameterGroupList::DefaultGroupName(0).GetString());
+    for (int i : {8, 9}) {
+        ASSERT_TRUE(list.Get(i, row));
+        EXPECT_EQ(row.groupKind, 2);
+        EXPECT_EQ(row.varianceGroup, 0);
+        EXPECT_EQ(row.parameterGroup, 0);
+        EXPECT_STREQ(row.parameterGroupName.GetString(), tParameterGroupList::DefaultGroupName(2).GetString());
+        EXPECT_EQ(std::string(row.varianceGroupName.GetString()),
+                  CutGroupName(tParameterGroupList::DefaultGroupName(2).GetString()));
+        EXPECT_EQ(row.firstValue, 47.5);
+    }
+    ASSERT_TRUE(list.Get(1, row));
+    const long untouchedVector = row.second.recordID;
+
+    // A dialog's group list keeps the list's references: a new group saved gives its rows the
+    // new identifier, a deleted one gives them the default group.
+    tParameterGroupList groups(&list);
+    groups.Reattach(network.ParameterGroupsAsTheyAre());
+    const std::int32_t added = groups.AddGroup(tString("Day 2"), 0);
+    ASSERT_TRUE(list.Get(0, row));
+    row.parameterGroup = added;
+    list.Set(0, row);
+    ASSERT_TRUE(list.Get(2, row));
+    row.parameterGroup = static_cast<std::int32_t>(day1);
+    list.Set(2, row);
+    ASSERT_TRUE(groups.DeleteGroup(static_cast<std::int32_t>(day1)));
+    ASSERT_TRUE(list.Get(2, row));
+    EXPECT_EQ(row.parameterGroup, 0);
+    groups.Save();
+    ASSERT_TRUE(list.Get(0, row));
+    const auto day2 = Sql("SELECT TransformationParameterGroupID FROM [Transformation Parameter Group] WHERE Name = 'Day 2'");
+    ASSERT_EQ(day2.size(), 1u);
+    EXPECT_EQ(row.parameterGroup, std::stoi(day2[0]));
+    const long firstVector = row.second.recordID;
+
+    // Remove row 3's vector; meanwhile another writer changes a row the list did not set.
+    ASSERT_TRUE(list.Get(3, row));
+    row.removed = 1;
+    list.Set(3, row);
+    const long removedPair = row.first.recordID;
+    project.Execute("UPDATE Vector SET VarianceComponentGroupID = 99 WHERE VectorID = " + std::to_string(untouchedVector));
+    ASSERT_TRUE(list.Changed());
+    list.WriteBack();
+    EXPECT_FALSE(list.Changed());
+    ASSERT_TRUE(list.Get(3, row));
+    EXPECT_EQ(row.changed, 1);
+    EXPECT_EQ(Sql("SELECT VectorID, TransformationParameterGroupID FROM Vector WHERE TransformationParameterGroupID <> 0"),
+              std::vector<std::string>{std::to_string(firstVector) + "|" + day2[0]});
+    EXPECT_EQ(Sql("SELECT VarianceComponentGroupID FROM Vector WHERE VectorID = " + std::to_string(untouchedVector)),
+              std::vector<std::string>{"99"});
+    EXPECT_EQ(Sql("SELECT PointObsPairID FROM [Point Obs Pair] WHERE ObservationStatus = 1"),
+              std::vector<std::string>{std::to_string(removedPair)});
+    EXPECT_TRUE(network.Stale());
+
+    list.RemoveGeoidRows();
+    EXPECT_EQ(list.Count(), 8);
+    EXPECT_FALSE(list.HoldsGeoidRows());
+    EXPECT_TRUE(list.Changed());
+}
+
+TEST(ObservationListRows, CompareRowsByEveryKey)
+{
+    auto make = [](int record, int enabled, const char* from, double result, double scalar, const char* group) {
+        tObservationListRow row;
+        row.first = tRecordHandle(ttPointObsPair, record);
+        row.second = tRecordHandle(ttVector, record);
+        row.enabled = enabled;
+        row.firstPoint = tString(from);
+        row.result = result;
+        row.scalar = scalar;
+        row.parameterGroupName = tString(group);
+        return row;
+    };
+    const tObservationListRow a = make(1, 1, "B", -5.0, 2.0, "Day 1");
+    const tObservationListRow b = make(2, 0, "A", 3.0, 1e308, "Day 1");
+    const tObservationListRow c = make(3, 1, "B", 1e308, 2.0, "Day 0");
+    struct Case {
+        int key;
+        const tObservationListRow* x;
+        const tObservationListRow* y;
+        int order;
+    };
+    const Case cases[] = {
+        {1, &b, &a, -1},   // disabled first
+        {1, &a, &c, -1},   // equal: by the second row's record
+        {2, &c, &a, 1},
+        {3, &a, &b, -1},
+        {4, &b, &a, -1},   // point names
+        {4, &a, &c, -1},   // equal names: by record
+        {9, &c, &a, -1},   // group names
+        {10, &b, &a, -1},  // a null scalar first
+        {10, &a, &c, -1},
+        {13, &c, &b, -1},  // no result first
+        {13, &b, &a, -1},  // by size: 3 before -5
+        {13, &a, &a, 0},
+        {42, &a, &b, -1},  // an unknown key is key 2
+    };
+    for (const Case& t : cases) EXPECT_EQ(tObservationList::CompareRows(*t.x, *t.y, t.key), t.order) << t.key;
 }
 
 } // namespace adjust_project_test
