@@ -11,6 +11,7 @@ class tCRUDEvent;
 class tVarianceComponentGroupList;
 struct tAdjustWeightingEntry;
 struct tVCGroupView;
+class tObservationList;
 
 class tAdjustNetworkPart {
 public:
@@ -56,6 +57,11 @@ public:
     // The category's strategy and effective weighting kind with the scalar (null as 1.0) to the
     // engine; nothing when the engine's record cannot be read.
     void SetStrategyScalar(int category, const tAdjustWeightingEntry& entry, double scalar);
+    // The scalars of the category's rows of the list under a strategy and a weighting kind, for the
+    // weighting dialog: the category's scalar (strategy 1) or each observation's (strategy 2, where
+    // a row takes three of the engine's scalars, none when its first engine observation was left
+    // out of the adjustment). Strategy 3 shows its scalars per group (GroupScalar).
+    void ApplyScalars(tObservationList& list, double userScalar, int category, int strategy, int kind);
     // The scalar of one engine group under a strategy and a weighting kind; 1.0 when the engine
     // does not know the group or the strategy is not one scalar per group.
     double GroupScalar(tAdjustUserWeights& weights, const tVCGroupKey& key, int strategy, int kind);

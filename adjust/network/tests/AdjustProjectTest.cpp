@@ -12,6 +12,7 @@
 #include "adjust/shell/tAdjustAddIn.h"
 #include "adjust/shell/tTarkelSeams.h"
 #include "components/keltor/Keltor.h"
+#include "components/keltor/KeltorRecords.h"
 #include "engine/points/tNetworkAdjustmentParams.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/settings/tUndoManager.h"
@@ -25,6 +26,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -440,6 +442,70 @@ TEST(ObservationListRows, CompareRowsByEveryKey)
         {42, &a, &b, -1},  // an unknown key is key 2
     };
     for (const Case& t : cases) EXPECT_EQ(tObservationList::CompareRows(*t.x, *t.y, t.key), t.order) << t.key;
+}
+
+// The engine's weighting strategy record with a per-observation array of 24 reals, which the fake
+// fills with 1, 2, 3, ... or leaves at zero.
+bool g_fillArray = false;
+int StrategyWithArray(int, int, int, void* record)
+{
+    auto* bytes = static_cast<unsigned char*>(record);
+    keltor_layout::WriteDouble(bytes, 8, 0.5);
+    keltor_layout::WriteInt(bytes, 100, 24);
+    double* array = nullptr;
+    std::memcpy(&array, bytes + 32, sizeof array);
+    if (array && g_fillArray)
+        for (int i = 0; i < 24; ++i) array[i] = i + 1;
+    return 0;
+}
+
+TEST_F(AdjustProject, WeightingScalarsOnTheListRows)
+{
+    MakeNetwork();
+    ASSERT_TRUE(network.EnsureBuilt());
+    tObservationList list;
+    list.Build(nullptr, nullptr, 0);
+    ASSERT_EQ(list.Count(), 8);
+    tObservationListRow row;
+    ASSERT_TRUE(list.Get(1, row));
+    row.enabled = 0;
+    row.scalar = 7.0;
+    list.Set(1, row);
+    const auto scalars = [&] {
+        std::vector<double> out;
+        for (int i = 0; i < list.Count(); ++i) {
+            list.Get(i, row);
+            out.push_back(row.scalar);
+        }
+        return out;
+    };
+    tGroupWeights& weights = network.GroupWeights();
+
+    // One scalar for the category: the user's, clamped; the disabled row keeps its own.
+    weights.ApplyScalars(list, 0.001, 0, 1, 3);
+    EXPECT_EQ(scalars(), (std::vector<double>{0.01, 7.0, 0.01, 0.01, 0.01, 0.01, 0.01, 0.01}));
+    // Per group: nothing on the rows.
+    weights.ApplyScalars(list, 5.0, 0, 3, 3);
+    EXPECT_EQ(scalars()[0], 0.01);
+
+    tKeltorNetworkCalls calls = KeltorNetworkCalls();
+    const tKeltorNetworkCalls previous = calls;
+    calls.GetWeightingStrategy = &StrategyWithArray;
+    SetKeltorNetworkCalls(calls);
+    // The engine's scalar of each observation: three reals per enabled row.
+    g_fillArray = true;
+    weights.ApplyScalars(list, 1.0, 0, 2, 2);
+    EXPECT_EQ(scalars(), (std::vector<double>{1, 7.0, 4, 7, 10, 13, 16, 19}));
+    // Only zeros from the engine: every row of the category shows 1.
+    g_fillArray = false;
+    weights.ApplyScalars(list, 1.0, 0, 2, 2);
+    EXPECT_EQ(scalars(), std::vector<double>(8, 1.0));
+    // The computed category scalar under strategy 1, clamped; kind 4 leaves per-observation rows.
+    weights.ApplyScalars(list, 1.0, 0, 1, 2);
+    EXPECT_EQ(scalars()[0], 0.5);
+    weights.ApplyScalars(list, 1.0, 0, 2, 4);
+    EXPECT_EQ(scalars()[0], 0.5);
+    SetKeltorNetworkCalls(previous);
 }
 
 } // namespace adjust_project_test
