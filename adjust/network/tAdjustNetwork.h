@@ -9,6 +9,8 @@
 #include "adjust/network/tErrorEllipseStore.h"
 #include "adjust/network/tNetObservations.h"
 #include "adjust/network/tObservedGeoidHeights.h"
+#include "adjust/network/tParameterGroupList.h"
+#include "adjust/network/tVarianceGroupList.h"
 #include "adjust/shell/tAdjustStyle.h"
 #include "engine/base/tString.h"
 
@@ -133,6 +135,8 @@ public:
     // The parts as they are, without building the network (for the parts themselves).
     tNetObservations& ObservationsAsTheyAre() { return observations_; }
     tAdjustStationTable& StationsAsTheyAre() { return stations_; }
+    tVarianceComponentGroupList& VarianceGroupsAsTheyAre() { return varianceGroups_; }
+    tParameterGroupList& ParameterGroupsAsTheyAre() { return parameterGroups_; }
     // Event handlers (the subsystem subscribes them).
     void OnSystemEvent(tSystemEvent* event);
     void OnChange(tCRUDEvent* event);

@@ -83,12 +83,6 @@ std::string GroupName(const KT_ParameterGroupInfo& info)
 
 }  // namespace engine_notifications
 
-tString tParameterGroupList::DefaultGroupName(int category)
-{
-    if (category < 0 || category > 2) return tString("<Unknown Default>");
-    return tString(engine_notifications::Text(40077 + static_cast<unsigned>(category)).c_str());
-}
-
 tString tAdjustNetwork::MessageText(long code)
 {
     using namespace engine_notifications;

@@ -358,6 +358,7 @@ int tNetworkLoader::Load(tAdjustNetwork& network)
     tAdjustNetwork::RestoreFloatingPoint(saved);
     network.SetComputationStatus(status);
     if (status != 7) {
+        for (int category = 0; category < 3; ++category) network.ParameterGroupsAsTheyAre().PushDefaultControls(category);
         network.ObservationsAsTheyAre().AssignGroups();
         network.SetControls();
     }

@@ -6,10 +6,13 @@
 #include "../../../engine/points/tests/PointsTestProject.h"
 
 #include "adjust/network/tAdjustNetwork.h"
+#include "adjust/network/tGroupSeams.h"
 #include "adjust/network/tNetworkLoader.h"
+#include "adjust/network/tObservationList.h"
 #include "adjust/shell/tAdjustAddIn.h"
 #include "adjust/shell/tTarkelSeams.h"
 #include "components/keltor/Keltor.h"
+#include "components/keltor/KeltorRecords.h"
 #include "engine/points/tNetworkAdjustmentParams.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/settings/tUndoManager.h"
@@ -23,6 +26,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -81,6 +85,7 @@ protected:
         tResourceModules::AddExtension(tResourceModules::LoadLibrary("tarkel/TarkelRes"));
         tTarkelSeams::Get() = tTarkelSeams();
         tNetworkLoader::Install();
+        group_seams::Install();
         // The engine's calls the project's network parameters are read with, as the library's
         // loader gives them.
         tKeltorCalls calls;
@@ -106,21 +111,40 @@ protected:
     }
     // The stations, the free ones a few decimetres off their true place, and the vectors with a
     // 1 mm standard error per component.
-    void MakeNetwork()
+    // A rotation (radians) about each vector's from station's up axis and a scale k distort the
+    // vectors as the engine's GPS model has them: observed = (1/k) R^T (to - from). `held` has a
+    // bit per held station.
+    void MakeNetwork(double rotation = 0, double scale = 1, unsigned held = 1)
     {
+        // The default parameter groups estimate nothing: one held station cannot fix a rotation
+        // or a scale of the network.
+        for (int category = 0; category < 3; ++category)
+            project.Execute("INSERT INTO [Transformation Parameter Group] (GroupType, Name, Parameter1, Parameter2, "
+                            "Parameter3, Parameter4, Parameter5, Parameter6, Parameter7, Parameter1State, "
+                            "Parameter2State, Parameter3State, Parameter4State, Parameter5State, Parameter6State, "
+                            "Parameter7State) VALUES (" +
+                            std::to_string(category) + ", '', 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
         for (int i = 0; i < 5; ++i) {
             const Truth& t = kStations[i];
-            const double off = i == 0 ? 0 : 3e-6 * i;
+            const int fixed = (held >> i) & 1;
+            const double off = fixed ? 0 : 3e-6 * i;
             char sql[400];
             std::snprintf(sql, sizeof sql,
                           "INSERT INTO Point (Name, Latitude, Longitude, EllipsoidHeight, NetworkFlowOut, FlowOut2, "
                           "FlowOut3, fHorizontalFixed, VerticalFixed) VALUES ('%s', %.12f, %.12f, %.4f, %d, 0, %d, %d, %d)",
-                          t.name, t.lat + off, t.lon - off, t.h + (i ? 0.4 : 0.0), i == 0, i == 0, i == 0, i == 0 ? 1 : 2);
+                          t.name, t.lat + off, t.lon - off, t.h + (fixed ? 0.0 : 0.4), fixed, fixed, fixed, fixed ? 1 : 2);
             ids[i] = project.Execute(sql);
         }
         for (const auto& p : kPairs) {
             const auto a = Xyz(kStations[p[0]].lat, kStations[p[0]].lon, kStations[p[0]].h);
             const auto b = Xyz(kStations[p[1]].lat, kStations[p[1]].lon, kStations[p[1]].h);
+            const double lat = kStations[p[0]].lat * kDeg, lon = kStations[p[0]].lon * kDeg;
+            const double u[3] = {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
+            const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+            const double c = std::cos(-rotation), sn = std::sin(-rotation), ud = u[0] * d[0] + u[1] * d[1] + u[2] * d[2];
+            const double cross[3] = {u[1] * d[2] - u[2] * d[1], u[2] * d[0] - u[0] * d[2], u[0] * d[1] - u[1] * d[0]};
+            double v[3];
+            for (int k = 0; k < 3; ++k) v[k] = (d[k] * c + cross[k] * sn + u[k] * ud * (1 - c)) / scale;
             const long oa = project.Execute("INSERT INTO [Point Obs] (PointID, ObservationStatus) VALUES (" +
                                             std::to_string(ids[p[0]]) + ", 0)");
             const long ob = project.Execute("INSERT INTO [Point Obs] (PointID, ObservationStatus) VALUES (" +
@@ -133,7 +157,7 @@ protected:
             std::snprintf(sql, sizeof sql,
                           "INSERT INTO Vector (PointObsPairID, VarianceComponentGroupID, TransformationParameterGroupID, "
                           "ProcessorType, SolutionQuality, DeltaX, DeltaY, DeltaZ) VALUES (%ld, 0, 0, 2, 1, %.6f, %.6f, %.6f)",
-                          pair, b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+                          pair, v[0], v[1], v[2]);
             const long vector = project.Execute(sql);
             project.Execute("UPDATE [Point Obs Pair] SET VectorID = " + std::to_string(vector) +
                             " WHERE PointObsPairID = " + std::to_string(pair));
@@ -247,6 +271,241 @@ TEST_F(AdjustProject, DeletingTheAdjustmentKeepsTheObservationsEnabled)
     addin.Run(tAdjustAddIn::kAdjust);
     EXPECT_TRUE(network.Adjusted()) << prompter.LastText();
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM LLCoordinate"), std::vector<std::string>{"5"});
+}
+
+TEST_F(AdjustProject, AUserParameterGroupEstimatesTheRotationAndScaleOfItsVectors)
+{
+    // Two held stations fix the network's rotation and scale; the vectors are turned by 10
+    // arc seconds and scaled by 20 ppm.
+    const double rotation = 10.0 / 3600 * kDeg, scale = 1 + 20e-6;
+    MakeNetwork(rotation, scale, 0b101);
+    const long group = project.Execute(
+        "INSERT INTO [Transformation Parameter Group] (GroupType, Name, Parameter1, Parameter2, Parameter3, Parameter4, "
+        "Parameter5, Parameter6, Parameter7, Parameter1State, Parameter2State, Parameter3State, Parameter4State, "
+        "Parameter5State, Parameter6State, Parameter7State) VALUES (0, 'Day 1', 0, 0, 0, 1, 1, 0, 0, 0, 0, 2, 2, 0, 0, 0)");
+    project.Execute("UPDATE Vector SET TransformationParameterGroupID = " + std::to_string(group));
+
+    addin.Run(tAdjustAddIn::kAdjust);
+    ASSERT_TRUE(network.Adjusted()) << prompter.LastText();
+    EXPECT_TRUE(prompter.Prompts().empty()) << prompter.LastText();
+
+    // The engine's estimates are in the group's row, the rotation in radians within [-pi, pi) (the
+    // project keeps degrees).
+    tTransformationParameterGroupTbl held{};
+    ASSERT_TRUE(network.ParameterGroupsAsTheyAre().GetGroup(static_cast<std::int32_t>(group), 0, held));
+    EXPECT_NEAR(held.Parameter3, rotation, 1e-10);
+    EXPECT_NEAR(held.Parameter4, scale, 1e-8);
+    const auto rows = Sql("SELECT Parameter3, Parameter4 FROM [Transformation Parameter Group] WHERE "
+                          "TransformationParameterGroupID = " + std::to_string(group));
+    ASSERT_EQ(rows.size(), 1u);
+    double r = 0, k = 0;
+    ASSERT_EQ(std::sscanf(rows[0].c_str(), "%lf|%lf", &r, &k), 2) << rows[0];
+    EXPECT_NEAR(r, rotation / kDeg, 1e-8);
+    EXPECT_NEAR(k, scale, 1e-8);
+    // The vectors still belong to it, and the free stations are where they belong.
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM Vector WHERE TransformationParameterGroupID = " + std::to_string(group)),
+              std::vector<std::string>{"8"});
+    for (const std::string& line : Sql("SELECT p.Name, c.Latitude, c.Longitude FROM LLCoordinate c JOIN Point p ON "
+                                       "p.PointID = c.PointID")) {
+        char name[16];
+        double lat = 0, lon = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%15[^|]|%lf|%lf", name, &lat, &lon), 3) << line;
+        for (const Truth& t : kStations)
+            if (std::string(name) == t.name) {
+                EXPECT_NEAR((lat - t.lat) * kDeg * kA, 0, 1e-4) << t.name;
+                EXPECT_NEAR((lon - t.lon) * kDeg * kA * std::cos(t.lat * kDeg), 0, 1e-4) << t.name;
+            }
+    }
+}
+
+TEST_F(AdjustProject, TheObservationListWritesBackOnlyTheRowsSet)
+{
+    MakeNetwork();
+    for (int i : {1, 2})
+        project.Execute("INSERT INTO [Observed Geoid Height] (PointID, GeoidSeparation, GeoidSeparationStdError, "
+                        "ObservationStatus, ObservationUsage, fAdjustmentEnabled) VALUES (" +
+                        std::to_string(ids[i]) + ", 47.5, 0.05, 0, 0, 1)");
+    const long day1 = project.Execute(
+        "INSERT INTO [Transformation Parameter Group] (GroupType, Name, Parameter1, Parameter2, Parameter3, Parameter4, "
+        "Parameter5, Parameter6, Parameter7, Parameter1State, Parameter2State, Parameter3State, Parameter4State, "
+        "Parameter5State, Parameter6State, Parameter7State) VALUES (0, 'Day 1', 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
+    addin.Run(tAdjustAddIn::kAdjust);
+    ASSERT_TRUE(network.Adjusted()) << prompter.LastText();
+
+    tObservationList list;
+    list.Build(nullptr, nullptr, tObservationList::kWithResults);
+    ASSERT_EQ(list.Count(), 10);
+    EXPECT_TRUE(list.HoldsGeoidRows());
+    EXPECT_FALSE(list.Changed());
+    tObservationListRow row;
+    // Vectors first, with their points and results; the geoid rows last, in the default geoid groups.
+    ASSERT_TRUE(list.Get(0, row));
+    EXPECT_EQ(row.groupKind, 0);
+    EXPECT_STREQ(row.firstPoint.GetString(), "BASE");
+    EXPECT_STREQ(row.secondPoint.GetString(), "NORD");
+    EXPECT_FALSE(IsNullDouble(row.result));
+    EXPECT_STREQ(row.parameterGroupName.GetString(), tParameterGroupList::DefaultGroupName(0).GetString());
+    for (int i : {8, 9}) {
+        ASSERT_TRUE(list.Get(i, row));
+        EXPECT_EQ(row.groupKind, 2);
+        EXPECT_EQ(row.varianceGroup, 0);
+        EXPECT_EQ(row.parameterGroup, 0);
+        EXPECT_STREQ(row.parameterGroupName.GetString(), tParameterGroupList::DefaultGroupName(2).GetString());
+        EXPECT_EQ(std::string(row.varianceGroupName.GetString()),
+                  CutGroupName(tParameterGroupList::DefaultGroupName(2).GetString()));
+        EXPECT_EQ(row.firstValue, 47.5);
+    }
+    ASSERT_TRUE(list.Get(1, row));
+    const long untouchedVector = row.second.recordID;
+
+    // A dialog's group list keeps the list's references: a new group saved gives its rows the
+    // new identifier, a deleted one gives them the default group.
+    tParameterGroupList groups(&list);
+    groups.Reattach(network.ParameterGroupsAsTheyAre());
+    const std::int32_t added = groups.AddGroup(tString("Day 2"), 0);
+    ASSERT_TRUE(list.Get(0, row));
+    row.parameterGroup = added;
+    list.Set(0, row);
+    ASSERT_TRUE(list.Get(2, row));
+    row.parameterGroup = static_cast<std::int32_t>(day1);
+    list.Set(2, row);
+    ASSERT_TRUE(groups.DeleteGroup(static_cast<std::int32_t>(day1)));
+    ASSERT_TRUE(list.Get(2, row));
+    EXPECT_EQ(row.parameterGroup, 0);
+    groups.Save();
+    ASSERT_TRUE(list.Get(0, row));
+    const auto day2 = Sql("SELECT TransformationParameterGroupID FROM [Transformation Parameter Group] WHERE Name = 'Day 2'");
+    ASSERT_EQ(day2.size(), 1u);
+    EXPECT_EQ(row.parameterGroup, std::stoi(day2[0]));
+    const long firstVector = row.second.recordID;
+
+    // Remove row 3's vector; meanwhile another writer changes a row the list did not set.
+    ASSERT_TRUE(list.Get(3, row));
+    row.removed = 1;
+    list.Set(3, row);
+    const long removedPair = row.first.recordID;
+    project.Execute("UPDATE Vector SET VarianceComponentGroupID = 99 WHERE VectorID = " + std::to_string(untouchedVector));
+    ASSERT_TRUE(list.Changed());
+    list.WriteBack();
+    EXPECT_FALSE(list.Changed());
+    ASSERT_TRUE(list.Get(3, row));
+    EXPECT_EQ(row.changed, 1);
+    EXPECT_EQ(Sql("SELECT VectorID, TransformationParameterGroupID FROM Vector WHERE TransformationParameterGroupID <> 0"),
+              std::vector<std::string>{std::to_string(firstVector) + "|" + day2[0]});
+    EXPECT_EQ(Sql("SELECT VarianceComponentGroupID FROM Vector WHERE VectorID = " + std::to_string(untouchedVector)),
+              std::vector<std::string>{"99"});
+    EXPECT_EQ(Sql("SELECT PointObsPairID FROM [Point Obs Pair] WHERE ObservationStatus = 1"),
+              std::vector<std::string>{std::to_string(removedPair)});
+    EXPECT_TRUE(network.Stale());
+
+    list.RemoveGeoidRows();
+    EXPECT_EQ(list.Count(), 8);
+    EXPECT_FALSE(list.HoldsGeoidRows());
+    EXPECT_TRUE(list.Changed());
+}
+
+TEST(ObservationListRows, CompareRowsByEveryKey)
+{
+    auto make = [](int record, int enabled, const char* from, double result, double scalar, const char* group) {
+        tObservationListRow row;
+        row.first = tRecordHandle(ttPointObsPair, record);
+        row.second = tRecordHandle(ttVector, record);
+        row.enabled = enabled;
+        row.firstPoint = tString(from);
+        row.result = result;
+        row.scalar = scalar;
+        row.parameterGroupName = tString(group);
+        return row;
+    };
+    const tObservationListRow a = make(1, 1, "B", -5.0, 2.0, "Day 1");
+    const tObservationListRow b = make(2, 0, "A", 3.0, 1e308, "Day 1");
+    const tObservationListRow c = make(3, 1, "B", 1e308, 2.0, "Day 0");
+    struct Case {
+        int key;
+        const tObservationListRow* x;
+        const tObservationListRow* y;
+        int order;
+    };
+    const Case cases[] = {
+        {1, &b, &a, -1},   // disabled first
+        {1, &a, &c, -1},   // equal: by the second row's record
+        {2, &c, &a, 1},
+        {3, &a, &b, -1},
+        {4, &b, &a, -1},   // point names
+        {4, &a, &c, -1},   // equal names: by record
+        {9, &c, &a, -1},   // group names
+        {10, &b, &a, -1},  // a null scalar first
+        {10, &a, &c, -1},
+        {13, &c, &b, -1},  // no result first
+        {13, &b, &a, -1},  // by size: 3 before -5
+        {13, &a, &a, 0},
+        {42, &a, &b, -1},  // an unknown key is key 2
+    };
+    for (const Case& t : cases) EXPECT_EQ(tObservationList::CompareRows(*t.x, *t.y, t.key), t.order) << t.key;
+}
+
+// The engine's weighting strategy record with a per-observation array of 24 reals, which the fake
+// fills with 1, 2, 3, ... or leaves at zero.
+bool g_fillArray = false;
+int StrategyWithArray(int, int, int, void* record)
+{
+    auto* bytes = static_cast<unsigned char*>(record);
+    keltor_layout::WriteDouble(bytes, 8, 0.5);
+    keltor_layout::WriteInt(bytes, 100, 24);
+    double* array = nullptr;
+    std::memcpy(&array, bytes + 32, sizeof array);
+    if (array && g_fillArray)
+        for (int i = 0; i < 24; ++i) array[i] = i + 1;
+    return 0;
+}
+
+TEST_F(AdjustProject, WeightingScalarsOnTheListRows)
+{
+    MakeNetwork();
+    ASSERT_TRUE(network.EnsureBuilt());
+    tObservationList list;
+    list.Build(nullptr, nullptr, 0);
+    ASSERT_EQ(list.Count(), 8);
+    tObservationListRow row;
+    ASSERT_TRUE(list.Get(1, row));
+    row.enabled = 0;
+    row.scalar = 7.0;
+    list.Set(1, row);
+    const auto scalars = [&] {
+        std::vector<double> out;
+        for (int i = 0; i < list.Count(); ++i) {
+            list.Get(i, row);
+            out.push_back(row.scalar);
+        }
+        return out;
+    };
+    tGroupWeights& weights = network.GroupWeights();
+
+    // One scalar for the category: the user's, clamped; the disabled row keeps its own.
+    weights.ApplyScalars(list, 0.001, 0, 1, 3);
+    EXPECT_EQ(scalars(), (std::vector<double>{0.01, 7.0, 0.01, 0.01, 0.01, 0.01, 0.01, 0.01}));
+    // Per group: nothing on the rows.
+    weights.ApplyScalars(list, 5.0, 0, 3, 3);
+    EXPECT_EQ(scalars()[0], 0.01);
+
+    tKeltorNetworkCalls calls = KeltorNetworkCalls();
+    const tKeltorNetworkCalls previous = calls;
+    calls.GetWeightingStrategy = &StrategyWithArray;
+    SetKeltorNetworkCalls(calls);
+    // The engine's scalar of each observation: three reals per enabled row.
+    g_fillArray = true;
+    weights.ApplyScalars(list, 1.0, 0, 2, 2);
+    EXPECT_EQ(scalars(), (std::vector<double>{1, 7.0, 4, 7, 10, 13, 16, 19}));
+    // Only zeros from the engine: every row of the category shows 1.
+    g_fillArray = false;
+    weights.ApplyScalars(list, 1.0, 0, 2, 2);
+    EXPECT_EQ(scalars(), std::vector<double>(8, 1.0));
+    // The computed category scalar under strategy 1, clamped; kind 4 leaves per-observation rows.
+    weights.ApplyScalars(list, 1.0, 0, 1, 2);
+    EXPECT_EQ(scalars()[0], 0.5);
+    weights.ApplyScalars(list, 1.0, 0, 2, 4);
+    EXPECT_EQ(scalars()[0], 0.5);
+    SetKeltorNetworkCalls(previous);
 }
 
 } // namespace adjust_project_test
