@@ -8,6 +8,7 @@
 #include "importer/readers/SDMSread.h"
 #include "importer/readers/KestrumRead.h"
 #include "importer/readers/Leica16.h"
+#include "importer/readers/NikonCnv.h"
 #include "importer/readers/tests/GsiTestLines.h"
 #include "importer/readers/TopconRead.h"
 #include "importer/readers/ZeissForms.h"
@@ -232,6 +233,28 @@ TEST_F(SDMSIntoProject, AGsi16JobBecomesProjectPoints)
             Line("4", {W(81, '0', "5100000"), W(82, '0', "7100000"), W(83, '0', "13000")}));
     const std::string out = dir.file("site.dc");
     ASSERT_TRUE(tessaly::ConvertLeicaFile(in, out)) << prompter.LastText();
+    ASSERT_TRUE(Import(out)) << reporter.Text();
+    EXPECT_EQ(Sql("SELECT Name, printf('%.3f', Northing), printf('%.3f', Easting), printf('%.3f', Elevation) "
+                  "FROM Point WHERE Name IN ('1','4') ORDER BY Name;"),
+              "1|7000.000|5000.000|12.000\n4|7100.000|5100.000|13.000\n")
+        << reporter.Text();
+    EXPECT_EQ(Sql("SELECT printf('%.3f', Distance), printf('%.6f', HorizontalAngle), printf('%.3f', VerticalAngle) "
+                  "FROM [Terrestrial Observation] WHERE Distance > 0 ORDER BY Distance;"),
+              "50.000|90.000000|90.000\n100.000|0.000000|90.000\n")
+        << reporter.Text();
+}
+
+TEST_F(SDMSIntoProject, ANikonJobBecomesProjectPoints)
+{
+    const std::string in = dir.write("site.raw", "CO,Nikon RAW DATA FORMAT V2.00\r\nCO,SITE\r\n"
+                                                 "CO,Dist Units: Metres\r\nCO,Angle Units: DDDMMSS\r\n"
+                                                 "UP,1,,7000.000,5000.000,12.000,STN\r\n"
+                                                 "ST,1,,2,,1.500,0.0000,0.0000\r\n"
+                                                 "F1,2,1.600,100.000,0.0000,90.0000,10:00\r\n"
+                                                 "SS,3,1.600,50.000,90.0000,90.0000,10:01,TREE\r\n"
+                                                 "MC,4,,7100.000,5100.000,13.000,PEG\r\n");
+    const std::string out = dir.file("site.dc");
+    ASSERT_TRUE(tessaly::ConvertNikonFile(in, out)) << prompter.LastText();
     ASSERT_TRUE(Import(out)) << reporter.Text();
     EXPECT_EQ(Sql("SELECT Name, printf('%.3f', Northing), printf('%.3f', Easting), printf('%.3f', Elevation) "
                   "FROM Point WHERE Name IN ('1','4') ORDER BY Name;"),

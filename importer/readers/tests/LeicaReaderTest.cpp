@@ -14,7 +14,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
-namespace {
+namespace leica_reader {
 
 using namespace tessaly;
 using gsi_test::Line;
@@ -167,4 +167,4 @@ TEST_F(LeicaReader, AWriteFailurePartWayLeavesTheOldFile)
     EXPECT_EQ(suite_testing::readFile(out), "previous job");
 }
 
-} // namespace
+} // namespace leica_reader
