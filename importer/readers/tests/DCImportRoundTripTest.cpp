@@ -6,6 +6,7 @@
 #include "importer/driver/TessalyFiles.h"
 #include "importer/driver/TessalyText.h"
 #include "importer/readers/SDMSread.h"
+#include "importer/readers/FBKCnv.h"
 #include "importer/readers/KestrumRead.h"
 #include "importer/readers/Leica16.h"
 #include "importer/readers/NikonCnv.h"
@@ -263,6 +264,26 @@ TEST_F(SDMSIntoProject, ANikonJobBecomesProjectPoints)
     EXPECT_EQ(Sql("SELECT printf('%.3f', Distance), printf('%.6f', HorizontalAngle), printf('%.3f', VerticalAngle) "
                   "FROM [Terrestrial Observation] WHERE Distance > 0 ORDER BY Distance;"),
               "50.000|90.000000|90.000\n100.000|0.000000|90.000\n")
+        << reporter.Text();
+}
+
+TEST_F(SDMSIntoProject, AnFbkFieldBookBecomesProjectPoints)
+{
+    const std::string in = dir.write("site.fbk", "JOB SITE\r\nUNITS METER DMS\r\n"
+                                                 "NE 1 7000.000 5000.000 12.000 STN\r\n"
+                                                 "NE 2 7100.000 5000.000 13.000 BS\r\n"
+                                                 "STN 1 1.500\r\nBS 2 0.0000\r\nPRISM 1.600\r\n"
+                                                 "AD VA 3 90.0000 50.000 90.0000 TREE\r\n");
+    const std::string out = dir.file("site.dc");
+    ASSERT_TRUE(tessaly::ConvertFBKFile(in, out)) << prompter.LastText();
+    ASSERT_TRUE(Import(out)) << reporter.Text();
+    EXPECT_EQ(Sql("SELECT Name, printf('%.3f', Northing), printf('%.3f', Easting), printf('%.3f', Elevation) "
+                  "FROM Point WHERE Name IN ('1','2') ORDER BY Name;"),
+              "1|7000.000|5000.000|12.000\n2|7100.000|5000.000|13.000\n")
+        << reporter.Text();
+    EXPECT_EQ(Sql("SELECT printf('%.3f', Distance), printf('%.6f', HorizontalAngle), printf('%.3f', VerticalAngle) "
+                  "FROM [Terrestrial Observation] WHERE Distance > 0 ORDER BY Distance;"),
+              "50.000|90.000000|90.000\n")
         << reporter.Text();
 }
 
