@@ -1,8 +1,9 @@
-// The field file importer's readers (SDMS, Topcon, Zeiss REC500 and M5, Brisvane, GSI-16, Nikon, FBK) over arbitrary
+// The field file importer's format detection and readers (SDMS, Topcon, Zeiss REC500 and M5, Brisvane, GSI-16, Nikon, FBK) over arbitrary
 // bytes, every settings and set-up form answered with OK as it stands. A data collector file is
 // handed on only whole (it begins with its header record); otherwise none is left.
 #include "fuzz/FuzzTarget.h"
 
+#include "importer/driver/FormatDetect.h"
 #include "importer/driver/TessalyFiles.h"
 #include "importer/readers/FBKCnv.h"
 #include "importer/readers/KestrumRead.h"
@@ -65,6 +66,8 @@ SUITE_FUZZ_TARGET(tessaly_readers)
         SetTextMeasurer([](const TFont&, const std::string& text) { return 7 * static_cast<int>(text.size()); });
         tessaly::ResetZeissSettings();
         tessaly::ResetKestrumReader();
+        const int format = tessaly::DetectFileFormat(in);
+        if (format < 0 || format > 9) result = 1;
         const std::string out[] = {folder.Path() + "/sdms.dc", folder.Path() + "/topcon.dc", folder.Path() + "/zeiss.dc",
                                    folder.Path() + "/brv.dc", folder.Path() + "/gsi.dc",
                                    folder.Path() + "/nikon.dc", folder.Path() + "/fbk.dc"};
