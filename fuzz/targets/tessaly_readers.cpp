@@ -1,6 +1,7 @@
-// The field file importer's format detection and readers (SDMS, Topcon, Zeiss REC500 and M5, Brisvane, GSI-16, Nikon, FBK) over arbitrary
-// bytes, every settings and set-up form answered with OK as it stands. A data collector file is
-// handed on only whole (it begins with its header record); otherwise none is left.
+// The field file importer's format detection and readers (SDMS, Topcon, Zeiss REC500 and M5,
+// Brisvane, GSI-16, Nikon, FBK) over arbitrary bytes, every settings and set-up form answered with
+// OK as it stands. A data collector file is handed on only whole (it begins with its header
+// record); otherwise none is left.
 #include "fuzz/FuzzTarget.h"
 
 #include "importer/driver/FormatDetect.h"
