@@ -52,6 +52,28 @@ inline void note(std::vector<unsigned char>& out, int subtype, int offset = 0, c
     record(out, 16, subtype, body);
 }
 
+// One measurement epoch (type 17) at the time of week in milliseconds: 12 dual-frequency
+// satellites whose values grow with the epoch's number.
+inline void epochRecord(std::vector<unsigned char>& out, double towMs, int epoch)
+{
+    std::vector<unsigned char> body;
+    put(body, towMs);
+    put(body, 0.0);
+    body.push_back(12);
+    for (int k = 0; k < 12; ++k) {
+        body.insert(body.end(), {static_cast<unsigned char>(k * 2 + 1), 0x31, 0, 0});
+        put<std::int16_t>(body, 45);
+        put<std::int16_t>(body, 120);
+        body.insert(body.end(), 8, 0);
+        put(body, 2.2e7 + epoch);
+        put(body, -1.1e8 - epoch);
+        body.insert(body.end(), 24, 0);
+        put(body, -8.9e7 - epoch);
+        put(body, 1.5);
+    }
+    record(out, 17, 0, body);
+}
+
 // A file of the given epochs at 1 Hz, whose first epoch lies at the given seconds of GPS week
 // 2000, with a static occupation (STATIC, STATION and ENDOBS notes) every occupation epochs.
 inline std::string MakeFile(const std::string& path, double firstSecond, int epochs, int occupation)
@@ -74,22 +96,7 @@ inline std::string MakeFile(const std::string& path, double firstSecond, int epo
             note(out, 1);
             note(out, 3, 67, "S" + std::to_string(static_cast<long>(firstSecond) + epoch));
         }
-        body.clear();
-        put(body, (firstSecond + epoch) * 1000.0);
-        put(body, 0.0);
-        body.push_back(12);
-        for (int k = 0; k < 12; ++k) {
-            body.insert(body.end(), {static_cast<unsigned char>(k * 2 + 1), 0x31, 0, 0});
-            put<std::int16_t>(body, 45);
-            put<std::int16_t>(body, 120);
-            body.insert(body.end(), 8, 0);
-            put(body, 2.2e7 + epoch);
-            put(body, -1.1e8 - epoch);
-            body.insert(body.end(), 24, 0);
-            put(body, -8.9e7 - epoch);
-            put(body, 1.5);
-        }
-        record(out, 17, 0, body);
+        epochRecord(out, (firstSecond + epoch) * 1000.0, epoch);
         if (out.size() > (1u << 20)) {
             std::fwrite(out.data(), 1, out.size(), f);
             out.clear();

@@ -1,6 +1,8 @@
 #include "components/vexlor/RinexToDat.h"
 
 #include "baseline/engine/observations/datwriter.h"
+#include "components/mirfex/Mirfex.h"
+#include "components/taldrun/Taldrun.h"
 #include "components/vexlor/Vexlor.h"
 
 #include <cerrno>
@@ -148,8 +150,8 @@ tHeader ReadHeader(const tLines& f, char kind)
     for (std::size_t i = 0; i < f.lines.size(); ++i) {
         const std::string label = Label(f, i);
         if (label == "END OF HEADER") {
-            if (kind == 'O' && typeCount < 0) f.Fail(i, "no # / TYPES OF OBSERV");
-            if (kind == 'O' && static_cast<long>(h.types.size()) != typeCount)
+            if (kind != 'N' && typeCount < 0) f.Fail(i, "no # / TYPES OF OBSERV");
+            if (kind != 'N' && static_cast<long>(h.types.size()) != typeCount)
                 f.Fail(i, "the observation types do not match their count");
             h.end = i + 1;
             return h;
@@ -158,7 +160,9 @@ tHeader ReadHeader(const tLines& f, char kind)
             const double version = Real(f, i, 0, 9, "version");
             if (version < 2.0 || version >= 3.0) f.Fail(i, "not a RINEX 2 file");
             const char type = f.Field(i, 20, 1).empty() ? ' ' : f.Field(i, 20, 1)[0];
-            if (type != kind) f.Fail(i, kind == 'O' ? "not an observation file" : "not a navigation file");
+            if (type != kind)
+                f.Fail(i, kind == 'O' ? "not an observation file" : kind == 'N' ? "not a navigation file"
+                                                                             : "not a meteorological file");
         } else if (label == "# / TYPES OF OBSERV") {
             if (typeCount < 0) typeCount = Integer(f, i, 0, 6, "type count");
             if (typeCount < 0 || typeCount > 30) f.Fail(i, "bad type count");
@@ -194,11 +198,76 @@ struct tProgress {
 
 struct tCancelled {};
 
-// The epochs of the observation file as type 17 records, the first epoch's time beside them.
-std::string ReadEpochs(const tLines& f, const tHeader& h, tEpochTime& first, bool& any, bool& otherSystems,
-                       tProgress& progress)
+// The antenna's two-character code in the catalogue's group "RINEX" (the name of ANT # / TYPE,
+// with or without its radome); the code of type 0 when the antenna is not held there.
+std::string AntennaCode(const std::string& rinexName)
 {
-    std::string out;
+    tTaldrunAntennaRecord record;
+    std::string name = rinexName;
+    for (int attempt = 0; attempt < 2 && !name.empty(); ++attempt) {
+        std::snprintf(record.name, sizeof record.name, "%s", name.c_str());
+        if (TaldrunFindAntenna("RINEX", kTaldrunByName, &record) == 0) return record.code;
+        // A name without its radome: the antenna name is padded to 16 columns, then "NONE".
+        if (name.size() > 16) break;
+        name.resize(16, ' ');
+        name += "NONE";
+    }
+    tTaldrunAntennaRecord unknown;
+    return TaldrunAntennaOfType(0, &unknown) == 0 ? unknown.code : std::string();
+}
+
+// The receiver catalogue's type number of a receiver name; 0 when it is not held (or does not fit
+// the receiver record's 16 bits).
+int ReceiverType(const std::string& name)
+{
+    tMirfexReceiverRecord record;
+    if (name.empty() || MirfexReceiverOfName(name.c_str(), &record) != 0 || record.typeNumber < 0) return 0;
+    return record.typeNumber;
+}
+
+// What the header (or the header records of a new occupation) says of the station and its antenna.
+struct tSite {
+    std::string marker;
+    bool hasMarker = false;
+    double antennaHeight = 0;
+    bool hasHeight = false;
+    std::string antennaType;
+    bool hasAntenna = false;
+
+    void Take(const std::string& label, const std::string& value)
+    {
+        if (label == "MARKER NAME") {
+            marker = Trim(value);
+            hasMarker = true;
+        } else if (label == "ANTENNA: DELTA H/E/N") {
+            std::istringstream delta(value);
+            double h = 0;
+            if (delta >> h) {
+                antennaHeight = h;
+                hasHeight = true;
+            }
+        } else if (label == "ANT # / TYPE") {
+            antennaType = Trim(value.size() > 20 ? value.substr(20, 20) : std::string());
+            hasAntenna = true;
+        }
+    }
+};
+
+// The notes of an occupation's start: the station and the antenna set-up.
+std::string SiteNotes(const tSite& site)
+{
+    std::string out = datwriter::StationNote(site.marker.empty() ? "NONE" : site.marker, std::string());
+    out += datwriter::AntennaNote(site.antennaHeight, AntennaCode(site.antennaType));
+    return out;
+}
+
+// The epochs of the observation file as type 17 records, the first epoch's time beside them.
+std::string ReadEpochs(const tLines& f, const tHeader& h, tSite site, tEpochTime& first, bool& any,
+                       bool& otherSystems, tProgress& progress)
+{
+    // The first occupation is a static one at the header's station.
+    std::string out = datwriter::Note(1, {}) + SiteNotes(site);
+    bool moving = false;
     const std::size_t n = f.lines.size();
     const std::size_t rowsPerSatellite = (h.types.size() + 4) / 5;
     std::size_t i = h.end;
@@ -215,6 +284,26 @@ std::string ReadEpochs(const tLines& f, const tHeader& h, tEpochTime& first, boo
         if (flag >= 2 && flag <= 5) {
             // Header lines or an event: the count is the number of records that follow.
             if (i + 1 + static_cast<std::size_t>(count) > n) f.Fail(n - 1, "the file ends inside an event");
+            if (flag == 2 && !moving) {
+                // The antenna starts moving: the occupation ends, roving work follows.
+                out += datwriter::Note(49, {}) + datwriter::Note(2, {});
+                moving = true;
+            } else if (flag == 3) {
+                // A new site occupation, named by the MARKER NAME of its header records; the
+                // antenna records among them change the set-up.
+                for (std::size_t k = i + 1; k < i + 1 + static_cast<std::size_t>(count); ++k)
+                    site.Take(Label(f, k), f.Field(k, 0, 60));
+                if (moving) {
+                    out += datwriter::Note(48, {});
+                } else {
+                    out += datwriter::Note(49, {}) + datwriter::Note(1, {});
+                }
+                out += SiteNotes(site);
+                moving = false;
+            } else if (flag == 5) {
+                const tEpochTime t = EpochTime(f, i, 0, 11);
+                out += datwriter::TimeRecord(static_cast<int>(t.week), t.tow, 0);
+            }
             i += 1 + static_cast<std::size_t>(count);
             continue;
         }
@@ -326,6 +415,52 @@ std::vector<BroadcastEphemeris> ReadNavigation(const tLines& f)
     return records;
 }
 
+// The readings of a meteorological file as type 15 records, each at its own epoch. Types not
+// known to the record are read over.
+std::string ReadMeteo(const tLines& f)
+{
+    const tHeader h = ReadHeader(f, 'M');
+    static const char* const kSlots[] = {"TD", "PR", "HR", "ZW", "ZD", "ZT", "WD", "WS", "RI", "HI"};
+    std::vector<int> slots;
+    for (const std::string& type : h.types) {
+        int slot = -1;
+        for (int k = 0; k < 10; ++k)
+            if (type == kSlots[k]) slot = k;
+        slots.push_back(slot);
+    }
+    std::string out;
+    std::size_t i = h.end;
+    while (i < f.lines.size()) {
+        if (Trim(f.lines[i]).empty()) {
+            ++i;
+            continue;
+        }
+        const tEpochTime t = EpochTime(f, i, 0, 3);
+        double values[datwriter::kMetSlots] = {};
+        unsigned present = 0;
+        // Eight values on the epoch's line from column 19, then ten a line from column 5.
+        std::size_t line = i;
+        for (std::size_t k = 0; k < slots.size(); ++k) {
+            std::size_t column;
+            if (k < 8) {
+                column = 18 + 7 * k;
+            } else {
+                line = i + 1 + (k - 8) / 10;
+                column = 4 + 7 * ((k - 8) % 10);
+            }
+            if (line >= f.lines.size()) f.Fail(f.lines.size() - 1, "the file ends inside a reading");
+            if (Trim(f.Field(line, column, 7)).empty()) continue;
+            const double v = Real(f, line, column, 7, "reading");
+            if (slots[k] < 0) continue;
+            values[slots[k]] = v;
+            present |= 1u << slots[k];
+        }
+        i = slots.size() > 8 ? i + 1 + (slots.size() - 8 + 9) / 10 : i + 1;
+        out += datwriter::Meteo(t.tow * 1000.0, values, present);
+    }
+    return out;
+}
+
 // WGS-84 latitude and longitude (degrees) and height of an earth-centred position.
 void Geodetic(double x, double y, double z, double& lat, double& lon, double& h)
 {
@@ -412,20 +547,34 @@ std::int16_t Convert(const char* const* files, char* message, VexlorRinexProgres
             }
             navigation = ReadNavigation(nav);
         }
+        std::string meteo;
+        if (files[2] && *files[2]) {
+            tLines met;
+            if (!met.Load(files[2])) {
+                const std::string text = std::string("The meteorological file ") + files[2] + " cannot be opened.";
+                Say(message, text);
+                tell(99, text);
+                return VEXLOR_NO_INPUT;
+            }
+            meteo = ReadMeteo(met);
+        }
+        const auto value = [&](const char* label) {
+            const auto it = header.values.find(label);
+            return it == header.values.end() ? std::string() : it->second;
+        };
+        tSite site;
+        for (const char* label : {"MARKER NAME", "ANTENNA: DELTA H/E/N", "ANT # / TYPE"})
+            if (header.values.count(label)) site.Take(label, value(label));
         tEpochTime first;
         bool any = false, otherSystems = false;
-        const std::string epochs = ReadEpochs(obs, header, first, any, otherSystems, progress);
+        const std::string epochs = ReadEpochs(obs, header, site, first, any, otherSystems, progress);
         if (otherSystems) tell(98, "Satellites of systems other than GPS were left out.");
         if (!any) {
             Say(message, "The observation file holds no epoch.");
             tell(99, std::string("The observation file ") + files[0] + " holds no epoch.");
             return VEXLOR_NO_EPOCHS;
         }
-        const auto value = [&](const char* label) {
-            const auto it = header.values.find(label);
-            return it == header.values.end() ? std::string() : it->second;
-        };
-        std::string marker = Trim(value("MARKER NAME"));
+        std::string marker = site.marker;
         if (marker.empty()) marker = "NONE";
         double lat = 0, lon = 0, height = 0;
         int positionFlag = 0;
@@ -439,17 +588,15 @@ std::int16_t Convert(const char* const* files, char* message, VexlorRinexProgres
             }
         }
         if (!positionFlag) tell(98, "The observation file gives no approximate position: the station has none.");
-        double antenna = 0;
-        {
-            std::istringstream delta(value("ANTENNA: DELTA H/E/N"));
-            delta >> antenna;
-        }
-        const std::string receiver = Trim(value("REC # / TYPE / VERS").substr(std::min<std::size_t>(20, value("REC # / TYPE / VERS").size()), 20));
+        const double antenna = site.antennaHeight;
+        const std::string recLine = value("REC # / TYPE / VERS");
+        const std::string receiver = Trim(recLine.substr(std::min<std::size_t>(20, recLine.size()), 20));
 
         std::string bytes = datwriter::TimeRecord(static_cast<int>(first.week), first.tow);
         bytes += datwriter::Reference(marker.substr(0, 4), positionFlag, lat, lon, height, antenna, marker);
-        bytes += datwriter::Receiver(100, receiver, 0);
+        bytes += datwriter::Receiver(100, receiver, ReceiverType(receiver));
         for (const BroadcastEphemeris& e : navigation) bytes += datwriter::Ephemeris(e);
+        bytes += meteo;
         bytes += epochs;
         if (progress.Cancelled(obs.lines.size(), obs.lines.size())) throw tCancelled();
         if (!WriteFile(output, bytes) || (!navigation.empty() && !WriteFile(Companion(output, "eph"), datwriter::EphemerisFile(navigation)))) {

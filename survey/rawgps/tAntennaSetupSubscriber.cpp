@@ -59,16 +59,27 @@ namespace detail = antenna_setup_subscriber;
 
 void tAntennaSetupSubscriber::Start()
 {
-    if (detail::Slot()) return;
     KodrinClient* client = detail::Client();
-    if (!client) return;
-    detail::Slot() = new tAntennaSetupSubscriber(client);
+    tAntennaSetupSubscriber*& instance = detail::Slot();
+    if (instance && instance->client_ == client) return;
+    // One left from a project whose client went without closing it: its client is gone, so it
+    // is forgotten without unsubscribing there.
+    if (instance) {
+        instance->client_ = nullptr;
+        delete instance;
+        instance = nullptr;
+    }
+    if (client) instance = new tAntennaSetupSubscriber(client);
 }
 
 void tAntennaSetupSubscriber::Stop()
 {
-    delete detail::Slot();
-    detail::Slot() = nullptr;
+    tAntennaSetupSubscriber*& instance = detail::Slot();
+    if (!instance) return;
+    // Only the client closing its project is known to be there still.
+    if (instance->client_ != detail::Client()) instance->client_ = nullptr;
+    delete instance;
+    instance = nullptr;
 }
 
 tAntennaSetupSubscriber* tAntennaSetupSubscriber::Instance() { return detail::Slot(); }
@@ -82,6 +93,7 @@ tAntennaSetupSubscriber::tAntennaSetupSubscriber(KodrinClient* client) : client_
 
 tAntennaSetupSubscriber::~tAntennaSetupSubscriber()
 {
+    if (!client_) return;
     client_->TableCRUDPublisher().Unsubscribe(tableID_, this, &tAntennaSetupSubscriber::OnCRUDEvent);
     client_->SystemEventPublisher().Unsubscribe(this, &tAntennaSetupSubscriber::OnSystemEvent);
 }

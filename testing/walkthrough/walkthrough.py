@@ -972,19 +972,7 @@ def import_a_map_interface_file(walk):
     with open(path, "w", newline="") as f:
         f.write(text)
     lines = int(walk.sql("SELECT COUNT(*) FROM Line")[0][0])
-    main = walk.main
-    # Common Tasks was scrolled down to its Export task: back up until Import is the first item.
-    for _ in range(COMMON_TASKS_EXPORT - 3):
-        walk.click(main, *LIST_BAR_SCROLL_UP)
-    time.sleep(0.5)
-    walk.click(main, *LIST_BAR_FIRST_ITEM)
-    dialog = walk.window("Import")
-    # The dialog opens on the tab used last (the export's "Other"): the Survey tab first.
-    width, height, _ = walk.layouts[IMPORT]
-    pw, ph = walk.size(dialog)
-    walk.click(dialog, SURVEY_TAB[0] * pw / width, SURVEY_TAB[1] * ph / height)
-    time.sleep(0.5)
-    choose_filter_row(walk, dialog, map_row())
+    dialog = open_import_on(walk, SURVEY_TAB, map_row())
     time.sleep(0.5)
     walk.screenshot("map-import-filter.png")
     walk.click_control(dialog, IMPORT, 1)
@@ -1022,6 +1010,25 @@ def choose_filter_row(walk, dialog, row):
     time.sleep(0.3)
 
 
+def open_import_on(walk, tab, row, scroll_up=COMMON_TASKS_EXPORT - 3):
+    """Opens Import from the first item of the list bar's Common Tasks (scrolled back up to it
+    first, from where the earlier steps left it), changes to the tab (its place in dialog units:
+    the dialog opens on the tab of the filter used last) and selects the filter row there."""
+    main = walk.main
+    for _ in range(scroll_up):
+        walk.click(main, *LIST_BAR_SCROLL_UP)
+        time.sleep(0.1)
+    time.sleep(0.5)
+    walk.click(main, *LIST_BAR_FIRST_ITEM)
+    dialog = walk.window("Import")
+    width, height, _ = walk.layouts[IMPORT]
+    pw, ph = walk.size(dialog)
+    walk.click(dialog, tab[0] * pw / width, tab[1] * ph / height)
+    time.sleep(0.5)
+    choose_filter_row(walk, dialog, row)
+    return dialog
+
+
 def datasheet_row():
     """The datasheet filter's row in the Import dialog: row 5 of the survey library's filter table,
     after the data collector filter and the rows of that table before it on the Survey tab."""
@@ -1032,18 +1039,7 @@ def import_an_ngs_datasheet(walk):
     # The datasheet of the import's tests: three stations, one of them with a malformed position
     # line. The project's datum is not NAD 83, so the import asks first (answered Yes).
     sheet = os.path.join(SOURCE, "survey", "imports", "tests", "data", "datasheet", "stations.dat")
-    # Import is the first of the Common Tasks, which the steps before left at its top.
-    for _ in range(COMMON_TASKS_EXPORT - 3):
-        walk.click(walk.main, *LIST_BAR_SCROLL_UP)
-    time.sleep(0.5)
-    walk.click(walk.main, *LIST_BAR_FIRST_ITEM)
-    dialog = walk.window("Import")
-    # The dialog opens on the tab of the last filter used: the Survey tab holds the datasheet's.
-    width, height, _ = walk.layouts[IMPORT]
-    pw, ph = walk.size(dialog)
-    walk.click(dialog, SURVEY_TAB[0] * pw / width, SURVEY_TAB[1] * ph / height)
-    time.sleep(0.5)
-    choose_filter_row(walk, dialog, datasheet_row())
+    dialog = open_import_on(walk, SURVEY_TAB, datasheet_row())
     time.sleep(0.5)
     walk.screenshot("datasheet-import-filter.png")
     walk.click_control(dialog, IMPORT, 1)
@@ -1072,16 +1068,7 @@ def import_a_baseline_result_file(walk):
     # The static result file of the import's tests: one baseline between BASE1 and ROVER1.
     path = os.path.join(SOURCE, "survey", "imports", "tests", "data", "ssf", "baseline.ssf")
     vectors = int(walk.sql("SELECT COUNT(*) FROM Vector")[0][0])
-    for _ in range(COMMON_TASKS_EXPORT - 3):
-        walk.click(walk.main, *LIST_BAR_SCROLL_UP)
-    time.sleep(0.5)
-    walk.click(walk.main, *LIST_BAR_FIRST_ITEM)
-    dialog = walk.window("Import")
-    width, height, _ = walk.layouts[IMPORT]
-    pw, ph = walk.size(dialog)
-    walk.click(dialog, SURVEY_TAB[0] * pw / width, SURVEY_TAB[1] * ph / height)
-    time.sleep(0.5)
-    choose_filter_row(walk, dialog, result_file_row())
+    dialog = open_import_on(walk, SURVEY_TAB, result_file_row())
     time.sleep(0.5)
     walk.screenshot("ssf-import-filter.png")
     walk.click_control(dialog, IMPORT, 1)
@@ -1134,14 +1121,7 @@ def import_a_level_file(walk):
     survey = dialog_layouts(os.path.join(SOURCE, "resources", "mossel", "Mossel.ui"))
     walk.layouts[LEVEL_REVIEW] = survey[LEVEL_REVIEW]
     walk.layouts[LEVEL_FILTER] = survey[LEVEL_FILTER]
-    main = walk.main
-    walk.click(main, *LIST_BAR_FIRST_ITEM)
-    dialog = walk.window("Import")
-    width, height, _ = walk.layouts[IMPORT]
-    pw, ph = walk.size(dialog)
-    walk.click(dialog, SURVEY_TAB[0] * pw / width, SURVEY_TAB[1] * ph / height)
-    time.sleep(0.5)
-    choose_filter_row(walk, dialog, level_row())
+    dialog = open_import_on(walk, SURVEY_TAB, level_row(), scroll_up=0)
     time.sleep(0.5)
     walk.screenshot("level-import-filter.png")
     walk.click_control(dialog, IMPORT, 1)
@@ -1391,16 +1371,7 @@ def import_rinex_with_a_navigation_file_elsewhere(walk):
     shutil.copyfile(os.path.join(gnss, "07590920.05n"), nav)
     walk.layouts[NAV_MATCHING] = dialog_layouts(os.path.join(SOURCE, "resources", "mossel", "Mossel.ui"))[NAV_MATCHING]
     sessions = int(walk.sql("SELECT COUNT(*) FROM CDB")[0][0])
-    for _ in range(COMMON_TASKS_EXPORT - 3):
-        walk.click(walk.main, *LIST_BAR_SCROLL_UP)
-    time.sleep(0.5)
-    walk.click(walk.main, *LIST_BAR_FIRST_ITEM)
-    dialog = walk.window("Import")
-    width, height, _ = walk.layouts[IMPORT]
-    pw, ph = walk.size(dialog)
-    walk.click(dialog, SURVEY_TAB[0] * pw / width, SURVEY_TAB[1] * ph / height)
-    time.sleep(0.5)
-    choose_filter_row(walk, dialog, survey_filter_row(7))
+    dialog = open_import_on(walk, SURVEY_TAB, survey_filter_row(7))
     time.sleep(0.5)
     walk.screenshot("rinex-import-filter.png")
     walk.click_control(dialog, IMPORT, 1)

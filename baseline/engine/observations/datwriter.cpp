@@ -1,6 +1,7 @@
 #include "baseline/engine/observations/datwriter.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -57,12 +58,49 @@ Bytes Record(int type, const Bytes& body, int third)
     return out + body;
 }
 
-Bytes TimeRecord(int week, double secondsOfWeek)
+Bytes TimeRecord(int week, double secondsOfWeek, int subtype)
 {
     Bytes body;
     PutU16(body, static_cast<unsigned>(week));
     PutF64(body, secondsOfWeek * 1000.0);
-    return Record(19, body, 5);
+    return Record(19, body, subtype);
+}
+
+Bytes Meteo(double towMilliseconds, const double (&values)[kMetSlots], unsigned presentMask)
+{
+    Bytes body;
+    for (double v : values) PutF64(body, v);
+    PutF64(body, towMilliseconds);
+    PutU16(body, presentMask & 0x1FFF);
+    PutZeros(body, 6);
+    return Record(15, body);
+}
+
+Bytes Note(int subtype, const std::vector<NoteField>& fields)
+{
+    Bytes body(EPH_REC16_SIZE, ' ');
+    for (const NoteField& f : fields) {
+        if (f.offset < 0 || static_cast<std::size_t>(f.offset) >= body.size()) continue;
+        const std::size_t n = std::min(f.text.size(), body.size() - static_cast<std::size_t>(f.offset));
+        body.replace(static_cast<std::size_t>(f.offset), n, f.text, 0, n);
+    }
+    return Record(16, body, subtype);
+}
+
+Bytes StationNote(const std::string& name, const std::string& text)
+{
+    return Note(3, {{0, text.substr(0, 50)}, {67, name.substr(0, 16)}});
+}
+
+Bytes AntennaNote(double height, const std::string& code)
+{
+    // The height in six columns: four decimals while they fit, fewer for greater heights.
+    char field[32] = "";
+    for (int decimals = 4; decimals >= 0; --decimals) {
+        std::snprintf(field, sizeof field, "%6.*f", decimals, height);
+        if (std::strlen(field) <= 6) break;
+    }
+    return Note(27, {{0, std::string(field).substr(0, 6)}, {6, code.substr(0, 2)}});
 }
 
 Bytes Reference(const std::string& code, int positionFlag, double latitude, double longitude, double height,
@@ -94,8 +132,8 @@ Bytes Receiver(int firmwareX100, const std::string& name, int typeCode)
     for (int i = 0; i < 4; ++i) PutI16(body, 0);
     PutZeros(body, 12);
     PutText(body, name, 12);
-    PutU8(body, static_cast<unsigned>(typeCode));
-    PutZeros(body, 3);
+    PutU16(body, static_cast<unsigned>(typeCode));
+    PutZeros(body, 2);
     PutU8(body, 0);  // no extension
     return Record(5, body, 2);
 }

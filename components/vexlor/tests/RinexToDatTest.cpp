@@ -1,11 +1,16 @@
 // RINEX 2 observation and navigation files to receiver data files: the GEONET pair against the
 // test tool rnx2dat.py (records 19, 17 and 21 and the ephemeris file byte for byte), the station
-// position against GeographicLib's CartConvert, the records read back through the engine's
-// decoders; and damaged input, a cancelled run and the message buffer.
+// position against GeographicLib's CartConvert, epochs against RTKLIB's rnx2rtkp and convbin, the
+// records read back through the engine's decoders; stations, antennas, occupations, events and
+// meteorological readings read back through the raw data objects; and damaged input, a cancelled
+// run and the message buffer.
 #include "components/vexlor/RinexToDat.h"
 #include "components/vexlor/Vexlor.h"
 
 #include "baseline/engine/observations/ephio.h"
+#include "components/mirfex/Mirfex.h"
+#include "components/taldrun/Taldrun.h"
+#include "components/ulvanta/Ulvanta.h"
 #include "platform/win/Library.h"
 #include "testing/TempDir.h"
 
@@ -15,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -91,9 +97,10 @@ void OnProgress(std::int32_t* cancel, std::uint16_t, std::int32_t, void* context
 }
 
 std::int16_t Convert(const std::string& obs, const std::string& nav, const std::string& out, Messages& m,
-                     char* buffer = nullptr)
+                     char* buffer = nullptr, const std::string& met = std::string())
 {
-    const char* files[4] = {obs.c_str(), nav.empty() ? nullptr : nav.c_str(), nullptr, out.c_str()};
+    const char* files[4] = {obs.c_str(), nav.empty() ? nullptr : nav.c_str(), met.empty() ? nullptr : met.c_str(),
+                            out.c_str()};
     char local[256];
     return DoRinexToDAT(files, buffer ? buffer : local, &OnProgress, &OnMessage, &m);
 }
@@ -219,16 +226,293 @@ TEST(RinexToDat, FlagsTypeOrderAndOtherSystems)
     EXPECT_DOUBLE_EQ(b.l2CodeDifference, 3.0);
 }
 
+struct Epoch {
+    double tow = 0;
+    std::vector<EphSvBlock> blocks;
+};
+
+std::vector<Epoch> EpochsOf(const std::string& path)
+{
+    std::vector<Epoch> out;
+    EphioTable table;
+    const int slot = table.open(path.c_str(), "rb");
+    EXPECT_GE(slot, 0);
+    std::int16_t type = 0, subtype = 0;
+    for (int code = table.firstHeader(slot, &type, &subtype); code == 0; code = table.nextHeader(slot, &type, &subtype)) {
+        EphioRecord r;
+        EXPECT_EQ(table.readRecord(slot, &r), 0);
+        if (type != 17) continue;
+        Epoch e;
+        e.tow = r.r17.timeOfWeekMs / 1000.0;
+        e.blocks.assign(r.r17.blocks, r.r17.blocks + r.r17.count);
+        out.push_back(e);
+    }
+    table.close(slot);
+    return out;
+}
+
+// The GEONET pair read back: epoch times and satellites per epoch against the single point
+// solutions of rnx2rtkp, code and phase against convbin's RINEX 3.03 rewrite to its three decimals.
+TEST(RinexToDat, GeonetPairAgainstRtklib)
+{
+    suite_testing::TempDir dir;
+    for (const std::string station : {"0759", "3040"}) {
+        SCOPED_TRACE(station);
+        const std::string obs = kGnss + "/" + station + "0920.05o", nav = kGnss + "/" + station + "0920.05n";
+        const std::string out = dir.path() + "/" + station + ".dat";
+        Messages m;
+        ASSERT_EQ(Convert(obs, nav, out, m), 0);
+        const std::vector<Epoch> epochs = EpochsOf(out);
+
+        const std::string pos = dir.path() + "/" + station + ".pos";
+        Shell("rnx2rtkp -p 0 -m 0 -o " + pos + " " + obs + " " + nav);
+        std::istringstream solutions(ReadFile(pos));
+        std::size_t k = 0;
+        for (std::string line; std::getline(solutions, line);) {
+            if (line.empty() || line[0] == '%') continue;
+            std::istringstream fields(line);
+            int week = 0, q = 0, ns = 0;
+            double tow = 0, lat = 0, lon = 0, h = 0;
+            fields >> week >> tow >> lat >> lon >> h >> q >> ns;
+            ASSERT_LT(k, epochs.size());
+            EXPECT_EQ(week, 1316);
+            // The solution's time is the receiver's less its clock offset (a few milliseconds at
+            // most here); the epoch times themselves are checked against convbin below.
+            EXPECT_NEAR(epochs[k].tow, tow, 0.01) << k;
+            EXPECT_EQ(std::round(epochs[k].tow), std::round(tow)) << k;
+            EXPECT_EQ(static_cast<int>(epochs[k].blocks.size()), ns) << k;
+            ++k;
+        }
+        EXPECT_EQ(k, epochs.size());
+
+        const std::string rewritten = dir.path() + "/" + station + ".obs";
+        Shell("convbin -r rinex -v 3.03 -od -os -o " + rewritten + " " + obs);
+        std::istringstream rinex3(ReadFile(rewritten));
+        std::vector<std::string> types;
+        bool body = false;
+        k = 0;
+        std::size_t compared = 0;
+        for (std::string line; std::getline(rinex3, line);) {
+            if (!body) {
+                if (line.find("SYS / # / OBS TYPES") != std::string::npos && line[0] == 'G') {
+                    std::istringstream words(line.substr(7, 53));
+                    for (std::string w; words >> w;) types.push_back(w);
+                }
+                body = line.find("END OF HEADER") != std::string::npos;
+                continue;
+            }
+            if (line[0] == '>') {
+                ++k;
+                ASSERT_LE(k, epochs.size());
+                // Every epoch of these files lies on 2005-04-02, the seventh day of GPS week 1316.
+                const double tow = 6 * 86400.0 + std::stoi(line.substr(13, 2)) * 3600.0 +
+                                   std::stoi(line.substr(16, 2)) * 60.0 + std::stod(line.substr(19, 10));
+                EXPECT_NEAR(epochs[k - 1].tow, tow, 1e-7) << line;
+                EXPECT_EQ(static_cast<int>(epochs[k - 1].blocks.size()), std::stoi(line.substr(32, 3))) << line;
+                continue;
+            }
+            ASSERT_GT(k, 0u);
+            ASSERT_LE(k, epochs.size());
+            const int sv = std::stoi(line.substr(1, 2));
+            const EphSvBlock* b = nullptr;
+            for (const EphSvBlock& candidate : epochs[k - 1].blocks)
+                if (candidate.sv == sv) b = &candidate;
+            ASSERT_TRUE(b) << "epoch " << k << " G" << sv;
+            std::map<std::string, double> value;
+            for (std::size_t t = 0; t < types.size(); ++t) {
+                const std::string field = line.size() > 3 + 16 * t ? line.substr(3 + 16 * t, 14) : std::string();
+                if (field.find_first_not_of(' ') != std::string::npos) value[types[t]] = std::stod(field);
+            }
+            // Printed with three decimals: equal within half their last place.
+            const double half = 0.0005 + 1e-9;
+            // An observation left blank is a zero, and a P2 without L2 or L2 without P2 leaves
+            // the code difference out.
+            EXPECT_NEAR(b->code, value["C1C"], half);
+            EXPECT_NEAR(-b->l1Phase, value["L1C"], half);
+            EXPECT_NEAR(-b->l2Phase, value["L2W"], half);
+            if (value.count("C2W") && value.count("L2W")) {
+                EXPECT_TRUE(b->flagsA & 0x20);
+                EXPECT_NEAR(b->code + b->l2CodeDifference, value["C2W"], half + 1e-7);
+            } else {
+                EXPECT_FALSE(b->flagsA & 0x20);
+            }
+            ++compared;
+        }
+        EXPECT_EQ(k, epochs.size());
+        EXPECT_GT(compared, 900u);
+    }
+}
+
+// The antenna and receiver catalogues of these tests: one antenna besides type 0 in the group
+// "RINEX", one receiver.
+class RawDataObjects : public ::testing::Test {
+protected:
+    suite_testing::TempDir config;
+    void SetUp() override
+    {
+        config.write("antennas.cat", "antenna 0\n name \"None\"\n code NO\n groups Survey\n rinex \"NONE\"\n"
+                                     " method 0 \"Antenna reference point\" reference\n default 0\nend\n"
+                                     "antenna 7\n name \"Test geodetic antenna\"\n code TG\n groups Survey\n"
+                                     " rinex \"TST_GEODETIC    NONE\"\n method 0 \"Antenna reference point\" reference\n"
+                                     " default 0\nend\n");
+        config.write("receivers.cat", "receiver 40\n name \"GEODETIC RX\"\n maker \"Test\"\nend\n");
+        ASSERT_EQ(TaldrunLoadCatalogue(config.path().c_str()), 0);
+        ASSERT_EQ(MirfexLoadCatalogue(config.path().c_str()), 0);
+    }
+    void TearDown() override
+    {
+        TaldrunUnloadCatalogue();
+        MirfexUnloadCatalogue();
+    }
+};
+
+std::string Header(const std::string& marker, const std::string& antennaType, const std::string& deltaH)
+{
+    char ant[96], delta[96];
+    std::snprintf(ant, sizeof ant, "%-20s%-20s%-20sANT # / TYPE\n", "", antennaType.c_str(), "");
+    std::snprintf(delta, sizeof delta, "%14s%14s%14s%-18sANTENNA: DELTA H/E/N\n", deltaH.c_str(), "0.0000", "0.0000", "");
+    return "     2.11           OBSERVATION DATA    G (GPS)             RINEX VERSION / TYPE\n" +
+           (marker.empty() ? std::string() : marker + std::string(60 - marker.size(), ' ') + "MARKER NAME\n") +
+           "                    GEODETIC RX         1.0                 REC # / TYPE / VERS\n" +
+           (antennaType.empty() ? std::string() : std::string(ant)) +
+           "  -3957199.2000  3310205.6000  3737713.9000                  APPROX POSITION XYZ\n" +
+           (deltaH.empty() ? std::string() : std::string(delta)) +
+           "     4    C1    L1    P2    L2                              # / TYPES OF OBSERV\n"
+           "                                                            END OF HEADER\n";
+}
+
+std::string EpochAt(int minute, int second, int flag = 0, int count = 1)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, " 05  4  2  0%3d%11.7f  %d%3d", minute, static_cast<double>(second), flag, count);
+    std::string out = line;
+    if (flag <= 1) return out + "G05\n" + Obs(20000000.0 + minute, 105000000.0, 0, 20000003.0, 82000000.0);
+    return out + "\n";
+}
+
+// Antennas through the group "RINEX" (known with and without radome, unknown, none) and DELTA H
+// into the set-up; REC # / TYPE through the receiver catalogue.
+TEST_F(RawDataObjects, StationAntennaAndReceiverOfTheHeader)
+{
+    struct Case {
+        const char* what;
+        std::string marker, antenna, deltaH;
+        const char* station;
+        int antennaType;
+        double height;
+    };
+    const Case cases[] = {
+        {"known antenna, DELTA H 1.5", "PT01", "TST_GEODETIC    NONE", "1.5000", "PT01", 7, 1.5},
+        {"known antenna without its radome", "PT01", "TST_GEODETIC", "0.0000", "PT01", 7, 0.0},
+        {"unknown antenna", "PT01 LONG NAME", "XYZ_UNKNOWN     NONE", "2.0350", "PT01 LONG NAME", 0, 2.035},
+        {"no antenna, no DELTA H, no marker", "", "", "", "NONE", 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        suite_testing::TempDir dir;
+        const std::string obs = dir.write("h.05o", Header(c.marker, c.antenna, c.deltaH) + EpochAt(0, 0) + EpochAt(0, 30));
+        const std::string out = dir.path() + "/h.dat";
+        Messages m;
+        ASSERT_EQ(Convert(obs, "", out, m), 0);
+        Cdgroupobj group(out.c_str());
+        ASSERT_EQ(group.surveys.size(), 1u);
+        Cdsurvobj& s = *group.surveys[0];
+        ASSERT_EQ(s.occupations.size(), 1u);
+        Cdoccobj& o = *s.occupations[0];
+        ASSERT_TRUE(o.GetStatInfo());
+        EXPECT_STREQ(o.GetStatInfo()->GetPointData()->name, c.station);
+        EXPECT_EQ(o.GetAntInfo()->GetSetupData()->antennaType, c.antennaType);
+        EXPECT_DOUBLE_EQ(o.GetAntInfo()->GetSetupData()->antennaHeight, c.height);
+        ASSERT_TRUE(s.GetRXCData());
+        EXPECT_EQ(s.GetRXCData()->type, 40);
+    }
+}
+
+// Epoch flags 2, 3 and 5 and a meteorological file: occupations named by the MARKER NAME of the
+// flag 3 records, moving work between them, an event at its time, the readings at theirs.
+TEST_F(RawDataObjects, OccupationsEventsAndReadings)
+{
+    suite_testing::TempDir dir;
+    std::string text = Header("PT01", "TST_GEODETIC    NONE", "1.5000");
+    text += EpochAt(0, 0) + EpochAt(0, 30) + EpochAt(0, 45, 5, 0) + EpochAt(1, 0);
+    text += EpochAt(1, 0, 2, 0) + EpochAt(1, 30) + EpochAt(2, 0);
+    text += EpochAt(2, 0, 3, 3) + "PT02                                                        MARKER NAME\n" +
+            "                    XYZ_UNKNOWN     NONE                    ANT # / TYPE\n" +
+            "        2.0000        0.0000        0.0000                  ANTENNA: DELTA H/E/N\n";
+    text += EpochAt(2, 30) + EpochAt(3, 0);
+    // A new site without moving first: only its name changes.
+    text += EpochAt(3, 0, 3, 1) + "PT03                                                        MARKER NAME\n";
+    text += EpochAt(3, 30) + EpochAt(4, 0);
+    const std::string obs = dir.write("occ.05o", text);
+    const std::string met = dir.write("occ.05m",
+                                      "     2.10           METEOROLOGICAL DATA                     RINEX VERSION / TYPE\n"
+                                      "PT01                                                        MARKER NAME\n"
+                                      "     3    PR    TD    HR                                    # / TYPES OF OBSERV\n"
+                                      "                                                            END OF HEADER\n"
+                                      " 05  4  2  0  0  0 1013.2   15.3   55.0\n"
+                                      " 05  4  2  0  1  0 1013.0   15.6       \n");
+    const std::string out = dir.path() + "/occ.dat";
+    Messages m;
+    char buffer[256];
+    ASSERT_EQ(Convert(obs, "", out, m, buffer, met), 0) << buffer;
+    Cdgroupobj group(out.c_str());
+    Cdsurvobj& s = *group.surveys[0];
+
+    struct Expected {
+        const char* name;
+        int antennaType;
+        double height;
+        double start, stop;
+    };
+    const Expected occupations[] = {
+        {"PT01", 7, 1.5, 0, 60},
+        {"", 7, 1.5, 90, 120},
+        {"PT02", 0, 2.0, 150, 180},
+        {"PT03", 0, 2.0, 210, 240},
+    };
+    ASSERT_EQ(s.occupations.size(), std::size(occupations));
+    for (std::size_t k = 0; k < std::size(occupations); ++k) {
+        SCOPED_TRACE(k);
+        const Expected& e = occupations[k];
+        Cdoccobj& o = *s.occupations[k];
+        Cdstatobj* st = o.GetStatInfo();
+        EXPECT_EQ(st ? std::string(st->GetPointData()->name) : std::string(), e.name);
+        EXPECT_DOUBLE_EQ(o.GetSegData()->start, UlvantaTime(1316, 518400.0 + e.start));
+        EXPECT_DOUBLE_EQ(o.GetSegData()->stop, UlvantaTime(1316, 518400.0 + e.stop));
+        EXPECT_EQ(o.GetAntInfo()->GetSetupData()->antennaType, e.antennaType);
+        EXPECT_DOUBLE_EQ(o.GetAntInfo()->GetSetupData()->antennaHeight, e.height);
+    }
+    // The moving work lies between two static occupations.
+    EXPECT_EQ(s.occupations[1]->GetSegData()->segmentType, 4);
+    EXPECT_EQ(s.kind, 2);
+
+    ASSERT_EQ(s.events.size(), 1u);
+    EXPECT_EQ(s.events[0]->GetData()->kind, 0);
+    EXPECT_DOUBLE_EQ(s.events[0]->GetData()->time, UlvantaTime(1316, 518445.0));
+
+    ASSERT_EQ(s.met.size(), 2u);
+    EXPECT_DOUBLE_EQ(s.met[0].time, UlvantaTime(1316, 518400.0));
+    EXPECT_DOUBLE_EQ(s.met[0].values[0], 15.3);
+    EXPECT_DOUBLE_EQ(s.met[0].values[1], 1013.2);
+    EXPECT_DOUBLE_EQ(s.met[0].values[2], 55.0);
+    EXPECT_DOUBLE_EQ(s.met[1].time, UlvantaTime(1316, 518460.0));
+    EXPECT_DOUBLE_EQ(s.met[1].values[2], 0.0);
+}
+
 TEST(RinexToDat, DamagedInputNamesItsLineAndLeavesNoFile)
 {
     suite_testing::TempDir dir;
     const std::string epoch = " 05  4  2  0  0  0.0000000  0  1G05\n" + Obs(20000000.0, 105000000.0, 0, 20000003.0, 82000000.0);
     const std::string nav = ReadFile(kGnss + "/07590920.05n");
+    const std::string metHeader = "     2.10           METEOROLOGICAL DATA                     RINEX VERSION / TYPE\n"
+                                  "     2    PR    TD                                          # / TYPES OF OBSERV\n"
+                                  "                                                            END OF HEADER\n";
     struct Case {
         const char* name;
         std::string obs;
         std::string nav;
         std::string where;
+        std::string met = std::string();
     };
     const Case cases[] = {
         {"cut inside an epoch", kHeader + epoch + " 05  4  2  0  0 30.0000000  0  2G05G07\n" + Obs(1, 2, 0, 3, 4), "",
@@ -239,14 +523,18 @@ TEST(RinexToDat, DamagedInputNamesItsLineAndLeavesNoFile)
         {"bad epoch time", kHeader + std::string(" 05 13  2  0  0  0.0000000  0  1G05\n") + Obs(1, 2, 0, 3, 4), "",
          "line 8"},
         {"navigation record cut", kHeader + epoch, nav.substr(0, nav.size() - 100), ".05n, line"},
+        {"letters in a meteorological reading", kHeader + epoch, "", ".05m, line 5",
+         metHeader + " 05  4  2  0  0  0 1013.2   15.3\n 05  4  2  0  0 30 1013.2   1x.3\n"},
+        {"an observation file as meteorological file", kHeader + epoch, "", ".05m, line 1", kHeader + epoch},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string obs = dir.write("d.05o", c.obs), out = dir.path() + "/d.rnx";
         const std::string navPath = c.nav.empty() ? "" : dir.write("d.05n", c.nav);
+        const std::string metPath = c.met.empty() ? "" : dir.write("d.05m", c.met);
         Messages m;
         char buffer[256];
-        EXPECT_EQ(Convert(obs, navPath, out, m, buffer), VEXLOR_DAMAGED);
+        EXPECT_EQ(Convert(obs, navPath, out, m, buffer, metPath), VEXLOR_DAMAGED);
         EXPECT_FALSE(Exists(out));
         ASSERT_EQ(m.lines.size(), 1u);
         EXPECT_EQ(m.lines[0].first, 99);

@@ -349,6 +349,34 @@ TEST_F(NMEAImportTest, PJKGridPositionsOnTheProjectsSystem)
                                               "090504|5334123.456|612345.678|12.3|3|3"}));
 }
 
+// The grid a PJK sentence gives is placed through the project's transverse Mercator: the local
+// position where its EHT height is applied is the one PROJ's cs2cs finds for that grid.
+TEST_F(NMEAImportTest, PJKGridOnTheTransverseMercatorAgainstCs2cs)
+{
+    const std::string path =
+        Put("tm.nmea", Checked("PVRZ,PJK,090504.00,081796,5334123.456,N,612345.678,E,2,05,2.7,EHT12.3,M", Field()) + "\n");
+    tImportReporter reporter;
+    tSelectionSet set;
+    ASSERT_EQ(Run(path, reporter, set), 0) << reporter.Text();
+    std::istringstream row(Sql("SELECT Northing, Easting, Elevation FROM Point;"));
+    double north = 0, east = 0, elevation = 0;
+    char bar = 0;
+    row >> north >> bar >> east >> bar >> elevation;
+    EXPECT_NEAR(north, 5334123.456, 1e-6);
+    EXPECT_NEAR(east, 612345.678, 1e-6);
+    tTolvarWorldCoord coordinate(-3L);
+    coordinate.AsOrientatedNEE(tNEE(north, east, elevation), kNullDouble);
+    const tLLH local = coordinate.AsLocalLLH();
+    std::istringstream proj(Shell("echo '612345.678 5334123.456' | cs2cs -f %.12f +proj=utm +zone=32 +datum=WGS84 "
+                                  "+to +proj=longlat +datum=WGS84"));
+    double lon = 0, lat = 0;
+    proj >> lon >> lat;
+    EXPECT_NEAR(local.Latitude() / kDeg, lat, 1e-9);
+    EXPECT_NEAR(local.Longitude() / kDeg, lon, 1e-9);
+    // No geoid model: the height above the ellipsoid is the elevation.
+    EXPECT_NEAR(elevation, 12.3, 1e-9);
+}
+
 TEST_F(NMEAImportTest, TheFilterAndItsRowInTheImportList)
 {
     InstallRawGPSSeams();

@@ -141,12 +141,17 @@ TEST_F(RINEXImportTest, RunsThatConvertNothingStopAndLeaveNothingBehind)
     const std::string obs = Copy("07590920.05o", "lone/lone0920.05o"), nav = Copy("07590920.05n", "navs/only0920.05n");
     const std::string paired = Copy("30400920.05o", "pair/3040.obs");
     Copy("30400920.05n", "pair/3040.nav");
+    // A meteorological file beside its observation file that is no meteorological file.
+    const std::string badMet = Copy("07590920.05o", "badmet/bmet0920.05o");
+    Copy("07590920.05n", "badmet/bmet0920.05n");
+    std::ofstream(Field() + "/badmet/bmet0920.05m") << "not a meteorological file\n";
     const Case cases[] = {
         {"only a navigation file", {nav}, nullptr, nullptr, {59156, 59178}, 0},
         {"no navigation file", {obs}, nullptr, nullptr, {59178}, 59174},
         {"library missing", {paired}, "NoSuchVexlor.dll", nullptr, {59170}, 0},
         {"entry missing", {paired}, nullptr, "_NoSuchEntry@20", {59171}, 0},
         {"conversion fails", {Field() + "/cut/brok0920.05o"}, nullptr, nullptr, {59178}, 59175},
+        {"meteorological file damaged", {badMet}, nullptr, nullptr, {59178}, 59175},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,6 +196,33 @@ TEST_F(RINEXImportTest, RunsThatConvertNothingStopAndLeaveNothingBehind)
         EXPECT_EQ(Sql("SELECT COUNT(*) FROM CDB;"), "0\n");
         EXPECT_EQ(project.Master().AntennaGroup().str(), "SITE");
     }
+}
+
+TEST_F(RINEXImportTest, AMeteorologicalFileTravelsWithItsObservationFile)
+{
+    const std::string obs = Copy("07590920.05o", "met/07590920.05o");
+    Copy("07590920.05n", "met/07590920.05n");
+    std::ofstream(Field() + "/met/07590920.05m")
+        << "     2.10           METEOROLOGICAL DATA                     RINEX VERSION / TYPE\n"
+           "0759                                                        MARKER NAME\n"
+           "     3    PR    TD    HR                                    # / TYPES OF OBSERV\n"
+           "                                                            END OF HEADER\n"
+           " 05  4  2  0  0  0 1013.2   15.3   55.0\n"
+           " 05  4  2  0 30  0 1012.8   16.1   53.0\n";
+    tImportReporter reporter;
+    tSelectionSet set;
+    {
+        tRINEXFileImportFilter filter;
+        const RunResult r = RunImport(filter, {obs}, reporter, set);
+        ASSERT_EQ(r.prepared, 1) << reporter.Text();
+        EXPECT_EQ(r.results, std::vector<int>{0});
+    }
+    EXPECT_EQ(reporter.Count(tImportReporter::ErrorLine), 0) << reporter.Text();
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM CDB;"), "1\n");
+    EXPECT_EQ(Sql("SELECT Name FROM Point;"), "0759\n");
+    EXPECT_EQ(Listing("Data Files/RINEX Files"),
+              (std::vector<std::string>{"07590920.05m", "07590920.05n", "07590920.05o"}));
+    EXPECT_EQ(Listing("Checkin"), std::vector<std::string>{});
 }
 
 TEST_F(RINEXImportTest, NamesCasesTheMatchingSeamAndAReviewGivenUp)

@@ -19,81 +19,6 @@
 
 namespace uiqt {
 
-namespace {
-
-QString Text(const std::string& s) { return QString::fromUtf8(s.c_str(), static_cast<int>(s.size())); }
-
-void AddItems(QWidget* menu, TMenuItem& items);
-
-// A sub-menu filled from its item each time it opens, so that it shows the current states.
-void FillSubMenu(QMenu* sub, TMenuItem* item)
-{
-    sub->clear();
-    AddItems(sub, *item);
-}
-
-void AddItems(QWidget* menu, TMenuItem& items)
-{
-    for (int i = 0; i < items.Count(); ++i) {
-        TMenuItem* item = items.Items(i);
-        if (!item->Visible)
-            continue;
-        if (item->IsLine()) {
-            if (auto* m = qobject_cast<QMenu*>(menu))
-                m->addSeparator();
-            continue;
-        }
-        if (item->Count() > 0) {
-            QMenu* sub = nullptr;
-            if (auto* bar = qobject_cast<QMenuBar*>(menu))
-                sub = bar->addMenu(Text(item->Caption));
-            else
-                sub = static_cast<QMenu*>(menu)->addMenu(Text(item->Caption));
-            sub->setEnabled(item->Enabled);
-            FillSubMenu(sub, item);
-            QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, item] {
-                // The menu's own opening handler (the Edit menu chooses its target).
-                if (item->OnClick)
-                    item->OnClick(item);
-                FillSubMenu(sub, item);
-            });
-            continue;
-        }
-        QAction* a = nullptr;
-        if (auto* bar = qobject_cast<QMenuBar*>(menu))
-            a = bar->addAction(Text(item->Caption));
-        else
-            a = static_cast<QMenu*>(menu)->addAction(Text(item->Caption));
-        a->setEnabled(item->Enabled);
-        a->setCheckable(item->Checked);
-        a->setChecked(item->Checked);
-        if (item->ShortCut)
-            a->setShortcut(QKeySequence(Text(ShortCutToText(item->ShortCut))));
-        a->setStatusTip(Text(item->Hint));
-        QObject::connect(a, &QAction::triggered, a, [item] {
-            // Queued: the command may close the menu's window.
-            QTimer::singleShot(0, [item] { item->Click(); });
-        });
-    }
-}
-
-} // namespace
-
-void refreshVesqorMenuBar(TCustomForm& form)
-{
-    QWidget* w = vclFormWidget(form);
-    if (!w || !w->layout())
-        return;
-    auto* bar = qobject_cast<QMenuBar*>(w->layout()->menuBar());
-    if (!bar) {
-        bar = new QMenuBar(w);
-        w->layout()->setMenuBar(bar);
-    }
-    bar->clear();
-    if (form.Menu())
-        AddItems(bar, form.Menu()->Items());
-}
-
 int runVesqorProgram(int argc, char** argv, const std::function<bool(bool& hidden)>& start,
                      const std::function<void()>& finish)
 {
@@ -127,7 +52,7 @@ int runVesqorProgram(int argc, char** argv, const std::function<bool(bool& hidde
             pellam->OnMenusChanged = [pellam](TObject*) {
                 QTimer::singleShot(0, [pellam] {
                     if (PellamMainForm() == pellam)
-                        refreshVesqorMenuBar(*pellam);
+                        refreshVclMenuBar(*pellam);
                 });
             };
             pellam->OnShow = [pellam, previous = pellam->OnShow](TObject* sender) {
@@ -135,7 +60,7 @@ int runVesqorProgram(int argc, char** argv, const std::function<bool(bool& hidde
                     previous(sender);
                 QTimer::singleShot(0, [pellam] {
                     if (PellamMainForm() == pellam)
-                        refreshVesqorMenuBar(*pellam);
+                        refreshVclMenuBar(*pellam);
                 });
             };
         }

@@ -2,8 +2,6 @@
 // The road link program under the Qt front end: no Qt type appears here.
 #include <functional>
 
-class TCustomForm;
-
 namespace uiqt {
 
 // Runs the road link program: makes the Qt application, puts the front ends in place, calls
@@ -12,7 +10,5 @@ namespace uiqt {
 // event loop until the program quits, then calls finish.
 int runVesqorProgram(int argc, char** argv, const std::function<bool(bool& hidden)>& start,
                      const std::function<void()>& finish);
-// Shows the form's current menu bar again (the menus changed).
-void refreshVesqorMenuBar(TCustomForm& form);
 
 } // namespace uiqt

@@ -146,9 +146,9 @@ int main(int argc, char** argv)
     auto* main = dynamic_cast<TPellamMainForm*>(Application()->MainForm());
     main->SetWindowState(wsNormal);
     main->SetBounds(10, 10, 900, 600);
-    main->OnMenusChanged = [main](TObject*) { uiqt::refreshVesqorMenuBar(*main); };
+    main->OnMenusChanged = [main](TObject*) { uiqt::refreshVclMenuBar(*main); };
     main->Show();
-    uiqt::refreshVesqorMenuBar(*main);
+    uiqt::refreshVclMenuBar(*main);
     Settle(600);
     Save("main-noproject", Around(uiqt::vclFormWidget(*main)));
     MenuShots(*main, "menu-noproject-");

@@ -1,6 +1,7 @@
 // The record encoders against the packing helpers of the test tool rnx2dat.py, and read back
 // through the engine's decoders.
 #include "baseline/engine/observations/datwriter.h"
+#include "baseline/engine/observations/dcconv.h"
 #include "baseline/engine/observations/ephio.h"
 #include "testing/TempDir.h"
 
@@ -111,6 +112,67 @@ TEST(DatWriter, RecordsReadBackThroughTheDecoders)
     }
     table.close(slot);
     EXPECT_EQ(types, (std::vector<int>{1905, 500, 502, 2100, 1700}));
+}
+
+// Events, meteorological readings, notes and the receiver's type number: each record back
+// through its decoder, the notes further through the note parser.
+TEST(DatWriter, EventsReadingsAndNotesReadBack)
+{
+    suite_testing::TempDir dir;
+    using namespace datwriter;
+    double readings[kMetSlots] = {};
+    readings[0] = 21.5;
+    readings[1] = 1008.3;
+    readings[2] = 64.0;
+    const Bytes file = TimeRecord(1316, 518445.25, 0) + Meteo(518460000.0, readings, 0x7) +
+                       StationNote("PT02 LONG STATION NAME", "set up by the river") + AntennaNote(1.5, "GA") +
+                       AntennaNote(123.45678, "NO") + Note(49, {}) + Note(5, {{240, "a remark cut at the end"}}) +
+                       Receiver(100, "GEODETIC RX", 300);
+    const std::string path = dir.write("n.dat", file);
+    EphioTable table;
+    const int slot = table.open(path.c_str(), "rb");
+    ASSERT_GE(slot, 0);
+    std::int16_t type = 0, subtype = 0;
+    std::vector<DcNote> notes;
+    std::vector<int> subtypes;
+    for (int code = table.firstHeader(slot, &type, &subtype); code == 0; code = table.nextHeader(slot, &type, &subtype)) {
+        EphioRecord r;
+        ASSERT_EQ(table.readRecord(slot, &r), 0) << type;
+        if (type == 19) {
+            EXPECT_EQ(subtype, 0);
+            EXPECT_EQ(r.r19Time.week, 1316);
+            EXPECT_DOUBLE_EQ(r.r19Time.timeOfWeekMs, 518445250.0);
+        } else if (type == 15) {
+            EXPECT_DOUBLE_EQ(r.r15.values[0], 21.5);
+            EXPECT_DOUBLE_EQ(r.r15.values[1], 1008.3);
+            EXPECT_DOUBLE_EQ(r.r15.values[2], 64.0);
+            EXPECT_DOUBLE_EQ(r.r15.values[3], 0.0);
+            EXPECT_DOUBLE_EQ(r.r15.values[13], 518460000.0);
+            EXPECT_EQ(r.r15.bytes[0], 0x7);
+        } else if (type == 16) {
+            DcNote note{};
+            ASSERT_EQ(dcconv_parse_note(r.r16.bytes, 16, subtype, &note), 0) << subtype;
+            notes.push_back(note);
+            subtypes.push_back(subtype);
+        } else if (type == 5) {
+            // The type number takes 16 bits at 36.
+            EXPECT_EQ(r.r5Receiver.bytes36[0] | r.r5Receiver.bytes36[1] << 8, 300);
+            EXPECT_EQ(std::string(r.r5Receiver.name, 11), "GEODETIC RX");
+        }
+    }
+    table.close(slot);
+    ASSERT_EQ(subtypes, (std::vector<int>{3, 27, 27, 49, 5}));
+    EXPECT_EQ(notes[0].kind, DC_STATION);
+    EXPECT_STREQ(notes[0].data.station.name, "PT02 LONG STATIO");
+    EXPECT_STREQ(notes[0].data.station.text, "set up by the river");
+    EXPECT_EQ(notes[1].kind, DC_SETANT);
+    EXPECT_STREQ(notes[1].data.setant.height, "1.5000");
+    EXPECT_STREQ(notes[1].data.setant.typeCode, "GA");
+    // A height wider than four decimals allow keeps its whole metres.
+    EXPECT_STREQ(notes[2].data.setant.height, "123.46");
+    EXPECT_EQ(notes[3].kind, DC_ENDOBS);
+    // A field running past the body is cut at its end.
+    EXPECT_EQ(std::string(notes[4].data.remark.text), std::string(240, ' ') + "a remark");
 }
 
 } // namespace datwriter_test
