@@ -1,10 +1,15 @@
-// The field file importer's readers (SDMS, Topcon, Zeiss REC500 and M5, Brisvane) over arbitrary
-// bytes, every settings and set-up form answered with OK as it stands. A data collector file is
-// handed on only whole (it begins with its header record); otherwise none is left.
+// The field file importer's format detection and readers (SDMS, Topcon, Zeiss REC500 and M5,
+// Brisvane, GSI-16, Nikon, FBK) over arbitrary bytes, every settings and set-up form answered with
+// OK as it stands. A data collector file is handed on only whole (it begins with its header
+// record); otherwise none is left.
 #include "fuzz/FuzzTarget.h"
 
+#include "importer/driver/FormatDetect.h"
 #include "importer/driver/TessalyFiles.h"
+#include "importer/readers/FBKCnv.h"
 #include "importer/readers/KestrumRead.h"
+#include "importer/readers/Leica16.h"
+#include "importer/readers/NikonCnv.h"
 #include "importer/readers/SDMSread.h"
 #include "importer/readers/TopconRead.h"
 #include "importer/readers/ZeissRead.h"
@@ -62,12 +67,17 @@ SUITE_FUZZ_TARGET(tessaly_readers)
         SetTextMeasurer([](const TFont&, const std::string& text) { return 7 * static_cast<int>(text.size()); });
         tessaly::ResetZeissSettings();
         tessaly::ResetKestrumReader();
+        const int format = tessaly::DetectFileFormat(in);
+        if (format < 0 || format > 9) result = 1;
         const std::string out[] = {folder.Path() + "/sdms.dc", folder.Path() + "/topcon.dc", folder.Path() + "/zeiss.dc",
-                                   folder.Path() + "/brv.dc"};
+                                   folder.Path() + "/brv.dc", folder.Path() + "/gsi.dc",
+                                   folder.Path() + "/nikon.dc", folder.Path() + "/fbk.dc"};
         const bool written[] = {tessaly::ConvertSDMSFile(in, out[0]), tessaly::ConvertTopconFile(in, out[1]),
-                                tessaly::ConvertZeissFile(in, out[2]), tessaly::ConvertKestrumFile(in, out[3], true)};
+                                tessaly::ConvertZeissFile(in, out[2]), tessaly::ConvertKestrumFile(in, out[3], true),
+                                tessaly::ConvertLeicaFile(in, out[4]), tessaly::ConvertNikonFile(in, out[5]),
+                                tessaly::ConvertFBKFile(in, out[6])};
         tessaly::ResetFiles();
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 7; ++i)
             if (!HandedOnWhole(written[i], out[i])) result = 1;
         SetTextMeasurer(nullptr);
         tessaly::ResetZeissSettings();

@@ -6,7 +6,11 @@
 #include "importer/driver/TessalyFiles.h"
 #include "importer/driver/TessalyText.h"
 #include "importer/readers/SDMSread.h"
+#include "importer/readers/FBKCnv.h"
 #include "importer/readers/KestrumRead.h"
+#include "importer/readers/Leica16.h"
+#include "importer/readers/NikonCnv.h"
+#include "importer/readers/tests/GsiTestLines.h"
 #include "importer/readers/TopconRead.h"
 #include "importer/readers/ZeissForms.h"
 #include "importer/readers/ZeissRead.h"
@@ -215,6 +219,71 @@ TEST_F(SDMSIntoProject, AnFc5StreamAndAnM5JobBecomeProjectPoints)
     EXPECT_EQ(Sql("SELECT Name, printf('%.3f', Northing), printf('%.3f', Easting), printf('%.3f', Elevation) "
                   "FROM Point WHERE Name IN ('201','202') ORDER BY Name;"),
               "201|8000.250|6000.500|20.000\n202|8010.000|6010.000|21.500\n")
+        << reporter.Text();
+}
+
+TEST_F(SDMSIntoProject, AGsi16JobBecomesProjectPoints)
+{
+    using gsi_test::Line;
+    using gsi_test::W;
+    const std::string in = dir.write(
+        "site.gsi",
+        Line("1", {W(84, '0', "5000000"), W(85, '0', "7000000"), W(86, '0', "12000"), W(88, '0', "1500")}) +
+            Line("2", {W(21, '3', "0"), W(22, '3', "9000000"), W(31, '0', "100000"), W(87, '0', "1600")}) +
+            Line("3", {W(21, '3', "9000000"), W(22, '3', "9000000"), W(31, '0', "50000"), W(87, '0', "1600")}) +
+            Line("4", {W(81, '0', "5100000"), W(82, '0', "7100000"), W(83, '0', "13000")}));
+    const std::string out = dir.file("site.dc");
+    ASSERT_TRUE(tessaly::ConvertLeicaFile(in, out)) << prompter.LastText();
+    ASSERT_TRUE(Import(out)) << reporter.Text();
+    EXPECT_EQ(Sql("SELECT Name, printf('%.3f', Northing), printf('%.3f', Easting), printf('%.3f', Elevation) "
+                  "FROM Point WHERE Name IN ('1','4') ORDER BY Name;"),
+              "1|7000.000|5000.000|12.000\n4|7100.000|5100.000|13.000\n")
+        << reporter.Text();
+    EXPECT_EQ(Sql("SELECT printf('%.3f', Distance), printf('%.6f', HorizontalAngle), printf('%.3f', VerticalAngle) "
+                  "FROM [Terrestrial Observation] WHERE Distance > 0 ORDER BY Distance;"),
+              "50.000|90.000000|90.000\n100.000|0.000000|90.000\n")
+        << reporter.Text();
+}
+
+TEST_F(SDMSIntoProject, ANikonJobBecomesProjectPoints)
+{
+    const std::string in = dir.write("site.raw", "CO,Nikon RAW DATA FORMAT V2.00\r\nCO,SITE\r\n"
+                                                 "CO,Dist Units: Metres\r\nCO,Angle Units: DDDMMSS\r\n"
+                                                 "UP,1,,7000.000,5000.000,12.000,STN\r\n"
+                                                 "ST,1,,2,,1.500,0.0000,0.0000\r\n"
+                                                 "F1,2,1.600,100.000,0.0000,90.0000,10:00\r\n"
+                                                 "SS,3,1.600,50.000,90.0000,90.0000,10:01,TREE\r\n"
+                                                 "MC,4,,7100.000,5100.000,13.000,PEG\r\n");
+    const std::string out = dir.file("site.dc");
+    ASSERT_TRUE(tessaly::ConvertNikonFile(in, out)) << prompter.LastText();
+    ASSERT_TRUE(Import(out)) << reporter.Text();
+    EXPECT_EQ(Sql("SELECT Name, printf('%.3f', Northing), printf('%.3f', Easting), printf('%.3f', Elevation) "
+                  "FROM Point WHERE Name IN ('1','4') ORDER BY Name;"),
+              "1|7000.000|5000.000|12.000\n4|7100.000|5100.000|13.000\n")
+        << reporter.Text();
+    EXPECT_EQ(Sql("SELECT printf('%.3f', Distance), printf('%.6f', HorizontalAngle), printf('%.3f', VerticalAngle) "
+                  "FROM [Terrestrial Observation] WHERE Distance > 0 ORDER BY Distance;"),
+              "50.000|90.000000|90.000\n100.000|0.000000|90.000\n")
+        << reporter.Text();
+}
+
+TEST_F(SDMSIntoProject, AnFbkFieldBookBecomesProjectPoints)
+{
+    const std::string in = dir.write("site.fbk", "JOB SITE\r\nUNITS METER DMS\r\n"
+                                                 "NE 1 7000.000 5000.000 12.000 STN\r\n"
+                                                 "NE 2 7100.000 5000.000 13.000 BS\r\n"
+                                                 "STN 1 1.500\r\nBS 2 0.0000\r\nPRISM 1.600\r\n"
+                                                 "AD VA 3 90.0000 50.000 90.0000 TREE\r\n");
+    const std::string out = dir.file("site.dc");
+    ASSERT_TRUE(tessaly::ConvertFBKFile(in, out)) << prompter.LastText();
+    ASSERT_TRUE(Import(out)) << reporter.Text();
+    EXPECT_EQ(Sql("SELECT Name, printf('%.3f', Northing), printf('%.3f', Easting), printf('%.3f', Elevation) "
+                  "FROM Point WHERE Name IN ('1','2') ORDER BY Name;"),
+              "1|7000.000|5000.000|12.000\n2|7100.000|5000.000|13.000\n")
+        << reporter.Text();
+    EXPECT_EQ(Sql("SELECT printf('%.3f', Distance), printf('%.6f', HorizontalAngle), printf('%.3f', VerticalAngle) "
+                  "FROM [Terrestrial Observation] WHERE Distance > 0 ORDER BY Distance;"),
+              "50.000|90.000000|90.000\n")
         << reporter.Text();
 }
 

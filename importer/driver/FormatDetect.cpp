@@ -1,0 +1,71 @@
+#include "importer/driver/FormatDetect.h"
+
+#include "importer/driver/TessalyFiles.h"
+#include "importer/driver/TessalyText.h"
+#include "platform/mfc/Prompter.h"
+
+#include <cctype>
+
+namespace tessaly {
+
+namespace {
+
+bool Capital(const std::string& s, size_t i) { return i < s.size() && s[i] >= 'A' && s[i] <= 'Z'; }
+
+bool Has(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+bool WholeNumber(const std::string& text)
+{
+    std::string t = TrimSpaces(text);
+    size_t i = !t.empty() && (t[0] == '+' || t[0] == '-') ? 1 : 0;
+    if (i >= t.size()) return false;
+    for (; i < t.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(t[i]))) return false;
+    return true;
+}
+
+std::string Extension(const std::string& fileName)
+{
+    size_t slash = fileName.find_last_of("/\\");
+    size_t dot = fileName.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    return fileName.substr(dot);
+}
+
+} // namespace
+
+int FormatOfFirstLine(const std::string& line)
+{
+    int format = kFormatNone;
+    if (Capital(line, 0) && Capital(line, 1) && line.size() > 2 && line[2] == ':') format = kFormatSDMS;
+    if (line.compare(0, 7, "*110001") == 0 || line.compare(0, 7, "*410001") == 0) format = kFormatLeica;
+    if (UpperStr(line.substr(0, 3)) == "CO,") format = kFormatNikon;
+    if (size_t eq = line.find('='); eq != std::string::npos && WholeNumber(line.substr(0, eq)))
+        format = kFormatBrisvane;
+    if (Has(line, "GTS-700") || Has(line, "_!") || Has(line, "_#") || Has(line, "_$") || Has(line, "_\""))
+        format = kFormatTopcon;
+    if (TrimSpaces(line) == "A" || Has(line, "   0001")) format = kFormatZeissRec500;
+    if (Has(line, "For M5")) format = kFormatZeissM5;
+    if (Capital(line, 0) && Capital(line, 1) && line.size() > 2 && line[2] == ',' && Capital(line, 3) &&
+        Capital(line, 4))
+        format = kFormatTDS;
+    return format;
+}
+
+int DetectFileFormat(const std::string& fileName)
+{
+    if (UpperStr(Extension(fileName)) == ".FBK") return kFormatFBK;
+    if (!OpenInputFile(fileName)) return kFormatNone;
+    std::string line;
+    try {
+        const bool read = ReadInputLine(line);
+        CloseInputFile();
+        return read ? FormatOfFirstLine(line) : kFormatNone;
+    } catch (const EInOutError& e) {
+        CloseInputFile();
+        PrompterMessageBox(e.what(), "Error", MB_OK | MB_ICONERROR);
+        return kFormatNone;
+    }
+}
+
+} // namespace tessaly

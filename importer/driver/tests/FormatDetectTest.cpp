@@ -1,0 +1,63 @@
+// Field file format detection by name and first line.
+#include "importer/driver/FormatDetect.h"
+#include "importer/driver/TessalyFiles.h"
+#include "platform/mfc/Prompter.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace format_detect {
+
+using namespace tessaly;
+
+TEST(FormatDetection, FirstLinesLaterTestsWinning)
+{
+    struct Case {
+        const char* line;
+        int format;
+    } cases[] = {
+        {"PT:1234", kFormatSDMS},
+        {"NM:Job", kFormatSDMS},
+        {"pt:1234", kFormatNone},
+        {"PT,NM", kFormatTDS},
+        {"CO,Nikon RAW DATA", kFormatNikon},
+        {"co,lower case", kFormatNikon},
+        {"0=Job", kFormatBrisvane},
+        {" 50 =JOB1 23=2112", kFormatBrisvane},
+        {"12.5=x", kFormatNone},
+        {"=x", kFormatNone},
+        {"GTS-700", kFormatTopcon},
+        {"_!SITE_$12-03-24", kFormatTopcon},
+        {"x_\"y", kFormatTopcon},
+        {"GTS-700 For M5", kFormatZeissM5},
+        {"For M5|Adr 00001|PI1 101", kFormatZeissM5},
+        {"  A  ", kFormatZeissRec500},
+        {"      1 KN STAT   0001", kFormatZeissRec500},
+        {"*110001+0000000000001001 21.324+0000000012303305 ", kFormatLeica},
+        {"*410001+0000000000000041 ", kFormatLeica},
+        {"*110002+0000000000001001", kFormatNone},
+        {"", kFormatNone},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatOfFirstLine(c.line), c.format) << c.line;
+}
+
+TEST(FormatDetection, FilesByNameThenByFirstLine)
+{
+    suite_testing::TempDir dir;
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    EXPECT_EQ(DetectFileFormat(dir.file("JOB1.fbk")), kFormatFBK) << "not read: it does not exist";
+    EXPECT_EQ(prompter.LastText(), "");
+    EXPECT_EQ(DetectFileFormat(dir.write("JOB1.FBK.txt", "CO,Nikon RAW DATA\r\nST,1\r\n")), kFormatNikon);
+    std::filesystem::create_directories(dir.file("raw.fbk"));
+    EXPECT_EQ(DetectFileFormat(dir.write("raw.fbk/JOB1", "PT:1")), kFormatSDMS) << "the folder's dot is no extension";
+    EXPECT_EQ(DetectFileFormat(dir.write("empty.txt", "")), kFormatNone);
+    EXPECT_EQ(DetectFileFormat(dir.write("tds.raw", "PT,NM\n")), kFormatTDS);
+    EXPECT_EQ(DetectFileFormat(dir.file("missing.txt")), kFormatNone);
+    EXPECT_EQ(prompter.LastText(), "Error opening input file");
+    ResetFiles();
+}
+
+} // namespace format_detect

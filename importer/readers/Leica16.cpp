@@ -1,0 +1,283 @@
+#include "importer/readers/Leica16.h"
+
+#include "importer/driver/SurveyRoutines.h"
+#include "importer/driver/TessalyFiles.h"
+#include "importer/driver/TessalyText.h"
+#include "importer/readers/ReaderOutput.h"
+#include "importer/writer/TWriteRawData.h"
+#include "platform/mfc/Prompter.h"
+
+#include <cctype>
+#include <cmath>
+#include <memory>
+
+namespace tessaly {
+
+namespace leica16 {
+
+constexpr double kFoot = 0.3048;
+
+// Bytes [start, start + n) of a line, "" past its end. GSI files are plain ASCII.
+std::string Piece(const std::string& s, size_t start, size_t n)
+{
+    return start >= s.size() ? std::string() : s.substr(start, n);
+}
+
+struct FileUnits {
+    int distUnit = 0;  // 0 metres, 1 feet
+    int angleUnit = 0; // 0 degrees, 1 gons
+};
+
+// One line's pending station, observation, point and code.
+struct LineState {
+    std::string pointName;
+    std::string stationName, stationCode;
+    double stnEast = kNull, stnNorth = kNull, stnElev = kNull, instHeight = kNull;
+    bool haveStation = false;
+    double hz = kNull, va = kNull, sd = kNull, hd = kNull, dh = kNull;
+    double east = kNull, north = kNull, elev = kNull;
+    bool haveObservation = false;
+    std::string pointCode;
+    char face = '1';
+};
+
+struct Word {
+    int index = -1; // -1: not a number
+    char unit = ' ';
+    bool negative = false;
+    std::string data;
+};
+
+Word SplitWord(const std::string& w)
+{
+    Word word;
+    if (w.size() >= 2 && std::isdigit(static_cast<unsigned char>(w[0])) &&
+        std::isdigit(static_cast<unsigned char>(w[1])))
+        word.index = (w[0] - '0') * 10 + (w[1] - '0');
+    word.unit = w.size() > 5 ? w[5] : ' ';
+    word.negative = w.size() > 6 && w[6] == '-';
+    word.data = Piece(w, 7, 16);
+    return word;
+}
+
+double RawValue(const Word& w)
+{
+    double v = 0;
+    if (!ParseFloatDot(w.data, v) || !std::isfinite(v)) return kNull;
+    return v;
+}
+
+double Signed(const Word& w, double v) { return IsNull(v) ? kNull : (w.negative ? -v : v); }
+
+double Distance(const Word& w, const FileUnits& u)
+{
+    double v = RawValue(w);
+    if (IsNull(v)) return kNull;
+    switch (w.unit) {
+    case '0': v /= 1000; break;
+    case '1': v = v / 1000 * kFoot; break;
+    case '6': v /= 10000; break;
+    case '7': v = v / 10000 * kFoot; break;
+    case '8': v /= 100000; break;
+    default: break;
+    }
+    if (u.distUnit == 1) v /= kFoot;
+    return Signed(w, v);
+}
+
+double Angle(const Word& w, const FileUnits& u)
+{
+    double v = RawValue(w);
+    if (IsNull(v)) return kNull;
+    switch (w.unit) {
+    case '2': v = v / 100000 * 360 / 400; break;
+    case '3': v /= 100000; break;
+    case '4': {
+        const double whole = std::trunc(v);
+        const double degrees = std::trunc(whole / 100000);
+        const double minutes = std::fmod(std::trunc(whole / 1000), 100);
+        const double tenths = std::fmod(whole, 1000);
+        v = degrees + minutes / 60 + tenths / 36000;
+        break;
+    }
+    case '5': v = v / 10000 * 360 / 6400; break;
+    default: break;
+    }
+    if (u.angleUnit == 1) v = v * 400 / 360;
+    return Signed(w, v);
+}
+
+// The words after the first: the next one always, further ones while more than 23 characters
+// remain; each is 23 characters with one more (the blank) dropped after it.
+template <class F> void ForEachWord(std::string rest, F take)
+{
+    bool first = true;
+    while (first || rest.size() > 23) {
+        first = false;
+        take(Piece(rest, 0, 23));
+        rest = Piece(rest, 24, std::string::npos);
+    }
+}
+
+void TakeMeasurementWord(const Word& w, const FileUnits& u, LineState& s, TWriteRawData& writer)
+{
+    switch (w.index) {
+    case 21: s.hz = Angle(w, u); s.haveObservation = true; break;
+    case 22:
+        s.va = Angle(w, u);
+        s.face = FaceOfVerticalAngle(u.angleUnit, true, s.va);
+        s.haveObservation = true;
+        break;
+    case 31: s.sd = Distance(w, u); s.haveObservation = true; break;
+    case 32: s.hd = Distance(w, u); s.haveObservation = true; break;
+    case 33: s.dh = Distance(w, u); s.haveObservation = true; break;
+    case 71:
+        s.pointCode = CutChars(StripLeadingZeros(w.data), 16);
+        s.stationCode = s.pointCode;
+        break;
+    case 72: case 73: case 74: case 75: case 76: case 77: case 78: case 79: {
+        std::string note = StripLeadingZeros(w.data);
+        if (!note.empty()) writer.WriteNote(note);
+        break;
+    }
+    case 81: s.east = Distance(w, u); s.haveObservation = true; break;
+    case 82: s.north = Distance(w, u); s.haveObservation = true; break;
+    case 83: s.elev = Distance(w, u); s.haveObservation = true; break;
+    case 84: s.stnEast = Distance(w, u); s.haveStation = true; break;
+    case 85: s.stnNorth = Distance(w, u); s.haveStation = true; break;
+    case 86: s.stnElev = Distance(w, u); s.haveStation = true; break;
+    case 87: writer.WriteTargetHeight(Distance(w, u)); break;
+    case 88: s.instHeight = Distance(w, u); s.haveStation = true; break;
+    default: break;
+    }
+}
+
+struct Conversion {
+    Conversion(const FileUnits& u, TWriteRawData& w) : units(u), writer(w) {}
+    FileUnits units;
+    TWriteRawData& writer;
+    std::string lastStation;
+    bool backsightPending = false;
+    int records = 0; // measurement and code lines met
+
+    void MeasurementLine(const std::string& line)
+    {
+        LineState s;
+        s.pointName = CutChars(StripLeadingZeros(Piece(line, 8, 16)), 16);
+        ForEachWord(Piece(line, 25, std::string::npos),
+                    [&](const std::string& w) { TakeMeasurementWord(SplitWord(w), units, s, writer); });
+        if (s.haveStation) {
+            writer.WriteStation(s.pointName, s.stationCode, "TP", s.instHeight, s.stnEast, s.stnNorth, s.stnElev);
+            lastStation = s.pointName;
+            backsightPending = true;
+        }
+        if (!s.haveObservation) return;
+        if (backsightPending) {
+            writer.WriteBacksight(lastStation, s.pointName, "TP", s.hz, kNull);
+            backsightPending = false;
+        }
+        if (!IsNull(s.hz) || !IsNull(s.va) || !IsNull(s.sd)) {
+            if (IsNull(s.sd) && !IsNull(s.hd) && !IsNull(s.dh))
+                SlopeFromDifferences(units.angleUnit, s.sd, s.va, s.hd, s.dh, s.face);
+            writer.WriteObservation(lastStation, s.pointName, s.pointCode, s.sd, s.va, s.hz, s.face);
+        } else if (!IsNull(s.east) || !IsNull(s.north) || !IsNull(s.elev)) {
+            writer.WriteCoordinates(s.pointName, s.pointCode, "TP", s.east, s.north, s.elev);
+        }
+    }
+
+    void CodeLine(const std::string& line)
+    {
+        std::string note = StripLeadingZeros(Piece(line, 8, 16));
+        ForEachWord(Piece(line, 25, std::string::npos), [&](const std::string& w) {
+            std::string text = StripLeadingZeros(Piece(w, 7, 16));
+            if (!text.empty()) note += " " + text;
+        });
+        if (!note.empty()) writer.WriteNote(note);
+    }
+
+    void Line(const std::string& line)
+    {
+        if (line.compare(0, 3, "*11") == 0) {
+            ++records;
+            MeasurementLine(line);
+        } else if (line.compare(0, 3, "*41") == 0) {
+            ++records;
+            CodeLine(line);
+        }
+    }
+};
+
+// The unit digit five characters after the start of `key` in a measurement line; '\0' when none.
+char UnitDigitAfter(const std::string& line, const char* key)
+{
+    size_t at = line.find(key);
+    return at == std::string::npos || at + 5 >= line.size() ? '\0' : line[at + 5];
+}
+
+FileUnits UnitsPass()
+{
+    FileUnits u;
+    bool sawSlope = false, sawAngle = false;
+    std::string line;
+    while (!(sawSlope && sawAngle) && ReadInputLine(line)) {
+        if (line.compare(0, 3, "*11") != 0) continue;
+        if (line.find("31..") != std::string::npos) {
+            sawSlope = true;
+            switch (UnitDigitAfter(line, "31..")) {
+            case '0': case '6': case '8': u.distUnit = 0; break;
+            case '1': case '7': u.distUnit = 1; break;
+            default: break;
+            }
+        }
+        if (line.find("21.") != std::string::npos) {
+            sawAngle = true;
+            switch (UnitDigitAfter(line, "21.")) {
+            case '2': case '5': u.angleUnit = 1; break;
+            case '3': case '4': u.angleUnit = 0; break;
+            default: break;
+            }
+        }
+    }
+    return u;
+}
+
+std::string BaseName(const std::string& path)
+{
+    size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace leica16
+
+bool ConvertLeicaFile(const std::string& fileName, const std::string& outputName)
+{
+    if (!OpenInputFile(fileName)) return false;
+    try {
+        const leica16::FileUnits units = leica16::UnitsPass();
+        CloseInputFile();
+        if (!OpenInputFile(fileName)) return false;
+
+        auto writer = std::make_unique<TWriteRawData>();
+        if (!CreateOutputFile(outputName)) {
+            CloseInputFile();
+            return false;
+        }
+        writer->WriteHeader("", units.angleUnit, units.distUnit, 0, 0, true, true);
+        writer->WriteJob(CutChars(leica16::BaseName(fileName), 16), true, true, true);
+        writer->WriteInstrument("", "", "V", "1", kNull, kNull, 0);
+        leica16::Conversion c(units, *writer);
+        std::string line;
+        while (ReadInputLine(line)) c.Line(line);
+        CloseInputFile();
+        if (c.records == 0) {
+            DiscardOutputFile();
+            PrompterMessageBox("The file holds no GSI-16 data", "Error", MB_OK | MB_ICONERROR);
+            return false;
+        }
+        return KeepOutputFile();
+    } catch (const EInOutError& e) {
+        return AbandonConversion(e.what());
+    }
+}
+
+} // namespace tessaly
