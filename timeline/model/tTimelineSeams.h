@@ -10,6 +10,7 @@ class CTimelineDoc;
 class CDC;
 class CFrameWnd;
 class Cvblobj;
+class Cvrowobj;
 class Cvoccobj;
 class Cvsurvobj;
 class Cvsvrowobj;
@@ -63,6 +64,9 @@ struct tTimelineSeams {
     std::function<void(CTimelineDoc& document, int mode)> setMouseMode;
     // The modal insert occupation or event dialog over the current survey.
     std::function<void(CTimelineDoc& document)> insertObjectDialog;
+    // The receiver dialog of a row: brought back and focused when open, else made modeless on the
+    // label view and placed beside the row (PlaceDialog).
+    std::function<void(CTimelineDoc& document, Cvrowobj& row)> openReceiverDialog;
     // Opens (or brings back) the satellite series window of a tracking row.
     std::function<void(CTimelineDoc& document, Cvsvrowobj& row)> openSeriesWindow;
     // The sky plot (which 0) or DOP plot (1) of an occupation with a station, by the planning

@@ -129,13 +129,11 @@ void Cvsurvobj::OpenSelectionDialog(Cviewobj* object, int)
 void Cvsurvobj::MakeCurrent()
 {
     m_window.Invalidate(kInvMain);
+    // The row becomes the active one first: the row that was active lets go of its state.
+    if (!m_pRow->m_bActive || m_pDoc->GetCurrentRow() != m_pRow) m_pRow->ActivateRow();
     if (Cvsurvobj* other = m_pDoc->GetCurrentSurvey(); other && other != this) other->ClearCurrent();
     m_pDoc->SetCurrentSurvey(this);
     m_bCurrent = 1;
-    if (!m_pRow->m_bActive) {
-        m_pRow->m_bActive = 1;
-        m_pDoc->SetCurrentRow(m_pRow);
-    }
 }
 
 void Cvsurvobj::ClearCurrent()

@@ -6,6 +6,13 @@
 #include "timeline/objects/Cvgpsobj.h"
 #include "timeline/objects/Cvrowobj.h"
 #include "timeline/objects/Cvsurvobj.h"
+#include "timeline/model/tTimelineSeams.h"
+
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/Geometry.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/win/UiThread.h"
+#include "platform/win/WinUser.h"
 
 #include <algorithm>
 #include <vector>
@@ -113,4 +120,169 @@ void Cvsvlabelobj::PlaceRows()
 {
     for (POSITION pos = m_svRows.GetHeadPosition(); pos;)
         static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos))->SetLine(m_rcExtent.top, m_rcExtent.bottom);
+}
+
+namespace timeline_objects {
+
+bool Meets(const RECT& a, const RECT& b)
+{
+    CRect meet;
+    return meet.IntersectRect(a, b) != 0;
+}
+
+template <class F>
+void EachSpan(CObList& spans, F f)
+{
+    for (POSITION pos = spans.GetHeadPosition(); pos;) f(static_cast<Cviewobj*>(spans.GetNext(pos)));
+}
+
+} // namespace timeline_objects
+
+void Cvsvrowobj::Draw(CDC* dc)
+{
+    if (!dc || !m_pDoc->m_bShowSatellites) return;
+    CRect clip;
+    dc->GetClipBox(&clip);
+    timeline_objects::EachSpan(m_spans, [&](Cviewobj* span) {
+        if (timeline_objects::Meets(clip, span->m_rcExtent)) span->Draw(dc);
+    });
+    timeline_objects::EachSpan(m_ephs, [&](Cviewobj* eph) {
+        if (!eph->m_bRemoved && timeline_objects::Meets(clip, eph->m_rcExtent)) eph->Draw(dc);
+    });
+}
+
+Cviewobj* Cvsvrowobj::HitChildren(UINT flags, int x, int y, int clicks, int withEphemerides, int withSpans)
+{
+    if (y < m_rcExtent.top || y > m_rcExtent.bottom) return nullptr;
+    if (withEphemerides)
+        for (POSITION pos = m_ephs.GetHeadPosition(); pos;) {
+            auto* eph = static_cast<Cviewobj*>(m_ephs.GetNext(pos));
+            if (eph->OnButtonDown(flags, x, y, clicks)) return eph;
+        }
+    if (withSpans)
+        for (POSITION pos = m_spans.GetHeadPosition(); pos;) {
+            auto* span = static_cast<Cviewobj*>(m_spans.GetNext(pos));
+            if (span->GetHitCode(x, y)) return span;
+        }
+    return nullptr;
+}
+
+void Cvsvrowobj::SelectEphemeridesIfInside(const RECT* rect)
+{
+    timeline_objects::EachSpan(m_ephs, [&](Cviewobj* eph) { eph->SelectIfInside(rect); });
+}
+
+void Cvsvrowobj::ToggleDelete()
+{
+    timeline_objects::EachSpan(m_spans, [](Cviewobj* span) { span->ToggleDelete(); });
+    Cviewobj::ToggleDelete();
+}
+
+void Cvsvrowobj::MarkAsDeleted()
+{
+    timeline_objects::EachSpan(m_spans, [](Cviewobj* span) { span->MarkAsDeleted(); });
+    Cviewobj::MarkAsDeleted();
+}
+
+void Cvsvrowobj::UnDelete()
+{
+    timeline_objects::EachSpan(m_spans, [](Cviewobj* span) { span->UnDelete(); });
+    Cviewobj::UnDelete();
+}
+
+void Cvsvrowobj::MarkAsExcluded()
+{
+    timeline_objects::EachSpan(m_spans, [](Cviewobj* span) { span->MarkAsExcluded(); });
+    Cviewobj::MarkAsExcluded();
+}
+
+void Cvsvrowobj::UnExclude()
+{
+    timeline_objects::EachSpan(m_spans, [](Cviewobj* span) { span->UnExclude(); });
+    Cviewobj::UnExclude();
+}
+
+void Cvsvrowobj::UnDeleteIfDeleted()
+{
+    timeline_objects::EachSpan(m_spans, [](Cviewobj* span) { span->UnDeleteIfDeleted(); });
+}
+
+// ---- Cvsvlabelobj drawing, clicks and edits
+
+void Cvsvlabelobj::Draw(CDC* dc)
+{
+    if (!dc) return;
+    if (!m_pDoc->m_bShowSatellites || m_bRemoved) {
+        m_bDrawn = 0;
+        return;
+    }
+    m_bDrawn = 1;
+    const int saved = dc->SaveDC();
+    CBrush fill(m_crSelected);
+    if (m_bSelected && m_pRow && m_pRow->m_bActive) dc->SelectObject(&fill);
+    dc->Rectangle(&m_rcExtent);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(m_pDoc->m_crText);
+    dc->TextOut(m_rcExtent.left + 6, m_rcExtent.top + 3, m_strSvid.c_str(), static_cast<int>(m_strSvid.size()));
+    dc->RestoreDC(saved);
+}
+
+void Cvsvlabelobj::Select(int keepOthers, int redraw)
+{
+    if (m_bSelected || !m_pDoc) return;
+    if (!keepOthers && !m_pDoc->m_Selection.IsEmpty()) m_pDoc->DeselectAll();
+    m_pDoc->AddToSelection(this, keepOthers);
+    if (redraw) Invalidate(kInvOwnPane);
+    m_bSelected = 1;
+}
+
+Cviewobj* Cvsvlabelobj::OnClick(UINT flags, int x, int y, int clicks)
+{
+    Cviewobj* answer = Cviewobj::OnClick(flags, x, y, clicks);
+    if (clicks == 2) OpenSeriesWindow();
+    return answer;
+}
+
+int Cvsvlabelobj::OpenSeriesWindow()
+{
+    Cvsurvobj* survey = m_pDoc->GetCurrentSurvey();
+    if (!survey && m_pRow && m_pRow->m_surveys.GetCount() == 1) {
+        survey = static_cast<Cvsurvobj*>(m_pRow->m_surveys.GetHead());
+        survey->MakeCurrent();
+    }
+    for (POSITION pos = m_svRows.GetHeadPosition(); survey && pos;) {
+        auto* row = static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos));
+        if (row->m_pSurvey != survey) continue;
+        if (const auto& open = tTimelineSeams::Get().openSeriesWindow) open(*m_pDoc, *row);
+        return 1;
+    }
+    MessageBeep(MB_ICONWARNING);
+    return 0;
+}
+
+short Cvsvlabelobj::EndDrag()
+{
+    m_nDragMode = 0;
+    if (m_pRow) m_pRow->DropSvLabel(this);
+    return 3;
+}
+
+void Cvsvlabelobj::MarkAsDeleted()
+{
+    Cvsurvobj* current = m_pDoc->GetCurrentSurvey();
+    for (POSITION pos = m_svRows.GetHeadPosition(); pos;) {
+        auto* row = static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos));
+        if (!current || row->m_pSurvey == current) row->MarkAsDeleted();
+    }
+    Cviewobj::MarkAsDeleted();
+}
+
+void Cvsvlabelobj::UnDelete()
+{
+    Cvsurvobj* current = m_pDoc->GetCurrentSurvey();
+    for (POSITION pos = m_svRows.GetHeadPosition(); pos;) {
+        auto* row = static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos));
+        if (!current || row->m_pSurvey == current) row->UnDelete();
+    }
+    Cviewobj::UnDelete();
 }

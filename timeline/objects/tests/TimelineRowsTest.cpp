@@ -1,0 +1,356 @@
+// Receiver rows and satellite labels over groups made in memory: which row is active, the
+// presses of the label view and the main view, reordering satellite labels by dragging, the
+// label's series window and its delete edit, and what a row draws.
+#include "components/ulvanta/Ulvanta.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/RecordingDriver.h"
+#include "platform/win/UiThread.h"
+#include "platform/win/WinUser.h"
+#include "timeline/model/CTimelineDoc.h"
+#include "timeline/model/tTimelineSeams.h"
+#include "timeline/objects/Cvgpsobj.h"
+#include "timeline/objects/Cvrowobj.h"
+#include "timeline/objects/Cvsurvobj.h"
+#include "timeline/objects/Cvsvrowobj.h"
+#include "timeline/objects/tests/TimelineGroups.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace timeline_rows_test {
+
+using namespace timeline_groups;
+
+class TimelineRows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tTimelineSeams::Get() = tTimelineSeams();
+        tTimelineSeams& seams = tTimelineSeams::Get();
+        seams.openSeriesWindow = [this](CTimelineDoc&, Cvsvrowobj& row) { series.push_back(&row); };
+        seams.openReceiverDialog = [this](CTimelineDoc&, Cvrowobj& row) { receiverDialogs.push_back(&row); };
+        previousBeep = win::setBeepHook([this](UINT type) { beeps.push_back(type); });
+        doc.OnNewDocument();
+        doc.m_bShowSatellites = 1;
+    }
+    void TearDown() override
+    {
+        doc.DropRows();
+        win::setBeepHook(previousBeep);
+        tTimelineSeams::Get() = tTimelineSeams();
+    }
+    void Build() { doc.SetDataGroup(&group); }
+    Cvrowobj* Row(int index) { return doc.RowAt(index); }
+    static Cvsurvobj* SurveyOf(Cvrowobj* row, int index)
+    {
+        return static_cast<Cvsurvobj*>(row->m_surveys.GetAt(row->m_surveys.FindIndex(index)));
+    }
+    static Cvsvlabelobj* LabelOf(Cvrowobj* row, int index)
+    {
+        return static_cast<Cvsvlabelobj*>(row->m_svLabels.GetAt(row->m_svLabels.FindIndex(index)));
+    }
+    static std::vector<std::string> LabelOrder(Cvrowobj* row)
+    {
+        std::vector<std::string> ids;
+        for (POSITION pos = row->m_svLabels.GetHeadPosition(); pos;)
+            ids.push_back(static_cast<Cvsvlabelobj*>(row->m_svLabels.GetNext(pos))->GetSvid());
+        return ids;
+    }
+    // The tracking row of the satellite in the survey.
+    static Cvsvrowobj* TrackingRow(Cvsurvobj* survey, const std::string& svid)
+    {
+        for (POSITION pos = survey->m_svRows.GetHeadPosition(); pos;) {
+            auto* row = static_cast<Cvsvrowobj*>(survey->m_svRows.GetNext(pos));
+            if (svid == row->m_pSv->GetSVID()) return row;
+        }
+        return nullptr;
+    }
+    static POINT Inside(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+    Cdgroupobj group;
+    CTimelineDoc doc;
+    std::vector<Cvsvrowobj*> series;
+    std::vector<Cvrowobj*> receiverDialogs;
+    std::vector<UINT> beeps;
+    win::BeepHook previousBeep;
+};
+
+TEST_F(TimelineRows, OneRowIsActiveAndDeactivatingDropsOnlyItsOwnLabelsFromTheSelection)
+{
+    group.surveys.push_back(Survey(1, "RX-1", 0, 3600, {{0, 3600, 1, 11, 21, 31}}, 0, {3, 7}));
+    group.surveys.push_back(Survey(2, "RX-2", 0, 3600, {{0, 3600, 1, 12, 22, 32}}, 0, {3}));
+    Build();
+    Cvrowobj* first = Row(0);
+    Cvrowobj* second = Row(1);
+    ASSERT_EQ(doc.GetCurrentRow(), first);
+    // Both rows expanded so that their labels lie inside them.
+    second->ToggleExpand();
+    first->ToggleExpand();
+
+    // Making a survey of the other row current moves the active row and the current survey.
+    SurveyOf(second, 0)->MakeCurrent();
+    EXPECT_EQ(doc.GetCurrentRow(), second);
+    EXPECT_EQ(second->m_bActive, 1);
+    EXPECT_EQ(first->m_bActive, 0) << "only one row is active";
+    EXPECT_EQ(SurveyOf(first, 0)->m_bCurrent, 0);
+
+    // A selected label of each row; deactivating the second row keeps the first row's label.
+    Cvsvlabelobj* mine = LabelOf(second, 0);
+    Cvsvlabelobj* other = LabelOf(first, 1);
+    other->Select(1, 0);
+    mine->Select(1, 0);
+    second->DeactivateRow();
+    EXPECT_EQ(mine->m_bSelected, 0);
+    EXPECT_EQ(other->m_bSelected, 1);
+    EXPECT_EQ(doc.GetCurrentRow(), nullptr);
+    EXPECT_EQ(doc.GetCurrentSurvey(), nullptr) << "the row's current survey is cleared with it";
+
+    // A survey brought into the row after the dialog changed the receiver shows the whole type.
+    second->UpdateLabel();
+    EXPECT_EQ(second->GetLabel(), group.surveys[1]->GetReceiverType(1) + ":RX-2");
+}
+
+TEST_F(TimelineRows, PressesInTheLabelViewAndTheMainView)
+{
+    group.surveys.push_back(Survey(1, "RX-1", 0, 3600, {{0, 3600, 1, 11, 21, 31}}, 0, {3, 7}));
+    group.surveys.push_back(Survey(2, "RX-2", 0, 3600, {{0, 3600, 1, 12, 22, 32}}, 0, {3}));
+    Build();
+    Cvrowobj* first = Row(0);
+    Cvrowobj* second = Row(1);
+    ASSERT_EQ(second->GetRowState(), 1);
+
+    // A click on the button of an inactive row activates it, makes its first survey current and
+    // expands it; a second click collapses it.
+    const POINT button = Inside(second->m_button.m_rcExtent);
+    EXPECT_EQ(second->OnLabelButtonDown(0, button.x, button.y, 1), nullptr);
+    EXPECT_EQ(second->GetRowState(), 2);
+    EXPECT_EQ(doc.GetCurrentRow(), second);
+    EXPECT_EQ(doc.GetCurrentSurvey(), SurveyOf(second, 0));
+    EXPECT_EQ(first->m_bActive, 0);
+
+    // A single click on the label opens nothing; a double click opens the receiver dialog.
+    const POINT label = Inside(second->m_label.m_rcExtent);
+    second->OnLabelButtonDown(0, label.x, label.y, 1);
+    EXPECT_TRUE(receiverDialogs.empty());
+    second->OnLabelButtonDown(0, label.x, label.y, 2);
+    ASSERT_EQ(receiverDialogs.size(), 1u);
+    EXPECT_EQ(receiverDialogs[0], second);
+    EXPECT_EQ(second->m_bDialogOpen, 1);
+
+    // A click on a satellite label of the expanded row selects it and starts its drag.
+    Cvsvlabelobj* sv = LabelOf(second, 0);
+    const POINT at = Inside(sv->m_rcExtent);
+    EXPECT_EQ(second->OnLabelButtonDown(0, at.x, at.y, 1), sv);
+    EXPECT_EQ(sv->m_bSelected, 1);
+    EXPECT_EQ(sv->m_nDragMode, 1);
+    // Collapsed, the same place hits no label.
+    second->OnLabelButtonDown(0, button.x, button.y, 1);
+    EXPECT_EQ(second->OnLabelButtonDown(0, at.x, at.y, 1), nullptr);
+
+    // In the main view a press on the other row's survey makes that survey current and selects
+    // it; a press beside every survey deselects all unless Shift or Ctrl is held.
+    Cvsurvobj* survey = SurveyOf(first, 0);
+    const POINT inSurvey{survey->m_rcExtent.left + 40, survey->m_rcExtent.top + 2};
+    EXPECT_EQ(first->OnRowButtonDown(0, inSurvey.x, inSurvey.y, 1), survey);
+    EXPECT_EQ(doc.GetCurrentSurvey(), survey);
+    EXPECT_EQ(doc.GetCurrentRow(), first);
+    EXPECT_EQ(survey->m_bSelected, 1);
+    const int beyond = survey->m_rcExtent.right + 50;
+    EXPECT_EQ(first->OnRowButtonDown(MK_SHIFT, beyond, inSurvey.y, 1), nullptr);
+    EXPECT_EQ(survey->m_bSelected, 1);
+    EXPECT_EQ(first->OnRowButtonDown(0, beyond, inSurvey.y, 1), nullptr);
+    EXPECT_EQ(survey->m_bSelected, 0);
+    EXPECT_TRUE(doc.m_Selection.IsEmpty());
+}
+
+class TimelineLabelDrag : public TimelineRows {
+protected:
+    void SetUp() override
+    {
+        TimelineRows::SetUp();
+        // One receiver, two files, five satellites (the second file tracks three of them).
+        group.surveys.push_back(Survey(1, "RX-1", 0, 3600, {{0, 3600, 1, 11, 21, 31}}, 0, {2, 5, 9, 14, 21}));
+        group.surveys.push_back(Survey(2, "RX-1", 3600, 7200, {{3600, 7200, 1, 12, 22, 32}}, 0, {9, 2, 21}));
+        Build();
+        row = Row(0);
+        ASSERT_EQ(row->GetRowState(), 2) << "a single row is expanded";
+        ASSERT_EQ(LabelOrder(row), (std::vector<std::string>{"PRN  2", "PRN  5", "PRN  9", "PRN 14", "PRN 21"}));
+        firstTop = LabelOf(row, 0)->GetTop();
+        auto driver = std::make_unique<gdi::RecordingDriver>();
+        recorder = driver.get();
+        ASSERT_TRUE(dc.CreateFromDriver(std::move(driver)));
+    }
+    // Every label lies one satellite line below the one above, with its tracking rows on its line.
+    void ExpectStacked()
+    {
+        int top = firstTop;
+        for (POSITION pos = row->m_svLabels.GetHeadPosition(); pos; top += row->SatelliteLine()) {
+            auto* label = static_cast<Cvsvlabelobj*>(row->m_svLabels.GetNext(pos));
+            EXPECT_EQ(label->GetTop(), top) << label->GetSvid();
+            for (POSITION r = label->m_svRows.GetHeadPosition(); r;) {
+                auto* tracking = static_cast<Cvsvrowobj*>(label->m_svRows.GetNext(r));
+                EXPECT_EQ(tracking->m_rcExtent.top, top) << label->GetSvid();
+                for (POSITION s = tracking->m_spans.GetHeadPosition(); s;)
+                    EXPECT_EQ(static_cast<Cviewobj*>(tracking->m_spans.GetNext(s))->m_rcExtent.top, top);
+            }
+        }
+    }
+
+    Cvrowobj* row = nullptr;
+    int firstTop = 0;
+    gdi::RecordingDriver* recorder = nullptr;
+    CDC dc;
+};
+
+TEST_F(TimelineLabelDrag, TheThirdLabelDroppedAboveTheFirstTakesItsTrackingRowsInEverySurvey)
+{
+    Cvsvlabelobj* third = LabelOf(row, 2);
+    ASSERT_EQ(third->m_svRows.GetCount(), 2) << "PRN 9 is tracked in both files";
+    third->Select(0, 0);
+    row->DrawDropMark(&dc, third, firstTop - 3);
+    EXPECT_EQ(row->m_nDropY, firstTop);
+    EXPECT_EQ(row->m_pDropTarget, LabelOf(row, 0));
+    // The mark: a box and a line left of the target label in the outline colour, 2 units wide.
+    const int x = LabelOf(row, 0)->m_rcExtent.left;
+    bool box = false, line = false;
+    for (const std::string& call : recorder->Calls()) {
+        if (call.find("Rectangle (" + std::to_string(x - 30) + "," + std::to_string(firstTop - 1) + "," + std::to_string(x - 10) + "," +
+                            std::to_string(firstTop + 9) + ")") == 0 &&
+            call.find("solid/2/" + gdi::DescribeColour(doc.m_crOutline)) != std::string::npos)
+            box = true;
+        if (call.find("Polyline (" + std::to_string(x - 10) + "," + std::to_string(firstTop - 1) + ") (" + std::to_string(x) + ",") == 0) line = true;
+    }
+    EXPECT_TRUE(box) << ::testing::PrintToString(recorder->Calls());
+    EXPECT_TRUE(line) << ::testing::PrintToString(recorder->Calls());
+
+    EXPECT_EQ(third->EndDrag(), 3);
+    EXPECT_EQ(LabelOrder(row), (std::vector<std::string>{"PRN  9", "PRN  2", "PRN  5", "PRN 14", "PRN 21"}));
+    ExpectStacked();
+    EXPECT_EQ(TrackingRow(SurveyOf(row, 1), "PRN  9")->m_rcExtent.top, firstTop) << "the second file's row moves too";
+    EXPECT_EQ(row->m_nDropY, 0);
+    EXPECT_EQ(row->m_pDropTarget, nullptr);
+    EXPECT_EQ(third->m_bSelected, 0);
+}
+
+TEST_F(TimelineLabelDrag, DropPositionsAroundTheDraggedLabel)
+{
+    struct Case {
+        const char* what;
+        int dragged;
+        int overLabel;   // the label under the pointer (its middle)
+        int dropAfter;   // the target, -1 for no drop position
+        std::vector<std::string> order;
+    };
+    const std::vector<std::string> unchanged{"PRN  2", "PRN  5", "PRN  9", "PRN 14", "PRN 21"};
+    const Case cases[] = {
+        {"over itself", 2, 2, -1, unchanged},
+        {"over the label just above", 2, 1, -1, unchanged},
+        {"over the label below", 2, 3, 3, {"PRN  2", "PRN  5", "PRN 14", "PRN  9", "PRN 21"}},
+        {"the last over the first", 4, 0, 0, {"PRN  2", "PRN 21", "PRN  5", "PRN  9", "PRN 14"}},
+        {"the first over the last", 0, 4, 4, {"PRN  5", "PRN  9", "PRN 14", "PRN 21", "PRN  2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Back to the first order.
+        while (LabelOrder(row) != unchanged) {
+            for (int k = 0; k < 5; ++k) {
+                Cvsvlabelobj* label = LabelOf(row, k);
+                if (label->GetSvid() != unchanged[k]) {
+                    Cvsvlabelobj* wanted = nullptr;
+                    for (int j = 0; j < 5; ++j)
+                        if (LabelOf(row, j)->GetSvid() == unchanged[k]) wanted = LabelOf(row, j);
+                    if (k == 0) row->DrawDropMark(&dc, wanted, firstTop - 3);
+                    else row->DrawDropMark(&dc, wanted, Inside(LabelOf(row, k - 1)->m_rcExtent).y);
+                    row->DropSvLabel(wanted);
+                    break;
+                }
+            }
+        }
+        Cvsvlabelobj* dragged = LabelOf(row, c.dragged);
+        Cvsvlabelobj* over = LabelOf(row, c.overLabel);
+        row->DrawDropMark(&dc, dragged, Inside(over->m_rcExtent).y);
+        if (c.dropAfter < 0) {
+            EXPECT_EQ(row->m_nDropY, 0);
+        } else {
+            EXPECT_EQ(row->m_pDropTarget, LabelOf(row, c.dropAfter));
+            EXPECT_EQ(row->m_nDropY, LabelOf(row, c.dropAfter)->m_rcExtent.bottom);
+        }
+        dragged->EndDrag();
+        EXPECT_EQ(LabelOrder(row), c.order);
+        ExpectStacked();
+    }
+}
+
+TEST_F(TimelineLabelDrag, ALabelsDoubleClickOpensTheCurrentSurveysSeriesOrBeeps)
+{
+    Cvsvlabelobj* prn9 = LabelOf(row, 2);
+    Cvsvlabelobj* prn5 = LabelOf(row, 1);
+    // With the second file current: its tracking row of the satellite.
+    SurveyOf(row, 1)->MakeCurrent();
+    prn9->OnClick(0, 0, 0, 2);
+    ASSERT_EQ(series.size(), 1u);
+    EXPECT_EQ(series[0], TrackingRow(SurveyOf(row, 1), "PRN  9"));
+    // The current file did not track PRN 5: a warning beep.
+    EXPECT_EQ(prn5->OpenSeriesWindow(), 0);
+    EXPECT_EQ(beeps, (std::vector<UINT>{0x30}));
+    // No current survey in a row of two surveys: nothing to choose, a beep.
+    SurveyOf(row, 1)->ClearCurrent();
+    EXPECT_EQ(prn9->OpenSeriesWindow(), 0);
+    EXPECT_EQ(beeps.size(), 2u);
+    EXPECT_EQ(series.size(), 1u);
+}
+
+TEST_F(TimelineLabelDrag, DeletingALabelActsOnTheCurrentSurveysSpansOnly)
+{
+    Cvsvlabelobj* prn9 = LabelOf(row, 2);
+    Cvsvrowobj* inFirst = TrackingRow(SurveyOf(row, 0), "PRN  9");
+    Cvsvrowobj* inSecond = TrackingRow(SurveyOf(row, 1), "PRN  9");
+    auto spansDeleted = [](Cvsvrowobj* tracking) {
+        int deleted = 0;
+        for (POSITION pos = tracking->m_spans.GetHeadPosition(); pos;) {
+            auto* span = static_cast<Cvgpsobj*>(tracking->m_spans.GetNext(pos));
+            deleted += span->m_bDeleted && span->m_pGps->IsDeleted();
+        }
+        return deleted;
+    };
+    SurveyOf(row, 1)->MakeCurrent();
+    prn9->ToggleDelete();
+    EXPECT_EQ(prn9->m_bDeleted, 1);
+    EXPECT_EQ(spansDeleted(inSecond), 2);
+    EXPECT_EQ(spansDeleted(inFirst), 0) << "the other file's spans stay";
+    prn9->ToggleDelete();
+    EXPECT_EQ(spansDeleted(inSecond), 0);
+    // Without a current survey the label acts on every file.
+    SurveyOf(row, 1)->ClearCurrent();
+    prn9->MarkAsDeleted();
+    EXPECT_EQ(spansDeleted(inFirst), 2);
+    EXPECT_EQ(spansDeleted(inSecond), 2);
+    prn9->UnDelete();
+    EXPECT_EQ(spansDeleted(inFirst) + spansDeleted(inSecond), 0);
+}
+
+TEST_F(TimelineLabelDrag, TheLabelViewShowsTheActiveLabelTheReceiverAndTheSatellites)
+{
+    LabelOf(row, 0)->Select(0, 0);
+    row->DrawRow(&dc, kInvLabel);
+    const std::vector<std::string>& calls = recorder->Calls();
+    auto count = [&](const std::string& text) {
+        int n = 0;
+        for (const std::string& call : calls) n += call.find(text) != std::string::npos;
+        return n;
+    };
+    // The active row's label cell and the selected satellite label are filled yellow.
+    EXPECT_EQ(count("#ffff00"), 2) << ::testing::PrintToString(calls);
+    EXPECT_EQ(count("\"" + row->GetLabel() + "\""), 1);
+    for (const char* id : {"PRN  2", "PRN  5", "PRN  9", "PRN 14", "PRN 21"}) EXPECT_EQ(count(std::string("\"") + id + "\""), 1) << id;
+    // Without satellites shown no label is drawn.
+    recorder->Clear();
+    doc.m_bShowSatellites = 0;
+    row->DrawRow(&dc, kInvLabel);
+    EXPECT_EQ(count("\"PRN  2\""), 0);
+}
+
+} // namespace timeline_rows_test
