@@ -9,7 +9,9 @@
 class CTimelineDoc;
 class CDC;
 class CFrameWnd;
+class CBaselineList;
 class Cvblobj;
+class Cvstatblobj;
 class Cvrowobj;
 class Cvoccobj;
 class Cvsurvobj;
@@ -54,6 +56,15 @@ struct tTimelineSeams {
     // The baseline information dialog of a baseline: brought back when open, else made modeless
     // on the main view and placed beside the rectangle.
     std::function<void(CTimelineDoc& document, Cvblobj& baseline, const RECT& near)> openBaselineDialog;
+
+    // The baseline list of a station-baselines marker with two or more baselines: the open list
+    // takes the focus; else one is made in the main view at the device form of the rectangle and
+    // filled (null when it cannot be made). Its selected baselines toggle their deleted state;
+    // the list is destroyed.
+    std::function<CBaselineList*(CTimelineDoc& document, Cvstatblobj& owner, CBaselineList* open, const RECT& logical)>
+        openBaselineList;
+    std::function<void(CTimelineDoc& document, CBaselineList& list)> toggleBaselineList;
+    std::function<void(CTimelineDoc& document, CBaselineList* list)> destroyBaselineList;
 
     // The main view's scroll sizes (total, page and line, MM_TEXT) and a repaint of a whole pane.
     std::function<void(CTimelineDoc& document, SIZE total, SIZE page, SIZE line)> setScrollSizes;

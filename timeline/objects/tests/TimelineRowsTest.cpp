@@ -8,7 +8,9 @@
 #include "platform/win/WinUser.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"
+#include "timeline/objects/Cvantobj.h"
 #include "timeline/objects/Cvgpsobj.h"
+#include "timeline/objects/Cvoccobj.h"
 #include "timeline/objects/Cvrowobj.h"
 #include "timeline/objects/Cvsurvobj.h"
 #include "timeline/objects/Cvsvrowobj.h"
@@ -351,6 +353,122 @@ TEST_F(TimelineLabelDrag, TheLabelViewShowsTheActiveLabelTheReceiverAndTheSatell
     doc.m_bShowSatellites = 0;
     row->DrawRow(&dc, kInvLabel);
     EXPECT_EQ(count("\"PRN  2\""), 0);
+}
+
+} // namespace timeline_rows_test
+
+namespace timeline_rows_test {
+
+// HOME (102) has baselines to FAR1 twice and to FAR2, and one to a station not shown; FAR2 has
+// only the one to HOME.
+class StationBaselines : public TimelineRows {
+protected:
+    void SetUp() override
+    {
+        TimelineRows::SetUp();
+        auto survey = Survey(1, "RX-1", 0, 7200, {{0, 1800, 1, 10, 20, 100}, {2000, 3800, 1, 11, 21, 101}, {4000, 5800, 1, 12, 22, 102}});
+        group.surveys.push_back(std::move(survey));
+        for (auto [from, to] : {std::pair{102L, 100L}, {101L, 102L}, {102L, 100L}, {102L, 555L}}) {
+            auto bl = std::make_unique<Cdblobj>();
+            bl->fromStation_ = from;
+            bl->toStation_ = to;
+            group.baselines.push_back(std::move(bl));
+        }
+        tTimelineSeams& seams = tTimelineSeams::Get();
+        seams.openBaselineDialog = [this](CTimelineDoc&, Cvblobj& b, const RECT& r) { dialogs.push_back({&b, r}); };
+        seams.openBaselineList = [this](CTimelineDoc&, Cvstatblobj& owner, CBaselineList* open, const RECT& r) {
+            lists.push_back({&owner, open, r});
+            return fakeList;
+        };
+        seams.toggleBaselineList = [this](CTimelineDoc&, CBaselineList& list) { toggled.push_back(&list); };
+        seams.destroyBaselineList = [this](CTimelineDoc&, CBaselineList* list) { destroyed.push_back(list); };
+        Build();
+    }
+    Cvstatblobj* BaselinesOf(long pointId)
+    {
+        Cvstatobj* station = doc.FindStation(pointId);
+        return station ? station->m_pBaselines : nullptr;
+    }
+    static int Deleted(Cvstatblobj* marker)
+    {
+        int n = 0;
+        for (POSITION pos = marker->m_baselines.GetHeadPosition(); pos;) {
+            auto* b = static_cast<Cvblobj*>(marker->m_baselines.GetNext(pos));
+            n += b->m_bDeleted && b->m_pBl->IsDeleted();
+        }
+        return n;
+    }
+    struct ListCall {
+        Cvstatblobj* owner;
+        CBaselineList* open;
+        RECT rect;
+    };
+    int listStandIn = 0;
+    CBaselineList* fakeList = reinterpret_cast<CBaselineList*>(&listStandIn);
+    std::vector<std::pair<Cvblobj*, RECT>> dialogs;
+    std::vector<ListCall> lists;
+    std::vector<CBaselineList*> toggled, destroyed;
+};
+
+TEST_F(StationBaselines, OneBaselineOpensItsDialogAndMoreOpenTheList)
+{
+    Cvstatblobj* far2 = BaselinesOf(101);
+    Cvstatblobj* home = BaselinesOf(102);
+    ASSERT_NE(far2, nullptr);
+    ASSERT_NE(home, nullptr);
+    ASSERT_EQ(far2->m_nCount, 1);
+    ASSERT_EQ(home->m_nCount, 3) << "the baseline to a station not shown is dropped";
+
+    far2->OpenDialog(nullptr);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].first, far2->m_baselines.GetHead());
+    EXPECT_EQ(dialogs[0].second.left, far2->m_rcExtent.left);
+    EXPECT_EQ(dialogs[0].second.bottom, far2->m_rcExtent.bottom);
+    EXPECT_TRUE(lists.empty());
+
+    // Three baselines: a list of three 21-pixel rows under the marker; asked again, the open list
+    // is handed back to take the focus.
+    home->OpenDialog(nullptr);
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists[0].open, nullptr);
+    const RECT& e = home->m_rcExtent;
+    EXPECT_EQ(lists[0].rect.left, e.left);
+    EXPECT_EQ(lists[0].rect.top, e.top);
+    EXPECT_EQ(lists[0].rect.right, e.left + 65);
+    EXPECT_EQ(lists[0].rect.bottom, e.top + 3 * 21 + 2);
+    EXPECT_EQ(home->m_bListCreated, 1);
+    home->OpenDialog(nullptr);
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_EQ(lists[1].open, fakeList);
+    EXPECT_TRUE(dialogs.size() == 1u) << "no baseline dialog for the marker of three";
+}
+
+TEST_F(StationBaselines, DeleteAndExcludeFollowTheListOrTheMarker)
+{
+    Cvstatblobj* home = BaselinesOf(102);
+    ASSERT_NE(home, nullptr);
+    home->OpenDialog(nullptr);
+    // With the list open only its selected baselines toggle.
+    home->ToggleDelete();
+    EXPECT_EQ(toggled, (std::vector<CBaselineList*>{fakeList}));
+    EXPECT_EQ(home->m_bDeleted, 0);
+    EXPECT_EQ(Deleted(home), 0);
+    // Deselecting closes the list; then the marker toggles with all its baselines.
+    home->Deselect(1);
+    EXPECT_EQ(destroyed, (std::vector<CBaselineList*>{fakeList}));
+    EXPECT_EQ(home->m_bListCreated, 0);
+    home->ToggleDelete();
+    EXPECT_EQ(home->m_bDeleted, 1);
+    EXPECT_EQ(Deleted(home), 3);
+    home->ToggleDelete();
+    EXPECT_EQ(Deleted(home), 0);
+    home->MarkAsExcluded();
+    int excluded = 0;
+    for (POSITION pos = home->m_baselines.GetHeadPosition(); pos;) excluded += static_cast<Cvblobj*>(home->m_baselines.GetNext(pos))->m_bExcluded;
+    EXPECT_EQ(excluded, 3);
+    home->UnExclude();
+    EXPECT_EQ(Deleted(home), 0);
+    EXPECT_EQ(toggled.size(), 1u);
 }
 
 } // namespace timeline_rows_test
