@@ -15,6 +15,9 @@
 #include "platform/win/WinUser.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 Cvsvrowobj::Cvsvrowobj(CTimelineDoc* doc, Cvsurvobj* survey, Cdsvobj* sv, int y)
@@ -285,4 +288,99 @@ void Cvsvlabelobj::UnDelete()
         if (!current || row->m_pSurvey == current) row->UnDelete();
     }
     Cviewobj::UnDelete();
+}
+
+// ---- Cutting and joining data spans
+
+namespace timeline_objects {
+
+// A span's first or last epoch as week and seconds of week.
+void SetSpanTime(std::int16_t& week, double& seconds, double t)
+{
+    const double sinceEpoch = t - kUlvantaGpsEpoch;
+    const double w = std::floor(sinceEpoch / kUlvantaWeek);
+    week = static_cast<std::int16_t>(w);
+    seconds = sinceEpoch - w * kUlvantaWeek;
+}
+
+Cvgpsobj* SpanAt(CObList& spans, int index)
+{
+    const POSITION at = spans.FindIndex(index);
+    return at ? static_cast<Cvgpsobj*>(spans.GetAt(at)) : nullptr;
+}
+
+} // namespace timeline_objects
+
+Cvgpsobj* Cvsvrowobj::SplitSpan(Cvgpsobj* span, double t, int which)
+{
+    const POSITION at = span ? m_spans.Find(span) : nullptr;
+    if (!at || !m_pSv || !span->m_pGps) return nullptr;
+    auto copy = std::make_unique<Cdgpsobj>(*span->m_pGps);
+    copy->data_.id = 0;
+    copy->UnDelete();
+    gpsobinfo_t& c = copy->data_;
+    timeline_objects::SetSpanTime(c.startWeek, c.startSeconds, t);
+    Cdgpsobj* data = copy.get();
+    m_pSv->tracking.push_back(std::move(copy));
+    auto* added = new Cvgpsobj(this, data, m_pDoc, span->m_rcExtent.top);
+    added->m_rcExtent.bottom = span->m_rcExtent.bottom;
+    m_spans.InsertAfter(at, added);
+    if (span->m_bDeleted) added->MarkAsDeleted();
+    if (span->m_bExcluded) added->MarkAsExcluded();
+    gpsobinfo_t& old = span->m_pGps->data_;
+    timeline_objects::SetSpanTime(old.stopWeek, old.stopSeconds, t);
+    span->UpdateExtent();
+    return which == 1 ? span : added;
+}
+
+void Cvsvrowobj::JoinSpans()
+{
+    for (int k = 0; k + 1 < m_spans.GetCount();) {
+        Cvgpsobj* p = timeline_objects::SpanAt(m_spans, k);
+        Cvgpsobj* q = timeline_objects::SpanAt(m_spans, k + 1);
+        if (!p->SameState(*q) || p->m_pGps->GetStopTime(1) != q->m_pGps->GetStartTime(1)) {
+            ++k;
+            continue;
+        }
+        gpsobinfo_t& joined = p->m_pGps->data_;
+        joined.stopWeek = q->m_pGps->data_.stopWeek;
+        joined.stopSeconds = q->m_pGps->data_.stopSeconds;
+        p->UpdateExtent();
+        q->Invalidate(kInvOwnPane);
+        if (q->m_bSelected && m_pDoc) m_pDoc->RemoveFromSelection(q, 1);
+        m_spans.RemoveAt(m_spans.Find(q));
+        Cdgpsobj* gone = q->m_pGps;
+        delete q;
+        auto& tracking = m_pSv->tracking;
+        tracking.erase(std::remove_if(tracking.begin(), tracking.end(),
+                                      [gone](const std::unique_ptr<Cdgpsobj>& g) { return g.get() == gone; }),
+                       tracking.end());
+    }
+}
+
+void Cvsvrowobj::ApplyWindow(double ws, double we)
+{
+    for (int k = 0; k < m_spans.GetCount(); ++k) {
+        Cvgpsobj* p = timeline_objects::SpanAt(m_spans, k);
+        double start = p->m_pGps->GetStartTime(1);
+        const double stop = p->m_pGps->GetStopTime(1);
+        const bool outside = stop <= ws || start >= we;
+        if (outside && !p->m_bExcluded) p->MarkAsExcluded();
+        if (!outside && p->m_bExcluded) p->UnExclude();
+        if (ws > start && ws < stop) {
+            SplitSpan(p, ws, 1)->MarkAsExcluded();
+            p = timeline_objects::SpanAt(m_spans, ++k);
+            start = ws;
+        }
+        if (we > start && we < stop) SplitSpan(p, we, 2)->MarkAsExcluded();
+    }
+    JoinSpans();
+    m_tFirst = CTimePlus();
+    m_tLast = CTimePlus();
+    for (POSITION pos = m_spans.GetHeadPosition(); pos;) {
+        auto* span = static_cast<Cvgpsobj*>(m_spans.GetNext(pos));
+        const CTimePlus start(span->m_pGps->GetStartTime(1)), stop(span->m_pGps->GetStopTime(1));
+        if (m_tFirst.IsNull() || start < m_tFirst) m_tFirst = start;
+        if (m_tLast.IsNull() || stop > m_tLast) m_tLast = stop;
+    }
 }

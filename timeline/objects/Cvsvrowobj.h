@@ -8,6 +8,7 @@
 #include <string>
 
 class Cdsvobj;
+class Cvgpsobj;
 
 class Cvsvrowobj : public Cviewobj {
 public:
@@ -25,6 +26,15 @@ public:
     // (withEphemerides) or the first data span under the point (withSpans).
     Cviewobj* HitChildren(UINT flags, int x, int y, int clicks, int withEphemerides, int withSpans);
     void SelectEphemeridesIfInside(const RECT* rect);
+    // Cuts the span at t: a copy of its data from t on is made in the satellite and gets a span
+    // object after the old one, with the old one's deleted and excluded states; the old one
+    // ends at t. The old span for which 1, else the new one.
+    Cvgpsobj* SplitSpan(Cvgpsobj* span, double t, int which);
+    // Neighbours in the same state that meet in time become one span.
+    void JoinSpans();
+    // The survey's used window: spans outside it are excluded, those in it included, spans
+    // crossing an edge are cut there; then neighbours join again.
+    void ApplyWindow(double ws, double we);
     // The state edits act on every data span first, then on the row.
     void ToggleDelete() override;
     void MarkAsDeleted() override;

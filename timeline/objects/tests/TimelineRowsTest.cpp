@@ -472,3 +472,97 @@ TEST_F(StationBaselines, DeleteAndExcludeFollowTheListOrTheMarker)
 }
 
 } // namespace timeline_rows_test
+
+namespace timeline_rows_test {
+
+// One file tracking PRN 5 in two spans, 0 to 300 s and 600 to 900 s after kT0.
+class TrackingWindow : public TimelineRows {
+protected:
+    void SetUp() override
+    {
+        TimelineRows::SetUp();
+        group.surveys.push_back(Survey(1, "RX-1", 0, 3600, {{0, 3600, 1, 11, 21, 31}}, 0, {5}));
+        Build();
+        tracking = TrackingRow(SurveyOf(Row(0), 0), "PRN  5");
+        ASSERT_NE(tracking, nullptr);
+        sv = tracking->m_pSv;
+    }
+    struct Piece {
+        double start, stop;   // seconds after kT0
+        int excluded;
+        bool operator==(const Piece&) const = default;
+    };
+    // The spans on the row, and the satellite's data objects agree with them.
+    std::vector<Piece> Pieces()
+    {
+        std::vector<Piece> pieces;
+        for (POSITION pos = tracking->m_spans.GetHeadPosition(); pos;) {
+            auto* span = static_cast<Cvgpsobj*>(tracking->m_spans.GetNext(pos));
+            pieces.push_back({span->m_pGps->GetStartTime(1) - kT0, span->m_pGps->GetStopTime(1) - kT0, span->m_bExcluded});
+            EXPECT_EQ(span->m_pGps->IsDeleted(), span->m_bExcluded || span->m_bDeleted);
+            // The extent follows the data's times (as a span object made now from them).
+            const Cvgpsobj fresh(tracking, span->m_pGps, &doc, tracking->m_rcExtent.top);
+            EXPECT_EQ(span->m_rcExtent.left, fresh.m_rcExtent.left);
+            EXPECT_EQ(span->m_rcExtent.right, fresh.m_rcExtent.right);
+            EXPECT_EQ(span->m_rcExtent.top, tracking->m_rcExtent.top);
+        }
+        EXPECT_EQ(sv->tracking.size(), pieces.size()) << "one data object per span";
+        return pieces;
+    }
+    Cvgpsobj* Span(int index) { return static_cast<Cvgpsobj*>(tracking->m_spans.GetAt(tracking->m_spans.FindIndex(index))); }
+
+    Cvsvrowobj* tracking = nullptr;
+    Cdsvobj* sv = nullptr;
+};
+
+TEST_F(TrackingWindow, TheUsedWindowCutsExcludesAndJoinsSpans)
+{
+    using P = std::vector<Piece>;
+    ASSERT_EQ(Pieces(), (P{{0, 300, 0}, {600, 900, 0}}));
+    struct Case {
+        const char* what;
+        double ws, we;
+        P expected;
+    };
+    const Case cases[] = {
+        {"a start inside the first span cuts it", 100, 3600, {{0, 100, 1}, {100, 300, 0}, {600, 900, 0}}},
+        {"moved back, the two parts join", 0, 3600, {{0, 300, 0}, {600, 900, 0}}},
+        {"a window inside one span cuts three", 650, 700, {{0, 300, 1}, {600, 650, 1}, {650, 700, 0}, {700, 900, 1}}},
+        {"the whole file again: all joined", 0, 3600, {{0, 300, 0}, {600, 900, 0}}},
+        {"a span ending at the window start is excluded uncut", 300, 3600, {{0, 300, 1}, {600, 900, 0}}},
+        {"a stop inside the second span", 0, 800, {{0, 300, 0}, {600, 800, 0}, {800, 900, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tracking->ApplyWindow(kT0 + c.ws, kT0 + c.we);
+        EXPECT_EQ(Pieces(), c.expected);
+    }
+    EXPECT_EQ(tracking->GetFirstTime().GetTime(), kT0);
+    EXPECT_EQ(tracking->GetLastTime().GetTime(), kT0 + 900);
+}
+
+TEST_F(TrackingWindow, WhatTheSurveyorDidSurvivesTheWindow)
+{
+    // A deleted span cut by the window: both parts deleted, and taken in again it stays deleted.
+    Span(0)->MarkAsDeleted();
+    tracking->ApplyWindow(kT0 + 100, kT0 + 3600);
+    ASSERT_EQ(tracking->m_spans.GetCount(), 3);
+    EXPECT_EQ(Span(0)->m_bDeleted, 1);
+    EXPECT_EQ(Span(1)->m_bDeleted, 1) << "the part from the window start on is deleted as the old span was";
+    tracking->ApplyWindow(kT0, kT0 + 3600);
+    ASSERT_EQ(tracking->m_spans.GetCount(), 2);
+    EXPECT_EQ(Span(0)->m_bExcluded, 0);
+    EXPECT_EQ(Span(0)->m_bDeleted, 1);
+    EXPECT_EQ(Span(0)->m_pGps->IsDeleted(), 1) << "including a span does not undo the surveyor's delete";
+
+    // Observable flags of one part keep it apart from its neighbour when they meet again.
+    Span(0)->UnDelete();
+    tracking->ApplyWindow(kT0 + 100, kT0 + 3600);
+    Span(1)->m_pGps->data_.flags[2] = 1;
+    tracking->ApplyWindow(kT0, kT0 + 3600);
+    EXPECT_EQ(tracking->m_spans.GetCount(), 3) << "different observables do not join";
+    EXPECT_EQ(Span(1)->m_pGps->data_.flags[2], 1);
+    EXPECT_EQ(Span(0)->m_pGps->data_.flags[2], 0);
+}
+
+} // namespace timeline_rows_test
