@@ -10,6 +10,10 @@
 
 #include "platform/gdi/Geometry.h"
 
+#include "platform/mfc/TempHeap.h"
+
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace timeline_objects {
@@ -183,4 +187,75 @@ void Cvsurvobj::SelectInRect(const RECT* rect)
         occ->SelectIfInside(rect);
         if (m_pDoc->m_bShowAntennas && occ->m_pAntenna) occ->m_pAntenna->SelectIfInside(rect);
     }
+}
+
+// ---- The used window
+
+namespace timeline_objects {
+
+constexpr unsigned kTimesAction = 50560;
+
+} // namespace timeline_objects
+
+int Cvsurvobj::GetDragCode(int x, int y) { return m_window.GetHitCode(x, y); }
+
+void Cvsurvobj::DragTo(int x, POINT)
+{
+    RECT& w = m_window.m_rcExtent;
+    const RECT& file = m_strip.m_rcExtent;
+    m_window.Invalidate(kInvMain);
+    if (m_nDragMode == 1) w.left = std::clamp(x, static_cast<int>(file.left), static_cast<int>(w.right));
+    else if (m_nDragMode == 2) w.right = std::clamp(x, static_cast<int>(w.left), static_cast<int>(file.right));
+    m_window.Invalidate(kInvMain);
+}
+
+short Cvsurvobj::EndDrag()
+{
+    const short mode = m_nDragMode;
+    m_nDragMode = 0;
+    if ((mode != 1 && mode != 2) || !m_pSurv) return 0;
+    Cdgroupobj* group = m_pDoc->GetDataGroup();
+    const int opened = group ? group->BeginUndoAction(LoadStr(timeline_objects::kTimesAction)) : 0;
+    m_pDoc->m_bEditing = 1;
+    const double t = m_pDoc->XToTime(mode == 1 ? m_window.m_rcExtent.left : m_window.m_rcExtent.right);
+    const double start = m_pSurv->GetStartTime(0);
+    const double rate = m_pSurv->GetCDBData()->settings[0];
+    double snapped = rate > 0 ? start + rate * std::round((t - start) / rate) : t;
+    snapped = std::clamp(snapped, start, m_pSurv->GetStopTime(0));
+    const int write = group && group->IsBoundToProject() ? 1 : 0;
+    if (mode == 1) m_pSurv->SetStartTime(std::min(snapped, m_pSurv->GetStopTime(1)), write);
+    else m_pSurv->SetStopTime(std::max(snapped, m_pSurv->GetStartTime(1)), write);
+    SetExtents();
+    ApplyWindow();
+    Invalidate(kInvMain);
+    m_pDoc->m_bEditing = 0;
+    if (opened) group->EndAction();
+    return 1;
+}
+
+void Cvsurvobj::SetUsedWindow(double start, double stop)
+{
+    const int top = m_window.m_rcExtent.top, bottom = m_window.m_rcExtent.bottom;
+    m_window.TimeToExtent(CTimePlus(start), CTimePlus(stop), &top, &bottom);
+    ApplyWindow();
+}
+
+void Cvsurvobj::ApplyWindow()
+{
+    if (!m_pSurv) return;
+    const double ws = m_pSurv->GetStartTime(1), we = m_pSurv->GetStopTime(1);
+    for (POSITION pos = m_occs.GetHeadPosition(); pos;) {
+        auto* occ = static_cast<Cvoccobj*>(m_occs.GetNext(pos));
+        const bool outside = occ->m_pOcc->GetStopTime(0) < ws || occ->m_pOcc->GetStartTime(0) > we;
+        if (outside && !occ->m_bExcluded) occ->MarkAsExcluded();
+        else if (!outside && occ->m_bExcluded) occ->UnExclude();
+    }
+    for (POSITION pos = m_events.GetHeadPosition(); pos;) {
+        auto* event = static_cast<Cvevtobj*>(m_events.GetNext(pos));
+        const double t = event->m_pEvt->GetEventTime(1);
+        const bool outside = t < ws || t > we;
+        if (outside && !event->m_bExcluded) event->MarkAsExcluded();
+        else if (!outside && event->m_bExcluded) event->UnExclude();
+    }
+    for (POSITION pos = m_svRows.GetHeadPosition(); pos;) static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos))->ApplyWindow(ws, we);
 }

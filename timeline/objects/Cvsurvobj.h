@@ -34,6 +34,18 @@ public:
     void OpenSurveyDialog();
     void MakeCurrent();
     void ClearCurrent();
+    // The used window: its edges are dragged (hit code 2 the start, 3 the stop).
+    int GetDragCode(int x, int y) override;
+    void DragTo(int x, POINT point) override;
+    // The dragged edge snaps to the file's nearest epoch (file start plus a whole number of
+    // epoch intervals) and is stored as the used window within one undo step, which then
+    // applies to the children; 1, or 0 when no edge was dragged.
+    short EndDrag() override;
+    // The used window given by the survey dialog (already stored): its extent, then applied.
+    void SetUsedWindow(double start, double stop);
+    // Occupations and events outside the used window are excluded, those in it included; each
+    // tracking row cuts its data spans at the window's edges.
+    void ApplyWindow();
     Cvsurvobj* GetSurveyObject() override { return this; }
     Cvrowobj* GetRowObject() override { return m_pRow; }
     void UpdateExtent() override;

@@ -566,3 +566,72 @@ TEST_F(TrackingWindow, WhatTheSurveyorDidSurvivesTheWindow)
 }
 
 } // namespace timeline_rows_test
+
+namespace timeline_rows_test {
+
+// The file of TrackingWindow with a 15-second epoch interval and an event a minute in, drawn at
+// one second per unit.
+class UsedWindowDrag : public TrackingWindow {
+protected:
+    void SetUp() override
+    {
+        TrackingWindow::SetUp();
+        survey = SurveyOf(Row(0), 0);
+        Cdsurvobj* data = survey->m_pSurv;
+        data->cdb_.settings[0] = 15;
+        auto event = std::make_unique<Cdevtobj>();
+        event->data_.time = kT0 + 60;
+        data->events.push_back(std::move(event));
+        survey->m_events.AddTail(new Cvevtobj(survey, data->events.back().get(), &doc, survey->m_rcExtent.top));
+        doc.m_StartTime = kT0;
+        doc.m_dSecPerPixel = 1;
+        survey->UpdateExtent();
+    }
+    // Drags an edge (mode 1 the start, 2 the stop) to the time and drops it.
+    short Drop(short mode, double secondsAfterStart)
+    {
+        survey->SetDragMode(mode);
+        survey->DragTo(doc.TimeToX(kT0 + secondsAfterStart), POINT{0, 0});
+        return survey->EndDrag();
+    }
+    Cvsurvobj* survey = nullptr;
+};
+
+TEST_F(UsedWindowDrag, AnEdgeSnapsToTheNearestEpochAndTheWindowApplies)
+{
+    const RECT window = survey->m_window.m_rcExtent;
+    EXPECT_EQ(survey->GetDragCode(window.left + 1, window.top + 1), 2);
+    EXPECT_EQ(survey->GetDragCode(window.right - 1, window.top + 1), 3);
+
+    struct Case {
+        short mode;
+        double droppedAt, expected;   // seconds after the file start
+    };
+    for (const Case& c : {Case{1, 607, 600}, Case{1, 608, 615}, Case{2, 3592, 3585}, Case{2, 3593, 3600}, Case{1, 7, 0}}) {
+        SCOPED_TRACE(c.droppedAt);
+        EXPECT_EQ(Drop(c.mode, c.droppedAt), 1);
+        EXPECT_EQ((c.mode == 1 ? survey->m_pSurv->GetStartTime(1) : survey->m_pSurv->GetStopTime(1)) - kT0, c.expected);
+        EXPECT_EQ(survey->m_nDragMode, 0);
+        EXPECT_EQ(doc.m_bEditing, 0);
+    }
+    EXPECT_EQ(survey->m_window.m_rcExtent.left, doc.TimeToX(kT0));
+    EXPECT_EQ(survey->m_window.m_rcExtent.right, doc.TimeToX(kT0 + 3600));
+
+    // A start dropped inside the first span cuts it and excludes the event before the window.
+    auto* event = static_cast<Cvevtobj*>(survey->m_events.GetHead());
+    Drop(1, 107);
+    EXPECT_EQ(survey->m_pSurv->GetStartTime(1) - kT0, 105);
+    EXPECT_EQ(Pieces(), (std::vector<Piece>{{0, 105, 1}, {105, 300, 0}, {600, 900, 0}}));
+    EXPECT_EQ(event->m_bExcluded, 1);
+    auto* occ = static_cast<Cvoccobj*>(survey->m_occs.GetHead());
+    EXPECT_EQ(occ->m_bExcluded, 0) << "the occupation still meets the window";
+    // Dropped back at the file start: one span again and the event included.
+    Drop(1, 0);
+    EXPECT_EQ(Pieces(), (std::vector<Piece>{{0, 300, 0}, {600, 900, 0}}));
+    EXPECT_EQ(event->m_bExcluded, 0);
+    // No edge dragged: nothing changes.
+    survey->SetDragMode(0);
+    EXPECT_EQ(survey->EndDrag(), 0);
+}
+
+} // namespace timeline_rows_test
