@@ -11,6 +11,7 @@
 #include "platform/gdi/Geometry.h"
 
 #include "platform/mfc/TempHeap.h"
+#include "platform/win/WinUser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -258,4 +259,55 @@ void Cvsurvobj::ApplyWindow()
         else if (!outside && event->m_bExcluded) event->UnExclude();
     }
     for (POSITION pos = m_svRows.GetHeadPosition(); pos;) static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos))->ApplyWindow(ws, we);
+}
+
+// ---- Clicks
+
+Cviewobj* Cvsurvobj::OnClick(UINT flags, int x, int y, int clicks)
+{
+    if (m_pDoc->m_bShowSatellites) {
+        if (m_pDoc->m_bShowEphemerides)
+            for (POSITION pos = m_svRows.GetHeadPosition(); pos;) {
+                auto* svRow = static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos));
+                if (Cviewobj* eph = svRow->HitChildren(flags, x, y, clicks, 1, 0)) return eph;
+            }
+        for (POSITION pos = m_spanSels.GetHeadPosition(); pos;) {
+            auto* selection = static_cast<Cviewobj*>(m_spanSels.GetNext(pos));
+            if (selection->OnButtonDown(flags, x, y, clicks)) return selection;
+        }
+    }
+    for (POSITION pos = m_occs.GetHeadPosition(); pos;) {
+        auto* occ = static_cast<Cvoccobj*>(m_occs.GetNext(pos));
+        const int type = occ->m_pOcc->GetCkFlag();
+        if ((type == 4 || type == 5) && !m_pDoc->m_bShowKinematic) continue;
+        if (occ->OnButtonDown(flags, x, y, clicks)) {
+            const short code = occ->m_inner.GetHitCode(x, y);
+            if (code > 1) occ->SetDragMode(static_cast<short>(code - 1));
+            return occ;
+        }
+        if (m_pDoc->m_bShowOccupations && occ->m_pStation) {
+            if (occ->m_pStation->OnButtonDown(flags, x, y, clicks)) return occ->m_pStation;
+            Cvstatblobj* baselines = occ->m_pStation->m_pBaselines;
+            if (m_pDoc->m_bShowBaselines && baselines) {
+                baselines->m_bCanDelete = occ->m_bSelected ? 0 : 1;
+                if (baselines->OnButtonDown(flags, x, y, clicks)) return baselines;
+            }
+        }
+        if (m_pDoc->m_bShowAntennas && occ->m_pAntenna && occ->m_pAntenna->OnButtonDown(flags, x, y, clicks))
+            return occ->m_pAntenna;
+    }
+    if (clicks == 1) {
+        const short window = m_window.GetHitCode(x, y);
+        if (window || m_strip.GetHitCode(x, y)) {
+            if (window > 1) SetDragMode(static_cast<short>(window - 1));
+            (window ? m_window : m_strip).Invalidate(kInvMain);
+            Select(0, 0);
+            return this;
+        }
+    } else if (clicks == 2 && m_strip.GetHitCode(x, y)) {
+        OpenSurveyDialog();
+        return this;
+    }
+    if (!(flags & (MK_SHIFT | MK_CONTROL))) m_pDoc->DeselectAll();
+    return nullptr;
 }

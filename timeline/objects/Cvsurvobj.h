@@ -34,6 +34,12 @@ public:
     void OpenSurveyDialog();
     void MakeCurrent();
     void ClearCurrent();
+    // First hit wins: ephemeris markers and span selections (while satellites are shown), the
+    // occupations (a press on an edge of the inner bar starts its drag) with their station,
+    // baselines and antenna markers, then the used window (a press on an edge starts its drag)
+    // or the strip, which select the survey; a double click on the strip opens the survey
+    // dialog. Nothing hit: the document deselects all unless Shift or Ctrl is held; null.
+    Cviewobj* OnClick(UINT flags, int x, int y, int clicks) override;
     // The used window: its edges are dragged (hit code 2 the start, 3 the stop).
     int GetDragCode(int x, int y) override;
     void DragTo(int x, POINT point) override;

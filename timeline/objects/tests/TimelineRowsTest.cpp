@@ -635,3 +635,34 @@ TEST_F(UsedWindowDrag, AnEdgeSnapsToTheNearestEpochAndTheWindowApplies)
 }
 
 } // namespace timeline_rows_test
+
+namespace timeline_rows_test {
+
+TEST_F(UsedWindowDrag, APressOnTheSurveyGoesToTheFirstChildHitThenToTheWindow)
+{
+    const RECT window = survey->m_window.m_rcExtent;
+    // The window's right edge: the survey is selected and its stop is being dragged.
+    EXPECT_EQ(survey->OnClick(0, window.right - 2, window.top + 2, 1), survey);
+    EXPECT_EQ(survey->m_bSelected, 1);
+    EXPECT_EQ(survey->m_nDragMode, 2);
+    survey->SetDragMode(0);
+    // The occupation bar's left edge: the occupation, its start being dragged.
+    auto* occ = static_cast<Cvoccobj*>(survey->m_occs.GetHead());
+    const RECT& bar = occ->m_inner.m_rcExtent;
+    EXPECT_EQ(survey->OnClick(0, bar.left + 2, (bar.top + bar.bottom) / 2, 1), occ);
+    EXPECT_EQ(occ->m_nDragMode, 1);
+    EXPECT_EQ(occ->m_bSelected, 1);
+    EXPECT_EQ(survey->m_bSelected, 0) << "the occupation's click replaced the selection";
+    // The middle of the strip: selected without a drag.
+    survey->OnClick(0, (window.left + window.right) / 2, window.top + 2, 1);
+    EXPECT_EQ(survey->m_nDragMode, 0);
+    EXPECT_EQ(survey->m_bSelected, 1);
+    // Below everything: a miss; Shift keeps the selection, a plain press clears it.
+    const int below = survey->m_rcExtent.bottom + 40;
+    EXPECT_EQ(survey->OnClick(MK_SHIFT, window.left + 50, below, 1), nullptr);
+    EXPECT_EQ(survey->m_bSelected, 1);
+    EXPECT_EQ(survey->OnClick(0, window.left + 50, below, 1), nullptr);
+    EXPECT_TRUE(doc.m_Selection.IsEmpty());
+}
+
+} // namespace timeline_rows_test
