@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 namespace timeline_objects {
 
@@ -310,4 +312,46 @@ Cviewobj* Cvsurvobj::OnClick(UINT flags, int x, int y, int clicks)
     }
     if (!(flags & (MK_SHIFT | MK_CONTROL))) m_pDoc->DeselectAll();
     return nullptr;
+}
+
+// ---- Finding children
+
+Cvsvrowobj* Cvsurvobj::FindSvRowByPrn(int n)
+{
+    for (POSITION pos = m_svRows.GetHeadPosition(); pos;) {
+        auto* svRow = static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos));
+        const std::string id = svRow->m_pSv ? svRow->m_pSv->GetSVID() : "";
+        if (id.size() < 3) continue;
+        const std::string tail = id.substr(id.size() - 3);
+        char* end = nullptr;
+        const long prn = std::strtol(tail.c_str(), &end, 10);
+        if (end != tail.c_str() && *end == '\0' && prn == n) return svRow;
+    }
+    return nullptr;
+}
+
+Cvoccobj* Cvsurvobj::GetNeighbourOccupation(Cvoccobj* occ, int direction)
+{
+    const POSITION at = occ ? m_occs.Find(occ) : nullptr;
+    if (!at) return nullptr;
+    const int count = static_cast<int>(m_occs.GetCount());
+    int index = 0;
+    for (POSITION pos = m_occs.GetHeadPosition(); pos != at; m_occs.GetNext(pos)) ++index;
+    const int step = direction > 0 ? -1 : 1;
+    for (int k = 1; k < count; ++k) {
+        const int next = ((index + step * k) % count + count) % count;
+        auto* other = static_cast<Cvoccobj*>(m_occs.GetAt(m_occs.FindIndex(next)));
+        if (other->m_bDrawn && !other->m_bDialogOpen) return other;
+    }
+    return occ;
+}
+
+void Cvsurvobj::AddOccupationIfAbsent(Cvoccobj* occ)
+{
+    if (occ && !m_occs.Find(occ)) m_occs.AddTail(occ);
+}
+
+void Cvsurvobj::AddEventIfAbsent(Cvevtobj* event)
+{
+    if (event && !m_events.Find(event)) m_events.AddTail(event);
 }

@@ -8,7 +8,9 @@
 
 class CSurveyDlg;
 class Cdsurvobj;
+class Cvevtobj;
 class Cvoccobj;
+class Cvsvrowobj;
 
 class Cvsurvobj : public Cviewobj {
 public:
@@ -34,6 +36,14 @@ public:
     void OpenSurveyDialog();
     void MakeCurrent();
     void ClearCurrent();
+    // The tracking row whose satellite id ends in three characters that read as n; null.
+    Cvsvrowobj* FindSvRowByPrn(int n);
+    // Stepping in the occupation sheet: walking the list towards its start (direction > 0) or
+    // its end, wrapping round, the first other occupation drawn and without an open dialog;
+    // occ itself when none qualifies; null when occ is not this survey's.
+    Cvoccobj* GetNeighbourOccupation(Cvoccobj* occ, int direction);
+    void AddOccupationIfAbsent(Cvoccobj* occ);
+    void AddEventIfAbsent(Cvevtobj* event);
     // First hit wins: ephemeris markers and span selections (while satellites are shown), the
     // occupations (a press on an edge of the inner bar starts its drag) with their station,
     // baselines and antenna markers, then the used window (a press on an edge starts its drag)

@@ -666,3 +666,36 @@ TEST_F(UsedWindowDrag, APressOnTheSurveyGoesToTheFirstChildHitThenToTheWindow)
 }
 
 } // namespace timeline_rows_test
+
+namespace timeline_rows_test {
+
+TEST_F(TimelineRows, TheOccupationSheetStepsToDrawnOccupationsWithoutADialog)
+{
+    group.surveys.push_back(Survey(1, "RX-1", 0, 4000,
+                                   {{0, 900, 1, 11, 21, 31}, {1000, 1900, 1, 12, 22, 32}, {2000, 2900, 1, 13, 23, 33}, {3000, 3900, 1, 14, 24, 34}},
+                                   0, {3, 17}));
+    group.surveys.push_back(Survey(2, "RX-1", 4000, 5000, {{4000, 4900, 1, 15, 25, 35}}));
+    Build();
+    Cvsurvobj* survey = SurveyOf(Row(0), 0);
+    auto occ = [&](int k) { return static_cast<Cvoccobj*>(survey->m_occs.GetAt(survey->m_occs.FindIndex(k))); };
+    occ(3)->m_bDialogOpen = 1;
+    occ(1)->m_bDrawn = 0;
+    struct Case {
+        int from, direction, expected;
+    };
+    // Towards the start (direction > 0) from the first wraps to the last with a dialog, so on to 2.
+    for (const Case& c : {Case{2, 1, 0}, Case{0, 1, 2}, Case{0, -1, 2}, Case{2, -1, 0}}) {
+        SCOPED_TRACE(::testing::Message() << c.from << " by " << c.direction);
+        EXPECT_EQ(survey->GetNeighbourOccupation(occ(c.from), c.direction), occ(c.expected));
+    }
+    occ(2)->m_bDialogOpen = 1;
+    EXPECT_EQ(survey->GetNeighbourOccupation(occ(0), 1), occ(0)) << "no other qualifies";
+    EXPECT_EQ(survey->GetNeighbourOccupation(static_cast<Cvoccobj*>(SurveyOf(Row(0), 1)->m_occs.GetHead()), 1), nullptr)
+        << "another file's occupation";
+
+    EXPECT_EQ(survey->FindSvRowByPrn(17), TrackingRow(survey, "PRN 17"));
+    EXPECT_EQ(survey->FindSvRowByPrn(3), TrackingRow(survey, "PRN  3"));
+    EXPECT_EQ(survey->FindSvRowByPrn(7), nullptr);
+}
+
+} // namespace timeline_rows_test
