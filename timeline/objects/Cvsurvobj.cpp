@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace timeline_objects {
 
@@ -354,4 +355,49 @@ void Cvsurvobj::AddOccupationIfAbsent(Cvoccobj* occ)
 void Cvsurvobj::AddEventIfAbsent(Cvevtobj* event)
 {
     if (event && !m_events.Find(event)) m_events.AddTail(event);
+}
+
+// ---- Span selections
+
+Cvspanselobj* Cvsurvobj::SelectSpans(Cvspanselobj* selection, double t1, double t2, int top, int bottom)
+{
+    std::vector<Cvgpsobj*> found;
+    double first = kUlvantaNull, last = -kUlvantaNull;
+    for (int pass = 0; pass < 2 && found.empty(); ++pass) {
+        for (POSITION pos = m_svRows.GetHeadPosition(); pos;) {
+            auto* svRow = static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos));
+            const RECT& e = svRow->m_rcExtent;
+            const bool within = e.top >= top && e.bottom <= bottom;
+            const bool overlaps = e.bottom >= top && e.top <= bottom;
+            if (pass == 0 ? !within : !overlaps) continue;
+            for (POSITION s = svRow->m_spans.GetHeadPosition(); s;) {
+                auto* span = static_cast<Cvgpsobj*>(svRow->m_spans.GetNext(s));
+                const double start = span->m_pGps->GetStartTime(1), stop = span->m_pGps->GetStopTime(1);
+                if (stop < t1 || start > t2) continue;
+                found.push_back(span);
+                first = std::min(first, start);
+                last = std::max(last, stop);
+            }
+        }
+    }
+    if (found.empty()) return nullptr;
+    t1 = std::max(t1, first);
+    t2 = std::min(t2, last);
+    if (!selection) {
+        selection = new Cvspanselobj(m_pDoc, this, CTimePlus(t1), CTimePlus(t2));
+        const int selTop = top, selBottom = bottom;
+        selection->TimeToExtent(CTimePlus(t1), CTimePlus(t2), &selTop, &selBottom);
+        m_spanSels.AddHead(selection);
+    }
+    for (Cvgpsobj* span : found) {
+        if (!selection->m_spans.Find(span)) selection->m_spans.AddTail(span);
+        const std::string id = span->m_pSvRow && span->m_pSvRow->m_pSv ? span->m_pSvRow->m_pSv->GetSVID() : "";
+        if (!selection->m_svids.Find(id.c_str())) selection->m_svids.AddTail(id.c_str());
+    }
+    return selection;
+}
+
+Cvspanselobj* Cvsurvobj::SelectSpansInRect(Cvspanselobj* selection, const RECT& rect)
+{
+    return SelectSpans(selection, m_pDoc->XToTime(rect.left), m_pDoc->XToTime(rect.right), rect.top, rect.bottom);
 }

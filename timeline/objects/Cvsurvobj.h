@@ -10,6 +10,7 @@ class CSurveyDlg;
 class Cdsurvobj;
 class Cvevtobj;
 class Cvoccobj;
+class Cvspanselobj;
 class Cvsvrowobj;
 
 class Cvsurvobj : public Cviewobj {
@@ -42,6 +43,12 @@ public:
     // its end, wrapping round, the first other occupation drawn and without an open dialog;
     // occ itself when none qualifies; null when occ is not this survey's.
     Cvoccobj* GetNeighbourOccupation(Cvoccobj* occ, int direction);
+    // Span selections: the data spans overlapping [t1, t2] on the tracking rows lying within
+    // [top, bottom] (those merely overlapping it when none lie within), the window narrowed to
+    // the rows' data; added to the selection, or a new selection at the head of the list. The
+    // selection, or null when no span was found.
+    Cvspanselobj* SelectSpans(Cvspanselobj* selection, double t1, double t2, int top, int bottom);
+    Cvspanselobj* SelectSpansInRect(Cvspanselobj* selection, const RECT& rect);
     void AddOccupationIfAbsent(Cvoccobj* occ);
     void AddEventIfAbsent(Cvevtobj* event);
     // First hit wins: ephemeris markers and span selections (while satellites are shown), the

@@ -699,3 +699,41 @@ TEST_F(TimelineRows, TheOccupationSheetStepsToDrawnOccupationsWithoutADialog)
 }
 
 } // namespace timeline_rows_test
+
+namespace timeline_rows_test {
+
+TEST_F(TimelineLabelDrag, ASpanSelectionHoldsTheSpansOfItsRowsOverItsTime)
+{
+    Cvsurvobj* survey = SurveyOf(row, 0);
+    Cvsvrowobj* prn5 = TrackingRow(survey, "PRN  5");
+    Cvsvrowobj* prn9 = TrackingRow(survey, "PRN  9");
+    auto spansOf = [](Cvspanselobj* selection) {
+        std::vector<std::pair<std::string, double>> spans;
+        for (POSITION pos = selection->m_spans.GetHeadPosition(); pos;) {
+            auto* span = static_cast<Cvgpsobj*>(selection->m_spans.GetNext(pos));
+            spans.push_back({span->m_pSvRow->m_pSv->GetSVID(), span->m_pGps->GetStartTime(1) - kT0});
+        }
+        return spans;
+    };
+    // Two satellites, from before the data to 650 s: both spans of each, the start narrowed to
+    // the data's first epoch.
+    Cvspanselobj* selection = survey->SelectSpans(nullptr, kT0 - 100, kT0 + 650, prn5->m_rcExtent.top, prn9->m_rcExtent.bottom);
+    ASSERT_NE(selection, nullptr);
+    EXPECT_EQ(survey->m_spanSels.GetHead(), selection);
+    EXPECT_EQ(spansOf(selection), (std::vector<std::pair<std::string, double>>{{"PRN  5", 0}, {"PRN  5", 600}, {"PRN  9", 0}, {"PRN  9", 600}}));
+    EXPECT_EQ(selection->m_svids.GetCount(), 2);
+    EXPECT_EQ(selection->m_tStart.GetTime(), kT0);
+    EXPECT_EQ(selection->m_tStop.GetTime(), kT0 + 650);
+    // Between the spans nothing is found.
+    EXPECT_EQ(survey->SelectSpans(nullptr, kT0 + 350, kT0 + 550, prn5->m_rcExtent.top, prn9->m_rcExtent.bottom), nullptr);
+    EXPECT_EQ(survey->m_spanSels.GetCount(), 1);
+    // A band inside one line takes that line's spans; added to the selection, each span once.
+    EXPECT_EQ(survey->SelectSpans(selection, kT0 + 700, kT0 + 800, prn9->m_rcExtent.top + 5, prn9->m_rcExtent.bottom - 5), selection);
+    EXPECT_EQ(selection->m_spans.GetCount(), 4);
+    Cvsvrowobj* prn14 = TrackingRow(survey, "PRN 14");
+    survey->SelectSpans(selection, kT0 + 700, kT0 + 800, prn14->m_rcExtent.top + 5, prn14->m_rcExtent.bottom - 5);
+    EXPECT_EQ(selection->m_spans.GetCount(), 5);
+    EXPECT_EQ(selection->m_svids.GetCount(), 3);
+}
+
+} // namespace timeline_rows_test
