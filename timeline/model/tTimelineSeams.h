@@ -9,7 +9,10 @@
 class CTimelineDoc;
 class CDC;
 class CFrameWnd;
+class CBaselineList;
 class Cvblobj;
+class Cvstatblobj;
+class Cvrowobj;
 class Cvoccobj;
 class Cvsurvobj;
 class Cvsvrowobj;
@@ -54,6 +57,15 @@ struct tTimelineSeams {
     // on the main view and placed beside the rectangle.
     std::function<void(CTimelineDoc& document, Cvblobj& baseline, const RECT& near)> openBaselineDialog;
 
+    // The baseline list of a station-baselines marker with two or more baselines: the open list
+    // takes the focus; else one is made in the main view at the device form of the rectangle and
+    // filled (null when it cannot be made). Its selected baselines toggle their deleted state;
+    // the list is destroyed.
+    std::function<CBaselineList*(CTimelineDoc& document, Cvstatblobj& owner, CBaselineList* open, const RECT& logical)>
+        openBaselineList;
+    std::function<void(CTimelineDoc& document, CBaselineList& list)> toggleBaselineList;
+    std::function<void(CTimelineDoc& document, CBaselineList* list)> destroyBaselineList;
+
     // The main view's scroll sizes (total, page and line, MM_TEXT) and a repaint of a whole pane.
     std::function<void(CTimelineDoc& document, SIZE total, SIZE page, SIZE line)> setScrollSizes;
     std::function<void(CTimelineDoc& document)> redrawMain;
@@ -63,6 +75,9 @@ struct tTimelineSeams {
     std::function<void(CTimelineDoc& document, int mode)> setMouseMode;
     // The modal insert occupation or event dialog over the current survey.
     std::function<void(CTimelineDoc& document)> insertObjectDialog;
+    // The receiver dialog of a row: brought back and focused when open, else made modeless on the
+    // label view and placed beside the row (PlaceDialog).
+    std::function<void(CTimelineDoc& document, Cvrowobj& row)> openReceiverDialog;
     // Opens (or brings back) the satellite series window of a tracking row.
     std::function<void(CTimelineDoc& document, Cvsvrowobj& row)> openSeriesWindow;
     // The sky plot (which 0) or DOP plot (1) of an occupation with a station, by the planning

@@ -105,6 +105,8 @@ Cvstatblobj::Cvstatblobj(Cvstatobj* station, CTimelineDoc* doc) : Cviewobj(doc, 
 
 Cvstatblobj::~Cvstatblobj()
 {
+    if (m_bListCreated)
+        if (const auto& destroy = tTimelineSeams::Get().destroyBaselineList; destroy && m_pStatDoc) destroy(*m_pStatDoc, m_pList);
     while (!m_baselines.IsEmpty()) delete static_cast<Cvblobj*>(m_baselines.RemoveHead());
 }
 
@@ -157,3 +159,67 @@ void Cvblobj::OpenDialogAt(int left, int top, int right, int bottom)
 Cvsurvobj* Cvblobj::GetSurveyObject() { return m_pFromStat ? m_pFromStat->GetSurveyObject() : nullptr; }
 
 Cvrowobj* Cvblobj::GetRowObject() { return m_pFromStat ? m_pFromStat->GetRowObject() : nullptr; }
+
+// ---- Cvstatblobj: dialogs and edits
+
+namespace timeline_objects {
+
+constexpr int kBaselineListWidth = 65;
+constexpr int kBaselineListItemHeight = 21;
+
+} // namespace timeline_objects
+
+CWnd* Cvstatblobj::OpenDialog(CWnd*)
+{
+    if (m_baselines.IsEmpty()) return nullptr;
+    if (m_baselines.GetCount() < 2) {
+        const RECT& e = m_rcExtent;
+        static_cast<Cvblobj*>(m_baselines.GetHead())->OpenDialogAt(e.left, e.top, e.right, e.bottom);
+        return nullptr;
+    }
+    const auto& open = tTimelineSeams::Get().openBaselineList;
+    if (!open || !m_pStatDoc) return nullptr;
+    const RECT at{m_rcExtent.left, m_rcExtent.top, m_rcExtent.left + timeline_objects::kBaselineListWidth,
+                  m_rcExtent.top + m_nCount * timeline_objects::kBaselineListItemHeight + 2};
+    CBaselineList* list = open(*m_pStatDoc, *this, m_bListCreated ? m_pList : nullptr, at);
+    if (list) {
+        m_pList = list;
+        m_bListCreated = 1;
+    }
+    return nullptr;
+}
+
+void Cvstatblobj::Deselect(int notify)
+{
+    Cviewobj::Deselect(notify);
+    if (!m_bListCreated) return;
+    if (const auto& destroy = tTimelineSeams::Get().destroyBaselineList; destroy && m_pStatDoc) destroy(*m_pStatDoc, m_pList);
+    m_pList = nullptr;
+    m_bListCreated = 0;
+}
+
+void Cvstatblobj::ToggleDelete()
+{
+    if (m_bListCreated && m_pList) {
+        if (const auto& toggle = tTimelineSeams::Get().toggleBaselineList; toggle && m_pStatDoc) toggle(*m_pStatDoc, *m_pList);
+        return;
+    }
+    Cviewobj::ToggleDelete();
+    for (POSITION pos = m_baselines.GetHeadPosition(); pos;) {
+        auto* baseline = static_cast<Cvblobj*>(m_baselines.GetNext(pos));
+        if (m_bDeleted) baseline->MarkAsDeleted();
+        else baseline->UnDelete();
+    }
+}
+
+void Cvstatblobj::MarkAsExcluded()
+{
+    Cviewobj::MarkAsExcluded();
+    for (POSITION pos = m_baselines.GetHeadPosition(); pos;) static_cast<Cvblobj*>(m_baselines.GetNext(pos))->MarkAsExcluded();
+}
+
+void Cvstatblobj::UnExclude()
+{
+    Cviewobj::UnExclude();
+    for (POSITION pos = m_baselines.GetHeadPosition(); pos;) static_cast<Cvblobj*>(m_baselines.GetNext(pos))->UnExclude();
+}

@@ -76,6 +76,16 @@ public:
     void OffsetY(int dy);
     // The baseline's Remove (flag), then it leaves the list and is deleted.
     void RemoveBaseline(Cvblobj* baseline, int flag);
+    // One baseline opens its dialog beside the marker; two or more open the baseline list under
+    // it (or give it the focus when it is open).
+    CWnd* OpenDialog(CWnd* parent) override;
+    // The base deselection; an open baseline list goes.
+    void Deselect(int notify) override;
+    // With the baseline list open its selected baselines toggle; else the marker toggles and
+    // every baseline follows it.
+    void ToggleDelete() override;
+    void MarkAsExcluded() override;
+    void UnExclude() override;
     Cvsurvobj* GetSurveyObject() override;
     Cvrowobj* GetRowObject() override;
 

@@ -24,6 +24,25 @@ void Cvgpsobj::UpdateExtent()
     TimeToExtent(CTimePlus(m_pGps->GetStartTime(1)), CTimePlus(m_pGps->GetStopTime(1)), nullptr, nullptr);
 }
 
+void Cvgpsobj::UnExclude()
+{
+    Invalidate(kInvOwnPane);
+    m_bExcluded = 0;
+    if (!m_bDeleted && m_pGps) m_pGps->UnDelete();
+}
+
+BOOL Cvgpsobj::SameState(const Cvgpsobj& other) const
+{
+    if (m_bExcluded != other.m_bExcluded || m_bDeleted != other.m_bDeleted) return FALSE;
+    if (!m_pGps || !other.m_pGps) return FALSE;
+    const gpsobinfo_t& a = m_pGps->data_;
+    const gpsobinfo_t& b = other.m_pGps->data_;
+    if (a.code != b.code || a.flag1 != b.flag1 || a.flag2 != b.flag2) return FALSE;
+    for (int k = 0; k < 8; ++k)
+        if (a.flags[k] != b.flags[k]) return FALSE;
+    return TRUE;
+}
+
 Cvspanselobj::Cvspanselobj(CTimelineDoc* doc, Cvsurvobj* survey, const CTimePlus& start, const CTimePlus& stop)
     : Cviewobj(doc, nullptr), m_tStart(start), m_tStop(stop), m_pSurvey(survey)
 {

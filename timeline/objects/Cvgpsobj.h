@@ -14,6 +14,13 @@ public:
     Cvsurvobj* GetSurveyObject() override;
     Cvrowobj* GetRowObject() override;
     void UpdateExtent() override;
+    // Taken out of the window: the survey's state, not the surveyor's. A span the surveyor
+    // deleted stays deleted when the window takes it in again.
+    void UnExclude() override;
+    // Whether the tracking row may join the two neighbours: the same excluded and deleted
+    // states and the same tracking description (code, phase flags and observable flags; counts
+    // and times aside).
+    BOOL SameState(const Cvgpsobj& other) const;
 
     Cdgpsobj* m_pGps = nullptr;
     Cvsvrowobj* m_pSvRow = nullptr;

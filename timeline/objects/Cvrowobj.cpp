@@ -7,6 +7,9 @@
 
 #include "platform/gdi/Geometry.h"
 
+#include "timeline/model/tTimelineSeams.h"
+
+#include <algorithm>
 #include <vector>
 
 namespace timeline_objects {
@@ -238,4 +241,209 @@ void Cvrowobj::SelectInRect(const RECT* rect)
     if (!meet.IntersectRect(*rect, m_rcExtent)) return;
     for (POSITION pos = m_surveys.GetHeadPosition(); pos;)
         static_cast<Cvsurvobj*>(m_surveys.GetNext(pos))->SelectInRect(rect);
+}
+
+void Cvrowobj::UpdateLabel()
+{
+    if (m_surveys.IsEmpty()) return;
+    const auto* first = static_cast<Cvsurvobj*>(m_surveys.GetHead());
+    if (!first->m_pSurv) return;
+    m_strLabel = first->m_pSurv->GetReceiverType(1) + ":" + first->m_pSurv->GetSerialNo(1);
+    m_label.Invalidate(kInvLabel);
+}
+
+void Cvrowobj::ActivateRow()
+{
+    m_label.Invalidate(kInvLabel);
+    Cvrowobj* active = m_pRowDoc->GetCurrentRow();
+    if (active && active != this) active->DeactivateRow();
+    Cvsurvobj* current = m_pRowDoc->GetCurrentSurvey();
+    if (current && current->m_pRow != this) current->ClearCurrent();
+    m_pRowDoc->SetCurrentRow(this);
+    m_bActive = 1;
+}
+
+void Cvrowobj::DeactivateRow()
+{
+    m_bActive = 0;
+    m_label.Invalidate(kInvLabel);
+    if (m_pRowDoc->GetCurrentRow() == this) m_pRowDoc->SetCurrentRow(nullptr);
+    Cvsurvobj* current = m_pRowDoc->GetCurrentSurvey();
+    if (current && current->m_pRow == this) current->ClearCurrent();
+    std::vector<Cviewobj*> labels;
+    for (POSITION pos = m_pRowDoc->m_Selection.GetHeadPosition(); pos;) {
+        auto* object = static_cast<Cviewobj*>(m_pRowDoc->m_Selection.GetNext(pos));
+        CRect meet;
+        if (object->m_nKind == kVoSvLabel && meet.IntersectRect(object->m_rcExtent, m_rcExtent)) labels.push_back(object);
+    }
+    for (Cviewobj* label : labels) label->Deselect(1);
+}
+
+void Cvrowobj::DrawRow(CDC* dc, short where)
+{
+    if (!dc) return;
+    const int saved = dc->SaveDC();
+    CBrush background(m_pRowDoc->m_crBackground);
+    dc->SelectObject(&background);
+    dc->SetBkMode(TRANSPARENT);
+    if (where == kInvLabel) {
+        dc->Rectangle(&m_rcExtent);
+        dc->Rectangle(&m_button.m_rcExtent);
+        // The expand button: a plus while collapsed, a minus while expanded.
+        const RECT& b = m_button.m_rcExtent;
+        const int cx = (b.left + b.right) / 2, cy = b.top + (b.bottom - b.top) / 2;
+        dc->MoveTo(cx - 3, cy);
+        dc->LineTo(cx + 4, cy);
+        if (m_nState == 1) {
+            dc->MoveTo(cx, cy - 3);
+            dc->LineTo(cx, cy + 4);
+        }
+        CBrush active(m_crActiveLabel);
+        if (m_bActive) dc->SelectObject(&active);
+        dc->Rectangle(&m_label.m_rcExtent);
+        dc->SelectObject(&background);
+        dc->SetTextColor(m_pRowDoc->m_crText);
+        dc->TextOut(m_label.m_rcExtent.left + 4, m_label.m_rcExtent.top, m_strLabel.c_str(),
+                    static_cast<int>(m_strLabel.size()));
+        if (m_pRowDoc->m_bShowSatellites && m_nState == 2)
+            for (POSITION pos = m_svLabels.GetHeadPosition(); pos;)
+                static_cast<Cvsvlabelobj*>(m_svLabels.GetNext(pos))->Draw(dc);
+    } else {
+        dc->Rectangle(&m_rcExtent);
+        CRect clip;
+        dc->GetClipBox(&clip);
+        clip.InflateRect(1, 1);
+        for (POSITION pos = m_surveys.GetHeadPosition(); pos;) {
+            auto* survey = static_cast<Cvsurvobj*>(m_surveys.GetNext(pos));
+            CRect meet;
+            if (!survey->m_bRemoved && meet.IntersectRect(clip, survey->m_rcExtent)) survey->Draw(dc);
+        }
+    }
+    dc->RestoreDC(saved);
+}
+
+Cviewobj* Cvrowobj::OnLabelButtonDown(UINT flags, int x, int y, int clicks)
+{
+    if (!m_bActive) {
+        ActivateRow();
+        if (!m_surveys.IsEmpty()) static_cast<Cvsurvobj*>(m_surveys.GetHead())->MakeCurrent();
+    }
+    if (clicks == 2 && m_label.GetHitCode(x, y)) {
+        OpenReceiverDialog();
+        return nullptr;
+    }
+    if (clicks == 1 && m_button.GetHitCode(x, y)) {
+        ToggleExpand();
+        return nullptr;
+    }
+    if (m_nState != 2 || !m_pRowDoc->m_bShowSatellites) return nullptr;
+    for (POSITION pos = m_svLabels.GetHeadPosition(); pos;) {
+        auto* label = static_cast<Cvsvlabelobj*>(m_svLabels.GetNext(pos));
+        if (!label->GetHitCode(x, y)) continue;
+        label->OnClick(flags, x, y, clicks);
+        label->SetDragMode(1);
+        return label;
+    }
+    return nullptr;
+}
+
+Cviewobj* Cvrowobj::OnRowButtonDown(UINT flags, int x, int y, int clicks)
+{
+    if (!m_bActive) ActivateRow();
+    for (POSITION pos = m_surveys.GetHeadPosition(); pos;) {
+        auto* survey = static_cast<Cvsurvobj*>(m_surveys.GetNext(pos));
+        if (!survey->GetHitCode(x, y)) continue;
+        if (!survey->m_bCurrent) survey->MakeCurrent();
+        return survey->OnClick(flags, x, y, clicks);
+    }
+    if (!(flags & (MK_SHIFT | MK_CONTROL))) m_pRowDoc->DeselectAll();
+    return nullptr;
+}
+
+namespace timeline_objects {
+
+// The drop mark beside a label whose left edge is x.
+void DrawMark(CDC* dc, int x, int y, COLORREF colour)
+{
+    const int saved = dc->SaveDC();
+    CPen pen(PS_SOLID, 2, colour);
+    dc->SelectObject(&pen);
+    dc->SelectStockObject(HOLLOW_BRUSH);
+    dc->Rectangle(x - 30, y - 1, x - 10, y + 9);
+    dc->MoveTo(x - 10, y - 1);
+    dc->LineTo(x, y - 1);
+    dc->RestoreDC(saved);
+}
+
+} // namespace timeline_objects
+
+void Cvrowobj::DrawDropMark(CDC* dc, Cvsvlabelobj* dragged, int y)
+{
+    if (!dragged || m_svLabels.GetCount() < 2) return;
+    Cvsvlabelobj* target = nullptr;
+    int dropY = 0;
+    for (POSITION pos = m_svLabels.GetHeadPosition(); pos;) {
+        const bool first = pos == m_svLabels.GetHeadPosition();
+        auto* label = static_cast<Cvsvlabelobj*>(m_svLabels.GetNext(pos));
+        const RECT& e = label->m_rcExtent;
+        if (first && y < e.top) {
+            target = label;
+            dropY = e.top;
+            break;
+        }
+        if (y >= e.top && y <= e.bottom) {
+            // The dragged label itself or the one just above it: it would stay where it is.
+            const RECT& d = dragged->m_rcExtent;
+            if (e.bottom >= d.top - 5 && e.top <= d.bottom) break;
+            target = label;
+            dropY = e.bottom;
+            break;
+        }
+    }
+    if (dropY == m_nDropY) return;
+    if (dc) {
+        if (m_nDropY && m_pDropTarget)
+            timeline_objects::DrawMark(dc, m_pDropTarget->m_rcExtent.left, m_nDropY, m_pRowDoc->m_crBackground);
+        if (dropY) timeline_objects::DrawMark(dc, target->m_rcExtent.left, dropY, m_pRowDoc->m_crOutline);
+    }
+    m_nDropY = dropY;
+    m_pDropTarget = dropY ? target : nullptr;
+}
+
+void Cvrowobj::DropSvLabel(Cvsvlabelobj* label)
+{
+    if (!m_nDropY || !m_pDropTarget || !label) return;
+    Cvsvlabelobj* target = m_pDropTarget;
+    const bool beforeFirst = m_nDropY == target->GetTop() && target == m_svLabels.GetHead();
+    const POSITION at = m_svLabels.Find(label);
+    if (target != label && at) {
+        std::vector<Cvsvlabelobj*> order;
+        for (POSITION pos = m_svLabels.GetHeadPosition(); pos;)
+            order.push_back(static_cast<Cvsvlabelobj*>(m_svLabels.GetNext(pos)));
+        const int firstTop = order.front()->GetTop();
+        order.erase(std::find(order.begin(), order.end(), label));
+        if (beforeFirst) order.insert(order.begin(), label);
+        else order.insert(std::find(order.begin(), order.end(), target) + 1, label);
+        m_svLabels.RemoveAll();
+        const int line = SatelliteLine();
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            m_svLabels.AddTail(order[k]);
+            const int dy = firstTop + static_cast<int>(k) * line - order[k]->GetTop();
+            if (!dy) continue;
+            order[k]->OffsetExtentY(&dy);
+            order[k]->PlaceRows();
+        }
+    }
+    m_nDropY = 0;
+    m_pDropTarget = nullptr;
+    label->Deselect(1);
+    Invalidate(kInvBoth);
+}
+
+void Cvrowobj::OpenReceiverDialog()
+{
+    const auto& open = tTimelineSeams::Get().openReceiverDialog;
+    if (!open) return;
+    open(*m_pRowDoc, *this);
+    m_bDialogOpen = 1;
 }

@@ -44,6 +44,28 @@ public:
     void AddSvLabel(Cvsvrowobj* svRow, int y);
     // One satellite line: the document's satellite row height plus 2.
     int SatelliteLine() const;
+    // After the receiver dialog changed the receiver: the whole type, ":" and the serial number.
+    void UpdateLabel();
+    // At most one row of the document is active: activating deactivates the other one and clears
+    // a current survey of another row; deactivating clears this row's current survey and
+    // deselects the selected satellite labels of this row.
+    void ActivateRow();
+    void DeactivateRow();
+    // Draws the row into the label view (where 2) or the main view (else).
+    void DrawRow(CDC* dc, short where);
+    // A press in the label view: a double click on the label opens the receiver dialog, a click
+    // on the button toggles expansion, a click on a satellite label selects it and starts its
+    // drag (the label is answered; else null).
+    Cviewobj* OnLabelButtonDown(UINT flags, int x, int y, int clicks);
+    // A press in the main view: the first survey hit is made current and handles the click (its
+    // answer); with none hit and neither Shift nor Ctrl held, the document deselects all.
+    Cviewobj* OnRowButtonDown(UINT flags, int x, int y, int clicks);
+    // While a satellite label is dragged: the mark of where it would drop (none when it would
+    // stay where it is); DropSvLabel moves it there.
+    void DrawDropMark(CDC* dc, Cvsvlabelobj* dragged, int y);
+    void DropSvLabel(Cvsvlabelobj* label);
+    // Brings the receiver dialog back, or opens it beside the row.
+    void OpenReceiverDialog();
     void UpdateExtent() override;
     void CloseDialog() override;
     Cvrowobj* GetRowObject() override { return this; }

@@ -10,7 +10,15 @@
 
 #include "platform/gdi/Geometry.h"
 
+#include "platform/mfc/TempHeap.h"
+#include "platform/win/WinUser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace timeline_objects {
 
@@ -129,13 +137,11 @@ void Cvsurvobj::OpenSelectionDialog(Cviewobj* object, int)
 void Cvsurvobj::MakeCurrent()
 {
     m_window.Invalidate(kInvMain);
+    // The row becomes the active one first: the row that was active lets go of its state.
+    if (!m_pRow->m_bActive || m_pDoc->GetCurrentRow() != m_pRow) m_pRow->ActivateRow();
     if (Cvsurvobj* other = m_pDoc->GetCurrentSurvey(); other && other != this) other->ClearCurrent();
     m_pDoc->SetCurrentSurvey(this);
     m_bCurrent = 1;
-    if (!m_pRow->m_bActive) {
-        m_pRow->m_bActive = 1;
-        m_pDoc->SetCurrentRow(m_pRow);
-    }
 }
 
 void Cvsurvobj::ClearCurrent()
@@ -185,4 +191,213 @@ void Cvsurvobj::SelectInRect(const RECT* rect)
         occ->SelectIfInside(rect);
         if (m_pDoc->m_bShowAntennas && occ->m_pAntenna) occ->m_pAntenna->SelectIfInside(rect);
     }
+}
+
+// ---- The used window
+
+namespace timeline_objects {
+
+constexpr unsigned kTimesAction = 50560;
+
+} // namespace timeline_objects
+
+int Cvsurvobj::GetDragCode(int x, int y) { return m_window.GetHitCode(x, y); }
+
+void Cvsurvobj::DragTo(int x, POINT)
+{
+    RECT& w = m_window.m_rcExtent;
+    const RECT& file = m_strip.m_rcExtent;
+    m_window.Invalidate(kInvMain);
+    if (m_nDragMode == 1) w.left = std::clamp(x, static_cast<int>(file.left), static_cast<int>(w.right));
+    else if (m_nDragMode == 2) w.right = std::clamp(x, static_cast<int>(w.left), static_cast<int>(file.right));
+    m_window.Invalidate(kInvMain);
+}
+
+short Cvsurvobj::EndDrag()
+{
+    const short mode = m_nDragMode;
+    m_nDragMode = 0;
+    if ((mode != 1 && mode != 2) || !m_pSurv) return 0;
+    Cdgroupobj* group = m_pDoc->GetDataGroup();
+    const int opened = group ? group->BeginUndoAction(LoadStr(timeline_objects::kTimesAction)) : 0;
+    m_pDoc->m_bEditing = 1;
+    const double t = m_pDoc->XToTime(mode == 1 ? m_window.m_rcExtent.left : m_window.m_rcExtent.right);
+    const double start = m_pSurv->GetStartTime(0);
+    const double rate = m_pSurv->GetCDBData()->settings[0];
+    double snapped = rate > 0 ? start + rate * std::round((t - start) / rate) : t;
+    snapped = std::clamp(snapped, start, m_pSurv->GetStopTime(0));
+    const int write = group && group->IsBoundToProject() ? 1 : 0;
+    if (mode == 1) m_pSurv->SetStartTime(std::min(snapped, m_pSurv->GetStopTime(1)), write);
+    else m_pSurv->SetStopTime(std::max(snapped, m_pSurv->GetStartTime(1)), write);
+    SetExtents();
+    ApplyWindow();
+    Invalidate(kInvMain);
+    m_pDoc->m_bEditing = 0;
+    if (opened) group->EndAction();
+    return 1;
+}
+
+void Cvsurvobj::SetUsedWindow(double start, double stop)
+{
+    const int top = m_window.m_rcExtent.top, bottom = m_window.m_rcExtent.bottom;
+    m_window.TimeToExtent(CTimePlus(start), CTimePlus(stop), &top, &bottom);
+    ApplyWindow();
+}
+
+void Cvsurvobj::ApplyWindow()
+{
+    if (!m_pSurv) return;
+    const double ws = m_pSurv->GetStartTime(1), we = m_pSurv->GetStopTime(1);
+    for (POSITION pos = m_occs.GetHeadPosition(); pos;) {
+        auto* occ = static_cast<Cvoccobj*>(m_occs.GetNext(pos));
+        const bool outside = occ->m_pOcc->GetStopTime(0) < ws || occ->m_pOcc->GetStartTime(0) > we;
+        if (outside && !occ->m_bExcluded) occ->MarkAsExcluded();
+        else if (!outside && occ->m_bExcluded) occ->UnExclude();
+    }
+    for (POSITION pos = m_events.GetHeadPosition(); pos;) {
+        auto* event = static_cast<Cvevtobj*>(m_events.GetNext(pos));
+        const double t = event->m_pEvt->GetEventTime(1);
+        const bool outside = t < ws || t > we;
+        if (outside && !event->m_bExcluded) event->MarkAsExcluded();
+        else if (!outside && event->m_bExcluded) event->UnExclude();
+    }
+    for (POSITION pos = m_svRows.GetHeadPosition(); pos;) static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos))->ApplyWindow(ws, we);
+}
+
+// ---- Clicks
+
+Cviewobj* Cvsurvobj::OnClick(UINT flags, int x, int y, int clicks)
+{
+    if (m_pDoc->m_bShowSatellites) {
+        if (m_pDoc->m_bShowEphemerides)
+            for (POSITION pos = m_svRows.GetHeadPosition(); pos;) {
+                auto* svRow = static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos));
+                if (Cviewobj* eph = svRow->HitChildren(flags, x, y, clicks, 1, 0)) return eph;
+            }
+        for (POSITION pos = m_spanSels.GetHeadPosition(); pos;) {
+            auto* selection = static_cast<Cviewobj*>(m_spanSels.GetNext(pos));
+            if (selection->OnButtonDown(flags, x, y, clicks)) return selection;
+        }
+    }
+    for (POSITION pos = m_occs.GetHeadPosition(); pos;) {
+        auto* occ = static_cast<Cvoccobj*>(m_occs.GetNext(pos));
+        const int type = occ->m_pOcc->GetCkFlag();
+        if ((type == 4 || type == 5) && !m_pDoc->m_bShowKinematic) continue;
+        if (occ->OnButtonDown(flags, x, y, clicks)) {
+            const short code = occ->m_inner.GetHitCode(x, y);
+            if (code > 1) occ->SetDragMode(static_cast<short>(code - 1));
+            return occ;
+        }
+        if (m_pDoc->m_bShowOccupations && occ->m_pStation) {
+            if (occ->m_pStation->OnButtonDown(flags, x, y, clicks)) return occ->m_pStation;
+            Cvstatblobj* baselines = occ->m_pStation->m_pBaselines;
+            if (m_pDoc->m_bShowBaselines && baselines) {
+                baselines->m_bCanDelete = occ->m_bSelected ? 0 : 1;
+                if (baselines->OnButtonDown(flags, x, y, clicks)) return baselines;
+            }
+        }
+        if (m_pDoc->m_bShowAntennas && occ->m_pAntenna && occ->m_pAntenna->OnButtonDown(flags, x, y, clicks))
+            return occ->m_pAntenna;
+    }
+    if (clicks == 1) {
+        const short window = m_window.GetHitCode(x, y);
+        if (window || m_strip.GetHitCode(x, y)) {
+            if (window > 1) SetDragMode(static_cast<short>(window - 1));
+            (window ? m_window : m_strip).Invalidate(kInvMain);
+            Select(0, 0);
+            return this;
+        }
+    } else if (clicks == 2 && m_strip.GetHitCode(x, y)) {
+        OpenSurveyDialog();
+        return this;
+    }
+    if (!(flags & (MK_SHIFT | MK_CONTROL))) m_pDoc->DeselectAll();
+    return nullptr;
+}
+
+// ---- Finding children
+
+Cvsvrowobj* Cvsurvobj::FindSvRowByPrn(int n)
+{
+    for (POSITION pos = m_svRows.GetHeadPosition(); pos;) {
+        auto* svRow = static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos));
+        const std::string id = svRow->m_pSv ? svRow->m_pSv->GetSVID() : "";
+        if (id.size() < 3) continue;
+        const std::string tail = id.substr(id.size() - 3);
+        char* end = nullptr;
+        const long prn = std::strtol(tail.c_str(), &end, 10);
+        if (end != tail.c_str() && *end == '\0' && prn == n) return svRow;
+    }
+    return nullptr;
+}
+
+Cvoccobj* Cvsurvobj::GetNeighbourOccupation(Cvoccobj* occ, int direction)
+{
+    const POSITION at = occ ? m_occs.Find(occ) : nullptr;
+    if (!at) return nullptr;
+    const int count = static_cast<int>(m_occs.GetCount());
+    int index = 0;
+    for (POSITION pos = m_occs.GetHeadPosition(); pos != at; m_occs.GetNext(pos)) ++index;
+    const int step = direction > 0 ? -1 : 1;
+    for (int k = 1; k < count; ++k) {
+        const int next = ((index + step * k) % count + count) % count;
+        auto* other = static_cast<Cvoccobj*>(m_occs.GetAt(m_occs.FindIndex(next)));
+        if (other->m_bDrawn && !other->m_bDialogOpen) return other;
+    }
+    return occ;
+}
+
+void Cvsurvobj::AddOccupationIfAbsent(Cvoccobj* occ)
+{
+    if (occ && !m_occs.Find(occ)) m_occs.AddTail(occ);
+}
+
+void Cvsurvobj::AddEventIfAbsent(Cvevtobj* event)
+{
+    if (event && !m_events.Find(event)) m_events.AddTail(event);
+}
+
+// ---- Span selections
+
+Cvspanselobj* Cvsurvobj::SelectSpans(Cvspanselobj* selection, double t1, double t2, int top, int bottom)
+{
+    std::vector<Cvgpsobj*> found;
+    double first = kUlvantaNull, last = -kUlvantaNull;
+    for (int pass = 0; pass < 2 && found.empty(); ++pass) {
+        for (POSITION pos = m_svRows.GetHeadPosition(); pos;) {
+            auto* svRow = static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos));
+            const RECT& e = svRow->m_rcExtent;
+            const bool within = e.top >= top && e.bottom <= bottom;
+            const bool overlaps = e.bottom >= top && e.top <= bottom;
+            if (pass == 0 ? !within : !overlaps) continue;
+            for (POSITION s = svRow->m_spans.GetHeadPosition(); s;) {
+                auto* span = static_cast<Cvgpsobj*>(svRow->m_spans.GetNext(s));
+                const double start = span->m_pGps->GetStartTime(1), stop = span->m_pGps->GetStopTime(1);
+                if (stop < t1 || start > t2) continue;
+                found.push_back(span);
+                first = std::min(first, start);
+                last = std::max(last, stop);
+            }
+        }
+    }
+    if (found.empty()) return nullptr;
+    t1 = std::max(t1, first);
+    t2 = std::min(t2, last);
+    if (!selection) {
+        selection = new Cvspanselobj(m_pDoc, this, CTimePlus(t1), CTimePlus(t2));
+        const int selTop = top, selBottom = bottom;
+        selection->TimeToExtent(CTimePlus(t1), CTimePlus(t2), &selTop, &selBottom);
+        m_spanSels.AddHead(selection);
+    }
+    for (Cvgpsobj* span : found) {
+        if (!selection->m_spans.Find(span)) selection->m_spans.AddTail(span);
+        const std::string id = span->m_pSvRow && span->m_pSvRow->m_pSv ? span->m_pSvRow->m_pSv->GetSVID() : "";
+        if (!selection->m_svids.Find(id.c_str())) selection->m_svids.AddTail(id.c_str());
+    }
+    return selection;
+}
+
+Cvspanselobj* Cvsurvobj::SelectSpansInRect(Cvspanselobj* selection, const RECT& rect)
+{
+    return SelectSpans(selection, m_pDoc->XToTime(rect.left), m_pDoc->XToTime(rect.right), rect.top, rect.bottom);
 }

@@ -8,7 +8,10 @@
 
 class CSurveyDlg;
 class Cdsurvobj;
+class Cvevtobj;
 class Cvoccobj;
+class Cvspanselobj;
+class Cvsvrowobj;
 
 class Cvsurvobj : public Cviewobj {
 public:
@@ -34,6 +37,38 @@ public:
     void OpenSurveyDialog();
     void MakeCurrent();
     void ClearCurrent();
+    // The tracking row whose satellite id ends in three characters that read as n; null.
+    Cvsvrowobj* FindSvRowByPrn(int n);
+    // Stepping in the occupation sheet: walking the list towards its start (direction > 0) or
+    // its end, wrapping round, the first other occupation drawn and without an open dialog;
+    // occ itself when none qualifies; null when occ is not this survey's.
+    Cvoccobj* GetNeighbourOccupation(Cvoccobj* occ, int direction);
+    // Span selections: the data spans overlapping [t1, t2] on the tracking rows lying within
+    // [top, bottom] (those merely overlapping it when none lie within), the window narrowed to
+    // the rows' data; added to the selection, or a new selection at the head of the list. The
+    // selection, or null when no span was found.
+    Cvspanselobj* SelectSpans(Cvspanselobj* selection, double t1, double t2, int top, int bottom);
+    Cvspanselobj* SelectSpansInRect(Cvspanselobj* selection, const RECT& rect);
+    void AddOccupationIfAbsent(Cvoccobj* occ);
+    void AddEventIfAbsent(Cvevtobj* event);
+    // First hit wins: ephemeris markers and span selections (while satellites are shown), the
+    // occupations (a press on an edge of the inner bar starts its drag) with their station,
+    // baselines and antenna markers, then the used window (a press on an edge starts its drag)
+    // or the strip, which select the survey; a double click on the strip opens the survey
+    // dialog. Nothing hit: the document deselects all unless Shift or Ctrl is held; null.
+    Cviewobj* OnClick(UINT flags, int x, int y, int clicks) override;
+    // The used window: its edges are dragged (hit code 2 the start, 3 the stop).
+    int GetDragCode(int x, int y) override;
+    void DragTo(int x, POINT point) override;
+    // The dragged edge snaps to the file's nearest epoch (file start plus a whole number of
+    // epoch intervals) and is stored as the used window within one undo step, which then
+    // applies to the children; 1, or 0 when no edge was dragged.
+    short EndDrag() override;
+    // The used window given by the survey dialog (already stored): its extent, then applied.
+    void SetUsedWindow(double start, double stop);
+    // Occupations and events outside the used window are excluded, those in it included; each
+    // tracking row cuts its data spans at the window's edges.
+    void ApplyWindow();
     Cvsurvobj* GetSurveyObject() override { return this; }
     Cvrowobj* GetRowObject() override { return m_pRow; }
     void UpdateExtent() override;

@@ -6,8 +6,18 @@
 #include "timeline/objects/Cvgpsobj.h"
 #include "timeline/objects/Cvrowobj.h"
 #include "timeline/objects/Cvsurvobj.h"
+#include "timeline/model/tTimelineSeams.h"
+
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/Geometry.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/win/UiThread.h"
+#include "platform/win/WinUser.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 Cvsvrowobj::Cvsvrowobj(CTimelineDoc* doc, Cvsurvobj* survey, Cdsvobj* sv, int y)
@@ -113,4 +123,264 @@ void Cvsvlabelobj::PlaceRows()
 {
     for (POSITION pos = m_svRows.GetHeadPosition(); pos;)
         static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos))->SetLine(m_rcExtent.top, m_rcExtent.bottom);
+}
+
+namespace timeline_objects {
+
+bool Meets(const RECT& a, const RECT& b)
+{
+    CRect meet;
+    return meet.IntersectRect(a, b) != 0;
+}
+
+template <class F>
+void EachSpan(CObList& spans, F f)
+{
+    for (POSITION pos = spans.GetHeadPosition(); pos;) f(static_cast<Cviewobj*>(spans.GetNext(pos)));
+}
+
+} // namespace timeline_objects
+
+void Cvsvrowobj::Draw(CDC* dc)
+{
+    if (!dc || !m_pDoc->m_bShowSatellites) return;
+    CRect clip;
+    dc->GetClipBox(&clip);
+    timeline_objects::EachSpan(m_spans, [&](Cviewobj* span) {
+        if (timeline_objects::Meets(clip, span->m_rcExtent)) span->Draw(dc);
+    });
+    timeline_objects::EachSpan(m_ephs, [&](Cviewobj* eph) {
+        if (!eph->m_bRemoved && timeline_objects::Meets(clip, eph->m_rcExtent)) eph->Draw(dc);
+    });
+}
+
+Cviewobj* Cvsvrowobj::HitChildren(UINT flags, int x, int y, int clicks, int withEphemerides, int withSpans)
+{
+    if (y < m_rcExtent.top || y > m_rcExtent.bottom) return nullptr;
+    if (withEphemerides)
+        for (POSITION pos = m_ephs.GetHeadPosition(); pos;) {
+            auto* eph = static_cast<Cviewobj*>(m_ephs.GetNext(pos));
+            if (eph->OnButtonDown(flags, x, y, clicks)) return eph;
+        }
+    if (withSpans)
+        for (POSITION pos = m_spans.GetHeadPosition(); pos;) {
+            auto* span = static_cast<Cviewobj*>(m_spans.GetNext(pos));
+            if (span->GetHitCode(x, y)) return span;
+        }
+    return nullptr;
+}
+
+void Cvsvrowobj::SelectEphemeridesIfInside(const RECT* rect)
+{
+    timeline_objects::EachSpan(m_ephs, [&](Cviewobj* eph) { eph->SelectIfInside(rect); });
+}
+
+void Cvsvrowobj::ToggleDelete()
+{
+    timeline_objects::EachSpan(m_spans, [](Cviewobj* span) { span->ToggleDelete(); });
+    Cviewobj::ToggleDelete();
+}
+
+void Cvsvrowobj::MarkAsDeleted()
+{
+    timeline_objects::EachSpan(m_spans, [](Cviewobj* span) { span->MarkAsDeleted(); });
+    Cviewobj::MarkAsDeleted();
+}
+
+void Cvsvrowobj::UnDelete()
+{
+    timeline_objects::EachSpan(m_spans, [](Cviewobj* span) { span->UnDelete(); });
+    Cviewobj::UnDelete();
+}
+
+void Cvsvrowobj::MarkAsExcluded()
+{
+    timeline_objects::EachSpan(m_spans, [](Cviewobj* span) { span->MarkAsExcluded(); });
+    Cviewobj::MarkAsExcluded();
+}
+
+void Cvsvrowobj::UnExclude()
+{
+    timeline_objects::EachSpan(m_spans, [](Cviewobj* span) { span->UnExclude(); });
+    Cviewobj::UnExclude();
+}
+
+void Cvsvrowobj::UnDeleteIfDeleted()
+{
+    timeline_objects::EachSpan(m_spans, [](Cviewobj* span) { span->UnDeleteIfDeleted(); });
+}
+
+// ---- Cvsvlabelobj drawing, clicks and edits
+
+void Cvsvlabelobj::Draw(CDC* dc)
+{
+    if (!dc) return;
+    if (!m_pDoc->m_bShowSatellites || m_bRemoved) {
+        m_bDrawn = 0;
+        return;
+    }
+    m_bDrawn = 1;
+    const int saved = dc->SaveDC();
+    CBrush fill(m_crSelected);
+    if (m_bSelected && m_pRow && m_pRow->m_bActive) dc->SelectObject(&fill);
+    dc->Rectangle(&m_rcExtent);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(m_pDoc->m_crText);
+    dc->TextOut(m_rcExtent.left + 6, m_rcExtent.top + 3, m_strSvid.c_str(), static_cast<int>(m_strSvid.size()));
+    dc->RestoreDC(saved);
+}
+
+void Cvsvlabelobj::Select(int keepOthers, int redraw)
+{
+    if (m_bSelected || !m_pDoc) return;
+    if (!keepOthers && !m_pDoc->m_Selection.IsEmpty()) m_pDoc->DeselectAll();
+    m_pDoc->AddToSelection(this, keepOthers);
+    if (redraw) Invalidate(kInvOwnPane);
+    m_bSelected = 1;
+}
+
+Cviewobj* Cvsvlabelobj::OnClick(UINT flags, int x, int y, int clicks)
+{
+    Cviewobj* answer = Cviewobj::OnClick(flags, x, y, clicks);
+    if (clicks == 2) OpenSeriesWindow();
+    return answer;
+}
+
+int Cvsvlabelobj::OpenSeriesWindow()
+{
+    Cvsurvobj* survey = m_pDoc->GetCurrentSurvey();
+    if (!survey && m_pRow && m_pRow->m_surveys.GetCount() == 1) {
+        survey = static_cast<Cvsurvobj*>(m_pRow->m_surveys.GetHead());
+        survey->MakeCurrent();
+    }
+    for (POSITION pos = m_svRows.GetHeadPosition(); survey && pos;) {
+        auto* row = static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos));
+        if (row->m_pSurvey != survey) continue;
+        if (const auto& open = tTimelineSeams::Get().openSeriesWindow) open(*m_pDoc, *row);
+        return 1;
+    }
+    MessageBeep(MB_ICONWARNING);
+    return 0;
+}
+
+short Cvsvlabelobj::EndDrag()
+{
+    m_nDragMode = 0;
+    if (m_pRow) m_pRow->DropSvLabel(this);
+    return 3;
+}
+
+void Cvsvlabelobj::MarkAsDeleted()
+{
+    Cvsurvobj* current = m_pDoc->GetCurrentSurvey();
+    for (POSITION pos = m_svRows.GetHeadPosition(); pos;) {
+        auto* row = static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos));
+        if (!current || row->m_pSurvey == current) row->MarkAsDeleted();
+    }
+    Cviewobj::MarkAsDeleted();
+}
+
+void Cvsvlabelobj::UnDelete()
+{
+    Cvsurvobj* current = m_pDoc->GetCurrentSurvey();
+    for (POSITION pos = m_svRows.GetHeadPosition(); pos;) {
+        auto* row = static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos));
+        if (!current || row->m_pSurvey == current) row->UnDelete();
+    }
+    Cviewobj::UnDelete();
+}
+
+// ---- Cutting and joining data spans
+
+namespace timeline_objects {
+
+// A span's first or last epoch as week and seconds of week.
+void SetSpanTime(std::int16_t& week, double& seconds, double t)
+{
+    const double sinceEpoch = t - kUlvantaGpsEpoch;
+    const double w = std::floor(sinceEpoch / kUlvantaWeek);
+    week = static_cast<std::int16_t>(w);
+    seconds = sinceEpoch - w * kUlvantaWeek;
+}
+
+Cvgpsobj* SpanAt(CObList& spans, int index)
+{
+    const POSITION at = spans.FindIndex(index);
+    return at ? static_cast<Cvgpsobj*>(spans.GetAt(at)) : nullptr;
+}
+
+} // namespace timeline_objects
+
+Cvgpsobj* Cvsvrowobj::SplitSpan(Cvgpsobj* span, double t, int which)
+{
+    const POSITION at = span ? m_spans.Find(span) : nullptr;
+    if (!at || !m_pSv || !span->m_pGps) return nullptr;
+    auto copy = std::make_unique<Cdgpsobj>(*span->m_pGps);
+    copy->data_.id = 0;
+    copy->UnDelete();
+    gpsobinfo_t& c = copy->data_;
+    timeline_objects::SetSpanTime(c.startWeek, c.startSeconds, t);
+    Cdgpsobj* data = copy.get();
+    m_pSv->tracking.push_back(std::move(copy));
+    auto* added = new Cvgpsobj(this, data, m_pDoc, span->m_rcExtent.top);
+    added->m_rcExtent.bottom = span->m_rcExtent.bottom;
+    m_spans.InsertAfter(at, added);
+    if (span->m_bDeleted) added->MarkAsDeleted();
+    if (span->m_bExcluded) added->MarkAsExcluded();
+    gpsobinfo_t& old = span->m_pGps->data_;
+    timeline_objects::SetSpanTime(old.stopWeek, old.stopSeconds, t);
+    span->UpdateExtent();
+    return which == 1 ? span : added;
+}
+
+void Cvsvrowobj::JoinSpans()
+{
+    for (int k = 0; k + 1 < m_spans.GetCount();) {
+        Cvgpsobj* p = timeline_objects::SpanAt(m_spans, k);
+        Cvgpsobj* q = timeline_objects::SpanAt(m_spans, k + 1);
+        if (!p->SameState(*q) || p->m_pGps->GetStopTime(1) != q->m_pGps->GetStartTime(1)) {
+            ++k;
+            continue;
+        }
+        gpsobinfo_t& joined = p->m_pGps->data_;
+        joined.stopWeek = q->m_pGps->data_.stopWeek;
+        joined.stopSeconds = q->m_pGps->data_.stopSeconds;
+        p->UpdateExtent();
+        q->Invalidate(kInvOwnPane);
+        if (q->m_bSelected && m_pDoc) m_pDoc->RemoveFromSelection(q, 1);
+        m_spans.RemoveAt(m_spans.Find(q));
+        Cdgpsobj* gone = q->m_pGps;
+        delete q;
+        auto& tracking = m_pSv->tracking;
+        tracking.erase(std::remove_if(tracking.begin(), tracking.end(),
+                                      [gone](const std::unique_ptr<Cdgpsobj>& g) { return g.get() == gone; }),
+                       tracking.end());
+    }
+}
+
+void Cvsvrowobj::ApplyWindow(double ws, double we)
+{
+    for (int k = 0; k < m_spans.GetCount(); ++k) {
+        Cvgpsobj* p = timeline_objects::SpanAt(m_spans, k);
+        double start = p->m_pGps->GetStartTime(1);
+        const double stop = p->m_pGps->GetStopTime(1);
+        const bool outside = stop <= ws || start >= we;
+        if (outside && !p->m_bExcluded) p->MarkAsExcluded();
+        if (!outside && p->m_bExcluded) p->UnExclude();
+        if (ws > start && ws < stop) {
+            SplitSpan(p, ws, 1)->MarkAsExcluded();
+            p = timeline_objects::SpanAt(m_spans, ++k);
+            start = ws;
+        }
+        if (we > start && we < stop) SplitSpan(p, we, 2)->MarkAsExcluded();
+    }
+    JoinSpans();
+    m_tFirst = CTimePlus();
+    m_tLast = CTimePlus();
+    for (POSITION pos = m_spans.GetHeadPosition(); pos;) {
+        auto* span = static_cast<Cvgpsobj*>(m_spans.GetNext(pos));
+        const CTimePlus start(span->m_pGps->GetStartTime(1)), stop(span->m_pGps->GetStopTime(1));
+        if (m_tFirst.IsNull() || start < m_tFirst) m_tFirst = start;
+        if (m_tLast.IsNull() || stop > m_tLast) m_tLast = stop;
+    }
 }
