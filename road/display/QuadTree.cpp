@@ -361,7 +361,7 @@ void TQuadTree::BeginQuery(std::int32_t kindMask, std::uint8_t layerMask, TQuadB
         cells[0] = 0;
     std::copy(cells, cells + 4, q.Cells.begin());
     q.KindMask = kindMask | ((kindMask & 2) ? 256 : 0);
-    q.LayerMask = static_cast<std::uint8_t>(layerMask | ((layerMask & 1) ? 8 : 0));
+    q.LayerMask = static_cast<std::uint8_t>(layerMask | ((kindMask & 1) ? 8 : 0));
     q.Stamp = NextStamp();
     q.CellIndex = 1;
     q.NoDecimation = true;
