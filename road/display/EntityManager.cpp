@@ -2,6 +2,7 @@
 
 #include "road/display/LayerManager.h"
 #include "road/display/QuadTree.h"
+#include "road/display/TextDisplayer.h"
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/CurStyles.h"
 #include "road/shell/units/LangText.h"
@@ -839,6 +840,12 @@ int TEntityManager::StoreEntity(int kind, TEntityBuffer& record, bool stampLayer
     std::int32_t existing = 0;
     if (!Validate(kind, copy, existing))
         return arInvalid;
+    if (kind == ekText && FTextDisplayer && copy.As<TTextRecord>().LongText == 1 &&
+        TTextDisplayer::FirstChunk(copy.As<TTextRecord>()) == NoChunk) {
+        // Its stream ran out of chunk numbers: nothing of it was kept.
+        VesqorShowError(TTextDisplayer::StoreFullText());
+        return arInvalid;
+    }
     const bool isPoint = kind == ekPoint;
     const bool cad = isPoint && copy.As<TPointRecord>().Id < 0;
     if (isPoint && !cad)
@@ -945,8 +952,16 @@ int TEntityManager::StoreEntity(int kind, TEntityBuffer& record, bool stampLayer
     }
     copy.Header().QueryStamp = 0;
     copy.Header().FreeLink = 0;
-    if (kind == ekText)
-        copy.As<TTextRecord>().MeasuredWidth = record.As<TTextRecord>().MeasuredWidth = 0;
+    if (kind == ekText) {
+        double width = 0;
+        if (FTextDisplayer) {
+            const auto& t = copy.As<TTextRecord>();
+            const double h = FTextDisplayer->TextHeight(t);
+            for (const std::string& line : FTextDisplayer->Lines(t))
+                width = std::max(width, FTextDisplayer->TextWidth(line, t.Font, h));
+        }
+        copy.As<TTextRecord>().MeasuredWidth = record.As<TTextRecord>().MeasuredWidth = width;
+    }
     if (FQuadTree && existing != 0)
         FQuadTree->RemoveEntity(kind, id, old.Bytes);
     PutEntity(kind, id, copy.Bytes);
@@ -973,6 +988,11 @@ int TEntityManager::StoreEntity(int kind, TEntityBuffer& record, bool stampLayer
     }
     if (FLayerManager)
         FLayerManager->AdjustEntityCount(kind, copy.Header().Layer, 1);
+    if (kind == ekText && existing != 0 && FTextDisplayer) {
+        std::int32_t oldChain = TTextDisplayer::FirstChunk(old.As<TTextRecord>());
+        if (oldChain != NoChunk && oldChain != TTextDisplayer::FirstChunk(copy.As<TTextRecord>()))
+            FTextDisplayer->FreeTextChain(oldChain);
+    }
     record = copy;
     return arStored;
 }
@@ -1080,6 +1100,11 @@ void TEntityManager::DeleteEntity(int kind, std::int32_t id, std::int32_t& freeH
     if (kind == ekList) {
         DeleteList(id, false);
         GetEntity(kind, id, record.Bytes);
+    }
+    if (kind == ekText && FTextDisplayer) {
+        std::int32_t chain = TTextDisplayer::FirstChunk(record.As<TTextRecord>());
+        if (chain != NoChunk)
+            FTextDisplayer->FreeTextChain(chain);
     }
     record.Header().FreeLink = freeHead;
     PutEntity(kind, id, record.Bytes);

@@ -14,6 +14,7 @@
 
 class TLayerManager;
 class TQuadTree;
+class TTextDisplayer;
 
 // Table numbers of the store, in the order the tables are made.
 enum TEntityTable : int {
@@ -55,6 +56,7 @@ public:
     // Wired by the display model.
     TQuadTree* FQuadTree = nullptr;
     TLayerManager* FLayerManager = nullptr;
+    TTextDisplayer* FTextDisplayer = nullptr;
     // Called when a stored point changes its plan coordinates, before the new record is written.
     std::function<void(std::int32_t id, const TPointRecord& record)> FOnPointMoved;
     // The selection sets' removal operations (kind, id), called when a member entity is deleted.

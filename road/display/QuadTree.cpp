@@ -3,6 +3,7 @@
 #include "road/display/EntityManager.h"
 #include "road/display/LayerManager.h"
 #include "road/display/StyleTables.h"
+#include "road/display/TextDisplayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -304,7 +305,10 @@ bool TQuadTree::EntityBox(int kind, const void* record, TQuadBox& box, bool& eve
         }
         if (t.Position[0] == NullValue || t.Position[1] == NullValue)
             return false;
-        box = {t.Position[0], t.Position[1], t.Position[0], t.Position[1]};
+        if (FTextDisplayer)
+            FTextDisplayer->GetTextExtent(t, box.Min1, box.Min2, box.Max1, box.Max2);
+        else
+            box = {t.Position[0], t.Position[1], t.Position[0], t.Position[1]};
         return true;
     }
     default: return false;  // lists get their extents from the hatching displayer

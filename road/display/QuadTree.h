@@ -13,6 +13,7 @@
 
 class TEntityManager;
 class TLayerManager;
+class TTextDisplayer;
 
 inline constexpr std::uint32_t EverywhereCell = 0xFFFFFFFFu;
 
@@ -59,6 +60,7 @@ public:
 
     TEntityManager* FStore = nullptr;
     TLayerManager* FLayerManager = nullptr;
+    TTextDisplayer* FTextDisplayer = nullptr;
     // World size of one pixel of the current view on the second axis (0: as on the first axis,
     // the configuration's PixelSize).
     double PixelSize2 = 0;
