@@ -1,6 +1,7 @@
 #include "road/display/EntityManager.h"
 
 #include "road/display/LayerManager.h"
+#include "road/display/MessageBoxes.h"
 #include "road/display/QuadTree.h"
 #include "road/display/TextDisplayer.h"
 #include "road/shell/VesqorSeams.h"
@@ -794,10 +795,7 @@ bool TEntityManager::AllocateId(int kind, TEntityBuffer& record, std::int32_t& i
     }
     if (t == etPoints && counts_[t] >= MaxPoints) {
         result = arPointsFull;
-        if (!pointsFullShown_) {
-            pointsFullShown_ = true;
-            VesqorShowError(FormatLangMessage(LoadLangString(20539), {EntityKindName(ekPoint), std::to_string(MaxPoints)}, false));
-        }
+        ShowLimitWarning(ekPoint, MaxPoints);
         return false;
     }
     id = ++counts_[t];

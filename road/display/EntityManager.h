@@ -168,7 +168,6 @@ private:
     bool pointsChanged_ = false;
     bool tablesReady_ = false;
     bool reversedDuplicate_ = false;
-    bool pointsFullShown_ = false;
     int lastAddResult_ = 0;
     std::int32_t walkPoint_ = 0;
     TEntityRef walkRef_{ekNone, 0};

@@ -2,6 +2,7 @@
 
 #include "road/display/EntityManager.h"
 #include "road/display/LayerManager.h"
+#include "road/display/PlaneGeometry.h"
 #include "road/display/StyleTables.h"
 #include "road/display/TextDisplayer.h"
 
@@ -469,18 +470,6 @@ bool TQuadTree::NextMatch(TQuadQuery& q, int& kind, std::int32_t& id, void* reco
     return false;
 }
 
-namespace {
-double SegmentDistance2(double p1, double p2, double a1, double a2, double b1, double b2, int& end)
-{
-    const double d1 = b1 - a1, d2 = b2 - a2;
-    const double len = d1 * d1 + d2 * d2;
-    double t = len > 0 ? ((p1 - a1) * d1 + (p2 - a2) * d2) / len : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    end = t <= 0.5 ? 1 : 2;
-    const double e1 = a1 + t * d1 - p1, e2 = a2 + t * d2 - p2;
-    return e1 * e1 + e2 * e2;
-}
-}  // namespace
 
 bool TQuadTree::PickNearest(std::int32_t kindMask, const std::function<bool()>& keepGoing, double p1, double p2,
                             int& kind, std::int32_t& id, int& endFlag, void* record, double& best)
@@ -500,12 +489,13 @@ bool TQuadTree::PickNearest(std::int32_t kindMask, const std::function<bool()>& 
     TEntityBuffer b;
     int k = 0;
     std::int32_t i = 0;
-    auto at = [&](std::int32_t pid, double& v1, double& v2) {
-        TPointRecord p;
-        FStore->GetPointRecord(pid, p);
-        v1 = p.Coords[s1], v2 = p.Coords[s2];
-        return v1 != NullValue && v2 != NullValue;
-    };
+    // The area candidate: a text whose box holds the position (or the nearest box).
+    bool area = false;
+    int areaKind = 0, areaEnd = 1;
+    std::int32_t areaId = 0;
+    double areaDistance = 0;
+    TEntityBuffer areaRecord;
+    bool textByDistance = false;
     while (NextMatch(q, k, i, b.Bytes)) {
         double d = best + 1;
         int end = 1;
@@ -514,23 +504,30 @@ bool TQuadTree::PickNearest(std::int32_t kindMask, const std::function<bool()>& 
             const double d1 = p.Coords[s1] - p1, d2 = (p.Coords[s2] - p2) / a;
             d = d1 * d1 + d2 * d2;
         } else if (k == ekLine) {
-            const auto& l = b.As<TLineRecord>();
-            double a1, a2, b1, b2;
-            if (at(l.Point1, a1, a2) && at(l.Point2, b1, b2))
-                d = SegmentDistance2(p1, p2, a1, a2, b1, b2, end);
-            if (l.H.Flags & 1)
+            d = SegmentDistance(*FStore, b.As<TLineRecord>(), end, nullptr, p1, p2);
+            if (b.Header().Flags & 1)
                 end = 3 - end;
         } else if (k == ekRay) {
-            const auto& r = b.As<TRayRecord>();
-            double a1, a2;
-            if (at(r.Point, a1, a2)) {
-                const double th = r.Direction * M_PI / 180.0;
-                const double far1 = a1 + std::sin(th) * 1e12, far2 = a2 + std::cos(th) * 1e12;
-                d = SegmentDistance2(p1, p2, a1, a2, far1, far2, end);
-                end = 1;
+            d = RayDistance(*FStore, b.As<TRayRecord>(), p1, p2);
+        } else if (k == ekArc) {
+            d = ArcDistance(*FStore, b.As<TArcRecord>(), end, p1, p2, t * t);
+        } else if (k == ekText && FTextDisplayer) {
+            double dist = 0;
+            const int hit = FTextDisplayer->HitTestText(b.As<TTextRecord>(), p1, p2, dist);
+            if (hit == 1) {
+                if (!area || areaKind != ekText || dist < areaDistance) {
+                    area = true, areaKind = k, areaId = i, areaDistance = dist, areaEnd = 1;
+                    areaRecord = b;
+                }
+                continue;
             }
+            if (hit == 2 && !area)
+                d = dist * dist;
+            else
+                continue;
         } else
-            continue;  // curves, arcs, texts and lists are picked by their displayers
+            continue;  // curves and lists are picked through their displayers
+        (void)areaEnd;
         const bool isPoint = k == ekPoint;
         bool better = isPoint ? d < pointLimit : d < best;
         const bool tie = isPoint ? d == pointLimit : d == best;
@@ -538,6 +535,7 @@ bool TQuadTree::PickNearest(std::int32_t kindMask, const std::function<bool()>& 
             better = FPickTieBreak(kind, record, k, b.Bytes);
         if (better) {
             found = true;
+            textByDistance = k == ekText;
             kind = k, id = i, endFlag = end, best = d;
             if (record)
                 std::memcpy(record, b.Bytes, static_cast<std::size_t>(EntityRecordSize(k)));
@@ -548,6 +546,12 @@ bool TQuadTree::PickNearest(std::int32_t kindMask, const std::function<bool()>& 
         }
         if (keepGoing && !keepGoing())
             break;
+    }
+    if (area && (!found || textByDistance)) {
+        kind = areaKind, id = areaId, endFlag = 1, best = 0;
+        if (record)
+            std::memcpy(record, areaRecord.Bytes, static_cast<std::size_t>(EntityRecordSize(areaKind)));
+        found = true;
     }
     return found;
 }
