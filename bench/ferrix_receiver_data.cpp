@@ -1,6 +1,7 @@
 // Speed of the receiver data file reader: walking and decoding a 200 MB file of measurement
 // epochs (type 17, 12 dual-frequency satellites each) against a plain sequential read of the same
 // file, the most any reader of it can do.
+#include "BenchRawData.h"
 #include "baseline/engine/observations/ephio.h"
 
 #include <benchmark/benchmark.h>
@@ -16,39 +17,11 @@ namespace ferrix_receiver_data_bench {
 
 constexpr std::size_t kFileBytes = 200u * 1024u * 1024u;
 
-template <typename T>
-void put(std::vector<unsigned char>& b, T value)
-{
-    unsigned char raw[sizeof(T)];
-    std::memcpy(raw, &value, sizeof raw);
-    b.insert(b.end(), raw, raw + sizeof raw);
-}
-
 // One epoch record as the layouts give it.
 std::vector<unsigned char> epochRecord(int epoch)
 {
-    std::vector<unsigned char> body;
-    put(body, epoch * 1000.0);
-    put(body, 0.0);
-    body.push_back(12);
-    for (int k = 0; k < 12; ++k) {
-        body.push_back(static_cast<unsigned char>(k * 2 + 1));
-        body.push_back(0x31);
-        body.push_back(0);
-        body.push_back(0);
-        put<std::int16_t>(body, 45);
-        put<std::int16_t>(body, 120);
-        body.insert(body.end(), 8, 0);
-        put(body, 2.2e7 + epoch);
-        put(body, -1.1e8 - epoch);
-        body.insert(body.end(), 24, 0);
-        put(body, -8.9e7 - epoch);
-        put(body, 1.5);
-    }
-    const std::size_t length = body.size() + 4;
-    std::vector<unsigned char> record = {116, static_cast<unsigned char>(length & 0xFF),
-                                         static_cast<unsigned char>(length >> 8), 17};
-    record.insert(record.end(), body.begin(), body.end());
+    std::vector<unsigned char> record;
+    bench_raw_data::epochRecord(record, epoch * 1000.0, epoch);
     return record;
 }
 

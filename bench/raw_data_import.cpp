@@ -8,6 +8,7 @@
 //    import of import_points.cpp on a project made the same way ("of points" is the rows' rate
 //    over the points'; goal: at least 0.5).
 #include "BenchProject.h"
+#include "BenchRawData.h"
 
 #include "baseline/engine/observations/ephio.h"
 #include "components/desktopfw/plan/tFileImport.h"
@@ -36,21 +37,7 @@ constexpr int kOccupation = 60;
 constexpr int kFiles = 4;
 constexpr long kPoints = 20000;
 
-// A folder of the run's own, removed with its files.
-struct BenchTempFolder {
-    std::string path;
-    explicit BenchTempFolder(const std::string& name)
-    {
-        std::string pattern = "/tmp/" + name + "-XXXXXX";
-        const char* made = mkdtemp(pattern.data());
-        path = made ? made : "/tmp";
-    }
-    ~BenchTempFolder()
-    {
-        std::error_code ec;
-        if (path != "/tmp") std::filesystem::remove_all(path, ec);
-    }
-};
+using bench_raw_data::BenchTempFolder;
 
 double Cpu()
 {
@@ -59,78 +46,9 @@ double Cpu()
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-template <typename T>
-void put(std::vector<unsigned char>& b, T value)
-{
-    unsigned char raw[sizeof(T)];
-    std::memcpy(raw, &value, sizeof raw);
-    b.insert(b.end(), raw, raw + sizeof raw);
-}
-
-void record(std::vector<unsigned char>& out, int type, int more, const std::vector<unsigned char>& body)
-{
-    const std::size_t length = body.size() + 4;
-    const bool wide = type == 12 || type == 17 || type == 102;
-    out.insert(out.end(), {116, static_cast<unsigned char>(length & 0xFF),
-                           static_cast<unsigned char>(wide ? length >> 8 : static_cast<std::size_t>(more)),
-                           static_cast<unsigned char>(type)});
-    out.insert(out.end(), body.begin(), body.end());
-}
-
-void note(std::vector<unsigned char>& out, int subtype, int offset = 0, const std::string& text = "")
-{
-    std::vector<unsigned char> body(250, ' ');
-    std::memcpy(body.data() + offset, text.data(), text.size());
-    record(out, 16, subtype, body);
-}
-
-// The file of the day, whose first epoch lies at the given seconds of GPS week 2000.
 std::string MakeFile(const std::string& path, double firstSecond)
 {
-    std::vector<unsigned char> out;
-    std::vector<unsigned char> body;
-    put<std::uint16_t>(body, 2000);
-    put(body, firstSecond * 1000.0);
-    record(out, 19, 5, body);
-    body.clear();
-    put<std::int16_t>(body, 1);
-    body.insert(body.end(), {'B', 'E', 'N', 'C', 0, 1});
-    for (double v : {47.4, 8.5, 500.0, 1.5}) put(body, v);
-    body.insert(body.end(), {0, 1, 4, 'B', 'E', 'N', 'C', 'H'});
-    record(out, 5, 0, body);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    for (int epoch = 0; f && epoch < kEpochs; ++epoch) {
-        if (epoch % kOccupation == 0) {
-            if (epoch) note(out, 49);
-            note(out, 1);
-            note(out, 3, 67, "S" + std::to_string(static_cast<long>(firstSecond) + epoch));
-        }
-        body.clear();
-        put(body, (firstSecond + epoch) * 1000.0);
-        put(body, 0.0);
-        body.push_back(12);
-        for (int k = 0; k < 12; ++k) {
-            body.insert(body.end(), {static_cast<unsigned char>(k * 2 + 1), 0x31, 0, 0});
-            put<std::int16_t>(body, 45);
-            put<std::int16_t>(body, 120);
-            body.insert(body.end(), 8, 0);
-            put(body, 2.2e7 + epoch);
-            put(body, -1.1e8 - epoch);
-            body.insert(body.end(), 24, 0);
-            put(body, -8.9e7 - epoch);
-            put(body, 1.5);
-        }
-        record(out, 17, 0, body);
-        if (out.size() > (1u << 20)) {
-            std::fwrite(out.data(), 1, out.size(), f);
-            out.clear();
-        }
-    }
-    if (f) {
-        std::fwrite(out.data(), 1, out.size(), f);
-        std::fclose(f);
-    }
-    return path;
+    return bench_raw_data::MakeFile(path, firstSecond, kEpochs, kOccupation);
 }
 
 double gWalkSeconds = 0;

@@ -206,7 +206,14 @@ public:
     // The client area: the size the front end shows the grid at when it told one, else the
     // window's client area.
     virtual CRect GetGridRect() const { return m_szView.cx > 0 ? CRect(0, 0, m_szView.cx, m_szView.cy) : CRect(0, 0, 400, 300); }
-    void SetViewSize(int width, int height) { m_szView = CSize(width, height); }
+    void SetViewSize(int width, int height)
+    {
+        const bool changed = m_szView.cx != width || m_szView.cy != height;
+        m_szView = CSize(width, height);
+        if (changed) OnViewSizeChanged();
+    }
+    // The front end told another size to show the grid at.
+    virtual void OnViewSizeChanged() {}
     bool HasViewSize() const { return m_szView.cx > 0 && m_szView.cy > 0; }
     // Rows that fit below the header row.
     ROWCOL VisibleRows() const;

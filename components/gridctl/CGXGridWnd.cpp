@@ -1,6 +1,8 @@
 // The grid window.
 #include "components/gridctl/CGXGridWnd.h"
 
+#include "platform/gdi/CDC.h"
+
 #include "platform/win/WinUser.h"
 
 IMPLEMENT_DYNAMIC(CGXGridWnd, CWnd)
@@ -118,4 +120,14 @@ void DDX_GridControl(CDataExchange* pDX, int id, CGXGridWnd& grid)
     if (!pDX->m_bSaveAndValidate) return;
     pDX->PrepareCtrl(id);
     if (!grid.TransferCurrentCell(true)) pDX->Fail();
+}
+
+void GXUseDialogFont(CGXGridCore& grid, CWnd& dialog)
+{
+    auto* own = reinterpret_cast<CFont*>(dialog.SendMessage(WM_GETFONT));
+    LOGFONT lf{};
+    if (!own || !own->GetLogFont(&lf)) return;
+    CGXFont font(lf);
+    if (lf.lfCharSet != ANSI_CHARSET) font.SetFaceName("System");
+    grid.ChangeStandardStyle(CGXStyle().SetFont(font));
 }

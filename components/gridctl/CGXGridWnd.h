@@ -55,3 +55,7 @@ protected:
 // The grid's data exchange: attaches the grid to the dialog's control on the first exchange; when
 // saving, stores the current cell, and a refused cell fails the exchange (the dialog stays open).
 void DDX_GridControl(CDataExchange* pDX, int id, CGXGridWnd& grid);
+
+// The grid's standard font becomes the dialog's own font; a font of another character set than
+// ANSI is shown in "System" instead. Nothing changes when the dialog has no font.
+void GXUseDialogFont(CGXGridCore& grid, CWnd& dialog);

@@ -354,6 +354,39 @@ std::string Cdsurvobj::GetDataCollType(int) const
                                                        : std::string(kUlvantaNoDataCollector);
 }
 
+std::string Cdataobj::GetValidationString() const
+{
+    std::string text;
+    const auto add = [&](const char* finding) {
+        if (!text.empty()) text += "; ";
+        text += finding;
+    };
+    if (validation_ & kUlvantaNoEpochs) add("holds no usable epoch");
+    if (validation_ & kUlvantaReversedTimes) add("its stop lies before its start");
+    if (validation_ & kUlvantaNoPosition) add("no position for its station");
+    return text;
+}
+
+void Cdataobj::OnSelect(int)
+{
+    selected_ = 1;
+    if (group_) group_->NotifySelectionChanged();
+}
+
+void Cdataobj::OnDeselect()
+{
+    selected_ = 0;
+    if (group_) group_->NotifySelectionChanged();
+}
+
+std::string Cdsurvobj::GetReceiverType(int) const
+{
+    if (!hasReceiver_) return std::string();
+    tMirfexReceiverRecord record{};
+    if (MirfexReceiverOfType(static_cast<std::int16_t>(receiver_.type), &record) != 0) return std::string();
+    return std::string(record.name, strnlen(record.name, sizeof record.name));
+}
+
 std::string Cdsurvobj::GetDataFileName(short withoutFolder) const
 {
     return withoutFolder ? std::filesystem::path(path_).filename().string() : path_;

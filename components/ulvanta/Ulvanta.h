@@ -56,6 +56,7 @@
 //   47 out of memory
 // A missing or unreadable companion is no error.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,31 +191,60 @@ public:
     virtual void Warning(const std::string& text) = 0;
 };
 
+class Cdgroupobj;
+
 class Cdataobj {
 public:
     virtual ~Cdataobj() = default;
     int GetValidation() const { return validation_; }
+    // What the validation found, in words ("" when nothing).
+    std::string GetValidationString() const;
     void SetValidation(int flags) { validation_ = flags; }
 
+    // The deleted mark the timeline's delete, exclude and remove edits set (memory).
+    int IsDeleted() const { return deleted_; }
+    virtual void MarkAsDeleted() { deleted_ = 1; }
+    virtual void UnDelete() { deleted_ = 0; }
+    // Whether the object is selected in the timeline: OnSelect when a drawing object of it is
+    // selected (keepOthers: the earlier selection stays), OnDeselect when it leaves the
+    // selection, SetSelect to set the mark directly.
+    int IsSelected() const { return selected_; }
+    virtual void SetSelect(int selected) { selected_ = selected ? 1 : 0; }
+    // Both tell the object's group, which writes the project's selection set.
+    virtual void OnSelect(int keepOthers);
+    virtual void OnDeselect();
+    // The group the object belongs to (set by the project side when it reads the object).
+    void SetGroup(Cdgroupobj* group) { group_ = group; }
+    Cdgroupobj* GetGroup() const { return group_; }
+
 protected:
+    Cdgroupobj* group_ = nullptr;
     int validation_ = kUlvantaValid;
+    int deleted_ = 0;
+    int selected_ = 0;
 };
 
 class Cdgpsobj : public Cdataobj {
 public:
     gpsobinfo_t* GetData(int) { return &data_; }
+    // The span's first and last epoch (seconds since 1970, GPS scale).
+    double GetStartTime(int) const { return UlvantaTime(data_.startWeek, data_.startSeconds); }
+    double GetStopTime(int) const { return UlvantaTime(data_.stopWeek, data_.stopSeconds); }
     gpsobinfo_t data_{};
 };
 
 class Cdephobj : public Cdataobj {
 public:
     ephinfo_t* GetData() { return &data_; }
+    // The ephemeris time (toe on its week).
+    double GetEphTime() const { return UlvantaTime(data_.week, data_.toe); }
     ephinfo_t data_{};
 };
 
 class Cdevtobj : public Cdataobj {
 public:
     a_evt_t* GetData() { return &data_; }
+    double GetEventTime(int) const { return data_.time; }
     a_evt_t data_{};
 };
 
@@ -230,6 +260,10 @@ public:
 class Cdstatobj : public Cdataobj {
 public:
     a_point_t* GetPointData() { return &point_; }
+    // The id of the station's Point row.
+    long GetStatdbID(int) const { return point_.id; }
+    // The station's id (its point name).
+    std::string GetStationID(int) const { return point_.name; }
     int GetPositionSource() const { return positionSource_; }
     a_point_t point_{};
     int positionSource_ = 0;
@@ -239,11 +273,23 @@ class Cdantobj : public Cdataobj {
 public:
     a_antsetup_t* GetSetupData() { return &setup_; }
     a_antmethod_t* GetMethodData() { return &method_; }
+    long GetAntsetupID() const { return setup_.id; }
+    double GetAntStartTime(int) const { return setup_.start; }
     short GetAntHeightMeasType(short) const { return static_cast<short>(method_.method); }
+    double GetAntHeight(int) const { return setup_.antennaHeight; }
+    // The height measurement method as a word: "Vertical" (0), "Slant" (1), "Reference" (2),
+    // else "Unknown".
+    std::string GetAntMethodString(int, int, int) const
+    {
+        static const char* const names[] = {"Vertical", "Slant", "Reference"};
+        return method_.method >= 0 && method_.method <= 2 ? names[method_.method] : "Unknown";
+    }
     // Project side: with write 1 the Antenna Setup row is written at once; 0 changes memory.
     void SetAntHeight(double height, int write);
     void SetAntHeightMeasMethod(int method, int write);
     void SetAntType(int type, int write);
+    // Project side: reads the Antenna Setup row again; 0 when it is gone (memory unchanged).
+    int RefreshData();
     a_antsetup_t setup_{};
     a_antmethod_t method_{};
 };
@@ -255,6 +301,15 @@ public:
     // The station, or null.
     Cdstatobj* GetStatInfo() { return station_.get(); }
     Cdantobj* GetAntInfo() { return &antenna_; }
+    // The id of the occupation's Segment row.
+    long GetOccID(int) const { return segment_.id; }
+    // The check flag: the segment type (1 to 5).
+    int GetCkFlag() const { return segment_.segmentType; }
+    // Project side: with write 1 the Segment row's type is written at once.
+    void SetCkFlag(int type, int write);
+    // Project side: reads the Segment row (times and type) and the antenna set-up again; 0 when
+    // the segment row is gone (memory unchanged).
+    int RefreshData();
     // Project side: selector 1 the outer interval (the segment's Start/StopTime), 0 the inner
     // (EditStart/EditStopTime); with write 1 the Segment row is written at once.
     double GetStartTime(int selector) const { return selector ? segment_.start : segment_.editStart; }
@@ -282,6 +337,10 @@ public:
     a_rxc_t* GetRXCData() { return hasReceiver_ ? &receiver_ : nullptr; }
     a_rxc_t* GetDCData() { return hasDataCollector_ ? &dataCollector_ : nullptr; }
     long GetCDBID() const { return cdb_.id; }
+    // The receiver's serial number (its name in the file); empty without a receiver.
+    std::string GetSerialNo(int) const { return hasReceiver_ ? std::string(receiver_.text1) : std::string(); }
+    // The receiver type's name in the receiver catalogue; empty when unknown or without receiver.
+    std::string GetReceiverType(int) const;
     // The data collector's name; kUlvantaNoDataCollector when there is none.
     std::string GetDataCollType(int) const;
     // The file name; with a nonzero flag without its folder.
@@ -295,6 +354,8 @@ public:
     // The used window; with write 1 the CDB row is written at once.
     void SetStartTime(double time, int write);
     void SetStopTime(double time, int write);
+    // Project side: reads the CDB row's file span and used window again; 0 when it is gone.
+    int RefreshData();
 
     a_cdb_t cdb_{};
     a_rxc_t receiver_{};
@@ -307,6 +368,18 @@ public:
     std::vector<std::unique_ptr<Cdsvobj>> satellites;
     std::vector<std::unique_ptr<Cdevtobj>> events;
     std::vector<a_met_t> met;
+};
+
+// A baseline between two stations, by the ids of their Point rows.
+class Cdblobj : public Cdataobj {
+public:
+    // The id of the baseline's Point Obs Pair row.
+    long GetBaselineID() const { return id_; }
+    long id_ = 0;
+    long Getfromstat() const { return fromStation_; }
+    long Gettostat() const { return toStation_; }
+    long fromStation_ = 0;
+    long toStation_ = 0;
 };
 
 class KodrinClient;
@@ -337,6 +410,8 @@ public:
 
     const std::string& FileName() const { return fileName_; }
     std::vector<std::unique_ptr<Cdsurvobj>> surveys;
+    // The baselines between the group's stations (none are read yet).
+    std::vector<std::unique_ptr<Cdblobj>> baselines;
 
     // The project side (components/ulvanta/project, libulvantaproject.so, over the data engine):
     // the surveys stored in the open project. Nonzero when the project could be read.
@@ -346,6 +421,8 @@ public:
     Cdsurvobj* AddSurveyFromKodrin(tCDBRS& cdb, KodrinClient* client);
     // Drops every survey (the rows stay).
     void RemoveSurveyData();
+    // Drops the one survey from the group (its rows stay); nothing when it is not the group's.
+    void RemoveSurveyData(Cdsurvobj* survey);
     // The first and last epoch over all surveys' file spans (seconds since 1970, GPS scale);
     // kUlvantaNull when the group holds no survey.
     double GetStartTime() const;
@@ -357,6 +434,20 @@ public:
     int BeginUndoAction(const std::string& name);
     void EndAction();
     KodrinClient* Client() const { return client_; }
+    // An object of the group was selected or deselected: the selection hook runs (the project
+    // side's UpdateSelSet), unless none is set.
+    void NotifySelectionChanged()
+    {
+        if (selectionHook_) selectionHook_();
+    }
+    // The project side: the selected surveys (CDB 18), occupations (Point Obs 51), stations
+    // (Point 27) and baselines (Point Obs Pair 52) become the project's selection set, which
+    // publishes its change once. While suspended it only remembers that it was asked;
+    // ResumeSelSet(1) then writes once.
+    void UpdateSelSet();
+    void SuspendSelSet() { ++selSetSuspended_; }
+    void ResumeSelSet(int update);
+    std::function<void()> selectionHook_;
     // The timeline document's view settings; null until a document saved them.
     UlvantaViewSettings* ViewSettings() { return viewSettings_.get(); }
     UlvantaViewSettings& MakeViewSettings();
@@ -366,5 +457,7 @@ private:
     bool boundToProject_ = false;
     KodrinClient* client_ = nullptr;
     bool actionOpen_ = false;
+    int selSetSuspended_ = 0;
+    bool selSetPending_ = false;
     std::unique_ptr<UlvantaViewSettings> viewSettings_;
 };

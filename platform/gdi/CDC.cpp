@@ -23,6 +23,7 @@ struct DcState {
     CBitmap* bitmap = nullptr;
     CPalette* palette = nullptr;
     LOGPEN logPen{PS_SOLID, {1, 0}, 0};
+    std::vector<DWORD> penUserStyle;
     LOGBRUSH logBrush{BS_SOLID, RGB(255, 255, 255), 0};
     std::shared_ptr<const Bitmap> brushPattern;
     LOGFONT logFont{};
@@ -219,6 +220,8 @@ gdi::DrawAttrs cdcAttrs(const DeviceContext& dc, bool withFont = false)
     const double w = std::fabs(st.logPen.lopnWidth.x * CdcMapper(st).sx);
     a.pen.width = st.logPen.lopnWidth.x <= 0 ? 1 : std::max(1, static_cast<int>(cdcRound(w)));
     a.pen.color = st.logPen.lopnColor;
+    if (a.pen.style == PS_USERSTYLE) a.pen.userStyle = st.penUserStyle;
+    a.pen.flatCaps = (static_cast<int>(st.logPen.lopnStyle) & PS_ENDCAP_MASK) == PS_ENDCAP_FLAT;
     a.brush.style = st.logBrush.lbStyle;
     a.brush.color = st.logBrush.lbColor;
     a.brush.hatch = st.logBrush.lbHatch;
@@ -318,6 +321,22 @@ BOOL CGdiObject::DeleteObject()
 BOOL CPen::CreatePen(int style, int width, COLORREF color)
 {
     m_log = LOGPEN{static_cast<UINT>(style), {std::max(0, width), 0}, color};
+    m_userStyle.clear();
+    Created();
+    return TRUE;
+}
+
+BOOL CPen::CreatePen(int style, int width, const LOGBRUSH* brush, int styleCount, const DWORD* styles)
+{
+    if (!brush || brush->lbStyle != BS_SOLID) return FALSE;
+    const int type = style & PS_TYPE_MASK;
+    const int kind = style & PS_STYLE_MASK;
+    if (type != PS_COSMETIC && type != PS_GEOMETRIC) return FALSE;
+    if (type == PS_COSMETIC && width != 1) return FALSE;
+    if (kind == PS_USERSTYLE ? (styleCount < 1 || styleCount > 16 || !styles) : styleCount != 0) return FALSE;
+    m_log = LOGPEN{static_cast<UINT>(style & (PS_STYLE_MASK | PS_ENDCAP_MASK | PS_TYPE_MASK)), {std::max(0, width), 0},
+                   brush->lbColor};
+    m_userStyle.assign(styles, styles + (kind == PS_USERSTYLE ? styleCount : 0));
     Created();
     return TRUE;
 }
@@ -510,6 +529,18 @@ BOOL CBitmap::Attach(std::shared_ptr<Bitmap> bitmap)
 CSize CBitmap::GetBitmapDimension() const
 {
     return bitmap_ ? CSize(bitmap_->width, bitmap_->height) : CSize();
+}
+
+int CBitmap::GetBitmap(BITMAP* out) const
+{
+    if (!out || !bitmap_) return 0;
+    *out = BITMAP();
+    out->bmWidth = bitmap_->width;
+    out->bmHeight = bitmap_->height;
+    out->bmPlanes = static_cast<WORD>(bitmap_->planes);
+    out->bmBitsPixel = static_cast<WORD>(bitmap_->bitsPixel);
+    out->bmWidthBytes = ((bitmap_->width * bitmap_->planes * bitmap_->bitsPixel + 15) / 16) * 2;
+    return static_cast<int>(sizeof(BITMAP));
 }
 
 BOOL CRgn::CreateRectRgn(int left, int top, int right, int bottom)
@@ -783,6 +814,7 @@ CPen* CDC::SelectObject(CPen* pen)
     CPen* old = m_hDC->state.pen;
     m_hDC->state.pen = pen;
     m_hDC->state.logPen = pen->m_log;
+    m_hDC->state.penUserStyle = pen->m_userStyle;
     return old;
 }
 
@@ -1482,7 +1514,7 @@ void CDC::DrawFocusRect(LPCRECT rect)
     // A dotted frame drawn with XOR, so that a second call removes it.
     gdi::DrawAttrs a = cdcAttrs(*m_hDC);
     a.rop2 = R2_XORPEN;
-    a.pen = gdi::PenAttrs{PS_DOT, 1, RGB(255, 255, 255)};
+    a.pen = gdi::PenAttrs{PS_DOT, 1, RGB(255, 255, 255), {}, false};
     a.brush.style = BS_NULL;
     a.bkMode = TRANSPARENT;
     m_hDC->driver->Rectangle(CdcMapper(m_hDC->state).R(rect->left, rect->top, rect->right, rect->bottom), a);
@@ -1727,6 +1759,87 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int xSrc,
     }
     m_hDC->driver->Blit(dr, *bits, sr, rop, cdcAttrs(*m_hDC));
     return TRUE;
+}
+
+int CDC::GetDIBits(CBitmap* bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage)
+{
+    const std::shared_ptr<Bitmap> source = bitmap ? bitmap->GetBits() : nullptr;
+    if (!m_hDC || !source || !info || usage != DIB_RGB_COLORS || source->width <= 0 || source->height <= 0 ||
+        source->pixels.size() != static_cast<size_t>(source->width) * static_cast<size_t>(source->height))
+        return 0;
+    BITMAPINFOHEADER& h = info->bmiHeader;
+    const int bitCount = h.biBitCount;
+    if (h.biCompression != kDibRgb || (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32))
+        return 0;
+    const size_t stride = ((static_cast<size_t>(source->width) * static_cast<size_t>(bitCount) + 31) / 32) * 4;
+    h.biSize = kDibInfoHeaderSize;
+    h.biWidth = source->width;
+    h.biHeight = source->height;
+    h.biPlanes = 1;
+    h.biSizeImage = static_cast<DWORD>(stride * static_cast<size_t>(source->height));
+    h.biClrUsed = 0;
+    h.biClrImportant = 0;
+
+    // The colour table: black and white for one bit, else the DC's palette (the default one).
+    std::vector<PaletteEntry> table;
+    if (bitCount == 1) {
+        table = {PaletteEntry{0, 0, 0, 0}, PaletteEntry{255, 255, 255, 0}};
+    } else if (bitCount == 4) {
+        // Sixteen colours are always the standard sixteen.
+        static const std::uint8_t vga[16][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                                                {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+                                                {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                                {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+        for (const auto& c : vga) table.push_back(PaletteEntry{c[0], c[1], c[2], 0});
+    } else if (bitCount == 8) {
+        const size_t n = size_t{1} << bitCount;
+        if (const CPalette* palette = GetCurrentPalette()) {
+            for (const PALETTEENTRY& e : palette->m_entries) table.push_back(PaletteEntry{e.peRed, e.peGreen, e.peBlue, 0});
+        } else {
+            table = DefaultPalette().entries;
+        }
+        table.resize(n);
+    }
+    for (size_t k = 0; k < table.size(); ++k)
+        info->bmiColors[k] = RGBQUAD{table[k].blue, table[k].green, table[k].red, 0};
+    if (!bits) return source->height;
+
+    const auto nearest = [&](std::uint32_t rgb) {
+        const int r = static_cast<int>((rgb >> 16) & 0xFF), g = static_cast<int>((rgb >> 8) & 0xFF), b = static_cast<int>(rgb & 0xFF);
+        size_t best = 0;
+        long bestDistance = std::numeric_limits<long>::max();
+        for (size_t k = 0; k < table.size(); ++k) {
+            const long dr = r - table[k].red, dg = g - table[k].green, db = b - table[k].blue;
+            const long d = dr * dr + dg * dg + db * db;
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = k;
+            }
+        }
+        return static_cast<std::uint32_t>(best);
+    };
+    auto* out = static_cast<std::uint8_t*>(bits);
+    UINT written = 0;
+    for (UINT line = start; line < start + lines && line < static_cast<UINT>(source->height); ++line, ++written) {
+        const int y = source->height - 1 - static_cast<int>(line);   // scan line 0 is the bottom row
+        std::uint8_t* dst = out + static_cast<size_t>(written) * stride;
+        std::memset(dst, 0, stride);
+        for (int x = 0; x < source->width; ++x) {
+            const std::uint32_t rgb = source->Pixel(x, y);
+            if (bitCount >= 24) {
+                const size_t at = static_cast<size_t>(x) * static_cast<size_t>(bitCount / 8);
+                dst[at] = static_cast<std::uint8_t>(rgb);
+                dst[at + 1] = static_cast<std::uint8_t>(rgb >> 8);
+                dst[at + 2] = static_cast<std::uint8_t>(rgb >> 16);
+                continue;
+            }
+            const std::uint32_t index = nearest(rgb);
+            if (bitCount == 8) dst[x] = static_cast<std::uint8_t>(index);
+            else if (bitCount == 4) dst[x / 2] = static_cast<std::uint8_t>(dst[x / 2] | (index << (x % 2 ? 0 : 4)));
+            else dst[x / 8] = static_cast<std::uint8_t>(dst[x / 8] | (index << (7 - x % 8)));
+        }
+    }
+    return static_cast<int>(written);
 }
 
 int CDC::StretchDIBits(int x, int y, int width, int height, int xSrc, int ySrc, int srcWidth, int srcHeight,

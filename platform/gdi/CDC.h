@@ -53,7 +53,16 @@ inline constexpr int PS_DASHDOT = 3;
 inline constexpr int PS_DASHDOTDOT = 4;
 inline constexpr int PS_NULL = 5;
 inline constexpr int PS_INSIDEFRAME = 6;
+inline constexpr int PS_USERSTYLE = 7;
 inline constexpr int PS_STYLE_MASK = 0x0F;
+// The extended pen's end caps and type (CPen::CreatePen with a brush, the ExtCreatePen form).
+inline constexpr int PS_ENDCAP_ROUND = 0x000;
+inline constexpr int PS_ENDCAP_SQUARE = 0x100;
+inline constexpr int PS_ENDCAP_FLAT = 0x200;
+inline constexpr int PS_ENDCAP_MASK = 0xF00;
+inline constexpr int PS_COSMETIC = 0x00000;
+inline constexpr int PS_GEOMETRIC = 0x10000;
+inline constexpr int PS_TYPE_MASK = 0xF0000;
 
 // Brush styles and hatches.
 inline constexpr UINT BS_SOLID = 0;
@@ -306,10 +315,16 @@ public:
     CPen() = default;
     CPen(int style, int width, COLORREF color) { CreatePen(style, width, color); }
     BOOL CreatePen(int style, int width, COLORREF color);
+    // The extended pen (ExtCreatePen): cosmetic (width 1) or geometric, in the colour of a solid
+    // brush, with its end caps; PS_USERSTYLE takes 1 to 16 dash and gap lengths (pixels for a
+    // cosmetic pen, logical units for a geometric one). FALSE for a cosmetic pen wider than 1, a
+    // brush that is not solid, or lengths without PS_USERSTYLE (or that style without lengths).
+    BOOL CreatePen(int style, int width, const LOGBRUSH* brush, int styleCount = 0, const DWORD* styles = nullptr);
     BOOL CreatePenIndirect(const LOGPEN* pen);
     int GetLogPen(LOGPEN* pen) const;
     int Kind() const override { return 0; }
     LOGPEN m_log{PS_SOLID, {1, 0}, 0};
+    std::vector<DWORD> m_userStyle;   // the dash and gap lengths of PS_USERSTYLE
 };
 
 class CBrush : public CGdiObject {
@@ -345,8 +360,21 @@ public:
 };
 
 // A bitmap: a screen bitmap (platform/gdi/Dib.h) shared with the memory DCs it is selected into.
+// What GetBitmap tells of a bitmap: its size, row bytes (padded to 16 bits), planes and depth.
+struct BITMAP {
+    LONG bmType = 0;
+    LONG bmWidth = 0;
+    LONG bmHeight = 0;
+    LONG bmWidthBytes = 0;
+    WORD bmPlanes = 0;
+    WORD bmBitsPixel = 0;
+    void* bmBits = nullptr;
+};
+
 class CBitmap : public CGdiObject {
 public:
+    // The bitmap's description; 0 when the bitmap was not made.
+    int GetBitmap(BITMAP* out) const;
     // A bitmap of the DC's kind (true colour) of the given size, black.
     BOOL CreateCompatibleBitmap(CDC* dc, int width, int height);
     // A bitmap with the given bits (bits per pixel 1, 24 or 32; rows top first, padded to 16 bits
@@ -619,6 +647,13 @@ public:
     // top-left for a top-down one) into the destination rectangle, scaling as StretchBlt does.
     // The header must describe `bits` (bitsSize bytes); DIB_RGB_COLORS only. Answers the rows
     // copied, 0 on failure.
+    // The bitmap's pixels as a DIB of the header's bit count (1, 4, 8, 24 or 32; uncompressed):
+    // fills the header's size, planes and image size and the colour table: black and white for
+    // 1 bit, the standard sixteen colours for 4, the DC's palette (the default palette when none
+    // is selected) for 8; with
+    // bits the scan lines from start (counted from the bottom) are written, rows padded to 32 bits.
+    // Answers the number of lines written (the bitmap's height without bits); 0 on failure.
+    int GetDIBits(CBitmap* bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage);
     int StretchDIBits(int x, int y, int width, int height, int xSrc, int ySrc, int srcWidth, int srcHeight,
                       const void* bits, size_t bitsSize, const BITMAPINFO* info, UINT usage, DWORD rop);
 

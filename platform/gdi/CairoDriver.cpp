@@ -639,8 +639,13 @@ private:
     void StrokeStyle(cairo_t* cr, const gdi::PenAttrs& pen, bool dashed) const
     {
         cairo_set_line_width(cr, std::max(1, pen.width));
-        cairo_set_line_cap(cr, pen.width > 1 ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_cap(cr, pen.width > 1 && !pen.flatCaps ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
         cairo_set_line_join(cr, pen.width > 1 ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
+        if (pen.style == PS_USERSTYLE && !pen.userStyle.empty()) {
+            std::vector<double> lengths(pen.userStyle.begin(), pen.userStyle.end());
+            cairo_set_dash(cr, lengths.data(), static_cast<int>(lengths.size()), 0);
+            return;
+        }
         if (!dashed || pen.width > 1) {
             cairo_set_dash(cr, nullptr, 0, 0);
             return;

@@ -20,6 +20,8 @@ struct PenAttrs {
     int style = PS_SOLID;
     int width = 1; // device pixels; 0 and 1 both draw one pixel wide
     COLORREF color = 0;
+    std::vector<DWORD> userStyle;   // PS_USERSTYLE: dash and gap lengths in device pixels
+    bool flatCaps = false;          // an extended pen with flat end caps
     friend bool operator==(const PenAttrs&, const PenAttrs&) = default;
 };
 

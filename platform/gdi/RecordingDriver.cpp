@@ -63,6 +63,11 @@ std::string DescribePen(const PenAttrs& pen)
     const char* style = pen.style >= 0 && pen.style <= 6 ? styles[pen.style] : "other";
     if (pen.style == PS_NULL)
         return "null";
+    if (pen.style == PS_USERSTYLE) {
+        std::string lengths;
+        for (DWORD n : pen.userStyle) lengths += (lengths.empty() ? "" : ",") + std::to_string(n);
+        return "user(" + lengths + ")/" + std::to_string(pen.width) + "/" + DescribeColour(pen.color) + (pen.flatCaps ? "/flat" : "");
+    }
     return std::string(style) + "/" + std::to_string(pen.width) + "/" + DescribeColour(pen.color);
 }
 

@@ -52,6 +52,8 @@ public:
     int GetSize() const { return count_; }
     bool IsEmpty() const { return count_ == 0; }
     UINT GetHashTableSize() const { return tableSize_; }
+    // Whether the bucket table is allocated (it is made by the first entry, freed by RemoveAll).
+    bool HasHashTable() const { return !table_.empty(); }
 
     // Sets the number of buckets; only while the map is empty (otherwise nothing changes).
     void InitHashTable(UINT size, bool allocNow = true)

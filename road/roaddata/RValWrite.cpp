@@ -106,6 +106,7 @@ private:
     bool Superelevation();
     bool Equation();
     bool TemplateChange(int slot);
+    bool Annotation(int slot);
     bool Station(const TNatXSSection& section);
 
     TRoadModel& m = RoadModel();
@@ -135,6 +136,7 @@ private:
     int templateCurrent[AlignmentCount] = {};
     int templateNext[AlignmentCount] = {};
     bool anyTemplate = false;
+    int annotationNext[AlignmentCount] = {};  // 0: none
 };
 
 double SuperStation(int n)
@@ -326,7 +328,7 @@ bool TRValWriter::HorizontalElement(int slot, AlignmentPosition& at, double& off
     }
     if (!Emit(r, 10)) return false;
     const int before = at.ip;
-    pending = NextAlignmentElement(slot, at, offset) && !IsRoadNull(at.station);
+    pending = NextAlignmentElement(slot, at, offset, slot != 0) && !IsRoadNull(at.station);
     const int after = pending ? at.ip : 0;
     if (after != before) {
         // The walk left an IP: its point record and those it passed; the last IP's too at the end.
@@ -389,6 +391,48 @@ bool TRValWriter::TemplateChange(int slot)
     SetShort(r, 27, 20, left);
     SetShort(r, 48, 20, right);
     return Emit(r, 15);
+}
+
+namespace {
+AnnotationRecord AnnotationAt(int n)
+{
+    AnnotationRecord a{};
+    PagedArrayGet(RoadModel().annotations, n, &a);
+    return a;
+}
+}  // namespace
+
+bool TRValWriter::Annotation(int slot)
+{
+    const int n = annotationNext[slot];
+    const AnnotationRecord a = AnnotationAt(n);
+    // The chain runs in station order: a link back (a loop of a damaged road) ends it.
+    annotationNext[slot] = 0;
+    if (a.next > 0 && a.next <= PagedArrayHighestIndex(m.annotations) && a.next != n &&
+        !(AnnotationAt(a.next).station < a.station))
+        annotationNext[slot] = a.next;
+    const std::uint8_t* raw = reinterpret_cast<const std::uint8_t*>(&a);
+    // The string's level there; a string of vertical reference -2 takes the annotation's own.
+    double level = LevelOf(slot, a.station);
+    if (IsRoadNull(level) && StringInt16(slot, StringVerticalRef) == -2) level = Field<double>(raw, 52);
+    if (IsRoadNull(level)) return true;
+    TRValRecord r;
+    r.SetInt16At(1, static_cast<std::int16_t>(slot));
+    SetPair(r, 3, a.station);
+    r.SetDoubleAt(19, level);
+    r.bytes[27] = raw[8];
+    std::memcpy(r.bytes + 28, raw + 13, 39);
+    r.SetDoubleAt(67, Field<double>(raw, 52));
+    r.bytes[75] = raw[103];
+    std::memcpy(r.bytes + 76, raw + 60, 43);
+    r.SetDoubleAt(119, Field<double>(raw, 104));
+    r.SetInt16At(127, static_cast<std::int16_t>(raw[112] + 256));
+    std::memcpy(r.bytes + 129, raw + 113, 4);
+    std::memcpy(r.bytes + 133, raw + 117, 4);
+    if (!Emit(r, 16)) return false;
+    TRValRecord t;
+    std::memcpy(t.bytes + 1, a.text, sizeof a.text);
+    return Emit(t, 17);
 }
 
 namespace {
@@ -542,6 +586,10 @@ bool TRValWriter::Events(double target)
                 if (!StringElement(slot)) return false;
             for (int steps = 0; verticalPending[slot] && vertical[slot].station <= r + Due && steps < 1000; ++steps)
                 if (!VerticalPart(slot)) return false;
+            for (int steps = 0; annotationNext[slot] > 0 && AnnotationAt(annotationNext[slot]).station <= r + Due &&
+                                steps < 1000;
+                 ++steps)
+                if (!Annotation(slot)) return false;
             for (int steps = 0; templateNext[slot] > 0 && TemplateStation(templateNext[slot]) <= r + Due && steps < 1000;
                  ++steps)
                 if (!TemplateChange(slot)) return false;
@@ -686,7 +734,7 @@ bool TRValWriter::Write()
             element[slot].ip = m.ipChains[slot].first;
             element[slot].part = 2;
             for (int steps = 0; steps < 4 * AlignmentRecords; ++steps) {
-                if (!NextAlignmentElement(slot, element[slot], elementOffset[slot])) break;
+                if (!NextAlignmentElement(slot, element[slot], elementOffset[slot], true)) break;
                 if (!IsRoadNull(element[slot].station)) {
                     elementPending[slot] = true;
                     break;
@@ -695,6 +743,15 @@ bool TRValWriter::Write()
         }
         verticalPending[slot] = RoadDataSeams().FirstVerticalPart && RoadDataSeams().FirstVerticalPart(slot, S, vertical[slot]) &&
                                 !IsRoadNull(vertical[slot].station);
+        // The first annotation of the string not more than 0.001 below the start.
+        for (int n = m.annotationChains[slot].first, steps = 0; n > 0 && steps < 1000; ++steps) {
+            const AnnotationRecord a = AnnotationAt(n);
+            if (a.station >= S - Near) {
+                annotationNext[slot] = n;
+                break;
+            }
+            n = a.next;
+        }
         templateCurrent[slot] = FindTemplateChangeAtStation(slot, S);
         templateNext[slot] = templateCurrent[slot] > 0 ? TemplateAfter(templateCurrent[slot]) : m.templateChains[slot].first;
         if (m.templateChains[slot].first > 0) anyTemplate = true;

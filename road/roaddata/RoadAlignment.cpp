@@ -1,6 +1,9 @@
 #include "road/roaddata/RoadAlignment.h"
 
+#include "road/roaddata/AlignmentProjection.h"
 #include "road/roaddata/RoadDataSeams.h"
+#include "road/roaddata/RoadFiles.h"
+#include "road/shell/units/LangText.h"
 
 #include <cmath>
 #include <cstring>
@@ -52,9 +55,52 @@ void FreeAlignmentRecord(int n)
     m.freeHead = static_cast<std::int16_t>(n);
 }
 
+int AllocTemplateChangeRecord()
+{
+    TRoadModel& m = RoadModel();
+    if (m.templateFreeHead != 0) {
+        const int n = m.templateFreeHead;
+        TemplateChangeRecord rec{};
+        PagedArrayGet(m.templateChanges, n, &rec);
+        m.templateFreeHead = rec.next;
+        return n;
+    }
+    return ++m.templateHighestUsed;
+}
+
+void FreeTemplateChangeRecord(int n)
+{
+    TRoadModel& m = RoadModel();
+    TemplateChangeRecord rec{};
+    PagedArrayGet(m.templateChanges, n, &rec);
+    rec.next = m.templateFreeHead;
+    rec.station = m.masterStart;
+    PagedArrayPut(m.templateChanges, n, &rec);
+    m.templateFreeHead = static_cast<std::int16_t>(n);
+}
+
+TCurrentIPRecords& CurrentIPRecords()
+{
+    static TCurrentIPRecords records;
+    return records;
+}
+
+namespace {
+// Record n into a working copy; a zero record for none.
+void Cache(HorizIPRecord& copy, int n)
+{
+    copy = HorizIPRecord{};
+    if (n != 0) ReadIPRecord(Table(), n, copy);
+}
+}  // namespace
+
 void InsertIPAfter(int alignment, int n, int p, HorizIPRecord& rec)
 {
     TAlignmentEntry& e = RoadModel().ipChains[alignment];
+    TCurrentIPRecords& w = CurrentIPRecords();
+    w.alignment = alignment;
+    w.previous = HorizIPRecord{};
+    w.next = HorizIPRecord{};
     int follower;
     if (p != 0) {
         HorizIPRecord prev{};
@@ -62,17 +108,20 @@ void InsertIPAfter(int alignment, int n, int p, HorizIPRecord& rec)
         follower = prev.next;
         prev.next = static_cast<std::int16_t>(n);
         PagedArrayPut(Table(), p, &prev);
+        w.previous = prev;
     } else {
         follower = e.first;
     }
     rec.prev = static_cast<std::int16_t>(p);
     rec.next = static_cast<std::int16_t>(follower);
     PagedArrayPut(Table(), n, &rec);
+    w.current = rec;
     if (follower != 0) {
         HorizIPRecord f{};
         PagedArrayGet(Table(), follower, &f);
         f.prev = static_cast<std::int16_t>(n);
         PagedArrayPut(Table(), follower, &f);
+        w.next = f;
     }
     e.current = static_cast<std::int16_t>(n);
     e.previous = static_cast<std::int16_t>(p);
@@ -80,6 +129,119 @@ void InsertIPAfter(int alignment, int n, int p, HorizIPRecord& rec)
     if (follower == 0) e.last = static_cast<std::int16_t>(n);
     if (p == 0) e.first = static_cast<std::int16_t>(n);
     ++e.count;
+}
+
+bool DeleteCurrentIP(int alignment)
+{
+    TAlignmentEntry& e = RoadModel().ipChains[alignment];
+    TCurrentIPRecords& w = CurrentIPRecords();
+    w.alignment = alignment;
+    const int gone = e.current;
+    HorizIPRecord cur{};
+    if (gone == 0 || e.count <= 0 || !ReadIPRecord(Table(), gone, cur)) return false;
+    if (e.count == 1) {
+        e = TAlignmentEntry{};
+        w = TCurrentIPRecords{};
+        w.alignment = alignment;
+        FreeAlignmentRecord(gone);
+        return true;
+    }
+    HorizIPRecord moved{};
+    if (cur.next != 0 && ReadIPRecord(Table(), cur.next, moved)) {
+        // The next IP takes the deleted one's place; the previous one is linked to it.
+        const int now = cur.next;
+        moved.prev = cur.prev;
+        WriteIPRecord(Table(), now, moved);
+        if (cur.prev != 0) {
+            HorizIPRecord p{};
+            ReadIPRecord(Table(), cur.prev, p);
+            p.next = static_cast<std::int16_t>(now);
+            WriteIPRecord(Table(), cur.prev, p);
+        } else {
+            e.first = static_cast<std::int16_t>(now);
+        }
+        e.current = static_cast<std::int16_t>(now);
+        e.previous = cur.prev;
+        e.next = moved.next;
+        Cache(w.previous, cur.prev);
+        Cache(w.next, moved.next);
+    } else {
+        const int now = cur.prev;
+        if (now == 0 || !ReadIPRecord(Table(), now, moved)) return false;
+        moved.next = 0;
+        WriteIPRecord(Table(), now, moved);
+        e.current = static_cast<std::int16_t>(now);
+        e.next = 0;
+        e.previous = moved.prev;
+        e.last = static_cast<std::int16_t>(now);
+        Cache(w.previous, moved.prev);
+        w.next = HorizIPRecord{};
+    }
+    w.current = moved;
+    --e.count;
+    FreeAlignmentRecord(gone);
+    return true;
+}
+
+bool GoToIP(int alignment, int n)
+{
+    TAlignmentEntry& e = RoadModel().ipChains[alignment];
+    TCurrentIPRecords& w = CurrentIPRecords();
+    HorizIPRecord rec{};
+    if (!ReadIPRecord(Table(), n, rec)) return false;
+    w.alignment = alignment;
+    w.current = rec;
+    e.current = static_cast<std::int16_t>(n);
+    e.previous = rec.prev;
+    e.next = rec.next;
+    Cache(w.previous, rec.prev);
+    Cache(w.next, rec.next);
+    return true;
+}
+
+bool GoToFirstIP(int alignment)
+{
+    const TAlignmentEntry& e = RoadModel().ipChains[alignment];
+    return e.count >= 2 && GoToIP(alignment, e.first);
+}
+
+bool GoToLastIP(int alignment)
+{
+    const TAlignmentEntry& e = RoadModel().ipChains[alignment];
+    return e.count >= 2 && GoToIP(alignment, e.last);
+}
+
+bool GoToPreviousIP(int alignment)
+{
+    TAlignmentEntry& e = RoadModel().ipChains[alignment];
+    TCurrentIPRecords& w = CurrentIPRecords();
+    HorizIPRecord rec{};
+    if (e.count <= 1 || e.previous == 0 || !ReadIPRecord(Table(), e.previous, rec)) return false;
+    // The old current record becomes the cached next one.
+    Cache(w.next, e.current);
+    w.alignment = alignment;
+    e.next = e.current;
+    e.current = e.previous;
+    e.previous = rec.prev;
+    w.current = rec;
+    Cache(w.previous, rec.prev);
+    return true;
+}
+
+bool GoToNextIP(int alignment)
+{
+    TAlignmentEntry& e = RoadModel().ipChains[alignment];
+    TCurrentIPRecords& w = CurrentIPRecords();
+    HorizIPRecord rec{};
+    if (e.count <= 1 || e.next == 0 || !ReadIPRecord(Table(), e.next, rec)) return false;
+    Cache(w.previous, e.current);
+    w.alignment = alignment;
+    e.previous = e.current;
+    e.current = e.next;
+    e.next = rec.next;
+    w.current = rec;
+    Cache(w.next, rec.next);
+    return true;
 }
 
 void AppendTemplateChange(int alignment, int n, TemplateChangeRecord& rec)
@@ -341,7 +503,17 @@ TChainResult FindHorizIPAtStation(AlignmentPosition& pos, double station)
     return FindIPRecordAtStation(Table(), RoadModel().ipChains[0].first, station, pos);
 }
 
-bool NextAlignmentElement(int alignment, AlignmentPosition& pos, double& offset)
+void FindHorizIPAtStationOrFail(AlignmentPosition& pos, double station)
+{
+    if (FindHorizIPAtStation(pos, station) != TChainResult::Found) RoadFatalError();
+}
+
+bool SamePlanPosition(const TPlanePoint& a, const TPlanePoint& b)
+{
+    return EqualWithinTol(a.north, b.north, 0.001) && EqualWithinTol(a.east, b.east, 0.001);
+}
+
+bool NextAlignmentElement(int alignment, AlignmentPosition& pos, double& offset, bool project)
 {
     if (pos.ip == 0) return false;
     const int limit = 4 * (PagedArrayHighestIndex(Table()) + 1);
@@ -374,9 +546,113 @@ bool NextAlignmentElement(int alignment, AlignmentPosition& pos, double& offset)
         } else {
             pos.station = RoadNull;
             offset = RoadNull;
+            TPlanePoint start, foot;
+            Real bearing;
+            double station = RoadNull, off = RoadNull;
+            if (project && HorizPointAtStation(pos, start, bearing, 0) &&
+                ProjectPointToAlignment(start, true, foot, off, station)) {
+                pos.station = station;
+                offset = off;
+            }
         }
         return true;
     }
     RoadDataCondition(RoadConditionDamagedChain, pos.ip);
     return false;
+}
+
+void ElementPositionOfEntity(const TAlignmentEntity& entity, int& part, int& ip)
+{
+    switch (entity.kind) {
+    case EntityLine: part = 3; break;
+    case EntityArc: part = 1; break;
+    case EntitySpiral: part = entity.reversed ? 2 : 0; break;
+    default: return;
+    }
+    ip = entity.ip;
+}
+
+bool AlignmentElementEntity(int alignment, TAlignmentEntity& entity, AlignmentPosition& pos, bool first,
+                            double& station)
+{
+    if (first) {
+        pos = AlignmentPosition{};
+        pos.ip = RoadModel().ipChains[alignment].first;
+        pos.part = 2;
+    } else {
+        int part = pos.part, ip = pos.ip;
+        ElementPositionOfEntity(entity, part, ip);
+        pos.part = static_cast<std::uint8_t>(part);
+        pos.ip = static_cast<std::int16_t>(ip);
+    }
+    double offset;
+    if (!NextAlignmentElement(alignment, pos, offset, false)) return false;
+    HorizIPRecord ip{};
+    if (!ReadIPRecord(Table(), pos.ip, ip)) return false;
+    entity = TAlignmentEntity{};
+    entity.ip = pos.ip;
+    switch (pos.part) {
+    case 0:
+        entity.kind = EntitySpiral;
+        entity.startId = ip.tsId;
+        entity.endId = ip.scId;
+        entity.start = ToPlane(ip.ts);
+        entity.end = ToPlane(ip.sc);
+        entity.spiralType = ip.spiralType;
+        entity.length = ip.entrySpiral;
+        entity.a2 = static_cast<double>(SignedSpiralParameter(ip, true));
+        entity.outerRadius = ip.entryOuterRadius;
+        entity.tangent = ip.entryBearing;
+        entity.reversed = false;
+        break;
+    case 1:
+        entity.kind = EntityArc;
+        entity.startId = ip.scId;
+        entity.endId = ip.csId;
+        entity.centreId = ip.centreId;
+        entity.start = ToPlane(ip.sc);
+        entity.end = ToPlane(ip.cs);
+        entity.centre = ToPlane(ip.centre);
+        entity.turnsRight = ip.deflection > 0;
+        break;
+    case 2:
+        entity.kind = EntitySpiral;
+        entity.startId = ip.csId;
+        entity.endId = ip.stId;
+        entity.start = ToPlane(ip.cs);
+        entity.end = ToPlane(ip.st);
+        entity.spiralType = ip.spiralType;
+        entity.length = ip.exitSpiral;
+        entity.a2 = static_cast<double>(SignedSpiralParameter(ip, false));
+        entity.outerRadius = ip.exitOuterRadius;
+        entity.tangent = static_cast<double>(NormaliseBearing(static_cast<Real>(ip.exitBearing) + RoadPi));
+        entity.reversed = true;
+        break;
+    default: {
+        HorizIPRecord next{};
+        if (ip.next == 0 || !ReadIPRecord(Table(), ip.next, next)) RoadFatalError();
+        entity.kind = EntityLine;
+        entity.startId = ip.stId;
+        entity.endId = next.tsId;
+        entity.start = ToPlane(ip.st);
+        entity.end = ToPlane(next.ts);
+        break;
+    }
+    }
+    station = alignment == 0 ? static_cast<double>(IPElementStation(ip, pos.part)) : RoadNull;
+    return true;
+}
+
+void PrepareCurrentPointRecord(int layerChoice, TRoadPointRecord& point)
+{
+    point = TRoadPointRecord{};
+    const std::string layer = layerChoice < 0 ? LoadLangString(4431) : std::string();
+    std::int32_t id = 0;
+    double n = RoadNull, e = RoadNull, h = RoadNull;
+    if (RoadDataSeams().CurrentPlanPoint && RoadDataSeams().CurrentPlanPoint(layer, id, n, e, h)) {
+        point.id = id;
+        point.north = n;
+        point.east = e;
+        point.height = h;
+    }
 }

@@ -12,6 +12,8 @@
 
 #include "platform/win/CodePage.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 
@@ -177,4 +179,19 @@ void CurrentPointStyleBlock(std::uint8_t block[39])
         std::memcpy(block + 31, style + 12, 4);
         std::memcpy(block + 35, style + 16, 4);
     }
+}
+
+void CurrentTextStyleBlock(std::uint8_t block[43])
+{
+    std::memset(block, 0, 43);
+    std::uint8_t style[10] = {};
+    std::string font;
+    if (RoadDataSeams().StringTextStyle && RoadDataSeams().StringTextStyle(style, font)) {
+        std::memcpy(block, style, 10);
+        const std::string bytes = win::Utf8ToAnsiFile(font);
+        const std::size_t n = std::min<std::size_t>(bytes.size(), 31);
+        block[10] = static_cast<std::uint8_t>(n);
+        std::memcpy(block + 11, bytes.data(), n);
+    }
+    block[42] = 0;
 }

@@ -56,3 +56,6 @@ void ResetRoadContext();
 // styles; the line block answers its last byte.
 std::uint8_t CurrentLineStyleBlock(std::uint8_t block[39]);
 void CurrentPointStyleBlock(std::uint8_t block[39]);
+// The text style block (43 bytes): bytes 0 to 9 of the text style, the font name as a short
+// string of 31 at 10, byte 42 clear.
+void CurrentTextStyleBlock(std::uint8_t block[43]);

@@ -12,8 +12,18 @@ struct TRoadDataSeams {
     std::function<void(const TPlanePoint& from, const TPlanePoint& to, long double& bearing,
                        long double& distance)> XYToPolar;
     std::function<TPlanePoint(const TPlanePoint& from, long double distance, long double bearing)> PolarToXY;
-    // The alignment editor's superelevation widening at a station (left and right). Empty: none.
-    std::function<void(double station, double& widenLeft, double& widenRight)> SuperelevationAtStation;
+    // The alignment editor's superelevation step for an alignment at a station: a widened
+    // alignment's offset grows by the widening (its sign kept); value 1 and value 2 are the two
+    // superelevation values, null when the alignment is not superelevated or no record range holds
+    // the station. Empty: the offset unchanged, both values null.
+    std::function<void(int alignment, double& offset, double& value1, double& value2, double station)>
+        SuperelevationAtStation;
+    // The alignment editor's offset limits at a station, both signed (left negative). Empty: none.
+    std::function<void(double station, double& left, double& right)> OffsetLimitsAtStation;
+    // The plan's current point record with the named layer made current (empty name: the default
+    // layer); false when there is no current point. Empty: none.
+    std::function<bool(const std::string& layer, std::int32_t& id, double& north, double& east, double& height)>
+        CurrentPlanPoint;
     // The plan model's error box. Empty: the shell's prompter.
     std::function<void(const std::string& text)> ShowError;
     // A road condition (a damaged road file and the like). Empty: nothing is shown; the caller
@@ -33,6 +43,15 @@ struct TRoadDataSeams {
     std::function<void(int road, bool all)> RemoveRoadPlanEntities;
     std::function<void(int road)> RemoveRoadLabels;
     std::function<void(int road, const std::string& name)> SetRoadInfoString;
+    // Sets a flag bit of a flag group of the road's entry in the road information list.
+    std::function<void(int road, int group, int bit)> SetRoadInfoFlag;
+    // The template library files: the name the project gives a library number (empty: none), and
+    // the reload of the current library. Empty: every number named, no reload.
+    std::function<std::string(int number)> TemplateLibraryName;
+    std::function<void()> ReloadTemplateLibrary;
+    // The text style of the string style defaults (bytes 0 to 9 of a text style block) with its
+    // font name. Empty: no style (the block stays zero).
+    std::function<bool(std::uint8_t style[10], std::string& fontName)> StringTextStyle;
     // A question with OK and Cancel: true for OK. Empty: Cancel.
     std::function<bool(const std::string& text)> ConfirmOkCancel;
     // The rank of a natural surface in the road's surface order (the natural surface table).

@@ -320,6 +320,7 @@ bool WriteRoadDefFile()
         for (size_t k = 0; ok && k < l.templates.size(); ++k) {
             PagedArrayGet(m.templateChanges, l.templates[k], e);
             RenumberLinks(e, 62, 64, ++number);
+            ipRef(e, 9);
             ok = WriteElement(10, e, RoadDefTemplateSize);
         }
     }
@@ -484,7 +485,13 @@ bool TRoadDefReader::Read(bool& converted)
     for (int at = 105; at <= 127; ++at)
         if (m.settingsD[at] > 1) m.settingsD[at] = 0;
     const int library = Get<std::int16_t>(m.settingsA, 103);
-    if (library >= 1 && library <= 10000) SetTemplateLibraryIndex(library);
+    if (library >= 1 && library <= 10000) {
+        // A library number of the road that the project does not name is told, and used all the same.
+        if (RoadDataSeams().TemplateLibraryName && RoadDataSeams().TemplateLibraryName(library).empty())
+            RoadDataShowError(LoadLangString(23285));
+        SetTemplateLibraryIndex(library);
+        if (RoadDataSeams().ReloadTemplateLibrary) RoadDataSeams().ReloadTemplateLibrary();
+    }
 
     // The string records: each names its slot by its file number.
     for (int i = 0; i < strings; ++i) {
@@ -542,6 +549,7 @@ bool TRoadDefReader::Read(bool& converted)
     m.annotationTotal = static_cast<std::int16_t>(annotation - 1);
     m.templateTotal = static_cast<std::int16_t>(templ - 1);
     m.highestUsed = m.ipTotal;
+    m.templateHighestUsed = m.templateTotal;
     m.nextAnnotation = 1;
     // IP references of offset IPs, ranges and equations name IPs that were read.
     auto refOk = [&](const std::uint8_t* e, int at) {
@@ -552,6 +560,10 @@ bool TRoadDefReader::Read(bool& converted)
     for (int n = 1; n <= m.ipTotal; ++n) {
         PagedArrayGet(m.alignmentTable, n, e);
         if (e[28] == 2 && (!refOk(e, 38) || !refOk(e, 58))) return Damaged();
+    }
+    for (int n = 1; n <= m.templateTotal; ++n) {
+        PagedArrayGet(m.templateChanges, n, e);
+        if (!refOk(e, 9)) return Damaged();
     }
     for (int n = 1; n <= m.rangeCount; ++n) {
         if (!Record(r, 11)) return false;
@@ -575,6 +587,7 @@ bool TRoadDefReader::Read(bool& converted)
 
     RemoveDuplicateTemplateChanges();
     SetCurrentRoadIndex(road);
+    EnsureRoadNatSurfaces();
     converted = version == 10 || version == 11;
     if (version == 10 || !RoadFileIsNotOlder(road, "NATXS", "NATSU")) m.naturalSectionsStale = true;
     return true;
@@ -608,6 +621,7 @@ bool SaveRoadDefinition()
     const bool ok = WriteRoadDefFile();
     if (ok && RoadDataSeams().SetRoadInfoString)
         RoadDataSeams().SetRoadInfoString(GetCurrentRoadIndex(), win::AnsiFileToUtf8(m.roadName));
+    if (ok && RoadDataSeams().SetRoadInfoFlag) RoadDataSeams().SetRoadInfoFlag(GetCurrentRoadIndex(), 5, 2);
     if (line) line(std::string());
     if (ok) RoadFlags().toBeSaved = false;
     return ok;
@@ -785,6 +799,7 @@ bool CopyRoadFiles(int fromRoad, int toRoad, const std::string& newName)
     }
     if (RoadDataSeams().SetRoadInfoString)
         RoadDataSeams().SetRoadInfoString(toRoad, win::AnsiFileToUtf8(ShortOf(h + 5, 16)));
+    if (RoadDataSeams().SetRoadInfoFlag) RoadDataSeams().SetRoadInfoFlag(toRoad, 5, 2);
     return true;
 }
 

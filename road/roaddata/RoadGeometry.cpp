@@ -5,6 +5,7 @@
 #include "road/shell/units/RoadFormat.h"
 #include "road/shell/units/SysDat.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -149,24 +150,18 @@ std::string FormatRoadMessage(int kind, const std::string& detail)
 
 void RoadError(int kind, const std::string& detail) { RoadDataShowError(FormatRoadMessage(kind, detail)); }
 
-bool EqualWithinTol(double x, double y, double tol)
-{
-    return !IsNull(x) && !IsNull(y) && std::fabs(static_cast<Real>(x) - y) <= tol;
-}
-bool GreaterByTol(double x, double y, double tol)
-{
-    return !IsNull(x) && !IsNull(y) && static_cast<Real>(x) - y > tol;
-}
-bool LessByTol(double x, double y, double tol)
-{
-    return !IsNull(x) && !IsNull(y) && static_cast<Real>(y) - x > tol;
-}
-bool GreaterOrEqualTol(double x, double y, double tol) { return GreaterByTol(x, y, tol) || EqualWithinTol(x, y, tol); }
-bool LessOrEqualTol(double x, double y, double tol) { return LessByTol(x, y, tol) || EqualWithinTol(x, y, tol); }
+
 
 Real NormaliseBearing(Real b)
 {
     if (!std::isfinite(b)) return b;
+    // Most bearings are within a turn of the range already.
+    if (b >= 0 && b < RoadTwoPi) return b;
+    if (b < 0 && b >= -RoadTwoPi) {
+        b += RoadTwoPi;
+        return b >= RoadTwoPi ? b - RoadTwoPi : b;
+    }
+    if (b >= RoadTwoPi && b < 2 * RoadTwoPi) return b - RoadTwoPi;
     b = std::fmod(b, RoadTwoPi);
     if (b < 0) b += RoadTwoPi;
     if (b >= RoadTwoPi) b -= RoadTwoPi;
@@ -206,10 +201,38 @@ Real PointDistance(const TPlanePoint& p, const TPlanePoint& q)
     return d;
 }
 
+namespace {
+// Sine and cosine of an extended angle of a few turns: reduced to within an eighth of a turn here,
+// where the library's own reduction of extended reals is slow.
+void SinCos(Real x, Real& s, Real& c)
+{
+    if (!(std::fabs(x) < 1e6L)) {
+        s = std::sin(x);
+        c = std::cos(x);
+        return;
+    }
+    constexpr Real quadrants = 2 / RoadPi;
+    const long long q = static_cast<long long>(x * quadrants + (x >= 0 ? 0.5L : -0.5L));
+    const Real k = static_cast<Real>(q);
+    // pi/2 in two parts, the first exact in 32 bits, so that k times it loses nothing.
+    constexpr Real half1 = 1.57079632673412561416625976562500000L;
+    constexpr Real half2 = RoadHalfPi - half1;
+    const Real r = (x - k * half1) - k * half2;
+    const Real sr = std::sin(r), cr = std::cos(r);
+    switch (q & 3) {
+    case 0: s = sr; c = cr; break;
+    case 1: s = cr; c = -sr; break;
+    case 2: s = -sr; c = -cr; break;
+    default: s = -cr; c = sr; break;
+    }
+}
+}  // namespace
+
 TPlanePoint PlainPolarPoint(const TPlanePoint& from, Real distance, Real bearing)
 {
-    return {static_cast<double>(from.north + distance * std::cos(bearing)),
-            static_cast<double>(from.east + distance * std::sin(bearing))};
+    Real s, c;
+    SinCos(bearing, s, c);
+    return {static_cast<double>(from.north + distance * c), static_cast<double>(from.east + distance * s)};
 }
 
 TPlanePoint PolarPoint(const TPlanePoint& from, Real distance, Real bearing)
@@ -289,9 +312,11 @@ bool ReadIPRecord(TPagedArrayHandle table, int n, HorizIPRecord& rec)
 
 void WriteIPRecord(TPagedArrayHandle table, int n, const HorizIPRecord& rec) { PagedArrayPut(table, n, &rec); }
 
-TChainResult FindIPRecordAtStation(TPagedArrayHandle table, int firstIP, double station, AlignmentPosition& pos)
+namespace {
+
+// The walk along the chain, record by record, as the table holds it.
+TChainResult WalkIPRecordsAtStation(TPagedArrayHandle table, int firstIP, double station, AlignmentPosition& pos)
 {
-    if (firstIP == 0) return TChainResult::NotFound;
     const int limit = PagedArrayHighestIndex(table);
     HorizIPRecord p{}, n{};
     if (!ReadIPRecord(table, firstIP, p)) {
@@ -321,6 +346,94 @@ TChainResult FindIPRecordAtStation(TPagedArrayHandle table, int firstIP, double 
         p = n;
     }
     return TChainResult::NotFound;
+}
+
+// The element stations of a whole sound chain, kept while its table is not written: the station
+// searches of the drawings, the road values and the sections then read no records.
+struct TChainIndex {
+    TPagedArrayHandle table = 0;
+    int firstIP = 0;
+    std::uint64_t stamp = 0;
+    bool ascending = false;
+    std::vector<int> numbers;
+    std::vector<std::array<Real, 4>> stations;  // TS, SC, CS, ST
+};
+
+TChainIndex& ChainIndex()
+{
+    static TChainIndex index;
+    return index;
+}
+
+// False when the chain is damaged (the walk then answers, as far as it gets).
+bool BuildChainIndex(TPagedArrayHandle table, int firstIP)
+{
+    TChainIndex& c = ChainIndex();
+    c.table = 0;
+    c.numbers.clear();
+    c.stations.clear();
+    const int limit = PagedArrayHighestIndex(table);
+    HorizIPRecord r{};
+    int at = firstIP, prev = 0;
+    for (int steps = 0; at != 0; ++steps) {
+        if (steps > limit || !ReadIPRecord(table, at, r) || (prev != 0 && r.prev != prev)) return false;
+        c.numbers.push_back(at);
+        c.stations.push_back({IPElementStation(r, 0), IPElementStation(r, 1), IPElementStation(r, 2),
+                              IPElementStation(r, 3)});
+        prev = at;
+        at = r.next;
+    }
+    c.ascending = true;
+    for (std::size_t i = 0; i < c.stations.size(); ++i) {
+        const double ts = static_cast<double>(c.stations[i][0]);
+        if (ts == RoadNull || std::isnan(ts) ||
+            (i > 0 && !(ts >= static_cast<double>(c.stations[i - 1][0]))))
+            c.ascending = false;
+    }
+    c.table = table;
+    c.firstIP = firstIP;
+    c.stamp = PagedArrayStamp(table);
+    return true;
+}
+
+}  // namespace
+
+TChainResult FindIPRecordAtStation(TPagedArrayHandle table, int firstIP, double station, AlignmentPosition& pos)
+{
+    if (firstIP == 0) return TChainResult::NotFound;
+    TChainIndex& c = ChainIndex();
+    const bool current = c.table == table && c.firstIP == firstIP && c.stamp == PagedArrayStamp(table) && table != 0;
+    if (!current && !BuildChainIndex(table, firstIP)) return WalkIPRecordsAtStation(table, firstIP, station, pos);
+    const std::size_t count = c.numbers.size();
+    if (count < 2) return TChainResult::NotFound;
+    auto ts = [&](std::size_t i) { return static_cast<double>(c.stations[i][0]); };
+    // The first pair of IPs whose TS stations hold the station, as the walk finds it.
+    std::size_t i = 0;
+    if (c.ascending) {
+        std::size_t lo = 0, hi = count - 1;  // pairs 0 .. count - 2
+        while (lo < hi) {
+            const std::size_t mid = (lo + hi) / 2;
+            if (LessOrEqualTol(station, ts(mid + 1), 0.001)) hi = mid;
+            else lo = mid + 1;
+        }
+        i = lo;
+        if (i >= count - 1 || !(GreaterOrEqualTol(station, ts(i), 0.001) && LessOrEqualTol(station, ts(i + 1), 0.001)))
+            return TChainResult::NotFound;
+    } else {
+        for (; i + 1 < count; ++i)
+            if (GreaterOrEqualTol(station, ts(i), 0.001) && LessOrEqualTol(station, ts(i + 1), 0.001)) break;
+        if (i + 1 >= count) return TChainResult::NotFound;
+    }
+    const std::array<Real, 4>& k = c.stations[i];
+    pos.station = station;
+    pos.ip = static_cast<std::int16_t>(c.numbers[i]);
+    int part = 3;
+    if (LessByTol(station, static_cast<double>(k[1]), 0.001)) part = 0;
+    else if (LessByTol(station, static_cast<double>(k[2]), 0.001)) part = 1;
+    else if (LessByTol(station, static_cast<double>(k[3]), 0.001)) part = 2;
+    pos.part = static_cast<std::uint8_t>(part);
+    pos.distance = static_cast<double>(station - k[part]);
+    return TChainResult::Found;
 }
 
 Real SignedSpiralParameter(const HorizIPRecord& ip, bool entry)
@@ -403,8 +516,15 @@ void SpiralPointFromTangent(const TPlanePoint& start, int type, Real s, Real ls,
     SpiralOffsets(type, r, ls, a2, s, dx, dy);
     const Real d = SpiralPieceStart(r, ls, a2);
     const Real t0 = a2 == 0 ? tangent : tangent - d * d / (2 * a2);
-    point = PolarPoint(start, dx, t0);
-    point = PolarPoint(point, dy, t0 + RoadHalfPi);
+    if (RoadDataSeams().PolarToXY) {
+        point = PolarPoint(start, dx, t0);
+        point = PolarPoint(point, dy, t0 + RoadHalfPi);
+    } else {
+        // Along the origin tangent and across it, with one sine and cosine.
+        Real sn, cs;
+        SinCos(t0, sn, cs);
+        point = {static_cast<double>(start.north + dx * cs - dy * sn), static_cast<double>(start.east + dx * sn + dy * cs)};
+    }
     bearing = a2 == 0 ? NormaliseBearing(t0) : NormaliseBearing(t0 + (s + d) * (s + d) / (2 * a2));
 }
 

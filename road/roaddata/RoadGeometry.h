@@ -5,6 +5,7 @@
 #include "road/shell/units/PagedArray.h"
 #include "road/shell/units/RoadTypes.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,25 @@ std::string FormatRoadMessage(int kind, const std::string& detail);
 std::vector<std::string> SplitRoadDetail(const std::string& detail);
 void RoadError(int kind, const std::string& detail);
 
-// Compares; each is false when either operand is the null real.
-bool EqualWithinTol(double x, double y, double tol);
-bool GreaterByTol(double x, double y, double tol);
-bool LessByTol(double x, double y, double tol);
-bool GreaterOrEqualTol(double x, double y, double tol);
-bool LessOrEqualTol(double x, double y, double tol);
+// Compares; each is false when either operand is the null real. Inline: the station searches
+// make them by the million.
+inline bool EqualWithinTol(double x, double y, double tol)
+{
+    return x != RoadNull && y != RoadNull && std::fabs(static_cast<long double>(x) - y) <= tol;
+}
+inline bool GreaterByTol(double x, double y, double tol)
+{
+    return x != RoadNull && y != RoadNull && static_cast<long double>(x) - y > tol;
+}
+inline bool LessByTol(double x, double y, double tol)
+{
+    return x != RoadNull && y != RoadNull && static_cast<long double>(y) - x > tol;
+}
+inline bool GreaterOrEqualTol(double x, double y, double tol)
+{
+    return GreaterByTol(x, y, tol) || EqualWithinTol(x, y, tol);
+}
+inline bool LessOrEqualTol(double x, double y, double tol) { return LessByTol(x, y, tol) || EqualWithinTol(x, y, tol); }
 inline double MaxReal(double a, double b) { return a > b ? a : b; }
 inline double MinReal(double a, double b) { return a < b ? a : b; }
 

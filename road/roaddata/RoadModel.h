@@ -1,6 +1,7 @@
 #pragma once
 // The road model's record tables and alignment list heads, created by the road editor's
 // initialiser and filled from the road files.
+#include "road/roaddata/RoadRecords.h"
 #include "road/shell/units/PagedArray.h"
 
 #include <cstdint>
@@ -30,6 +31,11 @@ struct TRoadModel {
     // The free list of the alignment table: its head and the highest number handed out.
     std::int16_t freeHead = 0;
     std::int16_t highestUsed = 0;
+    // The same for the template change table.
+    std::int16_t templateFreeHead = 0;
+    std::int16_t templateHighestUsed = 0;
+    // The step at which an alignment's length is measured (the editor sets 6 m, or 20 feet).
+    double samplingInterval = 6.0;
     double masterStart = 0;
     double masterEnd = 0;
     // The string (alignment line) records of the open road, slot 0 the route; byte 0 is the used
@@ -67,6 +73,14 @@ struct TRoadModel {
 };
 
 TRoadModel& RoadModel();
+// The typed views of the string entries and the settings blocks A and D.
+static_assert(sizeof(StringEntryRecord) == StringRecordSize);
+inline StringEntryRecord& StringEntry(int slot)
+{
+    return *reinterpret_cast<StringEntryRecord*>(RoadModel().strings[slot]);
+}
+inline SettingsBlockA& SettingsA() { return *reinterpret_cast<SettingsBlockA*>(RoadModel().settingsA); }
+inline SettingsBlockD& SettingsD() { return *reinterpret_cast<SettingsBlockD*>(RoadModel().settingsD); }
 // Creates the six tables; false (with none left) when one cannot be made.
 bool CreateRoadModelTables();
 void FreeRoadModelTables();

@@ -151,16 +151,133 @@ static_assert(offsetof(VertElementRecord, gradeIn0) == 76 && offsetof(VertElemen
 static_assert(offsetof(VertElementRecord, gradeIn1) == 100 && offsetof(VertElementRecord, at108) == 108);
 static_assert(offsetof(VertElementRecord, radiusOrL1) == 132 && offsetof(VertElementRecord, length2) == 140);
 
-// A template change: the station where it takes effect and the links of its alignment's chain.
+// A template change: the station where it takes effect (a position along the master), the left
+// and right template names, and the links of its alignment's chain.
 struct TemplateChangeRecord {
     std::uint8_t kind;
     double station;              // 1
-    std::uint8_t res9[53];
+    std::int16_t ip;             // 9
+    std::uint8_t res11[9];
+    std::uint8_t leftTemplate[21];   // 20: short string 20, code page 1252
+    std::uint8_t rightTemplate[21];  // 41
     std::int16_t next;           // 62
     std::int16_t prev;           // 64
 };
 static_assert(sizeof(TemplateChangeRecord) == 66);
-static_assert(offsetof(TemplateChangeRecord, station) == 1 && offsetof(TemplateChangeRecord, next) == 62);
-static_assert(offsetof(TemplateChangeRecord, prev) == 64);
+static_assert(offsetof(TemplateChangeRecord, station) == 1 && offsetof(TemplateChangeRecord, ip) == 9);
+static_assert(offsetof(TemplateChangeRecord, leftTemplate) == 20 && offsetof(TemplateChangeRecord, rightTemplate) == 41);
+static_assert(offsetof(TemplateChangeRecord, next) == 62 && offsetof(TemplateChangeRecord, prev) == 64);
+
+// An annotation of a string at a station.
+struct AnnotationRecord {
+    double station;              // 0
+    std::uint8_t res8[113];
+    std::uint8_t text[51];       // 121: short string 50
+    std::uint8_t res172[4];
+    std::int16_t next;           // 176
+    std::int16_t prev;           // 178
+};
+static_assert(sizeof(AnnotationRecord) == 180);
+static_assert(offsetof(AnnotationRecord, text) == 121 && offsetof(AnnotationRecord, next) == 176);
+static_assert(offsetof(AnnotationRecord, prev) == 178);
+
+// A station range of the road with its offset limits (widths) and a further value.
+struct RangeRecord {
+    AlignmentPosition start;     // 0 (station 1, IP reference 9)
+    AlignmentPosition end;       // 20 (station 21, IP reference 29)
+    double width1;               // 40
+    double width2;               // 48
+    double value56;              // 56
+    std::uint8_t res64[8];
+};
+static_assert(sizeof(RangeRecord) == 72);
+static_assert(offsetof(RangeRecord, start) + offsetof(AlignmentPosition, ip) == 9);
+static_assert(offsetof(RangeRecord, end) + offsetof(AlignmentPosition, ip) == 29);
+static_assert(offsetof(RangeRecord, width1) == 40 && offsetof(RangeRecord, width2) == 48);
+static_assert(offsetof(RangeRecord, value56) == 56);
+
+// A station equation: the true station (a position along the master) and the station shown there.
+struct StationEquationRecord {
+    AlignmentPosition truePosition;  // 0 (station 1, IP reference 9)
+    double equationStation;          // 20
+};
+static_assert(sizeof(StationEquationRecord) == 28);
+static_assert(offsetof(StationEquationRecord, truePosition) + offsetof(AlignmentPosition, station) == 1);
+static_assert(offsetof(StationEquationRecord, equationStation) == 20);
+
+// A superelevation record of the route.
+struct SuperelevationRecord {
+    std::uint8_t kind;           // 0: 5
+    std::uint8_t type;           // 1
+    double superLeft;            // 2
+    double superRight;           // 10
+    double wideningLeft;         // 18
+    double wideningRight;        // 26
+    double station;              // 34
+    std::uint8_t pivotCode;      // 42
+    double pivotValue;           // 43
+    std::uint8_t res51[59];
+};
+static_assert(sizeof(SuperelevationRecord) == 110);
+static_assert(offsetof(SuperelevationRecord, superLeft) == 2 && offsetof(SuperelevationRecord, superRight) == 10);
+static_assert(offsetof(SuperelevationRecord, wideningLeft) == 18 && offsetof(SuperelevationRecord, wideningRight) == 26);
+static_assert(offsetof(SuperelevationRecord, station) == 34 && offsetof(SuperelevationRecord, pivotCode) == 42);
+static_assert(offsetof(SuperelevationRecord, pivotValue) == 43);
+
+// The string (alignment line) entry of the road model.
+struct StringEntryRecord {
+    std::uint8_t used;               // 0
+    std::uint8_t type;               // 1: 0 route, 1 dependent (centre-line offset)
+    std::uint8_t name[17];           // 2: short string 16
+    std::int16_t horizontalRef;      // 19
+    std::int16_t verticalRef;        // 21
+    std::uint8_t byte23;
+    std::int32_t value24, value28;   // 24, 28
+    std::uint8_t byte32, byte33, byte34;
+    std::int32_t value35, value39;   // 35, 39
+    std::uint8_t active;             // 43
+    std::int16_t value44, value46, value48;  // 44, 46, 48
+    std::uint8_t flags50[6];         // 50 .. 55
+    std::uint8_t text56[21];         // 56: short string 20
+    std::uint8_t text77[17];         // 77: short string 16
+    std::uint8_t style[4][39];       // 94, 133, 172, 211: display style blocks
+    std::uint8_t byte250;
+    std::int16_t fileNumber;         // 251
+    std::uint8_t byte253;
+};
+static_assert(sizeof(StringEntryRecord) == 254);
+static_assert(offsetof(StringEntryRecord, name) == 2 && offsetof(StringEntryRecord, horizontalRef) == 19);
+static_assert(offsetof(StringEntryRecord, verticalRef) == 21 && offsetof(StringEntryRecord, value24) == 24);
+static_assert(offsetof(StringEntryRecord, value35) == 35 && offsetof(StringEntryRecord, active) == 43);
+static_assert(offsetof(StringEntryRecord, value44) == 44 && offsetof(StringEntryRecord, flags50) == 50);
+static_assert(offsetof(StringEntryRecord, text56) == 56 && offsetof(StringEntryRecord, text77) == 77);
+static_assert(offsetof(StringEntryRecord, style) == 94 && offsetof(StringEntryRecord, byte250) == 250);
+static_assert(offsetof(StringEntryRecord, fileNumber) == 251 && offsetof(StringEntryRecord, byte253) == 253);
+
+// The list head of one chain of a string: current, previous and next of current, last, first, count.
+struct ListHeadRecord {
+    std::int16_t current, previous, next, last, first, count;
+};
+static_assert(sizeof(ListHeadRecord) == 12);
+
+// The road settings blocks; the fields not named belong to the alignment editor.
+struct SettingsBlockA {
+    std::uint8_t res0[58];
+    std::uint8_t spiralType;         // 58: of new IPs
+    std::uint8_t res59[40];
+    std::uint8_t flag99, flag100;    // 99, 100: 0 or 1
+    std::uint8_t res101[2];
+    std::int16_t templateLibrary;    // 103
+};
+static_assert(sizeof(SettingsBlockA) == 105);
+static_assert(offsetof(SettingsBlockA, spiralType) == 58 && offsetof(SettingsBlockA, flag99) == 99);
+static_assert(offsetof(SettingsBlockA, templateLibrary) == 103);
+struct SettingsBlockD {
+    std::uint8_t res0[105];
+    std::uint8_t flags[23];          // 105 .. 127: 0 or 1
+    std::uint8_t res128[3];
+};
+static_assert(sizeof(SettingsBlockD) == 131);
+static_assert(offsetof(SettingsBlockD, flags) == 105);
 
 #pragma pack(pop)

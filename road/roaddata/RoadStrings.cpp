@@ -1,5 +1,6 @@
 #include "road/roaddata/RoadStrings.h"
 
+#include "road/roaddata/NatSurf.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadRecords.h"
@@ -78,6 +79,8 @@ void InitStringRecord(int slot)
     for (int at : {50, 51, 52, 53, 55}) r[at] = route ? 1 : 0;
     SetShort(r + StringText56, 20, LoadLangString(20452));
     SetShort(r + StringText77, 16, std::string());
+    std::uint8_t style[39];
+    if (!route && FirstNatSurfaceStyle(style)) std::memcpy(r + StringStyle3, style, sizeof style);
     if (slot >= 0 && slot < AlignmentCount) {
         ClearTriple(RoadModel().ipChains[slot]);
         ClearTriple(RoadModel().templateChains[slot]);
@@ -115,4 +118,30 @@ std::uint8_t InitStringStyles(int slot, int kind)
     std::memcpy(r + StringStyle2, block, 39);
     std::memcpy(r + StringStyle4, block, 39);
     return result;
+}
+
+bool FirstNatSurfaceStyle(std::uint8_t block[39])
+{
+    // Only surfaces the road has: a road without a natural surface file gets none made here.
+    if (!NatSurfacesLoaded() && !RoadFileExists(GetCurrentRoadIndex(), "NATSU")) return false;
+    TNatSurfHeader header;
+    TNatSurfaceRecord surface;
+    if (!GetNatSurfHeader(header) || header.count < 1 || !ReadNatSurface(header.order[0], surface)) return false;
+    std::memcpy(block, surface.lineBlock, 39);
+    return true;
+}
+
+void EnsureRoadNatSurfaces()
+{
+    CreateDefaultNatSurface(RoadModel().startStation);
+    TNatSurfHeader header;
+    GetNatSurfHeader(header);
+}
+
+void ReloadRoadContext()
+{
+    SetCurrentRoadIndex(GetCurrentRoadIndex());
+    EnsureRoadNatSurfaces();
+    std::uint8_t style[39];
+    if (FirstNatSurfaceStyle(style)) std::memcpy(StringRecord(0) + StringStyle3, style, sizeof style);
 }

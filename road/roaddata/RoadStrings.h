@@ -37,3 +37,12 @@ std::uint8_t InitStringStyles(int slot, int kind);
 // The number of template change records along the string's list.
 int CountTemplateRecords(int slot);
 void ClearTriple(TAlignmentEntry& heads);
+// The display style block (39 bytes) of the natural surface first in the road's surface order,
+// when there is one: what the strings' third style blocks start from.
+bool FirstNatSurfaceStyle(std::uint8_t block[39]);
+// Makes sure the current road has natural surfaces from its start station on (a default one, or
+// those of a neighbouring road) and rereads their header.
+void EnsureRoadNatSurfaces();
+// The current road made current again with its natural surfaces, the route's third style block
+// from the first natural surface.
+void ReloadRoadContext();

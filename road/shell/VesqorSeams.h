@@ -2,7 +2,12 @@
 // Calls of the road link program's shell units into work that other parts of the program own.
 // Each entry is empty until its owner fills it at load; tests script them.
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
+
+class TFFIFieldHandlers;
+class TCustomForm;
 
 struct TVesqorSeams {
     // The plan display model's message boxes. Empty: the text goes to the platform's prompter
@@ -33,6 +38,105 @@ struct TVesqorSeams {
     // The main form comes to the front (a copy of the program started while this one runs asked
     // for it). Empty: the request is taken and nothing moves.
     std::function<void()> BringMainFormToFront;
+
+    // ---- The shell's calls into the display model, the road editor, the exchange filters and the
+    // reports (later parts of the program). A main form command whose entry is empty shows greyed.
+
+    // The plan display model's start and end with a project: the cached unit settings and the
+    // project lock on the data folder's STATDAT.INI (asking whether to try again when another
+    // program holds it), then its graphics; and the reverse. Empty: nothing to start or stop.
+    std::function<void(const std::string& dataFolder)> StartPlanDisplay;
+    std::function<void()> StopPlanDisplay;
+    // The display manager: whether it exists, how many display windows it has, a new plan display
+    // window (caption), saving the windows' layout in Forms.Ini and closing them, restoring them.
+    // Empty: no display manager, no windows.
+    std::function<bool()> DisplayManagerExists;
+    std::function<int()> DisplayWindowCount;
+    std::function<void(const std::string& caption)> OpenPlanDisplayWindow;
+    std::function<void(const std::string& formsIni)> SaveAndCloseDisplays;
+    std::function<void(const std::string& formsIni, const std::string& defaultCaption)> RestoreDisplays;
+    // Whether a display model configuration of that type name exists (saved views name one).
+    // Empty: every name exists.
+    std::function<bool(const std::string& typeName)> ModelConfigurationExists;
+    // The current display window's model configuration and view (origin and limits of its map).
+    // Empty: no current display window.
+    std::function<bool(std::string& typeName, double& originX, double& originY, double& limitX, double& limitY)>
+        CurrentDisplayView;
+    // Sets the current display window to a saved view's window and redraws.
+    std::function<void(double originX, double originY, double limitX, double limitY)> ShowSavedView;
+    // The tool windows: whether each exists and is visible, and showing them.
+    std::function<bool()> FloatingWindowVisible;
+    std::function<bool()> PropertyEditorVisible;
+    std::function<void(bool visible)> ShowFloatingWindow;
+    std::function<void()> ShowPropertyEditor;
+    // The initialisers of the display models and the road editor (their Initialise and Finalise):
+    // the plan, cross-section and long-section models; the superelevation model; the floating
+    // window; the road cross-section data; the road editor. Empty: nothing happens, false.
+    std::function<bool()> PellamDQMInitialise, PellamDQMFinalise;
+    std::function<bool()> SuperDQMInitialise, SuperDQMFinalise;
+    std::function<bool()> FloatingWindowInitialise, FloatingWindowFinalise;
+    std::function<bool()> RDXSInitialise, RDXSFinalise;
+    std::function<bool()> RDEDInitialise, RDEDFinalise;
+    // The road editor: the names of the project's roads (sorted), the name of the current road,
+    // the recent-road bookkeeping. Empty: no roads.
+    std::function<std::vector<std::string>()> RoadNames;
+    // The road information record's name of a road (1 to 255); empty when the road has none.
+    std::function<std::string(int road)> RoadInfoName;
+    // Clears a road's bit in flag groups 5 and 2 of the road information.
+    std::function<void(int road)> ClearRoadInfoFlags;
+    // The plan model deletes the entities of a layer; whether the layer exists; redraw all windows.
+    std::function<void(const std::string& layer)> DeleteLayerEntities;
+    std::function<bool(const std::string& layer)> LayerExists;
+    std::function<void()> RedrawAllDisplays;
+    // The display manager's close lock (taken while a long display operation runs: no display
+    // window may close). Empty: no lock.
+    std::function<void(bool taken)> DisplayCloseLock;
+    // The template libraries (1 to 10000): a library's name (empty when it has none), making one
+    // current, deleting the current one's file; the template names of the open library; the
+    // materials library's names.
+    std::function<std::string(int library)> TemplateLibraryName;
+    std::function<void(int library)> SetCurrentTemplateLibrary;
+    std::function<void()> DeleteTemplateLibrary;
+    std::function<std::vector<std::string>()> TemplateNames;
+    std::function<std::vector<std::string>()> MaterialNames;
+    // The grid displayers of the four display models ("PLAN", "LS", "XS", "SUPER"): whether the
+    // model is open; its grid on or off; its grid values; colour, pen style and labels.
+    std::function<bool(const std::string& model)> ModelOpen;
+    std::function<void(const std::string& model, bool on)> SetGridDisplay;
+    std::function<void(const std::string& model, bool fixedNumber, int lines, double xInterval, double yInterval,
+                       double unitFactor)> SetGridValues;
+    std::function<void(const std::string& model, int colour, int penStyle, bool label)> SetGridLook;
+    // The display's unit settings reload (after the configuration form).
+    std::function<void()> LoadDisplayUnitSettings;
+    // The ROADPTS points into the plan model: the layer (added when missing, shown, made the only
+    // current one), each point (north, east, height, name; false when the model refuses it), and
+    // the end (view fitted, spatial index rebuilt).
+    std::function<bool(const std::string& layer)> BeginRoadPoints;
+    std::function<bool(double north, double east, double height, const std::string& name)> AddRoadPoint;
+    std::function<void()> EndRoadPoints;
+    // The road editor's exchange file (the "PellamTDFMessage" hand-over) and the end of editing.
+    std::function<void(const std::string& file)> UseExchangeFile;
+
+    // Start-up: the display model's property editor form (made after the main form), and the two
+    // field handler sets of the road editor and of the design data, added in that order. Empty:
+    // no form, no set.
+    std::function<TCustomForm*()> CreatePropertyEditorForm;
+    std::function<TFFIFieldHandlers*()> RoadEditorFieldHandlers;
+    std::function<TFFIFieldHandlers*()> DesignDataFieldHandlers;
+    // The display manager's part in the semi-modal editors (its own hook, the registry's second
+    // owner). Empty: none.
+    std::function<void()> DisplayManagerSemiModalHook;
+
+    // The commands of the main form that open work of later parts, by menu item name. An item
+    // whose command is missing shows greyed. The names: Import, Export, Statistics, NewRoad,
+    // OpenRoad, SaveRoadAs, PanTo, ZoomExtents, ZoomPrevious, Slave, Layers, Image, Surface,
+    // Refresh, Horizontal, Vertical, Templates, Superelevation, Sections, DisplayLinework,
+    // DisplayRoadSurface, ReportsRoad, ReportsStakeout, ReportsVolumes, Setout, RoadOptions,
+    // TemplateEditor, NewWindow, HelpTopics, TipOfTheDay, About, Calculator, Contour,
+    // MagnifyGlass; and the calls without an item: TipAtStart (the tip at start-up), HelpContext
+    // (a help request), ViewToolChanged (the view tool's cursor), OpenRoadByName (a recent road),
+    // DrawRoad (the closed road drawn in the plan again).
+    std::map<std::string, std::function<void()>> Commands;
 };
 
 // The one set of seams of the process.

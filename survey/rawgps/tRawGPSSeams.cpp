@@ -1,9 +1,11 @@
 #include "survey/rawgps/tRawGPSSeams.h"
 
 #include "survey/dcimport/tDCImportSeams.h"
+#include "survey/rawgps/tAntennaSetupSubscriber.h"
 #include "survey/rawgps/tDATEditorDlg.h"
 #include "survey/rawgps/tDATFileImportFilter.h"
 #include "survey/rawgps/tNMEAFileImportFilter.h"
+#include "survey/rawgps/tNavMatchingDialog.h"
 #include "survey/rawgps/tRINEXFileImportFilter.h"
 #include "survey/rawgps/tReverseVector.h"
 #include "survey/rawgps/tVectorConverter.h"
@@ -36,6 +38,14 @@ void InstallRawGPSSeams()
         return tDATFromReceiverImportFilter::Create();
     };
     InstallRawReviewSeam();
+    InstallNavMatchingSeam();
+    // The antenna set-up subscriber pair is filled only when empty, so an entry scripted before
+    // the survey subsystem is made stays.
+    tSurveySeams& survey = tSurveySeams::Current();
+    if (!survey.startAntennaSetupSubscriber && !survey.stopAntennaSetupSubscriber) {
+        survey.startAntennaSetupSubscriber = [] { tAntennaSetupSubscriber::Start(); };
+        survey.stopAntennaSetupSubscriber = [] { tAntennaSetupSubscriber::Stop(); };
+    }
     tSurveySeams::Current().reverseGPSVector = [](tRecordHandle handle) { ReverseVector(handle); };
     tSurveySeams::Current().convertVector = [](long vectorID, bool atGround, tSurveySeams::tVectorResults& results) {
         ConvertStoredVector(vectorID, atGround, results);

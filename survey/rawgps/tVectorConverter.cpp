@@ -68,19 +68,40 @@ void tVectorConverter::ReportUnreadable(long vectorID)
     if (reporter_) reporter_->Error(Format(LoadStr(kUnreadableVector), std::to_string(vectorID).c_str()), -1, -1);
 }
 
+template <class Row>
+bool tVectorConverter::ReadKept(tTableType type, long id, Row& row, std::unordered_map<long, Row>& kept)
+{
+    if (keepRows_) {
+        if (auto found = kept.find(id); found != kept.end()) {
+            row = found->second;
+            return true;
+        }
+    }
+    tTableQuery* query = vector_converter::Query();
+    if (!query || !query->RowData(type, id, &row)) return false;
+    if (keepRows_) kept.emplace(id, row);
+    return true;
+}
+
 int tVectorConverter::ReadRows(long vectorID, tVectorRows& rows)
 {
     tTableQuery* query = vector_converter::Query();
-    const bool read = query && query->RowData(ttVector, vectorID, &rows.vector) &&
-                      query->RowData(ttPointObsPair, rows.vector.PointObsPairID, &rows.pair) &&
-                      query->RowData(ttPointObs, rows.pair.PtObsID1, &rows.start) &&
-                      query->RowData(ttPointObs, rows.pair.PtObsID2, &rows.end) &&
-                      query->RowData(ttAntennaSetup, rows.start.AntennaSetupID, &rows.startSetup) &&
-                      query->RowData(ttAntennaSetup, rows.end.AntennaSetupID, &rows.endSetup);
+    const bool read = query && query->RowData(ttVector, vectorID, &rows.vector) && ReadOccupationRows(rows);
     if (read) return 1;
     delta_ = tECEF();
     ReportUnreadable(vectorID);
     return 0;
+}
+
+// The pair, both observations and both set-ups of the vector row in rows.
+int tVectorConverter::ReadOccupationRows(tVectorRows& rows)
+{
+    tTableQuery* query = vector_converter::Query();
+    return query && query->RowData(ttPointObsPair, rows.vector.PointObsPairID, &rows.pair) &&
+                      ReadKept(ttPointObs, rows.pair.PtObsID1, rows.start, keptObservations_) &&
+                      ReadKept(ttPointObs, rows.pair.PtObsID2, rows.end, keptObservations_) &&
+                      ReadKept(ttAntennaSetup, rows.start.AntennaSetupID, rows.startSetup, keptSetups_) &&
+                      ReadKept(ttAntennaSetup, rows.end.AntennaSetupID, rows.endSetup, keptSetups_);
 }
 
 void tVectorConverter::LocateBase(const tPointObsTbl& observation, int usePointLocation)
@@ -109,8 +130,27 @@ int tVectorConverter::LoadVector(long vectorID)
 int tVectorConverter::Recalculate(long vectorID, const tAntennaSetupTbl* oldStart, const tAntennaSetupTbl* newStart,
                                   const tAntennaSetupTbl* oldEnd, const tAntennaSetupTbl* newEnd)
 {
+    tVectorTbl vector{};
+    tTableQuery* query = vector_converter::Query();
+    if (!query || !query->RowData(ttVector, vectorID, &vector)) {
+        delta_ = tECEF();
+        ReportUnreadable(vectorID);
+        return 0;
+    }
+    return Recalculate(vector, oldStart, newStart, oldEnd, newEnd);
+}
+
+int tVectorConverter::Recalculate(const tVectorTbl& vector, const tAntennaSetupTbl* oldStart,
+                                  const tAntennaSetupTbl* newStart, const tAntennaSetupTbl* oldEnd,
+                                  const tAntennaSetupTbl* newEnd)
+{
     tVectorRows rows;
-    if (!ReadRows(vectorID, rows)) return 0;
+    rows.vector = vector;
+    if (!ReadOccupationRows(rows)) {
+        delta_ = tECEF();
+        ReportUnreadable(vector.VectorID);
+        return 0;
+    }
     LocateBase(rows.start, 1);
     const long a = rows.start.PointID, b = rows.end.PointID;
     startHeight_ = VerticalAntennaHeight(oldStart ? *oldStart : rows.startSetup, a, b, nullptr);

@@ -9,6 +9,7 @@
 #include "engine/schema/tTableRows.h"
 
 #include <memory>
+#include <unordered_map>
 
 class tImportReporter;
 
@@ -24,6 +25,9 @@ public:
     // Each answers 1 when the rows of the vector could be read, else 0 with the null delta.
     int LoadVector(long vectorID);
     int Recalculate(long vectorID, const tAntennaSetupTbl* oldStart, const tAntennaSetupTbl* newStart,
+                    const tAntennaSetupTbl* oldEnd, const tAntennaSetupTbl* newEnd);
+    // The same over a Vector row the caller has read already.
+    int Recalculate(const tVectorTbl& vector, const tAntennaSetupTbl* oldStart, const tAntennaSetupTbl* newStart,
                     const tAntennaSetupTbl* oldEnd, const tAntennaSetupTbl* newEnd);
     int ConvertFromBase(long basePointObsID, const tAntennaSetupTbl& roverSetup, tECEF antennaDelta,
                         int usePointLocation, const tString* roverName = nullptr);
@@ -48,6 +52,10 @@ public:
     tECEF MarkToAntenna(const tLLH& basePosition, const tECEF& baseECEF, double h1, double h2,
                         const tECEF& markDelta);
 
+    // For a task that changes no occupation or set-up row while it runs (the set-up subscriber
+    // rewrites vectors only): each Point Obs and Antenna Setup row is read once and kept.
+    void KeepOccupationRows() { keepRows_ = true; }
+
     double StartHeight() const { return startHeight_; }
     double EndHeight() const { return endHeight_; }
     int BaseFound() const { return baseFound_; }
@@ -57,8 +65,11 @@ public:
 private:
     struct tVectorRows;
     int ReadRows(long vectorID, tVectorRows& rows);
+    int ReadOccupationRows(tVectorRows& rows);
     void LocateBase(const tPointObsTbl& observation, int usePointLocation);
     void ReportUnreadable(long vectorID);
+    template <class Row>
+    bool ReadKept(tTableType type, long id, Row& row, std::unordered_map<long, Row>& kept);
 
     std::unique_ptr<tTolvarWorldCoord> world_;
     tImportReporter* reporter_ = nullptr;
@@ -70,4 +81,7 @@ private:
     tECEF delta_;
     int baseFound_ = 0;
     int searches_ = 0;
+    bool keepRows_ = false;
+    std::unordered_map<long, tPointObsTbl> keptObservations_;
+    std::unordered_map<long, tAntennaSetupTbl> keptSetups_;
 };

@@ -9,6 +9,7 @@
 #include "engine/db/tZorPointRS.h"
 #include "engine/points/tRecomputePoint.h"
 #include "engine/points/tRecomputeSettings.h"
+#include "survey/rawgps/tVectorQueryRS.h"
 #include "survey/recompute/tDerivationAverager.h"
 #include "survey/recompute/tNetwork.h"
 #include "survey/recompute/tObservationKinds.h"
@@ -517,6 +518,8 @@ void tRecomputeVectorAndPointsRS::BindRows(tBinding& binding)
 
 template class tLoaderRSBaseTemplate<tZorPointTbl>;
 template class tLoaderRSBaseTemplate<tRecomputeVectorAndPointsQuery>;
+// The antenna set-up edits' vector query (survey/rawgps).
+template class tLoaderRSBaseTemplate<tVectorQueryTbl>;
 template class tTableLoaderRS<tTerrestrialObservationTbl, ttTerrestrialObservation>;
 template class tTableLoaderRS<tReducedObservationTbl, ttReducedObservation>;
 template class tTableLoaderRS<tLaserObservationTbl, ttLaserObservation>;

@@ -932,9 +932,10 @@ def import_an_nmea_log(walk):
 SURVEY_TAB = (40, 14)              # the "Survey" tab of the filter dialogs, in dialog units
 
 
-def map_row():
-    """The map interface file filter's row in the Import dialog: row 16 of the survey library's
-    filter table, after the data collector filter and the rows of that table before it."""
+def survey_filter_row(table_row):
+    """The Import dialog's row of a filter of the survey library's filter table (its row there):
+    after the data collector filter come the table's rows before it that are listed on the Survey
+    tab, read from the importRow entries the survey library fills."""
     rows = set()
     for folder, _, files in os.walk(os.path.join(SOURCE, "survey")):
         if os.sep + "tests" in folder:
@@ -945,7 +946,13 @@ def map_row():
                 rows.update(int(k) for k in re.findall(r"importRow\[(\d+)\]\s*=", text))
                 for loop in re.findall(r"for \(int row : \{([\d, ]+)\}\)\s*\n\s*seams\.importRow", text):
                     rows.update(int(k) for k in loop.split(","))
-    return DATA_COLLECTOR_FILES + 1 + len([k for k in rows if 2 <= k < 16 and k not in OTHER_TAB_ROWS])
+    return DATA_COLLECTOR_FILES + 1 + len([k for k in rows if 2 <= k < table_row and k not in OTHER_TAB_ROWS])
+
+
+def map_row():
+    """The map interface file filter's row in the Import dialog: row 16 of the survey library's
+    filter table, after the data collector filter and the rows of that table before it."""
+    return survey_filter_row(16)
 
 
 def import_a_map_interface_file(walk):
@@ -965,19 +972,7 @@ def import_a_map_interface_file(walk):
     with open(path, "w", newline="") as f:
         f.write(text)
     lines = int(walk.sql("SELECT COUNT(*) FROM Line")[0][0])
-    main = walk.main
-    # Common Tasks was scrolled down to its Export task: back up until Import is the first item.
-    for _ in range(COMMON_TASKS_EXPORT - 3):
-        walk.click(main, *LIST_BAR_SCROLL_UP)
-    time.sleep(0.5)
-    walk.click(main, *LIST_BAR_FIRST_ITEM)
-    dialog = walk.window("Import")
-    # The dialog opens on the tab used last (the export's "Other"): the Survey tab first.
-    width, height, _ = walk.layouts[IMPORT]
-    pw, ph = walk.size(dialog)
-    walk.click(dialog, SURVEY_TAB[0] * pw / width, SURVEY_TAB[1] * ph / height)
-    time.sleep(0.5)
-    choose_filter_row(walk, dialog, map_row())
+    dialog = open_import_on(walk, SURVEY_TAB, map_row())
     time.sleep(0.5)
     walk.screenshot("map-import-filter.png")
     walk.click_control(dialog, IMPORT, 1)
@@ -1015,38 +1010,36 @@ def choose_filter_row(walk, dialog, row):
     time.sleep(0.3)
 
 
+def open_import_on(walk, tab, row, scroll_up=COMMON_TASKS_EXPORT - 3):
+    """Opens Import from the first item of the list bar's Common Tasks (scrolled back up to it
+    first, from where the earlier steps left it), changes to the tab (its place in dialog units:
+    the dialog opens on the tab of the filter used last) and selects the filter row there."""
+    main = walk.main
+    for _ in range(scroll_up):
+        walk.click(main, *LIST_BAR_SCROLL_UP)
+        time.sleep(0.1)
+    time.sleep(0.5)
+    walk.click(main, *LIST_BAR_FIRST_ITEM)
+    dialog = walk.window("Import")
+    width, height, _ = walk.layouts[IMPORT]
+    pw, ph = walk.size(dialog)
+    walk.click(dialog, tab[0] * pw / width, tab[1] * ph / height)
+    time.sleep(0.5)
+    choose_filter_row(walk, dialog, row)
+    return dialog
+
+
 def datasheet_row():
     """The datasheet filter's row in the Import dialog: row 5 of the survey library's filter table,
     after the data collector filter and the rows of that table before it on the Survey tab."""
-    rows = set()
-    for folder, _, files in os.walk(os.path.join(SOURCE, "survey")):
-        if os.sep + "tests" in folder:
-            continue
-        for name in files:
-            if name.endswith(".cpp"):
-                text = open(os.path.join(folder, name), encoding="utf-8", errors="replace").read()
-                rows.update(int(k) for k in re.findall(r"importRow\[(\d+)\]\s*=", text))
-                for loop in re.findall(r"for \(int row : \{([\d, ]+)\}\)\s*\n\s*seams\.importRow", text):
-                    rows.update(int(k) for k in loop.split(","))
-    return DATA_COLLECTOR_FILES + 1 + len([k for k in rows if 2 <= k < 5 and k not in OTHER_TAB_ROWS])
+    return survey_filter_row(5)
 
 
 def import_an_ngs_datasheet(walk):
     # The datasheet of the import's tests: three stations, one of them with a malformed position
     # line. The project's datum is not NAD 83, so the import asks first (answered Yes).
     sheet = os.path.join(SOURCE, "survey", "imports", "tests", "data", "datasheet", "stations.dat")
-    # Import is the first of the Common Tasks, which the steps before left at its top.
-    for _ in range(COMMON_TASKS_EXPORT - 3):
-        walk.click(walk.main, *LIST_BAR_SCROLL_UP)
-    time.sleep(0.5)
-    walk.click(walk.main, *LIST_BAR_FIRST_ITEM)
-    dialog = walk.window("Import")
-    # The dialog opens on the tab of the last filter used: the Survey tab holds the datasheet's.
-    width, height, _ = walk.layouts[IMPORT]
-    pw, ph = walk.size(dialog)
-    walk.click(dialog, SURVEY_TAB[0] * pw / width, SURVEY_TAB[1] * ph / height)
-    time.sleep(0.5)
-    choose_filter_row(walk, dialog, datasheet_row())
+    dialog = open_import_on(walk, SURVEY_TAB, datasheet_row())
     time.sleep(0.5)
     walk.screenshot("datasheet-import-filter.png")
     walk.click_control(dialog, IMPORT, 1)
@@ -1068,33 +1061,14 @@ def import_an_ngs_datasheet(walk):
 def result_file_row():
     """The result file filter's row in the Import dialog: row 6 of the survey library's filter
     table, after the data collector filter and the rows of that table before it on the Survey tab."""
-    rows = set()
-    for folder, _, files in os.walk(os.path.join(SOURCE, "survey")):
-        if os.sep + "tests" in folder:
-            continue
-        for name in files:
-            if name.endswith(".cpp"):
-                text = open(os.path.join(folder, name), encoding="utf-8", errors="replace").read()
-                rows.update(int(k) for k in re.findall(r"importRow\[(\d+)\]\s*=", text))
-                for loop in re.findall(r"for \(int row : \{([\d, ]+)\}\)\s*\n\s*seams\.importRow", text):
-                    rows.update(int(k) for k in loop.split(","))
-    return DATA_COLLECTOR_FILES + 1 + len([k for k in rows if 2 <= k < 6 and k not in OTHER_TAB_ROWS])
+    return survey_filter_row(6)
 
 
 def import_a_baseline_result_file(walk):
     # The static result file of the import's tests: one baseline between BASE1 and ROVER1.
     path = os.path.join(SOURCE, "survey", "imports", "tests", "data", "ssf", "baseline.ssf")
     vectors = int(walk.sql("SELECT COUNT(*) FROM Vector")[0][0])
-    for _ in range(COMMON_TASKS_EXPORT - 3):
-        walk.click(walk.main, *LIST_BAR_SCROLL_UP)
-    time.sleep(0.5)
-    walk.click(walk.main, *LIST_BAR_FIRST_ITEM)
-    dialog = walk.window("Import")
-    width, height, _ = walk.layouts[IMPORT]
-    pw, ph = walk.size(dialog)
-    walk.click(dialog, SURVEY_TAB[0] * pw / width, SURVEY_TAB[1] * ph / height)
-    time.sleep(0.5)
-    choose_filter_row(walk, dialog, result_file_row())
+    dialog = open_import_on(walk, SURVEY_TAB, result_file_row())
     time.sleep(0.5)
     walk.screenshot("ssf-import-filter.png")
     walk.click_control(dialog, IMPORT, 1)
@@ -1124,17 +1098,7 @@ LEVEL_FILTER_BUTTON = 7594
 def level_row():
     """The digital level file filter's row in the Import dialog: row 8 of the survey library's
     filter table, after the data collector filter and the rows of that table before it."""
-    rows = set()
-    for folder, _, files in os.walk(os.path.join(SOURCE, "survey")):
-        if os.sep + "tests" in folder:
-            continue
-        for name in files:
-            if name.endswith(".cpp"):
-                text = open(os.path.join(folder, name), encoding="utf-8", errors="replace").read()
-                rows.update(int(k) for k in re.findall(r"importRow\[(\d+)\]\s*=", text))
-                for loop in re.findall(r"for \(int row : \{([\d, ]+)\}\)\s*\n\s*seams\.importRow", text):
-                    rows.update(int(k) for k in loop.split(","))
-    return DATA_COLLECTOR_FILES + 1 + len([k for k in rows if 2 <= k < 8 and k not in OTHER_TAB_ROWS])
+    return survey_filter_row(8)
 
 
 def import_a_level_file(walk):
@@ -1157,14 +1121,7 @@ def import_a_level_file(walk):
     survey = dialog_layouts(os.path.join(SOURCE, "resources", "mossel", "Mossel.ui"))
     walk.layouts[LEVEL_REVIEW] = survey[LEVEL_REVIEW]
     walk.layouts[LEVEL_FILTER] = survey[LEVEL_FILTER]
-    main = walk.main
-    walk.click(main, *LIST_BAR_FIRST_ITEM)
-    dialog = walk.window("Import")
-    width, height, _ = walk.layouts[IMPORT]
-    pw, ph = walk.size(dialog)
-    walk.click(dialog, SURVEY_TAB[0] * pw / width, SURVEY_TAB[1] * ph / height)
-    time.sleep(0.5)
-    choose_filter_row(walk, dialog, level_row())
+    dialog = open_import_on(walk, SURVEY_TAB, level_row(), scroll_up=0)
     time.sleep(0.5)
     walk.screenshot("level-import-filter.png")
     walk.click_control(dialog, IMPORT, 1)
@@ -1387,6 +1344,100 @@ def adjust_the_network(walk):
                          "told nothing" % (sources, infos, params))
 
 
+NAV_MATCHING, NAV_GRID, NAV_BROWSE = 7504, 1572, 1671   # the navigation file matching dialog
+NAV_ROW = 19                                             # its grid's row height in pixels
+
+
+def nav_cell(walk, matching):
+    """Clicks the navigation file cell of the matching dialog's first row (the right half of the
+    grid, below the header row)."""
+    width, height, controls = walk.layouts[NAV_MATCHING]
+    pw, ph = walk.size(matching)
+    x, y, w, _ = controls[NAV_GRID]
+    walk.click(matching, (x + w * 0.75) * pw / width, y * ph / height + 2 + NAV_ROW * 1.5)
+
+
+def import_rinex_with_a_navigation_file_elsewhere(walk):
+    """File > Import of a RINEX observation file whose navigation file lies in another folder: the
+    matching dialog asks for it, Browse finds it, the conversion and the raw data review follow,
+    and the station comes into the project with its session."""
+    gnss = os.path.join(SOURCE, "baseline", "engine", "observations", "tests", "data", "gnss")
+    observations, navigation = os.path.join(walk.work, "rinex", "obs"), os.path.join(walk.work, "rinex", "nav")
+    os.makedirs(observations)
+    os.makedirs(navigation)
+    obs = os.path.join(observations, "07590920.05o")
+    nav = os.path.join(navigation, "07590920.05n")
+    shutil.copyfile(os.path.join(gnss, "07590920.05o"), obs)
+    shutil.copyfile(os.path.join(gnss, "07590920.05n"), nav)
+    walk.layouts[NAV_MATCHING] = dialog_layouts(os.path.join(SOURCE, "resources", "mossel", "Mossel.ui"))[NAV_MATCHING]
+    sessions = int(walk.sql("SELECT COUNT(*) FROM CDB")[0][0])
+    dialog = open_import_on(walk, SURVEY_TAB, survey_filter_row(7))
+    time.sleep(0.5)
+    walk.screenshot("rinex-import-filter.png")
+    walk.click_control(dialog, IMPORT, 1)
+    choose_file(walk, obs)
+    matching = walk.window("Match Navigation Files", 30)
+    time.sleep(1.0)
+    walk.screenshot("rinex-nav-matching.png")
+    # The row's cell made current, then Browse: the file chosen fills it.
+    nav_cell(walk, matching)
+    time.sleep(0.5)
+    walk.click_control(matching, NAV_MATCHING, NAV_BROWSE)
+    choose_file(walk, nav)
+    time.sleep(1.0)
+    nav_cell(walk, matching)
+    time.sleep(0.5)
+    walk.key(matching, "alt+Down")
+    time.sleep(0.8)
+    walk.screenshot("rinex-nav-matching-list.png")
+    walk.key(matching, "Escape")
+    time.sleep(0.3)
+    walk.click_control(matching, NAV_MATCHING, 1)
+    walk.gone(matching, 20, "the navigation file matching dialog")
+    review = walk.window("Review Raw Data", 60)
+    time.sleep(1.0)
+    walk.screenshot("rinex-review.png")
+    walk.click_control(review, REVIEW, 1)
+    walk.gone(review, 20, "the raw data review")
+    walk.answer_messages(4)
+    walk.until(lambda: not walk.windows("Import"), 90, "the Import dialog stayed open after the RINEX import")
+    walk.until(lambda: int(walk.sql("SELECT COUNT(*) FROM CDB")[0][0]) > sessions or None, 30,
+               "no session of the RINEX file in the project")
+    station = walk.sql("SELECT p.Name FROM [Point Obs] o JOIN Point p ON p.PointID = o.PointID WHERE p.Name = '0759'")
+    walk.note("RINEX station occupations: %s" % station)
+    if not station:
+        raise StepFailed("the RINEX station 0759 has no occupation in the project")
+    filed = os.path.join(walk.project, "Data Files", "RINEX Files", "07590920.05o")
+    walk.until(lambda: os.path.exists(filed) or None, 20, "the RINEX file was not filed in " + filed)
+    time.sleep(1.0)
+    walk.screenshot("rinex-imported.png")
+
+
+def open_the_road_link(walk):
+    """CAD > Road Link starts the road link program on the desktop's project through automation:
+    its main window opens on that project, with the road data folder made in the project folder;
+    closing it ends the program and leaves the desktop running."""
+    main = walk.main
+    road_link = os.path.join(os.path.dirname(os.path.dirname(walk.program)), "road", "program", "vesqor")
+    # Every start registers the automation class; /RegServer does only that.
+    walk.run([road_link, "/RegServer"], check=True)
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.5)
+    walk.click(main, *CAD_MENU)
+    walk.run(["xdotool", "key", "r"], check=True)
+    link = walk.window("Corvane Vantrel - .*", 60)
+    time.sleep(1.5)
+    walk.screenshot("road-link.png")
+    folders = [os.path.join(root, d) for root, dirs, _ in os.walk(walk.work) for d in dirs if d == "Vantrel - Halvic"]
+    if not any(os.path.isfile(os.path.join(f, "STATDAT.INI")) for f in folders):
+        raise StepFailed("the road link made no road data folder in the project")
+    walk.key(link, "alt+F4")
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -1410,8 +1461,10 @@ STEPS = [
     ("import a digital level file and review its runs", import_a_level_file),
     ("open the curve and arc entry in the CAD workspace", open_the_curve_and_arc_entry),
     ("export the points as GIS shapefiles", export_the_points_as_gis_shapefiles),
+    ("import RINEX with its navigation file in another folder", import_rinex_with_a_navigation_file_elsewhere),
     ("import a DXF drawing", import_a_dxf_drawing),
     ("adjust the network from the Survey menu", adjust_the_network),
+    ("open the road link from the CAD workspace", open_the_road_link),
 ]
 
 

@@ -4,22 +4,21 @@
 // the view settings it keeps in the group when its host pane goes.
 //
 // Times are seconds since 1970 on the GPS scale, as the group holds them.
+#include "components/ulvanta/project/CTimePlus.h"
+#include "platform/gdi/CDC.h"
+#include "platform/mfc/Collections.h"
 #include "platform/mfc/DocView.h"
 
 #include <string>
-#include <vector>
 
 class Cdgroupobj;
+class Cvevtobj;
+class Cvoccobj;
 class Cdsurvobj;
-
-// One receiver row: the surveys of one receiver serial number, top to bottom in the document.
-struct CTimelineRow {
-    std::string label;   // the receiver serial number of its first survey
-    int top = 0;
-    int height = 0;
-    bool expanded = false;
-    std::vector<Cdsurvobj*> surveys;
-};
+class Cviewobj;
+class Cvrowobj;
+class Cvstatobj;
+class Cvsurvobj;
 
 class CTimelineDoc : public CDocument {
     DECLARE_DYNCREATE(CTimelineDoc)
@@ -34,7 +33,93 @@ public:
     // Stores the group (not owned) and builds the rows; null drops them.
     void SetDataGroup(Cdgroupobj* group);
     Cdgroupobj* GetDataGroup() const { return m_pDataGroup; }
-    const std::vector<CTimelineRow>& Rows() const { return m_Rows; }
+    // The receiver rows (Cvrowobj), top to bottom.
+    const CObList& Rows() const { return m_Rows; }
+    Cvrowobj* RowAt(int index) const;
+    // Every other row whose top is at or below the row's moves by dy.
+    void ShiftRowsBelow(Cvrowobj* row, int dy);
+    // The main view's scroll size from the last row.
+    void UpdateScrollSizes();
+    SIZE GetTotalSize() const { return m_TotalSize; }
+    // The height of a satellite tracking line (a satellite line is this plus 2).
+    short SvRowHeight() const { return m_nRowHeight2; }
+
+    // The current row and survey.
+    Cvrowobj* GetCurrentRow() const { return m_pCurrentRow; }
+    Cvsurvobj* GetCurrentSurvey() const { return m_pCurrentSurvey; }
+    void SetCurrentRow(Cvrowobj* row) { m_pCurrentRow = row; }
+    void SetCurrentSurvey(Cvsurvobj* survey) { m_pCurrentSurvey = survey; }
+
+    // The selection, most recent first.
+    Cviewobj* GetNextSelected(int restart);
+    void AddToSelection(Cviewobj* object, int keep);
+    // single: only the object leaves (else the whole list); 0 when it was not selected.
+    int RemoveFromSelection(Cviewobj* object, int single);
+    void DeselectAll();
+    void SelectInRect(const RECT& logical);
+    void UpdateSelectionFlags();
+    void OpenSelectedDialogs();
+    // The selected object's station, antenna height and method in the main window's status bar
+    // (null: the panes cleared).
+    void ShowSelectionInStatusBar(Cviewobj* object);
+
+    // A survey that entered the group gets its drawing object (in its receiver's row, or a new row
+    // below the others).
+    void AddSurvey(Cdsurvobj* survey);
+    // Takes a survey out of the timeline (and out of the group); 1.
+    int RemoveSurvey(Cvsurvobj* survey);
+    // A new occupation or event on the current survey, modelled on the template (or new); null
+    // without a current survey.
+    Cvoccobj* AddOccupation(const CTimePlus& start, const CTimePlus& stop, Cvoccobj* model);
+    Cvevtobj* AddEvent(const CTimePlus& time, Cvevtobj* model);
+    // Rows stacked again: each top the previous row's bottom + 2.
+    void StackRows();
+    void UpdateExpandFlags();
+
+    // The command handlers (command ids of the timeline's menus and tool bars).
+    void OnShowFilter(UINT id);
+    void OnUpdateShowFilter(CCmdUI* ui);
+    void OnCollapseAll();
+    void OnExpandAll();
+    void OnUpdateCollapseAll(CCmdUI* ui);
+    void OnUpdateExpandAll(CCmdUI* ui);
+    void OnOpenSelected();
+    void OnUpdateHasSelection(CCmdUI* ui);
+    void OnInsertObject();
+    void OnUpdateInsertObject(CCmdUI* ui);
+    void OnOpenSeries();
+    void OnUpdateOpenSeries(CCmdUI* ui);
+    void OnSkyPlot();
+    void OnDopPlot();
+    void OnUpdatePlanPlot(CCmdUI* ui);
+    void OnZoomInMode();
+    void OnZoomOutMode();
+    void OnUpdateZoomInMode(CCmdUI* ui);
+    void OnUpdateZoomOutMode(CCmdUI* ui);
+    void OnZoomAll();
+    void OnUpdateZoomAll(CCmdUI* ui);
+    void OnZoomPrevious();
+    void OnUpdateZoomPrevious(CCmdUI* ui);
+    void OnZoomSelection();
+    void OnNextSurvey();
+    void OnPreviousSurvey();
+    void OnUpdateNextSurvey(CCmdUI* ui);
+    void OnUpdatePreviousSurvey(CCmdUI* ui);
+    void OnToggleDelete();
+    void OnUpdateToggleDelete(CCmdUI* ui);
+    void OnRemove();
+    void OnUpdateRemove(CCmdUI* ui);
+    void OnSummaryList();
+    void OnUpdateSummaryList(CCmdUI* ui);
+    void OnNothing(UINT id);
+    // One page of the ruler, the labels and the main view on a printer of the print dialog.
+    void OnPrint();
+    void OnUpdateAlways(CCmdUI* ui);
+
+    // The station markers: they add themselves when made and leave when deleted.
+    void RemoveStation(Cvstatobj* station);
+    // The first station marker of the station record whose data is not deleted.
+    Cvstatobj* FindStation(long stationId) const;
 
     // The time scale.
     double XToTime(int x) const;
@@ -42,6 +127,10 @@ public:
     void SetScale(int width, int initialZoom);
     int SetZoom(double factor, int remember, int refuse);
     int ZoomToRange(double start, double stop);
+    // Zooms by f about the logical x (f > 0 in, f < 0 out by -f); the new percentage, -1 for 0.
+    int ZoomBy(double factor, int x);
+    // The first selected object (else the current survey, else the first row) fills the width.
+    int ZoomToSelection();
     // The main view's client width (the host view tells it; 0 while there is none).
     void SetClientWidth(int width) { m_nClientWidth = width; }
 
@@ -73,12 +162,35 @@ public:
     // What the data holds.
     int m_bHasStatic = 0, m_bHasOccupations = 0, m_bHasBaselines = 0, m_bHasKinematic = 0, m_bHasEvents = 0,
         m_bHasSatellites = 0;
-    int m_bEditing = 0;
+    int m_bOwnSelectionChange = 0, m_bDeletingFromTimeline = 0, m_bEditing = 0;
+    // Colours (0x00BBGGRR).
+    COLORREF m_crText = 0, m_crOutline = 0x808080, m_crOutlineSelected = 0x7B7B7B, m_crBackground = 0xFFFFFF,
+             m_crLightGrey = 0xC0C0C0, m_crValidation = 0x00005A, m_crValidationSelected = 0x0000C0;
+
+    POINT m_ptPrevScroll{0, 0};
+    CPen m_penDotted;
+
+    CObList m_Stations;
+    CObList m_Selection;
+    POSITION m_posSelIter = nullptr;
+
+protected:
+    DECLARE_MESSAGE_MAP()
 
 private:
     void ScanContent();
+    void StepSurvey(int forward);
+    POINT ScrollPosition();
+    void ScrollTo(POINT position);
+    void UpdateRuler();
+    void RedrawMain();
+    void OpenPlanPlot(int which);
     int* Filters(int k);
+    void DeleteRows();
 
     Cdgroupobj* m_pDataGroup = nullptr;
-    std::vector<CTimelineRow> m_Rows;
+    CObList m_Rows;
+    Cvrowobj* m_pCurrentRow = nullptr;
+    Cvsurvobj* m_pCurrentSurvey = nullptr;
+    SIZE m_TotalSize{0, 0};
 };

@@ -7,6 +7,7 @@
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "platform/mfc/UiResources.h"
 #include "platform/mfc/WinApp.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"
@@ -54,6 +55,8 @@ void LoadResources()
     const tStringTable* strings = tResourceModules::LoadLibrary("solvane/SolvaneRes");
     if (strings) {
         tResourceModules::AddExtension(strings);
+        // The window resources beside the texts (the glyph bitmaps).
+        CUiResources::LoadLibrary("solvane/Solvane");
         state.loaded = true;
         return;
     }
@@ -89,6 +92,9 @@ CTimelineSS::CTimelineSS()
 CTimelineSS::~CTimelineSS()
 {
     gpSubSystem = m_This = nullptr;
+    m_RecordIndex.RemoveAll();
+    // Nothing of the document may point into the group when it goes.
+    if (m_pDocument && m_pDataGroup) m_pDocument->DropRows();
     client_.reset();
     if (ownsTemplate_) {
         // Without an application the template (and the documents it holds) are ours.
@@ -116,8 +122,9 @@ void CTimelineSS::Close()
     if (m_pDocument) {
         m_pDocument->CloseAll();
         m_pDocument->SaveViewSettings();
-        m_pDocument->DropRows();
     }
+    m_RecordIndex.RemoveAll();
+    if (m_pDocument) m_pDocument->DropRows();
     delete m_pDataGroup;
     m_pDataGroup = nullptr;
 }

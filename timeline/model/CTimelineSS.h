@@ -4,6 +4,7 @@
 // construction is the subsystem's command target (through a forwarder, so that the document can
 // be replaced while the subsystem lives).
 #include "engine/base/tSubSystem.h"
+#include "timeline/model/CRecordIndex.h"
 
 #include <memory>
 #include <string>
@@ -40,6 +41,9 @@ public:
     CTimelineDoc* GetDocument() const { return m_pDocument; }
     void SetDocument(CTimelineDoc* document) { m_pDocument = document; }
     CMultiDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+
+    // The project's records by table type and id, to the objects that hold and show them.
+    CRecordIndex m_RecordIndex;
 
     static CTimelineSS* gpSubSystem;
     static CTimelineSS* m_This;

@@ -2,10 +2,18 @@
 // The calls the timeline's model makes into work that later parts of the library bring (the
 // frames, views and dialogs). One entry per call; an empty entry means the part is not there, and
 // the caller does without it.
+#include "platform/win/wintypes.h"
+
 #include <functional>
 
 class CTimelineDoc;
+class CDC;
 class CFrameWnd;
+class Cvblobj;
+class Cvoccobj;
+class Cvsurvobj;
+class Cvsvrowobj;
+class Cviewobj;
 struct CRuntimeClass;
 
 struct tTimelineSeams {
@@ -17,6 +25,58 @@ struct tTimelineSeams {
     // Closes the document's open windows and dialogs (summary lists, series windows, property
     // sheets) before its rows go.
     std::function<void(CTimelineDoc& document)> closeWindows;
+
+    // The document's panes, as the drawing objects use them. Rectangles and points are in the
+    // main view's logical coordinates unless said otherwise.
+    // Repaints (with erase) the rectangle in the main view, converted to its client coordinates.
+    std::function<void(CTimelineDoc& document, const RECT& logical)> invalidateMain;
+    // Repaints the rectangle in the label view, converted there (the whole view when the
+    // converted rectangle is wider than 0x7FFF or lies left of the view).
+    std::function<void(CTimelineDoc& document, const RECT& logical)> invalidateLabel;
+    // The main view's scroll position and client size.
+    std::function<POINT(CTimelineDoc& document)> mainScrollPosition;
+    std::function<SIZE(CTimelineDoc& document)> mainClientSize;
+    // Scrolls the main view to the position.
+    std::function<void(CTimelineDoc& document, POINT position)> scrollMainTo;
+    // The ruler recomputes its visible range from the main view.
+    std::function<void(CTimelineDoc& document)> updateRuler;
+    // Scrolls the label view by dy and invalidates it without erasing.
+    std::function<void(CTimelineDoc& document, int dy)> scrollLabelBy;
+    // The rectangle in screen coordinates, and the screen x of the main view's visible left edge.
+    std::function<RECT(CTimelineDoc& document, const RECT& logical)> mainToScreen;
+    std::function<int(CTimelineDoc& document)> mainVisibleLeftOnScreen;
+    // The summary list of the document's current survey: recompute an object's row image, drop
+    // the object's row.
+    std::function<void(CTimelineDoc& document, Cviewobj& object)> summaryUpdateImage;
+    std::function<void(CTimelineDoc& document, Cviewobj& object)> summaryRemove;
+
+    // The baseline information dialog of a baseline: brought back when open, else made modeless
+    // on the main view and placed beside the rectangle.
+    std::function<void(CTimelineDoc& document, Cvblobj& baseline, const RECT& near)> openBaselineDialog;
+
+    // The main view's scroll sizes (total, page and line, MM_TEXT) and a repaint of a whole pane.
+    std::function<void(CTimelineDoc& document, SIZE total, SIZE page, SIZE line)> setScrollSizes;
+    std::function<void(CTimelineDoc& document)> redrawMain;
+    std::function<void(CTimelineDoc& document)> redrawLabels;
+    // The main view's mouse mode (0 select, 1 zoom in, 2 zoom out).
+    std::function<int(CTimelineDoc& document)> mouseMode;
+    std::function<void(CTimelineDoc& document, int mode)> setMouseMode;
+    // The modal insert occupation or event dialog over the current survey.
+    std::function<void(CTimelineDoc& document)> insertObjectDialog;
+    // Opens (or brings back) the satellite series window of a tracking row.
+    std::function<void(CTimelineDoc& document, Cvsvrowobj& row)> openSeriesWindow;
+    // The sky plot (which 0) or DOP plot (1) of an occupation with a station, by the planning
+    // library.
+    std::function<void(CTimelineDoc& document, Cvoccobj& occupation, int which)> openPlanPlot;
+    // Opens (or brings back) the summary list of a survey.
+    std::function<void(CTimelineDoc& document, Cvsurvobj& survey)> openSummaryList;
+
+    // Printing: the ruler's client size, and the three panes drawn into the printer's DC (the
+    // mapping set up by the document).
+    std::function<SIZE(CTimelineDoc& document)> rulerClientSize;
+    std::function<void(CTimelineDoc& document, CDC& dc)> printRuler;
+    std::function<void(CTimelineDoc& document, CDC& dc)> drawLabelView;
+    std::function<void(CTimelineDoc& document, CDC& dc)> drawMainView;
 
     static tTimelineSeams& Get();
 };

@@ -252,6 +252,81 @@ Registry& Reg()
     return r;
 }
 
+} // namespace
+
+namespace {
+
+// A sub-menu filled from its item each time it opens, so that it shows the current states.
+void FillSubMenu(QMenu* sub, TMenuItem* item)
+{
+    sub->clear();
+    addVclMenuItems(sub, *item);
+}
+
+} // namespace
+
+void addVclMenuItems(QWidget* menu, TMenuItem& items)
+{
+    for (int i = 0; i < items.Count(); ++i) {
+        TMenuItem* item = items.Items(i);
+        if (!item->Visible)
+            continue;
+        if (item->IsLine()) {
+            if (auto* m = qobject_cast<QMenu*>(menu))
+                m->addSeparator();
+            continue;
+        }
+        if (item->Count() > 0) {
+            QMenu* sub = nullptr;
+            if (auto* bar = qobject_cast<QMenuBar*>(menu))
+                sub = bar->addMenu(Mnemonic(item->Caption));
+            else
+                sub = static_cast<QMenu*>(menu)->addMenu(Mnemonic(item->Caption));
+            sub->setEnabled(item->Enabled);
+            FillSubMenu(sub, item);
+            QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, item] {
+                // The menu's own opening handler (an Edit menu chooses its target).
+                if (item->OnClick)
+                    item->OnClick(item);
+                FillSubMenu(sub, item);
+            });
+            continue;
+        }
+        QAction* a = nullptr;
+        if (auto* bar = qobject_cast<QMenuBar*>(menu))
+            a = bar->addAction(Mnemonic(item->Caption));
+        else
+            a = static_cast<QMenu*>(menu)->addAction(Mnemonic(item->Caption));
+        a->setEnabled(item->Enabled);
+        a->setCheckable(item->Checked);
+        a->setChecked(item->Checked);
+        if (item->ShortCut)
+            a->setShortcut(QKeySequence(Q(ShortCutToText(item->ShortCut))));
+        a->setStatusTip(Q(item->Hint));
+        QObject::connect(a, &QAction::triggered, a, [item] {
+            // Queued: the command may close the menu's window.
+            QTimer::singleShot(0, [item] { item->Click(); });
+        });
+    }
+}
+
+void refreshVclMenuBar(TCustomForm& form)
+{
+    QWidget* w = vclFormWidget(form);
+    if (!w || !w->layout())
+        return;
+    auto* bar = qobject_cast<QMenuBar*>(w->layout()->menuBar());
+    if (!bar) {
+        bar = new QMenuBar(w);
+        w->layout()->setMenuBar(bar);
+    }
+    bar->clear();
+    if (form.Menu())
+        addVclMenuItems(bar, form.Menu()->Items());
+}
+
+namespace {
+
 // The window of one form, observer of every control on it.
 class FormWidget : public QWidget, public TControlObserver {
 public:
@@ -266,7 +341,7 @@ public:
         layout->setSpacing(0);
         if (form.Menu()) {
             auto* bar = new QMenuBar(this);
-            AddMenuItems(bar, form.Menu()->Items());
+            addVclMenuItems(bar, form.Menu()->Items());
             layout->setMenuBar(bar);
         }
         client_ = new QWidget(this);
@@ -440,40 +515,6 @@ private:
             }
         }
         return r;
-    }
-
-    void AddMenuItems(QWidget* menu, TMenuItem& items)
-    {
-        for (int i = 0; i < items.Count(); ++i) {
-            TMenuItem* item = items.Items(i);
-            if (!item->Visible)
-                continue;
-            if (item->IsLine()) {
-                if (auto* m = qobject_cast<QMenu*>(menu))
-                    m->addSeparator();
-                continue;
-            }
-            if (item->Count() > 0) {
-                QMenu* sub = nullptr;
-                if (auto* bar = qobject_cast<QMenuBar*>(menu))
-                    sub = bar->addMenu(Mnemonic(item->Caption));
-                else
-                    sub = static_cast<QMenu*>(menu)->addMenu(Mnemonic(item->Caption));
-                sub->setEnabled(item->Enabled);
-                AddMenuItems(sub, *item);
-                continue;
-            }
-            QAction* a = nullptr;
-            if (auto* bar = qobject_cast<QMenuBar*>(menu))
-                a = bar->addAction(Mnemonic(item->Caption));
-            else
-                a = static_cast<QMenu*>(menu)->addAction(Mnemonic(item->Caption));
-            a->setEnabled(item->Enabled);
-            a->setCheckable(item->Checked);
-            a->setChecked(item->Checked);
-            QPointer<FormWidget> self(this);
-            connect(a, &QAction::triggered, this, [item] { item->Click(); });
-        }
     }
 
     void BuildFloating()

@@ -8,6 +8,7 @@
 class QWidget;
 class TControl;
 class TCustomForm;
+class TMenuItem;
 class TCustomToolWindow97;
 
 namespace uiqt {
@@ -24,5 +25,11 @@ QWidget* vclFormWidget(const TCustomForm& form);
 QWidget* vclWidgetFor(const TControl& control);
 // The window of a floating tool bar; null when it is docked or hidden.
 QWidget* vclFloatingWindow(const TCustomToolWindow97& toolbar);
+// Appends a menu's items to a Qt menu or menu bar: sub-menus filled again each time they open
+// (after their own opening handler), short cuts, hints on the status line, commands run once the
+// menu has closed.
+void addVclMenuItems(QWidget* menu, TMenuItem& items);
+// Builds a shown form's menu bar again from its menu (after items were added or removed).
+void refreshVclMenuBar(TCustomForm& form);
 
 } // namespace uiqt

@@ -31,6 +31,8 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableRS.h"
 #include "engine/db/tZorPointRS.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/schema/tTableType.h"
 #include "engine/settings/tUndoManager.h"
 
 #include <algorithm>
@@ -288,6 +290,19 @@ bool EditRow(long id, Change change)
     return written;
 }
 
+// Reads the row of the id; false when there is none.
+template <class RS, class Read>
+bool ReadRow(long id, Read read)
+{
+    if (id == 0) return false;
+    RS rs;
+    rs.OpenTable(3);
+    const bool found = rs.SeekByHandle(id);
+    if (found) read(rs.RowData());
+    rs.Close();
+    return found;
+}
+
 // Whether a row of the table has the value in the column (a row id of ours).
 template <class RS>
 bool Refers(const char* table, const char* column, long id)
@@ -382,11 +397,63 @@ Cdsurvobj* Cdgroupobj::AddSurveyFromKodrin(tCDBRS& cdb, KodrinClient* client)
     }
     ReadSatellites(*survey, cdbId);
     ReadEvents(*survey, cdbId);
+    // Every object tells the group of its selection.
+    Cdsurvobj& s = *survey;
+    s.SetGroup(this);
+    for (auto& occ : s.occupations) {
+        occ->SetGroup(this);
+        occ->GetAntInfo()->SetGroup(this);
+        if (occ->GetStatInfo()) occ->GetStatInfo()->SetGroup(this);
+    }
+    for (auto& sv : s.satellites) {
+        sv->SetGroup(this);
+        for (auto& span : sv->tracking) span->SetGroup(this);
+        for (auto& eph : sv->ephemerides) eph->SetGroup(this);
+    }
+    for (auto& evt : s.events) evt->SetGroup(this);
+    if (!selectionHook_) selectionHook_ = [this] { UpdateSelSet(); };
     surveys.push_back(std::move(survey));
     return surveys.back().get();
 }
 
+void Cdgroupobj::UpdateSelSet()
+{
+    if (selSetSuspended_) {
+        selSetPending_ = true;
+        return;
+    }
+    selSetPending_ = false;
+    if (!boundToProject_ || !client_) return;
+    tSelectionSet set;
+    for (auto& survey : surveys) {
+        if (survey->IsSelected()) set.Add(0, tRecordHandle(ttCDB, survey->GetCDBID()));
+        for (auto& occ : survey->occupations) {
+            if (occ->IsSelected() && occ->GetObsData()->id) set.Add(0, tRecordHandle(ttPointObs, occ->GetObsData()->id));
+            if (Cdstatobj* station = occ->GetStatInfo(); station && station->IsSelected() && station->GetStatdbID(1))
+                set.Add(0, tRecordHandle(ttPoint, station->GetStatdbID(1)));
+        }
+    }
+    for (auto& bl : baselines)
+        if (bl->IsSelected() && bl->GetBaselineID()) set.Add(0, tRecordHandle(ttPointObsPair, bl->GetBaselineID()));
+    client_->TheSelectionSet(set, 0);
+}
+
+void Cdgroupobj::ResumeSelSet(int update)
+{
+    if (selSetSuspended_ > 0) --selSetSuspended_;
+    if (selSetSuspended_ == 0 && update) UpdateSelSet();
+}
+
 void Cdgroupobj::RemoveSurveyData() { surveys.clear(); }
+
+void Cdgroupobj::RemoveSurveyData(Cdsurvobj* survey)
+{
+    for (auto it = surveys.begin(); it != surveys.end(); ++it)
+        if (it->get() == survey) {
+            surveys.erase(it);
+            return;
+        }
+}
 
 double Cdgroupobj::GetStartTime() const
 {
@@ -448,6 +515,46 @@ void Cdoccobj::SetStopTime(double time, int selector, int write)
     (selector ? segment_.stop : segment_.editStop) = time;
     if (write)
         EditRow<tSegmentRS>(segment_.id, [&](tSegmentTbl& row) { (selector ? row.StopTime : row.EditStopTime) = ToRow(time); });
+}
+
+void Cdoccobj::SetCkFlag(int type, int write)
+{
+    segment_.segmentType = type;
+    if (write) EditRow<tSegmentRS>(segment_.id, [&](tSegmentTbl& row) { row.SegmentType = type; });
+}
+
+int Cdsurvobj::RefreshData()
+{
+    return ReadRow<tCDBRS>(cdb_.id, [&](const tCDBTbl& row) {
+        cdb_.start = FromRow(row.StartTime);
+        cdb_.stop = FromRow(row.StopTime);
+        cdb_.editStart = FromRow(row.EditStartTime);
+        cdb_.editStop = FromRow(row.EditStopTime);
+    }) ? 1 : 0;
+}
+
+int Cdoccobj::RefreshData()
+{
+    const bool found = ReadRow<tSegmentRS>(segment_.id, [&](const tSegmentTbl& row) {
+        segment_.start = FromRow(row.StartTime);
+        segment_.stop = FromRow(row.StopTime);
+        segment_.editStart = FromRow(row.EditStartTime);
+        segment_.editStop = FromRow(row.EditStopTime);
+        segment_.segmentType = row.SegmentType;
+    });
+    if (found) antenna_.RefreshData();
+    return found ? 1 : 0;
+}
+
+int Cdantobj::RefreshData()
+{
+    return ReadRow<tAntennaSetupRS>(setup_.id, [&](const tAntennaSetupTbl& row) {
+        setup_.start = FromRow(row.StartTime);
+        setup_.stop = FromRow(row.StopTime);
+        setup_.antennaType = row.AntennaType;
+        setup_.antennaHeight = row.AntennaHeight;
+        setup_.method = method_.method = row.AntennaMethodID;
+    }) ? 1 : 0;
 }
 
 void Cdantobj::SetAntHeight(double height, int write)

@@ -382,3 +382,26 @@ TEST(UlvantaGeonet, StationFileAgainstTheRinex)
 }
 
 }  // namespace ulvanta_test
+
+namespace ulvanta_validation_test {
+
+TEST(UlvantaValidation, FindingsInWords)
+{
+    struct Case {
+        int flags;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kUlvantaValid, ""},
+        {kUlvantaNoEpochs, "holds no usable epoch"},
+        {kUlvantaNoPosition, "no position for its station"},
+        {kUlvantaReversedTimes | kUlvantaNoPosition, "its stop lies before its start; no position for its station"},
+    };
+    for (const Case& c : cases) {
+        Cdoccobj occ;
+        occ.SetValidation(c.flags);
+        EXPECT_EQ(occ.GetValidationString(), c.text) << c.flags;
+    }
+}
+
+} // namespace ulvanta_validation_test

@@ -4,7 +4,9 @@
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadGeometry.h"
+#include "road/roaddata/RoadModel.h"
 #include "road/roaddata/RoadRecordFile.h"
+#include "road/roaddata/RoadStrings.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/tests/RoadUnitsTest.h"
 
@@ -14,6 +16,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -379,6 +382,44 @@ TEST_F(NatSurfTest, SurfaceOrderOfTheCrossSections)
     EXPECT_TRUE(FindNatXSSurface(1, l));
     EXPECT_TRUE(FindNatXSSurface(5, l));
     EXPECT_FALSE(FindNatXSSurface(3, l));
+}
+
+TEST_F(NatSurfTest, StringsTakeTheirThirdStyleFromTheFirstSurface)
+{
+    ASSERT_TRUE(CreateRoadModelTables());
+    // Without a natural surface file a new string's style is left alone and no file is made.
+    InitStringRecord(2);
+    EXPECT_EQ(StringRecord(2)[StringStyle3 + 2], 0);
+    EXPECT_FALSE(fs::exists(dir.file("NATSU004")));
+    Pack("NATSU004", ThreeSurfaces);
+    ResetNatSurfaces();
+    InitStringRecord(2);
+    EXPECT_EQ(StringRecord(2)[StringStyle3 + 2], 61);  // "Top soil", first in the order
+    EXPECT_EQ(StringRecord(2)[StringStyle3 + 88 - 59], 88);
+    InitStringRecord(0);
+    EXPECT_EQ(StringRecord(0)[StringStyle3 + 2], 0);  // the route's is set when the road is reloaded
+    ReloadRoadContext();
+    EXPECT_EQ(StringRecord(0)[StringStyle3 + 2], 61);
+    EXPECT_EQ(GetCurrentRoadIndex(), 4);
+    FreeRoadModelTables();
+
+    // The text style block from the string style defaults.
+    std::uint8_t block[43];
+    std::memset(block, 0xEE, sizeof block);
+    CurrentTextStyleBlock(block);
+    EXPECT_EQ(std::vector<std::uint8_t>(block, block + 43), std::vector<std::uint8_t>(43, 0));
+    RoadDataSeams().StringTextStyle = [](std::uint8_t style[10], std::string& font) {
+        for (int i = 0; i < 10; ++i) style[i] = static_cast<std::uint8_t>(i + 1);
+        font = "Arial Narrow \xc3\xa9";  // e acute: one byte in code page 1252
+        return true;
+    };
+    CurrentTextStyleBlock(block);
+    EXPECT_EQ(block[0], 1);
+    EXPECT_EQ(block[9], 10);
+    EXPECT_EQ(block[10], 14);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(block + 11), 13), "Arial Narrow ");
+    EXPECT_EQ(block[24], 0xE9);
+    EXPECT_EQ(block[42], 0);
 }
 
 } // namespace

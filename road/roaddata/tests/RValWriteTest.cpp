@@ -417,4 +417,68 @@ TEST_F(RValWriteTest, DependentStringElements)
     EXPECT_EQ(suite_testing::readFile(dir.file("RVAL007")), before);
 }
 
+TEST_F(RValWriteTest, AnnotationsAndIndependentStrings)
+{
+    TRoadModel& m = RoadModel();
+    // Route annotations at 100 and 450; the road has no level at 450, so that one is left out.
+    auto annotate = [&](int n, double station, const char* text, int prev, int next) {
+        AnnotationRecord a{};
+        a.station = station;
+        a.text[0] = static_cast<std::uint8_t>(std::strlen(text));
+        std::memcpy(a.text + 1, text, std::strlen(text));
+        reinterpret_cast<std::uint8_t*>(&a)[8] = 3;
+        const double v52 = 12.5, v104 = -1;
+        std::memcpy(reinterpret_cast<std::uint8_t*>(&a) + 52, &v52, 8);
+        std::memcpy(reinterpret_cast<std::uint8_t*>(&a) + 104, &v104, 8);
+        reinterpret_cast<std::uint8_t*>(&a)[112] = 4;
+        a.prev = static_cast<std::int16_t>(prev);
+        a.next = static_cast<std::int16_t>(next);
+        PagedArrayPut(m.annotations, n, &a);
+    };
+    annotate(1, 100, "Bridge", 0, 2);
+    annotate(2, 450, "Culvert", 1, 0);
+    m.annotationChains[0].first = 1;
+    m.annotationChains[0].last = 2;
+    m.annotationChains[0].count = 2;
+    RoadDataSeams().VerticalElevationAtStation = [](int slot, double station) {
+        return std::fabs(station - 450) < 0.01 ? RoadNull : 100 + slot + station / 1000;
+    };
+    // An independent string 10 m right of the route's first tangent, from 20 to 550.
+    InitStringRecord(3);
+    StringRecord(3)[StringUsed] = 1;
+    int prev = 0;
+    for (HorizIPRecord r : {WriterIP(20, 10), WriterIP(550, 10)}) {
+        r.ts = r.st = r.sc = r.cs = {r.north, r.east};
+        const int n = AllocAlignmentRecord();
+        InsertIPAfter(3, n, prev, r);
+        prev = n;
+    }
+    HorizIPRecord first;
+    ReadIPRecord(m.alignmentTable, m.ipChains[3].first, first);
+    first.exitBearing = 0;
+    WriteIPRecord(m.alignmentTable, m.ipChains[3].first, first);
+    Sections({50, 400});
+    ASSERT_TRUE(WriteRValFile()) << ::testing::PrintToString(errors);
+    const std::vector<int> kinds = Kinds();
+    std::vector<int> order;
+    for (int k : kinds)
+        if (k == 16 || k == 17 || k == 18) order.push_back(k);
+    // The annotation's text follows it at once; the one without a level is not written.
+    EXPECT_EQ(order, (std::vector<int>{18, 16, 17, 18}));
+    const std::string all = Unpacked();
+    EXPECT_NE(all.find(R"("kind": 16, "string": 0, "station": 100.0, "stationShown": 100.0, "level": 100.1, "byte8": 3, "double52": 12.5, "byte103": 0, "double104": -1.0, "code112": 260)"),
+              std::string::npos) << all;
+    EXPECT_NE(all.find(R"("kind": 17, "text": "Bridge")"), std::string::npos);
+    EXPECT_EQ(all.find("Culvert"), std::string::npos);
+    // The independent string's element starts where its first point lies on the route.
+    EXPECT_NE(all.find(R"("kind": 10, "string": 3, "start": 20.0, "startShown": 20.0, "level": 103.02, "offset": 10.0, "part": 3)"),
+              std::string::npos) << all;
+    // A damaged chain whose last annotation links back to the first ends there.
+    annotate(2, 450, "Culvert", 1, 1);
+    ASSERT_TRUE(WriteRValFile());
+    int annotations = 0;
+    for (int k : Kinds()) annotations += k == 16;
+    EXPECT_EQ(annotations, 1);
+}
+
 } // namespace

@@ -26,6 +26,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <utility>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -619,6 +620,55 @@ TEST_F(RoadDefTest, DuplicateTemplateChangesAreRemoved)
     EXPECT_EQ(left, (std::vector<double>{0.0, 50.0005, 80.0}));
     PagedArrayGet(m.templateChanges, 3, &t);
     EXPECT_EQ(t.prev, 1);
+}
+
+TEST_F(RoadDefTest, TemplateChangesKeepTheirIPAndTheLibraryIsReloaded)
+{
+    MakeSmallRoad();
+    TRoadModel& m = RoadModel();
+    // The second template change of the route refers to the route's third IP (record 7).
+    TemplateChangeRecord t;
+    PagedArrayGet(m.templateChanges, 6, &t);
+    t.ip = 7;
+    PagedArrayPut(m.templateChanges, 6, &t);
+    std::vector<std::tuple<int, int, int>> flags;
+    int reloads = 0;
+    RoadDataSeams().TemplateLibraryName = [](int number) { return number == 1 ? std::string() : "LIB"; };
+    RoadDataSeams().ReloadTemplateLibrary = [&] { ++reloads; };
+    RoadDataSeams().SetRoadInfoFlag = [&](int road, int group, int bit) { flags.emplace_back(road, group, bit); };
+    ASSERT_TRUE(SaveRoadDefinition());
+    EXPECT_EQ(flags, (std::vector<std::tuple<int, int, int>>{{7, 5, 2}}));
+
+    FreeRoadModelTables();
+    errors.clear();
+    bool converted;
+    ASSERT_TRUE(ReadRoadDefFile(converted)) << ::testing::PrintToString(conditions);
+    // Read back at consecutive indexes: the route's IPs are 1, 2, 3, its changes 1 and 2.
+    PagedArrayGet(RoadModel().templateChanges, 2, &t);
+    const int ip = t.ip;
+    EXPECT_EQ(ip, 3);
+    // Library 1 has no name in this project: told, made current and reloaded all the same.
+    EXPECT_EQ(errors, std::vector<std::string>{LoadLangString(23285)});
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(GetTemplateLibraryIndex(), 1);
+
+    // A template change that refers to an IP beyond the road's is a damaged file.
+    PagedArrayGet(RoadModel().templateChanges, 2, &t);
+    t.ip = 3;
+    ASSERT_TRUE(WriteRoadDefFile());
+    std::string bytes = suite_testing::readFile(dir.file("RDEF007"));
+    // The template change records are kind 10; the second one's IP reference at file offset 10.
+    std::size_t at = 0;
+    int seen = 0;
+    for (std::size_t r = 0; r + 351 <= bytes.size(); r += 351)
+        if (bytes[r] == 10 && ++seen == 2) at = r + 10;
+    ASSERT_NE(at, 0u);
+    bytes[at] = 99;
+    bytes[at + 1] = 0;
+    dir.write("RDEF007", bytes);
+    conditions.clear();
+    EXPECT_FALSE(ReadRoadDefFile(converted));
+    EXPECT_EQ(conditions, std::vector<int>{RoadConditionTooManyStrings});
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadGeometry.h"
+#include "road/roaddata/tests/RoadGeometryFixture.h"
 #include "road/shell/units/tests/RoadUnitsTest.h"
 
 #include "testing/TempDir.h"
@@ -16,62 +17,7 @@
 #include <vector>
 
 namespace {
-
-const Real Deg = RoadPi / 180;
-
-// Runs the oracle over the requests, one answer line per request.
-std::vector<std::string> Oracle(const std::vector<std::string>& requests)
-{
-    std::string input;
-    for (const std::string& r : requests) input += r + "\n";
-    suite_testing::TempDir dir;
-    const std::string cmd =
-        "/usr/bin/python3 " SUITE_TEST_DATA "/geometry_oracle.py < '" + dir.write("requests.txt", input) + "'";
-    std::vector<std::string> lines;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return lines;
-    std::string line;
-    int c;
-    while ((c = std::fgetc(p)) != EOF) {
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += static_cast<char>(c);
-        }
-    }
-    pclose(p);
-    return lines;
-}
-
-std::vector<double> Numbers(const std::string& line)
-{
-    std::istringstream in(line);
-    std::vector<double> v;
-    double d;
-    while (in >> d) v.push_back(d);
-    return v;
-}
-
-std::string Request(const char* kind, const std::vector<long double>& values)
-{
-    std::ostringstream out;
-    out.precision(17);
-    out << kind;
-    for (long double v : values) out << ' ' << static_cast<double>(v);
-    return out.str();
-}
-
-HorizIPRecord IPAt(double north, double east)
-{
-    HorizIPRecord r{};
-    r.north = north;
-    r.east = east;
-    r.entryOuterRadius = r.exitOuterRadius = RoadNull;
-    r.curveType = 3;
-    r.radius = 1.0;  // what an angle point holds
-    return r;
-}
+using namespace road_geometry_test;
 
 TEST(RoadSpiral, SeriesAgreesWithTheClothoidIntegrals)
 {
@@ -315,52 +261,6 @@ TEST(RoadIPCurve, DeflectionEdgeCases)
     EXPECT_EQ(static_cast<double>(ip.deflection), 0);
     EXPECT_EQ(static_cast<int>(ip.curveType), 3);
 }
-
-// A road model with the master alignment given by its IPs (the first and last without curves).
-class RoadAlignmentTest : public RoadUnitsTest {
-protected:
-    void SetUp() override
-    {
-        RoadUnitsTest::SetUp();
-        PagedArrayResetAll();
-        ASSERT_TRUE(CreateRoadModelTables());
-    }
-    void TearDown() override
-    {
-        FreeRoadModelTables();
-        RoadDataSeams() = TRoadDataSeams{};
-        RoadUnitsTest::TearDown();
-    }
-    // Builds the chain and fits every curve; answers the record numbers in order.
-    std::vector<int> BuildMaster(std::vector<HorizIPRecord> ips, double start)
-    {
-        RoadModel().masterStart = start;
-        std::vector<int> numbers;
-        int prev = 0;
-        for (HorizIPRecord& r : ips) {
-            const int n = AllocAlignmentRecord();
-            InsertIPAfter(0, n, prev, r);
-            numbers.push_back(n);
-            prev = n;
-        }
-        const int count = static_cast<int>(numbers.size());
-        std::vector<HorizIPRecord> recs(numbers.size());
-        for (int i = 0; i < count; ++i) ReadIPRecord(RoadModel().alignmentTable, numbers[i], recs[i]);
-        for (int i = 0; i < count; ++i) {
-            ComputeIPTangents(i > 0 ? &recs[i - 1] : nullptr, recs[i], i + 1 < count ? &recs[i + 1] : nullptr, false);
-            if (i > 0 && i + 1 < count) {
-                double value;
-                int error;
-                EXPECT_TRUE(ComputeIPCurve(recs[i - 1], recs[i], recs[i + 1], count, value, error, true)) << error;
-            } else {
-                recs[i].ts = recs[i].st = recs[i].sc = recs[i].cs = {recs[i].north, recs[i].east};
-            }
-            WriteIPRecord(RoadModel().alignmentTable, numbers[i], recs[i]);
-        }
-        EXPECT_EQ(ComputeIPStations(0), TChainResult::Found);
-        return numbers;
-    }
-};
 
 TEST_F(RoadAlignmentTest, PointsAlongTheMasterAgreeWithTheIntegratedPath)
 {

@@ -17,6 +17,7 @@ namespace {
 
 struct Slot {
     bool inUse = false;
+    std::uint64_t stamp = 0;
     int elementSize = 0;
     std::uint8_t fillByte = 0;
     bool fillOn = false;
@@ -33,6 +34,13 @@ Slots& Table()
 {
     static Slots table;
     return table;
+}
+
+// Stamps never repeat over the run, so that a stamp names one state of one array.
+std::uint64_t NextStamp()
+{
+    static std::uint64_t last = 0;
+    return ++last;
 }
 
 Slot& Used(TPagedArrayHandle handle)
@@ -103,6 +111,7 @@ bool PagedArrayCreate(TPagedArrayHandle& handle, int highestIndex, int elementSi
         const double count = std::trunc((static_cast<double>(highestIndex + 1) * elementSize - 1) / PagedArrayPageSize) + 1;
         s.pages.resize(static_cast<size_t>(count));
         s.inUse = true;
+        s.stamp = NextStamp();
         handle = static_cast<TPagedArrayHandle>(i);
         return true;
     }
@@ -114,6 +123,7 @@ void PagedArrayPut(TPagedArrayHandle handle, int index, const void* buffer)
 {
     const auto* in = static_cast<const std::uint8_t*>(buffer);
     Access(handle, index, [in](std::uint8_t* page, int done, int n) { std::memcpy(page, in + done, n); });
+    Used(handle).stamp = NextStamp();
 }
 
 void PagedArrayGet(TPagedArrayHandle handle, int index, void* buffer)
@@ -151,6 +161,10 @@ bool PagedArrayInUse(TPagedArrayHandle handle)
 
 int PagedArrayPageCount(TPagedArrayHandle handle) { return static_cast<int>(Used(handle).pages.size()); }
 int PagedArrayHighestIndex(TPagedArrayHandle handle) { return Used(handle).highestIndex; }
+std::uint64_t PagedArrayStamp(TPagedArrayHandle handle)
+{
+    return PagedArrayInUse(handle) ? Table().slot[handle].stamp : 0;
+}
 int PagedArrayPagesMade(TPagedArrayHandle handle)
 {
     const Slot& s = Used(handle);

@@ -34,6 +34,9 @@ void PagedArrayResetAll();
 bool PagedArrayInUse(TPagedArrayHandle handle);
 int PagedArrayPageCount(TPagedArrayHandle handle);
 int PagedArrayHighestIndex(TPagedArrayHandle handle);
+// A stamp that changes whenever an element of the array is written (and when it is made), so that
+// a reader may keep what it derived from the array while the stamp stays; 0 for no array.
+std::uint64_t PagedArrayStamp(TPagedArrayHandle handle);
 int PagedArrayPagesMade(TPagedArrayHandle handle);
 std::string PagedArrayTag(TPagedArrayHandle handle);
 

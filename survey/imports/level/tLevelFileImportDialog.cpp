@@ -89,15 +89,7 @@ BOOL tLevelFileImportDialog::OnInitDialog()
     for (auto [token, column] : {std::pair{4, 7}, {5, 9}, {6, 10}, {7, 11}}) SetColumnHeader(token, column);
 
     // The dialog's own font; a font of another character set than ANSI is shown in "System".
-    CGXFont font;
-    if (auto* own = reinterpret_cast<CFont*>(SendMessage(WM_GETFONT))) {
-        LOGFONT lf{};
-        if (own->GetLogFont(&lf)) {
-            font = CGXFont(lf);
-            if (lf.lfCharSet != ANSI_CHARSET) font.SetFaceName("System");
-            grid.ChangeStandardStyle(CGXStyle().SetFont(font));
-        }
-    }
+    GXUseDialogFont(grid, *this);
     grid.ChangeRowHeaderStyle(CGXStyle().SetFont(CGXFont().SetWeight(400)));
     grid.ChangeColHeaderStyle(CGXStyle().SetFont(CGXFont().SetWeight(400)));
 

@@ -9,6 +9,7 @@
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSDirectory.h"
+#include "engine/geodesy/tTolvarWorldCoord.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/UiResources.h"
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace rawgps_testing {
@@ -56,6 +58,46 @@ inline std::string Station(const std::string& name)
 }
 const char* const kEndObs = "('note', 49, {}),";
 inline std::string Epochs(int n) { return "('epochs', " + std::to_string(n) + ", [3, 7, 11]),"; }
+
+// GeographicLib's command-line tools as the oracle of the geodetic conversions.
+inline std::string Run(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+// Three numbers from a GeographicLib tool fed one line.
+inline void Tool(const std::string& tool, const std::string& input, double& a, double& b, double& c)
+{
+    std::istringstream out(Run("echo '" + input + "' | " + tool));
+    a = b = c = 1e308;
+    out >> a >> b >> c;
+}
+
+inline std::string Triple(double a, double b, double c, int digits = 12)
+{
+    char text[200];
+    std::snprintf(text, sizeof text, "%.*f %.*f %.*f", digits, a, digits, b, digits, c);
+    return text;
+}
+
+inline tECEF Geocentric(double latDeg, double lonDeg, double h)
+{
+    double x, y, z;
+    Tool("CartConvert -p 9", Triple(latDeg, lonDeg, h), x, y, z);
+    return tECEF(x, y, z);
+}
+
+inline void Geodetic(const tECEF& e, double& latDeg, double& lonDeg, double& h)
+{
+    Tool("CartConvert -r -p 12", Triple(e.X(), e.Y(), e.Z(), 6), latDeg, lonDeg, h);
+}
 
 class RawImportTest : public ::testing::Test {
 protected:

@@ -16,45 +16,6 @@ using namespace rawgps_testing;
 
 constexpr double kRad = M_PI / 180.0;
 
-std::string Run(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
-
-// Three numbers from a GeographicLib tool fed one line.
-void Tool(const std::string& tool, const std::string& input, double& a, double& b, double& c)
-{
-    std::istringstream out(Run("echo '" + input + "' | " + tool));
-    a = b = c = 1e308;
-    out >> a >> b >> c;
-}
-
-std::string Triple(double a, double b, double c, int digits = 12)
-{
-    char text[200];
-    std::snprintf(text, sizeof text, "%.*f %.*f %.*f", digits, a, digits, b, digits, c);
-    return text;
-}
-
-tECEF Geocentric(double latDeg, double lonDeg, double h)
-{
-    double x, y, z;
-    Tool("CartConvert -p 9", Triple(latDeg, lonDeg, h), x, y, z);
-    return tECEF(x, y, z);
-}
-
-void Geodetic(const tECEF& e, double& latDeg, double& lonDeg, double& h)
-{
-    Tool("CartConvert -r -p 12", Triple(e.X(), e.Y(), e.Z(), 6), latDeg, lonDeg, h);
-}
-
 struct Place {
     const char* where;
     double latDeg, lonDeg, height;

@@ -4,13 +4,21 @@
 #include "../../../survey/rawgps/tests/RawGPSTestSupport.h"
 
 #include "components/ulvanta/Ulvanta.h"
+#include "components/ulvanta/project/CTimePlus.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/UiThread.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/CTimelineSS.h"
 #include "timeline/model/tTimelineSeams.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/db/tdserver.h"
+#include "timeline/objects/Cvoccobj.h"
+#include "timeline/objects/Cvrowobj.h"
+#include "timeline/objects/Cvsurvobj.h"
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 
 namespace timeline_model_test {
 
@@ -88,10 +96,16 @@ TEST_F(TimelineModel, TheSubsystemReadsTheProjectOnceAndLetsGoOfItOnClose)
     // Two files of one receiver share a row; the other receiver's row is 17 units lower.
     CTimelineDoc& doc = *ss->GetDocument();
     doc.SetDataGroup(group);
-    ASSERT_EQ(doc.Rows().size(), 2u);
-    EXPECT_EQ(doc.Rows()[0].label, "RX-1");
-    EXPECT_EQ(doc.Rows()[0].surveys.size(), 2u);
-    EXPECT_EQ(doc.Rows()[1].top, 17);
+    ASSERT_EQ(doc.Rows().GetCount(), 2);
+    EXPECT_EQ(doc.RowAt(0)->GetLabel(), group->surveys[0]->GetReceiverType(0).substr(0, 7) + ": RX-1");
+    EXPECT_EQ(doc.RowAt(0)->m_surveys.GetCount(), 2);
+    EXPECT_EQ(doc.RowAt(1)->m_rcExtent.top, 17);
+    // The project's records are indexed to the objects that hold and show them.
+    RecordIndexEntry entry;
+    EXPECT_TRUE(ss->m_RecordIndex.Lookup(CRecordIndex::kCDB, group->surveys[2]->GetCDBID(), entry));
+    EXPECT_EQ(entry.data, group->surveys[2].get());
+    ASSERT_NE(entry.object, nullptr);
+    EXPECT_EQ(entry.object->GetRowObject(), doc.RowAt(1));
     // Filters follow the content: static occupations, events and satellites, nothing kinematic.
     EXPECT_EQ(doc.m_bShowOccupations, 1);
     EXPECT_EQ(doc.m_bShowEvents, 1);
@@ -111,7 +125,8 @@ TEST_F(TimelineModel, TheSubsystemReadsTheProjectOnceAndLetsGoOfItOnClose)
     tTimelineSeams::Get().closeWindows = nullptr;
     EXPECT_EQ(ss->GetDataGroup(), nullptr);
     EXPECT_EQ(doc.GetDataGroup(), nullptr);
-    EXPECT_TRUE(doc.Rows().empty());
+    EXPECT_TRUE(doc.Rows().IsEmpty());
+    EXPECT_EQ(ss->m_RecordIndex.GetCount(), 0);
     doc.SaveViewSettings();   // without a group: nothing
 
     // The next project's group takes the saved filters only when it has them itself.
@@ -151,6 +166,105 @@ TEST_F(TimelineModel, AMissingResourceTableIsToldOnceAndTheProjectIsStillServed)
     ss->Close();
     delete second;
     OmbrelForgetResources();
+}
+
+struct SelectionEvents {
+    int changed = 0;
+    static void Hear(void* self, tSystemEvent* event)
+    {
+        if (event && event->code == seSelectionChanged) ++static_cast<SelectionEvents*>(self)->changed;
+    }
+};
+
+TEST_F(TimelineModel, SelectionsBecomeTheProjectsSelectionSetWithOneEventEach)
+{
+    ImportFile("a.dat", Static("RX-1", "K1"));
+    ImportFile("c.dat", Static("RX-2", "K3"), ", start=(1316, 352800.0)");
+    KodrinClient& client = project.Master();
+    Cdgroupobj group;
+    ASSERT_EQ(group.LoadFromKodrin(&client), 1);
+    CTimelineDoc doc;
+    doc.OnNewDocument();
+    doc.SetDataGroup(&group);
+    ASSERT_EQ(doc.Rows().GetCount(), 2);
+    const auto occupationOf = [&](int row) {
+        auto* survey = static_cast<Cvsurvobj*>(doc.RowAt(row)->m_surveys.GetHead());
+        return static_cast<Cvoccobj*>(survey->m_occs.GetHead());
+    };
+    Cvoccobj* first = occupationOf(0);
+    Cvoccobj* second = occupationOf(1);
+    const tRecordHandle firstObs(ttPointObs, first->m_pOcc->GetObsData()->id);
+    const tRecordHandle secondObs(ttPointObs, second->m_pOcc->GetObsData()->id);
+    ASSERT_NE(firstObs.recordID, 0);
+    const auto inSet = [&](tRecordHandle h) {
+        const tSelectionSet* set = client.TheSelectionSet();
+        for (int k = 0; set && k < set->GetSize(); ++k)
+            if (set->GetAt(k) == h) return true;
+        return false;
+    };
+
+    SelectionEvents events;
+    client.SystemEventPublisher().Subscribe(&events, &SelectionEvents::Hear);
+    first->OnClick(0, 0, 0, 1);
+    EXPECT_EQ(events.changed, 1);
+    EXPECT_TRUE(inSet(firstObs));
+    second->OnClick(MK_CONTROL, 0, 0, 1);
+    EXPECT_EQ(events.changed, 2);
+    EXPECT_TRUE(inSet(firstObs) && inSet(secondObs));
+    EXPECT_EQ(client.TheSelectionSet()->GetSize(), 2);
+    // Deselecting all and selecting in a rectangle write the set once each.
+    doc.DeselectAll();
+    EXPECT_EQ(events.changed, 3);
+    EXPECT_EQ(client.TheSelectionSet()->GetSize(), 0);
+    doc.SelectInRect(RECT{-10, -10, 100000, 100000});
+    EXPECT_EQ(events.changed, 4);
+    EXPECT_TRUE(inSet(firstObs) && inSet(secondObs));
+    client.SystemEventPublisher().Unsubscribe(&events, &SelectionEvents::Hear);
+    doc.DropRows();
+}
+
+TEST_F(TimelineModel, TheGeonetPairLoadsIntoTwoSurveysFromTheFirstEpochRnx2rtkpSolves)
+{
+    const std::string gnss =
+        std::filesystem::absolute(std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests/data/gnss").string();
+    for (const std::string station : {"0759", "3040"}) {
+        const std::string obs = gnss + "/" + station + "0920.05o", nav = gnss + "/" + station + "0920.05n";
+        const std::string dat = Field() + "/" + station + ".dat", eph = Field() + "/" + station + ".eph";
+        const std::string script = dir_.write("convert.py", "import sys\nsys.path[:0] = ['" + EngineTools() +
+                                                               "']\nimport rnx2dat\nrnx2dat.main(['" + obs + "', '--nav', '" +
+                                                               nav + "', '--eph', '" + eph + "', '-o', '" + dat + "'])\n");
+        Shell("/usr/bin/python3 " + script);
+        tDATFileImportFilter filter(0, 0);
+        tImportReporter reporter;
+        ASSERT_EQ(Import(filter, dat, reporter), 0) << reporter.Text();
+    }
+    Cdgroupobj group;
+    ASSERT_EQ(group.LoadFromKodrin(&project.Master()), 1);
+    ASSERT_EQ(group.surveys.size(), 2u);
+    // rnx2rtkp's solution status names the first epoch it solves as "$POS,week,seconds,...".
+    const std::string stat = Shell("cd '" + dir_.path() + "' && rnx2rtkp -p 0 -y 2 -o first.pos '" + gnss +
+                                   "/07590920.05o' '" + gnss + "/07590920.05n' 2>/dev/null; grep -m1 '^\\$POS' first.pos.stat");
+    int week = 0;
+    double seconds = 0;
+    ASSERT_EQ(std::sscanf(stat.c_str(), "$POS,%d,%lf", &week, &seconds), 2) << stat;
+    EXPECT_EQ(week, 1316);
+    EXPECT_DOUBLE_EQ(seconds, 518400);
+    for (auto& survey : group.surveys) {
+        const CTimePlus first(survey->GetStartTime(0));
+        EXPECT_EQ(first.GetGPSWeek(), week) << survey->GetDataFileName(1);
+        EXPECT_DOUBLE_EQ(first.GetGPSSeconds(), seconds) << survey->GetDataFileName(1);
+    }
+    EXPECT_EQ(CTimePlus(group.GetStartTime()), CTimePlus(week, seconds));
+    // Each survey is drawn from its first epoch.
+    CTimelineDoc doc;
+    doc.OnNewDocument();
+    doc.SetDataGroup(&group);
+    for (POSITION pos = doc.Rows().GetHeadPosition(); pos;) {
+        auto* row = static_cast<Cvrowobj*>(doc.Rows().GetNext(pos));
+        for (POSITION s = row->m_surveys.GetHeadPosition(); s;)
+            EXPECT_EQ(static_cast<Cviewobj*>(row->m_surveys.GetNext(s))->m_rcExtent.left, 0);
+    }
+    doc.DropRows();
 }
 
 // A group of one survey over [start, stop] (seconds since 1970).

@@ -182,6 +182,7 @@ TEST_F(UlvantaProject, EditsAreWrittenInOneUndoStep)
     k1.GetAntInfo()->SetAntHeight(1.75, 1);
     k1.GetAntInfo()->SetAntHeightMeasMethod(1, 1);
     k2.GetAntInfo()->SetAntType(7, 1);
+    k2.SetCkFlag(1, 1);   // the check flag
     s.SetStartTime(start + 1, 1);   // the used window
     s.SetStopTime(s.GetStopTime(0) - 2, 1);
     // Memory only: the row keeps its value.
@@ -190,8 +191,8 @@ TEST_F(UlvantaProject, EditsAreWrittenInOneUndoStep)
 
     EXPECT_EQ(Sql("SELECT printf('%.17g', EditStartTime - StartTime), printf('%.17g', StopTime - EditStopTime) FROM CDB;"),
               "1|2\n");
-    EXPECT_EQ(Normal(Sql("SELECT EditStartTime - StartTime, StopTime - EditStopTime FROM Segment ORDER BY StartTime;")),
-              Normal("2|1\n1|3\n"));
+    EXPECT_EQ(Normal(Sql("SELECT EditStartTime - StartTime, StopTime - EditStopTime, SegmentType FROM Segment ORDER BY StartTime;")),
+              Normal("2|1|2\n1|3|1\n"));
     EXPECT_EQ(Normal(Sql("SELECT a.[Antenna Height], a.AntennaMethodID, a.[Antenna Type] FROM [Antenna Setup] a JOIN [Point "
                          "Obs] o ON o.[AntennaSetup ID] = a.AntennaSetupID WHERE o.Type = 1 ORDER BY o.Time;")),
               Normal("1.75|1|-1\n1.25|-1|7\n"));
@@ -202,12 +203,24 @@ TEST_F(UlvantaProject, EditsAreWrittenInOneUndoStep)
     EXPECT_EQ(Surveys(fresh), Surveys(group));
     EXPECT_EQ(Occupations(fresh), Occupations(group));
 
-    // One Undo gives every row back.
+    // One Undo gives every row back; the objects read them again.
     tUndoManager& undo = *client.TheUndoManager();
     ASSERT_TRUE(undo.CanUndo());
     undo.Undo();
     EXPECT_EQ(StoredSurveys(), surveysBefore);
     EXPECT_EQ(StoredOccupations(), occupationsBefore);
+    Cdgroupobj before;
+    ASSERT_EQ(before.LoadFromKodrin(&client), 1);
+    EXPECT_EQ(s.RefreshData(), 1);
+    EXPECT_EQ(k1.RefreshData(), 1);
+    EXPECT_EQ(k2.RefreshData(), 1);
+    EXPECT_EQ(Surveys(group), Surveys(before));
+    EXPECT_EQ(Occupations(group), Occupations(before));
+    Cdoccobj gone;
+    gone.segment_.id = 987654;
+    gone.segment_.start = 5;
+    EXPECT_EQ(gone.RefreshData(), 0);
+    EXPECT_EQ(gone.segment_.start, 5) << "a row that is gone leaves memory as it is";
 }
 
 TEST_F(UlvantaProject, RemovingAnOccupationKeepsWhatOthersStillUse)

@@ -7,12 +7,18 @@ CURVE <fields>           -> residuals of a fitted curve at an IP (see curve_resi
 WALK n e bearing <elements> ; <queries> -> north east per query (station offset pairs)
 PARABOLA cv yv gi go l1 l2 x... -> levels
 CIRCLE cv yv gi go r x...       -> centre, curve ends, then levels
+SPIRALX n e bearing turn a2 ls s1n s1e s2n s2e -> the lengths along the spiral from (n, e) where it
+                         crosses the segment, ascending ("none" when it does not)
+RAYHIT n e bearing count (length k0 k1)*count mn me g -> signed distance, north, east of the
+                         crossing of the line through m along g with the path nearest to m
+SHOELACE x y x y ...     -> signed area, centroid x, centroid y of the closed polygon
 """
 import math
 import sys
 
 import numpy as np
 from scipy.integrate import quad, solve_ivp
+from scipy.optimize import brentq
 
 
 def clothoid(a2, l0, l1):
@@ -106,6 +112,78 @@ def curve_residuals(v):
     return " ".join("%s=%.3e" % kv for kv in res.items())
 
 
+def spiral_point(n, e, b, turn, a2, s):
+    x, y = clothoid(a2, 0.0, s) if s > 0 else (0.0, 0.0)
+    return (n + x * math.cos(b) + turn * y * math.cos(b + math.pi / 2),
+            e + x * math.sin(b) + turn * y * math.sin(b + math.pi / 2))
+
+
+def spiral_crossings(v):
+    n, e, b, turn, a2, ls, s1n, s1e, s2n, s2e = v
+    dn, de = s2n - s1n, s2e - s1e
+    seg = math.hypot(dn, de)
+
+    def f(s):
+        pn, pe = spiral_point(n, e, b, turn, a2, s)
+        return ((pe - s1e) * dn - (pn - s1n) * de) / seg
+
+    steps = 400
+    grid = [ls * i / steps for i in range(steps + 1)]
+    vals = [f(s) for s in grid]
+    roots = []
+    for i in range(steps):
+        if vals[i] == 0:
+            roots.append(grid[i])
+        elif vals[i] * vals[i + 1] < 0:
+            roots.append(brentq(f, grid[i], grid[i + 1], xtol=1e-12))
+    if vals[-1] == 0:
+        roots.append(grid[-1])
+    kept = []
+    for r in roots:
+        pn, pe = spiral_point(n, e, b, turn, a2, r)
+        t = ((pn - s1n) * dn + (pe - s1e) * de) / (seg * seg)
+        if -1e-9 <= t <= 1 + 1e-9:
+            kept.append(r)
+    return " ".join("%.12f" % r for r in kept) if kept else "none"
+
+
+_paths = {}
+
+
+def sampled_path(key, n0, e0, b0, elements):
+    """The dense path with its points at every metre, made once per path."""
+    if key not in _paths:
+        path = dense_path(n0, e0, b0, elements)
+        total = sum(el[0] for el in elements)
+        steps = int(total) + 1
+        grid = np.array([total * i / steps for i in range(steps + 1)])
+        points = np.array([path(u) for u in grid])
+        _paths[key] = (path, grid, points)
+    return _paths[key]
+
+
+def ray_hit(a):
+    n0, e0, b0, count = a[0], a[1], a[2], int(a[3])
+    elements = [tuple(a[4 + 3 * i: 7 + 3 * i]) for i in range(count)]
+    mn, me, g = a[4 + 3 * count: 7 + 3 * count]
+    path, grid, points = sampled_path(tuple(a[:4 + 3 * count]), n0, e0, b0, elements)
+    cg, sg = math.cos(g), math.sin(g)
+
+    def f(u):
+        p = path(u)
+        return (p[1] - me) * cg - (p[0] - mn) * sg
+
+    vals = (points[:, 1] - me) * cg - (points[:, 0] - mn) * sg
+    best = None
+    for i in np.nonzero(vals[:-1] * vals[1:] <= 0)[0]:
+        u = brentq(f, grid[i], grid[i + 1], xtol=1e-12) if vals[i] != vals[i + 1] else grid[i]
+        p = path(u)
+        t = (p[0] - mn) * cg + (p[1] - me) * sg
+        if best is None or abs(t) < abs(best[0]):
+            best = (t, p[0], p[1])
+    return "none" if best is None else "%.12f %.12f %.12f" % best
+
+
 def main():
     for line in sys.stdin:
         f = line.split()
@@ -170,6 +248,22 @@ def main():
                     y = cy - c if sag else cy + c
                 out.append("%.12f" % y)
             print(" ".join(out))
+        elif kind == "SPIRALX":
+            print(spiral_crossings(a))
+        elif kind == "SHOELACE":
+            xs, ys = a[0::2], a[1::2]
+            n = len(xs)
+            area = cx = cy = 0.0
+            for i in range(n):
+                j = (i + 1) % n
+                cross = xs[i] * ys[j] - xs[j] * ys[i]
+                area += cross
+                cx += (xs[i] + xs[j]) * cross
+                cy += (ys[i] + ys[j]) * cross
+            area /= 2
+            print("%.12f %.12f %.12f" % (area, cx / (6 * area), cy / (6 * area)))
+        elif kind == "RAYHIT":
+            print(ray_hit(a))
         else:
             print("?")
         sys.stdout.flush()

@@ -55,6 +55,10 @@ RVAL = {
     14: pair(1, "station") + [(17, "d", "level"), (25, "B", "type"), (26, "B", "clockwise"), (27, "B", "pivot"),
                               (28, "d", "superLeft"), (36, "d", "superRight"), (44, "d", "widenLeft"),
                               (52, "d", "widenRight"), (60, "d", "pivotValue")],
+    16: [(1, "h", "string")] + pair(3, "station") +
+        [(19, "d", "level"), (27, "B", "byte8"), (67, "d", "double52"), (75, "B", "byte103"), (119, "d", "double104"),
+         (127, "h", "code112"), (129, "i", "value113"), (133, "i", "value117")],
+    17: [(1, ("s", 50), "text")],
     18: [(1, "h", "sequence"), (3, "B", "flag")] + pair(4, "station") +
         [(20, "d", "north"), (28, "d", "east"), (36, "d", "bearing"), (44, "B", "part"), (45, "d", "radius"),
          (53, "d", "instantRadius"), (61, "B", "superelevated"), (63, "B", "pivot"), (64, "d", "superLeft"),

@@ -1,0 +1,89 @@
+// The road link program: the main form of the shell shown by the Qt front end, and the local
+// server of its automation class when an automation client started it ("/Automation").
+#include "platform/com/LocalServer.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/vcl/Forms.h"
+#include "road/shell/OlePellam.h"
+#include "road/shell/PellamMain.h"
+#include "road/shell/PellamState.h"
+#include "road/shell/VesqorStartup.h"
+#include "road/shell/units/LangText.h"
+#include "road/shell/units/ResComps.h"
+#include "ui/qt/vesqor/VesqorQt.h"
+
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace vesqor_main {
+
+// Without a window, message boxes go to standard error and take their default button.
+class StderrPrompter : public CPrompter {
+public:
+    int Prompt(const CPrompt& prompt) override
+    {
+        std::fprintf(stderr, "vesqor: %s\n", prompt.text.GetString());
+        return MessageBoxDefaultButton(prompt.type);
+    }
+};
+
+std::string ProgramPath(const char* argv0)
+{
+    char self[PATH_MAX] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    return n > 0 ? std::string(self, static_cast<std::size_t>(n)) : std::string(argv0);
+}
+
+// The program started by automation ends when no automation object is left.
+void EndWhenUnused()
+{
+    if (!PellamState().StartedByAutomation || PellamState().LiveAutomationObjects > 0)
+        return;
+    Application()->Terminate();
+}
+
+} // namespace vesqor_main
+
+int main(int argc, char** argv)
+{
+    using namespace vesqor_main;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const TVesqorCommandLine commandLine = ParseVesqorCommandLine(args);
+    LoadLanguageLibrary("vesqor");
+    LoadResourceControlLibrary("vesqor");
+    const std::string path = ProgramPath(argv[0]);
+    if (commandLine.registrationRun || commandLine.mode == TVesqorStartMode::RegServer ||
+        commandLine.mode == TVesqorStartMode::UnregServer) {
+        // No window is made: the registration steps run and the program ends.
+        StderrPrompter prompter;
+        CPrompterScope scope(prompter);
+        return StartVesqor(commandLine, path) == TVesqorStart::EndRegistered ? 0 : 1;
+    }
+    bool secondCopy = false;
+    const bool automation =
+        commandLine.mode == TVesqorStartMode::Automation || commandLine.mode == TVesqorStartMode::Embedding;
+    const int code = uiqt::runVesqorProgram(
+        argc, argv,
+        [&](bool& hidden) {
+            const TVesqorStart s = StartVesqor(commandLine, path);
+            secondCopy = s == TVesqorStart::EndSecondCopy;
+            if (s != TVesqorStart::Run)
+                return false;
+            hidden = automation;
+            if (automation) {
+                SetLastAutomationObjectReleased([] { EndWhenUnused(); });
+                if (!ComLocalServer::Start([] { EndWhenUnused(); }))
+                    return false;
+            }
+            return true;
+        },
+        [&] {
+            ShutdownVesqor();
+            if (automation)
+                ComLocalServer::Stop();
+        });
+    // A second copy that brought the first to the front ends without a message.
+    return secondCopy ? 0 : code;
+}

@@ -1,0 +1,426 @@
+// The main form: its menus and tool buttons in each state, skin mode and automation start; the
+// status bar's progress; every enabled item doing something.
+#include "road/shell/tests/ShellTest.h"
+
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/Toolbar97.h"
+#include "platform/win/Atom.h"
+#include "road/shell/OlePellam.h"
+#include "road/shell/PellamMain.h"
+#include "road/roaddata/RoadContext.h"
+#include "road/shell/units/InputBox.h"
+
+#include <set>
+
+namespace {
+
+struct MainFormTest : ShellTest {
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        Application()->Title = "Corvane Vantrel";
+    }
+    void TearDown() override
+    {
+        if (CurrentProject()) {
+            CurrentProject()->CloseByCommand = true;
+            CloseCurrentProject();
+        }
+        form.reset();
+        ShellTest::TearDown();
+    }
+    TPellamMainForm& Make()
+    {
+        form = std::make_unique<TPellamMainForm>(nullptr);
+        Application()->SetMainForm(form.get());
+        return *form;
+    }
+    // Every command of a later part filled with an entry that counts its calls.
+    void FillSeams()
+    {
+        for (const char* n : {"Import", "Export", "Statistics", "NewRoad", "OpenRoad", "SaveRoadAs", "PanTo",
+                              "ZoomExtents", "ZoomPrevious", "Slave", "Layers", "Image", "Surface", "Refresh",
+                              "Horizontal", "Vertical", "Templates", "Superelevation", "Sections", "DisplayLinework",
+                              "DisplayRoadSurface", "ReportsRoad", "ReportsStakeout", "ReportsVolumes", "Setout",
+                              "RoadOptions", "TemplateEditor", "NewWindow", "HelpTopics", "TipOfTheDay", "About",
+                              "Calculator", "Contour", "MagnifyGlass"})
+            VesqorSeams().Commands[n] = [this] { ++seamCalls; };
+        VesqorSeams().CurrentDisplayView = [this](std::string& t, double&, double&, double&, double&) {
+            ++seamCalls;
+            t = "PLAN";
+            return true;
+        };
+        VesqorSeams().ShowFloatingWindow = [this](bool) { ++seamCalls; };
+        VesqorSeams().FloatingWindowVisible = [] { return false; };
+        VesqorSeams().ShowPropertyEditor = [this] { ++seamCalls; };
+    }
+    std::unique_ptr<TPellamMainForm> form;
+    int seamCalls = 0;
+};
+
+bool Enabled(TPellamMainForm& f, const std::string& name) { return f.Item(name)->Enabled; }
+
+} // namespace
+
+TEST_F(MainFormTest, StartsWithTheNoProjectMenuAndSwitchesWithTheProject)
+{
+    TPellamMainForm& f = Make();
+    EXPECT_EQ(f.Menu(), f.NoProjectMenu);
+    EXPECT_EQ(PellamState().LastMainFormState, 1);
+    EXPECT_EQ(f.WindowState(), wsMaximized) << "the first run maximises";
+    EXPECT_EQ(ReadUserSettingInt("FirstTimeRun", 0), 1);
+    EXPECT_EQ(f.StatusBar->Panels.size(), 5u);
+    EXPECT_EQ(f.StatusBar->Panels[0].Text, LoadLangString(55452));
+    EXPECT_EQ(f.Item("OpenProject")->Hint, LoadLangString(20330));
+    EXPECT_EQ(f.Item("Horizontal")->HelpContext, 3523);
+    EXPECT_EQ(f.Item("ZoomExtents")->ShortCut, TextToShortCut("Ctrl+E"));
+    EXPECT_EQ(f.Button("SelectBtn")->Hint(), LoadLangString(20392));
+    EXPECT_EQ(f.Button("OpenProjectBtn")->Hint(), f.Item("OpenProject")->Hint);
+    // Skin mode, on from the start, hides the new and delete project commands.
+    EXPECT_FALSE(f.Item("NewProject")->Visible);
+    EXPECT_FALSE(f.Button("NewProjectBtn")->Visible());
+    form.reset();
+    TPellamMainForm& again = Make();
+    EXPECT_EQ(again.WindowState(), wsNormal) << "later runs keep the last size";
+
+    MakeProject("Main");
+    ASSERT_TRUE(OpenProject("Main"));
+    EXPECT_EQ(again.Menu(), again.ProjectMenu);
+    EXPECT_EQ(again.Caption(), "Corvane Vantrel - Main");
+    ASSERT_TRUE(CloseCurrentProject());
+    // The menu bar goes back once the posted message is handled.
+    EXPECT_EQ(again.Menu(), again.ProjectMenu);
+    Application()->ProcessMessages();
+    EXPECT_EQ(again.Menu(), again.NoProjectMenu);
+}
+
+TEST_F(MainFormTest, StatesSkinModeAndAutomationStart)
+{
+    struct Case {
+        int state;
+        bool skin, automation, road;
+        std::vector<std::string> enabled, disabled, hidden, shown;
+    };
+    const Case cases[] = {
+        {1, true, false, false, {"NPOpenProject", "NPExit", "NPTemplates"}, {"NPCloseProject", "NPImport", "NPExport"},
+         {"NPNewProject", "NPDeleteProject", "ComputeSections", "Reports2"}, {"Sections", "NPOpenProject"}},
+        {1, false, false, false, {"NPOpenProject"}, {"NPCloseProject", "NPNewProject"}, {"Sections"},
+         {"NPNewProject", "ComputeSections", "Reports2"}},
+        {1, true, true, false, {"NPExit"}, {}, {"NPOpenProject", "NPNewProject", "NPOptions", "OpenProject"}, {"NPExit"}},
+        {2, true, false, false, {"CloseProject", "Exit", "NewRoad", "Options", "Import", "GridLines", "Toolbars"},
+         {"CloseRoad", "SaveRoad", "Export", "Horizontal", "OpenRoad", "DeleteRoad", "RenameRoad"}, {}, {}},
+        {2, true, false, true, {"CloseRoad", "SaveRoad", "Export", "Horizontal", "Vertical", "RenameRoad"},
+         {"Options", "Sections", "DisplayLinework"}, {}, {}},
+        {4, true, false, true, {}, {"CloseProject", "Exit", "NewRoad", "Horizontal", "CloseRoad", "Import"}, {}, {}},
+        {5, true, false, false, {}, {"TemplateEditor", "Exit", "NewRoad"}, {}, {}},
+        {6, true, false, false, {}, {"TemplateEditor", "Exit"}, {}, {}},
+        {8, true, false, true, {"SaveRoad"}, {"Horizontal", "CloseProject", "NewRoad", "TemplateEditor"}, {}, {}},
+        {9, true, false, true, {"SaveRoad"}, {"Vertical", "Exit"}, {}, {}},
+        {10, true, false, true, {"SaveRoad"}, {"Horizontal"}, {}, {}},
+        {11, true, false, true, {"SaveRoad"}, {"Horizontal", "Exit"}, {}, {}},
+        {13, true, false, true, {}, {"SaveRoad", "SaveRoadAs", "Exit", "Statistics", "Horizontal"}, {}, {}},
+        {15, true, false, true, {"SaveRoad"}, {"Horizontal", "Exit"}, {}, {}},
+    };
+    MakeProject("States");
+    for (const Case& c : cases) {
+        SCOPED_TRACE("state " + std::to_string(c.state) + (c.skin ? " skin" : "") + (c.automation ? " automation" : ""));
+        ResetPellamState();
+        PellamState().SkinMode = c.skin;
+        PellamState().StartedByAutomation = c.automation;
+        TPellamMainForm& f = Make();
+        FillSeams();
+        if (c.state != 1) {
+            ASSERT_TRUE(OpenProject("States"));
+        }
+        PellamState().RoadOpen = c.road;
+        if (c.state == 11)
+            PellamState().CrossSectionReviewRunning = true;
+        f.UpdateMainFormState(c.state);
+        for (const std::string& n : c.enabled)
+            EXPECT_TRUE(Enabled(f, n)) << n;
+        for (const std::string& n : c.disabled)
+            EXPECT_FALSE(Enabled(f, n)) << n;
+        for (const std::string& n : c.hidden)
+            EXPECT_FALSE(f.Item(n)->Visible) << n;
+        for (const std::string& n : c.shown)
+            EXPECT_TRUE(f.Item(n)->Visible) << n;
+        EXPECT_EQ(f.SystemCloseEnabled(), c.state == 1 || c.state == 2);
+        EXPECT_EQ(f.MiscToolbar->Visible(), !c.skin);
+        EXPECT_FALSE(f.Button("NewProjectBtn")->Enabled()) << "New Project has no action of its own";
+        EXPECT_EQ(f.Button("OpenProjectBtn")->Enabled(), c.state == 1 || c.state == 2);
+        if (c.state >= 5 && c.state <= 7)
+            EXPECT_FALSE(f.Button("OpenProjectBtn")->Enabled());
+        if (c.state == 2)
+            EXPECT_EQ(f.Button("ExportBtn")->Enabled(), c.road);
+        if (CurrentProject()) {
+            CurrentProject()->CloseByCommand = true;
+            PellamState().RoadOpen = false;
+            ASSERT_TRUE(CloseCurrentProject());
+        }
+        form.reset();
+    }
+}
+
+TEST_F(MainFormTest, CommandsOfLaterPartsShowGreyedUntilTheirEntryIsFilled)
+{
+    MakeProject("Seams");
+    TPellamMainForm& f = Make();
+    ASSERT_TRUE(OpenProject("Seams"));
+    PellamState().RoadOpen = true;
+    f.UpdateMainFormState(2);
+    for (const char* n : {"Horizontal", "Import", "Layers", "ReportsRoad", "NewWindow", "About", "Refresh"})
+        EXPECT_FALSE(Enabled(f, n)) << n;
+    EXPECT_FALSE(f.Button("LayersBtn")->Enabled());
+    EXPECT_FALSE(Enabled(f, "NewProject")) << "no action of its own: never enabled";
+    FillSeams();
+    f.UpdateMainFormState(2);
+    for (const char* n : {"Horizontal", "Import", "Layers", "ReportsRoad", "NewWindow", "About", "Refresh"})
+        EXPECT_TRUE(Enabled(f, n)) << n;
+    EXPECT_TRUE(f.Button("LayersBtn")->Enabled());
+    f.Item("Horizontal")->Click();
+    EXPECT_EQ(seamCalls, 1);
+    // Zoom Views Save: the menu's is greyed at nine views, the tool bar's refuses from ten on.
+    CurrentProject()->Views.resize(9);
+    f.UpdateMainFormState(2);
+    EXPECT_FALSE(Enabled(f, "ZoomViewsSave"));
+    EXPECT_TRUE(f.Item("PopupSave")->Enabled);
+    CurrentProject()->Views.resize(10);
+    f.Item("PopupSave")->Click();
+    EXPECT_EQ(prompter.LastText(), LoadLangString(20395));
+    EXPECT_EQ(frontEnd.ModalRuns(), 0);
+}
+
+TEST_F(MainFormTest, EveryEnabledItemDoesSomethingVisible)
+{
+    MakeProject("Walk");
+    // A road condition is a message: the walk sees it through the road data's entry.
+    RoadDataSeams().RoadCondition = [this](int, long double) { ++seamCalls; };
+    for (const bool withProject : {false, true}) {
+        SCOPED_TRACE(withProject ? "project" : "no project");
+        TPellamMainForm& f = Make();
+        FillSeams();
+        if (withProject)
+            ASSERT_TRUE(OpenProject("Walk"));
+        PellamState().RoadOpen = withProject;
+        PellamState().SectionsReady = true;
+        PellamState().RoadCount = 1;
+        f.UpdateMainFormState(withProject ? 2 : 1);
+        std::vector<std::string> names;
+        std::function<void(TMenuItem&)> collect = [&](TMenuItem& m) {
+            for (int i = 0; i < m.Count(); ++i) {
+                TMenuItem* it = m.Items(i);
+                if (!it->Visible || !it->Enabled || it->IsLine())
+                    continue;
+                if (it->Count() > 0)
+                    collect(*it);
+                else
+                    names.push_back(it->Name());
+            }
+        };
+        collect(f.Menu()->Items());
+        ASSERT_GT(names.size(), 5u);
+        for (const std::string& name : names) {
+            if (name.empty())
+                continue; // a recent project entry: opening one is tested with the projects
+            TMenuItem* item = f.Item(name);
+            ASSERT_NE(item, nullptr) << name;
+            const int before = seamCalls + frontEnd.ModalRuns() + static_cast<int>(prompter.Prompts().size());
+            const bool hadProject = CurrentProject() != nullptr;
+            const bool hadRoad = PellamState().RoadOpen;
+            PellamState().ViewTool = -1;
+            Application()->Reset();
+            Application()->SetMainForm(&f);
+            item->Click();
+            const int after = seamCalls + frontEnd.ModalRuns() + static_cast<int>(prompter.Prompts().size());
+            const bool visible = after > before || PellamState().ViewTool != -1 ||
+                                 (CurrentProject() != nullptr) != hadProject || Application()->Terminated() ||
+                                 PellamState().RoadOpen != hadRoad;
+            EXPECT_TRUE(visible) << name << " did nothing";
+            if (withProject && !CurrentProject())
+                ASSERT_TRUE(OpenProject("Walk"));
+            if (withProject) {
+                PellamState().RoadOpen = true;
+                f.UpdateMainFormState(2);
+            }
+        }
+        if (CurrentProject()) {
+            CurrentProject()->CloseByCommand = true;
+            PellamState().RoadOpen = false;
+            ASSERT_TRUE(CloseCurrentProject());
+        }
+        form.reset();
+        Application()->Reset();
+    }
+}
+
+TEST_F(MainFormTest, ProgressSkipsSmallStepsAndHides)
+{
+    TPellamMainForm& f = Make();
+    EXPECT_EQ(f.StatusBar->Panels[1].Width, 0);
+    f.ShowProgress(1);
+    EXPECT_EQ(f.StatusBar->Panels[1].Width, 170);
+    EXPECT_EQ(f.ProgressPosition(), 1);
+    f.ShowProgress(3);
+    EXPECT_EQ(f.ProgressPosition(), 1) << "a change below 6 is not drawn";
+    f.ShowProgress(0);
+    EXPECT_EQ(f.ProgressPosition(), 0);
+    f.ShowProgress(50);
+    EXPECT_EQ(f.StatusBar->Panels[1].Text, std::string(8, '#'));
+    f.ShowProgress(100);
+    EXPECT_EQ(f.StatusBar->Panels[1].Text, std::string(16, '#'));
+    f.ShowProgress(-1);
+    EXPECT_EQ(f.StatusBar->Panels[1].Width, 0);
+    EXPECT_EQ(f.ProgressPosition(), -1);
+}
+
+TEST_F(MainFormTest, TheExchangeFileMessageNeedsAnOpenProject)
+{
+    TPellamMainForm& f = Make();
+    std::string used;
+    VesqorSeams().UseExchangeFile = [&](const std::string& file) { used = file; };
+    const ATOM atom = GlobalAddAtom("/jobs/road.tdf");
+    EXPECT_EQ(SendMessage(f.Handle(), PellamTDFMessage(), atom, 0), 0);
+    EXPECT_EQ(used, "");
+    MakeProject("Tdf");
+    ASSERT_TRUE(OpenProject("Tdf"));
+    EXPECT_EQ(SendMessage(f.Handle(), PellamTDFMessage(), atom, 0), 1);
+    EXPECT_EQ(used, "/jobs/road.tdf");
+    EXPECT_EQ(PellamTDFMessage(), RegisterWindowMessage("PellamTDFMessage"));
+    GlobalDeleteAtom(atom);
+}
+
+TEST_F(MainFormTest, ClosingTheMainFormClosesTheProjectOrStays)
+{
+    TPellamMainForm& f = Make();
+    MakeProject("Close");
+    ASSERT_TRUE(OpenProject("Close"));
+    f.Show();
+    PellamState().RoadOpen = true;
+    PellamState().RoadModified = true;
+    prompter.Answer(IDCANCEL);
+    f.Close();
+    EXPECT_NE(CurrentProject(), nullptr) << "Cancel keeps the project and the window";
+    EXPECT_FALSE(CurrentProject()->CloseByCommand);
+    EXPECT_TRUE(f.Visible());
+    EXPECT_FALSE(Application()->Terminated());
+    prompter.Answer(IDNO);
+    f.Close();
+    EXPECT_EQ(CurrentProject(), nullptr);
+    EXPECT_TRUE(Application()->Terminated());
+}
+
+TEST_F(MainFormTest, ToolbarLayoutIsKeptUnderTheProgramKey)
+{
+    TPellamMainForm& f = Make();
+    f.ViewToolbar->SetDockedTo(f.LeftDock);
+    f.StandardToolbar->SetVisible(false);
+    f.SaveToolbarLayout();
+    form.reset();
+    TPellamMainForm& again = Make();
+    EXPECT_EQ(again.ViewToolbar->DockedTo(), again.TopDock);
+    again.LoadToolbarLayout();
+    EXPECT_EQ(again.ViewToolbar->DockedTo(), again.LeftDock);
+    EXPECT_FALSE(again.StandardToolbar->Visible());
+}
+
+TEST_F(MainFormTest, RoadCommandsAskAboutAModifiedRoad)
+{
+    MakeProject("Roads");
+    TPellamMainForm& f = Make();
+    ASSERT_TRUE(OpenProject("Roads"));
+    std::map<int, std::string> names = {{1, "Main"}, {2, "Ramp"}};
+    VesqorSeams().RoadInfoName = [&](int r) { return names.count(r) ? names[r] : std::string(); };
+    VesqorSeams().RoadNames = [&] { return std::vector<std::string>{"Main", "Ramp"}; };
+    std::string renamed;
+    RoadDataSeams().SetRoadInfoString = [&](int, const std::string& n) { renamed = n; };
+    SetCurrentRoadIndex(1);
+    PellamState().RoadOpen = true;
+    PellamState().RoadModified = true;
+    f.UpdateMainFormState(2);
+    // Close Road: Cancel keeps the road open; No drops its changes and closes it.
+    prompter.Answer(IDCANCEL);
+    f.Item("CloseRoad")->Click();
+    EXPECT_TRUE(PellamState().RoadOpen);
+    EXPECT_EQ(prompter.LastText(), FormatLangMessage(LoadLangString(20327), {"Main"}, true));
+    prompter.Answer(IDNO);
+    f.Item("CloseRoad")->Click();
+    EXPECT_FALSE(PellamState().RoadOpen);
+
+    // Rename Road: a name another road has is refused and asked again.
+    PellamState().RoadOpen = true;
+    PellamState().RoadModified = false;
+    CurrentProject()->Roads = {"Main"};
+    f.UpdateMainFormState(2);
+    auto answer = [this](const std::string& text) {
+        frontEnd.Add([text](TCustomForm& box) {
+            dynamic_cast<TInputBoxForm&>(box).AString->UserSetText(text);
+            box.SetModalResult(mrOk);
+        });
+    };
+    answer("ramp");
+    answer("Main Street");
+    f.Item("RenameRoad")->Click();
+    EXPECT_EQ(prompter.LastText(), LoadLangString(20324));
+    EXPECT_EQ(renamed, "Main Street");
+    EXPECT_EQ(CurrentProject()->Roads, std::vector<std::string>{"Main Street"});
+    // The recent roads follow the Road menu's marker, or the File menu's for a client.
+    TMenuItem* road = f.Item("RoadMenu");
+    bool listed = false;
+    for (int i = 0; i < road->Count(); ++i)
+        listed = listed || road->Items(i)->Caption == "&1 Main Street";
+    EXPECT_TRUE(listed);
+    SetCurrentRoadIndex(0);
+}
+
+TEST_F(MainFormTest, TheLastDisplayWindowClosingClosesTheProject)
+{
+    MakeProject("Windows");
+    Make();
+    PellamState().Hooks.LastDisplayWindowClosed();
+    EXPECT_EQ(CurrentProject(), nullptr);
+    ASSERT_TRUE(OpenProject("Windows"));
+    PellamState().Hooks.LastDisplayWindowClosed();
+    EXPECT_EQ(CurrentProject(), nullptr);
+    // An automation client's project stays.
+    ASSERT_TRUE(OpenProject("Windows"));
+    PellamState().StartedByAutomation = true;
+    PellamState().LiveAutomationObjects = 1;
+    PellamState().Hooks.LastDisplayWindowClosed();
+    EXPECT_NE(CurrentProject(), nullptr);
+}
+
+TEST_F(MainFormTest, AClientsRecentRoadsAreInTheFileMenu)
+{
+    PellamState().StartedByAutomation = true;
+    MakeProject("Client");
+    TPellamMainForm& f = Make();
+    ASSERT_TRUE(OpenProject("Client"));
+    CurrentProject()->Roads = {"Main", "Ramp"};
+    PellamState().Hooks.RoadListChanged();
+    TMenuItem* file = f.Item("FileMenu");
+    std::vector<std::string> captions;
+    for (int i = file->IndexOf(FindMarkerItem(*file)) + 1; i < file->Count() && file->Items(i)->Tag == 1; ++i)
+        captions.push_back(file->Items(i)->Caption);
+    EXPECT_EQ(captions, (std::vector<std::string>{"&1 Main", "&2 Ramp", "-"}));
+}
+
+TEST_F(MainFormTest, DisplayLineworkIsBusyAndReleasesItsLockAlsoWhenItFails)
+{
+    MakeProject("Busy");
+    TPellamMainForm& f = Make();
+    ASSERT_TRUE(OpenProject("Busy"));
+    std::vector<std::string> log;
+    VesqorSeams().DisplayCloseLock = [&](bool taken) { log.push_back(taken ? "lock" : "unlock"); };
+    VesqorSeams().Commands["DisplayLinework"] = [&] {
+        log.push_back("state " + std::to_string(PellamState().LastMainFormState));
+        EXPECT_FALSE(PellamCanCloseProject()) << "busy";
+        throw std::runtime_error("no linework");
+    };
+    PellamState().RoadOpen = true;
+    PellamState().SectionsReady = true;
+    f.UpdateMainFormState(2);
+    EXPECT_THROW(f.Item("DisplayLinework")->Click(), std::runtime_error);
+    EXPECT_EQ(log, (std::vector<std::string>{"lock", "state 13", "unlock"}));
+    EXPECT_EQ(PellamState().LastMainFormState, 2);
+}

@@ -1,0 +1,188 @@
+#include "survey/rawgps/tAntennaSetupSubscriber.h"
+
+#include "components/desktopfw/app/tDesktop.h"
+#include "engine/access/tAccessContext.h"
+#include "engine/db/Kodrin.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/db/tLumaricPublisher.h"
+#include "engine/db/tTableQuery.h"
+#include "engine/db/tTableRS.h"
+#include "platform/ado/Ado.h"
+#include "platform/mfc/TempHeap.h"
+#include "survey/rawgps/tVectorConverter.h"
+#include "survey/rawgps/tVectorQueryRS.h"
+#include "survey/shell/tSurveySubSystem.h"
+
+#include <memory>
+
+namespace antenna_setup_subscriber {
+
+constexpr double kNull = 1e308;
+// System events of the undo manager around the replay of an undo or an unwinding.
+constexpr int kReplayBegins = 25;
+constexpr int kReplayEnds = 26;
+constexpr int kBatch = 100;
+
+// A plain pointer: a subscriber still there at exit (a project never closed) is not destroyed
+// after the client it subscribed to.
+tAntennaSetupSubscriber*& Slot()
+{
+    static tAntennaSetupSubscriber* instance = nullptr;
+    return instance;
+}
+
+KodrinClient* Client()
+{
+    return tSurveySubSystem::Instance() ? tSurveySubSystem::Client() : tDesktop::Client();
+}
+
+bool IsNull(const tECEF& d) { return d.X() == kNull && d.Y() == kNull && d.Z() == kNull; }
+
+// The wait cursor and status text for the length of one recalculation, reset however it ends.
+class tBusy {
+public:
+    tBusy()
+    {
+        Kodrin::BeginWaitCursor();
+        Kodrin::StatusBarMessage(tString("Recalculating Vector Deltas..."));
+    }
+    ~tBusy()
+    {
+        Kodrin::EndWaitCursor();
+        Kodrin::ResetStatusBarMessage();
+    }
+};
+
+} // namespace antenna_setup_subscriber
+
+namespace detail = antenna_setup_subscriber;
+
+void tAntennaSetupSubscriber::Start()
+{
+    KodrinClient* client = detail::Client();
+    tAntennaSetupSubscriber*& instance = detail::Slot();
+    if (instance && instance->client_ == client) return;
+    // One left from a project whose client went without closing it: its client is gone, so it
+    // is forgotten without unsubscribing there.
+    if (instance) {
+        instance->client_ = nullptr;
+        delete instance;
+        instance = nullptr;
+    }
+    if (client) instance = new tAntennaSetupSubscriber(client);
+}
+
+void tAntennaSetupSubscriber::Stop()
+{
+    tAntennaSetupSubscriber*& instance = detail::Slot();
+    if (!instance) return;
+    // Only the client closing its project is known to be there still.
+    if (instance->client_ != detail::Client()) instance->client_ = nullptr;
+    delete instance;
+    instance = nullptr;
+}
+
+tAntennaSetupSubscriber* tAntennaSetupSubscriber::Instance() { return detail::Slot(); }
+
+tAntennaSetupSubscriber::tAntennaSetupSubscriber(KodrinClient* client) : client_(client)
+{
+    tableID_ = tTableQuery::TableIDFromTableType(ttAntennaSetup);
+    client_->TableCRUDPublisher().Subscribe(tableID_, this, &tAntennaSetupSubscriber::OnCRUDEvent);
+    client_->SystemEventPublisher().Subscribe(this, &tAntennaSetupSubscriber::OnSystemEvent);
+}
+
+tAntennaSetupSubscriber::~tAntennaSetupSubscriber()
+{
+    if (!client_) return;
+    client_->TableCRUDPublisher().Unsubscribe(tableID_, this, &tAntennaSetupSubscriber::OnCRUDEvent);
+    client_->SystemEventPublisher().Unsubscribe(this, &tAntennaSetupSubscriber::OnSystemEvent);
+}
+
+void tAntennaSetupSubscriber::OnSystemEvent(void* object, tSystemEvent* event)
+{
+    auto* self = static_cast<tAntennaSetupSubscriber*>(object);
+    if (!event) return;
+    if (event->code == detail::kReplayBegins) self->suspended_ = true;
+    if (event->code == detail::kReplayEnds) self->suspended_ = false;
+}
+
+void tAntennaSetupSubscriber::OnCRUDEvent(void* object, tCRUDEvent* event)
+{
+    if (event && (event->Kind() == eBeforeEdit || event->Kind() == eAfterEdit))
+        static_cast<tAntennaSetupSubscriber*>(object)->OnAntennaSetupEdit(event);
+}
+
+void tAntennaSetupSubscriber::OnAntennaSetupEdit(tCRUDEvent* event)
+{
+    const auto* row = static_cast<const tAntennaSetupTbl*>(event->Row());
+    if (!row || suspended_) return;
+    if (event->Kind() == eBeforeEdit) {
+        previous_ = *row;
+        havePrevious_ = true;
+        return;
+    }
+    // An after-edit event with no before-edit event since the start has nothing to compare with.
+    if (!havePrevious_) return;
+    if (row->AntennaHeight == previous_.AntennaHeight && row->AntennaMethodID == previous_.AntennaMethodID &&
+        row->AntennaType == previous_.AntennaType)
+        return;
+    const tAntennaSetupTbl edited = *row;
+    Recalculate(edited);
+}
+
+void tAntennaSetupSubscriber::Recalculate(const tAntennaSetupTbl& edited)
+{
+    written_ = 0;
+    {
+        detail::tBusy busy;
+        // The rewrites in one transaction of their own unless the edit runs in one already; a
+        // database error takes back every rewrite and reaches the code that edited the set-up.
+        tAccessContext* context = tAccessContext::Current();
+        ado::Connection* db = context ? context->Connection().get() : nullptr;
+        const bool ownTransaction = db && db->TransactionLevel() == 0;
+        if (ownTransaction) db->BeginTrans();
+        try {
+            RewriteVectors(edited);
+            if (ownTransaction) db->CommitTrans();
+        } catch (...) {
+            if (ownTransaction) db->RollbackTrans();
+            written_ = 0;
+            throw;
+        }
+    }
+    tDesktop::SetStatusIndicator(2, 2028, tString(LoadStr(61230)), 145);
+}
+
+void tAntennaSetupSubscriber::RewriteVectors(const tAntennaSetupTbl& edited)
+{
+    tVectorConverter converter(nullptr);
+    converter.KeepOccupationRows();
+    tVectorRS vectors;
+    vectors.Open(nullptr, ado::adOpenStatic, ado::adLockOptimistic, ado::adCmdTableDirect);
+    tVectorQueryRS query(detail::kBatch);
+    _variant_t setup(static_cast<long>(edited.AntennaSetupID));
+    query.OpenQuery("App_VectorFromOrToAntennaSetup", 1, &setup);
+    const tAntennaSetupTbl before = previous_;
+    for (; query.RowsInBlock() != 0; query.Next()) {
+        const tVectorQueryTbl& found = *query.Current();
+        const long vectorID = found.Vector.VectorID;
+        // The query's row holds every column of the vector: no second read.
+        const bool read = found.StartFlag == 1
+                              ? converter.Recalculate(found.Vector, &before, &edited, nullptr, nullptr)
+                              : converter.Recalculate(found.Vector, nullptr, nullptr, &before, &edited);
+        const tECEF delta = converter.Delta();
+        // A vector that cannot be worked out (no start position, a conversion not available)
+        // keeps its stored delta: the null triple would destroy it.
+        if (!read || detail::IsNull(delta)) continue;
+        if (!vectors.SeekByHandle(vectorID)) continue;
+        vectors.Edit();
+        tVectorTbl& vector = vectors.RowData();
+        vector.DeltaX = delta.X();
+        vector.DeltaY = delta.Y();
+        vector.DeltaZ = delta.Z();
+        vectors.Update();
+        ++written_;
+    }
+    query.Close();
+    vectors.Close();
+}

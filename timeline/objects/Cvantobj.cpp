@@ -1,0 +1,159 @@
+#include "timeline/objects/Cvantobj.h"
+
+#include "components/ulvanta/Ulvanta.h"
+#include "timeline/model/CTimelineDoc.h"
+#include "timeline/model/tTimelineSeams.h"
+#include "timeline/objects/Cvoccobj.h"
+#include "timeline/objects/Cvsurvobj.h"
+#include "timeline/objects/Cvsvrowobj.h"
+
+#include <cstdio>
+
+Cvantobj::Cvantobj(Cvoccobj* occupation, Cdantobj* ant, CTimelineDoc* doc, int y)
+    : Cviewobj(doc, ant), m_pAnt(ant), m_pOcc(occupation)
+{
+    m_nKind = kVoAntenna;
+    m_nClassNo = 15;
+    m_bCanRemove = 0;
+    m_bCanDelete = 0;
+    const int left = TimeX(CTimePlus(ant->GetAntStartTime(1)));
+    const int top = y + 1, bottom = y + 37;
+    SetExtentAt(&left, &m_nMarkerWidth, &top, &bottom);
+    UpdateHeightText();
+}
+
+void Cvantobj::UpdateHeightText()
+{
+    const char type = m_pAnt->GetAntHeightMeasType(1) == 1 ? 'T' : 'U';
+    std::snprintf(m_szHeight, sizeof m_szHeight, "%5.3f%c", m_pAnt->GetSetupData()->antennaHeight, type);
+}
+
+Cvsurvobj* Cvantobj::GetSurveyObject() { return m_pOcc ? m_pOcc->GetSurveyObject() : nullptr; }
+
+Cvrowobj* Cvantobj::GetRowObject() { return m_pOcc ? m_pOcc->GetRowObject() : nullptr; }
+
+void Cvantobj::UpdateExtent()
+{
+    const int left = TimeX(CTimePlus(m_pAnt->GetAntStartTime(1)));
+    SetExtentAt(&left, &m_nMarkerWidth, nullptr, nullptr);
+}
+
+// ---- Cvephobj
+
+Cvephobj::Cvephobj(Cvsvrowobj* svRow, Cdephobj* eph, CTimelineDoc* doc, int y)
+    : Cviewobj(doc, eph), m_pEph(eph), m_pSvRow(svRow)
+{
+    m_nKind = kVoEphemeris;
+    m_nClassNo = 21;
+    m_bCanRemove = 0;
+    m_bCanDelete = 0;
+    const int top = y + 2, bottom = y + 17;
+    TimeToExtentCentred(CTimePlus(eph->GetEphTime()), &m_nSymbolWidth, &top, &bottom);
+}
+
+Cvsurvobj* Cvephobj::GetSurveyObject() { return m_pSvRow ? m_pSvRow->GetSurveyObject() : nullptr; }
+
+Cvrowobj* Cvephobj::GetRowObject() { return m_pSvRow ? m_pSvRow->GetRowObject() : nullptr; }
+
+void Cvephobj::UpdateExtent() { TimeToExtentCentred(CTimePlus(m_pEph->GetEphTime()), nullptr, nullptr, nullptr); }
+
+// ---- Cvevtobj
+
+Cvevtobj::Cvevtobj(Cvsurvobj* survey, Cdevtobj* evt, CTimelineDoc* doc, int y)
+    : Cviewobj(doc, evt), m_pEvt(evt), m_pSurvey(survey)
+{
+    m_nKind = kVoEvent;
+    m_nClassNo = 18;
+    const int top = y + 1, bottom = y + 26;
+    TimeToExtentCentred(CTimePlus(evt->GetEventTime(1)), &m_nSymbolWidth, &top, &bottom);
+}
+
+Cvrowobj* Cvevtobj::GetRowObject() { return m_pSurvey ? m_pSurvey->GetRowObject() : nullptr; }
+
+void Cvevtobj::UpdateExtent()
+{
+    TimeToExtentCentred(CTimePlus(m_pEvt->GetEventTime(1)), nullptr, nullptr, nullptr);
+}
+
+// ---- Cvstatblobj
+
+Cvstatblobj::Cvstatblobj(Cvstatobj* station, CTimelineDoc* doc) : Cviewobj(doc, nullptr), m_pStat(station), m_pStatDoc(doc)
+{
+    m_nKind = kVoStationBaselines;
+    Cdgroupobj* group = doc->GetDataGroup();
+    const long id = station->m_pStat ? station->m_pStat->GetStatdbID(1) : 0;
+    const RECT& s = station->m_rcExtent;
+    RECT rect{s.left, s.bottom, s.left + m_nMarkerWidth, s.bottom + m_nBitmapHeight};
+    if (group) {
+        for (auto& bl : group->baselines) {
+            if (bl->IsDeleted() || (bl->Getfromstat() != id && bl->Gettostat() != id)) continue;
+            auto* baseline = new Cvblobj(station, bl.get(), rect, doc, nullptr);
+            if (!baseline->HasBothEnds()) {
+                delete baseline;
+                continue;
+            }
+            m_baselines.AddTail(baseline);
+            ++m_nCount;
+            rect.top += m_nRowStep;
+            rect.bottom += m_nRowStep;
+        }
+    }
+    const int top = s.bottom + 1;
+    const int bottom = top + m_nBitmapHeight;
+    SetExtentAt(&s.left, &m_nMarkerWidth, &top, &bottom);
+}
+
+Cvstatblobj::~Cvstatblobj()
+{
+    while (!m_baselines.IsEmpty()) delete static_cast<Cvblobj*>(m_baselines.RemoveHead());
+}
+
+void Cvstatblobj::OffsetY(int dy)
+{
+    OffsetExtentY(&dy);
+    for (POSITION pos = m_baselines.GetHeadPosition(); pos;)
+        static_cast<Cviewobj*>(m_baselines.GetNext(pos))->OffsetExtentY(&dy);
+}
+
+void Cvstatblobj::RemoveBaseline(Cvblobj* baseline, int flag)
+{
+    const POSITION at = baseline ? m_baselines.Find(baseline) : nullptr;
+    if (!at) return;
+    baseline->Remove(flag);
+    --m_nCount;
+    m_baselines.RemoveAt(at);
+    delete baseline;
+}
+
+Cvsurvobj* Cvstatblobj::GetSurveyObject() { return m_pStat ? m_pStat->GetSurveyObject() : nullptr; }
+
+Cvrowobj* Cvstatblobj::GetRowObject() { return m_pStat ? m_pStat->GetRowObject() : nullptr; }
+
+// ---- Cvblobj
+
+Cvblobj::Cvblobj(Cvstatobj* station, Cdblobj* bl, const RECT& rect, CTimelineDoc* doc, CBaselineList* list)
+    : Cviewobj(doc, bl), m_pBl(bl), m_pOwnStat(station), m_pBlDoc(doc), m_pList(list)
+{
+    m_nKind = kVoBaseline;
+    m_rcExtent = rect;
+    const long id = station && station->m_pStat ? station->m_pStat->GetStatdbID(1) : 0;
+    if (bl->Getfromstat() == id) {
+        m_pFromStat = station;
+        m_pToStat = m_pOtherStat = doc->FindStation(bl->Gettostat());
+    } else {
+        m_pToStat = station;
+        m_pFromStat = m_pOtherStat = doc->FindStation(bl->Getfromstat());
+    }
+}
+
+void Cvblobj::OpenDialogAt(int left, int top, int right, int bottom)
+{
+    const auto& open = tTimelineSeams::Get().openBaselineDialog;
+    if (!open || !m_pBlDoc) return;
+    open(*m_pBlDoc, *this, RECT{left, top, right, bottom});
+    m_bDialogOpen = 1;
+}
+
+Cvsurvobj* Cvblobj::GetSurveyObject() { return m_pFromStat ? m_pFromStat->GetSurveyObject() : nullptr; }
+
+Cvrowobj* Cvblobj::GetRowObject() { return m_pFromStat ? m_pFromStat->GetRowObject() : nullptr; }

@@ -1,0 +1,156 @@
+#include "timeline/objects/Cvoccobj.h"
+
+#include "components/ulvanta/Ulvanta.h"
+#include "timeline/model/CTimelineDoc.h"
+#include "timeline/objects/Cvantobj.h"
+#include "timeline/objects/Cvrowobj.h"
+#include "timeline/objects/Cvsurvobj.h"
+
+namespace timeline_objects {
+
+struct OccupationLook {
+    int barHeight;
+    int compactHeight;
+    COLORREF fill, fillSelected;
+    int classNo;
+};
+
+// The look by check flag 1 to 5; null for other flags (the previous look stays).
+const OccupationLook* LookOf(int checkFlag)
+{
+    static const OccupationLook looks[5] = {{24, 7, 0x7B0000, 0xFF0000, 13},
+                                            {24, 7, 0x7B0000, 0xFF0000, 13},
+                                            {19, 6, 0x7B0000, 0xFF0000, 13},
+                                            {15, 6, 0x7C7C00, 0x00FF00, 14},
+                                            {8, 4, 0x7C7C00, 0x00FF00, 14}};
+    return checkFlag >= 1 && checkFlag <= 5 ? &looks[checkFlag - 1] : nullptr;
+}
+
+} // namespace timeline_objects
+
+Cvoccobj::Cvoccobj(Cvsurvobj* survey, Cdoccobj* occ, CTimelineDoc* doc, int y)
+    : Cviewobj(doc, occ), m_pOcc(occ), m_pSurvey(survey), m_inner(doc, occ)
+{
+    m_nKind = kVoOccupation;
+    m_nClassNo = 13;
+    m_bCanDelete = 0;
+    Layout(y);
+    if (occ->GetStatInfo()) m_pStation = new Cvstatobj(this, occ, doc, y);
+    m_pAntenna = new Cvantobj(this, occ->GetAntInfo(), doc, survey->m_nRowTop);
+    m_tDragStart = m_tDragStop = CTimePlus();
+}
+
+Cvoccobj::~Cvoccobj()
+{
+    delete m_pStation;
+    delete m_pAntenna;
+}
+
+Cvrowobj* Cvoccobj::GetRowObject() { return m_pSurvey ? m_pSurvey->m_pRow : nullptr; }
+
+void Cvoccobj::ApplyLook()
+{
+    const timeline_objects::OccupationLook* look = timeline_objects::LookOf(m_pOcc->GetCkFlag());
+    if (!look) return;
+    m_nBarHeight = look->barHeight;
+    m_crFill = look->fill;
+    m_crFillSelected = look->fillSelected;
+    m_nClassNo = look->classNo;
+}
+
+void Cvoccobj::Layout(int y)
+{
+    ApplyLook();
+    const int top = y + 1 - m_nBarHeight;
+    const int bottom = y + 1;
+    TimeToExtent(CTimePlus(m_pOcc->GetStartTime(1)), CTimePlus(m_pOcc->GetStopTime(1)), &top, &bottom);
+    m_inner.TimeToExtent(CTimePlus(m_pOcc->GetStartTime(0)), CTimePlus(m_pOcc->GetStopTime(0)), &top, &bottom);
+    if (m_pSurvey->m_pRow && m_pSurvey->m_pRow->GetRowState() == 1) LayoutCompact();
+}
+
+void Cvoccobj::LayoutCompact()
+{
+    const timeline_objects::OccupationLook* look = timeline_objects::LookOf(m_pOcc->GetCkFlag());
+    const int height = look ? look->compactHeight : 0;
+    const int bottom = m_pSurvey->m_window.m_rcExtent.bottom;
+    const int top = bottom - height;
+    m_rcExtent.top = m_inner.m_rcExtent.top = top;
+    m_rcExtent.bottom = m_inner.m_rcExtent.bottom = bottom;
+}
+
+void Cvoccobj::LayoutExpanded()
+{
+    const int bottom = m_pSurvey->GetOccBaseY() + 1;
+    const int top = bottom - m_nBarHeight + 1;
+    m_rcExtent.top = m_inner.m_rcExtent.top = top;
+    m_rcExtent.bottom = m_inner.m_rcExtent.bottom = bottom;
+}
+
+void Cvoccobj::OffsetY(int dy)
+{
+    m_inner.OffsetExtentY(&dy);
+    if (m_pAntenna) m_pAntenna->OffsetY(dy);
+    if (m_pStation) m_pStation->OffsetY(dy);
+    OffsetExtentY(&dy);
+}
+
+void Cvoccobj::UpdateExtent()
+{
+    TimeToExtent(CTimePlus(m_pOcc->GetStartTime(1)), CTimePlus(m_pOcc->GetStopTime(1)), nullptr, nullptr);
+    m_inner.TimeToExtent(CTimePlus(m_pOcc->GetStartTime(0)), CTimePlus(m_pOcc->GetStopTime(0)), nullptr, nullptr);
+    if (m_pAntenna) m_pAntenna->UpdateExtent();
+    if (m_pStation) m_pStation->UpdateExtent();
+}
+
+// ---- Cvstatobj
+
+Cvstatobj::Cvstatobj(Cvoccobj* occupation, Cdoccobj* occ, CTimelineDoc* doc, int)
+    : Cviewobj(doc, occ->GetStatInfo()), m_pOcc(occ), m_pOccupation(occupation), m_pStat(occ->GetStatInfo())
+{
+    m_nKind = kVoStation;
+    m_nClassNo = 16;
+    m_bCanRemove = 0;
+    m_bCanDelete = 0;
+    UpdateExtent();
+    doc->m_Stations.AddTail(this);
+}
+
+Cvstatobj::~Cvstatobj()
+{
+    delete m_pBaselines;
+    if (m_pDoc) m_pDoc->RemoveStation(this);
+}
+
+void Cvstatobj::UpdateExtent()
+{
+    const RECT& o = m_pOccupation->m_rcExtent;
+    m_rcExtent = RECT{o.left, o.top, o.left + m_nMarkerWidth, o.top + m_nMarkerHeight};
+    if (m_pBaselines) {
+        const int left = m_rcExtent.left;
+        const int top = m_rcExtent.bottom + 1;
+        const int bottom = top + m_pBaselines->m_nBitmapHeight;
+        m_pBaselines->SetExtentAt(&left, &m_pBaselines->m_nMarkerWidth, &top, &bottom);
+    }
+}
+
+void Cvstatobj::CreateBaselines()
+{
+    Cdgroupobj* group = m_pDoc ? m_pDoc->GetDataGroup() : nullptr;
+    if (!group || group->baselines.empty() || m_pBaselines) return;
+    m_pBaselines = new Cvstatblobj(this, m_pDoc);
+    if (m_pBaselines->m_nCount == 0) {
+        m_pBaselines->Remove(1);
+        delete m_pBaselines;
+        m_pBaselines = nullptr;
+    }
+}
+
+void Cvstatobj::OffsetY(int dy)
+{
+    OffsetExtentY(&dy);
+    if (m_pBaselines) m_pBaselines->OffsetY(dy);
+}
+
+Cvsurvobj* Cvstatobj::GetSurveyObject() { return m_pOccupation->GetSurveyObject(); }
+
+Cvrowobj* Cvstatobj::GetRowObject() { return m_pOccupation->GetRowObject(); }
