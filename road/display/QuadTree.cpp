@@ -1,5 +1,6 @@
 #include "road/display/QuadTree.h"
 
+#include "road/display/CurveDisplayer.h"
 #include "road/display/EntityManager.h"
 #include "road/display/LayerManager.h"
 #include "road/display/PlaneGeometry.h"
@@ -288,6 +289,10 @@ bool TQuadTree::EntityBox(int kind, const void* record, TQuadBox& box, bool& eve
     case ekCurve: {
         // The ends and the handles hold the curve between them.
         const auto& r = *static_cast<const TCurveRecord*>(record);
+        if (FCurveDisplayer) {
+            FCurveDisplayer->CurveExtent(r, box.Min1, box.Min2, box.Max1, box.Max2);
+            return box.Min1 != NullValue;
+        }
         if (!widenPoint(r.Point1) || !widenPoint(r.Point2))
             return false;
         for (const TCurveHandle* h : {&r.Handle1, &r.Handle2}) {
@@ -509,6 +514,8 @@ bool TQuadTree::PickNearest(std::int32_t kindMask, const std::function<bool()>& 
                 end = 3 - end;
         } else if (k == ekRay) {
             d = RayDistance(*FStore, b.As<TRayRecord>(), p1, p2);
+        } else if (k == ekCurve && FCurveDisplayer) {
+            d = FCurveDisplayer->CurveNearestPoint(b.As<TCurveRecord>(), p1, p2, end);
         } else if (k == ekArc) {
             d = ArcDistance(*FStore, b.As<TArcRecord>(), end, p1, p2, t * t);
         } else if (k == ekText && FTextDisplayer) {
@@ -526,7 +533,7 @@ bool TQuadTree::PickNearest(std::int32_t kindMask, const std::function<bool()>& 
             else
                 continue;
         } else
-            continue;  // curves and lists are picked through their displayers
+            continue;  // lists are picked through the hatching displayer
         (void)areaEnd;
         const bool isPoint = k == ekPoint;
         bool better = isPoint ? d < pointLimit : d < best;

@@ -14,6 +14,7 @@
 class TEntityManager;
 class TLayerManager;
 class TTextDisplayer;
+class TCurveDisplayer;
 
 inline constexpr std::uint32_t EverywhereCell = 0xFFFFFFFFu;
 
@@ -61,6 +62,7 @@ public:
     TEntityManager* FStore = nullptr;
     TLayerManager* FLayerManager = nullptr;
     TTextDisplayer* FTextDisplayer = nullptr;
+    TCurveDisplayer* FCurveDisplayer = nullptr;
     // World size of one pixel of the current view on the second axis (0: as on the first axis,
     // the configuration's PixelSize).
     double PixelSize2 = 0;

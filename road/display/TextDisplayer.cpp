@@ -4,6 +4,7 @@
 #include "road/display/mapctrls.h"
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/CurStyles.h"
+#include "road/shell/units/LangText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -222,7 +223,7 @@ void TTextDisplayer::InitTextRecord(TTextRecord& r)
 
 std::int32_t TTextDisplayer::FirstChunk(const TTextRecord& r) { return r.LongText == 1 ? FirstChunkOf(r) : NoChunk; }
 
-std::string TTextDisplayer::StoreFullText() { return "The long-text store is full (32767 chunks): the text is not stored."; }
+std::string TTextDisplayer::StoreFullText() { return LoadLangString(55710); }
 
 std::int32_t TTextDisplayer::AllocateChunk()
 {
