@@ -370,6 +370,7 @@ void TQuadTree::BeginQuery(std::int32_t kindMask, std::uint8_t layerMask, TQuadB
         window.Min2 <= max2_)
         cells[0] = 0;
     std::copy(cells, cells + 4, q.Cells.begin());
+    q.Window[0] = window.Min1, q.Window[1] = window.Min2, q.Window[2] = window.Max1, q.Window[3] = window.Max2;
     q.KindMask = kindMask | ((kindMask & 2) ? 256 : 0);
     q.LayerMask = static_cast<std::uint8_t>(layerMask | ((kindMask & 1) ? 8 : 0));
     q.Stamp = NextStamp();
@@ -430,20 +431,42 @@ bool TQuadTree::NextMatch(TQuadQuery& q, int& kind, std::int32_t& id, void* reco
     if (!extentSet_ || q.CellCount == 0)
         return false;
     // Walks the entries from first to last (inclusive) from where the query stopped.
-    auto scan = [&](std::uint32_t first, std::uint32_t last) {
+    auto apart = [&](std::uint32_t code) {
+        const TQuadBox b = CellBounds(code);
+        return b.Max1 < q.Window[0] || b.Min1 > q.Window[2] || b.Max2 < q.Window[1] || b.Min2 > q.Window[3];
+    };
+    // Within a query cell's range, the subtree of a cell apart from the window is passed over.
+    auto scan = [&](std::uint32_t first, std::uint32_t last, int fromLevel) {
         auto it = q.Started ? entries_.upper_bound(q.Last) : entries_.lower_bound({first, 0, 0});
         q.Started = true;
-        for (; it != entries_.end() && it->Code <= last && it->Code >= first; ++it) {
+        while (it != entries_.end() && it->Code <= last && it->Code >= first) {
+            if (fromLevel >= 0 && it->Code != first) {
+                const int level = CellLevel(it->Code);
+                bool skipped = false;
+                for (int l = fromLevel + 1; l <= level; ++l) {
+                    const std::uint32_t cell = it->Code & ~FinerMask(l);
+                    if (apart(cell)) {
+                        const std::uint32_t end = cell | FinerMask(l);
+                        q.Last = {end, 0xFF, -1};
+                        it = entries_.upper_bound(q.Last);
+                        skipped = true;
+                        break;
+                    }
+                }
+                if (skipped)
+                    continue;
+            }
             q.Last = *it;
             if (Accept(q, *it, kind, id, record))
                 return true;
+            ++it;
         }
         q.Started = false;
         return false;
     };
     while (q.Phase < 3) {
         if (q.Phase == 2) {
-            if (scan(EverywhereCell, EverywhereCell))
+            if (scan(EverywhereCell, EverywhereCell, -1))
                 return true;
             q.Phase = 3;
             break;
@@ -457,13 +480,13 @@ bool TQuadTree::NextMatch(TQuadQuery& q, int& kind, std::int32_t& id, void* reco
         if (q.Phase == 0) {
             while (q.AncestorLevel < level) {
                 const std::uint32_t anc = cell & ~FinerMask(q.AncestorLevel);
-                if (scan(anc, anc))
+                if (scan(anc, anc, -1))
                     return true;
                 ++q.AncestorLevel;
             }
             q.Phase = 1;
         }
-        if (scan(cell, cell | FinerMask(level)))
+        if (scan(cell, cell | FinerMask(level), level))
             return true;
         if (q.CellIndex < q.CellCount) {
             ++q.CellIndex;

@@ -52,6 +52,8 @@ struct TQuadQuery {
     bool Started = false;  // within the phase: Last holds the last visited entry
     std::uint32_t DecimationKey = 0, DecimationMask = 0, DecimationGroup = 0;
     bool NoDecimation = true;
+    // The window: cells below the query cells that lie apart from it are passed over.
+    double Window[4]{};
 };
 
 class TQuadTree : public TDQMClassBase {
