@@ -1,5 +1,7 @@
 #include "road/display/DQMBase.h"
 
+#include "road/shell/VesqorSeams.h"
+#include "road/shell/units/LangText.h"
 #include "road/shell/units/SysDat.h"
 
 namespace {
@@ -29,3 +31,47 @@ TDQMModelConfiguration::~TDQMModelConfiguration()
 TDQMModelConfiguration* LatestModelConfiguration() { return LatestConfiguration(); }
 
 TDQMClassBase::TDQMClassBase() : configuration_(LatestConfiguration()) {}
+
+namespace {
+constexpr double NullSize = 1e308;
+}
+
+double UnitFactor(const TDQMModelConfiguration& config, int unit)
+{
+    switch (unit) {
+    case 0: return 1.0;
+    case 1: return config.DisplayScale / 1000.0;
+    case 2: return config.PixelSize;
+    default: return 0;
+    }
+}
+
+double ConvertSize(const TDQMModelConfiguration& config, int fromUnit, int toUnit, double value)
+{
+    if (fromUnit == toUnit)
+        return value;
+    const double to = UnitFactor(config, toUnit);
+    return to == 0 ? 0 : value * UnitFactor(config, fromUnit) / to;
+}
+
+double WorldSize(const TDQMModelConfiguration& config, int unit, double value)
+{
+    return value == NullSize ? 0.01 : value * UnitFactor(config, unit);
+}
+
+double SizeInUnits(const TDQMModelConfiguration& config, int unit, double worldSize)
+{
+    const double f = UnitFactor(config, unit);
+    return worldSize == NullSize || f == 0 ? 0 : worldSize / f;
+}
+
+void ScaleAxes(const TDQMModelConfiguration& config, int mode, double in1, double in2, double& out1, double& out2)
+{
+    if (mode == 0) {
+        out1 = in1, out2 = in2;
+    } else if (mode == 2) {
+        out1 = in1 * UnitFactor(config, 2), out2 = in2 * UnitFactor(config, 2);
+    } else if (mode == 1) {
+        VesqorShowError(LoadLangString(20540));
+    }
+}

@@ -64,3 +64,15 @@ public:
 protected:
     TDQMModelConfiguration* configuration_;
 };
+
+// Size specifications (unit code and value): unit 0 world units, 1 millimetres at the model
+// scale, 2 pixels of the current view; other units have the factor 0.
+double UnitFactor(const TDQMModelConfiguration& config, int unit);
+double ConvertSize(const TDQMModelConfiguration& config, int fromUnit, int toUnit, double value);
+// The world size of a size specification; 0.01 for the null value.
+double WorldSize(const TDQMModelConfiguration& config, int unit, double value);
+// A world size in the unit; 0 for the null value.
+double SizeInUnits(const TDQMModelConfiguration& config, int unit, double worldSize);
+// Positions by placement mode: 0 world units (copied), 2 pixels (scaled by the pixel size); mode 1
+// is refused with a message and leaves the outputs unchanged.
+void ScaleAxes(const TDQMModelConfiguration& config, int mode, double in1, double in2, double& out1, double& out2);

@@ -1,0 +1,175 @@
+#pragma once
+// The entity store of one display model: every point, ray, line, curve, arc, text and list of the
+// model as fixed-size records in paged record arrays, with the chains between points and the
+// entities drawn through them, the free lists of deleted records, the per-layer counts of the
+// layer manager and the entries of the model's quad tree kept right through every edit.
+#include "road/display/DQMBase.h"
+#include "road/display/EntityRecords.h"
+#include "road/shell/units/PagedArray.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class TLayerManager;
+class TQuadTree;
+class TTextDisplayer;
+
+// Table numbers of the store, in the order the tables are made.
+enum TEntityTable : int {
+    etPoints = 0, etCadPoints, etLines, etArcs, etCurves, etTexts, etRays, etLists, etMembers, EntityTableCount
+};
+
+class TEntityManagerBase : public TDQMClassBase {
+public:
+    // True when the record is acceptable; existingId names the stored entity the record denotes
+    // (0 for a new one).
+    virtual bool Validate(int kind, TEntityBuffer& record, std::int32_t& existingId) = 0;
+};
+
+// Results of adding.
+inline constexpr int arStored = 0, arInvalid = 1, arBadKind = 2, arPointsFull = 3, arNoLayers = 4,
+                     arUndefinedLayers = 5;
+
+// The small accessor of the list member table ("DQMENT:9"), 10-byte records stored contiguously
+// per list.
+class TListMembers {
+public:
+    explicit TListMembers(TPagedArrayHandle& table) : table_(table) {}
+    TListMember Get(int index) const;
+    void Put(int index, const TListMember& m);
+
+private:
+    TPagedArrayHandle& table_;
+};
+
+class TEntityManager : public TEntityManagerBase {
+public:
+    // A store with its nine tables; Ready() is false when a table could not be made.
+    TEntityManager();
+    ~TEntityManager() override;
+    TEntityManager(const TEntityManager&) = delete;
+    TEntityManager& operator=(const TEntityManager&) = delete;
+    bool Ready() const { return tablesReady_; }
+
+    // Wired by the display model.
+    TQuadTree* FQuadTree = nullptr;
+    TLayerManager* FLayerManager = nullptr;
+    TTextDisplayer* FTextDisplayer = nullptr;
+    // Called when a stored point changes its plan coordinates, before the new record is written.
+    std::function<void(std::int32_t id, const TPointRecord& record)> FOnPointMoved;
+    // The selection sets' removal operations (kind, id), called when a member entity is deleted.
+    std::function<void(int kind, std::int32_t id)> FOnFirstSelectionRemove;
+    std::function<void(int kind, std::int32_t id)> FOnCurrentSelectionRemove;
+    // The surface triangle table, made by the surface manager.
+    TPagedArrayHandle SurfaceTriangleTable = 0;
+    std::int32_t SurfaceTriangleCount = 0;
+
+    // Tables.
+    void ResetCounts(bool clearPoints);
+    bool AllocateTables(const std::array<int, 9>& requested);
+    void FreeTables();
+    static int InitialTableSize(int tableClass, int requested);
+
+    // Counts: the highest id handed out in a kind's table (23: the CAD points).
+    std::int32_t Count(int kind) const;
+    std::int32_t FreeHead(int kind) const;
+    std::int32_t LivePointCount() const { return livePoints_; }
+    double SlotMinimum(int slot) const { return slot >= 0 && slot < 5 ? slotMin_[slot] : 0; }
+    double SlotMaximum(int slot) const { return slot >= 0 && slot < 5 ? slotMax_[slot] : 0; }
+    bool PointsChanged() const { return pointsChanged_; }
+    void ClearPointsChanged() { pointsChanged_ = false; }
+    int LastAddResult() const { return lastAddResult_; }
+    bool ReversedDuplicate() const { return reversedDuplicate_; }
+    TListMembers Members() { return TListMembers(tables_[etMembers]); }
+
+    // Current records.
+    static void InitEntityRecord(TPointRecord& record);
+    void SetCurrentRecord(int kind, const void* record);
+    TEntityBuffer* CurrentRecordOfKind(int kind);
+    void GetCurrentPointRecord(TPointRecord& r) const { r = current_[ekPoint].As<TPointRecord>(); }
+    void SetCurrentPointRecord(const TPointRecord& r) { current_[ekPoint].As<TPointRecord>() = r; }
+    void GetCurrentSegmentRecord(TLineRecord& r) const { r = current_[ekLine].As<TLineRecord>(); }
+    void SetCurrentSegmentRecord(const TLineRecord& r) { current_[ekLine].As<TLineRecord>() = r; }
+    void GetCurrentCurveRecord(TCurveRecord& r) const { r = current_[ekCurve].As<TCurveRecord>(); }
+    void SetCurrentCurveRecord(const TCurveRecord& r) { current_[ekCurve].As<TCurveRecord>() = r; }
+    void GetCurrentArcRecord(TArcRecord& r) const { r = current_[ekArc].As<TArcRecord>(); }
+    void SetCurrentArcRecord(const TArcRecord& r) { current_[ekArc].As<TArcRecord>() = r; }
+    void GetCurrentTextRecord(TTextRecord& r) const { r = current_[ekText].As<TTextRecord>(); }
+    void SetCurrentTextRecord(const TTextRecord& r) { current_[ekText].As<TTextRecord>() = r; }
+
+    // Reading and writing stored records (run-time error 99 for a bad kind, 76 out of range).
+    void GetEntity(int kind, std::int32_t id, void* buffer);
+    void PutEntity(int kind, std::int32_t id, const void* record);
+    void GetPointRecord(std::int32_t id, TPointRecord& r);
+    void PutPointRecord(std::int32_t id, const TPointRecord& r);
+    std::int32_t EntityExists(std::int32_t pointId);
+    void CheckedGet(TPagedArrayHandle table, std::int32_t index, void* buffer, std::int32_t limit, int kindName);
+    void CheckedPut(TPagedArrayHandle table, std::int32_t index, const void* buffer, std::int32_t limit, int kindName);
+    // True when the stored entity is live (free link 0).
+    bool IsLive(int kind, std::int32_t id);
+
+    // Scans: mode 0 first, 1 next, 2 this, 3 last, 4 previous. Each kind keeps its own cursor.
+    bool Find(int kind, std::int32_t& id, void* record, int mode, bool allLayers);
+    bool FindRecord(int kind, void* record, int mode, bool allLayers);
+    bool FindCurrent(int kind, int mode);
+    // The walk over the lines, curves and arcs drawn through a point.
+    bool FirstAttached(std::int32_t pointId);
+    bool NextAttached(int& kind);
+    static void NormaliseDirection(int kind, void* record);
+    void NormaliseCurrent(int kind);
+    bool IsOnNamedLayer(int kind, const std::string& layerName);
+
+    // Adding and changing.
+    int AddEntity(int kind, void* record, std::int32_t& id);
+    int AddEntityRaw(int kind, void* record, std::int32_t& id);
+    int AddCadPoint(TPointRecord& record);
+    void ReleaseCadPoint(const TPointRecord& record);
+    bool Validate(int kind, TEntityBuffer& record, std::int32_t& existingId) override;
+
+    // Deleting.
+    void RemoveCurrentFromLayers(int kind);
+    void DeleteCurrent(int kind);
+    void DeleteLayerWithEntities(const std::string& layerName);
+    void RemoveCurrentLayersFromAll();
+    void DeleteEntity(int kind, std::int32_t id, std::int32_t& freeHead, TEntityBuffer& record, bool visible);
+    void DeletePoint(std::int32_t id, TPointRecord& record, bool visible);
+
+    // The (point id, next-user field) pairs of an entity's chains, each point once: rays their
+    // point; lines both; arcs ends and centre; curves ends and point handles.
+    static int UserSlots(int kind, TEntityBuffer& record, std::int32_t ids[4], TEntityRef* next[4]);
+
+private:
+    int StoreEntity(int kind, TEntityBuffer& record, bool stampLayers, std::int32_t& id);
+    bool AllocateId(int kind, TEntityBuffer& record, std::int32_t& id, int& result);
+    bool FindDuplicate(int kind, TEntityBuffer& record, std::int32_t& existingId);
+    void ChainIntoPoints(int kind, std::int32_t id, TEntityBuffer& record);
+    void UnchainFromPoints(int kind, std::int32_t id, TEntityBuffer& record);
+    void LinkListMembers(std::int32_t listId, TListRecord& list);
+    void DeleteListsOf(TEntityHeader& header, int kind, std::int32_t id);
+    void DeleteList(std::int32_t listId, bool deleting);
+    void UnlinkMember(std::int32_t listId, const TListMember& m);
+    void DeleteOrRemove(int kind, std::int32_t id, bool deleting);
+    void DeletePointFully(std::int32_t id);
+    void CountPoint(const TPointRecord& p, int change);
+    std::int32_t* CountField(int kind);
+    std::int32_t* FreeField(int kind);
+    TPagedArrayHandle TableOf(int kind) const;
+    void Touched(int set);
+
+    std::array<std::int32_t, 9> counts_{};  // by TEntityTable (members unused)
+    std::array<std::int32_t, 9> free_{};
+    std::array<TPagedArrayHandle, EntityTableCount> tables_{};
+    std::array<TEntityBuffer, 7> current_{};
+    std::array<std::int32_t, 24> cursor_{};
+    std::int32_t livePoints_ = 0;
+    std::array<double, 5> slotMin_{}, slotMax_{};
+    bool pointsChanged_ = false;
+    bool tablesReady_ = false;
+    bool reversedDuplicate_ = false;
+    int lastAddResult_ = 0;
+    std::int32_t walkPoint_ = 0;
+    TEntityRef walkRef_{ekNone, 0};
+    std::int32_t membersUsed_ = 0;
+};

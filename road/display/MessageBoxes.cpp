@@ -1,0 +1,109 @@
+#include "road/display/MessageBoxes.h"
+
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/SysUtils.h"
+#include "road/display/EntityRecords.h"
+#include "road/display/PlaneGeometry.h"
+#include "road/display/StartUp.h"
+#include "road/roaddata/RoadDataSeams.h"
+#include "road/shell/VesqorSeams.h"
+#include "road/shell/units/LangText.h"
+
+#include <array>
+
+namespace {
+std::array<bool, 24>& LimitShown()
+{
+    static std::array<bool, 24> shown{};
+    return shown;
+}
+}  // namespace
+
+TMessageHooks& MessageHooks()
+{
+    static TMessageHooks hooks;
+    return hooks;
+}
+
+bool ConfirmOKCancel(const std::string& text) { return MessageDlg(text, mtConfirmation, mbOKCancel, 0) == mrOk; }
+
+int AskYesNoCancel(const std::string& text, bool withCancel)
+{
+    return MessageDlg(text, mtConfirmation, withCancel ? mbYesNoCancel : (mbYes | mbNo), 0);
+}
+
+bool ConfirmYesNo(const std::string& text) { return MessageDlg(text, mtConfirmation, mbYes | mbNo, 0) == mrYes; }
+
+void DQMShowError(const std::string& text) { MessageDlg(text, mtError, mbOK, 0); }
+
+void DQMShowInfo(const std::string& text)
+{
+    if (MessageHooks().AutomationServer && MessageHooks().AutomationServer()) {
+        if (CompareText(text, LoadLangString(12139)) == 0)
+            return;
+    }
+    MessageDlg(text, mtInformation, mbOK, 0);
+}
+
+void ShowLimitWarning(int kind, int limit)
+{
+    if (kind < 0 || kind >= 24 || LimitShown()[static_cast<std::size_t>(kind)])
+        return;
+    LimitShown()[static_cast<std::size_t>(kind)] = true;
+    DQMShowError(FormatLangMessage(LoadLangString(20539), {EntityKindName(kind), std::to_string(limit)}, false));
+}
+
+void ClearLimitWarnings() { LimitShown().fill(false); }
+
+void ShowMessageText(const std::string& text)
+{
+    if (MessageHooks().MessageLine) {
+        const std::string shown = text.empty() ? LoadLangString(20564) : text;
+        MessageHooks().MessageLine(&shown);
+    } else
+        DQMShowInfo(text);
+}
+
+void SetMessageText(const std::string& text)
+{
+    if (MessageHooks().MessageLine)
+        MessageHooks().MessageLine(&text);
+}
+
+void ClearMessageText()
+{
+    if (MessageHooks().MessageLine)
+        MessageHooks().MessageLine(nullptr);
+}
+
+void ShowProgress(int percent)
+{
+    if (MessageHooks().Progress)
+        MessageHooks().Progress(percent < 0 ? -1 : percent > 100 ? 100 : percent);
+}
+
+void RefreshStatusModel()
+{
+    if (MessageHooks().StatusModel)
+        MessageHooks().StatusModel();
+}
+
+void InstallDisplayModelSeams()
+{
+    TVesqorSeams& shell = VesqorSeams();
+    shell.ShowInfo = DQMShowInfo;
+    shell.ShowError = DQMShowError;
+    shell.ClearMessageText = ClearMessageText;
+    shell.InitSearchFolders = [] { InitSearchFolders(); };
+    TRoadDataSeams& road = RoadDataSeams();
+    road.ShowError = DQMShowError;
+    road.XYToPolar = [](const TPlanePoint& from, const TPlanePoint& to, long double& bearing, long double& distance) {
+        XYToPolarExtended(from.north, from.east, to.north, to.east, bearing, distance);
+    };
+    road.PolarToXY = [](const TPlanePoint& from, long double distance, long double bearing) {
+        long double n = 0, e = 0;
+        PolarToXYExtended(from.north, from.east, bearing, distance, n, e);
+        return TPlanePoint{static_cast<double>(n), static_cast<double>(e)};
+    };
+}

@@ -1,0 +1,587 @@
+#include "road/display/QuadTree.h"
+
+#include "road/display/CurveDisplayer.h"
+#include "road/display/EntityManager.h"
+#include "road/display/LayerManager.h"
+#include "road/display/PlaneGeometry.h"
+#include "road/display/StyleTables.h"
+#include "road/display/TextDisplayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int QuadLevels = 10;
+constexpr int QuadCells = 1024;
+
+// The level of a cell: how many of its digits, from the coarsest, are set.
+int CellLevel(std::uint32_t code)
+{
+    int level = 0;
+    while (level < QuadLevels && ((code >> (3 * (QuadLevels - 1 - level))) & 7) != 0)
+        ++level;
+    return level;
+}
+
+// The codes below a cell at a level: the mask of its finer groups.
+std::uint32_t FinerMask(int level) { return level >= QuadLevels ? 0u : (1u << (3 * (QuadLevels - level))) - 1u; }
+
+std::uint32_t KindBit(int kind, std::int32_t id)
+{
+    switch (kind) {
+    case ekPoint: return id < 0 ? 1u << 3 : 1u << 2;
+    case ekLine: return 1u << 4;
+    case ekArc: return 1u << 5;
+    case ekCurve: return 1u << 6;
+    case ekRay: return 1u << 7;
+    case ekTriangle: return 1u << 8;
+    case ekText: return 1u << 9;
+    case ekList: return 1u << 10;
+    default: return kind >= ekFirstPlugin && kind <= ekLastPlugin ? 2048u << (kind - ekFirstPlugin) : 0u;
+    }
+}
+
+void Widen(TQuadBox& b, double v1, double v2)
+{
+    b.Min1 = std::min(b.Min1, v1), b.Max1 = std::max(b.Max1, v1);
+    b.Min2 = std::min(b.Min2, v2), b.Max2 = std::max(b.Max2, v2);
+}
+
+}  // namespace
+
+TQuadTree::TQuadTree()
+{
+    Reset();
+    SetExtent(-2000, -2000, 2000, 2000);
+}
+
+std::uint16_t TQuadTree::NextStamp()
+{
+    const std::uint16_t s = stampCounter_;
+    stampCounter_ = stampCounter_ == 65535 ? 1 : static_cast<std::uint16_t>(stampCounter_ + 1);
+    return s;
+}
+
+bool TQuadTree::Reset()
+{
+    entries_.clear();
+    stampCounter_ = 1;
+    changeStamp_ = 1;
+    extentSet_ = false;
+    return true;
+}
+
+void TQuadTree::SetExtent(double min1, double min2, double max1, double max2)
+{
+    if (extentSet_)
+        return;
+    const double e1 = (max1 - min1) * 0.2, e2 = (max2 - min2) * 0.2;
+    min1_ = min1 - e1, max1_ = max1 + e1;
+    min2_ = min2 - e2, max2_ = max2 + e2;
+    half1_ = (max1_ - min1_) * 0.5 / QuadCells;
+    half2_ = (max2_ - min2_) * 0.5 / QuadCells;
+    if (half1_ == 0)
+        half1_ = 1.0;
+    if (half2_ == 0)
+        half2_ = 1.0;
+    extentSet_ = true;
+}
+
+double TQuadTree::SlotMinimum(int slot) { return FStore ? FStore->SlotMinimum(slot) : 0; }
+double TQuadTree::SlotMaximum(int slot) { return FStore ? FStore->SlotMaximum(slot) : 0; }
+void TQuadTree::ReadEntity(int kind, std::int32_t id, void* buffer) { FStore->GetEntity(kind, id, buffer); }
+void TQuadTree::WriteEntity(int kind, std::int32_t id, const void* record) { FStore->PutEntity(kind, id, record); }
+bool TQuadTree::HitTriangle(const void*, double, double) { return false; }  // no surface manager yet
+
+void TQuadTree::Rebuild(double min1, double min2, double max1, double max2)
+{
+    Reset();
+    SetExtent(min1, min2, max1, max2);
+    if (!FStore)
+        return;
+    TEntityBuffer b;
+    auto insertAll = [&](int kind, int count, int sign) {
+        for (int n = 1; n <= count; ++n) {
+            const std::int32_t id = sign * n;
+            if (!FStore->IsLive(kind, id))
+                continue;
+            ReadEntity(kind, id, b.Bytes);
+            InsertEntity(kind, id, b.Bytes);
+        }
+    };
+    insertAll(ekPoint, FStore->Count(ekPoint), 1);
+    insertAll(ekPoint, FStore->Count(ekCadPoint), -1);
+    for (int kind : {ekLine, ekArc, ekCurve, ekRay, ekText, ekList})
+        insertAll(kind, FStore->Count(kind), 1);
+}
+
+void TQuadTree::EnsureExtent(double min1, double min2, double max1, double max2)
+{
+    if (!extentSet_ || min1 < min1_ || max1 > max1_ || min2 < min2_ || max2 > max2_)
+        Rebuild(min1, min2, max1, max2);
+}
+
+void TQuadTree::ExtentFromEntities(double p1, double p2)
+{
+    const int s1 = Configuration() ? Configuration()->XKind : 0;
+    const int s2 = Configuration() ? Configuration()->YKind : 1;
+    double lo[2], hi[2];
+    const double given[2] = {p1, p2};
+    const int slots[2] = {s1, s2};
+    for (int a = 0; a < 2; ++a) {
+        const double m = SlotMinimum(slots[a]), M = SlotMaximum(slots[a]);
+        if (m != NullValue) {
+            const double h = (M - m) * 0.5 + 1;
+            lo[a] = m - h, hi[a] = M + h;
+        } else
+            lo[a] = given[a] - 10000, hi[a] = given[a] + 10000;
+    }
+    SetExtent(lo[0], lo[1], hi[0], hi[1]);
+}
+
+int TQuadTree::CellIndex(double v, double lo, double hi) const
+{
+    if (!(v >= lo) || !(v < hi))
+        return -1;
+    return std::min(QuadCells - 1, static_cast<int>((v - lo) * QuadCells / (hi - lo)));
+}
+
+std::uint32_t TQuadTree::CellOfBox(const TQuadBox& box)
+{
+    if (!extentSet_)
+        ExtentFromEntities(box.Min1, box.Min2);
+    int a1 = CellIndex(box.Min1, min1_, max1_), b1 = CellIndex(box.Min2, min2_, max2_);
+    int a2 = CellIndex(box.Max1, min1_, max1_), b2 = CellIndex(box.Max2, min2_, max2_);
+    if (a1 < 0 || b1 < 0 || a2 < 0 || b2 < 0)
+        return EverywhereCell;
+    int k = 0;
+    while (a1 != a2 || b1 != b2) {
+        a1 >>= 1, b1 >>= 1, a2 >>= 1, b2 >>= 1;
+        ++k;
+    }
+    std::uint32_t code = 0;
+    for (int g = k; g < QuadLevels; ++g) {
+        const std::uint32_t digit = 1u + static_cast<std::uint32_t>(a1 & 1) + 2u * static_cast<std::uint32_t>(b1 & 1);
+        code |= digit << (3 * g);
+        a1 >>= 1, b1 >>= 1;
+    }
+    return code;
+}
+
+TQuadBox TQuadTree::CellBounds(std::uint32_t code) const
+{
+    if (code == EverywhereCell)
+        return {min1_, min2_, max1_, max2_};
+    int level = 0, i1 = 0, i2 = 0;
+    while (level < QuadLevels) {
+        const std::uint32_t d = (code >> (3 * (QuadLevels - 1 - level))) & 7;
+        if (d == 0)
+            break;
+        i1 = i1 * 2 + static_cast<int>((d - 1) & 1);
+        i2 = i2 * 2 + static_cast<int>((d - 1) >> 1);
+        ++level;
+    }
+    const double w1 = (max1_ - min1_) / (1 << level), w2 = (max2_ - min2_) / (1 << level);
+    return {min1_ + i1 * w1, min2_ + i2 * w2, min1_ + (i1 + 1) * w1, min2_ + (i2 + 1) * w2};
+}
+
+int TQuadTree::CellsOfBox(TQuadBox box, std::uint32_t cells[4])
+{
+    if (box.Min1 == NullValue || box.Min2 == NullValue || box.Max1 == NullValue || box.Max2 == NullValue)
+        return 0;
+    if (box.Min1 > box.Max1)
+        std::swap(box.Min1, box.Max1);
+    if (box.Min2 > box.Max2)
+        std::swap(box.Min2, box.Max2);
+    const std::uint32_t c = CellOfBox(box);
+    if (c == EverywhereCell || (c & 7) != 0) {
+        cells[0] = c;
+        return 1;
+    }
+    const int level = CellLevel(c);
+    int n = 0;
+    for (std::uint32_t d = 1; d <= 4; ++d) {
+        const std::uint32_t q = c | (d << (3 * (QuadLevels - 1 - level)));
+        const TQuadBox qb = CellBounds(q);
+        if (box.Max1 < qb.Min1 || box.Min1 > qb.Max1 || box.Max2 < qb.Min2 || box.Min2 > qb.Max2)
+            continue;
+        TQuadBox clip = box;
+        if (clip.Min1 < qb.Min1)
+            clip.Min1 = qb.Min1 + half1_;
+        if (clip.Max1 >= qb.Max1)
+            clip.Max1 = qb.Max1 - half1_;
+        if (clip.Min2 < qb.Min2)
+            clip.Min2 = qb.Min2 + half2_;
+        if (clip.Max2 >= qb.Max2)
+            clip.Max2 = qb.Max2 - half2_;
+        if (clip.Min1 > clip.Max1)
+            std::swap(clip.Min1, clip.Max1);
+        if (clip.Min2 > clip.Max2)
+            std::swap(clip.Min2, clip.Max2);
+        cells[n++] = CellOfBox(clip);
+    }
+    return n;
+}
+
+bool TQuadTree::Related(std::uint32_t a, std::uint32_t b)
+{
+    if (a == EverywhereCell || b == EverywhereCell)
+        return true;
+    while (a != b && ((a & 7) == 0 || (b & 7) == 0)) {
+        a >>= 3;
+        b >>= 3;
+    }
+    return a == b;
+}
+
+bool TQuadTree::EntityBox(int kind, const void* record, TQuadBox& box, bool& everywhere)
+{
+    everywhere = false;
+    const int s1 = Configuration() ? Configuration()->XKind : 0;
+    const int s2 = Configuration() ? Configuration()->YKind : 1;
+    box = {NullValue, NullValue, -NullValue, -NullValue};
+    auto pointAt = [&](std::int32_t id, double& v1, double& v2) {
+        TPointRecord p;
+        FStore->GetPointRecord(id, p);
+        v1 = p.Coords[s1], v2 = p.Coords[s2];
+        return v1 != NullValue && v2 != NullValue;
+    };
+    auto widenPoint = [&](std::int32_t id) {
+        double v1, v2;
+        if (!pointAt(id, v1, v2))
+            return false;
+        Widen(box, v1, v2);
+        return true;
+    };
+    switch (kind) {
+    case ekRay: everywhere = true; return true;
+    case ekPoint: {
+        const auto& p = *static_cast<const TPointRecord*>(record);
+        const double v1 = p.Coords[s1], v2 = p.Coords[s2];
+        if (v1 == NullValue || v2 == NullValue)
+            return false;
+        double size = 0;
+        TPointStyleRec style{};
+        if (PointStyleTable().Handle != 0) {
+            GetPointStyle(p.H.Style, style);
+            if (style.Symbol != 1 && style.SymbolSize.Unit <= 2)
+                size = std::abs(style.SymbolSize.Value);
+        }
+        box = {v1 - size, v2 - size, v1 + size, v2 + size};
+        return true;
+    }
+    case ekLine: {
+        const auto& r = *static_cast<const TLineRecord*>(record);
+        return widenPoint(r.Point1) && widenPoint(r.Point2);
+    }
+    case ekArc: {
+        // The circle through the ends about the centre holds the arc.
+        const auto& r = *static_cast<const TArcRecord*>(record);
+        double c1, c2, a1, a2, b1, b2;
+        if (!pointAt(r.Centre, c1, c2) || !pointAt(r.Point1, a1, a2) || !pointAt(r.Point2, b1, b2))
+            return false;
+        const double radius = std::max(std::hypot(a1 - c1, a2 - c2), std::hypot(b1 - c1, b2 - c2));
+        box = {c1 - radius, c2 - radius, c1 + radius, c2 + radius};
+        return true;
+    }
+    case ekCurve: {
+        // The ends and the handles hold the curve between them.
+        const auto& r = *static_cast<const TCurveRecord*>(record);
+        if (FCurveDisplayer) {
+            FCurveDisplayer->CurveExtent(r, box.Min1, box.Min2, box.Max1, box.Max2);
+            return box.Min1 != NullValue;
+        }
+        if (!widenPoint(r.Point1) || !widenPoint(r.Point2))
+            return false;
+        for (const TCurveHandle* h : {&r.Handle1, &r.Handle2}) {
+            if (h->Tag == 1)
+                widenPoint(h->P.Point);
+            else if (h->Tag == 2 && h->XY[0] != NullValue && h->XY[1] != NullValue)
+                Widen(box, h->XY[0], h->XY[1]);
+        }
+        return true;
+    }
+    case ekText: {
+        const auto& t = *static_cast<const TTextRecord*>(record);
+        if (t.PlacementMode != 0) {
+            everywhere = true;
+            return true;
+        }
+        if (t.Position[0] == NullValue || t.Position[1] == NullValue)
+            return false;
+        if (FTextDisplayer)
+            FTextDisplayer->GetTextExtent(t, box.Min1, box.Min2, box.Max1, box.Max2);
+        else
+            box = {t.Position[0], t.Position[1], t.Position[0], t.Position[1]};
+        return true;
+    }
+    default: return false;  // lists get their extents from the hatching displayer
+    }
+}
+
+int TQuadTree::EntityCells(int kind, const void* record, std::uint32_t cells[4])
+{
+    TQuadBox box;
+    bool everywhere = false;
+    if (!FStore || !EntityBox(kind, record, box, everywhere))
+        return 0;
+    if (everywhere) {
+        cells[0] = EverywhereCell;
+        return 1;
+    }
+    return CellsOfBox(box, cells);
+}
+
+void TQuadTree::InsertEntity(int kind, std::int32_t id, const void* record)
+{
+    std::uint32_t cells[4];
+    const int n = EntityCells(kind, record, cells);
+    for (int i = 0; i < n; ++i)
+        entries_.insert({cells[i], static_cast<std::uint8_t>(kind), id});
+    if (n > 0)
+        changeStamp_ = NextStamp();
+}
+
+void TQuadTree::RemoveEntity(int kind, std::int32_t id, const void* record)
+{
+    std::uint32_t cells[4];
+    const int n = EntityCells(kind, record, cells);
+    for (int i = 0; i < n; ++i)
+        entries_.erase({cells[i], static_cast<std::uint8_t>(kind), id});
+    if (n > 0)
+        changeStamp_ = NextStamp();
+}
+
+void TQuadTree::BeginQuery(std::int32_t kindMask, std::uint8_t layerMask, TQuadBox window, bool noDecimation,
+                           TQuadQuery& q)
+{
+    q = TQuadQuery{};
+    if (window.Min1 > window.Max1)
+        std::swap(window.Min1, window.Max1);
+    if (window.Min2 > window.Max2)
+        std::swap(window.Min2, window.Max2);
+    std::uint32_t cells[4];
+    q.CellCount = CellsOfBox(window, cells);
+    if (q.CellCount == 0)
+        cells[0] = EverywhereCell, q.CellCount = 1;
+    if (cells[0] == EverywhereCell && window.Max1 >= min1_ && window.Min1 <= max1_ && window.Max2 >= min2_ &&
+        window.Min2 <= max2_)
+        cells[0] = 0;
+    std::copy(cells, cells + 4, q.Cells.begin());
+    q.Window[0] = window.Min1, q.Window[1] = window.Min2, q.Window[2] = window.Max1, q.Window[3] = window.Max2;
+    q.KindMask = kindMask | ((kindMask & 2) ? 256 : 0);
+    q.LayerMask = static_cast<std::uint8_t>(layerMask | ((kindMask & 1) ? 8 : 0));
+    q.Stamp = NextStamp();
+    q.CellIndex = 1;
+    q.NoDecimation = true;
+    if (!noDecimation && Configuration() && Configuration()->PixelSize > 0) {
+        const double g1 = Configuration()->PixelSize, g2 = PixelSize2 > 0 ? PixelSize2 : g1;
+        const bool first = g1 / half1_ <= g2 / half2_;
+        double g = first ? g1 : g2, o = 2 * (first ? half1_ : half2_);
+        if (!(2 * g < o)) {
+            q.NoDecimation = false;
+            q.DecimationMask = 0xFFFFFFFFu, q.DecimationGroup = 7, q.DecimationKey = 0;
+            while (g > o && q.DecimationGroup < (7u << 27)) {
+                q.DecimationMask <<= 3;
+                q.DecimationGroup <<= 3;
+                o *= 2;
+            }
+        }
+    }
+}
+
+bool TQuadTree::Accept(TQuadQuery& q, const TQuadEntry& e, int& kind, std::int32_t& id, void* record)
+{
+    TEntityBuffer b;
+    bool annotatedOnly = false;
+    if (!q.NoDecimation && e.Code != EverywhereCell && (e.Code & q.DecimationMask) == q.DecimationKey &&
+        (e.Code & q.DecimationGroup) != 0) {
+        if (e.Kind != ekPoint)
+            return false;
+        annotatedOnly = true;
+    }
+    if (!(static_cast<std::uint32_t>(q.KindMask) & KindBit(e.Kind, e.Id)))
+        return false;
+    ReadEntity(e.Kind, e.Id, b.Bytes);
+    if (annotatedOnly && b.Header().TextStyle == GetDefaultTextStyle())
+        return false;
+    if (b.Header().QueryStamp == static_cast<std::uint16_t>(q.Stamp))
+        return false;
+    if (e.Kind != ekTriangle) {
+        if (b.Header().FreeLink != 0)
+            return false;
+        if (FLayerManager && (FLayerManager->SetFlags(std::abs(b.Header().Layer)) & q.LayerMask) != q.LayerMask)
+            return false;
+    }
+    b.Header().QueryStamp = static_cast<std::uint16_t>(q.Stamp);
+    WriteEntity(e.Kind, e.Id, b.Bytes);
+    kind = e.Kind;
+    id = e.Id;
+    if (record)
+        std::memcpy(record, b.Bytes, static_cast<std::size_t>(EntityRecordSize(e.Kind)));
+    if (!q.NoDecimation)
+        q.DecimationKey = e.Code & q.DecimationMask;
+    return true;
+}
+
+bool TQuadTree::NextMatch(TQuadQuery& q, int& kind, std::int32_t& id, void* record)
+{
+    if (!extentSet_ || q.CellCount == 0)
+        return false;
+    // Walks the entries from first to last (inclusive) from where the query stopped.
+    auto apart = [&](std::uint32_t code) {
+        const TQuadBox b = CellBounds(code);
+        return b.Max1 < q.Window[0] || b.Min1 > q.Window[2] || b.Max2 < q.Window[1] || b.Min2 > q.Window[3];
+    };
+    // Within a query cell's range, the subtree of a cell apart from the window is passed over.
+    auto scan = [&](std::uint32_t first, std::uint32_t last, int fromLevel) {
+        auto it = q.Started ? entries_.upper_bound(q.Last) : entries_.lower_bound({first, 0, 0});
+        q.Started = true;
+        while (it != entries_.end() && it->Code <= last && it->Code >= first) {
+            if (fromLevel >= 0 && it->Code != first) {
+                const int level = CellLevel(it->Code);
+                bool skipped = false;
+                for (int l = fromLevel + 1; l <= level; ++l) {
+                    const std::uint32_t cell = it->Code & ~FinerMask(l);
+                    if (apart(cell)) {
+                        const std::uint32_t end = cell | FinerMask(l);
+                        q.Last = {end, 0xFF, -1};
+                        it = entries_.upper_bound(q.Last);
+                        skipped = true;
+                        break;
+                    }
+                }
+                if (skipped)
+                    continue;
+            }
+            q.Last = *it;
+            if (Accept(q, *it, kind, id, record))
+                return true;
+            ++it;
+        }
+        q.Started = false;
+        return false;
+    };
+    while (q.Phase < 3) {
+        if (q.Phase == 2) {
+            if (scan(EverywhereCell, EverywhereCell, -1))
+                return true;
+            q.Phase = 3;
+            break;
+        }
+        const std::uint32_t cell = q.Cells[static_cast<std::size_t>(q.CellIndex - 1)];
+        if (cell == EverywhereCell) {
+            q.Phase = 2;
+            continue;
+        }
+        const int level = CellLevel(cell);
+        if (q.Phase == 0) {
+            while (q.AncestorLevel < level) {
+                const std::uint32_t anc = cell & ~FinerMask(q.AncestorLevel);
+                if (scan(anc, anc, -1))
+                    return true;
+                ++q.AncestorLevel;
+            }
+            q.Phase = 1;
+        }
+        if (scan(cell, cell | FinerMask(level), level))
+            return true;
+        if (q.CellIndex < q.CellCount) {
+            ++q.CellIndex;
+            q.Phase = 0;
+            q.AncestorLevel = 0;
+        } else
+            q.Phase = 2;
+    }
+    return false;
+}
+
+
+bool TQuadTree::PickNearest(std::int32_t kindMask, const std::function<bool()>& keepGoing, double p1, double p2,
+                            int& kind, std::int32_t& id, int& endFlag, void* record, double& best)
+{
+    if ((keepGoing && !keepGoing()) || IsEmpty() || !FStore)
+        return false;
+    const double t = Configuration() ? Configuration()->PickTolerance : 0;
+    const int s1 = Configuration() ? Configuration()->XKind : 0;
+    const int s2 = Configuration() ? Configuration()->YKind : 1;
+    best = t * t;
+    double pointLimit = t * t;
+    const double g1 = Configuration() ? Configuration()->PixelSize : 0;
+    const double a = g1 > 0 && PixelSize2 > 0 ? PixelSize2 / g1 : 1.0;
+    TQuadQuery q;
+    BeginQuery(kindMask, 1, {p1 - t, p2 - t * a, p1 + t, p2 + t * a}, true, q);
+    bool found = false;
+    TEntityBuffer b;
+    int k = 0;
+    std::int32_t i = 0;
+    // The area candidate: a text whose box holds the position (or the nearest box).
+    bool area = false;
+    int areaKind = 0, areaEnd = 1;
+    std::int32_t areaId = 0;
+    double areaDistance = 0;
+    TEntityBuffer areaRecord;
+    bool textByDistance = false;
+    while (NextMatch(q, k, i, b.Bytes)) {
+        double d = best + 1;
+        int end = 1;
+        if (k == ekPoint) {
+            const auto& p = b.As<TPointRecord>();
+            const double d1 = p.Coords[s1] - p1, d2 = (p.Coords[s2] - p2) / a;
+            d = d1 * d1 + d2 * d2;
+        } else if (k == ekLine) {
+            d = SegmentDistance(*FStore, b.As<TLineRecord>(), end, nullptr, p1, p2);
+            if (b.Header().Flags & 1)
+                end = 3 - end;
+        } else if (k == ekRay) {
+            d = RayDistance(*FStore, b.As<TRayRecord>(), p1, p2);
+        } else if (k == ekCurve && FCurveDisplayer) {
+            d = FCurveDisplayer->CurveNearestPoint(b.As<TCurveRecord>(), p1, p2, end);
+        } else if (k == ekArc) {
+            d = ArcDistance(*FStore, b.As<TArcRecord>(), end, p1, p2, t * t);
+        } else if (k == ekText && FTextDisplayer) {
+            double dist = 0;
+            const int hit = FTextDisplayer->HitTestText(b.As<TTextRecord>(), p1, p2, dist);
+            if (hit == 1) {
+                if (!area || areaKind != ekText || dist < areaDistance) {
+                    area = true, areaKind = k, areaId = i, areaDistance = dist, areaEnd = 1;
+                    areaRecord = b;
+                }
+                continue;
+            }
+            if (hit == 2 && !area)
+                d = dist * dist;
+            else
+                continue;
+        } else
+            continue;  // lists are picked through the hatching displayer
+        (void)areaEnd;
+        const bool isPoint = k == ekPoint;
+        bool better = isPoint ? d < pointLimit : d < best;
+        const bool tie = isPoint ? d == pointLimit : d == best;
+        if (!better && tie && found && FPickTieBreak)
+            better = FPickTieBreak(kind, record, k, b.Bytes);
+        if (better) {
+            found = true;
+            textByDistance = k == ekText;
+            kind = k, id = i, endFlag = end, best = d;
+            if (record)
+                std::memcpy(record, b.Bytes, static_cast<std::size_t>(EntityRecordSize(k)));
+            if (isPoint) {
+                q.KindMask &= (1 << 2) | (1 << 3);
+                pointLimit = d;
+            }
+        }
+        if (keepGoing && !keepGoing())
+            break;
+    }
+    if (area && (!found || textByDistance)) {
+        kind = areaKind, id = areaId, endFlag = 1, best = 0;
+        if (record)
+            std::memcpy(record, areaRecord.Bytes, static_cast<std::size_t>(EntityRecordSize(areaKind)));
+        found = true;
+    }
+    return found;
+}

@@ -1,0 +1,222 @@
+#include "road/display/StartUp.h"
+
+#include "road/display/LayerManager.h"
+#include "road/display/MessageBoxes.h"
+#include "road/display/StyleTables.h"
+#include "road/shell/units/CurStyles.h"
+#include "road/shell/units/LangText.h"
+#include "road/shell/units/NetFind.h"
+#include "road/shell/units/SysDat.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool& SearchFoldersDone()
+{
+    static bool done = false;
+    return done;
+}
+
+bool& StyleTablesMade()
+{
+    static bool made = false;
+    return made;
+}
+
+std::string WithSeparator(std::string folder)
+{
+    if (folder.empty() || (folder.back() != '/' && folder.back() != '\\'))
+        folder += '/';
+    return folder;
+}
+
+// A folder setting of the registry; ".\" (and no value) is the current folder.
+std::string FolderSetting(const std::string& name)
+{
+    std::string dir = ReadMachineSetting(name, "");
+    if (dir.empty() || dir == ".\\" || dir == "./" || dir == ".")
+        dir = fs::current_path().string();
+    std::replace(dir.begin(), dir.end(), '\\', '/');
+    return WithSeparator(dir);
+}
+
+std::string Capitalised(std::string s)
+{
+    if (!s.empty())
+        s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
+    return s;
+}
+
+}  // namespace
+
+std::vector<std::string> ReadSearchList()
+{
+    std::vector<std::string> lines;
+    std::error_code ec;
+    fs::path found;
+    for (const auto& e : fs::directory_iterator(".", ec)) {
+        std::string name = e.path().filename().string();
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+        if (name == "SEARCH.DAT" && e.is_regular_file(ec)) {
+            found = e.path();
+            break;
+        }
+    }
+    if (found.empty())
+        return lines;
+    std::ifstream in(found);
+    std::string line;
+    while (lines.size() < 10 && std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(WithSeparator(line));
+    }
+    return lines;
+}
+
+bool FolderIsMissing(const std::string& folder)
+{
+    std::string path = folder;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    std::error_code ec;
+    return !fs::is_directory(path, ec);
+}
+
+bool InitSearchFolders()
+{
+    if (SearchFoldersDone())
+        return false;
+    SearchFoldersDone() = true;
+    ClearSearchFolders();
+    std::vector<std::string> folders;
+    const std::vector<std::string> lines = ReadSearchList();
+    for (std::size_t i = 0; i < lines.size() && i < 9; ++i)
+        if (!FolderIsMissing(lines[i]))
+            folders.push_back(lines[i]);
+    if (folders.size() > 8) {
+        // No room for the two system folders: say so and keep the first eight.
+        DQMShowError("To many search dirs to add system dir");
+        folders.resize(8);
+    }
+    folders.push_back(FolderSetting("LibraryDir"));
+    folders.push_back(FolderSetting("RunDir"));
+    for (std::size_t i = 0; i < folders.size(); ++i)
+        SetSearchFolder(static_cast<int>(i) + 1, folders[i]);
+    return true;
+}
+
+void ResetSearchFolders()
+{
+    SearchFoldersDone() = false;
+    ClearSearchFolders();
+}
+
+bool CreateStyleTables()
+{
+    ClearLimitWarnings();
+    struct Made {
+        TStyleTable& table;
+        const char* tag;
+        int entries, size;
+    };
+    Made tables[] = {{PointStyleTable(), "DQMINIT:1", 1000, PointStyleRecordSize},
+                     {LineStyleTable(), "DQMINIT:2", 1000, LineStyleRecordSize},
+                     {TextStyleTable(), "DQMINIT:3", 2000, TextStyleRecordSize}};
+    for (Made& m : tables) {
+        if (!PagedArrayCreate(m.table.Handle, m.entries, m.size, m.tag)) {
+            FreeStyleTables();
+            DQMShowError(LoadLangString(3853));
+            return false;
+        }
+        m.table.Count = 0;
+        m.table.Limit = StyleTableLimit();
+        m.table.RecordSize = m.size;
+        m.table.Cache.assign(static_cast<std::size_t>(m.size), 0);
+        m.table.CacheNumber = 0;
+    }
+    StyleTablesMade() = true;
+    return true;
+}
+
+void FreeStyleTables()
+{
+    for (TStyleTable* t : {&PointStyleTable(), &LineStyleTable(), &TextStyleTable()})
+        if (t->Handle != 0)
+            PagedArrayFree(t->Handle);
+    ResetStyleTables();
+    StyleTablesMade() = false;
+}
+
+void SetDefaultStyles(const TDisplayStyleSettings& settings)
+{
+    TDefaultStyles defaults;
+    // Points.
+    TPointStyleRec point{};
+    point.Symbol = static_cast<std::uint8_t>(settings.PointSymbol >= 1 && settings.PointSymbol <= 255 ? settings.PointSymbol : 1);
+    point.SymbolSize.Unit = 1;
+    point.SymbolSize.Value = settings.PointSize;
+    point.Colour = 1;
+    PointStyleTable().Count = 0;
+    PointStyleTable().CacheNumber = 0;
+    SetCurrentPointAttributes(StyleBytes(point));
+    FindOrAddPointStyle();
+    defaults.point = GetCurrentPointStyle();
+    point.Symbol = 1;
+    SetCurrentPointAttributes(StyleBytes(point));
+    FindOrAddPointStyle();
+    defaults.symbolOnePoint = GetCurrentPointStyle();
+    SetCurrentPointStyle(defaults.point);
+    // Lines.
+    TLineStyleRec line{};
+    line.LineType = 1;
+    line.Colour = 1;
+    LineStyleTable().Count = 0;
+    LineStyleTable().CacheNumber = 0;
+    SetCurrentLineAttributes(StyleBytes(line));
+    FindOrAddLineStyle();
+    defaults.line = GetCurrentLineStyle();
+    line.Colour = 3;
+    SetCurrentLineAttributes(StyleBytes(line));
+    FindOrAddLineStyle();
+    defaults.mark = GetCurrentLineStyle();
+    SetCurrentLineStyle(defaults.line);
+    // Texts.
+    TTextStyleRec text{};
+    text.Angle = 1.570796327;
+    text.Colour = 1;
+    text.Height.Unit = 1;
+    text.Height.Value = settings.TextHeight;
+    TextStyleTable().Count = 0;
+    TextStyleTable().CacheNumber = 0;
+    SetCurrentTextAttributes(StyleBytes(text));
+    FindOrAddTextStyle();
+    defaults.text = GetCurrentTextStyle();
+    text.Angle = 0;
+    SetCurrentTextAttributes(StyleBytes(text));
+    FindOrAddTextStyle();
+    SetCurrentTextStyle(defaults.text);
+    SetDefaultStyles(defaults);
+}
+
+bool DisplayModelStartUp()
+{
+    InitSearchFolders();
+    SetStyleNames(Capitalised(LoadLangString(1859)), Capitalised(LoadLangString(2735)), LoadLangString(3808));
+    const bool made = CreateStyleTables();
+    if (made)
+        SetDefaultStyles(TDisplayStyleSettings{});
+    return made;
+}
+
+void DisplayModelShutDown()
+{
+    if (StyleTablesMade())
+        FreeStyleTables();
+}

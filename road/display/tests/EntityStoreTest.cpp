@@ -1,0 +1,353 @@
+#include "EntityStoreFixture.h"
+#include "road/shell/units/CurStyles.h"
+
+#include <cstring>
+#include <random>
+
+namespace {
+
+using EntityStore = StoreTest;
+
+TEST_F(EntityStore, DuplicateLinesEitherWayRoundRestyleTheStoredLine)
+{
+    const std::int32_t a = AddPoint(0, 0), b = AddPoint(10, 0);
+    std::int32_t first = 0, again = 0;
+    ASSERT_EQ(AddLine(a, b, first), arStored);
+    struct Case {
+        std::int32_t from, to;
+        bool reversed;
+    };
+    for (Case c : {Case{a, b, false}, Case{b, a, true}}) {
+        SetCurrentLineStyle(7);
+        ASSERT_EQ(AddLine(c.from, c.to, again), arStored);
+        EXPECT_EQ(again, first);
+        EXPECT_EQ(store->ReversedDuplicate(), c.reversed);
+        EXPECT_EQ(store->Count(ekLine), 1);
+        TLineRecord stored;
+        store->GetEntity(ekLine, first, &stored);
+        EXPECT_EQ(int{stored.H.Style}, 7);
+        EXPECT_EQ(std::int32_t{stored.Point1}, a);  // the geometry stays as stored
+        SetCurrentLineStyle(0);
+    }
+    EXPECT_TRUE(CheckInvariants().empty());
+}
+
+TEST_F(EntityStore, RecordsThatFailValidationChangeNothing)
+{
+    const std::int32_t a = AddPoint(0, 0), b = AddPoint(5, 5);
+    std::int32_t id = 0;
+    EXPECT_EQ(AddLine(a, a, id), arInvalid);
+    EXPECT_EQ(AddLine(a, 99, id), arInvalid);
+    TPointRecord gone;
+    store->GetPointRecord(b, gone);
+    store->SetCurrentPointRecord(gone);
+    store->DeleteCurrent(ekPoint);
+    TRayRecord ray{};
+    ray.Point = b;
+    std::int32_t out = 0;
+    EXPECT_EQ(store->AddEntity(ekRay, &ray, out), arInvalid);
+    TTextRecord text{};
+    text.LongText = 1;
+    EXPECT_EQ(store->AddEntity(ekText, &text, out), arInvalid);
+    const std::int16_t marker = LongTextMarker;
+    std::memcpy(text.Text + 4, &marker, 2);
+    text.TextLength = 6;
+    EXPECT_EQ(store->AddEntity(ekText, &text, out), arStored);
+    EXPECT_EQ(store->Count(ekLine), 0);
+    EXPECT_EQ(store->Count(ekRay), 0);
+    EXPECT_EQ(store->AddEntity(ekUnused1, &text, out), arBadKind);
+    EXPECT_TRUE(CheckInvariants().empty());
+}
+
+TEST_F(EntityStore, DeletedIdsAreReusedLastDeletedFirst)
+{
+    std::vector<std::int32_t> pts;
+    for (int i = 0; i < 11; ++i)
+        pts.push_back(AddPoint(i, i * i));
+    std::int32_t id = 0;
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(AddLine(pts[static_cast<size_t>(i)], pts[static_cast<size_t>(i + 1)], id), arStored);
+    for (std::int32_t gone : {5, 9}) {
+        TLineRecord l;
+        store->GetEntity(ekLine, gone, &l);
+        store->SetCurrentSegmentRecord(l);
+        store->DeleteCurrent(ekLine);
+        EXPECT_FALSE(store->IsLive(ekLine, gone));
+    }
+    std::int32_t n1 = 0, n2 = 0;
+    ASSERT_EQ(AddLine(pts[0], pts[5], n1), arStored);
+    ASSERT_EQ(AddLine(pts[0], pts[6], n2), arStored);
+    EXPECT_EQ(n1, 9);
+    EXPECT_EQ(n2, 5);
+    EXPECT_EQ(store->Count(ekLine), 10);
+    EXPECT_TRUE(CheckInvariants().empty());
+}
+
+TEST_F(EntityStore, CadPointsCountByTheirHighestIdAndReportRangeErrors)
+{
+    AddPoint(1, 1, -7);
+    EXPECT_EQ(store->Count(ekCadPoint), 7);
+    EXPECT_EQ(store->EntityExists(-7), -7);
+    EXPECT_EQ(store->EntityExists(-3), 0);  // a pre-filled slot reads as deleted
+    TPointRecord p;
+    store->GetPointRecord(-3, p);
+    EXPECT_EQ(std::int32_t{p.H.FreeLink}, -1);
+    try {
+        store->GetPointRecord(-8, p);
+        FAIL() << "no range error";
+    } catch (const EDQMRunError& e) {
+        EXPECT_EQ(e.Code, 76);
+        EXPECT_STREQ(e.what(), "DQM_get range error: ent=cadpt index=8 limit=7");
+    }
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back(), "DQM_get range error: ent=cadpt index=8 limit=7");
+    try {
+        store->GetEntity(ekUnused1, 1, &p);
+        FAIL() << "no bad kind error";
+    } catch (const EDQMRunError& e) {
+        EXPECT_EQ(e.Code, 99);
+        EXPECT_STREQ(e.what(), "Read bad entity 7");
+    }
+    // Deleting the highest CAD point lowers the count to the next live one.
+    AddPoint(2, 2, -2);
+    store->GetPointRecord(-7, p);
+    store->SetCurrentPointRecord(p);
+    store->DeleteCurrent(ekPoint);
+    EXPECT_EQ(store->Count(ekCadPoint), 2);
+    TPointRecord cad;
+    TEntityManager::InitEntityRecord(cad);
+    EXPECT_EQ(store->AddCadPoint(cad), arUndefinedLayers);  // a raw add keeps the record's layers
+    EXPECT_EQ(store->Count(ekCadPoint), 2);
+    EXPECT_EQ(store->EntityExists(-3), 0);
+    cad.H.Layer = 1;
+    EXPECT_EQ(store->AddCadPoint(cad), arStored);
+    EXPECT_EQ(std::int32_t{cad.Id}, -3);
+    EXPECT_TRUE(CheckInvariants().empty());
+}
+
+TEST_F(EntityStore, DeletingAPointCascadesToItsUsersAndTheirLists)
+{
+    const std::int32_t a = AddPoint(0, 0), b = AddPoint(10, 0), c = AddPoint(5, 5), d = AddPoint(20, 20);
+    std::int32_t l1 = 0, l2 = 0;
+    AddLine(a, b, l1);
+    AddLine(c, d, l2);
+    const std::int32_t arc = AddArc(a, b, c);
+    AddRay(a, 45);
+    const std::int32_t holdsLine = AddList({{ekLine, l1}, {ekLine, l2}});
+    const std::int32_t holdsPoint = AddList({{ekPoint, d}});
+    ASSERT_TRUE(CheckInvariants().empty());
+
+    TPointRecord p;
+    store->GetPointRecord(a, p);
+    store->SetCurrentPointRecord(p);
+    store->DeleteCurrent(ekPoint);
+    EXPECT_FALSE(store->IsLive(ekPoint, a));
+    EXPECT_FALSE(store->IsLive(ekLine, l1));
+    EXPECT_FALSE(store->IsLive(ekArc, arc));
+    EXPECT_FALSE(store->IsLive(ekRay, 1));
+    EXPECT_FALSE(store->IsLive(ekList, holdsLine));
+    EXPECT_TRUE(store->IsLive(ekLine, l2));
+    EXPECT_TRUE(store->IsLive(ekList, holdsPoint));
+    auto faults = CheckInvariants();
+    EXPECT_TRUE(faults.empty()) << faults.front();
+
+    store->GetPointRecord(d, p);
+    store->SetCurrentPointRecord(p);
+    store->DeleteCurrent(ekPoint);
+    EXPECT_FALSE(store->IsLive(ekList, holdsPoint));
+    EXPECT_FALSE(store->IsLive(ekLine, l2));
+    faults = CheckInvariants();
+    EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+TEST_F(EntityStore, LinesAreMatchedByTheirPointsNotTheirOwnId)
+{
+    const std::int32_t a = AddPoint(0, 0), b = AddPoint(1, 0), c = AddPoint(2, 0);
+    std::int32_t first = 0, second = 0;
+    AddLine(a, b, first);
+    ASSERT_EQ(AddLine(b, c, second, first), arStored);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(store->Count(ekLine), 2);
+}
+
+TEST_F(EntityStore, MovingAPointCallsTheHookBeforeTheRecordIsWritten)
+{
+    const std::int32_t a = AddPoint(0, 0), b = AddPoint(10, 0);
+    std::int32_t line = 0;
+    AddLine(a, b, line);
+    double storedWhenCalled = -1, given = -1;
+    store->FOnPointMoved = [&](std::int32_t id, const TPointRecord& r) {
+        TPointRecord now;
+        store->GetPointRecord(id, now);
+        storedWhenCalled = now.Coords[0];
+        given = r.Coords[0];
+    };
+    TPointRecord p;
+    store->GetPointRecord(a, p);
+    p.Coords[0] = -500;
+    std::int32_t out = 0;
+    ASSERT_EQ(store->AddEntity(ekPoint, &p, out), arStored);
+    EXPECT_EQ(out, a);
+    EXPECT_EQ(storedWhenCalled, 0);
+    EXPECT_EQ(given, -500);
+    EXPECT_EQ(store->LivePointCount(), 2);
+    EXPECT_EQ(store->SlotMinimum(0), -500);
+    auto faults = CheckInvariants();
+    EXPECT_TRUE(faults.empty()) << faults.front();  // the line moved in the index with its point
+}
+
+TEST_F(EntityStore, ScansOfDifferentKindsKeepTheirOwnCursors)
+{
+    std::vector<std::int32_t> pts;
+    for (int i = 0; i < 4; ++i)
+        pts.push_back(AddPoint(i, 0));
+    std::int32_t id = 0;
+    AddLine(pts[0], pts[1], id);
+    AddLine(pts[1], pts[2], id);
+    TEntityBuffer b;
+    EXPECT_FALSE(store->Find(ekText, id, b.Bytes, 3, true));  // last of an empty table
+    std::vector<std::int32_t> points, lines;
+    bool morePoints = store->Find(ekPoint, id, b.Bytes, 0, true);
+    if (morePoints)
+        points.push_back(id);
+    bool moreLines = store->Find(ekLine, id, b.Bytes, 0, true);
+    if (moreLines)
+        lines.push_back(id);
+    while (morePoints || moreLines) {
+        if ((morePoints = morePoints && store->Find(ekPoint, id, b.Bytes, 1, true)))
+            points.push_back(id);
+        if ((moreLines = moreLines && store->Find(ekLine, id, b.Bytes, 1, true)))
+            lines.push_back(id);
+    }
+    EXPECT_EQ(points, (std::vector<std::int32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(lines, (std::vector<std::int32_t>{1, 2}));
+    EXPECT_FALSE(store->Find(ekLine, id, b.Bytes, 1, true));  // next after the last
+    ASSERT_TRUE(store->Find(ekLine, id, b.Bytes, 3, true));
+    EXPECT_EQ(id, 2);
+    ASSERT_TRUE(store->Find(ekLine, id, b.Bytes, 4, true));
+    EXPECT_EQ(id, 1);
+}
+
+TEST_F(EntityStore, AttachedWalkVisitsTheLinesAndArcsThroughAPoint)
+{
+    const std::int32_t a = AddPoint(0, 0), b = AddPoint(10, 0), c = AddPoint(5, 5);
+    std::int32_t l1 = 0, l2 = 0;
+    AddLine(a, b, l1);
+    AddLine(c, a, l2);
+    AddArc(b, c, a);
+    AddRay(a, 10);
+    ASSERT_TRUE(store->FirstAttached(a));
+    std::multiset<int> kinds;
+    int kind = 0;
+    while (store->NextAttached(kind))
+        kinds.insert(kind);
+    EXPECT_EQ(kinds, (std::multiset<int>{ekLine, ekLine, ekArc}));
+    EXPECT_FALSE(store->FirstAttached(99));
+}
+
+// Thousands of seeded random edits over every kind: after each block the tables, chains, free
+// lists, layer counts and index entries agree with a recount.
+TEST_F(EntityStore, RandomEditsKeepEveryChainCountAndIndexEntryRight)
+{
+    layers->AddLayer("A");
+    layers->AddLayer("B");
+    std::mt19937 rng(4711);
+    auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto livePoint = [&]() -> std::int32_t {
+        for (int tries = 0; tries < 20; ++tries) {
+            const std::int32_t id = uni(1, std::max(1, store->Count(ekPoint)));
+            if (store->EntityExists(id))
+                return id;
+        }
+        return 0;
+    };
+    auto liveOf = [&](int kind) -> std::int32_t {
+        for (int tries = 0; tries < 20; ++tries) {
+            const std::int32_t id = uni(1, std::max(1, store->Count(kind)));
+            if (store->IsLive(kind, id))
+                return id;
+        }
+        return 0;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const int op = uni(0, 19);
+        if (step % 50 == 0)
+            layers->SetCurrentLayer(uni(0, 1) ? "A" : "B", uni(0, 1) == 0);
+        std::int32_t out = 0;
+        if (op < 5 || store->LivePointCount() < 4) {
+            TPointRecord p;
+            TEntityManager::InitEntityRecord(p);
+            p.Coords[0] = uni(-1000, 1000), p.Coords[1] = uni(-1000, 1000);
+            if (uni(0, 9) == 0)
+                p.Id = -uni(1, 50);
+            if (uni(0, 30) == 0)
+                p.Coords[1] = NullValue;
+            store->AddEntity(ekPoint, &p, out);
+        } else if (op < 8) {
+            TLineRecord l{};
+            l.Point1 = livePoint(), l.Point2 = livePoint();
+            store->AddEntity(ekLine, &l, out);
+        } else if (op < 9) {
+            TArcRecord a{};
+            a.Point1 = livePoint(), a.Point2 = livePoint(), a.Centre = livePoint(), a.Sense = static_cast<std::uint8_t>(uni(0, 1));
+            store->AddEntity(ekArc, &a, out);
+        } else if (op < 10) {
+            TCurveRecord c{};
+            c.Point1 = livePoint(), c.Point2 = livePoint();
+            c.Handle1.Tag = 1, c.Handle1.P.Point = livePoint();
+            c.Handle2.Tag = 2, c.Handle2.XY[0] = uni(-900, 900), c.Handle2.XY[1] = uni(-900, 900);
+            c.Role1 = 2, c.Role2 = 3, c.Tension = 1;
+            store->AddEntity(ekCurve, &c, out);
+        } else if (op < 11) {
+            TRayRecord r{};
+            r.Point = livePoint(), r.Direction = uni(0, 359);
+            store->AddEntity(ekRay, &r, out);
+        } else if (op < 12) {
+            TTextRecord t{};
+            t.PlacementMode = static_cast<std::uint8_t>(uni(0, 3) == 0 ? 2 : 0);
+            t.Position[0] = uni(-1000, 1000), t.Position[1] = uni(-1000, 1000);
+            SetRecordText(t, "T" + std::to_string(step));
+            store->AddEntity(ekText, &t, out);
+        } else if (op < 13) {
+            std::vector<TEntityRef> members;
+            if (const std::int32_t l = liveOf(ekLine))
+                members.push_back({ekLine, l});
+            if (const std::int32_t p = livePoint())
+                members.push_back({ekPoint, p});
+            if (const std::int32_t t = liveOf(ekText))
+                members.push_back({ekText, t});
+            if (!members.empty())
+                AddList(members);
+        } else if (op < 15) {
+            if (const std::int32_t id = livePoint()) {
+                TPointRecord p;
+                store->GetPointRecord(id, p);
+                p.Coords[0] += uni(-50, 50);
+                store->AddEntity(ekPoint, &p, out);
+            }
+        } else {
+            static const int kinds[] = {ekPoint, ekLine, ekArc, ekCurve, ekRay, ekText, ekList};
+            const int kind = kinds[uni(0, 6)];
+            const std::int32_t id = kind == ekPoint ? livePoint() : liveOf(kind);
+            if (id == 0)
+                continue;
+            TEntityBuffer b;
+            store->GetEntity(kind, id, b.Bytes);
+            store->SetCurrentRecord(kind, b.Bytes);
+            if (op < 18)
+                store->DeleteCurrent(kind);
+            else
+                store->RemoveCurrentFromLayers(kind);
+        }
+        if (step % 500 == 499) {
+            if (uni(0, 1))
+                store->RemoveCurrentLayersFromAll();
+            const auto faults = CheckInvariants();
+            ASSERT_TRUE(faults.empty()) << "after step " << step << ": " << faults.front();
+        }
+    }
+    EXPECT_GT(store->Count(ekLine), 100);
+    EXPECT_GT(store->Count(ekList), 5);
+}
+
+}  // namespace

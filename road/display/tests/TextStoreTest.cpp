@@ -1,0 +1,247 @@
+// Long texts, the text stream and the layout of text blocks.
+#include "EntityStoreFixture.h"
+#include "road/display/TextDisplayer.h"
+#include "testing/CommandOutput.h"
+#include "testing/TempDir.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+class TextStore : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        config->DisplayScale = 1000;
+        texts = std::make_unique<TTextDisplayer>();
+        store->FTextDisplayer = texts.get();
+        tree->FTextDisplayer = texts.get();
+    }
+    void TearDown() override
+    {
+        store->FTextDisplayer = nullptr;
+        tree->FTextDisplayer = nullptr;
+        texts.reset();
+        StoreTest::TearDown();
+    }
+    std::vector<std::int32_t> Chain(const TTextRecord& r)
+    {
+        std::vector<std::int32_t> chain;
+        for (std::int32_t n = TTextDisplayer::FirstChunk(r); n > 0; n = texts->GetChunk(n).Link)
+            chain.push_back(n);
+        return chain;
+    }
+    std::unique_ptr<TTextDisplayer> texts;
+};
+
+TEST_F(TextStore, ALongLineTakesThreeChunksAndReadsBackEqual)
+{
+    ASSERT_TRUE(texts->Ready());
+    TTextRecord t{};
+    TTextDisplayer::InitTextRecord(t);
+    std::string line;
+    for (int i = 0; i < 250; ++i)
+        line += static_cast<char>('a' + i % 26);
+    TTextStream s = texts->AssignTextStream(t);
+    ASSERT_TRUE(s.Rewrite());
+    ASSERT_TRUE(s.WriteLine(line));
+    ASSERT_TRUE(s.Close());
+    const std::vector<std::int32_t> chain = Chain(t);
+    ASSERT_EQ(chain.size(), 3u);
+    EXPECT_EQ(texts->GetChunk(chain[0]).Length, 100);
+    EXPECT_EQ(texts->GetChunk(chain[1]).Length, 100);
+    EXPECT_EQ(texts->GetChunk(chain[2]).Length, 52);  // 50 characters and the line break
+    EXPECT_EQ(texts->Lines(t), std::vector<std::string>{line});
+
+    // Stored as a text entity: the store keeps the chain and the index has its box.
+    std::int32_t out = 0;
+    t.Position[0] = 100, t.Position[1] = 200;
+    ASSERT_EQ(store->AddEntity(ekText, &t, out), arStored);
+    TTextRecord stored;
+    store->GetEntity(ekText, 1, &stored);
+    EXPECT_EQ(texts->Lines(stored), std::vector<std::string>{line});
+    EXPECT_GT(double{stored.MeasuredWidth}, 0);
+    EXPECT_TRUE(CheckInvariants().empty());
+    // Deleting the text gives its chunks back.
+    store->SetCurrentTextRecord(stored);
+    store->DeleteCurrent(ekText);
+    EXPECT_EQ(texts->FreeHead(), chain[0]);
+}
+
+TEST_F(TextStore, WritingNeedsARewrittenRecordAndAShortTextReadsAsItsLines)
+{
+    TTextRecord t{};
+    TTextDisplayer::InitTextRecord(t);
+    SetRecordText(t, "first\r\n\r\nthird");
+    TTextStream s = texts->AssignTextStream(t);
+    s.Reset();
+    EXPECT_FALSE(s.Write("x"));
+    EXPECT_EQ(s.Error(), 6);
+    EXPECT_EQ(texts->Lines(t), (std::vector<std::string>{"first", "", "third"}));
+}
+
+TEST_F(TextStore, FreeingThenReclaimingRestoresTheChainAndTheFreeList)
+{
+    auto write = [&](TTextRecord& t, int chars) {
+        TTextDisplayer::InitTextRecord(t);
+        TTextStream s = texts->AssignTextStream(t);
+        s.Rewrite();
+        s.Write(std::string(static_cast<std::size_t>(chars), 'x'));
+        s.Close();
+    };
+    TTextRecord a{}, b{};
+    write(a, 250);
+    write(b, 150);
+    std::int32_t headB = TTextDisplayer::FirstChunk(b);
+    texts->FreeTextChain(headB);  // an older free list below the chain
+    const std::int32_t freeBefore = texts->FreeHead();
+    const std::vector<std::int32_t> chainA = Chain(a);
+    std::int32_t headA = chainA[0];
+    texts->FreeTextChain(headA);
+    EXPECT_EQ(headA, NoChunk);
+    EXPECT_EQ(texts->FreeHead(), chainA[0]);
+    ASSERT_TRUE(texts->ReclaimTextChain(chainA[0]));
+    EXPECT_EQ(Chain(a), chainA);
+    EXPECT_EQ(texts->FreeHead(), freeBefore);
+    EXPECT_FALSE(texts->ReclaimTextChain(chainA[0]));  // no longer at the head
+    // Freed chunks are taken before new numbers.
+    TTextRecord c{};
+    const std::int32_t count = texts->ChunkCount();
+    write(c, 120);
+    EXPECT_EQ(texts->ChunkCount(), count);
+}
+
+TEST_F(TextStore, ATextThatWouldNeedChunk32768IsRefused)
+{
+    TTextRecord big{};
+    TTextDisplayer::InitTextRecord(big);
+    TTextStream s = texts->AssignTextStream(big);
+    s.Rewrite();
+    const std::string block(100, 'y');
+    for (int i = 0; i < 32766; ++i)
+        ASSERT_TRUE(s.Write(block));
+    ASSERT_TRUE(s.Close());
+    EXPECT_EQ(texts->ChunkCount(), 32766);
+    TTextRecord over{};
+    TTextDisplayer::InitTextRecord(over);
+    TTextStream o = texts->AssignTextStream(over);
+    o.Rewrite();
+    EXPECT_TRUE(o.Write(block));
+    EXPECT_FALSE(o.Write(block));  // chunk 32768
+    EXPECT_EQ(texts->FreeHead(), 32767);  // the chunk it had is free again
+    std::int32_t out = 0;
+    errors.clear();
+    EXPECT_EQ(store->AddEntity(ekText, &over, out), arInvalid);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("32767"), std::string::npos);
+    EXPECT_EQ(store->Count(ekText), 0);
+}
+
+// Text blocks for every justification at several angles against numpy's rotation of the same
+// block corners.
+TEST_F(TextStore, TextBoxesMatchNumpyRotations)
+{
+    struct Case {
+        int just;
+        double angle;
+    };
+    std::vector<Case> cases;
+    for (int just = 0; just < 16; ++just)
+        for (double angle : {M_PI / 2, 0.0, 0.7, 2.5, -1.2})
+            cases.push_back({just, angle});
+    const double A = 1500.25, B = -320.5, h = 2.0;  // unit 1, 2 mm at 1:1000
+    std::ostringstream args;
+    args.precision(17);
+    for (const Case& c : cases)
+        args << " " << c.just << " " << c.angle;
+    std::ostringstream script;
+    script.precision(17);
+    // Two lines; the widest is 11 characters of 0.6 h.
+    script << "import sys, numpy as np\n"
+           << "v = [float(x) for x in sys.argv[1:]]\n"
+           << "A, B, h = " << A << ", " << B << ", " << h << "\n"
+           << "w, n, d = 11 * 0.6 * h, 2, 0.3 * h\n"
+           << "for i in range(0, len(v), 2):\n"
+           << "    j, t = int(v[i]), v[i + 1]\n"
+           << "    lower = [A - h - d, A - d, A - (h + 2 * d) / 2, A - h - 2 * d][(j >> 2) & 3]\n"
+           << "    left = [B, B - w, B - w / 2, B][j & 3]\n"
+           << "    c = np.array([[left, lower], [left + w, lower], [left + w, lower + n * 1.6 * h], [left, lower + n * 1.6 * h]])\n"
+           << "    rel = c - np.array([B, A])\n"
+           << "    phi = np.pi / 2 - t\n"  // clockwise angles from the A axis; pi/2 runs along B
+           << "    R = np.array([[np.cos(phi), -np.sin(phi)], [np.sin(phi), np.cos(phi)]])\n"
+           << "    r = rel @ R.T + np.array([B, A])\n"
+           << "    print('%.9f %.9f %.9f %.9f' % (r[:, 1].min(), r[:, 0].min(), r[:, 1].max(), r[:, 0].max()))\n";
+    suite_testing::TempDir dir;
+    std::istringstream out(
+        suite_testing::CommandOutput("/usr/bin/python3 " + dir.write("texts.py", script.str()) + args.str()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE("justification " + std::to_string(c.just) + " angle " + std::to_string(c.angle));
+        double a1 = 0, b1 = 0, a2 = 0, b2 = 0;
+        ASSERT_TRUE(out >> a1 >> b1 >> a2 >> b2) << "numpy gave no answer";
+        TTextRecord t{};
+        TTextDisplayer::InitTextRecord(t);
+        t.Position[0] = A, t.Position[1] = B;
+        t.Justification = static_cast<std::int16_t>(c.just);
+        t.Angle = c.angle;
+        t.HeightUnit = 1, t.HeightValue = 2.0;
+        SetRecordText(t, "short\r\neleven char");
+        double min1, min2, max1, max2;
+        texts->GetTextExtent(t, min1, min2, max1, max2);
+        EXPECT_NEAR(min1, a1, 1e-9);
+        EXPECT_NEAR(min2, b1, 1e-9);
+        EXPECT_NEAR(max1, a2, 1e-9);
+        EXPECT_NEAR(max2, b2, 1e-9);
+        // The position's own block: a point just inside the first corner hits with the block's area.
+        const TTextBlock L = texts->TextBox(t);
+        double d = 0;
+        const double inA = L.CornerA[0] * 0.99 + L.CornerA[2] * 0.01, inB = L.CornerB[0] * 0.99 + L.CornerB[2] * 0.01;
+        EXPECT_EQ(texts->HitTestText(t, inA, inB, d), 1);
+        EXPECT_NEAR(d, L.Width * L.Height, 1e-9);
+    }
+}
+
+TEST_F(TextStore, HitsOutsideTheBlockCountWithinThePickTolerance)
+{
+    config->PickTolerance = 0.5;
+    TTextRecord t{};
+    TTextDisplayer::InitTextRecord(t);
+    t.Position[0] = 0, t.Position[1] = 0;
+    t.HeightUnit = 0, t.HeightValue = 1;
+    SetRecordText(t, "abcd");  // block B 0 .. 2.4, A -1.3 .. 0.3
+    double d = 0;
+    EXPECT_EQ(texts->HitTestText(t, 0, 2.8, d), 2);
+    EXPECT_NEAR(d, 0.4, 1e-12);
+    EXPECT_EQ(texts->HitTestText(t, 0, 3.0, d), 0);
+    EXPECT_EQ(texts->HitTestText(t, 0.7, 1.0, d), 2);
+    EXPECT_EQ(texts->HitTestText(t, -2.0, 1.0, d), 0);
+}
+
+TEST_F(TextStore, SizesAndPlacementModes)
+{
+    struct Case {
+        double scale, pixel;
+        int unit;
+        double value, world;
+    };
+    for (Case c : {Case{1000, 0.1, 1, 5.0, 5.0}, Case{500, 0.1, 1, 5.0, 2.5}, Case{1000, 0.25, 2, 4.0, 1.0},
+                   Case{1000, 0.1, 0, 3.0, 3.0}, Case{1000, 0.1, 7, 3.0, 0.0}, Case{1000, 0.1, 1, NullValue, 0.01}}) {
+        config->DisplayScale = c.scale, config->PixelSize = c.pixel;
+        EXPECT_DOUBLE_EQ(WorldSize(*config, c.unit, c.value), c.world);
+        if (c.world > 0 && c.value != NullValue)
+            EXPECT_DOUBLE_EQ(SizeInUnits(*config, c.unit, c.world), c.value);
+    }
+    config->DisplayScale = 1000, config->PixelSize = 0.5;
+    EXPECT_DOUBLE_EQ(ConvertSize(*config, 2, 1, 4.0), 2.0);
+    double o1 = -1, o2 = -1;
+    ScaleAxes(*config, 2, 10, 20, o1, o2);
+    EXPECT_EQ(o1, 5);
+    EXPECT_EQ(o2, 10);
+    errors.clear();
+    ScaleAxes(*config, 1, 1, 1, o1, o2);
+    EXPECT_EQ(o1, 5);
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+}  // namespace
