@@ -3,7 +3,7 @@
 // groups, in the same run; the engine only counts, so the project side and the group calls are
 // what is timed. The load with groups should stay within 1.1 times the load without. Then the
 // observation list the group dialogs edit, built from the loaded network.
-#include "BenchProject.h"
+#include "BenchAdjustNetwork.h"
 
 #include "adjust/network/tAdjustNetwork.h"
 #include "adjust/network/tGroupSeams.h"
@@ -27,92 +27,10 @@
 
 namespace {
 
-constexpr long kPoints = 2000;
-constexpr long kVectors = 10000;
-constexpr double kA = 6378137.0, kF = 1 / 298.257223563, kE2 = kF * (2 - kF), kDeg = 3.14159265358979323846 / 180;
+using namespace bench_adjust_network;
 
-std::array<double, 3> Xyz(double latDeg, double lonDeg, double h)
-{
-    const double lat = latDeg * kDeg, lon = lonDeg * kDeg;
-    const double n = kA / std::sqrt(1 - kE2 * std::sin(lat) * std::sin(lat));
-    return {(n + h) * std::cos(lat) * std::cos(lon), (n + h) * std::cos(lat) * std::sin(lon),
-            (n * (1 - kE2) + h) * std::sin(lat)};
-}
-
-// Points on a 50 by 40 grid some 300 m apart, the first held; each vector joins a point to one of
-// its eight neighbours, observed with 5 mm of noise.
-BenchProject& networkProject()
-{
-    static BenchProject project("adjust_groups");
-    static bool filled = false;
-    if (filled) return project;
-    tAppConfig::Initialise();
-    std::mt19937 random(7);
-    std::normal_distribution<double> noise(0.0, 0.005);
-    const auto lat = [](long i) { return 48.0 + 0.0027 * static_cast<double>((i - 1) / 50); };
-    const auto lon = [](long i) { return 9.0 + 0.004 * static_cast<double>((i - 1) % 50); };
-    const auto h = [](long i) { return 400.0 + 0.01 * static_cast<double>(i % 97); };
-    const ado::ConnectionPtr& c = project.master->Database()->m_pConnection;
-    c->BeginTrans();
-    {
-        ado::Statement point(c, "INSERT INTO Point (PointID, Name, Latitude, Longitude, EllipsoidHeight, NetworkFlowOut, "
-                                "FlowOut2, FlowOut3, fHorizontalFixed, VerticalFixed) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?)");
-        for (long i = 1; i <= kPoints; ++i) {
-            point.BindInt(0, i);
-            point.BindText(1, "P" + std::to_string(i));
-            point.BindReal(2, lat(i) + (i == 1 ? 0 : 2e-6));
-            point.BindReal(3, lon(i) - (i == 1 ? 0 : 2e-6));
-            point.BindReal(4, h(i) + (i == 1 ? 0 : 0.3));
-            const int held = i == 1 ? 1 : 0;
-            point.BindInt(5, held);
-            point.BindInt(6, held);
-            point.BindInt(7, held);
-            point.BindInt(8, held ? 1 : 2);
-            point.Execute();
-        }
-        ado::Statement obs(c, "INSERT INTO [Point Obs] (PointObservationID, PointID, ObservationStatus) VALUES (?, ?, 0)");
-        ado::Statement pair(c, "INSERT INTO [Point Obs Pair] (PointObsPairID, PtObsID1, PtObsID2, VectorID, "
-                               "ObservationStatus, ObservationUsage, fIsTrivial, fAdjustmentEnabled, fUserReversed) "
-                               "VALUES (?, ?, ?, ?, 0, 0, 0, 1, 0)");
-        ado::Statement vector(c, "INSERT INTO Vector (VectorID, PointObsPairID, VarianceComponentGroupID, "
-                                 "TransformationParameterGroupID, ProcessorType, SolutionQuality, DeltaX, DeltaY, DeltaZ) "
-                                 "VALUES (?, ?, 0, 0, 2, 1, ?, ?, ?)");
-        ado::Statement quality(c, "INSERT INTO [Vector Quality] (VectorID, CovarianceXX, CovarianceXY, CovarianceXZ, "
-                                  "CovarianceYY, CovarianceYZ, CovarianceZZ) VALUES (?, 2.5e-5, 0, 0, 2.5e-5, 0, 2.5e-5)");
-        const int steps[8][2] = {{0, 1}, {1, 0}, {1, 1}, {1, -1}, {0, 2}, {2, 0}, {2, 1}, {1, 2}};
-        long v = 0;
-        for (long i = 1; i <= kPoints && v < kVectors; ++i)
-            for (const auto& s : steps) {
-                const long row = (i - 1) / 50 + s[0], column = (i - 1) % 50 + s[1];
-                if (row >= kPoints / 50 || column < 0 || column >= 50 || v >= kVectors) continue;
-                const long j = row * 50 + column + 1;
-                ++v;
-                const auto a = Xyz(lat(i), lon(i), h(i)), b = Xyz(lat(j), lon(j), h(j));
-                obs.BindInt(0, 2 * v - 1);
-                obs.BindInt(1, i);
-                obs.Execute();
-                obs.BindInt(0, 2 * v);
-                obs.BindInt(1, j);
-                obs.Execute();
-                pair.BindInt(0, v);
-                pair.BindInt(1, 2 * v - 1);
-                pair.BindInt(2, 2 * v);
-                pair.BindInt(3, v);
-                pair.Execute();
-                vector.BindInt(0, v);
-                vector.BindInt(1, v);
-                for (int k = 0; k < 3; ++k) vector.BindReal(2 + k, b[k] - a[k] + noise(random));
-                vector.Execute();
-                quality.BindInt(0, v);
-                quality.Execute();
-            }
-    }
-    c->CommitTrans();
-    tTarkelSeams::Get().loadFromProject = &tNetworkLoader::Load;
-    group_seams::Install();
-    filled = true;
-    return project;
-}
+// Each benchmark program has the project of its own name.
+BenchProject& networkProject() { return BenchAdjustNetworkProject("adjust_groups"); }
 
 // An engine that creates what it is given and does nothing else: the load's project side.
 int gCreated = 0;
