@@ -1017,7 +1017,7 @@ def open_import_on(walk, tab, row, scroll_up=COMMON_TASKS_EXPORT - 3):
     main = walk.main
     for _ in range(scroll_up):
         walk.click(main, *LIST_BAR_SCROLL_UP)
-        time.sleep(0.1)
+        time.sleep(0.4)
     time.sleep(0.5)
     walk.click(main, *LIST_BAR_FIRST_ITEM)
     dialog = walk.window("Import")
@@ -1268,16 +1268,7 @@ def import_a_dxf_drawing(walk):
     time.sleep(0.5)
     walk.run(["xdotool", "key", "Down", "Return"], check=True)
     time.sleep(1.5)
-    for _ in range(max(4, COMMON_TASKS_EXPORT - 3)):
-        walk.click(main, *LIST_BAR_SCROLL_UP)
-        time.sleep(0.4)
-    walk.click(main, *LIST_BAR_FIRST_ITEM)
-    dialog = walk.window("Import")
-    width, height, _ = walk.layouts[IMPORT]
-    pw, ph = walk.size(dialog)
-    walk.click(dialog, DXF_IMPORT_OTHER_TAB[0] * pw / width, DXF_IMPORT_OTHER_TAB[1] * ph / height)
-    time.sleep(0.5)
-    choose_filter_row(walk, dialog, DXF_FILES)
+    dialog = open_import_on(walk, DXF_IMPORT_OTHER_TAB, DXF_FILES, scroll_up=max(4, COMMON_TASKS_EXPORT - 3))
     time.sleep(0.5)
     walk.screenshot("dxf-import-filter.png")
     walk.click_control(dialog, IMPORT, 1)
