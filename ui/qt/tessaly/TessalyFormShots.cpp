@@ -4,6 +4,7 @@
 // initcoords.png and orientation.png (the Brisvane set-up forms, east before north as the last
 // project's settings may ask). Run it under a virtual screen (xvfb-run).
 #include "ui/qt/FrontEnd.h"
+#include "ui/qt/VclFormShots.h"
 #include "ui/qt/VclForms.h"
 
 #include "importer/readers/BRVForms.h"
@@ -28,40 +29,9 @@ namespace {
 std::string g_folder;
 int g_failures = 0;
 
-void Settle(int ms = 300)
-{
-    QTimer t;
-    t.setSingleShot(true);
-    QEventLoop loop;
-    QObject::connect(&t, &QTimer::timeout, &loop, &QEventLoop::quit);
-    t.start(ms);
-    loop.exec();
-}
-
 void Shoot(TCustomForm& form, const char* name)
 {
-    form.Position = poDesigned;
-    form.SetLeft(120);
-    form.SetTop(120);
-    form.Show();
-    Settle();
-    QWidget* w = uiqt::vclFormWidget(form);
-    if (!w) {
-        std::fprintf(stderr, "no window for %s\n", name);
-        ++g_failures;
-        form.Hide();
-        return;
-    }
-    QRect r = w->frameGeometry().adjusted(-8, -8, 8, 8);
-    QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
-    const std::string path = g_folder + "/" + name + ".png";
-    if (!shot.save(QString::fromStdString(path))) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        ++g_failures;
-    } else {
-        std::printf("%s\n", path.c_str());
-    }
-    form.Hide();
+    if (!uiqt::shootVclForm(form, g_folder, name)) ++g_failures;
 }
 
 } // namespace
