@@ -65,11 +65,11 @@ protected:
     TDQMModelConfiguration* configuration_;
 };
 
-// Size specifications (unit code and value): unit 0 world units, 1 millimetres at the model
+// Sizes given as a unit code and a value: unit 0 world units, 1 millimetres at the model
 // scale, 2 pixels of the current view; other units have the factor 0.
 double UnitFactor(const TDQMModelConfiguration& config, int unit);
 double ConvertSize(const TDQMModelConfiguration& config, int fromUnit, int toUnit, double value);
-// The world size of a size specification; 0.01 for the null value.
+// The world size of a size given in a unit; 0.01 for the null value.
 double WorldSize(const TDQMModelConfiguration& config, int unit, double value);
 // A world size in the unit; 0 for the null value.
 double SizeInUnits(const TDQMModelConfiguration& config, int unit, double worldSize);
