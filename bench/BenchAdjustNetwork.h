@@ -5,6 +5,7 @@
 #include "BenchProject.h"
 
 #include "adjust/network/tNetworkLoader.h"
+#include "components/keltor/Keltor.h"
 #include "adjust/shell/tTarkelSeams.h"
 #include "engine/settings/tAppConfig.h"
 #include "platform/ado/Ado.h"
@@ -100,6 +101,49 @@ inline BenchProject& BenchAdjustNetworkProject(const char* name)
     tTarkelSeams::Get().loadFromProject = &tNetworkLoader::Load;
     filled = true;
     return project;
+}
+
+
+// An engine that creates what it is given and does nothing else: the load's project side.
+inline int gCreated = 0;
+inline int CountingOpen(int, const char*, KT_Callback, KT_DatumDefinition*, int* handle, const char*)
+{
+    *handle = 1;
+    return 0;
+}
+inline int CountingClose(int, int) { return 0; }
+inline int CountingStation(int, int, const KT_Station*, int* handle)
+{
+    *handle = ++gCreated;
+    return 0;
+}
+inline int CountingGetStation(int, int, KT_Station* out)
+{
+    *out = KT_Station{};
+    return 0;
+}
+inline int CountingModify(int, int, int, const KT_Station*) { return 0; }
+inline int CountingModel(int, KT_GPSModel*) { return 0; }
+inline int CountingCreate(int, int kind, void*, int, int* handles)
+{
+    const int n = kind == KT_KindGPSVector ? 3 : 1;
+    for (int i = 0; i < n; ++i) handles[i] = ++gCreated;
+    return 0;
+}
+inline int CountingCompute(int) { return 0; }
+
+inline tKeltorNetworkCalls CountingEngine()
+{
+    tKeltorNetworkCalls calls;
+    calls.OpenEmptyNetwork = &CountingOpen;
+    calls.CloseNetwork = &CountingClose;
+    calls.CreateStation = &CountingStation;
+    calls.GetStationData = &CountingGetStation;
+    calls.ModifyStation = &CountingModify;
+    calls.ModelGPSSolution = &CountingModel;
+    calls.CreateObservation = &CountingCreate;
+    calls.ComputeNetwork = &CountingCompute;
+    return calls;
 }
 
 } // namespace bench_adjust_network

@@ -32,33 +32,7 @@ using namespace bench_adjust_network;
 // Each benchmark program has the project of its own name.
 BenchProject& networkProject() { return BenchAdjustNetworkProject("adjust_groups"); }
 
-// An engine that creates what it is given and does nothing else: the load's project side.
-int gCreated = 0;
-int CountingOpen(int, const char*, KT_Callback, KT_DatumDefinition*, int* handle, const char*)
-{
-    *handle = 1;
-    return 0;
-}
-int CountingClose(int, int) { return 0; }
-int CountingStation(int, int, const KT_Station*, int* handle)
-{
-    *handle = ++gCreated;
-    return 0;
-}
-int CountingGetStation(int, int, KT_Station* out)
-{
-    *out = KT_Station{};
-    return 0;
-}
-int CountingModify(int, int, int, const KT_Station*) { return 0; }
-int CountingModel(int, KT_GPSModel*) { return 0; }
-int CountingCreate(int, int kind, void*, int, int* handles)
-{
-    const int n = kind == KT_KindGPSVector ? 3 : 1;
-    for (int i = 0; i < n; ++i) handles[i] = ++gCreated;
-    return 0;
-}
-int CountingCompute(int) { return 0; }
+// The counting engine with the group calls beside.
 int CountingCreateGroup(int, int, int* number, const char*, int* handle)
 {
     *number = *handle = ++gCreated;
@@ -72,17 +46,9 @@ int CountingVCGInfo(int, int, int, void*) { return 0; }
 int CountingVCGCount(int) { return 0; }
 int CountingUserScalar(int, int, double) { return 0; }
 
-tKeltorNetworkCalls CountingEngine()
+tKeltorNetworkCalls CountingGroupEngine()
 {
-    tKeltorNetworkCalls calls;
-    calls.OpenEmptyNetwork = &CountingOpen;
-    calls.CloseNetwork = &CountingClose;
-    calls.CreateStation = &CountingStation;
-    calls.GetStationData = &CountingGetStation;
-    calls.ModifyStation = &CountingModify;
-    calls.ModelGPSSolution = &CountingModel;
-    calls.CreateObservation = &CountingCreate;
-    calls.ComputeNetwork = &CountingCompute;
+    tKeltorNetworkCalls calls = CountingEngine();
     calls.CreateParameterGroup = &CountingCreateGroup;
     calls.AddObservationToParameterGroup = &CountingAddToGroup;
     calls.SetParameterGroupControls = &CountingControls;
@@ -137,7 +103,7 @@ void LoadBench(benchmark::State& state, bool groups)
     AssignGroups(groups);
     CScriptedPrompter prompter;
     CPrompterScope scope(prompter);
-    const tKeltorNetworkCalls previous = SetKeltorNetworkCalls(CountingEngine());
+    const tKeltorNetworkCalls previous = SetKeltorNetworkCalls(CountingGroupEngine());
     tAdjustNetwork network;
     network.Attach();
     tAdjustNetwork::SetTheNetwork(&network);
@@ -165,7 +131,7 @@ void BM_BuildObservationList(benchmark::State& state)
     AssignGroups(true);
     CScriptedPrompter prompter;
     CPrompterScope scope(prompter);
-    const tKeltorNetworkCalls previous = SetKeltorNetworkCalls(CountingEngine());
+    const tKeltorNetworkCalls previous = SetKeltorNetworkCalls(CountingGroupEngine());
     tAdjustNetwork network;
     network.Attach();
     tAdjustNetwork::SetTheNetwork(&network);

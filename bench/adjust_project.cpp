@@ -31,47 +31,6 @@ using namespace bench_adjust_network;
 // Each benchmark program has the project of its own name.
 BenchProject& networkProject() { return BenchAdjustNetworkProject("adjust_project"); }
 
-// An engine that creates what it is given and does nothing else: the load's project side.
-int gCreated = 0;
-int CountingOpen(int, const char*, KT_Callback, KT_DatumDefinition*, int* handle, const char*)
-{
-    *handle = 1;
-    return 0;
-}
-int CountingClose(int, int) { return 0; }
-int CountingStation(int, int, const KT_Station*, int* handle)
-{
-    *handle = ++gCreated;
-    return 0;
-}
-int CountingGetStation(int, int, KT_Station* out)
-{
-    *out = KT_Station{};
-    return 0;
-}
-int CountingModify(int, int, int, const KT_Station*) { return 0; }
-int CountingModel(int, KT_GPSModel*) { return 0; }
-int CountingCreate(int, int kind, void*, int, int* handles)
-{
-    const int n = kind == KT_KindGPSVector ? 3 : 1;
-    for (int i = 0; i < n; ++i) handles[i] = ++gCreated;
-    return 0;
-}
-int CountingCompute(int) { return 0; }
-
-tKeltorNetworkCalls CountingEngine()
-{
-    tKeltorNetworkCalls calls;
-    calls.OpenEmptyNetwork = &CountingOpen;
-    calls.CloseNetwork = &CountingClose;
-    calls.CreateStation = &CountingStation;
-    calls.GetStationData = &CountingGetStation;
-    calls.ModifyStation = &CountingModify;
-    calls.ModelGPSSolution = &CountingModel;
-    calls.CreateObservation = &CountingCreate;
-    calls.ComputeNetwork = &CountingCompute;
-    return calls;
-}
 
 // Loads the network from the project; false when the load failed.
 bool Load(tAdjustNetwork& network)
