@@ -3,18 +3,11 @@
 // ogr2ogr writing the same points from a CSV file with -f DXF in the same run (its DXF driver
 // writes no attribute texts). The writer's figure includes making the features, as
 // the export does. Goal: at most 1.5 times ogr2ogr's time.
-#include "BenchDesktopShell.h"
-#include "GISBench.h"
+#include "GISDrawingBench.h"
 
 #include "cad/gis-writers/tGISDXFWriter.h"
-#include "cad/shell/tCADSubSystem.h"
-#include "components/converter/Converters.h"
-#include "desktop/shell/tShellSeams.h"
 
-#include <cstdio>
-#include <fstream>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -22,89 +15,20 @@ using namespace gis_bench;
 
 double gOgrSeconds = 0;
 
-struct Point {
-    double east, north, height;
-    std::string name, code;
-};
-
-const std::vector<Point>& Points()
-{
-    static const std::vector<Point> points = [] {
-        std::vector<Point> p;
-        p.reserve(kFeatures);
-        for (int i = 0; i < kFeatures; ++i)
-            p.push_back({400000 + (i % 997) * 1.25, 5000000 + i * 0.5, 100.0 + (i % 53), "Point " + std::to_string(i),
-                         "C" + std::to_string(i % 40)});
-        return p;
-    }();
-    return points;
-}
-
-void BM_Ogr2ogr(benchmark::State& state)
-{
-    const std::string folder = Output("ogr");
-    const std::string csv = folder + "/points.csv";
-    {
-        std::ofstream out(csv);
-        out << "X,Y,Z,Name,Height,Code\n";
-        char line[200];
-        for (const Point& p : Points()) {
-            std::snprintf(line, sizeof line, "%.3f,%.3f,%.3f,%s,%.3f,%s\n", p.east, p.north, p.height, p.name.c_str(), p.height,
-                          p.code.c_str());
-            out << line;
-        }
-    }
-    gOgrSeconds = TimeOgr2ogr(state, "-f DXF", csv, folder + "/out.dxf");
-}
+void BM_Ogr2ogr(benchmark::State& state) { gOgrSeconds = TimeDrawingOgr2ogr(state, "-f DXF", "dxf"); }
 
 void BM_DXFWriter(benchmark::State& state)
 {
-    const std::string project = BenchShellProject("gis-dxf");
-    tShellSubSystems::CAD() = []() -> tSubSystem* { return new tCADSubSystem; };
-    BenchShellApp shell;
-    if (!shell.app.OpenDocumentFile(project.c_str())) {
-        state.SkipWithError("the project does not open");
-        return;
-    }
-    CorvaneConverterRegisterClasses();
-    tGISFeatureSchema schema;
-    tGISFeatureDefn* points = new tGISFeatureDefn("Points", 0);
-    tGISAttributeDefn* defs[] = {new tGISTextAttributeDefn("Name", 20), new tGISRealAttributeDefn("Height"),
-                                 new tGISTextAttributeDefn("Code", 8)};
-    for (tGISAttributeDefn*& d : defs)
-        points->Definitions().Add(d);
-    const tGISFeatureDefn* defn = points;
-    schema.Add(points);
-    const tGISAttributeDefnList& l = defn->Definitions();
-    const std::string folder = Output("writer");
-    const std::vector<Point>& input = Points();
-    double seconds = 0;
-    for (auto _ : state) {
-        const double start = Now();
+    TimeDrawingWriter(state, "gis-dxf", gOgrSeconds, [](const std::string& folder, tGISFeatureSchema& schema) {
         tGISCoordinateSettings s;
         s.CoordinateKind = 3;
         s.ProjectFolder = folder.c_str();
         auto* settings = new tGISDXFWriterSettings(s);
         settings->useBlocks = 1;
-        tGISDXFWriter writer(tString(folder.c_str()), &settings, &schema);
-        writer.SetName("points.txt");
-        for (int i = 0; i < kFeatures; ++i) {
-            const Point& p = input[static_cast<std::size_t>(i)];
-            tGISFeature* f = PointFeature(defn, i, p.east, p.north, p.height);
-            tGISAttributeValue* values[] = {new tGISTextAttributeValue(l.At(0), tString(p.name.c_str())),
-                                            new tGISRealAttributeValue(l.At(1), p.height),
-                                            new tGISTextAttributeValue(l.At(2), tString(p.code.c_str()))};
-            for (tGISAttributeValue*& value : values)
-                f->Values().Add(value);
-            if (writer.AddFeature(&f).IsSet())
-                state.SkipWithError("a batch failed");
-        }
-        if (writer.Finish().IsSet())
-            state.SkipWithError("the file failed");
-        seconds += Now() - start;
-    }
-    ReportWriter(state, seconds, gOgrSeconds);
-    shell.app.CloseProject();
+        auto writer = std::make_unique<tGISDXFWriter>(tString(folder.c_str()), &settings, &schema);
+        writer->SetName("points.txt");
+        return writer;
+    });
 }
 
 }  // namespace
