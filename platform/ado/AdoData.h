@@ -389,11 +389,16 @@ struct RecordsetData {
     bool insertReturns = true;   // insertSql reads the row back (RETURNING)
     std::string updateSql;         // the last update's statement, for the columns of updateSet
     std::vector<bool> updateSet;
+    bool updateReturns = true;   // updateSql reads the row back (RETURNING)
     ConnectionData::PrepareHint insertHint, updateHint;   // where insertSql and updateSql were taken from
     // By field: 1 when the database gives the column no value of its own when a row leaves it
     // out (no default, not generated, not the key), 2 for the autonumber key (the row id), 0 for
     // the others. Empty until the first row is added.
     std::vector<std::uint8_t> leftOutKnown;
+    // Learned with leftOutKnown: the fields of the table's key, and whether a row updated holds
+    // exactly the values written (the table has no generated column).
+    std::vector<bool> keyField;
+    bool updateKeepsValues = false;
 
     EditModeEnum editMode = adEditNone;
     std::vector<Cell> editCells;

@@ -104,6 +104,8 @@ void RecordsetData::Reset() {
     insertHint = {};
     updateHint = {};
     leftOutKnown.clear();
+    keyField.clear();
+    updateKeepsValues = false;
     readStamps.clear();
     passed = 0;
     streamError = S_OK;
@@ -1117,9 +1119,11 @@ std::string rsReturning(const RecordsetData& d) {
 // Learns, for each field, what the table gives a column that an added row leaves out.
 void rsLearnLeftOut(RecordsetData& d, ConnectionData& c) {
     d.leftOutKnown.assign(d.fields.size(), 0);
+    d.keyField.assign(d.fields.size(), false);
     auto st = c.Prepare("SELECT name, dflt_value IS NULL, pk, hidden FROM pragma_table_xinfo(?1)");
     sqlite3_bind_text(st.get(), 1, d.table.c_str(), -1, SQLITE_TRANSIENT);
     int keys = 0;
+    bool generated = false;
     struct Column {
         std::string name;
         bool plain;
@@ -1132,17 +1136,22 @@ void rsLearnLeftOut(RecordsetData& d, ConnectionData& c) {
         int pk = sqlite3_column_int(st.get(), 2);
         int hidden = sqlite3_column_int(st.get(), 3);
         if (pk) ++keys;
+        if (hidden) generated = true;
         columns.push_back({name ? name : "", noDefault && pk == 0 && hidden == 0, pk != 0});
     }
     for (size_t f = 0; f < d.fields.size(); ++f) {
         const FieldInfo& fi = d.fields[f];
         for (const Column& col : columns) {
             if (!SameName(col.name, fi.baseColumn)) continue;
+            d.keyField[f] = col.key;
             // An autonumber key alone is the row id.
             if (col.key && keys == 1 && fi.autoIncrement) d.leftOutKnown[f] = 2;
             else if (col.plain) d.leftOutKnown[f] = 1;
         }
     }
+    // Without generated columns an updated row holds what was written (what a trigger fired by
+    // the update changes afterwards, a row read back would not show either).
+    d.updateKeepsValues = !generated && !columns.empty();
 }
 
 // The row id and values of the row the statement returned.
@@ -1251,30 +1260,45 @@ void Recordset::Update() {
                 std::string sql = "UPDATE [" + d.table + "] SET ";
                 for (size_t k = 0; k < set.size(); ++k)
                     sql += (k ? ", [" : "[") + d.fields[set[k]].baseColumn + "] = ?" + std::to_string(k + 1);
-                sql += " WHERE _rowid_ = ?" + std::to_string(set.size() + 1) + rsReturning(d);
-                d.updateSql = std::move(sql);
+                sql += " WHERE _rowid_ = ?" + std::to_string(set.size() + 1);
+                // The row is read back when the database may have given it values other than
+                // those written: a trigger, a generated column, or a key (the row id) set.
+                if (d.leftOutKnown.empty()) rsLearnLeftOut(d, c);
+                d.updateReturns = !d.updateKeepsValues;
+                for (long f : set)
+                    if (d.keyField[f]) d.updateReturns = true;
+                d.updateSql = d.updateReturns ? sql + rsReturning(d) : std::move(sql);
                 d.updateSet = d.editSet;
                 d.updateHint = {};
             }
             std::vector<Cell> values;
-            std::int64_t rowid = 0;
+            std::int64_t rowid = cur.rowid;
             {
                 auto st = c.Prepare(d.updateSql, d.updateHint);
                 for (size_t k = 0; k < set.size(); ++k) BindCell(st.get(), static_cast<int>(k + 1), d.editCells[set[k]]);
                 sqlite3_bind_int64(st.get(), static_cast<int>(set.size() + 1), cur.rowid);
                 int rc = sqlite3_step(st.get());
-                if (rc == SQLITE_DONE) Raise(adErrUpdateFailed, "Row cannot be located for updating.");
-                if (rc != SQLITE_ROW) RaiseEngine(c.db, rc, adErrUpdateFailed, "The row cannot be updated");
-                rowid = rsReadReturned(d, st.get(), values);
-                rc = sqlite3_step(st.get());
-                if (rc != SQLITE_DONE) RaiseEngine(c.db, rc, adErrUpdateFailed, "The row cannot be updated");
+                if (d.updateReturns) {
+                    if (rc == SQLITE_DONE) Raise(adErrUpdateFailed, "Row cannot be located for updating.");
+                    if (rc != SQLITE_ROW) RaiseEngine(c.db, rc, adErrUpdateFailed, "The row cannot be updated");
+                    rowid = rsReadReturned(d, st.get(), values);
+                    rc = sqlite3_step(st.get());
+                    if (rc != SQLITE_DONE) RaiseEngine(c.db, rc, adErrUpdateFailed, "The row cannot be updated");
+                } else {
+                    if (rc != SQLITE_DONE) RaiseEngine(c.db, rc, adErrUpdateFailed, "The row cannot be updated");
+                    if (sqlite3_changes(c.db) != 1) Raise(adErrUpdateFailed, "Row cannot be located for updating.");
+                }
             }
             std::uint32_t r = d.order[d.pos];
             Row& written = d.rows[r];
             written.rowid = rowid;
             written.deleted = false;
-            if (written.cells.size() != values.size()) written.cells = d.cells.Take(values.size());
-            std::move(values.begin(), values.end(), written.cells.begin());
+            if (d.updateReturns) {
+                if (written.cells.size() != values.size()) written.cells = d.cells.Take(values.size());
+                std::move(values.begin(), values.end(), written.cells.begin());
+            } else {
+                for (long f : set) written.cells[f] = std::move(d.editCells[f]);
+            }
             if (!d.indexFields.empty()) d.pos = rsPlace(d, r, d.pos);
         }
     }

@@ -410,6 +410,50 @@ TEST_F(AdoFixture, WritesThroughTableAndSingleTableSelect) {
     t->CancelUpdate();
 }
 
+// An updated row shows what the database holds: the values written when nothing else can change
+// them, the row read back when a generated column or its key may. A row gone before the write, or
+// a write a trigger refuses, is an error.
+TEST_F(AdoFixture, UpdatedRowsShowWhatTheDatabaseHolds) {
+    auto plain = Open("Point", adOpenStatic, adLockOptimistic, adCmdTableDirect);
+    plain->Find("Name = 'beta'");
+    plain->GetField("Height").PutValue(_variant_t(2.5));
+    plain->Update();
+    EXPECT_FLOAT_EQ(plain->GetField("Height").Value().fltVal, 2.5f);
+    EXPECT_EQ(Text(Open("SELECT [Height] FROM [Point] WHERE [Name] = 'beta'")->GetField("Height").Value()), "2.5");
+
+    // A key set: the row follows its new key.
+    conn->Execute("CREATE TABLE [Mark] ([MarkID] LONG CONSTRAINT PrimaryKey PRIMARY KEY, [Name] TEXT(20))");
+    conn->Execute("INSERT INTO [Mark] ([MarkID], [Name]) VALUES (7, 'pin')");
+    auto marks = Open("Mark", adOpenStatic, adLockOptimistic, adCmdTableDirect);
+    marks->GetField("MarkID").PutValue(_variant_t(40L));
+    marks->Update();
+    marks->Resync(adAffectCurrent);
+    EXPECT_EQ(static_cast<long>(marks->GetField("MarkID").Value()), 40L);
+    EXPECT_EQ(Text(marks->GetField("Name").Value()), "pin");
+
+    conn->Execute("DELETE FROM [Point] WHERE [Name] = 'beta'");
+    plain->GetField("Height").PutValue(_variant_t(3.5));
+    EXPECT_EQ(ErrorOf([&] { plain->Update(); }), AdoResult(adErrUpdateFailed));
+    plain->CancelUpdate();
+
+    // A generated column: the row is read back with its new value.
+    conn->Execute("CREATE TABLE [Run] ([RunID] LONG CONSTRAINT PrimaryKey PRIMARY KEY, [Length] DOUBLE, "
+                  "[Twice] DOUBLE GENERATED ALWAYS AS ([Length] * 2))");
+    conn->Execute("INSERT INTO [Run] ([RunID], [Length]) VALUES (1, 10)");
+    auto runs = Open("Run", adOpenStatic, adLockOptimistic, adCmdTableDirect);
+    runs->GetField("Length").PutValue(_variant_t(12.5));
+    runs->Update();
+    EXPECT_DOUBLE_EQ(static_cast<double>(runs->GetField("Twice").Value()), 25.0);
+
+    // A trigger that quietly refuses the write: the update is not reported done.
+    conn->Execute("CREATE TRIGGER [keep] BEFORE UPDATE ON [Point] BEGIN SELECT RAISE(IGNORE); END");
+    auto refused = Open("Point", adOpenStatic, adLockOptimistic, adCmdTableDirect);
+    refused->Find("Name = 'gamma'");
+    refused->GetField("Height").PutValue(_variant_t(1.25));
+    EXPECT_EQ(ErrorOf([&] { refused->Update(); }), AdoResult(adErrUpdateFailed));
+    refused->CancelUpdate();
+}
+
 TEST_F(AdoFixture, BinaryTextAndDateValuesRoundTrip) {
     auto t = Open("Point", adOpenKeyset, adLockOptimistic, adCmdTable);
     t->AddNew();
