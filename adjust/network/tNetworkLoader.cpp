@@ -113,18 +113,18 @@ void LoadVectors(tAdjustNetwork& network, RecordSets& rs)
 {
     const StartCoordinateTransaction transaction;
     tNetObservations& obs = network.ObservationsAsTheyAre();
-    rs.vectors.Open("SELECT [Vector].* FROM [Vector] ORDER BY [Vector].[PointObsPairID]", 3, 3, 1);
+    rs.vectors.Open("SELECT [Vector].* FROM [Vector] ORDER BY [Vector].[PointObsPairID]", 0, 1, 1);
     // The project keeps no index on the quality rows' vector: they are read in one walk.
     std::unordered_map<long, tVectorQualityTbl> qualities;
-    rs.qualities.Open(nullptr, 3, 3, 512);
+    rs.qualities.Open(nullptr, 0, 1, 512);
     for (rs.qualities.MoveFirst(); !rs.qualities.IsEOF(); rs.qualities.MoveNext())
         qualities.emplace(rs.qualities.RowData().VectorID, rs.qualities.RowData());
     rs.qualities.Close();
-    rs.pairs.Open("SELECT * FROM [Point Obs Pair] ORDER BY [PointObsPairID]", 3, 3, 1);
+    rs.pairs.Open("SELECT * FROM [Point Obs Pair] ORDER BY [PointObsPairID]", 0, 1, 1);
     rs.pairs.MoveFirst();
     // The point observations' points, read in one walk.
     std::unordered_map<long, long> pointOf;
-    rs.pointObs.Open(nullptr, 3, 3, 512);
+    rs.pointObs.Open(nullptr, 0, 1, 512);
     for (rs.pointObs.MoveFirst(); !rs.pointObs.IsEOF(); rs.pointObs.MoveNext())
         pointOf.emplace(rs.pointObs.RowData().PointObservationID, rs.pointObs.RowData().PointID);
     rs.pointObs.Close();
@@ -173,7 +173,7 @@ void FlushSet(tAdjustNetwork& network, tTerrestrialSet& set)
 void LoadTerrestrial(tAdjustNetwork& network, RecordSets& rs)
 {
     rs.terrestrial.Open("SELECT * FROM [Terrestrial Observation] ORDER BY [TerrestrialSetupID], [TerrestrialObservationID]",
-                        3, 3, 1);
+                        0, 1, 1);
     rs.setups.Open(nullptr, 3, 3, 512);
     tTerrestrialSet set;
     long current = 0;
@@ -214,7 +214,7 @@ void LoadTerrestrial(tAdjustNetwork& network, RecordSets& rs)
 void LoadAzimuths(tAdjustNetwork& network, RecordSets& rs)
 {
     tNetObservations& obs = network.ObservationsAsTheyAre();
-    rs.azimuths.Open(nullptr, 3, 3, 512);
+    rs.azimuths.Open(nullptr, 0, 1, 512);
     for (rs.azimuths.MoveFirst(); !rs.azimuths.IsEOF(); rs.azimuths.MoveNext()) {
         const tAzimuthTbl row = rs.azimuths.RowData();
         if (!StateClear(row.ObservationStatus, row.ObservationUsage)) continue;
@@ -234,7 +234,7 @@ void LoadAzimuths(tAdjustNetwork& network, RecordSets& rs)
 void LoadLevelRuns(tAdjustNetwork& network, RecordSets& rs)
 {
     tNetObservations& obs = network.ObservationsAsTheyAre();
-    rs.levelRuns.Open(nullptr, 3, 3, 512);
+    rs.levelRuns.Open(nullptr, 0, 1, 512);
     for (rs.levelRuns.MoveFirst(); !rs.levelRuns.IsEOF(); rs.levelRuns.MoveNext()) {
         const tLevelRunTbl row = rs.levelRuns.RowData();
         if (!StateClear(row.ObservationStatus, row.ObservationUsage)) continue;
@@ -255,7 +255,7 @@ void LoadLevelRuns(tAdjustNetwork& network, RecordSets& rs)
 void LoadGeoidHeights(tAdjustNetwork& network, RecordSets& rs)
 {
     tNetObservations& obs = network.ObservationsAsTheyAre();
-    rs.geoid.Open(nullptr, 3, 3, 512);
+    rs.geoid.Open(nullptr, 0, 1, 512);
     for (rs.geoid.MoveFirst(); !rs.geoid.IsEOF() && !network.LoadError(); rs.geoid.MoveNext()) {
         const tObservedGeoidHeightTbl row = rs.geoid.RowData();
         std::int32_t station = 0;

@@ -432,19 +432,21 @@ const std::vector<int>& tADO::UnitColumns(const tBinding& binding)
     // The decision is taken again only when the binding's columns or their types differ from
     // those it was taken for.
     const std::size_t n = static_cast<std::size_t>(binding.Count());
-    bool same = unitKey_.size() == n;
+    auto& key = binding.unitKey;
+    auto& columns = binding.unitColumns;
+    bool same = key.size() == n;
     for (std::size_t i = 0; same && i < n; ++i)
-        same = unitKey_[i].first == binding.types[i].type && unitKey_[i].second == binding.types[i].indirect;
-    if (same) return unitColumns_;
-    unitKey_.resize(n);
-    unitColumns_.clear();
+        same = key[i].first == binding.types[i].type && key[i].second == binding.types[i].indirect;
+    if (same) return columns;
+    key.resize(n);
+    columns.clear();
     for (std::size_t i = 0; i < n; ++i) {
         const tBindingType& t = binding.types[i];
-        unitKey_[i] = {t.type, t.indirect};
+        key[i] = {t.type, t.indirect};
         if (BindingKindOf(t.type) == bkDouble && !t.indirect && HasDatabaseUnit(t.type))
-            unitColumns_.push_back(static_cast<int>(i));
+            columns.push_back(static_cast<int>(i));
     }
-    return unitColumns_;
+    return columns;
 }
 
 void tADO::ConvertRowToSI(const tBinding& binding, void* rowStart, const std::vector<int>& unitColumns)

@@ -46,6 +46,11 @@ struct tBinding {
     std::vector<tBindingType> types;
     std::uint32_t rowSize = 0;
     unsigned char* rowBase = nullptr;
+    // The columns converted between the database's units and SI, with the types and indirect
+    // flags they were decided for: each binding keeps its own, so sets read in turn (a merge walk)
+    // do not decide again at every row.
+    mutable std::vector<std::pair<tSurveyFieldTypes, std::int32_t>> unitKey;
+    mutable std::vector<int> unitColumns;
 
     void ClearColumns() { columns.clear(); }
     void ClearTypes() { types.clear(); }
@@ -136,8 +141,6 @@ private:
     const tTolvarWorldTransformer* transformer_ = nullptr;
     tCOMLengthConverter* lengthConverter_ = nullptr;
     tCOMAngleConverter* angleConverter_ = nullptr;
-    std::vector<std::pair<tSurveyFieldTypes, std::int32_t>> unitKey_;   // types and indirect flags decided for
-    std::vector<int> unitColumns_;
 };
 
 // The units in which the open project's database stores lengths and angles, read from its
