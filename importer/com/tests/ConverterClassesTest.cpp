@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -73,8 +74,11 @@ std::string Str(const _variant_t& v) { return static_cast<std::string>(static_ca
 bool Value(const _variant_t& v) { return v.vt == VT_BOOL && v.boolVal != 0; }
 
 std::vector<std::string> noArguments() { return {}; }
-std::vector<std::string> fileUpper() { return {"FILE=/tmp/tessaly-override-upper.dc", "-x"}; }
-std::vector<std::string> fileLower() { return {"file=/tmp/tessaly-override-lower.dc"}; }
+// The file the host's FILE= argument names (in the test's folder).
+std::string overrideFile;
+std::vector<std::string> fileUpper() { return {"FILE=" + overrideFile, "-x"}; }
+std::vector<std::string> fileLower() { return {"file=" + overrideFile}; }
+std::vector<std::string> fileSecond() { return {"-x", "FILE=" + overrideFile}; }
 
 class ConverterClassTest : public ::testing::Test {
 protected:
@@ -287,24 +291,20 @@ TEST_F(ConverterClassTest, TheHostsFileArgumentOverridesTheDestination)
     const std::string gsi = dir.write("site.gsi", GsiJob());
     const std::string dest = dir.file("dest.dc");
     IDispatchPtr object = Create(kConvertToSDRClass);
-    struct Case {
-        std::vector<std::string> (*arguments)();
-        const char* written;
-    } cases[] = {{&fileUpper, "/tmp/tessaly-override-upper.dc"}, {&fileLower, "/tmp/tessaly-override-lower.dc"}};
-    for (const Case& c : cases) {
-        HostArguments = c.arguments;
-        fs::remove(c.written);
+    overrideFile = dir.file("override.dc");
+    for (auto* arguments : {&fileUpper, &fileLower}) {
+        HostArguments = arguments;
         EXPECT_TRUE(Value(DispatchCall(object, "ConvertFile", {_variant_t(gsi.c_str()), _variant_t(dest.c_str())})))
             << prompter.LastText();
-        EXPECT_TRUE(fs::exists(c.written)) << c.written;
+        EXPECT_TRUE(fs::exists(overrideFile));
         EXPECT_FALSE(fs::exists(dest));
-        fs::remove(c.written);
+        fs::remove(overrideFile);
     }
-    // Without the argument DestFile is written; an argument that is not the first does nothing.
-    HostArguments = [] { return std::vector<std::string>{"-x", "FILE=/tmp/tessaly-override-second.dc"}; };
+    // An argument that is not the first does nothing: DestFile is written.
+    HostArguments = &fileSecond;
     EXPECT_TRUE(Value(DispatchCall(object, "ConvertFile", {_variant_t(gsi.c_str()), _variant_t(dest.c_str())})));
     EXPECT_TRUE(fs::exists(dest));
-    EXPECT_FALSE(fs::exists("/tmp/tessaly-override-second.dc"));
+    EXPECT_FALSE(fs::exists(overrideFile));
     EXPECT_TRUE(chooser.asked.empty());
 }
 
@@ -324,6 +324,25 @@ TEST_F(ConverterClassTest, AFailedConversionLeavesTheTargetAsItWas)
         fs::remove(source);
     }
     EXPECT_FALSE(prompter.Prompts().empty()) << "the reader said why";
+}
+
+TEST_F(ConverterClassTest, AnErrorInsideAMethodIsItsFailureWithTheMessage)
+{
+    const std::string gsi = dir.write("site.gsi", GsiJob());
+    IDispatchPtr object = Create(kConvertToSDRClass);
+    HostArguments = []() -> std::vector<std::string> { throw std::runtime_error("the host's arguments are unreadable"); };
+    try {
+        DispatchCall(object, "ConvertFile", {_variant_t(gsi.c_str()), _variant_t(dir.file("out.dc").c_str())});
+        ADD_FAILURE() << "the call succeeded";
+    } catch (const _com_error& e) {
+        EXPECT_TRUE(FAILED(e.Error()));
+        EXPECT_EQ(static_cast<std::string>(e.Description()), "the host's arguments are unreadable");
+    }
+    // The form went all the same, and the object still converts.
+    EXPECT_EQ(Conversion().MainForm, nullptr);
+    EXPECT_EQ(Str(DispatchCall(object, "GetSrcFileName")), gsi);
+    HostArguments = &noArguments;
+    EXPECT_TRUE(Value(DispatchCall(object, "ConvertFile", {_variant_t(gsi.c_str()), _variant_t(dir.file("out.dc").c_str())})));
 }
 
 TEST_F(ConverterClassTest, SelfRegistrationWritesTheClassesAndTheTypeLibrary)
