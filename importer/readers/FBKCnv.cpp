@@ -583,7 +583,7 @@ bool ConvertFBKFile(const std::string& fileName, const std::string& outputName)
     if (!OpenInputFile(fileName)) return false;
     try {
         auto writer = std::make_unique<TWriteRawData>();
-        if (!CreateOutputFile(outputName)) {
+        if (!OpenReaderOutput(*writer, fileName, outputName)) {
             CloseInputFile();
             return false;
         }

@@ -1052,7 +1052,7 @@ bool ConvertKestrumFile(const std::string& fileName, const std::string& outputNa
     m.firstObservationAfterStation = true;
     if (!OpenInputFile(fileName)) return false;
     auto writer = std::make_unique<TWriteRawData>();
-    if (!CreateOutputFile(outputName)) {
+    if (!OpenReaderOutput(*writer, fileName, outputName)) {
         CloseInputFile();
         return false;
     }

@@ -1,5 +1,7 @@
 #include "importer/readers/Leica16.h"
 
+#include "importer/driver/Conversion.h"
+#include "importer/driver/Mapsys.h"
 #include "importer/driver/SurveyRoutines.h"
 #include "importer/driver/TessalyFiles.h"
 #include "importer/driver/TessalyText.h"
@@ -257,13 +259,25 @@ bool ConvertLeicaFile(const std::string& fileName, const std::string& outputName
         CloseInputFile();
         if (!OpenInputFile(fileName)) return false;
 
+        // Without the office suite's path settings, a data collector's mapsys system names the
+        // job file and enters the job in its list.
+        const std::string jobName = CutChars(leica16::BaseName(fileName), 16);
+        if (outputName.empty()) {
+            std::string folder;
+            bool fromRecent = false;
+            if (!GetProjectFolder(folder, fromRecent) && MapsysPresent()) {
+                std::string jobFile;
+                if (Conversion().OutputFileName.empty() && NextMapsysJobName(jobFile, jobName) && !jobFile.empty())
+                    Conversion().OutputFileName = jobFile;
+            }
+        }
         auto writer = std::make_unique<TWriteRawData>();
-        if (!CreateOutputFile(outputName)) {
+        if (!OpenReaderOutput(*writer, fileName, outputName)) {
             CloseInputFile();
             return false;
         }
         writer->WriteHeader("", units.angleUnit, units.distUnit, 0, 0, true, true);
-        writer->WriteJob(CutChars(leica16::BaseName(fileName), 16), true, true, true);
+        writer->WriteJob(jobName, true, true, true);
         writer->WriteInstrument("", "", "V", "1", kNull, kNull, 0);
         leica16::Conversion c(units, *writer);
         std::string line;

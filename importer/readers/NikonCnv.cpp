@@ -513,7 +513,7 @@ bool ConvertNikonFile(const std::string& fileName, const std::string& outputName
             return false;
         }
         auto writer = std::make_unique<TWriteRawData>();
-        if (!CreateOutputFile(outputName)) return false;
+        if (!OpenReaderOutput(*writer, fileName, outputName)) return false;
         nikon::Conversion c(*writer, std::move(lines));
         const size_t body = c.ReadHeader();
         c.WriteHeaderRecords(body);

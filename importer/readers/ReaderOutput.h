@@ -3,7 +3,21 @@
 #include "importer/driver/TessalyFiles.h"
 #include "platform/mfc/Prompter.h"
 
+#include <string>
+
 namespace tessaly {
+
+class TWriteRawData;
+
+// The check-in folder output files are proposed in: the office project folder, with "Checkin"
+// joined when it is the most recent project; empty when the office suite has no path settings.
+std::string CheckinFolder();
+
+// Creates the reader's output file: outputName when it is given; otherwise the writer's output
+// file choice (the driver's output file name, else the save dialog over the source file's name in
+// the check-in folder). False when the choice was cancelled (no box) or the file could not be
+// created (after its box).
+bool OpenReaderOutput(TWriteRawData& writer, const std::string& fileName, const std::string& outputName);
 
 // Puts the converted file in place; false, after the box "Error writing output file", when it
 // cannot be written whole.

@@ -109,7 +109,7 @@ bool ConvertSDMSFile(const std::string& fileName, const std::string& outputName)
 
         PositionRecord point;
         auto writer = std::make_unique<TWriteRawData>();
-        if (!CreateOutputFile(outputName)) {
+        if (!OpenReaderOutput(*writer, fileName, outputName)) {
             CloseInputFile();
             return false;
         }

@@ -664,7 +664,7 @@ bool ConvertTopconFile(const std::string& fileName, const std::string& outputNam
     if (!OpenInputFile(fileName)) return false;
     try {
         auto writer = std::make_unique<TWriteRawData>();
-        if (!CreateOutputFile(outputName)) {
+        if (!OpenReaderOutput(*writer, fileName, outputName)) {
             CloseInputFile();
             return false;
         }

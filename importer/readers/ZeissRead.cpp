@@ -553,7 +553,7 @@ bool ConvertZeissFile(const std::string& fileName, const std::string& outputName
     if (!OpenInputFile(fileName)) return false;
     try {
         auto writer = std::make_unique<TWriteRawData>();
-        if (!CreateOutputFile(outputName)) {
+        if (!OpenReaderOutput(*writer, fileName, outputName)) {
             CloseInputFile();
             return false;
         }

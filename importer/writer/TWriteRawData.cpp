@@ -1,11 +1,14 @@
 #include "importer/writer/TWriteRawData.h"
 
+#include "importer/driver/Conversion.h"
 #include "importer/driver/TessalyFiles.h"
 #include "importer/driver/TessalyText.h"
+#include "importer/readers/TessalyStrings.h"
 
 #include <cctype>
 #include <cmath>
 #include <ctime>
+#include <memory>
 
 namespace tessaly {
 
@@ -21,6 +24,32 @@ std::string Code2(const std::string& s) { return CutChars(s, 2); }
 } // namespace
 
 TWriteRawData::TWriteRawData() : TargetHeight(kNull), DistanceUnit(0), NorthEastOrder(false) {}
+
+bool TWriteRawData::ChooseOutputFile(std::string& fileName, const std::string& sourceName,
+                                     const std::string& initialDir)
+{
+    ConversionState& state = Conversion();
+    if (!state.OutputFileName.empty()) {
+        fileName = state.OutputFileName;
+        return true;
+    }
+    std::unique_ptr<TMainForm> own;
+    TMainForm* form = state.MainForm;
+    if (!form) {
+        own = std::make_unique<TMainForm>(nullptr);
+        form = own.get();
+    }
+    TSaveDialog& save = *form->SDR33FileSaveDialog;
+    save.Filter = TessalyStr(38);
+    save.DefaultExt = "dc";
+    const size_t point = sourceName.find('.');
+    save.FileName = (point == std::string::npos ? sourceName : sourceName.substr(0, point)) + ".dc";
+    save.InitialDir = initialDir;
+    save.Title = TessalyStr(39);
+    if (!save.Execute()) return false;
+    fileName = save.FileName;
+    return true;
+}
 
 std::string TWriteRawData::CurrentDateText()
 {

@@ -10,6 +10,11 @@ class TWriteRawData {
 public:
     TWriteRawData();
 
+    // The data collector file to write: the driver's output file name when it is set (an existing
+    // file is then overwritten without asking), else the save dialog's choice, proposed as the
+    // source name cut before its first point with ".dc", in initialDir. False when cancelled.
+    bool ChooseOutputFile(std::string& fileName, const std::string& sourceName, const std::string& initialDir);
+
     // AngleUnit 0 degrees, 1 gons, 2 mils; DistUnit 0 metres, 1 feet, 2 US survey feet; PressUnit 0
     // mmHg, 1 inHg, 2 millibar; TempUnit 0 Celsius, 1 Fahrenheit. An empty date text stands for now.
     void WriteHeader(const std::string& dateText, int angleUnit, int distUnit, int pressUnit, int tempUnit,

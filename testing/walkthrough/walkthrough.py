@@ -1429,6 +1429,66 @@ def open_the_road_link(walk):
         raise StepFailed("the desktop ended with the road link")
 
 
+def gsi_line(name, words):
+    """A GSI-16 measurement line: the point number word, then 23-character data words given as
+    (index, unit digit, data)."""
+    text = "*110001+" + name.rjust(16, "0") + " "
+    for index, unit, data in words:
+        sign = "-" if data.startswith("-") else "+"
+        text += "%02d..0%s%s%s " % (index, unit, sign, data.lstrip("-").rjust(16, "0"))
+    return text + "\r\n"
+
+
+def import_another_makers_field_file(walk):
+    """The field file importer installed as scripts/run installs it, then Import of a Leica GSI-16
+    job through "Datenrekorder-Dateien anderer Hersteller": the converter recognises the file the
+    desktop's open dialog picked, and the job reaches the project as a data collector file would:
+    the station, its observations and the coordinates the job held."""
+    build = os.path.dirname(os.path.dirname(walk.program))
+    walk.run([os.path.join(build, "importer", "tessaly_install"), os.path.join(build, "libtessaly.so")], check=True)
+    path = os.path.join(walk.work, "leica.gsi")
+    with open(path, "w", newline="") as job:
+        job.write(gsi_line("G901", [(84, "0", "1000000"), (85, "0", "2000000"), (86, "0", "100000"), (88, "0", "1500")]))
+        job.write(gsi_line("G902", [(21, "3", "0"), (22, "3", "9000000"), (31, "0", "100000"), (87, "0", "1600")]))
+        job.write(gsi_line("G903", [(21, "3", "9000000"), (22, "3", "9000000"), (31, "0", "50000"), (87, "0", "1600")]))
+        job.write(gsi_line("G904", [(81, "0", "1010000"), (82, "0", "2010000"), (83, "0", "101000")]))
+    main = walk.main
+    walk.click(main, *VIEW_MENU)
+    time.sleep(0.5)
+    walk.run(["xdotool", "key", "Down", "Return"], check=True)
+    time.sleep(1.5)
+    dialog = open_import_on(walk, SURVEY_TAB, 0, scroll_up=max(4, COMMON_TASKS_EXPORT - 3))
+    # The list finds the entry by its first letters, wherever the desktop's filters put it.
+    walk.run(["xdotool", "type", "--delay", "40", "Datenrekorder"], check=True)
+    time.sleep(0.8)
+    walk.screenshot("field-file-import-filter.png")
+    walk.click_control(dialog, IMPORT, 1)
+    # The desktop's open dialog offers the converter's entry; the converter then detects the format.
+    walk.window("Open", 30)
+    time.sleep(1.0)
+    walk.screenshot("field-file-open-dialog.png")
+    choose_file(walk, path)
+    walk.answer_messages(4)
+    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the field file import")
+    want = {"G901": (2000.0, 1000.0, 100.0), "G904": (2010.0, 1010.0, 101.0)}
+    for name, position in sorted(want.items()):
+        rows = walk.until(lambda: walk.sql("SELECT Northing, Easting, Elevation FROM Point WHERE Name = '%s' AND "
+                                           "Northing IS NOT NULL" % name), 60,
+                          "the field file's point %s is not in the project" % name)
+        got = tuple(float(v) for v in rows[0])
+        walk.note("field file point %s: %s" % (name, got))
+        if max(abs(a - b) for a, b in zip(got, position)) > 0.0005:
+            raise StepFailed("the field file's point %s is at %s, not %s" % (name, got, position))
+    observations = walk.sql("SELECT COUNT(*) FROM [Terrestrial Observation] o JOIN [Terrestrial Setup] s ON "
+                            "s.TerrestrialSetupID = o.TerrestrialSetupID WHERE s.PointID IN "
+                            "(SELECT PointID FROM Point WHERE Name = 'G901')")[0][0]
+    walk.note("observations from the station G901: %s" % observations)
+    if int(observations) < 2:
+        raise StepFailed("the station G901 has %s observations in the project, not the job's 2" % observations)
+    time.sleep(1.0)
+    walk.screenshot("field-file-imported.png")
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -1456,6 +1516,7 @@ STEPS = [
     ("import a DXF drawing", import_a_dxf_drawing),
     ("adjust the network from the Survey menu", adjust_the_network),
     ("open the road link from the CAD workspace", open_the_road_link),
+    ("import another maker's field file", import_another_makers_field_file),
 ]
 
 

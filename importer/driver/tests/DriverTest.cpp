@@ -144,4 +144,63 @@ TEST_F(ImporterFiles, InputReadsCrLfAndLfLinesAndTheLastLineWithoutEnd)
     EXPECT_EQ(s, "");
 }
 
+TEST(ImporterSurvey, TargetOffsetsMoveTheObservationToThePoint)
+{
+    const double deg = pi / 180;
+    struct Case {
+        const char* what;
+        double zenith, horiz, tangential, radial; // degrees, metres; slope distance 10 m in
+        double slope, zenithOut, horizOut;         // expected, degrees
+        const char* prism;
+    } cases[] = {
+        {"no offset", 60, 45, 0, 0, 10, 60, 45, ""},
+        {"in front: the point lies beyond the prism", 90, 45, 0, 1, 11, 90, 45, "Prism in front 1.000"},
+        {"behind", 90, 45, 0, -1, 9, 90, 45, "Prism behind 1.000"},
+        {"left: the angle grows", 90, 45, 1, 0, std::sqrt(101.0), 90, 45 + std::atan2(1.0, 10.0) / deg,
+         "Prism left 1.000"},
+        {"right: the angle shrinks, through zero", 90, 1, -2, 0, std::sqrt(104.0), 90,
+         360 + 1 - std::atan2(2.0, 10.0) / deg, "Prism right 2.000"},
+        {"both", 90, 45, 2, 1, std::sqrt(125.0), 90, 45 + std::atan2(2.0, 11.0) / deg,
+         "Prism in front 1.000,  Prism left 2.000"},
+        {"face 2: the horizontal distance is negative and the angle turns", 270, 45, 0, 0, 10, 90, 225, ""},
+    };
+    for (const Case& c : cases) {
+        double slope = 10, zenith = c.zenith * deg, horiz = c.horiz * deg;
+        std::string prism = "x", angles, slopeNote;
+        CorrectForTargetOffsets(0, slope, zenith, c.tangential, c.radial, horiz, prism, angles, slopeNote);
+        EXPECT_NEAR(slope, c.slope, 1e-9) << c.what;
+        EXPECT_NEAR(zenith / deg, c.zenithOut, 1e-7) << c.what;
+        EXPECT_NEAR(horiz / deg, c.horizOut, 1e-7) << c.what;
+        EXPECT_EQ(prism, c.prism) << c.what;
+        EXPECT_EQ(slopeNote, "Slope dist: 10.000 Corrected observation follows") << c.what;
+    }
+
+    // The angles note in the unit of the kind; another kind leaves it as it was.
+    struct Note {
+        int kind;
+        const char* angles;
+    } notes[] = {{0, "Horiz angle: 45\u00B000'00\"  Vert angle: 90\u00B000'00\""},
+                 {1, "Horiz angle: 50.00000  Vert angle: 100.00000"},
+                 {2, "Horiz angle: 800.00000  Vert angle: 1600.00000"},
+                 {7, "kept"}};
+    for (const Note& n : notes) {
+        double slope = 10, zenith = pi / 2, horiz = pi / 4;
+        std::string prism, angles = "kept", slopeNote;
+        CorrectForTargetOffsets(n.kind, slope, zenith, 0, 0, horiz, prism, angles, slopeNote);
+        EXPECT_EQ(angles, n.angles) << n.kind;
+    }
+
+    // A null value changes nothing and empties the notes.
+    for (int missing = 0; missing < 3; ++missing) {
+        double slope = missing == 0 ? kNull : 10, zenith = missing == 1 ? kNull : 1.0, horiz = missing == 2 ? kNull : 2.0;
+        const double s0 = slope, z0 = zenith, h0 = horiz;
+        std::string prism = "p", angles = "a", slopeNote = "s";
+        CorrectForTargetOffsets(0, slope, zenith, 1, 1, horiz, prism, angles, slopeNote);
+        EXPECT_EQ(slope, s0);
+        EXPECT_EQ(zenith, z0);
+        EXPECT_EQ(horiz, h0);
+        EXPECT_EQ(prism + angles + slopeNote, "") << missing;
+    }
+}
+
 } // namespace

@@ -1,17 +1,22 @@
 // The GSI-16 reader over small measurement files the tests write: word units, faces, the order of
 // stations, backsights and observations, point names, and its failures.
+#include "importer/driver/Conversion.h"
+#include "importer/driver/Mapsys.h"
 #include "importer/driver/TessalyFiles.h"
 #include "importer/driver/TessalyText.h"
 #include "importer/readers/Leica16.h"
 #include "importer/readers/tests/GsiTestLines.h"
 #include "importer/readers/tests/ReaderTestLines.h"
+#include "platform/mfc/Chooser.h"
 #include "platform/mfc/Prompter.h"
+#include "platform/win/Registry.h"
 #include "testing/ChildProcess.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <sys/resource.h>
 
 namespace leica_reader {
@@ -165,6 +170,48 @@ TEST_F(LeicaReader, AWriteFailurePartWayLeavesTheOldFile)
     EXPECT_EQ(r.status, 0) << r.text;
     EXPECT_NE(r.text.find("I/O error"), std::string::npos) << r.text;
     EXPECT_EQ(suite_testing::readFile(out), "previous job");
+}
+
+TEST_F(LeicaReader, WithoutTheOfficeSuiteTheMapsysJobListNamesTheFile)
+{
+    CScriptedChooser chooser;
+    CChooserScope chooserScope(chooser);
+    SetMapsysRoot(dir.path());
+    std::filesystem::create_directories(dir.file("mapsys"));
+    std::filesystem::create_directories(dir.file("jobs"));
+    std::string sys(1472 + 64, '\x7f');
+    sys.replace(1472 + 3, 5, "00041");
+    dir.write("mapsys/sys.dat", sys);
+    dir.write("mapsys/current.job", dir.file("jobs/") + "\r\nDC\r\nold3\r\nold4\r\nold job\r\n");
+    const std::string in = dir.write("bridge.gsi", Line("1", {W(81, '0', "5100000"), W(82, '0', "7100000")}));
+
+    // No office key: the job list's next number, without a dialog.
+    EXPECT_TRUE(ConvertLeicaFile(in, "")) << prompter.LastText();
+    EXPECT_TRUE(std::filesystem::exists(dir.file("jobs/SDR00041.DC")));
+    EXPECT_EQ(Conversion().OutputFileName, dir.file("jobs/SDR00041.DC"));
+    EXPECT_NE(suite_testing::readFile(dir.file("mapsys/current.job")).find("bridge.gsi"), std::string::npos);
+    EXPECT_TRUE(chooser.FileChoices().empty());
+
+    // A driver output name already set is kept; the job counter does not move.
+    Conversion().OutputFileName = dir.file("given.dc");
+    EXPECT_TRUE(ConvertLeicaFile(in, ""));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("given.dc")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("jobs/SDR00042.DC")));
+
+    // With the office suite's paths the save dialog asks (and is cancelled here: nothing written).
+    Conversion().OutputFileName.clear();
+    win::RegKey paths;
+    ASSERT_EQ(paths.create(HKEY_CURRENT_USER, "Software\\Corvane\\Corvane Fenwold\\1.6\\Paths"), ERROR_SUCCESS);
+    ASSERT_EQ(paths.writeString("Project Home Path", dir.path()), ERROR_SUCCESS);
+    paths.close();
+    EXPECT_FALSE(ConvertLeicaFile(in, ""));
+    ASSERT_EQ(chooser.FileChoices().size(), 1u);
+    EXPECT_EQ(std::string(chooser.FileChoices()[0].fileName.GetString()), "bridge.dc");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("jobs/SDR00042.DC")));
+
+    RegDeleteTree(HKEY_CURRENT_USER, "Software\\Corvane\\Corvane Fenwold");
+    SetMapsysRoot("");
+    Conversion() = ConversionState();
 }
 
 } // namespace leica_reader
