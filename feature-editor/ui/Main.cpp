@@ -405,12 +405,15 @@ void TfrmMain::BuildToolbars()
     dockBottom = dock("dockBottom", dpBottom, alBottom);
     dockLeft = dock("dockLeft", dpLeft, alLeft);
     dockRight = dock("dockRight", dpRight, alRight);
-    auto bar = [this](const char* name, unsigned caption) {
+    int order = 0;
+    auto bar = [this, &order](const char* name, unsigned caption) {
         auto* t = new TResToolBar97(this);
         t->SetName(name);
         t->SetCaption(LoadLangString(caption));
         t->SetDockedTo(dockTop);
         t->DockRow = 0;
+        // In their order along the row (the dock lays them out after each other).
+        t->DockPos = order++;
         t->SetHeight(26);
         return t;
     };
