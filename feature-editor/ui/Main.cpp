@@ -91,9 +91,12 @@ COLORREF toColorRef(std::uint32_t rgb) { return ((rgb >> 16) & 0xFF) | (rgb & 0x
 void drawPicture(TBitmap& target, const TBitmap& picture, int x, int y, bool transparent)
 {
     CDC* dc = target.Canvas().Handle();
+    const std::vector<std::uint32_t>& pixels = picture.Pixels();
+    if (pixels.empty())
+        return;
     for (int py = 0; py < picture.Height(); ++py)
         for (int px = 0; px < picture.Width(); ++px) {
-            const std::uint32_t rgb = picture.Pixel(px, py) & 0xFFFFFFu;
+            const std::uint32_t rgb = pixels[static_cast<std::size_t>(py * picture.Width() + px)] & 0xFFFFFFu;
             if (transparent && rgb == 0xFFFFFFu)
                 continue;
             const int tx = x + px, ty = y + py;

@@ -13,12 +13,17 @@ TImageList::TImageList(TComponent* owner, int width, int height)
 std::vector<std::uint32_t> TImageList::Copy(const TBitmap& image) const
 {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0xFFFFFFu);
+    // The bitmap's pixels are fetched once: each fetch reads the drawing surface.
+    const std::vector<std::uint32_t>& source = image.Pixels();
+    if (source.empty())
+        return pixels;
     const int w = std::min(width_, image.Width());
     const int h = std::min(height_, image.Height());
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] =
-                image.Pixel(x, y) & 0xFFFFFFu;
+                source[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.Width()) + static_cast<std::size_t>(x)] &
+                0xFFFFFFu;
     return pixels;
 }
 
