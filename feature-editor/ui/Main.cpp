@@ -408,15 +408,12 @@ void TfrmMain::BuildToolbars()
     dockBottom = dock("dockBottom", dpBottom, alBottom);
     dockLeft = dock("dockLeft", dpLeft, alLeft);
     dockRight = dock("dockRight", dpRight, alRight);
-    int order = 0;
-    auto bar = [this, &order](const char* name, unsigned caption) {
+    auto bar = [this](const char* name, unsigned caption) {
         auto* t = new TResToolBar97(this);
         t->SetName(name);
         t->SetCaption(LoadLangString(caption));
-        t->SetDockedTo(dockTop);
         t->DockRow = 0;
-        // In their order along the row (the dock lays them out after each other).
-        t->DockPos = order++;
+        t->SetDockedTo(dockTop);
         t->SetHeight(26);
         return t;
     };
@@ -470,6 +467,13 @@ void TfrmMain::BuildToolbars()
     tbNewAnnotationStyle = AddButton(tbEditNew, "tbNewAnnotationStyle", "Annotation", 0, newOn(TLibraryPage::tabAnnotationStyles));
     tbNewControlCode = AddButton(tbEditNew, "tbNewControlCode", "Control Code", 0, newOn(TLibraryPage::tabControlCodes));
     LayoutToolbars();
+    // Their first places: after each other in the order made (saved places replace them).
+    int x = 0;
+    for (TToolbar97* t : {static_cast<TToolbar97*>(tbFile), static_cast<TToolbar97*>(tbMain), static_cast<TToolbar97*>(tbEditNew)}) {
+        t->DockPos = x;
+        x += t->Width();
+    }
+    dockTop->ArrangeToolbars();
 }
 
 void TfrmMain::LayoutToolbars()

@@ -473,6 +473,9 @@ TEST_F(MainWindow, ViewMenuStylesToolbarsAndTheirPlaces)
 {
     {
         TfrmMain& w = open();
+        // The three toolbars in their order along the top dock.
+        EXPECT_LT(w.tbFile->Left(), w.tbMain->Left());
+        EXPECT_LT(w.tbMain->Left(), w.tbEditNew->Left());
         w.mnuViewDetails->Click();
         EXPECT_EQ(w.lstFeatures->ViewStyle(), vsReport);
         EXPECT_TRUE(w.tbDetails->Down());
