@@ -14,6 +14,7 @@
 #include "platform/mfc/Chooser.h"
 #include "platform/vcl/HelpService.h"
 #include "platform/win/Printers.h"
+#include "platform/win/Version.h"
 #include "road/shell/units/LangText.h"
 
 #include <algorithm>
@@ -58,6 +59,13 @@ TRect StylePictureRect(int size, double length, double width)
 }
 
 namespace lintrove_main_window {
+
+std::string programPath()
+{
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.string();
+}
 
 std::string programFolder()
 {
@@ -1480,6 +1488,26 @@ void TfrmMain::ShowPage(TLibraryPage page)
 
 // ---- About ----
 
+std::string TfrmAbout::ProgramFile;
+
+bool ProgramBuildNumber(const std::string& programFile, std::string& build)
+{
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSize(programFile.c_str(), &handle);
+    if (size == 0)
+        return false;
+    std::vector<unsigned char> block(size);
+    if (!GetFileVersionInfo(programFile.c_str(), handle, size, block.data()))
+        return false;
+    void* value = nullptr;
+    UINT length = 0;
+    if (!VerQueryValue(block.data(), "\\", &value, &length) || length < sizeof(VS_FIXEDFILEINFO))
+        return false;
+    const auto* info = static_cast<const VS_FIXEDFILEINFO*>(value);
+    build = std::to_string(info->dwFileVersionLS & 0xFFFFu);
+    return true;
+}
+
 TfrmAbout::TfrmAbout(TComponent* owner) : TForm(owner)
 {
     SetName("frmAbout");
@@ -1524,6 +1552,7 @@ void TfrmAbout::FormCreate()
 {
     drawControlCodePicture(imgAppIcon->Picture, 32);
     HelpContext = HelpContextOfName("TfrmAbout");
-    // The build number of a version resource would replace "<Build>" (message 24167); programs
-    // built here carry no version resource, so the design text stays.
+    std::string build;
+    if (ProgramBuildNumber(ProgramFile.empty() ? programPath() : ProgramFile, build))
+        BuildLabel->SetCaption(FormatLangMessage(LoadLangString(24167), {build}, false));
 }

@@ -185,7 +185,13 @@ class TfrmAbout : public TForm {
 public:
     explicit TfrmAbout(TComponent* owner);
     void FormCreate();
+    // The program file whose version block gives the build number (empty: this program).
+    static std::string ProgramFile;
     TImage* imgAppIcon;
     TLabel *labAppTitle, *BuildLabel, *ResLabel1, *Label1, *Label2, *Label3;
     TButton* butOK;
 };
+
+// The build number of a program file's version block: the fourth part of its file version. False
+// when the file has none.
+bool ProgramBuildNumber(const std::string& programFile, std::string& build);

@@ -571,13 +571,37 @@ TEST_F(MainWindow, StatusLineAndHelpRequests)
     ASSERT_EQ(forms.ModalRuns(), 1);
 }
 
-TEST_F(MainWindow, AboutBoxKeepsItsBuildTextWithoutVersionResource)
+TEST_F(MainWindow, AboutBoxShowsTheBuildOfTheVersionBlock)
 {
+    {
+        // This test program carries no version block.
+        TfrmAbout about(nullptr);
+        EXPECT_EQ(about.Caption(), LoadLangString(22737));
+        EXPECT_EQ(about.BuildLabel->Caption(), "<Build>");
+        EXPECT_EQ(about.HelpContext, HelpContextOfName("TfrmAbout"));
+        EXPECT_EQ(about.ClientWidth(), 360);
+    }
+    // A file with a version block of file version 1.2.3.456.
+    std::string block("CVVI", 4);
+    for (unsigned short n : {1, 2, 3, 456, 1, 2, 3, 456}) {
+        block += static_cast<char>(n & 0xFF);
+        block += static_cast<char>(n >> 8);
+    }
+    block += std::string("FileVersion\0" "1.2\0\0", 17);
+    const std::string object = dir.file("version.o"), program = dir.file("versioned");
+    const std::string section = dir.write("block.bin", block);
+    const std::string source = dir.write("main.c", "int main(void) { return 0; }\n");
+    if (std::system(("cc -o '" + program + "' '" + source + "' 2>/dev/null && objcopy --add-section .corvane.version='" +
+                     section + "' '" + program + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no C compiler or objcopy";
+    (void)object;
+    std::string build;
+    ASSERT_TRUE(ProgramBuildNumber(program, build));
+    EXPECT_EQ(build, "456");
+    TfrmAbout::ProgramFile = program;
     TfrmAbout about(nullptr);
-    EXPECT_EQ(about.Caption(), LoadLangString(22737));
-    EXPECT_EQ(about.BuildLabel->Caption(), "<Build>");
-    EXPECT_EQ(about.HelpContext, HelpContextOfName("TfrmAbout"));
-    EXPECT_EQ(about.ClientWidth(), 360);
+    TfrmAbout::ProgramFile.clear();
+    EXPECT_EQ(about.BuildLabel->Caption(), FormatLangMessage(LoadLangString(24167), {"456"}, false));
 }
 
 TEST_F(MainWindow, LibraryPropertiesAreOneUndoStep)
