@@ -623,10 +623,12 @@ void TfrmMain::FormCreate()
     Application()->OnActivate = [this](TObject*) { AppActivate(); };
     Application()->OnHint = [this](TObject*) { AppHint(); };
     Application()->OnHelp = [this](unsigned short command, long data, bool& callHelp) {
-        const bool handled = AppHelp(command, data);
-        if (handled)
+        if (AppHelp(command, data)) {
             callHelp = false;
-        return handled;
+            return true;
+        }
+        // The application's own handling: the request goes to the help service.
+        return HelpCommand(Application()->HelpFile, command, data);
     };
     UndoWindow = this;
     UndoSteps().SetOnChange([this](TUndo*, const std::string& text, bool canUndo) { UndoChanged(text, canUndo); });
@@ -1524,11 +1526,12 @@ TfrmAbout::TfrmAbout(TComponent* owner) : TForm(owner)
         auto* l = new TLabel(this);
         l->SetName(name);
         l->SetParent(this);
+        l->SetAutoSize(false);
         l->SetBounds(56, top, 216, 15);
         l->Alignment = taCenter;
-        l->SetCaption(text);
         if (bold)
             l->Font().SetStyle(fsBold);
+        l->SetCaption(text);
         return l;
     };
     labAppTitle = label("labAppTitle", "Tamsel", 6, true);

@@ -557,14 +557,17 @@ TEST_F(MainWindow, StatusLineAndHelpRequests)
     w.LibraryStatus("");
     EXPECT_EQ(w.sbMain->SimpleText, "2 item(s) selected");
 
+    // Context 0 shows the window's own topic; any other goes to the help service as it is.
     EXPECT_NE(w.HelpContext, 0);
     EXPECT_TRUE(Application()->HelpContext(0));
+    EXPECT_TRUE(Application()->HelpContext(2508));
     w.mnuHelpHelpTopics->Click();
-    ASSERT_EQ(HelpRequests().size(), 2u);
+    ASSERT_EQ(HelpRequests().size(), 3u);
     EXPECT_EQ(HelpRequests()[0].Command, HELP_CONTEXT);
     EXPECT_EQ(HelpRequests()[0].Data, w.HelpContext);
-    EXPECT_EQ(HelpRequests()[1].Command, HELP_FINDER);
-    EXPECT_EQ(std::filesystem::path(HelpRequests()[1].HelpFile).filename(), "tamsel.hlp");
+    EXPECT_EQ(HelpRequests()[1].Data, 2508);
+    EXPECT_EQ(HelpRequests()[2].Command, HELP_FINDER);
+    EXPECT_EQ(std::filesystem::path(HelpRequests()[2].HelpFile).filename(), "tamsel.hlp");
     EXPECT_EQ(w.mnuFileOpen->HelpContext, HelpContextOfName("mnuFileOpen"));
 
     w.mnuHelpAbout->Click();
