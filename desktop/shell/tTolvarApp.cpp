@@ -690,10 +690,26 @@ bool tTolvarApp::ContextHelp(std::uint32_t context)
     return true;
 }
 
+tString tTolvarApp::FeatureCodeEditorProgram()
+{
+    // Installed: in the system folder. Built: in the editor's own folder of the build tree, beside
+    // the desktop program's folder.
+    const tString installed = tOSDirectory::Join(tOSDirectory::System(), "lintrove");
+    if (tOSFile::Exists(installed))
+        return installed;
+    tString home = tOSDirectory::Home();
+    tOSDirectory::Normalise(home);
+    const tString built =
+        (std::filesystem::path(home.GetString()).parent_path() / "feature-editor" / "program" / "lintrove").string().c_str();
+    if (tOSFile::Exists(built))
+        return built;
+    return tString();
+}
+
 void tTolvarApp::OnFeatureCodeEditor()
 {
-    const tString program = tOSDirectory::Join(tOSDirectory::System(), "Lintrove.exe");
-    if (!tOSFile::Exists(program)) {
+    const tString program = FeatureCodeEditorProgram();
+    if (program.IsEmpty()) {
         AfxMessageBox(appText(brannock::IDS_FEATURE_EDITOR_MISSING), MB_ICONWARNING);
         return;
     }

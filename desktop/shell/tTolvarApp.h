@@ -89,10 +89,13 @@ public:
     void OnTipOfTheDay();
     void OnTipAtStartup();
 
-    // Command 34017: the feature code library editor ("Lintrove.exe" in the system folder; text 59142
-    // when it is not there). Command 34166: the dealer-locator page ("General"/"Dealer Locator",
+    // Command 34017: the feature code library editor (FeatureCodeEditorProgram; text 59142 when it
+    // is not there). Command 34166: the dealer-locator page ("General"/"Dealer Locator",
     // else the built-in address).
     void OnFeatureCodeEditor();
+    // The editor's program "lintrove": in the system folder, else where the build puts it
+    // (<home>/../feature-editor/program); empty when neither exists.
+    static tString FeatureCodeEditorProgram();
     void OnDealerPage();
 
     // Command 34160: the hidden test menu, when "Debug"/"Enable Test Menu" is nonzero.

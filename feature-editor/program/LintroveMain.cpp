@@ -1,13 +1,17 @@
 // The feature code library editor's program. Started by an automation client ("/Automation") it
-// serves the converter class without a window and ends when its last client has gone; any other
-// start ("EXTRA_COM_REGISTRATION" among them) installs the class in the registry, with this
-// program as its local server, and ends.
+// serves the converter class without a window and ends when its last client has gone. Every other
+// start installs the class in the registry, with this program as its local server; started with
+// "EXTRA_COM_REGISTRATION" alone it ends there, otherwise it shows the editor's main window (the
+// first argument: a library to open).
 #include "feature-editor/com/Converter.h"
+#include "feature-editor/ui/Main.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/com/LocalServer.h"
 #include "platform/mfc/Prompter.h"
+#include "platform/vcl/Forms.h"
 #include "platform/win/Messages.h"
 #include "road/shell/units/LangText.h"
+#include "ui/qt/lintrove/LintroveQt.h"
 
 #include <climits>
 #include <cstdio>
@@ -45,26 +49,46 @@ bool isSwitch(const char* arg, const char* name)
 int main(int argc, char** argv)
 {
     using namespace lintrove_main;
-    StderrPrompter prompter;
-    CPrompterScope scope(prompter);
     LoadLanguageLibrary("lintrove");
     const bool automation = argc > 1 && isSwitch(argv[1], "Automation");
-    if (!automation) {
-        // The registration start; until the editor has its window, every other start is one too.
+    if (automation) {
+        StderrPrompter prompter;
+        CPrompterScope scope(prompter);
+        if (!ComLocalServer::Requested())
+            return 0;
+        RegisterConverterClass();
+        if (!ComLocalServer::Start([] { PostQuitMessage(0); }))
+            return 4;
+        MSG msg;
+        while (GetMessage(&msg, nullptr, 0, 0) > 0)
+            DispatchMessage(&msg);
+        ComLocalServer::Stop();
+        return 0;
+    }
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    {
+        StderrPrompter prompter;
+        CPrompterScope scope(prompter);
         if (!RegisterConverterServer(programPath(argv[0]))) {
             std::fprintf(stderr, "lintrove: the converter class could not be registered.\n");
             return 1;
         }
-        return 0;
     }
-    if (!ComLocalServer::Requested())
+    if (EndsAfterInitialise(arguments))
         return 0;
-    RegisterConverterClass();
-    if (!ComLocalServer::Start([] { PostQuitMessage(0); }))
-        return 4;
-    MSG msg;
-    while (GetMessage(&msg, nullptr, 0, 0) > 0)
-        DispatchMessage(&msg);
-    ComLocalServer::Stop();
-    return 0;
+    TfrmMain* window = nullptr;
+    return uiqt::runLintroveProgram(
+        argc, argv,
+        [&] {
+            Application()->Title = "Tamsel";
+            Application()->HelpFile = "tamsel.hlp";
+            ReadMeasurementSystemSetting();
+            window = new TfrmMain(nullptr, arguments);
+            Application()->SetMainForm(window);
+            return !window->StartFailed;
+        },
+        [&] {
+            WriteMeasurementSystemSetting();
+            delete window;
+        });
 }

@@ -106,12 +106,14 @@ void TAppPrinter::AddControlCode(const std::string& code, const std::string& des
     ControlCodeEntries.insert(code + "\t" + description);
 }
 
-void TAppPrinter::Print(const std::string& printerName)
+void TAppPrinter::Print(const std::string& printerName, const std::string& outputFile)
 {
     win::PrinterInfo printer;
     const std::string name = printerName.empty() ? win::DefaultPrinterName() : printerName;
     if (name.empty() || !win::GetPrinter(name, printer))
         throw Exception(LoadLangString(23294));
+    if (!outputFile.empty())
+        printer.port = outputFile;
     CDC dc;
     const std::string device = printer.paper + "," + std::to_string(printer.resolution) + "dpi";
     if (!dc.CreateDC(printer.driver.c_str(), device.c_str(), printer.port.c_str(), nullptr))

@@ -21,9 +21,10 @@ class TAppPrinter {
 public:
     void AddFeatureCode(const std::string& code, const std::string& description);
     void AddControlCode(const std::string& code, const std::string& description);
-    // Prints both sections as one job on the named printer (the default one when empty); raises
-    // Exception when the printer cannot be used or a page cannot be written (the job is aborted).
-    void Print(const std::string& printerName = std::string());
+    // Prints both sections as one job on the named printer (the default one when empty), into
+    // outputFile instead of the printer's port when one is given; raises Exception when the
+    // printer cannot be used or a page cannot be written (the job is aborted).
+    void Print(const std::string& printerName = std::string(), const std::string& outputFile = std::string());
     // The same on a printer DC the caller has made.
     void PrintOn(CDC& dc);
 

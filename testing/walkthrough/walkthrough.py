@@ -1489,6 +1489,49 @@ def import_another_makers_field_file(walk):
     walk.screenshot("field-file-imported.png")
 
 
+LIST_BAR_TOOLS = (92, 428)    # the Survey workspace's closed Tools group, in the main window
+TOOLS_FIRST_ITEM = (92, 235)  # the first item of the open Tools group (its header then above it)
+TOOLS_SCROLL_DOWN = (167, 425)  # the open Tools group's scroll arrow: one item a click
+TOOLS_FEATURE_CODES = 6       # the feature code library editor among the Tools (command 34017)
+EDITOR_POINT_STYLES_TAB = (209, 57)  # the editor's Point Styles page tab, in its window
+
+
+def open_the_feature_code_editor(walk):
+    """The list bar's Tools > Feature Codes starts the feature code library editor: its window
+    shows a new library from the template on the Feature Codes page, the View menu turns the list
+    to details, and the Point Styles page shows the template's style; closing the window ends the
+    editor and leaves the desktop running."""
+    main = walk.main
+    walk.click(main, *VIEW_MENU)
+    time.sleep(0.5)
+    walk.run(["xdotool", "key", "Down", "Return"], check=True)
+    time.sleep(1.5)
+    walk.click(main, *LIST_BAR_TOOLS)
+    time.sleep(1.0)
+    # The group shows three items whole: scrolled until Feature Codes is the third.
+    for _ in range(TOOLS_FEATURE_CODES - 3):
+        walk.click(main, *TOOLS_SCROLL_DOWN)
+    time.sleep(0.5)
+    walk.screenshot("feature-editor-tools.png")
+    walk.click(main, TOOLS_FIRST_ITEM[0], TOOLS_FIRST_ITEM[1] + 2 * LIST_BAR_ITEM_SPACING)
+    editor = walk.window("Untitled - Tamsel", 60)
+    time.sleep(1.5)
+    walk.screenshot("feature-editor.png")
+    # View > Details.
+    walk.key(editor, "alt+v")
+    walk.run(["xdotool", "key", "d"], check=True)
+    time.sleep(1.0)
+    walk.screenshot("feature-editor-details.png")
+    # The template's point style on its page, as large icons.
+    walk.click(editor, *EDITOR_POINT_STYLES_TAB)
+    time.sleep(1.0)
+    walk.screenshot("feature-editor-point-styles.png")
+    walk.key(editor, "alt+F4")
+    walk.gone(editor, 20, "the feature code library editor (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the feature code library editor")
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -1517,6 +1560,7 @@ STEPS = [
     ("adjust the network from the Survey menu", adjust_the_network),
     ("open the road link from the CAD workspace", open_the_road_link),
     ("import another maker's field file", import_another_makers_field_file),
+    ("open the feature code library editor from the list bar's Tools", open_the_feature_code_editor),
 ]
 
 

@@ -1,12 +1,14 @@
 #include "ui/qt/VclForms.h"
 
 #include "ui/qt/FrontEnd.h"
+#include "ui/qt/VclListView.h"
 
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Grids.h"
+#include "platform/vcl/ListViews.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Toolbar97.h"
 #include "platform/win/WinUser.h"
@@ -426,6 +428,7 @@ public:
         if (it != Reg().widgets.end()) {
             if (auto* p = dynamic_cast<PaintedWidget*>(it->second))
                 p->forget();
+            forgetVclListView(*it->second);
             it->second->deleteLater();
             Reg().widgets.erase(it);
         }
@@ -490,6 +493,7 @@ private:
         if (it != Reg().widgets.end()) {
             if (auto* p = dynamic_cast<PaintedWidget*>(it->second))
                 p->forget();
+            forgetVclListView(*it->second);
             if (auto* oc = dynamic_cast<OwnerDrawCombo*>(it->second)) {
                 oc->forget();
                 if (auto* d = dynamic_cast<OwnerDrawDelegate*>(oc->itemDelegate()))
@@ -579,6 +583,8 @@ private:
     {
         QPointer<FormWidget> self(this);
         TControl* cp = &c;
+        if (auto* lv = dynamic_cast<TListView*>(&c))
+            return makeVclListView(*lv, host);
         if (auto* l = dynamic_cast<TCustomLabel*>(&c)) {
             auto* w = new QLabel(host);
             w->setWordWrap(l->WordWrap);
@@ -791,7 +797,9 @@ private:
         if (changes & chText)
             w.setToolTip(Q(c.Hint()));
         const QString text = Q(c.Caption());
-        if (auto* l = qobject_cast<QLabel*>(&w)) {
+        if (auto* lv = dynamic_cast<TListView*>(&c))
+            refreshVclListView(*lv, w, changes);
+        else if (auto* l = qobject_cast<QLabel*>(&w)) {
             // A label shows its accelerator as the platform does: the mark is not shown.
             const auto* label = dynamic_cast<TCustomLabel*>(&c);
             l->setText(Q(label && !label->ShowAccelChar ? c.Caption() : StripHotkey(c.Caption())));

@@ -639,8 +639,16 @@ TEST(FeatureCodeEditor, StartedWhenInstalled)
     EXPECT_TRUE(ran.empty());
     ASSERT_EQ(shell.prompter.Prompts().size(), 1u);
     EXPECT_EQ(shell.prompter.Prompts()[0].type & MB_ICONMASK, MB_ICONWARNING);
-    std::filesystem::create_directories(shell.dir.file("System"));
-    shell.dir.write("System/Lintrove.exe", "");
+    // The build's layout: the editor's folder beside the desktop program's.
+    std::filesystem::create_directories(shell.dir.file("feature-editor/program"));
+    shell.dir.write("feature-editor/program/lintrove", "");
+    tOSDirectory::Initialise((shell.dir.path() + "/desktop/brannock").c_str());
     shell.app->OnFeatureCodeEditor();
-    EXPECT_EQ(ran, (std::vector<std::string>{shell.dir.file("System/Lintrove.exe")}));
+    EXPECT_EQ(ran, (std::vector<std::string>{shell.dir.file("feature-editor/program/lintrove")}));
+    // Installed in the system folder, that one.
+    std::filesystem::create_directories(shell.dir.file("desktop/System"));
+    shell.dir.write("desktop/System/lintrove", "");
+    shell.app->OnFeatureCodeEditor();
+    ASSERT_EQ(ran.size(), 2u);
+    EXPECT_EQ(ran[1], shell.dir.file("desktop/System/lintrove"));
 }

@@ -1,7 +1,10 @@
 // Pictures of the feature code library editor with a sample library loaded:
 //   lintrove_shots <library.fcl> <folder>
-// writes properties.png (the library properties form filled from the library) and listing.pdf
-// (the printed listing of its feature codes and control codes, on a PDF printer of its own).
+// writes the main window with the library open: its feature code page in each of the four views
+// (main-large.png, main-small.png, main-list.png, main-details.png) and the other four pages
+// (points.png, lines.png, annotations.png, controls.png); about.png (the About box),
+// properties.png (the library properties form filled from the library) and listing.pdf (the
+// printed listing of its feature codes and control codes, on a PDF printer of its own).
 // Run it under a virtual screen (xvfb-run).
 #include "ui/qt/FrontEnd.h"
 #include "ui/qt/VclFormShots.h"
@@ -11,6 +14,7 @@
 #include "feature-editor/symbols/SymbolMgr.h"
 #include "feature-editor/ui/AppPrinter.h"
 #include "feature-editor/ui/LibraryProperties.h"
+#include "feature-editor/ui/Main.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Printers.h"
 #include "road/shell/units/LangText.h"
@@ -36,6 +40,55 @@ int g_failures = 0;
 void Shoot(TCustomForm& form, const char* name)
 {
     if (!uiqt::shootVclForm(form, g_folder, name)) ++g_failures;
+}
+
+// The shown window as it stands, with its frame.
+void Grab(TCustomForm& form, const char* name)
+{
+    uiqt::settleEvents(400);
+    QWidget* w = uiqt::vclFormWidget(form);
+    if (!w) {
+        std::fprintf(stderr, "no window for %s\n", name);
+        ++g_failures;
+        return;
+    }
+    const QRect r = w->frameGeometry().adjusted(-8, -8, 8, 8);
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
+    const std::string path = g_folder + "/" + name + ".png";
+    if (!shot.save(QString::fromStdString(path))) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        ++g_failures;
+        return;
+    }
+    std::printf("%s\n", path.c_str());
+}
+
+void ShootMainWindow(const std::string& library)
+{
+    TfrmMain window(nullptr, {library});
+    window.SetLeft(60);
+    window.SetTop(60);
+    window.SetBounds(60, 60, 760, 500);
+    window.Show();
+    window.ShowPage(TLibraryPage::tabFeatureCodes);
+    const std::pair<TViewStyle, const char*> views[] = {
+        {vsIcon, "main-large"}, {vsSmallIcon, "main-small"}, {vsList, "main-list"}, {vsReport, "main-details"}};
+    for (const auto& [style, name] : views) {
+        window.SetViewStyle(style);
+        Grab(window, name);
+    }
+    const std::pair<TLibraryPage, const char*> pages[] = {{TLibraryPage::tabPointStyles, "points"},
+                                                           {TLibraryPage::tabLineStyles, "lines"},
+                                                           {TLibraryPage::tabAnnotationStyles, "annotations"},
+                                                           {TLibraryPage::tabControlCodes, "controls"}};
+    for (const auto& [page, name] : pages) {
+        window.ShowPage(page);
+        window.SetViewStyle(page == TLibraryPage::tabLineStyles ? vsIcon : vsReport);
+        Grab(window, name);
+    }
+    window.Hide();
+    TfrmAbout about(nullptr);
+    Shoot(about, "about");
 }
 
 } // namespace
@@ -68,6 +121,7 @@ int main(int argc, char** argv)
         return 1;
     }
     uiqt::installVclFrontEnd();
+    ShootMainWindow(std::filesystem::absolute(argv[1]).string());
     {
         TfrmLibraryProperties form(nullptr);
         form.FDescription = library.GetDescription();
