@@ -131,7 +131,10 @@ TEST(Exports, TheLibraryExportsTheControlFunctions)
         "ferrix_SetControls", "ferrix_GetControls", "ferrix_GetDefaultControlsPtr", "ferrix_StaticNetName",
         "ferrix_EphemerisName", "ferrix_CKPosOutputName", "ferrix_TropoModelName", "ferrix_IonoCorrectionName",
         "ferrix_FinalSolutionName", "ferrix_FinalFrequencyName", "ferrix_PhaseModelName", "ferrix_SolutionString",
-        "ferrix_ErrorMessage", "ferrix_SetDirectory", "ferrix_GetDirectory", "list_create", "list_destroy",
+        "ferrix_ErrorMessage", "ferrix_SetDirectory", "ferrix_GetDirectory", "ferrix_CreateSession",
+        "ferrix_DeleteSession", "ferrix_SessionSetName", "ferrix_SessionAddFile", "ferrix_SessionCreateFieldSession",
+        "ferrix_SessionAddBaseline", "ferrix_SessionAddKinematicBase", "ferrix_SessionAddKinematicRover",
+        "ferrix_SessionAddKinematicInitVector", "ferrix_SessionAddObsEdit", "list_create", "list_destroy",
         "list_first", "list_last", "list_next", "list_prev", "list_current", "list_peek_prev", "list_peek_next",
         "list_is_empty", "list_length"};
     std::set<std::string> own;
