@@ -1,7 +1,8 @@
-// The batch statement files come from the user's disk: the session, list, site and meteorological readers take
+// The batch statement files come from the user's disk: the session, control, list, site and meteorological readers take
 // any bytes, reject what they cannot read with a command error, and keep what they read before.
 // Nothing may crash, leak or read outside; a stored site mask stays within its 400 points.
 #include "baseline/engine/crbatch/batch.h"
+#include "baseline/engine/crbatch/bchctl.h"
 #include "baseline/engine/crbatch/bchmet.h"
 #include "baseline/engine/crbatch/bchsite.h"
 #include "baseline/engine/crbatch/bchstn.h"
@@ -68,6 +69,15 @@ SUITE_FUZZ_TARGET(ferrix_session_files)
     session_free_block(copy);
     std::free(copy);
     (void)session_file_check(path.c_str());
+    cmd_error_clear();
+
+    // The same bytes as a control file, merged into a block.
+    if (bchctl_init() != 0) __builtin_trap();
+    const int control = bchctl_read_file(path.c_str());
+    if (control != 0 && !cmd_error_is_set()) __builtin_trap();
+    auto_control_t block{};
+    bchctl_merge(&block);
+    bchctl_free();
     cmd_error_clear();
 
     bchmet_free();
