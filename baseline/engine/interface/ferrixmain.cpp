@@ -3,6 +3,7 @@
 
 #include "baseline/engine/crauto/blpcntl.h"
 #include "baseline/engine/interface/ferrixdir.h"
+#include "baseline/engine/interface/ferrixrun.h"
 #include "baseline/engine/util/htab.h"
 #include "baseline/engine/util/msgbox.h"
 #include "baseline/engine/util/vsstring.h"
@@ -84,7 +85,10 @@ BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {
     switch (reason) {
     case DLL_PROCESS_ATTACH: return ferrixmain_impl::attach(instance);
-    case DLL_PROCESS_DETACH: ferrix_free_directories(); return TRUE;
+    case DLL_PROCESS_DETACH:
+        ferrix_run_shutdown();
+        ferrix_free_directories();
+        return TRUE;
     default: return TRUE;
     }
 }

@@ -2,7 +2,8 @@
 // The engine library's load and unload: the platform's LoadLibrary calls DllMain once per
 // process. Attaching finds the engine's version, chooses and checks the resource library that
 // holds the engine's texts, and builds the control blocks; a failure shows one error box and
-// fails the load. Detaching frees the directory texts.
+// fails the load. Detaching cancels a running run, waits for its worker and frees the directory
+// texts.
 //
 // The resource library is "Daxrel" and the first four characters of the engine's version text
 // that are not "." (version 3.13: "ferrix/Daxrel313" below the suite's resources folder), taken

@@ -134,7 +134,8 @@ TEST(Exports, TheLibraryExportsTheControlFunctions)
         "ferrix_ErrorMessage", "ferrix_SetDirectory", "ferrix_GetDirectory", "ferrix_CreateSession",
         "ferrix_DeleteSession", "ferrix_SessionSetName", "ferrix_SessionAddFile", "ferrix_SessionCreateFieldSession",
         "ferrix_SessionAddBaseline", "ferrix_SessionAddKinematicBase", "ferrix_SessionAddKinematicRover",
-        "ferrix_SessionAddKinematicInitVector", "ferrix_SessionAddObsEdit", "list_create", "list_destroy",
+        "ferrix_SessionAddKinematicInitVector", "ferrix_SessionAddObsEdit", "ferrix_Process", "ferrix_Cancel",
+        "ferrix_Pause", "ferrix_FreeSolution", "ferrix_LogFileName", "list_create", "list_destroy",
         "list_first", "list_last", "list_next", "list_prev", "list_current", "list_peek_prev", "list_peek_next",
         "list_is_empty", "list_length"};
     std::set<std::string> own;
