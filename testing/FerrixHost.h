@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace suite_testing {
@@ -70,13 +71,20 @@ public:
     {
         const ULONGLONG end = realMilliseconds() + static_cast<ULONGLONG>(milliseconds);
         MSG msg{};
+        lastActivity_ = realMilliseconds();
         while (!done()) {
             if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
                 DispatchMessage(&msg);
+                lastActivity_ = realMilliseconds();
                 continue;
             }
-            if (realMilliseconds() > end) return false;
-            Sleep(1);
+            const ULONGLONG now = realMilliseconds();
+            if (now > end) return false;
+            // Busy hosts answer at once; an idle one sleeps between looks.
+            if (now - lastActivity_ < 5)
+                std::this_thread::yield();
+            else
+                Sleep(1);
         }
         return true;
     }
@@ -88,6 +96,7 @@ public:
     LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message != notify_ || notify_ == 0) return DefWindowProc(hwnd, message, wParam, lParam);
+        lastActivity_ = realMilliseconds();
         Notification n{wParam, lParam, std::string(), static_cast<unsigned>((static_cast<std::uint32_t>(lParam) >> 16) & 0xFFFF)};
         if (wParam == FERRIX_PROGRESS || wParam == FERRIX_STATUS) {
             const ATOM atom = static_cast<ATOM>(lParam & 0xFFFF);
@@ -121,6 +130,7 @@ private:
     }
 
     UINT notify_ = 0;
+    ULONGLONG lastActivity_ = 0;
     HWND window_ = nullptr;
     std::map<int, Answer> answers_;
     std::vector<Notification> notifications_;
