@@ -54,9 +54,8 @@ public:
     }
     int count(WPARAM code) const
     {
-        int n = 0;
-        for (const Notification& x : notifications_) n += x.code == code;
-        return n;
+        const auto it = counts_.find(code);
+        return it == counts_.end() ? 0 : it->second;
     }
     bool finished() const { return count(FERRIX_RUN_FINISHED) > 0; }
     // The exit code of the first finished notification, -1000 before one.
@@ -116,6 +115,7 @@ public:
             solutions_.push_back(reinterpret_cast<FerrixSolution*>(lParam));
             result = 1;
         }
+        ++counts_[wParam];
         notifications_.push_back(std::move(n));
         return result;
     }
@@ -134,6 +134,7 @@ private:
     HWND window_ = nullptr;
     std::map<int, Answer> answers_;
     std::vector<Notification> notifications_;
+    std::map<WPARAM, int> counts_;
     std::vector<FerrixSolution*> solutions_;
 };
 
