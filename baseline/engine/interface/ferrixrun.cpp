@@ -31,6 +31,17 @@ struct RunState {
     DWORD lastProgressTick = 0;
     ATOM lastProgressAtom = 0;
     bool anyProgress = false;
+
+    // A process that ends without unloading the engine: a finished worker is joined, a running
+    // one let go (a joinable thread must not reach its destructor).
+    ~RunState()
+    {
+        if (!worker.joinable()) return;
+        if (active.load())
+            worker.detach();
+        else
+            worker.join();
+    }
 };
 
 RunState& run()
@@ -86,10 +97,11 @@ public:
         const bool hostGiven = host != nullptr;
         switch (message) {
         case WM_CREATE:
-            s.engineWindow.store(hwnd);
-            set_engine_window(hwnd);
+            // The messages first: a host that sees the window may command it at once.
             s.notify.store(RegisterWindowMessage(FERRIX_NOTIFY_NAME));
             s.command.store(RegisterWindowMessage(FERRIX_COMMAND_NAME));
+            set_engine_window(hwnd);
+            s.engineWindow.store(hwnd);
             set_relay_window(hwnd);
             progress_set_show(0);
             if (hostGiven && IsWindow(host)) PostMessage(host, s.notify.load(), FERRIX_RUN_STARTED, reinterpret_cast<LPARAM>(hwnd));
