@@ -1,15 +1,18 @@
-// The batch statement files come from the user's disk: the list, site and meteorological readers take
+// The batch statement files come from the user's disk: the session, control, list, site and meteorological readers take
 // any bytes, reject what they cannot read with a command error, and keep what they read before.
 // Nothing may crash, leak or read outside; a stored site mask stays within its 400 points.
 #include "baseline/engine/crbatch/batch.h"
+#include "baseline/engine/crbatch/bchctl.h"
 #include "baseline/engine/crbatch/bchmet.h"
 #include "baseline/engine/crbatch/bchsite.h"
 #include "baseline/engine/crbatch/bchstn.h"
 #include "baseline/engine/crbatch/cmderr.h"
+#include "baseline/engine/crbatch/session.h"
 #include "baseline/engine/util/ferrixseams.h"
 #include "baseline/engine/util/vsstring.h"
 #include "fuzz/FuzzTarget.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -52,6 +55,30 @@ SUITE_FUZZ_TARGET(ferrix_session_files)
     if (list == BATCH_EXIT_LIST_LINE && !cmd_error_is_set()) __builtin_trap();
     cmd_error_clear();
     ferrix_seams().bchcdb_add = saved;
+
+    // The same bytes as a session file; a copy of what it built outlives the list.
+    if (session_init() != 0) __builtin_trap();
+    const int session = session_read_file(path.c_str());
+    if (session != 0 && !cmd_error_is_set()) __builtin_trap();
+    if (session_count() < 1) __builtin_trap();
+    for (FerrixSession* b = session_first(); b; b = session_next())
+        if (b->name[sizeof b->name - 1] != '\0') __builtin_trap();
+    FerrixSession* copy = session_copy_block(session_first());
+    if (!copy) __builtin_trap();
+    session_free_all();
+    session_free_block(copy);
+    std::free(copy);
+    (void)session_file_check(path.c_str());
+    cmd_error_clear();
+
+    // The same bytes as a control file, merged into a block.
+    if (bchctl_init() != 0) __builtin_trap();
+    const int control = bchctl_read_file(path.c_str());
+    if (control != 0 && !cmd_error_is_set()) __builtin_trap();
+    auto_control_t block{};
+    bchctl_merge(&block);
+    bchctl_free();
+    cmd_error_clear();
 
     bchmet_free();
     bchsite_free();

@@ -4,7 +4,12 @@
 #include "platform/win/WinBase.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +52,72 @@ std::vector<std::string> libCandidates(const std::string& name)
     return out;
 }
 
+// The load notifications: which objects are attached, and the references LoadLibrary counted.
+struct LibAttachState {
+    std::recursive_mutex lock;
+    std::set<std::string> attached;       // object file names
+    std::map<void*, int> references;      // dlopen handle -> LoadLibrary calls not yet freed
+    std::map<void*, std::string> objects; // dlopen handle -> its object's file name
+};
+
+LibAttachState& libAttach()
+{
+    static LibAttachState s;
+    return s;
+}
+
+int libCollect(struct dl_phdr_info* info, size_t, void* data)
+{
+    auto* names = static_cast<std::vector<std::string>*>(data);
+    if (info->dlpi_name && *info->dlpi_name) names->emplace_back(info->dlpi_name);
+    return 0;
+}
+
+std::vector<std::string> libLoadedObjects()
+{
+    std::vector<std::string> names;
+    dl_iterate_phdr(libCollect, &names);
+    return names;
+}
+
+// The object's own DllMain (not one of its dependencies), or null.
+DllMainProc libDllMain(const std::string& object, void** handle)
+{
+    *handle = dlopen(object.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!*handle) return nullptr;
+    void* p = dlsym(*handle, "DllMain");
+    Dl_info info{};
+    if (!p || !dladdr(p, &info) || !info.dli_fname || object != info.dli_fname) {
+        dlclose(*handle);
+        *handle = nullptr;
+        return nullptr;
+    }
+    return reinterpret_cast<DllMainProc>(p);
+}
+
+// Attaches the object unless it is attached; false when its DllMain refuses.
+bool libAttachObject(const std::string& object)
+{
+    LibAttachState& s = libAttach();
+    if (s.attached.count(object)) return true;
+    void* handle = nullptr;
+    const DllMainProc main = libDllMain(object, &handle);
+    if (!main) return true;
+    const BOOL ok = main(static_cast<HMODULE>(handle), DLL_PROCESS_ATTACH, nullptr);
+    dlclose(handle);
+    if (!ok) return false;
+    s.attached.insert(object);
+    return true;
+}
+
+// The file name of the object a handle opened.
+std::string libObjectOf(void* handle)
+{
+    struct link_map* map = nullptr;
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return std::string();
+    return map->l_name;
+}
+
 } // namespace
 
 HMODULE LoadLibrary(LPCSTR name)
@@ -55,12 +126,37 @@ HMODULE LoadLibrary(LPCSTR name)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    LibAttachState& state = libAttach();
+    std::lock_guard<std::recursive_mutex> guard(state.lock);
+    const std::vector<std::string> before = libLoadedObjects();
     std::string firstError;
     for (const std::string& candidate : libCandidates(name)) {
-        if (void* h = libOpen(candidate))
-            return static_cast<HMODULE>(h);
-        if (firstError.empty())
-            firstError = libLastError;
+        void* h = libOpen(candidate);
+        if (!h) {
+            if (firstError.empty())
+                firstError = libLastError;
+            continue;
+        }
+        // The objects this load mapped, dependencies first, then the library itself.
+        const std::string self = libObjectOf(h);
+        std::vector<std::string> order;
+        for (const std::string& object : libLoadedObjects())
+            if (std::find(before.begin(), before.end(), object) == before.end() && object != self)
+                order.push_back(object);
+        std::reverse(order.begin(), order.end());
+        if (!self.empty())
+            order.push_back(self);
+        for (const std::string& object : order) {
+            if (!libAttachObject(object)) {
+                dlclose(h);
+                libLastError = "the initialisation of " + object + " failed";
+                SetLastError(ERROR_DLL_INIT_FAILED);
+                return nullptr;
+            }
+        }
+        ++state.references[h];
+        state.objects[h] = self;
+        return static_cast<HMODULE>(h);
     }
     libLastError = firstError;
     SetLastError(ERROR_MOD_NOT_FOUND);
@@ -97,6 +193,22 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name)
 
 BOOL FreeLibrary(HMODULE module)
 {
+    LibAttachState& state = libAttach();
+    std::lock_guard<std::recursive_mutex> guard(state.lock);
+    auto counted = module ? state.references.find(static_cast<void*>(module)) : state.references.end();
+    if (counted != state.references.end() && --counted->second == 0) {
+        const std::string object = state.objects[counted->first];
+        state.references.erase(counted);
+        state.objects.erase(static_cast<void*>(module));
+        if (state.attached.count(object)) {
+            void* handle = nullptr;
+            if (const DllMainProc main = libDllMain(object, &handle)) {
+                main(static_cast<HMODULE>(handle), DLL_PROCESS_DETACH, nullptr);
+                dlclose(handle);
+            }
+            state.attached.erase(object);
+        }
+    }
     if (!module || dlclose(static_cast<void*>(module)) != 0) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;

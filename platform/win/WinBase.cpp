@@ -3,6 +3,7 @@
 #include "platform/win/Waitable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -151,8 +152,21 @@ void SetLastError(DWORD code)
     win::tlsLastError = code;
 }
 
+namespace {
+
+std::atomic<win::TickSource> tickSource{nullptr};
+
+} // namespace
+
+win::TickSource win::setTickSource(TickSource source)
+{
+    return tickSource.exchange(source);
+}
+
 ULONGLONG GetTickCount64()
 {
+    if (const win::TickSource source = tickSource.load())
+        return source();
     return static_cast<ULONGLONG>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count());

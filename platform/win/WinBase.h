@@ -25,6 +25,15 @@ void SetLastError(DWORD code);
 // Milliseconds since an arbitrary start (the steady clock); wraps after 49.7 days like the original.
 DWORD GetTickCount();
 ULONGLONG GetTickCount64();
+
+namespace win {
+
+// Where GetTickCount and GetTickCount64 read the milliseconds: null for the steady clock. Tests
+// install a source they step. Answers the old one.
+using TickSource = ULONGLONG (*)();
+TickSource setTickSource(TickSource source);
+
+} // namespace win
 void Sleep(DWORD milliseconds);
 // A number that identifies the calling thread within the process, never 0.
 DWORD GetCurrentThreadId();

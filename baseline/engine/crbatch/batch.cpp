@@ -1,9 +1,12 @@
 // Batch run state.
 #include "baseline/engine/crbatch/batch.h"
 
+#include "baseline/engine/crbatch/bchctl.h"
 #include "baseline/engine/crbatch/bchmet.h"
 #include "baseline/engine/crbatch/bchline.h"
+#include "baseline/engine/crbatch/bchsite.h"
 #include "baseline/engine/crbatch/bchstn.h"
+#include "baseline/engine/crbatch/session.h"
 #include "baseline/engine/crbatch/bchtext.h"
 #include "baseline/engine/crbatch/cmderr.h"
 #include "baseline/engine/crpdbio/projinfo.h"
@@ -300,4 +303,71 @@ void batch_reset_state()
         *p = nullptr;
     }
     s = batch_impl::State{};
+}
+
+int batch_init()
+{
+    using batch_impl::kModule;
+    if (batch_set_log_name("ferrix.log") != 0 || batch_set_summary_name("ferrix.sum") != 0)
+        return trace_error(kModule, __LINE__), -1;
+    if (bchctl_init() != 0) return trace_error(kModule, __LINE__), -1;
+    if (session_init() != 0) return trace_error(kModule, __LINE__), -1;
+    if (bchsite_init() != 0 || bchstn_init() != 0 || bchmet_init() != 0) return trace_error(kModule, __LINE__), -1;
+    return 0;
+}
+
+void batch_free()
+{
+    batch_impl::State& s = state();
+    for (char** p : {&s.sessionName, &s.fileC, &s.logName, &s.summaryName, &s.fileD}) {
+        std::free(*p);
+        *p = nullptr;
+    }
+    bchctl_free();
+    session_free_all();
+    bchsite_free();
+    bchstn_free();
+    bchmet_free();
+}
+
+namespace batch_impl {
+
+// The slot's text before the name, when both are set and the name is not explicit.
+std::string prefixed(int slot, const char* name)
+{
+    const char* folder = bchctl_directory(slot);
+    if (!name || !folder || !*folder || path_is_explicit(name) == 1) return std::string();
+    return std::string(folder) + name;
+}
+
+}  // namespace batch_impl
+
+int batch_apply_directories()
+{
+    using batch_impl::kModule;
+    using batch_impl::prefixed;
+    for (const char* role : {BATCH_ROLE_BASE_NAME, BATCH_ROLE_REMOTE_NAME}) {
+        const std::string met = prefixed(BCHCTL_DIR_DATA, bchstn_met_file(role));
+        if (!met.empty() && bchstn_set_met_file(role, met.c_str()) != 0) return trace_error(kModule, __LINE__), -1;
+    }
+    for (const char* role : {BATCH_ROLE_BASE_NAME, BATCH_ROLE_REMOTE_NAME}) {
+        const std::string site = prefixed(BCHCTL_DIR_SITE, bchstn_site_file(role));
+        if (!site.empty() && bchstn_set_site_file(role, site.c_str()) != 0) return trace_error(kModule, __LINE__), -1;
+    }
+    const std::string log = prefixed(BCHCTL_DIR_LOG, state().logName);
+    if (!log.empty()) {
+        if (log_is_open()) {
+            const std::uint16_t flags = log_flags();
+            const std::string old = log_file_name() ? log_file_name() : "";
+            log_close();
+            if (file_copy(old.c_str(), log.c_str()) != 0) return trace_error(kModule, __LINE__), -1;
+            log_set_file_name(log.c_str());
+            if (log_open(static_cast<std::uint16_t>(flags & ~(LOG_REPLACE | LOG_BACKUP))) != 0)
+                return trace_error(kModule, __LINE__), -1;
+        }
+        if (batch_impl::replace(&state().logName, log.c_str()) != 0) return -1;
+    }
+    const std::string summary = prefixed(BCHCTL_DIR_SUMMARY, state().summaryName);
+    if (!summary.empty() && batch_impl::replace(&state().summaryName, summary.c_str()) != 0) return -1;
+    return 0;
 }

@@ -102,5 +102,20 @@ int batch_parse_args(int count, const char* const* words);
 // 0, -1 (traced), or 129 with the command error set for a line that names no file.
 int batch_read_file_list(const char* path);
 
+// ---- the run's bracket
+
+// At the start of every run: the log and summary names "ferrix.log" and "ferrix.sum", then the
+// control keyword table, the session statement table, the site, station-role and met tables.
+// 0, or -1 (traced) at the first failure.
+int batch_init();
+// At the end of every run: frees the names and every table batch_init built. The mode, the option
+// flags, the host window and SkipFileChecks stay.
+void batch_free();
+// Prefixes the control file's directory slots to the names that are set and not explicit: the
+// data folder to both roles' met files, the site folder to their site files, the log folder to
+// the log name (an open log is closed, copied to the new name and opened there again for
+// appending) and the summary folder to the summary name. 0, or -1 (traced).
+int batch_apply_directories();
+
 // Frees the names and sets the mode, the flags and the host window back (tests).
 void batch_reset_state();

@@ -47,6 +47,9 @@ inline constexpr std::uint8_t OBS_KIND_P_CODE = 8;
 // The observables database's error code for "no observations".
 inline constexpr std::int32_t MCDB_ERROR_NO_OBSERVATIONS = 26;
 
+struct FerrixSession;
+struct FerrixSolution;
+
 struct FerrixSeams {
     // ---- observables database (the observation reading modules)
     // Nonzero while a database is open. Empty: none is open.
@@ -90,6 +93,18 @@ struct FerrixSeams {
     std::function<std::int16_t(std::vector<std::string>* names)> bchcdb_names;
     // Sets the ignore-errors flag of the session application. Empty: nothing.
     std::function<void(int value)> bchcdb_set_ignore_errors;
+
+    // ---- the processing run (run driver)
+    // Runs the session on the worker thread, inside the engine window's message handling, and
+    // answers the exit code (0 success, 1 cancelled, else an error code). Empty: the run logs
+    // "run driver missing" and ends with exit code 101.
+    std::function<int(FerrixSession* session)> run_session;
+    // The end-of-run clean-up, when the engine window goes. Empty: nothing.
+    std::function<void()> run_cleanup;
+    // Builds the hand-over record of a stored solution (kind 1 stored, 2 kinematic) for the host,
+    // who frees it with ferrix_FreeSolution; null when it cannot be built. Empty: nothing is
+    // handed over.
+    std::function<FerrixSolution*(std::int32_t solution, int kind)> build_solution;
 };
 
 // The engine's entries (one set per process).

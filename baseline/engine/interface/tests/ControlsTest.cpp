@@ -1,3 +1,4 @@
+#include "baseline/engine/interface/dbdummy.h"
 #include "baseline/engine/interface/ferrixctl.h"
 #include "baseline/engine/util/vsstring.h"
 
@@ -131,13 +132,25 @@ TEST(Exports, TheLibraryExportsTheControlFunctions)
         "ferrix_SetControls", "ferrix_GetControls", "ferrix_GetDefaultControlsPtr", "ferrix_StaticNetName",
         "ferrix_EphemerisName", "ferrix_CKPosOutputName", "ferrix_TropoModelName", "ferrix_IonoCorrectionName",
         "ferrix_FinalSolutionName", "ferrix_FinalFrequencyName", "ferrix_PhaseModelName", "ferrix_SolutionString",
-        "ferrix_ErrorMessage", "ferrix_SetDirectory", "ferrix_GetDirectory", "list_create", "list_destroy",
+        "ferrix_ErrorMessage", "ferrix_SetDirectory", "ferrix_GetDirectory", "ferrix_CreateSession",
+        "ferrix_DeleteSession", "ferrix_SessionSetName", "ferrix_SessionAddFile", "ferrix_SessionCreateFieldSession",
+        "ferrix_SessionAddBaseline", "ferrix_SessionAddKinematicBase", "ferrix_SessionAddKinematicRover",
+        "ferrix_SessionAddKinematicInitVector", "ferrix_SessionAddObsEdit", "ferrix_Process", "ferrix_Cancel",
+        "ferrix_Pause", "ferrix_FreeSolution", "ferrix_LogFileName", "ferrix_DisableProjectDatabase", "list_create", "list_destroy",
         "list_first", "list_last", "list_next", "list_prev", "list_current", "list_peek_prev", "list_peek_next",
         "list_is_empty", "list_length"};
-    std::set<std::string> own;
-    for (const std::string& name : exported)
+    std::set<std::string> own, database;
+    for (const std::string& name : exported) {
         if (name.rfind("ferrix_", 0) == 0 || name.rfind("list_", 0) == 0) own.insert(name);
+        if (name.rfind("db_", 0) == 0) database.insert(name);
+    }
     EXPECT_EQ(own, expected);
+    // The project database API: seven working functions and the ones that are not available.
+    std::set<std::string> expectedDatabase = {"db_ReadPoint", "db_ReadCDB", "db_ListOCCinCDB", "db_ListOCCinPoint",
+                                              "db_GetNextOCC", "db_GetPointownerofOCC", "db_FreeList"};
+    for (int i = 0; i < DBDUMMY_NOT_AVAILABLE_COUNT; ++i) expectedDatabase.insert(DBDUMMY_NOT_AVAILABLE[i]);
+    EXPECT_EQ(expectedDatabase.size(), 101u);
+    EXPECT_EQ(database, expectedDatabase);
 }
 
 } // namespace controls_test
