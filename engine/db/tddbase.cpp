@@ -137,7 +137,15 @@ void KodrinRecordset::Close() {
     tddbaseGuard(__LINE__, false, [&] { Require().Close(); rs_.reset(); }, [](_com_error&) {});
 }
 
-void KodrinRecordset::MoveFirst() { tddbaseGuard(__LINE__, true, [&] { Require().MoveFirst(); }, [](_com_error&) {}); }
+void KodrinRecordset::MoveFirst() {
+    tddbaseGuard(__LINE__, true, [&] {
+        ado::Recordset& rs = Require();
+        // An empty set has no first row to move to: told apart before the move, which would raise
+        // (and unwind) for every search that finds nothing.
+        if (rs.EditMode() == ado::adEditNone && rs.BeginOfFile() && rs.EndOfFile()) return;
+        rs.MoveFirst();
+    }, [](_com_error&) {});
+}
 void KodrinRecordset::MoveLast() { tddbaseGuard(__LINE__, true, [&] { Require().MoveLast(); }, [](_com_error&) {}); }
 void KodrinRecordset::MoveNext() { tddbaseGuard(__LINE__, false, [&] { Require().MoveNext(); }, [](_com_error&) {}); }
 
