@@ -139,11 +139,9 @@ void KodrinRecordset::Close() {
 
 void KodrinRecordset::MoveFirst() {
     tddbaseGuard(__LINE__, true, [&] {
-        ado::Recordset& rs = Require();
-        // An empty set has no first row to move to: told apart before the move, which would raise
-        // (and unwind) for every search that finds nothing.
-        if (rs.EditMode() == ado::adEditNone && rs.BeginOfFile() && rs.EndOfFile()) return;
-        rs.MoveFirst();
+        // An empty set has no first row: answered without the error MoveFirst raises (and unwinds)
+        // for every search that finds nothing.
+        Require().TryMoveFirst();
     }, [](_com_error&) {});
 }
 void KodrinRecordset::MoveLast() { tddbaseGuard(__LINE__, true, [&] { Require().MoveLast(); }, [](_com_error&) {}); }
