@@ -458,10 +458,13 @@ void tViewRS::Requery()
 
 long tViewRS::TableID() { return tTableQuery::TableID(viewID_); }
 
-tString tViewRS::QueryByParentSQL(long parentID, tTableType parentType, int occurrence)
+namespace {
+
+// The column of the definition linked to the parent's table (the occurrence-th such column; the
+// second column for type -1), or -1.
+int ParentColumn(const tSurveyPacketDefn* definition, tTableType parentType, int occurrence)
 {
-    tString sql;
-    if (!definition_) return sql;
+    if (!definition) return -1;
     int column = -1;
     if (parentType == static_cast<tTableType>(-1)) {
         column = 1;
@@ -469,8 +472,8 @@ tString tViewRS::QueryByParentSQL(long parentID, tTableType parentType, int occu
         const tSchema* schema = tTableQuery::CurrentSchema();
         long parentView = tTableQuery::ViewIDFromTableType(parentType);
         int found = 0;
-        for (int i = 0; schema && i < definition_->ColumnCount(); ++i) {
-            long link = definition_->ColumnTypeInfo(i).linkViewID;
+        for (int i = 0; schema && i < definition->ColumnCount(); ++i) {
+            long link = definition->ColumnTypeInfo(i).linkViewID;
             if (link != 0 && (link == parentView || tTableQuery::TableID(link) == parentView)) {
                 if (++found == occurrence) {
                     column = i;
@@ -479,10 +482,34 @@ tString tViewRS::QueryByParentSQL(long parentID, tTableType parentType, int occu
             }
         }
     }
-    if (column < 0 || column >= definition_->FieldCount()) return sql;
+    return column >= 0 && column < definition->FieldCount() ? column : -1;
+}
+
+}  // namespace
+
+tString tViewRS::QueryByParentSQL(long parentID, tTableType parentType, int occurrence)
+{
+    tString sql;
+    const int column = ParentColumn(definition_, parentType, occurrence);
+    if (column < 0) return sql;
     sql.AppendFormat("SELECT * FROM [%s] WHERE [%s] = %ld", definition_->TableName().GetString(),
                      definition_->FieldName(column).GetString(), parentID);
     return sql;
+}
+
+void tViewRS::OpenByParent(long parentID, tTableType parentType, int occurrence)
+{
+    if (!definition_) _com_issue_error(E_POINTER);
+    const int column = ParentColumn(definition_, parentType, occurrence);
+    tString sql;
+    if (column < 0) {
+        sql.AppendFormat("SELECT * FROM [%s] WHERE 0 = ?", definition_->TableName().GetString());
+    } else {
+        sql.AppendFormat("SELECT * FROM [%s] WHERE [%s] = ?", definition_->TableName().GetString(),
+                         definition_->FieldName(column).GetString());
+    }
+    const _variant_t value(parentID);
+    OpenWithValues(sql.GetString(), 1, &value);
 }
 
 void tViewRS::ReferencedPoints(long& first, long& second)

@@ -89,6 +89,9 @@ public:
     tString IndexName() const { return indexName_; }
     tBinding& Binding() { return *currentBinding_; }
     tString QueryByParentSQL(long parentID, tTableType parentType, int occurrence);
+    // Opens, forward only and read-only, the rows whose occurrence-th column linked to parentType
+    // holds parentID: one statement serves every parent. A table with no such column opens empty.
+    void OpenByParent(long parentID, tTableType parentType, int occurrence);
 
     virtual void ReferencedPoints(long& first, long& second);
     void SuppressDeleteWarning(int flag) { deleteWarningSuppressed_ = flag; }

@@ -137,7 +137,13 @@ void KodrinRecordset::Close() {
     tddbaseGuard(__LINE__, false, [&] { Require().Close(); rs_.reset(); }, [](_com_error&) {});
 }
 
-void KodrinRecordset::MoveFirst() { tddbaseGuard(__LINE__, true, [&] { Require().MoveFirst(); }, [](_com_error&) {}); }
+void KodrinRecordset::MoveFirst() {
+    tddbaseGuard(__LINE__, true, [&] {
+        // An empty set has no first row: answered without the error MoveFirst raises (and unwinds)
+        // for every search that finds nothing.
+        Require().TryMoveFirst();
+    }, [](_com_error&) {});
+}
 void KodrinRecordset::MoveLast() { tddbaseGuard(__LINE__, true, [&] { Require().MoveLast(); }, [](_com_error&) {}); }
 void KodrinRecordset::MoveNext() { tddbaseGuard(__LINE__, false, [&] { Require().MoveNext(); }, [](_com_error&) {}); }
 

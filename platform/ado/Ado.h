@@ -306,6 +306,8 @@ public:
     bool EndOfFile() const;
     bool BeginOfFile() const;
     void MoveFirst();
+    // MoveFirst that answers false, where MoveFirst raises, when the set has no row.
+    bool TryMoveFirst();
     void MoveLast();
     void MoveNext();
     void MovePrevious();

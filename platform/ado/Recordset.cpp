@@ -659,13 +659,19 @@ bool Recordset::BeginOfFile() const {
 }
 
 void Recordset::MoveFirst() {
+    if (!TryMoveFirst())
+        Raise(adErrNoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.");
+}
+
+bool Recordset::TryMoveFirst() {
     d_->RequireOpen();
     rsFlushEdit(*this, *d_);
     // A forward-only set that has moved past rows it no longer holds runs its statement again.
     if (d_->passed > 0) d_->Load();
-    if (d_->live == 0) Raise(adErrNoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.");
+    if (d_->live == 0) return false;
     d_->pos = rsFirstLive(*d_, 0, 1);
     rsRereadCurrent(*d_);
+    return true;
 }
 
 void Recordset::MoveLast() {

@@ -68,8 +68,9 @@ private:
 
 TEST(CADSubSystem, OpenAndCloseThroughTheApplication)
 {
-    CADShell s;
+    // The counts outlive the shell, whose shutdown deletes the converters still registered.
     int made = 0, deleted = 0;
+    CADShell s;
     tCADSeams& seams = tCADSeams::Current();
     seams.dimensionSpaceConverter = [&] { return new CountingConverter(43, made, deleted); };
     seams.curveBillowConverter = [&] { return new CountingConverter(96, made, deleted); };

@@ -14,7 +14,6 @@
 #include "engine/records/tSurveyFieldTypes.h"
 #include "survey/shell/tSurveySubSystem.h"
 
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -193,7 +192,7 @@ long tSSXFileImportFilter::PointObs(long pointID, double time, std::int32_t stat
 {
     if (search) {
         tPointObsRS found;
-        found.Open(found.QueryByParentSQL(pointID, ttPoint, 1).GetString(), 3, 1, 1);
+        found.OpenByParent(pointID, ttPoint, 1);
         for (found.MoveFirst(); !found.IsEOF(); found.MoveNext()) {
             const tPointObsTbl& row = found.RowData();
             if (row.Time == time && row.ObservationStatus == status) {
@@ -243,7 +242,7 @@ void tSSXFileImportFilter::WgsCoordinate(long pointID, const double xyz[3], bool
     point.PointID = static_cast<std::int32_t>(pointID);
     if (search) {
         tLLCoordinateRS found;
-        found.Open(found.QueryByParentSQL(pointID, ttPoint, 1).GetString(), 3, 1, 1);
+        found.OpenByParent(pointID, ttPoint, 1);
         for (found.MoveFirst(); !found.IsEOF(); found.MoveNext()) {
             const tLLCoordinateTbl& c = found.RowData();
             if (c.Latitude == row.Latitude && c.Longitude == row.Longitude && c.EllipsoidHeight == row.EllipsoidHeight &&
@@ -263,10 +262,8 @@ long tSSXFileImportFilter::Pair(long firstObsID, long secondObsID, unsigned char
     existed = false;
     if (search) {
         tPointObsPairRS found;
-        char sql[160];
-        std::snprintf(sql, sizeof sql, "SELECT * FROM [Point Obs Pair] WHERE [PtObsID1]=%ld AND [PtObsID2]=%ld", firstObsID,
-                      secondObsID);
-        found.Open(sql, 3, 1, 1);
+        const _variant_t ends[2] = {_variant_t(firstObsID), _variant_t(secondObsID)};
+        found.OpenWithValues("SELECT * FROM [Point Obs Pair] WHERE [PtObsID1] = ? AND [PtObsID2] = ?", 2, ends);
         found.MoveFirst();
         if (!found.IsEOF()) {
             const long id = found.RowData().PointObsPairID;
@@ -298,7 +295,7 @@ long tSSXFileImportFilter::FindOrCreateSolution(const tSolutionTbl& given, long 
     if (search) {
         // A pair that was there already has its solutions through its vectors.
         tVectorRS vectors;
-        vectors.Open(vectors.QueryByParentSQL(pairID, ttPointObsPair, 1).GetString(), 3, 1, 1);
+        vectors.OpenByParent(pairID, ttPointObsPair, 1);
         for (vectors.MoveFirst(); !vectors.IsEOF(); vectors.MoveNext()) {
             if (!solutionRS_->SeekByHandle(vectors.RowData().SolutionID)) continue;
             const tSolutionTbl& row = solutionRS_->RowData();
@@ -398,7 +395,7 @@ void tSSXFileImportFilter::Vector(long pairID, long solutionID, double start, do
 
     if (search) {
         tVectorRS found;
-        found.Open(found.QueryByParentSQL(pairID, ttPointObsPair, 1).GetString(), 3, 1, 1);
+        found.OpenByParent(pairID, ttPointObsPair, 1);
         for (found.MoveFirst(); !found.IsEOF(); found.MoveNext()) {
             const tVectorTbl& r = found.RowData();
             if (r.StartTime == start && r.StopTime == end && r.ProcessorType == source1 && r.SolutionQuality == source2 &&
