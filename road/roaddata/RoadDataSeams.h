@@ -49,6 +49,8 @@ struct TRoadDataSeams {
     // the reload of the current library. Empty: every number named, no reload.
     std::function<std::string(int number)> TemplateLibraryName;
     std::function<void()> ReloadTemplateLibrary;
+    // The main form's hook after a template library was saved. Empty: nothing to update.
+    std::function<void()> TemplateLibraryChanged;
     // The text style of the string style defaults (bytes 0 to 9 of a text style block) with its
     // font name. Empty: no style (the block stays zero).
     std::function<bool(std::uint8_t style[10], std::string& fontName)> StringTextStyle;
