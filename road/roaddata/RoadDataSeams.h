@@ -49,6 +49,10 @@ struct TRoadDataSeams {
     // the reload of the current library. Empty: every number named, no reload.
     std::function<std::string(int number)> TemplateLibraryName;
     std::function<void()> ReloadTemplateLibrary;
+    // The plan display model's symbol numbers by name (trimmed, upper-cased): of the symbols and
+    // of the point symbols. Empty: the stored numbers are kept.
+    std::function<int(const std::string& name)> FindSymbol;
+    std::function<int(const std::string& name)> FindPointSymbol;
     // The main form's hook after a template library was saved. Empty: nothing to update.
     std::function<void()> TemplateLibraryChanged;
     // The text style of the string style defaults (bytes 0 to 9 of a text style block) with its

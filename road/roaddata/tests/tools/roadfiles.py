@@ -186,8 +186,23 @@ TEMPLX = template_table(182, ["a", "b", "c", "own"], "i", False)
 TEMPLA8 = template_table(168, ["a", "b", "c"], "h", True)
 TEMPLX8 = template_table(170, ["a", "b", "c", "own"], "h", True)
 
+# The small libraries: a header record, then items (records given with "type": "header" or "item").
+S15 = ("s", 15)
+MATLIB = {"size": 179, "header": [(0, "h", "version"), (2, "h", "zero")],
+          "item": [(0, S20, "name"), (21, "d", "factor1"), (29, "d", "factor2"), (37, "d", "limitSlope"),
+                   (58, "h", "symbol"), (60, S15, "symbolName")]}
+DEQUAN = {"size": 158, "header": [(0, "h", "version"), (2, "h", "count")],
+          "item": [(0, S20, "name"), (30, "B", "kind"), (31, "B", "unit")]}
+DESURF = {"size": 146, "header": [(0, "h", "kind"), (2, "h", "count")],
+          "item": [(0, S20, "name"), (23, "B", "style"), (24, "h", "symbol"), (26, S15, "symbolName"), (42, "i", "f42"),
+                   (46, "i", "f46"), (50, "B", "b50"), (51, "i", "f51"), (55, "i", "f55"), (59, "B", "b59")]}
+DEPNTS = {"size": 128, "header": [(0, "h", "kind"), (2, "h", "count")],
+          "item": [(0, S20, "name"), (23, "B", "style"), (24, "h", "symbol"), (26, S15, "symbolName"), (42, "i", "f42"),
+                   (46, "i", "f46"), (50, "B", "b50")]}
+
 KINDS = {"NATXS": NATXS, "NATSU": NATSU, "RVAL": RVAL, "DESXS": DESXS, "RDEF": RDEF,
-         "TEMPLA": TEMPLA, "TEMPLX": TEMPLX, "TEMPLA8": TEMPLA8, "TEMPLX8": TEMPLX8}
+         "TEMPLA": TEMPLA, "TEMPLX": TEMPLX, "TEMPLA8": TEMPLA8, "TEMPLX8": TEMPLX8,
+         "MATLIB": MATLIB, "DEQUAN": DEQUAN, "DESURF": DESURF, "DEPNTS": DEPNTS}
 
 
 def record_types(table, data):
@@ -206,6 +221,8 @@ def record_types(table, data):
     if "header" not in table:
         at = table.get("kindAt", 0)
         return [data[i * size + at] for i in range(n)]
+    if "item" in table:
+        return ["header" if i == 0 else "item" for i in range(n)]
     types = []
     pending = 0
     for i in range(n):
