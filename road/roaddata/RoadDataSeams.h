@@ -4,8 +4,10 @@
 #include "road/shell/units/RoadTypes.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct TRoadDataSeams {
     // The plan model's polar routines with the plan axis signs. Empty: north and east signs +1.
@@ -53,6 +55,19 @@ struct TRoadDataSeams {
     // of the point symbols. Empty: the stored numbers are kept.
     std::function<int(const std::string& name)> FindSymbol;
     std::function<int(const std::string& name)> FindPointSymbol;
+    // The road reports (subsystem 64): the report folder of the project with the current road's
+    // name and a separator appended (the folder made), the shared HTML frame of a report, and the
+    // report value formatter ("%s" the texts, "%d" the values as distances, in their order).
+    // Empty: the project folder's "Reports/" with the road's name, and a plain frame of ours.
+    std::function<std::string()> GetRoadReportDir;
+    std::function<void(std::FILE* file, const std::string& title)> WriteHtmlReportHeader;
+    std::function<void(std::FILE* file)> WriteHtmlReportFooter;
+    std::function<void(std::FILE* file)> WriteHtmlReportBodyStart;
+    std::function<void(std::FILE* file, const std::string& format, const std::vector<std::string>& texts,
+                       const std::vector<double>& values)>
+        ReportWriteFormatted;
+    // The desktop's opener of a report in the user's viewer; false when it fails. Empty: false.
+    std::function<bool(const std::string& path)> OpenReportFile;
     // The main form's hook after a template library was saved. Empty: nothing to update.
     std::function<void()> TemplateLibraryChanged;
     // The text style of the string style defaults (bytes 0 to 9 of a text style block) with its
