@@ -55,6 +55,12 @@ struct TRoadDataSeams {
     // of the point symbols. Empty: the stored numbers are kept.
     std::function<int(const std::string& name)> FindSymbol;
     std::function<int(const std::string& name)> FindPointSymbol;
+    // The plan display model's selection of a pick, as the field handlers walk it: the entity kind
+    // and id of each entry, and the record key of an entity of a kind and id. Empty: no entries,
+    // no keys.
+    std::function<int(void* selection)> SelectionCount;
+    std::function<bool(void* selection, int index, int& kind, std::int32_t& id)> SelectionEntry;
+    std::function<bool(void* model, int kind, std::int32_t id, std::int32_t& key)> EntityRecordKey;
     // The road reports (subsystem 64): the report folder of the project with the current road's
     // name and a separator appended (the folder made), the shared HTML frame of a report, and the
     // report value formatter ("%s" the texts, "%d" the values as distances, in their order).
