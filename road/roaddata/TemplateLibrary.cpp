@@ -701,6 +701,8 @@ bool LoadTemplateLibrary()
         if (r.data.kind < 1 || r.data.kind > 10 || !inRange(r.linkA) || !inRange(r.linkB) || !inRange(r.linkC) ||
             !inRange(r.data.owner) || !inRange(r.data.number))
             sound = false;
+        // A record's own number is its place, whatever the file says: updates find it by it.
+        r.data.number = i;
         TlPut(i, r);
     }
     if (firstFree != 0) s.freeHead = firstFree;

@@ -432,6 +432,24 @@ TEST_F(TemplateLibraryTest, DuplicateNamesInAFileAreReportedAndTheLoadGoesOn)
     EXPECT_EQ(Tree("T"), "[ L:3 l:3]");
 }
 
+TEST_F(TemplateLibraryTest, OwnNumbersAreTheRecordPlaces)
+{
+    // Record 3 claims to be record 2: an update through it must not overwrite the surface.
+    Pack("TEMPLA", "TEMPLA0001.DAT",
+         R"([{"kind":0,"a":1,"version":9,"count":3},{"kind":1,"name":"T","number":1,"b":2},
+             {"kind":2,"name":"S","number":2,"owner":2,"a":3},{"kind":3,"name":"S","number":2,"owner":2,"c":2}])");
+    ASSERT_TRUE(LoadTemplateLibrary());
+    TemplateElementRecord r;
+    ASSERT_TRUE(TemplateReadElement(3, r));
+    EXPECT_EQ(+r.number, 3);
+    r.body[TemplateField::Method - 30] = 4;
+    ASSERT_TRUE(TemplateUpdateElement(r));
+    ASSERT_TRUE(TemplateReadElement(2, r));
+    EXPECT_EQ(r.kind, 2);
+    ASSERT_TRUE(TemplateReadElement(3, r));
+    EXPECT_EQ(r.body[TemplateField::Method - 30], 4);
+}
+
 TEST_F(TemplateLibraryTest, ExportThenImportGivesTheSameTreeUnderTheNewName)
 {
     BuildRoad();
