@@ -61,6 +61,12 @@ struct TRoadDataSeams {
     std::function<int(void* selection)> SelectionCount;
     std::function<bool(void* selection, int index, int& kind, std::int32_t& id)> SelectionEntry;
     std::function<bool(void* model, int kind, std::int32_t id, std::int32_t& key)> EntityRecordKey;
+    // The road data import's default names: the batter template, the non-batter template and the
+    // top natural material, each cut to the length given. Empty: read from the numbered settings
+    // 7032 to 7034 directly (ReadDefaultNames below).
+    std::function<void(std::string& batter, int batterLength, std::string& other, int otherLength,
+                       std::string& material, int materialLength)>
+        ReadDefaultNames;
     // The road reports (subsystem 64): the report folder of the project with the current road's
     // name and a separator appended (the folder made), the shared HTML frame of a report, and the
     // report value formatter ("%s" the texts, "%d" the values as distances, in their order).
@@ -159,3 +165,6 @@ void RoadDataCondition(int kind, long double value);
 // The project folder of the seam, with "/" at its end when it is not empty.
 std::string RoadProjectFolder();
 bool RoadEntityExists(long id);
+// The default template and material names through the seam, else from the settings.
+void ReadDefaultNames(std::string& batter, int batterLength, std::string& other, int otherLength, std::string& material,
+                      int materialLength);

@@ -266,3 +266,25 @@ TEST_F(DesignLibrariesTest, DesignPointsAreAddedInNameOrderAndSaved)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesignLibrariesTest, DefaultNamesFromTheSettingsUntilTheImportGivesThem)
+{
+    ASSERT_TRUE(WriteSysDatString(7032, "BATTER TEMPLATE NAME TOO LONG"));
+    ASSERT_TRUE(WriteSysDatString(7033, "Urban"));
+    std::string batter, other, material;
+    ReadDefaultNames(batter, 20, other, 20, material, 20);
+    EXPECT_EQ(batter, "BATTER TEMPLATE NAME");
+    EXPECT_EQ(other, "Urban");
+    EXPECT_EQ(material, "Clay");
+    RoadDataSeams().ReadDefaultNames = [](std::string& a, int, std::string& b, int, std::string& c, int) {
+        a = "A";
+        b = "B";
+        c = "C";
+    };
+    ReadDefaultNames(batter, 20, other, 20, material, 20);
+    EXPECT_EQ(batter + other + material, "ABC");
+}
+
+}  // namespace
