@@ -61,6 +61,10 @@ struct TRoadDataSeams {
     std::function<int(void* selection)> SelectionCount;
     std::function<bool(void* selection, int index, int& kind, std::int32_t& id)> SelectionEntry;
     std::function<bool(void* model, int kind, std::int32_t id, std::int32_t& key)> EntityRecordKey;
+    // The alignment editor's template transition at a station for one side (-1 left, +1 right):
+    // the name in may be replaced by that of a transition template built for the station. Empty:
+    // the template changes of the route in the road model, as InterpolateStationTemplate does.
+    std::function<void(int side, std::string& name, double station)> InterpolateStationTemplate;
     // The road data import's default names: the batter template, the non-batter template and the
     // top natural material, each cut to the length given. Empty: read from the numbered settings
     // 7032 to 7034 directly (ReadDefaultNames below).

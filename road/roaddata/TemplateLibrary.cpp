@@ -3,6 +3,7 @@
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadGeometry.h"
+#include "road/roaddata/RoadModel.h"
 #include "road/roaddata/RoadRecordFile.h"
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/LangText.h"
@@ -14,6 +15,7 @@
 #include "platform/win/CodePage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -1789,6 +1791,48 @@ std::string BuildTransitionTemplate(const std::string& a, const std::string& b, 
     }
     TlS().curT = made;
     return newName;
+}
+
+void InterpolateStationTemplate(int side, std::string& name, double station)
+{
+    if (RoadDataSeams().InterpolateStationTemplate) {
+        RoadDataSeams().InterpolateStationTemplate(side, name, station);
+        return;
+    }
+    TRoadModel& m = RoadModel();
+    if (m.templateChanges == 0) return;
+    struct Change {
+        double station;
+        std::string name;  // "*" resolved to the one before; empty when there is none
+        bool star;
+    };
+    std::vector<Change> changes;
+    std::int16_t n = m.templateChains[0].first;
+    for (int steps = 0; n > 0 && steps < AlignmentRecords; ++steps) {
+        TemplateChangeRecord r;
+        PagedArrayGet(m.templateChanges, n, &r);
+        const std::string t = win::AnsiFileToUtf8(TlBytes(side < 0 ? r.leftTemplate : r.rightTemplate, 20));
+        const bool star = t == "*";
+        changes.push_back({r.station, star ? (changes.empty() ? std::string() : changes.back().name) : t, star});
+        n = r.next;
+    }
+    const Change* before = nullptr;
+    const Change* after = nullptr;
+    for (const Change& c : changes) {
+        if (std::fabs(c.station - station) <= 0.0001) {
+            if (!c.star) return;
+            continue;
+        }
+        if (c.station < station) before = &c;
+        else if (!after) after = &c;
+    }
+    if (!before || !after || before->name.empty() || after->name.empty()) return;
+    if (UpperStr(before->name) == UpperStr(after->name)) {
+        name = before->name;
+        return;
+    }
+    name = BuildTransitionTemplate(before->name, after->name, side < 0 ? "$$$_Interp_Left" : "$$$_Interp_Right", station,
+                                   before->station, after->station);
 }
 
 void ResetTemplateLibrary()

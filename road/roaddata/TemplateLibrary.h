@@ -120,5 +120,11 @@ bool TemplateImport(const std::string& file, const std::string& name, bool erase
 std::string BuildTransitionTemplate(const std::string& a, const std::string& b, const std::string& newName,
                                     double x, double xA, double xB);
 
+// The template of a side (-1 left, +1 right) at a station from the route's template changes: at a
+// change the name stays; between two changes whose templates (a "*" taking the one before) differ,
+// the transition template "$$$_Interp_Left" or "$$$_Interp_Right" is built and named; equal ones
+// give that template. Through the alignment editor's seam when it is filled.
+void InterpolateStationTemplate(int side, std::string& name, double station);
+
 // Back to the state at program start: no library loaded, the tables released, names forgotten.
 void ResetTemplateLibrary();

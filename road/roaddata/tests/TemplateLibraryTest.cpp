@@ -6,7 +6,9 @@
 #include "platform/vcl/Registry.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
+#include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadGeometry.h"
+#include "road/roaddata/RoadModel.h"
 #include "road/roaddata/RoadRecordFile.h"
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/LangText.h"
@@ -20,7 +22,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <cstring>
 #include <functional>
+#include <tuple>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -717,6 +721,66 @@ TEST_F(TemplateLibraryTest, TransitionTemplateInterpolatesBetweenTwoTemplates)
     EXPECT_NE(errors[0].find("120.500"), std::string::npos);
     EXPECT_FALSE(TemplateFind("$$$_Interp_Right", r));
     EXPECT_EQ(BuildTransitionTemplate("A", "NONE", "$$$_Interp_Right", 120.5, 100, 200), "A");
+}
+
+TEST_F(TemplateLibraryTest, StationTemplatesBetweenTemplateChanges)
+{
+    const auto build = [](const std::string& name, double grade) {
+        ASSERT_TRUE(TemplateCreate(name));
+        TemplateElementRecord s = Surface("S", "Subgrade");
+        ASSERT_TRUE(TemplateInsertElement(0, true, true, false, s));
+        TemplateElementRecord l = Line("L", 0, grade, 3.0);
+        ASSERT_TRUE(TemplateInsertElement(s.number, true, true, false, l));
+    };
+    build("NARROW", -0.02);
+    build("WIDE", -0.04);
+    ASSERT_TRUE(CreateRoadModelTables());
+    // Changes at 100 (NARROW both sides), 200 ("*" left, WIDE right), 300 (WIDE, "*").
+    const std::vector<std::tuple<double, const char*, const char*>> changes = {
+        {100, "NARROW", "NARROW"}, {200, "*", "WIDE"}, {300, "WIDE", "*"}};
+    for (const auto& [x, left, right] : changes) {
+        const int n = AllocTemplateChangeRecord();
+        ASSERT_GT(n, 0);
+        TemplateChangeRecord r{};
+        r.station = x;
+        r.leftTemplate[0] = static_cast<std::uint8_t>(std::strlen(left));
+        std::memcpy(r.leftTemplate + 1, left, r.leftTemplate[0]);
+        r.rightTemplate[0] = static_cast<std::uint8_t>(std::strlen(right));
+        std::memcpy(r.rightTemplate + 1, right, r.rightTemplate[0]);
+        AppendTemplateChange(0, n, r);
+    }
+    struct Case {
+        int side;
+        double station;
+        const char* result;
+    };
+    const std::vector<Case> cases = {
+        {-1, 150, "NARROW"},          // NARROW and "*" (NARROW): the same template
+        {1, 150, "$$$_Interp_Right"}, // NARROW to WIDE
+        {-1, 250, "$$$_Interp_Left"}, // "*" (NARROW) to WIDE
+        {1, 250, "WIDE"},
+        {1, 100.00005, "IN"},         // at a change: unchanged
+        {-1, 200, "$$$_Interp_Left"}, // at a "*" change: between its neighbours
+        {1, 50, "IN"},                // before the first change
+        {1, 350, "IN"},               // after the last
+    };
+    for (const Case& c : cases) {
+        std::string name = "IN";
+        InterpolateStationTemplate(c.side, name, c.station);
+        EXPECT_EQ(name, c.result) << c.side << " " << c.station;
+    }
+    // The transition of the left side at 250: half way from NARROW's line to WIDE's.
+    std::string name = "IN";
+    InterpolateStationTemplate(-1, name, 250);
+    TemplateElementRecord r;
+    ASSERT_TRUE(TemplateFind(name, r));
+    ASSERT_TRUE(TemplateFindElement("L", r));
+    EXPECT_DOUBLE_EQ(TemplateDouble(r, TemplateField::LineValue2), 3.0 * (-0.02 + -0.04) / 2);
+    // The alignment editor's own service when it is there.
+    RoadDataSeams().InterpolateStationTemplate = [](int, std::string& n, double) { n = "EDITOR"; };
+    InterpolateStationTemplate(1, name, 150);
+    EXPECT_EQ(name, "EDITOR");
+    FreeRoadModelTables();
 }
 
 }  // namespace
