@@ -1,4 +1,5 @@
 #include "road/roaddata/DesXS.h"
+#include "road/roaddata/DesignSection.h"
 
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/RoadContext.h"
@@ -383,6 +384,7 @@ void ReleaseDesXS()
     TDesXSStore& s = DStore();
     if (s.handle != 0) PagedArrayFree(s.handle);
     s = TDesXSStore{};
+    ResetDesignSectionBuilder();
 }
 
 bool EnsureDesXSLoaded()
@@ -941,4 +943,327 @@ double SectionDisplayLevelAt(double x)
     if ((x < p.point.offset && !nearP) || (x > q.point.offset && !nearQ)) return RoadNull;
     if (std::fabs(p.point.offset - q.point.offset) < Tol) return p.point.level;
     return p.point.level + (q.point.level - p.point.level) * (x - p.point.offset) / (q.point.offset - p.point.offset);
+}
+
+// Building design cross-sections --------------------------------------------------------------------
+
+
+namespace {
+
+struct TDesignBuilder {
+    std::int32_t section = DNone, surface = DNone, text = DNone, point = DNone, line = DNone, lastVertex = DNone;
+    bool recompute = false;
+    bool checking = true;
+};
+
+TDesignBuilder& DBuild()
+{
+    static TDesignBuilder b;
+    return b;
+}
+
+bool DAlloc(std::int32_t& n)
+{
+    if (AllocDesXSElement(n)) return true;
+    RoadError(32, std::string());
+    return false;
+}
+
+// The last of a chain along its next links (bounded by the table).
+std::int32_t DLastOf(std::int32_t first)
+{
+    std::int32_t n = first;
+    for (std::int32_t budget = DStore().nextUnused; DValid(n) && DGet(n).next > 0 && --budget > 0;) n = DGet(n).next;
+    return n;
+}
+
+void DWiden(TDesXSElement& e, int minX, int maxX, int minY, int maxY, const TSectionPoint& p, bool& changed)
+{
+    const auto lower = [&](int at, double v) {
+        const double m = e.DoubleAt(at);
+        if (m == RoadNull || m > v) {
+            e.SetDoubleAt(at, v);
+            changed = true;
+        }
+    };
+    const auto higher = [&](int at, double v) {
+        const double m = e.DoubleAt(at);
+        if (m == RoadNull || m <= v) {
+            if (m != v) changed = true;
+            e.SetDoubleAt(at, v);
+        }
+    };
+    lower(minX, p.offset);
+    higher(maxX, p.offset);
+    lower(minY, p.level);
+    higher(maxY, p.level);
+}
+
+} // namespace
+
+void SetDesignLineChecking(bool on) { DBuild().checking = on; }
+
+void ResetDesignSectionBuilder()
+{
+    const bool checking = DBuild().checking;
+    DBuild() = TDesignBuilder{};
+    DBuild().checking = checking;
+}
+
+bool BeginDesignSection(const TDesXSElement& section)
+{
+    if (!DLoaded() && !EnsureDesXSLoaded() && !InitDesXSStore()) return false;
+    std::int32_t n;
+    if (!DAlloc(n)) return false;
+    TDesXSStore& s = DStore();
+    TDesignBuilder& b = DBuild();
+    TDesXSElement e = section;
+    e.content[0] = 1;
+    for (const int at : {9, 17, 25, 33}) e.SetDoubleAt(at, RoadNull);
+    e.next = e.prev = e.child = e.firstPoint = e.firstText = 0;
+    const double x = e.DoubleAt(1);
+    const auto st = [](std::int32_t m) { return DGet(m).DoubleAt(1); };
+    if (!DValid(s.firstSection)) {
+        s.firstSection = s.lastSection = n;
+    } else {
+        std::int32_t p = DValid(b.section) && st(b.section) <= x ? b.section : s.firstSection;
+        if (p == s.firstSection && st(p) > x + 0.001) {
+            // Below every section: the new first.
+            e.next = p;
+            TDesXSElement f = DGet(p);
+            f.prev = n;
+            DPut(p, f);
+            s.firstSection = n;
+        } else {
+            for (std::int32_t budget = s.nextUnused; DGet(p).next > 0 && st(DGet(p).next) < x - 0.001 && --budget > 0;)
+                p = DGet(p).next;
+            TDesXSElement before = DGet(p);
+            e.prev = p;
+            e.next = before.next;
+            if (before.next > 0) {
+                TDesXSElement after = DGet(before.next);
+                after.prev = n;
+                DPut(before.next, after);
+            } else {
+                s.lastSection = n;
+            }
+            before.next = n;
+            DPut(p, before);
+        }
+    }
+    PutDesXSElement(n, e);
+    TDesXSElement header = DGet(0);
+    std::int16_t count;
+    std::memcpy(&count, header.content + 3, 2);
+    ++count;
+    std::memcpy(header.content + 3, &count, 2);
+    PutDesXSElement(0, header);
+    b.section = n;
+    b.surface = b.text = b.point = b.line = b.lastVertex = DNone;
+    b.recompute = true;
+    // The store's cursor on the new section, for the searches of its lines.
+    s.section = n;
+    s.surface = s.line = s.vertex = s.text = s.point = s.marked = DNone;
+    return true;
+}
+
+bool AddDesignSurface(const TDesXSElement& surface)
+{
+    TDesignBuilder& b = DBuild();
+    if (!DValid(b.section)) return false;
+    std::int32_t n;
+    if (!DAlloc(n)) return false;
+    TDesXSElement e = surface;
+    e.content[0] = 2;
+    e.next = e.prev = e.child = e.firstPoint = e.firstText = 0;
+    PutDesXSElement(n, e);
+    TDesXSElement sec = DGet(b.section);
+    if (sec.child <= 0) {
+        sec.child = n;
+        PutDesXSElement(b.section, sec);
+    } else {
+        const std::int32_t last = DLastOf(sec.child);
+        TDesXSElement l = DGet(last);
+        l.next = n;
+        PutDesXSElement(last, l);
+    }
+    b.surface = n;
+    b.line = DNone;
+    return true;
+}
+
+bool AddDesignText(const TDesXSElement& text)
+{
+    TDesignBuilder& b = DBuild();
+    if (!DValid(b.section)) return false;
+    std::int32_t n;
+    if (!DAlloc(n)) return false;
+    TDesXSElement e = text;
+    e.content[0] = 6;
+    e.next = e.prev = e.child = e.firstPoint = e.firstText = 0;
+    PutDesXSElement(n, e);
+    TDesXSElement sec = DGet(b.section);
+    if (sec.firstText <= 0) {
+        sec.firstText = n;
+        PutDesXSElement(b.section, sec);
+    } else {
+        const std::int32_t last = DLastOf(sec.firstText);
+        TDesXSElement l = DGet(last);
+        l.next = n;
+        PutDesXSElement(last, l);
+    }
+    b.text = n;
+    return true;
+}
+
+bool AddDesignPoint(const TDesXSElement& point)
+{
+    TDesignBuilder& b = DBuild();
+    if (!DValid(b.section)) return false;
+    std::int32_t n;
+    if (!DAlloc(n)) return false;
+    TDesXSElement e = point;
+    e.content[0] = 5;
+    e.SetInt32At(17, NextTemporaryPointId());
+    e.next = e.prev = e.child = e.firstPoint = e.firstText = 0;
+    const double x = e.DoubleAt(1);
+    TDesXSElement sec = DGet(b.section);
+    // Offset order: a point left of the centre passes points further right than itself, one at
+    // or right of it points further left.
+    std::int32_t before = 0, at = sec.firstPoint;
+    for (std::int32_t budget = DStore().nextUnused; DValid(at) && --budget > 0; at = DGet(at).next) {
+        const double o = DGet(at).DoubleAt(1);
+        const bool passes = x < 0 ? o > x : o < x;
+        if (!passes) break;
+        before = at;
+    }
+    const std::int32_t after = before > 0 ? DGet(before).next : sec.firstPoint;
+    e.prev = before;
+    e.next = after > 0 ? after : 0;
+    PutDesXSElement(n, e);
+    if (before > 0) {
+        TDesXSElement p = DGet(before);
+        p.next = n;
+        PutDesXSElement(before, p);
+    } else {
+        sec.firstPoint = n;
+        PutDesXSElement(b.section, sec);
+    }
+    if (after > 0) {
+        TDesXSElement q = DGet(after);
+        q.prev = n;
+        PutDesXSElement(after, q);
+    }
+    b.point = n;
+    return true;
+}
+
+bool UpdateCurrentPoint(const TDesXSElement& point)
+{
+    TDesignBuilder& b = DBuild();
+    if (!DValid(b.point)) return false;
+    TDesXSElement e = DGet(b.point);
+    std::memcpy(e.content, point.content, sizeof e.content);
+    e.content[0] = 5;
+    return PutDesXSElement(b.point, e);
+}
+
+bool AddDesignLinePoint(const std::string& surfaceName, TDesXSElement& point, std::int32_t previous)
+{
+    TDesignBuilder& b = DBuild();
+    if (!DValid(b.section)) return false;
+    if (previous != 0) {
+        TDesXSElement found;
+        if (b.checking && !FindDesXSLineByName(surfaceName, previous, found)) {
+            RoadError(20, (previous < 0 ? LoadLangString(3784) : std::to_string(previous)) + "|" + surfaceName);
+            return false;
+        }
+        if (!DValid(b.lastVertex)) return false;
+        std::int32_t n;
+        if (!DAlloc(n)) return false;
+        TDesXSElement last = DGet(b.lastVertex);
+        point.content[0] = 4;
+        point.SetInt32At(17, NextTemporaryPointId());
+        point.prev = b.lastVertex;
+        point.next = last.next;
+        point.child = point.firstPoint = point.firstText = 0;
+        PutDesXSElement(n, point);
+        if (last.next > 0) {
+            TDesXSElement after = DGet(last.next);
+            after.prev = n;
+            PutDesXSElement(last.next, after);
+        }
+        last.next = n;
+        PutDesXSElement(b.lastVertex, last);
+        b.lastVertex = n;
+    } else {
+        if (!DValid(b.surface)) return false;
+        std::int32_t line, n;
+        if (!DAlloc(line)) return false;
+        if (!DAlloc(n)) {
+            FreeDesXSElement(line);
+            return false;
+        }
+        TDesXSElement l;
+        l.content[0] = 3;
+        const std::string bytes = win::Utf8ToAnsiFile(surfaceName).substr(0, 20);
+        l.content[1] = static_cast<std::uint8_t>(bytes.size());
+        std::memcpy(l.content + 2, bytes.data(), bytes.size());
+        l.child = n;
+        PutDesXSElement(line, l);
+        point.content[0] = 4;
+        point.SetInt32At(17, NextTemporaryPointId());
+        point.next = point.prev = point.child = point.firstPoint = point.firstText = 0;
+        PutDesXSElement(n, point);
+        TDesXSElement f = DGet(b.surface);
+        if (f.child <= 0) {
+            f.child = line;
+            PutDesXSElement(b.surface, f);
+        } else {
+            const std::int32_t lastLine = DLastOf(f.child);
+            TDesXSElement ll = DGet(lastLine);
+            ll.next = line;
+            PutDesXSElement(lastLine, ll);
+        }
+        b.line = line;
+        b.lastVertex = n;
+    }
+    UpdateExtents({point.DoubleAt(1), point.DoubleAt(9)});
+    return true;
+}
+
+void UpdateExtents(const TSectionPoint& p)
+{
+    TDesignBuilder& b = DBuild();
+    if (!DValid(b.section)) return;
+    TDesXSElement sec = DGet(b.section);
+    bool changed = false;
+    DWiden(sec, 9, 17, 25, 33, p, changed);
+    if (!changed) return;
+    PutDesXSElement(b.section, sec);
+    TDesXSElement header = DGet(0);
+    bool headerChanged = false;
+    DWiden(header, 5, 13, 21, 29, p, headerChanged);
+    if (headerChanged) PutDesXSElement(0, header);
+}
+
+bool RecomputeTableExtents()
+{
+    if (!DLoaded()) return false;
+    TDesignBuilder& b = DBuild();
+    if (b.recompute) {
+        TDesXSElement header = DGet(0);
+        for (const int at : {5, 13, 21, 29}) header.SetDoubleAt(at, RoadNull);
+        bool changed = false;
+        for (std::int32_t n = DStore().firstSection, budget = DStore().nextUnused; DValid(n) && --budget > 0;
+             n = DGet(n).next) {
+            const TDesXSElement sec = DGet(n);
+            if (sec.DoubleAt(9) == RoadNull) continue;
+            DWiden(header, 5, 13, 21, 29, {sec.DoubleAt(9), sec.DoubleAt(25)}, changed);
+            DWiden(header, 5, 13, 21, 29, {sec.DoubleAt(17), sec.DoubleAt(33)}, changed);
+        }
+        PutDesXSElement(0, header);
+        b.recompute = false;
+    }
+    return SaveDesXS();
 }

@@ -4,8 +4,10 @@
 #include "road/shell/units/RoadTypes.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct TRoadDataSeams {
     // The plan model's polar routines with the plan axis signs. Empty: north and east signs +1.
@@ -49,6 +51,41 @@ struct TRoadDataSeams {
     // the reload of the current library. Empty: every number named, no reload.
     std::function<std::string(int number)> TemplateLibraryName;
     std::function<void()> ReloadTemplateLibrary;
+    // The plan display model's symbol numbers by name (trimmed, upper-cased): of the symbols and
+    // of the point symbols. Empty: the stored numbers are kept.
+    std::function<int(const std::string& name)> FindSymbol;
+    std::function<int(const std::string& name)> FindPointSymbol;
+    // The plan display model's selection of a pick, as the field handlers walk it: the entity kind
+    // and id of each entry, and the record key of an entity of a kind and id. Empty: no entries,
+    // no keys.
+    std::function<int(void* selection)> SelectionCount;
+    std::function<bool(void* selection, int index, int& kind, std::int32_t& id)> SelectionEntry;
+    std::function<bool(void* model, int kind, std::int32_t id, std::int32_t& key)> EntityRecordKey;
+    // The alignment editor's template transition at a station for one side (-1 left, +1 right):
+    // the name in may be replaced by that of a transition template built for the station. Empty:
+    // the template changes of the route in the road model, as InterpolateStationTemplate does.
+    std::function<void(int side, std::string& name, double station)> InterpolateStationTemplate;
+    // The road data import's default names: the batter template, the non-batter template and the
+    // top natural material, each cut to the length given. Empty: read from the numbered settings
+    // 7032 to 7034 directly (ReadDefaultNames below).
+    std::function<void(std::string& batter, int batterLength, std::string& other, int otherLength,
+                       std::string& material, int materialLength)>
+        ReadDefaultNames;
+    // The road reports (subsystem 64): the report folder of the project with the current road's
+    // name and a separator appended (the folder made), the shared HTML frame of a report, and the
+    // report value formatter ("%s" the texts, "%d" the values as distances, in their order).
+    // Empty: the project folder's "Reports/" with the road's name, and a plain frame of ours.
+    std::function<std::string()> GetRoadReportDir;
+    std::function<void(std::FILE* file, const std::string& title)> WriteHtmlReportHeader;
+    std::function<void(std::FILE* file)> WriteHtmlReportFooter;
+    std::function<void(std::FILE* file)> WriteHtmlReportBodyStart;
+    std::function<void(std::FILE* file, const std::string& format, const std::vector<std::string>& texts,
+                       const std::vector<double>& values)>
+        ReportWriteFormatted;
+    // The desktop's opener of a report in the user's viewer; false when it fails. Empty: false.
+    std::function<bool(const std::string& path)> OpenReportFile;
+    // The main form's hook after a template library was saved. Empty: nothing to update.
+    std::function<void()> TemplateLibraryChanged;
     // The text style of the string style defaults (bytes 0 to 9 of a text style block) with its
     // font name. Empty: no style (the block stays zero).
     std::function<bool(std::uint8_t style[10], std::string& fontName)> StringTextStyle;
@@ -132,3 +169,6 @@ void RoadDataCondition(int kind, long double value);
 // The project folder of the seam, with "/" at its end when it is not empty.
 std::string RoadProjectFolder();
 bool RoadEntityExists(long id);
+// The default template and material names through the seam, else from the settings.
+void ReadDefaultNames(std::string& batter, int batterLength, std::string& other, int otherLength, std::string& material,
+                      int materialLength);

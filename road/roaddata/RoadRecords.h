@@ -280,4 +280,96 @@ struct SettingsBlockD {
 static_assert(sizeof(SettingsBlockD) == 131);
 static_assert(offsetof(SettingsBlockD, flags) == 105);
 
+// A record of a template library as its users read and write it: the 164-byte element with the
+// 16-bit word that travels with it (a text's annotation decimal places). Byte 29 tells the kind:
+// 0 library header, 1 template, 2 start of a design surface, 3 design line, 4 construction line,
+// 5 design point, 6 batter, 7 decision, 8 go to, 9 chain, 10 text, 11 free record.
+struct TemplateElementRecord {
+    std::uint8_t name[21];      // 0: length byte and 20 characters
+    std::int32_t number;        // 21: own record number
+    std::int32_t owner;         // 25: the start record (kind 2) of its surface; a start is its own
+    std::uint8_t kind;          // 29
+    std::uint8_t body[134];     // 30: by kind, the offsets below
+    std::int16_t decimals;      // 164
+};
+static_assert(sizeof(TemplateElementRecord) == 166);
+static_assert(offsetof(TemplateElementRecord, number) == 21 && offsetof(TemplateElementRecord, owner) == 25);
+static_assert(offsetof(TemplateElementRecord, kind) == 29 && offsetof(TemplateElementRecord, decimals) == 164);
+
+// Offsets in a template element record, by kind (texts are a length byte and their characters).
+namespace TemplateField {
+// 0 header
+inline constexpr int Version = 30;          // int16, 9
+inline constexpr int RecordCount = 32;      // int32
+inline constexpr int LibraryName = 36;      // text 20
+// 1 template
+inline constexpr int TemplateName = 30;     // text 20
+inline constexpr int ViewMin = 51;          // two doubles: offset and height
+inline constexpr int ViewMax = 67;          // two doubles
+// 2 start of a design surface
+inline constexpr int SurfaceName = 30;      // text 20
+inline constexpr int StartType = 51;        // 0 by offset and height difference, 1 at a design point
+inline constexpr int StartOffset = 52;      // double (type 0)
+inline constexpr int StartPoint = 52;       // text 20 (type 1)
+inline constexpr int StartHeight = 60;      // double (type 0)
+// 3 design line, 4 construction line
+inline constexpr int ApplySuper = 30;       // flag
+inline constexpr int ApplyWidening = 31;    // flag
+inline constexpr int Method = 32;           // 0 .. 14
+inline constexpr int LineValue1 = 33;       // the method's body from here
+inline constexpr int LineValue2 = 41;
+// 5 design point
+inline constexpr int PointName = 30;        // text 20
+// 6 batter
+inline constexpr int FixedCut = 30;         // flag
+inline constexpr int CutSlope = 31;         // double
+inline constexpr int FillSlope = 39;        // double, stored with the sign opposite to the one shown
+inline constexpr int BatterCode = 47;       // text 20
+inline constexpr int CutFeature = 68;       // text 20
+inline constexpr int FillFeature = 89;      // text 20
+inline constexpr int DitchWidth = 110;      // double
+// 7 decision
+inline constexpr int Condition = 30;        // text 90
+// 8 go to, 9 chain
+inline constexpr int Target = 30;           // text 20
+// 10 text
+inline constexpr int Text = 30;             // text 64
+inline constexpr int RelativeTo = 95;       // 0 the current point, 1 the previous line
+inline constexpr int TextLook = 96;         // 10 bytes of the text style
+inline constexpr int FontName = 106;        // text 31
+inline constexpr int FontStyle = 138;
+inline constexpr int TextDx = 139;          // double
+inline constexpr int TextDy = 147;          // double
+inline constexpr int Placement = 155;
+inline constexpr int Rotation = 156;        // double, radians
+}  // namespace TemplateField
+
+// Design line methods (byte 32 of kinds 3 and 4); their bodies from byte 33.
+enum class TemplateLineMethod : std::uint8_t {
+    GradeOffset = 0,    // 33 cross fall, 41 offset
+    DeltaOffset = 1,    // 33 offset, 41 height difference
+    FixedOffset = 2,    // 33 target offset, 41 target level
+    TargetDesign = 3,   // 33 design point (text 20)
+    JoinLine = 4,       // 33 element of the template (text 20)
+    ExtendAlign = 5,    // 33 cross fall, 41 draw offset, 49 left and 70 right alignment (texts 20)
+    DesignSurfInt = 6,  // 33 design surface (text 20), 54 cross fall
+    NatSurfInt = 7,     // 33 natural surface (text 34), 68 cross fall, 76 draw offset
+    TemplateInt = 8,    // 33 wild flag, 34 maximum (or fixed) cross fall, 42 minimum
+    TraceNatSurf = 9,   // 33 natural surface (text 34), 68 offset, 76 draw cross fall
+    TraceAlign = 10,    // 33 natural surface (text 34), 68 draw cross fall, 76 left, 97 right, 118 draw offset
+    ExtendPrev = 11,    // 33 percent change, 41 extend offset, 49 draw cross fall
+    ExtPrevAlign = 12,  // 33 left, 54 right alignment, 75 percent change, 83 draw cross fall, 91 draw offset
+    TraceDesign = 13,   // 33 natural surface (text 20), 54 design point (text 20)
+    ExtendVert = 14,    // 33 cross fall, 41 draw offset, 49 alignment (text 20)
+};
+
+// A record of a template library file and of its table in memory: three links, then the element.
+struct TemplateLibraryRecord {
+    std::int32_t linkA;  // 0
+    std::int32_t linkB;  // 4
+    std::int32_t linkC;  // 8
+    TemplateElementRecord data;  // 12
+};
+static_assert(sizeof(TemplateLibraryRecord) == 178);
+
 #pragma pack(pop)

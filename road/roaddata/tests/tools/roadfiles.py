@@ -135,7 +135,74 @@ RDEF = {
          (35, "d", "d34"), (43, "B", "pivot"), (44, "d", "d43"), (52, "B", "s51"), (53, "i", "s52"), (57, "B", "s56")],
 }
 
-KINDS = {"NATXS": NATXS, "NATSU": NATSU, "RVAL": RVAL, "DESXS": DESXS, "RDEF": RDEF}
+# Template libraries and their exchange files. The element data (166 bytes) by kind, at data
+# offsets; each layout places it after its links: TEMPLA (178 bytes: int32 links A, B, C),
+# TEMPLX (182: the links and the own record number), and the old layouts of versions 6 to 8,
+# TEMPLA8 (168: int16 links) and TEMPLX8 (170), whose data part holds int16 numbers and the kind
+# data four bytes earlier.
+S20 = ("s", 20)
+TEMPLATE_DATA = {
+    0: [(30, "h", "version"), (32, "i", "count"), (36, S20, "library")],
+    1: [(30, S20, "text"), (51, "d", "minOffset"), (59, "d", "minHeight"), (67, "d", "maxOffset"),
+        (75, "d", "maxHeight")],
+    2: [(30, S20, "surface"), (51, "B", "startType"), (52, "d", "startOffset"), (60, "d", "startHeight")],
+    3: [(30, "B", "super"), (31, "B", "widen"), (32, "B", "method"), (33, "d", "v1"), (41, "d", "v2"),
+        (49, "d", "v3"), (54, "d", "v54")],
+    5: [(30, S20, "point")],
+    6: [(30, "B", "fixedCut"), (31, "d", "cut"), (39, "d", "fill"), (47, S20, "code"), (68, S20, "cutFeature"),
+        (89, S20, "fillFeature"), (110, "d", "ditch")],
+    7: [(30, ("s", 90), "test")],
+    8: [(30, S20, "target")],
+    10: [(30, ("s", 64), "text"), (95, "B", "relative"), (156, "d", "rotation"), (164, "h", "decimals")],
+    11: [],
+}
+TEMPLATE_DATA[4] = TEMPLATE_DATA[3]
+TEMPLATE_DATA[9] = TEMPLATE_DATA[8]
+
+
+def template_table(size, links, code, old):
+    base = len(links) * (2 if old else 4)
+    table = {"size": size, "kindAt": base + (25 if old else 29)}
+    head = [(i * (2 if old else 4), code, name) for i, name in enumerate(links)]
+    for kind, fields in TEMPLATE_DATA.items():
+        own = [(base, S20, "name")]
+        if kind != 0:
+            own += [(base + 21, code, "number"), (base + (23 if old else 25), code, "owner")]
+        body = []
+        for offset, c, name in fields:
+            if old and kind == 0:
+                # The old header: version and count as int16 at 26 and 28, the name at 30.
+                offset, c = {"version": (26, "h"), "count": (28, "h"), "library": (30, S20)}[name]
+            elif old:
+                offset -= 4
+            if offset + (c[1] + 1 if isinstance(c, tuple) else struct.calcsize(c)) <= size - base:
+                body.append((base + offset, c, name))
+        table[kind] = head + own + body
+    return table
+
+
+TEMPLA = template_table(178, ["a", "b", "c"], "i", False)
+TEMPLX = template_table(182, ["a", "b", "c", "own"], "i", False)
+TEMPLA8 = template_table(168, ["a", "b", "c"], "h", True)
+TEMPLX8 = template_table(170, ["a", "b", "c", "own"], "h", True)
+
+# The small libraries: a header record, then items (records given with "type": "header" or "item").
+S15 = ("s", 15)
+MATLIB = {"size": 179, "header": [(0, "h", "version"), (2, "h", "zero")],
+          "item": [(0, S20, "name"), (21, "d", "factor1"), (29, "d", "factor2"), (37, "d", "limitSlope"),
+                   (58, "h", "symbol"), (60, S15, "symbolName")]}
+DEQUAN = {"size": 158, "header": [(0, "h", "version"), (2, "h", "count")],
+          "item": [(0, S20, "name"), (30, "B", "kind"), (31, "B", "unit")]}
+DESURF = {"size": 146, "header": [(0, "h", "kind"), (2, "h", "count")],
+          "item": [(0, S20, "name"), (23, "B", "style"), (24, "h", "symbol"), (26, S15, "symbolName"), (42, "i", "f42"),
+                   (46, "i", "f46"), (50, "B", "b50"), (51, "i", "f51"), (55, "i", "f55"), (59, "B", "b59")]}
+DEPNTS = {"size": 128, "header": [(0, "h", "kind"), (2, "h", "count")],
+          "item": [(0, S20, "name"), (23, "B", "style"), (24, "h", "symbol"), (26, S15, "symbolName"), (42, "i", "f42"),
+                   (46, "i", "f46"), (50, "B", "b50")]}
+
+KINDS = {"NATXS": NATXS, "NATSU": NATSU, "RVAL": RVAL, "DESXS": DESXS, "RDEF": RDEF,
+         "TEMPLA": TEMPLA, "TEMPLX": TEMPLX, "TEMPLA8": TEMPLA8, "TEMPLX8": TEMPLX8,
+         "MATLIB": MATLIB, "DEQUAN": DEQUAN, "DESURF": DESURF, "DEPNTS": DEPNTS}
 
 
 def record_types(table, data):
@@ -152,7 +219,10 @@ def record_types(table, data):
             i += table["records"].get(kind, 1)
         return types[:n]
     if "header" not in table:
-        return [data[i * size] for i in range(n)]
+        at = table.get("kindAt", 0)
+        return [data[i * size + at] for i in range(n)]
+    if "item" in table:
+        return ["header" if i == 0 else "item" for i in range(n)]
     types = []
     pending = 0
     for i in range(n):
@@ -177,7 +247,7 @@ def pack_record(table, rec):
         kind = rec["type"]
     else:
         kind = rec["kind"]
-        buf[0] = kind
+        buf[table.get("kindAt", 0)] = kind
         if "records" in table:
             kind = (kind, rec.get("rec", 0))
     for offset, code, name in table.get(kind, []):
@@ -225,7 +295,8 @@ def main(argv):
         sys.stderr.write("file length %d is not a whole number of %d-byte records\n" % (len(data), size))
         return 1
     if argv[1] == "kinds":
-        sys.stdout.write(" ".join(str(data[i]) for i in range(0, len(data), size)) + "\n")
+        at = table.get("kindAt", 0)
+        sys.stdout.write(" ".join(str(data[i + at]) for i in range(0, len(data), size)) + "\n")
         return 0
     types = record_types(table, data)
     out = [unpack_record(table, data[i * size: (i + 1) * size], t) for i, t in enumerate(types)]
