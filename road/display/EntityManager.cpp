@@ -302,6 +302,13 @@ void TEntityManager::PutEntity(int kind, std::int32_t id, const void* record)
     CheckedPut(tables_[t], id, record, counts_[t], kind);
 }
 
+void TEntityManager::PrefetchEntity(int kind, std::int32_t id) const
+{
+    const int t = TableOfKindId(kind, id);
+    if (t >= 0)
+        PagedArrayPrefetch(tables_[t], std::abs(id));
+}
+
 std::int32_t TEntityManager::EntityExists(std::int32_t pointId)
 {
     if (pointId == 0 || pointId < -MaxPoints)

@@ -102,6 +102,8 @@ public:
     // Reading and writing stored records (run-time error 99 for a bad kind, 76 out of range).
     void GetEntity(int kind, std::int32_t id, void* buffer);
     void PutEntity(int kind, std::int32_t id, const void* record);
+    // A hint that the entity's record is read soon (the quad tree's walks give it ahead).
+    void PrefetchEntity(int kind, std::int32_t id) const;
     void GetPointRecord(std::int32_t id, TPointRecord& r);
     void PutPointRecord(std::int32_t id, const TPointRecord& r);
     std::int32_t EntityExists(std::int32_t pointId);
