@@ -485,6 +485,29 @@ void TEntityManager::NormaliseDirection(int kind, void* record)
     }
 }
 
+void TEntityManager::BeginWindowQuery(TQuadQuery& q, double min1, double min2, double max1, double max2)
+{
+    const std::uint32_t mask = Configuration() ? Configuration()->PickFilter : 0xFFFFFFFFu;
+    if (!FQuadTree) {
+        q = TQuadQuery{};
+        return;
+    }
+    FQuadTree->BeginQuery(static_cast<std::int32_t>(mask & ~1u), lfCurrent, {min1, min2, max1, max2}, true, q);
+}
+
+bool TEntityManager::NextInWindow(TQuadQuery& q, int& kind)
+{
+    if (!FQuadTree)
+        return false;
+    TEntityBuffer b;
+    std::int32_t id = 0;
+    if (!FQuadTree->NextMatch(q, kind, id, b.Bytes))
+        return false;
+    SetCurrentRecord(kind, b.Bytes);
+    NormaliseCurrent(kind);
+    return true;
+}
+
 void TEntityManager::NormaliseCurrent(int kind)
 {
     if (kind == ekRay || kind == ekLine || kind == ekCurve || kind == ekArc)

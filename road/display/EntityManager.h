@@ -14,6 +14,7 @@
 
 class TLayerManager;
 class TQuadTree;
+struct TQuadQuery;
 class TTextDisplayer;
 
 // Table numbers of the store, in the order the tables are made.
@@ -119,6 +120,10 @@ public:
     // The walk over the lines, curves and arcs drawn through a point.
     bool FirstAttached(std::int32_t pointId);
     bool NextAttached(int& kind);
+    // A quad tree window query over the entities of the model's display mask on a current layer,
+    // not thinned out; each match becomes the current record of its kind, normalised.
+    void BeginWindowQuery(TQuadQuery& q, double min1, double min2, double max1, double max2);
+    bool NextInWindow(TQuadQuery& q, int& kind);
     static void NormaliseDirection(int kind, void* record);
     void NormaliseCurrent(int kind);
     bool IsOnNamedLayer(int kind, const std::string& layerName);

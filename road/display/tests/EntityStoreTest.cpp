@@ -1,6 +1,7 @@
 #include "EntityStoreFixture.h"
 #include "road/shell/units/CurStyles.h"
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -351,3 +352,57 @@ TEST_F(EntityStore, RandomEditsKeepEveryChainCountAndIndexEntryRight)
 }
 
 }  // namespace
+
+namespace {
+
+// The kinds and ids a store window query hands over, read from the current records it fills.
+std::vector<std::pair<int, std::int32_t>> WindowOfStore(TEntityManager& store, double a, double b, double c, double d)
+{
+    std::vector<std::pair<int, std::int32_t>> got;
+    TQuadQuery q;
+    store.BeginWindowQuery(q, a, b, c, d);
+    int kind = 0;
+    while (store.NextInWindow(q, kind)) {
+        const TEntityBuffer* r = store.CurrentRecordOfKind(kind);
+        std::int32_t own = 0;
+        if (kind == ekPoint)
+            own = r->As<TPointRecord>().Id;
+        else
+            own = r->As<TLineRecord>().OwnId;
+        got.push_back({kind, own});
+    }
+    std::sort(got.begin(), got.end());
+    return got;
+}
+
+}  // namespace
+
+// The store's window query: the display mask chooses the kinds, only current layers count, and
+// each match becomes its kind's current record with its direction normalised.
+TEST_F(EntityStore, WindowQueriesFillTheCurrentRecordsFromCurrentLayersOnly)
+{
+    const std::int32_t a = AddPoint(0, 0), b = AddPoint(10, 0);
+    std::int32_t line = 0;
+    ASSERT_EQ(AddLine(b, a, line), arStored);
+    // A line flagged as reversed: its ends come out swapped.
+    TLineRecord stored{};
+    store->GetEntity(ekLine, line, &stored);
+    stored.H.Flags |= 1;
+    store->PutEntity(ekLine, line, &stored);
+    layers->AddLayer("other");
+    layers->SetCurrentLayer("other", true);
+    const std::int32_t c = AddPoint(5, 5);
+    // Bit 0 (marked layers only) never narrows the query.
+    config->PickFilter = 0xFFFFFFFFu;
+    EXPECT_EQ(WindowOfStore(*store, -1, -1, 11, 6), (std::vector<std::pair<int, std::int32_t>>{{ekPoint, c}}));
+    layers->SetCurrentLayer(DefaultLayerName(), true);
+    EXPECT_EQ(WindowOfStore(*store, -1, -1, 11, 6),
+              (std::vector<std::pair<int, std::int32_t>>{{ekPoint, a}, {ekPoint, b}, {ekLine, line}}));
+    TLineRecord current{};
+    store->GetCurrentSegmentRecord(current);
+    EXPECT_EQ(std::int32_t{current.Point1}, a);
+    EXPECT_EQ(std::int32_t{current.Point2}, b);
+    config->PickFilter = 1u << 4;
+    EXPECT_EQ(WindowOfStore(*store, -1, -1, 11, 6), (std::vector<std::pair<int, std::int32_t>>{{ekLine, line}}));
+    EXPECT_TRUE(WindowOfStore(*store, 20, 20, 30, 30).empty());
+}
