@@ -231,7 +231,9 @@ TEntityBuffer* TEntityManager::CurrentRecordOfKind(int kind)
         return &current_[ekPoint];
     if (kind >= 0 && kind <= ekText)
         return &current_[static_cast<std::size_t>(kind)];
-    return nullptr;  // no plug-in is registered
+    if (PluginOfKind(kind))
+        return &current_[static_cast<std::size_t>(kind)];
+    return nullptr;
 }
 
 // ---- Reading ----
@@ -280,6 +282,10 @@ void TEntityManager::GetEntity(int kind, std::int32_t id, void* buffer)
         CheckedGet(SurfaceTriangleTable, id, buffer, SurfaceTriangleCount, ekNone);
         return;
     }
+    if (TDQMPluginBase* plugin = PluginOfKind(kind)) {
+        ReadPluginEntity(*plugin, id, buffer);
+        return;
+    }
     const int t = TableOfKindId(kind, id);
     if (t < 0)
         DQMRunError(99, "Read bad entity " + std::to_string(kind));
@@ -296,10 +302,20 @@ void TEntityManager::PutEntity(int kind, std::int32_t id, const void* record)
         CheckedPut(SurfaceTriangleTable, id, record, SurfaceTriangleCount, ekNone);
         return;
     }
+    if (TDQMPluginBase* plugin = PluginOfKind(kind)) {
+        WritePluginEntity(*plugin, id, record);
+        return;
+    }
     const int t = TableOfKindId(kind, id);
     if (t < 0)
         DQMRunError(99, "Write bad entity " + std::to_string(kind));
     CheckedPut(tables_[t], id, record, counts_[t], kind);
+}
+
+TDQMPluginBase* TEntityManager::PluginOfKind(int kind) const
+{
+    return FPluginManager && kind >= ekFirstPlugin && kind <= ekLastPlugin ? FPluginManager->PluginOfKind(kind)
+                                                                          : nullptr;
 }
 
 void TEntityManager::PrefetchEntity(int kind, std::int32_t id) const

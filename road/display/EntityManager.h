@@ -56,6 +56,9 @@ public:
 
     // Wired by the display model.
     TQuadTree* FQuadTree = nullptr;
+    // The model's plug-ins: kinds 8 .. 17 are read and written through the plug-in registered for
+    // them; without one they are bad kinds.
+    TDQMPluginManagerBase* FPluginManager = nullptr;
     TLayerManager* FLayerManager = nullptr;
     TTextDisplayer* FTextDisplayer = nullptr;
     // Called when a stored point changes its plan coordinates, before the new record is written.
@@ -168,7 +171,8 @@ private:
     std::array<std::int32_t, 9> counts_{};  // by TEntityTable (members unused)
     std::array<std::int32_t, 9> free_{};
     std::array<TPagedArrayHandle, EntityTableCount> tables_{};
-    std::array<TEntityBuffer, 7> current_{};
+    std::array<TEntityBuffer, ekLastPlugin + 1> current_{};  // kinds 0 .. 6 and the plug-in kinds
+    TDQMPluginBase* PluginOfKind(int kind) const;
     std::array<std::int32_t, 24> cursor_{};
     std::int32_t livePoints_ = 0;
     std::array<double, 5> slotMin_{}, slotMax_{};

@@ -254,6 +254,12 @@ void TQuadTree::SetExtent(double min1, double min2, double max1, double max2)
     extentSet_ = true;
 }
 
+TDQMPluginBase* TQuadTree::PluginOfKind(int kind) const
+{
+    return FPluginManager && kind >= ekFirstPlugin && kind <= ekLastPlugin ? FPluginManager->PluginOfKind(kind)
+                                                                          : nullptr;
+}
+
 double TQuadTree::SlotMinimum(int slot) { return FStore ? FStore->SlotMinimum(slot) : 0; }
 double TQuadTree::SlotMaximum(int slot) { return FStore ? FStore->SlotMaximum(slot) : 0; }
 void TQuadTree::ReadEntity(int kind, std::int32_t id, void* buffer) { FStore->GetEntity(kind, id, buffer); }
@@ -280,6 +286,13 @@ void TQuadTree::Rebuild(double min1, double min2, double max1, double max2)
     insertAll(ekPoint, FStore->Count(ekCadPoint), -1);
     for (int kind : {ekLine, ekArc, ekCurve, ekRay, ekText, ekList})
         insertAll(kind, FStore->Count(kind), 1);
+    for (int kind = ekFirstPlugin; kind <= ekLastPlugin; ++kind)
+        if (TDQMPluginBase* plugin = PluginOfKind(kind))
+            for (std::int32_t n = 1; n <= plugin->RecordCount(); ++n) {
+                ReadEntity(kind, n, b.Bytes);
+                if (b.Header().FreeLink == 0)
+                    InsertEntity(kind, n, b.Bytes);
+            }
 }
 
 void TQuadTree::EnsureExtent(double min1, double min2, double max1, double max2)
@@ -490,6 +503,8 @@ int TQuadTree::EntityCells(int kind, const void* record, std::uint32_t cells[4])
 {
     TQuadBox box;
     bool everywhere = false;
+    if (TDQMPluginBase* plugin = PluginOfKind(kind))
+        return std::clamp(plugin->GetCells(record, cells), 0, 4);
     if (!FStore || !EntityBox(kind, record, box, everywhere))
         return 0;
     if (everywhere) {
@@ -503,9 +518,19 @@ void TQuadTree::InsertEntity(int kind, std::int32_t id, const void* record)
 {
     TQuadBox box;
     bool everywhere = false;
+    std::uint32_t cells[4];
+    if (PluginOfKind(kind)) {
+        // A plug-in names its entity's cells; the entries carry no box.
+        const int n = EntityCells(kind, record, cells);
+        for (int i = 0; i < n; ++i)
+            if (entries_.Insert({cells[i], static_cast<std::uint8_t>(kind), id}))
+                ++levelEntries_[LevelSlot(cells[i])];
+        if (n > 0)
+            changeStamp_ = NextStamp();
+        return;
+    }
     if (!FStore || !EntityBox(kind, record, box, everywhere))
         return;
-    std::uint32_t cells[4];
     int n = 1;
     TQuadEntry e{EverywhereCell, static_cast<std::uint8_t>(kind), id};
     if (!everywhere) {
@@ -799,6 +824,7 @@ bool TQuadTree::PickNearest(std::int32_t kindMask, const std::function<bool()>& 
     int areaKind = 0, areaEnd = 1;
     std::int32_t areaId = 0;
     double areaDistance = 0;
+    int areaPriority = -1;
     TEntityBuffer areaRecord;
     bool textByDistance = false;
     while (NextMatch(q, k, i, b.Bytes)) {
@@ -823,7 +849,7 @@ bool TQuadTree::PickNearest(std::int32_t kindMask, const std::function<bool()>& 
             const int hit = FTextDisplayer->HitTestText(b.As<TTextRecord>(), p1, p2, dist);
             if (hit == 1) {
                 if (!area || areaKind != ekText || dist < areaDistance) {
-                    area = true, areaKind = k, areaId = i, areaDistance = dist, areaEnd = 1;
+                    area = true, areaKind = k, areaId = i, areaDistance = dist, areaEnd = 1, areaPriority = -1;
                     areaRecord = b;
                 }
                 continue;
@@ -832,6 +858,19 @@ bool TQuadTree::PickNearest(std::int32_t kindMask, const std::function<bool()>& 
                 d = dist * dist;
             else
                 continue;
+        } else if (TDQMPluginBase* plugin = PluginOfKind(k)) {
+            if (plugin->PickMode == 2) {
+                // An area-type plug-in entity that holds the position, when shown, outranks an area
+                // candidate of lower pick priority (other kinds count as -1).
+                if (PluginEntityFlag(*plugin, b.Bytes) != 0 && plugin->PickInside(b.Bytes, p1, p2) &&
+                    (!area || areaPriority < plugin->PickPriority)) {
+                    area = true, areaKind = k, areaId = i, areaDistance = 0, areaEnd = 1;
+                    areaPriority = plugin->PickPriority;
+                    areaRecord = b;
+                }
+                continue;
+            }
+            d = plugin->PickDistance(b.Bytes, p1, p2);
         } else
             continue;  // lists are picked through the hatching displayer
         (void)areaEnd;

@@ -127,6 +127,7 @@ public:
     TLayerManager* FLayerManager = nullptr;
     TTextDisplayer* FTextDisplayer = nullptr;
     TCurveDisplayer* FCurveDisplayer = nullptr;
+    TDQMPluginManagerBase* FPluginManager = nullptr;
     // World size of one pixel of the current view on the second axis (0: as on the first axis,
     // the configuration's PixelSize).
     double PixelSize2 = 0;
@@ -174,6 +175,7 @@ private:
     bool EntityBox(int kind, const void* record, TQuadBox& box, bool& everywhere);
     bool Accept(TQuadQuery& q, const TQuadEntry& e, int& kind, std::int32_t& id, void* record);
 
+    TDQMPluginBase* PluginOfKind(int kind) const;
     static bool InSpan(const TQuadQuery& q, std::uint32_t code);
     bool Scan(TQuadQuery& q, std::uint32_t first, std::uint32_t last, int fromLevel, int& kind, std::int32_t& id,
               void* record);
