@@ -17,6 +17,10 @@ struct TDisplaySeams {
     std::function<void()> RefreshToolBar;
     // The global annotation rotation of the shell, in degrees. Empty: 0.
     std::function<double()> AnnotationRotation;
+    // The display options of the plan display: whether the display is simplified (texts drawn as
+    // boxes; empty: no) and the selection colour number (empty: 17).
+    std::function<bool()> SimplifiedDisplay;
+    std::function<int()> SelectionColour;
 
     // The routines of the road status file "ROADSTAT" of a folder, which the road status cache
     // calls. Open: opens the file of the slot's folder, fills the slot's index, file handle and
