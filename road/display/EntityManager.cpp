@@ -703,6 +703,52 @@ bool TEntityManager::FindDuplicate(int kind, TEntityBuffer& record, std::int32_t
     return false;
 }
 
+// A slope lot's members: a point, then lines, curves and arcs each starting (its reversed flag
+// honoured) where the previous one ended on the plan axes; a further point starts another such
+// chain; a member of kind 21 closes the list before its member count runs out.
+bool TEntityManager::SlopeLotChainsJoin(const TListRecord& list)
+{
+    const int s1 = Configuration() ? Configuration()->XKind : 0;
+    const int s2 = Configuration() ? Configuration()->YKind : 1;
+    auto at = [&](std::int32_t point, double& v1, double& v2) {
+        if (EntityExists(point) == 0)
+            return false;
+        TPointRecord p;
+        GetPointRecord(point, p);
+        v1 = p.Coords[s1], v2 = p.Coords[s2];
+        return true;
+    };
+    double end1 = 0, end2 = 0;
+    for (int i = 0; i < list.MemberCount; ++i) {
+        const TListMember m = Members().Get(list.FirstMember + i);
+        if (m.Kind == ekNone)
+            return i > 0;
+        if (m.Kind == ekPoint) {
+            if (!at(m.Id, end1, end2))
+                return false;
+            continue;
+        }
+        if (i == 0 || (m.Kind != ekLine && m.Kind != ekCurve && m.Kind != ekArc) || !IsLive(m.Kind, m.Id))
+            return false;
+        TEntityBuffer b;
+        GetEntity(m.Kind, m.Id, b.Bytes);
+        std::int32_t first = 0, second = 0;
+        if (m.Kind == ekLine)
+            first = b.As<TLineRecord>().Point1, second = b.As<TLineRecord>().Point2;
+        else if (m.Kind == ekCurve)
+            first = b.As<TCurveRecord>().Point1, second = b.As<TCurveRecord>().Point2;
+        else
+            first = b.As<TArcRecord>().Point1, second = b.As<TArcRecord>().Point2;
+        if (m.Reversed)
+            std::swap(first, second);
+        double a1, a2, b1, b2;
+        if (!at(first, a1, a2) || !at(second, b1, b2) || a1 != end1 || a2 != end2)
+            return false;
+        end1 = b1, end2 = b2;
+    }
+    return false;
+}
+
 bool TEntityManager::Validate(int kind, TEntityBuffer& record, std::int32_t& existingId)
 {
     existingId = 0;
@@ -717,6 +763,8 @@ bool TEntityManager::Validate(int kind, TEntityBuffer& record, std::int32_t& exi
     case ekList: {
         const std::int32_t own = record.As<TListRecord>().OwnId;
         if (own < 0 || own > counts_[etLists] || !live(own))
+            return false;
+        if (record.As<TListRecord>().ShapeCode == 3 && !SlopeLotChainsJoin(record.As<TListRecord>()))
             return false;
         existingId = own;
         return true;

@@ -154,6 +154,7 @@ private:
     int StoreEntity(int kind, TEntityBuffer& record, bool stampLayers, std::int32_t& id);
     bool AllocateId(int kind, TEntityBuffer& record, std::int32_t& id, int& result);
     bool FindDuplicate(int kind, TEntityBuffer& record, std::int32_t& existingId);
+    bool SlopeLotChainsJoin(const TListRecord& list);
     void ChainIntoPoints(int kind, std::int32_t id, TEntityBuffer& record);
     void UnchainFromPoints(int kind, std::int32_t id, TEntityBuffer& record);
     void LinkListMembers(std::int32_t listId, TListRecord& list);
