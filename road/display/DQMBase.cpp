@@ -38,8 +38,18 @@ namespace {
 constexpr double NullSize = 1e308;
 }
 
+std::uint8_t& InternalUnitFlag()
+{
+    static std::uint8_t flag = 1;
+    return flag;
+}
+
 double UnitFactor(const TDQMModelConfiguration& config, int unit)
 {
+    if (InternalUnitFlag() == 0 || InternalUnitFlag() == 7) {
+        VesqorShowError("ERROR: Internal units = feet");
+        return 0;
+    }
     switch (unit) {
     case 0: return 1.0;
     case 1: return config.DisplayScale / 1000.0;

@@ -68,6 +68,10 @@ protected:
     TDQMModelConfiguration* configuration_;
 };
 
+// The internal unit flag: 1 (metres) after the display start-up; 0 and 7 would mean feet, which
+// sizes do not support.
+std::uint8_t& InternalUnitFlag();
+
 // Sizes given as a unit code and a value: unit 0 world units, 1 millimetres at the model
 // scale, 2 pixels of the current view; other units have the factor 0.
 double UnitFactor(const TDQMModelConfiguration& config, int unit);

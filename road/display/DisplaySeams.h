@@ -21,6 +21,11 @@ struct TDisplaySeams {
     // boxes; empty: no) and the selection colour number (empty: 17).
     std::function<bool()> SimplifiedDisplay;
     std::function<int()> SelectionColour;
+    // Start-up and shut-down of what every display model shares beyond the style tables: the
+    // symbol and pattern tables are made once per run (ending the program with their own
+    // messages when they cannot be), and the shared shut-down runs after the style tables are freed.
+    std::function<void()> CreateSymbolAndPatternTables;
+    std::function<void()> SharedDisplayShutDown;
 
     // The routines of the road status file "ROADSTAT" of a folder, which the road status cache
     // calls. Open: opens the file of the slot's folder, fills the slot's index, file handle and

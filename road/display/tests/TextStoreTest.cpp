@@ -245,6 +245,15 @@ TEST_F(TextStore, SizesAndPlacementModes)
     ScaleAxes(*config, 1, 1, 1, o1, o2);
     EXPECT_EQ(o1, 5);
     EXPECT_EQ(errors.size(), 1u);
+    // Feet as the internal unit: every factor is 0, with the error.
+    for (std::uint8_t feet : {0, 7}) {
+        errors.clear();
+        InternalUnitFlag() = feet;
+        EXPECT_EQ(WorldSize(*config, 0, 5.0), 0);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], "ERROR: Internal units = feet");
+    }
+    InternalUnitFlag() = 1;
 }
 
 class TextDrawing : public TextStore {
