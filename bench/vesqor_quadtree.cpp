@@ -1,6 +1,7 @@
-// Window queries and nearest picks over 100,000 entities of the plan display model's store (points
-// and short lines), through its quad tree, against Boost.Geometry's R-tree over the same boxes in
-// the same run. The goal: within 3 times the R-tree.
+// Window queries and nearest picks over 150,000 entities of the plan display model's store (100,000
+// points, 50,000 short lines between them), through its quad tree, against Boost.Geometry's R-tree
+// over the same boxes in the same run. The quad tree returns each record, stamped; the R-tree only
+// the values it holds. The goal: within 3 times the R-tree.
 #include "road/display/EntityManager.h"
 #include "road/display/LayerManager.h"
 #include "road/display/QuadTree.h"
@@ -67,6 +68,7 @@ struct Model {
             p.Coords[0] = at[static_cast<size_t>(a)].first + near(rng), p.Coords[1] = at[static_cast<size_t>(a)].second + near(rng);
             std::int32_t out = 0;
             store->AddEntity(ekPoint, &p, out);
+            rtree.insert({BBox(BPoint(p.Coords[0], p.Coords[1]), BPoint(p.Coords[0], p.Coords[1])), kPoints + kLines + i});
             TLineRecord l{};
             l.Point1 = a + 1, l.Point2 = out;
             store->AddEntity(ekLine, &l, out);

@@ -2,6 +2,8 @@
 
 #include "road/display/EntityManager.h"
 #include "road/display/mapctrls.h"
+#include "road/shell/VesqorSeams.h"
+#include "road/shell/units/LangText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,14 +11,23 @@
 
 // ---- Pen ----
 
+int TUDLTDisplayer::Definitions() const
+{
+    return FDefinitions ? static_cast<int>(FDefinitions->size()) : DefinitionCount;
+}
+
 void TUDLTDisplayer::SetLineType(int index)
 {
     if (index == -1)
         index = 0;
-    if (index < 0 || index + 1 > DefinitionCount)
+    if (index < 0 || index + 1 > Definitions())
         index = 0;
-    if (index == 0)
+    if (index == 0) {
         EndRun();
+        loadedType_ = 0;
+        dashes_.clear();
+        elements_.clear();
+    }
     lineType_ = index + 1;
 }
 
@@ -26,17 +37,264 @@ void TUDLTDisplayer::MoveTo(double x, double y)
     x_ = x, y_ = y;
 }
 
+void TUDLTDisplayer::DrawPiece(std::uint8_t colour, double x1, double y1, double x2, double y2)
+{
+    if (!FSurface)
+        return;
+    const TColor c = colour >= 1 && colour <= PlanColourCount ? PlanColours[colour - 1u] : PlanColours[0];
+    FSurface->DrawLine(c, x1, y1, x2, y2);
+}
+
 void TUDLTDisplayer::LineTo(double x, double y)
 {
-    // Without a line type table every line type is continuous.
-    if (FSurface) {
-        const TColor c = colour_ >= 1 && colour_ <= PlanColourCount ? PlanColours[colour_ - 1u] : PlanColours[0];
-        FSurface->DrawLine(c, x_, y_, x, y);
+    const bool patterned = lineType_ > 1 && FDefinitions && lineType_ <= Definitions();
+    if (!patterned && run_.empty()) {
+        DrawPiece(colour_, x_, y_, x, y);
+        x_ = x, y_ = y;
+        return;
     }
+    if (run_.empty()) {
+        if (lineType_ != loadedType_ || patternWidth_ != loadedWidth_ || patternLength_ != loadedLength_)
+            Load(patternWidth_);
+        run_.push_back({colour_, patternWidth_, x_, y_});
+        phase_ = 0;
+    } else if (lineType_ != loadedType_) {
+        // The run so far keeps the line type it was collected with; the rest takes the new one.
+        const RunPoint last = run_.back();
+        DrawRun();
+        run_.assign(1, last);
+        if (patterned)
+            Load(patternWidth_);
+    }
+    run_.push_back({colour_, patternWidth_, x, y});
     x_ = x, y_ = y;
 }
 
-void TUDLTDisplayer::EndRun() {}
+void TUDLTDisplayer::EndRun()
+{
+    if (run_.empty())
+        return;
+    if (run_.size() >= 2)
+        DrawRun();
+    x_ = run_.back().X, y_ = run_.back().Y;
+    run_.clear();
+}
+
+// Scales the selected definition for the pattern length and the width: dashes and line elements,
+// arcs turned into line elements.
+void TUDLTDisplayer::Load(double width)
+{
+    dashes_.clear();
+    elements_.clear();
+    loadedType_ = lineType_, loadedLength_ = patternLength_, loadedWidth_ = width;
+    if (!FDefinitions || lineType_ < 1 || lineType_ > Definitions())
+        return;
+    const TLineTypeDefinition& d = (*FDefinitions)[static_cast<std::size_t>(lineType_ - 1)];
+    const double fx = patternLength_ / 200, fy = width / 200;
+    for (std::size_t i = 0; i < d.Dashes.size() && i < 10; ++i)
+        dashes_.push_back({d.Dashes[i].Kind, d.Dashes[i].Start * fx, d.Dashes[i].End * fx});
+    if (dashes_.size() == 1 && dashes_[0].Kind == 1)
+        dashes_[0].Kind = 0;
+    auto add = [&](std::uint8_t colour, double x1, double y1, double x2, double y2) {
+        elements_.push_back({colour, x1 * fx, (y1 - 100) * fy, x2 * fx, (y2 - 100) * fy});
+    };
+    int at = d.FirstElement;
+    for (int n = 0; n < d.ElementCount; ++n) {
+        if (at < 0 || at >= static_cast<int>(d.Elements.size())) {
+            VesqorShowError(LoadLangString(2026));
+            break;
+        }
+        const TLineTypeElement& e = d.Elements[static_cast<std::size_t>(at)];
+        if (!e.Arc)
+            add(e.Colour, e.X1, e.Y1, e.X2, e.Y2);
+        else {
+            const double r = std::hypot(e.X1 - e.CentreX, e.Y1 - e.CentreY);
+            const double sweep = e.Sweep * 0.01745329252;
+            double step = std::min(std::abs(sweep) / 2, 0.017453292);
+            if (e.Sweep > 0)
+                step = -step;
+            const int steps = step == 0 ? 0 : static_cast<int>(std::abs(sweep / step));
+            double a = std::atan2(e.Y1 - e.CentreY, e.X1 - e.CentreX);
+            double px = e.X1, py = e.Y1;
+            for (int i = 1; i <= steps; ++i) {
+                a += step;
+                double qx = std::clamp(std::round(e.CentreX + r * std::cos(a)), 0.0, 255.0);
+                double qy = std::clamp(std::round(e.CentreY + r * std::sin(a)), 0.0, 255.0);
+                if (i == steps)
+                    qx = e.X2, qy = e.Y2;
+                add(e.Colour, px, py, qx, qy);
+                px = qx, py = qy;
+            }
+            if (steps == 0)
+                add(e.Colour, e.X1, e.Y1, e.X2, e.Y2);
+        }
+        at = e.Next;
+        if (at < 0 && n + 1 < d.ElementCount) {
+            VesqorShowError(LoadLangString(2026));
+            break;
+        }
+    }
+}
+
+void TUDLTDisplayer::DrawRun()
+{
+    // The run without repeated points, so that every segment has a direction.
+    std::vector<RunPoint> pts;
+    for (const RunPoint& p : run_)
+        if (pts.empty() || p.X != pts.back().X || p.Y != pts.back().Y)
+            pts.push_back(p);
+    if (pts.size() < 2 || elements_.empty() || loadedLength_ <= 0) {
+        // A definition without elements draws nothing; only the pattern moves on.
+        for (std::size_t i = 1; i < pts.size() && loadedLength_ > 0; ++i) {
+            const double len = std::hypot(pts[i].X - pts[i - 1].X, pts[i].Y - pts[i - 1].Y);
+            phase_ = std::fmod(phase_ + len / loadedLength_, 1.0);
+        }
+        return;
+    }
+    const std::size_t n = pts.size() - 1;
+    std::vector<double> len(n), bearing(n);
+    double total = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double dx = pts[i + 1].X - pts[i].X, dy = pts[i + 1].Y - pts[i].Y;
+        len[i] = std::hypot(dx, dy);
+        bearing[i] = std::atan2(dy, dx);
+        total += len[i];
+    }
+    // A whole-or-nothing dash that the run's end falls inside is left out: drawing stops where it
+    // begins.
+    double limit = HUGE_VAL;
+    const double L = loadedLength_;
+    if (!dashes_.empty()) {
+        const double q = std::fmod(phase_ + total / L, 1.0) * L;
+        const Dash* d = &dashes_.back();
+        for (const Dash& c : dashes_)
+            if (c.End >= q) {
+                d = &c;
+                break;
+            }
+        if (d->Kind == 1 && q > d->Start && q < d->End)
+            limit = total - (q - d->Start);
+    }
+    double along = 0, startFactor = 0;
+    havePiece_ = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        double endFactor = 0;
+        if (i + 1 < n) {
+            double t = bearing[i + 1] - bearing[i];
+            while (t < 0)
+                t += 2 * M_PI;
+            while (t >= 2 * M_PI)
+                t -= 2 * M_PI;
+            const double h = std::min(t <= M_PI ? t / 2 : (2 * M_PI - t) / 2, 1.5208);
+            endFactor = t <= M_PI ? -std::tan(h) : std::tan(h);
+        }
+        if (pts[i + 1].Width != loadedWidth_)
+            Load(pts[i + 1].Width);
+        DrawSegment(pts[i].X, pts[i].Y, pts[i + 1].X, pts[i + 1].Y, pts[i + 1].Colour, startFactor, endFactor, limit,
+                    along);
+        startFactor = -endFactor;
+    }
+}
+
+void TUDLTDisplayer::DrawSegment(double ax, double ay, double bx, double by, std::uint8_t colour, double s, double e,
+                                 double limit, double& along)
+{
+    const double L = loadedLength_, half = loadedWidth_ / 2;
+    const double length = std::hypot(bx - ax, by - ay);
+    const double ux = (bx - ax) / length, uy = (by - ay) / length;
+    // The outline: the pattern's width about the segment, its ends slanted by the corner factors.
+    bool visible = true;
+    if (FSurface) {
+        const double nx = -uy * half, ny = ux * half;
+        const double xs[4] = {ax + nx + ux * half * s, ax - nx - ux * half * s, bx + nx + ux * half * e,
+                              bx - nx - ux * half * e};
+        const double ys[4] = {ay + ny + uy * half * s, ay - ny - uy * half * s, by + ny + uy * half * e,
+                              by - ny - uy * half * e};
+        const double w1 = std::min(FSurface->OriginX, FSurface->LimitX), w2 = std::max(FSurface->OriginX, FSurface->LimitX);
+        const double h1 = std::min(FSurface->OriginY, FSurface->LimitY), h2 = std::max(FSurface->OriginY, FSurface->LimitY);
+        visible = *std::max_element(xs, xs + 4) >= w1 && *std::min_element(xs, xs + 4) <= w2 &&
+                  *std::max_element(ys, ys + 4) >= h1 && *std::min_element(ys, ys + 4) <= h2;
+    }
+    if (!visible) {
+        phase_ = std::fmod(phase_ + length / L, 1.0);
+        along += length;
+        return;
+    }
+    auto partsOf = [&](double factor) {
+        return std::min(5, static_cast<int>(std::abs(factor) * half / L + 1));
+    };
+    const int v = partsOf(s), u = partsOf(e);
+    if (length >= L && v + u <= length / L) {
+        const double a = v * L, c = u * L, m = length - a - c;
+        DrawPart(ax, ay, ux, uy, a, colour, s, 0, limit, along);
+        DrawPart(ax + ux * a, ay + uy * a, ux, uy, m, colour, 0, 0, limit, along + a);
+        DrawPart(ax + ux * (a + m), ay + uy * (a + m), ux, uy, c, colour, 0, e, limit, along + a + m);
+    } else
+        DrawPart(ax, ay, ux, uy, length, colour, s, e, limit, along);
+    along += length;
+}
+
+void TUDLTDisplayer::DrawPart(double ax, double ay, double ux, double uy, double length, std::uint8_t colour,
+                              double s, double e, double limit, double along)
+{
+    const double L = loadedLength_, p = phase_, share = length / L;
+    if (1 - p > share) {
+        DrawRepeat(ax, ay, ux, uy, length, colour, s, e, p * L, (p + share) * L, -p * L, limit, along);
+        phase_ = p + share;
+        return;
+    }
+    DrawRepeat(ax, ay, ux, uy, length, colour, s, e, p * L, L, -p * L, limit, along);
+    const double g = (p * L + length - L) / L;
+    const int whole = static_cast<int>(g);
+    for (int j = 0; j < whole; ++j)
+        DrawRepeat(ax, ay, ux, uy, length, colour, s, e, 0, L, L - p * L + j * L, limit, along);
+    const double rest = g - whole;
+    DrawRepeat(ax, ay, ux, uy, length, colour, s, e, 0, rest * L, L - p * L + whole * L, limit, along);
+    phase_ = rest;
+}
+
+// The pattern positions b .. c of one repeat placed at offset o along a part that starts at a in
+// the direction u; positions beyond the run's limit are left out.
+void TUDLTDisplayer::DrawRepeat(double ax, double ay, double ux, double uy, double length, std::uint8_t colour,
+                                double s, double e, double b, double c, double o, double limit, double along)
+{
+    c = std::min(c, limit - along - o);
+    if (c <= b)
+        return;
+    auto place = [&](double x, double y, double& wx, double& wy) {
+        const double k = (x + o) / length;
+        const double shifted = x + (1 - k) * y * s + k * y * e;
+        wx = ax + ux * (o + shifted) - uy * y;
+        wy = ay + uy * (o + shifted) + ux * y;
+    };
+    for (const Element& el : elements_) {
+        double x1 = el.X1, y1 = el.Y1, x2 = el.X2, y2 = el.Y2;
+        if (x1 > x2)
+            std::swap(x1, x2), std::swap(y1, y2);
+        // An element across the line where a part of the repeat ends is drawn with the next part.
+        if (x2 < b || x1 > c || (x1 == x2 && x1 == c && c < loadedLength_))
+            continue;
+        if (x1 < b) {
+            y1 += (y2 - y1) * (b - x1) / (x2 - x1);
+            x1 = b;
+        }
+        if (x2 > c) {
+            y2 = y1 + (y2 - y1) * (c - x1) / (x2 - x1);
+            x2 = c;
+        }
+        if (x1 == x2 && y1 == y2)
+            continue;
+        double sx, sy, ex, ey;
+        if (havePiece_ && std::abs(pieceEnd_[0] - (along + o + x1)) < 1e-9 && std::abs(pieceEnd_[1] - y1) < 1e-9)
+            sx = pieceEnd_[2], sy = pieceEnd_[3];
+        else
+            place(x1, y1, sx, sy);
+        place(x2, y2, ex, ey);
+        DrawPiece(el.Colour ? el.Colour : colour, sx, sy, ex, ey);
+        havePiece_ = true;
+        pieceEnd_[0] = along + o + x2, pieceEnd_[1] = y2, pieceEnd_[2] = ex, pieceEnd_[3] = ey;
+    }
+}
 
 void TUDLTDisplayer::DrawArc(double sweep, double cx, double cy, double ex, double ey, double sx, double sy)
 {

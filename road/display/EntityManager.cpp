@@ -231,7 +231,9 @@ TEntityBuffer* TEntityManager::CurrentRecordOfKind(int kind)
         return &current_[ekPoint];
     if (kind >= 0 && kind <= ekText)
         return &current_[static_cast<std::size_t>(kind)];
-    return nullptr;  // no plug-in is registered
+    if (PluginOfKind(kind))
+        return &current_[static_cast<std::size_t>(kind)];
+    return nullptr;
 }
 
 // ---- Reading ----
@@ -280,6 +282,10 @@ void TEntityManager::GetEntity(int kind, std::int32_t id, void* buffer)
         CheckedGet(SurfaceTriangleTable, id, buffer, SurfaceTriangleCount, ekNone);
         return;
     }
+    if (TDQMPluginBase* plugin = PluginOfKind(kind)) {
+        ReadPluginEntity(*plugin, id, buffer);
+        return;
+    }
     const int t = TableOfKindId(kind, id);
     if (t < 0)
         DQMRunError(99, "Read bad entity " + std::to_string(kind));
@@ -296,10 +302,27 @@ void TEntityManager::PutEntity(int kind, std::int32_t id, const void* record)
         CheckedPut(SurfaceTriangleTable, id, record, SurfaceTriangleCount, ekNone);
         return;
     }
+    if (TDQMPluginBase* plugin = PluginOfKind(kind)) {
+        WritePluginEntity(*plugin, id, record);
+        return;
+    }
     const int t = TableOfKindId(kind, id);
     if (t < 0)
         DQMRunError(99, "Write bad entity " + std::to_string(kind));
     CheckedPut(tables_[t], id, record, counts_[t], kind);
+}
+
+TDQMPluginBase* TEntityManager::PluginOfKind(int kind) const
+{
+    return FPluginManager && kind >= ekFirstPlugin && kind <= ekLastPlugin ? FPluginManager->PluginOfKind(kind)
+                                                                          : nullptr;
+}
+
+void TEntityManager::PrefetchEntity(int kind, std::int32_t id) const
+{
+    const int t = TableOfKindId(kind, id);
+    if (t >= 0)
+        PagedArrayPrefetch(tables_[t], std::abs(id));
 }
 
 std::int32_t TEntityManager::EntityExists(std::int32_t pointId)
@@ -476,6 +499,29 @@ void TEntityManager::NormaliseDirection(int kind, void* record)
         const TCurveHandle h = r->Handle1;
         r->Handle1 = r->Handle2, r->Handle2 = h;
     }
+}
+
+void TEntityManager::BeginWindowQuery(TQuadQuery& q, double min1, double min2, double max1, double max2)
+{
+    const std::uint32_t mask = Configuration() ? Configuration()->PickFilter : 0xFFFFFFFFu;
+    if (!FQuadTree) {
+        q = TQuadQuery{};
+        return;
+    }
+    FQuadTree->BeginQuery(static_cast<std::int32_t>(mask & ~1u), lfCurrent, {min1, min2, max1, max2}, true, q);
+}
+
+bool TEntityManager::NextInWindow(TQuadQuery& q, int& kind)
+{
+    if (!FQuadTree)
+        return false;
+    TEntityBuffer b;
+    std::int32_t id = 0;
+    if (!FQuadTree->NextMatch(q, kind, id, b.Bytes))
+        return false;
+    SetCurrentRecord(kind, b.Bytes);
+    NormaliseCurrent(kind);
+    return true;
 }
 
 void TEntityManager::NormaliseCurrent(int kind)
@@ -657,6 +703,52 @@ bool TEntityManager::FindDuplicate(int kind, TEntityBuffer& record, std::int32_t
     return false;
 }
 
+// A slope lot's members: a point, then lines, curves and arcs each starting (its reversed flag
+// honoured) where the previous one ended on the plan axes; a further point starts another such
+// chain; a member of kind 21 closes the list before its member count runs out.
+bool TEntityManager::SlopeLotChainsJoin(const TListRecord& list)
+{
+    const int s1 = Configuration() ? Configuration()->XKind : 0;
+    const int s2 = Configuration() ? Configuration()->YKind : 1;
+    auto at = [&](std::int32_t point, double& v1, double& v2) {
+        if (EntityExists(point) == 0)
+            return false;
+        TPointRecord p;
+        GetPointRecord(point, p);
+        v1 = p.Coords[s1], v2 = p.Coords[s2];
+        return true;
+    };
+    double end1 = 0, end2 = 0;
+    for (int i = 0; i < list.MemberCount; ++i) {
+        const TListMember m = Members().Get(list.FirstMember + i);
+        if (m.Kind == ekNone)
+            return i > 0;
+        if (m.Kind == ekPoint) {
+            if (!at(m.Id, end1, end2))
+                return false;
+            continue;
+        }
+        if (i == 0 || (m.Kind != ekLine && m.Kind != ekCurve && m.Kind != ekArc) || !IsLive(m.Kind, m.Id))
+            return false;
+        TEntityBuffer b;
+        GetEntity(m.Kind, m.Id, b.Bytes);
+        std::int32_t first = 0, second = 0;
+        if (m.Kind == ekLine)
+            first = b.As<TLineRecord>().Point1, second = b.As<TLineRecord>().Point2;
+        else if (m.Kind == ekCurve)
+            first = b.As<TCurveRecord>().Point1, second = b.As<TCurveRecord>().Point2;
+        else
+            first = b.As<TArcRecord>().Point1, second = b.As<TArcRecord>().Point2;
+        if (m.Reversed)
+            std::swap(first, second);
+        double a1, a2, b1, b2;
+        if (!at(first, a1, a2) || !at(second, b1, b2) || a1 != end1 || a2 != end2)
+            return false;
+        end1 = b1, end2 = b2;
+    }
+    return false;
+}
+
 bool TEntityManager::Validate(int kind, TEntityBuffer& record, std::int32_t& existingId)
 {
     existingId = 0;
@@ -671,6 +763,8 @@ bool TEntityManager::Validate(int kind, TEntityBuffer& record, std::int32_t& exi
     case ekList: {
         const std::int32_t own = record.As<TListRecord>().OwnId;
         if (own < 0 || own > counts_[etLists] || !live(own))
+            return false;
+        if (record.As<TListRecord>().ShapeCode == 3 && !SlopeLotChainsJoin(record.As<TListRecord>()))
             return false;
         existingId = own;
         return true;

@@ -14,6 +14,7 @@
 
 class TLayerManager;
 class TQuadTree;
+struct TQuadQuery;
 class TTextDisplayer;
 
 // Table numbers of the store, in the order the tables are made.
@@ -55,6 +56,9 @@ public:
 
     // Wired by the display model.
     TQuadTree* FQuadTree = nullptr;
+    // The model's plug-ins: kinds 8 .. 17 are read and written through the plug-in registered for
+    // them; without one they are bad kinds.
+    TDQMPluginManagerBase* FPluginManager = nullptr;
     TLayerManager* FLayerManager = nullptr;
     TTextDisplayer* FTextDisplayer = nullptr;
     // Called when a stored point changes its plan coordinates, before the new record is written.
@@ -102,6 +106,8 @@ public:
     // Reading and writing stored records (run-time error 99 for a bad kind, 76 out of range).
     void GetEntity(int kind, std::int32_t id, void* buffer);
     void PutEntity(int kind, std::int32_t id, const void* record);
+    // A hint that the entity's record is read soon (the quad tree's walks give it ahead).
+    void PrefetchEntity(int kind, std::int32_t id) const;
     void GetPointRecord(std::int32_t id, TPointRecord& r);
     void PutPointRecord(std::int32_t id, const TPointRecord& r);
     std::int32_t EntityExists(std::int32_t pointId);
@@ -117,6 +123,10 @@ public:
     // The walk over the lines, curves and arcs drawn through a point.
     bool FirstAttached(std::int32_t pointId);
     bool NextAttached(int& kind);
+    // A quad tree window query over the entities of the model's display mask on a current layer,
+    // not thinned out; each match becomes the current record of its kind, normalised.
+    void BeginWindowQuery(TQuadQuery& q, double min1, double min2, double max1, double max2);
+    bool NextInWindow(TQuadQuery& q, int& kind);
     static void NormaliseDirection(int kind, void* record);
     void NormaliseCurrent(int kind);
     bool IsOnNamedLayer(int kind, const std::string& layerName);
@@ -144,6 +154,7 @@ private:
     int StoreEntity(int kind, TEntityBuffer& record, bool stampLayers, std::int32_t& id);
     bool AllocateId(int kind, TEntityBuffer& record, std::int32_t& id, int& result);
     bool FindDuplicate(int kind, TEntityBuffer& record, std::int32_t& existingId);
+    bool SlopeLotChainsJoin(const TListRecord& list);
     void ChainIntoPoints(int kind, std::int32_t id, TEntityBuffer& record);
     void UnchainFromPoints(int kind, std::int32_t id, TEntityBuffer& record);
     void LinkListMembers(std::int32_t listId, TListRecord& list);
@@ -161,7 +172,8 @@ private:
     std::array<std::int32_t, 9> counts_{};  // by TEntityTable (members unused)
     std::array<std::int32_t, 9> free_{};
     std::array<TPagedArrayHandle, EntityTableCount> tables_{};
-    std::array<TEntityBuffer, 7> current_{};
+    std::array<TEntityBuffer, ekLastPlugin + 1> current_{};  // kinds 0 .. 6 and the plug-in kinds
+    TDQMPluginBase* PluginOfKind(int kind) const;
     std::array<std::int32_t, 24> cursor_{};
     std::int32_t livePoints_ = 0;
     std::array<double, 5> slotMin_{}, slotMax_{};

@@ -8,6 +8,7 @@
 #include "road/display/TextDisplayer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -15,6 +16,7 @@ namespace {
 
 constexpr int QuadLevels = 10;
 constexpr int QuadCells = 1024;
+constexpr std::size_t PrefetchDistance = 16;
 
 // The level of a cell: how many of its digits, from the coarsest, are set.
 int CellLevel(std::uint32_t code)
@@ -27,6 +29,37 @@ int CellLevel(std::uint32_t code)
 
 // The codes below a cell at a level: the mask of its finer groups.
 std::uint32_t FinerMask(int level) { return level >= QuadLevels ? 0u : (1u << (3 * (QuadLevels - level))) - 1u; }
+
+// The slot of the per-level entry counts: the cell's level, 11 for -1.
+std::size_t LevelSlot(std::uint32_t code)
+{
+    return code == EverywhereCell ? 11 : static_cast<std::size_t>(CellLevel(code));
+}
+
+// Every third bit of x, from bit 0, gathered into the low 10 bits.
+std::uint32_t EveryThirdBit(std::uint32_t x)
+{
+    x &= 0x09249249u;
+    x = (x ^ (x >> 2)) & 0x030c30c3u;
+    x = (x ^ (x >> 4)) & 0x0300f00fu;
+    x = (x ^ (x >> 8)) & 0x030000ffu;
+    x = (x ^ (x >> 16)) & 0x000003ffu;
+    return x;
+}
+
+// The level of a cell code other than -1 and its cell indices on both axes at that level.
+void CellIndices(std::uint32_t code, int& level, std::uint32_t& i1, std::uint32_t& i2)
+{
+    if (code == 0) {
+        level = 0, i1 = i2 = 0;
+        return;
+    }
+    level = QuadLevels - std::countr_zero(code) / 3;
+    // Each digit less one holds the first-axis bit and, above it, the second-axis bit.
+    const std::uint32_t bits = code - (0x09249249u & ~FinerMask(level));
+    i1 = EveryThirdBit(bits) >> (QuadLevels - level);
+    i2 = EveryThirdBit(bits >> 1) >> (QuadLevels - level);
+}
 
 std::uint32_t KindBit(int kind, std::int32_t id)
 {
@@ -51,6 +84,137 @@ void Widen(TQuadBox& b, double v1, double v2)
 
 }  // namespace
 
+std::size_t TQuadEntryIndex::LeafOf(const TQuadEntry& e) const
+{
+    // The last leaf whose first entry is not greater than e (the first leaf when none is).
+    const auto it = std::upper_bound(firsts_.begin(), firsts_.end(), e);
+    return it == firsts_.begin() ? 0 : static_cast<std::size_t>(it - firsts_.begin()) - 1;
+}
+
+bool TQuadEntryIndex::Insert(const TQuadEntry& e)
+{
+    if (leaves_.empty()) {
+        leaves_.push_back({e});
+        firsts_.push_back(e);
+        ++size_, ++edits_;
+        return true;
+    }
+    const std::size_t l = LeafOf(e);
+    std::vector<TQuadEntry>& leaf = leaves_[l];
+    const auto at = std::lower_bound(leaf.begin(), leaf.end(), e);
+    if (at != leaf.end() && *at == e)
+        return false;
+    leaf.insert(at, e);
+    firsts_[l] = leaf.front();
+    if (leaf.size() > LeafMost) {
+        // Splits the full leaf in halves.
+        std::vector<TQuadEntry> upper(leaf.begin() + static_cast<std::ptrdiff_t>(LeafMost / 2), leaf.end());
+        leaf.resize(LeafMost / 2);
+        firsts_.insert(firsts_.begin() + static_cast<std::ptrdiff_t>(l + 1), upper.front());
+        leaves_.insert(leaves_.begin() + static_cast<std::ptrdiff_t>(l + 1), std::move(upper));
+    }
+    ++size_, ++edits_;
+    return true;
+}
+
+bool TQuadEntryIndex::Erase(const TQuadEntry& e)
+{
+    if (leaves_.empty())
+        return false;
+    const std::size_t l = LeafOf(e);
+    std::vector<TQuadEntry>& leaf = leaves_[l];
+    const auto at = std::lower_bound(leaf.begin(), leaf.end(), e);
+    if (at == leaf.end() || !(*at == e))
+        return false;
+    leaf.erase(at);
+    --size_, ++edits_;
+    if (leaf.empty()) {
+        leaves_.erase(leaves_.begin() + static_cast<std::ptrdiff_t>(l));
+        firsts_.erase(firsts_.begin() + static_cast<std::ptrdiff_t>(l));
+        return true;
+    }
+    firsts_[l] = leaf.front();
+    // A thin leaf joins its right neighbour when both fit in three quarters of a leaf.
+    if (leaf.size() < LeafMost / 4 && l + 1 < leaves_.size() && leaf.size() + leaves_[l + 1].size() <= LeafMost * 3 / 4) {
+        leaf.insert(leaf.end(), leaves_[l + 1].begin(), leaves_[l + 1].end());
+        leaves_.erase(leaves_.begin() + static_cast<std::ptrdiff_t>(l + 1));
+        firsts_.erase(firsts_.begin() + static_cast<std::ptrdiff_t>(l + 1));
+    }
+    return true;
+}
+
+void TQuadEntryIndex::Clear()
+{
+    leaves_.clear();
+    firsts_.clear();
+    size_ = 0;
+    ++edits_;
+}
+
+TQuadEntryIndex::Pos TQuadEntryIndex::LowerBound(const TQuadEntry& e) const
+{
+    if (leaves_.empty())
+        return {0, 0};
+    Pos p{LeafOf(e), 0};
+    const std::vector<TQuadEntry>& leaf = leaves_[p.Leaf];
+    p.At = static_cast<std::size_t>(std::lower_bound(leaf.begin(), leaf.end(), e) - leaf.begin());
+    if (p.At == leaf.size())
+        ++p.Leaf, p.At = 0;
+    return p;
+}
+
+TQuadEntryIndex::Pos TQuadEntryIndex::UpperBound(const TQuadEntry& e) const
+{
+    if (leaves_.empty())
+        return {0, 0};
+    Pos p{LeafOf(e), 0};
+    const std::vector<TQuadEntry>& leaf = leaves_[p.Leaf];
+    p.At = static_cast<std::size_t>(std::upper_bound(leaf.begin(), leaf.end(), e) - leaf.begin());
+    if (p.At == leaf.size())
+        ++p.Leaf, p.At = 0;
+    return p;
+}
+
+TQuadEntryIndex::Pos TQuadEntryIndex::LowerBoundFrom(Pos from, const TQuadEntry& e) const
+{
+    if (AtEnd(from) || leaves_[from.Leaf].back() < e || e < At(from))
+        return LowerBound(e);
+    const std::vector<TQuadEntry>& leaf = leaves_[from.Leaf];
+    from.At = static_cast<std::size_t>(
+        std::lower_bound(leaf.begin() + static_cast<std::ptrdiff_t>(from.At), leaf.end(), e) - leaf.begin());
+    return from;
+}
+
+std::vector<TQuadEntry> TQuadEntryIndex::All() const
+{
+    std::vector<TQuadEntry> all;
+    all.reserve(size_);
+    for (const auto& leaf : leaves_)
+        all.insert(all.end(), leaf.begin(), leaf.end());
+    return all;
+}
+
+std::string TQuadEntryIndex::Check() const
+{
+    if (leaves_.size() != firsts_.size())
+        return "leaf count and first entries differ";
+    std::size_t n = 0;
+    for (std::size_t l = 0; l < leaves_.size(); ++l) {
+        const auto& leaf = leaves_[l];
+        if (leaf.empty() || leaf.size() > LeafMost)
+            return "leaf " + std::to_string(l) + " holds " + std::to_string(leaf.size()) + " entries";
+        if (!(leaf.front() == firsts_[l]))
+            return "first entry of leaf " + std::to_string(l) + " is stale";
+        for (std::size_t i = 1; i < leaf.size(); ++i)
+            if (!(leaf[i - 1] < leaf[i]))
+                return "leaf " + std::to_string(l) + " is out of order";
+        if (l > 0 && !(leaves_[l - 1].back() < leaf.front()))
+            return "leaves " + std::to_string(l - 1) + " and " + std::to_string(l) + " are out of order";
+        n += leaf.size();
+    }
+    return n == size_ ? std::string() : "size " + std::to_string(size_) + ", entries " + std::to_string(n);
+}
+
 TQuadTree::TQuadTree()
 {
     Reset();
@@ -66,7 +230,8 @@ std::uint16_t TQuadTree::NextStamp()
 
 bool TQuadTree::Reset()
 {
-    entries_.clear();
+    entries_.Clear();
+    levelEntries_.fill(0);
     stampCounter_ = 1;
     changeStamp_ = 1;
     extentSet_ = false;
@@ -87,6 +252,12 @@ void TQuadTree::SetExtent(double min1, double min2, double max1, double max2)
     if (half2_ == 0)
         half2_ = 1.0;
     extentSet_ = true;
+}
+
+TDQMPluginBase* TQuadTree::PluginOfKind(int kind) const
+{
+    return FPluginManager && kind >= ekFirstPlugin && kind <= ekLastPlugin ? FPluginManager->PluginOfKind(kind)
+                                                                          : nullptr;
 }
 
 double TQuadTree::SlotMinimum(int slot) { return FStore ? FStore->SlotMinimum(slot) : 0; }
@@ -115,6 +286,13 @@ void TQuadTree::Rebuild(double min1, double min2, double max1, double max2)
     insertAll(ekPoint, FStore->Count(ekCadPoint), -1);
     for (int kind : {ekLine, ekArc, ekCurve, ekRay, ekText, ekList})
         insertAll(kind, FStore->Count(kind), 1);
+    for (int kind = ekFirstPlugin; kind <= ekLastPlugin; ++kind)
+        if (TDQMPluginBase* plugin = PluginOfKind(kind))
+            for (std::int32_t n = 1; n <= plugin->RecordCount(); ++n) {
+                ReadEntity(kind, n, b.Bytes);
+                if (b.Header().FreeLink == 0)
+                    InsertEntity(kind, n, b.Bytes);
+            }
 }
 
 void TQuadTree::EnsureExtent(double min1, double min2, double max1, double max2)
@@ -325,6 +503,8 @@ int TQuadTree::EntityCells(int kind, const void* record, std::uint32_t cells[4])
 {
     TQuadBox box;
     bool everywhere = false;
+    if (TDQMPluginBase* plugin = PluginOfKind(kind))
+        return std::clamp(plugin->GetCells(record, cells), 0, 4);
     if (!FStore || !EntityBox(kind, record, box, everywhere))
         return 0;
     if (everywhere) {
@@ -336,10 +516,43 @@ int TQuadTree::EntityCells(int kind, const void* record, std::uint32_t cells[4])
 
 void TQuadTree::InsertEntity(int kind, std::int32_t id, const void* record)
 {
+    TQuadBox box;
+    bool everywhere = false;
     std::uint32_t cells[4];
-    const int n = EntityCells(kind, record, cells);
-    for (int i = 0; i < n; ++i)
-        entries_.insert({cells[i], static_cast<std::uint8_t>(kind), id});
+    if (PluginOfKind(kind)) {
+        // A plug-in names its entity's cells; the entries carry no box.
+        const int n = EntityCells(kind, record, cells);
+        for (int i = 0; i < n; ++i)
+            if (entries_.Insert({cells[i], static_cast<std::uint8_t>(kind), id}))
+                ++levelEntries_[LevelSlot(cells[i])];
+        if (n > 0)
+            changeStamp_ = NextStamp();
+        return;
+    }
+    if (!FStore || !EntityBox(kind, record, box, everywhere))
+        return;
+    int n = 1;
+    TQuadEntry e{EverywhereCell, static_cast<std::uint8_t>(kind), id};
+    if (!everywhere) {
+        n = CellsOfBox(box, cells);
+        // Float corners no nearer the middle than the double ones.
+        auto down = [](double v) {
+            const float f = static_cast<float>(v);
+            return static_cast<double>(f) > v ? std::nextafter(f, -HUGE_VALF) : f;
+        };
+        auto up = [](double v) {
+            const float f = static_cast<float>(v);
+            return static_cast<double>(f) < v ? std::nextafter(f, HUGE_VALF) : f;
+        };
+        e.Box[0] = down(std::min(box.Min1, box.Max1)), e.Box[1] = down(std::min(box.Min2, box.Max2));
+        e.Box[2] = up(std::max(box.Min1, box.Max1)), e.Box[3] = up(std::max(box.Min2, box.Max2));
+    } else
+        cells[0] = EverywhereCell;
+    for (int i = 0; i < n; ++i) {
+        e.Code = cells[i];
+        if (entries_.Insert(e))
+            ++levelEntries_[LevelSlot(e.Code)];
+    }
     if (n > 0)
         changeStamp_ = NextStamp();
 }
@@ -349,7 +562,8 @@ void TQuadTree::RemoveEntity(int kind, std::int32_t id, const void* record)
     std::uint32_t cells[4];
     const int n = EntityCells(kind, record, cells);
     for (int i = 0; i < n; ++i)
-        entries_.erase({cells[i], static_cast<std::uint8_t>(kind), id});
+        if (entries_.Erase({cells[i], static_cast<std::uint8_t>(kind), id}))
+            --levelEntries_[LevelSlot(cells[i])];
     if (n > 0)
         changeStamp_ = NextStamp();
 }
@@ -371,6 +585,36 @@ void TQuadTree::BeginQuery(std::int32_t kindMask, std::uint8_t layerMask, TQuadB
         cells[0] = 0;
     std::copy(cells, cells + 4, q.Cells.begin());
     q.Window[0] = window.Min1, q.Window[1] = window.Min2, q.Window[2] = window.Max1, q.Window[3] = window.Max2;
+    // The cells of each level that reach the window (edges touching count), as CellBounds
+    // places them; each level's span lies within the children of the coarser one.
+    auto span = [](double lo, double hi, double wMin, double wMax, int level, std::int16_t& first, std::int16_t& last) {
+        const int n = 1 << level;
+        const double w = (hi - lo) / n;
+        const double a = std::clamp(std::floor((wMin - lo) / w) - 1, 0.0, n - 1.0);
+        const double b = std::clamp(std::floor((wMax - lo) / w) + 1, 0.0, n - 1.0);
+        int f = static_cast<int>(a), l = static_cast<int>(b);
+        while (f < n && lo + (f + 1) * w < wMin)
+            ++f;
+        while (f > 0 && lo + f * w >= wMin)
+            --f;
+        while (l >= 0 && lo + l * w > wMax)
+            --l;
+        while (l < n - 1 && lo + (l + 1) * w <= wMax)
+            ++l;
+        first = static_cast<std::int16_t>(f), last = static_cast<std::int16_t>(l);
+    };
+    for (int level = 0; level <= QuadLevels; ++level) {
+        auto& s = q.Span[static_cast<std::size_t>(level)];
+        span(min1_, max1_, window.Min1, window.Max1, level, s[0], s[1]);
+        span(min2_, max2_, window.Min2, window.Max2, level, s[2], s[3]);
+        if (level > 0) {
+            const auto& up = q.Span[static_cast<std::size_t>(level - 1)];
+            s[0] = std::max<std::int16_t>(s[0], static_cast<std::int16_t>(2 * up[0]));
+            s[1] = std::min<std::int16_t>(s[1], static_cast<std::int16_t>(2 * up[1] + 1));
+            s[2] = std::max<std::int16_t>(s[2], static_cast<std::int16_t>(2 * up[2]));
+            s[3] = std::min<std::int16_t>(s[3], static_cast<std::int16_t>(2 * up[3] + 1));
+        }
+    }
     q.KindMask = kindMask | ((kindMask & 2) ? 256 : 0);
     q.LayerMask = static_cast<std::uint8_t>(layerMask | ((kindMask & 1) ? 8 : 0));
     q.Stamp = NextStamp();
@@ -426,47 +670,101 @@ bool TQuadTree::Accept(TQuadQuery& q, const TQuadEntry& e, int& kind, std::int32
     return true;
 }
 
+namespace {
+
+// Whether an entry's box reaches the window (edges touching count).
+bool Touches(const TQuadQuery& q, const TQuadEntry& e)
+{
+    return !(e.Box[2] < q.Window[0] || e.Box[0] > q.Window[2] || e.Box[3] < q.Window[1] || e.Box[1] > q.Window[3]);
+}
+
+}  // namespace
+
+// Whether the cell of a code (not 0) lies in the window's span of its level; the spans nest, so
+// its coarser cells then do too.
+bool TQuadTree::InSpan(const TQuadQuery& q, std::uint32_t code)
+{
+    int level = 0;
+    std::uint32_t i1 = 0, i2 = 0;
+    CellIndices(code, level, i1, i2);
+    const auto& s = q.Span[static_cast<std::size_t>(level)];
+    return static_cast<int>(i1) >= s[0] && static_cast<int>(i1) <= s[1] && static_cast<int>(i2) >= s[2] &&
+           static_cast<int>(i2) <= s[3];
+}
+
+// Walks the entries of codes first .. last from where the query stopped. Below fromLevel (not
+// for -1), the subtree of a cell outside the window's span at its level is passed over.
+bool TQuadTree::Scan(TQuadQuery& q, std::uint32_t first, std::uint32_t last, int fromLevel, int& kind,
+                     std::int32_t& id, void* record)
+{
+    TQuadEntryIndex::Pos it;
+    if (!q.Started)
+        it = entries_.LowerBoundFrom(q.Edits == entries_.Edits() ? q.Next : TQuadEntryIndex::Pos{}, {first, 0, 0});
+    else if (q.Edits == entries_.Edits())
+        it = q.Next;
+    else
+        it = entries_.UpperBound(q.Last);
+    q.Started = true;
+    while (!entries_.AtEnd(it)) {
+        const TQuadEntry& e = entries_.At(it);
+        if (e.Code > last || e.Code < first)
+            break;
+        if (fromLevel >= 0 && e.Code != first && !InSpan(q, e.Code)) {
+            // The coarsest level below fromLevel whose cell lies apart: its subtree is passed over.
+            int level = 0, skipLevel = 0;
+            std::uint32_t i1 = 0, i2 = 0;
+            CellIndices(e.Code, level, i1, i2);
+            for (int l = fromLevel + 1; l <= level && skipLevel == 0; ++l) {
+                const auto& s = q.Span[static_cast<std::size_t>(l)];
+                const int a = static_cast<int>(i1 >> (level - l)), b = static_cast<int>(i2 >> (level - l));
+                if (a < s[0] || a > s[1] || b < s[2] || b > s[3])
+                    skipLevel = l;
+            }
+            const std::uint32_t end = (e.Code & ~FinerMask(skipLevel)) | FinerMask(skipLevel);
+            q.Last = {end, 0xFF, -1};
+            if (end >= last)
+                break;
+            // Most such subtrees hold an entry or two: step over them before searching.
+            int steps = 0;
+            while (!entries_.AtEnd(it) && entries_.At(it).Code <= end && steps++ < 8)
+                entries_.Next(it);
+            if (!entries_.AtEnd(it) && entries_.At(it).Code <= end)
+                it = entries_.LowerBoundFrom(it, {end + 1, 0, 0});
+            continue;
+        }
+        if (!Touches(q, e)) {
+            q.Last = e;
+            entries_.Next(it);
+            continue;
+        }
+        q.Last = e;
+        // The records of the entries a few places on are on their way while this one is read.
+        if (FStore)
+            if (const TQuadEntry* ahead = entries_.Ahead(it, PrefetchDistance); ahead && Touches(q, *ahead))
+                FStore->PrefetchEntity(ahead->Kind, ahead->Id);
+        const std::uint64_t edits = entries_.Edits();
+        entries_.Next(it);
+        if (Accept(q, q.Last, kind, id, record)) {
+            q.Next = it;
+            q.Edits = edits == entries_.Edits() ? edits : ~std::uint64_t{0};
+            return true;
+        }
+        if (edits != entries_.Edits())
+            it = entries_.UpperBound(q.Last);
+    }
+    q.Next = it;
+    q.Edits = entries_.Edits();
+    q.Started = false;
+    return false;
+}
+
 bool TQuadTree::NextMatch(TQuadQuery& q, int& kind, std::int32_t& id, void* record)
 {
     if (!extentSet_ || q.CellCount == 0)
         return false;
-    // Walks the entries from first to last (inclusive) from where the query stopped.
-    auto apart = [&](std::uint32_t code) {
-        const TQuadBox b = CellBounds(code);
-        return b.Max1 < q.Window[0] || b.Min1 > q.Window[2] || b.Max2 < q.Window[1] || b.Min2 > q.Window[3];
-    };
-    // Within a query cell's range, the subtree of a cell apart from the window is passed over.
-    auto scan = [&](std::uint32_t first, std::uint32_t last, int fromLevel) {
-        auto it = q.Started ? entries_.upper_bound(q.Last) : entries_.lower_bound({first, 0, 0});
-        q.Started = true;
-        while (it != entries_.end() && it->Code <= last && it->Code >= first) {
-            if (fromLevel >= 0 && it->Code != first) {
-                const int level = CellLevel(it->Code);
-                bool skipped = false;
-                for (int l = fromLevel + 1; l <= level; ++l) {
-                    const std::uint32_t cell = it->Code & ~FinerMask(l);
-                    if (apart(cell)) {
-                        const std::uint32_t end = cell | FinerMask(l);
-                        q.Last = {end, 0xFF, -1};
-                        it = entries_.upper_bound(q.Last);
-                        skipped = true;
-                        break;
-                    }
-                }
-                if (skipped)
-                    continue;
-            }
-            q.Last = *it;
-            if (Accept(q, *it, kind, id, record))
-                return true;
-            ++it;
-        }
-        q.Started = false;
-        return false;
-    };
     while (q.Phase < 3) {
         if (q.Phase == 2) {
-            if (scan(EverywhereCell, EverywhereCell, -1))
+            if (Scan(q, EverywhereCell, EverywhereCell, -1, kind, id, record))
                 return true;
             q.Phase = 3;
             break;
@@ -479,14 +777,19 @@ bool TQuadTree::NextMatch(TQuadQuery& q, int& kind, std::int32_t& id, void* reco
         const int level = CellLevel(cell);
         if (q.Phase == 0) {
             while (q.AncestorLevel < level) {
+                // A level that holds no entries at all needs no search.
+                if (!q.Started && levelEntries_[static_cast<std::size_t>(q.AncestorLevel)] == 0) {
+                    ++q.AncestorLevel;
+                    continue;
+                }
                 const std::uint32_t anc = cell & ~FinerMask(q.AncestorLevel);
-                if (scan(anc, anc, -1))
+                if (Scan(q, anc, anc, -1, kind, id, record))
                     return true;
                 ++q.AncestorLevel;
             }
             q.Phase = 1;
         }
-        if (scan(cell, cell | FinerMask(level), level))
+        if (Scan(q, cell, cell | FinerMask(level), level, kind, id, record))
             return true;
         if (q.CellIndex < q.CellCount) {
             ++q.CellIndex;
@@ -497,7 +800,6 @@ bool TQuadTree::NextMatch(TQuadQuery& q, int& kind, std::int32_t& id, void* reco
     }
     return false;
 }
-
 
 bool TQuadTree::PickNearest(std::int32_t kindMask, const std::function<bool()>& keepGoing, double p1, double p2,
                             int& kind, std::int32_t& id, int& endFlag, void* record, double& best)
@@ -522,6 +824,7 @@ bool TQuadTree::PickNearest(std::int32_t kindMask, const std::function<bool()>& 
     int areaKind = 0, areaEnd = 1;
     std::int32_t areaId = 0;
     double areaDistance = 0;
+    int areaPriority = -1;
     TEntityBuffer areaRecord;
     bool textByDistance = false;
     while (NextMatch(q, k, i, b.Bytes)) {
@@ -546,7 +849,7 @@ bool TQuadTree::PickNearest(std::int32_t kindMask, const std::function<bool()>& 
             const int hit = FTextDisplayer->HitTestText(b.As<TTextRecord>(), p1, p2, dist);
             if (hit == 1) {
                 if (!area || areaKind != ekText || dist < areaDistance) {
-                    area = true, areaKind = k, areaId = i, areaDistance = dist, areaEnd = 1;
+                    area = true, areaKind = k, areaId = i, areaDistance = dist, areaEnd = 1, areaPriority = -1;
                     areaRecord = b;
                 }
                 continue;
@@ -555,6 +858,19 @@ bool TQuadTree::PickNearest(std::int32_t kindMask, const std::function<bool()>& 
                 d = dist * dist;
             else
                 continue;
+        } else if (TDQMPluginBase* plugin = PluginOfKind(k)) {
+            if (plugin->PickMode == 2) {
+                // An area-type plug-in entity that holds the position, when shown, outranks an area
+                // candidate of lower pick priority (other kinds count as -1).
+                if (PluginEntityFlag(*plugin, b.Bytes) != 0 && plugin->PickInside(b.Bytes, p1, p2) &&
+                    (!area || areaPriority < plugin->PickPriority)) {
+                    area = true, areaKind = k, areaId = i, areaDistance = 0, areaEnd = 1;
+                    areaPriority = plugin->PickPriority;
+                    areaRecord = b;
+                }
+                continue;
+            }
+            d = plugin->PickDistance(b.Bytes, p1, p2);
         } else
             continue;  // lists are picked through the hatching displayer
         (void)areaEnd;

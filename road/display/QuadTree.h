@@ -7,9 +7,11 @@
 #include "road/display/EntityRecords.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
-#include <set>
+#include <string>
+#include <vector>
 
 class TEntityManager;
 class TLayerManager;
@@ -22,6 +24,10 @@ struct TQuadEntry {
     std::uint32_t Code;
     std::uint8_t Kind;
     std::int32_t Id;
+    // The entity's box (rounded outwards; unbounded when the entity has none), so that a query
+    // passes over an entity in a cell at the window's edge without reading its record. Not part
+    // of the order or of equality.
+    float Box[4] = {-HUGE_VALF, -HUGE_VALF, HUGE_VALF, HUGE_VALF};
     bool operator<(const TQuadEntry& o) const
     {
         if (Code != o.Code)
@@ -31,6 +37,56 @@ struct TQuadEntry {
         return static_cast<std::uint32_t>(Id) < static_cast<std::uint32_t>(o.Id);
     }
     bool operator==(const TQuadEntry& o) const { return Code == o.Code && Kind == o.Kind && Id == o.Id; }
+};
+
+// The ordered entries of the index: a two-level B+ tree whose leaves are short sorted runs kept in
+// order, so that a walk reads entries side by side in memory. A position is a leaf and a place in
+// it; positions stay valid until the next insertion or deletion (Edits counts them).
+class TQuadEntryIndex {
+public:
+    struct Pos {
+        std::size_t Leaf = 0, At = 0;
+    };
+    bool Insert(const TQuadEntry& e);
+    bool Erase(const TQuadEntry& e);
+    void Clear();
+    std::size_t Size() const { return size_; }
+    bool Empty() const { return size_ == 0; }
+    std::uint64_t Edits() const { return edits_; }
+    // The first entry not less than (not greater than, for UpperBound) e.
+    Pos LowerBound(const TQuadEntry& e) const;
+    Pos UpperBound(const TQuadEntry& e) const;
+    // LowerBound, looking first in the leaf of from when e falls there (a walk moves forward).
+    Pos LowerBoundFrom(Pos from, const TQuadEntry& e) const;
+    bool AtEnd(Pos p) const { return p.Leaf >= leaves_.size(); }
+    const TQuadEntry& At(Pos p) const { return leaves_[p.Leaf][p.At]; }
+    void Next(Pos& p) const
+    {
+        if (++p.At == leaves_[p.Leaf].size())
+            ++p.Leaf, p.At = 0;
+    }
+    // The entry ahead places after p (within p's leaf or the next), or null.
+    const TQuadEntry* Ahead(Pos p, std::size_t ahead) const
+    {
+        if (AtEnd(p))
+            return nullptr;
+        p.At += ahead;
+        if (p.At < leaves_[p.Leaf].size())
+            return &leaves_[p.Leaf][p.At];
+        p.At -= leaves_[p.Leaf].size();
+        return p.Leaf + 1 < leaves_.size() && p.At < leaves_[p.Leaf + 1].size() ? &leaves_[p.Leaf + 1][p.At] : nullptr;
+    }
+    std::vector<TQuadEntry> All() const;
+    // Leaves sorted, in order, none empty, the first entries and the size right: "" or the fault.
+    std::string Check() const;
+
+private:
+    static constexpr std::size_t LeafMost = 128;
+    std::size_t LeafOf(const TQuadEntry& e) const;
+    std::vector<std::vector<TQuadEntry>> leaves_;
+    std::vector<TQuadEntry> firsts_;
+    std::size_t size_ = 0;
+    std::uint64_t edits_ = 0;
 };
 
 // The box of an entity or window: two corners on the first and second axis.
@@ -52,8 +108,14 @@ struct TQuadQuery {
     bool Started = false;  // within the phase: Last holds the last visited entry
     std::uint32_t DecimationKey = 0, DecimationMask = 0, DecimationGroup = 0;
     bool NoDecimation = true;
-    // The window: cells below the query cells that lie apart from it are passed over.
+    // Per level (0 the whole extent .. 10 the finest), the first and last cell index on the first
+    // and on the second axis of the cells that reach the window: below the query cells, the
+    // subtrees of the cells outside these spans are passed over.
+    std::array<std::array<std::int16_t, 4>, 11> Span{};
     double Window[4]{};
+    // Where the walk goes on: valid while the index has had no edit since (else it seeks past Last).
+    TQuadEntryIndex::Pos Next{};
+    std::uint64_t Edits = ~std::uint64_t{0};
 };
 
 class TQuadTree : public TDQMClassBase {
@@ -65,6 +127,7 @@ public:
     TLayerManager* FLayerManager = nullptr;
     TTextDisplayer* FTextDisplayer = nullptr;
     TCurveDisplayer* FCurveDisplayer = nullptr;
+    TDQMPluginManagerBase* FPluginManager = nullptr;
     // World size of one pixel of the current view on the second axis (0: as on the first axis,
     // the configuration's PixelSize).
     double PixelSize2 = 0;
@@ -99,10 +162,11 @@ public:
     bool NextMatch(TQuadQuery& q, int& kind, std::int32_t& id, void* record);
     bool PickNearest(std::int32_t kindMask, const std::function<bool()>& keepGoing, double p1, double p2, int& kind,
                      std::int32_t& id, int& endFlag, void* record, double& best);
-    bool IsEmpty() const { return !extentSet_ || entries_.empty(); }
+    bool IsEmpty() const { return !extentSet_ || entries_.Empty(); }
 
-    // The entries, for the store's consistency checks and tests.
-    const std::set<TQuadEntry>& Entries() const { return entries_; }
+    // The entries in order, for the store's consistency checks and tests.
+    std::vector<TQuadEntry> Entries() const { return entries_.All(); }
+    const TQuadEntryIndex& Index() const { return entries_; }
     std::uint16_t ChangeStamp() const { return changeStamp_; }
 
 private:
@@ -111,7 +175,14 @@ private:
     bool EntityBox(int kind, const void* record, TQuadBox& box, bool& everywhere);
     bool Accept(TQuadQuery& q, const TQuadEntry& e, int& kind, std::int32_t& id, void* record);
 
-    std::set<TQuadEntry> entries_;
+    TDQMPluginBase* PluginOfKind(int kind) const;
+    static bool InSpan(const TQuadQuery& q, std::uint32_t code);
+    bool Scan(TQuadQuery& q, std::uint32_t first, std::uint32_t last, int fromLevel, int& kind, std::int32_t& id,
+              void* record);
+
+    TQuadEntryIndex entries_;
+    // How many entries each level holds (0 .. 10; 11: the everywhere entries).
+    std::array<std::size_t, 12> levelEntries_{};
     double min1_ = 0, max1_ = 0, min2_ = 0, max2_ = 0;
     bool extentSet_ = false;
     std::uint16_t changeStamp_ = 1, stampCounter_ = 1;

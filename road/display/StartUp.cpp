@@ -1,5 +1,9 @@
 #include "road/display/StartUp.h"
 
+#include "road/display/DQMBase.h"
+#include "road/display/DisplaySeams.h"
+#include "road/display/RoadStatus.h"
+
 #include "road/display/LayerManager.h"
 #include "road/display/MessageBoxes.h"
 #include "road/display/StyleTables.h"
@@ -207,11 +211,19 @@ void SetDefaultStyles(const TDisplayStyleSettings& settings)
 
 bool DisplayModelStartUp()
 {
-    InitSearchFolders();
+    // Once per run, with the search folders.
+    if (InitSearchFolders()) {
+        RoadStatusCache().UseCounter = 0;
+        if (DisplaySeams().CreateSymbolAndPatternTables)
+            DisplaySeams().CreateSymbolAndPatternTables();
+    }
+    InternalUnitFlag() = 1;
     SetStyleNames(Capitalised(LoadLangString(1859)), Capitalised(LoadLangString(2735)), LoadLangString(3808));
     const bool made = CreateStyleTables();
     if (made)
         SetDefaultStyles(TDisplayStyleSettings{});
+    // No road status file stays referenced from before.
+    ResetRoadStatusCache();
     return made;
 }
 
@@ -219,4 +231,6 @@ void DisplayModelShutDown()
 {
     if (StyleTablesMade())
         FreeStyleTables();
+    if (DisplaySeams().SharedDisplayShutDown)
+        DisplaySeams().SharedDisplayShutDown();
 }

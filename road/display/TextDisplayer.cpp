@@ -1,6 +1,8 @@
 #include "road/display/TextDisplayer.h"
 
+#include "road/display/DisplaySeams.h"
 #include "road/display/EntityManager.h"
+#include "road/display/LayerManager.h"
 #include "road/display/mapctrls.h"
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/CurStyles.h"
@@ -392,4 +394,105 @@ int TTextDisplayer::HitTestText(const TTextRecord& r, double p1, double p2, doub
     }
     const double tolerance = Configuration() ? Configuration()->PickTolerance : 0;
     return distance > tolerance ? 0 : 2;
+}
+
+namespace {
+
+TColor PlanColourOf(int number)
+{
+    return number >= 1 && number <= PlanColourCount ? PlanColours[static_cast<std::size_t>(number - 1)]
+                                                     : PlanColours[0];
+}
+
+int SelectionColourNumber() { return DisplaySeams().SelectionColour ? DisplaySeams().SelectionColour() : 17; }
+
+bool IsBlank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+}  // namespace
+
+bool TTextDisplayer::DrawnAsBox(const TTextRecord& r) const
+{
+    if (!FSurface || FSurface->Printing)
+        return false;
+    const int sizeMode = (r.Justification >> 7) & 3;
+    const bool simplified = DisplaySeams().SimplifiedDisplay && DisplaySeams().SimplifiedDisplay();
+    return simplified || sizeMode == 1 || (sizeMode != 2 && TextHeight(r) < 4 * FSurface->UnitsPerPixelY);
+}
+
+void TTextDisplayer::DrawOutline(const TTextBlock& L, std::uint8_t colour)
+{
+    FSurface->DrawQuad(PlanColourOf(colour), L.CornerA[0], L.CornerB[0], L.CornerA[1], L.CornerB[1], L.CornerA[2],
+                       L.CornerB[2], L.CornerA[3], L.CornerB[3]);
+}
+
+void TTextDisplayer::DrawText(const TTextRecord& r)
+{
+    if (!FSurface)
+        return;
+    double a = 0, b = 0;
+    if (r.PlacementMode == 1 && Configuration()) {
+        ScaleAxes(*Configuration(), 1, r.Position[0], r.Position[1], a, b);  // reports the mode
+        return;
+    }
+    const TTextBlock L = TextBox(r);
+    const bool selected = (r.H.Flags & (1u << 5)) != 0;
+    const auto colour = static_cast<std::uint8_t>(selected ? SelectionColourNumber() : r.Colour);
+    if (DrawnAsBox(r)) {
+        DrawOutline(L, colour);
+        return;
+    }
+    TFont font;
+    if (const TFontEntry* e = FontEntry(r.Font)) {
+        font.SetName(e->Name);
+        TFontStyles styles = 0;
+        if (e->Style & 1)
+            styles |= fsBold;
+        if (e->Style & 2)
+            styles |= fsItalic;
+        if (e->Style & 4)
+            styles |= fsUnderline;
+        font.SetStyle(styles);
+    }
+    const double s = std::sin(L.Angle), c = std::cos(L.Angle);
+    const std::vector<std::string> lines = Lines(r);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string line = lines[i].substr(0, 250);
+        if (IsBlank(line))
+            continue;
+        const double width = TextWidth(line, r.Font, L.LineHeight);
+        double left = L.Left;
+        switch ((r.Justification >> 4) & 3) {
+        case 1: left = L.Left + L.Width - width; break;
+        case 2: left = L.Left + (L.Width - width) / 2; break;
+        case 3: left = L.Left - L.Descent; break;
+        default: break;
+        }
+        const double da = L.Lower + static_cast<double>(i) * L.LineHeight - L.A, db = left - L.B;
+        FSurface->DrawRotatedText(line, font, L.A + db * c + da * s, L.B + db * s - da * c, L.LineHeight, L.Angle,
+                                  PlanColourOf(r.Colour));
+    }
+    if (selected) {
+        const std::uint8_t mode = FSurface->GetDrawMode();
+        FSurface->SetDrawMode(dmXor);
+        DrawOutline(L, static_cast<std::uint8_t>(SelectionColourNumber()));
+        FSurface->SetDrawMode(mode);
+    }
+}
+
+void TTextDisplayer::ShowTextMark(const TTextRecord& r)
+{
+    if (!FSurface || (FLayerManager && !FLayerManager->IsSetVisible(std::abs(r.H.Layer))))
+        return;
+    const TTextBlock L = TextBox(r);
+    const std::uint8_t mode = FSurface->GetDrawMode();
+    if (DrawnAsBox(r)) {
+        const bool selected = (r.H.Flags & (1u << 5)) != 0;
+        FSurface->SetDrawMode(dmCopy);
+        DrawOutline(L, 16);
+        DrawOutline(L, static_cast<std::uint8_t>(selected ? SelectionColourNumber() : r.Colour));
+    } else {
+        FSurface->SetDrawMode(dmXor);
+        DrawOutline(L, static_cast<std::uint8_t>(SelectionColourNumber()));
+    }
+    FSurface->SetDrawMode(mode);
 }

@@ -115,10 +115,19 @@ public:
     TTextBlock TextBox(const TTextRecord& r);
     void GetTextExtent(const TTextRecord& r, double& min1, double& min2, double& max1, double& max2);
     int HitTestText(const TTextRecord& r, double p1, double p2, double& distance);
+    // Draws the text on the map surface: as its outline when it is too small to read (or the
+    // display is simplified, or its size mode asks for a box), else line by line; a selected text
+    // (flags bit 5) is then outlined in the selection colour in exclusive-or mode.
+    void DrawText(const TTextRecord& r);
+    // Marks or unmarks a selected text (nothing when its layers are hidden).
+    void ShowTextMark(const TTextRecord& r);
+    // Whether the text would be drawn as its outline box on the surface.
+    bool DrawnAsBox(const TTextRecord& r) const;
     // The lines of a text (its own text or its chunk chain).
     std::vector<std::string> Lines(const TTextRecord& r);
 
 private:
+    void DrawOutline(const TTextBlock& L, std::uint8_t colour);
     TPagedArrayHandle table_ = 0;
     std::int32_t freeHead_ = NoChunk;
     std::int32_t chunkCount_ = 0;

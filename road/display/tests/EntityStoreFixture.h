@@ -225,7 +225,9 @@ inline std::vector<std::string> StoreTest::CheckInvariants()
         for (int i = 0; i < n; ++i)
             entries.insert({cells[i], static_cast<std::uint8_t>(e.Kind), e.Id});
     }
-    if (entries != tree->Entries())
+    if (const std::string index = tree->Index().Check(); !index.empty())
+        fault("index: " + index);
+    if (std::vector<TQuadEntry>(entries.begin(), entries.end()) != tree->Entries())
         fault("index holds " + std::to_string(tree->Entries().size()) + " entries, recount " +
               std::to_string(entries.size()));
     return faults;

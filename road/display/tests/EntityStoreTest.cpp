@@ -1,6 +1,7 @@
 #include "EntityStoreFixture.h"
 #include "road/shell/units/CurStyles.h"
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -351,3 +352,108 @@ TEST_F(EntityStore, RandomEditsKeepEveryChainCountAndIndexEntryRight)
 }
 
 }  // namespace
+
+namespace {
+
+// The kinds and ids a store window query hands over, read from the current records it fills.
+std::vector<std::pair<int, std::int32_t>> WindowOfStore(TEntityManager& store, double a, double b, double c, double d)
+{
+    std::vector<std::pair<int, std::int32_t>> got;
+    TQuadQuery q;
+    store.BeginWindowQuery(q, a, b, c, d);
+    int kind = 0;
+    while (store.NextInWindow(q, kind)) {
+        const TEntityBuffer* r = store.CurrentRecordOfKind(kind);
+        std::int32_t own = 0;
+        if (kind == ekPoint)
+            own = r->As<TPointRecord>().Id;
+        else
+            own = r->As<TLineRecord>().OwnId;
+        got.push_back({kind, own});
+    }
+    std::sort(got.begin(), got.end());
+    return got;
+}
+
+}  // namespace
+
+// The store's window query: the display mask chooses the kinds, only current layers count, and
+// each match becomes its kind's current record with its direction normalised.
+TEST_F(EntityStore, WindowQueriesFillTheCurrentRecordsFromCurrentLayersOnly)
+{
+    const std::int32_t a = AddPoint(0, 0), b = AddPoint(10, 0);
+    std::int32_t line = 0;
+    ASSERT_EQ(AddLine(b, a, line), arStored);
+    // A line flagged as reversed: its ends come out swapped.
+    TLineRecord stored{};
+    store->GetEntity(ekLine, line, &stored);
+    stored.H.Flags |= 1;
+    store->PutEntity(ekLine, line, &stored);
+    layers->AddLayer("other");
+    layers->SetCurrentLayer("other", true);
+    const std::int32_t c = AddPoint(5, 5);
+    // Bit 0 (marked layers only) never narrows the query.
+    config->PickFilter = 0xFFFFFFFFu;
+    EXPECT_EQ(WindowOfStore(*store, -1, -1, 11, 6), (std::vector<std::pair<int, std::int32_t>>{{ekPoint, c}}));
+    layers->SetCurrentLayer(DefaultLayerName(), true);
+    EXPECT_EQ(WindowOfStore(*store, -1, -1, 11, 6),
+              (std::vector<std::pair<int, std::int32_t>>{{ekPoint, a}, {ekPoint, b}, {ekLine, line}}));
+    TLineRecord current{};
+    store->GetCurrentSegmentRecord(current);
+    EXPECT_EQ(std::int32_t{current.Point1}, a);
+    EXPECT_EQ(std::int32_t{current.Point2}, b);
+    config->PickFilter = 1u << 4;
+    EXPECT_EQ(WindowOfStore(*store, -1, -1, 11, 6), (std::vector<std::pair<int, std::int32_t>>{{ekLine, line}}));
+    EXPECT_TRUE(WindowOfStore(*store, 20, 20, 30, 30).empty());
+}
+
+// A slope lot (shape code 3) stores only when its members join up: a point, then lines, curves or
+// arcs end to end (reversed members run backwards), a point for each further chain, and a member
+// of kind 21 before the count runs out.
+TEST_F(EntityStore, SlopeLotMembersMustJoinEndToEnd)
+{
+    const std::int32_t a = AddPoint(0, 0), b = AddPoint(10, 0), c = AddPoint(10, 10), d = AddPoint(0, 10);
+    // A point elsewhere with the same coordinates as c joins just as well.
+    const std::int32_t c2 = AddPoint(10, 10);
+    std::int32_t ab = 0, bc = 0, cd = 0, c2d = 0, t = 0;
+    AddLine(a, b, ab);
+    AddLine(b, c, bc);
+    AddLine(c, d, cd);
+    AddLine(c2, d, c2d);
+    TTextRecord text{};
+    ASSERT_EQ(store->AddEntity(ekText, &text, t), arStored);
+    struct M {
+        std::uint8_t kind;
+        std::int32_t id;
+        std::uint8_t reversed;
+    };
+    struct Case {
+        const char* what;
+        std::vector<M> members;
+        int result;
+    };
+    const std::vector<Case> cases{
+        {"one chain", {{ekPoint, a, 0}, {ekLine, ab, 0}, {ekLine, bc, 0}, {ekNone, 0, 0}}, arStored},
+        {"through an equal point", {{ekPoint, a, 0}, {ekLine, ab, 0}, {ekLine, bc, 0}, {ekLine, c2d, 0}, {ekNone, 0, 0}},
+         arStored},
+        {"reversed", {{ekPoint, c, 0}, {ekLine, bc, 1}, {ekLine, ab, 1}, {ekNone, 0, 0}}, arStored},
+        {"two chains", {{ekPoint, a, 0}, {ekLine, ab, 0}, {ekPoint, c, 0}, {ekLine, cd, 0}, {ekNone, 0, 0}}, arStored},
+        {"a gap", {{ekPoint, a, 0}, {ekLine, bc, 0}, {ekNone, 0, 0}}, arInvalid},
+        {"the wrong way round", {{ekPoint, a, 0}, {ekLine, ab, 1}, {ekNone, 0, 0}}, arInvalid},
+        {"no closing member", {{ekPoint, a, 0}, {ekLine, ab, 0}}, arInvalid},
+        {"not starting at a point", {{ekLine, ab, 0}, {ekNone, 0, 0}}, arInvalid},
+        {"a text", {{ekPoint, a, 0}, {ekText, t, 0}, {ekNone, 0, 0}}, arInvalid},
+        {"closed at once", {{ekNone, 0, 0}}, arInvalid},
+    };
+    for (const Case& k : cases) {
+        TListRecord l{};
+        l.FirstMember = nextMember;
+        l.MemberCount = static_cast<std::int16_t>(k.members.size());
+        l.ShapeCode = 3;
+        for (const M& m : k.members)
+            store->Members().Put(nextMember++, {m.kind, m.id, m.reversed, 0});
+        std::int32_t out = 0;
+        EXPECT_EQ(store->AddEntity(ekList, &l, out), k.result) << k.what;
+    }
+    EXPECT_TRUE(CheckInvariants().empty());
+}

@@ -1,4 +1,6 @@
 // Plane geometry, message boxes and the display model's start-up.
+#include "road/display/DisplaySeams.h"
+#include "road/display/RoadStatus.h"
 #include "EntityStoreFixture.h"
 #include "platform/mfc/Prompter.h"
 #include "road/display/MessageBoxes.h"
@@ -214,7 +216,17 @@ TEST_F(StartUpTest, SearchFoldersKeepExistingOnesThenTheSystemFolders)
 TEST_F(StartUpTest, StartUpMakesTheStyleTablesAndTheirDefaults)
 {
     ResetStyleTables();
+    ResetSearchFolders();
+    // The shared tables are made once per run, and the shared shut-down follows the style tables.
+    int made = 0, shut = 0;
+    DisplaySeams().CreateSymbolAndPatternTables = [&] { ++made; };
+    DisplaySeams().SharedDisplayShutDown = [&] { ++shut; };
+    RoadStatusCache().Slots[2] = std::make_unique<road_info_rec>();
     ASSERT_TRUE(DisplayModelStartUp());
+    EXPECT_FALSE(RoadStatusCache().Slots[2]);
+    DisplayModelShutDown();
+    ASSERT_TRUE(DisplayModelStartUp());
+    EXPECT_EQ(made, 1);
     EXPECT_NE(PointStyleTable().Handle, 0);
     EXPECT_EQ(GetCurrentPointStyle(), GetDefaultPointStyle());
     TPointStyleRec p{}, one{};
@@ -231,6 +243,9 @@ TEST_F(StartUpTest, StartUpMakesTheStyleTablesAndTheirDefaults)
     EXPECT_EQ(TextStyleTable().Count, 2);
     DisplayModelShutDown();
     EXPECT_EQ(PointStyleTable().Handle, 0);
+    EXPECT_EQ(shut, 2);
+    DisplaySeams().CreateSymbolAndPatternTables = nullptr;
+    DisplaySeams().SharedDisplayShutDown = nullptr;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "road/shell/units/CurStyles.h"
 
 #include <random>
+#include <set>
 
 namespace {
 
@@ -54,7 +55,8 @@ TEST_F(QuadTreeIndex, ABoxAcrossTheCentreIsFourEntriesAndOneResult)
 }
 
 // Seeded random entities of every kind: each window query returns every entity whose box
-// overlaps the window, once, and picks agree with a brute-force nearest search.
+// overlaps the window, once, and no point or line that lies apart from it; picks agree with a
+// brute-force nearest search.
 TEST_F(QuadTreeIndex, WindowQueriesAndPicksAgreeWithABruteForceScan)
 {
     tree->Rebuild(-5000, -5000, 5000, 5000);
@@ -110,7 +112,10 @@ TEST_F(QuadTreeIndex, WindowQueriesAndPicksAgreeWithABruteForceScan)
             store->GetEntity(kind, id, b.Bytes);
             std::uint32_t cells[4];
             const int n = tree->EntityCells(kind, b.Bytes, cells);
-            Item it{kind, id, n == 1 && cells[0] == EverywhereCell, {1e300, 1e300, -1e300, -1e300}};
+            // Rays and texts placed in pixels have no box and come with every window; other
+            // entries with the code -1 (outside the extent) keep their boxes.
+            const bool boxless = kind == ekRay || (kind == ekText && b.As<TTextRecord>().PlacementMode != 0);
+            Item it{kind, id, boxless && n == 1 && cells[0] == EverywhereCell, {1e300, 1e300, -1e300, -1e300}};
             for (int c = 0; c < n; ++c) {
                 const TQuadBox cb = tree->CellBounds(cells[c]);
                 it.Box = {std::min(it.Box.Min1, cb.Min1), std::min(it.Box.Min2, cb.Min2),
@@ -149,6 +154,8 @@ TEST_F(QuadTreeIndex, WindowQueriesAndPicksAgreeWithABruteForceScan)
                                                     box.Max2 >= win.Min2 && box.Min2 <= win.Max2);
             if (overlaps)
                 ASSERT_TRUE(got.count({it.Kind, it.Id})) << "entity " << it.Kind << ":" << it.Id << " missing";
+            else if (it.Kind == ekPoint || it.Kind == ekLine)
+                ASSERT_FALSE(got.count({it.Kind, it.Id})) << "entity " << it.Kind << ":" << it.Id << " lies apart";
         }
     }
     // Picks: points within the tolerance win, else the nearest line.
@@ -194,6 +201,52 @@ TEST_F(QuadTreeIndex, WindowQueriesAndPicksAgreeWithABruteForceScan)
         } else
             EXPECT_FALSE(found);
     }
+}
+
+// A query keeps its place while the store changes between its steps: deleting what it just
+// returned and adding entities elsewhere (which split and thin the index's runs) neither skips
+// nor repeats an entity, and a second query over the same window runs interleaved with it.
+TEST_F(QuadTreeIndex, QueriesKeepTheirPlaceThroughEditsAndEachOther)
+{
+    tree->Rebuild(-1000, -1000, 1000, 1000);
+    std::set<std::int32_t> inside;
+    for (int i = 0; i < 40; ++i)
+        for (int j = 0; j < 40; ++j)
+            inside.insert(AddPoint(-200 + 10 * i, -200 + 10 * j));
+    const TQuadBox window{-205, -205, 200, 200};
+    TQuadQuery first, second;
+    tree->BeginQuery(0x7FFFFFFE, 0, window, true, first);
+    tree->BeginQuery(0x7FFFFFFE, 0, window, true, second);
+    std::map<std::int32_t, int> byFirst, bySecond;
+    int kind = 0, step = 0;
+    std::int32_t id = 0;
+    TEntityBuffer b;
+    bool firstGoes = true, secondGoes = true;
+    while (firstGoes || secondGoes) {
+        if (firstGoes && (firstGoes = tree->NextMatch(first, kind, id, b.Bytes))) {
+            ++byFirst[id];
+            if (++step % 3 == 0) {
+                // Deletes what the first query just returned; the second may not have met it yet.
+                store->SetCurrentRecord(ekPoint, b.Bytes);
+                store->DeleteCurrent(ekPoint);
+                inside.erase(id);
+            }
+            if (step % 5 == 0)
+                for (int k = 0; k < 30; ++k)
+                    AddPoint(600 + step % 300, -900 + 2 * k);
+        }
+        if (secondGoes && (secondGoes = tree->NextMatch(second, kind, id, b.Bytes)))
+            ++bySecond[id];
+    }
+    ASSERT_TRUE(CheckInvariants().empty());
+    EXPECT_EQ(byFirst.size(), 1600u);
+    for (const auto& [point, times] : byFirst)
+        ASSERT_EQ(times, 1) << "point " << point;
+    // The second query meets every point that outlived it and none twice.
+    for (const auto& [point, times] : bySecond)
+        ASSERT_EQ(times, 1) << "point " << point;
+    for (std::int32_t point : inside)
+        ASSERT_TRUE(bySecond.count(point)) << "point " << point << " missing";
 }
 
 TEST_F(QuadTreeIndex, ZoomedFarOutAQueryThinsSmallEntitiesButKeepsAnnotatedPoints)

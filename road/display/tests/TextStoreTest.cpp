@@ -1,10 +1,13 @@
 // Long texts, the text stream and the layout of text blocks.
 #include "EntityStoreFixture.h"
+#include "road/display/DisplaySeams.h"
 #include "road/display/TextDisplayer.h"
 #include "testing/CommandOutput.h"
 #include "testing/TempDir.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <sstream>
 
 namespace {
@@ -242,6 +245,134 @@ TEST_F(TextStore, SizesAndPlacementModes)
     ScaleAxes(*config, 1, 1, 1, o1, o2);
     EXPECT_EQ(o1, 5);
     EXPECT_EQ(errors.size(), 1u);
+    // Feet as the internal unit: every factor is 0, with the error.
+    for (std::uint8_t feet : {0, 7}) {
+        errors.clear();
+        InternalUnitFlag() = feet;
+        EXPECT_EQ(WorldSize(*config, 0, 5.0), 0);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], "ERROR: Internal units = feet");
+    }
+    InternalUnitFlag() = 1;
+}
+
+class TextDrawing : public TextStore {
+protected:
+    void SetUp() override
+    {
+        TextStore::SetUp();
+        // 400 by 400 pixels over 400 world units: one unit a pixel.
+        surface = MakeSurface(400, 400, 0, 0, 400, 400);
+        surface->BatchDrawing = true;
+        surface->DrawCanvas = &record.canvas;
+        texts->FSurface = surface.get();
+        texts->FLayerManager = layers.get();
+    }
+    void TearDown() override
+    {
+        DisplaySeams().SimplifiedDisplay = nullptr;
+        texts->FSurface = nullptr;
+        texts->FLayerManager = nullptr;
+        TextStore::TearDown();
+    }
+    TTextRecord Text(const std::string& text, double height, int sizeMode = 0)
+    {
+        TTextRecord t{};
+        TTextDisplayer::InitTextRecord(t);
+        t.H.Layer = static_cast<std::int16_t>(layers->CurrentLayerSet());
+        t.Position[0] = 100, t.Position[1] = 200;
+        t.HeightUnit = 0, t.HeightValue = height;
+        t.Justification = static_cast<std::int16_t>(sizeMode << 7);
+        t.TextLength = static_cast<std::uint8_t>(text.size());
+        std::memcpy(t.Text, text.data(), text.size());
+        return t;
+    }
+    // The device x of each text written.
+    std::vector<int> Written() const
+    {
+        std::vector<int> xs;
+        for (const std::string& c : record.Of("Text"))
+            xs.push_back(std::stoi(c.substr(c.find('(') + 1)));
+        return xs;
+    }
+    RecordingCanvas record;
+    std::unique_ptr<TMapSurface> surface;
+};
+
+// Small texts show as their outline on screen unless their size mode forbids it; printing always
+// writes the text; a simplified display and size mode 1 always draw boxes.
+TEST_F(TextDrawing, SmallTextsAreDrawnAsTheirOutline)
+{
+    struct Case {
+        double height;
+        int sizeMode;
+        bool printing, simplified, box;
+    };
+    for (Case c : {Case{2, 0, false, false, true}, Case{2, 3, false, false, true}, Case{2, 2, false, false, false},
+                   Case{2, 0, true, false, false}, Case{10, 0, false, false, false}, Case{10, 1, false, false, true},
+                   Case{10, 0, false, true, true}, Case{10, 2, false, true, true}, Case{10, 1, true, false, false}}) {
+        SCOPED_TRACE("height " + std::to_string(c.height) + " mode " + std::to_string(c.sizeMode));
+        surface->Printing = c.printing;
+        DisplaySeams().SimplifiedDisplay = [&] { return c.simplified; };
+        record.Clear();
+        texts->DrawText(Text("Chainage", c.height, c.sizeMode));
+        EXPECT_EQ(record.Of("Text").empty(), c.box);
+        EXPECT_EQ(record.Of("Polyline").size(), c.box ? 4u : 0u);
+    }
+}
+
+// Lines follow each other one text height apart along the first axis; a blank line keeps its
+// place but writes nothing; a selected text is outlined in exclusive-or after its lines.
+TEST_F(TextDrawing, LinesTakeTheirPlacesAndSelectionOutlinesInExclusiveOr)
+{
+    TTextRecord t = Text("first\r\n  \r\nthird", 10);
+    texts->DrawText(t);
+    const std::vector<int> xs = Written();
+    ASSERT_EQ(xs.size(), 2u);
+    EXPECT_EQ(std::abs(xs[1] - xs[0]), 20);
+    EXPECT_TRUE(record.Of("Polyline").empty());
+    record.Clear();
+    t.H.Flags |= 1u << 5;
+    texts->DrawText(t);
+    EXPECT_EQ(record.Of("Text").size(), 2u);
+    const auto outline = record.Of("Polyline");
+    ASSERT_EQ(outline.size(), 4u);
+    EXPECT_NE(outline[0].find("rop=7"), std::string::npos) << outline[0];
+    EXPECT_EQ(surface->GetDrawMode(), dmCopy);
+    // A placement in millimetres is refused with its message.
+    errors.clear();
+    record.Clear();
+    t.PlacementMode = 1;
+    texts->DrawText(t);
+    EXPECT_TRUE(record.Calls().empty());
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+// Marks: a box text is drawn over in copy mode (colour 16, then its colour); a written text gets
+// an exclusive-or outline; a hidden layer shows no mark.
+TEST_F(TextDrawing, MarksOfSelectedTexts)
+{
+    auto ColourText = [](TColor c) {
+        char text[8];
+        std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<unsigned>(c & 0xFF),
+                      static_cast<unsigned>((c >> 8) & 0xFF), static_cast<unsigned>((c >> 16) & 0xFF));
+        return std::string(text);
+    };
+    texts->ShowTextMark(Text("small", 2));
+    auto calls = record.Of("Polyline");
+    ASSERT_EQ(calls.size(), 8u);
+    EXPECT_EQ(calls[0].find("rop=7"), std::string::npos);
+    EXPECT_NE(calls[0].find(ColourText(PlanColours[15])), std::string::npos) << calls[0];
+    record.Clear();
+    texts->ShowTextMark(Text("large", 10));
+    calls = record.Of("Polyline");
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_NE(calls[0].find("rop=7"), std::string::npos);
+    EXPECT_EQ(surface->GetDrawMode(), dmCopy);
+    record.Clear();
+    layers->HideLayer(DefaultLayerName(), false);
+    texts->ShowTextMark(Text("large", 10));
+    EXPECT_TRUE(record.Calls().empty());
 }
 
 }  // namespace

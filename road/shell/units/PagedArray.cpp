@@ -132,6 +132,26 @@ void PagedArrayGet(TPagedArrayHandle handle, int index, void* buffer)
     Access(handle, index, [out](std::uint8_t* page, int done, int n) { std::memcpy(out + done, page, n); });
 }
 
+void PagedArrayPrefetch(TPagedArrayHandle handle, int index)
+{
+    if (handle < 1 || handle > PagedArraySlots || index < 0)
+        return;
+    const Slot& s = Table().slot[handle];
+    if (!s.inUse || index > s.highestIndex)
+        return;
+    const long long offset = static_cast<long long>(index) * s.elementSize;
+    const auto page = static_cast<std::size_t>(offset / PagedArrayPageSize);
+    if (page >= s.pages.size() || !s.pages[page])
+        return;
+    const std::uint8_t* at = s.pages[page].get() + offset % PagedArrayPageSize;
+    // The element's first and last byte, which may lie in two cache lines (or two pages).
+    __builtin_prefetch(at, 1);
+    const long long lastOffset = offset + s.elementSize - 1;
+    const auto lastPage = static_cast<std::size_t>(lastOffset / PagedArrayPageSize);
+    if (lastPage == page)
+        __builtin_prefetch(at + s.elementSize - 1, 1);
+}
+
 void PagedArrayFree(TPagedArrayHandle& handle)
 {
     if (handle == 0 || handle == 255)

@@ -23,6 +23,9 @@ bool PagedArrayCreate(TPagedArrayHandle& handle, int highestIndex, int elementSi
 // program.
 void PagedArrayPut(TPagedArrayHandle handle, int index, const void* buffer);
 void PagedArrayGet(TPagedArrayHandle handle, int index, void* buffer);
+// A hint before a read of the element: the processor starts bringing its bytes into its caches.
+// Does nothing for a handle that names no array or an element not made yet.
+void PagedArrayPrefetch(TPagedArrayHandle handle, int index);
 // Frees the array and sets handle to 0; 0 and 255 are ignored.
 void PagedArrayFree(TPagedArrayHandle& handle);
 // Pages made from now on are filled with the byte when filling is on, else with zero bytes.
