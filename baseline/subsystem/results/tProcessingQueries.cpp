@@ -48,9 +48,9 @@ long CountOf(const char* sql, long id)
 
 } // namespace
 
-tDisplayOptions ReadDisplayOptions()
+tProcessingDisplayOptions ReadDisplayOptions()
 {
-    tDisplayOptions options;
+    tProcessingDisplayOptions options;
     tString text;
     if (tProjCfg::Get("FerrixCtrl", "DisplayDlgOnStartup", text)) options.displayDialogOnStartup = OptionValue(text);
     text.Empty();
@@ -58,7 +58,7 @@ tDisplayOptions ReadDisplayOptions()
     return options;
 }
 
-int WriteDisplayOptions(const tDisplayOptions& options)
+int WriteDisplayOptions(const tProcessingDisplayOptions& options)
 {
     tProjCfg::Put("FerrixCtrl", "DisplayDlgOnStartup", options.displayDialogOnStartup);
     tProjCfg::Put("FerrixCtrl", "AlertOnCompletion", options.alertOnCompletion);

@@ -12,15 +12,15 @@ class tPointObsPairRS;
 class tZorPointRS;
 
 // The display options of processing (section "FerrixCtrl" of the project configuration).
-struct tDisplayOptions {
+struct tProcessingDisplayOptions {
     int displayDialogOnStartup = 1;  // "DisplayDlgOnStartup"
     int alertOnCompletion = 0;       // "AlertOnCompletion"
 };
 // Both options, with the defaults where a key is absent; a stored text counts as true when the
 // decimal number at its start is not 0.
-tDisplayOptions ReadDisplayOptions();
+tProcessingDisplayOptions ReadDisplayOptions();
 // Writes both as integers; answers 1.
-int WriteDisplayOptions(const tDisplayOptions& options);
+int WriteDisplayOptions(const tProcessingDisplayOptions& options);
 
 // A row of the stored query "App_FerrixStaticBaseline": five doubles and six ints, the fifth and
 // sixth the occupation kinds of the pair's first and second occupation.

@@ -137,13 +137,13 @@ TEST_F(ProcessingQueries, RowLookupsAndMissingRows)
 
 TEST_F(ProcessingQueries, DisplayOptionsAndKinematicEnds)
 {
-    tDisplayOptions options = ReadDisplayOptions();
+    tProcessingDisplayOptions options = ReadDisplayOptions();
     EXPECT_EQ(options.displayDialogOnStartup, 1);
     EXPECT_EQ(options.alertOnCompletion, 0);
     options.displayDialogOnStartup = 0;
     options.alertOnCompletion = 1;
     EXPECT_EQ(WriteDisplayOptions(options), 1);
-    const tDisplayOptions back = ReadDisplayOptions();
+    const tProcessingDisplayOptions back = ReadDisplayOptions();
     EXPECT_EQ(back.displayDialogOnStartup, 0);
     EXPECT_EQ(back.alertOnCompletion, 1);
     tProjCfg::Put("FerrixCtrl", "AlertOnCompletion", "yes");
