@@ -2,7 +2,9 @@
 #include "baseline/subsystem/results/tests/SolvaneProject.h"
 #include "baseline/subsystem/shell/tSolvaneSeams.h"
 #include "engine/db/tLumaricPublisher.h"
+#include "baseline/subsystem/pairing/baselist.h"
 #include "engine/db/tTableRS.h"
+#include "engine/db/tZorPointRS.h"
 #include "engine/settings/tProjCfg.h"
 #include "engine/settings/tUndoManager.h"
 #include "engine/settings/tUndoRecord.h"
@@ -317,6 +319,46 @@ TEST_F(BaselinePairing, ARebuildMatchesASelfJoinOfTheOccupations)
     const std::string got = project.Query("SELECT PtObsID1 || '>' || PtObsID2 r FROM [Point Obs Pair] ORDER BY r");
     EXPECT_GT(std::count(expected.begin(), expected.end(), '\n'), 100);
     EXPECT_EQ(got, expected);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BaselineOrderInProject, RanksComeFromTheOccupiedPoints)
+{
+    SolvaneProject project;
+    // Point quality classes: R is the best known (horizontal 0, elevation 0), P the worst.
+    const long p = project.Sql("INSERT INTO Point (Name, HorizontalQuality, ElevationQuality) VALUES ('P', 3, 3)");
+    const long q = project.Sql("INSERT INTO Point (Name, HorizontalQuality, ElevationQuality) VALUES ('Q', 1, 2)");
+    const long r = project.Sql("INSERT INTO Point (Name, HorizontalQuality, ElevationQuality) VALUES ('R', 0, 0)");
+    const auto occupy = [&](long point) {
+        return static_cast<std::int32_t>(project.Sql("INSERT INTO [Point Obs] (PointID) VALUES (" + std::to_string(point) + ")"));
+    };
+    const std::int32_t op = occupy(p), oq = occupy(q), orr = occupy(r);
+    tBaselineList list;
+    tBaselineEntry pq, qr;
+    pq.pairID = 1;
+    pq.occupationA = op;
+    pq.occupationB = oq;
+    qr.pairID = 2;
+    qr.occupationA = oq;
+    qr.occupationB = orr;
+    list.Add(pq);
+    list.Add(qr);
+    list.OrderBaselines();
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list[0].pairID, 2);
+    EXPECT_EQ(list[0].occupationA, orr);
+    EXPECT_EQ(list[1].pairID, 1);
+    EXPECT_EQ(list[1].occupationA, oq);
+
+    tZorPointRS points;
+    points.Open(nullptr, 3, 3, 512);
+    ASSERT_EQ(points.SeekByHandle(q), 1);
+    EXPECT_EQ(ListRank(points), 17);
+    EXPECT_EQ(EngineRank(points), 204);
+    points.Close();
 }
 
 } // namespace
