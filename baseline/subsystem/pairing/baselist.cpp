@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <new>
 #include <unordered_map>
 #include <utility>
 
@@ -92,6 +93,16 @@ void tBaselineList::OrderBaselines(const tRankOf& rankOf)
     }
     if (bestIsB) entries_[static_cast<std::size_t>(bestEntry)].Turn();
     std::swap(entries_[0], entries_[static_cast<std::size_t>(bestEntry)]);
+    try {
+        OrderFromRoot();
+    } catch (const std::bad_alloc&) {
+        // Without room for the walk the list keeps the order it has, root first.
+    }
+}
+
+void tBaselineList::OrderFromRoot()
+{
+    const int n = Count();
 
     // The graph: one node per occupation in first-seen order, every end A's items first, then
     // every end B's. An item's code is the entry's index from its end A and the negated index

@@ -67,5 +67,8 @@ public:
     bool HasKinematicBaselineAt(std::int32_t pointObservationID) const;
 
 private:
+    // The walk from the root in entry 0 and the reordering it gives.
+    void OrderFromRoot();
+
     std::vector<tBaselineEntry> entries_;
 };
