@@ -1,0 +1,274 @@
+#include "baseline/subsystem/results/tProcessingQueries.h"
+
+#include "engine/base/TempHeap.h"
+#include "engine/db/tTableRS.h"
+#include "engine/db/tZorPointRS.h"
+#include "engine/settings/tProjCfg.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr unsigned kMoreThanOneOccupation = 50427;
+
+// A stored option text: the decimal number at its start (after blanks and a sign), 0 when none.
+int OptionValue(const tString& text)
+{
+    return std::atoi(text.GetString()) != 0 ? 1 : 0;
+}
+
+// Opens the whole table of the record set.
+template <class RS>
+void OpenWhole(RS& rs)
+{
+    rs.Open(nullptr, 3, 3, 512);
+}
+
+// The row of the table with that id, read into the record set's buffer.
+template <class RS>
+bool Seek(RS& rs, long id)
+{
+    return id != 0 && rs.SeekByHandle(id) == 1;
+}
+
+// Rows of a statement with one id parameter.
+template <class RS>
+long CountOf(const char* sql, long id)
+{
+    RS rs;
+    const _variant_t value(id);
+    rs.OpenWithValues(sql, 1, &value);
+    long n = 0;
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) ++n;
+    rs.Close();
+    return n;
+}
+
+} // namespace
+
+tProcessingDisplayOptions ReadDisplayOptions()
+{
+    tProcessingDisplayOptions options;
+    tString text;
+    if (tProjCfg::Get("FerrixCtrl", "DisplayDlgOnStartup", text)) options.displayDialogOnStartup = OptionValue(text);
+    text.Empty();
+    if (tProjCfg::Get("FerrixCtrl", "AlertOnCompletion", text)) options.alertOnCompletion = OptionValue(text);
+    return options;
+}
+
+int WriteDisplayOptions(const tProcessingDisplayOptions& options)
+{
+    tProjCfg::Put("FerrixCtrl", "DisplayDlgOnStartup", options.displayDialogOnStartup);
+    tProjCfg::Put("FerrixCtrl", "AlertOnCompletion", options.alertOnCompletion);
+    return 1;
+}
+
+bool tStaticBaselineRow::KinematicEnd(std::uint8_t& end) const
+{
+    const auto kinematic = [](std::int32_t kind) { return kind == 3 || kind == 4; };
+    end = 0;
+    if (kinematic(ints[5])) return true;
+    if (kinematic(ints[4])) {
+        end = 1;
+        return true;
+    }
+    return false;
+}
+
+void OpenSegmentOccupations(tPointObsRS& occupations, std::int32_t segmentID)
+{
+    char sql[128];
+    std::snprintf(sql, sizeof sql, "SELECT * FROM [Point Obs] WHERE ([Point Obs].[Segment ID]=%ld)", long(segmentID));
+    occupations.Open(sql, 3, 3, 512);
+}
+
+void CloseOccupations(tPointObsRS& occupations) { occupations.Close(); }
+
+std::int32_t FirstOccupationID(tPointObsRS& occupations)
+{
+    occupations.MoveFirst();
+    return occupations.IsEOF() ? 0 : occupations.RowData().PointObservationID;
+}
+
+std::int32_t NextOccupationID(tPointObsRS& occupations)
+{
+    if (occupations.IsEOF()) return 0;
+    occupations.MoveNext();
+    return occupations.IsEOF() ? 0 : occupations.RowData().PointObservationID;
+}
+
+std::int32_t SegmentCDBID(std::int32_t segmentID)
+{
+    tSegmentRS segments;
+    OpenWhole(segments);
+    const std::int32_t id = Seek(segments, segmentID) ? segments.RowData().CDBID : 0;
+    segments.Close();
+    return id;
+}
+
+std::int32_t SegmentTypeOf(std::int32_t segmentID)
+{
+    tSegmentRS segments;
+    OpenWhole(segments);
+    const std::int32_t type = Seek(segments, segmentID) ? segments.RowData().SegmentType : 0;
+    segments.Close();
+    return type;
+}
+
+tTimeSpan SegmentEditSpan(std::int32_t segmentID)
+{
+    tSegmentRS segments;
+    OpenWhole(segments);
+    tTimeSpan span;
+    if (Seek(segments, segmentID))
+        span = tTimeSpan(tGPSWeekTime::FromTotalSeconds(segments.RowData().EditStartTime),
+                         tGPSWeekTime::FromTotalSeconds(segments.RowData().EditStopTime));
+    segments.Close();
+    return span;
+}
+
+std::int32_t CDBObservationFileReference(std::int32_t cdbID)
+{
+    tCDBRS files;
+    OpenWhole(files);
+    const std::int32_t id = Seek(files, cdbID) ? files.RowData().DatFileExtFileRefID : 0;
+    files.Close();
+    return id;
+}
+
+std::int32_t CDBOfFile(const tString& fileName)
+{
+    // The name is bound, never formatted into the statement: a quote in it cannot change the
+    // query, and "_", "%" or "*" match only themselves. The Url matches when it is the name or
+    // ends in a folder separator and the name, so "b.dat" does not find ".../ab.dat".
+    if (fileName.IsEmpty()) return 0;
+    static const char* kSQL =
+        "SELECT CDB.* FROM CDB INNER JOIN SourceReference ON CDB.DatFileExtFileRefID = "
+        "SourceReference.ExternalFileReferenceID WHERE (lower(SourceReference.Url) = lower(?) OR "
+        "lower(substr(SourceReference.Url, -(length(?) + 1))) = lower('\\' || ?) OR "
+        "lower(substr(SourceReference.Url, -(length(?) + 1))) = lower('/' || ?))";
+    const _variant_t name(fileName.GetString());
+    const _variant_t values[5] = {name, name, name, name, name};
+    tCDBRS files;
+    files.OpenWithValues(kSQL, 5, values);
+    files.MoveFirst();
+    const std::int32_t id = files.IsEOF() ? 0 : files.RowData().CDBID;
+    files.Close();
+    return id;
+}
+
+std::int32_t PointIDByName(const tString& name)
+{
+    tZorPointRS points;
+    points.OpenWithNameIndex();
+    const std::int32_t id = points.SeekByName(name) ? points.RowData().PointID : 0;
+    points.Close();
+    return id;
+}
+
+long PointOccupationCount(tZorPointRS& points)
+{
+    return CountOf<tPointObsRS>("SELECT * FROM [Point Obs] WHERE [Point Obs].[PointID]=?", points.RowData().PointID);
+}
+
+long VectorCountOfPair(tPointObsPairRS& pairs)
+{
+    return CountOf<tVectorRS>("SELECT * FROM [Vector] WHERE [Vector].[PointObsPairID]=?", pairs.RowData().PointObsPairID);
+}
+
+std::int32_t VectorPairID(std::int32_t vectorID)
+{
+    tVectorRS vectors;
+    OpenWhole(vectors);
+    const std::int32_t id = Seek(vectors, vectorID) ? vectors.RowData().PointObsPairID : 0;
+    vectors.Close();
+    return id;
+}
+
+void VectorEndSegments(std::int32_t vectorID, long& fromSegment, long& toSegment)
+{
+    fromSegment = 0;
+    toSegment = 0;
+    const std::int32_t pairID = VectorPairID(vectorID);
+    if (pairID == 0) return;
+    tPointObsPairRS pairs;
+    OpenWhole(pairs);
+    const bool found = Seek(pairs, pairID);
+    const std::int32_t first = found ? pairs.RowData().PtObsID1 : 0;
+    const std::int32_t second = found ? pairs.RowData().PtObsID2 : 0;
+    pairs.Close();
+    if (!found) return;
+    tPointObsRS occupations;
+    OpenWhole(occupations);
+    if (Seek(occupations, first)) fromSegment = occupations.RowData().SegmentID;
+    if (Seek(occupations, second)) toSegment = occupations.RowData().SegmentID;
+    occupations.Close();
+}
+
+double VectorRunTime(std::int32_t vectorID)
+{
+    tVectorRS vectors;
+    OpenWhole(vectors);
+    const std::int32_t runID = Seek(vectors, vectorID) ? vectors.RowData().ProcessingRunID : 0;
+    vectors.Close();
+    if (runID == 0) return 0.0;
+    tProcessingRunRS runs;
+    OpenWhole(runs);
+    const double time = Seek(runs, runID) ? runs.RowData().TimeOfRun : 0.0;
+    runs.Close();
+    return time;
+}
+
+bool OccupationColumn6Clear(std::int32_t pointObservationID)
+{
+    tPointObsRS occupations;
+    OpenWhole(occupations);
+    const bool clear = Seek(occupations, pointObservationID) && occupations.RowData().Type == 0;
+    occupations.Close();
+    return clear;
+}
+
+bool OccupationIsKinematicWithPoint(std::int32_t pointObservationID)
+{
+    tPointObsRS occupations;
+    OpenWhole(occupations);
+    const bool found = Seek(occupations, pointObservationID) && occupations.RowData().PointID != 0;
+    const std::int32_t segmentID = found ? occupations.RowData().SegmentID : 0;
+    occupations.Close();
+    return found && SegmentTypeOf(segmentID) == 4;
+}
+
+tString PointAtTime(std::int32_t cdbID, double time)
+{
+    tSegmentRS segments;
+    const _variant_t values[3] = {_variant_t(long(cdbID)), _variant_t(time), _variant_t(time)};
+    segments.OpenWithValues("SELECT * FROM [Segment] WHERE [Segment].[CDBID]=? AND [Segment].[EditStartTime]<=? AND "
+                            "[Segment].[EditStopTime]>=?",
+                            3, values);
+    segments.MoveFirst();
+    const bool found = !segments.IsEOF();
+    const std::int32_t segmentID = found ? segments.RowData().SegmentID : 0;
+    segments.Close();
+    if (!found) return tString();
+
+    tPointObsRS occupations;
+    OpenSegmentOccupations(occupations, segmentID);
+    const std::int32_t first = FirstOccupationID(occupations);
+    const std::int32_t second = first ? NextOccupationID(occupations) : 0;
+    CloseOccupations(occupations);
+    if (second != 0) return tString(LoadStr(kMoreThanOneOccupation));
+    if (first == 0) return tString();
+
+    tPointObsRS occupation;
+    OpenWhole(occupation);
+    const std::int32_t pointID = Seek(occupation, first) ? occupation.RowData().PointID : 0;
+    occupation.Close();
+    tZorPointRS points;
+    OpenWhole(points);
+    tString name;
+    if (Seek(points, pointID)) name = points.RowData().Name;
+    points.Close();
+    return name;
+}

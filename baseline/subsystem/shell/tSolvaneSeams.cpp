@@ -1,0 +1,7 @@
+#include "baseline/subsystem/shell/tSolvaneSeams.h"
+
+tSolvaneSeams& tSolvaneSeams::Get()
+{
+    static tSolvaneSeams seams;
+    return seams;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The calls the baseline processing library makes into work that later parts of it bring (the
+// subsystem object with its style library, the processing session). One entry per call; an empty
+// entry means the part is not there, and the caller does without it.
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+struct tSolvaneSeams {
+    // The two pairing thresholds of the active processing style, in seconds: the minimum static
+    // overlap (the style's minimum occupation time) and the minimum kinematic reference
+    // observation time. Empty entry, or no active style: no thresholds, and no pair qualifies.
+    struct tPairingThresholds {
+        double minStaticOverlap = 0;
+        double minKinematicRefObsTime = 0;
+    };
+    std::function<std::optional<tPairingThresholds>()> activeStyleThresholds;
+
+    static tSolvaneSeams& Get();
+};
