@@ -34,7 +34,7 @@ public:
     void OnFilter();
     void OnCompute();
     void OnDrop();
-    // A click on the check box of an item: the rules of the selection (Part of the list's clicks).
+    // A click on the check box of an item: the selected rows follow it when it is one of them.
     void OnCheckBoxClick(int item);
 
     CListCtrl& List() { return list_; }

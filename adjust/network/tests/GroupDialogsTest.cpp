@@ -17,6 +17,7 @@
 #include "components/desktopfw/app/DesktopResources.h"
 #include "components/keltor/Keltor.h"
 #include "components/keltor/KeltorRecords.h"
+#include "engine/base/TempHeap.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/settings/tProjCfg.h"
@@ -564,6 +565,17 @@ TEST_F(GroupDialogs, TheDefaultParameterGroupHoldsEveryObservationAndAUserGroupC
             EXPECT_FALSE(members.GetDlgItem(tGroupEditDlg::kRemove)->IsWindowEnabled());
             members.Members().UserDoubleClick(0);
             EXPECT_EQ(members.Members().GetItemCount(), 8);
+            // A held deflection of 100 degrees is refused: the dialog stays open on its value cell.
+            members.Grid().SetValueText(2, tConvert::PreciseAngle(100 * kDeg).GetString());
+            members.Grid().SetControlText(2, "1");
+            members.SendMessage(WM_COMMAND, IDOK, 0);
+            EXPECT_EQ(prompter.LastText(), Format(LoadStr(2112), tConvert::PreciseAngle(-kDeg * 90).GetString(),
+                                                  tConvert::PreciseAngle(kDeg * 90).GetString()));
+            ROWCOL row = 0, col = 0;
+            ASSERT_TRUE(members.Grid().GetCurrentCell(row, col));
+            EXPECT_EQ(row, 2u);
+            EXPECT_EQ(col, 1u);
+            members.Grid().SetControlText(2, "2");
             // Its values change: the height constant held at 0.25.
             members.Grid().SetValueText(7, tConvert::PreciseLength(0.25).GetString());
             members.Grid().SetControlText(7, "1");
