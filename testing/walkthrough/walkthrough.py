@@ -1439,8 +1439,21 @@ def look_through_the_observation_groups(walk):
     is chosen with the arrow keys (picture kept) and the dialog cancelled; the parameter groups
     show the GPS default group, whose member dialog opens with Edit (both pictures kept) and is
     cancelled; the variance component groups are shown (picture kept). The managers save on
-    closing: the project then holds its three default parameter group rows."""
+    closing: the project then holds its three default parameter group rows. The walk's project holds
+    observations its network refuses to load (a vector without a quality row among them), so the
+    vectors without quality rows and the terrestrial observations, level runs and azimuths are
+    first switched off in the project: the network loads, and they stay in the lists, unchecked."""
     walk.layouts.update(dialog_layouts(os.path.join(SOURCE, "resources", "tarkel", "Tarkel.ui")))
+    statements = [
+        "UPDATE [Point Obs Pair] SET fAdjustmentEnabled = 0 WHERE VectorID NOT IN (SELECT VectorID FROM [Vector Quality])",
+        "UPDATE [Terrestrial Observation] SET fAdjustmentEnabled = 0",
+        "UPDATE [Level Run] SET fAdjustmentEnabled = 0",
+        "UPDATE Azimuth SET fAdjustmentEnabled = 0",
+    ]
+    r = subprocess.run(["sqlite3", "-cmd", ".timeout 5000", walk.database(), "; ".join(statements) + ";"],
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=30)
+    if r.returncode != 0:
+        raise StepFailed("sqlite3 could not switch the observations off: " + r.stderr.strip())
     main = walk.main
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "Down", "Return"], check=True)
@@ -1485,7 +1498,7 @@ def look_through_the_observation_groups(walk):
     walk.gone(variances, 10, "the variance component groups")
     if not walk.alive():
         raise StepFailed("the program ended while the groups were shown")
-    defaults = walk.sql("SELECT COUNT(*) FROM [Transformation Parameter Group] WHERE Name = ''")[0][0]
+    defaults = walk.sql("SELECT COUNT(*) FROM [Transformation Parameter Group] WHERE COALESCE(Name, '') = ''")[0][0]
     walk.note("observation groups: %s default parameter group rows" % defaults)
     if int(defaults) != 3:
         raise StepFailed("the project holds %s default parameter group rows, not 3" % defaults)
