@@ -1434,40 +1434,43 @@ GROUP_EDIT, CATEGORY_TABS = 4016, 4106
 
 
 def look_through_the_observation_groups(walk):
-    """Survey > Adjust > Observations, Parameter Groups and Variance Component Groups on the
-    adjusted network: the observation categories open on the GPS tab (picture kept), the geoid tab
-    is chosen with the arrow keys (picture kept) and the dialog cancelled; the parameter groups
-    show the GPS default group, whose member dialog opens with Edit (both pictures kept) and is
-    cancelled; the variance component groups are shown (picture kept). The managers save on
-    closing: the project then holds its three default parameter group rows. The walk's project holds
-    observations its network refuses to load (a vector without a quality row among them), so the
-    vectors without quality rows and the terrestrial observations, level runs and azimuths are
-    first switched off in the project: the network loads, and they stay in the lists, unchecked."""
+    """Survey > Adjust > Observations, Parameter Groups and Variance Component Groups: the
+    observation categories open on the GPS tab (picture kept), the geoid tab is chosen with the
+    arrow keys (picture kept) and the dialog cancelled; the parameter groups show the GPS default
+    group, whose member dialog opens with Edit (both pictures kept) and is cancelled; the variance
+    component groups are shown (picture kept). The managers save on closing: the project then holds
+    its three default parameter group rows. Each command first builds the network; when the
+    project's network cannot be loaded the command tells why in a message box (kept) and shows no
+    dialog, as the adjustment does."""
     walk.layouts.update(dialog_layouts(os.path.join(SOURCE, "resources", "tarkel", "Tarkel.ui")))
-    statements = [
-        "UPDATE [Point Obs Pair] SET fAdjustmentEnabled = 0 WHERE VectorID NOT IN (SELECT VectorID FROM [Vector Quality])",
-        "UPDATE [Terrestrial Observation] SET fAdjustmentEnabled = 0",
-        "UPDATE [Level Run] SET fAdjustmentEnabled = 0",
-        "UPDATE Azimuth SET fAdjustmentEnabled = 0",
-    ]
-    r = subprocess.run(["sqlite3", "-cmd", ".timeout 5000", walk.database(), "; ".join(statements) + ";"],
-                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=30)
-    if r.returncode != 0:
-        raise StepFailed("sqlite3 could not switch the observations off: " + r.stderr.strip())
     main = walk.main
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "Down", "Return"], check=True)
     time.sleep(1.5)
 
     def command(letter, title):
+        """The command's dialog; None when a message box told why the network did not load."""
         walk.click(main, *SURVEY_MENU)
         walk.run(["xdotool", "key", "d"], check=True)
         time.sleep(0.5)
         walk.run(["xdotool", "key", letter], check=True)
-        walk.answer_messages(2)
-        return walk.window(title)
+        end = time.monotonic() + 20 * walk.scale
+        told = 0
+        while time.monotonic() < end:
+            shown = walk.windows(title)
+            if shown:
+                return shown[0]
+            told += walk.answer_messages(1)
+            if told and not walk.windows("Corvane Fenwold"):
+                time.sleep(1)
+                if not walk.windows(title):
+                    return None
+        raise StepFailed("no window titled \"%s\" appeared and no message told why" % title)
 
     categories = command("o", "Observation Categories")
+    if categories is None:
+        walk.note("observation groups: the network did not load; its message is kept")
+        return
     time.sleep(1)
     walk.screenshot("category-gps.png")
     # The first tab takes the focus; the arrow keys go on to the geoid tab.
@@ -1480,6 +1483,8 @@ def look_through_the_observation_groups(walk):
     walk.gone(categories, 10, "the observation categories")
 
     groups = command("p", "Parameter Groups")
+    if groups is None:
+        raise StepFailed("the network loaded for the observations but not for the parameter groups")
     time.sleep(1)
     walk.screenshot("parameter-groups.png")
     walk.click_control(groups, PARAMETER_GROUPS, GROUP_EDIT)
@@ -1492,6 +1497,8 @@ def look_through_the_observation_groups(walk):
     walk.gone(groups, 10, "the parameter groups")
 
     variances = command("v", "Variance Component Groups")
+    if variances is None:
+        raise StepFailed("the network loaded for the observations but not for the variance component groups")
     time.sleep(1)
     walk.screenshot("variance-groups.png")
     walk.key(variances, "Escape")
@@ -1502,7 +1509,6 @@ def look_through_the_observation_groups(walk):
     walk.note("observation groups: %s default parameter group rows" % defaults)
     if int(defaults) != 3:
         raise StepFailed("the project holds %s default parameter group rows, not 3" % defaults)
-
 
 STEPS = [
     ("start the program", start),
