@@ -1,19 +1,23 @@
-// The load of a project of 2,000 points and 10,000 GNSS vectors with the vectors in 30 parameter
-// groups and 30 variance component groups, beside the same load with every vector in the default
-// groups, in the same run; the engine only counts, so the project side and the group calls are
-// what is timed. The load with groups should stay within 1.1 times the load without. Then the
-// observation list the group dialogs edit, built from the loaded network.
+// The load of a project of 2,000 points, 10,000 GNSS vectors and 5,000 terrestrial observations
+// (1,000 set-ups of five sights) with the vectors in 30 parameter groups and 30 variance component
+// groups of their category and the terrestrial observations in 30 of theirs, beside the same load
+// with every observation in the default groups, in the same run; the engine only counts, so the
+// project side and the group calls are what is timed. The load with groups should stay within 1.1
+// times the load without. Then the observation list the group dialogs edit, built from the loaded
+// network, and the list view filled with its GPS rows.
 #include "BenchAdjustNetwork.h"
 
 #include "adjust/network/tAdjustNetwork.h"
 #include "adjust/network/tGroupSeams.h"
 #include "adjust/network/tNetworkLoader.h"
 #include "adjust/network/tObservationList.h"
+#include "adjust/network/tObservationListView.h"
 #include "adjust/shell/tTarkelSeams.h"
 #include "components/keltor/Keltor.h"
 #include "engine/db/tddbase.h"
 #include "engine/settings/tAppConfig.h"
 #include "platform/ado/Ado.h"
+#include "platform/mfc/Controls.h"
 #include "platform/mfc/Prompter.h"
 
 #include <benchmark/benchmark.h>
@@ -29,8 +33,51 @@ namespace {
 
 using namespace bench_adjust_network;
 
-// Each benchmark program has the project of its own name.
-BenchProject& networkProject() { return BenchAdjustNetworkProject("adjust_groups"); }
+constexpr long kSetups = 1000, kSightsPerSetup = 5, kSights = kSetups * kSightsPerSetup;
+
+// Each benchmark program has the project of its own name; this one adds the terrestrial set-ups:
+// a set-up at every other point, sighting five of its neighbours' target set-ups.
+BenchProject& networkProject()
+{
+    BenchProject& project = BenchAdjustNetworkProject("adjust_groups");
+    static bool terrestrial = false;
+    if (terrestrial) return project;
+    terrestrial = true;
+    const ado::ConnectionPtr& c = project.master->Database()->m_pConnection;
+    c->BeginTrans();
+    {
+        ado::Statement setup(c, "INSERT INTO [Terrestrial Setup] (TerrestrialSetupID, PointID, InstrumentHeight, "
+                                "BacksightPointID) VALUES (?, ?, 1.5, ?)");
+        // Target set-ups 1 to kPoints, one per point; instrument set-ups after them.
+        for (long i = 1; i <= kPoints; ++i) {
+            setup.BindInt(0, i);
+            setup.BindInt(1, i);
+            setup.BindInt(2, 0);
+            setup.Execute();
+        }
+        ado::Statement sight(c, "INSERT INTO [Terrestrial Observation] (TerrestrialSetupID, TargetSetupID, "
+                                "VarianceComponentGroupID, TransformationParameterGroupID, HorizontalAngle, "
+                                "VerticalAngle, Distance, ObservationStatus, ObservationUsage, fAdjustmentEnabled, "
+                                "fUserReversed, fObservationFlag) VALUES (?, ?, 0, 0, ?, 1.5707, ?, 0, 0, 1, 0, 0)");
+        for (long s = 0; s < kSetups; ++s) {
+            const long at = 2 * s + 1, id = kPoints + 1 + s;
+            setup.BindInt(0, id);
+            setup.BindInt(1, at);
+            setup.BindInt(2, at + 1);
+            setup.Execute();
+            for (long k = 1; k <= kSightsPerSetup; ++k) {
+                const long target = (at + k * 7 - 1) % kPoints + 1;
+                sight.BindInt(0, id);
+                sight.BindInt(1, target);
+                sight.BindReal(2, 0.3 * static_cast<double>(k));
+                sight.BindReal(3, 300.0 + static_cast<double>(k));
+                sight.Execute();
+            }
+        }
+    }
+    c->CommitTrans();
+    return project;
+}
 
 // The counting engine with the group calls beside.
 int CountingCreateGroup(int, int, int* number, const char*, int* handle)
@@ -89,10 +136,23 @@ void AssignGroups(bool groups)
             c->Execute("INSERT INTO [Variance Component Group] (VarianceComponentGroupID, GroupType, Name) VALUES (" + id +
                        ", 0, " + name + ")");
         }
+        for (int g = 1; g <= kGroups; ++g) {
+            const std::string id = std::to_string(2000 + g), name = "'Set-up " + std::to_string(g) + "'";
+            c->Execute("INSERT INTO [Transformation Parameter Group] (TransformationParameterGroupID, GroupType, Name, "
+                       "Parameter1, Parameter2, Parameter3, Parameter4, Parameter5, Parameter6, Parameter7, "
+                       "Parameter1State, Parameter2State, Parameter3State, Parameter4State, Parameter5State, "
+                       "Parameter6State, Parameter7State) VALUES (" +
+                       id + ", 1, " + name + ", 0, 0, 0, 1, 1, 0, 0, 0, 0, 2, 0, 2, 0, 0)");
+            c->Execute("INSERT INTO [Variance Component Group] (VarianceComponentGroupID, GroupType, Name) VALUES (" + id +
+                       ", 1, " + name + ")");
+        }
         c->Execute("UPDATE Vector SET TransformationParameterGroupID = 1001 + VectorID % 30, "
                    "VarianceComponentGroupID = 1001 + VectorID % 30");
+        c->Execute("UPDATE [Terrestrial Observation] SET TransformationParameterGroupID = 2001 + "
+                   "TerrestrialObservationID % 30, VarianceComponentGroupID = 2001 + TerrestrialObservationID % 30");
     } else {
         c->Execute("UPDATE Vector SET TransformationParameterGroupID = 0, VarianceComponentGroupID = 0");
+        c->Execute("UPDATE [Terrestrial Observation] SET TransformationParameterGroupID = 0, VarianceComponentGroupID = 0");
     }
     c->CommitTrans();
 }
@@ -114,7 +174,7 @@ void LoadBench(benchmark::State& state, bool groups)
     tAdjustNetwork::SetTheNetwork(nullptr);
     network.CloseNetwork();
     SetKeltorNetworkCalls(previous);
-    state.SetItemsProcessed(state.iterations() * kVectors);
+    state.SetItemsProcessed(state.iterations() * (kVectors + kSights));
 }
 
 // Alternated, so that both see the same machine.
@@ -139,14 +199,45 @@ void BM_BuildObservationList(benchmark::State& state)
     tObservationList list;
     for (auto _ : state) {
         list.Build(nullptr, nullptr, 0);
-        if (list.Count() != kVectors) state.SkipWithError("the list is not whole");
+        if (list.Count() != kVectors + kSights) state.SkipWithError("the list is not whole");
+    }
+    tAdjustNetwork::SetTheNetwork(nullptr);
+    network.CloseNetwork();
+    SetKeltorNetworkCalls(previous);
+    state.SetItemsProcessed(state.iterations() * (kVectors + kSights));
+}
+BENCHMARK(BM_BuildObservationList)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The list view of the observation categories filled with the GPS rows: labels, point and group
+// names, type texts, and the sort.
+void BM_FillObservationListView(benchmark::State& state)
+{
+    networkProject();
+    AssignGroups(true);
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    const tKeltorNetworkCalls previous = SetKeltorNetworkCalls(CountingGroupEngine());
+    tAdjustNetwork network;
+    network.Attach();
+    tAdjustNetwork::SetTheNetwork(&network);
+    if (!Load(network)) state.SkipWithError("the network did not load");
+    {
+        CListCtrl control;
+        std::int32_t category = 0;
+        tObservationListView view(&control, &category, tObservationListView::kGroupColumn);
+        view.BuildList();
+        view.SetColumns();
+        for (auto _ : state) {
+            view.Fill(true);
+            if (control.GetItemCount() != kVectors) state.SkipWithError("the view is not whole");
+        }
     }
     tAdjustNetwork::SetTheNetwork(nullptr);
     network.CloseNetwork();
     SetKeltorNetworkCalls(previous);
     state.SetItemsProcessed(state.iterations() * kVectors);
 }
-BENCHMARK(BM_BuildObservationList)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FillObservationListView)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,6 +1,9 @@
 #include "adjust/network/tGroupSeams.h"
 
 #include "adjust/network/tAdjustNetwork.h"
+#include "adjust/network/tGroupManagerDlgs.h"
+#include "adjust/shell/tAdjustAddIn.h"
+#include "adjust/shell/tObservationCategoryDlg.h"
 #include "adjust/shell/tTarkelSeams.h"
 #include "engine/db/tTableRS.h"
 
@@ -59,6 +62,19 @@ void Install()
     };
     seams.pushUserScalars = [](tAdjustNetwork& network, int kind) {
         network.GroupWeights().PushUserScalars(kind, network.GroupWeight(kind));
+    };
+    // The dialogs of the group and category commands; the commands' guards have built the network.
+    seams.commands[tAdjustAddIn::kCategories] = [] {
+        tObservationCategoryDlg dialog;
+        dialog.DoModal();
+    };
+    seams.commands[tAdjustAddIn::kParameterGroups] = [] {
+        tParameterGroupsDlg dialog;
+        dialog.DoModal();
+    };
+    seams.commands[tAdjustAddIn::kVarianceGroups] = [] {
+        tVarianceGroupsDlg dialog;
+        dialog.DoModal();
     };
 }
 

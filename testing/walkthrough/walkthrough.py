@@ -1531,6 +1531,86 @@ def open_the_feature_code_editor(walk):
     if not walk.alive():
         raise StepFailed("the desktop ended with the feature code library editor")
 
+CATEGORIES, PARAMETER_GROUPS, PARAMETER_GROUP, VARIANCE_GROUPS = 4025, 4049, 4048, 4019  # adjustment templates
+GROUP_EDIT, CATEGORY_TABS = 4016, 4106
+
+
+def look_through_the_observation_groups(walk):
+    """Survey > Adjust > Observations, Parameter Groups and Variance Component Groups: the
+    observation categories open on the GPS tab (picture kept), the geoid tab is chosen with the
+    arrow keys (picture kept) and the dialog cancelled; the parameter groups show the GPS default
+    group, whose member dialog opens with Edit (both pictures kept) and is cancelled; the variance
+    component groups are shown (picture kept). The managers save on closing: the project then holds
+    its three default parameter group rows. Each command first builds the network; when the
+    project's network cannot be loaded the command tells why in a message box (kept) and shows no
+    dialog, as the adjustment does."""
+    walk.layouts.update(dialog_layouts(os.path.join(SOURCE, "resources", "tarkel", "Tarkel.ui")))
+    main = walk.main
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "Down", "Return"], check=True)
+    time.sleep(1.5)
+
+    def command(letter, title):
+        """The command's dialog; None when a message box told why the network did not load."""
+        walk.click(main, *SURVEY_MENU)
+        walk.run(["xdotool", "key", "d"], check=True)
+        time.sleep(0.5)
+        walk.run(["xdotool", "key", letter], check=True)
+        end = time.monotonic() + 20 * walk.scale
+        told = 0
+        while time.monotonic() < end:
+            shown = walk.windows(title)
+            if shown:
+                return shown[0]
+            told += walk.answer_messages(1)
+            if told and not walk.windows("Corvane Fenwold"):
+                time.sleep(1)
+                if not walk.windows(title):
+                    return None
+        raise StepFailed("no window titled \"%s\" appeared and no message told why" % title)
+
+    categories = command("o", "Observation Categories")
+    if categories is None:
+        walk.note("observation groups: the network did not load; its message is kept")
+        return
+    time.sleep(1)
+    walk.screenshot("category-gps.png")
+    # The first tab takes the focus; the arrow keys go on to the geoid tab.
+    _, y = walk.control(categories, CATEGORIES, CATEGORY_TABS)
+    walk.click(categories, 24, y)
+    walk.key(categories, "Right", "Right")
+    time.sleep(0.8)
+    walk.screenshot("category-geoid.png")
+    walk.key(categories, "Escape")
+    walk.gone(categories, 10, "the observation categories")
+
+    groups = command("p", "Parameter Groups")
+    if groups is None:
+        raise StepFailed("the network loaded for the observations but not for the parameter groups")
+    time.sleep(1)
+    walk.screenshot("parameter-groups.png")
+    walk.click_control(groups, PARAMETER_GROUPS, GROUP_EDIT)
+    members = walk.window("Parameter Group")
+    time.sleep(1)
+    walk.screenshot("parameter-group-members.png")
+    walk.key(members, "Escape")
+    walk.gone(members, 10, "the parameter group's members")
+    walk.key(groups, "Escape")
+    walk.gone(groups, 10, "the parameter groups")
+
+    variances = command("v", "Variance Component Groups")
+    if variances is None:
+        raise StepFailed("the network loaded for the observations but not for the variance component groups")
+    time.sleep(1)
+    walk.screenshot("variance-groups.png")
+    walk.key(variances, "Escape")
+    walk.gone(variances, 10, "the variance component groups")
+    if not walk.alive():
+        raise StepFailed("the program ended while the groups were shown")
+    defaults = walk.sql("SELECT COUNT(*) FROM [Transformation Parameter Group] WHERE COALESCE(Name, '') = ''")[0][0]
+    walk.note("observation groups: %s default parameter group rows" % defaults)
+    if int(defaults) != 3:
+        raise StepFailed("the project holds %s default parameter group rows, not 3" % defaults)
 
 STEPS = [
     ("start the program", start),
@@ -1561,6 +1641,7 @@ STEPS = [
     ("open the road link from the CAD workspace", open_the_road_link),
     ("import another maker's field file", import_another_makers_field_file),
     ("open the feature code library editor from the list bar's Tools", open_the_feature_code_editor),
+    ("look through the observation groups from the Survey menu", look_through_the_observation_groups),
 ]
 
 

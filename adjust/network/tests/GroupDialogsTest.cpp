@@ -1,0 +1,731 @@
+// The observation list view, the observation categories, the group managers, their member dialogs
+// and the type filters on a project with vectors, a terrestrial set-up and observed geoid heights,
+// loaded and adjusted with the real engine. The dialogs run through a scripted front end, the name
+// prompt and the message boxes through the scripted prompter; the rows written are read with
+// sqlite3.
+#include "../../../engine/points/tests/PointsTestProject.h"
+
+#include "adjust/network/tAdjustNetwork.h"
+#include "adjust/network/tGroupManagerDlgs.h"
+#include "adjust/network/tGroupMemberDlgs.h"
+#include "adjust/network/tGroupSeams.h"
+#include "adjust/network/tNetworkLoader.h"
+#include "adjust/network/tObservationListView.h"
+#include "adjust/shell/tAdjustAddIn.h"
+#include "adjust/shell/tObservationCategoryDlg.h"
+#include "adjust/shell/tTarkelSeams.h"
+#include "components/desktopfw/app/DesktopResources.h"
+#include "components/keltor/Keltor.h"
+#include "components/keltor/KeltorRecords.h"
+#include "engine/base/TempHeap.h"
+#include "engine/base/tValueTypes.h"
+#include "engine/settings/tAppConfig.h"
+#include "engine/settings/tProjCfg.h"
+#include "engine/settings/tUndoManager.h"
+#include "engine/units/tConvert.h"
+#include "platform/mfc/Menu.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/ResourceStrings.h"
+#include "platform/mfc/UiResources.h"
+#include "platform/win/Registry.h"
+#include "testing/CommandOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace group_dialogs_test {
+
+std::vector<std::string> Lines(const std::string& out)
+{
+    std::vector<std::string> lines;
+    std::string::size_type start = 0;
+    while (start < out.size()) {
+        const auto end = out.find('\n', start);
+        lines.push_back(out.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+constexpr double kA = 6378137.0, kF = 1 / 298.257223563, kE2 = kF * (2 - kF);
+constexpr double kDeg = 3.14159265358979323846 / 180;
+
+std::array<double, 3> Xyz(double latDeg, double lonDeg, double h)
+{
+    const double lat = latDeg * kDeg, lon = lonDeg * kDeg;
+    const double n = kA / std::sqrt(1 - kE2 * std::sin(lat) * std::sin(lat));
+    return {(n + h) * std::cos(lat) * std::cos(lon), (n + h) * std::cos(lat) * std::sin(lon),
+            (n * (1 - kE2) + h) * std::sin(lat)};
+}
+
+struct Truth {
+    const char* name;
+    double lat, lon, h;
+};
+const Truth kStations[] = {{"BASE", 48.100000000, 9.200000000, 512.300},
+                           {"NORD", 48.132145678, 9.215432100, 548.912},
+                           {"OST", 48.104321987, 9.261234567, 497.004},
+                           {"SUED", 48.071234567, 9.223456789, 530.551},
+                           {"WEST", 48.111111111, 9.151515151, 575.125}};
+const int kPairs[][2] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2}, {2, 3}, {3, 4}, {4, 1}};
+
+class AddIn : public tAdjustAddIn {
+public:
+    void Run(UINT id) { OnCmdMsg(id, CN_COMMAND, nullptr, nullptr); }
+};
+
+// Scripts the dialogs and chooses a command of every pop-up menu.
+class FrontEnd : public CScriptedFrontEnd {
+public:
+    UINT TrackPopupMenu(CMenu& menu, UINT, int, int, CWnd*) override
+    {
+        ++menus;
+        enabled = !(menu.GetMenuState(choose, MF_BYCOMMAND) & MF_GRAYED);
+        return enabled ? choose : 0;
+    }
+    UINT choose = 0;
+    int menus = 0;
+    bool enabled = false;
+};
+
+class GroupDialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        win::RegistryStore::erase();
+        tAppConfig::Initialise();
+        tResourceModules::Reset();
+        tResourceModules::AddExtension(tResourceModules::LoadLibrary("tarkel/TarkelRes"));
+        tResourceModules::AddExtension(tResourceModules::LoadLibrary("brannock/BrannockRes"));
+        ASSERT_TRUE(CUiResources::LoadLibrary("tarkel/Tarkel"));
+        ASSERT_TRUE(DesktopLoadResources());
+        tTarkelSeams::Get() = tTarkelSeams();
+        tNetworkLoader::Install();
+        group_seams::Install();
+        tKeltorCalls calls;
+        calls.GetDatumDefinition = [](unsigned long handle, KT_DatumDefinition* definition) -> int {
+            return KeltorNetworkCalls().GetDatumDefinition(static_cast<int>(handle), definition);
+        };
+        calls.GetParameterGroupInfo = [](unsigned long handle, int group, KT_ParameterGroupInfo* info) -> int {
+            return KeltorNetworkCalls().GetParameterGroupInfo(static_cast<int>(handle), group, info);
+        };
+        previousCalls_ = tNetworkTransformation::SetKeltorCalls(calls);
+        network.Attach();
+        network.SetMode(1);
+        tAdjustNetwork::SetTheNetwork(&network);
+    }
+    void TearDown() override
+    {
+        tAdjustNetwork::SetTheNetwork(nullptr);
+        network.CloseNetwork();
+        tNetworkTransformation::SetKeltorCalls(previousCalls_);
+        tTarkelSeams::Get() = tTarkelSeams();
+        tResourceModules::Reset();
+        tAppConfig::Shutdown();
+    }
+    // Five stations, the first held (with `held` bits), eight vectors distorted by a rotation and
+    // a scale (the last one exact), a set-up at BASE with a sight to NORD (direction and distance)
+    // and one to OST (direction, vertical angle and distance), both left out of the adjustment,
+    // and an observed geoid height at NORD and at OST, left out too.
+    void MakeNetwork(double rotation = 0, double scale = 1, unsigned held = 1)
+    {
+        for (int category = 0; category < 3; ++category)
+            project.Execute("INSERT INTO [Transformation Parameter Group] (GroupType, Name, Parameter1, Parameter2, "
+                            "Parameter3, Parameter4, Parameter5, Parameter6, Parameter7, Parameter1State, "
+                            "Parameter2State, Parameter3State, Parameter4State, Parameter5State, Parameter6State, "
+                            "Parameter7State) VALUES (" +
+                            std::to_string(category) + ", '', 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
+        for (int i = 0; i < 5; ++i) {
+            const Truth& t = kStations[i];
+            const int fixed = (held >> i) & 1;
+            const double off = fixed ? 0 : 3e-6 * i;
+            char sql[400];
+            std::snprintf(sql, sizeof sql,
+                          "INSERT INTO Point (Name, Latitude, Longitude, EllipsoidHeight, NetworkFlowOut, FlowOut2, "
+                          "FlowOut3, fHorizontalFixed, VerticalFixed) VALUES ('%s', %.12f, %.12f, %.4f, %d, 0, %d, %d, %d)",
+                          t.name, t.lat + off, t.lon - off, t.h + (fixed ? 0.0 : 0.4), fixed, fixed, fixed, fixed ? 1 : 2);
+            ids[i] = project.Execute(sql);
+        }
+        int n = 0;
+        for (const auto& p : kPairs) {
+            const bool exact = ++n == 8;
+            const auto a = Xyz(kStations[p[0]].lat, kStations[p[0]].lon, kStations[p[0]].h);
+            const auto b = Xyz(kStations[p[1]].lat, kStations[p[1]].lon, kStations[p[1]].h);
+            const double lat = kStations[p[0]].lat * kDeg, lon = kStations[p[0]].lon * kDeg;
+            const double u[3] = {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
+            const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+            const double r = exact ? 0 : rotation, k = exact ? 1 : scale;
+            const double c = std::cos(-r), sn = std::sin(-r), ud = u[0] * d[0] + u[1] * d[1] + u[2] * d[2];
+            const double cross[3] = {u[1] * d[2] - u[2] * d[1], u[2] * d[0] - u[0] * d[2], u[0] * d[1] - u[1] * d[0]};
+            double v[3];
+            for (int j = 0; j < 3; ++j) v[j] = (d[j] * c + cross[j] * sn + u[j] * ud * (1 - c)) / k;
+            const long oa = project.Execute("INSERT INTO [Point Obs] (PointID, ObservationStatus) VALUES (" +
+                                            std::to_string(ids[p[0]]) + ", 0)");
+            const long ob = project.Execute("INSERT INTO [Point Obs] (PointID, ObservationStatus) VALUES (" +
+                                            std::to_string(ids[p[1]]) + ", 0)");
+            const long pair = project.Execute(
+                "INSERT INTO [Point Obs Pair] (PtObsID1, PtObsID2, VectorID, ObservationStatus, ObservationUsage, "
+                "fIsTrivial, fAdjustmentEnabled, fUserReversed) VALUES (" +
+                std::to_string(oa) + ", " + std::to_string(ob) + ", 0, 0, 0, 0, 1, 0)");
+            char sql[400];
+            std::snprintf(sql, sizeof sql,
+                          "INSERT INTO Vector (PointObsPairID, VarianceComponentGroupID, TransformationParameterGroupID, "
+                          "ProcessorType, SolutionQuality, DeltaX, DeltaY, DeltaZ) VALUES (%ld, 0, 0, 2, %d, %.6f, %.6f, %.6f)",
+                          pair, n == 2 ? 0 : 1, v[0], v[1], v[2]);
+            const long vector = project.Execute(sql);
+            vectors.push_back(vector);
+            project.Execute("UPDATE [Point Obs Pair] SET VectorID = " + std::to_string(vector) +
+                            " WHERE PointObsPairID = " + std::to_string(pair));
+            project.Execute("INSERT INTO [Vector Quality] (VectorID, CovarianceXX, CovarianceXY, CovarianceXZ, "
+                            "CovarianceYY, CovarianceYZ, CovarianceZZ) VALUES (" +
+                            std::to_string(vector) + ", 1e-6, 0, 0, 1e-6, 0, 1e-6)");
+        }
+        const long setup = project.Execute("INSERT INTO [Terrestrial Setup] (PointID, InstrumentHeight, BacksightPointID) "
+                                           "VALUES (" + std::to_string(ids[0]) + ", 1.5, " + std::to_string(ids[1]) + ")");
+        const auto target = [&](int i) {
+            return project.Execute("INSERT INTO [Terrestrial Setup] (PointID, InstrumentHeight, BacksightPointID) VALUES (" +
+                                   std::to_string(ids[i]) + ", 1.5, 0)");
+        };
+        const auto sight = [&](long to, const char* vertical) {
+            return project.Execute(
+                "INSERT INTO [Terrestrial Observation] (TerrestrialSetupID, TargetSetupID, VarianceComponentGroupID, "
+                "TransformationParameterGroupID, HorizontalAngle, VerticalAngle, Distance, ObservationStatus, "
+                "ObservationUsage, fAdjustmentEnabled, fUserReversed, fObservationFlag) VALUES (" +
+                std::to_string(setup) + ", " + std::to_string(to) + ", 0, 0, 1.0, " + vertical +
+                ", 3500.0, 0, 0, 0, 0, 0)");
+        };
+        sights.push_back(sight(target(1), "NULL"));
+        sights.push_back(sight(target(2), "1.5"));
+        for (int i : {1, 2})
+            geoids.push_back(project.Execute("INSERT INTO [Observed Geoid Height] (PointID, GeoidSeparation, "
+                                             "GeoidSeparationStdError, ObservationStatus, ObservationUsage, "
+                                             "fAdjustmentEnabled) VALUES (" + std::to_string(ids[i]) +
+                                             ", 47.5, 0.05, 0, 0, 0)"));
+    }
+    std::vector<std::string> Sql(const std::string& statement)
+    {
+        return Lines(suite_testing::CommandOutput("sqlite3 -readonly '" + project.Folder() + "/qvx_v160.MDB' \"" +
+                                                  statement + "\""));
+    }
+    std::string One(const std::string& statement)
+    {
+        const auto rows = Sql(statement);
+        return rows.empty() ? std::string("<none>") : rows[0];
+    }
+    // The list rows of the items of a list control, in the control's order.
+    static std::vector<tObservationListRow> Items(CListCtrl& list, tObservationList& rows)
+    {
+        std::vector<tObservationListRow> out;
+        for (int i = 0; i < list.GetItemCount(); ++i) {
+            tObservationListRow row;
+            if (rows.Get(static_cast<int>(list.GetItemData(i)), row)) out.push_back(row);
+        }
+        return out;
+    }
+    static int FindItem(CListCtrl& list, tObservationList& rows, const char* from, const char* to)
+    {
+        for (int i = 0; i < list.GetItemCount(); ++i) {
+            tObservationListRow row;
+            if (rows.Get(static_cast<int>(list.GetItemData(i)), row) && row.firstPoint == from && row.secondPoint == to)
+                return i;
+        }
+        return -1;
+    }
+
+    PointsTestProject project;
+    CScriptedPrompter prompter;
+    CPrompterScope scope{prompter};
+    FrontEnd frontEnd;
+    CFrontEndScope frontScope{frontEnd};
+    tAdjustNetwork network;
+    AddIn addin;
+    long ids[5] = {};
+    std::vector<long> vectors, sights, geoids;
+    tKeltorCalls previousCalls_;
+};
+
+// ---- the list view
+
+TEST_F(GroupDialogs, TheViewsColumnsFollowTheCategoryAndTheOptions)
+{
+    MakeNetwork();
+    ASSERT_TRUE(network.EnsureBuilt());
+    struct Case {
+        unsigned options;
+        int category;
+        std::vector<int> keys;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {0x19, 0, {1, 3, 4, 5, 7, 8, 13, 14}, {"Use", "Observation", "From", "To", "Type", "Variance Group", "Std. Residual"}},
+        {0x19, 1, {1, 3, 6, 4, 5, 8, 13, 14}, {"Use", "Observation", "At", "From", "To", "Variance Group", "Std. Residual"}},
+        {0x19, 2, {1, 2, 4, 11, 12, 8, 13, 14}, {"Use", "Observation", "Point", "Geoid Height", "Std. Error", "Variance Group", "Std. Residual"}},
+        {0x05, 0, {3, 4, 5, 7, 9, 14}, {"Observation", "From", "To", "Type", "Parameter Group"}},
+        {0x02, 2, {2, 4, 10, 11, 12, 14}, {"Observation", "Point", "Scalar", "Geoid Height", "Std. Error"}},
+    };
+    for (const Case& c : cases) {
+        CListCtrl list;
+        std::int32_t category = c.category;
+        tObservationListView view(&list, &category, c.options);
+        view.SetColumns();
+        std::vector<int> keys;
+        for (int k = 0; k <= list.GetColumnCount(); ++k) keys.push_back(view.ColumnKey(k));
+        EXPECT_EQ(keys, c.keys) << c.options << " " << c.category;
+        std::vector<std::string> texts;
+        for (const CListViewColumn& column : list.Columns()) texts.emplace_back(column.heading.GetString());
+        EXPECT_EQ(texts, c.texts) << c.options << " " << c.category;
+        // With check boxes the first column holds only the check box, the label the next one.
+        view.BuildList();
+        view.Fill(true);
+        ASSERT_GT(list.GetItemCount(), 0);
+        const bool boxes = (c.options & 0x10) != 0;
+        EXPECT_EQ(std::string(list.GetItemText(0, 0).GetString()).empty(), boxes);
+        EXPECT_EQ(list.GetItemState(0, LVIS_STATEIMAGEMASK), boxes ? 0x2000u - (c.category ? 0x1000u : 0u) : 0u)
+            << c.category;
+        EXPECT_EQ(view.SortColumn(c.category), boxes ? 1 : 0);
+    }
+}
+
+TEST_F(GroupDialogs, TheTypeFlagsHideRowsByKind)
+{
+    CListCtrl list;
+    std::int32_t category = 0;
+    tObservationListView view(&list, &category, 0);
+    std::int32_t* flags = view.FilterFlags();
+    struct Case {
+        int groupKind, kind, subKind;
+        std::vector<int> needs;  // the flags whose clearing hides the row
+    };
+    const Case cases[] = {
+        {0, 0, 0, {2}}, {0, 0, 1, {2}}, {0, 1, 0, {1}}, {0, 1, 1, {3}}, {0, 2, 2, {0}}, {0, 2, 1, {3}},
+        {1, 1, 0, {5}}, {1, 2, 0, {8}}, {1, 3, 0, {6}}, {1, 4, 0, {5, 8}}, {1, 5, 0, {5, 6}},
+        {1, 6, 0, {5, 6, 8}}, {1, 7, 0, {6, 8}}, {1, 8, 0, {4}}, {1, 9, 0, {7}}, {2, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        tObservationListRow row;
+        row.groupKind = c.groupKind;
+        row.kind = c.kind;
+        row.subKind = c.subKind;
+        for (int f = 0; f < 9; ++f) {
+            std::fill(flags, flags + 9, 1);
+            EXPECT_TRUE(view.Passes(row));
+            flags[f] = 0;
+            const bool needed = std::find(c.needs.begin(), c.needs.end(), f) != c.needs.end();
+            EXPECT_EQ(view.Passes(row), !needed) << c.groupKind << "/" << c.kind << "/" << c.subKind << " flag " << f;
+            EXPECT_EQ(view.AnyFilterOff(0), f <= 3);
+            EXPECT_EQ(view.AnyFilterOff(1), f >= 4);
+            EXPECT_FALSE(view.AnyFilterOff(2));
+        }
+    }
+    std::fill(flags, flags + 9, 1);
+    tObservationListRow unknown;
+    unknown.groupKind = 1;
+    unknown.kind = 0;
+    EXPECT_FALSE(view.Passes(unknown));
+    // The dialog's own test comes first.
+    tObservationListRow gps;
+    view.SetFilter([](void*, const tObservationListRow&) { return false; }, nullptr);
+    EXPECT_FALSE(view.Passes(gps));
+}
+
+TEST_F(GroupDialogs, AfterARunTheListSortsLargestFirstAndKeepsEachCategorysLayout)
+{
+    MakeNetwork(5.0 / 3600 * kDeg, 1 + 10e-6);
+    addin.Run(tAdjustAddIn::kAdjust);
+    ASSERT_TRUE(network.Adjusted()) << prompter.LastText();
+
+    CListCtrl list;
+    std::int32_t category = 0;
+    tObservationListView view(&list, &category, 0x19);
+    view.BuildList();
+    EXPECT_FALSE(IsNullDouble(view.Threshold()));
+    view.SetColumns();
+    view.Fill(true);
+    ASSERT_EQ(list.GetItemCount(), 8);
+    const int result = 6;
+    ASSERT_EQ(view.ColumnKey(result), 13);
+    EXPECT_EQ(view.SortColumn(0), result);
+    EXPECT_FALSE(view.Ascending(0));
+    const auto sizes = [&] {
+        std::vector<double> out;
+        for (const auto& row : Items(list, view.List())) out.push_back(std::fabs(row.result));
+        return out;
+    };
+    auto shown = sizes();
+    EXPECT_TRUE(std::is_sorted(shown.rbegin(), shown.rend()));
+    EXPECT_GT(shown.front(), shown.back());
+    // A click on the result column reverses it; another column sorts ascending.
+    view.OnColumnClick(result);
+    shown = sizes();
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    view.OnColumnClick(2);
+    EXPECT_TRUE(view.Ascending(0));
+    std::vector<std::string> from;
+    for (const auto& row : Items(list, view.List())) from.emplace_back(row.firstPoint.GetString());
+    EXPECT_TRUE(std::is_sorted(from.begin(), from.end()));
+
+    // The user's widths and order of the GPS columns come back after the terrestrial tab.
+    list.SetColumnWidth(2, 123);
+    view.SetColumnOrder({0, 2, 1, 3, 4, 5, 6});
+    category = 1;
+    view.SetColumns();
+    view.Fill(true);
+    EXPECT_EQ(list.GetColumnWidth(2), 70);
+    EXPECT_EQ(list.GetItemCount(), 2);
+    category = 0;
+    view.SetColumns();
+    EXPECT_EQ(list.GetColumnWidth(2), 123);
+    EXPECT_EQ(view.ColumnOrder(), (std::vector<int>{0, 2, 1, 3, 4, 5, 6}));
+}
+
+// ---- the observation categories
+
+TEST_F(GroupDialogs, TheCategoryDialogOpensOnTheLastTabAndTheCheckBoxesFollowTheSelection)
+{
+    MakeNetwork();
+    ASSERT_TRUE(network.EnsureBuilt());
+    tProjCfg::Put(tString("Adjustment"), tString("Current Category"), 1);
+    int tab = -1;
+    frontEnd.Add([&](CWnd& w) {
+        auto& dialog = dynamic_cast<tObservationCategoryDlg&>(w);
+        tab = dialog.Tabs().GetCurSel();
+        dialog.Tabs().UserSelect(0);
+        CListCtrl& list = dialog.List();
+        ASSERT_EQ(list.GetItemCount(), 8);
+        // Three rows selected and the second one's check box clicked: all three leave the adjustment.
+        list.UserSelect(0);
+        list.UserSelect(1, true);
+        list.UserSelect(2, true);
+        list.UserCheck(1, false);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(list.GetItemState(i, LVIS_STATEIMAGEMASK), 0x1000u) << i;
+        // The check box of an unselected row changes that row only.
+        list.UserCheck(5, false);
+        EXPECT_EQ(list.GetItemState(5, LVIS_STATEIMAGEMASK), 0x1000u);
+        EXPECT_EQ(list.GetItemState(4, LVIS_STATEIMAGEMASK), 0x2000u);
+        dialog.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    addin.Run(tAdjustAddIn::kCategories);
+    EXPECT_EQ(tab, 1);
+    EXPECT_EQ(One("SELECT COUNT(*) FROM [Point Obs Pair] WHERE fAdjustmentEnabled = 0"), "4");
+    int stored = -1;
+    ASSERT_TRUE(tProjCfg::Get(tString("Adjustment"), tString("Current Category"), stored));
+    EXPECT_EQ(stored, 0);
+
+    // Cancel writes nothing.
+    frontEnd.Add([&](CWnd& w) {
+        auto& dialog = dynamic_cast<tObservationCategoryDlg&>(w);
+        dialog.List().UserCheck(6, false);
+        dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    addin.Run(tAdjustAddIn::kCategories);
+    EXPECT_EQ(One("SELECT COUNT(*) FROM [Point Obs Pair] WHERE fAdjustmentEnabled = 0"), "4");
+}
+
+TEST_F(GroupDialogs, ARemovedVectorLeavesTheListAndIsMarkedOnOK)
+{
+    MakeNetwork();
+    ASSERT_TRUE(network.EnsureBuilt());
+    frontEnd.choose = tObservationCategoryDlg::kRemove;
+    bool geoidMenu = true, geoidFilter = true;
+    frontEnd.Add([&](CWnd& w) {
+        auto& dialog = dynamic_cast<tObservationCategoryDlg&>(w);
+        CListCtrl& list = dialog.List();
+        // Two rows selected: remove is offered greyed.
+        list.UserSelect(0);
+        list.UserSelect(1, true);
+        NMHDR two{nullptr, tObservationCategoryDlg::kList, NM_RCLICK};
+        dialog.SendMessage(WM_NOTIFY, tObservationCategoryDlg::kList, reinterpret_cast<LPARAM>(&two));
+        EXPECT_EQ(frontEnd.menus, 1);
+        EXPECT_FALSE(frontEnd.enabled);
+        EXPECT_EQ(list.GetItemCount(), 8);
+        const int item = FindItem(list, dialog.View().List(), "NORD", "OST");
+        ASSERT_GE(item, 0);
+        list.UserSelect(item);
+        NMHDR click{nullptr, tObservationCategoryDlg::kList, NM_RCLICK};
+        dialog.SendMessage(WM_NOTIFY, tObservationCategoryDlg::kList, reinterpret_cast<LPARAM>(&click));
+        EXPECT_TRUE(frontEnd.enabled);
+        EXPECT_EQ(list.GetItemCount(), 7);
+        EXPECT_EQ(FindItem(list, dialog.View().List(), "NORD", "OST"), -1);
+        // The geoid tab: no remove menu, no filter.
+        dialog.Tabs().UserSelect(2);
+        EXPECT_EQ(list.GetItemCount(), 2);
+        list.UserSelect(0);
+        NMHDR geoid{nullptr, tObservationCategoryDlg::kList, NM_RCLICK};
+        dialog.SendMessage(WM_NOTIFY, tObservationCategoryDlg::kList, reinterpret_cast<LPARAM>(&geoid));
+        geoidMenu = frontEnd.menus != 2;
+        geoidFilter = dialog.GetDlgItem(tObservationCategoryDlg::kFilter)->IsWindowEnabled() != FALSE;
+        dialog.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    addin.Run(tAdjustAddIn::kCategories);
+    EXPECT_FALSE(geoidMenu);
+    EXPECT_FALSE(geoidFilter);
+    EXPECT_EQ(Sql("SELECT p.ObservationStatus FROM [Point Obs Pair] p JOIN Vector v ON v.PointObsPairID = "
+                  "p.PointObsPairID WHERE v.VectorID = " + std::to_string(vectors[4])),
+              std::vector<std::string>{"1"});
+    EXPECT_TRUE(network.Stale());
+}
+
+TEST_F(GroupDialogs, DroppingTheGeoidHeightsDeletesThemInOneUndoableStep)
+{
+    MakeNetwork();
+    ASSERT_TRUE(network.EnsureBuilt());
+    network.Entry(2).weighting = 3;
+    frontEnd.Add([&](CWnd& w) {
+        auto& dialog = dynamic_cast<tObservationCategoryDlg&>(w);
+        dialog.Tabs().UserSelect(2);
+        EXPECT_TRUE(dialog.GetDlgItem(tObservationCategoryDlg::kDrop)->IsWindowEnabled());
+        dialog.SendMessage(WM_COMMAND, tObservationCategoryDlg::kDrop, 0);
+        EXPECT_EQ(dialog.List().GetItemCount(), 0);
+        EXPECT_FALSE(dialog.GetDlgItem(tObservationCategoryDlg::kDrop)->IsWindowEnabled());
+        dialog.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    addin.Run(tAdjustAddIn::kCategories);
+    EXPECT_EQ(One("SELECT COUNT(*) FROM [Observed Geoid Height]"), "0");
+    EXPECT_EQ(network.Entry(2).weighting, 1);
+    project.Master().TheUndoManager()->Undo();
+    EXPECT_EQ(One("SELECT COUNT(*) FROM [Observed Geoid Height]"), "2");
+}
+
+// ---- the group managers and members
+
+TEST_F(GroupDialogs, NewThenCancelInTheMemberDialogKeepsTheGroupAndCancelSavesLikeOK)
+{
+    MakeNetwork();
+    ASSERT_TRUE(network.EnsureBuilt());
+    bool newOnGeoidDefault = true, deleteOnDefault = true, editOnDefault = false;
+    frontEnd.Add([&](CWnd& w) {
+        auto& dialog = dynamic_cast<tParameterGroupsDlg&>(w);
+        EXPECT_EQ(dialog.List().GetCount(), 1);
+        deleteOnDefault = dialog.GetDlgItem(tGroupsDlg::kDelete)->IsWindowEnabled() != FALSE;
+        dialog.Tabs().UserSelect(2);
+        newOnGeoidDefault = dialog.GetDlgItem(tGroupsDlg::kNew)->IsWindowEnabled() != FALSE;
+        editOnDefault = dialog.GetDlgItem(tGroupsDlg::kEdit)->IsWindowEnabled() != FALSE;
+        // An empty list disables every button.
+        dialog.List().ResetContent();
+        dialog.UpdateButtons();
+        EXPECT_FALSE(dialog.GetDlgItem(tGroupsDlg::kEdit)->IsWindowEnabled());
+        EXPECT_FALSE(dialog.GetDlgItem(tGroupsDlg::kNew)->IsWindowEnabled());
+        dialog.Tabs().UserSelect(0);
+        // The name prompt, then the member dialog cancelled.
+        frontEnd.Add([](CWnd& prompt) {
+            prompt.SetDlgItemText(IDC_DESKTOP_TEXT_EDIT, "Day 1");
+            prompt.SendMessage(WM_COMMAND, IDOK, 0);
+        });
+        frontEnd.Add([](CWnd& members) {
+            members.SetDlgItemText(tGroupEditDlg::kName, "Renamed");
+            members.SendMessage(WM_COMMAND, IDCANCEL, 0);
+        });
+        dialog.SendMessage(WM_COMMAND, tGroupsDlg::kNew, 0);
+        ASSERT_EQ(dialog.List().GetCount(), 2);
+        EXPECT_EQ(std::string(dialog.List().GetText(1).GetString()), "Day 1");
+        EXPECT_LT(static_cast<std::int32_t>(static_cast<std::intptr_t>(dialog.List().GetItemData(1))), 0);
+        dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    addin.Run(tAdjustAddIn::kParameterGroups);
+    EXPECT_FALSE(deleteOnDefault);
+    EXPECT_FALSE(newOnGeoidDefault);
+    EXPECT_TRUE(editOnDefault);
+    EXPECT_EQ(One("SELECT GroupType || '|' || Name FROM [Transformation Parameter Group] WHERE Name <> ''"), "0|Day 1");
+    // One undo takes the whole close back.
+    project.Master().TheUndoManager()->Undo();
+    EXPECT_EQ(One("SELECT COUNT(*) FROM [Transformation Parameter Group] WHERE Name <> ''"), "0");
+}
+
+TEST_F(GroupDialogs, TheDefaultParameterGroupHoldsEveryObservationAndAUserGroupCannot)
+{
+    MakeNetwork();
+    ASSERT_TRUE(network.EnsureBuilt());
+    const long day = project.Execute("INSERT INTO [Transformation Parameter Group] (GroupType, Name, Parameter1, "
+                                     "Parameter2, Parameter3, Parameter4, Parameter5, Parameter6, Parameter7, "
+                                     "Parameter1State, Parameter2State, Parameter3State, Parameter4State, "
+                                     "Parameter5State, Parameter6State, Parameter7State) VALUES (0, 'Day 1', 0, 0, 0, "
+                                     "1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
+    project.Execute("UPDATE Vector SET TransformationParameterGroupID = " + std::to_string(day) +
+                    " WHERE VectorID = " + std::to_string(vectors[0]));
+    network.CloseNetwork();
+    ASSERT_TRUE(network.EnsureBuilt());
+    frontEnd.Add([&](CWnd& w) {
+        auto& dialog = dynamic_cast<tParameterGroupsDlg&>(w);
+        ASSERT_EQ(dialog.List().GetCount(), 2);
+        // The default group: every vector a member, none to remove, no others to add.
+        dialog.List().SetCurSel(0);
+        frontEnd.Add([&](CWnd& m) {
+            auto& members = dynamic_cast<tParameterGroupEditDlg&>(m);
+            EXPECT_EQ(members.Members().GetItemCount(), 8);
+            EXPECT_EQ(members.Others().GetItemCount(), 0);
+            EXPECT_FALSE(members.Others().IsWindowEnabled());
+            members.Members().UserSelect(0);
+            EXPECT_FALSE(members.GetDlgItem(tGroupEditDlg::kRemove)->IsWindowEnabled());
+            members.Members().UserDoubleClick(0);
+            EXPECT_EQ(members.Members().GetItemCount(), 8);
+            // A held deflection of 100 degrees is refused: the dialog stays open on its value cell.
+            members.Grid().SetValueText(2, tConvert::PreciseAngle(100 * kDeg).GetString());
+            members.Grid().SetControlText(2, "1");
+            members.SendMessage(WM_COMMAND, IDOK, 0);
+            EXPECT_EQ(prompter.LastText(), Format(LoadStr(2112), tConvert::PreciseAngle(-kDeg * 90).GetString(),
+                                                  tConvert::PreciseAngle(kDeg * 90).GetString()));
+            ROWCOL row = 0, col = 0;
+            ASSERT_TRUE(members.Grid().GetCurrentCell(row, col));
+            EXPECT_EQ(row, 2u);
+            EXPECT_EQ(col, 1u);
+            members.Grid().SetControlText(2, "2");
+            // Its values change: the height constant held at 0.25.
+            members.Grid().SetValueText(7, tConvert::PreciseLength(0.25).GetString());
+            members.Grid().SetControlText(7, "1");
+            members.SendMessage(WM_COMMAND, IDOK, 0);
+        });
+        dialog.SendMessage(WM_COMMAND, tGroupsDlg::kEdit, 0);
+        // Day 1 takes every vector: refused with 40274, the dialog stays open.
+        dialog.List().SetCurSel(1);
+        frontEnd.Add([&](CWnd& m) {
+            auto& members = dynamic_cast<tParameterGroupEditDlg&>(m);
+            EXPECT_EQ(members.Members().GetItemCount(), 1);
+            EXPECT_EQ(members.Others().GetItemCount(), 7);
+            members.Others().SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+            members.SendMessage(WM_COMMAND, tGroupEditDlg::kAdd, 0);
+            EXPECT_EQ(members.Members().GetItemCount(), 8);
+            members.SendMessage(WM_COMMAND, IDOK, 0);
+            EXPECT_EQ(prompter.LastText(), LoadStr(tParameterGroupEditDlg::kAllInOneGroup));
+            // Emptied instead: its vector goes back to the default group with the default name.
+            members.Members().SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+            members.SendMessage(WM_COMMAND, tGroupEditDlg::kRemove, 0);
+            EXPECT_EQ(members.Members().GetItemCount(), 0);
+            members.SendMessage(WM_COMMAND, IDOK, 0);
+        });
+        dialog.SendMessage(WM_COMMAND, tGroupsDlg::kEdit, 0);
+        dialog.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    addin.Run(tAdjustAddIn::kParameterGroups);
+    EXPECT_EQ(One("SELECT COUNT(*) FROM Vector WHERE TransformationParameterGroupID = 0"), "8");
+    EXPECT_EQ(One("SELECT Parameter7 || '|' || Parameter7State FROM [Transformation Parameter Group] WHERE "
+                  "GroupType = 0 AND Name = ''"),
+              "0.25|1");
+}
+
+TEST_F(GroupDialogs, AGroupsMembersChosenInItsDialogEstimateItsRotationAndScale)
+{
+    const double rotation = 10.0 / 3600 * kDeg, scale = 1 + 20e-6;
+    MakeNetwork(rotation, scale, 0b101);
+    ASSERT_TRUE(network.EnsureBuilt());
+    frontEnd.Add([&](CWnd& w) {
+        auto& dialog = dynamic_cast<tParameterGroupsDlg&>(w);
+        frontEnd.Add([](CWnd& prompt) {
+            prompt.SetDlgItemText(IDC_DESKTOP_TEXT_EDIT, "Receiver 2, day 2");
+            prompt.SendMessage(WM_COMMAND, IDOK, 0);
+        });
+        frontEnd.Add([&](CWnd& m) {
+            auto& members = dynamic_cast<tParameterGroupEditDlg&>(m);
+            EXPECT_EQ(std::string(members.Name().GetString()), "Receiver 2, day 2");
+            // Every vector but the exact one, WEST to NORD.
+            CListCtrl& others = members.Others();
+            for (int i = 0; i < others.GetItemCount(); ++i) {
+                tObservationListRow row;
+                ASSERT_TRUE(members.Copy().Get(static_cast<int>(others.GetItemData(i)), row));
+                if (!(row.firstPoint == "WEST" && row.secondPoint == "NORD"))
+                    others.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+            }
+            members.SendMessage(WM_COMMAND, tGroupEditDlg::kAdd, 0);
+            EXPECT_EQ(members.Members().GetItemCount(), 7);
+            members.SetDlgItemText(tGroupEditDlg::kName, "Receiver 2");
+            // The rotation and the network scale estimated.
+            members.Grid().SetControlText(3, "2");
+            members.Grid().SetControlText(4, "2");
+            members.SendMessage(WM_COMMAND, IDOK, 0);
+        });
+        dialog.SendMessage(WM_COMMAND, tGroupsDlg::kNew, 0);
+        EXPECT_EQ(std::string(dialog.List().GetText(1).GetString()), "Receiver 2");
+        dialog.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    addin.Run(tAdjustAddIn::kParameterGroups);
+    const std::string group = One("SELECT TransformationParameterGroupID FROM [Transformation Parameter Group] WHERE "
+                                  "Name = 'Receiver 2'");
+    EXPECT_EQ(One("SELECT COUNT(*) FROM Vector WHERE TransformationParameterGroupID = " + group), "7");
+
+    addin.Run(tAdjustAddIn::kAdjust);
+    ASSERT_TRUE(network.Adjusted()) << prompter.LastText();
+    tTransformationParameterGroupTbl row{};
+    ASSERT_TRUE(network.ParameterGroupsAsTheyAre().GetGroup(std::stoi(group), 0, row));
+    EXPECT_NEAR(row.Parameter3, rotation, 1e-9);
+    EXPECT_NEAR(row.Parameter4, scale, 1e-7);
+    double r = 0, k = 0;
+    ASSERT_EQ(std::sscanf(One("SELECT Parameter3 || '|' || Parameter4 FROM [Transformation Parameter Group] WHERE "
+                              "TransformationParameterGroupID = " + group).c_str(),
+                          "%lf|%lf", &r, &k),
+              2);
+    EXPECT_NEAR(r, rotation / kDeg, 1e-7);
+    EXPECT_NEAR(k, scale, 1e-7);
+}
+
+TEST_F(GroupDialogs, AVarianceGroupsOtherObservationsFollowTheirOwnTypeFilter)
+{
+    MakeNetwork();
+    ASSERT_TRUE(network.EnsureBuilt());
+    frontEnd.Add([&](CWnd& w) {
+        auto& dialog = dynamic_cast<tVarianceGroupsDlg&>(w);
+        dialog.Tabs().UserSelect(1);
+        ASSERT_EQ(dialog.List().GetCount(), 1);
+        frontEnd.Add([](CWnd& prompt) {
+            prompt.SetDlgItemText(IDC_DESKTOP_TEXT_EDIT, "Tripod");
+            prompt.SendMessage(WM_COMMAND, IDOK, 0);
+        });
+        frontEnd.Add([&](CWnd& m) {
+            auto& members = dynamic_cast<tVarianceGroupEditDlg&>(m);
+            EXPECT_EQ(members.Others().GetItemCount(), 2);
+            members.Others().UserDoubleClick(0);
+            EXPECT_EQ(members.Members().GetItemCount(), 1);
+            // The filter: horizontal directions off hides the other sight from the others only.
+            frontEnd.Add([](CWnd& filter) {
+                auto* box = dynamic_cast<CButton*>(filter.GetDlgItem(4156));
+                ASSERT_NE(box, nullptr);
+                box->SetCheck(BST_UNCHECKED);
+                filter.SendMessage(WM_COMMAND, IDOK, 0);
+            });
+            members.SendMessage(WM_COMMAND, tGroupEditDlg::kFilter, 0);
+            EXPECT_EQ(members.Others().GetItemCount(), 0);
+            EXPECT_EQ(members.Members().GetItemCount(), 1);
+            EXPECT_TRUE(members.GetDlgItem(tGroupEditDlg::kIndicator)->IsWindowVisible());
+            // All on again through the filter's button.
+            frontEnd.Add([](CWnd& filter) {
+                filter.SendMessage(WM_COMMAND, tObservationTypeFilterDlg::kAllOn, 0);
+                filter.SendMessage(WM_COMMAND, IDOK, 0);
+            });
+            members.SendMessage(WM_COMMAND, tGroupEditDlg::kFilter, 0);
+            EXPECT_EQ(members.Others().GetItemCount(), 1);
+            EXPECT_FALSE(members.GetDlgItem(tGroupEditDlg::kIndicator)->IsWindowVisible());
+            members.SendMessage(WM_COMMAND, IDOK, 0);
+        });
+        dialog.SendMessage(WM_COMMAND, tGroupsDlg::kNew, 0);
+        dialog.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    addin.Run(tAdjustAddIn::kVarianceGroups);
+    const std::string group = One("SELECT VarianceComponentGroupID FROM [Variance Component Group] WHERE Name = 'Tripod'");
+    EXPECT_EQ(One("SELECT COUNT(*) FROM [Terrestrial Observation] WHERE VarianceComponentGroupID = " + group), "1");
+}
+
+TEST_F(GroupDialogs, TheFilterDialogsWorkOnACopy)
+{
+    std::int32_t flags[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+    frontEnd.Add([](CWnd& filter) {
+        filter.SendMessage(WM_COMMAND, tObservationTypeFilterDlg::kAllOff, 0);
+        filter.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_FALSE(tObservationTypeFilterDlg::Run(1, flags));
+    EXPECT_EQ(std::count(flags, flags + 9, 1), 9);
+    frontEnd.Add([](CWnd& filter) {
+        dynamic_cast<CButton*>(filter.GetDlgItem(4008))->SetCheck(BST_UNCHECKED);
+        filter.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_TRUE(tObservationTypeFilterDlg::Run(0, flags));
+    EXPECT_EQ(std::vector<std::int32_t>(flags, flags + 9), (std::vector<std::int32_t>{1, 1, 0, 1, 1, 1, 1, 1, 1}));
+    EXPECT_FALSE(tObservationTypeFilterDlg::Run(2, flags));
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+}
+
+}  // namespace group_dialogs_test
