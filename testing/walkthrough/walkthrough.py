@@ -1531,6 +1531,7 @@ def open_the_feature_code_editor(walk):
     if not walk.alive():
         raise StepFailed("the desktop ended with the feature code library editor")
 
+
 CATEGORIES, PARAMETER_GROUPS, PARAMETER_GROUP, VARIANCE_GROUPS = 4025, 4049, 4048, 4019  # adjustment templates
 GROUP_EDIT, CATEGORY_TABS = 4016, 4106
 
@@ -1611,6 +1612,7 @@ def look_through_the_observation_groups(walk):
     walk.note("observation groups: %s default parameter group rows" % defaults)
     if int(defaults) != 3:
         raise StepFailed("the project holds %s default parameter group rows, not 3" % defaults)
+
 
 STEPS = [
     ("start the program", start),
