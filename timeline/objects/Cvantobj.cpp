@@ -66,6 +66,7 @@ Cvevtobj::Cvevtobj(Cvsurvobj* survey, Cdevtobj* evt, CTimelineDoc* doc, int y)
     m_nClassNo = 18;
     const int top = y + 1, bottom = y + 26;
     TimeToExtentCentred(CTimePlus(evt->GetEventTime(1)), &m_nSymbolWidth, &top, &bottom);
+    m_bDeleted = evt->IsDeleted() ? 1 : 0;
 }
 
 Cvrowobj* Cvevtobj::GetRowObject() { return m_pSurvey ? m_pSurvey->GetRowObject() : nullptr; }

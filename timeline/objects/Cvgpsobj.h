@@ -14,9 +14,18 @@ public:
     Cvsurvobj* GetSurveyObject() override;
     Cvrowobj* GetRowObject() override;
     void UpdateExtent() override;
-    // Taken out of the window: the survey's state, not the surveyor's. A span the surveyor
-    // deleted stays deleted when the window takes it in again.
+    // Deleting disables every observable of the span, undeleting enables every one.
+    void MarkAsDeleted() override;
+    void UnDelete() override;
+    // Taken out of the window: the survey's state, not the surveyor's. Every observable is
+    // disabled while the surveyor's own flags are kept with the span's row; taken in again,
+    // they come back (a span the surveyor deleted stays deleted).
+    void MarkAsExcluded() override;
     void UnExclude() override;
+    // The observable dialog has set the flags: 1 shows the span undeleted, else deleted.
+    void SetDeletedFromDialog(int enable);
+    // Reads the span's row again.
+    void RefreshFromData();
     // Whether the tracking row may join the two neighbours: the same excluded and deleted
     // states and the same tracking description (code, phase flags and observable flags; counts
     // and times aside).

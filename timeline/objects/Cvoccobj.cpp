@@ -38,6 +38,7 @@ Cvoccobj::Cvoccobj(Cvsurvobj* survey, Cdoccobj* occ, CTimelineDoc* doc, int y)
     if (occ->GetStatInfo()) m_pStation = new Cvstatobj(this, occ, doc, y);
     m_pAntenna = new Cvantobj(this, occ->GetAntInfo(), doc, survey->m_nRowTop);
     m_tDragStart = m_tDragStop = CTimePlus();
+    m_bDeleted = occ->IsDeleted() ? 1 : 0;
 }
 
 Cvoccobj::~Cvoccobj()
