@@ -4,6 +4,7 @@
 #include "../../../survey/rawgps/tests/RawGPSTestSupport.h"
 
 #include "components/ulvanta/Ulvanta.h"
+#include "baseline/engine/observations/ephcodec.h"
 #include "components/ulvanta/project/CTimePlus.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/UiThread.h"
@@ -15,6 +16,8 @@
 #include "timeline/objects/Cvoccobj.h"
 #include "timeline/objects/Cvrowobj.h"
 #include "timeline/objects/Cvsurvobj.h"
+#include "timeline/objects/Cvsvrowobj.h"
+#include "engine/settings/tUndoManager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -351,6 +354,141 @@ TEST_F(TimelineModel, ZoomsThatCannotBeShown)
     EXPECT_DOUBLE_EQ(doc.m_dSecPerPixel, 8000 / 2147483648.0);
     EXPECT_EQ(doc.SetZoom(0, 0, 0), 0);
     group->surveys.clear();
+}
+
+} // namespace timeline_model_test
+
+namespace timeline_model_test {
+
+// A span's rows of one satellite: start and stop seconds of week, the window's keep word and
+// the five disable flags.
+std::string SpanRowsSql(int prn)
+{
+    return "SELECT StartSeconds, StopSeconds, FlagCount5, fFlag3 <> 0, fFlag4 <> 0, fFlag5 <> 0, fFlag6 <> 0, "
+           "fFlag7 <> 0 FROM [GPS Flags] WHERE SVID = " + std::to_string(prn) + " ORDER BY StartSeconds;";
+}
+
+TEST_F(TimelineModel, TheUsedWindowsDragWritesTheSpansAndKeepsTheSurveyorsFlags)
+{
+    // One file of 20 epochs at 15 s tracking satellites 3, 7 and 11.
+    ImportFile("w.dat", kReference + Station("K1") + Epochs(20), ", interval=15.0");
+    const auto SpanRowsOf = [this](int prn) { return Sql(SpanRowsSql(prn)); };
+    Cdgroupobj group;
+    ASSERT_EQ(group.LoadFromKodrin(&project.Master()), 1);
+    // The surveyor switched L2 phase off on satellite 3 (as the observable dialog writes it).
+    Cdsurvobj& data = *group.surveys[0];
+    ASSERT_EQ(data.satellites[0]->GetPRN(), 3);
+    data.satellites[0]->tracking[0]->SetDisabled(kUlvantaL2Phase, 1, 1);
+    const std::string sv3 = SpanRowsOf(3), sv7 = SpanRowsOf(7);
+    EXPECT_EQ(sv3, "345600.0|345885.0|0|0|1|0|0|0\n");
+    CTimelineDoc doc;
+    doc.OnNewDocument();
+    doc.SetDataGroup(&group);
+    auto* row = static_cast<Cvrowobj*>(doc.Rows().GetHead());
+    auto* survey = static_cast<Cvsurvobj*>(row->m_surveys.GetHead());
+    const double t0 = data.GetStartTime(0);
+    doc.m_StartTime = t0;
+    doc.m_dSecPerPixel = 1;
+    survey->UpdateExtent();
+    const auto drop = [&](double secondsAfterStart) {
+        survey->SetDragMode(1);
+        survey->DragTo(doc.TimeToX(t0 + secondsAfterStart), POINT{0, 0});
+        return survey->EndDrag();
+    };
+    auto* tracking = static_cast<Cvsvrowobj*>(survey->m_svRows.GetHead());
+    EXPECT_EQ(static_cast<Cviewobj*>(tracking->m_spans.GetHead())->m_bDeleted, 1) << "a span with L2 phase off";
+
+    // The start dropped 7 s after the fifth epoch: the window starts there, the spans are cut,
+    // the parts before it excluded with every observable off and the surveyor's flags kept.
+    EXPECT_EQ(drop(67), 1);
+    EXPECT_EQ(data.GetStartTime(1) - t0, 60);
+    EXPECT_EQ(Sql("SELECT EditStartTime - StartTime FROM CDB;"), "60.0\n");
+    EXPECT_EQ(SpanRowsOf(3), "345600.0|345660.0|34|1|1|1|1|1\n345660.0|345885.0|0|0|1|0|0|0\n");
+    EXPECT_EQ(SpanRowsOf(7), "345600.0|345660.0|32|1|1|1|1|1\n345660.0|345885.0|0|0|0|0|0|0\n");
+    {
+        // Reopened, the excluded part shows the surveyor's choice again once the window takes it.
+        Cdgroupobj fresh;
+        ASSERT_EQ(fresh.LoadFromKodrin(&project.Master()), 1);
+        Cdgpsobj& part = *fresh.surveys[0]->satellites[0]->tracking[0];
+        EXPECT_EQ(part.IsExcludedByWindow(), 1);
+        EXPECT_EQ(part.OwnDisabledMask(), 1 << kUlvantaL2Phase);
+    }
+    // Dropped back at the file start: one row per satellite again, L2 phase still off on 3.
+    EXPECT_EQ(drop(0), 1);
+    EXPECT_EQ(SpanRowsOf(3), sv3);
+    EXPECT_EQ(SpanRowsOf(7), sv7);
+    EXPECT_EQ(tracking->m_spans.GetCount(), 1);
+    EXPECT_EQ(static_cast<Cviewobj*>(tracking->m_spans.GetHead())->m_bDeleted, 1);
+
+    // Each drag is one undo step.
+    tUndoManager& undo = *project.Master().TheUndoManager();
+    undo.Undo();
+    EXPECT_EQ(SpanRowsOf(3), "345600.0|345660.0|34|1|1|1|1|1\n345660.0|345885.0|0|0|1|0|0|0\n");
+    undo.Undo();
+    EXPECT_EQ(SpanRowsOf(3), sv3);
+    EXPECT_EQ(Sql("SELECT EditStartTime - StartTime FROM CDB;"), "0.0\n");
+    doc.DropRows();
+}
+
+} // namespace timeline_model_test
+
+namespace timeline_model_test {
+
+TEST_F(TimelineModel, TheAlmanacOfTheGeonetFileHoldsTheEphemerisNearestTheStartOfEachSatellite)
+{
+    const std::string gnss =
+        std::filesystem::absolute(std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests/data/gnss").string();
+    const std::string obs = gnss + "/07590920.05o", nav = gnss + "/07590920.05n";
+    const std::string dat = Field() + "/0759.dat", eph = Field() + "/0759.eph";
+    Shell("/usr/bin/python3 " + dir_.write("convert.py", "import sys\nsys.path[:0] = ['" + EngineTools() +
+                                                             "']\nimport rnx2dat\nrnx2dat.main(['" + obs + "', '--nav', '" +
+                                                             nav + "', '--eph', '" + eph + "', '-o', '" + dat + "'])\n"));
+    tDATFileImportFilter filter(0, 0);
+    tImportReporter reporter;
+    ASSERT_EQ(Import(filter, dat, reporter), 0) << reporter.Text();
+    Cdgroupobj group;
+    ASSERT_EQ(group.LoadFromKodrin(&project.Master()), 1);
+    ASSERT_EQ(group.surveys.size(), 1u);
+    // 00:00 of the day: week 1316, 518400 s.
+    const double midnight = UlvantaTime(1316, 518400);
+    std::vector<BroadcastEphemeris> almanac;
+    ASSERT_GT(group.surveys[0]->GetAlmanac(midnight, almanac), 0);
+    std::string ours;
+    char line[160];
+    for (const BroadcastEphemeris& e : almanac) {
+        std::snprintf(line, sizeof line, "%d|%d|%d|%d|%.12g|%.12g\n", e.sv, e.week, e.toe, e.iode, e.sqrtA, e.e);
+        ours += line;
+    }
+    // The navigation file read plainly: per satellite the record whose toe lies nearest 00:00
+    // (the first of equals).
+    const std::string script = dir_.write("nearest.py", R"(import sys
+lines = open(sys.argv[1]).read().splitlines()
+i = next(k for k, l in enumerate(lines) if l[60:].strip() == 'END OF HEADER') + 1
+def f(text): return float(text.replace('D', 'E').replace('d', 'e'))
+best = {}
+while i + 8 <= len(lines) and lines[i].strip():
+    b = lines[i:i + 8]; i += 8
+    sv = int(b[0][:2])
+    fields = lambda row: [f(row[3 + 19 * k:22 + 19 * k]) for k in range(4)]
+    iode = int(fields(b[1])[0]); e = fields(b[2])[1]; sqrta = fields(b[2])[3]
+    toe = int(round(fields(b[3])[0])); week = int(fields(b[5])[2])
+    distance = abs(week * 604800 + toe - (1316 * 604800 + 518400))
+    if sv not in best or distance < best[sv][0]:
+        best[sv] = (distance, '%d|%d|%d|%d|%.12g|%.12g' % (sv, week, toe, iode & 0xFF, sqrta, e))
+for sv in sorted(best): print(best[sv][1])
+)");
+    EXPECT_EQ(ours, Shell("/usr/bin/python3 " + script + " '" + nav + "'"));
+    // Another start picks other records; a file that is gone gives none.
+    std::vector<BroadcastEphemeris> later;
+    group.surveys[0]->GetAlmanac(midnight + 4 * 3600, later);
+    ASSERT_EQ(later.size(), almanac.size());
+    int moved = 0;
+    for (std::size_t k = 0; k < later.size(); ++k) moved += later[k].toe != almanac[k].toe;
+    EXPECT_GT(moved, 0);
+    Cdsurvobj missing;
+    missing.path_ = Field() + "/none.dat";
+    EXPECT_EQ(missing.GetAlmanac(midnight, later), 0);
+    EXPECT_TRUE(later.empty());
 }
 
 } // namespace timeline_model_test
