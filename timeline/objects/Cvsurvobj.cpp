@@ -401,3 +401,77 @@ Cvspanselobj* Cvsurvobj::SelectSpansInRect(Cvspanselobj* selection, const RECT& 
 {
     return SelectSpans(selection, m_pDoc->XToTime(rect.left), m_pDoc->XToTime(rect.right), rect.top, rect.bottom);
 }
+
+// ---- Starting span selections and removing children
+
+Cviewobj* Cvsurvobj::BeginSpanSelection(UINT flags, int x, int y, int clicks)
+{
+    if (!m_pDoc->m_bShowSatellites) return nullptr;
+    if (m_pDoc->m_bShowEphemerides)
+        for (POSITION pos = m_svRows.GetHeadPosition(); pos;)
+            if (Cviewobj* eph = static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos))->HitChildren(flags, x, y, clicks, 1, 0))
+                return eph;
+    for (POSITION pos = m_spanSels.GetHeadPosition(); pos;) {
+        auto* selection = static_cast<Cviewobj*>(m_spanSels.GetNext(pos));
+        if (selection->OnButtonDown(flags, x, y, clicks)) return selection;
+    }
+    for (POSITION pos = m_svRows.GetHeadPosition(); pos;) {
+        auto* span = static_cast<Cvgpsobj*>(static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos))->HitChildren(flags, x, y, clicks, 0, 1));
+        if (!span) continue;
+        auto* selection = new Cvspanselobj(this, m_pDoc, span, CTimePlus(), CTimePlus(), nullptr);
+        m_spanSels.AddHead(selection);
+        selection->OnButtonDown(flags, x, y, clicks);
+        return selection;
+    }
+    return nullptr;
+}
+
+void Cvsurvobj::ForgetSpan(Cviewobj* span)
+{
+    for (POSITION pos = m_spanSels.GetHeadPosition(); pos;) {
+        auto* selection = static_cast<Cvspanselobj*>(m_spanSels.GetNext(pos));
+        if (const POSITION at = selection->m_spans.Find(span)) selection->m_spans.RemoveAt(at);
+    }
+}
+
+void Cvsurvobj::RemoveChild(Cviewobj* child)
+{
+    if (!child) return;
+    if (child->m_nKind == kVoSpanSelection) {
+        const POSITION at = m_spanSels.Find(child);
+        if (!at) return;
+        auto* selection = static_cast<Cvspanselobj*>(child);
+        m_spanSels.RemoveAt(at);
+        Cdgroupobj* group = m_pDoc->GetDataGroup();
+        const int opened = group ? group->BeginUndoAction(LoadStr(50561)) : 0;
+        const int wasEditing = m_pDoc->m_bEditing;
+        m_pDoc->m_bEditing = 1;
+        for (POSITION pos = m_svRows.GetHeadPosition(); pos;) {
+            auto* svRow = static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos));
+            if (svRow->m_pSv && selection->m_svids.Find(CString(svRow->m_pSv->GetSVID()))) svRow->JoinSpans();
+        }
+        m_pDoc->m_bEditing = wasEditing;
+        if (opened) group->EndAction();
+        selection->m_pSurvey = nullptr;   // its Deselect does not come back here
+        selection->Remove(1);
+        delete selection;
+        return;
+    }
+    if (child->m_nKind == kVoSvRow) {
+        const POSITION at = m_svRows.Find(child);
+        if (!at) return;
+        auto* svRow = static_cast<Cvsvrowobj*>(child);
+        const int dy = -m_pDoc->SvRowHeight();
+        const int below = svRow->m_rcExtent.top;
+        m_svRows.RemoveAt(at);
+        for (POSITION pos = m_svRows.GetHeadPosition(); pos;) {
+            auto* other = static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos));
+            if (other->m_rcExtent.top > below) other->OffsetY(dy);
+        }
+        const std::string id = svRow->m_pSv ? svRow->m_pSv->GetSVID() : "";
+        std::vector<Cvspanselobj*> selections;
+        for (POSITION pos = m_spanSels.GetHeadPosition(); pos;) selections.push_back(static_cast<Cvspanselobj*>(m_spanSels.GetNext(pos)));
+        for (Cvspanselobj* selection : selections) selection->RemoveSatellite(id.c_str(), 1);
+        delete svRow;
+    }
+}

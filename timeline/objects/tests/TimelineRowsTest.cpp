@@ -565,6 +565,81 @@ TEST_F(TrackingWindow, WhatTheSurveyorDidSurvivesTheWindow)
     EXPECT_EQ(Span(0)->m_pGps->data_.flags[2], 0);
 }
 
+TEST_F(TrackingWindow, ASpanSelectionTakesTheSpansItsWindowMeetsAndCutsThemToItWhenDeleted)
+{
+    using P = std::vector<Piece>;
+    Cvsurvobj* survey = SurveyOf(Row(0), 0);
+    CObList none;
+    auto* selection = new Cvspanselobj(survey, &doc, nullptr, CTimePlus(kT0 + 300), CTimePlus(kT0 + 600), &none);
+    survey->m_spanSels.AddHead(selection);
+    // The window's start is closed and its stop open for a span's start, the other way round for
+    // its stop: touching spans stay out.
+    EXPECT_EQ(selection->AddSpan(Span(0), nullptr, nullptr), 1) << "ends at the selection's start";
+    EXPECT_EQ(selection->AddSpan(Span(1), nullptr, nullptr), 1) << "starts at the selection's stop";
+    const CTimePlus from(kT0 + 100), to(kT0 + 700);
+    EXPECT_EQ(selection->AddSpan(Span(0), &from, &to), 0);
+    EXPECT_EQ(selection->AddSpan(Span(0), nullptr, nullptr), 2);
+    EXPECT_EQ(selection->AddSpan(Span(1), nullptr, nullptr), 0);
+    EXPECT_EQ(selection->m_svids.GetCount(), 1);
+    EXPECT_EQ(selection->m_rcExtent.left, doc.TimeToX(kT0 + 100));
+    EXPECT_EQ(selection->m_rcExtent.top, tracking->m_rcExtent.top);
+
+    // Deleting cuts the spans at the window; only the parts inside are deleted, every observable
+    // off; the parts outside keep their state.
+    selection->MarkAsDeleted();
+    EXPECT_EQ(Pieces(), (P{{0, 100, 0}, {100, 300, 0}, {600, 700, 0}, {700, 900, 0}}));
+    const int deleted[] = {0, 1, 1, 0};
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(Span(k)->m_bDeleted, deleted[k]);
+        EXPECT_EQ(Span(k)->m_pGps->IsAnyDisabled(), deleted[k]);
+    }
+    EXPECT_TRUE(selection->m_spans.Find(Span(1)) && selection->m_spans.Find(Span(2)));
+    EXPECT_EQ(selection->m_bDeleted, 1);
+    // Every span deleted makes the selection deleted; one undeleted span undeletes it.
+    Span(1)->UnDelete();
+    selection->SetSpans(selection->GetStart(), selection->GetStop(), nullptr);
+    EXPECT_EQ(selection->m_bDeleted, 0);
+    selection->UnDelete();
+    EXPECT_EQ(Span(2)->m_bDeleted, 0);
+    EXPECT_EQ(Span(2)->m_pGps->IsAnyDisabled(), 0);
+
+    // Deselected with no dialog open, the survey removes it and the spans join again.
+    selection->Select(0, 0);
+    selection->Deselect(1);
+    EXPECT_TRUE(survey->m_spanSels.IsEmpty());
+    EXPECT_EQ(Pieces(), (P{{0, 300, 0}, {600, 900, 0}}));
+    EXPECT_EQ(doc.m_bEditing, 0);
+
+    // A selection made from one span runs over it; losing its last satellite removes it.
+    auto* single = new Cvspanselobj(survey, &doc, Span(1), CTimePlus(), CTimePlus(), nullptr);
+    survey->m_spanSels.AddHead(single);
+    EXPECT_EQ(single->GetStart().GetTime(), kT0 + 600);
+    EXPECT_EQ(single->GetStop().GetTime(), kT0 + 900);
+    EXPECT_EQ(single->RemoveSatellite("PRN  5", 1), TRUE);
+    EXPECT_TRUE(survey->m_spanSels.IsEmpty());
+}
+
+TEST_F(TrackingWindow, APressOnASpanStartsASelectionOfIt)
+{
+    Cvsurvobj* survey = SurveyOf(Row(0), 0);
+    doc.m_bShowSatellites = 1;
+    doc.m_bShowEphemerides = 0;
+    const RECT& e = Span(1)->m_rcExtent;
+    Cviewobj* took = Row(0)->BeginSpanSelection(0, (e.left + e.right) / 2, (e.top + e.bottom) / 2, 1)
+                         ? static_cast<Cviewobj*>(survey->m_spanSels.GetHead())
+                         : nullptr;
+    ASSERT_NE(took, nullptr);
+    EXPECT_EQ(took->m_nKind, kVoSpanSelection);
+    EXPECT_EQ(static_cast<Cvspanselobj*>(took)->m_spans.GetCount(), 1);
+    EXPECT_EQ(took->m_bSelected, 1);
+    EXPECT_EQ(survey->m_bCurrent, 1);
+    // Nothing under the point: no selection.
+    EXPECT_FALSE(Row(0)->BeginSpanSelection(0, (e.left + e.right) / 2, e.bottom + 500, 1));
+    doc.DeselectAll();
+    EXPECT_TRUE(survey->m_spanSels.IsEmpty());
+}
+
 } // namespace timeline_rows_test
 
 namespace timeline_rows_test {
