@@ -767,3 +767,12 @@ int Cdsurvobj::GetAlmanac(double t, std::vector<BroadcastEphemeris>& almanac) co
     for (auto& [sv, entry] : nearest) almanac.push_back(entry.second);
     return static_cast<int>(almanac.size());
 }
+
+Cdstatobj* Cdoccobj::AddStationData(int)
+{
+    if (!station_) {
+        station_ = std::make_unique<Cdstatobj>();
+        station_->SetGroup(group_);
+    }
+    return station_.get();
+}

@@ -192,6 +192,7 @@ public:
 };
 
 class Cdgroupobj;
+class Cdoccobj;
 struct BroadcastEphemeris;
 
 class Cdataobj {
@@ -320,6 +321,11 @@ public:
     // The station's id (its point name).
     std::string GetStationID(int) const { return point_.name; }
     int GetPositionSource() const { return positionSource_; }
+    // Project side: the occupation (when given) lets go of the point: its Point Obs row's
+    // PointID becomes 0 and its position solutions go; then the Point row is deleted when no
+    // row refers to it any more (other observations, coordinates, lines and set-ups keep it).
+    // Nonzero when the Point row was deleted.
+    int RemoveDBEntry(Cdoccobj* leaving);
     a_point_t point_{};
     int positionSource_ = 0;
 };
@@ -360,6 +366,11 @@ public:
     long GetOccID(int) const { return segment_.id; }
     // The check flag: the segment type (1 to 5).
     int GetCkFlag() const { return segment_.segmentType; }
+    // Gives the occupation station data when it has none (an unnamed point; the argument is not
+    // used); the station.
+    Cdstatobj* AddStationData(int);
+    // Drops the station data (memory).
+    void RemoveStationData() { station_.reset(); }
     // Project side: with write 1 the Segment row's type is written at once.
     void SetCkFlag(int type, int write);
     // Project side: reads the Segment row (times and type) and the antenna set-up again; 0 when

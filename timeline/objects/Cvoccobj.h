@@ -28,6 +28,25 @@ public:
     Cvrowobj* GetRowObject() override;
     void UpdateExtent() override;
 
+    // Editing the occupation's times (a null time keeps that edge): edge 1 the start, 2 the stop,
+    // 3 both; which 1 the inner interval, 2 the outer, 3 both; userEdit set for the surveyor's own
+    // edits (they forget the times the used window cut). With m_bCheckOverlap the survey's overlap
+    // rule runs first (then both intervals change). One undo step; 1, or 0 when refused.
+    int SetTimes(const CTimePlus& start, const CTimePlus& stop, int userEdit, int edge, int which);
+    // How the other occupation's new interval [a, b] meets this one's outer interval: 0 apart,
+    // 1 overlapping one end (a or b moved to that end), 2 inside this one, 3 covering this one.
+    int Classify(CTimePlus& a, CTimePlus& b) const;
+    // Makes room in this occupation for another's interval [a, b]: removed when covered, cut one
+    // epoch short of it at an overlapped end, split round it when it lies inside.
+    void CutOut(const CTimePlus& a, const CTimePlus& b);
+    // Follows the survey's used window [ws, we], remembering the inner times the window cut.
+    void TrimToWindow(const CTimePlus& ws, const CTimePlus& we);
+    // The check flag (the occupation sheet's type), within one undo step: a static occupation
+    // turned kinematic loses its point (the Point row only when nothing else refers to it), its
+    // position solutions and its station marker; a kinematic one turned static gets station
+    // data and a marker.
+    void ChangeType(int newType);
+
     int m_bCheckOverlap = 0;
     Cdoccobj* m_pOcc = nullptr;
     Cvsurvobj* m_pSurvey = nullptr;

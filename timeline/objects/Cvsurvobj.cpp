@@ -253,6 +253,7 @@ void Cvsurvobj::ApplyWindow()
         const bool outside = occ->m_pOcc->GetStopTime(0) < ws || occ->m_pOcc->GetStartTime(0) > we;
         if (outside && !occ->m_bExcluded) occ->MarkAsExcluded();
         else if (!outside && occ->m_bExcluded) occ->UnExclude();
+        occ->TrimToWindow(CTimePlus(ws), CTimePlus(we));
     }
     for (POSITION pos = m_events.GetHeadPosition(); pos;) {
         auto* event = static_cast<Cvevtobj*>(m_events.GetNext(pos));

@@ -61,6 +61,17 @@ public:
     void RemoveChild(Cviewobj* child);
     // A data span went from its tracking row: no span selection holds it any more.
     void ForgetSpan(Cviewobj* span);
+    // The overlap rule for occ's new interval [a, b] (occ null: a new occupation): a partial
+    // overlap asks Yes (keep the times), No (give way by one epoch) or Cancel; a covering one asks
+    // Yes or No. Then every other occupation makes room. 1 go on, 0 refused.
+    int CheckOverlap(Cvoccobj* occ, CTimePlus& a, CTimePlus& b);
+    // The occupation with the latest inner stop before t; else the latest of all; null.
+    Cvoccobj* FindLatestBefore(const CTimePlus& t);
+    // Inserts an occupation (kind 7, after the overlap rule) or an event (kind 9) from the first
+    // selected object of that kind or, for an occupation, the latest one before the start.
+    void AddObject(int kind, const CTimePlus& start, const CTimePlus& stop);
+    // One epoch of the file in whole seconds (at least 1).
+    double EpochSeconds() const;
     void AddOccupationIfAbsent(Cvoccobj* occ);
     void AddEventIfAbsent(Cvevtobj* event);
     // First hit wins: ephemeris markers and span selections (while satellites are shown), the

@@ -807,3 +807,27 @@ int Cdataobj::WriteDeleted(int deleted)
                    : 0;
     return 0;
 }
+
+// ---- a station let go
+
+int Cdstatobj::RemoveDBEntry(Cdoccobj* leaving)
+{
+    if (leaving && leaving->GetObsData()->id != 0) {
+        const long observationId = leaving->GetObsData()->id;
+        EditRow<tPointObsRS>(observationId, [](tPointObsTbl& row) { row.PointID = 0; });
+        std::vector<long> solutions;
+        tPositionSolutionRS rs;
+        OpenRows(rs, "Position Solution", "PointObsID", observationId);
+        for (; !rs.IsEOF(); rs.MoveNext()) solutions.push_back(rs.RowData().PositionSolutionID);
+        rs.Close();
+        for (long id : solutions) DeleteRow<tPositionSolutionRS>(id);
+    }
+    const long pointId = point_.id;
+    if (pointId == 0 || PointInUse(pointId)) return 0;
+    tZorPointRS points;
+    points.OpenTable(3);
+    const bool deleted = points.SeekByHandle(pointId) && SUCCEEDED(points.Delete());
+    points.Close();
+    if (deleted) point_.id = 0;
+    return deleted ? 1 : 0;
+}

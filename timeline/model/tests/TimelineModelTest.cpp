@@ -492,3 +492,61 @@ for sv in sorted(best): print(best[sv][1])
 }
 
 } // namespace timeline_model_test
+
+namespace timeline_model_test {
+
+TEST_F(TimelineModel, ATypeChangeToKinematicLetsGoOfThePointAndAnOtherFilesOccupationKeepsIt)
+{
+    ImportFile("a.dat", kReference + Station("K1") + Epochs(5) + kEndObs + Station("K2") + Epochs(5));
+    ImportFile("b.dat", kReference + Station("K1") + Epochs(5), ", start=(1316, 349200.0)");
+    Cdgroupobj group;
+    ASSERT_EQ(group.LoadFromKodrin(&project.Master()), 1);
+    CTimelineDoc doc;
+    doc.OnNewDocument();
+    doc.SetDataGroup(&group);
+    auto* row = static_cast<Cvrowobj*>(doc.Rows().GetHead());
+    ASSERT_EQ(row->m_surveys.GetCount(), 2);
+    auto* first = static_cast<Cvsurvobj*>(row->m_surveys.GetHead());
+    auto* second = static_cast<Cvsurvobj*>(row->m_surveys.GetTail());
+    if (first->m_pSurv->GetDataFileName(1) != "a.dat") std::swap(first, second);
+    ASSERT_EQ(first->m_occs.GetCount(), 2);
+    auto* k1 = static_cast<Cvoccobj*>(first->m_occs.GetHead());
+    auto* k2 = static_cast<Cvoccobj*>(first->m_occs.GetTail());
+    ASSERT_STREQ(k1->m_pOcc->GetStatInfo()->point_.name, "K1");
+    const std::string counts = "SELECT (SELECT COUNT(*) FROM Point WHERE Name = 'K1'), (SELECT COUNT(*) FROM Point WHERE "
+                               "Name = 'K2'), (SELECT COUNT(*) FROM [Position Solution]), (SELECT COUNT(*) FROM [Point "
+                               "Obs] WHERE Type = 1 AND PointID = 0), (SELECT COUNT(*) FROM Segment WHERE SegmentType = 4);";
+    const std::string before = Sql(counts);
+    EXPECT_EQ(before, "1|1|3|0|0\n");
+    // K1 is occupied in the other file too: its point stays; K2's goes.
+    k1->ChangeType(4);
+    EXPECT_EQ(Sql(counts), "1|1|2|1|1\n");
+    k2->ChangeType(4);
+    EXPECT_EQ(Sql(counts), "1|0|1|2|2\n");
+    EXPECT_EQ(k1->m_pStation, nullptr);
+    EXPECT_EQ(doc.m_bShowKinematic, 1);
+    EXPECT_EQ(doc.m_bEditing, 0);
+    // Each change is one undo step.
+    tUndoManager& undo = *project.Master().TheUndoManager();
+    undo.Undo();
+    EXPECT_EQ(Sql(counts), "1|1|2|1|1\n");
+    undo.Undo();
+    EXPECT_EQ(Sql(counts), before);
+
+    // Both intervals of the other file's occupation in one call: one undo step.
+    auto* again = static_cast<Cvoccobj*>(second->m_occs.GetHead());
+    const std::string segment = "SELECT StartTime, EditStartTime, StopTime, EditStopTime FROM Segment WHERE SegmentID = " +
+                                std::to_string(again->m_pOcc->GetOccID(1)) + ";";
+    const std::string times = Sql(segment);
+    const double s = again->m_pOcc->GetStartTime(1), e = again->m_pOcc->GetStopTime(1);
+    EXPECT_EQ(again->SetTimes(CTimePlus(s + 1), CTimePlus(e - 1), 1, 3, 3), 1);
+    char expected[200];
+    std::snprintf(expected, sizeof expected, "%.1f|%.1f|%.1f|%.1f\n", s + 1 - kUlvantaGpsEpoch, s + 1 - kUlvantaGpsEpoch,
+                  e - 1 - kUlvantaGpsEpoch, e - 1 - kUlvantaGpsEpoch);
+    EXPECT_EQ(Sql(segment), expected);
+    undo.Undo();
+    EXPECT_EQ(Sql(segment), times);
+    doc.DropRows();
+}
+
+} // namespace timeline_model_test
