@@ -4,6 +4,7 @@
 #include "components/ulvanta/Ulvanta.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/RecordingDriver.h"
+#include "platform/gdi/SysColor.h"
 #include "platform/win/UiThread.h"
 #include "platform/win/WinUser.h"
 #include "timeline/model/CTimelineDoc.h"
@@ -618,6 +619,46 @@ TEST_F(TrackingWindow, ASpanSelectionTakesTheSpansItsWindowMeetsAndCutsThemToItW
     EXPECT_EQ(single->GetStop().GetTime(), kT0 + 900);
     EXPECT_EQ(single->RemoveSatellite("PRN  5", 1), TRUE);
     EXPECT_TRUE(survey->m_spanSels.IsEmpty());
+}
+
+TEST_F(TrackingWindow, ASpanDrawsALinePerObservableAndGreysWhatIsDisabled)
+{
+    Cvgpsobj* span = Span(0);
+    gpsobinfo_t& g = span->m_pGps->data_;
+    g.code = 1;   // dual frequency: L1 P code and L2 code
+    g.flag1 = g.flag2 = 1;
+    span->m_pGps->SetDisabled(kUlvantaL2Phase, 1, 0);
+    auto driver = std::make_unique<gdi::RecordingDriver>();
+    gdi::RecordingDriver* recorder = driver.get();
+    CDC dc;
+    ASSERT_TRUE(dc.CreateFromDriver(std::move(driver)));
+    span->Draw(&dc);
+    const RECT& e = span->m_rcExtent;
+    const std::string grey = gdi::DescribeColour(GetSysColor(COLOR_GRAYTEXT));
+    // One line per observable at its height: L1 phase, L1 P code, L2 phase (wide, greyed), L2 code.
+    const struct {
+        int dy;
+        const char* colour;
+        int width;
+    } lines[] = {{5, "#000000", 2}, {7, "#00ff00", 1}, {13, nullptr, 3}, {15, "#00ff00", 1}};
+    std::vector<std::string> polylines;
+    for (const std::string& call : recorder->Calls())
+        if (call.rfind("Polyline", 0) == 0) polylines.push_back(call);
+    ASSERT_EQ(polylines.size(), 4u) << ::testing::PrintToString(recorder->Calls());
+    for (std::size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(polylines[k]);
+        const int y = e.top + lines[k].dy;
+        EXPECT_NE(polylines[k].find("(" + std::to_string(e.left) + "," + std::to_string(y) + ") (" +
+                                    std::to_string(e.right) + "," + std::to_string(y) + ")"),
+                  std::string::npos);
+        EXPECT_NE(polylines[k].find(lines[k].colour ? lines[k].colour : grey.c_str()), std::string::npos);
+        EXPECT_NE(polylines[k].find("/" + std::to_string(lines[k].width) + "/"), std::string::npos);
+    }
+    // Hidden satellites draw nothing.
+    recorder->Clear();
+    doc.m_bShowSatellites = 0;
+    span->Draw(&dc);
+    EXPECT_TRUE(recorder->Calls().empty());
 }
 
 TEST_F(TrackingWindow, APressOnASpanStartsASelectionOfIt)
