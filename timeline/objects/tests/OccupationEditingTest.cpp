@@ -2,14 +2,19 @@
 // the neighbours, splitting round an inner interval, removing a covered occupation, following
 // the used window and back, and the type change's filters and markers.
 #include "components/ulvanta/Ulvanta.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/RecordingDriver.h"
 #include "platform/mfc/Prompter.h"
+#include "platform/mfc/UiResources.h"
 #include "platform/mfc/TempHeap.h"
 #include "platform/win/WinUser.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"
+#include "timeline/objects/Cvantobj.h"
 #include "timeline/objects/Cvoccobj.h"
 #include "timeline/objects/Cvrowobj.h"
 #include "timeline/objects/Cvsurvobj.h"
+#include "timeline/objects/Cvsvrowobj.h"
 #include "timeline/objects/tests/TimelineGroups.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +38,7 @@ protected:
         doc = std::make_unique<CTimelineDoc>();
         Cdgroupobj& group = *groupHolder;
         // K1 over [0, 300] and K2 over [600, 900] of an hour's file at 15 s.
-        group.surveys.push_back(Survey(1, "RX-1", 0, 3600, {{0, 300, 1, 11, 21, 31}, {600, 900, 1, 12, 22, 32}}));
+        group.surveys.push_back(Survey(1, "RX-1", 0, 3600, {{0, 300, 1, 11, 21, 31}, {600, 900, 1, 12, 22, 32}}, 1, {5}));
         group.surveys[0]->cdb_.settings[0] = 15;
         doc->OnNewDocument();
         doc->SetDataGroup(&group);
@@ -167,6 +172,68 @@ TEST_F(OccupationEditing, TheLatestOccupationBefore)
     EXPECT_EQ(survey->FindLatestBefore(At(500)), Occ(0));
     EXPECT_EQ(survey->FindLatestBefore(At(1000)), Occ(1));
     EXPECT_EQ(survey->FindLatestBefore(At(-10)), Occ(1)) << "none before: the latest of all";
+}
+
+// The markers draw their glyph of the resource library by their look.
+TEST_F(OccupationEditing, MarkersDrawTheirGlyphsClippedToTheirShapes)
+{
+    std::string error;
+    ASSERT_NE(CUiResources::LoadLibrary("solvane/Solvane", &error), nullptr) << error;
+    auto driver = std::make_unique<gdi::RecordingDriver>();
+    gdi::RecordingDriver* recorder = driver.get();
+    CDC dc;
+    ASSERT_TRUE(dc.CreateFromDriver(std::move(driver)));
+    const auto blits = [&](const std::string& size) {
+        std::vector<std::string> found;
+        for (const std::string& call : recorder->Calls())
+            if (call.rfind("Blit", 0) == 0 && call.find("from " + size) != std::string::npos) found.push_back(call);
+        return found;
+    };
+    const auto hasText = [&](const std::string& text) {
+        for (const std::string& call : recorder->Calls())
+            if (call.find('"' + text + '"') != std::string::npos) return true;
+        return false;
+    };
+    Cvantobj* antenna = Occ(0)->m_pAntenna;
+    ASSERT_NE(antenna, nullptr);
+    doc->m_bShowAntennas = 1;
+    antenna->m_pAnt->GetMethodData()->method = 1;
+    antenna->UpdateHeightText();
+    antenna->Draw(&dc);
+    EXPECT_EQ(blits("25x25").size(), 1u) << ::testing::PrintToString(recorder->Calls());
+    EXPECT_TRUE(hasText("1.500T"));
+    antenna->m_pAnt->GetMethodData()->method = 0;
+    antenna->UpdateHeightText();
+    EXPECT_STREQ(antenna->m_szHeight, "1.500U");
+
+    recorder->Clear();
+    doc->m_bShowEvents = 1;
+    auto* event = static_cast<Cvevtobj*>(survey->m_events.GetHead());
+    event->Draw(&dc);
+    const std::vector<std::string> diamond = blits("25x25");
+    ASSERT_EQ(diamond.size(), 1u) << ::testing::PrintToString(recorder->Calls());
+    EXPECT_NE(diamond[0].find("clip="), std::string::npos) << "clipped to its diamond";
+
+    recorder->Clear();
+    doc->m_bShowEphemerides = 1;
+    auto* tracking = static_cast<Cvsvrowobj*>(survey->m_svRows.GetHead());
+    auto* eph = static_cast<Cvephobj*>(tracking->m_ephs.GetHead());
+    eph->Draw(&dc);
+    const std::vector<std::string> ellipse = blits("16x16");
+    ASSERT_EQ(ellipse.size(), 1u) << ::testing::PrintToString(recorder->Calls());
+    EXPECT_NE(ellipse[0].find("clip="), std::string::npos);
+    // The selected and deleted looks are other glyphs of the same size; a hidden kind draws
+    // nothing and is not drawn.
+    recorder->Clear();
+    eph->m_bSelected = 1;
+    eph->m_bExcluded = 1;
+    eph->Draw(&dc);
+    EXPECT_EQ(blits("16x16").size(), 1u);
+    recorder->Clear();
+    doc->m_bShowEphemerides = 0;
+    eph->Draw(&dc);
+    EXPECT_TRUE(recorder->Calls().empty());
+    EXPECT_EQ(eph->m_bDrawn, 0);
 }
 
 } // namespace occupation_editing_test
