@@ -286,7 +286,20 @@ public:
     ephinfo_t* GetData() { return &data_; }
     // The ephemeris time (toe on its week).
     double GetEphTime() const { return UlvantaTime(data_.week, data_.toe); }
+    // The clock's epoch (toc on the ephemeris week).
+    double GetEpoch() const { return UlvantaTime(data_.week, data_.toc); }
+    int GetGPSWeek() const { return data_.week; }
+    long GetEphID() const { return data_.id; }
+    int GetHealth() const { return data_.health; }
+    // What the receiver's records do not carry: the range accuracy (9999: not known), the
+    // anti-spoofing flag and the accuracy alert.
+    double GetURA() const { return ura_; }
+    int GetASFlag() const { return asFlag_; }
+    int GetURAalert() const { return uraAlert_; }
     ephinfo_t data_{};
+    double ura_ = 9999;
+    int asFlag_ = 0;
+    int uraAlert_ = 0;
 };
 
 class Cdevtobj : public Cdataobj {

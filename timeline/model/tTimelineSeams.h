@@ -18,6 +18,10 @@ class Cvsurvobj;
 class Cvsvrowobj;
 class Cvspanselobj;
 class CObservableDlg;
+class CEphemerisDlg;
+class CEventDlg;
+class Cvephobj;
+class Cvevtobj;
 class CWnd;
 class Cviewobj;
 struct CRuntimeClass;
@@ -94,6 +98,15 @@ struct tTimelineSeams {
         openObservableDialog;
     std::function<void(CTimelineDoc& document, CObservableDlg& dialog, const char* svid)> observableDialogRemoveSatellite;
     std::function<void(CTimelineDoc& document, CObservableDlg& dialog)> closeObservableDialog;
+    // The information dialogs of an ephemeris and of an event marker: the open one restored and
+    // focused, else one made modeless (owner the parent or the main view) and placed; answers the
+    // dialog. Closing destroys the marker's open dialog.
+    std::function<CEphemerisDlg*(CTimelineDoc& document, Cvephobj& ephemeris, CWnd* parent)> openEphemerisDialog;
+    std::function<void(CTimelineDoc& document, Cvephobj& ephemeris)> closeEphemerisDialog;
+    std::function<CEventDlg*(CTimelineDoc& document, Cvevtobj& event, CWnd* parent)> openEventDialog;
+    std::function<void(CTimelineDoc& document, Cvevtobj& event)> closeEventDialog;
+    // A help request of a timeline dialog, by its help context.
+    std::function<void(unsigned context)> help;
     // Opens (or brings back) the summary list of a survey.
     std::function<void(CTimelineDoc& document, Cvsurvobj& survey)> openSummaryList;
 

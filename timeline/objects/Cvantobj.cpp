@@ -358,3 +358,39 @@ void Cvstatblobj::Draw(CDC* dc)
             GlyphDib(timeline_markers::Glyph(*this, ids)), 0, 0, m_nBitmapWidth, m_nBitmapHeight, MERGECOPY);
     dc->RestoreDC(saved);
 }
+
+// ---- The information dialogs
+
+CWnd* Cvephobj::OpenDialog(CWnd* parent)
+{
+    const auto& open = tTimelineSeams::Get().openEphemerisDialog;
+    if (!open || !m_pDoc) return nullptr;
+    m_pDialog = open(*m_pDoc, *this, parent);
+    m_bDialogOpen = m_pDialog ? 1 : 0;
+    return nullptr;
+}
+
+void Cvephobj::CloseDialog()
+{
+    if (m_pDialog && m_pDoc)
+        if (const auto& close = tTimelineSeams::Get().closeEphemerisDialog) close(*m_pDoc, *this);
+    m_pDialog = nullptr;
+    m_bDialogOpen = 0;
+}
+
+CWnd* Cvevtobj::OpenDialog(CWnd* parent)
+{
+    const auto& open = tTimelineSeams::Get().openEventDialog;
+    if (!open || !m_pDoc) return nullptr;
+    m_pDialog = open(*m_pDoc, *this, parent);
+    m_bDialogOpen = m_pDialog ? 1 : 0;
+    return nullptr;
+}
+
+void Cvevtobj::CloseDialog()
+{
+    if (m_pDialog && m_pDoc)
+        if (const auto& close = tTimelineSeams::Get().closeEventDialog) close(*m_pDoc, *this);
+    m_pDialog = nullptr;
+    m_bDialogOpen = 0;
+}

@@ -48,6 +48,9 @@ public:
     Cvephobj(Cvsvrowobj* svRow, Cdephobj* eph, CTimelineDoc* doc, int y);
     // The glyph clipped to the ellipse of the extent, while ephemerides are shown.
     void Draw(CDC* dc) override;
+    // The ephemeris dialog, modeless beside the marker (brought back when open).
+    CWnd* OpenDialog(CWnd* parent) override;
+    void CloseDialog() override;
     Cvsurvobj* GetSurveyObject() override;
     Cvrowobj* GetRowObject() override;
     void UpdateExtent() override;
@@ -64,6 +67,9 @@ public:
     Cvevtobj(Cvsurvobj* survey, Cdevtobj* evt, CTimelineDoc* doc, int y);
     // The glyph clipped to the diamond of the symbol, while events are shown.
     void Draw(CDC* dc) override;
+    // The event dialog, modeless beside the marker (brought back when open).
+    CWnd* OpenDialog(CWnd* parent) override;
+    void CloseDialog() override;
     Cvsurvobj* GetSurveyObject() override { return m_pSurvey; }
     Cvrowobj* GetRowObject() override;
     void UpdateExtent() override;
