@@ -43,6 +43,7 @@ Cvoccobj::Cvoccobj(Cvsurvobj* survey, Cdoccobj* occ, CTimelineDoc* doc, int y)
 
 Cvoccobj::~Cvoccobj()
 {
+    ClosePlan();
     delete m_pStation;
     delete m_pAntenna;
 }

@@ -46,6 +46,13 @@ public:
     // position solutions and its station marker; a kinematic one turned static gets station
     // data and a marker.
     void ChangeType(int newType);
+    // The satellite plan of the occupation's station over its inner interval, from the file's
+    // almanac: pli_OpenPlan's answer (nonzero: no plan; also without a station or almanac).
+    int OpenPlan();
+    // An open plan follows the station and the inner interval; its windows are computed again.
+    void UpdatePlan();
+    // The plot windows and the plan go.
+    void ClosePlan();
 
     int m_bCheckOverlap = 0;
     Cdoccobj* m_pOcc = nullptr;

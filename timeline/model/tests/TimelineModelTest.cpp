@@ -17,6 +17,7 @@
 #include "timeline/objects/Cvrowobj.h"
 #include "timeline/objects/Cvsurvobj.h"
 #include "timeline/objects/Cvsvrowobj.h"
+#include "timeline/objects/OccupationPlan.h"
 #include "engine/settings/tUndoManager.h"
 
 #include <cmath>
@@ -485,6 +486,41 @@ for sv in sorted(best): print(best[sv][1])
     int moved = 0;
     for (std::size_t k = 0; k < later.size(); ++k) moved += later[k].toe != almanac[k].toe;
     EXPECT_GT(moved, 0);
+    // The first occupation's plan from this almanac at the station: G03 and G11 at 00:00 as a
+    // plain computation from the broadcast elements gives them, and the two plot windows.
+    CTimelineDoc doc;
+    doc.OnNewDocument();
+    doc.SetDataGroup(&group);
+    auto* row = static_cast<Cvrowobj*>(doc.Rows().GetHead());
+    auto* survey = static_cast<Cvsurvobj*>(row->m_surveys.GetHead());
+    ASSERT_FALSE(survey->m_occs.IsEmpty());
+    auto* occ = static_cast<Cvoccobj*>(survey->m_occs.GetHead());
+    ASSERT_NE(occ->m_pStation, nullptr);
+    ASSERT_EQ(occ->OpenPlan(), 0);
+    const struct {
+        int sv;
+        double azimuth, elevation;
+    } expected[] = {{3, 103.9, 9.7}, {11, 23.0, 69.5}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.sv);
+        double azimuth = 0, elevation = 0;
+        ASSERT_EQ(pli_SatelliteAt(static_cast<PLIHANDLE>(occ->m_hPlan), 0, e.sv, &azimuth, &elevation), 0);
+        EXPECT_NEAR(azimuth, e.azimuth, 0.1);
+        EXPECT_NEAR(elevation, e.elevation, 0.1);
+    }
+    occ->UpdatePlan();
+    InstallOccupationPlots(tTimelineSeams::Get());
+    occ->Select(0, 0);
+    doc.OnSkyPlot();
+    doc.OnDopPlot();
+    EXPECT_NE(occ->m_hSkyPlot, nullptr);
+    EXPECT_NE(occ->m_hDopPlot, nullptr);
+    const HWND sky = occ->m_hSkyPlot;
+    doc.OnSkyPlot();
+    EXPECT_EQ(occ->m_hSkyPlot, sky) << "an open window is shown again";
+    occ->ClosePlan();
+    EXPECT_EQ(occ->m_hPlan, 0);
+    doc.DropRows();
     Cdsurvobj missing;
     missing.path_ = Field() + "/none.dat";
     EXPECT_EQ(missing.GetAlmanac(midnight, later), 0);
