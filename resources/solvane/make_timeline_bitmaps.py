@@ -114,6 +114,17 @@ def station_baselines(colour):
     return px
 
 
+def station(colour):
+    """A 10 x 10 triangle, the station marker (clipped to its triangle when drawn)."""
+    px = blank(10, 10)
+    for y in range(10):
+        half = y // 2
+        for x in range(5 - half - 1, 5 + half + 1):
+            if 0 <= x < 10:
+                px[y][x] = colour
+    return px
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     write_bmp(os.path.join(here, "Baseline31200.bmp"), baseline(BLUE, False))
@@ -124,7 +135,7 @@ def main():
                        (31217, ephemeris(DARK)), (31152, event(BLACK, WHITE)), (31155, event(BLUE, YELLOW)),
                        (31154, event(GREY, WHITE)), (31169, event(DARK, YELLOW)), (31195, station_baselines(BLACK)),
                        (31196, station_baselines(BLUE)), (31197, station_baselines(GREY)),
-                       (31198, station_baselines(DARK))):
+                       (31198, station_baselines(DARK)), (254, station(RED)), (255, station(GREY))):
         write_bmp(os.path.join(here, "Marker%d.bmp" % number), px)
 
 

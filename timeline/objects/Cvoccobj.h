@@ -53,6 +53,10 @@ public:
     void UpdatePlan();
     // The plot windows and the plan go.
     void ClosePlan();
+    // The outer bar and the filled inner bar (both unfilled when deleted or excluded), the fill
+    // by validation and selection; then, unless noChildren, the antenna and station markers.
+    void DrawOccupation(CDC* dc, int noChildren);
+    void Draw(CDC* dc) override { DrawOccupation(dc, 0); }
 
     int m_bCheckOverlap = 0;
     Cdoccobj* m_pOcc = nullptr;
@@ -88,6 +92,10 @@ public:
     void UpdateExtent() override;
     Cvsurvobj* GetSurveyObject() override;
     Cvrowobj* GetRowObject() override;
+    // The triangle glyph clipped to its triangle and the short name beside it (in the background
+    // colour where it crosses the filled bar), while occupations are shown; then the baselines.
+    void DrawStation(CDC* dc);
+    void Draw(CDC* dc) override { DrawStation(dc); }
 
     Cdoccobj* m_pOcc = nullptr;
     Cvoccobj* m_pOccupation = nullptr;

@@ -8,6 +8,7 @@
 #include "timeline/objects/Cvrowobj.h"
 #include "timeline/objects/Cvsvrowobj.h"
 
+#include "platform/gdi/CDC.h"
 #include "platform/gdi/Geometry.h"
 
 #include "platform/mfc/TempHeap.h"
@@ -475,4 +476,93 @@ void Cvsurvobj::RemoveChild(Cviewobj* child)
         for (Cvspanselobj* selection : selections) selection->RemoveSatellite(id.c_str(), 1);
         delete svRow;
     }
+}
+
+// ---- Drawing
+
+namespace timeline_objects {
+
+bool MeetsClip(const RECT& clip, const RECT& r)
+{
+    CRect meet;
+    return meet.IntersectRect(clip, r) != 0;
+}
+
+} // namespace timeline_objects
+
+void Cvsurvobj::Draw(CDC* dc)
+{
+    if (!dc || !m_pSurv) return;
+    using timeline_objects::MeetsClip;
+    const int saved = dc->SaveDC();
+    CBrush background(m_pDoc->m_crBackground);
+    dc->SelectObject(&background);
+    dc->SetBkColor(m_pDoc->m_crBackground);
+    dc->SetBkMode(TRANSPARENT);
+    CRect clip;
+    dc->GetClipBox(&clip);
+    clip.InflateRect(1, 1);
+    if (MeetsClip(clip, m_rcExtent)) dc->Rectangle(&m_rcExtent);
+    if (MeetsClip(clip, m_window.m_rcExtent)) {
+        dc->Rectangle(&m_strip.m_rcExtent);
+        CBrush label(m_bCurrent ? m_crLabelCurrent : m_crLabel);
+        dc->SelectObject(&label);
+        dc->Rectangle(&m_window.m_rcExtent);
+        if (m_bSelected && !m_nDragMode) {
+            CRect inner(m_window.m_rcExtent);
+            inner.DeflateRect(2, 2);
+            dc->Rectangle(&inner);
+        }
+        dc->SelectObject(&background);
+    }
+    const bool collapsed = m_pRow && m_pRow->GetRowState() == 1;
+    if (collapsed) {
+        if (MeetsClip(clip, m_strip.m_rcExtent))
+            for (POSITION pos = m_occs.GetHeadPosition(); pos;) {
+                auto* occ = static_cast<Cvoccobj*>(m_occs.GetNext(pos));
+                if (!occ->m_bRemoved) occ->DrawOccupation(dc, 1);
+            }
+    } else {
+        RECT below = m_rcExtent;
+        below.top = m_strip.m_rcExtent.bottom;
+        if (MeetsClip(clip, below)) {
+            dc->SelectStockObject(BLACK_PEN);
+            dc->SelectObject(&background);
+            for (POSITION pos = m_svRows.GetHeadPosition(); pos;) {
+                auto* svRow = static_cast<Cviewobj*>(m_svRows.GetNext(pos));
+                if (svRow->m_rcExtent.bottom >= clip.top && svRow->m_rcExtent.top <= clip.bottom) svRow->Draw(dc);
+            }
+            for (POSITION pos = m_spanSels.GetHeadPosition(); pos;) {
+                auto* selection = static_cast<Cviewobj*>(m_spanSels.GetNext(pos));
+                if (MeetsClip(clip, selection->m_rcExtent)) selection->Draw(dc);
+            }
+            std::vector<Cvoccobj*> occs;
+            for (POSITION pos = m_occs.GetHeadPosition(); pos;) occs.push_back(static_cast<Cvoccobj*>(m_occs.GetNext(pos)));
+            // The occupation whose right edge is dragged draws over its neighbours.
+            Cviewobj* first = m_pDoc->m_Selection.IsEmpty() ? nullptr : static_cast<Cviewobj*>(m_pDoc->m_Selection.GetHead());
+            if (m_bCurrent && first && first->m_nKind == kVoOccupation && first->m_nDragMode == 2)
+                std::reverse(occs.begin(), occs.end());
+            for (Cvoccobj* occ : occs) {
+                CRect both(occ->m_rcExtent);
+                if (occ->m_pAntenna) both.UnionRect(both, occ->m_pAntenna->m_rcExtent);
+                if (!occ->m_bRemoved && MeetsClip(clip, both)) occ->DrawOccupation(dc, 0);
+            }
+            for (POSITION pos = m_events.GetHeadPosition(); pos;) {
+                auto* event = static_cast<Cviewobj*>(m_events.GetNext(pos));
+                if (!event->m_bRemoved && MeetsClip(clip, event->m_rcExtent)) event->Draw(dc);
+            }
+            if (!m_nDragMode) {
+                dc->SelectStockObject(BLACK_PEN);
+                for (int x : {static_cast<int>(m_window.m_rcExtent.left), static_cast<int>(m_window.m_rcExtent.right)}) {
+                    dc->MoveTo(x, m_rcExtent.top);
+                    dc->LineTo(x, m_rcExtent.bottom);
+                }
+            }
+        }
+    }
+    // The session name in the strip.
+    dc->SetTextColor(m_pDoc->m_crText);
+    dc->TextOut(m_strip.m_rcExtent.left + 10, m_strip.m_rcExtent.top + 1, m_strSession.c_str(),
+                static_cast<int>(m_strSession.size()));
+    dc->RestoreDC(saved);
 }

@@ -96,6 +96,9 @@ public:
     Cvrowobj* GetRowObject() override { return m_pRow; }
     void UpdateExtent() override;
     void AddToList(CObList* list) override;
+    // The file's extent, the strip and the used window, then (expanded) the tracking rows, span
+    // selections, occupations with their markers and events, and the session name in the strip.
+    void Draw(CDC* dc) override;
 
     int m_bCurrent = 0;
     Cdsurvobj* m_pSurv = nullptr;

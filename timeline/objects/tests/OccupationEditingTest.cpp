@@ -236,4 +236,37 @@ TEST_F(OccupationEditing, MarkersDrawTheirGlyphsClippedToTheirShapes)
     EXPECT_EQ(eph->m_bDrawn, 0);
 }
 
+
+// An expanded survey draws its file, strip and used window, its children and its session name;
+// an occupation's inner bar is filled unless it is deleted; the station writes its short name.
+TEST_F(OccupationEditing, ASurveyDrawsItsFileItsChildrenAndItsSessionName)
+{
+    std::string error;
+    ASSERT_NE(CUiResources::LoadLibrary("solvane/Solvane", &error), nullptr) << error;
+    auto driver = std::make_unique<gdi::RecordingDriver>();
+    gdi::RecordingDriver* recorder = driver.get();
+    CDC dc;
+    ASSERT_TRUE(dc.CreateFromDriver(std::move(driver)));
+    doc->m_bShowOccupations = doc->m_bShowEvents = doc->m_bShowSatellites = 1;
+    if (survey->m_pRow->GetRowState() != 2) survey->m_pRow->ToggleExpand();
+    const auto count = [&](const std::string& start, const std::string& has) {
+        int n = 0;
+        for (const std::string& call : recorder->Calls())
+            n += call.rfind(start, 0) == 0 && call.find(has) != std::string::npos;
+        return n;
+    };
+    const auto fillOf = [](COLORREF c) { return gdi::DescribeColour(c); };
+    survey->Draw(&dc);
+    EXPECT_GE(count("Rectangle", ""), 3) << ::testing::PrintToString(recorder->Calls());
+    EXPECT_EQ(count("Text", '"' + survey->m_strSession + '"'), 1);
+    EXPECT_EQ(count("Text", "\"S31\""), 2) << "the short name, and again over the bar";
+    EXPECT_GE(count("Rectangle", fillOf(Occ(0)->m_crFill)), 1) << "the filled inner bar";
+    EXPECT_GE(count("Blit", "from 10x10"), 2) << "the two station triangles";
+    // Deleted: no filled bar.
+    recorder->Clear();
+    Occ(0)->m_bDeleted = Occ(1)->m_bDeleted = 1;
+    survey->Draw(&dc);
+    EXPECT_EQ(count("Rectangle", fillOf(Occ(0)->m_crFill)), 0);
+}
+
 } // namespace occupation_editing_test
