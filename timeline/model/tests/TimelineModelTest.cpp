@@ -16,10 +16,12 @@
 #include "timeline/objects/Cvoccobj.h"
 #include "timeline/objects/Cvrowobj.h"
 #include "timeline/objects/Cvsurvobj.h"
+#include "timeline/objects/Cvgpsobj.h"
 #include "timeline/objects/Cvsvrowobj.h"
 #include "timeline/objects/OccupationPlan.h"
 #include "engine/settings/tUndoManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -582,6 +584,110 @@ TEST_F(TimelineModel, ATypeChangeToKinematicLetsGoOfThePointAndAnOtherFilesOccup
     EXPECT_EQ(Sql(segment), expected);
     undo.Undo();
     EXPECT_EQ(Sql(segment), times);
+    doc.DropRows();
+}
+
+} // namespace timeline_model_test
+
+namespace timeline_model_test {
+
+TEST_F(TimelineModel, TheGeonetRowTracksTheFirstEpochsSatellitesAndASpanSelectionTheirRuns)
+{
+    const std::string gnss =
+        std::filesystem::absolute(std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests/data/gnss").string();
+    const std::string obs = gnss + "/07590920.05o", nav = gnss + "/07590920.05n";
+    const std::string dat = Field() + "/0759.dat";
+    Shell("/usr/bin/python3 " + dir_.write("convert.py", "import sys\nsys.path[:0] = ['" + EngineTools() +
+                                                             "']\nimport rnx2dat\nrnx2dat.main(['" + obs + "', '--nav', '" +
+                                                             nav + "', '-o', '" + dat + "'])\n"));
+    Cdgroupobj group(dat.c_str());
+    CTimelineDoc doc;
+    doc.OnNewDocument();
+    doc.SetDataGroup(&group);
+    doc.m_bShowSatellites = 1;
+    auto* row = static_cast<Cvrowobj*>(doc.Rows().GetHead());
+    auto* survey = static_cast<Cvsurvobj*>(row->m_surveys.GetHead());
+    const double t0 = group.GetStartTime();
+    const auto gid = [](const Cdsvobj* sv) {
+        char id[8];
+        std::snprintf(id, sizeof id, "G%02d", sv->GetPRN());
+        return std::string(id);
+    };
+    // The satellites whose tracking holds the first epoch, in row order.
+    std::string first;
+    std::vector<Cvsvrowobj*> tracked;
+    for (POSITION pos = survey->m_svRows.GetHeadPosition(); pos;) {
+        auto* svRow = static_cast<Cvsvrowobj*>(survey->m_svRows.GetNext(pos));
+        for (POSITION s = svRow->m_spans.GetHeadPosition(); s;) {
+            auto* span = static_cast<Cvgpsobj*>(svRow->m_spans.GetNext(s));
+            if (span->m_pGps->GetStartTime(1) <= t0 && span->m_pGps->GetStopTime(1) >= t0) {
+                first += gid(svRow->m_pSv) + " ";
+                tracked.push_back(svRow);
+                break;
+            }
+        }
+    }
+    // The RINEX file read plainly: its epochs and the satellites of each.
+    const std::string reader = dir_.write("epochs.py", R"(import math, sys
+lines = open(sys.argv[1]).read().splitlines()
+i = next(k for k, l in enumerate(lines) if l[60:].strip() == 'END OF HEADER') + 1
+types = int(next(l for l in lines if 'TYPES OF OBSERV' in l)[:6])
+epochs = []
+while i < len(lines):
+    l = lines[i]
+    if not l.strip():
+        i += 1
+        continue
+    flag, n = int(l[26:29]), int(l[29:32])
+    if flag > 1:
+        i += 1 + n
+        continue
+    extra = math.ceil(n / 12) - 1
+    sats = l[32:68] + ''.join(lines[i + 1 + k][32:68] for k in range(extra))
+    ids = ['G%02d' % int(sats[3 * k + 1:3 * k + 3]) for k in range(n)]
+    epochs.append((int(l[10:12]) * 3600 + int(l[13:15]) * 60 + float(l[15:26]), ids))
+    i += 1 + extra + n * math.ceil(types / 5)
+if sys.argv[2] == 'first':
+    print(' '.join(epochs[0][1]) + ' ')
+else:
+    t1, t2 = float(sys.argv[3]), float(sys.argv[4])
+    for sv in sys.argv[2].split(','):
+        k = 0
+        while k < len(epochs):
+            if sv not in epochs[k][1]:
+                k += 1
+                continue
+            j = k
+            while j + 1 < len(epochs) and sv in epochs[j + 1][1]:
+                j += 1
+            a, b = epochs[k][0] - epochs[0][0], epochs[j][0] - epochs[0][0]
+            if not (b < t1 or a > t2):
+                print('%s|%.0f|%.0f' % (sv, a, b))
+            k = j + 1
+)");
+    EXPECT_EQ(first + "\n", Shell("/usr/bin/python3 " + reader + " '" + obs + "' first"));
+    EXPECT_EQ(first, "G03 G07 G08 G11 G19 G20 G24 G28 ");
+
+    // Ten minutes of the first two of them, one band each.
+    ASSERT_GE(tracked.size(), 2u);
+    Cvspanselobj* selection = nullptr;
+    for (int k = 0; k < 2; ++k)
+        selection = survey->SelectSpans(selection, t0 + 600, t0 + 1200, tracked[k]->m_rcExtent.top, tracked[k]->m_rcExtent.bottom);
+    ASSERT_NE(selection, nullptr);
+    std::vector<std::string> ours;
+    for (POSITION pos = selection->m_spans.GetHeadPosition(); pos;) {
+        auto* span = static_cast<Cvgpsobj*>(selection->m_spans.GetNext(pos));
+        char line[64];
+        std::snprintf(line, sizeof line, "%s|%.0f|%.0f", gid(span->m_pSvRow->m_pSv).c_str(), span->m_pGps->GetStartTime(1) - t0,
+                      span->m_pGps->GetStopTime(1) - t0);
+        ours.push_back(line);
+    }
+    std::sort(ours.begin(), ours.end());
+    std::string joined;
+    for (const std::string& line : ours) joined += line + "\n";
+    const std::string ids = gid(tracked[0]->m_pSv) + "," + gid(tracked[1]->m_pSv);
+    EXPECT_EQ(joined, Shell("/usr/bin/python3 " + reader + " '" + obs + "' " + ids + " 600 1200"));
+    EXPECT_EQ(selection->m_svids.GetCount(), 2);
     doc.DropRows();
 }
 
