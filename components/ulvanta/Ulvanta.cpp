@@ -776,3 +776,23 @@ Cdstatobj* Cdoccobj::AddStationData(int)
     }
     return station_.get();
 }
+
+int Cdsurvobj::RemoveOcc(Cdoccobj* occupation)
+{
+    for (auto it = occupations.begin(); it != occupations.end(); ++it)
+        if (it->get() == occupation) {
+            occupations.erase(it);
+            return 1;
+        }
+    return 0;
+}
+
+int Cdsurvobj::RemoveEvent(Cdevtobj* event)
+{
+    for (auto it = events.begin(); it != events.end(); ++it)
+        if (it->get() == event) {
+            events.erase(it);
+            return 1;
+        }
+    return 0;
+}

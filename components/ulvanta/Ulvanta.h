@@ -435,6 +435,10 @@ public:
     void SetStopTime(double time, int write);
     // Project side: reads the CDB row's file span and used window again; 0 when it is gone.
     int RefreshData();
+    // The occupation or event leaves the file's lists (memory; the rows are the caller's).
+    // Nonzero when it was the file's.
+    int RemoveOcc(Cdoccobj* occupation);
+    int RemoveEvent(Cdevtobj* event);
     // The almanac for a plan from the time t (seconds since 1970, GPS scale): per satellite the
     // broadcast ephemeris whose toe lies nearest t, from the ".eph" beside the file and the
     // file's own type 21 and type 3 records, in satellite order. The number of ephemerides; 0

@@ -57,6 +57,10 @@ public:
     // by validation and selection; then, unless noChildren, the antenna and station markers.
     void DrawOccupation(CDC* dc, int noChildren);
     void Draw(CDC* dc) override { DrawOccupation(dc, 0); }
+    // From the document's remove command in a group bound to the project its rows go
+    // (RemoveDBEntry); the markers, plot windows and plan go; then the survey drops and deletes
+    // the occupation.
+    void Remove(int deselect) override;
 
     int m_bCheckOverlap = 0;
     Cdoccobj* m_pOcc = nullptr;

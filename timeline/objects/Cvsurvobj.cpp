@@ -2,6 +2,7 @@
 
 #include "components/ulvanta/Ulvanta.h"
 #include "timeline/model/CTimelineDoc.h"
+#include "timeline/model/CTimelineSS.h"
 #include "timeline/objects/Cvantobj.h"
 #include "timeline/objects/Cvgpsobj.h"
 #include "timeline/objects/Cvoccobj.h"
@@ -457,6 +458,34 @@ void Cvsurvobj::RemoveChild(Cviewobj* child)
         selection->m_pSurvey = nullptr;   // its Deselect does not come back here
         selection->Remove(1);
         delete selection;
+        return;
+    }
+    if (child->m_nKind == kVoOccupation) {
+        const POSITION at = m_occs.Find(child);
+        if (!at) return;
+        auto* occ = static_cast<Cvoccobj*>(child);
+        m_occs.RemoveAt(at);
+        Cdgroupobj* group = m_pDoc->GetDataGroup();
+        const int opened = group ? group->BeginUndoAction(LoadStr(31)) : 0;
+        Cdoccobj* data = occ->m_pOcc;
+        if (m_pDoc->m_Selection.Find(occ)) m_pDoc->RemoveFromSelection(occ, 1);
+        // The record index lets go of the occupation's records before they go.
+        if (CTimelineSS* ss = CTimelineSS::GetSubsystem(); ss && data && ss->GetDataGroup() == group)
+            ss->m_RecordIndex.RemoveOccupationData(data);
+        delete occ;
+        if (m_pSurv && data) m_pSurv->RemoveOcc(data);
+        if (opened) group->EndAction();
+        return;
+    }
+    if (child->m_nKind == kVoEvent) {
+        const POSITION at = m_events.Find(child);
+        if (!at) return;
+        auto* event = static_cast<Cvevtobj*>(child);
+        m_events.RemoveAt(at);
+        Cdevtobj* data = event->m_pEvt;
+        if (m_pDoc->m_Selection.Find(event)) m_pDoc->RemoveFromSelection(event, 1);
+        delete event;
+        if (m_pSurv && data) m_pSurv->RemoveEvent(data);
         return;
     }
     if (child->m_nKind == kVoSvRow) {

@@ -53,11 +53,12 @@ public:
     // the press; else the first data span under it makes a new selection of that span at the head
     // of the list, which takes the press. The object that took it, or null.
     Cviewobj* BeginSpanSelection(UINT flags, int x, int y, int clicks);
-    // Takes the child out and deletes it. A tracking row (the rows after it and the other
-    // children move up a satellite row; span selections forget its satellite); a span
-    // selection (with the document's editing flag set, its satellites' rows join their adjacent
-    // spans again, written within one undo step; the other selections drop spans that went).
-    // Other kinds are left in place.
+    // Takes the child out and deletes it. An occupation leaves the file's list (within one undo
+    // step) and the record index; an event leaves the file's list; a tracking row (the rows
+    // after it and the other children move up a satellite row; span selections forget its
+    // satellite); a span selection (with the document's editing flag set, its satellites' rows
+    // join their adjacent spans again, written within one undo step; the other selections drop
+    // spans that went). Other kinds are left in place.
     void RemoveChild(Cviewobj* child);
     // A data span went from its tracking row: no span selection holds it any more.
     void ForgetSpan(Cviewobj* span);

@@ -20,6 +20,7 @@ namespace occupation_editing {
 
 constexpr unsigned kTimesAction = 50560;
 constexpr unsigned kTypeAction = 50562;
+constexpr unsigned kRemoveAction = 31;
 constexpr unsigned kCoversText = 32446;
 constexpr unsigned kOverlapsText = 32447;
 
@@ -314,4 +315,23 @@ void Cvsurvobj::AddObject(int kind, const CTimePlus& startIn, const CTimePlus& s
         made->OpenDialog(nullptr);
         made->Select(0, 1);
     }
+}
+
+// ---- Removal
+
+void Cvoccobj::Remove(int deselect)
+{
+    Cdgroupobj* group = m_pDoc ? m_pDoc->GetDataGroup() : nullptr;
+    // The rows and the file's list change within one undo step.
+    const int opened = group ? group->BeginUndoAction(LoadStr(kRemoveAction)) : 0;
+    // The record index lets go of the records while their ids are still known.
+    if (CTimelineSS* ss = CTimelineSS::GetSubsystem(); ss && group && ss->GetDataGroup() == group)
+        ss->m_RecordIndex.RemoveOccupationData(m_pOcc);
+    if (m_pDoc && m_pDoc->m_bDeletingFromTimeline && group && group->IsBoundToProject()) m_pOcc->RemoveDBEntry();
+    if (m_pStation) m_pStation->Remove(deselect);
+    if (m_pAntenna) m_pAntenna->Remove(deselect);
+    ClosePlan();
+    Cviewobj::Remove(deselect);
+    if (m_pSurvey) m_pSurvey->RemoveChild(this);   // deletes the occupation
+    if (opened) group->EndAction();
 }

@@ -692,3 +692,42 @@ else:
 }
 
 } // namespace timeline_model_test
+
+namespace timeline_model_test {
+
+TEST_F(TimelineModel, TheRemoveCommandTakesAnOccupationOutOfTheProjectInOneUndoStep)
+{
+    ImportFile("a.dat", kReference + Station("K1") + Epochs(5) + "('event', 0, 0)," + Epochs(5) + kEndObs +
+                            Station("K2") + Epochs(5));
+    Cdgroupobj group;
+    ASSERT_EQ(group.LoadFromKodrin(&project.Master()), 1);
+    CTimelineDoc doc;
+    doc.OnNewDocument();
+    doc.SetDataGroup(&group);
+    auto* row = static_cast<Cvrowobj*>(doc.Rows().GetHead());
+    auto* survey = static_cast<Cvsurvobj*>(row->m_surveys.GetHead());
+    ASSERT_EQ(survey->m_occs.GetCount(), 2);
+    auto* k2 = static_cast<Cvoccobj*>(survey->m_occs.GetTail());
+    ASSERT_STREQ(k2->m_pOcc->GetStatInfo()->point_.name, "K2");
+    const std::string counts = "SELECT (SELECT COUNT(*) FROM Point WHERE Name = 'K2'), (SELECT COUNT(*) FROM [Point Obs] "
+                               "WHERE Type = 1), (SELECT COUNT(*) FROM Segment), (SELECT COUNT(*) FROM [Antenna Setup]);";
+    const std::string before = Sql(counts);
+    EXPECT_EQ(before, "1|2|2|2\n");
+    k2->Select(0, 0);
+    doc.OnRemove();
+    EXPECT_EQ(Sql(counts), "0|1|1|1\n");
+    EXPECT_EQ(survey->m_occs.GetCount(), 1);
+    EXPECT_EQ(survey->m_pSurv->occupations.size(), 1u);
+    EXPECT_TRUE(doc.m_Selection.IsEmpty());
+    EXPECT_EQ(doc.m_bDeletingFromTimeline, 0);
+    project.Master().TheUndoManager()->Undo();
+    EXPECT_EQ(Sql(counts), before);
+    // An event marker the survey is asked to remove leaves the file's list with its data.
+    ASSERT_EQ(survey->m_events.GetCount(), 1);
+    survey->RemoveChild(static_cast<Cviewobj*>(survey->m_events.GetHead()));
+    EXPECT_TRUE(survey->m_events.IsEmpty());
+    EXPECT_TRUE(survey->m_pSurv->events.empty());
+    doc.DropRows();
+}
+
+} // namespace timeline_model_test
