@@ -649,3 +649,150 @@ int Cdgroupobj::ValidateGroup(UlvantaReporter* reporter, int)
     }
     return found;
 }
+
+// ---- tracked spans and satellites
+
+int Cdgpsobj::IsAnyDisabled() const
+{
+    for (int k = 0; k < kUlvantaObservables; ++k)
+        if (data_.flags[k]) return 1;
+    return 0;
+}
+
+int Cdgpsobj::OwnDisabledMask() const
+{
+    if (IsExcludedByWindow()) return data_.count5 & 0x1F;
+    int mask = 0;
+    for (int k = 0; k < kUlvantaObservables; ++k)
+        if (data_.flags[k]) mask |= 1 << k;
+    return mask;
+}
+
+int Cdsvobj::GetPRN() const
+{
+    const std::size_t n = id_.size();
+    std::size_t k = n > 3 ? n - 3 : 0;
+    while (k < n && id_[k] == ' ') ++k;
+    int value = 0;
+    for (; k < n && std::isdigit(static_cast<unsigned char>(id_[k])); ++k) value = value * 10 + (id_[k] - '0');
+    return value;
+}
+
+// ---- the almanac
+
+namespace ulvanta_impl {
+
+// The engine's broadcast ephemeris from the 25 decoded values (angles stay in semicircles).
+BroadcastEphemeris FromDecoded(int sv, const double* v)
+{
+    BroadcastEphemeris e{};
+    e.sv = static_cast<std::uint8_t>(sv);
+    e.week = toShort(v[0]);
+    e.tot = static_cast<std::int32_t>(v[1]);
+    e.tgd = v[2];
+    e.iodc = toShort(v[3]);
+    e.toc = static_cast<std::int32_t>(v[4]);
+    e.af2 = v[5];
+    e.af1 = v[6];
+    e.af0 = v[7];
+    e.iode = static_cast<std::uint8_t>(static_cast<int>(v[8]) & 0xFF);
+    e.crs = v[9];
+    e.deltaN = v[10];
+    e.m0 = v[11];
+    e.cuc = v[12];
+    e.e = v[13];
+    e.cus = v[14];
+    e.sqrtA = v[15];
+    e.toe = static_cast<std::int32_t>(v[16]);
+    e.cic = v[17];
+    e.omega0 = v[18];
+    e.cis = v[19];
+    e.i0 = v[20];
+    e.crc = v[21];
+    e.omega = v[22];
+    e.omegaDot = v[23];
+    e.idot = v[24];
+    return e;
+}
+
+bool Plausible(const BroadcastEphemeris& e)
+{
+    return e.sv >= 1 && e.sv <= 32 && e.week > 0 && std::isfinite(e.sqrtA) && e.sqrtA > 0;
+}
+
+} // namespace ulvanta_impl
+
+int Cdsurvobj::GetAlmanac(double t, std::vector<BroadcastEphemeris>& almanac) const
+{
+    using namespace ulvanta_impl;
+    almanac.clear();
+    std::vector<BroadcastEphemeris> found;
+    if (const std::string ephPath = companion(path_, "eph"); !ephPath.empty()) {
+        if (std::FILE* f = std::fopen(ephPath.c_str(), "rb")) {
+            std::uint8_t body[EPHIO_EPHEMERIS_BODY], trailer[EPHIO_EPHEMERIS_TRAILER];
+            for (int sv = 1; sv <= 32 && ephio_read_ephemeris(f, body, trailer) == 0; ++sv) {
+                double v[25];
+                std::memcpy(v, body, sizeof v);
+                if (!std::isfinite(v[0]) || v[0] <= 0 || v[0] > 32767) continue;
+                found.push_back(FromDecoded(sv, v));
+            }
+            std::fclose(f);
+        }
+    }
+    EphioTable table;
+    const int slot = path_.empty() ? -1 : table.open(path_.c_str(), "rb");
+    std::unique_ptr<EphioRecord> record(new (std::nothrow) EphioRecord);
+    if (slot >= 0 && record) {
+        std::int16_t type = 0, subtype = 0;
+        for (int code = table.firstHeader(slot, &type, &subtype); code == 0;
+             code = table.nextHeader(slot, &type, &subtype)) {
+            if (type != 3 && type != 21) continue;
+            if (table.readRecord(slot, record.get()) != 0) continue;
+            if (type == 21) {
+                found.push_back(record->r21);
+            } else {
+                double v[25];
+                std::memcpy(v, record->bytes + offsetof(EphRec3, values), sizeof v);
+                found.push_back(FromDecoded(record->r3.sv, v));
+            }
+        }
+    }
+    std::map<int, std::pair<double, BroadcastEphemeris>> nearest;
+    for (const BroadcastEphemeris& e : found) {
+        if (!Plausible(e)) continue;
+        const double distance = std::fabs(UlvantaTime(e.week, e.toe) - t);
+        auto at = nearest.find(e.sv);
+        if (at == nearest.end() || distance < at->second.first) nearest[e.sv] = {distance, e};
+    }
+    for (auto& [sv, entry] : nearest) almanac.push_back(entry.second);
+    return static_cast<int>(almanac.size());
+}
+
+Cdstatobj* Cdoccobj::AddStationData(int)
+{
+    if (!station_) {
+        station_ = std::make_unique<Cdstatobj>();
+        station_->SetGroup(group_);
+    }
+    return station_.get();
+}
+
+int Cdsurvobj::RemoveOcc(Cdoccobj* occupation)
+{
+    for (auto it = occupations.begin(); it != occupations.end(); ++it)
+        if (it->get() == occupation) {
+            occupations.erase(it);
+            return 1;
+        }
+    return 0;
+}
+
+int Cdsurvobj::RemoveEvent(Cdevtobj* event)
+{
+    for (auto it = events.begin(); it != events.end(); ++it)
+        if (it->get() == event) {
+            events.erase(it);
+            return 1;
+        }
+    return 0;
+}

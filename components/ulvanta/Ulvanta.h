@@ -192,6 +192,8 @@ public:
 };
 
 class Cdgroupobj;
+class Cdoccobj;
+struct BroadcastEphemeris;
 
 class Cdataobj {
 public:
@@ -205,6 +207,11 @@ public:
     int IsDeleted() const { return deleted_; }
     virtual void MarkAsDeleted() { deleted_ = 1; }
     virtual void UnDelete() { deleted_ = 0; }
+    // Project side: the surveyor's delete toggle written to the object's row (an occupation's
+    // or event's Point Obs and a baseline's Point Obs Pair ObservationStatus 1 or 0); nonzero
+    // when a row was written. A tracked span writes its disable flags instead (SetAllFlags);
+    // other objects keep the mark in memory.
+    int WriteDeleted(int deleted);
     // Whether the object is selected in the timeline: OnSelect when a drawing object of it is
     // selected (keepOthers: the earlier selection stays), OnDeselect when it leaves the
     // selection, SetSelect to set the mark directly.
@@ -224,12 +231,53 @@ protected:
     int selected_ = 0;
 };
 
+// The observables a tracked span's disable flags name: flags[0..4] of its record (the GPS Flags
+// row's fFlag3..fFlag7, the edit flags the baseline session reads: L1 code = L1 P or L1 C/A, L2
+// code, L1 phase, L2 phase; the row's flags are yes/no columns). While the used window excludes
+// the span, every one of them is set and the surveyor's own choice is kept in count5 (the
+// FlagCount5 column, which the import leaves 0): kUlvantaExcludedMark with bit k for observable
+// k, so that it survives reopening the project and comes back when the window takes the span in.
+enum : int {
+    kUlvantaL1Phase = 0,
+    kUlvantaL2Phase = 1,
+    kUlvantaL1PCode = 2,
+    kUlvantaL1CACode = 3,
+    kUlvantaL2Code = 4,
+    kUlvantaObservables = 5,
+    kUlvantaExcludedMark = 0x20,
+};
+
 class Cdgpsobj : public Cdataobj {
 public:
     gpsobinfo_t* GetData(int) { return &data_; }
     // The span's first and last epoch (seconds since 1970, GPS scale).
     double GetStartTime(int) const { return UlvantaTime(data_.startWeek, data_.startSeconds); }
     double GetStopTime(int) const { return UlvantaTime(data_.stopWeek, data_.stopSeconds); }
+    // Whether the observable (kUlvantaL1Phase ...) is disabled; whether any is.
+    int IsDisabled(int observable) const
+    {
+        return observable >= 0 && observable < kUlvantaObservables && data_.flags[observable] != 0;
+    }
+    int IsAnyDisabled() const;
+    // The surveyor's own disable flags as bits (bit k observable k), kept apart while excluded.
+    int OwnDisabledMask() const;
+    // Whether the used window excludes the span (its own flags are kept apart).
+    int IsExcludedByWindow() const { return (data_.count5 & kUlvantaExcludedMark) != 0 ? 1 : 0; }
+
+    // Project side (write 1: the GPS Flags row at once; 0: memory). The first or last epoch.
+    void SetStartTime(double time, int write);
+    void SetStopTime(double time, int write);
+    // Every observable disabled (1) or enabled (0); one observable.
+    void SetAllFlags(int disabled, int write);
+    void SetDisabled(int observable, int disabled, int write);
+    // The used window takes the span out (1: every observable disabled, the surveyor's flags
+    // kept) or in again (0: the kept flags come back). Nothing when already in that state.
+    void SetExcludedByWindow(int excluded, int write);
+    // Reads the GPS Flags row again; 0 when it is gone (memory unchanged).
+    int RefreshData();
+    // Deletes the GPS Flags row; nonzero when a row was deleted.
+    int DeleteDB();
+
     gpsobinfo_t data_{};
 };
 
@@ -238,7 +286,20 @@ public:
     ephinfo_t* GetData() { return &data_; }
     // The ephemeris time (toe on its week).
     double GetEphTime() const { return UlvantaTime(data_.week, data_.toe); }
+    // The clock's epoch (toc on the ephemeris week).
+    double GetEpoch() const { return UlvantaTime(data_.week, data_.toc); }
+    int GetGPSWeek() const { return data_.week; }
+    long GetEphID() const { return data_.id; }
+    int GetHealth() const { return data_.health; }
+    // What the receiver's records do not carry: the range accuracy (9999: not known), the
+    // anti-spoofing flag and the accuracy alert.
+    double GetURA() const { return ura_; }
+    int GetASFlag() const { return asFlag_; }
+    int GetURAalert() const { return uraAlert_; }
     ephinfo_t data_{};
+    double ura_ = 9999;
+    int asFlag_ = 0;
+    int uraAlert_ = 0;
 };
 
 class Cdevtobj : public Cdataobj {
@@ -252,7 +313,15 @@ class Cdsvobj : public Cdataobj {
 public:
     // "PRN" and the satellite number in three columns.
     const char* GetSVID() const { return id_.c_str(); }
+    // The satellite number (0 when the id holds none).
+    int GetPRN() const;
+    // Project side: a copy of the tracked span appended to the satellite's list; with write 1
+    // the copy gets a GPS Flags row of its own at once (the source's row copied, or a new row of
+    // the satellite's survey when the source has none). The copy, or null for no source.
+    Cdgpsobj* AddGPSObjCopy(const Cdgpsobj* source, int write);
     std::string id_;
+    // The CDB row id of the survey the satellite belongs to (project side; 0 otherwise).
+    long cdbId_ = 0;
     std::vector<std::unique_ptr<Cdgpsobj>> tracking;
     std::vector<std::unique_ptr<Cdephobj>> ephemerides;
 };
@@ -265,6 +334,11 @@ public:
     // The station's id (its point name).
     std::string GetStationID(int) const { return point_.name; }
     int GetPositionSource() const { return positionSource_; }
+    // Project side: the occupation (when given) lets go of the point: its Point Obs row's
+    // PointID becomes 0 and its position solutions go; then the Point row is deleted when no
+    // row refers to it any more (other observations, coordinates, lines and set-ups keep it).
+    // Nonzero when the Point row was deleted.
+    int RemoveDBEntry(Cdoccobj* leaving);
     a_point_t point_{};
     int positionSource_ = 0;
 };
@@ -305,6 +379,11 @@ public:
     long GetOccID(int) const { return segment_.id; }
     // The check flag: the segment type (1 to 5).
     int GetCkFlag() const { return segment_.segmentType; }
+    // Gives the occupation station data when it has none (an unnamed point; the argument is not
+    // used); the station.
+    Cdstatobj* AddStationData(int);
+    // Drops the station data (memory).
+    void RemoveStationData() { station_.reset(); }
     // Project side: with write 1 the Segment row's type is written at once.
     void SetCkFlag(int type, int write);
     // Project side: reads the Segment row (times and type) and the antenna set-up again; 0 when
@@ -356,6 +435,15 @@ public:
     void SetStopTime(double time, int write);
     // Project side: reads the CDB row's file span and used window again; 0 when it is gone.
     int RefreshData();
+    // The occupation or event leaves the file's lists (memory; the rows are the caller's).
+    // Nonzero when it was the file's.
+    int RemoveOcc(Cdoccobj* occupation);
+    int RemoveEvent(Cdevtobj* event);
+    // The almanac for a plan from the time t (seconds since 1970, GPS scale): per satellite the
+    // broadcast ephemeris whose toe lies nearest t, from the ".eph" beside the file and the
+    // file's own type 21 and type 3 records, in satellite order. The number of ephemerides; 0
+    // when the file cannot be read or holds none.
+    int GetAlmanac(double t, std::vector<BroadcastEphemeris>& almanac) const;
 
     a_cdb_t cdb_{};
     a_rxc_t receiver_{};

@@ -16,6 +16,13 @@ class Cvrowobj;
 class Cvoccobj;
 class Cvsurvobj;
 class Cvsvrowobj;
+class Cvspanselobj;
+class CObservableDlg;
+class CEphemerisDlg;
+class CEventDlg;
+class Cvephobj;
+class Cvevtobj;
+class CWnd;
 class Cviewobj;
 struct CRuntimeClass;
 
@@ -83,6 +90,23 @@ struct tTimelineSeams {
     // The sky plot (which 0) or DOP plot (1) of an occupation with a station, by the planning
     // library.
     std::function<void(CTimelineDoc& document, Cvoccobj& occupation, int which)> openPlanPlot;
+    // The observable dialog of a span selection: the open one restored and focused, else one made
+    // modeless on the main view (owner the parent or the main view) and placed; answers the
+    // dialog (null when it cannot be made). A satellite leaves the open dialog; the dialog is
+    // destroyed.
+    std::function<CObservableDlg*(CTimelineDoc& document, Cvspanselobj& selection, CObservableDlg* open, CWnd* parent)>
+        openObservableDialog;
+    std::function<void(CTimelineDoc& document, CObservableDlg& dialog, const char* svid)> observableDialogRemoveSatellite;
+    std::function<void(CTimelineDoc& document, CObservableDlg& dialog)> closeObservableDialog;
+    // The information dialogs of an ephemeris and of an event marker: the open one restored and
+    // focused, else one made modeless (owner the parent or the main view) and placed; answers the
+    // dialog. Closing destroys the marker's open dialog.
+    std::function<CEphemerisDlg*(CTimelineDoc& document, Cvephobj& ephemeris, CWnd* parent)> openEphemerisDialog;
+    std::function<void(CTimelineDoc& document, Cvephobj& ephemeris)> closeEphemerisDialog;
+    std::function<CEventDlg*(CTimelineDoc& document, Cvevtobj& event, CWnd* parent)> openEventDialog;
+    std::function<void(CTimelineDoc& document, Cvevtobj& event)> closeEventDialog;
+    // A help request of a timeline dialog, by its help context.
+    std::function<void(unsigned context)> help;
     // Opens (or brings back) the summary list of a survey.
     std::function<void(CTimelineDoc& document, Cvsurvobj& survey)> openSummaryList;
 

@@ -1,13 +1,18 @@
 #include "timeline/objects/Cvantobj.h"
 
 #include "components/ulvanta/Ulvanta.h"
+#include "platform/gdi/SysColor.h"
+#include "platform/mfc/TempHeap.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"
 #include "timeline/objects/Cvoccobj.h"
 #include "timeline/objects/Cvsurvobj.h"
 #include "timeline/objects/Cvsvrowobj.h"
+#include "timeline/objects/TimelineDib.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 Cvantobj::Cvantobj(Cvoccobj* occupation, Cdantobj* ant, CTimelineDoc* doc, int y)
     : Cviewobj(doc, ant), m_pAnt(ant), m_pOcc(occupation)
@@ -66,6 +71,7 @@ Cvevtobj::Cvevtobj(Cvsurvobj* survey, Cdevtobj* evt, CTimelineDoc* doc, int y)
     m_nClassNo = 18;
     const int top = y + 1, bottom = y + 26;
     TimeToExtentCentred(CTimePlus(evt->GetEventTime(1)), &m_nSymbolWidth, &top, &bottom);
+    m_bDeleted = evt->IsDeleted() ? 1 : 0;
 }
 
 Cvrowobj* Cvevtobj::GetRowObject() { return m_pSurvey ? m_pSurvey->GetRowObject() : nullptr; }
@@ -222,4 +228,169 @@ void Cvstatblobj::UnExclude()
 {
     Cviewobj::UnExclude();
     for (POSITION pos = m_baselines.GetHeadPosition(); pos;) static_cast<Cvblobj*>(m_baselines.GetNext(pos))->UnExclude();
+}
+
+// ---- Drawing the markers and applying an antenna
+
+namespace timeline_markers {
+
+constexpr unsigned kAntennaAction = 50000;
+
+// The glyph of a look: normal, selected, deleted look, deleted look selected.
+UINT Glyph(const Cviewobj& marker, const UINT (&ids)[4])
+{
+    const bool deleted = marker.m_bDeleted || marker.m_bExcluded;
+    return ids[(deleted ? 2 : 0) + (marker.m_bSelected ? 1 : 0)];
+}
+
+// An ellipse inside the rectangle as a polygon of 24 corners.
+void Ellipse(CRgn& region, const RECT& r)
+{
+    POINT points[24];
+    const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
+    const double rx = (r.right - r.left) / 2.0, ry = (r.bottom - r.top) / 2.0;
+    for (int k = 0; k < 24; ++k) {
+        const double a = k * 2 * 3.14159265358979 / 24;
+        points[k] = POINT{static_cast<LONG>(std::lround(cx + rx * std::cos(a))), static_cast<LONG>(std::lround(cy + ry * std::sin(a)))};
+    }
+    region.CreatePolygonRgn(points, 24, ALTERNATE);
+}
+
+} // namespace timeline_markers
+
+void Cvantobj::ApplyAntenna(Cdantobj* source)
+{
+    if (!m_pOcc || !source || !m_pAnt) return;
+    Cdgroupobj* group = m_pDoc ? m_pDoc->GetDataGroup() : nullptr;
+    const int opened = group ? group->BeginUndoAction(LoadStr(timeline_markers::kAntennaAction)) : 0;
+    const int wasEditing = m_pDoc ? m_pDoc->m_bEditing : 0;
+    if (m_pDoc) m_pDoc->m_bEditing = 1;
+    const int write = group && group->IsBoundToProject() ? 1 : 0;
+    m_pAnt->SetAntHeight(source->GetAntHeight(1), write);
+    m_pAnt->SetAntType(source->GetSetupData()->antennaType, write);
+    m_pAnt->SetAntHeightMeasMethod(source->GetMethodData()->method, write);
+    UpdateHeightText();
+    Invalidate(kInvOwnPane);
+    if (m_pDoc) m_pDoc->m_bEditing = wasEditing;
+    if (opened) group->EndAction();
+}
+
+void Cvantobj::RefreshFromData()
+{
+    if (!m_pAnt) return;
+    m_pAnt->RefreshData();
+    UpdateHeightText();
+    Invalidate(kInvOwnPane);
+}
+
+void Cvantobj::Draw(CDC* dc)
+{
+    if (!dc) return;
+    if (!m_pDoc || !m_pDoc->m_bShowAntennas) {
+        m_bDrawn = 0;
+        return;
+    }
+    m_bDrawn = 1;
+    static const UINT ids[4] = {31162, 31163, 31164, 31167};
+    const int saved = dc->SaveDC();
+    if (m_bDeleted || m_bExcluded) dc->SetTextColor(m_bSelected ? RGB(123, 123, 123) : GetSysColor(COLOR_GRAYTEXT));
+    const RECT& r = m_rcExtent;
+    DrawDib(dc, r.left, r.top, m_nSymbolWidth, m_nSymbolHeight, GlyphDib(timeline_markers::Glyph(*this, ids)), 0, 0,
+            m_nSymbolWidth, m_nSymbolHeight, MERGECOPY);
+    dc->SetBkMode(OPAQUE);
+    dc->TextOut(r.left, r.bottom - 10, m_szHeight, static_cast<int>(std::strlen(m_szHeight)));
+    dc->RestoreDC(saved);
+}
+
+void Cvephobj::Draw(CDC* dc)
+{
+    if (!dc) return;
+    if (!m_pDoc || !m_pDoc->m_bShowEphemerides) {
+        m_bDrawn = 0;
+        return;
+    }
+    m_bDrawn = 1;
+    static const UINT ids[4] = {31214, 31215, 31216, 31217};
+    const int saved = dc->SaveDC();
+    const RECT& r = m_rcExtent;
+    CRgn clip;
+    timeline_markers::Ellipse(clip, RECT{r.left, r.top + 1, r.right - 1, r.bottom});
+    dc->SelectClipRgn(&clip);
+    DrawDib(dc, r.left, r.top, m_nSymbolWidth, m_nSymbolHeight, GlyphDib(timeline_markers::Glyph(*this, ids)), 0, 0,
+            m_nSymbolWidth, m_nSymbolHeight, MERGECOPY);
+    dc->RestoreDC(saved);
+}
+
+void Cvevtobj::Draw(CDC* dc)
+{
+    if (!dc) return;
+    if (!m_pDoc || !m_pDoc->m_bShowEvents) {
+        m_bDrawn = 0;
+        return;
+    }
+    m_bDrawn = 1;
+    static const UINT ids[4] = {31152, 31155, 31154, 31169};
+    const int saved = dc->SaveDC();
+    const RECT& r = m_rcExtent;
+    const int midX = r.left + m_nSymbolWidth / 2 + 1, midY = r.top + m_nSymbolHeight / 2 + 1;
+    const POINT diamond[4] = {{r.left - 1, midY}, {midX, r.top - 1}, {r.left + m_nSymbolWidth + 1, midY},
+                              {midX, r.top + m_nSymbolHeight + 1}};
+    CRgn clip;
+    clip.CreatePolygonRgn(diamond, 4, ALTERNATE);
+    dc->SelectClipRgn(&clip);
+    DrawDib(dc, r.left, r.top, m_nSymbolWidth, m_nSymbolHeight, GlyphDib(timeline_markers::Glyph(*this, ids)), 0, 0,
+            m_nSymbolWidth, m_nSymbolHeight, MERGECOPY);
+    dc->RestoreDC(saved);
+}
+
+void Cvstatblobj::Draw(CDC* dc)
+{
+    if (!dc) return;
+    if (!m_pDoc || !m_pDoc->m_bShowBaselines) {
+        m_bDrawn = 0;
+        return;
+    }
+    m_bDrawn = 1;
+    static const UINT ids[4] = {31195, 31196, 31197, 31198};
+    const int saved = dc->SaveDC();
+    if (m_bDeleted || m_bExcluded) dc->SetTextColor(m_bSelected ? RGB(123, 123, 123) : GetSysColor(COLOR_GRAYTEXT));
+    DrawDib(dc, m_rcExtent.left, m_rcExtent.top, m_nBitmapWidth, m_nBitmapHeight,
+            GlyphDib(timeline_markers::Glyph(*this, ids)), 0, 0, m_nBitmapWidth, m_nBitmapHeight, MERGECOPY);
+    dc->RestoreDC(saved);
+}
+
+// ---- The information dialogs
+
+CWnd* Cvephobj::OpenDialog(CWnd* parent)
+{
+    const auto& open = tTimelineSeams::Get().openEphemerisDialog;
+    if (!open || !m_pDoc) return nullptr;
+    m_pDialog = open(*m_pDoc, *this, parent);
+    m_bDialogOpen = m_pDialog ? 1 : 0;
+    return nullptr;
+}
+
+void Cvephobj::CloseDialog()
+{
+    if (m_pDialog && m_pDoc)
+        if (const auto& close = tTimelineSeams::Get().closeEphemerisDialog) close(*m_pDoc, *this);
+    m_pDialog = nullptr;
+    m_bDialogOpen = 0;
+}
+
+CWnd* Cvevtobj::OpenDialog(CWnd* parent)
+{
+    const auto& open = tTimelineSeams::Get().openEventDialog;
+    if (!open || !m_pDoc) return nullptr;
+    m_pDialog = open(*m_pDoc, *this, parent);
+    m_bDialogOpen = m_pDialog ? 1 : 0;
+    return nullptr;
+}
+
+void Cvevtobj::CloseDialog()
+{
+    if (m_pDialog && m_pDoc)
+        if (const auto& close = tTimelineSeams::Get().closeEventDialog) close(*m_pDoc, *this);
+    m_pDialog = nullptr;
+    m_bDialogOpen = 0;
 }

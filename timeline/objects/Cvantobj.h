@@ -22,6 +22,12 @@ public:
     Cvantobj(Cvoccobj* occupation, Cdantobj* ant, CTimelineDoc* doc, int y);
     // "%5.3f%c" of the antenna height, 'T' for measurement type 1, else 'U'.
     void UpdateHeightText();
+    // Takes the height, antenna type and height method of the source in one undo step.
+    void ApplyAntenna(Cdantobj* source);
+    // Reads the set-up again.
+    void RefreshFromData();
+    // The antenna glyph by its look and the height text under it, while antennas are shown.
+    void Draw(CDC* dc) override;
     void OffsetY(int dy) { OffsetExtentY(&dy); }
     Cvsurvobj* GetSurveyObject() override;
     Cvrowobj* GetRowObject() override;
@@ -40,6 +46,11 @@ public:
 class Cvephobj : public Cviewobj {
 public:
     Cvephobj(Cvsvrowobj* svRow, Cdephobj* eph, CTimelineDoc* doc, int y);
+    // The glyph clipped to the ellipse of the extent, while ephemerides are shown.
+    void Draw(CDC* dc) override;
+    // The ephemeris dialog, modeless beside the marker (brought back when open).
+    CWnd* OpenDialog(CWnd* parent) override;
+    void CloseDialog() override;
     Cvsurvobj* GetSurveyObject() override;
     Cvrowobj* GetRowObject() override;
     void UpdateExtent() override;
@@ -54,6 +65,11 @@ public:
 class Cvevtobj : public Cviewobj {
 public:
     Cvevtobj(Cvsurvobj* survey, Cdevtobj* evt, CTimelineDoc* doc, int y);
+    // The glyph clipped to the diamond of the symbol, while events are shown.
+    void Draw(CDC* dc) override;
+    // The event dialog, modeless beside the marker (brought back when open).
+    CWnd* OpenDialog(CWnd* parent) override;
+    void CloseDialog() override;
     Cvsurvobj* GetSurveyObject() override { return m_pSurvey; }
     Cvrowobj* GetRowObject() override;
     void UpdateExtent() override;
@@ -73,6 +89,8 @@ public:
     // station the document shows.
     Cvstatblobj(Cvstatobj* station, CTimelineDoc* doc);
     ~Cvstatblobj() override;
+    // The baselines glyph by its look, while station baselines are shown.
+    void Draw(CDC* dc) override;
     void OffsetY(int dy);
     // The baseline's Remove (flag), then it leaves the list and is deleted.
     void RemoveBaseline(Cvblobj* baseline, int flag);

@@ -180,11 +180,22 @@ void UpdateSummaryImage(Cviewobj& object)
 
 } // namespace timeline_objects
 
+int Cviewobj::WritesRows() const
+{
+    Cdgroupobj* group = m_pDoc ? m_pDoc->GetDataGroup() : nullptr;
+    return m_pDoc && m_pDoc->m_bEditing && group && group->IsBoundToProject() ? 1 : 0;
+}
+
+// The surveyor's delete toggle reaches the object's row (occupations, events, baselines) while
+// an editor writes; exclusion and removal stay the timeline's own.
 void Cviewobj::MarkAsDeleted()
 {
     Invalidate(kInvOwnPane);
     m_bDeleted = 1;
-    if (m_pData) m_pData->MarkAsDeleted();
+    if (m_pData) {
+        m_pData->MarkAsDeleted();
+        if (WritesRows()) m_pData->WriteDeleted(1);
+    }
     timeline_objects::UpdateSummaryImage(*this);
 }
 
@@ -192,7 +203,10 @@ void Cviewobj::UnDelete()
 {
     Invalidate(kInvOwnPane);
     m_bDeleted = 0;
-    if (m_pData) m_pData->UnDelete();
+    if (m_pData) {
+        m_pData->UnDelete();
+        if (WritesRows()) m_pData->WriteDeleted(0);
+    }
     timeline_objects::UpdateSummaryImage(*this);
 }
 

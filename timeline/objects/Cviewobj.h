@@ -102,6 +102,9 @@ public:
     // Whether the survey plan view that shows the timeline's survey follows the timeline (then
     // selecting does not scroll the timeline).
     int IsLinkedToPlanView() const;
+    // Whether an edit writes the project's rows now: an editor of the document is writing
+    // (m_bEditing) into a group bound to the project. Otherwise edits change memory only.
+    int WritesRows() const;
 
     CTimelineDoc* m_pDoc = nullptr;
     RECT m_rcExtent{0, 0, 0, 0};

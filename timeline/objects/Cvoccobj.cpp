@@ -5,6 +5,10 @@
 #include "timeline/objects/Cvantobj.h"
 #include "timeline/objects/Cvrowobj.h"
 #include "timeline/objects/Cvsurvobj.h"
+#include "timeline/objects/TimelineDib.h"
+#include "platform/gdi/CDC.h"
+
+#include <string>
 
 namespace timeline_objects {
 
@@ -38,10 +42,12 @@ Cvoccobj::Cvoccobj(Cvsurvobj* survey, Cdoccobj* occ, CTimelineDoc* doc, int y)
     if (occ->GetStatInfo()) m_pStation = new Cvstatobj(this, occ, doc, y);
     m_pAntenna = new Cvantobj(this, occ->GetAntInfo(), doc, survey->m_nRowTop);
     m_tDragStart = m_tDragStop = CTimePlus();
+    m_bDeleted = occ->IsDeleted() ? 1 : 0;
 }
 
 Cvoccobj::~Cvoccobj()
 {
+    ClosePlan();
     delete m_pStation;
     delete m_pAntenna;
 }
@@ -154,3 +160,73 @@ void Cvstatobj::OffsetY(int dy)
 Cvsurvobj* Cvstatobj::GetSurveyObject() { return m_pOccupation->GetSurveyObject(); }
 
 Cvrowobj* Cvstatobj::GetRowObject() { return m_pOccupation->GetRowObject(); }
+
+// ---- Drawing
+
+void Cvoccobj::DrawOccupation(CDC* dc, int noChildren)
+{
+    if (!dc || !m_pOcc) return;
+    const int type = m_pOcc->GetCkFlag();
+    if (!m_pDoc->m_bShowKinematic && (type == 4 || type == 5)) {
+        m_bDrawn = 0;
+        if (m_pAntenna) m_pAntenna->m_bDrawn = 0;
+        return;
+    }
+    const int saved = dc->SaveDC();
+    LOGBRUSH outline{BS_SOLID, m_bSelected ? m_pDoc->m_crOutlineSelected : m_pDoc->m_crOutline, 0};
+    CPen pen;
+    pen.CreatePen(PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_SOLID, 1, &outline);
+    int validation = m_pOcc->GetValidation();
+    if (validation == 0 && m_pStation && m_pOcc->GetStatInfo()) validation = m_pOcc->GetStatInfo()->GetValidation();
+    const COLORREF fill = m_bSelected ? (validation ? m_pDoc->m_crValidationSelected : m_crFillSelected)
+                                      : (validation ? m_pDoc->m_crValidation : m_crFill);
+    CBrush brush(fill);
+    if (!m_bDeleted && !m_bExcluded) {
+        dc->Rectangle(&m_rcExtent);
+        dc->SelectObject(&brush);
+        dc->Rectangle(&m_inner.m_rcExtent);
+    } else {
+        dc->SelectObject(&pen);
+        dc->Rectangle(&m_rcExtent);
+        dc->Rectangle(&m_inner.m_rcExtent);
+    }
+    dc->RestoreDC(saved);
+    if (!noChildren) {
+        if (m_pAntenna) m_pAntenna->Draw(dc);
+        if (m_pStation) m_pStation->DrawStation(dc);
+    }
+    m_bDrawn = 1;
+    if (m_pAntenna) m_pAntenna->m_bDrawn = 1;
+}
+
+void Cvstatobj::DrawStation(CDC* dc)
+{
+    if (!dc) return;
+    if (!m_pDoc->m_bShowOccupations) {
+        m_bDrawn = 0;
+        return;
+    }
+    const int saved = dc->SaveDC();
+    const bool deleted = m_bDeleted || m_bExcluded;
+    if (deleted) dc->SetTextColor(m_pDoc->m_crOutline);
+    const RECT& o = m_pOccupation->m_rcExtent;
+    const int L = o.left, T = o.top, w = m_nMarkerWidth, h = m_nMarkerHeight;
+    const POINT triangle[3] = {{L - 1, T + h}, {L + w / 2 + 1, T - 1}, {L + w + 1, T + h}};
+    CRgn clip;
+    clip.CreatePolygonRgn(triangle, 3, WINDING);
+    dc->SelectClipRgn(&clip);
+    DrawDib(dc, L, T, w, h, GlyphDib(deleted ? 255 : 254), 0, 0, w, h, MERGECOPY);
+    dc->SelectClipRgn(nullptr);
+    const std::string name = m_pStat ? std::string(m_pStat->point_.shortName).substr(0, 10) : std::string();
+    dc->SetBkMode(TRANSPARENT);
+    dc->ExtTextOut(L + w + 5, T + 2, ETO_CLIPPED, nullptr, name.c_str(), static_cast<UINT>(name.size()), nullptr);
+    // Over the filled bar the name shows in the background colour.
+    dc->SetTextColor(dc->GetBkColor());
+    CRgn bar;
+    bar.CreateRectRgnIndirect(&m_pOccupation->m_inner.m_rcExtent);
+    dc->SelectClipRgn(&bar);
+    dc->ExtTextOut(L + w + 5, T + 2, ETO_CLIPPED, nullptr, name.c_str(), static_cast<UINT>(name.size()), nullptr);
+    dc->RestoreDC(saved);
+    if (m_pBaselines && !m_pBaselines->m_bRemoved) m_pBaselines->Draw(dc);
+    m_bDrawn = 1;
+}

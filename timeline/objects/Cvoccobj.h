@@ -28,6 +28,40 @@ public:
     Cvrowobj* GetRowObject() override;
     void UpdateExtent() override;
 
+    // Editing the occupation's times (a null time keeps that edge): edge 1 the start, 2 the stop,
+    // 3 both; which 1 the inner interval, 2 the outer, 3 both; userEdit set for the surveyor's own
+    // edits (they forget the times the used window cut). With m_bCheckOverlap the survey's overlap
+    // rule runs first (then both intervals change). One undo step; 1, or 0 when refused.
+    int SetTimes(const CTimePlus& start, const CTimePlus& stop, int userEdit, int edge, int which);
+    // How the other occupation's new interval [a, b] meets this one's outer interval: 0 apart,
+    // 1 overlapping one end (a or b moved to that end), 2 inside this one, 3 covering this one.
+    int Classify(CTimePlus& a, CTimePlus& b) const;
+    // Makes room in this occupation for another's interval [a, b]: removed when covered, cut one
+    // epoch short of it at an overlapped end, split round it when it lies inside.
+    void CutOut(const CTimePlus& a, const CTimePlus& b);
+    // Follows the survey's used window [ws, we], remembering the inner times the window cut.
+    void TrimToWindow(const CTimePlus& ws, const CTimePlus& we);
+    // The check flag (the occupation sheet's type), within one undo step: a static occupation
+    // turned kinematic loses its point (the Point row only when nothing else refers to it), its
+    // position solutions and its station marker; a kinematic one turned static gets station
+    // data and a marker.
+    void ChangeType(int newType);
+    // The satellite plan of the occupation's station over its inner interval, from the file's
+    // almanac: pli_OpenPlan's answer (nonzero: no plan; also without a station or almanac).
+    int OpenPlan();
+    // An open plan follows the station and the inner interval; its windows are computed again.
+    void UpdatePlan();
+    // The plot windows and the plan go.
+    void ClosePlan();
+    // The outer bar and the filled inner bar (both unfilled when deleted or excluded), the fill
+    // by validation and selection; then, unless noChildren, the antenna and station markers.
+    void DrawOccupation(CDC* dc, int noChildren);
+    void Draw(CDC* dc) override { DrawOccupation(dc, 0); }
+    // From the document's remove command in a group bound to the project its rows go
+    // (RemoveDBEntry); the markers, plot windows and plan go; then the survey drops and deletes
+    // the occupation.
+    void Remove(int deselect) override;
+
     int m_bCheckOverlap = 0;
     Cdoccobj* m_pOcc = nullptr;
     Cvsurvobj* m_pSurvey = nullptr;
@@ -62,6 +96,10 @@ public:
     void UpdateExtent() override;
     Cvsurvobj* GetSurveyObject() override;
     Cvrowobj* GetRowObject() override;
+    // The triangle glyph clipped to its triangle and the short name beside it (in the background
+    // colour where it crosses the filled bar), while occupations are shown; then the baselines.
+    void DrawStation(CDC* dc);
+    void Draw(CDC* dc) override { DrawStation(dc); }
 
     Cdoccobj* m_pOcc = nullptr;
     Cvoccobj* m_pOccupation = nullptr;

@@ -360,6 +360,17 @@ Cviewobj* Cvrowobj::OnRowButtonDown(UINT flags, int x, int y, int clicks)
     return nullptr;
 }
 
+BOOL Cvrowobj::BeginSpanSelection(UINT flags, int x, int y, int clicks)
+{
+    for (POSITION pos = m_surveys.GetHeadPosition(); pos;) {
+        auto* survey = static_cast<Cvsurvobj*>(m_surveys.GetNext(pos));
+        if (!survey->GetHitCode(x, y)) continue;
+        if (!survey->m_bCurrent) survey->MakeCurrent();
+        return survey->BeginSpanSelection(flags, x, y, clicks) ? TRUE : FALSE;
+    }
+    return FALSE;
+}
+
 namespace timeline_objects {
 
 // The drop mark beside a label whose left edge is x.

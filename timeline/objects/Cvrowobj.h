@@ -60,6 +60,9 @@ public:
     // A press in the main view: the first survey hit is made current and handles the click (its
     // answer); with none hit and neither Shift nor Ctrl held, the document deselects all.
     Cviewobj* OnRowButtonDown(UINT flags, int x, int y, int clicks);
+    // The first survey under the point (made current when it is not) starts a data span
+    // selection there; FALSE when no survey or nothing of it is hit.
+    BOOL BeginSpanSelection(UINT flags, int x, int y, int clicks);
     // While a satellite label is dragged: the mark of where it would drop (none when it would
     // stay where it is); DropSvLabel moves it there.
     void DrawDropMark(CDC* dc, Cvsvlabelobj* dragged, int y);

@@ -2,12 +2,14 @@
 
 #include "components/ulvanta/Ulvanta.h"
 #include "timeline/model/CTimelineDoc.h"
+#include "timeline/model/CTimelineSS.h"
 #include "timeline/objects/Cvantobj.h"
 #include "timeline/objects/Cvgpsobj.h"
 #include "timeline/objects/Cvoccobj.h"
 #include "timeline/objects/Cvrowobj.h"
 #include "timeline/objects/Cvsvrowobj.h"
 
+#include "platform/gdi/CDC.h"
 #include "platform/gdi/Geometry.h"
 
 #include "platform/mfc/TempHeap.h"
@@ -253,6 +255,7 @@ void Cvsurvobj::ApplyWindow()
         const bool outside = occ->m_pOcc->GetStopTime(0) < ws || occ->m_pOcc->GetStartTime(0) > we;
         if (outside && !occ->m_bExcluded) occ->MarkAsExcluded();
         else if (!outside && occ->m_bExcluded) occ->UnExclude();
+        occ->TrimToWindow(CTimePlus(ws), CTimePlus(we));
     }
     for (POSITION pos = m_events.GetHeadPosition(); pos;) {
         auto* event = static_cast<Cvevtobj*>(m_events.GetNext(pos));
@@ -400,4 +403,195 @@ Cvspanselobj* Cvsurvobj::SelectSpans(Cvspanselobj* selection, double t1, double 
 Cvspanselobj* Cvsurvobj::SelectSpansInRect(Cvspanselobj* selection, const RECT& rect)
 {
     return SelectSpans(selection, m_pDoc->XToTime(rect.left), m_pDoc->XToTime(rect.right), rect.top, rect.bottom);
+}
+
+// ---- Starting span selections and removing children
+
+Cviewobj* Cvsurvobj::BeginSpanSelection(UINT flags, int x, int y, int clicks)
+{
+    if (!m_pDoc->m_bShowSatellites) return nullptr;
+    if (m_pDoc->m_bShowEphemerides)
+        for (POSITION pos = m_svRows.GetHeadPosition(); pos;)
+            if (Cviewobj* eph = static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos))->HitChildren(flags, x, y, clicks, 1, 0))
+                return eph;
+    for (POSITION pos = m_spanSels.GetHeadPosition(); pos;) {
+        auto* selection = static_cast<Cviewobj*>(m_spanSels.GetNext(pos));
+        if (selection->OnButtonDown(flags, x, y, clicks)) return selection;
+    }
+    for (POSITION pos = m_svRows.GetHeadPosition(); pos;) {
+        auto* span = static_cast<Cvgpsobj*>(static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos))->HitChildren(flags, x, y, clicks, 0, 1));
+        if (!span) continue;
+        auto* selection = new Cvspanselobj(this, m_pDoc, span, CTimePlus(), CTimePlus(), nullptr);
+        m_spanSels.AddHead(selection);
+        selection->OnButtonDown(flags, x, y, clicks);
+        return selection;
+    }
+    return nullptr;
+}
+
+void Cvsurvobj::ForgetSpan(Cviewobj* span)
+{
+    for (POSITION pos = m_spanSels.GetHeadPosition(); pos;) {
+        auto* selection = static_cast<Cvspanselobj*>(m_spanSels.GetNext(pos));
+        if (const POSITION at = selection->m_spans.Find(span)) selection->m_spans.RemoveAt(at);
+    }
+}
+
+void Cvsurvobj::RemoveChild(Cviewobj* child)
+{
+    if (!child) return;
+    if (child->m_nKind == kVoSpanSelection) {
+        const POSITION at = m_spanSels.Find(child);
+        if (!at) return;
+        auto* selection = static_cast<Cvspanselobj*>(child);
+        m_spanSels.RemoveAt(at);
+        Cdgroupobj* group = m_pDoc->GetDataGroup();
+        const int opened = group ? group->BeginUndoAction(LoadStr(50561)) : 0;
+        const int wasEditing = m_pDoc->m_bEditing;
+        m_pDoc->m_bEditing = 1;
+        for (POSITION pos = m_svRows.GetHeadPosition(); pos;) {
+            auto* svRow = static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos));
+            if (svRow->m_pSv && selection->m_svids.Find(CString(svRow->m_pSv->GetSVID()))) svRow->JoinSpans();
+        }
+        m_pDoc->m_bEditing = wasEditing;
+        if (opened) group->EndAction();
+        selection->m_pSurvey = nullptr;   // its Deselect does not come back here
+        selection->Remove(1);
+        delete selection;
+        return;
+    }
+    if (child->m_nKind == kVoOccupation) {
+        const POSITION at = m_occs.Find(child);
+        if (!at) return;
+        auto* occ = static_cast<Cvoccobj*>(child);
+        m_occs.RemoveAt(at);
+        Cdgroupobj* group = m_pDoc->GetDataGroup();
+        const int opened = group ? group->BeginUndoAction(LoadStr(31)) : 0;
+        Cdoccobj* data = occ->m_pOcc;
+        if (m_pDoc->m_Selection.Find(occ)) m_pDoc->RemoveFromSelection(occ, 1);
+        // The record index lets go of the occupation's records before they go.
+        if (CTimelineSS* ss = CTimelineSS::GetSubsystem(); ss && data && ss->GetDataGroup() == group)
+            ss->m_RecordIndex.RemoveOccupationData(data);
+        delete occ;
+        if (m_pSurv && data) m_pSurv->RemoveOcc(data);
+        if (opened) group->EndAction();
+        return;
+    }
+    if (child->m_nKind == kVoEvent) {
+        const POSITION at = m_events.Find(child);
+        if (!at) return;
+        auto* event = static_cast<Cvevtobj*>(child);
+        m_events.RemoveAt(at);
+        Cdevtobj* data = event->m_pEvt;
+        if (m_pDoc->m_Selection.Find(event)) m_pDoc->RemoveFromSelection(event, 1);
+        delete event;
+        if (m_pSurv && data) m_pSurv->RemoveEvent(data);
+        return;
+    }
+    if (child->m_nKind == kVoSvRow) {
+        const POSITION at = m_svRows.Find(child);
+        if (!at) return;
+        auto* svRow = static_cast<Cvsvrowobj*>(child);
+        const int dy = -m_pDoc->SvRowHeight();
+        const int below = svRow->m_rcExtent.top;
+        m_svRows.RemoveAt(at);
+        for (POSITION pos = m_svRows.GetHeadPosition(); pos;) {
+            auto* other = static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos));
+            if (other->m_rcExtent.top > below) other->OffsetY(dy);
+        }
+        const std::string id = svRow->m_pSv ? svRow->m_pSv->GetSVID() : "";
+        std::vector<Cvspanselobj*> selections;
+        for (POSITION pos = m_spanSels.GetHeadPosition(); pos;) selections.push_back(static_cast<Cvspanselobj*>(m_spanSels.GetNext(pos)));
+        for (Cvspanselobj* selection : selections) selection->RemoveSatellite(id.c_str(), 1);
+        delete svRow;
+    }
+}
+
+// ---- Drawing
+
+namespace timeline_objects {
+
+bool MeetsClip(const RECT& clip, const RECT& r)
+{
+    CRect meet;
+    return meet.IntersectRect(clip, r) != 0;
+}
+
+} // namespace timeline_objects
+
+void Cvsurvobj::Draw(CDC* dc)
+{
+    if (!dc || !m_pSurv) return;
+    using timeline_objects::MeetsClip;
+    const int saved = dc->SaveDC();
+    CBrush background(m_pDoc->m_crBackground);
+    dc->SelectObject(&background);
+    dc->SetBkColor(m_pDoc->m_crBackground);
+    dc->SetBkMode(TRANSPARENT);
+    CRect clip;
+    dc->GetClipBox(&clip);
+    clip.InflateRect(1, 1);
+    if (MeetsClip(clip, m_rcExtent)) dc->Rectangle(&m_rcExtent);
+    if (MeetsClip(clip, m_window.m_rcExtent)) {
+        dc->Rectangle(&m_strip.m_rcExtent);
+        CBrush label(m_bCurrent ? m_crLabelCurrent : m_crLabel);
+        dc->SelectObject(&label);
+        dc->Rectangle(&m_window.m_rcExtent);
+        if (m_bSelected && !m_nDragMode) {
+            CRect inner(m_window.m_rcExtent);
+            inner.DeflateRect(2, 2);
+            dc->Rectangle(&inner);
+        }
+        dc->SelectObject(&background);
+    }
+    const bool collapsed = m_pRow && m_pRow->GetRowState() == 1;
+    if (collapsed) {
+        if (MeetsClip(clip, m_strip.m_rcExtent))
+            for (POSITION pos = m_occs.GetHeadPosition(); pos;) {
+                auto* occ = static_cast<Cvoccobj*>(m_occs.GetNext(pos));
+                if (!occ->m_bRemoved) occ->DrawOccupation(dc, 1);
+            }
+    } else {
+        RECT below = m_rcExtent;
+        below.top = m_strip.m_rcExtent.bottom;
+        if (MeetsClip(clip, below)) {
+            dc->SelectStockObject(BLACK_PEN);
+            dc->SelectObject(&background);
+            for (POSITION pos = m_svRows.GetHeadPosition(); pos;) {
+                auto* svRow = static_cast<Cviewobj*>(m_svRows.GetNext(pos));
+                if (svRow->m_rcExtent.bottom >= clip.top && svRow->m_rcExtent.top <= clip.bottom) svRow->Draw(dc);
+            }
+            for (POSITION pos = m_spanSels.GetHeadPosition(); pos;) {
+                auto* selection = static_cast<Cviewobj*>(m_spanSels.GetNext(pos));
+                if (MeetsClip(clip, selection->m_rcExtent)) selection->Draw(dc);
+            }
+            std::vector<Cvoccobj*> occs;
+            for (POSITION pos = m_occs.GetHeadPosition(); pos;) occs.push_back(static_cast<Cvoccobj*>(m_occs.GetNext(pos)));
+            // The occupation whose right edge is dragged draws over its neighbours.
+            Cviewobj* first = m_pDoc->m_Selection.IsEmpty() ? nullptr : static_cast<Cviewobj*>(m_pDoc->m_Selection.GetHead());
+            if (m_bCurrent && first && first->m_nKind == kVoOccupation && first->m_nDragMode == 2)
+                std::reverse(occs.begin(), occs.end());
+            for (Cvoccobj* occ : occs) {
+                CRect both(occ->m_rcExtent);
+                if (occ->m_pAntenna) both.UnionRect(both, occ->m_pAntenna->m_rcExtent);
+                if (!occ->m_bRemoved && MeetsClip(clip, both)) occ->DrawOccupation(dc, 0);
+            }
+            for (POSITION pos = m_events.GetHeadPosition(); pos;) {
+                auto* event = static_cast<Cviewobj*>(m_events.GetNext(pos));
+                if (!event->m_bRemoved && MeetsClip(clip, event->m_rcExtent)) event->Draw(dc);
+            }
+            if (!m_nDragMode) {
+                dc->SelectStockObject(BLACK_PEN);
+                for (int x : {static_cast<int>(m_window.m_rcExtent.left), static_cast<int>(m_window.m_rcExtent.right)}) {
+                    dc->MoveTo(x, m_rcExtent.top);
+                    dc->LineTo(x, m_rcExtent.bottom);
+                }
+            }
+        }
+    }
+    // The session name in the strip.
+    dc->SetTextColor(m_pDoc->m_crText);
+    dc->TextOut(m_strip.m_rcExtent.left + 10, m_strip.m_rcExtent.top + 1, m_strSession.c_str(),
+                static_cast<int>(m_strSession.size()));
+    dc->RestoreDC(saved);
 }

@@ -49,6 +49,30 @@ public:
     // selection, or null when no span was found.
     Cvspanselobj* SelectSpans(Cvspanselobj* selection, double t1, double t2, int top, int bottom);
     Cvspanselobj* SelectSpansInRect(Cvspanselobj* selection, const RECT& rect);
+    // While satellites are shown: an ephemeris marker or span selection under the point takes
+    // the press; else the first data span under it makes a new selection of that span at the head
+    // of the list, which takes the press. The object that took it, or null.
+    Cviewobj* BeginSpanSelection(UINT flags, int x, int y, int clicks);
+    // Takes the child out and deletes it. An occupation leaves the file's list (within one undo
+    // step) and the record index; an event leaves the file's list; a tracking row (the rows
+    // after it and the other children move up a satellite row; span selections forget its
+    // satellite); a span selection (with the document's editing flag set, its satellites' rows
+    // join their adjacent spans again, written within one undo step; the other selections drop
+    // spans that went). Other kinds are left in place.
+    void RemoveChild(Cviewobj* child);
+    // A data span went from its tracking row: no span selection holds it any more.
+    void ForgetSpan(Cviewobj* span);
+    // The overlap rule for occ's new interval [a, b] (occ null: a new occupation): a partial
+    // overlap asks Yes (keep the times), No (give way by one epoch) or Cancel; a covering one asks
+    // Yes or No. Then every other occupation makes room. 1 go on, 0 refused.
+    int CheckOverlap(Cvoccobj* occ, CTimePlus& a, CTimePlus& b);
+    // The occupation with the latest inner stop before t; else the latest of all; null.
+    Cvoccobj* FindLatestBefore(const CTimePlus& t);
+    // Inserts an occupation (kind 7, after the overlap rule) or an event (kind 9) from the first
+    // selected object of that kind or, for an occupation, the latest one before the start.
+    void AddObject(int kind, const CTimePlus& start, const CTimePlus& stop);
+    // One epoch of the file in whole seconds (at least 1).
+    double EpochSeconds() const;
     void AddOccupationIfAbsent(Cvoccobj* occ);
     void AddEventIfAbsent(Cvevtobj* event);
     // First hit wins: ephemeris markers and span selections (while satellites are shown), the
@@ -73,6 +97,9 @@ public:
     Cvrowobj* GetRowObject() override { return m_pRow; }
     void UpdateExtent() override;
     void AddToList(CObList* list) override;
+    // The file's extent, the strip and the used window, then (expanded) the tracking rows, span
+    // selections, occupations with their markers and events, and the session name in the strip.
+    void Draw(CDC* dc) override;
 
     int m_bCurrent = 0;
     Cdsurvobj* m_pSurv = nullptr;

@@ -294,15 +294,6 @@ void Cvsvlabelobj::UnDelete()
 
 namespace timeline_objects {
 
-// A span's first or last epoch as week and seconds of week.
-void SetSpanTime(std::int16_t& week, double& seconds, double t)
-{
-    const double sinceEpoch = t - kUlvantaGpsEpoch;
-    const double w = std::floor(sinceEpoch / kUlvantaWeek);
-    week = static_cast<std::int16_t>(w);
-    seconds = sinceEpoch - w * kUlvantaWeek;
-}
-
 Cvgpsobj* SpanAt(CObList& spans, int index)
 {
     const POSITION at = spans.FindIndex(index);
@@ -315,20 +306,17 @@ Cvgpsobj* Cvsvrowobj::SplitSpan(Cvgpsobj* span, double t, int which)
 {
     const POSITION at = span ? m_spans.Find(span) : nullptr;
     if (!at || !m_pSv || !span->m_pGps) return nullptr;
-    auto copy = std::make_unique<Cdgpsobj>(*span->m_pGps);
-    copy->data_.id = 0;
-    copy->UnDelete();
-    gpsobinfo_t& c = copy->data_;
-    timeline_objects::SetSpanTime(c.startWeek, c.startSeconds, t);
-    Cdgpsobj* data = copy.get();
-    m_pSv->tracking.push_back(std::move(copy));
+    // The copy's row only while an editor writes (at opening the rows already are as shown).
+    const int write = span->WritesRows();
+    Cdgpsobj* data = m_pSv->AddGPSObjCopy(span->m_pGps, write);
+    data->SetStartTime(t, write);
     auto* added = new Cvgpsobj(this, data, m_pDoc, span->m_rcExtent.top);
     added->m_rcExtent.bottom = span->m_rcExtent.bottom;
     m_spans.InsertAfter(at, added);
-    if (span->m_bDeleted) added->MarkAsDeleted();
-    if (span->m_bExcluded) added->MarkAsExcluded();
-    gpsobinfo_t& old = span->m_pGps->data_;
-    timeline_objects::SetSpanTime(old.stopWeek, old.stopSeconds, t);
+    // The copy holds the old span's flags already: it takes its states without touching them.
+    added->m_bDeleted = span->m_bDeleted;
+    added->m_bExcluded = span->m_bExcluded;
+    span->m_pGps->SetStopTime(t, write);
     span->UpdateExtent();
     return which == 1 ? span : added;
 }
@@ -342,14 +330,15 @@ void Cvsvrowobj::JoinSpans()
             ++k;
             continue;
         }
-        gpsobinfo_t& joined = p->m_pGps->data_;
-        joined.stopWeek = q->m_pGps->data_.stopWeek;
-        joined.stopSeconds = q->m_pGps->data_.stopSeconds;
+        const int write = p->WritesRows();
+        p->m_pGps->SetStopTime(q->m_pGps->GetStopTime(1), write);
         p->UpdateExtent();
         q->Invalidate(kInvOwnPane);
         if (q->m_bSelected && m_pDoc) m_pDoc->RemoveFromSelection(q, 1);
+        if (m_pSurvey) m_pSurvey->ForgetSpan(q);
         m_spans.RemoveAt(m_spans.Find(q));
         Cdgpsobj* gone = q->m_pGps;
+        if (write) gone->DeleteDB();
         delete q;
         auto& tracking = m_pSv->tracking;
         tracking.erase(std::remove_if(tracking.begin(), tracking.end(),
@@ -366,7 +355,8 @@ void Cvsvrowobj::ApplyWindow(double ws, double we)
         const double stop = p->m_pGps->GetStopTime(1);
         const bool outside = stop <= ws || start >= we;
         if (outside && !p->m_bExcluded) p->MarkAsExcluded();
-        if (!outside && p->m_bExcluded) p->UnExclude();
+        // A span whose row the window excluded is taken in again even when it was drawn in.
+        if (!outside && (p->m_bExcluded || p->m_pGps->IsExcludedByWindow())) p->UnExclude();
         if (ws > start && ws < stop) {
             SplitSpan(p, ws, 1)->MarkAsExcluded();
             p = timeline_objects::SpanAt(m_spans, ++k);

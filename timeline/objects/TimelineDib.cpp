@@ -1,6 +1,14 @@
 #include "timeline/objects/TimelineDib.h"
 
 #include "platform/gdi/Dib.h"
+#include "platform/mfc/UiResources.h"
+
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/gdi/Dib.h"
 
 #include <algorithm>
 #include <cstring>
@@ -135,4 +143,23 @@ int DrawDib(CDC* dc, int x, int y, int width, int height, HGLOBAL dib, int xSrc,
                                    reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS, rop);
     GlobalUnlock(dib);
     return answer;
+}
+
+HGLOBAL GlyphDib(UINT id)
+{
+    static std::map<UINT, HGLOBAL> glyphs;
+    const auto found = glyphs.find(id);
+    if (found != glyphs.end()) return found->second;
+    HGLOBAL block = nullptr;
+    if (const std::string* file = CUiResources::FindBitmap(id)) {
+        if (const std::optional<DibBlock> dib = ReadBmpFile(*file); dib && !dib->empty()) {
+            block = GlobalAlloc(GMEM_MOVEABLE, dib->size());
+            if (void* bytes = block ? GlobalLock(block) : nullptr) {
+                std::memcpy(bytes, dib->data(), dib->size());
+                GlobalUnlock(block);
+            }
+        }
+    }
+    glyphs[id] = block;
+    return block;
 }

@@ -18,3 +18,7 @@ HGLOBAL BitmapToDib(CBitmap* bitmap, DWORD compression, WORD bitCount, CPalette*
 // block cannot be locked.
 int DrawDib(CDC* dc, int x, int y, int width, int height, HGLOBAL dib, int xSrc, int ySrc, int srcWidth,
             int srcHeight, DWORD rop);
+
+// The packed DIB of a glyph bitmap of the resource library, read once and kept for the process;
+// null when the library does not have it.
+HGLOBAL GlyphDib(UINT id);

@@ -20,7 +20,8 @@
 //                observation's Position Solution (navigated, source 0) or else the point's own
 //                (keyed in).
 //   tracked span one GPS Flags row (SVID the satellite; the columns in the order of
-//                gpsobinfo_t, fFlag3..10 flags[0..7]).
+//                gpsobinfo_t, fFlag3..10 flags[0..7]; fFlag3..7 the disable flags, FlagCount5
+//                the used window's keep word, both in Ulvanta.h).
 //   ephemeris    one Ephemeris Update row (EphemerisWeek, Value1 toe, Value2 toc, Count1..3
 //                IODE, IODC, health, Value3..5, Distance, Value6..8 the seven values, the flags).
 //   event        a Point Obs row of type 0 of the CDB with its Event Properties row
@@ -32,6 +33,7 @@
 #include "engine/db/tTableRS.h"
 #include "engine/db/tZorPointRS.h"
 #include "engine/access/tSelectionSet.h"
+#include "engine/access/tSourceReference.h"
 #include "engine/schema/tTableType.h"
 #include "engine/settings/tUndoManager.h"
 
@@ -143,6 +145,7 @@ void ReadOccupation(Cdsurvobj& survey, const tSegmentTbl& segment)
         const tPointObsTbl& row = observations.RowData();
         if (row.Type == 0) continue;   // an event's observation
         a_pointobs_t& o = occupation->obs_;
+        if (row.ObservationStatus == 1) occupation->MarkAsDeleted();
         o.id = row.PointObservationID;
         o.time = FromRow(row.Time);
         o.obsType = row.Type;
@@ -218,6 +221,8 @@ void ReadSatellites(Cdsurvobj& survey, long cdbId)
         const unsigned char values[8] = {row.fFlag3, row.fFlag4, row.fFlag5, row.fFlag6,
                                          row.fFlag7, row.fFlag8, row.fFlag9, row.fFlag10};
         for (int k = 0; k < 8; ++k) g.flags[k] = values[k];
+        // A span with an observable the surveyor disabled shows as deleted.
+        if (span->OwnDisabledMask() != 0) span->MarkAsDeleted();
         Satellite(survey, byNumber, row.SVID).tracking.push_back(std::move(span));
     }
     flags.Close();
@@ -244,6 +249,7 @@ void ReadSatellites(Cdsurvobj& survey, long cdbId)
     ephemerides.Close();
     std::sort(survey.satellites.begin(), survey.satellites.end(),
               [](const auto& a, const auto& b) { return a->id_ < b->id_; });
+    for (auto& satellite : survey.satellites) satellite->cdbId_ = cdbId;
 }
 
 void ReadEvents(Cdsurvobj& survey, long cdbId)
@@ -256,6 +262,7 @@ void ReadEvents(Cdsurvobj& survey, long cdbId)
         if (row.Type != 0) continue;
         auto event = std::make_unique<Cdevtobj>();
         a_evt_t& e = event->data_;
+        if (row.ObservationStatus == 1) event->MarkAsDeleted();
         e.id = row.PointObservationID;
         e.time = FromRow(row.Time);
         OpenRows(properties, "Event Properties", "PointObsID", row.PointObservationID);
@@ -368,7 +375,13 @@ Cdsurvobj* Cdgroupobj::AddSurveyFromKodrin(tCDBRS& cdb, KodrinClient* client)
     a_cdb_t& c = survey->cdb_;
     c.id = row.CDBID;
     Copy(c.fileName, row.Name);
+    // The raw file where its source reference keeps it (the almanac is read from it).
     survey->path_ = c.fileName;
+    if (row.DatFileExtFileRefID != 0) {
+        const tSourceReference source(row.DatFileExtFileRefID);
+        const tString path = source.FullPath();
+        if (!path.IsEmpty()) survey->path_ = path.str();
+    }
     c.start = FromRow(row.StartTime);
     c.stop = FromRow(row.StopTime);
     c.editStart = FromRow(row.EditStartTime);
@@ -613,4 +626,208 @@ int Cdoccobj::RemoveDBEntry()
         points.Close();
     }
     return 1;
+}
+
+// ---- tracked spans
+
+namespace ulvanta_project {
+
+// A span's first or last epoch as week and seconds of week.
+void SplitTime(double t, std::int16_t& week, double& seconds)
+{
+    const double sinceEpoch = t - kUlvantaGpsEpoch;
+    const double w = std::floor(sinceEpoch / kUlvantaWeek);
+    week = static_cast<std::int16_t>(w);
+    seconds = sinceEpoch - w * kUlvantaWeek;
+}
+
+// The GPS Flags columns from the record (ids aside).
+void SpanToRow(const gpsobinfo_t& g, tGPSFlagTbl& row)
+{
+    row.StartWeek = g.startWeek;
+    row.StartSeconds = g.startSeconds;
+    row.StopWeek = g.stopWeek;
+    row.StopSeconds = g.stopSeconds;
+    row.FlagCode = g.code;
+    row.FlagCount1 = g.count1;
+    row.FlagCount2 = g.count2;
+    row.FlagCount3 = g.count3;
+    row.fFlag1 = g.flag1 != 0;
+    row.fFlag2 = g.flag2 != 0;
+    row.FlagCount4 = g.count4;
+    row.FlagCount5 = g.count5;
+    unsigned char* flags[8] = {&row.fFlag3, &row.fFlag4, &row.fFlag5, &row.fFlag6,
+                               &row.fFlag7, &row.fFlag8, &row.fFlag9, &row.fFlag10};
+    for (int k = 0; k < 8; ++k) *flags[k] = g.flags[k] != 0;
+}
+
+void RowToFlags(const tGPSFlagTbl& row, int (&flags)[8])
+{
+    const unsigned char values[8] = {row.fFlag3, row.fFlag4, row.fFlag5, row.fFlag6,
+                                     row.fFlag7, row.fFlag8, row.fFlag9, row.fFlag10};
+    for (int k = 0; k < 8; ++k) flags[k] = values[k];
+}
+
+// Writes the span's disable flags and the window's keep word to its row.
+void WriteFlags(const gpsobinfo_t& g)
+{
+    EditRow<tGPSFlagRS>(g.id, [&](tGPSFlagTbl& row) {
+        unsigned char* flags[8] = {&row.fFlag3, &row.fFlag4, &row.fFlag5, &row.fFlag6,
+                                   &row.fFlag7, &row.fFlag8, &row.fFlag9, &row.fFlag10};
+        for (int k = 0; k < 8; ++k) *flags[k] = g.flags[k] != 0;
+        row.FlagCount5 = g.count5;
+    });
+}
+
+} // namespace ulvanta_project
+
+void Cdgpsobj::SetStartTime(double time, int write)
+{
+    SplitTime(time, data_.startWeek, data_.startSeconds);
+    if (write)
+        EditRow<tGPSFlagRS>(data_.id, [&](tGPSFlagTbl& row) {
+            row.StartWeek = data_.startWeek;
+            row.StartSeconds = data_.startSeconds;
+        });
+}
+
+void Cdgpsobj::SetStopTime(double time, int write)
+{
+    SplitTime(time, data_.stopWeek, data_.stopSeconds);
+    if (write)
+        EditRow<tGPSFlagRS>(data_.id, [&](tGPSFlagTbl& row) {
+            row.StopWeek = data_.stopWeek;
+            row.StopSeconds = data_.stopSeconds;
+        });
+}
+
+void Cdgpsobj::SetAllFlags(int disabled, int write)
+{
+    for (int k = 0; k < kUlvantaObservables; ++k) data_.flags[k] = disabled ? 1 : 0;
+    // While excluded the surveyor's choice is what the flags will be once the span is back in.
+    if (IsExcludedByWindow()) data_.count5 = static_cast<std::int16_t>(kUlvantaExcludedMark | (disabled ? 0x1F : 0));
+    if (write) WriteFlags(data_);
+}
+
+void Cdgpsobj::SetDisabled(int observable, int disabled, int write)
+{
+    if (observable < 0 || observable >= kUlvantaObservables) return;
+    if (IsExcludedByWindow()) {
+        const int bit = 1 << observable;
+        data_.count5 = static_cast<std::int16_t>(disabled ? (data_.count5 | bit) : (data_.count5 & ~bit));
+    } else {
+        data_.flags[observable] = disabled ? 1 : 0;
+    }
+    if (write) WriteFlags(data_);
+}
+
+void Cdgpsobj::SetExcludedByWindow(int excluded, int write)
+{
+    if ((excluded != 0) == (IsExcludedByWindow() != 0)) return;
+    if (excluded) {
+        data_.count5 = static_cast<std::int16_t>(kUlvantaExcludedMark | OwnDisabledMask());
+        for (int k = 0; k < kUlvantaObservables; ++k) data_.flags[k] = 1;
+    } else {
+        const int kept = data_.count5 & 0x1F;
+        for (int k = 0; k < kUlvantaObservables; ++k) data_.flags[k] = (kept >> k) & 1;
+        data_.count5 = 0;
+    }
+    if (write) WriteFlags(data_);
+}
+
+int Cdgpsobj::RefreshData()
+{
+    return ReadRow<tGPSFlagRS>(data_.id, [&](const tGPSFlagTbl& row) {
+        gpsobinfo_t& g = data_;
+        g.startWeek = row.StartWeek;
+        g.startSeconds = row.StartSeconds;
+        g.stopWeek = row.StopWeek;
+        g.stopSeconds = row.StopSeconds;
+        g.code = row.FlagCode;
+        g.count1 = row.FlagCount1;
+        g.count2 = row.FlagCount2;
+        g.count3 = row.FlagCount3;
+        g.flag1 = row.fFlag1;
+        g.flag2 = row.fFlag2;
+        g.count4 = row.FlagCount4;
+        g.count5 = row.FlagCount5;
+        RowToFlags(row, g.flags);
+    }) ? 1 : 0;
+}
+
+int Cdgpsobj::DeleteDB()
+{
+    if (!DeleteRow<tGPSFlagRS>(data_.id)) return 0;
+    data_.id = 0;
+    return 1;
+}
+
+Cdgpsobj* Cdsvobj::AddGPSObjCopy(const Cdgpsobj* source, int write)
+{
+    if (!source) return nullptr;
+    auto copy = std::make_unique<Cdgpsobj>(*source);
+    copy->data_.id = 0;
+    if (write) {
+        long cdbId = cdbId_;
+        int svid = GetPRN();
+        ReadRow<tGPSFlagRS>(source->data_.id, [&](const tGPSFlagTbl& row) {
+            cdbId = row.CDBID;
+            svid = row.SVID;
+        });
+        if (cdbId != 0 && svid != 0) {
+            tGPSFlagRS rs;
+            rs.OpenTable(3);
+            rs.AddNew(1);
+            tGPSFlagTbl& row = rs.RowData();
+            row.CDBID = static_cast<std::int32_t>(cdbId);
+            row.SVID = static_cast<std::int16_t>(svid);
+            SpanToRow(copy->data_, row);
+            copy->data_.id = rs.UpdateAndMoveLast();
+            rs.Close();
+        }
+    }
+    Cdgpsobj* made = copy.get();
+    tracking.push_back(std::move(copy));
+    return made;
+}
+
+// ---- the delete toggle
+
+int Cdataobj::WriteDeleted(int deleted)
+{
+    const int status = deleted ? 1 : 0;
+    const auto setStatus = [status](tPointObsTbl& row) { row.ObservationStatus = status; };
+    if (auto* occupation = dynamic_cast<Cdoccobj*>(this))
+        return EditRow<tPointObsRS>(occupation->GetObsData()->id, setStatus) ? 1 : 0;
+    if (auto* event = dynamic_cast<Cdevtobj*>(this)) return EditRow<tPointObsRS>(event->GetData()->id, setStatus) ? 1 : 0;
+    if (auto* baseline = dynamic_cast<Cdblobj*>(this))
+        return EditRow<tPointObsPairRS>(baseline->GetBaselineID(),
+                                        [status](tPointObsPairTbl& row) { row.ObservationStatus = status; })
+                   ? 1
+                   : 0;
+    return 0;
+}
+
+// ---- a station let go
+
+int Cdstatobj::RemoveDBEntry(Cdoccobj* leaving)
+{
+    if (leaving && leaving->GetObsData()->id != 0) {
+        const long observationId = leaving->GetObsData()->id;
+        EditRow<tPointObsRS>(observationId, [](tPointObsTbl& row) { row.PointID = 0; });
+        std::vector<long> solutions;
+        tPositionSolutionRS rs;
+        OpenRows(rs, "Position Solution", "PointObsID", observationId);
+        for (; !rs.IsEOF(); rs.MoveNext()) solutions.push_back(rs.RowData().PositionSolutionID);
+        rs.Close();
+        for (long id : solutions) DeleteRow<tPositionSolutionRS>(id);
+    }
+    const long pointId = point_.id;
+    if (pointId == 0 || PointInUse(pointId)) return 0;
+    tZorPointRS points;
+    points.OpenTable(3);
+    const bool deleted = points.SeekByHandle(pointId) && SUCCEEDED(points.Delete());
+    points.Close();
+    if (deleted) point_.id = 0;
+    return deleted ? 1 : 0;
 }

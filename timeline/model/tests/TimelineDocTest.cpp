@@ -194,9 +194,10 @@ TEST_F(TimelineDocTest, FilterExpandDeleteAndRemoveCommands)
     EXPECT_EQ(occ->m_bDeleted, 0) << "an occupation is not delete-toggled";
     EXPECT_EQ(editing, 1) << "the toggle runs with the editing flag set";
     EXPECT_EQ(doc.m_bEditing, 0);
+    const int occupations = SurveyOf(0)->m_occs.GetCount();
     Command(32776);
     EXPECT_EQ(event->m_bRemoved, 1);
-    EXPECT_EQ(occ->m_bRemoved, 1);
+    EXPECT_EQ(SurveyOf(0)->m_occs.GetCount(), occupations - 1) << "a removed occupation leaves its survey";
     EXPECT_TRUE(doc.m_Selection.IsEmpty());
     EXPECT_FALSE(Enabled(32776));
     Command(32285);   // does nothing

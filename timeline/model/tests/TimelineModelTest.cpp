@@ -4,6 +4,7 @@
 #include "../../../survey/rawgps/tests/RawGPSTestSupport.h"
 
 #include "components/ulvanta/Ulvanta.h"
+#include "baseline/engine/observations/ephcodec.h"
 #include "components/ulvanta/project/CTimePlus.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/UiThread.h"
@@ -15,7 +16,12 @@
 #include "timeline/objects/Cvoccobj.h"
 #include "timeline/objects/Cvrowobj.h"
 #include "timeline/objects/Cvsurvobj.h"
+#include "timeline/objects/Cvgpsobj.h"
+#include "timeline/objects/Cvsvrowobj.h"
+#include "timeline/objects/OccupationPlan.h"
+#include "engine/settings/tUndoManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -351,6 +357,377 @@ TEST_F(TimelineModel, ZoomsThatCannotBeShown)
     EXPECT_DOUBLE_EQ(doc.m_dSecPerPixel, 8000 / 2147483648.0);
     EXPECT_EQ(doc.SetZoom(0, 0, 0), 0);
     group->surveys.clear();
+}
+
+} // namespace timeline_model_test
+
+namespace timeline_model_test {
+
+// A span's rows of one satellite: start and stop seconds of week, the window's keep word and
+// the five disable flags.
+std::string SpanRowsSql(int prn)
+{
+    return "SELECT StartSeconds, StopSeconds, FlagCount5, fFlag3 <> 0, fFlag4 <> 0, fFlag5 <> 0, fFlag6 <> 0, "
+           "fFlag7 <> 0 FROM [GPS Flags] WHERE SVID = " + std::to_string(prn) + " ORDER BY StartSeconds;";
+}
+
+TEST_F(TimelineModel, TheUsedWindowsDragWritesTheSpansAndKeepsTheSurveyorsFlags)
+{
+    // One file of 20 epochs at 15 s tracking satellites 3, 7 and 11.
+    ImportFile("w.dat", kReference + Station("K1") + Epochs(20), ", interval=15.0");
+    const auto SpanRowsOf = [this](int prn) { return Sql(SpanRowsSql(prn)); };
+    Cdgroupobj group;
+    ASSERT_EQ(group.LoadFromKodrin(&project.Master()), 1);
+    // The surveyor switched L2 phase off on satellite 3 (as the observable dialog writes it).
+    Cdsurvobj& data = *group.surveys[0];
+    ASSERT_EQ(data.satellites[0]->GetPRN(), 3);
+    data.satellites[0]->tracking[0]->SetDisabled(kUlvantaL2Phase, 1, 1);
+    const std::string sv3 = SpanRowsOf(3), sv7 = SpanRowsOf(7);
+    EXPECT_EQ(sv3, "345600.0|345885.0|0|0|1|0|0|0\n");
+    CTimelineDoc doc;
+    doc.OnNewDocument();
+    doc.SetDataGroup(&group);
+    auto* row = static_cast<Cvrowobj*>(doc.Rows().GetHead());
+    auto* survey = static_cast<Cvsurvobj*>(row->m_surveys.GetHead());
+    const double t0 = data.GetStartTime(0);
+    doc.m_StartTime = t0;
+    doc.m_dSecPerPixel = 1;
+    survey->UpdateExtent();
+    const auto drop = [&](double secondsAfterStart) {
+        survey->SetDragMode(1);
+        survey->DragTo(doc.TimeToX(t0 + secondsAfterStart), POINT{0, 0});
+        return survey->EndDrag();
+    };
+    auto* tracking = static_cast<Cvsvrowobj*>(survey->m_svRows.GetHead());
+    EXPECT_EQ(static_cast<Cviewobj*>(tracking->m_spans.GetHead())->m_bDeleted, 1) << "a span with L2 phase off";
+
+    // The start dropped 7 s after the fifth epoch: the window starts there, the spans are cut,
+    // the parts before it excluded with every observable off and the surveyor's flags kept.
+    EXPECT_EQ(drop(67), 1);
+    EXPECT_EQ(data.GetStartTime(1) - t0, 60);
+    EXPECT_EQ(Sql("SELECT EditStartTime - StartTime FROM CDB;"), "60.0\n");
+    EXPECT_EQ(SpanRowsOf(3), "345600.0|345660.0|34|1|1|1|1|1\n345660.0|345885.0|0|0|1|0|0|0\n");
+    EXPECT_EQ(SpanRowsOf(7), "345600.0|345660.0|32|1|1|1|1|1\n345660.0|345885.0|0|0|0|0|0|0\n");
+    {
+        // Reopened, the excluded part shows the surveyor's choice again once the window takes it.
+        Cdgroupobj fresh;
+        ASSERT_EQ(fresh.LoadFromKodrin(&project.Master()), 1);
+        Cdgpsobj& part = *fresh.surveys[0]->satellites[0]->tracking[0];
+        EXPECT_EQ(part.IsExcludedByWindow(), 1);
+        EXPECT_EQ(part.OwnDisabledMask(), 1 << kUlvantaL2Phase);
+    }
+    // Dropped back at the file start: one row per satellite again, L2 phase still off on 3.
+    EXPECT_EQ(drop(0), 1);
+    EXPECT_EQ(SpanRowsOf(3), sv3);
+    EXPECT_EQ(SpanRowsOf(7), sv7);
+    EXPECT_EQ(tracking->m_spans.GetCount(), 1);
+    EXPECT_EQ(static_cast<Cviewobj*>(tracking->m_spans.GetHead())->m_bDeleted, 1);
+
+    // Each drag is one undo step.
+    tUndoManager& undo = *project.Master().TheUndoManager();
+    undo.Undo();
+    EXPECT_EQ(SpanRowsOf(3), "345600.0|345660.0|34|1|1|1|1|1\n345660.0|345885.0|0|0|1|0|0|0\n");
+    undo.Undo();
+    EXPECT_EQ(SpanRowsOf(3), sv3);
+    EXPECT_EQ(Sql("SELECT EditStartTime - StartTime FROM CDB;"), "0.0\n");
+    doc.DropRows();
+}
+
+} // namespace timeline_model_test
+
+namespace timeline_model_test {
+
+TEST_F(TimelineModel, TheAlmanacOfTheGeonetFileHoldsTheEphemerisNearestTheStartOfEachSatellite)
+{
+    const std::string gnss =
+        std::filesystem::absolute(std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests/data/gnss").string();
+    const std::string obs = gnss + "/07590920.05o", nav = gnss + "/07590920.05n";
+    const std::string dat = Field() + "/0759.dat", eph = Field() + "/0759.eph";
+    Shell("/usr/bin/python3 " + dir_.write("convert.py", "import sys\nsys.path[:0] = ['" + EngineTools() +
+                                                             "']\nimport rnx2dat\nrnx2dat.main(['" + obs + "', '--nav', '" +
+                                                             nav + "', '--eph', '" + eph + "', '-o', '" + dat + "'])\n"));
+    tDATFileImportFilter filter(0, 0);
+    tImportReporter reporter;
+    ASSERT_EQ(Import(filter, dat, reporter), 0) << reporter.Text();
+    Cdgroupobj group;
+    ASSERT_EQ(group.LoadFromKodrin(&project.Master()), 1);
+    ASSERT_EQ(group.surveys.size(), 1u);
+    // 00:00 of the day: week 1316, 518400 s.
+    const double midnight = UlvantaTime(1316, 518400);
+    std::vector<BroadcastEphemeris> almanac;
+    ASSERT_GT(group.surveys[0]->GetAlmanac(midnight, almanac), 0);
+    std::string ours;
+    char line[160];
+    for (const BroadcastEphemeris& e : almanac) {
+        std::snprintf(line, sizeof line, "%d|%d|%d|%d|%.12g|%.12g\n", e.sv, e.week, e.toe, e.iode, e.sqrtA, e.e);
+        ours += line;
+    }
+    // The navigation file read plainly: per satellite the record whose toe lies nearest 00:00
+    // (the first of equals).
+    const std::string script = dir_.write("nearest.py", R"(import sys
+lines = open(sys.argv[1]).read().splitlines()
+i = next(k for k, l in enumerate(lines) if l[60:].strip() == 'END OF HEADER') + 1
+def f(text): return float(text.replace('D', 'E').replace('d', 'e'))
+best = {}
+while i + 8 <= len(lines) and lines[i].strip():
+    b = lines[i:i + 8]; i += 8
+    sv = int(b[0][:2])
+    fields = lambda row: [f(row[3 + 19 * k:22 + 19 * k]) for k in range(4)]
+    iode = int(fields(b[1])[0]); e = fields(b[2])[1]; sqrta = fields(b[2])[3]
+    toe = int(round(fields(b[3])[0])); week = int(fields(b[5])[2])
+    distance = abs(week * 604800 + toe - (1316 * 604800 + 518400))
+    if sv not in best or distance < best[sv][0]:
+        best[sv] = (distance, '%d|%d|%d|%d|%.12g|%.12g' % (sv, week, toe, iode & 0xFF, sqrta, e))
+for sv in sorted(best): print(best[sv][1])
+)");
+    EXPECT_EQ(ours, Shell("/usr/bin/python3 " + script + " '" + nav + "'"));
+    // Another start picks other records; a file that is gone gives none.
+    std::vector<BroadcastEphemeris> later;
+    group.surveys[0]->GetAlmanac(midnight + 4 * 3600, later);
+    ASSERT_EQ(later.size(), almanac.size());
+    int moved = 0;
+    for (std::size_t k = 0; k < later.size(); ++k) moved += later[k].toe != almanac[k].toe;
+    EXPECT_GT(moved, 0);
+    // The first occupation's plan from this almanac at the station: G03 and G11 at 00:00 as a
+    // plain computation from the broadcast elements gives them, and the two plot windows.
+    CTimelineDoc doc;
+    doc.OnNewDocument();
+    doc.SetDataGroup(&group);
+    auto* row = static_cast<Cvrowobj*>(doc.Rows().GetHead());
+    auto* survey = static_cast<Cvsurvobj*>(row->m_surveys.GetHead());
+    ASSERT_FALSE(survey->m_occs.IsEmpty());
+    auto* occ = static_cast<Cvoccobj*>(survey->m_occs.GetHead());
+    ASSERT_NE(occ->m_pStation, nullptr);
+    ASSERT_EQ(occ->OpenPlan(), 0);
+    const struct {
+        int sv;
+        double azimuth, elevation;
+    } expected[] = {{3, 103.9, 9.7}, {11, 23.0, 69.5}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.sv);
+        double azimuth = 0, elevation = 0;
+        ASSERT_EQ(pli_SatelliteAt(static_cast<PLIHANDLE>(occ->m_hPlan), 0, e.sv, &azimuth, &elevation), 0);
+        EXPECT_NEAR(azimuth, e.azimuth, 0.1);
+        EXPECT_NEAR(elevation, e.elevation, 0.1);
+    }
+    occ->UpdatePlan();
+    InstallOccupationPlots(tTimelineSeams::Get());
+    occ->Select(0, 0);
+    doc.OnSkyPlot();
+    doc.OnDopPlot();
+    EXPECT_NE(occ->m_hSkyPlot, nullptr);
+    EXPECT_NE(occ->m_hDopPlot, nullptr);
+    const HWND sky = occ->m_hSkyPlot;
+    doc.OnSkyPlot();
+    EXPECT_EQ(occ->m_hSkyPlot, sky) << "an open window is shown again";
+    occ->ClosePlan();
+    EXPECT_EQ(occ->m_hPlan, 0);
+    doc.DropRows();
+    Cdsurvobj missing;
+    missing.path_ = Field() + "/none.dat";
+    EXPECT_EQ(missing.GetAlmanac(midnight, later), 0);
+    EXPECT_TRUE(later.empty());
+}
+
+} // namespace timeline_model_test
+
+namespace timeline_model_test {
+
+TEST_F(TimelineModel, ATypeChangeToKinematicLetsGoOfThePointAndAnOtherFilesOccupationKeepsIt)
+{
+    ImportFile("a.dat", kReference + Station("K1") + Epochs(5) + kEndObs + Station("K2") + Epochs(5));
+    ImportFile("b.dat", kReference + Station("K1") + Epochs(5), ", start=(1316, 349200.0)");
+    Cdgroupobj group;
+    ASSERT_EQ(group.LoadFromKodrin(&project.Master()), 1);
+    CTimelineDoc doc;
+    doc.OnNewDocument();
+    doc.SetDataGroup(&group);
+    auto* row = static_cast<Cvrowobj*>(doc.Rows().GetHead());
+    ASSERT_EQ(row->m_surveys.GetCount(), 2);
+    auto* first = static_cast<Cvsurvobj*>(row->m_surveys.GetHead());
+    auto* second = static_cast<Cvsurvobj*>(row->m_surveys.GetTail());
+    if (first->m_pSurv->GetDataFileName(1) != "a.dat") std::swap(first, second);
+    ASSERT_EQ(first->m_occs.GetCount(), 2);
+    auto* k1 = static_cast<Cvoccobj*>(first->m_occs.GetHead());
+    auto* k2 = static_cast<Cvoccobj*>(first->m_occs.GetTail());
+    ASSERT_STREQ(k1->m_pOcc->GetStatInfo()->point_.name, "K1");
+    const std::string counts = "SELECT (SELECT COUNT(*) FROM Point WHERE Name = 'K1'), (SELECT COUNT(*) FROM Point WHERE "
+                               "Name = 'K2'), (SELECT COUNT(*) FROM [Position Solution]), (SELECT COUNT(*) FROM [Point "
+                               "Obs] WHERE Type = 1 AND PointID = 0), (SELECT COUNT(*) FROM Segment WHERE SegmentType = 4);";
+    const std::string before = Sql(counts);
+    EXPECT_EQ(before, "1|1|3|0|0\n");
+    // K1 is occupied in the other file too: its point stays; K2's goes.
+    k1->ChangeType(4);
+    EXPECT_EQ(Sql(counts), "1|1|2|1|1\n");
+    k2->ChangeType(4);
+    EXPECT_EQ(Sql(counts), "1|0|1|2|2\n");
+    EXPECT_EQ(k1->m_pStation, nullptr);
+    EXPECT_EQ(doc.m_bShowKinematic, 1);
+    EXPECT_EQ(doc.m_bEditing, 0);
+    // Each change is one undo step.
+    tUndoManager& undo = *project.Master().TheUndoManager();
+    undo.Undo();
+    EXPECT_EQ(Sql(counts), "1|1|2|1|1\n");
+    undo.Undo();
+    EXPECT_EQ(Sql(counts), before);
+
+    // Both intervals of the other file's occupation in one call: one undo step.
+    auto* again = static_cast<Cvoccobj*>(second->m_occs.GetHead());
+    const std::string segment = "SELECT StartTime, EditStartTime, StopTime, EditStopTime FROM Segment WHERE SegmentID = " +
+                                std::to_string(again->m_pOcc->GetOccID(1)) + ";";
+    const std::string times = Sql(segment);
+    const double s = again->m_pOcc->GetStartTime(1), e = again->m_pOcc->GetStopTime(1);
+    EXPECT_EQ(again->SetTimes(CTimePlus(s + 1), CTimePlus(e - 1), 1, 3, 3), 1);
+    char expected[200];
+    std::snprintf(expected, sizeof expected, "%.1f|%.1f|%.1f|%.1f\n", s + 1 - kUlvantaGpsEpoch, s + 1 - kUlvantaGpsEpoch,
+                  e - 1 - kUlvantaGpsEpoch, e - 1 - kUlvantaGpsEpoch);
+    EXPECT_EQ(Sql(segment), expected);
+    undo.Undo();
+    EXPECT_EQ(Sql(segment), times);
+    doc.DropRows();
+}
+
+} // namespace timeline_model_test
+
+namespace timeline_model_test {
+
+TEST_F(TimelineModel, TheGeonetRowTracksTheFirstEpochsSatellitesAndASpanSelectionTheirRuns)
+{
+    const std::string gnss =
+        std::filesystem::absolute(std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests/data/gnss").string();
+    const std::string obs = gnss + "/07590920.05o", nav = gnss + "/07590920.05n";
+    const std::string dat = Field() + "/0759.dat";
+    Shell("/usr/bin/python3 " + dir_.write("convert.py", "import sys\nsys.path[:0] = ['" + EngineTools() +
+                                                             "']\nimport rnx2dat\nrnx2dat.main(['" + obs + "', '--nav', '" +
+                                                             nav + "', '-o', '" + dat + "'])\n"));
+    Cdgroupobj group(dat.c_str());
+    CTimelineDoc doc;
+    doc.OnNewDocument();
+    doc.SetDataGroup(&group);
+    doc.m_bShowSatellites = 1;
+    auto* row = static_cast<Cvrowobj*>(doc.Rows().GetHead());
+    auto* survey = static_cast<Cvsurvobj*>(row->m_surveys.GetHead());
+    const double t0 = group.GetStartTime();
+    const auto gid = [](const Cdsvobj* sv) {
+        char id[8];
+        std::snprintf(id, sizeof id, "G%02d", sv->GetPRN());
+        return std::string(id);
+    };
+    // The satellites whose tracking holds the first epoch, in row order.
+    std::string first;
+    std::vector<Cvsvrowobj*> tracked;
+    for (POSITION pos = survey->m_svRows.GetHeadPosition(); pos;) {
+        auto* svRow = static_cast<Cvsvrowobj*>(survey->m_svRows.GetNext(pos));
+        for (POSITION s = svRow->m_spans.GetHeadPosition(); s;) {
+            auto* span = static_cast<Cvgpsobj*>(svRow->m_spans.GetNext(s));
+            if (span->m_pGps->GetStartTime(1) <= t0 && span->m_pGps->GetStopTime(1) >= t0) {
+                first += gid(svRow->m_pSv) + " ";
+                tracked.push_back(svRow);
+                break;
+            }
+        }
+    }
+    // The RINEX file read plainly: its epochs and the satellites of each.
+    const std::string reader = dir_.write("epochs.py", R"(import math, sys
+lines = open(sys.argv[1]).read().splitlines()
+i = next(k for k, l in enumerate(lines) if l[60:].strip() == 'END OF HEADER') + 1
+types = int(next(l for l in lines if 'TYPES OF OBSERV' in l)[:6])
+epochs = []
+while i < len(lines):
+    l = lines[i]
+    if not l.strip():
+        i += 1
+        continue
+    flag, n = int(l[26:29]), int(l[29:32])
+    if flag > 1:
+        i += 1 + n
+        continue
+    extra = math.ceil(n / 12) - 1
+    sats = l[32:68] + ''.join(lines[i + 1 + k][32:68] for k in range(extra))
+    ids = ['G%02d' % int(sats[3 * k + 1:3 * k + 3]) for k in range(n)]
+    epochs.append((int(l[10:12]) * 3600 + int(l[13:15]) * 60 + float(l[15:26]), ids))
+    i += 1 + extra + n * math.ceil(types / 5)
+if sys.argv[2] == 'first':
+    print(' '.join(epochs[0][1]) + ' ')
+else:
+    t1, t2 = float(sys.argv[3]), float(sys.argv[4])
+    for sv in sys.argv[2].split(','):
+        k = 0
+        while k < len(epochs):
+            if sv not in epochs[k][1]:
+                k += 1
+                continue
+            j = k
+            while j + 1 < len(epochs) and sv in epochs[j + 1][1]:
+                j += 1
+            a, b = epochs[k][0] - epochs[0][0], epochs[j][0] - epochs[0][0]
+            if not (b < t1 or a > t2):
+                print('%s|%.0f|%.0f' % (sv, a, b))
+            k = j + 1
+)");
+    EXPECT_EQ(first + "\n", Shell("/usr/bin/python3 " + reader + " '" + obs + "' first"));
+    EXPECT_EQ(first, "G03 G07 G08 G11 G19 G20 G24 G28 ");
+
+    // Ten minutes of the first two of them, one band each.
+    ASSERT_GE(tracked.size(), 2u);
+    Cvspanselobj* selection = nullptr;
+    for (int k = 0; k < 2; ++k)
+        selection = survey->SelectSpans(selection, t0 + 600, t0 + 1200, tracked[k]->m_rcExtent.top, tracked[k]->m_rcExtent.bottom);
+    ASSERT_NE(selection, nullptr);
+    std::vector<std::string> ours;
+    for (POSITION pos = selection->m_spans.GetHeadPosition(); pos;) {
+        auto* span = static_cast<Cvgpsobj*>(selection->m_spans.GetNext(pos));
+        char line[64];
+        std::snprintf(line, sizeof line, "%s|%.0f|%.0f", gid(span->m_pSvRow->m_pSv).c_str(), span->m_pGps->GetStartTime(1) - t0,
+                      span->m_pGps->GetStopTime(1) - t0);
+        ours.push_back(line);
+    }
+    std::sort(ours.begin(), ours.end());
+    std::string joined;
+    for (const std::string& line : ours) joined += line + "\n";
+    const std::string ids = gid(tracked[0]->m_pSv) + "," + gid(tracked[1]->m_pSv);
+    EXPECT_EQ(joined, Shell("/usr/bin/python3 " + reader + " '" + obs + "' " + ids + " 600 1200"));
+    EXPECT_EQ(selection->m_svids.GetCount(), 2);
+    doc.DropRows();
+}
+
+} // namespace timeline_model_test
+
+namespace timeline_model_test {
+
+TEST_F(TimelineModel, TheRemoveCommandTakesAnOccupationOutOfTheProjectInOneUndoStep)
+{
+    ImportFile("a.dat", kReference + Station("K1") + Epochs(5) + "('event', 0, 0)," + Epochs(5) + kEndObs +
+                            Station("K2") + Epochs(5));
+    Cdgroupobj group;
+    ASSERT_EQ(group.LoadFromKodrin(&project.Master()), 1);
+    CTimelineDoc doc;
+    doc.OnNewDocument();
+    doc.SetDataGroup(&group);
+    auto* row = static_cast<Cvrowobj*>(doc.Rows().GetHead());
+    auto* survey = static_cast<Cvsurvobj*>(row->m_surveys.GetHead());
+    ASSERT_EQ(survey->m_occs.GetCount(), 2);
+    auto* k2 = static_cast<Cvoccobj*>(survey->m_occs.GetTail());
+    ASSERT_STREQ(k2->m_pOcc->GetStatInfo()->point_.name, "K2");
+    const std::string counts = "SELECT (SELECT COUNT(*) FROM Point WHERE Name = 'K2'), (SELECT COUNT(*) FROM [Point Obs] "
+                               "WHERE Type = 1), (SELECT COUNT(*) FROM Segment), (SELECT COUNT(*) FROM [Antenna Setup]);";
+    const std::string before = Sql(counts);
+    EXPECT_EQ(before, "1|2|2|2\n");
+    k2->Select(0, 0);
+    doc.OnRemove();
+    EXPECT_EQ(Sql(counts), "0|1|1|1\n");
+    EXPECT_EQ(survey->m_occs.GetCount(), 1);
+    EXPECT_EQ(survey->m_pSurv->occupations.size(), 1u);
+    EXPECT_TRUE(doc.m_Selection.IsEmpty());
+    EXPECT_EQ(doc.m_bDeletingFromTimeline, 0);
+    project.Master().TheUndoManager()->Undo();
+    EXPECT_EQ(Sql(counts), before);
+    // An event marker the survey is asked to remove leaves the file's list with its data.
+    ASSERT_EQ(survey->m_events.GetCount(), 1);
+    survey->RemoveChild(static_cast<Cviewobj*>(survey->m_events.GetHead()));
+    EXPECT_TRUE(survey->m_events.IsEmpty());
+    EXPECT_TRUE(survey->m_pSurv->events.empty());
+    doc.DropRows();
 }
 
 } // namespace timeline_model_test

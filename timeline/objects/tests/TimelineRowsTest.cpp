@@ -4,6 +4,7 @@
 #include "components/ulvanta/Ulvanta.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/RecordingDriver.h"
+#include "platform/gdi/SysColor.h"
 #include "platform/win/UiThread.h"
 #include "platform/win/WinUser.h"
 #include "timeline/model/CTimelineDoc.h"
@@ -563,6 +564,121 @@ TEST_F(TrackingWindow, WhatTheSurveyorDidSurvivesTheWindow)
     EXPECT_EQ(tracking->m_spans.GetCount(), 3) << "different observables do not join";
     EXPECT_EQ(Span(1)->m_pGps->data_.flags[2], 1);
     EXPECT_EQ(Span(0)->m_pGps->data_.flags[2], 0);
+}
+
+TEST_F(TrackingWindow, ASpanSelectionTakesTheSpansItsWindowMeetsAndCutsThemToItWhenDeleted)
+{
+    using P = std::vector<Piece>;
+    Cvsurvobj* survey = SurveyOf(Row(0), 0);
+    CObList none;
+    auto* selection = new Cvspanselobj(survey, &doc, nullptr, CTimePlus(kT0 + 300), CTimePlus(kT0 + 600), &none);
+    survey->m_spanSels.AddHead(selection);
+    // The window's start is closed and its stop open for a span's start, the other way round for
+    // its stop: touching spans stay out.
+    EXPECT_EQ(selection->AddSpan(Span(0), nullptr, nullptr), 1) << "ends at the selection's start";
+    EXPECT_EQ(selection->AddSpan(Span(1), nullptr, nullptr), 1) << "starts at the selection's stop";
+    const CTimePlus from(kT0 + 100), to(kT0 + 700);
+    EXPECT_EQ(selection->AddSpan(Span(0), &from, &to), 0);
+    EXPECT_EQ(selection->AddSpan(Span(0), nullptr, nullptr), 2);
+    EXPECT_EQ(selection->AddSpan(Span(1), nullptr, nullptr), 0);
+    EXPECT_EQ(selection->m_svids.GetCount(), 1);
+    EXPECT_EQ(selection->m_rcExtent.left, doc.TimeToX(kT0 + 100));
+    EXPECT_EQ(selection->m_rcExtent.top, tracking->m_rcExtent.top);
+
+    // Deleting cuts the spans at the window; only the parts inside are deleted, every observable
+    // off; the parts outside keep their state.
+    selection->MarkAsDeleted();
+    EXPECT_EQ(Pieces(), (P{{0, 100, 0}, {100, 300, 0}, {600, 700, 0}, {700, 900, 0}}));
+    const int deleted[] = {0, 1, 1, 0};
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(Span(k)->m_bDeleted, deleted[k]);
+        EXPECT_EQ(Span(k)->m_pGps->IsAnyDisabled(), deleted[k]);
+    }
+    EXPECT_TRUE(selection->m_spans.Find(Span(1)) && selection->m_spans.Find(Span(2)));
+    EXPECT_EQ(selection->m_bDeleted, 1);
+    // Every span deleted makes the selection deleted; one undeleted span undeletes it.
+    Span(1)->UnDelete();
+    selection->SetSpans(selection->GetStart(), selection->GetStop(), nullptr);
+    EXPECT_EQ(selection->m_bDeleted, 0);
+    selection->UnDelete();
+    EXPECT_EQ(Span(2)->m_bDeleted, 0);
+    EXPECT_EQ(Span(2)->m_pGps->IsAnyDisabled(), 0);
+
+    // Deselected with no dialog open, the survey removes it and the spans join again.
+    selection->Select(0, 0);
+    selection->Deselect(1);
+    EXPECT_TRUE(survey->m_spanSels.IsEmpty());
+    EXPECT_EQ(Pieces(), (P{{0, 300, 0}, {600, 900, 0}}));
+    EXPECT_EQ(doc.m_bEditing, 0);
+
+    // A selection made from one span runs over it; losing its last satellite removes it.
+    auto* single = new Cvspanselobj(survey, &doc, Span(1), CTimePlus(), CTimePlus(), nullptr);
+    survey->m_spanSels.AddHead(single);
+    EXPECT_EQ(single->GetStart().GetTime(), kT0 + 600);
+    EXPECT_EQ(single->GetStop().GetTime(), kT0 + 900);
+    EXPECT_EQ(single->RemoveSatellite("PRN  5", 1), TRUE);
+    EXPECT_TRUE(survey->m_spanSels.IsEmpty());
+}
+
+TEST_F(TrackingWindow, ASpanDrawsALinePerObservableAndGreysWhatIsDisabled)
+{
+    Cvgpsobj* span = Span(0);
+    gpsobinfo_t& g = span->m_pGps->data_;
+    g.code = 1;   // dual frequency: L1 P code and L2 code
+    g.flag1 = g.flag2 = 1;
+    span->m_pGps->SetDisabled(kUlvantaL2Phase, 1, 0);
+    auto driver = std::make_unique<gdi::RecordingDriver>();
+    gdi::RecordingDriver* recorder = driver.get();
+    CDC dc;
+    ASSERT_TRUE(dc.CreateFromDriver(std::move(driver)));
+    span->Draw(&dc);
+    const RECT& e = span->m_rcExtent;
+    const std::string grey = gdi::DescribeColour(GetSysColor(COLOR_GRAYTEXT));
+    // One line per observable at its height: L1 phase, L1 P code, L2 phase (wide, greyed), L2 code.
+    const struct {
+        int dy;
+        const char* colour;
+        int width;
+    } lines[] = {{5, "#000000", 2}, {7, "#00ff00", 1}, {13, nullptr, 3}, {15, "#00ff00", 1}};
+    std::vector<std::string> polylines;
+    for (const std::string& call : recorder->Calls())
+        if (call.rfind("Polyline", 0) == 0) polylines.push_back(call);
+    ASSERT_EQ(polylines.size(), 4u) << ::testing::PrintToString(recorder->Calls());
+    for (std::size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(polylines[k]);
+        const int y = e.top + lines[k].dy;
+        EXPECT_NE(polylines[k].find("(" + std::to_string(e.left) + "," + std::to_string(y) + ") (" +
+                                    std::to_string(e.right) + "," + std::to_string(y) + ")"),
+                  std::string::npos);
+        EXPECT_NE(polylines[k].find(lines[k].colour ? lines[k].colour : grey.c_str()), std::string::npos);
+        EXPECT_NE(polylines[k].find("/" + std::to_string(lines[k].width) + "/"), std::string::npos);
+    }
+    // Hidden satellites draw nothing.
+    recorder->Clear();
+    doc.m_bShowSatellites = 0;
+    span->Draw(&dc);
+    EXPECT_TRUE(recorder->Calls().empty());
+}
+
+TEST_F(TrackingWindow, APressOnASpanStartsASelectionOfIt)
+{
+    Cvsurvobj* survey = SurveyOf(Row(0), 0);
+    doc.m_bShowSatellites = 1;
+    doc.m_bShowEphemerides = 0;
+    const RECT& e = Span(1)->m_rcExtent;
+    Cviewobj* took = Row(0)->BeginSpanSelection(0, (e.left + e.right) / 2, (e.top + e.bottom) / 2, 1)
+                         ? static_cast<Cviewobj*>(survey->m_spanSels.GetHead())
+                         : nullptr;
+    ASSERT_NE(took, nullptr);
+    EXPECT_EQ(took->m_nKind, kVoSpanSelection);
+    EXPECT_EQ(static_cast<Cvspanselobj*>(took)->m_spans.GetCount(), 1);
+    EXPECT_EQ(took->m_bSelected, 1);
+    EXPECT_EQ(survey->m_bCurrent, 1);
+    // Nothing under the point: no selection.
+    EXPECT_FALSE(Row(0)->BeginSpanSelection(0, (e.left + e.right) / 2, e.bottom + 500, 1));
+    doc.DeselectAll();
+    EXPECT_TRUE(survey->m_spanSels.IsEmpty());
 }
 
 } // namespace timeline_rows_test

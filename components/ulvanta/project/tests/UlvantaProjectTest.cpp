@@ -7,6 +7,8 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/settings/tUndoManager.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -278,6 +280,187 @@ TEST_F(UlvantaProject, ASetterOfARowThatIsGoneChangesMemoryOnly)
     Cdgroupobj unbound;
     EXPECT_EQ(unbound.BeginUndoAction("x"), 0);
     unbound.EndAction();
+}
+
+// The spans of one satellite in the shape of the sqlite3 query below.
+std::string Spans(const Cdsvobj& sv)
+{
+    std::ostringstream out;
+    out.precision(17);
+    std::vector<const Cdgpsobj*> spans;
+    for (auto& g : sv.tracking) spans.push_back(g.get());
+    std::sort(spans.begin(), spans.end(), [](auto* a, auto* b) { return a->GetStartTime(1) < b->GetStartTime(1); });
+    for (const Cdgpsobj* g : spans) {
+        const gpsobinfo_t& d = g->data_;
+        out << d.startWeek << '|' << d.startSeconds << '|' << d.stopWeek << '|' << d.stopSeconds << '|' << d.code << '|'
+            << d.count1 << '|' << d.count5;
+        for (int k = 0; k < 8; ++k) out << '|' << d.flags[k];
+        out << '\n';
+    }
+    return out.str();
+}
+
+const char* const kStoredSpans =
+    "SELECT StartWeek, StartSeconds, StopWeek, StopSeconds, FlagCode, FlagCount1, FlagCount5, fFlag3 <> 0, "
+    "fFlag4 <> 0, fFlag5 <> 0, fFlag6 <> 0, fFlag7 <> 0, fFlag8 <> 0, fFlag9 <> 0, fFlag10 <> 0 FROM [GPS Flags] WHERE SVID = %d ORDER BY StartWeek, StartSeconds;";
+
+std::string StoredSpansOf(int prn)
+{
+    char sql[400];
+    std::snprintf(sql, sizeof sql, kStoredSpans, prn);
+    return sql;
+}
+
+// The baseline session's reading of a GPS Flags row's five edit flags e1 to e5 (fFlag3 to
+// fFlag7): L1 code = e3 or e4, L2 code = e5, L1 phase = e1, L2 phase = e2.
+std::string EngineEdits(const std::string& row)
+{
+    int e[5] = {};
+    if (std::sscanf(row.c_str(), "%d|%d|%d|%d|%d", &e[0], &e[1], &e[2], &e[3], &e[4]) != 5) return "unread: " + row;
+    std::string out;
+    if (e[2] || e[3]) out += "L1code ";
+    if (e[4]) out += "L2code ";
+    if (e[0]) out += "L1phase ";
+    if (e[1]) out += "L2phase ";
+    return out;
+}
+
+TEST_F(UlvantaProject, ASplitSpanGetsARowOfItsOwnAndAJoinDeletesItInOneUndoStep)
+{
+    ImportFile("two.dat", TwoStations());
+    Cdgroupobj group;
+    ASSERT_EQ(group.LoadFromKodrin(&client), 1);
+    Cdsvobj& sv = *group.surveys[0]->satellites[0];
+    ASSERT_EQ(sv.GetPRN(), 3);
+    ASSERT_EQ(sv.tracking.size(), 1u) << Spans(sv);
+    const std::string before = Sql(StoredSpansOf(3));
+    ASSERT_EQ(Normal(Spans(sv)), Normal(before));
+    Cdgpsobj& first = *sv.tracking[0];
+    const double wholeStop = first.GetStopTime(1);
+    const double cut = first.GetStartTime(1) + 4 * (wholeStop - first.GetStartTime(1)) / 14;
+
+    ASSERT_EQ(group.BeginUndoAction("Cut"), 1);
+    Cdgpsobj* second = sv.AddGPSObjCopy(&first, 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->data_.id, 0);
+    EXPECT_NE(second->data_.id, first.data_.id);
+    second->SetStartTime(cut, 1);
+    first.SetStopTime(cut, 1);
+    second->SetDisabled(kUlvantaL2Phase, 1, 1);
+    group.EndAction();
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM [GPS Flags] WHERE SVID = 3;"), "2\n");
+    EXPECT_EQ(Normal(Spans(sv)), Normal(Sql(StoredSpansOf(3))));
+    {
+        Cdgroupobj fresh;
+        ASSERT_EQ(fresh.LoadFromKodrin(&client), 1);
+        EXPECT_EQ(Spans(*fresh.surveys[0]->satellites[0]), Spans(sv));
+        EXPECT_EQ(fresh.surveys[0]->satellites[0]->tracking[1]->IsDeleted(), 1) << "a span with a disabled observable";
+        EXPECT_EQ(fresh.surveys[0]->satellites[0]->tracking[0]->IsDeleted(), 0);
+    }
+    // Joined again: the first span reaches the second's stop, the second's row goes.
+    ASSERT_EQ(group.BeginUndoAction("Join"), 1);
+    first.SetStopTime(second->GetStopTime(1), 1);
+    EXPECT_EQ(second->DeleteDB(), 1);
+    EXPECT_EQ(second->DeleteDB(), 0) << "its row is gone already";
+    group.EndAction();
+    EXPECT_EQ(Sql(StoredSpansOf(3)), before);
+
+    tUndoManager& undo = *client.TheUndoManager();
+    undo.Undo();
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM [GPS Flags] WHERE SVID = 3;"), "2\n");
+    undo.Undo();
+    EXPECT_EQ(Sql(StoredSpansOf(3)), before);
+    EXPECT_EQ(first.RefreshData(), 1);
+    EXPECT_EQ(first.GetStopTime(1), wholeStop) << "the span reads its row again";
+    Cdgroupobj again;
+    ASSERT_EQ(again.LoadFromKodrin(&client), 1);
+    EXPECT_EQ(Normal(Spans(*again.surveys[0]->satellites[0])), Normal(before));
+}
+
+TEST_F(UlvantaProject, DisableFlagsReadByTheBaselineSessionsRuleGiveExactlyTheObservablesDisabled)
+{
+    ImportFile("two.dat", TwoStations());
+    Cdgroupobj group;
+    ASSERT_EQ(group.LoadFromKodrin(&client), 1);
+    Cdgpsobj& span = *group.surveys[0]->satellites[0]->tracking[0];
+    const std::string flags = "SELECT fFlag3 <> 0, fFlag4 <> 0, fFlag5 <> 0, fFlag6 <> 0, fFlag7 <> 0 FROM [GPS Flags] "
+                              "WHERE GPSFlagID = " +
+                              std::to_string(span.data_.id) + ";";
+    struct Case {
+        const char* what;
+        std::vector<int> disabled;
+        const char* engine;
+    } cases[] = {
+        {"nothing", {}, ""},
+        {"L1 phase", {kUlvantaL1Phase}, "L1phase "},
+        {"L2 phase", {kUlvantaL2Phase}, "L2phase "},
+        {"L1 P code", {kUlvantaL1PCode}, "L1code "},
+        {"L1 C/A code", {kUlvantaL1CACode}, "L1code "},
+        {"L2 code", {kUlvantaL2Code}, "L2code "},
+        {"both L2", {kUlvantaL2Phase, kUlvantaL2Code}, "L2code L2phase "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        span.SetAllFlags(0, 1);
+        for (int k : c.disabled) span.SetDisabled(k, 1, 1);
+        EXPECT_EQ(EngineEdits(Sql(flags)), c.engine);
+        EXPECT_EQ(span.IsAnyDisabled(), c.disabled.empty() ? 0 : 1);
+    }
+    // The delete toggle disables all of them; undeleting enables all.
+    span.SetAllFlags(1, 1);
+    EXPECT_EQ(EngineEdits(Sql(flags)), "L1code L2code L1phase L2phase ");
+    span.SetAllFlags(0, 1);
+    EXPECT_EQ(EngineEdits(Sql(flags)), "");
+}
+
+TEST_F(UlvantaProject, TheWindowsExclusionKeepsTheSurveyorsFlagsWithTheRowAcrossReopening)
+{
+    ImportFile("two.dat", TwoStations());
+    Cdgroupobj group;
+    ASSERT_EQ(group.LoadFromKodrin(&client), 1);
+    Cdgpsobj& span = *group.surveys[0]->satellites[1]->tracking[0];
+    const std::string flags = "SELECT fFlag3 <> 0, fFlag4 <> 0, fFlag5 <> 0, fFlag6 <> 0, fFlag7 <> 0, FlagCount5 FROM "
+                              "[GPS Flags] WHERE GPSFlagID = " + std::to_string(span.data_.id) + ";";
+    span.SetDisabled(kUlvantaL2Phase, 1, 1);
+    span.SetExcludedByWindow(1, 1);
+    EXPECT_EQ(EngineEdits(Sql(flags)), "L1code L2code L1phase L2phase ") << "excluded: nothing of it is processed";
+    EXPECT_EQ(Sql(flags), "1|1|1|1|1|34\n") << "the window's mark and the surveyor's L2 phase";
+    span.SetExcludedByWindow(1, 1);
+    EXPECT_EQ(span.OwnDisabledMask(), 1 << kUlvantaL2Phase) << "excluding twice keeps the surveyor's flags";
+    Cdgroupobj fresh;
+    ASSERT_EQ(fresh.LoadFromKodrin(&client), 1);
+    Cdgpsobj& reopened = *fresh.surveys[0]->satellites[1]->tracking[0];
+    EXPECT_EQ(reopened.IsExcludedByWindow(), 1);
+    EXPECT_EQ(reopened.OwnDisabledMask(), 1 << kUlvantaL2Phase);
+    reopened.SetExcludedByWindow(0, 1);
+    EXPECT_EQ(EngineEdits(Sql(flags)), "L2phase ");
+    EXPECT_EQ(Sql(flags), "0|1|0|0|0|0\n");
+}
+
+TEST_F(UlvantaProject, TheDeleteToggleOfAnEventIsItsObservationStatus)
+{
+    ImportFile("two.dat", TwoStations());
+    Cdgroupobj group;
+    ASSERT_EQ(group.LoadFromKodrin(&client), 1);
+    ASSERT_EQ(group.surveys[0]->events.size(), 1u);
+    Cdevtobj& event = *group.surveys[0]->events[0];
+    const std::string status = "SELECT ObservationStatus FROM [Point Obs] WHERE PointObservationID = " +
+                               std::to_string(event.GetData()->id) + ";";
+    const std::string before = Sql(status);
+    ASSERT_EQ(group.BeginUndoAction("Delete"), 1);
+    EXPECT_EQ(event.WriteDeleted(1), 1);
+    group.EndAction();
+    EXPECT_EQ(Sql(status), "1\n");
+    {
+        Cdgroupobj fresh;
+        ASSERT_EQ(fresh.LoadFromKodrin(&client), 1);
+        EXPECT_EQ(fresh.surveys[0]->events[0]->IsDeleted(), 1);
+        EXPECT_EQ(fresh.surveys[0]->occupations[0]->IsDeleted(), 0);
+    }
+    client.TheUndoManager()->Undo();
+    EXPECT_EQ(Sql(status), before);
+    // A survey has no row for it: memory only.
+    EXPECT_EQ(group.surveys[0]->WriteDeleted(1), 0);
 }
 
 } // namespace ulvanta_project_test

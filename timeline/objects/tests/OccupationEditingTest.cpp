@@ -1,0 +1,272 @@
+// Editing occupation times in memory: the overlap rule's questions and what each answer does to
+// the neighbours, splitting round an inner interval, removing a covered occupation, following
+// the used window and back, and the type change's filters and markers.
+#include "components/ulvanta/Ulvanta.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/RecordingDriver.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/UiResources.h"
+#include "platform/mfc/TempHeap.h"
+#include "platform/win/WinUser.h"
+#include "timeline/model/CTimelineDoc.h"
+#include "timeline/model/tTimelineSeams.h"
+#include "timeline/objects/Cvantobj.h"
+#include "timeline/objects/Cvoccobj.h"
+#include "timeline/objects/Cvrowobj.h"
+#include "timeline/objects/Cvsurvobj.h"
+#include "timeline/objects/Cvsvrowobj.h"
+#include "timeline/objects/tests/TimelineGroups.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace occupation_editing_test {
+
+using namespace timeline_groups;
+
+class OccupationEditing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tTimelineSeams::Get() = tTimelineSeams();
+        doc.reset();
+        groupHolder = std::make_unique<Cdgroupobj>();
+        doc = std::make_unique<CTimelineDoc>();
+        Cdgroupobj& group = *groupHolder;
+        // K1 over [0, 300] and K2 over [600, 900] of an hour's file at 15 s.
+        group.surveys.push_back(Survey(1, "RX-1", 0, 3600, {{0, 300, 1, 11, 21, 31}, {600, 900, 1, 12, 22, 32}}, 1, {5}));
+        group.surveys[0]->cdb_.settings[0] = 15;
+        doc->OnNewDocument();
+        doc->SetDataGroup(&group);
+        doc->m_StartTime = kT0;
+        doc->m_dSecPerPixel = 1;
+        survey = static_cast<Cvsurvobj*>(doc->RowAt(0)->m_surveys.GetHead());
+        survey->UpdateExtent();
+        survey->MakeCurrent();
+    }
+    void TearDown() override
+    {
+        if (doc) doc->DropRows();
+        tTimelineSeams::Get() = tTimelineSeams();
+    }
+    // The occupations drawn, in time order: outer and inner interval in seconds after kT0, "x"
+    // for a deleted one.
+    std::string Occupations()
+    {
+        std::vector<Cvoccobj*> list;
+        for (POSITION pos = survey->m_occs.GetHeadPosition(); pos;) {
+            auto* occ = static_cast<Cvoccobj*>(survey->m_occs.GetNext(pos));
+            if (!occ->m_bRemoved) list.push_back(occ);
+        }
+        std::sort(list.begin(), list.end(),
+                  [](Cvoccobj* a, Cvoccobj* b) { return a->m_pOcc->GetStartTime(1) < b->m_pOcc->GetStartTime(1); });
+        std::ostringstream out;
+        for (Cvoccobj* o : list) {
+            const Cdoccobj& d = *o->m_pOcc;
+            out << '[' << d.GetStartTime(1) - kT0 << ',' << d.GetStopTime(1) - kT0 << '|' << d.GetStartTime(0) - kT0 << ','
+                << d.GetStopTime(0) - kT0 << ']' << (o->m_bDeleted ? "x" : "") << ' ';
+        }
+        return out.str();
+    }
+    Cvoccobj* Occ(int index) { return static_cast<Cvoccobj*>(survey->m_occs.GetAt(survey->m_occs.FindIndex(index))); }
+    static CTimePlus At(double seconds) { return CTimePlus(kT0 + seconds); }
+
+    std::unique_ptr<Cdgroupobj> groupHolder;
+    std::unique_ptr<CTimelineDoc> doc;
+    Cvsurvobj* survey = nullptr;
+};
+
+TEST_F(OccupationEditing, TheOverlapRuleAsksAndEachAnswerMakesRoom)
+{
+    struct Case {
+        const char* what;
+        double start, stop;
+        int answer;          // the button pressed (0: no question expected)
+        unsigned question;   // the text asked
+        const char* after;
+    } cases[] = {
+        {"two epochs over K1's end, No: the new one gives way by an epoch", 285, 450, IDNO, 32447,
+         "[0,300|0,300] [315,435|315,435] [600,900|600,900] "},
+        {"the same, Yes: K1 ends an epoch before the new start", 285, 450, IDYES, 32447,
+         "[0,270|0,270] [285,450|285,450] [600,900|600,900] "},
+        {"the same, Cancel: nothing", 285, 450, IDCANCEL, 32447, "[0,300|0,300] [600,900|600,900] "},
+        {"inside K1: K1 is split round it, an epoch apart on each side", 100, 200, IDYES, 32446,
+         "[0,85|0,85] [100,200|100,200] [215,300|215,300] [600,900|600,900] "},
+        {"covering K2: K2 is removed", 550, 950, IDYES, 32446, "[0,300|0,300] [550,950|550,950] "},
+        {"covering K2, No: refused", 550, 950, IDNO, 32446, "[0,300|0,300] [600,900|600,900] "},
+        {"in the gap: no question", 400, 500, 0, 0, "[0,300|0,300] [400,500|400,500] [600,900|600,900] "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        CScriptedPrompter prompter;
+        if (c.answer) prompter.Answer(c.answer);
+        CPrompterScope scope(prompter);
+        survey->AddObject(kVoOccupation, At(c.start), At(c.stop));
+        EXPECT_EQ(Occupations(), c.after);
+        if (c.question) {
+            ASSERT_EQ(prompter.Prompts().size(), 1u);
+            EXPECT_EQ(prompter.LastText(), std::string(LoadStr(c.question)));
+        } else {
+            EXPECT_TRUE(prompter.Prompts().empty());
+        }
+    }
+}
+
+TEST_F(OccupationEditing, TheUsedWindowCutsAnOccupationsStartAndGivesItBack)
+{
+    Cdsurvobj& data = *survey->m_pSurv;
+    data.SetStartTime(kT0 + 650, 0);
+    survey->ApplyWindow();
+    EXPECT_EQ(Occupations(), "[0,300|0,300] [600,900|650,900] ");
+    EXPECT_EQ(Occ(0)->m_bExcluded, 1);
+    data.SetStartTime(kT0 + 620, 0);
+    survey->ApplyWindow();
+    EXPECT_EQ(Occupations(), "[0,300|0,300] [600,900|620,900] ") << "moved back, not yet past the old start";
+    data.SetStartTime(kT0, 0);
+    survey->ApplyWindow();
+    EXPECT_EQ(Occupations(), "[0,300|0,300] [600,900|600,900] ") << "the start it had before";
+    EXPECT_TRUE(Occ(1)->m_tDragStart.IsNull());
+    // The stop side likewise.
+    data.SetStopTime(kT0 + 800, 0);
+    survey->ApplyWindow();
+    EXPECT_EQ(Occupations(), "[0,300|0,300] [600,900|600,800] ");
+    data.SetStopTime(kT0 + 3600, 0);
+    survey->ApplyWindow();
+    EXPECT_EQ(Occupations(), "[0,300|0,300] [600,900|600,900] ");
+    // A surveyor's edit of the start forgets what the window cut.
+    data.SetStartTime(kT0 + 650, 0);
+    survey->ApplyWindow();
+    Occ(1)->SetTimes(At(700), CTimePlus(), 1, 1, 1);
+    EXPECT_TRUE(Occ(1)->m_tDragStart.IsNull());
+    data.SetStartTime(kT0, 0);
+    survey->ApplyWindow();
+    EXPECT_EQ(Occupations(), "[0,300|0,300] [600,900|700,900] ");
+}
+
+TEST_F(OccupationEditing, ATypeChangeToContinuousShowsKinematicWorkAndDropsTheStation)
+{
+    ASSERT_NE(Occ(0)->m_pStation, nullptr);
+    doc->m_bShowKinematic = 0;
+    Occ(0)->ChangeType(5);
+    EXPECT_EQ(doc->m_bShowKinematic, 0) << "type 5 has no count of its own";
+    EXPECT_EQ(Occ(0)->m_pStation, nullptr);
+    EXPECT_EQ(Occ(0)->m_pOcc->GetStatInfo(), nullptr);
+    Occ(1)->ChangeType(4);
+    EXPECT_EQ(doc->m_bShowKinematic, 1) << "the first continuous occupation";
+    EXPECT_EQ(Occ(1)->m_pOcc->GetCkFlag(), 4);
+    // Back to static: station data and a marker again.
+    Occ(1)->ChangeType(1);
+    EXPECT_NE(Occ(1)->m_pStation, nullptr);
+    EXPECT_NE(Occ(1)->m_pOcc->GetStatInfo(), nullptr);
+    EXPECT_EQ(doc->m_bEditing, 0);
+}
+
+TEST_F(OccupationEditing, TheLatestOccupationBefore)
+{
+    EXPECT_EQ(survey->FindLatestBefore(At(500)), Occ(0));
+    EXPECT_EQ(survey->FindLatestBefore(At(1000)), Occ(1));
+    EXPECT_EQ(survey->FindLatestBefore(At(-10)), Occ(1)) << "none before: the latest of all";
+}
+
+// The markers draw their glyph of the resource library by their look.
+TEST_F(OccupationEditing, MarkersDrawTheirGlyphsClippedToTheirShapes)
+{
+    std::string error;
+    ASSERT_NE(CUiResources::LoadLibrary("solvane/Solvane", &error), nullptr) << error;
+    auto driver = std::make_unique<gdi::RecordingDriver>();
+    gdi::RecordingDriver* recorder = driver.get();
+    CDC dc;
+    ASSERT_TRUE(dc.CreateFromDriver(std::move(driver)));
+    const auto blits = [&](const std::string& size) {
+        std::vector<std::string> found;
+        for (const std::string& call : recorder->Calls())
+            if (call.rfind("Blit", 0) == 0 && call.find("from " + size) != std::string::npos) found.push_back(call);
+        return found;
+    };
+    const auto hasText = [&](const std::string& text) {
+        for (const std::string& call : recorder->Calls())
+            if (call.find('"' + text + '"') != std::string::npos) return true;
+        return false;
+    };
+    Cvantobj* antenna = Occ(0)->m_pAntenna;
+    ASSERT_NE(antenna, nullptr);
+    doc->m_bShowAntennas = 1;
+    antenna->m_pAnt->GetMethodData()->method = 1;
+    antenna->UpdateHeightText();
+    antenna->Draw(&dc);
+    EXPECT_EQ(blits("25x25").size(), 1u) << ::testing::PrintToString(recorder->Calls());
+    EXPECT_TRUE(hasText("1.500T"));
+    antenna->m_pAnt->GetMethodData()->method = 0;
+    antenna->UpdateHeightText();
+    EXPECT_STREQ(antenna->m_szHeight, "1.500U");
+
+    recorder->Clear();
+    doc->m_bShowEvents = 1;
+    auto* event = static_cast<Cvevtobj*>(survey->m_events.GetHead());
+    event->Draw(&dc);
+    const std::vector<std::string> diamond = blits("25x25");
+    ASSERT_EQ(diamond.size(), 1u) << ::testing::PrintToString(recorder->Calls());
+    EXPECT_NE(diamond[0].find("clip="), std::string::npos) << "clipped to its diamond";
+
+    recorder->Clear();
+    doc->m_bShowEphemerides = 1;
+    auto* tracking = static_cast<Cvsvrowobj*>(survey->m_svRows.GetHead());
+    auto* eph = static_cast<Cvephobj*>(tracking->m_ephs.GetHead());
+    eph->Draw(&dc);
+    const std::vector<std::string> ellipse = blits("16x16");
+    ASSERT_EQ(ellipse.size(), 1u) << ::testing::PrintToString(recorder->Calls());
+    EXPECT_NE(ellipse[0].find("clip="), std::string::npos);
+    // The selected and deleted looks are other glyphs of the same size; a hidden kind draws
+    // nothing and is not drawn.
+    recorder->Clear();
+    eph->m_bSelected = 1;
+    eph->m_bExcluded = 1;
+    eph->Draw(&dc);
+    EXPECT_EQ(blits("16x16").size(), 1u);
+    recorder->Clear();
+    doc->m_bShowEphemerides = 0;
+    eph->Draw(&dc);
+    EXPECT_TRUE(recorder->Calls().empty());
+    EXPECT_EQ(eph->m_bDrawn, 0);
+}
+
+
+// An expanded survey draws its file, strip and used window, its children and its session name;
+// an occupation's inner bar is filled unless it is deleted; the station writes its short name.
+TEST_F(OccupationEditing, ASurveyDrawsItsFileItsChildrenAndItsSessionName)
+{
+    std::string error;
+    ASSERT_NE(CUiResources::LoadLibrary("solvane/Solvane", &error), nullptr) << error;
+    auto driver = std::make_unique<gdi::RecordingDriver>();
+    gdi::RecordingDriver* recorder = driver.get();
+    CDC dc;
+    ASSERT_TRUE(dc.CreateFromDriver(std::move(driver)));
+    doc->m_bShowOccupations = doc->m_bShowEvents = doc->m_bShowSatellites = 1;
+    if (survey->m_pRow->GetRowState() != 2) survey->m_pRow->ToggleExpand();
+    const auto count = [&](const std::string& start, const std::string& has) {
+        int n = 0;
+        for (const std::string& call : recorder->Calls())
+            n += call.rfind(start, 0) == 0 && call.find(has) != std::string::npos;
+        return n;
+    };
+    const auto fillOf = [](COLORREF c) { return gdi::DescribeColour(c); };
+    survey->Draw(&dc);
+    EXPECT_GE(count("Rectangle", ""), 3) << ::testing::PrintToString(recorder->Calls());
+    EXPECT_EQ(count("Text", '"' + survey->m_strSession + '"'), 1);
+    EXPECT_EQ(count("Text", "\"S31\""), 2) << "the short name, and again over the bar";
+    EXPECT_GE(count("Rectangle", fillOf(Occ(0)->m_crFill)), 1) << "the filled inner bar";
+    EXPECT_GE(count("Blit", "from 10x10"), 2) << "the two station triangles";
+    // Deleted: no filled bar.
+    recorder->Clear();
+    Occ(0)->m_bDeleted = Occ(1)->m_bDeleted = 1;
+    survey->Draw(&dc);
+    EXPECT_EQ(count("Rectangle", fillOf(Occ(0)->m_crFill)), 0);
+}
+
+} // namespace occupation_editing_test
