@@ -185,25 +185,37 @@ BENCHMARK(BM_LoadInGroups)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadWithoutGroups)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadInGroups)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_BuildObservationList(benchmark::State& state)
-{
-    networkProject();
-    AssignGroups(true);
+// The project's network in its groups, loaded through the counting engine for the list
+// benchmarks, and let go again.
+struct LoadedGroupNetwork {
+    explicit LoadedGroupNetwork(benchmark::State& state)
+    {
+        networkProject();
+        AssignGroups(true);
+        network.Attach();
+        tAdjustNetwork::SetTheNetwork(&network);
+        if (!Load(network)) state.SkipWithError("the network did not load");
+    }
+    ~LoadedGroupNetwork()
+    {
+        tAdjustNetwork::SetTheNetwork(nullptr);
+        network.CloseNetwork();
+        SetKeltorNetworkCalls(previous);
+    }
     CScriptedPrompter prompter;
-    CPrompterScope scope(prompter);
+    CPrompterScope scope{prompter};
     const tKeltorNetworkCalls previous = SetKeltorNetworkCalls(CountingGroupEngine());
     tAdjustNetwork network;
-    network.Attach();
-    tAdjustNetwork::SetTheNetwork(&network);
-    if (!Load(network)) state.SkipWithError("the network did not load");
+};
+
+void BM_BuildObservationList(benchmark::State& state)
+{
+    LoadedGroupNetwork loaded(state);
     tObservationList list;
     for (auto _ : state) {
         list.Build(nullptr, nullptr, 0);
         if (list.Count() != kVectors + kSights) state.SkipWithError("the list is not whole");
     }
-    tAdjustNetwork::SetTheNetwork(nullptr);
-    network.CloseNetwork();
-    SetKeltorNetworkCalls(previous);
     state.SetItemsProcessed(state.iterations() * (kVectors + kSights));
 }
 BENCHMARK(BM_BuildObservationList)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -212,15 +224,7 @@ BENCHMARK(BM_BuildObservationList)->Unit(benchmark::kMillisecond)->Iterations(3)
 // names, type texts, and the sort.
 void BM_FillObservationListView(benchmark::State& state)
 {
-    networkProject();
-    AssignGroups(true);
-    CScriptedPrompter prompter;
-    CPrompterScope scope(prompter);
-    const tKeltorNetworkCalls previous = SetKeltorNetworkCalls(CountingGroupEngine());
-    tAdjustNetwork network;
-    network.Attach();
-    tAdjustNetwork::SetTheNetwork(&network);
-    if (!Load(network)) state.SkipWithError("the network did not load");
+    LoadedGroupNetwork loaded(state);
     {
         CListCtrl control;
         std::int32_t category = 0;
@@ -232,9 +236,6 @@ void BM_FillObservationListView(benchmark::State& state)
             if (control.GetItemCount() != kVectors) state.SkipWithError("the view is not whole");
         }
     }
-    tAdjustNetwork::SetTheNetwork(nullptr);
-    network.CloseNetwork();
-    SetKeltorNetworkCalls(previous);
     state.SetItemsProcessed(state.iterations() * kVectors);
 }
 BENCHMARK(BM_FillObservationListView)->Unit(benchmark::kMillisecond)->Iterations(3);
