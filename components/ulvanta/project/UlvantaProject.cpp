@@ -45,6 +45,26 @@
 
 namespace ulvanta_project {
 
+// A data span's times, counts and flags as its GPS Flags row holds them (all but its id).
+void SpanFromRow(const tGPSFlagTbl& row, gpsobinfo_t& g)
+{
+    g.startWeek = row.StartWeek;
+    g.startSeconds = row.StartSeconds;
+    g.stopWeek = row.StopWeek;
+    g.stopSeconds = row.StopSeconds;
+    g.code = row.FlagCode;
+    g.count1 = row.FlagCount1;
+    g.count2 = row.FlagCount2;
+    g.count3 = row.FlagCount3;
+    g.flag1 = row.fFlag1;
+    g.flag2 = row.fFlag2;
+    g.count4 = row.FlagCount4;
+    g.count5 = row.FlagCount5;
+    const unsigned char values[8] = {row.fFlag3, row.fFlag4, row.fFlag5, row.fFlag6,
+                                     row.fFlag7, row.fFlag8, row.fFlag9, row.fFlag10};
+    for (int k = 0; k < 8; ++k) g.flags[k] = values[k];
+}
+
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
 // A row's time in memory, and back.
@@ -206,21 +226,7 @@ void ReadSatellites(Cdsurvobj& survey, long cdbId)
         auto span = std::make_unique<Cdgpsobj>();
         gpsobinfo_t& g = span->data_;
         g.id = row.GPSFlagID;
-        g.startWeek = row.StartWeek;
-        g.startSeconds = row.StartSeconds;
-        g.stopWeek = row.StopWeek;
-        g.stopSeconds = row.StopSeconds;
-        g.code = row.FlagCode;
-        g.count1 = row.FlagCount1;
-        g.count2 = row.FlagCount2;
-        g.count3 = row.FlagCount3;
-        g.flag1 = row.fFlag1;
-        g.flag2 = row.fFlag2;
-        g.count4 = row.FlagCount4;
-        g.count5 = row.FlagCount5;
-        const unsigned char values[8] = {row.fFlag3, row.fFlag4, row.fFlag5, row.fFlag6,
-                                         row.fFlag7, row.fFlag8, row.fFlag9, row.fFlag10};
-        for (int k = 0; k < 8; ++k) g.flags[k] = values[k];
+        SpanFromRow(row, g);
         // A span with an observable the surveyor disabled shows as deleted.
         if (span->OwnDisabledMask() != 0) span->MarkAsDeleted();
         Satellite(survey, byNumber, row.SVID).tracking.push_back(std::move(span));
@@ -661,13 +667,6 @@ void SpanToRow(const gpsobinfo_t& g, tGPSFlagTbl& row)
     for (int k = 0; k < 8; ++k) *flags[k] = g.flags[k] != 0;
 }
 
-void RowToFlags(const tGPSFlagTbl& row, int (&flags)[8])
-{
-    const unsigned char values[8] = {row.fFlag3, row.fFlag4, row.fFlag5, row.fFlag6,
-                                     row.fFlag7, row.fFlag8, row.fFlag9, row.fFlag10};
-    for (int k = 0; k < 8; ++k) flags[k] = values[k];
-}
-
 // Writes the span's disable flags and the window's keep word to its row.
 void WriteFlags(const gpsobinfo_t& g)
 {
@@ -738,20 +737,7 @@ void Cdgpsobj::SetExcludedByWindow(int excluded, int write)
 int Cdgpsobj::RefreshData()
 {
     return ReadRow<tGPSFlagRS>(data_.id, [&](const tGPSFlagTbl& row) {
-        gpsobinfo_t& g = data_;
-        g.startWeek = row.StartWeek;
-        g.startSeconds = row.StartSeconds;
-        g.stopWeek = row.StopWeek;
-        g.stopSeconds = row.StopSeconds;
-        g.code = row.FlagCode;
-        g.count1 = row.FlagCount1;
-        g.count2 = row.FlagCount2;
-        g.count3 = row.FlagCount3;
-        g.flag1 = row.fFlag1;
-        g.flag2 = row.fFlag2;
-        g.count4 = row.FlagCount4;
-        g.count5 = row.FlagCount5;
-        RowToFlags(row, g.flags);
+        SpanFromRow(row, data_);
     }) ? 1 : 0;
 }
 
