@@ -33,6 +33,18 @@ bool Seek(RS& rs, long id)
     return id != 0 && rs.SeekByHandle(id) == 1;
 }
 
+// What `read` takes from the row of that id (`none` without one), the table opened and closed for
+// the one question.
+template <class RS, class T, class Read>
+T FromRow(long id, T none, Read read)
+{
+    RS rs;
+    OpenWhole(rs);
+    const T value = Seek(rs, id) ? read(rs.RowData()) : none;
+    rs.Close();
+    return value;
+}
+
 // Rows of a statement with one id parameter.
 template <class RS>
 long CountOf(const char* sql, long id)
@@ -101,41 +113,25 @@ std::int32_t NextOccupationID(tPointObsRS& occupations)
 
 std::int32_t SegmentCDBID(std::int32_t segmentID)
 {
-    tSegmentRS segments;
-    OpenWhole(segments);
-    const std::int32_t id = Seek(segments, segmentID) ? segments.RowData().CDBID : 0;
-    segments.Close();
-    return id;
+    return FromRow<tSegmentRS>(segmentID, std::int32_t{0}, [](const tSegmentTbl& row) { return row.CDBID; });
 }
 
 std::int32_t SegmentTypeOf(std::int32_t segmentID)
 {
-    tSegmentRS segments;
-    OpenWhole(segments);
-    const std::int32_t type = Seek(segments, segmentID) ? segments.RowData().SegmentType : 0;
-    segments.Close();
-    return type;
+    return FromRow<tSegmentRS>(segmentID, std::int32_t{0}, [](const tSegmentTbl& row) { return row.SegmentType; });
 }
 
 tTimeSpan SegmentEditSpan(std::int32_t segmentID)
 {
-    tSegmentRS segments;
-    OpenWhole(segments);
-    tTimeSpan span;
-    if (Seek(segments, segmentID))
-        span = tTimeSpan(tGPSWeekTime::FromTotalSeconds(segments.RowData().EditStartTime),
-                         tGPSWeekTime::FromTotalSeconds(segments.RowData().EditStopTime));
-    segments.Close();
-    return span;
+    return FromRow<tSegmentRS>(segmentID, tTimeSpan(), [](const tSegmentTbl& row) {
+        return tTimeSpan(tGPSWeekTime::FromTotalSeconds(row.EditStartTime),
+                         tGPSWeekTime::FromTotalSeconds(row.EditStopTime));
+    });
 }
 
 std::int32_t CDBObservationFileReference(std::int32_t cdbID)
 {
-    tCDBRS files;
-    OpenWhole(files);
-    const std::int32_t id = Seek(files, cdbID) ? files.RowData().DatFileExtFileRefID : 0;
-    files.Close();
-    return id;
+    return FromRow<tCDBRS>(cdbID, std::int32_t{0}, [](const tCDBTbl& row) { return row.DatFileExtFileRefID; });
 }
 
 std::int32_t CDBOfFile(const tString& fileName)
@@ -180,11 +176,7 @@ long VectorCountOfPair(tPointObsPairRS& pairs)
 
 std::int32_t VectorPairID(std::int32_t vectorID)
 {
-    tVectorRS vectors;
-    OpenWhole(vectors);
-    const std::int32_t id = Seek(vectors, vectorID) ? vectors.RowData().PointObsPairID : 0;
-    vectors.Close();
-    return id;
+    return FromRow<tVectorRS>(vectorID, std::int32_t{0}, [](const tVectorTbl& row) { return row.PointObsPairID; });
 }
 
 void VectorEndSegments(std::int32_t vectorID, long& fromSegment, long& toSegment)
@@ -209,25 +201,15 @@ void VectorEndSegments(std::int32_t vectorID, long& fromSegment, long& toSegment
 
 double VectorRunTime(std::int32_t vectorID)
 {
-    tVectorRS vectors;
-    OpenWhole(vectors);
-    const std::int32_t runID = Seek(vectors, vectorID) ? vectors.RowData().ProcessingRunID : 0;
-    vectors.Close();
+    const std::int32_t runID =
+        FromRow<tVectorRS>(vectorID, std::int32_t{0}, [](const tVectorTbl& row) { return row.ProcessingRunID; });
     if (runID == 0) return 0.0;
-    tProcessingRunRS runs;
-    OpenWhole(runs);
-    const double time = Seek(runs, runID) ? runs.RowData().TimeOfRun : 0.0;
-    runs.Close();
-    return time;
+    return FromRow<tProcessingRunRS>(runID, 0.0, [](const tProcessingRunTbl& row) { return row.TimeOfRun; });
 }
 
 bool OccupationColumn6Clear(std::int32_t pointObservationID)
 {
-    tPointObsRS occupations;
-    OpenWhole(occupations);
-    const bool clear = Seek(occupations, pointObservationID) && occupations.RowData().Type == 0;
-    occupations.Close();
-    return clear;
+    return FromRow<tPointObsRS>(pointObservationID, false, [](const tPointObsTbl& row) { return row.Type == 0; });
 }
 
 bool OccupationIsKinematicWithPoint(std::int32_t pointObservationID)
