@@ -284,8 +284,8 @@ long tSSXFileImportFilter::Pair(long firstObsID, long secondObsID, unsigned char
     row.fIsTrivial = 0;
     row.fAdjustmentEnabled = enabled;
     row.fUserReversed = 0;
+    // The added row is the set's current one.
     const long id = Added(*pairRS_, "Point Obs Pair");
-    pairRS_->SeekByHandle(id);
     Select(ttPointObsPair, id);
     return id;
 }
