@@ -1,0 +1,764 @@
+#include "road/roaddata/TemplateCompute.h"
+
+#include "road/roaddata/ComputeReport.h"
+#include "road/roaddata/Conditions.h"
+#include "road/roaddata/DesXS.h"
+#include "road/roaddata/DesignLibraries.h"
+#include "road/roaddata/DesignSection.h"
+#include "road/roaddata/RoadContext.h"
+#include "road/roaddata/RoadDataSeams.h"
+#include "road/roaddata/SortedTables.h"
+#include "road/roaddata/TemplateLibrary.h"
+#include "road/shell/units/LangText.h"
+#include "road/shell/units/RoadFormat.h"
+#include "road/shell/units/StrFuncs.h"
+#include "road/shell/units/SysDat.h"
+
+#include "platform/win/CodePage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr double Tol = 0.001;
+constexpr int GotoQuestionText = 20410;
+
+// The walk's memory across the elements of a surface.
+struct TcWalk {
+    bool newLine = false;
+    TSectionPoint pendingFirst;
+    int previousKind = 0;
+    bool lastTest = false;
+};
+TcWalk& Walk()
+{
+    static TcWalk w;
+    return w;
+}
+
+TTemplateComputeState& St() { return TemplateComputeState(); }
+bool Null(double v) { return IsRoadNull(v); }
+bool Skin() { return RoadDataSeams().SkinMode && RoadDataSeams().SkinMode(); }
+std::string Key(const std::string& s) { return UpperStr(TrimSpaces(s)); }
+
+std::string StationText() { return TrimSpaces(FormatStation(3, St().station)); }
+void Error(int n, const std::string& a) { ReportComputeError(n, a); }
+void Warning(int n, const std::string& a) { ReportComputeWarning(n, a); }
+
+std::string SurfaceName(int i)
+{
+    return i >= 0 && i < static_cast<int>(St().surfaces.size()) ? St().surfaces[static_cast<size_t>(i)].name
+                                                                 : std::string();
+}
+
+int SurfaceByName(const std::string& name)
+{
+    for (size_t i = 0; i < St().surfaces.size(); ++i)
+        if (Key(St().surfaces[i].name) == Key(name)) return static_cast<int>(i);
+    return -1;
+}
+
+bool HasPoints(int i)
+{
+    return i >= 0 && i < static_cast<int>(St().surfaces.size()) && !St().surfaces[static_cast<size_t>(i)].points.empty();
+}
+
+TSectionPoint Outward(double run, double rise)
+{
+    return {St().current.offset + St().side * run, St().current.level + rise};
+}
+
+// The offset step of an offset value: exactly 0 moves a millionth outward.
+double Run(double offset) { return offset == 0 ? 0.000001 : offset; }
+
+// Whether a segment passes through a point (within the tolerance).
+bool SegmentThrough(const TSectionPoint& a, const TSectionPoint& b, const TSectionPoint& p)
+{
+    auto same = [](const TSectionPoint& u, const TSectionPoint& v) {
+        return std::fabs(u.offset - v.offset) <= Tol && std::fabs(u.level - v.level) <= Tol;
+    };
+    if (same(a, p) || same(b, p)) return true;
+    if (p.offset < std::min(a.offset, b.offset) - Tol || p.offset > std::max(a.offset, b.offset) + Tol) return false;
+    if (p.level < std::min(a.level, b.level) - Tol || p.level > std::max(a.level, b.level) + Tol) return false;
+    const double dx = b.offset - a.offset, dz = b.level - a.level;
+    if (std::fabs(dz) > std::fabs(dx)) {
+        const double x = a.offset + dx * (p.level - a.level) / dz;
+        return std::fabs(x - p.offset) <= Tol;
+    }
+    if (dx == 0) return std::fabs(a.level - p.level) <= Tol;
+    const double z = a.level + dz * (p.offset - a.offset) / dx;
+    return std::fabs(z - p.level) <= Tol;
+}
+
+// The number of the natural surface a point lies on, 0 when none.
+int SurfaceUnder(const TSectionPoint& p)
+{
+    for (const TStationSurface& s : St().surfaces) {
+        if (s.points.empty()) continue;
+        std::vector<TSectionPoint> line;
+        line.push_back({-100000, s.points.front().level});
+        line.insert(line.end(), s.points.begin(), s.points.end());
+        line.push_back({100000, s.points.back().level});
+        for (size_t i = 0; i + 1 < line.size(); ++i)
+            if (SegmentThrough(line[i], line[i + 1], p)) return s.number;
+    }
+    return 0;
+}
+
+// A short string of the design cross-section store (a length byte and the characters).
+void PutShortString(TDesXSElement& e, int offset, int room, const std::string& utf8)
+{
+    const std::string a = win::Utf8ToAnsiFile(utf8).substr(0, static_cast<size_t>(room));
+    e.content[offset] = static_cast<std::uint8_t>(a.size());
+    std::memcpy(e.content + offset + 1, a.data(), a.size());
+}
+
+std::string CurrentSurfaceName(TTemplateWork&)
+{
+    TDesignSurfaceRecord r;
+    return GetDesignSurface(St().designSurface, r) ? LibraryRecordName(r.data()) : std::string();
+}
+
+// A design line point: on the surface's line, and unless trying, in the store.
+bool RecordLinePoint(const TSectionPoint& p, TTemplateWork& work)
+{
+    auto& lines = work.lines[static_cast<size_t>(St().designSurface)];
+    if (lines.empty()) lines.emplace_back();
+    lines.back().push_back(p);
+    if (St().trialMode) return true;
+    TDesXSElement e;
+    e.SetDoubleAt(1, p.offset);
+    e.SetDoubleAt(9, p.level);
+    const std::int16_t under = static_cast<std::int16_t>(SurfaceUnder(p));
+    std::memcpy(e.content + 21, &under, 2);
+    if (!AddDesignLinePoint(CurrentSurfaceName(work), e, St().previousPoint)) {
+        Error(7, "");
+        return false;
+    }
+    St().previousPoint = e.Int32At(17);
+    St().somethingDrawn = true;
+    return true;
+}
+
+// A design point at the current point (the name prefixed by "$C_" when asked).
+bool RecordDesignPoint(const std::string& name, int kind, bool prefix)
+{
+    if (St().trialMode) return true;
+    TDesXSElement e;
+    e.SetDoubleAt(1, St().current.offset);
+    e.SetDoubleAt(9, St().current.level);
+    PutShortString(e, 21, 20, prefix ? "$C_" + name : name);
+    e.content[42] = static_cast<std::uint8_t>(kind);
+    const std::int16_t side = static_cast<std::int16_t>(St().side);
+    std::memcpy(e.content + 43, &side, 2);
+    if (!AddDesignPoint(e)) {
+        Error(7, "");
+        return false;
+    }
+    return true;
+}
+
+void Trace(const TemplateElementRecord& el, const std::vector<TSectionPoint>& points = {})
+{
+    if (St().trialMode) return;
+    TTraceElement t;
+    t.kind = el.kind;
+    t.point = St().current;
+    t.points = points;
+    if (el.kind == 3 || el.kind == 4) t.method = el.body[TemplateField::Method - 30];
+    if (el.kind == 5) t.name = TemplateText(el, TemplateField::PointName);
+    if (el.kind == 8 || el.kind == 9) t.name = TemplateText(el, TemplateField::Target);
+    if (el.kind == 6) {
+        t.cut = !points.empty() && points.back().level > St().current.level;
+        t.materialCut = el.body[TemplateField::FixedCut - 30] == 0;
+        t.slope = TemplateDouble(el, t.cut ? TemplateField::CutSlope : TemplateField::FillSlope);
+    }
+    TraceTemplateElement(t);
+}
+
+void Heading(const TemplateElementRecord& el)
+{
+    TComputeReportState& r = ComputeReportState();
+    r.elementName = St().elementName;
+    if (St().trialMode || r.singleSection) return;
+    if (r.reportLevel == 0 || (r.reportLevel == 1 && el.kind == 7)) WriteReportHeadings();
+}
+
+std::vector<TSectionPoint> Points(PointList& list)
+{
+    return {list.points.begin(), list.points.end()};
+}
+
+// The superelevation side of the current point.
+int PointSide()
+{
+    if (St().current.offset < -Tol) return -1;
+    if (St().current.offset > Tol) return 1;
+    return St().side;
+}
+
+// The surface functions of decisions (Part of the condition words).
+bool SurfaceFunction(int f, const std::string& name, double g, double& value)
+{
+    const int s = name.empty() ? St().defaultSurface : SurfaceByName(name);
+    const double h = HasPoints(s) ? StationSurfaceLevel(s, St().current.offset) : RoadNull;
+    if (Null(h)) {
+        Error(63, name.empty() ? SurfaceName(s) : name);
+        return false;
+    }
+    const double z = St().current.level;
+    const bool below = h < z - Tol;
+    if (f == 0 && below) return value = h - z, true;
+    if (f == 2 && below) return value = -1, true;
+    if (f == 1 && !below) return value = z - h, true;
+    if (g >= VerticalUp) return value = h - z, true;
+    if (g <= VerticalDown) return value = z - h, true;
+    TSectionPoint x;
+    if (!IntersectNaturalSurface(St().current, s, g, x)) {
+        if (f == 2) return value = 100000, true;
+        Error(63, name.empty() ? SurfaceName(s) : name);
+        return false;
+    }
+    value = f == 0 ? x.level - z : f == 1 ? z - x.level : (x.offset - St().current.offset) * St().side;
+    return true;
+}
+
+bool Measure(int code, double& value)
+{
+    switch (code) {
+    case 0: value = St().current.level; return true;
+    case 1: value = St().current.offset; return true;
+    case 2: value = St().station; return true;
+    case 3: value = St().side; return true;
+    case 4:
+        if (Null(St().lastGrade)) return false;
+        value = St().lastGrade * 100;
+        return true;
+    case 6:
+        if (St().superelevated) value = (PointSide() < 0 ? St().superLeft : St().superRight) * 100;
+        else if (!Null(St().normalGrade)) value = St().normalGrade * 100;
+        else return false;
+        return true;
+    default: return false;  // the radius comes with the station record of the computation
+    }
+}
+
+// The batter's points recorded as design line points after its start.
+bool RecordPoints(PointList& list, TTemplateWork& work)
+{
+    for (const TSectionPoint& p : list.points) {
+        if (Walk().newLine) {
+            Walk().newLine = false;
+            const TSectionPoint keep = St().current;
+            if (!RecordLinePoint(Walk().pendingFirst, work)) return false;
+            St().current = keep;
+        }
+        if (Walk().previousKind != 5 && !RecordDesignPoint("", 0, Walk().previousKind == 4)) return false;
+        if (!RecordLinePoint(p, work)) return false;
+        St().current = p;
+    }
+    return true;
+}
+
+bool Stubs(const TemplateElementRecord& el, TTemplateWork& work)
+{
+    const TSectionPoint start = St().current;
+    const double width = TemplateDouble(el, TemplateField::DitchWidth);
+    auto line = [&](TSectionPoint a, TSectionPoint b) {
+        const std::int32_t keep = St().previousPoint;
+        St().previousPoint = 0;
+        const bool ok = RecordLinePoint(a, work) && RecordLinePoint(b, work);
+        St().previousPoint = keep;
+        return ok;
+    };
+    TSectionPoint from = start;
+    if (width > Tol) {
+        const TSectionPoint end{start.offset + St().side * width, start.level};
+        if (!line(start, end)) return false;
+        from = end;
+    }
+    const double cut = TemplateDouble(el, TemplateField::CutSlope), fill = TemplateDouble(el, TemplateField::FillSlope);
+    return line(from, {from.offset + St().side * 2, from.level + 2 * cut}) &&
+           line(start, {start.offset + St().side * 2, start.level + 2 * fill});
+}
+
+bool Batter(const TemplateElementRecord& el, TTemplateWork& work)
+{
+    if (Walk().previousKind != 5 && !RecordDesignPoint("", 0, Walk().previousKind == 4)) return false;
+    bool haveData = false;
+    for (size_t i = 0; i < St().surfaces.size(); ++i) haveData = haveData || HasPoints(static_cast<int>(i));
+    if (!haveData && St().allowMissingSurface) return St().batterStubs ? Stubs(el, work) : true;
+    PointList* list = nullptr;
+    if (!NewPointList(list)) {
+        Error(7, "");
+        return false;
+    }
+    bool cut = false;
+    const bool ok = ComputeBatter(el, *list, cut);
+    bool result = ok;
+    if (ok || St().singleSection) {
+        const std::string code = TemplateText(el, TemplateField::BatterCode);
+        const double width = TemplateDouble(el, TemplateField::DitchWidth);
+        if (St().singleSection && cut && width > Tol && !list->points.empty())
+            AddSectionDisplayEntry(list->points.front(), false, 0);
+        if (!code.empty() && !Skin()) {
+            if (!RecordDesignPoint(code, 0, false)) result = false;
+            InsertName(work.namedPoints, code, St().current);
+        }
+        const std::vector<TSectionPoint> points = Points(*list);
+        if (result && !RecordPoints(*list, work)) result = false;
+        Trace(el, points);
+        if (result && !points.empty()) {
+            std::string feature = TemplateText(el, cut ? TemplateField::CutFeature : TemplateField::FillFeature);
+            if (Skin()) feature = code;
+            if (!RecordDesignPoint(feature, 2, false)) result = false;
+            InsertName(work.namedPoints, feature, St().current);
+        }
+        if (!ok) result = St().singleSection && result;
+    }
+    FreePointList(list);
+    return result;
+}
+
+bool DesignLine(const TemplateElementRecord& el, TTemplateWork& work)
+{
+    PointList* list = nullptr;
+    if (!NewPointList(list)) {
+        Error(7, "");
+        return false;
+    }
+    bool ok = ComputeDesignLine(el, *list, work);
+    if (ok) ok = RecordPoints(*list, work);
+    if (ok && !list->points.empty()) {
+        TNumberRecord r{};
+        std::memcpy(r.data(), &St().current, sizeof(TSectionPoint));
+        PutNumber(work.elementEnds, el.number, r);
+    }
+    if (ok) Trace(el, Points(*list));
+    FreePointList(list);
+    return ok;
+}
+
+}  // namespace
+
+TTemplateComputeState& TemplateComputeState()
+{
+    static TTemplateComputeState s;
+    return s;
+}
+
+void ResetTemplateCompute()
+{
+    St() = TTemplateComputeState{};
+    Walk() = TcWalk{};
+}
+
+double StepGrade(const TSectionPoint& from, const TSectionPoint& to)
+{
+    const double run = std::fabs(to.offset - from.offset), rise = to.level - from.level;
+    if (run <= Tol) return rise > Tol ? VerticalUp : rise < -Tol ? VerticalDown : 0;
+    return rise / run;
+}
+
+double StationSurfaceLevel(int surface, double x)
+{
+    if (!HasPoints(surface)) return RoadNull;
+    const std::vector<TSectionPoint>& pts = St().surfaces[static_cast<size_t>(surface)].points;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        if (pts[i].offset < x - Tol) continue;
+        if (std::fabs(pts[i].offset - x) <= Tol || i == 0) return pts[i].level;
+        const TSectionPoint& a = pts[i - 1];
+        const TSectionPoint& b = pts[i];
+        return a.level + (b.level - a.level) * (x - a.offset) / (b.offset - a.offset);
+    }
+    return pts.back().level;
+}
+
+bool IntersectNaturalSurface(const TSectionPoint& start, int surface, double grade, TSectionPoint& out)
+{
+    if (!HasPoints(surface)) return false;
+    PointList list;
+    for (const TSectionPoint& p : St().surfaces[static_cast<size_t>(surface)].points) AppendPoint(list, p);
+    if (!RayPolylineCrossing(start, list, true, SlopeAngle(grade, St().side), out)) return false;
+    const std::vector<TStationString>& strings = St().strings;
+    if (strings.empty()) return true;
+    const TStationString& limit = St().side < 0 ? strings.front() : strings.back();
+    const bool beyond = St().side < 0 ? out.offset < limit.offset : out.offset > limit.offset;
+    if (limit.limit && !Null(limit.offset) && beyond) {
+        out = {limit.offset, StationSurfaceLevel(surface, limit.offset)};
+        std::string name = SurfaceName(surface);
+        if (name.empty()) name = LoadLangString(1535);
+        Warning(85, name + "|" + FormatSideSlopeGrade(grade) + "|" + FormatSideSlopeGrade(StepGrade(start, out)));
+    }
+    return true;
+}
+
+void ApplySuperAndWidening(const TemplateElementRecord& element, double& grade, double& run, bool widening)
+{
+    if (element.body[TemplateField::ApplySuper - 30] == 0 || grade >= VerticalUp || grade <= VerticalDown) return;
+    TTemplateComputeState& s = St();
+    const int pointSide = s.origin.offset < 0 ? -1 : s.origin.offset > 0 ? 1 : s.side;
+    if (Null(s.normalGrade)) s.normalGrade = grade;
+    if (!s.superelevated) return;
+    double super = pointSide < 0 ? s.superLeft : s.superRight;
+    if (pointSide != s.side) super = -super;
+    const double newGrade = grade - s.normalGrade + super;
+    double newRun = run;
+    if (widening && element.body[TemplateField::ApplyWidening - 30] != 0)
+        newRun += pointSide < 0 ? s.wideningLeft : s.wideningRight;
+    if (s.designSurface >= 1 && s.designSurface <= DesignSurfaceSlots)
+        s.accumulated[static_cast<size_t>(s.designSurface)] += newGrade * newRun - grade * run;
+    grade = newGrade;
+    run = newRun;
+}
+
+bool ComputeDesignLine(const TemplateElementRecord& el, PointList& points, TTemplateWork& work)
+{
+    TTemplateComputeState& s = St();
+    const int method = el.body[TemplateField::Method - 30];
+    const double v1 = TemplateDouble(el, TemplateField::LineValue1), v2 = TemplateDouble(el, TemplateField::LineValue2);
+    const std::string name1 = TemplateText(el, TemplateField::LineValue1);
+    const std::string elementName = TemplateRecordName(el);
+    TSectionPoint p;
+    auto negative = [&](double offset) {
+        if (offset < -Tol && s.reporter) s.reporter->Report(elementName, offset);
+    };
+    switch (method) {
+    case 0: {
+        negative(v2);
+        double grade = v1, run = v2;
+        ApplySuperAndWidening(el, grade, run, true);
+        p = run == 0 ? Outward(Run(0), 0) : Outward(run, run * grade);
+        AppendPoint(points, p);
+        s.lastGrade = grade;
+        return true;
+    }
+    case 1: {
+        negative(v1);
+        if (el.body[TemplateField::ApplySuper - 30] != 0 && std::fabs(v1) > Tol) {
+            double grade = v2 / v1, run = v1;
+            ApplySuperAndWidening(el, grade, run, true);
+            AppendPoint(points, Outward(run, std::fabs(run) * grade));
+            s.lastGrade = grade;
+            return true;
+        }
+        AppendPoint(points, Outward(Run(v1), v2));
+        s.lastGrade = std::fabs(v1) > Tol ? v2 / v1 : v2 > Tol ? VerticalUp : v2 < -Tol ? VerticalDown : 0;
+        return true;
+    }
+    case 2:
+        p = {s.origin.offset + s.side * Run(v1), s.origin.level + v2};
+        break;
+    case 3:
+        if (!LookupName(work.namedPoints, name1, p)) {
+            Error(59, name1);
+            return false;
+        }
+        break;
+    case 4: {
+        TemplateElementRecord target;
+        TNumberRecord r;
+        if (!TemplateFindElement(name1, target) || !LookupNumber(work.elementEnds, target.number, r)) {
+            Error(58, name1);
+            return false;
+        }
+        std::memcpy(&p, r.data(), sizeof(TSectionPoint));
+        break;
+    }
+    case 7: {
+        const std::string surfaceName = TemplateText(el, TemplateField::LineValue1, 34);
+        const double grade = TemplateDouble(el, 68);
+        int surface = s.topSurface;
+        if (!surfaceName.empty()) {
+            surface = SurfaceByName(surfaceName);
+            if (surface < 0) {
+                Error(63, surfaceName);
+                return false;
+            }
+        } else if (grade < 0) {
+            surface = s.defaultSurface;
+        }
+        const std::string shown = surfaceName.empty() ? SurfaceName(surface) : surfaceName;
+        if (!HasPoints(surface)) {
+            Error(33, shown + "|" + StationText());
+            return false;
+        }
+        if (!IntersectNaturalSurface(s.current, surface, grade, p)) {
+            Error(63, shown);
+            return false;
+        }
+        AppendPoint(points, p);
+        s.lastGrade = grade;
+        return true;
+    }
+    case 11:
+        if (Null(s.lastGrade)) return true;
+        p = Outward(v2, (s.lastGrade + v1) * v2);
+        break;
+    default:
+        if (method > 14) return true;
+        // The methods against strings, other design surfaces, the neighbouring template and the
+        // traces are not available yet: the element fails with a message rather than pass.
+        RoadComputeError(DesignLineMethodName(method) + ": " + elementName);
+        return false;
+    }
+    AppendPoint(points, p);
+    s.lastGrade = StepGrade(s.current, p);
+    return true;
+}
+
+bool ComputeBatter(const TemplateElementRecord& el, PointList& points, bool& cut)
+{
+    TTemplateComputeState& s = St();
+    if (!s.strings.empty()) {
+        const TStationString& limit = s.side < 0 ? s.strings.front() : s.strings.back();
+        if (limit.limit && !Null(limit.offset) &&
+            !(s.side < 0 ? s.current.offset > limit.offset : s.current.offset < limit.offset)) {
+            Error(84, "");
+            return false;
+        }
+    }
+    const int def = s.defaultSurface, top = s.topSurface;
+    TSectionPoint from = s.current;
+    double h = StationSurfaceLevel(def, from.offset);
+    if (Null(h)) {
+        Error(33, SurfaceName(def) + "|" + StationText());
+        return false;
+    }
+    const double width = TemplateDouble(el, TemplateField::DitchWidth);
+    if (h > from.level && width > Tol) {
+        from = {from.offset + s.side * width, from.level};
+        AppendPoint(points, from);
+        const TSectionPoint keep = s.current;
+        s.current = from;
+        const bool ok = RecordDesignPoint("", 1, false);
+        s.current = keep;
+        if (!ok) return false;
+        h = StationSurfaceLevel(def, from.offset);
+    }
+    cut = h > from.level;
+    auto beyondData = [&](const TSectionPoint& p) {
+        if (s.quietBeyondData || s.singleSection || !HasPoints(top)) return;
+        const std::vector<TSectionPoint>& t = s.surfaces[static_cast<size_t>(top)].points;
+        if (p.offset < t.front().offset - Tol || p.offset > t.back().offset + Tol) Warning(109, "");
+    };
+    TSectionPoint p;
+    if (cut && el.body[TemplateField::FixedCut - 30] == 0) {
+        for (int i = static_cast<int>(s.surfaces.size()) - 1; i >= 0; --i) {
+            if (!IntersectNaturalSurface(from, i, s.surfaces[static_cast<size_t>(i)].limitSlope, p)) continue;
+            AppendPoint(points, p);
+            from = p;
+        }
+    } else {
+        const int surface = cut ? top : def;
+        const double grade = TemplateDouble(el, cut ? TemplateField::CutSlope : TemplateField::FillSlope);
+        if (!IntersectNaturalSurface(from, surface, grade, p)) {
+            Error(63, SurfaceName(surface));
+            return false;
+        }
+        AppendPoint(points, p);
+        beyondData(p);
+    }
+    if (!points.points.empty()) s.lastGrade = StepGrade(s.current, points.points.back());
+    return true;
+}
+
+bool ComputeTemplateElement(const TemplateElementRecord& el, TTemplateWork& work)
+{
+    TTemplateComputeState& s = St();
+    TcWalk& w = Walk();
+    s.elementName = TemplateRecordName(el);
+    Heading(el);
+    bool ok = true;
+    switch (el.kind) {
+    case 3: ok = DesignLine(el, work); break;
+    case 4:
+        if (w.previousKind != 5) ok = RecordDesignPoint("", 0, false);
+        break;
+    case 5: {
+        const std::string name = TemplateText(el, TemplateField::PointName);
+        ok = RecordDesignPoint(name, 0, w.previousKind == 4);
+        InsertName(work.namedPoints, name, s.current);
+        Trace(el);
+        break;
+    }
+    case 6: ok = Batter(el, work); break;
+    case 7: {
+        const TConditionResult r = EvaluateCondition(
+            TemplateText(el, TemplateField::Condition, ConditionMaxLength), false, Measure, SurfaceFunction,
+            [](const std::string& n) { return SurfaceByName(n) >= 0; });
+        ok = r.ok;
+        w.lastTest = r.value;
+        if (ok && !s.trialMode) {
+            TTraceElement t;
+            t.kind = 7;
+            t.point = s.current;
+            t.expression = TemplateText(el, TemplateField::Condition, ConditionMaxLength);
+            t.echo = r.echo;
+            t.result = r.value;
+            TraceTemplateElement(t);
+        }
+        break;
+    }
+    case 9: {
+        Trace(el);
+        const TTemplateComputeState keep = s;
+        const TcWalk keepWalk = w;
+        ok = compute_template(TemplateText(el, TemplateField::Target), s.current);
+        s.origin = keep.origin;
+        s.current = keep.current;
+        s.lastGrade = keep.lastGrade;
+        s.traceShift = keep.traceShift;
+        s.designSurface = keep.designSurface;
+        s.previousPoint = keep.previousPoint;
+        s.elementName = TemplateRecordName(el);
+        w = keepWalk;
+        // The chained template moved the library's template cursor.
+        TemplateElementRecord t;
+        if (!s.running.empty() && !TemplateFind(s.running.back(), t)) ok = false;
+        break;
+    }
+    default: break;
+    }
+    w.previousKind = el.kind;
+    TemplateElementRecord back;
+    if (!TemplateReadElement(el.number, back)) return false;
+    return ok;
+}
+
+bool compute_surface(const TemplateElementRecord& start, TTemplateWork& work)
+{
+    TTemplateComputeState& s = St();
+    TcWalk& w = Walk();
+    s.lastGrade = RoadNull;
+    s.traceShift = RoadNull;
+    w = TcWalk{};
+    if (start.kind != 2) {
+        Error(51, "compute_surface - cannot get start element");
+        return false;
+    }
+    const std::string surfaceName = TemplateText(start, TemplateField::SurfaceName);
+    int number = 0;
+    if (!FindDesignSurfaceIndex(Skin() ? "Subgrade" : surfaceName, number) || number < 1 ||
+        number > DesignSurfaceSlots) {
+        Error(45, surfaceName);
+        return false;
+    }
+    s.designSurface = number;
+    work.lines[static_cast<size_t>(number)].clear();
+    work.lines[static_cast<size_t>(number)].emplace_back();
+    s.elementName = TemplateRecordName(start);
+    Heading(start);
+    TSectionPoint first;
+    if (start.body[TemplateField::StartType - 30] == 1) {
+        const std::string at = TemplateText(start, TemplateField::StartPoint);
+        if (!LookupName(work.namedPoints, at, first)) {
+            Error(50, at);
+            return false;
+        }
+    } else {
+        first = {s.origin.offset + s.side * TemplateDouble(start, TemplateField::StartOffset),
+                 s.origin.level + TemplateDouble(start, TemplateField::StartHeight)};
+    }
+    s.current = first;
+    {
+        TTraceElement t;
+        t.kind = 2;
+        t.point = first;
+        t.atDesignPoint = start.body[TemplateField::StartType - 30] == 1;
+        if (!s.trialMode) TraceTemplateElement(t);
+    }
+    TemplateElementRecord el, tmp;
+    if (!TemplateReadElement(start.number, tmp)) {
+        Error(51, "compute_surface - cannot restore position");
+        return false;
+    }
+    s.previousPoint = 0;
+    w.pendingFirst = first;
+    w.newLine = true;
+    const int maxJumps = std::max(1, ReadSysDatInteger(2411));
+    int jumps = 0;
+    bool ok = true;
+    int lastKind = 2;
+    // Every walk is bounded by the library's record count, whatever its links say.
+    long budget = 4L * (TemplateRecordCount() + 1) * (maxJumps + 1);
+    bool have = TemplateNextSubElement(el);
+    while (have && ok && budget-- > 0) {
+        ok = ComputeTemplateElement(el, work);
+        if (!ok) break;
+        lastKind = el.kind;
+        if (el.kind == 7) {
+            have = w.lastTest ? TemplateBranchA(el) : TemplateBranchB(el);
+        } else if (el.kind == 8) {
+            const std::string target = TemplateText(el, TemplateField::Target);
+            Trace(el);
+            if (!TemplateFindElement(target, el) || el.kind == 2) {
+                Error(58, target);
+                ok = false;
+                break;
+            }
+            if (++jumps >= maxJumps) {
+                jumps = 0;
+                const std::string q = FormatLangMessage(LoadLangString(GotoQuestionText), {std::to_string(maxJumps)}, true);
+                if (!RoadDataSeams().AskYesNoCancel || RoadDataSeams().AskYesNoCancel(q) != 1) break;
+            }
+        } else {
+            have = TemplateNextSubElement(el);
+        }
+    }
+    if (ok && lastKind == 3) ok = RecordDesignPoint("", 0, false);
+    if (!TemplateReadElement(start.number, tmp)) {
+        Error(51, "compute_surface - cannot restore position");
+        return false;
+    }
+    return ok;
+}
+
+bool compute_template(const std::string& name, const TSectionPoint& origin)
+{
+    TTemplateComputeState& s = St();
+    if (TrimSpaces(name).empty() || TrimSpaces(name) == "*") return true;
+    s.templateComputed = true;
+    // A chain back into a template that is running would never end.
+    for (const std::string& r : s.running)
+        if (Key(r) == Key(name)) {
+            Error(51, name);
+            return false;
+        }
+    TTemplateWork work;
+    if (!CreateNameTable(work.namedPoints)) return false;
+    work.haveNamed = true;
+    if (!CreateNumberTable(work.elementEnds)) {
+        FreeNameTable(work.namedPoints);
+        return false;
+    }
+    work.haveEnds = true;
+    if (s.reporter) s.reporter->SetTemplate(name);
+    s.origin = origin;
+    bool result = true;
+    TemplateElementRecord t, surface;
+    if (!TemplateFind(name, t)) {
+        Error(49, name);
+    } else {
+        s.running.push_back(name);
+        bool more = TemplateFirstElement(surface);
+        int guard = TemplateRecordCount() + 1;
+        while (more && guard-- > 0) {
+            result = compute_surface(surface, work);
+            if (!result) break;
+            TemplateElementRecord again;
+            if (!TemplateFind(name, t) || !TemplateReadElement(surface.number, again)) {
+                Error(51, "compute_template - cannot reread template");
+                result = false;
+                break;
+            }
+            more = TemplateNextElement(surface);
+        }
+        s.running.pop_back();
+    }
+    FreeNameTable(work.namedPoints);
+    FreeNumberTable(work.elementEnds);
+    return result;
+}

@@ -1,0 +1,408 @@
+// Templates run at one station: design sections against points computed apart by
+// tests/tools/sections.py (a flat pavement, batters in cut with and without a ditch and in fill to a
+// sloped natural surface, on both sides, a crossing with a broken natural surface), decisions,
+// go-tos and chains, the refusal of a chain back into a running template, and the messages of the
+// failing cases.
+#include "road/roaddata/TemplateCompute.h"
+
+#include "road/roaddata/ComputeReport.h"
+#include "road/roaddata/DesXS.h"
+#include "road/roaddata/DesignLibraries.h"
+#include "road/roaddata/DesignSection.h"
+#include "road/roaddata/RoadContext.h"
+#include "road/roaddata/RoadDataSeams.h"
+#include "road/roaddata/RoadGeometry.h"
+#include "road/roaddata/TemplateLibrary.h"
+#include "road/shell/units/LangText.h"
+#include "road/shell/units/NetFind.h"
+#include "road/shell/units/RoadFormat.h"
+#include "road/shell/units/StrFuncs.h"
+#include "road/shell/units/tests/RoadUnitsTest.h"
+
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+using Points = std::vector<TSectionPoint>;
+
+// The points printed by the tool, one case after another ("null" for a missing crossing).
+std::vector<Points> Expected(const std::string& cases, const std::string& dir)
+{
+    const std::string in = dir + "/cases.json";
+    if (FILE* f = std::fopen(in.c_str(), "w")) {
+        std::fputs(cases.c_str(), f);
+        std::fclose(f);
+    }
+    std::string out;
+    FILE* p = popen(("/usr/bin/python3 tests/tools/sections.py < '" + in + "'").c_str(), "r");
+    if (!p) return {};
+    int c;
+    while ((c = std::fgetc(p)) != EOF) out += static_cast<char>(c);
+    if (pclose(p) != 0) return {};
+    // A list of lists of [x, z] pairs: read the numbers in order, cases split at "]]".
+    std::vector<Points> result;
+    size_t at = 0;
+    while ((at = out.find("[[", at)) != std::string::npos) {
+        const size_t end = out.find("]]", at);
+        std::string body = out.substr(at + 1, end - at);
+        for (char& ch : body)
+            if (ch == '[' || ch == ']' || ch == ',') ch = ' ';
+        std::istringstream s(body);
+        Points pts;
+        double x, z;
+        while (s >> x >> z) pts.push_back({x, z});
+        result.push_back(pts);
+        at = end + 2;
+    }
+    return result;
+}
+
+class TemplateComputeTest : public RoadUnitsTest {
+protected:
+    void SetUp() override
+    {
+        RoadUnitsTest::SetUp();
+        ASSERT_TRUE(LoadLanguageLibrary("vesqor"));
+        RoadDataSeams() = TRoadDataSeams{};
+        ResetRoadContext();
+        ResetTemplateLibrary();
+        ResetDesignLibraries();
+        ResetTemplateCompute();
+        ResetComputeReport();
+        ResetDesignSectionBuilder();
+        RoadDataSeams().ProjectFolder = [this] { return dir.path(); };
+        RoadDataSeams().ShowError = [this](const std::string& t) { shown.push_back(t); };
+        SetRoadDataDir(dir.path());
+        SetCurrentRoadIndex(4);
+        ClearSearchFolders();
+        SetSearchFolder(1, dir.path() + "/");
+        ASSERT_EQ(std::system(("/usr/bin/python3 tests/tools/roadfiles.py pack DESURF '" + dir.file("DESURF01.DAT") +
+                               "' <<'EOF'\n"
+                               R"([{"type":"header","kind":2,"count":3},{"type":"item","name":"Top","style":4},)"
+                               R"({"type":"item","name":"Subgrade","style":5},{"type":"item","name":"Base","style":6}])"
+                               "\nEOF")
+                                  .c_str()),
+                  0);
+        ASSERT_TRUE(InitDesXSStore());
+        TDesXSElement section;
+        section.SetDoubleAt(1, 100);
+        ASSERT_TRUE(BeginDesignSection(section));
+        ASSERT_TRUE(AddDesignSurface(section));
+        // Messages go to a list, as in the single-section display.
+        TComputeReportState& r = ComputeReportState();
+        r.computationOpen = true;
+        r.singleSection = true;
+        r.messages = &list;
+        TTemplateComputeState& s = TemplateComputeState();
+        s.station = 100;
+        s.singleSection = false;
+    }
+    void TearDown() override
+    {
+        ResetTemplateCompute();
+        ResetComputeReport();
+        ResetTemplateLibrary();
+        ResetDesignLibraries();
+        ResetDesignSectionBuilder();
+        ClearSearchFolders();
+        ResetRoadContext();
+        RoadDataSeams() = TRoadDataSeams{};
+        RoadUnitsTest::TearDown();
+    }
+
+    static TemplateElementRecord Line(const std::string& name, int method, double v1, double v2)
+    {
+        TemplateElementRecord r = MakeTemplateElement(3, name);
+        r.body[TemplateField::Method - 30] = static_cast<std::uint8_t>(method);
+        SetTemplateDouble(r, TemplateField::LineValue1, v1);
+        SetTemplateDouble(r, TemplateField::LineValue2, v2);
+        return r;
+    }
+    static TemplateElementRecord Named(int kind, const std::string& name, int method, int field, const std::string& text,
+                                       int room = 20)
+    {
+        TemplateElementRecord r = MakeTemplateElement(kind, name);
+        if (kind == 3) r.body[TemplateField::Method - 30] = static_cast<std::uint8_t>(method);
+        SetTemplateText(r, field, text, room);
+        return r;
+    }
+    static TemplateElementRecord Batter(bool fixedCut, double cut, double fill, double ditch)
+    {
+        TemplateElementRecord r = MakeTemplateElement(6, "BAT");
+        r.body[TemplateField::FixedCut - 30] = fixedCut ? 1 : 0;
+        SetTemplateDouble(r, TemplateField::CutSlope, cut);
+        SetTemplateDouble(r, TemplateField::FillSlope, fill);
+        SetTemplateDouble(r, TemplateField::DitchWidth, ditch);
+        SetTemplateText(r, TemplateField::CutFeature, "CUT");
+        SetTemplateText(r, TemplateField::FillFeature, "FILL");
+        return r;
+    }
+    // A template of one surface whose elements follow each other.
+    static void Build(const std::string& name, const std::string& surface, std::vector<TemplateElementRecord> elements,
+                      double startOffset = 0, double startHeight = 0)
+    {
+        ASSERT_TRUE(TemplateCreate(name));
+        TemplateElementRecord s = MakeTemplateElement(2, "S_" + name);
+        SetTemplateText(s, TemplateField::SurfaceName, surface);
+        SetTemplateDouble(s, TemplateField::StartOffset, startOffset);
+        SetTemplateDouble(s, TemplateField::StartHeight, startHeight);
+        ASSERT_TRUE(TemplateInsertElement(0, true, true, false, s));
+        std::int32_t after = s.number;
+        for (TemplateElementRecord& e : elements) {
+            ASSERT_TRUE(TemplateInsertElement(after, true, true, true, e));
+            after = e.number;
+        }
+    }
+    static void Surfaces(std::vector<Points> surfaces, std::vector<std::string> names = {})
+    {
+        TTemplateComputeState& s = TemplateComputeState();
+        s.surfaces.clear();
+        for (size_t i = 0; i < surfaces.size(); ++i) {
+            TStationSurface n;
+            n.number = static_cast<int>(i) + 1;
+            n.name = i < names.size() ? names[i] : "NS" + std::to_string(i + 1);
+            n.points = surfaces[i];
+            s.surfaces.push_back(n);
+        }
+        s.topSurface = surfaces.empty() ? -1 : 0;
+        s.defaultSurface = s.topSurface;
+    }
+    // The vertices of the section's design lines, in line order.
+    static Points LinePoints()
+    {
+        Points out;
+        TDesXSElement s, f, l, v;
+        if (!FindDesXS(s, 100)) return out;
+        for (bool sf = FirstDesXSSurface(f); sf; sf = NextDesXSSurface(f))
+            for (bool ln = FirstDesXSLine(l); ln; ln = NextDesXSLine(l))
+                for (bool vx = FirstDesXSVertex(v); vx; vx = NextDesXSVertex(v))
+                    out.push_back({v.DoubleAt(1), v.DoubleAt(9)});
+        return out;
+    }
+    // The named design points as "NAME@offset".
+    static std::vector<std::string> NamedPoints()
+    {
+        std::vector<std::string> out;
+        TDesXSElement s, p;
+        if (!FindDesXS(s, 100)) return out;
+        char buf[64];
+        for (bool more = FirstDesXSPoint(p); more; more = NextDesXSPoint(p)) {
+            const std::string name = p.ShortStringAt(21, 20);
+            if (name.empty()) continue;
+            std::snprintf(buf, sizeof buf, "%s@%.3f", name.c_str(), p.DoubleAt(1));
+            out.push_back(buf);
+        }
+        return out;
+    }
+    static void ExpectPoints(const Points& got, const Points& want)
+    {
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].offset, want[i].offset, 1e-6) << "point " << i;
+            EXPECT_NEAR(got[i].level, want[i].level, 1e-6) << "point " << i;
+        }
+    }
+    static std::string FirstLine(const std::string& m)
+    {
+        std::string t;
+        for (const char c : m)
+            if (c != '\n') t += c;
+        return t.substr(0, t.find('\r'));
+    }
+    static std::string Message(int n, const std::string& a) { return FormatRoadMessage(n, a); }
+
+    suite_testing::TempDir dir;
+    std::vector<std::string> shown, lines;
+    TComputeMessageList list{[this] { lines.clear(); }, [this](const std::string& l) { lines.push_back(l); }};
+};
+
+TEST_F(TemplateComputeTest, SectionsAgainstClosedForms)
+{
+    const Points sloped{{-50, 95}, {50, 105}}, falling{{-50, 105}, {50, 95}}, broken{{-20, 99}, {2, 99.5}, {6, 101}, {30, 101}};
+    // Cross fall and offset, a kerb by height difference, a fixed target, a design point.
+    Build("PAVE", "Top", {Line("L1", 0, -0.03, 3.5), Line("KERB", 1, 0.5, 0.15), Line("FIX", 2, 5, 0.2),
+                          Named(5, "P", 0, TemplateField::PointName, "EDGE")});
+    Build("CUT", "Top", {Line("L1", 0, -0.02, 4), Batter(true, 0.5, -0.5, 0)});
+    Build("DITCH", "Top", {Line("L1", 0, -0.02, 4), Batter(true, 0.5, -0.5, 0.5)});
+    Build("NAT", "Top", {Line("L1", 0, -0.02, 1), Named(3, "NSI", 7, TemplateField::LineValue1, "")});
+    {
+        TemplateElementRecord n = Named(3, "NSI", 7, TemplateField::LineValue1, "");
+        SetTemplateDouble(n, 68, -0.25);
+        Build("NAT2", "Top", {Line("L1", 0, -0.02, 1), n});
+    }
+    struct Case {
+        const char* templ;
+        int side;
+        Points natural;
+        std::string steps;
+        std::vector<std::string> named;
+    };
+    const auto json = [](const Points& p) {
+        std::string s = "[";
+        for (const TSectionPoint& q : p) s += (s.size() > 1 ? "," : "") + std::string("[") + std::to_string(q.offset) + "," + std::to_string(q.level) + "]";
+        return s + "]";
+    };
+    const std::vector<Case> cases{
+        {"PAVE", 1, {{-30, 99}, {30, 99}},
+         R"([{"grade":-0.03,"run":3.5},{"rise":0.15,"run":0.5},{"to":[5,100.2]}])", {"EDGE@5.000"}},
+        {"PAVE", -1, {{-30, 99}, {30, 99}},
+         R"([{"grade":-0.03,"run":3.5},{"rise":0.15,"run":0.5},{"to":[-5,100.2]}])", {"EDGE@-5.000"}},
+        {"CUT", 1, sloped, R"([{"grade":-0.02,"run":4},{"ray":0.5,"surface":)" + json(sloped) + "}]", {"CUT@5.200"}},
+        {"CUT", -1, falling, R"([{"grade":-0.02,"run":4},{"ray":0.5,"surface":)" + json(falling) + "}]", {"CUT@-5.200"}},
+        {"DITCH", 1, sloped,
+         R"([{"grade":-0.02,"run":4},{"ditch":0.5,"surface":)" + json(sloped) + R"(},{"ray":0.5,"surface":)" +
+             json(sloped) + "}]",
+         {"CUT@5.825"}},
+        {"DITCH", 1, falling,
+         R"([{"grade":-0.02,"run":4},{"ditch":0.5,"surface":)" + json(falling) + R"(},{"ray":-0.5,"surface":)" +
+             json(falling) + "}]",
+         {"FILL@4.800"}},
+        {"NAT", 1, broken, R"([{"grade":-0.02,"run":1},{"ray":0,"surface":)" + json(broken) + "}]", {}},
+        {"NAT2", 1, broken, R"([{"grade":-0.02,"run":1},{"ray":-0.25,"surface":)" + json(broken) + "}]", {}},
+    };
+    std::string all = "[";
+    for (const Case& c : cases)
+        all += (all.size() > 1 ? "," : "") + std::string(R"({"start":[0,100],"side":)") + std::to_string(c.side) +
+               R"(,"steps":)" + c.steps + "}";
+    const std::vector<Points> expected = Expected(all + "]", dir.path());
+    ASSERT_EQ(expected.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(std::string(cases[i].templ) + " side " + std::to_string(cases[i].side));
+        ASSERT_TRUE(InitDesXSStore());
+        ResetDesignSectionBuilder();
+        TDesXSElement section;
+        section.SetDoubleAt(1, 100);
+        ASSERT_TRUE(BeginDesignSection(section));
+        ASSERT_TRUE(AddDesignSurface(section));
+        Surfaces({cases[i].natural});
+        TemplateComputeState().side = cases[i].side;
+        EXPECT_TRUE(compute_template(cases[i].templ, {0, 100}));
+        // The ditch end is a point of the batter only when the ground lies above.
+        ExpectPoints(LinePoints(), expected[i]);
+        std::vector<std::string> named = NamedPoints();
+        EXPECT_EQ(named, cases[i].named);
+        EXPECT_EQ(lines, std::vector<std::string>{});
+    }
+}
+
+TEST_F(TemplateComputeTest, FailingCasesAndTheirMessages)
+{
+    Surfaces({{{-30, 99}, {30, 99}}}, {"Ground"});
+    Build("NOSURF", "Asphalt", {Line("L1", 0, -0.03, 3.5)});
+    Build("NOPOINT", "Top", {Named(3, "TD", 3, TemplateField::LineValue1, "NOWHERE")});
+    Build("NOJOIN", "Top", {Named(3, "JL", 4, TemplateField::LineValue1, "MISSING")});
+    Build("NONAT", "Top", {Named(3, "NSI", 7, TemplateField::LineValue1, "Rock", 34)});
+    Build("NOGOTO", "Top", {Named(8, "G", 0, TemplateField::Target, "NOWHERE")});
+    Build("SELF", "Top", {Line("L1", 0, -0.03, 3.5), Named(9, "C", 0, TemplateField::Target, "SELF")});
+    Build("MUTA", "Top", {Line("L1", 0, -0.03, 3.5), Named(9, "C", 0, TemplateField::Target, "MUTB")});
+    Build("MUTB", "Top", {Line("L1", 0, -0.03, 1), Named(9, "C", 0, TemplateField::Target, "MUTA")});
+    Build("INSIDE", "Top", {Line("L1", 0, -0.03, 3.5), Batter(true, 0.5, -0.5, 0)});
+    struct Case {
+        const char* templ;
+        bool result;
+        std::string message;
+    } const cases[]{
+        {"ABSENT", true, Message(49, "ABSENT")},
+        {"*", true, ""},
+        {"", true, ""},
+        {"NOSURF", false, Message(45, "Asphalt")},
+        {"NOPOINT", false, Message(59, "NOWHERE")},
+        {"NOJOIN", false, Message(58, "MISSING")},
+        {"NONAT", false, Message(63, "Rock")},
+        {"NOGOTO", false, Message(58, "NOWHERE")},
+        {"SELF", false, Message(51, "SELF")},
+        {"MUTA", false, Message(51, "MUTA")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.templ);
+        lines.clear();
+        EXPECT_EQ(compute_template(c.templ, {0, 100}), c.result);
+        const std::string got = lines.empty() ? std::string() : lines.front();
+        EXPECT_EQ(got, FirstLine(c.message));
+        EXPECT_TRUE(TemplateComputeState().running.empty());
+    }
+    // A batter that starts outside the limit string on its side.
+    TStationString left, right;
+    left.offset = -10;
+    right.offset = 3;
+    right.limit = true;
+    TemplateComputeState().strings = {left, right};
+    lines.clear();
+    EXPECT_FALSE(compute_template("INSIDE", {0, 100}));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), FirstLine(Message(84, "")));
+    // No natural surface points at the station.
+    TemplateComputeState().strings.clear();
+    Surfaces({{}}, {"Ground"});
+    lines.clear();
+    EXPECT_FALSE(compute_template("INSIDE", {0, 100}));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), FirstLine(Message(33, "Ground|" + TrimSpaces(FormatStation(3, 100)))));
+}
+
+TEST_F(TemplateComputeTest, DecisionsGoTosAndChains)
+{
+    Surfaces({{{-30, 99}, {30, 99}}});
+    // A decision on the offset: true goes up, false goes down.
+    ASSERT_TRUE(TemplateCreate("DEC"));
+    TemplateElementRecord s = MakeTemplateElement(2, "S1");
+    SetTemplateText(s, TemplateField::SurfaceName, "Top");
+    ASSERT_TRUE(TemplateInsertElement(0, true, true, false, s));
+    TemplateElementRecord l1 = Line("L1", 0, 0, 3);
+    ASSERT_TRUE(TemplateInsertElement(s.number, true, true, false, l1));
+    TemplateElementRecord d = MakeTemplateElement(7, "D1");
+    SetTemplateText(d, TemplateField::Condition, "OFFSET > 2", 90);
+    ASSERT_TRUE(TemplateInsertElement(l1.number, true, true, false, d));
+    TemplateElementRecord up = Line("UP", 1, 1, 1), down = Line("DOWN", 1, 1, -1);
+    ASSERT_TRUE(TemplateInsertElement(d.number, true, true, false, up));
+    ASSERT_TRUE(TemplateInsertElement(d.number, false, true, false, down));
+    // The chained template starts from the point the chain is reached at.
+    Build("CHAIN", "Top", {Line("L1", 0, 0, 2), Named(9, "C", 0, TemplateField::Target, "PAVE2")});
+    Build("PAVE2", "Subgrade", {Line("L1", 0, -0.5, 1)}, 0, -0.5);
+
+    TemplateComputeState().side = 1;
+    EXPECT_TRUE(compute_template("DEC", {0, 100}));
+    ExpectPoints(LinePoints(), {{0, 100}, {3, 100}, {4, 101}});
+    ASSERT_TRUE(InitDesXSStore());
+    ResetDesignSectionBuilder();
+    TDesXSElement section;
+    section.SetDoubleAt(1, 100);
+    ASSERT_TRUE(BeginDesignSection(section));
+    ASSERT_TRUE(AddDesignSurface(section));
+    TemplateComputeState().side = -1;
+    EXPECT_TRUE(compute_template("DEC", {0, 100}));
+    ExpectPoints(LinePoints(), {{0, 100}, {-3, 100}, {-4, 99}});
+
+    ASSERT_TRUE(InitDesXSStore());
+    ResetDesignSectionBuilder();
+    ASSERT_TRUE(BeginDesignSection(section));
+    ASSERT_TRUE(AddDesignSurface(section));
+    TemplateComputeState().side = 1;
+    EXPECT_TRUE(compute_template("CHAIN", {0, 100}));
+    ExpectPoints(LinePoints(), {{0, 100}, {2, 100}, {2, 99.5}, {3, 99}});
+    EXPECT_TRUE(lines.empty());
+
+    // A go-to that loops: after the most jumps the user is asked, and No ends the surface.
+    Build("LOOP", "Top", {Line("L1", 0, 0, 1), Named(8, "G", 0, TemplateField::Target, "L1")});
+    WriteSysDatInteger(2411, 5);
+    int asked = 0;
+    RoadDataSeams().AskYesNoCancel = [&](const std::string&) { return ++asked < 3 ? 1 : 2; };
+    ASSERT_TRUE(InitDesXSStore());
+    ResetDesignSectionBuilder();
+    ASSERT_TRUE(BeginDesignSection(section));
+    ASSERT_TRUE(AddDesignSurface(section));
+    EXPECT_TRUE(compute_template("LOOP", {0, 100}));
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(LinePoints().size(), 1u + 15u);
+}
+
+}  // namespace
