@@ -341,6 +341,84 @@ bool DesignLine(const TemplateElementRecord& el, TTemplateWork& work)
     return ok;
 }
 
+// Strings of the station by place (1-based); names compare in upper case.
+int StringCount() { return static_cast<int>(St().strings.size()); }
+const TStationString& StringAt(int i) { return St().strings[static_cast<size_t>(i - 1)]; }
+bool Bears(int i, const std::string& name) { return Key(StringAt(i).name) == Key(name); }
+
+// The next string outward of i that bears the name, 0 when none.
+int NextOutwardNamed(int i, const std::string& name)
+{
+    for (int j = i + St().side; j >= 1 && j <= StringCount(); j += St().side)
+        if (Bears(j, name)) return j;
+    return 0;
+}
+
+// The target string of the methods that extend to a string: the next string outward, or the
+// nearest one outward of it that bears the name; then whether a string of vertical reference -50
+// lies at or outward of it. 0 when there is no next string.
+int TargetString(const std::string& name, bool& referenced)
+{
+    referenced = false;
+    const int next = St().string + St().side;
+    if (next < 1 || next > StringCount()) return 0;
+    int target = next;
+    if (!name.empty() && !Bears(next, name)) {
+        const int named = NextOutwardNamed(next, name);
+        if (named) target = named;
+    }
+    for (int j = target; j >= 1 && j <= StringCount(); j += St().side)
+        if (StringAt(j).verticalReference == -50 && !Null(StringAt(j).offset)) referenced = true;
+    return target;
+}
+
+// The trace methods: along the natural surface, raised by the trace shift, out to the target.
+bool TraceSurface(int surface, double targetOffset, const TSectionPoint* targetPoint, PointList& points)
+{
+    TTemplateComputeState& s = St();
+    const double x = s.current.offset, z = s.current.level;
+    const double h = StationSurfaceLevel(surface, x);
+    if (Null(s.traceShift)) s.traceShift = z - h;
+    const double shift = s.traceShift;
+    const int d = s.side;
+    const std::vector<TSectionPoint>& pts = s.surfaces[static_cast<size_t>(surface)].points;
+    std::vector<TSectionPoint> outward;
+    if (d > 0) {
+        for (const TSectionPoint& p : pts)
+            if (p.offset > x + Tol) outward.push_back(p);
+    } else {
+        for (auto it = pts.rbegin(); it != pts.rend(); ++it)
+            if (it->offset < x - Tol) outward.push_back(*it);
+    }
+    const TSectionPoint target = targetPoint ? *targetPoint : TSectionPoint{targetOffset, z};
+    if (outward.empty()) {
+        AppendPoint(points, target);
+        s.lastGrade = StepGrade(s.current, target);
+        return true;
+    }
+    TSectionPoint last = s.current;
+    bool appendedSurface = false;
+    size_t i = 0;
+    for (; i < outward.size() && (outward[i].offset - target.offset) * d < 0; ++i) {
+        last = {outward[i].offset, outward[i].level + shift};
+        AppendPoint(points, last);
+        appendedSurface = true;
+    }
+    if ((target.offset - last.offset) * d > Tol || !appendedSurface) {
+        double level = last.level;
+        if (i < outward.size()) {
+            const TSectionPoint a = last, b{outward[i].offset, outward[i].level + shift};
+            level = std::fabs(b.offset - a.offset) > 0 ? a.level + (b.level - a.level) * (target.offset - a.offset) / (b.offset - a.offset) : b.level;
+        }
+        const TSectionPoint end{target.offset, level};
+        AppendPoint(points, end);
+        s.lastGrade = StepGrade(last, end);
+    } else {
+        s.lastGrade = 0;
+    }
+    return true;
+}
+
 }  // namespace
 
 TTemplateComputeState& TemplateComputeState()
@@ -497,6 +575,93 @@ bool ComputeDesignLine(const TemplateElementRecord& el, PointList& points, TTemp
         if (Null(s.lastGrade)) return true;
         p = Outward(v2, (s.lastGrade + v1) * v2);
         break;
+    case 5: {
+        const std::string name = TemplateText(el, s.side < 0 ? 49 : 70);
+        double grade = v1;
+        for (int j = s.string + s.side; j >= 1 && j <= StringCount(); j += s.side) {
+            if (!name.empty() && !Bears(j, name)) {
+                j = NextOutwardNamed(j, name);
+                if (!j) break;
+            }
+            const TStationString& t = StringAt(j);
+            double run = Null(t.offset) ? 0 : (t.offset - s.current.offset) * s.side;
+            if (t.verticalReference == -50 && run > 0) {
+                ApplySuperAndWidening(el, grade, run, true);
+                AppendPoint(points, Outward(run, run * grade));
+                s.lastGrade = grade;
+                return true;
+            }
+        }
+        Error(80, name);
+        return false;
+    }
+    case 9:
+    case 10:
+    case 13: {
+        const std::string surfaceName = TemplateText(el, TemplateField::LineValue1, 34);
+        const int surface = surfaceName.empty() ? s.topSurface : SurfaceByName(surfaceName);
+        if (surface < 0 && !surfaceName.empty()) return false;
+        double targetOffset = 0;
+        TSectionPoint designPoint;
+        if (method == 9) {
+            targetOffset = s.current.offset + s.side * TemplateDouble(el, 68);
+        } else if (method == 10) {
+            const std::string name = TemplateText(el, s.side < 0 ? 76 : 97);
+            bool referenced = false;
+            const int target = TargetString(name, referenced);
+            if (!target || !referenced || Null(StringAt(target).offset)) {
+                Error(80, name);
+                return false;
+            }
+            targetOffset = StringAt(target).offset;
+        } else {
+            const std::string name = TemplateText(el, 54);
+            if (!LookupName(work.namedPoints, name, designPoint)) {
+                Error(59, name);
+                return false;
+            }
+        }
+        if (!HasPoints(surface)) {
+            Error(33, SurfaceName(surface) + "|" + StationText());
+            return false;
+        }
+        return TraceSurface(surface, targetOffset, method == 13 ? &designPoint : nullptr, points);
+    }
+    case 12: {
+        const std::string name = TemplateText(el, s.side < 0 ? 33 : 54);
+        bool referenced = false;
+        const int target = TargetString(name, referenced);
+        const double t = target ? StringAt(target).offset : RoadNull;
+        if (!target || !referenced || Null(t) || (t - s.current.offset) * s.side < -Tol) {
+            Error(80, name);
+            return false;
+        }
+        // Without a grade before it there is nothing to extend.
+        if (Null(s.lastGrade)) return true;
+        AppendPoint(points, {t, s.current.level + (s.lastGrade + TemplateDouble(el, 75)) * (t - s.current.offset) * s.side});
+        return true;
+    }
+    case 14: {
+        const std::string name = TemplateText(el, 49);
+        int first = 0;
+        for (int j = 1; j <= StringCount() && !first; ++j)
+            if (!name.empty() && Bears(j, name)) first = j;
+        int i = 1;
+        for (int steps = 0; i >= 1 && i <= StringCount() && steps <= StringCount(); ++steps) {
+            if (first && !Bears(i, name)) i = first;
+            const TStationString& t = StringAt(i);
+            if (t.verticalReference == -4 && !Null(t.level) && v1 != 0) {
+                const double run = (t.level - s.current.level) / v1 * s.side;
+                AppendPoint(points, {s.current.offset + run, t.level});
+                s.lastGrade = v1;
+                return true;
+            }
+            if (s.side < 0 || (first && i == first && !(i + 1 <= StringCount() && Bears(i + 1, name)))) break;
+            ++i;
+        }
+        Error(80, name);
+        return false;
+    }
     default:
         if (method > 14) return true;
         // The methods against strings, other design surfaces, the neighbouring template and the
@@ -689,6 +854,41 @@ bool compute_surface(const TemplateElementRecord& start, TTemplateWork& work)
         ok = ComputeTemplateElement(el, work);
         if (!ok) break;
         lastKind = el.kind;
+        if (el.kind == 4) {
+            // A design line run: its points only on the surface's line, the joints marked.
+            auto& lines = work.lines[static_cast<size_t>(s.designSurface)];
+            lines.emplace_back();
+            lines.back().push_back(s.current);
+            bool second = false;
+            do {
+                lastKind = 4;
+                s.elementName = TemplateRecordName(el);
+                PointList* scratch = nullptr;
+                if (!NewPointList(scratch)) {
+                    Error(7, "");
+                    ok = false;
+                    break;
+                }
+                const bool computed = ComputeDesignLine(el, *scratch, work);
+                if (second && !RecordDesignPoint("", 0, true)) ok = false;
+                if (computed)
+                    for (const TSectionPoint& p : scratch->points) {
+                        s.current = p;
+                        s.lastLinePoint = p;
+                        lines.back().push_back(p);
+                        if (s.singleSection && !s.trialMode) AddSectionDisplayEntry(p, true, s.lastGrade);
+                    }
+                Trace(el, Points(*scratch));
+                FreePointList(scratch);
+                second = true;
+                have = TemplateNextSubElement(el);
+            } while (ok && have && el.kind == 4 && budget-- > 0);
+            s.previousPoint = 0;
+            w.pendingFirst = s.current;
+            w.newLine = true;
+            w.previousKind = 4;
+            continue;
+        }
         if (el.kind == 7) {
             have = w.lastTest ? TemplateBranchA(el) : TemplateBranchB(el);
         } else if (el.kind == 8) {
@@ -708,7 +908,7 @@ bool compute_surface(const TemplateElementRecord& start, TTemplateWork& work)
             have = TemplateNextSubElement(el);
         }
     }
-    if (ok && lastKind == 3) ok = RecordDesignPoint("", 0, false);
+    if (ok && (lastKind == 3 || lastKind == 4)) ok = RecordDesignPoint("", 0, lastKind == 4);
     if (!TemplateReadElement(start.number, tmp)) {
         Error(51, "compute_surface - cannot restore position");
         return false;

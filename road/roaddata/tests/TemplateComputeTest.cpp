@@ -405,4 +405,119 @@ TEST_F(TemplateComputeTest, DecisionsGoTosAndChains)
     EXPECT_EQ(LinePoints().size(), 1u + 15u);
 }
 
+TEST_F(TemplateComputeTest, StringsTracesRunsAndSuperelevation)
+{
+    const Points ground{{-10, 99}, {2, 99.5}, {6, 99}, {20, 99}};
+    Surfaces({ground}, {"Ground"});
+    auto string = [](const char* name, double offset, int reference, double level) {
+        TStationString t;
+        t.name = name;
+        t.offset = offset;
+        t.verticalReference = reference;
+        t.level = level;
+        return t;
+    };
+    TTemplateComputeState& st = TemplateComputeState();
+    st.strings = {string("CL", 0, 0, 100), string("EOP", 5, -50, 100), string("TOPK", 8, -4, 101)};
+    st.string = 1;
+    st.side = 1;
+    auto with = [](TemplateElementRecord r, int field, const std::string& text) {
+        SetTemplateText(r, field, text);
+        return r;
+    };
+    auto withValue = [](TemplateElementRecord r, int field, double v) {
+        SetTemplateDouble(r, field, v);
+        return r;
+    };
+    Build("EXT", "Top", {with(Line("E", 5, -0.02, 0), 70, "EOP")});
+    Build("EPA", "Top", {Line("L1", 0, 0.01, 1), withValue(with(Line("E", 12, 0, 0), 54, "EOP"), 75, 0.01)});
+    Build("EV", "Top", {with(Line("E", 14, 0.5, 0), 49, "TOPK")});
+    Build("TR", "Top", {withValue(Line("T", 9, 0, 0), 68, 10)});
+    Build("TR4", "Top", {withValue(Line("T", 9, 0, 0), 68, 4)});
+    Build("NOSTR", "Top", {with(Line("E", 5, -0.02, 0), 70, "NONE")});
+    // A run of two construction lines: only its end goes into the design line, through the
+    // design point the run leaves.
+    TemplateElementRecord r1 = Line("R1", 0, 0, 1), r2 = Line("R2", 0, -0.5, 1);
+    r1.kind = r2.kind = 4;
+    Build("RUN", "Top", {r1, r2, Line("L1", 0, 0, 1)});
+    const double shift = 100 - (99 + 0.5 * 10 / 12);
+    struct Case {
+        const char* templ;
+        bool result;
+        Points points;
+        std::string message;
+    } const cases[]{
+        {"EXT", true, {{0, 100}, {5, 99.9}}, ""},
+        {"EPA", true, {{0, 100}, {1, 100.01}, {5, 100.09}}, ""},
+        {"EV", true, {{0, 100}, {2, 101}}, ""},
+        {"TR", true, {{0, 100}, {2, 99.5 + shift}, {6, 99 + shift}, {10, 99 + shift}}, ""},
+        {"TR4", true, {{0, 100}, {2, 99.5 + shift}, {4, 99.25 + shift}}, ""},
+        {"NOSTR", false, {}, Message(80, "NONE")},
+        {"RUN", true, {{2, 99.5}, {3, 99.5}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.templ);
+        ASSERT_TRUE(InitDesXSStore());
+        ResetDesignSectionBuilder();
+        TDesXSElement section;
+        section.SetDoubleAt(1, 100);
+        ASSERT_TRUE(BeginDesignSection(section));
+        ASSERT_TRUE(AddDesignSurface(section));
+        lines.clear();
+        EXPECT_EQ(compute_template(c.templ, {0, 100}), c.result);
+        ExpectPoints(LinePoints(), c.points);
+        EXPECT_EQ(lines.empty() ? std::string() : lines.front(), FirstLine(c.message));
+    }
+    // The run's joint and the design line after it are marked.
+    std::vector<std::string> named = NamedPoints();
+    EXPECT_EQ(named, (std::vector<std::string>{"$C_@1.000", "$C_@2.000"}));
+
+    // Superelevation replaces the normal cross fall; widening lengthens the run.
+    Build("SUP", "Top", {[&] {
+              TemplateElementRecord l = Line("L1", 0, -0.03, 3.5);
+              l.body[TemplateField::ApplySuper - 30] = 1;
+              l.body[TemplateField::ApplyWidening - 30] = 1;
+              return l;
+          }()});
+    st.superelevated = true;
+    st.superLeft = -0.04;
+    st.superRight = 0.04;
+    st.wideningRight = 0.5;
+    for (const int side : {1, -1}) {
+        SCOPED_TRACE(side);
+        ASSERT_TRUE(InitDesXSStore());
+        ResetDesignSectionBuilder();
+        TDesXSElement section;
+        section.SetDoubleAt(1, 100);
+        ASSERT_TRUE(BeginDesignSection(section));
+        ASSERT_TRUE(AddDesignSurface(section));
+        st.side = side;
+        st.normalGrade = RoadNull;
+        EXPECT_TRUE(compute_template("SUP", {0, 100}));
+        if (side > 0) ExpectPoints(LinePoints(), {{0, 100}, {4, 100.16}});
+        else ExpectPoints(LinePoints(), {{0, 100}, {-3.5, 100 - 0.14}});
+        EXPECT_DOUBLE_EQ(st.normalGrade, -0.03);
+    }
+    st.superelevated = false;
+
+    // A crossing beyond the limit string is held there, with the warning naming both grades.
+    st.strings = {string("CL", -20, 0, 100), string("LIM", 3, -51, 100)};
+    st.strings.back().limit = true;
+    st.side = 1;
+    Build("LIMIT", "Top", {Line("L1", 0, -0.02, 1), Named(3, "NSI", 7, TemplateField::LineValue1, "")});
+    ASSERT_TRUE(InitDesXSStore());
+    ResetDesignSectionBuilder();
+    TDesXSElement section;
+    section.SetDoubleAt(1, 100);
+    ASSERT_TRUE(BeginDesignSection(section));
+    ASSERT_TRUE(AddDesignSurface(section));
+    Surfaces({{{-20, 99}, {2, 99.5}, {6, 101}, {30, 101}}}, {"Ground"});
+    lines.clear();
+    EXPECT_TRUE(compute_template("LIMIT", {0, 100}));
+    ExpectPoints(LinePoints(), {{0, 100}, {1, 99.98}, {3, 99.875}});
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), FirstLine(Message(85, "Ground|" + FormatSideSlopeGrade(0) + "|" +
+                                                     FormatSideSlopeGrade(StepGrade({1, 99.98}, {3, 99.875})))));
+}
+
 }  // namespace
