@@ -31,6 +31,7 @@ struct TcWalk {
     TSectionPoint pendingFirst;
     int previousKind = 0;
     bool lastTest = false;
+    bool templateIntersection = false;
 };
 TcWalk& Walk()
 {
@@ -146,9 +147,18 @@ bool RecordLinePoint(const TSectionPoint& p, TTemplateWork& work)
 bool RecordDesignPoint(const std::string& name, int kind, bool prefix)
 {
     if (St().trialMode) return true;
+    TSectionPoint at = St().current;
+    if (Walk().templateIntersection) {
+        if (St().side > 0) {
+            St().pendingPoint = true;
+            St().pendingName = name;
+            return true;
+        }
+        at = St().intersection;
+    }
     TDesXSElement e;
-    e.SetDoubleAt(1, St().current.offset);
-    e.SetDoubleAt(9, St().current.level);
+    e.SetDoubleAt(1, at.offset);
+    e.SetDoubleAt(9, at.level);
     PutShortString(e, 21, 20, prefix ? "$C_" + name : name);
     e.content[42] = static_cast<std::uint8_t>(kind);
     const std::int16_t side = static_cast<std::int16_t>(St().side);
@@ -255,7 +265,8 @@ bool RecordPoints(PointList& list, TTemplateWork& work)
             if (!RecordLinePoint(Walk().pendingFirst, work)) return false;
             St().current = keep;
         }
-        if (Walk().previousKind != 5 && !RecordDesignPoint("", 0, Walk().previousKind == 4)) return false;
+        if (!St().pendingPoint && Walk().previousKind != 5 && !RecordDesignPoint("", 0, Walk().previousKind == 4))
+            return false;
         if (!RecordLinePoint(p, work)) return false;
         St().current = p;
     }
@@ -286,7 +297,8 @@ bool Stubs(const TemplateElementRecord& el, TTemplateWork& work)
 
 bool Batter(const TemplateElementRecord& el, TTemplateWork& work)
 {
-    if (Walk().previousKind != 5 && !RecordDesignPoint("", 0, Walk().previousKind == 4)) return false;
+    if (!St().pendingPoint && Walk().previousKind != 5 && !RecordDesignPoint("", 0, Walk().previousKind == 4))
+        return false;
     bool haveData = false;
     for (size_t i = 0; i < St().surfaces.size(); ++i) haveData = haveData || HasPoints(static_cast<int>(i));
     if (!haveData && St().allowMissingSurface) return St().batterStubs ? Stubs(el, work) : true;
@@ -335,6 +347,11 @@ bool DesignLine(const TemplateElementRecord& el, TTemplateWork& work)
         TNumberRecord r{};
         std::memcpy(r.data(), &St().current, sizeof(TSectionPoint));
         PutNumber(work.elementEnds, el.number, r);
+    }
+    if (ok && St().pendingPoint && St().side < 0 && Walk().templateIntersection && !St().trialMode) {
+        St().pendingPoint = false;
+        ok = RecordDesignPoint(St().pendingName, 0, false);
+        InsertName(work.namedPoints, St().pendingName, St().intersection);
     }
     if (ok) Trace(el, Points(*list));
     FreePointList(list);
@@ -425,6 +442,14 @@ TTemplateComputeState& TemplateComputeState()
 {
     static TTemplateComputeState s;
     return s;
+}
+
+void BeginTemplateStation()
+{
+    St().joins = {};
+    St().pendingPoint = false;
+    St().pendingName.clear();
+    St().lastLinePoint = {RoadNull, RoadNull};
 }
 
 void ResetTemplateCompute()
@@ -569,6 +594,47 @@ bool ComputeDesignLine(const TemplateElementRecord& el, PointList& points, TTemp
         }
         AppendPoint(points, p);
         s.lastGrade = grade;
+        return true;
+    }
+    case 8: {
+        if (s.trialMode) return true;
+        Walk().templateIntersection = true;
+        TTemplateComputeState::TJoin& j = s.joins[static_cast<size_t>(s.designSurface)];
+        const bool wild = el.body[TemplateField::LineValue1 - 30] != 0;
+        const double first = TemplateDouble(el, 34), second = TemplateDouble(el, 42);
+        if (s.side > 0) {
+            j = {true, s.current, wild, first, second};
+            return true;
+        }
+        if (!j.stored) {
+            Error(76, "");
+            return false;
+        }
+        j.stored = false;
+        if (wild != j.wild) {
+            Error(77, "");
+            return false;
+        }
+        if (wild) {
+            p = j.point;
+            const double g = std::fabs(StepGrade(s.current, p));
+            if (g > std::fabs(first) + Tol || g > std::fabs(j.first) + Tol || g < std::fabs(second) - Tol ||
+                g < std::fabs(j.second) - Tol)
+                Warning(78, "");
+            AppendPoint(points, p);
+            s.lastGrade = StepGrade(s.current, p);
+            return true;
+        }
+        TSectionPoint x;
+        const TSectionPoint far{s.current.offset - 100000, s.current.level + first * 100000};
+        if (!RaySegmentCrossing(j.point, s.current, far, SlopeAngle(j.first, 1), x)) {
+            Error(76, "");
+            return false;
+        }
+        AppendPoint(points, x);
+        AppendPoint(points, j.point);
+        s.intersection = x;
+        s.lastGrade = StepGrade(s.current, x);
         return true;
     }
     case 11:
@@ -740,7 +806,7 @@ bool ComputeTemplateElement(const TemplateElementRecord& el, TTemplateWork& work
     switch (el.kind) {
     case 3: ok = DesignLine(el, work); break;
     case 4:
-        if (w.previousKind != 5) ok = RecordDesignPoint("", 0, false);
+        if (!s.pendingPoint && w.previousKind != 5) ok = RecordDesignPoint("", 0, false);
         break;
     case 5: {
         const std::string name = TemplateText(el, TemplateField::PointName);

@@ -75,12 +75,28 @@ struct TTemplateComputeState {
     TSectionPoint lastLinePoint{RoadNull, RoadNull};
     // The templates running now, outermost first (a chain back into one of them is refused).
     std::vector<std::string> running;
+    // The right side of the template intersection, per design surface, until the left side of
+    // the next string meets it (cleared at each station).
+    struct TJoin {
+        bool stored = false;
+        TSectionPoint point;
+        bool wild = false;
+        double first = 0, second = 0;
+    };
+    std::array<TJoin, DesignSurfaceSlots + 1> joins{};
+    // A design point met while a template intersection is pending on the right side, written at
+    // the intersection on the left side of the next string.
+    bool pendingPoint = false;
+    std::string pendingName;
+    TSectionPoint intersection;
     // Where impossible element values are reported (none: not reported).
     TTemplateErrorReporter* reporter = nullptr;
 };
 TTemplateComputeState& TemplateComputeState();
 // Everything back to the start (tests, a new computation).
 void ResetTemplateCompute();
+// What a station starts with: no template intersection stored, no design point pending.
+void BeginTemplateStation();
 
 // The work of one template run: its named design points and the last point of each element.
 struct TTemplateWork {

@@ -520,4 +520,73 @@ TEST_F(TemplateComputeTest, StringsTracesRunsAndSuperelevation)
                                                      FormatSideSlopeGrade(StepGrade({1, 99.98}, {3, 99.875})))));
 }
 
+TEST_F(TemplateComputeTest, TemplatesOfNeighbouringStringsMeet)
+{
+    Surfaces({{{-30, 99}, {30, 99}}});
+    auto join = [](bool wild, double first, double second) {
+        TemplateElementRecord r = Line("TI", 8, 0, 0);
+        r.body[TemplateField::LineValue1 - 30] = wild ? 1 : 0;
+        SetTemplateDouble(r, 34, first);
+        SetTemplateDouble(r, 42, second);
+        return r;
+    };
+    Build("RFIX", "Top", {Line("L1", 0, -0.02, 3), join(false, -0.05, 0), Named(5, "P", 0, TemplateField::PointName, "MID")});
+    Build("LFIX", "Top", {Line("L1", 0, -0.02, 3), join(false, -0.05, 0)});
+    Build("RWILD", "Top", {Line("L1", 0, -0.02, 3), join(true, 0.1, 0.01)});
+    Build("LWILD", "Top", {Line("L1", 0, -0.02, 3), join(true, 0.1, 0.0)});
+    TTemplateComputeState& st = TemplateComputeState();
+    auto fresh = [] {
+        ASSERT_TRUE(InitDesXSStore());
+        ResetDesignSectionBuilder();
+        TDesXSElement section;
+        section.SetDoubleAt(1, 100);
+        ASSERT_TRUE(BeginDesignSection(section));
+        ASSERT_TRUE(AddDesignSurface(section));
+    };
+    // The left template's crossing with the right one's ray, computed apart.
+    const std::vector<Points> expected = Expected(
+        R"([{"start":[7,99.94],"side":-1,"steps":[{"ray":-0.05,"surface":[[3,99.94],[100003,-4900.06]]},{"to":[3,99.94]}]}])",
+        dir.path());
+    ASSERT_EQ(expected.size(), 1u);
+    fresh();
+    BeginTemplateStation();
+    st.side = 1;
+    EXPECT_TRUE(compute_template("RFIX", {0, 100}));
+    const size_t right = LinePoints().size();
+    st.side = -1;
+    EXPECT_TRUE(compute_template("LFIX", {10, 100}));
+    Points left = LinePoints();
+    left.erase(left.begin(), left.begin() + static_cast<long>(right));
+    Points want{{10, 100}};
+    want.insert(want.end(), expected[0].begin(), expected[0].end());
+    ExpectPoints(left, want);
+    // The design point met after the intersection on the right sits at the crossing.
+    EXPECT_EQ(NamedPoints(), std::vector<std::string>{"MID@5.000"});
+    EXPECT_TRUE(lines.empty());
+
+    struct Case {
+        const char* right;
+        const char* leftTemplate;
+        std::string message;
+    } const cases[]{
+        {"RWILD", "LWILD", FirstLine(Message(78, ""))},  // a level join is flatter than 0.01
+        {"RWILD", "LFIX", FirstLine(Message(77, ""))},
+        {nullptr, "LFIX", FirstLine(Message(76, ""))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.leftTemplate);
+        fresh();
+        BeginTemplateStation();
+        lines.clear();
+        if (c.right) {
+            st.side = 1;
+            EXPECT_TRUE(compute_template(c.right, {0, 100}));
+        }
+        st.side = -1;
+        compute_template(c.leftTemplate, {10, 100});
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), c.message);
+    }
+}
+
 }  // namespace
