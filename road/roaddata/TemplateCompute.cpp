@@ -17,6 +17,7 @@
 #include "platform/win/CodePage.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -32,6 +33,9 @@ struct TcWalk {
     int previousKind = 0;
     bool lastTest = false;
     bool templateIntersection = false;
+    // The segment recorded last (for texts placed on it).
+    bool haveSegment = false;
+    TSectionPoint segmentStart, segmentEnd;
 };
 TcWalk& Walk()
 {
@@ -268,6 +272,9 @@ bool RecordPoints(PointList& list, TTemplateWork& work)
         if (!St().pendingPoint && Walk().previousKind != 5 && !RecordDesignPoint("", 0, Walk().previousKind == 4))
             return false;
         if (!RecordLinePoint(p, work)) return false;
+        Walk().haveSegment = true;
+        Walk().segmentStart = St().current;
+        Walk().segmentEnd = p;
         St().current = p;
     }
     return true;
@@ -358,6 +365,71 @@ bool DesignLine(const TemplateElementRecord& el, TTemplateWork& work)
     return ok;
 }
 
+// A variable of a text: its value as text; false when it has none.
+bool TextVariable(const std::string& word, int decimals, std::string& out)
+{
+    const std::string w = Key(word);
+    auto is = [&](unsigned text) { return w == Key(LoadLangString(text)); };
+    auto distance = [&](double v) { out = TrimSpaces(FormatDistance(ffFixed, 18, decimals, v)); };
+    TTemplateComputeState& s = St();
+    double v = 0;
+    if (is(1173)) distance(s.current.level);
+    else if (is(1296)) distance(s.current.offset);
+    else if (is(973)) distance(s.station);
+    else if (is(4094)) {
+        out = LoadLangString(s.side > 0 ? 1400 : 1223);
+        if (!out.empty()) out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+    } else if (is(2768)) {
+        if (Null(s.lastGrade)) out.clear();
+        else if (s.lastGrade >= VerticalUp) out = "1:0";
+        else if (s.lastGrade <= VerticalDown) out = "-1:0";
+        else out = TrimSpaces(FormatGrade(false, s.lastGrade));
+    } else if (is(2551)) {
+        if (Null(s.radius)) return false;
+        distance(s.radius);
+    } else if (is(20054)) {
+        if (!Measure(6, v)) return false;
+        out = TrimSpaces(FormatGrade(false, v / 100));
+    } else if (is(3291) || is(3251) || is(8471)) {
+        const int f = is(3291) ? 0 : is(3251) ? 1 : 2;
+        if (!SurfaceFunction(f, "", f == 0 ? VerticalUp : f == 1 ? VerticalDown : 0, v)) return false;
+        distance(v);
+    } else {
+        out.clear();
+    }
+    return true;
+}
+
+// The text with its variables put in, "|" a new line and "||" a "|", at most 64 characters.
+std::string TcSubstitute(const std::string& text, int decimals)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] != '%') {
+            out += text[i++];
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == '%') {
+            out += '%';
+            i += 2;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < text.size() && std::isalpha(static_cast<unsigned char>(text[j]))) ++j;
+        std::string value;
+        if (j > i + 1 && TextVariable(text.substr(i + 1, j - i - 1), decimals, value)) out += TrimSpaces(value);
+        else if (j == i + 1) out += '%';
+        i = j;
+    }
+    std::string lines;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i] != '|') lines += out[i];
+        else if (i + 1 < out.size() && out[i + 1] == '|') lines += '|', ++i;
+        else lines += "\r\n";
+    }
+    return win::AnsiFileToUtf8(win::Utf8ToAnsiFile(lines).substr(0, 64));
+}
+
 // Strings of the station by place (1-based); names compare in upper case.
 int StringCount() { return static_cast<int>(St().strings.size()); }
 const TStationString& StringAt(int i) { return St().strings[static_cast<size_t>(i - 1)]; }
@@ -443,6 +515,8 @@ TTemplateComputeState& TemplateComputeState()
     static TTemplateComputeState s;
     return s;
 }
+
+std::string SubstituteText(const std::string& text, int decimals) { return TcSubstitute(text, decimals); }
 
 void BeginTemplateStation()
 {
@@ -849,6 +923,43 @@ bool ComputeTemplateElement(const TemplateElementRecord& el, TTemplateWork& work
         // The chained template moved the library's template cursor.
         TemplateElementRecord t;
         if (!s.running.empty() && !TemplateFind(s.running.back(), t)) ok = false;
+        break;
+    }
+    case 10: {
+        const std::string text = TcSubstitute(TemplateText(el, TemplateField::Text, 64), el.decimals);
+        TSectionPoint at = s.current;
+        double rotation = TemplateDouble(el, TemplateField::Rotation);
+        int justification = el.body[TemplateField::Placement - 30] & 15;
+        if (el.body[TemplateField::RelativeTo - 30] != 0 && w.haveSegment) {
+            at = {(w.segmentStart.offset + w.segmentEnd.offset) / 2, (w.segmentStart.level + w.segmentEnd.level) / 2};
+            double a = std::atan2(w.segmentEnd.level - w.segmentStart.level, w.segmentEnd.offset - w.segmentStart.offset);
+            if (a < 0) a += 2 * 3.141592653589793;
+            rotation += a - (s.side < 0 ? 3.141592654 : 0);
+        } else if (s.side < 0 && std::fabs(rotation - 1.570796327) <= Tol) {
+            justification ^= 1;  // 0 and 1, 4 and 5, 8 and 9, 12 and 13 change places
+        }
+        if (!s.trialMode) {
+            TDesXSElement e;
+            e.SetDoubleAt(1, at.offset);
+            e.SetDoubleAt(9, at.level);
+            e.SetDoubleAt(17, rotation);
+            PutShortString(e, 25, 31, TemplateText(el, TemplateField::FontName, 31));
+            e.content[57] = el.body[TemplateField::FontStyle - 30];
+            std::memcpy(e.content + 58, el.body + (TemplateField::TextLook - 30), 10);
+            e.SetDoubleAt(68, TemplateDouble(el, TemplateField::TextDx) * s.side);
+            e.SetDoubleAt(76, TemplateDouble(el, TemplateField::TextDy));
+            e.content[84] = static_cast<std::uint8_t>(justification);
+            PutShortString(e, 85, 64, text);
+            if (!AddDesignText(e)) {
+                Error(11, "");
+                ok = false;
+            }
+        }
+        TTraceElement t;
+        t.kind = 10;
+        t.name = text;
+        t.point = at;
+        if (!s.trialMode) TraceTemplateElement(t);
         break;
     }
     default: break;

@@ -67,6 +67,7 @@ struct TTemplateComputeState {
     int defaultSurface = -1;
     std::vector<TStationString> strings;
     // Superelevation of the station (grades as ratios).
+    double radius = RoadNull;  // the instantaneous radius of the station
     bool superelevated = false;
     double superLeft = 0, superRight = 0, wideningLeft = 0, wideningRight = 0;
     double normalGrade = RoadNull;
@@ -119,6 +120,9 @@ bool ComputeBatter(const TemplateElementRecord& element, PointList& points, bool
 // station's surfaces), held at a limit string.
 bool IntersectNaturalSurface(const TSectionPoint& start, int surface, double grade, TSectionPoint& out);
 void ApplySuperAndWidening(const TemplateElementRecord& element, double& grade, double& run, bool widening);
+
+// A text element's text with its variables ("%OFFSET" ...) put in.
+std::string SubstituteText(const std::string& text, int decimals);
 
 // The grade of a step (rise over the absolute run; vertical steps VerticalUp or VerticalDown).
 double StepGrade(const TSectionPoint& from, const TSectionPoint& to);

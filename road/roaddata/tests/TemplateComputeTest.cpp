@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -587,6 +588,50 @@ TEST_F(TemplateComputeTest, TemplatesOfNeighbouringStringsMeet)
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.front(), c.message);
     }
+}
+
+TEST_F(TemplateComputeTest, TextsWithTheirVariables)
+{
+    Surfaces({{{-30, 99}, {30, 99}}});
+    TTemplateComputeState& st = TemplateComputeState();
+    st.side = 1;
+    st.current = {3.5, 100.25};
+    st.lastGrade = -0.03;
+    struct Case {
+        const char* text;
+        std::string want;
+    } const cases[]{
+        {"%OFFSET", "3.500"},        {"at %offset m", "at 3.500 m"}, {"%ELEVATION|%STATION", "100.250\r\n100.000"},
+        {"100%%", "100%"},           {"a||b", "a|b"},                {"%SIDE", "Right"},
+        {"%NOTHING!", "!"},          {"%DEPTH", "-1.250"},           {"%HEIGHT", "1.250"},
+    };
+    st.station = 100;
+    for (const Case& c : cases) EXPECT_EQ(SubstituteText(c.text, 3), c.want) << c.text;
+    st.side = -1;
+    EXPECT_EQ(SubstituteText("%SIDE", 3), "Left");
+    st.lastGrade = VerticalUp;
+    EXPECT_EQ(SubstituteText("%GRADE", 3), "1:0");
+    st.lastGrade = VerticalDown;
+    EXPECT_EQ(SubstituteText("%GRADE", 3), "-1:0");
+    st.lastGrade = RoadNull;
+    EXPECT_EQ(SubstituteText("[%GRADE]", 3), "[]");
+    EXPECT_EQ(SubstituteText(std::string(80, 'x'), 3).size(), 64u);
+
+    // A text placed on the middle of the line before it, turned with the line.
+    TemplateElementRecord t = MakeTemplateElement(10, "T");
+    SetTemplateText(t, TemplateField::Text, "%OFFSET", 64);
+    t.body[TemplateField::RelativeTo - 30] = 1;
+    t.decimals = 2;
+    Build("TXT", "Top", {Line("L1", 0, -0.5, 2), t});
+    st.side = 1;
+    EXPECT_TRUE(compute_template("TXT", {0, 100}));
+    TDesXSElement section, text;
+    ASSERT_TRUE(FindDesXS(section, 100));
+    ASSERT_TRUE(FirstDesXSText(text));
+    EXPECT_NEAR(text.DoubleAt(1), 1, 1e-9);
+    EXPECT_NEAR(text.DoubleAt(9), 99.5, 1e-9);
+    EXPECT_NEAR(text.DoubleAt(17), std::atan2(-1, 2) + 2 * 3.141592653589793, 1e-9);
+    EXPECT_EQ(text.ShortStringAt(85, 64), "2.00");
 }
 
 }  // namespace
