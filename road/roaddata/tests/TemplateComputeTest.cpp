@@ -634,4 +634,64 @@ TEST_F(TemplateComputeTest, TextsWithTheirVariables)
     EXPECT_EQ(text.ShortStringAt(85, 64), "2.00");
 }
 
+TEST_F(TemplateComputeTest, BattersByMaterialBeyondDataAndWithoutSurfaces)
+{
+    TTemplateComputeState& st = TemplateComputeState();
+    st.side = 1;
+    Build("MAT", "Top", {Line("L1", 0, -0.02, 4), Batter(false, 0.5, -0.5, 0)});
+    Build("FILLB", "Top", {Line("L1", 0, -0.02, 4), Batter(true, 0.5, -0.5, 0)});
+    Build("STUB", "Top", {Line("L1", 0, -0.02, 4), Batter(true, 0.5, -0.5, 0.5)});
+    auto fresh = [] {
+        ASSERT_TRUE(InitDesXSStore());
+        ResetDesignSectionBuilder();
+        TDesXSElement section;
+        section.SetDoubleAt(1, 100);
+        ASSERT_TRUE(BeginDesignSection(section));
+        ASSERT_TRUE(AddDesignSurface(section));
+    };
+    // A cut through three materials, the deepest first, each at its own limit slope.
+    const Points top{{-30, 101}, {30, 101}}, middle{{-30, 100.5}, {30, 100.5}}, deep{{-30, 100.2}, {30, 100.2}};
+    const std::vector<Points> expected = Expected(
+        R"([{"start":[0,100],"side":1,"steps":[{"grade":-0.02,"run":4},{"ray":1,"surface":[[-30,100.2],[30,100.2]]},)"
+        R"({"ray":0.5,"surface":[[-30,100.5],[30,100.5]]},{"ray":0.25,"surface":[[-30,101],[30,101]]}]},)"
+        R"({"start":[0,100],"side":1,"steps":[{"grade":-0.02,"run":4},{"ray":-0.5,"surface":[[-5,100.5],[4.5,99.55]]}]}])",
+        dir.path());
+    ASSERT_EQ(expected.size(), 2u);
+    fresh();
+    Surfaces({top, middle, deep});
+    st.surfaces[0].limitSlope = 0.25;
+    st.surfaces[1].limitSlope = 0.5;
+    st.surfaces[2].limitSlope = 1;
+    EXPECT_TRUE(compute_template("MAT", {0, 100}));
+    ExpectPoints(LinePoints(), expected[0]);
+    EXPECT_TRUE(lines.empty());
+
+    // A fill that meets the ground only beyond its last point is warned about.
+    fresh();
+    Surfaces({{{-5, 100.5}, {4.5, 99.55}}});
+    EXPECT_TRUE(compute_template("FILLB", {0, 100}));
+    ExpectPoints(LinePoints(), expected[1]);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines.front(), FirstLine(Message(109, "")));
+    lines.clear();
+    st.quietBeyondData = true;
+    fresh();
+    EXPECT_TRUE(compute_template("FILLB", {0, 100}));
+    EXPECT_TRUE(lines.empty());
+
+    // Without natural surface data, and missing surfaces allowed: stubs, or nothing.
+    Surfaces({{}});
+    st.allowMissingSurface = true;
+    st.batterStubs = true;
+    fresh();
+    EXPECT_TRUE(compute_template("STUB", {0, 100}));
+    ExpectPoints(LinePoints(),
+                 {{0, 100}, {4, 99.92}, {4, 99.92}, {4.5, 99.92}, {4.5, 99.92}, {6.5, 100.92}, {4, 99.92}, {6, 98.92}});
+    st.batterStubs = false;
+    fresh();
+    EXPECT_TRUE(compute_template("STUB", {0, 100}));
+    ExpectPoints(LinePoints(), {{0, 100}, {4, 99.92}});
+    EXPECT_TRUE(lines.empty());
+}
+
 }  // namespace
