@@ -508,6 +508,70 @@ bool TraceSurface(int surface, double targetOffset, const TSectionPoint* targetP
     return true;
 }
 
+// The other design surface walked from its start, recording nothing, to its design line that
+// meets this surface; p is where this element's ray meets that line.
+int WalkDepth = 0;
+bool WalkOtherSurface(const std::string& other, double grade, TTemplateWork& work, TSectionPoint& p)
+{
+    TTemplateComputeState& s = St();
+    if (WalkDepth > 4) return false;
+    TemplateElementRecord r;
+    if (!TemplateFindElementByText(other, r) || r.kind != 2) return false;
+    const std::string ours = Key(CurrentSurfaceName(work));
+    TSectionPoint at;
+    if (r.body[TemplateField::StartType - 30] == 1) {
+        if (!LookupName(work.namedPoints, TemplateText(r, TemplateField::StartPoint), at)) return false;
+    } else {
+        at = {s.origin.offset + s.side * TemplateDouble(r, TemplateField::StartOffset),
+              s.origin.level + TemplateDouble(r, TemplateField::StartHeight)};
+    }
+    const TSectionPoint keepCurrent = s.current;
+    const double keepGrade = s.lastGrade;
+    bool ok = false;
+    std::int32_t n = r.number;
+    ++WalkDepth;
+    for (int steps = 0; steps <= TemplateRecordCount(); ++steps) {
+        std::int32_t a = 0, b = 0, c = 0;
+        if (!TemplateRecordLinks(n, a, b, c) || !TemplateReadElement(n, r)) break;
+        std::int32_t next = a;
+        if (steps > 0) {
+            if (r.kind == 3 || r.kind == 4) {
+                const int method = r.body[TemplateField::Method - 30];
+                if (method == 6 && Key(TemplateText(r, TemplateField::LineValue1)) == ours) {
+                    double theirs = TemplateDouble(r, 54), run = 0;
+                    ApplySuperAndWidening(r, theirs, run, false);
+                    const TSectionPoint far{at.offset + s.side * 100000, at.level + theirs * 100000};
+                    ok = RaySegmentCrossing(keepCurrent, at, far, SlopeAngle(grade, s.side), p);
+                    break;
+                }
+                PointList scratch;
+                s.current = at;
+                if (!ComputeDesignLine(r, scratch, work)) break;
+                if (!scratch.points.empty()) at = scratch.points.back();
+            } else if (r.kind == 7) {
+                s.current = at;
+                const TConditionResult t = EvaluateCondition(
+                    TemplateText(r, TemplateField::Condition, ConditionMaxLength), false, Measure, SurfaceFunction,
+                    [](const std::string& x) { return SurfaceByName(x) >= 0; });
+                if (!t.ok) break;
+                next = t.value ? a : b;
+            } else if (r.kind == 8) {
+                TemplateElementRecord target;
+                if (!TemplateFindElement(TemplateText(r, TemplateField::Target), target)) break;
+                next = target.number;
+            } else if (r.kind != 5 && r.kind != 10) {
+                break;  // a batter, a chain or anything else ends the walk without a crossing
+            }
+        }
+        if (next == 0) break;
+        n = next;
+    }
+    --WalkDepth;
+    s.current = keepCurrent;
+    s.lastGrade = keepGrade;
+    return ok;
+}
+
 }  // namespace
 
 TTemplateComputeState& TemplateComputeState()
@@ -710,6 +774,46 @@ bool ComputeDesignLine(const TemplateElementRecord& el, PointList& points, TTemp
         s.intersection = x;
         s.lastGrade = StepGrade(s.current, x);
         return true;
+    }
+    case 6: {
+        const std::string other = TemplateText(el, TemplateField::LineValue1);
+        int number = 0;
+        if (!FindDesignSurfaceIndex(Skin() ? "Subgrade" : other, number) || number < 1 || number > DesignSurfaceSlots) {
+            Error(45, other);
+            return false;
+        }
+        double grade = TemplateDouble(el, 54), run = 0;
+        ApplySuperAndWidening(el, grade, run, false);
+        const auto& built = work.lines[static_cast<size_t>(number)];
+        bool hasLines = false;
+        for (const auto& l : built) hasLines = hasLines || l.size() >= 2;
+        if (hasLines) {
+            bool found = false;
+            double best = 0;
+            const double angle = SlopeAngle(grade, s.side);
+            for (auto l = built.rbegin(); l != built.rend(); ++l)
+                for (size_t i = 0; i + 1 < l->size(); ++i) {
+                    TSectionPoint x;
+                    if (!RaySegmentCrossing(s.current, (*l)[i], (*l)[i + 1], angle, x)) continue;
+                    const double dist = std::hypot(x.offset - s.current.offset, x.level - s.current.level);
+                    if (!found || dist < best) best = dist, p = x, found = true;
+                }
+            if (!found && !Null(s.lastLinePoint.offset)) {
+                p = s.lastLinePoint;
+                s.lastLinePoint = {RoadNull, RoadNull};
+                found = true;
+            }
+            if (!found) {
+                Error(63, other);
+                return false;
+            }
+            break;
+        }
+        if (!WalkOtherSurface(other, grade, work, p)) {
+            Error(82, CurrentSurfaceName(work) + "|" + other);
+            return false;
+        }
+        break;
     }
     case 11:
         if (Null(s.lastGrade)) return true;

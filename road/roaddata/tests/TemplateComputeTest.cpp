@@ -694,4 +694,65 @@ TEST_F(TemplateComputeTest, BattersByMaterialBeyondDataAndWithoutSurfaces)
     EXPECT_TRUE(lines.empty());
 }
 
+TEST_F(TemplateComputeTest, DesignSurfacesMeetEachOther)
+{
+    Surfaces({{{-30, 99}, {30, 99}}});
+    TemplateComputeState().side = 1;
+    auto meet = [](const std::string& name, const std::string& surface, double grade) {
+        TemplateElementRecord r = Line(name, 6, 0, 0);
+        SetTemplateText(r, TemplateField::LineValue1, surface);
+        SetTemplateDouble(r, 54, grade);
+        return r;
+    };
+    auto addSurface = [](const std::string& name, const std::string& surface, double height,
+                         std::vector<TemplateElementRecord> elements) {
+        TemplateElementRecord s = MakeTemplateElement(2, name);
+        SetTemplateText(s, TemplateField::SurfaceName, surface);
+        SetTemplateDouble(s, TemplateField::StartHeight, height);
+        ASSERT_TRUE(TemplateInsertElement(0, true, true, false, s));
+        std::int32_t after = s.number;
+        for (TemplateElementRecord& e : elements) {
+            ASSERT_TRUE(TemplateInsertElement(after, true, true, true, e));
+            after = e.number;
+        }
+    };
+    // The subgrade rises to the pavement built before it.
+    Build("AFTER", "Top", {Line("L1", 0, -0.02, 4)});
+    addSurface("S2", "Subgrade", -0.5, {meet("M", "Top", 0.5)});
+    // The subgrade runs out to where the pavement, not built yet, comes down to it.
+    Build("BEFORE", "Subgrade", {meet("M", "Top", 0), Line("L2", 0, 0, 2)}, 0, -0.5);
+    addSurface("S2", "Top", 0, {Line("L1", 0, -0.02, 4), meet("M2", "Subgrade", -0.5)});
+    const std::vector<Points> expected = Expected(
+        R"([{"start":[0,99.5],"side":1,"steps":[{"ray":0.5,"surface":[[0,100],[4,99.92]]}]},)"
+        R"({"start":[0,99.5],"side":1,"steps":[{"ray":0,"surface":[[4,99.92],[100004,-49900.08]]},{"grade":0,"run":2}]}])",
+        dir.path());
+    ASSERT_EQ(expected.size(), 2u);
+    auto fresh = [] {
+        ASSERT_TRUE(InitDesXSStore());
+        ResetDesignSectionBuilder();
+        TDesXSElement section;
+        section.SetDoubleAt(1, 100);
+        ASSERT_TRUE(BeginDesignSection(section));
+        ASSERT_TRUE(AddDesignSurface(section));
+    };
+    fresh();
+    EXPECT_TRUE(compute_template("AFTER", {0, 100}));
+    Points want{{0, 100}, {4, 99.92}};
+    want.insert(want.end(), expected[0].begin(), expected[0].end());
+    ExpectPoints(LinePoints(), want);
+    fresh();
+    EXPECT_TRUE(compute_template("BEFORE", {0, 100}));
+    want = expected[1];
+    // The pavement then comes down onto the subgrade at the same point.
+    want.insert(want.end(), {{0, 100}, {4, 99.92}, expected[1][1]});
+    ExpectPoints(LinePoints(), want);
+    EXPECT_TRUE(lines.empty());
+    // A surface that is neither built nor in the template.
+    Build("NONE", "Top", {meet("M", "Base", 0)});
+    fresh();
+    EXPECT_FALSE(compute_template("NONE", {0, 100}));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), FirstLine(Message(82, "Top|Base")));
+}
+
 }  // namespace
