@@ -1243,3 +1243,130 @@ bool compute_template(const std::string& name, const TSectionPoint& origin)
     FreeNumberTable(work.elementEnds);
     return result;
 }
+
+void PrepareStationStrings(const std::string& batterTemplate, const std::string& otherTemplate)
+{
+    std::vector<TStationString>& strings = St().strings;
+    for (bool swapped = true; swapped;) {
+        swapped = false;
+        for (size_t i = 0; i + 1 < strings.size(); ++i)
+            if (strings[i + 1].offset < strings[i].offset) {
+                std::swap(strings[i], strings[i + 1]);
+                swapped = true;
+            }
+    }
+    if (strings.empty()) return;
+    size_t first = strings.size(), last = 0;
+    for (size_t i = 0; i < strings.size(); ++i)
+        if (!Null(strings[i].offset)) {
+            if (first == strings.size()) first = i;
+            last = i;
+        }
+    if (first == strings.size()) first = 0, last = strings.size() - 1;
+    for (size_t i = 0; i < strings.size(); ++i) {
+        if (strings[i].leftTemplate == DefaultTemplateMark)
+            strings[i].leftTemplate = i == first ? batterTemplate : otherTemplate;
+        if (strings[i].rightTemplate == DefaultTemplateMark)
+            strings[i].rightTemplate = i == last ? batterTemplate : otherTemplate;
+    }
+}
+
+bool ComputeStationTemplates()
+{
+    TTemplateComputeState& s = St();
+    TComputeReportState& r = ComputeReportState();
+    for (int i = 1; i <= StringCount(); ++i) {
+        const TStationString t = StringAt(i);
+        if (Null(t.offset) || Null(t.level) || t.kind == 20) continue;
+        s.string = i;
+        r.string = i;
+        r.stringName = t.name;
+        r.stringOffset = t.offset;
+        r.stringLevel = t.level;
+        r.stringHasRecord = true;
+        r.stationHeadingOnly = false;
+        for (const int side : {-1, 1}) {
+            const std::string& name = side < 0 ? t.leftTemplate : t.rightTemplate;
+            s.side = side;
+            r.side = side;
+            r.templateName = name;
+            if (TrimSpaces(name).empty()) continue;
+            TDesXSElement surface;
+            surface.SetDoubleAt(1, t.offset);
+            surface.SetDoubleAt(9, t.level);
+            PutShortString(surface, 17, 20, name);
+            const std::int16_t sideValue = static_cast<std::int16_t>(side);
+            std::memcpy(surface.content + 38, &sideValue, 2);
+            if (!s.trialMode && !AddDesignSurface(surface)) return false;
+            s.normalGrade = RoadNull;
+            if (!compute_template(name, {t.offset, t.level})) return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+bool SegmentsCross(const TSectionPoint& a, const TSectionPoint& b, const TSectionPoint& c, const TSectionPoint& d,
+                   TSectionPoint& x)
+{
+    const double rx = b.offset - a.offset, rz = b.level - a.level, sx = d.offset - c.offset, sz = d.level - c.level;
+    const double den = rx * sz - rz * sx;
+    if (std::fabs(den) < 1e-12) return false;
+    const double t = ((c.offset - a.offset) * sz - (c.level - a.level) * sx) / den;
+    const double u = ((c.offset - a.offset) * rz - (c.level - a.level) * rx) / den;
+    if (t < -1e-9 || t > 1 + 1e-9 || u < -1e-9 || u > 1 + 1e-9) return false;
+    x = {a.offset + t * rx, a.level + t * rz};
+    return true;
+}
+
+bool CrossesSurface(const TSectionPoint& a, const TSectionPoint& b, const std::vector<TSectionPoint>& line)
+{
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        TSectionPoint x;
+        if (SegmentsCross(a, b, line[i], line[i + 1], x) &&
+            (std::fabs(x.offset - a.offset) > Tol || std::fabs(x.level - a.level) > Tol))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void CheckDesignSlopes()
+{
+    TTemplateComputeState& s = St();
+    ComputeReportState().stationHeadingOnly = true;
+    std::vector<bool> reported(s.surfaces.size(), false);
+    auto test = [&](size_t i, double slope) {
+        const TStationSurface& n = s.surfaces[i];
+        if (reported[i] || n.limitSlope >= VerticalUp || n.points.empty()) return;
+        if (slope > n.limitSlope + Tol) {
+            Warning(74, n.material);
+            reported[i] = true;
+        }
+    };
+    TDesXSElement surface;
+    for (bool more = FirstDesXSSurface(surface); more; more = NextDesXSSurface(surface)) {
+        TDesXSElement v;
+        if (!FirstLowLineVertex(v)) continue;
+        TSectionPoint a{v.DoubleAt(1), v.DoubleAt(9)};
+        while (NextLowLineVertex(v)) {
+            const TSectionPoint b{v.DoubleAt(1), v.DoubleAt(9)};
+            const double run = std::fabs(b.offset - a.offset), rise = b.level - a.level;
+            if (run > Tol && std::fabs(rise) > Tol && rise / run > 0) {
+                const double slope = rise / run;
+                int remembered = -1;
+                for (size_t k = s.defaultSurface < 0 ? 0 : static_cast<size_t>(s.defaultSurface); k < s.surfaces.size(); ++k) {
+                    const double h = StationSurfaceLevel(static_cast<int>(k), b.offset);
+                    if (Null(h)) continue;
+                    if (h >= b.level - Tol) remembered = static_cast<int>(k);
+                    if (CrossesSurface(a, b, s.surfaces[k].points)) test(k, slope);
+                }
+                if (remembered >= 0) test(static_cast<size_t>(remembered), slope);
+            }
+            a = b;
+        }
+    }
+    ComputeReportState().stationHeadingOnly = false;
+}

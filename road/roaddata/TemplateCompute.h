@@ -29,6 +29,7 @@ struct TStationSurface {
     std::string name;
     std::vector<TSectionPoint> points;
     double limitSlope = VerticalUp;
+    std::string material;
 };
 
 // A string crossing the road at the station.
@@ -37,6 +38,8 @@ struct TStationString {
     int verticalReference = 0;
     double offset = RoadNull, level = RoadNull;
     bool limit = false;
+    int kind = 19;  // 20: a string level only, without templates
+    std::string leftTemplate, rightTemplate;
 };
 
 class TTemplateErrorReporter;
@@ -120,6 +123,19 @@ bool ComputeBatter(const TemplateElementRecord& element, PointList& points, bool
 // station's surfaces), held at a limit string.
 bool IntersectNaturalSurface(const TSectionPoint& start, int surface, double grade, TSectionPoint& out);
 void ApplySuperAndWidening(const TemplateElementRecord& element, double& grade, double& run, bool widening);
+
+// The strings of a station put in offset order (equal offsets keep their order), and the default
+// template names put in: the batter template outside the outermost strings with an offset, the
+// other one everywhere else.
+inline constexpr const char* DefaultTemplateMark = "##DefaultTemplate##";
+void PrepareStationStrings(const std::string& batterTemplate, const std::string& otherTemplate);
+// The templates of the station's strings, left then right, string after string, each side after
+// its design surface record; a string whose template fails ends the station's templates. False
+// when a string failed.
+bool ComputeStationTemplates();
+// The rising segments of the section's design surfaces against the limit slopes of the materials
+// they cut through (warning 74, once per natural surface).
+void CheckDesignSlopes();
 
 // A text element's text with its variables ("%OFFSET" ...) put in.
 std::string SubstituteText(const std::string& text, int decimals);

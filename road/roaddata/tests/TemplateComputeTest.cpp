@@ -755,4 +755,77 @@ TEST_F(TemplateComputeTest, DesignSurfacesMeetEachOther)
     EXPECT_EQ(lines.front(), FirstLine(Message(82, "Top|Base")));
 }
 
+TEST_F(TemplateComputeTest, StringsOfAStationAndTheirTemplates)
+{
+    TTemplateComputeState& st = TemplateComputeState();
+    auto string = [](const char* name, double offset, const char* left, const char* right) {
+        TStationString t;
+        t.name = name;
+        t.offset = offset;
+        t.level = 100;
+        t.leftTemplate = left;
+        t.rightTemplate = right;
+        return t;
+    };
+    // Offset order, equal offsets in their order, the unknown offset last; the default names.
+    st.strings = {string("A", 5, DefaultTemplateMark, DefaultTemplateMark), string("B", -3, DefaultTemplateMark, "X"),
+                  string("C", 5, "Y", DefaultTemplateMark), string("D", RoadNull, DefaultTemplateMark, "")};
+    PrepareStationStrings("BATTER", "OTHER");
+    std::vector<std::string> got;
+    for (const TStationString& t : st.strings) got.push_back(t.name + ":" + t.leftTemplate + "/" + t.rightTemplate);
+    EXPECT_EQ(got, (std::vector<std::string>{"B:BATTER/X", "A:OTHER/OTHER", "C:Y/BATTER", "D:OTHER/"}));
+
+    // The second string's right template fails: the third string gets no templates here.
+    Surfaces({{{-30, 99}, {30, 99}}});
+    Build("GOOD", "Top", {Line("L1", 0, -0.02, 2)});
+    Build("BAD", "Asphalt", {Line("L1", 0, -0.02, 2)});
+    st.strings = {string("A", -5, "GOOD", "GOOD"), string("B", 0, "GOOD", "BAD"), string("C", 5, "GOOD", "GOOD")};
+    ASSERT_TRUE(InitDesXSStore());
+    ResetDesignSectionBuilder();
+    TDesXSElement section;
+    section.SetDoubleAt(1, 100);
+    ASSERT_TRUE(BeginDesignSection(section));
+    EXPECT_FALSE(ComputeStationTemplates());
+    std::vector<std::string> surfaces;
+    TDesXSElement f;
+    ASSERT_TRUE(FindDesXS(section, 100));
+    for (bool more = FirstDesXSSurface(f); more; more = NextDesXSSurface(f))
+        surfaces.push_back(f.ShortStringAt(17, 20) + "@" + std::to_string(static_cast<int>(f.DoubleAt(1))) + "," +
+                           std::to_string(f.Int16At(38)));
+    EXPECT_EQ(surfaces, (std::vector<std::string>{"GOOD@-5,-1", "GOOD@-5,1", "GOOD@0,-1", "BAD@0,1"}));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.front(), FirstLine(Message(45, "Asphalt")));
+}
+
+TEST_F(TemplateComputeTest, DesignSlopesAgainstTheirMaterials)
+{
+    // A batter rising at 1:1 through clay (at most 0.5) into rock (at most 2).
+    Surfaces({{{-30, 101}, {30, 101}}, {{-30, 100.5}, {30, 100.5}}}, {"Ground", "Rock"});
+    TTemplateComputeState& st = TemplateComputeState();
+    st.surfaces[0].limitSlope = 0.5;
+    st.surfaces[0].material = "Clay";
+    st.surfaces[1].limitSlope = 2;
+    st.surfaces[1].material = "Rock";
+    st.side = 1;
+    Build("STEEP", "Top", {Line("L1", 0, 0, 2), Line("UP", 1, 2, 2)}, 0, 0);
+    ASSERT_TRUE(InitDesXSStore());
+    ResetDesignSectionBuilder();
+    TDesXSElement section, origin;
+    section.SetDoubleAt(1, 100);
+    ASSERT_TRUE(BeginDesignSection(section));
+    origin.SetDoubleAt(1, 0);
+    origin.SetDoubleAt(9, 100);
+    ASSERT_TRUE(AddDesignSurface(origin));
+    EXPECT_TRUE(compute_template("STEEP", {0, 100}));
+    lines.clear();
+    CheckDesignSlopes();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.front(), FirstLine(Message(74, "Clay")));
+    // Within the limits nothing is said.
+    st.surfaces[0].limitSlope = 1.5;
+    lines.clear();
+    CheckDesignSlopes();
+    EXPECT_TRUE(lines.empty());
+}
+
 }  // namespace
