@@ -641,7 +641,11 @@ void ApplySuperAndWidening(const TemplateElementRecord& element, double& grade, 
     if (element.body[TemplateField::ApplySuper - 30] == 0 || grade >= VerticalUp || grade <= VerticalDown) return;
     TTemplateComputeState& s = St();
     const int pointSide = s.origin.offset < 0 ? -1 : s.origin.offset > 0 ? 1 : s.side;
-    if (Null(s.normalGrade)) s.normalGrade = grade;
+    if (Null(s.normalGrade)) {
+        s.normalGrade = grade;
+        if (s.pivotTrial < 0) s.superLeft = grade;
+        if (s.pivotTrial > 0) s.superRight = grade;
+    }
     if (!s.superelevated) return;
     double super = pointSide < 0 ? s.superLeft : s.superRight;
     if (pointSide != s.side) super = -super;
@@ -1285,6 +1289,8 @@ bool ComputeStationTemplates()
         r.stringLevel = t.level;
         r.stringHasRecord = true;
         r.stationHeadingOnly = false;
+        TSectionPoint origin{t.offset, t.level};
+        ApplyPivotCorrection(t, origin);
         for (const int side : {-1, 1}) {
             const std::string& name = side < 0 ? t.leftTemplate : t.rightTemplate;
             s.side = side;
@@ -1292,14 +1298,14 @@ bool ComputeStationTemplates()
             r.templateName = name;
             if (TrimSpaces(name).empty()) continue;
             TDesXSElement surface;
-            surface.SetDoubleAt(1, t.offset);
-            surface.SetDoubleAt(9, t.level);
+            surface.SetDoubleAt(1, origin.offset);
+            surface.SetDoubleAt(9, origin.level);
             PutShortString(surface, 17, 20, name);
             const std::int16_t sideValue = static_cast<std::int16_t>(side);
             std::memcpy(surface.content + 38, &sideValue, 2);
             if (!s.trialMode && !AddDesignSurface(surface)) return false;
             s.normalGrade = RoadNull;
-            if (!compute_template(name, {t.offset, t.level})) return false;
+            if (!compute_template(name, origin)) return false;
         }
     }
     return true;
@@ -1369,4 +1375,55 @@ void CheckDesignSlopes()
         }
     }
     ComputeReportState().stationHeadingOnly = false;
+}
+
+bool ApplyPivotCorrection(const TStationString& string, TSectionPoint& origin)
+{
+    TTemplateComputeState& s = St();
+    if (!s.superelevated || !(s.pivotCode == 1 || s.pivotCode == 2 || (s.pivotCode == 3 && s.pivotValue != 0)))
+        return true;
+    const int side = s.pivotCode == 2 ? 1 : -1;
+    const std::string& name = side > 0 ? string.rightTemplate : string.leftTemplate;
+    const bool right = s.pivotCode == 2 || (s.pivotCode == 3 && s.pivotValue > 0);
+    double& trial = right ? s.superRight : s.superLeft;
+    const double kept = trial;
+    const int keepSide = s.side;
+    auto largest = [&](int& found, double& change) {
+        found = 0;
+        change = 0;
+        for (int i = 1; i <= DesignSurfaceSlots; ++i)
+            if (std::fabs(s.accumulated[static_cast<size_t>(i)]) > std::fabs(change)) {
+                found = i;
+                change = s.accumulated[static_cast<size_t>(i)];
+            }
+    };
+    s.trialMode = true;
+    s.side = side;
+    s.normalGrade = RoadNull;
+    s.accumulated = {};
+    s.pivotTrial = right ? 1 : -1;
+    bool ok = compute_template(name, origin);
+    s.pivotTrial = 0;
+    int surface = 0;
+    double first = 0;
+    largest(surface, first);
+    trial = kept;
+    s.normalGrade = RoadNull;
+    s.accumulated = {};
+    ok = compute_template(name, origin) && ok;
+    if (surface == 0) {
+        double ignored = 0;
+        largest(surface, ignored);
+        first = 0;
+    }
+    if (ok && surface != 0) {
+        if (s.pivotCode == 3)
+            origin.level += std::fabs(s.pivotValue) * (s.normalGrade - (s.pivotValue >= 0 ? s.superRight : s.superLeft));
+        else
+            origin.level -= s.accumulated[static_cast<size_t>(surface)] - first;
+    }
+    s.trialMode = false;
+    s.side = keepSide;
+    if (!ok) Error(81, "");
+    return ok;
 }

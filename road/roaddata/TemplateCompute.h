@@ -74,6 +74,9 @@ struct TTemplateComputeState {
     bool superelevated = false;
     double superLeft = 0, superRight = 0, wideningLeft = 0, wideningRight = 0;
     double normalGrade = RoadNull;
+    int pivotCode = 0;        // 1 left edge, 2 right edge, 3 by the pivot value
+    double pivotValue = 0;    // signed: negative left
+    int pivotTrial = 0;       // the side whose grade a first pivot trial takes from the template
     std::array<double, DesignSurfaceSlots + 1> accumulated{};
     // The last point of the latest design line run (unset: RoadNull offset).
     TSectionPoint lastLinePoint{RoadNull, RoadNull};
@@ -133,6 +136,9 @@ void PrepareStationStrings(const std::string& batterTemplate, const std::string&
 // its design surface record; a string whose template fails ends the station's templates. False
 // when a string failed.
 bool ComputeStationTemplates();
+// The superelevation pivot correction of a string's template origin: two trial runs of the
+// pivot side's template tell how far superelevation moves it. False (error 81) when a trial fails.
+bool ApplyPivotCorrection(const TStationString& string, TSectionPoint& origin);
 // The rising segments of the section's design surfaces against the limit slopes of the materials
 // they cut through (warning 74, once per natural surface).
 void CheckDesignSlopes();

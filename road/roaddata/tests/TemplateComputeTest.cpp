@@ -828,4 +828,48 @@ TEST_F(TemplateComputeTest, DesignSlopesAgainstTheirMaterials)
     EXPECT_TRUE(lines.empty());
 }
 
+TEST_F(TemplateComputeTest, SuperelevationPivots)
+{
+    Surfaces({{{-30, 99}, {30, 99}}});
+    TemplateElementRecord l = Line("L1", 0, -0.03, 3.5);
+    l.body[TemplateField::ApplySuper - 30] = 1;
+    Build("SUPER", "Top", {l});
+    TTemplateComputeState& st = TemplateComputeState();
+    TStationString t;
+    t.offset = 0;
+    t.level = 100;
+    t.leftTemplate = t.rightTemplate = "SUPER";
+    struct Case {
+        int code;
+        double value;
+        double level;  // of the origin after the correction
+    } const cases[]{
+        {0, 0, 100},
+        {1, 0, 100 - (0.02 + 0.03) * 3.5},  // about the left edge: the edge keeps its level
+        {2, 0, 100 - (-0.02 + 0.03) * 3.5},
+        {3, 0, 100},                        // no pivot value: no correction
+        {3, -2, 100 + 2 * (-0.03 - 0.02)},
+        {3, 2, 100 + 2 * (-0.03 + 0.02)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + " " + std::to_string(c.value));
+        st.superelevated = true;
+        st.superLeft = 0.02;
+        st.superRight = -0.02;
+        st.pivotCode = c.code;
+        st.pivotValue = c.value;
+        st.side = 1;
+        TSectionPoint origin{0, 100};
+        const size_t before = LinePoints().size();
+        EXPECT_TRUE(ApplyPivotCorrection(t, origin));
+        EXPECT_NEAR(origin.level, c.level, 1e-9);
+        EXPECT_FALSE(st.trialMode);
+        EXPECT_EQ(st.side, 1);
+        EXPECT_DOUBLE_EQ(st.superLeft, 0.02);
+        // Trials write nothing.
+        EXPECT_EQ(LinePoints().size(), before);
+    }
+    EXPECT_TRUE(lines.empty());
+}
+
 }  // namespace
