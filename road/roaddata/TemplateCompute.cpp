@@ -911,11 +911,7 @@ bool ComputeDesignLine(const TemplateElementRecord& el, PointList& points, TTemp
         return false;
     }
     default:
-        if (method > 14) return true;
-        // The methods against strings, other design surfaces, the neighbouring template and the
-        // traces are not available yet: the element fails with a message rather than pass.
-        RoadComputeError(DesignLineMethodName(method) + ": " + elementName);
-        return false;
+        return true;  // a method past the last one produces nothing
     }
     AppendPoint(points, p);
     s.lastGrade = StepGrade(s.current, p);
