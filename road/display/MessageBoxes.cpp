@@ -1,4 +1,6 @@
 #include "road/display/MessageBoxes.h"
+#include "road/display/DisplaySeams.h"
+#include "road/display/SymPatt.h"
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -98,6 +100,9 @@ void InstallDisplayModelSeams()
     shell.InitSearchFolders = [] { InitSearchFolders(); };
     TRoadDataSeams& road = RoadDataSeams();
     road.ShowError = DQMShowError;
+    road.FindPointSymbol = FindSymbol;
+    DisplaySeams().CreateSymbolAndPatternTables = LoadSymbolsAndPatterns;
+    DisplaySeams().SharedDisplayShutDown = FreeSymbolsAndPatterns;
     road.XYToPolar = [](const TPlanePoint& from, const TPlanePoint& to, long double& bearing, long double& distance) {
         XYToPolarExtended(from.north, from.east, to.north, to.east, bearing, distance);
     };
