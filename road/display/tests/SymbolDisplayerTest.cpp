@@ -119,6 +119,18 @@ TEST_F(SymbolDisplayer, PairsDotsAndChords)
     d.DrawSymbolAt(0, 0, 160, 240);
     EXPECT_EQ(34u, record.Of("Polyline").size());
     EXPECT_TRUE(record.Of("Arc").empty());
+    // A conformal placement (two points; a third point always shears) whose arc lies inside the
+    // window uses the arc primitive.
+    record.Clear();
+    TSymbolRec three{};
+    GetSymbol(3, three);
+    three.PointCount = 2;
+    three.Loaded = 1;
+    PutSymbol(3, three);
+    d.DrawSymbolAt(0, 0, 100, 100);
+    d.DrawSymbolAt(0, 0, 200, 100);
+    EXPECT_EQ(1u, record.Of("Arc").size());
+    EXPECT_TRUE(record.Of("Polyline").empty());
     // Aborted: nothing.
     record.Clear();
     SymbolDrawAbort() = true;
