@@ -1,4 +1,7 @@
 #include "road/display/MessageBoxes.h"
+#include "road/display/DisplaySeams.h"
+#include "road/display/SymPatt.h"
+#include "road/display/RoadStatFile.h"
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -98,6 +101,10 @@ void InstallDisplayModelSeams()
     shell.InitSearchFolders = [] { InitSearchFolders(); };
     TRoadDataSeams& road = RoadDataSeams();
     road.ShowError = DQMShowError;
+    road.FindPointSymbol = FindSymbol;
+    DisplaySeams().CreateSymbolAndPatternTables = LoadSymbolsAndPatterns;
+    DisplaySeams().SharedDisplayShutDown = FreeSymbolsAndPatterns;
+    InstallRoadStatFileSeams();
     road.XYToPolar = [](const TPlanePoint& from, const TPlanePoint& to, long double& bearing, long double& distance) {
         XYToPolarExtended(from.north, from.east, to.north, to.east, bearing, distance);
     };

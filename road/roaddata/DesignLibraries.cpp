@@ -1,5 +1,7 @@
 #include "road/roaddata/DesignLibraries.h"
 
+#include "platform/mfc/ResourceStrings.h"
+
 #include "road/display/StyleTables.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
@@ -194,7 +196,9 @@ std::string LibraryFilePath(const std::string& name)
     if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return name;
     std::string folder = ReadMachineSetting("LibraryDir", "");
     std::replace(folder.begin(), folder.end(), '\\', '/');
-    if (!folder.empty() && folder.back() != '/') folder += '/';
+    // Without a library folder setting the program's own library files are used.
+    if (folder.empty()) folder = tResourceModules::Folder() + "/vesqor/";
+    if (folder.back() != '/') folder += '/';
     return folder + name;
 }
 
