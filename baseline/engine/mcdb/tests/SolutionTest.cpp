@@ -4,11 +4,13 @@
 #include "baseline/engine/mcdb/mcdbiobf.h"
 #include "baseline/engine/mcdb/mcdbseg.h"
 #include "baseline/engine/mcdb/mcdbsol.h"
+#include "baseline/engine/mcdb/mcdbsolo.h"
 #include "baseline/engine/mcdb/mcdbstn.h"
 #include "baseline/engine/mcdb/mcqcdb.h"
 #include "testing/CommandOutput.h"
 
 #include <cmath>
+#include <sstream>
 #include <vector>
 
 namespace mcdb_test {
@@ -350,6 +352,77 @@ TEST_F(McdbSolutions, TheStoredImageReadsBackIndependently)
     EXPECT_NE(out.find("fileentry 3 90 -2694044.0,-4293642.0,3857878.0 0.0001,0.0,0.0,0.0,0.0004,"),
               std::string::npos)
         << out;
+}
+
+TEST_F(McdbSolutions, ALoadedSolutionGivesBothGroundMarksAgainstAnIndependentConversion)
+{
+    OpenNew();
+    AddFileSegment(1, 0, 7200, "BASE");
+    AddFileSegment(2, 0, 7200, "ROVER");
+    McdbRecordSet* set = mcdbsol_open_vector(3, MCDB_WRITE);
+    const GpsTime t = SolAt(100);
+    McdbNode* node = mcdbsol_new(set, &t);
+    ASSERT_NE(node, nullptr);
+    SolutionFileEntry first = Entry(1, 200), second = Entry(2, 200);
+    second.x += 1234.5;
+    second.y -= 321.25;
+    second.z += 77.125;
+    mcdbsol_set_field(node, 11, &first);
+    mcdbsol_set_field(node, 11, &second);
+    SolutionVectorEntry v{1, 2, 1234.5, -321.25, 77.125, {1e-6, 0, 0, 0, 2e-6, 0, 0, 0, 3e-6}};
+    mcdbsol_set_field(node, 17, &v);
+    SolutionMatrixValues mv{};
+    mv.first = 5;
+    mcdbsol_set_field(node, 29, &mv);
+    SolutionSummary summary{};
+    mcdbsol_get_field(node, 5, &summary);
+    summary.type = 4;
+    summary.vectorCount = 1;
+    summary.matrixValuesCount = 1;
+    mcdbsol_set_field(node, 5, &summary);
+    ASSERT_EQ(mcdbsol_write(set, node), 0);
+    std::int32_t id = 0;
+    mcdbsol_get_field(node, 1, &id);
+    mcdbsol_close(set);
+
+    EXPECT_EQ(mcdbsolo_load(0), nullptr);
+    EXPECT_EQ(mcdbsolo_load(id + 1), nullptr);
+    EXPECT_EQ(mcdbiobf_first_set(), nullptr);
+    LoadedSolution* loaded = mcdbsolo_load(id);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(mcdbiobf_first_set(), nullptr);
+    EXPECT_EQ(loaded->summary.type, 4);
+    ASSERT_NE(loaded->matrixValues, nullptr);
+    EXPECT_EQ(loaded->matrixValues[0].first, 5);
+    EXPECT_EQ(loaded->parameters, nullptr);
+    const LoadedVector& lv = loaded->vectors[0];
+    EXPECT_STREQ(lv.firstName, "BASE");
+    EXPECT_STREQ(lv.secondName, "ROVER");
+    EXPECT_DOUBLE_EQ(lv.covariance[8], 3e-6);
+    // Ground marks: 1.5 m below the antenna positions; the offset of each set-up is its own.
+    const double secondMark[3] = {lv.firstXyz[0] + lv.deltaXyz[0], lv.firstXyz[1] + lv.deltaXyz[1],
+                                  lv.firstXyz[2] + lv.deltaXyz[2]};
+    EXPECT_NEAR(std::hypot(std::hypot(first.x - lv.firstXyz[0], first.y - lv.firstXyz[1]), first.z - lv.firstXyz[2]),
+                1.5, 1e-5);
+    EXPECT_NEAR(lv.length, std::sqrt(lv.deltaXyz[0] * lv.deltaXyz[0] + lv.deltaXyz[1] * lv.deltaXyz[1] +
+                                     lv.deltaXyz[2] * lv.deltaXyz[2]), 1e-9);
+    EXPECT_NEAR(lv.length, std::sqrt(1234.5 * 1234.5 + 321.25 * 321.25 + 77.125 * 77.125), 0.01);
+    char command[256];
+    std::snprintf(command, sizeof command, "printf '%%s\\n' '%.6f %.6f %.6f' '%.6f %.6f %.6f' | CartConvert -r -p 12",
+                  lv.firstXyz[0], lv.firstXyz[1], lv.firstXyz[2], secondMark[0], secondMark[1], secondMark[2]);
+    std::istringstream oracle(suite_testing::CommandOutput(command));
+    double lat1 = 0, lon1 = 0, h1 = 0, lat2 = 0, lon2 = 0, h2 = 0;
+    EXPECT_TRUE(oracle >> lat1 >> lon1 >> h1 >> lat2 >> lon2 >> h2) << command;
+    const double deg = 180.0 / M_PI;
+    // The positions were printed to a micrometre: compare to what that allows.
+    EXPECT_NEAR(lv.firstLlh[0] * deg, lat1, 1e-9);
+    // The engine's longitudes run from 0 to 360 degrees.
+    EXPECT_NEAR(lv.firstLlh[1] * deg - 360.0, lon1, 1e-9);
+    EXPECT_NEAR(lv.firstLlh[2], h1, 1e-4);
+    EXPECT_NEAR((lv.firstLlh[0] + lv.deltaLlh[0]) * deg, lat2, 1e-9);
+    EXPECT_NEAR((lv.firstLlh[1] + lv.deltaLlh[1]) * deg - 360.0, lon2, 1e-9);
+    EXPECT_NEAR(lv.firstLlh[2] + lv.deltaLlh[2], h2, 1e-4);
+    mcdbsolo_free(loaded);
 }
 
 }  // namespace mcdb_test
