@@ -3,6 +3,7 @@
 
 #include "baseline/engine/estimator/modmngr.h"
 #include "baseline/engine/interface/catalog.h"
+#include "baseline/engine/interface/mcusredt.h"
 #include "baseline/engine/mcdb/mcdb.h"
 #include "baseline/engine/mcdb/mcdbcdbp.h"
 #include "baseline/engine/mcdb/mcdbseg.h"
@@ -519,4 +520,27 @@ int mcdbutil_segment_antennas_from(std::uint32_t fileId, GpsTime time, AntennaBl
         if (!(seg(n).flags & SEGMENT_NO_PAIRING)) out[(*count)++] = seg(n).antenna;
     mcdbseg_close(set);
     return 0;
+}
+
+int mcdbutil_rename_station(const char* oldName, const char* newName)
+{
+    using namespace mcdbutil_impl;
+    if (!oldName || !newName || !newName[0]) return fail(__LINE__);
+    if (withStation(oldName, MCDB_WRITE, [&](McdbRecordSet* set, McdbNode* n) {
+            return mcdbstn_set_field(n, 1, newName) == 0 && mcdbstn_write(set, n) == 0 ? 0 : -1;
+        }) != 0)
+        return fail(__LINE__);
+    return mcusredt_rename(0, newName, oldName) == 0 ? 0 : fail(__LINE__);
+}
+
+int mcdbutil_move_segment(std::uint32_t id, const char* name)
+{
+    using namespace mcdbutil_impl;
+    if (!name) return fail(__LINE__);
+    return withSegment(id, MCDB_WRITE, [&](McdbRecordSet* set, McdbNode* n) {
+        char old[21] = {};
+        if (mcdbseg_get_field(n, 6, old) != 0 || mcdbseg_set_field(n, 6, name) != 0) return -1;
+        if (mcusredt_rename(id, name, old) != 0) return -1;  // the segment stays as it was
+        return mcdbseg_write(set, n);
+    });
 }

@@ -54,6 +54,8 @@ int mcdbutil_segment_best_position(std::uint32_t segmentId, PositionRecord* best
 int mcdbutil_station_mark_position(const char* name, PositionRecord* best);
 // Sets the station name of every segment of the station record but one (0: none) and writes each.
 int mcdbutil_set_segments_station(const McdbStation* station, const char* name, std::uint32_t exceptSegment);
+// Renames the station record, then the station in the station segment table (and its segments).
+int mcdbutil_rename_station(const char* oldName, const char* newName);
 // Appends a span pair (SpanPair) for every overlapping pair of the two stations'
 // segments, station 1's outermost (copies owned by the list).
 int mcdbutil_station_overlaps(const char* name1, const char* name2, EngineList* out);
@@ -80,6 +82,8 @@ int mcdbutil_segment_end(std::uint32_t id, GpsTime* end);
 double mcdbutil_segment_duration(std::uint32_t id);
 int mcdbutil_segment_antenna(std::uint32_t id, AntennaBlock* antenna);
 int mcdbutil_set_segment_antenna(std::uint32_t id, const AntennaBlock* antenna);
+// Moves the segment to the station of that name (which must exist), in the table too.
+int mcdbutil_move_segment(std::uint32_t id, const char* name);
 // The flag word (field 4); 0 on failure.
 std::int32_t mcdbutil_segment_field5(std::uint32_t id);
 // The neighbour in the file's segment order; 0 when there is none.

@@ -1,5 +1,6 @@
 #include "McdbFixture.h"
 
+#include "baseline/engine/interface/mcusredt.h"
 #include "baseline/engine/mcdb/mcdbcdbp.h"
 #include "baseline/engine/mcdb/mcdbiobf.h"
 #include "baseline/engine/mcdb/mcdbseg.h"
@@ -298,6 +299,55 @@ TEST_F(McdbQueries, StationPairsListOverlapsAndSharedSolutions)
     EXPECT_EQ(mcdbutil_pair_shares_solution(&pair, QAt(95), QAt(100)), 0);
     pair.firstSegment = static_cast<std::int32_t>(a[1]);
     EXPECT_EQ(mcdbutil_pair_shares_solution(&pair, QAt(0), QAt(300)), 0);
+    EXPECT_EQ(mcdbiobf_first_set(), nullptr);
+}
+
+TEST_F(McdbQueries, TheStationSegmentTableFollowsLoadsRenamesAndMoves)
+{
+    OpenNew();
+    // Two files, four segments: A and B on file 1, A and a roving C on file 2.
+    const auto one = AddQueryFile(1, {{0, 100, 0, 0, "A", 1.0f}, {200, 300, 0, 1, "B", 1.0f}});
+    const auto two = AddQueryFile(2, {{0, 100, 0, 0, "A", 1.0f}, {200, 300, 0, 2, "C", 1.0f}});
+    ASSERT_EQ(mcusredt_create(), 0);
+    ASSERT_EQ(mcusredt_load_file(1), 0);
+    ASSERT_EQ(mcusredt_load_file(2), 0);
+    EXPECT_EQ(mcusredt_segment_count("A"), 2);
+    EXPECT_EQ(mcusredt_segment_count("B"), 1);
+    EXPECT_EQ(mcusredt_segment_count("C"), -1);  // a moving segment is no occupation
+    // The station's segments as the database holds them (occupations and names).
+    auto occupations = [](const char* name) {
+        std::vector<std::uint32_t> ids;
+        McdbRecordSet* set = mcdbstn_open(-1, MCDB_READ);
+        if (McdbNode* n = mcdbstn_find_by_name(set, name)) {
+            std::int32_t id = 0;
+            for (int f = 8; mcdbstn_get_field(n, f, &id) == 0; f = 9) ids.push_back(static_cast<std::uint32_t>(id));
+        }
+        mcdbstn_close(set);
+        return ids;
+    };
+    // Rename A to A2: the record, its segments and the table.
+    ASSERT_EQ(mcdbutil_rename_station("A", "A2"), 0);
+    EXPECT_EQ(mcusredt_segment_count("A"), -1);
+    EXPECT_EQ(mcusredt_segment_count("A2"), 2);
+    EXPECT_EQ(occupations("A2"), (std::vector<std::uint32_t>{one[0], two[0]}));
+    EXPECT_STREQ(mcdbutil_segment_station(one[0], nullptr), "A2");
+    EXPECT_STREQ(mcdbutil_segment_station(two[0], nullptr), "A2");
+    // Move B's segment to A2: B leaves the table, the station lists agree.
+    ASSERT_EQ(mcdbutil_move_segment(one[1], "A2"), 0);
+    EXPECT_EQ(mcusredt_segment_count("B"), -1);
+    EXPECT_EQ(mcusredt_segment_count("A2"), 3);
+    EXPECT_EQ(occupations("A2").size(), 3u);
+    EXPECT_TRUE(occupations("B").empty());
+    EXPECT_STREQ(mcdbutil_segment_station(one[1], nullptr), "A2");
+    // A move to a station that does not exist changes nothing.
+    EXPECT_EQ(mcdbutil_move_segment(one[1], "NOPE"), -1);
+    EXPECT_STREQ(mcdbutil_segment_station(one[1], nullptr), "A2");
+    // Unloading file 1 leaves file 2's segment.
+    ASSERT_EQ(mcusredt_unload_file(1), 0);
+    EXPECT_EQ(mcusredt_segment_count("A2"), 1);
+    EXPECT_EQ(mcusredt_dump(), 0);
+    mcusredt_free();
+    EXPECT_EQ(mcusredt_segment_count("A2"), -1);
     EXPECT_EQ(mcdbiobf_first_set(), nullptr);
 }
 
