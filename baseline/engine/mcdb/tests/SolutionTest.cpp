@@ -1,6 +1,10 @@
 #include "McdbFixture.h"
 
+#include "baseline/engine/interface/ferrixrun.h"
+#include "baseline/engine/interface/report.h"
 #include "baseline/engine/mcdb/mcdbcdbp.h"
+#include "baseline/engine/util/userutil.h"
+#include "platform/win/Messages.h"
 #include "baseline/engine/mcdb/mcdbiobf.h"
 #include "baseline/engine/mcdb/mcdbseg.h"
 #include "baseline/engine/mcdb/mcdbsol.h"
@@ -423,6 +427,42 @@ TEST_F(McdbSolutions, ALoadedSolutionGivesBothGroundMarksAgainstAnIndependentCon
     EXPECT_NEAR((lv.firstLlh[1] + lv.deltaLlh[1]) * deg - 360.0, lon2, 1e-9);
     EXPECT_NEAR(lv.firstLlh[2] + lv.deltaLlh[2], h2, 1e-4);
     mcdbsolo_free(loaded);
+}
+
+TEST_F(McdbSolutions, ReportHooksPostToTheEngineWindowOnlyForLoadableSolutions)
+{
+    OpenNew();
+    const std::int32_t id = Store(4, 10, SOLUTION_TYPE_UNLINKED, 0, {});
+    EXPECT_EQ(report_solution(id, REPORT_STORED_SOLUTION), -1);  // no window
+    EXPECT_EQ(report_event(), -1);
+    std::vector<std::pair<UINT, WPARAM>> seen;
+    win::FunctionHandler handler([&](HWND, UINT m, WPARAM w, LPARAM) -> LRESULT {
+        if (m == ENGINE_SOLUTION_MESSAGE || m == ENGINE_KINEMATIC_MESSAGE || m == WM_USER + 7) seen.push_back({m, w});
+        return 0;
+    });
+    HWND window = win::createWindow(&handler, "engine");
+    ASSERT_NE(window, nullptr);
+    set_engine_window(window);
+    EXPECT_EQ(report_solution(id, REPORT_KINEMATIC_SOLUTION), 0);
+    EXPECT_EQ(report_solution(id + 1, REPORT_STORED_SOLUTION), -1);
+    EXPECT_EQ(report_event(), 0);
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    set_engine_window(nullptr);
+    DestroyWindow(window);
+    EXPECT_EQ(seen, (std::vector<std::pair<UINT, WPARAM>>{{ENGINE_SOLUTION_MESSAGE, static_cast<WPARAM>(id)},
+                                                          {ENGINE_KINEMATIC_MESSAGE, 0}}));
+    // The report window calls answer at once; the default formatter prints the value.
+    EXPECT_EQ(report_lines_left(), 0);
+    EXPECT_EQ(blrprt_add_solution_rows(1, 1, 2, 1), 0);
+    const double v = 1.23456;
+    EXPECT_STREQ(value_text(&v, 3, 2), "1.23");
+    EXPECT_STREQ(value_text(&v, 3, -1), "1.235");
+    EXPECT_STREQ(value_text("as is", VALUE_KIND_TEXT, 2), "as is");
+    value_text_install([](const void*, int, int, char* buffer) { std::snprintf(buffer, VALUE_TEXT_CHARS, "x"); });
+    EXPECT_STREQ(value_text(&v, 3, 2), "x");
+    value_text_install(nullptr);
+    EXPECT_STREQ(value_text(&v, 3, 0), "1");
 }
 
 }  // namespace mcdb_test
