@@ -75,30 +75,19 @@ bool stationSegments(const char* name, std::vector<std::uint32_t>& ids)
            }) == 0;
 }
 
-// The neighbour of a segment in its file's order (motion next or previous); 0 when none.
+// The neighbour of a segment in the database's segment order (motion next or previous); 0 when
+// none.
 std::uint32_t neighbour(std::uint32_t id, int motion)
 {
-    std::int32_t file = 0;
-    if (withSegment(id, MCDB_READ, [&](McdbRecordSet*, McdbNode* n) { return file = seg(n).fileId, 0; }) != 0) return 0;
-    McdbRecordSet* set = mcdbseg_open(file, MCDB_READ);
+    McdbRecordSet* set = mcdbseg_open(-1, MCDB_READ);
     if (!set) return 0;
     std::uint32_t result = 0;
-    std::uint32_t previous = 0;
-    bool found = false;
-    for (McdbNode* n = mcdbseg_move(set, MCDB_FIRST); n; n = mcdbseg_move(set, MCDB_NEXT)) {
-        const auto current = static_cast<std::uint32_t>(seg(n).id);
-        if (found) {
-            result = current;
-            break;
-        }
-        if (current == id) {
-            found = true;
-            if (motion == MCDB_PREVIOUS) {
-                result = previous;
-                break;
-            }
-        }
-        previous = current;
+    // The find makes the segment the set's current member; the move goes on from there.
+    if (mcdbseg_find_by_key(set, static_cast<std::int32_t>(id))) {
+        if (McdbNode* n = mcdbseg_move(set, motion == MCDB_PREVIOUS ? MCDB_PREVIOUS : MCDB_NEXT))
+            result = static_cast<std::uint32_t>(seg(n).id);
+    } else {
+        trace_error(kModule, __LINE__);
     }
     mcdbseg_close(set);
     return result;
@@ -462,10 +451,10 @@ int mcdbutil_set_segment_antenna(std::uint32_t id, const AntennaBlock* antenna)
 std::int32_t mcdbutil_segment_field5(std::uint32_t id)
 {
     using namespace mcdbutil_impl;
-    std::int32_t flags = 0;
-    if (withSegment(id, MCDB_READ, [&](McdbRecordSet*, McdbNode* n) { return mcdbseg_get_field(n, 4, &flags); }) != 0)
+    std::int32_t chain = 0;
+    if (withSegment(id, MCDB_READ, [&](McdbRecordSet*, McdbNode* n) { return mcdbseg_get_field(n, 5, &chain); }) != 0)
         return 0;
-    return flags;
+    return chain;
 }
 
 std::uint32_t mcdbutil_previous_segment(std::uint32_t id) { return mcdbutil_impl::neighbour(id, MCDB_PREVIOUS); }

@@ -84,9 +84,9 @@ int mcdbutil_segment_antenna(std::uint32_t id, AntennaBlock* antenna);
 int mcdbutil_set_segment_antenna(std::uint32_t id, const AntennaBlock* antenna);
 // Moves the segment to the station of that name (which must exist), in the table too.
 int mcdbutil_move_segment(std::uint32_t id, const char* name);
-// The flag word (field 4); 0 on failure.
+// Field 5, the chain number of a moving segment; 0 on failure.
 std::int32_t mcdbutil_segment_field5(std::uint32_t id);
-// The neighbour in the file's segment order; 0 when there is none.
+// The neighbour in the database's segment order; 0 when there is none.
 std::uint32_t mcdbutil_previous_segment(std::uint32_t id);
 std::uint32_t mcdbutil_next_segment(std::uint32_t id);
 // 1 with the common span when the spans overlap (touching ends count); 0 otherwise or on failure.

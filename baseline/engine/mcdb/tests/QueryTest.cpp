@@ -193,18 +193,29 @@ TEST_F(McdbQueries, SegmentQueriesAnswerByIdAndFailWithTheirOwnValues)
     EXPECT_DOUBLE_EQ(mcdbutil_segment_duration(9999), -1.0);
     EXPECT_STREQ(mcdbutil_segment_station(ids[3], nullptr), "T");
     EXPECT_EQ(mcdbutil_segment_station(9999, nullptr), nullptr);
-    EXPECT_EQ(mcdbutil_segment_field5(ids[2]), SEGMENT_NO_PAIRING);
+    const std::int32_t chain = 6;
+    {
+        McdbRecordSet* set = mcdbseg_open(-1, MCDB_WRITE);
+        McdbNode* node = mcdbseg_find_by_key(set, static_cast<std::int32_t>(ids[2]));
+        mcdbseg_set_field(node, 5, &chain);
+        mcdbseg_write(set, node);
+        mcdbseg_close(set);
+    }
+    EXPECT_EQ(mcdbutil_segment_field5(ids[2]), chain);
+    EXPECT_EQ(mcdbutil_segment_field5(ids[1]), 0);
     EXPECT_EQ(mcdbutil_segment_field5(9999), 0);
     ASSERT_EQ(mcdbutil_set_segment_point(ids[0], 4711), 0);
     EXPECT_EQ(mcdbutil_segment_point(ids[0]), 4711);
     EXPECT_EQ(mcdbutil_set_segment_point(9999, 1), -1);
     GpsTime s{};
     EXPECT_EQ(mcdbutil_segment_start(ids[0], nullptr), -1);
-    // Neighbours in file order, none at the ends.
+    // Neighbours in segment order, none at the ends.
     EXPECT_EQ(mcdbutil_previous_segment(ids[0]), 0u);
     EXPECT_EQ(mcdbutil_next_segment(ids[0]), ids[1]);
     EXPECT_EQ(mcdbutil_previous_segment(ids[4]), ids[3]);
     EXPECT_EQ(mcdbutil_next_segment(ids[4]), 0u);
+    EXPECT_EQ(mcdbutil_next_segment(ids[2]), ids[3]);
+    EXPECT_EQ(mcdbutil_previous_segment(9999), 0u);
     // Overlaps: touching ends count, a segment overlaps itself with its own span.
     GpsTime e{};
     EXPECT_EQ(mcdbutil_segments_overlap(ids[0], ids[1], &s, &e), 1);
