@@ -42,6 +42,7 @@ protected:
         for (const char* v : {"DBFCORE", "DBDCORE", "CORLITH"}) unsetenv(v);
         vs_RegisterInstance(res_load_library("ferrix/Daxrel313"));
         UseDataFolder(dir.path());
+        seams = ferrix_seams();
     }
     void TearDown() override
     {
@@ -57,6 +58,8 @@ protected:
         profile_reset_state();
         projinfo_free_all();
         for (const char* v : {"DBFCORE", "DBDCORE", "CORLITH"}) unsetenv(v);
+        // A test's scripted seams (which may hold its locals) do not outlive it.
+        ferrix_seams() = seams;
     }
     std::string Path(const std::string& name) const { return dir.path() + "/" + name; }
     // A new database "run" opened in the data folder.
@@ -66,6 +69,7 @@ protected:
         ASSERT_EQ(mcdb_open(name), 0) << mcdb_last_error();
     }
     suite_testing::TempDir dir;
+    FerrixSeams seams;
 };
 
 }  // namespace mcdb_test

@@ -1,0 +1,148 @@
+#include "baseline/engine/estimator/met.h"
+#include "baseline/engine/interface/mcldmet.h"
+#include "baseline/engine/util/enginelog.h"
+#include "baseline/engine/util/vsstring.h"
+#include "testing/CommandOutput.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+class MetFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vs_RegisterInstance(res_load_library("ferrix/Daxrel313"));
+        log_set_file_name(dir.file("ferrix.log").c_str());
+        log_set_level(10);
+        ASSERT_EQ(log_open(LOG_REPLACE), 0);
+    }
+    void TearDown() override
+    {
+        log_close();
+        met_store_free();
+    }
+    const char* Write(const std::string& name, const std::string& text)
+    {
+        written = dir.file(name);
+        std::ofstream(written, std::ios::binary) << text;
+        return written.c_str();
+    }
+    std::string written;
+    std::string Log()
+    {
+        log_close();
+        std::ifstream in(dir.file("ferrix.log"));
+        std::stringstream s;
+        s << in.rdbuf();
+        log_open(0);
+        return s.str();
+    }
+    // The stored record of the key at the time (seconds since the GPS epoch).
+    const MetRecord* At(std::uint32_t key, double gpsSeconds)
+    {
+        GpsTime t = GPS_TIME_ZERO;
+        t.week = static_cast<std::int16_t>(gpsSeconds / 604800);
+        t.seconds = gpsSeconds - t.week * 604800.0;
+        const MetRecord *a = nullptr, *b = nullptr;
+        met_bracket(key, &t, &a, &b);
+        return a && a == b ? a : nullptr;
+    }
+    suite_testing::TempDir dir;
+};
+
+double GpsSeconds(const char* when)
+{
+    const std::string out = suite_testing::CommandOutput(
+        std::string("/usr/bin/python3 -c \"import datetime as d; print(int((d.datetime.strptime('") + when +
+        "', '%Y-%m-%d %H:%M:%S') - d.datetime(1980, 1, 6)).total_seconds()))\"");
+    return std::stod(out);
+}
+
+}  // namespace
+
+TEST_F(MetFiles, ReadingsParseByTheirRules)
+{
+    struct Case {
+        const char* line;
+        int result;
+    };
+    for (const Case& c : {Case{"2024.3.5 12:30:15 H 20.5 40 1013.2", 0}, Case{" 2024.02.30 0:0:0 T 20 15 1000 ", 0},
+                          Case{"2024.13.1 0:0:0 T 20 15 1000", -1}, Case{"2024.1.32 0:0:0 T 20 15 1000", -1},
+                          Case{"2024.1.1 24:0:0 T 20 15 1000", -1}, Case{"2024.1.1 0:60:0 T 20 15 1000", -1},
+                          Case{"2024.1.1 0:0:60 T 20 15 1000", -1}, Case{"2024.1.1 0:0:0 T 20 15", -1},
+                          Case{"2024.1.1 0:0:0 X 20 15 1000", -1}, Case{"2024.1.1 0:0:0 H 20 101 1000", -1},
+                          Case{"2024.1.1 0:0:0 H 20 -1 1000", -1}, Case{"05.1.1 0:0:0 T 20 15 1000", -1},
+                          Case{"1979.12.31 23:59:59 T 20 15 1000", -1}, Case{"1980.1.6 0:0:0 T 20 15 1000", 0}}) {
+        MetReading r{};
+        EXPECT_EQ(mcldmet_parse(c.line, &r, 100), c.result) << c.line;
+    }
+    MetReading r{};
+    ASSERT_EQ(mcldmet_parse("2024.3.5 12:30:15 H 20.5 40 1013.2", &r, 100), 0);
+    EXPECT_DOUBLE_EQ(r.time.week * 604800.0 + r.time.seconds, GpsSeconds("2024-03-05 12:30:15"));
+    EXPECT_EQ(r.kind, 'H');
+    EXPECT_DOUBLE_EQ(r.first, 20.5);
+    EXPECT_DOUBLE_EQ(r.third, 1013.2);
+    EXPECT_EQ(mcldmet_parse("2024.3.5 12:30:15 H 20.5 1.5 1013.2", &r, 1), -1);
+}
+
+TEST_F(MetFiles, HumidityIsPercentWhenAnyReadingExceedsOneElseAFraction)
+{
+    const double t0 = GpsSeconds("2024-03-05 00:00:00");
+    // Percent, CRLF, with a blank line and a wet-bulb reading.
+    ASSERT_EQ(mcldmet_load(1, Write("percent.met", "2024.3.5 0:0:0 H 20 40 1000\r\n\r\n2024.3.5 0:0:30 H 20 80 1000\r\n"
+                                                   "2024.3.5 0:1:0 T 20 20 990\r\n")),
+              0);
+    // Fractions, LF, ending at the end-of-file mark.
+    ASSERT_EQ(mcldmet_load(2, Write("fraction.met", "2024.3.5 0:0:0 H 20 0.4 1000\n2024.3.5 0:0:30 H 20 0.8 1000\n"
+                                                    "\x1a garbage\n")),
+              0);
+    const MetRecord* p40 = At(1, t0);
+    const MetRecord* p80 = At(1, t0 + 30);
+    const MetRecord* f40 = At(2, t0);
+    const MetRecord* f80 = At(2, t0 + 30);
+    ASSERT_TRUE(p40 && p80 && f40 && f80);
+    EXPECT_NEAR(p40->e, f40->e, 1e-9);
+    EXPECT_NEAR(p80->e, 2 * p40->e, 1e-9);
+    EXPECT_NEAR(p40->t, 293.15, 0.011);  // the store's Kelvin offset
+    EXPECT_DOUBLE_EQ(f40->t, p40->t);
+    EXPECT_DOUBLE_EQ(p40->p, 1000);
+    // Wet bulb equal to the dry temperature: saturated, the saturation pressure at that temperature.
+    const MetRecord* wet = At(1, t0 + 60);
+    ASSERT_NE(wet, nullptr);
+    EXPECT_NEAR(wet->e, met_goff_gratch(wet->t), 1e-9);
+    EXPECT_DOUBLE_EQ(wet->p, 990);
+    EXPECT_EQ(mcldmet_load(3, Write("empty.met", "")), 0);
+    EXPECT_EQ(met_has_data(3), 0);
+}
+
+TEST_F(MetFiles, BadLinesFailTheFileNamingTheLineAndThePath)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        int line;
+    };
+    const std::string good = "2024.3.5 0:0:0 H 20 40 1000\n";
+    const std::string tail(200 - good.size() + 1, ' ');
+    for (const Case& c : {Case{"h101.met", good + good + "2024.3.5 0:0:0 H 20 101 1000\n", 3},
+                          Case{"month.met", "2024.13.5 0:0:0 H 20 40 1000\n", 1},
+                          Case{"nine.met", good + "2024.3.5 0:0:0 H 20 40\n", 2},
+                          // 200 characters: its tail is no second line.
+                          Case{"long.met", "2024.3.5 0:0:0 H 20 40 1000" + std::string(173, ' ') + "\n" + good, 1},
+                          Case{"year.met", "05.3.5 0:0:0 H 20 40 1000\n", 1}}) {
+        const std::string path = Write(c.name, c.text);
+        EXPECT_EQ(mcldmet_load(9, path.c_str()), -1) << c.name;
+        const std::string expected =
+            "Line " + std::to_string(c.line) + " of the meteorological file " + path + " is not a valid reading.";
+        EXPECT_NE(Log().find(expected), std::string::npos) << c.name << "\n" << Log();
+    }
+    EXPECT_EQ(mcldmet_load(9, dir.file("missing.met").c_str()), -1);
+    EXPECT_NE(Log().find("The meteorological file " + dir.file("missing.met") + " cannot be opened."),
+              std::string::npos);
+}
