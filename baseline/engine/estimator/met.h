@@ -31,6 +31,9 @@ struct MetStore {
     std::int32_t bracketStart;  // index of the last bracket's records, -1 for none
     std::int32_t bracketEnd;
     std::int32_t unsorted;      // set when a record was added since the last sort
+    GpsTime latest;             // the latest time of a record, while hasLatest
+    std::int32_t hasLatest;
+    std::int32_t inOrder;       // set while the records were added in time order
 };
 
 // Met sources of met_surface_values.

@@ -4,6 +4,7 @@
 #include "baseline/engine/mcdb/mcmemory.h"
 #include "baseline/engine/util/enginelog.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -84,9 +85,27 @@ int met_add_record(std::uint32_t key, const GpsTime* time, double t, double p, d
         s->records = records;
         metpriClearBracket(s);
     }
-    std::int32_t same = -1;
-    met_find_bracket(s, time, 1, &same, nullptr);
-    if (same >= 0) return 0;
+    // A reading of a time already held is not added again. One later than every reading held
+    // cannot repeat a time; records added in time order are searched by halves (a file's
+    // readings come in order); others one by one.
+    const bool later = !s->hasLatest || gps_time_diff_int(time, &s->latest) > 0;
+    if (!later && s->inOrder) {
+        // The difference to a record falls as the records go on: the first not before the time
+        // is the one that could be the same.
+        std::int32_t low = 0, high = s->count;
+        while (low < high) {
+            const std::int32_t mid = low + (high - low) / 2;
+            if (gps_time_diff_int(time, &s->records[mid].time) > 0)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        if (low < s->count && gps_time_diff_int(time, &s->records[low].time) == 0) return 0;
+    } else if (!later) {
+        std::int32_t same = -1;
+        met_find_bracket(s, time, 1, &same, nullptr);
+        if (same >= 0) return 0;
+    }
     if (s->count == s->capacity) {
         if (s->capacity > 65535 - metpriGrowth) {
             trace_error("metpri", __LINE__);
@@ -105,6 +124,13 @@ int met_add_record(std::uint32_t key, const GpsTime* time, double t, double p, d
     r.t = t;
     r.p = p;
     r.e = e;
+    if (later) {
+        s->inOrder = s->hasLatest ? s->inOrder : 1;
+        s->latest = *time;
+        s->hasLatest = 1;
+    } else {
+        s->inOrder = 0;
+    }
     s->unsorted = 1;
     metpriClearBracket(s);
     return 0;
@@ -140,13 +166,10 @@ void met_find_bracket(const MetStore* store, const GpsTime* time, int exactOnly,
 void met_sort_and_log(MetStore* store)
 {
     if (!store) return;
-    for (int i = 0; i < store->count; ++i)
-        for (int j = i + 1; j < store->count; ++j)
-            if (gps_time_diff(&store->records[j].time, &store->records[i].time) < 0.0) {
-                const MetRecord tmp = store->records[i];
-                store->records[i] = store->records[j];
-                store->records[j] = tmp;
-            }
+    // No two records hold one time (an add of a time held is left out), so the order is whole.
+    std::sort(store->records, store->records + store->count, [](const MetRecord& a, const MetRecord& b) {
+        return gps_time_diff(&a.time, &b.time) < 0.0;
+    });
     store->unsorted = 0;
     metpriClearBracket(store);
     if (log_level() < 10) return;
