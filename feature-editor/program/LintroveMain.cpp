@@ -4,6 +4,7 @@
 // "EXTRA_COM_REGISTRATION" alone it ends there, otherwise it shows the editor's main window (the
 // first argument: a library to open).
 #include "feature-editor/com/Converter.h"
+#include "feature-editor/ui/ItemCommands.h"
 #include "feature-editor/ui/Main.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/com/LocalServer.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv)
             Application()->Title = "Tamsel";
             Application()->HelpFile = "tamsel.hlp";
             ReadMeasurementSystemSetting();
+            InstallItemCommands();
             window = new TfrmMain(nullptr, arguments);
             Application()->SetMainForm(window);
             return !window->StartFailed;

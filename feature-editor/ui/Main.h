@@ -111,6 +111,35 @@ public:
     void ApplySeamStates();
     void SetUnits(unsigned char system);
 
+    // ---- item commands (ItemCommands.cpp) ----
+    void mnuEditNewClick();
+    void mnuEditDeleteClick();
+    void mnuEditRenameClick();
+    void mnuEditSelectAllClick();
+    void mnuEditInvertSelectionClick();
+    void CreateFeatureCode();
+    void CreatePointStyle();
+    void CreateLineStyle();
+    void CreateAnnotationStyle();
+    void DeleteFeatureCodes();
+    void DeletePointStyles();
+    void DeleteLineStyles();
+    void DeleteAnnotationStyles();
+    void DeleteControlCodes();
+    // Whether the caption of the list's selected item may be edited in place.
+    bool ListViewEditing(const TListView& list) const;
+    // The end of an in-place edit of the item's caption with the text typed; a refused name puts
+    // the old caption back into text (and the item).
+    void ListViewEdited(TListItem& item, std::string& text);
+    // The rename operations: false when the name is refused (after its error box).
+    bool RenameFeatureCode(TListItem& item, const std::string& oldName, const std::string& newName);
+    bool RenamePointStyle(TListItem& item, const std::string& oldName, const std::string& newName);
+    bool RenameLineStyle(TListItem& item, const std::string& oldName, const std::string& newName);
+    bool RenameAnnotationStyle(TListItem& item, const std::string& oldName, const std::string& newName);
+    bool RenameControlCode(TListItem& item, const std::string& oldName, const std::string& newName);
+    // The item whose caption is being edited in place (null when none).
+    TListItem* FEditingItem = nullptr;
+
     // ---- what the undo steps call ----
     void FillList(TLibraryPage page) override;
     void RefreshItems(TLibraryPage page) override;
