@@ -8,6 +8,7 @@
 #include "feature-editor/symbols/Measurement.h"
 #include "feature-editor/symbols/SymbolMgr.h"
 #include "feature-editor/ui/EditorSeams.h"
+#include "feature-editor/ui/FeatureCodeClipboard.h"
 #include "feature-editor/ui/Main.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -15,6 +16,7 @@
 #include "road/shell/units/LangText.h"
 
 #include <functional>
+#include <map>
 
 namespace item_commands {
 
@@ -593,9 +595,205 @@ void TfrmMain::mnuEditInvertSelectionClick()
     lstViewChange();
 }
 
+// ---- Clipboard ----
+
+namespace item_commands {
+
+// The model items of the list's selected items, in list order.
+template <class T>
+std::vector<T*> selectedItems(const TListView& list, std::vector<std::unique_ptr<T>>& items)
+{
+    std::vector<T*> out;
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.Item(i)->Selected())
+            if (T* item = itemOf(items, *list.Item(i)))
+                out.push_back(item);
+    return out;
+}
+
+// Appends pasted items to the library after naming each (name), records the kind's new step
+// with Reason 1, refills the kind's list and selects the new items, the first focused.
+template <class T, class Undo>
+void appendPasted(TfrmMain& w, TLibraryPage page, std::vector<std::unique_ptr<T>>& items,
+                  std::vector<std::unique_ptr<T>> pasted, const std::function<void(T&)>& name)
+{
+    TStringList names;
+    int first = -1;
+    for (auto& p : pasted) {
+        name(*p);
+        items.push_back(std::move(p));
+        names.Add(items.back()->Name);
+        if (first < 0)
+            first = static_cast<int>(items.size()) - 1;
+    }
+    if (first < 0)
+        return;
+    UndoSteps().Add(std::make_unique<Undo>(names, 1, &w.Library()));
+    w.FillList(page);
+    w.RefreshItems(page);
+    if (page == TLibraryPage::tabPointStyles || page == TLibraryPage::tabLineStyles)
+        w.RefreshItems(TLibraryPage::tabFeatureCodes);
+    std::vector<int> indexes;
+    for (int i = first; i < static_cast<int>(items.size()); ++i)
+        indexes.push_back(i);
+    w.SelectItems(page, indexes);
+    w.ShowPage(page);
+}
+
+} // namespace item_commands
+
+void TfrmMain::mnuEditCopyClick()
+{
+    TListView* list = CurrentList();
+    if (list->SelCount() < 1)
+        return;
+    TFeatureCodeLibrary& lib = *FLibrary;
+    lib.Validate = false;
+    try {
+        switch (CurrentPage()) {
+        case TLibraryPage::tabFeatureCodes:
+            CopyFeatureCodesToClipboard(item_commands::selectedItems(*list, lib.FeatureCodes));
+            break;
+        case TLibraryPage::tabPointStyles: CopyPointStylesToClipboard(item_commands::selectedItems(*list, lib.PointStyles)); break;
+        case TLibraryPage::tabLineStyles: CopyLineStylesToClipboard(item_commands::selectedItems(*list, lib.LineStyles)); break;
+        case TLibraryPage::tabAnnotationStyles:
+            CopyAnnotationStylesToClipboard(item_commands::selectedItems(*list, lib.AnnotationStyles));
+            break;
+        case TLibraryPage::tabControlCodes:
+            CopyControlCodesToClipboard(item_commands::selectedItems(*list, lib.ControlCodes));
+            break;
+        }
+    } catch (...) {
+        lib.Validate = true;
+        throw;
+    }
+    lib.Validate = true;
+    UpdateToolbar();
+}
+
+void TfrmMain::mnuEditCutClick()
+{
+    FCutting = true;
+    try {
+        mnuEditCopyClick();
+        switch (CurrentPage()) {
+        case TLibraryPage::tabFeatureCodes: DeleteFeatureCodes(); break;
+        case TLibraryPage::tabPointStyles: DeletePointStyles(); break;
+        case TLibraryPage::tabLineStyles: DeleteLineStyles(); break;
+        case TLibraryPage::tabAnnotationStyles: DeleteAnnotationStyles(); break;
+        case TLibraryPage::tabControlCodes: DeleteControlCodes(); break;
+        }
+        UpdateToolbar();
+    } catch (...) {
+        FCutting = false;
+        throw;
+    }
+    FCutting = false;
+}
+
+void TfrmMain::mnuEditPasteClick()
+{
+    TFeatureCodeLibrary& lib = *FLibrary;
+    // The pasted items are parsed before anything is added: a text that fails adds nothing.
+    if (ClipboardHasFeatureCodes()) {
+        item_commands::appendPasted<TFeatureCode, TUndoNewFeatureCode>(
+            *this, TLibraryPage::tabFeatureCodes, lib.FeatureCodes, PasteFeatureCodes(&lib), [&lib](TFeatureCode& p) {
+                p.Name = lib.UniqueFeatureCodeName(p.Name);
+                if (p.Kind == mkMatchText)
+                    p.MatchText = lib.UniqueMatchText(p.MatchText);
+                if (!p.ActionsOf.empty() && !lib.FindFeatureCode(p.ActionsOf))
+                    p.ActionsOf.clear();
+            });
+    } else if (ClipboardHasPointStyles()) {
+        item_commands::appendPasted<TPointStyle, TUndoNewPointStyle>(
+            *this, TLibraryPage::tabPointStyles, lib.PointStyles, PastePointStyles(&lib),
+            [&lib](TPointStyle& p) { p.Name = lib.UniqueStyleName(p.Name); });
+    } else if (ClipboardHasLineStyles()) {
+        item_commands::appendPasted<TLineStyle, TUndoNewLineStyle>(
+            *this, TLibraryPage::tabLineStyles, lib.LineStyles, PasteLineStyles(&lib),
+            [&lib](TLineStyle& p) { p.Name = lib.UniqueStyleName(p.Name); });
+    } else if (ClipboardHasAnnotationStyles()) {
+        item_commands::appendPasted<TAnnotationStyle, TUndoNewAnnotationStyle>(
+            *this, TLibraryPage::tabAnnotationStyles, lib.AnnotationStyles, PasteAnnotationStyles(&lib),
+            [&lib](TAnnotationStyle& p) { p.Name = lib.UniqueStyleName(p.Name); });
+    } else if (ClipboardHasControlCodes()) {
+        item_commands::appendPasted<TControlCode, TUndoNewControlCode>(
+            *this, TLibraryPage::tabControlCodes, lib.ControlCodes, PasteControlCodes(&lib), [&lib](TControlCode& p) {
+                p.Name = lib.UniqueControlCodeName(p.Name);
+                if (p.Kind == mkMatchText && !p.MatchText.empty())
+                    p.MatchText = lib.UniqueControlCodeMatch(p.MatchText);
+            });
+    }
+    UpdateToolbar();
+    if (ClipboardHasItems())
+        SetModified(true);
+}
+
+void TfrmMain::mnuEditPasteActionsOfClick()
+{
+    if (!ClipboardHasFeatureCodes())
+        return;
+    TFeatureCodeLibrary& lib = *FLibrary;
+    std::vector<std::unique_ptr<TFeatureCode>> pasted = PasteFeatureCodes(&lib);
+    // A code the library has already becomes a new code that only borrows its actions; the
+    // flag says whether the copied code was an expression code.
+    std::map<const TFeatureCode*, bool> borrowers;
+    for (auto& p : pasted) {
+        if (!lib.FindFeatureCode(p->Name))
+            continue;
+        auto n = std::make_unique<TFeatureCode>(&lib);
+        n->Name = p->Name;
+        n->Kind = mkMatchText;
+        n->MatchText = p->MatchText;
+        n->SetTable(p->Table);
+        n->ActionsOf = p->Name;
+        borrowers[n.get()] = p->Kind == mkExpression;
+        p = std::move(n);
+    }
+    item_commands::appendPasted<TFeatureCode, TUndoNewFeatureCode>(
+        *this, TLibraryPage::tabFeatureCodes, lib.FeatureCodes, std::move(pasted), [&](TFeatureCode& p) {
+            p.Name = lib.UniqueFeatureCodeName(p.Name);
+            const auto borrower = borrowers.find(&p);
+            if (borrower != borrowers.end())
+                p.MatchText = lib.UniqueMatchText(borrower->second ? p.Name : p.MatchText);
+        });
+    SetModified(true);
+}
+
+// ---- Command states ----
+
+bool TfrmMain::EditCommandApplies(const std::string& command, bool itemPopup) const
+{
+    const TListView& list = *CurrentList();
+    const int selected = list.SelCount();
+    const TLibraryPage page = CurrentPage();
+    if (command == "Cut" || command == "Copy")
+        return selected >= 1;
+    if (command == "Delete")
+        return itemPopup || selected >= 1;
+    if (command == "Paste")
+        return ClipboardHasItems();
+    if (command == "PasteActionsOf")
+        return ClipboardHasFeatureCodes();
+    if (command == "Rename") {
+        if (selected != 1)
+            return false;
+        if (page == TLibraryPage::tabFeatureCodes || (itemPopup && page == TLibraryPage::tabControlCodes))
+            return ListViewEditing(list);
+        return true;
+    }
+    if (command == "Properties")
+        return selected == 1 && page != TLibraryPage::tabControlCodes;
+    return command == "New" || command == "SelectAll" || command == "InvertSelection";
+}
+
 void InstallItemCommands()
 {
     TEditorCommandSeams& s = EditorCommandSeams();
+    s.Cut = [](TfrmMain& w) { w.mnuEditCutClick(); };
+    s.Copy = [](TfrmMain& w) { w.mnuEditCopyClick(); };
+    s.Paste = [](TfrmMain& w) { w.mnuEditPasteClick(); };
+    s.PasteActionsOf = [](TfrmMain& w) { w.mnuEditPasteActionsOfClick(); };
     s.New = [](TfrmMain& w) { w.mnuEditNewClick(); };
     s.Delete = [](TfrmMain& w) { w.mnuEditDeleteClick(); };
     s.Rename = [](TfrmMain& w) { w.mnuEditRenameClick(); };

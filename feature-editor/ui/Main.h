@@ -115,6 +115,10 @@ public:
     void mnuEditNewClick();
     void mnuEditDeleteClick();
     void mnuEditRenameClick();
+    void mnuEditCutClick();
+    void mnuEditCopyClick();
+    void mnuEditPasteClick();
+    void mnuEditPasteActionsOfClick();
     void mnuEditSelectAllClick();
     void mnuEditInvertSelectionClick();
     void CreateFeatureCode();
@@ -126,6 +130,10 @@ public:
     void DeleteLineStyles();
     void DeleteAnnotationStyles();
     void DeleteControlCodes();
+    // Whether an Edit command ("Cut", "Copy", "Paste", "PasteActionsOf", "New", "Delete", "Rename",
+    // "Properties", "SelectAll", "InvertSelection") applies to the current page, its selection and
+    // the clipboard; itemPopup for the item pop-up's own rules.
+    bool EditCommandApplies(const std::string& command, bool itemPopup) const;
     // Whether the caption of the list's selected item may be edited in place.
     bool ListViewEditing(const TListView& list) const;
     // The end of an in-place edit of the item's caption with the text typed; a refused name puts

@@ -1,9 +1,12 @@
 #include "feature-editor/ui/ItemCommands.h"
 #include "feature-editor/source/tests/LintroveTest.h"
 #include "feature-editor/ui/EditorSeams.h"
+#include "feature-editor/ui/FeatureCodeClipboard.h"
 #include "feature-editor/ui/Main.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Prompter.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Clipboard.h"
 #include "platform/win/Registry.h"
 #include "testing/TempDir.h"
 
@@ -137,6 +140,12 @@ protected:
         LintroveTest::TearDown();
     }
     TfrmMain& w() { return *window; }
+    // An Edit command as the menu runs it: opening the menu brings its states up to date.
+    void edit(TMenuItem* item)
+    {
+        w().mnuEdit->Click();
+        item->Click();
+    }
     TFeatureCode& code(const std::string& name) { return *w().Library().FindFeatureCode(name); }
     static TListItem* find(const TListView& list, const std::string& caption)
     {
@@ -168,7 +177,7 @@ protected:
     std::string rename(TLibraryPage page, const char* caption, const std::string& typed)
     {
         TListView& list = select(page, {caption});
-        w().mnuEditRename->Click();
+        edit(w().mnuEditRename);
         EXPECT_EQ(w().FEditingItem, find(list, caption));
         if (!w().FEditingItem)
             return "(not editable)";
@@ -183,6 +192,8 @@ protected:
     CPrompterScope prompterScope{prompter};
     CScriptedChooser chooser;
     CChooserScope chooserScope{chooser};
+    TScriptedFormFrontEnd forms;
+    TFormFrontEndScope formsScope{forms};
     bool hadHome = false;
     std::string oldHome;
 };
@@ -238,7 +249,7 @@ TEST_F(ItemCommands, NewFeatureCodeWhosePropertiesAreCancelledLeavesNothing)
         EXPECT_EQ(window.lstFeatures->SelCount(), 1);
     };
     w().ShowPage(TLibraryPage::tabFeatureCodes);
-    w().mnuEditNew->Click();
+    edit(w().mnuEditNew);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(source(), before);
     EXPECT_EQ(UndoSteps().Count(), 0);
@@ -250,7 +261,7 @@ TEST_F(ItemCommands, NewFeatureCodeWhosePropertiesAreCancelledLeavesNothing)
         UndoSteps().Add(std::make_unique<TUndoChangeFeatureCode>(made, 0, &window.Library(), made.Name));
         made.Description = "Edited";
     };
-    w().mnuEditNew->Click();
+    edit(w().mnuEditNew);
     EXPECT_EQ(UndoSteps().Count(), 2);
     EXPECT_EQ(w().Library().FindFeatureCode(LoadLangString(22193))->Description, "Edited");
 }
@@ -261,7 +272,7 @@ TEST_F(ItemCommands, DeleteAsksChecksUsesWithoutRegardToCaseAndIsOneStep)
     // No keeps everything.
     select(TLibraryPage::tabFeatureCodes, {"BW"});
     prompter.Answer(IDNO);
-    w().mnuEditDelete->Click();
+    edit(w().mnuEditDelete);
     EXPECT_EQ(prompter.LastText(), msg(22191, {"BW"}));
     EXPECT_EQ(source(), before);
 
@@ -269,7 +280,7 @@ TEST_F(ItemCommands, DeleteAsksChecksUsesWithoutRegardToCaseAndIsOneStep)
     select(TLibraryPage::tabFeatureCodes, {"BW", "TR"});
     prompter.Answer(IDYES);
     prompter.Answer(IDOK);
-    w().mnuEditDelete->Click();
+    edit(w().mnuEditDelete);
     ASSERT_EQ(prompter.Prompts().size(), 3u);
     EXPECT_EQ(std::string(prompter.Prompts()[1].text.GetString()), msg(22192, {"2"}));
     EXPECT_EQ(prompter.LastText(), msg(22200, {"TR", "SH"}));
@@ -295,7 +306,7 @@ TEST_F(ItemCommands, DeleteAsksChecksUsesWithoutRegardToCaseAndIsOneStep)
         select(c.page, {c.caption});
         prompter.Answer(IDYES);
         prompter.Answer(IDOK);
-        w().mnuEditDelete->Click();
+        edit(w().mnuEditDelete);
         EXPECT_EQ(prompter.LastText(), msg(c.message, {c.caption, c.user})) << c.caption;
         EXPECT_NE(find(*w().ListOfPage(c.page), c.caption), nullptr) << c.caption;
     }
@@ -304,10 +315,10 @@ TEST_F(ItemCommands, DeleteAsksChecksUsesWithoutRegardToCaseAndIsOneStep)
     // Unused styles and control codes go, and come back with their one step.
     select(TLibraryPage::tabPointStyles, {"Dotted"});
     prompter.Answer(IDYES);
-    w().mnuEditDelete->Click();
+    edit(w().mnuEditDelete);
     select(TLibraryPage::tabControlCodes, {"ST $1", "EN"});
     prompter.Answer(IDYES);
-    w().mnuEditDelete->Click();
+    edit(w().mnuEditDelete);
     EXPECT_EQ(w().lstControlCodes->Count(), 0);
     EXPECT_EQ(UndoSteps().Count(), 2);
     UndoSteps().UndoLast();
@@ -378,7 +389,7 @@ TEST_F(ItemCommands, RenamingCodesInPlace)
     select(TLibraryPage::tabFeatureCodes, {"TR"});
     code("TREE").Kind = mkExpression;
     EXPECT_FALSE(w().ListViewEditing(*w().lstFeatures));
-    w().mnuEditRename->Click();
+    edit(w().mnuEditRename);
     EXPECT_EQ(w().FEditingItem, nullptr);
 
     // Control codes keep their parameters.
@@ -408,11 +419,203 @@ TEST_F(ItemCommands, RenamingCodesInPlace)
 TEST_F(ItemCommands, SelectAllAndInvertSelection)
 {
     TListView& list = select(TLibraryPage::tabFeatureCodes, {"BW"});
-    w().mnuEditInvertSelection->Click();
+    edit(w().mnuEditInvertSelection);
     EXPECT_EQ(list.SelCount(), 2);
     EXPECT_FALSE(find(list, "BW")->Selected());
-    w().mnuEditSelectAll->Click();
+    edit(w().mnuEditSelectAll);
     EXPECT_EQ(list.SelCount(), 3);
+}
+
+} // namespace item_commands_test
+
+namespace item_commands_test {
+
+void emptyClipboard()
+{
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+}
+
+TEST_F(ItemCommands, CutOfAnItemInUseKeepsItAndStillCopiesIt)
+{
+    emptyClipboard();
+    select(TLibraryPage::tabLineStyles, {"Fence"});
+    prompter.Answer(IDOK);
+    edit(w().mnuEditCut);
+    // No question: the cut message, the style kept, and no step.
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(prompter.LastText(), msg(22203, {"Fence", "BW"}));
+    EXPECT_FALSE(w().FCutting);
+    EXPECT_NE(w().Library().FindLineStyle("Fence"), nullptr);
+    EXPECT_EQ(UndoSteps().Count(), 0);
+    EXPECT_TRUE(ClipboardHasLineStyles());
+    EXPECT_NE(GetClipboardText(cfLineStyles).find("Fence"), std::string::npos);
+    // An unused one goes as a cut step.
+    select(TLibraryPage::tabLineStyles, {"Kerb"});
+    edit(w().mnuEditCut);
+    EXPECT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(w().Library().FindLineStyle("Kerb"), nullptr);
+    ASSERT_EQ(UndoSteps().Count(), 1);
+    EXPECT_EQ(dynamic_cast<TUndoDeleteLineStyles&>(*UndoSteps().Last()).Reason, 1);
+    EXPECT_TRUE(ClipboardHasLineStyles());
+    EXPECT_NE(GetClipboardText(cfLineStyles).find("Kerb"), std::string::npos);
+}
+
+TEST_F(ItemCommands, PasteNamesAnewAndUndoRemovesWhatWasPasted)
+{
+    const std::string before = source();
+    // Point styles copied, pasted on the control code page: they land on their own page under
+    // new names, selected.
+    select(TLibraryPage::tabPointStyles, {"Crossed", "Dotted"});
+    edit(w().mnuEditCopy);
+    w().ShowPage(TLibraryPage::tabControlCodes);
+    edit(w().mnuEditPaste);
+    EXPECT_EQ(w().CurrentPage(), TLibraryPage::tabPointStyles);
+    ASSERT_EQ(w().Library().PointStyles.size(), 4u);
+    EXPECT_EQ(w().Library().PointStyles[2]->Name, "Crossed2");
+    EXPECT_EQ(w().Library().PointStyles[3]->Name, "Dotted2");
+    EXPECT_EQ(w().lstPointStyles->SelCount(), 2);
+    EXPECT_TRUE(find(*w().lstPointStyles, "Crossed2")->Selected());
+    EXPECT_TRUE(w().Modified());
+
+    // A feature code pasted twice, whose borrowed code is not in the library the second time.
+    select(TLibraryPage::tabFeatureCodes, {"SH"});
+    edit(w().mnuEditCopy);
+    edit(w().mnuEditPaste);
+    edit(w().mnuEditPaste);
+    TFeatureCode* second = w().Library().FindFeatureCode("SHRUB3");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->MatchText, "SH3");
+    EXPECT_EQ(second->ActionsOf, "tree");
+    ASSERT_EQ(UndoSteps().Count(), 3);
+    UndoSteps().UndoLast();
+    UndoSteps().UndoLast();
+    UndoSteps().UndoLast();
+    EXPECT_EQ(source(), before);
+
+    TFeatureCodeLibrary other;
+    Parse("VERSION FC SRCLIB C\nPROCEDURE LONE\nMATCH \"LO\"\nBEGIN\n  ACTIONSOF(\"ELSEWHERE\")\nEND\n", other);
+    CopyFeatureCodesToClipboard({other.FeatureCodes[0].get()});
+    edit(w().mnuEditPaste);
+    ASSERT_NE(w().Library().FindFeatureCode("LONE"), nullptr);
+    EXPECT_EQ(w().Library().FindFeatureCode("LONE")->ActionsOf, "");
+}
+
+TEST_F(ItemCommands, PasteActionsOfBorrowsFromCodesTheLibraryHas)
+{
+    const std::string before = source();
+    TFeatureCodeLibrary other;
+    Parse("VERSION FC SRCLIB C\n"
+          "PROCEDURE TREE\nDESCRIPTION Their tree\nTABLE Point\nMATCH \"TR\"\nBEGIN\n  \"PointStyle\":=\"Big\"\nEND\n"
+          "PROCEDURE POST\nDESCRIPTION Post\nMATCH \"SH\"\nBEGIN\nEND\n",
+          other);
+    CopyFeatureCodesToClipboard({other.FeatureCodes[0].get(), other.FeatureCodes[1].get()});
+    w().SetModified(false);
+    edit(w().mnuEditPasteActionsOf);
+    EXPECT_TRUE(w().Modified());
+    EXPECT_EQ(w().CurrentPage(), TLibraryPage::tabFeatureCodes);
+    // TREE exists: a code of its own name and match made free that only borrows its actions.
+    TFeatureCode* borrower = w().Library().FindFeatureCode("TREE2");
+    ASSERT_NE(borrower, nullptr);
+    EXPECT_EQ(borrower->ActionsOf, "TREE");
+    EXPECT_EQ(borrower->MatchText, "TR2");
+    EXPECT_EQ(borrower->Table, "Point");
+    EXPECT_EQ(borrower->Description, "");
+    EXPECT_EQ(borrower->Point.Style, "");
+    // POST does not: a full copy, its match text kept although SHRUB has it.
+    TFeatureCode* post = w().Library().FindFeatureCode("POST");
+    ASSERT_NE(post, nullptr);
+    EXPECT_EQ(post->Description, "Post");
+    EXPECT_EQ(post->MatchText, "SH");
+    EXPECT_EQ(w().lstFeatures->SelCount(), 2);
+    ASSERT_EQ(UndoSteps().Count(), 1);
+    UndoSteps().UndoLast();
+    EXPECT_EQ(source(), before);
+}
+
+TEST_F(ItemCommands, ClipboardTextThatFailsToParseAddsNothing)
+{
+    const std::string before = source();
+    for (unsigned format : {cfFeatureCodes, cfPointStyles, cfControlCodes}) {
+        emptyClipboard();
+        PutClipboardText("Hello from another program\nPROCEDURE\n", format);
+        EXPECT_THROW(w().mnuEditPasteClick(), Exception) << format;
+        if (format == cfFeatureCodes)
+            EXPECT_THROW(w().mnuEditPasteActionsOfClick(), Exception);
+        EXPECT_EQ(source(), before) << format;
+        EXPECT_EQ(UndoSteps().Count(), 0) << format;
+    }
+}
+
+// The Edit menu and the item pop-up on each page with no, one and two items selected and the
+// clipboard holding each format or none.
+TEST_F(ItemCommands, EditCommandStatesFollowPageSelectionAndClipboard)
+{
+    TFeatureCodeLibrary other;
+    Parse(kItemLibrary, other);
+    const std::function<void()> fills[] = {
+        [] { emptyClipboard(); },
+        [&] { CopyFeatureCodesToClipboard({other.FeatureCodes[0].get()}); },
+        [&] { CopyPointStylesToClipboard({other.PointStyles[0].get()}); },
+        [&] { CopyLineStylesToClipboard({other.LineStyles[0].get()}); },
+        [&] { CopyAnnotationStylesToClipboard({other.AnnotationStyles[0].get()}); },
+        [&] { CopyControlCodesToClipboard({other.ControlCodes[0].get()}); },
+    };
+    const TLibraryPage pages[] = {TLibraryPage::tabFeatureCodes, TLibraryPage::tabPointStyles,
+                                  TLibraryPage::tabLineStyles, TLibraryPage::tabAnnotationStyles,
+                                  TLibraryPage::tabControlCodes};
+    auto popItem = [&](const char* name) {
+        for (int i = 0; i < w().popIcon->Items().Count(); ++i)
+            if (w().popIcon->Items().Items(i)->Name() == name)
+                return w().popIcon->Items().Items(i);
+        return static_cast<TMenuItem*>(nullptr);
+    };
+    for (int f = 0; f < 6; ++f) {
+        fills[f]();
+        for (TLibraryPage page : pages) {
+            TListView& list = *w().ListOfPage(page);
+            for (int wanted : {0, 1, 2}) {
+                w().ShowPage(page);
+                // The annotation page has one item only.
+                const int count = std::min(wanted, list.Count());
+                std::vector<bool> selection(static_cast<std::size_t>(list.Count()), false);
+                for (int i = 0; i < count; ++i)
+                    selection[static_cast<std::size_t>(i)] = true;
+                list.UserSetSelection(selection);
+                w().mnuEdit->Click();
+                const std::string where = "format " + std::to_string(f) + " page " + std::to_string(page) +
+                                          " selected " + std::to_string(count);
+                EXPECT_EQ(w().mnuEditCut->Enabled, count >= 1) << where;
+                EXPECT_EQ(w().mnuEditCopy->Enabled, count >= 1) << where;
+                EXPECT_EQ(w().mnuEditDelete->Enabled, count >= 1) << where;
+                EXPECT_EQ(w().mnuEditPaste->Enabled, f != 0) << where;
+                EXPECT_EQ(w().mnuEditPasteActionsOf->Enabled, f == 1) << where;
+                EXPECT_EQ(w().mnuEditRename->Enabled, count == 1) << where;
+                // Properties has no entry until its forms are there.
+                EXPECT_FALSE(w().mnuEditProperties->Enabled) << where;
+                EXPECT_TRUE(w().mnuEditNew->Enabled) << where;
+                EXPECT_TRUE(w().mnuEditSelectAll->Enabled) << where;
+                EXPECT_TRUE(w().mnuEditInvertSelection->Enabled) << where;
+                EXPECT_EQ(w().tbCut->Enabled(), count >= 1) << where;
+                EXPECT_EQ(w().tbPaste->Enabled(), f != 0) << where;
+                w().popIcon->Popup(0, 0);
+                EXPECT_TRUE(popItem("mnuDeleteIcon")->Enabled) << where;
+            }
+        }
+    }
+    // Rename of an expression code: greyed on the feature code page; on the control code page
+    // only in the item pop-up.
+    select(TLibraryPage::tabFeatureCodes, {"TR"});
+    code("TREE").Kind = mkExpression;
+    w().mnuEdit->Click();
+    EXPECT_FALSE(w().mnuEditRename->Enabled);
+    select(TLibraryPage::tabControlCodes, {"EN"});
+    w().Library().ControlCodes[1]->Kind = mkExpression;
+    w().mnuEdit->Click();
+    EXPECT_TRUE(w().mnuEditRename->Enabled);
+    w().popIcon->Popup(0, 0);
+    EXPECT_FALSE(popItem("mnuRenameIcon")->Enabled);
 }
 
 } // namespace item_commands_test
