@@ -10,6 +10,7 @@
 #include "feature-editor/ui/EditorSeams.h"
 #include "feature-editor/ui/FeatureCodeClipboard.h"
 #include "feature-editor/ui/Main.h"
+#include "feature-editor/ui/NewControlCode.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/SysUtils.h"
@@ -151,7 +152,7 @@ void TfrmMain::mnuEditNewClick()
     case TLibraryPage::tabPointStyles: CreatePointStyle(); break;
     case TLibraryPage::tabLineStyles: CreateLineStyle(); break;
     case TLibraryPage::tabAnnotationStyles: CreateAnnotationStyle(); break;
-    case TLibraryPage::tabControlCodes: break;
+    case TLibraryPage::tabControlCodes: CreateControlCode(); break;
     }
 }
 
@@ -261,6 +262,36 @@ void TfrmMain::CreateAnnotationStyle()
     item_commands::finishNewStyle<TAnnotationStyle, TUndoNewAnnotationStyle>(
         *this, TLibraryPage::tabAnnotationStyles, lib.AnnotationStyles, std::move(style),
         [this](TListItem* item) { RefreshAnnotationStyleItems(item); });
+}
+
+void TfrmMain::CreateControlCode()
+{
+    TFeatureCodeLibrary& lib = *FLibrary;
+    TfrmNewControlCode form(nullptr);
+    form.FLibrary = &lib;
+    if (form.ShowModal() != mrOk)
+        return;
+    auto code = std::make_unique<TControlCode>(&lib);
+    code->Name = form.FName;
+    code->Description = form.FDescription;
+    code->Kind = mkMatchText;
+    code->MatchText = form.FMatchText;
+    code->Actions.Assign(form.FActions->Items());
+    const int index = static_cast<int>(lib.ControlCodes.size());
+    lib.ControlCodes.push_back(std::move(code));
+    try {
+        TListItem* item = item_commands::addSelectedItem(*lstControlCodes, index);
+        RefreshControlCodeItems(item);
+        item_commands::selectAlone(*lstControlCodes, *item);
+        TStringList names;
+        names.Add(lib.ControlCodes.back()->Name);
+        UndoSteps().Add(std::make_unique<TUndoNewControlCode>(names, 0, &lib));
+        SetModified(true);
+    } catch (...) {
+        if (index < static_cast<int>(lib.ControlCodes.size()))
+            item_commands::removeLast(*this, TLibraryPage::tabControlCodes, lib.ControlCodes);
+        throw;
+    }
 }
 
 // ---- Delete ----

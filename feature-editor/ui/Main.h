@@ -125,6 +125,7 @@ public:
     void CreatePointStyle();
     void CreateLineStyle();
     void CreateAnnotationStyle();
+    void CreateControlCode();
     void DeleteFeatureCodes();
     void DeletePointStyles();
     void DeleteLineStyles();

@@ -3,6 +3,7 @@
 #include "feature-editor/ui/EditorSeams.h"
 #include "feature-editor/ui/FeatureCodeClipboard.h"
 #include "feature-editor/ui/Main.h"
+#include "feature-editor/ui/NewControlCode.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/vcl/Forms.h"
@@ -616,6 +617,39 @@ TEST_F(ItemCommands, EditCommandStatesFollowPageSelectionAndClipboard)
     EXPECT_TRUE(w().mnuEditRename->Enabled);
     w().popIcon->Popup(0, 0);
     EXPECT_FALSE(popItem("mnuRenameIcon")->Enabled);
+}
+
+} // namespace item_commands_test
+
+namespace item_commands_test {
+
+TEST_F(ItemCommands, NewControlCodeComesFromItsDialog)
+{
+    const std::string before = source();
+    // Cancelled: nothing.
+    forms.Add([](TCustomForm& form) { EXPECT_EQ(form.Name(), "frmNewControlCode"); });
+    w().tbNewControlCode->Click();
+    EXPECT_EQ(source(), before);
+    EXPECT_EQ(UndoSteps().Count(), 0);
+
+    forms.Add([](TCustomForm& form) {
+        auto& dialog = dynamic_cast<TfrmNewControlCode&>(form);
+        dialog.txtCode->UserSetText("JT");
+        dialog.grdControlCodeActions->SetRow(4);
+        dialog.butOK->Click();
+    });
+    w().tbNewControlCode->Click();
+    TControlCode* made = w().Library().FindControlCode("Jt");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->MatchText, "JT $1");
+    EXPECT_EQ(made->Actions.Items(), std::vector<std::string>{"  JOINTO($1)"});
+    ASSERT_NE(find(*w().lstControlCodes, "JT $1"), nullptr);
+    EXPECT_TRUE(find(*w().lstControlCodes, "JT $1")->Selected());
+    EXPECT_NE(source().find("SUBPROC Jt\nDESCRIPTION " + LoadLangString(22276) + "\nMATCH \"JT $1\"\nBEGIN\n  JOINTO($1)\nEND\n"),
+              std::string::npos);
+    ASSERT_EQ(UndoSteps().Count(), 1);
+    UndoSteps().UndoLast();
+    EXPECT_EQ(source(), before);
 }
 
 } // namespace item_commands_test
