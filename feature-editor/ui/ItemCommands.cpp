@@ -791,6 +791,28 @@ void TfrmMain::mnuEditPasteActionsOfClick()
     SetModified(true);
 }
 
+// ---- Keys ----
+
+void TfrmMain::FormKeyDown(unsigned short& key, unsigned shift)
+{
+    constexpr unsigned short enter = 0x0D, del = 0x2E, f2 = 0x71;
+    const unsigned modifiers = shift & (ssShift | ssAlt | ssCtrl);
+    TMenuItem* command = nullptr;
+    if (key == enter && modifiers == ssAlt)
+        command = mnuEditProperties;
+    else if (key == del && modifiers == 0)
+        command = mnuEditDelete;
+    else if (key == f2 && modifiers == 0)
+        command = mnuEditRename;
+    if (!command)
+        return;
+    ApplySeamStates();
+    if (!command->Enabled || (command == mnuEditDelete && FEditingItem))
+        return;
+    key = 0;
+    command->Click();
+}
+
 // ---- Command states ----
 
 bool TfrmMain::EditCommandApplies(const std::string& command, bool itemPopup) const

@@ -204,6 +204,7 @@ TfrmMain::TfrmMain(TComponent* owner, std::vector<std::string> arguments) : TAut
     SetName("frmMain");
     SetBounds(0, 0, 684, 456);
     KeyPreview = true;
+    OnKeyDown = [this](TObject*, unsigned short& key, TShiftState shift) { FormKeyDown(key, shift); };
     SetCaption(LoadLangString(22691));
     BuildMenus();
     BuildToolbars();

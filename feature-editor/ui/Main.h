@@ -112,6 +112,9 @@ public:
     void SetUnits(unsigned char system);
 
     // ---- item commands (ItemCommands.cpp) ----
+    // Alt+Enter (Properties), Delete (unless a caption is being edited) and F2 (Rename), each
+    // when its command applies; the key is then consumed (set to 0).
+    void FormKeyDown(unsigned short& key, unsigned shift);
     void mnuEditNewClick();
     void mnuEditDeleteClick();
     void mnuEditRenameClick();

@@ -653,3 +653,47 @@ TEST_F(ItemCommands, NewControlCodeComesFromItsDialog)
 }
 
 } // namespace item_commands_test
+
+namespace item_commands_test {
+
+TEST_F(ItemCommands, KeysReachTheirCommandsOnlyWhereTheyApply)
+{
+    struct Case {
+        unsigned short key;
+        unsigned shift;
+        bool consumed;
+    } const cases[] = {
+        {0x2E, 0, true},        // Delete
+        {0x2E, ssShift, false},
+        {0x71, 0, true},        // F2
+        {0x0D, ssAlt, false},   // Alt+Enter: Properties has no entry yet
+        {0x0D, 0, false},
+        {0x41, 0, false},
+    };
+    for (const Case& c : cases) {
+        select(TLibraryPage::tabPointStyles, {"Dotted"});
+        prompter.Answer(IDNO);
+        unsigned short key = c.key;
+        w().FormKeyDown(key, c.shift);
+        EXPECT_EQ(key == 0, c.consumed) << c.key << " " << c.shift;
+    }
+    // F2 started the in-place edit; Delete while it runs leaves the items alone.
+    select(TLibraryPage::tabPointStyles, {"Dotted"});
+    unsigned short f2 = 0x71;
+    w().FormKeyDown(f2, 0);
+    ASSERT_NE(w().FEditingItem, nullptr);
+    unsigned short del = 0x2E;
+    const std::size_t prompts = prompter.Prompts().size();
+    w().FormKeyDown(del, 0);
+    EXPECT_EQ(del, 0x2E);
+    EXPECT_EQ(prompter.Prompts().size(), prompts);
+    // Nothing selected: Delete does not apply.
+    select(TLibraryPage::tabPointStyles, {});
+    std::string text = "Dotted";
+    w().ListViewEdited(*find(*w().lstPointStyles, "Dotted"), text);
+    unsigned short again = 0x2E;
+    w().FormKeyDown(again, 0);
+    EXPECT_EQ(again, 0x2E);
+}
+
+} // namespace item_commands_test
