@@ -84,7 +84,8 @@ int main(int argc, char** argv)
             Application()->Title = "Tamsel";
             Application()->HelpFile = "tamsel.hlp";
             ReadMeasurementSystemSetting();
-            InstallItemCommands();
+            // The Qt lists do not edit their captions in place yet: Rename stays greyed.
+            InstallItemCommands(false);
             window = new TfrmMain(nullptr, arguments);
             Application()->SetMainForm(window);
             return !window->StartFailed;

@@ -840,7 +840,7 @@ bool TfrmMain::EditCommandApplies(const std::string& command, bool itemPopup) co
     return command == "New" || command == "SelectAll" || command == "InvertSelection";
 }
 
-void InstallItemCommands()
+void InstallItemCommands(bool inPlaceEditing)
 {
     TEditorCommandSeams& s = EditorCommandSeams();
     s.Cut = [](TfrmMain& w) { w.mnuEditCutClick(); };
@@ -849,7 +849,10 @@ void InstallItemCommands()
     s.PasteActionsOf = [](TfrmMain& w) { w.mnuEditPasteActionsOfClick(); };
     s.New = [](TfrmMain& w) { w.mnuEditNewClick(); };
     s.Delete = [](TfrmMain& w) { w.mnuEditDeleteClick(); };
-    s.Rename = [](TfrmMain& w) { w.mnuEditRenameClick(); };
+    if (inPlaceEditing)
+        s.Rename = [](TfrmMain& w) { w.mnuEditRenameClick(); };
+    else
+        s.Rename = nullptr;
     s.SelectAll = [](TfrmMain& w) { w.mnuEditSelectAllClick(); };
     s.InvertSelection = [](TfrmMain& w) { w.mnuEditInvertSelectionClick(); };
 }
