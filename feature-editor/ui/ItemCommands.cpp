@@ -51,6 +51,8 @@ void selectAlone(TListView& list, TListItem& item)
     list.ClearSelection();
     item.SetSelected(true);
     list.SetItemFocused(&item);
+    if (list.OnChange)
+        list.OnChange(&list, &item);
 }
 
 // Removes the half-made last item of a library list and its list item, after an error.

@@ -1469,6 +1469,9 @@ void TfrmMain::RemoveItem(TLibraryPage page, int index)
             --*stored;
         }
     }
+    // The toolbar and the status line follow the selection that went with the item.
+    if (list->OnChange)
+        list->OnChange(list, nullptr);
 }
 
 void TfrmMain::SelectItems(TLibraryPage page, const std::vector<int>& indexes)
