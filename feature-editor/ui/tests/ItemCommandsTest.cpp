@@ -574,6 +574,8 @@ TEST_F(ItemCommands, EditCommandStatesFollowPageSelectionAndClipboard)
     };
     for (int f = 0; f < 6; ++f) {
         fills[f]();
+        // The toolbar follows the clipboard when the editor comes back to the front.
+        w().AppActivate();
         for (TLibraryPage page : pages) {
             TListView& list = *w().ListOfPage(page);
             for (int wanted : {0, 1, 2}) {
