@@ -4,6 +4,7 @@
 // "EXTRA_COM_REGISTRATION" alone it ends there, otherwise it shows the editor's main window (the
 // first argument: a library to open).
 #include "feature-editor/com/Converter.h"
+#include "feature-editor/ui/ItemCommands.h"
 #include "feature-editor/ui/Main.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/com/LocalServer.h"
@@ -83,6 +84,8 @@ int main(int argc, char** argv)
             Application()->Title = "Tamsel";
             Application()->HelpFile = "tamsel.hlp";
             ReadMeasurementSystemSetting();
+            // The Qt lists do not edit their captions in place yet: Rename stays greyed.
+            InstallItemCommands(false);
             window = new TfrmMain(nullptr, arguments);
             Application()->SetMainForm(window);
             return !window->StartFailed;

@@ -204,6 +204,7 @@ TfrmMain::TfrmMain(TComponent* owner, std::vector<std::string> arguments) : TAut
     SetName("frmMain");
     SetBounds(0, 0, 684, 456);
     KeyPreview = true;
+    OnKeyDown = [this](TObject*, unsigned short& key, TShiftState shift) { FormKeyDown(key, shift); };
     SetCaption(LoadLangString(22691));
     BuildMenus();
     BuildToolbars();
@@ -1100,28 +1101,40 @@ void TfrmMain::ApplySeamStates()
 {
     // Until the item commands are there, each Edit command is enabled exactly when it exists.
     const TEditorCommandSeams& s = EditorCommandSeams();
-    const std::pair<TMenuItem*, const TEditorCommandSeams::Command*> items[] = {
-        {mnuEditCut, &s.Cut},         {mnuEditCopy, &s.Copy},           {mnuEditPaste, &s.Paste},
-        {mnuEditPasteActionsOf, &s.PasteActionsOf}, {mnuEditNew, &s.New}, {mnuEditDelete, &s.Delete},
-        {mnuEditRename, &s.Rename},   {mnuEditProperties, &s.Properties}, {mnuEditSelectAll, &s.SelectAll},
-        {mnuEditInvertSelection, &s.InvertSelection}};
-    for (const auto& [item, command] : items)
-        item->Enabled = static_cast<bool>(*command);
+    // A command without its entry is greyed; one with it follows where it applies.
+    struct Entry {
+        TMenuItem* item;
+        const TEditorCommandSeams::Command* command;
+        const char* name;
+    } const items[] = {
+        {mnuEditCut, &s.Cut, "Cut"},
+        {mnuEditCopy, &s.Copy, "Copy"},
+        {mnuEditPaste, &s.Paste, "Paste"},
+        {mnuEditPasteActionsOf, &s.PasteActionsOf, "PasteActionsOf"},
+        {mnuEditNew, &s.New, "New"},
+        {mnuEditDelete, &s.Delete, "Delete"},
+        {mnuEditRename, &s.Rename, "Rename"},
+        {mnuEditProperties, &s.Properties, "Properties"},
+        {mnuEditSelectAll, &s.SelectAll, "SelectAll"},
+        {mnuEditInvertSelection, &s.InvertSelection, "InvertSelection"}};
+    for (const Entry& e : items)
+        e.item->Enabled = static_cast<bool>(*e.command) && EditCommandApplies(e.name, false);
     for (TPopupMenu* pop : {popIcon, popNoIcon})
         for (int i = 0; i < pop->Items().Count(); ++i) {
             TMenuItem* item = pop->Items().Items(i);
             const std::string& n = item->Name();
             const TEditorCommandSeams::Command* command = nullptr;
-            if (n.rfind("mnuCut", 0) == 0) command = &s.Cut;
-            else if (n.rfind("mnuCopy", 0) == 0) command = &s.Copy;
-            else if (n.rfind("mnuPasteActionsOf", 0) == 0) command = &s.PasteActionsOf;
-            else if (n.rfind("mnuPaste", 0) == 0) command = &s.Paste;
-            else if (n.rfind("mnuDelete", 0) == 0) command = &s.Delete;
-            else if (n.rfind("mnuRename", 0) == 0) command = &s.Rename;
-            else if (n.rfind("mnuProperties", 0) == 0) command = &s.Properties;
-            else if (n.rfind("mnuNew", 0) == 0) command = &s.New;
+            const char* name = "";
+            if (n.rfind("mnuCut", 0) == 0) command = &s.Cut, name = "Cut";
+            else if (n.rfind("mnuCopy", 0) == 0) command = &s.Copy, name = "Copy";
+            else if (n.rfind("mnuPasteActionsOf", 0) == 0) command = &s.PasteActionsOf, name = "PasteActionsOf";
+            else if (n.rfind("mnuPaste", 0) == 0) command = &s.Paste, name = "Paste";
+            else if (n.rfind("mnuDelete", 0) == 0) command = &s.Delete, name = "Delete";
+            else if (n.rfind("mnuRename", 0) == 0) command = &s.Rename, name = "Rename";
+            else if (n.rfind("mnuProperties", 0) == 0) command = &s.Properties, name = "Properties";
+            else if (n.rfind("mnuNew", 0) == 0) command = &s.New, name = "New";
             if (command)
-                item->Enabled = static_cast<bool>(*command);
+                item->Enabled = static_cast<bool>(*command) && EditCommandApplies(name, pop == popIcon);
         }
     const bool views = CurrentPage() != TLibraryPage::tabControlCodes;
     for (TMenuItem* item : {mnuViewLargeIconsNoIcon, mnuViewSmallIconsNoIcon, mnuViewListNoIcon, mnuViewDetailsNoIcon}) {
@@ -1456,6 +1469,9 @@ void TfrmMain::RemoveItem(TLibraryPage page, int index)
             --*stored;
         }
     }
+    // The toolbar and the status line follow the selection that went with the item.
+    if (list->OnChange)
+        list->OnChange(list, nullptr);
 }
 
 void TfrmMain::SelectItems(TLibraryPage page, const std::vector<int>& indexes)

@@ -111,6 +111,47 @@ public:
     void ApplySeamStates();
     void SetUnits(unsigned char system);
 
+    // ---- item commands (ItemCommands.cpp) ----
+    // Alt+Enter (Properties), Delete (unless a caption is being edited) and F2 (Rename), each
+    // when its command applies; the key is then consumed (set to 0).
+    void FormKeyDown(unsigned short& key, unsigned shift);
+    void mnuEditNewClick();
+    void mnuEditDeleteClick();
+    void mnuEditRenameClick();
+    void mnuEditCutClick();
+    void mnuEditCopyClick();
+    void mnuEditPasteClick();
+    void mnuEditPasteActionsOfClick();
+    void mnuEditSelectAllClick();
+    void mnuEditInvertSelectionClick();
+    void CreateFeatureCode();
+    void CreatePointStyle();
+    void CreateLineStyle();
+    void CreateAnnotationStyle();
+    void CreateControlCode();
+    void DeleteFeatureCodes();
+    void DeletePointStyles();
+    void DeleteLineStyles();
+    void DeleteAnnotationStyles();
+    void DeleteControlCodes();
+    // Whether an Edit command ("Cut", "Copy", "Paste", "PasteActionsOf", "New", "Delete", "Rename",
+    // "Properties", "SelectAll", "InvertSelection") applies to the current page, its selection and
+    // the clipboard; itemPopup for the item pop-up's own rules.
+    bool EditCommandApplies(const std::string& command, bool itemPopup) const;
+    // Whether the caption of the list's selected item may be edited in place.
+    bool ListViewEditing(const TListView& list) const;
+    // The end of an in-place edit of the item's caption with the text typed; a refused name puts
+    // the old caption back into text (and the item).
+    void ListViewEdited(TListItem& item, std::string& text);
+    // The rename operations: false when the name is refused (after its error box).
+    bool RenameFeatureCode(TListItem& item, const std::string& oldName, const std::string& newName);
+    bool RenamePointStyle(TListItem& item, const std::string& oldName, const std::string& newName);
+    bool RenameLineStyle(TListItem& item, const std::string& oldName, const std::string& newName);
+    bool RenameAnnotationStyle(TListItem& item, const std::string& oldName, const std::string& newName);
+    bool RenameControlCode(TListItem& item, const std::string& oldName, const std::string& newName);
+    // The item whose caption is being edited in place (null when none).
+    TListItem* FEditingItem = nullptr;
+
     // ---- what the undo steps call ----
     void FillList(TLibraryPage page) override;
     void RefreshItems(TLibraryPage page) override;

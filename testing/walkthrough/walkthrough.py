@@ -1614,6 +1614,33 @@ def look_through_the_observation_groups(walk):
         raise StepFailed("the project holds %s default parameter group rows, not 3" % defaults)
 
 
+def add_and_undo_a_feature_code_in_the_editor(walk):
+    """The feature code library editor again from the list bar's Tools: Edit > New on its Feature
+    Codes page adds a new feature code, selected; Edit > Undo takes it away again; closing asks to save
+    the library and No ends the editor, leaving the desktop running."""
+    main = walk.main
+    walk.click(main, TOOLS_FIRST_ITEM[0], TOOLS_FIRST_ITEM[1] + 2 * LIST_BAR_ITEM_SPACING)
+    editor = walk.window("Untitled - Tamsel", 60)
+    time.sleep(1.5)
+    walk.key(editor, "alt+e")
+    walk.run(["xdotool", "key", "n"], check=True)
+    time.sleep(1.0)
+    walk.window("Untitled - Tamsel\\*", 10)
+    walk.screenshot("feature-editor-new-code.png")
+    # Edit > Undo, the menu's first item.
+    walk.key(editor, "alt+e")
+    walk.run(["xdotool", "key", "Return"], check=True)
+    time.sleep(1.0)
+    walk.screenshot("feature-editor-new-code-undone.png")
+    walk.key(editor, "alt+F4")
+    time.sleep(1.0)
+    walk.screenshot("feature-editor-save-question.png")
+    walk.run(["xdotool", "key", "alt+n"], check=True)
+    walk.gone(editor, 20, "the feature code library editor (No to the save question)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the feature code library editor")
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -1644,6 +1671,7 @@ STEPS = [
     ("import another maker's field file", import_another_makers_field_file),
     ("open the feature code library editor from the list bar's Tools", open_the_feature_code_editor),
     ("look through the observation groups from the Survey menu", look_through_the_observation_groups),
+    ("add a feature code in the editor and undo it", add_and_undo_a_feature_code_in_the_editor),
 ]
 
 

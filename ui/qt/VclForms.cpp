@@ -19,6 +19,7 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QImage>
+#include <QtGui/QPixmap>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -879,6 +880,8 @@ private:
         } else if (auto* tw = qobject_cast<QTableWidget*>(&w)) {
             if (auto* g = dynamic_cast<TStringGrid*>(&c))
                 RefreshGrid(*g, *tw);
+            else if (auto* d = dynamic_cast<TDrawGrid*>(&c); d && d->OnDrawCell)
+                RefreshDrawGrid(*d, *tw);
         } else if (auto* tree = qobject_cast<QTreeWidget*>(&w)) {
             if (auto* tv = dynamic_cast<TTreeView*>(&c); tv && (changes & (chItems | chSelection)))
                 RefreshTree(*tv, *tree);
@@ -952,6 +955,47 @@ private:
                 item->setFlags(fixed ? Qt::ItemIsEnabled : flags);
             }
         }
+        t.setShowGrid(g.Options & (goVertLine | goHorzLine));
+        t.setCurrentCell(g.Row(), g.Col());
+    }
+
+    // A grid that draws its own cells: each cell's picture, painted through the raster backend.
+    void RefreshDrawGrid(TDrawGrid& g, QTableWidget& t)
+    {
+        t.setRowCount(g.RowCount());
+        t.setColumnCount(g.ColCount());
+        int widest = 1, tallest = 1;
+        for (int c = 0; c < g.ColCount(); ++c) {
+            t.setColumnWidth(c, g.ColWidths(c));
+            widest = std::max(widest, g.ColWidths(c));
+        }
+        for (int r = 0; r < g.RowCount(); ++r) {
+            t.setRowHeight(r, g.RowHeights(r));
+            tallest = std::max(tallest, g.RowHeights(r));
+        }
+        t.setIconSize(QSize(widest, tallest));
+        for (int r = 0; r < g.RowCount(); ++r)
+            for (int c = 0; c < g.ColCount(); ++c) {
+                QTableWidgetItem* item = t.item(r, c);
+                if (!item) {
+                    item = new QTableWidgetItem;
+                    t.setItem(r, c, item);
+                }
+                const int w = g.ColWidths(c), h = g.RowHeights(r);
+                const bool fixed = c < g.FixedCols || r < g.FixedRows;
+                const bool selected = !fixed && r == g.Row() && c == g.Col();
+                const QImage image = PaintedImage(
+                    w, h,
+                    [&](TCanvas& cv) {
+                        cv.Brush.Color = fixed ? clBtnFace : selected ? clHighlight : clWindow;
+                        cv.FillRect(Rect(0, 0, w, h));
+                        cv.Font.SetColor(selected ? clHighlightText : clWindowText);
+                        g.OnDrawCell(&g, c, r, Rect(0, 0, w, h), selected ? 1u : 0u);
+                    },
+                    g.Canvas);
+                item->setData(Qt::DecorationRole, QPixmap::fromImage(image));
+                item->setFlags(fixed ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            }
         t.setShowGrid(g.Options & (goVertLine | goHorzLine));
         t.setCurrentCell(g.Row(), g.Col());
     }

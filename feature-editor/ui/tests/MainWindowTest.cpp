@@ -524,6 +524,8 @@ TEST_F(MainWindow, EditCommandsFollowTheirSeamsAndTheClipboard)
     int pasted = 0;
     EditorCommandSeams().Paste = [&](TfrmMain&) { ++pasted; };
     EditorCommandSeams().New = [&](TfrmMain& window) { EXPECT_EQ(window.CurrentPage(), TLibraryPage::tabLineStyles); };
+    // Paste applies only while the clipboard holds items.
+    CopyPointStylesToClipboard({w.Library().PointStyles[0].get()});
     w.ApplySeamStates();
     EXPECT_TRUE(w.mnuEditPaste->Enabled);
     EXPECT_FALSE(w.mnuEditCut->Enabled);

@@ -3,7 +3,8 @@
 // writes the main window with the library open: its feature code page in each of the four views
 // (main-large.png, main-small.png, main-list.png, main-details.png) and the other four pages
 // (points.png, lines.png, annotations.png, controls.png); about.png (the About box),
-// properties.png (the library properties form filled from the library) and listing.pdf (the
+// properties.png (the library properties form filled from the library), new-control-code.png
+// (the New Control Code dialog with a code typed and an action chosen) and listing.pdf (the
 // printed listing of its feature codes and control codes, on a PDF printer of its own).
 // Run it under a virtual screen (xvfb-run).
 #include "ui/qt/FrontEnd.h"
@@ -15,6 +16,7 @@
 #include "feature-editor/ui/AppPrinter.h"
 #include "feature-editor/ui/LibraryProperties.h"
 #include "feature-editor/ui/Main.h"
+#include "feature-editor/ui/NewControlCode.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Printers.h"
 #include "road/shell/units/LangText.h"
@@ -129,6 +131,13 @@ int main(int argc, char** argv)
         form.FWarnings = library.GetWarning();
         form.FLocation = std::filesystem::absolute(argv[1]).string();
         Shoot(form, "properties");
+    }
+    {
+        TfrmNewControlCode form(nullptr);
+        form.FLibrary = &library;
+        form.txtCode->UserSetText("JT");
+        form.grdControlCodeActions->SetRow(4);
+        Shoot(form, "new-control-code");
     }
     win::PrinterInfo printer;
     printer.name = "Listing";
