@@ -209,21 +209,10 @@ McdbNode* mcdbseg_move(McdbRecordSet* set, int motion)
     using namespace mcdbseg_impl;
     McdbSetHeader* h = mcdbset_header(set, kModule, __LINE__);
     if (!h || (h->mode != MCDB_READ && h->mode != MCDB_WRITE)) return nullptr;
-    NardoTask* task = mcdb_task();
-    if (nardo_make_current(h->ownerAddress, 0, task) != NARDO_OK) return failNull(MCDB_E_CURRENCY, __LINE__);
-    if (nardo_current_to_owner(ownerSet(h), 0, task) != NARDO_OK) return failNull(MCDB_E_SET_POSITION, __LINE__);
-    if (h->currentMember && nardo_set_member(ownerSet(h), h->currentMember, 0, task) != NARDO_OK)
-        return failNull(MCDB_E_SET_POSITION, __LINE__);
-    int status;
-    switch (motion) {
-    case MCDB_FIRST: status = nardo_first_member(ownerSet(h), 0, task); break;
-    case MCDB_NEXT: status = nardo_next_member(ownerSet(h), 0, task); break;
-    case MCDB_LAST: status = nardo_last_member(ownerSet(h), 0, task); break;
-    case MCDB_PREVIOUS: status = nardo_prev_member(ownerSet(h), 0, task); break;
-    default: return failNull(MCDB_E_FIND, __LINE__);
-    }
+    int error = 0;
+    const int status = mcdbset_step(h, ownerSet(h), motion, &error);
     if (status == NARDO_END_OF_SET) return nullptr;
-    if (status != NARDO_OK) return failNull(MCDB_E_FIND, __LINE__);
+    if (status != NARDO_OK) return failNull(error, __LINE__);
     return readCurrent(set, h);
 }
 

@@ -62,6 +62,27 @@ int mcdbset_close(McdbRecordSet* set, const char* module)
     return mcdbiobf_free_set(set);
 }
 
+int mcdbset_step(const McdbSetHeader* h, int ownerSet, int motion, int* error)
+{
+    NardoTask* task = mcdb_task();
+    *error = MCDB_E_CURRENCY;
+    if (nardo_make_current(h->ownerAddress, 0, task) != NARDO_OK) return -1;
+    *error = MCDB_E_SET_POSITION;
+    if (nardo_current_to_owner(ownerSet, 0, task) != NARDO_OK) return -1;
+    if (h->currentMember && nardo_set_member(ownerSet, h->currentMember, 0, task) != NARDO_OK) return -1;
+    *error = MCDB_E_FIND;
+    int status;
+    switch (motion) {
+    case MCDB_FIRST: status = nardo_first_member(ownerSet, 0, task); break;
+    case MCDB_NEXT: status = nardo_next_member(ownerSet, 0, task); break;
+    case MCDB_LAST: status = nardo_last_member(ownerSet, 0, task); break;
+    case MCDB_PREVIOUS: status = nardo_prev_member(ownerSet, 0, task); break;
+    default: return -1;
+    }
+    if (status == NARDO_END_OF_SET || status == NARDO_OK) return status;
+    return -1;
+}
+
 McdbNode* mcdbset_add_record(McdbRecordSet* set, const void* record, std::size_t size)
 {
     void* copy = std::malloc(size);

@@ -35,6 +35,11 @@ McdbSetHeader* mcdbset_header(McdbRecordSet* set, const char* module, int line);
 McdbRecordSet* mcdbset_open(std::int32_t ownerId, std::int16_t mode, std::uint32_t ownerAddress, std::int32_t recordType);
 // Frees every record, the header and the set; -1 for a set that is not registered.
 int mcdbset_close(McdbRecordSet* set, const char* module);
+// Moves a set of records under an owner (`ownerSet`, the database's set) by the motion: the owner
+// made current, the set placed at the header's current member, then the move. Answers
+// NARDO_OK, NARDO_END_OF_SET, or -1 with the MCDB error (currency, set position, find) in
+// `error`.
+int mcdbset_step(const McdbSetHeader* h, int ownerSet, int motion, int* error);
 // A buffer node holding a copy of the record (size bytes); null on failure (error 47).
 McdbNode* mcdbset_add_record(McdbRecordSet* set, const void* record, std::size_t size);
 
