@@ -453,9 +453,11 @@ def a_hostile_file_fails_and_the_program_goes_on(walk):
     while True:
         others = [w for w in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
                   if w != walk.main and w not in walk.windows("Import")]
-        if others:
-            window = others[0]
-            title = walk.run(["xdotool", "getwindowname", window]).strip()
+        titled = [(w, walk.run(["xdotool", "getwindowname", w]).strip()) for w in others]
+        # The Import dialog itself may be found by the first search and not yet by the second.
+        titled = [(w, t) for w, t in titled if t != "Import"]
+        if titled:
+            window, title = titled[0]
             picture = walk.screenshot("hostile-%02d.png" % (answered + 1))
             walk.note("hostile import: window \"%s\" (%s)" % (title, picture))
             walk.key(window, "Return" if title == "Corvane Fenwold" else "Escape")
