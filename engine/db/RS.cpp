@@ -497,6 +497,16 @@ tString tViewRS::QueryByParentSQL(long parentID, tTableType parentType, int occu
     return sql;
 }
 
+void tViewRS::OpenByHandle(long id)
+{
+    if (!definition_ || definition_->FieldCount() == 0) _com_issue_error(E_POINTER);
+    tString sql;
+    sql.AppendFormat("SELECT * FROM [%s] WHERE [%s] = ?", definition_->TableName().GetString(),
+                     definition_->FieldName(0).GetString());
+    const _variant_t value(id);
+    OpenWithValues(sql.GetString(), 1, &value);
+}
+
 void tViewRS::OpenByParent(long parentID, tTableType parentType, int occurrence)
 {
     if (!definition_) _com_issue_error(E_POINTER);

@@ -92,6 +92,9 @@ public:
     // Opens, forward only and read-only, the rows whose occurrence-th column linked to parentType
     // holds parentID: one statement serves every parent. A table with no such column opens empty.
     void OpenByParent(long parentID, tTableType parentType, int occurrence);
+    // Opens, forward only and read-only, the one row whose identifier (the definition's first
+    // field) is id: the table is not loaded.
+    void OpenByHandle(long id);
 
     virtual void ReferencedPoints(long& first, long& second);
     void SuppressDeleteWarning(int flag) { deleteWarningSuppressed_ = flag; }

@@ -27,11 +27,7 @@ public:
         // One row by its identifier, read as the statement runs: the table is not loaded.
         const tSurveyPacketDefn* definition = rs->Definition();
         if (definition && definition->FieldCount() > 0) {
-            tString sql;
-            sql.AppendFormat("SELECT * FROM [%s] WHERE [%s] = ?", definition->TableName().GetString(),
-                             definition->FieldName(0).GetString());
-            const _variant_t id(static_cast<long>(handle.recordID));
-            rs->OpenWithValues(sql.GetString(), 1, &id);
+            rs->OpenByHandle(static_cast<long>(handle.recordID));
             if (rs->GetMatchingData())
                 copy = rs->CopyRow();
             rs->Close();

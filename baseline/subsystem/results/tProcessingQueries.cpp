@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -19,28 +20,15 @@ int OptionValue(const tString& text)
     return std::atoi(text.GetString()) != 0 ? 1 : 0;
 }
 
-// Opens the whole table of the record set.
-template <class RS>
-void OpenWhole(RS& rs)
-{
-    rs.Open(nullptr, 3, 3, 512);
-}
-
-// The row of the table with that id, read into the record set's buffer.
-template <class RS>
-bool Seek(RS& rs, long id)
-{
-    return id != 0 && rs.SeekByHandle(id) == 1;
-}
-
-// What `read` takes from the row of that id (`none` without one), the table opened and closed for
-// the one question.
+// What `read` takes from the row of that id (`none` without one, or for id 0), that one row read
+// for the one question.
 template <class RS, class T, class Read>
 T FromRow(long id, T none, Read read)
 {
+    if (id == 0) return none;
     RS rs;
-    OpenWhole(rs);
-    const T value = Seek(rs, id) ? read(rs.RowData()) : none;
+    rs.OpenByHandle(id);
+    const T value = rs.GetMatchingData() ? read(rs.RowData()) : none;
     rs.Close();
     return value;
 }
@@ -185,18 +173,15 @@ void VectorEndSegments(std::int32_t vectorID, long& fromSegment, long& toSegment
     toSegment = 0;
     const std::int32_t pairID = VectorPairID(vectorID);
     if (pairID == 0) return;
-    tPointObsPairRS pairs;
-    OpenWhole(pairs);
-    const bool found = Seek(pairs, pairID);
-    const std::int32_t first = found ? pairs.RowData().PtObsID1 : 0;
-    const std::int32_t second = found ? pairs.RowData().PtObsID2 : 0;
-    pairs.Close();
-    if (!found) return;
-    tPointObsRS occupations;
-    OpenWhole(occupations);
-    if (Seek(occupations, first)) fromSegment = occupations.RowData().SegmentID;
-    if (Seek(occupations, second)) toSegment = occupations.RowData().SegmentID;
-    occupations.Close();
+    const auto ends = FromRow<tPointObsPairRS>(pairID, std::pair<std::int32_t, std::int32_t>(0, 0),
+                                               [](const tPointObsPairTbl& row) {
+                                                   return std::make_pair(row.PtObsID1, row.PtObsID2);
+                                               });
+    const auto segmentOf = [](std::int32_t occupation) {
+        return FromRow<tPointObsRS>(occupation, 0L, [](const tPointObsTbl& row) { return long(row.SegmentID); });
+    };
+    fromSegment = segmentOf(ends.first);
+    toSegment = segmentOf(ends.second);
 }
 
 double VectorRunTime(std::int32_t vectorID)
@@ -214,12 +199,11 @@ bool OccupationColumn6Clear(std::int32_t pointObservationID)
 
 bool OccupationIsKinematicWithPoint(std::int32_t pointObservationID)
 {
-    tPointObsRS occupations;
-    OpenWhole(occupations);
-    const bool found = Seek(occupations, pointObservationID) && occupations.RowData().PointID != 0;
-    const std::int32_t segmentID = found ? occupations.RowData().SegmentID : 0;
-    occupations.Close();
-    return found && SegmentTypeOf(segmentID) == 4;
+    // The segment of an occupation with a point; none (0) otherwise.
+    const std::int32_t segmentID = FromRow<tPointObsRS>(pointObservationID, std::int32_t{-1}, [](const tPointObsTbl& row) {
+        return row.PointID != 0 ? row.SegmentID : std::int32_t{-1};
+    });
+    return segmentID != -1 && SegmentTypeOf(segmentID) == 4;
 }
 
 tString PointAtTime(std::int32_t cdbID, double time)
@@ -243,14 +227,6 @@ tString PointAtTime(std::int32_t cdbID, double time)
     if (second != 0) return tString(LoadStr(kMoreThanOneOccupation));
     if (first == 0) return tString();
 
-    tPointObsRS occupation;
-    OpenWhole(occupation);
-    const std::int32_t pointID = Seek(occupation, first) ? occupation.RowData().PointID : 0;
-    occupation.Close();
-    tZorPointRS points;
-    OpenWhole(points);
-    tString name;
-    if (Seek(points, pointID)) name = points.RowData().Name;
-    points.Close();
-    return name;
+    const std::int32_t pointID = FromRow<tPointObsRS>(first, std::int32_t{0}, [](const tPointObsTbl& row) { return row.PointID; });
+    return FromRow<tZorPointRS>(pointID, tString(), [](const tZorPointTbl& row) { return tString(row.Name); });
 }
