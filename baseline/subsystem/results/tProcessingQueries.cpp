@@ -6,7 +6,6 @@
 #include "engine/settings/tProjCfg.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -79,9 +78,8 @@ bool tStaticBaselineRow::KinematicEnd(std::uint8_t& end) const
 
 void OpenSegmentOccupations(tPointObsRS& occupations, std::int32_t segmentID)
 {
-    char sql[128];
-    std::snprintf(sql, sizeof sql, "SELECT * FROM [Point Obs] WHERE ([Point Obs].[Segment ID]=%ld)", long(segmentID));
-    occupations.Open(sql, 3, 3, 512);
+    const _variant_t value(static_cast<long>(segmentID));
+    occupations.OpenWithValues("SELECT * FROM [Point Obs] WHERE [Point Obs].[Segment ID]=?", 1, &value);
 }
 
 void CloseOccupations(tPointObsRS& occupations) { occupations.Close(); }
