@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -175,9 +176,24 @@ bool isValidUtf8(std::string_view s)
 {
     size_t i = 0;
     char32_t c;
-    while (i < s.size())
+    while (i < s.size()) {
+        // Runs of plain ASCII, the bulk of most files, are passed eight bytes at a time.
+        while (i + 8 <= s.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, s.data() + i, sizeof word);
+            if (word & 0x8080808080808080ull)
+                break;
+            i += 8;
+        }
+        if (i >= s.size())
+            break;
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         if (!cpDecodeUtf8(s, i, c))
             return false;
+    }
     return true;
 }
 

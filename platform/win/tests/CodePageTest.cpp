@@ -8,6 +8,38 @@
 
 namespace {
 
+TEST(CodePage, Utf8IsCheckedWhereverTheSequenceFallsInTheText)
+{
+    // Each sequence is set after 0 to 17 ASCII bytes and followed by more, so that it starts,
+    // ends and is cut at every position of the eight-byte runs the check skips.
+    const struct {
+        std::string sequence;
+        bool valid;
+    } cases[] = {
+        {"\xc2\xb0", true},          // degree sign
+        {"\xe2\x82\xac", true},     // euro sign
+        {"\xf0\x9f\x98\x80", true}, // four bytes
+        {"\xb0", false},              // a lone continuation byte
+        {"\xc2", false},              // cut short
+        {"\xe2\x82", false},
+        {"\xc0\xaf", false},         // overlong
+        {"\xed\xa0\x80", false},    // surrogate
+        {"\x80\x80\x80\x80\x80\x80\x80\x80", false},
+    };
+    for (const auto& c : cases)
+        for (size_t before = 0; before < 18; ++before)
+            for (const char* after : {"", "z", "0123456789abcdef"}) {
+                const std::string text = std::string(before, 'a') + c.sequence + after;
+                SCOPED_TRACE(testing::Message() << before << " + " << c.sequence.size() << " + " << after);
+                EXPECT_EQ(win::isValidUtf8(text), c.valid);
+                if (!c.valid)
+                    EXPECT_FALSE(win::isValidUtf8(text + "\xc2\xb0"));
+            }
+    EXPECT_TRUE(win::isValidUtf8(""));
+    EXPECT_TRUE(win::isValidUtf8(std::string(64, 'x')));
+    EXPECT_FALSE(win::isValidUtf8(std::string(64, 'x') + "\xff"));
+}
+
 TEST(CodePage, FileCodePagesMapTheirSpecialCharacters)
 {
     const struct {
