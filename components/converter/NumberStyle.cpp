@@ -93,7 +93,11 @@ namespace {
 
 std::string PrintfDouble(const char* fmt, int decimals, double value)
 {
-    int n = std::snprintf(nullptr, 0, fmt, decimals, value);
+    char buffer[96];
+    int n = std::snprintf(buffer, sizeof buffer, fmt, decimals, value);
+    if (n >= 0 && static_cast<std::size_t>(n) < sizeof buffer)
+        return std::string(buffer, static_cast<std::size_t>(n));
+    n = std::snprintf(nullptr, 0, fmt, decimals, value);
     if (n < 0)
         return std::string();
     std::string out(static_cast<std::size_t>(n) + 1, '\0');
@@ -141,8 +145,14 @@ bool FixedDigits(double value, int decimals, const NumberStyle& style, std::stri
         decimals = 0;
     if (decimals > kMaxDecimalPlaces)
         decimals = kMaxDecimalPlaces;
-    // The C library rounds the exact binary value, ties to even.
-    std::string raw = PrintfDouble("%.*f", decimals, std::fabs(value));
+    // The exact binary value is rounded, ties to even, as the C library's %f does.
+    std::string raw;
+    char buffer[96];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed, decimals);
+    if (written.ec == std::errc())
+        raw.assign(buffer, written.ptr);
+    else
+        raw = PrintfDouble("%.*f", decimals, std::fabs(value));
     std::size_t dot = raw.find('.');
     intPart = dot == std::string::npos ? raw : raw.substr(0, dot);
     frac = dot == std::string::npos ? std::string() : raw.substr(dot + 1);

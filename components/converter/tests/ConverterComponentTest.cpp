@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -98,6 +99,9 @@ TEST(ConverterComponent, RealFormatting)
         {-12.5, 1, -1, 0, "-12.5"},
         {0.5, 0, -1, 0, "0"},           // half to even at the binary value
         {999.9996, 3, -1, 3, "1,000.000"},
+        {2.675, 2, -1, 0, "2.67"},      // the binary value lies below the half
+        {0.125, 2, -1, 0, "0.12"},
+        {5e-324, 15, -1, 0, "0.000000000000000"},
     };
     IRealConverterPtr real = Make<IRealConverter>("Real");
     for (const Case& c : cases) {
@@ -105,6 +109,15 @@ TEST(ConverterComponent, RealFormatting)
         real->put_TrailingZeros(c.trailing);
         real->put_GroupingSize(c.grouping);
         EXPECT_EQ(c.expected, Fmt(real.GetInterfacePtr(), c.value)) << c.value;
+    }
+    // Values too long for a short buffer give every digit the C library writes.
+    real->put_DecimalPlaces(15);
+    real->put_TrailingZeros(-1);
+    real->put_GroupingSize(0);
+    for (double v : {1e90, -3.0e200, 1.7976931348623157e308}) {
+        std::string expected(400, '\0');
+        expected.resize(static_cast<std::size_t>(std::snprintf(expected.data(), expected.size(), "%.15f", v)));
+        EXPECT_EQ(expected, Fmt(real.GetInterfacePtr(), v)) << v;
     }
     BSTR b = nullptr;
     EXPECT_TRUE(FAILED(real->Format(std::nan(""), &b)));
