@@ -7,6 +7,7 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/fieldtypes/tCOMStringConverter.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "platform/mfc/Dialog.h"
 
 #include <cstring>
@@ -29,7 +30,13 @@ tNEE ReorientedNEE(const tNEE& from, long coordinateSystem, bool toOrientated)
 {
     // Without an open project no coordinate is made at all (values are shown often).
     KodrinClient* client = KodrinClient::InternalClient();
-    if (!client || !client->IsValid() || !client->Projection(coordinateSystem))
+    const tTolvarWorldTransformer* projection =
+        client && client->IsValid() ? client->Projection(coordinateSystem) : nullptr;
+    if (!projection)
+        return from;
+    // Axes increasing north and east are the grid's own: nothing to turn.
+    const tTolvarAziParameters azi = projection->AziParameters();
+    if (!azi.IncreasesSouth() && !azi.IncreasesWest())
         return from;
     tTolvarWorldCoord coord(coordinateSystem);
     if (!coord.Transformer())

@@ -7,6 +7,7 @@
 #include "engine/base/TempHeap.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/units/tBasicConverters.h"
+#include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "survey/dcimport/tSDRRecords.h"
 #include "survey/jobs/tBRVImportWriter.h"
@@ -92,6 +93,7 @@ tBRVFileReader::tBRVFileReader(const std::string& fileName, tBRVImportWriter& wr
     length_->PutDecimalPlaces(3);
     length_->PutTrailingZeros(-1);
     length_->PutShowUnits(false);
+    nullText_ = tDisplaySettings::GlobalNullString().str();
     LoadOptions();
 }
 
@@ -269,7 +271,8 @@ bool PlainDecimal(const std::string& text, double& value)
 
 double tBRVFileReader::Parse(int kind, const std::string& text) const
 {
-    if (text.empty()) return kNullDouble;
+    // An empty value and the display settings' null text both read as none.
+    if (text.empty() || (!nullText_.empty() && text == nullText_)) return kNullDouble;
     double value = kNullDouble;
     // The common forms without the converter component: metres, grads, decimal degrees, plain reals.
     if (brvreader::PlainDecimal(text, value)) {

@@ -128,6 +128,7 @@ private:
     std::unique_ptr<tCOMAngleConverter> angle_;
     std::unique_ptr<tCOMRealConverter> real_;
     brvformat::tUnits units_;
+    std::string nullText_;  // the display settings' null text when the reader was made
     bool unitsSet_ = false;
     double temperature_ = kNullDouble;
     double pressure_ = kNullDouble;

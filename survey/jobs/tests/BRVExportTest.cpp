@@ -13,6 +13,8 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeConverter.h"
+#include "engine/geodesy/tSecondaryTransformer.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/Prompter.h"
@@ -147,6 +149,27 @@ TEST_F(BRVExport, USSurveyFeetWithADecimalCommaAreWrittenWithDecimalPoints)
     }
     ASSERT_EQ(result, 1) << prompter_.LastText();
     EXPECT_EQ(Read(Out()), Golden("export_feet.brv"));
+}
+
+TEST_F(BRVExport, AnEnabledSecondarySystemOrientedSouthWestGivesItsOrientatedValues)
+{
+    Point("'1001', 'tree', 5000.25, 3000.5, 100.125");
+    KodrinClient* client = KodrinClient::InternalClient();
+    ASSERT_NE(client->Projection(-1), nullptr);
+    tTolvarGeoParameters parameters = client->Projection(-1)->GeoParameters();
+    tTolvarAziParameters azi = parameters.AziParameters();
+    azi.IncreasesSouth(1);
+    azi.IncreasesWest(1);
+    parameters.AziParameters(azi);
+    tTolvarWorldTransformer southWest;
+    ASSERT_EQ(southWest.Create(parameters), 1);
+    client->SetPendingSecondaryTransformer(new tSecondaryTransformer(&southWest, 0));
+    client->EnableSecondaryTransformer(1);
+    const int result = Export(Out());
+    client->ClearSecondaryTransformer();
+    ASSERT_EQ(result, 1) << prompter_.LastText();
+    // The same grid in axes that increase south and west; the elevation as it is.
+    EXPECT_EQ(Read(Out()), "5=1001\r\n4=tree\r\n37=-5000.250\r\n38=-3000.500\r\n39=100.125\r\n");
 }
 
 TEST_F(BRVExport, ExportThenImportGivesTheSamePointsInEveryRegion)

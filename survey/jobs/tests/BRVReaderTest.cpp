@@ -6,6 +6,7 @@
 #include "components/converter/Converters.h"
 #include "components/desktopfw/plan/tFileImport.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "engine/units/tDisplaySettings.h"
 #include "survey/jobs/tBRVFileReader.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,24 @@ TEST_F(BRVReader, TemperatureAndPressureInKelvinAndMillimetresOfMercury)
     ASSERT_EQ(writer->Of("atm").size(), 1u);
     EXPECT_TRUE(IsNullDouble(writer->Of("atm")[0].values[0]));
     EXPECT_EQ(reporter.Count(tImportReporter::WarningLine), 1);
+}
+
+TEST_F(BRVReader, TheDisplaySettingsNullTextReadsAsNone)
+{
+    tDisplaySettings settings;
+    settings.NullString("0.000");
+    tDisplaySettings* previous = tDisplaySettings::Global(&settings);
+    Run("23=1111\n5=P1\n37=0.000\n38=12.5\n39=\n");
+    tDisplaySettings::Global(previous);
+    const auto points = writer->Of("coord");
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_TRUE(IsNullDouble(points[0].values[0]));
+    EXPECT_DOUBLE_EQ(points[0].values[1], 12.5);
+    EXPECT_TRUE(IsNullDouble(points[0].values[2]));
+    // The same value is a number under the usual null text.
+    Run("23=1111\n5=P1\n37=0.000\n38=12.5\n");
+    ASSERT_EQ(writer->Of("coord").size(), 1u);
+    EXPECT_DOUBLE_EQ(writer->Of("coord")[0].values[0], 0.0);
 }
 
 TEST_F(BRVReader, FaceTwoReadingsComeInFaceOneFormWithinOneTurn)
