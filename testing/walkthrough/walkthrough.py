@@ -769,6 +769,63 @@ def import_a_brv_job(walk):
         raise StepFailed("%s observations of the BRV job, not 5" % shots)
 
 
+def export_the_points_as_a_brv_job(walk):
+    """File > Export of every point into a Kestrum BRV job: the list bar's Export task, the "Kestrum
+    BRV Job" entry of the Survey tab and a file chosen in the save dialog. Each point of the BRV
+    job just imported must come back with its name and its position to the millimetre, and the
+    file must read whole as items "code=value" in lines ending CR LF."""
+    main = walk.main
+    for _ in range(COMMON_TASKS_EXPORT - 3):
+        walk.click(main, *LIST_BAR_SCROLL_DOWN)
+    time.sleep(0.5)
+    walk.click(main, LIST_BAR_FIRST_ITEM[0], LIST_BAR_FIRST_ITEM[1] + 2 * LIST_BAR_ITEM_SPACING)
+    dialog = walk.window("Export")
+    time.sleep(0.5)
+    width, height, _ = walk.layouts[EXPORT]
+    pw, ph = walk.size(dialog)
+    walk.click(dialog, SURVEY_TAB[0] * pw / width, SURVEY_TAB[1] * ph / height)
+    time.sleep(0.5)
+    walk.click_control(dialog, EXPORT, IMPORT_FILTER_LIST, 0)
+    walk.type(dialog, "Kestrum")
+    time.sleep(0.5)
+    walk.screenshot("brv-export-filter.png")
+    walk.click_control(dialog, EXPORT, 1237)  # all records
+    walk.click_control(dialog, EXPORT, 1)
+    path = os.path.join(walk.work, "points.brv")
+    chooser = walk.window("Save As", 20)
+    walk.key(chooser, "ctrl+a")
+    walk.type(chooser, path)
+    walk.key(chooser, "Return")
+    walk.until(lambda: os.path.exists(path) or None, 60, "no BRV job was written to " + path)
+    walk.until(lambda: not walk.windows("Export"), 30, "the Export dialog stayed open after the BRV export")
+    for _ in range(COMMON_TASKS_EXPORT - 3):
+        walk.click(main, *LIST_BAR_SCROLL_UP)
+        time.sleep(0.4)
+    data = open(path, "rb").read()
+    lines = data.split(b"\r\n")
+    if lines[-1] != b"" or any(b"\n" in line or b"=" not in line for line in lines[:-1]):
+        raise StepFailed("the BRV job %s is not made of CR LF lines of code=value items" % path)
+    written, name = {}, None
+    for line in lines[:-1]:
+        code, value = line.decode("latin-1").split("=", 1)
+        if code == "5":
+            name = value
+            written[name] = {}
+        elif name is not None:
+            written[name][code] = value
+    jobs = os.path.join(walk.out, "brv")
+    for row in (line.split() for line in open(os.path.join(jobs, "stations.expected"))):
+        if row[0] != "point":
+            continue
+        got = written.get(row[1], {})
+        want = walk.sql("SELECT printf('%%.3f', Northing), printf('%%.3f', Easting) FROM Point WHERE Name = '%s' "
+                        "AND Northing IS NOT NULL" % row[1])
+        walk.note("BRV export of %s: 37=%s 38=%s, project %s" % (row[1], got.get("37"), got.get("38"), want))
+        if not want or [got.get("37"), got.get("38")] != list(want[0]):
+            raise StepFailed("the BRV job gives %s for %s, the project %s" % (got, row[1], want))
+    walk.note("BRV job %s: %d points, %d bytes" % (path, len(written), len(data)))
+
+
 LIST_BAR_SCROLL_DOWN = (167, 294)  # the open Common Tasks group's scroll arrow: one item a click
 LIST_BAR_ITEM_SPACING = 65         # between the items of an open list bar group
 COMMON_TASKS_EXPORT = 6            # Export among the Common Tasks (command 32995)
@@ -1657,6 +1714,7 @@ STEPS = [
     ("the same raw GPS data file shows locked in the review", review_an_imported_file_again),
     ("label the points with a new annotation template", label_the_points),
     ("import a BRV job", import_a_brv_job),
+    ("export the points as a BRV job", export_the_points_as_a_brv_job),
     ("export the plan as a DXF drawing", export_the_plan_as_dxf),
     ("open the line entry and Add Text in the CAD workspace", open_the_line_and_text_entry),
     ("import an NMEA log", import_an_nmea_log),
