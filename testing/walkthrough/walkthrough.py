@@ -771,7 +771,7 @@ def import_a_brv_job(walk):
 
 def export_the_points_as_a_brv_job(walk):
     """File > Export of every point into a Kestrum BRV job: the list bar's Export task, the "Kestrum
-    BRV Job" entry of the Survey tab and a file chosen in the save dialog. Each point of the BRV
+    BRV Job" entry of the Survey tab, its options and a file chosen in the save dialog. Each point of the BRV
     job just imported must come back with its name and its position to the millimetre, and the
     file must read whole as items "code=value" in lines ending CR LF."""
     main = walk.main
@@ -789,6 +789,13 @@ def export_the_points_as_a_brv_job(walk):
     walk.type(dialog, "Kestrum")
     time.sleep(0.5)
     walk.screenshot("brv-export-filter.png")
+    # The filter's options: only the length unit can be chosen; confirmed as they come.
+    walk.click_control(dialog, EXPORT, 1270)
+    options = walk.window("Kestrum Export Options", 20)
+    time.sleep(0.5)
+    walk.screenshot("brv-export-options.png")
+    walk.key(options, "Return")
+    walk.gone(options, 10, "Kestrum Export Options (OK)")
     walk.click_control(dialog, EXPORT, 1237)  # all records
     walk.click_control(dialog, EXPORT, 1)
     path = os.path.join(walk.work, "points.brv")
