@@ -167,17 +167,27 @@ double tConvert::Double(const tString& text)
     return ParseReal(68, text, v) ? v : kNullDouble;
 }
 
-tString tConvert::UserToStandardPunctuation(const tString& text)
+tString tConvert::UserToStandardPunctuation(const tString& text) { return tUserPunctuation::Current().ToStandard(text); }
+
+tConvert::tUserPunctuation tConvert::tUserPunctuation::Current()
 {
-    tCOMRealConverterAbs* real = FacadeRealConverter();
-    if (!real)
+    tUserPunctuation p;
+    if (tCOMRealConverterAbs* real = FacadeRealConverter()) {
+        p.grouping = real->GetGroupingSeparator();
+        p.decimal = real->GetDecimalSeparator();
+        p.known = true;
+    }
+    return p;
+}
+
+tString tConvert::tUserPunctuation::ToStandard(const tString& text) const
+{
+    if (!known)
         return text;
     tString out = text;
-    const tString grouping = real->GetGroupingSeparator();
-    if (!grouping.IsEmpty() && !out.IsEmpty())
+    if (!grouping.IsEmpty() && !out.IsEmpty() && out.Find(grouping.GetString()) >= 0)
         out = out.Replace(grouping.GetString(), "");
-    const tString decimal = real->GetDecimalSeparator();
-    if (!decimal.IsEmpty() && out.Find(decimal.GetString()) >= 0)
+    if (!decimal.IsEmpty() && decimal != "." && out.Find(decimal.GetString()) >= 0)
         out = out.ReplaceFirst(decimal.GetString(), ".");
     return out;
 }

@@ -76,6 +76,14 @@ public:
     // A real written with "." as its decimal separator.
     static int LocaleIndependentDouble(const tString& text, double& value);
     static tString UserToStandardPunctuation(const tString& text);
+    // The user's grouping and decimal separators as they stand now, for a batch of values
+    // written in one go: ToStandard gives what UserToStandardPunctuation gives while they stand.
+    struct tUserPunctuation {
+        tString grouping, decimal;
+        bool known = false;  // false without a real converter: texts stay as they are
+        static tUserPunctuation Current();
+        tString ToStandard(const tString& text) const;
+    };
     static tString StandardToUserPunctuation(const tString& text);
 
     // Dates and times through the date-time converters of their field types.

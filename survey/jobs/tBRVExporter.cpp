@@ -111,7 +111,7 @@ std::string tBRVExporter::Format(int which, double value) const
         std::snprintf(buffer, sizeof buffer, "%.3f", value);
         text = buffer;
     }
-    return tConvert::UserToStandardPunctuation(text).str();
+    return punctuation_.ToStandard(text).str();
 }
 
 bool tBRVExporter::Put(std::FILE* file, const std::string& text)
@@ -166,6 +166,7 @@ int tBRVExporter::Export(tString fileName, tExportOptions* options)
     written_ = 0;
     const int region = Setting("Region", 8);
     const int length = Setting("Length", 0);
+    punctuation_ = tConvert::tUserPunctuation::Current();
     for (auto& converter : converters_)
         if (converter)
             if (auto* c = dynamic_cast<tCOMLengthConverter*>(converter->Component())) c->PutUnits(length);

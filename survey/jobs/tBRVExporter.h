@@ -5,6 +5,7 @@
 // the secondary coordinate system when one is enabled. The file is written beside its name and
 // renamed into place once complete.
 #include "engine/base/tString.h"
+#include "engine/units/tConvert.h"
 
 #include <cstdio>
 #include <functional>
@@ -44,6 +45,7 @@ private:
     std::string Format(int which, double value) const;
 
     std::unique_ptr<tTypedConverterBase<double>> converters_[3];  // north, east, elevation
+    tConvert::tUserPunctuation punctuation_;  // taken at the start of each export
     std::vector<std::string> leftOut_;
     int unreadable_ = 0;
     bool failed_ = false;
