@@ -78,8 +78,8 @@ void BM_LinkPointFile(benchmark::State& state)
     for (auto _ : state) {
         const double start = Now();
         tLinkPointIterator points(0, 1, 0);
-        tSurfaceExchange exchange(&points, tString(file.c_str()), tString((Project().folder / "breaks.txt").string().c_str()),
-                                  0, 0, 0, 0);
+        tSurfaceExchange exchange("bench", &points, 0, 0, 0, 0);
+        exchange.UseFiles(tString(file.c_str()), tString((Project().folder / "breaks.txt").string().c_str()));
         if (!exchange.OpenFiles() || !exchange.WritePoints() || !exchange.CloseFiles() ||
             points.SurfacePointCount() != kPoints)
             state.SkipWithError("the point file was not written whole");

@@ -1,7 +1,10 @@
 #include "cad/design-exchange/tSurfaceExchange.h"
 
+#include "components/desktopfw/app/tInterfaceLoader.h"
 #include "engine/base/tCogoError.h"
+#include "engine/base/tOSDirectory.h"
 #include "engine/base/tOSFile.h"
+#include "engine/db/Kodrin.h"
 #include "engine/db/tZorPointRS.h"
 #include "engine/fieldtypes/tSpecialTypeConverters.h"
 #include "engine/geodesy/MeasurementSpaceCogo.h"
@@ -20,6 +23,9 @@ namespace {
 constexpr unsigned kHeaderNotWritten = 192;
 constexpr unsigned kNotWrittenWhole = 193;  // a point record, or the break file
 constexpr unsigned kFileNotOpened = 314;
+constexpr unsigned kConnecting = 189;
+constexpr unsigned kSurfaceRefused = 191;
+constexpr unsigned kLinkFailed = 198;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kBehindAndAhead = 10.0;  // metres from a curve's ends to its back and ahead points
 
@@ -71,6 +77,13 @@ std::size_t Utf8Characters(const std::string& s)
         if ((c & 0xC0) != 0x80)
             ++n;
     return n;
+}
+
+// A name the link answers for a file of the exchange folder: a bare file name only.
+bool BareFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos;
 }
 
 tString WithPath(unsigned id, const tString& path)
@@ -127,12 +140,10 @@ tRecord PointRecord(std::uint32_t pointTableID, std::uint32_t recordID, const tL
 
 } // namespace linkfile
 
-tSurfaceExchange::tSurfaceExchange(tLinkPointIterator* points, tString pointFile, tString breakFile,
-                                   std::int32_t breaklines, std::int32_t omitBoundaries,
-                                   std::int32_t includeBoundaries, int append)
-    : pointPath_(pointFile), breakPath_(breakFile), points_(points), breaklines_(breaklines),
-      omitBoundaries_(omitBoundaries), includeBoundaries_(includeBoundaries), append_(append),
-      breakHeaderWritten_(append)
+tSurfaceExchange::tSurfaceExchange(tString surface, tLinkPointIterator* points, std::int32_t breaklines,
+                                   std::int32_t omitBoundaries, std::int32_t includeBoundaries, int append)
+    : surface_(surface), points_(points), breaklines_(breaklines), omitBoundaries_(omitBoundaries),
+      includeBoundaries_(includeBoundaries), append_(append), breakHeaderWritten_(append)
 {
 }
 
@@ -143,6 +154,91 @@ tSurfaceExchange::~tSurfaceExchange()
         std::fclose(pointFile_);
     if (breakFile_)
         std::fclose(breakFile_);
+}
+
+tString LinkExchangeFolder() { return tOSDirectory::CurrentProjectSubDir("Vantrel - Halvic"); }
+
+int tSurfaceExchange::AnySurfaceFiles()
+{
+    const tString folder = LinkExchangeFolder();
+    if (folder.IsEmpty())
+        return 0;
+    const tArrayOfStrings names = tOSDirectory::List(folder, "sparm*", 1);
+    for (int i = 0; i < names.GetSize(); ++i)
+        if (names[i].Find('.') < 0)
+            return 1;
+    return 0;
+}
+
+int tSurfaceExchange::Connect()
+{
+    Kodrin::StatusBarMessage(tString(LoadStr(kConnecting)));
+    link_ = tContourInterface::Global().Interface();
+    Kodrin::ResetStatusBarMessage();
+    if (!link_)
+        return 0;
+    const tString folder = LinkExchangeFolder();
+    pointPath_ = breakPath_ = folder;
+    IOleContour::SetSurfacePath(link_, folder.str());
+    return 1;
+}
+
+int tSurfaceExchange::SurfaceExists() { return link_ ? IOleContour::SurfaceExists(link_, surface_.str()) : 0; }
+
+int tSurfaceExchange::CreateSurface()
+{
+    if (link_ && IOleContour::NewSurface(link_, surface_.str(), append_))
+        return 1;
+    error_ = WithPath(kSurfaceRefused, surface_);
+    return 0;
+}
+
+void tSurfaceExchange::ListSurfaces(tArrayOfStrings& names, std::vector<int>& editable)
+{
+    names.RemoveAll();
+    editable.clear();
+    if (!link_)
+        return;
+    const int count = IOleContour::GetSurfaceNameCount(link_);
+    for (int i = 1; i <= count; ++i) {
+        names.Add(tString(IOleContour::GetSurfaceName(link_, i).c_str()));
+        editable.push_back(IOleContour::SurfaceIsEditable(link_, i));
+    }
+}
+
+int tSurfaceExchange::Send()
+{
+    if (!link_)
+        return 0;
+    const int created = CreateSurface();
+    const tString folder = pointPath_;
+    if (!tOSDirectory::Exists(folder))
+        tOSDirectory::Create(folder);
+    if (!created || !tOSDirectory::Exists(folder))
+        return 0;
+    // The link names its files; they must lie in the exchange folder.
+    const std::string pointName = IOleContour::GetCoordFileName(link_);
+    const std::string breakName = IOleContour::GetBreakFileName(link_);
+    for (const std::string& name : {pointName, breakName})
+        if (!BareFileName(name)) {
+            error_ = WithPath(kFileNotOpened, tOSFile::Join(folder, tString(name.c_str())));
+            return 0;
+        }
+    UseFiles(tOSFile::Join(folder, tString(pointName.c_str())), tOSFile::Join(breakPath_, tString(breakName.c_str())));
+    bool written = OpenFiles() && WritePoints() && WriteBreakFile();
+    written = CloseFiles() && written;
+    return written ? Run() : 0;
+}
+
+int tSurfaceExchange::Run()
+{
+    try {
+        IOleContour::Execute(link_, surface_.str());
+        return 1;
+    } catch (...) {
+        error_ = LoadStr(kLinkFailed);
+        return 0;
+    }
 }
 
 void tSurfaceExchange::SetOpenError(const tString& path) { error_ = WithPath(kFileNotOpened, path); }

@@ -1,18 +1,25 @@
 #pragma once
-// One send to the terrain model link: the binary point file of the surface points and the text
-// file of break lines and include and omit boundaries, written into the link's exchange folder
-// from a point iterator and three line-work sources. Every coordinate written is a grid
-// coordinate of the project in the zone's orientation, in metres.
+// One exchange with the terrain model link about one surface: connecting to the link, listing its
+// surfaces, making or reopening a surface, writing the binary point file of the surface points and
+// the text file of break lines and include and omit boundaries into the link's exchange folder
+// from a point iterator and three line-work sources, and asking the link to execute on the
+// surface. Every coordinate written is a grid coordinate of the project in the zone's
+// orientation, in metres.
 #include "cad/design-exchange/tLinkPointIterator.h"
 #include "engine/base/tString.h"
 #include "engine/base/tValueTypes.h"
 
 #include <array>
+#include <vector>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 class tZorPointRS;
+struct IDispatch;
+
+// The project's sub-folder the terrain model link and the road link exchange files in.
+tString LinkExchangeFolder();
 
 // The 54-byte records of the point file, little-endian whatever the machine.
 namespace linkfile {
@@ -27,13 +34,37 @@ tRecord PointRecord(std::uint32_t pointTableID, std::uint32_t recordID, const tL
 
 class tSurfaceExchange {
 public:
-    // The iterator is borrowed. The break line, omit and include codes are line-work source codes.
-    tSurfaceExchange(tLinkPointIterator* points, tString pointFile, tString breakFile, std::int32_t breaklines,
+    // The iterator is borrowed (null for an exchange that sends nothing). The break line, omit and
+    // include codes are line-work source codes.
+    tSurfaceExchange(tString surface, tLinkPointIterator* points, std::int32_t breaklines,
                      std::int32_t omitBoundaries, std::int32_t includeBoundaries, int append);
     ~tSurfaceExchange();
     tSurfaceExchange(const tSurfaceExchange&) = delete;
     tSurfaceExchange& operator=(const tSurfaceExchange&) = delete;
 
+    // Whether the exchange folder holds a surface file of the link (a plain file "sparm..." without
+    // an extension): without one the link is not started just to list surfaces.
+    static int AnySurfaceFiles();
+    // Reaches the link (a connection that no longer answers is replaced) and tells it the
+    // exchange folder; 0 when it cannot be reached.
+    int Connect();
+    int SurfaceExists();
+    // 0 with text 191 when the link refuses the surface.
+    int CreateSurface();
+    void ListSurfaces(tArrayOfStrings& names, std::vector<int>& editable);
+    // Makes the surface, writes both files and runs the link; 0 with the error text otherwise.
+    int Send();
+    // Asks the link to execute on the surface (an empty name just shows it); 0 with text 198
+    // when the link raises.
+    int Run();
+    tString ErrorMessage() const { return error_; }
+
+    // The two exchange files, as Send takes them from the link.
+    void UseFiles(tString pointFile, tString breakFile)
+    {
+        pointPath_ = pointFile;
+        breakPath_ = breakFile;
+    }
     // Opens a file of the exchange ("a" when appending, else "w", then the suffix "b" or "t");
     // null with the error text set when it cannot be opened. A break file that does not exist
     // yet is made whole, with its header.
@@ -67,6 +98,7 @@ private:
     bool PointRow(std::int32_t id);
     void SetOpenError(const tString& path);
 
+    tString surface_;
     tString pointPath_;
     tString breakPath_;
     tString error_;
@@ -78,4 +110,5 @@ private:
     int breakHeaderWritten_;
     bool breakFailed_ = false;
     std::unique_ptr<tZorPointRS> rows_;
+    IDispatch* link_ = nullptr;  // held by the framework's connection holder
 };

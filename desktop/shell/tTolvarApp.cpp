@@ -2,6 +2,7 @@
 
 #include "desktop/project/tCompaction.h"
 
+#include "components/contour/Contour.h"
 #include "components/converter/Converters.h"
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tDialog.h"
@@ -211,6 +212,7 @@ void RegisterInstalledComponents()
     CorvaneConverterRegisterClasses();
     CorvaneGeodeticRegisterClasses();
     tDravel::RegisterComponent();
+    CorvaneContourRegisterClasses();
 }
 
 tTolvarApp::tTolvarApp() : CWinApp(nullptr)

@@ -100,8 +100,8 @@ protected:
     {
         tLinkPointIterator none(0, 0, 1);
         const std::string path = dir_.path() + "/break" + std::to_string(++files_) + ".txt";
-        tSurfaceExchange exchange(&none, tString((dir_.path() + "/p.bin").c_str()), tString(path.c_str()),
-                                  boundary ? 0 : code, 0, boundary ? code : 0, 0);
+        tSurfaceExchange exchange("", &none, boundary ? 0 : code, 0, boundary ? code : 0, 0);
+        exchange.UseFiles(tString((dir_.path() + "/p.bin").c_str()), tString(path.c_str()));
         EXPECT_EQ(exchange.OpenFiles(), 1);
         EXPECT_EQ(exchange.WriteBreakFile(), 1);
         EXPECT_EQ(exchange.CloseFiles(), 1);
@@ -173,7 +173,8 @@ TEST_F(SurfaceExchange, PointFilesDecodeRecordByRecord)
     const std::string breaks = dir_.path() + "/breaks.txt";
     {
         tLinkPointIterator all(0, 1, 0);
-        tSurfaceExchange exchange(&all, tString(points.c_str()), tString(breaks.c_str()), 0, 0, 0, 0);
+        tSurfaceExchange exchange("", &all, 0, 0, 0, 0);
+        exchange.UseFiles(tString(points.c_str()), tString(breaks.c_str()));
         ASSERT_EQ(exchange.OpenFiles(), 1);
         ASSERT_EQ(exchange.WritePoints(), 1);
         ASSERT_EQ(exchange.WriteBreakFile(), 1);
@@ -198,7 +199,8 @@ TEST_F(SurfaceExchange, PointFilesDecodeRecordByRecord)
     Selection().Append(ttPoint, e);
     {
         tLinkPointIterator selected(0, 0, 0);
-        tSurfaceExchange exchange(&selected, tString(points.c_str()), tString(breaks.c_str()), 0, 0, 0, 1);
+        tSurfaceExchange exchange("", &selected, 0, 0, 0, 1);
+        exchange.UseFiles(tString(points.c_str()), tString(breaks.c_str()));
         ASSERT_EQ(exchange.OpenFiles(), 1);
         ASSERT_EQ(exchange.WritePoints(), 1);
         ASSERT_EQ(exchange.WriteBreakFile(), 1);
@@ -226,7 +228,8 @@ TEST_F(SurfaceExchange, TheHeaderCountsThePointRecordsThatFollow)
     const std::string points = dir_.path() + "/count.bin";
     tLinkPointIterator selected(0, 0, 0);
     EXPECT_EQ(selected.Count(), 6);
-    tSurfaceExchange exchange(&selected, tString(points.c_str()), tString((dir_.path() + "/b.txt").c_str()), 0, 0, 0, 0);
+    tSurfaceExchange exchange("", &selected, 0, 0, 0, 0);
+    exchange.UseFiles(tString(points.c_str()), tString((dir_.path() + "/b.txt").c_str()));
     ASSERT_EQ(exchange.OpenFiles(), 1);
     ASSERT_EQ(exchange.WritePoints(), 1);
     ASSERT_EQ(exchange.CloseFiles(), 1);
@@ -346,14 +349,16 @@ TEST_F(SurfaceExchange, AFullDiskMakesBothWritersAnswerNothingWithTheirTexts)
     for (int i = 0; i + 1 < 150; ++i)
         Line(ids[i], ids[i + 1], layer);
     tLinkPointIterator all(0, 1, 0);
-    tSurfaceExchange exchange(&all, "/dev/full", "/dev/full", static_cast<std::int32_t>(-layer), 0, 0, 0);
+    tSurfaceExchange exchange("", &all, static_cast<std::int32_t>(-layer), 0, 0, 0);
+    exchange.UseFiles("/dev/full", "/dev/full");
     ASSERT_EQ(exchange.OpenFiles(), 1);
     EXPECT_EQ(exchange.WritePoints(), 0);
     EXPECT_NE(exchange.ErrorText().Find("/dev/full"), -1) << exchange.ErrorText().GetString();
     EXPECT_EQ(exchange.WriteBreakFile(), 0);
     EXPECT_NE(exchange.ErrorText().Find("/dev/full"), -1) << exchange.ErrorText().GetString();
     // A folder that does not exist cannot be opened.
-    tSurfaceExchange nowhere(&all, tString((dir_.path() + "/no/p.bin").c_str()), "/tmp/b", 0, 0, 0, 0);
+    tSurfaceExchange nowhere("", &all, 0, 0, 0, 0);
+    nowhere.UseFiles(tString((dir_.path() + "/no/p.bin").c_str()), "/tmp/b");
     EXPECT_EQ(nowhere.OpenFiles(), 0);
     EXPECT_NE(nowhere.ErrorText().Find("/no/p.bin"), -1);
 }

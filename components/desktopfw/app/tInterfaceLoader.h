@@ -51,9 +51,21 @@ struct IOlePellam {
     static int CloseProject(IDispatch* link);
 };
 
+// The terrain model link. Each call answers 0 (or an empty text) when the link cannot be reached or
+// refuses, the questions 1 for yes; Execute throws _com_error when the link fails or raises.
 struct IOleContour {
     static const char* Name() { return "Corvane.Contour"; }
     static const char* TestFunction() { return "Version"; }
+    static int SetSurfacePath(IDispatch* link, const std::string& folder);
+    static int SurfaceExists(IDispatch* link, const std::string& surface);
+    static int GetSurfaceNameCount(IDispatch* link);
+    // Indexes count from 1.
+    static std::string GetSurfaceName(IDispatch* link, int index);
+    static int SurfaceIsEditable(IDispatch* link, int index);
+    static int NewSurface(IDispatch* link, const std::string& surface, int append);
+    static std::string GetCoordFileName(IDispatch* link);
+    static std::string GetBreakFileName(IDispatch* link);
+    static void Execute(IDispatch* link, const std::string& surface);
 };
 
 class tPellamInterface {
