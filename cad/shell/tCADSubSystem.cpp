@@ -2,6 +2,7 @@
 
 #include "cad/annotation/tAnnotTemplateCache.h"
 #include "cad/annotation/tAnnotationCommands.h"
+#include "cad/design-exchange/tSurfaceDialogs.h"
 #include "cad/dwg/tAutoCADExportFilter.h"
 #include "cad/dwg/tAutoCADImportFilter.h"
 #include "cad/editing/tCADEditPacket.h"
@@ -125,6 +126,8 @@ tCADSubSystem::tCADSubSystem() : tSubSystem(new tCADCommandTarget, nullptr), cli
     InstallFeatureCodeList();
     // The feature library export.
     InstallFeatureLibraryExport();
+    // The terrain model link and the road points export.
+    InstallDesignExchangeCommands();
     cad_subsystem::g_instance = this;
 }
 

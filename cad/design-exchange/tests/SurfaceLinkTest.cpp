@@ -86,6 +86,10 @@ protected:
         project_ = std::make_unique<PointsTestProject>();
         tOSDirectory::SetCurrentProject(tString(project_->Folder().c_str()));
         tContourInterface::Global().Release();
+        // Whatever link an earlier test installed is gone.
+        CLSID installed{};
+        if (SUCCEEDED(CLSIDFromProgID(IOleContour::Name(), &installed)))
+            ComClassTable::Unregister(installed);
         g_script = Script();
     }
     void TearDown() override

@@ -76,6 +76,9 @@ TEST(CADCommands, UpdateHandlers)
     // The subsystem installs the layer dialogs and the annotation commands; the rest come later.
     EXPECT_TRUE(seams.layerVisibility && seams.selectByLayer && seams.selectByStyle && seams.selectByFeatureType && seams.surveyDataLayers);
     EXPECT_TRUE(seams.applyAnnotationTemplate && seams.annotationTemplates);
+    EXPECT_TRUE(seams.terrainModelLink && seams.terrainModelLinkList && seams.runTerrainModelLink && seams.roadPointsExport);
+    EXPECT_TRUE(Enabled(target, 33154));
+    EXPECT_TRUE(Enabled(target, 33161));
     EXPECT_TRUE(Enabled(target, 132));
     EXPECT_TRUE(Enabled(target, 33427));
     EXPECT_TRUE(Enabled(target, 33316));
@@ -90,6 +93,10 @@ TEST(CADCommands, UpdateHandlers)
     seams.annotationTemplates = nullptr;
     seams.editPacket = nullptr;
     seams.addText = nullptr;
+    seams.terrainModelLink = nullptr;
+    seams.terrainModelLinkList = nullptr;
+    seams.runTerrainModelLink = nullptr;
+    seams.roadPointsExport = nullptr;
 
     // The commands whose dialogs are not installed are greyed and do nothing.
     const UINT seamed[] = {123, 127, 128, 129, 132, 136, 146, 32987, 33154, 33155, 33161, 33316, 33397, 33416, 33427, 33442};
