@@ -923,6 +923,42 @@ def open_the_line_and_text_entry(walk):
         raise StepFailed("closing the entry dialogs wrote records")
 
 
+def send_the_points_to_the_terrain_model_link(walk):
+    """CAD > Terrain Model Link: a new surface "Ground" of every point with north, east and
+    elevation (nothing is selected), which the link reads back from the exchange folder; then CAD >
+    Terrain Model List shows it, chosen as the surface used last, and is cancelled."""
+    main = walk.main
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.5)
+    walk.click(main, *CAD_MENU)
+    walk.run(["xdotool", "key", "k"], check=True)
+    dialog = walk.window("New Terrain Surface")
+    time.sleep(0.5)
+    walk.type(dialog, "Ground")
+    walk.screenshot("terrain-new-surface.png")
+    walk.key(dialog, "Return")
+    walk.answer_messages(3)
+    walk.until(lambda: not walk.windows("New Terrain Surface"), 60, "the new surface dialog stayed open")
+    surface = os.path.join(walk.project, "Vantrel - Halvic", "sparm1")
+    walk.until(lambda: os.path.exists(surface) or None, 30, "the link made no surface file " + surface)
+    record = dict(line.rstrip("\n").split("=", 1) for line in open(surface) if "=" in line)
+    points = int(walk.sql("SELECT COUNT(*) FROM Point WHERE Northing < 1e300 AND Easting < 1e300 AND "
+                          "Elevation < 1e300")[0][0])
+    walk.note("terrain surface %s: %s; the project has %d points with north, east and elevation"
+              % (surface, record, points))
+    if record.get("name") != "Ground" or int(record.get("points", "-1")) != points:
+        raise StepFailed("the link read %s points for %s, the project has %d" % (record.get("points"),
+                                                                                record.get("name"), points))
+    walk.click(main, *CAD_MENU)
+    walk.run(["xdotool", "key", "s"], check=True)
+    opened = walk.window("Open Terrain Surface")
+    time.sleep(0.5)
+    walk.screenshot("terrain-open-surface.png")
+    walk.key(opened, "Escape")
+    walk.gone(opened, 10, "Open Terrain Surface (Escape)")
+
+
 OTHER_TAB = (150, 14)   # the Import dialog's Other tab, in dialog units
 LIST_BAR_SCROLL_UP = (167, 98)  # the scroll arrow of the list bar's open folder, in the main window
 NMEA_FILES = 1          # the NMEA filter's row on that tab (after the geographic comma-delimited one)
@@ -1724,6 +1760,7 @@ STEPS = [
     ("export the points as a BRV job", export_the_points_as_a_brv_job),
     ("export the plan as a DXF drawing", export_the_plan_as_dxf),
     ("open the line entry and Add Text in the CAD workspace", open_the_line_and_text_entry),
+    ("send the points to the terrain model link from the CAD menu", send_the_points_to_the_terrain_model_link),
     ("import an NMEA log", import_an_nmea_log),
     ("import a map interface file", import_a_map_interface_file),
     ("import an NGS datasheet", import_an_ngs_datasheet),
