@@ -367,17 +367,13 @@ std::int32_t tAD2ImportWriter::AddStyle(tEntityStyleLib* library, tEntityStyle& 
                                         std::int32_t fallback)
 {
     if (!library) return fallback;
+    if (naming == Naming::Numbered) return library->FindOrAddNumbered(style, "DXF", *counter, fallback);
     std::int32_t id = 0;
     bool isNew = false;
     if (!library->FindOrReserve(style, id, isNew) || id == 0) return fallback;
     if (!isNew) return id;
     char name[600];
-    if (naming == Naming::Numbered) {
-        do {
-            ++*counter;
-            std::snprintf(name, sizeof name, "DXF %i", *counter);
-        } while (library->Handle(name) != -1);
-    } else {
+    {
         const std::string symbol = tEntityStyleLib::ValidNameFormat(style.Name()) ? style.Name() : std::string(" ");
         int n = 1;
         do {

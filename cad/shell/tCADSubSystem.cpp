@@ -2,6 +2,7 @@
 
 #include "cad/annotation/tAnnotTemplateCache.h"
 #include "cad/annotation/tAnnotationCommands.h"
+#include "cad/design-exchange/tDesignProjectImport.h"
 #include "cad/design-exchange/tSurfaceDialogs.h"
 #include "cad/dwg/tAutoCADExportFilter.h"
 #include "cad/dwg/tAutoCADImportFilter.h"
@@ -128,6 +129,8 @@ tCADSubSystem::tCADSubSystem() : tSubSystem(new tCADCommandTarget, nullptr), cli
     InstallFeatureLibraryExport();
     // The terrain model link and the road points export.
     InstallDesignExchangeCommands();
+    // The design project import.
+    InstallDesignProjectImport();
     cad_subsystem::g_instance = this;
 }
 

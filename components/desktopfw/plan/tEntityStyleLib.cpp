@@ -9,6 +9,7 @@
 #include "platform/ado/Ado.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cctype>
 
 namespace {
@@ -194,6 +195,26 @@ bool tEntityStyleLib::DrawsAlike(const tEntityStyle& a, const tEntityStyle& b)
     }
     }
     return false;
+}
+
+std::int32_t tEntityStyleLib::FindOrAddNumbered(tEntityStyle& style, const char* prefix, int& counter,
+                                                std::int32_t fallback)
+{
+    std::int32_t id = 0;
+    bool isNew = false;
+    if (!FindOrReserve(style, id, isNew) || id == 0) return fallback;
+    if (!isNew) return id;
+    char name[600];
+    do {
+        ++counter;
+        std::snprintf(name, sizeof name, "%s %i", prefix, counter);
+    } while (Handle(name) != -1);
+    style.SetName(name);
+    if (!StoreReserved(style, id)) {
+        ReleaseReserved(id);
+        return fallback;
+    }
+    return id;
 }
 
 bool tEntityStyleLib::FindOrReserve(const tEntityStyle& style, std::int32_t& id, bool& isNew)

@@ -110,6 +110,10 @@ public:
     bool StoreReserved(tEntityStyle& style, std::int32_t id);
     // Gives a reserved row back (deletes it).
     void ReleaseReserved(std::int32_t id);
+    // The three steps together: the id of a style that draws alike, else of this one stored under
+    // the first name "<prefix> <n>" no style has, n counting on from the counter (which keeps the
+    // last number tried); the fallback when no row could be reserved or written.
+    std::int32_t FindOrAddNumbered(tEntityStyle& style, const char* prefix, int& counter, std::int32_t fallback);
     // Whether two styles of the library's kind draw alike (DrawsAlike of the kind).
     static bool DrawsAlike(const tEntityStyle& a, const tEntityStyle& b);
 
