@@ -700,7 +700,7 @@ int mcldseg_write_segment(int st, int n, int m, const SegAccumulator* acc)
         log_printf(LOG_WARNING, "%s %d %s\n", res_string(625), 20, setup.fullName.c_str());
     setup.name = trimmed(setup.name.c_str(), setup.name.size());
     setup.code = trimmed(setup.code.c_str(), setup.code.size());
-    const std::string segName = setup.name.substr(0, 16);
+    const std::string segName = trimmed(setup.name.substr(0, 16).c_str(), 16);
     mcdbseg_set_field(node, 7, &start);
     mcdbseg_set_field(node, 8, &end);
     if (st) mcdbseg_set_field(node, 6, segName.c_str());
