@@ -145,6 +145,7 @@ protected:
             f.end.week = static_cast<std::int16_t>(w1);
         }
         answerFromHeaders();
+        adjustHost();
         session = ferrix_CreateSession();
         ferrix_seams().run_session = [this](FerrixSession*) {
             loadAll();
@@ -167,6 +168,8 @@ protected:
         McdbTest::TearDown();
         log_reset_state();
     }
+    // A test's changes to the host's answers before the loads.
+    virtual void adjustHost() {}
     // Opens a new database and loads both files, each followed by its ephemeris file.
     virtual void loadAll()
     {

@@ -179,4 +179,63 @@ TEST_F(GeonetLoad, EachFileHasOneStaticSegmentOnItsStation)
     mcdbstn_close(stations);
 }
 
+// The host's occupation of 0759 is a stop of kinematic work (host bit 11, the entry's 0x2000) and
+// selects ten minutes less at each end than the file holds.
+class GeonetKinStatic : public FerrixGeonetPair {
+protected:
+    void adjustHost() override
+    {
+        host.answer(DBQ_OCCUPATION, [this](std::int32_t* r) {
+            auto* q = reinterpret_cast<QueryOccupation*>(r);
+            const GeonetFile* f = fileOf(q->id - 100);
+            if (!f) return LRESULT{0};
+            q->times[0] = q->times[2] = f->start;
+            q->times[1] = q->times[3] = f->end;
+            q->flags = 0x04;
+            if (f->id == 1) {
+                q->flags = 0x0804;
+                gps_time_add(&q->times[2], 600);
+                gps_time_add(&q->times[3], -600);
+            }
+            return LRESULT{1};
+        });
+    }
+};
+
+TEST_F(GeonetKinStatic, TheOccupationDecidesTheKindAndNarrowsTheSpan)
+{
+    ASSERT_EQ(files[0].loadResult, 0);
+    ASSERT_EQ(files[1].loadResult, 0);
+    for (const GeonetFile& f : files) {
+        SCOPED_TRACE(f.marker);
+        McdbRecordSet* set = mcdbseg_open(static_cast<std::int32_t>(f.id), MCDB_READ);
+        ASSERT_NE(set, nullptr);
+        McdbNode* node = mcdbseg_move(set, MCDB_FIRST);
+        ASSERT_NE(node, nullptr);
+        std::uint8_t kind = 9;
+        GpsTime start{}, end{};
+        std::int32_t epochs = 0;
+        mcdbseg_get_field(node, 1, &kind);
+        mcdbseg_get_field(node, 7, &start);
+        mcdbseg_get_field(node, 8, &end);
+        mcdbseg_get_field(node, 13, &epochs);
+        EXPECT_EQ(mcdbseg_move(set, MCDB_NEXT), nullptr);
+        mcdbseg_close(set);
+        EXPECT_EQ(epochs, 120);  // the data's epochs, whatever the span
+        if (f.id == 1) {
+            EXPECT_EQ(kind, SEGMENT_KINEMATIC_STATIC);
+            EXPECT_NEAR(start.seconds, f.start.seconds + 600, 1e-3);
+            EXPECT_NEAR(end.seconds, f.end.seconds - 600, 1e-3);
+        } else {
+            EXPECT_EQ(kind, SEGMENT_STATIC);
+            EXPECT_NEAR(start.seconds, f.start.seconds, 1e-3);
+        }
+    }
+    const std::uint32_t ids[2] = {1, 2};
+    ObsFileInfo info[2] = {};
+    ASSERT_EQ(mcqcdb_read_selected(ids, 2, info), 0);
+    EXPECT_EQ(info[0].segmentCounters[1], 1);  // a KinStatic segment
+    EXPECT_EQ(info[1].segmentCounters[3], 1);  // a Static one
+}
+
 }  // namespace geonet_load_test
