@@ -12,6 +12,7 @@
 #include "baseline/engine/mcdb/tests/McdbFixture.h"
 #include "baseline/engine/observations/datwriter.h"
 #include "baseline/engine/observations/ephio.h"
+#include "baseline/engine/phase/ph_obsmp.h"
 #include "baseline/engine/util/enginelog.h"
 #include "baseline/engine/util/progress.h"
 #include "components/nardo/nardo.h"
@@ -278,6 +279,35 @@ TEST_F(LoadTable, AMeasurementTimeFarBelowTheReferenceBelongsToTheNextWeek)
     EXPECT_EQ(weeks.front(), 1316);
     EXPECT_EQ(weeks.back(), 1317);
     EXPECT_EQ(ms.back(), 1000000u);
+}
+
+// Whether the phase store holds an L1 phase break of the satellite at the time.
+bool L1Break(std::int16_t sv, double ms)
+{
+    TrackCursor* cursor = ph_cursor_open(1, sv);
+    if (!cursor) return false;
+    EpochView view{};
+    const GpsTime t{1316, {}, ms / 1000.0};
+    const bool found = ph_cursor_seek(cursor, &t, &view) == 0;
+    ph_cursor_close(cursor);
+    return found && (view.l1_phase & PH_PHASE_BREAK) != 0;
+}
+
+TEST_F(LoadTable, ThinningFlagsABreakForASatelliteThatLostLockInADroppedEpoch)
+{
+    for (bool lostLock : {false, true}) {
+        SCOPED_TRACE(lostLock);
+        std::vector<Rec> r = base;
+        for (std::size_t i : epochIndex) SetEpochMs(r[i], std::round(EpochMs(r[i]) / 30000.0) * 30000.0);
+        // Epoch 5 lies between the minutes: thinned away, with its first satellite's loss of lock.
+        Rec& dropped = r[epochIndex[5]];
+        const auto sv = static_cast<std::int16_t>(static_cast<std::uint8_t>(dropped.bytes[21]));
+        if (lostLock) dropped.bytes[22] = static_cast<char>(dropped.bytes[22] | 0x02);
+        ASSERT_EQ(Load(r, nullptr, nullptr, 60), 0);
+        EXPECT_EQ(L1Break(sv, EpochMs(r[epochIndex[6]])), lostLock);
+        EXPECT_FALSE(L1Break(sv, EpochMs(r[epochIndex[8]])));
+        EXPECT_TRUE(L1Break(sv, EpochMs(r[epochIndex[0]])));  // the first epoch always breaks
+    }
 }
 
 TEST_F(LoadTable, ACancelledLoadLeavesNothingOfTheFile)
