@@ -109,6 +109,9 @@ bool breakTest(bool usable, std::int32_t* last, int sv, int e, bool gap, bool th
     return brk;
 }
 
+// A value for a 32-bit float field (0 for one no float holds).
+float toFloat(double v) { return std::isfinite(v) && std::fabs(v) < 3e38 ? static_cast<float>(v) : 0.0f; }
+
 bool l1Usable(const EphSvBlock& b) { return !(b.flagsC & 1) || (b.flagsA & 0x40); }
 
 // The record's satellite blocks in order of elevation, at most 12; the rest are logged.
@@ -128,6 +131,8 @@ int epochStep(const EphRec17& r, std::int32_t headerOffset)
 {
     State& s = state();
     if (r.count == 0) return 0;
+    // A measurement time that is no time of week is passed over like an empty record.
+    if (!(r.timeOfWeekMs >= 0 && r.timeOfWeekMs < GPS_WEEK_SECONDS * 1000.0)) return 0;
     GpsTime t{s.reference.week, {}, r.timeOfWeekMs * 0.001};
     if (gps_time_compare(&t, &s.reference) < 0) {
         if (gps_time_diff(&s.reference, &t) < 302400.0) return fail(69, __LINE__);
@@ -166,7 +171,7 @@ int epochStep(const EphRec17& r, std::int32_t headerOffset)
     ObsEpoch epoch{};
     epoch.owner = s.fileId;
     epoch.time = t;
-    epoch.clock = r.clockOffsetMs * 0.001;
+    epoch.clock = std::isfinite(r.clockOffsetMs) && std::fabs(r.clockOffsetMs) < 1e6 ? r.clockOffsetMs * 0.001 : 0.0;
     std::uint32_t svMask = 0;
     for (int i = 0; i < r.count && i < EPH_MAX_SV_BLOCKS; ++i) svMask |= sv_bit(r.blocks[i].sv);
     for (int i = 0; i < n; ++i) {
@@ -238,11 +243,12 @@ int epochStep(const EphRec17& r, std::int32_t headerOffset)
     McdbEpoch record{};
     record.week = t.week;
     record.milliseconds = static_cast<std::uint32_t>(t.seconds * 1000.0);
-    record.x = static_cast<float>(epoch.x);
-    record.y = static_cast<float>(epoch.y);
-    record.z = static_cast<float>(epoch.z);
-    record.clockNs = static_cast<float>(epoch.clock * 1e9);
-    record.pdopTenths = epoch.pdop >= 6553.5f ? std::int16_t{-1} : static_cast<std::int16_t>(epoch.pdop * 10.0f);
+    record.x = toFloat(epoch.x);
+    record.y = toFloat(epoch.y);
+    record.z = toFloat(epoch.z);
+    record.clockNs = toFloat(epoch.clock * 1e9);
+    record.pdopTenths = epoch.pdop >= 0 && epoch.pdop < 6553.5f ? static_cast<std::int16_t>(epoch.pdop * 10.0f)
+                                                                : std::int16_t{-1};
     record.svMask = svMask;
     record.headerOffset = headerOffset;
     record.flags = static_cast<std::int16_t>(epoch.flags);
@@ -333,6 +339,7 @@ int handleRecord(std::int16_t type, std::int16_t subtype, EphioRecord& record, s
     }
     case 19:
         if (subtype == 5) {
+            if (!(std::fabs(record.r19Time.timeOfWeekMs) < 1e12)) return 0;
             GpsTime t{static_cast<std::int16_t>(record.r19Time.week), {},
                       std::trunc(record.r19Time.timeOfWeekMs * 0.001)};
             if (gps_time_diff(&s.reference, &t) > 1e-6) {

@@ -499,6 +499,10 @@ void antennaFrom(AntennaBlock& a, double height, char method, const GpsTime* end
 void dmsText(double radians, char positive, char negative, char* out, std::size_t size)
 {
     const double deg = std::fabs(radians * 180.0 / kPi);
+    if (!(deg <= 360.0)) {
+        std::snprintf(out, size, "? ? ? %c", radians < 0 ? negative : positive);
+        return;
+    }
     const int d = static_cast<int>(deg);
     const double minutesAll = (deg - d) * 60.0;
     const int m = static_cast<int>(minutesAll);

@@ -68,6 +68,22 @@ int fail(const ObsEpoch* epoch, const char* reason)
     return -1;
 }
 
+// Whole milliseconds of range in a residual, halves away from zero; a residual beyond any jump a
+// receiver makes (or not a number) counts as a jump too large to repair.
+int jumpMs(double v)
+{
+    const double j = std::round(v * 1000.0 / MCNAV_C);
+    if (!(std::fabs(j) < 1e6)) return 1000000;
+    return static_cast<int>(j);
+}
+
+bool finite4(const double* x)
+{
+    for (int i = 0; i < 4; ++i)
+        if (!std::isfinite(x[i])) return false;
+    return true;
+}
+
 void addRow(double* normal, const double* row, int n)
 {
     for (int i = 0; i < n; ++i)
@@ -278,7 +294,7 @@ int mcnav_solve_epoch(ObsEpoch* epoch)
             }
             const double v = pr[i] - r - delay[i] - rx[3] + e.clock * MCNAV_C;
             if (hasStart && rx[3] != 0 && std::fabs(v) > MCNAV_HALF_MS) {
-                jump[i] = static_cast<int>(std::round(v * 1000.0 / MCNAV_C));
+                jump[i] = jumpMs(v);
                 if (jump[i] != 0) ++k;
             }
             for (int q = 0; q < 4; ++q) b[q] += v * row[q];
@@ -330,6 +346,7 @@ int mcnav_solve_epoch(ObsEpoch* epoch)
                 rx[r] += dx[r];
                 m = std::max(m, std::fabs(dx[r]));
             }
+            if (!finite4(rx)) return fail(epoch, "Singularity");
             pSum = inverse[0] + inverse[2] + inverse[5];
             recomputeSat = m >= 10;
             recomputeAtm = rebuild = m >= 100;
@@ -421,8 +438,9 @@ int mcnav_epoch_geometry(ObsEpoch* epoch)
             if (r == 0) break;
             const double v = p - r - (epoch->clock - clock) * MCNAV_C;
             if (std::fabs(v) > MCNAV_HALF_MS) {
-                const int j = static_cast<int>(std::round(v * 1000.0 / MCNAV_C));
+                const int j = jumpMs(v);
                 log_printf(kLogLevel, "%s%s %d %.3f %d\n", kPrefix, res_string(735), j, t.seconds, e.sv);
+                if (j == 1000000) break;
                 correction = -j * MCNAV_C * 0.001;
                 continue;
             }
