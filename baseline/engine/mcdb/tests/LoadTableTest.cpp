@@ -5,6 +5,7 @@
 #include "baseline/engine/mcdb/mc_cdbi.h"
 #include "baseline/engine/mcdb/mc_prjdb.h"
 #include "baseline/engine/mcdb/mcdb.h"
+#include "baseline/engine/mcdb/mcdbseg.h"
 #include "baseline/engine/mcdb/mcldcdb.h"
 #include "baseline/engine/mcdb/mcldseg.h"
 #include "baseline/engine/mcdb/mcnav.h"
@@ -308,6 +309,59 @@ TEST_F(LoadTable, ThinningFlagsABreakForASatelliteThatLostLockInADroppedEpoch)
         EXPECT_FALSE(L1Break(sv, EpochMs(r[epochIndex[8]])));
         EXPECT_TRUE(L1Break(sv, EpochMs(r[epochIndex[0]])));  // the first epoch always breaks
     }
+}
+
+TEST_F(LoadTable, EverySegmentOfAChainTakesTheNameOfItsFirst)
+{
+    using namespace datwriter;
+    std::string file = TimeRecord(1316, 518400);
+    double ms = 518400000;
+    auto epochs = [&](int n) {
+        for (int i = 0; i < n; ++i, ms += 30000) {
+            SvBlock b;
+            b.sv = 5;
+            b.flagsA = 0x31;
+            b.code = 2.2e7;
+            file += Epoch(ms, 0, {b});
+        }
+    };
+    file += Note(2, {});
+    file += Note(40, {});
+    file += Note(42, {{0, "CHAIN A"}});
+    epochs(2);
+    file += Note(1, {});  // a stop inside the chain
+    epochs(2);
+    file += Note(42, {{0, "CHAIN B"}});
+    file += Note(2, {});
+    epochs(2);
+    file += Note(41, {});
+    epochs(1);
+    std::ofstream(Path("chain.dat"), std::ios::binary) << file;
+    ASSERT_EQ(mcdb_create("chain"), 0);
+    ASSERT_EQ(mcdb_open("chain"), 0);
+    ASSERT_EQ(mcldcdb_load(1, Path("chain.dat").c_str(), 0, nullptr, nullptr, 0), 0) << mcdb_last_error();
+    McdbRecordSet* set = mcdbseg_open(1, MCDB_READ);
+    ASSERT_NE(set, nullptr);
+    std::vector<std::string> moving;
+    std::vector<std::int32_t> chains;
+    for (McdbNode* n = mcdbseg_move(set, MCDB_FIRST); n; n = mcdbseg_move(set, MCDB_NEXT)) {
+        std::uint8_t kind = 0;
+        std::int32_t chain = 0;
+        char name[17] = {};
+        mcdbseg_get_field(n, 1, &kind);
+        mcdbseg_get_field(n, 5, &chain);
+        mcdbseg_get_field(n, 42, name);
+        if (kind == SEGMENT_CONTINUOUS) {
+            moving.push_back(name);
+            chains.push_back(chain);
+        }
+    }
+    mcdbseg_close(set);
+    ASSERT_EQ(moving.size(), 2u);
+    EXPECT_EQ(chains[0], 1);
+    EXPECT_EQ(chains[1], 1);
+    EXPECT_EQ(moving[0], "CHAIN A");
+    EXPECT_EQ(moving[1], "CHAIN A");
 }
 
 TEST_F(LoadTable, ACancelledLoadLeavesNothingOfTheFile)
