@@ -320,6 +320,59 @@ TEST_F(SegmentBuilder, AntennaSetupsFromNotes)
     EXPECT_EQ(count, 1u);
 }
 
+TEST_F(SegmentBuilder, StationAndPointNotesNameTheStationAndSetUpTheAntenna)
+{
+    struct Case {
+        int subtype;
+        std::vector<datwriter::NoteField> fields;
+        const char* station;
+        const char* code;
+        const char* pointName;
+        std::uint8_t heightKind, method;
+        float height;
+    };
+    const Case cases[] = {
+        {3,
+         {{0, "BENCH MARK 12 ON THE KERB"}, {50, "  1.6350"}, {58, "3"}, {59, "BM12"}, {67, "KERB12"}},
+         "BENCH MARK 12 ON THE",
+         "BM12",
+         "KERB12",
+         ANTENNA_MEASURED,
+         3,
+         1.635f},
+        {3, {{50, "  1.2000"}, {58, "V"}, {59, "PEG7"}}, "PEG7", "PEG7", "", ANTENNA_VERTICAL, 0, 1.2f},
+        {30, {{0, "  2.0000"}, {8, "S"}, {9, "TRIG44"}, {17, "HILLTOP"}}, "TRIG44", "TRIG44", "HILLTOP", ANTENNA_MEASURED, 0,
+         2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.station);
+        Begin();
+        NoteOf(c.subtype, c.fields);
+        Epochs(2);
+        const std::vector<Written> got = Finish();
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].kind, SEGMENT_STATIC);
+        EXPECT_EQ(got[0].antenna.heightKind, c.heightKind);
+        EXPECT_EQ(got[0].antenna.method, c.method);
+        EXPECT_FLOAT_EQ(got[0].antenna.measuredHeight, c.height);
+        McdbRecordSet* stations = mcdbstn_open(-1, MCDB_READ);
+        ASSERT_NE(stations, nullptr);
+        McdbNode* node = mcdbstn_find_by_name(stations, c.station);
+        ASSERT_NE(node, nullptr);
+        char code[9] = {};
+        mcdbstn_get_field(node, 0, code);
+        EXPECT_STREQ(code, c.code);
+        mcdbstn_close(stations);
+        McdbRecordSet* set = mcdbseg_open(static_cast<std::int32_t>(fileId), MCDB_READ);
+        McdbNode* segment = mcdbseg_move(set, MCDB_FIRST);
+        ASSERT_NE(segment, nullptr);
+        char pointName[17] = {};
+        mcdbseg_get_field(segment, 42, pointName);
+        EXPECT_STREQ(pointName, c.pointName);
+        mcdbseg_close(set);
+    }
+}
+
 TEST_F(SegmentBuilder, TheStationOfAStaticSegmentWithItsPositionInDegreesMinutesSeconds)
 {
     Begin();
