@@ -376,6 +376,20 @@ TEST_F(LoadTable, ACancelledLoadLeavesNothingOfTheFile)
     EXPECT_EQ(mcdbseg_move(segments, MCDB_FIRST), nullptr);
     mcdbseg_close(segments);
     EXPECT_EQ(ph_obsmp_find_file(1), nullptr);
+    // The same file loads as file 2 when no cancel is pending; the database written at its close
+    // holds that file's records only (counted by sqlite3 in the engine's image of the records).
+    progress_reset_state();
+    const std::string name = mcdb_name();
+    const std::string dat = Path("again.dat");
+    std::ofstream(dat, std::ios::binary) << Join(base);
+    ASSERT_EQ(mcldcdb_load(2, dat.c_str(), 0, nullptr, nullptr, 0), 0);
+    char file[1024];
+    ASSERT_EQ(mcdb_file_name(name.c_str(), MCDB_FILE_D01, file, sizeof file), 0);
+    ASSERT_EQ(mcdb_close(), 0);
+    const std::string counts = suite_testing::RunCommand(
+        std::string("sqlite3 ") + file +
+        " \"SELECT type, SUM(length(addresses)) / 4 FROM record WHERE type IN (10000, 10001) GROUP BY type\"");
+    EXPECT_EQ(counts, "10000|1\n10001|120\n");
 }
 
 TEST_F(LoadTable, SizeEstimateOfTheFile)
