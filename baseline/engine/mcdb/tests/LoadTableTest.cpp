@@ -2,6 +2,7 @@
 // changed record by record: thinning, more than 12 satellites, windows, times going backwards or
 // into the next week, missing ephemerides or observations, type 7 records, records the loader
 // steps over, and a cancel. A failed or cancelled load leaves nothing of the file.
+#include "baseline/engine/crauto/obsedit.h"
 #include "baseline/engine/mcdb/mc_cdbi.h"
 #include "baseline/engine/mcdb/mc_prjdb.h"
 #include "baseline/engine/mcdb/mcdb.h"
@@ -362,6 +363,33 @@ TEST_F(LoadTable, EverySegmentOfAChainTakesTheNameOfItsFirst)
     EXPECT_EQ(chains[1], 1);
     EXPECT_EQ(moving[0], "CHAIN A");
     EXPECT_EQ(moving[1], "CHAIN A");
+}
+
+TEST_F(LoadTable, TheSessionsObservationEditsLeaveTheirObservationsOutOfThePhaseStore)
+{
+    const Rec& first = base[epochIndex[10]];
+    const auto sv = static_cast<std::int16_t>(static_cast<std::uint8_t>(first.bytes[21]));
+    const GpsTime from{1316, {}, EpochMs(base[epochIndex[10]]) / 1000.0};
+    const GpsTime to{1316, {}, EpochMs(base[epochIndex[20]]) / 1000.0};
+    const ObsCode l1Phase{4, 1};
+    ASSERT_EQ(obsedit_apply(0, 1, &l1Phase, sv, &from, &to, 0), 0);
+    const int result = Load(base);
+    obsedit_free_all();
+    ASSERT_EQ(result, 0);
+    auto view = [sv](double ms) {
+        EpochView v{};
+        TrackCursor* cursor = ph_cursor_open(1, sv);
+        const GpsTime t{1316, {}, ms / 1000.0};
+        EXPECT_EQ(ph_cursor_seek(cursor, &t, &v), 0);
+        ph_cursor_close(cursor);
+        return v;
+    };
+    const EpochView inside = view(EpochMs(base[epochIndex[15]]));
+    const EpochView outside = view(EpochMs(base[epochIndex[25]]));
+    EXPECT_EQ(inside.l1_phase & PH_PHASE_PRESENT, 0u);
+    EXPECT_NE(inside.l1_code & PH_CODE_C, 0u);   // the code stays
+    EXPECT_NE(inside.l2_phase & PH_PHASE_PRESENT, 0u);
+    EXPECT_NE(outside.l1_phase & PH_PHASE_PRESENT, 0u);
 }
 
 TEST_F(LoadTable, ACancelledLoadLeavesNothingOfTheFile)
