@@ -105,6 +105,13 @@ struct FerrixSeams {
     // who frees it with ferrix_FreeSolution; null when it cannot be built. Empty: nothing is
     // handed over.
     std::function<FerrixSolution*(std::int32_t solution, int kind)> build_solution;
+
+    // ---- project database lock (kinematic control)
+    // Takes the project database lock in the mode for the caller's lock word; 0 granted. Empty:
+    // granted.
+    std::function<std::int32_t(std::int32_t mode, std::int32_t* lockWord)> pdblocks_lock;
+    // Releases the lock of the caller's lock word; 0. Empty: nothing, 0.
+    std::function<std::int32_t(std::int32_t* lockWord)> pdblocks_unlock;
 };
 
 // The engine's entries (one set per process).
