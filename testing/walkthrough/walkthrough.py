@@ -926,7 +926,8 @@ def open_the_line_and_text_entry(walk):
 def send_the_points_to_the_terrain_model_link(walk):
     """CAD > Terrain Model Link: a new surface "Ground" of every point with north, east and
     elevation (nothing is selected), which the link reads back from the exchange folder; then CAD >
-    Terrain Model List shows it, chosen as the surface used last, and is cancelled."""
+    Terrain Model List shows it, chosen as the surface used last, and is cancelled; so is CAD > Road
+    Points Export."""
     main = walk.main
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "c"], check=True)
@@ -957,6 +958,15 @@ def send_the_points_to_the_terrain_model_link(walk):
     walk.screenshot("terrain-open-surface.png")
     walk.key(opened, "Escape")
     walk.gone(opened, 10, "Open Terrain Surface (Escape)")
+    # CAD > Road Points Export (its mnemonic is shared with Apply Annotation Template, so the key
+    # moves to it the second time); cancelled, so the road link program is not started.
+    walk.click(main, *CAD_MENU)
+    walk.run(["xdotool", "key", "p", "p", "Return"], check=True)
+    road = walk.window("Road Points Export")
+    time.sleep(0.5)
+    walk.screenshot("road-points-export.png")
+    walk.key(road, "Escape")
+    walk.gone(road, 10, "Road Points Export (Escape)")
 
 
 OTHER_TAB = (150, 14)   # the Import dialog's Other tab, in dialog units
