@@ -55,8 +55,14 @@ void FillCodes(CComboBox* list, const std::vector<int>& codes, const char* (*nam
         const int at = list->AddString(text ? text : "");
         list->SetItemData(at, static_cast<DWORD_PTR>(code));
     }
-    const char* currentName = name(current);
-    list->SetCurSel(FindPrefix(list, tString(currentName ? currentName : "")));
+    const tString currentName(name(current) ? name(current) : "");
+    int selected = currentName.IsEmpty() ? -1 : FindPrefix(list, currentName);
+    // Without the engine's texts every name is empty and would match the first item, which OK
+    // would then store in place of the style's own code: the code itself chooses then.
+    if (currentName.IsEmpty())
+        for (int i = 0; i < list->GetCount() && selected < 0; ++i)
+            if (static_cast<int>(list->GetItemData(i)) == current) selected = i;
+    list->SetCurSel(selected);
 }
 
 int SelectedCode(CComboBox* list, int fallback)
@@ -67,13 +73,17 @@ int SelectedCode(CComboBox* list, int fallback)
 
 std::vector<tString> AntennaModels()
 {
-    const tString file = tOSDirectory::Join(tOSDirectory::Config(), tString("antenna.ini"));
+    const std::string shipped = tResourceModules::Folder() + "/solvane/antenna.ini";
+    // Without a shared files folder there is no configuration folder: the shipped list is read.
+    tString file(shipped);
     std::error_code ec;
-    if (!std::filesystem::exists(file.GetString(), ec)) {
-        // The shipped list of the catalogue's models, copied on first use.
-        const std::string shipped = tResourceModules::Folder() + "/solvane/antenna.ini";
-        std::filesystem::create_directories(std::filesystem::path(file.GetString()).parent_path(), ec);
-        std::filesystem::copy_file(shipped, file.GetString(), ec);
+    if (!tOSDirectory::Share().IsEmpty()) {
+        file = tOSDirectory::Join(tOSDirectory::Config(), tString("antenna.ini"));
+        if (!std::filesystem::exists(file.GetString(), ec)) {
+            // The shipped list of the catalogue's models, copied on first use.
+            std::filesystem::create_directories(std::filesystem::path(file.GetString()).parent_path(), ec);
+            std::filesystem::copy_file(shipped, file.GetString(), ec);
+        }
     }
     std::vector<tString> models;
     char keys[1024] = {};
