@@ -16,6 +16,7 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/UiResources.h"
+#include "platform/win/Library.h"
 #include "platform/win/Messages.h"
 
 #include <sys/stat.h>
@@ -39,6 +40,10 @@ void LoadResources()
     state.notifyMessage = RegisterWindowMessage("FERRIX_NOTIFY");
     state.commandMessage = RegisterWindowMessage("FERRIX_COMMAND");
     state.todoMessage = RegisterWindowMessage("Lumaric Quastel TODO processor");
+    // The engine this library is linked with is attached as a linked library is at load: it
+    // chooses its texts (the display names of the style editor's lists) and builds its control
+    // blocks. Its reference is kept for the process; a failure is the engine's to tell.
+    LoadLibrary("ferrix.dll");
     errno = 0;
     const tStringTable* strings = tResourceModules::LoadLibrary("solvane/SolvaneRes");
     int code = errno;

@@ -139,7 +139,10 @@ TEST_F(FerrixShell, TheDesktopLoadsTheLibraryWhoseObjectFollowsInTheStore)
 
 TEST_F(FerrixShell, WithoutItsResourcesTheLibraryTellsItOnceAndStillWorks)
 {
+    // A resource folder with the engine's texts only.
     suite_testing::TempDir empty;
+    std::filesystem::create_directory_symlink(std::filesystem::absolute(tResourceModules::Folder() + "/ferrix"),
+                                              empty.file("ferrix"));
     tResourceModules::SetFolder(empty.path());
     tSubSystem* first = LoadFerrixSubSystem();
     tSubSystem* second = LoadFerrixSubSystem();
