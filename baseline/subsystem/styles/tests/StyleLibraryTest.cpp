@@ -238,6 +238,50 @@ TEST_F(StyleLibrary, AdvancedPagesStoreTheirConvertedValuesAndSetTheirBits)
     }
 }
 
+TEST_F(StyleLibrary, MainDialogBitsAndASheetOpenedTwiceKeepTheirChanges)
+{
+    tNamedControls style;
+    tFerrixControl::GetFerrixDefaultControls(style);
+    frontEnd.Add([](CWnd& wnd) {
+        auto& dialog = dynamic_cast<tFerrixStyleDlg&>(wnd);
+        auto* ephemeris = dynamic_cast<CComboBox*>(dialog.GetDlgItem(6005));
+        auto* type = dynamic_cast<CComboBox*>(dialog.GetDlgItem(6048));
+        ASSERT_TRUE(ephemeris && type);
+        EXPECT_EQ(ephemeris->GetCurSel(), 0);
+        EXPECT_EQ(type->GetCurSel(), 2);
+        dialog.GetDlgItem(6000)->SetWindowText("20");
+        ephemeris->UserSelect(1);
+        type->UserSelect(1);
+        auto* advanced = dynamic_cast<CButton*>(dialog.GetDlgItem(6105));
+        advanced->Click();
+        advanced->Click();
+        dynamic_cast<CButton*>(dialog.GetDlgItem(IDOK))->Click();
+    });
+    // The first sheet changes the iterations; the second is confirmed as it shows.
+    frontEnd.Add([](CWnd& wnd) {
+        auto& sheet = dynamic_cast<CPropertySheet&>(wnd);
+        sheet.SetActivePage(2);
+        sheet.GetActivePage()->GetDlgItem(6001)->SetWindowText("20");
+        sheet.PressButton(PSBTN_OK);
+    });
+    frontEnd.Add([](CWnd& wnd) {
+        auto& sheet = dynamic_cast<CPropertySheet&>(wnd);
+        sheet.SetActivePage(2);
+        EXPECT_EQ(std::string(sheet.GetActivePage()->GetDlgItem(6001)->GetWindowTextString().GetString()), "20");
+        sheet.PressButton(PSBTN_OK);
+    });
+    unsigned long masks[kMaskCount] = {};
+    EXPECT_EQ(style.Edit(masks), 1);
+    EXPECT_EQ(masks[kMaskGeneral], 1ul | 2ul | 8ul);
+    EXPECT_EQ(masks[kMaskFinal], 1ul);
+    EXPECT_EQ(style.GeneralControl().ElevationMask(), 20u);
+    EXPECT_EQ(style.GeneralControl().Ephemeris(), 1u);
+    EXPECT_EQ(style.FinalSolnControl().Type(), 5u);
+    EXPECT_EQ(style.GeneralControl().Iterations(), 20u);
+    for (int i : {kMaskStatic, kMaskKinematic, kMaskQuality, kMaskTropo, kMaskIono, kMaskEvent, kMaskSearch, kMaskFilters})
+        EXPECT_EQ(masks[i], 0ul) << "mask " << i;
+}
+
 TEST_F(StyleLibrary, CancelAfterTheSheetsOKChangesNoStoredStyle)
 {
     tFerrixStyleLibrary library;
