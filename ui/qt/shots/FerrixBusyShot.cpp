@@ -96,11 +96,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: uiqt_ferrix_busy_shot <file.png>\n");
         return 2;
     }
-    ferrix_busy_shot::g_file = argv[1];
-    if (argc > 2) ferrix_busy_shot::g_before = argv[2];
+    // The pictures' names are taken whole before the program moves to its temporary folder.
+    static std::string file = std::filesystem::absolute(argv[1]).string();
+    static std::string before = argc > 2 ? std::filesystem::absolute(argv[2]).string() : std::string();
+    ferrix_busy_shot::g_file = file.c_str();
+    if (argc > 2) ferrix_busy_shot::g_before = before.c_str();
     ferrix_busy_shot::g_home = std::filesystem::temp_directory_path() / ("uiqt_ferrix_busy_shot-" + std::to_string(::getpid()));
     std::filesystem::create_directories(ferrix_busy_shot::g_home / "settings");
     setenv("CORVANE_HOME", (ferrix_busy_shot::g_home / "settings").c_str(), 1);
+    // What the program writes beside the folder it starts in lands in the temporary folder too.
+    std::filesystem::current_path(ferrix_busy_shot::g_home);
     UseTheBuildsGeodeticData();
     RegisterInstalledComponents();
     TaldrunLibraryPresent();
