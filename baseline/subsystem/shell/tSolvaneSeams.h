@@ -6,6 +6,10 @@
 #include <functional>
 #include <optional>
 
+class tProcessingLog;
+class tProcessingSession;
+struct WindowObject;
+
 struct tSolvaneSeams {
     // The two pairing thresholds of the active processing style, in seconds: the minimum static
     // overlap (the style's minimum occupation time) and the minimum kinematic reference
@@ -15,6 +19,14 @@ struct tSolvaneSeams {
         double minKinematicRefObsTime = 0;
     };
     std::function<std::optional<tPairingThresholds>()> activeStyleThresholds;
+
+    // The processing dialog's window, which gets the idle-update message on every idle pass while
+    // a session exists. Empty entry or null window: nothing is sent.
+    std::function<WindowObject*()> processingDialogWindow;
+    // The state of a processing session (0 none, 1 paused, 2 running, 3 finished with results,
+    // 1000 ended) and its processing log. Empty entry: state 0, no log.
+    std::function<int(const tProcessingSession&)> sessionState;
+    std::function<tProcessingLog*(tProcessingSession&)> sessionLog;
 
     static tSolvaneSeams& Get();
 };

@@ -1,0 +1,92 @@
+#pragma once
+// The baseline processing subsystem object: joins the library to the desktop. It opens and closes
+// with each project (hands the engine its folders, makes sure the style library holds its
+// defaults, starts and stops the automatic baseline pairing), offers the precise ephemeris import
+// filter, and on idle passes keeps the desktop's busy indicator in step with the processing
+// session.
+#include "engine/base/tSubSystem.h"
+#include "platform/mfc/CmdTarget.h"
+
+#include <memory>
+
+class KodrinClient;
+class tCRUDEvent;
+class tProcessingSession;
+struct tSystemEvent;
+
+// The command target of the subsystem's menu commands.
+class tFerrixCommands : public CCmdTarget {
+public:
+    tFerrixCommands() = default;
+};
+
+class tFerrixSubSystem : public tSubSystem {
+public:
+    tFerrixSubSystem();
+    ~tFerrixSubSystem() override;
+
+    // The one subsystem object, or null.
+    static tFerrixSubSystem* Current();
+    // The subsystem's client of the project database; null without a subsystem object.
+    static KodrinClient* Client();
+    // The current processing session, or null; at most one exists.
+    static const tProcessingSession* CurrentProcessingSession();
+    // The processing session's owner makes it current and clears it (null) before deleting it.
+    static void SetCurrentProcessingSession(tProcessingSession* session);
+    // Appends to the current session's processing log; without a session nothing happens. The
+    // pair id names the [Point Obs Pair] row concerned (0 or less: none).
+    static void LogError(tString text, long pairID);
+    static void LogWarning(tString text, long pairID);
+    // Asks that the next idle pass redraws the busy indicator, and moves the busy picture on.
+    static void RefreshIndicator();
+
+    void Open(const tString& projectPath) override;
+    void Close() override;
+    void AppendImportFilters(tFilterArray& filters, CorvaneDevices device, int flag) override;
+    int OnIdle(long idleCount) override;
+
+    static void StaticSystemEventSubscriber(void* subscriber, tSystemEvent* event);
+    static void StaticCRUDSubscriber(void* subscriber, tCRUDEvent* event);
+    void SystemEventSubscriber(tSystemEvent*) {}
+    void CRUDSubscriber(tCRUDEvent*) {}
+
+    // The engine's working folder used when the setting "FERRIX Working Directory" of "Global
+    // Paths" is missing: "$XDG_RUNTIME_DIR/ferrix", else "ferrix-<uid>" in the temporary folder,
+    // made 0700 and owned by the user; empty when neither is usable within 32 characters.
+    static tString DefaultWorkingDirectory();
+
+    static constexpr long kIndicator = 5106;
+    static constexpr long kIndicatorText = 50551;
+    static constexpr long kIndicatorCommand = 33341;
+    static constexpr long kBusyImages[4] = {5142, 2106, 2107, 2108};
+    static constexpr long kFinishedImage = 5143;
+    static constexpr unsigned kIdleUpdateMessage = 0x036A;
+    static constexpr int kMaxWorkingDirectory = 32;
+
+private:
+    void SetWorkingDirectory();
+
+    std::unique_ptr<KodrinClient> client_;
+};
+
+// Library-wide state, one object per process (tests reset it).
+struct tFerrixLibraryState {
+    bool resourcesTried = false;
+    bool resourcesLoaded = false;
+    tFerrixSubSystem* subsystem = nullptr;
+    tProcessingSession* session = nullptr;
+    int lastShownState = 0;
+    bool indicatorRefresh = false;
+    int busyImage = 0;
+    unsigned notifyMessage = 0;
+    unsigned commandMessage = 0;
+    unsigned todoMessage = 0;
+
+    static tFerrixLibraryState& Get();
+    // Forgets everything but the subsystem object.
+    static void Reset();
+};
+
+extern "C" {
+tSubSystem* LoadFerrixSubSystem();
+}
