@@ -206,8 +206,9 @@ TEST_F(M5Export, ExportedPointsImportAsThePointsTheyWere)
     tDesktop::Client(nullptr);
     const std::string after = Sql("SELECT Name, FeatureCode, round(Northing, 3), round(Easting, 3), "
                                   "round(Elevation, 3) FROM Point ORDER BY Name;");
+    // 1.2345 lies just below the half in binary: three decimals give 1.234.
     EXPECT_EQ(after, "1001|tree|5000.25|3000.5|100.125\n1002||5100.0|3100.0|\n1003|wall|||99.5\n"
-                     "A7|Code with bla|1.235|-2.5|0.0\n")
+                     "A7|Code with bla|1.234|-2.5|0.0\n")
         << before;
 }
 
