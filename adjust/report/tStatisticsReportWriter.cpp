@@ -259,7 +259,8 @@ void WriteWeighting(tReporterBase& reporter, tStatisticsReportCustomization& c, 
             double* address = scalars.data();
             std::memcpy(record + 32, &address, sizeof address);
             adjust_report::WriteInt32(record, 72, 0);
-            if (network.GetWeightingStrategy(2, k, record) == 0 && k == 0) {
+            // Straight to the engine: the network's read starts from a zeroed record.
+            if (KeltorNetworkCalls().GetWeightingStrategy(network.Handle(), k, 2, record) == 0 && k == 0) {
                 std::size_t index = weighting == 3 ? 1 : 0;
                 for (int i = 0; i < observations.EntryCount(); ++i) {
                     tNetObservationEntry entry;

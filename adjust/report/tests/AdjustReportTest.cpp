@@ -9,6 +9,7 @@
 #include "adjust/report/tEllipseImages.h"
 #include "adjust/report/tReportFields.h"
 #include "adjust/shell/tReportOptionsDlg.h"
+#include "engine/access/tPacketUtility.h"
 #include "engine/base/TempHeap.h"
 #include "components/desktopfw/app/tReporterHTML.h"
 #include "platform/mfc/UiResources.h"
@@ -155,15 +156,17 @@ int ScriptedGroupInfo(int h, int g, int selector, void* record)
 }
 int ScriptedWeighting(int h, int kind, int selector, void* record)
 {
+    // The engine answers its own record: the caller's array goes back in.
+    double* array = nullptr;
+    std::memcpy(&array, static_cast<unsigned char*>(record) + 32, sizeof array);
     const int status = TheScript().real.GetWeightingStrategy(h, kind, selector, record);
     const Script& s = TheScript();
     if (kind == 0 && !s.strategyScalars.empty()) {
         auto* bytes = static_cast<unsigned char*>(record);
+        std::memcpy(bytes + 32, &array, sizeof array);
         adjust_report::WriteInt32(bytes, 0, 2);
         adjust_report::WriteInt32(bytes, 4, s.strategyWeighting);
         adjust_report::WriteInt32(bytes, 100, static_cast<std::int32_t>(s.strategyScalars.size()));
-        double* array = nullptr;
-        std::memcpy(&array, bytes + 32, sizeof array);
         if (array) std::copy(s.strategyScalars.begin(), s.strategyScalars.end(), array);
     }
     return status;
@@ -235,16 +238,58 @@ protected:
         static std::vector<std::string> shown;
         return shown;
     }
-    // The network adjusted; a blunder (metres) is added to the first vector's DeltaX.
-    void Adjust(double blunder = 0)
+    // Every vector observed once more, as the project's rows of a second session.
+    void RepeatVectors()
+    {
+        for (const long vector : std::vector<long>(vectors.begin(), vectors.begin() + std::size(kPairs))) {
+            const auto rows = Sql("SELECT a.PointID, b.PointID, v.DeltaX, v.DeltaY, v.DeltaZ FROM Vector v JOIN [Point Obs Pair] "
+                                  "p ON p.PointObsPairID = v.PointObsPairID JOIN [Point Obs] a ON a.PointObservationID = p.PtObsID1 "
+                                  "JOIN [Point Obs] b ON b.PointObservationID = p.PtObsID2 WHERE v.VectorID = " +
+                                  std::to_string(vector));
+            ASSERT_EQ(rows.size(), 1u);
+            long from = 0, to = 0;
+            double d[3] = {};
+            ASSERT_EQ(std::sscanf(rows[0].c_str(), "%ld|%ld|%lf|%lf|%lf", &from, &to, &d[0], &d[1], &d[2]), 5);
+            const long oa = project.Execute("INSERT INTO [Point Obs] (PointID, ObservationStatus) VALUES (" + std::to_string(from) + ", 0)");
+            const long ob = project.Execute("INSERT INTO [Point Obs] (PointID, ObservationStatus) VALUES (" + std::to_string(to) + ", 0)");
+            const long pair = project.Execute(
+                "INSERT INTO [Point Obs Pair] (PtObsID1, PtObsID2, VectorID, ObservationStatus, ObservationUsage, fIsTrivial, "
+                "fAdjustmentEnabled, fUserReversed) VALUES (" + std::to_string(oa) + ", " + std::to_string(ob) + ", 0, 0, 0, 0, 1, 0)");
+            char sql[400];
+            std::snprintf(sql, sizeof sql,
+                          "INSERT INTO Vector (PointObsPairID, VarianceComponentGroupID, TransformationParameterGroupID, "
+                          "ProcessorType, SolutionQuality, DeltaX, DeltaY, DeltaZ) VALUES (%ld, 0, 0, 2, 1, %.6f, %.6f, %.6f)",
+                          pair, d[0] + 0.0004, d[1] - 0.0003, d[2] + 0.0002);
+            const long copy = project.Execute(sql);
+            vectors.push_back(copy);
+            project.Execute("UPDATE [Point Obs Pair] SET VectorID = " + std::to_string(copy) + " WHERE PointObsPairID = " +
+                            std::to_string(pair));
+            project.Execute("INSERT INTO [Vector Quality] (VectorID, CovarianceXX, CovarianceXY, CovarianceXZ, CovarianceYY, "
+                            "CovarianceYZ, CovarianceZZ) VALUES (" + std::to_string(copy) + ", 1e-6, 0, 0, 1e-6, 0, 1e-6)");
+        }
+    }
+    // The network adjusted; a blunder (metres) is added to the first vector's DeltaX, and each
+    // vector observed twice or three times.
+    void Adjust(double blunder = 0, int sessions = 1)
     {
         MakeStationsAndVectors(0, 1, 1);
+        for (int i = 1; i < sessions; ++i) RepeatVectors();
         if (blunder != 0)
             project.Execute("UPDATE Vector SET DeltaX = DeltaX + " + std::to_string(blunder) +
                             " WHERE VectorID = " + std::to_string(vectors[0]));
         addin.Run(tAdjustAddIn::kAdjust);
         ASSERT_TRUE(network.Adjusted()) << prompter.LastText();
         log = Recording();
+    }
+    // The record handle the rows of the first vector name.
+    tRecordHandle FirstVectorPair()
+    {
+        for (int i = 0; i < network.Observations().EntryCount(); ++i) {
+            tNetObservationEntry e;
+            network.Observations().GetEntry(i, e);
+            if (e.groupKind == 0 && e.second.recordID == vectors[0]) return e.first;
+        }
+        return tRecordHandle();
     }
     // Runs the report with the scripted calls in place.
     int Report(const std::vector<std::string>& fields = {})
@@ -577,17 +622,19 @@ TEST_F(AdjustReport, AStationWithOnlyHorizontalComponentsAnswersTheAbsentTextFor
 
 TEST_F(AdjustReport, ABlunderIsTheFirstRowRedWithTheFlagAndTheOnlyOutlier)
 {
-    Adjust(0.10);
-    ASSERT_EQ(Report({"ObsID", "ObsRowColor", "ObsRowImage", "ObsOutliers", "ObsTotal", "ObsAzStdResidual"}), 1);
+    // Three sessions of every vector, so that the test of the residuals can single the blunder out.
+    Adjust(0.10, 3);
+    ASSERT_EQ(Report({"ObsID", "ObsRowColor", "ObsRowImage", "ObsOutliers", "ObsTotal"}), 1);
     const auto summary = log.All("ObservationOutlierHeader");
     ASSERT_EQ(summary.size(), 1u);
-    EXPECT_EQ(summary[0]->values.at("ObsTotal"), "8");
+    EXPECT_EQ(summary[0]->values.at("ObsTotal"), "24");
     EXPECT_EQ(summary[0]->values.at("ObsOutliers"), "1");
     std::vector<const Section*> firsts;
     for (const Section& s : log.sections)
         if (s.name == "GPSObservationTableRow1" || s.name == "GPSObservationTableRow1Outlier") firsts.push_back(&s);
-    ASSERT_EQ(firsts.size(), 8u);
+    ASSERT_EQ(firsts.size(), 24u);
     EXPECT_EQ(firsts[0]->name, "GPSObservationTableRow1Outlier");
+    EXPECT_EQ(firsts[0]->values.at("ObsID"), tPacketUtility().RecordHandleSummary(FirstVectorPair()).GetString());
     EXPECT_EQ(firsts[0]->values.at("ObsRowColor"), "#ff0000");
     EXPECT_EQ(firsts[0]->values.at("ObsRowImage"), "Flag.gif");
     for (std::size_t i = 1; i < firsts.size(); ++i) {
@@ -669,7 +716,7 @@ TEST_F(AdjustReport, HistogramBarsReadFromThePixelsAndStationsWithoutRowsShareOn
         int r = 0, g = 0, b = 0;
         const auto at = line.find("srgb(");
         if (at == std::string::npos || std::sscanf(line.c_str() + at, "srgb(%d,%d,%d)", &r, &g, &b) != 3) continue;
-        if (b > 140 && r < 90 && g < 90) ++blue;
+        if (b - r > 60 && b - g > 60) ++blue;
     }
     EXPECT_NEAR(blue, p - 5, 2);
 
