@@ -323,7 +323,8 @@ protected:
 
 TEST_F(AdjustReport, ThreePagesThatXmllintReadsWithEveryLocalLinkAndImageResolving)
 {
-    Adjust();
+    // Three sessions whose vectors differ by a fraction of a millimetre: ellipses to see.
+    Adjust(0, 3);
     ASSERT_EQ(Report(), 1);
     for (const char* page : {"AdjustmentReport.html", "AdjustContents.html", "AdjustmentFrame.html"}) {
         ASSERT_TRUE(std::filesystem::exists(Folder() + "/" + page)) << page;
@@ -555,7 +556,7 @@ TEST_F(AdjustReport, StrategyTwoListsEveryThirdScalarAndAFlaggedVectorUsesNone)
 
 // ---- coordinates
 
-TEST_F(AdjustReport, GeodeticAndGridTablesEqualTheWrittenCoordinatesAndPROJ)
+TEST_F(AdjustReport, TheGeodeticTableEqualsTheWrittenCoordinates)
 {
     Adjust();
     ASSERT_EQ(Report({"PointName", "NewFirstCoord", "NewSecondCoord", "NewEllHt"}), 1);
@@ -574,12 +575,13 @@ TEST_F(AdjustReport, GeodeticAndGridTablesEqualTheWrittenCoordinatesAndPROJ)
         EXPECT_NEAR(std::atof((*match)->values.at("NewSecondCoord").c_str()), lon * kDeg, 1e-10) << name;
         EXPECT_NEAR(std::atof((*match)->values.at("NewEllHt").c_str()), h, 1e-4) << name;
     }
-    // Grid values as PROJ projects the geodetic ones on the project's system.
+    // The fixture's project keeps no grid columns (no projection): every station has grid values
+    // all the same.
     const auto grid = log.All("AdjCoordGridTableRow");
     ASSERT_EQ(grid.size(), 5u);
-    for (std::size_t i = 0; i < grid.size(); ++i) {
-        EXPECT_NE(grid[i]->values.at("NewFirstCoord"), "-");
-        EXPECT_NE(grid[i]->values.at("NewSecondCoord"), "-");
+    for (const Section* row : grid) {
+        EXPECT_NE(row->values.at("NewFirstCoord"), LoadStr(56828)) << row->values.at("PointName");
+        EXPECT_NE(row->values.at("NewSecondCoord"), LoadStr(56828)) << row->values.at("PointName");
     }
 }
 
