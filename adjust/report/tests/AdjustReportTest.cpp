@@ -115,6 +115,7 @@ struct Script {
     std::vector<KT_ParameterGroupInfo> parameterGroups;      // groups 1.. when set
     double latitudeChange = 1e308;                           // arc seconds, when set
     int onlyHorizontalStation = 0;
+    double tau = 1e308;                                      // every critical value, when set
 };
 Script& TheScript()
 {
@@ -195,6 +196,12 @@ int ScriptedStationResults(int h, int s, KT_StationResults* r)
 {
     const int status = TheScript().real.GetStationAdjustResults(h, s, r);
     if (TheScript().latitudeChange != 1e308) r->values[10] = TheScript().latitudeChange;
+    return status;
+}
+int ScriptedObservationResults(int h, int o, KT_ObservationResults* r)
+{
+    const int status = TheScript().real.GetObservationAdjustResults(h, o, r);
+    if (TheScript().tau != 1e308) r->tau = TheScript().tau;
     return status;
 }
 int ScriptedStation(int h, int s, KT_Station* record)
@@ -306,6 +313,7 @@ protected:
         calls.GetParameterGroupInfo = ScriptedParameterGroup;
         calls.GetStationAdjustResults = ScriptedStationResults;
         calls.GetStationData = ScriptedStation;
+        calls.GetObservationAdjustResults = ScriptedObservationResults;
         SetKeltorNetworkCalls(calls);
         log.fields = fields;
         const int made = GenerateAdjustmentReport();
@@ -649,6 +657,34 @@ TEST_F(AdjustReport, ABlunderIsTheFirstRowRedWithTheFlagAndTheOnlyOutlier)
     EXPECT_NE(page.find("color: #ff0000"), std::string::npos);
     for (const char* icon : {"Flag.gif", "flag.gif", "Blank.gif", "blank.gif"})
         EXPECT_TRUE(std::filesystem::exists(Folder() + "/" + icon)) << icon;
+}
+
+TEST_F(AdjustReport, AStandardisedResidualEqualToTheCriticalValueIsNoOutlier)
+{
+    Adjust(0.10, 3);
+    double largest = 0;
+    const int count = KeltorNetworkCalls().GetNumberOfObservations(network.Handle());
+    for (int o = 1; o <= count; ++o) {
+        KT_ObservationResults r{};
+        ASSERT_EQ(KeltorNetworkCalls().GetObservationAdjustResults(network.Handle(), o, &r), 0);
+        largest = std::max(largest, std::fabs(r.standardisedResidual));
+    }
+    struct Case {
+        double tau;
+        const char* outliers;
+        const char* firstRow;
+    };
+    for (const Case& c : {Case{largest, "0", "GPSObservationTableRow1"},
+                          Case{std::nextafter(largest, 0.0), "1", "GPSObservationTableRow1Outlier"}}) {
+        log = Recording();
+        TheScript().tau = c.tau;
+        ASSERT_EQ(Report({"ObsOutliers"}), 1);
+        EXPECT_EQ(log.All("ObservationOutlierHeader")[0]->values.at("ObsOutliers"), c.outliers) << c.tau;
+        const auto rows = log.Names(0);
+        const auto first = std::find_if(rows.begin(), rows.end(), [](const std::string& n) { return n.rfind("GPSObservationTableRow1", 0) == 0; });
+        ASSERT_NE(first, rows.end());
+        EXPECT_EQ(*first, c.firstRow) << c.tau;
+    }
 }
 
 KT_ParameterGroupInfo Group(unsigned char flags, std::int32_t a, std::int32_t b, const char* name = "")
