@@ -35,6 +35,7 @@ using namespace gnss_network_project;
 
 struct Section {
     int page = 0;
+    bool inTemplate = false;
     std::string name;
     std::map<std::string, std::string> values;
 };
@@ -91,6 +92,7 @@ public:
         s.page = page_;
         s.name = section.GetString();
         for (const std::string& f : log_.fields) s.values[f] = FieldText(custom, f);
+        s.inTemplate = HasSection(section);
         log_.sections.push_back(s);
         return tReporterHTML::OutputSection(section, custom, packet, flag);
     }
@@ -334,6 +336,9 @@ TEST_F(AdjustReport, ThreePagesThatXmllintReadsWithEveryLocalLinkAndImageResolvi
     // Three sessions whose vectors differ by a fraction of a millimetre: ellipses to see.
     Adjust(0, 3);
     ASSERT_EQ(Report(), 1);
+    // Every section written is one of its page's template.
+    for (const Section& s : log.sections) EXPECT_TRUE(s.inTemplate) << s.name;
+    EXPECT_GT(log.sections.size(), 100u);
     for (const char* page : {"AdjustmentReport.html", "AdjustContents.html", "AdjustmentFrame.html"}) {
         ASSERT_TRUE(std::filesystem::exists(Folder() + "/" + page)) << page;
         EXPECT_EQ(suite_testing::CommandOutput("xmllint --html --noout '" + Folder() + "/" + page + "' 2>&1; echo $?"), "0\n")
@@ -732,7 +737,7 @@ TEST(HistogramBins, ResidualsFallIntoTheirBinsClampedAtBothEnds)
 
 TEST_F(AdjustReport, HistogramBarsReadFromThePixelsAndStationsWithoutRowsShareOneWhiteImage)
 {
-    Adjust();
+    Adjust(0, 3);
     tHistogramPainter histogram(&network);
     histogram.SetWidth(196);
     histogram.SetHeight(130);
@@ -742,10 +747,17 @@ TEST_F(AdjustReport, HistogramBarsReadFromThePixelsAndStationsWithoutRowsShareOn
     EXPECT_EQ(histogram.Width(), 196);
     // The top panel's tallest bar is p - 5 pixels high: read the column of its bin.
     const int* counts = histogram.Counts(0);
-    ASSERT_EQ(histogram.Total(0), 24);
+    ASSERT_EQ(histogram.Total(0), 72);
     const int tallest = static_cast<int>(std::max_element(counts, counts + 49) - counts);
     const int p = (130 - 10) / 3;
-    const int x = static_cast<int>((tallest + 0.5) * 196 / 49.0);
+    // A column of the bar that no tick stroke (drawn inverting) crosses.
+    int x = static_cast<int>(tallest * 196 / 49.0);
+    const auto tick = [](int at) {
+        for (int k = 1; 196 * k / 12 < 196; ++k)
+            if (196 * k / 12 == at) return true;
+        return false;
+    };
+    while (tick(x) || tick(x - 1) || tick(x + 1)) ++x;
     const std::string column = suite_testing::CommandOutput("convert '" + Folder() + "/Histogram.jpg' -crop 1x" +
                                                            std::to_string(p) + "+" + std::to_string(x) + "+0 txt:-");
     int blue = 0;
@@ -768,6 +780,21 @@ TEST_F(AdjustReport, HistogramBarsReadFromThePixelsAndStationsWithoutRowsShareOn
     EXPECT_EQ(ellipses.ImageName(3, 0), tString("Blank.gif"));
     ellipses.SetWidth(10);
     EXPECT_EQ(ellipses.Width(), 150);
+    // A station with a row: the population is scaled for a half-size of (71, 46) and the axes
+    // cross at (50, 50).
+    EXPECT_EQ(ellipses.ImageName(2, ids[1]), tString("Ellipse2.jpg"));
+    const tErrorEllipseStore& store = network.Ellipses();
+    EXPECT_DOUBLE_EQ(tErrorEllipseArtist::Scale(), tErrorEllipseStore::EllipseScale(71, 46, store.EllipseReference(),
+                                                                                     store.HeightReference(),
+                                                                                     store.ElevationReference()));
+    const std::string centre = suite_testing::CommandOutput("convert '" + Folder() + "/Ellipse2.jpg' -crop 3x3+49+49 "
+                                                            "-resize 1x1 -depth 8 txt:-");
+    int r = 255, g = 255, b = 255;
+    const auto at = centre.find("0,0: (");
+    ASSERT_NE(at, std::string::npos) << centre;
+    ASSERT_EQ(std::sscanf(centre.c_str() + at, "0,0: (%d,%d,%d)", &r, &g, &b), 3) << centre;
+    EXPECT_LT(r + g + b, 3 * 200) << centre;
+    EXPECT_NE(suite_testing::CommandOutput("identify '" + Folder() + "/Ellipse2.jpg'").find("150x100"), std::string::npos);
 }
 
 // ---- the report options dialog
