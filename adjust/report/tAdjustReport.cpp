@@ -228,7 +228,7 @@ int GenerateAdjustmentReport()
                               "report header", 0, nullptr, ""))
         return 0;
 
-    Kodrin::StatusBarMessage(569u);
+    Kodrin::StatusBarMessage(56820u);
     CopyReportIcons(tReporterBase::Directory(3, 1));
     WriteContents(*contents, custom, has);
 

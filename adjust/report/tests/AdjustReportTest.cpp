@@ -372,11 +372,32 @@ for name, p in pages.items():
         if not os.path.isfile(os.path.join(folder, path)): bad.append(ref)
         elif frag and (path not in pages or frag not in pages[path].anchors): bad.append(ref)
 print(len([r for p in pages.values() for r in p.refs]), bad)
+class Cells(html.parser.HTMLParser):
+    def __init__(s):
+        super().__init__(); s.cells = []; s.inside = False
+    def handle_starttag(s, tag, attrs):
+        if tag == 'td': s.inside = True; s.cells.append('')
+    def handle_endtag(s, tag):
+        if tag == 'td': s.inside = False
+    def handle_data(s, data):
+        if s.inside: s.cells[-1] += data
+c = Cells(); c.feed(open(os.path.join(folder, 'AdjustmentReport.html'), encoding='utf-8').read())
+for label in ('Network reference factor', 'Degrees of freedom'):
+    print(label + '=' + c.cells[c.cells.index(label) + 1].strip())
 )";
     suite_testing::TempDir scripts;
     const std::string file = scripts.write("links.py", script);
     const std::string out = suite_testing::CommandOutput("/usr/bin/python3 '" + file + "' '" + Folder() + "'");
     EXPECT_NE(out.find(" []"), std::string::npos) << out;
+    // The statistics as a browser reads them off the page.
+    KT_NetworkResults results{};
+    ASSERT_EQ(KeltorNetworkCalls().GetNetworkAdjustResults(network.Handle(), 0, &results), 0);
+    const auto value = [&out](const std::string& label) {
+        const auto at = out.find(label + "=");
+        return at == std::string::npos ? -1.0 : std::atof(out.c_str() + at + label.size() + 1);
+    };
+    EXPECT_NEAR(value("Degrees of freedom"), results.redundancy, 1e-9) << out;
+    EXPECT_NEAR(value("Network reference factor"), results.referenceFactor, 0.05) << out;
     EXPECT_EQ(out.rfind("0 ", 0), std::string::npos) << out;
     // The images are JPEG files.
     for (const char* image : {"Histogram.jpg", "Ellipse2.jpg"})
@@ -631,6 +652,47 @@ TEST_F(AdjustReport, AStationWithOnlyHorizontalComponentsAnswersTheAbsentTextFor
             EXPECT_NE(s->values.at("NewFirstCoord"), LoadStr(56828)) << table;
         }
     EXPECT_EQ(seen, 3);
+}
+
+TEST_F(AdjustReport, TheCovarianceTableEqualsTheEnginesRelativeErrorsOfEachPairOnce)
+{
+    Adjust(0, 3);
+    ASSERT_EQ(Report({"ObsFromPointName", "ObsToPointName", "ObsDistance", "ObsDistErrorEst", "ObsDeltaHt", "ObsHPrecision"}), 1);
+    const tKeltorNetworkCalls& engine = KeltorNetworkCalls();
+    const int handle = network.Handle();
+    const int stations = engine.GetNumberOfStations(handle);
+    ASSERT_EQ(stations, 5);
+    const auto nameOf = [&](int n) {
+        KT_Station record{};
+        engine.GetStationDataByNumber(handle, 1, n, &record);
+        return std::string(tAdjustNetwork::PointName(record.name).GetString());
+    };
+    const auto text = [](double v) {
+        char t[40];
+        std::snprintf(t, sizeof t, "%.12g", v);
+        return std::string(t);
+    };
+    std::vector<std::string> expected;
+    for (int i = 1; i <= stations; ++i)
+        for (int j = i + 1; j <= stations; ++j) {
+            KT_RelativeErrors e{};
+            // The style restricts the covariant terms: request 8, the pair asked again reversed.
+            if (engine.GetRelativeAdjustmentErrors(handle, i, j, 8, &e) != 0) continue;
+            if (!(e.status & KT_RelativeComputed) &&
+                (engine.GetRelativeAdjustmentErrors(handle, j, i, 8, &e) != 0 || !(e.status & KT_RelativeComputed)))
+                continue;
+            expected.push_back(nameOf(i) + " " + nameOf(j) + " " + text(e.distance) + " " + text(e.distanceError) + " " +
+                               text(e.heightDifference));
+        }
+    std::vector<std::string> rows;
+    for (const Section* s : log.All("CovarianceTableRow1"))
+        rows.push_back(s->values.at("ObsFromPointName") + " " + s->values.at("ObsToPointName") + " " +
+                       s->values.at("ObsDistance") + " " + s->values.at("ObsDistErrorEst") + " " + s->values.at("ObsDeltaHt"));
+    EXPECT_FALSE(rows.empty());
+    EXPECT_LE(rows.size(), 10u);
+    EXPECT_EQ(rows, expected);
+    // The ratio is shown as "1:n".
+    for (const Section* s : log.All("CovarianceTableRow1")) EXPECT_EQ(s->values.at("ObsHPrecision").rfind("1:", 0), 0u);
 }
 
 // ---- observations and parameter groups
