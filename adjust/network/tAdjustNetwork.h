@@ -117,6 +117,8 @@ public:
     void Archive();
     // 0 a current adjustment, 1 a report of an earlier one, 2 neither.
     int ReportState();
+    // Set by the report once it was made; cleared when an adjustment starts.
+    void SetReportProduced(int on) { reportProduced_ = on; }
     // Asks the main frame for the survey recompute.
     static void SendRecompute();
     int Iterating() const { return iterating_; }

@@ -1753,6 +1753,51 @@ def add_and_undo_a_feature_code_in_the_editor(walk):
         raise StepFailed("the desktop ended with the feature code library editor")
 
 
+def open_the_adjustment_report(walk):
+    """Survey > Adjust > Report Options... shows the seven section groups of the adjustment report,
+    all checked in a new program (its picture kept), and OK closes it. Then Survey > Adjust >
+    Adjustment Report: on a project whose adjustment wrote results the three report pages appear in
+    the reports folder and xmllint reads them; where the adjustment wrote nothing the command is
+    greyed and nothing is written."""
+    main = walk.main
+    walk.click(main, *SURVEY_MENU)
+    walk.run(["xdotool", "key", "d"], check=True)
+    time.sleep(0.8)
+    walk.run(["xdotool", "key", "t"], check=True)
+    dialog = walk.window("Adjustment Report Options", 20)
+    time.sleep(0.8)
+    walk.screenshot("report-options.png")
+    walk.key(dialog, "Return")
+    walk.gone(dialog, 10, "Adjustment Report Options")
+    sources = int(walk.sql("SELECT COUNT(*) FROM SourceReference WHERE Type = 50")[0][0])
+    folder = os.path.join(walk.settings, "Reports", "3")
+    walk.click(main, *SURVEY_MENU)
+    walk.run(["xdotool", "key", "d"], check=True)
+    time.sleep(0.8)
+    walk.screenshot("report-menu.png")
+    walk.run(["xdotool", "key", "r"], check=True)
+    time.sleep(1.0)
+    answered = walk.answer_messages(5)
+    # A greyed item leaves the popup open.
+    walk.run(["xdotool", "key", "Escape", "Escape", "Escape"], check=True)
+    time.sleep(0.5)
+    pages = ["AdjustmentReport.html", "AdjustContents.html", "AdjustmentFrame.html"]
+    present = [p for p in pages if os.path.exists(os.path.join(folder, p))]
+    walk.note("adjustment report: %d adjustment sources, %d message boxes, pages written: %s" %
+              (sources, answered, present or "none"))
+    if sources == 0:
+        if present:
+            raise StepFailed("the report of a project without an adjustment wrote " + ", ".join(present))
+        return
+    if present != pages:
+        raise StepFailed("the adjustment report wrote %s of its three pages" % (present or "none"))
+    for page in pages:
+        r = subprocess.run(["xmllint", "--html", "--noout", os.path.join(folder, page)], stdout=subprocess.PIPE,
+                           stderr=subprocess.STDOUT, text=True)
+        if r.returncode != 0:
+            raise StepFailed("xmllint does not read %s: %s" % (page, r.stdout.strip()[:300]))
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -1786,6 +1831,7 @@ STEPS = [
     ("open the feature code library editor from the list bar's Tools", open_the_feature_code_editor),
     ("look through the observation groups from the Survey menu", look_through_the_observation_groups),
     ("add a feature code in the editor and undo it", add_and_undo_a_feature_code_in_the_editor),
+    ("the adjustment report's options and the report from the Survey menu", open_the_adjustment_report),
 ]
 
 

@@ -125,6 +125,16 @@ tString tReporterBase::Directory(int location)
     return folder;
 }
 
+tString tReporterBase::Directory(int location, int flag)
+{
+    const tString folder = Directory(location);
+    if (flag == 1) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder.GetString(), ec);
+    }
+    return folder;
+}
+
 tString tReporterBase::GetFullReportFileName(const tString& name, int location, int flag)
 {
     const tString folder = Directory(location);
@@ -228,6 +238,17 @@ int tReporterBase::CopyIcon(const tString& name)
     const std::filesystem::path to = std::filesystem::path(output_.GetString()).parent_path() / name.GetString();
     std::error_code ec;
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
+    return ec ? 0 : 1;
+}
+
+int tReporterBase::CopyIcon(const tString& name, const tString& folder)
+{
+    if (name.IsEmpty() || folder.IsEmpty()) return 0;
+    const tString from = PrependTemplateDir(name);
+    const std::filesystem::path to = std::filesystem::path(folder.GetString()) / name.GetString();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(from.GetString(), ec)) return 0;
+    std::filesystem::copy_file(from.GetString(), to, std::filesystem::copy_options::overwrite_existing, ec);
     return ec ? 0 : 1;
 }
 

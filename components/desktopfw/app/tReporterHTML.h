@@ -43,6 +43,8 @@ public:
     static tString PrependTemplateDir(const tString& name);
     // The folder of a report location.
     static tString Directory(int location);
+    // The same; flag 1 also makes the folder when it is missing.
+    static tString Directory(int location, int flag);
     // The full name of a report in a location; flag 1 also makes the folder (the report is about to
     // be written or shown), 0 only names it.
     static tString GetFullReportFileName(const tString& name, int location, int flag);
@@ -73,6 +75,9 @@ public:
     bool IsOpen() const { return open_; }
     // Copies a file of the template folder (an icon the report shows) beside the report.
     int CopyIcon(const tString& name);
+    // Copies the icon of that name from the first template folder that holds it into the folder;
+    // 1 when copied.
+    static int CopyIcon(const tString& name, const tString& folder);
     // The text written so far.
     const std::string& Body() const { return body_; }
 
