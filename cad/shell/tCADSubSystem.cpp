@@ -5,6 +5,7 @@
 #include "cad/dwg/tAutoCADExportFilter.h"
 #include "cad/dwg/tAutoCADImportFilter.h"
 #include "cad/editing/tCADEditPacket.h"
+#include "cad/fcprocess/tFCBodyCompiler.h"
 #include "cad/featurecode/tFCLibraryExportFilter.h"
 #include "cad/featurecode/tFCList.h"
 #include "cad/gis-export/tGISExportFilter.h"
@@ -125,6 +126,8 @@ tCADSubSystem::tCADSubSystem() : tSubSystem(new tCADCommandTarget, nullptr), cli
     InstallFeatureCodeList();
     // The feature library export.
     InstallFeatureLibraryExport();
+    // Feature code processing: procedure bodies compiled and run, with their line work.
+    InstallFeatureCodeBodies();
     cad_subsystem::g_instance = this;
 }
 
