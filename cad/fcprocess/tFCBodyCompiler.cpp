@@ -287,6 +287,11 @@ int tFCBodyCompiler::ReadObjectArgument(const std::string& line, size_t& positio
 
 void tFCBodyCompiler::LinkBodies(tFCLibrary& library)
 {
+    // The line work is found by procedure address: a library prepared now starts with none, even
+    // where an earlier library's procedure lay.
+    for (int i = 0; i < library.ProcedureCount(); ++i)
+        if (tFCProcedure* p = library.Procedure(i))
+            ForgetLineWork(*p);
     // A flag passes one call further each round: as many rounds as there are procedures reach
     // the end of any chain of calls.
     for (int round = 0; round < library.ProcedureCount(); ++round) {
