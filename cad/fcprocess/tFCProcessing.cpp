@@ -1,10 +1,12 @@
 #include "cad/fcprocess/tFCProcessing.h"
 
 #include "cad/fcprocess/tFCBodyCompiler.h"
+#include "cad/fcprocess/tFCLineWork.h"
 #include "cad/fcprocess/tFCSelectionProcessor.h"
 #include "cad/featurecode/tFCExportSeams.h"
 #include "cad/featurecode/tFCLibrary.h"
 #include "cad/featurecode/tFCLibraryReader.h"
+#include "cad/featurecode/tFCProcedure.h"
 #include "cad/featurecode/tOldFCLibraryReader.h"
 #include "cad/shell/tCADSeams.h"
 #include "cad/shell/tCADSubSystem.h"
@@ -308,6 +310,18 @@ struct SelectionKeeper {
     }
 };
 
+// The line work of a library's procedures goes with the library: its packets belong to the open
+// project's tables.
+struct LineWorkDropper {
+    tFCLibrary& library;
+    ~LineWorkDropper()
+    {
+        for (int i = 0; i < library.ProcedureCount(); ++i)
+            if (tFCProcedure* p = library.Procedure(i))
+                ForgetLineWork(*p);
+    }
+};
+
 // The report closes on every way out.
 struct ReportCloser {
     desktopfw::tSysLog& log;
@@ -322,6 +336,7 @@ void ProcessWithLibrary(CWnd* parent, KodrinClient* client, desktopfw::tSysLog& 
                         const tSelectionSet& input)
 {
     tFCLibrary fcLibrary;
+    LineWorkDropper dropper{fcLibrary};
     tFCLibraryReader reader(&fcLibrary);
     if (!reader.Open(library, true)) {
         Show(Text(kNotFound, library));
@@ -405,6 +420,7 @@ void ProcessFeatureCodesOnImport(const tSelectionSet& imported)
     OpenProcessingReport(log, configured, tString());
     ReportCloser closer{log};
     tFCLibrary fcLibrary;
+    LineWorkDropper dropper{fcLibrary};
     tFCLibraryReader reader(&fcLibrary);
     // No question is asked during an import; a library that cannot be used is named in the
     // status bar, so that an import without line work does not pass unnoticed.
