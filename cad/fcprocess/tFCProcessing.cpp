@@ -286,6 +286,56 @@ void tProcessFCDialog::OnOK()
     tDialog::OnOK();
 }
 
+// The library chooser.
+
+BEGIN_MESSAGE_MAP(tSelectFCLibraryDialog, tDialog)
+    ON_BN_CLICKED(tSelectFCLibraryDialog::kBrowse, OnBrowse)
+END_MESSAGE_MAP()
+
+tSelectFCLibraryDialog::tSelectFCLibraryDialog(CWnd* parent) : tDialog(IDD, parent) {}
+
+void tSelectFCLibraryDialog::DoDataExchange(CDataExchange* pDX)
+{
+    tDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, kLibrary, library_);
+    DDX_Control(pDX, kOption, optionBox_);
+}
+
+BOOL tSelectFCLibraryDialog::OnInitDialog()
+{
+    tDialog::OnInitDialog();
+    library_.SetWindowText(DefaultLibraryName().GetString());
+    RestoreSetting(library_, stProject);
+    RestoreSetting(optionBox_, stProject);
+    optionBox_.EnableWindow(optionEnabled ? TRUE : FALSE);
+    return TRUE;
+}
+
+void tSelectFCLibraryDialog::OnBrowse()
+{
+    tString path;
+    if (tProcessFCDialog::Browse(path))
+        library_.SetWindowText(ShortLibraryName(path).GetString());
+}
+
+void tSelectFCLibraryDialog::OnOK()
+{
+    option_ = optionBox_.GetCheck() == 1 ? 1 : 0;
+    CString typed;
+    library_.GetWindowText(typed);
+    libraryName_ = tString(typed.GetString());
+    if (libraryName_.IsEmpty() || !tOSFile::Exists(ResolveLibrary(libraryName_))) {
+        Show(Text(kNotFound, libraryName_));
+        return;
+    }
+    if (!CheckLibraryFormat(libraryName_))
+        return;
+    library_.SetWindowText(libraryName_.GetString());
+    SaveSetting(library_, stProject);
+    SaveSetting(optionBox_, stProject);
+    tDialog::OnOK();
+}
+
 // The command.
 
 namespace fc_processing {
@@ -443,6 +493,27 @@ void InstallFeatureCodeProcessing()
         seams.processFeatureCodes = [] { RunFeatureCodeProcessing(nullptr); };
     if (!seams.autoFeatureCode)
         seams.autoFeatureCode = [](const tSelectionSet& imported) { ProcessFeatureCodesOnImport(imported); };
+    if (!seams.chooseFeatureCodeLibrary)
+        seams.chooseFeatureCodeLibrary = [](tString& path) {
+            tSelectFCLibraryDialog dialog;
+            dialog.optionEnabled = 0;
+            if (dialog.DoModal() != IDOK)
+                return false;
+            dialog.GetLibrary(path);
+            path = ResolveLibrary(path);
+            return true;
+        };
+    if (!tFCExportSeams::ChooseLibrary())
+        tFCExportSeams::ChooseLibrary() = [](bool dictionaryEnabled, tString& path, bool& dictionary) {
+            tSelectFCLibraryDialog dialog;
+            dialog.optionEnabled = dictionaryEnabled ? 1 : 0;
+            if (dialog.DoModal() != IDOK)
+                return false;
+            dialog.GetLibrary(path);
+            path = ResolveLibrary(path);
+            dictionary = dialog.MakeDataDictionary() != 0;
+            return true;
+        };
     tFCExportSeams::Begin() = [](desktopfw::tSysLog& log, const tString& library, const tString& selection) {
         OpenProcessingReport(log, library, selection);
     };

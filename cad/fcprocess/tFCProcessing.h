@@ -70,6 +70,41 @@ private:
     DECLARE_MESSAGE_MAP()
 };
 
+// The choice of a feature code library for other work than processing: the library box with
+// its browse button, checked and converted as the processing dialog's, and one option box whose
+// meaning is the creator's (the data collector export: make a data dictionary too).
+class tSelectFCLibraryDialog : public tDialog {
+public:
+    enum { IDD = 1541 };
+    static constexpr int kLibrary = 1115;
+    static constexpr int kBrowse = 1112;
+    static constexpr int kOption = 1815;
+
+    explicit tSelectFCLibraryDialog(CWnd* parent = nullptr);
+
+    // Whether the option box can be changed; set by the creator before the dialog runs.
+    int optionEnabled = 1;
+
+    void GetLibrary(tString& library) const { library = libraryName_; }
+    int MakeDataDictionary() const { return option_; }
+
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnBrowse();
+
+    CEdit& LibraryBox() { return library_; }
+    CButton& OptionBox() { return optionBox_; }
+
+private:
+    CEdit library_;
+    CButton optionBox_;
+    tString libraryName_;
+    int option_ = 0;
+
+    DECLARE_MESSAGE_MAP()
+};
+
 // The processing command (CAD command 146).
 void RunFeatureCodeProcessing(CWnd* parent);
 // The records just imported, processed with the project's configured library when the project

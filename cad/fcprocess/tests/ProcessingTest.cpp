@@ -448,4 +448,74 @@ TEST_F(FeatureCodeCommand, ProcessingOnImport)
     EXPECT_EQ(std::string(app.shell.Frame()->StatusBar()->GetPaneText(0)), Text(57123, "missing.fcl"));
 }
 
+// The library chooser: its saved values come back, a disabled option keeps its saved state, the
+// message's answer is the full path of the system folder's library, Cancel chooses nothing.
+TEST_F(FeatureCodeCommand, LibraryChooser)
+{
+    Open({{"1", "FENCE", 10, 10}});
+    Write(System("Default.fcl"), kLibrary);
+    Write(System("roads.fcl"), kLibrary);
+    CPrompterScope prompts(prompter);
+    {
+        CScriptedFrontEnd front;
+        CFrontEndScope scope(front);
+        front.Add([&](CWnd& wnd) {
+            auto& d = dynamic_cast<tSelectFCLibraryDialog&>(wnd);
+            CString text;
+            d.LibraryBox().GetWindowText(text);
+            EXPECT_EQ(std::string(text), "default.fcl");
+            EXPECT_TRUE(d.OptionBox().IsWindowEnabled());
+            d.OptionBox().SetCheck(1);
+            d.LibraryBox().SetWindowText("roads.fcl");
+            d.OnOK();
+        });
+        tSelectFCLibraryDialog dialog;
+        EXPECT_EQ(dialog.optionEnabled, 1);
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        tString library;
+        dialog.GetLibrary(library);
+        EXPECT_EQ(library, System("roads.fcl").c_str());
+        EXPECT_EQ(dialog.MakeDataDictionary(), 1);
+    }
+    {
+        CScriptedFrontEnd front;
+        CFrontEndScope scope(front);
+        bool enabled = true;
+        int checked = -1;
+        std::string box;
+        front.Add([&](CWnd& wnd) {
+            auto& d = dynamic_cast<tSelectFCLibraryDialog&>(wnd);
+            enabled = d.OptionBox().IsWindowEnabled() != 0;
+            checked = d.OptionBox().GetCheck();
+            CString text;
+            d.LibraryBox().GetWindowText(text);
+            box = text.GetString();
+            d.OnOK();
+        });
+        tSelectFCLibraryDialog dialog;
+        dialog.optionEnabled = 0;
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_FALSE(enabled);
+        EXPECT_EQ(checked, 1);
+        EXPECT_EQ(box, System("roads.fcl"));
+        EXPECT_EQ(dialog.MakeDataDictionary(), 1);
+    }
+    // The answer of the library message: the chooser with its option off.
+    const auto& choose = tCADSeams::Current().chooseFeatureCodeLibrary;
+    ASSERT_TRUE(static_cast<bool>(choose));
+    for (const bool ok : {true, false}) {
+        CScriptedFrontEnd front;
+        CFrontEndScope scope(front);
+        front.Add([&](CWnd& wnd) {
+            auto& d = dynamic_cast<tSelectFCLibraryDialog&>(wnd);
+            EXPECT_FALSE(d.OptionBox().IsWindowEnabled());
+            d.LibraryBox().SetWindowText("default.fcl");
+            ok ? d.OnOK() : d.OnCancel();
+        });
+        tString path;
+        EXPECT_EQ(choose(path), ok);
+        EXPECT_EQ(path, ok ? System("Default.fcl").c_str() : "");
+    }
+}
+
 } // namespace
