@@ -478,9 +478,14 @@ void ProcessFeatureCodesOnImport(const tSelectionSet& imported)
         Kodrin::StatusBarMessage(Text(kImportLibraryFailed, configured));
         return;
     }
-    tSelectionSet output;
-    tFCSelectionProcessor processor(fcLibrary, imported, output);
-    processor.Run();
+    try {
+        tSelectionSet output;
+        tFCSelectionProcessor processor(fcLibrary, imported, output);
+        processor.Run();
+    } catch (const std::exception& e) {
+        // The import itself succeeded: what stopped its processing is told in the status bar.
+        Kodrin::StatusBarMessage(Text(kStopped, tString(e.what())));
+    }
 }
 
 void InstallFeatureCodeProcessing()

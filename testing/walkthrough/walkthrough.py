@@ -1643,6 +1643,26 @@ def add_and_undo_a_feature_code_in_the_editor(walk):
         raise StepFailed("the desktop ended with the feature code library editor")
 
 
+def open_the_feature_code_processing(walk):
+    # CAD > Feature Code Processing opens the processing dialog with the default library; Cancel
+    # closes it without a line of line work or a setting written.
+    main = walk.main
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.5)
+    lines = walk.sql("SELECT COUNT(*) FROM Line")
+    walk.layouts[140] = dialog_layouts(os.path.join(SOURCE, "resources", "plavet", "Plavet.ui"))[140]
+    walk.click(main, *CAD_MENU)
+    walk.run(["xdotool", "key", "f"], check=True)
+    dialog = walk.window("Feature Code Processing")
+    time.sleep(0.5)
+    walk.screenshot("fc-processing-dialog.png")
+    walk.click_control(dialog, 140, 2)
+    walk.gone(dialog, 10, "Feature Code Processing (Cancel)")
+    if walk.sql("SELECT COUNT(*) FROM Line") != lines:
+        raise StepFailed("cancelling the feature code processing wrote line work")
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -1674,6 +1694,7 @@ STEPS = [
     ("open the feature code library editor from the list bar's Tools", open_the_feature_code_editor),
     ("look through the observation groups from the Survey menu", look_through_the_observation_groups),
     ("add a feature code in the editor and undo it", add_and_undo_a_feature_code_in_the_editor),
+    ("open the feature code processing from the CAD menu and cancel it", open_the_feature_code_processing),
 ]
 
 
