@@ -1,5 +1,6 @@
 #include "cad/fcprocess/tFCBodyCompiler.h"
 
+#include "cad/fcprocess/tFCCondition.h"
 #include "cad/fcprocess/tFCLineWork.h"
 #include "cad/fcprocess/tFCProcedureRecords.h"
 #include "cad/fcprocess/tFCProgram.h"
@@ -318,6 +319,12 @@ void InstallFeatureCodeBodies()
     tFCSeams::LinkBodies() = [](tFCLibrary& library) { tFCBodyCompiler::LinkBodies(library); };
     tFCSeams::RunBody() = [](tFCProcedure& procedure, tFCRecord& record, tFCProcedureRecords& records,
                              tFCArgumentValues& captures, tMacroCustomization& customisation) {
+        // A map procedure's statements copy fields into a record of its map table.
+        if (procedure.Kind() == fcpMap) {
+            tFCMatchPositions positions;
+            procedure.Program().CloneData(procedure, record, positions);
+            return;
+        }
         procedure.Program().Run(procedure, record, records, captures, &customisation);
     };
     tFCSeams::BoundRecords() = [](tFCProcedure& procedure) {

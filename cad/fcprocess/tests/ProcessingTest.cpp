@@ -518,4 +518,61 @@ TEST_F(FeatureCodeCommand, LibraryChooser)
     }
 }
 
+// A surveyed plot through the command: a fence closed by its last code, a kerb drawn as a curve, a
+// building squared off by a rectangle from taped distances, and trees with their captured height,
+// their point style made by name, their label and their set.
+TEST_F(FeatureCodeCommand, SurveyedPlotBecomesLineWork)
+{
+    Open({{"F1", "FENCE", 0, 0},
+          {"F2", "FENCE", 10, 0},
+          {"F3", "FENCE", 10, 10},
+          {"F4", "FENCE CL", 0, 10},
+          {"K1", "KERB", 0, 20},
+          {"K2", "KERB", 10, 22},
+          {"K3", "KERB", 20, 20},
+          {"B1", "BLDG", 30, 0},
+          {"B2", "BLDG RECT", 40, 0},
+          {"T1", "TREE 2.5", 50, 50},
+          {"T2", "TREE 4", 55, 50}});
+    tTableQuery query;
+    const std::string templates = query.TableCaption(tTableQuery::TableID(-5)).GetString();
+    Write(System("plot.fcl"), "table Point\nmatch FeatureCode\n"
+                              "procedure FENCE\nbegin\nJoin\nLines\njoin.\"LayerID\" := Fences\nend\n"
+                              "subproc CL\nbegin\nClose\nmodifies\nFENCE\nend\n"
+                              "procedure KERB\nbegin\nJoin\nCurves\nend\n"
+                              "procedure BLDG\nbegin\nJoin\nend\n"
+                              "subproc RECT\nbegin\nMakeRectangle(D60 L4)\nmodifies\nBLDG\nend\n"
+                              "procedure TREE\nmatch TREE %1\nbegin\nthis.\"Description\" := Tree\n"
+                              "this.\"Elevation\" := %1\nthis.\"PointStyleID\" := Tree\n"
+                              "Annotate(this, Tree label)\nSelect(this, Trees)\nend\n"
+                              "initialize Tree label\ntable " + templates + "\nbegin\nend\n");
+    Select({"F1", "F2", "F3", "F4", "K1", "K2", "K3", "B1", "B2", "T1", "T2"});
+    CPrompterScope prompts(prompter);
+    Run([&](tProcessFCDialog& d) { Choose(d, "plot.fcl"); });
+    EXPECT_TRUE(prompter.Prompts().empty()) << prompter.LastText();
+    const std::string lines = "SELECT s.Name || '-' || e.Name FROM Line l JOIN Point s ON s.PointID = l.StartPointID "
+                              "JOIN Point e ON e.PointID = l.EndPointID ORDER BY l.[Line ID]";
+    EXPECT_EQ(Sql(lines), "F1-F2\nF2-F3\nF3-F4\nF4-F1\nB1-B2\nB2-60\n60-61\n61-B1");
+    // The fence's lines are on the layer its procedure names, made for it; the building's are not.
+    EXPECT_EQ(Sql("SELECT s.Name || ':' || y.Name FROM Line l JOIN Point s ON s.PointID = l.StartPointID "
+                  "JOIN Layer y ON y.LayerID = l.LayerID WHERE y.Name = 'Fences' ORDER BY l.[Line ID]"),
+              "F1:Fences\nF2:Fences\nF3:Fences\nF4:Fences");
+    // The kerb is one curve row between each two of its points.
+    EXPECT_EQ(Sql("SELECT s.Name || '-' || e.Name FROM Curve c JOIN Point s ON s.PointID = c.StartPointID "
+                  "JOIN Point e ON e.PointID = c.EndPointID ORDER BY c.[Curve ID]"),
+              "K1-K2\nK2-K3");
+    EXPECT_EQ(Sql("SELECT Name || '=' || Elevation || ':' || Description FROM Point WHERE Name LIKE 'T%' ORDER BY Name"),
+              "T1=2.5:Tree\nT2=4.0:Tree");
+    EXPECT_EQ(Sql("SELECT DISTINCT s.Name FROM Point p JOIN [Point Style] s ON s.PointStyleID = p.PointStyleID "
+                  "WHERE p.Name LIKE 'T%'"),
+              "Tree");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM [" + templates + "]"), "1");
+    EXPECT_EQ(Sql("SELECT [Selection set name] FROM [Selection Set Name] ORDER BY 1"),
+              "Feature Code Processing\nTrees");
+    // One undo takes back the whole run.
+    Client()->TheUndoManager()->Undo();
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM Line") + Sql("SELECT COUNT(*) FROM Curve"), "00");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM Point"), "11");
+}
+
 } // namespace
