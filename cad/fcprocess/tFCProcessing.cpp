@@ -117,6 +117,10 @@ using namespace fc_processing;
 
 void OpenProcessingReport(desktopfw::tSysLog& log, const tString& library, const tString& selection)
 {
+    // The marks of the library's messages are the process's: a run judges its own reading only.
+    const tString category = FCText(kCategory);
+    desktopfw::tSysLog::ClearMessageIssued(category, desktopfw::tSysLog::mtError);
+    desktopfw::tSysLog::ClearMessageIssued(category, desktopfw::tSysLog::mtWarning);
     desktopfw::tSysLog::Global(&log);
     log.Init(tReporterBase::PrependTemplateDir("FC_Pro.html"), FCText(kReportTitle), 17, 0, "report header", tString());
     if (!selection.IsEmpty()) {

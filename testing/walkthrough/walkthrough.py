@@ -1644,24 +1644,25 @@ def add_and_undo_a_feature_code_in_the_editor(walk):
 
 
 def open_the_feature_code_processing(walk):
-    # CAD > Feature Code Processing opens the processing dialog with the default library; Cancel
-    # closes it without a line of line work or a setting written.
+    # CAD > Feature Code Processing stays greyed while the project has neither a current selection
+    # nor a stored selection set (the walk's imports leave none): its letter opens no dialog and
+    # nothing is written. (The dialog itself is pictured by fc_dialogs_shot.)
     main = walk.main
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "c"], check=True)
     time.sleep(1.5)
     lines = walk.sql("SELECT COUNT(*) FROM Line")
-    walk.layouts[140] = dialog_layouts(os.path.join(SOURCE, "resources", "plavet", "Plavet.ui"))[140]
     walk.click(main, *CAD_MENU)
-    walk.run(["xdotool", "key", "f"], check=True)
-    dialog = walk.window("Feature Code Processing")
     time.sleep(0.5)
-    walk.screenshot("fc-processing-dialog.png")
-    walk.click_control(dialog, 140, 2)
-    walk.gone(dialog, 10, "Feature Code Processing (Cancel)")
+    walk.screenshot("fc-processing-menu.png")
+    walk.run(["xdotool", "key", "f"], check=True)
+    time.sleep(2.0)
+    if walk.windows("Feature Code Processing"):
+        raise StepFailed("the greyed feature code processing opened its dialog")
+    walk.run(["xdotool", "key", "Escape"], check=True)
+    time.sleep(0.3)
     if walk.sql("SELECT COUNT(*) FROM Line") != lines:
-        raise StepFailed("cancelling the feature code processing wrote line work")
-
+        raise StepFailed("the greyed feature code processing wrote line work")
 
 STEPS = [
     ("start the program", start),
@@ -1694,7 +1695,7 @@ STEPS = [
     ("open the feature code library editor from the list bar's Tools", open_the_feature_code_editor),
     ("look through the observation groups from the Survey menu", look_through_the_observation_groups),
     ("add a feature code in the editor and undo it", add_and_undo_a_feature_code_in_the_editor),
-    ("open the feature code processing from the CAD menu and cancel it", open_the_feature_code_processing),
+    ("feature code processing is greyed in the CAD menu without a selection", open_the_feature_code_processing),
 ]
 
 

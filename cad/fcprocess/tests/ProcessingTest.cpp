@@ -342,13 +342,13 @@ TEST_F(FeatureCodeCommand, LibraryMessagesAreConfirmed)
         {4, true, IDCANCEL, 0, 1, 0},
         {2, true, 0, 1, 0, 1},
         {4, false, 0, 1, 0, 0},
+        {2, false, 0, 1, 0, 0},
     };
     for (const Case& c : cases) {
         desktopfw::tSysLog log;
         log.SetLogDisplayMode(c.mode);
+        // The report opens with no marks of an earlier run (the case before left its error).
         OpenProcessingReport(log, "lib.fcl", "");
-        desktopfw::tSysLog::ClearMessageIssued(category, desktopfw::tSysLog::mtError);
-        desktopfw::tSysLog::ClearMessageIssued(category, desktopfw::tSysLog::mtWarning);
         if (c.error)
             log.ErrorLine(category, "a bad line");
         log.MessageLine(category, "a warning");
