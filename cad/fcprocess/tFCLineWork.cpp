@@ -25,6 +25,8 @@ tFCProcedureLineWork& LineWorkOf(const tFCProcedure& procedure)
     return *slot;
 }
 
+void ForgetLineWork(const tFCProcedure& procedure) { Registry().erase(&procedure); }
+
 void InstallLineWorkSeams()
 {
     tFCSeams::BeginTable() = [](tFCProcedure& p, long tableID) {

@@ -14,6 +14,8 @@ struct tFCProcedureLineWork {
 
 // The line work of the procedure, made on first use.
 tFCProcedureLineWork& LineWorkOf(const tFCProcedure& procedure);
+// Drops the line work of the procedure: a procedure made later at its address starts afresh.
+void ForgetLineWork(const tFCProcedure& procedure);
 // Fills the line builder hooks, the geometry action entry of the library's procedures.
 void InstallLineWorkSeams();
 // Empties those entries and drops the line work of every procedure.

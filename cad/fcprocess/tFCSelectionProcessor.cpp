@@ -2,6 +2,7 @@
 #include "cad/fcprocess/tFCCondition.h"
 #include "cad/fcprocess/tFCCoordination.h"
 #include "cad/fcprocess/tFCProcedureRecords.h"
+#include "cad/fcprocess/tFCProgram.h"
 #include "cad/featurecode/tFCArgumentValues.h"
 #include "cad/featurecode/tFCLibrary.h"
 #include "cad/featurecode/tFCLineGeometry.h"
@@ -49,6 +50,18 @@ void RunBodyOver(tFCProcedure& procedure, long tableID, tSurveyPacket& packet, t
     tFCProcedureRecords records(static_cast<std::int32_t>(tableID), packet);
     records.Bind(&procedure);
     tFCSeams::RunBody()(procedure, record, records, arguments, customisation);
+    if (auto* assigned = dynamic_cast<tSurveyPacket*>(records.PacketOf(static_cast<std::int32_t>(tableID))))
+        tPacketUtility::Assign(&packet, assigned, 0, 0, 0);
+}
+// A subprocedure runs its own compiled body with the line state and record slots of the
+// procedure it modifies.
+void RunSubprocedureOver(tFCProcedure& subprocedure, tFCProcedure& parent, long tableID, tSurveyPacket& packet,
+                         tFCArgumentValues& arguments, tMacroCustomization& customisation)
+{
+    tFCRecord record(tableID, &packet);
+    tFCProcedureRecords records(static_cast<std::int32_t>(tableID), packet);
+    records.Bind(&parent);
+    subprocedure.Program().Run(parent, record, records, arguments, &customisation);
     if (auto* assigned = dynamic_cast<tSurveyPacket*>(records.PacketOf(static_cast<std::int32_t>(tableID))))
         tPacketUtility::Assign(&packet, assigned, 0, 0, 0);
 }
@@ -322,7 +335,10 @@ void tFCSelectionProcessor::RunSubprocedures(tFCProcedure& parent, long tableID,
             const int match = s.Condition()->Evaluate(context, positions, arguments);
             if (match == 0) {
                 tMacroCustomization none;
-                RunBodyOver(parent, tableID, packet, arguments, none);
+                if (s.CompiledBody())
+                    RunSubprocedureOver(s, parent, tableID, packet, arguments, none);
+                else
+                    RunBodyOver(parent, tableID, packet, arguments, none);
                 subState_[k] = 2;
                 ranAny = true;
             } else if (match == 1) {

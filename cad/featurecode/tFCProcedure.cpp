@@ -1,6 +1,7 @@
 #include "cad/featurecode/tFCProcedure.h"
 
 #include "cad/fcprocess/tFCProcedureRecords.h"
+#include "cad/fcprocess/tFCProgram.h"
 #include "cad/featurecode/tFCArgumentValues.h"
 #include "cad/featurecode/tFCSeams.h"
 #include "engine/access/tPacketUtility.h"
@@ -16,10 +17,28 @@ std::int32_t currentRecordID = 0;
 std::int32_t tFCProcedure::CurrentRecordID() { return currentRecordID; }
 void tFCProcedure::SetCurrentRecordID(std::int32_t id) { currentRecordID = id; }
 
+tFCProcedure::tFCProcedure() = default;
+tFCProcedure::~tFCProcedure() = default;
+tFCProcedure::tFCProcedure(const tFCProcedure& other) { *this = other; }
+
+tFCProgram& tFCProcedure::Program()
+{
+    if (!program_) {
+        program_ = std::make_unique<tFCProgram>();
+        program_->SetOwner(this);
+    }
+    return *program_;
+}
+
 tFCProcedure& tFCProcedure::operator=(const tFCProcedure& o)
 {
     if (this == &o)
         return *this;
+    program_.reset();
+    if (o.program_) {
+        program_ = std::make_unique<tFCProgram>(*o.program_);
+        program_->SetOwner(this);
+    }
     name_ = o.name_;
     description_ = o.description_;
     tableCaption_ = o.tableCaption_;
@@ -44,6 +63,9 @@ void tFCProcedure::TakeOver(tFCProcedure&& o)
 {
     if (this == &o)
         return;
+    program_ = std::move(o.program_);
+    if (program_)
+        program_->SetOwner(this);
     name_ = std::move(o.name_);
     description_ = std::move(o.description_);
     tableCaption_ = std::move(o.tableCaption_);

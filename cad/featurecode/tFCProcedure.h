@@ -6,10 +6,12 @@
 #include "engine/base/tString.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class tFCGeometryActions;
 class tFCLibrary;
+class tFCProgram;
 class tFCRecord;
 class tSurveyPacket;
 
@@ -27,9 +29,11 @@ using tFCLines = std::vector<tString>;
 
 class tFCProcedure {
 public:
-    tFCProcedure() = default;
-    // Copies every member; the entity part of the copy starts empty.
-    tFCProcedure(const tFCProcedure& other) { *this = other; }
+    tFCProcedure();
+    ~tFCProcedure();
+    // Copies every member (the compiled body bound to the copy); the entity part of the copy
+    // starts empty.
+    tFCProcedure(const tFCProcedure& other);
     tFCProcedure& operator=(const tFCProcedure& other);
     // Takes every member of the other procedure as copying would, moving its texts.
     void TakeOver(tFCProcedure&& other);
@@ -69,6 +73,9 @@ public:
     void SetModifiedProcedures(std::vector<std::int32_t> v) { modified_ = std::move(v); }
     std::vector<std::int32_t>* ModifiedProcedures() { return &modified_; }
     const std::vector<std::int32_t>* ModifiedProcedures() const { return &modified_; }
+    // The compiled body; null until the body compiles. Program makes an empty one when there is none.
+    tFCProgram* CompiledBody() const { return program_.get(); }
+    tFCProgram& Program();
     // Whether the entity part has been prepared for a table (copies start unprepared).
     bool EntityPartPrepared() const { return entityTable_ != -1; }
 
@@ -122,4 +129,5 @@ private:
     std::vector<std::int32_t> modified_;
     std::int32_t entityTable_ = -1;
     tFCProcedure* cloneSource_ = nullptr;
+    std::unique_ptr<tFCProgram> program_;
 };

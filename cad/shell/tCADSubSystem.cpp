@@ -7,6 +7,7 @@
 #include "cad/dwg/tAutoCADExportFilter.h"
 #include "cad/dwg/tAutoCADImportFilter.h"
 #include "cad/editing/tCADEditPacket.h"
+#include "cad/fcprocess/tFCProcessing.h"
 #include "cad/featurecode/tFCLibraryExportFilter.h"
 #include "cad/featurecode/tFCList.h"
 #include "cad/gis-export/tGISExportFilter.h"
@@ -131,6 +132,9 @@ tCADSubSystem::tCADSubSystem() : tSubSystem(new tCADCommandTarget, nullptr), cli
     InstallDesignExchangeCommands();
     // The design project import.
     InstallDesignProjectImport();
+    // Feature code processing: procedure bodies compiled and run with their line work, the
+    // processing command, its report and the run on import.
+    InstallFeatureCodeProcessing();
     cad_subsystem::g_instance = this;
 }
 

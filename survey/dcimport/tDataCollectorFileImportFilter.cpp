@@ -1,5 +1,6 @@
 #include "survey/dcimport/tDataCollectorFileImportFilter.h"
 
+#include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tProjectionModifier.h"
 #include "components/desktopfw/plan/tFileImport.h"
 #include "engine/access/tAccessContext.h"
@@ -13,6 +14,7 @@
 #include "engine/records/tSurveyFieldTypes.h"
 #include "engine/settings/tProjCfg.h"
 #include "platform/com/ComBase.h"
+#include "platform/mfc/Frame.h"
 #include "platform/mfc/Prompter.h"
 #include "survey/dcimport/ApplyFileCoordinateSystem.h"
 #include "survey/dcimport/tDCFileScanners.h"
@@ -166,6 +168,20 @@ void tDataCollectorFileImportFilter::DropSourceReference(const tString& file, lo
     tAccessTable(ttSourceReference).Delete(id);
 }
 
+namespace dc_import_filter {
+// A file imported without failure is offered to the CAD library, which processes its records'
+// feature codes when the project asks for it (and reports what stops it there).
+void AnnounceImported(const tSelectionSet* imported)
+{
+    CWnd* frame = tDesktop::_FrameWnd();
+    if (!imported || imported->IsEmpty() || !frame)
+        return;
+    static const UINT message = RegisterWindowMessage("Lumaric_AutoFeatureCodeEvent");
+    tSelectionSet copy(*imported);
+    frame->SendMessage(message, reinterpret_cast<WPARAM>(&copy), 0);
+}
+} // namespace dc_import_filter
+
 tImportResult tDataCollectorFileImportFilter::ImportFile(unsigned i, tString& file, unsigned,
                                                         tFileImportFilterOptions& options,
                                                         tFileImportProgress* progress, tImportReporter* reporter,
@@ -175,7 +191,10 @@ tImportResult tDataCollectorFileImportFilter::ImportFile(unsigned i, tString& fi
     const std::size_t jobsBefore = dcFiles.size();
     std::string reason;
     try {
-        return ImportJob(i, file, options, progress, reporter, importSet);
+        const tImportResult result = ImportJob(i, file, options, progress, reporter, importSet);
+        if (result == 0)
+            AnnounceImported(importSet);
+        return result;
     } catch (const _com_error& e) {
         const tString description = static_cast<const char*>(e.Description());
         reason = description.IsEmpty() ? std::string(e.ErrorMessage()) : description.str();

@@ -1798,6 +1798,28 @@ def open_the_adjustment_report(walk):
             raise StepFailed("xmllint does not read %s: %s" % (page, r.stdout.strip()[:300]))
 
 
+def open_the_feature_code_processing(walk):
+    # CAD > Feature Code Processing stays greyed while the project has neither a current selection
+    # nor a stored selection set (the walk's imports leave none): its letter opens no dialog and
+    # nothing is written. (The dialog itself is pictured by fc_dialogs_shot.)
+    main = walk.main
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.5)
+    lines = walk.sql("SELECT COUNT(*) FROM Line")
+    walk.click(main, *CAD_MENU)
+    time.sleep(0.5)
+    walk.screenshot("fc-processing-menu.png")
+    walk.run(["xdotool", "key", "f"], check=True)
+    time.sleep(2.0)
+    if walk.windows("Feature Code Processing"):
+        raise StepFailed("the greyed feature code processing opened its dialog")
+    walk.run(["xdotool", "key", "Escape"], check=True)
+    time.sleep(0.3)
+    if walk.sql("SELECT COUNT(*) FROM Line") != lines:
+        raise StepFailed("the greyed feature code processing wrote line work")
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -1832,6 +1854,7 @@ STEPS = [
     ("look through the observation groups from the Survey menu", look_through_the_observation_groups),
     ("add a feature code in the editor and undo it", add_and_undo_a_feature_code_in_the_editor),
     ("the adjustment report's options and the report from the Survey menu", open_the_adjustment_report),
+    ("feature code processing is greyed in the CAD menu without a selection", open_the_feature_code_processing),
 ]
 
 
