@@ -713,3 +713,5 @@ void BeginOutputCount(OutputPosition& position)
 }
 
 void EndOutputCount() { State().position = nullptr; }
+
+int DirectiveStartColumn() { return State().position ? State().directiveColumn : -1; }

@@ -91,6 +91,8 @@ std::string DirectiveField(char letter, int n);
 
 void BeginOutputCount(OutputPosition& position);
 void EndOutputCount();
+// The registered record's Column when the directive being formatted began; -1 without a record.
+int DirectiveStartColumn();
 
 // The routines of the number and text rules, for reports that bind routines of their own.
 std::string FmtRealText(const FormatDirective& record, double value);

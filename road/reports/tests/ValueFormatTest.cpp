@@ -221,7 +221,7 @@ TEST_F(ValueFormatTest, AreasAndVolumesInEachUnit)
     struct Volume {
         int unit;
         const char* expected;
-    } volumes[] = {{0, " 100.000 Cubic metres"}, {1, " 3531.467 Cubic feet"}, {2, " 130.795 Cubic yards"}};
+    } volumes[] = {{0, " 100.000 Cu m"}, {1, " 3531.467 Cu ft"}, {2, " 130.795 Cu yd"}};
     for (const Volume& v : volumes) {
         WriteSysDatInteger(3106, v.unit + 1);
         LoadUnitSettings();
