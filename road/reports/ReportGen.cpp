@@ -4,6 +4,7 @@
 #include "road/display/MessageBoxes.h"
 #include "road/reports/BAutils.h"
 #include "road/roaddata/DesignConfig.h"
+#include "road/roaddata/RVal.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/shell/PellamState.h"
 #include "road/shell/units/LangText.h"
@@ -154,6 +155,39 @@ bool ReportSettingsPending()
 {
     const TReportGenState* s = ReportGenState();
     return s && ((s->ReportType != 0 && s->ReportType == s->SavedType) || s->StyleModified);
+}
+
+void InitReportStationRange()
+{
+    TReportGenState* s = ReportGenState();
+    if (!s)
+        return;
+    auto clear = [s] {
+        s->StartStation = s->EndStation = 1e308;
+        s->StartUnset = s->EndUnset = 1;
+    };
+    if (s->RoadNo == NoReportRoad) {
+        clear();
+        return;
+    }
+    if (s->ReportType == 3 || s->ReportType == 4) {
+        // The measured outline files of the coordinate reports are not written by this program
+        // yet, so they cannot be opened.
+        clear();
+        ErrorBox(LoadLangString(72) + " " + std::to_string(s->RoadNo));
+        return;
+    }
+    // The road value file's header record holds the road's start and end stations.
+    if (!OpenRValFile(s->RoadNo, true))
+        return;
+    TRValRecord header;
+    if (ReadRValRecord(header) && header.Kind() == 1) {
+        if (s->StartUnset)
+            s->StartStation = header.DoubleAt(27);
+        if (s->EndUnset)
+            s->EndStation = header.DoubleAt(43);
+    }
+    CloseRValFile();
 }
 
 std::string GetStyleFileName(int& version)

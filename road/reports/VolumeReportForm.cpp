@@ -101,6 +101,7 @@ bool PrepareVolumeReport()
     s->StartStation = static_cast<double>(form.StartChain->Value());
     s->EndStation = static_cast<double>(form.EndChain->Value());
     s->StartUnset = s->EndUnset = 0;
+    InitReportStationRange();
     if (s->ReportType >= 1 && s->ReportType <= 3) {
         if (s->RoadNo == 0 || s->RoadNo == NoReportRoad) {
             DQMShowError(LoadLangString(73));

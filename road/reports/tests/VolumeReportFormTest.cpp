@@ -137,4 +137,30 @@ TEST_F(VolumeReportFormTest, TheCommandChecksStyleRoadAndRange)
     EXPECT_EQ(prompter.Count("No road is open: open a road before you report it."), 1);
 }
 
+TEST_F(VolumeReportFormTest, UnsetStationsComeFromTheRoadValueFile)
+{
+    const std::string in = dir.write("rval.json", R"([{"kind": 1, "version": 13, "road": 4, "start": 25.0, "end": 875.0}])");
+    ASSERT_EQ(std::system(("/usr/bin/python3 ../roaddata/tests/tools/roadfiles.py pack RVAL '" + dir.file("RVAL004") +
+                           "' < '" + in + "'").c_str()), 0);
+    ReportGenInit();
+    SetReportType(1);
+    SetReportRoad(4);
+    ReportGenState()->EndStation = 500;
+    ReportGenState()->EndUnset = 0;
+    InitReportStationRange();
+    EXPECT_EQ(ReportGenState()->StartStation, 25);
+    EXPECT_EQ(ReportGenState()->EndStation, 500);  // chosen: kept
+    // Without a road both are unset; the coordinate reports have no outline files to take them from.
+    SetReportRoad(255);
+    InitReportStationRange();
+    EXPECT_EQ(ReportGenState()->StartStation, 1e308);
+    EXPECT_EQ(ReportGenState()->EndUnset, 1);
+    SetReportRoad(4);
+    SetReportType(3);
+    InitReportStationRange();
+    EXPECT_EQ(ReportGenState()->EndStation, 1e308);
+    EXPECT_EQ(prompter.LastText(), "The measured outlines cannot be read for road 4");
+    SetReportType(1);
+}
+
 } // namespace
