@@ -162,7 +162,11 @@ void WriteHtmlRule(std::FILE* file) { html_report::Lines(file, {"</xmp>", "<HR W
 
 std::string GetRoadReportDir()
 {
-    std::string dir = AddTrailingBackslash(GetReportsDir());
+    // Without a project there is no report folder, and nothing is made in the working folder.
+    const std::string reports = GetReportsDir();
+    if (reports.empty())
+        return std::string();
+    std::string dir = AddTrailingBackslash(reports);
     const std::string road = html_report::RoadName();
     if (GetCurrentRoadIndex() != 0 && !road.empty()) {
         dir += SafeFileName(road) + "/";

@@ -29,7 +29,7 @@ void SetReportClock(std::function<std::time_t()> clock);
 
 // The project's report folder, and with a current road its sub-folder named after the road
 // (made safe as a file name), created on demand and ending with "/"; the background image is made
-// present there.
+// present there. Empty without a project.
 std::string GetRoadReportDir();
 // Copies "backgrnd.gif" from the "System/" folder of the office program (the App Paths entry of
 // the machine hive) into the folder when it has none; anything missing leaves the folder as it is.

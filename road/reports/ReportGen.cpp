@@ -496,7 +496,8 @@ std::string ReportSettingsPath(int road) { return GetProjectDir() + "RRPT" + Fou
 void SaveReportSettings(int road)
 {
     TReportGenState* s = ReportGenState();
-    if (!s || road == NoReportRoad)
+    // The settings belong in the project folder; without a project nothing is saved.
+    if (!s || road == NoReportRoad || GetProjectDir().empty())
         return;
     const std::string path = ReportSettingsPath(road);
     const std::string ioError = "IO error accessing " + path;

@@ -174,6 +174,10 @@ TEST_F(HtmlReportTest, SafeNamesAndBlockTexts)
 
 TEST_F(HtmlReportTest, RoadReportFolderStaysInsideTheProject)
 {
+    // Without a project there is no folder, and none is made where the program runs.
+    RoadModel().roadName = "Loose";
+    EXPECT_EQ(GetRoadReportDir(), "");
+    EXPECT_FALSE(fs::exists("Loose"));
     ASSERT_TRUE(NewProject("Yard"));
     const std::string reports = AddTrailingBackslash(GetReportsDir());
     // No road current: the project's report folder itself.

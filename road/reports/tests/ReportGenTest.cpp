@@ -294,6 +294,11 @@ TEST_F(ReportGenTest, SavingSettingsTwiceKeepsOneRecordPerType)
     EXPECT_EQ(bytes[2 * SettingsRecordSize + 1], 2);
     EXPECT_EQ(bytes[2 * SettingsRecordSize + 2], 0);
     EXPECT_FALSE(fs::exists(path + ".tmp"));
+    // Without a project nothing is saved.
+    SetProjectDirs("", "", "", "", "");
+    SaveReportSettings(2);
+    EXPECT_FALSE(fs::exists("RRPT0002"));
+    SetProjectDirs(folder + "data/", folder + "reports/", "", "", "");
 }
 
 TEST_F(ReportGenTest, DoneSavesUnlessInSkinMode)
