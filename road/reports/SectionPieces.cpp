@@ -300,3 +300,34 @@ bool MeasureStationPieces(const std::vector<TSurfaceLine>& surfaces, TSectionLin
         }
     return true;
 }
+
+TPieceSummary SummarisePieces(const std::vector<TMeasuredPiece>& pieces, int surface, int pass,
+                              const std::vector<int>& tableSurfaces)
+{
+    TPieceSummary sum;
+    double weightedOffset = 0, weightedLevel = 0;
+    for (const TMeasuredPiece& p : pieces) {
+        const bool wanted = surface == 0 ? std::find(tableSurfaces.begin(), tableSurfaces.end(), p.surface) !=
+                                               tableSurfaces.end()
+                                         : p.surface == surface;
+        if (!wanted || p.pass != pass)
+            continue;
+        if (!sum.any) {
+            sum.summary.surface = surface;
+            sum.summary.pass = pass;
+            sum.summary.left = p.left;
+        }
+        sum.any = true;
+        sum.summary.right = p.right;
+        (p.kind == 0 ? sum.cutArea : sum.fillArea) += p.area;
+        sum.summary.area += p.area;
+        weightedOffset += p.area * p.centroid.offset;
+        weightedLevel += p.area * p.centroid.level;
+    }
+    if (sum.summary.area > 0)
+        sum.summary.centroid = {weightedOffset / sum.summary.area, weightedLevel / sum.summary.area};
+    else if (sum.any)
+        sum.summary.centroid = {(sum.summary.left.offset + sum.summary.right.offset) / 2,
+                                (sum.summary.left.level + sum.summary.right.level) / 2};
+    return sum;
+}

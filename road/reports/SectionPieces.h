@@ -45,3 +45,15 @@ void PolygonPiece(const TSectionLine& upperPath, const TSectionLine& lowerPathBa
 // error, when no surface carries the tie flag or the station would need more pieces than it holds.
 bool MeasureStationPieces(const std::vector<TSurfaceLine>& surfaces, TSectionLine& design, int pass, double station,
                           std::vector<TMeasuredPiece>& pieces, std::string& error);
+
+// The pieces of one surface and pass summed for the report: the cut and fill areas, and a summary
+// piece with the left crossing of the first such piece, the right crossing of the last, the total
+// area and the area-weighted centroid. Surface 0 sums every surface of the table given.
+struct TPieceSummary {
+    double cutArea = 0;
+    double fillArea = 0;
+    TMeasuredPiece summary;
+    bool any = false;
+};
+TPieceSummary SummarisePieces(const std::vector<TMeasuredPiece>& pieces, int surface, int pass,
+                              const std::vector<int>& tableSurfaces);

@@ -175,4 +175,35 @@ TEST_F(SectionPiecesTest, LinesThatDoNotCrossAndTheLimits)
     EXPECT_LE(pieces.size(), static_cast<size_t>(MaxStationPieces));
 }
 
+TEST_F(SectionPiecesTest, PiecesSummedPerSurfaceAndPass)
+{
+    auto piece = [](int surface, int pass, double left, double right, double area, double cx, double cy, int kind) {
+        TMeasuredPiece p;
+        p.surface = surface;
+        p.pass = pass;
+        p.left = {left, 0};
+        p.right = {right, 0};
+        p.area = area;
+        p.centroid = {cx, cy};
+        p.kind = kind;
+        return p;
+    };
+    const std::vector<TMeasuredPiece> pieces = {piece(1, 1, -10, -2, 6, -6, -1, 0), piece(2, 1, -2, 4, 2, 1, 1, 1),
+                                                piece(1, 1, 4, 9, 2, 6, -2, 0), piece(1, 0, -9, 9, 50, 0, -5, 0),
+                                                piece(7, 1, 0, 1, 100, 0, 0, 0)};
+    const TPieceSummary one = SummarisePieces(pieces, 1, 1, {1, 2});
+    EXPECT_EQ(one.cutArea, 8);
+    EXPECT_EQ(one.fillArea, 0);
+    EXPECT_EQ(one.summary.left.offset, -10);
+    EXPECT_EQ(one.summary.right.offset, 9);
+    EXPECT_DOUBLE_EQ(one.summary.centroid.offset, (6 * -6 + 2 * 6) / 8.0);
+    EXPECT_DOUBLE_EQ(one.summary.centroid.level, (6 * -1 + 2 * -2) / 8.0);
+    // Surface 0: every surface of the table (7 is not in it), the first pass only.
+    const TPieceSummary all = SummarisePieces(pieces, 0, 1, {1, 2});
+    EXPECT_EQ(all.cutArea, 8);
+    EXPECT_EQ(all.fillArea, 2);
+    EXPECT_EQ(all.summary.area, 10);
+    EXPECT_FALSE(SummarisePieces(pieces, 3, 1, {1, 2}).any);
+}
+
 } // namespace
