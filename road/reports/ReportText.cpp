@@ -3,6 +3,8 @@
 #include "platform/vcl/SysUtils.h"
 #include "road/reports/HtmlReport.h"
 #include "road/shell/units/LangText.h"
+#include "road/shell/units/RoadFormat.h"
+#include "road/shell/units/RoadTypes.h"
 #include "road/shell/units/RunTime.h"
 #include "road/shell/units/StrFuncs.h"
 
@@ -154,4 +156,48 @@ void WriteVolumePageHeader(std::FILE* file, const TVolumeHeading& h)
     if (h.unitsLine)
         report_text::Line(file, h.unitsText);
     report_text::Line(file, std::string());
+}
+
+double PricedVolume(double volume, double rate)
+{
+    if (IsRoadNull(rate) || IsRoadNull(volume))
+        return RoadNull;
+    return static_cast<double>(CurrentVolumeFactor() * volume * rate);
+}
+
+void WriteVolumeTotals(std::FILE* file, const TVolumeTotals& totals, const TRateCell cells[5],
+                       const double defaultRates[4], const bool columnShown[4], int cumulativeWidth,
+                       int moneyDecimals)
+{
+    if (totals.spanStart < 0)
+        return;
+    SetDirectiveWidth('k', cumulativeWidth, moneyDecimals);
+    FormatDirective f;
+    GetDirective('f', f);
+    f.Width = static_cast<std::uint8_t>(cumulativeWidth);
+    SetDirective('f', f);
+    auto rate = [&](int cell) {
+        return cell > 0 && cells[cell].useMaterial ? defaultRates[cell - 1] : cells[cell].rate;
+    };
+    const double priced[4] = {
+        cells[0].useMaterial ? totals.pricedCut : PricedVolume(totals.cut, cells[0].rate),
+        PricedVolume(totals.fill, rate(1)),
+        PricedVolume(totals.third, rate(2)),
+        totals.net >= 0 ? PricedVolume(totals.net, rate(3)) : PricedVolume(-totals.net, rate(4)),
+    };
+    // The net volume's price comes from the positive or the negative rate cell.
+    const TRateCell& netCell = totals.net >= 0 ? cells[3] : cells[4];
+    const bool shown[4] = {cells[0].shown, cells[1].shown, cells[2].shown, netCell.shown};
+    std::string format = LineEndText() + std::string(static_cast<size_t>(totals.spanStart), ' ');
+    FormatArgs args;
+    for (int k = 0; k < 4; ++k) {
+        if (shown[k]) {
+            format += DirectiveField('k', totals.gap);
+            args.push_back(ArgRef(priced[k]));
+        } else if (columnShown[k]) {
+            format += DirectiveField('f', totals.gap);
+            args.push_back(ArgRef(priced[k]));
+        }
+    }
+    WriteFormatted(file, format + LineEndText(), args);
 }

@@ -42,3 +42,27 @@ std::string SurfaceLineFormat(const TVolumeHeading& h);
 std::string StationLineFormat(const TVolumeHeading& h);
 // Writes the group line, then the name line and, with the units line flag, the units line.
 void WriteVolumePageHeader(std::FILE* file, const TVolumeHeading& h);
+
+// The rate cells of the volume report's style (kinds 10 to 14: cut, fill, third, positive net,
+// negative net): a rate per volume unit (null when none is set), the use-material flag and
+// whether the rate is shown.
+struct TRateCell {
+    double rate = 1e308;
+    bool useMaterial = false;
+    bool shown = false;
+};
+// The totals of a run: the cumulative volumes, the cut priced surface by surface with the
+// materials' rates, and the start of the cumulative group's span.
+struct TVolumeTotals {
+    double cut = 0, pricedCut = 0, fill = 0, third = 0, net = 0;
+    int spanStart = -1;
+    int gap = 0;  // the column gap of the style
+};
+// The money totals line under the cumulative columns: for kinds 10 to 13 the priced total when
+// its rate is shown, blanks when only its column is shown. defaultRates are the rates of
+// "rrptgen.dat" (fill, third, positive net, negative net) that a use-material flag selects.
+void WriteVolumeTotals(std::FILE* file, const TVolumeTotals& totals, const TRateCell cells[5],
+                       const double defaultRates[4], const bool columnShown[4], int cumulativeWidth,
+                       int moneyDecimals);
+// A total priced by a rate per display volume unit (null without a rate).
+double PricedVolume(double volume, double rate);

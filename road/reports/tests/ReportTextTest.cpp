@@ -107,4 +107,45 @@ TEST_F(ReportTextTest, HeadingBlockOfTheDefaultColumnStyle)
     EXPECT_EQ(std::string(buffer), h.groupLine + "\r\n" + h.nameLine + "\r\n" + h.unitsText + "\r\n\r\n");
 }
 
+TEST_F(ReportTextTest, MoneyTotalsUnderTheCumulativeColumns)
+{
+    WriteSysDatString(420, "$");
+    WriteSysDatInteger(130, 1);
+    TRateCell cells[5];
+    cells[0] = {2.0, false, true};    // cut
+    cells[1] = {1.5, true, true};     // fill, at the defaults file's rate
+    cells[2] = {9.0, false, false};   // third: rate hidden
+    cells[3] = {4.0, false, true};    // positive net
+    cells[4] = {3.0, false, true};    // negative net
+    const double defaults[4] = {0.5, 7, 8, 9};
+    const bool columns[4] = {true, true, true, true};
+    TVolumeTotals t;
+    t.cut = 100;
+    t.fill = 40;
+    t.third = 10;
+    t.net = -60;
+    t.spanStart = 4;
+    t.gap = 2;
+    char buffer[256] = {};
+    std::FILE* f = fmemopen(buffer, sizeof buffer, "w");
+    ASSERT_NE(f, nullptr);
+    WriteVolumeTotals(f, t, cells, defaults, columns, 9, 2);
+    std::fclose(f);
+    // Cut 100 x 2; fill 40 x 0.5; third hidden: blanks; a negative net by its magnitude x 3.
+    EXPECT_EQ(std::string(buffer), "\r\n      $200.00     $20.00               $180.00  \r\n");
+
+    // Metres become cubic yards in the price, and a missing rate prints the money null text.
+    WriteSysDatInteger(3106, 3);
+    LoadUnitSettings();
+    EXPECT_NEAR(PricedVolume(100, 2), 2 * 130.795, 0.001);
+    EXPECT_EQ(PricedVolume(100, 1e308), 1e308);
+    // Without the cumulative group no line is written.
+    t.spanStart = -1;
+    std::memset(buffer, 0, sizeof buffer);
+    f = fmemopen(buffer, sizeof buffer, "w");
+    WriteVolumeTotals(f, t, cells, defaults, columns, 9, 2);
+    std::fclose(f);
+    EXPECT_STREQ(buffer, "");
+}
+
 } // namespace
