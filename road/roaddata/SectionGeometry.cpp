@@ -104,6 +104,8 @@ bool CompareWithinTol(int mode, double tolerance, double a, double b)
 }
 
 void UseCoarsePointTolerance() { CoarsePoints() = true; }
+bool CoarsePointToleranceOn() { return CoarsePoints(); }
+void SetCoarsePointTolerance(bool on) { CoarsePoints() = on; }
 
 bool PointsEqual(const TSectionPoint& p, const TSectionPoint& q)
 {

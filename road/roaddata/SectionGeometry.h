@@ -32,6 +32,10 @@ bool CompareWithinTol(int mode, double tolerance, double a, double b);
 bool PointsEqual(const TSectionPoint& p, const TSectionPoint& q);
 // From then on for the rest of the run points are equal within 0.001 (the volume computation's).
 void UseCoarsePointTolerance();
+// Whether the coarse tolerance is in force, and setting it back (a volume run restores the one it
+// found when it ends).
+bool CoarsePointToleranceOn();
+void SetCoarsePointTolerance(bool on);
 bool IsBetween(double v, double a, double b);
 bool CheckPointCoords(const TSectionPoint& p);
 double PointDistanceChecked(const TSectionPoint& p, const TSectionPoint& q);

@@ -9,6 +9,7 @@
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "road/reports/VolumeReportForm.h"
 #include "road/shell/units/InputBox.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/NumComps.h"
@@ -207,6 +208,24 @@ void MdiShot()
     Application()->SetMainForm(nullptr);
 }
 
+// volumereport.png: the station range form of the volume report, its range filled in.
+void VolumeReportShot()
+{
+    RegisterVolumeReportForm();
+    TVolumeReportForm form(nullptr);
+    form.StartChain->SetValue(100);
+    form.EndChain->SetValue(1240);
+    QTimer::singleShot(500, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == QStringLiteral("Volume Report")) {
+                Save("volumereport", Around({w}));
+                w->close();
+            }
+    });
+    form.OnShow = nullptr;
+    form.ShowModal();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -226,6 +245,7 @@ int main(int argc, char** argv)
     EditErrorShot();
     GridShot();
     MdiShot();
+    VolumeReportShot();
     uiqt::uninstallVclFrontEnd();
     uiqt::uninstallFrontEnd();
     return g_failures ? 1 : 0;

@@ -1,0 +1,55 @@
+#pragma once
+// The HTML frame of the road reports (head, title block, project table, section titles, rules,
+// foot) around a preformatted "xmp" body written by the value formatter, the report folder of the
+// current road with its background image, and the showing of a finished report in the desktop's
+// viewer.
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <string>
+
+// Texts outside the preformatted block go through the road data's HtmlEscape ("&", "<", ">" and
+// '"' as entities).
+// A text placed inside the preformatted block: every "</xmp" (any case) is broken up so that it
+// cannot end the block.
+std::string XmpSafe(const std::string& text);
+// A name made fit to be one file or folder name: "/", "\" and control characters become "_",
+// every ".." becomes "_", and an empty result is "_".
+std::string SafeFileName(const std::string& text);
+
+// Each writes its lines with carriage return and line feed; a failed write raises EInOutError.
+void WriteHtmlReportHeader(std::FILE* file, const std::string& title);
+void WriteHtmlReportFooter(std::FILE* file);
+void WriteHtmlSectionTitle(std::FILE* file, const std::string& text);
+void WriteHtmlSubTitle(std::FILE* file, const std::string& text);
+void WriteHtmlRule(std::FILE* file);
+
+// The clock of the report heads (tests fix it; empty: the system clock).
+void SetReportClock(std::function<std::time_t()> clock);
+
+// The project's report folder, and with a current road its sub-folder named after the road
+// (made safe as a file name), created on demand and ending with "/"; the background image is made
+// present there. Empty without a project.
+std::string GetRoadReportDir();
+// Copies "backgrnd.gif" from the "System/" folder of the office program (the App Paths entry of
+// the machine hive) into the folder when it has none; anything missing leaves the folder as it is.
+void EnsureBackgroundImage(const std::string& folder);
+
+// The viewer list of the program: a report is handed to the desktop's opener, which returns at
+// once; a report shown again opens again (an earlier window is not replaced).
+class TReporterList {
+public:
+    // False, after an error box naming the file, when the opener could not be started.
+    bool Show(const std::string& fileName);
+    int ShownCount() const { return shown_; }
+
+private:
+    int shown_ = 0;
+};
+TReporterList& ReporterList();
+bool ShowReportFile(const std::string& fileName);
+// Shows a finished report; an error raised while it opens is shown in an error box and gives false.
+bool OpenReportFile(const std::string& fileName);
+
+// Fills the shell's and the road data's seam entries of the report frame and formatter.
+void InstallReportSeams();
