@@ -53,12 +53,16 @@ bool ValueRejected(bool on, double v, double lo, double hi)
 
 TCodePatterns::TCodePatterns(const std::string& codes)
 {
+    for (int c = 0; c < 128; ++c)
+        asciiUpper_[c] = LocaleUpper(static_cast<wchar_t>(c));
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = codes.find(',', start);
         std::wstring p = LocaleUpperText(TrimWide(DecodeUtf8(codes.substr(start, comma == std::string::npos ? std::string::npos : comma - start))));
         if (p.size() > PatternLength)
             p.resize(PatternLength);
+        const std::size_t star = p.rfind(L'*');
+        tails_.push_back(star == std::wstring::npos ? std::wstring() : p.substr(star + 1));
         patterns_.push_back(std::move(p));
         if (comma == std::string::npos)
             break;
@@ -66,39 +70,69 @@ TCodePatterns::TCodePatterns(const std::string& codes)
     }
 }
 
-bool TCodePatterns::Match(const std::wstring& pattern, const std::wstring& text)
+bool TCodePatterns::Match(const wchar_t* pattern, std::size_t pn, const wchar_t* text, std::size_t tn)
 {
     // The usual two-pointer match: the last star is where a failed run starts again, one
     // character further along the text.
-    std::size_t p = 0, t = 0, star = std::wstring::npos, resume = 0;
-    while (t < text.size()) {
-        if (p < pattern.size() && (pattern[p] == L'?' || pattern[p] == text[t])) {
+    std::size_t p = 0, t = 0, star = static_cast<std::size_t>(-1), resume = 0;
+    while (t < tn) {
+        if (p < pn && (pattern[p] == L'?' || pattern[p] == text[t])) {
             ++p, ++t;
-        } else if (p < pattern.size() && pattern[p] == L'*') {
+        } else if (p < pn && pattern[p] == L'*') {
             star = p++;
             resume = t;
-        } else if (star != std::wstring::npos) {
+        } else if (star != static_cast<std::size_t>(-1)) {
             p = star + 1;
             t = ++resume;
         } else {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == L'*')
+    while (p < pn && pattern[p] == L'*')
         ++p;
-    return p == pattern.size();
+    return p == pn;
 }
 
-bool TCodePatterns::Matches(const std::string& code) const
+bool TCodePatterns::MatchesAny(const wchar_t* text, std::size_t length) const
 {
-    buffer_ = DecodeUtf8(code);
-    buffer_ = TrimWide(buffer_);
-    for (wchar_t& c : buffer_)
-        c = LocaleUpper(c);
-    for (const std::wstring& p : patterns_)
-        if (Match(p, buffer_))
+    for (std::size_t i = 0; i < patterns_.size(); ++i) {
+        const std::wstring& tail = tails_[i];
+        if (tail.size() > length)
+            continue;
+        const wchar_t* end = text + (length - tail.size());
+        bool tailFits = true;
+        for (std::size_t k = 0; k < tail.size() && tailFits; ++k)
+            tailFits = tail[k] == L'?' || tail[k] == end[k];
+        if (tailFits && Match(patterns_[i].data(), patterns_[i].size(), text, length))
             return true;
+    }
     return false;
+}
+
+bool TCodePatterns::Matches(const char* code, std::size_t length) const
+{
+    // Trimmed and upper-cased: ASCII bytes through the table, the rest through the locale. A code
+    // of a point record fits the buffer on the stack.
+    const auto* s = reinterpret_cast<const unsigned char*>(code);
+    std::size_t a = 0, b = length;
+    while (a < b && (s[a] == ' ' || s[a] == '\t'))
+        ++a;
+    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t'))
+        --b;
+    wchar_t small[32];
+    if (b - a <= 32) {
+        unsigned char high = 0;
+        for (std::size_t i = a; i < b; ++i) {
+            high |= s[i];
+            small[i - a] = asciiUpper_[s[i] & 0x7F];
+        }
+        if (high < 0x80)
+            return MatchesAny(small, b - a);
+    }
+    std::wstring wide = DecodeUtf8(std::string(code + a, b - a));
+    for (wchar_t& c : wide)
+        c = LocaleUpper(c);
+    return MatchesAny(wide.data(), wide.size());
 }
 
 bool PointPassesFilter(const TPointFilter& f, const TCodePatterns* patterns, const TPointRecord& p)
@@ -118,7 +152,7 @@ bool PointPassesFilter(const TPointFilter& f, const TCodePatterns* patterns, con
         return false;
     if (f.RoadOn && p.Spare != f.Road)
         return false;
-    if (f.CodesOn && patterns && !patterns->Matches(PointName(p)))
+    if (f.CodesOn && patterns && !patterns->Matches(p.Name, p.NameLength > sizeof p.Name ? sizeof p.Name : p.NameLength))
         return false;
     return true;
 }
@@ -262,12 +296,24 @@ void TTagManager::TagPointsByFilter(const TPointFilter& filter)
     if (filter.CodesOn)
         patterns = std::make_unique<TCodePatterns>(filter.Codes);
     const std::int32_t count = FEntityManager->Count(ekPoint);
+    // Whether each layer set is pickable, asked once per set.
+    std::vector<std::int8_t> pickable(TLayerManager::MaxSets + 1, -1);
+    auto setPickable = [&](int set) {
+        if (!FLayerManager)
+            return true;
+        if (set < 0 || set > TLayerManager::MaxSets)
+            return FLayerManager->IsSetPickable(set);
+        std::int8_t& known = pickable[static_cast<std::size_t>(set)];
+        if (known < 0)
+            known = FLayerManager->IsSetPickable(set) ? 1 : 0;
+        return known == 1;
+    };
     TPointRecord p;
     for (std::int32_t id = 1; id <= count; ++id) {
         FEntityManager->GetPointRecord(id, p);
         if (p.H.FreeLink != 0)
             continue;
-        if (FLayerManager && !FLayerManager->IsSetPickable(std::abs(p.H.Layer)))
+        if (!setPickable(std::abs(p.H.Layer)))
             continue;
         if (!PointPassesFilter(filter, patterns.get(), p))
             continue;

@@ -7,6 +7,7 @@
 #include "road/display/EntityRecords.h"
 #include "road/display/Selection.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,13 +50,24 @@ class TCodePatterns {
 public:
     // The comma-separated patterns, each trimmed, upper-cased and cut to 40 characters.
     explicit TCodePatterns(const std::string& codes);
-    bool Matches(const std::string& code) const;
-    static bool Match(const std::wstring& pattern, const std::wstring& text);
+    bool Matches(const std::string& code) const { return Matches(code.data(), code.size()); }
+    bool Matches(const char* code, std::size_t length) const;
+    static bool Match(const std::wstring& pattern, const std::wstring& text)
+    {
+        return Match(pattern.data(), pattern.size(), text.data(), text.size());
+    }
+    static bool Match(const wchar_t* pattern, std::size_t patternLength, const wchar_t* text, std::size_t textLength);
     const std::vector<std::wstring>& Patterns() const { return patterns_; }
 
 private:
+    bool MatchesAny(const wchar_t* text, std::size_t length) const;
+
     std::vector<std::wstring> patterns_;
-    mutable std::wstring buffer_;
+    // Of each pattern with a star, the characters after its last star: a text that does not end
+    // in them is refused before the whole match is tried.
+    std::vector<std::wstring> tails_;
+    // The locale's upper case of the ASCII characters, taken when the patterns are made.
+    wchar_t asciiUpper_[128];
 };
 
 // Whether the filter keeps the point record (its class, position, values, road and code).
