@@ -14,7 +14,7 @@ constexpr std::int32_t InitialEntities = 100;
 constexpr std::int32_t Growth = 100;
 constexpr int TypeRowName = 20290;
 
-std::string Upper(std::string s)
+std::string PluginNameKey(std::string s)
 {
     for (char& c : s)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -177,9 +177,9 @@ TDQMPlugin* TDQMPluginManager::FindByKindMask(std::uint32_t mask) const
 
 TDQMPlugin* TDQMPluginManager::FindByClassName(const std::string& name) const
 {
-    const std::string wanted = Upper(name);
+    const std::string wanted = PluginNameKey(name);
     for (const auto& p : plugins_)
-        if (Upper(p->ClassName()) == wanted)
+        if (PluginNameKey(p->ClassName()) == wanted)
             return p.get();
     return nullptr;
 }

@@ -3,10 +3,9 @@
 // surface manager and slope lot manager, and the stand-ins that the display model creates for
 // them until their own classes exist: they draw nothing and answer empty.
 #include "road/display/DQMBase.h"
+#include "road/display/mapctrls.h"
 
 #include <cstdint>
-
-class TMapSurface;
 
 // Draws one entity of any kind (kind, id, record), or erases it.
 class TEntityDisplayerBase : public TDQMClassBase {
@@ -31,6 +30,57 @@ public:
 class TSlopeLotManagerBase : public TDQMClassBase {
 public:
     ~TSlopeLotManagerBase() override = default;
+};
+
+// Draws the layers of a model on its current view: the layer manager's events call the two draw
+// operations; a background picture, when one is shown, has its rectangle.
+class TLayerDisplayerBase : public TMapDisplayBase {
+public:
+    TLayerDisplayerBase() : TMapDisplayBase(nullptr) {}
+    virtual void DrawNewlyShownLayers() = 0;
+    virtual void DrawNewlyHiddenLayers() = 0;
+    virtual bool BackgroundPicture(double& x1, double& y1, double& x2, double& y2) const = 0;
+};
+
+// Draws the coordinate grid, labelled by the model's axis kinds.
+class TGridDisplayerBase : public TMapDisplayBase {
+public:
+    TGridDisplayerBase() : TMapDisplayBase(nullptr) {}
+    virtual void SetAxes(int xKind, int yKind) = 0;
+};
+
+// The temporary marks of a model.
+class TMarkManagerBase : public TDQMClassBase {
+public:
+    ~TMarkManagerBase() override = default;
+    virtual void Clear() = 0;
+    TMapSurface* FSurface = nullptr;
+};
+
+class TLayerDisplayerStandIn : public TLayerDisplayerBase {
+public:
+    void DrawContent() override {}
+    void DrawNewlyShownLayers() override {}
+    void DrawNewlyHiddenLayers() override {}
+    bool BackgroundPicture(double&, double&, double&, double&) const override { return false; }
+};
+
+class TGridDisplayerStandIn : public TGridDisplayerBase {
+public:
+    void DrawContent() override {}
+    void SetAxes(int xKind, int yKind) override { XKind = xKind, YKind = yKind; }
+    int XKind = 0, YKind = 1;
+};
+
+class TMarkManagerStandIn : public TMarkManagerBase {
+public:
+    void Clear() override {}
+};
+
+// The annotation displayer of point texts.
+class TAnnotDisplayerStandIn : public TDQMClassBase {
+public:
+    TMapSurface* FSurface = nullptr;
 };
 
 class TEntityDisplayerStandIn : public TEntityDisplayerBase {

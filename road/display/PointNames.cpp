@@ -34,7 +34,7 @@ std::string WithoutTrailingSpaces(std::string s)
     return s;
 }
 
-std::string TrimBlanks(const std::string& s)
+std::string TrimNameBlanks(const std::string& s)
 {
     std::size_t a = 0, b = s.size();
     while (a < b && (s[a] == ' ' || s[a] == '\t'))
@@ -54,7 +54,7 @@ bool IsAsciiAlnum(char c) { return IsAsciiDigit(c) || IsAsciiUpper(c) || IsAscii
 
 bool ReadsAsInteger(const std::string& s, long long& value)
 {
-    const std::string t = TrimBlanks(s);
+    const std::string t = TrimNameBlanks(s);
     if (t.empty())
         return false;
     std::size_t i = (t[0] == '+' || t[0] == '-') ? 1 : 0;
@@ -174,7 +174,7 @@ std::string ReadName(const std::string& text, std::size_t& pos, char& delimiter)
             ++pos;
     } else {
         const std::size_t end = text.find_first_of(",-", pos);
-        name = TrimBlanks(text.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+        name = TrimNameBlanks(text.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
         pos = end == std::string::npos ? text.size() : end;
     }
     delimiter = pos < text.size() ? text[pos] : 0;
@@ -249,7 +249,7 @@ bool TPointNameRangeManager::NextPoint(std::int32_t& id)
 
 void IncrementPointName(std::string& name)
 {
-    name = TrimBlanks(name);
+    name = TrimNameBlanks(name);
     if (name.empty()) {
         name = "1";
         return;

@@ -34,7 +34,7 @@ std::wstring TrimWide(const std::wstring& s)
     return s.substr(a, b - a);
 }
 
-bool Outside(double v, double lo, double hi) { return v < lo || v > hi; }
+bool OutsideRange(double v, double lo, double hi) { return v < lo || v > hi; }
 
 // Height, chainage and offset: a null minimum keeps the points without a value; a set minimum the
 // points whose value lies in the range (a null value counts as above it).
@@ -44,7 +44,7 @@ bool ValueRejected(bool on, double v, double lo, double hi)
         return false;
     if (lo == NullValue)
         return v != NullValue;
-    return v == NullValue || Outside(v, lo, hi);
+    return v == NullValue || OutsideRange(v, lo, hi);
 }
 
 } // namespace
@@ -142,9 +142,9 @@ bool PointPassesFilter(const TPointFilter& f, const TCodePatterns* patterns, con
     const double east = p.Coords[0], north = p.Coords[1];
     if (east == NullValue || north == NullValue)
         return false;
-    if (f.NorthOn && Outside(north, f.NorthMin, f.NorthMax))
+    if (f.NorthOn && OutsideRange(north, f.NorthMin, f.NorthMax))
         return false;
-    if (f.EastOn && Outside(east, f.EastMin, f.EastMax))
+    if (f.EastOn && OutsideRange(east, f.EastMin, f.EastMax))
         return false;
     if (ValueRejected(f.HeightOn, p.Coords[2], f.HeightMin, f.HeightMax) ||
         ValueRejected(f.ChainageOn, p.Coords[3], f.ChainageMin, f.ChainageMax) ||
