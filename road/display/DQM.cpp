@@ -1,6 +1,7 @@
 #include "road/display/DQM.h"
 
 #include "road/display/CurveDisplayer.h"
+#include "road/display/DQMFFI.h"
 #include "road/display/DQMPlugins.h"
 #include "road/display/DQMStandIns.h"
 #include "road/display/EntityManager.h"
@@ -43,6 +44,7 @@ TDQM::TDQM(TMapSurface* surface, TMapDisplay* display) : TDQMClassBase()
     FViewManager = std::make_unique<TViewManager>();
     FSurfaceManager = std::make_unique<TSurfaceManagerStandIn>();
     FSlopeLotManager = std::make_unique<TSlopeLotManagerStandIn>();
+    FFieldInterface = std::make_unique<TDQMFFI>();
     FListManager = std::make_unique<TListManager>();
     FPointNameManager = std::make_unique<TPointNameManager>();
     FPluginManager = std::make_unique<TDQMPluginManager>();
@@ -84,6 +86,14 @@ TDQM::TDQM(TMapSurface* surface, TMapDisplay* display) : TDQMClassBase()
     FViewManager->FSurfaceManager = FSurfaceManager.get();
     FViewManager->FPluginManager = FPluginManager.get();
 
+    FFieldInterface->FEntityManager = FEntityManager.get();
+    FFieldInterface->FQuadTree = FQuadTree.get();
+    FFieldInterface->FTextDisplayer = FTextDisplayer.get();
+    FFieldInterface->FSurfaceManager = FSurfaceManager.get();
+    FFieldInterface->FLayerManager = FLayerManager.get();
+    FFieldInterface->FPluginManager = FPluginManager.get();
+    FFieldInterface->FModel = this;
+
     FListManager->FEntityManager = FEntityManager.get();
     FListManager->FLayerManager = FLayerManager.get();
     FListManager->FTagManager = FTagManager.get();
@@ -121,6 +131,7 @@ TDQM::~TDQM()
     FEntityDisplayer.reset();
     FViewManager.reset();
     FViews.clear();
+    FFieldInterface.reset();
     FListManager.reset();
     FPointNameManager.reset();
     FPluginManager.reset();

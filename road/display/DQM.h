@@ -12,6 +12,7 @@
 class TAnnotDisplayerStandIn;
 class TCurveDisplayer;
 class TDQM;
+class TDQMFFI;
 class TDQMPluginManager;
 class TEntityDisplayerBase;
 class TEntityManager;
@@ -106,6 +107,7 @@ public:
     std::unique_ptr<TViewManager> FViewManager;
     std::unique_ptr<TSurfaceManagerBase> FSurfaceManager;
     std::unique_ptr<TSlopeLotManagerBase> FSlopeLotManager;
+    std::unique_ptr<TDQMFFI> FFieldInterface;
     std::unique_ptr<TListManager> FListManager;
     std::unique_ptr<TPointNameManager> FPointNameManager;
     std::unique_ptr<TDQMPluginManager> FPluginManager;

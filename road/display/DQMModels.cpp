@@ -134,4 +134,5 @@ void InstallDisplayModelInitialisers()
     VesqorSeams().PellamDQMFinalise = PellamDQMFinalise;
     VesqorSeams().SuperDQMInitialise = SuperDQMInitialise;
     VesqorSeams().SuperDQMFinalise = SuperDQMFinalise;
+    VesqorSeams().ModelOpen = [](const std::string& name) { return ModelManager().FindModel(name) != nullptr; };
 }

@@ -58,7 +58,8 @@ TProgramModels& ProgramModels();
 // The shell's display model initialisers: the plan, cross-section and long-section models (the
 // plan model's point names become the program's point name source), and the superelevation model
 // (its points in chainage and height, its view in chainage and superelevation); and their
-// finalisers. Installed into the shell's seams by InstallDisplayModelInitialisers.
+// finalisers. Installed into the shell's seams by InstallDisplayModelInitialisers, with the
+// shell's question whether a model of a name is open.
 bool PellamDQMInitialise();
 bool PellamDQMFinalise();
 bool SuperDQMInitialise();

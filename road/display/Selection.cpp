@@ -182,13 +182,30 @@ void TSelection::RestoreHover(THoverRecord& hover)
 {
     if (hover.Slot == 0)
         return;
+    // A slot that still holds its item (a duplicate dropped without leaving a hole) counts once.
+    const bool wasEmpty = hover.Slot > count_ || Item(hover.Slot).Kind == ekNone;
     PutItem(hover.Slot, hover.Item);
     if (hover.Slot > count_)
         count_ = hover.Slot;
-    ++liveCount_;
+    if (wasEmpty)
+        ++liveCount_;
     hover.Slot = 0;
     if (IsEntityKind(hover.Item.Kind))
         SetHighlight(hover.Item.Kind, hover.Item.Id, HighlightBits(), true);
+}
+
+void TSelection::DropLast()
+{
+    if (count_ == 0)
+        return;
+    const TSelectionItem last = Item(count_);
+    if (IsEntityKind(last.Kind))
+        SetHighlight(last.Kind, last.Id, HighlightBits(), false);
+    --count_;
+    if (last.Kind != ekNone)
+        --liveCount_;
+    if (liveCount_ <= 0)
+        liveCount_ = count_ = 0;
 }
 
 void TSelection::RedrawItems(bool insert)

@@ -90,6 +90,8 @@ public:
     // off with holes; else the new item is dropped).
     void RemoveDuplicate(THoverRecord& hover);
     void RestoreHover(THoverRecord& hover);
+    // The last item taken off the end, its entity unmarked.
+    void DropLast();
     // Every entity item taken out of the quad tree and erased (insert false), or put back and drawn.
     void RedrawItems(bool insert);
     // The entities drawn through the point (and its hatched areas into other), then the point.
