@@ -9,6 +9,7 @@
 #include "road/display/Mapdisp.h"
 #include "road/display/MessageBoxes.h"
 #include "road/display/PointNames.h"
+#include "road/display/PropertyDisplay.h"
 #include "road/display/QuadTree.h"
 #include "road/display/SymbolDisplayer.h"
 #include "road/display/TagManager.h"
@@ -275,8 +276,8 @@ void TDQM::MapMouseDown(TMapSurface* surface, int button, double x, double y, in
     pick.PickEntityAt(x, y, kind, id);
     const int vertex = pick.Count() > 0 && pick.Item(pick.Count()).End ? 2 : 1;
     const bool browsed = FOnBrowse && FOnBrowse(*this, kind, vertex, id, x, y);
-    if (!browsed && FOnShowProperties)
-        FOnShowProperties(*this, kind, id);
+    if (!browsed)
+        ShowEntityProperties(*this, kind, id);
     if ((shift & 4) && FOnMouseDown)
         FOnMouseDown(surface, button, x, y, shift);
 }

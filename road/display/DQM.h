@@ -49,8 +49,6 @@ using TDQMViewList = std::vector<std::unique_ptr<TDQMView>>;
 using TDQMBrowseEvent = std::function<bool(TDQM& model, int kind, int vertex, std::int32_t id, double x, double y)>;
 // The map mouse-down hook: surface, button, x, y, shift state.
 using TDQMMouseDownEvent = std::function<void(TMapSurface* surface, int button, double x, double y, int shift)>;
-// The property display of a clicked entity (kind, id).
-using TDQMShowPropertiesEvent = std::function<void(TDQM& model, int kind, std::int32_t id)>;
 
 class TDQM : public TDQMClassBase {
 public:
@@ -79,15 +77,14 @@ public:
     // Re-indexes the store and the surfaces and redraws every view.
     void Rebuild();
     // A left press on a view that is not a field pick: the entity under the cursor is picked and
-    // browsed, or its properties are shown; with the control key the mouse-down hook follows.
+    // browsed, or its properties are listed in the property editor; with the control key the
+    // mouse-down hook follows.
     void MapMouseDown(TMapSurface* surface, int button, double x, double y, int shift);
     // The surface's pixel size becomes the configuration's.
     void SurfaceScaled(TMapSurface* surface);
 
     TDQMMouseDownEvent FOnMouseDown;
     TDQMBrowseEvent FOnBrowse;
-    // Called when no browse hook handled a clicked entity (the property editor's).
-    TDQMShowPropertiesEvent FOnShowProperties;
 
     // The parts, in the order they are made.
     std::unique_ptr<TLayerDisplayerBase> FLayerDisplayer;

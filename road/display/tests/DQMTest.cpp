@@ -9,6 +9,7 @@
 #include "road/display/LayerManager.h"
 #include "road/display/Mapdisp.h"
 #include "road/display/PointNames.h"
+#include "road/display/PropertyDisplay.h"
 #include "road/display/QuadTree.h"
 #include "road/display/StyleTables.h"
 #include "road/display/TagManager.h"
@@ -210,13 +211,15 @@ TEST_F(DQMTest, APressPicksTheEntityAndAsksTheBrowseHookThenTheProperties)
     m.Rebuild();
     m.Configuration()->PickTolerance = 1;
     std::vector<std::string> calls;
-    m.FOnShowProperties = [&](TDQM&, int kind, std::int32_t id) {
-        calls.push_back("properties " + std::to_string(kind) + " " + std::to_string(id));
+    PropertyDisplay().AddRow = [&](const std::string& name, const std::string& value, bool) {
+        if (name == "Type")
+            calls.push_back("properties " + value);
     };
     m.MapMouseDown(&w.surface, 1, 10, 10, 0);
     EXPECT_TRUE(calls.empty()) << "only the left button picks";
     m.MapMouseDown(&w.surface, 0, 10.2, 10, 0);
-    EXPECT_EQ(calls, (std::vector<std::string>{"properties 2 " + std::to_string(p)}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"properties Point"}));
+    EXPECT_EQ(PropertyDisplay().LastId, p);
     m.FOnBrowse = [&](TDQM&, int kind, int vertex, std::int32_t, double, double) {
         calls.push_back("browse " + std::to_string(kind) + " " + std::to_string(vertex));
         return true;
@@ -227,6 +230,7 @@ TEST_F(DQMTest, APressPicksTheEntityAndAsksTheBrowseHookThenTheProperties)
     calls.clear();
     m.MapMouseDown(&w.surface, 0, 10, 10.1, 4);
     EXPECT_EQ(calls, (std::vector<std::string>{"browse 2 1", "mouse 4"}));
+    ResetPropertyDisplay();
 }
 
 TEST_F(DQMTest, TheModelManagerMakesFindsAndFreesModelsByName)
