@@ -7,7 +7,9 @@
 #include "road/display/PlaneGeometry.h"
 #include "road/display/PointNames.h"
 #include "road/display/QuadTree.h"
+#include "road/display/StyleTables.h"
 #include "road/display/TextDisplayer.h"
+#include "road/display/mapctrls.h"
 #include "road/shell/units/DQMFFIDecl.h"
 
 #include <climits>
@@ -451,6 +453,112 @@ bool TDQMFFI::FillByType(TFFIInfoPacket& packet, TSelection& selection, bool& us
             return true;
         }
         return false;
+    }
+    case ed_symbol_fld:
+    case ed_1pt_symbol_fld:
+    case ed_symsize_fld:
+    case ed_linetype_fld:
+    case ed_patlen_fld:
+    case ed_pen_fld:
+    case ed_charsize_fld:
+    case ed_font_fld:
+    case ed_decpl_fld:
+    case ed_applinfo_fld: {
+        // The first picked entity of the kind the field asks for, and the value of that name in its
+        // style (a text's own size and font), as the style holds it.
+        auto wanted = [type](int kind) {
+            const bool lineLike = kind == ekRay || kind == ekList || kind == ekLine || kind == ekCurve || kind == ekArc;
+            switch (type) {
+            case ed_symbol_fld: case ed_1pt_symbol_fld: case ed_symsize_fld: return kind == ekPoint;
+            case ed_linetype_fld: case ed_patlen_fld: return lineLike;
+            case ed_charsize_fld: case ed_font_fld: case ed_decpl_fld: return kind <= 18;
+            case ed_pen_fld: return kind == ekPoint || kind == ekText || lineLike;
+            default: return kind <= 18;  // application information
+            }
+        };
+        if (!FEntityManager)
+            return false;
+        for (std::int32_t s = 1; s <= selection.Count(); ++s) {
+            const TSelectionItem it = selection.Item(s);
+            if (it.Kind > 18 || !wanted(it.Kind))
+                continue;
+            TEntityBuffer rec;
+            FEntityManager->GetEntity(it.Kind, it.Id, rec.Bytes);
+            const TEntityHeader& h = rec.Header();
+            used = true;
+            TPointStyleRec ps{};
+            TLineStyleRec ls{};
+            TTextStyleRec ts{};
+            switch (type) {
+            case ed_symbol_fld: case ed_1pt_symbol_fld:
+                GetPointStyle(h.Style, ps);
+                packet.SetInteger(ps.Symbol);
+                return true;
+            case ed_symsize_fld:
+                GetPointStyle(h.Style, ps);
+                packet.SetReal(ps.SymbolSize.Value);
+                return true;
+            case ed_linetype_fld:
+                GetLineStyle(h.Style, ls);
+                packet.SetInteger(ls.LineType);
+                return true;
+            case ed_patlen_fld:
+                GetLineStyle(h.Style, ls);
+                packet.SetReal(ls.PatternLength.Value);
+                return true;
+            case ed_pen_fld:
+                if (it.Kind == ekPoint) {
+                    GetPointStyle(h.Style, ps);
+                    packet.SetInteger(ps.Colour);
+                } else if (it.Kind == ekText) {
+                    packet.SetInteger(rec.As<TTextRecord>().Colour);
+                } else {
+                    GetLineStyle(h.Style, ls);
+                    packet.SetInteger(ls.Colour);
+                }
+                return true;
+            case ed_charsize_fld:
+                if (it.Kind == ekText) {
+                    packet.SetReal(rec.As<TTextRecord>().HeightValue);
+                } else {
+                    GetTextStyle(h.TextStyle, ts);
+                    packet.SetReal(ts.Height.Value);
+                }
+                return true;
+            case ed_font_fld:
+                if (it.Kind == ekText) {
+                    packet.SetInteger(rec.As<TTextRecord>().Font);
+                } else {
+                    GetTextStyle(h.TextStyle, ts);
+                    packet.SetInteger(ts.Font);
+                }
+                return true;
+            case ed_decpl_fld:
+                GetTextStyle(h.TextStyle, ts);
+                packet.SetInteger(ts.Decimals);
+                return true;
+            default:
+                packet.SetInteger(h.OwnerTag);
+                return true;
+            }
+        }
+        return false;
+    }
+    case ed_rot_fld:
+    case ed_grid_fld: {
+        // Bearing or distance from the view's origin to the first point.
+        TMapSurface* surface = FModel ? FModel->CurrentSurface() : nullptr;
+        TPointRecord p;
+        int k = 0;
+        std::int32_t id = 0;
+        if (!surface || !next(p, k, id))
+            return false;
+        used = afterRead();
+        TPointRecord origin;
+        TEntityManager::InitEntityRecord(origin);
+        origin.Coords[xk] = surface->OriginX, origin.Coords[yk] = surface->OriginY;
+        packet.SetReal(type == ed_rot_fld ? bearing(origin, p) : distance(origin, p));
+        return true;
     }
     case ed_entity: {
         skipEmpty();

@@ -7,6 +7,8 @@
 #include "road/display/EntityManager.h"
 #include "road/display/LayerManager.h"
 #include "road/display/QuadTree.h"
+#include "road/display/StyleTables.h"
+#include "road/shell/units/CurStyles.h"
 #include "road/display/TagManager.h"
 #include "road/shell/units/DQMFFIDecl.h"
 #include "road/shell/units/NumComps.h"
@@ -263,6 +265,50 @@ TEST_F(FieldFillTest, BearingAndDistanceOfTwoPickedPointsAgreeWithNumpy)
         EXPECT_NEAR(static_cast<double>(bearing.Value()), b, 1e-5) << c.e2 << " " << c.n2;
         EXPECT_NEAR(static_cast<double>(distance.Value()), d, 1e-6);
     }
+}
+
+TEST_F(FieldFillTest, StyleValuesAndTextsOfThePickedEntities)
+{
+    ResetStyleTables();
+    ASSERT_TRUE(PagedArrayCreate(PointStyleTable().Handle, 10, PointStyleRecordSize, "DQMINIT:1"));
+    TPointStyleRec style{};
+    style.Symbol = 7;
+    style.SymbolSize = {1, 2.5};
+    style.Colour = 12;
+    PutPointStyle(1, style);
+    PutPointStyle(2, style);
+    PointStyleTable().Count = 2;
+    SetCurrentPointStyle(2);
+    const std::int32_t p = AddPoint(1, 1);
+    SetCurrentPointStyle(0);
+    TTextRecord t{};
+    SetRecordText(t, "KERB\r\nEDGE");
+    t.Position[0] = 5, t.Position[1] = 5;
+    t.Font = 3;
+    std::int32_t out = 0;
+    ASSERT_EQ(model->FEntityManager->AddEntity(ekText, &t, out), arStored);
+    TSelection& s = Pick();
+    s.Add(ekText, t.OwnId, 5, 5, NullValue, 0);
+    s.Add(ekPoint, p, 1, 1, NullValue, 0);
+    TIntegerEdit symbol(nullptr), pen(nullptr), font(nullptr);
+    TFloatEdit size(nullptr);
+    TTextEdit words(nullptr);
+    TFFIFieldSet set;
+    set.Add(&symbol, ed_symbol_fld);
+    set.Add(&size, ed_symsize_fld);
+    set.Add(&pen, ed_pen_fld);
+    set.Add(&font, ed_font_fld);
+    set.Add(&words, ed_alphanum_fld);
+    FFI().FillFields(set, s, true);
+    EXPECT_TRUE(FFI().Filled());
+    EXPECT_EQ(symbol.Value(), 7);
+    EXPECT_EQ(static_cast<double>(size.Value()), 2.5);
+    EXPECT_EQ(pen.Value(), 0) << "the first picked entity is the text, of colour 0";
+    EXPECT_EQ(font.Value(), 3);
+    EXPECT_EQ(words.Value(), "KERB EDGE");
+    PagedArrayFree(PointStyleTable().Handle);
+    ResetStyleTables();
+    ResetCurrentStyles();
 }
 
 } // namespace
