@@ -68,7 +68,50 @@ TCodePatterns::TCodePatterns(const std::string& codes)
             break;
         start = comma + 1;
     }
+    bytePath_ = true;
+    for (int c = 0; c < 128; ++c) {
+        bytePath_ = bytePath_ && asciiUpper_[c] >= 0 && asciiUpper_[c] < 128;
+        byteUpper_[c] = static_cast<unsigned char>(asciiUpper_[c] & 0x7F);
+    }
+    for (std::size_t i = 0; i < patterns_.size() && bytePath_; ++i) {
+        std::string bytes, tail;
+        for (wchar_t c : patterns_[i])
+            bytePath_ = bytePath_ && c >= 0 && c < 128, bytes.push_back(static_cast<char>(c & 0x7F));
+        for (wchar_t c : tails_[i])
+            tail.push_back(static_cast<char>(c & 0x7F));
+        bytePatterns_.push_back(std::move(bytes));
+        byteTails_.push_back(std::move(tail));
+    }
 }
+
+namespace {
+
+// The match of Match on bytes, the text's bytes upper-cased through the table.
+bool MatchUpperBytes(const std::string& pattern, const unsigned char* text, std::size_t tn,
+                     const unsigned char* upper)
+{
+    const std::size_t pn = pattern.size();
+    std::size_t p = 0, t = 0, star = static_cast<std::size_t>(-1), resume = 0;
+    while (t < tn) {
+        const char pc = p < pn ? pattern[p] : 0;
+        if (p < pn && (pc == '?' || static_cast<unsigned char>(pc) == upper[text[t]])) {
+            ++p, ++t;
+        } else if (p < pn && pc == '*') {
+            star = p++;
+            resume = t;
+        } else if (star != static_cast<std::size_t>(-1)) {
+            p = star + 1;
+            t = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pn && pattern[p] == '*')
+        ++p;
+    return p == pn;
+}
+
+} // namespace
 
 bool TCodePatterns::Match(const wchar_t* pattern, std::size_t pn, const wchar_t* text, std::size_t tn)
 {
@@ -119,6 +162,27 @@ bool TCodePatterns::Matches(const char* code, std::size_t length) const
         ++a;
     while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t'))
         --b;
+    if (bytePath_) {
+        unsigned char high = 0;
+        for (std::size_t i = a; i < b; ++i)
+            high |= s[i];
+        if (high < 0x80) {
+            const unsigned char* text = s + a;
+            const std::size_t n = b - a;
+            for (std::size_t i = 0; i < bytePatterns_.size(); ++i) {
+                const std::string& tail = byteTails_[i];
+                if (tail.size() > n)
+                    continue;
+                const unsigned char* end = text + (n - tail.size());
+                bool fits = true;
+                for (std::size_t k = 0; k < tail.size() && fits; ++k)
+                    fits = tail[k] == '?' || static_cast<unsigned char>(tail[k]) == byteUpper_[end[k]];
+                if (fits && MatchUpperBytes(bytePatterns_[i], text, n, byteUpper_))
+                    return true;
+            }
+            return false;
+        }
+    }
     wchar_t small[32];
     if (b - a <= 32) {
         unsigned char high = 0;

@@ -68,6 +68,11 @@ private:
     std::vector<std::wstring> tails_;
     // The locale's upper case of the ASCII characters, taken when the patterns are made.
     wchar_t asciiUpper_[128];
+    // While every pattern is ASCII and the locale keeps ASCII letters ASCII, ASCII codes are
+    // matched on their bytes: the patterns and tails as bytes, the upper case as a byte table.
+    bool bytePath_ = false;
+    std::vector<std::string> bytePatterns_, byteTails_;
+    unsigned char byteUpper_[128];
 };
 
 // Whether the filter keeps the point record (its class, position, values, road and code).
