@@ -108,6 +108,34 @@ TEST_F(TagsTest, TaggingByFilterKeepsThePointsEachTestLetsThrough)
     }
 }
 
+TEST_F(TagsTest, TheCurrentEntityIsTaggedOnMarkedLayersAndEmphasisRedrawsIt)
+{
+    const std::int32_t a = AddPoint(0, 0), b = AddPoint(10, 0);
+    std::int32_t line = 0;
+    ASSERT_EQ(AddLine(a, b, line), arStored);  // the store's current line
+    config->PickFilter |= 1;                   // marked layers only: the default layer is not marked
+    tags->TagCurrentEntity(ekLine);
+    EXPECT_EQ(tags->FTags.Count(), 0);
+    layers->MarkLayer(DefaultLayerName(), true);
+    tags->TagCurrentEntity(ekLine);
+    EXPECT_EQ(tags->FTags.LiveCount(), 1);
+    tags->TagCurrentEntity(ekLine);  // tagged already: it stays once
+    EXPECT_EQ(tags->FTags.LiveCount(), 1);
+
+    displayer.calls.clear();
+    TLineRecord l{};
+    store->GetEntity(ekLine, line, &l);
+    tags->SetEntityEmphasis(ekLine, &l, true);
+    EXPECT_EQ(FlagsOf(ekLine, line) & 16, 16);
+    ASSERT_EQ(displayer.calls.size(), 2u);
+    EXPECT_TRUE(displayer.calls[0].Erase);
+    EXPECT_FALSE(displayer.calls[1].Erase);
+    tags->SetEntityEmphasis(ekLine, &l, true);  // already on: nothing drawn
+    EXPECT_EQ(displayer.calls.size(), 2u);
+    tags->SetEntityEmphasis(ekLine, &l, false);
+    EXPECT_EQ(FlagsOf(ekLine, line) & 16, 0);
+}
+
 TEST_F(TagsTest, NextTagSkipsFreePositions)
 {
     const std::int32_t a = AddPoint(0, 0), b = AddPoint(10, 0);
