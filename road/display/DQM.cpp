@@ -114,6 +114,9 @@ TDQM::TDQM(TMapSurface* surface, TMapDisplay* display) : TDQMClassBase()
 TDQM::~TDQM()
 {
     SetCurrentView(nullptr);
+    // The windows' displays outlive the model: they keep no displayer of it.
+    for (const auto& v : FViews)
+        DetachDisplayers(v->Display);
     config_->SuspendDrawing = 1;
     FLayerManager.reset();
     FLayerDisplayer.reset();
@@ -173,6 +176,14 @@ void TDQM::AttachDisplay(TMapDisplay* display)
     }
 }
 
+void TDQM::DetachDisplayers(TMapDisplay* display)
+{
+    if (!display)
+        return;
+    display->Displayers.Remove(FGridDisplayer.get());
+    display->Displayers.Remove(FLayerDisplayer.get());
+}
+
 void TDQM::SetCurrentView(TDQMView* view)
 {
     if (view && std::none_of(FViews.begin(), FViews.end(), [view](const auto& v) { return v.get() == view; })) {
@@ -208,6 +219,7 @@ void TDQM::RemoveView(TDQMView* view)
     }
     if (view->Surface)
         view->Surface->OnViewChange = nullptr;
+    DetachDisplayers(view->Display);
     FViews.erase(it);
 }
 

@@ -112,6 +112,8 @@ public:
 private:
     void AttachSurface(TMapSurface* surface);
     void AttachDisplay(TMapDisplay* display);
+    // Takes the model's grid and layer displayers off a view's display.
+    void DetachDisplayers(TMapDisplay* display);
 
     std::unique_ptr<TDQMModelConfiguration> config_;
     TDQMViewList FViews;

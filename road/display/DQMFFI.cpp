@@ -6,6 +6,7 @@
 #include "road/display/EntityManager.h"
 #include "road/display/PlaneGeometry.h"
 #include "road/display/PointNames.h"
+#include "road/display/PropertyDisplay.h"
 #include "road/display/QuadTree.h"
 #include "road/display/StyleTables.h"
 #include "road/display/TextDisplayer.h"
@@ -63,6 +64,8 @@ void TDQMFFI::BeginPick(TFFIFieldSet& set, TSelection& selection, double x, doub
     FFilled = false;
     FAccept = false;
     SelectionState().RefreshProperties = true;
+    PropertyDisplay().LastKind = -1;
+    PropertyDisplay().LastId = 0;
     Pick(set, selection, false, true, false, x, y);
 }
 

@@ -73,8 +73,11 @@ TDQMModel* TDQMModelManager::ModelAt(int index) const
 
 TDQMModelManager& ModelManager()
 {
-    static TDQMModelManager manager;
-    return manager;
+    // The models are freed by the project finalisers. The manager itself lives to the end of the
+    // process: freed among the statics, a model left in it would free its tables after the paged
+    // arrays that hold them had gone.
+    static TDQMModelManager* manager = new TDQMModelManager;
+    return *manager;
 }
 
 TProgramModels& ProgramModels()

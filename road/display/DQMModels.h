@@ -43,7 +43,8 @@ private:
     std::vector<std::unique_ptr<TDQMModel>> models_;
 };
 
-// The program's model manager, and the models the project initialisers and display windows keep.
+// The program's model manager (it lives to the end of the process; the project finalisers free its
+// models), and the models the project initialisers and display windows keep.
 TDQMModelManager& ModelManager();
 struct TProgramModels {
     TDQM* Plan = nullptr;

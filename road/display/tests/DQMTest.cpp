@@ -155,6 +155,24 @@ TEST_F(DQMTest, ViewsAreAddedMadeCurrentAndRemoved)
     EXPECT_EQ(m.Configuration()->PickTolerance, 1.0);
 }
 
+TEST_F(DQMTest, AWindowsDisplayKeepsNoDisplayerOfAModelThatWent)
+{
+    Window w, other;
+    {
+        TDQM m(&w.surface, &w.display);
+        EXPECT_EQ(w.display.Displayers.Count(), 2);
+        TDQMView* second = m.AddView(&other.surface, &other.display);
+        m.SetCurrentView(second);
+        EXPECT_EQ(other.display.Displayers.Count(), 2);
+        m.RemoveView(second);
+        EXPECT_EQ(other.display.Displayers.Count(), 0);
+    }
+    EXPECT_EQ(w.display.Displayers.Count(), 0);
+    w.display.passes = 0;
+    w.display.Redraw();
+    EXPECT_EQ(w.display.passes, 1);
+}
+
 TEST_F(DQMTest, EachModelsPartsKeepTheirOwnConfiguration)
 {
     TDQM first(nullptr, nullptr);

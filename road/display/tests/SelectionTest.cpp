@@ -117,4 +117,15 @@ TEST_F(TagsTest, APickTakesTheNearestEntityOrAFreePositionOnlyWhenTheFilterAllow
     EXPECT_EQ(s.Count(), 1);
 }
 
+TEST(SelectionCapacity, TheFirstAllocationGrows)
+{
+    TDQMModelConfiguration config;
+    TSelection small(2);
+    for (int i = 1; i <= 5000; ++i)
+        small.Add(ekCoord, 0, i, i, 0, 0);
+    EXPECT_EQ(small.Count(), 5000);
+    EXPECT_EQ(small.Item(5000).X, 5000);
+    EXPECT_EQ(small.Item(2).X, 2);
+}
+
 } // namespace
