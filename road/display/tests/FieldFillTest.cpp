@@ -267,6 +267,57 @@ TEST_F(FieldFillTest, BearingAndDistanceOfTwoPickedPointsAgreeWithNumpy)
     }
 }
 
+TEST_F(FieldFillTest, AnArcGivesItsTangentLengthAndRadiusAndTurnsTheSecondLineOfAnAngle)
+{
+    const std::int32_t s0 = AddPoint(10, 0), e0 = AddPoint(0, 10), c0 = AddPoint(0, 0);
+    TArcRecord arc{};
+    arc.Point1 = s0, arc.Point2 = e0, arc.Centre = c0, arc.Sense = 0;  // a quarter, counter-clockwise
+    std::int32_t out = 0;
+    ASSERT_EQ(model->FEntityManager->AddEntity(ekArc, &arc, out), arStored);
+    TSelection& s = Pick();
+    s.Add(ekArc, arc.OwnId, 9.9, 0.5, NullValue, 0);  // picked near its start
+    TAngleEdit bearing(nullptr);
+    TDistanceEdit distance(nullptr);
+    TFloatEdit radius(nullptr);
+    TFFIFieldSet set;
+    set.Add(&bearing, ed_bearing_fld);
+    set.Add(&distance, ed_dist_fld);
+    set.Add(&radius, ed_arc_radius_fld);
+    FFI().FillFields(set, s, true);
+    EXPECT_TRUE(FFI().Filled());
+    // Heading north (the plan's bearings take pi to ten digits).
+    const double heading = std::fmod(static_cast<double>(bearing.Value()), 360.0);
+    EXPECT_NEAR(std::min(heading, 360 - heading), 0, 1e-6);
+    EXPECT_NEAR(static_cast<double>(distance.Value()), 10 * M_PI / 2, 1e-6);
+    EXPECT_NEAR(static_cast<double>(radius.Value()), 10, 1e-9);
+
+    // An angle from a line running north to the arc picked near its end (heading west there).
+    s.Clear();
+    s.Add(ekCoord, 0, 0, 0, NullValue, 0);
+    s.Add(ekCoord, 0, 0, 10, NullValue, 0);
+    s.Add(ekArc, arc.OwnId, 0.5, 9.9, NullValue, 1);
+    TAngleEdit angle(nullptr);
+    TFFIFieldSet angles;
+    angles.Add(&angle, ed_angle_fld);
+    FFI().FillFields(angles, s, true);
+    EXPECT_TRUE(FFI().Filled());
+    EXPECT_NEAR(static_cast<double>(angle.Value()), 90, 1e-6);
+
+    // A text as the second item of a distance gives no value: the field stays.
+    TTextRecord t{};
+    SetRecordText(t, "x");
+    ASSERT_EQ(model->FEntityManager->AddEntity(ekText, &t, out), arStored);
+    s.Clear();
+    s.Add(ekCoord, 0, 0, 0, NullValue, 0);
+    s.Add(ekText, t.OwnId, 0, 0, NullValue, 0);
+    distance.SetValue(77);
+    TFFIFieldSet one;
+    one.Add(&distance, ed_dist_fld);
+    FFI().FillFields(one, s, true);
+    EXPECT_FALSE(FFI().Filled());
+    EXPECT_EQ(static_cast<double>(distance.Value()), 77);
+}
+
 TEST_F(FieldFillTest, StyleValuesAndTextsOfThePickedEntities)
 {
     ResetStyleTables();
