@@ -158,6 +158,16 @@ std::string SizeUnitSuffix(int kind)
     return std::string();
 }
 
+std::string SizeText(int kind, double value)
+{
+    double shown = value;
+    if (kind == 0)
+        shown = value / static_cast<double>(CurrentDistanceFactor());
+    else if ((GetDistanceUnits() & 0x7F) != 1)
+        shown = value / 1000 / static_cast<double>(GetFootFactor()) * 12;
+    return SizeKindLabel(kind + 1) + " " + Decimals(shown, 2) + " " + SizeUnitSuffix(kind);
+}
+
 std::string GradeText(double grade)
 {
     if (GetGradeFormat() == 1) {
@@ -304,9 +314,28 @@ void ShowEntityProperties(TDQM& model, int kind, std::int32_t id)
                 ShowProperty(std::string(), "...");
         }
         ShowPosition(model, t.Position[0], t.Position[1]);
+        ShowProperty(Text(986), ColourName(t.Colour));
+        if (const TFontEntry* font = FontEntry(t.Font))
+            ShowProperty(Text(6680), font->Name);
+        ShowProperty(Text(3307), SizeText(t.HeightUnit, t.HeightValue));
+        ShowProperty(Text(3534), FormatAngle(0, GetAngleUnits(), false, 4, t.Angle * 180 / M_PI));
         break;
     }
-    case ekCurve: header(20531); break;
+    case ekCurve: {
+        const auto& c = rec.As<TCurveRecord>();
+        header(20531);
+        ShowEnd(model, 3449, c.Point1, 2);
+        ShowEnd(model, 682, c.Point2, 2);
+        break;
+    }
+    case ekRay: {
+        const auto& r = rec.As<TRayRecord>();
+        TPointRecord p;
+        if (ReadPoint(model, r.Point, p))
+            ShowPointRows(model, p, 1);
+        ShowProperty(Text(3684), FormatAzimuth(r.Direction * 180 / M_PI));
+        break;
+    }
     case ekTriangle:
     case ekCoord: {
         if (shownKind == ekTriangle)

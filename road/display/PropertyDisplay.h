@@ -35,6 +35,9 @@ std::string FormatValueOrNull(double value);
 std::string SizeKindLabel(int kind);
 // "m"/"mm" in metres, "ft"/"in" in feet, for world sizes (0) and drawing or screen sizes (1, 2).
 std::string SizeUnitSuffix(int kind);
+// A size row's value: the kind's label, the size with 2 decimals and its unit; world sizes in the
+// distance unit, drawing and screen sizes in millimetres (inches unless the distance unit is metres).
+std::string SizeText(int kind, double value);
 // A grade as the grade format shows it: a ratio ("0" when level) or a percentage.
 std::string GradeText(double grade);
 // The coordinate rows of a point: mode 0 a point entity, 1 a point of a line, 2 of a curve or arc.

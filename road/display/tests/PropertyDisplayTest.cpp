@@ -150,6 +150,7 @@ TEST_F(PropertyDisplayTest, ATextShowsSixLinesAndALayerItsNameAfterATab)
             lines.push_back(v);
     }
     EXPECT_EQ(lines, (std::vector<std::string>{"line 1", "line 2", "line 3", "line 4", "line 5", "line 6", "..."}));
+    EXPECT_EQ(Value("Size"), SizeText(t.HeightUnit, t.HeightValue));
     EXPECT_EQ(Value("Layer"), "Kerbs");
 }
 
@@ -176,6 +177,7 @@ TEST(PropertyRowMakers, AxisLabelsSizeLabelsAndSuffixes)
     EXPECT_EQ(SizeUnitSuffix(0), "ft");
     EXPECT_EQ(SizeUnitSuffix(1), "in");
     EXPECT_EQ(SizeUnitSuffix(3), "");
+    EXPECT_EQ(SizeText(1, 25.4), "Drawing size 1.00 in");
     ResetUnitSettings();
     FreeLanguageLibrary();
 }
