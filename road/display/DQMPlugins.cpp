@@ -11,7 +11,7 @@
 namespace {
 
 constexpr std::int32_t InitialEntities = 100;
-constexpr std::int32_t Growth = 100;
+constexpr std::int32_t EntityTableGrowth = 100;
 constexpr int TypeRowName = 20290;
 
 std::string PluginNameKey(std::string s)
@@ -69,7 +69,7 @@ void TDQMPlugin::PutEntityRecord(std::int32_t n, const TPluginRecord& record)
         throw EDQMPluginError("Bad index putting plugin entity (plugin = " + Name + ", index = " + std::to_string(n) +
                               ")");
     if (n >= TableLength())
-        entities_.resize(static_cast<std::size_t>(n) + Growth, TPluginRecord{});
+        entities_.resize(static_cast<std::size_t>(n) + EntityTableGrowth, TPluginRecord{});
     entities_[static_cast<std::size_t>(n)] = record;
     highest_ = std::max(highest_, n);
 }

@@ -23,7 +23,7 @@ namespace {
 
 constexpr int MaxTextLines = 6;
 
-std::string Text(unsigned number) { return LoadLangString(number); }
+std::string PropertyText(unsigned number) { return LoadLangString(number); }
 
 std::string UpFirst(std::string s)
 {
@@ -32,13 +32,13 @@ std::string UpFirst(std::string s)
     return s;
 }
 
-bool FeetUnits()
+bool FeetDistanceUnits()
 {
     const int u = GetDistanceUnits() & 0x7F;
     return u == 0 || u == 7;
 }
 
-std::string Decimals(double v, int places) { return FloatToStrFixed(places, v); }
+std::string PropertyDecimals(double v, int places) { return FloatToStrFixed(places, v); }
 
 void ShowPosition(TDQM& model, double x, double y)
 {
@@ -64,7 +64,7 @@ void ShowEastNorth(const TPointRecord& p)
     }
 }
 
-std::string StationOrNull(double v) { return v == NullValue ? Text(3808) : FormatStationDefault(v); }
+std::string StationOrNull(double v) { return v == NullValue ? PropertyText(3808) : FormatStationDefault(v); }
 
 std::string PointTitle(TDQM& model, const TPointRecord& p)
 {
@@ -72,7 +72,7 @@ std::string PointTitle(TDQM& model, const TPointRecord& p)
     return name.empty() ? std::to_string(p.Id) : name;
 }
 
-bool ReadPoint(TDQM& model, std::int32_t id, TPointRecord& p)
+bool ReadListedPoint(TDQM& model, std::int32_t id, TPointRecord& p)
 {
     if (id == 0 || model.FEntityManager->EntityExists(id) == 0)
         return false;
@@ -83,9 +83,9 @@ bool ReadPoint(TDQM& model, std::int32_t id, TPointRecord& p)
 void ShowEnd(TDQM& model, unsigned nameText, std::int32_t id, int mode)
 {
     TPointRecord p;
-    if (!ReadPoint(model, id, p))
+    if (!ReadListedPoint(model, id, p))
         return;
-    ShowProperty(Text(nameText), PointTitle(model, p), true);
+    ShowProperty(PropertyText(nameText), PointTitle(model, p), true);
     ShowPointRows(model, p, mode);
 }
 
@@ -101,7 +101,7 @@ void ShowLayers(TDQM& model, const TEntityHeader& h)
         const std::size_t tab = name.find('\t');
         if (tab != std::string::npos)
             name = name.substr(tab + 1);
-        ShowProperty(first ? Text(1373) : std::string(), name);
+        ShowProperty(first ? PropertyText(1373) : std::string(), name);
         first = false;
     }
 }
@@ -130,20 +130,20 @@ std::string AxisLabel(int kind)
     if (kind < 0 || kind > 8)
         return std::string();
     const unsigned n = kind == 2 && PropertyDisplay().ElevationLabel ? 1173 : texts[kind];
-    return UpFirst(Text(n));
+    return UpFirst(PropertyText(n));
 }
 
 std::string FormatValueOrNull(double value)
 {
-    return value == NullValue ? Text(3808) : FormatDistanceWithUnit(value);
+    return value == NullValue ? PropertyText(3808) : FormatDistanceWithUnit(value);
 }
 
 std::string SizeKindLabel(int kind)
 {
     switch (kind) {
-    case 1: return Text(2062);
-    case 2: return Text(1783);
-    case 3: return Text(567);
+    case 1: return PropertyText(2062);
+    case 2: return PropertyText(1783);
+    case 3: return PropertyText(567);
     default: return std::string();
     }
 }
@@ -153,7 +153,7 @@ std::string SizeUnitSuffix(int kind)
     const int u = GetDistanceUnits() & 0x7F;
     if (u == 1)
         return kind == 0 ? "m" : kind == 1 || kind == 2 ? "mm" : "";
-    if (FeetUnits())
+    if (FeetDistanceUnits())
         return kind == 0 ? "ft" : kind == 1 || kind == 2 ? "in" : "";
     return std::string();
 }
@@ -165,7 +165,7 @@ std::string SizeText(int kind, double value)
         shown = value / static_cast<double>(CurrentDistanceFactor());
     else if ((GetDistanceUnits() & 0x7F) != 1)
         shown = value / 1000 / static_cast<double>(GetFootFactor()) * 12;
-    return SizeKindLabel(kind + 1) + " " + Decimals(shown, 2) + " " + SizeUnitSuffix(kind);
+    return SizeKindLabel(kind + 1) + " " + PropertyDecimals(shown, 2) + " " + SizeUnitSuffix(kind);
 }
 
 std::string GradeText(double grade)
@@ -173,11 +173,11 @@ std::string GradeText(double grade)
     if (GetGradeFormat() == 1) {
         if (std::fabs(grade) < 0.0000001)
             return "0";
-        const std::string r = Decimals(1 / std::fabs(grade), 2);
+        const std::string r = PropertyDecimals(1 / std::fabs(grade), 2);
         const bool falling = grade < 0;
         return GetGradeRatioStyle() == 1 ? r + (falling ? ":-1" : ":1") : (falling ? "-1:" : "1:") + r;
     }
-    return Decimals(grade * 100, 2) + "%";
+    return PropertyDecimals(grade * 100, 2) + "%";
 }
 
 void ShowPointRows(TDQM& model, const TPointRecord& p, int mode)
@@ -191,7 +191,7 @@ void ShowPointRows(TDQM& model, const TPointRecord& p, int mode)
         ShowEastNorth(p);
         if (mode == 0 && p.Spare != 0) {
             std::string road = VesqorSeams().RoadInfoName ? VesqorSeams().RoadInfoName(p.Spare) : std::string();
-            ShowProperty(Text(2944), road.empty() ? std::to_string(p.Spare) : road);
+            ShowProperty(PropertyText(2944), road.empty() ? std::to_string(p.Spare) : road);
             ShowProperty(AxisLabel(3), StationOrNull(p.Coords[3]));
             ShowProperty(AxisLabel(4), FormatValueOrNull(p.Coords[4]));
         }
@@ -203,7 +203,7 @@ void ShowPointRows(TDQM& model, const TPointRecord& p, int mode)
     }
     ShowProperty(AxisLabel(2), FormatValueOrNull(p.Coords[2]));
     if (mode == 0)
-        ShowProperty(Text(2101), PointName(p));
+        ShowProperty(PropertyText(2101), PointName(p));
 }
 
 void ShowEntityProperties(TDQM& model, int kind, std::int32_t id)
@@ -237,14 +237,14 @@ void ShowEntityProperties(TDQM& model, int kind, std::int32_t id)
     const bool entity = shownKind <= 18;
     if (entity)
         store.GetEntity(shownKind, id, rec.Bytes);
-    auto header = [&](unsigned kindText) { ShowProperty(Text(20290), Text(kindText)); };
+    auto header = [&](unsigned kindText) { ShowProperty(PropertyText(20290), PropertyText(kindText)); };
     switch (shownKind) {
     case ekPoint: {
         const auto& p = rec.As<TPointRecord>();
         header(20284);
         const std::string name = p.Id > 0 && model.FPointNameManager ? model.FPointNameManager->PointName(p.Id) : "";
         if (!name.empty())
-            ShowProperty(Text(20533), name);
+            ShowProperty(PropertyText(20533), name);
         ShowPointRows(model, p, 0);
         break;
     }
@@ -252,21 +252,21 @@ void ShowEntityProperties(TDQM& model, int kind, std::int32_t id)
         const auto& l = rec.As<TLineRecord>();
         header(20287);
         TPointRecord a, b;
-        if (ReadPoint(model, l.Point1, a) && ReadPoint(model, l.Point2, b)) {
+        if (ReadListedPoint(model, l.Point1, a) && ReadListedPoint(model, l.Point2, b)) {
             double distance = 0;
             if (plan) {
                 double bearing = 0;
                 DistanceAndBearing(a.Coords[0], a.Coords[1], b.Coords[0], b.Coords[1], distance, bearing);
-                ShowProperty(Text(3684), FormatAzimuth(bearing));
+                ShowProperty(PropertyText(3684), FormatAzimuth(bearing));
             } else {
                 distance = std::fabs(b.Coords[xk] - a.Coords[xk]);
             }
-            ShowProperty(Text(23040), FormatValueOrNull(distance));
+            ShowProperty(PropertyText(23040), FormatValueOrNull(distance));
             if (a.Coords[2] != NullValue && b.Coords[2] != NullValue) {
                 const double rise = b.Coords[2] - a.Coords[2];
-                ShowProperty(Text(23041), FormatValueOrNull(std::hypot(distance, rise)));
+                ShowProperty(PropertyText(23041), FormatValueOrNull(std::hypot(distance, rise)));
                 if (distance > 0)
-                    ShowProperty(Text(2768), GradeText(rise / distance));
+                    ShowProperty(PropertyText(2768), GradeText(rise / distance));
             }
         }
         ShowEnd(model, 3449, l.Point1, 1);
@@ -277,7 +277,7 @@ void ShowEntityProperties(TDQM& model, int kind, std::int32_t id)
         const auto& a = rec.As<TArcRecord>();
         header(20285);
         TPointRecord s, e, c;
-        if (ReadPoint(model, a.Point1, s) && ReadPoint(model, a.Point2, e) && ReadPoint(model, a.Centre, c)) {
+        if (ReadListedPoint(model, a.Point1, s) && ReadListedPoint(model, a.Point2, e) && ReadListedPoint(model, a.Centre, c)) {
             const double radius = std::hypot(s.Coords[xk] - c.Coords[xk], s.Coords[yk] - c.Coords[yk]);
             double angle = std::atan2(e.Coords[yk] - c.Coords[yk], e.Coords[xk] - c.Coords[xk]) -
                            std::atan2(s.Coords[yk] - c.Coords[yk], s.Coords[xk] - c.Coords[xk]);
@@ -287,16 +287,16 @@ void ShowEntityProperties(TDQM& model, int kind, std::int32_t id)
             if (angle <= 0)
                 angle += 2 * M_PI;  // coincident ends: a full circle
             const double degrees = angle * 180 / M_PI;
-            ShowProperty(Text(2551), FormatValueOrNull(radius));
-            ShowProperty(Text(10052), FormatValueOrNull(angle * radius));
+            ShowProperty(PropertyText(2551), FormatValueOrNull(radius));
+            ShowProperty(PropertyText(10052), FormatValueOrNull(angle * radius));
             std::string angleText;
             if (GetAngleUnits() == 1)
-                angleText = Decimals(degrees / 0.9, 4);
+                angleText = PropertyDecimals(degrees / 0.9, 4);
             else if (std::fabs(degrees - 360) < 1e-9)
                 angleText = "360" + DegreeSymbol() + "00'00\"";
             else
                 angleText = FormatAngle(0, GetAngleUnits(), false, 4, degrees);
-            ShowProperty(Text(925), angleText);
+            ShowProperty(PropertyText(925), angleText);
         }
         ShowEnd(model, 3449, a.Point1, 2);
         ShowEnd(model, 682, a.Point2, 2);
@@ -309,16 +309,16 @@ void ShowEntityProperties(TDQM& model, int kind, std::int32_t id)
         if (model.FTextDisplayer) {
             const auto lines = model.FTextDisplayer->Lines(t);
             for (std::size_t i = 0; i < lines.size() && i < MaxTextLines; ++i)
-                ShowProperty(i == 0 ? Text(20055) : std::string(), lines[i]);
+                ShowProperty(i == 0 ? PropertyText(20055) : std::string(), lines[i]);
             if (lines.size() > MaxTextLines)
                 ShowProperty(std::string(), "...");
         }
         ShowPosition(model, t.Position[0], t.Position[1]);
-        ShowProperty(Text(986), ColourName(t.Colour));
+        ShowProperty(PropertyText(986), ColourName(t.Colour));
         if (const TFontEntry* font = FontEntry(t.Font))
-            ShowProperty(Text(6680), font->Name);
-        ShowProperty(Text(3307), SizeText(t.HeightUnit, t.HeightValue));
-        ShowProperty(Text(3534), FormatAngle(0, GetAngleUnits(), false, 4, t.Angle * 180 / M_PI));
+            ShowProperty(PropertyText(6680), font->Name);
+        ShowProperty(PropertyText(3307), SizeText(t.HeightUnit, t.HeightValue));
+        ShowProperty(PropertyText(3534), FormatAngle(0, GetAngleUnits(), false, 4, t.Angle * 180 / M_PI));
         break;
     }
     case ekCurve: {
@@ -331,9 +331,9 @@ void ShowEntityProperties(TDQM& model, int kind, std::int32_t id)
     case ekRay: {
         const auto& r = rec.As<TRayRecord>();
         TPointRecord p;
-        if (ReadPoint(model, r.Point, p))
+        if (ReadListedPoint(model, r.Point, p))
             ShowPointRows(model, p, 1);
-        ShowProperty(Text(3684), FormatAzimuth(r.Direction * 180 / M_PI));
+        ShowProperty(PropertyText(3684), FormatAzimuth(r.Direction * 180 / M_PI));
         break;
     }
     case ekTriangle:
@@ -356,12 +356,12 @@ void ShowEntityProperties(TDQM& model, int kind, std::int32_t id)
         if (shownKind == ekPoint) {
             TPointStyleRec style{};
             GetPointStyle(rec.Header().Style, style);
-            ShowProperty(Text(986), ColourName(style.Colour));
+            ShowProperty(PropertyText(986), ColourName(style.Colour));
         } else if (shownKind == ekRay || shownKind == ekList || shownKind == ekLine || shownKind == ekCurve ||
                    shownKind == ekArc) {
             TLineStyleRec style{};
             GetLineStyle(rec.Header().Style, style);
-            ShowProperty(Text(986), ColourName(style.Colour));
+            ShowProperty(PropertyText(986), ColourName(style.Colour));
         }
     }
 }

@@ -10,11 +10,11 @@
 
 namespace {
 
-constexpr std::uint8_t InPickSelection = 2, Tagged = 4, DrawnHighlighted = 32;
+constexpr std::uint8_t InPickSelection = 2, TaggedBit = 4, DrawnHighlighted = 32;
 // A walk along a chain stops after this many links (a damaged chain never loops for ever).
 constexpr int ChainGuard = 1000000;
 
-TSelectionItem MakeItem(int kind, std::int32_t id, double x, double y, double value, int end)
+TSelectionItem MakeSelectionItem(int kind, std::int32_t id, double x, double y, double value, int end)
 {
     TSelectionItem it{};
     it.X = x, it.Y = y, it.Value = value, it.Id = id;
@@ -23,7 +23,7 @@ TSelectionItem MakeItem(int kind, std::int32_t id, double x, double y, double va
     return it;
 }
 
-bool IsEntityKind(int kind) { return kind >= 0 && kind <= 18; }
+bool IsEntityItemKind(int kind) { return kind >= 0 && kind <= 18; }
 
 } // namespace
 
@@ -58,15 +58,15 @@ void TSelection::PutItem(std::int32_t slot, const TSelectionItem& item)
 
 bool TSelection::SetHighlight(int kind, std::int32_t id, std::uint8_t bits, bool on)
 {
-    if (!IsEntityKind(kind) || !FEntityManager)
+    if (!IsEntityItemKind(kind) || !FEntityManager)
         return false;
     TEntityBuffer rec;
     FEntityManager->GetEntity(kind, id, rec.Bytes);
     const std::uint8_t old = rec.Header().Flags;
-    const bool wasMarked = (old & (InPickSelection | Tagged)) != 0;
+    const bool wasMarked = (old & (InPickSelection | TaggedBit)) != 0;
     std::uint8_t now = on ? static_cast<std::uint8_t>(old | bits) : static_cast<std::uint8_t>(old & ~bits);
     std::uint8_t visible = 0;
-    if (now & (InPickSelection | Tagged))
+    if (now & (InPickSelection | TaggedBit))
         visible = FSilent ? static_cast<std::uint8_t>(old & DrawnHighlighted) : DrawnHighlighted;
     const bool bitsAsWanted = (old & bits) == (on ? bits : 0);
     const bool visibleChanges = (old & DrawnHighlighted) != visible;
@@ -93,7 +93,7 @@ bool TSelection::Add(int kind, std::int32_t id, double x, double y, double value
 {
     ++count_;
     ++liveCount_;
-    PutItem(count_, MakeItem(kind, id, x, y, value, end));
+    PutItem(count_, MakeSelectionItem(kind, id, x, y, value, end));
     return SetHighlight(kind, id, HighlightBits(), true);
 }
 
@@ -101,7 +101,7 @@ void TSelection::Clear()
 {
     for (std::int32_t s = 1; s <= count_; ++s) {
         const TSelectionItem it = Item(s);
-        if (IsEntityKind(it.Kind))
+        if (IsEntityItemKind(it.Kind))
             SetHighlight(it.Kind, it.Id, HighlightBits(), false);
     }
     count_ = liveCount_ = 0;
@@ -190,7 +190,7 @@ void TSelection::RestoreHover(THoverRecord& hover)
     if (wasEmpty)
         ++liveCount_;
     hover.Slot = 0;
-    if (IsEntityKind(hover.Item.Kind))
+    if (IsEntityItemKind(hover.Item.Kind))
         SetHighlight(hover.Item.Kind, hover.Item.Id, HighlightBits(), true);
 }
 
@@ -199,7 +199,7 @@ void TSelection::DropLast()
     if (count_ == 0)
         return;
     const TSelectionItem last = Item(count_);
-    if (IsEntityKind(last.Kind))
+    if (IsEntityItemKind(last.Kind))
         SetHighlight(last.Kind, last.Id, HighlightBits(), false);
     --count_;
     if (last.Kind != ekNone)
@@ -214,7 +214,7 @@ void TSelection::RedrawItems(bool insert)
         return;
     for (std::int32_t s = 1; s <= count_; ++s) {
         const TSelectionItem it = Item(s);
-        if (!IsEntityKind(it.Kind))
+        if (!IsEntityItemKind(it.Kind))
             continue;
         TEntityBuffer rec;
         FEntityManager->GetEntity(it.Kind, it.Id, rec.Bytes);
@@ -355,7 +355,7 @@ bool TSelection::NextPoint(std::int32_t cursor[2], TPointRecord& point)
         bool fromText = false;
         double tx = NullValue, ty = NullValue;
         TEntityBuffer rec;
-        if (IsEntityKind(it.Kind) && FEntityManager)
+        if (IsEntityItemKind(it.Kind) && FEntityManager)
             FEntityManager->GetEntity(it.Kind, it.Id, rec.Bytes);
         const int n = cursor[0];
         switch (it.Kind) {
