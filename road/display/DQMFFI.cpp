@@ -94,9 +94,9 @@ void TDQMFFI::Pick(TFFIFieldSet& set, TSelection& selection, bool accept, bool t
         if (!skipHover)
             HoverPick(selection, x, y);
         FillFields(set, selection, accept);
-        // The temporary item stays as a permanent item of the pick selection.
+        // The temporary item stays as a permanent item of the pick selection (a final call whose
+        // fill used no picked item still takes it away).
         FHover.Slot = 0;
-        FHoverShown = false;
     }
 }
 

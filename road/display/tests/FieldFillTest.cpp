@@ -100,6 +100,15 @@ TEST_F(FieldFillTest, APressOnAPointFillsTheGroupAndTheGridFromThatPoint)
     ASSERT_EQ(Pick().LiveCount(), 1);
     EXPECT_EQ(Pick().Item(1).Kind, ekPoint);
 
+    // A release whose fill used no picked item (a field type the model does not fill) leaves no
+    // item behind.
+    Pick().Clear();
+    TFloatEdit volume(nullptr);
+    TFFIFieldSet unused;
+    unused.Add(&volume, ed_volume_fld);
+    EXPECT_FALSE(PressAndRelease(unused, 100.1, 200));
+    EXPECT_EQ(Pick().LiveCount(), 0);
+
     // With Alt the form offers only the focused edit: the others keep their values.
     Pick().Clear();
     east.SetValue(1), height.SetValue(3);
