@@ -15,10 +15,22 @@
 
 namespace {
 
-const char* const kindNames[24] = {"ray",     "list",    "point",   "line",    "curve",    "arc",
-                                   "text",    "unused1", "unused2", "plugin1", "plugin2",  "plugin3",
-                                   "plugin4", "plugin5", "plugin6", "plugin7", "plugin8",  "plugin9",
-                                   "plugin10", "triangle", "coord", "unknown", "keyboard", "cadpt"};
+const char* const defaultKindNames[24] = {"ray",     "list",    "point",   "line",    "curve",    "arc",
+                                          "text",    "unused1", "unused2", "plugin1", "plugin2",  "plugin3",
+                                          "plugin4", "plugin5", "plugin6", "plugin7", "plugin8",  "plugin9",
+                                          "plugin10", "triangle", "coord", "unknown", "keyboard", "cadpt"};
+
+// The kind names in use: registered plug-ins write theirs over the entries of their kinds.
+std::array<std::string, 24>& KindNames()
+{
+    static std::array<std::string, 24> names = [] {
+        std::array<std::string, 24> n;
+        for (int k = 0; k < 24; ++k)
+            n[static_cast<std::size_t>(k)] = defaultKindNames[k];
+        return n;
+    }();
+    return names;
+}
 
 struct TTableInfo {
     const char* Tag;
@@ -74,7 +86,22 @@ int EntityRecordSize(int kind)
     }
 }
 
-const char* EntityKindName(int kind) { return kind >= 0 && kind < 24 ? kindNames[kind] : "unknown"; }
+const char* EntityKindName(int kind)
+{
+    return kind >= 0 && kind < 24 ? KindNames()[static_cast<std::size_t>(kind)].c_str() : "unknown";
+}
+
+void SetEntityKindName(int kind, const std::string& name)
+{
+    if (kind >= 0 && kind < 24)
+        KindNames()[static_cast<std::size_t>(kind)] = name.substr(0, 10);
+}
+
+void ResetEntityKindNames()
+{
+    for (int k = 0; k < 24; ++k)
+        KindNames()[static_cast<std::size_t>(k)] = defaultKindNames[k];
+}
 
 void DQMRunError(int code, const std::string& text)
 {

@@ -188,8 +188,11 @@ struct TEntityBuffer {
 // The record size of a kind (23: the point record; plug-in kinds 25); 0 for kinds that have no
 // records.
 int EntityRecordSize(int kind);
-// The kind-name table (24 names), indexed by kind.
+// The kind-name table (24 names of up to 10 characters), indexed by kind; a plug-in's
+// registration writes its name over the entry of its kind, and the reset puts the defaults back.
 const char* EntityKindName(int kind);
+void SetEntityKindName(int kind, const std::string& name);
+void ResetEntityKindNames();
 
 // A run-time error of the display model's stores: the message was shown, and the operation that
 // raised it is abandoned.

@@ -1,4 +1,6 @@
 #include "road/display/MessageBoxes.h"
+
+#include "road/display/DQMModels.h"
 #include "road/display/DisplaySeams.h"
 #include "road/display/SymPatt.h"
 #include "road/display/RoadStatFile.h"
@@ -105,6 +107,7 @@ void InstallDisplayModelSeams()
     DisplaySeams().CreateSymbolAndPatternTables = LoadSymbolsAndPatterns;
     DisplaySeams().SharedDisplayShutDown = FreeSymbolsAndPatterns;
     InstallRoadStatFileSeams();
+    InstallDisplayModelInitialisers();
     road.XYToPolar = [](const TPlanePoint& from, const TPlanePoint& to, long double& bearing, long double& distance) {
         XYToPolarExtended(from.north, from.east, to.north, to.east, bearing, distance);
     };

@@ -46,6 +46,26 @@ void TFFIInfoPacket::SetText(const std::string& text)
         Edit->SetText(text);
 }
 
+void TFFIInfoPacket::SetReal(long double value)
+{
+    if (Edit)
+        Edit->SetAsFloat(value);
+}
+
+void TFFIInfoPacket::SetInteger(long long value)
+{
+    if (Edit)
+        Edit->SetAsInteger(value);
+}
+
+void TFFIInfoPacket::SetEntity(void*, int, int) {}
+
+TFFIInfoPacket& TFFIFieldSet::Add(std::unique_ptr<TFFIInfoPacket> packet)
+{
+    packets_.push_back(std::move(packet));
+    return *packets_.back();
+}
+
 TFFIInfoPacket& TFFIFieldSet::Add(TBasicEdit* edit, field_types fieldType)
 {
     packets_.push_back(std::make_unique<TFFIInfoPacket>(edit, fieldType));

@@ -46,6 +46,7 @@ const char* FieldTypeName(field_types type);
 class TFFIInfoPacket {
 public:
     TFFIInfoPacket(TBasicEdit* edit, field_types fieldType) : Edit(edit), FieldType(fieldType) {}
+    virtual ~TFFIInfoPacket() = default;
     TBasicEdit* Edit;
     field_types FieldType;
     int Value1 = 0;
@@ -54,7 +55,13 @@ public:
     void SaveValue();
     void RestoreValue();
     // Shows a text in the edit (the handlers that answer texts).
-    void SetText(const std::string& text);
+    virtual void SetText(const std::string& text);
+    // The value a pick gives the field: a real or an integer through the edit's own setters (a
+    // packet without an edit, such as a grid cell's, writes it where its class says), and the
+    // picked entity for packets of the field type ed_entity.
+    virtual void SetReal(long double value);
+    virtual void SetInteger(long long value);
+    virtual void SetEntity(void* model, int kind, int id);
 };
 
 // The packets of one pick; owns them.
@@ -62,6 +69,8 @@ class TFFIFieldSet {
 public:
     void Clear() { packets_.clear(); }
     TFFIInfoPacket& Add(TBasicEdit* edit, field_types fieldType);
+    // Takes a packet of a class of the form's own (a grid cell's).
+    TFFIInfoPacket& Add(std::unique_ptr<TFFIInfoPacket> packet);
     int Count() const { return static_cast<int>(packets_.size()); }
     TFFIInfoPacket& operator[](int i) { return *packets_.at(static_cast<size_t>(i)); }
     const TFFIInfoPacket& operator[](int i) const { return *packets_.at(static_cast<size_t>(i)); }

@@ -1,0 +1,449 @@
+#include "road/display/TagManager.h"
+
+#include "road/display/DQMStandIns.h"
+#include "road/display/DisplayUtils.h"
+#include "road/display/EntityManager.h"
+#include "road/display/LayerManager.h"
+#include "road/display/LocaleText.h"
+#include "road/display/QuadTree.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t PatternLength = 40;
+constexpr std::uint8_t TagBit = 4, EmphasisBit = 16;
+
+// The hourglass for the life of a scope.
+class THourglass {
+public:
+    THourglass() { PushCursor(0); }
+    ~THourglass() { PopCursor(); }
+    THourglass(const THourglass&) = delete;
+    THourglass& operator=(const THourglass&) = delete;
+};
+
+std::wstring TrimWide(const std::wstring& s)
+{
+    std::size_t a = 0, b = s.size();
+    while (a < b && (s[a] == L' ' || s[a] == L'\t'))
+        ++a;
+    while (b > a && (s[b - 1] == L' ' || s[b - 1] == L'\t'))
+        --b;
+    return s.substr(a, b - a);
+}
+
+bool OutsideRange(double v, double lo, double hi) { return v < lo || v > hi; }
+
+// Height, chainage and offset: a null minimum keeps the points without a value; a set minimum the
+// points whose value lies in the range (a null value counts as above it).
+bool ValueRejected(bool on, double v, double lo, double hi)
+{
+    if (!on)
+        return false;
+    if (lo == NullValue)
+        return v != NullValue;
+    return v == NullValue || OutsideRange(v, lo, hi);
+}
+
+} // namespace
+
+// ---- Code patterns ----
+
+TCodePatterns::TCodePatterns(const std::string& codes)
+{
+    for (int c = 0; c < 128; ++c)
+        asciiUpper_[c] = LocaleUpper(static_cast<wchar_t>(c));
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = codes.find(',', start);
+        std::wstring p = LocaleUpperText(TrimWide(DecodeUtf8(codes.substr(start, comma == std::string::npos ? std::string::npos : comma - start))));
+        if (p.size() > PatternLength)
+            p.resize(PatternLength);
+        const std::size_t star = p.rfind(L'*');
+        tails_.push_back(star == std::wstring::npos ? std::wstring() : p.substr(star + 1));
+        patterns_.push_back(std::move(p));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    bytePath_ = true;
+    for (int c = 0; c < 128; ++c) {
+        bytePath_ = bytePath_ && asciiUpper_[c] >= 0 && asciiUpper_[c] < 128;
+        byteUpper_[c] = static_cast<unsigned char>(asciiUpper_[c] & 0x7F);
+    }
+    for (std::size_t i = 0; i < patterns_.size() && bytePath_; ++i) {
+        std::string bytes, tail;
+        for (wchar_t c : patterns_[i])
+            bytePath_ = bytePath_ && c >= 0 && c < 128, bytes.push_back(static_cast<char>(c & 0x7F));
+        for (wchar_t c : tails_[i])
+            tail.push_back(static_cast<char>(c & 0x7F));
+        bytePatterns_.push_back(std::move(bytes));
+        byteTails_.push_back(std::move(tail));
+    }
+}
+
+namespace {
+
+// The match of Match on bytes, the text's bytes upper-cased through the table.
+bool MatchUpperBytes(const std::string& pattern, const unsigned char* text, std::size_t tn,
+                     const unsigned char* upper)
+{
+    const std::size_t pn = pattern.size();
+    std::size_t p = 0, t = 0, star = static_cast<std::size_t>(-1), resume = 0;
+    while (t < tn) {
+        const char pc = p < pn ? pattern[p] : 0;
+        if (p < pn && (pc == '?' || static_cast<unsigned char>(pc) == upper[text[t]])) {
+            ++p, ++t;
+        } else if (p < pn && pc == '*') {
+            star = p++;
+            resume = t;
+        } else if (star != static_cast<std::size_t>(-1)) {
+            p = star + 1;
+            t = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pn && pattern[p] == '*')
+        ++p;
+    return p == pn;
+}
+
+} // namespace
+
+bool TCodePatterns::Match(const wchar_t* pattern, std::size_t pn, const wchar_t* text, std::size_t tn)
+{
+    // The usual two-pointer match: the last star is where a failed run starts again, one
+    // character further along the text.
+    std::size_t p = 0, t = 0, star = static_cast<std::size_t>(-1), resume = 0;
+    while (t < tn) {
+        if (p < pn && (pattern[p] == L'?' || pattern[p] == text[t])) {
+            ++p, ++t;
+        } else if (p < pn && pattern[p] == L'*') {
+            star = p++;
+            resume = t;
+        } else if (star != static_cast<std::size_t>(-1)) {
+            p = star + 1;
+            t = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pn && pattern[p] == L'*')
+        ++p;
+    return p == pn;
+}
+
+bool TCodePatterns::MatchesAny(const wchar_t* text, std::size_t length) const
+{
+    for (std::size_t i = 0; i < patterns_.size(); ++i) {
+        const std::wstring& tail = tails_[i];
+        if (tail.size() > length)
+            continue;
+        const wchar_t* end = text + (length - tail.size());
+        bool tailFits = true;
+        for (std::size_t k = 0; k < tail.size() && tailFits; ++k)
+            tailFits = tail[k] == L'?' || tail[k] == end[k];
+        if (tailFits && Match(patterns_[i].data(), patterns_[i].size(), text, length))
+            return true;
+    }
+    return false;
+}
+
+bool TCodePatterns::Matches(const char* code, std::size_t length) const
+{
+    // Trimmed and upper-cased: ASCII bytes through the table, the rest through the locale. A code
+    // of a point record fits the buffer on the stack.
+    const auto* s = reinterpret_cast<const unsigned char*>(code);
+    std::size_t a = 0, b = length;
+    while (a < b && (s[a] == ' ' || s[a] == '\t'))
+        ++a;
+    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t'))
+        --b;
+    if (bytePath_) {
+        unsigned char high = 0;
+        for (std::size_t i = a; i < b; ++i)
+            high |= s[i];
+        if (high < 0x80) {
+            const unsigned char* text = s + a;
+            const std::size_t n = b - a;
+            for (std::size_t i = 0; i < bytePatterns_.size(); ++i) {
+                const std::string& tail = byteTails_[i];
+                if (tail.size() > n)
+                    continue;
+                const unsigned char* end = text + (n - tail.size());
+                bool fits = true;
+                for (std::size_t k = 0; k < tail.size() && fits; ++k)
+                    fits = tail[k] == '?' || static_cast<unsigned char>(tail[k]) == byteUpper_[end[k]];
+                if (fits && MatchUpperBytes(bytePatterns_[i], text, n, byteUpper_))
+                    return true;
+            }
+            return false;
+        }
+    }
+    wchar_t small[32];
+    if (b - a <= 32) {
+        unsigned char high = 0;
+        for (std::size_t i = a; i < b; ++i) {
+            high |= s[i];
+            small[i - a] = asciiUpper_[s[i] & 0x7F];
+        }
+        if (high < 0x80)
+            return MatchesAny(small, b - a);
+    }
+    std::wstring wide = DecodeUtf8(std::string(code + a, b - a));
+    for (wchar_t& c : wide)
+        c = LocaleUpper(c);
+    return MatchesAny(wide.data(), wide.size());
+}
+
+bool PointPassesFilter(const TPointFilter& f, const TCodePatterns* patterns, const TPointRecord& p)
+{
+    if (f.ClassOn && p.PointClass != f.Class)
+        return false;
+    const double east = p.Coords[0], north = p.Coords[1];
+    if (east == NullValue || north == NullValue)
+        return false;
+    if (f.NorthOn && OutsideRange(north, f.NorthMin, f.NorthMax))
+        return false;
+    if (f.EastOn && OutsideRange(east, f.EastMin, f.EastMax))
+        return false;
+    if (ValueRejected(f.HeightOn, p.Coords[2], f.HeightMin, f.HeightMax) ||
+        ValueRejected(f.ChainageOn, p.Coords[3], f.ChainageMin, f.ChainageMax) ||
+        ValueRejected(f.OffsetOn, p.Coords[4], f.OffsetMin, f.OffsetMax))
+        return false;
+    if (f.RoadOn && p.Spare != f.Road)
+        return false;
+    if (f.CodesOn && patterns && !patterns->Matches(p.Name, p.NameLength > sizeof p.Name ? sizeof p.Name : p.NameLength))
+        return false;
+    return true;
+}
+
+// ---- The tag manager ----
+
+TTagManager::TTagManager() { FTags.FIsTagList = true; }
+
+TTagManager::~TTagManager()
+{
+    if (Configuration() && FEntityManager) {
+        const std::uint8_t suspended = Configuration()->SuspendDrawing;
+        Configuration()->SuspendDrawing = 1;
+        ClearTags();
+        Configuration()->SuspendDrawing = suspended;
+    }
+    if (FEntityManager && tree_) {
+        FEntityManager->FOnPointMoved = nullptr;
+        FEntityManager->FOnFirstSelectionRemove = nullptr;
+        FEntityManager->FOnCurrentSelectionRemove = nullptr;
+    }
+}
+
+void TTagManager::AttachQuadTree(TQuadTree* tree)
+{
+    tree_ = tree;
+    for (TSelection* s : {&FPickSelection, &FAuxSelection, &FTags}) {
+        s->FQuadTree = tree;
+        s->FEntityManager = FEntityManager;
+        s->FLayerManager = FLayerManager;
+        s->FEntityDisplayer = FEntityDisplayer;
+        s->FTextDisplayer = FTextDisplayer;
+        s->FHatchingDisplayer = FHatchingDisplayer;
+        s->FSurfaceManager = FSurfaceManager;
+    }
+    if (FEntityManager) {
+        FEntityManager->FOnPointMoved = [this](std::int32_t id, const TPointRecord& r) { PointChanged(id, r); };
+        FEntityManager->FOnFirstSelectionRemove = [this](int kind, std::int32_t id) { FPickSelection.Remove(kind, id); };
+        FEntityManager->FOnCurrentSelectionRemove = [this](int kind, std::int32_t id) { FTags.Remove(kind, id); };
+    }
+}
+
+void TTagManager::ClearTags()
+{
+    THourglass hourglass;
+    FTags.Clear();
+}
+
+void TTagManager::TagCurrentEntity(int kind)
+{
+    if (!FEntityManager)
+        return;
+    TEntityBuffer* current = FEntityManager->CurrentRecordOfKind(kind);
+    if (!current)
+        return;
+    TEntityBuffer copy = *current;
+    std::int32_t id = 0;
+    if (!FEntityManager->Find(kind, id, copy.Bytes, 2, true))
+        return;
+    const int set = std::abs(copy.Header().Layer);
+    const bool markedOnly = Configuration() && (Configuration()->PickFilter & 1);
+    if (markedOnly && FLayerManager && !(FLayerManager->SetFlags(set) & lfMarked))
+        return;
+    if (FTags.Add(kind, id, NullValue, NullValue, NullValue, 0)) {
+        THoverRecord hover;
+        FTags.RemoveDuplicate(hover);
+    }
+}
+
+void TTagManager::TagAll()
+{
+    if (!FEntityManager || !Configuration())
+        return;
+    THourglass hourglass;
+    const std::uint32_t filter = Configuration()->PickFilter;
+    const int xk = Configuration()->XKind, yk = Configuration()->YKind;
+    auto pointDrawn = [&](std::int32_t pid) {
+        if (pid == 0 || FEntityManager->EntityExists(pid) == 0)
+            return false;
+        TPointRecord p;
+        FEntityManager->GetPointRecord(pid, p);
+        return p.Coords[xk] != NullValue && p.Coords[yk] != NullValue;
+    };
+    auto tagClass = [&](int kind, std::int32_t first, std::int32_t last) {
+        for (std::int32_t id = first; id <= last; ++id) {
+            if (!FEntityManager->IsLive(kind, id))
+                continue;
+            TEntityBuffer b;
+            FEntityManager->GetEntity(kind, id, b.Bytes);
+            if (b.Header().Flags & TagBit)
+                continue;
+            if (FLayerManager && !FLayerManager->IsSetPickable(std::abs(b.Header().Layer)))
+                continue;
+            bool drawn = true;
+            double x = NullValue, y = NullValue;
+            switch (kind) {
+            case ekPoint: {
+                const auto& p = b.As<TPointRecord>();
+                drawn = p.Coords[xk] != NullValue && p.Coords[yk] != NullValue;
+                x = p.Coords[xk], y = p.Coords[yk];
+                break;
+            }
+            case ekLine: drawn = pointDrawn(b.As<TLineRecord>().Point1) && pointDrawn(b.As<TLineRecord>().Point2); break;
+            case ekCurve: drawn = pointDrawn(b.As<TCurveRecord>().Point1) && pointDrawn(b.As<TCurveRecord>().Point2); break;
+            case ekArc: {
+                const auto& a = b.As<TArcRecord>();
+                drawn = pointDrawn(a.Point1) && pointDrawn(a.Point2) && pointDrawn(a.Centre);
+                break;
+            }
+            case ekRay: drawn = pointDrawn(b.As<TRayRecord>().Point); break;
+            default: break;
+            }
+            if (drawn)
+                FTags.Add(kind, id, x, y, NullValue, 0);
+        }
+    };
+    if (filter & (1u << 2))
+        tagClass(ekPoint, 1, FEntityManager->Count(ekPoint));
+    if (filter & (1u << 3))
+        tagClass(ekPoint, -FEntityManager->Count(ekCadPoint), -1);
+    if (filter & (1u << 4))
+        tagClass(ekLine, 1, FEntityManager->Count(ekLine));
+    if (filter & (1u << 5))
+        tagClass(ekArc, 1, FEntityManager->Count(ekArc));
+    if (filter & (1u << 6))
+        tagClass(ekCurve, 1, FEntityManager->Count(ekCurve));
+    if (filter & (1u << 9))
+        tagClass(ekText, 1, FEntityManager->Count(ekText));
+    if (filter & (1u << 7))
+        tagClass(ekRay, 1, FEntityManager->Count(ekRay));
+    if (filter & (1u << 10))
+        tagClass(ekList, 1, FEntityManager->Count(ekList));
+}
+
+void TTagManager::TagPointsByFilter(const TPointFilter& filter)
+{
+    if (!FEntityManager)
+        return;
+    THourglass hourglass;
+    std::unique_ptr<TCodePatterns> patterns;
+    if (filter.CodesOn)
+        patterns = std::make_unique<TCodePatterns>(filter.Codes);
+    const std::int32_t count = FEntityManager->Count(ekPoint);
+    // Whether each layer set is pickable, asked once per set.
+    std::vector<std::int8_t> pickable(TLayerManager::MaxSets + 1, -1);
+    auto setPickable = [&](int set) {
+        if (!FLayerManager)
+            return true;
+        if (set < 0 || set > TLayerManager::MaxSets)
+            return FLayerManager->IsSetPickable(set);
+        std::int8_t& known = pickable[static_cast<std::size_t>(set)];
+        if (known < 0)
+            known = FLayerManager->IsSetPickable(set) ? 1 : 0;
+        return known == 1;
+    };
+    TPointRecord p;
+    for (std::int32_t id = 1; id <= count; ++id) {
+        FEntityManager->GetPointRecord(id, p);
+        if (p.H.FreeLink != 0)
+            continue;
+        if (!setPickable(std::abs(p.H.Layer)))
+            continue;
+        if (!PointPassesFilter(filter, patterns.get(), p))
+            continue;
+        if (FTags.Add(ekPoint, id, p.Coords[0], p.Coords[1], NullValue, 0)) {
+            THoverRecord hover;
+            FTags.RemoveDuplicate(hover);
+        }
+    }
+}
+
+bool TTagManager::NextTag(int& kind)
+{
+    if (FTags.FNextIndex < 1)
+        FTags.FNextIndex = 1;
+    while (FTags.FNextIndex <= FTags.Count()) {
+        const TSelectionItem it = FTags.Item(FTags.FNextIndex++);
+        if (it.Kind > 18)
+            continue;
+        kind = it.Kind;
+        currentEnd_ = it.End;
+        if (FEntityManager) {
+            TEntityBuffer b;
+            FEntityManager->GetEntity(kind, it.Id, b.Bytes);
+            FEntityManager->SetCurrentRecord(kind, b.Bytes);
+        }
+        return true;
+    }
+    return false;
+}
+
+void TTagManager::SetEntityEmphasis(int kind, const void* record, bool on)
+{
+    if (!FEntityManager)
+        return;
+    TEntityBuffer copy;
+    std::memcpy(copy.Bytes, record, static_cast<std::size_t>(EntityRecordSize(kind)));
+    std::int32_t id = 0;
+    if (!FEntityManager->Find(kind, id, copy.Bytes, 2, true))
+        return;
+    TEntityBuffer b;
+    FEntityManager->GetEntity(kind, id, b.Bytes);
+    if (((b.Header().Flags & EmphasisBit) != 0) == on)
+        return;
+    TEntityDisplayerBase* displayer = kind == ekList ? FHatchingDisplayer : FEntityDisplayer;
+    if (displayer)
+        displayer->DrawEntity(kind, id, b.Bytes, true);
+    b.Header().Flags = static_cast<std::uint8_t>(b.Header().Flags ^ EmphasisBit);
+    if (displayer)
+        displayer->DrawEntity(kind, id, b.Bytes, false);
+    FEntityManager->PutEntity(kind, id, b.Bytes);
+}
+
+void TTagManager::PointChanged(std::int32_t pointId, const TPointRecord& newRecord)
+{
+    if (!FEntityManager || FEntityManager->EntityExists(pointId) == 0)
+        return;
+    TPointRecord old;
+    FEntityManager->GetPointRecord(pointId, old);
+    FPickSelection.SelectConnected(old, pointId, FAuxSelection);
+    FAuxSelection.RedrawItems(false);
+    FPickSelection.RedrawItems(false);
+    TPointRecord stored = newRecord;
+    stored.H.Flags = old.H.Flags;
+    FEntityManager->PutPointRecord(pointId, stored);
+    FAuxSelection.RedrawItems(true);
+    FAuxSelection.Clear();
+    FPickSelection.RedrawItems(true);
+    FPickSelection.Clear();
+}

@@ -1,0 +1,148 @@
+#include "EntityStoreFixture.h"
+#include "road/display/DQMPlugins.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// A rectangle that a test plug-in draws nowhere.
+class BoxEntity : public TDQMPluginEntity {
+public:
+    void GetExtents(double& a, double& b, double& c, double& d) override { a = 0, b = 0, c = 10, d = 5; }
+};
+
+// Two test plug-ins of different classes over the plain plug-in's table.
+class BoxPlugin : public TDQMPlugin {
+public:
+    using TDQMPlugin::TDQMPlugin;
+    static const char* StaticClassName() { return "TBoxPlugin"; }
+    std::string ClassName() const override { return StaticClassName(); }
+    void GetEntityExtents(const TPluginRecord&, double& a, double& b, double& c, double& d) override
+    {
+        a = 0, b = 0, c = 10, d = 5;
+    }
+    void DrawEntity(TMapSurface*, const TPluginRecord&) override {}
+    std::unique_ptr<TDQMPluginEntity> NewEntity() override { return std::make_unique<BoxEntity>(); }
+};
+
+class NullBoxPlugin : public BoxPlugin {
+public:
+    using BoxPlugin::BoxPlugin;
+    static const char* StaticClassName() { return "TNullBoxPlugin"; }
+    std::string ClassName() const override { return StaticClassName(); }
+    void GetEntityExtents(const TPluginRecord&, double& a, double& b, double& c, double& d) override
+    {
+        a = b = c = d = NullValue;
+    }
+};
+
+class PluginManagerTest : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        plugins = std::make_unique<TDQMPluginManager>();
+        plugins->QuadTree = tree.get();
+        plugins->EntityManager = store.get();
+        store->FPluginManager = plugins.get();
+        tree->FPluginManager = plugins.get();
+    }
+    void TearDown() override
+    {
+        store->FPluginManager = nullptr;
+        tree->FPluginManager = nullptr;
+        plugins.reset();
+        ResetEntityKindNames();
+        StoreTest::TearDown();
+    }
+    std::unique_ptr<TDQMPluginManager> plugins;
+};
+
+TEST_F(PluginManagerTest, KindsAndMasksGoInRegistrationOrderAndAnEleventhIsRefused)
+{
+    for (int n = 0; n < 10; ++n) {
+        auto p = n == 4 ? std::make_unique<NullBoxPlugin>("NullBoxes", "Null", 0)
+                        : std::make_unique<BoxPlugin>("BoxPlugin" + std::to_string(n + 1), "Box", n);
+        EXPECT_EQ(plugins->AddPlugin(std::move(p)), n);
+    }
+    EXPECT_EQ(plugins->Plugin(0)->Kind(), 8);
+    EXPECT_EQ(PluginKindMask(*plugins->Plugin(0)), 2048u);
+    EXPECT_EQ(plugins->Plugin(9)->Kind(), 17);
+    EXPECT_EQ(PluginKindMask(*plugins->Plugin(9)), 1048576u);
+    EXPECT_EQ(plugins->Plugin(3)->Manager, plugins.get());
+    EXPECT_EQ(plugins->Plugin(3)->QuadTree, tree.get());
+    // The kind name table holds at most 10 characters of a name.
+    EXPECT_STREQ(EntityKindName(17), "BoxPlugin1");
+    EXPECT_STREQ(EntityKindName(8), "BoxPlugin1");
+
+    try {
+        plugins->AddPlugin(std::make_unique<BoxPlugin>("Eleventh", "Box", 0));
+        FAIL() << "an eleventh plug-in was taken";
+    } catch (const EDQMPluginError& e) {
+        EXPECT_STREQ(e.what(), "No available DQM plugin entity types");
+    }
+    EXPECT_EQ(plugins->PluginCount(), 10);
+    for (int n = 0; n < 10; ++n)
+        EXPECT_EQ(plugins->Plugin(n)->Kind(), 8 + n);
+
+    EXPECT_EQ(plugins->FindByKind(12), plugins->Plugin(4));
+    EXPECT_EQ(plugins->FindByKind(7), nullptr);
+    EXPECT_EQ(plugins->FindByKindMask(2048u << 3), plugins->Plugin(3));
+    EXPECT_EQ(plugins->FindByKindMask(3), nullptr);
+    EXPECT_EQ(plugins->FindByClassName("tnullboxplugin"), plugins->Plugin(4));
+    EXPECT_EQ(plugins->FindByClassName("TBOXPLUGIN"), plugins->Plugin(0));
+    EXPECT_EQ(plugins->FindByClassName("TOtherPlugin"), nullptr);
+    EXPECT_EQ(plugins->FindByClass<NullBoxPlugin>(), plugins->Plugin(4));
+}
+
+TEST_F(PluginManagerTest, TheEntityTableGrowsOnWritesAndRefusesReadsPastItsEnd)
+{
+    plugins->AddPlugin(std::make_unique<BoxPlugin>("Boxes", "Box", 0));
+    TDQMPlugin& p = *plugins->Plugin(0);
+    EXPECT_EQ(p.TableLength(), 100);
+    TPluginRecord r{};
+    r.H.Layer = 7;
+    r.Object = 3;
+    p.PutEntityRecord(250, r);
+    EXPECT_EQ(p.TableLength(), 350);
+    EXPECT_EQ(p.RecordCount(), 250);
+    TPluginRecord back{};
+    p.GetEntityRecord(250, back);
+    EXPECT_EQ(std::memcmp(&back, &r, sizeof r), 0);
+    EXPECT_NO_THROW(p.GetEntityRecord(349, back));
+    try {
+        p.GetEntityRecord(350, back);
+        FAIL() << "a read at the table's length was taken";
+    } catch (const EDQMPluginError& e) {
+        EXPECT_STREQ(e.what(), "Bad index getting plugin entity (plugin = Boxes, index = 350)");
+    }
+}
+
+TEST_F(PluginManagerTest, ContainmentCellsDistanceAndTheTypeRow)
+{
+    plugins->AddPlugin(std::make_unique<BoxPlugin>("Boxes", "Box caption", 0));
+    plugins->AddPlugin(std::make_unique<NullBoxPlugin>("Nulls", "Null", 0));
+    tree->SetExtent(0, 0, 100, 100);
+    TDQMPlugin& box = *plugins->Plugin(0);
+    TDQMPlugin& nulls = *plugins->Plugin(1);
+    const TPluginRecord r{};
+    struct Case {
+        double x, y;
+        bool inside;
+    };
+    for (const Case& c : {Case{10, 5, true}, Case{0, 0, true}, Case{10.0001, 5, false}, Case{5, -0.1, false}})
+        EXPECT_EQ(box.EntityContains(r, c.x, c.y), c.inside) << c.x << " " << c.y;
+    EXPECT_FALSE(nulls.EntityContains(r, 1, 1));
+    std::uint32_t cells[4] = {};
+    EXPECT_GT(box.EntityQuadCells(r, cells), 0);
+    EXPECT_EQ(nulls.EntityQuadCells(r, cells), 0);
+    EXPECT_EQ(box.DistanceToEntity(r, 5, 2), 1e10);
+    EXPECT_EQ(box.DrawBatchSize(), 1);
+    EXPECT_FALSE(box.IsSelectable());
+    std::vector<std::string> rows;
+    box.ShowTypeProperty([&](const std::string& n, const std::string& v, int) { rows.push_back(n + "=" + v); });
+    EXPECT_EQ(rows, (std::vector<std::string>{"Type=Box caption"}));
+}
+
+} // namespace

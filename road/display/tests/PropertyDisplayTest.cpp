@@ -1,0 +1,185 @@
+// The property rows of a pressed entity.
+#include "DisplayTest.h"
+#include "road/display/DQM.h"
+#include "road/display/EntityManager.h"
+#include "road/display/LayerManager.h"
+#include "road/display/PropertyDisplay.h"
+#include "road/display/QuadTree.h"
+#include "road/display/Selection.h"
+#include "road/display/TagManager.h"
+#include "road/shell/units/SysDat.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Rows = std::vector<std::pair<std::string, std::string>>;
+
+class PropertyDisplayTest : public DisplayTest {
+protected:
+    void SetUp() override
+    {
+        DisplayTest::SetUp();
+        ResetSelectionState();
+        ResetPropertyDisplay();
+        model = std::make_unique<TDQM>(nullptr, nullptr);
+        model->FLayerManager->SetCurrentLayer(DefaultLayerName(), true);
+        PropertyDisplay().AddRow = [this](const std::string& n, const std::string& v, bool) { rows.push_back({n, v}); };
+        PropertyDisplay().ClearRows = [this] { rows.clear(); };
+    }
+    void TearDown() override
+    {
+        ResetPropertyDisplay();
+        model.reset();
+        ResetSelectionState();
+        DisplayTest::TearDown();
+    }
+    std::int32_t AddPoint(double x, double y, double h, const std::string& code = "")
+    {
+        TPointRecord p;
+        TEntityManager::InitEntityRecord(p);
+        p.Coords[0] = x, p.Coords[1] = y, p.Coords[2] = h;
+        SetPointName(p, code);
+        std::int32_t out = 0;
+        EXPECT_EQ(model->FEntityManager->AddEntity(ekPoint, &p, out), arStored);
+        return p.Id;
+    }
+    // The value of the first row of the name; "-" when none.
+    std::string Value(const std::string& name) const
+    {
+        for (const auto& [n, v] : rows)
+            if (n == name)
+                return v;
+        return "-";
+    }
+    std::unique_ptr<TDQM> model;
+    Rows rows;
+};
+
+TEST_F(PropertyDisplayTest, APointListsWhatItIsItsNameCoordinatesCodeAndLayer)
+{
+    const std::int32_t p = AddPoint(100, 200, 5, "KERB");
+    model->FPointNameManager->SetPointName(p, "P7");
+    ShowEntityProperties(*model, ekPoint, p);
+    EXPECT_EQ(Value("Type"), "Point");
+    EXPECT_EQ(Value("Name"), "P7");
+    EXPECT_EQ(Value("Easting"), FormatValueOrNull(100));
+    EXPECT_EQ(Value("Northing"), FormatValueOrNull(200));
+    EXPECT_EQ(Value("Height"), FormatValueOrNull(5));
+    EXPECT_EQ(Value("Code"), "KERB");
+    EXPECT_EQ(Value("Layer"), DefaultLayerName());
+    // Pressing again on it lists nothing new; another entity and back lists again.
+    const std::size_t listed = rows.size();
+    rows.emplace_back("kept", "");
+    ShowEntityProperties(*model, ekPoint, p);
+    EXPECT_EQ(rows.size(), listed + 1);
+    const std::int32_t q = AddPoint(0, 0, NullValue);
+    ShowEntityProperties(*model, ekPoint, q);
+    EXPECT_EQ(Value("Height"), LoadLangString(3808));
+    ShowEntityProperties(*model, ekPoint, p);
+    EXPECT_EQ(Value("Code"), "KERB");
+    // Without the hook nothing is listed and nothing fails.
+    PropertyDisplay().AddRow = nullptr;
+    rows.clear();
+    ShowEntityProperties(*model, ekPoint, q);
+    EXPECT_TRUE(rows.empty());
+}
+
+TEST_F(PropertyDisplayTest, ALevelLineShowsAGradeOfNoughtAsARatio)
+{
+    WriteSysDatInteger(2831, 2);  // grades as ratios
+    ResetUnitSettings();
+    LoadUnitSettings();
+    ASSERT_EQ(GetGradeFormat(), 1);
+    const std::int32_t a = AddPoint(0, 0, 10), b = AddPoint(30, 40, 10);
+    TLineRecord l{};
+    l.Point1 = a, l.Point2 = b;
+    std::int32_t out = 0;
+    ASSERT_EQ(model->FEntityManager->AddEntity(ekLine, &l, out), arStored);
+    ShowEntityProperties(*model, ekLine, l.OwnId);
+    EXPECT_EQ(Value("Type"), "Line");
+    EXPECT_EQ(Value("Distance"), FormatValueOrNull(50));
+    EXPECT_EQ(Value("Grade"), "0");
+    EXPECT_EQ(Value("Start"), std::to_string(a));
+    EXPECT_EQ(Value("End"), std::to_string(b));
+    EXPECT_EQ(GradeText(-0.5), "-1:2.00");
+    WriteSysDatInteger(2831, 1);
+    ResetUnitSettings();
+    LoadUnitSettings();
+    EXPECT_EQ(GradeText(0.025), "2.50%");
+}
+
+TEST_F(PropertyDisplayTest, AnArcListsItsRadiusLengthAndItsThreePoints)
+{
+    const std::int32_t s = AddPoint(10, 0, NullValue), e = AddPoint(0, 10, NullValue), c = AddPoint(0, 0, NullValue);
+    TArcRecord arc{};
+    arc.Point1 = s, arc.Point2 = e, arc.Centre = c, arc.Sense = 0;  // a quarter, counter-clockwise
+    std::int32_t out = 0;
+    ASSERT_EQ(model->FEntityManager->AddEntity(ekArc, &arc, out), arStored);
+    ShowEntityProperties(*model, ekArc, arc.OwnId);
+    EXPECT_EQ(Value("Type"), "Arc");
+    EXPECT_EQ(Value("Radius"), FormatValueOrNull(10));
+    EXPECT_EQ(Value("Arc length"), FormatValueOrNull(10 * M_PI / 2));
+    EXPECT_EQ(Value("Centre"), std::to_string(c));
+}
+
+TEST_F(PropertyDisplayTest, ATextShowsSixLinesAndALayerItsNameAfterATab)
+{
+    const int layer = model->FLayerManager->AddLayer("ROAD\tKerbs");
+    ASSERT_GE(layer, 0);
+    model->FLayerManager->SetCurrentLayer("ROAD\tKerbs", true);
+    TTextRecord t{};
+    std::string text;
+    for (int i = 1; i <= 8; ++i)
+        text += (i > 1 ? "\r\n" : "") + std::string("line ") + std::to_string(i);
+    SetRecordText(t, text);
+    t.Position[0] = 1, t.Position[1] = 2;
+    std::int32_t out = 0;
+    ASSERT_EQ(model->FEntityManager->AddEntity(ekText, &t, out), arStored);
+    ShowEntityProperties(*model, ekText, t.OwnId);
+    std::vector<std::string> lines;
+    bool inText = false;
+    for (const auto& [n, v] : rows) {
+        if (n == "Text" && v.rfind("line", 0) == 0)
+            inText = true;
+        else if (!n.empty())
+            inText = false;
+        if (inText)
+            lines.push_back(v);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"line 1", "line 2", "line 3", "line 4", "line 5", "line 6", "..."}));
+    EXPECT_EQ(Value("Size"), SizeText(t.HeightUnit, t.HeightValue));
+    EXPECT_EQ(Value("Layer"), "Kerbs");
+}
+
+TEST(PropertyRowMakers, AxisLabelsSizeLabelsAndSuffixes)
+{
+    FreeLanguageLibrary();
+    LoadLanguageLibrary("vesqor");
+    EXPECT_EQ(AxisLabel(0), "Easting");
+    EXPECT_EQ(AxisLabel(3), "Station");
+    EXPECT_EQ(AxisLabel(9), "");
+    PropertyDisplay().ElevationLabel = true;
+    EXPECT_EQ(AxisLabel(2), "Elevation");
+    ResetPropertyDisplay();
+    EXPECT_EQ(SizeKindLabel(1), "World size");
+    EXPECT_EQ(SizeKindLabel(4), "");
+    ResetUnitSettings();
+    WriteSysDatInteger(430, 2);  // metres
+    LoadUnitSettings();
+    EXPECT_EQ(SizeUnitSuffix(0), "m");
+    EXPECT_EQ(SizeUnitSuffix(2), "mm");
+    ResetUnitSettings();
+    WriteSysDatInteger(430, 1);  // feet
+    LoadUnitSettings();
+    EXPECT_EQ(SizeUnitSuffix(0), "ft");
+    EXPECT_EQ(SizeUnitSuffix(1), "in");
+    EXPECT_EQ(SizeUnitSuffix(3), "");
+    EXPECT_EQ(SizeText(1, 25.4), "Drawing size 1.00 in");
+    ResetUnitSettings();
+    FreeLanguageLibrary();
+}
+
+} // namespace
