@@ -195,6 +195,8 @@ void TDcTextFile::Write(const std::string& text, bool lineEnd)
 {
     if (!file_)
         throw EInOutError("File not open: " + name_);
+    if (DcWriterState().fileWriteHook)
+        DcWriterState().fileWriteHook(text);
     bool ok = std::fwrite(text.data(), 1, text.size(), file_) == text.size();
     if (ok && lineEnd)
         ok = std::fwrite("\r\n", 1, 2, file_) == 2;

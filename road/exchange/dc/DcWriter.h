@@ -181,6 +181,8 @@ struct TDcWriterState {
     // The clock of the header's date (empty: the system's).
     std::function<std::time_t()> clock;
     std::string noTemplateText, interpolatedTemplateText;
+    // Called before each write of the text file; may raise (tests of failing writes).
+    std::function<void(const std::string& text)> fileWriteHook;
 };
 TDcWriterState& DcWriterState();
 void ResetDcWriter();
