@@ -408,3 +408,23 @@ TEST_F(RoadExportTest, CancelledAsymmetricCurveQuestionStopsTheExport)
     EXPECT_FALSE(std::filesystem::exists(DcFileName()));
     EXPECT_TRUE(NoGeneratedLeft());
 }
+
+// A straight road of one template in SDR33, against the file written from the record layouts.
+TEST_F(RoadExportTest, StraightRoadMatchesItsGoldenFile)
+{
+    TDcRoad& r = exp.road;
+    r = TDcRoad{};
+    r.name = "MAIN";
+    r.startStation = 0;
+    r.endStation = 100;
+    r.stationInterval = 10;
+    r.ips = {Ip(0, 0, 1000, 2000, 1000, 2000, 0, 0, 0, 1, 0, 0, 0),
+             Ip(100, 100, 1100, 2000, 1100, 2000, 0, 0, 0, 1, 0, 0, 0)};
+    r.vips = {Vip(0, 50, 3, 0, 0, 0, 0, 0, 50, 0, 50), Vip(100, 51, 3, 0, 0, 0, 0, 100, 51, 100, 51)};
+    r.assignments = {{0, "T", "T"}};
+    library.clear();
+    library["T"] = Tpl("T", {El(3, 0, -0.02, 3.5)});
+    ASSERT_TRUE(RoadToDCFile(exp, 3343, false, std::string(), "MAIN"));
+    EXPECT_EQ(suite_testing::readFile(DcFileName()), suite_testing::readFile(SUITE_TEST_DATA "/straight_sdr33.dc"));
+    EXPECT_TRUE(prompter.Prompts().empty());
+}
