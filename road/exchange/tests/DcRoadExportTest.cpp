@@ -428,3 +428,22 @@ TEST_F(RoadExportTest, StraightRoadMatchesItsGoldenFile)
     EXPECT_EQ(suite_testing::readFile(DcFileName()), suite_testing::readFile(SUITE_TEST_DATA "/straight_sdr33.dc"));
     EXPECT_TRUE(prompter.Prompts().empty());
 }
+
+// The fixture in every version against its golden file (tests/tools/fixture_golden.py composes
+// them from the record layouts).
+TEST_F(RoadExportTest, FixtureMatchesItsGoldenFiles)
+{
+    for (int code : {3304, 3343, 10400, 10650, 10700, 10750, 11070}) {
+        interpolations.clear();
+        ASSERT_TRUE(Export(code)) << code;
+        const std::vector<std::string> got = FileLines(DcFileName());
+        const std::vector<std::string> want = FileLines(SUITE_TEST_DATA "/fixture_" + std::to_string(code) + ".dc");
+        ASSERT_FALSE(want.empty()) << code;
+        EXPECT_EQ(got.size(), want.size()) << code;
+        for (std::size_t i = 0; i < std::min(got.size(), want.size()); ++i)
+            EXPECT_EQ(got[i], want[i]) << code << " line " << i + 1;
+        EXPECT_EQ(suite_testing::readFile(DcFileName()),
+                  suite_testing::readFile(SUITE_TEST_DATA "/fixture_" + std::to_string(code) + ".dc"))
+            << code;
+    }
+}
