@@ -69,8 +69,9 @@ void WritePoint(const TStakePoint& p)
     if (v == 11 || v == 12) {
         TDCPointName id;
         id.name = p.name;
+        // Cancelling the question for a point number abandons the export.
         if (v == 11 && !PointNumberOf(id, id.number))
-            throw EUserAbort(LoadLangString(20631));
+            throw EUserAbort(std::string());
         SetCoordinatePoint(id);
         SetCoordinateNorth(Scaled(p.north, f));
         SetCoordinateEast(Scaled(p.east, f));
@@ -91,6 +92,24 @@ void WritePoint(const TStakePoint& p)
         const std::string e = FormatStakeValue(Scaled(p.east, f));
         file.Write("69KI" + PadLeft(TruncStr(p.name, 16), 16) + (HeaderEastFirst() ? e + n : n + e) +
                    FormatStakeValue(Scaled(p.elevation, f)) + StationAndOffset(p, f, " ") + "11");
+    }
+}
+
+// A failure while writing (an I/O error, a cancelled question) closes the writer: the points
+// are dropped and the file is left unfinished for the caller, who abandons it.
+template <class F>
+bool Guarded(F&& f)
+{
+    try {
+        return f();
+    } catch (...) {
+        TState& s = S();
+        s.open = false;
+        s.pending.clear();
+        s.callback = nullptr;
+        DcWriterState().currentKind = 0;
+        DcWriterState().current = nullptr;
+        throw;
     }
 }
 
@@ -181,13 +200,15 @@ bool StakeListAdd(const TStakePoint& point)
     TState& s = S();
     if (!s.open)
         return false;
-    if (s.lastStation != DcNull && s.lastStation != point.station) {
-        StakeListFlush();
-        s.pending.clear();
-    }
-    StakeListInsert(point);
-    s.lastStation = point.station;
-    return true;
+    return Guarded([&] {
+        if (s.lastStation != DcNull && s.lastStation != point.station) {
+            StakeListFlush();
+            s.pending.clear();
+        }
+        StakeListInsert(point);
+        s.lastStation = point.station;
+        return true;
+    });
 }
 
 void StakeListInsert(const TStakePoint& point)
@@ -227,10 +248,13 @@ bool StakeListEnd()
     auto& s = stakelist_detail::S();
     if (!s.open)
         return false;
-    StakeListFlush();
-    s.pending.clear();
-    if (s.form == 0)
-        FlushCurrentRecord();
+    stakelist_detail::Guarded([&] {
+        StakeListFlush();
+        s.pending.clear();
+        if (s.form == 0)
+            FlushCurrentRecord();
+        return true;
+    });
     s.open = false;
     s.callback = nullptr;
     return GetDcTextFile().Close();

@@ -1,6 +1,7 @@
 // The stakeout point list writer and the template records and conversion.
 #include "road/exchange/dc/tests/DcTest.h"
 
+#include "road/shell/units/InputBox.h"
 #include "road/shell/units/RoadFormat.h"
 #include "road/shell/units/StrFuncs.h"
 #include "road/shell/units/SysDat.h"
@@ -154,6 +155,41 @@ TEST_F(StakeTest, VersionsWithoutAStakeoutRecordAreRefusedAndTheWriterStaysClose
     ASSERT_TRUE(GetDcTextFile().Rewrite());
     ASSERT_TRUE(StakeListBegin(1, 13, "J", nullptr, false));
     EXPECT_FALSE(StakeListBegin(1, 13, "J", nullptr, false));
+    EXPECT_TRUE(StakeListEnd());
+}
+
+TEST_F(StakeTest, ShortFormPointNumbersAreAskedForAndCancelAbandons)
+{
+    auto answer = [](const std::string& text, bool ok) {
+        return [text, ok](TCustomForm& f) {
+            auto& box = dynamic_cast<TInputBoxForm&>(f);
+            box.AString->UserSetText(text);
+            box.SetModalResult(ok ? mrOk : mrCancel);
+        };
+    };
+    frontEnd.Add(answer("7", true));
+    std::vector<std::string> out = Run(0, 11, {Pt("12", 0, 1), Pt("P", 0, 2)});
+    ASSERT_EQ(out.size(), 5u);
+    EXPECT_EQ(out[0].substr(0, 20), "00NMSDR2x     V03-05");
+    EXPECT_EQ(out[3].substr(0, 8), "08KI0012");
+    EXPECT_EQ(out[4].substr(0, 8), "08KI0007");
+    EXPECT_EQ(out[4].size(), 54u);
+
+    const std::string file = dir.file("CANCEL.DC");
+    SetDcLineSink(nullptr);
+    GetDcTextFile().Assign(file);
+    ASSERT_TRUE(GetDcTextFile().Rewrite());
+    ASSERT_TRUE(StakeListBegin(0, 11, "JOB", nullptr, false));
+    frontEnd.Add(answer("", false));
+    ASSERT_TRUE(StakeListAdd(Pt("P", 0, 1)));
+    EXPECT_THROW(StakeListEnd(), EUserAbort);
+    GetDcTextFile().Abandon();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    // The writer is closed again: a new list can begin.
+    EXPECT_FALSE(StakeListAdd(Pt("P", 0, 1)));
+    GetDcTextFile().Assign(file);
+    ASSERT_TRUE(GetDcTextFile().Rewrite());
+    EXPECT_TRUE(StakeListBegin(1, 13, "JOB", nullptr, false));
     EXPECT_TRUE(StakeListEnd());
 }
 
