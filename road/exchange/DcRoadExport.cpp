@@ -54,12 +54,13 @@ struct TExportRun {
         seen.insert(name);
         names.push_back(name);
     }
+    // The position names the templates as the version holds them; the table keeps the library's
+    // names, so that a template whose name is cut (version 18) is still found and written.
     void Position(const std::string& left, const std::string& right, double station)
     {
-        const std::string l = FitTemplateName(left, w), r = FitTemplateName(right, w);
-        SetTemplatePosition(l, r, station * s);
-        AddName(l);
-        AddName(r);
+        SetTemplatePosition(FitTemplateName(left, w), FitTemplateName(right, w), station * s);
+        AddName(left);
+        AddName(right);
     }
 };
 

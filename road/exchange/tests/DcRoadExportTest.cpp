@@ -211,9 +211,9 @@ TEST_F(RoadExportTest, RecordsByVersion)
         {3343, "00 28 13 06 29" + h + super + " 38 38 38" + " 39 46 46 47 39 46 47 39 46 47 39 46 46 47 39 46 47 39 46 46 47"},
         // 16: job record and projection, no superelevation, no name or element records
         {10400, "00 10 57 28 06 29" + h + " 38 38 38 42 42 42 42 42 42"},
-        // 18: record 84, side slopes 83; names cut to 8 characters, so the generated ones are not
-        // found in the library under their cut names
-        {10650, "00 10 57 28 84" + h + super + " 38 38 38 39 46 83 39 46 46 83"},
+        // 18: record 84, side slopes 83; names cut to 8 characters in the file, every template
+        // written all the same
+        {10650, "00 10 57 28 84" + h + super + " 38 38 38" + " 39 46 46 83 39 46 83 39 46 83 39 46 46 83 39 46 83 39 46 46 83"},
         // 19: side slopes 97
         {10700, "00 10 57 28 84" + h + super + " 38 38 38" + " 39 46 46 97 39 46 97 39 46 97 39 46 46 97 39 46 97 39 46 46 97"},
         // 20 and 23: the vertical alignment with B8 and 37; template positions B9

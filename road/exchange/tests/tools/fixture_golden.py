@@ -194,13 +194,10 @@ def fixture(w):
             out.append("B9NM" + real(st) + "0" + name(l) + "0" + name(r))
         else:
             out.append("38NM" + real(st) + name(l) + name(r))
-    # the templates in the order they are named; under their cut names (18) the generated ones
-    # are not in the library
+    # the templates in the order they are named (their records carry the names as cut for 18)
     table = [("$_$START_LIT", "A"), ("$_$START_RIT", "B"), ("B", "B"), ("A", "A"), ("$_$END_LIT", "B"),
              ("$_$END_RIT", "A")]
     for tname, body in table:
-        if w == 18 and tname.startswith("$_$"):
-            continue
         out.extend(template_lines(tname, body, w))
     return out
 
