@@ -33,6 +33,25 @@ public:
         std::vector<std::pair<int, std::string>> downloads;  // kind and path of each downloaded file
         std::vector<Received> received;
         std::vector<std::string> asked;  // the device names DeviceInfo was asked for
+        // SetOwner: the title and owner it was given.
+        std::string ownerTitle;
+        long owner = 0;
+        // SelectFiles: the files it answers, and the folder, interface version and kind list
+        // (zero-separated) it was asked with.
+        std::vector<std::string> selection;
+        std::string selectFolder;
+        long selectVersion = 0;
+        std::u16string selectKinds;
+        // SaveFiles: the requests it makes of the save-as callback, in order; the file kind and job
+        // it was given; the files the callback answered (each read at once).
+        struct SaveRequest {
+            std::string job, fileTypeText;
+            long deviceVersion = 0;
+            long fileTypeCode = 0;
+        };
+        std::vector<SaveRequest> saveRequests;
+        std::string saveKind, saveJob;
+        std::vector<Received> saved;
     };
 
     FakeDravel() : script_(std::make_shared<Script>())
@@ -104,6 +123,65 @@ private:
             Members().AddMethod("StandAloneApp", 0, [this](const DispatchArgs&, _variant_t& r) {
                 Reach();
                 r = _variant_t(true);
+            });
+            Members().AddMethod("SetOwner", 2, [this](const DispatchArgs& args, _variant_t& r) {
+                Reach();
+                if (args.size() != 2) throw _com_error(E_INVALIDARG);
+                script_->ownerTitle = static_cast<std::string>(_bstr_t(args[0]));
+                script_->owner = static_cast<long>(args[1]);
+                r = _variant_t(true);
+            });
+            // SelectFiles (window, 4, folder, interface version, kind list): the selection as a
+            // zero-separated file list.
+            Members().AddMethod("SelectFiles", 5, [this](const DispatchArgs& args, _variant_t& r) {
+                Reach();
+                if (args.size() != 5) throw _com_error(E_INVALIDARG);
+                script_->selectFolder = static_cast<std::string>(_bstr_t(args[2]));
+                script_->selectVersion = static_cast<long>(args[3]);
+                script_->selectKinds = std::u16string(_bstr_t(args[4]).view());
+                std::u16string list;
+                for (const std::string& name : script_->selection) {
+                    list += _bstr_t(name).view();
+                    list += u'\0';
+                }
+                list += u'\0';
+                r = _variant_t(_bstr_t(std::u16string_view(list)));
+            });
+            // SaveFiles (window, 0, file kind, job, save-as callback): asks the callback for each
+            // scripted request and records the files it answers; false when it aborts.
+            Members().AddMethod("SaveFiles", 5, [this](const DispatchArgs& args, _variant_t& r) {
+                Reach();
+                if (args.size() != 5) throw _com_error(E_INVALIDARG);
+                script_->saveKind = static_cast<std::string>(_bstr_t(args[2]));
+                script_->saveJob = static_cast<std::string>(_bstr_t(args[3]));
+                _com_ptr_t<IDispatch> callback;
+                callback.Attach(static_cast<IDispatch*>(args[4]));
+                bool ok = true;
+                for (const auto& q : script_->saveRequests) {
+                    _variant_t files;
+                    try {
+                        files = DispatchCall(callback, "SaveAs",
+                                             {_variant_t(q.job.c_str()), _variant_t(q.fileTypeText.c_str()),
+                                              _variant_t(q.deviceVersion), _variant_t(q.fileTypeCode)});
+                    } catch (const _com_error&) {
+                        ok = false;
+                        break;
+                    }
+                    const _bstr_t answer(files);
+                    const std::u16string_view text = answer.view();
+                    std::size_t at = 0;
+                    while (at < text.size() && text[at] != u'\0') {
+                        std::size_t end = text.find(u'\0', at);
+                        if (end == std::u16string_view::npos) end = text.size();
+                        const std::string path = _bstr_t(text.substr(at, end - at)).str();
+                        std::ifstream in(path, std::ios::binary);
+                        script_->saved.push_back(Received{q.fileTypeText, q.job, path,
+                                                          std::string(std::istreambuf_iterator<char>(in),
+                                                                      std::istreambuf_iterator<char>())});
+                        at = end + 1;
+                    }
+                }
+                r = _variant_t(ok);
             });
         }
 

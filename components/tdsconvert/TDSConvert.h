@@ -28,3 +28,20 @@ inline constexpr const char* kEntryPoint = "cFileConvert";
 
 extern "C" bool cFileConvert(int from, const CString& fromFile, int to, CString& toFile, CStringList& list,
                              CStringList& messages, int unit, const CString& extra);
+
+namespace tdsconvert {
+
+// The standard-C entry points of the road link program: the same conversion over plain texts.
+// The line arrays are the library's own, zero-terminated texts ended by a null entry, and go back
+// to it through the release entry point.
+using StdCFileConvertFunction = bool (*)(int from, const char* fromFile, int to, const char* toFile, char*** output,
+                                         char*** errors, int unit, const char* extra);
+using FreeAfterFileConvertFunction = void (*)(char** output, char** errors);
+inline constexpr const char* kStdCEntryPoint = "cStdCFileConvert";
+inline constexpr const char* kFreeEntryPoint = "cFreeAfterFileConvert";
+
+} // namespace tdsconvert
+
+extern "C" bool cStdCFileConvert(int from, const char* fromFile, int to, const char* toFile, char*** output,
+                                 char*** errors, int unit, const char* extra);
+extern "C" void cFreeAfterFileConvert(char** output, char** errors);

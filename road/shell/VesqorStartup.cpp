@@ -1,5 +1,6 @@
 #include "road/shell/VesqorStartup.h"
 
+#include "components/dravel/Dravel.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Registry.h"
@@ -76,6 +77,8 @@ TVesqorStart StartVesqor(const TVesqorCommandLine& commandLine, const std::strin
     // Step 1: the units' own set-up.
     LoadRecentProjects();
     RegisterOlePellamClass();
+    // The device connection component, for the transfers to field devices.
+    dravel::RegisterComponent();
     PellamTDFMessage();
     DCFieldModes() = TDCFieldModes();
     // Step 2.

@@ -1,6 +1,8 @@
 // The device connection manager and the device connection component.
 #include "components/desktopfw/app/tDravel.h"
 
+#include "components/dravel/Dravel.h"
+
 #include "platform/com/ClassFactory.h"
 #include "platform/com/Dispatch.h"
 #include "platform/mfc/Prompter.h"
@@ -11,36 +13,7 @@
 
 namespace {
 
-constexpr CLSID kDravelClsid = MakeGuid("{3D1F7A20-6B4C-4E8D-9A2F-5C7E1B3D9F41}");
 const char kNoDevice[] = "No field device is connected.";
-
-// The component: it reports what devices it can reach. Its members: Download(type) answers the
-// received files as "kind|path" lines; Upload(files...) sends files; DeviceInfo(device name)
-// answers "type|version|extension" of the connected device; UploadFile(kind text, device name,
-// path) sends one file. A member that cannot reach a device raises with the reason. None is connected on this platform, so
-// every transfer fails with that reason.
-class DravelComponent final : public DispatchObject<IDispatch> {
-public:
-    DravelComponent()
-    {
-        Members().AddProperty("DeviceConnected", [](const DispatchArgs&, _variant_t& r) { r = _variant_t(false); });
-        Members().AddMethod("Download", 1, [](const DispatchArgs&, _variant_t&) {
-            throw _com_error(E_FAIL, _bstr_t(kNoDevice), _bstr_t("Corvane.Dravel"));
-        });
-        Members().AddMethod("Upload", -1, [](const DispatchArgs&, _variant_t&) {
-            throw _com_error(E_FAIL, _bstr_t(kNoDevice), _bstr_t("Corvane.Dravel"));
-        });
-        Members().AddMethod("DeviceInfo", 1, [](const DispatchArgs&, _variant_t&) {
-            throw _com_error(E_FAIL, _bstr_t(kNoDevice), _bstr_t("Corvane.Dravel"));
-        });
-        Members().AddMethod("UploadFile", 3, [](const DispatchArgs&, _variant_t&) {
-            throw _com_error(E_FAIL, _bstr_t(kNoDevice), _bstr_t("Corvane.Dravel"));
-        });
-        Members().AddMethod("StandAloneApp", 0, [](const DispatchArgs&, _variant_t&) {
-            throw _com_error(E_FAIL, _bstr_t(kNoDevice), _bstr_t("Corvane.Dravel"));
-        });
-    }
-};
 
 _com_ptr_t<IDispatch> DravelConnect()
 {
@@ -83,10 +56,7 @@ void tDownloadFileList::RemoveAssociatedFiles()
                     m_entries.end());
 }
 
-void tDravel::RegisterComponent()
-{
-    ComClassTable::Register<DravelComponent>(kDravelClsid, ProgID(), "Device connection");
-}
+void tDravel::RegisterComponent() { dravel::RegisterComponent(); }
 
 int tDravel::Fail(const char* text)
 {

@@ -24,3 +24,19 @@ TEST(TDSConvert, AnswersNotAvailableAndTouchesNoFile)
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/job.dc"));
     EXPECT_EQ(std::filesystem::file_size(from), 3u);
 }
+
+TEST(TDSConvert, StandardCEntryAnswersNotAvailableInOneErrorLineItReleases)
+{
+    suite_testing::TempDir dir;
+    const std::string to = dir.path() + "/road.job";
+    char** output = reinterpret_cast<char**>(&dir);  // overwritten
+    char** errors = nullptr;
+    EXPECT_FALSE(cStdCFileConvert(14, "road.dc", 1, to.c_str(), &output, &errors, 0, ""));
+    EXPECT_EQ(output, nullptr);
+    ASSERT_NE(errors, nullptr);
+    ASSERT_NE(errors[0], nullptr);
+    EXPECT_NE(std::string(errors[0]).find("not available"), std::string::npos) << errors[0];
+    EXPECT_EQ(errors[1], nullptr);
+    cFreeAfterFileConvert(output, errors);
+    EXPECT_FALSE(std::filesystem::exists(to));
+}
