@@ -3,6 +3,8 @@
 #include "platform/com/LocalServer.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/vcl/Forms.h"
+#include "road/display/MessageBoxes.h"
+#include "road/reports/HtmlReport.h"
 #include "road/shell/OlePellam.h"
 #include "road/shell/PellamMain.h"
 #include "road/shell/PellamState.h"
@@ -51,6 +53,10 @@ int main(int argc, char** argv)
     using namespace vesqor_main;
     const std::vector<std::string> args(argv + 1, argv + argc);
     const TVesqorCommandLine commandLine = ParseVesqorCommandLine(args);
+    // The display model's message boxes and model initialisers, and the report frame, in the
+    // shell's and the road data's seams before anything asks for them.
+    InstallDisplayModelSeams();
+    InstallReportSeams();
     LoadLanguageLibrary("vesqor");
     LoadResourceControlLibrary("vesqor");
     const std::string path = ProgramPath(argv[0]);
