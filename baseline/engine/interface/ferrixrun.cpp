@@ -9,6 +9,7 @@
 #include "platform/win/Atom.h"
 #include "platform/win/WinBase.h"
 
+#include <string>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +30,10 @@ struct RunState {
     FerrixSession* copy = nullptr;  // the worker's
     int exitCode = 0;
     DWORD lastProgressTick = 0;
-    ATOM lastProgressAtom = 0;
+    // The text of the last progress passed on (the host frees its atom, whose number may then be
+    // given to another text): repeats are told by the text itself.
+    std::string lastProgressText;
+    bool lastProgressHadText = false;
     bool anyProgress = false;
 
     // A process that ends without unloading the engine: a finished worker is joined, a running
@@ -64,19 +68,20 @@ void notifyHost(WPARAM code, LPARAM value)
 }
 
 // Notification 2 unless the same atom went out at most 100 ms ago; a dropped atom is deleted.
-void progressFilter(LPARAM value)
+void progressFilter(unsigned position, const char* text)
 {
     RunState& s = run();
-    const ATOM atom = static_cast<ATOM>(value & 0xFFFF);
+    if (text && !*text)
+        text = nullptr;  // an empty text is no text
     const DWORD now = GetTickCount();
-    if (s.anyProgress && atom == s.lastProgressAtom && now >= s.lastProgressTick &&
-        now - s.lastProgressTick <= kProgressFilterMs) {
-        if (atom) GlobalDeleteAtom(atom);
+    const bool sameText = (text != nullptr) == s.lastProgressHadText && (!text || s.lastProgressText == text);
+    if (s.anyProgress && sameText && now >= s.lastProgressTick && now - s.lastProgressTick <= kProgressFilterMs)
         return;
-    }
-    PostMessage(s.host.load(), s.notify.load(), FERRIX_PROGRESS, value);
+    const ATOM atom = ferrix_text_atom(text);
+    PostMessage(s.host.load(), s.notify.load(), FERRIX_PROGRESS, makeLong(position, atom));
     s.lastProgressTick = now;
-    s.lastProgressAtom = atom;
+    s.lastProgressHadText = text != nullptr;
+    s.lastProgressText = text ? text : "";
     s.anyProgress = true;
 }
 
@@ -145,10 +150,8 @@ public:
             return 0;
         }
         case PROGRESS_RELAY_MESSAGE:
-            if (hostGiven) {
-                const ATOM atom = ferrix_text_atom(reinterpret_cast<const char*>(lParam));
-                progressFilter(makeLong(static_cast<unsigned>(wParam), atom));
-            }
+            if (hostGiven)
+                progressFilter(static_cast<unsigned>(wParam), reinterpret_cast<const char*>(lParam));
             return 0;
         case LOG_STATUS_MESSAGE:
             if (hostGiven) {
