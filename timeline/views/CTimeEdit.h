@@ -39,6 +39,8 @@ public:
     COLORREF GetBackColour() const { return m_crBack; }
     CTimePlus& GetTime() { return m_Time; }
     CTimeSpanPlus& GetSpan() { return m_Span; }
+    const CTimePlus& GetTime() const { return m_Time; }
+    const CTimeSpanPlus& GetSpan() const { return m_Span; }
     int IsParsed() const { return m_bParsed; }
     int IsSpan() const { return m_bSpan; }
     int IsValid() const { return m_bValid; }
