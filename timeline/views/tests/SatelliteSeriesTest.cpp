@@ -1,0 +1,192 @@
+// The satellite series: G11 and G24 of the GEONET station 0759 against a computation from the
+// RINEX file, epochs of a 5 Hz file apart by their fraction of a second, a week rollover, a jump of
+// the code minus carrier, series 10 at its own times, and a file that does not open.
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/ResourceStrings.h"
+#include "platform/mfc/TempHeap.h"
+#include "testing/CommandOutput.h"
+#include "testing/TempDir.h"
+#include "timeline/views/CSatelliteSeries.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace satellite_series_test {
+
+const std::string kTools = std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests/tools";
+const std::string kGnss = std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests/data/gnss";
+
+std::string Python(suite_testing::TempDir& dir, const std::string& program)
+{
+    const std::string script = dir.write("program.py", "import sys\nsys.path[:0] = ['" + kTools + "']\n" + program);
+    return suite_testing::CommandOutput("/usr/bin/python3 " + script + " 2>&1");
+}
+
+// From the RINEX observations alone: per satellite the elapsed times of its L1 and L2 samples
+// from the file's first epoch, and the code minus carrier on both frequencies restarted at every
+// jump of more than 50 m. The data file holds the phases negated and P2 - C1.
+const char* const kOracle = R"(
+import math, rnx2dat
+header, epochs = rnx2dat.read_observations(OBS)
+(w0, t0) = epochs[0][0]
+first = math.floor(w0 * 604800 + t0)
+for sv in SVS:
+    j1 = j2 = 0.0
+    for (week, tow), clock, obs in epochs:
+        for sat, v in obs:
+            if sat.strip() not in ('G%d' % sv, 'G%2d' % sv):
+                continue
+            s = week * 604800 + tow - first
+            L1 = -v['L1'][0] if 'L1' in v else 0.0
+            L2 = -v['L2'][0] if 'L2' in v else 0.0
+            P1 = v['C1'][0] if 'C1' in v else 0.0
+            D = v['P2'][0] - P1 if 'P2' in v else 0.0
+            dual = 'L2' in v or 'P2' in v
+            if 'L2' in v and 'P2' in v:
+                K1, K2, K3, F = 1227600000.0, 0.2442102134, 0.3928149772305617, -0.6469444444444445
+            else:
+                K1, K2, K3, F = 2455200000.0, 0.122105106, -1.4287400910777532, 0.5882638888888889
+            I1 = (L1 - (1575420000.0 / K1) * L2) / F if dual else 0.0
+            c = math.fmod((L1 - 2 * I1) * 0.1902936728 + P1, 299792458.0)
+            if abs(c - j1) > 50:
+                j1, c1 = c, 0.0
+            else:
+                c1 = c - j1
+            print(sv, 1, repr(s), repr(c1), repr(L1 * 1e-6))
+            if dual:
+                I2 = (L2 - K1 * (1 / 1575420000.0) * L1) / K3
+                c = math.fmod((L2 - 2 * I2) * K2 + D + P1, 299792458.0)
+                if abs(c - j2) > 50:
+                    j2, c2 = c, 0.0
+                else:
+                    c2 = c - j2
+                print(sv, 2, repr(s), repr(c2), repr(L2 * 1e-6))
+)";
+
+TEST(SatelliteSeries, TwoSatellitesOfTheGeonetStationAgainstTheRinexFile)
+{
+    suite_testing::TempDir dir;
+    const std::string obs = kGnss + "/07590920.05o", dat = dir.file("0759.dat");
+    Python(dir, "import rnx2dat\nrnx2dat.main(['" + obs + "', '-o', '" + dat + "'])\n");
+    std::istringstream lines(Python(dir, "OBS = '" + obs + "'\nSVS = [11, 24]\n" + kOracle));
+    struct Sample {
+        double s, cmc, phase;
+    };
+    std::vector<Sample> expected[2][2];
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        int sv = 0, band = 0;
+        Sample x{};
+        ASSERT_TRUE(fields >> sv >> band >> x.s >> x.cmc >> x.phase) << line;
+        expected[sv == 24][band - 1].push_back(x);
+    }
+    for (int k = 0; k < 2; ++k) {
+        const int sv = k ? 24 : 11;
+        CSatelliteSeries series(sv, dat, 1);
+        ASSERT_EQ(series.Result(), 0);
+        EXPECT_EQ(series.GetSVNumber(), sv);
+        ASSERT_GT(expected[k][0].size(), 100u) << sv;
+        for (int band = 0; band < 2; ++band) {
+            const std::vector<double>& times = series.m_Series[1 + band];
+            const std::vector<double>& cmc = series.m_Series[3 + band];
+            const std::vector<double>& phase = series.m_Series[band ? 9 : 6];
+            const std::vector<Sample>& want = expected[k][band];
+            ASSERT_EQ(times.size(), want.size()) << sv << " L" << band + 1;
+            ASSERT_EQ(cmc.size(), want.size());
+            ASSERT_EQ(phase.size(), want.size());
+            for (std::size_t i = 0; i < want.size(); ++i) {
+                ASSERT_NEAR(times[i], want[i].s, 1e-9) << sv << " L" << band + 1 << " " << i;
+                ASSERT_NEAR(cmc[i], want[i].cmc, 1e-6) << sv << " L" << band + 1 << " " << i;
+                ASSERT_NEAR(phase[i], want[i].phase, 1e-12) << sv << " L" << band + 1 << " " << i;
+            }
+        }
+        // One entry per epoch that observes the satellite, all of them L1 samples here.
+        EXPECT_EQ(series.m_Series[0], series.m_Series[1]);
+        EXPECT_EQ(series.m_Series[11].size(), series.m_Series[0].size());
+        EXPECT_TRUE(series.m_Series[10].empty());
+    }
+    CSatelliteSeries absent(31, dat, 1);
+    EXPECT_EQ(absent.Result(), 0);
+    for (const auto& s : absent.m_Series) EXPECT_TRUE(s.empty());
+}
+
+// A file of packed records: a receiver time record of week 1316 at 518400 s, then the epochs.
+std::string Fixture(suite_testing::TempDir& dir, const std::string& epochs)
+{
+    const std::string dat = dir.file("fixture.dat");
+    const std::string out = Python(dir, "import rnx2dat as r\nrecords = [r.pack_time_record(1316, 518400.0)]\n" + epochs +
+                                            "open('" + dat + "', 'wb').write(b''.join(records))\n");
+    EXPECT_EQ(out, "");
+    return dat;
+}
+
+TEST(SatelliteSeries, EpochsKeepTheirFractionAndContinueIntoTheNextWeek)
+{
+    suite_testing::TempDir dir;
+    // 5 Hz for a second, then across the end of the week.
+    const std::string dat = Fixture(dir, R"(
+for k in range(6):
+    records.append(r.pack_epoch(518400000.0 + 200.0 * k, 0.0, [r.pack_sv_block(5, 0x10, 2.0e7 + k, 1.0e8)]))
+records.append(r.pack_epoch(604799000.0, 0.0, [r.pack_sv_block(5, 0x10, 2.0e7, 1.0e8)]))
+records.append(r.pack_epoch(500.0, 0.0, [r.pack_sv_block(5, 0x10, 2.0e7, 1.0e8)]))
+)");
+    CSatelliteSeries series(5, dat, 1);
+    ASSERT_EQ(series.Result(), 0);
+    const double expected[] = {0, 0.2, 0.4, 0.6, 0.8, 1.0, 86399, 86400.5};
+    ASSERT_EQ(series.m_Series[0].size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_NEAR(series.m_Series[0][i], expected[i], 1e-9) << i;
+    // 2005-04-02 00:00:00 GPS time, whole calendar seconds.
+    EXPECT_EQ(series.m_nReferenceTime, 315964800 + 1316 * 604800 + 518400);
+}
+
+TEST(SatelliteSeries, AJumpStartsANewLevelAndSeries10StandsAtItsOwnTimes)
+{
+    suite_testing::TempDir dir;
+    // Codes of 20000000, +1, +2, then a jump of 60 m, then +1; epochs 2 and 4 carry the value at
+    // byte 72 without an L1 sample (flags C bit 0, flags B bit 5).
+    const std::string dat = Fixture(dir, R"(
+import struct
+codes = [2.0e7, 2.0e7 + 1, 2.0e7 + 2, 2.0e7 + 62, 2.0e7 + 63]
+for k, code in enumerate(codes):
+    blocks = [r.pack_sv_block(7, 0x10, code, 0.0)]
+    if k in (2, 4):
+        blocks.append(r.pack_sv_block(9, 0x10, 0.0, 0.0))
+    records.append(r.pack_epoch(518400000.0 + 1000.0 * k, 0.0, blocks))
+    if k in (1, 3):
+        ext = struct.pack('<d', 100.0 + k)
+        records.append(r.pack_epoch(518400000.0 + 1000.0 * k + 500.0, 0.0,
+                                    [r.pack_sv_block(7, 0x10, code, 0.0, flags_b=0x20, flags_c=1, extension=ext)]))
+)");
+    CSatelliteSeries series(7, dat, 1);
+    ASSERT_EQ(series.Result(), 0);
+    const std::vector<double> cmc = series.m_Series[3];
+    ASSERT_EQ(cmc.size(), 5u);
+    // The first value starts the level (|v - 0| > 50), the jump starts another.
+    const double expected[] = {0, 1, 2, 0, 1};
+    for (int i = 0; i < 5; ++i) EXPECT_NEAR(cmc[i], expected[i], 1e-6) << i;
+    EXPECT_EQ(series.m_Series[1], (std::vector<double>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(series.m_Series[0].size(), 7u);
+    ASSERT_EQ(series.m_Series[10], (std::vector<double>{101, 103}));
+    EXPECT_EQ(series.m_Series10Times, (std::vector<double>{1.5, 3.5}));
+    // Without L2 values nothing goes to the L2 series.
+    for (int k : {2, 4, 8, 9}) EXPECT_TRUE(series.m_Series[k].empty()) << k;
+}
+
+TEST(SatelliteSeries, AFileThatDoesNotOpenGives22AndTheMessage)
+{
+    tResourceModules::AddExtension(tResourceModules::LoadLibrary("solvane/SolvaneRes"));
+    CScriptedPrompter prompter{IDOK};
+    CPrompterScope scope(prompter);
+    suite_testing::TempDir dir;
+    CSatelliteSeries series(5, dir.file("missing.dat"), 0);
+    EXPECT_EQ(series.Result(), 22);
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(prompter.LastText(), std::string(LoadStr(CSatelliteSeries::kReadFailedText)));
+    EXPECT_FALSE(prompter.LastText().empty());
+    for (const auto& s : series.m_Series) EXPECT_TRUE(s.empty());
+}
+
+} // namespace satellite_series_test
