@@ -1,15 +1,22 @@
 // The satellite series: G11 and G24 of the GEONET station 0759 against a computation from the
 // RINEX file, epochs of a 5 Hz file apart by their fraction of a second, a week rollover, a jump of
-// the code minus carrier, series 10 at its own times, and a file that does not open.
+// the code minus carrier, series 10 at its own times, and a file that does not open. Their text
+// export: G11 against the RINEX file, a day at 1 Hz, series 10 at its own times, a file that
+// cannot be written.
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/TempHeap.h"
 #include "testing/CommandOutput.h"
 #include "testing/TempDir.h"
+#include "components/ulvanta/project/CTimePlus.h"
 #include "timeline/views/CSatelliteSeries.h"
+#include "timeline/views/SeriesExport.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -187,6 +194,160 @@ TEST(SatelliteSeries, AFileThatDoesNotOpenGives22AndTheMessage)
     EXPECT_EQ(prompter.LastText(), std::string(LoadStr(CSatelliteSeries::kReadFailedText)));
     EXPECT_FALSE(prompter.LastText().empty());
     for (const auto& s : series.m_Series) EXPECT_TRUE(s.empty());
+}
+
+} // namespace satellite_series_test
+
+namespace satellite_series_test {
+
+// The lines of a text, without their CR LF; false when a line ends otherwise.
+bool CrLfLines(const std::string& text, std::vector<std::string>& lines)
+{
+    lines.clear();
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t lf = text.find('\n', from);
+        if (lf == std::string::npos || lf == 0 || text[lf - 1] != '\r') return false;
+        lines.push_back(text.substr(from, lf - 1 - from));
+        from = lf + 1;
+    }
+    return true;
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class SeriesExportTest : public ::testing::Test {
+protected:
+    void SetUp() override { tResourceModules::AddExtension(tResourceModules::LoadLibrary("solvane/SolvaneRes")); }
+    suite_testing::TempDir dir;
+};
+
+// The lines of G11's L1 code minus carrier, azimuth and value at byte 8 (sets 1, 3 and 5) from
+// the RINEX file: GPS time to the tenth, then the columns in their formats.
+const char* const kExportOracle = R"(
+import datetime
+lines = []
+j1 = 0.0
+for (week, tow), clock, obs in epochs:
+    for sat, v in obs:
+        if sat.strip() not in ('G11', 'G%2d' % 11):
+            continue
+        L1 = -v['L1'][0] if 'L1' in v else 0.0
+        L2 = -v['L2'][0] if 'L2' in v else 0.0
+        P1 = v['C1'][0] if 'C1' in v else 0.0
+        dual = 'L2' in v or 'P2' in v
+        if 'L2' in v and 'P2' in v:
+            K1, F = 1227600000.0, -0.6469444444444445
+        else:
+            K1, F = 2455200000.0, 0.5882638888888889
+        I1 = (L1 - (1575420000.0 / K1) * L2) / F if dual else 0.0
+        c = math.fmod((L1 - 2 * I1) * 0.1902936728 + P1, 299792458.0)
+        if abs(c - j1) > 50:
+            j1, c1 = c, 0.0
+        else:
+            c1 = c - j1
+        t = datetime.datetime(1980, 1, 6) + datetime.timedelta(seconds=week * 604800 + tow)
+        print(t.strftime('%H:%M:%S') + '.%d' % (t.microsecond // 100000) + t.strftime('  %Y/%m/%d') + '  ' +
+              '%12.6f  ' % c1 + '%8.1f' % 0 + '%10.2f  ' % 0)
+)";
+
+TEST_F(SeriesExportTest, G11WithSetsOneThreeAndFiveAgainstTheRinexFile)
+{
+    const std::string obs = kGnss + "/07590920.05o", dat = dir.file("0759.dat");
+    Python(dir, "import rnx2dat\nrnx2dat.main(['" + obs + "', '-o', '" + dat + "'])\n");
+    std::istringstream oracle(Python(dir, "import math, rnx2dat\nheader, epochs = rnx2dat.read_observations('" + obs +
+                                              "')\n" + kExportOracle));
+    std::vector<std::string> expected;
+    for (std::string line; std::getline(oracle, line);) expected.push_back(line);
+    ASSERT_GT(expected.size(), 100u) << (expected.empty() ? "" : expected[0]);
+
+    CSatelliteSeries series(11, dat, 1);
+    ASSERT_EQ(series.Result(), 0);
+    const int shown[series_export::kSetCount] = {1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0};
+    const std::string target = dir.file("G11.txt");
+    ASSERT_TRUE(series_export::Write(series_export::Text(series, shown, "G11", "0759.dat", 0), target));
+    std::vector<std::string> lines;
+    ASSERT_TRUE(CrLfLines(ReadAll(target), lines)) << "every line ends in CR LF";
+    ASSERT_EQ(lines.size(), expected.size() + 3);
+    EXPECT_EQ(lines[0], std::string("Satellite G11 of 0759.dat"));
+    EXPECT_EQ(lines[1], "");
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const std::string& got = lines[i + 3];
+        const std::string& want = expected[i];
+        ASSERT_EQ(got.size(), want.size()) << got << "\n" << want;
+        // The time exactly, the code minus carrier to the micrometre.
+        ASSERT_EQ(got.substr(0, 23), want.substr(0, 23)) << i;
+        ASSERT_NEAR(std::stod(got.substr(23, 14)), std::stod(want.substr(23, 14)), 1.5e-6) << got << "\n" << want;
+        ASSERT_EQ(got.substr(37), want.substr(37)) << i;
+    }
+    // No temporary file is left beside the target.
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 3u);   // the program, the data file and the export
+}
+
+TEST_F(SeriesExportTest, ADayAt1HzEndsAtItsLastEpochAndSeries10StandsAtItsOwnTimes)
+{
+    constexpr int kEpochs = 86400;
+    CSatelliteSeries series(5, "", 1);
+    series.m_nReferenceTime = static_cast<std::int32_t>(CTimePlus(1316, 518400.0).GetGPSTime());
+    auto& s = series.m_Series;
+    for (int k = 0; k < kEpochs; ++k) {
+        s[0].push_back(k);
+        s[1].push_back(k);
+        s[3].push_back(k * 0.001);
+        for (int z : {11, 12, 13}) s[z].push_back(0);
+        for (int z : {5, 6, 7}) s[z].push_back(0);
+    }
+    const int shown[series_export::kSetCount] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    std::istringstream in(series_export::Text(series, shown, "G05", "day.dat", 0));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(kEpochs) + 3);
+    EXPECT_EQ(lines.back().substr(0, 23), "23:59:59.0  2005/04/02 ");
+    EXPECT_NE(lines.back().find("   86.399000"), std::string::npos) << lines.back();
+    // Past 65536 epochs each line still carries its own value.
+    EXPECT_NE(lines[3 + 70000].find("   70.000000"), std::string::npos) << lines[3 + 70000];
+
+    // Series 10 at its own times, between the L1 samples.
+    CSatelliteSeries mixed(7, "", 1);
+    auto& m = mixed.m_Series;
+    m[0] = {0, 1, 1.5, 2, 3, 3.5, 4};
+    m[1] = {0, 1, 2, 3, 4};
+    m[10] = {101, 103};
+    mixed.m_Series10Times = {1.5, 3.5};
+    m[11] = m[12] = m[13] = std::vector<double>(7, 0.0);
+    const int only11[series_export::kSetCount] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    std::istringstream mixedText(series_export::Text(mixed, only11, "G07", "mixed.dat", 0));
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(mixedText, line);) rows.push_back(line);
+    ASSERT_EQ(rows.size(), 10u);
+    for (int j = 0; j < 7; ++j) {
+        const std::string tail = rows[3 + j].substr(24);
+        EXPECT_EQ(tail, j == 2 ? "    101.00" : j == 5 ? "    103.00" : "") << j;
+    }
+}
+
+TEST_F(SeriesExportTest, AFileThatCannotBeWrittenShowsTheMessage)
+{
+    // A folder that does not exist, and a target that is a folder (which even root cannot
+    // replace by a file).
+    const std::string folder = dir.file("taken.txt");
+    std::filesystem::create_directory(folder);
+    dir.write("taken.txt/inside", "kept");
+    for (const std::string& target : {dir.file("missing/folder/new.txt"), folder}) {
+        CScriptedPrompter prompter{IDOK};
+        CPrompterScope scope(prompter);
+        EXPECT_FALSE(series_export::Write("new\n", target)) << target;
+        ASSERT_EQ(prompter.Prompts().size(), 1u);
+        EXPECT_EQ(prompter.LastText(), std::string(LoadStr(series_export::kCannotWriteText)));
+        EXPECT_FALSE(prompter.LastText().empty());
+    }
+    EXPECT_EQ(ReadAll(folder + "/inside"), "kept");
 }
 
 } // namespace satellite_series_test
