@@ -297,6 +297,20 @@ void XrtClearValueLabels(XrtHandle chart, int axis)
     if (Chart* c = Find(chart); c && axis == 0) c->valueLabels.clear();
 }
 
+int XrtValueLabelCount(XrtHandle chart, int axis)
+{
+    const Chart* c = Find(chart);
+    return c && axis == 0 ? static_cast<int>(c->valueLabels.size()) : 0;
+}
+
+XrtValueLabel XrtNthValueLabel(XrtHandle chart, int axis, int n)
+{
+    const Chart* c = Find(chart);
+    if (!c || axis != 0 || n < 0 || n >= static_cast<int>(c->valueLabels.size())) return XrtValueLabel{};
+    const auto& label = c->valueLabels[static_cast<std::size_t>(n)];
+    return XrtValueLabel{label.first, label.second.c_str()};
+}
+
 double XrtRoundStep(double range, int maxSteps)
 {
     if (!(range > 0) || !std::isfinite(range) || maxSteps < 1) return 1;

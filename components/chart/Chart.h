@@ -123,6 +123,9 @@ int XrtSetNthDataStyle(XrtHandle chart, int set, const XrtDataStyle* style);
 // A label of the x axis (axis 0) at the value; labels accumulate until XrtClearValueLabels.
 int XrtSetValueLabel(XrtHandle chart, int axis, const XrtValueLabel* label);
 void XrtClearValueLabels(XrtHandle chart, int axis);
+// The labels of the x axis in the order given (their texts are the chart's copies).
+int XrtValueLabelCount(XrtHandle chart, int axis);
+XrtValueLabel XrtNthValueLabel(XrtHandle chart, int axis, int n);
 
 // Maps a device point of the last drawing to data (which 1); XRT_MAP_INSIDE when it lies in the
 // data area, else 0.

@@ -89,6 +89,7 @@ CSatelliteSeries::~CSatelliteSeries()
 
 short CSatelliteSeries::ReadDataFile(const std::string& path)
 {
+    m_strPath = path;
     // The timeline's own table: the engine's belongs to its worker thread.
     EphioTable table;
     const int slot = table.open(path.c_str(), "r");

@@ -45,6 +45,8 @@ public:
     std::vector<double> m_Series[kSeriesCount];
     std::vector<double> m_Series10Times;
     Cvsvrowobj* m_pSvRow = nullptr;
+    // The file read.
+    std::string m_strPath;
     std::int32_t m_nReferenceTime = 0;
     int m_nSVNumber = 0;
 
