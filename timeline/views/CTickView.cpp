@@ -88,9 +88,13 @@ void CTickView::Layout(int left, int right)
 {
     CTimelineDoc* doc = GetDocument();
     CRect w;
-    if (m_pMainView && m_pMainView->GetSafeHwnd()) {
-        m_pMainView->GetWindowRect(&w);
-        POINT tl{w.left, w.top}, br{w.right, w.bottom};
+    if (m_pMainView && m_pMainView->GetSafeHwnd() && GetSafeHwnd()) {
+        // The main view's client area in the ruler's coordinates, through the screen.
+        CRect client;
+        m_pMainView->GetClientRect(&client);
+        POINT tl{0, 0}, br{client.right, client.bottom};
+        m_pMainView->ClientToScreen(&tl);
+        m_pMainView->ClientToScreen(&br);
         ScreenToClient(&tl);
         ScreenToClient(&br);
         w = CRect(tl.x, tl.y, br.x, br.y);

@@ -1,0 +1,184 @@
+#include "timeline/views/CTimelineView.h"
+
+#include "components/desktopfw/plan/tPlanView.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/db/tLumaricPublisher.h"
+#include "platform/gdi/CDC.h"
+#include "platform/mfc/Frame.h"
+#include "platform/win/WinCtrl.h"
+#include "platform/win/WinUser.h"
+#include "timeline/dialogs/TimelineDialogs.h"
+#include "timeline/model/CTimelineDoc.h"
+#include "timeline/model/CTimelineSS.h"
+#include "timeline/model/tTimelineSeams.h"
+#include "timeline/objects/OccupationPlan.h"
+#include "timeline/views/COmbrelLabelView.h"
+#include "timeline/views/COmbrelMainView.h"
+#include "timeline/views/CTickView.h"
+#include "timeline/views/SatelliteChart.h"
+
+#include <cstdint>
+
+IMPLEMENT_DYNCREATE(CTimelineView, CView)
+
+namespace timeline_view {
+
+constexpr UINT kHostDeleteCommand = 32776;
+constexpr int kRulerHeight = 27, kLabelWidth = 105;
+
+template <class V>
+V* Pane(CTimelineDoc* doc)
+{
+    if (!doc) return nullptr;
+    for (POSITION pos = doc->GetFirstViewPosition(); pos;)
+        if (auto* view = dynamic_cast<V*>(doc->GetNextView(pos))) return view;
+    return nullptr;
+}
+
+} // namespace timeline_view
+
+using namespace timeline_view;
+
+BEGIN_MESSAGE_MAP(CTimelineView, CView)
+    ON_WM_SIZE()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CTimelineView::CTimelineView() = default;
+
+CTimelineView::~CTimelineView()
+{
+    if (CTimelineDoc* doc = GetDocument()) {
+        const BOOL autoDelete = doc->m_bAutoDelete;
+        doc->m_bAutoDelete = FALSE;
+        doc->RemoveView(this);
+        doc->m_bAutoDelete = autoDelete;
+    }
+    tDataView::SetTimelinesSurveyPlanView(1);
+    if (m_wndSplitter2.GetSafeHwnd()) m_wndSplitter2.DestroyWindow();
+    if (m_wndSplitter.GetSafeHwnd()) m_wndSplitter.DestroyWindow();
+    // No timeline window is open any more.
+    KodrinClient* client = CTimelineSS::Client();
+    if (client) {
+        std::int32_t window[2] = {0, 0};
+        tSystemEvent event;
+        event.code = CTickView::kVisibleRangeEvent;
+        event.data = window;
+        client->PublishSystemEvent(&event);
+    }
+}
+
+CTimelineDoc* CTimelineView::GetDocument() const { return dynamic_cast<CTimelineDoc*>(m_pDocument); }
+COmbrelMainView* CTimelineView::MainView() const { return Pane<COmbrelMainView>(GetDocument()); }
+COmbrelLabelView* CTimelineView::LabelView() const { return Pane<COmbrelLabelView>(GetDocument()); }
+CTickView* CTimelineView::Ruler() const { return Pane<CTickView>(GetDocument()); }
+
+bool CTimelineView::MakePanes(CWnd* parent, CFixedSplit& outer, CFixedSplit& inner, CTimelineDoc* doc)
+{
+    if (!outer.CreateStatic(parent, 2, 1, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST)) return false;
+    if (!inner.CreateStatic(&outer, 1, 2, WS_CHILD | WS_VISIBLE, static_cast<UINT>(outer.IdFromRowCol(1, 0)))) return false;
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(COmbrelMainView);
+    context.m_pCurrentDoc = doc;
+    // The label view, the main view, then the ruler: the order the document takes its panes in.
+    if (!inner.CreateView(0, 0, RUNTIME_CLASS(COmbrelLabelView), SIZE{kLabelWidth, 800}, &context)) return false;
+    if (!inner.CreateView(0, 1, RUNTIME_CLASS(COmbrelMainView), SIZE{500, 800}, &context)) return false;
+    if (!outer.CreateView(0, 0, RUNTIME_CLASS(CTickView), SIZE{500, kRulerHeight}, &context)) return false;
+    outer.SetRowInfo(0, kRulerHeight, kRulerHeight);
+    inner.SetColumnInfo(0, kLabelWidth, kLabelWidth);
+    auto* main = dynamic_cast<COmbrelMainView*>(inner.GetPane(0, 1));
+    auto* ruler = dynamic_cast<CTickView*>(outer.GetPane(0, 0));
+    if (main && ruler) {
+        main->SetRuler(ruler);
+        ruler->SetMainView(main);
+    }
+    return main && ruler;
+}
+
+void CTimelineView::OnInitialUpdate()
+{
+    // 1-2: the subsystem's document (a new one when it has none) in place of the framework's.
+    CTimelineSS* ss = CTimelineSS::GetSubsystem();
+    CTimelineDoc* doc = ss ? ss->GetDocument() : GetDocument();
+    if (ss && !doc && ss->GetDocTemplate()) {
+        doc = dynamic_cast<CTimelineDoc*>(ss->GetDocTemplate()->CreateNewDocument());
+        ss->SetDocument(doc);
+    }
+    if (!doc) return;
+    if (m_pDocument != doc) {
+        if (CDocument* given = m_pDocument) given->RemoveView(this);
+        doc->AddView(this);
+    }
+    // 3-4: no client edge; the splitters and panes.
+    ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
+    if (!MakePanes(this, m_wndSplitter, m_wndSplitter2, doc)) return;
+    CRect client;
+    GetClientRect(&client);
+    m_wndSplitter.MoveWindow(&client, TRUE);
+    // Made at their final size: no size change lays them out.
+    m_wndSplitter.RecalcLayout();
+    m_wndSplitter2.RecalcLayout();
+    // 5-6: the document over the project's data group.
+    if (!doc->OnNewDocument()) return;
+    if (ss) {
+        ss->BuildDataGroup();
+        doc->SetDataGroup(ss->GetDataGroup());
+    }
+    // 7: the scale for the width of the main view; the panes laid out over the client area.
+    COmbrelMainView* main = MainView();
+    const int width = std::max(1, client.Width() - 123);
+    doc->SetClientWidth(width);
+    doc->SetScale(width, 1);
+    doc->SetZoom(doc->m_dZoom, 0, 0);
+    for (CView* pane : {static_cast<CView*>(LabelView()), static_cast<CView*>(main), static_cast<CView*>(Ruler())})
+        if (pane) pane->OnInitialUpdate();
+    // 8: the record index over the whole document; the focus in the main view.
+    if (ss) {
+        ss->m_RecordIndex.RemoveAll();
+        ss->m_RecordIndex.AddDocument(*doc);
+    }
+    if (main) main->SetFocus();
+}
+
+void CTimelineView::OnSize(UINT, int cx, int cy)
+{
+    if (!m_wndSplitter.GetSafeHwnd()) return;
+    m_wndSplitter.MoveWindow(0, 0, cx, cy, TRUE);
+    m_wndSplitter.RecalcLayout();
+    if (m_wndSplitter2.GetSafeHwnd()) m_wndSplitter2.RecalcLayout();
+}
+
+void CTimelineView::OnDestroy()
+{
+    if (CTimelineDoc* doc = GetDocument()) {
+        doc->SaveViewSettings();
+        doc->CloseAll();
+    }
+}
+
+BOOL CTimelineView::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
+{
+    CTimelineDoc* doc = GetDocument();
+    if (doc && id == kHostDeleteCommand)
+        if (CTickView* ruler = Ruler(); ruler && ruler->OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
+    if (CView::OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
+    return doc ? doc->OnCmdMsg(id, code, extra, handlerInfo) : FALSE;
+}
+
+void InstallTimelineWindows(tTimelineSeams& seams)
+{
+    seams.timelineViewClass = [] { return RUNTIME_CLASS(CTimelineView); };
+    COmbrelMainView::InstallPaneSeams(seams);
+    seams.scrollLabelBy = [](CTimelineDoc& doc, int) {
+        if (COmbrelLabelView* labels = Pane<COmbrelLabelView>(&doc)) labels->Invalidate(FALSE);
+    };
+    seams.invalidateLabel = [](CTimelineDoc& doc, const RECT&) {
+        if (COmbrelLabelView* labels = Pane<COmbrelLabelView>(&doc)) labels->Invalidate(TRUE);
+    };
+    seams.redrawLabels = [](CTimelineDoc& doc) {
+        if (COmbrelLabelView* labels = Pane<COmbrelLabelView>(&doc)) labels->Invalidate(TRUE);
+    };
+    InstallChartWindows(seams);
+    InstallTimelineDialogs(seams);
+    InstallOccupationPlots(seams);
+}

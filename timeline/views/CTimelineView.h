@@ -1,0 +1,45 @@
+#pragma once
+// The timeline pane of the survey space: the time ruler on top, and below it the label column
+// beside the main view, each in the panes of splitters whose bars stay where they are. The view
+// takes the timeline subsystem's document (making one when there is none), builds the data group
+// and lays the panes out; its going tells the application that no timeline window is open.
+#include "platform/mfc/DocView.h"
+#include "timeline/views/CFixedSplit.h"
+
+class CTimelineDoc;
+class COmbrelMainView;
+class COmbrelLabelView;
+class CTickView;
+struct tTimelineSeams;
+
+class CTimelineView : public CView {
+    DECLARE_DYNCREATE(CTimelineView)
+public:
+    CTimelineView();
+    ~CTimelineView() override;
+
+    CTimelineDoc* GetDocument() const;
+    COmbrelMainView* MainView() const;
+    COmbrelLabelView* LabelView() const;
+    CTickView* Ruler() const;
+
+    void OnInitialUpdate() override;
+    void OnDraw(CDC*) override {}
+    BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+    void OnSize(UINT type, int cx, int cy);
+    void OnDestroy();
+
+    // Makes the splitters and the three panes over the document; false when a pane cannot be made.
+    static bool MakePanes(CWnd* parent, CFixedSplit& outer, CFixedSplit& inner, CTimelineDoc* doc);
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CFixedSplit m_wndSplitter;
+    CFixedSplit m_wndSplitter2;
+};
+
+// Fills the timeline library's calls into its windows: the host and main view classes, the
+// panes the document reaches, the satellite chart windows, the dialogs and the plan plots.
+void InstallTimelineWindows(tTimelineSeams& seams);

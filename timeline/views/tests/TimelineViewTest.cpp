@@ -1,0 +1,122 @@
+// The timeline pane over a document of one receiver: the ruler above the label column and the
+// main view, the ruler's boxes at the ends of the visible range, the document reaching its panes
+// through its calls, and the library's classes in those calls from its loading on.
+#include "platform/mfc/Frame.h"
+#include "platform/win/UiThread.h"
+#include "timeline/model/CTimelineDoc.h"
+#include "timeline/model/tTimelineSeams.h"
+#include "timeline/objects/tests/TimelineGroups.h"
+#include "timeline/views/COmbrelLabelView.h"
+#include "timeline/views/COmbrelMainView.h"
+#include "timeline/views/CTickView.h"
+#include "timeline/views/CTimelineView.h"
+
+#include <gtest/gtest.h>
+
+namespace timeline_view_test {
+
+using namespace timeline_groups;
+
+TEST(TimelineWindows, TheLibrarysClassesAreInTheCallsFromItsLoadingOn)
+{
+    // The library filled them when it was loaded; a fresh set is filled the same way.
+    tTimelineSeams seams;
+    InstallTimelineWindows(seams);
+    ASSERT_TRUE(seams.timelineViewClass && seams.mainViewClass);
+    EXPECT_EQ(seams.timelineViewClass(), RUNTIME_CLASS(CTimelineView));
+    EXPECT_EQ(seams.mainViewClass(), RUNTIME_CLASS(COmbrelMainView));
+    EXPECT_TRUE(seams.openSeriesWindow && seams.closeWindows && seams.setScrollSizes && seams.updateRuler);
+}
+
+class TimelineViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tTimelineSeams::Get() = tTimelineSeams();
+        InstallTimelineWindows(tTimelineSeams::Get());
+        previousBeep_ = win::setBeepHook([](UINT) {});
+        group.surveys.push_back(Survey(1, "RX-1", 0, 3600, {{600, 2400, 1, 11, 21, 31}}));
+        doc.m_bAutoDelete = FALSE;
+        frame = new CFrameWnd;
+        ASSERT_TRUE(frame->Create(nullptr, "Survey", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 500), nullptr));
+        view = new CTimelineView;
+        CCreateContext context;
+        context.m_pCurrentDoc = &doc;
+        ASSERT_TRUE(view->CreateView(frame, 1, &context));
+        view->MoveWindow(0, 0, 823, 300, FALSE);
+        // The data group as the subsystem gives it; the view's initial update lays it out.
+        doc.OnNewDocument();
+        doc.SetDataGroup(&group);
+        view->OnInitialUpdate();
+        doc.SetDataGroup(&group);
+        doc.SetScale(700, 1);
+        doc.SetZoom(1.0, 0, 0);
+        if (CTickView* ruler = view->Ruler()) ruler->OnInitialUpdate();
+    }
+    void TearDown() override
+    {
+        view->DestroyWindow();
+        frame->DestroyWindow();
+        doc.DropRows();
+        win::setBeepHook(previousBeep_);
+        tTimelineSeams::Get() = tTimelineSeams();
+        InstallTimelineWindows(tTimelineSeams::Get());
+    }
+
+    Cdgroupobj group;
+    CTimelineDoc doc;
+    CFrameWnd* frame = nullptr;
+    CTimelineView* view = nullptr;
+
+private:
+    win::BeepHook previousBeep_;
+};
+
+TEST_F(TimelineViewTest, TheRulerIsAboveTheLabelsAndTheMainView)
+{
+    CTickView* ruler = view->Ruler();
+    COmbrelMainView* main = view->MainView();
+    COmbrelLabelView* labels = view->LabelView();
+    ASSERT_TRUE(ruler && main && labels);
+    CRect r, m, l;
+
+    ruler->GetWindowRect(&r);
+    main->GetWindowRect(&m);
+    labels->GetWindowRect(&l);
+    EXPECT_EQ(r.Height(), 27);
+    // Window rectangles are in their parents' coordinates: the main view's splitter lies below.
+    CRect below;
+    main->GetParent()->GetWindowRect(&below);
+    EXPECT_LE(r.bottom, below.top);
+    EXPECT_EQ(m.bottom - m.top, below.Height());
+    EXPECT_LE(l.right, m.left);
+    EXPECT_EQ(l.Width(), 105);
+    EXPECT_EQ(l.top, m.top);
+    // The ruler shows the range the main view shows, from the start of the file.
+    ASSERT_NE(ruler->StartBox().GetSafeHwnd(), nullptr);
+    EXPECT_EQ(ruler->VisibleStart().GetGPSTime(), CTimePlus(kT0).GetGPSTime());
+    EXPECT_GT(ruler->VisibleEnd().GetTime(), ruler->VisibleStart().GetTime());
+    EXPECT_GT(ruler->Interval(), 0);
+    // The ruler starts over the main view, right of the labels.
+    EXPECT_EQ(ruler->RulerRect().left, 105 + CSplitterWnd::kBar);
+}
+
+TEST_F(TimelineViewTest, TheDocumentReachesItsPanes)
+{
+    COmbrelMainView* main = view->MainView();
+    ASSERT_NE(main, nullptr);
+    // Zooming by four makes the content wider than the window: the main view scrolls.
+    doc.ZoomBy(4.0, 0);
+    ASSERT_GT(doc.GetTotalSize().cx, 700);
+    EXPECT_GT(main->GetScrollLimit32(SB_HORZ), 0);
+    tTimelineSeams::Get().scrollMainTo(doc, POINT{200, 0});
+    EXPECT_EQ(tTimelineSeams::Get().mainScrollPosition(doc).x, 200);
+    // The document's zoom-out mode reaches the view, and back.
+    tTimelineSeams::Get().setMouseMode(doc, 2);
+    EXPECT_EQ(main->MouseMode(), -1);
+    EXPECT_EQ(tTimelineSeams::Get().mouseMode(doc), 2);
+    tTimelineSeams::Get().setMouseMode(doc, 0);
+    EXPECT_EQ(main->MouseMode(), 0);
+}
+
+} // namespace timeline_view_test
