@@ -3,6 +3,8 @@
 // when a band starts, the wheel zooms about the point or goes to the window under it, the middle
 // button pans, and the time under the cursor goes to the desktop's status bar as message 2260.
 #include "components/desktopfw/app/tDesktop.h"
+#include "engine/settings/tRequester.h"
+#include "timeline/model/CTimelineSS.h"
 #include "platform/mfc/Frame.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/win/UiThread.h"
@@ -205,6 +207,30 @@ TEST_F(MainViewTest, TheTimeUnderTheCursorGoesToTheStatusBar)
     ASSERT_EQ(bar.texts.size(), 1u);
     EXPECT_EQ(bar.texts[0], "00:30:00.0  2005/04/02");
     bar.DestroyWindow();
+}
+
+TEST_F(MainViewTest, ARequesterGetsTheOccupationsStartAndStopInGPSSeconds)
+{
+    const auto* occ = static_cast<Cviewobj*>(survey->m_occs.GetHead());
+    const CPoint point = Device(doc.TimeToX(kT0 + 1200), occ->m_rcExtent.top + 1);
+    CTimelineRequesterExtension extension;
+    const double gpsStart = CTimePlus(kT0 + 600).GetGPSTime() - 315964800.0;
+    struct Case {
+        int flags;
+        bool answered;
+    };
+    for (const Case& c : {Case{0, true}, Case{0x08, false}, Case{0x20, false}}) {
+        tRequester requester;
+        requester.SetContext(view, point, c.flags);
+        extension.ContextChanged(&requester);
+        double start = 0, stop = 0;
+        EXPECT_EQ(requester.GetInfo(static_cast<tSurveyFieldTypes>(79), start, 0) != 0, c.answered) << c.flags;
+        EXPECT_EQ(requester.GetInfo(static_cast<tSurveyFieldTypes>(80), stop, 0) != 0, c.answered) << c.flags;
+        if (!c.answered) continue;
+        EXPECT_EQ(start, gpsStart);
+        EXPECT_EQ(stop, gpsStart + 1800);
+        EXPECT_EQ(requester.GetInfo(static_cast<tSurveyFieldTypes>(77), start, 0), 0) << "no time of a point here";
+    }
 }
 
 } // namespace main_view_test

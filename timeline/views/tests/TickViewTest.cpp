@@ -6,6 +6,8 @@
 #include "engine/db/Kodrin.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tLumaricPublisher.h"
+#include "engine/settings/tRequester.h"
+#include "timeline/model/CTimelineSS.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeSettings.h"
 #include "engine/units/tDisplaySettings.h"
@@ -239,6 +241,21 @@ TEST_F(TickViewTest, TheBoxesZoomTheMainViewOrGiveThePreviousRangeBack)
     parent.SetFocus();
     EXPECT_NEAR(doc.m_dSecPerPixel, fullSecPerPixel / 6, 1e-9);
     EXPECT_EQ(ruler->VisibleEnd().GetTime(), kMidnight + 600);
+}
+
+TEST_F(TickViewTest, ARequesterOverTheRulerGetsTheTimeThereThreeTimes)
+{
+    ruler->SetVisibleRange(CTimePlus(kMidnight + 600), CTimePlus(kMidnight + 1200));
+    tRequester requester;
+    requester.SetContext(ruler, CPoint(300, 10), 0);
+    CTimelineRequesterExtension().ContextChanged(&requester);
+    // 300 pixels of a second each: 00:15 GPS time.
+    const double expected = CTimePlus(kMidnight + 900).GetGPSTime() - 315964800.0;
+    for (int type : {77, 79, 80}) {
+        double value = 0;
+        ASSERT_TRUE(requester.GetInfo(static_cast<tSurveyFieldTypes>(type), value, 0)) << type;
+        EXPECT_EQ(value, expected) << type;
+    }
 }
 
 // The visible range reaches the project's subscribers as event 29: two GPS seconds since the GPS
