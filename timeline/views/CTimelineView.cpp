@@ -5,6 +5,7 @@
 #include "engine/db/tLumaricPublisher.h"
 #include "platform/gdi/CDC.h"
 #include "platform/mfc/Frame.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/win/WinCtrl.h"
 #include "platform/win/WinUser.h"
 #include "timeline/dialogs/TimelineDialogs.h"
@@ -17,6 +18,7 @@
 #include "timeline/views/CTickView.h"
 #include "timeline/views/SatelliteChart.h"
 
+#include <algorithm>
 #include <cstdint>
 
 IMPLEMENT_DYNCREATE(CTimelineView, CView)
@@ -34,6 +36,12 @@ V* Pane(CTimelineDoc* doc)
         if (auto* view = dynamic_cast<V*>(doc->GetNextView(pos))) return view;
     return nullptr;
 }
+
+// The shared tool bar goes with its window (the main frame's child).
+class SharedTimelineBar : public CToolBar {
+protected:
+    void PostNcDestroy() override { delete this; }
+};
 
 } // namespace timeline_view
 
@@ -165,8 +173,90 @@ BOOL CTimelineView::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
     return doc ? doc->OnCmdMsg(id, code, extra, handlerInfo) : FALSE;
 }
 
+// ---- CTLMainFrame
+
+IMPLEMENT_DYNCREATE(CTLMainFrame, CMDIChildWnd)
+
+BEGIN_MESSAGE_MAP(CTLMainFrame, CMDIChildWnd)
+    ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+CToolBar* CTLMainFrame::SharedToolBar(CMDIFrameWnd* main, bool make)
+{
+    if (!main) return nullptr;
+    if (auto* bar = dynamic_cast<CToolBar*>(main->GetControlBar(kToolBar))) return bar;
+    if (!make) return nullptr;
+    // The bar lives as long as the main frame: it is the main frame's child.
+    auto* bar = new SharedTimelineBar;
+    if (!bar->Create(main, WS_CHILD | WS_VISIBLE | CBRS_TOP, kToolBar)) {
+        delete bar;
+        return nullptr;
+    }
+    if (!bar->LoadToolBar(kToolBar)) {
+        bar->DestroyWindow();   // deletes it
+        return nullptr;
+    }
+    bar->SetBarStyle(bar->GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
+    bar->EnableDocking(CBRS_ALIGN_ANY);
+    main->EnableDocking(CBRS_ALIGN_ANY);
+    main->DockControlBar(bar);
+    return bar;
+}
+
+BOOL CTLMainFrame::OnCreateClient(CCreateContext* context)
+{
+    auto* doc = context ? dynamic_cast<CTimelineDoc*>(context->m_pCurrentDoc) : m_pDoc;
+    if (!doc) return FALSE;
+    m_pDoc = doc;
+    if (!CTimelineView::MakePanes(this, m_wndSplitter, m_wndSplitter2, doc)) return FALSE;
+    CRect client;
+    GetClientRect(&client);
+    m_wndSplitter.MoveWindow(&client, TRUE);
+    m_wndSplitter.RecalcLayout();
+    m_wndSplitter2.RecalcLayout();
+    return TRUE;
+}
+
+CTLMainFrame* CTLMainFrame::Open(CMDIFrameWnd* main, CTimelineDoc& document)
+{
+    if (!main || !SharedToolBar(main, true)) return nullptr;
+    // The document is its owner's (the stand-alone timeline's), not its frames'.
+    document.m_bAutoDelete = FALSE;
+    auto* frame = new CTLMainFrame;
+    CCreateContext context;
+    context.m_pCurrentDoc = &document;
+    context.m_pNewViewClass = RUNTIME_CLASS(COmbrelMainView);
+    if (!frame->LoadFrame(0, WS_CHILD | WS_OVERLAPPEDWINDOW | WS_VISIBLE, main, &context)) return nullptr;
+    frame->SetTitle(document.GetTitle().GetString());
+    frame->SetWindowText(document.GetTitle().GetString());
+    CRect client;
+    frame->GetClientRect(&client);
+    const int width = std::max(1, client.Width() - 123);
+    document.SetClientWidth(width);
+    document.SetScale(width, 1);
+    document.SetZoom(document.m_dZoom, 0, 0);
+    for (CView* pane : {static_cast<CView*>(Pane<COmbrelLabelView>(&document)), static_cast<CView*>(frame->MainView()),
+                        static_cast<CView*>(frame->Ruler())})
+        if (pane) pane->OnInitialUpdate();
+    frame->ActivateFrame();
+    return frame;
+}
+
+COmbrelMainView* CTLMainFrame::MainView() const { return Pane<COmbrelMainView>(m_pDoc); }
+CTickView* CTLMainFrame::Ruler() const { return Pane<CTickView>(m_pDoc); }
+
+void CTLMainFrame::OnClose()
+{
+    if (CMDIFrameWnd* main = GetMDIFrame()) main->SaveBarState("ControlBars");
+    DestroyWindow();
+}
+
 void InstallTimelineWindows(tTimelineSeams& seams)
 {
+    seams.createTimelineFrame = [](CTimelineDoc& document) -> CFrameWnd* {
+        auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+        return CTLMainFrame::Open(main, document);
+    };
     seams.timelineViewClass = [] { return RUNTIME_CLASS(CTimelineView); };
     COmbrelMainView::InstallPaneSeams(seams);
     seams.scrollLabelBy = [](CTimelineDoc& doc, int) {

@@ -4,6 +4,7 @@
 // takes the timeline subsystem's document (making one when there is none), builds the data group
 // and lays the panes out; its going tells the application that no timeline window is open.
 #include "platform/mfc/DocView.h"
+#include "platform/mfc/Frame.h"
 #include "timeline/views/CFixedSplit.h"
 
 class CTimelineDoc;
@@ -43,3 +44,27 @@ private:
 // Fills the timeline library's calls into its windows: the host and main view classes, the
 // panes the document reaches, the satellite chart windows, the dialogs and the plan plots.
 void InstallTimelineWindows(tTimelineSeams& seams);
+
+// The stand-alone timeline's frame over a list of raw data files: the same panes as the host
+// view, and one tool bar (31118) on the main window for every timeline frame.
+class CTLMainFrame : public CMDIChildWnd {
+    DECLARE_DYNCREATE(CTLMainFrame)
+public:
+    static constexpr UINT kToolBar = 31118;
+    BOOL OnCreateClient(CCreateContext* context) override;
+    // Makes the frame over the document in the MDI main frame; null when it cannot be made.
+    static CTLMainFrame* Open(CMDIFrameWnd* main, CTimelineDoc& document);
+    // The main frame's timeline tool bar: made once, then shared.
+    static CToolBar* SharedToolBar(CMDIFrameWnd* main, bool make);
+    void OnClose();
+    COmbrelMainView* MainView() const;
+    CTickView* Ruler() const;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CFixedSplit m_wndSplitter;
+    CFixedSplit m_wndSplitter2;
+    CTimelineDoc* m_pDoc = nullptr;
+};

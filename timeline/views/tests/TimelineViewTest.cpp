@@ -2,6 +2,7 @@
 // main view, the ruler's boxes at the ends of the visible range, the document reaching its panes
 // through its calls, and the library's classes in those calls from its loading on.
 #include "platform/mfc/Frame.h"
+#include "platform/mfc/UiResources.h"
 #include "platform/win/UiThread.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"
@@ -117,6 +118,41 @@ TEST_F(TimelineViewTest, TheDocumentReachesItsPanes)
     EXPECT_EQ(tTimelineSeams::Get().mouseMode(doc), 2);
     tTimelineSeams::Get().setMouseMode(doc, 0);
     EXPECT_EQ(main->MouseMode(), 0);
+}
+
+TEST(StandAloneTimeline, FramesOverFilesShareOneToolBar)
+{
+    std::string error;
+    ASSERT_NE(CUiResources::LoadLibrary("solvane/Solvane", &error), nullptr) << error;
+    const win::BeepHook previous = win::setBeepHook([](UINT) {});
+    auto* main = new CMDIFrameWnd;
+    ASSERT_TRUE(main->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1000, 700), nullptr));
+    Cdgroupobj group;
+    group.surveys.push_back(Survey(1, "RX-1", 0, 3600, {{600, 2400, 1, 11, 21, 31}}));
+    group.surveys.push_back(Survey(2, "RX-2", 300, 3000, {}));
+    CTimelineDoc first, second;
+    for (CTimelineDoc* doc : {&first, &second}) {
+        doc->OnNewDocument();
+        doc->SetDataGroup(&group);
+    }
+    CTLMainFrame* a = CTLMainFrame::Open(main, first);
+    CTLMainFrame* b = CTLMainFrame::Open(main, second);
+    ASSERT_TRUE(a && b);
+    int bars = 0;
+    for (CControlBar* bar : main->ControlBars()) bars += bar->GetDlgCtrlID() == static_cast<int>(CTLMainFrame::kToolBar);
+    EXPECT_EQ(bars, 1);
+    CToolBar* shared = CTLMainFrame::SharedToolBar(main, false);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->GetCount(), 27);
+    ASSERT_TRUE(a->MainView() && a->Ruler());
+    EXPECT_EQ(first.Rows().GetCount(), 2);
+    EXPECT_GT(a->Ruler()->Interval(), 0);
+    a->OnClose();
+    b->OnClose();
+    first.DropRows();
+    second.DropRows();
+    main->DestroyWindow();
+    win::setBeepHook(previous);
 }
 
 } // namespace timeline_view_test
