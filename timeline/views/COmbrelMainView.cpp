@@ -129,8 +129,8 @@ void COmbrelMainView::OnDraw(CDC* dc)
     dc->GetClipBox(&clip);
     clip.InflateRect(1, 1);
     const int saved = dc->SaveDC();
-    // The rows draw in logical coordinates.
-    dc->SetViewportOrg(-scroll.x, -scroll.y);
+    // The rows draw in logical coordinates (the DC's origin may already be moved by a host).
+    dc->OffsetViewportOrg(-scroll.x, -scroll.y);
     EachRow<Cvrowobj>(doc, [&](Cvrowobj* row) {
         CRect device(row->m_rcExtent);
         device.OffsetRect(-scroll.x, -scroll.y);

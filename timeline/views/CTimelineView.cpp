@@ -8,6 +8,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/win/WinCtrl.h"
 #include "platform/win/WinUser.h"
+#include "timeline/views/CTimeEdit.h"
 #include "timeline/dialogs/TimelineDialogs.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/CTimelineSS.h"
@@ -36,6 +37,28 @@ V* Pane(CTimelineDoc* doc)
         if (auto* view = dynamic_cast<V*>(doc->GetNextView(pos))) return view;
     return nullptr;
 }
+
+// A pane's origin in the host's client coordinates.
+POINT PaneOrigin(const CWnd& pane, const CWnd& host)
+{
+    POINT a{0, 0}, b{0, 0};
+    pane.ClientToScreen(&a);
+    host.ClientToScreen(&b);
+    return POINT{a.x - b.x, a.y - b.y};
+}
+
+// A pane's repaint is the host's: the front end shows the host.
+class PaneRepaints : public CWndObserver {
+public:
+    explicit PaneRepaints(CWnd& host) : host_(host) {}
+    void WindowChanged(CWnd&, UINT changes) override
+    {
+        if ((changes & WNDCHANGE_PAINT) && host_.GetSafeHwnd()) host_.Invalidate(FALSE);
+    }
+
+private:
+    CWnd& host_;
+};
 
 // The shared tool bar goes with its window (the main frame's child).
 class SharedTimelineBar : public CToolBar {
@@ -146,6 +169,87 @@ void CTimelineView::OnInitialUpdate()
         ss->m_RecordIndex.AddDocument(*doc);
     }
     if (main) main->SetFocus();
+    m_pPaneObserver = std::make_unique<PaneRepaints>(*this);
+    for (CWnd* pane : {static_cast<CWnd*>(LabelView()), static_cast<CWnd*>(main), static_cast<CWnd*>(Ruler())})
+        if (pane && !pane->GetObserver()) pane->SetObserver(m_pPaneObserver.get());
+}
+
+CView* CTimelineView::PaneAt(POINT point, POINT& origin) const
+{
+    for (CView* pane : {static_cast<CView*>(Ruler()), static_cast<CView*>(LabelView()), static_cast<CView*>(MainView())}) {
+        if (!pane || !pane->GetSafeHwnd()) continue;
+        const POINT at = PaneOrigin(*pane, *this);
+        CRect client;
+        pane->GetClientRect(&client);
+        client.OffsetRect(at.x, at.y);
+        if (client.PtInRect(point)) {
+            origin = at;
+            return pane;
+        }
+    }
+    return nullptr;
+}
+
+void CTimelineView::OnDraw(CDC* dc)
+{
+    if (!dc) return;
+    CTickView* ruler = Ruler();
+    COmbrelLabelView* labels = LabelView();
+    COmbrelMainView* main = MainView();
+    const auto pane = [&](CWnd* view, const auto& draw) {
+        if (!view || !view->GetSafeHwnd()) return;
+        const POINT at = PaneOrigin(*view, *this);
+        CRect client;
+        view->GetClientRect(&client);
+        const int saved = dc->SaveDC();
+        dc->IntersectClipRect(at.x, at.y, at.x + client.Width(), at.y + client.Height());
+        dc->FillSolidRect(at.x, at.y, client.Width(), client.Height(), GetDocument() ? GetDocument()->m_crBackground : 0xFFFFFF);
+        dc->OffsetViewportOrg(at.x, at.y);
+        draw();
+        dc->RestoreDC(saved);
+    };
+    pane(ruler, [&] {
+        ruler->OnDraw(dc);
+        // The time boxes with their texts.
+        for (CTimeEdit* box : {&ruler->StartBox(), &ruler->EndBox()}) {
+            if (!box->GetSafeHwnd()) continue;
+            CRect r;
+            box->GetWindowRect(&r);
+            dc->FillSolidRect(&r, 0xFFFFFF);
+            dc->SelectStockObject(NULL_BRUSH);
+            dc->Rectangle(&r);
+            CString text;
+            box->GetWindowText(text);
+            dc->TextOut(r.left + 2, r.top, text.GetString(), text.GetLength());
+        }
+    });
+    pane(labels, [&] {
+        const POINT scroll = main ? main->GetScrollPosition32() : POINT{0, 0};
+        dc->OffsetViewportOrg(0, -scroll.y);
+        labels->OnDraw(dc);
+    });
+    pane(main, [&] { main->OnDraw(dc); });
+    // The pane frame's band of the active pane.
+    CRect client;
+    GetClientRect(&client);
+    ClearNeedsPaint();
+}
+
+LRESULT CTimelineView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    constexpr UINT kFirstMouse = 0x0200, kLastMouse = 0x020D, kWheel = 0x020A;
+    if (message >= kFirstMouse && message <= kLastMouse && message != kWheel) {
+        const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        POINT origin{0, 0};
+        if (CView* pane = PaneAt(point, origin)) {
+            if (message == WM_LBUTTONDOWN && pane != MainView())
+                if (COmbrelMainView* main = MainView()) main->SendMessage(WM_KILLFOCUS, 0, 0);
+            return pane->SendMessage(message, wParam, MAKELPARAM(point.x - origin.x, point.y - origin.y));
+        }
+    }
+    if (message == kWheel)
+        if (COmbrelMainView* main = MainView()) return main->SendMessage(message, wParam, lParam);
+    return CView::WindowProc(message, wParam, lParam);
 }
 
 void CTimelineView::OnSize(UINT, int cx, int cy)

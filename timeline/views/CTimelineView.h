@@ -7,6 +7,8 @@
 #include "platform/mfc/Frame.h"
 #include "timeline/views/CFixedSplit.h"
 
+#include <memory>
+
 class CTimelineDoc;
 class COmbrelMainView;
 class COmbrelLabelView;
@@ -25,7 +27,12 @@ public:
     CTickView* Ruler() const;
 
     void OnInitialUpdate() override;
-    void OnDraw(CDC*) override {}
+    // The panes drawn at their places: the front end shows a frame's active view alone.
+    void OnDraw(CDC* dc) override;
+    // Mouse messages go to the pane under the point.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The pane under a point of the view's client area, and the pane's origin there.
+    CView* PaneAt(POINT point, POINT& origin) const;
     BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
     void OnSize(UINT type, int cx, int cy);
     void OnDestroy();
@@ -39,6 +46,7 @@ protected:
 private:
     CFixedSplit m_wndSplitter;
     CFixedSplit m_wndSplitter2;
+    std::unique_ptr<CWndObserver> m_pPaneObserver;
 };
 
 // Fills the timeline library's calls into its windows: the host and main view classes, the

@@ -1,11 +1,14 @@
 // The timeline pane over a document of one receiver: the ruler above the label column and the
 // main view, the ruler's boxes at the ends of the visible range, the document reaching its panes
 // through its calls, and the library's classes in those calls from its loading on.
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/RecordingDriver.h"
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/UiResources.h"
 #include "platform/win/UiThread.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"
+#include "timeline/objects/Cvrowobj.h"
 #include "timeline/objects/tests/TimelineGroups.h"
 #include "timeline/views/COmbrelLabelView.h"
 #include "timeline/views/COmbrelMainView.h"
@@ -13,6 +16,9 @@
 #include "timeline/views/CTimelineView.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
 
 namespace timeline_view_test {
 
@@ -118,6 +124,39 @@ TEST_F(TimelineViewTest, TheDocumentReachesItsPanes)
     EXPECT_EQ(tTimelineSeams::Get().mouseMode(doc), 2);
     tTimelineSeams::Get().setMouseMode(doc, 0);
     EXPECT_EQ(main->MouseMode(), 0);
+}
+
+TEST_F(TimelineViewTest, TheHostDrawsItsPanesAndPassesTheMouseOn)
+{
+    // Drawn into one DC: the ruler's ticks and box texts, the receiver labels, the rows.
+    auto driver = std::make_unique<gdi::RecordingDriver>();
+    gdi::RecordingDriver* recorder = driver.get();
+    CDC dc;
+    ASSERT_TRUE(dc.CreateFromDriver(std::move(driver)));
+    view->OnDraw(&dc);
+    int rulerTicks = 0, labelTexts = 0;
+    for (const std::string& call : recorder->Calls()) {
+        // The ruler's labelled ticks are the 2-pixel lines.
+        if (call.rfind("Polyline", 0) == 0 && call.find("pen=solid/2/") != std::string::npos) ++rulerTicks;
+        if (call.rfind("Text", 0) == 0 &&
+            call.find(static_cast<Cvrowobj*>(doc.Rows().GetHead())->GetLabel()) != std::string::npos)
+            ++labelTexts;
+    }
+    EXPECT_GT(rulerTicks, 2);
+    EXPECT_EQ(labelTexts, 1);
+
+    // The wheel over the pane zooms the main view; a press in the label column reaches the labels.
+    const double before = doc.m_dSecPerPixel;
+    CRect main;
+    view->MainView()->GetClientRect(&main);
+    POINT screen{main.Width() / 2, 10};
+    view->MainView()->ClientToScreen(&screen);
+    view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(screen.x, screen.y));
+    EXPECT_NEAR(doc.m_dSecPerPixel, before / 2, before * 1e-6);
+    POINT origin{0, 0};
+    EXPECT_EQ(view->PaneAt(POINT{20, 40}, origin), view->LabelView());
+    EXPECT_EQ(origin.y, 27 + CSplitterWnd::kBar);
+    EXPECT_EQ(view->PaneAt(POINT{300, 10}, origin), view->Ruler());
 }
 
 TEST(StandAloneTimeline, FramesOverFilesShareOneToolBar)
