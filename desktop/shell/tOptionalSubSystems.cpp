@@ -13,6 +13,7 @@ namespace {
 struct OptionalState {
     std::string folder;
     tOptionalSubSystems::Resolver resolver;
+    tOptionalSubSystems::SymbolResolver symbolResolver;
     std::map<std::string, tOptionalSubSystems::Loader> bound;
     std::vector<std::string> order;
 };
@@ -73,6 +74,22 @@ std::string tOptionalSubSystems::Folder()
 void tOptionalSubSystems::SetFolder(const std::string& folder) { optionalState().folder = folder; }
 
 void tOptionalSubSystems::SetResolver(Resolver resolver) { optionalState().resolver = std::move(resolver); }
+
+void* tOptionalSubSystems::LoadedSymbol(const tOptionalLibrary& library, const char* name)
+{
+    if (!name) return nullptr;
+    const OptionalState& s = optionalState();
+    if (s.symbolResolver) return s.symbolResolver(library, name);
+    const std::string path = Folder() + "/" + library.file;
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_LOCAL);
+    if (!handle) return nullptr;
+    void* symbol = dlsym(handle, name);
+    // RTLD_NOLOAD took a reference of its own.
+    dlclose(handle);
+    return symbol;
+}
+
+void tOptionalSubSystems::SetSymbolResolver(SymbolResolver resolver) { optionalState().symbolResolver = std::move(resolver); }
 
 const std::vector<std::string>& tOptionalSubSystems::Bound() { return optionalState().order; }
 

@@ -34,6 +34,12 @@ public:
     // Tests: finds loaders without opening libraries (null: not found). Empty restores dlopen.
     using Resolver = std::function<Loader(const tOptionalLibrary& library)>;
     static void SetResolver(Resolver resolver);
+    // An exported name of the library when the library is loaded already (it is never opened for
+    // it); null when it is not loaded or lacks the name.
+    static void* LoadedSymbol(const tOptionalLibrary& library, const char* name);
+    // Tests: finds exported names without libraries (null: not found). Empty restores dlsym.
+    using SymbolResolver = std::function<void*(const tOptionalLibrary& library, const char* name)>;
+    static void SetSymbolResolver(SymbolResolver resolver);
     // The libraries whose loader was looked up, in order (tests).
     static const std::vector<std::string>& Bound();
     // Forgets folder, resolver and bindings; opened libraries stay loaded for the process.

@@ -6,6 +6,7 @@
 #include "components/desktopfw/plan/tPlanViewWnd.h"
 #include "components/desktopfw/plan/tViewOptionsDlg.h"
 #include "desktop/shell/tMainFrame.h"
+#include "desktop/shell/tOptionalSubSystems.h"
 #include "desktop/shell/tShellSeams.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "desktop/shell/tTolvarDoc.h"
@@ -39,6 +40,20 @@ constexpr int kStatusPaneBorder = 1;     // the pane's border, inside its rectan
 constexpr int kStatusFixedPaneWidth = 40; // Caps Lock and Num Lock
 constexpr int kStatusLengthType = 73;
 constexpr UINT kStatusNcMouseMove = 0x00A0;  // WM_NCMOUSEMOVE
+
+// Whether the window is one of the timeline library's views: its host view or its main view,
+// by the class records the library exports (only once it is loaded, and while it may be).
+bool statusOverTimelineView(CWnd* window)
+{
+    if (!window || !tDesktop::TimelineAllowed()) return false;
+    using ClassRecord = CRuntimeClass* (*)();
+    for (const char* name : {"TimelineViewClass", "OmbrelMainViewClass"}) {
+        auto record = reinterpret_cast<ClassRecord>(tOptionalSubSystems::LoadedSymbol(tOptionalSubSystems::kTimeline, name));
+        CRuntimeClass* kind = record ? record() : nullptr;
+        if (kind && window->IsKindOf(kind)) return true;
+    }
+    return false;
+}
 
 // The zoom tools show the view's extent instead of the position.
 bool statusZooming()
@@ -357,8 +372,8 @@ void tStatusBar::RefreshExtentUnderCursor()
     if (!Suspended() && tTolvarDoc::TheDocument() && cursorPosition && cursorPosition(cursor)) {
         if (CWnd* under = WindowAtPoint(cursor)) {
             // The plan view shows the position under the pointer; its extent only while zooming.
-            // No timeline view class exists in this build, so only plan views count as views.
-            const bool overView = dynamic_cast<tPlanViewWnd*>(under) != nullptr;
+            // The plan views and the timeline library's host and main views count as views.
+            const bool overView = dynamic_cast<tPlanViewWnd*>(under) != nullptr || statusOverTimelineView(under);
             if (!overView || statusZooming())
                 ShowExtent(dynamic_cast<const tArtistView*>(tDesktop::ActiveView()));
         }

@@ -18,7 +18,13 @@ class CTimelineDoc;
 class Cdgroupobj;
 class KodrinClient;
 
-class CTimelineRequesterExtension : public tRequesterExtension {};
+// Answers a requester whose context is a point in the ruler (the time there as 77, 79 and 80) or
+// in the main view (the occupation's or file's start and stop there as 79 and 80), in seconds
+// since the GPS epoch.
+class CTimelineRequesterExtension : public tRequesterExtension {
+public:
+    void ContextChanged(tRequester* requester) override;
+};
 
 class CTimelineSS : public tSubSystem {
 public:

@@ -2,6 +2,7 @@
 // painted over the panes, and the tooltips of the panes.
 #include "ShellTestSupport.h"
 
+#include "desktop/shell/tOptionalSubSystems.h"
 #include "desktop/shell/tStatusBar.h"
 #include "desktop/shell/tShellSeams.h"
 #include "components/desktopfw/plan/tPlanOverlays.h"
@@ -261,6 +262,15 @@ TEST(StatusBar, ToolTipsOfThePanes)
     EXPECT_EQ(std::string(bar.ToolTips()->GetShownText()), "Visible extent of the view");
 }
 
+// A view of the timeline library's kind, as its exported class record names it.
+class StatusTimelineView : public CView {
+    DECLARE_DYNCREATE(StatusTimelineView)
+public:
+    void OnDraw(CDC*) override {}
+};
+IMPLEMENT_DYNCREATE(StatusTimelineView, CView)
+CRuntimeClass* StatusTimelineViewClass() { return RUNTIME_CLASS(StatusTimelineView); }
+
 TEST(StatusBar, ExtentTimerFollowsTheWindowUnderTheCursor)
 {
     StatusBarShell s;
@@ -321,6 +331,29 @@ TEST(StatusBar, ExtentTimerFollowsTheWindowUnderTheCursor)
             EXPECT_EQ(std::string(bar.GetPaneText(1)), "200.000, 100.000");
         }
     }
+    // A timeline view counts as a view once the timeline library exports its class records.
+    auto* timeline = new StatusTimelineView;
+    ASSERT_TRUE(timeline->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 300, 300, 500), frame, 0x7F03));
+    POINT overTimeline{10, 10};
+    timeline->ClientToScreen(&overTimeline);
+    for (bool exported : {false, true}) {
+        SCOPED_TRACE(exported ? "over a timeline view" : "over a view of a library that is not loaded");
+        tOptionalSubSystems::SetSymbolResolver([exported](const tOptionalLibrary& library, const char* name) -> void* {
+            return exported && std::string(library.file) == "libombrel.so" && std::string(name) == "OmbrelMainViewClass"
+                       ? reinterpret_cast<void*>(&StatusTimelineViewClass)
+                       : nullptr;
+        });
+        tDesktop::StatusExtent(nullptr);
+        known = true;
+        cursor = overTimeline;
+        tDesktop::ActiveMouseTool(0);
+        tDesktop::SetActiveView(&view);
+        bar.SendMessage(WM_TIMER, tStatusBar::kExtentTimer);
+        EXPECT_EQ(bar.PositionMode(), exported ? 0 : 2);
+    }
+    tOptionalSubSystems::SetSymbolResolver(nullptr);
+    timeline->DestroyWindow();
+
     // While suspended the timer changes nothing.
     tDesktop::ActiveMouseTool(0);
     tDesktop::SetActiveView(&view);

@@ -1,0 +1,154 @@
+#include "timeline/views/COmbrelLabelView.h"
+
+#include "platform/gdi/CDC.h"
+#include "platform/mfc/Frame.h"
+#include "platform/mfc/Menu.h"
+#include "platform/win/WinUser.h"
+#include "timeline/model/CTimelineDoc.h"
+#include "timeline/model/tTimelineSeams.h"
+#include "timeline/objects/Cvrowobj.h"
+#include "timeline/objects/Cviewobj.h"
+#include "timeline/views/CFixedSplit.h"
+
+IMPLEMENT_DYNCREATE(COmbrelLabelView, CView)
+
+namespace label_view {
+constexpr short kSatelliteLabelKind = 6;
+constexpr short kLabelPane = 2;
+} // namespace label_view
+
+BEGIN_MESSAGE_MAP(COmbrelLabelView, CView)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_LBUTTONUP()
+    ON_WM_MOUSEMOVE()
+    ON_WM_RBUTTONDOWN()
+END_MESSAGE_MAP()
+
+CTimelineDoc* COmbrelLabelView::GetDocument() const { return dynamic_cast<CTimelineDoc*>(m_pDocument); }
+
+void COmbrelLabelView::OnPrepareDC(CDC* dc, CPrintInfo* info)
+{
+    if (CTimelineDoc* doc = GetDocument(); dc && doc) {
+        const auto& position = tTimelineSeams::Get().mainScrollPosition;
+        dc->SetViewportOrg(0, position ? -position(*doc).y : 0);
+    }
+    CView::OnPrepareDC(dc, info);
+}
+
+void COmbrelLabelView::OnDraw(CDC* dc)
+{
+    CTimelineDoc* doc = GetDocument();
+    if (!doc || !dc) return;
+    for (POSITION pos = doc->Rows().GetHeadPosition(); pos;) static_cast<Cvrowobj*>(doc->Rows().GetNext(pos))->DrawRow(dc, label_view::kLabelPane);
+}
+
+POINT COmbrelLabelView::ToLogical(CPoint point) const
+{
+    POINT p{point.x, point.y};
+    if (CTimelineDoc* doc = GetDocument())
+        if (const auto& position = tTimelineSeams::Get().mainScrollPosition) p.y += position(*doc).y;
+    return p;
+}
+
+Cvrowobj* COmbrelLabelView::RowAt(POINT p) const
+{
+    CTimelineDoc* doc = GetDocument();
+    if (!doc) return nullptr;
+    for (POSITION pos = doc->Rows().GetHeadPosition(); pos;) {
+        auto* row = static_cast<Cvrowobj*>(doc->Rows().GetNext(pos));
+        if (p.y >= row->m_rcExtent.top && p.y < row->m_rcExtent.bottom) return row;
+    }
+    return nullptr;
+}
+
+void COmbrelLabelView::ActivatePane()
+{
+    CWnd* parent = GetParent();
+    CFrameWnd* frame = GetParentFrame();
+    if (dynamic_cast<CSplitterWnd*>(parent)) {
+        CWnd* host = parent->GetParent();
+        // The inner splitter's parent is the outer one; the host view is above it.
+        while (host && dynamic_cast<CSplitterWnd*>(host)) host = host->GetParent();
+        CView* active = dynamic_cast<CView*>(host);
+        if (frame) frame->SetActiveView(active ? active : this, TRUE);
+        if (host) host->SendMessage(WM_NCPAINT, 0, 0);
+        return;
+    }
+    if (frame) frame->SetActiveView(this, TRUE);
+}
+
+void COmbrelLabelView::OnLButtonDown(UINT flags, CPoint point)
+{
+    ActivatePane();
+    CTimelineDoc* doc = GetDocument();
+    if (!doc) return;
+    const POINT p = ToLogical(point);
+    Cvrowobj* hit = RowAt(p);
+    for (POSITION pos = doc->Rows().GetHeadPosition(); pos;) {
+        auto* row = static_cast<Cvrowobj*>(doc->Rows().GetNext(pos));
+        if (row == hit) break;
+        if (row->m_bActive) row->DeactivateRow();
+    }
+    if (!hit) return;
+    const int wasActive = hit->m_bActive;
+    if (!hit->OnLabelButtonDown(flags, p.x, p.y, 1)) {
+        m_ptDrag = p;
+        m_bTracking = 1;
+        SetCapture();
+    } else if (Cviewobj* s = doc->GetNextSelected(TRUE); s && s->m_nDragMode) {
+        SetCapture();
+    }
+    if (hit->m_bActive != wasActive) hit->Invalidate(label_view::kLabelPane);
+}
+
+void COmbrelLabelView::OnLButtonDblClk(UINT flags, CPoint point)
+{
+    ActivatePane();
+    CTimelineDoc* doc = GetDocument();
+    if (!doc) return;
+    const POINT p = ToLogical(point);
+    for (POSITION pos = doc->Rows().GetHeadPosition(); pos;) {
+        auto* row = static_cast<Cvrowobj*>(doc->Rows().GetNext(pos));
+        if (p.y >= row->m_rcExtent.top && p.y < row->m_rcExtent.bottom) row->OnLabelButtonDown(flags, p.x, p.y, 2);
+        else if (row->m_bActive) row->DeactivateRow();
+    }
+    if (Cviewobj* s = doc->GetNextSelected(TRUE); s && s->m_nKind == label_view::kSatelliteLabelKind && s->m_nDragMode) s->EndDrag();
+}
+
+void COmbrelLabelView::OnLButtonUp(UINT, CPoint)
+{
+    if (GetCapture() == this) ReleaseCapture();
+    m_bTracking = 0;
+    CTimelineDoc* doc = GetDocument();
+    if (!doc) return;
+    if (Cviewobj* s = doc->GetNextSelected(TRUE); s && s->m_nKind == label_view::kSatelliteLabelKind && s->m_nDragMode) s->EndDrag();
+}
+
+void COmbrelLabelView::OnMouseMove(UINT, CPoint point)
+{
+    CTimelineDoc* doc = GetDocument();
+    if (!doc) return;
+    Cviewobj* s = doc->GetNextSelected(TRUE);
+    if (!s || s->m_nKind != label_view::kSatelliteLabelKind || !s->m_nDragMode) return;
+    const POINT p = ToLogical(point);
+    s->DragTo(p.x, p);
+}
+
+void COmbrelLabelView::OnRButtonDown(UINT flags, CPoint point)
+{
+    ActivatePane();
+    const POINT p = ToLogical(point);
+    Cviewobj* object = nullptr;
+    if (Cvrowobj* row = RowAt(p)) object = row->OnLabelButtonDown(flags, p.x, p.y, 1);
+    m_nLastMenu = object || RowAt(p) ? kLabelMenu : kBackgroundMenu;
+    CMenu menu;
+    if (menu.LoadMenu(m_nLastMenu))
+        if (CMenu* popup = menu.GetSubMenu(0)) {
+            POINT screen{point.x, point.y};
+            ClientToScreen(&screen);
+            popup->TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, AfxGetMainWnd());
+        }
+    if (object && object->m_nDragMode) object->EndDrag();
+    menu.DestroyMenu();
+}

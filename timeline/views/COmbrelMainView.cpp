@@ -1,0 +1,528 @@
+#include "timeline/views/COmbrelMainView.h"
+
+#include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tDialog.h"
+#include "components/ulvanta/Ulvanta.h"
+#include "engine/units/tDisplaySettings.h"
+#include "platform/gdi/CDC.h"
+#include "platform/mfc/Frame.h"
+#include "platform/mfc/Menu.h"
+#include "platform/win/ScrollBars.h"
+#include "platform/win/WinCtrl.h"
+#include "platform/win/WinUser.h"
+#include "timeline/model/CTimelineDoc.h"
+#include "timeline/model/tTimelineSeams.h"
+#include "timeline/objects/Cvoccobj.h"
+#include "timeline/objects/Cvrowobj.h"
+#include "timeline/objects/Cvsurvobj.h"
+#include "timeline/views/CFixedSplit.h"
+#include "timeline/views/CTickView.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+IMPLEMENT_DYNCREATE(COmbrelMainView, CScrollView32)
+
+namespace main_view {
+
+constexpr UINT kBackgroundMenu = 31253;
+constexpr UINT kObjectMenu = 31254;
+constexpr short kOccupationKind = 7;
+constexpr int kEdgeActivity = 2;
+
+RECT Normalised(POINT a, POINT b)
+{
+    return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+bool Holds(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+template <class T, class F>
+void EachRow(const CTimelineDoc* doc, F&& f)
+{
+    if (!doc) return;
+    for (POSITION pos = doc->Rows().GetHeadPosition(); pos;)
+        if (!f(static_cast<T*>(doc->Rows().GetNext(pos)))) return;
+}
+
+// The panes among the document's views.
+template <class V>
+V* PaneOf(CTimelineDoc& doc)
+{
+    for (POSITION pos = doc.GetFirstViewPosition(); pos;)
+        if (auto* view = dynamic_cast<V*>(doc.GetNextView(pos))) return view;
+    return nullptr;
+}
+
+// The innermost visible window under the screen point among the window and its descendants,
+// other than the view; null when none.
+CWnd* WindowAt(CWnd* root, POINT screen, const CWnd* except)
+{
+    if (!root || !root->GetSafeHwnd() || !root->IsWindowVisible()) return nullptr;
+    CRect r;
+    root->GetWindowRect(&r);
+    if (!r.PtInRect(screen)) return nullptr;
+    for (CWnd* child : root->GetChildren())
+        if (CWnd* inner = WindowAt(child, screen, except)) return inner;
+    return root == except ? nullptr : root;
+}
+
+} // namespace main_view
+
+using namespace main_view;
+
+BEGIN_MESSAGE_MAP(COmbrelMainView, CScrollView32)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_LBUTTONUP()
+    ON_WM_MOUSEMOVE()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_MBUTTONDOWN()
+    ON_WM_MBUTTONUP()
+    ON_WM_MOUSEWHEEL()
+    ON_WM_HSCROLL()
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+COmbrelMainView::COmbrelMainView() = default;
+
+COmbrelMainView::~COmbrelMainView() = default;
+
+CTimelineDoc* COmbrelMainView::GetDocument() const { return dynamic_cast<CTimelineDoc*>(m_pDocument); }
+
+POINT COmbrelMainView::ToLogical(CPoint device) const
+{
+    POINT p{device.x, device.y};
+    LogicalPointsFromDevice(&p, 1);
+    return p;
+}
+
+void COmbrelMainView::ActivatePane()
+{
+    CWnd* parent = GetParent();
+    CFrameWnd* frame = GetParentFrame();
+    if (dynamic_cast<CSplitterWnd*>(parent)) {
+        CWnd* host = parent->GetParent();
+        CView* active = this;
+        if (auto* hostView = dynamic_cast<CView*>(host)) active = hostView;
+        if (frame) frame->SetActiveView(active, TRUE);
+        if (host) host->SendMessage(WM_NCPAINT, 0, 0);
+        return;
+    }
+    if (frame) frame->SetActiveView(this, TRUE);
+}
+
+void COmbrelMainView::OnInitialUpdate()
+{
+    CScrollView32::OnInitialUpdate();
+    m_bInitialUpdateDone = 1;
+}
+
+void COmbrelMainView::OnDraw(CDC* dc)
+{
+    CTimelineDoc* doc = GetDocument();
+    if (!dc || !doc) return;
+    const tDisplaySettings* settings = tDisplaySettings::Global();
+    m_bGPSTime = !settings || settings->GPSTimeFormat() == 0;
+    const POINT scroll = GetScrollPosition32();
+    CRect clip;
+    dc->GetClipBox(&clip);
+    clip.InflateRect(1, 1);
+    const int saved = dc->SaveDC();
+    // The rows draw in logical coordinates (the DC's origin may already be moved by a host).
+    dc->OffsetViewportOrg(-scroll.x, -scroll.y);
+    EachRow<Cvrowobj>(doc, [&](Cvrowobj* row) {
+        CRect device(row->m_rcExtent);
+        device.OffsetRect(-scroll.x, -scroll.y);
+        CRect meet;
+        if (meet.IntersectRect(device, clip)) row->DrawRow(dc, 1);
+        return true;
+    });
+    dc->RestoreDC(saved);
+    if (m_bTracking && m_bBandDrawn) {
+        RECT band = m_rcBand;
+        DeviceRectFromLogical(&band, FALSE);
+        const int level = dc->SaveDC();
+        dc->SelectStockObject(NULL_BRUSH);
+        dc->SetROP2(R2_NOT);
+        dc->Rectangle(&band);
+        dc->RestoreDC(level);
+    }
+}
+
+void COmbrelMainView::DrawBand(const RECT& logical)
+{
+    if (!GetSafeHwnd()) return;
+    RECT band = logical;
+    DeviceRectFromLogical(&band, FALSE);
+    CClientDC dc(this);
+    dc.SelectStockObject(NULL_BRUSH);
+    const int rop = dc.SetROP2(R2_NOT);
+    dc.Rectangle(&band);
+    dc.SetROP2(rop);
+}
+
+void COmbrelMainView::UpdateRuler()
+{
+    if (m_pRuler) m_pRuler->SetVisibleRange(CTimePlus(), CTimePlus());
+}
+
+void COmbrelMainView::OnLButtonDown(UINT flags, CPoint point)
+{
+    ActivatePane();
+    CTimelineDoc* doc = GetDocument();
+    if (!doc) return;
+    if (m_pRuler && m_pRuler->GetSafeHwnd()) m_pRuler->SendMessage(WM_KILLFOCUS, 0, 0);
+    const POINT p = ToLogical(point);
+    ActivatePane();
+    bool taken = false;
+    EachRow<Cvrowobj>(doc, [&](Cvrowobj* row) {
+        if (!Holds(row->m_rcExtent, p)) {
+            if (row->m_bActive) row->DeactivateRow();
+            return true;
+        }
+        if (row->OnRowButtonDown(flags, p.x, p.y, 1)) {
+            taken = true;
+            Cviewobj* selected = doc->GetNextSelected(TRUE);
+            if (selected && selected->m_nDragMode) {
+                m_nEdgeDragStartX = p.x;
+                SetCapture();
+            }
+        }
+        return false;
+    });
+    if (!taken) {
+        if (!(flags & (MK_SHIFT | MK_CONTROL))) doc->DeselectAll();
+        m_ptAnchor = p;
+        m_rcBand = RECT{p.x, p.y, p.x, p.y};
+        m_bBandDrawn = 0;
+        m_bTracking = 1;
+        SetCapture();
+    }
+    doc->ShowSelectionInStatusBar(doc->GetNextSelected(TRUE));
+}
+
+void COmbrelMainView::OnLButtonDblClk(UINT flags, CPoint point)
+{
+    CTimelineDoc* doc = GetDocument();
+    if (!doc) return;
+    const POINT p = ToLogical(point);
+    ActivatePane();
+    EachRow<Cvrowobj>(doc, [&](Cvrowobj* row) {
+        if (Holds(row->m_rcExtent, p)) row->OnRowButtonDown(flags, p.x, p.y, 2);
+        else if (row->m_bActive) row->DeactivateRow();
+        return true;
+    });
+    if (Cviewobj* selected = doc->GetNextSelected(TRUE); selected && selected->m_nDragMode) selected->EndDrag();
+    m_bEdgeDragStarted = 0;
+}
+
+void COmbrelMainView::OnLButtonUp(UINT flags, CPoint point)
+{
+    CTimelineDoc* doc = GetDocument();
+    if (GetCapture() == this) ReleaseCapture();
+    if (!doc) return;
+    const POINT p = ToLogical(point);
+    if (Cviewobj* selected = doc->GetNextSelected(TRUE); selected && selected->m_nDragMode) selected->EndDrag();
+    if (m_bEdgeDragStarted) {
+        m_bEdgeDragStarted = 0;
+        m_nCursor = m_nModeCursor;
+    }
+    CRect client;
+    GetClientRect(&client);
+    const LONG bandWidth = m_rcBand.right - m_rcBand.left;
+    if (m_bBandDrawn && bandWidth > 0 && m_rcBand.bottom > m_rcBand.top) {
+        DrawBand(m_rcBand);
+        if (m_nMouseMode == 0) {
+            doc->SelectInRect(m_rcBand);
+        } else if (m_nMouseMode == 1) {
+            doc->ZoomToRange(doc->XToTime(m_rcBand.left), doc->XToTime(m_rcBand.right));
+        } else {
+            // Integer division: a band wider than the window gives 0, which zooms nothing.
+            const int factor = -(client.Width() / bandWidth);
+            doc->ZoomBy(factor, p.x);
+        }
+        m_bBandDrawn = 0;
+        m_rcBand = RECT{0, 0, 0, 0};
+    } else if (m_bTracking || m_nMouseMode != 0) {
+        EachRow<Cvrowobj>(doc, [&](Cvrowobj* row) {
+            if (Holds(row->m_rcExtent, p)) row->BeginSpanSelection(flags, p.x, p.y, 1);
+            else if (row->m_bActive) row->DeactivateRow();
+            return true;
+        });
+        Cviewobj* s = doc->GetNextSelected(TRUE);
+        const LONG sw = s ? s->m_rcExtent.right - s->m_rcExtent.left : 0;
+        if (m_nMouseMode == 1) {
+            if (s && sw < client.Width()) doc->ZoomToSelection();
+            else doc->ZoomBy(2.0, p.x);
+        } else if (m_nMouseMode == -1) {
+            if (s && sw > client.Width()) doc->ZoomToSelection();
+            else doc->ZoomBy(-2.0, p.x);
+        }
+        m_bBandDrawn = 0;
+        m_rcBand = RECT{0, 0, 0, 0};
+    }
+    m_bTracking = 0;
+}
+
+void COmbrelMainView::ShowTimeInStatusBar(int logicalX)
+{
+    CTimelineDoc* doc = GetDocument();
+    CStatusBar* bar = tDesktop::_StatusBar();
+    if (!doc || !bar || !bar->GetSafeHwnd()) return;
+    // The time on the GPS scale, or in UTC when the display settings show clock times.
+    CString text(CTimePlus(doc->XToTime(logicalX)).Format("%H:%M:%S.S  %Y/%m/%d", m_bGPSTime ? 0 : 1).c_str());
+    bar->SendMessage(kStatusTimeMessage, reinterpret_cast<WPARAM>(&text), 0);
+}
+
+void COmbrelMainView::OnMouseMove(UINT flags, CPoint point)
+{
+    CTimelineDoc* doc = GetDocument();
+    if (!doc) return;
+    CRect client;
+    GetClientRect(&client);
+    // The middle button pans while the content is wider than the window.
+    if (flags == MK_MBUTTON && client.Width() < doc->GetTotalSize().cx) {
+        const POINT scroll = GetScrollPosition32();
+        if (m_ptPan.x != -1) ScrollToPosition(POINT{scroll.x + m_ptPan.x - point.x, scroll.y});
+        m_ptPan = POINT{point.x, point.y};
+        UpdateRuler();
+        return;
+    }
+    if (GetCapture() == this && !client.PtInRect(point)) {
+        if (point.x < client.left) {
+            OnScroll(SB_LINEUP | 0xFF00u, 0, TRUE);
+            point.x = client.left;
+        } else if (point.x >= client.right) {
+            OnScroll(SB_LINEDOWN | 0xFF00u, 0, TRUE);
+            point.x = client.right - 1;
+        }
+        if (point.y < client.top) {
+            OnScroll((SB_PAGEUP << 8) | 0xFFu, 0, TRUE);
+            point.y = client.top;
+        } else if (point.y >= client.bottom) {
+            OnScroll((SB_PAGEDOWN << 8) | 0xFFu, 0, TRUE);
+            point.y = client.bottom - 1;
+        }
+    }
+    if (m_pRuler) m_pRuler->TrackCursor(point.x);
+    const POINT p = ToLogical(point);
+    m_nModeCursor = m_nMouseMode == 1 ? kZoomInCursor : m_nMouseMode == -1 ? kZoomOutCursor : kArrowCursor;
+    if (!m_bEdgeDragStarted) m_nCursor = m_nModeCursor;
+
+    if (Cviewobj* s = doc->GetNextSelected(TRUE)) {
+        const bool occupation = s->m_nKind == kOccupationKind;
+        const bool free = tSemiModality::ActivityCount(kEdgeActivity) == 0;
+        if (s->m_nDragMode && occupation && free) {
+            // An edge moves only once the mouse went past twice the sizing frame.
+            if (!m_bEdgeDragStarted && std::abs(p.x - m_nEdgeDragStartX) < 2 * win::kSizingFrameWidth) {
+                m_nCursor = kEdgeCursor;
+            } else {
+                s->DragTo(p.x, p);
+                m_bEdgeDragStarted = 1;
+                m_nCursor = kEdgeCursor;
+            }
+        } else if (!s->m_nDragMode && occupation) {
+            const int code = s->GetDragCode(p.x, p.y);
+            if (code > 1 && free) m_nCursor = kEdgeCursor;
+            else if (m_bEdgeDragStarted) {
+                m_nCursor = m_nModeCursor;
+                m_bEdgeDragStarted = 0;
+            }
+        }
+    }
+    if (m_bTracking) {
+        const RECT band = Normalised(m_ptAnchor, p);
+        if (m_bBandDrawn) DrawBand(m_rcBand);
+        m_rcBand = band;
+        DrawBand(m_rcBand);
+        m_bBandDrawn = 1;
+    }
+    ShowTimeInStatusBar(p.x);
+}
+
+void COmbrelMainView::OnRButtonDown(UINT flags, CPoint point)
+{
+    CTimelineDoc* doc = GetDocument();
+    if (!doc) return;
+    const POINT p = ToLogical(point);
+    ActivatePane();
+    bool object = false;
+    EachRow<Cvrowobj>(doc, [&](Cvrowobj* row) {
+        if (Holds(row->m_rcExtent, p) && row->OnRowButtonDown(flags, p.x, p.y, 1)) {
+            object = true;
+            return false;
+        }
+        return true;
+    });
+    CMenu menu;
+    if (!menu.LoadMenu(object ? kObjectMenu : kBackgroundMenu)) return;
+    if (CMenu* popup = menu.GetSubMenu(0)) {
+        CRect window;
+        GetWindowRect(&window);
+        popup->TrackPopupMenu(TPM_RIGHTBUTTON, window.left + point.x, window.top + point.y, AfxGetMainWnd());
+    }
+    menu.DestroyMenu();
+}
+
+void COmbrelMainView::OnMButtonDown(UINT, CPoint point)
+{
+    m_ptPan = POINT{point.x, point.y};
+    SetCapture();
+    SetFocus();
+}
+
+void COmbrelMainView::OnMButtonUp(UINT, CPoint)
+{
+    m_ptPan = POINT{-1, -1};
+    if (GetCapture() == this) ReleaseCapture();
+}
+
+BOOL COmbrelMainView::OnMouseWheel(UINT, short rotation, CPoint screenPoint)
+{
+    CRect window;
+    GetWindowRect(&window);
+    if (!window.PtInRect(screenPoint)) {
+        // Over another window: that window's wheel.
+        CWnd* root = AfxGetMainWnd();
+        if (!root)
+            for (root = this; root->GetParent();) root = root->GetParent();
+        CWnd* under = WindowAt(root, screenPoint, this);
+        if (!under || under == this) return FALSE;
+        under->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(rotation)), MAKELPARAM(screenPoint.x, screenPoint.y));
+        return TRUE;
+    }
+    CTimelineDoc* doc = GetDocument();
+    if (!doc) return TRUE;
+    const POINT p = ToLogical(CPoint(screenPoint.x - window.left, screenPoint.y - window.top));
+    doc->ZoomBy(rotation / 60.0, p.x);
+    return TRUE;
+}
+
+void COmbrelMainView::OnHScroll(UINT code, UINT position, CWnd* bar)
+{
+    if (code == SB_THUMBTRACK || code == SB_THUMBPOSITION) {
+        SCROLLINFO info;
+        info.fMask = SIF_TRACKPOS;
+        if (GetScrollInfo(bar ? bar->GetSafeHwnd() : GetSafeHwnd(), SB_HORZ, &info)) position = static_cast<UINT>(info.nTrackPos);
+    }
+    CScrollView32::OnHScroll(code, position, bar);
+    UpdateRuler();
+}
+
+BOOL COmbrelMainView::OnScrollBy(SIZE scroll, BOOL doScroll)
+{
+    const POINT before = GetScrollPosition32();
+    const BOOL scrolled = CScrollView32::OnScrollBy(scroll, doScroll);
+    const POINT after = GetScrollPosition32();
+    if (scrolled && doScroll && after.y != before.y)
+        if (CTimelineDoc* doc = GetDocument())
+            if (const auto& labels = tTimelineSeams::Get().scrollLabelBy) labels(*doc, before.y - after.y);
+    return scrolled;
+}
+
+void COmbrelMainView::OnSize(UINT type, int cx, int cy)
+{
+    CScrollView32::OnSize(type, cx, cy);
+    CTimelineDoc* doc = GetDocument();
+    if (!doc || !doc->m_bScaleSet || !m_bInitialUpdateDone) return;
+    doc->SetClientWidth(cx);
+    if (cx > doc->m_nTotalRight - doc->m_nXOrigin) {
+        doc->SetScale(cx, 0);
+        doc->SetZoom(1.0, 0, 0);
+    }
+}
+
+BOOL COmbrelMainView::GetTimesAt(CPoint devicePoint, CTimePlus& start, CTimePlus& stop) const
+{
+    const CTimelineDoc* doc = GetDocument();
+    const POINT p = ToLogical(devicePoint);
+    BOOL found = FALSE;
+    EachRow<Cvrowobj>(doc, [&](Cvrowobj* row) {
+        if (!Holds(row->m_rcExtent, p)) return true;
+        for (POSITION s = row->m_surveys.GetHeadPosition(); s;) {
+            auto* survey = static_cast<Cvsurvobj*>(row->m_surveys.GetNext(s));
+            if (!survey->m_pSurv || !Holds(survey->m_rcExtent, p)) continue;
+            for (POSITION o = survey->m_occs.GetHeadPosition(); o;) {
+                auto* occ = static_cast<Cvoccobj*>(survey->m_occs.GetNext(o));
+                if (occ->m_pOcc && Holds(occ->m_rcExtent, p)) {
+                    start = CTimePlus(occ->m_pOcc->GetStartTime(1));
+                    stop = CTimePlus(occ->m_pOcc->GetStopTime(1));
+                    found = TRUE;
+                    return false;
+                }
+            }
+            start = CTimePlus(survey->m_pSurv->GetStartTime(1));
+            stop = CTimePlus(survey->m_pSurv->GetStopTime(1));
+            found = TRUE;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+void COmbrelMainView::InstallPaneSeams(tTimelineSeams& seams)
+{
+    seams.mainViewClass = [] { return RUNTIME_CLASS(COmbrelMainView); };
+    seams.mainScrollPosition = [](CTimelineDoc& doc) {
+        const COmbrelMainView* view = PaneOf<COmbrelMainView>(doc);
+        return view ? view->GetScrollPosition32() : POINT{0, 0};
+    };
+    seams.mainClientSize = [](CTimelineDoc& doc) {
+        CRect client;
+        if (const COmbrelMainView* view = PaneOf<COmbrelMainView>(doc)) view->GetClientRect(&client);
+        return SIZE{client.Width(), client.Height()};
+    };
+    seams.scrollMainTo = [](CTimelineDoc& doc, POINT position) {
+        if (COmbrelMainView* view = PaneOf<COmbrelMainView>(doc)) view->ScrollToPosition(position);
+    };
+    seams.setScrollSizes = [](CTimelineDoc& doc, SIZE total, SIZE page, SIZE line) {
+        if (COmbrelMainView* view = PaneOf<COmbrelMainView>(doc)) view->SetScrollSizes(MM_TEXT, total, page, line);
+    };
+    seams.redrawMain = [](CTimelineDoc& doc) {
+        if (COmbrelMainView* view = PaneOf<COmbrelMainView>(doc)) view->Invalidate(TRUE);
+    };
+    seams.invalidateMain = [](CTimelineDoc& doc, const RECT& logical) {
+        COmbrelMainView* view = PaneOf<COmbrelMainView>(doc);
+        if (!view) return;
+        RECT device = logical;
+        view->DeviceRectFromLogical(&device, TRUE);
+        view->InvalidateRect(&device, TRUE);
+    };
+    seams.mouseMode = [](CTimelineDoc& doc) {
+        const COmbrelMainView* view = PaneOf<COmbrelMainView>(doc);
+        // The document counts zoom out as 2.
+        const int mode = view ? view->MouseMode() : 0;
+        return mode < 0 ? 2 : mode;
+    };
+    seams.setMouseMode = [](CTimelineDoc& doc, int mode) {
+        if (COmbrelMainView* view = PaneOf<COmbrelMainView>(doc)) {
+            if (mode == 0) view->SetSelectMode();
+            else view->SetZoomMode(mode == 1);
+        }
+    };
+    seams.updateRuler = [](CTimelineDoc& doc) {
+        if (CTickView* ruler = PaneOf<CTickView>(doc)) ruler->Relayout();
+    };
+    seams.rulerClientSize = [](CTimelineDoc& doc) {
+        CRect client;
+        if (const CTickView* ruler = PaneOf<CTickView>(doc)) client = ruler->RulerRect();
+        return SIZE{client.Width(), client.Height()};
+    };
+    seams.printRuler = [](CTimelineDoc& doc, CDC& dc) {
+        if (CTickView* ruler = PaneOf<CTickView>(doc)) ruler->PrintRuler(&dc);
+    };
+    seams.drawMainView = [](CTimelineDoc& doc, CDC& dc) {
+        EachRow<Cvrowobj>(&doc, [&](Cvrowobj* row) {
+            row->DrawRow(&dc, 1);
+            return true;
+        });
+    };
+    seams.drawLabelView = [](CTimelineDoc& doc, CDC& dc) {
+        EachRow<Cvrowobj>(&doc, [&](Cvrowobj* row) {
+            row->DrawRow(&dc, 2);
+            return true;
+        });
+    };
+}

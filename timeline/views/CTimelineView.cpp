@@ -1,0 +1,378 @@
+#include "timeline/views/CTimelineView.h"
+
+#include "components/desktopfw/plan/tPlanView.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/db/tLumaricPublisher.h"
+#include "platform/gdi/CDC.h"
+#include "platform/mfc/Frame.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/win/WinCtrl.h"
+#include "platform/win/WinUser.h"
+#include "timeline/views/CTimeEdit.h"
+#include "timeline/dialogs/TimelineDialogs.h"
+#include "timeline/model/CTimelineDoc.h"
+#include "timeline/model/CTimelineSS.h"
+#include "timeline/model/tTimelineSeams.h"
+#include "timeline/objects/OccupationPlan.h"
+#include "timeline/views/COmbrelLabelView.h"
+#include "timeline/views/COmbrelMainView.h"
+#include "timeline/views/CTickView.h"
+#include "timeline/views/SatelliteChart.h"
+
+#include <algorithm>
+#include <cstdint>
+
+IMPLEMENT_DYNCREATE(CTimelineView, CView)
+
+namespace timeline_view {
+
+constexpr UINT kHostDeleteCommand = 32776;
+constexpr int kRulerHeight = 27, kLabelWidth = 105;
+
+template <class V>
+V* Pane(CTimelineDoc* doc)
+{
+    if (!doc) return nullptr;
+    for (POSITION pos = doc->GetFirstViewPosition(); pos;)
+        if (auto* view = dynamic_cast<V*>(doc->GetNextView(pos))) return view;
+    return nullptr;
+}
+
+// A pane's origin in the host's client coordinates.
+POINT PaneOrigin(const CWnd& pane, const CWnd& host)
+{
+    POINT a{0, 0}, b{0, 0};
+    pane.ClientToScreen(&a);
+    host.ClientToScreen(&b);
+    return POINT{a.x - b.x, a.y - b.y};
+}
+
+// A pane's repaint is the host's: the front end shows the host.
+class PaneRepaints : public CWndObserver {
+public:
+    explicit PaneRepaints(CWnd& host) : host_(host) {}
+    void WindowChanged(CWnd&, UINT changes) override
+    {
+        if ((changes & WNDCHANGE_PAINT) && host_.GetSafeHwnd()) host_.Invalidate(FALSE);
+    }
+
+private:
+    CWnd& host_;
+};
+
+// The shared tool bar goes with its window (the main frame's child).
+class SharedTimelineBar : public CToolBar {
+protected:
+    void PostNcDestroy() override { delete this; }
+};
+
+} // namespace timeline_view
+
+using namespace timeline_view;
+
+BEGIN_MESSAGE_MAP(CTimelineView, CView)
+    ON_WM_SIZE()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CTimelineView::CTimelineView() = default;
+
+CTimelineView::~CTimelineView()
+{
+    if (CTimelineDoc* doc = GetDocument()) {
+        const BOOL autoDelete = doc->m_bAutoDelete;
+        doc->m_bAutoDelete = FALSE;
+        doc->RemoveView(this);
+        doc->m_bAutoDelete = autoDelete;
+    }
+    tDataView::SetTimelinesSurveyPlanView(1);
+    if (m_wndSplitter2.GetSafeHwnd()) m_wndSplitter2.DestroyWindow();
+    if (m_wndSplitter.GetSafeHwnd()) m_wndSplitter.DestroyWindow();
+    // No timeline window is open any more.
+    KodrinClient* client = CTimelineSS::Client();
+    if (client) {
+        std::int32_t window[2] = {0, 0};
+        tSystemEvent event;
+        event.code = CTickView::kVisibleRangeEvent;
+        event.data = window;
+        client->PublishSystemEvent(&event);
+    }
+}
+
+CTimelineDoc* CTimelineView::GetDocument() const { return dynamic_cast<CTimelineDoc*>(m_pDocument); }
+COmbrelMainView* CTimelineView::MainView() const { return Pane<COmbrelMainView>(GetDocument()); }
+COmbrelLabelView* CTimelineView::LabelView() const { return Pane<COmbrelLabelView>(GetDocument()); }
+CTickView* CTimelineView::Ruler() const { return Pane<CTickView>(GetDocument()); }
+
+bool CTimelineView::MakePanes(CWnd* parent, CFixedSplit& outer, CFixedSplit& inner, CTimelineDoc* doc)
+{
+    if (!outer.CreateStatic(parent, 2, 1, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST)) return false;
+    if (!inner.CreateStatic(&outer, 1, 2, WS_CHILD | WS_VISIBLE, static_cast<UINT>(outer.IdFromRowCol(1, 0)))) return false;
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(COmbrelMainView);
+    context.m_pCurrentDoc = doc;
+    // The label view, the main view, then the ruler: the order the document takes its panes in.
+    if (!inner.CreateView(0, 0, RUNTIME_CLASS(COmbrelLabelView), SIZE{kLabelWidth, 800}, &context)) return false;
+    if (!inner.CreateView(0, 1, RUNTIME_CLASS(COmbrelMainView), SIZE{500, 800}, &context)) return false;
+    if (!outer.CreateView(0, 0, RUNTIME_CLASS(CTickView), SIZE{500, kRulerHeight}, &context)) return false;
+    outer.SetRowInfo(0, kRulerHeight, kRulerHeight);
+    inner.SetColumnInfo(0, kLabelWidth, kLabelWidth);
+    auto* main = dynamic_cast<COmbrelMainView*>(inner.GetPane(0, 1));
+    auto* ruler = dynamic_cast<CTickView*>(outer.GetPane(0, 0));
+    if (main && ruler) {
+        main->SetRuler(ruler);
+        ruler->SetMainView(main);
+    }
+    return main && ruler;
+}
+
+void CTimelineView::OnInitialUpdate()
+{
+    // 1-2: the subsystem's document (a new one when it has none) in place of the framework's.
+    CTimelineSS* ss = CTimelineSS::GetSubsystem();
+    CTimelineDoc* doc = ss ? ss->GetDocument() : GetDocument();
+    if (ss && !doc && ss->GetDocTemplate()) {
+        doc = dynamic_cast<CTimelineDoc*>(ss->GetDocTemplate()->CreateNewDocument());
+        ss->SetDocument(doc);
+    }
+    if (!doc) return;
+    if (m_pDocument != doc) {
+        if (CDocument* given = m_pDocument) given->RemoveView(this);
+        doc->AddView(this);
+    }
+    // 3-4: no client edge; the splitters and panes.
+    ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
+    if (!MakePanes(this, m_wndSplitter, m_wndSplitter2, doc)) return;
+    CRect client;
+    GetClientRect(&client);
+    m_wndSplitter.MoveWindow(&client, TRUE);
+    // Made at their final size: no size change lays them out.
+    m_wndSplitter.RecalcLayout();
+    m_wndSplitter2.RecalcLayout();
+    // 5-6: the document over the project's data group.
+    if (!doc->OnNewDocument()) return;
+    if (ss) {
+        ss->BuildDataGroup();
+        doc->SetDataGroup(ss->GetDataGroup());
+    }
+    // 7: the scale for the width of the main view; the panes laid out over the client area.
+    COmbrelMainView* main = MainView();
+    const int width = std::max(1, client.Width() - 123);
+    doc->SetClientWidth(width);
+    doc->SetScale(width, 1);
+    doc->SetZoom(doc->m_dZoom, 0, 0);
+    for (CView* pane : {static_cast<CView*>(LabelView()), static_cast<CView*>(main), static_cast<CView*>(Ruler())})
+        if (pane) pane->OnInitialUpdate();
+    // 8: the record index over the whole document; the focus in the main view.
+    if (ss) {
+        ss->m_RecordIndex.RemoveAll();
+        ss->m_RecordIndex.AddDocument(*doc);
+    }
+    if (main) main->SetFocus();
+    m_pPaneObserver = std::make_unique<PaneRepaints>(*this);
+    for (CWnd* pane : {static_cast<CWnd*>(LabelView()), static_cast<CWnd*>(main), static_cast<CWnd*>(Ruler())})
+        if (pane && !pane->GetObserver()) pane->SetObserver(m_pPaneObserver.get());
+}
+
+CView* CTimelineView::PaneAt(POINT point, POINT& origin) const
+{
+    for (CView* pane : {static_cast<CView*>(Ruler()), static_cast<CView*>(LabelView()), static_cast<CView*>(MainView())}) {
+        if (!pane || !pane->GetSafeHwnd()) continue;
+        const POINT at = PaneOrigin(*pane, *this);
+        CRect client;
+        pane->GetClientRect(&client);
+        client.OffsetRect(at.x, at.y);
+        if (client.PtInRect(point)) {
+            origin = at;
+            return pane;
+        }
+    }
+    return nullptr;
+}
+
+void CTimelineView::OnDraw(CDC* dc)
+{
+    if (!dc) return;
+    CTickView* ruler = Ruler();
+    COmbrelLabelView* labels = LabelView();
+    COmbrelMainView* main = MainView();
+    const auto pane = [&](CWnd* view, const auto& draw) {
+        if (!view || !view->GetSafeHwnd()) return;
+        const POINT at = PaneOrigin(*view, *this);
+        CRect client;
+        view->GetClientRect(&client);
+        const int saved = dc->SaveDC();
+        dc->IntersectClipRect(at.x, at.y, at.x + client.Width(), at.y + client.Height());
+        dc->FillSolidRect(at.x, at.y, client.Width(), client.Height(), GetDocument() ? GetDocument()->m_crBackground : 0xFFFFFF);
+        dc->OffsetViewportOrg(at.x, at.y);
+        draw();
+        dc->RestoreDC(saved);
+    };
+    pane(ruler, [&] {
+        ruler->OnDraw(dc);
+        // The time boxes with their texts.
+        for (CTimeEdit* box : {&ruler->StartBox(), &ruler->EndBox()}) {
+            if (!box->GetSafeHwnd()) continue;
+            CRect r;
+            box->GetWindowRect(&r);
+            dc->FillSolidRect(&r, 0xFFFFFF);
+            dc->SelectStockObject(NULL_BRUSH);
+            dc->Rectangle(&r);
+            CString text;
+            box->GetWindowText(text);
+            dc->TextOut(r.left + 2, r.top, text.GetString(), text.GetLength());
+        }
+    });
+    pane(labels, [&] {
+        const POINT scroll = main ? main->GetScrollPosition32() : POINT{0, 0};
+        dc->OffsetViewportOrg(0, -scroll.y);
+        labels->OnDraw(dc);
+    });
+    pane(main, [&] { main->OnDraw(dc); });
+    // The pane frame's band of the active pane.
+    CRect client;
+    GetClientRect(&client);
+    ClearNeedsPaint();
+}
+
+LRESULT CTimelineView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    constexpr UINT kFirstMouse = 0x0200, kLastMouse = 0x020D, kWheel = 0x020A;
+    if (message >= kFirstMouse && message <= kLastMouse && message != kWheel) {
+        const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        POINT origin{0, 0};
+        if (CView* pane = PaneAt(point, origin)) {
+            if (message == WM_LBUTTONDOWN && pane != MainView())
+                if (COmbrelMainView* main = MainView()) main->SendMessage(WM_KILLFOCUS, 0, 0);
+            return pane->SendMessage(message, wParam, MAKELPARAM(point.x - origin.x, point.y - origin.y));
+        }
+    }
+    if (message == kWheel)
+        if (COmbrelMainView* main = MainView()) return main->SendMessage(message, wParam, lParam);
+    return CView::WindowProc(message, wParam, lParam);
+}
+
+void CTimelineView::OnSize(UINT, int cx, int cy)
+{
+    if (!m_wndSplitter.GetSafeHwnd()) return;
+    m_wndSplitter.MoveWindow(0, 0, cx, cy, TRUE);
+    m_wndSplitter.RecalcLayout();
+    if (m_wndSplitter2.GetSafeHwnd()) m_wndSplitter2.RecalcLayout();
+}
+
+void CTimelineView::OnDestroy()
+{
+    if (CTimelineDoc* doc = GetDocument()) {
+        doc->SaveViewSettings();
+        doc->CloseAll();
+    }
+}
+
+BOOL CTimelineView::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
+{
+    CTimelineDoc* doc = GetDocument();
+    if (doc && id == kHostDeleteCommand)
+        if (CTickView* ruler = Ruler(); ruler && ruler->OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
+    if (CView::OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
+    return doc ? doc->OnCmdMsg(id, code, extra, handlerInfo) : FALSE;
+}
+
+// ---- CTLMainFrame
+
+IMPLEMENT_DYNCREATE(CTLMainFrame, CMDIChildWnd)
+
+BEGIN_MESSAGE_MAP(CTLMainFrame, CMDIChildWnd)
+    ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+CToolBar* CTLMainFrame::SharedToolBar(CMDIFrameWnd* main, bool make)
+{
+    if (!main) return nullptr;
+    if (auto* bar = dynamic_cast<CToolBar*>(main->GetControlBar(kToolBar))) return bar;
+    if (!make) return nullptr;
+    // The bar lives as long as the main frame: it is the main frame's child.
+    auto* bar = new SharedTimelineBar;
+    if (!bar->Create(main, WS_CHILD | WS_VISIBLE | CBRS_TOP, kToolBar)) {
+        delete bar;
+        return nullptr;
+    }
+    if (!bar->LoadToolBar(kToolBar)) {
+        bar->DestroyWindow();   // deletes it
+        return nullptr;
+    }
+    bar->SetBarStyle(bar->GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
+    bar->EnableDocking(CBRS_ALIGN_ANY);
+    main->EnableDocking(CBRS_ALIGN_ANY);
+    main->DockControlBar(bar);
+    return bar;
+}
+
+BOOL CTLMainFrame::OnCreateClient(CCreateContext* context)
+{
+    auto* doc = context ? dynamic_cast<CTimelineDoc*>(context->m_pCurrentDoc) : m_pDoc;
+    if (!doc) return FALSE;
+    m_pDoc = doc;
+    if (!CTimelineView::MakePanes(this, m_wndSplitter, m_wndSplitter2, doc)) return FALSE;
+    CRect client;
+    GetClientRect(&client);
+    m_wndSplitter.MoveWindow(&client, TRUE);
+    m_wndSplitter.RecalcLayout();
+    m_wndSplitter2.RecalcLayout();
+    return TRUE;
+}
+
+CTLMainFrame* CTLMainFrame::Open(CMDIFrameWnd* main, CTimelineDoc& document)
+{
+    if (!main || !SharedToolBar(main, true)) return nullptr;
+    // The document is its owner's (the stand-alone timeline's), not its frames'.
+    document.m_bAutoDelete = FALSE;
+    auto* frame = new CTLMainFrame;
+    CCreateContext context;
+    context.m_pCurrentDoc = &document;
+    context.m_pNewViewClass = RUNTIME_CLASS(COmbrelMainView);
+    if (!frame->LoadFrame(0, WS_CHILD | WS_OVERLAPPEDWINDOW | WS_VISIBLE, main, &context)) return nullptr;
+    frame->SetTitle(document.GetTitle().GetString());
+    frame->SetWindowText(document.GetTitle().GetString());
+    CRect client;
+    frame->GetClientRect(&client);
+    const int width = std::max(1, client.Width() - 123);
+    document.SetClientWidth(width);
+    document.SetScale(width, 1);
+    document.SetZoom(document.m_dZoom, 0, 0);
+    for (CView* pane : {static_cast<CView*>(Pane<COmbrelLabelView>(&document)), static_cast<CView*>(frame->MainView()),
+                        static_cast<CView*>(frame->Ruler())})
+        if (pane) pane->OnInitialUpdate();
+    frame->ActivateFrame();
+    return frame;
+}
+
+COmbrelMainView* CTLMainFrame::MainView() const { return Pane<COmbrelMainView>(m_pDoc); }
+CTickView* CTLMainFrame::Ruler() const { return Pane<CTickView>(m_pDoc); }
+
+void CTLMainFrame::OnClose()
+{
+    if (CMDIFrameWnd* main = GetMDIFrame()) main->SaveBarState("ControlBars");
+    DestroyWindow();
+}
+
+void InstallTimelineWindows(tTimelineSeams& seams)
+{
+    seams.createTimelineFrame = [](CTimelineDoc& document) -> CFrameWnd* {
+        auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+        return CTLMainFrame::Open(main, document);
+    };
+    seams.timelineViewClass = [] { return RUNTIME_CLASS(CTimelineView); };
+    COmbrelMainView::InstallPaneSeams(seams);
+    seams.scrollLabelBy = [](CTimelineDoc& doc, int) {
+        if (COmbrelLabelView* labels = Pane<COmbrelLabelView>(&doc)) labels->Invalidate(FALSE);
+    };
+    seams.invalidateLabel = [](CTimelineDoc& doc, const RECT&) {
+        if (COmbrelLabelView* labels = Pane<COmbrelLabelView>(&doc)) labels->Invalidate(TRUE);
+    };
+    seams.redrawLabels = [](CTimelineDoc& doc) {
+        if (COmbrelLabelView* labels = Pane<COmbrelLabelView>(&doc)) labels->Invalidate(TRUE);
+    };
+    InstallChartWindows(seams);
+    InstallTimelineDialogs(seams);
+    InstallOccupationPlots(seams);
+}

@@ -1,0 +1,197 @@
+// The timeline pane over a document of one receiver: the ruler above the label column and the
+// main view, the ruler's boxes at the ends of the visible range, the document reaching its panes
+// through its calls, and the library's classes in those calls from its loading on.
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/RecordingDriver.h"
+#include "platform/mfc/Frame.h"
+#include "platform/mfc/UiResources.h"
+#include "platform/win/UiThread.h"
+#include "timeline/model/CTimelineDoc.h"
+#include "timeline/model/tTimelineSeams.h"
+#include "timeline/objects/Cvrowobj.h"
+#include "timeline/objects/tests/TimelineGroups.h"
+#include "timeline/views/COmbrelLabelView.h"
+#include "timeline/views/COmbrelMainView.h"
+#include "timeline/views/CTickView.h"
+#include "timeline/views/CTimelineView.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace timeline_view_test {
+
+using namespace timeline_groups;
+
+TEST(TimelineWindows, TheLibrarysClassesAreInTheCallsFromItsLoadingOn)
+{
+    // The library filled them when it was loaded; a fresh set is filled the same way.
+    tTimelineSeams seams;
+    InstallTimelineWindows(seams);
+    ASSERT_TRUE(seams.timelineViewClass && seams.mainViewClass);
+    EXPECT_EQ(seams.timelineViewClass(), RUNTIME_CLASS(CTimelineView));
+    EXPECT_EQ(seams.mainViewClass(), RUNTIME_CLASS(COmbrelMainView));
+    EXPECT_TRUE(seams.openSeriesWindow && seams.closeWindows && seams.setScrollSizes && seams.updateRuler);
+}
+
+class TimelineViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tTimelineSeams::Get() = tTimelineSeams();
+        InstallTimelineWindows(tTimelineSeams::Get());
+        previousBeep_ = win::setBeepHook([](UINT) {});
+        group.surveys.push_back(Survey(1, "RX-1", 0, 3600, {{600, 2400, 1, 11, 21, 31}}));
+        doc.m_bAutoDelete = FALSE;
+        frame = new CFrameWnd;
+        ASSERT_TRUE(frame->Create(nullptr, "Survey", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 500), nullptr));
+        view = new CTimelineView;
+        CCreateContext context;
+        context.m_pCurrentDoc = &doc;
+        ASSERT_TRUE(view->CreateView(frame, 1, &context));
+        view->MoveWindow(0, 0, 823, 300, FALSE);
+        // The data group as the subsystem gives it; the view's initial update lays it out.
+        doc.OnNewDocument();
+        doc.SetDataGroup(&group);
+        view->OnInitialUpdate();
+        doc.SetDataGroup(&group);
+        doc.SetScale(700, 1);
+        doc.SetZoom(1.0, 0, 0);
+        if (CTickView* ruler = view->Ruler()) ruler->OnInitialUpdate();
+    }
+    void TearDown() override
+    {
+        view->DestroyWindow();
+        frame->DestroyWindow();
+        doc.DropRows();
+        win::setBeepHook(previousBeep_);
+        tTimelineSeams::Get() = tTimelineSeams();
+        InstallTimelineWindows(tTimelineSeams::Get());
+    }
+
+    Cdgroupobj group;
+    CTimelineDoc doc;
+    CFrameWnd* frame = nullptr;
+    CTimelineView* view = nullptr;
+
+private:
+    win::BeepHook previousBeep_;
+};
+
+TEST_F(TimelineViewTest, TheRulerIsAboveTheLabelsAndTheMainView)
+{
+    CTickView* ruler = view->Ruler();
+    COmbrelMainView* main = view->MainView();
+    COmbrelLabelView* labels = view->LabelView();
+    ASSERT_TRUE(ruler && main && labels);
+    CRect r, m, l;
+
+    ruler->GetWindowRect(&r);
+    main->GetWindowRect(&m);
+    labels->GetWindowRect(&l);
+    EXPECT_EQ(r.Height(), 27);
+    // Window rectangles are in their parents' coordinates: the main view's splitter lies below.
+    CRect below;
+    main->GetParent()->GetWindowRect(&below);
+    EXPECT_LE(r.bottom, below.top);
+    EXPECT_EQ(m.bottom - m.top, below.Height());
+    EXPECT_LE(l.right, m.left);
+    EXPECT_EQ(l.Width(), 105);
+    EXPECT_EQ(l.top, m.top);
+    // The ruler shows the range the main view shows, from the start of the file.
+    ASSERT_NE(ruler->StartBox().GetSafeHwnd(), nullptr);
+    EXPECT_EQ(ruler->VisibleStart().GetGPSTime(), CTimePlus(kT0).GetGPSTime());
+    EXPECT_GT(ruler->VisibleEnd().GetTime(), ruler->VisibleStart().GetTime());
+    EXPECT_GT(ruler->Interval(), 0);
+    // The ruler starts over the main view, right of the labels.
+    EXPECT_EQ(ruler->RulerRect().left, 105 + CSplitterWnd::kBar);
+}
+
+TEST_F(TimelineViewTest, TheDocumentReachesItsPanes)
+{
+    COmbrelMainView* main = view->MainView();
+    ASSERT_NE(main, nullptr);
+    // Zooming by four makes the content wider than the window: the main view scrolls.
+    doc.ZoomBy(4.0, 0);
+    ASSERT_GT(doc.GetTotalSize().cx, 700);
+    EXPECT_GT(main->GetScrollLimit32(SB_HORZ), 0);
+    tTimelineSeams::Get().scrollMainTo(doc, POINT{200, 0});
+    EXPECT_EQ(tTimelineSeams::Get().mainScrollPosition(doc).x, 200);
+    // The document's zoom-out mode reaches the view, and back.
+    tTimelineSeams::Get().setMouseMode(doc, 2);
+    EXPECT_EQ(main->MouseMode(), -1);
+    EXPECT_EQ(tTimelineSeams::Get().mouseMode(doc), 2);
+    tTimelineSeams::Get().setMouseMode(doc, 0);
+    EXPECT_EQ(main->MouseMode(), 0);
+}
+
+TEST_F(TimelineViewTest, TheHostDrawsItsPanesAndPassesTheMouseOn)
+{
+    // Drawn into one DC: the ruler's ticks and box texts, the receiver labels, the rows.
+    auto driver = std::make_unique<gdi::RecordingDriver>();
+    gdi::RecordingDriver* recorder = driver.get();
+    CDC dc;
+    ASSERT_TRUE(dc.CreateFromDriver(std::move(driver)));
+    view->OnDraw(&dc);
+    int rulerTicks = 0, labelTexts = 0;
+    for (const std::string& call : recorder->Calls()) {
+        // The ruler's labelled ticks are the 2-pixel lines.
+        if (call.rfind("Polyline", 0) == 0 && call.find("pen=solid/2/") != std::string::npos) ++rulerTicks;
+        if (call.rfind("Text", 0) == 0 &&
+            call.find(static_cast<Cvrowobj*>(doc.Rows().GetHead())->GetLabel()) != std::string::npos)
+            ++labelTexts;
+    }
+    EXPECT_GT(rulerTicks, 2);
+    EXPECT_EQ(labelTexts, 1);
+
+    // The wheel over the pane zooms the main view; a press in the label column reaches the labels.
+    const double before = doc.m_dSecPerPixel;
+    CRect main;
+    view->MainView()->GetClientRect(&main);
+    POINT screen{main.Width() / 2, 10};
+    view->MainView()->ClientToScreen(&screen);
+    view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(screen.x, screen.y));
+    EXPECT_NEAR(doc.m_dSecPerPixel, before / 2, before * 1e-6);
+    POINT origin{0, 0};
+    EXPECT_EQ(view->PaneAt(POINT{20, 40}, origin), view->LabelView());
+    EXPECT_EQ(origin.y, 27 + CSplitterWnd::kBar);
+    EXPECT_EQ(view->PaneAt(POINT{300, 10}, origin), view->Ruler());
+}
+
+TEST(StandAloneTimeline, FramesOverFilesShareOneToolBar)
+{
+    std::string error;
+    ASSERT_NE(CUiResources::LoadLibrary("solvane/Solvane", &error), nullptr) << error;
+    const win::BeepHook previous = win::setBeepHook([](UINT) {});
+    auto* main = new CMDIFrameWnd;
+    ASSERT_TRUE(main->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1000, 700), nullptr));
+    Cdgroupobj group;
+    group.surveys.push_back(Survey(1, "RX-1", 0, 3600, {{600, 2400, 1, 11, 21, 31}}));
+    group.surveys.push_back(Survey(2, "RX-2", 300, 3000, {}));
+    CTimelineDoc first, second;
+    for (CTimelineDoc* doc : {&first, &second}) {
+        doc->OnNewDocument();
+        doc->SetDataGroup(&group);
+    }
+    CTLMainFrame* a = CTLMainFrame::Open(main, first);
+    CTLMainFrame* b = CTLMainFrame::Open(main, second);
+    ASSERT_TRUE(a && b);
+    int bars = 0;
+    for (CControlBar* bar : main->ControlBars()) bars += bar->GetDlgCtrlID() == static_cast<int>(CTLMainFrame::kToolBar);
+    EXPECT_EQ(bars, 1);
+    CToolBar* shared = CTLMainFrame::SharedToolBar(main, false);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->GetCount(), 27);
+    ASSERT_TRUE(a->MainView() && a->Ruler());
+    EXPECT_EQ(first.Rows().GetCount(), 2);
+    EXPECT_GT(a->Ruler()->Interval(), 0);
+    a->OnClose();
+    b->OnClose();
+    first.DropRows();
+    second.DropRows();
+    main->DestroyWindow();
+    win::setBeepHook(previous);
+}
+
+} // namespace timeline_view_test
