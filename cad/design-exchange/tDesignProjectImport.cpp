@@ -52,6 +52,15 @@ void CopyText(char* to, std::size_t size, const tString& text)
     to[size - 1] = '\0';
 }
 
+// Stores the row just filled and collects it in the import's selection set: its id.
+long StoreRow(tViewRS& rows, tSelectionSet* selection)
+{
+    const long id = rows.UpdateAndMoveLast();
+    if (id && selection)
+        selection->Append(rows.TableID(), id);
+    return id;
+}
+
 double Azimuth(double x1, double y1, double x2, double y2)
 {
     double a = 0, d = 0;
@@ -407,10 +416,7 @@ long tDesignProjectImport::WriteLine(std::int32_t layer, std::int32_t start, std
     row.EndPointID = end;
     row.LayerID = layer;
     row.LineStyleID = style;
-    const long id = lines_->UpdateAndMoveLast();
-    if (id && selection_)
-        selection_->Append(lines_->TableID(), id);
-    return id;
+    return StoreRow(*lines_, selection_);
 }
 
 long tDesignProjectImport::WriteArc(std::int32_t layer, std::int32_t start, std::int32_t end, std::int32_t centre,
@@ -427,10 +433,7 @@ long tDesignProjectImport::WriteArc(std::int32_t layer, std::int32_t start, std:
     row.fArcFlag = 1;
     row.LayerID = layer;
     row.LineStyleID = style;
-    const long id = arcs_->UpdateAndMoveLast();
-    if (id && selection_)
-        selection_->Append(arcs_->TableID(), id);
-    return id;
+    return StoreRow(*arcs_, selection_);
 }
 
 long tDesignProjectImport::WriteCurve(std::int32_t layer, std::int32_t start, std::int32_t end, double startTangent,
@@ -445,10 +448,7 @@ long tDesignProjectImport::WriteCurve(std::int32_t layer, std::int32_t start, st
     row.Billow = kCurveBillow;
     row.LayerID = layer;
     row.LineStyleID = style;
-    const long id = curves_->UpdateAndMoveLast();
-    if (id && selection_)
-        selection_->Append(curves_->TableID(), id);
-    return id;
+    return StoreRow(*curves_, selection_);
 }
 
 void tDesignProjectImport::ImportPolysegment(int record, std::int32_t layer, std::int32_t colour)

@@ -77,6 +77,35 @@ void TellFailure(const tSurfaceExchange& exchange)
 
 // ---- shared rules
 
+BEGIN_MESSAGE_MAP(tSurfaceDialogBase, tDialog)
+    ON_BN_CLICKED(surfacedialog::kOptions, OnOptions)
+    ON_BN_CLICKED(1472, OnGroup1)
+    ON_BN_CLICKED(1439, OnGroup2)
+    ON_BN_CLICKED(1440, OnGroup3)
+    ON_BN_CLICKED(surfacedialog::kCurrentSelection, OnPointSource)
+    ON_BN_CLICKED(surfacedialog::kAllPoints, OnPointSource)
+    ON_BN_CLICKED(surfacedialog::kStoredSet, OnPointSource)
+    ON_BN_CLICKED(1438, OnRadio1)
+    ON_BN_CLICKED(1468, OnRadio1)
+    ON_BN_CLICKED(1473, OnRadio2)
+    ON_BN_CLICKED(1474, OnRadio2)
+    ON_BN_CLICKED(1476, OnRadio3)
+    ON_BN_CLICKED(1477, OnRadio3)
+    ON_CBN_SELCHANGE(surfacedialog::kPointSets, OnSelectionSetChanged)
+END_MESSAGE_MAP()
+
+void tSurfaceDialogBase::OnOK()
+{
+    win::beginWaitCursor();
+    UpdateData(TRUE);
+    const int ran = Run();
+    if (ran)
+        Remember();
+    win::endWaitCursor();
+    if (ran)
+        EndDialog(IDOK);
+}
+
 bool tSurfaceDialogBase::Checked(int id)
 {
     CButton* b = Button(*this, id);
@@ -188,23 +217,9 @@ void tSurfaceDialogBase::Remember()
 
 // ---- the open dialog
 
-BEGIN_MESSAGE_MAP(tOpenSurfaceDialog, tDialog)
-    ON_BN_CLICKED(surfacedialog::kOptions, OnOptions)
+BEGIN_MESSAGE_MAP(tOpenSurfaceDialog, tSurfaceDialogBase)
     ON_BN_CLICKED(surfacedialog::kSendPoints, OnPointsClicked)
-    ON_BN_CLICKED(1472, OnGroup1)
-    ON_BN_CLICKED(1439, OnGroup2)
-    ON_BN_CLICKED(1440, OnGroup3)
-    ON_BN_CLICKED(surfacedialog::kCurrentSelection, OnPointSource)
-    ON_BN_CLICKED(surfacedialog::kAllPoints, OnPointSource)
-    ON_BN_CLICKED(surfacedialog::kStoredSet, OnPointSource)
-    ON_BN_CLICKED(1438, OnRadio1)
-    ON_BN_CLICKED(1468, OnRadio1)
-    ON_BN_CLICKED(1473, OnRadio2)
-    ON_BN_CLICKED(1474, OnRadio2)
-    ON_BN_CLICKED(1476, OnRadio3)
-    ON_BN_CLICKED(1477, OnRadio3)
     ON_CBN_SELCHANGE(surfacedialog::kName, OnSurfaceChanged)
-    ON_CBN_SELCHANGE(surfacedialog::kPointSets, OnSelectionSetChanged)
 END_MESSAGE_MAP()
 
 tOpenSurfaceDialog::tOpenSurfaceDialog(CWnd* parent) : tSurfaceDialogBase(IDD, parent) {}
@@ -335,35 +350,9 @@ int tOpenSurfaceDialog::Run()
     return result;
 }
 
-void tOpenSurfaceDialog::OnOK()
-{
-    win::beginWaitCursor();
-    UpdateData(TRUE);
-    const int ran = Run();
-    if (ran)
-        Remember();
-    win::endWaitCursor();
-    if (ran)
-        EndDialog(IDOK);
-}
-
 // ---- the new dialog
 
-BEGIN_MESSAGE_MAP(tNewSurfaceDialog, tDialog)
-    ON_BN_CLICKED(surfacedialog::kOptions, OnOptions)
-    ON_BN_CLICKED(1472, OnGroup1)
-    ON_BN_CLICKED(1439, OnGroup2)
-    ON_BN_CLICKED(1440, OnGroup3)
-    ON_BN_CLICKED(surfacedialog::kCurrentSelection, OnPointSource)
-    ON_BN_CLICKED(surfacedialog::kAllPoints, OnPointSource)
-    ON_BN_CLICKED(surfacedialog::kStoredSet, OnPointSource)
-    ON_BN_CLICKED(1438, OnRadio1)
-    ON_BN_CLICKED(1468, OnRadio1)
-    ON_BN_CLICKED(1473, OnRadio2)
-    ON_BN_CLICKED(1474, OnRadio2)
-    ON_BN_CLICKED(1476, OnRadio3)
-    ON_BN_CLICKED(1477, OnRadio3)
-    ON_CBN_SELCHANGE(surfacedialog::kPointSets, OnSelectionSetChanged)
+BEGIN_MESSAGE_MAP(tNewSurfaceDialog, tSurfaceDialogBase)
 END_MESSAGE_MAP()
 
 tNewSurfaceDialog::tNewSurfaceDialog(CWnd* parent) : tSurfaceDialogBase(IDD, parent) {}
@@ -442,18 +431,6 @@ int tNewSurfaceDialog::Run()
     if (!result)
         TellFailure(exchange);
     return result;
-}
-
-void tNewSurfaceDialog::OnOK()
-{
-    win::beginWaitCursor();
-    UpdateData(TRUE);
-    const int ran = Run();
-    if (ran)
-        Remember();
-    win::endWaitCursor();
-    if (ran)
-        EndDialog(IDOK);
 }
 
 // ---- the commands

@@ -38,6 +38,19 @@ public:
     std::int32_t PointSetID() const;
     void OnOptions();
     void OnSelectionSetChanged();
+    void OnGroup1() { UpdateGroupControls(surfacedialog::kBreaklines); }
+    void OnGroup2() { UpdateGroupControls(surfacedialog::kOmitBoundaries); }
+    void OnGroup3() { UpdateGroupControls(surfacedialog::kIncludeBoundaries); }
+    void OnRadio1() { RadioRule(surfacedialog::kBreaklines); }
+    void OnRadio2() { RadioRule(surfacedialog::kOmitBoundaries); }
+    void OnRadio3() { RadioRule(surfacedialog::kIncludeBoundaries); }
+    void OnPointSource() { PointSourceRule(); }
+    // Nonzero when the dialog may close.
+    virtual int Run() = 0;
+    // Runs the dialog's work under the wait cursor; remembers the choices and closes on success.
+    void OnOK() override;
+
+    DECLARE_MESSAGE_MAP()
 
 protected:
     bool Checked(int id);
@@ -60,21 +73,13 @@ public:
     // Lists the link's surfaces (the link is started only when the exchange folder holds a
     // surface file); nonzero when there is none.
     int LoadSurfaces();
-    int Run();
+    int Run() override;
     int IsSurfaceEditable(const tString& name) const;
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    void OnOK() override;
     void OnPointsClicked();
     void OnSurfaceChanged();
-    void OnGroup1() { UpdateGroupControls(surfacedialog::kBreaklines); }
-    void OnGroup2() { UpdateGroupControls(surfacedialog::kOmitBoundaries); }
-    void OnGroup3() { UpdateGroupControls(surfacedialog::kIncludeBoundaries); }
-    void OnRadio1() { RadioRule(surfacedialog::kBreaklines); }
-    void OnRadio2() { RadioRule(surfacedialog::kOmitBoundaries); }
-    void OnRadio3() { RadioRule(surfacedialog::kIncludeBoundaries); }
-    void OnPointSource() { PointSourceRule(); }
 
     const tArrayOfStrings& Surfaces() const { return surfaces_; }
 
@@ -92,18 +97,10 @@ public:
     enum { IDD = 2082 };
     explicit tNewSurfaceDialog(CWnd* parent = nullptr);
 
-    int Run();
+    int Run() override;
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    void OnOK() override;
-    void OnGroup1() { UpdateGroupControls(surfacedialog::kBreaklines); }
-    void OnGroup2() { UpdateGroupControls(surfacedialog::kOmitBoundaries); }
-    void OnGroup3() { UpdateGroupControls(surfacedialog::kIncludeBoundaries); }
-    void OnRadio1() { RadioRule(surfacedialog::kBreaklines); }
-    void OnRadio2() { RadioRule(surfacedialog::kOmitBoundaries); }
-    void OnRadio3() { RadioRule(surfacedialog::kIncludeBoundaries); }
-    void OnPointSource() { PointSourceRule(); }
 
     DECLARE_MESSAGE_MAP()
 

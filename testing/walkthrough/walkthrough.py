@@ -769,11 +769,9 @@ def import_a_brv_job(walk):
         raise StepFailed("%s observations of the BRV job, not 5" % shots)
 
 
-def export_the_points_as_a_brv_job(walk):
-    """File > Export of every point into a Kestrum BRV job: the list bar's Export task, the "Kestrum
-    BRV Job" entry of the Survey tab, its options and a file chosen in the save dialog. Each point of the BRV
-    job just imported must come back with its name and its position to the millimetre, and the
-    file must read whole as items "code=value" in lines ending CR LF."""
+def open_export_on(walk, tab):
+    """Opens Export from the list bar's Common Tasks (scrolled until Export is the third of the
+    three items it shows whole) and changes to the tab (its place in dialog units)."""
     main = walk.main
     for _ in range(COMMON_TASKS_EXPORT - 3):
         walk.click(main, *LIST_BAR_SCROLL_DOWN)
@@ -783,8 +781,18 @@ def export_the_points_as_a_brv_job(walk):
     time.sleep(0.5)
     width, height, _ = walk.layouts[EXPORT]
     pw, ph = walk.size(dialog)
-    walk.click(dialog, SURVEY_TAB[0] * pw / width, SURVEY_TAB[1] * ph / height)
+    walk.click(dialog, tab[0] * pw / width, tab[1] * ph / height)
     time.sleep(0.5)
+    return dialog
+
+
+def export_the_points_as_a_brv_job(walk):
+    """File > Export of every point into a Kestrum BRV job: the list bar's Export task, the "Kestrum
+    BRV Job" entry of the Survey tab, its options and a file chosen in the save dialog. Each point of the BRV
+    job just imported must come back with its name and its position to the millimetre, and the
+    file must read whole as items "code=value" in lines ending CR LF."""
+    main = walk.main
+    dialog = open_export_on(walk, SURVEY_TAB)
     walk.click_control(dialog, EXPORT, IMPORT_FILTER_LIST, 0)
     walk.type(dialog, "Kestrum")
     time.sleep(0.5)
@@ -846,18 +854,7 @@ def export_the_plan_as_dxf(walk):
     "DXF Drawing" entry of the Other tab, its settings dialog (confirmed as it comes: ASCII DXF,
     version 13), and a file chosen in the save dialog. The drawing must read strictly in ezdxf,
     pass its audit and hold one insertion per point of the project that has coordinates."""
-    main = walk.main
-    # Common Tasks shows three items whole: scrolled until Export is the third.
-    for _ in range(COMMON_TASKS_EXPORT - 3):
-        walk.click(main, *LIST_BAR_SCROLL_DOWN)
-    time.sleep(0.5)
-    walk.click(main, LIST_BAR_FIRST_ITEM[0], LIST_BAR_FIRST_ITEM[1] + 2 * LIST_BAR_ITEM_SPACING)
-    dialog = walk.window("Export")
-    time.sleep(0.5)
-    width, height, _ = walk.layouts[EXPORT]
-    pw, ph = walk.size(dialog)
-    walk.click(dialog, OTHER_TAB[0] * pw / width, OTHER_TAB[1] * ph / height)
-    time.sleep(0.5)
+    dialog = open_export_on(walk, OTHER_TAB)
     # The entry is found by its name, wherever the tab's other entries put it.
     walk.click_control(dialog, EXPORT, IMPORT_FILTER_LIST, 0)
     walk.type(dialog, "DXF")
@@ -1295,17 +1292,7 @@ def export_the_points_as_gis_shapefiles(walk):
     fixed; confirmed as they come) and a file chosen in the save dialog. The project has no
     feature attribute tables, so every point with coordinates is one "PntPosn" feature; GDAL must
     read them all without a complaint."""
-    main = walk.main
-    for _ in range(COMMON_TASKS_EXPORT - 3):
-        walk.click(main, *LIST_BAR_SCROLL_DOWN)
-    time.sleep(0.5)
-    walk.click(main, LIST_BAR_FIRST_ITEM[0], LIST_BAR_FIRST_ITEM[1] + 2 * LIST_BAR_ITEM_SPACING)
-    dialog = walk.window("Export")
-    time.sleep(0.5)
-    width, height, _ = walk.layouts[EXPORT]
-    pw, ph = walk.size(dialog)
-    walk.click(dialog, OTHER_TAB[0] * pw / width, OTHER_TAB[1] * ph / height)
-    time.sleep(0.3)
+    dialog = open_export_on(walk, OTHER_TAB)
     walk.key(dialog, "Right")
     time.sleep(0.5)
     walk.click_control(dialog, EXPORT, IMPORT_FILTER_LIST, 0)

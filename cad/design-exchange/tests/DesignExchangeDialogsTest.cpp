@@ -56,7 +56,8 @@ const char* const kPoints =
     "INSERT INTO Point (Name, Northing, Easting, Elevation) VALUES ('P1', 5000, 2000, 100.5);"
     "INSERT INTO Point (Name, Northing, Easting, Elevation) VALUES ('P2', 5001, 2001, NULL);"
     "INSERT INTO Point (Name, Northing, Easting, Elevation) VALUES ('P3', 5002, 1999, 101);"
-    "INSERT INTO Point (Name, Northing, Easting, Elevation) VALUES ('P4', 4999, 2003, 99)";
+    "INSERT INTO Point (Name, Northing, Easting, Elevation) VALUES ('P4', 4999, 2003, 99);"
+    "INSERT INTO Layer (Name, PointStyleID, LineStyleID, TextStyleID) VALUES ('Breaks', 0, 0, 0)";
 
 class DesignExchangeDialogs : public ::testing::Test {
 protected:
@@ -168,6 +169,19 @@ TEST_F(DesignExchangeDialogs, SurfaceDialogsRefuseAskAndRememberTheSurface)
         EXPECT_FALSE(Enabled(d, surfacedialog::kCurrentSelection));
         EXPECT_FALSE(Enabled(d, surfacedialog::kAllPoints)) << "the only choice left";
         EXPECT_FALSE(Enabled(d, surfacedialog::kBreaklines.setChoice));
+        // A checked group without saved sets keeps that choice off; the project's layer list
+        // has an entry, so the layer choice comes on and names the layer.
+        dynamic_cast<CButton*>(d.GetDlgItem(surfacedialog::kBreaklines.check))->Click();
+        EXPECT_FALSE(Enabled(d, surfacedialog::kBreaklines.setChoice));
+        EXPECT_EQ(Enabled(d, surfacedialog::kBreaklines.layerChoice),
+                  dynamic_cast<CComboBox*>(d.GetDlgItem(surfacedialog::kBreaklines.layerList))->GetCount() > 0);
+        EXPECT_GT(dynamic_cast<CComboBox*>(d.GetDlgItem(surfacedialog::kBreaklines.layerList))->GetCount(), 0);
+        EXPECT_TRUE(Checked(d, surfacedialog::kBreaklines.layerChoice));
+        dynamic_cast<CComboBox*>(d.GetDlgItem(surfacedialog::kBreaklines.layerList))->SetCurSel(0);
+        EXPECT_LT(d.GroupSource(surfacedialog::kBreaklines), 0) << "the layer negated";
+        dynamic_cast<CButton*>(d.GetDlgItem(surfacedialog::kBreaklines.check))->Click();
+        EXPECT_FALSE(Enabled(d, surfacedialog::kBreaklines.layerChoice));
+        EXPECT_EQ(d.GroupSource(surfacedialog::kBreaklines), 0);
         s.shell.prompter.Answer(IDOK);
         d.OnOK();
         EXPECT_EQ(s.shell.prompter.LastText(), std::string(LoadStr(159)));
