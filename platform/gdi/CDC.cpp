@@ -4,6 +4,7 @@
 #include "platform/gdi/CairoDriver.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/DrawingDriver.h"
+#include "platform/win/Printers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -651,6 +652,17 @@ BOOL CDC::CreateFromDriver(std::unique_ptr<gdi::DrawingDriver> driver)
     m_bPrinting = printer ? TRUE : FALSE;
     ownsHandle_ = true;
     return TRUE;
+}
+
+BOOL CDC::CreatePrinterDC(const std::string& printerName, const std::string& output)
+{
+    const std::string name = printerName.empty() ? win::DefaultPrinterName() : printerName;
+    win::PrinterInfo printer;
+    if (name.empty() || !win::GetPrinter(name, printer))
+        return FALSE;
+    const std::string device = printer.paper + "," + std::to_string(printer.resolution) + "dpi";
+    return CreateDC(printer.driver.c_str(), device.c_str(), output.empty() ? printer.port.c_str() : output.c_str(),
+                    nullptr);
 }
 
 BOOL CDC::CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void*)

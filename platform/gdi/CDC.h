@@ -494,6 +494,10 @@ public:
     // device string may give the paper as "A4", "A3", "Letter" or "Legal" with ",landscape", and
     // the resolution as ",<n>dpi" (300 otherwise).
     BOOL CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* initData);
+    // The DC of an installed printer (the default one for an empty name), writing into output in
+    // place of the printer's port when output is given: FALSE when there is no such printer or
+    // its DC cannot be made.
+    BOOL CreatePrinterDC(const std::string& printerName, const std::string& output = std::string());
     BOOL DeleteDC();
     gdi::DrawingDriver* Driver() const;
 

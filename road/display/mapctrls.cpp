@@ -4,7 +4,6 @@
 
 #include "platform/gdi/Dib.h"
 #include "platform/vcl/Forms.h"
-#include "platform/win/Printers.h"
 #include "road/shell/units/ColorPicker.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/SysDat.h"
@@ -644,17 +643,12 @@ bool TMapSurface::BeginPrint()
 {
     if (Printing)
         return false;
-    win::PrinterInfo printer;
-    const std::string name = win::DefaultPrinterName();
-    if (name.empty() || !win::GetPrinter(name, printer))
-        return false;
+    // The default printer, writing where its port says.
     auto dc = std::make_unique<CDC>();
-    const std::string device = printer.paper + "," + std::to_string(printer.resolution) + "dpi";
-    if (!dc->CreateDC(printer.driver.c_str(), device.c_str(), printer.port.c_str(), nullptr))
+    if (!dc->CreatePrinterDC(std::string()))
         return false;
     DOCINFO doc;
     doc.lpszDocName = "Current View";
-    doc.lpszOutput = printer.port.c_str();
     if (dc->StartDoc(&doc) <= 0)
         return false;
     if (dc->StartPage() <= 0) {

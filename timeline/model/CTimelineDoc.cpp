@@ -5,7 +5,6 @@
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/Prompter.h"
-#include "platform/win/Printers.h"
 #include "platform/mfc/TempHeap.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/win/WinUser.h"
@@ -1014,14 +1013,8 @@ void CTimelineDoc::OnPrint()
 {
     CPrintDialog dialog(FALSE, kPrintDialogFlags);
     if (dialog.DoModal() != IDOK) return;
-    std::string name = dialog.GetDeviceName().GetString();
-    if (name.empty()) name = win::DefaultPrinterName();
-    win::PrinterInfo printer;
     CDC dc;
-    const bool made = win::GetPrinter(name, printer) &&
-                      dc.CreateDC(printer.driver.c_str(),
-                                  (printer.paper + "," + std::to_string(printer.resolution) + "dpi").c_str(),
-                                  printer.port.c_str(), nullptr);
+    const bool made = dc.CreatePrinterDC(dialog.GetDeviceName().GetString()) != FALSE;
     std::string title = LoadStr(kAppTitleText);
     if (title.empty()) title = GetTitle().GetString();
     DOCINFO job;

@@ -11,7 +11,6 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/TempHeap.h"
 #include "platform/mfc/WinApp.h"
-#include "platform/win/Printers.h"
 #include "platform/win/WinUser.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"
@@ -349,14 +348,8 @@ void CChartView::OnFilePrint()
 {
     CPrintDialog dialog(FALSE, kPrintDialogFlags);
     if (dialog.DoModal() != IDOK) return;
-    std::string name = dialog.GetDeviceName().GetString();
-    if (name.empty()) name = win::DefaultPrinterName();
-    win::PrinterInfo printer;
     CDC dc;
-    const bool made = win::GetPrinter(name, printer) &&
-                      dc.CreateDC(printer.driver.c_str(),
-                                  (printer.paper + "," + std::to_string(printer.resolution) + "dpi").c_str(),
-                                  printer.port.c_str(), nullptr);
+    const bool made = dc.CreatePrinterDC(dialog.GetDeviceName().GetString()) != FALSE;
     const std::string title = Formatted(kPrintHeaderText, Session(m_pSeries).c_str(), m_pSeries ? m_pSeries->GetSVNumber() : 0);
     DOCINFO job;
     job.lpszDocName = title.c_str();
