@@ -15,20 +15,10 @@ namespace tdsbridge_detail {
 
 std::string ConverterFolder()
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, TdsConverterKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return std::string();
+    win::RegKey key;
     std::string folder;
-    DWORD type = 0, size = 0;
-    if (RegQueryValueEx(key, "Directory", nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_SZ &&
-        size > 0) {
-        std::vector<char> data(size + 1, '\0');
-        if (RegQueryValueEx(key, "Directory", nullptr, &type, reinterpret_cast<LPBYTE>(data.data()), &size) ==
-                ERROR_SUCCESS &&
-            type == REG_SZ)
-            folder.assign(data.data());
-    }
-    RegCloseKey(key);
+    if (key.open(HKEY_LOCAL_MACHINE, TdsConverterKey) != ERROR_SUCCESS || key.readString("Directory", folder) != ERROR_SUCCESS)
+        return std::string();
     return folder;
 }
 
