@@ -358,17 +358,9 @@ bool MsMakeList(const std::vector<TSectionPoint>& points, TCountedPointList& l)
     return true;
 }
 
-const std::vector<TSectionPoint>* MsDesignLine(const TMsStationDesign& d, const std::string& name)
+void MsMeasureOne(const TMsStationDesign& d, const std::string& name, const TRoadDataSeams::TQuantityMeasure& q,
+                  const std::vector<TSectionPoint>* first, const std::vector<TSectionPoint>* second)
 {
-    for (const auto& l : d.lines)
-        if (l.first == MsUpperKey(name)) return &l.second;
-    return nullptr;
-}
-
-void MsMeasureQuantity(const TMsStationDesign& d, const std::string& name, int number)
-{
-    TRoadDataSeams::TQuantityMeasure q;
-    if (!RoadDataSeams().QuantityMeasure || !RoadDataSeams().QuantityMeasure(number, q)) return;
     TMeasureRecord r{};
     r[0] = 2;
     MsPutName(r, name);
@@ -383,7 +375,6 @@ void MsMeasureQuantity(const TMsStationDesign& d, const std::string& name, int n
         MInsert(r);
         return;
     }
-    const std::vector<TSectionPoint>* first = MsDesignLine(d, q.first);
     if (!first) return;
     TCountedPointList a;
     if (!MsMakeList(*first, a)) return;
@@ -414,7 +405,6 @@ void MsMeasureQuantity(const TMsStationDesign& d, const std::string& name, int n
         }
         if (value > 0.0001) position = {sum.offset / weighted, sum.level / weighted};
     } else {
-        const std::vector<TSectionPoint>* second = MsDesignLine(d, q.second);
         TCountedPointList b;
         store = second && MsMakeList(*second, b);
         int b1 = 0, b2 = 0;
@@ -447,6 +437,36 @@ void MsMeasureQuantity(const TMsStationDesign& d, const std::string& name, int n
     SetMeasureDouble(r, 30, position.level);
     SetMeasureDouble(r, 39, value);
     MInsert(r);
+}
+
+bool MsLeftLine(const std::vector<TSectionPoint>& l) { return !(l.front().offset > 0) && !(l.back().offset > 0); }
+
+// A quantity at a station: a point once; a length for every line of its name; an area for each
+// side's pair of its first and second line.
+void MsMeasureQuantity(const TMsStationDesign& d, const std::string& name, int number)
+{
+    TRoadDataSeams::TQuantityMeasure q;
+    if (!RoadDataSeams().QuantityMeasure || !RoadDataSeams().QuantityMeasure(number, q)) return;
+    if (q.kind == 0) {
+        MsMeasureOne(d, name, q, nullptr, nullptr);
+        return;
+    }
+    std::vector<const std::vector<TSectionPoint>*> firsts, seconds;
+    for (const auto& l : d.lines) {
+        if (l.first == MsUpperKey(q.first)) firsts.push_back(&l.second);
+        if (q.kind == 2 && l.first == MsUpperKey(q.second)) seconds.push_back(&l.second);
+    }
+    for (const std::vector<TSectionPoint>* a : firsts) {
+        if (q.kind == 1) {
+            MsMeasureOne(d, name, q, a, nullptr);
+            continue;
+        }
+        for (const std::vector<TSectionPoint>* b : seconds)
+            if (MsLeftLine(*a) == MsLeftLine(*b)) {
+                MsMeasureOne(d, name, q, a, b);
+                break;
+            }
+    }
 }
 
 }  // namespace

@@ -337,8 +337,9 @@ void ComputeSectionAtStation(double station, bool quietBeyondData)
     ScReportPlace(station);
     CheckDesignSlopes();
     s.surfaces.clear();
+    TemplateElementRecord interpolated;
     for (const char* name : {"$$$_Interp_Left", "$$$_Interp_Right"})
-        if (TemplateIndexOf(name) > 0) TemplateDelete(name);
+        if (TemplateFind(name, interpolated)) TemplateDelete(name);
 }
 
 void RunSectionCompute(bool warnIfNothingComputed, bool quietBeyondData)
