@@ -6,6 +6,7 @@
 
 #include "road/roaddata/ComputeReport.h"
 #include "road/roaddata/DesXS.h"
+#include "road/roaddata/DesignFieldHandlers.h"
 #include "road/roaddata/DesignLibraries.h"
 #include "road/roaddata/DesignSection.h"
 #include "road/roaddata/Measures.h"
@@ -14,9 +15,12 @@
 #include "road/roaddata/RVal.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
+#include "road/roaddata/RoadDataShell.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/TemplateCompute.h"
 #include "road/roaddata/TemplateLibrary.h"
+#include "road/shell/VesqorSeams.h"
+#include "road/shell/units/DQMFFIDecl.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/NetFind.h"
 #include "road/shell/units/tests/RoadUnitsTest.h"
@@ -366,6 +370,21 @@ TEST_F(SectionComputeTest, WarningsRefusalsAndNothingComputed)
     EXPECT_FALSE(BeginSectionCompute(false, false));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], FormatRoadMessage(97, ""));
+}
+
+// The shell's view of the design data: the template names of the open library in name order, the
+// materials, and the field handlers.
+TEST_F(SectionComputeTest, ShellSeamsFilledAtStartUp)
+{
+    const TVesqorSeams saved = VesqorSeams();
+    InstallRoadDataShellSeams();
+    TVesqorSeams& s = VesqorSeams();
+    ASSERT_TRUE(s.TemplateNames && s.MaterialNames && s.TemplateLibraryName && s.DesignDataFieldHandlers);
+    EXPECT_EQ(s.TemplateNames(), (std::vector<std::string>{"BAD", "PAVE"}));
+    EXPECT_EQ(s.MaterialNames(), std::vector<std::string>{"Earth"});
+    EXPECT_EQ(s.DesignDataFieldHandlers(), static_cast<TFFIFieldHandlers*>(&DesignDataFieldHandlers()));
+    EXPECT_EQ(s.TemplateLibraryName(0), "");
+    VesqorSeams() = saved;
 }
 
 }  // namespace
