@@ -30,6 +30,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -129,7 +130,8 @@ protected:
  {"type": "item", "name": "Earth", "limitSlope": 0.5}])");
         Pack("DEQUAN", "DEQUAN01.DAT", R"([{"type": "header", "version": 2, "count": 1},
  {"type": "item", "name": "Pave length", "kind": 0}])");
-        Pack("DESURF", "DESURF01.DAT", R"([{"type":"header","kind":2,"count":1},{"type":"item","name":"Top","style":4}])");
+        Pack("DESURF", "DESURF01.DAT", R"([{"type":"header","kind":2,"count":2},{"type":"item","name":"Top","style":4},
+ {"type":"item","name":"Base","style":5}])");
         // "PAVE": a 3.5 m lane at 2.5 % down and a 0.5 m shoulder at 4 % down.
         ASSERT_TRUE(TemplateCreate("PAVE"));
         TemplateElementRecord surface = MakeTemplateElement(2, "S_PAVE");
@@ -370,6 +372,90 @@ TEST_F(SectionComputeTest, WarningsRefusalsAndNothingComputed)
     EXPECT_FALSE(BeginSectionCompute(false, false));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], FormatRoadMessage(97, ""));
+}
+
+// The measures of one design section built by hand: the area between two lines against the
+// shoelace formula, a design point's position, a length whose end point is missing (warned, not
+// measured), and the old results before and after the run kept in their places.
+TEST_F(SectionComputeTest, MeasuresOfASection)
+{
+    Pack("RVAL", "RVAL007", RoadValues(false));
+    Pack("DEQUAN", "DEQUAN01.DAT", R"([{"type": "header", "version": 2, "count": 3},
+ {"type": "item", "name": "Cut", "kind": 1}, {"type": "item", "name": "Peg", "kind": 0},
+ {"type": "item", "name": "Edge", "kind": 0}])");
+    RoadDataSeams().QuantityMeasure = [](int n, TRoadDataSeams::TQuantityMeasure& q) {
+        if (n == 1) q = {2, "Top", "Base", "", ""};
+        if (n == 2) q = {0, "P1", "", "", ""};
+        if (n == 3) q = {1, "Top", "", "P1", "Nope"};
+        return n >= 1 && n <= 3;
+    };
+    TMeasureRecord old50 = MakeMeasureStation(50), old200 = MakeMeasureStation(200);
+    ASSERT_TRUE(WriteMeasuresFile(7, 50, 200, {old50, old200}));
+
+    const Points top{{0, 10}, {4, 9.9}, {8, 10.3}}, base{{0, 9.5}, {4, 9.4}, {8, 9.2}};
+    TDesXSElement section;
+    section.SetDoubleAt(1, 100);
+    ASSERT_TRUE(BeginDesignSection(section));
+    for (const auto& [name, points] : {std::pair{"Top", top}, std::pair{"Base", base}}) {
+        TDesXSElement surface;
+        ASSERT_TRUE(AddDesignSurface(surface));
+        std::int32_t previous = 0;
+        for (const TSectionPoint& p : points) {
+            TDesXSElement v;
+            v.SetDoubleAt(1, p.offset);
+            v.SetDoubleAt(9, p.level);
+            ASSERT_TRUE(AddDesignLinePoint(name, v, previous));
+            previous = v.Int32At(17);
+        }
+    }
+    TDesXSElement point;
+    point.SetDoubleAt(1, 4);
+    point.SetDoubleAt(9, 9.9);
+    point.content[21] = 2;
+    std::memcpy(point.content + 22, "P1", 2);
+    ASSERT_TRUE(AddDesignPoint(point));
+
+    ASSERT_EQ(PrepareMeasures(100), MeasuresReady);
+    MeasuresAtStation(100);
+    EndMeasures(true);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("\"Nope\""), std::string::npos) << shown[0];
+
+    // The polygon of the top line out and the base line back.
+    std::string polygon;
+    for (const TSectionPoint& p : top) polygon += "(" + std::to_string(p.offset) + "," + std::to_string(p.level) + "),";
+    for (auto p = base.rbegin(); p != base.rend(); ++p)
+        polygon += "(" + std::to_string(p->offset) + "," + std::to_string(p->level) + "),";
+    const std::string py = "/usr/bin/python3 -c \"p=[" + polygon +
+                           "];print(abs(sum(p[i][0]*p[(i+1)%len(p)][1]-p[(i+1)%len(p)][0]*p[i][1] for i in range(len(p))))/2)\"";
+    FILE* f = popen(py.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    double shoelace = 0;
+    ASSERT_EQ(std::fscanf(f, "%lf", &shoelace), 1);
+    pclose(f);
+
+    TMeasureRecord header;
+    ASSERT_EQ(OpenMeasuresFile(7, header), MeasuresReady);
+    EXPECT_EQ(MeasureDouble(header, 9), 50);
+    EXPECT_EQ(MeasureDouble(header, 17), 200);
+    TMeasureRecord st;
+    std::vector<TMeasureRecord> ms;
+    std::vector<double> stations;
+    while (ReadNextMeasureStation(st, ms) == MeasuresReady) {
+        stations.push_back(MeasureDouble(st, 1));
+        if (MeasureDouble(st, 1) != 100) {
+            EXPECT_TRUE(ms.empty());
+            continue;
+        }
+        ASSERT_EQ(ms.size(), 2u);
+        EXPECT_EQ(ms[0][38], 2);
+        EXPECT_NEAR(MeasureDouble(ms[0], 39), shoelace, 1e-6);
+        EXPECT_EQ(ms[1][38], 0);
+        EXPECT_EQ(MeasureDouble(ms[1], 39), 4);
+        EXPECT_EQ(MeasureDouble(ms[1], 47), 9.9);
+    }
+    CloseMeasuresFile();
+    EXPECT_EQ(stations, (std::vector<double>{50, 100, 200}));
 }
 
 // The shell's view of the design data: the template names of the open library in name order, the
