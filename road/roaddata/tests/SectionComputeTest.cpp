@@ -141,6 +141,7 @@ protected:
         for (const auto& [name, grade, width] : {std::tuple{"PAVEMENT", -0.025, 3.5}, std::tuple{"SHOULDER", -0.04, 0.5}}) {
             TemplateElementRecord e = MakeTemplateElement(3, name);
             e.body[TemplateField::Method - 30] = 0;
+            e.body[TemplateField::ApplySuper - 30] = 1;
             SetTemplateDouble(e, TemplateField::LineValue1, grade);
             SetTemplateDouble(e, TemplateField::LineValue2, width);
             ASSERT_TRUE(TemplateInsertElement(after, true, true, true, e));
@@ -456,6 +457,67 @@ TEST_F(SectionComputeTest, MeasuresOfASection)
     }
     CloseMeasuresFile();
     EXPECT_EQ(stations, (std::vector<double>{50, 100, 200}));
+}
+
+// Conditions of a run, each from its own road: superelevation starting and stopping where the
+// template's grade is not the record's (warning 93 per template side), a station without natural
+// surface data (error 106), and measures that cannot be prepared (road error 94, the run stops).
+TEST_F(SectionComputeTest, ConditionsOfARun)
+{
+    std::string road = RoadValues(false);
+    road.replace(road.find(R"( {"kind": 18, "sequence": 1)"), 0,
+                 R"( {"kind": 14, "station": 50.0, "type": 0, "superLeft": -3.0, "superRight": -3.0},
+)");
+    road.replace(road.find(R"("instantRadius": 250.0)"), 0, R"("superelevated": 1, "superLeft": -2.5, "superRight": -2.5, )");
+    Pack("RVAL", "RVAL007", road);
+    ASSERT_TRUE(BeginSectionCompute(false, false));
+    SectionComputeModes().display = false;
+    SectionComputeModes().measures = false;
+    answer = 2;
+    RunSectionCompute(true, false);
+    EXPECT_TRUE(EndSectionCompute());
+    std::string report = Report();
+    const std::string differs = "differs from the grade";
+    int count = 0;
+    for (size_t at = 0; (at = report.find(differs, at)) != std::string::npos; ++at) ++count;
+    // At 100 (superelevation starts) and at 120 (it stops), on both sides; not at 140.
+    EXPECT_EQ(count, 4) << report;
+    EXPECT_EQ(report.find("1+40"), std::string::npos) << report;
+    ExpectPoints(SectionPoints(100), Paved());
+
+    // The section at 120 without surfaces.
+    ReleaseNatXS();
+    ReleaseRValStore();
+    ResetComputeReport();
+    std::string natural = NaturalSections;
+    const size_t at = natural.find(R"({"kind": 2, "surface": 1},)", natural.find("120.0"));
+    natural.erase(at, natural.find(R"( {"kind": 1, "station": 140.0)") - at);
+    Pack("NATXS", "NATXS007", natural);
+    Pack("RVAL", "RVAL007", RoadValues(false));
+    ASSERT_TRUE(BeginSectionCompute(false, false));
+    SectionComputeModes().display = false;
+    SectionComputeModes().measures = false;
+    RunSectionCompute(true, false);
+    EXPECT_TRUE(EndSectionCompute());
+    report = Report();
+    EXPECT_NE(report.find(LoadLangString(10001)), std::string::npos) << report;
+    bool found = true;
+    SectionPoints(120, &found);
+    EXPECT_FALSE(found);
+    ExpectPoints(SectionPoints(140), Paved());
+
+    // The road values gone once the run has begun: the measures cannot read them.
+    shown.clear();
+    ReleaseDesXS();
+    fs::remove(dir.file("DESXS007"));
+    ASSERT_TRUE(BeginSectionCompute(false, false));
+    fs::remove(dir.file("RVAL007"));
+    SectionComputeModes().display = false;
+    RunSectionCompute(true, false);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), FormatRoadMessage(94, ""));
+    EXPECT_FALSE(fs::exists(dir.file("MEAS0007")));
+    EndSectionCompute();
 }
 
 // The shell's view of the design data: the template names of the open library in name order, the
