@@ -256,7 +256,12 @@ bool Measure(int code, double& value)
         else if (!Null(St().normalGrade)) value = St().normalGrade * 100;
         else return false;
         return true;
-    default: return false;  // the radius comes with the station record of the computation
+    case 5:
+        // The instantaneous radius of the station record.
+        if (Null(St().radius)) return false;
+        value = St().radius;
+        return true;
+    default: return false;
     }
 }
 

@@ -520,6 +520,40 @@ TEST_F(SectionComputeTest, ConditionsOfARun)
     EndSectionCompute();
 }
 
+// A decision on the radius takes the instantaneous radius of each station's record: 250 at 100,
+// none (a tangent) at 140.
+TEST_F(SectionComputeTest, DecisionOnTheStationRadius)
+{
+    ASSERT_TRUE(TemplateCreate("CURVE"));
+    TemplateElementRecord surface = MakeTemplateElement(2, "S_CURVE");
+    SetTemplateText(surface, TemplateField::SurfaceName, "Top");
+    ASSERT_TRUE(TemplateInsertElement(0, true, true, false, surface));
+    TemplateElementRecord d = MakeTemplateElement(7, "D1");
+    SetTemplateText(d, TemplateField::Condition, "RADIUS > 100", 90);
+    ASSERT_TRUE(TemplateInsertElement(surface.number, true, true, false, d));
+    TemplateElementRecord up = MakeTemplateElement(3, "UP"), down = MakeTemplateElement(3, "DOWN");
+    for (auto* e : {&up, &down}) {
+        e->body[TemplateField::Method - 30] = 1;
+        SetTemplateDouble(*e, TemplateField::LineValue1, 1);
+        SetTemplateDouble(*e, TemplateField::LineValue2, e == &up ? 1 : -1);
+    }
+    ASSERT_TRUE(TemplateInsertElement(d.number, true, true, false, up));
+    ASSERT_TRUE(TemplateInsertElement(d.number, false, true, false, down));
+    std::string road = RoadValues(false);
+    for (size_t at; (at = road.find("\"PAVE\"")) != std::string::npos;) road.replace(at, 6, "\"\"");
+    const std::string none = R"("rightTemplate": "")", curve = R"("rightTemplate": "CURVE")";
+    road.replace(road.find(none), none.size(), curve);
+    road.replace(road.rfind(none), none.size(), curve);
+    Pack("RVAL", "RVAL007", road);
+    ASSERT_TRUE(BeginSectionCompute(false, false));
+    SectionComputeModes().display = false;
+    SectionComputeModes().measures = false;
+    RunSectionCompute(true, false);
+    EndSectionCompute();
+    ExpectPoints(SectionPoints(100), {{0, 10}, {1, 11}});
+    ExpectPoints(SectionPoints(140), {{0, 10}, {1, 9}});
+}
+
 // The shell's view of the design data: the template names of the open library in name order, the
 // materials, and the field handlers.
 TEST_F(SectionComputeTest, ShellSeamsFilledAtStartUp)
