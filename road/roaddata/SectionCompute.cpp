@@ -258,6 +258,7 @@ void ResetSectionCompute()
 {
     delete ScReporter();
     ScReporter() = nullptr;
+    TemplateComputeState().reporter = nullptr;
     ScRun() = TScRun{};
     SectionComputeModes() = TSectionComputeModes{};
 }
@@ -265,6 +266,7 @@ void ResetSectionCompute()
 bool BeginSectionCompute(bool allowMissingSurface, bool batterStubs)
 {
     TScRun& run = ScRun();
+    TemplateComputeState().reporter = nullptr;
     delete ScReporter();
     ScReporter() = new TTemplateErrorReporter();
     TComputeReportState& r = ComputeReportState();
