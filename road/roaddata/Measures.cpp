@@ -6,6 +6,19 @@
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadRecordFile.h"
+#include "road/roaddata/AdjFiles.h"
+#include "road/roaddata/ComputeReport.h"
+#include "road/roaddata/DesXS.h"
+#include "road/roaddata/NatXS.h"
+#include "road/roaddata/RoadDataSeams.h"
+#include "road/roaddata/SectionGeometry.h"
+#include "road/shell/units/LangText.h"
+#include "road/shell/units/StrFuncs.h"
+#include "platform/win/CodePage.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 
 #include <cmath>
 #include <cstring>
@@ -208,4 +221,361 @@ int LoadQuantityList(std::vector<std::pair<std::string, int>>& quantities)
     TQuantityRecord r;
     for (int n = 1; ReadQuantity(n, r); ++n) quantities.emplace_back(LibraryRecordName(r.data()), n);
     return quantities.empty() ? MeasuresNoQuantities : MeasuresReady;
+}
+
+// ---- The measures of a run.
+
+namespace {
+
+struct TMeasureRun {
+    bool prepared = false;
+    std::vector<TMeasureRecord> records;
+    int insert = -1;  // the records before it stay before the run's records
+    double first = 1e300, last = RoadNull, previous = RoadNull;
+    bool firstStation = true;
+    std::vector<std::pair<std::string, int>> quantities;
+    bool adjFiles = false;
+    size_t capacity = 0;
+};
+bool MsNull(double v) { return v >= RoadNull * 0.999; }
+
+TMeasureRun& MRun()
+{
+    static TMeasureRun r;
+    return r;
+}
+
+void MInsert(const TMeasureRecord& r)
+{
+    TMeasureRun& m = MRun();
+    if (m.records.size() >= m.capacity) {
+        RoadComputeError(LoadLangString(8458));
+        return;
+    }
+    m.records.insert(m.records.begin() + (m.insert + 1), r);
+    ++m.insert;
+}
+
+void MsPutName(TMeasureRecord& r, const std::string& name)
+{
+    const std::string a = win::Utf8ToAnsiFile(name).substr(0, 20);
+    r[1] = static_cast<std::uint8_t>(a.size());
+    std::memcpy(r.data() + 2, a.data(), a.size());
+}
+
+std::string MsUpperKey(const std::string& s) { return UpperCase(TrimSpaces(s)); }
+
+// The design points and the design lines (pieces of one name joined) of the current section.
+struct TMsStationDesign {
+    std::vector<std::pair<std::string, TSectionPoint>> points;
+    std::vector<std::pair<std::string, std::vector<TSectionPoint>>> lines;
+};
+
+bool MsNear(const TSectionPoint& a, const TSectionPoint& b)
+{
+    return std::fabs(a.offset - b.offset) <= 0.001 && std::fabs(a.level - b.level) <= 0.001;
+}
+
+void MsCollectDesign(TMsStationDesign& d)
+{
+    TDesXSElement e;
+    for (bool more = FirstDesXSPoint(e); more; more = NextDesXSPoint(e))
+        d.points.emplace_back(MsUpperKey(e.ShortStringAt(21, 20)), TSectionPoint{e.DoubleAt(1), e.DoubleAt(9)});
+    TDesXSElement surface;
+    for (bool s = FirstDesXSSurface(surface); s; s = NextDesXSSurface(surface)) {
+        TDesXSElement line;
+        for (bool l = FirstDesXSLine(line); l; l = NextDesXSLine(line)) {
+            std::vector<TSectionPoint> piece;
+            TDesXSElement v;
+            for (bool vm = FirstDesXSVertex(v); vm; vm = NextDesXSVertex(v)) piece.push_back({v.DoubleAt(1), v.DoubleAt(9)});
+            if (piece.empty()) continue;
+            const std::string name = MsUpperKey(line.ShortStringAt(1, 20));
+            auto found = std::find_if(d.lines.begin(), d.lines.end(), [&](const auto& x) { return x.first == name; });
+            if (found != d.lines.end()) {
+                std::vector<TSectionPoint>& have = found->second;
+                const bool leftOnly = have.front().offset <= 0 && have.back().offset <= 0;
+                const bool pieceRight = piece.front().offset > 0 || piece.back().offset > 0;
+                const bool touches = MsNear(have.front(), piece.front()) || MsNear(have.front(), piece.back()) ||
+                                     MsNear(have.back(), piece.front()) || MsNear(have.back(), piece.back());
+                if (touches && !(leftOnly && pieceRight)) {
+                    if (std::fabs(have.front().offset) > std::fabs(piece.front().offset)) {
+                        have.insert(have.begin(), piece.begin(), piece.end());
+                    } else if (std::fabs(piece.front().offset - have.back().offset) <= 0.001) {
+                        have.insert(have.end(), piece.begin(), piece.end());
+                    } else if (std::fabs(piece.back().offset - have.back().offset) <= 0.001) {
+                        have.insert(have.end(), piece.rbegin(), piece.rend());
+                    }
+                    continue;
+                }
+            }
+            // Stored running outward.
+            if (std::fabs(piece.front().offset) > std::fabs(piece.back().offset)) std::reverse(piece.begin(), piece.end());
+            d.lines.emplace_back(name, piece);
+        }
+    }
+}
+
+const TSectionPoint* MsDesignPoint(const TMsStationDesign& d, const std::string& name)
+{
+    for (const auto& p : d.points)
+        if (p.first == MsUpperKey(name)) return &p.second;
+    return nullptr;
+}
+
+// The positions of a quantity's ends on a line (1-based, in line order); false when a named end is
+// not a design point of the station (warned).
+bool MsLineEnds(const TMsStationDesign& d, TCountedPointList& line, const std::string& quantity, const std::string& from,
+              const std::string& to, int& a, int& b)
+{
+    const std::string* names[2] = {&from, &to};
+    TSectionPoint at[2];
+    bool onLine[2] = {false, false};
+    for (int i = 0; i < 2; ++i) {
+        if (TrimSpaces(*names[i]).empty()) continue;
+        const TSectionPoint* p = MsDesignPoint(d, *names[i]);
+        if (!p) {
+            std::string w = LoadLangString(9956);
+            if (!w.empty()) w[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(w[0])));
+            RoadComputeWarning(w + " \"" + TrimSpaces(*names[i]) + "\" " + LoadLangString(9957) + " " + quantity);
+            return false;
+        }
+        at[i] = *p;
+        onLine[i] = InsertPointOnLine(line, *p) > 0;
+    }
+    // Positions after both were put in.
+    a = onLine[0] ? FindPoint(at[0], line) : 1;
+    b = onLine[1] ? FindPoint(at[1], line) : line.count;
+    if (a <= 0) a = 1;
+    if (b <= 0) b = line.count;
+    if (a > b) std::swap(a, b);
+    return true;
+}
+
+bool MsMakeList(const std::vector<TSectionPoint>& points, TCountedPointList& l)
+{
+    if (!CountedListCreate(l)) return false;
+    for (const TSectionPoint& p : points) CountedListAppend(l, p);
+    return true;
+}
+
+void MsMeasureOne(const TMsStationDesign& d, const std::string& name, const TRoadDataSeams::TQuantityMeasure& q,
+                  const std::vector<TSectionPoint>* first, const std::vector<TSectionPoint>* second)
+{
+    TMeasureRecord r{};
+    r[0] = 2;
+    MsPutName(r, name);
+    r[38] = static_cast<std::uint8_t>(q.kind);
+    if (q.kind == 0) {
+        const TSectionPoint* p = MsDesignPoint(d, q.first);
+        if (!p) return;
+        SetMeasureDouble(r, 22, p->offset);
+        SetMeasureDouble(r, 30, p->level);
+        SetMeasureDouble(r, 39, p->offset);
+        SetMeasureDouble(r, 47, p->level);
+        MInsert(r);
+        return;
+    }
+    if (!first) return;
+    TCountedPointList a;
+    if (!MsMakeList(*first, a)) return;
+    int a1 = 0, a2 = 0;
+    if (!MsLineEnds(d, a, name, q.fromPoint, q.toPoint, a1, a2)) {
+        CountedListFree(a);
+        return;
+    }
+    TSectionPoint pa, pb;
+    CountedListGet(a, a1, pa);
+    CountedListGet(a, a2, pb);
+    TSectionPoint position = Midpoint(pa, pb);
+    double value = 0;
+    bool store = true;
+    if (q.kind == 1) {
+        double weighted = 0;
+        TSectionPoint sum{0, 0};
+        for (int i = a1; i < a2; ++i) {
+            TSectionPoint p, n;
+            CountedListGet(a, i, p);
+            CountedListGet(a, i + 1, n);
+            const double len = PointDistanceChecked(p, n);
+            value += len;
+            const TSectionPoint m = Midpoint(p, n);
+            sum.offset += m.offset * len;
+            sum.level += m.level * len;
+            weighted += len;
+        }
+        if (value > 0.0001) position = {sum.offset / weighted, sum.level / weighted};
+    } else {
+        TCountedPointList b;
+        store = second && MsMakeList(*second, b);
+        int b1 = 0, b2 = 0;
+        if (store && !MsLineEnds(d, b, name, q.fromPoint, q.toPoint, b1, b2)) store = false;
+        if (store) {
+            bool swapped = false;
+            AreaPieces().clear();
+            AreaBetweenLines(a, a1, a2, b, b1, b2, value, swapped);
+            value = std::fabs(value);
+            if (!AreaPieces().empty()) PiecesCentroid(position);
+            if (MRun().adjFiles && value > 0) {
+                std::uint8_t block[AcfBlockSize] = {};
+                int item = 0;
+                FindQuantity(name, item);
+                const std::int16_t n16 = static_cast<std::int16_t>(item);
+                std::memcpy(block, &n16, 2);
+                block[2] = block[59] = block[60] = 1;
+                std::memcpy(block + 51, &value, 8);
+                if (WriteAcfQuantity(block)) {
+                    WriteAreaBoundary(swapped ? a2 : a1, swapped ? a1 : a2, a, false);
+                    WriteAreaBoundary(b1, b2, b, true);
+                }
+            }
+        }
+        if (second) CountedListFree(b);
+    }
+    CountedListFree(a);
+    if (!store) return;
+    SetMeasureDouble(r, 22, position.offset);
+    SetMeasureDouble(r, 30, position.level);
+    SetMeasureDouble(r, 39, value);
+    MInsert(r);
+}
+
+bool MsLeftLine(const std::vector<TSectionPoint>& l) { return !(l.front().offset > 0) && !(l.back().offset > 0); }
+
+// A quantity at a station: a point once; a length for every line of its name; an area for each
+// side's pair of its first and second line.
+void MsMeasureQuantity(const TMsStationDesign& d, const std::string& name, int number)
+{
+    TRoadDataSeams::TQuantityMeasure q;
+    if (!RoadDataSeams().QuantityMeasure || !RoadDataSeams().QuantityMeasure(number, q)) return;
+    if (q.kind == 0) {
+        MsMeasureOne(d, name, q, nullptr, nullptr);
+        return;
+    }
+    std::vector<const std::vector<TSectionPoint>*> firsts, seconds;
+    for (const auto& l : d.lines) {
+        if (l.first == MsUpperKey(q.first)) firsts.push_back(&l.second);
+        if (q.kind == 2 && l.first == MsUpperKey(q.second)) seconds.push_back(&l.second);
+    }
+    for (const std::vector<TSectionPoint>* a : firsts) {
+        if (q.kind == 1) {
+            MsMeasureOne(d, name, q, a, nullptr);
+            continue;
+        }
+        for (const std::vector<TSectionPoint>* b : seconds)
+            if (MsLeftLine(*a) == MsLeftLine(*b)) {
+                MsMeasureOne(d, name, q, a, b);
+                break;
+            }
+    }
+}
+
+}  // namespace
+
+int PrepareMeasures(double start)
+{
+    TMeasureRun& m = MRun();
+    m = TMeasureRun{};
+    const int road = GetCurrentRoadIndex();
+    const int factor = ReadMaxMeasuresFactor();
+    if (LoadQuantityList(m.quantities) != MeasuresReady) RoadComputeWarning(LoadLangString(8456) + "....");
+    TNatXSHeader header;
+    const int sections = ReadNatXSHeader(header) ? std::max<int>(header.sectionCount, 0) : 0;
+    const size_t perStation = m.quantities.empty() ? 1 : m.quantities.size() * static_cast<size_t>(factor);
+    m.capacity = (perStation + 1) * static_cast<size_t>(sections) + 1;
+    std::vector<TMeasureRecord> old;
+    if (MsReadAll(MeasuresFileName(road), old)) {
+        if (old.size() > m.capacity) m.capacity = old.size() + old.size() / 10;
+        for (const TMeasureRecord& r : old) {
+            if (r[0] == 0) {
+                m.first = MeasureDouble(r, 9);
+                m.last = MeasureDouble(r, 17);
+                continue;
+            }
+            m.records.push_back(r);
+            if (r[0] == 1 && MeasureDouble(r, 1) < start) m.previous = MeasureDouble(r, 1);
+        }
+        // The run's records go after the old ones before its start.
+        m.insert = -1;
+        bool before = false;
+        for (size_t i = 0; i < m.records.size(); ++i) {
+            if (m.records[i][0] == 1) before = MeasureDouble(m.records[i], 1) < start;
+            if (before) m.insert = static_cast<int>(i);
+        }
+    }
+    if (m.first < 1e299 && start < m.first) m.insert = -1;
+    if (!MsNull(m.last) && start > m.last) m.insert = static_cast<int>(m.records.size()) - 1;
+    if (!OpenRValFile(road, true)) {
+        RoadComputeError(LoadLangString(8457));
+        m = TMeasureRun{};
+        return 7;
+    }
+    double s = m.first < 1e299 ? m.first : start, e = MsNull(m.last) ? start : m.last;
+    m.adjFiles = OpenAdjFiles(road, true, s, 2, e);
+    m.prepared = true;
+    return MeasuresReady;
+}
+
+void MeasuresAtStation(double x)
+{
+    TMeasureRun& m = MRun();
+    if (!m.prepared) return;
+    TDesXSElement section;
+    if (!FindDesXS(section, x) || std::fabs(section.DoubleAt(1) - x) > 0.001) return;
+    if (m.firstStation) {
+        if (m.first >= 1e299 || x <= m.first - 0.01) m.first = m.previous = x;
+        m.firstStation = false;
+    } else if (std::fabs(m.first - 1e300) <= 0.1) {
+        m.first = x;
+    }
+    if (MsNull(m.last) || x >= m.last + 0.1) m.last = x;
+    // The station record of the road values at x.
+    TRValRecord rec;
+    bool found = false;
+    for (int guard = 0; guard < 1000000 && ReadRValRecord(rec); ++guard)
+        if (rec.Kind() == 18 && std::fabs(rec.DoubleAt(4) - x) <= 0.01) {
+            found = true;
+            break;
+        } else if (rec.Kind() == 18 && rec.DoubleAt(4) > x + 0.01) {
+            break;
+        }
+    if (!found) {
+        RoadComputeError(LoadLangString(8460));
+        return;
+    }
+    TMeasureRecord st = MakeMeasureStation(x);
+    SetMeasureDouble(st, 9, rec.DoubleAt(53));
+    st[17] = rec.bytes[44];
+    SetMeasureDouble(st, 18, rec.DoubleAt(28));
+    SetMeasureDouble(st, 26, rec.DoubleAt(20));
+    SetMeasureDouble(st, 34, rec.DoubleAt(36));
+    SetMeasureDouble(st, 42, 1.0);
+    MInsert(st);
+    if (m.adjFiles) WriteAdjStation(x);
+    TMsStationDesign design;
+    MsCollectDesign(design);
+    for (const auto& [name, number] : m.quantities) MsMeasureQuantity(design, name, number);
+    m.previous = x;
+}
+
+void EndMeasures(bool write)
+{
+    TMeasureRun& m = MRun();
+    if (m.prepared) {
+        const double first = m.first >= 1e299 ? RoadNull : m.first;
+        if (write && !WriteMeasuresFile(GetCurrentRoadIndex(), first, m.last, m.records))
+            RoadComputeError(LoadLangString(8454));
+        CloseRValFile();
+        if (m.adjFiles) CloseAdjFiles();
+    }
+    m = TMeasureRun{};
+}
+
+void TouchMeasuresFile(int road)
+{
+    TMeasureRecord header;
+    if (OpenMeasuresFile(road, header) != MeasuresReady) return;
+    CloseMeasuresFile();
+    std::error_code ec;
+    std::filesystem::last_write_time(FindFileIgnoringCase(MeasuresFileName(road)),
+                                     std::filesystem::file_time_type::clock::now(), ec);
 }

@@ -46,3 +46,13 @@ bool PrepareMeasureRange(double end, double start);
 int ReadMaxMeasuresFactor();
 // The quantities of the quantities file: 9 when there is at least one, 8 otherwise.
 int LoadQuantityList(std::vector<std::pair<std::string, int>>& quantities);
+
+// The measures of a run. PrepareMeasures (the run's start station): the work tables, the
+// quantities, the old results and the road value file; 9 when ready, 7 when the road value file
+// cannot be opened, 1 when a table cannot be made. MeasuresAtStation measures the design section
+// just computed there; EndMeasures writes the measures file when asked and releases everything.
+int PrepareMeasures(double start);
+void MeasuresAtStation(double station);
+void EndMeasures(bool write);
+// A road whose measures were not recomputed: the file's date set to now when it opens valid.
+void TouchMeasuresFile(int road);

@@ -161,6 +161,45 @@ struct TRoadDataSeams {
     std::function<void(bool linkedModel)> ClearDesignPlan;
     // The left and right template names of a template change record (66 bytes). Empty: none.
     std::function<void(const std::uint8_t record[66], std::string& left, std::string& right)> TemplateNames;
+
+    // The cross-section and plan views as the section computation drives them. Empty: nothing is
+    // drawn, marked, zoomed or shown.
+    // The view manager's hooks of the cross-section view around each redraw (empty functions: the
+    // default hooks back).
+    std::function<void(std::function<void()> beforeRedraw, std::function<void()> afterRedraw)> SetSectionViewHooks;
+    // A layer of the cross-section view (by name): whether it is visible, and showing or hiding it.
+    std::function<bool(const std::string& layer)> SectionLayerVisible;
+    std::function<void(const std::string& layer, bool visible)> ShowSectionLayer;
+    // Makes a layer current (flag 1) or only present (flag 0) and relayers the entities.
+    std::function<void(const std::string& layer, int flag)> SetSectionLayer;
+    std::function<void()> RelayerSectionEntities;
+    // Drawing of a station: its natural surfaces, its strings, its design section.
+    std::function<void(double station)> DrawNaturalSection;
+    std::function<void(double station)> DrawSectionStrings;
+    std::function<void(double station)> DrawDesignSection;
+    // The view's zoom to a window (offset and level extents), its move up or down, its redraw.
+    std::function<void(double left, double bottom, double right, double top)> ZoomSectionView;
+    std::function<void(double levelChange)> MoveSectionView;
+    std::function<void()> RedrawSectionView;
+    // The views' being-computed mark, the plan's station marks (a mark style at a plan point) and
+    // the long section's marks, the status text and the hourglass cursor.
+    std::function<void(bool computing)> SetViewsComputing;
+    std::function<void()> ClearPlanMarks;
+    std::function<void(double north, double east, int style)> MarkPlanPoint;
+    std::function<void(double station, double& level)> LongSectionMark;
+    std::function<void(const std::string& text)> ShowStatusText;
+    std::function<void(bool busy)> SetBusyCursor;
+    // The program's current station (the one the cross-section review shows).
+    std::function<void(double station)> SetCurrentStation;
+    // What a quantity item measures, as the road editor defines it beside the item: its kind (0 a
+    // design point's position, 1 a length along a design line, 2 the area between two design
+    // lines), the point or the first line, the second line, and the names of the end points (empty:
+    // the lines' ends). Empty, or false: the item is not measured.
+    struct TQuantityMeasure {
+        int kind = 0;
+        std::string first, second, fromPoint, toPoint;
+    };
+    std::function<bool(int quantity, TQuantityMeasure& out)> QuantityMeasure;
 };
 
 TRoadDataSeams& RoadDataSeams();

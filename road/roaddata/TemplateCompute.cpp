@@ -6,6 +6,7 @@
 #include "road/roaddata/DesignLibraries.h"
 #include "road/roaddata/DesignSection.h"
 #include "road/roaddata/RoadContext.h"
+#include "road/roaddata/RVal.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/SortedTables.h"
 #include "road/roaddata/TemplateLibrary.h"
@@ -255,7 +256,12 @@ bool Measure(int code, double& value)
         else if (!Null(St().normalGrade)) value = St().normalGrade * 100;
         else return false;
         return true;
-    default: return false;  // the radius comes with the station record of the computation
+    case 5:
+        // The instantaneous radius of the station record.
+        if (Null(St().radius)) return false;
+        value = St().radius;
+        return true;
+    default: return false;
     }
 }
 
@@ -645,6 +651,14 @@ void ApplySuperAndWidening(const TemplateElementRecord& element, double& grade, 
         s.normalGrade = grade;
         if (s.pivotTrial < 0) s.superLeft = grade;
         if (s.pivotTrial > 0) s.superRight = grade;
+        // Where superelevation starts or stops, the template's own grade should be the one the
+        // superelevation record gives.
+        TRValRecord record;
+        if (!s.trialMode && s.superelevated != s.previousSuperelevated && RValStationSuperRecord(record)) {
+            double given = (pointSide < 0 ? record.DoubleAt(28) : record.DoubleAt(36)) / 100;
+            if (pointSide != s.side) given = -given;
+            if (std::fabs(given - grade) > 1e-9) Warning(93, FormatGrade(true, grade) + "|" + FormatGrade(true, given));
+        }
     }
     if (!s.superelevated) return;
     double super = pointSide < 0 ? s.superLeft : s.superRight;

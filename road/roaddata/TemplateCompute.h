@@ -74,6 +74,7 @@ struct TTemplateComputeState {
     bool superelevated = false;
     double superLeft = 0, superRight = 0, wideningLeft = 0, wideningRight = 0;
     double normalGrade = RoadNull;
+    bool previousSuperelevated = false;  // of the station computed before
     int pivotCode = 0;        // 1 left edge, 2 right edge, 3 by the pivot value
     double pivotValue = 0;    // signed: negative left
     int pivotTrial = 0;       // the side whose grade a first pivot trial takes from the template
