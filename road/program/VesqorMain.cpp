@@ -4,6 +4,7 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/vcl/Forms.h"
 #include "road/display/MessageBoxes.h"
+#include "road/roaddata/RoadDataShell.h"
 #include "road/reports/HtmlReport.h"
 #include "road/shell/OlePellam.h"
 #include "road/shell/PellamMain.h"
@@ -53,9 +54,11 @@ int main(int argc, char** argv)
     using namespace vesqor_main;
     const std::vector<std::string> args(argv + 1, argv + argc);
     const TVesqorCommandLine commandLine = ParseVesqorCommandLine(args);
-    // The display model's message boxes and model initialisers, and the report frame, in the
-    // shell's and the road data's seams before anything asks for them.
+    // The display model's message boxes and model initialisers, the template and material names
+    // of the road data and the report frame, in the shell's and the road data's seams before
+    // anything asks for them.
     InstallDisplayModelSeams();
+    InstallRoadDataShellSeams();
     InstallReportSeams();
     LoadLanguageLibrary("vesqor");
     LoadResourceControlLibrary("vesqor");
