@@ -35,9 +35,12 @@ tLinkPointIterator::tLinkPointIterator(std::int32_t storedSetID, int allPoints, 
     : allPoints_(allPoints), noPoints_(noPoints)
 {
     minimum_ = maximum_ = tLinkPoint{0.0, 0.0, 0.0};
+    KodrinClient* client = LinkClient();
+    // Without an open project there is nothing to deliver.
+    if (!client)
+        noPoints_ = 1;
     if (noPoints_)
         return;
-    KodrinClient* client = LinkClient();
     points_ = std::make_unique<tZorPointRS>();
     pointTableID_ = static_cast<std::int32_t>(client->TableQuery()->PointTableID());
     // Every point is read once forward (the walk opens the table again to start over); a
@@ -166,9 +169,9 @@ std::int32_t tLinkPointIterator::Count() const
 
 tLineworkSource::tLineworkSource(std::int32_t code)
 {
-    if (code == 0)
-        return;
     KodrinClient* client = LinkClient();
+    if (code == 0 || !client)
+        return;
     lines_ = std::make_unique<tLineRS>();
     curves_ = std::make_unique<tCurveRS>();
     arcs_ = std::make_unique<tArcRS>();
