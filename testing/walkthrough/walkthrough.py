@@ -788,11 +788,22 @@ def open_export_on(walk, tab):
 
 def export_the_points_as_a_brv_job(walk):
     """File > Export of every point into a Kestrum BRV job: the list bar's Export task, the "Kestrum
-    BRV Job" entry of the Survey tab, its options and a file chosen in the save dialog. Each point of the BRV
+    BRV Job" entry of the Survey tab (the Quenby GPS export's options looked at on the way), its
+    options and a file chosen in the save dialog. Each point of the BRV
     job just imported must come back with its name and its position to the millimetre, and the
     file must read whole as items "code=value" in lines ending CR LF."""
     main = walk.main
     dialog = open_export_on(walk, SURVEY_TAB)
+    # On the way: the Quenby GPS export's options, looked at and cancelled.
+    walk.click_control(dialog, EXPORT, IMPORT_FILTER_LIST, 0)
+    walk.type(dialog, "M5 G")
+    time.sleep(0.5)
+    walk.click_control(dialog, EXPORT, 1270)
+    quenby = walk.window("Quenby GPS Export Options", 20)
+    time.sleep(0.5)
+    walk.screenshot("quenby-export-options.png")
+    walk.key(quenby, "Escape")
+    walk.gone(quenby, 10, "Quenby GPS Export Options (Escape)")
     walk.click_control(dialog, EXPORT, IMPORT_FILTER_LIST, 0)
     walk.type(dialog, "Kestrum")
     time.sleep(0.5)
