@@ -1,7 +1,9 @@
 #include "survey/jobs/tBRVExporter.h"
 
+
 #include "components/desktopfw/app/tProgressBar.h"
 #include "components/desktopfw/plan/tFileFilter.h"
+#include "engine/access/tAccessContext.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tValueTypes.h"
@@ -13,6 +15,7 @@
 #include "engine/fieldtypes/tTypeConverter.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/units/tConvert.h"
+#include "platform/ado/Ado.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/WaitCursor.h"
@@ -204,13 +207,21 @@ int tBRVExporter::Export(tString fileName, tExportOptions* options)
         }
         progress.KillProgress();
     } else {
+        // Every point read once, forward: the count for the progress first.
+        long count = 0;
+        if (tAccessContext* context = tAccessContext::Current())
+            if (context->Connection()) {
+                ado::RecordsetPtr rs = context->Connection()->Execute("SELECT COUNT(*) FROM Point");
+                count = static_cast<long>(rs->GetField(0L).Value());
+            }
         tZorPointRS points;
-        points.OpenTable(3);
-        tProgressBar progress(LoadStr(kProgressTitle), points.GetRecordCount(), tDuration(-1.0), 1,
-                              LoadStr(kProgressText));
+        points.Open(nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdTable);
+        tProgressBar progress(LoadStr(kProgressTitle), count, tDuration(-1.0), 1, LoadStr(kProgressText));
         progress.ShowProgress();
         long done = 0;
-        for (points.MoveFirst(); !failed_ && !points.IsEOF(); points.MoveNext()) {
+        if (!points.IsEOF())
+            points.GetRow();
+        for (; !failed_ && !points.IsEOF(); points.MoveNext()) {
             WritePoint(stream, points.RowData(), region, length);
             progress.CountComplete(++done);
         }
