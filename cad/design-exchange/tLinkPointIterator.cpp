@@ -11,7 +11,6 @@
 #include "engine/db/tTableRS.h"
 #include "engine/db/tZorPointRS.h"
 #include "engine/fieldtypes/tSpecialTypeConverters.h"
-#include "platform/ado/Ado.h"
 
 #include <string>
 #include <vector>
@@ -82,9 +81,8 @@ void tLinkPointIterator::Rewind()
     position_ = 0;
     if (allPoints_ && points_) {
         points_->Close();
-        points_->Open(nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdTable);
-        if (!points_->IsEOF())
-            points_->GetRow();
+        points_->OpenForwardOnly();
+        points_->MoveFirst();
     }
 }
 

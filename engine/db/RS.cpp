@@ -99,6 +99,8 @@ tViewRS* tViewRS::IsKindOf(unsigned short classID) { return classID == kViewRSCl
 
 void tViewRS::OpenTable(long lockType) { Open(nullptr, ado::adOpenKeyset, lockType, ado::adCmdTableDirect); }
 
+void tViewRS::OpenForwardOnly() { Open(nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdTableDirect); }
+
 void tViewRS::OpenDynaset(long lockType) { Open(nullptr, ado::adOpenKeyset, lockType, ado::adCmdTableDirect); }
 
 void tViewRS::Open(const char* source, long cursorType, long lockType, long commandType)

@@ -36,6 +36,9 @@ public:
     // Opening. The ADO numbers: cursor keyset 1, static 3; lock read-only 1, optimistic 3;
     // command text 1, table 2, table-direct 512.
     virtual void OpenTable(long lockType);
+    // The table for one pass from start to end that writes nothing: forward only and read only,
+    // each row taken from the running statement (MoveFirst, then MoveNext).
+    void OpenForwardOnly();
     virtual void OpenDynaset(long lockType);
     virtual void Open(const char* source, long cursorType, long lockType, long commandType);
     // Runs a stored query by name (none: the view's own) with one value per parameter. Texts

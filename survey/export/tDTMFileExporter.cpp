@@ -140,13 +140,11 @@ bool tDTMFileExporter::ForEachPoint(const std::function<bool(double, double, dou
     tTableQuery* query = client ? client->TableQuery() : nullptr;
     if (!query) return true;
     tZorPointRS points;
-    // The whole table is walked once, start to end, and never written: forward only and read only,
-    // each row taken from the running statement.
-    constexpr long kForwardOnlyCursor = 0, kReadOnlyLock = 1, kTableDirect = 512;
+    // The whole table is walked once, start to end, and never written.
     if (selectedOnly_)
         points.OpenTable(3);
     else
-        points.Open(nullptr, kForwardOnlyCursor, kReadOnlyLock, kTableDirect);
+        points.OpenForwardOnly();
     bool going = true;
     if (selectedOnly_) {
         tSelectionSet* selection = client->TheSelectionSet();

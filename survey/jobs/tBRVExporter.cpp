@@ -215,13 +215,11 @@ int tBRVExporter::Export(tString fileName, tExportOptions* options)
                 count = static_cast<long>(rs->GetField(0L).Value());
             }
         tZorPointRS points;
-        points.Open(nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdTable);
+        points.OpenForwardOnly();
         tProgressBar progress(LoadStr(kProgressTitle), count, tDuration(-1.0), 1, LoadStr(kProgressText));
         progress.ShowProgress();
         long done = 0;
-        if (!points.IsEOF())
-            points.GetRow();
-        for (; !failed_ && !points.IsEOF(); points.MoveNext()) {
+        for (points.MoveFirst(); !failed_ && !points.IsEOF(); points.MoveNext()) {
             WritePoint(stream, points.RowData(), region, length);
             progress.CountComplete(++done);
         }
