@@ -1,5 +1,6 @@
 // The observables database's entries of the engine's seams, filled when the engine is loaded.
 #include "baseline/engine/mcdb/mcdb.h"
+#include "baseline/engine/mcdb/mcepocio.h"
 #include "baseline/engine/mcdb/mcqcdb.h"
 
 #include "baseline/engine/util/ferrixseams.h"
@@ -15,6 +16,11 @@ void mcdb_install_seams()
     };
     seams.mcqcdb_read_selected = [](const std::uint32_t* ids, std::int16_t n, ObsFileInfo* out) {
         return mcdb_is_open() ? mcqcdb_read_selected(ids, n, out) : std::int16_t{-1};
+    };
+    seams.mcepocio_load_epochs = [](const GpsTime* start, const GpsTime* end, const std::uint32_t* ids,
+                                    std::int16_t n) {
+        if (!mcdb_is_open()) return std::int16_t{-1};
+        return static_cast<std::int16_t>(mcepocio_load_epochs(ids, n, start, end, 0, 0, false));
     };
 }
 

@@ -1,0 +1,318 @@
+// The synchronised epoch reader on the GEONET pair: the common epochs walked forward and backward
+// against the epoch times and values of both RINEX files read by Python, thinning to an interval,
+// and the reader's argument and buffer checks.
+#include "baseline/engine/mcdb/mc_cdbi.h"
+#include "baseline/engine/mcdb/mcepocio.h"
+#include "testing/FerrixGeonetPair.h"
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <sstream>
+#include <vector>
+
+namespace epoch_reader_test {
+
+using suite_testing::FerrixGeonetPair;
+
+// Per common epoch (milliseconds of week) and file, the GPS satellites with L1, C1, L2, P2 (NaN
+// when absent, '-' in the output); L1 and L2 as the receiver data file holds them (negated).
+const char* const kCommonEpochs = R"(import sys
+sys.path.insert(0, sys.argv[1])
+import rnx2dat
+files = []
+for path in sys.argv[2:4]:
+    _, epochs = rnx2dat.read_observations(path)
+    files.append({round(s) * 1000: obs for (w, s), _, obs in epochs})
+for ms in sorted(set(files[0]) & set(files[1])):
+    print('E', ms)
+    for i, f in enumerate(files):
+        for sat, v in f[ms]:
+            if sat[0] not in ' G':
+                continue
+            val = lambda k, sign=1: repr(sign * v[k][0]) if k in v else '-'
+            print('S', i, int(sat[1:]), val('L1', -1), val('C1'), val('L2', -1), val('P2'))
+)";
+
+struct Sat {
+    double l1, c1, l2, p2;
+};
+using Epochs = std::map<std::uint32_t, std::map<int, Sat>[2]>;
+
+struct Walked {
+    std::uint32_t ms;
+    ObsEpoch epochs[2];
+    std::uint8_t summary[MCEPOCIO_SUMMARY];
+};
+
+class EpochReader : public FerrixGeonetPair {
+protected:
+    // The receivers' epochs lie a few milliseconds off the whole second; the processing control
+    // block's tolerance (0.02 s) matches them.
+    void SetUp() override
+    {
+        FerrixGeonetPair::SetUp();
+        gps_time_tolerance = 0.02;
+    }
+    void TearDown() override
+    {
+        mcepocio_release_epochs();
+        gps_time_tolerance = 0.002;
+        FerrixGeonetPair::TearDown();
+    }
+    Epochs oracle()
+    {
+        const std::string script = dir.write("common.py", kCommonEpochs);
+        int status = 0;
+        const std::string out = suite_testing::RunCommand("/usr/bin/python3 " + script + " " +
+                                                              suite_testing::GeonetRoot() + "/tools " + files[0].obs +
+                                                              " " + files[1].obs,
+                                                          &status);
+        EXPECT_EQ(status, 0);
+        Epochs e;
+        std::istringstream in(out);
+        std::string tag;
+        std::uint32_t ms = 0;
+        while (in >> tag) {
+            if (tag == "E") {
+                in >> ms;
+                (void)e[ms];
+            } else {
+                int i, sv;
+                std::string v[4];
+                in >> i >> sv >> v[0] >> v[1] >> v[2] >> v[3];
+                auto value = [](const std::string& t) { return t == "-" ? std::nan("") : std::stod(t); };
+                const Sat s{value(v[0]), value(v[1]), value(v[2]), value(v[3])};
+                e[ms][i][sv] = s;
+            }
+        }
+        return e;
+    }
+    // Every epoch from first (or last) to the end of the walk; the error that ended it.
+    std::vector<Walked> walk(int direction, std::int32_t* error)
+    {
+        std::vector<Walked> out;
+        std::uint8_t* summary = nullptr;
+        ObsEpoch* epochs = nullptr;
+        std::int16_t n = 0;
+        int rc = direction > 0 ? mcepocio_first(&summary, &epochs, &n) : mcepocio_last(&summary, &epochs, &n);
+        while (rc == 0) {
+            EXPECT_EQ(n, 2);
+            Walked w;
+            w.ms = static_cast<std::uint32_t>(std::lround(epochs[0].time.seconds) * 1000);
+            for (int i = 0; i < 2; ++i) {
+                std::memcpy(&w.epochs[i], &epochs[i], sizeof(ObsEpoch));
+                for (int j = 0; j < epochs[i].count; ++j)
+                    EXPECT_EQ(epochs[i].bySv[epochs[i].entries[j].sv], &epochs[i].entries[j]);
+            }
+            std::memcpy(w.summary, summary, MCEPOCIO_SUMMARY);
+            out.push_back(w);
+            rc = direction > 0 ? mcepocio_next(&summary, &epochs, &n) : mcepocio_prev(&summary, &epochs, &n);
+        }
+        *error = mcdb_last_error();
+        return out;
+    }
+    std::uint32_t ids[2] = {1, 2};
+};
+
+TEST_F(EpochReader, CommonEpochsForwardAndBackwardAreThoseOfBothRinexFiles)
+{
+    ASSERT_EQ(files[0].loadResult, 0);
+    ASSERT_EQ(files[1].loadResult, 0);
+    const Epochs expected = oracle();
+    ASSERT_GT(expected.size(), 10u);
+    ASSERT_EQ(mcepocio_load_epochs(ids, 2, nullptr, nullptr, 0, 0, false), 0);
+    EXPECT_EQ(mcepocio_file_count(), 2);
+    std::int32_t error = 0;
+    const std::vector<Walked> forward = walk(1, &error);
+    EXPECT_EQ(error, 34);
+    const std::vector<Walked> backward = walk(-1, &error);
+    EXPECT_EQ(error, 34);
+    ASSERT_EQ(forward.size(), expected.size());
+    ASSERT_EQ(backward.size(), expected.size());
+    auto it = expected.begin();
+    for (std::size_t k = 0; k < forward.size(); ++k, ++it) {
+        const Walked& w = forward[k];
+        ASSERT_EQ(w.ms, it->first);
+        EXPECT_EQ(backward[backward.size() - 1 - k].ms, w.ms);
+        std::set<int> inAll;
+        for (int i = 0; i < 2; ++i) {
+            const ObsEpoch& e = w.epochs[i];
+            SCOPED_TRACE(testing::Message() << "epoch " << w.ms << " file " << i);
+            EXPECT_EQ(e.owner, ids[i]);
+            EXPECT_NEAR(e.time.seconds * 1000, w.ms, 20);
+            ASSERT_GT(e.count, 0);
+            for (int j = 0; j < e.count; ++j) {
+                const SvObs& o = e.entries[j];
+                EXPECT_GE(o.elevation, 0.0f);
+                const auto found = it->second[i].find(o.sv);
+                ASSERT_NE(found, it->second[i].end()) << "satellite " << int(o.sv);
+                const Sat& s = found->second;
+                if (!std::isnan(s.l1)) {
+                    EXPECT_TRUE(o.l1Flags & SVOBS_PHASE);
+                    EXPECT_NEAR(o.l1Phase, s.l1, 1e-3);
+                }
+                if (!std::isnan(s.c1)) {
+                    EXPECT_TRUE(o.l1Flags & SVOBS_CA_CODE);
+                    EXPECT_NEAR(o.l1Ca, s.c1, 1e-3);
+                }
+                if (!std::isnan(s.l2)) EXPECT_NEAR(o.l2Phase, s.l2, 1e-3);
+                if (!std::isnan(s.p2) && (o.l2Flags & SVOBS_P_CODE)) EXPECT_NEAR(o.l2P, s.p2, 1e-3);
+            }
+            // Every satellite of the RINEX epoch above the horizon is there, up to the 12 entries.
+            int above = 0;
+            for (const auto& [sv, s] : it->second[i]) {
+                (void)s;
+                if (e.bySv[sv]) ++above;
+            }
+            EXPECT_EQ(above, e.count);
+        }
+        for (int sv = 1; sv <= 32; ++sv)
+            if (w.epochs[0].bySv[sv] && w.epochs[1].bySv[sv]) inAll.insert(sv);
+        // The summary: the satellites seen in all files, ascending.
+        EXPECT_EQ(w.summary[49], std::min<std::size_t>(inAll.size(), 12));
+        int k2 = 0;
+        for (int sv : inAll)
+            if (k2 < 12) EXPECT_EQ(w.summary[12 + k2++], sv);
+        EXPECT_GE(w.summary[48], w.summary[49]);
+    }
+}
+
+TEST_F(EpochReader, AnIntervalThinsTheFirstFile)
+{
+    const Epochs expected = oracle();
+    std::vector<std::uint32_t> want;
+    for (const auto& [ms, v] : expected)
+        if (ms % 60000 == 0) want.push_back(ms);
+    ASSERT_EQ(mcepocio_load_epochs(ids, 2, nullptr, nullptr, -60.0, 0, false), 0);
+    EXPECT_EQ(mcepocio_interval_ms(), 60000);
+    std::int32_t error = 0;
+    const std::vector<Walked> forward = walk(1, &error);
+    ASSERT_FALSE(forward.empty());
+    // From the first epoch at 518400 s: every second epoch of the 30 s files.
+    std::vector<std::uint32_t> got;
+    for (const Walked& w : forward) got.push_back(w.ms);
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(want.size(), expected.size() / 2);
+}
+
+TEST_F(EpochReader, WindowDirectionsAndBuffers)
+{
+    const Epochs expected = oracle();
+    ASSERT_GT(expected.size(), 4u);
+    auto it = expected.begin();
+    std::advance(it, 2);
+    GpsTime start{files[0].start.week, {}, it->first * 0.001};
+    std::advance(it, 1);
+    GpsTime end{files[0].start.week, {}, it->first * 0.001};
+    EXPECT_EQ(mcepocio_load_epochs(ids, 2, &end, &start, 0, 0, false), -1);
+    EXPECT_EQ(mcdb_last_error(), 21);
+    ASSERT_EQ(mcepocio_load_epochs(ids, 2, &start, &end, 0.0304999, 0, false), 0);
+    EXPECT_EQ(mcepocio_interval_ms(), 30);
+    ASSERT_EQ(mcepocio_load_epochs(ids, 2, &start, &end, 0, 0, false), 0);
+
+    std::int32_t error = 0;
+    const std::vector<Walked> inside = walk(1, &error);
+    ASSERT_EQ(inside.size(), 2u);
+    EXPECT_EQ(error, 33);  // the next common epoch lies outside the window
+    EXPECT_EQ(inside[0].ms, std::lround(start.seconds * 1000));
+
+    std::uint8_t* summary = nullptr;
+    ObsEpoch* epochs = nullptr;
+    std::int16_t n = 0;
+    ASSERT_EQ(mcepocio_first(&summary, &epochs, &n), 0);
+    EXPECT_EQ(mcepocio_prev(&summary, &epochs, &n), -1);
+    EXPECT_EQ(mcdb_last_error(), 22);
+    // The two own pairs alternate: the previous step's epochs stay where they were.
+    ASSERT_EQ(mcepocio_first(&summary, &epochs, &n), 0);
+    ObsEpoch* before = epochs;
+    const double t0 = before[0].time.seconds;
+    ASSERT_EQ(mcepocio_next(&summary, &epochs, &n), 0);
+    EXPECT_NE(epochs, before);
+    EXPECT_DOUBLE_EQ(before[0].time.seconds, t0);
+    EXPECT_GT(epochs[0].time.seconds, t0);
+
+    const struct {
+        std::int16_t tag;
+        std::int32_t size;
+        std::int32_t error;  // 0: accepted
+    } cases[] = {{2, 2 * static_cast<std::int32_t>(sizeof(ObsEpoch)), 0},
+                 {1, 2 * static_cast<std::int32_t>(sizeof(ObsEpoch)), 45},
+                 {2, static_cast<std::int32_t>(sizeof(ObsEpoch)), 46}};
+    for (const auto& c : cases) {
+        void* block = mc_cdbid_alloc(c.tag, c.size);
+        auto* own = static_cast<ObsEpoch*>(block);
+        ObsEpoch* given = own;
+        const int rc = mcepocio_first(nullptr, &given, &n);
+        if (c.error == 0) {
+            EXPECT_EQ(rc, 0);
+            EXPECT_EQ(given, own);
+            EXPECT_EQ(own[1].owner, 2u);
+            EXPECT_EQ(own[1].bySv[own[1].entries[0].sv], &own[1].entries[0]);
+        } else {
+            EXPECT_EQ(rc, -1);
+            EXPECT_EQ(mcdb_last_error(), c.error);
+        }
+        mc_cdbid_free(block);
+    }
+    EXPECT_EQ(mcepocio_first(&summary, nullptr, &n), -1);
+    EXPECT_EQ(mcdb_last_error(), 44);
+    void* small = mc_cdbid_alloc(1, 10);
+    auto* smallSummary = static_cast<std::uint8_t*>(small);
+    epochs = nullptr;
+    EXPECT_EQ(mcepocio_first(&smallSummary, &epochs, &n), -1);
+    EXPECT_EQ(mcdb_last_error(), 46);
+    mc_cdbid_free(small);
+
+    std::uint32_t list[2] = {};
+    std::int16_t count = 0;
+    EXPECT_EQ(mcepocio_file_list(list, 1, &count), -1);
+    EXPECT_EQ(mcdb_last_error(), 22);
+    ASSERT_EQ(mcepocio_file_list(list, 2, &count), 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(list[1], 2u);
+    mcepocio_release_epochs();
+    EXPECT_EQ(mcepocio_file_count(), -1);
+    EXPECT_EQ(mcdb_last_error(), 60);
+}
+
+// Span lists cut each satellite to its spans (a span ending at t keeps t); the exempt satellite
+// stays over all time; the window becomes the spans' extent.
+TEST_F(EpochReader, SpanListsSelectSatellitesWithinTheirSpans)
+{
+    ASSERT_EQ(mcepocio_load_epochs(ids, 2, nullptr, nullptr, 0, 0, false), 0);
+    std::int32_t error = 0;
+    const std::vector<Walked> all = walk(1, &error);
+    ASSERT_GT(all.size(), 10u);
+    // Two satellites seen in both files at the fourth epoch.
+    std::vector<int> svs;
+    for (int sv = 1; sv <= 32 && svs.size() < 2; ++sv)
+        if (all[3].epochs[0].bySv[sv] && all[3].epochs[1].bySv[sv]) svs.push_back(sv);
+    ASSERT_EQ(svs.size(), 2u);
+    const std::int16_t week = all[0].epochs[0].time.week;
+    auto at = [&](std::size_t k) { return GpsTime{week, {}, all[k].ms * 0.001}; };
+    // The first satellite: epochs 1 to 3 and 6 to 7; the second is exempt.
+    const GpsTime spans[4] = {at(1), at(3), at(6), at(7)};
+    const McSpanList lists[2] = {{static_cast<std::int16_t>(svs[0]), spans, 2}, {40, spans, 1}};
+    ASSERT_EQ(mcepocio_set_span_lists(lists, 2, static_cast<std::int16_t>(svs[1])), 0);
+    GpsTime s{}, e{};
+    ASSERT_EQ(mcepocio_window(&s, &e), 0);
+    EXPECT_DOUBLE_EQ(s.seconds, at(1).seconds);
+    EXPECT_DOUBLE_EQ(e.seconds, at(7).seconds);
+    const std::vector<Walked> cut = walk(1, &error);
+    std::vector<std::uint32_t> withFirst;
+    for (const Walked& w : cut) {
+        EXPECT_NE(w.epochs[0].bySv[svs[1]], nullptr) << w.ms;  // exempt
+        for (int sv = 1; sv <= 32; ++sv)
+            if (sv != svs[0] && sv != svs[1]) EXPECT_EQ(w.epochs[0].bySv[sv], nullptr);
+        if (w.epochs[0].bySv[svs[0]]) withFirst.push_back(w.ms);
+    }
+    const std::vector<std::uint32_t> want = {all[1].ms, all[2].ms, all[3].ms, all[6].ms, all[7].ms};
+    EXPECT_EQ(withFirst, want);
+    ASSERT_EQ(mcepocio_set_span_lists(nullptr, 0, 0), 0);
+    ASSERT_EQ(mcepocio_window(&s, &e), 0);
+    EXPECT_EQ(s.week, 0);
+    EXPECT_EQ(walk(1, &error).size(), all.size());
+}
+
+}  // namespace epoch_reader_test
