@@ -2,6 +2,7 @@
 #include "baseline/engine/mcdb/mcdb.h"
 #include "baseline/engine/mcdb/mcepocio.h"
 #include "baseline/engine/mcdb/mcqcdb.h"
+#include "baseline/engine/mcdb/mcqobs.h"
 
 #include "baseline/engine/util/ferrixseams.h"
 
@@ -21,6 +22,10 @@ void mcdb_install_seams()
                                     std::int16_t n) {
         if (!mcdb_is_open()) return std::int16_t{-1};
         return static_cast<std::int16_t>(mcepocio_load_epochs(ids, n, start, end, 0, 0, false));
+    };
+    seams.mcqobs_observables = [](std::uint8_t* l1, std::uint8_t* l2) {
+        if (!mcdb_is_open()) return std::int16_t{-1};
+        return static_cast<std::int16_t>(mcqobs_observables(l1, l2));
     };
 }
 

@@ -3,6 +3,8 @@
 // and the reader's argument and buffer checks.
 #include "baseline/engine/mcdb/mc_cdbi.h"
 #include "baseline/engine/mcdb/mcepocio.h"
+#include "baseline/engine/mcdb/mcqobs.h"
+#include "baseline/engine/phase/ph_svctl.h"
 #include "testing/FerrixGeonetPair.h"
 
 #include <cmath>
@@ -313,6 +315,101 @@ TEST_F(EpochReader, SpanListsSelectSatellitesWithinTheirSpans)
     ASSERT_EQ(mcepocio_window(&s, &e), 0);
     EXPECT_EQ(s.week, 0);
     EXPECT_EQ(walk(1, &error).size(), all.size());
+}
+
+}  // namespace epoch_reader_test
+
+namespace epoch_reader_test {
+
+// What the pair holds over the reader's window: L1 full-cycle phase with C/A code, L2 full-cycle
+// phase with P code; and through the engine's seam as processing control asks for it.
+TEST_F(EpochReader, ObservablesOfTheWindow)
+{
+    ASSERT_EQ(mcepocio_load_epochs(ids, 2, nullptr, nullptr, 0, 0, false), 0);
+    ph_set_elevation_mask(30.0f);
+    std::uint8_t l1 = 0xFF, l2 = 0xFF;
+    ASSERT_EQ(mcqobs_observables(&l1, &l2), 0);
+    EXPECT_EQ(l1, MCQOBS_PHASE | MCQOBS_CA);
+    EXPECT_EQ(l2, MCQOBS_PHASE | MCQOBS_P);
+    EXPECT_FLOAT_EQ(ph_elevation_mask(), 30.0f);
+    std::int16_t n = 0;
+    std::uint32_t* list = mcqobs_file_ids(&n);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(list[0], 1u);
+    delete[] list;
+    ASSERT_TRUE(ferrix_seams().mcepocio_load_epochs);
+    ASSERT_EQ(ferrix_seams().mcepocio_load_epochs(&files[0].start, &files[0].end, ids, 1), 0);
+    EXPECT_EQ(mcepocio_file_count(), 1);
+    l1 = l2 = 0;
+    ASSERT_EQ(ferrix_seams().mcqobs_observables(&l1, &l2), 0);
+    EXPECT_EQ(l2, MCQOBS_PHASE | MCQOBS_P);
+    mcepocio_release_epochs();
+    EXPECT_EQ(mcqobs_file_ids(&n), nullptr);
+    EXPECT_EQ(mcqobs_observables(&l1, &l2), -1);
+}
+
+SweepSvStats Stats(std::int16_t l1Epochs, std::int16_t l2Epochs, std::int32_t sum, std::int16_t highest,
+                   std::int16_t restarts, double spanSeconds)
+{
+    SweepSvStats s{};
+    s.seen = 1;
+    s.first_epoch = GpsTime{1316, {}, 518400.0};
+    s.last_epoch = GpsTime{1316, {}, 518400.0 + spanSeconds};
+    s.l1_epochs = l1Epochs, s.l2_epochs = l2Epochs;
+    s.l1_elevation_sum = s.l2_elevation_sum = sum;
+    s.l1_highest = s.l2_highest = highest;
+    s.l1_restarts = restarts;
+    return s;
+}
+
+TEST(ReferenceSatellite, ScoresAndChoices)
+{
+    double score = 0, product = 0;
+    const GpsTime a{1316, {}, 518400.0}, b{1316, {}, 518500.5};
+    // Span 100 s, product 900 x 60 / 90 = 600, half the epochs broken.
+    mcqobs_sv_score(&score, &product, 0, 10, 5, 900, 7, 60, &a, &b);
+    EXPECT_DOUBLE_EQ(product, 600.0);
+    EXPECT_DOUBLE_EQ(score, 100 * 600.0 * 0.5 / 2);
+    mcqobs_sv_score(&score, &product, -4, 10, 0, 900, 7, 60, &a, &b);
+    EXPECT_DOUBLE_EQ(score, 50.0);
+    mcqobs_sv_score(&score, &product, -3, 10, 0, 900, 7, 60, &a, &b);
+    EXPECT_DOUBLE_EQ(score, 3.5);
+    mcqobs_sv_score(&score, &product, -2, 10, 0, 900, 7, 60, &a, &b);
+    EXPECT_DOUBLE_EQ(score, 450.0);
+    mcqobs_sv_score(&score, &product, -1, 10, 65536 + 5, 900, 7, 60, &a, &b);  // breaks taken modulo 65536
+    EXPECT_DOUBLE_EQ(score, 60 * 0.5 / 2);
+
+    struct Case {
+        const char* name;
+        std::int16_t mode;
+        std::vector<std::pair<int, SweepSvStats>> svs;
+        std::uint8_t want;
+        int rc;
+    };
+    const Case cases[] = {
+        {"a positive mode is the satellite", 12, {{5, Stats(10, 10, 500, 50, 0, 300)}}, 12, 0},
+        {"equal scores give the lower number", 0,
+         {{9, Stats(10, 10, 500, 50, 0, 300)}, {4, Stats(10, 10, 500, 50, 0, 300)}}, 4, 0},
+        {"L2 score before L1", 0,
+         {{3, Stats(40, 0, 900, 80, 0, 900)}, {7, Stats(10, 10, 300, 30, 0, 300)}}, 7, 0},
+        {"more unbroken tracking wins", 0,
+         {{2, Stats(10, 10, 500, 50, 8, 300)}, {6, Stats(10, 10, 500, 50, 0, 300)}}, 6, 0},
+        {"mode -3 falls to the elevation product", -3,
+         {{2, Stats(10, 10, 300, 30, 0, 300)}, {8, Stats(10, 10, 600, 60, 0, 300)}}, 8, 0},
+        {"no common epoch", 0, {{2, Stats(0, 0, 0, 0, 0, 300)}}, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SweepSvStats stats[33] = {};
+        for (const auto& [sv, s] : c.svs) stats[sv] = s;
+        std::uint8_t sv = 99;
+        EXPECT_EQ(mcqobs_reference_sv(stats, c.mode, &sv), c.rc);
+        EXPECT_EQ(sv, c.want);
+    }
+    std::uint8_t sv = 99;
+    EXPECT_EQ(mcqobs_reference_sv(nullptr, 0, &sv), -1);
+    EXPECT_EQ(sv, 99);
 }
 
 }  // namespace epoch_reader_test
