@@ -1,6 +1,7 @@
 // The synchronised epoch reader on the GEONET pair: the common epochs walked forward and backward
 // against the epoch times and values of both RINEX files read by Python, thinning to an interval,
 // and the reader's argument and buffer checks.
+#include "baseline/engine/crauto/blpcntl.h"
 #include "baseline/engine/mcdb/mc_cdbi.h"
 #include "baseline/engine/mcdb/mcepocio.h"
 #include "baseline/engine/mcdb/mcqobs.h"
@@ -410,6 +411,65 @@ TEST(ReferenceSatellite, ScoresAndChoices)
     std::uint8_t sv = 99;
     EXPECT_EQ(mcqobs_reference_sv(nullptr, 0, &sv), -1);
     EXPECT_EQ(sv, 99);
+}
+
+}  // namespace epoch_reader_test
+
+namespace epoch_reader_test {
+
+// The satellites of both RINEX files (GPS only).
+const char* const kRinexSatellites = R"(import sys
+sys.path.insert(0, sys.argv[1])
+import rnx2dat
+svs = set()
+for path in sys.argv[2:4]:
+    _, epochs = rnx2dat.read_observations(path)
+    for _, _, obs in epochs:
+        svs |= {int(sat[1:]) for sat, _ in obs if sat[0] in ' G'}
+print(*sorted(svs))
+)";
+
+// Processing control derives its block from the loaded pair: the window of the files, the
+// observables they hold and the satellites present.
+TEST_F(EpochReader, ControlsDeriveFromThePair)
+{
+    const std::string script = dir.write("svs.py", kRinexSatellites);
+    int status = 0;
+    const std::string out = suite_testing::RunCommand(
+        "/usr/bin/python3 " + script + " " + suite_testing::GeonetRoot() + "/tools " + files[0].obs + " " + files[1].obs,
+        &status);
+    ASSERT_EQ(status, 0);
+    std::set<int> present;
+    std::istringstream in(out);
+    for (int sv; in >> sv;) present.insert(sv);
+    ASSERT_GT(present.size(), 5u);
+    // python3 datetime: 2005-04-02 00:00:00 and 00:59:30 GPS time.
+    const std::string times = suite_testing::RunCommand(
+        "/usr/bin/python3 -c \"import datetime as d; e=d.datetime(1980,1,6); "
+        "f=lambda t: divmod((t-e).total_seconds(), 604800); "
+        "print(*f(d.datetime(2005,4,2)), *f(d.datetime(2005,4,2,0,59,30)))\"");
+    double w0 = 0, s0 = 0, w1 = 0, s1 = 0;
+    std::istringstream(times) >> w0 >> s0 >> w1 >> s1;
+
+    ASSERT_EQ(derive_controls(), 0);
+    const auto_control_t* b = current_controls();
+    EXPECT_EQ(b->StartTime.week, w0);
+    EXPECT_NEAR(b->StartTime.seconds, s0, 0.02);
+    EXPECT_EQ(b->StopTime.week, w1);
+    EXPECT_NEAR(b->StopTime.seconds, s1, 0.02);
+    EXPECT_NE(b->L1Phase.Available, 0);
+    EXPECT_NE(b->L2FullPhase.Available, 0);
+    EXPECT_NE(b->L1CCode.Available, 0);
+    EXPECT_NE(b->L2PCode.Available, 0);
+    EXPECT_EQ(b->L1HalfPhase.Available, 0);
+    EXPECT_EQ(b->L2HalfPhase.Available, 0);
+    EXPECT_EQ(b->L1PCode.Available, 0);
+    EXPECT_EQ(b->L2CCode.Available, 0);
+    for (int sv = 1; sv <= 32; ++sv) {
+        EXPECT_EQ(b->Satellites[sv].Present, present.count(sv) ? 1 : 0) << sv;
+        EXPECT_EQ(b->Satellites[sv].Enable, present.count(sv) ? 1 : 0) << sv;
+    }
+    blpcntl_reset_state();
 }
 
 }  // namespace epoch_reader_test
