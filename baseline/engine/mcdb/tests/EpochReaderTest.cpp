@@ -9,6 +9,7 @@
 #include "testing/FerrixGeonetPair.h"
 
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -470,6 +471,75 @@ TEST_F(EpochReader, ControlsDeriveFromThePair)
         EXPECT_EQ(b->Satellites[sv].Enable, present.count(sv) ? 1 : 0) << sv;
     }
     blpcntl_reset_state();
+}
+
+}  // namespace epoch_reader_test
+
+namespace epoch_reader_test {
+
+// With mask 0 the summaries count what the RINEX files hold (the counts of the conversion).
+TEST_F(EpochReader, SummariesOfThePair)
+{
+    ph_set_elevation_mask(0.0f);
+    ASSERT_EQ(mcepocio_load_epochs(ids, 2, nullptr, nullptr, 0, 0, false), 0);
+    ObsSummary s[2];
+    std::int16_t n = 0;
+    std::int32_t table[33][12];
+    std::uint8_t l1Any = 0, l2Any = 0, l1All = 0, l2All = 0, sv = 0;
+    std::int32_t common[8] = {};
+    ASSERT_EQ(mcqobs_summary(s, &n, table, &l1Any, &l2Any, &l1All, &l2All, common, 0, &sv), 0);
+    ASSERT_EQ(n, 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(files[i].marker);
+        const ObsSummary& o = s[i];
+        const long* c = files[i].counts;  // L1 L1^2 C1 P1 L2 L2^2 C2 P2
+        EXPECT_EQ(o.fileId, static_cast<std::int32_t>(ids[i]));
+        EXPECT_EQ(o.epochs, files[i].epochs);
+        EXPECT_EQ(o.l1Mask, files[i].l1Mask);
+        EXPECT_EQ(o.l2Mask, files[i].l2Mask);
+        const long want[8] = {c[0], c[1], c[4], c[5], c[2], c[6], c[3], c[7]};
+        for (int k = 0; k < 8; ++k) EXPECT_EQ(o.counts[k], want[k]) << "count " << k;
+        // C1 is in every satellite observation of both files, so its count is theirs: an
+        // observable is there throughout when its count equals it (0759 misses L1 phase four
+        // times, and both files miss L2 a few times).
+        EXPECT_EQ(c[2], c[0] + (i == 0 ? 4 : 0));
+        const long all = c[2];
+        EXPECT_EQ(o.l1Throughout, MCQOBS_CA | (c[0] == all ? MCQOBS_PHASE : 0));
+        EXPECT_EQ(o.l2Throughout, (c[4] == all ? MCQOBS_PHASE : 0) | (c[7] == all ? MCQOBS_P : 0));
+        int listed = 0;
+        for (int k = 0; k < o.l1Count; ++k) {
+            EXPECT_TRUE(o.l1Mask & sv_bit(o.l1Svs[k]));
+            if (k) EXPECT_LT(o.l1Svs[k - 1], o.l1Svs[k]);
+            ++listed;
+        }
+        EXPECT_EQ(listed, __builtin_popcount(o.l1Mask));
+        EXPECT_DOUBLE_EQ(std::round(o.start.seconds), 518400.0);
+    }
+    EXPECT_EQ(l1All, 6);
+    EXPECT_EQ(l2All, 10);
+    EXPECT_EQ(l1Any, 6);
+    EXPECT_GT(common[0], 100);
+    EXPECT_NE(sv, 0);
+    EXPECT_TRUE(s[0].l1Mask & s[1].l1Mask & sv_bit(sv));
+    ASSERT_EQ(mcqobs_summary(s, &n, table, nullptr, nullptr, nullptr, nullptr, nullptr, 12, &sv), 0);
+    EXPECT_EQ(sv, 12);
+
+    // Every satellite below the mask: no epoch used, the files named in the log with the
+    // satellites left out.
+    ph_set_elevation_mask(89.0f);
+    const int rc = mcqobs_summary(s, &n, table, nullptr, nullptr, nullptr, nullptr, nullptr, 0, &sv);
+    log_close();
+    std::ifstream in(Path("ferrix.log"));
+    std::stringstream text;
+    text << in.rdbuf();
+    if (rc == 0) {
+        EXPECT_EQ(s[0].counts[0], 0);
+        EXPECT_NE(text.str().find("Fewer than 4 satellites above the elevation mask in"), std::string::npos);
+        EXPECT_NE(text.str().find("Satellites with observations left out in"), std::string::npos);
+    } else {
+        EXPECT_EQ(mcdb_last_error(), 26);
+        EXPECT_NE(text.str().find("No epoch with observations in the processing span."), std::string::npos);
+    }
 }
 
 }  // namespace epoch_reader_test
