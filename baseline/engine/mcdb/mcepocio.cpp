@@ -5,6 +5,7 @@
 #include "baseline/engine/mcdb/mcdb.h"
 #include "baseline/engine/mcdb/mcdbcdbp.h"
 #include "baseline/engine/mcdb/mcdbset.h"
+#include "baseline/engine/mcdb/mcdbsol.h"
 #include "baseline/engine/mcdb/mcldcdb.h"
 #include "baseline/engine/mcdb/mcmemory.h"
 #include "baseline/engine/mcdb/mcnav.h"
@@ -696,13 +697,23 @@ std::int16_t mcepocio_file_count()
     return static_cast<std::int16_t>(c->files.size());
 }
 
-int mcepocio_reset_window()
+int mcepocio_reset_window(const void* /*svTable*/, int /*unused*/)
 {
     using namespace mcepocio_impl;
+    if (!mcdb_is_open()) return fail(48, __LINE__);
     Context* c = context().get();
     if (!c) return fail(60, __LINE__);
     c->start = c->loadStart;
     c->end = c->loadEnd;
+    ObsEpoch* epochs = nullptr;
+    if (position(1, nullptr, &epochs, nullptr) != 0) return trace_error(kModule, __LINE__), -1;
+    return 0;
+}
+
+int mcepocio_reset_results()
+{
+    ph_refresh_all();
+    mcdbsol_delete(-1);
     return 0;
 }
 

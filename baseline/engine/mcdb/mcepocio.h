@@ -45,8 +45,13 @@ int mcepocio_set_span_lists(const McSpanList* lists, std::int16_t count, std::in
 int mcepocio_window(GpsTime* start, GpsTime* end);
 int mcepocio_file_list(std::uint32_t* files, std::int16_t capacity, std::int16_t* count);
 std::int16_t mcepocio_file_count();
-// The window given at load in force again (span lists keep their satellites).
-int mcepocio_reset_window();
+// The window given at load in force again (span lists keep their satellites), positioned at its
+// first common epoch. The satellite table is not used. 0, or -1 (48 without an open database;
+// the positioning's error).
+int mcepocio_reset_window(const void* svTable = nullptr, int unused = 0);
+// Re-derives the phase store's per-file state and removes every stored solution of the database;
+// 0.
+int mcepocio_reset_results();
 // Frees the context and the reader's buffers.
 void mcepocio_release_epochs();
 

@@ -313,6 +313,12 @@ TEST_F(EpochReader, SpanListsSelectSatellitesWithinTheirSpans)
     }
     const std::vector<std::uint32_t> want = {all[1].ms, all[2].ms, all[3].ms, all[6].ms, all[7].ms};
     EXPECT_EQ(withFirst, want);
+    // The loaded span again, positioned at its start; the span lists stay.
+    ASSERT_EQ(mcepocio_reset_window(), 0);
+    ASSERT_EQ(mcepocio_window(&s, &e), 0);
+    EXPECT_EQ(s.week, 0);
+    EXPECT_EQ(mcepocio_direction(), 1);
+    EXPECT_EQ(walk(1, &error).size(), all.size());
     ASSERT_EQ(mcepocio_set_span_lists(nullptr, 0, 0), 0);
     ASSERT_EQ(mcepocio_window(&s, &e), 0);
     EXPECT_EQ(s.week, 0);
