@@ -11,8 +11,8 @@ namespace {
 
 constexpr double HeightTol = 0.001;
 
-// The entry's VIPs in chain order. A link outside the table or a chain longer than its count ends
-// the walk: a damaged chain gives the VIPs read so far.
+}  // namespace
+
 std::vector<VertIPRecord> VIPChainOf(int entry)
 {
     std::vector<VertIPRecord> out;
@@ -29,6 +29,8 @@ std::vector<VertIPRecord> VIPChainOf(int entry)
     }
     return out;
 }
+
+namespace {
 
 bool VerticalOrReference(int entry, double x, double& height, int& kind, int depth);
 

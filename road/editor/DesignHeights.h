@@ -4,6 +4,12 @@
 #include "road/editor/EditorSeams.h"
 #include "road/roaddata/RoadRecords.h"
 
+#include <vector>
+
+// The entry's VIPs in chain order from the road model's table. A link outside the table or a chain
+// longer than its count ends the walk: a damaged chain gives the VIPs read so far.
+std::vector<VertIPRecord> VIPChainOf(int entry);
+
 // The slope of the vertical alignment at a station within the VIP's reach.
 double GradeAtStation(const VertIPRecord& vip, double station);
 // The curve elevation at a station; before the start of a parabola the grade-in line serves.
