@@ -3,6 +3,7 @@
 #include "road/editor/EditorSeams.h"
 #include "road/editor/VIPFields.h"
 #include "road/roaddata/RoadGeometry.h"
+#include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadModel.h"
 
 #include <cmath>
@@ -299,5 +300,83 @@ bool StationInVIPRange(double x)
     const TVIPEditState& st = VIPEditState();
     if (st.hasPrevious && !GreaterOrEqualTol(x, st.previous.chainage + 0.005, StationTol)) return false;
     if (st.hasNext && !LessOrEqualTol(x, st.next.chainage - 0.005, StationTol)) return false;
+    return true;
+}
+
+namespace {
+
+bool ComputeWorkingCurve()
+{
+    TVIPEditState& st = VIPEditState();
+    double value = 0;
+    int code = 0;
+    if (ComputeVerticalCurve(st.previous, st.working, st.next, value, code, true)) return true;
+    RoadDataCondition(code, value);
+    return false;
+}
+
+}  // namespace
+
+bool DeriveCurveFields(const std::string& edit)
+{
+    TVIPEditState& st = VIPEditState();
+    if (st.vipCount == 0) return true;
+    st.pendingApply = true;
+    VertIPRecord& v = st.working;
+    if (edit == "VertCurveCombo") {
+        if (v.curveType == 0) v.length1 = v.length2 = st.lengthEdit / 2;
+        return true;
+    }
+    if (v.curveType == 3) return true;
+    bool ok = true;
+    if (edit == "SightDistance") ok = LengthsFromSightDistance(v);
+    else if (edit == "VIPKFactor") ok = LengthsFromKFactor(v);
+    if (!ok) return false;
+    if ((edit == "InLength" || edit == "OutLength") && v.curveType == 1 && v.length1 == 0 && v.length2 == 0) {
+        MarkRoadModified(true);
+        return true;
+    }
+    ok = ComputeWorkingCurve();
+    MarkRoadModified(true);
+    return ok;
+}
+
+bool DeriveGradeFields(const std::string& edit, bool elevationFixed)
+{
+    TVIPEditState& st = VIPEditState();
+    if (st.vipCount == 0) return true;
+    st.pendingApply = true;
+    VertIPRecord& v = st.working;
+    const double sp = st.previous.chainage, ep = st.previous.level, sn = st.next.chainage, en = st.next.level;
+    if (edit == "VIPChainage" || edit == "VIPHeight") {
+        ComputeVIPGrades(st.previous, v, st.next, false, st.hasNext, st.hasPrevious);
+        return true;
+    }
+    if (edit != "FromGrade" && edit != "ToGrade") return true;
+    if (edit == "FromGrade") {
+        if (elevationFixed) {
+            const double s = (v.level - ep) / v.gradeIn + sp;
+            if (sp >= s || (st.hasNext && s >= sn)) {
+                RoadDataCondition(RoadConditionVIPOutOfRange, s);
+                return false;
+            }
+            v.chainage = s;
+        } else {
+            v.level = (v.chainage - sp) * v.gradeIn + ep;
+        }
+    } else {
+        if (elevationFixed) {
+            const double s = sn - (en - v.level) / v.gradeOut;
+            if ((st.hasPrevious && sp >= s) || s >= sn) {
+                RoadDataCondition(RoadConditionVIPOutOfRange, s);
+                return false;
+            }
+            v.chainage = s;
+        } else {
+            v.level = en - (sn - v.chainage) * v.gradeOut;
+        }
+    }
+    ComputeVIPGrades(st.previous, v, st.next, false, st.hasNext, st.hasPrevious);
+    if (st.hasPrevious && st.hasNext) return ComputeWorkingCurve();
     return true;
 }

@@ -4,6 +4,8 @@
 // a vertical IP may take between its neighbours.
 #include "road/roaddata/RoadRecords.h"
 
+#include <string>
+
 // The sight distance heights of the road in metres: driver's eye, object (crest curves) and
 // headlight (sag curves).
 struct TSightParameters {
@@ -43,8 +45,21 @@ struct TVIPEditState {
     VertIPRecord next{};
     bool hasPrevious = false;
     bool hasNext = false;
+    int vipCount = 0;           // VIPs in the alignment
+    bool pendingApply = false;  // the working VIP differs from the stored one
+    double lengthEdit = 0;      // the value of the editor's Length edit
 };
 TVIPEditState& VIPEditState();
 // Whether the current VIP may stand at station: at least 0.005 after the previous VIP and
 // before the next one, each within 0.001.
 bool StationInVIPRange(double station);
+
+// The road condition shown when a grade edit would move the VIP past a neighbour.
+inline constexpr int RoadConditionVIPOutOfRange = 81;
+// After the curve type, a length or the radius of the working VIP changed (edit: the name of the
+// edit). False when the curve cannot be computed; its road condition has then been shown.
+bool DeriveCurveFields(const std::string& edit);
+// After VIPChainage, VIPHeight, FromGrade or ToGrade of the working VIP changed. False when a grade
+// would move the VIP past a neighbour (road condition 81 shown with the station; the edit takes
+// the focus back) or the curve cannot be computed.
+bool DeriveGradeFields(const std::string& edit, bool elevationFixed);

@@ -5,6 +5,7 @@
 #include "road/editor/VIPFields.h"
 #include "road/editor/VertCurve.h"
 #include "road/roaddata/RoadGeometry.h"
+#include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadModel.h"
 
 #include "testing/TempDir.h"
@@ -342,6 +343,83 @@ TEST_F(VertCurveTest, StationRangeBetweenNeighbours)
     EXPECT_FALSE(StationInVIPRange(199.9965));
     st.hasNext = false;
     EXPECT_TRUE(StationInVIPRange(1e6));
+}
+
+}  // namespace
+
+namespace {
+
+class VIPEditTest : public VertCurveTest {
+protected:
+    void SetUp() override
+    {
+        VertCurveTest::SetUp();
+        RoadDataSeams().RoadCondition = [this](int kind, long double value) {
+            conditions.push_back({kind, static_cast<double>(value)});
+        };
+        TVIPEditState& st = VIPEditState();
+        st.previous = Vip(100, 10, false, true);
+        st.working = Vip(300, 14);
+        st.next = Vip(500, 12, true, false);
+        st.hasPrevious = st.hasNext = true;
+        st.vipCount = 3;
+        ComputeVIPGrades(st.previous, st.working, st.next, true, true, true);
+    }
+    void TearDown() override
+    {
+        RoadDataSeams().RoadCondition = nullptr;
+        VertCurveTest::TearDown();
+    }
+    std::vector<std::pair<int, double>> conditions;
+};
+
+TEST_F(VIPEditTest, GradeEditsMoveTheVIP)
+{
+    TVIPEditState& st = VIPEditState();
+    // Station fixed: the elevation follows the new grade.
+    st.working.gradeIn = 0.03;
+    EXPECT_TRUE(DeriveGradeFields("FromGrade", false));
+    EXPECT_NEAR(st.working.level, 16, 1e-9);
+    EXPECT_NEAR(st.working.gradeOut, -0.02, 1e-12);
+    EXPECT_TRUE(st.pendingApply);
+    // Elevation fixed: the station follows, within the neighbours only.
+    st.working.gradeOut = -0.016;  // 500 - (12 - 16) / -0.016 = 250
+    EXPECT_TRUE(DeriveGradeFields("ToGrade", true));
+    EXPECT_NEAR(st.working.chainage, 250, 1e-9);
+    EXPECT_NEAR(st.working.gradeIn, 6.0 / 150, 1e-12);
+    st.working.gradeOut = -0.001;  // 500 - (12 - 16) / -0.001 = -3500: before the previous VIP
+    EXPECT_FALSE(DeriveGradeFields("ToGrade", true));
+    ASSERT_EQ(conditions.size(), 1u);
+    EXPECT_EQ(conditions[0].first, RoadConditionVIPOutOfRange);
+    EXPECT_NEAR(conditions[0].second, -3500, 1e-6);
+    EXPECT_NEAR(VIPEditState().working.chainage, 250, 1e-9);
+    // Nothing without VIPs.
+    VIPEditState().vipCount = 0;
+    VIPEditState().pendingApply = false;
+    EXPECT_TRUE(DeriveGradeFields("FromGrade", true));
+    EXPECT_FALSE(VIPEditState().pendingApply);
+}
+
+TEST_F(VIPEditTest, CurveEditsComputeTheCurve)
+{
+    TVIPEditState& st = VIPEditState();
+    st.working.curveType = 0;
+    st.lengthEdit = 80;
+    EXPECT_TRUE(DeriveCurveFields("VertCurveCombo"));
+    EXPECT_NEAR(st.working.length1, 40, 1e-12);
+    EXPECT_NEAR(st.working.length2, 40, 1e-12);
+    EXPECT_TRUE(DeriveCurveFields("InLength"));
+    EXPECT_NEAR(st.working.bvcChainage, 260, 1e-9);
+    // A curve too long for its neighbours shows its condition.
+    st.working.length1 = 250;
+    EXPECT_FALSE(DeriveCurveFields("InLength"));
+    ASSERT_EQ(conditions.size(), 1u);
+    EXPECT_EQ(conditions[0].first, VCurveOverlapsPrevious);
+    // An asymmetric curve with both lengths 0 waits for them.
+    st.working.curveType = 1;
+    st.working.length1 = st.working.length2 = 0;
+    EXPECT_TRUE(DeriveCurveFields("OutLength"));
+    EXPECT_EQ(conditions.size(), 1u);
 }
 
 }  // namespace
