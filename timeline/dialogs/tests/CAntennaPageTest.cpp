@@ -1,6 +1,8 @@
 // The antenna set-up page over a document in memory: the height read in the user's decimal
 // punctuation (a non-number refused with a beep and nothing written), the scopes of a change
 // across the receiver file, and the values several occupations do not share left empty.
+#include "../../../engine/points/tests/PointsTestProject.h"
+#include "components/taldrun/Taldrun.h"
 #include "components/ulvanta/Ulvanta.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/UiResources.h"
@@ -164,6 +166,110 @@ TEST_F(AntennaPage, ValuesTheOccupationsDoNotShareAreLeftAloneAndOnlyTheSetOnesW
     EXPECT_TRUE(p.ApplyAntenna());
     EXPECT_DOUBLE_EQ(Height(0), 1.8);
     EXPECT_DOUBLE_EQ(Height(1), 1.8);
+}
+
+// The lists come from the project's antenna group of a catalogue loaded for the test.
+const char* const kCatalogue = R"(# test catalogue
+antenna 7
+    name    "Alpha"
+    groups  Field
+    method  5 "Notch" slant 0.1000 -0.0300
+    method  2 "Mount" vertical 0.0250
+    default 2
+end
+antenna 8
+    name    "Beta"
+    groups  Field
+    method  9 "Reference" reference
+    default 9
+end
+antenna 3
+    name    "Elsewhere"
+    groups  Other
+end
+)";
+
+class AntennaLists : public AntennaPage {
+protected:
+    void SetUp() override
+    {
+        config.write("antennas.cat", kCatalogue);
+        ASSERT_EQ(TaldrunLoadCatalogue(config.path().c_str()), 0);
+        project.Master().AntennaGroup("Field");
+        ASSERT_EQ(group.LoadFromKodrin(&project.Master()), 1);
+        AntennaPage::SetUp();
+        for (auto& occ : group.surveys[0]->occupations) occ->antenna_.setup_.antennaType = 7;
+    }
+    void TearDown() override
+    {
+        AntennaPage::TearDown();
+        TaldrunUnloadCatalogue();
+    }
+    static std::vector<std::string> Entries(CComboBox& list)
+    {
+        std::vector<std::string> out;
+        for (int k = 0; k < list.GetCount(); ++k) {
+            CString text;
+            list.GetLBText(k, text);
+            out.push_back(text.GetString());
+        }
+        return out;
+    }
+    static std::string Selected(CComboBox& list)
+    {
+        const int k = list.GetCurSel();
+        if (k < 0) return "-";
+        CString text;
+        list.GetLBText(k, text);
+        return text.GetString();
+    }
+    Cdantobj& Ant(int k) { return group.surveys[0]->occupations[static_cast<std::size_t>(k)]->antenna_; }
+
+    suite_testing::TempDir config;
+    PointsTestProject project;
+};
+
+TEST_F(AntennaLists, TheGroupsAntennasAndTheSelectedTypesMethodsAreListed)
+{
+    CAntennaPage& p = Open(0);
+    EXPECT_EQ(p.AntennaGroup(), "Field");
+    EXPECT_EQ(Entries(p.m_typeList), (std::vector<std::string>{"Alpha", "Beta"}));
+    EXPECT_EQ(Selected(p.m_typeList), "Alpha");
+    EXPECT_EQ(Entries(p.m_methodList), (std::vector<std::string>{"(No method)", "Notch", "Mount"}));
+    // Measurement type 1: the first entry.
+    EXPECT_EQ(Selected(p.m_methodList), "(No method)");
+}
+
+TEST_F(AntennaLists, ATypeChangeKeepsTheFirstMethodEntryElseSelectsTheTypesDefault)
+{
+    CAntennaPage& p = Open(0);
+    p.m_typeList.SetCurSel(1);
+    p.OnTypeChange();
+    EXPECT_EQ(Selected(p.m_methodList), "(No method)");
+    p.m_typeList.SetCurSel(0);
+    p.OnTypeChange();
+    p.m_methodList.SetCurSel(1);
+    p.m_typeList.SetCurSel(1);
+    p.OnTypeChange();
+    EXPECT_EQ(Entries(p.m_methodList), (std::vector<std::string>{"(No method)", "Reference"}));
+    EXPECT_EQ(Selected(p.m_methodList), "Reference");
+    ASSERT_TRUE(p.ApplyAntenna());
+    EXPECT_EQ(Ant(0).GetSetupData()->antennaType, 8);
+    EXPECT_EQ(Ant(0).GetMethodData()->method, 9);
+    EXPECT_EQ(Ant(1).GetSetupData()->antennaType, 7);
+}
+
+TEST_F(AntennaLists, ATypeOutsideTheGroupSelectsNothingAndApplyingLeavesItAlone)
+{
+    Ant(0).GetSetupData()->antennaType = 3;
+    CAntennaPage& p = Open(0);
+    EXPECT_EQ(Selected(p.m_typeList), "-");
+    EXPECT_EQ(Entries(p.m_methodList), (std::vector<std::string>{"(No method)"}));
+    p.SetDlgItemText(CAntennaPage::kHeight, "1.6");
+    p.m_bModified = 1;
+    ASSERT_TRUE(p.ApplyAntenna());
+    EXPECT_EQ(Ant(0).GetSetupData()->antennaType, 3);
+    EXPECT_DOUBLE_EQ(Ant(0).GetAntHeight(1), 1.6);
 }
 
 } // namespace antenna_page_test
