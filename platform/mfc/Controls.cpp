@@ -578,7 +578,7 @@ int CCheckListBox::SetCheck(int index, int check)
 {
     if (index < 0 || index >= GetCount() || check < 0 || check > 2) return LB_ERR;
     const_cast<CListBoxItem&>(Items()[static_cast<std::size_t>(index)]).check = check;
-    if (m_hWnd) Invalidate();
+    NotifyObserver(WNDCHANGE_VALUE);
     return 0;
 }
 
