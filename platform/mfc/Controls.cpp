@@ -13,6 +13,7 @@ IMPLEMENT_DYNAMIC(CButton, CWnd)
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
+IMPLEMENT_DYNAMIC(CCheckListBox, CListBox)
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
@@ -571,6 +572,28 @@ void CListBox::UserDoubleClick(int index)
     if (!m_hWnd || !IsWindowEnabled() || !m_list.Valid(index)) return;
     UserSelect(index);
     if (m_dwStyle & LBS_NOTIFY) NotifyParent(LBN_DBLCLK);
+}
+
+int CCheckListBox::SetCheck(int index, int check)
+{
+    if (index < 0 || index >= GetCount() || check < 0 || check > 2) return LB_ERR;
+    const_cast<CListBoxItem&>(Items()[static_cast<std::size_t>(index)]).check = check;
+    NotifyObserver(WNDCHANGE_VALUE);
+    return 0;
+}
+
+int CCheckListBox::GetCheck(int index) const
+{
+    if (index < 0 || index >= GetCount()) return LB_ERR;
+    return Items()[static_cast<std::size_t>(index)].check;
+}
+
+void CCheckListBox::UserToggleCheck(int index)
+{
+    if (!m_hWnd || !IsWindowEnabled() || index < 0 || index >= GetCount()) return;
+    if (!IsMultiSelect()) SetCurSel(index);
+    SetCheck(index, GetCheck(index) == 1 ? 0 : 1);
+    if (m_dwStyle & LBS_NOTIFY) NotifyParent(LBN_SELCHANGE);
 }
 
 BOOL CListBox::AdoptState(CWnd& from)

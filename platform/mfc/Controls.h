@@ -25,6 +25,7 @@ struct CListBoxItem {
     CString text;
     DWORD_PTR data = 0;
     bool selected = false; // list boxes with several selections
+    int check = 0;         // check list boxes: 0 unchecked, 1 checked, 2 indeterminate
 };
 
 class CStatic : public CWnd {
@@ -214,6 +215,18 @@ protected:
 private:
     CListBoxItems m_list;
     int m_nCurSel = -1;
+};
+
+// A list box with a check mark per item. The mark moves with its item when items are inserted
+// or deleted. The user's click on an item's mark makes the item the current one, toggles the mark
+// and notifies LBN_SELCHANGE (with LBS_NOTIFY), so that the parent reads the current item's mark.
+class CCheckListBox : public CListBox {
+    DECLARE_DYNAMIC(CCheckListBox)
+public:
+    // LB_ERR for an index out of range.
+    int SetCheck(int index, int check);
+    int GetCheck(int index) const;
+    void UserToggleCheck(int index);
 };
 
 // A list view item with the texts of its columns.

@@ -119,6 +119,8 @@ inline constexpr DWORD CBS_HASSTRINGS = 0x0200;
 inline constexpr DWORD LBS_NOTIFY = 0x0001;
 inline constexpr DWORD LBS_SORT = 0x0002;
 inline constexpr DWORD LBS_MULTIPLESEL = 0x0008;
+inline constexpr DWORD LBS_OWNERDRAWFIXED = 0x0010;
+inline constexpr DWORD LBS_HASSTRINGS = 0x0040;
 inline constexpr DWORD LBS_EXTENDEDSEL = 0x0800;
 
 // List view, tree, slider, spin, progress and date-time styles.

@@ -367,6 +367,16 @@ void DialogWidget::Build()
                             list->UserSelect(i);
                 });
             } else {
+                // A check list: the user's tick on a row's box toggles that row's mark.
+                if (auto* checks = dynamic_cast<CCheckListBox*>(control))
+                    connect(l, &QListWidget::itemChanged, this, [this, checks, l](QListWidgetItem* item) {
+                        if (refreshing_)
+                            return;
+                        const int row = l->row(item);
+                        if (row >= 0 && (item->checkState() == Qt::Checked) != (checks->GetCheck(row) == 1))
+                            checks->UserToggleCheck(row);
+                        Refresh(*checks, WNDCHANGE_VALUE);
+                    });
                 // The selection, not the current row: a mouse click makes the row current before
                 // it selects it, and Qt makes a row current without selecting it when the list
                 // takes the focus; only a selected row is the user's choice.
@@ -681,6 +691,13 @@ void DialogWidget::Refresh(CWnd& control, UINT changes)
         } else if (l) {
             l->setCurrentRow(list->GetCurSel());
         }
+        if (auto* checks = dynamic_cast<CCheckListBox*>(list); l && checks)
+            for (int i = 0; i < l->count() && i < checks->GetCount(); ++i) {
+                QListWidgetItem* row = l->item(i);
+                row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+                const int mark = checks->GetCheck(i);
+                row->setCheckState(mark == 1 ? Qt::Checked : mark == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+            }
     } else if (auto* listView = dynamic_cast<CListCtrl*>(&control)) {
         if (auto* v = qobject_cast<QTreeWidget*>(w))
             RefreshListView(*listView, *v, changes);

@@ -88,6 +88,35 @@ TEST_F(ControlsTest, ComboAndListBoxesSortFindAndKeepSelectionsAndData)
     EXPECT_EQ(list.GetSelCount(), 3);
 }
 
+TEST_F(ControlsTest, CheckListMarksFollowTheirItemsAndTheUsersToggleNotifies)
+{
+    CCheckListBox list;
+    Make(list, 4, LBS_NOTIFY | LBS_HASSTRINGS | LBS_OWNERDRAWFIXED);
+    for (const char* s : {"G01", "G07", "G12"}) list.AddString(s);
+    EXPECT_EQ(list.SetCheck(1, 1), 0);
+    EXPECT_EQ(list.SetCheck(2, 2), 0);
+    EXPECT_EQ(list.SetCheck(3, 1), LB_ERR);
+    EXPECT_EQ(list.SetCheck(0, 3), LB_ERR);
+    EXPECT_EQ(list.GetCheck(5), LB_ERR);
+    list.InsertString(0, "G30");
+    list.DeleteString(1);
+    EXPECT_EQ(list.GetText(0), "G30");
+    EXPECT_EQ((std::vector<int>{list.GetCheck(0), list.GetCheck(1), list.GetCheck(2)}), (std::vector<int>{0, 1, 2}));
+    parent.notes.clear();
+    list.UserToggleCheck(1);
+    EXPECT_EQ(list.GetCurSel(), 1);
+    EXPECT_EQ(list.GetCheck(1), 0);
+    list.UserToggleCheck(2); // an indeterminate mark is checked by the click
+    EXPECT_EQ(list.GetCheck(2), 1);
+    EXPECT_EQ(parent.notes, (std::vector<std::pair<UINT, UINT>>{{4, LBN_SELCHANGE}, {4, LBN_SELCHANGE}}));
+    list.EnableWindow(FALSE);
+    list.UserToggleCheck(1);
+    EXPECT_EQ(list.GetCheck(1), 0);
+    list.ResetContent();
+    list.AddString("G02");
+    EXPECT_EQ(list.GetCheck(0), 0);
+}
+
 TEST_F(ControlsTest, ListViewSelectionChecksAndSorting)
 {
     CListCtrl view;

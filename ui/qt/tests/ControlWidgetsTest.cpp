@@ -8,6 +8,7 @@
 #include "platform/mfc/PropertySheet.h"
 #include "platform/mfc/UiResources.h"
 
+#include <QtWidgets/QListWidget>
 #include <gtest/gtest.h>
 
 #include <QtCore/QTimer>
@@ -47,6 +48,10 @@ dialog 511 0 0 160 60 "Survey" child
 end
 dialog 520 0 0 160 60 "Station list"
   edit 5201 7 7 100 12 "" tabstop
+end
+dialog 530 0 0 160 100 "Satellites"
+  list 5202 7 7 100 60 "" notify tabstop
+  button 1 100 80 50 14 "OK" default tabstop
 end
 )";
 
@@ -192,6 +197,55 @@ TEST_F(ControlWidgetsTest, AListViewShowsColumnsTextsChecksAndSelectionAndTakesC
         view->topLevelItem(2)->setCheckState(0, Qt::Checked);
         EXPECT_TRUE(layers.GetCheck(2));
         EXPECT_TRUE(dlg.Heard(IDC_SV_LAYERS, LVN_ITEMCHANGED));
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
+// A check list bound to the template's list: its marks show as the rows' boxes, and the
+// user's tick toggles the mark and reaches the dialog as a selection change.
+class SatelliteDialog : public CDialog {
+public:
+    SatelliteDialog() : CDialog(530) {}
+    CCheckListBox list;
+    std::vector<UINT> changes;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(wParam) == 5202) changes.push_back(HIWORD(wParam));
+        return CDialog::OnCommand(wParam, lParam);
+    }
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        for (const char* sv : {"G01", "G07", "G12"}) list.AddString(sv);
+        list.SetCheck(0, 1);
+        list.SetCheck(2, 2);
+        return TRUE;
+    }
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        CDialog::DoDataExchange(pDX);
+        DDX_Control(pDX, 5202, list);
+    }
+};
+
+TEST_F(ControlWidgetsTest, ACheckListShowsItsMarksAndTakesTheUsersTicks)
+{
+    SatelliteDialog dlg;
+    WhenShown(dlg, [&](uiqt::DialogWidget& w) {
+        auto* view = qobject_cast<QListWidget*>(w.widgetFor(5202));
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->count(), 3);
+        EXPECT_EQ(view->item(0)->checkState(), Qt::Checked);
+        EXPECT_EQ(view->item(1)->checkState(), Qt::Unchecked);
+        EXPECT_EQ(view->item(2)->checkState(), Qt::PartiallyChecked);
+        dlg.list.SetCheck(0, 0);
+        EXPECT_EQ(view->item(0)->checkState(), Qt::Unchecked);
+        view->item(1)->setCheckState(Qt::Checked);
+        EXPECT_EQ(dlg.list.GetCheck(1), 1);
+        EXPECT_EQ(dlg.list.GetCurSel(), 1);
+        EXPECT_EQ(dlg.changes, (std::vector<UINT>{LBN_SELCHANGE}));
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
 }
