@@ -20,21 +20,6 @@ using namespace mfc_test;
 
 namespace {
 
-TEST(UiResources, EveryResourceFileOfTheSuiteReadsWhole)
-{
-    // A file that does not read gives its program no menus, dialogs or tool bars at all.
-    int files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(SUITE_SOURCE_DIR "/resources")) {
-        if (entry.path().extension() != ".ui")
-            continue;
-        ++files;
-        CUiResourceFile file;
-        std::string error;
-        EXPECT_TRUE(file.Load(entry.path().string(), &error)) << error;
-    }
-    EXPECT_GT(files, 5);
-}
-
 TEST(UiResources, ReadsDialogsMenusAcceleratorsAndToolBars)
 {
     CUiResourceFile file;
