@@ -1818,6 +1818,43 @@ def open_the_feature_code_processing(walk):
         raise StepFailed("the greyed feature code processing wrote line work")
 
 
+def create_calibration_points_from_the_adjustment(walk):
+    """Survey > Adjust > Create Calibration Points: on a WGS-84 adjustment the naming dialog opens
+    (its picture kept) and OK with the kept names makes the derived coordinates (source type 54) or
+    tells in a message box that there are no adjusted WGS-84 coordinates; otherwise the item is
+    greyed and nothing is written."""
+    main = walk.main
+    before = int(walk.sql("SELECT COUNT(*) FROM SourceReference WHERE Type = 54")[0][0])
+    walk.click(main, *SURVEY_MENU)
+    walk.run(["xdotool", "key", "d"], check=True)
+    time.sleep(0.8)
+    walk.run(["xdotool", "key", "n"], check=True)
+    time.sleep(1.0)
+    dialogs = walk.windows("Calibration Points")
+    if not dialogs:
+        # A greyed item leaves the popup open.
+        walk.run(["xdotool", "key", "Escape", "Escape", "Escape"], check=True)
+        time.sleep(0.5)
+        after = int(walk.sql("SELECT COUNT(*) FROM SourceReference WHERE Type = 54")[0][0])
+        walk.note("calibration points: the command is greyed; type-54 sources %d before, %d after" % (before, after))
+        if after != before:
+            raise StepFailed("a greyed calibration points command wrote a source")
+        return
+    dialog = dialogs[0]
+    time.sleep(0.5)
+    walk.screenshot("calibration-naming.png")
+    walk.key(dialog, "Return")
+    walk.gone(dialog, 10, "Calibration Points")
+    answered = walk.answer_messages(5)
+    if not walk.alive():
+        raise StepFailed("the program ended while creating calibration points")
+    rows = int(walk.sql("SELECT COUNT(*) FROM LLCoordinate c JOIN SourceReference s ON "
+                        "s.ExternalFileReferenceID = c.HorizSourceRefID WHERE s.Type = 54")[0][0])
+    walk.note("calibration points: %d message boxes, %d derived coordinates" % (answered, rows))
+    if rows == 0 and answered == 0:
+        raise StepFailed("calibration points wrote nothing and told nothing")
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -1853,6 +1890,7 @@ STEPS = [
     ("add a feature code in the editor and undo it", add_and_undo_a_feature_code_in_the_editor),
     ("the adjustment report's options and the report from the Survey menu", open_the_adjustment_report),
     ("feature code processing is greyed in the CAD menu without a selection", open_the_feature_code_processing),
+    ("create calibration points from the WGS-84 adjustment", create_calibration_points_from_the_adjustment),
 ]
 
 
