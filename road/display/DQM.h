@@ -25,7 +25,7 @@ class TMapSurface;
 class TMarkManagerBase;
 class TPointNameManager;
 class TQuadTree;
-class TSlopeLotManagerBase;
+class TSlopeLotManager;
 class TSurfaceManagerBase;
 class TSymbolDisplayer;
 class TTagManager;
@@ -103,7 +103,7 @@ public:
     std::unique_ptr<TEntityManager> FEntityManager;
     std::unique_ptr<TViewManager> FViewManager;
     std::unique_ptr<TSurfaceManagerBase> FSurfaceManager;
-    std::unique_ptr<TSlopeLotManagerBase> FSlopeLotManager;
+    std::unique_ptr<TSlopeLotManager> FSlopeLotManager;
     std::unique_ptr<TDQMFFI> FFieldInterface;
     std::unique_ptr<TListManager> FListManager;
     std::unique_ptr<TPointNameManager> FPointNameManager;
