@@ -1,5 +1,6 @@
 #include "road/display/DQM.h"
 
+#include "road/display/AnnotDisplayer.h"
 #include "road/display/CurveDisplayer.h"
 #include "road/display/DQMFFI.h"
 #include "road/display/DQMPlugins.h"
@@ -37,7 +38,7 @@ TDQM::TDQM(TMapSurface* surface, TMapDisplay* display) : TDQMClassBase()
     FQuadTree = std::make_unique<TQuadTree>();
     FTagManager = std::make_unique<TTagManager>();
     FTextDisplayer = std::make_unique<TTextDisplayer>();
-    FAnnotDisplayer = std::make_unique<TAnnotDisplayerStandIn>();
+    FAnnotDisplayer = std::make_unique<TAnnotDisplayer>();
     FCurveDisplayer = std::make_unique<TCurveDisplayer>();
     FHatchingDisplayer = std::make_unique<THatchingDisplayer>();
     FSymbolDisplayer = std::make_unique<TSymbolDisplayer>(nullptr);
@@ -103,6 +104,8 @@ TDQM::TDQM(TMapSurface* surface, TMapDisplay* display) : TDQMClassBase()
 
     FPluginManager->QuadTree = FQuadTree.get();
     FPluginManager->EntityManager = FEntityManager.get();
+
+    FAnnotDisplayer->TextDisplayer = FTextDisplayer.get();
 
     FSlopeLotManager->EntityManager = FEntityManager.get();
     FSlopeLotManager->CurveDisplayer = FCurveDisplayer.get();

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-class TAnnotDisplayerStandIn;
+class TAnnotDisplayer;
 class TCurveDisplayer;
 class TDQM;
 class TDQMFFI;
@@ -94,7 +94,7 @@ public:
     std::unique_ptr<TQuadTree> FQuadTree;
     std::unique_ptr<TTagManager> FTagManager;
     std::unique_ptr<TTextDisplayer> FTextDisplayer;
-    std::unique_ptr<TAnnotDisplayerStandIn> FAnnotDisplayer;
+    std::unique_ptr<TAnnotDisplayer> FAnnotDisplayer;
     std::unique_ptr<TCurveDisplayer> FCurveDisplayer;
     std::unique_ptr<TEntityDisplayerBase> FHatchingDisplayer;
     std::unique_ptr<TSymbolDisplayer> FSymbolDisplayer;

@@ -85,12 +85,6 @@ public:
     void Clear() override {}
 };
 
-// The annotation displayer of point texts.
-class TAnnotDisplayerStandIn : public TDQMClassBase {
-public:
-    TMapSurface* FSurface = nullptr;
-};
-
 class TEntityDisplayerStandIn : public TEntityDisplayerBase {
 public:
     void DrawEntity(int, std::int32_t, const void*, bool) override {}
