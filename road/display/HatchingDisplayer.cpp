@@ -148,9 +148,51 @@ bool THatchingDisplayer::BuildBoundary(const TListRecord& area, bool cutToView, 
     return true;
 }
 
-int THatchingDisplayer::Crossings(const std::vector<THatchSegment>& segs, double v, double out[20])
+namespace {
+
+// One boundary element in the scan frame: a straight piece or an arc, with its range across the
+// scan lines.
+struct TScanEdge {
+    int Index;
+    bool Arc;
+    bool Clockwise;
+    double X1, Y1, X2, Y2;  // start and end
+    double CX, CY, R;        // arcs
+    double Lo, Hi;
+};
+
+std::vector<TScanEdge> ScanEdges(const std::vector<THatchSegment>& segs)
 {
-    int n = 0;
+    std::vector<TScanEdge> edges;
+    for (std::size_t i = 1; i < segs.size(); ++i) {
+        const THatchSegment& s = segs[i];
+        if (s.Type == hbMove || s.Type == hbCentreClockwise || s.Type == hbCentreAnticlockwise)
+            continue;
+        const THatchSegment& before = segs[i - 1];
+        TScanEdge e{};
+        e.Index = static_cast<int>(i);
+        if (before.Type == hbCentreClockwise || before.Type == hbCentreAnticlockwise) {
+            if (i < 2)
+                continue;
+            const THatchSegment& start = segs[i - 2];
+            e.Arc = true, e.Clockwise = before.Type == hbCentreClockwise;
+            e.X1 = start.X, e.Y1 = start.Y, e.X2 = s.X, e.Y2 = s.Y, e.CX = before.X, e.CY = before.Y;
+            e.R = std::hypot(start.X - before.X, start.Y - before.Y);
+            e.Lo = e.CX - e.R, e.Hi = e.CX + e.R;
+        } else {
+            e.X1 = before.X, e.Y1 = before.Y, e.X2 = s.X, e.Y2 = s.Y;
+            if (std::abs(e.X2 - e.X1) <= 0.0001)
+                continue;
+            e.Lo = std::min(e.X1, e.X2), e.Hi = std::max(e.X1, e.X2);
+        }
+        edges.push_back(e);
+    }
+    return edges;
+}
+
+// Adds the crossings of the line x = v with the edge to the sorted list of at most 20.
+void EdgeCrossings(const TScanEdge& e, double v, double out[20], int& n)
+{
     auto keep = [&](double y) {
         if (n >= 20)
             return;
@@ -161,39 +203,30 @@ int THatchingDisplayer::Crossings(const std::vector<THatchSegment>& segs, double
         }
         out[i] = y;
     };
-    for (std::size_t i = 1; i < segs.size(); ++i) {
-        const THatchSegment& s = segs[i];
-        if (s.Type == hbMove || s.Type == hbCentreClockwise || s.Type == hbCentreAnticlockwise)
-            continue;
-        const THatchSegment& before = segs[i - 1];
-        if (before.Type == hbCentreClockwise || before.Type == hbCentreAnticlockwise) {
-            if (i < 2)
-                continue;
-            const THatchSegment& start = segs[i - 2];
-            const double r = std::hypot(start.X - before.X, start.Y - before.Y);
-            const double dx = v - before.X;
-            if (std::abs(dx) > r)
-                continue;
-            const double h = std::sqrt(r * r - dx * dx);
-            const bool clockwise = before.Type == hbCentreClockwise;
-            for (double y : {before.Y - h, before.Y + h}) {
-                if (start.X == s.X && start.Y == s.Y) {
-                    keep(y);  // a full circle
-                    continue;
-                }
-                if (PointOnArc(clockwise, true, v, y, before.X, before.Y, start.X, start.Y, s.X, s.Y))
-                    keep(y);
-                if (h == 0)
-                    break;
-            }
-            continue;
-        }
-        const double x1 = before.X, y1 = before.Y, x2 = s.X, y2 = s.Y;
-        if (std::abs(x2 - x1) <= 0.0001)
-            continue;
-        if ((x1 < v && v <= x2) || (x2 <= v && v < x1))
-            keep(y1 + (y2 - y1) * (v - x1) / (x2 - x1));
+    if (!e.Arc) {
+        if ((e.X1 < v && v <= e.X2) || (e.X2 <= v && v < e.X1))
+            keep(e.Y1 + (e.Y2 - e.Y1) * (v - e.X1) / (e.X2 - e.X1));
+        return;
     }
+    const double dx = v - e.CX;
+    if (std::abs(dx) > e.R)
+        return;
+    const double h = std::sqrt(e.R * e.R - dx * dx);
+    for (double y : {e.CY - h, e.CY + h}) {
+        if ((e.X1 == e.X2 && e.Y1 == e.Y2) || PointOnArc(e.Clockwise, true, v, y, e.CX, e.CY, e.X1, e.Y1, e.X2, e.Y2))
+            keep(y);
+        if (h == 0)
+            break;
+    }
+}
+
+} // namespace
+
+int THatchingDisplayer::Crossings(const std::vector<THatchSegment>& segs, double v, double out[20])
+{
+    int n = 0;
+    for (const TScanEdge& e : ScanEdges(segs))
+        EdgeCrossings(e, v, out, n);
     return n;
 }
 
@@ -238,9 +271,25 @@ void THatchingDisplayer::Hatch(const THatchBoundary& boundary, double angle, dou
     if (wMin > v)
         v += std::ceil((wMin - v) / spacing) * spacing;
     const double end = std::min(maxX, wMax);
+    // The edges whose range reaches the scan line, in boundary order (so that the first 20
+    // crossings kept are those the whole boundary would give).
+    std::vector<TScanEdge> edges = ScanEdges(rot);
+    std::vector<int> byLo(edges.size());
+    for (std::size_t i = 0; i < byLo.size(); ++i)
+        byLo[i] = static_cast<int>(i);
+    std::sort(byLo.begin(), byLo.end(), [&](int a, int b) { return edges[a].Lo < edges[b].Lo; });
+    std::vector<int> active;
+    std::size_t nextEdge = 0;
     double ys[20];
     for (; v < end; v += spacing) {
-        const int n = Crossings(rot, v, ys);
+        while (nextEdge < byLo.size() && edges[byLo[nextEdge]].Lo <= v) {
+            const int e = byLo[nextEdge++];
+            active.insert(std::upper_bound(active.begin(), active.end(), e), e);
+        }
+        active.erase(std::remove_if(active.begin(), active.end(), [&](int e) { return edges[e].Hi < v; }), active.end());
+        int n = 0;
+        for (int e : active)
+            EdgeCrossings(edges[e], v, ys, n);
         for (int k = 0; k + 1 < n; k += 2) {
             // Back to the plane.
             const double p = v * xd;
