@@ -2,6 +2,7 @@
 #include "DisplayTest.h"
 #include "road/display/AnnotDisplayer.h"
 #include "road/display/DQMBase.h"
+#include "road/display/DisplaySeams.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/SysDat.h"
 
@@ -128,6 +129,21 @@ TEST_F(AnnotTest, ArrangementsAndLineOffsets)
     const TAnnotLayout fallback = Layout(Style({3}, 3), 5);
     EXPECT_EQ(fallback.Arrangement, 2);
     EXPECT_EQ(fallback.Lines[0].Value, "12.35");
+}
+
+// The global annotation rotation reaches an absolute style once and any other style twice.
+TEST_F(AnnotTest, RotationSettingTurnsANonAbsoluteStyleTwice)
+{
+    DisplaySeams().AnnotationRotation = [] { return 10.0; };
+    TTextStyleRec s = Style({4}, 2);
+    s.Angle = 0.5;
+    const double once = Layout(s).Angle;
+    s.AbsoluteAngle = 0;
+    const double twice = Layout(s).Angle;
+    DisplaySeams().AnnotationRotation = nullptr;
+    EXPECT_NEAR(once, 0.5 + 10 * M_PI / 180, 1e-9);
+    EXPECT_NEAR(twice, 0.5 + 20 * M_PI / 180, 1e-9);
+    EXPECT_NEAR(Layout(s).Angle, 0.5, 1e-12);
 }
 
 } // namespace
