@@ -1,16 +1,19 @@
 #include "road/display/DQM.h"
 
+#include "road/display/AnnotDisplayer.h"
 #include "road/display/CurveDisplayer.h"
 #include "road/display/DQMFFI.h"
 #include "road/display/DQMPlugins.h"
 #include "road/display/DQMStandIns.h"
 #include "road/display/EntityManager.h"
+#include "road/display/HatchingDisplayer.h"
 #include "road/display/LayerManager.h"
 #include "road/display/Mapdisp.h"
 #include "road/display/MessageBoxes.h"
 #include "road/display/PointNames.h"
 #include "road/display/PropertyDisplay.h"
 #include "road/display/QuadTree.h"
+#include "road/display/SlopeLotManager.h"
 #include "road/display/SymbolDisplayer.h"
 #include "road/display/TagManager.h"
 #include "road/display/TextDisplayer.h"
@@ -35,16 +38,16 @@ TDQM::TDQM(TMapSurface* surface, TMapDisplay* display) : TDQMClassBase()
     FQuadTree = std::make_unique<TQuadTree>();
     FTagManager = std::make_unique<TTagManager>();
     FTextDisplayer = std::make_unique<TTextDisplayer>();
-    FAnnotDisplayer = std::make_unique<TAnnotDisplayerStandIn>();
+    FAnnotDisplayer = std::make_unique<TAnnotDisplayer>();
     FCurveDisplayer = std::make_unique<TCurveDisplayer>();
-    FHatchingDisplayer = std::make_unique<TEntityDisplayerStandIn>();
+    FHatchingDisplayer = std::make_unique<THatchingDisplayer>();
     FSymbolDisplayer = std::make_unique<TSymbolDisplayer>(nullptr);
     FMarkManager = std::make_unique<TMarkManagerStandIn>();
     FEntityDisplayer = std::make_unique<TEntityDisplayerStandIn>();
     FEntityManager = std::make_unique<TEntityManager>();
     FViewManager = std::make_unique<TViewManager>();
     FSurfaceManager = std::make_unique<TSurfaceManagerStandIn>();
-    FSlopeLotManager = std::make_unique<TSlopeLotManagerStandIn>();
+    FSlopeLotManager = std::make_unique<TSlopeLotManager>();
     FFieldInterface = std::make_unique<TDQMFFI>();
     FListManager = std::make_unique<TListManager>();
     FPointNameManager = std::make_unique<TPointNameManager>();
@@ -101,6 +104,18 @@ TDQM::TDQM(TMapSurface* surface, TMapDisplay* display) : TDQMClassBase()
 
     FPluginManager->QuadTree = FQuadTree.get();
     FPluginManager->EntityManager = FEntityManager.get();
+
+    FAnnotDisplayer->TextDisplayer = FTextDisplayer.get();
+
+    FSlopeLotManager->EntityManager = FEntityManager.get();
+    FSlopeLotManager->CurveDisplayer = FCurveDisplayer.get();
+    FSlopeLotManager->LineDrawer = FUDLTDisplayer.get();
+
+    auto* hatching = static_cast<THatchingDisplayer*>(FHatchingDisplayer.get());
+    hatching->LineDrawer = FUDLTDisplayer.get();
+    hatching->Layers = FLayerManager.get();
+    hatching->Entities = FEntityManager.get();
+    hatching->SlopeLots = FSlopeLotManager.get();
 
     if (surface && display)
         SetCurrentView(AddView(surface, display));
@@ -159,6 +174,7 @@ void TDQM::AttachSurface(TMapSurface* surface)
     FUDLTDisplayer->FSurface = surface;
     FCurveDisplayer->FSurface = surface;
     FHatchingDisplayer->FSurface = surface;
+    FSlopeLotManager->FSurface = surface;
     FSymbolDisplayer->Surface = surface;
     FEntityDisplayer->FSurface = surface;
     FViewManager->FSurface = surface;

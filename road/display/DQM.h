@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-class TAnnotDisplayerStandIn;
+class TAnnotDisplayer;
 class TCurveDisplayer;
 class TDQM;
 class TDQMFFI;
@@ -25,7 +25,7 @@ class TMapSurface;
 class TMarkManagerBase;
 class TPointNameManager;
 class TQuadTree;
-class TSlopeLotManagerBase;
+class TSlopeLotManager;
 class TSurfaceManagerBase;
 class TSymbolDisplayer;
 class TTagManager;
@@ -94,7 +94,7 @@ public:
     std::unique_ptr<TQuadTree> FQuadTree;
     std::unique_ptr<TTagManager> FTagManager;
     std::unique_ptr<TTextDisplayer> FTextDisplayer;
-    std::unique_ptr<TAnnotDisplayerStandIn> FAnnotDisplayer;
+    std::unique_ptr<TAnnotDisplayer> FAnnotDisplayer;
     std::unique_ptr<TCurveDisplayer> FCurveDisplayer;
     std::unique_ptr<TEntityDisplayerBase> FHatchingDisplayer;
     std::unique_ptr<TSymbolDisplayer> FSymbolDisplayer;
@@ -103,7 +103,7 @@ public:
     std::unique_ptr<TEntityManager> FEntityManager;
     std::unique_ptr<TViewManager> FViewManager;
     std::unique_ptr<TSurfaceManagerBase> FSurfaceManager;
-    std::unique_ptr<TSlopeLotManagerBase> FSlopeLotManager;
+    std::unique_ptr<TSlopeLotManager> FSlopeLotManager;
     std::unique_ptr<TDQMFFI> FFieldInterface;
     std::unique_ptr<TListManager> FListManager;
     std::unique_ptr<TPointNameManager> FPointNameManager;

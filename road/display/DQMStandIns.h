@@ -26,10 +26,18 @@ public:
     virtual void Reindex() = 0;
 };
 
-// The slope lot lists of a model.
+struct TListRecord;
+
+// The slope lots of a model: hatched area lists of area kind 3, whose member list holds an upper
+// and a lower line.
 class TSlopeLotManagerBase : public TDQMClassBase {
 public:
     ~TSlopeLotManagerBase() override = default;
+    // The least and greatest plan coordinates of both lines; all zero (false) for another area
+    // kind or a list that does not form two connected lines.
+    virtual bool SlopeLotExtents(const TListRecord& area, double& minX, double& minY, double& maxX,
+                                 double& maxY) = 0;
+    virtual void DrawSlopeLotOutline(const TListRecord& area) = 0;
 };
 
 // Draws the layers of a model on its current view: the layer manager's events call the two draw
@@ -77,12 +85,6 @@ public:
     void Clear() override {}
 };
 
-// The annotation displayer of point texts.
-class TAnnotDisplayerStandIn : public TDQMClassBase {
-public:
-    TMapSurface* FSurface = nullptr;
-};
-
 class TEntityDisplayerStandIn : public TEntityDisplayerBase {
 public:
     void DrawEntity(int, std::int32_t, const void*, bool) override {}
@@ -96,4 +98,3 @@ public:
     void Reindex() override {}
 };
 
-class TSlopeLotManagerStandIn : public TSlopeLotManagerBase {};

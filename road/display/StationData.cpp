@@ -1,4 +1,5 @@
 #include "road/display/StationData.h"
+#include <cctype>
 
 #include <cerrno>
 #include <cstdio>
@@ -155,3 +156,53 @@ void FindFileNext(std::string& name, bool& done)
 }
 
 void FindFileClose() { NetFindClose(SdState().search); }
+
+// ---- Unit and format names ----
+
+namespace {
+
+struct TUnitTextState {
+    bool Loaded = false;
+    TUnitTexts Texts;
+};
+TUnitTextState& UnitTextState()
+{
+    static TUnitTextState state;
+    return state;
+}
+
+} // namespace
+
+void LoadUnitTexts()
+{
+    TUnitTextState& st = UnitTextState();
+    if (st.Loaded)
+        return;
+    TUnitTexts t;
+    std::string lower = LoadLangString(9830);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    t.Suffix = "| (" + lower + ")";
+    t.Text9981 = LoadLangString(9981);
+    static const unsigned shortTexts[] = {473, 139, 470, 1173, 373, 142,  484, 486, 2572, 3086, 2197, 365, 161,
+                                          49,  539, 5045, 3086, 691, 119, 118, 365, 111,  54,   56,   5489};
+    for (unsigned n : shortTexts) {
+        std::string name = LoadLangString(n);
+        if (n == 2572 && !name.empty())
+            name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+        t.ShortNames.push_back(name.substr(0, 15));
+    }
+    t.ShortNames.push_back((LoadLangString(5490) + "/" + LoadLangString(5491)).substr(0, 15));
+    t.Short4[0] = LoadLangString(721).substr(0, 4);
+    t.Short4[1] = LoadLangString(364).substr(0, 4);
+    const std::string two = LoadLangString(2);
+    const auto comma = two.find(',');
+    t.Text2First = two.substr(0, comma);
+    t.Text2Second = comma == std::string::npos ? std::string() : two.substr(comma + 1, 20);
+    st.Texts = std::move(t);
+    st.Loaded = true;
+}
+
+const TUnitTexts& UnitTexts() { return UnitTextState().Texts; }
+
+void ResetUnitTexts() { UnitTextState() = TUnitTextState{}; }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Answers whether to try taking the lock of the folder again.
 using TStationLockRetry = std::function<bool(const std::string& folder)>;
@@ -55,3 +56,19 @@ std::uint8_t RunFileMode();
 void FindFileFirst(int attributes, std::string& name, bool& done);
 void FindFileNext(std::string& name, bool& done);
 void FindFileClose();
+
+// The unit and format names of the program, from the language texts: the suffix "| (" + text
+// 9830 in lower case + ")", text 9981, 26 short names of up to 15 characters, two names of up to
+// 4 characters and the two halves of text 2 split at its first ",".
+struct TUnitTexts {
+    std::string Suffix;
+    std::string Text9981;
+    std::vector<std::string> ShortNames;
+    std::string Short4[2];
+    std::string Text2First, Text2Second;
+};
+// Filled once per run; later calls keep the texts of the first.
+void LoadUnitTexts();
+const TUnitTexts& UnitTexts();
+// Forgets the texts (tests).
+void ResetUnitTexts();

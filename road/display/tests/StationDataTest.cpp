@@ -221,3 +221,28 @@ TEST_F(StationData, FileNames)
 }
 
 }  // namespace
+
+// Without a language library every text is its "Language error" stand-in, which shows the
+// lower-casing, the cuts at 15 and 4 characters and the split of text 2.
+TEST(UnitTexts, NamesAreCutAndSplitAsTheyAreLoaded)
+{
+    ResetUnitTexts();
+    LoadUnitTexts();
+    const TUnitTexts& t = UnitTexts();
+    EXPECT_EQ(t.Suffix, "| (" + [] {
+        std::string s = LoadLangString(9830);
+        for (char& c : s)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    }() + ")");
+    EXPECT_EQ(t.Text9981, LoadLangString(9981));
+    ASSERT_EQ(t.ShortNames.size(), 26u);
+    EXPECT_EQ(t.ShortNames[0], LoadLangString(473).substr(0, 15));
+    EXPECT_EQ(t.ShortNames[25], (LoadLangString(5490) + "/" + LoadLangString(5491)).substr(0, 15));
+    for (const std::string& n : t.ShortNames)
+        EXPECT_LE(n.size(), 15u);
+    EXPECT_EQ(t.Short4[0], LoadLangString(721).substr(0, 4));
+    const std::string two = LoadLangString(2);
+    EXPECT_EQ(t.Text2First, two.substr(0, two.find(',')));
+    ResetUnitTexts();
+}
