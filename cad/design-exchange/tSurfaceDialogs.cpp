@@ -53,6 +53,11 @@ void Check(CWnd& w, int id, bool on)
     if (CButton* b = Button(w, id))
         b->SetCheck(on ? 1 : 0);
 }
+bool Enabled(CWnd& w, int id)
+{
+    CWnd* c = w.GetDlgItem(id);
+    return c && c->IsWindowEnabled();
+}
 int Entries(CWnd& w, int id)
 {
     CComboBox* c = Combo(w, id);
@@ -165,6 +170,23 @@ std::int32_t tSurfaceDialogBase::GroupSource(const Group& g)
         return -(layers ? layers : &own)->Handle(GetDlgItem(g.layerList)->GetWindowTextString().GetString());
     }
     return 0;
+}
+
+int tSurfaceDialogBase::OfferablePointChoices()
+{
+    int choices = 3;
+    KodrinClient* client = LinkClient();
+    tSelectionSet* selection = client ? client->TheSelectionSet() : nullptr;
+    if (!selection || selection->GetSize() == 0) {
+        Enable(*this, kCurrentSelection, false);
+        --choices;
+    }
+    if (Entries(*this, kPointSets) == 0) {
+        Enable(*this, kStoredSet, false);
+        Enable(*this, kPointSets, false);
+        --choices;
+    }
+    return choices;
 }
 
 std::int32_t tSurfaceDialogBase::PointSetID() const
@@ -289,18 +311,7 @@ void tOpenSurfaceDialog::OnPointsClicked()
             Enable(*this, id, false);
         return;
     }
-    int choices = 3;
-    KodrinClient* client = LinkClient();
-    tSelectionSet* selection = client ? client->TheSelectionSet() : nullptr;
-    if (!selection || selection->GetSize() == 0) {
-        Enable(*this, kCurrentSelection, false);
-        --choices;
-    }
-    if (Entries(*this, kPointSets) == 0) {
-        Enable(*this, kStoredSet, false);
-        Enable(*this, kPointSets, false);
-        --choices;
-    }
+    const int choices = OfferablePointChoices();
     PointSourceRule();
     if (choices == 1)
         Enable(*this, kAllPoints, false);
@@ -373,20 +384,8 @@ BOOL tNewSurfaceDialog::OnInitDialog()
 {
     tDialog::OnInitDialog();
     FillLists();
-    int choices = 3;
-    KodrinClient* client = LinkClient();
-    tSelectionSet* selection = client ? client->TheSelectionSet() : nullptr;
-    const bool selected = selection && selection->GetSize() > 0;
-    source_ = selected ? 0 : 1;
-    if (!selected) {
-        Enable(*this, kCurrentSelection, false);
-        --choices;
-    }
-    if (Entries(*this, kPointSets) == 0) {
-        Enable(*this, kStoredSet, false);
-        Enable(*this, kPointSets, false);
-        --choices;
-    }
+    const int choices = OfferablePointChoices();
+    source_ = Enabled(*this, kCurrentSelection) ? 0 : 1;
     OfferPointSet();
     if (choices == 1)
         Enable(*this, kAllPoints, false);

@@ -54,6 +54,9 @@ public:
 
 protected:
     bool Checked(int id);
+    // Disables the point choices the project cannot offer (the current selection when it is
+    // empty, the saved sets when there are none); the count of the three still offered.
+    int OfferablePointChoices();
     void FillLists();
     // Restores the remembered latest set and offers the set chosen last.
     void OfferPointSet();

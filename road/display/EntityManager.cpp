@@ -283,6 +283,17 @@ void TEntityManager::CheckedPut(TPagedArrayHandle table, std::int32_t index, con
     PagedArrayPut(table, index, buffer);
 }
 
+bool TEntityManager::PointPlanXY(std::int32_t id, int xKind, int yKind, double& x, double& y)
+{
+    if (EntityExists(id) == 0)
+        return false;
+    TPointRecord p;
+    GetPointRecord(id, p);
+    x = p.Coords[xKind < 5 ? xKind : 0];
+    y = p.Coords[yKind < 5 ? yKind : 1];
+    return true;
+}
+
 void TEntityManager::GetPointRecord(std::int32_t id, TPointRecord& r)
 {
     if (id >= 0)

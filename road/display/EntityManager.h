@@ -109,6 +109,9 @@ public:
     // A hint that the entity's record is read soon (the quad tree's walks give it ahead).
     void PrefetchEntity(int kind, std::int32_t id) const;
     void GetPointRecord(std::int32_t id, TPointRecord& r);
+    // The plan position of a stored point: its coordinates of the two kinds (kinds from 5 on
+    // stand for 0 and 1); false when there is no such point.
+    bool PointPlanXY(std::int32_t id, int xKind, int yKind, double& x, double& y);
     void PutPointRecord(std::int32_t id, const TPointRecord& r);
     std::int32_t EntityExists(std::int32_t pointId);
     void CheckedGet(TPagedArrayHandle table, std::int32_t index, void* buffer, std::int32_t limit, int kindName);

@@ -33,14 +33,8 @@ void SetHatchFields(TListRecord& area, const THatchFields& f)
 
 bool THatchingDisplayer::PointXY(std::int32_t id, double& x, double& y)
 {
-    if (!Entities || Entities->EntityExists(id) == 0)
-        return false;
-    TPointRecord p;
-    Entities->GetPointRecord(id, p);
-    const int s1 = Configuration() ? Configuration()->XKind : 0;
-    const int s2 = Configuration() ? Configuration()->YKind : 1;
-    x = p.Coords[s1 < 5 ? s1 : 0], y = p.Coords[s2 < 5 ? s2 : 1];
-    return true;
+    return Entities && Entities->PointPlanXY(id, Configuration() ? Configuration()->XKind : 0,
+                                 Configuration() ? Configuration()->YKind : 1, x, y);
 }
 
 bool THatchingDisplayer::BuildBoundary(const TListRecord& area, bool cutToView, THatchBoundary& bd)

@@ -95,14 +95,8 @@ TSlopePathRec TSlopePaths::Get(int index) const
 
 bool TSlopeLotManager::PointOf(std::int32_t id, double& x, double& y)
 {
-    if (!EntityManager || EntityManager->EntityExists(id) == 0)
-        return false;
-    TPointRecord p;
-    EntityManager->GetPointRecord(id, p);
-    const int s1 = Configuration() ? Configuration()->XKind : 0;
-    const int s2 = Configuration() ? Configuration()->YKind : 1;
-    x = p.Coords[s1 < 5 ? s1 : 0], y = p.Coords[s2 < 5 ? s2 : 1];
-    return true;
+    return EntityManager && EntityManager->PointPlanXY(id, Configuration() ? Configuration()->XKind : 0,
+                                 Configuration() ? Configuration()->YKind : 1, x, y);
 }
 
 bool TSlopeLotManager::BuildSlopePaths(const TListRecord& area, TSlopePaths& paths)
