@@ -69,17 +69,7 @@ std::uint32_t findOwner(std::int32_t owner)
 // Reads the current record into a new buffer of the set.
 McdbNode* readCurrent(McdbRecordSet* set, McdbSetHeader* h)
 {
-    NardoTask* task = mcdb_task();
-    std::uint8_t image[MCDB_SEGMENT_IMAGE];
-    NardoAddress address = 0;
-    if (nardo_current_address(&address, 0, task) != NARDO_OK) return failNull(MCDB_E_ADDRESS, __LINE__);
-    if (nardo_read(image, 0, task) != NARDO_OK) return failNull(MCDB_E_CURRENCY, __LINE__);
-    McdbSegment s;
-    mcseg_from_image(image, &s);
-    s.address = address;
-    McdbNode* node = mcdbset_add_record(set, &s, sizeof s);
-    if (node) h->currentMember = address;
-    return node;
+    return mcdbset_read_current<McdbSegment, MCDB_SEGMENT_IMAGE>(set, h, mcseg_from_image, MCDB_E_CURRENCY, kModule);
 }
 
 bool contains(const McdbSegment& s, std::int32_t file, const GpsTime& t)

@@ -5,7 +5,9 @@
 // its buffer chain holds the records read, newest first, in memory form; a buffer node is the
 // handle of a record that callers pass to get, set and write. The currency a set's operations
 // need is re-established from its header on every call, so several sets may be walked in turn.
+#include "baseline/engine/mcdb/mcdb.h"
 #include "baseline/engine/mcdb/mcdbiobf.h"
+#include "components/nardo/nardo.h"
 
 #include <cstdint>
 
@@ -42,6 +44,33 @@ int mcdbset_close(McdbRecordSet* set, const char* module);
 int mcdbset_step(const McdbSetHeader* h, int ownerSet, int motion, int* error);
 // A buffer node holding a copy of the record (size bytes); null on failure (error 47).
 McdbNode* mcdbset_add_record(McdbRecordSet* set, const void* record, std::size_t size);
+// The database's current member as a new node of the set: its image decoded by fromImage, its
+// address kept in the record's address field and made the header's current member. Null with
+// the module's error set: MCDB_E_ADDRESS without a current member, readError when the image
+// cannot be read.
+template <class Record, std::size_t ImageSize>
+McdbNode* mcdbset_read_current(McdbRecordSet* set, McdbSetHeader* h,
+                               void (*fromImage)(const std::uint8_t*, Record*), std::int32_t readError,
+                               const char* module)
+{
+    NardoTask* task = mcdb_task();
+    std::uint8_t image[ImageSize];
+    NardoAddress address = 0;
+    if (nardo_current_address(&address, 0, task) != NARDO_OK) {
+        mcdb_error_set(MCDB_E_ADDRESS, module, __LINE__);
+        return nullptr;
+    }
+    if (nardo_read(image, 0, task) != NARDO_OK) {
+        mcdb_error_set(readError, module, __LINE__);
+        return nullptr;
+    }
+    Record r;
+    fromImage(image, &r);
+    r.address = address;
+    McdbNode* node = mcdbset_add_record(set, &r, sizeof r);
+    if (node) h->currentMember = address;
+    return node;
+}
 
 // The members of a sub-record set under one owner.
 // Deletes every member; 0 or -1.

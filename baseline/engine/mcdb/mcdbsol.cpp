@@ -82,17 +82,7 @@ std::uint32_t findOwner(std::int32_t vectorId)
 
 McdbNode* readCurrent(McdbRecordSet* set, McdbSetHeader* h)
 {
-    NardoTask* task = mcdb_task();
-    std::uint8_t image[MCDB_SOLUTION_IMAGE];
-    NardoAddress address = 0;
-    if (nardo_current_address(&address, 0, task) != NARDO_OK) return failNull(MCDB_E_ADDRESS, __LINE__);
-    if (nardo_read(image, 0, task) != NARDO_OK) return failNull(MCDB_E_READ, __LINE__);
-    McdbSolution s;
-    mcsol_from_image(image, &s);
-    s.address = address;
-    McdbNode* node = mcdbset_add_record(set, &s, sizeof s);
-    if (node) h->currentMember = address;
-    return node;
+    return mcdbset_read_current<McdbSolution, MCDB_SOLUTION_IMAGE>(set, h, mcsol_from_image, MCDB_E_READ, kModule);
 }
 
 int store(McdbSetHeader* h, McdbSolution* s)

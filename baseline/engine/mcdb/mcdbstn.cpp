@@ -59,17 +59,7 @@ void getPosition(const std::uint8_t* image, int classAt, int geoAt, int xyzAt, i
 
 McdbNode* readCurrent(McdbRecordSet* set, McdbSetHeader* h)
 {
-    NardoTask* task = mcdb_task();
-    std::uint8_t image[MCDB_STATION_IMAGE];
-    NardoAddress address = 0;
-    if (nardo_current_address(&address, 0, task) != NARDO_OK) return failNull(MCDB_E_ADDRESS, __LINE__);
-    if (nardo_read(image, 0, task) != NARDO_OK) return failNull(MCDB_E_CURRENCY, __LINE__);
-    McdbStation s;
-    mcstn_from_image(image, &s);
-    s.address = address;
-    McdbNode* node = mcdbset_add_record(set, &s, sizeof s);
-    if (node) h->currentMember = address;
-    return node;
+    return mcdbset_read_current<McdbStation, MCDB_STATION_IMAGE>(set, h, mcstn_from_image, MCDB_E_CURRENCY, kModule);
 }
 
 int store(McdbSetHeader* h, McdbStation* s)
