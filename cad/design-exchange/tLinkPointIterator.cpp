@@ -7,11 +7,14 @@
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/db/tTableColumns.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tTableRS.h"
 #include "engine/db/tZorPointRS.h"
 #include "engine/fieldtypes/tSpecialTypeConverters.h"
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,8 @@ tLinkPointIterator::tLinkPointIterator(std::int32_t storedSetID, int allPoints, 
     // selection is walked by seeking its handles.
     if (!allPoints_)
         points_->OpenTable(kLinkLockType);
+    if (allPoints_)
+        ReadAllPointsAhead();
     if (!allPoints_) {
         if (storedSetID != 0) {
             ownedSelection_ = std::make_unique<tSelectionSet>();
@@ -76,10 +81,26 @@ tLinkPointIterator::tLinkPointIterator(std::int32_t storedSetID, int allPoints, 
 
 tLinkPointIterator::~tLinkPointIterator() = default;
 
+void tLinkPointIterator::ReadAllPointsAhead()
+{
+    readAhead_ = ReadTableColumns<tZorPointRS>(
+        {offsetof(tZorPointTbl, PointID), offsetof(tZorPointTbl, Name), offsetof(tZorPointTbl, Northing),
+         offsetof(tZorPointTbl, Easting), offsetof(tZorPointTbl, Elevation)},
+        [this](const tZorPointTbl& row) {
+            const std::size_t length = strnlen(row.Name, sizeof row.Name);
+            read_.push_back(tReadPoint{row.PointID, readNames_.size(), length, row.Northing, row.Easting, row.Elevation});
+            readNames_.append(row.Name, length);
+        });
+    if (!readAhead_) {
+        read_.clear();
+        readNames_.clear();
+    }
+}
+
 void tLinkPointIterator::Rewind()
 {
     position_ = 0;
-    if (allPoints_ && points_) {
+    if (allPoints_ && points_ && !readAhead_) {
         points_->Close();
         points_->OpenForwardOnly();
         points_->MoveFirst();
@@ -90,6 +111,8 @@ int tLinkPointIterator::AtEnd()
 {
     if (noPoints_)
         return 1;
+    if (readAhead_)
+        return static_cast<std::size_t>(position_) >= read_.size() ? 1 : 0;
     if (allPoints_)
         return points_->IsEOF() ? 1 : 0;
     return !selection_ || position_ >= selection_->GetSize() ? 1 : 0;
@@ -107,24 +130,36 @@ void tLinkPointIterator::Advance()
 {
     if (noPoints_)
         return;
-    if (allPoints_)
+    if (allPoints_ && !readAhead_)
         points_->MoveNext();
     else
         ++position_;
+}
+
+void tLinkPointIterator::Deliver(std::int32_t id, const char* name, std::size_t nameLength, double north,
+                                 double east, double elevation, tLinkPoint& point, tString& nameOut)
+{
+    // In the zone's orientation, as the project's coordinate system gives it.
+    const tNEE grid(north, east, elevation);
+    const tNEE oriented = Present(grid.North()) && Present(grid.East()) ? OrientatedFromGrid(grid, -1) : grid;
+    point = tLinkPoint{oriented.East(), oriented.North(), oriented.Elevation()};
+    nameOut = tString(name, static_cast<int>(nameLength));
+    lastRecordID_ = id;
 }
 
 int tLinkPointIterator::NextPoint(tLinkPoint& point, tString& name)
 {
     bool found = false;
     while (!found && !AtEnd()) {
-        if (SeekCurrent()) {
+        if (readAhead_) {
+            const tReadPoint& row = read_[static_cast<std::size_t>(position_)];
+            Deliver(row.id, readNames_.data() + row.nameAt, row.nameLength, row.north, row.east, row.elevation,
+                    point, name);
+            found = true;
+        } else if (SeekCurrent()) {
             const tZorPointTbl& row = points_->RowData();
-            // In the zone's orientation, as the project's coordinate system gives it.
-            const tNEE grid(row.Northing, row.Easting, row.Elevation);
-            const tNEE oriented = Present(grid.North()) && Present(grid.East()) ? OrientatedFromGrid(grid, -1) : grid;
-            point = tLinkPoint{oriented.East(), oriented.North(), oriented.Elevation()};
-            name = tString(row.Name);
-            lastRecordID_ = row.PointID;
+            Deliver(row.PointID, row.Name, strnlen(row.Name, sizeof row.Name), row.Northing, row.Easting,
+                    row.Elevation, point, name);
             found = true;
         }
         Advance();

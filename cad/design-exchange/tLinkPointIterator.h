@@ -6,8 +6,11 @@
 #include "engine/base/tString.h"
 #include "engine/schema/tTableRows.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 class KodrinClient;
 class tArcRS;
@@ -61,6 +64,19 @@ public:
     std::int32_t LastRecordID() const { return lastRecordID_; }
 
 private:
+    // The columns of a point the exchanges use, as the all-points pass reads them ahead.
+    struct tReadPoint {
+        std::int32_t id;
+        std::size_t nameAt;
+        std::size_t nameLength;
+        double north;
+        double east;
+        double elevation;
+    };
+    void ReadAllPointsAhead();
+    void Deliver(std::int32_t id, const char* name, std::size_t nameLength, double north, double east,
+                 double elevation, tLinkPoint& point, tString& nameOut);
+
     tLinkPoint maximum_;
     tLinkPoint minimum_;
     std::int32_t planCount_ = 0;
@@ -74,6 +90,11 @@ private:
     std::int32_t lastRecordID_ = 0;
     int allPoints_ = 0;
     int noPoints_ = 0;
+    // All points: read once, by their columns alone, when the table can be read so; the passes
+    // then walk these rows instead of the table.
+    bool readAhead_ = false;
+    std::vector<tReadPoint> read_;
+    std::string readNames_;
 };
 
 // A line-work source code: above 0 a stored selection set, below 0 the layer whose id is the code
