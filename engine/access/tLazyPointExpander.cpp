@@ -33,18 +33,20 @@ tLazyPointExpander::tLazyPointExpander()
 
 tLazyPointExpander::~tLazyPointExpander() = default;
 
-void tLazyPointExpander::Expand(long pointID)
+void tLazyPointExpander::Expand(long pointID) { ExpandIn(pointID, *points_, *coordinates_); }
+
+void tLazyPointExpander::ExpandIn(long pointID, tAccessTable& points, tAccessTable& coordinates)
 {
     if (pointID == 0) return;
     tZorPointTbl p{};
-    if (!points_->Read(pointID, &p)) return;
+    if (!points.Read(pointID, &p)) return;
     int previousClass = p.PointClass;
     if (previousClass == 3) return;
     p.PointClass = 3;
-    points_->Update(&p);
+    points.Update(&p);
     if (previousClass != 1) return;
     tNECoordinateTbl c{};
     c.PointID = static_cast<std::int32_t>(pointID);
     MakeCoordinateFromPoint(p, c);
-    coordinates_->Append(&c);
+    coordinates.Append(&c);
 }

@@ -26,6 +26,8 @@ public:
     // Makes the point full: a compact point gets the coordinate row it holds; any other class
     // but 3 only changes class. Nothing for 0, an unknown point or a full point.
     void Expand(long pointID);
+    // The same through a caller's point and local coordinate tables.
+    static void ExpandIn(long pointID, tAccessTable& points, tAccessTable& coordinates);
 
 private:
     std::unique_ptr<tAccessTable> points_;

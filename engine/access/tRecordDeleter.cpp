@@ -165,5 +165,9 @@ void tRecordDeleter::Update(const tZorPointTbl& point)
 {
     tZorPointTbl stored{};
     if (point.PointID == 0 || !Points().Read(point.PointID, &stored)) return;
-    Points().Update(&point);
+    // How the point is kept is the finder's: a row read before the point was made full would
+    // otherwise make it compact again beside its coordinate rows.
+    tZorPointTbl row = point;
+    row.PointClass = stored.PointClass;
+    Points().Update(&row);
 }

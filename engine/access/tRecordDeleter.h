@@ -21,7 +21,8 @@ public:
     void DisableObservations(long pointID);
     // Disables every position solution of every occupation of the point.
     void DisablePositionSolutions(long pointID);
-    // Writes the row over the stored point of its PointID; nothing when there is none.
+    // Writes the row over the stored point of its PointID, keeping the stored point class;
+    // nothing when there is none.
     void Update(const tZorPointTbl& point);
 
 protected:

@@ -135,11 +135,7 @@ void tRecordFinder::ReadPoint(long pointID, tZorPointTbl& row)
 
 long tRecordFinder::PointTableID() const { return points_->TableID(); }
 
-void tRecordFinder::Expand(long pointID)
-{
-    tLazyPointExpander expander;
-    expander.Expand(pointID);
-}
+void tRecordFinder::Expand(long pointID) { tLazyPointExpander::ExpandIn(pointID, *points_, *neCoordinates_); }
 
 void tRecordFinder::Compute(tZorPointTbl& p, const tNECoordinateTbl& c)
 {

@@ -212,6 +212,22 @@ TEST_F(AdjustmentToolsTest, EveryPointTextAndArcMovesAsTheAffinePipelineDoes)
     EXPECT_EQ(Shell("xmllint --html --noout '" + g_shown[0] + "' 2>&1"), "");
 }
 
+TEST_F(AdjustmentToolsTest, ACompactPointStaysExpandedAfterItsMove)
+{
+    // A point whose only coordinate is its own row: the move keeps it a full point with one local
+    // coordinate, however often it is moved.
+    const long id = Point("C", 100, 200, 5);
+    project.Execute("UPDATE Point SET PointClass = 1 WHERE PointID = " + std::to_string(id));
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(tCoordTransformDlg::ApplyTransformation(Plane(0, 0, 10, 0, 0, 1), false, false), 1);
+        EXPECT_EQ(project.Rows("SELECT PointClass FROM Point WHERE PointID = " + std::to_string(id)), Strings{"3"})
+            << run;
+        EXPECT_EQ(project.Rows("SELECT COUNT(*) FROM NECoordinate WHERE PointID = " + std::to_string(id)),
+                  Strings{"1"})
+            << run;
+    }
+}
+
 TEST_F(AdjustmentToolsTest, IdentityStillWritesRecordsAndEmptyProjectReportsOnlyItsFrame)
 {
     Select({});
