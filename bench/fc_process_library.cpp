@@ -3,6 +3,7 @@
 // in one undoable step as the processing command writes them, beside inserting the same rows with
 // prepared sqlite3 statements in one transaction ("x sqlite3"; the goal is at most 10).
 #include "BenchProject.h"
+#include "cad/fcprocess/tFCLineWork.h"
 #include "cad/fcprocess/tFCProcessing.h"
 #include "cad/fcprocess/tFCSelectionProcessor.h"
 #include "cad/featurecode/tFCLibrary.h"
@@ -11,6 +12,7 @@
 #include "engine/access/tAccessContext.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/tTableQuery.h"
+#include "engine/records/tSurveyPacket.h"
 #include "engine/settings/tUndoManager.h"
 
 #include <benchmark/benchmark.h>
@@ -49,12 +51,14 @@ struct Setup {
         project = std::make_unique<BenchProject>("fc_process");
         const ado::ConnectionPtr c = tAccessContext::Current()->Connection();
         c->BeginTrans();
-        // Runs of 20 points share a code, so every fence code draws 19 lines per run.
+        // Runs of 20 points share a code, so every fence code draws 19 lines per run. The statement
+        // is read as the engine's SQL, whose division gives a real number: Int makes the code's
+        // number whole ("C3", not "C3.0").
         c->Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
                    std::to_string(kPoints) +
                    ") INSERT INTO Point (PointID, Name, FeatureCode, Easting, Northing, Elevation) "
-                   "SELECT i, 'P' || i, 'C' || ((i - 1) / 20 % " + std::to_string(kProcedures) +
-                   "), i % 1000, i / 1000, 0 FROM n");
+                   "SELECT i, 'P' || i, 'C' || (Int((i - 1) / 20) % " + std::to_string(kProcedures) +
+                   "), i % 1000, Int(i / 1000), 0 FROM n");
         c->CommitTrans();
         cad = std::make_unique<tCADSubSystem>();
         tTableQuery query;
@@ -104,17 +108,24 @@ void Processing(benchmark::State& state)
             tUndoAction action(*setup.project->master->TheUndoManager(), "Feature Code Processing", ActionUndoable);
             tSelectionSet output;
             tFCSelectionProcessor processor(library, setup.selection, output);
-            processor.Run();
+            if (!processor.Run())
+                state.SkipWithError("the processing did not complete");
             gLines = static_cast<long>(output.Count());
         }
         total += Seconds(start);
         state.PauseTiming();
+        // The line work goes with its library, as the processing command drops it.
+        for (int i = 0; i < library.ProcedureCount(); ++i)
+            if (tFCProcedure* p = library.Procedure(i))
+                ForgetLineWork(*p);
         setup.project->master->TheUndoManager()->Undo();
         state.ResumeTiming();
     }
     const double each = total / static_cast<double>(state.iterations());
     state.counters["s"] = each;
     state.counters["records"] = static_cast<double>(gLines);
+    if (gLines == 0)
+        state.SkipWithError("the processing wrote nothing");
     if (gSqlite > 0)
         state.counters["x sqlite3"] = each / gSqlite;
 }

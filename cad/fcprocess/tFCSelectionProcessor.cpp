@@ -299,7 +299,7 @@ void tFCSelectionProcessor::ProcessRecord(tPacketRS& rs, long tableID, long reco
     } else if (FCWarningEnabled(tFCWarnings::kUnprocessedEntity)) {
         tTableQuery query;
         FCLogMessage(WithoutReturns(Message(55273, query.TableCaption(tableID),
-                                            tPacketUtility().Summary(tRecordHandle(tableID, recordID), row))));
+                                            SummaryOf(tableID, recordID, row))));
     }
     if (anyApplied) {
         rs.Edit();
@@ -351,14 +351,20 @@ void tFCSelectionProcessor::RunSubprocedures(tFCProcedure& parent, long tableID,
 void tFCSelectionProcessor::LogUnconsumed(const tFCMatchPositions& positions, long tableID, long recordID,
                                           tSurveyPacket& packet)
 {
-    tTableQuery query;
-    const tString caption = query.TableCaption(tableID);
-    const tString summary = WithoutReturns(tPacketUtility().Summary(tRecordHandle(tableID, recordID), &packet));
-    const tString tail = FCText(55274);
+    tString caption, summary, tail;
+    bool described = false;
     for (int i = 0; i < positions.Count(); ++i) {
         const tFCMatchPositions::Entry e = positions.At(i);
         if (e.position == tFCMatchPositions::kUsedUp)
             continue;
+        // The record is described once, and only when something of it is left to report.
+        if (!described) {
+            tTableQuery query;
+            caption = query.TableCaption(tableID);
+            summary = WithoutReturns(SummaryOf(tableID, recordID, &packet));
+            tail = FCText(55274);
+            described = true;
+        }
         std::string text = std::string(static_cast<const char*>(caption)) + " : " +
                            static_cast<const char*>(summary);
         if (e.table == tableID && e.record == recordID) {
@@ -373,6 +379,13 @@ void tFCSelectionProcessor::LogUnconsumed(const tFCMatchPositions& positions, lo
     }
 }
 
+tString tFCSelectionProcessor::SummaryOf(long tableID, long recordID, tSurveyPacket* packet)
+{
+    if (!summaries_)
+        summaries_ = std::make_unique<tPacketUtility>();
+    return summaries_->Summary(tRecordHandle(tableID, recordID), packet);
+}
+
 void tFCSelectionProcessor::CheckCoordinates(long tableID, long recordID, tSurveyPacket& packet)
 {
     const auto has = [&packet](int type) {
@@ -385,5 +398,5 @@ void tFCSelectionProcessor::CheckCoordinates(long tableID, long recordID, tSurve
         return;
     tTableQuery query;
     FCLogMessage(WithoutReturns(Message(55275, query.TableCaption(tableID),
-                                        tPacketUtility().Summary(tRecordHandle(tableID, recordID), &packet))));
+                                        SummaryOf(tableID, recordID, &packet))));
 }

@@ -3,6 +3,7 @@
 // against the library's procedures in their order, the procedures that match run their bodies
 // and their line work, the changed record is written back, and what was left undone is logged.
 // One processor lives at a time: the records a run creates join its output selection set.
+#include "engine/base/tString.h"
 #include "engine/records/tRecordHandle.h"
 
 #include <cstdint>
@@ -15,6 +16,7 @@ class tFCLibrary;
 class tFCMatchPositions;
 class tFCProcedure;
 class tPacketRS;
+class tPacketUtility;
 class tProgressBar;
 class tSelectionSet;
 class tSurveyPacket;
@@ -53,6 +55,8 @@ private:
     void LogUnconsumed(const tFCMatchPositions& positions, long tableID, long recordID, tSurveyPacket& packet);
     void CheckCoordinates(long tableID, long recordID, tSurveyPacket& packet);
     tPacketRS* RecordSetOf(long tableID);
+    // The record's one-line summary for the log; the summary formats are read once a run.
+    tString SummaryOf(long tableID, long recordID, tSurveyPacket* packet);
 
     tFCLibrary& library_;
     const tSelectionSet& selection_;
@@ -66,4 +70,5 @@ private:
     bool hasInitialization_ = false;
     long pointTable_ = -1;
     std::vector<std::unique_ptr<tPacketRS>> cache_;
+    std::unique_ptr<tPacketUtility> summaries_;
 };

@@ -105,6 +105,16 @@ TEST_F(SelectionProcessing, ProceduresApplyInRankOrderAndTheRecordIsWrittenOnce)
     EXPECT_NE(Logged().find("No feature code procedure applied to a record of"), std::string::npos) << Logged();
 }
 
+TEST_F(SelectionProcessing, CodesWithDigitsMatchTheirOwnProcedures)
+{
+    Load("procedure C0\nbegin\nend\nprocedure C1\nbegin\nend\nprocedure C10\nbegin\nend\n");
+    const std::int32_t a = AddCoded("A", "C0");
+    const std::int32_t b = AddCoded("B", "C10");
+    const std::int32_t c = AddCoded("C", "C1 C0");
+    EXPECT_EQ(Run({a, b, c}), 1);
+    EXPECT_EQ(Descriptions(), "A=C0;\nB=C10;\nC=C1;C0;\n");
+}
+
 // A subprocedure whose conditions consume no code would match in every pass: it runs once for its
 // parent procedure and record (with the parent as the procedure of its body).
 TEST_F(SelectionProcessing, SubprocedureConsumingNoCodeRunsOncePerParentAndRecord)
