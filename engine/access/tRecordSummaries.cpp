@@ -10,12 +10,17 @@
 #include "engine/schema/tTableRows.h"
 #include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/Prompter.h"
+#include "platform/win/Names.h"
 #include "platform/win/Profile.h"
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -182,11 +187,28 @@ void tPacketUtility::LoadSummaryTemplates()
     tAccessContext* c = tAccessContext::Current();
     if (!c || !c->Schema()) return;
     std::string file = (std::filesystem::path(c->ProjectFolder().str()) / "options.ini").string();
+    // The section is read once, not once a table: every summary list made its summaries so.
+    std::vector<char> buffer(65536);
+    while (GetPrivateProfileSection("Summary", buffer.data(), static_cast<DWORD>(buffer.size()), file.c_str()) ==
+               buffer.size() - 2 &&
+           buffer.size() < (std::size_t{1} << 24))
+        buffer.resize(buffer.size() * 4);
+    std::vector<std::pair<std::string_view, std::string_view>> entries;
+    for (const char* at = buffer.data(); *at; at += std::strlen(at) + 1) {
+        const std::string_view entry(at);
+        const std::size_t eq = entry.find('=');
+        if (eq != std::string_view::npos) entries.emplace_back(entry.substr(0, eq), entry.substr(eq + 1));
+    }
     for (long i = 1; c->TableID(i) == i; ++i) {
-        std::vector<char> buffer(65536);
-        GetPrivateProfileString("Summary", c->TableName(i).GetString(), "", buffer.data(),
-                                static_cast<DWORD>(buffer.size()), file.c_str());
-        summaryTemplates_.push_back(tString(buffer.data()));
+        const tString table = c->TableName(i);
+        tString format;
+        // The first entry of the name counts, in any case of its letters.
+        for (const auto& [name, value] : entries)
+            if (win::sameName(name, table.GetString())) {
+                format = tString(std::string(value));
+                break;
+            }
+        summaryTemplates_.push_back(format);
     }
 }
 

@@ -86,7 +86,9 @@ TEST_F(RecordSummaries, SummariesNameThePointsAndSourcesInvolved)
 
 TEST_F(RecordSummaries, ProjectTemplatesGoThroughTheMacroInterpreter)
 {
-    std::ofstream(project_.Folder() + "/options.ini") << "[Summary]\nPoint=<name> of point\n";
+    // The table's entry in any case, its value quoted; a later entry of the same name is not read.
+    std::ofstream(project_.Folder() + "/options.ini")
+        << "[Other]\nPoint=no\n[Summary]\n; formats\npOINT = \"<name> of point\"\nPoint=later\n";
     tPacketUtility::SetSummarySubstitution([](const tString& macro, const tSurveyPacket* packet) {
         tString name;
         packet->GetField(1, name);
