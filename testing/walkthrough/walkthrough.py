@@ -244,6 +244,7 @@ class Walk:
 
 LIST_BAR_FIRST_ITEM = (92, 104)  # the first item of the list bar's open folder, in the main window
 PROPERTY_SHEET_OK = (224, 22)
+PROPERTY_SHEET_FEATURE_TAB = (340, 26)  # the Feature Codes tab, from the sheet's top left
 SURVEY_MENU = (108, 8)           # the menu bar's Survey menu, in the main window    # the property sheet's OK, from its window's lower right corner
 NEW_PROJECT, IMPORT = 110, 2023  # dialog templates
 REVIEW, REVIEW_GRID = 2035, 1572 # the raw data review and its grid
@@ -304,6 +305,25 @@ def close_the_property_sheet(walk):
     width, height = walk.size(sheet)
     walk.click(sheet, width - PROPERTY_SHEET_OK[0], height - PROPERTY_SHEET_OK[1])
     walk.gone(sheet, 10, "Project Properties (OK)")
+
+
+def choose_a_library_on_the_feature_page(walk):
+    """The project properties' Feature Codes page: with "Process feature codes
+    on import" ticked its Browse opens the feature code library chooser; Escape closes it and the
+    box is unticked again, so the project keeps its settings."""
+    sheet = walk.window("Project Properties", 30)
+    walk.click(sheet, *PROPERTY_SHEET_FEATURE_TAB)
+    time.sleep(0.5)
+    walk.key(sheet, "alt+p")
+    walk.key(sheet, "alt+b")
+    chooser = walk.window("Choose a Feature Code Library", 10)
+    time.sleep(0.5)
+    walk.screenshot("feature-page-library-chooser.png")
+    walk.key(chooser, "Escape")
+    walk.gone(chooser, 10, "the library chooser (Escape)")
+    walk.key(sheet, "alt+p")
+    time.sleep(0.3)
+    walk.screenshot("feature-page.png")
 
 
 def choose_file(walk, path):
@@ -1859,6 +1879,7 @@ STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
     ("New Project with the shipped template", new_project),
+    ("choose a feature code library on the property sheet's feature page", choose_a_library_on_the_feature_page),
     ("close the property sheet with OK", close_the_property_sheet),
     ("import the SDR file", import_the_sdr_file),
     ("import the DC file", import_the_dc_file),
