@@ -421,6 +421,12 @@ ObsManager* obsmngr_create(std::uint16_t receiverCount, const std::uint32_t* han
         trace_error(kModule, __LINE__);
         return nullptr;
     }
+    // The epoch file's name first: without an observables database there is no solve.
+    char name[260];
+    if (!mcdb_name()[0] || mcdb_file_name(mcdb_name(), MCDB_FILE_OBS, name, sizeof name) != 0) {
+        mcdb_error_set(kErrorNoFileName, kModule, __LINE__);
+        return nullptr;
+    }
     auto* m = new (std::nothrow) ObsManager;
     if (!m) {
         mcdb_error_set(kErrorMemory, kModule, __LINE__);
@@ -506,12 +512,6 @@ ObsManager* obsmngr_create(std::uint16_t receiverCount, const std::uint32_t* han
     m->indexMap = static_cast<std::int16_t*>(std::calloc(m->slots ? m->slots : 1, sizeof(std::int16_t)));
     if (!m->previousEpoch || !m->currentEpoch || !m->indexMap) {
         mcdb_error_set(kErrorMemory, kModule, __LINE__);
-        freeManager(m);
-        return nullptr;
-    }
-    char name[260];
-    if (!mcdb_name()[0] || mcdb_file_name(mcdb_name(), MCDB_FILE_OBS, name, sizeof name) != 0) {
-        mcdb_error_set(kErrorNoFileName, kModule, __LINE__);
         freeManager(m);
         return nullptr;
     }
