@@ -3,6 +3,7 @@
 // the epoch file read by Python, reference changes, rejects, seeks, and the manager's rules on
 // receiver epochs the tests make themselves (slots, corrections, half cycles, codes, reference
 // choice, more pairs than slots).
+#include "baseline/engine/crauto/obsedit.h"
 #include "baseline/engine/estimator/matrix.h"
 #include "baseline/engine/mcdb/mcepocio.h"
 #include "baseline/engine/observations/bfile.h"
@@ -93,6 +94,8 @@ antenna 1
     default  0
     l1       0.0100 0.0200 0.0650
     l2       -0.0100 0.0050 0.0580
+    pcv1     -  4.0 4.0 4.0 4.0 4.0 4.0 4.0 4.0 4.0 4.0 4.0 4.0 4.0 4.0 4.0 4.0 4.0 4.0 4.0
+    pcv2     -  2.0 2.0 2.0 2.0 2.0 2.0 2.0 2.0 2.0 2.0 2.0 2.0 2.0 2.0 2.0 2.0 2.0 2.0 2.0
 end
 )";
 
@@ -821,29 +824,97 @@ TEST_F(ManagerRules, OneElementVector)
     EXPECT_EQ(obsmngr_sat_position(m, ids[0], 5, position, nullptr), -1);
 }
 
-// Phase-centre offsets projected on the line of sight change the phases by their length in
-// cycles; an elevation and azimuth gives the same correction on both frequencies' projections.
-TEST_F(ManagerRules, PhaseCentreOffsetsOnTheLineOfSight)
+// Phase-centre offsets projected on the line of sight and the antenna's variation (negated)
+// change the phases by their length in cycles, L2 under the half-cycle flag in half cycles.
+TEST_F(ManagerRules, PhaseCentreCorrections)
 {
-    double values[2][2];
-    for (std::uint32_t offsets = 0; offsets < 2; ++offsets) {
-        Make(1, {5}, 0, 1, 0, offsets);
-        Add(1, 5, 30.0f);
-        const std::uint32_t pair[2] = {0, ids[1]};
-        std::uint16_t count = 0;
-        const ObsRecord* r = Form(1, pair, 0, &count);
-        ASSERT_EQ(count, 1);
-        values[offsets][0] = r->l1Phase;
-        values[offsets][1] = r->l2Phase;
-        obsmngr_free(m);
-        m = nullptr;
-    }
     const double el = 30 * M_PI / 180, az = 60 * M_PI / 180;
     auto along = [&](double n, double e, double u) {
         return n * std::cos(az) * std::cos(el) + e * std::sin(az) * std::cos(el) + u * std::sin(el);
     };
-    EXPECT_NEAR(values[1][0] - values[0][0], along(0.01, 0.02, 0.065) / kL1, 1e-9);
-    EXPECT_NEAR(values[1][1] - values[0][1], along(-0.01, 0.005, 0.058) / kL2, 1e-9);
+    struct Case {
+        const char* name;
+        std::uint32_t variation, offsets, halfCycle;
+        double d1, d2;  // m
+    };
+    const Case cases[] = {
+        {"offsets", 0, 1, 0, along(0.01, 0.02, 0.065), along(-0.01, 0.005, 0.058)},
+        {"variation", 1, 0, 0, -0.004, -0.002},
+        {"both, half cycles", 1, 1, 1, along(0.01, 0.02, 0.065) - 0.004, along(-0.01, 0.005, 0.058) - 0.002},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double values[2][2];
+        for (int corrected = 0; corrected < 2; ++corrected) {
+            Make(1, {5}, c.halfCycle, 1, corrected ? c.variation : 0, corrected ? c.offsets : 0);
+            Add(1, 5, 30.0f);
+            const std::uint32_t pair[2] = {0, ids[1]};
+            std::uint16_t count = 0;
+            const ObsRecord* r = Form(1, pair, 0, &count);
+            ASSERT_EQ(count, 1);
+            values[corrected][0] = r->l1Phase;
+            values[corrected][1] = r->l2Phase;
+            obsmngr_free(m);
+            m = nullptr;
+        }
+        // The record's L2 phase is in half cycles under the flag (a full-cycle phase doubled).
+        EXPECT_NEAR(values[1][0] - values[0][0], c.d1 / kL1, 1e-9);
+        EXPECT_NEAR(values[1][1] - values[0][1], c.d2 / (c.halfCycle ? kL2 / 2 : kL2), 1e-9);
+    }
+}
+
+// The session's edits of the pair take out what they name, on both receivers' observations.
+TEST_F(ManagerRules, ObservationEdits)
+{
+    struct Case {
+        const char* name;
+        ObsCode code;
+        bool all;
+        std::uint32_t flags;
+    };
+    const Case cases[] = {
+        {"L1 code", {1, 1}, false, 0xC54},
+        {"L1 phase", {4, 1}, false, 0xC45},
+        {"L2 code", {1, 2}, false, 0xC51},
+        {"L2 phase", {4, 2}, false, 0xC15},
+        {"everything", {}, true, 0xC00},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        obsedit_reset();
+        Make(2, {5, 7});
+        Add(0, 5);
+        Add(1, 5);
+        Add(0, 7);
+        Add(1, 7);
+        GpsTime start = m->epochs[0].time, end = m->epochs[0].time;
+        start.seconds -= 1;
+        end.seconds += 1;
+        ASSERT_EQ(obsedit_apply(1, 2, c.all ? nullptr : &c.code, 7, &start, &end, 0), 0);
+        const std::uint32_t pair[2] = {ids[0], ids[1]};
+        std::uint16_t count = 0;
+        const ObsRecord* r = Form(1, pair, 0, &count);
+        ASSERT_EQ(count, 2);
+        EXPECT_EQ(r[0].flags & 0xFFFu, 0xC55u);  // satellite 5 untouched
+        EXPECT_EQ(r[1].flags & 0xFFFu, c.flags);
+        obsmngr_free(m);
+        m = nullptr;
+    }
+    obsedit_reset();
+}
+
+// Seeks need a time span: a file of one epoch has none.
+TEST_F(ManagerRules, SeekInAFileOfOneEpoch)
+{
+    Make(1, {5});
+    Add(1, 5);
+    const std::uint32_t pair[2] = {0, ids[1]};
+    std::uint16_t count = 0;
+    Form(1, pair, 0, &count);
+    const GpsTime t = m->epochs[0].time;
+    EXPECT_EQ(obsmngr_seek(m, &t, 1), -1);
+    GpsTime near = t;
+    EXPECT_EQ(obsmngr_seek_near(m, 1, &near), -1);
 }
 
 }  // namespace obs_manager_test
