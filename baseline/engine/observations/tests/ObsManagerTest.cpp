@@ -78,6 +78,10 @@ const char* const kReceivers = R"(receiver 20
     noise    l2phase      0.003 0.012 0.0 0.10
     noise    l2halfphase  0.005 0.020 0.0 0.10
 end
+receiver 21
+    name     "Test receiver without noise models"
+    maker    "Test"
+end
 )";
 const char* const kAntennas = R"(antenna 0
     name     "None"
@@ -901,6 +905,62 @@ TEST_F(ManagerRules, ObservationEdits)
         m = nullptr;
     }
     obsedit_reset();
+}
+
+// A reference change without a satellite takes the record of the smallest usable L1 phase
+// variance (the first at equal variance, none above 1e9); the log tells of the change, of an epoch
+// without a reference and of a receiver without noise models.
+TEST_F(ManagerRules, ReferenceChangeChoosesTheSmallestL1PhaseVariance)
+{
+    log_close();
+    log_set_file_name(Path("manager.log").c_str());
+    ASSERT_EQ(log_open(LOG_REPLACE), 0);
+    log_set_level(10);
+    types[1].typeCode = 21;  // without noise models
+    std::snprintf(types[1].model, sizeof types[1].model, "NOISELESS");
+    Make(5, {2, 4, 6, 8, 10});
+    types[1].typeCode = 20;
+    for (std::uint8_t sv : {2, 4, 6, 8, 10}) {
+        Add(0, sv, 5.0f * sv);
+        Add(1, sv, 5.0f * sv);
+    }
+    const std::uint32_t pair[2] = {ids[0], ids[1]};
+    std::uint16_t count = 0;
+    ObsRecord* r = Form(1, pair, 10, &count);
+    ASSERT_EQ(count, 4);
+    const ObsRecord before[4] = {r[0], r[1], r[2], r[3]};
+    // Records of 2, 4, 6, 8: 6 and 8 have the same smallest variance, 2's is over 1e9, 4 rejected.
+    r[0].l1PhaseVariance = 2e9f;
+    r[1].l1PhaseVariance = 1e-6f;
+    r[1].flags |= OBSREC_L1_PHASE_REJECTED;
+    r[2].l1PhaseVariance = r[3].l1PhaseVariance = 1e-4f;
+    r[2].flags &= ~OBSREC_L2_MARKED;
+    ASSERT_EQ(obsmngr_change_reference(m, 0), 0);
+    EXPECT_EQ(m->svs[r[2].reference], 6);
+    EXPECT_EQ(m->svs[r[2].satellite], 10);  // (10 - 6): the old reference against the new
+    EXPECT_EQ(r[2].l1Phase, -before[2].l1Phase);
+    for (int i : {0, 1, 3}) {
+        EXPECT_EQ(m->svs[r[i].reference], 6);
+        EXPECT_EQ(r[i].l1Phase, before[i].l1Phase - before[2].l1Phase);
+        EXPECT_EQ(r[i].l2Code, before[i].l2Code - before[2].l2Code);
+    }
+    // Flag bits are kept only where the new reference's record has them too.
+    EXPECT_EQ(r[1].flags & OBSREC_L1_PHASE_REJECTED, 0u);
+    for (int i : {0, 1, 3}) EXPECT_EQ(r[i].flags & OBSREC_L2_MARKED, 0u);
+    EXPECT_EQ(r[0].flags & 0x455u, 0x455u);
+    // Nothing usable: no change.
+    for (int i = 0; i < 4; ++i) r[i].flags &= ~OBSREC_L1_PHASE;
+    EXPECT_EQ(obsmngr_change_reference(m, 0), -1);
+    // An epoch without a satellite seen by both receivers has no reference.
+    m->epochs[1].count = 0;
+    std::memset(m->epochs[1].bySv, 0, sizeof m->epochs[1].bySv);
+    Form(1, pair, 0, &count);
+    EXPECT_EQ(count, 0);
+    log_close();
+    const std::string log = suite_testing::readFile(Path("manager.log"));
+    EXPECT_NE(log.find("Receiver 2 (NOISELESS) has no noise models"), std::string::npos) << log;
+    EXPECT_NE(log.find("Reference satellite changed from 10 to 6"), std::string::npos) << log;
+    EXPECT_NE(log.find("No reference satellite at 518400.000 s of week"), std::string::npos) << log;
 }
 
 // Seeks need a time span: a file of one epoch has none.
