@@ -391,7 +391,13 @@ int formEpoch(ObsManager* m, std::uint16_t pairCount, const std::uint32_t* pairs
 int readRecord(ObsManager* m, std::int32_t index, std::uint8_t* buffer)
 {
     if (index < 0 || index >= m->epochCount) return -1;
-    return bfile_read(m->file, index, buffer);
+    if (bfile_read(m->file, index, buffer) != 0) return -1;
+    if (obsmngr_header(buffer)->count > m->slots) {
+        // Not an epoch this manager wrote: the file was changed under it.
+        trace_error(kModule, __LINE__);
+        return -1;
+    }
+    return 0;
 }
 
 // The start of a seek: the proportional position of the time in the file; -1 (traced) for a zero
@@ -628,7 +634,12 @@ int obsmngr_move(ObsManager* m, std::int16_t where, std::int16_t kind, std::uint
             k = std::min(m->current, m->epochCount - 1) - 1;
             break;
         }
-        if (readRecord(m, k, m->currentEpoch) != 0) return -1;
+        if (readRecord(m, k, m->currentEpoch) != 0) {
+            // The current epoch as it was, as far as the file still gives it.
+            if (m->current < 0 || readRecord(m, m->current, m->currentEpoch) != 0)
+                std::memset(m->currentEpoch, 0, m->recordSize);
+            return -1;
+        }
         m->current = k;
     }
     if (differences) buildIndexMap(m);

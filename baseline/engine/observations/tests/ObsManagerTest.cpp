@@ -963,6 +963,29 @@ TEST_F(ManagerRules, ReferenceChangeChoosesTheSmallestL1PhaseVariance)
     EXPECT_NE(log.find("No reference satellite at 518400.000 s of week"), std::string::npos) << log;
 }
 
+// An epoch of the file that claims more records than the slots is refused; the current epoch
+// stays.
+TEST_F(ManagerRules, AnEpochOfTooManyRecordsIsRefused)
+{
+    Make(1, {5, 7});
+    Add(1, 5);
+    const std::uint32_t pair[2] = {0, ids[1]};
+    std::uint16_t count = 0;
+    Form(1, pair, 0, &count);
+    for (int i = 0; i < 2; ++i) m->epochs[i].time.seconds += 30;
+    Form(1, pair, 0, &count);
+    m->loading = 0;  // as after the reader's last epoch
+    ASSERT_EQ(obsmngr_move(m, OBSMNGR_FIRST, 1, 1, pair, 0, &count), 0);
+    std::vector<std::uint8_t> epoch(m->currentEpoch, m->currentEpoch + m->recordSize), bad = epoch;
+    obsmngr_header(bad.data())->count = 200;
+    ASSERT_EQ(bfile_write(m->file, 1, bad.data()), 0);
+    EXPECT_EQ(obsmngr_move(m, OBSMNGR_NEXT, 1, 1, pair, 0, &count), -1);
+    EXPECT_EQ(m->current, 0);
+    EXPECT_EQ(std::memcmp(m->currentEpoch, epoch.data(), m->recordSize), 0);
+    GpsTime t = obsmngr_header(bad.data())->time;
+    EXPECT_EQ(obsmngr_seek(m, &t, 1), -1);
+}
+
 // Seeks need a time span: a file of one epoch has none.
 TEST_F(ManagerRules, SeekInAFileOfOneEpoch)
 {
