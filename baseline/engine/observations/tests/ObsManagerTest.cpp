@@ -982,7 +982,7 @@ TEST_F(ManagerRules, AnEpochOfTooManyRecordsIsRefused)
     EXPECT_EQ(obsmngr_move(m, OBSMNGR_NEXT, 1, 1, pair, 0, &count), -1);
     EXPECT_EQ(m->current, 0);
     EXPECT_EQ(std::memcmp(m->currentEpoch, epoch.data(), m->recordSize), 0);
-    GpsTime t = obsmngr_header(bad.data())->time;
+    GpsTime t = m->last;  // the second epoch's place holds the bad one
     EXPECT_EQ(obsmngr_seek(m, &t, 1), -1);
 }
 
