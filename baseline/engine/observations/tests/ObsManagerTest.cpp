@@ -497,8 +497,22 @@ TEST_F(ObsManagerTest, TripleDifferencesAndReferenceChanges)
         EXPECT_EQ(cov->columns, n);
     }
     mfree(&cov);
-    // A reference change to the third common satellite at the third epoch.
+    // The third epoch keeps the reference: the previous records come through the index map.
     ASSERT_EQ(obsmngr_move(m, OBSMNGR_NEXT, 8, 1, pair, b, &count), 0);
+    {
+        const auto& e3 = rinex.at(Capture().ms);
+        ASSERT_EQ(obsmngr_obs_vector(m, ids[0], ids[1], obs_type(OBS_PHASE, OBS_L1), false, false, &n, out, nullptr),
+                  0);
+        ASSERT_GT(n, 2);
+        for (int i = 0; i < n; ++i) {
+            const ObsRecord& rec = obsmngr_records(m->currentEpoch)[out[i].current];
+            const ObsRecord& prev = obsmngr_records(m->previousEpoch)[out[i].previous];
+            EXPECT_EQ(prev.satellite, rec.satellite);
+            const int s = m->svs[rec.satellite];
+            EXPECT_NEAR(out[i].value, (DD(e3, s, b, &Rinex::l1) - DD(e2, s, b, &Rinex::l1)) * kL1, 1e-6 * kL1);
+        }
+    }
+    // A reference change to the third common satellite at the third epoch.
     const std::uint8_t c = static_cast<std::uint8_t>(common[2]);
     EXPECT_EQ(obsmngr_change_reference(m, 33), -1);
     ASSERT_EQ(obsmngr_change_reference(m, c), 0);
@@ -612,6 +626,16 @@ protected:
     {
         EXPECT_EQ(obsmngr_form(m, pairs, handles, reference, count), 0);
         return obsmngr_records(m->currentEpoch);
+    }
+    // The next epoch of the same manager: both receiver epochs emptied, 30 s later.
+    void NextEpoch()
+    {
+        for (int i = 0; i < 2; ++i) {
+            ObsEpoch& e = m->epochs[i];
+            e.count = 0;
+            std::memset(e.bySv, 0, sizeof e.bySv);
+            e.time.seconds += 30;
+        }
     }
     int epoch = 0;
 };
@@ -793,6 +817,50 @@ TEST_F(ManagerRules, MorePairsThanSlotsStayInsideTheEpoch)
     std::vector<std::uint8_t> stored(m->recordSize);
     ASSERT_EQ(bfile_read(m->file, 0, stored.data()), 0);
     EXPECT_EQ(std::memcmp(stored.data(), m->currentEpoch, m->recordSize), 0);
+}
+
+// Triple differences when the new reference was not in the previous epoch (the record's own
+// satellite only) and for the old reference's own record (the new reference's only).
+TEST_F(ManagerRules, TripleDifferencesAcrossANewReference)
+{
+    Make(8, {2, 4, 6, 8});
+    auto phase = [](int receiver, int sv, int k) { return 1000.0 * sv + 7.0 * receiver + 0.5 * k * sv + 0.25 * k * k; };
+    const std::uint32_t pair[2] = {ids[0], ids[1]};
+    std::uint16_t count = 0;
+    for (int r = 0; r < 2; ++r)
+        for (int sv : {2, 4, 6}) Add(r, static_cast<std::uint8_t>(sv)).l1Phase = -phase(r, sv, 0);
+    Form(1, pair, 2, &count);  // reference 2; records of 4 and 6
+    ASSERT_EQ(count, 2);
+    NextEpoch();
+    for (int r = 0; r < 2; ++r)
+        for (int sv : {2, 4, 8}) Add(r, static_cast<std::uint8_t>(sv)).l1Phase = -phase(r, sv, 1);
+    Form(1, pair, 8, &count);  // reference 8, which the first epoch did not have
+    ASSERT_EQ(count, 2);
+    ObsVectorEntry out[8];
+    std::uint16_t n = 0;
+    ASSERT_EQ(obsmngr_obs_vector(m, ids[0], ids[1], obs_type(OBS_PHASE, OBS_L1), false, false, &n, out, nullptr), 0);
+    auto dd = [&](int s, int ref, int k) {
+        return (phase(1, s, k) - phase(1, ref, k)) - (phase(0, s, k) - phase(0, ref, k));
+    };
+    // 4: (4 - 8) now, (4 - 2) before: the difference of (4 - 2). 2: (2 - 8) now, no record of 2
+    // before and none of 8 either: left out.
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(m->svs[obsmngr_records(m->currentEpoch)[out[0].current].satellite], 4);
+    EXPECT_NEAR(out[0].value, (dd(4, 2, 1) - dd(4, 2, 0)) * kL1, 1e-9);
+    // Back to 4, a satellite of the previous epoch (reference 8): (2 - 4) from (2 - 8) and (4 - 8),
+    // and the old reference's own record (8 - 4) from (4 - 8) alone.
+    NextEpoch();
+    for (int r = 0; r < 2; ++r)
+        for (int sv : {2, 4, 8}) Add(r, static_cast<std::uint8_t>(sv)).l1Phase = -phase(r, sv, 2);
+    Form(1, pair, 4, &count);
+    ASSERT_EQ(count, 2);
+    ASSERT_EQ(obsmngr_obs_vector(m, ids[0], ids[1], obs_type(OBS_PHASE, OBS_L1), false, false, &n, out, nullptr), 0);
+    ASSERT_EQ(n, 2);
+    for (int i = 0; i < n; ++i) {
+        const int s = m->svs[obsmngr_records(m->currentEpoch)[out[i].current].satellite];
+        SCOPED_TRACE(s);
+        EXPECT_NEAR(out[i].value, (dd(s, 4, 2) - dd(s, 4, 1)) * kL1, 1e-9);
+    }
 }
 
 // With one element the covariance holds just its variance; an unknown receiver is refused.
