@@ -43,6 +43,48 @@ for ms in sorted(set(files[0]) & set(files[1])):
             print('S', i, int(sat[1:]), *(val(k) for k in ('L1', 'L2', 'C1', 'P1', 'C2', 'P2')))
 )";
 
+// numpy's double differences (B s - B r) - (A s - A r) of the RINEX values at each epoch against
+// the reference given for it, and the textbook combinations in metres: wide-lane and narrow-lane
+// phase, geometry-free phase, ionosphere-free code (C1 and P2).
+const char* const kNumpyForms = R"(import sys
+import numpy as np
+sys.path.insert(0, sys.argv[1])
+import rnx2dat
+c = 299792458.0
+f1, f2 = 1575.42e6, 1227.60e6
+l1, l2 = c / f1, c / f2
+files = []
+for path in sys.argv[2:4]:
+    _, epochs = rnx2dat.read_observations(path)
+    table = {}
+    for (w, s), _, obs in epochs:
+        row = {}
+        for sat, v in obs:
+            if sat[0] in ' G':
+                row[int(sat[1:])] = np.array([v[k][0] if k in v and v[k][0] != 0.0 else np.nan
+                                              for k in ('L1', 'L2', 'C1', 'P2')])
+        table[round(s) * 1000] = row
+    files.append(table)
+for line in open(sys.argv[4]):
+    ms, ref = (int(x) for x in line.split())
+    a, b = files[0][ms], files[1][ms]
+    for sv in sorted(set(a) & set(b)):
+        if sv == ref or ref not in a or ref not in b:
+            continue
+        dd = (b[sv] - b[ref]) - (a[sv] - a[ref])
+        p1, p2 = dd[0] * l1, dd[1] * l2
+        wl = (f1 * p1 - f2 * p2) / (f1 - f2)
+        nl = (f1 * p1 + f2 * p2) / (f1 + f2)
+        iff = (f1 * f1 * dd[2] - f2 * f2 * dd[3]) / (f1 * f1 - f2 * f2)
+        print(ms, sv, ref, *(repr(float(x)) for x in (dd[0], dd[1], dd[2], dd[3], wl, nl, p1 - p2, iff)))
+)";
+
+struct NumpyForms {
+    int reference;
+    double l1, l2, c1, p2;  // cycles, cycles, m, m
+    double wideLane, narrowLane, geometryFree, ionoFree;  // m
+};
+
 // The epoch file: per epoch the week, seconds and count, then per record the four indexes, the
 // four values and variances and the flags.
 const char* const kReadEpochFile = R"(import struct, sys
@@ -189,6 +231,28 @@ protected:
         }
         return v;
     }
+    std::map<std::pair<std::uint32_t, int>, NumpyForms> numpyForms(const std::string& references)
+    {
+        const std::string refs = dir.write("references.txt", references);
+        const std::string script = dir.write("forms.py", kNumpyForms);
+        int status = 0;
+        std::istringstream in(suite_testing::RunCommand("/usr/bin/python3 " + script + " " +
+                                                            suite_testing::GeonetRoot() + "/tools " + files[0].obs +
+                                                            " " + files[1].obs + " " + refs,
+                                                        &status));
+        EXPECT_EQ(status, 0);
+        std::map<std::pair<std::uint32_t, int>, NumpyForms> out;
+        std::uint32_t ms;
+        int sv;
+        NumpyForms f;
+        std::string t[8];
+        while (in >> ms >> sv >> f.reference >> t[0] >> t[1] >> t[2] >> t[3] >> t[4] >> t[5] >> t[6] >> t[7]) {
+            double* v[8] = {&f.l1, &f.l2, &f.c1, &f.p2, &f.wideLane, &f.narrowLane, &f.geometryFree, &f.ionoFree};
+            for (int k = 0; k < 8; ++k) *v[k] = t[k] == "nan" ? NAN : std::stod(t[k]);
+            out[{ms, sv}] = f;
+        }
+        return out;
+    }
     // A manager of both files over every satellite of either.
     void Create(std::int16_t kind, std::uint32_t halfCycle = 0, std::int16_t residualMode = 4,
                 std::int16_t antenna = 0, std::uint32_t offsets = 0)
@@ -303,8 +367,15 @@ TEST_F(ObsManagerTest, DoubleDifferencesOfEveryEpochEqualTheRinexForms)
     EXPECT_EQ(m->loading, 0u);
     ASSERT_EQ(pass.size(), rinex.size());
     EXPECT_EQ(m->epochCount, static_cast<std::int32_t>(pass.size()));
+    // numpy's forms for the references the manager chose.
+    std::string references;
+    for (const Formed& f : pass)
+        if (!f.records.empty())
+            references += std::to_string(f.ms) + " " + std::to_string(m->svs[f.records[0].reference]) + "\n";
+    const std::map<std::pair<std::uint32_t, int>, NumpyForms> forms = numpyForms(references);
+    ASSERT_FALSE(forms.empty());
     auto it = rinex.begin();
-    long records = 0, phases = 0;
+    long records = 0, phases = 0, combined = 0;
     for (const Formed& f : pass) {
         SCOPED_TRACE(testing::Message() << "epoch " << f.ms);
         ASSERT_EQ(f.ms, it->first);
@@ -322,22 +393,29 @@ TEST_F(ObsManagerTest, DoubleDifferencesOfEveryEpochEqualTheRinexForms)
             CheckDoubleDifference(rec, e, f.epochs);
             ++records;
             if ((rec.flags & OBSREC_L1_PHASE) && (rec.flags & OBSREC_L2_PHASE)) ++phases;
-            // Combinations in metres from the record against their textbook forms.
+            // The double differences and combinations numpy forms from the RINEX values.
             const int s = m->svs[rec.satellite];
+            const auto found = forms.find({f.ms, s});
+            ASSERT_NE(found, forms.end()) << "satellite " << s;
+            const NumpyForms& want = found->second;
+            EXPECT_EQ(want.reference, reference);
             double v = 0, var = 0;
+            if (rec.flags & OBSREC_L1_PHASE) EXPECT_NEAR(rec.l1Phase, want.l1, 1e-6);
+            if (rec.flags & OBSREC_L2_PHASE) EXPECT_NEAR(rec.l2Phase, want.l2, 1e-6);
+            if (rec.flags & OBSREC_L1_CODE) EXPECT_NEAR(rec.l1Code * kL1, want.c1, 1e-3);
+            if (rec.flags & OBSREC_L2_CODE) EXPECT_NEAR(rec.l2Code * kL2, want.p2, 1e-3);
             if ((rec.flags & OBSREC_L1_PHASE) && (rec.flags & OBSREC_L2_PHASE)) {
-                const double p1 = DD(e, s, reference, &Rinex::l1) * kL1, p2 = DD(e, s, reference, &Rinex::l2) * kL2;
                 ASSERT_EQ(obs_value(m, &rec, obs_type(OBS_PHASE, OBS_WIDE_LANE), false, false, &v, &var), 0);
-                EXPECT_NEAR(v, (kF1 * p1 - kF2 * p2) / (kF1 - kF2), 1e-6);
+                EXPECT_NEAR(v, want.wideLane, 1e-6);
                 ASSERT_EQ(obs_value(m, &rec, obs_type(OBS_PHASE, OBS_NARROW_LANE), false, false, &v, &var), 0);
-                EXPECT_NEAR(v, (kF1 * p1 + kF2 * p2) / (kF1 + kF2), 1e-6);
+                EXPECT_NEAR(v, want.narrowLane, 1e-6);
                 ASSERT_EQ(obs_value(m, &rec, obs_type(OBS_PHASE, OBS_IONO_RESIDUAL), false, false, &v, &var), 0);
-                EXPECT_NEAR(v, p1 - p2, 1e-6);
+                EXPECT_NEAR(v, want.geometryFree, 1e-6);
+                ++combined;
             }
             if ((rec.flags & OBSREC_L1_CODE) && (rec.flags & OBSREC_L2_CODE)) {
-                const double c1 = rec.l1Code * kL1, c2 = rec.l2Code * kL2;
                 ASSERT_EQ(obs_value(m, &rec, obs_type(OBS_CODE, OBS_IONO_FREE), false, false, &v, &var), 0);
-                EXPECT_NEAR(v, (kF1 * kF1 * c1 - kF2 * kF2 * c2) / (kF1 * kF1 - kF2 * kF2), 1e-6);
+                EXPECT_NEAR(v, want.ionoFree, 1e-3);
             }
         }
         both.erase(reference);
@@ -345,6 +423,7 @@ TEST_F(ObsManagerTest, DoubleDifferencesOfEveryEpochEqualTheRinexForms)
         ++it;
     }
     EXPECT_GT(phases, records * 9 / 10);
+    EXPECT_EQ(combined, phases);
 
     // The epoch file as Python reads it.
     std::uint16_t count = 0;
