@@ -101,7 +101,7 @@ int obsmngr_obs_vector(ObsManager* m, std::uint32_t first, std::uint32_t second,
         return obs_value(m, &r, type, bothPhases, ignoreFlags, v, var) == 0;
     };
     std::uint16_t k = 0;
-    double smallest = 0, largest = 0;
+    double smallest = 0;  // of the elements' variances, for the covariance
     for (int i = 0; i < n; ++i) {
         const ObsRecord& rec = cur[i];
         if (rec.receiver1 != ra || rec.receiver2 != rb) continue;
@@ -157,7 +157,6 @@ int obsmngr_obs_vector(ObsManager* m, std::uint32_t first, std::uint32_t second,
             }
         }
         if (k == 0 || e.variance < smallest) smallest = e.variance;
-        if (k == 0 || e.variance > largest) largest = e.variance;
         out[k++] = e;
     }
     *count = k;

@@ -303,8 +303,12 @@ protected:
         SCOPED_TRACE(testing::Message() << "satellite " << s << " reference " << r);
         ASSERT_EQ(rec.receiver1, 0);
         ASSERT_EQ(rec.receiver2, 1);
-        if (rec.flags & OBSREC_L1_PHASE) EXPECT_NEAR(rec.l1Phase, DD(e, s, r, &Rinex::l1), 1e-6);
-        if (rec.flags & OBSREC_L2_PHASE) EXPECT_NEAR(rec.l2Phase, DD(e, s, r, &Rinex::l2), 1e-6);
+        if (rec.flags & OBSREC_L1_PHASE) {
+            EXPECT_NEAR(rec.l1Phase, DD(e, s, r, &Rinex::l1), 1e-6);
+        }
+        if (rec.flags & OBSREC_L2_PHASE) {
+            EXPECT_NEAR(rec.l2Phase, DD(e, s, r, &Rinex::l2), 1e-6);
+        }
         if (!loaded) return;
         // Codes: P where both receivers have it for the satellite, else C/A (C).
         const SvObs* o[4] = {Find(loaded[0], s), Find(loaded[0], r), Find(loaded[1], s), Find(loaded[1], r)};
@@ -400,10 +404,18 @@ TEST_F(ObsManagerTest, DoubleDifferencesOfEveryEpochEqualTheRinexForms)
             const NumpyForms& want = found->second;
             EXPECT_EQ(want.reference, reference);
             double v = 0, var = 0;
-            if (rec.flags & OBSREC_L1_PHASE) EXPECT_NEAR(rec.l1Phase, want.l1, 1e-6);
-            if (rec.flags & OBSREC_L2_PHASE) EXPECT_NEAR(rec.l2Phase, want.l2, 1e-6);
-            if (rec.flags & OBSREC_L1_CODE) EXPECT_NEAR(rec.l1Code * kL1, want.c1, 1e-3);
-            if (rec.flags & OBSREC_L2_CODE) EXPECT_NEAR(rec.l2Code * kL2, want.p2, 1e-3);
+            if (rec.flags & OBSREC_L1_PHASE) {
+                EXPECT_NEAR(rec.l1Phase, want.l1, 1e-6);
+            }
+            if (rec.flags & OBSREC_L2_PHASE) {
+                EXPECT_NEAR(rec.l2Phase, want.l2, 1e-6);
+            }
+            if (rec.flags & OBSREC_L1_CODE) {
+                EXPECT_NEAR(rec.l1Code * kL1, want.c1, 1e-3);
+            }
+            if (rec.flags & OBSREC_L2_CODE) {
+                EXPECT_NEAR(rec.l2Code * kL2, want.p2, 1e-3);
+            }
             if ((rec.flags & OBSREC_L1_PHASE) && (rec.flags & OBSREC_L2_PHASE)) {
                 ASSERT_EQ(obs_value(m, &rec, obs_type(OBS_PHASE, OBS_WIDE_LANE), false, false, &v, &var), 0);
                 EXPECT_NEAR(v, want.wideLane, 1e-6);
@@ -467,7 +479,9 @@ TEST_F(ObsManagerTest, DoubleDifferencesOfEveryEpochEqualTheRinexForms)
 
     // A later pass reads the same epochs from the file, forward and back.
     for (std::size_t n = 0; n < pass.size(); ++n) {
-        if (n) ASSERT_EQ(obsmngr_move(m, OBSMNGR_NEXT, 5, 1, pair, 0, &count), 0);
+        if (n) {
+            ASSERT_EQ(obsmngr_move(m, OBSMNGR_NEXT, 5, 1, pair, 0, &count), 0);
+        }
         ASSERT_EQ(count, pass[n].records.size());
         EXPECT_EQ(std::memcmp(m->currentEpoch, &pass[n].header, sizeof(ObsEpochHeader)), 0);
         EXPECT_EQ(std::memcmp(obsmngr_records(m->currentEpoch), pass[n].records.data(), 72 * count), 0);
@@ -570,7 +584,9 @@ TEST_F(ObsManagerTest, TripleDifferencesAndReferenceChanges)
             EXPECT_NEAR(x.value, want, field == &Rinex::c1 ? 1e-3 : 1e-6 * scale) << "satellite " << s;
             EXPECT_EQ(cov->row[i][i], x.variance);
             for (int j = 0; j < n; ++j)
-                if (j != i) EXPECT_EQ(cov->row[i][j], 0.5 * smallest);
+                if (j != i) {
+                    EXPECT_EQ(cov->row[i][j], 0.5 * smallest);
+                }
         }
         EXPECT_EQ(cov->rows, n);
         EXPECT_EQ(cov->columns, n);
@@ -739,7 +755,9 @@ TEST_F(ManagerRules, SlotLayouts)
         EXPECT_EQ(m->slots, c.slots);
         EXPECT_EQ(m->layout, c.layout);
         EXPECT_EQ(m->recordSize, 24u + 72u * c.slots);
-        if (c.kind == 5) EXPECT_EQ(m->recordSize, 600u);
+        if (c.kind == 5) {
+            EXPECT_EQ(m->recordSize, 600u);
+        }
         obsmngr_free(m);
         m = nullptr;
     }
