@@ -39,7 +39,8 @@ int load(BFile& f, std::int32_t block)
 
 int flush(BFile& f)
 {
-    if (f.bytesValid > 0) {
+    // A block that was only read is already on disk as it stands.
+    if (f.bytesValid > 0 && f.dirty) {
         std::FILE* file = std::fopen(f.name.c_str(), "r+b");
         if (!file) {
             trace_error(kModule, __LINE__);
@@ -60,6 +61,7 @@ int flush(BFile& f)
     f.currentBlock = 0;
     f.bytesValid = 0;
     f.blockHeld = false;
+    f.dirty = false;
     return 0;
 }
 
@@ -152,6 +154,7 @@ int bfile_write(BFile* f, std::int32_t index, const void* record)
         return -1;
     }
     std::memcpy(f->buffer.get() + offset, record, static_cast<std::size_t>(f->recordSize));
+    f->dirty = true;
     if (index >= f->recordCount) {
         f->recordCount = index + 1;
         f->bytesValid += f->recordSize;

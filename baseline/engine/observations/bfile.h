@@ -28,6 +28,7 @@ struct BFile {
     std::int32_t currentBlock = 0;
     std::int32_t bytesValid = 0;
     bool blockHeld = false;         // the buffer holds the current block
+    bool dirty = false;             // the block holds bytes not yet written to the file
     std::unique_ptr<std::uint8_t[]> buffer;
 };
 

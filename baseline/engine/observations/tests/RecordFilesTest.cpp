@@ -205,3 +205,38 @@ TEST(BlockFile, RefusalsAndAFailedFlush)
 }
 
 }  // namespace recordfiles_test
+
+namespace recordfiles_test {
+
+// Leaving a block that was only read writes nothing: what the disk holds under it stays.
+TEST(BlockFile, ABlockOnlyReadIsNotWrittenBack)
+{
+    suite_testing::TempDir dir;
+    const std::string path = dir.file("records.bin");
+    BFile* f = bfile_open(path.c_str(), 8, 4, "w+b");
+    ASSERT_NE(f, nullptr);
+    for (std::int64_t i = 0; i < 8; ++i) ASSERT_EQ(bfile_write(f, static_cast<std::int32_t>(i), &i), 0);
+    std::int64_t value = 0;
+    ASSERT_EQ(bfile_read(f, 1, &value), 0);  // block 0 current again, block 1 written out
+    EXPECT_EQ(value, 1);
+    // Another writer changes record 2 on disk while block 0 is cached.
+    std::FILE* other = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(other, nullptr);
+    const std::int64_t changed = 99;
+    ASSERT_EQ(std::fseek(other, 16, SEEK_SET), 0);
+    ASSERT_EQ(std::fwrite(&changed, 8, 1, other), 1u);
+    std::fclose(other);
+    ASSERT_EQ(bfile_read(f, 5, &value), 0);  // leaves block 0
+    EXPECT_EQ(value, 5);
+    ASSERT_EQ(bfile_read(f, 2, &value), 0);
+    EXPECT_EQ(value, 99);
+    // A written block still goes to disk.
+    const std::int64_t seven = 77;
+    ASSERT_EQ(bfile_write(f, 2, &seven), 0);
+    ASSERT_EQ(bfile_read(f, 6, &value), 0);
+    ASSERT_EQ(bfile_read(f, 2, &value), 0);
+    EXPECT_EQ(value, 77);
+    EXPECT_EQ(bfile_close(f, 1), 0);
+}
+
+}  // namespace recordfiles_test
