@@ -403,3 +403,41 @@ TEST_F(DxfTest, FileNamesAreFoundWithoutRegardToCase)
     ASSERT_EQ(missing.target.errors.size(), 1u);
     EXPECT_NE(missing.target.errors[0].find("does not exist"), std::string::npos);
 }
+
+TEST_F(DxfTest, TruncatedAndRandomFilesFailCleanly)
+{
+    suite_testing::TempDir dir;
+    for (const char* format : {"text", "bin"}) {
+        ASSERT_NE(suite_testing::CommandOutput("/usr/bin/python3 " + std::string(SUITE_SOURCE_DIR) +
+                                               "/road/exchange/dxf/tests/tools/ezdxf_fixture.py " + dir.path() +
+                                               " R2000 " + format + " 1 && echo done")
+                      .find("done"),
+                  std::string::npos);
+        const std::string whole = suite_testing::readFile(dir.file("fixture.dxf"));
+        ASSERT_GT(whole.size(), 1000u);
+        // Cuts before the end of the entities (the objects that follow them are not read).
+        const std::size_t end = whole.find("ENDSEC", whole.find("ENTITIES"));
+        ASSERT_NE(end, std::string::npos);
+        for (std::size_t cut = 0; cut < end; cut += 211) {
+            TLoad load;
+            const bool ok = load.Bytes(whole.substr(0, cut));
+            EXPECT_FALSE(ok) << format << " cut at " << cut;
+            EXPECT_FALSE(load.target.errors.empty()) << format << " cut at " << cut;
+            EXPECT_TRUE(load.target.points.empty() && load.target.texts.empty()) << format << " cut at " << cut;
+            EXPECT_EQ(load.target.layerNames.size(), 1u) << format << " cut at " << cut;
+        }
+    }
+    // Random bytes after the binary sentinel, and random text lines.
+    unsigned seed = 12345;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 50; ++round) {
+        std::string bytes = round % 2 ? vdxf::BinarySentinel() : std::string("0\nSECTION\n");
+        for (int i = 0; i < 400; ++i)
+            bytes += static_cast<char>(next() & 255);
+        TLoad load;
+        if (!load.Bytes(bytes)) {
+            EXPECT_FALSE(load.target.errors.empty()) << round;
+            EXPECT_TRUE(load.target.points.empty()) << round;
+        }
+    }
+}
