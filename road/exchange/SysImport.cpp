@@ -58,7 +58,7 @@ void TImportBase::GetLastFolder(std::string& folder)
 TSysFilterForm::TSysFilterForm(TComponent* owner, int pageCount) : TPellamForm(owner)
 {
     BorderStyle = bsDialog;
-    SetClientWidth(420);
+    SetClientWidth(424);
     SetClientHeight(260);
     Pages = MakeControl<TPageControl>(this, this, "Pages", 8, 8, 310, 244);
     Pages->OnChange = [this](TObject*) { PageChange(); };
@@ -78,13 +78,13 @@ TSysFilterForm::TSysFilterForm(TComponent* owner, int pageCount) : TPellamForm(o
         };
         ListBoxes[static_cast<std::size_t>(k)] = box;
     }
-    OKButton = MakeControl<TButton>(this, this, "OKButton", 330, 30, 82, 25);
+    OKButton = MakeControl<TButton>(this, this, "OKButton", 326, 30, 90, 25);
     OKButton->Default = true;
     OKButton->OnClick = [this](TObject*) { OKButtonClick(); };
-    CancelButton = MakeControl<TButton>(this, this, "CancelButton", 330, 62, 82, 25);
+    CancelButton = MakeControl<TButton>(this, this, "CancelButton", 326, 62, 90, 25);
     CancelButton->Cancel = true;
     CancelButton->ModalResult = mrCancel;
-    ConfigButton = MakeControl<TButton>(this, this, "ConfigButton", 330, 94, 82, 25);
+    ConfigButton = MakeControl<TButton>(this, this, "ConfigButton", 326, 94, 90, 25);
     ConfigButton->OnClick = [this](TObject*) { ConfigButtonClick(); };
     order_.resize(static_cast<std::size_t>(pageCount));
     for (int k = 0; k < pageCount; ++k)
@@ -134,10 +134,12 @@ void TSysFilterForm::FormShow()
     // Tabs in the order of the table.
     for (TTabSheet* s : Sheets)
         s->SetPageControl(nullptr);
+    // A hidden kind has no tab at all (hidden kinds come last in the table).
     for (const TPageOrderEntry& e : order_) {
         TTabSheet* s = Sheets[static_cast<std::size_t>(e.kind)];
-        s->SetPageControl(Pages);
         s->TabVisible = e.visible;
+        if (e.visible)
+            s->SetPageControl(Pages);
     }
     // The remembered choice, else the first page and its first filter.
     bool chosen = false;

@@ -123,7 +123,8 @@ TEST_F(FilterDialogTest, PagesFollowTheOrderAndTheUnnamedKindIsHidden)
     f.FormShow();
     EXPECT_EQ(f.Pages->Pages(0)->Name(), "RoadImportSheet");
     EXPECT_EQ(f.Pages->Pages(2)->Name(), "BackgroundImportSheet");
-    EXPECT_FALSE(f.Pages->Pages(3)->TabVisible);
+    EXPECT_EQ(f.Pages->PageCount(), 3);
+    EXPECT_EQ(f.Sheets[ipJeskaro]->PageControl(), nullptr);
     // Nothing remembered: the first page and its first filter, described on the message line.
     EXPECT_EQ(f.Pages->ActivePageIndex(), 0);
     EXPECT_EQ(f.SelectedIndex(), 0);
