@@ -12,6 +12,7 @@
 #include "road/display/MessageBoxes.h"
 #include "road/display/QuadTree.h"
 #include "road/display/StyleTables.h"
+#include "road/display/TextDisplayer.h"
 #include "road/shell/ShellForms.h"
 #include "road/shell/units/CurStyles.h"
 #include "road/shell/units/LangText.h"
@@ -197,7 +198,7 @@ bool TDQMDXFTarget::AddArc(std::int32_t first, std::int32_t second, std::int32_t
 }
 
 void TDQMDXFTarget::AddText(const std::string& text, double x, double y, int alignment, double bearing, int colour,
-                            double height, int, const std::string&, double dx, double dy)
+                            double height, int styleSet, const std::string& font, double dx, double dy)
 {
     TEntityManager* store = model_.FEntityManager.get();
     if (!store || current_ <= 0 || text.empty())
@@ -210,6 +211,8 @@ void TDQMDXFTarget::AddText(const std::string& text, double x, double y, int ali
     t.Justification = static_cast<std::int16_t>(alignment);
     t.Angle = bearing;
     t.Colour = static_cast<std::uint8_t>(colour);
+    // The program's font table is the font manager: one entry per name and style set.
+    t.Font = RegisterFont(font, static_cast<std::uint8_t>(styleSet & 7));
     t.HeightUnit = 0;
     t.HeightValue = height;
     t.OffsetX = static_cast<float>(dx);

@@ -9,6 +9,7 @@
 #include "road/display/EntityManager.h"
 #include "road/display/LayerManager.h"
 #include "road/display/StyleTables.h"
+#include "road/display/TextDisplayer.h"
 #include "road/exchange/ImportDXF.h"
 #include "road/shell/units/CurStyles.h"
 #include "road/shell/units/PagedArray.h"
@@ -100,6 +101,13 @@ TEST_F(ImportDXFTest, LineworkLandsOnPrefixedLayersInColour)
     TLineStyleRec style{};
     GetLineStyle(l.H.Style, style);
     EXPECT_EQ(style.Colour, 3);
+    // The text names its font in the program's font table.
+    TTextRecord t;
+    model->FEntityManager->GetEntity(ekText, 1, &t);
+    const TFontEntry* font = FontEntry(t.Font);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->Name, "Arial");
+    EXPECT_EQ(std::string(t.Text, t.TextLength), "Kerb line");
 }
 
 TEST_F(ImportDXFTest, AFailedLoadTakesOutWhatItAdded)
