@@ -32,7 +32,7 @@ enum : unsigned {
     txUSFeet = 20238, txNoPlan = 57752, txBadTolerance = 57753
 };
 
-const TImportFilterRegistration registration("TImportDXF", [] { return std::unique_ptr<TImportBase>(new TImportDXF); });
+const TImportFilterRegistration importDXFRegistration("TImportDXF", [] { return std::unique_ptr<TImportBase>(new TImportDXF); });
 
 std::string FileBaseName(const std::string& path)
 {
