@@ -1,0 +1,16 @@
+#pragma once
+// Calls of the road data import and export into the road alignment editor, whose work belongs to
+// later parts of the program. Each entry is empty until its owner fills it at load; tests script
+// them. A filter that needs an empty entry shows greyed.
+#include <functional>
+#include <string>
+
+struct TExchangeSeams {
+    // The editor's check that every station range of the road has a template assigned; the
+    // confirming form may ask the user whether to go on. True: go on.
+    std::function<bool(bool confirming)> CheckTemplateAssignment;
+    // The editor's TDF file writer; an empty file name makes it ask for the target file.
+    std::function<void(const std::string& fileName)> WriteTDFFile;
+};
+
+TExchangeSeams& ExchangeSeams();

@@ -1,0 +1,118 @@
+// Pictures of the road link program's import and export dialogs and the DXF configuration form
+// as the Qt front end shows them:
+//   vesqor_exchange_shots <folder>
+// writes import.png (the import dialog on its Background page with the DXF filter chosen),
+// export.png (the export dialog) and dxfconfig.png (the DXF configuration form, compression
+// ticked). Run it under a virtual screen (xvfb-run).
+#include "ui/qt/FrontEnd.h"
+#include "ui/qt/VclForms.h"
+
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "road/exchange/ImportDXF.h"
+#include "road/exchange/SysImport.h"
+#include "road/shell/units/LangText.h"
+#include "road/shell/units/SysDat.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPixmap>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string g_folder;
+int g_failures = 0;
+
+void Save(const char* name, QWidget* w)
+{
+    if (!w) {
+        std::fprintf(stderr, "no window for %s\n", name);
+        ++g_failures;
+        return;
+    }
+    const QRect r = w->frameGeometry().adjusted(-8, -8, 8, 8);
+    QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
+    const std::string path = g_folder + "/" + name + ".png";
+    if (!shot.save(QString::fromStdString(path))) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        ++g_failures;
+        return;
+    }
+    std::printf("%s\n", path.c_str());
+}
+
+// Saves the visible top-level window of that title after a while and cancels its form.
+void ShootLater(const char* name, const QString& title, TCustomForm& form, std::function<void()> before = {})
+{
+    QTimer::singleShot(700, [name, title, &form, before] {
+        if (before)
+            before();
+        QTimer::singleShot(400, [name, title, &form] {
+            QWidget* found = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->windowTitle() == title)
+                    found = w;
+            Save(name, found);
+            form.SetModalResult(mrCancel);
+        });
+    });
+}
+
+void ImportShot()
+{
+    TSysImportForm form(nullptr);
+    form.SetPageOrder({ipRoad, ipSurface, ipBackground});
+    AddRegisteredImportFilters(form);
+    ShootLater("import", QString::fromStdString(form.Caption()), form, [&form] {
+        form.Pages->SetActivePageIndex(2);
+        form.ListBoxes[ipBackground]->UserSelect(0);
+        form.ListBoxClick();
+    });
+    form.ShowModal();
+}
+
+void ExportShot()
+{
+    TSysExportForm form(nullptr);
+    form.SetPageOrder({epRoad, epSurface});
+    AddRegisteredExportFilters(form);
+    ShootLater("export", QString::fromStdString(form.Caption()), form);
+    form.ShowModal();
+}
+
+void ConfigShot()
+{
+    DXFImportSettings().CompressionTolerance = 0.05;
+    TDXFConfigurationForm form(nullptr);
+    ShootLater("dxfconfig", QString::fromStdString(form.Caption()), form);
+    form.ShowModal();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Road link"));
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: vesqor_exchange_shots <folder>\n");
+        return 2;
+    }
+    g_folder = argv[1];
+    uiqt::installVclFrontEnd();
+    LoadLanguageLibrary("vesqor");
+    LoadUnitSettings();
+    ImportShot();
+    ExportShot();
+    ConfigShot();
+    uiqt::uninstallVclFrontEnd();
+    uiqt::uninstallFrontEnd();
+    return g_failures ? 1 : 0;
+}
