@@ -200,6 +200,20 @@ struct TRoadDataSeams {
         std::string first, second, fromPoint, toPoint;
     };
     std::function<bool(int quantity, TQuantityMeasure& out)> QuantityMeasure;
+
+    // The terrain models of the plan display model (its surface manager), as the surface trace
+    // reaches them. The model is a TDQM.
+    // Loads the terrain model of that name with its spatial index; false when it does not load.
+    // Empty: the triangles already in the model's entity store stand for the loaded model.
+    std::function<bool(void* model, const std::string& name)> LoadTerrainSurface;
+    // The triangle under a plan point: its id, and where the point lies in it (0 inside, 1 on side
+    // index, 2 on vertex index); false off the model. Empty: a search of our own over the model's
+    // triangle table through a bucket grid over its plan extents.
+    std::function<bool(void* model, long double north, long double east, std::int32_t& id, int& where, int& index)>
+        FindTriangleUnderPoint;
+    // The plan display model's transition spirals (entity kind 18) by id, as a 187-byte entity
+    // record; false when there is none. Empty: none.
+    std::function<bool(void* model, std::int32_t id, void* record)> GetSpiralEntity;
 };
 
 TRoadDataSeams& RoadDataSeams();
