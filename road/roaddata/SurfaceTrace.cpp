@@ -106,7 +106,7 @@ private:
     std::uint8_t entity_[TraceEntityRecordSize] = {};
     long double entStart_ = 0, length_ = 0;
     ext_point start_, end_;
-    long double lineBearing_ = 0;
+    long double lineBearing_ = 0, lineCos_ = 1, lineSin_ = 0;
     ext_point centre_;
     long double radius_ = 0, radialStart_ = 0;
     bool increasing_ = false;
@@ -216,8 +216,10 @@ bool Trace::Run(int kind, const std::uint8_t* entity, long double sE, long doubl
             }
             cur_ = intercept_;
             curChainage_ = interceptChainage_;
-            ext_point ignored;
-            PointAt(curChainage_, ignored, curBearing_);
+            if (kind_ != ekLine) {
+                ext_point ignored;
+                PointAt(curChainage_, ignored, curBearing_);
+            }
             if (!IsNull(offEnd_) && offEnd_ <= curChainage_) offStart_ = Null;
             if (same_plan_point(cur_, end_)) groups_ |= dqm_entity_end_point;
             if (!OfferFoundPoint()) {
@@ -349,6 +351,8 @@ int Trace::GetNextEntity(bool first)
     end_ = e;
     if (kind_ == ekLine) {
         lineBearing_ = BearingTo(s, e);
+        lineCos_ = std::cos(lineBearing_);
+        lineSin_ = std::sin(lineBearing_);
         length_ = plan_distance(s, e);
         curBearing_ = lineBearing_;
     } else if (kind_ == ekArc) {
@@ -383,7 +387,7 @@ void Trace::PointAt(long double c, ext_point& p, long double& bearing) const
 {
     const long double d = c - entStart_;
     if (kind_ == ekLine) {
-        p = {start_.north + d * std::cos(lineBearing_), start_.east + d * std::sin(lineBearing_), start_.height};
+        p = {start_.north + d * lineCos_, start_.east + d * lineSin_, start_.height};
         bearing = lineBearing_;
     } else if (kind_ == ekArc) {
         const long double a = increasing_ ? radialStart_ + d / radius_ : radialStart_ - d / radius_;
@@ -581,6 +585,13 @@ std::vector<Intersection> Trace::CollectSideIntersections(const TTriangleRecord&
     };
     for (int k = 1; k <= 3; ++k) {
         if (kind_ == ekLine) {
+            // A side whose ends lie well apart on one side of the line cannot meet it.
+            const ext_point& v1 = tv.vertex[k - 1];
+            const ext_point& v2 = tv.vertex[k % 3];
+            const long double margin = 10 * geometric_tolerance();
+            const long double d1 = (v1.east - start_.east) * lineCos_ - (v1.north - start_.north) * lineSin_;
+            const long double d2 = (v2.east - start_.east) * lineCos_ - (v2.north - start_.north) * lineSin_;
+            if ((d1 > margin && d2 > margin) || (d1 < -margin && d2 < -margin)) continue;
             ext_point x;
             if (line_side_intersection(start_, end_, tv, k, x)) add(x, k, DistanceAlong(x));
         } else if (kind_ == ekArc) {

@@ -281,7 +281,10 @@ protected:
             EXPECT_TRUE(found) << "the crossing at " << x << " is missing";
         }
         for (const dqm_found_point& p : r.points) {
-            if (!(p.groups & dqm_triangle_intercept_point)) continue;
+            // (An end lying along a side is an intercept that no crossing makes.)
+            if (!(p.groups & dqm_triangle_intercept_point) ||
+                (p.groups & (dqm_entity_start_point | dqm_entity_end_point)))
+                continue;
             bool found = false;
             for (double x : crossings) found = found || std::fabs(static_cast<double>(p.Chainage()) - x) < 1e-4;
             EXPECT_TRUE(found) << "an intercept at " << static_cast<double>(p.Chainage()) << " that the oracle lacks";
@@ -347,6 +350,12 @@ TEST_F(SurfaceTraceTest, PathsOverAPlaneAndARidgeMeetTheOracleAndTheTerrain)
                            " " + Num(phi));
         requests.push_back(GridRequest() + " SPIRAL " + Num(p2n) + " " + Num(p2e) + " " + Num(th + phi) + " 1 4000 80");
 
+        // Lines through triangle vertices: one along the cells' diagonals, one across them.
+        const Record diagonal = Line(AddPoint(3, 3), AddPoint(187, 187));
+        requests.push_back(GridRequest() + " LINE 3 3 187 187");
+        const Record throughVertices = Line(AddPoint(2, 16), AddPoint(162, 96));
+        requests.push_back(GridRequest() + " LINE 2 16 162 96");
+
         const std::vector<std::string> answers = RunOracle(requests);
         ASSERT_EQ(answers.size(), requests.size());
         {
@@ -379,6 +388,14 @@ TEST_F(SurfaceTraceTest, PathsOverAPlaneAndARidgeMeetTheOracleAndTheTerrain)
             EXPECT_GT(kinds[ekArc], 0);
             EXPECT_GT(kinds[EntityKindSpiral], 0);
             EXPECT_EQ(kinds.size(), 3u);
+        }
+        {
+            SCOPED_TRACE("along the diagonals");
+            CheckAgainstOracle(Trace(ekLine, diagonal, 0), 184 * std::sqrt(2.0), 0, Numbers(answers[7]));
+        }
+        {
+            SCOPED_TRACE("through vertices");
+            CheckAgainstOracle(Trace(ekLine, throughVertices, 0), std::hypot(160.0, 80.0), 0, Numbers(answers[8]));
         }
         EXPECT_TRUE(errors.empty()) << errors.front();
     }
