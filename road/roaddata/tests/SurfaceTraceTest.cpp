@@ -571,3 +571,69 @@ TEST(SurfaceAccessor, HeightsEdgesAndTheTriangleUnderAPoint)
 }
 
 }  // namespace surface_trace_test
+
+namespace surface_trace_test {
+
+TEST_F(SurfaceTraceTest, TheAccessorFindsTrianglesAndTheModelsEdge)
+{
+    LoadGrid(GridSpec{0, 0, 10, 3, 3}, TiltedPlane());
+    TDQMSurfaceAccessor accessor(*model);
+    struct Case {
+        const char* name;
+        double north, east;
+        bool onModel, intercept, edge, onVertex;
+    };
+    const Case cases[] = {
+        {"inside a triangle", 12, 17, true, false, false, false},
+        {"on an inner side", 15, 10, true, true, false, false},
+        {"on a diagonal", 15, 15.0, true, true, false, false},
+        {"on the outer side", 0, 15, true, true, true, false},
+        {"on an inner vertex", 10, 20, true, true, false, true},
+        {"on a corner of the model", 30, 30, true, true, true, true},
+        {"on an outer vertex between corners", 0, 20, true, true, true, true},
+        {"off the model", -1, 15, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ent_key location{0, 0};
+        dqm_point_group groups = dqm_triangle_intercept_point | dqm_surface_edge_point | dqm_entity_start_point;
+        int side = -1;
+        bool onVertex = !c.onVertex;
+        TTriangleRecord t{};
+        accessor.FindTriangleUnderPoint({c.north, c.east, 0}, location, false, groups, side, onVertex, t);
+        EXPECT_EQ(location.what, c.onModel ? ekTriangle : ekNone);
+        EXPECT_EQ((groups & dqm_triangle_intercept_point) != 0, c.intercept);
+        EXPECT_EQ((groups & dqm_surface_edge_point) != 0, c.edge);
+        EXPECT_TRUE(groups & dqm_entity_start_point) << "other kinds are kept";
+        if (!c.onModel) continue;
+        EXPECT_EQ(onVertex, c.onVertex);
+        const TTriangleVertices tv = TriangleVerticesOf(t);
+        int index = 0;
+        const int where = ClassifyPointInTriangle(tv, {c.north, c.east, 0}, index);
+        EXPECT_NE(where, 0) << "the triangle holds the point";
+        if (c.intercept) EXPECT_EQ(side, index);
+        EXPECT_NEAR(static_cast<double>(accessor.HeightInTriangle(t, c.north, c.east)), terrain(c.north, c.east), 1e-9);
+    }
+    // The surface manager's own search is asked first when it is there.
+    int asked = 0;
+    RoadDataSeams().FindTriangleUnderPoint = [&](void* m, long double, long double, std::int32_t& id, int& where,
+                                                 int& index) {
+        EXPECT_EQ(m, model.get());
+        ++asked;
+        id = 5, where = 0, index = 0;
+        return true;
+    };
+    ent_key location{0, 0};
+    dqm_point_group groups = dqm_triangle_intercept_point;
+    int side = 0;
+    bool onVertex = false;
+    TTriangleRecord t{};
+    accessor.FindTriangleUnderPoint({1, 1, 0}, location, false, groups, side, onVertex, t);
+    RoadDataSeams().FindTriangleUnderPoint = nullptr;
+    EXPECT_EQ(asked, 1);
+    const std::int32_t found = location.index;
+    EXPECT_EQ(found, 5);
+    EXPECT_EQ(groups, 0);
+}
+
+}  // namespace surface_trace_test
