@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct TNatPlanPoint;
+
 struct TRoadDataSeams {
     // The plan model's polar routines with the plan axis signs. Empty: north and east signs +1.
     std::function<void(const TPlanePoint& from, const TPlanePoint& to, long double& bearing,
@@ -214,6 +216,12 @@ struct TRoadDataSeams {
     // The plan display model's transition spirals (entity kind 18) by id, as a 187-byte entity
     // record; false when there is none. Empty: none.
     std::function<bool(void* model, std::int32_t id, void* record)> GetSpiralEntity;
+    // The main plan display model's point entities of the natural section database: a point of
+    // class 6 on the default layer with the current styles and layer set (its id out; false when
+    // the model refuses it), and the deletion of such a point by id with the point display
+    // refreshed. Empty: no plan point is made (the record takes a temporary id), none deleted.
+    std::function<bool(const TNatPlanPoint& point, std::int32_t& id)> AddNatPlanPoint;
+    std::function<void(std::int32_t id)> DeleteNatPlanPoint;
 };
 
 TRoadDataSeams& RoadDataSeams();
