@@ -3,6 +3,7 @@
 // surfaces above them, the clearing of the store and its save.
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/NatXSDatabase.h"
+#include "road/roaddata/NatSurf.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/shell/units/tests/RoadUnitsTest.h"
@@ -26,6 +27,7 @@ protected:
         RoadDataSeams() = TRoadDataSeams{};
         ResetRoadContext();
         ResetNatXSDatabase();
+        ResetNatSurfaces();
         RoadDataSeams().ShowError = [this](const std::string& t) { errors.push_back(t); };
         RoadDataSeams().AddNatPlanPoint = [this](const TNatPlanPoint& p, std::int32_t& id) {
             plan.push_back(p);
@@ -43,6 +45,7 @@ protected:
     {
         ReleaseNatXS();
         ResetNatXSDatabase();
+        ResetNatSurfaces();
         ResetRoadContext();
         RoadDataSeams() = TRoadDataSeams{};
         RoadUnitsTest::TearDown();
@@ -207,6 +210,36 @@ TEST_F(NatXSDatabaseTest, AFirstLineSetsTheLimitsAndTheStoreIsClearedAndSaved)
     EXPECT_EQ(+h.sectionCount, 0);
     EXPECT_EQ(+h.leftLimit, RoadNull);
     EXPECT_EQ(+h.highest, RoadNull);
+}
+
+}  // namespace natxs_database_test
+
+namespace natxs_database_test {
+
+TEST_F(NatXSDatabaseTest, PointsOfADisplayedSurfaceAreShownInThePlanAndTakenAwayWithTheirLine)
+{
+    TNatSurfaceRecord ground{};
+    SetNatSurfaceRecordName(ground, "GROUND");
+    ground.number = 1, ground.place = 1;
+    ground.pointBlock[0] = 1;  // displayed
+    ground.pointBlock[17] = 4;
+    std::memcpy(ground.pointBlock + 18, "GRND", 4);
+    ASSERT_TRUE(AddNatSurface(ground, {}));
+    ASSERT_TRUE(Section(100, -5, 5, 0));  // the section line runs north from (1000, 2000)
+    ASSERT_TRUE(add_surface_line(1, SurfaceLineTraced, {{-5, 10}, {5, 12}}));
+    ASSERT_EQ(plan.size(), 2u);
+    EXPECT_EQ(plan[0].name, "GRND");
+    EXPECT_EQ(plan[0].station, 100);
+    EXPECT_NEAR(plan[0].north, 995, 1e-9);
+    EXPECT_NEAR(plan[0].east, 2000, 1e-9);
+    EXPECT_EQ(plan[1].height, 12);
+    EXPECT_EQ(plan[1].road, 1);
+    remove_surface_line(1);
+    EXPECT_EQ(deleted, (std::vector<std::int32_t>{1, 2}));
+    // A refused plan point leaves the line out.
+    RoadDataSeams().AddNatPlanPoint = [](const TNatPlanPoint&, std::int32_t&) { return false; };
+    EXPECT_FALSE(add_surface_line(1, SurfaceLineTraced, {{-5, 10}, {5, 12}}));
+    EXPECT_TRUE(Line(1).empty());
 }
 
 }  // namespace natxs_database_test
