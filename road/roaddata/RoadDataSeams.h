@@ -222,6 +222,18 @@ struct TRoadDataSeams {
     // refreshed. Empty: no plan point is made (the record takes a temporary id), none deleted.
     std::function<bool(const TNatPlanPoint& point, std::int32_t& id)> AddNatPlanPoint;
     std::function<void(std::int32_t id)> DeleteNatPlanPoint;
+    // The natural section computation's calls of the plan display model and the job records: the
+    // main plan model (a TDQM) whose terrain models are traced; the save and the restore (with a
+    // mask) of its layer states; the terrain model file of a name among the surface files of the
+    // road data folder; the road's job record summary after a run (offset limits, height range,
+    // first and last station), marked as computed and made the last road. Empty: no model (the
+    // computation stops), the layer states kept, no terrain model found, no summary written.
+    std::function<void*()> PlanModel;
+    std::function<bool()> SavePlanLayerStates;
+    std::function<void(int mask)> RestorePlanLayerStates;
+    std::function<bool(const std::string& name, int& number)> FindTerrainSurfaceByName;
+    std::function<void(double left, double right, double lowest, double highest, double first, double last)>
+        NaturalSectionsComputed;
 };
 
 TRoadDataSeams& RoadDataSeams();

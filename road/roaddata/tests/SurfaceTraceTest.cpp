@@ -637,3 +637,143 @@ TEST_F(SurfaceTraceTest, TheAccessorFindsTrianglesAndTheModelsEdge)
 }
 
 }  // namespace surface_trace_test
+
+#include "road/roaddata/NatSurf.h"
+#include "road/roaddata/NatXS.h"
+#include "road/roaddata/NatXSDatabase.h"
+#include "road/roaddata/NaturalSections.h"
+#include "road/roaddata/RoadContext.h"
+
+namespace surface_trace_test {
+
+class NaturalSectionsTest : public SurfaceTraceTest {
+protected:
+    void SetUp() override
+    {
+        SurfaceTraceTest::SetUp();
+        ResetRoadContext();
+        ResetNatSurfaces();
+        ResetNatXSDatabase();
+        SetRoadDataDir(dir.path());
+        SetCurrentRoadIndex(1);
+        RoadDataSeams().NatSurfaceRank = [](int surface) { return surface; };
+        RoadDataSeams().PlanModel = [this]() -> void* { return model.get(); };
+        RoadDataSeams().FindTerrainSurfaceByName = [](const std::string& name, int& number) {
+            number = 1;
+            return name == "GROUND";
+        };
+        ASSERT_TRUE(EnsureNatXSLoaded());
+        AddSurface("GROUND", 1, 3, "", 0);
+        AddSurface("SUB", 2, 1, "GROUND", -1.5);
+        AddSurface("LOST", 3, 1, "NOWHERE", -3);
+    }
+    void TearDown() override
+    {
+        ReleaseNatXS();
+        ResetNatXSDatabase();
+        ResetNatSurfaces();
+        ResetRoadContext();
+        RoadDataSeams().NatSurfaceRank = nullptr;
+        RoadDataSeams().PlanModel = nullptr;
+        RoadDataSeams().FindTerrainSurfaceByName = nullptr;
+        SurfaceTraceTest::TearDown();
+    }
+    static void AddSurface(const std::string& name, int number, int kind, const std::string& source, double offset)
+    {
+        TNatSurfaceRecord r{};
+        SetNatSurfaceRecordName(r, name);
+        r.number = static_cast<std::uint8_t>(number), r.place = static_cast<std::uint8_t>(number);
+        TNatSurfaceDefinition d{};
+        d.chainage = 0;
+        d.kind = static_cast<std::uint8_t>(kind);
+        d.value1 = 0.001, d.value2 = 0.001;
+        if (kind == 1) {
+            auto* b = reinterpret_cast<std::uint8_t*>(&d);
+            b[9] = static_cast<std::uint8_t>(source.size());
+            std::memcpy(b + 10, source.data(), source.size());
+            std::memcpy(b + 44, &offset, sizeof offset);
+        }
+        ASSERT_TRUE(AddNatSurface(r, {d}));
+    }
+    suite_testing::TempDir dir;
+};
+
+TEST_F(NaturalSectionsTest, SectionsOverATiltedPlaneWithAParallelSurfaceBelow)
+{
+    LoadGrid(GridSpec{}, TiltedPlane());
+    const double n0 = 20.5, e0 = 30.5, n1 = 170.5, e1 = 160.5;
+    Record line = Line(AddPoint(n0, e0), AddPoint(n1, e1));
+    int handed = 0;
+    TNaturalSectionCalls calls;
+    calls.nextEntity = [&](int& kind, std::uint8_t rec[TraceEntityRecordSize]) {
+        if (handed++ > 0) return false;
+        kind = ekLine;
+        std::memcpy(rec, line.data(), TraceEntityRecordSize);
+        return true;
+    };
+    calls.interval = [](int, const std::uint8_t*, long double& n, long double c, std::uint8_t v[10]) {
+        n = (std::floor(c / 25 + 1e-9L) + 1) * 25;
+        v[0] = 1;
+    };
+    calls.section = [](TNatXSSection& s, double) {
+        s.leftLimit = -20;
+        s.rightLimit = 20;
+    };
+    long double chainage = 0;
+    ASSERT_TRUE(compute_natural_sections(calls, chainage));
+    // The missing source is named once, then its surface is left out.
+    EXPECT_EQ(errors.size(), 1u);
+
+    const double length = std::hypot(n1 - n0, e1 - e0), bearing = std::atan2(e1 - e0, n1 - n0);
+    ReleaseNatXS();  // read back from the saved file
+    std::vector<double> stations;
+    TNatXSSection s;
+    for (bool more = FirstNatXS(s); more; more = NextNatXS(s)) {
+        const double station = s.station, direction = s.direction, north = s.north, east = s.east;
+        stations.push_back(station);
+        EXPECT_NEAR(direction, bearing + std::acos(-1.0) / 2, 1e-9);
+        EXPECT_NEAR(north, n0 + station * std::cos(bearing), 1e-9);
+        EXPECT_NEAR(east, e0 + station * std::sin(bearing), 1e-9);
+        for (int surface : {1, 2}) {
+            SCOPED_TRACE(surface);
+            TNatXSSurfaceLine l;
+            ASSERT_TRUE(FindNatXSSurface(surface, l)) << station;
+            TNatXSPoint p;
+            int count = 0;
+            double first = 0, last = 0;
+            for (bool any = FirstNatXSPoint(p); any; any = NextNatXSPoint(p), ++count) {
+                const double o = p.offset, h = p.height;
+                if (count == 0) first = o;
+                last = o;
+                const double pn = north + o * std::cos(direction), pe = east + o * std::sin(direction);
+                EXPECT_NEAR(h, terrain(pn, pe) - (surface == 2 ? 1.5 : 0), 1e-6) << station << " " << o;
+            }
+            EXPECT_GT(count, 5);
+            EXPECT_NEAR(first, -20, 1e-9);
+            EXPECT_NEAR(last, 20, 1e-9);
+        }
+        TNatXSSurfaceLine lost;
+        EXPECT_FALSE(FindNatXSSurface(3, lost));
+    }
+    const std::vector<double> expected{0, 25, 50, 75, 100, 125, 150, 175, length};
+    ASSERT_EQ(stations.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_NEAR(stations[k], expected[k], 1e-6);
+
+    // The profile: the side crossings of the alignment, on the ground and on the surface below it.
+    int onGround = 0, below = 0;
+    double previous = -1;
+    TNatXSProfilePoint pp;
+    for (bool more = FirstNatXSProfilePoint(pp); more; more = NextNatXSProfilePoint(pp)) {
+        const double station = pp.station, h = pp.height, pn = pp.north, pe = pp.east;
+        EXPECT_GE(station, previous);
+        previous = station;
+        EXPECT_TRUE(OnGridSide(pn, pe));
+        EXPECT_NEAR(h, terrain(pn, pe) - (pp.surface == 2 ? 1.5 : 0), 1e-6);
+        (pp.surface == 1 ? onGround : below) += 1;
+    }
+    EXPECT_GT(onGround, 20);
+    EXPECT_EQ(onGround, below);
+    EXPECT_EQ(geometric_tolerance(), 0.001L);
+}
+
+}  // namespace surface_trace_test
