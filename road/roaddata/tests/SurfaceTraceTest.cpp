@@ -777,3 +777,63 @@ TEST_F(NaturalSectionsTest, SectionsOverATiltedPlaneWithAParallelSurfaceBelow)
 }
 
 }  // namespace surface_trace_test
+
+namespace surface_trace_test {
+
+TEST_F(NaturalSectionsTest, ACornerGetsTheBisectorAndARunReplacesTheSectionsBefore)
+{
+    LoadGrid(GridSpec{}, TiltedPlane());
+    const std::int32_t a = AddPoint(20.5, 20.5), b = AddPoint(100.5, 100.5), c = AddPoint(180.5, 40.5);
+    std::vector<Record> entities{Line(a, b), Line(b, c)};
+    std::size_t handed = 0;
+    TNaturalSectionCalls calls;
+    calls.nextEntity = [&](int& kind, std::uint8_t rec[TraceEntityRecordSize]) {
+        if (handed >= entities.size()) return false;
+        kind = ekLine;
+        std::memcpy(rec, entities[handed++].data(), TraceEntityRecordSize);
+        return true;
+    };
+    calls.section = [](TNatXSSection& s, double) {
+        s.leftLimit = -10;
+        s.rightLimit = 10;
+    };
+    int progress = 0;
+    calls.progress = [&](double) { ++progress; };
+    auto sections = [] {
+        std::vector<std::pair<double, double>> out;
+        TNatXSSection s;
+        for (bool more = FirstNatXS(s); more; more = NextNatXS(s)) {
+            const double station = s.station, direction = s.direction;
+            out.push_back({station, direction});
+        }
+        return out;
+    };
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        handed = 0;
+        progress = 0;
+        long double chainage = 0;
+        ASSERT_TRUE(compute_natural_sections(calls, chainage));
+        const auto got = sections();
+        // The start, the corner and the end: no interval procedure.
+        ASSERT_EQ(got.size(), 3u);
+        EXPECT_EQ(progress, 3);
+        const double pi = std::acos(-1.0);
+        const double in = std::atan2(80.0, 80.0), out = std::atan2(-60.0, 80.0) + 2 * pi;
+        EXPECT_NEAR(got[0].second, in + pi / 2, 1e-9);
+        EXPECT_NEAR(got[1].first, std::hypot(80.0, 80.0), 1e-6);
+        EXPECT_NEAR(got[1].second, std::fmod((in + out - 2 * pi) / 2 + pi / 2 + 2 * pi, 2 * pi), 1e-9);
+        EXPECT_NEAR(got[2].first, std::hypot(80.0, 80.0) + 100, 1e-6);
+        EXPECT_NEAR(static_cast<double>(chainage), got[2].first, 1e-6);
+    }
+
+    // Without natural surfaces nothing is made and the run fails.
+    clear_db();
+    ResetNatSurfaces();
+    handed = 0;
+    long double chainage = 0;
+    EXPECT_FALSE(compute_natural_sections(calls, chainage));
+    EXPECT_TRUE(sections().empty());
+}
+
+}  // namespace surface_trace_test
