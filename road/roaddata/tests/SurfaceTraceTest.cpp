@@ -722,7 +722,8 @@ TEST_F(NaturalSectionsTest, SectionsOverATiltedPlaneWithAParallelSurfaceBelow)
     long double chainage = 0;
     ASSERT_TRUE(compute_natural_sections(calls, chainage));
     // The missing source is named once, then its surface is left out.
-    EXPECT_EQ(errors.size(), 1u);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], FormatRoadMessage(43, "LOST"));
 
     const double length = std::hypot(n1 - n0, e1 - e0), bearing = std::atan2(e1 - e0, n1 - n0);
     ReleaseNatXS();  // read back from the saved file
