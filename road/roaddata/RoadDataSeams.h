@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct TNatPlanPoint;
+
 struct TRoadDataSeams {
     // The plan model's polar routines with the plan axis signs. Empty: north and east signs +1.
     std::function<void(const TPlanePoint& from, const TPlanePoint& to, long double& bearing,
@@ -200,6 +202,38 @@ struct TRoadDataSeams {
         std::string first, second, fromPoint, toPoint;
     };
     std::function<bool(int quantity, TQuantityMeasure& out)> QuantityMeasure;
+
+    // The terrain models of the plan display model (its surface manager), as the surface trace
+    // reaches them. The model is a TDQM.
+    // Loads the terrain model of that name with its spatial index; false when it does not load.
+    // Empty: the triangles already in the model's entity store stand for the loaded model.
+    std::function<bool(void* model, const std::string& name)> LoadTerrainSurface;
+    // The triangle under a plan point: its id, and where the point lies in it (0 inside, 1 on side
+    // index, 2 on vertex index); false off the model. Empty: a search of our own over the model's
+    // triangle table through a bucket grid over its plan extents.
+    std::function<bool(void* model, long double north, long double east, std::int32_t& id, int& where, int& index)>
+        FindTriangleUnderPoint;
+    // The plan display model's transition spirals (entity kind 18) by id, as a 187-byte entity
+    // record; false when there is none. Empty: none.
+    std::function<bool(void* model, std::int32_t id, void* record)> GetSpiralEntity;
+    // The main plan display model's point entities of the natural section database: a point of
+    // class 6 on the default layer with the current styles and layer set (its id out; false when
+    // the model refuses it), and the deletion of such a point by id with the point display
+    // refreshed. Empty: no plan point is made (the record takes a temporary id), none deleted.
+    std::function<bool(const TNatPlanPoint& point, std::int32_t& id)> AddNatPlanPoint;
+    std::function<void(std::int32_t id)> DeleteNatPlanPoint;
+    // The natural section computation's calls of the plan display model and the job records: the
+    // main plan model (a TDQM) whose terrain models are traced; the save and the restore (with a
+    // mask) of its layer states; the terrain model file of a name among the surface files of the
+    // road data folder; the road's job record summary after a run (offset limits, height range,
+    // first and last station), marked as computed and made the last road. Empty: no model (the
+    // computation stops), the layer states kept, no terrain model found, no summary written.
+    std::function<void*()> PlanModel;
+    std::function<bool()> SavePlanLayerStates;
+    std::function<void(int mask)> RestorePlanLayerStates;
+    std::function<bool(const std::string& name, int& number)> FindTerrainSurfaceByName;
+    std::function<void(double left, double right, double lowest, double highest, double first, double last)>
+        NaturalSectionsComputed;
 };
 
 TRoadDataSeams& RoadDataSeams();
