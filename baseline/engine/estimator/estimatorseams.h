@@ -12,6 +12,8 @@ struct EstimatorRun;
 struct RunBaseline;
 struct RunObservable;
 struct ObsRecord;
+struct ObsManager;
+struct StationEpochStore;
 
 struct EstimatorSeams {
     // ---- iterative control
@@ -38,6 +40,12 @@ struct EstimatorSeams {
         amb_dd_value;
 
     // ---- observation manager
+    // Creates the run's observation manager over its files, satellites and epoch count with the
+    // run's differencing, ambiguity mode and kind and antenna switches. Null fails the set-up.
+    // Empty: a plain manager record of the run's half-cycle mode (freed by the run).
+    std::function<ObsManager*(EstimatorRun* run, std::int32_t epochCount)> obsmngr_create;
+    // Frees a manager that obsmngr_create made. Empty: the plain record is freed.
+    std::function<void(ObsManager* manager)> obsmngr_free;
     // The double difference of the row for observable kind and frequency, and its variance.
     // 0 or -1. Empty: -1 (no observation).
     std::function<std::int16_t(EstimatorRun* run, const ObsRecord* row, std::uint8_t kind, std::uint8_t frequency,
@@ -47,6 +55,10 @@ struct EstimatorSeams {
     std::function<double(EstimatorRun* run)> obsmngr_epoch_seconds;
 
     // ---- station manager
+    // The station epoch store of the run for the epoch count; null fails the set-up. Empty: the
+    // run goes on without a store.
+    std::function<StationEpochStore*(EstimatorRun* run, std::int32_t epochCount)> stat_create;
+    std::function<void(StationEpochStore* store)> stat_free;
     // Every station's position precision (static runs). Empty: nothing.
     std::function<void(EstimatorRun* run)> stat_position_precision;
     // Recomputes the baseline's a-priori length and raises the run's largest. Empty: nothing.

@@ -8,6 +8,7 @@
 // Failures are traced with the module name "ferrixmngr"; the run's last error goes to the
 // observables database's error record (mcdb_last_error).
 #include "baseline/engine/crauto/blpcntl.h"
+#include "baseline/engine/interface/catalog.h"
 #include "baseline/engine/util/gpstime.h"
 
 #include <cstdint>
@@ -68,16 +69,8 @@ struct ObservableTally {
 inline constexpr int TALLY_L2_FULL_PHASE = 4;
 inline constexpr int TALLY_L2_HALF_PHASE = 5;
 
-// What the receiver catalogue fills for a file: the receiver code shown in warnings and the type.
-struct ReceiverDescription {
-    std::int16_t receiver_code;
-    std::int16_t type_code;
-    char name[32];
-    float code_quality[4];
-};
-
 struct RunFile {
-    ReceiverDescription receiver;
+    FerrixReceiverDescription receiver;
     std::uint16_t antenna_type;
     double phase_center_l1[3];
     double phase_center_l2[3];
@@ -208,6 +201,8 @@ struct EstimatorRun {
     // calibration turns off.
     std::int32_t apply_antenna_model;
     std::int32_t second_antenna_switch;
+    // 1 once the run's epochs are loaded into the observables database (released with the run).
+    std::int32_t epochs_loaded;
 };
 
 // The result writers' name for the run.
@@ -225,6 +220,23 @@ std::int16_t estimator_run_free(EstimatorRun* run);
 // The set-up's exit on failure: records the code, "ferrixmngr" and the line as the last error,
 // traces when the code is not 0, frees the run and answers null.
 EstimatorRun* estimator_run_fail(EstimatorRun* run, std::int32_t errorCode, int line);
+
+// A new run for the pairs (base file id, rover file id; a base id 0 makes a one-file run) over
+// the span, or null with the last error recorded (estimator_run_fail): 47 without memory or
+// without an observation manager, 38 for an unknown phase model; when the epochs, the files or the
+// baselines cannot be set up, the loader's own error code or 12 (the failing step traced); 12 with
+// an error line when the logging intervals have no common multiple below 1e6 s. A null controls block copies the engine's current block; an
+// epoch interval of 0 takes the least common multiple of the files' logging intervals.
+EstimatorRun* estimator_run_create(const auto_control_t* controls, GpsTime spanStart, GpsTime spanEnd,
+                                   std::uint32_t referenceFileId, std::uint16_t pairCount, const RunPair* pairs,
+                                   std::uint16_t processingMode, double epochInterval, std::uint16_t differencing);
+// Set-up step 7: the distinct non-zero file ids of the pairs, base before rover, into the run's
+// file_ids (room for 2 x pair count); the pairs are copied. 0, or 47 without memory.
+std::int16_t run_collect_file_ids(EstimatorRun* run, std::uint16_t pairCount, const RunPair* pairs);
+// The run's files (receiver, span, satellites, zenith intervals, a-priori position) and
+// baselines. 0, or 12.
+std::int16_t run_files_setup(EstimatorRun* run);
+std::int16_t run_baselines_setup(EstimatorRun* run, std::uint16_t pairCount, const RunPair* pairs);
 
 // Set-up steps 2 to 5: the FERRIX settings of pelmora.ini (SwapBase, SlipCutoff,
 // AntennaOrientation, TropoModel, AntCalibrate), the antenna calibration orders, the zenith

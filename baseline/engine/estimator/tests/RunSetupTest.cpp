@@ -1,0 +1,156 @@
+// The run set-up on the GEONET pair loaded into an observables database, and the set-up's
+// failures.
+#include "baseline/engine/crbatch/testmode.h"
+#include "baseline/engine/estimator/estimatorseams.h"
+#include "baseline/engine/estimator/ferrixutil.h"
+#include "baseline/engine/estimator/ionomngr.h"
+#include "baseline/engine/estimator/matrix.h"
+#include "baseline/engine/mcdb/mcepocio.h"
+#include "components/mirfex/Mirfex.h"
+#include "testing/FerrixGeonetPair.h"
+
+#include <cmath>
+
+namespace run_setup_test {
+
+using suite_testing::FerrixGeonetPair;
+
+class RunSetup : public FerrixGeonetPair {
+protected:
+    void SetUp() override
+    {
+        FerrixGeonetPair::SetUp();
+        ASSERT_EQ(MirfexLoadCatalogue((std::string(SUITE_SOURCE_DIR) + "/resources/catalogues").c_str()), 0);
+    }
+    void TearDown() override
+    {
+        MirfexUnloadCatalogue();
+        estimator_seams_reset();
+        ionomngr_reset_state();
+        test_mode_set(0);
+        FerrixGeonetPair::TearDown();
+    }
+    // The common window of the two files.
+    void window(GpsTime* start, GpsTime* end)
+    {
+        log_open(0);
+        *start = gps_time_diff(&files[0].start, &files[1].start) > 0 ? files[0].start : files[1].start;
+        *end = gps_time_diff(&files[0].end, &files[1].end) < 0 ? files[0].end : files[1].end;
+    }
+};
+
+TEST_F(RunSetup, GeonetPairSetsUpFilesBaselineAndAmbiguityMode)
+{
+    GpsTime start, end;
+    window(&start, &end);
+    auto_control_t controls = *current_controls();
+    controls.EstimatedZDelayInterval = 0;
+    const RunPair pair{1, 2};
+    EstimatorRun* run = estimator_run_create(&controls, start, end, 1, 1, &pair, RUN_MODE_STATIC, 0.0, 5);
+    ASSERT_NE(run, nullptr) << mcdb_last_error() << "\n" << suite_testing::readFile(Path("ferrix.log"));
+    EXPECT_DOUBLE_EQ(run->epoch_interval, 30.0);
+    EXPECT_EQ(run->file_count, 2);
+    EXPECT_EQ(run->baseline_count, 1);
+    EXPECT_EQ(run->reference_file, &run->files[0]);
+    EXPECT_EQ(run_epoch_count(run), std::lround(gps_time_diff(&end, &start) / 30.0) + 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(files[i].marker);
+        const RunFile& file = run->files[i];
+        EXPECT_EQ(file.file_id, files[i].id);
+        EXPECT_DOUBLE_EQ(file.sampling_interval, 30.0);
+        // Every satellite of the file is one its RINEX file observes on L1.
+        ASSERT_GT(file.file_sv_count, 4);
+        for (std::uint16_t k = 0; k < file.file_sv_count; ++k)
+            EXPECT_TRUE(files[i].l1Mask & (1u << (file.file_sv_list[k] - 1))) << int(file.file_sv_list[k]);
+        EXPECT_EQ(file.tropo_interval_count, 0);
+        ASSERT_NE(file.apriori_vector, nullptr);
+        EXPECT_EQ(file.apriori_vector->rows, 3);
+    }
+    // The reference is held, the rover free.
+    EXPECT_EQ(run->files[0].apriori_covariance->row[0][0], 1e-20);
+    EXPECT_GE(run->files[1].apriori_covariance->row[0][0], 1e10);
+
+    const RunBaseline& b = run->baselines[0];
+    EXPECT_EQ(b.base_file, &run->files[0]);
+    EXPECT_EQ(b.rover_file, &run->files[1]);
+    const double dx = files[1].x - files[0].x, dy = files[1].y - files[0].y, dz = files[1].z - files[0].z;
+    EXPECT_NEAR(b.apriori_length, std::sqrt(dx * dx + dy * dy + dz * dz), 1.0);
+    EXPECT_DOUBLE_EQ(run->max_baseline_length, b.apriori_length);
+    ASSERT_GE(b.baseline_sv_count, 4);
+    for (std::uint16_t k = 0; k < b.baseline_sv_count; ++k) {
+        const std::uint32_t bit = 1u << (b.baseline_sv_list[k] - 1);
+        EXPECT_TRUE((files[0].l1Mask & bit) && (files[1].l1Mask & bit)) << int(b.baseline_sv_list[k]);
+    }
+    EXPECT_NE(b.reference_sv, 0);
+    EXPECT_GT(b.tally.entry[0].obs_count, 0u);
+    EXPECT_EQ(b.tally.entry[0].sv_count, b.baseline_sv_count);
+    // Full-cycle L2 phase: ambiguity mode 1 with kind 3, and the WLNL combinations.
+    std::int32_t mode = 0, kind = 0;
+    ph_ambiguity_mode(&mode, &kind);
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(kind, 3);
+    EXPECT_EQ(run->amb_kind, 3);
+    EXPECT_EQ(run->amb_combination[0], 4);
+    EXPECT_EQ(run->sv_list[run->sv_count - 1], 33);
+    EXPECT_NE(run->obs_manager, nullptr);
+    EXPECT_EQ(estimator_run_free(run), 0);
+}
+
+TEST_F(RunSetup, OneFileRunTakesTheFilesTrackingAndNoAmbiguityDecision)
+{
+    GpsTime start, end;
+    window(&start, &end);
+    ph_set_ambiguity_mode(2, 5);
+    const RunPair pair{0, 2};
+    EstimatorRun* run = estimator_run_create(nullptr, start, end, 0, 1, &pair, RUN_MODE_STATIC, 30.0, 3);
+    ASSERT_NE(run, nullptr) << mcdb_last_error() << "\n" << suite_testing::readFile(Path("ferrix.log"));
+    EXPECT_EQ(run->file_count, 1);
+    const RunBaseline& b = run->baselines[0];
+    EXPECT_EQ(b.base_file, nullptr);
+    EXPECT_EQ(b.rover_file, &run->files[0]);
+    EXPECT_EQ(b.apriori_length, 0.0);
+    EXPECT_EQ(b.baseline_sv_count, run->files[0].file_sv_count);
+    EXPECT_EQ(b.tally.entry[0].obs_count, run->files[0].tally.entry[0].obs_count);
+    EXPECT_GT(b.tally.entry[0].obs_count, 0u);
+    std::int32_t mode = 0, kind = 0;
+    ph_ambiguity_mode(&mode, &kind);
+    EXPECT_EQ(mode, 2);
+    estimator_run_free(run);
+}
+
+TEST_F(RunSetup, FailuresReturnNullWithAnErrorCode)
+{
+    GpsTime start, end;
+    window(&start, &end);
+    // The epochs of a file the database does not hold cannot be loaded: the loader's code stays.
+    const RunPair missing{1, 77};
+    EXPECT_EQ(estimator_run_create(nullptr, start, end, 1, 1, &missing, RUN_MODE_STATIC, 30.0, 5), nullptr);
+    EXPECT_NE(mcdb_last_error(), 0);
+    // A span that ends before it starts.
+    const RunPair pair{1, 2};
+    EXPECT_EQ(estimator_run_create(nullptr, end, start, 1, 1, &pair, RUN_MODE_STATIC, 30.0, 5), nullptr);
+    EXPECT_NE(mcdb_last_error(), 0);
+    // An unknown phase model.
+    auto_control_t controls = *current_controls();
+    controls.PhaseModel = 9;
+    EXPECT_EQ(estimator_run_create(&controls, start, end, 1, 1, &pair, RUN_MODE_STATIC, 30.0, 5), nullptr);
+    EXPECT_EQ(mcdb_last_error(), 38);
+    // No observation manager.
+    estimator_seams().obsmngr_create = [](EstimatorRun*, std::int32_t) -> ObsManager* { return nullptr; };
+    EXPECT_EQ(estimator_run_create(nullptr, start, end, 1, 1, &pair, RUN_MODE_STATIC, 30.0, 5), nullptr);
+    EXPECT_EQ(mcdb_last_error(), 47);
+}
+
+TEST(RunFileIds, EveryPairMayBringTwoFilesOfItsOwn)
+{
+    EstimatorRun* run = estimator_run_alloc(nullptr);
+    const RunPair pairs[4] = {{1, 2}, {3, 4}, {5, 6}, {0, 3}};
+    ASSERT_EQ(run_collect_file_ids(run, 4, pairs), 0);
+    ASSERT_EQ(run->file_count, 6);
+    for (std::uint32_t k = 0; k < 6; ++k) EXPECT_EQ(run->file_ids[k], k + 1);
+    EXPECT_EQ(run->pairs[3].base, 0u);
+    EXPECT_EQ(run->pairs[3].rover, 3u);
+    estimator_run_free(run);
+}
+
+}  // namespace run_setup_test
