@@ -9,6 +9,8 @@
 #include "baseline/engine/estimator/ionomngr.h"
 #include "baseline/engine/estimator/lsq.h"
 #include "baseline/engine/estimator/matrix.h"
+#include "baseline/engine/estimator/obstrk.h"
+#include "baseline/engine/phase/ph_query.h"
 #include "baseline/engine/observations/obsmngr.h"
 #include "baseline/engine/phase/ph_gambi.h"
 #include "baseline/engine/util/enginelog.h"
@@ -735,6 +737,78 @@ TEST_F(RunManager, IonosphereTermsOfABaseline)
     EXPECT_DOUBLE_EQ(q->row[1][1], 9.0 * 0.3);
     EXPECT_DOUBLE_EQ(q->row[0][1], 0.3);
     mfree(&q);
+}
+
+// ---- observation tracking
+
+TEST_F(RunManager, TallyKeepsOneL1CodeAndDropsSparseClassesWithTheirPairings)
+{
+    struct Entry {
+        int cls;
+        std::uint8_t svs;
+        std::uint32_t obs;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Entry> in;
+        std::vector<int> cleared;
+        std::vector<int> kept;
+    };
+    const Case cases[] = {
+        {"C/A and P on 8 each, C/A fewer observations",
+         {{0, 10, 1000}, {2, 8, 900}, {3, 8, 950}, {6, 8, 950}, {7, 8, 950}, {8, 8, 900}, {9, 8, 950}, {10, 8, 900}, {11, 8, 950}},
+         {2, 8, 10},
+         {3, 9, 11, 0}},
+        {"a tie of observations drops C/A", {{0, 10, 1000}, {2, 8, 950}, {3, 8, 950}}, {2}, {3}},
+        {"P on more satellites keeps P", {{0, 10, 1000}, {2, 6, 990}, {3, 7, 950}}, {2}, {3}},
+        {"C/A on more satellites keeps C/A", {{0, 10, 1000}, {2, 7, 950}, {3, 6, 990}, {9, 6, 990}}, {3, 9}, {2}},
+        {"codes within the phase satellites keep both", {{0, 10, 1000}, {2, 5, 950}, {3, 5, 990}}, {}, {2, 3}},
+        {"9 % of the largest phase goes with its pairings",
+         {{0, 5, 500}, {4, 5, 1000}, {7, 5, 90}, {2, 5, 900}, {8, 5, 90}, {9, 5, 90}},
+         {7, 8, 9},
+         {2, 4}},
+        {"10 % stays", {{4, 5, 1000}, {7, 5, 100}}, {}, {7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ObservableTally tally{};
+        for (const Entry& e : c.in) tally.entry[e.cls] = {e.svs, e.obs};
+        obstrk_thin(&tally);
+        for (int cls : c.cleared) EXPECT_EQ(tally.entry[cls].obs_count, 0u) << cls;
+        for (int cls : c.kept) EXPECT_NE(tally.entry[cls].obs_count, 0u) << cls;
+    }
+
+    // Combining: with two files a satellite counts only in what the reference also has.
+    std::vector<SweepSvCounts> counts(33);
+    std::memset(counts.data(), 0, sizeof(SweepSvCounts) * 33);
+    counts[5].count[0] = 100;  // the reference: L1 phase and C/A only
+    counts[5].count[2] = 100;
+    counts[7].count[0] = 80;
+    counts[7].count[3] = 80;   // P where the reference has C/A: an L1 code all the same
+    counts[7].count[4] = 80;   // L2 phase the reference lacks
+    ObservableTally pair{};
+    obstrk_combine(counts.data(), 2, 5, &pair);
+    EXPECT_EQ(pair.entry[0].obs_count, 180u);
+    EXPECT_EQ(pair.entry[0].sv_count, 2);
+    EXPECT_EQ(pair.entry[3].obs_count, 80u);
+    EXPECT_EQ(pair.entry[4].obs_count, 0u);
+    EXPECT_NE(logged().find("L2 phase of the satellite missing at the reference satellite (reference, satellite): 5 7"),
+              std::string::npos);
+    ObservableTally single{};
+    obstrk_combine(counts.data(), 1, 5, &single);
+    EXPECT_EQ(single.entry[4].obs_count, 80u);
+
+    // The enable switches of the controls.
+    makeRun({0}, {{0, 1}}, 0);
+    std::memset(&run->controls.L1Phase, 0, 18);
+    run->controls.L1Phase.Enable = 1;
+    run->controls.L2PCode.Enable = 1;
+    run->controls.L1PCode.Enable = 1;
+    ObservableTally all{};
+    for (auto& e : all.entry) e = {4, 100};
+    obstrk_apply_enables(run, &all);
+    for (int cls = 0; cls < 12; ++cls)
+        EXPECT_EQ(all.entry[cls].obs_count != 0, cls == 0 || cls == 1 || cls == 3 || cls == 7 || cls == 9) << cls;
 }
 
 }  // namespace run_manager_test
