@@ -5,8 +5,11 @@
 // empty until its module fills it when the engine is loaded; while it is empty the caller behaves
 // as the entry's comment says. Tests script the entries. The owner fills its entries and removes
 // nothing else.
+#include "baseline/engine/util/gpstime.h"
+
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 struct EstimatorRun;
 struct RunBaseline;
@@ -14,6 +17,20 @@ struct RunObservable;
 struct ObsRecord;
 struct ObsManager;
 struct StationEpochStore;
+
+// One ambiguity span of an observable's ambiguity table as the result writers read it.
+struct AmbiguitySpanRecord {
+    std::uint8_t satellite;   // first byte of the table entry; '!' marks an entry not written
+    std::int32_t sv_code;     // the span's satellite code
+    GpsTime start;
+    GpsTime end;
+    std::int32_t state;
+    std::int32_t fixed;
+    std::int32_t written;
+    double value;             // metres
+    double variance;          // square metres
+    double ratio;
+};
 
 struct EstimatorSeams {
     // ---- iterative control
@@ -38,6 +55,12 @@ struct EstimatorSeams {
     std::function<std::int16_t(EstimatorRun* run, RunBaseline* baseline, std::int16_t index, const std::int16_t* svPair,
                                double* value)>
         amb_dd_value;
+
+    // The ambiguity spans of the baseline's observable, table entry by entry. 0 or a status.
+    // Empty: none.
+    std::function<std::int16_t(const EstimatorRun* run, const RunBaseline* baseline, std::int16_t obsIndex,
+                               std::vector<AmbiguitySpanRecord>* spans)>
+        amb_spans;
 
     // ---- observation manager
     // Creates the run's observation manager over its files, satellites and epoch count with the
@@ -67,8 +90,8 @@ struct EstimatorSeams {
     // ---- result writers
     // The solution summary in the log. 0 or a status. Empty: 0.
     std::function<std::int16_t(EstimatorRun* run)> log_solution_summary;
-    // Stores the solution in the observables database; its id into *solutionId. 0 or a status.
-    // Empty: -1 (no database to store in).
+    // Stores the solution in the observables database; its record number into *solutionId. 0 or
+    // a status. Empty: the database output (dbout_write_solution).
     std::function<std::int16_t(EstimatorRun* run, std::uint32_t solutionNumber, std::uint32_t* solutionId)>
         store_solution;
     // Appends the static result records (modes 1-3). 0 or a status. Empty: -1.

@@ -10,6 +10,7 @@
 #include "baseline/engine/estimator/matrix.h"
 #include "baseline/engine/estimator/modmngr.h"
 #include "baseline/engine/observations/obs.h"
+#include "baseline/engine/output/dbout.h"
 #include "baseline/engine/util/enginelog.h"
 #include "baseline/engine/util/vsstring.h"
 
@@ -595,7 +596,8 @@ std::int16_t run_state_update(EstimatorRun* run, std::uint32_t solutionNumber)
     if (q != 1.0) scale(q);
     std::int16_t status = -1;
     std::uint32_t solutionId = 0;
-    if (seams.store_solution) status = seams.store_solution(run, solutionNumber, &solutionId);
+    status = seams.store_solution ? seams.store_solution(run, solutionNumber, &solutionId)
+                                  : dbout_write_solution(run, solutionNumber, &solutionId);
     if (status != 0) {
         trace_error(kMngrModule, __LINE__);
         if (q != 1.0) scale(1.0 / q);
@@ -659,5 +661,21 @@ std::int16_t param_constrain(EstimatorRun* run, std::uint16_t r, double incremen
         x->row[i][0] += gain * innovation;
         for (std::uint16_t j = 0; j < n; ++j) cov->row[i][j] -= gain * scratch[j];
     }
+    return 0;
+}
+
+std::int16_t estimator_variance_test(const EstimatorRun* run, double factor, std::int32_t n, std::int32_t* passed,
+                                     double* critical, double* second)
+{
+    *passed = 1;
+    *critical = 0.0;
+    *second = 0.0;
+    if (run->controls.RefVarTest != 2) return 0;
+    const double p = 1.0 - (1.0 - run->controls.RefVarConfidenceLevel) / 2.0;
+    double q = 0.0;
+    if (stat_chi2_inverse(p, n, 0.0, &q) == 0) *critical = n > 0 ? q / n : q;
+    *passed = factor <= *critical ? 1 : 0;
+    double cdf = 0.0;
+    if (stat_chi2_cdf(n * factor, n, 0.0, &cdf) == 0) *second = cdf;
     return 0;
 }

@@ -41,3 +41,9 @@ inline std::int16_t ferrixmngr_vector_covariance(EstimatorRun* run, const RunBas
 // sequentially to the pass's parameters and covariance after adding the increment to the
 // parameter's variance. 0.
 std::int16_t param_constrain(EstimatorRun* run, std::uint16_t row, double increment, double value, double variance);
+// The reference variance test of the solution: with RefVarTest 2 the critical value is the
+// chi-square quantile at 1 - (1 - RefVarConfidenceLevel) / 2 for n degrees of freedom over n, the
+// factor passes when it does not exceed it, and the second value is the chi-square distribution at
+// n x factor; otherwise passed with both values 0. 0.
+std::int16_t estimator_variance_test(const EstimatorRun* run, double factor, std::int32_t n, std::int32_t* passed,
+                                     double* critical, double* second);
