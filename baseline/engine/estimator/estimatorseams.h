@@ -32,7 +32,32 @@ struct AmbiguitySpanRecord {
     double ratio;
 };
 
+// What an entry asks of a pass sequence: the progress range, the least-squares method, the
+// observation editing, the troposphere request, the frequency (1 L1, 2 L2) and a trailing flag.
+struct PassRequest {
+    int progress_from;
+    int progress_to;
+    int method;
+    int editing;
+    int troposphere;
+    int frequency;
+    int flag;
+};
+
+// A pass sequence: 0 solved, -1 gave up, 10 nothing left to resolve, 11 cancelled, 12 failure.
+using PassSequence = std::function<std::int16_t(EstimatorRun* run, std::uint32_t solutionNumber, const PassRequest& request)>;
+
 struct EstimatorSeams {
+    // ---- pass sequences of the entries. Empty: -1 (the pass gives up).
+    PassSequence optimal_pass;
+    PassSequence dual_frequency;
+    PassSequence dual_frequency_iono;
+    PassSequence single_frequency;
+    PassSequence antenna_calibration;
+    PassSequence code_pass;
+    PassSequence kinematic_dual;
+    PassSequence kinematic_single;
+
     // ---- iterative control
     // The swap-base switch and the slip cut-off from the settings. Empty: not handed on.
     std::function<void(int on)> control_set_swap_base;

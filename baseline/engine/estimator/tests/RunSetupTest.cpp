@@ -2,7 +2,10 @@
 // failures.
 #include "baseline/engine/crbatch/testmode.h"
 #include "baseline/engine/estimator/estimatorseams.h"
+#include "baseline/engine/estimator/ferrixmngr.h"
+#include "baseline/engine/estimator/ferrixstat.h"
 #include "baseline/engine/estimator/ferrixutil.h"
+#include "baseline/engine/estimator/modmngr.h"
 #include "baseline/engine/estimator/ionomngr.h"
 #include "baseline/engine/estimator/matrix.h"
 #include "baseline/engine/mcdb/mcepocio.h"
@@ -151,6 +154,146 @@ TEST(RunFileIds, EveryPairMayBringTwoFilesOfItsOwn)
     EXPECT_EQ(run->pairs[3].base, 0u);
     EXPECT_EQ(run->pairs[3].rover, 3u);
     estimator_run_free(run);
+}
+
+// ---- the entries with scripted passes
+
+TEST_F(RunSetup, BaselineAndSegmentEntriesMapThePassResult)
+{
+    GpsTime start, end;
+    window(&start, &end);
+    struct Case {
+        std::int16_t pass;
+        std::int16_t baseline;
+        std::int32_t accepted;
+        std::int16_t segment;
+    };
+    const Case cases[] = {{0, 0, 1, 0}, {-1, 0, 0, 0}, {10, 0, 1, 10}, {11, 1, 0, 1}, {12, -1, 0, -1}, {13, 13, 0, 13}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pass);
+        int calls = 0;
+        auto pass = [&](EstimatorRun* run, std::uint32_t number, const PassRequest&) -> std::int16_t {
+            ++calls;
+            EXPECT_EQ(number, 7u);
+            run->solution_id = 4242;
+            return c.pass;
+        };
+        estimator_seams().dual_frequency = pass;
+        estimator_seams().optimal_pass = pass;
+        std::uint32_t id = 1;
+        std::int32_t accepted = 1;
+        EXPECT_EQ(ferrixstat_process_baseline(7, start, end, 1, 2, 30.0, &id, &accepted), c.baseline);
+        EXPECT_EQ(accepted, c.accepted);
+        EXPECT_EQ(id, c.pass == 0 ? 4242u : 0u);
+        EXPECT_EQ(ferrixstat_process_segment(7, start, end, 1, 2, &id, &accepted), c.segment);
+        EXPECT_EQ(accepted, c.pass == 0 ? 1 : 0);
+        EXPECT_EQ(calls, 2);
+    }
+}
+
+TEST_F(RunSetup, FixedSolutionsAreLoweredBeyondTheCutoffAndMaskedBaselinesSkipped)
+{
+    GpsTime start, end;
+    window(&start, &end);
+    std::uint8_t finalSolution = 0;
+    double length = 0.0;
+    estimator_seams().dual_frequency = [&](EstimatorRun* run, std::uint32_t, const PassRequest&) -> std::int16_t {
+        finalSolution = run->controls.FinalSolnType;
+        length = run->baselines[0].apriori_length;
+        return 0;
+    };
+    std::uint32_t id = 0;
+    std::int32_t accepted = 0;
+    current_controls()->FinalSolnType = 8;
+    current_controls()->BroadcastFixedBLCutoff = 60000;
+    ASSERT_EQ(ferrixstat_process_baseline(0, start, end, 1, 2, 30.0, &id, &accepted), 0);
+    EXPECT_EQ(finalSolution, 8);
+    ASSERT_GT(length, 1000.0);
+    current_controls()->BroadcastFixedBLCutoff = static_cast<std::uint16_t>(length / 1000.0 - 0.5);
+    ASSERT_EQ(ferrixstat_process_baseline(0, start, end, 1, 2, 30.0, &id, &accepted), 0);
+    EXPECT_EQ(finalSolution, 5);
+
+    // Satellites tracked in common over a span of a single epoch: too few for a solution.
+    finalSolution = 0;
+    GpsTime one = start;
+    gps_time_add(&one, 0.0);
+    EXPECT_EQ(ferrixstat_process_baseline(0, start, one, 1, 2, 30.0, &id, &accepted), 0);
+    EXPECT_EQ(id, 0u);
+    blpcntl_reset_state();
+}
+
+TEST_F(RunSetup, ContinuousEntryRestoresTheControlsOnEveryExit)
+{
+    GpsTime start, end;
+    window(&start, &end);
+    current_controls()->Iterations = 10;
+    current_controls()->ObsEditTest = 1;
+    const auto_control_t before = *current_controls();
+    estimator_seams().optimal_pass = [](EstimatorRun* run, std::uint32_t, const PassRequest& r) -> std::int16_t {
+        EXPECT_EQ(run->controls.Iterations, 1);
+        EXPECT_EQ(run->controls.ObsEditTest, 0);
+        EXPECT_EQ(run->controls.MaxFixableCycleSlip, 0);
+        EXPECT_EQ(run->processing_mode, RUN_MODE_CONTINUOUS);
+        EXPECT_EQ(r.method, 3);
+        run->solution_id = 9;
+        return 0;
+    };
+    std::uint32_t id = 0;
+    std::int32_t accepted = 0;
+    EXPECT_EQ(ferrixkin_process_continuous(3, start, end, 1, 2, &id, &accepted), 0);
+    EXPECT_EQ(id, 9u);
+    EXPECT_EQ(accepted, 1);
+    EXPECT_EQ(std::memcmp(current_controls(), &before, sizeof before), 0);
+    // A set-up that fails.
+    EXPECT_EQ(ferrixkin_process_continuous(3, start, end, 1, 77, &id, &accepted), -1);
+    EXPECT_EQ(std::memcmp(current_controls(), &before, sizeof before), 0);
+    blpcntl_reset_state();
+}
+
+TEST_F(RunSetup, AbsolutePositionThinsTheIntervalAndScalesTheVarianceByTheRunsInterval)
+{
+    GpsTime start, end;
+    window(&start, &end);
+    double seenInterval = -1.0;
+    const double xyz[3] = {files[1].x, files[1].y, files[1].z};
+    estimator_seams().code_pass = [&](EstimatorRun* run, std::uint32_t, const PassRequest& r) -> std::int16_t {
+        EXPECT_EQ(r.editing, 1);
+        EXPECT_EQ(run->differencing, 3);
+        seenInterval = run->epoch_interval;
+        run->baselines[0].baseline_active = 1;
+        run->baselines[0].baseline_param_flags = PARAM_COORDINATES;
+        if (run_pass_setup(run, 1, 2, 3, 0, 1) != 0) return 12;
+        for (int k = 0; k < 3; ++k) {
+            run->lsq_params->row[k][0] = xyz[k];
+            run->lsq_covariance->row[k][k] = 0.25;
+        }
+        run->covariance_scale = 2.0;
+        run->solution_id = 31;
+        return 0;
+    };
+    const double span = gps_time_diff(&end, &start);
+    struct Case {
+        std::int32_t thin;
+        double interval;
+    };
+    for (const Case& c : {Case{1, 30.0 * std::ceil(0.02 * span / 30.0)}, Case{0, 30.0}}) {
+        SCOPED_TRACE(c.thin);
+        std::int32_t available = 0;
+        std::uint32_t id = 0;
+        PositionRecord position{};
+        ASSERT_EQ(ferrixstat_absolute_position(0, start, end, 2, c.thin, &available, &id, &position), 0);
+        EXPECT_DOUBLE_EQ(seenInterval, c.interval);
+        EXPECT_EQ(available, 1);
+        EXPECT_EQ(id, 31u);
+        EXPECT_EQ(position.qualityClass, 90);
+        const double factor = c.interval < 60.0 ? 60.0 / c.interval : 1.0;
+        EXPECT_DOUBLE_EQ(position.sigma, std::sqrt(0.75 * factor / 2.0));
+        double llh[3];
+        const double mark[3] = {position.x, position.y, position.z};
+        cartesian_to_geodetic(1, mark, nullptr, 6378137.0, 6356752.314245179, llh, nullptr);
+        EXPECT_DOUBLE_EQ(position.latitude, llh[0]);
+        EXPECT_NEAR(position.latitude * 180.0 / M_PI, files[1].latitude, 1e-3);
+    }
 }
 
 }  // namespace run_setup_test
