@@ -113,7 +113,7 @@ struct EstimatorSeams {
     std::function<void(EstimatorRun* run, RunBaseline* baseline)> stat_baseline_length;
 
     // ---- result writers
-    // The solution summary in the log. 0 or a status. Empty: 0.
+    // The solution summary in the log. 0 or a status. Empty: the log report (logmngr).
     std::function<std::int16_t(EstimatorRun* run)> log_solution_summary;
     // Stores the solution in the observables database; its record number into *solutionId. 0 or
     // a status. Empty: the database output (dbout_write_solution).

@@ -11,6 +11,7 @@
 #include "baseline/engine/estimator/modmngr.h"
 #include "baseline/engine/observations/obs.h"
 #include "baseline/engine/output/dbout.h"
+#include "baseline/engine/output/logmngr.h"
 #include "baseline/engine/util/enginelog.h"
 #include "baseline/engine/util/vsstring.h"
 
@@ -584,8 +585,10 @@ std::int16_t run_state_update(EstimatorRun* run, std::uint32_t solutionNumber)
             return status;
         }
     }
-    if (seams.log_solution_summary) {
-        if (std::int16_t status = seams.log_solution_summary(run); status != 0) {
+    {
+        const std::int16_t status = seams.log_solution_summary ? seams.log_solution_summary(run)
+                                                               : logmngr_report_solution(run);
+        if (status != 0) {
             trace_error(kMngrModule, __LINE__);
             return status;
         }
