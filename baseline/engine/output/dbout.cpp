@@ -8,6 +8,7 @@
 #include "baseline/engine/estimator/matrix.h"
 #include "baseline/engine/interface/ferrixcomm.h"
 #include "baseline/engine/mcdb/mcdbsol.h"
+#include "baseline/engine/observations/precise.h"
 #include "baseline/engine/util/enginelog.h"
 
 #include <cmath>
@@ -266,7 +267,7 @@ void dbout_summary_block(const EstimatorRun* run, int ambiguityCount, std::uint8
     put_f32(out, 40, dbout_clamp(run->epoch_interval));
     put_i16(out, 44, 1);
     put_i16(out, 46, c.TropoModel);
-    put_i16(out, 48, c.Ephemeris == 1 ? 1 : 0);
+    put_i16(out, 48, precise_eph_used() ? 1 : 0);
     put_i16(out, 50, c.ElevationMask);
     put_i16(out, 52, static_cast<std::int16_t>(run->differencing));
     put_f32(out, 56, c.ObsEditMultiplier);

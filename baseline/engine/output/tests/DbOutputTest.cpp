@@ -8,6 +8,7 @@
 #include "baseline/engine/estimator/matrix.h"
 #include "baseline/engine/mcdb/mcdbsol.h"
 #include "baseline/engine/mcdb/tests/McdbFixture.h"
+#include "baseline/engine/observations/precise.h"
 #include "baseline/engine/output/dbout.h"
 #include "testing/TempDir.h"
 
@@ -341,6 +342,13 @@ TEST_F(DbOutput, SummaryBlockAgainstScipy)
         EXPECT_EQ(t[10], 2);
         EXPECT_EQ(static_cast<int>(t[11]) & 1, k.accepted);
     }
+    // Precise orbits used for the solution.
+    precise_eph_set_used();
+    std::uint8_t summary[DBOUT_SUMMARY_BYTES];
+    dbout_summary_block(run, 0, summary);
+    precise_eph_clear_used();
+    EXPECT_EQ(summary[48], 1);
+    EXPECT_EQ(summary[49], 0);
 }
 
 TEST_F(DbOutput, SeventhCodeIsLeftOut)
