@@ -9,6 +9,7 @@
 #include "baseline/engine/estimator/ionomngr.h"
 #include "baseline/engine/estimator/matrix.h"
 #include "baseline/engine/mcdb/mcepocio.h"
+#include "baseline/engine/phase/ph_svctl.h"
 #include "components/mirfex/Mirfex.h"
 #include "testing/FerrixGeonetPair.h"
 
@@ -213,12 +214,18 @@ TEST_F(RunSetup, FixedSolutionsAreLoweredBeyondTheCutoffAndMaskedBaselinesSkippe
     ASSERT_EQ(ferrixstat_process_baseline(0, start, end, 1, 2, 30.0, &id, &accepted), 0);
     EXPECT_EQ(finalSolution, 5);
 
-    // Satellites tracked in common over a span of a single epoch: too few for a solution.
+    // A mask of 80 degrees leaves too few satellites for a solution.
     finalSolution = 0;
-    GpsTime one = start;
-    gps_time_add(&one, 0.0);
-    EXPECT_EQ(ferrixstat_process_baseline(0, start, one, 1, 2, 30.0, &id, &accepted), 0);
+    current_controls()->ElevationMask = 80;
+    ph_set_elevation_mask(80.0f);
+    EXPECT_EQ(ferrixstat_process_baseline(0, start, end, 1, 2, 30.0, &id, &accepted), 0);
+    ph_set_elevation_mask(0.0f);
     EXPECT_EQ(id, 0u);
+    EXPECT_EQ(finalSolution, 0);
+    log_close();
+    const std::string log = suite_testing::readFile(Path("ferrix.log"));
+    log_open(0);
+    EXPECT_NE(log.find("Fewer than 4 common satellites above the elevation mask (degrees): 80"), std::string::npos) << log;
     blpcntl_reset_state();
 }
 
