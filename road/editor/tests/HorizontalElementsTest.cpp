@@ -102,7 +102,7 @@ struct Piece {
     double length, k0, k1;
 };
 
-std::vector<std::vector<double>> Oracle(const std::vector<std::string>& lines)
+std::vector<std::vector<double>> ElementOracle(const std::vector<std::string>& lines)
 {
     suite_testing::TempDir dir;
     const std::string in = dir.path() + "/chains.txt";
@@ -179,7 +179,7 @@ TEST_F(HorizontalElements, ChainsSolveAsTheirCurvatureIntegratesForwardAndBackwa
     }
     std::vector<std::string> lines;
     for (const auto& c : chains) lines.push_back(OracleLine(c.front().element.givenBearing, c));
-    const auto expected = Oracle(lines);
+    const auto expected = ElementOracle(lines);
     ASSERT_EQ(expected.size(), chains.size());
     for (std::size_t c = 0; c < chains.size(); ++c) {
         const auto& pieces = chains[c];
@@ -209,7 +209,7 @@ TEST_F(HorizontalElements, ChainsSolveAsTheirCurvatureIntegratesForwardAndBackwa
             for (std::size_t i = 0; i < pieces.size(); ++i) {
                 const ElementRecord e = Get(ids[first + i]);
                 SCOPED_TRACE("element " + std::to_string(i));
-                EXPECT_EQ(e.solved, 1);
+                EXPECT_EQ(+e.solved, 1);
                 EXPECT_NEAR(e.endPoint.north, x[5 * i], 1e-4);
                 EXPECT_NEAR(e.endPoint.east, x[5 * i + 1], 1e-4);
                 EXPECT_NEAR(AngleDifference(ElementExitBearing(ids[first + i]), x[5 * i + 2]), 0, 1e-7);
@@ -227,17 +227,17 @@ TEST_F(HorizontalElements, SpiralBetweenArcsRunsFromTheSharperArc)
     const auto ids = Build({Point(N0, E0), Line(50, 0), Arc(200, 70), Spiral(50), Arc(400, 50)});
     ASSERT_TRUE(SolveElements());
     const ElementRecord s = Get(ids[3]);
-    EXPECT_EQ(s.exitSpiral, 1);
-    EXPECT_DOUBLE_EQ(s.radius, 200);
-    EXPECT_DOUBLE_EQ(s.outerRadius, 400);
+    EXPECT_EQ(+s.exitSpiral, 1);
+    EXPECT_DOUBLE_EQ(+s.radius, 200);
+    EXPECT_DOUBLE_EQ(+s.outerRadius, 400);
     EXPECT_NEAR(s.spiralConstant, 400.0 * 200 * 50 / 200, 1e-9);
     // Flatter to sharper: an entry spiral whose outer radius is the flatter arc's.
     ResetElementChain();
     const auto back = Build({Point(N0, E0), Line(50, 0), Arc(400, 70), Spiral(50), Arc(200, 50)});
     ASSERT_TRUE(SolveElements());
-    EXPECT_EQ(Get(back[3]).exitSpiral, 0);
-    EXPECT_DOUBLE_EQ(Get(back[3]).radius, 200);
-    EXPECT_DOUBLE_EQ(Get(back[3]).outerRadius, 400);
+    EXPECT_EQ(+Get(back[3]).exitSpiral, 0);
+    EXPECT_DOUBLE_EQ(+Get(back[3]).radius, 200);
+    EXPECT_DOUBLE_EQ(+Get(back[3]).outerRadius, 400);
 }
 
 TEST_F(HorizontalElements, SpiralBetweenArcsGivenByItsParameterAloneSolves)
@@ -306,16 +306,16 @@ TEST_F(HorizontalElements, RefusedChains)
     ResetElementChain();
     const auto ids = Build({Point(N0, E0), Line(10, 0), Arc(50, 100)});
     ASSERT_TRUE(SolveElements());
-    EXPECT_DOUBLE_EQ(Get(ids[2]).deflection, 2.0);
+    EXPECT_DOUBLE_EQ(+Get(ids[2]).deflection, 2.0);
 }
 
 TEST_F(HorizontalElements, FailedSolveLeavesTheRestUnsolved)
 {
     const auto ids = Build({Point(N0, E0), Line(10, 0), Arc(30, 100), Line(20)});
     EXPECT_FALSE(SolveElements());
-    EXPECT_EQ(Get(ids[1]).solved, 1);
-    EXPECT_EQ(Get(ids[2]).solved, 0);
-    EXPECT_EQ(Get(ids[3]).solved, 0);
+    EXPECT_EQ(+Get(ids[1]).solved, 1);
+    EXPECT_EQ(+Get(ids[2]).solved, 0);
+    EXPECT_EQ(+Get(ids[3]).solved, 0);
 }
 
 TEST_F(HorizontalElements, NewElementsFollowTheTypeTable)
@@ -346,7 +346,7 @@ TEST_F(HorizontalElements, NewElementsFollowTheTypeTable)
         const int count = ElementChain().count;
         const int n = InsertNewElement(count, 0);
         ASSERT_NE(n, 0);
-        EXPECT_EQ(Get(n).elementType, cases[i].expected) << "case " << i;
+        EXPECT_EQ(+Get(n).elementType, cases[i].expected) << "case " << i;
         EXPECT_EQ(ElementChain().tail, n);
         EXPECT_EQ(ElementChain().current, n);
         EXPECT_EQ(rows, std::vector<int>{count});
@@ -357,8 +357,8 @@ TEST_F(HorizontalElements, NewElementsFollowTheTypeTable)
     const auto ids = Build({Point(0, 0), Line(1, 0)});
     const int n = InsertNewElement(0, 0);
     EXPECT_EQ(ElementChain().head, n);
-    EXPECT_EQ(Get(n).next, ids[0]);
-    EXPECT_EQ(Get(n).elementType, etLine);
+    EXPECT_EQ(+Get(n).next, ids[0]);
+    EXPECT_EQ(+Get(n).elementType, etLine);
 }
 
 TEST_F(HorizontalElements, DeletedRecordsAreReusedAndTheChainHoldsAThousand)
@@ -372,12 +372,12 @@ TEST_F(HorizontalElements, DeletedRecordsAreReusedAndTheChainHoldsAThousand)
     EXPECT_TRUE(ElementChain().edited);
     EXPECT_EQ(ElementChain().count, 3);
     EXPECT_EQ(ElementChain().current, ids[1]);
-    EXPECT_EQ(Get(ids[1]).next, ids[3]);
-    EXPECT_EQ(Get(ids[3]).prev, ids[1]);
+    EXPECT_EQ(+Get(ids[1]).next, ids[3]);
+    EXPECT_EQ(+Get(ids[3]).prev, ids[1]);
     // The freed record comes back first.
     EXPECT_EQ(InsertElement(Arc(20, 2), false), ids[2]);
-    EXPECT_EQ(Get(ids[2]).prev, ids[1]);
-    EXPECT_EQ(Get(ids[2]).next, ids[3]);
+    EXPECT_EQ(+Get(ids[2]).prev, ids[1]);
+    EXPECT_EQ(+Get(ids[2]).next, ids[3]);
     // A new zero line replaces a current zero line that has a predecessor.
     SelectElement(ids[3]);
     ElementRecord zero = Get(ids[3]);
@@ -386,12 +386,12 @@ TEST_F(HorizontalElements, DeletedRecordsAreReusedAndTheChainHoldsAThousand)
     const int z = InsertElement(Line(0), true);
     EXPECT_EQ(ElementChain().count, 4);
     EXPECT_EQ(ElementChain().tail, z);
-    EXPECT_EQ(Get(z).prev, ids[2]);
+    EXPECT_EQ(+Get(z).prev, ids[2]);
     // Resetting an element keeps its place in the chain.
     ResetElement(ids[2], etSpiral);
-    EXPECT_EQ(Get(ids[2]).prev, ids[1]);
-    EXPECT_EQ(Get(ids[2]).next, z);
-    EXPECT_EQ(Get(ids[2]).elementType, etSpiral);
+    EXPECT_EQ(+Get(ids[2]).prev, ids[1]);
+    EXPECT_EQ(+Get(ids[2]).next, z);
+    EXPECT_EQ(+Get(ids[2]).elementType, etSpiral);
 
     ResetElementChain();
     for (int i = 0; i < ElementCapacity; ++i) ASSERT_NE(InsertElement(Line(1), false), 0);
