@@ -1,6 +1,6 @@
 #include "road/editor/HorizontalCurveFields.h"
 
-#include "road/editor/IPChainWalk.h"
+#include "road/editor/HorizIPFields.h"
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadGeometry.h"
@@ -14,11 +14,7 @@ namespace {
 
 constexpr double TangentTol = 0.0005;
 
-int CurrentEntry()
-{
-    const THorizontalEditHooks& h = HorizontalEditHooks();
-    return h.CurrentRoadEntry ? h.CurrentRoadEntry() : CurrentIPRecords().alignment;
-}
+int CurrentEntry() { return CurrentHorizontalEntry(); }
 
 TAlignmentEntry& Chain() { return RoadModel().ipChains[CurrentEntry()]; }
 
@@ -72,6 +68,12 @@ THorizontalEdit& HorizontalEdit()
 }
 
 void ResetHorizontalEdit() { HorizontalEdit() = THorizontalEdit{}; }
+
+int CurrentHorizontalEntry()
+{
+    const THorizontalEditHooks& h = HorizontalEditHooks();
+    return h.CurrentRoadEntry ? h.CurrentRoadEntry() : CurrentIPRecords().alignment;
+}
 
 THorizontalEditHooks& HorizontalEditHooks()
 {
@@ -269,7 +271,9 @@ bool ApplyWorkingIP()
 
 bool IPBelongsToCurrentRoad(int record)
 {
-    return record > 0 && PositionOfIPRecord(Chain(), record) >= 0;
+    HorizIPRecord ip{};
+    if (!ReadIPRecord(RoadModel().alignmentTable, record, ip)) return false;
+    return HIPGet<std::int16_t>(ip, hipfield::RoadIndex) == CurrentEntry();
 }
 
 void WalkChainFromIP(int record)

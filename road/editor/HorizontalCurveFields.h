@@ -37,6 +37,8 @@ struct THorizontalEditHooks {
     std::function<void(int type)> EnableIPFields;
 };
 THorizontalEditHooks& HorizontalEditHooks();
+// The road table entry whose horizontal IP chain is edited.
+int CurrentHorizontalEntry();
 
 // Which field changed: the IP page's component names.
 inline constexpr const char* FieldCurveType = "CurveType";

@@ -1,6 +1,7 @@
 // The working IP of the horizontal editor: which curve value drives which, the spiral length solved
 // for a typed tangent length (against the exact clothoid tangent from scipy's Fresnel integrals),
 // and loading, refreshing and storing the working IP.
+#include "road/editor/HorizIPFields.h"
 #include "road/editor/HorizontalCurveFields.h"
 #include "road/roaddata/tests/RoadGeometryFixture.h"
 
@@ -263,8 +264,14 @@ TEST_F(WorkingIP, ChainWalkEndsOnTheLastIPAndMembershipFollowsTheChain)
     WalkChainFromIP(ids[1]);
     EXPECT_EQ(RoadModel().ipChains[0].current, ids[3]);
     EXPECT_TRUE(IPBelongsToCurrentRoad(ids[2]));
-    EXPECT_FALSE(IPBelongsToCurrentRoad(ids[3] + 1));
+    HorizIPRecord other = Stored(ids[2]);
+    HIPSet<std::int16_t>(other, hipfield::RoadIndex, 3);
+    WriteIPRecord(RoadModel().alignmentTable, ids[2], other);
+    EXPECT_FALSE(IPBelongsToCurrentRoad(ids[2]));
+    HorizontalEditHooks().CurrentRoadEntry = [] { return 3; };
+    EXPECT_TRUE(IPBelongsToCurrentRoad(ids[2]));
     EXPECT_FALSE(IPBelongsToCurrentRoad(0));
+    HorizontalEditHooks().CurrentRoadEntry = nullptr;
     int enabled = -1;
     HorizontalEditHooks().EnableIPFields = [&](int t) { enabled = t; };
     EXPECT_NE(CurveTypeText(2).find("20289"), std::string::npos);
