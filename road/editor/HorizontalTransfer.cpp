@@ -510,6 +510,18 @@ void RecomputeRoadIPs(int entry)
     if (TransferHooks().RedrawRoad) TransferHooks().RedrawRoad(entry);
 }
 
+void RecomputeIPRange(int first, int last)
+{
+    for (int n = first, steps = 0; n != 0 && steps < AlignmentRecords; ++steps) {
+        const HorizIPRecord r = ReadIP(n);
+        RecomputeIP(n, r.prev, r.next);
+        if (n == last) break;
+        n = r.next;
+    }
+    ComputeIPStations(CurrentHorizontalEntry());
+    if (EditedChain().current != 0) GoToIP(CurrentHorizontalEntry(), EditedChain().current);
+}
+
 bool ApplyElementEdits()
 {
     TElementChain& c = ElementChain();

@@ -70,4 +70,6 @@ void MarkCurrentIPRecord();
 void DeleteAllIPRecords();
 // Recomputes every IP record of the entry from its neighbours, then redraws the road.
 void RecomputeRoadIPs(int entry);
+// Recomputes the IP records from first to last of the current entry's chain and its stations.
+void RecomputeIPRange(int first, int last);
 bool ApplyElementEdits();
