@@ -36,6 +36,10 @@ struct TIPShiftHooks {
     std::function<void(int entry)> SelectRoad;
     // The plan's pick filter. Empty: nothing.
     std::function<void(int mask)> SetPickFilter;
+    // The plan display's redraw hook (empty function: none), and the horizontal editor's refresh
+    // of its page after the shift. Empty: nothing.
+    std::function<void(std::function<void()> hook)> SetPlanRedrawHook;
+    std::function<void()> RefreshCurrentPage;
 };
 TIPShiftHooks& IPShiftHooks();
 
