@@ -9,7 +9,10 @@
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "road/editor/ShiftMasterAlignForm.h"
 #include "road/reports/VolumeReportForm.h"
+#include "road/roaddata/RoadAlignment.h"
+#include "road/roaddata/RoadModel.h"
 #include "road/shell/units/InputBox.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/NumComps.h"
@@ -226,6 +229,44 @@ void VolumeReportShot()
     form.ShowModal();
 }
 
+
+// editpis.png: the Edit PIs dialog over a road of five PIs, the middle three chosen as the run to
+// move and a shift typed.
+void EditPIsShot()
+{
+    PagedArrayResetAll();
+    if (!CreateRoadModelTables()) {
+        ++g_failures;
+        return;
+    }
+    const double pts[][2] = {{0, 0}, {1000, 0}, {1600, 700}, {2600, 800}, {3500, 1600}};
+    int prev = 0, middle = 0;
+    for (int i = 0; i < 5; ++i) {
+        HorizIPRecord r{};
+        r.north = pts[i][0];
+        r.east = pts[i][1];
+        r.curveType = 3;
+        r.radius = 1;
+        const int n = AllocAlignmentRecord();
+        InsertIPAfter(0, n, prev, r);
+        if (i == 2) middle = n;
+        prev = n;
+    }
+    GoToIP(0, middle);
+    {
+        TShiftMasterAlignForm form(nullptr);
+        form.ShowSemiModal();
+        form.SelectRows(2, 4);
+        form.EastDelta->UserSetText("20");
+        form.NorthDelta->UserSetText("-10");
+        form.ShiftGridClick(form.ShiftGrid);
+        Settle();
+        Save("editpis", Around({uiqt::vclFormWidget(form)}));
+        form.Close();
+    }
+    FreeRoadModelTables();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -246,6 +287,7 @@ int main(int argc, char** argv)
     GridShot();
     MdiShot();
     VolumeReportShot();
+    EditPIsShot();
     uiqt::uninstallVclFrontEnd();
     uiqt::uninstallFrontEnd();
     return g_failures ? 1 : 0;
