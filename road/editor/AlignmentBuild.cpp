@@ -2,6 +2,7 @@
 
 #include "road/editor/HorizontalCurveFields.h"
 #include "road/editor/HorizontalTransfer.h"
+#include "road/editor/LineTrace.h"
 #include "road/editor/VIPFields.h"
 #include "road/editor/VertCurve.h"
 #include "road/roaddata/AlignmentProjection.h"
@@ -235,9 +236,23 @@ void IPsFromArc(const TChainEntity& arc, TVertRoute& route)
 bool NextChainEntity(TChainEntity& entity, const TPlanePoint* previousEnd)
 {
     const TAlignmentBuildHooks& h = AlignmentBuildHooks();
-    if (!h.NextTaggedEntity) return false;
+    auto nextTagged = [&h](TChainEntity& e) {
+        if (h.NextTaggedEntity) return h.NextTaggedEntity(e);
+        std::size_t& i = AlignmentBuild().nextTag;
+        const std::vector<TTraceEntity>& tags = LineTrace().tags;
+        if (i >= tags.size()) return false;
+        const TTraceEntity& t = tags[i++];
+        e.kind = t.kind;
+        e.start = t.p1;
+        e.end = t.p2;
+        e.centre = t.centre;
+        e.turnsRight = t.turnsRight;
+        e.startHeight = t.height1;
+        e.endHeight = t.height2;
+        return true;
+    };
     for (int guard = 0; guard < 1000000; ++guard) {
-        if (!h.NextTaggedEntity(entity)) return false;
+        if (!nextTagged(entity)) return false;
         if (entity.kind != ChainLine && entity.kind != ChainCurve && entity.kind != ChainArc) continue;
         if (Near(entity.start, entity.end)) continue;
         if (entity.kind == ChainCurve) entity.kind = ChainLine;
@@ -254,6 +269,7 @@ bool NextChainEntity(TChainEntity& entity, const TPlanePoint* previousEnd)
 bool AlignmentFromTaggedLines(TVertRoute& route, int& firstIP, int& lastIP)
 {
     AlignmentBuild().recordsExhausted = false;
+    AlignmentBuild().nextTag = 0;
     const TAlignmentEntry& chain = BuildChain();
     TChainEntity e;
     firstIP = lastIP = chain.current;
@@ -329,7 +345,10 @@ void BuildAlignmentFromLines(int road, const std::string& pointNames)
         AlignmentFromPointRange(pointNames, route, first, last);
     } else {
         AlignmentFromTaggedLines(route, first, last);
-        if (h.EndTrace) h.EndTrace();
+        if (h.EndTrace)
+            h.EndTrace();
+        else
+            EndTrace();
     }
     if (first == last) return;
     const int entry = CurrentHorizontalEntry();
@@ -361,4 +380,9 @@ void EndAlignmentFromLines(bool toFirst)
     if (toFirst && BuildChain().first != 0) GoToIP(entry, BuildChain().first);
     if (AlignmentBuild().roadToReturnTo != entry && h.SelectRoad) h.SelectRoad(AlignmentBuild().roadToReturnTo);
     if (TransferHooks().ClearPlanMarks) TransferHooks().ClearPlanMarks();
+}
+
+bool TraceChainBetweenPoints(std::int32_t start, std::int32_t& end)
+{
+    return TraceLineChain(start, end, LineTrace().extended);
 }

@@ -48,7 +48,8 @@ struct TRangePoint {
 // What the build asks of the plan and the road table, finished elsewhere. Each entry answers as
 // written beside it while it is empty.
 struct TAlignmentBuildHooks {
-    // The next tagged line, curve or arc of the traced chain, in tag order. Empty: none.
+    // The next tagged line, curve or arc of the traced chain, in tag order. Empty: the entities
+    // the line tracing followed.
     std::function<bool(TChainEntity& entity)> NextTaggedEntity;
     // The points of a range text (point names); false for an invalid text. Empty: invalid.
     std::function<bool(const std::string& names, std::vector<TRangePoint>& points)> PointsOfRange;
@@ -77,6 +78,7 @@ struct TAlignmentBuild {
     int currentIP = 0;
     bool alignmentChanged = false;
     bool recordsExhausted = false;  // no IP record was free: the walk stops
+    std::size_t nextTag = 0;        // the next of the traced entities
 };
 TAlignmentBuild& AlignmentBuild();
 void ResetAlignmentBuild();
@@ -95,5 +97,7 @@ bool AlignmentFromPointRange(const std::string& names, TVertRoute& route, int& f
 void BuildAlignmentFromLines(int road, const std::string& pointNames);
 void BeginAlignmentFromLines(int road);
 void EndAlignmentFromLines(bool toFirst);
+// Traces the line work between two picked points (the end may become the id reached).
+bool TraceChainBetweenPoints(std::int32_t start, std::int32_t& end);
 // Our own vertical IP insertion after the current vertical IP of road 0.
 bool InsertVIPAtStation(double station, double height);
