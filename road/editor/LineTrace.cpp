@@ -1,5 +1,6 @@
 #include "road/editor/LineTrace.h"
 
+#include "road/editor/SelectLineForm.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/shell/units/LangText.h"
 
@@ -114,9 +115,28 @@ bool AskUserForLine(std::int32_t point, const std::vector<TTraceEntity>& candida
     const TLineTraceHooks& h = LineTraceHooks();
     if (h.SetPickFilter) h.SetPickFilter((candidates.empty() ? 48 : 49) + (LineTrace().curvesAllowed ? 64 : 0));
     bool taken = false;
-    for (int asked = 0; asked < 100 && h.SelectLine; ++asked) {
+    for (int asked = 0; asked < 100; ++asked) {
         TTraceEntity chosen;
-        if (!h.SelectLine(point, chosen)) break;
+        if (h.SelectLine) {
+            if (!h.SelectLine(point, chosen)) break;
+        } else {
+            // The Select Line form answers the two ends of the line picked: the candidate between them.
+            std::int32_t a = 0, b = 0;
+            int kind = 0;
+            TPlanePoint at;
+            Position(point, at);
+            if (!RunSelectLineForm(point, at, a, b, kind)) break;
+            bool found = false;
+            for (const TTraceEntity& c : candidates)
+                if ((c.kind == kind || (kind == 0)) &&
+                    ((SameTracePoint(c.point1, a) && SameTracePoint(c.point2, b)) ||
+                     (SameTracePoint(c.point1, b) && SameTracePoint(c.point2, a)))) {
+                    chosen = c;
+                    found = true;
+                    break;
+                }
+            if (!found) continue;
+        }
         std::int32_t other = 0;
         // A line that does not touch the point cannot continue the chain: the form asks again.
         if (!OtherEnd(chosen, point, other)) continue;

@@ -31,8 +31,7 @@ struct TLineTraceHooks {
     // The candidates drawn on the candidate layer, and the layer cleared. Empty: nothing.
     std::function<void(const std::vector<TTraceEntity>& candidates)> DrawCandidates;
     std::function<void()> ClearCandidates;
-    // The Select Line form: the line the user picks from the point; false when cancelled.
-    // Empty: cancelled.
+    // The line the user picks from the point; false when cancelled. Empty: the Select Line form.
     std::function<bool(std::int32_t point, TTraceEntity& chosen)> SelectLine;
     // The plan's pick filter. Empty: nothing.
     std::function<void(int mask)> SetPickFilter;
