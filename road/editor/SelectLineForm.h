@@ -3,6 +3,7 @@
 // the line to follow; the form answers its two end points.
 #include "road/shell/units/NumComps.h"
 #include "road/shell/units/ResComps.h"
+#include "road/shell/units/RoadTypes.h"
 #include "road/shell/units/SemiModalFrms.h"
 
 #include <cstdint>

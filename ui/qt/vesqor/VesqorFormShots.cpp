@@ -9,6 +9,7 @@
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "road/editor/SelectLineForm.h"
 #include "road/editor/ShiftMasterAlignForm.h"
 #include "road/reports/VolumeReportForm.h"
 #include "road/roaddata/RoadAlignment.h"
@@ -267,6 +268,20 @@ void EditPIsShot()
     FreeRoadModelTables();
 }
 
+// selectline.png: the Select Line form at a junction of a traced chain, a line picked.
+void SelectLineShot()
+{
+    TSelectLineForm form(nullptr);
+    form.StartPoint = 12;
+    form.StartAt = {1600, 700};
+    form.ShowSemiModal();
+    form.EndNorthing->SetValue(2600);
+    form.EndEasting->SetValue(800);
+    Settle();
+    Save("selectline", Around({uiqt::vclFormWidget(form)}));
+    form.Close();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -288,6 +303,7 @@ int main(int argc, char** argv)
     MdiShot();
     VolumeReportShot();
     EditPIsShot();
+    SelectLineShot();
     uiqt::uninstallVclFrontEnd();
     uiqt::uninstallFrontEnd();
     return g_failures ? 1 : 0;
