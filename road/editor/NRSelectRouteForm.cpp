@@ -76,6 +76,10 @@ void TNRSelectRouteForm::FormShow(TObject*)
 {
     startId_ = 0;
     PointRangeEdit->SetText(std::string());
+    AttachPointHandlers(false);
+    StartLinePoint->SetText(std::string());
+    EndLinePoint->SetText(std::string());
+    AttachPointHandlers(true);
     PageControl1->SetActivePage(LinesTabSheet);
     for (TFloatEdit* e : std::initializer_list<TFloatEdit*>{StartEasting, StartNorthing, EndEasting, EndNorthing})
         e->SetValue(RoadNull);

@@ -85,6 +85,7 @@ TEST_F(SelectRouteTest, TracedChainBetweenPickedPointsBecomesThePIs)
     EXPECT_EQ(f.PageControl1->ActivePage(), f.LinesTabSheet);
     f.StartLinePoint->SetText("1");
     EXPECT_EQ(f.StartPointId(), 1);
+    EXPECT_EQ(prompter.LastText(), "");  // no trace before the end is picked
     EXPECT_EQ(marks, std::vector<std::int32_t>{1});
     f.EndLinePoint->SetText("3");
     EXPECT_EQ(marks, (std::vector<std::int32_t>{1, 3}));

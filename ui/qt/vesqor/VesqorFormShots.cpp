@@ -9,6 +9,8 @@
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "road/editor/LineTrace.h"
+#include "road/editor/NRSelectRouteForm.h"
 #include "road/editor/SelectLineForm.h"
 #include "road/editor/ShiftMasterAlignForm.h"
 #include "road/reports/VolumeReportForm.h"
@@ -282,6 +284,46 @@ void SelectLineShot()
     form.Close();
 }
 
+// selectroute.png: the Select Route dialog after a chain of two lines was traced between the
+// picked start and end points.
+void SelectRouteShot()
+{
+    static const TPlanePoint pts[] = {{0, 0}, {1000, 0}, {1600, 700}};
+    LineTraceHooks().PointPosition = [](std::int32_t id, TPlanePoint& at) {
+        if (id < 1 || id > 3) return false;
+        at = pts[id - 1];
+        return true;
+    };
+    LineTraceHooks().AttachedEntities = [](std::int32_t id) {
+        std::vector<TTraceEntity> out;
+        for (int i = 1; i <= 2; ++i)
+            if (id == i || id == i + 1) {
+                TTraceEntity e;
+                e.id = 100 + i;
+                e.point1 = i;
+                e.point2 = i + 1;
+                e.p1 = pts[i - 1];
+                e.p2 = pts[i];
+                out.push_back(e);
+            }
+        return out;
+    };
+    {
+        TNRSelectRouteForm form(nullptr);
+        form.ShowSemiModal();
+        form.StartLinePoint->SetText("1");
+        form.StartNorthing->SetValue(pts[0].north);
+        form.StartEasting->SetValue(pts[0].east);
+        form.EndLinePoint->SetText("3");
+        form.EndNorthing->SetValue(pts[2].north);
+        form.EndEasting->SetValue(pts[2].east);
+        Settle();
+        Save("selectroute", Around({uiqt::vclFormWidget(form)}));
+        form.CancelButClick(form.CancelBut);
+    }
+    LineTraceHooks() = TLineTraceHooks{};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -304,6 +346,7 @@ int main(int argc, char** argv)
     VolumeReportShot();
     EditPIsShot();
     SelectLineShot();
+    SelectRouteShot();
     uiqt::uninstallVclFrontEnd();
     uiqt::uninstallFrontEnd();
     return g_failures ? 1 : 0;
