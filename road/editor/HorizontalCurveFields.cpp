@@ -1,7 +1,11 @@
 #include "road/editor/HorizontalCurveFields.h"
 
 #include "road/editor/HorizIPFields.h"
+#include "road/editor/HorizontalTransfer.h"
+#include "road/editor/IPChainWalk.h"
 #include "road/roaddata/RoadAlignment.h"
+#include "road/roaddata/RoadContext.h"
+#include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadModel.h"
@@ -290,4 +294,66 @@ std::string CurveTypeText(int type)
     static const unsigned texts[] = {20016, 20017, 20289, 20224, 20224};
     if (HorizontalEditHooks().EnableIPFields) HorizontalEditHooks().EnableIPFields(type);
     return type >= 0 && type <= 4 ? LoadLangString(texts[type]) : std::string();
+}
+
+void DeleteCurrentIP()
+{
+    if (HorizontalEditHooks().ClearPlanMarks) HorizontalEditHooks().ClearPlanMarks();
+    RemoveCurrentIPRecord();
+    HorizontalEdit().ipsChanged = true;
+    if (Chain().count > 0) RefreshWorkingIP();
+}
+
+bool BeginHorizontalEdit()
+{
+    const THorizontalEditHooks& h = HorizontalEditHooks();
+    const int entry = CurrentEntry();
+    if (h.SetPlanConfiguration) h.SetPlanConfiguration(2095998);
+    if (h.ParentCode && h.ParentCode(entry) == -4) {
+        RoadDataShowError(LoadLangString(1863));
+        if (TransferHooks().SelectRoad) TransferHooks().SelectRoad(0);
+        return false;
+    }
+    LoadWorkingIP();
+    if (h.ShowIPNumber) h.ShowIPNumber(PositionOfIPRecord(Chain(), HorizontalEdit().selectedIP));
+    if (h.ShowWorkingIP) h.ShowWorkingIP();
+    HorizontalEdit().roadAtStart = entry;
+    return true;
+}
+
+bool EndHorizontalEdit()
+{
+    if (GetCurrentRoadIndex() == 0) return true;
+    THorizontalEdit& e = HorizontalEdit();
+    const THorizontalEditHooks& h = HorizontalEditHooks();
+    const TTransferHooks& t = TransferHooks();
+    const int entry = CurrentEntry();
+    if (e.ipsChanged) {
+        if (h.CommitIPChain)
+            h.CommitIPChain(entry);
+        else
+            ComputeIPStations(entry);
+    }
+    if (Chain().count > 1) {
+        if (entry == 0 && e.ipsChanged && h.RecomputeAfterMasterEdit) h.RecomputeAfterMasterEdit();
+        if (h.RoadHeaderWarning && h.RoadHeaderWarning()) RoadDataShowError(LoadLangString(10100));
+        if (h.ClearPlanMarks) h.ClearPlanMarks();
+        if (e.roadAtStart != entry && t.SelectRoad) t.SelectRoad(e.roadAtStart);
+        e.ipsChanged = false;
+        return true;
+    }
+    if (Chain().count == 1) {
+        if (Chain().current == 0) GoToIP(entry, Chain().first);
+        RemoveCurrentIPRecord();
+    }
+    if (entry == 0) {
+        if (t.ClearAlignmentLayer) t.ClearAlignmentLayer();
+        return true;
+    }
+    if (t.HasDependants && t.HasDependants(entry) && !(t.ConfirmOKCancel && t.ConfirmOKCancel(LoadLangString(8611))))
+        return false;
+    if (t.DeleteRoadWithDependants) t.DeleteRoadWithDependants(entry);
+    if (e.roadAtStart != entry && t.SelectRoad)
+        t.SelectRoad(!t.RoadInUse || t.RoadInUse(e.roadAtStart) ? e.roadAtStart : 0);
+    return true;
 }

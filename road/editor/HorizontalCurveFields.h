@@ -35,6 +35,20 @@ struct THorizontalEditHooks {
     std::function<void()> MarkCurrentIP;
     // The IP page's field states for a curve type. Empty: nothing.
     std::function<void(int type)> EnableIPFields;
+    // The editor's PI number and selector at a chain position, and its fields from the working
+    // IP. Empty: nothing.
+    std::function<void(int position)> ShowIPNumber;
+    std::function<void()> ShowWorkingIP;
+    // The plan display model's configuration word. Empty: nothing.
+    std::function<void(int word)> SetPlanConfiguration;
+    // The road table entry's parent or kind code. Empty: 0.
+    std::function<int(int entry)> ParentCode;
+    // Commits the chain (recompute flag, header, stations, dependants). Empty: the stations only.
+    std::function<void(int entry)> CommitIPChain;
+    // Entry 0: what depends on the master alignment. Empty: nothing.
+    std::function<void()> RecomputeAfterMasterEdit;
+    // The road header's warning flag. Empty: clear.
+    std::function<bool()> RoadHeaderWarning;
 };
 THorizontalEditHooks& HorizontalEditHooks();
 // The road table entry whose horizontal IP chain is edited.
@@ -79,6 +93,15 @@ void RefreshWorkingIP();
 // Stores the working IP when it changed; false when its curve does not fit (nothing stored).
 bool ApplyWorkingIP();
 bool IPBelongsToCurrentRoad(int record);
+// Deletes the current IP of the chain (the working IP follows the next current one).
+void DeleteCurrentIP();
+// The start of the IP page: false (after text 1863, road table entry 0 selected) for an entry of
+// parent code -4.
+bool BeginHorizontalEdit();
+// Whether the IP page may be left: commits the changed chain; with fewer than 2 IPs the road is
+// given up (entry 0: its single IP and alignment layer; another entry: deleted, after a question
+// when others depend on it). False when that question is cancelled.
+bool EndHorizontalEdit();
 // From the IP (its previous one when it has one) to the last IP of the chain; the cursor ends on
 // the last IP.
 void WalkChainFromIP(int record);

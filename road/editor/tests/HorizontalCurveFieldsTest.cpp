@@ -3,6 +3,7 @@
 // and loading, refreshing and storing the working IP.
 #include "road/editor/HorizIPFields.h"
 #include "road/editor/HorizontalCurveFields.h"
+#include "road/editor/HorizontalTransfer.h"
 #include "road/roaddata/tests/RoadGeometryFixture.h"
 
 #include <algorithm>
@@ -277,4 +278,65 @@ TEST_F(WorkingIP, ChainWalkEndsOnTheLastIPAndMembershipFollowsTheChain)
     EXPECT_NE(CurveTypeText(2).find("20289"), std::string::npos);
     EXPECT_EQ(enabled, 2);
     EXPECT_EQ(CurveTypeText(4), CurveTypeText(3));
+}
+
+TEST_F(WorkingIP, BeginningRefusesAnEntryOfParentCodeMinusFour)
+{
+    Road(0.5);
+    std::vector<std::string> shown;
+    RoadDataSeams().ShowError = [&](const std::string& t) { shown.push_back(t); };
+    int selected = -1;
+    TransferHooks().SelectRoad = [&](int entry) { selected = entry; };
+    HorizontalEditHooks().ParentCode = [](int) { return -4; };
+    EXPECT_FALSE(BeginHorizontalEdit());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("1863"), std::string::npos);
+    EXPECT_EQ(selected, 0);
+    HorizontalEditHooks().ParentCode = nullptr;
+    int position = -1;
+    HorizontalEditHooks().ShowIPNumber = [&](int p) { position = p; };
+    EXPECT_TRUE(BeginHorizontalEdit());
+    EXPECT_EQ(position, 1);
+    TransferHooks() = TTransferHooks{};
+}
+
+TEST_F(WorkingIP, EndingCommitsAChangedChainAndGivesUpARoadOfOneIP)
+{
+    Road(0.5);
+    ASSERT_TRUE(BeginHorizontalEdit());
+    int committed = -1;
+    HorizontalEditHooks().CommitIPChain = [&](int entry) { committed = entry; };
+    HorizontalEdit().ipsChanged = true;
+    EXPECT_TRUE(EndHorizontalEdit());
+    EXPECT_EQ(committed, 0);
+    EXPECT_FALSE(HorizontalEdit().ipsChanged);
+    // Down to one IP on entry 0: it goes, and so does the alignment layer's content.
+    for (int i = 0; i < 3; ++i) {
+        GoToIP(0, RoadModel().ipChains[0].first);
+        DeleteCurrentIP();
+    }
+    ASSERT_EQ(RoadModel().ipChains[0].count, 1);
+    int cleared = 0;
+    TransferHooks().ClearAlignmentLayer = [&] { ++cleared; };
+    EXPECT_TRUE(EndHorizontalEdit());
+    EXPECT_EQ(RoadModel().ipChains[0].count, 0);
+    EXPECT_EQ(cleared, 1);
+    TransferHooks() = TTransferHooks{};
+}
+
+TEST_F(WorkingIP, EndingAnotherEntryWithDependantsAsksFirst)
+{
+    const std::vector<int> chain = BuildAlignment(3, {IPAt(0, 0)});
+    ASSERT_TRUE(GoToIP(3, chain[0]));
+    int deleted = -1;
+    bool answer = false;
+    TransferHooks().HasDependants = [](int) { return true; };
+    TransferHooks().ConfirmOKCancel = [&](const std::string&) { return answer; };
+    TransferHooks().DeleteRoadWithDependants = [&](int entry) { deleted = entry; };
+    EXPECT_FALSE(EndHorizontalEdit());
+    EXPECT_EQ(deleted, -1);
+    answer = true;
+    EXPECT_TRUE(EndHorizontalEdit());
+    EXPECT_EQ(deleted, 3);
+    TransferHooks() = TTransferHooks{};
 }
