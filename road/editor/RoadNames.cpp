@@ -13,7 +13,7 @@ std::string Lower(const std::string& s)
     return out;
 }
 
-std::string Trim(const std::string& s)
+std::string TrimBlanks(const std::string& s)
 {
     const auto b = s.find_first_not_of(' ');
     if (b == std::string::npos) return {};
@@ -33,7 +33,7 @@ bool RoadNameIsNew(const std::string& name, const std::vector<std::string>& name
 
 TRoadNameCheck CheckNewRoadName(std::string& name, const std::vector<std::string>& names)
 {
-    name = Trim(name);
+    name = TrimBlanks(name);
     if (name.size() > MaxRoadNameLength) {
         name.resize(MaxRoadNameLength);
         return TRoadNameCheck::TooLong;

@@ -9,7 +9,13 @@
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "road/editor/LineTrace.h"
+#include "road/editor/NRSelectRouteForm.h"
+#include "road/editor/SelectLineForm.h"
+#include "road/editor/ShiftMasterAlignForm.h"
 #include "road/reports/VolumeReportForm.h"
+#include "road/roaddata/RoadAlignment.h"
+#include "road/roaddata/RoadModel.h"
 #include "road/shell/units/InputBox.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/NumComps.h"
@@ -226,6 +232,98 @@ void VolumeReportShot()
     form.ShowModal();
 }
 
+
+// editpis.png: the Edit PIs dialog over a road of five PIs, the middle three chosen as the run to
+// move and a shift typed.
+void EditPIsShot()
+{
+    PagedArrayResetAll();
+    if (!CreateRoadModelTables()) {
+        ++g_failures;
+        return;
+    }
+    const double pts[][2] = {{0, 0}, {1000, 0}, {1600, 700}, {2600, 800}, {3500, 1600}};
+    int prev = 0, middle = 0;
+    for (int i = 0; i < 5; ++i) {
+        HorizIPRecord r{};
+        r.north = pts[i][0];
+        r.east = pts[i][1];
+        r.curveType = 3;
+        r.radius = 1;
+        const int n = AllocAlignmentRecord();
+        InsertIPAfter(0, n, prev, r);
+        if (i == 2) middle = n;
+        prev = n;
+    }
+    GoToIP(0, middle);
+    {
+        TShiftMasterAlignForm form(nullptr);
+        form.ShowSemiModal();
+        form.SelectRows(2, 4);
+        form.EastDelta->UserSetText("20");
+        form.NorthDelta->UserSetText("-10");
+        form.ShiftGridClick(form.ShiftGrid);
+        Settle();
+        Save("editpis", Around({uiqt::vclFormWidget(form)}));
+        form.Close();
+    }
+    FreeRoadModelTables();
+}
+
+// selectline.png: the Select Line form at a junction of a traced chain, a line picked.
+void SelectLineShot()
+{
+    TSelectLineForm form(nullptr);
+    form.StartPoint = 12;
+    form.StartAt = {1600, 700};
+    form.ShowSemiModal();
+    form.EndNorthing->SetValue(2600);
+    form.EndEasting->SetValue(800);
+    Settle();
+    Save("selectline", Around({uiqt::vclFormWidget(form)}));
+    form.Close();
+}
+
+// selectroute.png: the Select Route dialog after a chain of two lines was traced between the
+// picked start and end points.
+void SelectRouteShot()
+{
+    static const TPlanePoint pts[] = {{0, 0}, {1000, 0}, {1600, 700}};
+    LineTraceHooks().PointPosition = [](std::int32_t id, TPlanePoint& at) {
+        if (id < 1 || id > 3) return false;
+        at = pts[id - 1];
+        return true;
+    };
+    LineTraceHooks().AttachedEntities = [](std::int32_t id) {
+        std::vector<TTraceEntity> out;
+        for (int i = 1; i <= 2; ++i)
+            if (id == i || id == i + 1) {
+                TTraceEntity e;
+                e.id = 100 + i;
+                e.point1 = i;
+                e.point2 = i + 1;
+                e.p1 = pts[i - 1];
+                e.p2 = pts[i];
+                out.push_back(e);
+            }
+        return out;
+    };
+    {
+        TNRSelectRouteForm form(nullptr);
+        form.ShowSemiModal();
+        form.StartLinePoint->SetText("1");
+        form.StartNorthing->SetValue(pts[0].north);
+        form.StartEasting->SetValue(pts[0].east);
+        form.EndLinePoint->SetText("3");
+        form.EndNorthing->SetValue(pts[2].north);
+        form.EndEasting->SetValue(pts[2].east);
+        Settle();
+        Save("selectroute", Around({uiqt::vclFormWidget(form)}));
+        form.CancelButClick(form.CancelBut);
+    }
+    LineTraceHooks() = TLineTraceHooks{};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -246,6 +344,9 @@ int main(int argc, char** argv)
     GridShot();
     MdiShot();
     VolumeReportShot();
+    EditPIsShot();
+    SelectLineShot();
+    SelectRouteShot();
     uiqt::uninstallVclFrontEnd();
     uiqt::uninstallFrontEnd();
     return g_failures ? 1 : 0;

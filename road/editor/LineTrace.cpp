@@ -1,0 +1,203 @@
+#include "road/editor/LineTrace.h"
+
+#include "road/editor/SelectLineForm.h"
+#include "road/roaddata/RoadDataSeams.h"
+#include "road/shell/units/LangText.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+bool Coincide(const TPlanePoint& a, const TPlanePoint& b)
+{
+    return std::fabs(a.north - b.north) <= SamePointTol && std::fabs(a.east - b.east) <= SamePointTol;
+}
+
+bool Position(std::int32_t point, TPlanePoint& at)
+{
+    return LineTraceHooks().PointPosition && LineTraceHooks().PointPosition(point, at);
+}
+
+bool Followed(int kind) { return kind == 3 || kind == 5 || (kind == 4 && LineTrace().curvesAllowed); }
+
+// The end of the entity away from the point; false when the point is at neither end.
+bool OtherEnd(const TTraceEntity& e, std::int32_t point, std::int32_t& other)
+{
+    if (SameTracePoint(e.point1, point)) {
+        other = e.point2;
+        return true;
+    }
+    if (SameTracePoint(e.point2, point)) {
+        other = e.point1;
+        return true;
+    }
+    return false;
+}
+
+std::vector<TTraceEntity> CandidatesAt(std::int32_t point)
+{
+    std::vector<TTraceEntity> out;
+    if (!LineTraceHooks().AttachedEntities) return out;
+    for (const TTraceEntity& e : LineTraceHooks().AttachedEntities(point)) {
+        std::int32_t other = 0;
+        if (Followed(e.kind) && !IsTraced(e) && OtherEnd(e, point, other)) out.push_back(e);
+    }
+    return out;
+}
+
+void Follow(const TTraceEntity& e, std::int32_t from)
+{
+    std::int32_t other = 0;
+    OtherEnd(e, from, other);
+    LineTrace().tags.push_back(e);
+    LineTrace().current = other;
+    Position(other, LineTrace().currentAt);
+}
+
+}  // namespace
+
+TLineTraceHooks& LineTraceHooks()
+{
+    static TLineTraceHooks hooks;
+    return hooks;
+}
+
+TLineTrace& LineTrace()
+{
+    static TLineTrace trace;
+    return trace;
+}
+
+void ResetLineTrace() { LineTrace() = TLineTrace{}; }
+
+void SetTraceMode(bool manual, bool extended)
+{
+    LineTrace().manual = manual;
+    LineTrace().extended = extended;
+    if (LineTraceHooks().SetPickFilter) LineTraceHooks().SetPickFilter(manual ? 4 : extended ? 112 : 48);
+}
+
+void ResetTrace() { LineTrace().current = 0; }
+
+void EndTrace()
+{
+    LineTrace().tags.clear();
+    if (LineTraceHooks().ClearCandidates) LineTraceHooks().ClearCandidates();
+}
+
+bool SameTracePoint(std::int32_t a, std::int32_t b)
+{
+    if (a == b) return true;
+    TPlanePoint pa, pb;
+    return Position(a, pa) && Position(b, pb) && Coincide(pa, pb);
+}
+
+bool IsTraced(const TTraceEntity& entity)
+{
+    for (const TTraceEntity& t : LineTrace().tags) {
+        if (t.kind != entity.kind) continue;
+        const bool same = (SameTracePoint(t.point1, entity.point1) && SameTracePoint(t.point2, entity.point2)) ||
+                          (SameTracePoint(t.point1, entity.point2) && SameTracePoint(t.point2, entity.point1));
+        if (!same) continue;
+        if (t.kind == 5) {
+            const bool sameDirection = SameTracePoint(t.point1, entity.point1) ? t.turnsRight == entity.turnsRight
+                                                                              : t.turnsRight != entity.turnsRight;
+            if (!Coincide(t.centre, entity.centre) || !sameDirection) continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool AskUserForLine(std::int32_t point, const std::vector<TTraceEntity>& candidates)
+{
+    const TLineTraceHooks& h = LineTraceHooks();
+    if (h.SetPickFilter) h.SetPickFilter((candidates.empty() ? 48 : 49) + (LineTrace().curvesAllowed ? 64 : 0));
+    bool taken = false;
+    for (int asked = 0; asked < 100; ++asked) {
+        TTraceEntity chosen;
+        if (h.SelectLine) {
+            if (!h.SelectLine(point, chosen)) break;
+        } else {
+            // The Select Line form answers the two ends of the line picked: the candidate between them.
+            std::int32_t a = 0, b = 0;
+            int kind = 0;
+            TPlanePoint at;
+            Position(point, at);
+            if (!RunSelectLineForm(point, at, a, b, kind)) break;
+            bool found = false;
+            for (const TTraceEntity& c : candidates)
+                if ((c.kind == kind || (kind == 0)) &&
+                    ((SameTracePoint(c.point1, a) && SameTracePoint(c.point2, b)) ||
+                     (SameTracePoint(c.point1, b) && SameTracePoint(c.point2, a)))) {
+                    chosen = c;
+                    found = true;
+                    break;
+                }
+            if (!found) continue;
+        }
+        std::int32_t other = 0;
+        // A line that does not touch the point cannot continue the chain: the form asks again.
+        if (!OtherEnd(chosen, point, other)) continue;
+        Follow(chosen, point);
+        taken = true;
+        break;
+    }
+    if (h.ClearCandidates) h.ClearCandidates();
+    SetTraceMode(LineTrace().manual, LineTrace().extended);
+    return taken;
+}
+
+bool NextLineFromPoint(std::int32_t point)
+{
+    TLineTrace& t = LineTrace();
+    std::vector<TTraceEntity> candidates = CandidatesAt(point);
+    if (candidates.empty() && LineTraceHooks().PointsNear) {
+        TPlanePoint at;
+        if (Position(point, at)) {
+            for (std::int32_t near : LineTraceHooks().PointsNear(at, SamePointTol)) {
+                if (near == point) continue;
+                std::vector<TTraceEntity> there = CandidatesAt(near);
+                if (LineTraceHooks().AttachedEntities && LineTraceHooks().AttachedEntities(near).empty()) continue;
+                point = near;
+                t.current = near;
+                candidates = std::move(there);
+                break;
+            }
+        }
+    }
+    if (candidates.empty()) return false;
+    if (candidates.size() == 1) {
+        Follow(candidates.front(), point);
+        return true;
+    }
+    if (LineTraceHooks().DrawCandidates) LineTraceHooks().DrawCandidates(candidates);
+    return AskUserForLine(point, candidates);
+}
+
+bool TraceLineChain(std::int32_t start, std::int32_t& end, bool curvesAllowed)
+{
+    TLineTrace& t = LineTrace();
+    t.curvesAllowed = curvesAllowed;
+    t.current = start;
+    Position(start, t.currentAt);
+    bool ok = true;
+    for (int steps = 0; !SameTracePoint(t.current, end) && steps < 100000; ++steps) {
+        if (!NextLineFromPoint(t.current)) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok && SameTracePoint(t.current, end)) {
+        end = t.current;
+        return true;
+    }
+    const std::string text = LoadLangString(23055) + " " + std::to_string(t.current);
+    if (LineTraceHooks().ShowMessage)
+        LineTraceHooks().ShowMessage(text);
+    else
+        RoadDataShowError(text);
+    t.tags.clear();
+    return false;
+}

@@ -1,0 +1,188 @@
+// Alignments built from plan line work: corners, straight continuations, arcs of a quarter, a half
+// and three quarters of a turn, a reversed first line, and point ranges with their heights.
+#include "road/editor/AlignmentBuild.h"
+#include "road/editor/HorizontalCurveFields.h"
+#include "road/editor/HorizontalTransfer.h"
+#include "road/roaddata/tests/RoadGeometryFixture.h"
+
+#include <cmath>
+
+namespace {
+
+class AlignmentBuildTest : public road_geometry_test::RoadAlignmentTest {
+protected:
+    void SetUp() override
+    {
+        road_geometry_test::RoadAlignmentTest::SetUp();
+        ResetAlignmentBuild();
+        ResetElementTransfer();
+        HorizontalEditHooks() = THorizontalEditHooks{};
+        TransferHooks() = TTransferHooks{};
+        AlignmentBuildHooks() = TAlignmentBuildHooks{};
+        AlignmentBuildHooks().NextTaggedEntity = [this](TChainEntity& e) {
+            if (next >= chain.size()) return false;
+            e = chain[next++];
+            return true;
+        };
+        AlignmentBuildHooks().PointsOfRange = [this](const std::string& names, std::vector<TRangePoint>& out) {
+            if (names != "1-4") return false;
+            out = range;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        AlignmentBuildHooks() = TAlignmentBuildHooks{};
+        road_geometry_test::RoadAlignmentTest::TearDown();
+    }
+    static TChainEntity Line(double n1, double e1, double n2, double e2, double h1 = 10, double h2 = 10)
+    {
+        TChainEntity e;
+        e.kind = ChainLine;
+        e.start = {n1, e1};
+        e.end = {n2, e2};
+        e.startHeight = h1;
+        e.endHeight = h2;
+        return e;
+    }
+    static TChainEntity Arc(TPlanePoint start, TPlanePoint end, bool right)
+    {
+        TChainEntity e;
+        e.kind = ChainArc;
+        e.start = start;
+        e.end = end;
+        e.centre = {0, 0};
+        e.turnsRight = right;
+        e.startHeight = e.endHeight = 12;
+        return e;
+    }
+    std::vector<HorizIPRecord> Records()
+    {
+        std::vector<HorizIPRecord> out;
+        for (int n = RoadModel().ipChains[0].first; n != 0 && out.size() < 1000;) {
+            HorizIPRecord r{};
+            ReadIPRecord(RoadModel().alignmentTable, n, r);
+            out.push_back(r);
+            n = r.next;
+        }
+        return out;
+    }
+    void Build(const std::vector<TChainEntity>& entities)
+    {
+        chain = entities;
+        next = 0;
+        BuildAlignmentFromLines(0, "");
+    }
+    std::vector<TChainEntity> chain;
+    std::size_t next = 0;
+    std::vector<TRangePoint> range;
+};
+
+}  // namespace
+
+TEST_F(AlignmentBuildTest, CornersMakeIPsAndStraightContinuationsDoNot)
+{
+    Build({Line(0, 0, 100, 0), Line(100, 0, 100, 100)});
+    auto r = Records();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_NEAR(r[1].north, 100, 1e-9);
+    EXPECT_NEAR(r[1].east, 0, 1e-9);
+    EXPECT_NEAR(r[2].east, 100, 1e-9);
+
+    FreeRoadModelTables();
+    PagedArrayResetAll();
+    ASSERT_TRUE(CreateRoadModelTables());
+    Build({Line(0, 0, 100, 0), Line(100, 0, 250, 0)});
+    EXPECT_EQ(Records().size(), 2u);
+
+    // Reference code -3: every join is an IP.
+    FreeRoadModelTables();
+    PagedArrayResetAll();
+    ASSERT_TRUE(CreateRoadModelTables());
+    AlignmentBuildHooks().ReferenceCode = [](int) { return -3; };
+    Build({Line(0, 0, 100, 0), Line(100, 0, 250, 0)});
+    EXPECT_EQ(Records().size(), 3u);
+}
+
+TEST_F(AlignmentBuildTest, FirstLineDrawnBackwardsIsTurned)
+{
+    Build({Line(100, 0, 0, 0), Line(100, 100, 100, 0)});
+    const auto r = Records();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_NEAR(r[0].north, 0, 1e-9);
+    EXPECT_NEAR(r[1].north, 100, 1e-9);
+    EXPECT_NEAR(r[1].east, 0, 1e-9);
+    EXPECT_NEAR(r[2].east, 100, 1e-9);
+}
+
+TEST_F(AlignmentBuildTest, ArcsGiveIPsWhereTheirTangentsMeet)
+{
+    const double r = 100;
+    struct Case {
+        const char* what;
+        TPlanePoint end;
+        TChainEntity out;
+        std::vector<double> bearings;  // of the arc's IPs from the centre, degrees
+        double half;                   // half the angle of each IP, degrees
+    };
+    const std::vector<Case> cases = {
+        {"quarter turn", {100, 0}, Line(100, 0, 100, 200), {315}, 45},
+        {"half turn", {0, 100}, Line(0, 100, -200, 100), {315, 45}, 45},
+        {"three quarters", {-100, 0}, Line(-100, 0, -100, -200), {337.5, 112.5}, 67.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreeRoadModelTables();
+        PagedArrayResetAll();
+        ASSERT_TRUE(CreateRoadModelTables());
+        // In heading north at (0, -100), turning right about the origin.
+        Build({Line(-200, -100, 0, -100), Arc({0, -100}, c.end, true), c.out});
+        const auto recs = Records();
+        ASSERT_EQ(recs.size(), c.bearings.size() + 2);
+        for (std::size_t i = 0; i < c.bearings.size(); ++i) {
+            const double b = c.bearings[i] * RoadPi / 180, d = r / std::cos(c.half * RoadPi / 180);
+            const HorizIPRecord& ip = recs[i + 1];
+            EXPECT_NEAR(ip.north, d * std::cos(b), 1e-6) << i;
+            EXPECT_NEAR(ip.east, d * std::sin(b), 1e-6) << i;
+            EXPECT_EQ(+ip.curveType, 0);
+            EXPECT_NEAR(ip.radius, r, 1e-6);
+            EXPECT_NEAR(std::fabs(ip.deflection), 2 * c.half * RoadPi / 180, 1e-6);
+            EXPECT_NEAR(ip.arcLength, r * 2 * c.half * RoadPi / 180, 1e-6);
+        }
+    }
+}
+
+TEST_F(AlignmentBuildTest, PointRangeGivesIPsAndVerticalIPsUntilAHeightIsMissing)
+{
+    range = {{{0, 0}, 10}, {{300, 50}, 12}, {{600, 0}, 11}};
+    BuildAlignmentFromLines(0, "1-4");
+    EXPECT_EQ(Records().size(), 3u);
+    EXPECT_EQ(RoadModel().verticalChains[0].count, 3);
+
+    FreeRoadModelTables();
+    PagedArrayResetAll();
+    ASSERT_TRUE(CreateRoadModelTables());
+    range = {{{0, 0}, 10}, {{300, 50}, 12}, {{600, 0}, RoadNull}, {{900, 50}, 14}};
+    BuildAlignmentFromLines(0, "1-4");
+    EXPECT_EQ(Records().size(), 4u);
+    EXPECT_EQ(RoadModel().verticalChains[0].count, 2);
+
+    // An invalid range adds nothing.
+    FreeRoadModelTables();
+    PagedArrayResetAll();
+    ASSERT_TRUE(CreateRoadModelTables());
+    BuildAlignmentFromLines(0, "x");
+    EXPECT_TRUE(Records().empty());
+}
+
+TEST_F(AlignmentBuildTest, PointRepeatingANeighbourAddsNoIP)
+{
+    range = {{{0, 0}, 10}, {{300, 50}, 12}, {{300.0008, 50.0009}, 12}, {{600, 0}, 11}};
+    BuildAlignmentFromLines(0, "1-4");
+    EXPECT_EQ(Records().size(), 3u);
+    TVertRoute route;
+    route.AddPoint(RoadNull, {0, 0});
+    route.AddPoint(5, {1, 1});
+    EXPECT_TRUE(route.Failed());
+    EXPECT_TRUE(route.Points().empty());
+}
