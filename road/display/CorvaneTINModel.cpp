@@ -12,86 +12,86 @@
 
 namespace {
 
-constexpr char kSignature[] = "VRZ TIN DTM FILE";
+constexpr char kCtmSignature[] = "VRZ TIN DTM FILE";
 
-void PutLE(std::uint8_t* p, std::uint64_t v, int n)
+void CtmPutLE(std::uint8_t* p, std::uint64_t v, int n)
 {
     for (int i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-std::uint64_t GetLE(const std::uint8_t* p, int n)
+std::uint64_t CtmGetLE(const std::uint8_t* p, int n)
 {
     std::uint64_t v = 0;
     for (int i = 0; i < n; ++i) v |= static_cast<std::uint64_t>(p[i]) << (8 * i);
     return v;
 }
 
-void PutDouble(std::uint8_t* p, double d)
+void CtmPutDouble(std::uint8_t* p, double d)
 {
     std::uint64_t bits;
     std::memcpy(&bits, &d, 8);
-    PutLE(p, bits, 8);
+    CtmPutLE(p, bits, 8);
 }
 
-double GetDouble(const std::uint8_t* p)
+double CtmGetDouble(const std::uint8_t* p)
 {
-    const std::uint64_t bits = GetLE(p, 8);
+    const std::uint64_t bits = CtmGetLE(p, 8);
     double d;
     std::memcpy(&d, &bits, 8);
     return d;
 }
 
-void PutTable(std::uint8_t* p, const TCTMTable& t)
+void CtmPutTable(std::uint8_t* p, const TCTMTable& t)
 {
-    PutLE(p, static_cast<std::uint32_t>(t.Offset), 4);
-    PutLE(p + 4, static_cast<std::uint32_t>(t.Count), 4);
-    PutLE(p + 8, static_cast<std::uint16_t>(t.RecordSize), 2);
+    CtmPutLE(p, static_cast<std::uint32_t>(t.Offset), 4);
+    CtmPutLE(p + 4, static_cast<std::uint32_t>(t.Count), 4);
+    CtmPutLE(p + 8, static_cast<std::uint16_t>(t.RecordSize), 2);
 }
 
-TCTMTable GetTable(const std::uint8_t* p)
+TCTMTable CtmGetTable(const std::uint8_t* p)
 {
     TCTMTable t;
-    t.Offset = static_cast<std::int32_t>(static_cast<std::uint32_t>(GetLE(p, 4)));
-    t.Count = static_cast<std::int32_t>(static_cast<std::uint32_t>(GetLE(p + 4, 4)));
-    t.RecordSize = static_cast<std::int16_t>(static_cast<std::uint16_t>(GetLE(p + 8, 2)));
+    t.Offset = static_cast<std::int32_t>(static_cast<std::uint32_t>(CtmGetLE(p, 4)));
+    t.Count = static_cast<std::int32_t>(static_cast<std::uint32_t>(CtmGetLE(p + 4, 4)));
+    t.RecordSize = static_cast<std::int16_t>(static_cast<std::uint16_t>(CtmGetLE(p + 8, 2)));
     return t;
 }
 
-void ReadBytes(std::istream& in, void* buffer, std::streamsize n)
+void CtmReadBytes(std::istream& in, void* buffer, std::streamsize n)
 {
     in.read(static_cast<char*>(buffer), n);
     if (in.gcount() != n) throw EInOutError("Read beyond end of file");
 }
 
-void WriteBytes(std::ostream& out, const void* buffer, std::streamsize n)
+void CtmWriteBytes(std::ostream& out, const void* buffer, std::streamsize n)
 {
     out.write(static_cast<const char*>(buffer), n);
     if (!out) throw EInOutError("Write error");
 }
 
-void SeekTo(std::istream& in, long long position)
+void CtmSeekTo(std::istream& in, long long position)
 {
     in.clear();
     in.seekg(position);
     if (!in) throw EInOutError("Seek error");
 }
 
-std::int32_t CheckedInt32(long long value)
+std::int32_t CtmCheckedInt32(long long value)
 {
     if (value < INT32_MIN || value > INT32_MAX) throw EIntOverflow("Integer overflow");
     return static_cast<std::int32_t>(value);
 }
 
-std::int32_t Position(std::ostream& out)
+std::int32_t CtmPosition(std::ostream& out)
 {
     const std::streamoff p = out.tellp();
     if (p < 0) throw EInOutError("Write error");
-    return CheckedInt32(p);
+    return CtmCheckedInt32(p);
 }
 
 // A table must lie inside the stream with records at least as long as their fields, so that a
 // count read from the header never makes more objects than the file can hold.
-void CheckTable(const TCTMTable& t, int fieldBytes, long long streamEnd, const char* what)
+void CtmCheckTable(const TCTMTable& t, int fieldBytes, long long streamEnd, const char* what)
 {
     if (t.Count < 0 || (t.Count > 0 && (t.Offset < 0 || t.RecordSize < fieldBytes)))
         throw ECTMReadError(std::string("The ") + what + " table of the header is not valid.");
@@ -101,7 +101,7 @@ void CheckTable(const TCTMTable& t, int fieldBytes, long long streamEnd, const c
     if (last > streamEnd) throw ECTMReadError(std::string("The ") + what + " table runs past the end of the file.");
 }
 
-std::string WithRecord(const char* text, int number)
+std::string CtmWithRecord(const char* text, int number)
 {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, text, number);
@@ -114,14 +114,14 @@ double ReadCTMReal(std::istream& in, int size)
 {
     std::uint8_t b[8];
     if (size == 4) {
-        ReadBytes(in, b, 4);
-        const auto bits = static_cast<std::uint32_t>(GetLE(b, 4));
+        CtmReadBytes(in, b, 4);
+        const auto bits = static_cast<std::uint32_t>(CtmGetLE(b, 4));
         float f;
         std::memcpy(&f, &bits, 4);
         return f;
     }
-    ReadBytes(in, b, 8);
-    return GetDouble(b);
+    CtmReadBytes(in, b, 8);
+    return CtmGetDouble(b);
 }
 
 void WriteCTMReal(std::ostream& out, int size, double value)
@@ -131,23 +131,23 @@ void WriteCTMReal(std::ostream& out, int size, double value)
         const float f = static_cast<float>(value);
         std::uint32_t bits;
         std::memcpy(&bits, &f, 4);
-        PutLE(b, bits, 4);
-        WriteBytes(out, b, 4);
+        CtmPutLE(b, bits, 4);
+        CtmWriteBytes(out, b, 4);
         return;
     }
-    PutDouble(b, value);
-    WriteBytes(out, b, 8);
+    CtmPutDouble(b, value);
+    CtmWriteBytes(out, b, 8);
 }
 
 std::int32_t ReadCTMNumber(std::istream& in, int size)
 {
     std::uint8_t b[4];
     if (size == 2) {
-        ReadBytes(in, b, 2);
-        return static_cast<std::int16_t>(static_cast<std::uint16_t>(GetLE(b, 2)));
+        CtmReadBytes(in, b, 2);
+        return static_cast<std::int16_t>(static_cast<std::uint16_t>(CtmGetLE(b, 2)));
     }
-    ReadBytes(in, b, 4);
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(GetLE(b, 4)));
+    CtmReadBytes(in, b, 4);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(CtmGetLE(b, 4)));
 }
 
 void WriteCTMNumber(std::ostream& out, int size, std::int32_t value)
@@ -155,20 +155,20 @@ void WriteCTMNumber(std::ostream& out, int size, std::int32_t value)
     std::uint8_t b[4];
     if (size == 2) {
         if (value < INT16_MIN || value > INT16_MAX) throw EIntOverflow("Integer overflow");
-        PutLE(b, static_cast<std::uint16_t>(static_cast<std::int16_t>(value)), 2);
-        WriteBytes(out, b, 2);
+        CtmPutLE(b, static_cast<std::uint16_t>(static_cast<std::int16_t>(value)), 2);
+        CtmWriteBytes(out, b, 2);
         return;
     }
-    PutLE(b, static_cast<std::uint32_t>(value), 4);
-    WriteBytes(out, b, 4);
+    CtmPutLE(b, static_cast<std::uint32_t>(value), 4);
+    CtmWriteBytes(out, b, 4);
 }
 
 void PadToEight(std::ostream& out)
 {
-    const std::int32_t p = Position(out);
+    const std::int32_t p = CtmPosition(out);
     static const char zeros[8] = {};
     const int n = (8 - p % 8) % 8;
-    if (n) WriteBytes(out, zeros, n);
+    if (n) CtmWriteBytes(out, zeros, n);
 }
 
 std::array<std::uint8_t, TCTMHeader::Size> TCTMHeader::Encode() const
@@ -181,20 +181,20 @@ std::array<std::uint8_t, TCTMHeader::Size> TCTMHeader::Encode() const
     b[54] = Flags[0];
     b[55] = Flags[1];
     b[56] = Flags[2];
-    PutDouble(&b[57], OriginNorth);
-    PutDouble(&b[65], OriginEast);
-    PutDouble(&b[73], MinNorth);
-    PutDouble(&b[81], MinEast);
-    PutDouble(&b[89], MaxNorth);
-    PutDouble(&b[97], MaxEast);
+    CtmPutDouble(&b[57], OriginNorth);
+    CtmPutDouble(&b[65], OriginEast);
+    CtmPutDouble(&b[73], MinNorth);
+    CtmPutDouble(&b[81], MinEast);
+    CtmPutDouble(&b[89], MaxNorth);
+    CtmPutDouble(&b[97], MaxEast);
     b[105] = XYSize;
     b[106] = ZSize;
     b[107] = VertexNumberSize;
     b[108] = TriangleNumberSize;
-    PutTable(&b[109], Vertices);
-    PutTable(&b[119], Triangles);
-    PutTable(&b[129], Edges);
-    PutTable(&b[139], StartPoints);
+    CtmPutTable(&b[109], Vertices);
+    CtmPutTable(&b[119], Triangles);
+    CtmPutTable(&b[129], Edges);
+    CtmPutTable(&b[139], StartPoints);
     return b;
 }
 
@@ -206,20 +206,20 @@ TCTMHeader TCTMHeader::Decode(const std::uint8_t* b)
     std::memcpy(h.Signature.data(), &b[2], 20);
     std::memcpy(h.Name.data(), &b[22], 32);
     h.Flags = {b[54], b[55], b[56]};
-    h.OriginNorth = GetDouble(&b[57]);
-    h.OriginEast = GetDouble(&b[65]);
-    h.MinNorth = GetDouble(&b[73]);
-    h.MinEast = GetDouble(&b[81]);
-    h.MaxNorth = GetDouble(&b[89]);
-    h.MaxEast = GetDouble(&b[97]);
+    h.OriginNorth = CtmGetDouble(&b[57]);
+    h.OriginEast = CtmGetDouble(&b[65]);
+    h.MinNorth = CtmGetDouble(&b[73]);
+    h.MinEast = CtmGetDouble(&b[81]);
+    h.MaxNorth = CtmGetDouble(&b[89]);
+    h.MaxEast = CtmGetDouble(&b[97]);
     h.XYSize = b[105];
     h.ZSize = b[106];
     h.VertexNumberSize = b[107];
     h.TriangleNumberSize = b[108];
-    h.Vertices = GetTable(&b[109]);
-    h.Triangles = GetTable(&b[119]);
-    h.Edges = GetTable(&b[129]);
-    h.StartPoints = GetTable(&b[139]);
+    h.Vertices = CtmGetTable(&b[109]);
+    h.Triangles = CtmGetTable(&b[119]);
+    h.Edges = CtmGetTable(&b[129]);
+    h.StartPoints = CtmGetTable(&b[139]);
     return h;
 }
 
@@ -334,12 +334,12 @@ void TCorvaneTINModel::ReadFromStream(std::istream& in)
         if (start < 0) throw EInOutError("Stream error");
         const long long end = in.rdbuf() ? static_cast<long long>(in.rdbuf()->pubseekoff(0, std::ios::end, std::ios::in)) : -1;
         if (end < 0) throw EInOutError("Stream error");
-        SeekTo(in, start);
+        CtmSeekTo(in, start);
 
         std::uint8_t raw[TCTMHeader::Size];
-        ReadBytes(in, raw, sizeof raw);
+        CtmReadBytes(in, raw, sizeof raw);
         const TCTMHeader h = TCTMHeader::Decode(raw);
-        if (strnlen(h.Signature.data(), 20) != 16 || std::memcmp(h.Signature.data(), kSignature, 16) != 0)
+        if (strnlen(h.Signature.data(), 20) != 16 || std::memcmp(h.Signature.data(), kCtmSignature, 16) != 0)
             throw ECTMReadError("File is not a Corvane TIN Model.");
         if (h.Major != 1 || h.Minor != 0)
             throw ECTMReadError("Unable to read this version of Corvane TIN Model file.");
@@ -353,11 +353,11 @@ void TCorvaneTINModel::ReadFromStream(std::istream& in)
         const int S = h.XYSize, Z = h.ZSize, V = h.VertexNumberSize, T = h.TriangleNumberSize;
 
         stage = "Error reading vertices";
-        CheckTable(h.Vertices, 2 * S + Z, end, "vertex");
+        CtmCheckTable(h.Vertices, 2 * S + Z, end, "vertex");
         recordText = "Failed to read vertex %d";
         for (record = 1; record <= h.Vertices.Count; ++record) {
             const long long at = h.Vertices.Offset + static_cast<long long>(record - 1) * h.Vertices.RecordSize;
-            SeekTo(in, at);
+            CtmSeekTo(in, at);
             TTriVertex* v = vertices_->NewVertex(0, 0, 0);
             v->North = ReadCTMReal(in, S) + h.OriginNorth;
             v->East = ReadCTMReal(in, S) + h.OriginEast;
@@ -368,7 +368,7 @@ void TCorvaneTINModel::ReadFromStream(std::istream& in)
         for (int i = 0; i < nv; ++i) vertices_->Items(i)->Tag = i + 1;
 
         stage = "Error reading triangles";
-        CheckTable(h.Triangles, 3 * V + 3 * T, end, "triangle");
+        CtmCheckTable(h.Triangles, 3 * V + 3 * T, end, "triangle");
         for (int i = 0; i < h.Triangles.Count; ++i) {
             triangles_->Add(triangles_->NewTriangle(nullptr, nullptr, nullptr));
             triangles_->Items(i)->Tag = i + 1;
@@ -376,7 +376,7 @@ void TCorvaneTINModel::ReadFromStream(std::istream& in)
         const int nt = triangles_->Count();
         recordText = "Failed to read triangle %d";
         for (record = 1; record <= nt; ++record) {
-            SeekTo(in, h.Triangles.Offset + static_cast<long long>(record - 1) * h.Triangles.RecordSize);
+            CtmSeekTo(in, h.Triangles.Offset + static_cast<long long>(record - 1) * h.Triangles.RecordSize);
             TCTMTriangle* t = TriangleAt(record - 1);
             for (int j = 1; j <= 3; ++j) {
                 const std::int32_t k = ReadCTMNumber(in, V);
@@ -392,11 +392,11 @@ void TCorvaneTINModel::ReadFromStream(std::istream& in)
         recordText = nullptr;
 
         stage = "Error reading edges";
-        CheckTable(h.Edges, T, end, "edge");
+        CtmCheckTable(h.Edges, T, end, "edge");
         Edges.Numbers.assign(static_cast<std::size_t>(h.Edges.Count), 0);
         recordText = "Failed to read edge %d";
         for (record = 1; record <= h.Edges.Count; ++record) {
-            SeekTo(in, h.Edges.Offset + static_cast<long long>(record - 1) * h.Edges.RecordSize);
+            CtmSeekTo(in, h.Edges.Offset + static_cast<long long>(record - 1) * h.Edges.RecordSize);
             const std::int32_t k = ReadCTMNumber(in, T);
             Edges.Add(k >= 1 && k <= nt ? triangles_->Items(k - 1) : nullptr);
             Edges.Numbers[static_cast<std::size_t>(record - 1)] = k;
@@ -404,10 +404,10 @@ void TCorvaneTINModel::ReadFromStream(std::istream& in)
         recordText = nullptr;
 
         stage = "Error reading start points";
-        CheckTable(h.StartPoints, 2 * S + T, end, "start point");
+        CtmCheckTable(h.StartPoints, 2 * S + T, end, "start point");
         recordText = "Failed to read start point %d";
         for (record = 1; record <= h.StartPoints.Count; ++record) {
-            SeekTo(in, h.StartPoints.Offset + static_cast<long long>(record - 1) * h.StartPoints.RecordSize);
+            CtmSeekTo(in, h.StartPoints.Offset + static_cast<long long>(record - 1) * h.StartPoints.RecordSize);
             auto point = std::make_unique<TCTMStartPoint>();
             point->North = ReadCTMReal(in, S) + h.OriginNorth;
             point->East = ReadCTMReal(in, S) + h.OriginEast;
@@ -419,7 +419,7 @@ void TCorvaneTINModel::ReadFromStream(std::istream& in)
     } catch (const std::exception& e) {
         Clear();
         std::string message = std::string(stage) + "\r\n";
-        if (recordText) message += WithRecord(recordText, record) + "\r\n";
+        if (recordText) message += CtmWithRecord(recordText, record) + "\r\n";
         message += e.what();
         if (dynamic_cast<const ECTMReadError*>(&e)) throw ECTMReadError(message);
         throw EInOutError(message);
@@ -431,20 +431,20 @@ void TCorvaneTINModel::WriteToStream(std::ostream& out)
     const std::streamoff headerAt = out.tellp();
     if (headerAt < 0) throw EInOutError("Write error");
     static const char zeros[TCTMHeader::Size] = {};
-    WriteBytes(out, zeros, sizeof zeros);
+    CtmWriteBytes(out, zeros, sizeof zeros);
     PadToEight(out);
 
     Header.Major = 1;
     Header.Minor = 0;
     Header.Signature = {};
-    std::memcpy(Header.Signature.data(), kSignature, 16);
+    std::memcpy(Header.Signature.data(), kCtmSignature, 16);
     Header.Name = {};
     std::memcpy(Header.Name.data(), Name.data(), std::min<std::size_t>(Name.size(), 31));
     Header.Flags = {1, 1, 1};
     ComputeHeader();
     const int S = Header.XYSize, Z = Header.ZSize, V = Header.VertexNumberSize, T = Header.TriangleNumberSize;
 
-    Header.Vertices = {Position(out), CheckedInt32(vertices_->Count()), static_cast<std::int16_t>(2 * S + Z)};
+    Header.Vertices = {CtmPosition(out), CtmCheckedInt32(vertices_->Count()), static_cast<std::int16_t>(2 * S + Z)};
     for (int i = 0; i < vertices_->Count(); ++i) {
         const TTriVertex* v = vertices_->Items(i);
         WriteCTMReal(out, S, v->North - Header.OriginNorth);
@@ -453,7 +453,7 @@ void TCorvaneTINModel::WriteToStream(std::ostream& out)
     }
     PadToEight(out);
 
-    Header.Triangles = {Position(out), CheckedInt32(triangles_->Count()), static_cast<std::int16_t>(3 * V + 3 * T)};
+    Header.Triangles = {CtmPosition(out), CtmCheckedInt32(triangles_->Count()), static_cast<std::int16_t>(3 * V + 3 * T)};
     for (int i = 0; i < vertices_->Count(); ++i) vertices_->Items(i)->Tag = i + 1;
     for (int i = 0; i < triangles_->Count(); ++i) triangles_->Items(i)->Tag = i + 1;
     auto number = [](const TTriStoreObject* o) { return o ? o->Tag : -1; };
@@ -464,13 +464,13 @@ void TCorvaneTINModel::WriteToStream(std::ostream& out)
     }
     PadToEight(out);
 
-    Header.Edges = {Position(out), CheckedInt32(Edges.Count()), static_cast<std::int16_t>(T)};
+    Header.Edges = {CtmPosition(out), CtmCheckedInt32(Edges.Count()), static_cast<std::int16_t>(T)};
     for (int i = 0; i < Edges.Count(); ++i) WriteCTMNumber(out, T, number(Edges.Items(i)));
     PadToEight(out);
 
     // A start point whose triangle is absent (a damaged file saved without a rebuild) keeps its
     // place and is written with -1.
-    Header.StartPoints = {Position(out), CheckedInt32(StartPoints.Count()), static_cast<std::int16_t>(2 * S + T)};
+    Header.StartPoints = {CtmPosition(out), CtmCheckedInt32(StartPoints.Count()), static_cast<std::int16_t>(2 * S + T)};
     for (int i = 0; i < StartPoints.Count(); ++i) {
         const TCTMStartPoint* p = StartPoints.Items(i);
         WriteCTMReal(out, S, p->North - Header.OriginNorth);
@@ -481,7 +481,7 @@ void TCorvaneTINModel::WriteToStream(std::ostream& out)
     const std::streamoff endAt = out.tellp();
     out.seekp(headerAt);
     const auto bytes = Header.Encode();
-    WriteBytes(out, bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    CtmWriteBytes(out, bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.seekp(endAt);
     if (!out) throw EInOutError("Write error");
 }

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr std::int32_t TriangleKindMask = 256;
-constexpr unsigned TerrainFileUnreadable = 23931;
+constexpr std::int32_t CtmTriangleKindMask = 256;
+constexpr unsigned CtmFileUnreadableText = 23931;
 
 }  // namespace
 
@@ -127,7 +127,7 @@ bool TDQMCTMEntity::LoadFromFile(const std::string& fileName)
     } catch (const std::exception&) {
         Model.Clear();
         QuadTree.Build(nullptr);
-        DQMShowError(FormatLangMessage(LoadLangString(TerrainFileUnreadable), {fileName}, true));
+        DQMShowError(FormatLangMessage(LoadLangString(CtmFileUnreadableText), {fileName}, true));
         return false;
     }
 }
@@ -162,7 +162,7 @@ bool TDQMCTMEntity::ElevationAt(double east, double north, double& elevation)
     // Every triangle near the point is tested: thinning out small triangles, as drawing does,
     // could pass over the one that holds it.
     TQuadQuery q;
-    QuadTree.BeginQuery(TriangleKindMask, 0, {east - 0.1, north - 0.1, east + 0.1, north + 0.1}, true, q);
+    QuadTree.BeginQuery(CtmTriangleKindMask, 0, {east - 0.1, north - 0.1, east + 0.1, north + 0.1}, true, q);
     int kind = 0;
     std::int32_t index = 0;
     TEntityBuffer b;
@@ -254,7 +254,7 @@ void TDQMCTMEntityPlugin::DrawEntity(TMapSurface* surface, const TPluginRecord& 
     surface->SetPenWidth(1);
 
     TQuadQuery q;
-    entity->QuadTree.BeginQuery(TriangleKindMask, 0, {vMinX, vMinY, vMaxX, vMaxY}, false, q);
+    entity->QuadTree.BeginQuery(CtmTriangleKindMask, 0, {vMinX, vMinY, vMaxX, vMaxY}, false, q);
     int kind = 0, count = 0;
     std::int32_t index = 0;
     TEntityBuffer b;

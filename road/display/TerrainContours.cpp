@@ -138,7 +138,7 @@ bool TriangleContourSegment(const TCTMTriangle& t, double z, TSideCrossing& a, T
 
 namespace {
 
-void DrawPiece(TDQM& model, const TContourPen& pen, std::uint8_t penMode, const TSideCrossing& a,
+void DrawContourPiece(TDQM& model, const TContourPen& pen, std::uint8_t penMode, const TSideCrossing& a,
                const TSideCrossing& b)
 {
     TMapSurface* surface = model.CurrentSurface();
@@ -176,10 +176,10 @@ void DrawTriangleContours(TDQM& model, const TCTMTriangle& t, double lower, doub
             for (const auto& view : model.Views()) {
                 if (view.get() == current) continue;
                 model.SetCurrentView(view.get());
-                DrawPiece(model, pen, penMode, a, b);
+                DrawContourPiece(model, pen, penMode, a, b);
             }
             model.SetCurrentView(current);
         }
-        DrawPiece(model, pen, penMode, a, b);
+        DrawContourPiece(model, pen, penMode, a, b);
     }
 }

@@ -9,14 +9,14 @@
 
 namespace {
 
-void PutDouble(std::string& out, double d)
+void DtmPutDouble(std::string& out, double d)
 {
     std::uint64_t bits;
     std::memcpy(&bits, &d, 8);
     for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>(bits >> (8 * i)));
 }
 
-void PutInt(std::string& out, std::uint32_t v, int n)
+void DtmPutInt(std::string& out, std::uint32_t v, int n)
 {
     for (int i = 0; i < n; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
 }
@@ -81,23 +81,23 @@ std::string TTDSDTM_TINModel::Bytes()
     ComputeExtents();
     std::string out;
     out.reserve(76 + 76 * static_cast<std::size_t>(TriangleCount));
-    PutInt(out, static_cast<std::uint32_t>(TriangleCount), 4);
-    PutInt(out, static_cast<std::uint16_t>(HeaderSize), 2);
-    PutDouble(out, MaxNorth);
-    PutDouble(out, MaxEast);
-    PutDouble(out, MinEast);
-    PutDouble(out, MinNorth);
+    DtmPutInt(out, static_cast<std::uint32_t>(TriangleCount), 4);
+    DtmPutInt(out, static_cast<std::uint16_t>(HeaderSize), 2);
+    DtmPutDouble(out, MaxNorth);
+    DtmPutDouble(out, MaxEast);
+    DtmPutDouble(out, MinEast);
+    DtmPutDouble(out, MinNorth);
     out.append(38, '\0');
     Triangles.SortByFirstNorth();
     for (int i = 0; i < Triangles.Count(); ++i) {
         const TTDSDTM_Triangle* t = Triangles.Items(i);
         for (const TTDSDTM_Vertex& v : t->Vertices) {
-            PutDouble(out, v.North);
-            PutDouble(out, v.East);
-            PutDouble(out, v.Elevation);
+            DtmPutDouble(out, v.North);
+            DtmPutDouble(out, v.East);
+            DtmPutDouble(out, v.Elevation);
         }
-        PutInt(out, static_cast<std::uint16_t>(t->LeastEast), 2);
-        PutInt(out, static_cast<std::uint16_t>(t->GreatestEast), 2);
+        DtmPutInt(out, static_cast<std::uint16_t>(t->LeastEast), 2);
+        DtmPutInt(out, static_cast<std::uint16_t>(t->GreatestEast), 2);
     }
     return out;
 }
