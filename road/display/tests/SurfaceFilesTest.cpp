@@ -2,7 +2,11 @@
 // failure, and the triangle geometry the section computation and the cursor read-out ask for.
 #include "road/display/tests/DisplayTest.h"
 
+#include "road/display/DQM.h"
+#include "road/display/Mapdisp.h"
+#include "road/display/QuadTree.h"
 #include "road/display/SurfaceFiles.h"
+#include "road/display/SurfaceManager.h"
 #include "testing/TempDir.h"
 
 #include <cmath>
@@ -324,6 +328,80 @@ TEST_F(SurfaceFilesTest, ContourPiecesOfOneTriangle)
     EXPECT_NEAR(static_cast<double>(onSide[0].East1), 10, 1e-12);
     EXPECT_NEAR(static_cast<double>(onSide[0].East2), 0, 1e-12);
     EXPECT_NEAR(static_cast<double>(onSide[0].North2), 0, 1e-12);
+}
+
+TEST_F(SurfaceFilesTest, TheManagerLoadsIndexesAndAnswersHeightsAndTrianglesThroughTheQuadTree)
+{
+    WriteFan();
+    RecordingCanvas record;
+    auto surface = MakeSurface(200, 200, -10, -10, 110, 110);
+    surface->BatchDrawing = true;
+    surface->DrawCanvas = &record.canvas;
+    TMapDisplay display(nullptr);
+    display.SetMapView(surface.get());
+    TDQM model(surface.get(), &display);
+    auto* m = dynamic_cast<TSurfaceManager*>(model.FSurfaceManager.get());
+    ASSERT_NE(m, nullptr);
+    m->Folder = dir.path();
+    ASSERT_TRUE(m->SelectSurface("001", true));
+    EXPECT_TRUE(m->Indexed);
+    EXPECT_EQ(m->TriangleCount(), 4);
+
+    // Heights through the index against the barycentric interpolation of the fan's triangles.
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> u(0.5, 99.5);
+    for (int i = 0; i < 100; ++i) {
+        const double n = u(rng), e = u(rng);
+        // The fan's triangle under the point: by the quarter of the square it falls in.
+        const SurfacePoint& c = kCentre[0];
+        int q = 0;
+        if (n - e > 0 && n + e > 100) q = 2;       // north quarter: corners 3, 4
+        else if (n - e > 0) q = 3;                 // west: corners 4, 1
+        else if (n + e > 100) q = 1;               // east: corners 2, 3
+        const SurfacePoint& a = kCorners[static_cast<std::size_t>(q)];
+        const SurfacePoint& b = kCorners[static_cast<std::size_t>((q + 1) % 4)];
+        const double det = (b.north - a.north) * (c.east - a.east) - (c.north - a.north) * (b.east - a.east);
+        const double lb = ((n - a.north) * (c.east - a.east) - (c.north - a.north) * (e - a.east)) / det;
+        const double lc = ((b.north - a.north) * (e - a.east) - (n - a.north) * (b.east - a.east)) / det;
+        const double z = a.z + lb * (b.z - a.z) + lc * (c.z - a.z);
+        EXPECT_NEAR(m->SurfaceHeightAt(n, e), z, 1e-9) << n << " " << e;
+        double h = 0;
+        EXPECT_TRUE(m->HeightAt(e, n, h));
+    }
+    EXPECT_EQ(m->SurfaceHeightAt(150, 50), NullValue);
+
+    std::int32_t number = 0;
+    TSurfaceTriangleRecord t{};
+    std::uint8_t flags = 0xFF;
+    TTrianglePlace p = m->FindTriangleUnderPoint(10, 40, number, t, flags);
+    EXPECT_TRUE(p.Found);
+    EXPECT_EQ(number, 1);
+    EXPECT_EQ(flags & 24, 0);
+    p = m->FindTriangleUnderPoint(50, 50, number, t, flags);  // the inner vertex
+    EXPECT_TRUE(p.OnVertex);
+    EXPECT_EQ(flags & 24, 8);
+    p = m->FindTriangleUnderPoint(100, 100, number, t, flags);  // an outer vertex
+    EXPECT_TRUE(p.OnVertex);
+    EXPECT_EQ(flags & 24, 24);
+    p = m->FindTriangleUnderPoint(0, 30, number, t, flags);  // on the boundary side
+    EXPECT_FALSE(p.OnVertex);
+    EXPECT_EQ(flags & 24, 24);
+
+    // Drawn only while contours are shown: levels 11 .. 40, every fifth major.
+    record.Clear();
+    m->DrawSurface(surface.get());
+    EXPECT_TRUE(record.Of("Polyline").empty());
+    m->ContoursShown = true;
+    m->DrawSurface(surface.get());
+    EXPECT_GT(record.Of("Polyline").size(), 30u);
+
+    // A rebuilt index keeps the surface; unloading takes its triangles out of the tree.
+    model.Rebuild();
+    EXPECT_NE(m->SurfaceHeightAt(10, 40), NullValue);
+    m->UnloadSurface(false);
+    EXPECT_FALSE(m->Loaded);
+    for (const TQuadEntry& e : model.FQuadTree->Entries()) EXPECT_NE(e.Kind, ekTriangle);
+    EXPECT_EQ(m->SurfaceHeightAt(10, 40), NullValue);
 }
 
 }  // namespace
