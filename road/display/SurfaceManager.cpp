@@ -45,7 +45,7 @@ bool TSurfaceManager::LoadSurface(const std::string& code)
     if (!FStore) return false;
     const std::string folder =
         !Folder.empty() ? Folder : (CurrentProject() ? CurrentProject()->ProjectDir : GetCurrentJobDir());
-    ShowMessageText(LoadLangString(TextLoadingPoints) + " ... ");
+    SetMessageText(LoadLangString(TextLoadingPoints) + " ... ");
     TSurfaceData data;
     TEntityManager* store = FStore;
     const bool ok = ReadSurfaceFiles(folder, code, data, [store](std::int32_t number) {
@@ -55,7 +55,7 @@ bool TSurfaceManager::LoadSurface(const std::string& code)
         ClearMessageText();
         return false;
     }
-    ShowMessageText(LoadLangString(TextLoadingTriangles) + " ... ");
+    SetMessageText(LoadLangString(TextLoadingTriangles) + " ... ");
     const auto count = static_cast<std::int32_t>(data.Triangles.size());
     if (FStore->SurfaceTriangleTable != 0) PagedArrayFree(FStore->SurfaceTriangleTable);
     if (!PagedArrayCreate(FStore->SurfaceTriangleTable, count, static_cast<int>(sizeof(TSurfaceTriangleRecord)),
@@ -90,7 +90,7 @@ void TSurfaceManager::UnloadSurface(bool showProgress)
 {
     if (!Loaded) return;
     if (Indexed && FQuadTree) {
-        if (showProgress) ShowMessageText(LoadLangString(TextUnloading));
+        if (showProgress) SetMessageText(LoadLangString(TextUnloading));
         TSurfaceTriangleRecord t{};
         for (std::int32_t i = 1; i <= TriangleCount(); ++i) {
             if (!ReadTriangle(i, t)) continue;
@@ -124,7 +124,7 @@ bool TSurfaceManager::SelectSurface(const std::string& code, bool prepare)
 {
     if (!Loaded || code != SurfaceCode || Reload) {
         if (Loaded) {
-            ShowMessageText(LoadLangString(TextUnloading));
+            SetMessageText(LoadLangString(TextUnloading));
             UnloadSurface(false);
             ClearMessageText();
         }
@@ -135,7 +135,7 @@ bool TSurfaceManager::SelectSurface(const std::string& code, bool prepare)
     }
     const bool planAxes = !Configuration() || (Configuration()->XKind == 0 && Configuration()->YKind == 1);
     if (Loaded && prepare && !Indexed && planAxes && FQuadTree) {
-        ShowMessageText(LoadLangString(TextIndexing));
+        SetMessageText(LoadLangString(TextIndexing));
         CoverSurface();
         IndexSurfaceTriangles();
         ClearMessageText();
