@@ -14,6 +14,7 @@
 #include "road/display/PropertyDisplay.h"
 #include "road/display/QuadTree.h"
 #include "road/display/SlopeLotManager.h"
+#include "road/display/SurfaceManager.h"
 #include "road/display/SymbolDisplayer.h"
 #include "road/display/TagManager.h"
 #include "road/display/TextDisplayer.h"
@@ -46,7 +47,11 @@ TDQM::TDQM(TMapSurface* surface, TMapDisplay* display) : TDQMClassBase()
     FEntityDisplayer = std::make_unique<TEntityDisplayerStandIn>();
     FEntityManager = std::make_unique<TEntityManager>();
     FViewManager = std::make_unique<TViewManager>();
-    FSurfaceManager = std::make_unique<TSurfaceManagerStandIn>();
+    auto surfaces = std::make_unique<TSurfaceManager>();
+    surfaces->FQuadTree = FQuadTree.get();
+    surfaces->FPen = FUDLTDisplayer.get();
+    surfaces->FStore = FEntityManager.get();
+    FSurfaceManager = std::move(surfaces);
     FSlopeLotManager = std::make_unique<TSlopeLotManager>();
     FFieldInterface = std::make_unique<TDQMFFI>();
     FListManager = std::make_unique<TListManager>();
@@ -282,15 +287,16 @@ void TDQM::ApplyAxes(int xKind, int yKind)
 
 void TDQM::Rebuild()
 {
-    config_->SuspendDrawing = 1;
-    FSurfaceManager->Reindex();
-    config_->SuspendDrawing = 0;
     const int xk = config_->XKind, yk = config_->YKind;
     double a = FEntityManager->SlotMinimum(xk), b = FEntityManager->SlotMinimum(yk);
     double c = FEntityManager->SlotMaximum(xk), d = FEntityManager->SlotMaximum(yk);
     if (a == NullValue || b == NullValue || c == NullValue || d == NullValue)
         a = b = 0, c = d = 1;
     FQuadTree->Rebuild(a, b, c, d);
+    // The surface triangles have no place in the store: they go back into the rebuilt tree.
+    config_->SuspendDrawing = 1;
+    FSurfaceManager->Reindex();
+    config_->SuspendDrawing = 0;
     RedrawAllViews();
 }
 

@@ -1,6 +1,7 @@
 #include "road/display/DQMModels.h"
 
 #include "road/display/DQM.h"
+#include "road/display/DQMCTMPlugin.h"
 #include "road/display/LayerManager.h"
 #include "road/display/PointNames.h"
 #include "road/shell/VesqorSeams.h"
@@ -95,8 +96,10 @@ bool PellamDQMInitialise()
     m.Plan = plan ? plan->Model() : nullptr;
     m.CrossSection = xs ? xs->Model() : nullptr;
     m.LongSection = ls ? ls->Model() : nullptr;
-    if (m.Plan)
+    if (m.Plan) {
         SetPlanPointNameSource(m.Plan->FPointNameManager.get());
+        RegisterPlanPlugins(*m.Plan);
+    }
     return m.Plan && m.CrossSection && m.LongSection;
 }
 

@@ -514,6 +514,18 @@ int TQuadTree::EntityCells(int kind, const void* record, std::uint32_t cells[4])
     return CellsOfBox(box, cells);
 }
 
+void TQuadTree::InsertCellEntry(std::uint32_t code, int kind, std::int32_t id)
+{
+    if (entries_.Insert({code, static_cast<std::uint8_t>(kind), id}))
+        ++levelEntries_[LevelSlot(code)];
+}
+
+void TQuadTree::RemoveCellEntry(std::uint32_t code, int kind, std::int32_t id)
+{
+    if (entries_.Erase({code, static_cast<std::uint8_t>(kind), id}))
+        --levelEntries_[LevelSlot(code)];
+}
+
 void TQuadTree::InsertEntity(int kind, std::int32_t id, const void* record)
 {
     TQuadBox box;

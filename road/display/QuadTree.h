@@ -151,6 +151,10 @@ public:
     double HalfCell2() const { return half2_; }
 
     void InsertEntity(int kind, std::int32_t id, const void* record);
+    // One entry in a cell its owner chose, for an index whose entities have no record in the
+    // store (a terrain model's triangles); the entry carries no box.
+    void InsertCellEntry(std::uint32_t code, int kind, std::int32_t id);
+    void RemoveCellEntry(std::uint32_t code, int kind, std::int32_t id);
     void RemoveEntity(int kind, std::int32_t id, const void* record);
     int EntityCells(int kind, const void* record, std::uint32_t cells[4]);
     int CellsOfBox(TQuadBox box, std::uint32_t cells[4]);
