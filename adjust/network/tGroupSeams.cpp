@@ -4,6 +4,7 @@
 #include "adjust/network/tGroupManagerDlgs.h"
 #include "adjust/shell/tAdjustAddIn.h"
 #include "adjust/shell/tObservationCategoryDlg.h"
+#include "adjust/shell/tWeightingStrategyDlg.h"
 #include "adjust/shell/tTarkelSeams.h"
 #include "engine/db/tTableRS.h"
 
@@ -66,6 +67,10 @@ void Install()
     // The dialogs of the group and category commands; the commands' guards have built the network.
     seams.commands[tAdjustAddIn::kCategories] = [] {
         tObservationCategoryDlg dialog;
+        dialog.DoModal();
+    };
+    seams.commands[tAdjustAddIn::kWeighting] = [] {
+        tWeightingStrategyDlg dialog;
         dialog.DoModal();
     };
     seams.commands[tAdjustAddIn::kParameterGroups] = [] {

@@ -14,6 +14,7 @@
 #include "adjust/shell/tAdjustAddIn.h"
 #include "adjust/shell/tObservationCategoryDlg.h"
 #include "adjust/shell/tTarkelSeams.h"
+#include "adjust/shell/tWeightingStrategyDlg.h"
 #include "components/desktopfw/app/DesktopResources.h"
 #include "components/keltor/Keltor.h"
 #include "components/keltor/KeltorRecords.h"
@@ -36,6 +37,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -600,6 +602,199 @@ TEST_F(GroupDialogs, TheFilterDialogsWorkOnACopy)
     EXPECT_EQ(std::vector<std::int32_t>(flags, flags + 9), (std::vector<std::int32_t>{1, 1, 0, 1, 1, 1, 1, 1, 1}));
     EXPECT_FALSE(tObservationTypeFilterDlg::Run(2, flags));
     EXPECT_EQ(frontEnd.Remaining(), 0);
+}
+
+// ---- the weighting strategy
+
+namespace {
+
+using Weighting = tWeightingStrategyDlg;
+
+// The user picks a radio button of one of the two groups.
+void Pick(CWnd& dialog, int id)
+{
+    const bool strategy = id == Weighting::kOneScalar || id == Weighting::kPerObservation || id == Weighting::kPerGroup;
+    const int strategies[] = {Weighting::kOneScalar, Weighting::kPerObservation, Weighting::kPerGroup};
+    const int kinds[] = {Weighting::kNoScaling, Weighting::kEstimated, Weighting::kEntered, Weighting::kRepeated};
+    for (int other : strategy ? std::vector<int>(strategies, strategies + 3) : std::vector<int>(kinds, kinds + 4))
+        dialog.CheckDlgButton(other, other == id ? BST_CHECKED : BST_UNCHECKED);
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+}
+
+bool On(CWnd& dialog, int id) { return dialog.GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+bool Checked(CWnd& dialog, int id) { return dialog.IsDlgButtonChecked(id) == BST_CHECKED; }
+
+std::string ScalarText(CWnd& dialog)
+{
+    CString text;
+    dialog.GetDlgItem(Weighting::kScalar)->GetWindowText(text);
+    return text.GetString();
+}
+
+std::string Range() { return Format(LoadStr(2112), "0.01", "10000.00"); }
+
+}  // namespace
+
+TEST_F(GroupDialogs, WeightingChoicesFollowTheTabTheStrategyAndTheKind)
+{
+    MakeNetwork(5.0 / 3600 * kDeg, 1 + 10e-6);
+    addin.Run(tAdjustAddIn::kAdjust);
+    ASSERT_TRUE(network.Adjusted()) << prompter.LastText();
+    tProjCfg::Put(tString("Adjustment"), tString("Current Category"), 0);
+    const tAdjustWeightingEntry before = network.Entry(0);
+    frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tWeightingStrategyDlg&>(w);
+        EXPECT_EQ(d.Tabs().GetCurSel(), 0);
+        Pick(d, Weighting::kOneScalar);
+        Pick(d, Weighting::kEntered);
+        EXPECT_TRUE(On(d, Weighting::kScalar));
+        EXPECT_TRUE(On(d, Weighting::kApply));
+        EXPECT_FALSE(On(d, Weighting::kTakeOver));
+        // One scalar per observation takes no entered or repeated scalar: the kind falls back to 1.
+        Pick(d, Weighting::kPerObservation);
+        EXPECT_TRUE(Checked(d, Weighting::kNoScaling));
+        EXPECT_FALSE(On(d, Weighting::kEntered));
+        EXPECT_FALSE(On(d, Weighting::kRepeated));
+        EXPECT_FALSE(On(d, Weighting::kScalar));
+        Pick(d, Weighting::kEstimated);
+        EXPECT_FALSE(On(d, Weighting::kTakeOver)) << "no estimates to take per observation";
+        // With one scalar for the category the estimate of the adjustment is taken over as entered.
+        Pick(d, Weighting::kOneScalar);
+        ASSERT_TRUE(On(d, Weighting::kTakeOver));
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(Weighting::kTakeOver, BN_CLICKED), 0);
+        EXPECT_TRUE(Checked(d, Weighting::kEntered));
+        const double taken = tConvert::Double(tString(ScalarText(d).c_str()));
+        EXPECT_GE(taken, 0.01);
+        EXPECT_LE(taken, 10000);
+        EXPECT_NE(taken, 1.0) << ScalarText(d);
+        // The geoid tab has no scalar per group and no repetition; the GPS tab alone has one per
+        // observation.
+        d.Tabs().UserSelect(2);
+        EXPECT_EQ(d.Category(), 2);
+        EXPECT_FALSE(On(d, Weighting::kPerGroup));
+        EXPECT_FALSE(On(d, Weighting::kRepeated));
+        EXPECT_FALSE(On(d, Weighting::kPerObservation));
+        EXPECT_FALSE(On(d, Weighting::kFilter));
+        d.Tabs().UserSelect(1);
+        EXPECT_TRUE(On(d, Weighting::kPerGroup));
+        EXPECT_FALSE(On(d, Weighting::kPerObservation));
+        d.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    addin.Run(tAdjustAddIn::kWeighting);
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+    // Cancel writes nothing; the tab shown last is kept.
+    EXPECT_EQ(network.Entry(0).strategy, before.strategy);
+    EXPECT_EQ(network.Entry(0).weighting, before.weighting);
+    int stored = -1;
+    ASSERT_TRUE(tProjCfg::Get(tString("Adjustment"), tString("Current Category"), stored));
+    EXPECT_EQ(stored, 1);
+}
+
+TEST_F(GroupDialogs, WeightingScalarsOutsideTheirRangeAreRefused)
+{
+    MakeNetwork(5.0 / 3600 * kDeg, 1 + 10e-6);
+    addin.Run(tAdjustAddIn::kAdjust);
+    ASSERT_TRUE(network.Adjusted()) << prompter.LastText();
+    tProjCfg::Put(tString("Adjustment"), tString("Current Category"), 0);
+    struct Case {
+        const char* typed;
+        bool accepted;
+    };
+    for (const Case& c : {Case{"0.005", false}, Case{"0.01", true}, Case{"10000", true}}) {
+        bool refused = false;
+        frontEnd.Add([&](CWnd& w) {
+            Pick(w, Weighting::kOneScalar);
+            Pick(w, Weighting::kEntered);
+            w.GetDlgItem(Weighting::kScalar)->SetWindowText(c.typed);
+            const std::size_t shown = prompter.Prompts().size();
+            w.SendMessage(WM_COMMAND, IDOK, 0);
+            refused = prompter.Prompts().size() > shown;
+            if (refused) {
+                EXPECT_EQ(prompter.LastText(), Range()) << c.typed;
+                w.SendMessage(WM_COMMAND, IDCANCEL, 0);
+            }
+        });
+        addin.Run(tAdjustAddIn::kWeighting);
+        EXPECT_EQ(refused, !c.accepted) << c.typed << ": " << prompter.LastText();
+        if (c.accepted) {
+            EXPECT_DOUBLE_EQ(network.GroupWeight(0).GlobalWeight(), tConvert::Double(tString(c.typed))) << c.typed;
+            EXPECT_EQ(network.Entry(0).weighting, 3) << c.typed;
+        }
+    }
+
+    // Per group with entered scalars: 20000 in the grid blocks the tab, the radio buttons and OK.
+    // The vectors in a group of their own, which the engine holds after the next build.
+    const long group = project.Execute("INSERT INTO [Variance Component Group] (GroupType, Name) VALUES (0, 'Crew A')");
+    project.Execute("UPDATE Vector SET VarianceComponentGroupID = " + std::to_string(group));
+    network.CloseNetwork();
+    network.Invalidate();
+    addin.Run(tAdjustAddIn::kAdjust);
+    ASSERT_TRUE(network.Adjusted()) << prompter.LastText();
+    frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tWeightingStrategyDlg&>(w);
+        Pick(d, Weighting::kPerGroup);
+        Pick(d, Weighting::kEntered);
+        ASSERT_GE(d.Grid().GetRowCount(), 1u);
+        d.Grid().SetValueRange(CGXRange(1, 1), "20000");
+        d.Tabs().UserSelect(1);
+        EXPECT_EQ(d.Tabs().GetCurSel(), 0);
+        EXPECT_EQ(prompter.LastText(), Range());
+        Pick(d, Weighting::kOneScalar);
+        EXPECT_TRUE(Checked(d, Weighting::kPerGroup)) << "the click is undone";
+        const std::size_t shown = prompter.Prompts().size();
+        d.SendMessage(WM_COMMAND, IDOK, 0);
+        EXPECT_GT(prompter.Prompts().size(), shown);
+        EXPECT_EQ(prompter.LastText(), Range());
+        d.Grid().SetValueRange(CGXRange(1, 1), "abc");
+        int row = 0;
+        EXPECT_FALSE(d.ValidateGrid(row));
+        EXPECT_EQ(row, 1);
+        EXPECT_EQ(prompter.LastText(), std::string(LoadStr(40073)));
+        d.Grid().SetValueRange(CGXRange(1, 1), "2.5");
+        d.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    addin.Run(tAdjustAddIn::kWeighting);
+    EXPECT_EQ(network.Entry(0).strategy, 3);
+    EXPECT_EQ(network.Entry(0).weighting, 3);
+}
+
+TEST_F(GroupDialogs, WeightingOKHandsTheEngineTheSettingsOnlyWhenTheyChanged)
+{
+    MakeNetwork(5.0 / 3600 * kDeg, 1 + 10e-6);
+    addin.Run(tAdjustAddIn::kAdjust);
+    ASSERT_TRUE(network.Adjusted()) << prompter.LastText();
+    tProjCfg::Put(tString("Adjustment"), tString("Current Category"), 0);
+    // The engine's record of the GPS category given a mark only a call of SetControls replaces.
+    const auto engineKind = [&] {
+        unsigned char record[104] = {};
+        EXPECT_EQ(network.GetWeightingStrategy(1, 0, record), 0);
+        std::int32_t kind = 0;
+        std::memcpy(&kind, record + 4, sizeof kind);
+        return kind;
+    };
+    const auto markEngine = [&](std::int32_t kind) {
+        unsigned char record[104] = {};
+        ASSERT_EQ(network.GetWeightingStrategy(1, 0, record), 0);
+        std::memcpy(record + 4, &kind, sizeof kind);
+        network.SetWeightingStrategy(0, record);
+        ASSERT_EQ(engineKind(), kind);
+    };
+    ASSERT_EQ(network.Entry(0).weighting, 1);
+    markEngine(2);
+    frontEnd.Add([&](CWnd& w) { w.SendMessage(WM_COMMAND, IDOK, 0); });
+    addin.Run(tAdjustAddIn::kWeighting);
+    EXPECT_EQ(engineKind(), 2) << "nothing changed: the engine was not called";
+
+    // An entered scalar for the category: the engine's record follows the network's entry.
+    frontEnd.Add([&](CWnd& w) {
+        Pick(w, Weighting::kOneScalar);
+        Pick(w, Weighting::kEntered);
+        w.GetDlgItem(Weighting::kScalar)->SetWindowText("2.5");
+        w.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    addin.Run(tAdjustAddIn::kWeighting);
+    EXPECT_EQ(network.Entry(0).weighting, 3);
+    EXPECT_EQ(engineKind(), 3);
 }
 
 }  // namespace group_dialogs_test
