@@ -6,14 +6,14 @@
 
 namespace {
 
-std::string Lower(const std::string& s)
+std::string LowerName(const std::string& s)
 {
     std::string out = s;
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
-std::string Trim(const std::string& s)
+std::string TrimRoadName(const std::string& s)
 {
     const auto b = s.find_first_not_of(' ');
     if (b == std::string::npos) return {};
@@ -25,15 +25,15 @@ std::string Trim(const std::string& s)
 
 bool RoadNameIsNew(const std::string& name, const std::vector<std::string>& names)
 {
-    const std::string key = Lower(name);
+    const std::string key = LowerName(name);
     for (const std::string& n : names)
-        if (Lower(n) == key) return false;
+        if (LowerName(n) == key) return false;
     return true;
 }
 
 TRoadNameCheck CheckNewRoadName(std::string& name, const std::vector<std::string>& names)
 {
-    name = Trim(name);
+    name = TrimRoadName(name);
     if (name.size() > MaxRoadNameLength) {
         name.resize(MaxRoadNameLength);
         return TRoadNameCheck::TooLong;

@@ -4,6 +4,7 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/vcl/Forms.h"
 #include "road/display/MessageBoxes.h"
+#include "road/editor/RoadEditor.h"
 #include "road/roaddata/RoadDataShell.h"
 #include "road/reports/HtmlReport.h"
 #include "road/shell/OlePellam.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
     InstallDisplayModelSeams();
     InstallRoadDataShellSeams();
     InstallReportSeams();
+    InstallRoadEditorSeams();
     LoadLanguageLibrary("vesqor");
     LoadResourceControlLibrary("vesqor");
     const std::string path = ProgramPath(argv[0]);

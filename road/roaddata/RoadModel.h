@@ -81,6 +81,7 @@ inline StringEntryRecord& StringEntry(int slot)
 }
 inline SettingsBlockA& SettingsA() { return *reinterpret_cast<SettingsBlockA*>(RoadModel().settingsA); }
 inline SettingsBlockD& SettingsD() { return *reinterpret_cast<SettingsBlockD*>(RoadModel().settingsD); }
-// Creates the six tables; false (with none left) when one cannot be made.
-bool CreateRoadModelTables();
+// Creates the six tables, the station equation table with room for equations records; false
+// (with none left) when one cannot be made.
+bool CreateRoadModelTables(int equations = 100);
 void FreeRoadModelTables();
