@@ -1,6 +1,7 @@
 #include "road/editor/NewRoad.h"
 
 #include "platform/vcl/Dialogs.h"
+#include "platform/win/CodePage.h"
 #include "road/display/RoadStatus.h"
 #include "road/editor/RoadEditor.h"
 #include "road/editor/RoadNames.h"
@@ -34,15 +35,15 @@ std::vector<std::string> JobRoadNames()
 
 bool RoadNameIsNew(const std::string& name) { return RoadNameIsNew(name, JobRoadNames()); }
 
-namespace {
-
-void StoreRoadName(int road, const std::string& name)
+void StoreRoadInfoName(int road, const std::string& name)
 {
     if (RoadDataSeams().SetRoadInfoString)
         RoadDataSeams().SetRoadInfoString(road, name);
     else
         SetRoadInfoString(road, name);
 }
+
+namespace {
 
 void SelectEntry(int entry)
 {
@@ -77,7 +78,7 @@ bool CreateRoad(bool newRoad)
     if (newRoad || entry > 0) InitStringStyles(entry, 0);
     if (newRoad) {
         SetCurrentRoadIndex(road);
-        m.roadName = name;
+        m.roadName = win::Utf8ToAnsiFile(name);
         if (import.kind == TRoadImportKind::None) SetRoadDataDir(RoadProjectFolder());
     }
     SelectEntry(entry);
@@ -89,8 +90,9 @@ bool CreateRoad(bool newRoad)
         }
         RoadEditState().ipPageFlag = false;
         SetRoadDataDir(RoadProjectFolder());
-        m.roadName = UniqueImportedRoadName(m.roadName, JobRoadNames());
-        StoreRoadName(GetCurrentRoadIndex(), m.roadName);
+        const std::string unique = UniqueImportedRoadName(win::AnsiFileToUtf8(m.roadName), JobRoadNames());
+        m.roadName = win::Utf8ToAnsiFile(unique);
+        StoreRoadInfoName(GetCurrentRoadIndex(), unique);
         if (EditorElementsToIPs) EditorElementsToIPs();
         if (EditorRecomputeRoadIPs) EditorRecomputeRoadIPs();
     }
@@ -174,8 +176,8 @@ void TNewRoadForm::OKButtonClick(TObject*)
         AddNatSurface(r, {d});
         SaveNatSurfaces();
     }
-    RoadModel().roadName = name;
-    StoreRoadName(road, name);
+    RoadModel().roadName = win::Utf8ToAnsiFile(name);
+    StoreRoadInfoName(road, name);
     if (EditorSetRoadCaption) EditorSetRoadCaption(name);
     SetModalResult(mrOk);
 }

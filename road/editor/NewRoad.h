@@ -23,6 +23,8 @@ TRoadImportState& RoadImportState();
 
 // The names of the job's roads that have a road definition, as the road information gives them.
 std::vector<std::string> JobRoadNames();
+// Stores a road's name in the road information (empty: the road has none).
+void StoreRoadInfoName(int road, const std::string& name);
 // True when no road of the job with a road definition has that name (case ignored).
 bool RoadNameIsNew(const std::string& name);
 

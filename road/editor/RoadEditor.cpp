@@ -10,6 +10,8 @@
 #include "road/editor/NatSections.h"
 #include "road/editor/NewRoad.h"
 #include "road/editor/VertCurve.h"
+#include "road/editor/roadcopy.h"
+#include "road/display/RoadStatus.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
@@ -240,5 +242,9 @@ void InstallRoadEditorSeams()
     VesqorSeams().RDEDFinalise = RDEDFinalise;
     RoadDataSeams().CreateNewRoad = [] { return CreateRoad(true); };
     RegisterNewRoadForm();
+    RegisterCopyRoadForm();
     VesqorSeams().Commands["NewRoad"] = [] { NewRoadCommand(); };
+    VesqorSeams().Commands["SaveRoadAs"] = [] { SaveRoadAsCommand(); };
+    // The road names of the road files go to the plan's road information.
+    if (!RoadDataSeams().SetRoadInfoString) RoadDataSeams().SetRoadInfoString = SetRoadInfoString;
 }

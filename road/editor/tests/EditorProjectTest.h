@@ -41,7 +41,8 @@ protected:
         ClearSearchFolders();
         SetSearchFolder(1, folder);
         ASSERT_TRUE(PellamDQMInitialise());
-        RegisterNewRoadForm();
+        // What the program's start-up gives the road editor.
+        InstallRoadEditorSeams();
     }
     void TearDown() override
     {
