@@ -9,6 +9,7 @@
 #include "road/editor/EditorSeams.h"
 #include "road/editor/NatSections.h"
 #include "road/editor/NewRoad.h"
+#include "road/editor/OpenRoad.h"
 #include "road/editor/VertCurve.h"
 #include "road/editor/roadcopy.h"
 #include "road/display/RoadStatus.h"
@@ -26,6 +27,7 @@
 #include "road/shell/units/RoadTypes.h"
 #include "road/shell/units/SysDat.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -245,6 +247,16 @@ void InstallRoadEditorSeams()
     RegisterCopyRoadForm();
     VesqorSeams().Commands["NewRoad"] = [] { NewRoadCommand(); };
     VesqorSeams().Commands["SaveRoadAs"] = [] { SaveRoadAsCommand(); };
+    RegisterOpenRoadForm();
+    VesqorSeams().Commands["OpenRoad"] = [] { OpenRoadCommand(); };
+    VesqorSeams().OpenRecentRoad = OpenRecentRoad;
+    VesqorSeams().RoadNames = [] {
+        std::vector<std::string> names;
+        int road = 0;
+        FillRoadNameList(false, names, road);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
     // The road names of the road files go to the plan's road information.
     if (!RoadDataSeams().SetRoadInfoString) RoadDataSeams().SetRoadInfoString = SetRoadInfoString;
 }

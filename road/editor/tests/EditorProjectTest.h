@@ -19,7 +19,50 @@
 #include "road/shell/PellamState.h"
 #include "road/shell/units/NetFind.h"
 #include "road/shell/units/tests/RoadFormsTest.h"
+#include "road/roaddata/RoadDef.h"
+#include "road/roaddata/RoadStrings.h"
+#include "road/shell/units/PagedArray.h"
 #include "testing/TempDir.h"
+
+#include <cstdio>
+
+namespace editor_test {
+
+// The open road of that number and name with a route of one IP, ending at endStation.
+inline void OpenSmallRoad(int road, const std::string& name, double endStation)
+{
+    ResetRoadEditState();
+    SetCurrentRoadIndex(road);
+    TRoadModel& m = RoadModel();
+    m.roadName = name;
+    m.endStation = endStation;
+    InitStringRecord(0);
+    StringEntry(0).used = 1;
+    std::uint8_t e[RoadDefIPSize] = {};
+    InitAlignmentRecord(0, e, 0);
+    PagedArrayPut(m.alignmentTable, 1, e);
+    m.ipChains[0] = {1, 0, 0, 1, 1, 1};
+    SetRoadInfoString(road, name);
+}
+inline void SavedRoad(int road, const std::string& name, double endStation)
+{
+    OpenSmallRoad(road, name, endStation);
+    ASSERT_TRUE(SaveRoadDefinition());
+}
+// The end station saved in a road's definition file.
+inline double SavedEnd(int road)
+{
+    SetCurrentRoadIndex(road);
+    if (!OpenRoadDefinition()) return -1;
+    return RoadModel().endStation;
+}
+inline std::string InfoName(int road)
+{
+    std::string name;
+    GetRoadInfoString(road, name);
+    return name;
+}
+}  // namespace editor_test
 
 class EditorProjectTest : public RoadFormsTest {
 protected:

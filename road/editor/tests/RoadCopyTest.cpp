@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace editor_test;
+
 class SaveAs : public EditorProjectTest {
 protected:
     void SetUp() override
@@ -20,40 +22,6 @@ protected:
         EditorProjectTest::SetUp();
         ASSERT_TRUE(RDEDInitialise());
         RegisterCopyRoadForm();
-    }
-    // The open road of that number and name with a route of one IP, ending at endStation.
-    static void OpenSmallRoad(int road, const std::string& name, double endStation)
-    {
-        ResetRoadEditState();
-        SetCurrentRoadIndex(road);
-        TRoadModel& m = RoadModel();
-        m.roadName = name;
-        m.endStation = endStation;
-        InitStringRecord(0);
-        StringEntry(0).used = 1;
-        std::uint8_t e[RoadDefIPSize] = {};
-        InitAlignmentRecord(0, e, 0);
-        PagedArrayPut(m.alignmentTable, 1, e);
-        m.ipChains[0] = {1, 0, 0, 1, 1, 1};
-        SetRoadInfoString(road, name);
-    }
-    static void SavedRoad(int road, const std::string& name, double endStation)
-    {
-        OpenSmallRoad(road, name, endStation);
-        ASSERT_TRUE(SaveRoadDefinition());
-    }
-    // The end station saved in a road's definition file.
-    static double SavedEnd(int road)
-    {
-        SetCurrentRoadIndex(road);
-        if (!OpenRoadDefinition()) return -1;
-        return RoadModel().endStation;
-    }
-    static std::string InfoName(int road)
-    {
-        std::string name;
-        GetRoadInfoString(road, name);
-        return name;
     }
     // Shows the dialog over the open road; each step types a name (none: as it is) and presses OK,
     // with the answers of the questions asked meanwhile.
