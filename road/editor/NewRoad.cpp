@@ -189,6 +189,7 @@ bool NewRoadCommand()
     PellamState().RoadOpen = true;
     PellamState().RoadNotYetSaved = true;
     PellamState().RoadModified = false;
+    if (PellamState().Hooks.RoadListChanged) PellamState().Hooks.RoadListChanged();
     return true;
 }
 

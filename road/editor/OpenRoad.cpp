@@ -181,5 +181,7 @@ void RegisterOpenRoadForm() { RegisterVclClass("TOpenRoadForm", "TPellamForm", n
 bool OpenRoadCommand()
 {
     TOpenRoadForm form(nullptr);
-    return form.ShowModal() == mrOk;
+    const bool opened = form.ShowModal() == mrOk;
+    if (opened && PellamState().Hooks.RoadListChanged) PellamState().Hooks.RoadListChanged();
+    return opened;
 }

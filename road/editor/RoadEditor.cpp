@@ -208,6 +208,7 @@ bool InitRoadEditor()
     st.regionSampleWidth = UnitLength(50, 150);
     st.regionStationInterval = UnitLength(20, 50);
     ResetRoadEditState();
+    PellamState().RoadCount = CountNamedRoads();
     st.initialised = true;
     return true;
 }
@@ -257,6 +258,20 @@ void InstallRoadEditorSeams()
         std::sort(names.begin(), names.end());
         return names;
     };
+    RoadDataSeams().ResetRoadModel = [] {
+        FreeRoadModelTables();
+        if (CreateRoadModelTables()) {
+            SuperelevationRecord r;
+            DefaultSuperelevationRecord(r);
+            PagedArrayPut(RoadModel().superelevations, 1, &r);
+        }
+        ResetRoadEditState();
+    };
+    if (!VesqorSeams().RoadInfoName)
+        VesqorSeams().RoadInfoName = [](int road) {
+            std::string name;
+            return GetRoadInfoString(road, name) ? name : std::string();
+        };
     // The road names of the road files go to the plan's road information.
     if (!RoadDataSeams().SetRoadInfoString) RoadDataSeams().SetRoadInfoString = SetRoadInfoString;
 }

@@ -5,6 +5,7 @@
 #include "road/display/RoadStatus.h"
 #include "road/editor/EditorSeams.h"
 #include "road/editor/NewRoad.h"
+#include "road/editor/OpenRoad.h"
 #include "road/editor/RoadNames.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDef.h"
@@ -112,5 +113,7 @@ bool SaveRoadAsCommand()
     form.ExistRoad->SetItemIndex(0);
     if (form.ShowModal() != mrOk) return false;
     PellamState().RoadNotYetSaved = false;
+    PellamState().RoadCount = CountNamedRoads();
+    if (PellamState().Hooks.RoadListChanged) PellamState().Hooks.RoadListChanged();
     return true;
 }

@@ -6,8 +6,14 @@ TRoadModel& RoadModel()
     return model;
 }
 
+namespace {
+int g_equationCapacity = 100;
+}
+
 bool CreateRoadModelTables(int equations)
 {
+    if (equations > 0) g_equationCapacity = equations;
+    equations = g_equationCapacity;
     TRoadModel& m = RoadModel();
     struct Table {
         TPagedArrayHandle* handle;
