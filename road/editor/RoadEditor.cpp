@@ -155,6 +155,7 @@ void ResetRoadEditState()
     m.currentString = 0;
     for (int k = 0; k < AlignmentCount; ++k) StringEntry(k).used = 0;
     st.stations.assign(10, 0.0);
+    st.stationOffsets.fill(0.0);
 
     st.statusFlags = {1, 1, 1};
     st.pendingFlags[2] = st.pendingFlags[3] = false;

@@ -79,6 +79,8 @@ struct TRoadEditState {
     TAnnotationStyle annotation[2];
     TPositionLabels labels[2];     // curve position labels, cross-section position labels
     std::array<std::string, 7> layerNames;
+    // The station offset of each road table entry (its long-section values are shifted by it).
+    std::array<double, 76> stationOffsets{};
 };
 TRoadEditState& RoadEditState();
 
