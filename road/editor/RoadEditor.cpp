@@ -10,6 +10,7 @@
 #include "road/editor/NatSections.h"
 #include "road/editor/NewRoad.h"
 #include "road/editor/OpenRoad.h"
+#include "road/editor/RoadFieldHandlers.h"
 #include "road/editor/VertCurve.h"
 #include "road/editor/roadcopy.h"
 #include "road/display/RoadStatus.h"
@@ -249,6 +250,7 @@ void InstallRoadEditorSeams()
     RegisterCopyRoadForm();
     VesqorSeams().Commands["NewRoad"] = [] { NewRoadCommand(); };
     VesqorSeams().Commands["SaveRoadAs"] = [] { SaveRoadAsCommand(); };
+    VesqorSeams().RoadEditorFieldHandlers = [] { return static_cast<TFFIFieldHandlers*>(&RoadEditorFieldHandlers()); };
     RegisterOpenRoadForm();
     VesqorSeams().Commands["OpenRoad"] = [] { OpenRoadCommand(); };
     VesqorSeams().OpenRecentRoad = OpenRecentRoad;
