@@ -10,6 +10,7 @@
 #include "road/editor/NatSections.h"
 #include "road/editor/NewRoad.h"
 #include "road/editor/OpenRoad.h"
+#include "road/editor/RoadCursor.h"
 #include "road/editor/RoadFieldHandlers.h"
 #include "road/editor/VertCurve.h"
 #include "road/editor/roadcopy.h"
@@ -250,6 +251,16 @@ void InstallRoadEditorSeams()
     RegisterCopyRoadForm();
     VesqorSeams().Commands["NewRoad"] = [] { NewRoadCommand(); };
     VesqorSeams().Commands["SaveRoadAs"] = [] { SaveRoadAsCommand(); };
+    RoadDataSeams().ApplyStationEquations = ApplyStationEquations;
+    RoadDataSeams().OffsetLimitsAtStation = [](double station, double& left, double& right) {
+        RangeLimitsAtStation(station, left, right);
+    };
+    RoadDataSeams().RangeWidths = [](const std::uint8_t range[72], double& first, double& second) {
+        RangeRecord r;
+        std::memcpy(&r, range, sizeof r);
+        first = r.width1;
+        second = r.width2;
+    };
     VesqorSeams().RoadEditorFieldHandlers = [] { return static_cast<TFFIFieldHandlers*>(&RoadEditorFieldHandlers()); };
     RegisterOpenRoadForm();
     VesqorSeams().Commands["OpenRoad"] = [] { OpenRoadCommand(); };

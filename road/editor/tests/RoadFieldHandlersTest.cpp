@@ -205,6 +205,14 @@ TEST_F(RoadFieldHandlers, IPNumbersAndTransitionLengths)
     ASSERT_TRUE(p.filled);
     EXPECT_EQ(p.integer, 1);
     EXPECT_FALSE(Fill(LongSection(), ed_hip_fld).filled);
+    // A chain whose links are broken (a link outside the table, a loop): the walk answers "not
+    // found" and the edit gets nothing.
+    for (const TAlignmentEntry& broken : {TAlignmentEntry{5, 0, 8, 3, 1200, 3}, TAlignmentEntry{5, 0, 8, 3, 3, 3}}) {
+        RoadModel().ipChains[0] = broken;
+        Put(3, 8, 3, 0, [](HorizIPRecord& r) { r.middleStation = 900; });  // 3 links to itself
+        EXPECT_FALSE(Fill(Plan(), ed_hip_fld).filled);
+    }
+    RoadModel().ipChains[0] = {5, 0, 8, 3, 5, 3};
 
     // Two points 10 apart and no curve: their distance.
     selection->Clear();
