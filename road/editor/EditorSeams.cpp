@@ -12,3 +12,4 @@ std::function<std::vector<std::string>()> EditorJobSurfaceNames;
 std::function<bool(TRoadImportKind)> EditorImportHorizontal;
 std::function<void()> EditorElementsToIPs;
 std::function<void()> EditorRecomputeRoadIPs;
+std::function<void(bool, int, double, double)> EditorAddStationMark;

@@ -54,3 +54,7 @@ enum class TRoadImportKind { None, CentreLine, DataCollector };
 extern std::function<bool(TRoadImportKind kind)> EditorImportHorizontal;
 extern std::function<void()> EditorElementsToIPs;
 extern std::function<void()> EditorRecomputeRoadIPs;
+
+// A temporary mark of the long-section (longSection) or the plan model at x, y: kind 0 the default
+// mark, any other that mark. Empty: no mark is placed.
+extern std::function<void(bool longSection, int kind, double x, double y)> EditorAddStationMark;

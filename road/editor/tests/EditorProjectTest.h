@@ -110,6 +110,7 @@ protected:
         EditorImportHorizontal = nullptr;
         EditorElementsToIPs = nullptr;
         EditorRecomputeRoadIPs = nullptr;
+        EditorAddStationMark = nullptr;
         ResetPellamState();
         RoadFormsTest::TearDown();
     }
