@@ -10,6 +10,7 @@
 #include "road/editor/NatSections.h"
 #include "road/editor/NewRoad.h"
 #include "road/editor/OpenRoad.h"
+#include "road/editor/NatSurfaceEdit.h"
 #include "road/editor/RoadCursor.h"
 #include "road/editor/RoadFieldHandlers.h"
 #include "road/editor/VertCurve.h"
@@ -262,6 +263,12 @@ void InstallRoadEditorSeams()
         second = r.width2;
     };
     VesqorSeams().RoadEditorFieldHandlers = [] { return static_cast<TFFIFieldHandlers*>(&RoadEditorFieldHandlers()); };
+    if (!EditorJobSurfaceNames)
+        EditorJobSurfaceNames = [] {
+            std::vector<std::string> names;
+            FillSurfaceList(names, false, true);
+            return names;
+        };
     RegisterOpenRoadForm();
     VesqorSeams().Commands["OpenRoad"] = [] { OpenRoadCommand(); };
     VesqorSeams().OpenRecentRoad = OpenRecentRoad;
