@@ -4,6 +4,7 @@
 #include "platform/win/CodePage.h"
 #include "road/display/RoadStatus.h"
 #include "road/editor/EditorSeams.h"
+#include "road/editor/RoadCursor.h"
 #include "road/editor/RoadEditor.h"
 #include "road/editor/RoadNames.h"
 #include "road/roaddata/RoadContext.h"
@@ -153,7 +154,7 @@ void TOpenRoadForm::FormShow(TObject*)
     for (const std::string& n : names) RoadNameBox->Items.Add(n);
     const auto at = std::find(names.begin(), names.end(), proposed);
     RoadNameBox->SetItemIndex(at == names.end() ? (names.empty() ? -1 : 0) : static_cast<int>(at - names.begin()));
-    RoadEditState().verticalMode = false;
+    if (RoadEditState().verticalMode) SwitchAlignmentMode(0);
 }
 
 void TOpenRoadForm::OkButClick(TObject*)

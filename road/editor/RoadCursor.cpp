@@ -1,6 +1,11 @@
 #include "road/editor/RoadCursor.h"
 
+#include "road/display/DQM.h"
+#include "road/display/DQMModels.h"
+#include "road/display/LayerManager.h"
+#include "road/display/QuadTree.h"
 #include "road/editor/RoadEditor.h"
+#include "road/roaddata/NatXS.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadStrings.h"
 #include "road/shell/units/LangText.h"
@@ -8,6 +13,7 @@
 #include "road/shell/units/RoadFormat.h"
 #include "road/shell/units/RoadTypes.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -186,3 +192,53 @@ void ShowEndStation() { Message(LoadLangString(TextStationLabel) + " " + Station
 
 std::uint8_t ShiftKindCode(std::uint8_t kind) { return static_cast<std::uint8_t>((kind & 0x7F) + 2); }
 bool NoSectionBreak() { return false; }
+
+void FitLongSectionExtents()
+{
+    TDQM* ls = ProgramModels().LongSection;
+    if (!ls || !ls->FQuadTree) return;
+    TNatXSHeader header;
+    const double heightRange = ReadNatXSHeader(header) ? header.highest - header.lowest : 0.0;
+    const double roadLength = RoadModel().endStation - RoadModel().startStation;
+    TQuadTree& tree = *ls->FQuadTree;
+    const TQuadBox e = tree.Extent();
+    const double width = e.Max1 - e.Min1, height = e.Max2 - e.Min2;
+    if (width >= roadLength && height >= heightRange + 10) return;
+    TRoadCursor& c = RoadCursor();
+    c.extentsRemembered = true;
+    c.rememberedExtents[0] = e.Min1, c.rememberedExtents[1] = e.Min2;
+    c.rememberedExtents[2] = e.Max1, c.rememberedExtents[3] = e.Max2;
+    tree.EnsureExtent(e.Min1, e.Min2, e.Max1 + std::max(30000.0, roadLength), e.Max2 + std::max(height, heightRange + 10));
+}
+
+void SwitchAlignmentMode(int mode)
+{
+    TRoadCursor& c = RoadCursor();
+    TRoadEditState& st = RoadEditState();
+    if (mode == 0) {
+        c.verticalEntry = c.entry;
+        st.verticalMode = false;
+        SelectRoad(c.horizontalEntry);
+        return;
+    }
+    FitLongSectionExtents();
+    c.horizontalEntry = c.entry;
+    if (TDQM* ls = ProgramModels().LongSection) {
+        TLayerManager& layers = *ls->FLayerManager;
+        // Layers 8242, 8979, 2739, 8310 and 3120 with their show switches.
+        const int order[5] = {1, 4, 3, 2, 5};
+        const int switchOf[5] = {0, 3, 2, 1, 4};
+        layers.HideLayer(st.layerNames[3], false);
+        for (int k = 0; k < 5; ++k) {
+            const std::string& name = st.layerNames[static_cast<std::size_t>(order[k])];
+            if (st.longSectionSwitches[switchOf[k]])
+                layers.ShowLayer(name, false);
+            else
+                layers.HideLayer(name, false);
+        }
+        layers.SetCurrentLayer(st.layerNames[1], true);
+        for (int k = 1; k < 5; ++k) layers.SetCurrentLayer(st.layerNames[static_cast<std::size_t>(order[k])], false);
+    }
+    st.verticalMode = true;
+    SelectRoad(c.verticalEntry);
+}

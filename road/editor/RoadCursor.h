@@ -12,6 +12,9 @@ inline constexpr int TextStationLabel = 20049;
 
 struct TRoadCursor {
     int entry = 0;
+    int horizontalEntry = 0, verticalEntry = 0;  // remembered across the mode switches
+    bool extentsRemembered = false;
+    double rememberedExtents[4] = {};
     TAlignmentEntry chain{};  // current, previous, next, last, first, count
     std::uint8_t current[298] = {}, previous[298] = {}, next[298] = {};
 };
@@ -45,6 +48,14 @@ double ApplyStationEquations(double station);
 void ShowStartStation(const std::string& text);
 void ShowStation(double station);
 void ShowEndStation();
+
+// 0: plan work (the horizontal entry selected again); 1: long-section work (the long section's
+// extents fitted to the road, its five layers shown by the road's switches with layer 8242 the
+// first current one, the vertical entry selected).
+void SwitchAlignmentMode(int mode);
+// Widens the long-section model's extents when they are narrower than the road or lower than the
+// natural sections' height range + 10.
+void FitLongSectionExtents();
 
 std::uint8_t ShiftKindCode(std::uint8_t kind);
 bool NoSectionBreak();

@@ -146,6 +146,7 @@ void ResetRoadEditState()
     st.labels[1].on = false;
 
     for (double& e : st.longSectionExtents) e = RoadNull;
+    if (st.verticalMode) SwitchAlignmentMode(0);
     st.verticalMode = false;
 
     m.ipTotal = 0;

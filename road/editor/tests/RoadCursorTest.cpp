@@ -3,7 +3,9 @@
 
 #include "road/editor/RoadCursor.h"
 
+#include <algorithm>
 #include <cstring>
+#include "road/display/QuadTree.h"
 
 namespace {
 
@@ -175,6 +177,50 @@ TEST_F(RoadCursorTest, SelectingEntriesAndRenumberingIPs)
     EXPECT_TRUE(RoadIsPlainAlignment(3));
     EXPECT_FALSE(RoadIsPlainAlignment(5));
     EXPECT_EQ(ShiftKindCode(0x83), 5);
+}
+
+TEST_F(RoadCursorTest, SwitchingToTheLongSectionAndBack)
+{
+    RoadModel().startStation = 0;
+    RoadModel().endStation = 45000;
+    LongSection().FQuadTree->Rebuild(0, 0, 1000, 50);
+    const TQuadBox before = LongSection().FQuadTree->Extent();
+    const auto& names = RoadEditState().layerNames;
+    bool* on = RoadEditState().longSectionSwitches;
+    on[0] = true, on[1] = false, on[2] = true, on[3] = true, on[4] = false;
+    SelectRoad(3);
+    SwitchAlignmentMode(1);
+    EXPECT_TRUE(RoadEditState().verticalMode);
+    EXPECT_EQ(RoadCursor().horizontalEntry, 3);
+    EXPECT_EQ(RoadCursor().entry, 0);  // the vertical entry remembered (none yet)
+    TLayerManager& ls = *LongSection().FLayerManager;
+    EXPECT_TRUE(ls.IsLayerVisibleByName(names[1]));   // 8242
+    EXPECT_FALSE(ls.IsLayerVisibleByName(names[2]));  // 8310
+    EXPECT_TRUE(ls.IsLayerVisibleByName(names[3]));   // 2739
+    EXPECT_TRUE(ls.IsLayerVisibleByName(names[4]));   // 8979
+    EXPECT_FALSE(ls.IsLayerVisibleByName(names[5]));  // 3120
+    std::vector<std::int16_t> current = ls.CurrentLayers();
+    std::sort(current.begin(), current.end());
+    std::vector<std::int16_t> expected;
+    for (int k : {1, 2, 3, 4, 5}) expected.push_back(static_cast<std::int16_t>(ls.IndexOfLayer(names[static_cast<std::size_t>(k)])));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(current, expected);
+    // The extents grew to hold the road.
+    const TQuadBox e = LongSection().FQuadTree->Extent();
+    EXPECT_GE(e.Max1, before.Max1 + 45000);
+    EXPECT_GE(e.Max2 - e.Min2, 2 * (before.Max2 - before.Min2));
+    EXPECT_TRUE(RoadCursor().extentsRemembered);
+
+    SelectRoad(6);  // the vertical work moves to entry 6
+    SwitchAlignmentMode(0);
+    EXPECT_FALSE(RoadEditState().verticalMode);
+    EXPECT_EQ(RoadCursor().entry, 3);
+    EXPECT_EQ(RoadCursor().verticalEntry, 6);
+    // Wide and tall enough: the extents stay.
+    RoadCursor().extentsRemembered = false;
+    LongSection().FQuadTree->Rebuild(0, 0, 50000, 20);
+    FitLongSectionExtents();
+    EXPECT_FALSE(RoadCursor().extentsRemembered);
 }
 
 }  // namespace
