@@ -10,6 +10,7 @@
 #include "road/editor/NatSections.h"
 #include "road/editor/NewRoad.h"
 #include "road/editor/OpenRoad.h"
+#include "road/editor/RoadDisplay.h"
 #include "road/editor/NatSurfaceEdit.h"
 #include "road/editor/RoadCursor.h"
 #include "road/editor/RoadFieldHandlers.h"
@@ -270,6 +271,7 @@ void InstallRoadEditorSeams()
             FillSurfaceList(names, false, true);
             return names;
         };
+    if (!EditorCloseRoadDisplay) EditorCloseRoadDisplay = CloseRoadDisplay;
     RegisterOpenRoadForm();
     VesqorSeams().Commands["OpenRoad"] = [] { OpenRoadCommand(); };
     VesqorSeams().OpenRecentRoad = OpenRecentRoad;
