@@ -8,6 +8,8 @@
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadStrings.h"
+#include "road/display/StyleTables.h"
+#include "road/shell/units/CurStyles.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/PagedArray.h"
 #include "road/shell/units/RoadFormat.h"
@@ -241,4 +243,42 @@ void SwitchAlignmentMode(int mode)
     }
     st.verticalMode = true;
     SelectRoad(c.verticalEntry);
+}
+
+int LineStyleOfRecord(const std::uint8_t block[39])
+{
+    // The block holds the colour at 2, the line type at 3 and the two pattern sizes at 21 and 30.
+    TLineStyleRecord record{};
+    record[2] = block[2];
+    std::memcpy(record.data() + 0, block + 3, 2);
+    std::memcpy(record.data() + 19, block + 21, 9);
+    std::memcpy(record.data() + 28, block + 30, 9);
+    TLineStyleRecord saved;
+    GetCurrentLineAttributes(saved);
+    const int current = GetCurrentLineStyle();
+    SetCurrentLineAttributes(record);
+    const int style = FindOrAddLineStyle() ? GetCurrentLineStyle() : GetDefaultLineStyle();
+    SetCurrentLineAttributes(saved);
+    SetCurrentLineStyle(current);
+    return style;
+}
+
+int PointStyleOfRecord(const std::uint8_t block[39])
+{
+    // The block holds the colour at 2, the symbol at 3, the symbol size at 21 and further values
+    // from 30.
+    TPointStyleRecord record{};
+    record[0] = block[3];
+    std::memcpy(record.data() + 1, block + 21, 9);
+    record[10] = block[2];
+    record[11] = block[30];
+    std::memcpy(record.data() + 12, block + 31, 8);
+    TPointStyleRecord saved;
+    GetCurrentPointAttributes(saved);
+    const int current = GetCurrentPointStyle();
+    SetCurrentPointAttributes(record);
+    const int style = FindOrAddPointStyle() ? GetCurrentPointStyle() : GetDefaultPointStyle();
+    SetCurrentPointAttributes(saved);
+    SetCurrentPointStyle(current);
+    return style;
 }

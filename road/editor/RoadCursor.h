@@ -57,5 +57,11 @@ void SwitchAlignmentMode(int mode);
 // natural sections' height range + 10.
 void FitLongSectionExtents();
 
+// The line or point style made from a display style block (39 bytes) of a road table entry, found
+// in its style table or added; the default style when the table is full. The current style and
+// working record are left as they were.
+int LineStyleOfRecord(const std::uint8_t block[39]);
+int PointStyleOfRecord(const std::uint8_t block[39]);
+
 std::uint8_t ShiftKindCode(std::uint8_t kind);
 bool NoSectionBreak();

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstring>
 #include "road/display/QuadTree.h"
+#include "road/display/StartUp.h"
+#include "road/display/StyleTables.h"
+#include "road/shell/units/CurStyles.h"
 
 namespace {
 
@@ -221,6 +224,38 @@ TEST_F(RoadCursorTest, SwitchingToTheLongSectionAndBack)
     LongSection().FQuadTree->Rebuild(0, 0, 50000, 20);
     FitLongSectionExtents();
     EXPECT_FALSE(RoadCursor().extentsRemembered);
+}
+
+TEST_F(RoadCursorTest, StylesOfTheEntriesStyleBlocks)
+{
+    ASSERT_TRUE(CreateStyleTables());
+    const int before = LineStyleTable().Count;
+    const int currentLine = GetCurrentLineStyle();
+    std::uint8_t block[39] = {};
+    block[2] = 12;  // colour
+    const std::int16_t lineType = 3;
+    std::memcpy(block + 3, &lineType, 2);
+    const int style = LineStyleOfRecord(block);
+    ASSERT_GE(style, 1);
+    EXPECT_EQ(LineStyleTable().Count, before + 1);
+    TLineStyleRec r;
+    GetLineStyle(style, r);
+    EXPECT_EQ(static_cast<int>(r.LineType), 3);
+    EXPECT_EQ(r.Colour, 12);
+    // The same block finds the same style; the current style is left alone.
+    EXPECT_EQ(LineStyleOfRecord(block), style);
+    EXPECT_EQ(LineStyleTable().Count, before + 1);
+    EXPECT_EQ(GetCurrentLineStyle(), currentLine);
+
+    std::uint8_t point[39] = {};
+    point[2] = 4;
+    point[3] = 7;  // symbol
+    const int p = PointStyleOfRecord(point);
+    TPointStyleRec pr;
+    GetPointStyle(p, pr);
+    EXPECT_EQ(pr.Symbol, 7);
+    EXPECT_EQ(pr.Colour, 4);
+    FreeStyleTables();
 }
 
 }  // namespace
