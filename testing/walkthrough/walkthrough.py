@@ -1863,6 +1863,13 @@ def new_save_and_close_a_road_in_the_road_link(walk):
     main = walk.main
     road_link = os.path.join(os.path.dirname(os.path.dirname(walk.program)), "road", "program", "vesqor")
     walk.run([road_link, "/RegServer"], check=True)
+    # A dialog an earlier step's keys may have opened goes first, so that the menus answer.
+    for other in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
+        title = walk.run(["xdotool", "getwindowname", other]).strip()
+        if other != main and title and not title.endswith("Corvane Fenwold"):
+            walk.note("closed a window left open before the road link: " + title)
+            walk.key(other, "alt+F4")
+            walk.gone(other, 10, "the window \"%s\" left open before the road link" % title)
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "c"], check=True)
     time.sleep(1.5)
