@@ -6,7 +6,7 @@
 
 namespace {
 
-std::string Lower(const std::string& s)
+std::string LowerName(const std::string& s)
 {
     std::string out = s;
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -25,9 +25,9 @@ std::string TrimBlanks(const std::string& s)
 
 bool RoadNameIsNew(const std::string& name, const std::vector<std::string>& names)
 {
-    const std::string key = Lower(name);
+    const std::string key = LowerName(name);
     for (const std::string& n : names)
-        if (Lower(n) == key) return false;
+        if (LowerName(n) == key) return false;
     return true;
 }
 

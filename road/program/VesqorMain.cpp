@@ -5,6 +5,7 @@
 #include "platform/vcl/Forms.h"
 #include "road/display/MessageBoxes.h"
 #include "road/exchange/SysImport.h"
+#include "road/editor/RoadEditor.h"
 #include "road/roaddata/RoadDataShell.h"
 #include "road/reports/HtmlReport.h"
 #include "road/shell/OlePellam.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     InstallRoadDataShellSeams();
     InstallReportSeams();
     InstallFilterDialogSeams();
+    InstallRoadEditorSeams();
     LoadLanguageLibrary("vesqor");
     LoadResourceControlLibrary("vesqor");
     const std::string path = ProgramPath(argv[0]);

@@ -6,8 +6,14 @@ TRoadModel& RoadModel()
     return model;
 }
 
-bool CreateRoadModelTables()
+namespace {
+int g_equationCapacity = 100;
+}
+
+bool CreateRoadModelTables(int equations)
 {
+    if (equations > 0) g_equationCapacity = equations;
+    equations = g_equationCapacity;
     TRoadModel& m = RoadModel();
     struct Table {
         TPagedArrayHandle* handle;
@@ -18,7 +24,7 @@ bool CreateRoadModelTables()
     const Table tables[] = {
         {&m.alignmentTable, AlignmentRecords, 298, "RDEDINIT:1"}, {&m.templateChanges, 1000, 66, "RDEDINIT:2"},
         {&m.annotations, 1000, 180, "RDEDINIT:3"},                {&m.ranges, 100, 72, "RDEDINIT:4"},
-        {&m.equations, 100, 28, "RDEDINIT:5"},                    {&m.superelevations, 1000, 110, "RDEDINIT:6"},
+        {&m.equations, equations, 28, "RDEDINIT:5"},                    {&m.superelevations, 1000, 110, "RDEDINIT:6"},
     };
     for (const Table& t : tables) {
         if (!PagedArrayCreate(*t.handle, t.records, t.size, t.tag)) {

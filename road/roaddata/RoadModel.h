@@ -81,6 +81,8 @@ inline StringEntryRecord& StringEntry(int slot)
 }
 inline SettingsBlockA& SettingsA() { return *reinterpret_cast<SettingsBlockA*>(RoadModel().settingsA); }
 inline SettingsBlockD& SettingsD() { return *reinterpret_cast<SettingsBlockD*>(RoadModel().settingsD); }
-// Creates the six tables; false (with none left) when one cannot be made.
-bool CreateRoadModelTables();
+// Creates the six tables; false (with none left) when one cannot be made. The station equation
+// table has room for equations records when that is given (above 0), else for as many as the
+// last call gave (100 at first).
+bool CreateRoadModelTables(int equations = 0);
 void FreeRoadModelTables();

@@ -796,6 +796,10 @@ void TPellamMainForm::RebuildRoadItems()
         RemoveInsertedItems(*file);
     const std::vector<std::string> roads = CurrentProject() ? CurrentProject()->Roads : std::vector<std::string>();
     InsertRoadItems(*target, roads, automation, [](const std::string& name) {
+        if (VesqorSeams().OpenRecentRoad) {
+            VesqorSeams().OpenRecentRoad(name);
+            return;
+        }
         auto it = VesqorSeams().Commands.find("OpenRoadByName");
         if (it != VesqorSeams().Commands.end() && it->second) {
             PellamState().RoadOpen = true;

@@ -137,6 +137,9 @@ struct TVesqorSeams {
     // (a help request), ViewToolChanged (the view tool's cursor), OpenRoadByName (a recent road),
     // DrawRoad (the closed road drawn in the plan again).
     std::map<std::string, std::function<void()>> Commands;
+    // A recent road chosen in the road menu, by its name (the road editor opens it). Empty: the
+    // OpenRoadByName command without the name.
+    std::function<void(const std::string& name)> OpenRecentRoad;
 };
 
 // The one set of seams of the process.

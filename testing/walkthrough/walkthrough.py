@@ -1875,6 +1875,71 @@ def create_calibration_points_from_the_adjustment(walk):
         raise StepFailed("calibration points wrote nothing and told nothing")
 
 
+def new_save_and_close_a_road_in_the_road_link(walk):
+    """In the road link, File > New Road asks for a name, a start station and a surface; OK opens
+    the new road (its name in the main window's title bar). Save Road on a road without two IPs is
+    refused with a message and the road stays open; Close Road closes it, and New Road is offered
+    again. The pictures: the dialog, the open road, the refusal and the closed road."""
+    main = walk.main
+    road_link = os.path.join(os.path.dirname(os.path.dirname(walk.program)), "road", "program", "vesqor")
+    walk.run([road_link, "/RegServer"], check=True)
+    # A dialog an earlier step's keys may have opened goes first, so that the menus answer.
+    for other in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
+        title = walk.run(["xdotool", "getwindowname", other]).strip()
+        if other != main and title and not title.endswith("Corvane Fenwold"):
+            walk.note("closed a window left open before the road link: " + title)
+            walk.key(other, "alt+F4")
+            walk.gone(other, 10, "the window \"%s\" left open before the road link" % title)
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.5)
+    walk.click(main, *CAD_MENU)
+    walk.run(["xdotool", "key", "r"], check=True)
+    link = walk.window("Corvane Vantrel - .*", 60)
+    time.sleep(1.5)
+
+    def new_window(before, seconds, what):
+        return walk.until(lambda: next((i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+                                        if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()), None),
+                          seconds, "no %s appeared" % what)
+
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "w"], check=True)
+    dialog = walk.window("New  Road", 20)
+    time.sleep(0.5)
+    walk.type(dialog, "Main Road")
+    walk.key(dialog, "Tab")
+    walk.key(dialog, "ctrl+a")
+    walk.type(dialog, "100")
+    walk.screenshot("vesqor-new-road.png")
+    walk.key(dialog, "Return")
+    walk.gone(dialog, 20, "the New Road dialog (OK)")
+    time.sleep(1.0)
+    walk.screenshot("vesqor-road-open.png")
+    before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "s"], check=True)
+    box = new_window(before, 20, "message refusing to save a road without IPs")
+    time.sleep(0.5)
+    walk.screenshot("vesqor-road-save-refused.png")
+    walk.key(box, "Return")
+    walk.gone(box, 10, "the refusal to save")
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "l"], check=True)
+    time.sleep(1.0)
+    walk.screenshot("vesqor-road-closed.png")
+    # With no road open, New Road comes up again; Escape leaves it.
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "w"], check=True)
+    again = walk.window("New  Road", 20)
+    walk.key(again, "Escape")
+    walk.gone(again, 10, "the New Road dialog (Escape)")
+    walk.key(link, "alt+F4")
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -1912,6 +1977,7 @@ STEPS = [
     ("the adjustment report's options and the report from the Survey menu", open_the_adjustment_report),
     ("feature code processing is greyed in the CAD menu without a selection", open_the_feature_code_processing),
     ("create calibration points from the WGS-84 adjustment", create_calibration_points_from_the_adjustment),
+    ("new road, save and close in the road link", new_save_and_close_a_road_in_the_road_link),
 ]
 
 

@@ -41,6 +41,21 @@ static_assert(ed_end_external == FieldTypeCount - 1);
 // The name of a field type ("ed_east_fld"), for messages and tests.
 const char* FieldTypeName(field_types type);
 
+// How a chainage held by a station edit was obtained, so that it stays tied to the alignment:
+// kind 0 to 3 the key point of an IP record, 4 a station on an element, 5 the start and 6 the
+// end of the road; the IP record, its key point (0 start of entry spiral, 1 start of arc, 2 end
+// of arc, 3 end of exit spiral) and the distance along the element from it (kind 4).
+#pragma pack(push, 1)
+struct ChainageReference {
+    unsigned char kind = 0;
+    double station = 0;
+    short ipRecord = 0;
+    unsigned char keyPoint = 0;
+    double distance = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(ChainageReference) == 20);
+
 // One typed edit offered to a pick: the two values a field handler fills in, the edit and its
 // field type.
 class TFFIInfoPacket {
@@ -49,6 +64,8 @@ public:
     virtual ~TFFIInfoPacket() = default;
     TBasicEdit* Edit;
     field_types FieldType;
+    // The chainage reference of a station edit that holds one; null for the others.
+    ChainageReference* Reference = nullptr;
     int Value1 = 0;
     int Value2 = 0;
     // The edit keeps its current text, and gets it back.

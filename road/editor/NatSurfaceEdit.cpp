@@ -1,0 +1,120 @@
+#include "road/editor/NatSurfaceEdit.h"
+
+#include "road/display/SurfaceParams.h"
+#include "road/roaddata/NatSurf.h"
+#include "road/roaddata/RoadDataSeams.h"
+#include "road/roaddata/RoadGeometry.h"
+#include "road/shell/units/LangText.h"
+#include "road/shell/units/NetFind.h"
+
+#include <cmath>
+
+namespace {
+
+bool g_changed = false;
+
+std::string TrimmedSurfaceName(const std::string& s)
+{
+    const auto b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+}  // namespace
+
+TWorkingNatSurface& WorkingNatSurface()
+{
+    static TWorkingNatSurface working;
+    return working;
+}
+
+void ResetNaturalSurface()
+{
+    TWorkingNatSurface& w = WorkingNatSurface();
+    w = TWorkingNatSurface{};
+    w.parts.assign(1, TNatSurfacePart{});
+    TNatSurfHeader header;
+    const int current = CurrentNatSurface();
+    if (GetNatSurfHeader(header) && header.count > 0 && current >= 1) {
+        TNatSurfaceRecord r;
+        if (ReadNatSurface(current, r)) {
+            w.name = NatSurfaceRecordName(r);
+            w.number = r.number;
+            w.priority = r.place;
+            const std::vector<TNatSurfaceDefinition> defs = ReadNatSurfaceDefinitions(current);
+            if (!defs.empty()) w.state = defs.front().kind;
+        }
+    }
+}
+
+bool ValidateNaturalSurface()
+{
+    TWorkingNatSurface& w = WorkingNatSurface();
+    if (w.name.empty()) {
+        RoadError(18, std::string());
+        return true;
+    }
+    if (w.surfaceName.empty()) {
+        RoadError(15, std::string());
+        return true;
+    }
+    TNatSurfHeader header;
+    GetNatSurfHeader(header);
+    if (w.priority == 0 || w.priority > header.count + 1) {
+        RoadError(19, std::string());
+        return true;
+    }
+    if (w.priority == 1 && w.parts.size() > 1) {
+        RoadError(107, std::string());
+        return true;
+    }
+    for (TNatSurfacePart& p : w.parts) {
+        if (p.kind == 2 && (p.name.empty() || p.value1 == 1e308 || p.value2 == 1e308)) {
+            RoadError(110, p.name);
+            return false;
+        }
+        if (p.kind != 1) continue;
+        if (p.name == w.name) {
+            RoadError(28, p.name);
+            return true;
+        }
+        if (w.priority == 1) {
+            RoadError(116, p.name);
+            return false;
+        }
+        const int other = NatSurfaceNumber(p.name);
+        if (other >= 1) {
+            const int otherPriority = NatSurfacePlace(other);
+            p.offset = otherPriority >= w.priority ? std::fabs(p.offset) : -std::fabs(p.offset);
+        }
+    }
+    return true;
+}
+
+void FillSurfaceList(std::vector<std::string>& list, bool withNone, bool keepWorking)
+{
+    if (!keepWorking) {
+        ResetNaturalSurface();
+        g_changed = false;
+    }
+    std::vector<std::string> names;
+    TSurfaceSearch search;
+    bool first = true;
+    std::string suffix, name;
+    int count = 0;
+    const std::string folder = RoadProjectFolder();
+    while (static_cast<int>(names.size()) < MaxSurfaceNames && NextSurface(folder, suffix, name, search, first, count)) {
+        if (count == 4) continue;
+        names.push_back(TrimmedSurfaceName(name));
+    }
+    if (search.Open) {
+        NetFindClose(search.Search);
+        search.Open = false;
+    }
+    list.clear();
+    if (withNone) list.push_back(LoadLangString(23187));
+    list.insert(list.end(), names.begin(), names.end());
+}
+
+bool SurfaceDefinitionChanged() { return g_changed; }
+void SetSurfaceDefinitionChanged(bool changed) { g_changed = changed; }

@@ -1,0 +1,196 @@
+#include "road/editor/NewRoad.h"
+
+#include "platform/vcl/Dialogs.h"
+#include "platform/win/CodePage.h"
+#include "road/display/RoadStatus.h"
+#include "road/editor/RoadEditor.h"
+#include "road/editor/RoadNames.h"
+#include "road/roaddata/NatSurf.h"
+#include "road/roaddata/RoadContext.h"
+#include "road/roaddata/RoadDataSeams.h"
+#include "road/roaddata/RoadDef.h"
+#include "road/roaddata/RoadFiles.h"
+#include "road/roaddata/RoadModel.h"
+#include "road/roaddata/RoadStrings.h"
+#include "road/shell/PellamState.h"
+#include "road/shell/units/LangText.h"
+
+#include <cstring>
+
+TRoadImportState& RoadImportState()
+{
+    static TRoadImportState state;
+    return state;
+}
+
+std::vector<std::string> JobRoadNames()
+{
+    std::vector<std::string> names;
+    for (int road = 1; road <= MaxRoadNumber; ++road) {
+        std::string name;
+        if (RoadFileExists(road, "RDEF") && GetRoadInfoString(road, name) && !name.empty()) names.push_back(name);
+    }
+    return names;
+}
+
+bool RoadNameIsNew(const std::string& name) { return RoadNameIsNew(name, JobRoadNames()); }
+
+void StoreRoadInfoName(int road, const std::string& name)
+{
+    if (RoadDataSeams().SetRoadInfoString)
+        RoadDataSeams().SetRoadInfoString(road, name);
+    else
+        SetRoadInfoString(road, name);
+}
+
+namespace {
+
+void SelectEntry(int entry)
+{
+    RoadModel().currentString = static_cast<std::int16_t>(entry);
+    RoadEditState().currentEntry = entry;
+}
+
+}  // namespace
+
+bool CreateRoad(bool newRoad)
+{
+    TRoadImportState& import = RoadImportState();
+    TRoadModel& m = RoadModel();
+    int entry = 0;
+    int road = 0;
+    std::string name;
+    if (newRoad) {
+        if (!FindFreeRoadNumber(road)) {
+            RoadDataShowError(LoadLangString(TextNoFreeRoadNumber));
+            return false;
+        }
+        if (import.kind == TRoadImportKind::CentreLine)
+            name = (LoadLangString(TextImportedRoadName) + std::to_string(road)).substr(0, MaxRoadNameLength);
+        else if (import.kind == TRoadImportKind::DataCollector)
+            name = import.name.substr(0, MaxRoadNameLength);
+    } else {
+        entry = AllocateStringSlot();
+        if (entry == 0) return true;
+    }
+    InitStringRecord(entry);
+    StringEntry(entry).used = 1;
+    if (newRoad || entry > 0) InitStringStyles(entry, 0);
+    if (newRoad) {
+        SetCurrentRoadIndex(road);
+        m.roadName = win::Utf8ToAnsiFile(name);
+        if (import.kind == TRoadImportKind::None) SetRoadDataDir(RoadProjectFolder());
+    }
+    SelectEntry(entry);
+    if (import.kind != TRoadImportKind::None) {
+        import.failed = false;
+        if (!EditorImportHorizontal || !EditorImportHorizontal(import.kind)) {
+            import.failed = true;
+            return true;
+        }
+        RoadEditState().ipPageFlag = false;
+        SetRoadDataDir(RoadProjectFolder());
+        const std::string unique = UniqueImportedRoadName(win::AnsiFileToUtf8(m.roadName), JobRoadNames());
+        m.roadName = win::Utf8ToAnsiFile(unique);
+        StoreRoadInfoName(GetCurrentRoadIndex(), unique);
+        if (EditorElementsToIPs) EditorElementsToIPs();
+        if (EditorRecomputeRoadIPs) EditorRecomputeRoadIPs();
+    }
+    return true;
+}
+
+TNewRoadForm::TNewRoadForm(TComponent* owner) : TPellamForm(owner)
+{
+    RegisterMethod("FormShow", TNotifyEvent([this](TObject* s) { FormShow(s); }));
+    RegisterMethod("OKButtonClick", TNotifyEvent([this](TObject* s) { OKButtonClick(s); }));
+    ReadVesqorForm(*this, "NewRoadForm");
+    RoadDetails = Find<TResGroupBox>("RoadDetails");
+    RoadName = Find<TTextEdit>("RoadName");
+    StartChainage = Find<TChainageEdit>("StartChainage");
+    DTMSurfaceList = Find<TComboBox>("DTMSurfaceList");
+    OKButton = Find<TResButton>("OKButton");
+    Button2 = Find<TResButton>("Button2");
+    SetCaption(LoadLangString(20997));
+}
+
+void TNewRoadForm::FormShow(TObject*)
+{
+    RoadName->SetText(std::string());
+    StartChainage->SetValue(0);
+    DTMSurfaceList->Items.Clear();
+    DTMSurfaceList->Items.Add(LoadLangString(TextFirstSurfaceItem));
+    if (EditorJobSurfaceNames)
+        for (const std::string& s : EditorJobSurfaceNames()) DTMSurfaceList->Items.Add(s);
+    DTMSurfaceList->SetItemIndex(0);
+    if (RoadName->CanFocus()) RoadName->SetFocus();
+}
+
+void TNewRoadForm::OKButtonClick(TObject*)
+{
+    SetModalResult(mrNone);
+    std::string name = RoadName->Text();
+    const TRoadNameCheck check = CheckNewRoadName(name, JobRoadNames());
+    RoadName->SetText(name);
+    if (check == TRoadNameCheck::TooLong || check == TRoadNameCheck::Forbidden || check == TRoadNameCheck::Exists) {
+        MessageDlg(LoadLangString(static_cast<unsigned>(RoadNameCheckText(check))),
+                   check == TRoadNameCheck::TooLong ? mtWarning : mtError, mbOK, 0);
+        return;
+    }
+    if (check == TRoadNameCheck::Empty) {
+        if (RoadName->CanFocus()) RoadName->SetFocus();
+        return;
+    }
+    if (!StartChainage->Validate()) return;
+    const double start = static_cast<double>(StartChainage->Value());
+
+    // The open road leaves the plan with its design points drawn.
+    const bool roadWasOpen = GetCurrentRoadIndex() > 0;
+    if (EditorCloseRoadDisplay) EditorCloseRoadDisplay();
+    if (roadWasOpen && EditorPlotRoadDesignPoints) EditorPlotRoadDesignPoints();
+    ResetRoadEditState();
+    RoadModel().startStation = start;
+    if (!CreateRoad(true)) {
+        SetModalResult(mrCancel);
+        return;
+    }
+    RoadEditState().newRoadFlag = true;
+    const int road = GetCurrentRoadIndex();
+    DeleteRoadFiles(road, false);
+
+    const int surface = DTMSurfaceList->ItemIndex();
+    if (surface > 0) {
+        // The road's natural surface: one definition of the chosen surface from the start on.
+        ResetNatSurfaces();
+        LoadNatSurfaces();
+        for (int n = NatSurfaceMax; n >= 1; --n)
+            if (!NatSurfaceName(n).empty()) DeleteNatSurface(n);
+        TNatSurfaceRecord r;
+        std::memset(&r, 0, sizeof r);
+        SetNatSurfaceRecordName(r, DTMSurfaceList->Items.Get(surface));
+        r.place = 1;
+        TNatSurfaceDefinition d;
+        std::memset(&d, 0, sizeof d);
+        d.chainage = start;
+        d.kind = 3;
+        d.value1 = d.value2 = 0.001;
+        AddNatSurface(r, {d});
+        SaveNatSurfaces();
+    }
+    RoadModel().roadName = win::Utf8ToAnsiFile(name);
+    StoreRoadInfoName(road, name);
+    if (EditorSetRoadCaption) EditorSetRoadCaption(name);
+    SetModalResult(mrOk);
+}
+
+bool NewRoadCommand()
+{
+    TNewRoadForm form(nullptr);
+    if (form.ShowModal() != mrOk) return false;
+    PellamState().RoadOpen = true;
+    PellamState().RoadNotYetSaved = true;
+    PellamState().RoadModified = false;
+    if (PellamState().Hooks.RoadListChanged) PellamState().Hooks.RoadListChanged();
+    return true;
+}
+
+void RegisterNewRoadForm() { RegisterVclClass("TNewRoadForm", "TPellamForm", nullptr); }

@@ -1,0 +1,67 @@
+#pragma once
+// The road table cursor: the selected road table entry with its chain position (current,
+// previous, next, last and first IP and the count) and the cached IP records; the small queries
+// on entries, the renumbering of IPs, the template ranges at a station, the station equations and
+// the station line of the main form.
+#include "road/roaddata/RoadModel.h"
+#include "road/roaddata/RoadRecords.h"
+
+#include <string>
+
+inline constexpr int TextStationLabel = 20049;
+
+struct TRoadCursor {
+    int entry = 0;
+    int horizontalEntry = 0, verticalEntry = 0;  // remembered across the mode switches
+    bool extentsRemembered = false;
+    double rememberedExtents[4] = {};
+    TAlignmentEntry chain{};  // current, previous, next, last, first, count
+    std::uint8_t current[298] = {}, previous[298] = {}, next[298] = {};
+};
+TRoadCursor& RoadCursor();
+
+// Selects the entry: its chain head (vertical while the long section is worked on) goes into the
+// cursor and the current, next and previous records that exist are read.
+void SelectRoad(int entry);
+// Stores the cursor's chain position into the selected entry's head.
+void SaveRoadCursor();
+
+// The entry's parent or kind code is -51 (a boundary limit).
+bool RoadHasKindCode51(int entry);
+// The entry follows another, the top surface trace or its carried heights (-2, -3, 0 or more).
+bool RoadIsPlainAlignment(int entry);
+
+// Every IP after the current one (from the first without one) gets its sequence number raised
+// (up) or lowered by 1; the cursor then reads the current IP again.
+void RenumberIPsAfterCurrent(bool up);
+
+// The template range holding the station, searched from index (0: none; the default range over
+// the road then). next: the record after it (the last record's next is itself moved to its end).
+void RangeAtStation(int& index, RangeRecord& range, RangeRecord& next, double station);
+// The widths of the range holding the station: minus the first, the second.
+void RangeLimitsAtStation(double station, double& left, double& right);
+// The station through the station equations.
+double ApplyStationEquations(double station);
+
+// The message line: a text and the road's start station; text 20049 and a station; text 20049
+// and the road's end station.
+void ShowStartStation(const std::string& text);
+void ShowStation(double station);
+void ShowEndStation();
+
+// 0: plan work (the horizontal entry selected again); 1: long-section work (the long section's
+// extents fitted to the road, its five layers shown by the road's switches with layer 8242 the
+// first current one, the vertical entry selected).
+void SwitchAlignmentMode(int mode);
+// Widens the long-section model's extents when they are narrower than the road or lower than the
+// natural sections' height range + 10.
+void FitLongSectionExtents();
+
+// The line or point style made from a display style block (39 bytes) of a road table entry, found
+// in its style table or added; the default style when the table is full. The current style and
+// working record are left as they were.
+int LineStyleOfRecord(const std::uint8_t block[39]);
+int PointStyleOfRecord(const std::uint8_t block[39]);
+
+std::uint8_t ShiftKindCode(std::uint8_t kind);
+bool NoSectionBreak();

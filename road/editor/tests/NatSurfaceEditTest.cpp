@@ -1,0 +1,106 @@
+// The working natural surface definition and the terrain surfaces of the project folder.
+#include "road/editor/tests/EditorProjectTest.h"
+
+#include "road/editor/NatSurfaceEdit.h"
+#include "road/roaddata/RoadGeometry.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+class NatSurfaceEdit : public EditorProjectTest {
+protected:
+    void SetUp() override
+    {
+        EditorProjectTest::SetUp();
+        ASSERT_TRUE(RDEDInitialise());
+        SetCurrentRoadIndex(1);
+        SetRoadDataDir(folder);
+    }
+    static void StoredSurface(const std::string& name, int place)
+    {
+        TNatSurfaceRecord r;
+        std::memset(&r, 0, sizeof r);
+        SetNatSurfaceRecordName(r, name);
+        r.place = static_cast<std::uint8_t>(place);
+        TNatSurfaceDefinition d;
+        std::memset(&d, 0, sizeof d);
+        d.kind = 3;
+        ASSERT_TRUE(AddNatSurface(r, {d}));
+    }
+};
+
+TEST_F(NatSurfaceEdit, ANewDefinitionAndItsChecks)
+{
+    ResetNaturalSurface();
+    TWorkingNatSurface& w = WorkingNatSurface();
+    EXPECT_EQ(w.number, 255);
+    EXPECT_EQ(w.priority, 1);
+    EXPECT_EQ(w.state, 7);
+    ASSERT_EQ(w.parts.size(), 1u);
+    EXPECT_EQ(w.parts[0].kind, 0);
+
+    StoredSurface("Ground", 1);
+    StoredSurface("Rock", 2);
+    std::vector<std::string> reported;
+    RoadDataSeams().ShowError = [&](const std::string& text) { reported.push_back(text); };
+    struct Case {
+        const char* what;
+        std::string name, surface;
+        int priority;
+        std::vector<TNatSurfacePart> parts;
+        bool result;
+        int error;  // 0: none
+    } cases[] = {
+        {"no name", "", "DTM", 1, {{}}, true, 18},
+        {"no surface", "Top", "", 1, {{}}, true, 15},
+        {"priority 0", "Top", "DTM", 0, {{}}, true, 19},
+        {"priority past the count", "Top", "DTM", 4, {{}}, true, 19},
+        {"priority 1 with two parts", "Top", "DTM", 1, {{}, {}}, true, 107},
+        {"surface file part without its values", "Top", "DTM", 2, {{2, "LIDAR", 1, 1e308, 0}}, false, 110},
+        {"a part naming itself", "Top", "DTM", 2, {{1, "Top", 1e308, 1e308, 0}}, true, 28},
+        {"a natural surface part at priority 1", "Top", "DTM", 1, {{1, "Rock", 1e308, 1e308, 0}}, false, 116},
+        {"a good definition", "Top", "DTM", 2, {{2, "LIDAR", 1, 2, 0}}, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reported.clear();
+        w.name = c.name;
+        w.surfaceName = c.surface;
+        w.priority = c.priority;
+        w.parts = c.parts;
+        EXPECT_EQ(ValidateNaturalSurface(), c.result);
+        EXPECT_EQ(reported.size(), c.error ? 1u : 0u);
+    }
+    // The offset of a part naming a stored definition takes its sign from the priorities.
+    w.name = "Top";
+    w.surfaceName = "DTM";
+    w.priority = 2;
+    w.parts = {{1, "Ground", 1e308, 1e308, 2.5}, {1, "Rock", 1e308, 1e308, -2.5}};
+    EXPECT_TRUE(ValidateNaturalSurface());
+    EXPECT_EQ(w.parts[0].offset, -2.5);  // Ground's priority 1 is smaller
+    EXPECT_EQ(w.parts[1].offset, 2.5);   // Rock's priority 2 is equal
+}
+
+TEST_F(NatSurfaceEdit, TheSurfaceListOfTheProjectFolder)
+{
+    dir.write("SPARM001", "[Header]\nSurfaceName=  Ground 2019 \n");
+    dir.write("SPARM002", "[Header]\nSurfaceName=Lidar\n");
+    std::vector<std::string> list;
+    FillSurfaceList(list, true, false);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0], LoadLangString(23187));
+    std::sort(list.begin() + 1, list.end());
+    EXPECT_EQ(list[1], "Ground 2019");
+    EXPECT_EQ(list[2], "Lidar");
+    FillSurfaceList(list, false, true);
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_FALSE(SurfaceDefinitionChanged());
+    // The New Road dialog offers them after its first item.
+    TNewRoadForm form(nullptr);
+    form.FormShow(nullptr);
+    EXPECT_EQ(form.DTMSurfaceList->Items.Count(), 3);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// Opening roads by name, from the Open Road dialog and from the recent roads, in an open project
+// whose initialisers set up the display models and the road editor.
+#include "road/editor/tests/EditorProjectTest.h"
+
+#include "road/editor/OpenRoad.h"
+#include "road/shell/Project.h"
+#include "road/shell/tests/ShellTest.h"
+
+namespace {
+
+using namespace editor_test;
+
+class OpenRoad : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        RoadEditState() = TRoadEditState{};
+        RememberedRoad() = 0;
+        InstallDisplayModelInitialisers();
+        InstallRoadEditorSeams();
+        MakeProject("Job");
+        ASSERT_TRUE(OpenProject("Job"));
+        data = CurrentProject()->DataDir;
+        RoadDataSeams().ProjectFolder = [this] { return data; };
+        RoadDataSeams().ShowError = [this](const std::string& text) { errors.push_back(text); };
+        SetRoadDataDir(data);
+        InstallRoadStatFileSeams();
+        OpenCurrentRoadStatus();
+        ASSERT_TRUE(RoadEditState().initialised);
+    }
+    void TearDown() override
+    {
+        CloseAllRoadStatus();
+        ResetRoadStatusCache();
+        ShellTest::TearDown();
+        ResetRoadContext();
+        RoadEditState() = TRoadEditState{};
+        RememberedRoad() = 0;
+        EditorSetRoadCaption = nullptr;
+    }
+    static std::vector<std::string>& Recent() { return CurrentProject()->Roads; }
+    std::string data;
+    std::vector<std::string> errors;
+};
+
+TEST_F(OpenRoad, ByExactNameAndTheRecentList)
+{
+    SavedRoad(4, "Main", 100);
+    SavedRoad(255, "Last", 40);
+    ResetRoadEditState();
+    std::vector<std::string> captions;
+    EditorSetRoadCaption = [&](const std::string& c) { captions.push_back(c); };
+    // Case counts.
+    EXPECT_FALSE(OpenRoadByName("MAIN"));
+    EXPECT_EQ(GetCurrentRoadIndex(), 0);
+    ASSERT_TRUE(OpenRoadByName("Main"));
+    EXPECT_EQ(GetCurrentRoadIndex(), 4);
+    EXPECT_EQ(RoadModel().endStation, 100);
+    EXPECT_EQ(CurrentProject()->Statdat.LastRoadEdited, 4);
+    EXPECT_EQ(captions.back(), "Main");
+    ASSERT_TRUE(OpenRoadByName("Last"));
+    EXPECT_EQ(GetCurrentRoadIndex(), 255);
+    EXPECT_EQ(Recent(), (std::vector<std::string>{"Last", "Main"}));
+    // Reopening moves to the front; a name differing in case is another entry.
+    ASSERT_TRUE(OpenRoadByName("Main"));
+    EXPECT_EQ(Recent(), (std::vector<std::string>{"Main", "Last"}));
+    AddRecentRoad("LAST");
+    EXPECT_EQ(Recent(), (std::vector<std::string>{"LAST", "Main", "Last"}));
+    RemoveRecentRoad("LAST");
+    EXPECT_EQ(Recent(), (std::vector<std::string>{"Main", "Last"}));
+    // A tenth name drops the oldest.
+    for (int k = 1; k <= 8; ++k) AddRecentRoad("R" + std::to_string(k));
+    ASSERT_EQ(Recent().size(), 9u);
+    EXPECT_EQ(Recent().back(), "Main");
+    AddRecentRoad("R9");
+    ASSERT_EQ(Recent().size(), 9u);
+    EXPECT_EQ(Recent().front(), "R9");
+    EXPECT_EQ(Recent().back(), "R1");
+}
+
+TEST_F(OpenRoad, ARoadWhoseDefinitionCannotBeReadLeavesNoRoadOpen)
+{
+    SavedRoad(2, "Broken", 10);
+    ResetRoadEditState();
+    { std::FILE* f = std::fopen((data + "RDEF002").c_str(), "wb"); std::fputs("garbage", f); std::fclose(f); }
+    EXPECT_TRUE(OpenRoadByName("Broken"));
+    EXPECT_EQ(GetCurrentRoadIndex(), 0);
+    EXPECT_TRUE(Recent().empty());
+}
+
+TEST_F(OpenRoad, TheDialogListsTheNamedRoadsAndProposesTheOpenOne)
+{
+    SavedRoad(1, "Zeta", 10);
+    SavedRoad(2, "Alpha", 20);
+    SavedRoad(3, "Mid", 30);
+    SetRoadInfoString(5, "No definition");
+    ResetRoadEditState();
+    ASSERT_TRUE(OpenRoadByName("Mid"));
+    EXPECT_EQ(CountNamedRoads(), 3);
+    frontEnd.Add([](TCustomForm& f) {
+        auto& form = dynamic_cast<TOpenRoadForm&>(f);
+        ASSERT_EQ(form.RoadNameBox->Items.Count(), 3);
+        EXPECT_EQ(form.RoadNameBox->Items[0], "Alpha");
+        EXPECT_EQ(form.RoadNameBox->Items[2], "Zeta");
+        EXPECT_EQ(form.RoadNameBox->Items.Get(form.RoadNameBox->ItemIndex()), "Mid");
+        form.RoadNameBox->SetItemIndex(0);
+        form.OkBut->Click();
+    });
+    ASSERT_TRUE(OpenRoadCommand());
+    EXPECT_EQ(GetCurrentRoadIndex(), 2);
+    EXPECT_TRUE(PellamState().RoadOpen);
+    EXPECT_EQ(Recent().front(), "Alpha");
+    EXPECT_EQ(VesqorSeams().RoadNames(), (std::vector<std::string>{"Alpha", "Mid", "Zeta"}));
+}
+
+TEST_F(OpenRoad, RecentRoadsAreOpenedByTheirMenuCaption)
+{
+    SavedRoad(3, "Ramp", 30);
+    ResetRoadEditState();
+    RecentRoadClick("&1 Ramp");
+    EXPECT_EQ(GetCurrentRoadIndex(), 3);
+    EXPECT_TRUE(PellamState().RoadOpen);
+    EXPECT_EQ(prompter.Prompts().size(), 0u);
+    // A road that is gone: no road is open and the user is told.
+    ResetRoadEditState();
+    std::remove((data + "RDEF003").c_str());
+    VesqorSeams().OpenRecentRoad("Ramp");
+    EXPECT_EQ(GetCurrentRoadIndex(), 0);
+    EXPECT_FALSE(PellamState().RoadOpen);
+    EXPECT_EQ(prompter.LastText(), LoadLangString(TextRoadNotOpened));
+}
+
+}  // namespace
