@@ -243,9 +243,9 @@ class Walk:
 # ---- the steps --------------------------------------------------------------------------------
 
 LIST_BAR_FIRST_ITEM = (92, 104)  # the first item of the list bar's open folder, in the main window
-PROPERTY_SHEET_OK = (224, 22)
+PROPERTY_SHEET_OK = (224, 22)   # the property sheet's OK, from its window's lower right corner
 PROPERTY_SHEET_FEATURE_TAB = (340, 26)  # the Feature Codes tab, from the sheet's top left
-SURVEY_MENU = (108, 8)           # the menu bar's Survey menu, in the main window    # the property sheet's OK, from its window's lower right corner
+SURVEY_MENU = (108, 8)           # the menu bar's Survey menu, in the main window
 NEW_PROJECT, IMPORT = 110, 2023  # dialog templates
 REVIEW, REVIEW_GRID = 2035, 1572 # the raw data review and its grid
 REVIEW_COLUMNS = [24, 56, 80, 90, 120, 120, 100, 104, 104, 140, 110, 110]  # its column widths in pixels
@@ -1465,6 +1465,39 @@ def adjust_the_network(walk):
                          "told nothing" % (sources, infos, params))
 
 
+def look_at_the_weighting_strategy(walk):
+    """Survey > Adjust > Weighting Strategy after the adjustment. The command builds the network
+    first: where that refuses (the walk's project has vectors the network cannot take) it tells why
+    in message boxes, answered and kept; otherwise the dialog shows the GPS tab with its strategy,
+    weighting kind and the category's observations. Cancel writes nothing."""
+    main = walk.main
+    settings = os.path.join(walk.project, "qvx_v160.ini")
+    before = open(settings, encoding="latin-1").read() if os.path.exists(settings) else ""
+    walk.click(main, *SURVEY_MENU)
+    walk.run(["xdotool", "key", "d"], check=True)
+    time.sleep(0.8)
+    walk.run(["xdotool", "key", "w"], check=True)
+    answered = 0
+    end = time.monotonic() + 20
+    dialog = None
+    while time.monotonic() < end and not dialog:
+        dialog = (walk.windows("Weighting Strategy") or [None])[0]
+        if not dialog:
+            answered += walk.answer_messages(2)
+    walk.note("weighting strategy: %s message boxes answered, dialog %s" % (answered, "shown" if dialog else "not shown"))
+    if dialog:
+        time.sleep(0.8)
+        walk.screenshot("weighting-strategy.png")
+        walk.key(dialog, "Escape")
+        walk.gone(dialog, 10, "Weighting Strategy (Escape)")
+    elif answered == 0:
+        raise StepFailed("the weighting strategy neither opened nor told why")
+    after = open(settings, encoding="latin-1").read() if os.path.exists(settings) else ""
+    changed = [line for line in after.splitlines() if line not in before.splitlines() and
+               not line.startswith("Current Category")]
+    if changed:
+        raise StepFailed("the weighting strategy closed without OK wrote " + "; ".join(changed))
+
 NAV_MATCHING, NAV_GRID, NAV_BROWSE = 7504, 1572, 1671   # the navigation file matching dialog
 NAV_ROW = 19                                             # its grid's row height in pixels
 NAV_SCROLL_BAR = 17                                      # its vertical scroll bar's width in pixels
@@ -1969,6 +2002,7 @@ STEPS = [
     ("import RINEX with its navigation file in another folder", import_rinex_with_a_navigation_file_elsewhere),
     ("import a DXF drawing", import_a_dxf_drawing),
     ("adjust the network from the Survey menu", adjust_the_network),
+    ("the weighting strategy after the adjustment", look_at_the_weighting_strategy),
     ("open the road link from the CAD workspace", open_the_road_link),
     ("import another maker's field file", import_another_makers_field_file),
     ("open the feature code library editor from the list bar's Tools", open_the_feature_code_editor),
