@@ -57,6 +57,8 @@ public:
     std::function<void()> FProcessMessages;
 
     bool ShowImage = false;
+    // The model's configuration (the latest one when the displayer was made).
+    TDQMModelConfiguration* Configuration() const { return configuration_; }
     TDQMBitMap* BackgroundImage() const { return image_.get(); }
 
     // The map display's draw: the view window becomes the program's drawing window, then RedrawAll.
@@ -87,6 +89,7 @@ private:
     void Yield();
     TQuadBox ViewWindow() const;
 
+    TDQMModelConfiguration* configuration_;
     std::unique_ptr<TDQMBitMap> image_;
 };
 
