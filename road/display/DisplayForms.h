@@ -18,7 +18,7 @@ class TMapSurface;
 class TMenuItem;
 class TPanToForm;
 class TPopupMenu;
-struct TDQMView;
+class TDQMView;
 
 class TDQMDisplayBaseForm;
 
@@ -82,9 +82,10 @@ struct TDisplayFormGlobals {
     // The terrain elevation under the cursor (the terrain model plug-in or a loaded surface);
     // false when none is known there.
     std::function<bool(TDQM* model, double x, double y, double& elevation)> ElevationAt;
-    // The pan-to form of a class code (see TDQMDisplayBaseForm::PanToFormClass), made by the
-    // pan-to forms at load. Empty: Pan to is refused.
-    std::function<TPanToForm*(int formClass)> CreatePanToForm;
+    // Makes the pan-to form of a class code (see TDQMDisplayBaseForm::PanToFormClass), gives it
+    // the model and shows it semi-modally; whether it opened. Filled by the pan-to forms at load.
+    // Empty: Pan to is greyed.
+    std::function<bool(int formClass, TDQM* model)> OpenPanToForm;
 };
 TDisplayFormGlobals& DisplayFormGlobals();
 void ResetDisplayFormGlobals();
