@@ -81,6 +81,8 @@ TDQMDisplayBaseForm::TDQMDisplayBaseForm(TComponent* owner) : TSemiModalOwnerFor
     MapSurface = new TMapSurface(this);
     MapSurface->SetName("MapSurface");
     MapSurface->SetParent(this);
+    MapSurface->SetAlign(alClient);
+    MapSurface->SetColor(PlanColours[15]);
     MapSurface->SquareAspect = true;
     MapDisplay = new TMapDisplay(this);
     MapDisplay->SetName("MapDisplay");

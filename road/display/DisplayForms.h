@@ -283,6 +283,10 @@ private:
     void SetCloseEnabled(bool enabled);
 };
 
+// Fills the shell's entries of the display windows (new window, layout restore and save, close
+// lock, current view, property window, pan-to, background image, grid settings).
+void InstallDisplayWindowSeams();
+
 // The program's display manager; null before it is made and after it is freed.
 TDisplayManager* DisplayManager();
 void SetDisplayManager(TDisplayManager* manager);

@@ -11,6 +11,7 @@
 #include "road/display/PointNames.h"
 #include "road/display/ViewManager.h"
 #include "road/display/mapctrls.h"
+#include "road/shell/PellamState.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/NumComps.h"
 #include "road/shell/units/RoadFormat.h"
@@ -250,6 +251,7 @@ void TPanToForm::DoClose(TCloseAction& action)
     TSemiModalForm::DoClose(action);
     action = caFree;
     DisplayFormGlobals().PanToOpen = false;
+    PellamState().PanToFormOpen = false;
 }
 
 // ---- The long section ----
@@ -410,6 +412,7 @@ void InstallPanToForms()
             return false;
         f->SetModel(model);
         f->ShowSemiModal();
+        PellamState().PanToFormOpen = true;
         return true;
     };
 }
