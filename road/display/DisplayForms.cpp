@@ -928,6 +928,12 @@ void TDisplayManager::RestoreLayout(const std::string& baseCaption)
         TDQMDisplayBaseForm* d = CreateDisplay(factory, type, baseCaption);
         if (!d)
             continue;
+        // The placement first, so that the view window is fitted to the window's own size.
+        const int left = ini.ReadInteger(s, "Left", d->Left());
+        const int top = ini.ReadInteger(s, "Top", d->Top());
+        const int right = ini.ReadInteger(s, "Right", d->Left() + d->Width());
+        const int bottom = ini.ReadInteger(s, "Bottom", d->Top() + d->Height());
+        d->SetBounds(left, top, right - left, bottom - top);
         const double ox = static_cast<double>(StrToFloatDot(ini.ReadString(s, "OriginX", "0.0")));
         const double oy = static_cast<double>(StrToFloatDot(ini.ReadString(s, "OriginY", "0.0")));
         const double lx = static_cast<double>(StrToFloatDot(ini.ReadString(s, "LimitX", "1000.0")));
@@ -936,11 +942,6 @@ void TDisplayManager::RestoreLayout(const std::string& baseCaption)
             d->Model()->SetCurrentView(d->View());
             d->Model()->FViewManager->SetViewWindow(false, false, ox, oy, lx, ly);
         }
-        const int left = ini.ReadInteger(s, "Left", d->Left());
-        const int top = ini.ReadInteger(s, "Top", d->Top());
-        const int right = ini.ReadInteger(s, "Right", d->Left() + d->Width());
-        const int bottom = ini.ReadInteger(s, "Bottom", d->Top() + d->Height());
-        d->SetBounds(left, top, right - left, bottom - top);
         if (ini.ReadBool(s, "Maximised", false))
             maximised = d;
     }

@@ -162,13 +162,14 @@ TEST_F(DisplayFormsTest, TheOnlyWindowStaysWhileAutomationHoldsTheProject)
 TEST_F(DisplayFormsTest, TheLayoutSkipsReviewWindowsAndComesBackWithItsViews)
 {
     TDQMDisplayBaseForm* a = Open("PLAN");
-    a->SetBounds(10, 20, 300, 200);
-    a->MapSurface->ResizeTo(200, 200);
+    // The surface fills its window: square here, so the square view window is kept as it is.
+    a->SetBounds(10, 20, 300, 300);
+    a->SetClientWidth(300);
+    a->SetClientHeight(300);
     a->MapSurface->SetWindow(100, 200, 300, 400, 0);
     OpenReview();
     TDQMDisplayBaseForm* b = Open("LS");
     b->SetBounds(50, 60, 400, 300);
-    b->MapSurface->ResizeTo(200, 200);
     b->MapSurface->SetWindow(0, 0, 1000, 1000, 0);
     b->SetWindowState(wsMaximized);
     manager->SaveLayoutAndCloseAll();
@@ -193,8 +194,8 @@ TEST_F(DisplayFormsTest, TheLayoutSkipsReviewWindowsAndComesBackWithItsViews)
     EXPECT_NE(dynamic_cast<TDQMDisplayForm*>(l), nullptr);
     EXPECT_EQ(p->Left(), 10);
     EXPECT_EQ(p->Width(), 300);
-    EXPECT_DOUBLE_EQ(p->MapSurface->OriginX, 100);
-    EXPECT_DOUBLE_EQ(p->MapSurface->LimitY, 400);
+    EXPECT_NEAR(p->MapSurface->OriginX, 100, 1e-6);
+    EXPECT_NEAR(p->MapSurface->LimitY, 400, 1e-6);
     EXPECT_EQ(l->WindowState(), wsMaximized);
     EXPECT_EQ(p->WindowState(), wsNormal);
     EXPECT_EQ(states.back(), 2);
@@ -250,7 +251,12 @@ protected:
     {
         DisplayFormsTest::SetUp();
         form = Open("PLAN");
+        // The surface fills the window: a square client area gives a square surface.
+        form->SetBounds(0, 0, 400, 400);
+        form->SetClientWidth(400);
+        form->SetClientHeight(400);
         form->MapSurface->ResizeTo(400, 400);
+        ASSERT_EQ(form->MapSurface->Width(), form->MapSurface->Height());
         form->MapSurface->SetWindow(0, 0, 1000, 1000, 0);
         DisplayFormGlobals().DragThreshold = 8;
     }
