@@ -14,10 +14,13 @@
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/SemiModalFrms.h"
+#include "testing/CommandOutput.h"
+#include "testing/TempDir.h"
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -337,7 +340,21 @@ TEST_F(DisplayFormInputTest, EscapeDuringABoxLeavesTheView)
 
 TEST_F(DisplayFormInputTest, TheWheelKeepsThePointUnderTheCursor)
 {
+    // numpy's view of the same zoom: the cursor's pixel keeps its world point when the view
+    // shrinks by f about the new centre.
+    std::ostringstream script;
+    script << "import numpy as np\n"
+           << "c = np.array([500.0, 500.0]); m = np.array([250.0, 800.0])\n"
+           << "for f in (1.2, 0.8):\n"
+           << "    w = 1000.0 / f\n"
+           << "    # the pixel of m before, as a fraction of the view, is kept: m = c' + (m - c) / f\n"
+           << "    n = m - (m - c) / f\n"
+           << "    print('%.9f %.9f %.9f' % (n[0], n[1], w))\n";
+    suite_testing::TempDir dir;
+    std::istringstream answer(suite_testing::CommandOutput("/usr/bin/python3 " + dir.write("wheel.py", script.str())));
     for (double f : {1.2, 0.8}) {
+        double nx = 0, ny = 0, nw = 0;
+        ASSERT_TRUE(answer >> nx >> ny >> nw) << "numpy gave no answer";
         form->MapSurface->SetWindow(0, 0, 1000, 1000, 0);
         form->SurfaceMouseMove(0, 250, 800);
         int px0, py0;
@@ -347,6 +364,9 @@ TEST_F(DisplayFormInputTest, TheWheelKeepsThePointUnderTheCursor)
         // The formula: centre + (mouse - centre) (f - 1) / f.
         EXPECT_NEAR(form->MapSurface->CentreX, 500 + (250 - 500) * (f - 1) / f, 1e-9);
         EXPECT_NEAR(form->MapSurface->CentreY, 500 + (800 - 500) * (f - 1) / f, 1e-9);
+        EXPECT_NEAR(form->MapSurface->CentreX, nx, 1e-6);
+        EXPECT_NEAR(form->MapSurface->CentreY, ny, 1e-6);
+        EXPECT_NEAR(form->MapSurface->Scale(), nw, 1e-6);
         int px, py;
         form->MapSurface->WorldToPixel(px, py, 250, 800);
         EXPECT_NEAR(px, px0, 1);
