@@ -100,6 +100,7 @@ TDQMDisplayBaseForm::TDQMDisplayBaseForm(TComponent* owner) : TSemiModalOwnerFor
     TestbenchDBG1->Visible = false;
     PrintDBG1->Visible = false;
     DQMPopupMenu1->OnPopup = [this](TObject*) { DQMPopupMenu1Popup(); };
+    OnResize = [this](TObject*) { FormResize(); };
     FormCreate();
 }
 
@@ -213,7 +214,8 @@ void TDQMDisplayBaseForm::FormResize()
 {
     if (!model_)
         return;
-    MapSurface->ResizeTo(ClientWidth(), ClientHeight());
+    if (MapSurface->Width() != ClientWidth() || MapSurface->Height() != ClientHeight())
+        MapSurface->ResizeTo(ClientWidth(), ClientHeight());
     RedrawSurface();
     ShowViewSize();
 }
