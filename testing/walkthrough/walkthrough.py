@@ -1860,6 +1860,10 @@ def pan_the_road_links_plan_window(walk):
     closing); View > Pan To... opens the pan-to form of that window, Cancel closes it, and the link
     closes with Alt+F4 again."""
     main = walk.main
+    # The CAD workspace's menus, as the road link step opens them.
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.5)
     walk.click(main, *CAD_MENU)
     walk.run(["xdotool", "key", "r"], check=True)
     link = walk.window("Corvane Vantrel - .*", 60)
