@@ -1860,11 +1860,10 @@ def pan_the_road_links_plan_window(walk):
     closing); View > Pan To... opens the pan-to form of that window, Cancel closes it, and the link
     closes with Alt+F4 again."""
     main = walk.main
-    # The CAD workspace's menus, as the road link step opens them.
-    walk.click(main, *VIEW_MENU)
-    walk.run(["xdotool", "key", "c"], check=True)
-    time.sleep(1.5)
-    walk.click(main, *CAD_MENU)
+    # CAD > Road Link from the keyboard: whatever menu the steps before left open is closed first.
+    walk.key(main, "Escape")
+    walk.key(main, "alt+c")
+    time.sleep(0.5)
     walk.run(["xdotool", "key", "r"], check=True)
     link = walk.window("Corvane Vantrel - .*", 60)
     time.sleep(2.0)
