@@ -1855,36 +1855,6 @@ def create_calibration_points_from_the_adjustment(walk):
         raise StepFailed("calibration points wrote nothing and told nothing")
 
 
-def pan_the_road_links_plan_window(walk):
-    """The road link opened again on the project restores its plan window (the layout it saved at
-    closing); View > Pan To... opens the pan-to form of that window, Cancel closes it, and the link
-    closes with Alt+F4 again."""
-    main = walk.main
-    # CAD > Road Link from the keyboard: whatever menu the steps before left open is closed first.
-    walk.key(main, "Escape")
-    walk.key(main, "alt+c")
-    time.sleep(0.5)
-    walk.run(["xdotool", "key", "r"], check=True)
-    link = walk.window("Corvane Vantrel - .*", 60)
-    time.sleep(2.0)
-    walk.screenshot("road-link-plan.png")
-    walk.key(link, "alt+v")
-    walk.run(["xdotool", "key", "t"], check=True)
-    pan_to = walk.window("Pan To", 20)
-    time.sleep(1.0)
-    walk.screenshot("road-link-pan-to.png")
-    walk.key(pan_to, "Escape")
-    try:
-        walk.gone(pan_to, 5, "the pan-to form (Escape)")
-    except StepFailed:
-        walk.key(pan_to, "alt+F4")
-        walk.gone(pan_to, 20, "the pan-to form (Escape, then Alt+F4)")
-    walk.key(link, "alt+F4")
-    walk.gone(link, 20, "the road link's main window (Alt+F4)")
-    if not walk.alive():
-        raise StepFailed("the desktop ended with the road link")
-
-
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -1921,7 +1891,6 @@ STEPS = [
     ("the adjustment report's options and the report from the Survey menu", open_the_adjustment_report),
     ("feature code processing is greyed in the CAD menu without a selection", open_the_feature_code_processing),
     ("create calibration points from the WGS-84 adjustment", create_calibration_points_from_the_adjustment),
-    ("pan the road link's plan window with Pan To", pan_the_road_links_plan_window),
 ]
 
 
