@@ -5,9 +5,12 @@
 #include "road/display/DQMFFI.h"
 #include "road/display/DQMPlugins.h"
 #include "road/display/DQMStandIns.h"
+#include "road/display/DQMgraph.h"
+#include "road/display/EntityDisplayer.h"
 #include "road/display/EntityManager.h"
 #include "road/display/HatchingDisplayer.h"
 #include "road/display/LayerManager.h"
+#include "road/display/MarkManager.h"
 #include "road/display/Mapdisp.h"
 #include "road/display/MessageBoxes.h"
 #include "road/display/PointNames.h"
@@ -32,8 +35,8 @@ TDQM::TDQM(TMapSurface* surface, TMapDisplay* display) : TDQMClassBase()
     config_->Owner = this;
     config_->DisplayScale = 1000.0;
 
-    FLayerDisplayer = std::make_unique<TLayerDisplayerStandIn>();
-    FGridDisplayer = std::make_unique<TGridDisplayerStandIn>();
+    FLayerDisplayer = std::make_unique<TLayerDisplayer>();
+    FGridDisplayer = std::make_unique<TGridDisplayer>();
     FLayerManager = std::make_unique<TLayerManager>();
     FUDLTDisplayer = std::make_unique<TUDLTDisplayer>();
     FQuadTree = std::make_unique<TQuadTree>();
@@ -43,8 +46,8 @@ TDQM::TDQM(TMapSurface* surface, TMapDisplay* display) : TDQMClassBase()
     FCurveDisplayer = std::make_unique<TCurveDisplayer>();
     FHatchingDisplayer = std::make_unique<THatchingDisplayer>();
     FSymbolDisplayer = std::make_unique<TSymbolDisplayer>(nullptr);
-    FMarkManager = std::make_unique<TMarkManagerStandIn>();
-    FEntityDisplayer = std::make_unique<TEntityDisplayerStandIn>();
+    FMarkManager = std::make_unique<TMarkManager>();
+    FEntityDisplayer = std::make_unique<TEntityDisplayer>();
     FEntityManager = std::make_unique<TEntityManager>();
     FViewManager = std::make_unique<TViewManager>();
     auto surfaces = std::make_unique<TSurfaceManager>();
@@ -116,6 +119,27 @@ TDQM::TDQM(TMapSurface* surface, TMapDisplay* display) : TDQMClassBase()
     FSlopeLotManager->CurveDisplayer = FCurveDisplayer.get();
     FSlopeLotManager->LineDrawer = FUDLTDisplayer.get();
 
+    auto* entities = static_cast<TEntityDisplayer*>(FEntityDisplayer.get());
+    entities->FPen = FUDLTDisplayer.get();
+    entities->FLayerManager = FLayerManager.get();
+    entities->FCurveDisplayer = FCurveDisplayer.get();
+    entities->FSymbolDisplayer = FSymbolDisplayer.get();
+    entities->FTextDisplayer = FTextDisplayer.get();
+    entities->FAnnotDisplayer = FAnnotDisplayer.get();
+    entities->FHatchingDisplayer = FHatchingDisplayer.get();
+    entities->FEntityManager = FEntityManager.get();
+    entities->FSlopeLotManager = FSlopeLotManager.get();
+    entities->FPluginManager = FPluginManager.get();
+    entities->FPointNames = FPointNameManager.get();
+
+    auto* layers = static_cast<TLayerDisplayer*>(FLayerDisplayer.get());
+    layers->FQuadTree = FQuadTree.get();
+    layers->FLayerManager = FLayerManager.get();
+    layers->FMarkManager = static_cast<TMarkManager*>(FMarkManager.get());
+    layers->FEntityDisplayer = entities;
+    layers->FEntityManager = FEntityManager.get();
+    layers->FPluginManager = FPluginManager.get();
+
     auto* hatching = static_cast<THatchingDisplayer*>(FHatchingDisplayer.get());
     hatching->LineDrawer = FUDLTDisplayer.get();
     hatching->Layers = FLayerManager.get();
@@ -172,6 +196,7 @@ TDQMView* TDQM::AddView(TMapSurface* surface, TMapDisplay* display)
 void TDQM::AttachSurface(TMapSurface* surface)
 {
     FLayerDisplayer->SetMapView(surface);
+    FGridDisplayer->SetMapView(surface);
     FTextDisplayer->FSurface = surface;
     FAnnotDisplayer->FSurface = surface;
     FMarkManager->FSurface = surface;

@@ -509,3 +509,21 @@ void TLayerManager::PopLayerFlags(bool restoreVisibility)
     UpdateLayerFlags(0, mask, 0, false);
     RebuildCurrentLayers();
 }
+
+void TLayerManager::MarkVisibleToDraw()
+{
+    for (auto& f : layerFlags_)
+        if (f & lfVisible)
+            f |= lfPending;
+    for (auto& f : setFlags_)
+        if (f & lfVisible)
+            f |= lfPending;
+}
+
+bool TLayerManager::AnySetFlagged(std::uint8_t mask) const
+{
+    for (int s = 1; s <= MaxSets; ++s)
+        if (!sets_[static_cast<size_t>(s)].empty() && (setFlags_[static_cast<size_t>(s)] & mask))
+            return true;
+    return false;
+}

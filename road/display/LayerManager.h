@@ -104,6 +104,11 @@ public:
     bool AnyEntityOnCurrentLayers(int kind) const { return AnyEntityOnLayers(kind, lfCurrent); }
     bool AnyEntityOnFlaggedLayers(std::uint8_t flags) const;
 
+    // The drawing pass: every visible layer and layer set gets the to-draw flag (lfPending); and
+    // whether any set has a flag of the mask.
+    void MarkVisibleToDraw();
+    bool AnySetFlagged(std::uint8_t mask) const;
+
     // Saved flags.
     bool PushLayerFlags();
     // Restores bits 2 and 3 of the newest snapshot (and 0, 1 and 5 when asked) and drops it.

@@ -1,4 +1,5 @@
 #include "road/display/MessageBoxes.h"
+#include "road/display/DisplayForms.h"
 
 #include "road/display/DQMModels.h"
 #include "road/display/DisplaySeams.h"
@@ -108,6 +109,7 @@ void InstallDisplayModelSeams()
     DisplaySeams().SharedDisplayShutDown = FreeSymbolsAndPatterns;
     InstallRoadStatFileSeams();
     InstallDisplayModelInitialisers();
+    InstallDisplayWindowSeams();
     road.XYToPolar = [](const TPlanePoint& from, const TPlanePoint& to, long double& bearing, long double& distance) {
         XYToPolarExtended(from.north, from.east, to.north, to.east, bearing, distance);
     };

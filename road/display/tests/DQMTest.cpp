@@ -5,6 +5,7 @@
 #include "road/display/DQM.h"
 #include "road/display/DQMModels.h"
 #include "road/display/DQMStandIns.h"
+#include "road/display/DQMgraph.h"
 #include "road/display/EntityManager.h"
 #include "road/display/LayerManager.h"
 #include "road/display/Mapdisp.h"
@@ -207,7 +208,7 @@ TEST_F(DQMTest, AxisOrientationCodesFlipOnlyPlanAxes)
         m.SetAxes(3, 2);
         EXPECT_EQ(m.Configuration()->XDirection, 1) << c.code;
         EXPECT_EQ(m.Configuration()->YDirection, 1) << c.code;
-        EXPECT_EQ(static_cast<TGridDisplayerStandIn&>(*m.FGridDisplayer).XKind, 3);
+        EXPECT_EQ(static_cast<TGridDisplayer&>(*m.FGridDisplayer).XAxis, 3);
         for (auto [x, y] : {std::pair{5, 2}, std::pair{3, 6}, std::pair{6, 1}}) {
             m.SetAxes(x, y);
             EXPECT_EQ(m.Configuration()->XKind, 3);

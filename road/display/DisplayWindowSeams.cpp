@@ -1,0 +1,164 @@
+// The shell's entries of the display windows: new windows, the layout at project open and close,
+// the close lock, the current view, the property window, pan-to, the background image and the
+// grid settings of the four display models.
+#include "platform/vcl/Forms.h"
+#include "road/display/DQM.h"
+#include "road/display/DQMModels.h"
+#include "road/display/DQMgraph.h"
+#include "road/display/DisplayForms.h"
+#include "road/display/PanToForms.h"
+#include "road/display/PropertyEditor.h"
+#include "road/display/ViewManager.h"
+#include "road/display/mapctrls.h"
+#include "road/shell/PellamState.h"
+#include "road/shell/Project.h"
+#include "road/shell/VesqorSeams.h"
+#include "road/shell/units/LangText.h"
+
+#include <filesystem>
+
+namespace {
+
+TDisplayManager& EnsureManager()
+{
+    if (!DisplayManager())
+        SetDisplayManager(new TDisplayManager());
+    return *DisplayManager();
+}
+
+TDQMDisplayBaseForm* NewPlanWindow(const std::string& caption)
+{
+    TDQMDisplayBaseForm* f = EnsureManager().CreateDisplay(
+        [](TComponent* owner) -> TDQMDisplayBaseForm* { return new TDQMDisplayForm(owner); }, "PLAN", caption);
+    if (f)
+        f->Show();
+    return f;
+}
+
+TDQM* ModelNamed(const std::string& name)
+{
+    TDQMModel* m = ModelManager().FindModel(name);
+    return m ? m->Model() : nullptr;
+}
+
+TGridDisplayer* GridOf(const std::string& name)
+{
+    TDQM* m = ModelNamed(name);
+    return m ? dynamic_cast<TGridDisplayer*>(m->FGridDisplayer.get()) : nullptr;
+}
+
+TLayerDisplayer* PlanLayers()
+{
+    TDQM* m = ModelNamed("PLAN");
+    return m ? dynamic_cast<TLayerDisplayer*>(m->FLayerDisplayer.get()) : nullptr;
+}
+
+std::string FolderOf(const std::string& file) { return std::filesystem::path(file).parent_path().string(); }
+
+} // namespace
+
+void InstallDisplayWindowSeams()
+{
+    TVesqorSeams& s = VesqorSeams();
+    InstallPanToForms();
+    s.DisplayManagerExists = [] {
+        EnsureManager();
+        return true;
+    };
+    s.DisplayWindowCount = [] { return DisplayManager() ? DisplayManager()->Displays.Count() : 0; };
+    s.OpenPlanDisplayWindow = [](const std::string& caption) { NewPlanWindow(caption); };
+    s.SaveAndCloseDisplays = [](const std::string& formsIni) {
+        if (!DisplayManager())
+            return;
+        const std::string folder = FolderOf(formsIni);
+        DisplayManager()->ProjectFolder = [folder] { return folder; };
+        DisplayManager()->SaveLayoutAndCloseAll();
+    };
+    s.RestoreDisplays = [](const std::string& formsIni, const std::string& caption) {
+        TDisplayManager& m = EnsureManager();
+        const std::string folder = FolderOf(formsIni);
+        m.ProjectFolder = [folder] { return folder; };
+        m.RestoreLayout(caption);
+        for (int i = 0; i < m.Displays.Count(); ++i)
+            m.Displays[i]->Show();
+        if (TLayerDisplayer* l = PlanLayers()) {
+            if (TProject* p = CurrentProject())
+                l->LoadBackgroundImage(p->ProjectDir);
+            PellamState().PlanShowsImage = l->ShowImage;
+        }
+    };
+    s.DisplayCloseLock = [](bool taken) {
+        if (!DisplayManager())
+            return;
+        if (taken)
+            DisplayManager()->DisableClose();
+        else
+            DisplayManager()->EnableClose();
+    };
+    s.CurrentDisplayView = [](std::string& typeName, double& ox, double& oy, double& lx, double& ly) {
+        TDisplayManager* m = DisplayManager();
+        TDQMDisplayBaseForm* f = m ? m->CurrentDisplay : nullptr;
+        TDQMModel* entry = m ? m->ModelEntryOf(f) : nullptr;
+        if (!entry)
+            return false;
+        typeName = entry->Name();
+        ox = f->MapSurface->OriginX, oy = f->MapSurface->OriginY;
+        lx = f->MapSurface->LimitX, ly = f->MapSurface->LimitY;
+        return true;
+    };
+    s.ShowSavedView = [](double ox, double oy, double lx, double ly) {
+        TDisplayManager* m = DisplayManager();
+        TDQMDisplayBaseForm* f = m ? m->CurrentDisplay : nullptr;
+        if (!f || !f->Model())
+            return;
+        f->Model()->SetCurrentView(f->View());
+        f->Model()->FViewManager->SetViewWindow(false, true, ox, oy, lx, ly);
+    };
+    s.RedrawAllDisplays = [] {
+        if (DisplayManager())
+            DisplayManager()->RefreshAll();
+    };
+    s.CreatePropertyEditorForm = []() -> TCustomForm* { return CreatePropertyEditorForm(); };
+    s.PropertyEditorVisible = [] { return PropertyEditorForm() && PropertyEditorForm()->Visible(); };
+    s.ShowPropertyEditor = [] {
+        if (TPropertyEditorForm* f = PropertyEditorForm())
+            f->SetVisible(true);
+    };
+    s.Commands["NewWindow"] = [] {
+        NewPlanWindow(LoadLangString(20567));
+    };
+    s.Commands["PanTo"] = [] {
+        TDisplayManager* m = DisplayManager();
+        if (m && m->CurrentDisplay)
+            m->CurrentDisplay->OpenPanTo();
+        PellamState().PanToFormOpen = DisplayFormGlobals().PanToOpen;
+    };
+    s.Commands["Image"] = [] {
+        TLayerDisplayer* l = PlanLayers();
+        TProject* p = CurrentProject();
+        if (!l || !p)
+            return;
+        l->SetBackgroundImageShown(p->ProjectDir, !l->ShowImage);
+        PellamState().PlanShowsImage = l->ShowImage;
+        if (DisplayManager())
+            DisplayManager()->RefreshModel(ModelNamed("PLAN"));
+    };
+    s.SetGridDisplay = [](const std::string& model, bool on) {
+        if (TGridDisplayer* g = GridOf(model))
+            g->SetGridShown(on);
+    };
+    s.SetGridValues = [](const std::string& model, bool fixedNumber, int lines, double xInterval, double yInterval,
+                         double unitFactor) {
+        if (TGridDisplayer* g = GridOf(model))
+            g->SetGridSpacing(fixedNumber, lines, model == "SUPER" ? 1.0 : unitFactor, yInterval, yInterval, xInterval,
+                              xInterval);
+    };
+    s.SetGridLook = [](const std::string& model, int colour, int penStyle, bool label) {
+        if (TGridDisplayer* g = GridOf(model)) {
+            const TColor c = PlanColourOfNumber(colour);
+            g->SetGridColours(c, c, static_cast<std::uint8_t>(penStyle));
+            g->SetGridLabels(label);
+        }
+    };
+    DisplayFormGlobals().DragThreshold = 8;
+}

@@ -1,0 +1,479 @@
+// The display windows headless: the display manager's captions, close lock and layout files,
+// and the base form's zooms, pans, boxes, wheel, picks and status texts.
+#include "road/display/tests/DisplayTest.h"
+
+#include "platform/mfc/Prompter.h"
+#include "platform/vcl/IniFiles.h"
+#include "platform/vcl/Menus.h"
+#include "road/display/DQM.h"
+#include "road/display/DQMModels.h"
+#include "road/display/DisplayForms.h"
+#include "road/display/MapTools.h"
+#include "road/display/Mapdisp.h"
+#include "road/display/MessageBoxes.h"
+#include "road/shell/VesqorSeams.h"
+#include "road/shell/units/LangText.h"
+#include "road/shell/units/SemiModalFrms.h"
+#include "testing/CommandOutput.h"
+#include "testing/TempDir.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A cross-section review window: it is not saved in the layout.
+class ReviewForm : public TDQMDisplayBaseForm {
+public:
+    using TDQMDisplayBaseForm::TDQMDisplayBaseForm;
+    bool SaveInLayout() override { return false; }
+};
+
+class DisplayFormsTest : public DisplayTest {
+protected:
+    void SetUp() override
+    {
+        DisplayTest::SetUp();
+        ResetDisplayFormGlobals();
+        ResetMapTool();
+        TSemiModality::Instance().Reset();
+        for (const char* name : {"PLAN", "XS", "LS", "SUPER"})
+            ASSERT_NE(ModelManager().CreateModel(name), nullptr);
+        ModelManager().FindModel("SUPER")->Model()->ApplyAxes(3, 6);
+        folder = std::filesystem::temp_directory_path() / ("w185-forms-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        manager = std::make_unique<TDisplayManager>();
+        manager->ProjectFolder = [this] { return folder.string(); };
+        manager->RunFolder = [this] { return folder.string() + "/"; };
+        SetDisplayManager(manager.get());
+        VesqorSeams().ShowError = [this](const std::string& t) { errors.push_back(t); };
+        VesqorSeams().ShowInfo = [this](const std::string& t) { infos.push_back(t); };
+    }
+    void TearDown() override
+    {
+        manager->ProjectFolder = [] { return std::string(); };
+        manager->OnLastClosed = nullptr;
+        manager->OnStateChange = nullptr;
+        ResetDisplayFormGlobals();
+        manager.reset();
+        SetDisplayManager(nullptr);
+        Application()->ProcessMessages();
+        for (const char* name : {"PLAN", "XS", "LS", "SUPER"}) {
+            TDQM* m = ModelManager().FindModel(name) ? ModelManager().FindModel(name)->Model() : nullptr;
+            if (m)
+                ModelManager().FreeModel(m);
+        }
+        std::filesystem::remove_all(folder);
+        VesqorSeams().ShowError = nullptr;
+        VesqorSeams().ShowInfo = nullptr;
+        TSemiModality::Instance().Reset();
+        ResetDisplayFormGlobals();
+        ResetMapTool();
+        DisplayTest::TearDown();
+    }
+    TDQMDisplayBaseForm* Open(const std::string& model, const std::string& caption = "Plan")
+    {
+        return manager->CreateDisplay([](TComponent* o) -> TDQMDisplayBaseForm* { return new TDQMDisplayForm(o); },
+                                      model, caption);
+    }
+    TDQMDisplayBaseForm* OpenReview()
+    {
+        return manager->CreateDisplay([](TComponent* o) -> TDQMDisplayBaseForm* { return new ReviewForm(o); }, "XS",
+                                      "Review");
+    }
+    std::string FormsIni() const { return (folder / "Forms.Ini").string(); }
+
+    std::filesystem::path folder;
+    std::unique_ptr<TDisplayManager> manager;
+    std::vector<std::string> errors, infos;
+};
+
+TEST_F(DisplayFormsTest, PlanCaptionsAreNumberedWhenThereAreSeveral)
+{
+    TDQMDisplayBaseForm* a = Open("PLAN");
+    manager->SetCaption("Road 1");
+    EXPECT_EQ(a->Caption(), "Plan - Road 1");
+    TDQMDisplayBaseForm* b = Open("PLAN");
+    EXPECT_EQ(a->Caption(), "Plan - Road 1:1");
+    EXPECT_EQ(b->Caption(), "Plan - Road 1:2");
+    TDQMDisplayBaseForm* ls = Open("LS", "Long section");
+    EXPECT_EQ(ls->Caption(), "Long section - Road 1");
+    manager->SetCaption("");
+    EXPECT_EQ(a->Caption(), "Plan:1");
+    EXPECT_EQ(manager->Displays.Last(), ls);
+    EXPECT_EQ(manager->CurrentDisplay, ls);
+    EXPECT_EQ(manager->PointerDisplay, a);
+    // Closing one leaves a single plan window without its number.
+    b->Close();
+    Application()->ProcessMessages();
+    EXPECT_EQ(manager->Displays.Count(), 2);
+    EXPECT_EQ(a->Caption(), "Plan");
+}
+
+TEST_F(DisplayFormsTest, AnUnknownModelShowsTheMessageAndLeavesTheListAlone)
+{
+    CScriptedPrompter prompter;
+    {
+        CPrompterScope scope(prompter);
+        EXPECT_EQ(Open("ROAD"), nullptr);
+    }
+    EXPECT_EQ(manager->Displays.Count(), 0);
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(prompter.LastText(), LoadLangString(20530));
+}
+
+TEST_F(DisplayFormsTest, TheCloseLockNestsAndRefusesClosing)
+{
+    TDQMDisplayBaseForm* a = Open("PLAN");
+    Open("PLAN");
+    manager->DisableClose();
+    manager->DisableClose();
+    manager->EnableClose();
+    EXPECT_FALSE(a->SystemCloseEnabled);
+    a->Close();
+    Application()->ProcessMessages();
+    EXPECT_EQ(manager->Displays.Count(), 2);
+    manager->EnableClose();
+    EXPECT_TRUE(a->SystemCloseEnabled);
+    a->Close();
+    Application()->ProcessMessages();
+    EXPECT_EQ(manager->Displays.Count(), 1);
+}
+
+TEST_F(DisplayFormsTest, TheOnlyWindowStaysWhileAutomationHoldsTheProject)
+{
+    TDQMDisplayBaseForm* a = Open("PLAN");
+    bool held = true;
+    DisplayFormGlobals().AutomationHoldsProject = [&] { return held; };
+    a->Close();
+    Application()->ProcessMessages();
+    EXPECT_EQ(manager->Displays.Count(), 1);
+    int lastClosed = 0;
+    manager->OnLastClosed = [&](TDQMDisplayBaseForm*) { ++lastClosed; };
+    held = false;
+    a->Close();
+    Application()->ProcessMessages();
+    EXPECT_EQ(manager->Displays.Count(), 0);
+    EXPECT_EQ(lastClosed, 1);
+}
+
+TEST_F(DisplayFormsTest, TheLayoutSkipsReviewWindowsAndComesBackWithItsViews)
+{
+    TDQMDisplayBaseForm* a = Open("PLAN");
+    // The surface fills its window: square here, so the square view window is kept as it is.
+    a->SetBounds(10, 20, 300, 300);
+    a->SetClientWidth(300);
+    a->SetClientHeight(300);
+    a->MapSurface->SetWindow(100, 200, 300, 400, 0);
+    OpenReview();
+    TDQMDisplayBaseForm* b = Open("LS");
+    b->SetBounds(50, 60, 400, 300);
+    b->MapSurface->SetWindow(0, 0, 1000, 1000, 0);
+    b->SetWindowState(wsMaximized);
+    manager->SaveLayoutAndCloseAll();
+    EXPECT_EQ(manager->Displays.Count(), 0);
+
+    TIniFile ini(FormsIni());
+    EXPECT_EQ(ini.ReadInteger("Header", "NWindows", 0), 2);
+    EXPECT_EQ(ini.ReadString("Window1", "Type", ""), "PLAN");
+    EXPECT_EQ(ini.ReadString("Window2", "Type", ""), "LS");
+    EXPECT_EQ(ini.ReadString("Window1", "OriginX", ""), "100");
+    EXPECT_EQ(ini.ReadInteger("Window1", "Right", 0), 310);
+    EXPECT_FALSE(ini.SectionExists("Window3"));
+
+    std::vector<int> states;
+    manager->OnStateChange = [&](int code) { states.push_back(code); };
+    manager->RestoreLayout("View");
+    ASSERT_EQ(manager->Displays.Count(), 2);
+    TDQMDisplayBaseForm* p = manager->Displays[0];
+    TDQMDisplayBaseForm* l = manager->Displays[1];
+    EXPECT_EQ(p->Model(), ModelManager().FindModel("PLAN")->Model());
+    EXPECT_EQ(l->Model(), ModelManager().FindModel("LS")->Model());
+    EXPECT_NE(dynamic_cast<TDQMDisplayForm*>(l), nullptr);
+    EXPECT_EQ(p->Left(), 10);
+    EXPECT_EQ(p->Width(), 300);
+    EXPECT_NEAR(p->MapSurface->OriginX, 100, 1e-6);
+    EXPECT_NEAR(p->MapSurface->LimitY, 400, 1e-6);
+    EXPECT_EQ(l->WindowState(), wsMaximized);
+    EXPECT_EQ(p->WindowState(), wsNormal);
+    EXPECT_EQ(states.back(), 2);
+    manager->OnStateChange = nullptr;
+}
+
+TEST_F(DisplayFormsTest, AMissingLayoutGivesOnePlanWindowAndUnknownTypesAreSkipped)
+{
+    manager->RestoreLayout("Plan");
+    ASSERT_EQ(manager->Displays.Count(), 1);
+    EXPECT_EQ(manager->Displays[0]->Model(), ModelManager().FindModel("PLAN")->Model());
+    manager->SaveLayoutAndCloseAll();
+    {
+        std::ofstream f(FormsIni());
+        f << "[Header]\r\nNWindows=3\r\n[Window1]\r\nType=TEMPLATE\r\n[Window2]\r\n[Window3]\r\nType=XS\r\n"
+             "OriginX=?\r\n";
+    }
+    manager->RestoreLayout("Plan");
+    ASSERT_EQ(manager->Displays.Count(), 1);
+    EXPECT_EQ(manager->Displays[0]->Model(), ModelManager().FindModel("XS")->Model());
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(DisplayFormsTest, SpecialWindowPlacementsComeFromSysForms)
+{
+    TDQMDisplayBaseForm* a = Open("PLAN");
+    TForm editor(nullptr);
+    editor.SetBounds(5, 6, 100, 80);
+    manager->SaveWindowPos(&editor, "Super");
+    TIniFile ini((folder / "SysForms.Ini").string());
+    EXPECT_EQ(ini.ReadInteger("Super", "Right", 0), 105);
+    // Same left and top: the size is not touched.
+    ini.WriteInteger("Super", "Right", 500);
+    manager->RestoreWindowPos(&editor, "Super");
+    EXPECT_EQ(editor.Width(), 100);
+    ini.WriteInteger("Super", "Left", 50);
+    // Nothing while a display window is maximised.
+    a->SetWindowState(wsMaximized);
+    manager->RestoreWindowPos(&editor, "Super");
+    EXPECT_EQ(editor.Left(), 5);
+    manager->RestoreMaximised();
+    EXPECT_EQ(a->WindowState(), wsNormal);
+    manager->RestoreWindowPos(&editor, "Super");
+    EXPECT_EQ(editor.Left(), 50);
+    EXPECT_EQ(editor.Width(), 450);
+}
+
+// ---- The base form's interactions ----
+
+class DisplayFormInputTest : public DisplayFormsTest {
+protected:
+    void SetUp() override
+    {
+        DisplayFormsTest::SetUp();
+        form = Open("PLAN");
+        // The surface fills the window: a square client area gives a square surface.
+        form->SetBounds(0, 0, 400, 400);
+        form->SetClientWidth(400);
+        form->SetClientHeight(400);
+        form->MapSurface->ResizeTo(400, 400);
+        ASSERT_EQ(form->MapSurface->Width(), form->MapSurface->Height());
+        form->MapSurface->SetWindow(0, 0, 1000, 1000, 0);
+        DisplayFormGlobals().DragThreshold = 8;
+    }
+    void Click(TMouseButton b, double x, double y)
+    {
+        form->SurfaceMouseDown(b, 0, x, y);
+        form->SurfaceMouseUp(b, 0, x, y);
+    }
+    void Drag(TMouseButton b, double x1, double y1, double x2, double y2)
+    {
+        form->SurfaceMouseDown(b, 0, x1, y1);
+        form->SurfaceMouseMove(ssLeft, (x1 + x2) / 2, (y1 + y2) / 2);
+        form->SurfaceMouseMove(ssLeft, x2, y2);
+        form->SurfaceMouseUp(b, 0, x2, y2);
+    }
+    TDQMDisplayBaseForm* form = nullptr;
+};
+
+TEST_F(DisplayFormInputTest, ZoomInByClickAndByBoxAndTheSmallestView)
+{
+    SetMapTool(mtZoomIn);
+    Click(mbLeft, 300, 700);
+    EXPECT_DOUBLE_EQ(form->MapSurface->Scale(), 500);
+    EXPECT_DOUBLE_EQ(form->MapSurface->CentreX, 300);
+    EXPECT_DOUBLE_EQ(form->MapSurface->CentreY, 700);
+    EXPECT_TRUE(form->MapSurface->HasViewHistory());
+    // A drag beyond the threshold (8 pixels: 10 world units here) zooms to its box.
+    Drag(mbLeft, 100, 600, 200, 700);
+    EXPECT_NEAR(form->MapSurface->OriginX, 100, 1e-9);
+    EXPECT_NEAR(form->MapSurface->LimitX, 200, 1e-9);
+    // Below 0.001 world units the zoom is refused.
+    form->MapSurface->SetWindow(0, 0, 0.0015, 0.0015, 0);
+    const double before = form->MapSurface->Scale();
+    Click(mbLeft, 0.001, 0.001);
+    EXPECT_DOUBLE_EQ(form->MapSurface->Scale(), before);
+}
+
+TEST_F(DisplayFormInputTest, ZoomOutDoublesAndABoxShrinksTheViewIntoIt)
+{
+    SetMapTool(mtZoomOut);
+    Click(mbLeft, 500, 500);
+    EXPECT_DOUBLE_EQ(form->MapSurface->Scale(), 2000);
+    form->MapSurface->SetWindow(0, 0, 1000, 1000, 0);
+    Drag(mbLeft, 250, 250, 750, 750);
+    EXPECT_DOUBLE_EQ(form->MapSurface->Scale(), 2000);
+    EXPECT_DOUBLE_EQ(form->MapSurface->CentreX, 500);
+}
+
+TEST_F(DisplayFormInputTest, AMiddleButtonDragPansInAnyModeAndRestoresIt)
+{
+    SetMapTool(mtZoomIn);
+    Drag(mbMiddle, 500, 500, 600, 450);
+    EXPECT_DOUBLE_EQ(form->MapSurface->CentreX, 400);
+    EXPECT_DOUBLE_EQ(form->MapSurface->CentreY, 550);
+    EXPECT_DOUBLE_EQ(form->MapSurface->Scale(), 1000);
+    EXPECT_EQ(MapToolMode(), mtZoomIn);
+    // A pan tool click centres on the point.
+    SetMapTool(mtPan);
+    Click(mbLeft, 100, 100);
+    EXPECT_DOUBLE_EQ(form->MapSurface->CentreX, 100);
+    EXPECT_DOUBLE_EQ(form->MapSurface->CentreY, 100);
+}
+
+TEST_F(DisplayFormInputTest, EscapeDuringABoxLeavesTheView)
+{
+    SetMapTool(mtZoomIn);
+    form->SurfaceMouseDown(mbLeft, 0, 100, 100);
+    form->SurfaceMouseMove(ssLeft, 300, 300);
+    unsigned short key = VK_ESCAPE;
+    form->FormKeyDown(key, 0);
+    EXPECT_EQ(key, 0);
+    EXPECT_FALSE(form->ActionInProgress);
+    EXPECT_FALSE(form->Box);
+    form->SurfaceMouseUp(mbLeft, 0, 300, 300);
+    EXPECT_DOUBLE_EQ(form->MapSurface->Scale(), 1000);
+    EXPECT_FALSE(CancelCurrentAction());
+}
+
+TEST_F(DisplayFormInputTest, TheWheelKeepsThePointUnderTheCursor)
+{
+    // numpy's view of the same zoom: the cursor's pixel keeps its world point when the view
+    // shrinks by f about the new centre.
+    std::ostringstream script;
+    script << "import numpy as np\n"
+           << "c = np.array([500.0, 500.0]); m = np.array([250.0, 800.0])\n"
+           << "for f in (1.2, 0.8):\n"
+           << "    w = 1000.0 / f\n"
+           << "    # the pixel of m before, as a fraction of the view, is kept: m = c' + (m - c) / f\n"
+           << "    n = m - (m - c) / f\n"
+           << "    print('%.9f %.9f %.9f' % (n[0], n[1], w))\n";
+    suite_testing::TempDir dir;
+    std::istringstream answer(suite_testing::CommandOutput("/usr/bin/python3 " + dir.write("wheel.py", script.str())));
+    for (double f : {1.2, 0.8}) {
+        double nx = 0, ny = 0, nw = 0;
+        ASSERT_TRUE(answer >> nx >> ny >> nw) << "numpy gave no answer";
+        form->MapSurface->SetWindow(0, 0, 1000, 1000, 0);
+        form->SurfaceMouseMove(0, 250, 800);
+        int px0, py0;
+        form->MapSurface->WorldToPixel(px0, py0, 250, 800);
+        form->WheelZoom(f);
+        EXPECT_NEAR(form->MapSurface->Scale(), 1000 / f, 1e-9);
+        // The formula: centre + (mouse - centre) (f - 1) / f.
+        EXPECT_NEAR(form->MapSurface->CentreX, 500 + (250 - 500) * (f - 1) / f, 1e-9);
+        EXPECT_NEAR(form->MapSurface->CentreY, 500 + (800 - 500) * (f - 1) / f, 1e-9);
+        EXPECT_NEAR(form->MapSurface->CentreX, nx, 1e-6);
+        EXPECT_NEAR(form->MapSurface->CentreY, ny, 1e-6);
+        EXPECT_NEAR(form->MapSurface->Scale(), nw, 1e-6);
+        int px, py;
+        form->MapSurface->WorldToPixel(px, py, 250, 800);
+        EXPECT_NEAR(px, px0, 1);
+        EXPECT_NEAR(py, py0, 1);
+    }
+}
+
+class PickingEditor : public TSemiModalForm {
+public:
+    using TSemiModalForm::TSemiModalForm;
+    bool AcceptsFieldPick() override { return takes; }
+    bool takes = true;
+};
+
+TEST_F(DisplayFormInputTest, ALeftPressPicksIntoAnOpenEditorThatTakesPicks)
+{
+    std::vector<std::string> calls;
+    TDisplayFormGlobals& g = DisplayFormGlobals();
+    g.StartPick = [&](TDQM*, TSemiModalForm*, double x, double y) {
+        calls.push_back("start " + std::to_string(int(x)) + " " + std::to_string(int(y)));
+    };
+    g.ContinuePick = [&](TDQM*, TSemiModalForm*, double, double) { calls.push_back("move"); };
+    g.FinishPick = [&](TDQM*, TSemiModalForm*, double, double) {
+        calls.push_back("finish");
+        return false;
+    };
+    g.SelectAt = [&](TDQM*, double, double, TShiftState) { calls.push_back("select"); };
+    g.ClearSelection = [&](TDQM*) { calls.push_back("clear"); };
+    int finished = 0;
+    g.PickFinishedHook = [&](TDQMDisplayBaseForm*) { ++finished; };
+    auto* editor = new PickingEditor(nullptr);
+    editor->ShowSemiModal();
+    form->SurfaceMouseDown(mbLeft, 0, 100, 200);
+    EXPECT_TRUE(form->Picking);
+    EXPECT_TRUE(editor->Picking);
+    form->SurfaceMouseMove(ssLeft, 110, 200);
+    form->SurfaceMouseUp(mbLeft, 0, 110, 200);
+    EXPECT_FALSE(form->Picking);
+    EXPECT_FALSE(editor->Picking);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"start 100 200", "move", "finish", "finish"}));
+    // An editor whose field takes no picks: the press selects.
+    calls.clear();
+    editor->takes = false;
+    Click(mbLeft, 100, 200);
+    EXPECT_EQ(calls, (std::vector<std::string>{"select"}));
+    EXPECT_TRUE(g.SelectionDragPending);
+    editor->Close();
+    Application()->ProcessMessages();
+    delete editor;
+}
+
+TEST_F(DisplayFormInputTest, StatusTextsOfPlanAndSuperelevationViews)
+{
+    std::string cursor, size;
+    form->OnCursorText = [&](const std::string& t) { cursor = t; };
+    form->OnViewSizeText = [&](const std::string& t) { size = t; };
+    form->ShowCursorPosition(1234.5, 678.25);
+    EXPECT_EQ(cursor, "1234.500 m, 678.250 m");
+    // North first when the east-before-north setting is off.
+    WriteSysDatInteger(2930, 0);
+    ResetUnitSettings();
+    LoadUnitSettings();
+    form->ShowCursorPosition(1234.5, 678.25);
+    EXPECT_EQ(cursor, "678.250 m, 1234.500 m");
+    EXPECT_EQ(size.find("1000.000"), 0u) << size;
+    DisplayFormGlobals().ElevationAt = [](TDQM*, double, double, double& e) {
+        e = 12.5;
+        return true;
+    };
+    form->ShowCursorPosition(1, 2);
+    EXPECT_NE(cursor.find(", 12.500"), std::string::npos) << cursor;
+    EXPECT_EQ(manager->PointerDisplay, form);
+
+    TDQMDisplayBaseForm* super = Open("SUPER", "Super");
+    super->OnCursorText = [&](const std::string& t) { cursor = t; };
+    super->OnViewSizeText = [&](const std::string& t) { size = t; };
+    super->MapSurface->ResizeTo(400, 400);
+    super->MapSurface->SetWindow(0, -5, 100, 5, 0);
+    super->ShowCursorPosition(50, 2.5);
+    EXPECT_NE(cursor.find(", 2.500%"), std::string::npos) << cursor;
+    EXPECT_EQ(cursor.find("12.5"), std::string::npos) << cursor;
+    EXPECT_NE(size.find("%"), std::string::npos) << size;
+    EXPECT_EQ(TDQMDisplayBaseForm::PanToFormClass(super->Model()), ptSuper);
+    EXPECT_EQ(TDQMDisplayBaseForm::PanToFormClass(form->Model()), ptPlan);
+    EXPECT_EQ(TDQMDisplayBaseForm::PanToFormClass(ModelManager().FindModel("LS")->Model()), ptLongSection);
+    EXPECT_EQ(TDQMDisplayBaseForm::PanToFormClass(ModelManager().FindModel("XS")->Model()), ptCrossSection);
+}
+
+TEST_F(DisplayFormInputTest, ThePopupTicksItsItemsAndGreysPanToWhileOneIsOpen)
+{
+    bool visible = true;
+    DisplayFormGlobals().PropertyWindowVisible = [&] { return visible; };
+    DisplayFormGlobals().OpenPanToForm = [](int, TDQM*) { return true; };
+    form->DQMPopupMenu1Popup();
+    EXPECT_TRUE(form->SelectionMode->Checked);
+    EXPECT_TRUE(form->Properties->Checked);
+    EXPECT_TRUE(form->PanTo->Enabled);
+    EXPECT_FALSE(form->PrintDBG1->Visible);
+    form->PanToClick();
+    EXPECT_TRUE(DisplayFormGlobals().PanToOpen);
+    form->DQMPopupMenu1Popup();
+    EXPECT_FALSE(form->PanTo->Enabled);
+    // Without the pan-to forms the item is greyed.
+    ResetDisplayFormGlobals();
+    form->DQMPopupMenu1Popup();
+    EXPECT_FALSE(form->PanTo->Enabled);
+}
+
+}  // namespace
