@@ -3,6 +3,7 @@
 #include "road/display/DQMBase.h"
 #include "road/display/DisplaySeams.h"
 #include "road/display/RoadStatus.h"
+#include "road/display/StationData.h"
 
 #include "road/display/LayerManager.h"
 #include "road/display/MessageBoxes.h"
@@ -218,6 +219,8 @@ bool DisplayModelStartUp()
             DisplaySeams().CreateSymbolAndPatternTables();
     }
     InternalUnitFlag() = 1;
+    // The program's unit and format names, once per run.
+    LoadUnitTexts();
     SetStyleNames(Capitalised(LoadLangString(1859)), Capitalised(LoadLangString(2735)), LoadLangString(3808));
     const bool made = CreateStyleTables();
     if (made)

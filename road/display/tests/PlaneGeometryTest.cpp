@@ -6,6 +6,7 @@
 #include "road/display/MessageBoxes.h"
 #include "road/display/PlaneGeometry.h"
 #include "road/display/StartUp.h"
+#include "road/display/StationData.h"
 #include "road/display/StyleTables.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/shell/units/CurStyles.h"
@@ -222,8 +223,10 @@ TEST_F(StartUpTest, StartUpMakesTheStyleTablesAndTheirDefaults)
     DisplaySeams().CreateSymbolAndPatternTables = [&] { ++made; };
     DisplaySeams().SharedDisplayShutDown = [&] { ++shut; };
     RoadStatusCache().Slots[2] = std::make_unique<road_info_rec>();
+    ResetUnitTexts();
     ASSERT_TRUE(DisplayModelStartUp());
     EXPECT_FALSE(RoadStatusCache().Slots[2]);
+    EXPECT_EQ(UnitTexts().ShortNames.size(), 26u) << "the unit and format names are loaded at start-up";
     DisplayModelShutDown();
     ASSERT_TRUE(DisplayModelStartUp());
     EXPECT_EQ(made, 1);
