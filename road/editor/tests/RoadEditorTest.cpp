@@ -2,6 +2,7 @@
 // of the tables when the project closes.
 #include "road/editor/tests/EditorProjectTest.h"
 
+#include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadRecords.h"
 #include "road/roaddata/RoadStrings.h"
 #include "road/shell/units/PagedArray.h"
