@@ -964,11 +964,9 @@ void TDXFReader::EmitBuffer()
 
 // ---- entity readers -----------------------------------------------------------------------------
 
-void TDXFReader::ReadPointEntity()
+template <class Field>
+bool TDXFReader::ReadEntityGroups(int& colour, Field field)
 {
-    std::string name;
-    TDXFPoint p;
-    int colour = 7;
     bool found = false, extruded = false, layerSeen = false;
     TDXFGroup g;
     while (ReadGroup(g)) {
@@ -976,19 +974,35 @@ void TDXFReader::ReadPointEntity()
             src_.PushBackGroup(g);
             break;
         }
-        switch (g.Code) {
-        case 2: name = g.Str.substr(0, 16); break;
-        case 8: layerSeen = true; found = FindDXFLayer(g.Str, colour); break;
-        case 10: p.x = g.Real * unit_; break;
-        case 20: p.y = g.Real * unit_; break;
-        case 30: case 38: p.z = g.Real * unit_; break;
-        case 62: if (g.Int != 0 && g.Int != 256) colour = g.Int; break;
-        default: extruded = extruded || Extruded(g); break;
+        if (g.Code == 8) {
+            layerSeen = true;
+            found = FindDXFLayer(g.Str, colour);
+        } else if (g.Code == 62) {
+            if (g.Int != 0 && g.Int != 256) colour = g.Int;
+        } else if (!field(g)) {
+            extruded = extruded || Extruded(g);
         }
     }
     if (!layerSeen)
         found = FindDXFLayer("0", colour);
-    if (!found || extruded)
+    return found && !extruded;
+}
+
+void TDXFReader::ReadPointEntity()
+{
+    std::string name;
+    TDXFPoint p;
+    int colour = 7;
+    const bool shown = ReadEntityGroups(colour, [&](const TDXFGroup& g) {
+        switch (g.Code) {
+        case 2: name = g.Str.substr(0, 16); return true;
+        case 10: p.x = g.Real * unit_; return true;
+        case 20: p.y = g.Real * unit_; return true;
+        case 30: case 38: p.z = g.Real * unit_; return true;
+        default: return false;
+        }
+    });
+    if (!shown)
         return;
     SetPointColour(colour);
     ApplyPointColour();
@@ -1000,29 +1014,19 @@ void TDXFReader::ReadLineEntity()
 {
     TDXFPoint a, b;
     int colour = 7;
-    bool found = false, extruded = false, layerSeen = false;
-    TDXFGroup g;
-    while (ReadGroup(g)) {
-        if (g.Code == 0) {
-            src_.PushBackGroup(g);
-            break;
-        }
+    const bool shown = ReadEntityGroups(colour, [&](const TDXFGroup& g) {
         switch (g.Code) {
-        case 8: layerSeen = true; found = FindDXFLayer(g.Str, colour); break;
-        case 10: a.x = g.Real * unit_; break;
-        case 20: a.y = g.Real * unit_; break;
-        case 30: a.z = g.Real * unit_; break;
-        case 11: b.x = g.Real * unit_; break;
-        case 21: b.y = g.Real * unit_; break;
-        case 31: b.z = g.Real * unit_; break;
-        case 38: a.z = b.z = g.Real * unit_; break;
-        case 62: if (g.Int != 0 && g.Int != 256) colour = g.Int; break;
-        default: extruded = extruded || Extruded(g); break;
+        case 10: a.x = g.Real * unit_; return true;
+        case 20: a.y = g.Real * unit_; return true;
+        case 30: a.z = g.Real * unit_; return true;
+        case 11: b.x = g.Real * unit_; return true;
+        case 21: b.y = g.Real * unit_; return true;
+        case 31: b.z = g.Real * unit_; return true;
+        case 38: a.z = b.z = g.Real * unit_; return true;
+        default: return false;
         }
-    }
-    if (!layerSeen)
-        found = FindDXFLayer("0", colour);
-    if (!found || extruded)
+    });
+    if (!shown)
         return;
     SetLineColour(colour);
     ApplyLineColour();
@@ -1037,26 +1041,16 @@ void TDXFReader::ReadCircleEntity()
     TDXFPoint c;
     double radius = 1;
     int colour = 7;
-    bool found = false, extruded = false, layerSeen = false;
-    TDXFGroup g;
-    while (ReadGroup(g)) {
-        if (g.Code == 0) {
-            src_.PushBackGroup(g);
-            break;
-        }
+    const bool shown = ReadEntityGroups(colour, [&](const TDXFGroup& g) {
         switch (g.Code) {
-        case 8: layerSeen = true; found = FindDXFLayer(g.Str, colour); break;
-        case 10: c.x = g.Real * unit_; break;
-        case 20: c.y = g.Real * unit_; break;
-        case 30: case 38: c.z = g.Real * unit_; break;
-        case 40: radius = g.Real * unit_; break;
-        case 62: if (g.Int != 0 && g.Int != 256) colour = g.Int; break;
-        default: extruded = extruded || Extruded(g); break;
+        case 10: c.x = g.Real * unit_; return true;
+        case 20: c.y = g.Real * unit_; return true;
+        case 30: case 38: c.z = g.Real * unit_; return true;
+        case 40: radius = g.Real * unit_; return true;
+        default: return false;
         }
-    }
-    if (!layerSeen)
-        found = FindDXFLayer("0", colour);
-    if (!found || extruded)
+    });
+    if (!shown)
         return;
     SetLineColour(colour);
     ApplyLineColour();
@@ -1074,28 +1068,18 @@ void TDXFReader::ReadArcEntity()
     TDXFPoint c;
     double radius = 1, b0 = 0, b1 = kPi;
     int colour = 7;
-    bool found = false, extruded = false, layerSeen = false;
-    TDXFGroup g;
-    while (ReadGroup(g)) {
-        if (g.Code == 0) {
-            src_.PushBackGroup(g);
-            break;
-        }
+    const bool shown = ReadEntityGroups(colour, [&](const TDXFGroup& g) {
         switch (g.Code) {
-        case 8: layerSeen = true; found = FindDXFLayer(g.Str, colour); break;
-        case 10: c.x = g.Real * unit_; break;
-        case 20: c.y = g.Real * unit_; break;
-        case 30: case 38: c.z = g.Real * unit_; break;
-        case 40: radius = g.Real * unit_; break;
-        case 50: b0 = kHalfPi - g.Real * kPi / 180; break;
-        case 51: b1 = kHalfPi - g.Real * kPi / 180; break;
-        case 62: if (g.Int != 0 && g.Int != 256) colour = g.Int; break;
-        default: extruded = extruded || Extruded(g); break;
+        case 10: c.x = g.Real * unit_; return true;
+        case 20: c.y = g.Real * unit_; return true;
+        case 30: case 38: c.z = g.Real * unit_; return true;
+        case 40: radius = g.Real * unit_; return true;
+        case 50: b0 = kHalfPi - g.Real * kPi / 180; return true;
+        case 51: b1 = kHalfPi - g.Real * kPi / 180; return true;
+        default: return false;
         }
-    }
-    if (!layerSeen)
-        found = FindDXFLayer("0", colour);
-    if (!found || extruded || b0 == b1)
+    });
+    if (!shown || b0 == b1)
         return;
     SetLineColour(colour);
     ApplyLineColour();
@@ -1366,32 +1350,22 @@ void TDXFReader::ReadTextEntity(bool paragraph)
     std::string text, style = "Standard";
     double x = 0, y = 0, ax = NullValue, ay = NullValue, height = 1, bearing = kHalfPi;
     int colour = 7, h72 = 0, v73 = 0;
-    bool found = false, extruded = false, layerSeen = false;
-    TDXFGroup g;
-    while (ReadGroup(g)) {
-        if (g.Code == 0) {
-            src_.PushBackGroup(g);
-            break;
-        }
+    const bool shown = ReadEntityGroups(colour, [&](const TDXFGroup& g) {
         switch (g.Code) {
-        case 1: case 3: text += g.Str; break;
-        case 7: style = g.Str; break;
-        case 8: layerSeen = true; found = FindDXFLayer(g.Str, colour); break;
-        case 10: x = g.Real * unit_; break;
-        case 20: y = g.Real * unit_; break;
-        case 11: ax = g.Real * unit_; break;
-        case 21: ay = g.Real * unit_; break;
-        case 40: height = g.Real * unit_; break;
-        case 50: bearing = kHalfPi - g.Real * kPi / 180; break;
-        case 62: if (g.Int != 0 && g.Int != 256) colour = g.Int; break;
-        case 72: if (!paragraph) h72 = g.Int; break;
-        case 73: if (!paragraph) v73 = g.Int; break;
-        default: extruded = extruded || Extruded(g); break;
+        case 1: case 3: text += g.Str; return true;
+        case 7: style = g.Str; return true;
+        case 10: x = g.Real * unit_; return true;
+        case 20: y = g.Real * unit_; return true;
+        case 11: ax = g.Real * unit_; return true;
+        case 21: ay = g.Real * unit_; return true;
+        case 40: height = g.Real * unit_; return true;
+        case 50: bearing = kHalfPi - g.Real * kPi / 180; return true;
+        case 72: if (!paragraph) h72 = g.Int; return true;
+        case 73: if (!paragraph) v73 = g.Int; return true;
+        default: return false;
         }
-    }
-    if (!layerSeen)
-        found = FindDXFLayer("0", colour);
-    if (!found || extruded)
+    });
+    if (!shown)
         return;
     SelectDXFLayer();
     double dx = 0, dy = 0;

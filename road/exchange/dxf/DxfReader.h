@@ -170,6 +170,12 @@ private:
     void SkipEntity();
 
     // Entity readers.
+    // The groups of one entity up to the next entity's group 0, which is pushed back: its layer
+    // (group 8; layer "0" when it names none), its colour (62; 0 and 256 keep the layer's) and its
+    // extrusion are read here, every other group is handed to `field`. True when the entity's
+    // layer is imported and the entity lies in the plan.
+    template <class Field>
+    bool ReadEntityGroups(int& colour, Field field);
     void ReadPointEntity();
     void ReadLineEntity();
     void ReadCircleEntity();
