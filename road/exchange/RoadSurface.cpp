@@ -2,12 +2,19 @@
 #include "road/exchange/RoadSurface.h"
 
 #include "platform/vcl/Registry.h"
+#include "road/display/DQM.h"
+#include "road/display/DQMCTMPlugin.h"
+#include "road/display/DQMPlugins.h"
+#include "road/display/EntityManager.h"
+#include "road/display/LayerManager.h"
+#include "road/display/QuadTree.h"
 #include "road/shell/units/RoadFormat.h"
 #include "road/shell/units/SysDat.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -171,4 +178,51 @@ bool WriteSectionPointFile(const std::string& fileName, const std::vector<TRoadS
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.close();
     return static_cast<bool>(out);
+}
+
+bool& RoadSurfaceBuilt()
+{
+    static bool built = false;
+    return built;
+}
+
+bool ShowRoadSurface(TDQM& model, const std::string& surfaceFile, const std::string& roadName)
+{
+    if (!model.FLayerManager) return false;
+    const std::string layer = RoadSurfaceLayerName(roadName);
+    const int added = model.FLayerManager->AddLayer(layer);
+    if (added != 0 && added != 1) return false;
+    model.FLayerManager->ShowLayer(layer, false);
+    model.FLayerManager->SetCurrentLayer(layer, true);
+    if (AddTerrainModelEntity(model, surfaceFile) == 0) return false;
+    RoadSurfaceBuilt() = true;
+    return true;
+}
+
+void RemoveRoadSurface(TDQM& model, const std::string& surfaceFile, const std::string& roadName)
+{
+    const std::string layer = RoadSurfaceLayerName(roadName);
+    TLayerManager* layers = model.FLayerManager.get();
+    const int index = layers ? layers->IndexOfLayer(layer) : 0;
+    // The store's layer delete does not know the plug-ins' entities: the terrain models on the
+    // layer go first, so that none is left on a layer that no longer exists.
+    TDQMPlugin* plugin = model.FPluginManager ? model.FPluginManager->FindByClass<TDQMCTMEntityPlugin>() : nullptr;
+    if (plugin && index > 0) {
+        for (std::int32_t n = plugin->RecordCount(); n >= 1; --n) {
+            TPluginRecord r{};
+            plugin->GetEntityRecord(n, r);
+            if (r.Object == 0) continue;
+            const int set = std::abs(r.H.Layer);
+            const auto& members = layers->SetMembers(set);
+            if (std::find(members.begin(), members.end(), index) == members.end()) continue;
+            if (model.FQuadTree) model.FQuadTree->RemoveEntity(plugin->Kind(), n, &r);
+            plugin->ReleaseEntityObject(r.Object);
+            r = TPluginRecord{};
+            plugin->PutEntityRecord(n, r);
+        }
+    }
+    if (model.FEntityManager && index > 0) model.FEntityManager->DeleteLayerWithEntities(layer);
+    std::error_code ec;
+    if (!surfaceFile.empty() && std::filesystem::exists(surfaceFile, ec)) std::filesystem::remove(surfaceFile, ec);
+    RoadSurfaceBuilt() = false;
 }

@@ -52,3 +52,14 @@ std::string SectionPointFileText(const std::vector<TRoadSurfacePoint>& points, d
 // Writes the text to the file; false when it cannot be written whole.
 bool WriteSectionPointFile(const std::string& fileName, const std::vector<TRoadSurfacePoint>& points,
                            double metresPerUnit);
+
+class TDQM;
+
+// Whether the road surface is built and shown (cleared by RemoveRoadSurface).
+bool& RoadSurfaceBuilt();
+// Shows the road surface file as a terrain model entity on the layer of the road's surface, that
+// layer shown and made the only current one; true when the file loaded. Sets the built state.
+bool ShowRoadSurface(TDQM& model, const std::string& surfaceFile, const std::string& roadName);
+// Deletes the road surface's layer with its entities (terrain models included) and the road
+// surface file when it exists; clears the built state.
+void RemoveRoadSurface(TDQM& model, const std::string& surfaceFile, const std::string& roadName);

@@ -1,7 +1,13 @@
 // The road surface's section point file: the design points ordered, completed with centreline
 // points and kept 2 mm apart, written nine lines a point; the file and layer names.
 #include "road/exchange/RoadSurface.h"
+#include "road/display/CorvaneTINModel.h"
+#include "road/display/DQM.h"
+#include "road/display/DQMCTMPlugin.h"
+#include "road/display/LayerManager.h"
 #include "testing/TempDir.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +93,50 @@ TEST(RoadSurfaceTest, NamesOfTheSurfaceFileAndLayer)
     RoadSurfaceTolerances(true, surface, alignment);
     EXPECT_DOUBLE_EQ(surface, 0.015);
     EXPECT_DOUBLE_EQ(alignment, 0.003);
+}
+
+TEST(RoadSurfaceTest, TheSurfaceShowsOnItsOwnLayerAndIsRemovedWithIt)
+{
+    suite_testing::TempDir dir;
+    const std::string file = dir.file("CTM007");
+    {
+        TCorvaneTINModel m;
+        auto* a = m.Vertices().NewVertex(0, 0, 1);
+        auto* b = m.Vertices().NewVertex(10, 0, 2);
+        auto* c = m.Vertices().NewVertex(0, 10, 3);
+        m.Triangles().Add(m.Triangles().NewTriangle(a, b, c));
+        m.SaveToFile(file, true, 0.00001, 0.00001);
+    }
+    TDQM model(nullptr, nullptr);
+    RegisterPlanPlugins(model);
+    TDQMPlugin* plugin = model.FPluginManager->FindByClass<TDQMCTMEntityPlugin>();
+    ASSERT_NE(plugin, nullptr);
+    RoadSurfaceBuilt() = false;
+    EXPECT_FALSE(ShowRoadSurface(model, dir.file("missing"), "Main road"));
+    EXPECT_FALSE(RoadSurfaceBuilt());
+
+    ASSERT_TRUE(ShowRoadSurface(model, file, "Main road"));
+    EXPECT_TRUE(RoadSurfaceBuilt());
+    const int layer = model.FLayerManager->IndexOfLayer("_Main road(CTM)");
+    ASSERT_GT(layer, 0);
+    EXPECT_TRUE(model.FLayerManager->IsLayerVisible(layer));
+    EXPECT_EQ(model.FLayerManager->CurrentLayers(), std::vector<std::int16_t>{static_cast<std::int16_t>(layer)});
+    auto live = [&] {
+        int n = 0;
+        for (std::int32_t id = 1; id <= plugin->RecordCount(); ++id) {
+            TPluginRecord r{};
+            plugin->GetEntityRecord(id, r);
+            n += r.Object != 0;
+        }
+        return n;
+    };
+    EXPECT_EQ(live(), 1);
+
+    RemoveRoadSurface(model, file, "Main road");
+    EXPECT_FALSE(RoadSurfaceBuilt());
+    EXPECT_LE(model.FLayerManager->IndexOfLayer("_Main road(CTM)"), 0);
+    EXPECT_EQ(live(), 0);
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 }  // namespace
