@@ -103,6 +103,12 @@ TDQMPluginEntityBase* TDQMPluginBase::EntityObject(std::int32_t handle) const
                : nullptr;
 }
 
+void TDQMPluginBase::ReleaseEntityObject(std::int32_t handle)
+{
+    if (handle >= 1 && static_cast<std::size_t>(handle) <= entities_.size())
+        entities_[static_cast<std::size_t>(handle) - 1].reset();
+}
+
 void ReadPluginEntity(TDQMPluginBase& plugin, std::int32_t id, void* buffer) { plugin.GetRecord(id, buffer); }
 
 void WritePluginEntity(TDQMPluginBase& plugin, std::int32_t id, const void* record) { plugin.PutRecord(id, record); }

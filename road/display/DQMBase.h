@@ -122,6 +122,8 @@ public:
     // of a handle (null for 0 or a handle that names none).
     std::int32_t AddEntityObject(std::unique_ptr<TDQMPluginEntityBase> entity);
     TDQMPluginEntityBase* EntityObject(std::int32_t handle) const;
+    // Frees the object of a handle; the handle names none afterwards.
+    void ReleaseEntityObject(std::int32_t handle);
 
     std::uint8_t EntityKind = 0;
     // 2: picked by containment (area type), else by distance.

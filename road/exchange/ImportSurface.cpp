@@ -1,8 +1,22 @@
 #include "road/exchange/ImportSurface.h"
 
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/IniFiles.h"
+#include "platform/vcl/Registry.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/SysUtils.h"
+#include "road/display/DQM.h"
+#include "road/display/DQMModels.h"
+#include "road/display/MessageBoxes.h"
+#include "road/display/SurfaceManager.h"
+#include "road/shell/PellamMain.h"
+#include "road/shell/Project.h"
+#include "road/shell/ShellForms.h"
 #include "road/shell/UnitsConfig.h"
+#include "road/shell/VesqorSeams.h"
+#include "road/shell/units/LangText.h"
+#include "road/shell/units/SysDat.h"
 
 #include <algorithm>
 #include <cctype>
@@ -146,4 +160,183 @@ bool CopySurfaceFiles(const std::string& fromFolder, const std::string& fromCode
         }
     }
     return true;
+}
+
+// ---- the filter and its form ----------------------------------------------------------------------
+
+namespace {
+
+enum : unsigned {
+    txSurfaceCaption = 20552, txSurfaceDescription = 23051, txSurfaceOverwrite = 20553, txSurfaceFormCaption = 21325,
+    txSurfaceAvailable = 21749, txSurfaceFolderButton = 22964, txSurfaceClose = 21323, txSurfaceImport = 21324, txSurfaceCopyFailed = 58050
+};
+
+const TImportFilterRegistration importSurfaceRegistration("TImportSurface", [] {
+    return std::unique_ptr<TImportBase>(new TImportSurface);
+});
+
+const char* const kLastSurfaceDir = "LastImportSurfaceDir";
+
+std::string WithSeparator(std::string folder)
+{
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+    return folder;
+}
+
+std::string ReadProgramString(const char* name)
+{
+    TSeeThruRegistry reg;
+    reg.SetRootKey(HKEY_CURRENT_USER);
+    std::string value;
+    if (reg.OpenKeyReadOnlySeeThru(VesqorProductKey)) {
+        if (reg.ValueExistsSeeThru(name)) value = reg.ReadStringSeeThru(name);
+        reg.CloseKeys();
+    }
+    return value;
+}
+
+void WriteProgramString(const char* name, const std::string& value)
+{
+    TRegistry reg;
+    reg.SetRootKey(HKEY_CURRENT_USER);
+    if (reg.OpenKey(VesqorProductKey, true)) {
+        reg.WriteString(name, value);
+        reg.CloseKey();
+    }
+}
+
+// The same folder, ignoring case and the trailing separator.
+bool SameFolder(const std::string& a, const std::string& b)
+{
+    auto norm = [](std::string s) {
+        std::error_code ec;
+        const fs::path p = fs::weakly_canonical(fs::path(s.empty() ? "." : s), ec);
+        std::string out = ec ? s : p.string();
+        while (out.size() > 1 && (out.back() == '/' || out.back() == '\\')) out.pop_back();
+        return Upper(out);
+    };
+    return norm(a) == norm(b);
+}
+
+TSurfaceManager* ProgramSurfaceManager()
+{
+    TDQM* plan = ProgramModels().Plan;
+    return plan ? dynamic_cast<TSurfaceManager*>(plan->FSurfaceManager.get()) : nullptr;
+}
+
+}  // namespace
+
+std::string SurfaceImportProjectFolder()
+{
+    TProject* project = CurrentProject();
+    return WithSeparator(project && !project->ProjectDir.empty() ? project->ProjectDir : GetCurrentJobDir());
+}
+
+void TImportSurface::GetCaption(std::string& caption) { caption = LoadLangString(txSurfaceCaption); }
+void TImportSurface::GetDescription(std::string& description) { description = LoadLangString(txSurfaceDescription); }
+
+bool TImportSurface::Execute(std::string&)
+{
+    TImportSurfaceForm form(nullptr);
+    return form.ShowModal() == mrOk;
+}
+
+TImportSurfaceForm::TImportSurfaceForm(TComponent* owner) : TPellamForm(owner)
+{
+    SetName("ImportSurfaceForm");
+    SetCaption(LoadLangString(txSurfaceFormCaption));
+    BorderStyle = bsDialog;
+    BorderIcons = biSystemMenu | biHelp;
+    SetClientWidth(360);
+    SetClientHeight(250);
+    ResLabel1 = MakeControl<TLabel>(this, this, "ResLabel1", 8, 8, 200, 16, LoadLangString(txSurfaceAvailable));
+    SurfaceName = MakeControl<TComboBox>(this, this, "SurfaceName", 8, 28, 250, 170);
+    SurfaceName->Style = csSimple;
+    DirectoryDisplay = MakeControl<TEdit>(this, this, "DirectoryDisplay", 8, 214, 250, 22);
+    DirectoryDisplay->SetEnabled(false);
+    DirectoryButton = MakeControl<TButton>(this, this, "DirectoryButton", 270, 212, 80, 25, LoadLangString(txSurfaceFolderButton));
+    DirectoryButton->OnClick = [this](TObject*) { DirectoryButtonClick(); };
+    ImportButton = MakeControl<TButton>(this, this, "ImportButton", 270, 28, 80, 25, LoadLangString(txSurfaceImport));
+    ImportButton->Default = true;
+    ImportButton->OnClick = [this](TObject*) { ImportButtonClick(); };
+    CloseButton = MakeControl<TButton>(this, this, "CloseButton", 270, 60, 80, 25, LoadLangString(txSurfaceClose));
+    CloseButton->Cancel = true;
+    CloseButton->ModalResult = mrCancel;
+    OnShow = [this](TObject*) { FormShow(); };
+}
+
+void TImportSurfaceForm::ListSurfaceNames(const std::string& folder)
+{
+    SurfaceName->Items.Clear();
+    Surfaces = ListSurfaces(folder);
+    for (const TSurfaceListEntry& e : Surfaces) SurfaceName->Items.Add(e.Name);
+}
+
+void TImportSurfaceForm::FormShow()
+{
+    SetActiveControl(SurfaceName);
+    std::string folder = ReadProgramString(kLastSurfaceDir);
+    if (folder.empty()) folder = GetCurrentJobDir();
+    Folder = WithSeparator(folder);
+    DirectoryDisplay->SetText(Folder);
+    ListSurfaceNames(Folder);
+}
+
+void TImportSurfaceForm::DirectoryButtonClick()
+{
+    std::string chosen = Folder;
+    if (!SelectDirectory(LoadLangString(txSurfaceFolderButton), std::string(), chosen)) return;
+    Folder = WithSeparator(chosen);
+    ListSurfaceNames(Folder);
+    WriteProgramString(kLastSurfaceDir, Folder);
+    DirectoryDisplay->SetText(Folder);
+    SetActiveControl(SurfaceName);
+}
+
+void TImportSurfaceForm::ImportButtonClick()
+{
+    const std::string typed = SurfaceName->Text();
+    const auto chosen = std::find_if(Surfaces.begin(), Surfaces.end(),
+                                     [&](const TSurfaceListEntry& e) { return e.Name == typed; });
+    if (chosen == Surfaces.end()) return;
+    const std::string project = SurfaceImportProjectFolder();
+    const bool otherFolder = !SameFolder(Folder, project);
+    std::string target = FindSurfaceCode(project, chosen->Name);
+    bool showAgain = false;
+    if (!target.empty()) {
+        if (otherFolder && !ConfirmOKCancel(LoadLangString(txSurfaceOverwrite))) {
+            SetModalResult(mrCancel);
+            return;
+        }
+        TSurfaceManager* surfaces = ProgramSurfaceManager();
+        if (surfaces && Upper(surfaces->SurfaceCode) == Upper(target)) {
+            surfaces->Reload = true;
+            if (surfaces->ContoursShown) {
+                surfaces->ContoursShown = false;
+                if (VesqorSeams().RedrawAllDisplays) VesqorSeams().RedrawAllDisplays();
+                if (TPellamMainForm* main = PellamMainForm()) main->UpdateViewTools();
+                showAgain = true;
+            }
+        }
+    } else {
+        target = NextFreeSurfaceCode(project);
+    }
+    if (otherFolder) {
+        // The project's surface is replaced only when every file was copied; a failed copy leaves
+        // it as it was and names the file.
+        std::string failed;
+        if (!CopySurfaceFiles(Folder, chosen->Code, project, target, failed)) {
+            DQMShowError(FormatLangMessage(LoadLangString(txSurfaceCopyFailed), {failed}, false));
+            return;
+        }
+        if (TProject* p = CurrentProject()) {
+            p->Statdat.CurrentSurface = target;
+            p->Statdat.Save(p->DataDir);
+        }
+    }
+    SetModalResult(mrOk);
+    if (showAgain) {
+        AskedToShowAgain = true;
+        if (TPellamMainForm* main = PellamMainForm()) PostMessage(main->Handle(), WM_PELLAM_SURFACE, 0, 0);
+    }
 }

@@ -33,3 +33,47 @@ std::string FindSurfaceCode(const std::string& folder, const std::string& name);
 // that could not be copied.
 bool CopySurfaceFiles(const std::string& fromFolder, const std::string& fromCode, const std::string& toFolder,
                       const std::string& toCode, std::string& failedFile);
+
+// ---- the filter of the import dialog's Surface page and its form --------------------------------
+#include "road/exchange/SysImport.h"
+
+class TButton;
+class TComboBox;
+class TEdit;
+class TLabel;
+
+class TImportSurface : public TImportBase {
+public:
+    void GetCaption(std::string& caption) override;
+    void GetDescription(std::string& description) override;
+    // Shows the surface import form; true when it closed with OK. The folder is left alone.
+    bool Execute(std::string& folder) override;
+};
+
+class TImportSurfaceForm : public TPellamForm {
+    VCL_CLASS(TImportSurfaceForm)
+public:
+    explicit TImportSurfaceForm(TComponent* owner);
+    TLabel* ResLabel1 = nullptr;
+    TComboBox* SurfaceName = nullptr;
+    TEdit* DirectoryDisplay = nullptr;
+    TButton* DirectoryButton = nullptr;
+    TButton* CloseButton = nullptr;
+    TButton* ImportButton = nullptr;
+    // The chosen folder, with a trailing separator.
+    std::string Folder;
+    // The surfaces of the chosen folder, in the order of the list.
+    std::vector<TSurfaceListEntry> Surfaces;
+
+    void FormShow();
+    void DirectoryButtonClick();
+    void ImportButtonClick();
+    // Lists the surfaces of a folder into the name box.
+    void ListSurfaceNames(const std::string& folder);
+    // Set when the import asked the main form to show the surface again.
+    bool AskedToShowAgain = false;
+};
+
+// The project folder the surface import copies into (the project's folder, else the job folder),
+// with a trailing separator.
+std::string SurfaceImportProjectFolder();

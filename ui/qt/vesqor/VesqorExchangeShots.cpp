@@ -3,7 +3,8 @@
 //   vesqor_exchange_shots <folder>
 // writes import.png (the import dialog on its Background page with the DXF filter chosen),
 // export.png (the export dialog) and dxfconfig.png (the DXF configuration form, compression
-// ticked). Run it under a virtual screen (xvfb-run).
+// ticked), importsurface.png (the Import Surface form) and dtmunits.png (the DTM units form).
+// Run it under a virtual screen (xvfb-run).
 #include "ui/qt/FrontEnd.h"
 #include "ui/qt/VclForms.h"
 
@@ -11,6 +12,8 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "road/exchange/ImportDXF.h"
+#include "road/exchange/ImportSurface.h"
+#include "road/exchange/RoadTinFilters.h"
 #include "road/exchange/SysImport.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/SysDat.h"
@@ -23,6 +26,8 @@
 #include <QtWidgets/QWidget>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -95,6 +100,39 @@ void ConfigShot()
     form.ShowModal();
 }
 
+// importsurface.png: the Import Surface form on a road job folder offering two surfaces, one
+// chosen.
+void ImportSurfaceShot()
+{
+    const std::string job = g_folder + "/surface-job";
+    std::filesystem::create_directories(job);
+    const char* names[2][2] = {{"001", "Existing ground"}, {"002", "Stripped topsoil"}};
+    for (const auto& n : names) {
+        std::ofstream(job + "/SPARM" + n[0]) << "[Header]\nSurfaceName=" << n[1] << "\n";
+        std::string coord(33, '\0');
+        coord[1] = 2;
+        std::ofstream(job + "/COORD" + n[0], std::ios::binary) << coord;
+    }
+    TImportSurfaceForm form(nullptr);
+    ShootLater("importsurface", QString::fromStdString(form.Caption()), form, [&form, job] {
+        form.Folder = job + "/";
+        form.DirectoryDisplay->SetText(form.Folder);
+        form.ListSurfaceNames(form.Folder);
+        form.SurfaceName->SetText("Stripped topsoil");
+    });
+    form.ShowModal();
+}
+
+// dtmunits.png: the units form of the DTM exports with US survey feet chosen.
+void DTMUnitsShot()
+{
+    TImportExportUnitsConfigForm form(nullptr);
+    form.SetCaption(LoadLangString(24154));
+    form.ChosenUnits = 7;
+    ShootLater("dtmunits", QString::fromStdString(form.Caption()), form);
+    form.ShowModal();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -112,6 +150,8 @@ int main(int argc, char** argv)
     ImportShot();
     ExportShot();
     ConfigShot();
+    ImportSurfaceShot();
+    DTMUnitsShot();
     uiqt::uninstallVclFrontEnd();
     uiqt::uninstallFrontEnd();
     return g_failures ? 1 : 0;

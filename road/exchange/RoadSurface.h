@@ -1,0 +1,65 @@
+#pragma once
+// The road surface terrain model: the points of the road's design cross-sections, completed with
+// centreline points and kept apart by at least 2 mm at one station, written as a cross-section
+// point file that the exchange server triangulates into a CTM file; the names of that file and of
+// the plan layer that shows it.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// One collected point of a design cross-section.
+struct TRoadSurfacePoint {
+    std::string Code;
+    double East = 0, North = 0;
+    double Elevation = 1e308;  // the null value when unknown
+    double Station = 0;
+    double Offset = 0;  // negative left of the centreline
+    std::uint8_t Attributes = 0;
+};
+
+// One record of the design cross-section file, as far as the centreline points need it.
+struct TDesignSectionRecord {
+    double Station = 0;
+    bool HasCentreline = false;
+    double CentrelineElevation = 1e308;
+};
+
+// The plan position of a station and offset on the horizontal alignment; false when off it.
+using TAlignmentPosition = std::function<bool(double station, double offset, double& east, double& north)>;
+
+// "CTM" and the road number as three digits (road 7: "CTM007").
+std::string RoadSurfaceFileName(int roadNumber);
+// "_", the road name (at most 17 characters) and "(CTM)".
+std::string RoadSurfaceLayerName(const std::string& roadName);
+// The surface and alignment tolerances in metres: the registry's millimetres (5 and 3 by
+// default), or 0.015 and 0.003 in the fixed mode.
+void RoadSurfaceTolerances(bool fixedMode, double& surface, double& alignment);
+
+// Sorts the points by station, then offset, with stations within 1e-7 made equal.
+void SortSectionPoints(std::vector<TRoadSurfacePoint>& points);
+// Adds a centreline point at each section station between start and end that has no collected
+// point within 0.0001 of the centreline, and sorts again. The points must be sorted.
+void AddCentrelinePoints(std::vector<TRoadSurfacePoint>& points, const std::vector<TDesignSectionRecord>& sections,
+                         double startStation, double endStation, const TAlignmentPosition& position);
+// Moves points of one station that share an offset (within 0.0001) 2 mm apart, outwards from the
+// centreline on either side, and recomputes their positions.
+void SeparateSectionPoints(std::vector<TRoadSurfacePoint>& points, const TAlignmentPosition& position);
+// The section point file's text: nine lines a point in the distance unit of the factor (metres a
+// unit), eight decimals; of the points of one station within 0.000002 of the centreline only the
+// first is written.
+std::string SectionPointFileText(const std::vector<TRoadSurfacePoint>& points, double metresPerUnit);
+// Writes the text to the file; false when it cannot be written whole.
+bool WriteSectionPointFile(const std::string& fileName, const std::vector<TRoadSurfacePoint>& points,
+                           double metresPerUnit);
+
+class TDQM;
+
+// Whether the road surface is built and shown (cleared by RemoveRoadSurface).
+bool& RoadSurfaceBuilt();
+// Shows the road surface file as a terrain model entity on the layer of the road's surface, that
+// layer shown and made the only current one; true when the file loaded. Sets the built state.
+bool ShowRoadSurface(TDQM& model, const std::string& surfaceFile, const std::string& roadName);
+// Deletes the road surface's layer with its entities (terrain models included) and the road
+// surface file when it exists; clears the built state.
+void RemoveRoadSurface(TDQM& model, const std::string& surfaceFile, const std::string& roadName);
