@@ -11,6 +11,10 @@ struct TExchangeSeams {
     std::function<bool(bool confirming)> CheckTemplateAssignment;
     // The editor's TDF file writer; an empty file name makes it ask for the target file.
     std::function<void(const std::string& fileName)> WriteTDFFile;
+    // The editor's check that the road can be exported: with prompting, a road without a vertical
+    // alignment or without template assignments asks the user (OK goes on); without it, an error
+    // box. True: go on. Empty: every road export shows greyed.
+    std::function<bool(bool prompting)> CheckRoadReadyForExport;
 };
 
 TExchangeSeams& ExchangeSeams();
