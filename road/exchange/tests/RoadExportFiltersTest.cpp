@@ -6,8 +6,10 @@
 #include "road/exchange/DcRoadExport.h"
 #include "road/exchange/ExchangeSeams.h"
 #include "road/exchange/RoadExportFilters.h"
+#include "road/exchange/TdsBridge.h"
 #include "road/exchange/VNKFile.h"
 #include "road/roaddata/SectionCompute.h"
+#include "platform/win/Registry.h"
 #include "testing/FakeDravel.h"
 
 #include <filesystem>
@@ -202,6 +204,43 @@ TEST_F(RoadExportFiltersTest, DeviceRequestsAreWrittenByKindAndAnsweredWithEvery
     vnkRoad.name = "FAR TOO LONG A NAME";
     EXPECT_EQ(RoadSaveAsForDevice(dir.path(), "JOB2", "VNK", 0, 279, written), E_ABORT);
     EXPECT_EQ(written.size(), expected);
+}
+
+TEST_F(RoadExportFiltersTest, TdsRequestsConvertTheTemporaryDcFileAndDeleteIt)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, TdsConverterKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::string folder = TEST_CONVERTER_DIR;
+    ASSERT_EQ(RegSetValueEx(key, "Directory", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                            static_cast<DWORD>(folder.size() + 1)),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    const struct {
+        const char* job;
+        const char* text;
+        long code;
+        long answer;
+        const char* target;  // the converted file ("" none)
+    } cases[] = {
+        {"ROAD", "cr5", 286, 0, "ROAD.cr5"},
+        {"ROAD", "JOB", 284, 0, "ROAD.job"},
+        {"fail", "CR5", 286, E_ABORT, ""},  // the converter refuses: the DC file goes all the same
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> written;
+        EXPECT_EQ(RoadSaveAsForDevice(dir.path(), c.job, c.text, 1070, c.code, written), c.answer) << c.text;
+        EXPECT_FALSE(std::filesystem::exists(dir.file(std::string(c.job) + ".DC"))) << c.text;
+        if (*c.target) {
+            // The converter's output lines are the files the transfer names.
+            EXPECT_EQ(written.size(), 1u) << c.text;
+            EXPECT_TRUE(std::filesystem::exists(dir.file(c.target))) << c.text;
+            std::filesystem::remove(dir.file(c.target));
+        } else {
+            EXPECT_TRUE(written.empty());
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST_F(RoadExportFiltersTest, DeviceTransferSendsTheFilesAndDeletesThemAfterwards)
