@@ -15,6 +15,12 @@ struct TExchangeSeams {
     // alignment or without template assignments asks the user (OK goes on); without it, an error
     // box. True: go on. Empty: every road export shows greyed.
     std::function<bool(bool prompting)> CheckRoadReadyForExport;
+    // The layer displayer's background image: the bitmap loaded from the file and placed by its
+    // lower-left corner and its size in plan units, taken as the background image, its shown
+    // state set to whether it loaded (and remembered in "Image.Ini"). Answers whether it is shown.
+    // Empty: the image import shows greyed.
+    std::function<bool(const std::string& fileName, double originX, double originY, double width, double height)>
+        SetBackgroundImage;
 };
 
 TExchangeSeams& ExchangeSeams();
