@@ -193,10 +193,10 @@ void TExportRoadToTDSRangerFiles::GetDescription(std::string& description) { des
 
 bool TExportRoadToTDSFiles::Execute()
 {
-    if (!PrepareRoadForExport(true))
+    if (!PrepareRoad())
         return false;
     const std::string name = ExportRoadName();
-    const std::string dc = RoadToTempDcFileForExport(ExportTempDir(), 11000, name);
+    const std::string dc = RoadToTempDcFileForExport(TempFolder(), 11000, name);
     if (dc.empty())
         return false;
     std::vector<std::string> output;
@@ -288,7 +288,7 @@ public:
 void TExportRoadToDC::GetCaption(std::string& caption) { caption = LoadLangString(24180); }
 void TExportRoadToDC::GetDescription(std::string& description) { description = LoadLangString(24181); }
 
-std::string TExportRoadToDC::TempFolder() { return ExportTempDir(); }
+std::string TRoadExportFilter::TempFolder() { return ExportTempDir(); }
 
 bool TExportRoadToDC::Execute()
 {

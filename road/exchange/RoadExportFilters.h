@@ -20,47 +20,51 @@ void PrepareDcOptions(int dcMin, int dcMax, int sdrMin, int sdrMax);
 // The options form with "&Append to file" enabled, shown modally.
 void ShowDcOptions();
 
-class TExportRoadToVNKFile : public TExportBase {
+// The common part of the road filters: greyed without the editor's check; the preparation and the
+// temporary folder (a test replaces them).
+class TRoadExportFilter : public TExportBase {
+public:
+    bool IsEnabled() override { return RoadExportAvailable(); }
+
+protected:
+    virtual bool PrepareRoad() { return PrepareRoadForExport(true); }
+    // The project's temporary folder.
+    virtual std::string TempFolder();
+};
+
+class TExportRoadToVNKFile : public TRoadExportFilter {
 public:
     void GetCaption(std::string& caption) override;
     void GetDescription(std::string& description) override;
     // True only when the file was written.
     bool Execute() override;
-    bool IsEnabled() override { return RoadExportAvailable(); }
-
-protected:
-    // The road preparation (a test replaces it).
-    virtual bool PrepareRoad() { return PrepareRoadForExport(true); }
 };
 
-class TExportRoadToDCFile : public TExportBase {
+class TExportRoadToDCFile : public TRoadExportFilter {
 public:
     void GetCaption(std::string& caption) override;
     void GetDescription(std::string& description) override;
     bool Execute() override;
-    bool IsEnabled() override { return RoadExportAvailable(); }
     bool HasConfiguration() override { return true; }
     void Configure() override;
 };
 
-class TExportRoadToSDR33File : public TExportBase {
+class TExportRoadToSDR33File : public TRoadExportFilter {
 public:
     void GetCaption(std::string& caption) override;
     void GetDescription(std::string& description) override;
     bool Execute() override;
-    bool IsEnabled() override { return RoadExportAvailable(); }
     bool HasConfiguration() override { return true; }
     void Configure() override;
 };
 
 // TDS field software files: raw "cr5" files, or with jobFile "job" files (the Ranger variant).
-class TExportRoadToTDSFiles : public TExportBase {
+class TExportRoadToTDSFiles : public TRoadExportFilter {
 public:
     explicit TExportRoadToTDSFiles(bool jobFile = false) : jobFile_(jobFile) {}
     void GetCaption(std::string& caption) override;
     void GetDescription(std::string& description) override;
     bool Execute() override;
-    bool IsEnabled() override { return RoadExportAvailable(); }
 
 protected:
     bool jobFile_;
@@ -75,17 +79,11 @@ public:
 
 // The current road to a connected field device: the device asks for each file through the
 // save-as callback, which writes it into the project's temporary folder.
-class TExportRoadToDC : public TExportBase {
+class TExportRoadToDC : public TRoadExportFilter {
 public:
     void GetCaption(std::string& caption) override;
     void GetDescription(std::string& description) override;
     bool Execute() override;
-    bool IsEnabled() override { return RoadExportAvailable(); }
-
-protected:
-    virtual bool PrepareRoad() { return PrepareRoadForExport(true); }
-    // Where the device's files are written: the project's temporary folder.
-    virtual std::string TempFolder();
 };
 
 // The files the device asks for, written by kind; answers 0 with every file written so far in

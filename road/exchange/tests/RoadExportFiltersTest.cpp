@@ -91,6 +91,15 @@ protected:
     std::string TempFolder() override { return folder; }
 };
 
+class TPreparedTDSFilter : public TExportRoadToTDSRangerFiles {
+public:
+    std::string folder;
+
+protected:
+    bool PrepareRoad() override { return true; }
+    std::string TempFolder() override { return folder; }
+};
+
 class RoadExportFiltersTest : public DcTest {
 protected:
     void SetUp() override
@@ -241,6 +250,35 @@ TEST_F(RoadExportFiltersTest, TdsRequestsConvertTheTemporaryDcFileAndDeleteIt)
         }
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(RoadExportFiltersTest, TdsFilterAnswersTheConversionAndDeletesTheTemporaryFile)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, TdsConverterKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::string converter = TEST_CONVERTER_DIR;
+    ASSERT_EQ(RegSetValueEx(key, "Directory", 0, REG_SZ, reinterpret_cast<const BYTE*>(converter.c_str()),
+                            static_cast<DWORD>(converter.size() + 1)),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    const std::string work = dir.file("temp");
+    std::filesystem::create_directory(work);
+    TPreparedTDSFilter filter;
+    filter.folder = work;
+    // The chosen file takes the job file's extension.
+    chooser.AnswerFile({CString(dir.file("out.txt").c_str())});
+    EXPECT_TRUE(filter.Execute());
+    EXPECT_TRUE(std::filesystem::exists(dir.file("out.job")));
+    EXPECT_TRUE(std::filesystem::is_empty(work));
+    // A cancelled dialog: false, and the temporary file goes all the same.
+    chooser.Cancel();
+    EXPECT_FALSE(filter.Execute());
+    EXPECT_TRUE(std::filesystem::is_empty(work));
+    // No road: no file to convert.
+    dcw::DcRoadSource() = nullptr;
+    EXPECT_FALSE(filter.Execute());
+    EXPECT_EQ(prompter.LastText(), LoadLangString(dcw::DcNoRoadText));
 }
 
 TEST_F(RoadExportFiltersTest, DeviceTransferSendsTheFilesAndDeletesThemAfterwards)
