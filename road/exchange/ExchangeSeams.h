@@ -11,6 +11,16 @@ struct TExchangeSeams {
     std::function<bool(bool confirming)> CheckTemplateAssignment;
     // The editor's TDF file writer; an empty file name makes it ask for the target file.
     std::function<void(const std::string& fileName)> WriteTDFFile;
+    // The editor's check that the road can be exported: with prompting, a road without a vertical
+    // alignment or without template assignments asks the user (OK goes on); without it, an error
+    // box. True: go on. Empty: every road export shows greyed.
+    std::function<bool(bool prompting)> CheckRoadReadyForExport;
+    // The layer displayer's background image: the bitmap loaded from the file and placed by its
+    // lower-left corner and its size in plan units, taken as the background image, its shown
+    // state set to whether it loaded (and remembered in "Image.Ini"). Answers whether it is shown.
+    // Empty: the image import shows greyed.
+    std::function<bool(const std::string& fileName, double originX, double originY, double width, double height)>
+        SetBackgroundImage;
 };
 
 TExchangeSeams& ExchangeSeams();
