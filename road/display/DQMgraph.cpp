@@ -256,6 +256,21 @@ void TLayerDisplayer::SetBackgroundImageShown(const std::string& projectFolder, 
     }
 }
 
+bool TLayerDisplayer::TakeBackgroundImage(const std::string& fileName, double originX, double originY, double width,
+                                          double height, const std::string& projectFolder)
+{
+    auto image = std::make_unique<TDQMBitMap>();
+    image->OriginX = originX;
+    image->OriginY = originY;
+    image->Width = width;
+    image->Height = height;
+    image->LoadFromFile(fileName);
+    const bool loaded = image->Loaded;
+    image_ = std::move(image);
+    SetBackgroundImageShown(projectFolder, loaded);
+    return loaded;
+}
+
 // ---- The grid displayer ----
 
 TGridDisplayer::TGridDisplayer() = default;

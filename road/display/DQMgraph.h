@@ -78,6 +78,10 @@ public:
     void LoadBackgroundImage(const std::string& projectFolder);
     // Sets whether the image is shown and writes "State" ("ON" or "OFF") into the folder's file.
     void SetBackgroundImageShown(const std::string& projectFolder, bool show);
+    // Takes the bitmap of the file as the background image, placed by its lower-left corner and
+    // its size in plan units; it is shown when it loaded, the state written into the folder's file.
+    bool TakeBackgroundImage(const std::string& fileName, double originX, double originY, double width, double height,
+                             const std::string& projectFolder);
 
 private:
     void DrawBackground();

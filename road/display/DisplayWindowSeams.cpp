@@ -10,6 +10,7 @@
 #include "road/display/PropertyEditor.h"
 #include "road/display/ViewManager.h"
 #include "road/display/mapctrls.h"
+#include "road/exchange/ExchangeSeams.h"
 #include "road/shell/PellamState.h"
 #include "road/shell/Project.h"
 #include "road/shell/VesqorSeams.h"
@@ -86,6 +87,16 @@ void InstallDisplayWindowSeams()
                 l->LoadBackgroundImage(p->ProjectDir);
             PellamState().PlanShowsImage = l->ShowImage;
         }
+    };
+    // The image import's hand-over: the plan's background image.
+    ExchangeSeams().SetBackgroundImage = [](const std::string& file, double x, double y, double w, double h) {
+        TLayerDisplayer* l = PlanLayers();
+        if (!l)
+            return false;
+        TProject* p = CurrentProject();
+        const bool shown = l->TakeBackgroundImage(file, x, y, w, h, p ? p->ProjectDir : std::string());
+        PellamState().PlanShowsImage = shown;
+        return shown;
     };
     s.DisplayCloseLock = [](bool taken) {
         if (!DisplayManager())

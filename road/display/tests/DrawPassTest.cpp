@@ -462,6 +462,22 @@ TEST_F(ImageTest, TheStateDecidesWhetherALoadedImageIsShown)
     EXPECT_FALSE(layers->ShowImage);
 }
 
+TEST_F(ImageTest, AnImportedImageIsTakenOverAndShownWhenItLoads)
+{
+    WriteBitmap("pic.bmp");
+    ASSERT_TRUE(layers->TakeBackgroundImage((folder / "pic.bmp").string(), 10, 20, 30, 40, folder.string()));
+    EXPECT_TRUE(layers->ShowImage);
+    double x1, y1, x2, y2;
+    ASSERT_TRUE(layers->BackgroundPicture(x1, y1, x2, y2));
+    EXPECT_DOUBLE_EQ(x2, 40);
+    EXPECT_DOUBLE_EQ(y2, 60);
+    EXPECT_EQ(TIniFile((folder / "Image.Ini").string()).ReadString("Image", "State", ""), "ON");
+    // A file that is no bitmap replaces the picture and is not shown.
+    EXPECT_FALSE(layers->TakeBackgroundImage((folder / "missing.bmp").string(), 0, 0, 1, 1, folder.string()));
+    EXPECT_FALSE(layers->ShowImage);
+    EXPECT_EQ(TIniFile((folder / "Image.Ini").string()).ReadString("Image", "State", ""), "OFF");
+}
+
 TEST_F(ImageTest, TheImageIsDrawnFirstWhenItReachesTheView)
 {
     WriteBitmap("pic.bmp");
