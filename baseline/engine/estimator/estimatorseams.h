@@ -104,7 +104,7 @@ struct EstimatorSeams {
 
     // ---- station manager
     // The station epoch store of the run for the epoch count; null fails the set-up. Empty: the
-    // run goes on without a store.
+    // station manager's store (stat_create, freed by stat_store_free).
     std::function<StationEpochStore*(EstimatorRun* run, std::int32_t epochCount)> stat_create;
     std::function<void(StationEpochStore* store)> stat_free;
     // Every station's position precision (static runs). Empty: nothing.

@@ -1,6 +1,7 @@
 // The estimator's run record: allocation, release, the failure exit and the set-up steps that
 // need neither the observation files nor the phase store's tracking.
 #include "baseline/engine/estimator/ferrixutil.h"
+#include "baseline/engine/estimator/statmngr.h"
 
 #include "baseline/engine/crbatch/testmode.h"
 #include "components/mirfex/Mirfex.h"
@@ -102,7 +103,13 @@ std::int16_t estimator_run_free(EstimatorRun* run)
         std::free(run->baselines);
     }
     auto& seams = estimator_seams();
-    if (run->statistics && seams.stat_free) seams.stat_free(run->statistics);
+    if (run->statistics) {
+        if (seams.stat_free)
+            seams.stat_free(run->statistics);
+        else
+            stat_store_free(run->statistics);
+        run->statistics = nullptr;
+    }
     if (run->obs_manager) {
         if (seams.obsmngr_free)
             seams.obsmngr_free(run->obs_manager);
@@ -552,10 +559,8 @@ EstimatorRun* estimator_run_create(const auto_control_t* controls, GpsTime spanS
     }
     if (!run->obs_manager) return estimator_run_fail(run, 47, __LINE__);
     run->differencing = differencing;
-    if (seams.stat_create) {
-        run->statistics = seams.stat_create(run, epochCount);
-        if (!run->statistics) return estimator_run_fail(run, 47, __LINE__);
-    }
+    run->statistics = seams.stat_create ? seams.stat_create(run, epochCount) : stat_create(run, epochCount);
+    if (!run->statistics) return estimator_run_fail(run, 47, __LINE__);
     ionomngr_coefficient(nullptr, nullptr);
     return run;
 }

@@ -1,0 +1,233 @@
+// The station manager's epoch records in the database's ".mod" work file: the record layout read
+// back by an independent struct reader, the moves and the seek over the records, and the file's
+// removal with the store.
+#include "baseline/engine/estimator/ferrixutil.h"
+#include "baseline/engine/estimator/statmngr.h"
+#include "baseline/engine/mcdb/mcdb.h"
+#include "baseline/engine/mcdb/tests/McdbFixture.h"
+#include "baseline/engine/observations/bfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace station_store_test {
+
+std::string run_python(const std::string& script, const std::string& arg)
+{
+    std::string out;
+    if (FILE* p = popen(("/usr/bin/python3 " + script + " '" + arg + "'").c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+    }
+    return out;
+}
+
+class StationStore : public mcdb_test::McdbTest {
+protected:
+    void SetUp() override
+    {
+        McdbTest::SetUp();
+        OpenNew();
+        run = estimator_run_alloc(nullptr);
+        ASSERT_NE(run, nullptr);
+        run->file_count = 2;
+        run->sv_count = 10;  // nine satellites and the closing 33
+        run->processing_mode = RUN_MODE_STATIC;
+    }
+    void TearDown() override
+    {
+        stat_free(run);
+        std::free(run);
+        McdbTest::TearDown();
+    }
+    std::string modName() const
+    {
+        char name[1024];
+        mcdb_file_name(mcdb_name(), MCDB_FILE_MOD, name, sizeof name);
+        return name;
+    }
+    static GpsTime at(double seconds) { return GpsTime{2100, {}, seconds}; }
+    // Records at 0, 30, 60, ... seconds of the week's day.
+    void appendRecords(int n)
+    {
+        for (int i = 0; i < n; ++i) ASSERT_EQ(stat_append_record(run, at(86400.0 + 30.0 * i)), 0);
+    }
+    double currentSeconds() const { return stat_get_time(run->statistics->cur_record).seconds; }
+    std::string reader()
+    {
+        const std::string script = dir.path() + "/modreader.py";
+        std::ofstream(script) << R"(import struct, sys
+data = open(sys.argv[1], 'rb').read()
+kind, files, svs = sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+head = 16 if kind == 's' else 72
+block = head + 32 * min(svs, 12)
+size = files * block + 16
+print('size', size, 'records', len(data) // size, 'rest', len(data) % size)
+for r in range(len(data) // size):
+    rec = data[r * size:(r + 1) * size]
+    week, = struct.unpack_from('<h', rec, 0)
+    sec, = struct.unpack_from('<d', rec, 8)
+    print('epoch', r, week, '%.3f' % sec)
+    for k in range(files):
+        b = rec[16 + k * block:16 + (k + 1) * block]
+        if kind == 's':
+            n, = struct.unpack_from('<H', b, 0)
+            print('block', k, n, '%.4f %.4f %.4f' % struct.unpack_from('<3f', b, 4))
+        else:
+            clk, = struct.unpack_from('<h', b, 0)
+            xyz = struct.unpack_from('<3d', b, 8)
+            cov = struct.unpack_from('<6f', b, 32)
+            q, cp, pp, st = struct.unpack_from('<3fI', b, 56)
+            n = st & 15
+            print('block', k, clk, '%.3f %.3f %.3f' % xyz, ' '.join('%.2f' % c for c in cov),
+                  '%.2f %.2f %.2f' % (q, cp, pp), n, (st >> 4) & 15, (st >> 8) & 15, (st >> 12) & 7)
+        for i in range(n):
+            sv, fl = b[head + 32 * i], b[head + 32 * i + 1]
+            print('sat', k, i, sv, fl, '%.1f %.1f %.1f' % struct.unpack_from('<3d', b, head + 32 * i + 8))
+)";
+        return script;
+    }
+    EstimatorRun* run = nullptr;
+};
+
+TEST_F(StationStore, StaticRecordOfTwoFilesAndNineSatellitesReadsBackByStruct)
+{
+    ASSERT_NE(stat_create(run, 4), nullptr);
+    StationEpochStore* s = run->statistics;
+    EXPECT_EQ(s->block_size, 16 + 10 * 32);
+    EXPECT_EQ(s->record_size, 688u);
+    EXPECT_EQ(s->record_index, -1);
+    EXPECT_EQ(s->record_file->name, modName());
+
+    // One record: tides on both stations, three satellites at the base, one at the rover; the
+    // satellite found again takes no new entry and one without a position none at all.
+    stat_put_static_block(stat_block(s, s->cur_record, 0), StatStaticBlock{0, {0.0125f, -0.25f, 0.5f}});
+    stat_put_static_block(stat_block(s, s->cur_record, 1), StatStaticBlock{0, {-0.0625f, 0.125f, 0.0f}});
+    const double p5[3] = {15600e3, 7540e3, 20140e3}, p12[3] = {-1.5e7, 2.0e7, 1.0e6};
+    EXPECT_EQ(stat_sat_entry(run, 0, 5, p5), 0);
+    EXPECT_EQ(stat_sat_entry(run, 0, 12, p12), 1);
+    EXPECT_EQ(stat_sat_entry(run, 0, 5, nullptr), 0);
+    EXPECT_EQ(stat_sat_entry(run, 0, 7, nullptr), -1);
+    EXPECT_EQ(stat_sat_entry(run, 1, 12, p12), 0);
+    ASSERT_EQ(stat_append_record(run, at(3600.5)), 0);
+    ASSERT_EQ(stat_flush(run), 0);
+
+    EXPECT_EQ(run_python(reader(), modName() + "' s 2 '10"),
+              "size 688 records 1 rest 0\n"
+              "epoch 0 2100 3600.500\n"
+              "block 0 2 0.0125 -0.2500 0.5000\n"
+              "sat 0 0 5 1 15600000.0 7540000.0 20140000.0\n"
+              "sat 0 1 12 1 -15000000.0 20000000.0 1000000.0\n"
+              "block 1 1 -0.0625 0.1250 0.0000\n"
+              "sat 1 0 12 1 -15000000.0 20000000.0 1000000.0\n");
+}
+
+TEST_F(StationStore, KinematicRecordReadsBackByStruct)
+{
+    run->processing_mode = RUN_MODE_KINEMATIC;
+    run->sv_count = 14;  // entries stop at twelve
+    ASSERT_NE(stat_create(run, 2), nullptr);
+    StationEpochStore* s = run->statistics;
+    EXPECT_EQ(s->block_size, 72 + 12 * 32);
+    EXPECT_EQ(s->record_size, 2u * 456u + 16u);
+    StatKinematicBlock k{stat_clock_microseconds(-2.5e-6),
+                         {-3957199.123, 3310199.456, 3737711.789},
+                         {0.25f, 0.0f, 0.5f, -0.125f, 0.0625f, 1.0f},
+                         0.75f,
+                         1.5f,
+                         2.25f,
+                         stat_pack_status(0, 7, 8, 3)};
+    stat_put_kinematic_block(stat_block(s, s->cur_record, 1), k);
+    const double p[3] = {1.0, 2.0, 3.0};
+    for (std::uint8_t sv = 1; sv <= 13; ++sv) EXPECT_EQ(stat_sat_entry(run, 1, sv, p), sv <= 12 ? sv - 1 : -1);
+    ASSERT_EQ(stat_append_record(run, at(100.0)), 0);
+    ASSERT_EQ(stat_flush(run), 0);
+    const std::string out = run_python(reader(), modName() + "' k 2 '14");
+    EXPECT_NE(out.find("size 928 records 1 rest 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("block 1 -3 -3957199.123 3310199.456 3737711.789 0.25 0.00 0.50 -0.12 0.06 1.00 "
+                       "0.75 1.50 2.25 12 7 8 3\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("sat 1 11 12 1 1.0 2.0 3.0\n"), std::string::npos) << out;
+    EXPECT_EQ(stat_get_kinematic_block(stat_block(s, s->cur_record, 1)).position[2], 3737711.789);
+}
+
+TEST_F(StationStore, ClockMicrosecondsRoundHalvesAwayFromZeroAndHoldTheRange)
+{
+    const struct {
+        double seconds;
+        std::int16_t us;
+    } cases[] = {{2.5e-6, 3}, {-2.5e-6, -3}, {1.49e-6, 1}, {-0.4e-6, 0}, {1.0, 32767}, {-1.0, -32768}, {0.0, 0}};
+    for (const auto& c : cases) EXPECT_EQ(stat_clock_microseconds(c.seconds), c.us) << c.seconds;
+}
+
+TEST_F(StationStore, MovesWalkTheRecordsAndStopAtTheEnds)
+{
+    ASSERT_NE(stat_create(run, 5), nullptr);
+    EXPECT_EQ(stat_move(run, STAT_FIRST), -1);  // no records yet
+    appendRecords(4);
+    StationEpochStore* s = run->statistics;
+    s->record_index = -1;
+    ASSERT_EQ(stat_move(run, STAT_NEXT), 0);  // from before the first: record 1
+    EXPECT_EQ(s->record_index, 1);
+    EXPECT_DOUBLE_EQ(currentSeconds(), 86430.0);
+    ASSERT_EQ(stat_move(run, STAT_LAST), 0);
+    EXPECT_EQ(s->record_index, 3);
+    EXPECT_EQ(stat_move(run, STAT_NEXT), -1);
+    EXPECT_EQ(s->record_index, 3);
+    s->record_index = 9;  // beyond the end: previous gives the one before the last
+    ASSERT_EQ(stat_move(run, STAT_PREVIOUS), 0);
+    EXPECT_EQ(s->record_index, 2);
+    ASSERT_EQ(stat_move(run, STAT_FIRST), 0);
+    EXPECT_EQ(stat_move(run, STAT_PREVIOUS), -1);
+    EXPECT_EQ(stat_move(run, 7), -1);
+}
+
+TEST_F(StationStore, SeekFindsEveryRecordIncludingTheEnds)
+{
+    ASSERT_NE(stat_create(run, 0), nullptr);
+    appendRecords(50);
+    StationEpochStore* s = run->statistics;
+    for (int j : {0, 1, 17, 48, 49}) {
+        ASSERT_EQ(stat_seek_record(run, at(86400.0 + 30.0 * j)), 0) << j;
+        EXPECT_EQ(s->record_index, j);
+        EXPECT_DOUBLE_EQ(currentSeconds(), 86400.0 + 30.0 * j);
+    }
+    // The previous record takes the one current before the seek.
+    EXPECT_DOUBLE_EQ(stat_get_time(s->prev_record).seconds, 86400.0 + 30.0 * 48);
+    EXPECT_EQ(stat_seek_record(run, at(86400.0 - 30.0)), -1);
+    EXPECT_EQ(stat_seek_record(run, at(86400.0 + 30.0 * 50)), -1);
+    EXPECT_EQ(stat_seek_record(run, at(86415.0)), -1) << "a time between records is no record";
+}
+
+TEST_F(StationStore, SeekWithOneRecordStartsAtIt)
+{
+    ASSERT_NE(stat_create(run, 1), nullptr);
+    appendRecords(1);
+    ASSERT_EQ(stat_seek_record(run, at(86400.0)), 0);
+    EXPECT_EQ(run->statistics->record_index, 0);
+    EXPECT_EQ(stat_seek_record(run, at(86430.0)), -1);
+}
+
+TEST_F(StationStore, FreeRemovesTheFileAndWithoutADatabaseThereIsNoStore)
+{
+    ASSERT_NE(stat_create(run, 3), nullptr);
+    appendRecords(3);
+    ASSERT_EQ(stat_flush(run), 0);
+    const std::string name = modName();
+    EXPECT_TRUE(mcdb_test::Exists(name));
+    stat_free(run);
+    EXPECT_EQ(run->statistics, nullptr);
+    EXPECT_FALSE(mcdb_test::Exists(name));
+
+    mcdb_close();
+    EXPECT_EQ(stat_create(run, 3), nullptr);
+    EXPECT_EQ(run->statistics, nullptr);
+}
+
+} // namespace station_store_test
