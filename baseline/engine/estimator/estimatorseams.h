@@ -59,10 +59,12 @@ struct EstimatorSeams {
     PassSequence kinematic_single;
 
     // ---- iterative control
-    // The swap-base switch and the slip cut-off from the settings. Empty: not handed on.
+    // The swap-base switch and the slip cut-off from the settings. Empty: the control's own
+    // switches (control_set_swap_base, control_set_slip_cutoff).
     std::function<void(int on)> control_set_swap_base;
     std::function<void(double cutoff)> control_set_slip_cutoff;
-    // Nonzero when the half-cycle ambiguity switch is on. Empty: off.
+    // Nonzero when the half-cycle ambiguity switch is on. Empty: the control's switch
+    // (control_half_cycle).
     std::function<int()> control_half_cycle;
 
     // ---- ambiguity sets and values

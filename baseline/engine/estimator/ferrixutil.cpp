@@ -1,6 +1,7 @@
 // The estimator's run record: allocation, release, the failure exit and the set-up steps that
 // need neither the observation files nor the phase store's tracking.
 #include "baseline/engine/estimator/ferrixutil.h"
+#include "baseline/engine/estimator/control.h"
 #include "baseline/engine/estimator/statmngr.h"
 
 #include "baseline/engine/crbatch/testmode.h"
@@ -144,9 +145,15 @@ std::int16_t run_controls_setup(EstimatorRun* run)
     auto& seams = estimator_seams();
 
     ferrix_setting("SwapBase", "1", text);
-    if (seams.control_set_swap_base) seams.control_set_swap_base(std::atoi(text) != 0);
+    if (seams.control_set_swap_base)
+        seams.control_set_swap_base(std::atoi(text) != 0);
+    else
+        control_set_swap_base(std::atoi(text) != 0);
     ferrix_setting("SlipCutoff", "0.053", text);
-    if (seams.control_set_slip_cutoff) seams.control_set_slip_cutoff(std::atof(text));
+    if (seams.control_set_slip_cutoff)
+        seams.control_set_slip_cutoff(std::atof(text));
+    else
+        control_set_slip_cutoff(std::atof(text));
     ferrix_setting("AntennaOrientation", "0 0 0", text);
     {
         char* cursor = text;
@@ -242,7 +249,7 @@ std::int32_t run_decide_ambiguity_mode(const ObservableTally* tally)
     else if (full != 0.0)
         ratio = half / full;
     const auto& halfCycle = estimator_seams().control_half_cycle;
-    if ((halfCycle && halfCycle()) || ratio > 0.2) {
+    if ((halfCycle ? halfCycle() : control_half_cycle()) || ratio > 0.2) {
         ph_set_ambiguity_mode(2, 5);
         log_printf(5, "%s\n", res_string(29081));
         return 2;
