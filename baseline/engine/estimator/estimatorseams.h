@@ -111,7 +111,8 @@ struct EstimatorSeams {
     std::function<void(StationEpochStore* store)> stat_free;
     // Every station's position precision (static runs). Empty: nothing.
     std::function<void(EstimatorRun* run)> stat_position_precision;
-    // Recomputes the baseline's a-priori length and raises the run's largest. Empty: nothing.
+    // Recomputes the baseline's a-priori length and raises the run's largest. Empty: the station
+    // manager's (stat_baseline_length).
     std::function<void(EstimatorRun* run, RunBaseline* baseline)> stat_baseline_length;
 
     // ---- result writers

@@ -1,6 +1,8 @@
 // The station manager's epoch records and their work file.
 #include "baseline/engine/estimator/statmngr.h"
 #include "baseline/engine/estimator/ferrixutil.h"
+#include "baseline/engine/estimator/matrix.h"
+#include "baseline/engine/interface/catalog.h"
 #include "baseline/engine/mcdb/mcdb.h"
 #include "baseline/engine/observations/bfile.h"
 #include "baseline/engine/observations/obsmngr.h"
@@ -413,4 +415,93 @@ std::int16_t stat_flush(EstimatorRun* run)
         return 12;
     }
     return 0;
+}
+
+double stat_antenna_combination(int finalFrequency, double l1, double l2)
+{
+    switch (finalFrequency) {
+    case 1:
+        return -l1;
+    case 2:
+        return -l2;
+    case 4:
+        return -(l1 - l2);
+    case 5:
+        return -(l1 + l2);
+    default:
+        return 0.0;
+    }
+}
+
+std::int16_t stat_antenna_term(EstimatorRun* run, int k, double azimuth, double elevation, double* term,
+                               double* partials)
+{
+    if (!run || !term || k < 0 || k >= run->file_count) {
+        trace_error(kModule, __LINE__);
+        return 12;
+    }
+    const RunFile& file = run->files[k];
+    if (file.antcal_param && run->lsq_params) {
+        constexpr double kPi = 3.14159265358979323846;
+        double az = azimuth - run->antenna_orientation[0] * kPi / 180.0;
+        if (run->antenna_orientation[1] != 0) {
+            const GpsTime now = run->statistics ? stat_get_time(run->statistics->cur_record) : run->span_start;
+            const std::int64_t seconds = gps_time_diff_int(&now, &run->span_start);
+            const std::int64_t turns = seconds / run->antenna_orientation[1] * run->antenna_orientation[2];
+            az -= static_cast<double>(turns % 360) * kPi / 180.0;
+        }
+        while (az < -kPi) az += 2.0 * kPi;
+        while (az > kPi) az -= 2.0 * kPi;
+        const double z = kPi / 2.0 - elevation;
+        double sum = 0.0;
+        int n = 0;
+        double azPower = 1.0;
+        for (int i = 0; i <= run->antcal_azimuth_order; ++i, azPower *= az) {
+            double zPower = 1.0;
+            for (int j = 0; j <= run->antcal_elevation_order; ++j, zPower *= z) {
+                if (i == 0 && j == 0) continue;
+                const double basis = azPower * zPower;
+                const int row = file.antcal_param - 1 + n;
+                if (row < run->lsq_params->rows) sum += run->lsq_params->row[row][0] * basis;
+                if (partials && n < run->antcal_coef_count) partials[n] = basis;
+                ++n;
+            }
+        }
+        *term = sum;
+        return 0;
+    }
+    constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+    double l1 = 0.0, l2 = 0.0;
+    if (antcat_phase_variation(&l1, elevation * kDegrees, azimuth * kDegrees,
+                               static_cast<std::int16_t>(file.antenna_type), 1) != 0 ||
+        antcat_phase_variation(&l2, elevation * kDegrees, azimuth * kDegrees,
+                               static_cast<std::int16_t>(file.antenna_type), 2) != 0) {
+        trace_error(kModule, __LINE__);
+        return 12;
+    }
+    *term = stat_antenna_combination(run->controls.FinalSolnBand, l1, l2);
+    return 0;
+}
+
+void stat_station_position(const EstimatorRun* run, const RunFile* file, double xyz[3])
+{
+    for (int c = 0; c < 3; ++c) {
+        xyz[c] = 0.0;
+        if (file->position_param && run->lsq_params && file->position_param - 1 + c < run->lsq_params->rows)
+            xyz[c] = run->lsq_params->row[file->position_param - 1 + c][0];
+        else if (file->apriori_vector && c < file->apriori_vector->rows)
+            xyz[c] = file->apriori_vector->row[c][0];
+    }
+}
+
+void stat_baseline_length(EstimatorRun* run, RunBaseline* baseline)
+{
+    if (!run || !baseline || !baseline->base_file || !baseline->rover_file) return;
+    if (!baseline->base_file->position_param && !baseline->rover_file->position_param) return;
+    double a[3], b[3];
+    stat_station_position(run, baseline->base_file, a);
+    stat_station_position(run, baseline->rover_file, b);
+    baseline->apriori_length = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) +
+                                         (b[2] - a[2]) * (b[2] - a[2]));
+    run->max_baseline_length = std::max(run->max_baseline_length, baseline->apriori_length);
 }

@@ -22,6 +22,8 @@
 
 struct BFile;
 struct EstimatorRun;
+struct RunBaseline;
+struct RunFile;
 
 inline constexpr std::int32_t STAT_STATIC_BLOCK = 16;
 inline constexpr std::int32_t STAT_KINEMATIC_BLOCK = 72;
@@ -151,3 +153,20 @@ std::int16_t stat_seek_record(EstimatorRun* run, const GpsTime& time);
 // Writes the cached records to the record file so that other readers see them; the store goes on
 // reading and writing it. 12 (traced) when the file cannot be written or opened again.
 std::int16_t stat_flush(EstimatorRun* run);
+
+// The antenna term (metres) of file k towards the azimuth and elevation (radians). A file with
+// calibration parameters: the fitted polynomial sum of c x az^i x z^j over i = 0 .. azimuth order
+// (outer), j = 0 .. elevation order, (0, 0) left out, with z the zenith angle and az the azimuth
+// turned by the antenna orientation; the partials (antcal_coef_count values, may be null) are the
+// az^i x z^j. Otherwise the catalogue's phase-centre variations of L1 and L2 combined by the final
+// frequency: 1 -L1, 2 -L2, 4 -(L1 - L2), 5 -(L1 + L2), other 0. 0, or 12 when the catalogue fails.
+std::int16_t stat_antenna_term(EstimatorRun* run, int k, double azimuth, double elevation, double* term,
+                               double* partials);
+// The final-frequency combination of the two variations.
+double stat_antenna_combination(int finalFrequency, double l1, double l2);
+// The baseline's a-priori length from the two stations' positions (the current parameters of a
+// station with coordinates, else its a-priori vector) when both files are present and one has
+// coordinates; the run's largest length raised to it.
+void stat_baseline_length(EstimatorRun* run, RunBaseline* baseline);
+// The position of file k the models use (current parameters or the a-priori vector).
+void stat_station_position(const EstimatorRun* run, const RunFile* file, double xyz[3]);

@@ -2,6 +2,7 @@
 // back by an independent struct reader, the moves and the seek over the records, and the file's
 // removal with the store.
 #include "baseline/engine/estimator/ferrixutil.h"
+#include "baseline/engine/estimator/matrix.h"
 #include "baseline/engine/estimator/statmngr.h"
 #include "baseline/engine/mcdb/mcdb.h"
 #include "baseline/engine/mcdb/tests/McdbFixture.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -228,6 +230,96 @@ TEST_F(StationStore, FreeRemovesTheFileAndWithoutADatabaseThereIsNoStore)
     mcdb_close();
     EXPECT_EQ(stat_create(run, 3), nullptr);
     EXPECT_EQ(run->statistics, nullptr);
+}
+
+// The antenna terms and the baseline length need no database.
+class StationModels : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        run = estimator_run_alloc(nullptr);
+        ASSERT_NE(run, nullptr);
+        run->file_count = 2;
+        run->files = static_cast<RunFile*>(std::calloc(2, sizeof(RunFile)));
+        ASSERT_EQ(mmalloc(9, 1, 1, &params), 0);
+        run->lsq_params = params;
+    }
+    void TearDown() override
+    {
+        for (int k = 0; k < 2; ++k) mfree(&run->files[k].apriori_vector);
+        std::free(run->files);
+        mfree(&params);
+        std::free(run);
+    }
+    EstimatorRun* run = nullptr;
+    EngineMatrix* params = nullptr;
+};
+
+TEST_F(StationModels, CalibratedAntennaOfOrdersOneAndOneHasPartialsZAzAndTheirProduct)
+{
+    run->antcal_azimuth_order = 1;
+    run->antcal_elevation_order = 1;
+    run->antcal_coef_count = 3;
+    run->files[1].antcal_param = 4;  // parameters 4 to 6
+    params->row[3][0] = 0.002;
+    params->row[4][0] = -0.001;
+    params->row[5][0] = 0.0005;
+    const double az = 0.7, el = 0.4, z = M_PI / 2 - el;
+    double term = 0.0, partials[3] = {};
+    ASSERT_EQ(stat_antenna_term(run, 1, az, el, &term, partials), 0);
+    EXPECT_DOUBLE_EQ(partials[0], z);
+    EXPECT_DOUBLE_EQ(partials[1], az);
+    EXPECT_DOUBLE_EQ(partials[2], az * z);
+    EXPECT_DOUBLE_EQ(term, 0.002 * z - 0.001 * az + 0.0005 * az * z);
+
+    // The antenna turned by 90 degrees: the azimuth seen by the antenna is 90 degrees less, and
+    // one that falls below -180 degrees wraps round.
+    run->antenna_orientation[0] = 90;
+    ASSERT_EQ(stat_antenna_term(run, 1, az, el, &term, partials), 0);
+    EXPECT_NEAR(partials[1], az - M_PI / 2, 1e-12);
+    ASSERT_EQ(stat_antenna_term(run, 1, -2.0, el, &term, partials), 0);
+    EXPECT_NEAR(partials[1], -2.0 - M_PI / 2 + 2 * M_PI, 1e-12);
+}
+
+TEST(StationAntenna, FinalFrequencyCombinesTheTwoVariations)
+{
+    const struct {
+        int frequency;
+        double term;
+    } cases[] = {{1, -0.003}, {2, -0.005}, {4, -(0.003 - 0.005)}, {5, -(0.003 + 0.005)}, {3, 0.0}, {6, 0.0}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(stat_antenna_combination(c.frequency, 0.003, 0.005), c.term) << c.frequency;
+}
+
+TEST_F(StationModels, BaselineLengthFromParametersOrAprioriAndTheLargestKept)
+{
+    for (int k = 0; k < 2; ++k) ASSERT_EQ(mmalloc(3, 1, 1, &run->files[k].apriori_vector), 0);
+    const double base[3] = {-3957199.0, 3310199.0, 3737711.0};
+    for (int c = 0; c < 3; ++c) run->files[0].apriori_vector->row[c][0] = base[c];
+    for (int c = 0; c < 3; ++c) run->files[1].apriori_vector->row[c][0] = base[c] + 1e6;  // not used
+    run->files[1].position_param = 1;
+    params->row[0][0] = base[0] + 3000.0;
+    params->row[1][0] = base[1] + 4000.0;
+    params->row[2][0] = base[2];
+    RunBaseline b{};
+    b.base_file = &run->files[0];
+    b.rover_file = &run->files[1];
+    run->max_baseline_length = 9000.0;
+    stat_baseline_length(run, &b);
+    EXPECT_DOUBLE_EQ(b.apriori_length, 5000.0);
+    EXPECT_DOUBLE_EQ(run->max_baseline_length, 9000.0);
+    run->max_baseline_length = 0.0;
+    stat_baseline_length(run, &b);
+    EXPECT_DOUBLE_EQ(run->max_baseline_length, 5000.0);
+
+    // Neither station estimated, or one file absent: the length stays.
+    run->files[1].position_param = 0;
+    b.apriori_length = -1.0;
+    stat_baseline_length(run, &b);
+    EXPECT_DOUBLE_EQ(b.apriori_length, -1.0);
+    run->files[1].position_param = 1;
+    b.base_file = nullptr;
+    stat_baseline_length(run, &b);
+    EXPECT_DOUBLE_EQ(b.apriori_length, -1.0);
 }
 
 } // namespace station_store_test
