@@ -109,7 +109,8 @@ struct EstimatorSeams {
     // station manager's store (stat_create, freed by stat_store_free).
     std::function<StationEpochStore*(EstimatorRun* run, std::int32_t epochCount)> stat_create;
     std::function<void(StationEpochStore* store)> stat_free;
-    // Every station's position precision (static runs). Empty: nothing.
+    // Every station's position precision (static runs). Empty: the station manager's
+    // (stat_position_precision).
     std::function<void(EstimatorRun* run)> stat_position_precision;
     // Recomputes the baseline's a-priori length and raises the run's largest. Empty: the station
     // manager's (stat_baseline_length).

@@ -557,7 +557,10 @@ std::int16_t run_state_update(EstimatorRun* run, std::uint32_t solutionNumber)
     auto& seams = estimator_seams();
     bool highRate = false;
     if (run_static_family(run->processing_mode)) {
-        if (seams.stat_position_precision) seams.stat_position_precision(run);
+        if (seams.stat_position_precision)
+            seams.stat_position_precision(run);
+        else
+            stat_position_precision(run);
         highRate = run->epoch_interval < 60.0 && gps_time_diff_int(&run->span_end, &run->span_start) >= 60;
     }
     const std::uint16_t n = parameter_count(run);

@@ -505,3 +505,78 @@ void stat_baseline_length(EstimatorRun* run, RunBaseline* baseline)
                                          (b[2] - a[2]) * (b[2] - a[2]));
     run->max_baseline_length = std::max(run->max_baseline_length, baseline->apriori_length);
 }
+
+std::int16_t stat_rover_quality(EstimatorRun* run, RunBaseline* baseline)
+{
+    StationEpochStore* s = run ? run->statistics : nullptr;
+    if (!s || !baseline || !baseline->rover_file || !run->files || stat_block_head(run) != STAT_KINEMATIC_BLOCK) {
+        trace_error(kModule, __LINE__);
+        return 12;
+    }
+    const std::ptrdiff_t k = baseline->rover_file - run->files;
+    if (k < 0 || k >= s->store_file_count) {
+        trace_error(kModule, __LINE__);
+        return 12;
+    }
+    std::uint8_t* block = stat_block(s, s->cur_record, static_cast<int>(k));
+    std::uint32_t status = getLe<std::uint32_t>(block + 68) & ~0xF0u;
+    double quality = 1e9;
+    for (std::uint16_t i = 0; i < baseline->observable_count && i < RUN_MAX_OBSERVABLES; ++i) {
+        const RunObservable& o = baseline->observables[i];
+        if (o.epoch_count == 0) continue;
+        const double mean = o.epoch_sum_sq / o.epoch_count;
+        if (!(mean < quality)) continue;
+        quality = mean;
+        status = (status & ~0xF0u) | ((o.epoch_count & 0xFu) << 4);
+        const std::uint8_t kind = o.observable[0];
+        if (kind == OBSKIND_PHASE)
+            status = (status & ~0xF00u) | ((o.fixed_sv_count >= 3 ? 8u : 5u) << 8);
+        else if (kind == 1 || kind == OBSKIND_CODE)
+            status = (status & ~0xF00u) | (2u << 8);
+        status = (status & ~0x7000u) | ((o.observable[1] & 0x7u) << 12);
+    }
+    if (status & 0xF0u) {
+        quality = std::sqrt(quality);
+        ++s->quality_epochs;
+    } else {
+        quality = 0.0;
+        status &= ~0x7F00u;
+    }
+    putLe<std::uint32_t>(block + 68, status);
+    putLe<float>(block + 56, static_cast<float>(quality));
+    return s->record_index >= 0 ? stat_write_current(run) : 0;
+}
+
+std::int16_t stat_position_precision(EstimatorRun* run)
+{
+    if (!run || !run->files) return 0;
+    const bool kinematic = run_kinematic_family(run->processing_mode);
+    double smallest = 9999.0;
+    for (std::uint16_t b = 0; b < run->baseline_count; ++b)
+        for (std::uint16_t i = 0; i < run->baselines[b].observable_count && i < RUN_MAX_OBSERVABLES; ++i) {
+            const RunObservable& o = run->baselines[b].observables[i];
+            if (o.n_obs <= 0 || (kinematic && o.epoch_count == 0)) continue;
+            smallest = std::min(smallest, o.cofactor_sum / o.n_obs);
+        }
+    double f = smallest > 0.0 ? 1.0 / smallest : 0.0;
+    if (!kinematic && run->epoch_interval > 0.0) f *= 60.0 / run->epoch_interval;
+    StationEpochStore* s = run->statistics;
+    for (std::uint16_t k = 0; k < run->file_count; ++k) {
+        RunFile& file = run->files[k];
+        if (!file.position_param || !run->lsq_covariance) continue;
+        double sum = 0.0;
+        for (int c = 0; c < 3; ++c) {
+            const int p = file.position_param - 1 + c;
+            if (p < run->lsq_covariance->rows && p < run->lsq_covariance->columns) sum += run->lsq_covariance->row[p][p];
+        }
+        const double precision = std::sqrt(std::max(f * sum, 0.0));
+        if (kinematic) {
+            if (s && k < s->store_file_count) putLe<float>(stat_block(s, s->cur_record, k) + 64, static_cast<float>(precision));
+            file.epoch_max = std::max(file.epoch_max, precision);
+        } else {
+            file.epoch_max = precision;
+        }
+    }
+    if (kinematic && s && s->record_index >= 0) return stat_write_current(run);
+    return 0;
+}

@@ -170,3 +170,14 @@ double stat_antenna_combination(int finalFrequency, double l1, double l2);
 void stat_baseline_length(EstimatorRun* run, RunBaseline* baseline);
 // The position of file k the models use (current parameters or the a-priori vector).
 void stat_station_position(const EstimatorRun* run, const RunFile* file, double xyz[3]);
+// The rover's quality at the current epoch (kinematic family): the root of the smallest mean
+// squared residual of the baseline's observables with residuals at the epoch, with the residual
+// count, solution class and combination of that observable in the status word; 0 and the class
+// bits cleared when none has residuals. The record is written back; 12 without a kinematic block
+// or when it cannot be written.
+std::int16_t stat_rover_quality(EstimatorRun* run, RunBaseline* baseline);
+// Every estimated station's position precision: sqrt(f x the sum of its coordinate variances)
+// with f the inverse of the smallest mean observation cofactor (times 60 / the epoch interval in
+// the static family); into the station's block (kinematic, the record written back) and the
+// station's largest (epoch_max). 0, or 12 when the record cannot be written.
+std::int16_t stat_position_precision(EstimatorRun* run);

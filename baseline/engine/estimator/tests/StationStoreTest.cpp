@@ -322,4 +322,72 @@ TEST_F(StationModels, BaselineLengthFromParametersOrAprioriAndTheLargestKept)
     EXPECT_DOUBLE_EQ(b.apriori_length, -1.0);
 }
 
+TEST_F(StationStore, RoverQualityTakesTheObservableWithTheSmallestMeanSquare)
+{
+    run->processing_mode = RUN_MODE_KINEMATIC;
+    run->files = static_cast<RunFile*>(std::calloc(2, sizeof(RunFile)));
+    ASSERT_NE(stat_create(run, 2), nullptr);
+    appendRecords(1);
+    RunBaseline b{};
+    b.base_file = &run->files[0];
+    b.rover_file = &run->files[1];
+    b.observable_count = 3;
+    b.observables[0] = RunObservable{{OBSKIND_CODE, COMB_L1}};
+    b.observables[0].epoch_sum_sq = 8 * 0.25, b.observables[0].epoch_count = 8;
+    b.observables[1] = RunObservable{{OBSKIND_PHASE, COMB_WIDE_LANE}};
+    b.observables[1].epoch_sum_sq = 6 * 0.0004, b.observables[1].epoch_count = 6, b.observables[1].fixed_sv_count = 3;
+    b.observables[2] = RunObservable{{OBSKIND_PHASE, COMB_L2}};  // no residuals at the epoch
+    ASSERT_EQ(stat_rover_quality(run, &b), 0);
+    ASSERT_EQ(stat_move(run, STAT_FIRST), 0);  // as written
+    StatKinematicBlock k = stat_get_kinematic_block(stat_block(run->statistics, run->statistics->cur_record, 1));
+    EXPECT_FLOAT_EQ(k.quality, 0.02f);
+    EXPECT_EQ(k.status, stat_pack_status(0, 6, 8, COMB_WIDE_LANE));
+    EXPECT_EQ(run->statistics->quality_epochs, 1);
+
+    b.observables[1].fixed_sv_count = 2;  // fewer than three fixed: class 5
+    ASSERT_EQ(stat_rover_quality(run, &b), 0);
+    k = stat_get_kinematic_block(stat_block(run->statistics, run->statistics->cur_record, 1));
+    EXPECT_EQ(k.status, stat_pack_status(0, 6, 5, COMB_WIDE_LANE));
+
+    for (auto& o : b.observables) o.epoch_count = 0;  // nothing at the epoch: quality 0, class cleared
+    ASSERT_EQ(stat_rover_quality(run, &b), 0);
+    k = stat_get_kinematic_block(stat_block(run->statistics, run->statistics->cur_record, 1));
+    EXPECT_EQ(k.quality, 0.0f);
+    EXPECT_EQ(k.status, 0u);
+    EXPECT_EQ(run->statistics->quality_epochs, 2);
+    stat_free(run);
+    std::free(run->files);
+    run->files = nullptr;
+}
+
+TEST_F(StationModels, PositionPrecisionScalesTheVariancesByTheSmallestMeanCofactor)
+{
+    EngineMatrix* cov = nullptr;
+    ASSERT_EQ(mmalloc(6, 6, 2, &cov), 0);
+    run->lsq_covariance = cov;
+    for (int p = 3; p < 6; ++p) cov->row[p][p] = 0.01 * (p - 2);  // rover 0.01 + 0.02 + 0.03
+    run->files[1].position_param = 4;
+    RunBaseline b{};
+    b.observable_count = 2;
+    b.observables[0].n_obs = 10, b.observables[0].cofactor_sum = 40.0;  // mean 4
+    b.observables[1].n_obs = 10, b.observables[1].cofactor_sum = 20.0;  // mean 2: f = 1/2
+    run->baselines = &b;
+    run->baseline_count = 1;
+    run->processing_mode = RUN_MODE_STATIC;
+    run->epoch_interval = 30.0;
+    EXPECT_EQ(stat_position_precision(run), 0);
+    EXPECT_DOUBLE_EQ(run->files[1].epoch_max, std::sqrt(0.5 * 2.0 * 0.06));
+    EXPECT_DOUBLE_EQ(run->files[0].epoch_max, 0.0);  // not estimated
+
+    // Kinematic: only observables with residuals at the epoch, no interval factor, the largest kept.
+    run->processing_mode = RUN_MODE_KINEMATIC;
+    b.observables[0].epoch_count = 1;
+    run->files[1].epoch_max = 0.0;
+    EXPECT_EQ(stat_position_precision(run), 0);
+    EXPECT_DOUBLE_EQ(run->files[1].epoch_max, std::sqrt(0.25 * 0.06));
+    run->baselines = nullptr;
+    run->lsq_covariance = nullptr;
+    mfree(&cov);
+}
+
 } // namespace station_store_test
