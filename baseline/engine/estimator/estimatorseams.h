@@ -59,10 +59,12 @@ struct EstimatorSeams {
     PassSequence kinematic_single;
 
     // ---- iterative control
-    // The swap-base switch and the slip cut-off from the settings. Empty: not handed on.
+    // The swap-base switch and the slip cut-off from the settings. Empty: the control's own
+    // switches (control_set_swap_base, control_set_slip_cutoff).
     std::function<void(int on)> control_set_swap_base;
     std::function<void(double cutoff)> control_set_slip_cutoff;
-    // Nonzero when the half-cycle ambiguity switch is on. Empty: off.
+    // Nonzero when the half-cycle ambiguity switch is on. Empty: the control's switch
+    // (control_half_cycle).
     std::function<int()> control_half_cycle;
 
     // ---- ambiguity sets and values
@@ -104,12 +106,14 @@ struct EstimatorSeams {
 
     // ---- station manager
     // The station epoch store of the run for the epoch count; null fails the set-up. Empty: the
-    // run goes on without a store.
+    // station manager's store (stat_create, freed by stat_store_free).
     std::function<StationEpochStore*(EstimatorRun* run, std::int32_t epochCount)> stat_create;
     std::function<void(StationEpochStore* store)> stat_free;
-    // Every station's position precision (static runs). Empty: nothing.
+    // Every station's position precision (static runs). Empty: the station manager's
+    // (stat_position_precision).
     std::function<void(EstimatorRun* run)> stat_position_precision;
-    // Recomputes the baseline's a-priori length and raises the run's largest. Empty: nothing.
+    // Recomputes the baseline's a-priori length and raises the run's largest. Empty: the station
+    // manager's (stat_baseline_length).
     std::function<void(EstimatorRun* run, RunBaseline* baseline)> stat_baseline_length;
 
     // ---- result writers

@@ -1,6 +1,7 @@
 // The processing manager: observables, parameter layout, a-priori values, residual statistics,
 // parameter changes and the end-of-pass update.
 #include "baseline/engine/estimator/ferrixmngr.h"
+#include "baseline/engine/estimator/statmngr.h"
 
 #include "baseline/engine/estimator/crssf.h"
 #include "baseline/engine/estimator/estimatorseams.h"
@@ -543,7 +544,10 @@ std::int16_t rover_apriori_update(EstimatorRun* run)
             for (std::uint16_t k = 0; k < block.size; ++k)
                 rover->apriori_covariance->row[block.offset + i][block.offset + k] =
                     trace > 0.0 ? run->lsq_covariance->row[p + i][p + k] : (i == k ? t * t : 0.0);
-        if (auto& length = estimator_seams().stat_baseline_length) length(run, &baseline);
+        if (auto& length = estimator_seams().stat_baseline_length)
+            length(run, &baseline);
+        else
+            stat_baseline_length(run, &baseline);
     }
     return 0;
 }
@@ -553,7 +557,10 @@ std::int16_t run_state_update(EstimatorRun* run, std::uint32_t solutionNumber)
     auto& seams = estimator_seams();
     bool highRate = false;
     if (run_static_family(run->processing_mode)) {
-        if (seams.stat_position_precision) seams.stat_position_precision(run);
+        if (seams.stat_position_precision)
+            seams.stat_position_precision(run);
+        else
+            stat_position_precision(run);
         highRate = run->epoch_interval < 60.0 && gps_time_diff_int(&run->span_end, &run->span_start) >= 60;
     }
     const std::uint16_t n = parameter_count(run);

@@ -1,6 +1,8 @@
 // The estimator's run record: allocation, release, the failure exit and the set-up steps that
 // need neither the observation files nor the phase store's tracking.
 #include "baseline/engine/estimator/ferrixutil.h"
+#include "baseline/engine/estimator/control.h"
+#include "baseline/engine/estimator/statmngr.h"
 
 #include "baseline/engine/crbatch/testmode.h"
 #include "components/mirfex/Mirfex.h"
@@ -102,7 +104,13 @@ std::int16_t estimator_run_free(EstimatorRun* run)
         std::free(run->baselines);
     }
     auto& seams = estimator_seams();
-    if (run->statistics && seams.stat_free) seams.stat_free(run->statistics);
+    if (run->statistics) {
+        if (seams.stat_free)
+            seams.stat_free(run->statistics);
+        else
+            stat_store_free(run->statistics);
+        run->statistics = nullptr;
+    }
     if (run->obs_manager) {
         if (seams.obsmngr_free)
             seams.obsmngr_free(run->obs_manager);
@@ -137,9 +145,15 @@ std::int16_t run_controls_setup(EstimatorRun* run)
     auto& seams = estimator_seams();
 
     ferrix_setting("SwapBase", "1", text);
-    if (seams.control_set_swap_base) seams.control_set_swap_base(std::atoi(text) != 0);
+    if (seams.control_set_swap_base)
+        seams.control_set_swap_base(std::atoi(text) != 0);
+    else
+        control_set_swap_base(std::atoi(text) != 0);
     ferrix_setting("SlipCutoff", "0.053", text);
-    if (seams.control_set_slip_cutoff) seams.control_set_slip_cutoff(std::atof(text));
+    if (seams.control_set_slip_cutoff)
+        seams.control_set_slip_cutoff(std::atof(text));
+    else
+        control_set_slip_cutoff(std::atof(text));
     ferrix_setting("AntennaOrientation", "0 0 0", text);
     {
         char* cursor = text;
@@ -235,7 +249,7 @@ std::int32_t run_decide_ambiguity_mode(const ObservableTally* tally)
     else if (full != 0.0)
         ratio = half / full;
     const auto& halfCycle = estimator_seams().control_half_cycle;
-    if ((halfCycle && halfCycle()) || ratio > 0.2) {
+    if ((halfCycle ? halfCycle() : control_half_cycle()) || ratio > 0.2) {
         ph_set_ambiguity_mode(2, 5);
         log_printf(5, "%s\n", res_string(29081));
         return 2;
@@ -552,10 +566,8 @@ EstimatorRun* estimator_run_create(const auto_control_t* controls, GpsTime spanS
     }
     if (!run->obs_manager) return estimator_run_fail(run, 47, __LINE__);
     run->differencing = differencing;
-    if (seams.stat_create) {
-        run->statistics = seams.stat_create(run, epochCount);
-        if (!run->statistics) return estimator_run_fail(run, 47, __LINE__);
-    }
+    run->statistics = seams.stat_create ? seams.stat_create(run, epochCount) : stat_create(run, epochCount);
+    if (!run->statistics) return estimator_run_fail(run, 47, __LINE__);
     ionomngr_coefficient(nullptr, nullptr);
     return run;
 }

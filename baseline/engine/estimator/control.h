@@ -1,0 +1,30 @@
+#pragma once
+// The iterative control's engine-wide switches (module control): progress reporting, the
+// swap-base switch, the slip cut-off and the half-cycle ambiguity switch, and the degrees of
+// freedom of a kinematic solution.
+//
+// Start values: progress on, swap base on, slip cut-off 0.053 m, half cycle off. The observables
+// database hands the half-cycle setting on at every open through its seams (filled when the
+// engine is loaded).
+#include <cstdint>
+
+struct EstimatorRun;
+
+void control_set_progress(int on);
+int control_progress();
+void control_set_swap_base(int on);
+int control_swap_base();
+void control_set_slip_cutoff(double metres);
+double control_slip_cutoff();
+void control_set_half_cycle(int on);
+int control_half_cycle();
+// The float search setting of the observables database; nothing depends on it.
+void control_float_search_hook(int on);
+
+// Kinematic runs that estimate positions: the degrees of freedom lose three per epoch with a
+// rover quality beyond the first, and the variance factor is scaled to the remaining ones
+// (1 with none left). Other runs are left as they are. 0.
+std::int16_t control_kinematic_dof(EstimatorRun* run);
+
+// The start values again (tests).
+void control_reset_state();
