@@ -99,6 +99,18 @@ std::vector<int> AssignmentList(int entry, bool* broken)
 
 int InsertAssignment(int entry, TemplateChangeRecord& rec)
 {
+    // A link outside the table ends the list: the new record is linked where the list still holds.
+    TAlignmentEntry& e = RoadModel().templateChains[entry];
+    if (e.current != 0 && !TaInTable(e.current)) e.current = 0;
+    if (e.current == 0 && e.first != 0 && !TaInTable(e.first)) e = TAlignmentEntry{};
+    if (e.current != 0) {
+        TemplateChangeRecord c = TaGet(e.current);
+        if (c.next != 0 && !TaInTable(c.next)) {
+            c.next = 0;
+            TaPut(e.current, c);
+            e.last = e.current;
+        }
+    }
     const int n = AllocTemplateChangeRecord();
     AppendTemplateChange(entry, n, rec);
     return n;

@@ -295,6 +295,18 @@ TEST_F(TemplateAssignmentsTest, DamagedListsEndTheirWalks)
     EXPECT_FALSE(CheckAssignmentContinuity());
     ASSERT_EQ(conditions.size(), 1u);
     EXPECT_DOUBLE_EQ(conditions[0].second, 100);
+    // A record inserted after the damaged link ends the list there.
+    RoadModel().templateChains[0].current = static_cast<std::int16_t>(b);
+    TemplateChangeRecord d{};
+    d.station = 150;
+    const int dn = InsertAssignment(0, d);
+    EXPECT_EQ(AssignmentList(0, &broken).back(), dn);
+    EXPECT_FALSE(broken);
+    // So does one inserted at the head of a list whose head is damaged.
+    RoadModel().templateChains[0].first = 30000;
+    RoadModel().templateChains[0].current = 0;
+    const int en = InsertAssignment(0, d);
+    EXPECT_EQ(AssignmentList(0), std::vector<int>{en});
     ClearAssignments(0);
     EXPECT_TRUE(AssignmentList(0).empty());
     EXPECT_EQ(RoadModel().templateChains[0].count, 0);
