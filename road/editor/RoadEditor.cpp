@@ -14,6 +14,7 @@
 #include "road/editor/NatSurfaceEdit.h"
 #include "road/editor/RoadCursor.h"
 #include "road/editor/RoadFieldHandlers.h"
+#include "road/editor/TemplateAssignments.h"
 #include "road/editor/VertCurve.h"
 #include "road/editor/roadcopy.h"
 #include "road/display/RoadStatus.h"
@@ -252,6 +253,8 @@ void InstallRoadEditorSeams()
     RoadDataSeams().CreateNewRoad = [] { return CreateRoad(true); };
     RegisterNewRoadForm();
     RegisterCopyRoadForm();
+    // The template of a station between assignments, "*" resolved on both sides.
+    InstallTemplateAssignmentServices();
     VesqorSeams().Commands["NewRoad"] = [] { NewRoadCommand(); };
     VesqorSeams().Commands["SaveRoadAs"] = [] { SaveRoadAsCommand(); };
     RoadDataSeams().ApplyStationEquations = ApplyStationEquations;
