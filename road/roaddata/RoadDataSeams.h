@@ -262,6 +262,20 @@ struct TRoadDataSeams {
     std::function<void(std::int32_t id)> DeletePlanCadPoint;
     std::function<void(const std::uint8_t style[39])> UseStringLineStyle;
     std::function<void()> MakeAlignmentLayerCurrent;
+    // The long section display model (chainage and level as its axes), as the vertical alignments
+    // are drawn into it, with the same entries as the plan's above; the string's vertical line style
+    // (its second style block) and the grid line style made current, the vertical alignment layer
+    // made current; a level raised by the string's vertical display offset; whether the road model
+    // switches the VIP points off. Empty: nothing drawn, ids 0, levels as they are, points on.
+    std::function<int(std::uint32_t key, double chainage, double level, std::int32_t& id)> AddSectionCadPoint;
+    std::function<int(const TPlanDrawEntity& entity)> AddSectionEntity;
+    std::function<std::vector<std::pair<std::int32_t, std::uint32_t>>()> SectionCadPoints;
+    std::function<void(std::int32_t id)> DeleteSectionCadPoint;
+    std::function<void(const std::uint8_t style[39])> UseStringVerticalStyle;
+    std::function<void()> UseGridLineStyle;
+    std::function<void()> MakeVerticalLayerCurrent;
+    std::function<double(int string, double level)> AddVerticalOffset;
+    std::function<bool()> VIPPointsOff;
 };
 
 TRoadDataSeams& RoadDataSeams();
