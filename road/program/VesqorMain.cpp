@@ -10,6 +10,7 @@
 #include "road/shell/OlePellam.h"
 #include "road/shell/PellamMain.h"
 #include "road/shell/PellamState.h"
+#include "road/shell/TipOfTheDay.h"
 #include "road/shell/VesqorStartup.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/ResComps.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     InstallRoadDataShellSeams();
     InstallReportSeams();
     InstallFilterDialogSeams();
+    InstallTipOfTheDayCommands();
     LoadLanguageLibrary("vesqor");
     LoadResourceControlLibrary("vesqor");
     const std::string path = ProgramPath(argv[0]);
