@@ -16,6 +16,8 @@
 #include "road/reports/VolumeReportForm.h"
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadModel.h"
+#include "platform/vcl/StdCtrls.h"
+#include "road/shell/TipOfTheDay.h"
 #include "road/shell/units/InputBox.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/NumComps.h"
@@ -326,6 +328,26 @@ void SelectRouteShot()
 
 } // namespace
 
+// The tip of the day over the program's own tips file, on its third tip.
+void TipOfTheDayShot()
+{
+    QTimer::singleShot(500, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == QString::fromStdString(LoadLangString(21372))) {
+                Save("tip-of-the-day", Around({w}));
+                w->close();
+            }
+    });
+    TfrmTipOfTheDay form(nullptr, TipsFilePath());
+    form.FormShow();
+    form.NextClick();
+    form.NextClick();
+    form.ShowOnStart->SetChecked(true);
+    form.OnShow = nullptr;
+    form.OnClose = nullptr;
+    form.ShowModal();
+}
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -347,6 +369,7 @@ int main(int argc, char** argv)
     EditPIsShot();
     SelectLineShot();
     SelectRouteShot();
+    TipOfTheDayShot();
     uiqt::uninstallVclFrontEnd();
     uiqt::uninstallFrontEnd();
     return g_failures ? 1 : 0;
