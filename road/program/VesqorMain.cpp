@@ -7,6 +7,7 @@
 #include "road/exchange/SysImport.h"
 #include "road/roaddata/RoadDataShell.h"
 #include "road/reports/HtmlReport.h"
+#include "road/shell/AboutBox.h"
 #include "road/shell/OlePellam.h"
 #include "road/shell/PellamMain.h"
 #include "road/shell/PellamState.h"
@@ -64,9 +65,11 @@ int main(int argc, char** argv)
     InstallReportSeams();
     InstallFilterDialogSeams();
     InstallTipOfTheDayCommands();
+    InstallAboutBoxCommand();
     LoadLanguageLibrary("vesqor");
     LoadResourceControlLibrary("vesqor");
     const std::string path = ProgramPath(argv[0]);
+    VesqorProgramFile() = path;
     if (commandLine.registrationRun || commandLine.mode == TVesqorStartMode::RegServer ||
         commandLine.mode == TVesqorStartMode::UnregServer) {
         // No window is made: the registration steps run and the program ends.

@@ -3,6 +3,8 @@
 
 #include "platform/vcl/Registry.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win/DesktopOpen.h"
+#include "road/shell/AboutBox.h"
 #include "road/shell/PellamMain.h"
 #include "road/shell/TipOfTheDay.h"
 #include "road/shell/VesqorSeams.h"
@@ -100,6 +102,34 @@ TEST_F(TipOfTheDayTest, TheShippedTipsAreReadable)
         EXPECT_FALSE(tip.empty());
         EXPECT_EQ(tip.find("\\n"), std::string::npos);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using AboutBoxTest = ShellTest;
+
+TEST_F(AboutBoxTest, TheBuildComesFromTheVersionBlockElseTheDesignTextStays)
+{
+    // A library of the suite with a version block, and a file without one.
+    int major = 0, minor = 0, release = 0, build = 0;
+    EXPECT_FALSE(TResourceInfo(jobDir.write("plain.bin", "no version here")).GetVersion(major, minor, release, build));
+    EXPECT_FALSE(TResourceInfo(jobDir.path() + "/missing").GetVersion(major, minor, release, build));
+    TAboutForm plain(nullptr, jobDir.path() + "/plain.bin");
+    EXPECT_EQ(plain.Build->Caption(), "Build");
+    EXPECT_FALSE(plain.WebPage->Visible());
+    EXPECT_EQ(plain.Caption(), LoadLangString(20850));
+    EXPECT_EQ(plain.HelpContext, 2003);
+
+    std::vector<std::string> opened;
+    win::setDocumentOpener([&](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    });
+    plain.WebPage->Click();
+    win::setDocumentOpener(nullptr);
+    EXPECT_EQ(opened, std::vector<std::string>{VesqorWebAddress});
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadModel.h"
 #include "platform/vcl/StdCtrls.h"
+#include "road/shell/AboutBox.h"
 #include "road/shell/TipOfTheDay.h"
 #include "road/shell/units/InputBox.h"
 #include "road/shell/units/LangText.h"
@@ -348,6 +349,21 @@ void TipOfTheDayShot()
     form.ShowModal();
 }
 
+// The about box with its web page label shown.
+void AboutShot()
+{
+    QTimer::singleShot(500, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == QString::fromStdString(LoadLangString(20850))) {
+                Save("about", Around({w}));
+                w->close();
+            }
+    });
+    TAboutForm form(nullptr, "");
+    form.WebPage->SetVisible(true);
+    form.ShowModal();
+}
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -370,6 +386,7 @@ int main(int argc, char** argv)
     SelectLineShot();
     SelectRouteShot();
     TipOfTheDayShot();
+    AboutShot();
     uiqt::uninstallVclFrontEnd();
     uiqt::uninstallFrontEnd();
     return g_failures ? 1 : 0;
