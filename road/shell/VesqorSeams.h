@@ -137,6 +137,11 @@ struct TVesqorSeams {
     // (a help request), ViewToolChanged (the view tool's cursor), OpenRoadByName (a recent road),
     // DrawRoad (the closed road drawn in the plan again).
     std::map<std::string, std::function<void()>> Commands;
+
+    // The entity counts of the model of the display manager's current view, in the order of the
+    // statistics form: points, cad points, lines, curves, arcs, rays, texts, triangles. False
+    // without a current view. Empty: no view.
+    std::function<bool(long counts[8])> CurrentModelEntityCounts;
 };
 
 // The one set of seams of the process.

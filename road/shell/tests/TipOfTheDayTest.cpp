@@ -6,6 +6,7 @@
 #include "platform/win/DesktopOpen.h"
 #include "road/shell/AboutBox.h"
 #include "road/shell/PellamMain.h"
+#include "road/shell/StatisticsForm.h"
 #include "road/shell/TipOfTheDay.h"
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/LangText.h"
@@ -130,6 +131,28 @@ TEST_F(AboutBoxTest, TheBuildComesFromTheVersionBlockElseTheDesignTextStays)
     plain.WebPage->Click();
     win::setDocumentOpener(nullptr);
     EXPECT_EQ(opened, std::vector<std::string>{VesqorWebAddress});
+}
+
+}  // namespace
+
+namespace {
+
+using StatisticsFormTest = ShellTest;
+
+TEST_F(StatisticsFormTest, TheCountsOfTheCurrentModelBesideTheirKinds)
+{
+    TStatisticsForm none(nullptr);
+    none.FormShow();
+    EXPECT_EQ(none.Count[0]->Caption(), "0");
+    VesqorSeams().CurrentModelEntityCounts = [](long counts[8]) {
+        for (int i = 0; i < 8; ++i) counts[i] = 10 * i + 1;
+        return true;
+    };
+    TStatisticsForm form(nullptr);
+    form.FormShow();
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(form.Count[i]->Caption(), std::to_string(10 * i + 1)) << i;
+    EXPECT_EQ(LoadLangString(21117), "Cad Points");
+    VesqorSeams().CurrentModelEntityCounts = nullptr;
 }
 
 }  // namespace
