@@ -4,13 +4,15 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/vcl/Forms.h"
 #include "road/display/MessageBoxes.h"
-#include "road/exchange/SysImport.h"
 #include "road/editor/RoadEditor.h"
+#include "road/exchange/SysImport.h"
 #include "road/roaddata/RoadDataShell.h"
 #include "road/reports/HtmlReport.h"
+#include "road/shell/AboutBox.h"
 #include "road/shell/OlePellam.h"
 #include "road/shell/PellamMain.h"
 #include "road/shell/PellamState.h"
+#include "road/shell/TipOfTheDay.h"
 #include "road/shell/VesqorStartup.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/ResComps.h"
@@ -64,9 +66,12 @@ int main(int argc, char** argv)
     InstallReportSeams();
     InstallFilterDialogSeams();
     InstallRoadEditorSeams();
+    InstallTipOfTheDayCommands();
+    InstallAboutBoxCommand();
     LoadLanguageLibrary("vesqor");
     LoadResourceControlLibrary("vesqor");
     const std::string path = ProgramPath(argv[0]);
+    VesqorProgramFile() = path;
     if (commandLine.registrationRun || commandLine.mode == TVesqorStartMode::RegServer ||
         commandLine.mode == TVesqorStartMode::UnregServer) {
         // No window is made: the registration steps run and the program ends.

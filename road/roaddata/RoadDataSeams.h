@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct TNatPlanPoint;
@@ -103,7 +104,7 @@ struct TRoadDataSeams {
     // The road editor's reset of the road model (an empty road). Empty: the model's tables are
     // made again, empty.
     std::function<void()> ResetRoadModel;
-    // The plan and editor steps after a road is opened: the caption, every string drawn, the
+    // The plan and editor steps after a road is opened and its strings drawn: the caption, the
     // zoom to the plan's extents, the position labels and the current string. Empty: none.
     std::function<void(int road, int currentString)> ShowOpenedRoad;
 
@@ -234,6 +235,47 @@ struct TRoadDataSeams {
     std::function<bool(const std::string& name, int& number)> FindTerrainSurfaceByName;
     std::function<void(double left, double right, double lowest, double highest, double first, double last)>
         NaturalSectionsComputed;
+
+    // The plan display model as the alignments are drawn into it. A cad point (entity kind 23, point
+    // class 3, the current road's number, an empty name) at a plan point with a height and a key
+    // ((element << 16) + IP or element number): its new id, and the screen error left after drawing
+    // it (0 drawn, else the model refused it). A line (kind 3), curve (4) or arc (5) between point
+    // ids: the screen error after drawing it. Every cad point of the model with its key; the
+    // deletion of a cad point with what is drawn from it. The string's line style (its style
+    // block) and the alignment layer made current. Empty: nothing is drawn, every id is 0.
+    struct TPlanEndCondition {
+        int type = 0;                  // 2 a tangent through the point, 3 a circle about the centre id
+        TPlanePoint point{};
+        std::int32_t centreId = 0;
+    };
+    struct TPlanDrawEntity {
+        int kind = 0;                  // 3 line, 4 curve, 5 arc
+        std::int32_t startId = 0, endId = 0, centreId = 0;
+        bool direction = false;        // arcs: set for a curve turning right
+        TPlanEndCondition startCondition, endCondition;
+        double weight = 1.0;
+        std::uint32_t key = 0;
+    };
+    std::function<int(std::uint32_t key, const TPlanePoint& at, double height, std::int32_t& id)> AddPlanCadPoint;
+    std::function<int(const TPlanDrawEntity& entity)> AddPlanEntity;
+    std::function<std::vector<std::pair<std::int32_t, std::uint32_t>>()> PlanCadPoints;
+    std::function<void(std::int32_t id)> DeletePlanCadPoint;
+    std::function<void(const std::uint8_t style[39])> UseStringLineStyle;
+    std::function<void()> MakeAlignmentLayerCurrent;
+    // The long section display model (chainage and level as its axes), as the vertical alignments
+    // are drawn into it, with the same entries as the plan's above; the string's vertical line style
+    // (its second style block) and the grid line style made current, the vertical alignment layer
+    // made current; a level raised by the string's vertical display offset; whether the road model
+    // switches the VIP points off. Empty: nothing drawn, ids 0, levels as they are, points on.
+    std::function<int(std::uint32_t key, double chainage, double level, std::int32_t& id)> AddSectionCadPoint;
+    std::function<int(const TPlanDrawEntity& entity)> AddSectionEntity;
+    std::function<std::vector<std::pair<std::int32_t, std::uint32_t>>()> SectionCadPoints;
+    std::function<void(std::int32_t id)> DeleteSectionCadPoint;
+    std::function<void(const std::uint8_t style[39])> UseStringVerticalStyle;
+    std::function<void()> UseGridLineStyle;
+    std::function<void()> MakeVerticalLayerCurrent;
+    std::function<double(int string, double level)> AddVerticalOffset;
+    std::function<bool()> VIPPointsOff;
 };
 
 TRoadDataSeams& RoadDataSeams();

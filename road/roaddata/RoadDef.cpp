@@ -7,6 +7,7 @@
 #include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadModel.h"
+#include "road/roaddata/RoadPlanDrawing.h"
 #include "road/roaddata/RoadRecordFile.h"
 #include "road/roaddata/RoadStrings.h"
 #include "road/shell/units/LangText.h"
@@ -638,6 +639,7 @@ bool OpenRoadDefinition()
     RoadFlags().modified = m.naturalSectionsStale;
     RoadFlags().toBeSaved = converted;
     m.problemMark = false;
+    DrawAllStrings();
     if (RoadDataSeams().ShowOpenedRoad) RoadDataSeams().ShowOpenedRoad(GetCurrentRoadIndex(), m.currentString);
     return true;
 }

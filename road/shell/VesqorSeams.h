@@ -140,6 +140,11 @@ struct TVesqorSeams {
     // A recent road chosen in the road menu, by its name (the road editor opens it). Empty: the
     // OpenRoadByName command without the name.
     std::function<void(const std::string& name)> OpenRecentRoad;
+
+    // The entity counts of the model of the display manager's current view, in the order of the
+    // statistics form: points, cad points, lines, curves, arcs, rays, texts, triangles. False
+    // without a current view. Empty: no view.
+    std::function<bool(long counts[8])> CurrentModelEntityCounts;
 };
 
 // The one set of seams of the process.

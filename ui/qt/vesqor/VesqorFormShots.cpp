@@ -16,6 +16,9 @@
 #include "road/reports/VolumeReportForm.h"
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadModel.h"
+#include "platform/vcl/StdCtrls.h"
+#include "road/shell/AboutBox.h"
+#include "road/shell/TipOfTheDay.h"
 #include "road/shell/units/InputBox.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/NumComps.h"
@@ -326,6 +329,41 @@ void SelectRouteShot()
 
 } // namespace
 
+// The tip of the day over the program's own tips file, on its third tip.
+void TipOfTheDayShot()
+{
+    QTimer::singleShot(500, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == QString::fromStdString(LoadLangString(21372))) {
+                Save("tip-of-the-day", Around({w}));
+                w->close();
+            }
+    });
+    TfrmTipOfTheDay form(nullptr, TipsFilePath());
+    form.FormShow();
+    form.NextClick();
+    form.NextClick();
+    form.ShowOnStart->SetChecked(true);
+    form.OnShow = nullptr;
+    form.OnClose = nullptr;
+    form.ShowModal();
+}
+
+// The about box with its web page label shown.
+void AboutShot()
+{
+    QTimer::singleShot(500, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == QString::fromStdString(LoadLangString(20850))) {
+                Save("about", Around({w}));
+                w->close();
+            }
+    });
+    TAboutForm form(nullptr, "");
+    form.WebPage->SetVisible(true);
+    form.ShowModal();
+}
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -347,6 +385,8 @@ int main(int argc, char** argv)
     EditPIsShot();
     SelectLineShot();
     SelectRouteShot();
+    TipOfTheDayShot();
+    AboutShot();
     uiqt::uninstallVclFrontEnd();
     uiqt::uninstallFrontEnd();
     return g_failures ? 1 : 0;
