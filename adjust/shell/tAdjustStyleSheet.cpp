@@ -55,6 +55,10 @@ std::unique_ptr<tTypedConverterBase<double>> LengthCopy(int type, long places)
     return copy;
 }
 
+// A private copy of a registered angle converter showing the last unit of its format (seconds in
+// degrees, minutes and seconds; minutes in degrees and decimal minutes; else the angle itself)
+// with the decimals given. The converter counts a sexagesimal angle's decimals as those of packed
+// degrees (DDD.MMSSss), so its decimal places are set that much higher.
 std::unique_ptr<tTypedConverterBase<double>> AngleCopy(int type, long places)
 {
     std::unique_ptr<tTypedConverterBase<double>> copy;
@@ -62,7 +66,10 @@ std::unique_ptr<tTypedConverterBase<double>> AngleCopy(int type, long places)
         if (const auto* registered = library->AngleCvtr(static_cast<tSurveyFieldTypes>(type))) {
             copy.reset(registered->Clone());
             auto* typed = dynamic_cast<tTypeConverter<double, tCOMAngleConverter>*>(copy.get());
-            if (typed && typed->Converter()) typed->Converter()->PutDecimalPlaces(places);
+            if (typed && typed->Converter()) {
+                const long format = typed->Converter()->GetAngleFormat();
+                typed->Converter()->PutDecimalPlaces(places + (format == 0 ? 4 : format == 1 ? 2 : 0));
+            }
         }
     return copy;
 }

@@ -11,6 +11,7 @@
 #include "engine/base/tValueTypes.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/units/tConvert.h"
+#include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
@@ -201,6 +202,141 @@ TEST_F(StyleSheet, PrecisionConstantsAreRequiredAndBoundedAndThePropagationChoos
     ASSERT_TRUE(tConvert::Double(tString(std::string(UnivariateScalarText(2).GetString()).substr(0, 5).c_str()),
                                  static_cast<tSurveyFieldTypes>(68), expected));
     EXPECT_DOUBLE_EQ(style.precision.hzScalar, expected);
+}
+
+TEST_F(StyleSheet, EachDefaultsGridCellIsReadByItsKindAndCheckedAgainstItsRowAndTheLimits)
+{
+    using Page = tObservationDefaultsPage;
+    const std::string missing = LoadStr(332), below = LoadStr(Page::kBelowMinimum);
+    const std::string angles = Range(tConvert::PreciseAngle(0.01 * kSecond), tConvert::PreciseAngle(3600 * kSecond));
+    const std::string distances = Range(tString("0.00010"), tString("10.00000"));
+    struct Case {
+        int row, col;
+        std::string typed;
+        std::string message;  // empty: accepted
+    };
+    // The default style holds 5" and 1" on row 1, 0.003 m, 0.002 m and 2 ppm on row 2.
+    const Case cases[] = {
+        {1, 2, "0\xC2\xB0" "00'00.005\"", angles},  // a minimum below 0.01"
+        {1, 1, "1\xC2\xB0" "06'40\"", angles},      // 4000"
+        {1, 1, "0\xC2\xB0" "00'00.5\"", below},     // a default below the minimum
+        {1, 2, "0\xC2\xB0" "00'06\"", below},       // a minimum above the default
+        {1, 1, "0\xC2\xB0" "00'01\"", ""},
+        {1, 1, "", missing},
+        {1, 1, "abc", LoadStr(Page::kBadAngle)},
+        {2, 2, "0.004", below},
+        {2, 1, "x", LoadStr(Page::kBadLength)},
+        {2, 1, "20", distances},
+        {4, 2, "0.00005", distances},
+        {2, 3, "5", ""},
+        {2, 3, "6" + std::string(LoadStr(Page::kSuffix)), ""},
+        {2, 3, "20", distances},
+        {2, 3, "abc", LoadStr(Page::kBadProportion)},
+        {5, 2, "0.5", ""},  // no default to stay below on the geoid row
+    };
+    tAdjustStyle style;
+    Show(&style, [&](tAdjustStyleSheet& s) {
+        s.SetActivePage(2);
+        Page& page = *s.DefaultsPage();
+        for (const Case& c : cases)
+            EXPECT_EQ(std::string(page.Check(c.row, c.col, tString(c.typed.c_str())).GetString()), c.message)
+                << c.row << "," << c.col << " " << c.typed;
+        EXPECT_NEAR(page.Working().defaults[aokAngles], kSecond, 1e-12);
+        EXPECT_EQ(page.Working().thirds[aokEDMDistances], 6.0);
+        EXPECT_EQ(page.Working().absolutes[aokObsGeoid], 0.5);
+        EXPECT_EQ(page.CellText(5, 1), tDisplaySettings::GlobalNullString());
+        // Angles show seconds at two decimals, the level runs one decimal more than distances.
+        EXPECT_EQ(std::string(page.Grid().GetValueRowCol(1, 2).GetString()), "0\xC2\xB0" "00'01.00\"");
+        EXPECT_EQ(page.Grid().GetValueRowCol(4, 2).GetLength(), page.Grid().GetValueRowCol(2, 2).GetLength() + 1);
+        s.PressButton(PSBTN_CANCEL);
+    });
+    EXPECT_NEAR(style.observationDefaults.defaults[aokAngles], 5 * kSecond, 1e-12) << "Cancel keeps the style";
+}
+
+TEST_F(StyleSheet, TheDefaultsPageRefusesTypedCellsAndClearedSwitchesOnOk)
+{
+    using Page = tObservationDefaultsPage;
+    tAdjustStyle style;
+    bool closed = true;
+    const auto typeCell = [](Page& page, ROWCOL row, ROWCOL col, const char* text) {
+        CGXGridWnd& grid = page.Grid();
+        ASSERT_TRUE(grid.SetCurrentCell(row, col));
+        ASSERT_TRUE(grid.StartEditing());
+        grid.GetCurrentCellControl()->SetCurrentText(text, true);
+    };
+    Show(&style, [&](tAdjustStyleSheet& s) {
+        s.SetActivePage(2);
+        Page& page = *s.DefaultsPage();
+        typeCell(page, 2, 3, "20");
+        const std::size_t before = prompter.Prompts().size();
+        s.PressButton(PSBTN_OK);
+        EXPECT_FALSE(s.IsEnded());
+        ASSERT_EQ(prompter.Prompts().size(), before + 1);
+        EXPECT_EQ(prompter.LastText(), Range(tString("0.00010"), tString("10.00000")));
+        typeCell(page, 2, 3, "7");
+        static_cast<CButton*>(page.GetDlgItem(Page::kOneD))->SetCheck(0);
+        static_cast<CButton*>(page.GetDlgItem(Page::kTwoD))->SetCheck(0);
+        s.PressButton(PSBTN_OK);
+        EXPECT_FALSE(s.IsEnded());
+        EXPECT_EQ(prompter.LastText(), LoadStr(Page::kNoSwitch));
+        static_cast<CButton*>(page.GetDlgItem(Page::kTwoD))->SetCheck(1);
+        closed = Ok(s);
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(style.observationDefaults.thirds[aokEDMDistances], 7.0);
+    EXPECT_EQ(style.observationDefaults.performOneDAdjustment, 0);
+    EXPECT_EQ(style.observationDefaults.performTwoDAdjustment, 1);
+}
+
+TEST_F(StyleSheet, LimitsComeFromTheRegistryWhenThePageIsMadeAndGoBackEvenOnCancel)
+{
+    const tString general("General");
+    ASSERT_TRUE(tAppConfig::Put(general, tString("Adjust Max H Angle"), 5000.0));
+    tAdjustStyle style;
+    Show(&style, [&](tAdjustStyleSheet& s) {
+        s.SetActivePage(2);
+        EXPECT_EQ(std::string(s.DefaultsPage()->Check(1, 1, tString("1\xC2\xB0" "06'40\"")).GetString()), "");
+        s.PressButton(PSBTN_CANCEL);
+    });
+    const char* names[] = {"Adjust Min H Angle", "Adjust Min Azimuth", "Adjust Min V Angle", "Adjust Min Distance",
+                           "Adjust Max H Angle", "Adjust Max Azimuth", "Adjust Max V Angle", "Adjust Max Distance"};
+    const double expected[] = {0.01, 0.01, 0.1, 0.0001, 5000, 3600, 3600, 10};
+    for (int i = 0; i < 8; ++i) {
+        double stored = -1;
+        ASSERT_TRUE(tAppConfig::Get(general, tString(names[i]), stored)) << names[i];
+        EXPECT_NEAR(stored, expected[i], expected[i] * 1e-12) << names[i];
+    }
+}
+
+TEST_F(StyleSheet, StationErrorsMustBeGivenAndNotNegative)
+{
+    using Page = tStationErrorsPage;
+    struct Case {
+        int id;
+        const char* typed;
+        unsigned message;
+    };
+    for (const Case& c : {Case{Page::kGpsHeight, "-0.001", Page::kNegative}, Case{Page::kTerrCentering, "", Page::kMissing}}) {
+        tAdjustStyle style;
+        bool closed = true;
+        Show(&style, [&](tAdjustStyleSheet& s) {
+            s.SetActivePage(3);
+            Type(*s.StationErrorsPage(), c.id, c.typed);
+            closed = Ok(s);
+            EXPECT_EQ(prompter.LastText(), LoadStr(c.message)) << c.typed;
+        });
+        EXPECT_FALSE(closed) << c.typed;
+    }
+    tAdjustStyle style;
+    Show(&style, [&](tAdjustStyleSheet& s) {
+        s.SetActivePage(3);
+        Type(*s.StationErrorsPage(), Page::kGpsHeight, "0.004");
+        Type(*s.StationErrorsPage(), Page::kTerrCentering, "0.002");
+        EXPECT_TRUE(Ok(s));
+    });
+    EXPECT_DOUBLE_EQ(style.stationErrors[0].heightError, 0.004);
+    EXPECT_DOUBLE_EQ(style.stationErrors[1].centeringError, 0.002);
+    EXPECT_EQ(style.stationErrors[1].category, 1);
 }
 
 }  // namespace adjust_style_sheet_test
