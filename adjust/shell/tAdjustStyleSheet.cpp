@@ -18,6 +18,7 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 
+#include <algorithm>
 #include <string>
 
 namespace adjust_style_sheet {
@@ -368,8 +369,8 @@ void tObservationDefaultsPage::SetUpGrid()
     grid.SetRowCount(0);
     grid.SetColCount(3);
     GXUseDialogFont(grid, *this);
-    grid.ChangeRowHeaderStyle(CGXStyle().SetFont(CGXFont().SetWeight(400)), gxApplyNew);
-    grid.ChangeColHeaderStyle(CGXStyle().SetFont(CGXFont().SetWeight(400)), gxApplyNew);
+    grid.ChangeRowHeaderStyle(CGXStyle().SetFont(CGXFont().SetWeight(400)));
+    grid.ChangeColHeaderStyle(CGXStyle().SetFont(CGXFont().SetWeight(400)));
     for (ROWCOL c = 0; c <= 3; ++c) grid.SetValueRange(CGXRange(0, c), Text(kColumnTitles[c]).GetString());
     grid.SetRowCount(6);
     grid.GetParam()->SetLockReadOnly(false);
