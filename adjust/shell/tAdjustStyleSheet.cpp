@@ -464,6 +464,9 @@ void tStationErrorsPage::OnOK()
 tAdjustStyleSheet::tAdjustStyleSheet(tAdjustStyle* style, const tString* caption, int flag)
     : tPropertySheet(kCaption, nullptr, static_cast<UINT>(flag))
 {
+    // The pages hand their copies back once, on OK; an Apply would hand them back early and leave
+    // later changes behind (and the network's style changed without the network marked stale).
+    m_psh.dwFlags |= PSH_NOAPPLYNOW;
     if (!style) {
         networkStyle_ = true;
         if (tAdjustNetwork* network = tAdjustNetwork::TheNetwork()) style = &network->Style();

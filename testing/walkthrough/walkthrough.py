@@ -1888,6 +1888,10 @@ def look_through_an_adjustment_style(walk):
     and Cancel closes it, leaving the library, which is closed too."""
     main = walk.main
     walk.layouts[30110] = STYLE_LIBRARY
+    # The survey view first: its menu bar holds the Survey menu.
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "Down", "Return"], check=True)
+    time.sleep(1.5)
     walk.click(main, *SURVEY_MENU)
     walk.run(["xdotool", "key", "d"], check=True)
     time.sleep(0.8)
@@ -1912,6 +1916,41 @@ def look_through_an_adjustment_style(walk):
     walk.key(library, "Escape")
     walk.gone(library, 10, "Style Library")
     walk.note("adjustment style sheet: \"%s\" shown on its four pages and cancelled" % title)
+
+
+def look_at_the_weighting_strategy(walk):
+    """Survey > Adjust > Weighting Strategy: one scalar per variance component group shows the grid
+    of the category's groups and their scalars (its picture kept), and Escape closes the dialog
+    without writing anything. When the project's network cannot be loaded the command tells why in
+    a message box (kept) and shows no dialog."""
+    main = walk.main
+    walk.click(main, *SURVEY_MENU)
+    walk.run(["xdotool", "key", "d"], check=True)
+    time.sleep(0.8)
+    walk.run(["xdotool", "key", "w"], check=True)
+    end = time.monotonic() + 20 * walk.scale
+    told = 0
+    dialog = None
+    while time.monotonic() < end and dialog is None:
+        dialog = (walk.windows("Weighting Strategy") or [None])[0]
+        if dialog is None:
+            told += walk.answer_messages(1)
+            if told and not walk.windows("Weighting Strategy"):
+                time.sleep(1)
+                dialog = (walk.windows("Weighting Strategy") or [None])[0]
+                if dialog is None:
+                    walk.note("weighting strategy: the network did not load; its message is kept")
+                    return
+    if dialog is None:
+        raise StepFailed("no weighting strategy dialog appeared and no message told why")
+    time.sleep(1.0)
+    walk.key(dialog, "alt+g")
+    time.sleep(1.0)
+    walk.screenshot("weighting-grid.png")
+    walk.key(dialog, "Escape")
+    walk.gone(dialog, 10, "the weighting strategy")
+    if not walk.alive():
+        raise StepFailed("the program ended while the weighting strategy was shown")
 
 
 STEPS = [
@@ -1952,6 +1991,7 @@ STEPS = [
     ("feature code processing is greyed in the CAD menu without a selection", open_the_feature_code_processing),
     ("create calibration points from the WGS-84 adjustment", create_calibration_points_from_the_adjustment),
     ("look through an adjustment style's pages from the Survey menu", look_through_an_adjustment_style),
+    ("the weighting strategy's group grid from the Survey menu", look_at_the_weighting_strategy),
 ]
 
 

@@ -92,6 +92,9 @@ TEST_F(StyleSheet, OnTheNetworksStyleOkMakesTheNetworkStaleAndCancelChangesNothi
                   s.GetWindowText(title);
                   EXPECT_EQ(std::string(title.GetString()), LoadStr(tAdjustStyleSheet::kCaption));
                   Type(*s.ControlsPage(), tAdjustControlsPage::kIterations, "42");
+                  s.ControlsPage()->SetModified(TRUE);
+                  EXPECT_FALSE(s.IsApplyEnabled()) << "the sheet has no Apply";
+                  EXPECT_FALSE(s.PressButton(PSBTN_APPLYNOW));
                   s.PressButton(PSBTN_CANCEL);
               }),
               IDCANCEL);
