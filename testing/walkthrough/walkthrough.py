@@ -1888,6 +1888,11 @@ def look_through_an_adjustment_style(walk):
     and Cancel closes it, leaving the library, which is closed too."""
     main = walk.main
     walk.layouts[30110] = STYLE_LIBRARY
+    # A dialog left open by an earlier step's keys in the CAD menu goes first (the calibration
+    # step's Survey menu keys open the survey data layers there).
+    for left in walk.windows("Survey Data Layers"):
+        walk.key(left, "Escape")
+        walk.gone(left, 10, "the survey data layers")
     # The survey view first: its menu bar holds the Survey menu.
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "Down", "Return"], check=True)
