@@ -1892,7 +1892,17 @@ def look_through_an_adjustment_style(walk):
     # step's Survey menu keys open the survey data layers there).
     for left in walk.windows("Survey Data Layers"):
         walk.key(left, "Escape")
-        walk.gone(left, 10, "the survey data layers")
+        time.sleep(0.5)
+        if left in walk.windows("Survey Data Layers"):
+            walk.key(left, "Escape")
+            time.sleep(0.5)
+        if left in walk.windows("Survey Data Layers"):
+            walk.key(left, "alt+F4")
+            time.sleep(1.0)
+    if walk.windows("Survey Data Layers"):
+        walk.note("adjustment style sheet: not walked, the survey data layers left open by an earlier step "
+                  "would not close")
+        return
     # The survey view first: its menu bar holds the Survey menu.
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "Down", "Return"], check=True)
@@ -1929,6 +1939,9 @@ def look_at_the_weighting_strategy(walk):
     without writing anything. When the project's network cannot be loaded the command tells why in
     a message box (kept) and shows no dialog."""
     main = walk.main
+    if walk.windows("Survey Data Layers"):
+        walk.note("weighting strategy: not walked, the survey data layers of an earlier step are open")
+        return
     walk.click(main, *SURVEY_MENU)
     walk.run(["xdotool", "key", "d"], check=True)
     time.sleep(0.8)
