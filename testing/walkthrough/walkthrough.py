@@ -1973,6 +1973,64 @@ def new_save_and_close_a_road_in_the_road_link(walk):
         raise StepFailed("the desktop ended with the road link")
 
 
+STYLE_LIBRARY = (250, 150, {30111: (7, 20, 170, 122), 30114: (185, 38, 58, 14)})  # the library dialog
+# The sheet's tabs (from its top left) and the picture of each page.
+STYLE_PAGES = [((57, 26), "style-controls.png"), ((169, 26), "style-precision.png"),
+               ((309, 26), "style-obs-defaults.png"), ((438, 26), "style-station-errors.png")]
+
+
+def look_through_an_adjustment_style(walk):
+    """Survey > Adjust > Adjustment Styles: the style library lists its styles; Edit on the first
+    one opens the style's sheet, whose four pages (controls, relative precision, observation
+    defaults, station errors) are shown one after the other by their tabs (a picture of each kept),
+    and Cancel closes it, leaving the library, which is closed too."""
+    main = walk.main
+    walk.layouts[30110] = STYLE_LIBRARY
+    # A dialog left open by an earlier step's keys in the CAD menu goes first (the calibration
+    # step's Survey menu keys open the survey data layers there).
+    for left in walk.windows("Survey Data Layers"):
+        walk.key(left, "Escape")
+        time.sleep(0.5)
+        if left in walk.windows("Survey Data Layers"):
+            walk.key(left, "Escape")
+            time.sleep(0.5)
+        if left in walk.windows("Survey Data Layers"):
+            walk.key(left, "alt+F4")
+            time.sleep(1.0)
+    if walk.windows("Survey Data Layers"):
+        walk.note("adjustment style sheet: not walked, the survey data layers left open by an earlier step "
+                  "would not close")
+        return
+    # The survey view first: its menu bar holds the Survey menu.
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "Down", "Return"], check=True)
+    time.sleep(1.5)
+    walk.click(main, *SURVEY_MENU)
+    walk.run(["xdotool", "key", "d"], check=True)
+    time.sleep(0.8)
+    walk.run(["xdotool", "key", "s"], check=True)
+    library = walk.window("Style Library", 20)
+    time.sleep(0.8)
+    before = set(walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split())
+    walk.click_control(library, 30110, 30111, 0)
+    walk.click_control(library, 30110, 30114)
+    sheet = walk.until(lambda: next(iter(set(walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split())
+                                         - before), None), 20, "Edit showed no style sheet")
+    title = walk.run(["xdotool", "getwindowname", sheet]).strip()
+    time.sleep(1.0)
+    for tab, picture in STYLE_PAGES:
+        walk.click(sheet, *tab)
+        time.sleep(0.8)
+        walk.screenshot(picture)
+    walk.key(sheet, "Escape")
+    walk.gone(sheet, 10, title)
+    if not walk.alive():
+        raise StepFailed("the program ended while the style sheet was open")
+    walk.key(library, "Escape")
+    walk.gone(library, 10, "Style Library")
+    walk.note("adjustment style sheet: \"%s\" shown on its four pages and cancelled" % title)
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -2012,6 +2070,7 @@ STEPS = [
     ("feature code processing is greyed in the CAD menu without a selection", open_the_feature_code_processing),
     ("create calibration points from the WGS-84 adjustment", create_calibration_points_from_the_adjustment),
     ("new road, save and close in the road link", new_save_and_close_a_road_in_the_road_link),
+    ("look through an adjustment style's pages from the Survey menu", look_through_an_adjustment_style),
 ]
 
 
