@@ -83,25 +83,12 @@ tWeightingStrategyDlg::tWeightingStrategyDlg(CWnd* parent)
         }
     else
         for (int i = 0; i < 3; ++i) weights_[i].Reset(i);
-    global_ = kNullDouble;
 }
 
 tWeightingStrategyDlg::~tWeightingStrategyDlg()
 {
     using namespace weighting_strategy_dlg;
     tProjCfg::Put(tString(kSection), tString(kCurrentCategory), static_cast<int>(category_));
-}
-
-double& tWeightingStrategyDlg::ScalarValue()
-{
-    // The spare stays null: a disabled edit shows the null text.
-    static double spare = kNullDouble;
-    spare = kNullDouble;
-    if (Current().weighting == 3 && Current().strategy == 1) {
-        global_ = CurrentWeights().GlobalWeight();
-        return global_;
-    }
-    return spare;
 }
 
 void tWeightingStrategyDlg::DoDataExchange(CDataExchange* pDX)
@@ -112,11 +99,13 @@ void tWeightingStrategyDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, kTabs, tabs_);
     DDX_Control(pDX, kList, list_);
     DDX_Control(pDX, kIndicator, indicator_);
-    double& scalar = ScalarValue();
+    // A disabled edit shows the null text.
     CWnd* edit = GetDlgItem(kScalar);
     if (!pDX->m_bSaveAndValidate) {
-        if (edit) edit->SetWindowText(ScalarText(scalar).GetString());
-    } else if (edit && edit->IsWindowEnabled() && &scalar == &global_) {
+        if (edit)
+            edit->SetWindowText(
+                ScalarText(EnteredScalarApplies() ? CurrentWeights().GlobalWeight() : kNullDouble).GetString());
+    } else if (edit && edit->IsWindowEnabled() && EnteredScalarApplies()) {
         pDX->PrepareEditCtrl(kScalar);
         CString text;
         edit->GetWindowText(text);
@@ -146,11 +135,7 @@ BOOL tWeightingStrategyDlg::OnInitDialog()
     Kodrin::StatusBarMessage(Text(kOpeningText));
     tObservationListView::FillCategoryTabs(tabs_, tabImages_, category_);
     grid_.SubclassDlgItem(kGrid, this);
-    RefreshScalars();
-    view_.SetColumns();
-    view_.Fill(false);
-    BuildGrid();
-    FillGrid();
+    // The tab change shows the category's list or grid.
     initialising_ = 1;
     LRESULT result = 0;
     OnTabChange(nullptr, &result);
@@ -158,15 +143,6 @@ BOOL tWeightingStrategyDlg::OnInitDialog()
     UpdateControls();
     Kodrin::ResetStatusBarMessage();
     return TRUE;
-}
-
-void tWeightingStrategyDlg::EnableCategoryRadios()
-{
-    using namespace weighting_strategy_dlg;
-    const bool gps = category_ == 0, geoid = category_ == 2;
-    Enable(this, kPerObservation, gps);
-    Enable(this, kPerGroup, !geoid);
-    Enable(this, kRepeated, !geoid && Current().strategy != 2);
 }
 
 void tWeightingStrategyDlg::OnTabChanging(NMHDR*, LRESULT* result)
@@ -189,17 +165,9 @@ void tWeightingStrategyDlg::OnTabChange(NMHDR*, LRESULT* result)
     const int tab = tabs_.GetCurSel();
     category_ = tab < 0 || tab > 2 ? 0 : tab;
     columnsSized_ = 0;
-    if (Current().strategy == 3) {
-        BuildGrid();
-        FillGrid();
-    } else {
-        RefreshScalars();
-        view_.SetColumns();
-        view_.Fill(false);
-    }
+    // The controls show the category's entry; UpdateControls shows its list or grid.
     UpdateData(FALSE);
     UpdateControls();
-    EnableCategoryRadios();
     if (result) *result = 0;
 }
 
@@ -220,11 +188,12 @@ void tWeightingStrategyDlg::UpdateControls()
         UpdateData(FALSE);
     }
     const bool geoid = category_ == 2;
+    Enable(this, kPerObservation, category_ == 0);
+    Enable(this, kPerGroup, !geoid);
     Enable(this, kEntered, entry.strategy != 2);
     Enable(this, kRepeated, entry.strategy != 2 && !geoid);
-    const bool entered = entry.weighting == 3 && entry.strategy == 1;
-    Enable(this, kScalar, entered);
-    Enable(this, kApply, entered);
+    Enable(this, kScalar, EnteredScalarApplies());
+    Enable(this, kApply, EnteredScalarApplies());
     Enable(this, kFilter, !geoid && entry.strategy != 3 && entry.weighting != 4);
     Enable(this, kTakeOver, entry.weighting == 2 && entry.strategy != 2);
     RefreshScalars();

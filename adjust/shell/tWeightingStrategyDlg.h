@@ -71,9 +71,8 @@ private:
     void BuildGrid();
     void FillGrid();
     void FocusFailingRow(int row);
-    void EnableCategoryRadios();
-    // The scalar the edit shows: the entered global weight while it applies, else a spare null.
-    double& ScalarValue();
+    // The entered scalar (the category's global weight) applies: weighting kind 3, strategy 1.
+    bool EnteredScalarApplies() { return Current().weighting == 3 && Current().strategy == 1; }
 
     CStatic caption_;
     CTabCtrl tabs_;
@@ -88,7 +87,6 @@ private:
     std::int32_t category_ = 0;
     std::int32_t columnsSized_ = 0;
     std::int32_t initialising_ = 1;
-    double global_ = 0;
 
     DECLARE_MESSAGE_MAP()
 };
