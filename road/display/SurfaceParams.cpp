@@ -59,12 +59,6 @@ void SetSurfaceName(TSurfaceHeaderRec& header, const std::string& utf8)
     std::memcpy(header.SurfaceName + 1, bytes.data(), bytes.size());
 }
 
-std::string SurfaceNameOf(const TSurfaceHeaderRec& header)
-{
-    const size_t n = std::min<size_t>(header.SurfaceName[0], 34);
-    return win::AnsiFileToUtf8(std::string(reinterpret_cast<const char*>(header.SurfaceName + 1), n));
-}
-
 }  // namespace
 
 bool LoadSurfaceParams(const std::string& folder, const std::string& suffix)

@@ -70,16 +70,6 @@ void copyGroups(GroupModel* to, const GroupModel* from, std::uint16_t count, std
     }
 }
 
-void zeroGroups(GroupModel* groups, std::uint16_t count, std::uint16_t antcal)
-{
-    for (std::uint16_t i = 0; i < count; ++i) {
-        double* keep = groups[i].antcal_partials;
-        groups[i] = GroupModel{};
-        groups[i].antcal_partials = keep;
-        if (keep) std::memset(keep, 0, antcal * sizeof(double));
-    }
-}
-
 std::int16_t readRecord(StationEpochStore* s, std::int32_t index)
 {
     if (bfile_read(s->record_file, index, s->cur_record) != 0) return -1;
