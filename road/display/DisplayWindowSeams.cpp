@@ -172,4 +172,9 @@ void InstallDisplayWindowSeams()
         }
     };
     DisplayFormGlobals().DragThreshold = 8;
+    // The cursor's elevation: the model's loaded ground surface.
+    DisplayFormGlobals().ElevationAt = [](TDQM* model, double x, double y, double& elevation) {
+        TSurfaceManagerBase* surfaces = model ? model->FSurfaceManager.get() : nullptr;
+        return surfaces && surfaces->SurfacesLoaded() && surfaces->HeightAt(x, y, elevation);
+    };
 }
