@@ -227,23 +227,31 @@ void TLayerDisplayer::LoadBackgroundImage(const std::string& projectFolder)
         const std::string name = ini.ReadString("Image", "Name", "");
         if (name.empty())
             return;
-        auto image = std::make_unique<TDQMBitMap>();
-        image->OriginX = ReadDotNumber(ini, "OriginX");
-        image->OriginY = ReadDotNumber(ini, "OriginY");
-        image->Width = ReadDotNumber(ini, "Width");
-        image->Height = ReadDotNumber(ini, "Height");
         const std::string state = ini.ReadString("Image", "State", "ON");
-        image_.reset();
         // A relative name lies in the project folder.
         std::string path = name;
         if (!path.empty() && path.front() != '/')
             path = ImageIniPath(projectFolder).substr(0, ImageIniPath(projectFolder).size() - 9) + name;
-        image->LoadFromFile(path);
-        ShowImage = state == "ON" && image->Loaded;
-        image_ = std::move(image);
+        const bool loaded = PlaceImage(path, ReadDotNumber(ini, "OriginX"), ReadDotNumber(ini, "OriginY"),
+                                       ReadDotNumber(ini, "Width"), ReadDotNumber(ini, "Height"));
+        ShowImage = state == "ON" && loaded;
     } catch (const std::exception&) {
         // A settings file that cannot be read leaves the picture as it was.
     }
+}
+
+bool TLayerDisplayer::PlaceImage(const std::string& fileName, double originX, double originY, double width,
+                                 double height)
+{
+    auto image = std::make_unique<TDQMBitMap>();
+    image->OriginX = originX;
+    image->OriginY = originY;
+    image->Width = width;
+    image->Height = height;
+    image->LoadFromFile(fileName);
+    const bool loaded = image->Loaded;
+    image_ = std::move(image);
+    return loaded;
 }
 
 void TLayerDisplayer::SetBackgroundImageShown(const std::string& projectFolder, bool show)
@@ -259,14 +267,7 @@ void TLayerDisplayer::SetBackgroundImageShown(const std::string& projectFolder, 
 bool TLayerDisplayer::TakeBackgroundImage(const std::string& fileName, double originX, double originY, double width,
                                           double height, const std::string& projectFolder)
 {
-    auto image = std::make_unique<TDQMBitMap>();
-    image->OriginX = originX;
-    image->OriginY = originY;
-    image->Width = width;
-    image->Height = height;
-    image->LoadFromFile(fileName);
-    const bool loaded = image->Loaded;
-    image_ = std::move(image);
+    const bool loaded = PlaceImage(fileName, originX, originY, width, height);
     SetBackgroundImageShown(projectFolder, loaded);
     return loaded;
 }

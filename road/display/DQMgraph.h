@@ -84,6 +84,8 @@ public:
                              const std::string& projectFolder);
 
 private:
+    // The bitmap of the file becomes the background image at the place and size; whether it loaded.
+    bool PlaceImage(const std::string& fileName, double originX, double originY, double width, double height);
     void DrawBackground();
     // Draws what a started query returns; batch: entities between message loops (0: 250, or 50
     // while printing).
