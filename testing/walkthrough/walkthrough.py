@@ -1878,6 +1878,11 @@ def create_calibration_points_from_the_adjustment(walk):
     greyed and nothing is written."""
     main = walk.main
     before = int(walk.sql("SELECT COUNT(*) FROM SourceReference WHERE Type = 54")[0][0])
+    # The survey view first: the step before leaves the CAD view, whose menu bar has no Survey menu
+    # where this one is.
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "Down", "Return"], check=True)
+    time.sleep(1.5)
     walk.click(main, *SURVEY_MENU)
     walk.run(["xdotool", "key", "d"], check=True)
     time.sleep(0.8)
