@@ -16,7 +16,7 @@
 #include "baseline/engine/estimator/matrix.h"
 #include "baseline/engine/interface/ferrixcomm.h"
 #include "baseline/engine/mcdb/mcdbcdbp.h"
-#include "baseline/engine/mcdb/mcdbutil.h"
+#include "baseline/engine/phase/ssf.h"
 #include "baseline/engine/output/outputseams.h"
 #include "baseline/engine/output/ssfout.h"
 #include "components/mirfex/Mirfex.h"
@@ -502,19 +502,40 @@ TEST_F(ResultFileOutput, SecondSolutionKeepsTheHeaderAndLinksTheHeads)
     ssfdtl_free(d);
 }
 
-TEST_F(ResultFileOutput, FixedStationsAndUnwrittenVectors)
+TEST_F(ResultFileOutput, FixedStationsUnwrittenVectorsAndStationTexts)
 {
     // Every station held: no covariance record; a vector without its output flag: no vector group.
     run->files[1].position_param = 0;
     run->files[1].tropo_param = 0;
     run->baselines[0].baseline_active = 0;
+    // Each station's texts close its group.
+    std::vector<std::uint32_t> asked;
+    output_seams().write_feature_texts = [&asked, this](std::FILE* f, std::uint32_t fileId, const GpsTime* time) {
+        asked.push_back(fileId);
+        EXPECT_EQ(gps_time_diff(time, &run->span_start), 0.0);
+        char text[] = "monument";
+        SsfStationText record{0, 8, text, 8};
+        unsigned char image[SSF_MAX_DATA];
+        return pfssf_write(f, image, sizeof image, SSF_STATION_TEXT, &record, sizeof record);
+    };
     ASSERT_EQ(ssfout_write_solution(run, 7), 0) << LogText();
     const std::vector<Decoded> r = Decode(result);
     EXPECT_TRUE(OfType(r, SSF_COVARIANCE).empty());
     EXPECT_TRUE(OfType(r, SSF_VECTOR).empty());
     EXPECT_TRUE(OfType(r, SSF_STATION_PARAMETER).empty());
-    EXPECT_EQ(OfType(r, SSF_STATION).size(), 2u);
     EXPECT_EQ(OfType(r, SSF_SOLUTION_SUMMARY)[0]->num("params"), 0);
+    std::vector<int> types = TypesOf(r);
+    const std::vector<int> tail = {SSF_STATION, SSF_STATION_XYZ, SSF_STATION_LLH, SSF_ANTENNA, SSF_STATION_TEXT,
+                                   SSF_STATION, SSF_STATION_XYZ, SSF_STATION_LLH, SSF_ANTENNA, SSF_POSITION_OFFSET,
+                                   SSF_STATION_TEXT};
+    ASSERT_GE(types.size(), tail.size());
+    EXPECT_EQ(std::vector<int>(types.end() - static_cast<long>(tail.size()), types.end()), tail);
+    EXPECT_EQ(asked, (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_EQ(OfType(r, SSF_STATION_TEXT)[0]->text("data"), "6d6f6e756d656e74");
+
+    // A text that cannot be written fails the solution's output.
+    output_seams().write_feature_texts = [](std::FILE*, std::uint32_t, const GpsTime*) { return -1; };
+    EXPECT_EQ(ssfout_write_solution(run, 7), 12);
 }
 
 TEST_F(ResultFileOutput, IonoResidualStatisticsOnlyInTestMode)
