@@ -16,6 +16,7 @@
 #include "baseline/engine/estimator/matrix.h"
 #include "baseline/engine/interface/ferrixcomm.h"
 #include "baseline/engine/mcdb/mcdbcdbp.h"
+#include "baseline/engine/mcdb/mcdbutil.h"
 #include "baseline/engine/phase/ssf.h"
 #include "baseline/engine/output/outputseams.h"
 #include "baseline/engine/output/ssfout.h"
@@ -536,6 +537,47 @@ TEST_F(ResultFileOutput, FixedStationsUnwrittenVectorsAndStationTexts)
     // A text that cannot be written fails the solution's output.
     output_seams().write_feature_texts = [](std::FILE*, std::uint32_t, const GpsTime*) { return -1; };
     EXPECT_EQ(ssfout_write_solution(run, 7), 12);
+}
+
+TEST_F(ResultFileOutput, MarksLieBelowTheMeasuredAntenna)
+{
+    // The rover on a generic geodetic antenna measured slant, 1.5 m to the bottom of its notch.
+    const std::uint32_t segment = mcdbutil_segment_at_time(2, run->span_start);
+    ASSERT_NE(segment, 0u);
+    AntennaBlock measured{};
+    measured.type = 1;
+    measured.heightKind = ANTENNA_MEASURED;
+    measured.method = 1;
+    measured.measuredHeight = 1.5f;
+    ASSERT_EQ(mcdbutil_set_segment_antenna(segment, &measured), 0);
+    ASSERT_EQ(ssfout_write_solution(run, 7), 0) << LogText();
+    const std::vector<Decoded> r = Decode(result);
+
+    double marks[2][3];
+    AntennaBlock setups[2]{};
+    for (int i = 0; i < 2; ++i) Mark(i, run->span_start, marks[i], &setups[i]);
+    double vertical = 0.0;
+    ASSERT_EQ(TaldrunVerticalHeight(1.5, &vertical, 1, 1), 0);
+    const double offset = std::sqrt(setups[1].offset[0] * setups[1].offset[0] + setups[1].offset[1] * setups[1].offset[1] +
+                                    setups[1].offset[2] * setups[1].offset[2]);
+    EXPECT_NEAR(offset, vertical, 1e-6);
+    const Decoded& xyz = *OfType(r, SSF_STATION_XYZ)[1];
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(xyz.num(std::string(1, static_cast<char>('x' + k))),
+                    run->lsq_params->row[k][0] - setups[1].offset[k], 1e-9);
+    EXPECT_NEAR(OfType(r, SSF_STATION)[1]->num("height"), 1.5, 1e-7);
+    const Decoded& antenna = *OfType(r, SSF_ANTENNA)[1];
+    double method[3] = {};
+    ASSERT_EQ(TaldrunMethodOffsets("Generic geodetic antenna", 1, method), 0);
+    EXPECT_EQ(antenna.num("antType"), 1);
+    EXPECT_EQ(antenna.num("method"), ANTENNA_MEASURED);
+    EXPECT_EQ(antenna.num("point"), 1);
+    EXPECT_FLOAT_EQ(antenna.num("oz"), setups[1].offset[2]);
+    EXPECT_FLOAT_EQ(antenna.num("px"), static_cast<float>(method[0]));
+    EXPECT_FLOAT_EQ(antenna.num("py"), static_cast<float>(method[1]));
+    // The vector joins the marks.
+    const Decoded& components = *OfType(r, SSF_VECTOR_COMPONENTS)[0];
+    EXPECT_NEAR(components.num("dz"), marks[1][2] - marks[0][2], 1e-9);
 }
 
 TEST_F(ResultFileOutput, IonoResidualStatisticsOnlyInTestMode)
