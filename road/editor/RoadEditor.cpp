@@ -15,6 +15,7 @@
 #include "road/editor/RoadCursor.h"
 #include "road/editor/RoadFieldHandlers.h"
 #include "road/editor/TemplateAssignments.h"
+#include "road/editor/Superelevation.h"
 #include "road/editor/VertCurve.h"
 #include "road/editor/roadcopy.h"
 #include "road/display/RoadStatus.h"
@@ -255,6 +256,8 @@ void InstallRoadEditorSeams()
     RegisterCopyRoadForm();
     // The template of a station between assignments, "*" resolved on both sides.
     InstallTemplateAssignmentServices();
+    // The superelevation of an alignment at a station, from the road's superelevation table.
+    InstallSuperelevationServices();
     VesqorSeams().Commands["NewRoad"] = [] { NewRoadCommand(); };
     VesqorSeams().Commands["SaveRoadAs"] = [] { SaveRoadAsCommand(); };
     RoadDataSeams().ApplyStationEquations = ApplyStationEquations;
