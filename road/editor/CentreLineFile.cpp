@@ -310,7 +310,9 @@ std::vector<TClineElement> SplitLongArcs(const std::vector<TClineElement>& eleme
     std::vector<TClineElement> out;
     for (const TClineElement& e : elements) {
         if (e.type == 2 && ClineSet(e.length) && ClineSet(e.radius) && e.radius != 0 &&
-            std::fabs(e.length / e.radius) >= ClinePi) {
+            std::fabs(e.length / e.radius) >= ClinePi && std::fabs(e.length / e.radius) < 1000 * ClinePi) {
+            // (An arc of a thousand half turns or more is no road's: it stays whole for the
+            // element solver to refuse.)
             const int parts = static_cast<int>(std::floor(std::fabs(e.length / e.radius) / ClinePi)) + 1;
             TClineElement part = e;
             part.length = e.length / parts;
