@@ -191,6 +191,84 @@ void ReadVert(const std::vector<std::string>& lines, std::size_t from, TClineFil
     }
 }
 
+void ReadTemplates(const std::vector<std::string>& lines, std::size_t from, TClineFile& out, TClineReadReport& report)
+{
+    const double df = ClineDistanceToMetres(out.distanceUnit);
+    auto number = [](const std::vector<std::string>& f, std::size_t i) {
+        const double v = i < f.size() ? ClineFieldNumber(f[i]) : ClineNull;
+        return ClineSet(v) ? v : 0.0;  // an empty or unreadable number counts as 0
+    };
+    auto yes = [](const std::vector<std::string>& f, std::size_t i) {
+        if (i >= f.size()) return false;
+        const auto p = f[i].find_first_of("YyNn");
+        return p != std::string::npos && (f[i][p] == 'Y' || f[i][p] == 'y');
+    };
+    // The rest of the line from field i: commas made ".", up to a final "CY" or "CN".
+    auto code = [](const std::vector<std::string>& f, std::size_t i, int& construction) {
+        std::size_t end = f.size();
+        construction = -1;
+        if (end > i + 1) {
+            const std::string last = ClineUpper(ClineTrim(f[end - 1]));
+            if (last == "CY" || last == "CN") {
+                construction = last == "CY" ? 1 : 0;
+                --end;
+            }
+        }
+        std::string text;
+        for (std::size_t n = i; n < end; ++n) text += (n > i ? "." : "") + f[n];
+        return win::AnsiFileToUtf8(ClineTrim(text));
+    };
+    TClineTemplate* current = nullptr;
+    bool originNext = false;
+    bool reported = false;
+    for (std::size_t n = from; n < lines.size(); ++n) {
+        const std::string t = ClineTrim(lines[n]);
+        if (ClineKeyword(ClineUpper(t))) break;
+        if (t.empty()) continue;
+        const std::vector<std::string> f = ClineFields(lines[n]);
+        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(t[0])));
+        if (letter == 'N' && t.size() > 1 && t[1] == ',') {
+            out.templates.emplace_back();
+            current = &out.templates.back();
+            current->name = win::AnsiFileToUtf8(ClineTrim(t.substr(2)).substr(0, 20));
+            originNext = true;
+            reported = false;
+            continue;
+        }
+        if (!current) continue;
+        if (originNext) {
+            current->originOffset = number(f, 1) * df;
+            current->originHeight = number(f, 2) * df;
+            originNext = false;
+            continue;
+        }
+        TClineTemplateLine l;
+        l.letter = letter;
+        if (letter == 'D' || letter == 'G') {
+            l.value1 = number(f, 1) * df;
+            l.value2 = letter == 'D' ? number(f, 2) * df : number(f, 2);
+            l.super = yes(f, 3);
+            l.widen = yes(f, 4);
+            l.code = code(f, 5, l.construction);
+            if (l.value1 <= -0.001) {
+                if (!reported) report.negativeOffsets.push_back(current->name);
+                reported = true;
+            } else if (l.value1 < 0) {
+                l.value1 = 0;
+            }
+        } else if (letter == 'B') {
+            l.value1 = number(f, 1);
+            l.value2 = number(f, 2);
+            l.distance = number(f, 3) * df;
+            int unused = -1;
+            l.code = code(f, 4, unused);
+        } else {
+            continue;  // another letter adds nothing
+        }
+        current->lines.push_back(l);
+    }
+}
+
 void ReadSections(const std::vector<std::string>& lines, std::size_t from, TClineFile& out)
 {
     const double df = ClineDistanceToMetres(out.distanceUnit);
@@ -290,6 +368,7 @@ bool ReadCentreLineText(const std::string& text, TClineFile& out, TClineReadRepo
     if (horiz == 0) return false;
     ReadHoriz(lines, horiz, out, report, zeroAzimuth);
     if (const std::size_t vert = ClineSection(lines, "VERT")) ReadVert(lines, vert, out);
+    if (const std::size_t tpl = ClineSection(lines, "TEMPLATE")) ReadTemplates(lines, tpl, out, report);
     if (const std::size_t sec = ClineSection(lines, "SECTION")) ReadSections(lines, sec, out);
     if (const std::size_t sup = ClineSection(lines, "SUPER")) ReadSupers(lines, sup, out);
     return true;
@@ -388,8 +467,9 @@ std::vector<TClineVIP> ClineBlockVIPs(const TClineVertBlock& block, std::vector<
 }
 
 std::string WriteCentreLineText(const TClineFile& file, const std::vector<std::vector<TClineVIP>>& vips,
-                                bool zeroAzimuth)
+                                const TClineWriteOptions& options)
 {
+    const bool zeroAzimuth = options.zeroAzimuth;
     const double k = ClineMetresToDistance(file.distanceUnit);
     const double ak = 1 / ClineAngleToRadians(file.angleUnit);
     std::string out;
@@ -436,6 +516,25 @@ std::string WriteCentreLineText(const TClineFile& file, const std::vector<std::v
         }
         line("");
     }
+    line("TEMPLATE");
+    for (const TClineTemplate& t : file.templates) {
+        line("N," + win::Utf8ToAnsiFile(t.name));
+        line("O," + ClineFormat("%.3f", t.originOffset * k) + "," + ClineFormat("%.3f", t.originHeight * k));
+        for (const TClineTemplateLine& l : t.lines) {
+            const std::string code = win::Utf8ToAnsiFile(l.code);
+            if (l.letter == 'B') {
+                line("B," + ClineFormat("%.5f", l.value1) + "," + ClineFormat("%.5f", l.value2) + "," +
+                     ClineFormat("%.3f", l.distance * k) + "," + code);
+                continue;
+            }
+            std::string text = std::string(1, l.letter) + "," + ClineFormat("%.3f", l.value1 * k) + "," +
+                               (l.letter == 'G' ? ClineFormat("%.5f", l.value2) : ClineFormat("%.3f", l.value2 * k)) +
+                               "," + (l.super ? "Y" : "N") + "," + (l.widen ? "Y" : "N") + "," + code;
+            if (options.constructionLines) text += l.construction == 1 ? ",CY" : ",CN";
+            line(text);
+        }
+        line("");
+    }
     line("SECTION");
     for (const TClineSection& s : file.sections)
         line(d("%.3f", s.station) + "," + win::Utf8ToAnsiFile(s.first) + "," + win::Utf8ToAnsiFile(s.second));
@@ -451,25 +550,28 @@ std::string WriteCentreLineText(const TClineFile& file, const std::vector<std::v
     return out;
 }
 
-bool WriteCentreLineFile(const std::string& path, const TClineFile& file,
-                         const std::vector<std::vector<TClineVIP>>& vips, bool zeroAzimuth)
+int WriteCentreLineFile(const std::string& path, const TClineFile& file,
+                        const std::vector<std::vector<TClineVIP>>& vips, const TClineWriteOptions& options)
 {
-    const std::string text = WriteCentreLineText(file, vips, zeroAzimuth);
+    for (const TClineTemplate& t : file.templates)
+        for (const TClineTemplateLine& l : t.lines)
+            if ((l.letter == 'D' || l.letter == 'G') && l.value1 < 0) return 22048;
+    const std::string text = WriteCentreLineText(file, vips, options);
     const std::string temp = path + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
+        if (!out) return -1;
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         out.flush();
         if (!out) {
             out.close();
             std::remove(temp.c_str());
-            return false;
+            return -1;
         }
     }
     if (std::rename(temp.c_str(), path.c_str()) != 0) {
         std::remove(temp.c_str());
-        return false;
+        return -1;
     }
-    return true;
+    return 0;
 }

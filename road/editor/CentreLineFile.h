@@ -60,6 +60,22 @@ struct TClineSuper {
     int pivot = 0;
 };
 
+// A template line after the origin: 'D' by offset and height difference, 'G' by offset and cross
+// fall, 'B' a batter (two slopes, a distance); construction -1 not given, 0 "CN", 1 "CY".
+struct TClineTemplateLine {
+    char letter = 'D';
+    double value1 = 0, value2 = 0;  // offset and height or cross fall; the batter's two slopes
+    double distance = 0;            // batter
+    bool super = false, widen = false;
+    std::string code;
+    int construction = -1;
+};
+struct TClineTemplate {
+    std::string name;
+    double originOffset = 0, originHeight = 0;
+    std::vector<TClineTemplateLine> lines;
+};
+
 struct TClineFile {
     TClineDistanceUnit distanceUnit = TClineDistanceUnit::Metres;
     TClineAngleUnit angleUnit = TClineAngleUnit::Degrees;
@@ -67,6 +83,7 @@ struct TClineFile {
     std::string roadName, masterName;
     std::vector<TClineElement> elements;
     std::vector<TClineVertBlock> vertical;  // the master alignment's block first
+    std::vector<TClineTemplate> templates;
     std::vector<TClineSection> sections;
     std::vector<TClineSuper> supers;
 };
@@ -75,6 +92,7 @@ struct TClineFile {
 // order.
 struct TClineReadReport {
     std::vector<std::string> unknownLines;
+    std::vector<std::string> negativeOffsets;  // templates with a D or G offset of -0.001 or less
 };
 
 // Reads the file's text. False (the model left as read so far) when the first line is not the
@@ -99,9 +117,15 @@ std::vector<TClineElement> SplitLongArcs(const std::vector<TClineElement>& eleme
 std::vector<TClineVIP> ClineBlockVIPs(const TClineVertBlock& block, std::vector<int>& texts);
 
 // Writes the model as the file's text (CRLF), and to a file through a temporary file renamed into
-// place; false (the target untouched) when it cannot be written.
-// zeroAzimuth turns bearings back by half a turn, as reading turned them.
+// place. zeroAzimuth turns bearings back by half a turn, as reading turned them;
+// constructionLines writes "CY" or "CN" after each D and G line.
+struct TClineWriteOptions {
+    bool zeroAzimuth = false;
+    bool constructionLines = false;
+};
 std::string WriteCentreLineText(const TClineFile& file, const std::vector<std::vector<TClineVIP>>& vips,
-                                bool zeroAzimuth = false);
-bool WriteCentreLineFile(const std::string& path, const TClineFile& file,
-                         const std::vector<std::vector<TClineVIP>>& vips, bool zeroAzimuth = false);
+                                const TClineWriteOptions& options = {});
+// 0 when written; 22048 (nothing written) when a D or G line has a negative offset; -1 when the
+// file cannot be written. The target is untouched unless the whole file was written.
+int WriteCentreLineFile(const std::string& path, const TClineFile& file,
+                        const std::vector<std::vector<TClineVIP>>& vips, const TClineWriteOptions& options = {});

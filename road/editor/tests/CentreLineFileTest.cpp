@@ -116,7 +116,7 @@ TEST(CentreLineFileTest, VerticalBlocksGiveVIPsWithTheirCurves)
 
     // A second block follows the master's when it is named.
     text = Slurp("tests/data/metric.tdf");
-    text.insert(text.find("\r\n\r\nSECTION") + 4, "N,Kerb\r\n,,1000,19.5,,,\r\n,,1500,44.5,,,\r\n\r\n");
+    text.insert(text.find("\r\n\r\nTEMPLATE") + 4, "N,Kerb\r\n,,1000,19.5,,,\r\n,,1500,44.5,,,\r\n\r\n");
     ASSERT_TRUE(ReadCentreLineText(text, f, report));
     ASSERT_EQ(f.vertical.size(), 2u);
     EXPECT_EQ(f.vertical[1].name, "Kerb");
@@ -246,6 +246,65 @@ TEST(CentreLineFileTest, HeaderUnitsAndNumberRules)
     EXPECT_EQ(ClineRoadName("Stra\xc3\x9f" "e 1"), "Stra\xc3\x9f" "e 1");
 }
 
+TEST(CentreLineFileTest, TemplatesWithTheirLinesCodesAndConstructionMarks)
+{
+    TClineFile f;
+    TClineReadReport report;
+    ASSERT_TRUE(ReadCentreLineFile("tests/data/metric.tdf", f, report));
+    ASSERT_EQ(f.templates.size(), 2u);
+    const TClineTemplate& t1 = f.templates[0];
+    EXPECT_EQ(t1.name, "T1");
+    ASSERT_EQ(t1.lines.size(), 3u);
+    EXPECT_EQ(t1.lines[0].letter, 'D');
+    EXPECT_DOUBLE_EQ(t1.lines[0].value1, 3.5);
+    EXPECT_DOUBLE_EQ(t1.lines[0].value2, -0.07);
+    EXPECT_TRUE(t1.lines[0].super);
+    EXPECT_FALSE(t1.lines[0].widen);
+    EXPECT_EQ(t1.lines[0].code, "EDGE");
+    EXPECT_EQ(t1.lines[0].construction, -1);
+    EXPECT_EQ(t1.lines[1].letter, 'G');
+    EXPECT_TRUE(t1.lines[1].super);  // "y"
+    EXPECT_TRUE(t1.lines[1].widen);
+    EXPECT_EQ(t1.lines[1].code, "SHOULDER");
+    EXPECT_EQ(t1.lines[1].construction, 1);
+    EXPECT_EQ(t1.lines[2].letter, 'B');
+    EXPECT_DOUBLE_EQ(t1.lines[2].value2, 1.5);
+    EXPECT_DOUBLE_EQ(t1.lines[2].distance, 10);
+    EXPECT_EQ(t1.lines[2].code, "BAT.TER");
+    // The line after the name is the origin whatever its letter; a hair below 0 is 0; an unknown
+    // letter adds nothing.
+    const TClineTemplate& t2 = f.templates[1];
+    EXPECT_DOUBLE_EQ(t2.originOffset, 1.5);
+    EXPECT_DOUBLE_EQ(t2.originHeight, 0.25);
+    ASSERT_EQ(t2.lines.size(), 1u);
+    EXPECT_EQ(t2.lines[0].value1, 0);
+    EXPECT_TRUE(report.negativeOffsets.empty());
+
+    // With construction lines enabled the marks are written; a second round reads the same.
+    const std::string text = WriteCentreLineText(f, {}, TClineWriteOptions{false, true});
+    EXPECT_NE(text.find("N,T1\r\nO,0.000,0.000\r\nD,3.500,-0.070,Y,N,EDGE,CN\r\nG,1.000,-0.04000,Y,Y,SHOULDER,CY\r\n"
+                        "B,2.00000,1.50000,10.000,BAT.TER\r\n\r\n"),
+              std::string::npos);
+    TClineFile again;
+    ASSERT_TRUE(ReadCentreLineText(text, again, report));
+    ASSERT_EQ(again.templates.size(), 2u);
+    EXPECT_EQ(again.templates[0].lines[0].construction, 0);
+    EXPECT_EQ(again.templates[0].lines[2].code, "BAT.TER");
+
+    // An offset of -0.001 or less is kept and reported once for its template; the export then
+    // fails before anything is written, and the file there stays as it was.
+    std::string bad = Slurp("tests/data/metric.tdf");
+    bad.replace(bad.find("D,3.5"), 5, "D,-3.5");
+    ASSERT_TRUE(ReadCentreLineText(bad, f, report));
+    EXPECT_DOUBLE_EQ(f.templates[0].lines[0].value1, -3.5);
+    EXPECT_EQ(report.negativeOffsets, std::vector<std::string>{"T1"});
+    suite_testing::TempDir dir;
+    const std::string target = dir.write("road.tdf", "old contents");
+    EXPECT_EQ(WriteCentreLineFile(target, f, BlockVIPs(f)), 22048);
+    EXPECT_EQ(Slurp(target), "old contents");
+    EXPECT_FALSE(std::ifstream(target + ".tmp").good());
+}
+
 TEST(CentreLineFileTest, TheZeroAzimuthSettingTurnsBearingsHalfATurn)
 {
     const std::string text = "CLINE FILE V1.00\nMETRES\nDEGREES\nSTART CHAINAGE,0\nHORIZ\nR.,10,45,\nR.,10,270,\nR.,10,180,\n";
@@ -257,7 +316,7 @@ TEST(CentreLineFileTest, TheZeroAzimuthSettingTurnsBearingsHalfATurn)
     EXPECT_NEAR(f.elements[1].bearing, 90 * Pi / 180, 1e-12);
     EXPECT_NEAR(f.elements[2].bearing, 0, 1e-12);
     // Written back with the same setting, the file's bearings come back.
-    const std::string out = WriteCentreLineText(f, {}, true);
+    const std::string out = WriteCentreLineText(f, {}, TClineWriteOptions{true, false});
     EXPECT_NE(out.find("R.,10.000000,45.00000000,\r\n"), std::string::npos);
     EXPECT_NE(out.find("R.,10.000000,270.00000000,\r\n"), std::string::npos);
     EXPECT_NE(out.find("R.,10.000000,180.00000000,\r\n"), std::string::npos);
@@ -299,6 +358,7 @@ TEST(CentreLineFileTest, WrittenAndReadAgainTheFileIsTheSame)
         }
         EXPECT_EQ(second.supers.size(), first.supers.size());
         EXPECT_EQ(second.sections.size(), first.sections.size());
+        EXPECT_EQ(second.templates.size(), first.templates.size());
     }
     // A table of one superelevation row goes out with its row; an empty table with none.
     TClineFile f;
@@ -317,15 +377,15 @@ TEST(CentreLineFileTest, TheTargetIsReplacedOnlyByAWholeFile)
     TClineReadReport report;
     ASSERT_TRUE(ReadCentreLineFile("tests/data/metric.tdf", f, report));
     const std::string target = dir.write("road.tdf", "old contents");
-    ASSERT_TRUE(WriteCentreLineFile(target, f, BlockVIPs(f)));
+    ASSERT_EQ(WriteCentreLineFile(target, f, BlockVIPs(f)), 0);
     EXPECT_EQ(Slurp(target), WriteCentreLineText(f, BlockVIPs(f)));
     EXPECT_FALSE(std::ifstream(target + ".tmp").good());
     // The temporary file cannot be made: false, and the file already there stays as it was.
     const std::string blocked = dir.write("blocked.tdf", "old contents");
     ASSERT_EQ(::mkdir((blocked + ".tmp").c_str(), 0700), 0);
-    EXPECT_FALSE(WriteCentreLineFile(blocked, f, BlockVIPs(f)));
+    EXPECT_EQ(WriteCentreLineFile(blocked, f, BlockVIPs(f)), -1);
     EXPECT_EQ(Slurp(blocked), "old contents");
-    EXPECT_FALSE(WriteCentreLineFile(dir.path() + "/no/such/folder/road.tdf", f, BlockVIPs(f)));
+    EXPECT_EQ(WriteCentreLineFile(dir.path() + "/no/such/folder/road.tdf", f, BlockVIPs(f)), -1);
 }
 
 }  // namespace
