@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
+constexpr double ClPi = 3.14159265358979323846;
 
 std::string Slurp(const std::string& path)
 {
@@ -58,7 +58,7 @@ TEST(CentreLineFileTest, AMetreFileGivesItsElementsNamesAndRows)
     EXPECT_EQ(f.elements[4].type, 3);
     EXPECT_EQ(f.elements[4].length, ClineNull);  // "CL,," gives the parameter alone
     EXPECT_DOUBLE_EQ(f.elements[4].parameter, 70.710678);
-    EXPECT_NEAR(f.elements[5].bearing, Pi / 4, 1e-15);
+    EXPECT_NEAR(f.elements[5].bearing, ClPi / 4, 1e-15);
 
     // An arc of 400 on a radius of 100 sweeps more than half a turn: two arcs of 200.
     const std::vector<TClineElement> split = SplitLongArcs(f.elements);
@@ -134,7 +134,7 @@ TEST(CentreLineFileTest, AVIPFromThreePointsMeetsTheCirclesTangents)
     EXPECT_NEAR(f.startStation, 304.800609601, 1e-12);
     ASSERT_EQ(f.elements.size(), 3u);
     EXPECT_NEAR(f.elements[1].length, 100, 1e-6);
-    EXPECT_NEAR(f.elements[1].bearing, Pi / 2, 1e-15);  // 100 gons
+    EXPECT_NEAR(f.elements[1].bearing, ClPi / 2, 1e-15);  // 100 gons
     EXPECT_NEAR(f.elements[2].radius, -500 * ft, 1e-9);
     ASSERT_EQ(f.vertical.size(), 1u);
 
@@ -312,8 +312,8 @@ TEST(CentreLineFileTest, TheZeroAzimuthSettingTurnsBearingsHalfATurn)
     TClineReadReport report;
     ASSERT_TRUE(ReadCentreLineText(text, f, report, true));
     ASSERT_EQ(f.elements.size(), 3u);
-    EXPECT_NEAR(f.elements[0].bearing, 225 * Pi / 180, 1e-12);
-    EXPECT_NEAR(f.elements[1].bearing, 90 * Pi / 180, 1e-12);
+    EXPECT_NEAR(f.elements[0].bearing, 225 * ClPi / 180, 1e-12);
+    EXPECT_NEAR(f.elements[1].bearing, 90 * ClPi / 180, 1e-12);
     EXPECT_NEAR(f.elements[2].bearing, 0, 1e-12);
     // Written back with the same setting, the file's bearings come back.
     const std::string out = WriteCentreLineText(f, {}, TClineWriteOptions{true, false});
