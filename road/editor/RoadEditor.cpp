@@ -16,6 +16,7 @@
 #include "road/editor/RoadFieldHandlers.h"
 #include "road/editor/TemplateAssignments.h"
 #include "road/editor/Superelevation.h"
+#include "road/editor/RoadImport.h"
 #include "road/editor/VertCurve.h"
 #include "road/editor/roadcopy.h"
 #include "road/display/RoadStatus.h"
@@ -258,6 +259,8 @@ void InstallRoadEditorSeams()
     InstallTemplateAssignmentServices();
     // The superelevation of an alignment at a station, from the road's superelevation table.
     InstallSuperelevationServices();
+    // The horizontal reading of a road made from a centre-line or data collector file.
+    InstallRoadImportServices();
     VesqorSeams().Commands["NewRoad"] = [] { NewRoadCommand(); };
     VesqorSeams().Commands["SaveRoadAs"] = [] { SaveRoadAsCommand(); };
     RoadDataSeams().ApplyStationEquations = ApplyStationEquations;

@@ -1,0 +1,101 @@
+// The road import's horizontal reading.
+#include "road/editor/RoadImport.h"
+
+#include "road/editor/HorizontalElements.h"
+#include "road/editor/NewRoad.h"
+#include "road/roaddata/RoadModel.h"
+
+#include "platform/win/CodePage.h"
+
+#include <fstream>
+#include <sstream>
+
+TRoadImportFiles& RoadImportFiles()
+{
+    static TRoadImportFiles files;
+    return files;
+}
+
+void SetCentreLineFileName(const std::string& fileName) { RoadImportFiles().centreLine = fileName; }
+void SetDCImportFileName(const std::string& fileName) { RoadImportFiles().dataCollector = fileName; }
+
+bool ElementsIntoChain(const std::vector<TClineElement>& elements)
+{
+    if (!CreateElementArray()) return false;
+    for (const TClineElement& in : SplitLongArcs(elements)) {
+        ElementRecord e = FreshElement(static_cast<std::uint8_t>(in.type));
+        switch (in.type) {
+        case etPoint:
+            e.startPoint = e.endPoint = TRecPoint{in.north, in.east};
+            e.givenBearing = in.bearing;
+            break;
+        case etLine:
+            e.givenLength = in.length;
+            e.givenBearing = in.bearing;
+            break;
+        case etArc:
+            e.givenLength = in.length;
+            e.givenRadius = in.radius;
+            break;
+        case etSpiral:
+            // A spiral takes its radius from the arc beside it; the parameter A is kept as A².
+            e.givenLength = in.length;
+            if (in.parameter != ClineNull) e.givenSpiralParameter = in.parameter * in.parameter;
+            break;
+        default: continue;
+        }
+        ElementChain().current = ElementChain().tail;
+        if (InsertElement(e, true) == 0) return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool ReadWholeFile(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return !in.bad();
+}
+
+}  // namespace
+
+bool ImportRoadHorizontal(TRoadImportKind kind)
+{
+    const TRoadImportFiles& files = RoadImportFiles();
+    std::vector<TClineElement> elements;
+    std::string name;
+    if (kind == TRoadImportKind::CentreLine) {
+        TClineFile file;
+        TClineReadReport report;
+        if (!ReadCentreLineFile(files.centreLine, file, report, files.zeroAzimuth)) return false;
+        elements = file.elements;
+        name = file.roadName;
+    } else if (kind == TRoadImportKind::DataCollector) {
+        std::string text;
+        if (!ReadWholeFile(files.dataCollector, text)) return false;
+        const std::vector<std::string> lines = DCLines(text);
+        TDCHeader header;
+        std::vector<std::string> names;
+        int message = 0;
+        if (!ScanDCRoads(lines, files.programUSFeet, header, names, message)) return false;
+        TDCRoad road;
+        if (!ReadDCRoad(lines, header, RoadImportState().name, files.zeroAzimuth, road)) return false;
+        elements = road.elements;
+        name = road.name;
+    } else {
+        return false;
+    }
+    if (elements.empty() || !ElementsIntoChain(elements) || !SolveElements()) return false;
+    if (!name.empty()) RoadModel().roadName = win::Utf8ToAnsiFile(name).substr(0, 16);
+    return true;
+}
+
+void InstallRoadImportServices()
+{
+    EditorImportHorizontal = ImportRoadHorizontal;
+}
