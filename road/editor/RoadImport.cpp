@@ -3,6 +3,7 @@
 
 #include "road/editor/HorizontalElements.h"
 #include "road/editor/NewRoad.h"
+#include "road/editor/TemplateAssignments.h"
 #include "road/roaddata/RoadModel.h"
 
 #include "platform/win/CodePage.h"
@@ -92,6 +93,61 @@ bool ImportRoadHorizontal(TRoadImportKind kind)
     }
     if (elements.empty() || !ElementsIntoChain(elements) || !SolveElements()) return false;
     if (!name.empty()) RoadModel().roadName = win::Utf8ToAnsiFile(name).substr(0, 16);
+    return true;
+}
+
+bool SupersIntoRoad(const std::vector<TClineSuper>& rows)
+{
+    TSuperTable table;
+    table.reserve(rows.size());
+    for (const TClineSuper& in : rows) {
+        SuperelevationRecord r = EmptySuperRow(static_cast<std::uint8_t>(in.pivot));
+        r.station = in.station;
+        r.superLeft = in.left;
+        r.superRight = in.right;
+        r.wideningLeft = in.wideningLeft;
+        r.wideningRight = in.wideningRight;
+        table.push_back(r);
+    }
+    return StoreSuperTable(table);
+}
+
+std::vector<TClineSuper> SupersFromRoad()
+{
+    std::vector<TClineSuper> rows;
+    for (const SuperelevationRecord& r : LoadSuperTable()) {
+        TClineSuper s;
+        s.station = r.station;
+        s.left = r.superLeft;
+        s.right = r.superRight;
+        s.wideningLeft = r.wideningLeft;
+        s.wideningRight = r.wideningRight;
+        s.pivot = r.pivotCode == 1 || r.pivotCode == 2 ? r.pivotCode : 0;
+        rows.push_back(s);
+    }
+    return rows;
+}
+
+bool SectionsIntoRoad(const std::vector<TClineSection>& sections, int& text)
+{
+    text = 0;
+    TRoadModel& m = RoadModel();
+    for (std::size_t n = 0; n < sections.size(); ++n) {
+        const double station = n == 0 ? m.masterStart : sections[n].station;
+        if (station == ClineNull) continue;
+        if (station > m.masterEnd + 0.001) {
+            text = 20437;
+            break;
+        }
+        TemplateChangeRecord r{};
+        r.station = station;
+        SetAssignmentTemplate(r, -1, sections[n].first);
+        SetAssignmentTemplate(r, 1, sections[n].second);
+        // The table holds 1000 records; a full table takes no more.
+        if (m.templateFreeHead == 0 && m.templateHighestUsed >= 1000) return false;
+        m.templateChains[0].current = m.templateChains[0].last;
+        if (InsertAssignment(0, r) == 0) return false;
+    }
     return true;
 }
 

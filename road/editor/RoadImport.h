@@ -5,6 +5,7 @@
 #include "road/editor/CentreLineFile.h"
 #include "road/editor/DCRoadFile.h"
 #include "road/editor/EditorSeams.h"
+#include "road/editor/Superelevation.h"
 
 #include <string>
 #include <vector>
@@ -27,6 +28,18 @@ bool ElementsIntoChain(const std::vector<TClineElement>& elements);
 // built and solved, the road's name taken from the file (road of the data collector file: the
 // road import's chosen name). False when the file does not read or the chain does not solve.
 bool ImportRoadHorizontal(TRoadImportKind kind);
+
+// The superelevation rows of a file as the road's superelevation table (every row in file order,
+// each a row of kind 10 without blanks and with pivot offset 0); false (the table unchanged) when
+// there are more than the table holds. And the road's rows for a file.
+bool SupersIntoRoad(const std::vector<TClineSuper>& rows);
+std::vector<TClineSuper> SupersFromRoad();
+
+// The template changes of a centre-line file as the master alignment's template assignments: the
+// first from the road's start whatever its station, each up to the next one's station. A station
+// after the road's end ends them (the text 20437 is then answered in text). False when the list
+// cannot take them all.
+bool SectionsIntoRoad(const std::vector<TClineSection>& sections, int& text);
 
 // Fills the road creation's entry for the horizontal reading.
 void InstallRoadImportServices();

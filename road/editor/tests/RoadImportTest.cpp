@@ -5,6 +5,7 @@
 
 #include "road/editor/HorizontalElements.h"
 #include "road/editor/NewRoad.h"
+#include "road/editor/TemplateAssignments.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadModel.h"
 
@@ -114,6 +115,63 @@ TEST_F(RoadImportTest, AFileThatDoesNotReadMakesNoRoad)
     SetCentreLineFileName(dir.write("two.tdf", "CLINE FILE V1.00\nMETRES\nDEGREES\nSTART CHAINAGE,0\nHORIZ\n"
                                                "PT,0,0,\nR.,<CALCUL>,<CALCUL>,\n"));
     EXPECT_FALSE(ImportRoadHorizontal(TRoadImportKind::CentreLine));
+}
+
+// The rows and template changes of the files as the road keeps them.
+TEST_F(RoadImportTest, SuperelevationRowsAndTemplateChangesGoIntoTheRoad)
+{
+    FreeRoadModelTables();
+    ASSERT_TRUE(CreateRoadModelTables());
+    RoadModel().masterStart = 1000;
+    RoadModel().masterEnd = 1500;
+    // Data collector rows in two runs: all of them, in file order.
+    const std::vector<std::string> lines = {
+        "00NMSDR33 V04-04                        11  1",
+        "28KIR               ",
+        "84KI0               0               0               0",
+        "31KI0               500",
+        "44KI100             3-2              3-2              0               0               2",
+        "37KI300             10",
+        "44KI200             34               3-4              0.5             0               1",
+        "44KI300             3-2              3-2              0               0               2"};
+    TDCHeader h;
+    ASSERT_TRUE(ReadDCHeader(lines[0], false, h));
+    TDCRoad road;
+    ASSERT_TRUE(ReadDCRoad(lines, h, "R", false, road));
+    ASSERT_EQ(road.supers.size(), 3u);
+    ASSERT_TRUE(SupersIntoRoad(road.supers));
+    EXPECT_EQ(RoadModel().superCount, 3);
+    const TSuperTable table = LoadSuperTable();
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_EQ(double(table[1].station), 200);
+    EXPECT_EQ(double(table[1].superLeft), 4);
+    EXPECT_EQ(double(table[1].wideningLeft), 0.5);
+    EXPECT_EQ(table[1].pivotCode, 1);
+    EXPECT_EQ(table[1].type, 10);
+    EXPECT_EQ(table[1].kind, 5);
+    EXPECT_EQ(double(table[1].pivotValue), 0);
+    const std::vector<TClineSuper> back = SupersFromRoad();
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back[2].station, 300);
+    EXPECT_EQ(back[1].pivot, 1);
+    EXPECT_FALSE(SupersIntoRoad(std::vector<TClineSuper>(SuperRowCapacity + 1)));
+    EXPECT_EQ(RoadModel().superCount, 3);
+
+    // The first change applies from the road's start; a station after the end stops them.
+    int text = -1;
+    ASSERT_TRUE(SectionsIntoRoad({{900, "T1", "T1"}, {1250, "T2", "T1"}, {1600, "T3", "T3"}, {1700, "T4", "T4"}}, text));
+    EXPECT_EQ(text, 20437);
+    const std::vector<int> list = AssignmentList(0);
+    ASSERT_EQ(list.size(), 2u);
+    TemplateChangeRecord r;
+    PagedArrayGet(RoadModel().templateChanges, list[0], &r);
+    EXPECT_EQ(double(r.station), 1000);
+    EXPECT_EQ(AssignmentTemplate(r, -1), "T1");
+    PagedArrayGet(RoadModel().templateChanges, list[1], &r);
+    EXPECT_EQ(double(r.station), 1250);
+    EXPECT_EQ(AssignmentTemplate(r, -1), "T2");
+    EXPECT_EQ(AssignmentTemplate(r, 1), "T1");
+    FreeRoadModelTables();
 }
 
 }  // namespace
