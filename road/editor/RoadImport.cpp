@@ -3,11 +3,15 @@
 
 #include "road/editor/HorizontalElements.h"
 #include "road/editor/NewRoad.h"
+#include "road/editor/AlignmentBuild.h"
+#include "road/editor/VIPFields.h"
+#include "road/editor/VertCurve.h"
 #include "road/editor/TemplateAssignments.h"
 #include "road/roaddata/RoadModel.h"
 
 #include "platform/win/CodePage.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -52,6 +56,13 @@ bool ElementsIntoChain(const std::vector<TClineElement>& elements)
 }
 
 namespace {
+
+VertIPRecord RoadVIP(int n)
+{
+    VertIPRecord v{};
+    PagedArrayGet(RoadModel().alignmentTable, n, &v);
+    return v;
+}
 
 bool ReadWholeFile(const std::string& path, std::string& text)
 {
@@ -147,6 +158,58 @@ bool SectionsIntoRoad(const std::vector<TClineSection>& sections, int& text)
         if (m.templateFreeHead == 0 && m.templateHighestUsed >= 1000) return false;
         m.templateChains[0].current = m.templateChains[0].last;
         if (InsertAssignment(0, r) == 0) return false;
+    }
+    return true;
+}
+
+bool VIPsIntoRoad(const std::vector<TClineVIP>& vips, std::vector<std::pair<int, double>>& conditions)
+{
+    TRoadModel& m = RoadModel();
+    TAlignmentEntry& chain = m.verticalChains[0];
+    std::vector<std::pair<int, const TClineVIP*>> added;
+    for (const TClineVIP& v : vips) {
+        if (v.station == ClineNull || v.elevation == ClineNull) continue;
+        if (chain.last != 0 && std::fabs(RoadVIP(chain.last).chainage - v.station) <= 0.001) continue;
+        chain.current = chain.last;
+        chain.next = 0;
+        if (!InsertVIPAtStation(v.station, v.elevation)) return false;
+        added.emplace_back(chain.current, &v);
+    }
+    for (std::size_t k = 0; k < added.size(); ++k) {
+        VertIPRecord vip = RoadVIP(added[k].first);
+        const bool hasPrevious = k > 0, hasNext = k + 1 < added.size();
+        const VertIPRecord previous = hasPrevious ? RoadVIP(added[k - 1].first) : VertIPRecord{};
+        const VertIPRecord next = hasNext ? RoadVIP(added[k + 1].first) : VertIPRecord{};
+        const TClineVIP& in = *added[k].second;
+        vip.curveType = static_cast<std::uint8_t>(hasPrevious && hasNext ? in.curveType : 3);
+        vip.length1 = in.lengthIn;
+        vip.length2 = in.lengthOut;
+        vip.radius = in.radius;
+        ComputeVIPGrades(previous, vip, next, false, hasNext, hasPrevious);
+        if (hasPrevious && hasNext) {
+            double value = 0;
+            int error = 0;
+            bool ok = ComputeVerticalCurve(previous, vip, next, value, error, true);
+            // A circular curve too long for its place: the VIP is moved towards the chord a little
+            // at a time (down on a crest, up in a sag) until the arc fits.
+            const bool crest = vip.gradeIn > vip.gradeOut;
+            const double level = vip.level;
+            for (int retry = 0; !ok && vip.curveType == 2 && (error == VCurveOverlapsPrevious || error == VCurveOverlapsNext) &&
+                                retry < 100;
+                 ++retry) {
+                vip.level += crest ? -0.0001 : 0.0001;
+                ComputeVIPGrades(previous, vip, next, false, true, true);
+                ok = ComputeVerticalCurve(previous, vip, next, value, error, true);
+            }
+            if (!ok) {
+                // The VIP goes back to its own elevation, without a curve.
+                conditions.emplace_back(VerticalCurveConditionText(error), value);
+                vip.level = level;
+                vip.curveType = 3;
+                ComputeVIPGrades(previous, vip, next, false, true, true);
+            }
+        }
+        PagedArrayPut(m.alignmentTable, added[k].first, &vip);
     }
     return true;
 }

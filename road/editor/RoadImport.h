@@ -8,6 +8,7 @@
 #include "road/editor/Superelevation.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct TRoadImportFiles {
@@ -40,6 +41,13 @@ std::vector<TClineSuper> SupersFromRoad();
 // after the road's end ends them (the text 20437 is then answered in text). False when the list
 // cannot take them all.
 bool SectionsIntoRoad(const std::vector<TClineSection>& sections, int& text);
+
+// The VIPs of a file as the master alignment's vertical IPs, appended in order (a VIP within
+// 0.001 of the one before is refused), with their grades and curves; a circular curve that
+// overlaps a neighbour is tried again up to 100 times with its VIP moved 0.0001 towards the
+// chord. A curve that still cannot be computed leaves its VIP at its own elevation without a
+// curve, and its road condition text with the value in conditions. False when the records run out.
+bool VIPsIntoRoad(const std::vector<TClineVIP>& vips, std::vector<std::pair<int, double>>& conditions);
 
 // Fills the road creation's entry for the horizontal reading.
 void InstallRoadImportServices();
