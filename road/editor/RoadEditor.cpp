@@ -15,6 +15,8 @@
 #include "road/editor/RoadCursor.h"
 #include "road/editor/RoadFieldHandlers.h"
 #include "road/editor/TemplateAssignments.h"
+#include "road/editor/Superelevation.h"
+#include "road/editor/RoadImport.h"
 #include "road/editor/VertCurve.h"
 #include "road/editor/roadcopy.h"
 #include "road/display/RoadStatus.h"
@@ -255,6 +257,10 @@ void InstallRoadEditorSeams()
     RegisterCopyRoadForm();
     // The template of a station between assignments, "*" resolved on both sides.
     InstallTemplateAssignmentServices();
+    // The superelevation of an alignment at a station, from the road's superelevation table.
+    InstallSuperelevationServices();
+    // The horizontal reading of a road made from a centre-line or data collector file.
+    InstallRoadImportServices();
     VesqorSeams().Commands["NewRoad"] = [] { NewRoadCommand(); };
     VesqorSeams().Commands["SaveRoadAs"] = [] { SaveRoadAsCommand(); };
     RoadDataSeams().ApplyStationEquations = ApplyStationEquations;
