@@ -126,7 +126,7 @@ int tRecordWriter::MergeCoordinate(const Row& coordinate, const tZorPointTbl& po
             AddGridCoordinate(copy, network);
         else
             AddGeographicCoordinate(copy, network);
-        WriteResult(1);
+        fLastWritten = WriteResult(1);
         fPointID = p;
         return 1;
     }
@@ -135,6 +135,7 @@ int tRecordWriter::MergeCoordinate(const Row& coordinate, const tZorPointTbl& po
     pointCopy.PointID = 0;
     int result = tRecordFinder::Create(copy, pointCopy);
     fCreatingPoint = 0;
+    fLastWritten = result ? (grid ? ttNECoordinate : ttLLCoordinate) : static_cast<tTableType>(12);
     return result;
 }
 

@@ -54,6 +54,9 @@ public:
     void CoordinateCreated(tRecordHandle handle) override;
 
     int MergeAlways() const { return fMergeAlways; }
+    // The table the last coordinate Create wrote its row into (the merge may turn a grid row into
+    // a geographic one): 48 grid, 46 geographic, 12 nothing written.
+    tTableType LastWrittenTable() const { return fLastWritten; }
 
 protected:
     int Compare(const tZorPointTbl& given, const tZorPointTbl& candidate) override;
@@ -90,6 +93,7 @@ protected:
 
     int fTrackPointsByName;
     int fMergeAlways = 1;
+    tTableType fLastWritten = static_cast<tTableType>(12);
     int fCreatingPoint = 0;
     std::map<std::string, long> fPointsByName;
     struct PendingPointData {

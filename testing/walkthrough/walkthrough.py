@@ -2036,6 +2036,43 @@ def look_through_an_adjustment_style(walk):
     walk.note("adjustment style sheet: \"%s\" shown on its four pages and cancelled" % title)
 
 
+def look_at_the_point_constraints(walk):
+    """Survey > Adjust > Point Constraints: the network's points in the grid with their grid
+    coordinates and what holds each (its picture kept), or, when the network does not build, the
+    message that tells why; Cancel closes it and nothing is written either way."""
+    main = walk.main
+    before = walk.sql("SELECT group_concat(NetworkFlowOut || FlowOut2 || FlowOut3) FROM Point")
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "Down", "Return"], check=True)
+    time.sleep(1.5)
+    walk.click(main, *SURVEY_MENU)
+    walk.run(["xdotool", "key", "d"], check=True)
+    time.sleep(0.8)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(2.0)
+    dialogs = walk.windows("Point Constraints")
+    if dialogs:
+        dialog = dialogs[0]
+        time.sleep(1.0)
+        walk.screenshot("constraints-grid.png")
+        walk.key(dialog, "Escape")
+        walk.gone(dialog, 10, "Point Constraints")
+    else:
+        # A network that does not build is told instead (the walk's result file vector lies far
+        # outside the project's coordinate system, so its base has no position to start from).
+        walk.screenshot("constraints-refused.png")
+        answered = walk.answer_messages(5)
+        walk.note("point constraints: the network did not build, %d message boxes answered" % answered)
+        if answered == 0:
+            raise StepFailed("the point constraints neither opened nor told why")
+    if not walk.alive():
+        raise StepFailed("the program ended while the point constraints were open")
+    if walk.sql("SELECT group_concat(NetworkFlowOut || FlowOut2 || FlowOut3) FROM Point") != before:
+        raise StepFailed("cancelling the point constraints changed what holds the points")
+    if dialogs:
+        walk.note("point constraints: the grid shown and cancelled, nothing written")
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -2076,6 +2113,7 @@ STEPS = [
     ("create calibration points from the WGS-84 adjustment", create_calibration_points_from_the_adjustment),
     ("new road, save and close in the road link", new_save_and_close_a_road_in_the_road_link),
     ("look through an adjustment style's pages from the Survey menu", look_through_an_adjustment_style),
+    ("the point constraints grid from the Survey menu", look_at_the_point_constraints),
 ]
 
 
