@@ -2,6 +2,9 @@
 // search with its decorrelation against a brute-force numpy oracle, the fixing decision and the
 // static fixing windows.
 #include "baseline/engine/estimator/ambmngr.h"
+#include "baseline/engine/estimator/ambvalue.h"
+#include "baseline/engine/estimator/estimatorseams.h"
+#include "baseline/engine/estimator/ferrixmngr.h"
 #include "baseline/engine/estimator/ferrixutil.h"
 #include "baseline/engine/estimator/matrix.h"
 #include "baseline/engine/estimator/srchmngr.h"
@@ -388,7 +391,7 @@ print(*z1, xb*c[0], q2/q1)
     }
 }
 
-TEST(IntegerSearch, DecorrelationKeepsTheQuadraticFormAndMakesZUnimodular)
+TEST(IntegerSearch, DecorrelationIsUnimodularAndLowersTheVariances)
 {
     const SearchProblem s = makeProblem(0.1);
     SearchRun r(s, 0);
@@ -612,3 +615,216 @@ TEST(FixWindows, LongestUnfixedArcsThatOverlapNoWindowAndNoFortyFirst)
 }
 
 }  // namespace ambiguity_test
+
+// ---- values during a pass
+
+namespace ambiguity_value_test {
+
+using ambiguity_test::ArcSpec;
+using ambiguity_test::HandSet;
+
+// A one-file run with its three coordinate parameters set up, and an L1 phase observable whose
+// set the test gives.
+struct ValueRun {
+    auto_control_t controls{};
+    EstimatorRun* run = nullptr;
+    ValueRun(std::uint8_t combination = 1)
+    {
+        estimator_seams_reset();
+        estimator_seams().amb_renumber_parameters = [](EstimatorRun* r, std::uint16_t k, std::uint16_t shift) {
+            amb_renumber_parameters(r, k, shift);
+        };
+        run = estimator_run_alloc(&controls);
+        run->file_count = 1;
+        run->files = static_cast<RunFile*>(std::calloc(1, sizeof(RunFile)));
+        run->files[0].file_id = 1;
+        run->files[0].file_ordinal = 1;
+        mmalloc(3, 1, 1, &run->files[0].apriori_vector);
+        mmalloc(3, 3, 2, &run->files[0].apriori_covariance);
+        for (int i = 0; i < 3; ++i) run->files[0].apriori_covariance->row[i][i] = 1e20;
+        run->baseline_count = 1;
+        run->baselines = static_cast<RunBaseline*>(std::calloc(1, sizeof(RunBaseline)));
+        RunBaseline& b = run->baselines[0];
+        b.baseline_active = 1;
+        b.rover_file = &run->files[0];
+        b.baseline_param_flags = PARAM_COORDINATES | PARAM_AMBIGUITIES;
+        b.observable_count = 1;
+        b.observables[0].observable[0] = OBSKIND_PHASE;
+        b.observables[0].observable[1] = combination;
+        run->epoch_interval = 30.0;
+        run->processing_mode = RUN_MODE_STATIC;
+        EXPECT_EQ(run_pass_setup(run, 1, 5, 5, 0, 1), 0);
+        // The pass set-up took the observable's flags and cycle length; the set is the test's.
+        b.observables[0].obs_param_flags |= PARAM_AMBIGUITIES;
+        b.observables[0].cycle_length = combination_cycle_length(combination);
+    }
+    ~ValueRun()
+    {
+        run->baselines[0].observables[0].ambiguities = nullptr;
+        estimator_run_free(run);
+        estimator_seams_reset();
+        ambmngr_install_seams();
+        ambvalue_install_seams();
+    }
+    RunObservable& observable() { return run->baselines[0].observables[0]; }
+};
+
+TEST(AmbiguityValues, ReferenceArcsSettleOnTheirCombinationsGrid)
+{
+    struct Case {
+        std::uint8_t combination;
+        double cycles;
+        double expected;
+    };
+    const Case cases[] = {{1, 12.4, 12}, {2, -3.5, -4}, {4, 7.2, 8}, {4, 6.9, 6}, {5, -5.2, -6}, {10, 3.3, 3.3}, {6, 1.7, 1.7}};
+    for (const Case& c : cases) {
+        const double l = combination_cycle_length(c.combination);
+        EXPECT_NEAR(amb_reference_grid(c.combination, c.cycles * l, l) / l, c.expected, 1e-12) << int(c.combination);
+    }
+}
+
+TEST(AmbiguityValues, DoubleDifferenceSettlesTheReferenceAndAddsTheOtherAsAParameter)
+{
+    ValueRun v(4);
+    HandSet h({3, 7}, {{3, 0, 3600, 0}, {7, 0, 3600, 0}});
+    const double l = v.observable().cycle_length;
+    AmbArc& ref = h.arc(3, 0);
+    AmbArc& other = h.arc(7, 0);
+    ref.reference = 1;
+    ref.state = other.state = AMB_STORED_FLOAT;
+    ref.value = 7.2 * l;  // wide lane: even cycles
+    ref.variance = 4.0;
+    other.value = 3.1;
+    other.variance = 9.0;
+    amb_find_satellite(h.set, 7)->current_offset = 0.5;
+    v.observable().ambiguities = h.set;
+    const std::int16_t pair[2] = {0, 1};
+    AmbArc* arcs[2] = {};
+    double value = 0;
+    const std::uint16_t before = v.run->lsq_params->rows;
+    ASSERT_EQ(amb_dd_value(v.run, &v.observable(), pair, arcs, &value), 0);
+    EXPECT_EQ(arcs[0], &ref);
+    EXPECT_EQ(arcs[1], &other);
+    EXPECT_EQ(ref.fixed, 1);
+    EXPECT_EQ(ref.variance, 0.0);
+    EXPECT_NEAR(ref.value, 8 * l, 1e-12);
+    EXPECT_EQ(other.param_index, before + 1);
+    EXPECT_EQ(v.run->lsq_params->rows, before + 1);
+    EXPECT_EQ(v.run->lsq_covariance->row[before][before], 9.0);
+    EXPECT_NEAR(value, 3.1 + 0.5 - 8 * l, 1e-12);
+    // The next value reads the parameter from the state.
+    v.run->lsq_params->row[before][0] = 4.0;
+    ASSERT_EQ(amb_dd_value(v.run, &v.observable(), pair, nullptr, &value), 0);
+    EXPECT_NEAR(value, 4.0 + 0.5 - 8 * l, 1e-12);
+    EXPECT_EQ(v.run->lsq_params->rows, before + 1);
+    // An unset arc in a double difference is a failure.
+    other.param_index = 0;
+    other.state = AMB_UNSET;
+    EXPECT_EQ(amb_dd_value(v.run, &v.observable(), pair, nullptr, &value), 12);
+    v.observable().ambiguities = nullptr;
+}
+
+TEST(AmbiguityValues, EpochDifferencedRunsTakeTheChangeOfTheOffsets)
+{
+    HandSet h({3, 7}, {{3, 0, 3600, 0}, {7, 0, 3600, 0}});
+    EstimatorRun run{};
+    run.differencing = 8;
+    RunObservable observable{};
+    observable.ambiguities = h.set;
+    AmbSatellite* a = amb_find_satellite(h.set, 3);
+    AmbSatellite* b = amb_find_satellite(h.set, 7);
+    a->previous_offset = 1.0;
+    a->current_offset = 1.5;
+    b->previous_offset = -2.0;
+    b->current_offset = 0.25;
+    const std::int16_t pair[2] = {0, 1};
+    double value = 0;
+    ASSERT_EQ(amb_dd_value(&run, &observable, pair, nullptr, &value), 0);
+    EXPECT_DOUBLE_EQ(value, 2.25 - 0.5);
+}
+
+TEST(AmbiguityValues, InitialValuesThroughDoubleDifferencesAndDatumShifts)
+{
+    HandSet h({3, 7, 9}, {{3, 0, 3600, 0}, {7, 0, 3600, 0}, {9, 0, 3600, 0}});
+    EstimatorRun run{};
+    RunObservable observable{};
+    observable.ambiguities = h.set;
+    // Both unset, one group (none): a datum pair, the second at phase - code, code variance at
+    // least 10000.
+    ASSERT_EQ(amb_init_dd(&run, &observable, 0, 1, 5.0, 2.0, 400.0), 0);
+    EXPECT_EQ(h.arc(3, 0).state, AMB_DATUM);
+    EXPECT_EQ(h.arc(7, 0).state, AMB_DATUM);
+    EXPECT_EQ(h.arc(3, 0).value, 0.0);
+    EXPECT_EQ(h.arc(7, 0).value, 3.0);
+    EXPECT_EQ(h.arc(7, 0).variance, 10000.0);
+    // A stored float arc meets the datum group: every state-1 arc moves by one shift.
+    AmbArc& stored = h.arc(9, 0);
+    stored.state = AMB_STORED_FLOAT;
+    stored.value = 10.0;
+    stored.variance = 4.0;
+    ASSERT_EQ(amb_init_dd(&run, &observable, 2, 0, 1.0, 0.5, 1e9), 0);
+    // shift = phase + A - B - code = 1 + 10 - 0 - 0.5
+    EXPECT_DOUBLE_EQ(h.arc(3, 0).value, 10.5);
+    EXPECT_DOUBLE_EQ(h.arc(7, 0).value, 13.5);
+    EXPECT_EQ(h.arc(3, 0).state, AMB_DERIVED_FLOAT);
+    EXPECT_EQ(h.arc(7, 0).state, AMB_DERIVED_FLOAT);
+    EXPECT_DOUBLE_EQ(h.arc(7, 0).variance, 20000.0);
+    // Indices outside the set.
+    EXPECT_EQ(amb_init_dd(&run, &observable, 0, 9, 0, 0, 0), -1);
+}
+
+TEST(AmbiguityValues, ASolutionWithAVanishedVarianceFixesWholeCyclesAndTurnsFixedToFloat)
+{
+    ValueRun v(1);
+    HandSet h({3, 7, 9}, {{3, 0, 3600, 0}, {7, 0, 3600, 0}, {9, 0, 3600, 0}});
+    const double l = v.observable().cycle_length;
+    v.observable().ambiguities = h.set;
+    const double values[2] = {0.0, 0.0};
+    const double variances[2] = {1.0, 1.0};
+    std::uint16_t first = 0;
+    ASSERT_EQ(run_add_parameters(v.run, 2, values, variances, &first), 0);
+    ASSERT_EQ(first, 4);
+    h.arc(7, 0).param_index = 4;
+    h.arc(9, 0).param_index = 5;
+    h.arc(7, 0).ratio = 6.5;
+    v.run->lsq_params->row[3][0] = 12.03 * l;
+    v.run->lsq_covariance->row[3][3] = 0.0;
+    v.run->lsq_params->row[4][0] = 2.5;
+    v.run->lsq_covariance->row[4][4] = 0.04;
+    h.arc(3, 0).fixed = 1;
+    v.run->solution_type = 8;
+    v.run->pass_kind = 2;
+    ASSERT_EQ(amb_update_from_solution(v.run), 0);
+    EXPECT_EQ(h.arc(7, 0).fixed, 1);
+    EXPECT_NEAR(h.arc(7, 0).value, 12 * l, 1e-12);
+    EXPECT_EQ(h.arc(7, 0).param_index, 0);
+    EXPECT_EQ(h.arc(9, 0).param_index, 4);  // renumbered after the removal
+    EXPECT_EQ(v.run->lsq_params->rows, 4);
+    EXPECT_DOUBLE_EQ(h.arc(9, 0).value, 2.5);
+    EXPECT_DOUBLE_EQ(v.run->fix_ratio, 6.5);
+    EXPECT_EQ(v.run->solution_type, 5);  // one arc is left float
+    v.observable().ambiguities = nullptr;
+}
+
+TEST(AmbiguityValues, UnusedArcsOfCodeAndPhasePassesAreDropped)
+{
+    HandSet h({3}, {{3, 0, 100, 0}, {3, 200, 300, 0}, {3, 400, 500, 0}});
+    h.arc(3, 0).use_count = 2;
+    h.arc(3, 2).use_count = 1;
+    amb_find_satellite(h.set, 3)->current = 2;
+    EstimatorRun run{};
+    RunBaseline baseline{};
+    baseline.observable_count = 1;
+    baseline.observables[0].ambiguities = h.set;
+    baseline.observables[0].cycle_length = 0.19;
+    run.baselines = &baseline;
+    run.baseline_count = 1;
+    run.pass_kind = 4;
+    ASSERT_EQ(amb_update_from_solution(&run), 0);
+    AmbSatellite* s = amb_find_satellite(h.set, 3);
+    ASSERT_EQ(s->arc_count, 2);
+    EXPECT_DOUBLE_EQ(s->arcs[1].start.seconds, 400);
+    EXPECT_EQ(s->current, 0);
+}
+
+}  // namespace ambiguity_value_test
