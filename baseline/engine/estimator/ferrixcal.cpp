@@ -31,7 +31,6 @@
 namespace {
 
 constexpr const char* kCalModule = "ferrixutil";
-constexpr std::uint16_t kTextSlip = 29104;
 constexpr double kDegree = 0.017453292519943;
 
 int g_pct_counter = 0;
@@ -128,7 +127,6 @@ std::int16_t slip_check(EstimatorRun* run, RunBaseline* baseline, RunObservable*
     *handled = 1;
     char name[32];
     std::snprintf(name, sizeof name, "%d/%d", observable->observable[0], c);
-    log_printf(5, "%s", res_string(kTextSlip));
     log_printf(5, "%s SLIP : %8.1lf %8.1lf %3d %3d %16.3lf %s\n", "FLAG", from->seconds, to->seconds, svPair[0],
                svPair[1], decision.value, name);
     int covered = 0;
