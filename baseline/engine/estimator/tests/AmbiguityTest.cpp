@@ -828,3 +828,126 @@ TEST(AmbiguityValues, UnusedArcsOfCodeAndPhasePassesAreDropped)
 }
 
 }  // namespace ambiguity_value_test
+
+namespace ambiguity_fix_test {
+
+using ambiguity_test::HandSet;
+using ambiguity_value_test::ValueRun;
+
+// A float solution of four L1 ambiguities near integers; the search's own ratio comes first
+// from a copy of the same state, so the threshold can be set below it.
+struct FixPassRun : ValueRun {
+    HandSet set{{3, 7, 9, 12}, {{3, 0, 3600, 0}, {7, 0, 3600, 0}, {9, 0, 3600, 0}, {12, 0, 3600, 0}}};
+    std::uint16_t first = 0;
+    FixPassRun() : ValueRun(1)
+    {
+        estimator_seams().stat_position_precision = [](EstimatorRun*) {};
+        estimator_seams().log_solution_summary = [](EstimatorRun*) { return std::int16_t{0}; };
+        estimator_seams().amb_update_from_solution = [](EstimatorRun* r) { return amb_update_from_solution(r); };
+        const double l = observable().cycle_length;
+        const double cycles[4] = {5.12, -3.05, 20.21, 7.93};
+        const double values[4] = {cycles[0] * l, cycles[1] * l, cycles[2] * l, cycles[3] * l};
+        const double variances[4] = {0.0016, 0.0016, 0.0016, 0.0016};
+        EXPECT_EQ(run_add_parameters(run, 4, values, variances, &first), 0);
+        int k = 0;
+        for (std::uint8_t sv : {3, 7, 9, 12}) {
+            set.arc(sv, 0).param_index = static_cast<std::uint16_t>(first + k++);
+            set.arc(sv, 0).state = AMB_DERIVED_FLOAT;
+        }
+        observable().ambiguities = set.set;
+        run->param_flags |= PARAM_AMBIGUITIES;
+        run->amb_combination[0] = 1;
+        run->amb_combination[1] = 0;
+        run->amb_kind = 0;
+        run->covariance_scale = 1.0;
+        run->apost_variance = 1.0;
+        run->dof = 0;
+        run->span_start = baseline().span_start;
+        run->span_end = baseline().span_end;
+    }
+    RunBaseline& baseline()
+    {
+        RunBaseline& b = run->baselines[0];
+        b.span_start = ambiguity_test::at(0);
+        b.span_end = ambiguity_test::at(3600);
+        return b;
+    }
+    // The ratio the search gives for this state.
+    double searchRatio()
+    {
+        const std::uint8_t pair[2] = {1, 0};
+        std::int16_t count = 0;
+        SearchEntry* table = nullptr;
+        EXPECT_EQ(search_table_build(run, nullptr, pair, &count, &table), 0);
+        const std::uint16_t n = run->lsq_params->rows;
+        std::vector<double> x(n);
+        std::vector<double> P(n * n);
+        for (std::uint16_t i = 0; i < n; ++i) {
+            x[i] = run->lsq_params->row[i][0];
+            for (std::uint16_t j = 0; j < n; ++j) P[i * n + j] = run->lsq_covariance->row[i][j];
+        }
+        double ratio = 0;
+        EXPECT_EQ(search_initial(run, nullptr, count, table, &ratio), 0);
+        search_finish(__LINE__, 0, run, table);
+        for (std::uint16_t i = 0; i < n; ++i) {
+            run->lsq_params->row[i][0] = x[i];
+            for (std::uint16_t j = 0; j < n; ++j) run->lsq_covariance->row[i][j] = P[i * n + j];
+        }
+        return ratio;
+    }
+};
+
+TEST(FixPass, BelowTenWithValidationFixesOnlyWhenTheValidatedRatioPasses)
+{
+    for (double validated : {8.0, 1.5}) {
+        search_reset_state();
+        FixPassRun f;
+        const double ratio = f.searchRatio();
+        ASSERT_GT(ratio, 1.0);
+        ASSERT_LT(ratio, 10.0) << "the case needs a ratio below 10";
+        const double threshold = ratio * 0.9;  // the direct ratio passes the threshold alone
+        int calls = 0;
+        search_state().validate_window = [&](EstimatorRun*, const GpsTime* start, const GpsTime* end, std::int16_t,
+                                             std::int16_t, double* r) {
+            ++calls;
+            EXPECT_DOUBLE_EQ(start->seconds, 0);
+            EXPECT_DOUBLE_EQ(end->seconds, 3600);
+            *r = validated;
+            return std::int16_t{0};
+        };
+        const std::uint8_t pair[2] = {1, 0};
+        std::int32_t fixed = -1;
+        ASSERT_EQ(amb_fix_pass(f.run, 0, nullptr, 0, 0, pair, 1, threshold, &fixed), 0);
+        EXPECT_EQ(calls, 1);
+        const bool expectFixed = validated > threshold;
+        EXPECT_EQ(fixed, expectFixed ? 1 : 0) << validated;
+        EXPECT_EQ(f.run->amb_search, nullptr);
+        const double l = f.observable().cycle_length;
+        const double whole[4] = {5, -3, 20, 8};
+        int k = 0;
+        for (std::uint8_t sv : {3, 7, 9, 12}) {
+            const AmbArc& a = f.set.arc(sv, 0);
+            EXPECT_EQ(a.fixed, expectFixed ? 1 : 0) << int(sv);
+            if (expectFixed) {
+                // Held at the integer by the constraint, then taken out of the state as fixed.
+                EXPECT_EQ(a.param_index, 0) << int(sv);
+                EXPECT_NEAR(a.value, whole[k] * l, 1e-9) << int(sv);
+                EXPECT_DOUBLE_EQ(a.ratio, validated);
+            }
+            ++k;
+        }
+        if (expectFixed) EXPECT_DOUBLE_EQ(f.run->fix_ratio, validated);
+        // Without validation the same ratio fixes at once.
+        search_reset_state();
+    }
+    {
+        FixPassRun f;
+        const double ratio = f.searchRatio();
+        const std::uint8_t pair[2] = {1, 0};
+        std::int32_t fixed = -1;
+        ASSERT_EQ(amb_fix_pass(f.run, 0, nullptr, 0, 0, pair, 0, ratio * 0.9, &fixed), 0);
+        EXPECT_EQ(fixed, 1);
+    }
+}
+
+}  // namespace ambiguity_fix_test
