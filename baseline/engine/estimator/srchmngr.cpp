@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -493,6 +494,85 @@ std::int16_t fix_windows_static(EstimatorRun* run, std::int16_t* count, FixWindo
         w.reference = GPS_TIME_ZERO;
         fix_window_close(run, &w);
         ++*count;
+    }
+    return 0;
+}
+
+namespace {
+
+struct DdTable {
+    std::vector<std::vector<double>> rows;
+    std::vector<double*> pointers;
+};
+DdTable* g_dd_table = nullptr;
+
+}  // namespace
+
+std::int16_t search_hold_ambiguities(EstimatorRun* run)
+{
+    for (std::uint16_t b = 0; b < run->baseline_count; ++b) {
+        RunBaseline& baseline = run->baselines[b];
+        if (!(baseline.baseline_param_flags & PARAM_AMBIGUITIES)) continue;
+        std::vector<const AmbiguitySet*> done;
+        for (std::uint16_t o = 0; o < baseline.observable_count && o < RUN_MAX_OBSERVABLES; ++o) {
+            const RunObservable& observable = baseline.observables[o];
+            const AmbiguitySet* set = observable.ambiguities;
+            if (!set || !(observable.obs_param_flags & PARAM_AMBIGUITIES)) continue;
+            bool seen = false;
+            for (const AmbiguitySet* d : done) seen = seen || d == set;
+            if (seen) continue;
+            done.push_back(set);
+            for (std::uint16_t i = 0; i < set->count; ++i)
+                for (std::uint16_t a = 0; a < set->satellites[i].arc_count; ++a) {
+                    const AmbArc& arc = set->satellites[i].arcs[a];
+                    if (arc.param_index == 0 || arc.param_index > run->lsq_params->rows) continue;
+                    const auto row = static_cast<std::uint16_t>(arc.param_index - 1);
+                    param_constrain(run, row, 0.0, run->lsq_params->row[row][0], srch_kHoldVariance);
+                }
+        }
+    }
+    return 0;
+}
+
+std::int16_t dd_table_create(std::uint16_t candidates, std::uint16_t rowLength)
+{
+    dd_table_free();
+    g_dd_table = new (std::nothrow) DdTable;
+    if (!g_dd_table) {
+        trace_error(srch_kModule, __LINE__);
+        return 12;
+    }
+    g_dd_table->rows.assign(candidates, std::vector<double>(rowLength, 0.0));
+    for (auto& r : g_dd_table->rows) g_dd_table->pointers.push_back(r.data());
+    return 0;
+}
+
+void dd_table_free()
+{
+    delete g_dd_table;
+    g_dd_table = nullptr;
+}
+
+double* const* dd_table_rows() { return g_dd_table ? g_dd_table->pointers.data() : nullptr; }
+
+std::int16_t dd_table_fill(EstimatorRun* run, const RunObservable* observable, std::uint16_t row,
+                           const AmbArc* const firstPair[2], const AmbArc* const secondPair[2])
+{
+    const CandidateSearch* search = srch_search_of(run);
+    if (!g_dd_table || !search) return 0;
+    const AmbArc* arcs[4] = {firstPair[0], firstPair[1], secondPair[0], secondPair[1]};
+    const double signs[4] = {1.0, -1.0, -1.0, 1.0};
+    for (std::uint16_t c = 0; c < search->count && c < g_dd_table->rows.size(); ++c) {
+        if (row >= g_dd_table->rows[c].size()) continue;
+        const double* correction = search->candidates[c].correction;
+        double sum = 0.0;
+        for (int k = 0; k < 4; ++k) {
+            const AmbArc* group = arcs[k] ? arcs[k]->group : nullptr;
+            for (const AmbArc* arc : {arcs[k], group})
+                if (arc && arc->param_index != 0 && arc->param_index <= search->n)
+                    sum += signs[k] * correction[arc->param_index - 1];
+        }
+        g_dd_table->rows[c][row] = sum * observable->iono_coefficient;
     }
     return 0;
 }

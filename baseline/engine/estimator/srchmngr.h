@@ -14,6 +14,7 @@
 struct EstimatorRun;
 struct EngineMatrix;
 struct AmbiguitySet;
+struct RunObservable;
 
 struct FixWindow {
     GpsTime start;
@@ -73,3 +74,18 @@ void fix_window_sets(const EstimatorRun* run, AmbiguitySet* sets[2]);
 // Clips the window to the run's span and rounds it onto the run's interval.
 void fix_window_close(const EstimatorRun* run, FixWindow* window);
 std::int16_t fix_windows_static(EstimatorRun* run, std::int16_t* count, FixWindow* windows);
+
+// Constrains every ambiguity parameter of the resolved observables to its current value
+// (variance 1e-12), group records included. 0.
+std::int16_t search_hold_ambiguities(EstimatorRun* run);
+// The double-difference correction table of the candidates: one row per candidate of rowLength
+// observation rows. 0 or 12; present only while a validation runs.
+std::int16_t dd_table_create(std::uint16_t candidates, std::uint16_t rowLength);
+void dd_table_free();
+// The rows of the table (null when there is none).
+double* const* dd_table_rows();
+// Enters each candidate's correction of observation row r: the candidate's parameter correction
+// over the double difference's arcs (+a1 - a2 - b1 + b2, and the same for their group records)
+// times the observable's ionosphere coefficient. 0 (nothing without a table).
+std::int16_t dd_table_fill(EstimatorRun* run, const RunObservable* observable, std::uint16_t row,
+                           const AmbArc* const firstPair[2], const AmbArc* const secondPair[2]);

@@ -951,3 +951,39 @@ TEST(FixPass, BelowTenWithValidationFixesOnlyWhenTheValidatedRatioPasses)
 }
 
 }  // namespace ambiguity_fix_test
+
+namespace ambiguity_dd_test {
+
+using ambiguity_test::SearchRun;
+
+TEST(IntegerSearch, DoubleDifferenceCorrectionsOfEveryCandidate)
+{
+    const ambiguity_test::SearchProblem s = ambiguity_test::makeProblem(0.12);
+    SearchRun r(s, 3);
+    double ratio = 0;
+    ASSERT_EQ(search_initial(&r.run, nullptr, 3, r.table, &ratio), 0);
+    const auto* search = static_cast<const CandidateSearch*>(r.run.amb_search);
+    ASSERT_GE(search->count, 2);
+    RunObservable observable{};
+    observable.iono_coefficient = 1.5;
+    AmbArc group{};
+    group.param_index = 1;
+    r.arcs[0].group = &group;
+    const AmbArc* first[2] = {&r.arcs[0], &r.arcs[1]};
+    const AmbArc* second[2] = {&r.arcs[2], nullptr};
+    EXPECT_EQ(dd_table_fill(&r.run, &observable, 1, first, second), 0);  // no table: nothing
+    ASSERT_EQ(dd_table_create(search->count, 4), 0);
+    ASSERT_EQ(dd_table_fill(&r.run, &observable, 2, first, second), 0);
+    double* const* rows = dd_table_rows();
+    ASSERT_NE(rows, nullptr);
+    for (std::uint16_t c = 0; c < search->count; ++c) {
+        const double* k = search->candidates[c].correction;
+        EXPECT_NEAR(rows[c][2], 1.5 * (k[1] + k[0] - k[2] - k[3]), 1e-12) << c;
+        EXPECT_EQ(rows[c][1], 0.0);
+    }
+    dd_table_free();
+    EXPECT_EQ(dd_table_rows(), nullptr);
+    r.arcs[0].group = nullptr;
+}
+
+}  // namespace ambiguity_dd_test

@@ -2,6 +2,7 @@
 // variance factor test against scipy, the calibration record layout read back by python's struct
 // and the numbering of the correction tables.
 #include "baseline/engine/crpdbio/projinfo.h"
+#include "baseline/engine/estimator/ambmngr.h"
 #include "baseline/engine/estimator/ferrixcal.h"
 #include "baseline/engine/estimator/ferrixslip.h"
 #include "baseline/engine/estimator/ferrixutil.h"
