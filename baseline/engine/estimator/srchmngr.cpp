@@ -3,6 +3,10 @@
 #include "baseline/engine/estimator/srchmngr.h"
 
 #include "baseline/engine/estimator/ambmngr.h"
+#include "baseline/engine/estimator/crssf.h"
+#include "baseline/engine/estimator/lsq.h"
+#include "baseline/engine/estimator/statmngr.h"
+#include "baseline/engine/observations/obsmngr.h"
 #include "baseline/engine/estimator/ferrixmngr.h"
 #include "baseline/engine/estimator/ferrixutil.h"
 #include "baseline/engine/estimator/matrix.h"
@@ -575,4 +579,68 @@ std::int16_t dd_table_fill(EstimatorRun* run, const RunObservable* observable, s
         g_dd_table->rows[c][row] = sum * observable->iono_coefficient;
     }
     return 0;
+}
+
+std::int16_t amb_fix_on_the_fly(EstimatorRun* run, int endSwitch, const GpsTime* epochGiven)
+{
+    GpsTime epoch{};
+    if (epochGiven)
+        epoch = *epochGiven;
+    else if (run->obs_manager && run->obs_manager->currentEpoch)
+        epoch = obsmngr_header(run->obs_manager->currentEpoch)->time;
+    else
+        return 0;
+    const std::int32_t initTime = run->controls.MinSeqSrchInitTime;
+    if (gps_time_diff_int(&epoch, &run->span_start) < initTime || gps_time_diff_int(&run->span_end, &epoch) < initTime)
+        return 0;
+    if (run->controls.FinalSolnType != 8 || !(run->param_flags & PARAM_AMBIGUITIES)) return 0;
+    if (amb_state().epoch_status != (endSwitch ? 2 : 0)) return 0;
+    FixWindow window{run->span_start, run->span_end, epoch};
+    std::int16_t count = 0;
+    SearchEntry* table = nullptr;
+    if (search_table_build(run, &window, run->amb_combination, &count, &table) != 0)
+        return search_finish(__LINE__, 12, run, table);
+    if (count == 0) return search_finish(__LINE__, 0, run, table);
+    std::int32_t observations = 0, rejected = 0, dof = 0;
+    double factor = 1.0, largest = 0.0;
+    std::int16_t largestIndex = -1;
+    if (run->lsq && lsq_results(run->lsq, nullptr, nullptr, &observations, &rejected, &dof, &factor, &largest,
+                                &largestIndex) == 0) {
+        run->dof = dof;
+        run->apost_variance = factor;
+    }
+    if (run_kinematic_family(run->processing_mode)) {
+        const double sum = run->apost_variance * run->dof;
+        const std::int32_t epochs = run->statistics ? run->statistics->quality_epochs : 0;
+        run->dof -= 3 * (epochs - 1);
+        if (run->dof < 1) return search_finish(__LINE__, 0, run, table);
+        run->apost_variance = sum / run->dof;
+    }
+    double quantile = 1.0;
+    if (stat_chi2_inverse(0.999, run->lsq_params->rows, 0.0, &quantile) != 0)
+        return search_finish(__LINE__, 12, run, table);
+    run->covariance_scale = quantile;
+    if (run_static_family(run->processing_mode) && run->epoch_interval > 0.0 && run->epoch_interval < 60.0)
+        run->covariance_scale *= 60.0 / run->epoch_interval;
+    double ratio = 0.0;
+    if (std::int16_t status = search_initial(run, nullptr, count, table, &ratio); status != 0)
+        return search_finish(__LINE__, status, run, table);
+    const CandidateSearch* search = srch_search_of(run);
+    if (search && (search->count == 1 || ratio > run->controls.MinSeqSrchRatio)) {
+        // Removing a parameter renumbers the later ones: the entries' arcs follow through the
+        // manager, so each arc's own index is read when it is reached.
+        for (std::int16_t e = 0; e < count; ++e) {
+            AmbArc* arc = table[e].arc;
+            if (!arc || arc->param_index == 0) continue;
+            arc->fixed = 1;
+            arc->ratio = ratio;
+            arc->value = run->lsq_params->row[arc->param_index - 1][0];
+            arc->variance = 0.0;
+            const std::uint16_t index = arc->param_index;
+            arc->param_index = 0;
+            if (run_remove_parameter(run, index) != 0) return search_finish(__LINE__, 12, run, table);
+        }
+        if (run->fix_ratio == 0.0 || run->fix_ratio > ratio) run->fix_ratio = ratio;
+    }
+    return search_finish(__LINE__, 0, run, table);
 }

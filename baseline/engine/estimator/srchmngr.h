@@ -89,3 +89,8 @@ double* const* dd_table_rows();
 // times the observable's ionosphere coefficient. 0 (nothing without a table).
 std::int16_t dd_table_fill(EstimatorRun* run, const RunObservable* observable, std::uint16_t row,
                            const AmbArc* const firstPair[2], const AmbArc* const secondPair[2]);
+
+// Fixing epoch by epoch in kinematic work at the epoch (the observation manager's current epoch
+// when null): where an arc starts (end switch off) or ends (on), far enough from both ends of the
+// span. 0 or a search status.
+std::int16_t amb_fix_on_the_fly(EstimatorRun* run, int endSwitch, const GpsTime* epoch = nullptr);

@@ -987,3 +987,48 @@ TEST(IntegerSearch, DoubleDifferenceCorrectionsOfEveryCandidate)
 }
 
 }  // namespace ambiguity_dd_test
+
+namespace ambiguity_otf_test {
+
+using ambiguity_fix_test::FixPassRun;
+using ambiguity_test::at;
+
+TEST(FixOnTheFly, ActsOnlyAtArcEventsAwayFromTheSpanEndsAndTakesFixedArcsOutOfTheState)
+{
+    FixPassRun f;
+    f.run->controls.FinalSolnType = 8;
+    f.run->controls.MinSeqSrchInitTime = 600;
+    f.run->controls.MinSeqSrchRatio = 1.0f;
+    const std::uint16_t rows = f.run->lsq_params->rows;
+    struct Quiet {
+        double seconds;
+        std::uint8_t status;
+        int endSwitch;
+    };
+    // Too near either end, or no arc event of the kind asked for: nothing happens.
+    for (const Quiet& q : {Quiet{599, 0, 0}, Quiet{3001, 0, 0}, Quiet{1800, 2, 0}, Quiet{1800, 0, 1}, Quiet{1800, 4, 0}}) {
+        amb_state().epoch_status = q.status;
+        const GpsTime t = at(q.seconds);
+        EXPECT_EQ(amb_fix_on_the_fly(f.run, q.endSwitch, &t), 0);
+        EXPECT_EQ(f.run->lsq_params->rows, rows) << q.seconds;
+        EXPECT_EQ(f.set.arc(3, 0).fixed, 0) << q.seconds;
+    }
+    amb_state().epoch_status = 0;
+    const GpsTime t = at(1800);
+    ASSERT_EQ(amb_fix_on_the_fly(f.run, 0, &t), 0);
+    const double l = f.observable().cycle_length;
+    const double whole[4] = {5, -3, 20, 8};
+    int k = 0;
+    for (std::uint8_t sv : {3, 7, 9, 12}) {
+        const AmbArc& a = f.set.arc(sv, 0);
+        EXPECT_EQ(a.fixed, 1) << int(sv);
+        EXPECT_EQ(a.param_index, 0) << int(sv);
+        EXPECT_NEAR(a.value, whole[k++] * l, 1e-9) << int(sv);
+    }
+    EXPECT_EQ(f.run->lsq_params->rows, rows - 4);
+    EXPECT_GT(f.run->fix_ratio, 1.0);
+    EXPECT_EQ(f.run->amb_search, nullptr);
+    amb_reset_state();
+}
+
+}  // namespace ambiguity_otf_test
