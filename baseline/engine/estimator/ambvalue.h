@@ -1,0 +1,47 @@
+#pragma once
+// The ambiguity manager's values during a pass (module ambmngr): the double-difference value of
+// a satellite pair (settling its arcs as parameters or fixed reference arcs), the initial values
+// through double differences and the datum shifts, the epoch update, the copy of each solution
+// back into the arcs, the write-back into the phase store and repaired slips.
+#include "baseline/engine/util/gpstime.h"
+
+#include <cstdint>
+
+struct EstimatorRun;
+struct RunBaseline;
+struct RunObservable;
+struct AmbArc;
+struct AmbiguitySet;
+
+// The state an arc takes from the arc it is derived from: 3 from 5, 2 from 4, else the same.
+std::int16_t amb_derived_state(std::int16_t state);
+// A settled reference arc's value on the grid of its combination: whole cycles (1, 2, 8, 9, 11,
+// 12, 13, 15), even cycles (4, 5, 16, 17, 19), or kept (the others).
+double amb_reference_grid(std::uint8_t combination, double value, double cycleLength);
+
+// The double-difference ambiguity (metres) of satellite entries i and j of the observable's set;
+// the two current arcs into arcs when given. 0 or 12.
+std::int16_t amb_dd_value(EstimatorRun* run, RunObservable* observable, const std::int16_t pair[2], AmbArc* arcs[2],
+                          double* value);
+
+// One double difference of entries i and j: the phase and code double differences (metres) and
+// the code variance given. 0, -1 (entries outside the set, or the arcs are to be left), 12.
+std::int16_t amb_init_dd(EstimatorRun* run, RunObservable* observable, std::int16_t i, std::int16_t j, double phase,
+                         double code, double codeVariance);
+// Moves every state-1 arc of the set by the shift (variance + 10000) to the state of the
+// reference. 0.
+std::int16_t amb_shift_datum(EstimatorRun* run, AmbiguitySet* set, double shift, const AmbArc* reference);
+
+// Brings every set to the epoch: offsets from the store, the current arcs, the epoch status and
+// the fixed counts. 0 or 12.
+std::int16_t amb_epoch_update_at(EstimatorRun* run, const GpsTime* epoch);
+// After a state update: estimates into the arcs, vanished variances fixed, unused arcs dropped,
+// the solution type between float (5) and fixed (8). 0.
+std::int16_t amb_update_from_solution(EstimatorRun* run);
+// Writes every arc into the phase store. 0 or 12.
+std::int16_t amb_store_all(EstimatorRun* run);
+// A repaired slip of the satellite between from and to (metres; fraction in metres). 0 or 12.
+std::int16_t amb_apply_slip(EstimatorRun* run, RunBaseline* baseline, RunObservable* observable, std::uint8_t sv,
+                            GpsTime from, GpsTime to, double slip, double fraction, std::int16_t kind, int keep);
+
+void ambvalue_install_seams();

@@ -1,0 +1,169 @@
+// The cycle-slip pass.
+#include "baseline/engine/estimator/ferrixslip.h"
+
+#include "baseline/engine/estimator/ambmngr.h"
+#include "baseline/engine/estimator/ambvalue.h"
+#include "baseline/engine/estimator/ferrixmngr.h"
+#include "baseline/engine/estimator/ferrixutil.h"
+#include "baseline/engine/mcdb/mcepocio.h"
+#include "baseline/engine/observations/llist.h"
+#include "baseline/engine/phase/ph_cntxt.h"
+#include "baseline/engine/util/enginelog.h"
+#include "baseline/engine/util/vsstring.h"
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+constexpr const char* kSlipModule = "ferrixslip";
+constexpr std::uint16_t kTextGap = 29099;
+constexpr std::uint16_t kTextGapTooLong = 29100;
+constexpr std::uint16_t kTextSlipApplied = 29101;
+constexpr std::uint16_t kTextSlipFraction = 29102;
+
+double slip_round(double v) { return v < 0.0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
+
+bool gap_has(const AmbGap* gap, std::uint8_t sv) { return sv >= 1 && sv <= 32 && (gap->sv_mask & sv_bit(sv)) != 0; }
+
+}  // namespace
+
+SlipPassState& ferrixslip_state()
+{
+    static SlipPassState state;
+    return state;
+}
+
+void ferrixslip_reset_state() { ferrixslip_state() = SlipPassState{}; }
+
+double ferrixslip_gap_limit(double length, double maximumFixable)
+{
+    return slip_round(std::exp(-0.000005 * length) * maximumFixable);
+}
+
+void ferrixslip_cycles(double s, int modeTwo, double* n, double* f)
+{
+    *n = slip_round(s);
+    *f = std::fabs(s - *n);
+    if (!modeTwo && s > -1.0 && s < 1.0 && *f > 0.4) *n = 0.0;
+    if (std::fabs(*n) < 1.0) *n = 0.0;
+}
+
+std::int16_t ferrixslip_apply(EstimatorRun* run, RunBaseline* baseline, std::int16_t index, const AmbGap* gap,
+                              std::uint8_t sv, double slip)
+{
+    RunObservable& observable = baseline->observables[index];
+    double n = 0.0;
+    double f = 0.0;
+    ferrixslip_cycles(slip, run->store_mode_two, &n, &f);
+    log_printf(5, "%s %8.1lf %8.1lf %3d %10.3lf %d/%d\n", res_string(kTextSlipApplied), gap->from.seconds,
+               gap->to.seconds, sv, slip, observable.observable[0], observable.observable[1]);
+    if (f > 0.25) log_printf(LOG_WARNING, "%s %3d %6.3lf\n", res_string(kTextSlipFraction), sv, f);
+    return amb_apply_slip(run, baseline, &observable, sv, gap->from, gap->to, n * observable.cycle_length,
+                          f * observable.cycle_length, 2, 1);
+}
+
+std::int16_t ferrixslip_repair_gap(EstimatorRun* run, RunBaseline* baseline, std::int16_t index, const AmbGap* gap)
+{
+    std::vector<SlipRow> rows;
+    const SlipRowSource& source = ferrixslip_state().rows;
+    if (!source) return -1;
+    if (source(run, baseline, index, gap, &rows) != 0) return 0;
+    if (rows.empty()) return -1;
+    const double cycle = baseline->observables[index].cycle_length;
+    double referenceSlip = 0.0;
+    const std::uint8_t reference = rows[0].reference_sv;
+    if (gap_has(gap, reference)) {
+        for (const SlipRow& row : rows)
+            if (!gap_has(gap, row.sv)) {
+                referenceSlip = -row.misclosure / cycle;
+                break;
+            }
+        ferrixslip_apply(run, baseline, index, gap, reference, referenceSlip);
+    }
+    for (const SlipRow& row : rows)
+        if (gap_has(gap, row.sv) || referenceSlip != 0.0)
+            ferrixslip_apply(run, baseline, index, gap, row.sv, row.misclosure / cycle + referenceSlip);
+    return 0;
+}
+
+std::int16_t ferrixslip_pass(EstimatorRun* run, std::uint16_t count, const std::uint8_t (*observables)[2],
+                             int /*ionosphere*/)
+{
+    mcepocio_reset_window();
+    log_banner(5, "Selecting observables for cycle slip processing");
+    bool anyActive = false;
+    for (std::uint16_t b = 0; b < run->baseline_count; ++b) {
+        RunBaseline& baseline = run->baselines[b];
+        baseline.baseline_active = 0;
+        std::vector<std::uint8_t> chosen;
+        for (std::uint16_t k = 0; k < count; ++k) {
+            if (observables[k][0] != OBSKIND_PHASE) continue;
+            const ObservableTally& t = baseline.tally;
+            const int l1 = t.entry[0].sv_count;
+            const int l2 = t.entry[TALLY_L2_FULL_PHASE].sv_count + t.entry[TALLY_L2_HALF_PHASE].sv_count;
+            const std::uint8_t c = observables[k][1];
+            const bool enough = c == COMB_L1 ? l1 >= 4 : c == COMB_L2 ? l2 >= 4 : (l1 >= 4 && l2 >= 4);
+            if (enough) chosen.push_back(static_cast<std::uint8_t>(k));
+        }
+        if (chosen.empty()) continue;
+        std::vector<std::uint8_t> codes(chosen.size() * 2);
+        std::vector<std::uint32_t> flags(chosen.size(), 0);
+        std::vector<std::uint8_t> iono(chosen.size(), 0);
+        for (std::size_t i = 0; i < chosen.size(); ++i) {
+            codes[2 * i] = observables[chosen[i]][0];
+            codes[2 * i + 1] = observables[chosen[i]][1];
+        }
+        if (std::int16_t status = baseline_set_observables(
+                run, &baseline, static_cast<std::uint16_t>(chosen.size()),
+                reinterpret_cast<const std::uint8_t(*)[2]>(codes.data()), flags.data(), iono.data());
+            status != 0)
+            return status;
+        baseline.baseline_active = 1;
+        anyActive = true;
+    }
+    if (!anyActive) return 0;
+    log_banner(5, "Processing detected slips");
+    run->pass_kind = 3;
+    if (std::int16_t status = run_pass_setup(run, 1, 0, 8, 1, 0); status != 0) return status;
+    for (std::uint16_t b = 0; b < run->baseline_count; ++b) {
+        RunBaseline& baseline = run->baselines[b];
+        if (!baseline.baseline_active) continue;
+        const double limit = ferrixslip_gap_limit(baseline.apriori_length, ferrixslip_state().maximum_fixable_slip);
+        for (std::uint16_t o = 0; o < baseline.observable_count && o < RUN_MAX_OBSERVABLES; ++o) {
+            RunObservable& observable = baseline.observables[o];
+            if (observable.observable[0] != OBSKIND_PHASE) continue;
+            LList* gaps = amb_gap_list(observable.ambiguities);
+            if (!gaps) {
+                trace_error(kSlipModule, __LINE__);
+                return 12;
+            }
+            for (LListNode* node = gaps->head; node; node = node->next) {
+                auto* gap = static_cast<AmbGap*>(node->element);
+                log_printf(10, "%s %8.1lf %8.1lf", res_string(kTextGap), gap->from.seconds, gap->to.seconds);
+                for (int sv = 1; sv <= 31; ++sv)
+                    if (gap->sv_mask & sv_bit(static_cast<std::int16_t>(sv))) log_printf(10, " %2d", sv);
+                log_printf(10, "\n");
+                if (limit < gap->length) {
+                    log_printf(5, "%s %8.1lf %8.1lf %6.0lf\n", res_string(kTextGapTooLong), gap->from.seconds,
+                               gap->to.seconds, limit);
+                    continue;
+                }
+                std::int16_t status = ferrixslip_repair_gap(run, &baseline, static_cast<std::int16_t>(o), gap);
+                if (status == -1) {
+                    AmbGap reversed = *gap;
+                    std::swap(reversed.from, reversed.to);
+                    status = ferrixslip_repair_gap(run, &baseline, static_cast<std::int16_t>(o), &reversed);
+                    if (status == -1) status = 0;
+                }
+                if (status != 0) {
+                    amb_gap_list_free(gaps);
+                    return status;
+                }
+            }
+            amb_gap_list_free(gaps);
+        }
+        ph_sane_all();
+    }
+    return 0;
+}

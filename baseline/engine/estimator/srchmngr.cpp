@@ -1,0 +1,646 @@
+// The search tables: integer search of the float ambiguities, the fixing decision and the static
+// fixing windows.
+#include "baseline/engine/estimator/srchmngr.h"
+
+#include "baseline/engine/estimator/ambmngr.h"
+#include "baseline/engine/estimator/crssf.h"
+#include "baseline/engine/estimator/lsq.h"
+#include "baseline/engine/estimator/statmngr.h"
+#include "baseline/engine/observations/obsmngr.h"
+#include "baseline/engine/estimator/ferrixmngr.h"
+#include "baseline/engine/estimator/ferrixutil.h"
+#include "baseline/engine/estimator/matrix.h"
+#include "baseline/engine/util/enginelog.h"
+#include "baseline/engine/util/vsstring.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr const char* srch_kModule = "srchmngr";
+constexpr std::uint16_t srch_kTextCancelled = 29070;
+constexpr std::uint16_t srch_kTextTimeLimit = 29071;
+constexpr std::uint16_t srch_kTextFraction = 29069;
+constexpr double srch_kHoldVariance = 1e-12;
+
+double srch_round_half_away(double v) { return v < 0.0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
+
+int srch_round_minutes(std::int32_t seconds) { return static_cast<int>(srch_round_half_away(seconds / 60.0)); }
+
+bool srch_phase_kind(std::uint8_t kind) { return kind == 3 || kind == 4 || kind == 5; }
+
+// x[i] += mu x[j] with P and Z following (the transformation of parameter i by mu times j).
+void srch_transform_parameter(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, int i, int j, double mu)
+{
+    const int n = P->rows;
+    double** p = P->row;
+    p[i][i] = p[i][i] + 2.0 * mu * p[i][j] + mu * mu * p[j][j];
+    x->row[i][0] += mu * x->row[j][0];
+    for (int k = 0; k < n; ++k) {
+        if (k == i) continue;
+        p[i][k] += mu * p[j][k];
+        p[k][i] = p[i][k];
+    }
+    for (int k = 0; k < n; ++k) Z->row[i][k] += mu * Z->row[j][k];
+}
+
+CandidateSearch* srch_search_of(const EstimatorRun* run) { return static_cast<CandidateSearch*>(run->amb_search); }
+
+}  // namespace
+
+SearchManagerState& search_state()
+{
+    static SearchManagerState state;
+    return state;
+}
+
+void search_reset_state() { search_state() = SearchManagerState{}; }
+
+std::int16_t amb_search_width(int m, std::uint8_t combination, std::uint16_t* computed, std::uint16_t* used)
+{
+    double c;
+    if (m < 15)
+        c = 2.0 - 0.066666 * m;
+    else if (m < 60)
+        c = 1.0 - 0.011111 * (m - 15);
+    else if (m < 180)
+        c = 0.5 - 0.0020833 * (m - 60);
+    else if (m < 360)
+        c = 0.25 - 0.00069444 * (m - 180);
+    else
+        c = 0.125;
+    const double width = c / combination_cycle_length(combination) + 0.5;
+    const auto w = static_cast<std::uint16_t>(width > 0.0 ? width : 0.0);
+    const std::uint16_t least = combination == COMB_WIDE_LANE ? 4 : 8;
+    if (computed) *computed = w;
+    if (used) *used = w > least ? w : least;
+    return 0;
+}
+
+void search_table_link(EstimatorRun* run, std::int16_t baselineIndex, SearchEntry* table, std::int16_t index)
+{
+    SearchEntry& entry = table[index];
+    for (std::int16_t e = 0; e < index; ++e)
+        if (table[e].arc && entry.arc && table[e].arc->id == entry.arc->id) {
+            entry.link = static_cast<std::int8_t>(e);
+            if (entry.half_width <= 1) entry.half_width = 2;
+            return;
+        }
+    const RunBaseline& baseline = run->baselines[baselineIndex];
+    const std::int16_t wide = baseline.combination_obs_index[0];
+    if (wide < 0 || wide >= baseline.observable_count || !entry.arc) return;
+    const RunObservable& observable = baseline.observables[wide];
+    const AmbiguitySet* set = observable.ambiguities;
+    if (!set || observable.cycle_length == 0.0) return;
+    for (std::uint16_t i = 0; i < set->count; ++i)
+        for (std::uint16_t a = 0; a < set->satellites[i].arc_count; ++a) {
+            const AmbArc& arc = set->satellites[i].arcs[a];
+            if (arc.id != entry.arc->id) continue;
+            const double n = srch_round_half_away(arc.value / observable.cycle_length);
+            entry.link = std::fmod(std::fabs(n), 2.0) == 1.0 ? -3 : -2;
+        }
+}
+
+std::int16_t search_table_build(EstimatorRun* run, const FixWindow* window, const std::uint8_t combinations[2],
+                                std::int16_t* count, SearchEntry** table)
+{
+    *count = 0;
+    *table = nullptr;
+    const std::uint16_t n = run->lsq_params ? run->lsq_params->rows : 0;
+    auto* entries = static_cast<SearchEntry*>(std::calloc(n + 1u, sizeof(SearchEntry)));
+    if (!entries) return 12;
+    std::int16_t used = 0;
+    long combinationsSearched = 1;
+    std::int32_t counted[2] = {0, 0};
+    std::int16_t largest = -1;
+    double largestVariance = 0.0;
+    for (std::uint16_t b = 0; b < run->baseline_count; ++b) {
+        RunBaseline& baseline = run->baselines[b];
+        if (!(baseline.baseline_param_flags & PARAM_AMBIGUITIES)) continue;
+        const int defaultMinutes = srch_round_minutes(gps_time_diff_int(&baseline.span_end, &baseline.span_start));
+        for (std::uint16_t o = 0; o < baseline.observable_count && o < RUN_MAX_OBSERVABLES; ++o) {
+            RunObservable& observable = baseline.observables[o];
+            const std::uint8_t combination = observable.observable[1];
+            if (!observable.ambiguities || !(observable.obs_param_flags & PARAM_AMBIGUITIES) ||
+                !srch_phase_kind(observable.observable[0]))
+                continue;
+            if (combination != combinations[0] && combination != combinations[1]) continue;
+            AmbiguitySet* set = observable.ambiguities;
+            for (std::uint16_t i = 0; i < set->count; ++i)
+                for (std::uint16_t a = 0; a < set->satellites[i].arc_count; ++a) {
+                    AmbArc* arc = &set->satellites[i].arcs[a];
+                    if (arc->param_index == 0 || arc->param_index > n || used >= n) continue;
+                    if (window) {
+                        if (gps_time_overlap(&arc->start, &arc->end, &window->start, &window->end, nullptr, nullptr) != 0)
+                            continue;
+                        if (window->reference.week != 0 && (gps_time_diff(&arc->start, &window->reference) > 0.0 ||
+                                                             gps_time_diff(&arc->end, &window->reference) < 0.0))
+                            continue;
+                    }
+                    const int p = arc->param_index - 1;
+                    arc->value = run->lsq_params->row[p][0];
+                    arc->variance = run->lsq_covariance->row[p][p];
+                    SearchEntry& e = entries[used];
+                    e.arc = arc;
+                    e.cycle_length = observable.cycle_length;
+                    e.param_index = static_cast<std::int16_t>(p);
+                    e.float_value = arc->value / observable.cycle_length;
+                    e.nearest = srch_round_half_away(e.float_value);
+                    e.link = -1;
+                    const int minutes = run_kinematic_family(run->processing_mode)
+                                            ? srch_round_minutes(gps_time_diff_int(&arc->end, &arc->start))
+                                            : defaultMinutes;
+                    std::uint16_t computed = 0;
+                    std::uint16_t width = 0;
+                    amb_search_width(minutes, combination, &computed, &width);
+                    e.half_width = computed;
+                    e.max_half_width = width;
+                    if (run->amb_kind == 3 && combination == COMB_NARROW_LANE)
+                        search_table_link(run, static_cast<std::int16_t>(b), entries, used);
+                    ++counted[combination == combinations[0] ? 0 : 1];
+                    combinationsSearched *= 2L * e.half_width + 1;
+                    if (combinationsSearched > 1000000L) combinationsSearched = 1000000L;
+                    if (largest < 0 || arc->variance > largestVariance) {
+                        largest = used;
+                        largestVariance = arc->variance;
+                    }
+                    ++used;
+                }
+        }
+    }
+    if (used > 0 && combinationsSearched < 3 && largest >= 0 && entries[largest].param_index > 0) {
+        if (entries[largest].half_width < 1) entries[largest].half_width = 1;
+        if (entries[largest].max_half_width < 1) entries[largest].max_half_width = 1;
+    }
+    if (counted[0] == 0 && counted[1] == 0) used = 0;
+    *count = used;
+    *table = entries;
+    return 0;
+}
+
+std::int32_t search_reduce_pair(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, std::int16_t c, std::int16_t d,
+                                int* exchanged)
+{
+    std::int32_t applied = 0;
+    const std::int16_t first = c;
+    double** p = P->row;
+    for (int guard = 0; guard < 1000; ++guard) {
+        if (p[c][c] < p[d][d]) {
+            const double mu = srch_round_half_away(-p[d][c] / p[c][c]);
+            if (mu == 0.0) break;
+            srch_transform_parameter(x, P, Z, d, c, mu);
+            ++applied;
+        } else if (p[c][c] > p[d][d]) {
+            const double mu = srch_round_half_away(-p[c][d] / p[d][d]);
+            if (mu != 0.0) {
+                srch_transform_parameter(x, P, Z, c, d, mu);
+                ++applied;
+            }
+            std::swap(c, d);
+            if (mu == 0.0) break;
+        } else {
+            break;
+        }
+    }
+    if (exchanged) *exchanged = c != first;
+    return applied;
+}
+
+std::int16_t search_transform(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, SearchEntry* table,
+                              std::int16_t count)
+{
+    const int n = P->rows;
+    mfill(Z, static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(n), 1, 0.0);
+    for (int i = 0; i < n; ++i) Z->row[i][i] = 1.0;
+    for (std::int16_t e = 0; e < count; ++e) Z->row[table[e].param_index][table[e].param_index] /= table[e].cycle_length;
+    for (int i = 0; i < n; ++i) x->row[i][0] *= Z->row[i][i];
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= i; ++j) {
+            P->row[i][j] *= Z->row[i][i] * Z->row[j][j];
+            P->row[j][i] = P->row[i][j];
+        }
+    for (std::int16_t a = 0; a < count; ++a)
+        for (std::int16_t b = a + 1; b < count; ++b)
+            if (P->row[table[b].param_index][table[b].param_index] < P->row[table[a].param_index][table[a].param_index])
+                std::swap(table[a], table[b]);
+    for (int sweep = 0; sweep < 100; ++sweep) {
+        std::int32_t applied = 0;
+        for (std::int16_t a = 0; a < count; ++a)
+            for (std::int16_t b = a + 1; b < count; ++b) {
+                int exchanged = 0;
+                applied += search_reduce_pair(x, P, Z, table[a].param_index, table[b].param_index, &exchanged);
+                if (exchanged) std::swap(table[a], table[b]);
+            }
+        if (applied == 0) break;
+    }
+    for (std::int16_t e = 0; e < count; ++e) {
+        SearchEntry& entry = table[e];
+        entry.float_value = x->row[entry.param_index][0];
+        entry.nearest = srch_round_half_away(entry.float_value);
+        entry.cycle_length = 1.0;
+        if (entry.half_width > 0) entry.half_width = 1;
+        entry.max_half_width = 8;
+    }
+    return 0;
+}
+
+std::int16_t search_untransform(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, EngineMatrix* work,
+                                CandidateSearch* search)
+{
+    const int n = Z->rows;
+    if (minvert(Z) != 0) log_printf(10, "Singular ambiguity transformation\n");
+    std::vector<double> v(n);
+    auto apply = [&](double* vec) {
+        for (int i = 0; i < n; ++i) {
+            double s = 0.0;
+            for (int k = 0; k < n; ++k) s += Z->row[i][k] * vec[k];
+            v[i] = s;
+        }
+        for (int i = 0; i < n; ++i) vec[i] = v[i];
+    };
+    for (std::uint16_t c = 0; search && c < search->count; ++c) apply(search->candidates[c].correction);
+    std::vector<double> xs(n);
+    for (int i = 0; i < n; ++i) xs[i] = x->row[i][0];
+    apply(xs.data());
+    for (int i = 0; i < n; ++i) x->row[i][0] = xs[i];
+    // work = Z^-1 P, then P = work Z^-T.
+    mfill(work, static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(n), 0, 0.0);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            double s = 0.0;
+            for (int k = 0; k < n; ++k) s += Z->row[i][k] * P->row[k][j];
+            work->row[i][j] = s;
+        }
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            double s = 0.0;
+            for (int k = 0; k < n; ++k) s += work->row[i][k] * Z->row[j][k];
+            P->row[i][j] = s;
+        }
+    return 0;
+}
+
+void search_table_print(const EstimatorRun* run, const char* title)
+{
+    const CandidateSearch* s = srch_search_of(run);
+    if (!s || !run->lsq_covariance) return;
+    log_printf(10, "\n%s (state offsets vs candidates)\n", title);
+    log_printf(10, "Candidate :");
+    for (std::uint16_t c = 0; c < s->count; ++c) log_printf(10, " %8d", c);
+    log_printf(10, "\n");
+    for (std::uint16_t i = 0; i < s->n; ++i) {
+        log_printf(10, "State %3d :", i);
+        for (std::uint16_t c = 0; c < s->count; ++c) log_printf(10, " %8.3lf", s->candidates[c].correction[i]);
+        log_printf(10, " +- %8.3lf\n", std::sqrt(std::fabs(run->lsq_covariance->row[i][i])));
+    }
+    log_printf(10, "Variance  :");
+    for (std::uint16_t c = 0; c < s->count; ++c) log_printf(10, " %8.3lf", s->candidates[c].variance);
+    log_printf(10, "\n");
+}
+
+std::int16_t search_finish(int line, std::int16_t status, EstimatorRun* run, SearchEntry* table)
+{
+    if (status == -1 || status == 12) trace_error(srch_kModule, line);
+    std::free(table);
+    if (run && run->amb_search) {
+        fsearch_free(srch_search_of(run));
+        run->amb_search = nullptr;
+    }
+    return status;
+}
+
+std::int16_t search_initial(EstimatorRun* run, const FixWindow* /*window*/, std::int16_t count, SearchEntry* table,
+                            double* ratio)
+{
+    *ratio = 0.0;
+    EngineMatrix* Z = nullptr;
+    const std::uint16_t n = run->lsq_params->rows;
+    if (run->amb_kind != 3) {
+        if (mmalloc(n, n, 1, &Z) != 0) {
+            trace_error(srch_kModule, __LINE__);
+            return 12;
+        }
+        search_transform(run->lsq_params, run->lsq_covariance, Z, table, count);
+    }
+    double factor = run->apost_variance;
+    double searchRatio = 0.0;
+    std::int16_t cancelled = 0;
+    std::int16_t timeLimit = 0;
+    CandidateSearch* search = fsearch_run(count, table, run->lsq_params, run->lsq_covariance, run->dof,
+                                          run->covariance_scale, &factor, &searchRatio, &cancelled,
+                                          search_state().time_limit, &timeLimit);
+    auto undo = [&] {
+        // Without candidates the state goes back to metres as it came.
+        if (Z) {
+            search_untransform(run->lsq_params, run->lsq_covariance, Z, run->work_matrix, nullptr);
+            mfree(&Z);
+        }
+    };
+    if (!search) {
+        undo();
+        if (cancelled) {
+            log_printf(LOG_WARNING, "%s\n", res_string(srch_kTextCancelled));
+            return 11;
+        }
+        if (timeLimit) {
+            log_printf(LOG_WARNING, "%s\n", res_string(srch_kTextTimeLimit));
+            return 13;
+        }
+        trace_error(srch_kModule, __LINE__);
+        return 12;
+    }
+    run->amb_search = search;
+    search_table_print(run, Z ? "Transformed initial search table" : "Non-transformed initial search table");
+    if (Z) {
+        search_untransform(run->lsq_params, run->lsq_covariance, Z, run->work_matrix, search);
+        mfree(&Z);
+        search_table_print(run, "Search table after inverse transformation");
+    }
+    *ratio = search->count < 2 ? 9999.0 : search->candidates[1].statistic;
+    if (search->count >= 1)
+        for (std::uint16_t i = 0; i < n; ++i) run->lsq_params->row[i][0] += search->candidates[0].correction[i];
+    return 0;
+}
+
+bool amb_fix_accept(std::uint16_t candidates, double ratio, double threshold, int validate)
+{
+    if (candidates == 1) return true;
+    if (validate) return ratio > (threshold > 10.0 ? threshold : 10.0);
+    return ratio > threshold;
+}
+
+std::int16_t amb_fix_pass(EstimatorRun* run, std::uint32_t solutionNumber, const FixWindow* window,
+                          std::int16_t progressFrom, std::int16_t progressTo, const std::uint8_t combinations[2],
+                          int validate, double threshold, std::int32_t* fixed)
+{
+    *fixed = 0;
+    if (!(run->param_flags & PARAM_AMBIGUITIES) || (combinations[0] == 0 && combinations[1] == 0)) return 0;
+    std::int16_t count = 0;
+    SearchEntry* table = nullptr;
+    if (search_table_build(run, window, combinations, &count, &table) != 0)
+        return search_finish(__LINE__, 12, run, table);
+    if (count == 0) {
+        run->solution_type = 8;
+        *fixed = 1;
+        return search_finish(__LINE__, 0, run, table);
+    }
+    if (search_state().fraction_check) {
+        for (std::int16_t e = 0; e < count; ++e) {
+            const double fraction = std::fabs(table[e].float_value - table[e].nearest);
+            if (fraction > 0.3) {
+                log_printf(LOG_WARNING, "%s %.3lf %.3lf\n", res_string(srch_kTextFraction), fraction, 0.3);
+                run->fixed_l1 = 0;
+                run->fixed_l2 = 0;
+                run->fix_ratio = 0.0;
+                return search_finish(__LINE__, 0, run, table);
+            }
+        }
+    }
+    EngineMatrix* P = run->lsq_covariance;
+    const double scale = run->covariance_scale * run->apost_variance;
+    if (scale != 0.0)
+        for (std::uint16_t i = 0; i < P->rows; ++i)
+            for (std::uint16_t j = 0; j < P->columns; ++j) P->row[i][j] *= 1.0 / scale;
+    run->solution_type = 6;
+    double ratio = 0.0;
+    if (std::int16_t status = search_initial(run, window, count, table, &ratio); status != 0)
+        return search_finish(__LINE__, status, run, table);
+    const CandidateSearch* search = srch_search_of(run);
+    if (!search || search->count == 0) return search_finish(__LINE__, 0, run, table);
+    bool accept = amb_fix_accept(search->count, ratio, threshold, validate);
+    if (!accept && validate) {
+        if (!search_state().validate_window) return search_finish(__LINE__, -1, run, table);
+        const GpsTime start = window ? window->start : run->span_start;
+        const GpsTime end = window ? window->end : run->span_end;
+        if (std::int16_t status = search_state().validate_window(run, &start, &end, progressFrom, progressTo, &ratio);
+            status != 0)
+            return search_finish(__LINE__, status, run, table);
+        accept = ratio > threshold;
+    }
+    if (accept) {
+        for (std::int16_t e = 0; e < count; ++e) {
+            AmbArc* arc = table[e].arc;
+            if (!arc || arc->param_index == 0) continue;
+            arc->fixed = 1;
+            arc->ratio = ratio;
+            const std::uint16_t row = static_cast<std::uint16_t>(arc->param_index - 1);
+            param_constrain(run, row, 0.0, run->lsq_params->row[row][0], srch_kHoldVariance);
+        }
+        if (run->fix_ratio == 0.0 || run->fix_ratio > ratio) run->fix_ratio = ratio;
+        *fixed = 1;
+    }
+    run_state_update(run, solutionNumber);
+    return search_finish(__LINE__, 0, run, table);
+}
+
+void fix_window_sets(const EstimatorRun* run, AmbiguitySet* sets[2])
+{
+    sets[0] = sets[1] = nullptr;
+    if (!run->baselines || run->baseline_count == 0) return;
+    const RunBaseline& b = run->baselines[0];
+    for (int k = 0; k < 2; ++k)
+        for (std::uint16_t o = 0; o < b.observable_count && o < RUN_MAX_OBSERVABLES && !sets[k]; ++o) {
+            const RunObservable& ob = b.observables[o];
+            if (ob.ambiguities && (ob.obs_param_flags & PARAM_AMBIGUITIES) && srch_phase_kind(ob.observable[0]) &&
+                run->amb_combination[k] != 0 && ob.observable[1] == run->amb_combination[k])
+                sets[k] = ob.ambiguities;
+        }
+    if (sets[1] == sets[0]) sets[1] = nullptr;
+}
+
+void fix_window_close(const EstimatorRun* run, FixWindow* w)
+{
+    if (gps_time_diff(&w->start, &run->span_start) < 0.0) w->start = run->span_start;
+    if (gps_time_diff(&w->end, &run->span_end) > 0.0) w->end = run->span_end;
+    if (run->epoch_interval > 0.0) {
+        w->start.seconds = std::ceil(w->start.seconds / run->epoch_interval) * run->epoch_interval;
+        w->end.seconds = std::floor(w->end.seconds / run->epoch_interval) * run->epoch_interval;
+    }
+    gps_time_normalize(&w->start);
+    gps_time_normalize(&w->end);
+}
+
+std::int16_t fix_windows_static(EstimatorRun* run, std::int16_t* count, FixWindow* windows)
+{
+    *count = 0;
+    AmbiguitySet* sets[2];
+    fix_window_sets(run, sets);
+    for (;;) {
+        const AmbArc* longest = nullptr;
+        double length = 0.0;
+        for (AmbiguitySet* set : sets) {
+            if (!set) continue;
+            for (std::uint16_t i = 0; i < set->count; ++i) {
+                if (set->satellites[i].sv == AMB_GROUP_SV) continue;
+                for (std::uint16_t a = 0; a < set->satellites[i].arc_count; ++a) {
+                    const AmbArc& arc = set->satellites[i].arcs[a];
+                    if (arc.param_index == 0 || arc.fixed) continue;
+                    const double l = gps_time_diff(&arc.end, &arc.start);
+                    if (l <= 0.0 || (longest && l <= length)) continue;
+                    bool overlaps = false;
+                    for (std::int16_t w = 0; w < *count && !overlaps; ++w)
+                        overlaps = gps_time_overlap(&arc.start, &arc.end, &windows[w].start, &windows[w].end, nullptr,
+                                                    nullptr) == 0;
+                    if (overlaps) continue;
+                    longest = &arc;
+                    length = l;
+                }
+            }
+        }
+        if (!longest || *count >= FIX_WINDOW_CAPACITY) break;
+        FixWindow& w = windows[*count];
+        w.start = longest->start;
+        w.end = longest->end;
+        w.reference = GPS_TIME_ZERO;
+        fix_window_close(run, &w);
+        ++*count;
+    }
+    return 0;
+}
+
+namespace {
+
+struct DdTable {
+    std::vector<std::vector<double>> rows;
+    std::vector<double*> pointers;
+};
+DdTable* g_dd_table = nullptr;
+
+}  // namespace
+
+std::int16_t search_hold_ambiguities(EstimatorRun* run)
+{
+    for (std::uint16_t b = 0; b < run->baseline_count; ++b) {
+        RunBaseline& baseline = run->baselines[b];
+        if (!(baseline.baseline_param_flags & PARAM_AMBIGUITIES)) continue;
+        std::vector<const AmbiguitySet*> done;
+        for (std::uint16_t o = 0; o < baseline.observable_count && o < RUN_MAX_OBSERVABLES; ++o) {
+            const RunObservable& observable = baseline.observables[o];
+            const AmbiguitySet* set = observable.ambiguities;
+            if (!set || !(observable.obs_param_flags & PARAM_AMBIGUITIES)) continue;
+            bool seen = false;
+            for (const AmbiguitySet* d : done) seen = seen || d == set;
+            if (seen) continue;
+            done.push_back(set);
+            for (std::uint16_t i = 0; i < set->count; ++i)
+                for (std::uint16_t a = 0; a < set->satellites[i].arc_count; ++a) {
+                    const AmbArc& arc = set->satellites[i].arcs[a];
+                    if (arc.param_index == 0 || arc.param_index > run->lsq_params->rows) continue;
+                    const auto row = static_cast<std::uint16_t>(arc.param_index - 1);
+                    param_constrain(run, row, 0.0, run->lsq_params->row[row][0], srch_kHoldVariance);
+                }
+        }
+    }
+    return 0;
+}
+
+std::int16_t dd_table_create(std::uint16_t candidates, std::uint16_t rowLength)
+{
+    dd_table_free();
+    g_dd_table = new (std::nothrow) DdTable;
+    if (!g_dd_table) {
+        trace_error(srch_kModule, __LINE__);
+        return 12;
+    }
+    g_dd_table->rows.assign(candidates, std::vector<double>(rowLength, 0.0));
+    for (auto& r : g_dd_table->rows) g_dd_table->pointers.push_back(r.data());
+    return 0;
+}
+
+void dd_table_free()
+{
+    delete g_dd_table;
+    g_dd_table = nullptr;
+}
+
+double* const* dd_table_rows() { return g_dd_table ? g_dd_table->pointers.data() : nullptr; }
+
+std::int16_t dd_table_fill(EstimatorRun* run, const RunObservable* observable, std::uint16_t row,
+                           const AmbArc* const firstPair[2], const AmbArc* const secondPair[2])
+{
+    const CandidateSearch* search = srch_search_of(run);
+    if (!g_dd_table || !search) return 0;
+    const AmbArc* arcs[4] = {firstPair[0], firstPair[1], secondPair[0], secondPair[1]};
+    const double signs[4] = {1.0, -1.0, -1.0, 1.0};
+    for (std::uint16_t c = 0; c < search->count && c < g_dd_table->rows.size(); ++c) {
+        if (row >= g_dd_table->rows[c].size()) continue;
+        const double* correction = search->candidates[c].correction;
+        double sum = 0.0;
+        for (int k = 0; k < 4; ++k) {
+            const AmbArc* group = arcs[k] ? arcs[k]->group : nullptr;
+            for (const AmbArc* arc : {arcs[k], group})
+                if (arc && arc->param_index != 0 && arc->param_index <= search->n)
+                    sum += signs[k] * correction[arc->param_index - 1];
+        }
+        g_dd_table->rows[c][row] = sum * observable->iono_coefficient;
+    }
+    return 0;
+}
+
+std::int16_t amb_fix_on_the_fly(EstimatorRun* run, int endSwitch, const GpsTime* epochGiven)
+{
+    GpsTime epoch{};
+    if (epochGiven)
+        epoch = *epochGiven;
+    else if (run->obs_manager && run->obs_manager->currentEpoch)
+        epoch = obsmngr_header(run->obs_manager->currentEpoch)->time;
+    else
+        return 0;
+    const std::int32_t initTime = run->controls.MinSeqSrchInitTime;
+    if (gps_time_diff_int(&epoch, &run->span_start) < initTime || gps_time_diff_int(&run->span_end, &epoch) < initTime)
+        return 0;
+    if (run->controls.FinalSolnType != 8 || !(run->param_flags & PARAM_AMBIGUITIES)) return 0;
+    if (amb_state().epoch_status != (endSwitch ? 2 : 0)) return 0;
+    FixWindow window{run->span_start, run->span_end, epoch};
+    std::int16_t count = 0;
+    SearchEntry* table = nullptr;
+    if (search_table_build(run, &window, run->amb_combination, &count, &table) != 0)
+        return search_finish(__LINE__, 12, run, table);
+    if (count == 0) return search_finish(__LINE__, 0, run, table);
+    std::int32_t observations = 0, rejected = 0, dof = 0;
+    double factor = 1.0, largest = 0.0;
+    std::int16_t largestIndex = -1;
+    if (run->lsq && lsq_results(run->lsq, nullptr, nullptr, &observations, &rejected, &dof, &factor, &largest,
+                                &largestIndex) == 0) {
+        run->dof = dof;
+        run->apost_variance = factor;
+    }
+    if (run_kinematic_family(run->processing_mode)) {
+        const double sum = run->apost_variance * run->dof;
+        const std::int32_t epochs = run->statistics ? run->statistics->quality_epochs : 0;
+        run->dof -= 3 * (epochs - 1);
+        if (run->dof < 1) return search_finish(__LINE__, 0, run, table);
+        run->apost_variance = sum / run->dof;
+    }
+    double quantile = 1.0;
+    if (stat_chi2_inverse(0.999, run->lsq_params->rows, 0.0, &quantile) != 0)
+        return search_finish(__LINE__, 12, run, table);
+    run->covariance_scale = quantile;
+    if (run_static_family(run->processing_mode) && run->epoch_interval > 0.0 && run->epoch_interval < 60.0)
+        run->covariance_scale *= 60.0 / run->epoch_interval;
+    double ratio = 0.0;
+    if (std::int16_t status = search_initial(run, nullptr, count, table, &ratio); status != 0)
+        return search_finish(__LINE__, status, run, table);
+    const CandidateSearch* search = srch_search_of(run);
+    if (search && (search->count == 1 || ratio > run->controls.MinSeqSrchRatio)) {
+        // Removing a parameter renumbers the later ones: the entries' arcs follow through the
+        // manager, so each arc's own index is read when it is reached.
+        for (std::int16_t e = 0; e < count; ++e) {
+            AmbArc* arc = table[e].arc;
+            if (!arc || arc->param_index == 0) continue;
+            arc->fixed = 1;
+            arc->ratio = ratio;
+            arc->value = run->lsq_params->row[arc->param_index - 1][0];
+            arc->variance = 0.0;
+            const std::uint16_t index = arc->param_index;
+            arc->param_index = 0;
+            if (run_remove_parameter(run, index) != 0) return search_finish(__LINE__, 12, run, table);
+        }
+        if (run->fix_ratio == 0.0 || run->fix_ratio > ratio) run->fix_ratio = ratio;
+    }
+    return search_finish(__LINE__, 0, run, table);
+}
