@@ -40,14 +40,6 @@ constexpr std::int32_t kMarkHorizontal = 1, kMarkHeight = 2, kMarkElevation = 4,
 
 bool IsNull(double value) { return IsNullDouble(value); }
 
-tTypeConversionLibrary* Library()
-{
-    if (KodrinClient::IsValid())
-        if (KodrinClient* client = KodrinClient::InternalClient())
-            if (tTypeConversionLibrary* library = client->TypeCvtLib()) return library;
-    return tTypeConversionLibrary::GetLibrary();
-}
-
 template <class Registered>
 std::unique_ptr<tTypedConverterBase<double>> CopyOf(const Registered* registered)
 {
@@ -197,7 +189,7 @@ tPointConstraintDlg::tPointConstraintDlg(tAdjustNetwork* network, CWnd* parent)
 {
     llRows_->Open(nullptr, 3, 3, 512);
     neRows_->Open(nullptr, 3, 3, 512);
-    if (tTypeConversionLibrary* library = Library()) {
+    if (tTypeConversionLibrary* library = ConversionLibrary()) {
         northing_ = CopyOf(library->LengthCvtr(static_cast<tSurveyFieldTypes>(70)));
         easting_ = CopyOf(library->LengthCvtr(static_cast<tSurveyFieldTypes>(69)));
         height_ = CopyOf(library->LengthCvtr(static_cast<tSurveyFieldTypes>(71)));

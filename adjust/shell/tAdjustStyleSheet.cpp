@@ -35,19 +35,11 @@ tString NullText()
     return settings ? settings->NullString() : tDisplaySettings::GlobalNullString();
 }
 
-tTypeConversionLibrary* Library()
-{
-    if (KodrinClient::IsValid())
-        if (KodrinClient* client = KodrinClient::InternalClient())
-            if (tTypeConversionLibrary* library = client->TypeCvtLib()) return library;
-    return tTypeConversionLibrary::GetLibrary();
-}
-
 // A private copy of a registered length converter with its own decimal places (-1 keeps them).
 std::unique_ptr<tTypedConverterBase<double>> LengthCopy(int type, long places)
 {
     std::unique_ptr<tTypedConverterBase<double>> copy;
-    if (tTypeConversionLibrary* library = Library())
+    if (tTypeConversionLibrary* library = ConversionLibrary())
         if (const auto* registered = library->LengthCvtr(static_cast<tSurveyFieldTypes>(type))) {
             copy.reset(registered->Clone());
             auto* typed = dynamic_cast<tTypeConverter<double, tCOMLengthConverter>*>(copy.get());
@@ -63,7 +55,7 @@ std::unique_ptr<tTypedConverterBase<double>> LengthCopy(int type, long places)
 std::unique_ptr<tTypedConverterBase<double>> AngleCopy(int type, long places)
 {
     std::unique_ptr<tTypedConverterBase<double>> copy;
-    if (tTypeConversionLibrary* library = Library())
+    if (tTypeConversionLibrary* library = ConversionLibrary())
         if (const auto* registered = library->AngleCvtr(static_cast<tSurveyFieldTypes>(type))) {
             copy.reset(registered->Clone());
             auto* typed = dynamic_cast<tTypeConverter<double, tCOMAngleConverter>*>(copy.get());
@@ -91,7 +83,7 @@ constexpr tSurveyFieldTypes kRealType = static_cast<tSurveyFieldTypes>(68);
 tAdjustControlsPage::tAdjustControlsPage(tAdjustControls* target)
     : tPropertyPage(IDD), target_(target), copy_(target ? *target : tAdjustControls())
 {
-    if (tTypeConversionLibrary* library = adjust_style_sheet::Library())
+    if (tTypeConversionLibrary* library = ConversionLibrary())
         length_ = library->LengthCvtr(static_cast<tSurveyFieldTypes>(190));
 }
 

@@ -1,6 +1,7 @@
 // Confidence scalar tables and the adjustment dialogs' data exchange and text helpers.
 #include "adjust/shell/tConfidenceScalars.h"
 
+#include "engine/db/KodrinClient.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeConverter.h"
 #include "engine/units/tConvert.h"
@@ -176,6 +177,14 @@ tString ComponentText(int flags, int coordinateKind)
     if (flags & 4) text += LoadStr(kHeightComponentText);
     if (flags & 8) text += LoadStr(kElevationComponentText);
     return text;
+}
+
+tTypeConversionLibrary* ConversionLibrary()
+{
+    if (KodrinClient::IsValid())
+        if (KodrinClient* client = KodrinClient::InternalClient())
+            if (tTypeConversionLibrary* library = client->TypeCvtLib()) return library;
+    return tTypeConversionLibrary::GetLibrary();
 }
 
 tString ComponentDescription(int flags, int otherFlags, int coordinateKind)

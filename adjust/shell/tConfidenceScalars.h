@@ -5,6 +5,8 @@
 #include "engine/base/tString.h"
 #include "platform/mfc/Dialog.h"
 
+class tTypeConversionLibrary;
+
 class CComboBox;
 
 namespace confidence_scalars {
@@ -51,6 +53,9 @@ void DDX_Radio4(CDataExchange* pDX, int id1, int id2, int id3, int id4, int& val
 
 // The names of the fixed coordinate components of a flag set (1, 2 horizontal; 4 ellipsoidal
 // height; 8 elevation) on a coordinate kind (3 grid, 0 and 2 geodetic).
+// The type conversion library of the open project's client, else the program's own.
+tTypeConversionLibrary* ConversionLibrary();
+
 tString ComponentText(int flags, int coordinateKind);
 // The components of flags, then those only in otherFlags in parentheses.
 tString ComponentDescription(int flags, int otherFlags, int coordinateKind);
