@@ -166,6 +166,12 @@ void tConstraintGrid::SortKey(ROWCOL row, ROWCOL col, const CGXSortInfo& info, c
     CGXGridWnd::SortKey(row, col, info, style, key);
 }
 
+void tConstraintGrid::OnViewSizeChanged()
+{
+    if (IsInitialized() && GetColCount() + 1 == static_cast<ROWCOL>(tPointConstraintDlg::kColumns))
+        dialog_.WidenColumns();
+}
+
 void tConstraintGrid::CellStyle(ROWCOL row, ROWCOL col, CGXStyle& style, GXModifyType mt, int type)
 {
     CGXGridWnd::CellStyle(row, col, style, mt, type);
@@ -332,14 +338,21 @@ void tPointConstraintDlg::SetUpColumns()
     const unsigned headers[kColumns] = {kNameHeader, first, second, kHeightHeader, kElevationHeader, kFixHeader};
     for (ROWCOL col = 0; col < kColumns; ++col)
         grid_.SetValueRange(CGXRange(0, col), LoadStr(headers[col]));
+    // The columns grow to the grid's width once, when the width is known: at once when the front
+    // end has told it, else when it first does.
+    if (grid_.HasViewSize()) WidenColumns();
+}
+
+void tPointConstraintDlg::WidenColumns()
+{
     if (widened_) return;
-    widened_ = true;
-    CRect client;
-    grid_.GetClientRect(&client);
+    const CRect client = grid_.GetGridRect();
     int total = 0;
     for (ROWCOL col = 0; col < kColumns; ++col) total += grid_.GetColWidth(col);
     const int spare = client.Width() - total - grid_.GetVScrollBarWidth();
+    // A grid not yet at its size (a front end lays it out in steps) waits for the next one.
     if (spare <= 0) return;
+    widened_ = true;
     const int d = spare / kColumns, h = d / 2;
     for (ROWCOL col = 0; col < kColumns; ++col)
         grid_.SetColWidth(col, col, grid_.GetColWidth(col) + (col <= 2 ? d + h : d - h));

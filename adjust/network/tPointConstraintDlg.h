@@ -50,6 +50,7 @@ public:
     bool ValidateCell(ROWCOL row, ROWCOL col) override;
     void SortKey(ROWCOL row, ROWCOL col, const CGXSortInfo& info, const CGXStyle& style, CString& key) override;
     void CellStyle(ROWCOL row, ROWCOL col, CGXStyle& style, GXModifyType mt, int type) override;
+    void OnViewSizeChanged() override;
 
 private:
     tPointConstraintDlg& dialog_;
@@ -100,6 +101,9 @@ public:
     bool Validate(ROWCOL row, ROWCOL col, const CString& text);
     bool SortKeyOf(ROWCOL row, ROWCOL col, CString& key);
     void SelectedStyle(ROWCOL row, ROWCOL col, CGXStyle& style);
+
+    // The columns widened to the grid's width (once).
+    void WidenColumns();
 
     // The edit of one coordinate component of a row's control coordinate (by grid column).
     void StoreEditedValue(tConstraintRow& row, ROWCOL col, double value);
