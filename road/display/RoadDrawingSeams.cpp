@@ -218,9 +218,12 @@ void InstallRoadDrawingSeams()
             for (TDQM* model : {ProgramModels().Plan, ProgramModels().LongSection}) {
                 if (!model || !model->FViewManager)
                     continue;
+                // The index is made again over what the road added (its points may lie outside
+                // the extents the index had), then each view fitted to it.
+                model->Rebuild();
                 for (const auto& view : model->Views()) {
                     model->SetCurrentView(view.get());
-                    model->FViewManager->ZoomExtents(true, false);
+                    model->FViewManager->ZoomExtents(true, true);
                 }
                 Redraw(model);
             }

@@ -11,12 +11,17 @@
 #include "road/display/LayerManager.h"
 #include "road/display/StartUp.h"
 #include "road/display/StyleTables.h"
+#include "road/display/RoadStatFile.h"
+#include "road/display/RoadStatus.h"
 #include "road/display/mapctrls.h"
+#include "road/roaddata/RoadContext.h"
+#include "road/roaddata/RoadDef.h"
 #include "road/roaddata/LongSectionDrawing.h"
 #include "road/roaddata/RoadPlanDrawing.h"
 #include "road/shell/units/CurStyles.h"
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <utility>
 
@@ -207,6 +212,43 @@ TEST_F(RoadDrawingSeamsTest, AVerticalCurveIsDrawnAsLinesBetweenLongSectionPoint
     EXPECT_TRUE(s.SectionCadPoints().empty());
     EXPECT_EQ(store.EntityExists(b), 0);
     EXPECT_TRUE(errors.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The road of the walk-through and the pictures ("bypass": road 1, "Bypass", four IPs about
+// 5000 N 2000 E with a plain arc of radius 250 and a spiral-arc-spiral of radius 300, drawn in
+// colour 3 with line type 1) opens from its files and draws its alignment into the plan.
+TEST_F(RoadDrawingSeamsTest, TheWalkThroughsRoadOpensFromItsFilesAndDrawsItsAlignment)
+{
+    suite_testing::TempDir folder;
+    const std::string dir = folder.path() + "/";
+    for (const char* name : {"RDEF001", "ROADSTAT"})
+        std::filesystem::copy_file(std::string(SUITE_TEST_DATA) + "/bypass/" + name, dir + name);
+    SetProjectDirs(dir, dir, dir, dir, dir);
+    RoadDataSeams().ProjectFolder = [dir] { return dir; };
+    InstallRoadStatFileSeams();
+    OpenCurrentRoadStatus();
+    std::string name;
+    EXPECT_TRUE(GetRoadInfoString(1, name));
+    EXPECT_EQ(name, "Bypass");
+    SetCurrentRoadIndex(1);
+    ASSERT_TRUE(OpenRoadDefinition());
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(RoadDataSeams().PlanCadPoints().size(), 12u);
+    auto drawn = Drawn(plan);
+    EXPECT_EQ(drawn[ekArc].size(), 2u);
+    EXPECT_EQ(drawn[ekLine].size(), 3u);
+    EXPECT_EQ(drawn[ekCurve].size(), 2u);
+    TLineStyleRec style;
+    GetLineStyle(drawn[ekLine].begin()->second.Style, style);
+    EXPECT_EQ(style.Colour, 3);
+    EXPECT_EQ(style.LineType, 1);
+    CloseAllRoadStatus();
+    SetCurrentRoadIndex(0);
+    SetProjectDirs("", "", "", "", "");
 }
 
 } // namespace
