@@ -287,7 +287,7 @@ private:
 // lock, current view, property window, pan-to, background image, grid settings).
 void InstallDisplayWindowSeams();
 // Fills the road data's drawing entries: the alignments drawn into the plan and long-section
-// models, and the opened road shown whole.
+// models, the opened road shown whole, and the pick selection with the entities' record keys.
 void InstallRoadDrawingSeams();
 
 // The program's display manager; null before it is made and after it is freed.

@@ -7,6 +7,7 @@
 #include "road/display/EntityManager.h"
 #include "road/display/EntityRecords.h"
 #include "road/display/LayerManager.h"
+#include "road/display/Selection.h"
 #include "road/display/StyleTables.h"
 #include "road/display/ViewManager.h"
 #include "road/roaddata/RoadContext.h"
@@ -15,6 +16,7 @@
 #include "road/shell/units/LangText.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -210,6 +212,43 @@ void InstallRoadDrawingSeams()
     s.UseGridLineStyle = [] { SetCurrentLineStyle(GetDefaultLineStyle()); };
     s.MakeVerticalLayerCurrent = [] {
         MakeOnlyCurrent(ProgramModels().LongSection, LoadLangString(VerticalLayerText));
+    };
+    // A pick's selection as the field handlers walk it: its items from 1 (empty slots skipped by
+    // the caller's kind test), and the record key an entity of the model carries.
+    s.SelectionCount = [](void* selection) {
+        return selection ? static_cast<int>(static_cast<TSelection*>(selection)->Count()) : 0;
+    };
+    s.SelectionEntry = [](void* selection, int index, int& kind, std::int32_t& id) {
+        auto* sel = static_cast<TSelection*>(selection);
+        if (!sel || index < 1 || index > sel->Count())
+            return false;
+        const TSelectionItem item = sel->Item(index);
+        if (item.Kind == ekNone)
+            return false;
+        kind = item.Kind == ekPoint && item.Id < 0 ? ekCadPoint : item.Kind;
+        id = item.Id;
+        return true;
+    };
+    s.EntityRecordKey = [](void* model, int kind, std::int32_t id, std::int32_t& key) {
+        auto* m = static_cast<TDQM*>(model);
+        if (!m || !m->FEntityManager || kind < ekPoint || (kind > ekText && kind != ekCadPoint))
+            return false;
+        TEntityManager& store = *m->FEntityManager;
+        if (kind == ekPoint || kind == ekCadPoint) {
+            const std::int32_t pointId = kind == ekCadPoint ? -std::abs(id) : id;
+            if (store.EntityExists(pointId) == 0)
+                return false;
+            TPointRecord p;
+            store.GetPointRecord(pointId, p);
+            key = p.H.OwnerTag;
+            return true;
+        }
+        if (id <= 0 || id > store.Count(kind) || !store.IsLive(kind, id))
+            return false;
+        TEntityBuffer b;
+        store.GetEntity(kind, id, b.Bytes);
+        key = b.Header().OwnerTag;
+        return true;
     };
     // After a road is opened and drawn: its plan and long section shown whole. The road editor
     // may put its own steps here.

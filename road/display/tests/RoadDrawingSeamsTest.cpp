@@ -12,6 +12,7 @@
 #include "road/display/StartUp.h"
 #include "road/display/StyleTables.h"
 #include "road/display/RoadStatFile.h"
+#include "road/display/Selection.h"
 #include "road/display/RoadStatus.h"
 #include "road/display/mapctrls.h"
 #include "road/roaddata/RoadContext.h"
@@ -191,6 +192,55 @@ TEST_F(RoadDrawingSeamsTest, AnOpenedRouteIsDrawnInThePlanInItsStringsStyleAndGo
     drawn = Drawn(plan);
     EXPECT_EQ(drawn[ekArc].size(), 1u);
     EXPECT_EQ(drawn[ekLine].size(), 1u);
+}
+
+TEST_F(RoadDrawingSeamsTest, APicksEntitiesGiveTheRecordKeysTheyWereDrawnWith)
+{
+    TRoadDataSeams& s = RoadDataSeams();
+    s.MakeAlignmentLayerCurrent();
+    std::int32_t a = 0, b = 0;
+    ASSERT_EQ(s.AddPlanCadPoint(MakePlanEntityKey(0, 5), TPlanePoint{0, 0}, RoadNull, a), 0);
+    ASSERT_EQ(s.AddPlanCadPoint(MakePlanEntityKey(0, 6), TPlanePoint{0, 100}, RoadNull, b), 0);
+    TEntity line;
+    line.kind = 3;
+    line.startId = a;
+    line.endId = b;
+    line.key = MakePlanEntityKey(6, 12);
+    ASSERT_EQ(s.AddPlanEntity(line), 0);
+    TLineRecord stored{};
+    plan->FEntityManager->GetCurrentSegmentRecord(stored);
+    const std::int32_t lineId = stored.OwnId;
+    ASSERT_GT(lineId, 0);
+
+    TSelection pick(10);
+    pick.FEntityManager = plan->FEntityManager.get();
+    pick.FLayerManager = plan->FLayerManager.get();
+    pick.Add(ekLine, lineId, 50, 0, NullValue, 0);
+    pick.Add(ekPoint, b, 100, 0, NullValue, 0);
+    pick.Add(20, 0, 7, 7, NullValue, 0);  // a free position: no entity, no key
+    ASSERT_EQ(s.SelectionCount(&pick), 3);
+    struct Case {
+        int index;
+        int kind;
+        bool keyed;
+        std::uint32_t key;
+    };
+    for (const Case& c : {Case{1, ekLine, true, MakePlanEntityKey(6, 12)}, Case{2, ekCadPoint, true, MakePlanEntityKey(0, 6)},
+                          Case{3, 20, false, 0}}) {
+        int kind = -1;
+        std::int32_t id = 0, key = 0;
+        ASSERT_TRUE(s.SelectionEntry(&pick, c.index, kind, id)) << c.index;
+        EXPECT_EQ(kind, c.kind) << c.index;
+        EXPECT_EQ(s.EntityRecordKey(plan, kind, id, key), c.keyed) << c.index;
+        if (c.keyed) EXPECT_EQ(static_cast<std::uint32_t>(key), c.key) << c.index;
+    }
+    int kind = 0;
+    std::int32_t id = 0, key = 0;
+    EXPECT_FALSE(s.SelectionEntry(&pick, 4, kind, id));
+    // A deleted entity has no key any more.
+    s.DeletePlanCadPoint(a);
+    EXPECT_FALSE(s.EntityRecordKey(plan, ekLine, lineId, key));
+    EXPECT_FALSE(s.EntityRecordKey(plan, ekCadPoint, a, key));
 }
 
 TEST_F(RoadDrawingSeamsTest, AVerticalCurveIsDrawnAsLinesBetweenLongSectionPoints)
