@@ -2115,7 +2115,22 @@ def open_a_road_and_see_its_alignment_in_the_plan(walk):
     if after < before + 150:
         raise StepFailed("the plan shows no alignment of the opened road: %d drawn pixels, %d before" %
                          (after, before))
+    # The opened road counts as changed (its natural sections are to be computed): closing asks
+    # whether to keep the changes, and No leaves the road's files as they were.
+    before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
     walk.key(link, "alt+F4")
+    deadline = time.monotonic() + 10 * walk.scale
+    while time.monotonic() < deadline and link in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
+        asked = [i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+                 if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()]
+        if asked:
+            time.sleep(0.5)
+            walk.screenshot("vesqor-road-close-question.png")
+            walk.note("closing the road link asked: " + walk.run(["xdotool", "getwindowname", asked[0]]).strip())
+            walk.key(asked[0], "n")
+            walk.gone(asked[0], 10, "the question on closing the road link (No)")
+            break
+        time.sleep(0.3)
     walk.gone(link, 20, "the road link's main window (Alt+F4)")
     if not walk.alive():
         raise StepFailed("the desktop ended with the road link")
