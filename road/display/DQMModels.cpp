@@ -4,7 +4,9 @@
 #include "road/display/DQMCTMPlugin.h"
 #include "road/display/LayerManager.h"
 #include "road/display/PointNames.h"
+#include "road/display/RoadStatus.h"
 #include "road/shell/VesqorSeams.h"
+#include "road/shell/units/SysDat.h"
 
 #include <algorithm>
 #include <cctype>
@@ -100,11 +102,15 @@ bool PellamDQMInitialise()
         SetPlanPointNameSource(m.Plan->FPointNameManager.get());
         RegisterPlanPlugins(*m.Plan);
     }
+    // The project folder's road status file: the road descriptions that the road lists show.
+    if (!GetProjectDir().empty())
+        OpenCurrentRoadStatus();
     return m.Plan && m.CrossSection && m.LongSection;
 }
 
 bool PellamDQMFinalise()
 {
+    CloseAllRoadStatus();
     TProgramModels& m = ProgramModels();
     if (m.Plan)
         SetPlanPointNameSource(nullptr);

@@ -286,6 +286,9 @@ private:
 // Fills the shell's entries of the display windows (new window, layout restore and save, close
 // lock, current view, property window, pan-to, background image, grid settings).
 void InstallDisplayWindowSeams();
+// Fills the road data's drawing entries: the alignments drawn into the plan and long-section
+// models, the opened road shown whole, and the pick selection with the entities' record keys.
+void InstallRoadDrawingSeams();
 
 // The program's display manager; null before it is made and after it is freed.
 TDisplayManager* DisplayManager();

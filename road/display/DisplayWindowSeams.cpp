@@ -144,6 +144,11 @@ void InstallDisplayWindowSeams()
             m->CurrentDisplay->OpenPanTo();
         PellamState().PanToFormOpen = DisplayFormGlobals().PanToOpen;
     };
+    s.Commands["ZoomExtents"] = [] {
+        TDisplayManager* m = DisplayManager();
+        if (m && m->CurrentDisplay)
+            m->CurrentDisplay->ZoomExtentsItemClick();
+    };
     s.Commands["Image"] = [] {
         TLayerDisplayer* l = PlanLayers();
         TProject* p = CurrentProject();

@@ -200,7 +200,8 @@ void TEntityDisplayer::PointXY(const TPointRecord& p, double& x, double& y) cons
 
 bool TEntityDisplayer::ReadPoint(std::int32_t id, TPointRecord& p)
 {
-    if (!FEntityManager || id <= 0 || id > FEntityManager->Count(ekPoint))
+    // Points of either table: the road's lines, arcs and curves join CAD points (negative ids).
+    if (!FEntityManager || id == 0 || id > FEntityManager->Count(ekPoint) || -id > FEntityManager->Count(ekCadPoint))
         return false;
     FEntityManager->GetPointRecord(id, p);
     return Usable(p);

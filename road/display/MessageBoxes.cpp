@@ -110,6 +110,7 @@ void InstallDisplayModelSeams()
     InstallRoadStatFileSeams();
     InstallDisplayModelInitialisers();
     InstallDisplayWindowSeams();
+    InstallRoadDrawingSeams();
     road.XYToPolar = [](const TPlanePoint& from, const TPlanePoint& to, long double& bearing, long double& distance) {
         XYToPolarExtended(from.north, from.east, to.north, to.east, bearing, distance);
     };

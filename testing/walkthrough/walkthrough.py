@@ -2073,6 +2073,111 @@ def look_at_the_point_constraints(walk):
         walk.note("point constraints: the grid shown and cancelled, nothing written")
 
 
+def black_area(width, height, raw, box):
+    """The road link's plan drawing area: the span of the rows in the box with a long run of black
+    (the plan's background)."""
+    x0, y0, x1, y1 = box
+    left, top, right, bottom = x1, y1, x0, y0
+    for y in range(y0, y1):
+        row = y * width * 3
+        run_start, best = None, (0, 0)
+        for x in range(x0, x1 + 1):
+            i = row + x * 3
+            black = x < x1 and raw[i] == 0 and raw[i + 1] == 0 and raw[i + 2] == 0
+            if black and run_start is None:
+                run_start = x
+            elif not black and run_start is not None:
+                if x - run_start > best[1] - best[0]:
+                    best = (run_start, x)
+                run_start = None
+        if best[1] - best[0] >= 100:
+            left, right = min(left, best[0]), max(right, best[1])
+            top, bottom = min(top, y), max(bottom, y + 1)
+    return left, top, right, bottom
+
+
+def open_a_road_and_see_its_alignment_in_the_plan(walk):
+    """A road of four IPs (two curves, one with spirals) is put into the project's road data folder;
+    in the road link, File > Open Road lists it and Enter opens it: the plan window shows its
+    alignment, zoomed to it. The picture: vesqor-road-plan.png."""
+    main = walk.main
+    road_link = os.path.join(os.path.dirname(os.path.dirname(walk.program)), "road", "program", "vesqor")
+    folders = [os.path.join(root, d) for root, dirs, _ in os.walk(walk.work) for d in dirs if d == "Vantrel - Halvic"]
+    folders = [f for f in folders if os.path.isfile(os.path.join(f, "STATDAT.INI"))]
+    if not folders:
+        raise StepFailed("the project has no road data folder")
+    fixture = os.path.join(SOURCE, "road", "display", "tests", "data", "bypass")
+    for name in ("RDEF001", "ROADSTAT"):
+        shutil.copyfile(os.path.join(fixture, name), os.path.join(folders[0], name))
+    walk.run([road_link, "/RegServer"], check=True)
+    for other in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
+        title = walk.run(["xdotool", "getwindowname", other]).strip()
+        if other != main and title and not title.endswith("Corvane Fenwold"):
+            walk.note("closed a window left open before the road link: " + title)
+            walk.key(other, "alt+F4")
+            walk.gone(other, 10, "the window \"%s\" left open before the road link" % title)
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.5)
+    walk.click(main, *CAD_MENU)
+    walk.run(["xdotool", "key", "r"], check=True)
+    link = walk.window("Corvane Vantrel - .*", 60)
+    time.sleep(1.5)
+    info = walk.run(["xwininfo", "-id", link])
+    lx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    ly = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    lw, lh = walk.size(link)
+    box = (max(lx, 0), max(ly + 50, 0), lx + lw - 2, ly + lh - 30)
+
+    def drawn_in_plan(shot):
+        width, height, raw = walk.pixels(shot)
+        left, top, right, bottom = black_area(width, height, raw, box)
+        if right - left < 100 or bottom - top < 100:
+            raise StepFailed("no plan window in the road link (%s)" % shot)
+        drawn = 0
+        for y in range(top + 3, bottom - 3):
+            row = y * width * 3
+            for x in range(left + 3, right - 3):
+                i = row + x * 3
+                if raw[i] + raw[i + 1] + raw[i + 2] > 240:
+                    drawn += 1
+        return (left, top, right, bottom), drawn
+
+    area, before = drawn_in_plan(walk.screenshot("vesqor-plan-before-road.png"))
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "p"], check=True)
+    dialog = walk.window("Open Road", 20)
+    time.sleep(0.5)
+    walk.screenshot("vesqor-open-road.png")
+    walk.key(dialog, "Return")
+    walk.gone(dialog, 20, "the Open Road dialog (Enter)")
+    time.sleep(2.0)
+    area, after = drawn_in_plan(walk.screenshot("vesqor-road-plan.png"))
+    walk.note("road link plan area %s: %d drawn pixels before the road, %d with it" % (area, before, after))
+    if after < before + 150:
+        raise StepFailed("the plan shows no alignment of the opened road: %d drawn pixels, %d before" %
+                         (after, before))
+    # The opened road counts as changed (its natural sections are to be computed): closing asks
+    # whether to keep the changes, and No leaves the road's files as they were.
+    before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+    walk.key(link, "alt+F4")
+    deadline = time.monotonic() + 10 * walk.scale
+    while time.monotonic() < deadline and link in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
+        asked = [i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+                 if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()]
+        if asked:
+            time.sleep(0.5)
+            walk.screenshot("vesqor-road-close-question.png")
+            walk.note("closing the road link asked: " + walk.run(["xdotool", "getwindowname", asked[0]]).strip())
+            walk.key(asked[0], "n")
+            walk.gone(asked[0], 10, "the question on closing the road link (No)")
+            break
+        time.sleep(0.3)
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -2114,6 +2219,7 @@ STEPS = [
     ("new road, save and close in the road link", new_save_and_close_a_road_in_the_road_link),
     ("look through an adjustment style's pages from the Survey menu", look_through_an_adjustment_style),
     ("the point constraints grid from the Survey menu", look_at_the_point_constraints),
+    ("open a road in the road link and see its alignment in the plan", open_a_road_and_see_its_alignment_in_the_plan),
 ]
 
 

@@ -48,6 +48,7 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -1079,6 +1080,16 @@ public:
                 auto* widget = new FormWidget(form, nullptr);
                 QMdiSubWindow* sub = area->addSubWindow(widget);
                 sub->setWindowTitle(Q(form.Caption()));
+                if (form.Width() <= 0 || form.Height() <= 0) {
+                    // A child that was given no size takes the default place of a new MDI child:
+                    // three quarters of the client area, each later one a caption lower and to
+                    // the right; the form learns its bounds so that its controls are laid out.
+                    const QSize client = area->viewport()->size();
+                    const int step = 24 * static_cast<int>(std::max<qsizetype>(area->subWindowList().size() - 1, 0));
+                    const int w = std::max(client.width() * 3 / 4, 160), h = std::max(client.height() * 3 / 4, 120);
+                    const int x = client.width() > w + step ? step : 0, y = client.height() > h + step ? step : 0;
+                    form.SetBounds(x, y, w, h);
+                }
                 sub->setGeometry(form.Left(), form.Top(), form.Width(), form.Height());
                 sub->show();
                 return;

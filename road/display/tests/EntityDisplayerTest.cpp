@@ -107,6 +107,29 @@ TEST_F(EntityDisplayerTest, ALineRunsFromItsFirstPointOrFromItsSecondWhenReverse
     EXPECT_NEAR(s[0].x2, 100, 1);
 }
 
+TEST_F(EntityDisplayerTest, LinesJoinCADPointsAsThoseOfThePointTable)
+{
+    // The road's line work joins CAD points (negative ids); a deleted or never made one is no end.
+    displayer->ShowPoints = false;
+    TPointRecord p;
+    TEntityManager::InitEntityRecord(p);
+    p.Coords[0] = 100, p.Coords[1] = 200;
+    p.H.Layer = static_cast<std::int16_t>(model->FLayerManager->CurrentLayerSet());
+    ASSERT_EQ(model->FEntityManager->AddCadPoint(p), arStored);
+    const std::int32_t cad = p.Id, plain = Point(300, 200);
+    ASSERT_LT(cad, 0);
+    TLineRecord l = Line(cad, plain);
+    displayer->DrawEntity(ekLine, &l, true, false, 0);
+    auto s = Segments();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].x1, 100);
+    EXPECT_NEAR(s[0].x2, 300, 1);
+    record.Clear();
+    l = Line(cad - 1, plain);
+    displayer->DrawEntity(ekLine, &l, true, false, 0);
+    EXPECT_TRUE(Segments().empty());
+}
+
 TEST_F(EntityDisplayerTest, HiddenLayersAreSkippedAndAnEraseDrawsInThePageColourWhateverTheLayer)
 {
     displayer->ShowPoints = false;

@@ -200,6 +200,43 @@ TEST_F(VclFormsTest, AnMDIParentShowsItsChildrenInItsArea)
     Application()->SetMainForm(nullptr);
 }
 
+TEST_F(VclFormsTest, AnMDIChildWithoutASizeTakesTheDefaultPlaceInTheArea)
+{
+    TForm parent(nullptr);
+    ReadFormText(parent, "object Main: TForm\n FormStyle = fsMDIForm\n Width = 800\n Height = 600\nend\n");
+    Application()->SetMainForm(&parent);
+    parent.Show();
+    Settle();
+    auto* area = uiqt::vclFormWidget(parent)->findChild<QMdiArea*>();
+    ASSERT_NE(nullptr, area);
+    const QSize client = area->viewport()->size();
+    // Made in code with no bounds, as the display windows are: it must not come up as an empty
+    // frame of no size.
+    TForm a(nullptr), b(nullptr), sized(nullptr);
+    a.SetFormStyle(fsMDIChild);
+    b.SetFormStyle(fsMDIChild);
+    ReadFormText(sized, "object Sized: TForm\n FormStyle = fsMDIChild\n Left = 5\n Top = 7\n Width = 300\n Height = 200\nend\n");
+    a.Show();
+    b.Show();
+    sized.Show();
+    Settle();
+    ASSERT_EQ(3, area->subWindowList().size());
+    EXPECT_EQ(client.width() * 3 / 4, a.Width());
+    EXPECT_EQ(client.height() * 3 / 4, a.Height());
+    EXPECT_EQ(0, a.Left());
+    EXPECT_GT(a.ClientWidth(), 0);
+    EXPECT_EQ(QRect(a.Left(), a.Top(), a.Width(), a.Height()), area->subWindowList()[0]->geometry());
+    // The next one a step lower and to the right; one with its own bounds keeps them.
+    EXPECT_EQ(24, b.Left());
+    EXPECT_EQ(24, b.Top());
+    EXPECT_EQ(QRect(5, 7, 300, 200), area->subWindowList()[2]->geometry());
+    a.Hide();
+    b.Hide();
+    sized.Hide();
+    Settle();
+    Application()->SetMainForm(nullptr);
+}
+
 TEST_F(VclFormsTest, TheInputBoxsButtonsFitTheirCaptionsInQtsFont)
 {
     ASSERT_TRUE(LoadLanguageLibrary("vesqor"));
