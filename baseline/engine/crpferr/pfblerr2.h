@@ -21,6 +21,8 @@ int pfblerr2_precision(const double* vector, const double* covariance, const dou
                        double* east, double* up, double* ne, double* sigmaN, double* sigmaE, int modelSet,
                        int solutionType);
 // The horizontal error ellipse of two standard errors and their covariance: semi-axes (m) and
-// the orientation (radians, 0 to pi).
+// the orientation of the major axis (radians, 0 to pi), turned from the first axis away from the
+// second (atan2(2 cov, var_b - var_a) / 2 + pi/2, taken into 0..pi). Only a circle (variances
+// equal and no covariance, against the variances' size) has orientation 0.
 int pfblerr2_error_ellipse(double sigmaA, double sigmaB, double covarianceAB, double* semiMajor, double* semiMinor,
                            double* orientation);
