@@ -1,11 +1,13 @@
 // The expected-precision model: the default coefficients against a Python evaluation, the class
 // limits, model lines through the receiver catalogue, and the histogram and extent of a point
 // solution written by the record writers.
+#include "baseline/engine/crblsum/ssfdtl.h"
 #include "baseline/engine/crpferr/pfblerr.h"
 #include "baseline/engine/crssf/ssfio.h"
 #include "baseline/engine/crssf/ssftrans.h"
 #include "baseline/engine/estimator/modmngr.h"
 #include "baseline/engine/interface/ssfqry.h"
+#include "baseline/engine/phase/ph_obsmp.h"
 #include "baseline/engine/phase/ssf.h"
 #include "baseline/engine/util/enginelog.h"
 #include "components/mirfex/Mirfex.h"
@@ -125,6 +127,61 @@ TEST_F(ExpectedPrecisionTest, ModelLinesThroughTheReceiverCatalogue)
     EXPECT_FLOAT_EQ(pfblerr_model_of_class(97)->f[0], 6.0f);
     EXPECT_FLOAT_EQ(pfblerr_model_of_class(55)->f[9], -0.05f);
     EXPECT_EQ(pfblerr_model_of_class(12)->receiver_class, -1);  // the default
+    MirfexUnloadCatalogue();
+}
+
+TEST_F(ExpectedPrecisionTest, StoredSolutionByItsRoversReceiverClass)
+{
+    suite_testing::TempDir config;
+    config.write("receivers.cat", "receiver 11\n    name \"Dual\"\n    maker \"Generic\"\n    class 97\n    old 2 4 5\nend\n");
+    ASSERT_EQ(MirfexLoadCatalogue(config.path().c_str()), 0);
+    log_set_file_name(config.file("ferrix.log").c_str());
+    ASSERT_EQ(log_open(LOG_REPLACE | LOG_COMMIT), 0);
+    log_set_level(10);
+    ASSERT_EQ(ph_obsmp_create(), 0);
+    ASSERT_NE(ph_obsmp_add_file(7, "ROVR0010.dat"), nullptr);
+    // Class 97 gets a model whose E is 12.3 s; the default's gives about 4.2 cm for s = 2 cm.
+    ASSERT_EQ(pfblerr_set_model_from_text("Dual;7;12.3;0;0;0;0;0;0;1;0;0;0;0"), 0);
+    DetailVector v{};
+    v.to_number = 7;
+    std::strcpy(v.to_name, "ROVER");
+    std::memcpy(v.from_llh, LLH, sizeof LLH);
+    v.components[0] = 1000.0;
+    covarianceFor(0.5e-4, 0.5e-4, v.covariance);
+    SolutionDetail d{};
+    d.accepted = 1;
+    d.start = GpsTime{2100, {}, 0.0};
+    d.end = GpsTime{2100, {}, 120.0};
+    d.solution_type = 5;
+    d.variance_factor = 1.5f;
+    d.vector_count = 1;
+    d.vectors = &v;
+    struct Case {
+        std::int16_t receiver;
+        double value;
+    } cases[] = {{2, 20.0}, {11, 10.0}, {97, 20.0}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(ph_obsmp_set_receiver_type(7, c.receiver), 0);
+        EXPECT_EQ(pfblerr_solution_expected_rms(&d), c.value) << c.receiver;
+    }
+    d.end.seconds = 100.0;  // shorter than 120 s
+    EXPECT_EQ(pfblerr_solution_expected_rms(&d), -1.0);
+    d.end.seconds = 120.0;
+    d.variance_factor = 200.5f;
+    EXPECT_EQ(pfblerr_solution_expected_rms(&d), -1.0);
+    d.variance_factor = 1.5f;
+    d.accepted = 0;
+    EXPECT_EQ(pfblerr_solution_expected_rms(&d), -1.0);
+    d.accepted = 1;
+    d.solution_type = 3;
+    EXPECT_EQ(pfblerr_solution_expected_rms(&d), -1.0);
+    log_close();
+    const std::string log = suite_testing::readFile(config.file("ferrix.log"));
+    EXPECT_NE(log.find("ExpRMS1:               ROVER2100      0.002100    120.00"), std::string::npos) << log;
+    EXPECT_NE(log.find("ExpRMS2:  20   12.3000"), std::string::npos) << log;
+    EXPECT_NE(log.find("ExpRMS3:    "), std::string::npos) << log;
+    ph_obsmp_destroy();
+    log_reset_state();
     MirfexUnloadCatalogue();
 }
 
