@@ -381,7 +381,8 @@ FerrixResidualCursor* ferrix_NextResidual(FerrixResidualCursor** cursor, FerrixR
     if (!cursor || !*cursor) return nullptr;
     FerrixResidualCursor* c = *cursor;
     bool delivered = false;
-    if (residual && std::fseek(c->file, c->position, SEEK_SET) == 0) {
+    // Seeking drops the stream's buffer: only when another reader moved the file.
+    if (residual && (std::ftell(c->file) == c->position || std::fseek(c->file, c->position, SEEK_SET) == 0)) {
         unsigned char image[SSF_MAX_DATA];
         std::int16_t type = 0, length = 0;
         while (ssf_read_record(c->file, image, sizeof image, &type, &length) == 0 && type == SSF_RESIDUAL) {
@@ -476,7 +477,7 @@ FerrixCkQualityCursor* ferrix_NextCKQualityData(FerrixCkQualityCursor** cursor, 
     SsfKinematicEpoch e{};
     unsigned char image[SSF_MAX_DATA];
     std::int16_t type = 0, length = 0;
-    if (datum && std::fseek(c->file, c->position, SEEK_SET) == 0 &&
+    if (datum && (std::ftell(c->file) == c->position || std::fseek(c->file, c->position, SEEK_SET) == 0) &&
         ssf_read_record(c->file, image, sizeof image, &type, &length) == 0 && type == SSF_KINEMATIC_EPOCH &&
         ssf_record_in(type, image, length, &e, sizeof e) == 0) {
         std::memset(datum, 0, sizeof *datum);
