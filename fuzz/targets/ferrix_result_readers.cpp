@@ -2,6 +2,8 @@
 // with their cursors, the position walk and the queries by ordinal must read any bytes without
 // fault, leak or endless walk, and close what they open.
 #include "baseline/engine/crblsum/procseg.h"
+#include "baseline/engine/crblsum/ressum.h"
+#include "baseline/engine/crpferr/pfblerr.h"
 #include "baseline/engine/interface/ferrixres.h"
 #include "baseline/engine/interface/ssfqry.h"
 #include "fuzz/FuzzTarget.h"
@@ -63,6 +65,22 @@ SUITE_FUZZ_TARGET(ferrix_result_readers)
                     while (position_next(f, &t, nullptr, nullptr, cov, nullptr, nullptr, nullptr, nullptr, nullptr) == 0)
                         if (++guard > static_cast<long>(size)) __builtin_trap();
                 }
+            }
+            // The scans of the residual and expected-precision plots.
+            float low = 0, high = 0;
+            std::uint32_t mask = 0;
+            const StagePair pair{4, 1};
+            ressum_extent(p, n, kind ? nullptr : &pair, &low, &high, &mask);
+            ResidualSvStatistics sv{};
+            ressum_sv_statistics(f, n, 3, &pair, &sv);
+            if (kind == 0) {
+                GpsTime t0{}, t1{};
+                double lo = 0, hi = 0;
+                int count = 0;
+                pfblerr_extent(f, n, &t0, &t1, &lo, &hi, &count);
+                const double thresholds[2] = {10.0, 50.0};
+                int counts[3];
+                pfblerr_quality_histogram_of_file(f, n, 3, thresholds, counts);
             }
             ferrix_CloseFile(f);
         }
