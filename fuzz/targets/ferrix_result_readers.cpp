@@ -1,6 +1,7 @@
 // The exported result readers on outside files: the events, the residual and quality statistics
 // with their cursors, the position walk and the queries by ordinal must read any bytes without
 // fault, leak or endless walk, and close what they open.
+#include "baseline/engine/crblsum/ckqsum.h"
 #include "baseline/engine/crblsum/procseg.h"
 #include "baseline/engine/crblsum/ressum.h"
 #include "baseline/engine/crpferr/pfblerr.h"
@@ -81,6 +82,13 @@ SUITE_FUZZ_TARGET(ferrix_result_readers)
                 const double thresholds[2] = {10.0, 50.0};
                 int counts[3];
                 pfblerr_quality_histogram_of_file(f, n, 3, thresholds, counts);
+                SsfPointSolution head{};
+                if (ckqsum_seek_point_solution(f, n, &head) == 0) {
+                    GpsTime s0{}, s1{};
+                    std::int32_t epochs = 0, differ = 0;
+                    std::uint8_t codes[2];
+                    ckqsum_scan_epochs(f, &head, &s0, &s1, &lo, &hi, &epochs, &differ, codes, 1 + (n & 1));
+                }
             }
             ferrix_CloseFile(f);
         }
