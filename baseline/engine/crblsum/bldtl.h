@@ -1,8 +1,31 @@
 #pragma once
-// The baseline detail report's time mode: 0 writes GPS times, 1 local times. Module-wide, 0 at
-// load; the time scale of the plots follows it.
+// Services and sections of the baseline detail report.
+//
+// The report time mode: 0 writes GPS times, 1 local times. Module-wide, 0 at load; the time scale
+// of the plots follows it.
+#include <cstddef>
+#include <cstdint>
+
+struct BlsumText;
+struct DetailAmbiguity;
+
 inline constexpr int BLDTL_TIME_GPS = 0;
 inline constexpr int BLDTL_TIME_LOCAL = 1;
 
 void bldtl_set_time_mode(int mode);
 int bldtl_time_mode();
+
+inline constexpr int BLDTL_MAX_TABS = 20;
+// The tab set of the key from the resource library's window resources (integer arrays in
+// thousandths): the number of stops, or -1 when it is missing or holds more stops than the
+// capacity (the first capacity stops are then copied). A null key or array, or a capacity above
+// 20, is traced under "BLDTL".
+int bldtl_read_tabs(const char* key, float* stops, int capacity);
+// Writes the tab set markup "\033/n;s1,...,sn\033/" of the key; nothing when it cannot be read.
+// 0, or -1 when the builder is full.
+int bldtl_write_tabs(BlsumText* text, const char* key);
+// The ambiguity section: grouped by combination, each value (and for a float solution its
+// standard error). The characters written, or -1 when the section does not fit the capacity (what
+// fitted stays, terminated).
+int bldtl_write_ambiguities(char* output, std::size_t capacity, int fixed, int count,
+                            const DetailAmbiguity* table);
