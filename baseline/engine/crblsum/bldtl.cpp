@@ -19,8 +19,8 @@ int& bldtl_mode()
 
 }  // namespace
 
-void bldtl_set_time_mode(int mode) { bldtl_mode() = mode; }
-int bldtl_time_mode() { return bldtl_mode(); }
+void bldtl_set_local_time(int mode) { bldtl_mode() = mode; }
+int bldtl_local_time() { return bldtl_mode(); }
 
 int bldtl_read_tabs(const char* key, float* stops, int capacity)
 {
@@ -96,4 +96,20 @@ int bldtl_write_ambiguities(char* output, std::size_t capacity, int fixed, int c
                            std::sqrt(a.variance > 0.0 ? a.variance : 0.0));
     }
     return t.full ? -1 : static_cast<int>(t.used);
+}
+
+double bldtl_length_sigma(const double* components, const double* covariance)
+{
+    if (!components || !covariance) {
+        trace_error("BLDTL", __LINE__);
+        return -1.0;
+    }
+    const double length = std::sqrt(components[0] * components[0] + components[1] * components[1] +
+                                    components[2] * components[2]);
+    if (length == 0.0) return 0.0;
+    const double u[3] = {components[0] / length, components[1] / length, components[2] / length};
+    double q = 0.0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) q += u[i] * covariance[3 * i + j] * u[j];
+    return q > 0.0 ? std::sqrt(q) : 0.0;
 }

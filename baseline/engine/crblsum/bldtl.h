@@ -1,7 +1,7 @@
 #pragma once
 // Services and sections of the baseline detail report.
 //
-// The report time mode: 0 writes GPS times, 1 local times. Module-wide, 0 at load; the time scale
+// The report time mode: 0 writes GPS times, any other value local times. Module-wide, 0 at load; the time scale
 // of the plots follows it.
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +12,13 @@ struct DetailAmbiguity;
 inline constexpr int BLDTL_TIME_GPS = 0;
 inline constexpr int BLDTL_TIME_LOCAL = 1;
 
-void bldtl_set_time_mode(int mode);
-int bldtl_time_mode();
+void bldtl_set_local_time(int mode);
+int bldtl_local_time();
+
+// The standard error of a vector along its own direction: sqrt(u' C u) with u the unit vector of
+// the components (0 for a zero vector) and C the 3 x 3 covariance, row by row; -1 for a null
+// argument (traced).
+double bldtl_length_sigma(const double* components, const double* covariance);
 
 inline constexpr int BLDTL_MAX_TABS = 20;
 // The tab set of the key from the resource library's window resources (integer arrays in

@@ -160,7 +160,7 @@ int plot_time_scale(CDC* dc, double start, double span, int width, int barHeight
     for (double t = first; t < last && step > 0.0; t += step, white = !white) {
         if (!labelled) {
             char time[40];
-            format_time_text(time, 0, first, locale_date_order() | 0x20 | (bldtl_time_mode() == BLDTL_TIME_LOCAL ? 0x1000 : 0));
+            format_time_text(time, 0, first, locale_date_order() | 0x20 | (bldtl_local_time() != 0 ? 0x1000 : 0));
             char text[96];
             std::snprintf(text, sizeof text, "%s (%ld)", time, static_cast<long>(first));
             dc->SetTextAlign(TA_LEFT | TA_TOP);

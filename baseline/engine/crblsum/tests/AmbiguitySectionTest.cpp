@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -64,6 +65,24 @@ TEST_F(AmbiguitySectionTest, TabsAndTooSmallBuffers)
     }
     char out[1024];
     EXPECT_EQ(bldtl_write_ambiguities(out, static_cast<std::size_t>(n) + 1, 0, 3, TABLE), n);
+}
+
+TEST_F(AmbiguitySectionTest, LengthSigmaAgainstNumpy)
+{
+    const double v[3] = {612.3, -804.1, 211.7};
+    const double c[9] = {4.0e-6, 1.1e-6, -0.7e-6, 1.1e-6, 2.5e-6, 0.4e-6, -0.7e-6, 0.4e-6, 6.0e-6};
+    FILE* p = popen("/usr/bin/python3 -c \"import numpy as n; v=n.array([612.3,-804.1,211.7]); "
+                    "C=n.array([4.0e-6,1.1e-6,-0.7e-6,1.1e-6,2.5e-6,0.4e-6,-0.7e-6,0.4e-6,6.0e-6]).reshape(3,3); "
+                    "u=v/n.linalg.norm(v); print('%.17g' % n.sqrt(u@C@u))\"",
+                    "r");
+    ASSERT_NE(p, nullptr);
+    double expected = 0;
+    ASSERT_EQ(std::fscanf(p, "%lf", &expected), 1);
+    pclose(p);
+    EXPECT_NEAR(bldtl_length_sigma(v, c), expected, 1e-15);
+    const double zero[3] = {0, 0, 0};
+    EXPECT_EQ(bldtl_length_sigma(zero, c), 0.0);
+    EXPECT_EQ(bldtl_length_sigma(nullptr, c), -1.0);
 }
 
 }  // namespace ambiguitysection_test
