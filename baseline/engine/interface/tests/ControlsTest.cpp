@@ -138,7 +138,14 @@ TEST(Exports, TheLibraryExportsTheControlFunctions)
         "ferrix_SessionAddKinematicInitVector", "ferrix_SessionAddObsEdit", "ferrix_Process", "ferrix_Cancel",
         "ferrix_Pause", "ferrix_FreeSolution", "ferrix_LogFileName", "ferrix_DisableProjectDatabase", "list_create", "list_destroy",
         "list_first", "list_last", "list_next", "list_prev", "list_current", "list_peek_prev", "list_peek_next",
-        "list_is_empty", "list_length"};
+        "list_is_empty", "list_length",
+        // The result readers.
+        "ferrix_GetSSFEvents", "ferrix_FreeSSFEvents", "ferrix_GetSolutionOccupationInfo", "ferrix_GetCombinedTracking",
+        "ferrix_DeleteCombinedTracking", "ferrix_GetUsedTracking", "ferrix_DeleteUsedTracking",
+        "ferrix_GetResidualStats", "ferrix_FirstResidualPosition", "ferrix_NextResidual", "ferrix_GetCKQualityStats",
+        "ferrix_FirstCKQualityPosition", "ferrix_NextCKQualityData", "ferrix_OpenFile", "ferrix_CloseFile",
+        "ferrix_GetSolutionEphemerisType", "ferrix_GetAuxSolutionInfo", "ferrix_GetStationAntennaModel",
+        "ferrix_GetReceiverInfo", "ferrix_GetReceiverDatFileName"};
     std::set<std::string> own, database;
     for (const std::string& name : exported) {
         if (name.rfind("ferrix_", 0) == 0 || name.rfind("list_", 0) == 0) own.insert(name);
