@@ -1367,6 +1367,7 @@ void InstallHorizontalEditor()
         f->Close();
         return true;
     };
+    InstallElementPlan();
     TElementHooks& e = ElementHooks();
     e.InsertElementGridRow = [form](int row) {
         if (TEditRoadForm* f = form()) f->InsertElementGridRow(row);

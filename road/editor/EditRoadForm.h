@@ -206,3 +206,5 @@ void RefreshHorizontalEditor();
 void RegisterEditRoadForm();
 // Fills the Road menu's command, the road save's entries and the hooks that reach the open form.
 void InstallHorizontalEditor();
+// The element chain's layer, pick filter and entities in the plan display model.
+void InstallElementPlan();
