@@ -29,6 +29,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -248,7 +249,11 @@ TEditRoadForm::TEditRoadForm(TComponent* owner) : TSemiModalForm(owner)
         e->MaxValue = 1e300L;
     }
     // The element page needs more room than the PI page.
-    extraHeight_ = EditAlignPages->ClientHeight() - (TangLenIn->Top() + TangLenIn->Height()) - 4;
+    // (measured below the lowest of the PI page's fields, which the page keeps in view)
+    int lowest = 0;
+    for (TDistanceEdit* e : {RadiusFld, ArcLength, SpiralLenIn, SpiralLenOut, TangLenIn, TangLenOut})
+        lowest = std::max(lowest, e->Top() + e->Height());
+    extraHeight_ = EditAlignPages->ClientHeight() - lowest - 4;
     if (extraHeight_ < 0) extraHeight_ = 0;
     EditAlignPages->SetActivePage(IPPage);
     GrowEditPages(-extraHeight_);
@@ -268,6 +273,9 @@ TEditRoadForm::TEditRoadForm(TComponent* owner) : TSemiModalForm(owner)
         ElementsList->Items.Add(Lang(t));
     ElementsList->SetItemIndex(0);
     ElementGrid->AddComboCell(ElementsList, 0, 0);
+    ElementGrid->SetColWidths(0, 60);
+    for (int c = 1; c < 7; ++c) ElementGrid->SetColWidths(c, 66);
+    ElementGrid->SetColWidths(7, 76);
     ElementGrid->OnQuerySelectCell = [this](TObject*, int c, int r, bool& can) { can = GridCellActive(c, r); };
     ElementGrid->OnTabKeyPressed = [this](TObject* s, TShiftState sh, unsigned short& k) {
         ElementGridTabKeyPressed(s, sh, k);

@@ -2031,6 +2031,61 @@ def look_through_an_adjustment_style(walk):
     walk.note("adjustment style sheet: \"%s\" shown on its four pages and cancelled" % title)
 
 
+def edit_a_new_roads_horizontal_alignment(walk):
+    """In the road link, a new road's Road > Horizontal opens the "Horizontal" dialog on its
+    element page with the start point row; its PI tab shows the PI page. Close on a road of fewer
+    than two elements warns that the road will go; OK closes the dialog and gives the road up.
+    The pictures: the element page, the PI page and the warning."""
+    main = walk.main
+    road_link = os.path.join(os.path.dirname(os.path.dirname(walk.program)), "road", "program", "vesqor")
+    walk.run([road_link, "/RegServer"], check=True)
+    for other in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
+        title = walk.run(["xdotool", "getwindowname", other]).strip()
+        if other != main and title and not title.endswith("Corvane Fenwold"):
+            walk.note("closed a window left open before the road link: " + title)
+            walk.key(other, "alt+F4")
+            walk.gone(other, 10, "the window \"%s\" left open before the road link" % title)
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.5)
+    walk.click(main, *CAD_MENU)
+    walk.run(["xdotool", "key", "r"], check=True)
+    link = walk.window("Corvane Vantrel - .*", 60)
+    time.sleep(1.5)
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "w"], check=True)
+    dialog = walk.window("New  Road", 20)
+    time.sleep(0.5)
+    walk.type(dialog, "Bypass")
+    walk.key(dialog, "Return")
+    walk.gone(dialog, 20, "the New Road dialog (OK)")
+    time.sleep(1.0)
+    walk.key(link, "alt+r")
+    walk.run(["xdotool", "key", "h"], check=True)
+    horizontal = walk.window("^Horizontal$", 20)
+    time.sleep(1.0)
+    walk.screenshot("vesqor-horizontal-elements.png")
+    # The PI tab, at the left of the inner page control (the Master page's tabs lie above it).
+    walk.click(horizontal, 34, 72)
+    time.sleep(1.0)
+    walk.screenshot("vesqor-horizontal-pi.png")
+    before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+    walk.key(horizontal, "alt+c")
+    box = walk.until(lambda: next((i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+                                   if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()), None),
+                     20, "no warning about a road of too few PIs or elements")
+    time.sleep(0.5)
+    walk.screenshot("vesqor-horizontal-close-warning.png")
+    walk.key(box, "Return")
+    walk.gone(box, 10, "the warning on closing the Horizontal dialog")
+    walk.gone(horizontal, 20, "the Horizontal dialog (Close, OK)")
+    time.sleep(0.5)
+    walk.key(link, "alt+F4")
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -2071,6 +2126,7 @@ STEPS = [
     ("create calibration points from the WGS-84 adjustment", create_calibration_points_from_the_adjustment),
     ("new road, save and close in the road link", new_save_and_close_a_road_in_the_road_link),
     ("look through an adjustment style's pages from the Survey menu", look_through_an_adjustment_style),
+    ("edit a new road's horizontal alignment in the road link", edit_a_new_roads_horizontal_alignment),
 ]
 
 

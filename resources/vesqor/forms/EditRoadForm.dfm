@@ -5,7 +5,7 @@ object EditRoadForm: TEditRoadForm
   BorderStyle = bsSingle
   Caption = 'Horizontal'
   ClientHeight = 398
-  ClientWidth = 694
+  ClientWidth = 670
   Font.Name = 'DejaVu Sans'
   Font.Height = -12
   KeyPreview = True
@@ -390,9 +390,9 @@ object EditRoadForm: TEditRoadForm
         end
   end
   object CloseBut: TResButton
-    Left = 588
+    Left = 578
     Top = 30
-    Width = 96
+    Width = 84
     Height = 25
     Caption = '&Close'
     CaptionResourceID = 22992
@@ -400,9 +400,9 @@ object EditRoadForm: TEditRoadForm
     OnClick = CloseButClick
   end
   object ShiftBut: TResButton
-    Left = 588
+    Left = 578
     Top = 62
-    Width = 96
+    Width = 84
     Height = 25
     Caption = '&Edit PIs...'
     CaptionResourceID = 22991
@@ -410,9 +410,9 @@ object EditRoadForm: TEditRoadForm
     OnClick = ShiftButClick
   end
   object ReportBut: TResButton
-    Left = 588
+    Left = 578
     Top = 94
-    Width = 96
+    Width = 84
     Height = 25
     Caption = '&Report'
     CaptionResourceID = 22993
@@ -420,9 +420,9 @@ object EditRoadForm: TEditRoadForm
     OnClick = ReportButClick
   end
   object CalcButton: TResButton
-    Left = 588
+    Left = 578
     Top = 126
-    Width = 96
+    Width = 84
     Height = 25
     Caption = 'C&alc'
     CaptionResourceID = 22994
@@ -430,9 +430,9 @@ object EditRoadForm: TEditRoadForm
     OnClick = CalcButtonClick
   end
   object Button13: TResButton
-    Left = 588
+    Left = 578
     Top = 158
-    Width = 96
+    Width = 84
     Height = 25
     Caption = 'Copy...'
     CaptionResourceID = 20889
@@ -441,18 +441,18 @@ object EditRoadForm: TEditRoadForm
     Enabled = False
   end
   object ArcEntryMethodBox: TResGroupBox
-    Left = 588
+    Left = 578
     Top = 200
-    Width = 96
+    Width = 84
     Height = 72
     Caption = 'Arc entry'
     CaptionResourceID = 22995
     Enabled = False
     TabOrder = 6
     object RadiusLength: TResRadioButton
-      Left = 8
+      Left = 6
       Top = 20
-      Width = 84
+      Width = 74
       Height = 19
       Caption = 'Lengt&h'
       CaptionResourceID = 22996
@@ -462,9 +462,9 @@ object EditRoadForm: TEditRoadForm
       OnClick = RadiusMethodClick
     end
     object RadiusDeltaAngle: TResRadioButton
-      Left = 8
+      Left = 6
       Top = 44
-      Width = 84
+      Width = 74
       Height = 19
       Caption = 'D. An&gle'
       CaptionResourceID = 22997

@@ -376,6 +376,7 @@ void EditRoadShot()
     const char name[] = "Main Road";
     StringEntry(0).name[0] = sizeof name - 1;
     std::memcpy(StringEntry(0).name + 1, name, sizeof name - 1);
+    InstallHorizontalEditor();
     {
         TEditRoadForm form(nullptr);
         form.ShowSemiModal();
@@ -387,6 +388,7 @@ void EditRoadShot()
         form.Hide();
     }
     ResetElementChain();
+    ElementHooks() = TElementHooks{};
     SetCurrentRoadIndex(0);
     FreeRoadModelTables();
 }
