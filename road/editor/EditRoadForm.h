@@ -208,3 +208,6 @@ void RegisterEditRoadForm();
 void InstallHorizontalEditor();
 // The element chain's layer, pick filter and entities in the plan display model.
 void InstallElementPlan();
+// The plan display model's and the road data's services of the horizontal editor, the line
+// tracing, the route selection and the IP shift.
+void InstallHorizontalAdapters();

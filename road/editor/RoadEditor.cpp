@@ -304,4 +304,5 @@ void InstallRoadEditorSeams()
     if (!RoadDataSeams().SetRoadInfoString) RoadDataSeams().SetRoadInfoString = SetRoadInfoString;
     // The horizontal alignment editor.
     InstallHorizontalEditor();
+    InstallHorizontalAdapters();
 }
