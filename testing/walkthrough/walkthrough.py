@@ -2031,11 +2031,17 @@ def look_through_an_adjustment_style(walk):
     walk.note("adjustment style sheet: \"%s\" shown on its four pages and cancelled" % title)
 
 
+# The centres of the element grid's columns in the Horizontal dialog.
+ELEMENT_COLUMNS = (50, 119, 185, 251, 317, 383, 449, 520)
+
+
 def edit_a_new_roads_horizontal_alignment(walk):
     """In the road link, a new road's Road > Horizontal opens the "Horizontal" dialog on its
-    element page with the start point row; its PI tab shows the PI page. Close on a road of fewer
-    than two elements warns that the road will go; OK closes the dialog and gives the road up.
-    The pictures: the element page, the PI page and the warning."""
+    element page with the start point row. A start point, a straight by its bearing and length
+    (Tab in the last cell adds the row) and Apply solve the elements; the PI tab shows the two PIs
+    made of them. Close leaves the road open with its two PIs; Alt+F4 on the road link asks
+    about the unsaved road, which is not saved. The pictures: the empty element page, the typed
+    and applied elements, the PI page and the question."""
     main = walk.main
     road_link = os.path.join(os.path.dirname(os.path.dirname(walk.program)), "road", "program", "vesqor")
     walk.run([road_link, "/RegServer"], check=True)
@@ -2065,26 +2071,52 @@ def edit_a_new_roads_horizontal_alignment(walk):
     horizontal = walk.window("^Horizontal$", 20)
     time.sleep(1.0)
     walk.screenshot("vesqor-horizontal-elements.png")
+    # The cells of the element grid, by their centres in the dialog: the start point's easting and
+    # northing, Insert for the straight after it, its bearing and length; a click on the first
+    # row's type cell commits the last value.
+    def cell(col, row):
+        return (ELEMENT_COLUMNS[col], 98 + 20 * row)
+    for (col, row), text in (((1, 1), "1000"), ((2, 1), "2000")):
+        walk.click(horizontal, *cell(col, row))
+        walk.type(horizontal, text)
+    walk.click(horizontal, *cell(0, 1))
+    walk.click(horizontal, 66, 344)  # Insert
+    time.sleep(0.5)
+    for (col, row), text in (((3, 2), "45"), ((5, 2), "500")):
+        walk.click(horizontal, *cell(col, row))
+        walk.type(horizontal, text)
+    walk.click(horizontal, *cell(0, 1))
+    walk.key(horizontal, "alt+y")
+    time.sleep(1.0)
+    walk.screenshot("vesqor-horizontal-elements-applied.png")
     # The PI tab, at the left of the inner page control (the Master page's tabs lie above it).
     walk.click(horizontal, 34, 72)
     time.sleep(1.0)
     walk.screenshot("vesqor-horizontal-pi.png")
     before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
     walk.key(horizontal, "alt+c")
-    box = walk.until(lambda: next((i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
-                                   if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()), None),
-                     20, "no warning about a road of too few PIs or elements")
+    time.sleep(1.0)
+    box = next((i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+                if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()), None)
+    if box:
+        walk.screenshot("vesqor-horizontal-close-warning.png")
+        walk.note("closing the Horizontal dialog asked: " + walk.run(["xdotool", "getwindowname", box]).strip())
+        walk.key(box, "Return")
+        walk.gone(box, 10, "the warning on closing the Horizontal dialog")
+    walk.gone(horizontal, 20, "the Horizontal dialog (Close)")
     time.sleep(0.5)
-    walk.screenshot("vesqor-horizontal-close-warning.png")
-    walk.key(box, "Return")
-    walk.gone(box, 10, "the warning on closing the Horizontal dialog")
-    walk.gone(horizontal, 20, "the Horizontal dialog (Close, OK)")
-    time.sleep(0.5)
+    walk.screenshot("vesqor-horizontal-closed.png")
+    before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
     walk.key(link, "alt+F4")
+    time.sleep(1.0)
+    question = next((i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+                     if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()), None)
+    if question:
+        walk.screenshot("vesqor-horizontal-unsaved-question.png")
+        walk.key(question, "n")
     walk.gone(link, 20, "the road link's main window (Alt+F4)")
     if not walk.alive():
         raise StepFailed("the desktop ended with the road link")
-
 
 STEPS = [
     ("start the program", start),
