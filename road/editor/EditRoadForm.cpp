@@ -276,6 +276,15 @@ TEditRoadForm::TEditRoadForm(TComponent* owner) : TSemiModalForm(owner)
     ElementGrid->SetColWidths(0, 60);
     for (int c = 1; c < 7; ++c) ElementGrid->SetColWidths(c, 66);
     ElementGrid->SetColWidths(7, 76);
+    // The type box shows the type of the row the grid moves to (after it wrote its choice into
+    // the row being left).
+    ElementGrid->OnCombosMove = [this](TObject*, int, int row) {
+        const int t = TypeOfRow(row);
+        if (t >= 4) return;
+        ElementsList->OnChange = nullptr;
+        ElementsList->SetItemIndex(t);
+        ElementsList->OnChange = [this](TObject* s) { ElementsListChange(s); };
+    };
     ElementGrid->OnQuerySelectCell = [this](TObject*, int c, int r, bool& can) { can = GridCellActive(c, r); };
     ElementGrid->OnTabKeyPressed = [this](TObject* s, TShiftState sh, unsigned short& k) {
         ElementGridTabKeyPressed(s, sh, k);
@@ -804,12 +813,6 @@ void TEditRoadForm::ElementGridSelectCell(TObject*, int col, int row, bool& canS
     }
     if (ElementChain().count > 0 && RowElement(row) != 0) SelectElement(RowElement(row));
     SetColumnEditability(row);
-    const int t = TypeOfRow(row);
-    if (t < 4) {
-        ElementsList->OnChange = nullptr;
-        ElementsList->SetItemIndex(t);
-        ElementsList->OnChange = [this](TObject* s) { ElementsListChange(s); };
-    }
 }
 
 void TEditRoadForm::ElementGridClick(TObject*) { MarkCurrentElement(); }

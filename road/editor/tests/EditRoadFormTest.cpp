@@ -17,8 +17,13 @@
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/RoadFormat.h"
 #include "road/shell/units/tests/RoadFormsTest.h"
+#include "road/roaddata/RoadFiles.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -287,8 +292,13 @@ TEST_F(EditRoadFormTest, SelectorSnapsBackWhileAFieldErrorIsPending)
     EXPECT_FALSE(allow);
 }
 
-TEST_F(EditRoadFormTest, ClosingOnOnePIAsksAndCancelKeepsTheRoad)
+TEST_F(EditRoadFormTest, ClosingOnOnePIAsksAndOKDeletesTheRoadsFiles)
 {
+    const std::string folder = ::testing::TempDir() + "editroad-close/";
+    std::filesystem::create_directories(folder);
+    RoadDataSeams().ProjectFolder = [folder] { return folder; };
+    const std::string definition = RoadFileName(3, "RDEF");
+    std::ofstream(definition) << "road";
     Road({{0, 0}});
     SetCurrentRoadIndex(3);
     form = std::make_unique<TEditRoadForm>(nullptr);
@@ -301,6 +311,7 @@ TEST_F(EditRoadFormTest, ClosingOnOnePIAsksAndCancelKeepsTheRoad)
     EXPECT_EQ(action, caNone);
     EXPECT_EQ(prompter.LastText(), LoadLangString(TextTooFewPIs));
     EXPECT_EQ(GetCurrentRoadIndex(), 3);
+    EXPECT_TRUE(std::filesystem::exists(definition));
     int given = 0;
     EditRoadHooks().RoadGivenUp = [&] { ++given; };
     prompter.Answer(IDOK);
@@ -309,4 +320,98 @@ TEST_F(EditRoadFormTest, ClosingOnOnePIAsksAndCancelKeepsTheRoad)
     EXPECT_EQ(action, caHide);
     EXPECT_EQ(GetCurrentRoadIndex(), 0);
     EXPECT_EQ(given, 1);
+    EXPECT_FALSE(std::filesystem::exists(definition));
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(EditRoadFormTest, PicksGoIntoTheCurrentCellOfTheirKind)
+{
+    TEditRoadForm& f = NewRoadElements();
+    Append(etLine);
+    Append(etArc);
+    TFFIFieldSet& packets = f.GetFieldInfoPackets(0);
+    auto pick = [&](field_types type, double value) {
+        for (int i = 0; i < packets.Count(); ++i)
+            if (packets[i].FieldType == type) packets[i].SetReal(value);
+    };
+    TPellamGrid& g = *f.ElementGrid;
+    // A point's coordinates go into either coordinate column while one is current.
+    g.FocusCell(f.EastColumn(), 1);
+    pick(ed_east_fld, 1500);
+    pick(ed_north_fld, 2500);
+    pick(ed_dist_fld, 7);  // not the length column: nothing
+    ElementRecord e{};
+    ReadElement(f.RowElement(1), e);
+    EXPECT_DOUBLE_EQ(e.startPoint.east, 1500);
+    EXPECT_DOUBLE_EQ(e.startPoint.north, 2500);
+    EXPECT_TRUE(IsRoadNull(e.givenLength));
+    // A bearing into column 3, a distance into column 5, a radius into column 4.
+    g.FocusCell(3, 2);
+    pick(ed_bearing_fld, 90);
+    g.FocusCell(5, 2);
+    pick(ed_dist_fld, 120);
+    pick(ed_east_fld, 9);  // not a coordinate column: nothing
+    ReadElement(f.RowElement(2), e);
+    EXPECT_NEAR(e.givenBearing, 3.14159265358979323846 / 2, 1e-12);
+    EXPECT_DOUBLE_EQ(e.givenLength, 120);
+    EXPECT_TRUE(IsRoadNull(e.endPoint.east));
+    ASSERT_EQ(g.Cells(0, 3), LoadLangString(TextElementArc));
+    ASSERT_TRUE(g.FocusCell(4, 3));
+    pick(ed_arc_radius_fld, 250);
+    ReadElement(f.RowElement(3), e);
+    EXPECT_DOUBLE_EQ(e.givenRadius, 250);
+}
+
+TEST_F(EditRoadFormTest, RefusalsOfTheRouteAndOfLeavingAnElementDefinedRoad)
+{
+    Road({{0, 0}, {1000, 0}, {1600, 700}});
+    ASSERT_TRUE(GoToIP(0, ids[1]));
+    form = std::make_unique<TEditRoadForm>(nullptr);
+    TEditRoadForm& f = *form;
+    f.ShowSemiModal();
+    f.RouteButClick(nullptr);
+    EXPECT_EQ(prompter.LastText(), LoadLangString(TextRouteNotAtLastPI));
+    EXPECT_EQ(TSemiModality::Instance().Top(), &f);
+    // An element-defined road keeps its element page.
+    f.EditAlignPages->UserSelectPage(1);
+    ASSERT_TRUE(f.OnElementPage());
+    ElementTransfer().elementDefined = true;
+    bool allow = true;
+    f.EditAlignPagesChanging(nullptr, allow);
+    EXPECT_FALSE(allow);
+    EXPECT_EQ(prompter.LastText(), RoadConditionMessage(44, 0));
+    ElementTransfer().elementDefined = false;
+}
+
+TEST_F(EditRoadFormTest, ReportIsWrittenInTheRoadsReportFolder)
+{
+    const std::string folder = ::testing::TempDir() + "editroad-report/";
+    std::filesystem::create_directories(folder);
+    RoadModel().roadName = "Bypass";
+    RoadDataSeams().GetRoadReportDir = [folder] { return folder; };
+    RoadDataSeams().WriteHtmlReportHeader = [](std::FILE* f, const std::string& title) {
+        std::fprintf(f, "<h1>%s</h1>\n", title.c_str());
+    };
+    std::string opened;
+    RoadDataSeams().OpenReportFile = [&](const std::string& path) {
+        opened = path;
+        return true;
+    };
+    Road({{0, 0}, {1000, 0}, {1600, 700}});
+    ASSERT_TRUE(GoToIP(0, ids[1]));
+    form = std::make_unique<TEditRoadForm>(nullptr);
+    TEditRoadForm& f = *form;
+    f.ShowSemiModal();
+    EXPECT_FALSE(f.ReportBut->Enabled());  // greyed without the report body
+    EXPECT_EQ(f.WriteHorizontalReport(), "");
+    EditRoadHooks().WriteAlignmentReportBody = [](std::FILE* file, int entry) { std::fprintf(file, "entry %d\n", entry); };
+    f.ReportButClick(nullptr);
+    const std::string path = folder + "Bypass" + LoadLangString(20288) + ".htm";
+    EXPECT_EQ(opened, path);
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "<h1>" + LoadLangString(23129) + "</h1>\nentry 0\n");
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    std::filesystem::remove_all(folder);
 }
