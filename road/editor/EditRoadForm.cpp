@@ -615,8 +615,8 @@ void TEditRoadForm::IPNoExit(TObject*)
 
 void TEditRoadForm::InsButClick(TObject*)
 {
-    auto* form = new TInsertIPForm(this);
-    form->ShowSemiModal();
+    if (!insertForm_) insertForm_ = new TInsertIPForm(this);
+    insertForm_->ShowSemiModal();
 }
 
 void TEditRoadForm::DelButClick(TObject*)
@@ -657,8 +657,8 @@ void TEditRoadForm::RouteButClick(TObject*)
         MessageDlg(Lang(TextRouteNotAtLastPI), mtError, mbOK, 0);
         return;
     }
-    auto* form = new TNRSelectRouteForm(this);
-    form->ShowSemiModal();
+    if (!routeForm_) routeForm_ = new TNRSelectRouteForm(this);
+    routeForm_->ShowSemiModal();
 }
 
 // The element page.
@@ -796,12 +796,6 @@ bool TEditRoadForm::GridCellActive(int col, int row, bool* showText)
     }
 }
 
-void TEditRoadForm::SetColumnEditability(int row)
-{
-    // The grid edits a cell only where the row's type allows it; the query answers the rest.
-    (void)row;
-}
-
 void TEditRoadForm::ElementGridSelectCell(TObject*, int col, int row, bool& canSelect)
 {
     if (deleting_ || loading_) return;
@@ -812,7 +806,6 @@ void TEditRoadForm::ElementGridSelectCell(TObject*, int col, int row, bool& canS
         return;
     }
     if (ElementChain().count > 0 && RowElement(row) != 0) SelectElement(RowElement(row));
-    SetColumnEditability(row);
 }
 
 void TEditRoadForm::ElementGridClick(TObject*) { MarkCurrentElement(); }
@@ -1177,8 +1170,8 @@ void TEditRoadForm::ShiftButClick(TObject*)
     if (AlignmentsPages->ActivePage() == DependentAlignments) return;
     if (!CommitCurrentPage()) return;
     if (StringEntry(CurrentHorizontalEntry()).type != 0 || !ElementTransfer().elementDefined) {
-        auto* form = new TShiftMasterAlignForm(this);
-        form->ShowSemiModal();
+        if (!shiftForm_) shiftForm_ = new TShiftMasterAlignForm(this);
+        shiftForm_->ShowSemiModal();
     } else {
         RoadConditionText(36, 0);
         ReloadElements();

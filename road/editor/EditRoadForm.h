@@ -179,7 +179,6 @@ private:
     void ReloadElements();
     void SetButtons();
     void ShowRow(int row, int element);
-    void SetColumnEditability(int row);
     void NoteElementChange(double newValue, double oldValue, int element);
     bool DiscardRoad();
     void StoreAlignName();
@@ -195,6 +194,10 @@ private:
     bool elementsCommitted_ = false;
     bool loading_ = false;
     int extraHeight_ = 0;
+    // The dialogs the editor opens, kept for the next time (the form owns them).
+    TSemiModalForm* insertForm_ = nullptr;
+    TSemiModalForm* routeForm_ = nullptr;
+    TSemiModalForm* shiftForm_ = nullptr;
 };
 
 // Opens the "Horizontal" dialog semi-modally (the Road menu's command).
