@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #pragma pack(push, 1)
 struct ElementRecord {
@@ -85,6 +86,16 @@ struct TElementHooks {
     std::function<void(int row)> DeleteElementGridRow;
     std::function<void()> ClearPlanMarks;
     std::function<void(const TRecPoint& point)> MarkPlanPoint;
+    // The element layer of the plan: added (false when the layer table is full or the name
+    // empty), emptied of its entities and made the only current layer, and the plan's pick
+    // filter while the elements are edited.
+    std::function<bool(const std::string& layer)> AddElementLayer;
+    std::function<void(const std::string& layer)> EmptyElementLayer;
+    std::function<void(int filter)> SetPickFilter;
+    // The entities of one solved element on the element layer (its point ids are stored back).
+    std::function<void(int n, ElementRecord& element)> DrawElement;
+    // The editor's element grid filled again from the chain.
+    std::function<void()> FillElementGrid;
 };
 TElementHooks& ElementHooks();
 
@@ -128,3 +139,15 @@ double ElementExitBearing(int n);
 // element does not join the group, else the mask is updated.
 inline constexpr int GroupMaskArc = 4, GroupMaskSpiral = 8, GroupMaskStart = GroupMaskArc | GroupMaskSpiral;
 bool ElementJoinsGroup(int& mask, const ElementRecord& e);
+
+// The start of element editing: the array made, the element layer added, the chain built from
+// the current entry's IP records and shown in the editor's grid; false (after the message) when
+// the array or the layer cannot be made.
+bool BeginElementEditing();
+// Solves the chain; when solved, draws it and reloads the working copy of the current element.
+bool SolveAndDrawElements();
+// The solved elements on the element layer, with their chainages from the road's start station.
+void DrawElements();
+// The element page's edit flags: the chain's changed flag and the edited flag of every element.
+void ClearEditedRows();
+inline constexpr int ElementPickFilter = 2095998;

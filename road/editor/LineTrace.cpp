@@ -176,9 +176,54 @@ bool NextLineFromPoint(std::int32_t point)
     return AskUserForLine(point, candidates);
 }
 
+bool AddChainLine(std::int32_t start, std::int32_t end)
+{
+    const TLineTraceHooks& h = LineTraceHooks();
+    std::int32_t id = h.FindLine ? h.FindLine(start, end) : 0;
+    if (id == 0 && h.AddChainLine) id = h.AddChainLine(start, end);
+    if (id == 0) return false;
+    TTraceEntity e;
+    e.kind = 3;
+    e.id = id;
+    e.point1 = start;
+    e.point2 = end;
+    Position(start, e.p1);
+    Position(end, e.p2);
+    if (!IsTraced(e)) LineTrace().tags.push_back(e);
+    return true;
+}
+
+// One picked pair of the manual mode. The pending end picked again closes the pair: the line from
+// the start to it is tagged and its plan entity taken off. Otherwise the line from the pending
+// point (or the start) to the end is found or added, and tagged.
+static bool ManualTraceStep(std::int32_t start, std::int32_t& end)
+{
+    TLineTrace& t = LineTrace();
+    if (t.pendingEnd != 0 && end != 0 && SameTracePoint(end, t.pendingEnd)) {
+        t.pendingEnd = 0;
+        TTraceEntity e;
+        e.kind = 3;
+        e.id = LineTraceHooks().FindLine ? LineTraceHooks().FindLine(start, end) : 0;
+        e.point1 = start;
+        e.point2 = end;
+        Position(start, e.p1);
+        Position(end, e.p2);
+        if (!IsTraced(e)) t.tags.push_back(e);
+        if (LineTraceHooks().RemoveLine) LineTraceHooks().RemoveLine(start, end);
+        end = 0;
+        return true;
+    }
+    if (t.pendingEnd != 0) start = t.pendingEnd;
+    if (start == 0 || end == 0 || SameTracePoint(start, end)) return false;
+    const bool added = AddChainLine(start, end);
+    if (added) t.pendingEnd = end;
+    return added;
+}
+
 bool TraceLineChain(std::int32_t start, std::int32_t& end, bool curvesAllowed)
 {
     TLineTrace& t = LineTrace();
+    if (t.manual) return ManualTraceStep(start, end);
     t.curvesAllowed = curvesAllowed;
     t.current = start;
     Position(start, t.currentAt);

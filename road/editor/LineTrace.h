@@ -37,6 +37,13 @@ struct TLineTraceHooks {
     std::function<void(int mask)> SetPickFilter;
     // The message when the chain stops short. Empty: the error box.
     std::function<void(const std::string& text)> ShowMessage;
+    // The manual mode's lines: a line between the two points on a current layer (its id, 0 when
+    // none), one added on the chain layer in the chain line style (its id, 0 when refused), and
+    // the line between the two points taken off the plan. Empty: none found, none added, nothing
+    // taken.
+    std::function<std::int32_t(std::int32_t from, std::int32_t to)> FindLine;
+    std::function<std::int32_t(std::int32_t from, std::int32_t to)> AddChainLine;
+    std::function<void(std::int32_t from, std::int32_t to)> RemoveLine;
 };
 TLineTraceHooks& LineTraceHooks();
 
@@ -47,6 +54,7 @@ struct TLineTrace {
     std::int32_t current = 0;
     TPlanePoint currentAt{};
     std::vector<TTraceEntity> tags;  // in the order they were followed
+    std::int32_t pendingEnd = 0;     // the manual mode's last picked end
 };
 TLineTrace& LineTrace();
 void ResetLineTrace();
@@ -66,3 +74,6 @@ bool NextLineFromPoint(std::int32_t point);
 // Asks the user which candidate to follow from the point; a line that does not touch the point is
 // asked for again.
 bool AskUserForLine(std::int32_t point, const std::vector<TTraceEntity>& candidates);
+// The manual mode's line between two picked points: the line there (or a new one on the chain
+// layer) tagged. False when none could be added.
+bool AddChainLine(std::int32_t start, std::int32_t end);

@@ -6,6 +6,7 @@
 #include "road/display/LayerManager.h"
 #include "road/display/SymPatt.h"
 #include "road/editor/DesignSettings.h"
+#include "road/editor/EditRoadForm.h"
 #include "road/editor/EditorSeams.h"
 #include "road/editor/NatSections.h"
 #include "road/editor/NewRoad.h"
@@ -307,4 +308,7 @@ void InstallRoadEditorSeams()
         };
     // The road names of the road files go to the plan's road information.
     if (!RoadDataSeams().SetRoadInfoString) RoadDataSeams().SetRoadInfoString = SetRoadInfoString;
+    // The horizontal alignment editor.
+    InstallHorizontalEditor();
+    InstallHorizontalAdapters();
 }

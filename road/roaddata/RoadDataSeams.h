@@ -154,6 +154,12 @@ struct TRoadDataSeams {
     std::function<void()> RemoveStationLabels;
     std::function<int(const std::string& text)> AskYesNoCancel;
     std::function<void()> RValWritten;
+    // The horizontal editor around a save: its pending grid edits committed (false when they do
+    // not transfer), its page refreshed afterwards, and its end (pending edits committed, the
+    // editor closed; false when they could not be). Empty: nothing pending, true.
+    std::function<bool()> CommitHorizontalEdits;
+    std::function<void()> RefreshHorizontalEditor;
+    std::function<bool()> EndRoadEdit;
     // The plan model's style tables as the string style defaults give them: the line style record
     // (fields 0 to 36) with its line type name, and the point style record (fields 1 to 19) with
     // the current symbol number and its name. Empty: no style (the blocks stay zero).

@@ -2178,6 +2178,94 @@ def open_a_road_and_see_its_alignment_in_the_plan(walk):
         raise StepFailed("the desktop ended with the road link")
 
 
+# The centres of the element grid's columns in the Horizontal dialog.
+ELEMENT_COLUMNS = (50, 119, 185, 251, 317, 383, 449, 520)
+
+
+def edit_a_new_roads_horizontal_alignment(walk):
+    """In the road link, a new road's Road > Horizontal opens the "Horizontal" dialog on its
+    element page with the start point row. A start point, a straight by its bearing and length
+    (Tab in the last cell adds the row) and Apply solve the elements; the PI tab shows the two PIs
+    made of them. Close leaves the road open with its two PIs; Alt+F4 on the road link asks
+    about the unsaved road, which is not saved. The pictures: the empty element page, the typed
+    and applied elements, the PI page and the question."""
+    main = walk.main
+    road_link = os.path.join(os.path.dirname(os.path.dirname(walk.program)), "road", "program", "vesqor")
+    walk.run([road_link, "/RegServer"], check=True)
+    for other in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
+        title = walk.run(["xdotool", "getwindowname", other]).strip()
+        if other != main and title and not title.endswith("Corvane Fenwold"):
+            walk.note("closed a window left open before the road link: " + title)
+            walk.key(other, "alt+F4")
+            walk.gone(other, 10, "the window \"%s\" left open before the road link" % title)
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.5)
+    walk.click(main, *CAD_MENU)
+    walk.run(["xdotool", "key", "r"], check=True)
+    link = walk.window("Corvane Vantrel - .*", 60)
+    time.sleep(1.5)
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "w"], check=True)
+    dialog = walk.window("New  Road", 20)
+    time.sleep(0.5)
+    walk.type(dialog, "Bypass")
+    walk.key(dialog, "Return")
+    walk.gone(dialog, 20, "the New Road dialog (OK)")
+    time.sleep(1.0)
+    walk.key(link, "alt+r")
+    walk.run(["xdotool", "key", "h"], check=True)
+    horizontal = walk.window("^Horizontal$", 20)
+    time.sleep(1.0)
+    walk.screenshot("vesqor-horizontal-elements.png")
+    # The cells of the element grid, by their centres in the dialog: the start point's easting and
+    # northing, Insert for the straight after it, its bearing and length; a click on the first
+    # row's type cell commits the last value.
+    def cell(col, row):
+        return (ELEMENT_COLUMNS[col], 98 + 20 * row)
+    for (col, row), text in (((1, 1), "1000"), ((2, 1), "2000")):
+        walk.click(horizontal, *cell(col, row))
+        walk.type(horizontal, text)
+    walk.click(horizontal, *cell(0, 1))
+    walk.click(horizontal, 66, 344)  # Insert
+    time.sleep(0.5)
+    for (col, row), text in (((3, 2), "45"), ((5, 2), "500")):
+        walk.click(horizontal, *cell(col, row))
+        walk.type(horizontal, text)
+    walk.click(horizontal, *cell(0, 1))
+    walk.key(horizontal, "alt+y")
+    time.sleep(1.0)
+    walk.screenshot("vesqor-horizontal-elements-applied.png")
+    # The PI tab, at the left of the inner page control (the Master page's tabs lie above it).
+    walk.click(horizontal, 34, 72)
+    time.sleep(1.0)
+    walk.screenshot("vesqor-horizontal-pi.png")
+    before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+    walk.key(horizontal, "alt+c")
+    time.sleep(1.0)
+    box = next((i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+                if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()), None)
+    if box:
+        walk.screenshot("vesqor-horizontal-close-warning.png")
+        walk.note("closing the Horizontal dialog asked: " + walk.run(["xdotool", "getwindowname", box]).strip())
+        walk.key(box, "Return")
+        walk.gone(box, 10, "the warning on closing the Horizontal dialog")
+    walk.gone(horizontal, 20, "the Horizontal dialog (Close)")
+    time.sleep(0.5)
+    walk.screenshot("vesqor-horizontal-closed.png")
+    before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+    walk.key(link, "alt+F4")
+    time.sleep(1.0)
+    question = next((i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+                     if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()), None)
+    if question:
+        walk.screenshot("vesqor-horizontal-unsaved-question.png")
+        walk.key(question, "n")
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -2220,6 +2308,7 @@ STEPS = [
     ("look through an adjustment style's pages from the Survey menu", look_through_an_adjustment_style),
     ("the point constraints grid from the Survey menu", look_at_the_point_constraints),
     ("open a road in the road link and see its alignment in the plan", open_a_road_and_see_its_alignment_in_the_plan),
+    ("edit a new road's horizontal alignment in the road link", edit_a_new_roads_horizontal_alignment),
 ]
 
 

@@ -174,3 +174,47 @@ TEST_F(LineTraceTest, AnEntityIsNeverFollowedTwiceAndCurvesOnlyWhenAllowed)
     other.turnsRight = !arc.turnsRight;
     EXPECT_TRUE(IsTraced(other));
 }
+
+TEST_F(LineTraceTest, ManualModeLinksPickedPointsAndClosesOnTheSameEndAgain)
+{
+    Point(1, 0, 0);
+    Point(2, 100, 0);
+    Point(3, 100, 100);
+    Line(10, 1, 2);  // already in the plan
+    int next = 50;
+    std::vector<std::pair<std::int32_t, std::int32_t>> added, removed;
+    LineTraceHooks().FindLine = [this](std::int32_t a, std::int32_t b) {
+        for (const TTraceEntity& e : entities)
+            if ((e.point1 == a && e.point2 == b) || (e.point1 == b && e.point2 == a)) return e.id;
+        return 0;
+    };
+    LineTraceHooks().AddChainLine = [&](std::int32_t a, std::int32_t b) {
+        added.emplace_back(a, b);
+        return next++;
+    };
+    LineTraceHooks().RemoveLine = [&](std::int32_t a, std::int32_t b) { removed.emplace_back(a, b); };
+    int filter = 0;
+    LineTraceHooks().SetPickFilter = [&](int f) { filter = f; };
+    SetTraceMode(true, false);
+    EXPECT_EQ(filter, 4);
+    // The existing line is taken, not drawn again; the next pair starts at the pending end.
+    std::int32_t end = 2;
+    EXPECT_TRUE(TraceLineChain(1, end, false));
+    EXPECT_TRUE(added.empty());
+    end = 3;
+    EXPECT_TRUE(TraceLineChain(1, end, false));
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0], std::make_pair(2, 3));
+    EXPECT_EQ(Followed(), (std::vector<int>{10, 50}));
+    // Picking the pending end again closes the pair: the plan line goes, the end is cleared.
+    end = 3;
+    EXPECT_TRUE(TraceLineChain(2, end, false));
+    EXPECT_EQ(end, 0);
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(removed[0], std::make_pair(2, 3));
+    EXPECT_EQ(LineTrace().pendingEnd, 0);
+    // Nothing is added when the store refuses the line.
+    LineTraceHooks().AddChainLine = [](std::int32_t, std::int32_t) { return 0; };
+    end = 1;
+    EXPECT_FALSE(TraceLineChain(3, end, false));
+}

@@ -2,6 +2,7 @@
 // modes with their preview marks, applying, and closing back to the IP current before.
 #include "road/editor/HorizontalCurveFields.h"
 #include "road/editor/HorizontalShift.h"
+#include "road/editor/HorizontalTransfer.h"
 #include "road/editor/ShiftMasterAlignForm.h"
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadDataSeams.h"
@@ -21,6 +22,9 @@ protected:
         PagedArrayResetAll();
         ASSERT_TRUE(CreateRoadModelTables());
         ResetHorizontalEdit();
+        // The road editor's start-up (other tests run it) fills these with the plan's services.
+        HorizontalEditHooks() = THorizontalEditHooks{};
+        TransferHooks() = TTransferHooks{};
         IPShiftHooks() = TIPShiftHooks{};
         IPShiftHooks().AddMark = [this](int kind, const TPlanePoint& at, int flag) {
             marks.emplace_back(kind, at.north, at.east, flag);

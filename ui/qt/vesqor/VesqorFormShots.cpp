@@ -10,11 +10,15 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "road/editor/LineTrace.h"
+#include "road/editor/EditRoadForm.h"
+#include "road/editor/HorizontalElements.h"
 #include "road/editor/NRSelectRouteForm.h"
 #include "road/editor/SelectLineForm.h"
 #include "road/editor/ShiftMasterAlignForm.h"
 #include "road/reports/VolumeReportForm.h"
 #include "road/roaddata/RoadAlignment.h"
+#include "road/roaddata/RoadContext.h"
+#include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadModel.h"
 #include "platform/vcl/StdCtrls.h"
 #include "road/shell/AboutBox.h"
@@ -35,6 +39,8 @@
 #include <QtWidgets/QMessageBox>
 
 #include <cstdio>
+#include <cstring>
+#include <vector>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -327,6 +333,66 @@ void SelectRouteShot()
     LineTraceHooks() = TLineTraceHooks{};
 }
 
+
+// editroad-pi.png and editroad-elements.png: the Horizontal dialog over a road of four PIs with
+// arcs of radius 300 at the inner two, on its PI page at the second PI, then on its element page.
+void EditRoadShot()
+{
+    PagedArrayResetAll();
+    if (!CreateRoadModelTables()) {
+        ++g_failures;
+        return;
+    }
+    const double pts[][2] = {{0, 0}, {1000, 0}, {1600, 700}, {2600, 800}};
+    std::vector<int> ids;
+    int prev = 0;
+    for (int i = 0; i < 4; ++i) {
+        HorizIPRecord r{};
+        r.north = pts[i][0];
+        r.east = pts[i][1];
+        r.entryOuterRadius = r.exitOuterRadius = RoadNull;
+        r.curveType = i == 0 || i == 3 ? 3 : 0;
+        r.radius = i == 0 || i == 3 ? 1 : 300;
+        r.sequence = static_cast<std::int16_t>(i);
+        const int n = AllocAlignmentRecord();
+        InsertIPAfter(0, n, prev, r);
+        ids.push_back(n);
+        prev = n;
+    }
+    std::vector<HorizIPRecord> recs(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) ReadIPRecord(RoadModel().alignmentTable, ids[i], recs[i]);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        ComputeIPTangents(i > 0 ? &recs[i - 1] : nullptr, recs[i], i + 1 < ids.size() ? &recs[i + 1] : nullptr, false);
+        if (i > 0 && i + 1 < ids.size()) {
+            double v;
+            int e;
+            ComputeIPCurve(recs[i - 1], recs[i], recs[i + 1], static_cast<int>(ids.size()), v, e, false);
+        }
+        WriteIPRecord(RoadModel().alignmentTable, ids[i], recs[i]);
+    }
+    GoToIP(0, ids[1]);
+    SetCurrentRoadIndex(1);
+    StringEntry(0).used = 1;
+    const char name[] = "Main Road";
+    StringEntry(0).name[0] = sizeof name - 1;
+    std::memcpy(StringEntry(0).name + 1, name, sizeof name - 1);
+    InstallHorizontalEditor();
+    {
+        TEditRoadForm form(nullptr);
+        form.ShowSemiModal();
+        Settle();
+        Save("editroad-pi", Around({uiqt::vclFormWidget(form)}));
+        form.EditAlignPages->UserSelectPage(1);
+        Settle();
+        Save("editroad-elements", Around({uiqt::vclFormWidget(form)}));
+        form.Hide();
+    }
+    ResetElementChain();
+    ElementHooks() = TElementHooks{};
+    SetCurrentRoadIndex(0);
+    FreeRoadModelTables();
+}
+
 } // namespace
 
 // The tip of the day over the program's own tips file, on its third tip.
@@ -385,6 +451,7 @@ int main(int argc, char** argv)
     EditPIsShot();
     SelectLineShot();
     SelectRouteShot();
+    EditRoadShot();
     TipOfTheDayShot();
     AboutShot();
     uiqt::uninstallVclFrontEnd();

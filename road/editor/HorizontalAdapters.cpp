@@ -1,0 +1,199 @@
+// The horizontal editor's services from the plan display model and the road data: the line work
+// the tracing follows and the lines it adds, the pick filter, and the road table and IP drawing
+// that the working IP, the transfer and the IP shift ask for.
+#include "road/display/DQM.h"
+#include "road/display/DQMBase.h"
+#include "road/display/DQMModels.h"
+#include "road/display/EntityManager.h"
+#include "road/display/EntityRecords.h"
+#include "road/display/LayerManager.h"
+#include "road/editor/AlignmentBuild.h"
+#include "road/editor/EditRoadForm.h"
+#include "road/editor/HorizontalCurveFields.h"
+#include "road/editor/HorizontalElements.h"
+#include "road/editor/HorizontalShift.h"
+#include "road/editor/HorizontalTransfer.h"
+#include "road/editor/LineTrace.h"
+#include "road/editor/NRSelectRouteForm.h"
+#include "road/editor/RoadCursor.h"
+#include "road/editor/RoadEditor.h"
+#include "road/editor/RoadPoints.h"
+#include "road/roaddata/RoadAlignment.h"
+#include "road/roaddata/RoadDataSeams.h"
+#include "road/roaddata/RoadModel.h"
+#include "road/roaddata/RoadPlanDrawing.h"
+#include "road/shell/units/LangText.h"
+#include "platform/vcl/Dialogs.h"
+
+#include <cmath>
+
+namespace {
+
+TDQM* Plan() { return ProgramModels().Plan; }
+
+bool PlanPosition(TEntityManager& store, std::int32_t id, TPlanePoint& at, double* height = nullptr)
+{
+    if (id <= 0 || store.EntityExists(id) == 0) return false;
+    TPointRecord p;
+    store.GetPointRecord(id, p);
+    at.east = p.Coords[0];
+    at.north = p.Coords[1];
+    if (height) *height = p.Coords[2];
+    return true;
+}
+
+// The lines, arcs and curves through a point that the plan's pick filter lets through.
+std::vector<TTraceEntity> Attached(std::int32_t point)
+{
+    std::vector<TTraceEntity> out;
+    TDQM* plan = Plan();
+    if (!plan) return out;
+    TEntityManager& store = *plan->FEntityManager;
+    if (!store.FirstAttached(point)) return out;
+    int kind = 0;
+    while (store.NextAttached(kind) && out.size() < 1000) {
+        TTraceEntity e;
+        e.kind = kind;
+        if (kind == ekLine) {
+            TLineRecord l;
+            store.GetCurrentSegmentRecord(l);
+            e.id = l.OwnId;
+            e.point1 = l.Point1;
+            e.point2 = l.Point2;
+        } else if (kind == ekArc) {
+            TArcRecord a;
+            store.GetCurrentArcRecord(a);
+            e.id = a.OwnId;
+            e.point1 = a.Point1;
+            e.point2 = a.Point2;
+            e.turnsRight = a.Sense != 0;
+            PlanPosition(store, a.Centre, e.centre);
+        } else if (kind == ekCurve) {
+            TCurveRecord c;
+            store.GetCurrentCurveRecord(c);
+            e.point1 = c.Point1;
+            e.point2 = c.Point2;
+        } else {
+            continue;
+        }
+        PlanPosition(store, e.point1, e.p1, &e.height1);
+        PlanPosition(store, e.point2, e.p2, &e.height2);
+        out.push_back(e);
+    }
+    return out;
+}
+
+std::int32_t LineBetween(std::int32_t from, std::int32_t to)
+{
+    for (const TTraceEntity& e : Attached(from))
+        if (e.kind == ekLine && ((e.point1 == from && e.point2 == to) || (e.point1 == to && e.point2 == from)))
+            return e.id;
+    return 0;
+}
+
+void SetPlanPickFilter(int mask)
+{
+    if (TDQM* plan = Plan()) plan->Configuration()->PickFilter = static_cast<std::uint32_t>(mask);
+}
+
+std::int32_t AddLineOnLayer(const std::string& layer, std::int32_t from, std::int32_t to)
+{
+    TDQM* plan = Plan();
+    if (!plan || layer.empty()) return 0;
+    TLayerManager& layers = *plan->FLayerManager;
+    if (layers.IndexOfLayer(layer) <= 0 && layers.AddLayer(layer) > 1) return 0;
+    layers.SetCurrentLayer(layer, true);
+    TLineRecord l{};
+    l.Point1 = from;
+    l.Point2 = to;
+    std::int32_t id = 0;
+    if (plan->FEntityManager->AddEntity(ekLine, &l, id) != arStored) return 0;
+    return l.OwnId != 0 ? l.OwnId : id;
+}
+
+}  // namespace
+
+void InstallHorizontalAdapters()
+{
+    TLineTraceHooks& t = LineTraceHooks();
+    t.AttachedEntities = Attached;
+    t.PointPosition = [](std::int32_t id, TPlanePoint& at) {
+        TDQM* plan = Plan();
+        return plan && PlanPosition(*plan->FEntityManager, id, at);
+    };
+    t.PointsNear = [](const TPlanePoint& at, double tol) {
+        std::vector<std::int32_t> out;
+        TDQM* plan = Plan();
+        if (!plan) return out;
+        TEntityManager& store = *plan->FEntityManager;
+        const std::int32_t count = store.Count(ekPoint);
+        for (std::int32_t id = 1; id <= count; ++id) {
+            TPlanePoint p{};
+            if (PlanPosition(store, id, p) && std::fabs(p.north - at.north) <= tol && std::fabs(p.east - at.east) <= tol)
+                out.push_back(id);
+        }
+        return out;
+    };
+    t.SetPickFilter = SetPlanPickFilter;
+    t.FindLine = LineBetween;
+    t.AddChainLine = [](std::int32_t from, std::int32_t to) {
+        return AddLineOnLayer(LoadLangString(23173), from, to);
+    };
+    t.RemoveLine = [](std::int32_t from, std::int32_t to) {
+        TDQM* plan = Plan();
+        const std::int32_t id = LineBetween(from, to);
+        if (!plan || id == 0) return;
+        TLineRecord l;
+        plan->FEntityManager->GetEntity(ekLine, id, &l);
+        plan->FEntityManager->SetCurrentRecord(ekLine, &l);
+        plan->FEntityManager->DeleteCurrent(ekLine);
+    };
+    t.DrawCandidates = [](const std::vector<TTraceEntity>& candidates) {
+        for (const TTraceEntity& e : candidates) AddLineOnLayer(LoadLangString(23174), e.point1, e.point2);
+    };
+    t.ClearCandidates = [] {
+        if (TDQM* plan = Plan()) plan->FEntityManager->DeleteLayerWithEntities(LoadLangString(23174));
+    };
+
+    TSelectRouteHooks& r = SelectRouteHooks();
+    r.PickFilter = [] {
+        TDQM* plan = Plan();
+        return plan ? static_cast<int>(plan->Configuration()->PickFilter) : 0;
+    };
+    r.SetPickFilter = SetPlanPickFilter;
+    r.RemoveChainLayers = [] {
+        TDQM* plan = Plan();
+        if (!plan) return;
+        for (int text : {23173, 23174}) plan->FEntityManager->DeleteLayerWithEntities(LoadLangString(text));
+    };
+    IPShiftHooks().SetPickFilter = SetPlanPickFilter;
+    IPShiftHooks().SelectRoad = SelectRoad;
+    IPShiftHooks().EntryKind = [](int entry) { return static_cast<int>(StringEntry(entry).type); };
+
+    TAlignmentBuildHooks& b = AlignmentBuildHooks();
+    b.AddPlanRoadPoint = [](int record, const TPlanePoint& at) {
+        return AddPlanRoadPoint(1, static_cast<std::int16_t>(record), std::string(), 0, 0, at);
+    };
+    b.SelectRoad = SelectRoad;
+
+    TTransferHooks& x = TransferHooks();
+    x.RemoveIPPlanEntities = RemoveIPPlanEntities;
+    x.RedrawAroundCurrentIP = [] { RedrawAroundIP(CurrentHorizontalEntry(), true); };
+    x.RedrawRoad = [](int entry) { DrawStringPlan(entry, true); };
+    x.DrawElements = DrawElements;
+    x.RemoveElementLayer = [] {
+        if (TDQM* plan = Plan()) plan->FEntityManager->DeleteLayerWithEntities(LoadLangString(8879));
+    };
+    x.SelectRoad = SelectRoad;
+    x.SetElementDefined = [](int, bool defined) { ElementTransfer().elementDefined = defined; };
+    x.RoadInUse = [](int entry) { return entry >= 0 && entry < AlignmentCount && StringEntry(entry).used != 0; };
+    x.ConfirmOKCancel = [](const std::string& text) { return MessageDlg(text, mtWarning, mbOK | mbCancel, 0) == mrOk; };
+
+    THorizontalEditHooks& h = HorizontalEditHooks();
+    h.NewRoadData = [] { return RoadEditState().newRoadFlag; };
+    h.StoreAndDrawIP = [](int record, const HorizIPRecord& ip) {
+        WriteIPRecord(RoadModel().alignmentTable, record, ip);
+        RedrawAroundIP(CurrentHorizontalEntry(), true);
+    };
+    h.SetPlanConfiguration = SetPlanPickFilter;
+}
