@@ -109,6 +109,17 @@ tRecordHandle tAccessContext::RecordHandle(long viewID, const tString& name) con
     return tRecordHandle(table, id);
 }
 
+ado::Statement* tAccessContext::RowReader(long tableID) const
+{
+    const tSurveyPacketDefn* d = Definition(tableID);
+    if (!connection_ || !d || d->FieldCount() == 0) return nullptr;
+    std::unique_ptr<ado::Statement>& reader = rowReaders_[tableID];
+    if (!reader)
+        reader = std::make_unique<ado::Statement>(
+            connection_, "SELECT * FROM [" + d->TableName().str() + "] WHERE [" + d->FieldName(0).str() + "] = ?");
+    return reader.get();
+}
+
 int tAccessContext::Recording() const
 {
     tCommandActionType type = 0;

@@ -926,20 +926,24 @@ void StoreValueInPacket(tSurveyPacket& packet, int field, const _variant_t& valu
 tSurveyPacket* ReadRecordPacket(long viewID, long recordID)
 {
     tAccessContext* c = tAccessContext::Current();
-    const tSurveyPacketDefn* d = c ? c->Definition(c->TableID(viewID)) : nullptr;
+    const long table = c ? c->TableID(viewID) : 0;
+    const tSurveyPacketDefn* d = c ? c->Definition(table) : nullptr;
     if (!d || d->FieldCount() == 0 || recordID == 0 || !c->Connection()) return nullptr;
-    ado::CommandPtr cmd = AccessCommand(c->Connection(),
-                                        "SELECT * FROM [" + d->TableName().str() + "] WHERE [" + d->FieldName(0).str() + "] = ?", 1);
-    cmd->GetParameters().Item(0L)->Value = _variant_t(recordID);
-    ado::RecordsetPtr rs = cmd->Execute();
-    if (rs->EndOfFile()) return nullptr;
-    tSurveyPacket* packet = d->Generate();
-    long fields = rs->GetFields().Count();
+    ado::Statement* reader = c->RowReader(table);
+    if (!reader) return nullptr;
+    reader->BindInt(0, recordID);
+    if (!reader->Step()) return nullptr;
+    struct EndRun {
+        ado::Statement& st;
+        ~EndRun() { st.Reset(); }
+    } end{*reader};
+    std::unique_ptr<tSurveyPacket> packet(d->Generate());
+    const int fields = reader->ColumnCount();
     // A packet holds its reals in SI units, as the record sets' packets do: the old row of an
     // edit is written back through them when the edit is undone.
     std::unique_ptr<tADO> units;
     for (int f = 0; f < d->FieldCount() && f < fields; ++f) {
-        StoreValueInPacket(*packet, f, rs->GetField(static_cast<long>(f)).Value());
+        StoreValueInPacket(*packet, f, reader->ColumnValue(f));
         const tSurveyFieldTypes type = d->SurveyFieldType(f);
         if (packet->FieldType(f) != tPacketBase::ftDouble || !tADO::HasDatabaseUnit(type)) continue;
         double v = kNullDouble;
@@ -949,5 +953,5 @@ tSurveyPacket* ReadRecordPacket(long viewID, long recordID)
         units->DBToSI(type, v);
         packet->SetField(f, v);
     }
-    return packet;
+    return packet.release();
 }

@@ -84,11 +84,10 @@ void tRecordDeleter::DisableRows(tAccessTable& table, const tIDList& ids)
 }
 
 template <class Row>
-void tRecordDeleter::DisableTwoPoint(tAccessTable& table, long pointID)
+void tRecordDeleter::DisableTwoPoint(tAccessTable& table, const tZorPointTbl& to)
 {
     tZorPointTbl from;
     Initialise(from);
-    tZorPointTbl to = StoredPoint(pointID);
     Row row;
     Initialise(row);
     tIDList ids;
@@ -100,8 +99,14 @@ void tRecordDeleter::DisableObservations(long pointID)
 {
     tZorPointTbl anywhere;
     Initialise(anywhere);
+    // The vectors, terrestrial and laser observations are found by the point as it was before
+    // the expansion, the two-point observations by the point as it is after it.
     tZorPointTbl point = StoredPoint(pointID);
-    Expand(pointID);
+    tZorPointTbl expanded = point;
+    if (point.PointClass != 3) {
+        Expand(pointID);
+        expanded = StoredPoint(pointID);
+    }
 
     tVectorTbl vector;
     tPointObsPairTbl pair;
@@ -136,9 +141,9 @@ void tRecordDeleter::DisableObservations(long pointID)
     IDList(TerrestrialRows{terrestrial, instrument, anywhere, anywhere, target, point}, &ids, nullptr, nullptr);
     DisableRows<tTerrestrialObservationTbl>(TerrestrialObservations(), ids);
 
-    DisableTwoPoint<tLevelRunTbl>(LevelRuns(), pointID);
-    DisableTwoPoint<tReducedObservationTbl>(ReducedObservations(), pointID);
-    DisableTwoPoint<tAzimuthTbl>(Azimuths(), pointID);
+    DisableTwoPoint<tLevelRunTbl>(LevelRuns(), expanded);
+    DisableTwoPoint<tReducedObservationTbl>(ReducedObservations(), expanded);
+    DisableTwoPoint<tAzimuthTbl>(Azimuths(), expanded);
 
     tLaserObservationTbl laser;
     Initialise(laser);
@@ -155,7 +160,7 @@ void tRecordDeleter::DisablePositionSolutions(long pointID)
     Initialise(obs);
     Initialise(antenna);
     Initialise(solution);
-    Expand(pointID);
+    if (point.PointClass != 3) Expand(pointID);
     tIDList ids;
     IDList(solution, obs, antenna, point, &ids, nullptr);
     DisableRows<tPositionSolutionTbl>(PositionSolutions(), ids);

@@ -39,6 +39,7 @@ private:
     // Sets ObservationStatus 1 on the stored rows of the ids.
     template <class Row>
     static void DisableRows(tAccessTable& table, const tIDList& ids);
+    // Disables the rows of the table whose second end is the point (its row as stored).
     template <class Row>
-    void DisableTwoPoint(tAccessTable& table, long pointID);
+    void DisableTwoPoint(tAccessTable& table, const tZorPointTbl& to);
 };

@@ -144,6 +144,15 @@ DataTypeEnum Statement::ColumnType(int column) const {
     return shape->fields[static_cast<size_t>(column)].type;
 }
 
+int Statement::ColumnCount() const { return sqlite3_column_count(d_->Current()); }
+
+_variant_t Statement::ColumnValue(int column) const {
+    FieldInfo field;
+    field.type = ColumnType(column);
+    field.typeFromValues = field.type == adEmpty;
+    return CellToVariant(ColumnCell(d_->Current(), column), field);
+}
+
 void Statement::Reset() { d_->EndRun(); }
 
 }   // namespace ado
