@@ -923,6 +923,66 @@ void StoreValueInPacket(tSurveyPacket& packet, int field, const _variant_t& valu
 }
 
 
+namespace {
+
+// StoreValueInPacket of the column's value as a record set gives it, for the common columns
+// without the variant: nulls, reals of real columns, whole numbers of long columns (and of
+// boolean columns into flag fields), and ASCII texts of text columns. False for any other, which
+// goes through the variant.
+bool StoreStatementCell(tSurveyPacket& packet, int field, const ado::Statement& st, int column)
+{
+    const ado::Statement::Kind kind = st.ColumnKind(column);
+    const tPacketBase::tFieldType fieldType = packet.FieldType(field);
+    if (kind == ado::Statement::kNull) {
+        _variant_t null;
+        null.vt = VT_NULL;
+        StoreValueInPacket(packet, field, null);
+        return true;
+    }
+    const ado::DataTypeEnum type = st.ColumnType(column);
+    switch (fieldType) {
+    case tPacketBase::ftDouble:
+        if (type != ado::adDouble) return false;
+        if (kind == ado::Statement::kReal) packet.SetField(field, st.ColumnReal(column));
+        else if (kind == ado::Statement::kInt) packet.SetField(field, static_cast<double>(st.ColumnInt(column)));
+        else return false;
+        return true;
+    case tPacketBase::ftLong:
+    case tPacketBase::ftShort:
+    case tPacketBase::ftChar:
+    case tPacketBase::ftBoolean:
+    case tPacketBase::ftByte: {
+        if (kind != ado::Statement::kInt) return false;
+        const std::int64_t i = st.ColumnInt(column);
+        if (type == ado::adBoolean) {
+            if (fieldType == tPacketBase::ftLong || fieldType == tPacketBase::ftShort) return false;
+            packet.SetField(field, static_cast<signed char>(i != 0 ? 1 : 0));
+            return true;
+        }
+        if (type != ado::adInteger || i < INT32_MIN || i > INT32_MAX) return false;
+        const long v = static_cast<long>(i);
+        if (fieldType == tPacketBase::ftLong) packet.SetField(field, static_cast<std::int32_t>(v));
+        else if (fieldType == tPacketBase::ftShort) packet.SetField(field, static_cast<short>(v));
+        else packet.SetField(field, static_cast<signed char>(v != 0 ? 1 : 0));
+        return true;
+    }
+    case tPacketBase::ftString:
+    case tPacketBase::ftFixedText: {
+        if (kind != ado::Statement::kText ||
+            (type != ado::adVarWChar && type != ado::adLongVarWChar && type != ado::adWChar))
+            return false;
+        const std::string_view text = st.ColumnText(column);
+        for (const char ch : text)
+            if (ch <= 0 || ch > 0x7F) return false;
+        packet.SetField(field, tString(std::string(text)));
+        return true;
+    }
+    default: return false;
+    }
+}
+
+}   // namespace
+
 tSurveyPacket* ReadRecordPacket(long viewID, long recordID)
 {
     tAccessContext* c = tAccessContext::Current();
@@ -943,7 +1003,7 @@ tSurveyPacket* ReadRecordPacket(long viewID, long recordID)
     // edit is written back through them when the edit is undone.
     std::unique_ptr<tADO> units;
     for (int f = 0; f < d->FieldCount() && f < fields; ++f) {
-        StoreValueInPacket(*packet, f, reader->ColumnValue(f));
+        if (!StoreStatementCell(*packet, f, *reader, f)) StoreValueInPacket(*packet, f, reader->ColumnValue(f));
         const tSurveyFieldTypes type = d->SurveyFieldType(f);
         if (packet->FieldType(f) != tPacketBase::ftDouble || !tADO::HasDatabaseUnit(type)) continue;
         double v = kNullDouble;
