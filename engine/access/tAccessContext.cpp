@@ -113,11 +113,14 @@ ado::Statement* tAccessContext::RowReader(long tableID) const
 {
     const tSurveyPacketDefn* d = Definition(tableID);
     if (!connection_ || !d || d->FieldCount() == 0) return nullptr;
-    std::unique_ptr<ado::Statement>& reader = rowReaders_[tableID];
-    if (!reader)
-        reader = std::make_unique<ado::Statement>(
-            connection_, "SELECT * FROM [" + d->TableName().str() + "] WHERE [" + d->FieldName(0).str() + "] = ?");
-    return reader.get();
+    RowReaderOf& reader = rowReaders_[tableID];
+    const std::string table = d->TableName().str(), key = d->FieldName(0).str();
+    if (!reader.statement || reader.table != table || reader.key != key) {
+        reader.statement = std::make_unique<ado::Statement>(connection_, "SELECT * FROM [" + table + "] WHERE [" + key + "] = ?");
+        reader.table = table;
+        reader.key = key;
+    }
+    return reader.statement.get();
 }
 
 int tAccessContext::Recording() const

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace ado {
 class Connection;
@@ -93,6 +94,11 @@ private:
     const tViewLookup* previousLookup_ = nullptr;
     // The look-up by name of each table id, made on first use.
     mutable std::map<long, std::unique_ptr<ado::Statement>> nameLookups_;
-    // The reader of one row of each table id, made on first use.
-    mutable std::map<long, std::unique_ptr<ado::Statement>> rowReaders_;
+    // The reader of one row of each table id, made on first use and again when the table's name
+    // or key changed.
+    struct RowReaderOf {
+        std::string table, key;
+        std::unique_ptr<ado::Statement> statement;
+    };
+    mutable std::map<long, RowReaderOf> rowReaders_;
 };
