@@ -97,6 +97,21 @@ void tRecordDeleter::DisableTwoPoint(tAccessTable& table, const tZorPointTbl& to
 
 void tRecordDeleter::DisableObservations(long pointID)
 {
+    unsigned long readAt = 0;
+    DisableObservationsOf(pointID, readAt);
+}
+
+void tRecordDeleter::DisableObservationsAndSolutions(long pointID)
+{
+    unsigned long readAt = 0;
+    const tZorPointTbl expanded = DisableObservationsOf(pointID, readAt);
+    // Disabling observations writes no point row: the point is still as read after its
+    // expansion, unless a point row was written meanwhile.
+    DisablePositionSolutionsOf(pointID, tAccessTable::Generation(ttPoint) == readAt ? expanded : StoredPoint(pointID));
+}
+
+tZorPointTbl tRecordDeleter::DisableObservationsOf(long pointID, unsigned long& readAt)
+{
     tZorPointTbl anywhere;
     Initialise(anywhere);
     // The vectors, terrestrial and laser observations are found by the point as it was before
@@ -107,6 +122,7 @@ void tRecordDeleter::DisableObservations(long pointID)
         Expand(pointID);
         expanded = StoredPoint(pointID);
     }
+    readAt = tAccessTable::Generation(ttPoint);
 
     tVectorTbl vector;
     tPointObsPairTbl pair;
@@ -149,11 +165,13 @@ void tRecordDeleter::DisableObservations(long pointID)
     Initialise(laser);
     IDList(LaserRows{laser, instrument, anywhere, target, point}, &ids, nullptr, nullptr);
     DisableRows<tLaserObservationTbl>(LaserObservations(), ids);
+    return expanded;
 }
 
-void tRecordDeleter::DisablePositionSolutions(long pointID)
+void tRecordDeleter::DisablePositionSolutions(long pointID) { DisablePositionSolutionsOf(pointID, StoredPoint(pointID)); }
+
+void tRecordDeleter::DisablePositionSolutionsOf(long pointID, const tZorPointTbl& point)
 {
-    tZorPointTbl point = StoredPoint(pointID);
     tPointObsTbl obs;
     tAntennaSetupTbl antenna;
     tPositionSolutionTbl solution;
