@@ -512,7 +512,7 @@ struct tAccessTable::Statements {
     // should (a value stored with another kind than its column's) is read again through `read`.
     ado::CommandPtr read;
     std::unique_ptr<ado::Statement> readOne, all;
-    std::map<int, std::unique_ptr<ado::Statement>> where, namedRows;
+    std::map<int, std::unique_ptr<ado::Statement>> where, namedRows, oneColumn;
     std::string packed;   // the row Read packs
     // The rows a walk packs, kept for the next walk unless one is under way (a visitor walking
     // the same table again packs into a buffer of its own).
@@ -679,6 +679,39 @@ int tAccessTable::Read(long id, void* row)
     if (!read) return 0;
     AccessUnpackRow(*layout_, packed.data(), row);
     ToSI(row);
+    return 1;
+}
+
+int tAccessTable::ReadWholeNumber(long id, int column, void* row)
+{
+    if (!Bind() || column < 0 || static_cast<size_t>(column) >= layout_->columns.size()) return 0;
+    const tRowColumn& c = layout_->columns[static_cast<size_t>(column)];
+    size_t size = 0;
+    switch (c.kind) {
+    case tRowColumnKind::Long: size = 4; break;
+    case tRowColumnKind::Short: size = 2; break;
+    case tRowColumnKind::Byte: size = 1; break;
+    default: return 0;
+    }
+    std::unique_ptr<ado::Statement>& st = statements_->oneColumn[column];
+    if (!st)
+        st = std::make_unique<ado::Statement>(context_->Connection(), "SELECT [" + names_[static_cast<size_t>(column)] +
+                                                                          "] FROM [" + AccessTableName(type_) +
+                                                                          "] WHERE [" + names_[0] + "] = ?");
+    st->BindInt(0, id);
+    if (!st->Step()) return 0;
+    std::string packed;
+    const bool read = AccessPackStatementCell(c, *st, 0, packed);
+    st->Reset();
+    unsigned char* member = static_cast<unsigned char*>(row) + c.offset;
+    if (read) {
+        std::memcpy(member, packed.data(), size);
+        return 1;
+    }
+    // A value only a record set reads as it should: the whole row as Read reads it.
+    std::vector<unsigned char> whole(layout_->size);
+    if (!Read(id, whole.data())) return 0;
+    std::memcpy(member, whole.data() + c.offset, size);
     return 1;
 }
 

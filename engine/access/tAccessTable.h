@@ -50,6 +50,10 @@ public:
 
     // Reads the row of the id into the row structure; 0 (row untouched) when none.
     int Read(long id, void* row);
+    // Reads one whole-number column (long, short or flag) of the row of the id into its member of
+    // the row structure, as Read reads it; the other members untouched. 0 when there is no such
+    // row or the column is not a whole number.
+    int ReadWholeNumber(long id, int column, void* row);
     // The rows whose column holds the value (a link or index walk), in id order; each is read into
     // the row structure and handed to the visitor, which answers false to stop.
     void ForEachWhere(int column, long value, void* row, const std::function<bool()>& visit);

@@ -122,6 +122,21 @@ TEST(AccessTable, ValuesStoredWithAnotherKindReadAsARecordSetReadsThem)
     EXPECT_EQ(std::memcmp(read.Name, recordSetText("Name", odd).data(), 256), 0);
     EXPECT_EQ(read.LayerID, 7);
     EXPECT_EQ(read.Northing, 10.5);
+    // One whole-number column alone reads as in the row, the odd values too; other columns not.
+    const tRowLayout* layout = RowLayoutOf(ttPoint);
+    for (size_t i = 0; i < layout->columns.size(); ++i) {
+        const tRowColumn& c = layout->columns[i];
+        const bool whole = c.kind == tRowColumnKind::Long || c.kind == tRowColumnKind::Short || c.kind == tRowColumnKind::Byte;
+        tZorPointTbl one;
+        std::memset(&one, 0x5A, sizeof one);
+        EXPECT_EQ(points.ReadWholeNumber(odd, static_cast<int>(i), &one), whole ? 1 : 0) << i;
+        if (!whole) continue;
+        const size_t size = c.kind == tRowColumnKind::Long ? 4 : c.kind == tRowColumnKind::Short ? 2 : 1;
+        const auto* got = reinterpret_cast<const unsigned char*>(&one) + c.offset;
+        EXPECT_EQ(std::memcmp(got, reinterpret_cast<const unsigned char*>(&read) + c.offset, size), 0) << i;
+        if (c.offset + size < sizeof one) EXPECT_EQ(got[size], 0x5A) << i;   // nothing beyond its member
+    }
+    EXPECT_EQ(points.ReadWholeNumber(odd + 1000, 1, &read), 0);
     tZorPointTbl first{};
     ASSERT_EQ(points.Read(plain, &first), 1);
     EXPECT_STREQ(first.Name, "plain \xC3\xA9");
