@@ -500,6 +500,17 @@ ado::CommandPtr AccessCommand(const std::shared_ptr<ado::Connection>& c, const s
 
 }   // namespace
 
+int AccessPointClassColumn()
+{
+    static const int column = [] {
+        const tRowLayout* layout = RowLayoutOf(ttPoint);
+        for (size_t i = 0; layout && i < layout->columns.size(); ++i)
+            if (layout->columns[i].offset == offsetof(tZorPointTbl, PointClass)) return static_cast<int>(i);
+        return -1;
+    }();
+    return column;
+}
+
 const tRowLayout* RowLayoutOf(tTableType type)
 {
     static const std::map<int, tRowLayout> layouts = BuildAccessLayouts();

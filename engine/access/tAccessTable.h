@@ -34,6 +34,8 @@ struct tRowLayout {
 };
 // The layout of the row structure of a table type; null for a table this module does not bind.
 const tRowLayout* RowLayoutOf(tTableType type);
+// The column of PointClass in the point table's row layout; -1 when it has none.
+int AccessPointClassColumn();
 
 class tAccessTable {
 public:

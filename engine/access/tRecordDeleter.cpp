@@ -1,9 +1,6 @@
 #include "engine/access/tRecordDeleter.h"
 
 #include "engine/access/tAccessTable.h"
-#include "engine/schema/tTableRows.h"
-
-#include <cstddef>
 
 tRecordDeleter::tRecordDeleter() = default;
 tRecordDeleter::~tRecordDeleter() = default;
@@ -192,12 +189,7 @@ void tRecordDeleter::Update(const tZorPointTbl& point)
     if (point.PointID == 0) return;
     // How the point is kept is the finder's: a row read before the point was made full would
     // otherwise make it compact again beside its coordinate rows. The stored class alone is read.
-    static const int classColumn = [] {
-        const tRowLayout* layout = RowLayoutOf(ttPoint);
-        for (size_t i = 0; layout && i < layout->columns.size(); ++i)
-            if (layout->columns[i].offset == offsetof(tZorPointTbl, PointClass)) return static_cast<int>(i);
-        return -1;
-    }();
+    const int classColumn = AccessPointClassColumn();
     tZorPointTbl row = point;
     if (classColumn >= 0) {
         if (!Points().ReadWholeNumber(point.PointID, classColumn, &row)) return;
