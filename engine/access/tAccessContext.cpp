@@ -109,6 +109,20 @@ tRecordHandle tAccessContext::RecordHandle(long viewID, const tString& name) con
     return tRecordHandle(table, id);
 }
 
+ado::Statement* tAccessContext::RowReader(long tableID) const
+{
+    const tSurveyPacketDefn* d = Definition(tableID);
+    if (!connection_ || !d || d->FieldCount() == 0) return nullptr;
+    RowReaderOf& reader = rowReaders_[tableID];
+    const std::string table = d->TableName().str(), key = d->FieldName(0).str();
+    if (!reader.statement || reader.table != table || reader.key != key) {
+        reader.statement = std::make_unique<ado::Statement>(connection_, "SELECT * FROM [" + table + "] WHERE [" + key + "] = ?");
+        reader.table = table;
+        reader.key = key;
+    }
+    return reader.statement.get();
+}
+
 int tAccessContext::Recording() const
 {
     tCommandActionType type = 0;

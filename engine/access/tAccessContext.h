@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace ado {
 class Connection;
@@ -59,6 +60,10 @@ public:
     // letter case ignored); the empty handle when none or when the view has no name field. Each
     // table's look-up is prepared once and kept for the life of the context.
     tRecordHandle RecordHandle(long viewID, const tString& name) const;
+    // The statement that reads one row of the table by its identifier (all columns, in the
+    // table's order), prepared once and kept for the life of the context; null without a
+    // connection or a definition with fields.
+    ado::Statement* RowReader(long tableID) const;
 
     // The project's proposed name for the next new point.
     tString AutoPointName() const { return autoPointName_; }
@@ -89,4 +94,11 @@ private:
     const tViewLookup* previousLookup_ = nullptr;
     // The look-up by name of each table id, made on first use.
     mutable std::map<long, std::unique_ptr<ado::Statement>> nameLookups_;
+    // The reader of one row of each table id, made on first use and again when the table's name
+    // or key changed.
+    struct RowReaderOf {
+        std::string table, key;
+        std::unique_ptr<ado::Statement> statement;
+    };
+    mutable std::map<long, RowReaderOf> rowReaders_;
 };

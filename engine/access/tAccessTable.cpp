@@ -500,6 +500,17 @@ ado::CommandPtr AccessCommand(const std::shared_ptr<ado::Connection>& c, const s
 
 }   // namespace
 
+int AccessPointClassColumn()
+{
+    static const int column = [] {
+        const tRowLayout* layout = RowLayoutOf(ttPoint);
+        for (size_t i = 0; layout && i < layout->columns.size(); ++i)
+            if (layout->columns[i].offset == offsetof(tZorPointTbl, PointClass)) return static_cast<int>(i);
+        return -1;
+    }();
+    return column;
+}
+
 const tRowLayout* RowLayoutOf(tTableType type)
 {
     static const std::map<int, tRowLayout> layouts = BuildAccessLayouts();
@@ -512,7 +523,7 @@ struct tAccessTable::Statements {
     // should (a value stored with another kind than its column's) is read again through `read`.
     ado::CommandPtr read;
     std::unique_ptr<ado::Statement> readOne, all;
-    std::map<int, std::unique_ptr<ado::Statement>> where, namedRows;
+    std::map<int, std::unique_ptr<ado::Statement>> where, namedRows, oneColumn;
     std::string packed;   // the row Read packs
     // The rows a walk packs, kept for the next walk unless one is under way (a visitor walking
     // the same table again packs into a buffer of its own).
@@ -679,6 +690,39 @@ int tAccessTable::Read(long id, void* row)
     if (!read) return 0;
     AccessUnpackRow(*layout_, packed.data(), row);
     ToSI(row);
+    return 1;
+}
+
+int tAccessTable::ReadWholeNumber(long id, int column, void* row)
+{
+    if (!Bind() || column < 0 || static_cast<size_t>(column) >= layout_->columns.size()) return 0;
+    const tRowColumn& c = layout_->columns[static_cast<size_t>(column)];
+    size_t size = 0;
+    switch (c.kind) {
+    case tRowColumnKind::Long: size = 4; break;
+    case tRowColumnKind::Short: size = 2; break;
+    case tRowColumnKind::Byte: size = 1; break;
+    default: return 0;
+    }
+    std::unique_ptr<ado::Statement>& st = statements_->oneColumn[column];
+    if (!st)
+        st = std::make_unique<ado::Statement>(context_->Connection(), "SELECT [" + names_[static_cast<size_t>(column)] +
+                                                                          "] FROM [" + AccessTableName(type_) +
+                                                                          "] WHERE [" + names_[0] + "] = ?");
+    st->BindInt(0, id);
+    if (!st->Step()) return 0;
+    std::string packed;
+    const bool read = AccessPackStatementCell(c, *st, 0, packed);
+    st->Reset();
+    unsigned char* member = static_cast<unsigned char*>(row) + c.offset;
+    if (read) {
+        std::memcpy(member, packed.data(), size);
+        return 1;
+    }
+    // A value only a record set reads as it should: the whole row as Read reads it.
+    std::vector<unsigned char> whole(layout_->size);
+    if (!Read(id, whole.data())) return 0;
+    std::memcpy(member, whole.data() + c.offset, size);
     return 1;
 }
 
@@ -923,23 +967,87 @@ void StoreValueInPacket(tSurveyPacket& packet, int field, const _variant_t& valu
 }
 
 
+namespace {
+
+// StoreValueInPacket of the column's value as a record set gives it, for the common columns
+// without the variant: nulls, reals of real columns, whole numbers of long columns (and of
+// boolean columns into flag fields), and ASCII texts of text columns. False for any other, which
+// goes through the variant.
+bool StoreStatementCell(tSurveyPacket& packet, int field, const ado::Statement& st, int column)
+{
+    const ado::Statement::Kind kind = st.ColumnKind(column);
+    const tPacketBase::tFieldType fieldType = packet.FieldType(field);
+    if (kind == ado::Statement::kNull) {
+        _variant_t null;
+        null.vt = VT_NULL;
+        StoreValueInPacket(packet, field, null);
+        return true;
+    }
+    const ado::DataTypeEnum type = st.ColumnType(column);
+    switch (fieldType) {
+    case tPacketBase::ftDouble:
+        if (type != ado::adDouble) return false;
+        if (kind == ado::Statement::kReal) packet.SetField(field, st.ColumnReal(column));
+        else if (kind == ado::Statement::kInt) packet.SetField(field, static_cast<double>(st.ColumnInt(column)));
+        else return false;
+        return true;
+    case tPacketBase::ftLong:
+    case tPacketBase::ftShort:
+    case tPacketBase::ftChar:
+    case tPacketBase::ftBoolean:
+    case tPacketBase::ftByte: {
+        if (kind != ado::Statement::kInt) return false;
+        const std::int64_t i = st.ColumnInt(column);
+        if (type == ado::adBoolean) {
+            if (fieldType == tPacketBase::ftLong || fieldType == tPacketBase::ftShort) return false;
+            packet.SetField(field, static_cast<signed char>(i != 0 ? 1 : 0));
+            return true;
+        }
+        if (type != ado::adInteger || i < INT32_MIN || i > INT32_MAX) return false;
+        const long v = static_cast<long>(i);
+        if (fieldType == tPacketBase::ftLong) packet.SetField(field, static_cast<std::int32_t>(v));
+        else if (fieldType == tPacketBase::ftShort) packet.SetField(field, static_cast<short>(v));
+        else packet.SetField(field, static_cast<signed char>(v != 0 ? 1 : 0));
+        return true;
+    }
+    case tPacketBase::ftString:
+    case tPacketBase::ftFixedText: {
+        if (kind != ado::Statement::kText ||
+            (type != ado::adVarWChar && type != ado::adLongVarWChar && type != ado::adWChar))
+            return false;
+        const std::string_view text = st.ColumnText(column);
+        for (const char ch : text)
+            if (ch <= 0 || ch > 0x7F) return false;
+        packet.SetField(field, tString(std::string(text)));
+        return true;
+    }
+    default: return false;
+    }
+}
+
+}   // namespace
+
 tSurveyPacket* ReadRecordPacket(long viewID, long recordID)
 {
     tAccessContext* c = tAccessContext::Current();
-    const tSurveyPacketDefn* d = c ? c->Definition(c->TableID(viewID)) : nullptr;
+    const long table = c ? c->TableID(viewID) : 0;
+    const tSurveyPacketDefn* d = c ? c->Definition(table) : nullptr;
     if (!d || d->FieldCount() == 0 || recordID == 0 || !c->Connection()) return nullptr;
-    ado::CommandPtr cmd = AccessCommand(c->Connection(),
-                                        "SELECT * FROM [" + d->TableName().str() + "] WHERE [" + d->FieldName(0).str() + "] = ?", 1);
-    cmd->GetParameters().Item(0L)->Value = _variant_t(recordID);
-    ado::RecordsetPtr rs = cmd->Execute();
-    if (rs->EndOfFile()) return nullptr;
-    tSurveyPacket* packet = d->Generate();
-    long fields = rs->GetFields().Count();
+    ado::Statement* reader = c->RowReader(table);
+    if (!reader) return nullptr;
+    reader->BindInt(0, recordID);
+    if (!reader->Step()) return nullptr;
+    struct EndRun {
+        ado::Statement& st;
+        ~EndRun() { st.Reset(); }
+    } end{*reader};
+    std::unique_ptr<tSurveyPacket> packet(d->Generate());
+    const int fields = reader->ColumnCount();
     // A packet holds its reals in SI units, as the record sets' packets do: the old row of an
     // edit is written back through them when the edit is undone.
     std::unique_ptr<tADO> units;
     for (int f = 0; f < d->FieldCount() && f < fields; ++f) {
-        StoreValueInPacket(*packet, f, rs->GetField(static_cast<long>(f)).Value());
+        if (!StoreStatementCell(*packet, f, *reader, f)) StoreValueInPacket(*packet, f, reader->ColumnValue(f));
         const tSurveyFieldTypes type = d->SurveyFieldType(f);
         if (packet->FieldType(f) != tPacketBase::ftDouble || !tADO::HasDatabaseUnit(type)) continue;
         double v = kNullDouble;
@@ -949,5 +1057,5 @@ tSurveyPacket* ReadRecordPacket(long viewID, long recordID)
         units->DBToSI(type, v);
         packet->SetField(f, v);
     }
-    return packet;
+    return packet.release();
 }

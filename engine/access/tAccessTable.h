@@ -34,6 +34,8 @@ struct tRowLayout {
 };
 // The layout of the row structure of a table type; null for a table this module does not bind.
 const tRowLayout* RowLayoutOf(tTableType type);
+// The column of PointClass in the point table's row layout; -1 when it has none.
+int AccessPointClassColumn();
 
 class tAccessTable {
 public:
@@ -50,6 +52,10 @@ public:
 
     // Reads the row of the id into the row structure; 0 (row untouched) when none.
     int Read(long id, void* row);
+    // Reads one whole-number column (long, short or flag) of the row of the id into its member of
+    // the row structure, as Read reads it; the other members untouched. 0 when there is no such
+    // row or the column is not a whole number.
+    int ReadWholeNumber(long id, int column, void* row);
     // The rows whose column holds the value (a link or index walk), in id order; each is read into
     // the row structure and handed to the visitor, which answers false to stop.
     void ForEachWhere(int column, long value, void* row, const std::function<bool()>& visit);

@@ -39,6 +39,9 @@ void tLazyPointExpander::ExpandIn(long pointID, tAccessTable& points, tAccessTab
 {
     if (pointID == 0) return;
     tZorPointTbl p{};
+    // A point already full is passed over on its class alone.
+    const int classColumn = AccessPointClassColumn();
+    if (classColumn >= 0 && (!points.ReadWholeNumber(pointID, classColumn, &p) || p.PointClass == 3)) return;
     if (!points.Read(pointID, &p)) return;
     int previousClass = p.PointClass;
     if (previousClass == 3) return;

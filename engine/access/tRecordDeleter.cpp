@@ -84,11 +84,10 @@ void tRecordDeleter::DisableRows(tAccessTable& table, const tIDList& ids)
 }
 
 template <class Row>
-void tRecordDeleter::DisableTwoPoint(tAccessTable& table, long pointID)
+void tRecordDeleter::DisableTwoPoint(tAccessTable& table, const tZorPointTbl& to)
 {
     tZorPointTbl from;
     Initialise(from);
-    tZorPointTbl to = StoredPoint(pointID);
     Row row;
     Initialise(row);
     tIDList ids;
@@ -98,10 +97,32 @@ void tRecordDeleter::DisableTwoPoint(tAccessTable& table, long pointID)
 
 void tRecordDeleter::DisableObservations(long pointID)
 {
+    unsigned long readAt = 0;
+    DisableObservationsOf(pointID, readAt);
+}
+
+void tRecordDeleter::DisableObservationsAndSolutions(long pointID)
+{
+    unsigned long readAt = 0;
+    const tZorPointTbl expanded = DisableObservationsOf(pointID, readAt);
+    // Disabling observations writes no point row: the point is still as read after its
+    // expansion, unless a point row was written meanwhile.
+    DisablePositionSolutionsOf(pointID, tAccessTable::Generation(ttPoint) == readAt ? expanded : StoredPoint(pointID));
+}
+
+tZorPointTbl tRecordDeleter::DisableObservationsOf(long pointID, unsigned long& readAt)
+{
     tZorPointTbl anywhere;
     Initialise(anywhere);
+    // The vectors, terrestrial and laser observations are found by the point as it was before
+    // the expansion, the two-point observations by the point as it is after it.
     tZorPointTbl point = StoredPoint(pointID);
-    Expand(pointID);
+    tZorPointTbl expanded = point;
+    if (point.PointClass != 3) {
+        Expand(pointID);
+        expanded = StoredPoint(pointID);
+    }
+    readAt = tAccessTable::Generation(ttPoint);
 
     tVectorTbl vector;
     tPointObsPairTbl pair;
@@ -136,26 +157,28 @@ void tRecordDeleter::DisableObservations(long pointID)
     IDList(TerrestrialRows{terrestrial, instrument, anywhere, anywhere, target, point}, &ids, nullptr, nullptr);
     DisableRows<tTerrestrialObservationTbl>(TerrestrialObservations(), ids);
 
-    DisableTwoPoint<tLevelRunTbl>(LevelRuns(), pointID);
-    DisableTwoPoint<tReducedObservationTbl>(ReducedObservations(), pointID);
-    DisableTwoPoint<tAzimuthTbl>(Azimuths(), pointID);
+    DisableTwoPoint<tLevelRunTbl>(LevelRuns(), expanded);
+    DisableTwoPoint<tReducedObservationTbl>(ReducedObservations(), expanded);
+    DisableTwoPoint<tAzimuthTbl>(Azimuths(), expanded);
 
     tLaserObservationTbl laser;
     Initialise(laser);
     IDList(LaserRows{laser, instrument, anywhere, target, point}, &ids, nullptr, nullptr);
     DisableRows<tLaserObservationTbl>(LaserObservations(), ids);
+    return expanded;
 }
 
-void tRecordDeleter::DisablePositionSolutions(long pointID)
+void tRecordDeleter::DisablePositionSolutions(long pointID) { DisablePositionSolutionsOf(pointID, StoredPoint(pointID)); }
+
+void tRecordDeleter::DisablePositionSolutionsOf(long pointID, const tZorPointTbl& point)
 {
-    tZorPointTbl point = StoredPoint(pointID);
     tPointObsTbl obs;
     tAntennaSetupTbl antenna;
     tPositionSolutionTbl solution;
     Initialise(obs);
     Initialise(antenna);
     Initialise(solution);
-    Expand(pointID);
+    if (point.PointClass != 3) Expand(pointID);
     tIDList ids;
     IDList(solution, obs, antenna, point, &ids, nullptr);
     DisableRows<tPositionSolutionTbl>(PositionSolutions(), ids);
@@ -163,11 +186,17 @@ void tRecordDeleter::DisablePositionSolutions(long pointID)
 
 void tRecordDeleter::Update(const tZorPointTbl& point)
 {
-    tZorPointTbl stored{};
-    if (point.PointID == 0 || !Points().Read(point.PointID, &stored)) return;
+    if (point.PointID == 0) return;
     // How the point is kept is the finder's: a row read before the point was made full would
-    // otherwise make it compact again beside its coordinate rows.
+    // otherwise make it compact again beside its coordinate rows. The stored class alone is read.
+    const int classColumn = AccessPointClassColumn();
     tZorPointTbl row = point;
-    row.PointClass = stored.PointClass;
+    if (classColumn >= 0) {
+        if (!Points().ReadWholeNumber(point.PointID, classColumn, &row)) return;
+    } else {
+        tZorPointTbl stored{};
+        if (!Points().Read(point.PointID, &stored)) return;
+        row.PointClass = stored.PointClass;
+    }
     Points().Update(&row);
 }

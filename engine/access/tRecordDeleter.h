@@ -21,6 +21,8 @@ public:
     void DisableObservations(long pointID);
     // Disables every position solution of every occupation of the point.
     void DisablePositionSolutions(long pointID);
+    // DisableObservations, then DisablePositionSolutions, the point read once for both.
+    void DisableObservationsAndSolutions(long pointID);
     // Writes the row over the stored point of its PointID, keeping the stored point class;
     // nothing when there is none.
     void Update(const tZorPointTbl& point);
@@ -34,11 +36,16 @@ protected:
 private:
     // The point row of the id as stored (defaults when there is none), its PointID set.
     tZorPointTbl StoredPoint(long pointID);
+    // DisableObservations; answers the point's row as read after its expansion and the point
+    // table's write generation when it was read.
+    tZorPointTbl DisableObservationsOf(long pointID, unsigned long& readAt);
+    void DisablePositionSolutionsOf(long pointID, const tZorPointTbl& point);
     // Deletes the rows of the ids; id 0 (a compact point's own coordinate) is passed over.
     static void DeleteRows(tAccessTable& table, const tIDList& ids);
     // Sets ObservationStatus 1 on the stored rows of the ids.
     template <class Row>
     static void DisableRows(tAccessTable& table, const tIDList& ids);
+    // Disables the rows of the table whose second end is the point (its row as stored).
     template <class Row>
-    void DisableTwoPoint(tAccessTable& table, long pointID);
+    void DisableTwoPoint(tAccessTable& table, const tZorPointTbl& to);
 };

@@ -305,7 +305,12 @@ void tRecordFinder::IDList(const tNECoordinateTbl& coordinate, const tZorPointTb
         tZorPointTbl stored{};
         const tZorPointTbl* fresh = FreshCandidate(p);
         if (fresh) stored = *fresh;
-        if ((fresh || points_->Read(p, &stored)) && stored.PointClass == 1) {
+        // Only a compact point's row is needed whole.
+        const int classColumn = AccessPointClassColumn();
+        bool known = fresh || (classColumn >= 0 ? points_->ReadWholeNumber(p, classColumn, &stored) != 0
+                                                : points_->Read(p, &stored) != 0);
+        if (known && stored.PointClass == 1 && !fresh && classColumn >= 0) known = points_->Read(p, &stored) != 0;
+        if (known && stored.PointClass == 1) {
             tNECoordinateTbl made{};
             Initialise(made);
             MakeCoordinate(stored, made);

@@ -308,14 +308,13 @@ void KodrinServer::ConnectAccessContext()
     if (!accessContext_)
         return;
     // What the record access classes write goes out on the change publisher like the writes of
-    // the record sets. The old row of an edit or a deletion is read before the row changes, while
-    // the event is built, so that every subscriber sees the row as it was.
+    // the record sets. The old row of an edit or a deletion is published before the row changes:
+    // its packet is read while the event is built, its row when a subscriber first asks for it
+    // (still before the change) and then kept for the others.
     accessContext_->SetPublisher([this](int kind, long viewID, long recordID) {
         tCRUDEvent event(static_cast<tCRUDEvents>(kind), viewID, recordID);
-        if (kind == eBeforeEdit || kind == eBeforeDelete) {
-            event.Row();
+        if (kind == eBeforeEdit || kind == eBeforeDelete)
             event.SetPacket(ReadRecordPacket(viewID, recordID));
-        }
         PublishCRUDEvent(&event);
     });
     accessContext_->SetUndoManager(undoManager_);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -133,6 +134,41 @@ bool tUndoSpillFile::Write(const tUndoRecord& record)
     end_ += static_cast<std::int32_t>(length) + 4;
     if (record.kind == ActionEnd && !(record.typeFlags & ActionSystemBit)) marker_ = record;
     return true;
+}
+
+std::size_t tUndoSpillFile::WriteRun(const std::vector<const tUndoRecord*>& records, std::int32_t limit)
+{
+    if (!file_ || g_injectedSpillWriteError || g_spillWriteCheck) return 0;
+    std::vector<unsigned char> run;
+    std::size_t count = 0;
+    const tUndoRecord* marker = nullptr;
+    for (const tUndoRecord* record : records) {
+        tBufferOutputStream form;
+        record->Write(form);
+        if (form.Error()) break;
+        const std::uint32_t length = form.BufferSize();
+        unsigned char* bytes = static_cast<unsigned char*>(form.Buffer());
+        run.insert(run.end(), bytes, bytes + length);
+        std::free(bytes);
+        for (int shift = 0; shift < 32; shift += 8) run.push_back(static_cast<unsigned char>(length >> shift));
+        ++count;
+        if (record->kind == ActionEnd && !(record->typeFlags & ActionSystemBit)) marker = record;
+        if (record->kind == ActionEnd && static_cast<std::int64_t>(end_) + static_cast<std::int64_t>(run.size()) > limit)
+            break;
+    }
+    if (count == 0) return 0;
+    if (static_cast<std::int64_t>(end_) + static_cast<std::int64_t>(run.size()) > INT32_MAX) return 0;
+    const bool ok = std::fseek(file_, end_, SEEK_SET) == 0 && std::fwrite(run.data(), 1, run.size(), file_) == run.size();
+    if (!ok) {
+        // Whatever reached the file lies beyond its end; the records go one at a time instead,
+        // where a failure is met and answered record by record.
+        std::clearerr(file_);
+        std::fseek(file_, end_, SEEK_SET);
+        return 0;
+    }
+    end_ += static_cast<std::int32_t>(run.size());
+    if (marker) marker_ = *marker;
+    return count;
 }
 
 bool tUndoSpillFile::Pop(tUndoRecord& out)
@@ -314,6 +350,33 @@ bool tSpillingUndoStack::SpillOldest()
     return written;
 }
 
+bool tSpillingUndoStack::SpillRing()
+{
+    std::vector<const tUndoRecord*> records;
+    while (!RingEmpty() && !writeFailed_) {
+        tUndoSpillFile* file = slots_[current_].get();
+        records.clear();
+        for (int i = Step(bottom_);; i = Step(i)) {
+            records.push_back(&ring_[i]);
+            if (i == top_) break;
+        }
+        const std::size_t written = file ? file->WriteRun(records, kBudget / kSlotCount) : 0;
+        if (written == 0) {
+            if (!SpillOldest()) return false;
+            continue;
+        }
+        // As after each record written alone: past its share of the budget, the file takes no
+        // records after the end of an action.
+        const bool actionEnded = records[written - 1]->kind == ActionEnd;
+        for (std::size_t n = 0; n < written; ++n) {
+            bottom_ = Step(bottom_);
+            ring_[bottom_].Clear();
+        }
+        if (actionEnded && file->Size() > kBudget / kSlotCount) NextSlot();
+    }
+    return true;
+}
+
 int tSpillingUndoStack::IdleSpill()
 {
     for (int n = 0; n < 100 && !RingEmpty() && !writeFailed_; ++n) SpillOldest();
@@ -386,8 +449,7 @@ int tSpillingUndoStack::Pop(tUndoRecord& out)
 void tSpillingUndoStack::Push(const tUndoRecord& record)
 {
     bool kept = true;
-    if (Step(top_) == bottom_)
-        while (kept && !RingEmpty() && !writeFailed_) kept = SpillOldest();
+    if (Step(top_) == bottom_) kept = SpillRing();
     if (!kept || writeFailed_) {
         // Records could not be kept: everything goes, the record of the discarded action with it,
         // and the end of the action says so.

@@ -31,6 +31,11 @@ public:
     void ResetStreams() { lastError_ = 0; }
     // Appends the record; false (the file as it was) when it could not be written.
     bool Write(const tUndoRecord& record);
+    // Appends the records from the first in one write: all of them, or up to and including the
+    // first action end that takes the file past `limit` bytes. Answers how many were written; 0
+    // (the file and its last error as they were) when they could not be written so, and always
+    // while a test hook is installed: they are then to be written one at a time with Write.
+    std::size_t WriteRun(const std::vector<const tUndoRecord*>& records, std::int32_t limit);
     // The newest record, taken off the file; false when there is none or it cannot be read (the
     // entry is dropped then).
     bool Pop(tUndoRecord& out);
@@ -140,6 +145,8 @@ public:
 private:
     // False when the record could not be kept (the stack was discarded then).
     bool SpillOldest();
+    // Spills the whole ring, oldest first, in runs of one write; false as SpillOldest.
+    bool SpillRing();
     bool WriteWithRecovery(const tUndoRecord& record);
     void NextSlot();
 

@@ -474,6 +474,11 @@ public:
     // The type a record set opened on the same text gives the column: its declared type, adEmpty
     // for a computed column (whose type a record set takes from its values).
     DataTypeEnum ColumnType(int column) const;
+    // The number of columns of the current row.
+    int ColumnCount() const;
+    // The value a record set opened on the same text gives the column of the current row: the
+    // column's stored value converted to its declared type as the record set converts it.
+    _variant_t ColumnValue(int column) const;
     // Ends a run of rows before its end.
     void Reset();
 

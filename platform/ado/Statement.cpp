@@ -13,6 +13,9 @@ struct Statement::Data {
     std::unique_ptr<CachedStatement> run;   // while a run of rows is under way
     ConnectionData::PrepareHint hint;       // where the statement was last taken from the cache
     bool atRow = false;
+    // The declared types of the columns, found once a run: the statement is not prepared again
+    // while a run is under way.
+    const StatementShape* shape = nullptr;
 
     Cell& Value(int index) {
         if (index < 0) Raise(adErrInvalidArgument, "A parameter position cannot be negative");
@@ -22,6 +25,7 @@ struct Statement::Data {
     }
     void EndRun() {
         atRow = false;
+        shape = nullptr;
         run.reset();   // reset and handed back to the cache
     }
     CachedStatement Take() {
@@ -117,6 +121,8 @@ Statement::Kind Statement::ColumnKind(int column) const {
 
 DataTypeEnum Statement::ColumnType(int column) const {
     sqlite3_stmt* s = d_->Current();
+    if (const StatementShape* known = d_->shape)
+        return column < 0 || column >= known->columns ? adEmpty : known->fields[static_cast<size_t>(column)].type;
     // The declared types are read once and kept with the prepared statement, as a record set
     // keeps its description; the statement prepared again for a schema change reads them anew.
     static const std::string kStatementTypes = "\x01statement column types";
@@ -140,8 +146,18 @@ DataTypeEnum Statement::ColumnType(int column) const {
         shape = made.get();
         KeepShape(cached.shape, std::move(made));
     }
+    d_->shape = shape;
     if (column < 0 || column >= columns) return adEmpty;
     return shape->fields[static_cast<size_t>(column)].type;
+}
+
+int Statement::ColumnCount() const { return sqlite3_column_count(d_->Current()); }
+
+_variant_t Statement::ColumnValue(int column) const {
+    FieldInfo field;
+    field.type = ColumnType(column);
+    field.typeFromValues = field.type == adEmpty;
+    return CellToVariant(ColumnCell(d_->Current(), column), field);
 }
 
 void Statement::Reset() { d_->EndRun(); }

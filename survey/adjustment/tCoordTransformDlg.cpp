@@ -211,8 +211,7 @@ int tCoordTransformDlg::TransformPoint(tZorPointRS& points, const tHorizontalPla
     const long id = row.PointID;
     deleter.Expand(id);
     deleter.DisableWGSDeleteLocalCoordinates(id);
-    deleter.DisableObservations(id);
-    deleter.DisablePositionSolutions(id);
+    deleter.DisableObservationsAndSolutions(id);
 
     tNECoordinateTbl coordinate{};
     deleter.MakeCoordinate(row, coordinate);

@@ -209,8 +209,7 @@ int tHeightAdjustDlg::AdjustPointHeight(tZorPointRS& points, long sourceReferenc
     const long id = row.PointID;
     deleter.Expand(id);
     deleter.DisableWGSDeleteLocalCoordinates(id);
-    deleter.DisableObservations(id);
-    deleter.DisablePositionSolutions(id);
+    deleter.DisableObservationsAndSolutions(id);
 
     tNECoordinateTbl coordinate{};
     deleter.MakeCoordinate(row, coordinate);

@@ -1,6 +1,9 @@
 #include "AccessTestProject.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tNameUtility.h"
+#include "engine/db/TolvarADO.h"
+#include "engine/records/tSurveyPacket.h"
+#include "engine/records/tSurveyPacketDefn.h"
 #include "engine/schema/tTableRows.h"
 
 #include "platform/ado/Ado.h"
@@ -10,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,6 +122,21 @@ TEST(AccessTable, ValuesStoredWithAnotherKindReadAsARecordSetReadsThem)
     EXPECT_EQ(std::memcmp(read.Name, recordSetText("Name", odd).data(), 256), 0);
     EXPECT_EQ(read.LayerID, 7);
     EXPECT_EQ(read.Northing, 10.5);
+    // One whole-number column alone reads as in the row, the odd values too; other columns not.
+    const tRowLayout* layout = RowLayoutOf(ttPoint);
+    for (size_t i = 0; i < layout->columns.size(); ++i) {
+        const tRowColumn& c = layout->columns[i];
+        const bool whole = c.kind == tRowColumnKind::Long || c.kind == tRowColumnKind::Short || c.kind == tRowColumnKind::Byte;
+        tZorPointTbl one;
+        std::memset(&one, 0x5A, sizeof one);
+        EXPECT_EQ(points.ReadWholeNumber(odd, static_cast<int>(i), &one), whole ? 1 : 0) << i;
+        if (!whole) continue;
+        const size_t size = c.kind == tRowColumnKind::Long ? 4 : c.kind == tRowColumnKind::Short ? 2 : 1;
+        const auto* got = reinterpret_cast<const unsigned char*>(&one) + c.offset;
+        EXPECT_EQ(std::memcmp(got, reinterpret_cast<const unsigned char*>(&read) + c.offset, size), 0) << i;
+        if (c.offset + size < sizeof one) EXPECT_EQ(got[size], 0x5A) << i;   // nothing beyond its member
+    }
+    EXPECT_EQ(points.ReadWholeNumber(odd + 1000, 1, &read), 0);
     tZorPointTbl first{};
     ASSERT_EQ(points.Read(plain, &first), 1);
     EXPECT_STREQ(first.Name, "plain \xC3\xA9");
@@ -286,6 +305,101 @@ TEST(AccessTable, AppendAnswersTheGivenIdWhenTheKeyIsNotTheRowId)
             tDatabaseSettingTbl back{};
             ASSERT_EQ(settings.Read(ids[i], &back), 1);
             EXPECT_STREQ(back.Name, i == 0 ? "first" : i == 1 ? "it's" : "last");
+        }
+    }
+}
+
+// The old row of an edit is published as a packet read through a kept statement: it holds what
+// the packet made from a record set's values of the row holds, whatever the columns store.
+TEST(AccessTable, OldRowPacketsHoldWhatARecordSetGivesWhateverTheColumnsStore)
+{
+    AccessTestProject project;
+    const auto sqlValue = [](tPacketBase::tFieldType type, int k) -> std::string {
+        static const char* reals[] = {"NULL", "2.5", "7", "-1e-300", "123456789012", "-0.125"};
+        static const char* wholes[] = {"NULL", "7", "70000", "3000000000", "2.5", "-1"};
+        static const char* flags[] = {"NULL", "1", "0", "-1", "255", "2.5"};
+        static const char* texts[] = {"NULL", "'abc'", "'Z\xC3\xBCrich'", "''", "12", "'O''Neil'"};
+        switch (type) {
+        case tPacketBase::ftDouble: return reals[k];
+        case tPacketBase::ftLong:
+        case tPacketBase::ftShort: return wholes[k];
+        case tPacketBase::ftChar:
+        case tPacketBase::ftBoolean:
+        case tPacketBase::ftByte: return flags[k];
+        case tPacketBase::ftString:
+        case tPacketBase::ftFixedText: return texts[k];
+        default: return "NULL";
+        }
+    };
+    for (tTableType t : {ttPoint, ttNECoordinate, ttAzimuth, ttPointObs}) {
+        const long table = project.Context().TableIDFromTableType(t);
+        const tSurveyPacketDefn* d = project.Context().Definition(table);
+        ASSERT_NE(d, nullptr) << t;
+        for (int k = 0; k < 6; ++k) {
+            SCOPED_TRACE(std::to_string(t) + " row " + std::to_string(k));
+            const long id = 900001 + k;
+            std::string columns = "[" + d->FieldName(0).str() + "]", values = std::to_string(id);
+            tSurveyPacket* shape = d->Generate();
+            for (int f = 1; f < d->FieldCount(); ++f) {
+                columns += ", [" + d->FieldName(f).str() + "]";
+                values += ", " + sqlValue(shape->FieldType(f), k);
+            }
+            delete shape;
+            project.Connection()->Execute("INSERT INTO [" + d->TableName().str() + "] (" + columns + ") VALUES (" +
+                                          values + ")");
+
+            std::unique_ptr<tSurveyPacket> read(ReadRecordPacket(table, id));
+            ASSERT_NE(read, nullptr);
+            std::unique_ptr<tSurveyPacket> expected(d->Generate());
+            ado::RecordsetPtr rs = project.Connection()->Execute("SELECT * FROM [" + d->TableName().str() + "] WHERE [" +
+                                                                 d->FieldName(0).str() + "] = " + std::to_string(id));
+            ASSERT_FALSE(rs->EndOfFile());
+            for (int f = 0; f < d->FieldCount(); ++f) {
+                StoreValueInPacket(*expected, f, rs->GetField(static_cast<long>(f)).Value());
+                SCOPED_TRACE(d->FieldName(f).str());
+                switch (expected->FieldType(f)) {
+                case tPacketBase::ftDouble: {
+                    if (tADO::HasDatabaseUnit(d->SurveyFieldType(f))) break;   // converted to SI alike
+                    double a = 0, b = 0;
+                    read->GetField(f, a);
+                    expected->GetField(f, b);
+                    EXPECT_EQ(a, b);
+                    break;
+                }
+                case tPacketBase::ftLong: {
+                    std::int32_t a = 0, b = 0;
+                    read->GetField(f, a);
+                    expected->GetField(f, b);
+                    EXPECT_EQ(a, b);
+                    break;
+                }
+                case tPacketBase::ftShort: {
+                    short a = 0, b = 0;
+                    read->GetField(f, a);
+                    expected->GetField(f, b);
+                    EXPECT_EQ(a, b);
+                    break;
+                }
+                case tPacketBase::ftChar:
+                case tPacketBase::ftBoolean:
+                case tPacketBase::ftByte: {
+                    signed char a = 0, b = 0;
+                    read->GetField(f, a);
+                    expected->GetField(f, b);
+                    EXPECT_EQ(a, b);
+                    break;
+                }
+                case tPacketBase::ftString:
+                case tPacketBase::ftFixedText: {
+                    tString a, b;
+                    read->GetField(f, a);
+                    expected->GetField(f, b);
+                    EXPECT_EQ(a.str(), b.str());
+                    break;
+                }
+                default: break;
+                }
+            }
         }
     }
 }

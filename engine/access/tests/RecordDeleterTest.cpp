@@ -67,4 +67,68 @@ TEST(RecordDeleter, CoordinatesGoObservationsToThePointAreDisabled)
     EXPECT_EQ(project.Column("SELECT Northing FROM Point WHERE PointID = " + id), Strings{"500"});
 }
 
+// The transformation tools disable a point's observations and position solutions in one call that
+// reads the point once: it leaves the rows as the two calls one after the other do, for a compact
+// point (made full by the first) as for a full one.
+TEST(RecordDeleter, ObservationsAndSolutionsInOneCallAsInTwo)
+{
+    const auto run = [](int pointClass, bool together) {
+        AccessTestProject project;
+        long a = 0, b = 0;
+        {
+            tRecordWriter writer(1);
+            tZorPointTbl pa, pb;
+            writer.Initialise(pa);
+            writer.Initialise(pb);
+            std::strcpy(pa.Name, "A");
+            std::strcpy(pb.Name, "B");
+            pb.Northing = 10;
+            pb.Easting = 20;
+            writer.Create(pa);
+            a = writer.fPointID;
+            writer.Create(pb);
+            b = writer.fPointID;
+            tLevelRunTbl level;
+            writer.Initialise(level);
+            writer.FindOrCreate(level, pa, pb);
+            pb.PointID = static_cast<std::int32_t>(b);
+            tPointObsTbl obs;
+            tAntennaSetupTbl antenna;
+            tPositionSolutionTbl solution;
+            writer.Initialise(obs);
+            writer.Initialise(antenna);
+            writer.Initialise(solution);
+            solution.Latitude = 0.5;
+            writer.FindOrCreate(solution, obs, antenna, pb);
+        }
+        project.Connection()->Execute("UPDATE Point SET PointClass = " + std::to_string(pointClass) +
+                                      " WHERE PointID = " + std::to_string(b));
+        tRecordDeleter deleter;
+        if (together) {
+            deleter.DisableObservationsAndSolutions(b);
+        } else {
+            deleter.DisableObservations(b);
+            deleter.DisablePositionSolutions(b);
+        }
+        Strings rows = project.Column("SELECT 'level ' || ObservationStatus FROM [Level Run]");
+        for (const std::string& r : project.Column("SELECT 'solution ' || ObservationStatus FROM [Position Solution]"))
+            rows.push_back(r);
+        for (const std::string& r : project.Column("SELECT 'point ' || PointClass || ' ' || (SELECT COUNT(*) FROM "
+                                                   "NECoordinate) FROM Point WHERE PointID = " + std::to_string(b)))
+            rows.push_back(r);
+        (void)a;
+        return rows;
+    };
+    for (int pointClass : {1, 3}) {
+        SCOPED_TRACE(pointClass);
+        const Strings apart = run(pointClass, false);
+        EXPECT_EQ(run(pointClass, true), apart);
+        EXPECT_EQ(apart.size(), 3u);
+        if (apart.size() == 3u) {
+            EXPECT_EQ(apart[0], "level 1");
+            EXPECT_EQ(apart[1], "solution 1");
+        }
+    }
+}
+
 }   // namespace
