@@ -1,0 +1,395 @@
+// The station manager's epoch models: double-difference ranges, partials and tides against an
+// independent geometry, a satellite whose troposphere model fails left out of its epoch alone, the
+// sweeps over the records, epoch-differenced group values, and the kinematic block of a new epoch.
+#include "baseline/engine/crpdbio/projinfo.h"
+#include "baseline/engine/estimator/ferrixutil.h"
+#include "baseline/engine/estimator/matrix.h"
+#include "baseline/engine/estimator/modmngr.h"
+#include "baseline/engine/estimator/statmngr.h"
+#include "baseline/engine/estimator/tropo.h"
+#include "baseline/engine/mcdb/mcobsepoch.h"
+#include "baseline/engine/mcdb/tests/McdbFixture.h"
+#include "baseline/engine/observations/obsmngr.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace station_models_test {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDeg = kPi / 180.0;
+constexpr std::uint32_t kHandles[2] = {101, 102};
+constexpr std::uint8_t kSvs[3] = {3, 7, 12};
+
+using Xyz = std::array<double, 3>;
+
+double dist(const Xyz& a, const Xyz& b)
+{
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// (second - first satellite at the rover) - (the same at the base).
+double doubleDifference(const Xyz& base, const Xyz& rover, const Xyz& first, const Xyz& second)
+{
+    return (dist(second, rover) - dist(first, rover)) - (dist(second, base) - dist(first, base));
+}
+
+// One epoch of the manager: records for the groups (reference, satellite as indices of kSvs).
+struct Epoch {
+    std::vector<std::uint8_t> buffer;
+    Epoch(double seconds, std::initializer_list<std::array<int, 2>> groups)
+        : buffer(sizeof(ObsEpochHeader) + 3 * sizeof(ObsRecord), 0)
+    {
+        ObsEpochHeader* h = obsmngr_header(buffer.data());
+        h->time = GpsTime{2100, {}, seconds};
+        h->count = static_cast<std::uint16_t>(groups.size());
+        int g = 0;
+        for (const auto& p : groups) {
+            ObsRecord& r = obsmngr_records(buffer.data())[g++];
+            r.receiver1 = 0;
+            r.receiver2 = 1;
+            r.reference = static_cast<std::int8_t>(p[0]);
+            r.satellite = static_cast<std::int8_t>(p[1]);
+        }
+    }
+};
+
+class EpochModels : public mcdb_test::McdbTest {
+protected:
+    void SetUp() override
+    {
+        McdbTest::SetUp();
+        OpenNew();
+        projinfo_set_engine_dir(FERRIX_ENGINE_DATA_DIR);
+        const double llh[2][3] = {{35.7 * kDeg, 139.5 * kDeg, 50.0}, {35.7 * kDeg, 139.56 * kDeg, 80.0}};
+        for (int k = 0; k < 2; ++k) {
+            double xyz[3];
+            geodetic_to_cartesian(1, llh[k], nullptr, RUN_ELLIPSOID_A, RUN_ELLIPSOID_B, xyz, nullptr);
+            station[k] = {xyz[0], xyz[1], xyz[2]};
+        }
+        run = estimator_run_alloc(nullptr);
+        ASSERT_NE(run, nullptr);
+        run->file_count = 2;
+        run->files = static_cast<RunFile*>(std::calloc(2, sizeof(RunFile)));
+        for (int k = 0; k < 2; ++k) {
+            RunFile& f = run->files[k];
+            f.file_id = kHandles[k];
+            mmalloc(3, 1, 1, &f.apriori_vector);
+            mmalloc(3, 3, 2, &f.apriori_covariance);
+            for (int c = 0; c < 3; ++c) {
+                f.apriori_vector->row[c][0] = station[k][c];
+                f.apriori_covariance->row[c][c] = 0.25;
+                f.apriori_geodetic[c] = llh[k][c];
+            }
+        }
+        run->sv_count = 4;
+        run->sv_list = static_cast<std::uint8_t*>(std::calloc(4, 1));
+        std::memcpy(run->sv_list, kSvs, 3);
+        run->sv_list[3] = 33;
+        run->processing_mode = RUN_MODE_STATIC;
+        run->differencing = 5;
+        run->reference_file = &run->files[0];
+        run->reference_file_id = kHandles[0];
+
+        receivers[0].handle = kHandles[0];
+        receivers[1].handle = kHandles[1];
+        mgr.receivers = receivers;
+        mgr.receiverCount = 2;
+        mgr.svs = const_cast<std::uint8_t*>(kSvs);
+        mgr.svCount = 3;
+        mgr.slots = 3;
+        mgr.epochs = loaded;
+        mgr.loadedCount = 2;
+        run->obs_manager = &mgr;
+        setSatellites(0.0);
+    }
+    void TearDown() override
+    {
+        stat_free(run);
+        run->obs_manager = nullptr;
+        for (int k = 0; k < 2; ++k) {
+            mfree(&run->files[k].apriori_vector);
+            mfree(&run->files[k].apriori_covariance);
+        }
+        mfree(&run->lsq_params);
+        mfree(&run->lsq_covariance);
+        std::free(run->files);
+        std::free(run->sv_list);
+        std::free(run);
+        tropo_zenith_cache_free();
+        McdbTest::TearDown();
+    }
+
+    // Satellites 20200 km from the base at fixed azimuths and elevations (degrees), turned by
+    // `turn` degrees of azimuth; both receivers' loaded epochs carry them.
+    void setSatellites(double turn, double lowElevation = 25.0)
+    {
+        const double azel[3][2] = {{30.0, 60.0}, {200.0, 40.0}, {100.0, lowElevation}};
+        for (int i = 0; i < 3; ++i) {
+            const double az = (azel[i][0] + turn) * kDeg, el = azel[i][1] * kDeg;
+            const double neu[3] = {std::cos(el) * std::cos(az) * 20200e3, std::cos(el) * std::sin(az) * 20200e3,
+                                   std::sin(el) * 20200e3};
+            double xyz[3];
+            local_to_cartesian_at(run->files[0].apriori_geodetic[0], run->files[0].apriori_geodetic[1],
+                                  station[0].data(), 1, neu, nullptr, xyz, nullptr);
+            sat[i] = {xyz[0], xyz[1], xyz[2]};
+        }
+        for (int k = 0; k < 2; ++k) {
+            ObsEpoch& e = loaded[k];
+            std::memset(static_cast<void*>(&e), 0, sizeof e);
+            e.owner = kHandles[k];
+            e.count = 3;
+            for (int i = 0; i < 3; ++i) {
+                e.entries[i].sv = kSvs[i];
+                e.entries[i].x = sat[i][0];
+                e.entries[i].y = sat[i][1];
+                e.entries[i].z = sat[i][2];
+                e.bySv[kSvs[i]] = &e.entries[i];
+            }
+        }
+    }
+    void show(Epoch& now, Epoch* before = nullptr)
+    {
+        mgr.currentEpoch = now.buffer.data();
+        mgr.previousEpoch = before ? before->buffer.data() : nullptr;
+    }
+    // The rover's coordinates are estimated: parameters 1 to 3.
+    void estimateRover()
+    {
+        mmalloc(3, 1, 1, &run->lsq_params);
+        mmalloc(3, 3, 2, &run->lsq_covariance);
+        for (int c = 0; c < 3; ++c) {
+            run->lsq_params->row[c][0] = station[1][c];
+            run->lsq_covariance->row[c][c] = 0.01;
+        }
+        run->files[1].position_param = 1;
+    }
+    Xyz tidedStation(int k)
+    {
+        const StatStaticBlock b = stat_get_static_block(stat_block(run->statistics, run->statistics->cur_record, k));
+        return {station[k][0] + b.tide[0], station[k][1] + b.tide[1], station[k][2] + b.tide[2]};
+    }
+    GroupModel values(int g, std::uint32_t flags, std::int16_t* rc)
+    {
+        GroupModel out{};
+        *rc = stat_group_values(run, flags, g, &out);
+        return out;
+    }
+
+    EstimatorRun* run = nullptr;
+    ObsManager mgr{};
+    ObsReceiver receivers[2]{};
+    ObsEpoch loaded[2];
+    Xyz station[2];
+    std::array<Xyz, 3> sat;
+};
+
+TEST_F(EpochModels, DoubleDifferencesMatchTheGeometryWithTidesBeyondTheLimit)
+{
+    estimateRover();
+    struct Case {
+        std::uint16_t differencing;
+        double longest;
+        bool tides;
+    };
+    for (const Case c : {Case{5, 50e3, false}, Case{5, 150e3, true}, Case{5, 100e3, false}, Case{3, 0.0, true}}) {
+        SCOPED_TRACE(c.differencing);
+        run->differencing = c.differencing;
+        run->max_baseline_length = c.longest;
+        ASSERT_NE(stat_create(run, 4), nullptr);
+        Epoch e(3600.0, {{0, 1}, {0, 2}});
+        show(e);
+        ASSERT_EQ(stat_epoch_models(run, 1, 0, 0), 0);
+        const StatStaticBlock rover = stat_get_static_block(stat_block(run->statistics, run->statistics->cur_record, 1));
+        const double tide = std::sqrt(rover.tide[0] * rover.tide[0] + rover.tide[1] * rover.tide[1] +
+                                      rover.tide[2] * rover.tide[2]);
+        if (c.tides) {
+            EXPECT_GT(tide, 0.001);
+            EXPECT_LT(tide, 0.6);
+        } else {
+            EXPECT_EQ(tide, 0.0);
+        }
+        // Both satellites of each group were entered in both blocks once.
+        EXPECT_EQ(rover.entries, 3);
+        const Xyz b = tidedStation(0), v = tidedStation(1);
+        for (int g = 0; g < 2; ++g) {
+            std::int16_t rc;
+            const GroupModel m = values(g, PARAM_COORDINATES, &rc);
+            ASSERT_EQ(rc, 0);
+            const Xyz& s1 = sat[0];
+            const Xyz& s2 = sat[g + 1];
+            if (c.differencing == 3) {
+                EXPECT_NEAR(m.range_diff, dist(s2, v) - dist(s1, v), 1e-6);
+            } else if (c.differencing == 5) {
+                EXPECT_NEAR(m.range_diff, doubleDifference(b, v, s1, s2), 1e-6);
+            }
+            // The rover's partials are the difference of the unit vectors from the satellites; the
+            // base estimates nothing.
+            for (int k = 0; k < 3; ++k) {
+                const double expected = (v[k] - s2[k]) / dist(s2, v) - (v[k] - s1[k]) / dist(s1, v);
+                EXPECT_NEAR(m.rover_partials[k], expected, 1e-9);
+                EXPECT_EQ(m.base_partials[k], 0.0);
+            }
+            // Without the coordinate flag the partials stay zero.
+            const GroupModel bare = values(g, 0, &rc);
+            EXPECT_EQ(bare.range_diff, m.range_diff);
+            EXPECT_EQ(bare.rover_partials[0], 0.0);
+        }
+        stat_free(run);
+    }
+}
+
+TEST_F(EpochModels, SatelliteBelowTheTroposphereModelsLimitIsLeftOutAndTheRestModelled)
+{
+    run->controls.TropoModel = TROPO_SAASTAMOINEN;
+    setSatellites(0.0, 5.0);  // satellite 12 at 5 degrees, below 0.174 rad
+    ASSERT_NE(stat_create(run, 4), nullptr);
+    // The failing satellite's group comes first; the group after it is still modelled.
+    Epoch e(3600.0, {{0, 2}, {0, 1}});
+    show(e);
+    ASSERT_EQ(stat_epoch_models(run, 1, 0, 0), 0);
+    std::int16_t rc;
+    values(0, 0, &rc);
+    EXPECT_EQ(rc, -1);
+    const GroupModel m = values(1, 0, &rc);
+    ASSERT_EQ(rc, 0);
+    EXPECT_NEAR(m.range_diff, doubleDifference(station[0], station[1], sat[0], sat[1]), 1e-6);
+    // 6.5 km apart and 30 m in height: a few millimetres to centimetres of troposphere.
+    EXPECT_NE(m.tropo_diff, 0.0);
+    EXPECT_LT(std::fabs(m.tropo_diff), 0.05);
+    // The same satellite at 25 degrees is modelled.
+    setSatellites(0.0, 25.0);
+    stat_free(run);
+    ASSERT_NE(stat_create(run, 4), nullptr);
+    ASSERT_EQ(stat_epoch_models(run, 1, 0, 0), 0);
+    values(0, 0, &rc);
+    EXPECT_EQ(rc, 0);
+}
+
+TEST_F(EpochModels, SweepsAppendThenReadTheRecordsAndCheckTheirTimes)
+{
+    ASSERT_NE(stat_create(run, 4), nullptr);
+    StationEpochStore* s = run->statistics;
+    Epoch e0(3600.0, {{0, 1}, {0, 2}}), e1(3630.0, {{0, 1}, {0, 2}}), e2(3660.0, {{0, 1}, {0, 2}});
+    Epoch* epochs[3] = {&e0, &e1, &e2};
+    std::vector<double> first;
+    for (int i = 0; i < 3; ++i) {
+        setSatellites(2.0 * i);
+        show(*epochs[i]);
+        ASSERT_EQ(stat_epoch_begin(run, i == 0 ? STAT_FIRST : STAT_NEXT, 0), 0);
+        std::int16_t rc;
+        first.push_back(values(1, 0, &rc).range_diff);
+        EXPECT_NEAR(first.back(), doubleDifference(station[0], station[1], sat[0], sat[2]), 1e-6);
+    }
+    EXPECT_EQ(s->record_count, 3);
+    EXPECT_EQ(s->sweep_count, 1);
+
+    // The second sweep, backward, reads the records; the satellite positions come from them
+    // even when the manager has no receiver epochs loaded.
+    mgr.loadedCount = 0;
+    for (int i = 2; i >= 0; --i) {
+        show(*epochs[i]);
+        ASSERT_EQ(stat_epoch_begin(run, i == 2 ? STAT_LAST : STAT_PREVIOUS, 0), 0);
+        EXPECT_EQ(s->record_index, i);
+        std::int16_t rc;
+        EXPECT_NEAR(values(1, 0, &rc).range_diff, first[i], 1e-9);
+    }
+    EXPECT_EQ(s->record_count, 3);
+    EXPECT_EQ(s->sweep_count, 2);
+    // Before the first record there is none.
+    EXPECT_EQ(stat_epoch_begin(run, STAT_PREVIOUS, 0), -1);
+
+    // The record of a time, recomputed; a time between records has none.
+    EXPECT_EQ(stat_seek(run, GpsTime{2100, {}, 3630.0}, 0), 0);
+    EXPECT_EQ(s->record_index, 1);
+    std::int16_t rc;
+    EXPECT_NEAR(values(1, 0, &rc).range_diff, first[1], 1e-9);
+    EXPECT_EQ(stat_seek(run, GpsTime{2100, {}, 3645.0}, 0), -1);
+
+    // A sweep whose manager stands at another epoch than the record.
+    show(e1);
+    EXPECT_EQ(stat_epoch_begin(run, STAT_FIRST, 0), 12);
+}
+
+TEST_F(EpochModels, EpochDifferencedGroupsSubtractThePreviousEpochOrItsReferenceCombination)
+{
+    run->differencing = 8;
+    ASSERT_NE(stat_create(run, 4), nullptr);
+    // Epoch 0 against satellite 3; epoch 1 keeps the pairing 3-7 and adds 7-12, which is
+    // (3-12) - (3-7) of the epoch before, and 7-3, for which the epoch before has no group.
+    Epoch e0(3600.0, {{0, 1}, {0, 2}});
+    setSatellites(0.0);
+    const std::array<Xyz, 3> before = sat;
+    show(e0);
+    ASSERT_EQ(stat_epoch_begin(run, STAT_FIRST, 0), 0);
+
+    Epoch e1(3630.0, {{0, 1}, {1, 2}, {1, 0}});
+    setSatellites(3.0);
+    show(e1, &e0);
+    ASSERT_EQ(stat_epoch_begin(run, STAT_NEXT, 0), 0);
+    const Xyz& b = station[0];
+    const Xyz& v = station[1];
+    std::int16_t rc;
+    const GroupModel same = values(0, PARAM_COORDINATES, &rc);
+    ASSERT_EQ(rc, 0);
+    EXPECT_NEAR(same.range_diff,
+                doubleDifference(b, v, sat[0], sat[1]) - doubleDifference(b, v, before[0], before[1]), 1e-6);
+    EXPECT_EQ(same.rover_partials[0], 0.0);
+    const GroupModel changed = values(1, 0, &rc);
+    ASSERT_EQ(rc, 0);
+    const double previous = doubleDifference(b, v, before[0], before[2]) - doubleDifference(b, v, before[0], before[1]);
+    EXPECT_NEAR(changed.range_diff, doubleDifference(b, v, sat[1], sat[2]) - previous, 1e-6);
+    // The old reference as the new satellite has no previous group of its own.
+    values(2, 0, &rc);
+    EXPECT_EQ(rc, 12);
+}
+
+TEST_F(EpochModels, KinematicNewEpochTakesTheCodeSolutionUnlessStationsAreHeld)
+{
+    run->processing_mode = RUN_MODE_KINEMATIC;
+    const Xyz code = {station[1][0] + 3.0, station[1][1] - 4.0, station[1][2] + 12.0};
+    for (const int hold : {0, 1}) {
+        SCOPED_TRACE(hold);
+        run->controls.HoldStationPositionsFixed = static_cast<std::uint8_t>(hold);
+        for (int c = 0; c < 3; ++c) {
+            run->files[1].apriori_vector->row[c][0] = station[1][c];
+            run->files[1].apriori_covariance->row[c][c] = 0.25;
+        }
+        for (int k = 0; k < 2; ++k) {
+            loaded[k].x = k ? code[0] : station[0][0] + 50.0;
+            loaded[k].y = k ? code[1] : station[0][1];
+            loaded[k].z = k ? code[2] : station[0][2];
+            loaded[k].clock = k ? -2.5e-6 : 1e-6;
+            loaded[k].pdop = k ? 2.5f : 1.5f;
+        }
+        ASSERT_NE(stat_create(run, 4), nullptr);
+        Epoch e(3600.0, {{0, 1}});
+        show(e);
+        ASSERT_EQ(stat_epoch_models(run, 1, 0, 0), 0);
+        const StatKinematicBlock base = stat_get_kinematic_block(stat_block(run->statistics, run->statistics->cur_record, 0));
+        const StatKinematicBlock rover =
+            stat_get_kinematic_block(stat_block(run->statistics, run->statistics->cur_record, 1));
+        // The reference keeps its position; the rover takes the code solution with 1000 m2.
+        EXPECT_EQ(base.position[0], station[0][0]);
+        EXPECT_EQ(base.clock_us, 1);
+        EXPECT_EQ(rover.clock_us, -3);
+        const Xyz want = hold ? station[1] : code;
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(rover.position[c], want[c]);
+        EXPECT_FLOAT_EQ(rover.covariance[0], hold ? 0.25f : 1000.0f);
+        EXPECT_FLOAT_EQ(rover.covariance[5], hold ? 0.25f : 1000.0f);
+        EXPECT_FLOAT_EQ(rover.code_precision, 2.5f);
+        EXPECT_DOUBLE_EQ(run->files[1].epoch_value, 2.5);
+        EXPECT_EQ(rover.status & 0xFu, 2u);  // both satellites entered
+        // The group is modelled from the rover's new position.
+        std::int16_t rc;
+        EXPECT_NEAR(values(0, 0, &rc).range_diff, doubleDifference(station[0], want, sat[0], sat[1]), 1e-6);
+        stat_free(run);
+    }
+}
+
+} // namespace station_models_test
