@@ -2,6 +2,7 @@
 // independent geometry, a satellite whose troposphere model fails left out of its epoch alone, the
 // sweeps over the records, epoch-differenced group values, and the kinematic block of a new epoch.
 #include "baseline/engine/crpdbio/projinfo.h"
+#include "baseline/engine/estimator/estimatorseams.h"
 #include "baseline/engine/estimator/ferrixutil.h"
 #include "baseline/engine/estimator/matrix.h"
 #include "baseline/engine/estimator/modmngr.h"
@@ -118,10 +119,14 @@ protected:
         }
         mfree(&run->lsq_params);
         mfree(&run->lsq_covariance);
+        mfree(&run->lsq_design);
+        mfree(&run->lsq_residuals);
+        mfree(&run->lsq_obs_cofactor);
         std::free(run->files);
         std::free(run->sv_list);
         std::free(run);
         tropo_zenith_cache_free();
+        estimator_seams_reset();
         McdbTest::TearDown();
     }
 
@@ -390,6 +395,89 @@ TEST_F(EpochModels, KinematicNewEpochTakesTheCodeSolutionUnlessStationsAreHeld)
         EXPECT_NEAR(values(0, 0, &rc).range_diff, doubleDifference(station[0], want, sat[0], sat[1]), 1e-6);
         stat_free(run);
     }
+}
+
+TEST_F(EpochModels, RowsTakeTheFlaggedGroupsAndMoveTheOthersIntoTheObservation)
+{
+    estimateRover();
+    run->files[1].tropo_param = 4;
+    run->controls.TropoModel = TROPO_SAASTAMOINEN;
+    mmalloc(2, 6, 1, &run->lsq_design);
+    mmalloc(2, 1, 1, &run->lsq_residuals);
+    mmalloc(2, 2, 2, &run->lsq_obs_cofactor);
+    ASSERT_NE(stat_create(run, 4), nullptr);
+    Epoch e(3600.0, {{0, 1}, {0, 2}});
+    show(e);
+    ASSERT_EQ(stat_epoch_models(run, 1, 0, 0), 0);
+    for (int g = 0; g < 2; ++g) run->statistics->cur_groups[g].iono_diff = 0.2 * (g + 1);
+    estimator_seams().amb_dd_value = [](EstimatorRun*, RunBaseline*, std::int16_t, const std::int16_t* pair,
+                                        double* value) -> std::int16_t {
+        *value = 0.5 * pair[1];
+        return 0;
+    };
+    RunBaseline baseline{};
+    baseline.observable_count = 1;
+    baseline.baseline_iono = 1;
+    baseline.combination_obs_index[0] = baseline.combination_obs_index[1] = -1;
+    RunObservable& o = baseline.observables[0];
+    o.iono_kind = 2;
+    o.iono_coefficient = 1.5;
+    const ObsVectorEntry rows[2] = {{-1, 0, {}, 10.0, 0.01}, {-1, 1, {}, 20.0, 0.01}};
+    std::int16_t rc;
+    GroupModel m[2] = {values(0, PARAM_COORDINATES | PARAM_ZENITH_DELAYS, &rc),
+                       values(1, PARAM_COORDINATES | PARAM_ZENITH_DELAYS, &rc)};
+    ASSERT_NE(m[1].tropo_diff, 0.0);
+
+    struct Case {
+        std::uint8_t kind;
+        std::uint32_t flags;
+        bool geometry, ambiguity, iono;
+        int columns;
+    };
+    for (const Case c : {Case{OBSKIND_PHASE, PARAM_COORDINATES | PARAM_ZENITH_DELAYS, true, true, true, 4},
+                         Case{OBSKIND_PHASE, 0, true, true, true, 0}, Case{OBSKIND_CODE, PARAM_COORDINATES, true, false, true, 3},
+                         Case{OBSKIND_PHASE_MINUS_CODE, PARAM_COORDINATES, false, true, true, 0},
+                         Case{6, 0, false, false, false, 0}}) {
+        SCOPED_TRACE(testing::Message() << int(c.kind) << " " << c.flags);
+        o.observable[0] = c.kind;
+        o.observable[1] = COMB_L1;
+        o.obs_param_flags = c.flags;
+        ASSERT_EQ(model_build_rows(run, &baseline, 0, rows, 2, 0), 0);
+        EXPECT_EQ(run->lsq_design->columns, c.columns);
+        EXPECT_EQ(run->lsq_residuals->rows, 2);
+        for (int r = 0; r < 2; ++r) {
+            double expected = rows[r].value;
+            if (c.geometry) expected -= m[r].range_diff + m[r].tropo_diff;
+            if (c.ambiguity) expected -= 0.5 * (r + 1);
+            if (c.iono) expected -= 0.2 * (r + 1) * 1.5;
+            EXPECT_NEAR(run->lsq_residuals->row[r][0], expected, 1e-9);
+            if (c.flags & PARAM_COORDINATES && c.geometry)
+                for (int k = 0; k < 3; ++k) EXPECT_EQ(run->lsq_design->row[r][k], m[r].rover_partials[k]);
+            if (c.columns == 4) EXPECT_EQ(run->lsq_design->row[r][3], m[r].rover_tropo_partial);
+        }
+    }
+
+    // A row without a second receiver takes the first receiver's partials only.
+    run->files[0].position_param = 4;
+    GroupModel& g0 = run->statistics->cur_groups[0];
+    for (int k = 0; k < 3; ++k) {
+        g0.base_partials[k] = k + 1.0;
+        g0.rover_partials[k] = k + 4.0;
+    }
+    obsmngr_records(e.buffer.data())[0].receiver2 = -1;
+    o.observable[0] = OBSKIND_CODE;
+    o.obs_param_flags = PARAM_COORDINATES;
+    ASSERT_EQ(model_build_rows(run, &baseline, 0, rows, 1, 0), 0);
+    EXPECT_EQ(run->lsq_design->columns, 6);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(run->lsq_design->row[0][k], 0.0);
+        EXPECT_EQ(run->lsq_design->row[0][3 + k], k + 1.0);
+    }
+    // A group left out of the epoch gives a zero row.
+    run->statistics->cur_group_ok[0] = 0;
+    ASSERT_EQ(model_build_rows(run, &baseline, 0, rows, 1, 0), 0);
+    EXPECT_EQ(run->lsq_residuals->row[0][0], 0.0);
+    EXPECT_EQ(run->lsq_design->columns, 0);
 }
 
 } // namespace station_models_test
