@@ -2,12 +2,14 @@
 #include "baseline/engine/estimator/ferrixstat.h"
 
 #include "baseline/engine/estimator/estimatorseams.h"
+#include "baseline/engine/estimator/ferrixmngr.h"
 #include "baseline/engine/estimator/ferrixutil.h"
 #include "baseline/engine/estimator/matrix.h"
 #include "baseline/engine/estimator/modmngr.h"
 #include "baseline/engine/mcdb/mcdb.h"
 #include "baseline/engine/mcdb/mcdbcdbp.h"
 #include "baseline/engine/mcdb/mcqcdb.h"
+#include "baseline/engine/observations/obs.h"
 #include "baseline/engine/observations/precise.h"
 #include "baseline/engine/util/enginelog.h"
 #include "baseline/engine/util/ferrixseams.h"
@@ -17,6 +19,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -275,4 +278,177 @@ std::int16_t ferrixstat_absolute_position(std::uint32_t solutionNumber, GpsTime 
     estimator_run_free(run);
     entry_close(started);
     return status;
+}
+
+// ---- observable selection of the passes
+
+namespace {
+
+constexpr int kEnough = 4;
+
+struct BaselineCounts {
+    int l1_phase, l2_phase, l1_ca, l1_p, l1_code, l2_c, l2_p, l2_code, dual_code;
+};
+
+BaselineCounts baseline_counts(const ObservableTally& t)
+{
+    const TallyEntry* e = t.entry;
+    BaselineCounts c{};
+    c.l1_phase = e[0].sv_count;
+    c.l1_ca = e[2].sv_count;
+    c.l1_p = e[3].sv_count;
+    c.l1_code = c.l1_ca + c.l1_p;
+    c.l2_phase = e[TALLY_L2_FULL_PHASE].sv_count + e[TALLY_L2_HALF_PHASE].sv_count;
+    c.l2_c = e[6].sv_count;
+    c.l2_p = e[7].sv_count;
+    c.l2_code = c.l2_c + c.l2_p;
+    c.dual_code = e[8].sv_count + e[9].sv_count + e[10].sv_count + e[11].sv_count;
+    return c;
+}
+
+bool usable_quality(const RunFile* a, const RunFile* b, int which)
+{
+    return (!a || a->code_quality[which] < 0.5) && (!b || b->code_quality[which] < 0.5);
+}
+
+// The broadcast ionosphere kind of a code or phase entry whose ionosphere flag is clear.
+std::uint8_t broadcast_kind(const EstimatorRun* run, const RunBaseline& b)
+{
+    if (run->controls.AmbICorrection != IONO_KIND_BROADCAST) return IONO_KIND_NONE;
+    const double cutoff = run->controls.AmbIThreshold * 1000.0;
+    const double length = run_kinematic_family(run->processing_mode) ? 32767.0 : b.apriori_length;
+    return cutoff <= length ? IONO_KIND_BROADCAST : IONO_KIND_NONE;
+}
+
+}  // namespace
+
+std::int16_t ferrixstat_choose_code(const ObservableTally* tally, const RunFile* first, const RunFile* second,
+                                    int preferIonoFree, std::uint8_t* code, int* good)
+{
+    *code = 0;
+    *good = 0;
+    if (!tally) return 0;
+    const BaselineCounts c = baseline_counts(*tally);
+    const bool l1 = (c.l1_ca >= kEnough && usable_quality(first, second, 0)) ||
+                    (c.l1_p >= kEnough && usable_quality(first, second, 1));
+    const bool l2 = (c.l2_c >= kEnough && usable_quality(first, second, 2)) ||
+                    (c.l2_p >= kEnough && usable_quality(first, second, 3));
+    if (preferIonoFree && c.dual_code >= kEnough) {
+        *code = COMB_IONO_FREE;
+        *good = l1 && l2;
+    } else if (l1 && l2 && c.dual_code >= kEnough) {
+        *code = COMB_IONO_FREE;
+        *good = 1;
+    } else if (l1 && c.l1_code >= kEnough) {
+        *code = COMB_L1;
+        *good = 1;
+    } else if (l2 && c.l2_code >= kEnough) {
+        *code = COMB_L2;
+        *good = 1;
+    } else if (c.l1_code >= kEnough) {
+        *code = COMB_L1;
+    } else if (c.l2_code >= kEnough) {
+        *code = COMB_L2;
+    }
+    return 0;
+}
+
+std::int16_t ferrixstat_select_observables(EstimatorRun* run, std::uint16_t differencing, std::uint16_t count,
+                                           const ObservableSpec* list, int wantPositions, int wantAmbiguities,
+                                           int wantIono, int wantTropo, std::int16_t* passKind)
+{
+    *passKind = 0;
+    if (!run->controls.TropoModel || !run->controls.EstimatedZDelayInterval) wantTropo = 0;
+    if (run->processing_mode == RUN_MODE_STATIC_FIXED || run->controls.HoldStationPositionsFixed) wantPositions = 0;
+    char text[160];
+    std::snprintf(text, sizeof text, "Selecting observables for %s processing", obs_diff_name(differencing));
+    log_banner(5, text);
+    run->param_flags = 0;
+    run->iono_estimated = 0;
+    run->partial_observables = 0;
+    bool anyCode = false, anyPhase = false, active = false;
+    for (std::uint16_t bi = 0; bi < run->baseline_count; ++bi) {
+        RunBaseline& b = run->baselines[bi];
+        b.baseline_active = 0;
+        b.baseline_param_flags = 0;
+        b.baseline_iono = 0;
+        const BaselineCounts c = baseline_counts(b.tally);
+        std::uint8_t obs[RUN_MAX_OBSERVABLES][2];
+        std::uint32_t flags[RUN_MAX_OBSERVABLES];
+        std::uint8_t iono[RUN_MAX_OBSERVABLES];
+        std::uint16_t n = 0;
+        for (std::uint16_t i = 0; i < count && n < RUN_MAX_OBSERVABLES; ++i) {
+            const ObservableSpec& s = list[i];
+            std::uint32_t f = (wantPositions ? PARAM_COORDINATES : 0u) | (wantIono ? PARAM_IONOSPHERE : 0u);
+            std::uint8_t kind = IONO_KIND_NONE;
+            bool registered = false;
+            switch (s.kind) {
+            case 1:
+            case OBSKIND_CODE:
+                if (s.frequency != COMB_IONO_FREE && !(f & PARAM_IONOSPHERE)) kind = broadcast_kind(run, b);
+                registered = s.frequency == COMB_L1 ? c.l1_code >= kEnough
+                             : s.frequency == COMB_L2 ? c.l2_code >= kEnough
+                                                      : c.dual_code >= kEnough;
+                if (registered) anyCode = true;
+                break;
+            case OBSKIND_PHASE:
+                if (wantAmbiguities) f |= PARAM_AMBIGUITIES;
+                if (wantTropo) f |= PARAM_ZENITH_DELAYS;
+                if (s.frequency != COMB_IONO_FREE && s.frequency != COMB_IONO_RESIDUAL && !(f & PARAM_IONOSPHERE))
+                    kind = broadcast_kind(run, b);
+                registered = s.frequency == COMB_L1 ? c.l1_phase >= kEnough
+                             : s.frequency == COMB_L2 ? c.l2_phase >= kEnough
+                                                      : c.l1_phase >= kEnough && c.l2_phase >= kEnough;
+                if (s.frequency == COMB_IONO_RESIDUAL)
+                    f &= ~(PARAM_COORDINATES | PARAM_IONOSPHERE | PARAM_ZENITH_DELAYS);
+                if (registered) anyPhase = true;
+                break;
+            case OBSKIND_PHASE_MINUS_CODE:
+                f &= ~(PARAM_COORDINATES | PARAM_DOPPLER | PARAM_RESERVED | PARAM_IONOSPHERE | PARAM_ZENITH_DELAYS);
+                f = wantAmbiguities ? (f | PARAM_AMBIGUITIES) : (f & ~PARAM_AMBIGUITIES);
+                registered = true;
+                anyCode = anyPhase = true;
+                break;
+            case 6:
+                registered = s.frequency == COMB_L1 && c.l1_phase >= kEnough;
+                f = (f | PARAM_DOPPLER) & ~(PARAM_COORDINATES | PARAM_RESERVED | PARAM_AMBIGUITIES | PARAM_IONOSPHERE |
+                                            PARAM_ZENITH_DELAYS);
+                if (registered) anyPhase = true;
+                break;
+            default:
+                break;
+            }
+            if (!registered) continue;
+            obs[n][0] = s.kind;
+            obs[n][1] = s.frequency;
+            flags[n] = f;
+            iono[n] = kind;
+            ++n;
+        }
+        if (n == 0) continue;
+        if (const std::int16_t rc = baseline_set_observables(run, &b, n, obs, flags, iono); rc != 0) return rc;
+        b.baseline_active = 1;
+        active = true;
+    }
+    if (!active) return 0;
+    const char* what = "phase";
+    if (anyCode && anyPhase) {
+        *passKind = 4;
+        run->pass_kind = 4;
+        what = "code and phase";
+    } else if (anyCode) {
+        *passKind = 2;
+        run->pass_kind = 1;
+        what = "code";
+    } else {
+        *passKind = 5;
+        run->pass_kind = 4;
+    }
+    if (differencing == 8) {
+        *passKind = 3;
+        run->pass_kind = 2;
+    }
+    std::snprintf(text, sizeof text, "Processing %s %s", obs_diff_name(differencing), what);
+    log_banner(5, text);
+    return 0;
 }

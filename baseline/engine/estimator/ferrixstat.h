@@ -73,3 +73,37 @@ ObservableCounts entry_observable_counts(const EstimatorRun* run);
 // time at level 10 (text 29073).
 double entry_open();
 void entry_close(double started);
+
+// ---- observable selection of the passes
+struct ObservableTally;
+struct RunFile;
+
+// One requested observable: kind (2 code, 4 phase, 5 phase minus code, 6 Doppler) and frequency
+// (1 L1, 2 L2, 4 wide lane, 5 narrow lane, 6 iono free, 7 iono residual; for kind 5 the pairing
+// 8 + 4 x phase index + code index).
+struct ObservableSpec {
+    std::uint8_t kind;
+    std::uint8_t frequency;
+};
+static_assert(sizeof(ObservableSpec) == 2);
+
+// The ionosphere kinds of a registered observable: none, or the broadcast model.
+inline constexpr std::uint8_t IONO_KIND_NONE = 0;
+inline constexpr std::uint8_t IONO_KIND_BROADCAST = 2;
+
+// The code observable a baseline's tally and the two files' code quality values allow: iono free
+// (6), L1 (1), L2 (2) or none (0) into *code, and whether both frequencies' (or the chosen
+// frequency's) codes are of usable quality into *good. A code whose quality value is 0.5 or more
+// is unusable; four satellites suffice. 0.
+std::int16_t ferrixstat_choose_code(const ObservableTally* tally, const RunFile* first, const RunFile* second,
+                                    int preferIonoFree, std::uint8_t* code, int* good);
+
+// The observable selection of a generic pass: the wants the run allows (zenith delays only with a
+// troposphere model and a zenith interval, no positions with the stations held), then per
+// baseline the list entries its satellites suffice for, with their parameter flags and
+// ionosphere kinds, registered on the baseline (which becomes active). The run's pass_kind and
+// the least-squares pass kind (4 code and phase, 2 code, 5 phase, 3 at differencing 8) go to
+// *passKind, 0 when no baseline became active. 0, or the registration's status.
+std::int16_t ferrixstat_select_observables(EstimatorRun* run, std::uint16_t differencing, std::uint16_t count,
+                                           const ObservableSpec* list, int wantPositions, int wantAmbiguities,
+                                           int wantIono, int wantTropo, std::int16_t* passKind);
