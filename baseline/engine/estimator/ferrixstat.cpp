@@ -1,6 +1,9 @@
 // The static entries: baseline, segment and absolute position.
 #include "baseline/engine/estimator/ferrixstat.h"
 
+#include "baseline/engine/crbatch/testmode.h"
+#include "baseline/engine/estimator/crssf.h"
+
 #include "baseline/engine/estimator/estimatorseams.h"
 #include "baseline/engine/estimator/ferrixmngr.h"
 #include "baseline/engine/estimator/ferrixutil.h"
@@ -14,9 +17,11 @@
 #include "baseline/engine/util/enginelog.h"
 #include "baseline/engine/util/ferrixseams.h"
 #include "baseline/engine/util/htab.h"
+#include "baseline/engine/util/inifile.h"
 #include "baseline/engine/util/progress.h"
 #include "baseline/engine/util/vsstring.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -451,4 +456,166 @@ std::int16_t ferrixstat_select_observables(EstimatorRun* run, std::uint16_t diff
     std::snprintf(text, sizeof text, "Processing %s %s", obs_diff_name(differencing), what);
     log_banner(5, text);
     return 0;
+}
+
+// ---- the code and optimal passes' observables, and the fixing thresholds
+
+namespace {
+
+constexpr std::uint16_t kTextNoCode = 29098;
+
+bool positions_wanted(const EstimatorRun* run)
+{
+    return run->processing_mode != RUN_MODE_STATIC_FIXED && !run->controls.HoldStationPositionsFixed;
+}
+
+void clear_selection(EstimatorRun* run)
+{
+    run->param_flags = 0;
+    run->iono_estimated = 0;
+    run->partial_observables = 0;
+    for (std::uint16_t i = 0; i < run->baseline_count; ++i) {
+        RunBaseline& b = run->baselines[i];
+        b.baseline_active = 0;
+        b.baseline_param_flags = 0;
+        b.baseline_iono = 0;
+    }
+}
+
+struct Entries {
+    std::uint8_t obs[RUN_MAX_OBSERVABLES][2];
+    std::uint32_t flags[RUN_MAX_OBSERVABLES];
+    std::uint8_t iono[RUN_MAX_OBSERVABLES];
+    std::uint16_t n = 0;
+    void add(std::uint8_t kind, std::uint8_t frequency, std::uint32_t f, std::uint8_t ionoKind)
+    {
+        if (n >= RUN_MAX_OBSERVABLES) return;
+        obs[n][0] = kind;
+        obs[n][1] = frequency;
+        flags[n] = f;
+        iono[n] = ionoKind;
+        ++n;
+    }
+};
+
+std::int16_t register_entries(EstimatorRun* run, RunBaseline& b, Entries& e, int* active)
+{
+    if (e.n == 0) return 0;
+    if (const std::int16_t rc = baseline_set_observables(run, &b, e.n, e.obs, e.flags, e.iono); rc != 0) return rc;
+    b.baseline_active = 1;
+    *active = 1;
+    return 0;
+}
+
+}  // namespace
+
+std::int16_t ferrixstat_select_code_observables(EstimatorRun* run, PassParameters* pass, int* active)
+{
+    *active = 0;
+    const bool reference = run->reference_file_id != 0;
+    *pass = reference ? PassParameters{3, 1, 2, 5, 2}
+                      : PassParameters{1, static_cast<std::int16_t>(run->controls.Iterations), 1, 3, 1};
+    log_banner(5, "Selecting observables for code processing");
+    clear_selection(run);
+    // Positions are estimated in the code pass even with the stations held.
+    const std::uint32_t flags =
+        (run->processing_mode != RUN_MODE_STATIC_FIXED || run->controls.HoldStationPositionsFixed) ? PARAM_COORDINATES
+                                                                                                   : 0u;
+    for (std::uint16_t bi = 0; bi < run->baseline_count; ++bi) {
+        RunBaseline& b = run->baselines[bi];
+        const BaselineCounts c = baseline_counts(b.tally);
+        Entries e;
+        if (c.dual_code >= kEnough)
+            e.add(OBSKIND_CODE, COMB_IONO_FREE, flags, IONO_KIND_NONE);
+        else if (c.l1_code >= kEnough)
+            e.add(OBSKIND_CODE, COMB_L1, flags, IONO_KIND_BROADCAST);
+        else if (c.l2_code >= kEnough)
+            e.add(OBSKIND_CODE, COMB_L2, flags, IONO_KIND_BROADCAST);
+        else if (reference)
+            log_printf(LOG_WARNING, "%s %u %u\n", res_string(kTextNoCode), b.base_file ? b.base_file->file_id : 0u,
+                       b.rover_file ? b.rover_file->file_id : 0u);
+        if (const std::int16_t rc = register_entries(run, b, e, active); rc != 0) return rc;
+    }
+    if (*active) {
+        log_banner(5, pass->differencing == 3 ? "Processing SV single difference code" : "Processing double difference code");
+        run->pass_kind = 1;
+    }
+    return 0;
+}
+
+std::int16_t ferrixstat_select_optimal_observables(EstimatorRun* run, int wantTropo, int* active)
+{
+    *active = 0;
+    const auto_control_t& k = run->controls;
+    if (!k.TropoModel || !k.EstimatedZDelayInterval) wantTropo = 0;
+    log_banner(5, "Selecting observables for optimal processing");
+    clear_selection(run);
+    const std::uint16_t mode = run->processing_mode;
+    const bool kinematic = run_kinematic_family(mode);
+    const std::uint8_t solution = k.FinalSolnType, frequency = k.FinalSolnBand;
+    std::uint32_t common = positions_wanted(run) ? PARAM_COORDINATES : 0u;
+    std::uint32_t phaseFlags = common | PARAM_AMBIGUITIES;
+    if (mode == RUN_MODE_SEGMENT || mode == RUN_MODE_CONTINUOUS) phaseFlags &= ~PARAM_AMBIGUITIES;
+    if (mode == RUN_MODE_CONTINUOUS && k.StaticNetwork == 0 && solution == 5 && test_mode_enabled() &&
+        profile_get_int(FERRIX_SETTINGS_SECTION, "BypassOTF", 0, FERRIX_SETTINGS_FILE) == 1)
+        phaseFlags |= PARAM_AMBIGUITIES;
+    if (k.EngineByte56) phaseFlags |= PARAM_AMBIGUITIES;
+    if (wantTropo) phaseFlags |= PARAM_ZENITH_DELAYS;
+    if (run->antcal_coef_count != 0 && (mode == RUN_MODE_STATIC_FIXED || k.HoldStationPositionsFixed)) {
+        phaseFlags |= PARAM_ANTENNA_CALIBRATION;
+    }
+    for (std::uint16_t bi = 0; bi < run->baseline_count; ++bi) {
+        RunBaseline& b = run->baselines[bi];
+        const BaselineCounts c = baseline_counts(b.tally);
+        std::uint8_t q = 0;
+        if (kinematic || ((mode >= 1 && mode <= 3) && k.FinalIThreshold * 1000.0 <= b.apriori_length))
+            q = k.FinalICorrection;
+        Entries e;
+        const double span = gps_time_diff(&b.span_end, &b.span_start);
+        // One entry (or two) of a kind by the frequencies its satellites allow.
+        auto choose = [&](std::uint8_t kind, bool dual, bool l1, bool l2, std::uint32_t f) {
+            if (dual) {
+                if (q == 1) {
+                    e.add(kind, COMB_IONO_FREE, f, IONO_KIND_NONE);
+                    if (kinematic) e.add(kind, frequency, f, IONO_KIND_NONE);
+                } else if (q == 2) {
+                    e.add(kind, frequency, f, IONO_KIND_BROADCAST);
+                } else {
+                    e.add(kind, frequency, f, IONO_KIND_NONE);
+                    run->partial_observables = 1;
+                }
+            } else if (l1) {
+                e.add(kind, COMB_L1, f, q == 2 ? IONO_KIND_BROADCAST : IONO_KIND_NONE);
+            } else if (l2) {
+                e.add(kind, COMB_L2, f, q == 2 ? IONO_KIND_BROADCAST : IONO_KIND_NONE);
+            }
+        };
+        if (solution == 2 || kinematic || (solution == 5 && span < 600.0))
+            choose(OBSKIND_CODE, c.dual_code >= kEnough, c.l1_code >= kEnough, c.l2_code >= kEnough, common);
+        if (solution != 2)
+            choose(OBSKIND_PHASE, c.l1_phase >= kEnough && c.l2_phase >= kEnough, c.l1_phase >= kEnough,
+                   c.l2_phase >= kEnough, phaseFlags);
+        if (const std::int16_t rc = register_entries(run, b, e, active); rc != 0) return rc;
+    }
+    if (*active) {
+        log_banner(5, "Processing optimal double difference phase/code");
+        run->pass_kind = 6;
+    }
+    return 0;
+}
+
+void ferrixstat_ratio_thresholds(const EstimatorRun* run, double* ratio, double* joint)
+{
+    const auto_control_t& k = run->controls;
+    double r = k.RatioCutoff;
+    if (k.RatioTest == 0) {
+        r = 1.0;
+    } else if (k.RatioTest == 2) {
+        double quantile = 1.0;
+        if (run->dof > 0 && stat_f_inverse(k.RatioConfidenceLevel, run->dof, 0.0, run->dof, &quantile) == 0) r = quantile;
+        else r = 1.0;
+    }
+    if (k.KinematicInitActive) r = k.FixedBLRejectionRatio;
+    *ratio = r;
+    *joint = std::max(r, 10.0);
 }

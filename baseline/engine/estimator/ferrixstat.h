@@ -107,3 +107,26 @@ std::int16_t ferrixstat_choose_code(const ObservableTally* tally, const RunFile*
 std::int16_t ferrixstat_select_observables(EstimatorRun* run, std::uint16_t differencing, std::uint16_t count,
                                            const ObservableSpec* list, int wantPositions, int wantAmbiguities,
                                            int wantIono, int wantTropo, std::int16_t* passKind);
+
+// The observables of the code pass, one per baseline (iono free, else L1, else L2 code; a
+// baseline with a reference file and none of them is logged (text 29098) and skipped). With a
+// reference file: sequential (3), one iteration, pass kind 2, double differences (5), full
+// whitening (2); without one: batch (1), the run's iterations, pass kind 1, satellite single
+// differences (3), diagonal whitening (1). *active: whether a baseline became active. 0, or the
+// registration's status.
+struct PassParameters {
+    std::int16_t lsq_mode;
+    std::int16_t iterations;
+    std::int16_t pass_kind;
+    std::uint16_t differencing;
+    std::int16_t pass_option;
+};
+std::int16_t ferrixstat_select_code_observables(EstimatorRun* run, PassParameters* pass, int* active);
+// The observables of the optimal pass for the final solution type, frequency and ionosphere
+// treatment (up to four per baseline), with their flags. *active as above. 0, or the
+// registration's status.
+std::int16_t ferrixstat_select_optimal_observables(EstimatorRun* run, int wantTropo, int* active);
+// The ratio threshold r of ambiguity fixing (1 without the ratio test, the F quantile at the
+// confidence level with dof and dof degrees of freedom for test 2, else the ratio cut-off; the
+// rejection ratio for a kinematic initialisation) and the joint threshold max(r, 10).
+void ferrixstat_ratio_thresholds(const EstimatorRun* run, double* ratio, double* joint);

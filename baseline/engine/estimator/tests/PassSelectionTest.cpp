@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -172,6 +173,114 @@ TEST_F(Selection, BroadcastIonosphereByTheCutoffOrTheKinematicLimit)
     run->controls.AmbIThreshold = 10;
     ASSERT_EQ(ferrixstat_select_observables(run, 5, 1, code, 1, 0, 1, 0, &passKind), 0);
     EXPECT_EQ(run->baselines[0].observables[0].iono_kind, 0);
+}
+
+TEST_F(Selection, OptimalPassEntriesByFinalSolutionSpanAndIonosphere)
+{
+    struct Case {
+        const char* what;
+        std::uint16_t mode;
+        std::uint8_t solution, correction;
+        double span;
+        std::vector<std::array<std::uint8_t, 3>> entries;  // kind, frequency, ionosphere kind
+        int partial;
+    };
+    const Case cases[] = {
+        {"float of 599 s", RUN_MODE_STATIC, 5, 0, 599.0, {{2, 1, 0}, {4, 1, 0}}, 1},
+        {"float of 600 s", RUN_MODE_STATIC, 5, 0, 600.0, {{4, 1, 0}}, 1},
+        {"code", RUN_MODE_STATIC, 2, 0, 3600.0, {{2, 1, 0}}, 1},
+        {"fixed, iono free", RUN_MODE_STATIC, 8, 1, 3600.0, {{4, 6, 0}}, 0},
+        {"fixed, broadcast", RUN_MODE_STATIC, 8, 2, 3600.0, {{4, 1, 2}}, 0},
+        {"kinematic iono free", RUN_MODE_KINEMATIC, 8, 1, 3600.0, {{2, 6, 0}, {2, 1, 0}, {4, 6, 0}, {4, 1, 0}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run->processing_mode = c.mode;
+        run->controls.FinalSolnType = c.solution;
+        run->controls.FinalSolnBand = 1;
+        run->controls.FinalICorrection = c.correction;
+        run->controls.FinalIThreshold = 5;  // km, below the 20 km baseline
+        RunBaseline& b = run->baselines[0];
+        b.span_start = GpsTime{2100, {}, 1000.0};
+        b.span_end = GpsTime{2100, {}, 1000.0 + c.span};
+        int active = 0;
+        ASSERT_EQ(ferrixstat_select_optimal_observables(run, 0, &active), 0);
+        EXPECT_EQ(active, 1);
+        EXPECT_EQ(run->pass_kind, 6);
+        EXPECT_EQ(run->partial_observables, c.partial);
+        ASSERT_EQ(b.observable_count, c.entries.size());
+        for (std::size_t i = 0; i < c.entries.size(); ++i) {
+            const RunObservable& o = b.observables[i];
+            EXPECT_EQ(o.observable[0], c.entries[i][0]) << i;
+            EXPECT_EQ(o.observable[1], c.entries[i][1]) << i;
+            EXPECT_EQ(o.iono_kind, c.entries[i][2]) << i;
+            const std::uint32_t flags = o.observable[0] == 4 ? PARAM_COORDINATES | PARAM_AMBIGUITIES : PARAM_COORDINATES;
+            EXPECT_EQ(o.obs_param_flags, flags) << i;
+        }
+    }
+}
+
+TEST_F(Selection, CodePassRequestsPositionsEvenWithTheStationsHeld)
+{
+    struct Case {
+        std::uint16_t mode;
+        int hold;
+        std::uint32_t reference;
+        std::uint32_t flags;
+        PassParameters pass;
+    };
+    run->controls.Iterations = 10;
+    for (const Case c : {Case{RUN_MODE_STATIC, 1, 7, PARAM_COORDINATES, {3, 1, 2, 5, 2}},
+                         Case{RUN_MODE_STATIC_FIXED, 0, 7, 0, {3, 1, 2, 5, 2}},
+                         Case{RUN_MODE_STATIC, 0, 0, PARAM_COORDINATES, {1, 10, 1, 3, 1}}}) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.hold << " " << c.reference);
+        run->processing_mode = c.mode;
+        run->controls.HoldStationPositionsFixed = static_cast<std::uint8_t>(c.hold);
+        run->reference_file_id = c.reference;
+        PassParameters p{};
+        int active = 0;
+        ASSERT_EQ(ferrixstat_select_code_observables(run, &p, &active), 0);
+        EXPECT_EQ(active, 1);
+        EXPECT_EQ(p.lsq_mode, c.pass.lsq_mode);
+        EXPECT_EQ(p.iterations, c.pass.iterations);
+        EXPECT_EQ(p.pass_kind, c.pass.pass_kind);
+        EXPECT_EQ(p.differencing, c.pass.differencing);
+        EXPECT_EQ(p.pass_option, c.pass.pass_option);
+        const RunObservable& o = run->baselines[0].observables[0];
+        EXPECT_EQ(o.observable[1], COMB_IONO_FREE);
+        EXPECT_EQ(o.obs_param_flags, c.flags);
+    }
+    // Too few code satellites: the baseline is skipped.
+    run->baselines[0].tally = tally(7, 2, 0, 7, 1, 1, 3);
+    PassParameters p{};
+    int active = 1;
+    ASSERT_EQ(ferrixstat_select_code_observables(run, &p, &active), 0);
+    EXPECT_EQ(active, 0);
+    EXPECT_EQ(run->baselines[0].baseline_active, 0);
+}
+
+TEST_F(Selection, RatioThresholdsAndTheJointOne)
+{
+    struct Case {
+        std::uint8_t test;
+        float cutoff;
+        int initialisation;
+        double ratio, joint;
+    };
+    run->controls.FixedBLRejectionRatio = 2.5f;
+    run->dof = 20;
+    for (const Case c : {Case{0, 15.0f, 0, 1.0, 10.0}, Case{1, 3.0f, 0, 3.0, 10.0}, Case{1, 15.0f, 0, 15.0, 15.0},
+                         Case{1, 15.0f, 1, 2.5, 10.0}, Case{2, 15.0f, 0, 2.124, 10.0}}) {
+        SCOPED_TRACE(testing::Message() << int(c.test) << " " << c.cutoff);
+        run->controls.RatioTest = c.test;
+        run->controls.RatioCutoff = c.cutoff;
+        run->controls.RatioConfidenceLevel = 0.95f;
+        run->controls.KinematicInitActive = static_cast<std::uint8_t>(c.initialisation);
+        double r = 0.0, t = 0.0;
+        ferrixstat_ratio_thresholds(run, &r, &t);
+        EXPECT_NEAR(r, c.ratio, 0.002);  // F(0.95; 20, 20) = 2.1242
+        EXPECT_NEAR(t, c.joint, 0.002);
+    }
 }
 
 } // namespace pass_selection_test
