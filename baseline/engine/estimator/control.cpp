@@ -2,7 +2,10 @@
 #include "baseline/engine/estimator/control.h"
 #include "baseline/engine/estimator/ferrixutil.h"
 #include "baseline/engine/estimator/statmngr.h"
+#include "baseline/engine/observations/obsmngr.h"
 #include "baseline/engine/util/ferrixseams.h"
+
+#include <vector>
 
 namespace {
 
@@ -50,4 +53,41 @@ std::int16_t control_kinematic_dof(EstimatorRun* run)
         run->dof = 0;
     }
     return 0;
+}
+
+std::int16_t control_step_epoch(EstimatorRun* run, std::uint8_t referenceSv, int step, const GpsTime& start,
+                                const GpsTime& end, int output, int firstSweep)
+{
+    (void)output;
+    (void)firstSweep;
+    ObsManager* m = run ? run->obs_manager : nullptr;
+    if (!m || step < CONTROL_FIRST || step > CONTROL_PREVIOUS) return -1;
+    std::vector<std::uint32_t> pairs(2u * run->baseline_count);
+    for (std::uint16_t i = 0; i < run->baseline_count && run->pairs; ++i) {
+        pairs[2u * i] = run->pairs[i].base;
+        pairs[2u * i + 1] = run->pairs[i].rover;
+    }
+    const std::int16_t kind = static_cast<std::int16_t>(run->differencing);
+    const bool ends = step == CONTROL_FIRST || step == CONTROL_LAST;
+    const GpsTime& at = step == CONTROL_FIRST ? start : end;
+    const GpsTime& spanEnd = step == CONTROL_FIRST ? run->span_start : run->span_end;
+    const bool seek = ends && gps_time_compare(&at, &spanEnd) != 0;
+    std::uint16_t count = 0;
+    if (seek) {
+        if (obsmngr_seek(m, &at, kind) != 0) return -1;
+    } else {
+        if (obsmngr_move(m, static_cast<std::int16_t>(step), kind, run->baseline_count, pairs.data(), referenceSv,
+                         &count) != 0)
+            return -1;
+    }
+    const GpsTime now = obsmngr_header(m->currentEpoch)->time;
+    if (step == CONTROL_NEXT && gps_time_compare(&now, &end) > 0) return -1;
+    if (step == CONTROL_PREVIOUS && gps_time_compare(&now, &start) < 0) return -1;
+    StationEpochStore* s = run->statistics;
+    if (!s) return 12;
+    if (seek) {
+        ++s->sweep_count;
+        return stat_seek(run, now, 0);
+    }
+    return stat_epoch_begin(run, step, 0);
 }

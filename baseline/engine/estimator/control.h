@@ -28,3 +28,19 @@ std::int16_t control_kinematic_dof(EstimatorRun* run);
 
 // The start values again (tests).
 void control_reset_state();
+
+// Steps of control_step_epoch.
+inline constexpr int CONTROL_FIRST = 0;
+inline constexpr int CONTROL_NEXT = 1;
+inline constexpr int CONTROL_LAST = 2;
+inline constexpr int CONTROL_PREVIOUS = 3;
+
+// Moves the observation manager and the station records of the run together: step 0 the first
+// epoch at or after start, 1 the next, 2 the last at or before end, 3 the previous, at the run's
+// differencing level over its pairs with the reference satellite (0: the manager chooses). A
+// first or last step at a time other than the span's own end seeks the manager and the records to
+// it (a sweep begun); otherwise the station manager prepares the epoch of the step. -1 when there
+// is no such epoch (past start or end, or the manager cannot move), else the station manager's
+// status.
+std::int16_t control_step_epoch(EstimatorRun* run, std::uint8_t referenceSv, int step, const GpsTime& start,
+                                const GpsTime& end, int output, int firstSweep);

@@ -3,6 +3,7 @@
 // sweeps over the records, epoch-differenced group values, and the kinematic block of a new epoch.
 #include "baseline/engine/crpdbio/projinfo.h"
 #include "baseline/engine/estimator/estimatorseams.h"
+#include "baseline/engine/estimator/control.h"
 #include "baseline/engine/estimator/ferrixutil.h"
 #include "baseline/engine/estimator/matrix.h"
 #include "baseline/engine/estimator/modmngr.h"
@@ -10,6 +11,7 @@
 #include "baseline/engine/estimator/tropo.h"
 #include "baseline/engine/mcdb/mcobsepoch.h"
 #include "baseline/engine/mcdb/tests/McdbFixture.h"
+#include "baseline/engine/observations/bfile.h"
 #include "baseline/engine/observations/obsmngr.h"
 
 #include <gtest/gtest.h>
@@ -478,6 +480,72 @@ TEST_F(EpochModels, RowsTakeTheFlaggedGroupsAndMoveTheOthersIntoTheObservation)
     ASSERT_EQ(model_build_rows(run, &baseline, 0, rows, 1, 0), 0);
     EXPECT_EQ(run->lsq_residuals->row[0][0], 0.0);
     EXPECT_EQ(run->lsq_design->columns, 0);
+}
+
+TEST_F(EpochModels, StepsMoveTheManagerAndTheRecordsTogether)
+{
+    // The manager's epoch file of a later pass: three epochs 30 s apart.
+    Epoch e0(3600.0, {{0, 1}, {0, 2}}), e1(3630.0, {{0, 1}, {0, 2}}), e2(3660.0, {{0, 1}, {0, 2}});
+    mgr.recordSize = static_cast<std::uint32_t>(e0.buffer.size());
+    const std::string path = dir.path() + "/epochs.obs";
+    mgr.file = bfile_open(path.c_str(), static_cast<int>(mgr.recordSize), 4, "w+b");
+    ASSERT_NE(mgr.file, nullptr);
+    Epoch* epochs[3] = {&e0, &e1, &e2};
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(bfile_write(mgr.file, i, epochs[i]->buffer.data()), 0);
+    mgr.epochCount = 3;
+    mgr.current = -1;
+    mgr.first = GpsTime{2100, {}, 3600.0};
+    mgr.last = GpsTime{2100, {}, 3660.0};
+    std::vector<std::uint8_t> current(mgr.recordSize), previous(mgr.recordSize);
+    mgr.currentEpoch = current.data();
+    mgr.previousEpoch = previous.data();
+    RunPair pair{kHandles[0], kHandles[1]};
+    run->pairs = &pair;
+    run->baseline_count = 1;
+    run->span_start = mgr.first;
+    run->span_end = mgr.last;
+    ASSERT_NE(stat_create(run, 4), nullptr);
+    StationEpochStore* s = run->statistics;
+    const GpsTime start = run->span_start, end = run->span_end;
+    auto seconds = [&] { return obsmngr_header(mgr.currentEpoch)->time.seconds; };
+
+    struct Step {
+        int step;
+        double from, to;
+        std::int16_t rc;
+        double at;        // the manager's epoch afterwards
+        int recordIndex;  // the station record's
+        int records, sweeps;
+    };
+    const Step steps[] = {
+        {CONTROL_FIRST, 3600, 3660, 0, 3600, 0, 1, 1},     {CONTROL_NEXT, 3600, 3660, 0, 3630, 1, 2, 1},
+        {CONTROL_NEXT, 3600, 3660, 0, 3660, 2, 3, 1},      {CONTROL_NEXT, 3600, 3660, -1, 3660, 2, 3, 1},
+        {CONTROL_LAST, 3600, 3660, 0, 3660, 2, 3, 2},      {CONTROL_PREVIOUS, 3600, 3660, 0, 3630, 1, 3, 2},
+        {CONTROL_PREVIOUS, 3630, 3660, -1, 3600, 1, 3, 2},  // before the start
+        {CONTROL_FIRST, 3630, 3660, 0, 3630, 1, 3, 3},     // a window's start: seek, a sweep begun
+        {CONTROL_NEXT, 3630, 3630, -1, 3660, 1, 3, 3},     // past the window's end
+        {CONTROL_LAST, 3600, 3630, 0, 3630, 1, 3, 4},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(testing::Message() << st.step << " " << st.from << ".." << st.to);
+        const GpsTime from{2100, {}, st.from}, to{2100, {}, st.to};
+        EXPECT_EQ(control_step_epoch(run, 0, st.step, st.from == 3600 ? start : from, st.to == 3660 ? end : to, 0,
+                                     0),
+                  st.rc);
+        EXPECT_EQ(seconds(), st.at);
+        EXPECT_EQ(s->record_index, st.recordIndex);
+        EXPECT_EQ(s->record_count, st.records);
+        EXPECT_EQ(s->sweep_count, st.sweeps);
+        if (st.rc == 0) {
+            EXPECT_EQ(stat_get_time(s->cur_record).seconds, st.at);
+            std::int16_t rc;
+            values(0, 0, &rc);
+            EXPECT_EQ(rc, 0);
+        }
+    }
+    run->pairs = nullptr;
+    bfile_close(mgr.file, 1);
+    mgr.file = nullptr;
 }
 
 } // namespace station_models_test
