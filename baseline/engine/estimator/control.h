@@ -44,3 +44,23 @@ inline constexpr int CONTROL_PREVIOUS = 3;
 // status.
 std::int16_t control_step_epoch(EstimatorRun* run, std::uint8_t referenceSv, int step, const GpsTime& start,
                                 const GpsTime& end, int output, int firstSweep);
+
+// Sweeps of control_iterate.
+inline constexpr int CONTROL_SWEEP_ALL = 6;
+
+// One pass: the parameters set up, the epochs swept and solved until convergence or the allowed
+// iterations, the kinematic degrees of freedom, the state update, and on request (solution number
+// not 0) a residual sweep. 0, 11 cancelled, 12, or a callee's status.
+std::int16_t control_run_pass(EstimatorRun* run, std::int16_t lsqMode, std::int16_t iterations,
+                              std::uint16_t passKind, std::uint16_t differencing, std::int16_t passOption,
+                              std::int16_t editing, int residualOutput, std::uint32_t solutionNumber);
+// The sweeps of a pass between start and end: forward on even, backward on odd iterations (the
+// first sweep backward for the sequential phase pass with search method 3); per epoch and active
+// baseline every registered observable's differenced rows, model rows and least-squares update;
+// after each sweep a batch solve, stopping on convergence (batch mode, the largest correction
+// below the tolerance, past the phase pass's second solution) or after `iterations` + 1 solutions.
+// Only sweep mode 6 solves; an output sweep builds the rows (and their residual records) only.
+// 0; -1 when poor geometry leaves an initialisation without phase rows (text 29008) or the solve
+// fails; 11 cancelled; 12 or a callee's status.
+std::int16_t control_iterate(EstimatorRun* run, const GpsTime& start, const GpsTime& end, std::int16_t iterations,
+                             int sweepMode, int output);

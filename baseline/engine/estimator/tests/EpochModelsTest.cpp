@@ -4,7 +4,10 @@
 #include "baseline/engine/crpdbio/projinfo.h"
 #include "baseline/engine/estimator/estimatorseams.h"
 #include "baseline/engine/estimator/control.h"
+#include "baseline/engine/estimator/ferrixmngr.h"
 #include "baseline/engine/estimator/ferrixutil.h"
+#include "baseline/engine/estimator/ionomngr.h"
+#include "baseline/engine/estimator/lsq.h"
 #include "baseline/engine/estimator/matrix.h"
 #include "baseline/engine/estimator/modmngr.h"
 #include "baseline/engine/estimator/statmngr.h"
@@ -13,6 +16,7 @@
 #include "baseline/engine/mcdb/tests/McdbFixture.h"
 #include "baseline/engine/observations/bfile.h"
 #include "baseline/engine/observations/obsmngr.h"
+#include "baseline/engine/phase/ph_gambi.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +31,7 @@ namespace station_models_test {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDeg = kPi / 180.0;
 constexpr std::uint32_t kHandles[2] = {101, 102};
-constexpr std::uint8_t kSvs[3] = {3, 7, 12};
+constexpr std::uint8_t kSvs[4] = {3, 7, 12, 20};
 
 using Xyz = std::array<double, 3>;
 
@@ -46,7 +50,7 @@ double doubleDifference(const Xyz& base, const Xyz& rover, const Xyz& first, con
 struct Epoch {
     std::vector<std::uint8_t> buffer;
     Epoch(double seconds, std::initializer_list<std::array<int, 2>> groups)
-        : buffer(sizeof(ObsEpochHeader) + 3 * sizeof(ObsRecord), 0)
+        : buffer(sizeof(ObsEpochHeader) + 4 * sizeof(ObsRecord), 0)
     {
         ObsEpochHeader* h = obsmngr_header(buffer.data());
         h->time = GpsTime{2100, {}, seconds};
@@ -90,10 +94,10 @@ protected:
                 f.apriori_geodetic[c] = llh[k][c];
             }
         }
-        run->sv_count = 4;
-        run->sv_list = static_cast<std::uint8_t*>(std::calloc(4, 1));
-        std::memcpy(run->sv_list, kSvs, 3);
-        run->sv_list[3] = 33;
+        run->sv_count = 5;
+        run->sv_list = static_cast<std::uint8_t*>(std::calloc(5, 1));
+        std::memcpy(run->sv_list, kSvs, 4);
+        run->sv_list[4] = 33;
         run->processing_mode = RUN_MODE_STATIC;
         run->differencing = 5;
         run->reference_file = &run->files[0];
@@ -104,8 +108,8 @@ protected:
         mgr.receivers = receivers;
         mgr.receiverCount = 2;
         mgr.svs = const_cast<std::uint8_t*>(kSvs);
-        mgr.svCount = 3;
-        mgr.slots = 3;
+        mgr.svCount = 4;
+        mgr.slots = 4;
         mgr.epochs = loaded;
         mgr.loadedCount = 2;
         run->obs_manager = &mgr;
@@ -136,8 +140,8 @@ protected:
     // `turn` degrees of azimuth; both receivers' loaded epochs carry them.
     void setSatellites(double turn, double lowElevation = 25.0)
     {
-        const double azel[3][2] = {{30.0, 60.0}, {200.0, 40.0}, {100.0, lowElevation}};
-        for (int i = 0; i < 3; ++i) {
+        const double azel[4][2] = {{30.0, 60.0}, {200.0, 40.0}, {100.0, lowElevation}, {300.0, 50.0}};
+        for (int i = 0; i < 4; ++i) {
             const double az = (azel[i][0] + turn) * kDeg, el = azel[i][1] * kDeg;
             const double neu[3] = {std::cos(el) * std::cos(az) * 20200e3, std::cos(el) * std::sin(az) * 20200e3,
                                    std::sin(el) * 20200e3};
@@ -150,8 +154,8 @@ protected:
             ObsEpoch& e = loaded[k];
             std::memset(static_cast<void*>(&e), 0, sizeof e);
             e.owner = kHandles[k];
-            e.count = 3;
-            for (int i = 0; i < 3; ++i) {
+            e.count = 4;
+            for (int i = 0; i < 4; ++i) {
                 e.entries[i].sv = kSvs[i];
                 e.entries[i].x = sat[i][0];
                 e.entries[i].y = sat[i][1];
@@ -193,7 +197,7 @@ protected:
     ObsReceiver receivers[2]{};
     ObsEpoch loaded[2];
     Xyz station[2];
-    std::array<Xyz, 3> sat;
+    std::array<Xyz, 4> sat;
 };
 
 TEST_F(EpochModels, DoubleDifferencesMatchTheGeometryWithTidesBeyondTheLimit)
@@ -331,7 +335,7 @@ TEST_F(EpochModels, EpochDifferencedGroupsSubtractThePreviousEpochOrItsReference
     // (3-12) - (3-7) of the epoch before, and 7-3, for which the epoch before has no group.
     Epoch e0(3600.0, {{0, 1}, {0, 2}});
     setSatellites(0.0);
-    const std::array<Xyz, 3> before = sat;
+    const std::array<Xyz, 4> before = sat;
     show(e0);
     ASSERT_EQ(stat_epoch_begin(run, STAT_FIRST, 0), 0);
 
@@ -546,6 +550,109 @@ TEST_F(EpochModels, StepsMoveTheManagerAndTheRecordsTogether)
     run->pairs = nullptr;
     bfile_close(mgr.file, 1);
     mgr.file = nullptr;
+}
+
+TEST_F(EpochModels, CodePassSolvesTheRoverFromDoubleDifferences)
+{
+    ionomngr_reset_state();
+    ph_set_ambiguity_mode(1, 3);
+    // Three epochs of L1 code double differences against satellite 3 that fit the true rover.
+    std::vector<Epoch> epochs;
+    for (int i = 0; i < 3; ++i) {
+        epochs.emplace_back(3600.0 + 30.0 * i, std::initializer_list<std::array<int, 2>>{{0, 1}, {0, 2}, {0, 3}});
+        for (int g = 0; g < 3; ++g) {
+            ObsRecord& r = obsmngr_records(epochs.back().buffer.data())[g];
+            r.l1Code = doubleDifference(station[0], station[1], sat[0], sat[g + 1]);
+            r.l1CodeVariance = 0.25f;
+            r.flags = OBSREC_L1_CODE;
+        }
+    }
+    mgr.cycles.lane[0].length = mgr.cycles.lane[0].square = 1.0;
+    mgr.recordSize = static_cast<std::uint32_t>(epochs[0].buffer.size());
+    const std::string path = dir.path() + "/epochs.obs";
+    mgr.file = bfile_open(path.c_str(), static_cast<int>(mgr.recordSize), 4, "w+b");
+    ASSERT_NE(mgr.file, nullptr);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(bfile_write(mgr.file, i, epochs[i].buffer.data()), 0);
+    mgr.epochCount = 3;
+    mgr.current = -1;
+    mgr.first = GpsTime{2100, {}, 3600.0};
+    mgr.last = GpsTime{2100, {}, 3660.0};
+    std::vector<std::uint8_t> current(mgr.recordSize), previous(mgr.recordSize);
+    mgr.currentEpoch = current.data();
+    mgr.previousEpoch = previous.data();
+
+    RunPair pair{kHandles[0], kHandles[1]};
+    run->pairs = &pair;
+    run->baseline_count = 1;
+    run->baselines = static_cast<RunBaseline*>(std::calloc(1, sizeof(RunBaseline)));
+    RunBaseline& b = run->baselines[0];
+    b.base_file = &run->files[0];
+    b.rover_file = &run->files[1];
+    b.baseline_active = 1;
+    b.combination_obs_index[0] = b.combination_obs_index[1] = -1;
+    run->span_start = mgr.first;
+    run->span_end = mgr.last;
+    run->epoch_interval = 30.0;
+    run->convergence_tolerance = 0.00001;
+    run->controls.ObsEditTest = 0;
+    run->controls.TropoModel = 0;
+    // The rover starts 10 m away with a loose a-priori.
+    const Xyz offset = {6.0, -4.0, 7.0};
+    for (int c = 0; c < 3; ++c) {
+        run->files[1].apriori_vector->row[c][0] = station[1][c] + offset[c];
+        run->files[1].apriori_covariance->row[c][c] = 1e6;
+    }
+    const std::uint8_t code[1][2] = {{OBSKIND_CODE, COMB_L1}};
+    const std::uint32_t flags[1] = {PARAM_COORDINATES};
+    const std::uint8_t iono[1] = {0};
+    ASSERT_EQ(baseline_set_observables(run, &b, 1, code, flags, iono), 0);
+    estimator_seams().log_solution_summary = [](EstimatorRun*) -> std::int16_t { return 0; };
+    ASSERT_NE(stat_create(run, 4), nullptr);
+    run->pass_kind = 1;
+
+    // Sweeps (one solution each) by iterations and pass kind, and where the last sweep ended.
+    struct Sweeps {
+        std::uint8_t passKind;
+        std::int16_t iterations;
+        int solutions;
+        double endsAt;
+    };
+    for (const Sweeps c : {Sweeps{1, 0, 1, 3660.0}, Sweeps{1, 1, 2, 3600.0}, Sweeps{1, 10, 2, 3600.0},
+                           Sweeps{4, 10, 3, 3660.0}}) {
+        SCOPED_TRACE(testing::Message() << int(c.passKind) << " " << c.iterations);
+        ASSERT_EQ(run_pass_setup(run, 1, 2, 5, 1, 0), 0);
+        run->pass_kind = c.passKind;
+        const int before = run->statistics->sweep_count;
+        ASSERT_EQ(control_iterate(run, run->span_start, run->span_end, c.iterations, CONTROL_SWEEP_ALL, 0), 0);
+        EXPECT_EQ(run->statistics->sweep_count - before, c.solutions);
+        EXPECT_EQ(obsmngr_header(mgr.currentEpoch)->time.seconds, c.endsAt);
+    }
+    run->pass_kind = 1;
+    ASSERT_EQ(control_run_pass(run, 1, 10, 2, 5, 1, 0, 0, 0), 0);
+    ASSERT_EQ(run->files[1].position_param, 1);
+    ASSERT_NE(run->lsq_params, nullptr);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(run->lsq_params->row[c][0], station[1][c], 1e-3) << c;
+    EXPECT_EQ(run->dof, 9 - 3);
+    EXPECT_EQ(run->statistics->record_count, 3);
+    EXPECT_GE(run->statistics->sweep_count, 2);  // a converged batch pass solves at least twice
+
+    lsq_free(run->lsq);
+    run->lsq = nullptr;
+    run->lsq_params = run->lsq_covariance = run->lsq_design = run->lsq_design_alt = nullptr;
+    run->lsq_residuals = run->lsq_obs_cofactor = nullptr;
+    mfree(&run->apriori_values);
+    mfree(&run->apriori_weights);
+    mfree(&run->work_matrix);
+    std::free(run->param_obs_counts);
+    run->param_obs_counts = nullptr;
+    std::free(run->baselines);
+    run->baselines = nullptr;
+    run->baseline_count = 0;
+    run->pairs = nullptr;
+    bfile_close(mgr.file, 1);
+    mgr.file = nullptr;
+    ionomngr_reset_state();
+    ph_gambi_reset_state();
 }
 
 } // namespace station_models_test
