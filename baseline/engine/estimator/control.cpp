@@ -5,6 +5,7 @@
 #include "baseline/engine/estimator/ferrixutil.h"
 #include "baseline/engine/estimator/lsq.h"
 #include "baseline/engine/estimator/matrix.h"
+#include "baseline/engine/mcdb/mcdbssf.h"
 #include "baseline/engine/estimator/modmngr.h"
 #include "baseline/engine/estimator/statmngr.h"
 #include "baseline/engine/observations/obsmngr.h"
@@ -26,6 +27,7 @@ struct ControlState {
     int swapBase = 1;
     double slipCutoff = 0.053;
     int halfCycle = 0;
+    std::FILE* residualFile = nullptr;  // open during a residual sweep only
 };
 
 ControlState& state()
@@ -290,6 +292,32 @@ std::int16_t control_run_pass(EstimatorRun* run, std::int16_t lsqMode, std::int1
         trace_error(kControlModule, __LINE__);
         return rc;
     }
-    (void)residualOutput;
+    if (residualOutput && solutionNumber != 0 && (rc = control_write_residuals(run, solutionNumber)) != 0) {
+        trace_error(kControlModule, __LINE__);
+        return rc;
+    }
     return 0;
+}
+
+std::FILE* control_residual_file() { return state().residualFile; }
+
+std::int16_t control_write_residuals(EstimatorRun* run, std::uint32_t solutionNumber)
+{
+    std::FILE* file = mcdbssf_open(nullptr, static_cast<std::int32_t>(solutionNumber), nullptr, "r+b");
+    if (!file) {
+        trace_error(kControlModule, __LINE__);
+        return 12;
+    }
+    std::fseek(file, 0, SEEK_END);
+    state().residualFile = file;
+    const int progress = control_progress();
+    control_set_progress(0);
+    const std::int16_t rc = control_iterate(run, run->span_start, run->span_end, 0, CONTROL_SWEEP_ALL, 1);
+    control_set_progress(progress);
+    state().residualFile = nullptr;
+    if (std::fclose(file) != 0 && rc == 0) {
+        trace_error(kControlModule, __LINE__);
+        return 12;
+    }
+    return rc;
 }

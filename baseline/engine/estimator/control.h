@@ -6,7 +6,10 @@
 // Start values: progress on, swap base on, slip cut-off 0.053 m, half cycle off. The observables
 // database hands the half-cycle setting on at every open through its seams (filled when the
 // engine is loaded).
+#include "baseline/engine/util/gpstime.h"
+
 #include <cstdint>
+#include <cstdio>
 
 struct EstimatorRun;
 
@@ -64,3 +67,10 @@ std::int16_t control_run_pass(EstimatorRun* run, std::int16_t lsqMode, std::int1
 // fails; 11 cancelled; 12 or a callee's status.
 std::int16_t control_iterate(EstimatorRun* run, const GpsTime& start, const GpsTime& end, std::int16_t iterations,
                              int sweepMode, int output);
+
+// The result file a residual sweep writes its residual records to; null outside that sweep.
+std::FILE* control_residual_file();
+// A residual sweep of the run's span (no iterations, progress reporting suspended) appended to
+// the solution's result file ("%08ld.sst", opened "r+b"). 0, 12 (traced) when the file cannot be
+// opened, or the sweep's status.
+std::int16_t control_write_residuals(EstimatorRun* run, std::uint32_t solutionNumber);

@@ -1,11 +1,16 @@
 // The model manager: the observation rows of an epoch, and geodetic helpers.
 #include "baseline/engine/estimator/modmngr.h"
 #include "baseline/engine/estimator/matrix.h"
+#include "baseline/engine/crbatch/testmode.h"
+#include "baseline/engine/crssf/ssfrec.h"
+#include "baseline/engine/crssf/ssftrans.h"
+#include "baseline/engine/estimator/control.h"
 #include "baseline/engine/estimator/estimatorseams.h"
 #include "baseline/engine/estimator/ferrixutil.h"
 #include "baseline/engine/estimator/ionomngr.h"
 #include "baseline/engine/estimator/statmngr.h"
 #include "baseline/engine/observations/obsmngr.h"
+#include "baseline/engine/phase/ssf.h"
 #include "baseline/engine/util/enginelog.h"
 
 #include <algorithm>
@@ -305,7 +310,6 @@ void modelAddCofactor(EstimatorRun* run, int r, double value)
 std::int16_t model_build_rows(EstimatorRun* run, RunBaseline* baseline, std::int16_t obsIndex,
                               const ObsVectorEntry* rows, std::uint16_t rowCount, int writeResiduals)
 {
-    (void)writeResiduals;
     if (!run || !baseline || obsIndex < 0 || obsIndex >= baseline->observable_count || (rowCount && !rows) ||
         !run->lsq_design || !run->lsq_residuals || !run->statistics) {
         trace_error(kModelModule, __LINE__);
@@ -456,9 +460,48 @@ std::int16_t model_build_rows(EstimatorRun* run, RunBaseline* baseline, std::int
             }
         }
         l->row[r][0] = observed - computed;
+        if (writeResiduals && (!ionoResidual || test_mode_enabled())) {
+            if (const std::int16_t st = model_write_residual(run, &row, obsIndex, observed - computed); st != 0) return st;
+        }
     }
     if (ionoEstimated || (baseline->baseline_iono && obs.iono_kind == 1) || ionoResidual) {
         if (run->lsq_obs_cofactor) ionomngr_scale_cofactor(baseline, obsIndex, run->lsq_obs_cofactor);
+    }
+    return 0;
+}
+
+std::int16_t model_write_residual(EstimatorRun* run, const ObsVectorEntry* row, std::int16_t obsIndex, double residual)
+{
+    std::FILE* file = control_residual_file();
+    const ObsManager* mgr = run ? run->obs_manager : nullptr;
+    if (!file || !mgr || !mgr->currentEpoch || !row || row->current < 0) {
+        trace_error(kModelModule, __LINE__);
+        return 12;
+    }
+    const ObsEpochHeader* h = obsmngr_header(mgr->currentEpoch);
+    const ObsRecord& rec = obsmngr_records(mgr->currentEpoch)[row->current];
+    auto satellite = [&](int index) -> std::uint8_t {
+        if (index < 0) return 0;
+        if (mgr->svs && index < mgr->svCount) return mgr->svs[index];
+        return run->sv_list && index < run->sv_count ? run->sv_list[index] : 0;
+    };
+    SsfResidual out{};
+    const double epoch = run->epoch_interval > 0.0
+                             ? std::trunc(gps_time_diff(&h->time, &run->span_start) / run->epoch_interval + 0.5)
+                             : 0.0;
+    out.epoch = static_cast<std::uint16_t>(std::clamp(epoch, 0.0, 65535.0));
+    out.residual = static_cast<float>(residual);
+    out.codes[0] = static_cast<std::uint8_t>(rec.receiver1);
+    out.codes[1] = static_cast<std::uint8_t>(rec.receiver2);
+    out.codes[2] = satellite(rec.reference);
+    out.satellite = satellite(rec.satellite);
+    out.stage = static_cast<std::uint8_t>(obsIndex);
+    unsigned char image[64];
+    int length = 0;
+    if (ssf_record_out(SSF_RESIDUAL, &out, sizeof out, image, sizeof image, &length) != 0 ||
+        ssf_write_record(file, image, SSF_RESIDUAL, static_cast<std::int16_t>(length)) != 0) {
+        trace_error(kModelModule, __LINE__);
+        return 12;
     }
     return 0;
 }

@@ -63,5 +63,9 @@ struct ObsVectorEntry;
 // epoch keeps a zero design row and a zero misclosure. The ionosphere manager scales the cofactors
 // after the last row when the observable estimates or models the ionosphere. 0, or the failing
 // step's status (traced "modmngr").
+// The residual record (type 213) of a row: the epoch's number in the span, observed - computed,
+// the row's receiver indices, its satellites and the observable's index, appended to the residual
+// sweep's result file. 0, or 12 (traced) when no file is open or the record cannot be written.
+std::int16_t model_write_residual(EstimatorRun* run, const ObsVectorEntry* row, std::int16_t obsIndex, double residual);
 std::int16_t model_build_rows(EstimatorRun* run, RunBaseline* baseline, std::int16_t obsIndex,
                               const ObsVectorEntry* rows, std::uint16_t rowCount, int writeResiduals);

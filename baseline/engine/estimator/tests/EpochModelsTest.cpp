@@ -23,7 +23,10 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace station_models_test {
@@ -635,6 +638,56 @@ TEST_F(EpochModels, CodePassSolvesTheRoverFromDoubleDifferences)
     EXPECT_EQ(run->dof, 9 - 3);
     EXPECT_EQ(run->statistics->record_count, 3);
     EXPECT_GE(run->statistics->sweep_count, 2);  // a converged batch pass solves at least twice
+
+    // A residual sweep appends one record per row to the solution's result file, read back by the
+    // framing's independent reader: epochs 0 to 2, receivers 0 and 1, satellite 3 against 7, 12
+    // and 20, observable 0, residuals near zero.
+    ProjInfoBlock folders{};
+    std::snprintf(folders.dbfDir, sizeof folders.dbfDir, "%s", dir.path().c_str());
+    std::snprintf(folders.dataDir, sizeof folders.dataDir, "%s", dir.path().c_str());
+    projinfo_set(&folders);
+    const std::string sst = dir.path() + "/00000007.sst";
+    std::fclose(std::fopen(sst.c_str(), "wb"));
+    EXPECT_EQ(control_write_residuals(run, 7), 0);
+    EXPECT_EQ(control_residual_file(), nullptr);
+    EXPECT_EQ(control_progress(), 1);
+    std::string dump;
+    if (FILE* p = popen(("/usr/bin/python3 ../crssf/tests/tools/ssfrec.py dump '" + sst + "'").c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p)) dump += buf;
+        pclose(p);
+    }
+    std::istringstream lines(dump);
+    std::string line;
+    int records = 0;
+    while (std::getline(lines, line)) {
+        SCOPED_TRACE(line);
+        int pos = 0, type = 0, length = 0, version = -1, epoch = -1, sv = 0, stage = -1;
+        double residual = 1e9;
+        char codes[7] = {};
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d %d %d version=%d epoch=%d residual=%lf codes=%6s sv=%d stage=%d", &pos,
+                              &type, &length, &version, &epoch, &residual, codes, &sv, &stage),
+                  9);
+        EXPECT_EQ(type, 213);
+        EXPECT_EQ(length, 13);
+        EXPECT_EQ(version, 0);
+        EXPECT_EQ(epoch, records / 3);
+        EXPECT_LT(std::fabs(residual), 1e-3);
+        EXPECT_STREQ(codes, "000103");
+        EXPECT_EQ(sv, kSvs[records % 3 + 1]);
+        EXPECT_EQ(stage, 0);
+        ++records;
+    }
+    EXPECT_EQ(records, 9);
+    // Without the result file the sweep fails and says so.
+    std::remove(sst.c_str());
+    EXPECT_EQ(control_write_residuals(run, 7), 12);
+
+    // An initialisation in which no phase observable produced a row ends with -1.
+    run->controls.KinematicInitActive = 1;
+    ASSERT_EQ(run_pass_setup(run, 1, 2, 5, 1, 0), 0);
+    EXPECT_EQ(control_iterate(run, run->span_start, run->span_end, 1, CONTROL_SWEEP_ALL, 0), -1);
+    run->controls.KinematicInitActive = 0;
 
     lsq_free(run->lsq);
     run->lsq = nullptr;
