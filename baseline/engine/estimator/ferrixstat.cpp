@@ -2,6 +2,7 @@
 #include "baseline/engine/estimator/ferrixstat.h"
 
 #include "baseline/engine/crbatch/testmode.h"
+#include "baseline/engine/estimator/control.h"
 #include "baseline/engine/estimator/crssf.h"
 
 #include "baseline/engine/estimator/estimatorseams.h"
@@ -11,6 +12,7 @@
 #include "baseline/engine/estimator/modmngr.h"
 #include "baseline/engine/mcdb/mcdb.h"
 #include "baseline/engine/mcdb/mcdbcdbp.h"
+#include "baseline/engine/mcdb/mcepocio.h"
 #include "baseline/engine/mcdb/mcqcdb.h"
 #include "baseline/engine/observations/obs.h"
 #include "baseline/engine/observations/precise.h"
@@ -618,4 +620,66 @@ void ferrixstat_ratio_thresholds(const EstimatorRun* run, double* ratio, double*
     if (k.KinematicInitActive) r = k.FixedBLRejectionRatio;
     *ratio = r;
     *joint = std::max(r, 10.0);
+}
+
+// ---- the passes
+
+namespace {
+
+constexpr double kPassTolerance = 0.00001;
+
+// Progress over the pass's range; 11 when the user cancels.
+std::int16_t pass_progress(int from, int to)
+{
+    if (!control_progress()) return 0;
+    progress_set_range(static_cast<std::uint16_t>(from), to);
+    return progress_update(0, nullptr) == 1 ? 11 : 0;
+}
+
+}  // namespace
+
+std::int16_t ferrixstat_run_pass(EstimatorRun* run, std::uint32_t solutionNumber, int progressStart, int progressEnd,
+                                 std::int16_t lsqMode, std::int16_t passOption, std::int16_t editing,
+                                 std::int16_t iterations, std::uint16_t differencing, std::uint16_t count,
+                                 const ObservableSpec* list, int wantPositions, int wantAmbiguities, int wantIono,
+                                 int wantTropo)
+{
+    mcepocio_reset_window();
+    const int residuals = test_mode_enabled() && run->controls.ResidualOutput;
+    std::int16_t passKind = 0;
+    std::int16_t rc = ferrixstat_select_observables(run, differencing, count, list, wantPositions, wantAmbiguities,
+                                                    wantIono, wantTropo, &passKind);
+    if (rc != 0 || passKind == 0) return rc;
+    if ((rc = pass_progress(progressStart, progressEnd)) != 0) return rc;
+    run->convergence_tolerance = kPassTolerance;
+    return control_run_pass(run, lsqMode, iterations, static_cast<std::uint16_t>(passKind), differencing, passOption,
+                            editing, residuals, solutionNumber);
+}
+
+std::int16_t ferrixstat_code_pass(EstimatorRun* run, std::uint32_t solutionNumber, int progressStart, int progressEnd,
+                                  std::int16_t editing)
+{
+    mcepocio_reset_window();
+    PassParameters p{};
+    int active = 0;
+    std::int16_t rc = ferrixstat_select_code_observables(run, &p, &active);
+    if (rc != 0 || !active) return rc;
+    if ((rc = pass_progress(progressStart, progressEnd)) != 0) return rc;
+    run->convergence_tolerance = kPassTolerance;
+    return control_run_pass(run, p.lsq_mode, p.iterations, static_cast<std::uint16_t>(p.pass_kind), p.differencing,
+                            p.pass_option, editing, run->controls.ResidualOutput, solutionNumber);
+}
+
+std::int16_t ferrixstat_optimal_pass(EstimatorRun* run, std::uint32_t solutionNumber, int progressStart,
+                                     int progressEnd, std::int16_t lsqMode, std::int16_t editing, int wantTropo)
+{
+    mcepocio_reset_window();
+    const std::uint16_t solution = run->controls.FinalSolnType;
+    int active = 0;
+    std::int16_t rc = ferrixstat_select_optimal_observables(run, wantTropo, &active);
+    if (rc != 0 || !active) return rc;
+    if ((rc = pass_progress(progressStart, progressEnd)) != 0) return rc;
+    run->convergence_tolerance = kPassTolerance;
+    return control_run_pass(run, lsqMode, static_cast<std::int16_t>(run->controls.Iterations), solution, 5, 2, editing,
+                            run->controls.ResidualOutput, solutionNumber);
 }

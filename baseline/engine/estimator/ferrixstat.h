@@ -130,3 +130,21 @@ std::int16_t ferrixstat_select_optimal_observables(EstimatorRun* run, int wantTr
 // confidence level with dof and dof degrees of freedom for test 2, else the ratio cut-off; the
 // rejection ratio for a kinematic initialisation) and the joint threshold max(r, 10).
 void ferrixstat_ratio_thresholds(const EstimatorRun* run, double* ratio, double* joint);
+
+// ---- the passes
+// A generic pass: the epochs' window reset, the observables selected (ferrixstat_select_
+// observables), progress over start..end (11 on a cancel), the convergence tolerance 0.00001 and
+// the iterative least squares. Residuals only in test mode with the residual output switch. 0
+// when no baseline has observables for it, else the pass's status.
+std::int16_t ferrixstat_run_pass(EstimatorRun* run, std::uint32_t solutionNumber, int progressStart, int progressEnd,
+                                 std::int16_t lsqMode, std::int16_t passOption, std::int16_t editing,
+                                 std::int16_t iterations, std::uint16_t differencing, std::uint16_t count,
+                                 const ObservableSpec* list, int wantPositions, int wantAmbiguities, int wantIono,
+                                 int wantTropo);
+// The code pass (ferrixstat_select_code_observables) and the optimal pass
+// (ferrixstat_select_optimal_observables: the final solution type as pass kind, double
+// differences, full whitening, the run's iterations) with their progress and tolerance.
+std::int16_t ferrixstat_code_pass(EstimatorRun* run, std::uint32_t solutionNumber, int progressStart, int progressEnd,
+                                  std::int16_t editing);
+std::int16_t ferrixstat_optimal_pass(EstimatorRun* run, std::uint32_t solutionNumber, int progressStart,
+                                     int progressEnd, std::int16_t lsqMode, std::int16_t editing, int wantTropo);

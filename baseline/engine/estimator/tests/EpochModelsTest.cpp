@@ -5,6 +5,7 @@
 #include "baseline/engine/estimator/estimatorseams.h"
 #include "baseline/engine/estimator/control.h"
 #include "baseline/engine/estimator/ferrixmngr.h"
+#include "baseline/engine/estimator/ferrixstat.h"
 #include "baseline/engine/estimator/ferrixutil.h"
 #include "baseline/engine/estimator/ionomngr.h"
 #include "baseline/engine/estimator/lsq.h"
@@ -682,6 +683,23 @@ TEST_F(EpochModels, CodePassSolvesTheRoverFromDoubleDifferences)
     // Without the result file the sweep fails and says so.
     std::remove(sst.c_str());
     EXPECT_EQ(control_write_residuals(run, 7), 12);
+
+    // The code pass of a baseline with a reference file: its L1 code (the broadcast ionosphere
+    // taken off), one sequential double-difference sweep each way; the ionosphere of 6 km moves
+    // the rover by millimetres.
+    b.tally.entry[2].sv_count = 4;
+    run->reference_file_id = kHandles[0];
+    for (int c = 0; c < 3; ++c) {
+        run->files[1].apriori_vector->row[c][0] = station[1][c] + offset[c];
+        run->files[1].apriori_covariance->row[c][c] = 1e6;
+        for (int d = 0; d < 3; ++d)
+            if (d != c) run->files[1].apriori_covariance->row[c][d] = 0.0;
+    }
+    ASSERT_EQ(ferrixstat_code_pass(run, 0, 0, 20, 0), 0);
+    EXPECT_EQ(run->baselines[0].observables[0].observable[1], COMB_L1);
+    EXPECT_EQ(run->baselines[0].observables[0].iono_kind, 2);
+    EXPECT_EQ(run->lsq_mode, 3);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(run->lsq_params->row[c][0], station[1][c], 0.05) << c;
 
     // An initialisation in which no phase observable produced a row ends with -1.
     run->controls.KinematicInitActive = 1;
