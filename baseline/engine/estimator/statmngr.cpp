@@ -772,9 +772,9 @@ void statStationStates(EstimatorRun* run, const GpsTime& time, int newEpoch, int
     }
 }
 
-// The model of file k's view of the satellite (model index i) at the epoch. 0, or -1 when a
+// The model of file k's view of the satellite at the epoch. 0, or -1 when a
 // model fails.
-int statSatModel(EstimatorRun* run, int k, int i, const double* satellite, const GpsTime& time, SatModel& model)
+int statSatModel(EstimatorRun* run, int k, const double* satellite, const GpsTime& time, SatModel& model)
 {
     StationEpochStore* s = run->statistics;
     RunFile& f = run->files[k];
@@ -811,8 +811,6 @@ int statSatModel(EstimatorRun* run, int k, int i, const double* satellite, const
     if (run->param_flags & PARAM_ANTENNA_CALIBRATION) {
         if (stat_antenna_term(run, k, azimuth, elevation, &model.antenna_term, model.antcal_partials) != 0) return -1;
     }
-    (void)s;
-    (void)i;
     return 0;
 }
 
@@ -839,7 +837,7 @@ const SatModel* statGroupSatellite(EstimatorRun* run, int k, int satIndex, const
     }
     const StatSatEntry e = stat_get_sat_entry(stat_block(s, s->cur_record, k), stat_block_head(run), entry);
     if (!(e.flags & 1)) return nullptr;
-    if (statSatModel(run, k, i, e.position, time, model) != 0) {
+    if (statSatModel(run, k, e.position, time, model) != 0) {
         model.computed = SAT_MODEL_FAILED;
         log_printf(LOG_WARNING, "%s %u %u %.1f\n", res_string(STAT_TEXT_MODEL_FAILED), run->files[k].file_id,
                    static_cast<unsigned>(sv), time.seconds);
