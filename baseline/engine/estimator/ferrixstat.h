@@ -73,3 +73,78 @@ ObservableCounts entry_observable_counts(const EstimatorRun* run);
 // time at level 10 (text 29073).
 double entry_open();
 void entry_close(double started);
+
+// ---- observable selection of the passes
+struct ObservableTally;
+struct RunFile;
+
+// One requested observable: kind (2 code, 4 phase, 5 phase minus code, 6 Doppler) and frequency
+// (1 L1, 2 L2, 4 wide lane, 5 narrow lane, 6 iono free, 7 iono residual; for kind 5 the pairing
+// 8 + 4 x phase index + code index).
+struct ObservableSpec {
+    std::uint8_t kind;
+    std::uint8_t frequency;
+};
+static_assert(sizeof(ObservableSpec) == 2);
+
+// The ionosphere kinds of a registered observable: none, or the broadcast model.
+inline constexpr std::uint8_t IONO_KIND_NONE = 0;
+inline constexpr std::uint8_t IONO_KIND_BROADCAST = 2;
+
+// The code observable a baseline's tally and the two files' code quality values allow: iono free
+// (6), L1 (1), L2 (2) or none (0) into *code, and whether both frequencies' (or the chosen
+// frequency's) codes are of usable quality into *good. A code whose quality value is 0.5 or more
+// is unusable; four satellites suffice. 0.
+std::int16_t ferrixstat_choose_code(const ObservableTally* tally, const RunFile* first, const RunFile* second,
+                                    int preferIonoFree, std::uint8_t* code, int* good);
+
+// The observable selection of a generic pass: the wants the run allows (zenith delays only with a
+// troposphere model and a zenith interval, no positions with the stations held), then per
+// baseline the list entries its satellites suffice for, with their parameter flags and
+// ionosphere kinds, registered on the baseline (which becomes active). The run's pass_kind and
+// the least-squares pass kind (4 code and phase, 2 code, 5 phase, 3 at differencing 8) go to
+// *passKind, 0 when no baseline became active. 0, or the registration's status.
+std::int16_t ferrixstat_select_observables(EstimatorRun* run, std::uint16_t differencing, std::uint16_t count,
+                                           const ObservableSpec* list, int wantPositions, int wantAmbiguities,
+                                           int wantIono, int wantTropo, std::int16_t* passKind);
+
+// The observables of the code pass, one per baseline (iono free, else L1, else L2 code; a
+// baseline with a reference file and none of them is logged (text 29098) and skipped). With a
+// reference file: sequential (3), one iteration, pass kind 2, double differences (5), full
+// whitening (2); without one: batch (1), the run's iterations, pass kind 1, satellite single
+// differences (3), diagonal whitening (1). *active: whether a baseline became active. 0, or the
+// registration's status.
+struct PassParameters {
+    std::int16_t lsq_mode;
+    std::int16_t iterations;
+    std::int16_t pass_kind;
+    std::uint16_t differencing;
+    std::int16_t pass_option;
+};
+std::int16_t ferrixstat_select_code_observables(EstimatorRun* run, PassParameters* pass, int* active);
+// The observables of the optimal pass for the final solution type, frequency and ionosphere
+// treatment (up to four per baseline), with their flags. *active as above. 0, or the
+// registration's status.
+std::int16_t ferrixstat_select_optimal_observables(EstimatorRun* run, int wantTropo, int* active);
+// The ratio threshold r of ambiguity fixing (1 without the ratio test, the F quantile at the
+// confidence level with dof and dof degrees of freedom for test 2, else the ratio cut-off; the
+// rejection ratio for a kinematic initialisation) and the joint threshold max(r, 10).
+void ferrixstat_ratio_thresholds(const EstimatorRun* run, double* ratio, double* joint);
+
+// ---- the passes
+// A generic pass: the epochs' window reset, the observables selected (ferrixstat_select_
+// observables), progress over start..end (11 on a cancel), the convergence tolerance 0.00001 and
+// the iterative least squares. Residuals only in test mode with the residual output switch. 0
+// when no baseline has observables for it, else the pass's status.
+std::int16_t ferrixstat_run_pass(EstimatorRun* run, std::uint32_t solutionNumber, int progressStart, int progressEnd,
+                                 std::int16_t lsqMode, std::int16_t passOption, std::int16_t editing,
+                                 std::int16_t iterations, std::uint16_t differencing, std::uint16_t count,
+                                 const ObservableSpec* list, int wantPositions, int wantAmbiguities, int wantIono,
+                                 int wantTropo);
+// The code pass (ferrixstat_select_code_observables) and the optimal pass
+// (ferrixstat_select_optimal_observables: the final solution type as pass kind, double
+// differences, full whitening, the run's iterations) with their progress and tolerance.
+std::int16_t ferrixstat_code_pass(EstimatorRun* run, std::uint32_t solutionNumber, int progressStart, int progressEnd,
+                                  std::int16_t editing);
+std::int16_t ferrixstat_optimal_pass(EstimatorRun* run, std::uint32_t solutionNumber, int progressStart,
+                                     int progressEnd, std::int16_t lsqMode, std::int16_t editing, int wantTropo);

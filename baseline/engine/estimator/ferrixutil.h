@@ -94,6 +94,9 @@ struct RunFile {
     double apriori_geodetic[3];
     double epoch_value;
     double epoch_max;
+    // The receiver's code quality values of L1 C/A, L1 P, L2 C and L2 P code: 0.5 or more makes
+    // that code unusable for the code choice of the passes (0 while the receiver gives none).
+    double code_quality[4];
 };
 
 struct RunObservable {

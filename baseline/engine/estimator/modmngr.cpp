@@ -1,9 +1,21 @@
-// Geodetic helpers of the model manager.
+// The model manager: the observation rows of an epoch, and geodetic helpers.
 #include "baseline/engine/estimator/modmngr.h"
-
 #include "baseline/engine/estimator/matrix.h"
+#include "baseline/engine/crbatch/testmode.h"
+#include "baseline/engine/crssf/ssfrec.h"
+#include "baseline/engine/crssf/ssftrans.h"
+#include "baseline/engine/estimator/control.h"
+#include "baseline/engine/estimator/estimatorseams.h"
+#include "baseline/engine/estimator/ferrixutil.h"
+#include "baseline/engine/estimator/ionomngr.h"
+#include "baseline/engine/estimator/statmngr.h"
+#include "baseline/engine/observations/obsmngr.h"
+#include "baseline/engine/phase/ssf.h"
+#include "baseline/engine/util/enginelog.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 static constexpr double MODMNGR_PI = 3.14159265358979323846;
 static constexpr int MODMNGR_MAX_ITERATIONS = 20;
@@ -262,4 +274,234 @@ void radians_to_dms(double radians, std::int16_t* degrees, std::int16_t* minutes
         else
             *seconds = -*seconds;
     }
+}
+
+// ---- observation rows
+
+
+namespace {
+
+const char* const kModelModule = "modmngr";
+
+void modelAdd(EngineMatrix* a, int r, int c, double value)
+{
+    if (!a || r >= a->row_capacity || c >= a->column_capacity) return;
+    a->row[r][c] += value;
+    a->rows = static_cast<std::uint16_t>(std::max<int>(a->rows, r + 1));
+    a->columns = static_cast<std::uint16_t>(std::max<int>(a->columns, c + 1));
+}
+
+double modelL1CodeCoefficient()
+{
+    const std::uint8_t l1Code[2] = {OBSKIND_CODE, COMB_L1};
+    double k = 1.0;
+    if (ionomngr_coefficient(l1Code, &k) != 0 || k == 0.0) k = 1.0;
+    return k;
+}
+
+void modelAddCofactor(EstimatorRun* run, int r, double value)
+{
+    EngineMatrix* q = run->lsq_obs_cofactor;
+    if (q && r < q->rows && r < q->columns) q->row[r][r] += value;
+}
+
+} // namespace
+
+std::int16_t model_build_rows(EstimatorRun* run, RunBaseline* baseline, std::int16_t obsIndex,
+                              const ObsVectorEntry* rows, std::uint16_t rowCount, int writeResiduals)
+{
+    if (!run || !baseline || obsIndex < 0 || obsIndex >= baseline->observable_count || (rowCount && !rows) ||
+        !run->lsq_design || !run->lsq_residuals || !run->statistics) {
+        trace_error(kModelModule, __LINE__);
+        return 12;
+    }
+    RunObservable& obs = baseline->observables[obsIndex];
+    const std::uint8_t kind = obs.observable[0], comb = obs.observable[1];
+    const std::uint32_t flags = obs.obs_param_flags;
+    EngineMatrix* a = run->lsq_design;
+    EngineMatrix* l = run->lsq_residuals;
+    mfill(a, 0, 0, 1, 0.0);
+    mfill(l, 0, 0, 1, 0.0);
+    const ObsManager* mgr = run->obs_manager;
+    if (rowCount && (!mgr || !mgr->currentEpoch)) {
+        trace_error(kModelModule, __LINE__);
+        return 12;
+    }
+    const bool ionoResidual = comb == COMB_IONO_RESIDUAL;
+    const bool ionoEstimated = (baseline->baseline_param_flags & PARAM_IONOSPHERE) && (flags & PARAM_IONOSPHERE);
+    const std::uint16_t antcal = run->antcal_coef_count;
+    std::vector<double> antcalPartials(antcal);
+    EstimatorSeams& seams = estimator_seams();
+    for (std::uint16_t r = 0; r < rowCount; ++r) {
+        const ObsVectorEntry& row = rows[r];
+        if (r >= l->row_capacity) {
+            trace_error(kModelModule, __LINE__);
+            return 12;
+        }
+        l->rows = static_cast<std::uint16_t>(r + 1);
+        l->columns = 1;
+        l->row[r][0] = 0.0;
+        if (row.current < 0 || row.current >= obsmngr_header(mgr->currentEpoch)->count) {
+            trace_error(kModelModule, __LINE__);
+            return 12;
+        }
+        const ObsRecord& rec = obsmngr_records(mgr->currentEpoch)[row.current];
+        GroupModel m{};
+        m.antcal_partials = antcal ? antcalPartials.data() : nullptr;
+        const std::int16_t status = stat_group_values(run, flags, row.current, &m);
+        if (status == -1) continue;  // the group is left out of the epoch
+        if (status != 0) {
+            trace_error(kModelModule, __LINE__);
+            return status;
+        }
+        double observed = row.value, computed = 0.0;
+        const int receivers[2] = {rec.receiver1, rec.receiver2};
+        auto file = [&](int side) -> RunFile* {
+            const int k = receivers[side];
+            return k >= 0 && k < run->file_count ? &run->files[k] : nullptr;
+        };
+        if ((kind == 1 || kind == OBSKIND_CODE || kind == OBSKIND_PHASE) && !ionoResidual) {
+            if (flags & PARAM_COORDINATES) {
+                for (int side = 0; side < 2; ++side) {
+                    const RunFile* f = file(side);
+                    if (!f || !f->position_param) continue;
+                    const double* p = side == 0 ? m.base_partials : m.rover_partials;
+                    for (int c = 0; c < 3; ++c) modelAdd(a, r, f->position_param - 1 + c, p[c]);
+                }
+                computed += m.range_diff;
+            } else {
+                observed -= m.range_diff;
+            }
+            if (flags & PARAM_ZENITH_DELAYS) {
+                for (int side = 0; side < 2; ++side) {
+                    const RunFile* f = file(side);
+                    if (!f || !f->tropo_param) continue;
+                    modelAdd(a, r, f->tropo_param - 1 + f->tropo_interval_index,
+                             side == 0 ? m.base_tropo_partial : m.rover_tropo_partial);
+                }
+                computed += m.tropo_diff;
+            } else {
+                observed -= m.tropo_diff;
+            }
+            if (flags & PARAM_ANTENNA_CALIBRATION) {
+                for (int side = 0; side < 2; ++side) {
+                    const RunFile* f = file(side);
+                    if (!f || !f->antcal_param) continue;
+                    for (std::uint16_t j = 0; j < antcal; ++j) modelAdd(a, r, f->antcal_param - 1 + j, antcalPartials[j]);
+                }
+                computed += m.antenna_diff;
+            } else {
+                observed -= m.antenna_diff;
+            }
+        }
+        const std::int16_t svPair[2] = {rec.reference, rec.satellite};
+        if (kind == 3 || kind == OBSKIND_PHASE || kind == OBSKIND_PHASE_MINUS_CODE) {
+            double ambiguity = 0.0;
+            const std::int16_t* sources = baseline->combination_obs_index;
+            if (ionoResidual && sources[0] >= 0 && sources[1] >= 0) {
+                double a1 = 0.0, a2 = 0.0;
+                if (seams.amb_dd_value) {
+                    std::int16_t st = seams.amb_dd_value(run, baseline, sources[0], svPair, &a1);
+                    if (st == 0) st = seams.amb_dd_value(run, baseline, sources[1], svPair, &a2);
+                    if (st != 0) {
+                        trace_error(kModelModule, __LINE__);
+                        return st;
+                    }
+                }
+                ambiguity = a1 - a2;
+                if (flags & PARAM_AMBIGUITIES) {
+                    const double k = modelL1CodeCoefficient();
+                    modelAddCofactor(run, r, (m.iono_diff / k) * (m.iono_diff / k));
+                }
+            } else if (seams.amb_dd_value) {
+                if (const std::int16_t st = seams.amb_dd_value(run, baseline, obsIndex, svPair, &ambiguity); st != 0) {
+                    trace_error(kModelModule, __LINE__);
+                    return st;
+                }
+            }
+            if (flags & PARAM_AMBIGUITIES)
+                computed += ambiguity;
+            else
+                observed -= ambiguity;
+        }
+        if (kind != 6) {
+            if (ionoEstimated) {
+                double value = 0.0, variance = 0.0, a1 = 0.0, a2 = 0.0;
+                const std::int16_t st =
+                    ionomngr_pseudo_observation(run, baseline, obsIndex, &rec, svPair, &value, &variance, &a1, &a2);
+                if (st == 0) {
+                    computed += value;
+                    modelAddCofactor(run, r, variance);
+                } else if (st == -1) {
+                    const double k = modelL1CodeCoefficient();
+                    modelAddCofactor(run, r, (m.iono_diff / k) * (m.iono_diff / k));
+                } else {
+                    trace_error(kModelModule, __LINE__);
+                    return st;
+                }
+            } else if (baseline->baseline_iono && obs.iono_kind != 0) {
+                double value = 0.0;
+                if (obs.iono_kind == 2) {
+                    value = m.iono_diff * obs.iono_coefficient;
+                } else if (obs.iono_kind == 1) {
+                    double variance = 0.0, a1 = 0.0, a2 = 0.0;
+                    const std::int16_t st = ionomngr_pseudo_observation(run, baseline, obsIndex, &rec, svPair, &value,
+                                                                        &variance, &a1, &a2);
+                    if (st == 12) {
+                        trace_error(kModelModule, __LINE__);
+                        return 12;
+                    }
+                    if (st == 0)
+                        modelAddCofactor(run, r, variance);
+                    else
+                        value = 0.0;
+                }
+                observed -= value;
+            }
+        }
+        l->row[r][0] = observed - computed;
+        if (writeResiduals && (!ionoResidual || test_mode_enabled())) {
+            if (const std::int16_t st = model_write_residual(run, &row, obsIndex, observed - computed); st != 0) return st;
+        }
+    }
+    if (ionoEstimated || (baseline->baseline_iono && obs.iono_kind == 1) || ionoResidual) {
+        if (run->lsq_obs_cofactor) ionomngr_scale_cofactor(baseline, obsIndex, run->lsq_obs_cofactor);
+    }
+    return 0;
+}
+
+std::int16_t model_write_residual(EstimatorRun* run, const ObsVectorEntry* row, std::int16_t obsIndex, double residual)
+{
+    std::FILE* file = control_residual_file();
+    const ObsManager* mgr = run ? run->obs_manager : nullptr;
+    if (!file || !mgr || !mgr->currentEpoch || !row || row->current < 0) {
+        trace_error(kModelModule, __LINE__);
+        return 12;
+    }
+    const ObsEpochHeader* h = obsmngr_header(mgr->currentEpoch);
+    const ObsRecord& rec = obsmngr_records(mgr->currentEpoch)[row->current];
+    auto satellite = [&](int index) -> std::uint8_t {
+        if (index < 0) return 0;
+        if (mgr->svs && index < mgr->svCount) return mgr->svs[index];
+        return run->sv_list && index < run->sv_count ? run->sv_list[index] : 0;
+    };
+    SsfResidual out{};
+    const double epoch = run->epoch_interval > 0.0
+                             ? std::trunc(gps_time_diff(&h->time, &run->span_start) / run->epoch_interval + 0.5)
+                             : 0.0;
+    out.epoch = static_cast<std::uint16_t>(std::clamp(epoch, 0.0, 65535.0));
+    out.residual = static_cast<float>(residual);
+    out.codes[0] = static_cast<std::uint8_t>(rec.receiver1);
+    out.codes[1] = static_cast<std::uint8_t>(rec.receiver2);
+    out.codes[2] = satellite(rec.reference);
+    out.satellite = satellite(rec.satellite);
+    out.stage = static_cast<std::uint8_t>(obsIndex);
+    unsigned char image[64];
+    int length = 0;
+    if (ssf_record_out(SSF_RESIDUAL, &out, sizeof out, image, sizeof image, &length) != 0 ||
+        ssf_write_record(file, image, SSF_RESIDUAL, static_cast<std::int16_t>(length)) != 0) {
+        trace_error(kModelModule, __LINE__);
+        return 12;
+    }
+    return 0;
 }

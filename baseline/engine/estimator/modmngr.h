@@ -45,3 +45,27 @@ int geodetic_rotation_blocks(std::int16_t n, const double* points, double a, dou
                              EngineMatrix* matrix);
 double dms_to_radians(std::int16_t degrees, std::int16_t minutes, double seconds);
 void radians_to_dms(double radians, std::int16_t* degrees, std::int16_t* minutes, double* seconds);
+
+// ---- observation rows
+struct EstimatorRun;
+struct RunBaseline;
+struct ObsVectorEntry;
+
+// The design rows, misclosures and cofactor additions of one epoch's differenced rows of the
+// baseline's observable obsIndex (module modmngr). The design matrix and the observation vector
+// are cleared to an empty shape; every write widens it. Per row: code and phase observables
+// (other than the ionosphere residual) take the position, zenith delay and calibration groups
+// whose parameter flags are set, and the modelled term of a group whose flag is clear moves into
+// the observation; phase, phase-minus-code and difference observables take the double-difference
+// ambiguity (the ambiguity sets' value; without the ambiguity flag it moves into the observation);
+// every kind but Doppler takes the ionosphere terms (estimated, the broadcast model times the
+// coefficient, or the manager's value). A row whose group the station manager left out of the
+// epoch keeps a zero design row and a zero misclosure. The ionosphere manager scales the cofactors
+// after the last row when the observable estimates or models the ionosphere. 0, or the failing
+// step's status (traced "modmngr").
+// The residual record (type 213) of a row: the epoch's number in the span, observed - computed,
+// the row's receiver indices, its satellites and the observable's index, appended to the residual
+// sweep's result file. 0, or 12 (traced) when no file is open or the record cannot be written.
+std::int16_t model_write_residual(EstimatorRun* run, const ObsVectorEntry* row, std::int16_t obsIndex, double residual);
+std::int16_t model_build_rows(EstimatorRun* run, RunBaseline* baseline, std::int16_t obsIndex,
+                              const ObsVectorEntry* rows, std::uint16_t rowCount, int writeResiduals);

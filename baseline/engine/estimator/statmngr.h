@@ -36,6 +36,15 @@ inline constexpr int STAT_NEXT = 1;
 inline constexpr int STAT_LAST = 2;
 inline constexpr int STAT_PREVIOUS = 3;
 
+// The computed flag of a satellite model: not yet this epoch, computed, or failed (the
+// satellite's groups are left out of the epoch).
+inline constexpr std::uint32_t SAT_MODEL_PENDING = 0;
+inline constexpr std::uint32_t SAT_MODEL_COMPUTED = 1;
+inline constexpr std::uint32_t SAT_MODEL_FAILED = 2;
+
+// Text logged at level 98 when a satellite's model fails at an epoch (file, satellite, seconds).
+inline constexpr std::uint16_t STAT_TEXT_MODEL_FAILED = 58250;
+
 // One station's satellite model of the current epoch.
 struct SatModel {
     std::uint32_t computed;
@@ -75,6 +84,10 @@ struct StationEpochStore {
     std::uint16_t group_count;
     GroupModel* prev_groups;
     GroupModel* cur_groups;
+    // Per group of the previous and the current epoch: 1 modelled, 0 left out (a satellite
+    // without a position, room or model; a receiver the differencing level needs is absent).
+    std::uint8_t* prev_group_ok;
+    std::uint8_t* cur_group_ok;
     std::uint16_t sat_model_count;  // per file (the run's sv_count)
     SatModel** sat_models;          // per file
     std::uint16_t antcal_count;
@@ -153,6 +166,36 @@ std::int16_t stat_seek_record(EstimatorRun* run, const GpsTime& time);
 // Writes the cached records to the record file so that other readers see them; the store goes on
 // reading and writing it. 12 (traced) when the file cannot be written or opened again.
 std::int16_t stat_flush(EstimatorRun* run);
+
+// ---- the epoch models
+// Prepares the models of the observation manager's current epoch for a step (STAT_FIRST ...):
+// the first and last steps begin a sweep. The first sweep zeroes the current record and computes
+// a new one; later sweeps read the record of the step and recompute its models. At the
+// epoch-differenced levels (4, 6, 7, 8) the next and previous steps keep the current record and
+// groups as the previous ones (the first and last steps zero them). 0; the read's -1; 12 when the
+// record's time (or the previous record's) is not the manager's epoch.
+std::int16_t stat_epoch_begin(EstimatorRun* run, int step, int writeBack);
+// Makes the record of the time current and recomputes its models (the quality count restarts):
+// -1 when no record has the time, 12 when the models cannot be written.
+std::int16_t stat_seek(EstimatorRun* run, const GpsTime& time, int writeBack);
+// The station states and group models of the epoch, then the current record written at its
+// index. newEpoch: a new record at the manager's epoch (the counts and times of the store kept).
+// update: the kinematic blocks take the current solution. writeBack: the solution takes the
+// blocks' positions instead of being constrained to them. A satellite whose model fails (no
+// ionosphere coefficients, a troposphere model below its lowest elevation) is logged at level 98
+// and its groups left out; the others are modelled. 0, or 12 when the record cannot be written.
+std::int16_t stat_epoch_models(EstimatorRun* run, int newEpoch, int update, int writeBack);
+// The model values of group g of the epoch for observation equations whose parameter flags are
+// flags: the range, troposphere, ionosphere and antenna differences always; the base and rover
+// position partials with PARAM_COORDINATES, the zenith delay partials with PARAM_ZENITH_DELAYS,
+// the calibration partials (into out->antcal_partials when it is given) with
+// PARAM_ANTENNA_CALIBRATION; the others zero. At the epoch-differenced levels the previous
+// epoch's group of the same receivers and satellites is subtracted, or after a change of
+// reference satellite the two previous groups that form it (partials zero then). 0; -1 for a
+// group left out of the epoch; 12 (traced) for an unknown group or one without a previous match.
+std::int16_t stat_group_values(EstimatorRun* run, std::uint32_t flags, int g, GroupModel* out);
+// 1 for the epoch-differenced levels.
+bool stat_epoch_differenced(std::uint16_t differencing);
 
 // The antenna term (metres) of file k towards the azimuth and elevation (radians). A file with
 // calibration parameters: the fitted polynomial sum of c x az^i x z^j over i = 0 .. azimuth order
