@@ -609,13 +609,30 @@ TEST_F(AdjustReport, TheGeodeticTableEqualsTheWrittenCoordinates)
         EXPECT_NEAR(std::atof((*match)->values.at("NewSecondCoord").c_str()), lon * kDeg, 1e-10) << name;
         EXPECT_NEAR(std::atof((*match)->values.at("NewEllHt").c_str()), h, 1e-4) << name;
     }
-    // The fixture's project keeps no grid columns (no projection): every station has grid values
-    // all the same.
+    // The grid table: PROJ's UTM 32 coordinates of the geodetic table's positions within 1 mm.
     const auto grid = log.All("AdjCoordGridTableRow");
     ASSERT_EQ(grid.size(), 5u);
-    for (const Section* row : grid) {
-        EXPECT_NE(row->values.at("NewFirstCoord"), LoadStr(56828)) << row->values.at("PointName");
-        EXPECT_NE(row->values.at("NewSecondCoord"), LoadStr(56828)) << row->values.at("PointName");
+    std::ostringstream input;
+    input.precision(12);
+    for (const Section* row : geo)
+        input << std::atof(row->values.at("NewSecondCoord").c_str()) / kDeg << " "
+              << std::atof(row->values.at("NewFirstCoord").c_str()) / kDeg << "\n";
+    const std::string out = suite_testing::CommandOutput("printf '" + input.str() +
+                                                         "' | cs2cs -f %.4f +proj=longlat +datum=WGS84 +to "
+                                                         "+proj=utm +zone=32 +datum=WGS84");
+    std::istringstream projected(out);
+    for (const Section* row : geo) {
+        double east = 0, north = 0;
+        std::string h;
+        ASSERT_TRUE(projected >> east >> north >> h) << out;
+        const std::string name = row->values.at("PointName");
+        const auto match = std::find_if(grid.begin(), grid.end(), [&](const Section* g) { return g->values.at("PointName") == name; });
+        ASSERT_NE(match, grid.end()) << name;
+        const double first = std::atof((*match)->values.at("NewFirstCoord").c_str());
+        const double second = std::atof((*match)->values.at("NewSecondCoord").c_str());
+        // The first grid value is the northing whatever the display order.
+        EXPECT_NEAR(first, north, 0.001) << name;
+        EXPECT_NEAR(second, east, 0.001) << name;
     }
 }
 
