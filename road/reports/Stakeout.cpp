@@ -249,7 +249,7 @@ bool RunStakeout(int outputFormat, int versionCode, bool reportOnly, const std::
     TReportOut report;
     const std::string reportName = reportOnly ? StakeoutReportFileName(jobName) : std::string();
     if (reportOnly && reportName.empty()) {
-        DQMShowError(LoadLangString(StakeoutNoFileText));
+        DQMShowError(FormatLangMessage(LoadLangString(StakeoutNoFileText), {jobName + " - Stakeout.htm"}, true));
         return false;
     }
     if (!report.Open(reportName)) {
@@ -341,6 +341,9 @@ long StakeoutSaveAsForDevice(const std::string& tempDir, const std::string& jobN
         if (RunStakeout(format, versionCode, false, jobName, false, file, startName)) {
             written.push_back(file);
             ok = true;
+        } else {
+            // Only the listed files are removed after the transfer: a file of a stopped run goes now.
+            std::remove(file.c_str());
         }
     };
     auto tds = [&](bool jobFile) {

@@ -29,6 +29,8 @@ struct TStakeoutState {
     std::string nextPointName = "1000";
     double lastStation = 0;
     bool haveLastStation = false;
+    // Set by the form's Cancel while a run is busy and cleared by the form; a run tests it between
+    // cross-sections.
     bool cancel = false;
     bool busy = false;
     // The stations of the run: the form's start and end station.

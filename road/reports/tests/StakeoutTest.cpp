@@ -323,6 +323,15 @@ TEST_F(StakeoutTest, DeviceSaveAsWritesTheFileOfEachType)
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines[0].substr(0, std::strlen(c.firstLine)), c.firstLine) << c.code << c.type;
     }
+
+    // A run that stops early answers E_ABORT and leaves no file behind in the temporary folder.
+    NaturalSections(2);
+    const std::string folder = job + "stopped/";
+    fs::create_directories(folder);
+    std::vector<std::string> written;
+    EXPECT_EQ(StakeoutSaveAsForDevice(folder, "Job", "JOB", 400, 266, "S1", written), E_ABORT);
+    EXPECT_TRUE(written.empty());
+    EXPECT_TRUE(fs::is_empty(folder));
 }
 
 } // namespace
