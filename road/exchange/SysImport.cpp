@@ -7,7 +7,9 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/SysUtils.h"
 #include "road/display/MessageBoxes.h"
+#include "road/editor/TemplateAssignments.h"
 #include "road/exchange/DcConfig.h"
+#include "road/exchange/ExchangeSeams.h"
 #include "road/shell/ShellForms.h"
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/LangText.h"
@@ -524,4 +526,7 @@ void InstallFilterDialogSeams()
         VesqorSeams().Commands["Import"] = [] { ImportMenuClick(); };
     if (any(ExportFactories()))
         VesqorSeams().Commands["Export"] = [] { ExportMenuClick(); };
+    // The road exports go ahead on the alignment editor's check of the road's alignment and
+    // template assignments.
+    ExchangeSeams().CheckRoadReadyForExport = [](bool prompting) { return ConfirmTemplatesForCompute(prompting); };
 }

@@ -2244,6 +2244,71 @@ def edit_a_new_roads_horizontal_alignment(walk):
         raise StepFailed("the desktop ended with the road link")
 
 
+def import_and_export_dialogs_of_the_road_link(walk):
+    """In the road link, File > Import opens the "Import" dialog on its pages of filters; Cancel
+    closes it. With a new road open, File > Export opens the "Export" dialog, closed with Cancel.
+    Alt+F4 on the road link asks about the unsaved road, which is not saved. The pictures: the
+    import dialog and the export dialog."""
+    main = walk.main
+    road_link = os.path.join(os.path.dirname(os.path.dirname(walk.program)), "road", "program", "vesqor")
+    walk.run([road_link, "/RegServer"], check=True)
+    for other in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
+        title = walk.run(["xdotool", "getwindowname", other]).strip()
+        if other != main and title and not title.endswith("Corvane Fenwold"):
+            walk.note("closed a window left open before the road link: " + title)
+            walk.key(other, "alt+F4")
+            walk.gone(other, 10, "the window \"%s\" left open before the road link" % title)
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.5)
+    walk.click(main, *CAD_MENU)
+    walk.run(["xdotool", "key", "r"], check=True)
+    link = walk.window("Corvane Vantrel - .*", 60)
+    time.sleep(1.5)
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "i"], check=True)
+    dialog = walk.window("^Import$", 20)
+    time.sleep(1.0)
+    walk.screenshot("vesqor-import-dialog.png")
+    walk.key(dialog, "Escape")
+    walk.gone(dialog, 20, "the Import dialog (Cancel)")
+    time.sleep(0.5)
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "w"], check=True)
+    new_road = walk.window("New  Road", 20)
+    time.sleep(0.5)
+    walk.type(new_road, "Spur")
+    walk.key(new_road, "Return")
+    walk.gone(new_road, 20, "the New Road dialog (OK)")
+    time.sleep(1.0)
+    # "E&xport" shares its key with "E&xit": the key is pressed once, and a menu left open with
+    # the item only marked is closed again.
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "x"], check=True)
+    time.sleep(1.0)
+    shown = walk.windows("^Export$")
+    if shown:
+        walk.screenshot("vesqor-export-dialog.png")
+        walk.key(shown[0], "Escape")
+        walk.gone(shown[0], 20, "the Export dialog (Cancel)")
+    else:
+        walk.note("the Export key only marked the item; the menu is closed again")
+        walk.run(["xdotool", "key", "Escape"], check=True)
+        time.sleep(0.3)
+        walk.run(["xdotool", "key", "Escape"], check=True)
+    time.sleep(0.5)
+    before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+    walk.key(link, "alt+F4")
+    time.sleep(1.0)
+    question = next((i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+                     if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()), None)
+    if question:
+        walk.key(question, "n")
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -2287,6 +2352,7 @@ STEPS = [
     ("the point constraints grid from the Survey menu", look_at_the_point_constraints),
     ("open a road in the road link and see its alignment in the plan", open_a_road_and_see_its_alignment_in_the_plan),
     ("edit a new road's horizontal alignment in the road link", edit_a_new_roads_horizontal_alignment),
+    ("the import and export dialogs of the road link", import_and_export_dialogs_of_the_road_link),
 ]
 
 

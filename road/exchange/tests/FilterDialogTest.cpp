@@ -322,6 +322,7 @@ TEST_F(FilterDialogTest, TheShellListsTakeTheRegisteredFilters)
         VesqorSeams() = TVesqorSeams{};
         InstallFilterDialogSeams();
         EXPECT_TRUE(static_cast<bool>(VesqorSeams().Commands["Import"]));
+        ExchangeSeams() = TExchangeSeams{};
     }
     SetImportFactory("TImportDXF", saved);
 }

@@ -6,6 +6,10 @@
 #include "road/exchange/DcRoadExport.h"
 #include "road/exchange/ExchangeSeams.h"
 #include "road/exchange/RoadExportFilters.h"
+#include "road/exchange/SysImport.h"
+#include "road/roaddata/RoadDataSeams.h"
+#include "road/roaddata/RoadModel.h"
+#include "road/shell/units/LangText.h"
 #include "road/exchange/TdsBridge.h"
 #include "road/exchange/VNKFile.h"
 #include "road/roaddata/SectionCompute.h"
@@ -154,6 +158,29 @@ TEST_F(RoadExportFiltersTest, PreparationStopsAtTheEditorsCheck)
     answer = true;
     EXPECT_FALSE(vnkFilter.Execute());
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(RoadExportFiltersTest, TheProgramChecksTheRoadThroughTheAlignmentEditor)
+{
+    InstallFilterDialogSeams();
+    ASSERT_TRUE(static_cast<bool>(ExchangeSeams().CheckRoadReadyForExport));
+    TExportRoadToDCFile dcFilter;
+    EXPECT_TRUE(dcFilter.IsEnabled());
+    // A road without a horizontal alignment: an error box without prompting; with prompting the
+    // user's answer.
+    RoadModel().ipChains[0].count = 0;
+    EXPECT_FALSE(ExchangeSeams().CheckRoadReadyForExport(false));
+    EXPECT_EQ(prompter.Count(LoadLangString(20448)), 1);
+    std::vector<std::string> asked;
+    for (const bool answer : {false, true}) {
+        RoadDataSeams().ConfirmOkCancel = [&](const std::string& text) {
+            asked.push_back(text);
+            return answer;
+        };
+        EXPECT_EQ(ExchangeSeams().CheckRoadReadyForExport(true), answer);
+    }
+    RoadDataSeams().ConfirmOkCancel = nullptr;
+    EXPECT_EQ(asked, std::vector<std::string>(2, LoadLangString(20448) + "\n" + LoadLangString(20449)));
 }
 
 TEST_F(RoadExportFiltersTest, VNKFilterAnswersWhetherTheFileWasWritten)
