@@ -129,7 +129,6 @@ void plotseries_make_pens(CDC* dc, PlotPens* pens, bool withSecond)
 
 void plotseries_widen_span(PlotExtent* extent)
 {
-    if (extent->span < PLOT_SERIES_WEEK * -1.0) return;
     if (extent->span < 10.0) {
         extent->start -= (10.0 - extent->span) / 2.0;
         extent->span = 10.0;
