@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct BlsumText;
+struct auto_control_t;
 struct DetailAmbiguity;
 
 inline constexpr int BLDTL_TIME_GPS = 0;
@@ -34,3 +35,7 @@ int bldtl_write_tabs(BlsumText* text, const char* key);
 // fitted stays, terminated).
 int bldtl_write_ambiguities(char* output, std::size_t capacity, int fixed, int count,
                             const DetailAmbiguity* table);
+// The control section: the run's processing controls, a resource text per line. The characters
+// written, or -1 for a null argument or when the section does not fit the capacity (what fitted
+// stays, terminated).
+int bldtl_write_controls(char* output, std::size_t capacity, const auto_control_t* controls);

@@ -3,6 +3,7 @@
 // point solution and scanning its epochs' residual RMS (kind 1) or precision factor (kind 2).
 // Failures are traced under "CKQSUM"; the head's epoch count and byte distance are checked
 // against the bytes the file holds.
+#include "baseline/engine/crblsum/plotseries.h"
 #include "baseline/engine/crssf/ssfrec.h"
 #include "baseline/engine/util/gpstime.h"
 
@@ -21,3 +22,20 @@ int ckqsum_seek_point_solution(std::FILE* file, int n, SsfPointSolution* head);
 int ckqsum_scan_epochs(std::FILE* file, const SsfPointSolution* head, GpsTime* start, GpsTime* end, double* low,
                        double* high, std::int32_t* epochCount, std::int32_t* codesDiffer, std::uint8_t codes[2],
                        int kind);
+
+// The residual RMS (kind 1) or precision factor (kind 2) of a point solution's epochs over time.
+// Allocated zero-filled by the detail document and owned by the report window from then on.
+struct CkQualityPlotRequest {
+    char path[260];
+    std::int32_t solution_number;  // among the file's point solution heads, from 1
+    float value_low;
+    float value_high;  // replaces the scanned maximum when it differs from value_low
+    std::uint8_t kind;
+    PlotScreenCopy copy;  // the screen copy, empty until the first draw on the screen
+};
+
+// Draws the plot with its top-left corner at (x, y); 1, or 0 (traced) for a null request or a
+// failed render.
+int ckqsum_draw(CDC* dc, int x, int y, int bottom, CkQualityPlotRequest* request);
+// Deletes the request's screen copy and the request (allocated with new).
+void ckqsum_free(CkQualityPlotRequest* request);

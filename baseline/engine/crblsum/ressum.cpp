@@ -4,9 +4,18 @@
 #include "baseline/engine/crssf/ssfrec.h"
 #include "baseline/engine/crssf/ssftrans.h"
 #include "baseline/engine/phase/ssf.h"
+#include "baseline/engine/crblsum/mapssf.h"
+#include "baseline/engine/interface/report.h"
 #include "baseline/engine/util/enginelog.h"
+#include "baseline/engine/util/vsstring.h"
+#include "platform/gdi/CDC.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <utility>
 #include <cmath>
 #include <cstring>
 
@@ -234,4 +243,140 @@ int ressum_sv_statistics(std::FILE* file, int ordinal, int satellite, const Stag
         stats->deviation = v > 0.0 ? std::sqrt(v) : 0.0;
     }
     return 0;
+}
+
+namespace {
+
+std::string ressum_format(int id, ...)
+{
+    const std::string format = res_string(static_cast<std::uint16_t>(id));
+    char text[256];
+    va_list args;
+    va_start(args, id);
+    std::vsnprintf(text, sizeof text, format.c_str(), args);
+    va_end(args);
+    return text;
+}
+
+// The mean, deviation, minimum and maximum over the plot, spread across the box's width.
+void ressum_statistics_line(CDC* dc, int x, int y, const ResidualSvStatistics& stats)
+{
+    const int q = dc->GetDeviceCaps(LOGPIXELSX);
+    const std::pair<std::uint16_t, double> items[4] = {
+        {436, stats.mean}, {437, stats.deviation}, {434, stats.minimum}, {435, stats.maximum}};
+    std::string texts[4];
+    int widths = 0;
+    for (int i = 0; i < 4; ++i) {
+        char number[64];
+        std::snprintf(number, sizeof number, "%9.*f", items[i].second >= 10.0 ? 5 : 6, items[i].second);
+        const std::string value = value_text(number, VALUE_KIND_TEXT, -1);
+        const std::string label = res_string(items[i].first);
+        texts[i] = ressum_format(23173, label.c_str(), value.c_str());
+        widths += dc->GetTextExtent(texts[i]).cx;
+    }
+    const int gap = std::max(0, (6 * q - q / 4 - widths) / 3);
+    int at = x + q / 2 + q / 8;
+    dc->SetTextAlign(TA_LEFT | TA_TOP);
+    dc->SetBkMode(TRANSPARENT);
+    for (const std::string& t : texts) {
+        dc->TextOut(at, y, t);
+        at += dc->GetTextExtent(t).cx + gap;
+    }
+}
+
+// The curve from the solution's first residual record; false when a record cannot be read or a
+// residual names a stage outside the list.
+bool ressum_curve(CDC* dc, std::FILE* f, const ResidualPlotRequest& req, const ResidualSvStatistics& stats,
+                  PlotPens* pens, double low, double top)
+{
+    if (std::fseek(f, stats.first, SEEK_SET) != 0) return false;
+    const StagePair wanted{req.kind, req.combination};
+    PlotCurve curve(dc, PLOT_SERIES_RESIDUAL, low, top, stats.count < 20);
+    double time = req.start.seconds;
+    long epoch = 0, lastTaken = -2;
+    SsfResidual r{};
+    int status = 0;
+    while ((status = ressum_next_residual(f, &r)) == 1) {
+        if (r.stage >= stats.stageCount) return ressum_fail(__LINE__), false;
+        if (r.satellite != req.satellite) continue;
+        const StagePair& stage = stats.stages[r.stage];
+        if (!ressum_belongs(stage, &wanted)) continue;
+        const bool second = stage.combination == 6 && wanted.combination != 6;
+        double next = time + (static_cast<long>(r.epoch) - epoch) * stats.interval;
+        if (next < time) next += 604800.0;
+        time = next;
+        epoch = r.epoch;
+        curve.Point(time, r.residual, r.epoch != lastTaken + 1, second ? &pens->second : &pens->main);
+        lastTaken = r.epoch;
+    }
+    return status == 0;
+}
+
+int ressum_render(CDC* dc, int x, int y, void* request)
+{
+    const ResidualPlotRequest& req = *static_cast<const ResidualPlotRequest*>(request);
+    // The result file name map of the session's delivered files is not kept by this engine: the
+    // request's path is the file.
+    std::FILE* f = mcdbbl_open_result_file(req.path);
+    if (!f) return ressum_fail(__LINE__), 0;
+    const StagePair wanted{req.kind, req.combination};
+    ResidualSvStatistics stats{};
+    if (ressum_sv_statistics(f, req.solution_ordinal, req.satellite, &wanted, &stats) != 0) {
+        std::fclose(f);
+        return 0;
+    }
+    PlotPens pens;
+    plotseries_make_pens(dc, &pens, true);
+    const int saved = dc->SaveDC();
+    PlotExtent extent;
+    extent.start = req.start.seconds;
+    extent.span = gps_time_diff(&req.end, &req.start);
+    extent.low = req.value_low;
+    extent.high = req.value_high;
+    plotseries_widen_span(&extent);
+
+    const int r = dc->GetDeviceCaps(LOGPIXELSY);
+    ressum_statistics_line(dc, x, y, stats);
+    const std::uint16_t stage = static_cast<std::uint16_t>(req.kind | (req.combination << 8));
+    const std::string stageText = stage_text_by_frequency(stage);
+    const std::string unit = res_string(407);
+    PlotFrameSpec spec;
+    spec.height = 2 * r;
+    spec.title = ressum_format(23172, static_cast<int>(req.satellite));
+    spec.titleY = spec.height + 3 * r / 8;
+    spec.legend = stats.ionoFreeTaken != 0;
+    spec.legendStage = stage;
+    char label[200];
+    if (spec.legend) {
+        const std::string iono = res_string(23034);
+        std::snprintf(label, sizeof label, "%s/%s (%s)", stageText.c_str(), iono.c_str(), unit.c_str());
+    } else {
+        std::snprintf(label, sizeof label, "%s (%s)", stageText.c_str(), unit.c_str());
+    }
+    spec.axisLabel = label;
+    spec.decimals = extent.high >= 10.0 ? 2 : 3;
+    spec.solidZeroLine = true;
+    double low = 0, top = 0;
+    plotseries_frame(dc, &pens, x, y + 3 * r / 16, spec, extent, &low, &top);
+    const bool drawn = ressum_curve(dc, f, req, stats, &pens, low, top);
+    dc->RestoreDC(saved);
+    pens.main.DeleteObject();
+    pens.second.DeleteObject();
+    std::fclose(f);
+    return drawn ? 1 : 0;
+}
+
+}  // namespace
+
+int ressum_draw(CDC* dc, int x, int y, int bottom, ResidualPlotRequest* request)
+{
+    return plotseries_draw(dc, x, y, bottom, request ? &request->copy : nullptr, PLOT_SERIES_RESIDUAL, ressum_render,
+                           request, RESSUM_MODULE);
+}
+
+void ressum_free(ResidualPlotRequest* request)
+{
+    if (!request) return;
+    plotseries_release(&request->copy);
+    delete request;
 }

@@ -6,6 +6,7 @@
 // A residual belongs to a wanted (kind, combination) pair when its stage's kind is the wanted
 // one and its stage's combination is the wanted one or 6 (iono free). Failures are traced under
 // "ressum".
+#include "baseline/engine/crblsum/plotseries.h"
 #include "baseline/engine/util/gpstime.h"
 
 #include <cstdint>
@@ -54,3 +55,27 @@ int ressum_extent(const char* path, int ordinal, const StagePair* wanted, float*
 // The statistics of one satellite's residuals of the pair; 0 or -1.
 int ressum_sv_statistics(std::FILE* file, int ordinal, int satellite, const StagePair* wanted,
                          ResidualSvStatistics* stats);
+
+// One satellite's residuals of a solution over the solution's time span, on the value scale that
+// all satellite plots of the solution share. Allocated zero-filled by the detail document and
+// owned by the report window from then on.
+struct ResidualPlotRequest {
+    char path[260];
+    std::int32_t solution_ordinal;  // among all heads of the file
+    std::uint8_t satellite;
+    std::uint8_t kind;
+    std::uint8_t combination;
+    std::uint8_t unused1;
+    float value_low;
+    float value_high;
+    std::uint8_t unused2[4];
+    GpsTime start;
+    GpsTime end;
+    PlotScreenCopy copy;  // the screen copy, empty until the first draw on the screen
+};
+
+// Draws the residual plot with its top-left corner at (x, y): the statistics line, the frame
+// and the curve. 1, or 0 (traced) for a null request or a failed render.
+int ressum_draw(CDC* dc, int x, int y, int bottom, ResidualPlotRequest* request);
+// Deletes the request's screen copy and the request (allocated with new).
+void ressum_free(ResidualPlotRequest* request);

@@ -10,9 +10,13 @@
 #include "baseline/engine/phase/ssf.h"
 #include "baseline/engine/util/enginelog.h"
 #include "baseline/engine/util/userutil.h"
+#include "baseline/engine/util/vsstring.h"
+#include "platform/gdi/CDC.h"
 #include "components/mirfex/Mirfex.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -272,4 +276,77 @@ int pfblerr_extent(std::FILE* file, int n, GpsTime* first, GpsTime* last, double
         ++*count;
     }
     return any ? 0 : -1;
+}
+
+namespace {
+
+int pfblerr_render(CDC* dc, int x, int y, void* request)
+{
+    const ExpectedPrecisionPlotRequest& req = *static_cast<const ExpectedPrecisionPlotRequest*>(request);
+    std::FILE* f = mcdbbl_open_result_file(req.path);
+    if (!f) {
+        pfblerr_fail(__LINE__);
+        return 0;
+    }
+    GpsTime first{}, last{};
+    double low = 0, high = 0, llh[3] = {};
+    int count = 0;
+    if (pfblerr_extent(f, req.solution_number, &first, &last, &low, &high, &count) != 0 ||
+        pfblerr_reference(f, req.solution_number, llh) != 0) {
+        std::fclose(f);
+        return 0;
+    }
+    PlotExtent extent;
+    extent.start = first.seconds;
+    extent.span = gps_time_diff(&last, &first);
+    const double top = high >= 100.0 ? 100.0 : std::max(high, 0.1);
+    // Without an epoch that has a precision the range starts at 0 (not at the largest double).
+    extent.low = count > 0 ? low : 0.0;
+    extent.high = top;
+    if (extent.low == top) {
+        extent.low = top / 2.0;
+        extent.high = 1.5 * top;
+    }
+    plotseries_widen_span(&extent);
+
+    PlotPens pens;
+    plotseries_make_pens(dc, &pens, false);
+    const int saved = dc->SaveDC();
+    const int r = dc->GetDeviceCaps(LOGPIXELSY);
+    PlotFrameSpec spec;
+    spec.height = 5 * r / 2;
+    spec.title = res_string(23170);
+    spec.titleY = spec.height + r / 2;
+    const std::string name = res_string(23171), unit = res_string(407);
+    char label[200];
+    std::snprintf(label, sizeof label, "%s (%s)", name.c_str(), unit.c_str());
+    spec.axisLabel = label;
+    spec.decimals = extent.high >= 100.0 ? 1 : extent.high >= 10.0 ? 2 : 3;
+    double plotLow = 0, plotTop = 0;
+    plotseries_frame(dc, &pens, x, y, spec, extent, &plotLow, &plotTop);
+    PlotCurve curve(dc, PLOT_SERIES_PRECISION, plotLow, plotTop, true);
+    PfblerrEpoch e{};
+    for (bool begin = true; pfblerr_epoch(f, req.solution_number, begin, &e) == 0; begin = false) {
+        const double v = pfblerr_expected_rms(llh, e.position, e.covariance, pfblerr_model_entry(0), e.kind) / 100.0;
+        if (v >= 0.0) curve.Point(e.time.seconds, v, false, &pens.main);
+    }
+    dc->RestoreDC(saved);
+    pens.main.DeleteObject();
+    std::fclose(f);
+    return 1;
+}
+
+}  // namespace
+
+int pfblerr_draw(CDC* dc, int x, int y, int bottom, ExpectedPrecisionPlotRequest* request)
+{
+    return plotseries_draw(dc, x, y, bottom, request ? &request->copy : nullptr, PLOT_SERIES_PRECISION, pfblerr_render,
+                           request, PFBLERR_MODULE);
+}
+
+void pfblerr_free(ExpectedPrecisionPlotRequest* request)
+{
+    if (!request) return;
+    plotseries_release(&request->copy);
+    delete request;
 }

@@ -6,6 +6,7 @@
 //
 // The model table, the raw mode and the log flag are module-wide (pfblerr_reset restores the
 // four initial entries). Failures are traced under "PFBLERR" and give -1.
+#include "baseline/engine/crblsum/plotseries.h"
 #include "baseline/engine/util/gpstime.h"
 
 #include <cstdint>
@@ -54,3 +55,17 @@ int pfblerr_quality_histogram_of_file(std::FILE* file, int n, int classes, const
 // The time span (seconds rounded to 0.1 s) and the range (m) of the expected precision of the
 // n-th point solution's epochs, and the number of epochs with one. 0, or -1.
 int pfblerr_extent(std::FILE* file, int n, GpsTime* first, GpsTime* last, double* low, double* high, int* count);
+
+// The expected horizontal precision of every epoch of a point solution over time. Allocated
+// zero-filled by the detail document and owned by the report window from then on.
+struct ExpectedPrecisionPlotRequest {
+    char path[260];
+    std::int32_t solution_number;  // the point solution's ordinal in the file, from 1
+    PlotScreenCopy copy;           // the screen copy, empty until the first draw on the screen
+};
+
+// Draws the plot with its top-left corner at (x, y); 1, or 0 (traced) for a null request or a
+// failed render.
+int pfblerr_draw(CDC* dc, int x, int y, int bottom, ExpectedPrecisionPlotRequest* request);
+// Deletes the request's screen copy and the request (allocated with new).
+void pfblerr_free(ExpectedPrecisionPlotRequest* request);

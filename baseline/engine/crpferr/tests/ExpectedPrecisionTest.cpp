@@ -1,6 +1,9 @@
 // The expected-precision model: the default coefficients against a Python evaluation, the class
 // limits, model lines through the receiver catalogue, and the histogram and extent of a point
 // solution written by the record writers.
+#include "baseline/engine/util/vsstring.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/RecordingDriver.h"
 #include "baseline/engine/crblsum/ssfdtl.h"
 #include "baseline/engine/crpferr/pfblerr.h"
 #include "baseline/engine/crssf/ssfio.h"
@@ -14,6 +17,9 @@
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
 
 #include <cmath>
 #include <cstdio>
@@ -252,6 +258,49 @@ TEST_F(ExpectedPrecisionTest, HistogramAndExtentOfAPointSolution)
     EXPECT_EQ(pfblerr_quality_histogram_of_file(f, 2, 3, thresholds, counts), -1);
     EXPECT_EQ(counts[0], 0);
     std::fclose(f);
+    log_reset_state();
+}
+
+TEST_F(ExpectedPrecisionTest, PlotMarksEveryEpochWithAPrecisionAcrossTheWeekEnd)
+{
+    vs_RegisterInstance(res_load_library("ferrix/Daxrel313"));
+    suite_testing::TempDir dir;
+    log_set_file_name(dir.file("ferrix.log").c_str());
+    const std::string path = writeSolution(dir, {5, 5, 5, 20, 20, 60, -1, 5});
+    auto driver = std::make_unique<gdi::RecordingDriver>(gdi::DeviceInfo{DT_RASPRINTER, 5000, 6000, 600, 600, 32});
+    gdi::RecordingDriver* rec = driver.get();
+    CDC printer;
+    ASSERT_TRUE(printer.CreateFromDriver(std::move(driver)));
+    auto* req = new ExpectedPrecisionPlotRequest{};
+    std::snprintf(req->path, sizeof req->path, "%s", path.c_str());
+    req->solution_number = 1;
+    ASSERT_EQ(pfblerr_draw(&printer, 0, 0, 4000, req), 1);
+    // Seven "+" (the epoch of kind 3 has none) at ascending x although the week ends among them.
+    std::vector<int> xs;
+    std::size_t strokes = 0;
+    for (const std::string& c : rec->Calls()) {
+        if (c.find("pen=solid/3/#000000") == std::string::npos) continue;
+        ++strokes;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (std::sscanf(c.c_str(), "Polyline (%d,%d) (%d,%d)", &x0, &y0, &x1, &y1) == 4 && x0 == x1) xs.push_back(x0);
+    }
+    EXPECT_EQ(strokes, 14u);
+    ASSERT_EQ(xs.size(), 7u);
+    EXPECT_TRUE(std::is_sorted(xs.begin(), xs.end()));
+    EXPECT_LT(xs.front(), xs.back());
+    bool titled = false;
+    for (const std::string& c : rec->Calls()) titled |= c.find("\"Expected horizontal precision of the epochs\"") != std::string::npos;
+    EXPECT_TRUE(titled);
+    pfblerr_free(req);
+    // No second point solution in the file: nothing drawn.
+    auto* missing = new ExpectedPrecisionPlotRequest{};
+    std::snprintf(missing->path, sizeof missing->path, "%s", path.c_str());
+    missing->solution_number = 2;
+    rec->Clear();
+    EXPECT_EQ(pfblerr_draw(&printer, 0, 0, 4000, missing), 0);
+    EXPECT_EQ(pfblerr_draw(&printer, 0, 0, 4000, nullptr), 0);
+    EXPECT_TRUE(rec->Calls().empty());
+    pfblerr_free(missing);
     log_reset_state();
 }
 
