@@ -12,7 +12,10 @@
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadGeometry.h"
+#include "road/roaddata/NatXS.h"
 #include "road/roaddata/RoadModel.h"
+#include "road/editor/DesignHeights.h"
+#include "road/editor/StationExclusions.h"
 #include "road/roaddata/RoadStrings.h"
 #include "road/shell/units/CurStyles.h"
 #include "road/shell/units/LangText.h"
@@ -156,7 +159,7 @@ bool PointStillAt(TDQM& plan, std::int32_t id, double north, double east)
 // store refuses it. A screen error is shown with the point's id and the count, and the point is
 // kept.
 std::int32_t AddDesignPoint(TDQM& plan, const std::string& layer, const std::string& name, double north,
-                            double east, bool& screenError)
+                            double east, bool& screenError, double height = NullValue, double chainage = NullValue)
 {
     plan.FLayerManager->SetCurrentLayer(layer, true);
     TPointRecord r;
@@ -172,8 +175,9 @@ std::int32_t AddDesignPoint(TDQM& plan, const std::string& layer, const std::str
     std::memcpy(r.Name, ansi.data(), n);
     r.Coords[0] = east;
     r.Coords[1] = north;
-    r.Coords[2] = NullValue;
-    r.Coords[3] = NullValue;
+    r.Coords[2] = height;
+    r.Coords[3] = chainage;
+    r.Coords[4] = NullValue;
     std::int32_t id = 0;
     const int error = plan.FEntityManager->AddEntityRaw(ekPoint, &r, id);
     screenError = error != 0;
@@ -252,7 +256,54 @@ bool UpdateRoadDisplay()
     const bool pushed = plan->FLayerManager->PushLayerFlags();
     plan->Configuration()->PickFilter = DesignPointPickFilter;
     DrawIPPoints();
+    DrawPositionLabels();
     if (pushed) plan->FLayerManager->PopLayerFlags(true);
     plan->Configuration()->PickFilter = DefaultPickFilter;
     return true;
+}
+
+bool NextOpenNatSection(TNatXSSection& section)
+{
+    while (NextNatXS(section))
+        if (section.flags != 8) return true;
+    return false;
+}
+
+int DrawPositionLabels()
+{
+    const TRoadEditState& st = RoadEditState();
+    const bool curveLabels = st.labels[0].on, sectionLabels = st.labels[1].on;
+    if (!curveLabels && !sectionLabels) return 0;
+    const std::string layer = EntryLayerName(0);
+    if (EntryShowsDesignPoints(0) && !EnsureEntryLayer(layer)) return 0;
+    TDQM* plan = ProgramModels().Plan;
+    const int road = GetCurrentRoadIndex();
+    if (!plan || road <= 0) return 0;
+    TStationExclusions exclusions;
+    std::string error;
+    if (!ReadStationExclusions(RoadProjectFolder(), road, exclusions, error)) RoadDataShowError(error);
+    const TRoadModel& m = RoadModel();
+    int drawn = 0, sections = 0;
+    TNatXSSection section{};
+    bool more = EnsureNatXSLoaded() && FirstNatXS(section);
+    if (more && section.flags == 8) more = NextOpenNatSection(section);
+    for (; more; more = NextOpenNatSection(section)) {
+        ++sections;
+        const double station = section.station;
+        if (IsExcludedStation(exclusions, station)) continue;
+        const bool roadEnd = Same(station, m.startStation) || Same(station, m.endStation);
+        bool curvePoint = false;
+        if (curveLabels && (section.flags & 4) != 0)
+            curvePoint = true;
+        else if (!(sectionLabels && ((section.flags & 3) != 0 || (!curveLabels && roadEnd))))
+            continue;
+        double height = NullValue;
+        DesignHeightAtStation(0, station, height);
+        bool screenError = false;
+        AddDesignPoint(*plan, layer, curvePoint ? ElementPointNameAt(station) : std::string(), section.north,
+                       section.east, screenError, height, station);
+        if (!screenError) ++drawn;
+    }
+    if (sections == 0) ReportRoadCondition(RoadConditionNoSections, 0);
+    return drawn;
 }

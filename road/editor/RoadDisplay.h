@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+struct TNatXSSection;
+
 // Language texts of the element point names.
 inline constexpr int TextRoadStart = 8651, TextRoadEnd = 8652, TextIPWithoutCurve = 10035;
 inline constexpr int TextEntrySpiralStart = 8648, TextExitSpiralEnd = 8650;
@@ -64,3 +66,13 @@ bool PlotRoadDesignPoints();
 // on; the entries' layers, the road's entities handed to the default layer, and the IP points
 // drawn again under pick filter 113 with the layer flags kept. False when a layer cannot be made.
 bool UpdateRoadDisplay();
+
+// The natural cross-section after the store's current one that is not a skipped section (flags
+// 8 alone); false at the end.
+bool NextOpenNatSection(TNatXSSection& section);
+// The position labels of the open road at its natural cross-sections: a curve position label
+// (named by its key point) at a curve point section when those labels are on, else a cross-section
+// position label at a section marked 1 or 2 (or, with curve labels off, at the road's start and
+// end); none at an excluded station. Nothing when both switches are off; road condition 21
+// without sections, 20 when the road layer cannot be made (false). Answers the labels drawn.
+int DrawPositionLabels();

@@ -8,10 +8,16 @@
 #include "road/display/LayerManager.h"
 #include "road/editor/HorizIPFields.h"
 #include "road/editor/RoadEditor.h"
+#include "road/editor/StationExclusions.h"
+#include "road/roaddata/NatXS.h"
+#include "road/roaddata/NatXSDatabase.h"
+#include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadRecords.h"
 #include "road/roaddata/RoadStrings.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -250,6 +256,112 @@ TEST_F(RoadIPPoints, ABrokenChainEndsTheWalk)
     EXPECT_EQ(RefreshIPPoints(false), 1);
     EXPECT_GT(PointOf(1), 0);
     EXPECT_EQ(PointOf(3), 0) << "beyond the broken link";
+}
+
+// Position labels at the natural cross-sections of the road of the element point names above.
+class RoadPositionLabels : public RoadDisplay {
+protected:
+    void SetUp() override
+    {
+        RoadDisplay::SetUp();
+        RoadModel().roadName = "Main Road";
+        InitStringRecord(0);
+        StringRecord(0)[StringUsed] = 1;
+        RoadModel().ipChains[0] = {1, 0, 2, 3, 1, 3};
+        ResetNatXSDatabase();
+        SetRoadDataDir(folder);
+        ASSERT_TRUE(EnsureNatXSLoaded());
+    }
+    void TearDown() override
+    {
+        ReleaseNatXS();
+        ResetNatXSDatabase();
+        RoadDisplay::TearDown();
+    }
+    static void Section(double station, std::uint8_t flags)
+    {
+        TNatXSSection s{};
+        s.kind = 1;
+        s.station = station;
+        s.north = 5000 + station, s.east = 2000;
+        s.flags = flags;
+        std::uint8_t r[84] = {};
+        std::memcpy(r, &s, sizeof s);
+        ASSERT_TRUE(insert_section(r));
+    }
+    void Exclude(const std::vector<double>& stations)
+    {
+        std::string bytes(stations.size() * 8, '\0');
+        if (!stations.empty()) std::memcpy(bytes.data(), stations.data(), bytes.size());
+        dir.write(StationExclusionFileName(2), bytes);
+    }
+    // The labels drawn: station and name of every road point on the road layer.
+    std::vector<std::pair<double, std::string>> Labels()
+    {
+        std::vector<std::pair<double, std::string>> out;
+        TPointRecord p;
+        std::int32_t id = 0;
+        for (bool more = Plan().FEntityManager->Find(ekPoint, id, &p, 0, true); more;
+             more = Plan().FEntityManager->Find(ekPoint, id, &p, 1, true)) {
+            const double chainage = p.Coords[3];
+            if (p.PointClass == DesignPointClass) out.push_back({chainage, std::string(p.Name, p.NameLength)});
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+TEST_F(RoadPositionLabels, SectionsGetTheirLabelsByKindAndExclusion)
+{
+    Section(0, 0);            // the road's start: a label only while curve labels are off
+    Section(40, 1);           // an interval section
+    Section(60, 0);           // unmarked: none
+    Section(100.0, 2);        // excluded exactly
+    Section(100.0000001, 2);  // not excluded
+    Section(270, 4);          // start of arc with spirals
+    Section(550, 4);          // start of arc without spirals
+    Section(580, 8);          // passed over
+    Exclude({100.0});
+    RoadEditState().labels[0].on = RoadEditState().labels[1].on = true;
+    const std::string arc = LoadLangString(TextArcStart).substr(0, 16);
+    const std::string arcNoSpirals = LoadLangString(TextArcStartNoSpirals).substr(0, 16);
+    EXPECT_EQ(DrawPositionLabels(), 4);
+    EXPECT_EQ(Labels(), (std::vector<std::pair<double, std::string>>{
+                            {40, ""}, {100.0000001, ""}, {270, arc}, {550, arcNoSpirals}}));
+}
+
+TEST_F(RoadPositionLabels, SwitchesDecideTheLabelKind)
+{
+    Section(0, 0);
+    Section(270, 4);
+    Section(580, 8);
+    struct Case {
+        bool curve, section;
+        std::vector<std::pair<double, std::string>> labels;
+    } cases[] = {{false, false, {}},
+                 {true, false, {{270, LoadLangString(TextArcStart).substr(0, 16)}}},
+                 {false, true, {{0, ""}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.curve << c.section);
+        RoadEditState().labels[0].on = c.curve;
+        RoadEditState().labels[1].on = c.section;
+        const auto before = Labels().size();
+        EXPECT_EQ(DrawPositionLabels(), static_cast<int>(c.labels.size()));
+        const auto after = Labels();
+        EXPECT_EQ(after.size() - before, c.labels.size());
+        for (const auto& label : c.labels) EXPECT_NE(std::find(after.begin(), after.end(), label), after.end());
+    }
+}
+
+TEST_F(RoadPositionLabels, AnEmptyExclusionFileIsDeletedAndNoSectionsAreReported)
+{
+    std::vector<int> conditions;
+    RoadDataSeams().RoadCondition = [&](int kind, long double) { conditions.push_back(kind); };
+    RoadEditState().labels[0].on = true;
+    Exclude({});
+    EXPECT_EQ(DrawPositionLabels(), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder + StationExclusionFileName(2)));
+    EXPECT_EQ(conditions, std::vector<int>{RoadConditionNoSections});
 }
 
 }  // namespace
