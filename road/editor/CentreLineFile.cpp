@@ -2,6 +2,7 @@
 #include "road/editor/CentreLineFile.h"
 
 #include "platform/win/CodePage.h"
+#include "road/editor/DCRoadFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -33,22 +34,6 @@ std::string ClineTrim(const std::string& s)
     if (b == std::string::npos) return std::string();
     const auto e = s.find_last_not_of(" \t");
     return s.substr(b, e - b + 1);
-}
-
-// The file's lines without their CR or LF.
-std::vector<std::string> ClineLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t b = 0;
-    while (b < text.size()) {
-        std::size_t e = text.find('\n', b);
-        if (e == std::string::npos) e = text.size();
-        std::string line = text.substr(b, e - b);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        b = e + 1;
-    }
-    return lines;
 }
 
 bool ClineKeyword(const std::string& line)
@@ -353,7 +338,8 @@ bool ReadCentreLineText(const std::string& text, TClineFile& out, TClineReadRepo
 {
     out = TClineFile{};
     report = TClineReadReport{};
-    const std::vector<std::string> lines = ClineLines(text);
+    // The file's lines without their CR or LF, as the data collector reader splits them.
+    const std::vector<std::string> lines = DCLines(text);
     if (lines.size() < 4 || ClineUpper(lines[0]) != ClineMark) return false;
     const std::string unit = ClineUpper(ClineTrim(lines[1]));
     out.distanceUnit = unit == "FEET"     ? TClineDistanceUnit::Feet

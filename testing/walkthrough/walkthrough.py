@@ -405,9 +405,10 @@ def import_the_dc_file(walk):
     check_points(walk, "second_day", "ST2")
 
 
-def plan_area(width, height, raw, main_box):
-    """The plan's drawing area: the rows of the main window with a long run of white (the plan's
-    background), and the span of those runs. Texts in white (a title) make only short runs."""
+def plan_area(width, height, raw, main_box, background=255):
+    """A plan's drawing area: the rows of the box with a long run of the plan's background grey
+    level (white in the survey plan, black in the road link's), and the span of those runs. Texts
+    in that colour (a title) make only short runs."""
     x0, y0, x1, y1 = main_box
     left, top, right, bottom = x1, y1, x0, y0
     for y in range(y0, y1):
@@ -415,10 +416,10 @@ def plan_area(width, height, raw, main_box):
         run_start, best = None, (0, 0)
         for x in range(x0, x1 + 1):
             i = row + x * 3
-            white = x < x1 and raw[i] == 255 and raw[i + 1] == 255 and raw[i + 2] == 255
-            if white and run_start is None:
+            plain = x < x1 and raw[i] == background and raw[i + 1] == background and raw[i + 2] == background
+            if plain and run_start is None:
                 run_start = x
-            elif not white and run_start is not None:
+            elif not plain and run_start is not None:
                 if x - run_start > best[1] - best[0]:
                     best = (run_start, x)
                 run_start = None
@@ -2073,29 +2074,6 @@ def look_at_the_point_constraints(walk):
         walk.note("point constraints: the grid shown and cancelled, nothing written")
 
 
-def black_area(width, height, raw, box):
-    """The road link's plan drawing area: the span of the rows in the box with a long run of black
-    (the plan's background)."""
-    x0, y0, x1, y1 = box
-    left, top, right, bottom = x1, y1, x0, y0
-    for y in range(y0, y1):
-        row = y * width * 3
-        run_start, best = None, (0, 0)
-        for x in range(x0, x1 + 1):
-            i = row + x * 3
-            black = x < x1 and raw[i] == 0 and raw[i + 1] == 0 and raw[i + 2] == 0
-            if black and run_start is None:
-                run_start = x
-            elif not black and run_start is not None:
-                if x - run_start > best[1] - best[0]:
-                    best = (run_start, x)
-                run_start = None
-        if best[1] - best[0] >= 100:
-            left, right = min(left, best[0]), max(right, best[1])
-            top, bottom = min(top, y), max(bottom, y + 1)
-    return left, top, right, bottom
-
-
 def open_a_road_and_see_its_alignment_in_the_plan(walk):
     """A road of four IPs (two curves, one with spirals) is put into the project's road data folder;
     in the road link, File > Open Road lists it and Enter opens it: the plan window shows its
@@ -2131,7 +2109,7 @@ def open_a_road_and_see_its_alignment_in_the_plan(walk):
 
     def drawn_in_plan(shot):
         width, height, raw = walk.pixels(shot)
-        left, top, right, bottom = black_area(width, height, raw, box)
+        left, top, right, bottom = plan_area(width, height, raw, box, 0)
         if right - left < 100 or bottom - top < 100:
             raise StepFailed("no plan window in the road link (%s)" % shot)
         drawn = 0
@@ -2209,7 +2187,7 @@ def edit_a_new_roads_horizontal_alignment(walk):
     walk.run(["xdotool", "key", "w"], check=True)
     dialog = walk.window("New  Road", 20)
     time.sleep(0.5)
-    walk.type(dialog, "Bypass")
+    walk.type(dialog, "Ring Road")
     walk.key(dialog, "Return")
     walk.gone(dialog, 20, "the New Road dialog (OK)")
     time.sleep(1.0)

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -609,14 +610,93 @@ TEST_F(AdjustReport, TheGeodeticTableEqualsTheWrittenCoordinates)
         EXPECT_NEAR(std::atof((*match)->values.at("NewSecondCoord").c_str()), lon * kDeg, 1e-10) << name;
         EXPECT_NEAR(std::atof((*match)->values.at("NewEllHt").c_str()), h, 1e-4) << name;
     }
-    // The fixture's project keeps no grid columns (no projection): every station has grid values
-    // all the same.
+    // The grid table: PROJ's UTM 32 coordinates of the geodetic table's positions within 1 mm.
     const auto grid = log.All("AdjCoordGridTableRow");
     ASSERT_EQ(grid.size(), 5u);
-    for (const Section* row : grid) {
-        EXPECT_NE(row->values.at("NewFirstCoord"), LoadStr(56828)) << row->values.at("PointName");
-        EXPECT_NE(row->values.at("NewSecondCoord"), LoadStr(56828)) << row->values.at("PointName");
+    std::ostringstream input;
+    input.precision(12);
+    for (const Section* row : geo)
+        input << std::atof(row->values.at("NewSecondCoord").c_str()) / kDeg << " "
+              << std::atof(row->values.at("NewFirstCoord").c_str()) / kDeg << "\n";
+    const std::string out = suite_testing::CommandOutput("printf '" + input.str() +
+                                                         "' | cs2cs -f %.4f +proj=longlat +datum=WGS84 +to "
+                                                         "+proj=utm +zone=32 +datum=WGS84");
+    std::istringstream projected(out);
+    for (const Section* row : geo) {
+        double east = 0, north = 0;
+        std::string h;
+        ASSERT_TRUE(projected >> east >> north >> h) << out;
+        const std::string name = row->values.at("PointName");
+        const auto match = std::find_if(grid.begin(), grid.end(), [&](const Section* g) { return g->values.at("PointName") == name; });
+        ASSERT_NE(match, grid.end()) << name;
+        const double first = std::atof((*match)->values.at("NewFirstCoord").c_str());
+        const double second = std::atof((*match)->values.at("NewSecondCoord").c_str());
+        // The first grid value is the northing whatever the display order.
+        EXPECT_NEAR(first, north, 0.001) << name;
+        EXPECT_NEAR(second, east, 0.001) << name;
     }
+}
+
+TEST_F(AdjustReport, TerrestrialSightsWriteTheirSubTableWithBacksightsAndDistances)
+{
+    // A set-up at BASE with a backsight to NORD, sighting NORD (direction and slope distance) and
+    // OST (direction, zenith angle and slope distance) as the stations' true geometry gives them.
+    MakeStationsAndVectors(0, 1, 1);
+    const auto enu = [](int from, int to) {
+        const auto a = Xyz(kStations[from].lat, kStations[from].lon, kStations[from].h);
+        const auto b = Xyz(kStations[to].lat, kStations[to].lon, kStations[to].h);
+        const double lat = kStations[from].lat * kDeg, lon = kStations[from].lon * kDeg;
+        const double dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
+        const double e = -std::sin(lon) * dx + std::cos(lon) * dy;
+        const double n = -std::sin(lat) * std::cos(lon) * dx - std::sin(lat) * std::sin(lon) * dy + std::cos(lat) * dz;
+        const double u = std::cos(lat) * std::cos(lon) * dx + std::cos(lat) * std::sin(lon) * dy + std::sin(lat) * dz;
+        return std::array<double, 3>{e, n, u};
+    };
+    const long setup = project.Execute("INSERT INTO [Terrestrial Setup] (PointID, InstrumentHeight, BacksightPointID) "
+                                       "VALUES (" + std::to_string(ids[0]) + ", 1.5, " + std::to_string(ids[1]) + ")");
+    double distances[2] = {0, 0};
+    int n = 0;
+    for (int to : {1, 2}) {
+        const long target = project.Execute("INSERT INTO [Terrestrial Setup] (PointID, InstrumentHeight, "
+                                            "BacksightPointID) VALUES (" + std::to_string(ids[to]) + ", 1.5, 0)");
+        const auto v = enu(0, to);
+        const double distance = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        const double direction = std::fmod(std::atan2(v[0], v[1]) + 2 * M_PI, 2 * M_PI);
+        const std::string zenith = to == 2 ? std::to_string(std::acos(v[2] / distance)) : std::string("NULL");
+        distances[n++] = distance;
+        char sql[600];
+        std::snprintf(sql, sizeof sql,
+                      "INSERT INTO [Terrestrial Observation] (TerrestrialSetupID, TargetSetupID, VarianceComponentGroupID, "
+                      "TransformationParameterGroupID, HorizontalAngle, VerticalAngle, Distance, ObservationStatus, "
+                      "ObservationUsage, fAdjustmentEnabled, fUserReversed, fObservationFlag) VALUES (%ld, %ld, 0, 0, "
+                      "%.12f, %s, %.4f, 0, 0, 1, 0, 0)",
+                      setup, target, direction, zenith.c_str(), distance);
+        project.Execute(sql);
+    }
+    addin.Run(tAdjustAddIn::kAdjust);
+    ASSERT_TRUE(network.Adjusted()) << prompter.LastText();
+    log = Recording();
+    ASSERT_EQ(Report({"ObsToPointName", "ObsBSPointName", "ObsDistance", "ObsDistResidual"}), 1);
+    EXPECT_EQ(log.Count("TerrObservationTableHeader"), 1);
+    EXPECT_EQ(log.Count("TerrObservationTableFooter"), 1);
+    auto rows = log.All("TerrObservationTableRow1");
+    for (const Section* s : log.All("TerrObservationTableRow1Outlier")) rows.push_back(s);
+    ASSERT_EQ(rows.size(), 2u);
+    // Every sight has its second and third rows; the zenith angle's sight its vertical angle row.
+    EXPECT_EQ(log.Count("TerrObservationTableRow2") + log.Count("TerrObservationTableRow2AsElev"), 2);
+    EXPECT_EQ(log.Count("TerrObservationTableRow3"), 2);
+    std::vector<std::string> targets;
+    for (const Section* s : rows) {
+        const std::string to = s->values.at("ObsToPointName");
+        targets.push_back(to);
+        EXPECT_EQ(s->values.at("ObsBSPointName"), "NORD");
+        // The distance shown is the adjusted one: the observation with its residual.
+        EXPECT_NEAR(std::atof(s->values.at("ObsDistance").c_str()) - std::atof(s->values.at("ObsDistResidual").c_str()),
+                    distances[to == "NORD" ? 0 : 1], 0.001)
+            << to;
+    }
+    std::sort(targets.begin(), targets.end());
+    EXPECT_EQ(targets, (std::vector<std::string>{"NORD", "OST"}));
 }
 
 TEST_F(AdjustReport, ControlOnWithoutControlIsTheEmptyTableAndALatitudeChangeOfPiShowsMinusPi)

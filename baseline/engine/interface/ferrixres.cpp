@@ -353,18 +353,25 @@ long ferrix_GetResidualStats(const char* path, int n, int kind, FerrixResidualSt
     return first;
 }
 
-FerrixResidualCursor* ferrix_FirstResidualPosition(std::FILE* file, long position, int satellite, int key1, int key2,
-                                                   int week, double seconds, double interval)
+// A cursor of the given kind over an open file, zeroed; null, with the failure traced, without a
+// file or memory.
+template <class Cursor>
+Cursor* fres_new_cursor(std::FILE* file)
 {
     if (!file) {
         fres_fail(FRES_LINE_ARGUMENTS);
         return nullptr;
     }
-    auto* c = static_cast<FerrixResidualCursor*>(std::calloc(1, sizeof(FerrixResidualCursor)));
-    if (!c) {
-        fres_fail(FRES_LINE_MEMORY);
-        return nullptr;
-    }
+    auto* c = static_cast<Cursor*>(std::calloc(1, sizeof(Cursor)));
+    if (!c) fres_fail(FRES_LINE_MEMORY);
+    return c;
+}
+
+FerrixResidualCursor* ferrix_FirstResidualPosition(std::FILE* file, long position, int satellite, int key1, int key2,
+                                                   int week, double seconds, double interval)
+{
+    auto* c = fres_new_cursor<FerrixResidualCursor>(file);
+    if (!c) return nullptr;
     c->satellite = satellite;
     c->key1 = key1;
     c->key2 = key2;
@@ -453,15 +460,8 @@ long ferrix_GetCKQualityStats(const char* path, int n, FerrixCkQualityStats* sta
 FerrixCkQualityCursor* ferrix_FirstCKQualityPosition(std::FILE* file, long position, int week, double seconds,
                                                      double value)
 {
-    if (!file) {
-        fres_fail(FRES_LINE_ARGUMENTS);
-        return nullptr;
-    }
-    auto* c = static_cast<FerrixCkQualityCursor*>(std::calloc(1, sizeof(FerrixCkQualityCursor)));
-    if (!c) {
-        fres_fail(FRES_LINE_MEMORY);
-        return nullptr;
-    }
+    auto* c = fres_new_cursor<FerrixCkQualityCursor>(file);
+    if (!c) return nullptr;
     c->week = week;
     c->seconds = seconds;
     c->value = value;

@@ -278,6 +278,8 @@ TEST_F(RoadDrawingSeamsTest, TheWalkThroughsRoadOpensFromItsFilesAndDrawsItsAlig
     for (const char* name : {"RDEF001", "ROADSTAT"})
         std::filesystem::copy_file(std::string(SUITE_TEST_DATA) + "/bypass/" + name, dir + name);
     SetProjectDirs(dir, dir, dir, dir, dir);
+    // The road's own files (its natural surfaces made on opening) go to the same folder.
+    SetRoadDataDir(dir);
     RoadDataSeams().ProjectFolder = [dir] { return dir; };
     InstallRoadStatFileSeams();
     OpenCurrentRoadStatus();
@@ -299,6 +301,7 @@ TEST_F(RoadDrawingSeamsTest, TheWalkThroughsRoadOpensFromItsFilesAndDrawsItsAlig
     CloseAllRoadStatus();
     SetCurrentRoadIndex(0);
     SetProjectDirs("", "", "", "", "");
+    SetRoadDataDir("");
 }
 
 } // namespace
