@@ -1,7 +1,10 @@
 #pragma once
 // The open road's display in the plan: the layers of its design points and of its entries, the
 // names of its element points, and its hand-back to the closed form.
+#include <cstdint>
 #include <string>
+
+struct TNatXSSection;
 
 // Language texts of the element point names.
 inline constexpr int TextRoadStart = 8651, TextRoadEnd = 8652, TextIPWithoutCurve = 10035;
@@ -9,6 +12,16 @@ inline constexpr int TextEntrySpiralStart = 8648, TextExitSpiralEnd = 8650;
 inline constexpr int TextArcStart = 5673, TextArcStartNoSpirals = 23280;
 inline constexpr int TextArcEnd = 8649, TextArcEndNoSpirals = 3820;
 inline constexpr int RoadConditionLayer = 20, RoadConditionNoSections = 21;
+// The name texts of IP points: a closed road's design points, an open road's IP points.
+inline constexpr int TextIPDesignPoint = 20486, TextIPPoint = 5701;
+// The error box of a point the entity store drew with screen errors.
+inline constexpr const char* DesignPointErrorText = "Point = %1 Scrn_err = %2";
+// The point class of the road's design points and labels.
+inline constexpr std::uint8_t DesignPointClass = 19;
+// The pick filter while the road's points are drawn.
+inline constexpr std::uint32_t DesignPointPickFilter = 113;
+// The display switches of a string record: its design points are shown, its drawing is on.
+inline constexpr int StringShowsDesignPoints = 50, StringDrawn = 51;
 
 // The name of an element point at a master station (at most 16 characters): the road's start
 // and end, else by the IP whose curve range holds the station; empty without IPs or a match.
@@ -28,3 +41,38 @@ bool EnsureEntryLayer(const std::string& layer);
 // Before the open road is replaced or closed: its entities go to the default layer and its text
 // entities are deleted. Nothing without a current road.
 void CloseRoadDisplay();
+
+// A road table entry's display: in use, shows its design points, drawn, dependent (kind 1), and
+// its layer (the road layer, where its line work is drawn; empty for an entry not in use).
+bool EntryInUse(int entry);
+bool EntryShowsDesignPoints(int entry);
+bool EntryIsDrawn(int entry);
+bool EntryIsDependent(int entry);
+std::string EntryLayerName(int entry);
+
+// The IP points of every in-use, drawn, independent entry that shows its design points, one per
+// IP with a curve: a point that still lies at its IP (0.001 in both coordinates) is kept,
+// otherwise a new one is drawn and its id stored in the IP record. closed: the closed road's
+// design points (text 20486 and the road's name, on the design point layer); else the open road's
+// IP points (text 5701 and the entry's name, on the entry's layer). Answers the points drawn.
+int RefreshIPPoints(bool closed);
+// The open road's IP points while it is being edited.
+int DrawIPPoints();
+
+// While the road closes: the design point layers and the closed road's design points at the IPs;
+// false after road condition 20 when a layer cannot be made.
+bool PlotRoadDesignPoints();
+// After the road was loaded or its labelling changed: nothing unless a position label switch is
+// on; the entries' layers, the road's entities handed to the default layer, and the IP points
+// drawn again under pick filter 113 with the layer flags kept. False when a layer cannot be made.
+bool UpdateRoadDisplay();
+
+// The natural cross-section after the store's current one that is not a skipped section (flags
+// 8 alone); false at the end.
+bool NextOpenNatSection(TNatXSSection& section);
+// The position labels of the open road at its natural cross-sections: a curve position label
+// (named by its key point) at a curve point section when those labels are on, else a cross-section
+// position label at a section marked 1 or 2 (or, with curve labels off, at the road's start and
+// end); none at an excluded station. Nothing when both switches are off; road condition 21
+// without sections, 20 when the road layer cannot be made (false). Answers the labels drawn.
+int DrawPositionLabels();

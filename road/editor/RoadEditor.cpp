@@ -282,6 +282,7 @@ void InstallRoadEditorSeams()
             return names;
         };
     if (!EditorCloseRoadDisplay) EditorCloseRoadDisplay = CloseRoadDisplay;
+    if (!EditorPlotRoadDesignPoints) EditorPlotRoadDesignPoints = [] { PlotRoadDesignPoints(); };
     RegisterOpenRoadForm();
     VesqorSeams().Commands["OpenRoad"] = [] { OpenRoadCommand(); };
     VesqorSeams().OpenRecentRoad = OpenRecentRoad;

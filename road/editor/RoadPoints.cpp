@@ -5,6 +5,7 @@
 #include "road/display/EntityManager.h"
 #include "road/display/EntityRecords.h"
 #include "road/display/LayerManager.h"
+#include "road/editor/RoadCursor.h"
 #include "road/editor/RoadEditor.h"
 #include "road/editor/SaveGuard.h"
 #include "road/roaddata/RoadContext.h"
@@ -112,6 +113,20 @@ std::int32_t AddSectionLayerPoint(int entry, std::uint8_t kind, const std::strin
     r.Coords[2] = AddStationOffset(pair[1], entry);
     r.Coords[3] = pair[0];
     return Store(*ls, r);
+}
+
+std::int32_t AddRoadPointEntity(int entry, TSectionRoadPoint& record, std::int16_t number)
+{
+    record.entity = 0;
+    TDQM* ls = ProgramModels().LongSection;
+    if (!ls || record.style[3] == 0) return 0;
+    const int style = PointStyleOfRecord(record.style);
+    TPointRecord r = NewPoint(*ls, RoadEditState().layerNames[5], MakePointKey(entry, number), std::string(), true);
+    r.H.Style = static_cast<std::int16_t>(style);
+    r.Coords[2] = AddStationOffset(record.level, entry);
+    r.Coords[3] = record.station;
+    record.entity = Store(*ls, r);
+    return record.entity;
 }
 
 void DeleteCurrentPointEntity(TDQM& model)

@@ -30,6 +30,18 @@ std::int32_t AddSectionPoint(std::int32_t& key, int entry, const TPlanePoint& po
 // station), third its second (the height) plus the entry's station offset.
 std::int32_t AddSectionLayerPoint(int entry, std::uint8_t kind, const std::string& name, const double pair[2],
                                   std::int16_t number);
+// A road point of an entry's long section: its station and level, its own display style block,
+// and the entity drawn for it (0 before it is drawn).
+struct TSectionRoadPoint {
+    double station = 1e308;
+    double level = 1e308;
+    std::uint8_t style[39] = {};  // unset while its symbol byte (3) is 0
+    std::int32_t entity = 0;
+};
+// Draws a road point on the long section's road point layer (text 3120) in the point style of its
+// own block, keyed by entry and number, the level shifted by the entry's station offset; the entity
+// number goes into the record. Nothing (0) when the record's style is not set.
+std::int32_t AddRoadPointEntity(int entry, TSectionRoadPoint& record, std::int16_t number);
 // Deletes the model's current point entity, when it has one.
 void DeleteCurrentPointEntity(TDQM& model);
 // The error box of an entity the store refused.

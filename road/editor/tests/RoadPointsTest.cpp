@@ -4,6 +4,8 @@
 #include "road/display/EntityManager.h"
 #include "road/display/EntityRecords.h"
 #include "road/editor/RoadPoints.h"
+#include "road/shell/units/CurStyles.h"
+#include "road/editor/RoadCursor.h"
 #include "road/editor/SaveGuard.h"
 
 namespace {
@@ -87,6 +89,31 @@ TEST_F(RoadPoints, LongSectionPointsTakeTheEntrysStationOffset)
     std::int32_t none = 6;
     EXPECT_EQ(AddSectionPoint(none, 2, {0, 0}, RoadEditState().layerNames[1], "X", RoadNull, 0, 260.0), 0);
     EXPECT_EQ(errors, std::vector<std::string>{NullHeightText});
+}
+
+TEST_F(RoadPoints, ARoadPointIsDrawnInItsOwnStyleOnlyWhenItHasOne)
+{
+    RoadEditState().stationOffsets[3] = 10;
+    TSectionRoadPoint point;
+    point.station = 420;
+    point.level = 55.5;
+    point.entity = 77;
+    EXPECT_EQ(AddRoadPointEntity(3, point, 4), 0) << "no style: not drawn";
+    EXPECT_EQ(point.entity, 0);
+
+    point.style[2] = 5;  // colour
+    point.style[3] = 2;  // symbol
+    const std::int32_t id = AddRoadPointEntity(3, point, 4);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(point.entity, id);
+    const TPointRecord r = Stored(LongSection(), id);
+    EXPECT_EQ(static_cast<double>(r.Coords[2]), 65.5);
+    EXPECT_EQ(static_cast<double>(r.Coords[3]), 420.0);
+    EXPECT_EQ(static_cast<std::int32_t>(r.H.OwnerTag), 3 * 65536 + 4);
+    EXPECT_EQ(r.NameLength, 0);
+    const int style = r.H.Style;
+    EXPECT_EQ(style, PointStyleOfRecord(point.style));
+    EXPECT_EQ(LayersOf(LongSection(), r), RoadEditState().layerNames[5]);
 }
 
 TEST_F(RoadPoints, TheCurrentPointIsDeletedAndARefusalIsShown)
