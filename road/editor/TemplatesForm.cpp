@@ -111,6 +111,8 @@ TTemplatesForm::TTemplatesForm(TComponent* owner) : TSemiModalForm(owner)
     CancelBut = Find<TResButton>("CancelBut");
     ReportBut = Find<TResButton>("ReportBut");
     DelAllBut = Find<TResButton>("DelAllBut");
+    // The station column is no fixed column: the grid scrolls from it.
+    SectionGrid->SetLeftCol(0);
     SectionGrid->SetCells(0, 0, TfLang(20494));
     SectionGrid->SetCells(1, 0, TfLang(20142));
     SectionGrid->SetCells(2, 0, TfLang(20143));
@@ -345,18 +347,8 @@ void TTemplatesForm::SectionGridSelectCell(TObject*, int col, int row, bool& can
         canSelect = false;
         return;
     }
-    if (row != g.Row()) {
-        RowEntered(row);
-        const bool was = loading_;
-        loading_ = true;
-        const std::vector<RangeRecord> regions = ReadRegions();
-        if (row >= 1 && row <= static_cast<int>(regions.size())) {
-            const std::string l = g.Cells(1, row), r = g.Cells(2, row);
-            LCombo->SetItemIndex(LCombo->Items.IndexOf(l));
-            RCombo->SetItemIndex(RCombo->Items.IndexOf(r));
-        }
-        loading_ = was;
-    }
+    // The lists follow the new row themselves (the grid shows its cells' texts in them).
+    if (row != g.Row()) RowEntered(row);
 }
 
 void TTemplatesForm::TemplateChosen(int side, TPellamComboBox* combo)

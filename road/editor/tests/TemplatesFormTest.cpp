@@ -146,6 +146,15 @@ TEST_F(TemplatesFormTest, OpeningMakesTheDefaultRegionAndListsLibrariesAndTempla
     EXPECT_EQ(f.SectionGrid->Row(), 1);
     // The road start cannot be selected.
     EXPECT_FALSE(f.SectionGrid->CellSelectable(0, 1));
+    // Moving to another row: each list lies over its own cell and shows that row's template;
+    // the row left keeps its texts.
+    ASSERT_TRUE(f.SectionGrid->FocusCell(1, 2));
+    const TRect cell = f.SectionGrid->CellRect(1, 2);
+    EXPECT_EQ(f.LCombo->Left(), f.SectionGrid->Left() + cell.Left + 2);
+    EXPECT_GT(cell.Left, 0);
+    EXPECT_EQ(f.LCombo->Text(), "ROAD");
+    EXPECT_EQ(f.RCombo->Text(), interp);
+    EXPECT_EQ(Grid(f), (Rows{{"0+00.000", none, none}, {"2+00.000", "ROAD", interp}}));
     f.CancelButClick(f.CancelBut);
     // A master list without any record gets one at the start with no template either side.
     ClearAssignments(0);
