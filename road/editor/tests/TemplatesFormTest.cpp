@@ -3,6 +3,7 @@
 // checks before OK, Cancel putting everything back, the library change and the report.
 #include "road/editor/TemplatesForm.h"
 
+#include "road/editor/EditRoadForm.h"
 #include "road/editor/TemplateAssignments.h"
 #include "road/editor/TemplateRegions.h"
 #include "road/roaddata/RoadContext.h"
@@ -58,6 +59,7 @@ protected:
     }
     void TearDown() override
     {
+        EditRoadHooks() = TEditRoadHooks{};
         PellamState().RoadOpen = false;
         FreeRoadModelTables();
         ResetTemplateLibrary();
@@ -278,10 +280,14 @@ TEST_F(TemplatesFormTest, ChoicesAreStoredAndAnInterpolatedStartBlocksOK)
     Choose(f, 1, 2, none);
     Choose(f, 2, 1, "ROAD");
     EXPECT_EQ(Master(), (Names{{0, "ROAD", ""}, {100, "ROAD", "RAMP"}, {300, "RAMP", "RAMP"}}));
+    // OK with sound lists closes the window and rebuilds the road's plan display.
+    int rebuilt = 0;
+    EditRoadHooks().UpdateRoadDisplay = [&rebuilt] { ++rebuilt; };
     conditions.clear();
     f.OkButClick(f.OkBut);
     EXPECT_TRUE(conditions.empty());
     EXPECT_FALSE(f.Visible());
+    EXPECT_EQ(rebuilt, 1);
 }
 
 TEST_F(TemplatesFormTest, CancelPutsBackRegionsAssignmentsAndTheLibrary)
@@ -304,7 +310,10 @@ TEST_F(TemplatesFormTest, CancelPutsBackRegionsAssignmentsAndTheLibrary)
     EXPECT_EQ(TemplateLibraryName(GetTemplateLibraryIndex()), "Alpha");
     EXPECT_NE(Master(), master);
     EXPECT_NE(Master(3), other);
+    int rebuilt = 0;
+    EditRoadHooks().UpdateRoadDisplay = [&rebuilt] { ++rebuilt; };
     f.CancelButClick(f.CancelBut);
+    EXPECT_EQ(rebuilt, 0);
     EXPECT_EQ(Regions(), regions);
     EXPECT_EQ(Master(), master);
     EXPECT_EQ(Master(3), other);
