@@ -20,6 +20,7 @@
 #include "road/editor/RoadImport.h"
 #include "road/editor/VertCurve.h"
 #include "road/editor/roadcopy.h"
+#include "road/editor/TemplatesForm.h"
 #include "road/display/RoadStatus.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/RoadContext.h"
@@ -312,4 +313,6 @@ void InstallRoadEditorSeams()
     // The horizontal alignment editor.
     InstallHorizontalEditor();
     InstallHorizontalAdapters();
+    // The Templates window.
+    InstallTemplatesCommand();
 }

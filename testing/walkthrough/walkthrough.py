@@ -2309,6 +2309,63 @@ def import_and_export_dialogs_of_the_road_link(walk):
         raise StepFailed("the desktop ended with the road link")
 
 
+def assign_templates_along_a_new_road(walk):
+    """In the road link, a new road's Road > Templates opens the "Templates" window with one
+    region from the road's start and no template on either side; a click on the left template
+    cell shows its list, dropped with Alt+Down; Cancel closes the window and leaves the road as
+    it was. The pictures: the window and its dropped list."""
+    main = walk.main
+    road_link = os.path.join(os.path.dirname(os.path.dirname(walk.program)), "road", "program", "vesqor")
+    walk.run([road_link, "/RegServer"], check=True)
+    for other in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
+        title = walk.run(["xdotool", "getwindowname", other]).strip()
+        if other != main and title and not title.endswith("Corvane Fenwold"):
+            walk.note("closed a window left open before the road link: " + title)
+            walk.key(other, "alt+F4")
+            walk.gone(other, 10, "the window \"%s\" left open before the road link" % title)
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.5)
+    walk.click(main, *CAD_MENU)
+    walk.run(["xdotool", "key", "r"], check=True)
+    link = walk.window("Corvane Vantrel - .*", 60)
+    time.sleep(1.5)
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "w"], check=True)
+    dialog = walk.window("New  Road", 20)
+    time.sleep(0.5)
+    walk.type(dialog, "Link Road")
+    walk.key(dialog, "Return")
+    walk.gone(dialog, 20, "the New Road dialog (OK)")
+    time.sleep(1.0)
+    walk.key(link, "alt+r")
+    walk.run(["xdotool", "key", "t"], check=True)
+    templates = walk.window("^Templates$", 20)
+    time.sleep(1.0)
+    walk.screenshot("vesqor-templates.png")
+    # The first row's left template cell: the grid starts 8, 40 in the window, its columns are
+    # 130 wide and its rows 20 high.
+    walk.click(templates, 8 + 130 + 65, 40 + 20 + 10)
+    walk.key(templates, "alt+Down")
+    time.sleep(0.8)
+    walk.screenshot("vesqor-templates-list.png")
+    walk.key(templates, "Escape")
+    time.sleep(0.3)
+    if templates in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
+        walk.key(templates, "alt+c")
+    walk.gone(templates, 20, "the Templates window (Cancel)")
+    before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+    walk.key(link, "alt+F4")
+    time.sleep(1.0)
+    question = next((i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+                     if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()), None)
+    if question:
+        walk.key(question, "n")
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -2353,6 +2410,7 @@ STEPS = [
     ("open a road in the road link and see its alignment in the plan", open_a_road_and_see_its_alignment_in_the_plan),
     ("edit a new road's horizontal alignment in the road link", edit_a_new_roads_horizontal_alignment),
     ("the import and export dialogs of the road link", import_and_export_dialogs_of_the_road_link),
+    ("assign templates along a new road in the road link", assign_templates_along_a_new_road),
 ]
 
 

@@ -2,8 +2,9 @@
 //   vesqor_form_shots <folder>
 // writes controls.png (a form with every control kind, a docked and a floating tool bar),
 // inputbox.png (the road link program's input box), editerror.png (a typed edit's error box over
-// its form), grid.png (a grid with a dropped combo box cell) and mdi.png (an MDI parent with two
-// children). Run it under a virtual screen (xvfb-run).
+// its form), grid.png (a grid with a dropped combo box cell), mdi.png (an MDI parent with two
+// children) and templates.png (the Templates window with a dropped template list). Run it under
+// a virtual screen (xvfb-run).
 #include "ui/qt/FrontEnd.h"
 #include "ui/qt/VclForms.h"
 
@@ -15,6 +16,11 @@
 #include "road/editor/NRSelectRouteForm.h"
 #include "road/editor/SelectLineForm.h"
 #include "road/editor/ShiftMasterAlignForm.h"
+#include "road/editor/TemplateAssignments.h"
+#include "road/editor/TemplatesForm.h"
+#include "road/roaddata/RoadDataSeams.h"
+#include "road/roaddata/TemplateLibrary.h"
+#include "road/shell/PellamState.h"
 #include "road/reports/VolumeReportForm.h"
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadContext.h"
@@ -39,6 +45,8 @@
 #include <QtWidgets/QMessageBox>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <vector>
 #include <fstream>
@@ -393,6 +401,59 @@ void EditRoadShot()
     FreeRoadModelTables();
 }
 
+// templates.png: the Templates window over a road of three regions from a library of three
+// templates, the left template list of the second row dropped.
+void TemplatesShot()
+{
+    char folder[] = "/tmp/vesqor-templates-XXXXXX";
+    if (!mkdtemp(folder)) {
+        ++g_failures;
+        return;
+    }
+    const std::string dir = std::string(folder) + "/";
+    RoadDataSeams().ProjectFolder = [dir] { return dir; };
+    PagedArrayResetAll();
+    ResetTemplateLibrary();
+    bool existed = false;
+    if (!CreateRoadModelTables() || !CreateTemplateLibrary("Standard", existed) || !TemplateCreate("URBAN") ||
+        !TemplateCreate("RURAL") || !TemplateCreate("BRIDGE") || !SaveTemplateLibrary()) {
+        ++g_failures;
+        return;
+    }
+    RoadModel().masterStart = 0;
+    RoadModel().masterEnd = 900;
+    StringEntry(0).used = 1;
+    PellamState().RoadOpen = true;
+    const char* names[][2] = {{"URBAN", "URBAN"}, {"*", "*"}, {"RURAL", "RURAL"}};
+    const double stations[] = {0, 300, 620};
+    for (int i = 0; i < 3; ++i) {
+        RoadModel().templateChains[0].current = RoadModel().templateChains[0].last;
+        TemplateChangeRecord r{};
+        r.station = stations[i];
+        SetAssignmentTemplate(r, -1, names[i][0]);
+        SetAssignmentTemplate(r, 1, names[i][1]);
+        InsertAssignment(0, r);
+    }
+    {
+        TTemplatesForm form(nullptr);
+        form.ShowSemiModal();
+        form.SectionGrid->FocusCell(1, 2);
+        form.LCombo->SetDroppedDown(true);
+        Settle(600);
+        QWidget* popup = nullptr;
+        if (auto* combo = qobject_cast<QComboBox*>(uiqt::vclWidgetFor(*form.LCombo)))
+            popup = combo->view()->window();
+        Save("templates", Around({uiqt::vclFormWidget(form), popup}));
+        form.LCombo->SetDroppedDown(false);
+        form.CancelButClick(form.CancelBut);
+    }
+    PellamState().RoadOpen = false;
+    ResetTemplateLibrary();
+    FreeRoadModelTables();
+    RoadDataSeams().ProjectFolder = nullptr;
+    std::filesystem::remove_all(folder);
+}
+
 } // namespace
 
 // The tip of the day over the program's own tips file, on its third tip.
@@ -452,6 +513,7 @@ int main(int argc, char** argv)
     SelectLineShot();
     SelectRouteShot();
     EditRoadShot();
+    TemplatesShot();
     TipOfTheDayShot();
     AboutShot();
     uiqt::uninstallVclFrontEnd();
