@@ -10,6 +10,7 @@
 #include "road/display/ViewSurface.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/NumComps.h"
@@ -417,6 +418,11 @@ TEST_F(SurfaceFilesTest, TheManagerLoadsIndexesAndAnswersHeightsAndTrianglesThro
 // parameters or the unit's defaults, and the command shows the chosen surface's contours.
 TEST_F(SurfaceFilesTest, TheViewSurfaceDialogChoosesTheSurfaceAndItsIntervals)
 {
+    // Text measured without the system's fonts.
+    SetTextMeasurer([](const TFont&, const std::string& text) { return 7 * static_cast<int>(text.size()); });
+    struct Restore {
+        ~Restore() { SetTextMeasurer(nullptr); }
+    } restore;
     WriteFan();
     dir.write("SPARM001", "[Header]\nSurfaceName=Ground\n");
     dir.write("SPARM002", "[Header]\nSurfaceName=\n");
