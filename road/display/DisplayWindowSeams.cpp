@@ -8,6 +8,7 @@
 #include "road/display/DisplayForms.h"
 #include "road/display/PanToForms.h"
 #include "road/display/PropertyEditor.h"
+#include "road/display/SurfaceManager.h"
 #include "road/display/ViewManager.h"
 #include "road/display/mapctrls.h"
 #include "road/exchange/ExchangeSeams.h"
@@ -158,6 +159,19 @@ void InstallDisplayWindowSeams()
         PellamState().PlanShowsImage = l->ShowImage;
         if (DisplayManager())
             DisplayManager()->RefreshModel(ModelNamed("PLAN"));
+    };
+    s.Commands["Surface"] = [] {
+        TDQM* plan = ModelNamed("PLAN");
+        auto* surfaces = plan ? dynamic_cast<TSurfaceManager*>(plan->FSurfaceManager.get()) : nullptr;
+        if (!surfaces)
+            return;
+        if (surfaces->ContoursShown)
+            surfaces->ContoursShown = false;
+        else
+            surfaces->ViewSurface();
+        PellamState().PlanShowsSurface = surfaces->ContoursShown;
+        if (DisplayManager())
+            DisplayManager()->RefreshModel(plan);
     };
     s.SetGridDisplay = [](const std::string& model, bool on) {
         if (TGridDisplayer* g = GridOf(model))

@@ -49,6 +49,12 @@ public:
     // Loads the surface when it is not the one loaded (or a reload is asked for), then indexes it
     // for queries when asked and the model shows the plan axes.
     bool SelectSurface(const std::string& code, bool prepare);
+    // The "View surface" command: the dialog on the surface folder; on OK the chosen surface's
+    // colours and pen styles, the intervals and the triangle sides taken, the surface selected for
+    // queries and its contours shown when it loaded. Answers whether contours are shown.
+    bool ViewSurface();
+    // ViewSurface, then the triangle sides shown.
+    bool ViewSurfaceWithTriangles();
     // The colours and pen styles of the surface's parameters.
     void ApplySurfaceParams(const TSurfaceParamsRec& params);
     // Contours (and triangle sides) of the loaded surface in the surface's window.

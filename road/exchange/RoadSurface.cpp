@@ -1,13 +1,17 @@
 // The section point file of the road surface terrain model.
 #include "road/exchange/RoadSurface.h"
 
+#include "platform/com/ClassFactory.h"
+#include "platform/com/Dispatch.h"
 #include "platform/vcl/Registry.h"
 #include "road/display/DQM.h"
 #include "road/display/DQMCTMPlugin.h"
 #include "road/display/DQMPlugins.h"
 #include "road/display/EntityManager.h"
 #include "road/display/LayerManager.h"
+#include "road/display/MessageBoxes.h"
 #include "road/display/QuadTree.h"
+#include "road/shell/units/LangText.h"
 #include "road/shell/units/RoadFormat.h"
 #include "road/shell/units/SysDat.h"
 
@@ -225,4 +229,110 @@ void RemoveRoadSurface(TDQM& model, const std::string& surfaceFile, const std::s
     std::error_code ec;
     if (!surfaceFile.empty() && std::filesystem::exists(surfaceFile, ec)) std::filesystem::remove(surfaceFile, ec);
     RoadSurfaceBuilt() = false;
+}
+
+int ExchangeAngleUnit(int angleUnits)
+{
+    switch (angleUnits) {
+    case 0: return 1;
+    case 1: return 3;
+    case 2: return 4;
+    default: return 1;
+    }
+}
+
+int ExchangeDistanceUnit(int distanceUnits)
+{
+    switch (distanceUnits) {
+    case 0: return 1;
+    case 7: return 2;
+    default: return 0;
+    }
+}
+
+int ExchangeGradeFormat(int gradeFormat) { return gradeFormat == 1 ? 2 : 1; }
+
+namespace {
+
+enum : unsigned { txExchangeOleError = 20768, txExchangeNoInterface = 23695, txExchangeFailed = 23696,
+                  txExchangeStepFailed = 23770 };
+
+constexpr const char* kExchangeClassId = "{851AC03D-B7E5-11D3-A453-00105A80881F}";
+constexpr const char* kExchangeInterfaceId = "{851AC03F-B7E5-11D3-A453-00105A80881F}";
+
+std::string ServerErrorText(IDispatch* server)
+{
+    try {
+        return static_cast<_bstr_t>(DispatchGet(server, "ErrorText")).str();
+    } catch (...) {
+        return {};
+    }
+}
+
+} // namespace
+
+bool RunExchangeSurfaceBuild(const std::string& tdfFile, const std::string& sectionFile, const std::string& ctmFile,
+                             double surfaceTolerance, double alignmentTolerance)
+{
+    _com_ptr_t<IDispatch> server;
+    {
+        IDispatch* made = nullptr;
+        const HRESULT hr = CoCreateInstance(MakeGuid(kExchangeClassId), nullptr, CLSCTX_ALL,
+                                            MakeGuid(kExchangeInterfaceId), reinterpret_cast<void**>(&made));
+        if (FAILED(hr)) {
+            DQMShowError(LoadLangString(hr == E_NOINTERFACE ? txExchangeNoInterface
+                                        : (hr == REGDB_E_CLASSNOTREG || hr == CLASS_E_CLASSNOTAVAILABLE)
+                                            ? txExchangeOleError
+                                            : txExchangeFailed));
+            return false;
+        }
+        server.Attach(made);
+    }
+    try {
+        DispatchPut(server, "AngleUnit", _variant_t(static_cast<long>(ExchangeAngleUnit(GetAngleUnits()))));
+        DispatchPut(server, "DistanceUnit", _variant_t(static_cast<long>(ExchangeDistanceUnit(GetDistanceUnits()))));
+        DispatchPut(server, "GradeFormat", _variant_t(static_cast<long>(ExchangeGradeFormat(GetGradeFormat()))));
+        const std::pair<const char*, DispatchArgs> steps[] = {
+            {"ImportFile", {_variant_t(tdfFile)}},
+            {"ImportFile", {_variant_t(sectionFile)}},
+            {"ImportSectionPoints", {_variant_t(sectionFile)}},
+            {"BuildSurface", {_variant_t(ctmFile), _variant_t(surfaceTolerance), _variant_t(alignmentTolerance)}},
+        };
+        for (const auto& [member, args] : steps) {
+            if (!static_cast<bool>(DispatchCall(server, member, args))) {
+                const std::string text = ServerErrorText(server);
+                if (!text.empty()) DQMShowError(text);
+                return false;
+            }
+        }
+    } catch (...) {
+        const std::string text = ServerErrorText(server);
+        DQMShowError(text.empty() ? LoadLangString(txExchangeStepFailed) : text);
+        return false;
+    }
+    return true;
+}
+
+bool BuildRoadSurfaceFromPoints(std::vector<TRoadSurfacePoint> points, const std::vector<TDesignSectionRecord>& sections,
+                                double startStation, double endStation, const TAlignmentPosition& position,
+                                const std::string& tdfFile, const std::string& sectionFile,
+                                const std::string& ctmFile, bool fixedMode, bool& pointsFound)
+{
+    double surface = 0, alignment = 0;
+    RoadSurfaceTolerances(fixedMode, surface, alignment);
+    points.erase(std::remove_if(points.begin(), points.end(),
+                                [&](const TRoadSurfacePoint& p) {
+                                    return p.Station < startStation - 0.0001 || p.Station > endStation + 0.0001;
+                                }),
+                 points.end());
+    pointsFound = !points.empty();
+    if (!pointsFound) return false;
+    SortSectionPoints(points);
+    AddCentrelinePoints(points, sections, startStation, endStation, position);
+    SeparateSectionPoints(points, position);
+    if (!WriteSectionPointFile(sectionFile, points, static_cast<double>(CurrentDistanceFactor()))) {
+        DQMShowError("Cannot write the file \"" + sectionFile + "\".");
+        return false;
+    }
+    return RunExchangeSurfaceBuild(tdfFile, sectionFile, ctmFile, surface, alignment);
 }

@@ -63,3 +63,28 @@ bool ShowRoadSurface(TDQM& model, const std::string& surfaceFile, const std::str
 // Deletes the road surface's layer with its entities (terrain models included) and the road
 // surface file when it exists; clears the built state.
 void RemoveRoadSurface(TDQM& model, const std::string& surfaceFile, const std::string& roadName);
+
+// The exchange server's unit codes for the program's: angle (degrees 0 gives 1, gons 1 gives 3,
+// mils 2 gives 4), distance (metres 1 gives 0, feet 0 gives 1, US survey feet 7 gives 2), grade
+// format (the first 1, the second 2).
+int ExchangeAngleUnit(int angleUnits);
+int ExchangeDistanceUnit(int distanceUnits);
+int ExchangeGradeFormat(int gradeFormat);
+
+// Has the office exchange server triangulate the road: the server created by its class, its units
+// set from the current settings, the TDF file and the section point file imported, the section
+// points imported and the surface built into the terrain model file with the tolerances. Each
+// step must succeed before the next; a failure is shown (the server's own text, or the texts of a
+// missing server) and answers false.
+bool RunExchangeSurfaceBuild(const std::string& tdfFile, const std::string& sectionFile, const std::string& ctmFile,
+                             double surfaceTolerance, double alignmentTolerance);
+
+// The part of the road surface build that follows the collection of the design section points:
+// sorted, completed with centreline points, kept apart, written as the section point file and
+// triangulated by the exchange server with the tolerances (fixed or from the registry) into the
+// terrain model file. The TDF file must already be written. False without a message when no point
+// lies between the stations (pointsFound false), else false after the failure was shown.
+bool BuildRoadSurfaceFromPoints(std::vector<TRoadSurfacePoint> points, const std::vector<TDesignSectionRecord>& sections,
+                                double startStation, double endStation, const TAlignmentPosition& position,
+                                const std::string& tdfFile, const std::string& sectionFile,
+                                const std::string& ctmFile, bool fixedMode, bool& pointsFound);

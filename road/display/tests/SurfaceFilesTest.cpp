@@ -7,6 +7,15 @@
 #include "road/display/QuadTree.h"
 #include "road/display/SurfaceFiles.h"
 #include "road/display/SurfaceManager.h"
+#include "road/display/ViewSurface.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/StdCtrls.h"
+#include "road/shell/units/LangText.h"
+#include "road/shell/units/NumComps.h"
+#include "road/shell/units/RoadFormat.h"
+#include "road/shell/units/SysDat.h"
 #include "testing/TempDir.h"
 
 #include <cmath>
@@ -402,6 +411,67 @@ TEST_F(SurfaceFilesTest, TheManagerLoadsIndexesAndAnswersHeightsAndTrianglesThro
     EXPECT_FALSE(m->Loaded);
     for (const TQuadEntry& e : model.FQuadTree->Entries()) EXPECT_NE(e.Kind, ekTriangle);
     EXPECT_EQ(m->SurfaceHeightAt(10, 40), NullValue);
+}
+
+
+// The "View surface" dialog lists the named surfaces, takes its intervals from the surface's
+// parameters or the unit's defaults, and the command shows the chosen surface's contours.
+TEST_F(SurfaceFilesTest, TheViewSurfaceDialogChoosesTheSurfaceAndItsIntervals)
+{
+    // Text measured without the system's fonts.
+    SetTextMeasurer([](const TFont&, const std::string& text) { return 7 * static_cast<int>(text.size()); });
+    struct Restore {
+        ~Restore() { SetTextMeasurer(nullptr); }
+    } restore;
+    WriteFan();
+    dir.write("SPARM001", "[Header]\nSurfaceName=Ground\n");
+    dir.write("SPARM002", "[Header]\nSurfaceName=\n");
+    {
+        TViewSurfaceForm form(nullptr);
+        form.FillList(dir.path());
+        ASSERT_EQ(form.Codes, std::vector<std::string>{"001"});
+        EXPECT_EQ(form.SurfaceName->ItemIndex(), -1);  // not the project's current surface
+        form.SurfaceName->SetItemIndex(0);
+        form.SurfaceNameChange();
+        const double unit = static_cast<double>(CurrentDistanceFactor());
+        const double minor = GetDistanceUnits() == 1 ? 1.0 : 5 * unit, major = GetDistanceUnits() == 1 ? 5.0 : 25 * unit;
+        EXPECT_NEAR(static_cast<double>(form.MinorInterval->Value()), minor, 1e-9);
+        EXPECT_NEAR(static_cast<double>(form.MajorInterval->Value()), major, 1e-9);
+    }
+
+    TScriptedFormFrontEnd frontEnd;
+    TFormFrontEndScope scope(frontEnd);
+    frontEnd.Add([](TCustomForm& f) {
+        auto& form = dynamic_cast<TViewSurfaceForm&>(f);
+        form.SurfaceName->SetItemIndex(0);
+        form.SurfaceNameChange();
+        form.MinorInterval->SetValue(0.5L);
+        form.MajorInterval->SetValue(2.4L);
+        form.ShowTriangleCheckBox->SetChecked(true);
+        form.ViewButtonClick();
+    });
+    TDQM model(nullptr, nullptr);
+    auto* m = dynamic_cast<TSurfaceManager*>(model.FSurfaceManager.get());
+    ASSERT_NE(m, nullptr);
+    m->Folder = dir.path();
+    EXPECT_TRUE(m->ViewSurface());
+    EXPECT_TRUE(m->Loaded);
+    EXPECT_EQ(m->SurfaceCode, "001");
+    EXPECT_DOUBLE_EQ(m->ContourInterval, 0.5);
+    EXPECT_EQ(m->MajorEvery, 5);  // 2.4 / 0.5 rounded
+    EXPECT_TRUE(m->ShowTriangles);
+
+    // Cancelled: nothing changes; a folder without surfaces says so.
+    m->ContourInterval = 7;
+    EXPECT_TRUE(m->ViewSurface());
+    EXPECT_EQ(m->ContourInterval, 7);
+    CScriptedPrompter prompter;
+    CPrompterScope prompts(prompter);
+    suite_testing::TempDir empty;
+    TViewSurfaceChoice choice;
+    EXPECT_FALSE(RunViewSurfaceDialog(empty.path(), choice));
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(prompter.LastText(), LoadLangString(20635));
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 //   vesqor_exchange_shots <folder>
 // writes import.png (the import dialog on its Background page with the DXF filter chosen),
 // export.png (the export dialog) and dxfconfig.png (the DXF configuration form, compression
-// ticked), importsurface.png (the Import Surface form) and dtmunits.png (the DTM units form).
+// ticked), importsurface.png (the Import Surface form), dtmunits.png (the DTM units form) and
+// viewsurface.png (the View surface dialog).
 // Run it under a virtual screen (xvfb-run).
 #include "ui/qt/FrontEnd.h"
 #include "ui/qt/VclForms.h"
@@ -11,6 +12,8 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "road/shell/units/NumComps.h"
+#include "road/display/ViewSurface.h"
 #include "road/exchange/ImportDXF.h"
 #include "road/exchange/ImportSurface.h"
 #include "road/exchange/RoadTinFilters.h"
@@ -123,6 +126,20 @@ void ImportSurfaceShot()
     form.ShowModal();
 }
 
+// viewsurface.png: the View surface dialog on the same folder, the second surface chosen with its
+// intervals and the triangle sides ticked.
+void ViewSurfaceShot()
+{
+    TViewSurfaceForm form(nullptr);
+    ShootLater("viewsurface", QString::fromStdString(form.Caption()), form, [&form] {
+        form.FillList(g_folder + "/surface-job/");
+        form.SurfaceName->SetItemIndex(1);
+        form.SurfaceNameChange();
+        form.ShowTriangleCheckBox->SetChecked(true);
+    });
+    form.ShowModal();
+}
+
 // dtmunits.png: the units form of the DTM exports with US survey feet chosen.
 void DTMUnitsShot()
 {
@@ -152,6 +169,7 @@ int main(int argc, char** argv)
     ConfigShot();
     ImportSurfaceShot();
     DTMUnitsShot();
+    ViewSurfaceShot();
     uiqt::uninstallVclFrontEnd();
     uiqt::uninstallFrontEnd();
     return g_failures ? 1 : 0;
