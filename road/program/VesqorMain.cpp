@@ -1,5 +1,6 @@
 // The road link program: the main form of the shell shown by the Qt front end, and the local
 // server of its automation class when an automation client started it ("/Automation").
+#include "components/exchange2/Exchange2.h"
 #include "platform/com/LocalServer.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/vcl/Forms.h"
@@ -66,6 +67,8 @@ int main(int argc, char** argv)
     InstallReportSeams();
     InstallFilterDialogSeams();
     InstallRoadEditorSeams();
+    // The office exchange server the road surface build creates by its class.
+    exchange2::RegisterComponent();
     InstallTipOfTheDayCommands();
     InstallAboutBoxCommand();
     LoadLanguageLibrary("vesqor");
