@@ -236,6 +236,27 @@ TEST_F(FeatureCodePrograms, LibraryOfEveryControlCode)
                             Message(664, "WALL", "bogus") + "\n" + Message(659, "WALL") + "\n");
 }
 
+// A body sets the record's identity when it assigns the name or a record id, itself or through
+// the procedures it calls, however deep; other fields and other records' names do not count.
+TEST_F(FeatureCodePrograms, BodiesThatSetTheRecordIdentity)
+{
+    Load("procedure NAMED\nbegin\nthis.\"Name\" := X\nend\n"
+         "procedure CALLS\nbegin\nActionsOf(DEEP)\nend\n"
+         "procedure DEEP\nbegin\nActionsOf(NAMED)\nend\n"
+         "procedure ALIAS\nbegin\nSynonym(NAMED)\nend\n"
+         "procedure PLAIN\nbegin\nthis.\"Description\" := X\nActionsOf(OTHER)\nend\n"
+         "procedure OTHER\nbegin\nJoin\nend\n");
+    ASSERT_TRUE(tFCSeams::SetsIdentity());
+    const struct {
+        const char* name;
+        bool sets;
+    } cases[] = {{"NAMED", true}, {"CALLS", true}, {"DEEP", true}, {"ALIAS", true}, {"PLAIN", false}, {"OTHER", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(tFCSeams::SetsIdentity()(P(c.name)), c.sets) << c.name;
+    tFCProcedure uncompiled;
+    EXPECT_FALSE(tFCSeams::SetsIdentity()(uncompiled));
+}
+
 // Argument tokens by field type: the entry each gives and the messages of the refused ones.
 TEST_F(FeatureCodePrograms, TokensBecomeEntries)
 {
