@@ -298,7 +298,7 @@ void tFCSelectionProcessor::ProcessRecord(tPacketRS& rs, long tableID, long reco
                         if (auto* made = dynamic_cast<tSurveyPacket*>(context.Packet())) {
                             current = made;
                             table = context.Table();
-                            key = 0;
+                            key = StoreMapped(table, *current);
                             mapped = true;
                             positions.Clear();
                         }
@@ -332,14 +332,14 @@ void tFCSelectionProcessor::ProcessRecord(tPacketRS& rs, long tableID, long reco
                                             SummaryOf(tableID, recordID, row))));
     }
     if (mapped) {
-        // The new record joins its map table and the run's output; the project's record, to
-        // which no procedure applied, stays as it was.
+        // What the procedures assigned to the new record goes to its row; the project's record,
+        // to which no procedure applied, stays as it was.
         tPacketRS* target = RecordSetOf(table);
-        target->AddNew(0);
-        target->UpdateData(current, 0);
-        const long made = target->UpdateAndMoveLast();
-        if (made > 0)
-            AppendToRunSelection(tRecordHandle(table, made));
+        if (anyApplied && key > 0 && target->SeekByHandle(key)) {
+            target->Edit();
+            target->UpdateData(current, 0);
+            target->Update();
+        }
     } else if (anyApplied) {
         rs.Edit();
         rs.UpdateData(&working, 0);
@@ -348,6 +348,21 @@ void tFCSelectionProcessor::ProcessRecord(tPacketRS& rs, long tableID, long reco
     for (size_t k = 0; k < topLevel_.size(); ++k)
         if (topLevelState_[k] == 2)
             topLevel_[k]->FinishLineWork();
+}
+
+long tFCSelectionProcessor::StoreMapped(long tableID, tSurveyPacket& packet)
+{
+    // The new record is a row of its map table from the start, so that the line work of the
+    // procedures that process it refers to its id; it joins the run's output.
+    tPacketRS* target = RecordSetOf(tableID);
+    target->AddNew(0);
+    target->UpdateData(&packet, 0);
+    const long made = target->UpdateAndMoveLast();
+    if (made <= 0)
+        return 0;
+    packet.SetField(0, static_cast<std::int32_t>(made));
+    AppendToRunSelection(tRecordHandle(tableID, made));
+    return made;
 }
 
 void tFCSelectionProcessor::RunSubprocedures(tFCProcedure& parent, long tableID, tSurveyPacket& packet,
