@@ -327,6 +327,9 @@ void InstallFeatureCodeBodies()
         }
         procedure.Program().Run(procedure, record, records, captures, &customisation);
     };
+    tFCSeams::SetsIdentity() = [](const tFCProcedure& procedure) {
+        return procedure.CompiledBody() && procedure.CompiledBody()->AssignsKeyField();
+    };
     tFCSeams::BoundRecords() = [](tFCProcedure& procedure) {
         // A synonym draws with the line work of the procedure it stands for.
         tFCProcedure& owner = procedure.CloneSource() ? *procedure.CloneSource() : procedure;
@@ -344,6 +347,7 @@ void RemoveFeatureCodeBodies()
     tFCSeams::CompileBody() = nullptr;
     tFCSeams::LinkBodies() = nullptr;
     tFCSeams::RunBody() = nullptr;
+    tFCSeams::SetsIdentity() = nullptr;
     tFCSeams::BoundRecords() = nullptr;
     RemoveLineWorkSeams();
 }

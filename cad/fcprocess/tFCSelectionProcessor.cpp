@@ -53,6 +53,22 @@ void RunBodyOver(tFCProcedure& procedure, long tableID, tSurveyPacket& packet, t
     if (auto* assigned = dynamic_cast<tSurveyPacket*>(records.PacketOf(static_cast<std::int32_t>(tableID))))
         tPacketUtility::Assign(&packet, assigned, 0, 0, 0);
 }
+// Runs a map procedure's body over the record under test. The body may hand the record a new
+// record of the map table; while it keeps the packet, what it assigned is taken back as above.
+void RunMapOver(tFCProcedure& procedure, tFCRecord& context, tSurveyPacket& packet, tFCArgumentValues& arguments,
+                tMacroCustomization& customisation)
+{
+    if (!tFCSeams::RunBody())
+        return;
+    const long tableID = context.Table();
+    tFCProcedureRecords records(static_cast<std::int32_t>(tableID), packet);
+    records.Bind(&procedure);
+    tFCSeams::RunBody()(procedure, context, records, arguments, customisation);
+    if (context.Packet() != &packet)
+        return;
+    if (auto* assigned = dynamic_cast<tSurveyPacket*>(records.PacketOf(static_cast<std::int32_t>(tableID))))
+        tPacketUtility::Assign(&packet, assigned, 0, 0, 0);
+}
 // A subprocedure runs its own compiled body with the line state and record slots of the
 // procedure it modifies.
 void RunSubprocedureOver(tFCProcedure& subprocedure, tFCProcedure& parent, long tableID, tSurveyPacket& packet,
@@ -235,24 +251,28 @@ void tFCSelectionProcessor::ProcessRecord(tPacketRS& rs, long tableID, long reco
     tSurveyPacket* row = rs.RowPacket();
     if (!row)
         return;
-    const bool isPoint = tableID == pointTable_;
     // One working copy of the record for every procedure that applies: written once at the end.
     tSurveyPacket working(*row);
     tFCMatchPositions positions;
     tFCRecord context(tableID, &working);
+    // The record the procedures work on: the project's record, or the new record of a map
+    // table once a map procedure made one (then a record of no id until it is stored).
+    long table = tableID, key = recordID;
+    tSurveyPacket* current = &working;
+    bool mapped = false;
     std::fill(topLevelState_.begin(), topLevelState_.end(), 1);
     bool anyApplied = false;
     bool again = false, unchanged = true;
     do {
         again = false;
         unchanged = true;
-        if (pointCodeOnly_ && isPoint && positions.IsUsedUp())
+        if (pointCodeOnly_ && table == pointTable_ && positions.IsUsedUp())
             break;
         for (size_t k = 0; k < topLevel_.size(); ++k) {
             tFCProcedure& p = *topLevel_[k];
             if (!(topLevelState_[k] & 1))
                 continue;
-            if (!p.AppliesTo(nullptr, tableID)) {
+            if (!p.AppliesTo(nullptr, table)) {
                 topLevelState_[k] = 0;
                 continue;
             }
@@ -267,12 +287,22 @@ void tFCSelectionProcessor::ProcessRecord(tPacketRS& rs, long tableID, long reco
                 unchanged = false;
                 continue;
             }
-            p.ApplyValues(tableID, recordID, &working);
+            p.ApplyValues(table, key, current);
             if (p.Kind() == fcpMap) {
-                // A map runs only before any other procedure applied, and re-arms them all.
+                // A map runs only before any other procedure applied, and re-arms them all: from
+                // then on they are matched against the record it made.
                 if (!anyApplied) {
                     tMacroCustomization customisation;
-                    RunBodyOver(p, tableID, working, arguments, customisation);
+                    RunMapOver(p, context, *current, arguments, customisation);
+                    if (context.Packet() != current) {
+                        if (auto* made = dynamic_cast<tSurveyPacket*>(context.Packet())) {
+                            current = made;
+                            table = context.Table();
+                            key = StoreMapped(table, *current);
+                            mapped = true;
+                            positions.Clear();
+                        }
+                    }
                     std::fill(topLevelState_.begin(), topLevelState_.end(), 1);
                 }
                 topLevelState_[k] = 2;
@@ -281,27 +311,36 @@ void tFCSelectionProcessor::ProcessRecord(tPacketRS& rs, long tableID, long reco
                 continue;
             }
             tMacroCustomization customisation;
-            RunBodyOver(p, tableID, working, arguments, customisation);
-            RunSubprocedures(p, tableID, working, positions);
+            RunBodyOver(p, table, *current, arguments, customisation);
+            RunSubprocedures(p, table, *current, positions);
             p.ApplyEntities(context);
             topLevelState_[k] = 2;
             unchanged = false;
             anyApplied = true;
-            if (pointCodeOnly_ && isPoint && positions.IsUsedUp())
+            if (pointCodeOnly_ && table == pointTable_ && positions.IsUsedUp())
                 break;
         }
     } while (again && !unchanged);
 
     if (anyApplied) {
-        LogUnconsumed(positions, tableID, recordID, working);
-        if (isPoint)
-            CheckCoordinates(tableID, recordID, working);
-    } else if (FCWarningEnabled(tFCWarnings::kUnprocessedEntity)) {
+        LogUnconsumed(positions, table, key, *current);
+        if (table == pointTable_)
+            CheckCoordinates(table, key, *current);
+    } else if (FCWarningEnabled(tFCWarnings::kUnprocessedEntity) && !mapped) {
         tTableQuery query;
         FCLogMessage(WithoutReturns(Message(55273, query.TableCaption(tableID),
                                             SummaryOf(tableID, recordID, row))));
     }
-    if (anyApplied) {
+    if (mapped) {
+        // What the procedures assigned to the new record goes to its row; the project's record,
+        // to which no procedure applied, stays as it was.
+        tPacketRS* target = RecordSetOf(table);
+        if (anyApplied && key > 0 && target->SeekByHandle(key)) {
+            target->Edit();
+            target->UpdateData(current, 0);
+            target->Update();
+        }
+    } else if (anyApplied) {
         rs.Edit();
         rs.UpdateData(&working, 0);
         rs.Update();
@@ -309,6 +348,21 @@ void tFCSelectionProcessor::ProcessRecord(tPacketRS& rs, long tableID, long reco
     for (size_t k = 0; k < topLevel_.size(); ++k)
         if (topLevelState_[k] == 2)
             topLevel_[k]->FinishLineWork();
+}
+
+long tFCSelectionProcessor::StoreMapped(long tableID, tSurveyPacket& packet)
+{
+    // The new record is a row of its map table from the start, so that the line work of the
+    // procedures that process it refers to its id; it joins the run's output.
+    tPacketRS* target = RecordSetOf(tableID);
+    target->AddNew(0);
+    target->UpdateData(&packet, 0);
+    const long made = target->UpdateAndMoveLast();
+    if (made <= 0)
+        return 0;
+    packet.SetField(0, static_cast<std::int32_t>(made));
+    AppendToRunSelection(tRecordHandle(tableID, made));
+    return made;
 }
 
 void tFCSelectionProcessor::RunSubprocedures(tFCProcedure& parent, long tableID, tSurveyPacket& packet,

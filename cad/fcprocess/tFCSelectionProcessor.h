@@ -51,6 +51,8 @@ private:
     int ProcessRecords();
     void Finish();
     void ProcessRecord(tPacketRS& rs, long tableID, long recordID);
+    // Writes the record a map procedure made as a new row of its table; its id, 0 when none.
+    long StoreMapped(long tableID, tSurveyPacket& packet);
     void RunSubprocedures(tFCProcedure& parent, long tableID, tSurveyPacket& packet, tFCMatchPositions& positions);
     void LogUnconsumed(const tFCMatchPositions& positions, long tableID, long recordID, tSurveyPacket& packet);
     void CheckCoordinates(long tableID, long recordID, tSurveyPacket& packet);

@@ -23,6 +23,11 @@ tFCSeams::RunBody()
         entry;
     return entry;
 }
+std::function<bool(const tFCProcedure&)>& tFCSeams::SetsIdentity()
+{
+    static std::function<bool(const tFCProcedure&)> entry;
+    return entry;
+}
 std::function<void(tFCProcedure&, long, tSurveyPacket*)>& tFCSeams::ApplyFieldValues()
 {
     static std::function<void(tFCProcedure&, long, tSurveyPacket*)> entry;
@@ -64,6 +69,7 @@ void tFCSeams::Reset()
     LinkBodies() = nullptr;
     CompareConditions() = nullptr;
     RunBody() = nullptr;
+    SetsIdentity() = nullptr;
     BeginTable() = nullptr;
     BeginPoint() = nullptr;
     ProcessPoint() = nullptr;

@@ -35,6 +35,9 @@ struct tFCSeams {
     // slots, with the argument values and the macro customisation.
     static std::function<void(tFCProcedure& procedure, tFCRecord& record, tFCProcedureRecords& records,
                               tFCArgumentValues& arguments, tMacroCustomization& customisation)>& RunBody();
+    // Whether a procedure's compiled body assigns a record id or the name field of its record,
+    // itself or through a procedure it calls.
+    static std::function<bool(const tFCProcedure& procedure)>& SetsIdentity();
     // The line builder's hooks of a procedure, run when a table begins, a point's values are
     // applied, its entities are made and its line work is finished.
     static std::function<void(tFCProcedure& procedure, long tableID)>& BeginTable();

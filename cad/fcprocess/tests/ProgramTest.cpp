@@ -7,9 +7,18 @@
 #include "cad/fcprocess/tFCLineWork.h"
 #include "cad/fcprocess/tFCProcedureRecords.h"
 #include "cad/fcprocess/tFCProgram.h"
+#include "cad/featurecode/tOldFCLibraryReader.h"
 #include "cad/featurecode/tFCArgumentValues.h"
 #include "cad/featurecode/tests/LineWorkSupport.h"
 #include "../../shell/tests/CADTestSupport.h"
+
+#include <algorithm>
+
+#include <unistd.h>
+
+#include <fstream>
+
+#include <filesystem>
 #include "cad/annotation/tAnnotTemplate.h"
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/plan/tEntityStyleLib.h"
@@ -234,6 +243,72 @@ TEST_F(FeatureCodePrograms, LibraryOfEveryControlCode)
     EXPECT_EQ(Logged(), Message(660, "HOUSE", "CloseRectangle") + "\n" + Message(663, "LINK", "ActionsOf") + "\n" +
                             Message(663, "HEDGE", "Synonym") + "\n" + Message(664, "WALL", "Join ()") + "\n" +
                             Message(664, "WALL", "bogus") + "\n" + Message(659, "WALL") + "\n");
+}
+
+// A body sets the record's identity when it assigns the name or a record id, itself or through
+// the procedures it calls, however deep; other fields and other records' names do not count.
+TEST_F(FeatureCodePrograms, BodiesThatSetTheRecordIdentity)
+{
+    Load("procedure NAMED\nbegin\nthis.\"Name\" := X\nend\n"
+         "procedure CALLS\nbegin\nActionsOf(DEEP)\nend\n"
+         "procedure DEEP\nbegin\nActionsOf(NAMED)\nend\n"
+         "procedure ALIAS\nbegin\nSynonym(NAMED)\nend\n"
+         "procedure PLAIN\nbegin\nthis.\"Description\" := X\nActionsOf(OTHER)\nend\n"
+         "procedure OTHER\nbegin\nJoin\nend\n");
+    ASSERT_TRUE(tFCSeams::SetsIdentity());
+    const struct {
+        const char* name;
+        bool sets;
+    } cases[] = {{"NAMED", true}, {"CALLS", true}, {"DEEP", true}, {"ALIAS", true}, {"PLAIN", false}, {"OTHER", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(tFCSeams::SetsIdentity()(P(c.name)), c.sets) << c.name;
+    tFCProcedure uncompiled;
+    EXPECT_FALSE(tFCSeams::SetsIdentity()(uncompiled));
+}
+
+// An old library converted to source text reads back without a message, and each statement
+// the converter wrote compiles to the statement it stands for, with its arguments.
+TEST_F(FeatureCodePrograms, ConvertedStatementsCompileBack)
+{
+    const auto F = [](int number, const char* value) {
+        std::string line = "F " + std::string(number < 10 ? " " : "") + std::to_string(number);
+        return line + std::string(16 - line.size(), ' ') + value + "\r\n";
+    };
+    const std::string old = "Road codes\r\nVersion 6 of file format\r\nC FENCE            PC\r\n" + F(23, "1") +
+                            F(24, "1") + F(24, "3") + F(25, "9") + F(25, "7") + F(25, "11") + F(23, "8") +
+                            F(23, "9") + F(23, "10") + F(23, "0") + F(23, "5") + F(28, "23") + F(2, "1") +
+                            F(2, "3") + F(21, "Fences") + F(12, "Dashed") + F(3, "Post") +
+                            "C KERB             CCP\r\n" + F(24, "0");
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("fcconvert-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream(folder / "old.dat", std::ios::binary) << old;
+    }
+    tOldFCLibraryReader converter;
+    ASSERT_TRUE(converter.Open((folder / "old.dat").c_str()));
+    ASSERT_EQ(converter.Convert((folder / "new.fcl").c_str()), 1);
+    std::ifstream in(folder / "new.fcl", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove_all(folder);
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    // The statements of each converted procedure, compiled in a procedure of the same name.
+    const auto bodyOf = [&text](const std::string& opening) {
+        const size_t from = text.find(opening + "\n");
+        if (from == std::string::npos)
+            return std::string();
+        const size_t start = text.find('\n', text.find("BEGIN ", from)) + 1;
+        return text.substr(start, text.find("END \n", start) - start);
+    };
+    const std::string fence = bodyOf("PROCEDURE FENCE"), kerb = bodyOf("SUBPROC KERB");
+    ASSERT_EQ(std::count(fence.begin(), fence.end(), '\n'), 22) << text;
+    ASSERT_EQ(kerb, "  Curves()\n") << text;
+    Load("procedure FENCE\nbegin\n" + fence + "end\n");
+    EXPECT_EQ(Logged(), "") << text;
+    EXPECT_EQ(DumpOf("FENCE"), "Join Curves NoTangent Curves Tangent Lines Close Lines Tangent Lines NoTangent JoinTo "
+                               "Start End JoinLast Close NoJoin Distances DistancesAndOffsets :=[this] :=[-301] "
+                               ":=[this] | T$1 T$1 T$1 T'Fences' T'Dashed' T'Post'")
+        << text;
 }
 
 // Argument tokens by field type: the entry each gives and the messages of the refused ones.

@@ -1,7 +1,9 @@
 // Running a library over a selection of a project's records, with scripted procedure bodies that
 // write the procedure's name into the record's description.
 #include "cad/fcprocess/tFCSelectionProcessor.h"
+#include "cad/fcprocess/tFCCondition.h"
 #include "cad/fcprocess/tFCProcedureRecords.h"
+#include "cad/fcprocess/tFCProgram.h"
 #include "cad/featurecode/tFCLibrary.h"
 #include "cad/featurecode/tFCProcedureCompiler.h"
 #include "cad/featurecode/tests/LineWorkSupport.h"
@@ -28,9 +30,17 @@ protected:
                 throw std::runtime_error("the procedures ran without end");
             if (!fail.empty() && ran.back() == fail)
                 throw std::runtime_error("the database refused the write");
+            // A map procedure with statements makes its record of the map table.
+            if (p.Kind() == fcpMap && !p.Program().Statements().empty()) {
+                tFCMatchPositions positions;
+                p.Program().CloneData(p, record, positions);
+                return;
+            }
             auto* packet = static_cast<tSurveyPacket*>(records.PacketOf(static_cast<std::int32_t>(record.Table())));
             ASSERT_NE(packet, nullptr);
             const int field = packet->Definition()->FieldIndex("Description");
+            if (field < 0)
+                return;
             tString before;
             packet->GetField(field, before);
             records.SetField(static_cast<std::int32_t>(record.Table()), field,
@@ -208,6 +218,55 @@ TEST_F(SelectionProcessing, MapRunsOnlyBeforeOtherProcedures)
     EXPECT_EQ(Run({after}), 1);
     EXPECT_EQ(ran, (std::vector<std::string>{"FENCE"}));
     EXPECT_EQ(Descriptions(), "A=MAPIT;FENCE;\nB=FENCE;\n");
+}
+
+// The record a map procedure makes is matched by the procedures of its map table, stored as a new
+// row of that table with what they assigned, and joins the run's output; the point stays as it
+// was.
+TEST_F(SelectionProcessing, MappedRecordIsProcessedAndStored)
+{
+    Load("map Text\nbegin\nend\ntable Text\nmatch TextExpression\nprocedure LABEL\nbegin\nend\n");
+    tFCProcedure* map = library().FindProcedure("Text");
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->Kind(), fcpMap);
+    tTableQuery query;
+    const long text = query.TextTableID();
+    const tSurveyPacketDefn* texts = query.Definition(text);
+    const tSurveyPacketDefn* points = query.Definition(PointTable());
+    ASSERT_NE(texts, nullptr);
+    ASSERT_NE(points, nullptr);
+    tFCProgram& program = map->Program();
+    program.AppendAssignment(static_cast<std::int32_t>(PointTable()), points->FieldIndex("FeatureCode"), 168);
+    program.AppendInteger(texts->FieldIndex("TextExpression"));
+    program.AppendAssignment(static_cast<std::int32_t>(PointTable()), points->FieldIndex("Easting"), 69);
+    program.AppendInteger(texts->FieldIndex("Easting"));
+    // The text procedure writes its name into the expression it matched.
+    tFCSeams::RunBody() = [this, texts, inner = tFCSeams::RunBody()](tFCProcedure& p, tFCRecord& record,
+                                                              tFCProcedureRecords& records, tFCArgumentValues& a,
+                                                              tMacroCustomization& c) {
+        if (p.Name() != "LABEL")
+            return inner(p, record, records, a, c);
+        ran.push_back("LABEL");
+        const int field = texts->FieldIndex("TextExpression");
+        records.SetField(static_cast<std::int32_t>(record.Table()), field, tString("labelled"));
+    };
+    const std::int32_t a = AddCoded("A", "LABEL", 7.5, 2);
+    EXPECT_EQ(Run({a}), 1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"Text", "LABEL"}));
+    EXPECT_EQ(Sqlite("SELECT TextExpression || ' ' || Easting FROM Text"), "labelled 7.5\n");
+    EXPECT_EQ(Descriptions(), "A=\n");
+    ASSERT_EQ(output.Count(), 1);
+    EXPECT_EQ(output.GetAt(0).TableID(), text);
+
+    // Without a procedure of the map table the new record is stored as the map made it.
+    ran.clear();
+    Load("map Text\nbegin\nend\n");
+    map = library().FindProcedure("Text");
+    ASSERT_NE(map, nullptr);
+    map->Program().AppendAssignment(static_cast<std::int32_t>(PointTable()), points->FieldIndex("FeatureCode"), 168);
+    map->Program().AppendInteger(texts->FieldIndex("TextExpression"));
+    EXPECT_EQ(Run({AddCoded("B", "KERB", 1, 2)}), 1);
+    EXPECT_EQ(Sqlite("SELECT TextExpression FROM Text ORDER BY 1"), "KERB\nlabelled\n");
 }
 
 // What the log says about each record; one line of the expected log for each case ("" for none).
