@@ -6,6 +6,7 @@
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
+#include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadModel.h"
 #include "road/shell/VesqorSeams.h"
@@ -313,7 +314,7 @@ void TEditRoadVerticalForm::BeginVerticalEdit()
     const bool vertical = EditVerticalHooks().EntryHasVertical ? EditVerticalHooks().EntryHasVertical(entry)
                                                               : StringEntry(entry).used != 0;
     if (!vertical) {
-        RoadDataCondition(RoadConditionNoVertical, 0);
+        ReportRoadCondition(RoadConditionNoVertical, 0);
         return;
     }
     editBegun_ = true;
@@ -530,7 +531,7 @@ void TEditRoadVerticalForm::Group1Exit(TObject* sender)
     const bool stationValid = ReadValue(VIPChainage, station);
     if (!stationValid || !StationInVIPRange(station)) {
         if (stationValid) {
-            RoadDataCondition(RoadConditionVIPOutOfRange, station);
+            ReportRoadCondition(RoadConditionVIPOutOfRange, station);
             loading_ = true;
             VIPChainage->SetValue(w.chainage);
             loading_ = false;
@@ -639,7 +640,7 @@ bool TEditRoadVerticalForm::ApplyWorkingVIP()
         int code = 0;
         VertIPRecord tried = w;
         if (!ComputeVerticalCurve(st.previous, tried, st.next, value, code, true)) {
-            RoadDataCondition(code, value);
+            ReportRoadCondition(code, value);
             return false;
         }
         w = tried;

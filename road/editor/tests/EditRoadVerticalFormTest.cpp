@@ -8,6 +8,7 @@
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
+#include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadModel.h"
 #include "road/shell/units/LangText.h"
@@ -310,4 +311,18 @@ TEST_F(EditRoadVerticalFormTest, WithoutAnOpenRoadTheEditorStaysOpen)
     f.CloseButClick(f.CloseBut);
     EXPECT_TRUE(f.Visible());
     RoadModel().roadName = "R1";
+}
+
+TEST_F(EditRoadVerticalFormTest, RefusalsReachTheUserWithoutAConditionHandler)
+{
+    Profile({{0, 100}, {200, 104}, {400, 100}});
+    TEditRoadVerticalForm& f = Open();
+    RoadDataSeams().RoadCondition = nullptr;
+    const std::size_t prompts = prompter.Prompts().size();
+    Enter(f.VIPChainage, 450, &TEditRoadVerticalForm::Group1Exit, f);
+    ASSERT_EQ(prompter.Prompts().size(), prompts + 1);
+    EXPECT_EQ(prompter.LastText(), RoadConditionMessage(RoadConditionVIPOutOfRange, 450));
+    Enter(f.Length, 600, &TEditRoadVerticalForm::Group2Exit, f);
+    EXPECT_EQ(prompter.Prompts().size(), prompts + 2);
+    EXPECT_TRUE(f.LengthsInvalid());
 }
