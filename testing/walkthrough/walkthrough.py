@@ -2209,7 +2209,7 @@ def edit_a_new_roads_horizontal_alignment(walk):
     walk.run(["xdotool", "key", "w"], check=True)
     dialog = walk.window("New  Road", 20)
     time.sleep(0.5)
-    walk.type(dialog, "Bypass")
+    walk.type(dialog, "Ring Road")
     walk.key(dialog, "Return")
     walk.gone(dialog, 20, "the New Road dialog (OK)")
     time.sleep(1.0)
