@@ -7,6 +7,7 @@
 #include "road/display/SymPatt.h"
 #include "road/editor/DesignSettings.h"
 #include "road/editor/EditRoadForm.h"
+#include "road/editor/EditRoadVerticalForm.h"
 #include "road/editor/EditorSeams.h"
 #include "road/editor/NatSections.h"
 #include "road/editor/NewRoad.h"
@@ -312,6 +313,7 @@ void InstallRoadEditorSeams()
     if (!RoadDataSeams().SetRoadInfoString) RoadDataSeams().SetRoadInfoString = SetRoadInfoString;
     // The horizontal alignment editor.
     InstallHorizontalEditor();
+    InstallVerticalEditor();
     InstallHorizontalAdapters();
     // The Templates window.
     InstallTemplatesCommand();

@@ -4,6 +4,7 @@
 #include "road/editor/VIPFields.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadDataSeams.h"
+#include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadModel.h"
 
 #include <cmath>
@@ -311,7 +312,7 @@ bool ComputeWorkingCurve()
     double value = 0;
     int code = 0;
     if (ComputeVerticalCurve(st.previous, st.working, st.next, value, code, true)) return true;
-    RoadDataCondition(code, value);
+    ReportRoadCondition(code, value);
     return false;
 }
 
@@ -357,7 +358,7 @@ bool DeriveGradeFields(const std::string& edit, bool elevationFixed)
         if (elevationFixed) {
             const double s = (v.level - ep) / v.gradeIn + sp;
             if (sp >= s || (st.hasNext && s >= sn)) {
-                RoadDataCondition(RoadConditionVIPOutOfRange, s);
+                ReportRoadCondition(RoadConditionVIPOutOfRange, s);
                 return false;
             }
             v.chainage = s;
@@ -368,7 +369,7 @@ bool DeriveGradeFields(const std::string& edit, bool elevationFixed)
         if (elevationFixed) {
             const double s = sn - (en - v.level) / v.gradeOut;
             if ((st.hasPrevious && sp >= s) || s >= sn) {
-                RoadDataCondition(RoadConditionVIPOutOfRange, s);
+                ReportRoadCondition(RoadConditionVIPOutOfRange, s);
                 return false;
             }
             v.chainage = s;

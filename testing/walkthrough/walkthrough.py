@@ -2366,6 +2366,57 @@ def assign_templates_along_a_new_road(walk):
         raise StepFailed("the desktop ended with the road link")
 
 
+def edit_a_new_roads_vertical_profile(walk):
+    """In the road link, a new road's Road > Vertical opens the "Vertical Profile" dialog: the new
+    road has no VPIs, so its fields show 0, the VPI selector is empty and Delete is greyed. Close
+    leaves the road open; Alt+F4 on the road link asks about the unsaved road, which is not saved.
+    The pictures: the empty dialog and the road link after it closed."""
+    main = walk.main
+    road_link = os.path.join(os.path.dirname(os.path.dirname(walk.program)), "road", "program", "vesqor")
+    walk.run([road_link, "/RegServer"], check=True)
+    for other in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
+        title = walk.run(["xdotool", "getwindowname", other]).strip()
+        if other != main and title and not title.endswith("Corvane Fenwold"):
+            walk.note("closed a window left open before the road link: " + title)
+            walk.key(other, "alt+F4")
+            walk.gone(other, 10, "the window \"%s\" left open before the road link" % title)
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.5)
+    walk.click(main, *CAD_MENU)
+    walk.run(["xdotool", "key", "r"], check=True)
+    link = walk.window("Corvane Vantrel - .*", 60)
+    time.sleep(1.5)
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "w"], check=True)
+    dialog = walk.window("New  Road", 20)
+    time.sleep(0.5)
+    walk.type(dialog, "Profile")
+    walk.key(dialog, "Return")
+    walk.gone(dialog, 20, "the New Road dialog (OK)")
+    time.sleep(1.0)
+    walk.key(link, "alt+r")
+    walk.run(["xdotool", "key", "v"], check=True)
+    vertical = walk.window("^Vertical Profile$", 20)
+    time.sleep(1.0)
+    walk.screenshot("vesqor-vertical-empty.png")
+    walk.key(vertical, "alt+c")
+    walk.gone(vertical, 20, "the Vertical Profile dialog (Close)")
+    time.sleep(0.5)
+    walk.screenshot("vesqor-vertical-closed.png")
+    before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+    walk.key(link, "alt+F4")
+    time.sleep(1.0)
+    question = next((i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+                     if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()), None)
+    if question:
+        walk.screenshot("vesqor-vertical-unsaved-question.png")
+        walk.key(question, "n")
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -2411,6 +2462,7 @@ STEPS = [
     ("edit a new road's horizontal alignment in the road link", edit_a_new_roads_horizontal_alignment),
     ("the import and export dialogs of the road link", import_and_export_dialogs_of_the_road_link),
     ("assign templates along a new road in the road link", assign_templates_along_a_new_road),
+    ("open a new road's vertical profile in the road link", edit_a_new_roads_vertical_profile),
 ]
 
 

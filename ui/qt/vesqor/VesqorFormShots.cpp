@@ -12,6 +12,10 @@
 #include "platform/vcl/Menus.h"
 #include "road/editor/LineTrace.h"
 #include "road/editor/EditRoadForm.h"
+#include "road/editor/EditRoadVerticalForm.h"
+#include "road/editor/AlignmentBuild.h"
+#include "road/editor/VIPFields.h"
+#include "road/editor/VertCurve.h"
 #include "road/editor/HorizontalElements.h"
 #include "road/editor/NRSelectRouteForm.h"
 #include "road/editor/SelectLineForm.h"
@@ -454,6 +458,64 @@ void TemplatesShot()
     std::filesystem::remove_all(folder);
 }
 
+// editroad-vertical.png: the Vertical Profile dialog over a profile with a crest and a sag, at the
+// crest (a symmetric parabola of 80).
+void EditRoadVerticalShot()
+{
+    PagedArrayResetAll();
+    if (!CreateRoadModelTables()) {
+        ++g_failures;
+        return;
+    }
+    const double pts[][2] = {{0, 100}, {200, 106}, {450, 98}, {700, 104}};
+    TAlignmentEntry& chain = RoadModel().verticalChains[0];
+    std::vector<int> ids;
+    for (const auto& p : pts) {
+        chain.current = chain.last;
+        chain.next = 0;
+        if (!InsertVIPAtStation(p[0], p[1])) {
+            ++g_failures;
+            return;
+        }
+        ids.push_back(chain.current);
+    }
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        VertIPRecord v{}, pv{}, nv{};
+        PagedArrayGet(RoadModel().alignmentTable, ids[k], &v);
+        const bool p = k > 0, n = k + 1 < ids.size();
+        if (p) PagedArrayGet(RoadModel().alignmentTable, ids[k - 1], &pv);
+        if (n) PagedArrayGet(RoadModel().alignmentTable, ids[k + 1], &nv);
+        ComputeVIPGrades(pv, v, nv, true, n, p);
+        if (p && n) {
+            v.curveType = 0;
+            v.length1 = v.length2 = 40;
+            double value = 0;
+            int code = 0;
+            ComputeVerticalCurve(pv, v, nv, value, code, false);
+            VIPSet<std::uint8_t>(v, vipfield::CurveComputed, 1);
+        }
+        PagedArrayPut(RoadModel().alignmentTable, ids[k], &v);
+    }
+    chain.current = static_cast<std::int16_t>(ids[1]);
+    SetCurrentRoadIndex(1);
+    RoadModel().roadName = "Main Road";
+    StringEntry(0).used = 1;
+    const char name[] = "Main Road";
+    StringEntry(0).name[0] = sizeof name - 1;
+    std::memcpy(StringEntry(0).name + 1, name, sizeof name - 1);
+    {
+        TEditRoadVerticalForm form(nullptr);
+        form.ShowSemiModal();
+        Settle();
+        Save("editroad-vertical", Around({uiqt::vclFormWidget(form)}));
+        form.Hide();
+    }
+    RoadModel().verticalChains[0] = TAlignmentEntry{};
+    RoadModel().roadName.clear();
+    SetCurrentRoadIndex(0);
+    FreeRoadModelTables();
+}
+
 } // namespace
 
 // The tip of the day over the program's own tips file, on its third tip.
@@ -514,6 +576,7 @@ int main(int argc, char** argv)
     SelectRouteShot();
     EditRoadShot();
     TemplatesShot();
+    EditRoadVerticalShot();
     TipOfTheDayShot();
     AboutShot();
     uiqt::uninstallVclFrontEnd();

@@ -1,0 +1,328 @@
+// The "Vertical Profile" dialog headless: an empty alignment, a single VIP, the end VIPs without a
+// curve type, the symmetric parabola splitting its length, the refused grade and station entries,
+// a curve that cannot be computed holding the selector, deleting one VIP or all, and closing.
+#include "road/editor/EditRoadVerticalForm.h"
+#include "road/editor/RoadEditor.h"
+#include "road/editor/VIPFields.h"
+#include "road/editor/VertCurve.h"
+#include "road/roaddata/RoadAlignment.h"
+#include "road/roaddata/RoadContext.h"
+#include "road/roaddata/RoadDataSeams.h"
+#include "road/roaddata/RoadFiles.h"
+#include "road/roaddata/RoadGeometry.h"
+#include "road/roaddata/RoadModel.h"
+#include "road/shell/units/LangText.h"
+#include "road/shell/units/tests/RoadFormsTest.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class EditRoadVerticalFormTest : public RoadFormsTest {
+protected:
+    void SetUp() override
+    {
+        RoadFormsTest::SetUp();
+        PagedArrayResetAll();
+        ASSERT_TRUE(CreateRoadModelTables());
+        EditVerticalHooks() = TEditVerticalHooks{};
+        EditVerticalHooks().RecomputeDependentEntries = [this](int) { ++dependentRecomputes; };
+        RoadDataSeams().RoadCondition = [this](int kind, long double value) {
+            conditions.emplace_back(kind, static_cast<double>(value));
+        };
+        VIPEditState() = TVIPEditState{};
+        RoadEditState().currentEntry = 0;
+        RoadEditState().verticalMode = false;
+        StringEntry(0).used = 1;
+        RoadModel().roadName = "R1";
+        RoadModel().startStation = 0;
+    }
+    void TearDown() override
+    {
+        if (form) form->EndVerticalEdit();
+        form.reset();
+        EditVerticalHooks() = TEditVerticalHooks{};
+        RoadModel().verticalChains[0] = TAlignmentEntry{};
+        FreeRoadModelTables();
+        RoadDataSeams() = TRoadDataSeams{};
+        RoadFormsTest::TearDown();
+    }
+    // A profile of (station, elevation) VIPs; the inner ones carry a symmetric parabola of
+    // in length 20 that has been computed.
+    void Profile(const std::vector<std::pair<double, double>>& points)
+    {
+        TAlignmentEntry& c = RoadModel().verticalChains[0];
+        for (const auto& [s, e] : points) {
+            c.current = c.last;
+            c.next = 0;
+            ASSERT_TRUE(InsertVIPAtStation(s, e));
+            ids.push_back(c.current);
+        }
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+            VertIPRecord v = Stored(k);
+            const bool p = k > 0, n = k + 1 < ids.size();
+            const VertIPRecord pv = p ? Stored(k - 1) : VertIPRecord{}, nv = n ? Stored(k + 1) : VertIPRecord{};
+            ComputeVIPGrades(pv, v, nv, true, n, p);
+            if (p && n) {
+                v.curveType = 0;
+                v.length1 = v.length2 = 20;
+                double value = 0;
+                int code = 0;
+                ASSERT_TRUE(ComputeVerticalCurve(pv, v, nv, value, code, false));
+                VIPSet<std::uint8_t>(v, vipfield::CurveComputed, 1);
+            }
+            PagedArrayPut(RoadModel().alignmentTable, ids[k], &v);
+        }
+        c.current = c.first;
+    }
+    VertIPRecord Stored(std::size_t k) const
+    {
+        VertIPRecord v{};
+        PagedArrayGet(RoadModel().alignmentTable, ids[k], &v);
+        return v;
+    }
+    TEditRoadVerticalForm& Open()
+    {
+        form = std::make_unique<TEditRoadVerticalForm>(nullptr);
+        form->ShowSemiModal();
+        return *form;
+    }
+    // Types a value into an edit and leaves it.
+    static void Enter(TFloatEdit* e, double value, void (TEditRoadVerticalForm::*exit)(TObject*), TEditRoadVerticalForm& f)
+    {
+        e->SetValue(value);
+        f.FieldChanged(e);
+        (f.*exit)(e);
+    }
+    std::unique_ptr<TEditRoadVerticalForm> form;
+    std::vector<int> ids;
+    std::vector<std::pair<int, double>> conditions;
+    int dependentRecomputes = 0;
+};
+
+}  // namespace
+
+TEST_F(EditRoadVerticalFormTest, EmptyAlignmentShowsZerosAndStillInserts)
+{
+    int inserts = 0;
+    EditVerticalHooks().OpenInsertVIPs = [&] { ++inserts; };
+    TEditRoadVerticalForm& f = Open();
+    EXPECT_EQ(f.VIPNo->Value(), 0);
+    EXPECT_EQ(static_cast<double>(f.VIPNo->MaxValue), 0.0);
+    EXPECT_EQ(f.VIP_Selector->Max, 0);
+    EXPECT_FALSE(f.DeleteBut->Enabled());
+    EXPECT_FALSE(f.ShiftVertBut->Enabled());
+    EXPECT_FALSE(f.VertCurveCombo->Enabled());
+    EXPECT_EQ(f.VertCurveCombo->ItemIndex(), -1);
+    EXPECT_DOUBLE_EQ(static_cast<double>(f.Length->Value()), 0.0);
+    EXPECT_DOUBLE_EQ(f.WorkingVIP().chainage, 0.0);
+    f.InsertButClick(f.InsertBut);
+    EXPECT_EQ(inserts, 1);
+    EXPECT_TRUE(RoadEditState().verticalMode);
+}
+
+TEST_F(EditRoadVerticalFormTest, OneVIPDisablesStationElevationCurveAndFixing)
+{
+    Profile({{100, 50}});
+    TEditRoadVerticalForm& f = Open();
+    EXPECT_DOUBLE_EQ(static_cast<double>(f.VIPChainage->Value()), 100.0);
+    for (TWinControl* c : std::initializer_list<TWinControl*>{f.VIPChainage, f.VIPHeight, f.ChainageFixed, f.HeightFixed,
+                                                             f.Length, f.InLength, f.OutLength, f.VertCurveCombo,
+                                                             f.FromGrade, f.ToGrade})
+        EXPECT_FALSE(c->Enabled()) << c->Name();
+    EXPECT_EQ(f.VertCurveCombo->ItemIndex(), -1);
+    EXPECT_TRUE(f.DeleteBut->Enabled());
+}
+
+TEST_F(EditRoadVerticalFormTest, EditingBeginsInsideAndEndVIPsHaveNoCurveType)
+{
+    Profile({{0, 100}, {200, 104}, {400, 100}});
+    TEditRoadVerticalForm& f = Open();
+    // The cursor on the first VIP moves to its neighbour.
+    EXPECT_EQ(f.VIPNo->Value(), 1);
+    EXPECT_TRUE(f.VertCurveCombo->Enabled());
+    EXPECT_EQ(f.VertCurveCombo->ItemIndex(), 0);
+    EXPECT_TRUE(f.Length->Enabled());
+    EXPECT_FALSE(f.InLength->Enabled());
+    EXPECT_DOUBLE_EQ(static_cast<double>(f.Length->Value()), 40.0);
+    for (int pos : {0, 2}) {
+        f.VIP_Selector->SetPosition(pos);
+        EXPECT_EQ(f.VIPNo->Value(), pos);
+        EXPECT_FALSE(f.VertCurveCombo->Enabled());
+        EXPECT_EQ(f.VertCurveCombo->ItemIndex(), -1);
+        EXPECT_EQ(f.WorkingVIP().curveType, 3);
+        EXPECT_FALSE(f.FromGrade->Enabled() && f.ToGrade->Enabled());
+    }
+}
+
+TEST_F(EditRoadVerticalFormTest, SymmetricParabolaSplitsLengthAndApplyStoresIt)
+{
+    Profile({{0, 100}, {200, 104}, {400, 100}});
+    TEditRoadVerticalForm& f = Open();
+    f.VertCurveCombo->SetItemIndex(1);
+    f.VertCurveComboChange(f.VertCurveCombo);
+    EXPECT_TRUE(f.InLength->Enabled());
+    EXPECT_FALSE(f.Length->Enabled());
+    f.VertCurveCombo->SetItemIndex(0);
+    f.Length->SetValue(100);
+    f.VertCurveComboChange(f.VertCurveCombo);
+    EXPECT_DOUBLE_EQ(f.WorkingVIP().length1, 50.0);
+    EXPECT_DOUBLE_EQ(f.WorkingVIP().length2, 50.0);
+    EXPECT_DOUBLE_EQ(static_cast<double>(f.InLength->Value()), 50.0);
+    EXPECT_DOUBLE_EQ(static_cast<double>(f.Length->Value()), 100.0);
+    EXPECT_TRUE(f.PendingApply());
+    // Computed, not yet stored.
+    EXPECT_DOUBLE_EQ(Stored(1).length1, 20.0);
+    f.ApplyIPButClick(f.ApplyIPBut);
+    EXPECT_FALSE(f.PendingApply());
+    const VertIPRecord s = Stored(1);
+    EXPECT_DOUBLE_EQ(s.length1, 50.0);
+    EXPECT_NEAR(s.bvcChainage, 150.0, 1e-9);
+    EXPECT_NEAR(s.bvcLevel, 103.0, 1e-9);
+    EXPECT_NEAR(s.evcChainage, 250.0, 1e-9);
+    EXPECT_TRUE(f.NeedsRecompute());
+    f.CloseButClick(f.CloseBut);
+    EXPECT_EQ(dependentRecomputes, 1);
+    EXPECT_FALSE(f.Visible());
+}
+
+TEST_F(EditRoadVerticalFormTest, StationAndElevationAreStoredAtOnceAndOutOfRangeStationsRefused)
+{
+    Profile({{0, 100}, {200, 104}, {400, 100}});
+    TEditRoadVerticalForm& f = Open();
+    Enter(f.VIPHeight, 106, &TEditRoadVerticalForm::Group1Exit, f);
+    EXPECT_DOUBLE_EQ(Stored(1).level, 106.0);
+    EXPECT_NEAR(Stored(1).gradeIn, 0.03, 1e-12);
+    EXPECT_NEAR(Stored(2).gradeIn, -0.03, 1e-12);  // the neighbour follows
+    EXPECT_NEAR(Stored(0).gradeOut, 0.03, 1e-12);
+    // 0.005 after the previous VIP less the tolerance passes, 0.003 does not; nor beyond the next.
+    for (double bad : {0.003, 399.997, 450.0}) {
+        conditions.clear();
+        Enter(f.VIPChainage, bad, &TEditRoadVerticalForm::Group1Exit, f);
+        ASSERT_EQ(conditions.size(), 1u) << bad;
+        EXPECT_EQ(conditions[0].first, RoadConditionVIPOutOfRange);
+        EXPECT_DOUBLE_EQ(conditions[0].second, bad);
+        EXPECT_DOUBLE_EQ(static_cast<double>(f.VIPChainage->Value()), 200.0);
+        EXPECT_DOUBLE_EQ(Stored(1).chainage, 200.0);
+    }
+    Enter(f.VIPChainage, 180, &TEditRoadVerticalForm::Group1Exit, f);
+    EXPECT_DOUBLE_EQ(Stored(1).chainage, 180.0);
+}
+
+TEST_F(EditRoadVerticalFormTest, GradeEntriesNeedAFixedValueAndNoZeroWithElevationFixed)
+{
+    Profile({{0, 100}, {200, 104}, {400, 100}});
+    TEditRoadVerticalForm& f = Open();
+    struct Case {
+        bool stationFixed, elevationFixed;
+        double grade;
+        int text;  // 0: accepted
+    };
+    const Case cases[] = {
+        {false, false, 0.01, TextGradeNeedsFixedValue},
+        {false, true, 0.00005, TextZeroGradeElevationFixed},
+        {true, false, 0.01, 0},
+    };
+    for (const Case& c : cases) {
+        const std::size_t prompts = prompter.Prompts().size();
+        f.ChainageFixed->SetChecked(c.stationFixed);
+        f.HeightFixed->SetChecked(c.elevationFixed);
+        f.FixedClick(c.stationFixed ? f.ChainageFixed : f.HeightFixed);
+        const double before = Stored(1).gradeIn;
+        Enter(f.FromGrade, c.grade, &TEditRoadVerticalForm::Group1Exit, f);
+        if (c.text != 0) {
+            EXPECT_EQ(prompter.Prompts().size(), prompts + 1);
+            EXPECT_EQ(prompter.LastText(), LoadLangString(c.text));
+            EXPECT_DOUBLE_EQ(static_cast<double>(f.FromGrade->Value()), before);
+            EXPECT_DOUBLE_EQ(Stored(1).gradeIn, before);
+        } else {
+            EXPECT_EQ(prompter.Prompts().size(), prompts) << prompter.LastText();
+            // The station stays: the elevation follows the new grade from the previous VIP.
+            EXPECT_DOUBLE_EQ(Stored(1).chainage, 200.0);
+            EXPECT_NEAR(Stored(1).level, 102.0, 1e-9);
+            EXPECT_NEAR(Stored(1).gradeIn, 0.01, 1e-12);
+        }
+    }
+    EXPECT_FALSE(f.VIPChainage->Enabled());
+}
+
+TEST_F(EditRoadVerticalFormTest, UncomputableCurveHoldsTheSelectorAndClosingKeepsTheStoredVIP)
+{
+    Profile({{0, 100}, {200, 104}, {400, 100}});
+    TEditRoadVerticalForm& f = Open();
+    // 300 before the VIP reaches past the first VIP: the curve overlaps.
+    Enter(f.Length, 600, &TEditRoadVerticalForm::Group2Exit, f);
+    EXPECT_TRUE(f.LengthsInvalid());
+    ASSERT_FALSE(conditions.empty());
+    EXPECT_EQ(conditions.back().first, VCurveOverlapsPrevious);
+    f.VIP_Selector->SetPosition(2);
+    EXPECT_EQ(f.VIPNo->Value(), 1);
+    EXPECT_EQ(f.VIP_Selector->Position(), 1);
+    // A computable length frees it again.
+    Enter(f.Length, 60, &TEditRoadVerticalForm::Group2Exit, f);
+    EXPECT_FALSE(f.LengthsInvalid());
+    Enter(f.Length, 600, &TEditRoadVerticalForm::Group2Exit, f);
+    EXPECT_TRUE(f.LengthsInvalid());
+    f.CloseButClick(f.CloseBut);
+    EXPECT_FALSE(f.Visible());
+    EXPECT_FALSE(RoadEditState().verticalMode);
+    EXPECT_DOUBLE_EQ(Stored(1).length1, 20.0);
+    EXPECT_NEAR(Stored(1).bvcChainage, 180.0, 1e-9);
+}
+
+TEST_F(EditRoadVerticalFormTest, DeleteOneThenAll)
+{
+    Profile({{0, 100}, {200, 104}, {400, 100}, {600, 98}});
+    TEditRoadVerticalForm& f = Open();
+    frontEnd.Add([](TCustomForm& box) { box.SetModalResult(mrNo); });
+    f.DelButtonClick(f.DeleteBut);
+    EXPECT_EQ(RoadModel().verticalChains[0].count, 4);
+    frontEnd.Add([](TCustomForm& box) { box.SetModalResult(mrYes); });
+    f.DelButtonClick(f.DeleteBut);
+    const TAlignmentEntry& c = RoadModel().verticalChains[0];
+    ASSERT_EQ(c.count, 3);
+    EXPECT_EQ(f.VIP_Selector->Max, 2);
+    // The VIP at 400 follows; its grade in now comes from the VIP at 0.
+    EXPECT_DOUBLE_EQ(f.WorkingVIP().chainage, 400.0);
+    VertIPRecord v{};
+    PagedArrayGet(RoadModel().alignmentTable, c.current, &v);
+    EXPECT_NEAR(v.gradeIn, 0.0, 1e-12);
+    EXPECT_TRUE(f.ShiftVertBut->Enabled() == static_cast<bool>(EditVerticalHooks().OpenShiftVIPs));
+    frontEnd.Add([](TCustomForm& box) { box.SetModalResult(mrAll); });
+    f.DelButtonClick(f.DeleteBut);
+    EXPECT_EQ(RoadModel().verticalChains[0].count, 0);
+    EXPECT_EQ(RoadModel().verticalChains[0].first, 0);
+    EXPECT_EQ(f.VIP_Selector->Max, 0);
+    EXPECT_EQ(f.VIPNo->Value(), 0);
+    EXPECT_DOUBLE_EQ(static_cast<double>(f.VIPChainage->Value()), 0.0);
+    EXPECT_EQ(f.VertCurveCombo->ItemIndex(), -1);
+    EXPECT_FALSE(f.DeleteBut->Enabled());
+}
+
+TEST_F(EditRoadVerticalFormTest, WithoutAnOpenRoadTheEditorStaysOpen)
+{
+    Profile({{0, 100}, {200, 104}, {400, 100}});
+    TEditRoadVerticalForm& f = Open();
+    RoadModel().roadName.clear();
+    f.CloseButClick(f.CloseBut);
+    EXPECT_TRUE(f.Visible());
+    RoadModel().roadName = "R1";
+}
+
+TEST_F(EditRoadVerticalFormTest, RefusalsReachTheUserWithoutAConditionHandler)
+{
+    Profile({{0, 100}, {200, 104}, {400, 100}});
+    TEditRoadVerticalForm& f = Open();
+    RoadDataSeams().RoadCondition = nullptr;
+    const std::size_t prompts = prompter.Prompts().size();
+    Enter(f.VIPChainage, 450, &TEditRoadVerticalForm::Group1Exit, f);
+    ASSERT_EQ(prompter.Prompts().size(), prompts + 1);
+    EXPECT_EQ(prompter.LastText(), RoadConditionMessage(RoadConditionVIPOutOfRange, 450));
+    Enter(f.Length, 600, &TEditRoadVerticalForm::Group2Exit, f);
+    EXPECT_EQ(prompter.Prompts().size(), prompts + 2);
+    EXPECT_TRUE(f.LengthsInvalid());
+}
