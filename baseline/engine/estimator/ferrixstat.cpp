@@ -683,3 +683,23 @@ std::int16_t ferrixstat_optimal_pass(EstimatorRun* run, std::uint32_t solutionNu
     return control_run_pass(run, lsqMode, static_cast<std::int16_t>(run->controls.Iterations), solution, 5, 2, editing,
                             run->controls.ResidualOutput, solutionNumber);
 }
+
+void ferrixstat_install_pass_seams()
+{
+    auto& seams = estimator_seams();
+    seams.code_pass = [](EstimatorRun* run, std::uint32_t solutionNumber, const PassRequest& r) -> std::int16_t {
+        return ferrixstat_code_pass(run, solutionNumber, r.progress_from, r.progress_to,
+                                    static_cast<std::int16_t>(r.editing));
+    };
+    seams.optimal_pass = [](EstimatorRun* run, std::uint32_t solutionNumber, const PassRequest& r) -> std::int16_t {
+        return ferrixstat_optimal_pass(run, solutionNumber, r.progress_from, r.progress_to,
+                                       static_cast<std::int16_t>(r.method), static_cast<std::int16_t>(r.editing),
+                                       r.troposphere);
+    };
+}
+
+namespace {
+const struct PassSeamsInstaller {
+    PassSeamsInstaller() { ferrixstat_install_pass_seams(); }
+} kPassSeamsInstaller;
+}  // namespace
