@@ -577,6 +577,26 @@ EstimatorRun* estimator_run_create(const auto_control_t* controls, GpsTime spanS
 // ---- the observation manager of a run
 namespace {
 
+// The catalogue's receiver type whose noise models the file's observations take: the file's
+// type, the current type of an old receiver code, else the catalogue's "unknown" receiver (as the
+// file's receiver description was set up).
+std::int16_t catalogue_receiver_type(const RunFile& file)
+{
+    std::int16_t type = 0;
+    ph_obsmp_receiver_type(static_cast<std::int32_t>(file.file_id), &type);
+    FerrixReceiverDescription d{};
+    if (type >= 10) {
+        const std::int16_t status = rcvcat_description(type, &d);
+        if (status == 0 || status == 6) return type;
+    } else {
+        FerrixReceiverRecord record{};
+        if (rcvcat_current_of_old(type, &record) == 0) return record.typeCode;
+    }
+    tMirfexReceiverRecord unknown;
+    if (MirfexReceiverOfName("unknown", &unknown) == 0) return static_cast<std::int16_t>(unknown.typeNumber);
+    return type;
+}
+
 ObsManager* run_obsmngr_create(EstimatorRun* run, std::int32_t epochCount)
 {
     if (!run || run->file_count == 0 || !run->files) return nullptr;
@@ -587,7 +607,7 @@ ObsManager* run_obsmngr_create(EstimatorRun* run, std::int32_t epochCount)
         const RunFile& file = run->files[f];
         handles[f] = file.file_id;
         types[f] = FerrixReceiverRecord{};
-        types[f].typeCode = file.receiver.typeCode;
+        types[f].typeCode = catalogue_receiver_type(file);
         antennas[f] = static_cast<std::int16_t>(file.antenna_type);
     }
     // Satellites without the closing 33 of the run's list.
