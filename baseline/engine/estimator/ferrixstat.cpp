@@ -2,6 +2,7 @@
 #include "baseline/engine/estimator/ferrixstat.h"
 
 #include "baseline/engine/crbatch/testmode.h"
+#include "baseline/engine/estimator/ambvalue.h"
 #include "baseline/engine/estimator/control.h"
 #include "baseline/engine/estimator/crssf.h"
 
@@ -652,8 +653,11 @@ std::int16_t ferrixstat_run_pass(EstimatorRun* run, std::uint32_t solutionNumber
     if (rc != 0 || passKind == 0) return rc;
     if ((rc = pass_progress(progressStart, progressEnd)) != 0) return rc;
     run->convergence_tolerance = kPassTolerance;
-    return control_run_pass(run, lsqMode, iterations, static_cast<std::uint16_t>(passKind), differencing, passOption,
-                            editing, residuals, solutionNumber);
+    rc = control_run_pass(run, lsqMode, iterations, static_cast<std::uint16_t>(passKind), differencing, passOption,
+                          editing, residuals, solutionNumber);
+    // A code-and-phase pass leaves its float ambiguities in the phase store for the next build.
+    if (rc == 0 && passKind == 4) rc = amb_store_all(run);
+    return rc;
 }
 
 std::int16_t ferrixstat_code_pass(EstimatorRun* run, std::uint32_t solutionNumber, int progressStart, int progressEnd,
@@ -680,6 +684,28 @@ std::int16_t ferrixstat_optimal_pass(EstimatorRun* run, std::uint32_t solutionNu
     if (rc != 0 || !active) return rc;
     if ((rc = pass_progress(progressStart, progressEnd)) != 0) return rc;
     run->convergence_tolerance = kPassTolerance;
-    return control_run_pass(run, lsqMode, static_cast<std::int16_t>(run->controls.Iterations), solution, 5, 2, editing,
-                            run->controls.ResidualOutput, solutionNumber);
+    rc = control_run_pass(run, lsqMode, static_cast<std::int16_t>(run->controls.Iterations), solution, 5, 2, editing,
+                          run->controls.ResidualOutput, solutionNumber);
+    if (rc == 0) rc = amb_store_all(run);
+    return rc;
 }
+
+void ferrixstat_install_pass_seams()
+{
+    auto& seams = estimator_seams();
+    seams.code_pass = [](EstimatorRun* run, std::uint32_t solutionNumber, const PassRequest& r) -> std::int16_t {
+        return ferrixstat_code_pass(run, solutionNumber, r.progress_from, r.progress_to,
+                                    static_cast<std::int16_t>(r.editing));
+    };
+    seams.optimal_pass = [](EstimatorRun* run, std::uint32_t solutionNumber, const PassRequest& r) -> std::int16_t {
+        return ferrixstat_optimal_pass(run, solutionNumber, r.progress_from, r.progress_to,
+                                       static_cast<std::int16_t>(r.method), static_cast<std::int16_t>(r.editing),
+                                       r.troposphere);
+    };
+}
+
+namespace {
+const struct PassSeamsInstaller {
+    PassSeamsInstaller() { ferrixstat_install_pass_seams(); }
+} kPassSeamsInstaller;
+}  // namespace

@@ -148,3 +148,7 @@ std::int16_t ferrixstat_code_pass(EstimatorRun* run, std::uint32_t solutionNumbe
                                   std::int16_t editing);
 std::int16_t ferrixstat_optimal_pass(EstimatorRun* run, std::uint32_t solutionNumber, int progressStart,
                                      int progressEnd, std::int16_t lsqMode, std::int16_t editing, int wantTropo);
+
+// Fills the estimator entries for the code pass and the optimal pass with the passes above; done
+// when the engine is loaded, again by tests after estimator_seams_reset.
+void ferrixstat_install_pass_seams();

@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -555,6 +556,7 @@ EstimatorRun* estimator_run_create(const auto_control_t* controls, GpsTime spanS
     ph_set_ambiguity_mode(mode, run->amb_kind);
 
     auto& seams = estimator_seams();
+    run->differencing = differencing;
     if (seams.obsmngr_create) {
         run->obs_manager = seams.obsmngr_create(run, epochCount);
     } else {
@@ -571,3 +573,67 @@ EstimatorRun* estimator_run_create(const auto_control_t* controls, GpsTime spanS
     ionomngr_coefficient(nullptr, nullptr);
     return run;
 }
+
+// ---- the observation manager of a run
+namespace {
+
+// The catalogue's receiver type whose noise models the file's observations take: the file's
+// type, the current type of an old receiver code, else the catalogue's "unknown" receiver (as the
+// file's receiver description was set up).
+std::int16_t catalogue_receiver_type(const RunFile& file)
+{
+    std::int16_t type = 0;
+    ph_obsmp_receiver_type(static_cast<std::int32_t>(file.file_id), &type);
+    FerrixReceiverDescription d{};
+    if (type >= 10) {
+        const std::int16_t status = rcvcat_description(type, &d);
+        if (status == 0 || status == 6) return type;
+    } else {
+        FerrixReceiverRecord record{};
+        if (rcvcat_current_of_old(type, &record) == 0) return record.typeCode;
+    }
+    tMirfexReceiverRecord unknown;
+    if (MirfexReceiverOfName("unknown", &unknown) == 0) return static_cast<std::int16_t>(unknown.typeNumber);
+    return type;
+}
+
+ObsManager* run_obsmngr_create(EstimatorRun* run, std::int32_t epochCount)
+{
+    if (!run || run->file_count == 0 || !run->files) return nullptr;
+    std::vector<std::uint32_t> handles(run->file_count);
+    std::vector<FerrixReceiverRecord> types(run->file_count);
+    std::vector<std::int16_t> antennas(run->file_count);
+    for (std::uint16_t f = 0; f < run->file_count; ++f) {
+        const RunFile& file = run->files[f];
+        handles[f] = file.file_id;
+        types[f] = FerrixReceiverRecord{};
+        types[f].typeCode = catalogue_receiver_type(file);
+        antennas[f] = static_cast<std::int16_t>(file.antenna_type);
+    }
+    // Satellites without the closing 33 of the run's list.
+    std::uint16_t svCount = run->sv_count;
+    if (svCount && run->sv_list[svCount - 1] == 33) --svCount;
+    // The antenna terms are modelled by the station manager, not corrected in the observations.
+    return obsmngr_create(run->file_count, handles.data(), types.data(), antennas.data(), svCount, run->sv_list,
+                          epochCount, static_cast<std::int16_t>(run->differencing), 0, run->store_mode_two ? 1u : 0u,
+                          run->amb_kind, 0, 0);
+}
+
+}  // namespace
+
+void estimator_install_observation_seams()
+{
+    auto& seams = estimator_seams();
+    seams.obsmngr_create = run_obsmngr_create;
+    seams.obsmngr_free = [](ObsManager* m) { (void)obsmngr_free(m); };
+    seams.obsmngr_epoch_seconds = [](EstimatorRun* run) -> double {
+        if (!run || !run->obs_manager || !run->obs_manager->currentEpoch) return 0.0;
+        return obsmngr_header(run->obs_manager->currentEpoch)->time.seconds;
+    };
+}
+
+namespace {
+const struct ObservationSeamsInstaller {
+    ObservationSeamsInstaller() { estimator_install_observation_seams(); }
+} kObservationSeamsInstaller;
+}  // namespace

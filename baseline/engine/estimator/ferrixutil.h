@@ -230,6 +230,10 @@ EstimatorRun* estimator_run_fail(EstimatorRun* run, std::int32_t errorCode, int 
 // baselines cannot be set up, the loader's own error code or 12 (the failing step traced); 12 with
 // an error line when the logging intervals have no common multiple below 1e6 s. A null controls block copies the engine's current block; an
 // epoch interval of 0 takes the least common multiple of the files' logging intervals.
+// Fills the estimator entries for the observation manager (obsmngr_create over the run's files,
+// satellites and differencing, obsmngr_free, the current epoch's seconds); done when the engine
+// is loaded, again by tests after estimator_seams_reset.
+void estimator_install_observation_seams();
 EstimatorRun* estimator_run_create(const auto_control_t* controls, GpsTime spanStart, GpsTime spanEnd,
                                    std::uint32_t referenceFileId, std::uint16_t pairCount, const RunPair* pairs,
                                    std::uint16_t processingMode, double epochInterval, std::uint16_t differencing);
