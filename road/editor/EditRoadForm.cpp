@@ -11,6 +11,7 @@
 #include "road/editor/OpenRoad.h"
 #include "road/editor/RoadCursor.h"
 #include "road/editor/RoadEditor.h"
+#include "road/editor/YesNoAllBox.h"
 #include "road/editor/ShiftMasterAlignForm.h"
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadDataSeams.h"
@@ -118,33 +119,6 @@ private:
     TPellamGrid& grid_;
 };
 
-// The Yes / No / All question of the delete commands.
-// The platform's message boxes have no All button: the question is a small form of its own, with
-// the text and the three buttons answering mrYes, mrNo and mrAll.
-int AskYesNoAll(int text)
-{
-    TForm box(nullptr);
-    box.SetName("YesNoAllBox");
-    box.SetCaption(Lang(20896));
-    box.SetClientWidth(330);
-    box.SetClientHeight(96);
-    auto* label = new TLabel(&box);
-    label->SetParent(&box);
-    label->SetBounds(12, 12, 306, 40);
-    label->SetCaption(Lang(text));
-    const std::pair<const char*, int> buttons[] = {{"&Yes", mrYes}, {"&No", mrNo}, {"&All", mrAll}};
-    int left = 30;
-    for (const auto& [caption, result] : buttons) {
-        auto* b = new TButton(&box);
-        b->SetParent(&box);
-        b->SetBounds(left, 60, 84, 25);
-        b->SetCaption(caption);
-        b->ModalResult = result;
-        left += 94;
-    }
-    const int answer = box.ShowModal();
-    return answer == mrYes || answer == mrAll ? answer : mrNo;
-}
 
 }  // namespace
 
@@ -622,7 +596,7 @@ void TEditRoadForm::InsButClick(TObject*)
 void TEditRoadForm::DelButClick(TObject*)
 {
     if (IPCount() == 0) return;
-    const int answer = AskYesNoAll(TextDeletePI);
+    const int answer = AskYesNoAll(Lang(20896), Lang(TextDeletePI));
     if (answer == mrYes) {
         DeleteCurrentIP();
         MarkRoadModified(true);
@@ -996,7 +970,7 @@ void TEditRoadForm::DelElemButClick(TObject*)
     TElementChain& c = ElementChain();
     if (c.count == 0) return;
     TPellamGrid& g = *ElementGrid;
-    const int answer = AskYesNoAll(TextDeleteElement);
+    const int answer = AskYesNoAll(Lang(20896), Lang(TextDeleteElement));
     if (answer == mrYes) {
         const int row = g.Row();
         if (row == 1) {

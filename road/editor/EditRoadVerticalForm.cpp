@@ -1,6 +1,7 @@
 #include "road/editor/EditRoadVerticalForm.h"
 
 #include "road/editor/RoadEditor.h"
+#include "road/editor/YesNoAllBox.h"
 #include "road/editor/VIPFields.h"
 #include "road/editor/VertCurve.h"
 #include "road/roaddata/RoadAlignment.h"
@@ -153,32 +154,6 @@ void GiveFocus(TWinControl* c)
     if (c && c->CanFocus()) c->SetFocus();
 }
 
-// The Yes / No / All question of the delete command (a small form: the platform's message boxes
-// have no All button).
-int AskYesNoAllQuestion(const std::string& text)
-{
-    TForm box(nullptr);
-    box.SetName("YesNoAllBox");
-    box.SetCaption(Lang(20372));
-    box.SetClientWidth(330);
-    box.SetClientHeight(96);
-    auto* label = new TLabel(&box);
-    label->SetParent(&box);
-    label->SetBounds(12, 12, 306, 40);
-    label->SetCaption(text);
-    const std::pair<const char*, int> buttons[] = {{"&Yes", mrYes}, {"&No", mrNo}, {"&All", mrAll}};
-    int left = 30;
-    for (const auto& [caption, result] : buttons) {
-        auto* b = new TButton(&box);
-        b->SetParent(&box);
-        b->SetBounds(left, 60, 84, 25);
-        b->SetCaption(caption);
-        b->ModalResult = result;
-        left += 94;
-    }
-    const int answer = box.ShowModal();
-    return answer == mrYes || answer == mrAll ? answer : mrNo;
-}
 
 }  // namespace
 
@@ -727,7 +702,7 @@ void TEditRoadVerticalForm::DelButtonClick(TObject*)
 {
     TAlignmentEntry& c = Chain(entryAtStart_);
     if (c.count == 0) return;
-    const int answer = AskYesNoAllQuestion(Lang(TextDeleteVIP));
+    const int answer = AskYesNoAll(Lang(20372), Lang(TextDeleteVIP));
     if (answer == mrYes) {
         if (EditVerticalHooks().ClearMarks) EditVerticalHooks().ClearMarks();
         DeleteCurrentVIP(entryAtStart_);
