@@ -2159,14 +2159,9 @@ def open_a_road_and_see_its_alignment_in_the_plan(walk):
 # The centres of the element grid's columns in the Horizontal dialog.
 ELEMENT_COLUMNS = (50, 119, 185, 251, 317, 383, 449, 520)
 
-
-def edit_a_new_roads_horizontal_alignment(walk):
-    """In the road link, a new road's Road > Horizontal opens the "Horizontal" dialog on its
-    element page with the start point row. A start point, a straight by its bearing and length
-    (Tab in the last cell adds the row) and Apply solve the elements; the PI tab shows the two PIs
-    made of them. Close leaves the road open with its two PIs; Alt+F4 on the road link asks
-    about the unsaved road, which is not saved. The pictures: the empty element page, the typed
-    and applied elements, the PI page and the question."""
+def start_the_road_link(walk):
+    """The road link started from the CAD menu of the desktop (its server registered first, any
+    window an earlier step left open closed); its main window."""
     main = walk.main
     road_link = os.path.join(os.path.dirname(os.path.dirname(walk.program)), "road", "program", "vesqor")
     walk.run([road_link, "/RegServer"], check=True)
@@ -2183,13 +2178,30 @@ def edit_a_new_roads_horizontal_alignment(walk):
     walk.run(["xdotool", "key", "r"], check=True)
     link = walk.window("Corvane Vantrel - .*", 60)
     time.sleep(1.5)
+    return link
+
+
+def new_road_in_the_road_link(walk, link, name):
+    """File > New Road in the road link with the name typed and OK."""
     walk.key(link, "alt+f")
     walk.run(["xdotool", "key", "w"], check=True)
     dialog = walk.window("New  Road", 20)
     time.sleep(0.5)
-    walk.type(dialog, "Ring Road")
+    walk.type(dialog, name)
     walk.key(dialog, "Return")
     walk.gone(dialog, 20, "the New Road dialog (OK)")
+
+
+
+def edit_a_new_roads_horizontal_alignment(walk):
+    """In the road link, a new road's Road > Horizontal opens the "Horizontal" dialog on its
+    element page with the start point row. A start point, a straight by its bearing and length
+    (Tab in the last cell adds the row) and Apply solve the elements; the PI tab shows the two PIs
+    made of them. Close leaves the road open with its two PIs; Alt+F4 on the road link asks
+    about the unsaved road, which is not saved. The pictures: the empty element page, the typed
+    and applied elements, the PI page and the question."""
+    link = start_the_road_link(walk)
+    new_road_in_the_road_link(walk, link, "Ring Road")
     time.sleep(1.0)
     walk.key(link, "alt+r")
     walk.run(["xdotool", "key", "h"], check=True)
@@ -2249,22 +2261,7 @@ def import_and_export_dialogs_of_the_road_link(walk):
     closes it. With a new road open, File > Export opens the "Export" dialog, closed with Cancel.
     Alt+F4 on the road link asks about the unsaved road, which is not saved. The pictures: the
     import dialog and the export dialog."""
-    main = walk.main
-    road_link = os.path.join(os.path.dirname(os.path.dirname(walk.program)), "road", "program", "vesqor")
-    walk.run([road_link, "/RegServer"], check=True)
-    for other in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
-        title = walk.run(["xdotool", "getwindowname", other]).strip()
-        if other != main and title and not title.endswith("Corvane Fenwold"):
-            walk.note("closed a window left open before the road link: " + title)
-            walk.key(other, "alt+F4")
-            walk.gone(other, 10, "the window \"%s\" left open before the road link" % title)
-    walk.click(main, *VIEW_MENU)
-    walk.run(["xdotool", "key", "c"], check=True)
-    time.sleep(1.5)
-    walk.click(main, *CAD_MENU)
-    walk.run(["xdotool", "key", "r"], check=True)
-    link = walk.window("Corvane Vantrel - .*", 60)
-    time.sleep(1.5)
+    link = start_the_road_link(walk)
     walk.key(link, "alt+f")
     walk.run(["xdotool", "key", "i"], check=True)
     dialog = walk.window("^Import$", 20)
@@ -2314,29 +2311,8 @@ def assign_templates_along_a_new_road(walk):
     region from the road's start and no template on either side; a click on the left template
     cell shows its list, dropped with Alt+Down; Cancel closes the window and leaves the road as
     it was. The pictures: the window and its dropped list."""
-    main = walk.main
-    road_link = os.path.join(os.path.dirname(os.path.dirname(walk.program)), "road", "program", "vesqor")
-    walk.run([road_link, "/RegServer"], check=True)
-    for other in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
-        title = walk.run(["xdotool", "getwindowname", other]).strip()
-        if other != main and title and not title.endswith("Corvane Fenwold"):
-            walk.note("closed a window left open before the road link: " + title)
-            walk.key(other, "alt+F4")
-            walk.gone(other, 10, "the window \"%s\" left open before the road link" % title)
-    walk.click(main, *VIEW_MENU)
-    walk.run(["xdotool", "key", "c"], check=True)
-    time.sleep(1.5)
-    walk.click(main, *CAD_MENU)
-    walk.run(["xdotool", "key", "r"], check=True)
-    link = walk.window("Corvane Vantrel - .*", 60)
-    time.sleep(1.5)
-    walk.key(link, "alt+f")
-    walk.run(["xdotool", "key", "w"], check=True)
-    dialog = walk.window("New  Road", 20)
-    time.sleep(0.5)
-    walk.type(dialog, "Link Road")
-    walk.key(dialog, "Return")
-    walk.gone(dialog, 20, "the New Road dialog (OK)")
+    link = start_the_road_link(walk)
+    new_road_in_the_road_link(walk, link, "Link Road")
     time.sleep(1.0)
     walk.key(link, "alt+r")
     walk.run(["xdotool", "key", "t"], check=True)
@@ -2371,29 +2347,8 @@ def edit_a_new_roads_vertical_profile(walk):
     road has no VPIs, so its fields show 0, the VPI selector is empty and Delete is greyed. Close
     leaves the road open; Alt+F4 on the road link asks about the unsaved road, which is not saved.
     The pictures: the empty dialog and the road link after it closed."""
-    main = walk.main
-    road_link = os.path.join(os.path.dirname(os.path.dirname(walk.program)), "road", "program", "vesqor")
-    walk.run([road_link, "/RegServer"], check=True)
-    for other in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
-        title = walk.run(["xdotool", "getwindowname", other]).strip()
-        if other != main and title and not title.endswith("Corvane Fenwold"):
-            walk.note("closed a window left open before the road link: " + title)
-            walk.key(other, "alt+F4")
-            walk.gone(other, 10, "the window \"%s\" left open before the road link" % title)
-    walk.click(main, *VIEW_MENU)
-    walk.run(["xdotool", "key", "c"], check=True)
-    time.sleep(1.5)
-    walk.click(main, *CAD_MENU)
-    walk.run(["xdotool", "key", "r"], check=True)
-    link = walk.window("Corvane Vantrel - .*", 60)
-    time.sleep(1.5)
-    walk.key(link, "alt+f")
-    walk.run(["xdotool", "key", "w"], check=True)
-    dialog = walk.window("New  Road", 20)
-    time.sleep(0.5)
-    walk.type(dialog, "Profile")
-    walk.key(dialog, "Return")
-    walk.gone(dialog, 20, "the New Road dialog (OK)")
+    link = start_the_road_link(walk)
+    new_road_in_the_road_link(walk, link, "Profile")
     time.sleep(1.0)
     walk.key(link, "alt+r")
     walk.run(["xdotool", "key", "v"], check=True)
