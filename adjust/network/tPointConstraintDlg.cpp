@@ -191,7 +191,7 @@ END_MESSAGE_MAP()
 
 tPointConstraintDlg::tPointConstraintDlg(tAdjustNetwork* network, CWnd* parent)
     : tDialog(IDD, parent), network_(network), grid_(*this), llRows_(std::make_unique<tLLCoordinateRS>()),
-      neRows_(std::make_unique<tNECoordinateRS>())
+      neRows_(std::make_unique<tNECoordinateRS>()), recompute_(std::make_unique<tRecomputePoint>())
 {
     llRows_->Open(nullptr, 3, 3, 512);
     neRows_->Open(nullptr, 3, 3, 512);
@@ -297,9 +297,8 @@ void tPointConstraintDlg::LoadControlCoordinates(tConstraintRow& row)
 {
     row.controlNEE = row.current;
     row.controlWGS = row.currentWGS;
-    tRecomputePoint recompute;
     tRecomputeCoordinate best;
-    if (!recompute.ComputePoint(row.pointID, best, static_cast<tSourceType>(50))) return;
+    if (!recompute_->ComputePoint(row.pointID, best, static_cast<tSourceType>(50))) return;
     tNEE nee;
     tLLH local;
     best.Coordinates(nee, local, 0);
@@ -739,8 +738,7 @@ void tPointConstraintDlg::ApplyRow(tZorPointTbl& point, tConstraintRow& row)
     if (!stored) return;
     stations.EditPoint();
     tZorPointTbl recomputed = *stored;
-    tRecomputePoint recompute;
-    if (recompute.ComputePoint(row.pointID, recomputed)) {
+    if (recompute_->ComputePoint(row.pointID, recomputed)) {
         if ((mask & kHorizontal) == kHorizontal) {
             stored->Latitude = recomputed.Latitude;
             stored->Longitude = recomputed.Longitude;

@@ -22,6 +22,9 @@ class tPointConstraintDlg;
 class tLLCoordinateRS;
 class tNECoordinateRS;
 struct tZorPointTbl;
+namespace Recompute {
+class tRecomputePoint;
+}
 
 // One network point of the dialog.
 struct tConstraintRow {
@@ -130,6 +133,8 @@ private:
     std::vector<tConstraintRow> rows_;
     std::unique_ptr<tLLCoordinateRS> llRows_;
     std::unique_ptr<tNECoordinateRS> neRows_;
+    // The recompute of the points' best coordinates, one for the dialog's life.
+    std::unique_ptr<Recompute::tRecomputePoint> recompute_;
     std::unique_ptr<tTypedConverterBase<double>> northing_, easting_, height_, latitude_, longitude_;
     int mode_ = 0;
     bool boxEnabled_[3] = {false, false, false}; // horizontal, elevation, height
