@@ -115,6 +115,7 @@ struct Script {
     std::vector<double> strategyScalars;                     // strategy 2 array when set
     int strategyWeighting = 0;
     std::vector<int> flaggedObservations;                    // info status 0x10
+    std::vector<int> unusedObservations;                     // info status without 0x40
     std::vector<KT_ParameterGroupInfo> parameterGroups;      // groups 1.. when set
     double latitudeChange = 1e308;                           // arc seconds, when set
     int onlyHorizontalStation = 0;
@@ -180,6 +181,8 @@ int ScriptedInfo(int h, int o, KT_ObservationInfo* info)
     const int status = TheScript().real.GetObservationInfoByHandle(h, o, info);
     const auto& flagged = TheScript().flaggedObservations;
     if (std::find(flagged.begin(), flagged.end(), o) != flagged.end()) info->status |= 0x10;
+    const auto& unused = TheScript().unusedObservations;
+    if (std::find(unused.begin(), unused.end(), o) != unused.end()) info->status &= ~0x40;
     return status;
 }
 int ScriptedParameterGroupCount(int h)
@@ -300,6 +303,47 @@ protected:
             if (e.groupKind == 0 && e.second.recordID == vectors[0]) return e.first;
         }
         return tRecordHandle();
+    }
+    // A set-up at BASE with its backsight to NORD, sighting NORD (direction and slope distance) and
+    // OST (direction, zenith angle and slope distance) from the stations' true geometry; a zenith
+    // angle given replaces OST's. Answers the two slope distances.
+    std::array<double, 2> AddSights(const char* ostZenith = nullptr)
+    {
+        MakeStationsAndVectors(0, 1, 1);
+        const auto enu = [](int from, int to) {
+            const auto a = Xyz(kStations[from].lat, kStations[from].lon, kStations[from].h);
+            const auto b = Xyz(kStations[to].lat, kStations[to].lon, kStations[to].h);
+            const double lat = kStations[from].lat * kDeg, lon = kStations[from].lon * kDeg;
+            const double dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
+            const double e = -std::sin(lon) * dx + std::cos(lon) * dy;
+            const double n = -std::sin(lat) * std::cos(lon) * dx - std::sin(lat) * std::sin(lon) * dy + std::cos(lat) * dz;
+            const double u = std::cos(lat) * std::cos(lon) * dx + std::cos(lat) * std::sin(lon) * dy + std::sin(lat) * dz;
+            return std::array<double, 3>{e, n, u};
+        };
+        const long setup = project.Execute("INSERT INTO [Terrestrial Setup] (PointID, InstrumentHeight, BacksightPointID) "
+                                           "VALUES (" + std::to_string(ids[0]) + ", 1.5, " + std::to_string(ids[1]) + ")");
+        std::array<double, 2> distances{};
+        int n = 0;
+        for (int to : {1, 2}) {
+            const long target = project.Execute("INSERT INTO [Terrestrial Setup] (PointID, InstrumentHeight, "
+                                                "BacksightPointID) VALUES (" + std::to_string(ids[to]) + ", 1.5, 0)");
+            const auto v = enu(0, to);
+            const double distance = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+            const double direction = std::fmod(std::atan2(v[0], v[1]) + 2 * M_PI, 2 * M_PI);
+            const std::string zenith = to != 2          ? std::string("NULL")
+                                       : ostZenith ? std::string(ostZenith)
+                                                   : std::to_string(std::acos(v[2] / distance));
+            distances[static_cast<std::size_t>(n++)] = distance;
+            char sql[600];
+            std::snprintf(sql, sizeof sql,
+                          "INSERT INTO [Terrestrial Observation] (TerrestrialSetupID, TargetSetupID, VarianceComponentGroupID, "
+                          "TransformationParameterGroupID, HorizontalAngle, VerticalAngle, Distance, ObservationStatus, "
+                          "ObservationUsage, fAdjustmentEnabled, fUserReversed, fObservationFlag) VALUES (%ld, %ld, 0, 0, "
+                          "%.12f, %s, %.4f, 0, 0, 1, 0, 0)",
+                          setup, target, direction, zenith.c_str(), distance);
+            project.Execute(sql);
+        }
+        return distances;
     }
     // Runs the report with the scripted calls in place.
     int Report(const std::vector<std::string>& fields = {})
@@ -641,38 +685,7 @@ TEST_F(AdjustReport, TerrestrialSightsWriteTheirSubTableWithBacksightsAndDistanc
 {
     // A set-up at BASE with a backsight to NORD, sighting NORD (direction and slope distance) and
     // OST (direction, zenith angle and slope distance) as the stations' true geometry gives them.
-    MakeStationsAndVectors(0, 1, 1);
-    const auto enu = [](int from, int to) {
-        const auto a = Xyz(kStations[from].lat, kStations[from].lon, kStations[from].h);
-        const auto b = Xyz(kStations[to].lat, kStations[to].lon, kStations[to].h);
-        const double lat = kStations[from].lat * kDeg, lon = kStations[from].lon * kDeg;
-        const double dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
-        const double e = -std::sin(lon) * dx + std::cos(lon) * dy;
-        const double n = -std::sin(lat) * std::cos(lon) * dx - std::sin(lat) * std::sin(lon) * dy + std::cos(lat) * dz;
-        const double u = std::cos(lat) * std::cos(lon) * dx + std::cos(lat) * std::sin(lon) * dy + std::sin(lat) * dz;
-        return std::array<double, 3>{e, n, u};
-    };
-    const long setup = project.Execute("INSERT INTO [Terrestrial Setup] (PointID, InstrumentHeight, BacksightPointID) "
-                                       "VALUES (" + std::to_string(ids[0]) + ", 1.5, " + std::to_string(ids[1]) + ")");
-    double distances[2] = {0, 0};
-    int n = 0;
-    for (int to : {1, 2}) {
-        const long target = project.Execute("INSERT INTO [Terrestrial Setup] (PointID, InstrumentHeight, "
-                                            "BacksightPointID) VALUES (" + std::to_string(ids[to]) + ", 1.5, 0)");
-        const auto v = enu(0, to);
-        const double distance = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-        const double direction = std::fmod(std::atan2(v[0], v[1]) + 2 * M_PI, 2 * M_PI);
-        const std::string zenith = to == 2 ? std::to_string(std::acos(v[2] / distance)) : std::string("NULL");
-        distances[n++] = distance;
-        char sql[600];
-        std::snprintf(sql, sizeof sql,
-                      "INSERT INTO [Terrestrial Observation] (TerrestrialSetupID, TargetSetupID, VarianceComponentGroupID, "
-                      "TransformationParameterGroupID, HorizontalAngle, VerticalAngle, Distance, ObservationStatus, "
-                      "ObservationUsage, fAdjustmentEnabled, fUserReversed, fObservationFlag) VALUES (%ld, %ld, 0, 0, "
-                      "%.12f, %s, %.4f, 0, 0, 1, 0, 0)",
-                      setup, target, direction, zenith.c_str(), distance);
-        project.Execute(sql);
-    }
+    const std::array<double, 2> distances = AddSights();
     addin.Run(tAdjustAddIn::kAdjust);
     ASSERT_TRUE(network.Adjusted()) << prompter.LastText();
     log = Recording();
@@ -697,6 +710,45 @@ TEST_F(AdjustReport, TerrestrialSightsWriteTheirSubTableWithBacksightsAndDistanc
     }
     std::sort(targets.begin(), targets.end());
     EXPECT_EQ(targets, (std::vector<std::string>{"NORD", "OST"}));
+    // Every component was used: no table of unused observations.
+    EXPECT_EQ(log.Count("UnusedObservationTableHeader"), 0);
+    EXPECT_EQ(log.Count("UnusedObservationTableRow1"), 0);
+}
+
+TEST_F(AdjustReport, AComponentTheEngineLeftUnusedIsListedOnceUnderItsObservation)
+{
+    AddSights();
+    addin.Run(tAdjustAddIn::kAdjust);
+    ASSERT_TRUE(network.Adjusted()) << prompter.LastText();
+    // The engine answers OST's height component as not used.
+    tRecordHandle sight;
+    int kind = 0;
+    for (int i = 0; i < network.Observations().EntryCount() && !kind; ++i) {
+        tNetObservationEntry e;
+        network.Observations().GetEntry(i, e);
+        tObservationLink link;
+        if (e.groupKind != 1 || !network.Observations().FindLink(e.first, link)) continue;
+        for (int k = 0; k < 3; ++k)
+            if (link.kinds[k] == okcHeightDifference || link.kinds[k] == okcVerticalAngle) {
+                TheScript().unusedObservations.push_back(link.handles[k]);
+                kind = link.kinds[k];
+                sight = e.first;
+            }
+    }
+    ASSERT_NE(kind, 0);
+    log = Recording();
+    ASSERT_EQ(Report({"ObsID", "UnusedObs"}), 1);
+    EXPECT_EQ(log.Count("UnusedObservationTableHeader"), 1);
+    EXPECT_EQ(log.Count("UnusedObservationTableFooter"), 1);
+    const auto rows = log.All("UnusedObservationTableRow1");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->values.at("UnusedObs"), kind == okcHeightDifference ? "Height difference" : "Vertical angle");
+    EXPECT_EQ(rows[0]->values.at("ObsID"), tPacketUtility().RecordHandleSummary(sight).GetString());
+    // The row stands between the table's header and footer.
+    const auto names = log.Names(rows[0]->page);
+    const auto at = [&names](const char* name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
+    EXPECT_LT(at("UnusedObservationTableHeader"), at("UnusedObservationTableRow1"));
+    EXPECT_LT(at("UnusedObservationTableRow1"), at("UnusedObservationTableFooter"));
 }
 
 TEST_F(AdjustReport, ControlOnWithoutControlIsTheEmptyTableAndALatitudeChangeOfPiShowsMinusPi)
