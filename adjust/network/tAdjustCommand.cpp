@@ -246,7 +246,7 @@ void tAdjustNetwork::DeleteAdjustment()
 
 void tAdjustNetwork::Archive()
 {
-    if (computationStatus_ == 7 || !showReports_) return;
+    if (handle_ == 0 || computationStatus_ == 7 || !showReports_) return;
     const std::string path =
         (std::filesystem::path(tOSDirectory::CurrentProjectAdjust().GetString()) / "curr_net.dat").string();
     KeltorNetworkCalls().ClearAdjustment(handle_);

@@ -166,6 +166,7 @@ void tAdjustNetwork::MakeFolders()
 
 void tAdjustNetwork::CloseNetwork()
 {
+    Archive();
     stations_.Detach();
     stations_.Clear();
     observations_.Detach();

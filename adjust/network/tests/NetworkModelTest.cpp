@@ -32,6 +32,7 @@ struct Calls {
     int closes = 0;
     int refuse = 0;
     std::string folder, reportFolder;
+    std::string log;  // clears, archives and closes in their order
     KT_DatumDefinition definition{};
 };
 Calls g_calls;
@@ -51,6 +52,21 @@ int FakeClose(int handle, int)
 {
     EXPECT_EQ(handle, 41);
     ++g_calls.closes;
+    g_calls.log += "close;";
+    return 0;
+}
+
+int FakeClear(int handle)
+{
+    EXPECT_EQ(handle, 41);
+    g_calls.log += "clear;";
+    return 0;
+}
+
+int FakeArchive(int handle, const char* path)
+{
+    EXPECT_EQ(handle, 41);
+    g_calls.log += std::string("archive ") + path + ";";
     return 0;
 }
 
@@ -66,6 +82,8 @@ protected:
         tKeltorNetworkCalls fake;
         fake.OpenEmptyNetwork = &FakeOpen;
         fake.CloseNetwork = &FakeClose;
+        fake.ClearAdjustment = &FakeClear;
+        fake.ArchiveNetwork = &FakeArchive;
         previous_ = SetKeltorNetworkCalls(fake);
         tTarkelSeams::Get() = tTarkelSeams();
         tTarkelSeams::Get().loadFromProject = [this](tAdjustNetwork&) {
@@ -159,6 +177,7 @@ TEST_F(NetworkModel, ModeSystemEventsAndChangesDecideWhenTheNetworkGoesStale)
 TEST_F(NetworkModel, ARefusedOpenLeavesNoNetworkAndTellsTheSurveyorWhenACommandAsks)
 {
     g_calls.refuse = 1;
+    tAppConfig::Put(tString("Pragmas"), tString("ShowKeltorReports"), 1);
     const std::string message =
         "The adjustment network could not be opened: the adjustment engine refused the datum of the project.";
     {
@@ -187,9 +206,11 @@ TEST_F(NetworkModel, ARefusedOpenLeavesNoNetworkAndTellsTheSurveyorWhenACommandA
         network.Invalidate();
         network.EnsureBuilt();
         EXPECT_EQ(g_calls.closes, 1);
+        g_calls.log.clear();
         network.CloseNetwork();
+        EXPECT_EQ(g_calls.log, "");
     }
-    // The refused network had no handle to close.
+    // The refused network had no handle to close or archive.
     EXPECT_EQ(g_calls.closes, 1);
 }
 
@@ -206,7 +227,11 @@ TEST_F(NetworkModel, TheEngineGetsTheAdjustmentFolderOnlyWithTheReportSwitchAndI
         EXPECT_EQ(g_calls.reportFolder, show ? adjust : "");
         EXPECT_EQ(keltor_layout::ReportFolder(g_calls.definition), show ? adjust : "");
         for (const char* name : {"netadj", "terrnet", "geoidnet"}) EXPECT_TRUE(fs::is_directory(fs::path(adjust) / name)) << name;
+        // Closing archives the network into the adjustment folder first, only with the switch.
+        g_calls.log.clear();
         network.CloseNetwork();
+        EXPECT_EQ(g_calls.log, show ? "clear;archive " + (fs::path(adjust) / "curr_net.dat").string() + ";close;"
+                                    : std::string("close;"));
     }
 }
 
