@@ -14,12 +14,15 @@
 #include "engine/access/tPacketUtility.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/StringHelpers.h"
+#include "engine/access/tSourceReference.h"
 #include "engine/db/tPacketRS.h"
+#include "engine/db/tTableRS.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/macros/tMacroCustomization.h"
 
 #include <algorithm>
+#include <numbers>
 #include <string>
 
 namespace {
@@ -37,6 +40,32 @@ tString WithoutReturns(tString text)
 tString Message(unsigned id, const tString& first, const tString& second = tString())
 {
     return tString(Format(FCText(id), static_cast<const char*>(first), static_cast<const char*>(second)));
+}
+
+constexpr unsigned kCopyWrittenText = 59450;
+constexpr unsigned kCopySourceText = 59451;
+
+// Puts a packet into the record set's current row. A point keeps its record id, and its flag
+// fields (types 31) and class (type 33) unless the row is a new copy, which starts free (0) and
+// of class 3; any other table takes the packet whole.
+void CopyIntoRecordSet(tPacketRS& rs, long tableID, long pointTable, const tSurveyPacket& packet, bool asNew)
+{
+    if (tableID != pointTable) {
+        rs.UpdateData(&packet, 0);
+        return;
+    }
+    tSurveyPacket* row = rs.RowPacket();
+    if (!row)
+        return;
+    for (int i = 1; i < packet.FieldCount() && i < row->FieldCount(); ++i) {
+        const int type = static_cast<int>(packet.SurveyFieldType(i));
+        if (type == 31 || type == 33) {
+            if (asNew)
+                row->SetField(i, static_cast<std::int32_t>(type == 31 ? 0 : 3));
+            continue;
+        }
+        row->SetFields(packet, i, i, 1, 1);
+    }
 }
 
 // Runs the body of the procedure over the working packet of the record and takes back what it
@@ -230,7 +259,7 @@ int tFCSelectionProcessor::ProcessRecords()
         if (!rs->SeekByHandle(recordID))
             FCLogMessage(WithoutReturns(Message(55272, query.TableCaption(tableID))));
         else
-            ProcessRecord(*rs, tableID, recordID);
+            recordID = ProcessRecord(*rs, tableID, recordID);
         if (transient) {
             if (rs->IsOpen())
                 rs->Close();
@@ -246,13 +275,18 @@ int tFCSelectionProcessor::ProcessRecords()
     return cancelled ? 0 : 1;
 }
 
-void tFCSelectionProcessor::ProcessRecord(tPacketRS& rs, long tableID, long recordID)
+long tFCSelectionProcessor::ProcessRecord(tPacketRS& rs, long tableID, long recordID)
 {
     tSurveyPacket* row = rs.RowPacket();
     if (!row)
-        return;
+        return recordID;
     // One working copy of the record for every procedure that applies: written once at the end.
+    // A library that clones data writes what each procedure did at once instead, and a second
+    // procedure that names the record works on a copy of it.
     tSurveyPacket working(*row);
+    const bool clone = library_.CloneData();
+    bool identitySeen = false;
+    long lastCopy = 0;
     tFCMatchPositions positions;
     tFCRecord context(tableID, &working);
     // The record the procedures work on: the project's record, or the new record of a map
@@ -287,6 +321,15 @@ void tFCSelectionProcessor::ProcessRecord(tPacketRS& rs, long tableID, long reco
                 unchanged = false;
                 continue;
             }
+            if (clone && !mapped && p.Kind() != fcpMap && tFCSeams::SetsIdentity() && tFCSeams::SetsIdentity()(p)) {
+                if (!identitySeen) {
+                    identitySeen = true;
+                } else if (const long copy = WriteCopy(rs, tableID, recordID, working); copy > 0) {
+                    // The working packet keeps the record's id: the code it has consumed is the
+                    // record's.
+                    key = lastCopy = copy;
+                }
+            }
             p.ApplyValues(table, key, current);
             if (p.Kind() == fcpMap) {
                 // A map runs only before any other procedure applied, and re-arms them all: from
@@ -311,9 +354,15 @@ void tFCSelectionProcessor::ProcessRecord(tPacketRS& rs, long tableID, long reco
                 continue;
             }
             tMacroCustomization customisation;
+            const tSurveyPacket before(*current);
             RunBodyOver(p, table, *current, arguments, customisation);
             RunSubprocedures(p, table, *current, positions);
             p.ApplyEntities(context);
+            if (clone && !mapped && !tPacketUtility().Equals(&before, current, 1) && rs.SeekByHandle(key)) {
+                rs.Edit();
+                CopyIntoRecordSet(rs, tableID, pointTable_, *current, false);
+                rs.Update();
+            }
             topLevelState_[k] = 2;
             unchanged = false;
             anyApplied = true;
@@ -340,7 +389,7 @@ void tFCSelectionProcessor::ProcessRecord(tPacketRS& rs, long tableID, long reco
             target->UpdateData(current, 0);
             target->Update();
         }
-    } else if (anyApplied) {
+    } else if (anyApplied && !clone) {
         rs.Edit();
         rs.UpdateData(&working, 0);
         rs.Update();
@@ -348,6 +397,42 @@ void tFCSelectionProcessor::ProcessRecord(tPacketRS& rs, long tableID, long reco
     for (size_t k = 0; k < topLevel_.size(); ++k)
         if (topLevelState_[k] == 2)
             topLevel_[k]->FinishLineWork();
+    return lastCopy > 0 ? lastCopy : recordID;
+}
+
+long tFCSelectionProcessor::WriteCopy(tPacketRS& rs, long tableID, long baseID, tSurveyPacket& working)
+{
+    // The copy is a new row of the record's table; the record set then stands on it, so what the
+    // procedure does goes to the copy.
+    rs.AddNew(0);
+    CopyIntoRecordSet(rs, tableID, pointTable_, working, true);
+    const long copy = rs.UpdateAndMoveLast();
+    if (copy <= 0)
+        return 0;
+    if (tableID == pointTable_) {
+        // The copy stands where the point stands: a reduced observation of no length joins them.
+        tReducedObservationRS observation;
+        observation.Open(nullptr, 3, 3, 512);
+        observation.AddNew(0);
+        tReducedObservationTbl& r = observation.RowData();
+        r.FromPointID = static_cast<std::int32_t>(baseID);
+        r.ToPointID = static_cast<std::int32_t>(copy);
+        r.SourceReferenceID = static_cast<std::int32_t>(
+            tSourceReference::NewSourceReference(FCText(kCopySourceText), stCAD, 1));
+        r.Azimuth = std::numbers::pi / 2;
+        r.ReducedDistance1 = 0;
+        r.ReducedDistance2 = 0;
+        r.Quality = 1;
+        r.ObservationStatus = 0;
+        r.ObservationUsage = 0;
+        observation.UpdateAndMoveLast();
+        observation.Close();
+    }
+    AppendToRunSelection(tRecordHandle(tableID, copy));
+    tTableQuery query;
+    FCLogMessage(WithoutReturns(Message(kCopyWrittenText, query.TableCaption(tableID),
+                                        SummaryOf(tableID, baseID, &working))));
+    return copy;
 }
 
 long tFCSelectionProcessor::StoreMapped(long tableID, tSurveyPacket& packet)

@@ -50,7 +50,9 @@ private:
     void BuildInitialization();
     int ProcessRecords();
     void Finish();
-    void ProcessRecord(tPacketRS& rs, long tableID, long recordID);
+    // Answers the id of the last copy of the record written, else the record's own.
+    long ProcessRecord(tPacketRS& rs, long tableID, long recordID);
+    long WriteCopy(tPacketRS& rs, long tableID, long baseID, tSurveyPacket& working);
     // Writes the record a map procedure made as a new row of its table; its id, 0 when none.
     long StoreMapped(long tableID, tSurveyPacket& packet);
     void RunSubprocedures(tFCProcedure& parent, long tableID, tSurveyPacket& packet, tFCMatchPositions& positions);

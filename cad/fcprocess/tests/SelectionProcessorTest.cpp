@@ -10,6 +10,9 @@
 #include "components/desktopfw/app/tProgressBar.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/tTableQuery.h"
+#include "engine/db/tTableRS.h"
+
+#include <cstdio>
 
 #include <stdexcept>
 
@@ -38,6 +41,12 @@ protected:
             }
             auto* packet = static_cast<tSurveyPacket*>(records.PacketOf(static_cast<std::int32_t>(record.Table())));
             ASSERT_NE(packet, nullptr);
+            // A renaming body names the record after the procedure as well (NOTE names nothing).
+            if (renaming && p.Name() != "NOTE") {
+                const int name = packet->Definition()->FieldIndex("Name");
+                ASSERT_GE(name, 0);
+                records.SetField(static_cast<std::int32_t>(record.Table()), name, p.Name());
+            }
             const int field = packet->Definition()->FieldIndex("Description");
             if (field < 0)
                 return;
@@ -98,6 +107,7 @@ protected:
     tSelectionSet output;
     std::vector<std::string> ran;
     std::string fail;
+    bool renaming = false;
 };
 
 TEST_F(SelectionProcessing, ProceduresApplyInRankOrderAndTheRecordIsWrittenOnce)
@@ -113,6 +123,79 @@ TEST_F(SelectionProcessing, ProceduresApplyInRankOrderAndTheRecordIsWrittenOnce)
     EXPECT_EQ(ran, (std::vector<std::string>{"FENCE", "CURB", "CURB"}));
     // The record that no procedure handled is named while the warning class is on.
     EXPECT_NE(Logged().find("No feature code procedure applied to a record of"), std::string::npos) << Logged();
+}
+
+// With clonedata the first procedure that names a point changes the point itself; each later one
+// writes a copy of the point as it stands then, joined to it by a reduced observation of no
+// length, and names the copy. Without clonedata both edit the one point.
+TEST_F(SelectionProcessing, CloneDataWritesACopyForEveryFurtherRenamingProcedure)
+{
+    renaming = true;
+    const auto installed = tFCSeams::SetsIdentity();
+    tFCSeams::SetsIdentity() = [](const tFCProcedure& p) { return p.Name() != "NOTE"; };
+    struct Case {
+        const char* header;
+        const char* points;  // Name=Description of the point and its copies, in id order
+        int copies;
+    } cases[] = {
+        // NOTE names nothing: its edit goes to the copy CURB made.
+        {"clonedata yes\n", "FENCE=FENCE;\nCURB=FENCE;CURB;NOTE;\nWALL=FENCE;CURB;NOTE;WALL;\n", 2},
+        {"clonedata no\n", "WALL=FENCE;CURB;NOTE;WALL;\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        output = tSelectionSet();
+        log.clear();
+        Load(std::string(c.header) +
+             "procedure FENCE\nbegin\nend\nprocedure CURB\nbegin\nend\nprocedure NOTE\nbegin\nend\n"
+             "procedure WALL\nbegin\nend\n");
+        const std::int32_t a = AddCoded("A", "FENCE CURB NOTE WALL");
+        const std::string id = std::to_string(a);
+        EXPECT_EQ(Run({a}), 1);
+        EXPECT_EQ(Sqlite("SELECT Name || '=' || IFNULL(Description, '') FROM Point WHERE PointID >= " + id +
+                         " ORDER BY PointID"),
+                  c.points);
+        const std::string copies = Sqlite("SELECT PointID FROM Point WHERE PointID > " + id + " ORDER BY PointID");
+        // The reduced observations from the point, as the record set reads them.
+        std::string observations;
+        tReducedObservationRS rs;
+        rs.Open(nullptr, 3, 3, 512);
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+            const tReducedObservationTbl& r = rs.RowData();
+            if (r.FromPointID != a)
+                continue;
+            char line[160];
+            std::snprintf(line, sizeof line, "%d %.16f %g %g %d\n", r.ToPointID, r.Azimuth, r.ReducedDistance1,
+                          r.ReducedDistance2, r.Quality);
+            observations += line;
+        }
+        rs.Close();
+        size_t logged = 0;
+        for (const std::string& line : log)
+            logged += line.find("A copy of a record of Point was written") != std::string::npos;
+        EXPECT_EQ(logged, static_cast<size_t>(c.copies)) << Logged();
+        if (c.copies == 0) {
+            EXPECT_EQ(observations, "");
+            EXPECT_EQ(copies, "");
+            continue;
+        }
+        // One observation of no length a quarter turn to each copy.
+        std::string expected;
+        for (size_t at = 0, end; (end = copies.find('\n', at)) != std::string::npos; at = end + 1)
+            expected += copies.substr(at, end - at) + " 1.5707963267948966 0 0 1\n";
+        EXPECT_EQ(observations, expected);
+        // Each copy joins the run's output.
+        std::string listed;
+        for (int i = 0; i < output.Count(); ++i)
+            if (output.GetAt(i).TableID() == PointTable())
+                listed += std::to_string(output.GetAt(i).recordID) + "\n";
+        EXPECT_EQ(listed, copies);
+        // A copy starts free, whatever the point it copies was.
+        EXPECT_EQ(Sqlite("SELECT COUNT(*) FROM Point WHERE PointID > " + id +
+                         " AND NetworkFlowOut = 0 AND FlowOut2 = 0 AND FlowOut3 = 0"),
+                  std::to_string(c.copies) + "\n");
+    }
+    tFCSeams::SetsIdentity() = installed;
 }
 
 TEST_F(SelectionProcessing, CodesWithDigitsMatchTheirOwnProcedures)
