@@ -436,8 +436,15 @@ tString tOldFCLibraryReader::Caption(long tableID, int fieldType)
 {
     const tSurveyPacketDefn* d = schema_.definition ? schema_.definition(tableID) : nullptr;
     int index = -1;
-    if (!d || !tPacketUtility::FindFieldOfType(d, fieldType, index, 0))
+    if (!d)
         return tString();
+    if (!tPacketUtility::FindFieldOfType(d, fieldType, index, 0)) {
+        // A point table keeps its code in a feature code field rather than a plain string one:
+        // without it the converted procedures would match a field the table does not have.
+        const long points = schema_.pointTableID ? schema_.pointTableID() : 0;
+        if (fieldType != sftString || tableID != points || !tPacketUtility::FindFieldOfType(d, sftFeatureCode, index, 0))
+            return tString();
+    }
     return d->Caption(index);
 }
 

@@ -8,6 +8,7 @@
 #include "cad/fcprocess/tFCProcedureRecords.h"
 #include "cad/fcprocess/tFCProgram.h"
 #include "cad/featurecode/tOldFCLibraryReader.h"
+#include "cad/featurecode/tFCLibraryReader.h"
 #include "cad/featurecode/tFCArgumentValues.h"
 #include "cad/featurecode/tests/LineWorkSupport.h"
 #include "../../shell/tests/CADTestSupport.h"
@@ -300,6 +301,20 @@ TEST_F(FeatureCodePrograms, ConvertedStatementsCompileBack)
         const size_t start = text.find('\n', text.find("BEGIN ", from)) + 1;
         return text.substr(start, text.find("END \n", start) - start);
     };
+    // The whole converted library reads back in the project with every procedure: its match
+    // field is the point table's code field.
+    {
+        tFCLibrary whole;
+        tFCLibraryReader reader(&whole);
+        reader.OpenText(text, "converted.fcl");
+        ASSERT_TRUE(reader.Read()) << reader.ErrorText().GetString();
+        EXPECT_EQ(Logged(), "") << text;
+        EXPECT_NE(whole.FindProcedure("FENCE"), nullptr) << text;
+        EXPECT_NE(whole.FindProcedure("KERB"), nullptr) << text;
+        tTableQuery query;
+        EXPECT_EQ(whole.MatchField(), query.Definition(query.PointTableID())->FieldIndex("FeatureCode")) << text;
+        log.clear();
+    }
     const std::string fence = bodyOf("PROCEDURE FENCE"), kerb = bodyOf("SUBPROC KERB");
     ASSERT_EQ(std::count(fence.begin(), fence.end(), '\n'), 22) << text;
     ASSERT_EQ(kerb, "  Curves()\n") << text;
