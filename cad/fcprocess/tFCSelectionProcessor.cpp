@@ -42,8 +42,8 @@ tString Message(unsigned id, const tString& first, const tString& second = tStri
     return tString(Format(FCText(id), static_cast<const char*>(first), static_cast<const char*>(second)));
 }
 
-constexpr unsigned kCopyWrittenText = 59450;
-constexpr unsigned kCopySourceText = 59451;
+constexpr unsigned kCopyWrittenText = 59495;
+constexpr unsigned kCopySourceText = 59496;
 
 // Puts a packet into the record set's current row. A point keeps its record id, and its flag
 // fields (types 31) and class (type 33) unless the row is a new copy, which starts free (0) and

@@ -4,6 +4,7 @@
 #include "cad/annotation/tAnnotationCommands.h"
 #include "cad/design-exchange/tDesignProjectImport.h"
 #include "cad/design-exchange/tSurfaceDialogs.h"
+#include "cad/design-exchange/tVeldranExportFilter.h"
 #include "cad/dwg/tAutoCADExportFilter.h"
 #include "cad/dwg/tAutoCADImportFilter.h"
 #include "cad/editing/tCADEditPacket.h"
@@ -116,6 +117,8 @@ tCADSubSystem::tCADSubSystem() : tSubSystem(new tCADCommandTarget, nullptr), cli
     InstallLayerDialogs();
     // The annotation commands' dialogs.
     InstallAnnotationCommands();
+    // The map interface file export.
+    InstallMapInterfaceExport();
     // The drawing export.
     InstallDrawingExport();
     // The drawing import.

@@ -155,14 +155,15 @@ int CircleFromThreePoints(const tNEE& p1, const tNEE& p2, const tNEE& p3, tMeasu
     return 1;
 }
 
-double AngleSubtendedByArc(const tNEE& start, const tNEE& end, const tNEE& third, double radius, tMeasurementSpace space)
+double AngleSubtendedByArc(const tNEE& start, const tNEE& end, const tNEE& third, double radius, tMeasurementSpace space,
+                           double halfCircleTolerance)
 {
     if (radius == 0) return kNullDouble;
     tWorldDistance chord;
     tWorldAzimuth t1, t2, z;
     if (SeparationBetweenCoords(start, end, space, chord, space, t1, z).ErrorCode() != 0) return kNullDouble;
     const double h = IsNullDouble(chord.Distance()) ? kNullDouble : chord.Distance() / (std::fabs(radius) + std::fabs(radius));
-    double angle = IsNullDouble(h) || h - 1 >= -1e-14 ? M_PI : 2 * std::asin(h);
+    double angle = IsNullDouble(h) || h - 1 >= -halfCircleTolerance ? M_PI : 2 * std::asin(h);
     tWorldDistance unused;
     SeparationBetweenCoords(start, third, space, unused, space, t2, z);
     if (CogoSign(AngleDifference(t1.Azimuth(), t2.Azimuth())) != CogoSign(radius)) angle = 2 * M_PI - angle;

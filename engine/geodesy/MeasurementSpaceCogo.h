@@ -26,6 +26,7 @@ int BearingBearingIntersection(const tNEE& first, const tWorldAzimuth& firstAzim
                                tNEE& intersection);
 int CircleFromThreePoints(const tNEE& p1, const tNEE& p2, const tNEE& p3, tMeasurementSpace space, tNEE& centre,
                           double& radius);
-// Radians, or the null value.
+// Radians, or the null value. A chord within the tolerance of the diameter (as a share of it) is
+// taken as a half circle.
 double AngleSubtendedByArc(const tNEE& start, const tNEE& end, const tNEE& third, double radius,
-                           tMeasurementSpace space);
+                           tMeasurementSpace space, double halfCircleTolerance = 1e-14);
