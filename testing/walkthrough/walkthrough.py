@@ -2372,6 +2372,44 @@ def edit_a_new_roads_vertical_profile(walk):
         raise StepFailed("the desktop ended with the road link")
 
 
+def export_the_plan_as_a_map_interface_file(walk):
+    """File > Export of the plan for the map product: the list bar's Export task, the "Map
+    Interface File" entry of the Other tab, all records, and a file chosen in the save dialog. The
+    file must end its lines in CR LF, open with the header and the project's coordinate system
+    record, and hold one point record for every point of the project."""
+    dialog = open_export_on(walk, OTHER_TAB)
+    walk.click_control(dialog, EXPORT, IMPORT_FILTER_LIST, 0)
+    walk.type(dialog, "Map")
+    time.sleep(0.5)
+    walk.screenshot("map-interface-export-filter.png")
+    walk.click_control(dialog, EXPORT, 1237)  # all records
+    walk.click_control(dialog, EXPORT, 1)
+    path = os.path.join(walk.work, "plan-map.dat")
+    chooser = walk.window("Save As", 20)
+    walk.key(chooser, "ctrl+a")
+    walk.type(chooser, path)
+    walk.key(chooser, "Return")
+    answered = 0
+    end = time.monotonic() + 60
+    while time.monotonic() < end and not os.path.exists(path):
+        answered += walk.answer_messages(1)
+    if not os.path.exists(path):
+        raise StepFailed("no map interface file was written to %s (%d messages answered)" % (path, answered))
+    walk.until(lambda: not walk.windows("Export"), 30, "the Export dialog stayed open after the export")
+    data = open(path, "rb").read()
+    lines = data.split(b"\r\n")
+    points = int(walk.sql("SELECT COUNT(*) FROM Point")[0][0])
+    records = lines.count(b"POINTREC")
+    bare = data.replace(b"\r\n", b"").count(b"\n")
+    walk.note("map interface file %s: %d lines, %d point records for %d points, first lines %s"
+              % (path, len(lines), records, points, lines[:5]))
+    if bare or not lines[0].startswith(b"VELDRAN INTERFACE FILE VERSION 1.0") or b"PROJECTION REC" not in lines:
+        raise StepFailed("the map interface file does not open with its header and coordinate system record "
+                         "in CR LF lines: %s" % lines[:6])
+    if records != points:
+        raise StepFailed("the map interface file holds %d point records for %d points" % (records, points))
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -2418,6 +2456,7 @@ STEPS = [
     ("the import and export dialogs of the road link", import_and_export_dialogs_of_the_road_link),
     ("assign templates along a new road in the road link", assign_templates_along_a_new_road),
     ("open a new road's vertical profile in the road link", edit_a_new_roads_vertical_profile),
+    ("export the plan as a map interface file", export_the_plan_as_a_map_interface_file),
 ]
 
 
