@@ -18,7 +18,6 @@
 
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace mcdbssf_impl {
@@ -158,12 +157,13 @@ int write_file_tracking(std::FILE* file, std::uint32_t fileId, const GpsTime* st
 
 }  // namespace mcdbssf_impl
 
-int mcdbssf_exists(const char* name, std::int32_t solutionId, const char* extension)
+int mcdbssf_path(const char* name, std::int32_t solutionId, const char* extension, char* buffer, std::size_t size)
 {
+    using namespace mcdbssf_impl;
     std::string path;
-    if (!mcdbssf_impl::result_path(name, solutionId, extension, &path)) return 0;
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? 1 : 0;
+    if (!buffer || !result_path(name, solutionId, extension, &path) || path.size() >= size) return fail(__LINE__);
+    std::memcpy(buffer, path.c_str(), path.size() + 1);
+    return 0;
 }
 
 std::FILE* mcdbssf_open(const char* name, std::int32_t solutionId, const char* extension, const char* mode)

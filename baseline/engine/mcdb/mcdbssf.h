@@ -4,6 +4,7 @@
 // it returns.
 #include "baseline/engine/util/gpstime.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -16,8 +17,9 @@ std::FILE* mcdbssf_open(const char* name, std::int32_t solutionId, const char* e
 // that record's data is not 72 bytes long (a foreign or damaged file: nothing is written).
 int mcdbssf_set_solution_flag(std::FILE* file, const char* name, std::int32_t solutionId, const char* extension,
                               int n, std::int8_t flag);
-// 1 when the file by name, or else the solution's file, exists; 0 otherwise (nothing traced).
-int mcdbssf_exists(const char* name, std::int32_t solutionId, const char* extension);
+// The path mcdbssf_open takes for the name, solution id and extension into the buffer; 0, or -1
+// (traced) when the data folder cannot be had or the path does not fit.
+int mcdbssf_path(const char* name, std::int32_t solutionId, const char* extension, char* buffer, std::size_t size);
 // The opening records of a result file at the file's position: an empty position header (state
 // -99, week 0), the engine's creator text (type 211, kind 0) and the current processing controls.
 // Without an open file the file is created ("w+b", an old one emptied) and closed after. 0 or -1.

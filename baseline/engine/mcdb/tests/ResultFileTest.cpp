@@ -117,6 +117,13 @@ TEST_F(McdbResultFiles, AnUnnamedFileIsTheSolutionIdInTheDataFolder)
     std::fclose(f);
     EXPECT_TRUE(Exists(Path("00000007.ssk")));
     EXPECT_EQ(mcdbssf_open(nullptr, 8, nullptr, "rb"), nullptr);
+    // The path it takes, and one that does not fit the buffer.
+    char path[512];
+    ASSERT_EQ(mcdbssf_path(nullptr, 42, nullptr, path, sizeof path), 0);
+    EXPECT_EQ(std::filesystem::path(path), std::filesystem::path(Path("00000042.sst")));
+    ASSERT_EQ(mcdbssf_path("given.sst", 42, "ssk", path, sizeof path), 0);
+    EXPECT_STREQ(path, "given.sst");
+    EXPECT_EQ(mcdbssf_path(nullptr, 42, nullptr, path, 8), -1);
 }
 
 // ---- the records the database writes into new result files, on the GEONET pair: read by an

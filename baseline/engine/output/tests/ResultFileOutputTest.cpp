@@ -708,11 +708,13 @@ TEST_F(ResultFileOutput, MissingResultFileIsMadeWithItsOpeningRecordsAndTracking
     EXPECT_GE(list_length(both), run->baselines[0].baseline_sv_count);
     ph_tracking_free(both);
 
-    // A file whose tracking cannot be written fails the output.
+    // A file whose tracking cannot be written fails the output and leaves no file behind.
     std::filesystem::remove(result);
     run->files[1].file_id = 9;
     EXPECT_EQ(ssfout_write_solution(run, 7), 12);
     run->files[1].file_id = 2;
+    EXPECT_FALSE(std::filesystem::exists(result));
+    EXPECT_FALSE(std::filesystem::exists(result + ".new"));
 }
 
 TEST_F(ResultFileOutput, StationTextsOfTheInstalledWriterAreTheSegmentsPointNames)
