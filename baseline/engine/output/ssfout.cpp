@@ -25,6 +25,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <vector>
 
 OutputSeams& output_seams()
@@ -654,7 +657,25 @@ std::int16_t ssfout_write_solution(EstimatorRun* run, std::uint32_t solutionId)
     // Refused before anything is appended: a solution block without its covariance would spoil
     // the file for every reader.
     if (so_covariance_too_large(run)) return ssfout_fail(__LINE__);
-    std::FILE* file = mcdbssf_open(nullptr, static_cast<std::int32_t>(solutionId), nullptr, "r+b");
+    const auto id = static_cast<std::int32_t>(solutionId);
+    // A solution without its result file gets one: the opening records and the tracking of the
+    // run's observation files over its span, written under a name of its own and renamed into
+    // place whole, so that a failure leaves no file that lacks part of its tracking.
+    char path[1024];
+    if (mcdbssf_path(nullptr, id, nullptr, path, sizeof path) != 0) return ssfout_fail(__LINE__);
+    std::error_code missing;
+    if (!std::filesystem::exists(path, missing)) {
+        const std::string fresh = std::string(path) + ".new";
+        std::vector<std::uint32_t> ids;
+        for (std::uint16_t i = 0; i < run->file_count; ++i) ids.push_back(run->files[i].file_id);
+        if (mcdbssf_write_tracking(nullptr, fresh.c_str(), id, nullptr, static_cast<std::int16_t>(ids.size()),
+                                   ids.data(), &run->span_start, &run->span_end) != 0 ||
+            std::rename(fresh.c_str(), path) != 0) {
+            std::remove(fresh.c_str());
+            return ssfout_fail(__LINE__);
+        }
+    }
+    std::FILE* file = mcdbssf_open(nullptr, id, nullptr, "r+b");
     if (!file) return ssfout_fail(__LINE__);
     auto failClosed = [file](int line) {
         std::fclose(file);
@@ -675,6 +696,9 @@ std::int16_t ssfout_write_solution(EstimatorRun* run, std::uint32_t solutionId)
 
 void ssfout_install_seams()
 {
+    output_seams().write_feature_texts = [](std::FILE* file, std::uint32_t fileId, const GpsTime* time) {
+        return mcdbssf_write_feature_codes(file, fileId, time);
+    };
     estimator_seams().write_static_result = [](EstimatorRun* run, std::uint32_t solutionId) {
         return ssfout_write_solution(run, solutionId);
     };

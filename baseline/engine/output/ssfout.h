@@ -28,8 +28,9 @@ struct SsfSolutionSummary;
 // The largest number of stations with estimated coordinates whose covariance fits one record.
 inline constexpr int SSFOUT_MAX_COVARIANCE_STATIONS = 5;
 
-// Appends the static solution to the result file of the solution id. 0, 12 or the failing
-// step's code.
+// Appends the static solution to the result file of the solution id; a missing file is made
+// first with its opening records and the tracking of the run's observation files over the run's
+// span. 0, 12 or the failing step's code.
 std::int16_t ssfout_write_solution(EstimatorRun* run, std::uint32_t solutionId);
 // The summary group at the end of the open file (also for the kinematic output). 0 or 12.
 std::int16_t ssfout_write_summary(EstimatorRun* run, std::FILE* file);
@@ -60,6 +61,7 @@ struct UsedSpan {
 std::vector<UsedSpan> ssfout_used_spans(std::uint32_t firstFile, std::uint32_t secondFile, std::int16_t sv,
                                         std::uint8_t band, std::vector<UsedSpan>& spans);
 
-// Fills the estimator's result file entry (write_static_result) with ssfout_write_solution; done
-// when the engine is loaded, and by tests after they empty the entries.
+// Fills the estimator's result file entry (write_static_result) with ssfout_write_solution and the
+// station texts entry with the observables database's writer of an occupation's texts; done when
+// the engine is loaded, and by tests after they empty the entries.
 void ssfout_install_seams();

@@ -3,7 +3,8 @@
 // the engine's solution detail and used tracking readers, the stations' latitude, longitude and
 // height against GeographicLib's CartConvert and the summary's critical values against scipy;
 // the used spans cut by observation edits as a table; the unknown antenna and the covariance too
-// large for a record; the end-of-pass update writing through its entry.
+// large for a record; a missing result file made with its opening records and tracking; the
+// station texts of the installed writer; the end-of-pass update writing through its entry.
 #include "baseline/engine/crauto/obsedit.h"
 #include "baseline/engine/crbatch/testmode.h"
 #include "baseline/engine/crblsum/procseg.h"
@@ -16,14 +17,18 @@
 #include "baseline/engine/estimator/matrix.h"
 #include "baseline/engine/interface/ferrixcomm.h"
 #include "baseline/engine/mcdb/mcdbcdbp.h"
+#include "baseline/engine/mcdb/mcdbseg.h"
 #include "baseline/engine/mcdb/mcdbutil.h"
+#include "baseline/engine/phase/ph_tq8.h"
 #include "baseline/engine/phase/ssf.h"
+#include "baseline/engine/util/darray.h"
 #include "baseline/engine/output/outputseams.h"
 #include "baseline/engine/output/ssfout.h"
 #include "components/mirfex/Mirfex.h"
 #include "components/taldrun/Taldrun.h"
 #include "testing/FerrixGeonetPair.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -110,6 +115,8 @@ protected:
     void SetUp() override
     {
         FerrixGeonetPair::SetUp();
+        // The entries as a test fills them, not as the engine's load left them.
+        output_seams_reset();
         // Result files go to the project's data folder.
         ProjInfoBlock block{};
         block.projectId = 1;
@@ -666,11 +673,70 @@ TEST_F(ResultFileOutput, CovarianceOfSixStationsIsRefusedBeforeAnythingIsWritten
     for (int i = 0; i < 2; ++i) run->files[i].position_param = i == 1 ? 1 : 0;
 }
 
-TEST_F(ResultFileOutput, MissingResultFileFails)
+TEST_F(ResultFileOutput, MissingResultFileIsMadeWithItsOpeningRecordsAndTracking)
 {
     std::filesystem::remove(result);
+    ASSERT_EQ(ssfout_write_solution(run, 7), 0) << LogText();
+    const std::vector<Decoded> r = Decode(result);
+    // The opening records and each file's tracking, then the solution.
+    std::vector<int> types = TypesOf(r);
+    ASSERT_GE(types.size(), 3u);
+    EXPECT_EQ(std::vector<int>(types.begin(), types.begin() + 3),
+              (std::vector<int>{SSF_POSITION_HEADER, SSF_TEXT, SSF_CONTROLS}));
+    const auto obsFiles = OfType(r, SSF_OBS_FILE);
+    ASSERT_EQ(obsFiles.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(obsFiles[i]->num("id"), run->files[i].file_id);
+        EXPECT_EQ(obsFiles[i]->num("startWeek"), run->span_start.week);
+        EXPECT_EQ(obsFiles[i]->num("startSec"), run->span_start.seconds);
+        EXPECT_EQ(obsFiles[i]->num("endSec"), run->span_end.seconds);
+    }
+    EXPECT_EQ(OfType(r, SSF_RECEIVER).size(), 2u);
+    const auto head = std::find(types.begin(), types.end(), SSF_SOLUTION);
+    ASSERT_NE(head, types.end());
+    EXPECT_EQ(*(head - 1), SSF_RECEIVER);
+    // The header took the first station as its reference.
+    EXPECT_EQ(r[0].num("state"), 0);
+    EXPECT_EQ(r[0].num("epochs"), 1);
+    SolutionDetail* d = ssfdtl_read(result.c_str(), 1, 0);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->solution_type, 8);
+    ssfdtl_free(d);
+    char name1[20] = {}, name2[20] = {};
+    EngineList* both = list_create();
+    ASSERT_EQ(ph_tracking_read(result.c_str(), 0, name1, name2, both), 0);
+    EXPECT_GE(list_length(both), run->baselines[0].baseline_sv_count);
+    ph_tracking_free(both);
+
+    // A file whose tracking cannot be written fails the output and leaves no file behind.
+    std::filesystem::remove(result);
+    run->files[1].file_id = 9;
     EXPECT_EQ(ssfout_write_solution(run, 7), 12);
+    run->files[1].file_id = 2;
     EXPECT_FALSE(std::filesystem::exists(result));
+    EXPECT_FALSE(std::filesystem::exists(result + ".new"));
+}
+
+TEST_F(ResultFileOutput, StationTextsOfTheInstalledWriterAreTheSegmentsPointNames)
+{
+    ssfout_install_seams();
+    // The rover's occupation is named, the base's is not.
+    McdbRecordSet* set = mcdbseg_open(static_cast<std::int32_t>(run->files[1].file_id), MCDB_WRITE);
+    ASSERT_NE(set, nullptr);
+    McdbNode* node = mcdbseg_find_at_time(set, &run->span_start);
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(mcdbseg_set_field(node, 42, "3040 pillar"), 0);
+    ASSERT_EQ(mcdbseg_write(set, node), 0);
+    mcdbseg_close(set);
+    ASSERT_EQ(ssfout_write_solution(run, 7), 0) << LogText();
+    const std::vector<Decoded> r = Decode(result);
+    const auto texts = OfType(r, SSF_STATION_TEXT);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->text("data"), "333034302070696c6c6172");  // "3040 pillar"
+    // It closes the second station's group.
+    const std::vector<int> types = TypesOf(r);
+    const auto at = std::find(types.begin(), types.end(), SSF_STATION_TEXT);
+    EXPECT_EQ(*(at - 1), SSF_POSITION_OFFSET);
 }
 
 TEST_F(ResultFileOutput, EndOfPassUpdateWritesTheResultFile)
@@ -680,8 +746,11 @@ TEST_F(ResultFileOutput, EndOfPassUpdateWritesTheResultFile)
         *id = 7;
         return 0;
     };
+    // The solution's result file does not exist yet: the update makes it.
+    std::filesystem::remove(result);
     ASSERT_EQ(run_state_update(run, 3), 0);
     const std::vector<Decoded> r = Decode(result);
+    EXPECT_EQ(OfType(r, SSF_OBS_FILE).size(), 2u);
     EXPECT_EQ(OfType(r, SSF_SOLUTION).size(), 1u);
     EXPECT_EQ(OfType(r, SSF_COVARIANCE).size(), 1u);
 }
