@@ -159,6 +159,8 @@ TEST_F(MapInterfaceExport, ThePlanWholeWithItsHeaderAndCoordinateSystem)
                                   "DATUM TRANS     Three Parameter, 0.000000, 0.000000, 0.000000\nEND\n");
     EXPECT_EQ(Join(lines, 11, lines.size()), kRecords);
     EXPECT_FALSE(std::filesystem::exists(Out("all.dat.writing")));
+    // The map import's tests read this very file back.
+    EXPECT_EQ(Read(Out("all.dat")), Read(SUITE_SOURCE_DIR "/survey/imports/tests/data/map_export.dat"));
 }
 
 TEST_F(MapInterfaceExport, EveryProjectionKindHasItsNameAndItsParameters)

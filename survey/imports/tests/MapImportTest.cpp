@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,33 @@ TEST_F(MapImport, PointsLinesAndTextsGoIntoTheProjectAndTheSelection)
     EXPECT_EQ(InSet(25), 1);
     EXPECT_EQ(InSet(36), 1);
     EXPECT_TRUE(reporter_.Lines().empty()) << Messages();
+}
+
+// A file as the CAD library's map interface export writes it (CR LF lines, the code page's degree
+// sign, a coordinate system record, style tables, a point of a generated name for an arc's centre)
+// comes back with every point, line, curve, arc and text where the plan had them.
+TEST_F(MapImport, AFileOfTheMapInterfaceExportComesBackWhole)
+{
+    std::ifstream in(SUITE_SOURCE_DIR "/survey/imports/tests/data/map_export.dat", std::ios::binary);
+    const std::string map((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(map.empty());
+    ASSERT_EQ(Import(map), 0) << Messages();
+    // The generated name stands for no name.
+    EXPECT_EQ(Sql("SELECT Name, round(Easting, 4), round(Northing, 4), IFNULL(round(Elevation, 4), 'none'), FeatureCode "
+                  "FROM Point ORDER BY Name;"),
+              "|600.0|1000.0|none|\nA|500.0|1000.0|10.0|MH\nB|520.0|1010.0|11.5|KB\nC|540.0|1000.0|12.0|KB\n"
+              "D|500.0|990.0|none|\nF|600.0|1000.0|none|\nG|620.0|1000.0|5.0|\nH|600.0|1020.0|7.0|\n");
+    EXPECT_EQ(Sql("SELECT s.Name, e.Name, l.Name FROM Line JOIN Point s ON s.PointID = Line.StartPointID JOIN Point e "
+                  "ON e.PointID = Line.EndPointID JOIN Layer l ON l.LayerID = Line.LayerID;"),
+              "A|B|Roads\n");
+    EXPECT_EQ(Sql("SELECT s.Name, e.Name, round(Billow, 6) FROM Curve JOIN Point s ON s.PointID = Curve.StartPointID "
+                  "JOIN Point e ON e.PointID = Curve.EndPointID;"),
+              "B|C|0.4\n");
+    EXPECT_EQ(Sql("SELECT s.Name, e.Name, c.Name FROM Arc JOIN Point s ON s.PointID = Arc.StartPointID JOIN Point e "
+                  "ON e.PointID = Arc.EndPointID JOIN Point c ON c.PointID = Arc.CentrePointID ORDER BY Arc.rowid;"),
+              "G|H|F\nG|H|\n");
+    EXPECT_EQ(Sql("SELECT TextExpression, round(Easting, 4), round(Northing, 4) FROM Text ORDER BY rowid;"),
+              "Manhole 12|505.0|1005.0\none|two|three|530.0|995.0\n");
 }
 
 // One fixture per case: what the header and the body records turn into.
