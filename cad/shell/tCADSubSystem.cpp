@@ -5,6 +5,7 @@
 #include "cad/design-exchange/tDesignProjectImport.h"
 #include "cad/design-exchange/tSurfaceDialogs.h"
 #include "cad/design-exchange/tVeldranExportFilter.h"
+#include "cad/dwg/tCADConverters.h"
 #include "cad/dwg/tAutoCADExportFilter.h"
 #include "cad/dwg/tAutoCADImportFilter.h"
 #include "cad/editing/tCADEditPacket.h"
@@ -117,6 +118,8 @@ tCADSubSystem::tCADSubSystem() : tSubSystem(new tCADCommandTarget, nullptr), cli
     InstallLayerDialogs();
     // The annotation commands' dialogs.
     InstallAnnotationCommands();
+    // The converters of the dimension space and curve billow fields.
+    InstallCADConverters();
     // The map interface file export.
     InstallMapInterfaceExport();
     // The drawing export.
