@@ -494,22 +494,24 @@ void WriteVerticalBlock(std::FILE* f, const VertIPRecord& r, bool hasNext, bool 
 
 }  // namespace alignment_report
 
-using namespace alignment_report;
 
 std::string AlignmentReportFileName()
 {
+    using namespace alignment_report;
     const std::string folder = GetRoadReportDir();
     return folder.empty() ? std::string() : folder + SafeFileName(RoadModel().roadName + "-Alignment.htm");
 }
 
 std::string StationReportFileName()
 {
+    using namespace alignment_report;
     const std::string folder = GetRoadReportDir();
     return folder.empty() ? std::string() : folder + SafeFileName(RoadModel().roadName + "-Station.htm");
 }
 
 void WriteHorizontalRecord(std::FILE* file, const HorizIPRecord& record, const HorizIPRecord* next, bool ipMode)
 {
+    using namespace alignment_report;
     if (ipMode) {
         WriteIPBlock(file, record, next);
         return;
@@ -525,6 +527,7 @@ void WriteHorizontalRecord(std::FILE* file, const HorizIPRecord& record, const H
 
 void WriteAlignmentSection(std::FILE* file, int entry, bool horizontal)
 {
+    using namespace alignment_report;
     if (entry < 0 || entry >= AlignmentCount)
         return;
     const TRoadModel& m = RoadModel();
@@ -551,6 +554,7 @@ void WriteAlignmentSection(std::FILE* file, int entry, bool horizontal)
 
 void WriteSuperelevationSection(std::FILE* file)
 {
+    using namespace alignment_report;
     WriteHtmlSectionTitle(file, LoadLangString(SuperelevationTitleText));
     const TSuperTable rows = LoadSuperTable();
     if (rows.empty()) {
@@ -593,12 +597,14 @@ void WriteSuperelevationSection(std::FILE* file)
 
 void WriteTemplateHeading(std::FILE* file)
 {
+    using namespace alignment_report;
     Text(file, In(Label(22045), 20) + In(Label(9026), 20) + In(Label(9027), 20));
     Breaks(file);
 }
 
 void WriteTemplateStationRows(std::FILE* file, double station)
 {
+    using namespace alignment_report;
     Set('s', 20, -1);
     Set('h', 11, -1);
     BindTab();
@@ -629,6 +635,7 @@ void WriteTemplateStationRows(std::FILE* file, double station)
 
 bool WriteAlignmentReport()
 {
+    using namespace alignment_report;
     return WriteReport(AlignmentReportFileName(), LoadLangString(AlignmentReportTitleText), [](std::FILE* f) {
         WriteAlignmentSection(f, 0, true);
         WriteAlignmentSection(f, 0, false);
@@ -670,6 +677,7 @@ bool WriteAlignmentReport()
 
 bool WriteStationReport()
 {
+    using namespace alignment_report;
     return WriteReport(StationReportFileName(), LoadLangString(StationReportTitleText), [](std::FILE* f) {
         Set('d', 12, -1, 0, 1);
         Set('g', 12, 2, 1);

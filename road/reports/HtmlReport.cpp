@@ -6,6 +6,7 @@
 #include "platform/win/Registry.h"
 #include "road/editor/EditRoadForm.h"
 #include "road/editor/EditRoadVerticalForm.h"
+#include "road/exchange/TemplateReport.h"
 #include "road/reports/AlignmentReport.h"
 #include "road/reports/ValueFormat.h"
 #include "road/roaddata/ComputeReport.h"
@@ -238,6 +239,7 @@ void InstallReportSeams()
 {
     VesqorSeams().FreeFormatDirectives = FreeFormatDirectives;
     VesqorSeams().Commands["ReportsRoad"] = [] { WriteAlignmentReport(); };
+    InstallTemplateReportSeams();
     // The alignment editors' own reports: one section of an alignment; a failed write is left
     // in the file's error state, which the editor checks.
     auto section = [](bool horizontal) {
