@@ -4,6 +4,10 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/DesktopOpen.h"
 #include "platform/win/Registry.h"
+#include "road/editor/EditRoadForm.h"
+#include "road/editor/EditRoadVerticalForm.h"
+#include "road/exchange/TemplateReport.h"
+#include "road/reports/AlignmentReport.h"
 #include "road/reports/ValueFormat.h"
 #include "road/roaddata/ComputeReport.h"
 #include "road/roaddata/RoadContext.h"
@@ -234,6 +238,25 @@ bool OpenReportFile(const std::string& fileName)
 void InstallReportSeams()
 {
     VesqorSeams().FreeFormatDirectives = FreeFormatDirectives;
+    VesqorSeams().Commands["ReportsRoad"] = [] { WriteAlignmentReport(); };
+    InstallTemplateReportSeams();
+    // The alignment editors' own reports: one section of an alignment; a failed write is left
+    // in the file's error state, which the editor checks.
+    auto section = [](bool horizontal) {
+        return [horizontal](std::FILE* file, int entry) {
+            OutputPosition position;
+            FreeFormatDirectives();
+            BeginOutputCount(position);
+            try {
+                WriteAlignmentSection(file, entry, horizontal);
+            } catch (const EInOutError&) {
+            }
+            EndOutputCount();
+            FreeFormatDirectives();
+        };
+    };
+    EditRoadHooks().WriteAlignmentReportBody = section(true);
+    EditVerticalHooks().WriteAlignmentReportBody = section(false);
     TRoadDataSeams& road = RoadDataSeams();
     road.GetRoadReportDir = GetRoadReportDir;
     road.WriteHtmlReportHeader = WriteHtmlReportHeader;

@@ -4,6 +4,8 @@
 #include "road/display/MessageBoxes.h"
 #include "road/reports/BAutils.h"
 #include "road/roaddata/DesignConfig.h"
+#include "road/roaddata/DesignLibraries.h"
+#include "road/roaddata/NatSurf.h"
 #include "road/roaddata/RVal.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/shell/PellamState.h"
@@ -591,3 +593,48 @@ void LoadReportGenDefaults(std::uint8_t record[GenDefaultsRecordSize])
     const int road = GetCurrentRoadIndex();
     record[34] = static_cast<std::uint8_t>(road == 0 ? 255 : road);
 }
+
+void MapSurfacesToMaterials(TSurfaceMaterialMap& map)
+{
+    map.fill(0);
+    TNatSurfHeader header;
+    if (!GetNatSurfHeader(header))
+        return;
+    const std::vector<std::string> materials = MaterialNames();
+    // A position the map cannot hold (beyond 255) maps nothing.
+    for (size_t i = 0; i < materials.size() && i < 255; ++i) {
+        const std::string name = UpperStr(materials[i]);
+        for (int place = 0; place < header.count && place < NatSurfaceMax; ++place) {
+            const int surface = header.order[place];
+            TNatSurfaceRecord r;
+            if (surface >= 1 && surface <= NatSurfaceMax && ReadNatSurface(surface, r) &&
+                UpperStr(NatSurfaceRecordMaterial(r)) == name)
+                map[static_cast<size_t>(surface)] = static_cast<std::uint8_t>(i + 1);
+        }
+    }
+}
+
+std::string SurfaceRefText(int value, int kind)
+{
+    TNatSurfaceRecord r;
+    if (value < 1 || value > NatSurfaceMax || !ReadNatSurface(value, r))
+        return std::string();
+    std::string text;
+    switch (kind) {
+    case 0: text = NatSurfaceRecordName(r); break;
+    case 1: text = std::to_string(value); break;
+    case 2: text = NatSurfaceRecordMaterial(r); break;
+    default: break;
+    }
+    return TruncStr(text, 34);
+}
+
+int SurfaceMaterialCode(int surface, const TSurfaceMaterialMap& map, const TMaterialCodeTable& table)
+{
+    if (surface < 1 || surface >= static_cast<int>(map.size()))
+        return 0;
+    const int position = map[static_cast<size_t>(surface)];
+    return position == 0 || position >= static_cast<int>(table.size()) ? 0 : table[static_cast<size_t>(position)];
+}
+
+void ClearTwentyFourBytes(std::uint8_t* record) { std::memset(record, 0, 24); }

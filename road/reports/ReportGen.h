@@ -92,6 +92,20 @@ std::string ReportSettingsPath(int road);
 // The small routines of the report units.
 std::string FourDigitText(int n);
 
+// The natural surfaces and their materials for the report columns: by surface number (1 to 20)
+// the position (from 1) of its material in the materials library, 0 where it has none.
+using TSurfaceMaterialMap = std::array<std::uint8_t, 21>;
+// Cleared, then for each material (in library order) and each surface of the road's natural
+// surface header whose material name equals the material's (upper-cased) the material's position.
+void MapSurfacesToMaterials(TSurfaceMaterialMap& map);
+// Kind 0: the name of natural surface value; 1: value in decimal; 2: its material's name. Empty
+// when the surface does not exist; at most 34 characters.
+std::string SurfaceRefText(int value, int kind);
+// A code by material position (table entries 1 to 50): 0 for a surface without a material.
+using TMaterialCodeTable = std::array<std::uint8_t, 51>;
+int SurfaceMaterialCode(int surface, const TSurfaceMaterialMap& map, const TMaterialCodeTable& table);
+void ClearTwentyFourBytes(std::uint8_t* record);
+
 // Header fields of a style record.
 int StyleLineCount(const TStyleRecord& header, int group);
 std::string StyleRecordName(const TStyleRecord& header, int at = 2);

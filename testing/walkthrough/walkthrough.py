@@ -2410,6 +2410,48 @@ def export_the_plan_as_a_map_interface_file(walk):
         raise StepFailed("the map interface file holds %d point records for %d points" % (records, points))
 
 
+def write_a_new_roads_alignment_report(walk):
+    """In the road link, a new road's Road > Reports > Road writes the road's alignment report into
+    the project's report folder, where xmllint reads it, and hands it to the desktop's opener;
+    where no opener is installed a message box says so and is answered. Alt+F4 on the road link
+    asks about the unsaved road, which is not saved. The pictures: the Reports menu and any
+    message box."""
+    link = start_the_road_link(walk)
+    new_road_in_the_road_link(walk, link, "Survey Lane")
+    time.sleep(1.0)
+    before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+    walk.key(link, "alt+r")
+    walk.run(["xdotool", "key", "r"], check=True)
+    time.sleep(0.8)
+    walk.screenshot("vesqor-reports-menu.png")
+    walk.run(["xdotool", "key", "r"], check=True)
+    time.sleep(1.5)
+    for box in [i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+                if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()]:
+        walk.screenshot("vesqor-road-report-message.png")
+        walk.note("the road report showed: " + walk.run(["xdotool", "getwindowname", box]).strip())
+        walk.key(box, "Return")
+        walk.gone(box, 10, "the road report's message box")
+    pages = [os.path.join(folder, name) for folder, _, names in os.walk(walk.work) for name in names
+             if name == "Survey Lane-Alignment.htm"]
+    if not pages:
+        raise StepFailed("Road > Reports > Road wrote no \"Survey Lane-Alignment.htm\"")
+    walk.note("the road report was written: " + pages[0])
+    r = subprocess.run(["xmllint", "--html", "--noout", pages[0]], stdout=subprocess.PIPE,
+                       stderr=subprocess.STDOUT, text=True)
+    if r.returncode != 0:
+        raise StepFailed("xmllint does not read the road report: " + r.stdout.strip()[:300])
+    before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+    walk.key(link, "alt+F4")
+    time.sleep(1.0)
+    question = next((i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+                     if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()), None)
+    if question:
+        walk.key(question, "n")
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -2457,6 +2499,7 @@ STEPS = [
     ("assign templates along a new road in the road link", assign_templates_along_a_new_road),
     ("open a new road's vertical profile in the road link", edit_a_new_roads_vertical_profile),
     ("export the plan as a map interface file", export_the_plan_as_a_map_interface_file),
+    ("write a new road's alignment report in the road link", write_a_new_roads_alignment_report),
 ]
 
 
