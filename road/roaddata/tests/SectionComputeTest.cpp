@@ -23,6 +23,7 @@
 #include "road/shell/units/DQMFFIDecl.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/NetFind.h"
+#include "road/shell/units/SysDat.h"
 #include "road/shell/units/tests/RoadUnitsTest.h"
 #include "testing/TempDir.h"
 
@@ -283,6 +284,65 @@ TEST_F(SectionComputeTest, WholeRoadStoredMeasuredAndReadBack)
     EXPECT_EQ(got[0].measures, 2u);
     EXPECT_EQ(got[1].measures, 0u);  // no line at 120
     EXPECT_EQ(got[2].measures, 2u);
+}
+
+TEST_F(SectionComputeTest, LengthFactorsFollowTheProfileElements)
+{
+    // One profile element of the road values among the stations 100, 120 and 140: a station
+    // inside it at the station before too takes its factor, one entering or leaving it the share
+    // of the step from the station before that lies inside; none outside; no correction with the
+    // length method at 0.
+    const VertElementRecord parabola = [] {
+        VertElementRecord e{};
+        e.type = 0;
+        e.start = {110, 110, 10};
+        e.end = {170, 170, 10.6};
+        e.gradeIn0 = -0.04;
+        e.gradeOut0 = 0.06;
+        e.SetHalfLength(30);
+        return e;
+    }();
+    struct Case {
+        int method;
+        double bvc, evc;
+        std::vector<double> shares;  // of the element's factor above 1, at 100, 120 and 140
+    };
+    const std::vector<Case> cases = {
+        {2, 110, 170, {0, 0.5, 1}},   // entered between 100 and 120, inside at 140
+        {2, 104, 134, {0, 0.8, 0.7}}, // entered with 16 of the 20 m, left with 14
+        {1, 110, 170, {0, 0.5, 1}},
+        {0, 110, 170, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        SCOPED_TRACE(c.bvc);
+        WriteSysDatInteger(6214, c.method);
+        VertElementRecord e = parabola;
+        e.start.chainage = e.start.second = c.bvc;
+        e.end.chainage = e.end.second = c.evc;
+        e.SetHalfLength((c.evc - c.bvc) / 2);
+        const double factor = VerticalElementLengthFactor(c.method, e);
+        if (c.method != 0) EXPECT_GT(factor, 1.0001);
+        std::string values = RoadValues(false);
+        const std::string element = R"({"kind": 13, "string": 0, "type": 0, "bvc": )" + std::to_string(c.bvc) +
+                                    R"(, "bvcLevel": 10.0, "evc": )" + std::to_string(c.evc) +
+                                    R"(, "evcLevel": 10.6, "gradeIn0": -0.04, "gradeOut0": 0.06, "length": )" +
+                                    std::to_string((c.evc - c.bvc) / 2) + "},\n ";
+        values.insert(values.find(R"({"kind": 18, "sequence": 2)"), element);
+        Pack("RVAL", "RVAL007", values);
+        ASSERT_TRUE(BeginSectionCompute(false, false)) << ::testing::PrintToString(shown);
+        SectionComputeModes().display = false;
+        RunSectionCompute(true, false);
+        EndSectionCompute();
+        TMeasureRecord header, st;
+        std::vector<TMeasureRecord> ms;
+        ASSERT_EQ(OpenMeasuresFile(7, header), MeasuresReady);
+        std::vector<double> got;
+        while (ReadNextMeasureStation(st, ms) == MeasuresReady) got.push_back(MeasureDouble(st, 42));
+        CloseMeasuresFile();
+        ASSERT_EQ(got.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(got[i], 1 + c.shares[i] * (factor - 1), 1e-12) << i;
+    }
 }
 
 TEST_F(SectionComputeTest, SingleStationReviewMatchesTheRun)
