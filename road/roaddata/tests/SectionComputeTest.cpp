@@ -358,6 +358,14 @@ TEST_F(SectionComputeTest, SingleStationReviewMatchesTheRun)
 
     ASSERT_TRUE(BeginSectionCompute(true, true));
     ASSERT_TRUE(hooksBefore && hooksAfter);
+    // The road's profile has levels from 130 on: the long section marks 140, not 120.
+    std::vector<std::pair<double, double>> longMarks;
+    std::vector<int> profileSlots;
+    RoadDataSeams().VerticalElevationAtStation = [&](int slot, double s) {
+        profileSlots.push_back(slot);
+        return s < 130 ? RoadNull : 12 + s / 100;
+    };
+    RoadDataSeams().LongSectionMark = [&](double s, double& level) { longMarks.emplace_back(s, level); };
     std::vector<std::string> lines, statuses;
     TComputeMessageList list{[&] { lines.clear(); }, [&](const std::string& l) { lines.push_back(l); }};
     double station = 0;
@@ -367,6 +375,7 @@ TEST_F(SectionComputeTest, SingleStationReviewMatchesTheRun)
     ExpectPoints(SectionPoints(140), run);
     EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
     EXPECT_EQ(statuses.size(), 1u);
+    EXPECT_EQ(longMarks, (std::vector<std::pair<double, double>>{{140, 13.4}}));
     // The zoom: the section's width 8 by 0.1075 high is widened above and below.
     ASSERT_EQ(zooms.size(), 1u);
     const double w = 8, h = 0.1075, widen = (w - 4 * h) / 8;
@@ -378,6 +387,8 @@ TEST_F(SectionComputeTest, SingleStationReviewMatchesTheRun)
     ASSERT_TRUE(ComputeSectionAtNatXS(2, nullptr, &list, true, station, false, false));
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines[0].find("Nowhere"), std::string::npos) << ::testing::PrintToString(lines);
+    EXPECT_EQ(longMarks.size(), 1u);
+    EXPECT_EQ(profileSlots, (std::vector<int>{0, 0}));
     // A number that is no natural section.
     EXPECT_FALSE(ComputeSectionAtNatXS(9, nullptr, &list, true, station, false, false));
     EXPECT_EQ(shown.size(), 1u);
