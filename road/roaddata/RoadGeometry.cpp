@@ -466,12 +466,13 @@ bool BuildChainIndex(TPagedArrayHandle table, int firstIP)
     return true;
 }
 
-// IP record n of the table as the chain index holds it while the table is unchanged, else null.
-const HorizIPRecord* IndexedIPRecord(TPagedArrayHandle table, int n)
+// IP record n of the table as the chain index holds it while the table is unchanged (its stamp
+// the table's now), else null.
+const HorizIPRecord* IndexedIPRecord(TPagedArrayHandle table, std::uint64_t stamp, int n)
 {
     const TChainIndex& c = ChainIndex();
     if (c.table != table || table == 0 || n < 1 || static_cast<std::size_t>(n) >= c.place.size() ||
-        c.place[static_cast<std::size_t>(n)] == 0 || c.stamp != PagedArrayStamp(table))
+        c.place[static_cast<std::size_t>(n)] == 0 || c.stamp != stamp)
         return nullptr;
     return &c.records[static_cast<std::size_t>(c.place[static_cast<std::size_t>(n)] - 1)];
 }
@@ -622,7 +623,8 @@ bool PointOnIPElement(TPagedArrayHandle table, const AlignmentPosition& pos, dou
                       Real& bearing)
 {
     HorizIPRecord read;  // filled only when the index does not hold the record
-    const HorizIPRecord* indexed = IndexedIPRecord(table, pos.ip);
+    const std::uint64_t stamp = PagedArrayStamp(table);
+    const HorizIPRecord* indexed = IndexedIPRecord(table, stamp, pos.ip);
     if (!indexed && !ReadIPRecord(table, pos.ip, read)) {
         RoadDataCondition(RoadConditionDamagedChain, pos.ip);
         return false;
@@ -666,7 +668,7 @@ bool PointOnIPElement(TPagedArrayHandle table, const AlignmentPosition& pos, dou
     Real deflection = ip.deflection;
     if (!anglePoint && ip.next != 0) {
         HorizIPRecord nextRead;
-        const HorizIPRecord* nextIndexed = IndexedIPRecord(table, ip.next);
+        const HorizIPRecord* nextIndexed = IndexedIPRecord(table, stamp, ip.next);
         const HorizIPRecord& n = nextIndexed ? *nextIndexed : nextRead;
         if ((nextIndexed || ReadIPRecord(table, ip.next, nextRead)) && n.curveType == 3 && n.next != 0 &&
             EqualWithinTol(static_cast<double>(PointDistance(ToPlane(ip.st), ToPlane(n.ts))), static_cast<double>(s),
