@@ -244,6 +244,9 @@ struct TMeasureRun {
     bool haveElement = false;
     double elementFactor = 1, elementStart = 0, elementEnd = 0;
     bool insideBefore = false;
+    // A station record of the road values read past a station that had none, kept for the next.
+    bool havePending = false;
+    TRValRecord pending;
 };
 bool MsNull(double v) { return v >= RoadNull * 0.999; }
 
@@ -593,7 +596,13 @@ void MeasuresAtStation(double x)
     // The station record of the road values at x.
     TRValRecord rec;
     bool found = false;
-    for (int guard = 0; guard < 1000000 && ReadRValRecord(rec); ++guard)
+    auto next = [&m](TRValRecord& r) {
+        if (!m.havePending) return ReadRValRecord(r);
+        r = m.pending;
+        m.havePending = false;
+        return true;
+    };
+    for (int guard = 0; guard < 1000000 && next(rec); ++guard)
         if (rec.Kind() == 13) {
             // A profile element begins: its extent and its length factor.
             VertElementRecord e;
@@ -607,6 +616,9 @@ void MeasuresAtStation(double x)
             found = true;
             break;
         } else if (rec.Kind() == 18 && rec.DoubleAt(4) > x + 0.01) {
+            // A later station's: it stays for that station.
+            m.pending = rec;
+            m.havePending = true;
             break;
         }
     if (!found) {

@@ -345,6 +345,34 @@ TEST_F(SectionComputeTest, LengthFactorsFollowTheProfileElements)
     }
 }
 
+TEST_F(SectionComputeTest, AStationMissingFromTheRoadValuesCostsOnlyItsMeasures)
+{
+    // Design sections at 100, 120 and 140, road values without 120: 120's measures fail with the
+    // message, 140 after it is still measured.
+    std::string values = RoadValues(false);
+    const size_t from = values.find(R"({"kind": 18, "sequence": 2)");
+    const size_t to = values.find(R"({"kind": 18, "sequence": 3)");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos);
+    values.erase(from, to - from);
+    Pack("RVAL", "RVAL007", values);
+    for (double x : {100.0, 120.0, 140.0}) {
+        TDesXSElement section;
+        section.SetDoubleAt(1, x);
+        ASSERT_TRUE(BeginDesignSection(section));
+    }
+    ASSERT_EQ(PrepareMeasures(100), MeasuresReady);
+    for (double x : {100.0, 120.0, 140.0}) MeasuresAtStation(x);
+    EndMeasures(true);
+    EXPECT_EQ(shown, std::vector<std::string>{LoadLangString(8460)});
+    TMeasureRecord header, st;
+    std::vector<TMeasureRecord> ms;
+    ASSERT_EQ(OpenMeasuresFile(7, header), MeasuresReady);
+    std::vector<double> stations;
+    while (ReadNextMeasureStation(st, ms) == MeasuresReady) stations.push_back(MeasureDouble(st, 1));
+    CloseMeasuresFile();
+    EXPECT_EQ(stations, (std::vector<double>{100, 140}));
+}
+
 TEST_F(SectionComputeTest, SingleStationReviewMatchesTheRun)
 {
     answer = 2;
