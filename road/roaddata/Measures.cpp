@@ -11,8 +11,10 @@
 #include "road/roaddata/DesXS.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/RoadDataSeams.h"
+#include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/SectionGeometry.h"
 #include "road/shell/units/LangText.h"
+#include "road/shell/units/SysDat.h"
 #include "road/shell/units/StrFuncs.h"
 #include "platform/win/CodePage.h"
 
@@ -236,6 +238,15 @@ struct TMeasureRun {
     std::vector<std::pair<std::string, int>> quantities;
     bool adjFiles = false;
     size_t capacity = 0;
+    // The length factor: setting 6214's method, the current profile element (its factor and its
+    // start and end stations, none before the first), whether the station before lay inside it.
+    int lengthMethod = 0;
+    bool haveElement = false;
+    double elementFactor = 1, elementStart = 0, elementEnd = 0;
+    bool insideBefore = false;
+    // A station record of the road values read past a station that had none, kept for the next.
+    bool havePending = false;
+    TRValRecord pending;
 };
 bool MsNull(double v) { return v >= RoadNull * 0.999; }
 
@@ -471,10 +482,64 @@ void MsMeasureQuantity(const TMsStationDesign& d, const std::string& name, int n
 
 }  // namespace
 
+namespace {
+
+// The integral of sqrt(1 + t^2) from 0 to t.
+double ArcPrimitive(double t)
+{
+    const double r = std::sqrt(t * t + 1);
+    return (std::log(t + r) + t * r) / 2;
+}
+
+// The mean of sqrt(1 + t^2) over the slopes p..q: the length of a parabola's piece per unit of its
+// run, its slope going from p to q.
+double MeanSlopeLength(double p, double q)
+{
+    if (std::fabs(q - p) <= 1e-9 * (1 + std::fabs(p) + std::fabs(q))) {
+        const double t = (p + q) / 2;
+        return std::sqrt(1 + t * t);
+    }
+    return (ArcPrimitive(q) - ArcPrimitive(p)) / (q - p);
+}
+
+}  // namespace
+
+double VerticalElementLengthFactor(int method, const VertElementRecord& e)
+{
+    if (method == 0 || e.type > 2) return 1;
+    const double s0 = e.start.chainage, z0 = e.start.level, s1 = e.end.chainage, z1 = e.end.level;
+    const double c = std::hypot(s1 - s0, z1 - z0);
+    if (!(c > 5.4e-20)) return 1;
+    double length = c;
+    if (method == 1) {
+        // Through the middle: the station after the first length of a parabola, halfway on a circle.
+        const double sm = e.type == 0 ? s0 + e.HalfLength() : e.type == 1 ? s0 + e.radiusOrL1 : (s0 + s1) / 2;
+        const double zm = static_cast<double>(VertElementLevelAt(e, sm));
+        length = std::hypot(sm - s0, zm - z0) + std::hypot(s1 - sm, z1 - zm);
+    } else if (e.type == 2) {
+        // The arc over the chord.
+        const double r = std::fabs(e.radiusOrL1);
+        if (r > 0) length = 2 * r * std::asin(std::min(1.0, c / (2 * r)));
+    } else {
+        // The slope runs from one grade to the chord's at the join and on to the other: the
+        // parabola's length per unit of run over the chord, the pieces weighted by their runs.
+        const double g0 = e.type == 0 ? e.gradeIn0 : e.gradeIn1;
+        const double g1 = e.type == 0 ? e.gradeOut0 : e.GradeOut1();
+        const double a = std::min(g0, g1), b = std::max(g0, g1);
+        const double h = s1 != s0 ? (z1 - z0) / (s1 - s0) : 0;
+        double perRun = MeanSlopeLength(a, b);
+        if (b - a > 1e-12) perRun = (b - h) / (b - a) * MeanSlopeLength(a, h) + (h - a) / (b - a) * MeanSlopeLength(h, b);
+        length = c * perRun;
+    }
+    if (!(length >= c)) length = c;
+    return length / c;
+}
+
 int PrepareMeasures(double start)
 {
     TMeasureRun& m = MRun();
     m = TMeasureRun{};
+    m.lengthMethod = ReadSysDatInteger(6214);
     const int road = GetCurrentRoadIndex();
     const int factor = ReadMaxMeasuresFactor();
     if (LoadQuantityList(m.quantities) != MeasuresReady) RoadComputeWarning(LoadLangString(8456) + "....");
@@ -531,11 +596,29 @@ void MeasuresAtStation(double x)
     // The station record of the road values at x.
     TRValRecord rec;
     bool found = false;
-    for (int guard = 0; guard < 1000000 && ReadRValRecord(rec); ++guard)
-        if (rec.Kind() == 18 && std::fabs(rec.DoubleAt(4) - x) <= 0.01) {
+    auto next = [&m](TRValRecord& r) {
+        if (!m.havePending) return ReadRValRecord(r);
+        r = m.pending;
+        m.havePending = false;
+        return true;
+    };
+    for (int guard = 0; guard < 1000000 && next(rec); ++guard)
+        if (rec.Kind() == 13) {
+            // A profile element begins: its extent and its length factor.
+            VertElementRecord e;
+            static_assert(sizeof e == sizeof rec.bytes - 1);
+            std::memcpy(&e, rec.bytes + 1, sizeof e);
+            m.haveElement = true;
+            m.elementStart = e.start.chainage;
+            m.elementEnd = e.end.chainage;
+            m.elementFactor = VerticalElementLengthFactor(m.lengthMethod, e);
+        } else if (rec.Kind() == 18 && std::fabs(rec.DoubleAt(4) - x) <= 0.01) {
             found = true;
             break;
         } else if (rec.Kind() == 18 && rec.DoubleAt(4) > x + 0.01) {
+            // A later station's: it stays for that station.
+            m.pending = rec;
+            m.havePending = true;
             break;
         }
     if (!found) {
@@ -548,7 +631,20 @@ void MeasuresAtStation(double x)
     SetMeasureDouble(st, 18, rec.DoubleAt(28));
     SetMeasureDouble(st, 26, rec.DoubleAt(20));
     SetMeasureDouble(st, 34, rec.DoubleAt(36));
-    SetMeasureDouble(st, 42, 1.0);
+    // The factor of the element the station lies in; where the stations enter or leave it, the
+    // part of the step from the station before that lies in it.
+    const bool inside = m.haveElement && x - m.elementStart >= 0.1 && m.elementEnd - x >= 0.1;
+    double factor = 1;
+    if (inside && m.insideBefore) {
+        factor = m.elementFactor;
+    } else if (inside != m.insideBefore) {
+        const double d = inside ? std::fabs(x - m.elementStart) : std::fabs(m.elementEnd - m.previous);
+        const double step = MsNull(m.previous) ? 0 : std::fabs(x - m.previous);
+        const double share = step > 1e-9 ? std::min(1.0, d / step) : 1;
+        factor = share * (m.elementFactor - 1) + 1;
+    }
+    m.insideBefore = inside;
+    SetMeasureDouble(st, 42, factor);
     MInsert(st);
     if (m.adjFiles) WriteAdjStation(x);
     TMsStationDesign design;

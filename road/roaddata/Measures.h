@@ -3,6 +3,8 @@
 // a header, then per measured station its station record followed by the measure records of that
 // station, in station order. Read by the volume reports; before a run over part of the road the
 // old results outside the run's range are kept and the rest pruned.
+#include "road/roaddata/RoadRecords.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -54,5 +56,10 @@ int LoadQuantityList(std::vector<std::pair<std::string, int>>& quantities);
 int PrepareMeasures(double start);
 void MeasuresAtStation(double station);
 void EndMeasures(bool write);
+// The length factor of a profile element for the measures (the length method of setting 6214:
+// 0 none, 1 the path through the element's middle, 2 and 3 the curve's length): the element's
+// length by the method over its chord, at least 1; 1 for a grade line and a chord of no length.
+double VerticalElementLengthFactor(int method, const VertElementRecord& element);
+
 // A road whose measures were not recomputed: the file's date set to now when it opens valid.
 void TouchMeasuresFile(int road);

@@ -195,6 +195,8 @@ struct TRoadDataSeams {
     std::function<void(bool computing)> SetViewsComputing;
     std::function<void()> ClearPlanMarks;
     std::function<void(double north, double east, int style)> MarkPlanPoint;
+    // LongSectionMark: when the long section view is open, its marks cleared and a mark of style 6
+    // put at (station, level); asked only where the road's profile has a level.
     std::function<void(double station, double& level)> LongSectionMark;
     std::function<void(const std::string& text)> ShowStatusText;
     std::function<void(bool busy)> SetBusyCursor;

@@ -190,21 +190,47 @@ void BearingDistance(const TPlanePoint& from, const TPlanePoint& to, Real& beari
     }
     const Real dn = static_cast<Real>(to.north) - from.north;
     const Real de = static_cast<Real>(to.east) - from.east;
-    distance = std::sqrt(dn * dn + de * de);
-    bearing = distance == 0 ? 0 : NormaliseBearing(std::atan2(de, dn));
+    // The arcs and tangents of an alignment ask for the bearing of the same two points at every
+    // station along them: the last answer is kept.
+    static Real lastN = 0, lastE = 0, lastBearing = 0, lastDistance = 0;
+    if (dn != lastN || de != lastE) {
+        lastN = dn;
+        lastE = de;
+        lastDistance = std::sqrt(dn * dn + de * de);
+        lastBearing = lastDistance == 0 ? 0 : NormaliseBearing(std::atan2(de, dn));
+    }
+    distance = lastDistance;
+    bearing = lastBearing;
 }
 
 Real PointDistance(const TPlanePoint& p, const TPlanePoint& q)
 {
-    Real b, d;
-    BearingDistance(p, q, b, d);
-    return d;
+    if (RoadDataSeams().XYToPolar) {
+        Real b, d;
+        BearingDistance(p, q, b, d);
+        return d;
+    }
+    // As BearingDistance measures it, without the bearing.
+    const Real dn = static_cast<Real>(q.north) - p.north;
+    const Real de = static_cast<Real>(q.east) - p.east;
+    return std::sqrt(dn * dn + de * de);
 }
 
 namespace {
 // Sine and cosine of an extended angle of a few turns: reduced to within an eighth of a turn here,
 // where the library's own reduction of extended reals is slow.
-void SinCos(Real x, Real& s, Real& c)
+inline long long NearestInteger(Real v)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    long long n;
+    asm("fistpll %0" : "=m"(n) : "t"(v) : "st");
+    return n;
+#else
+    return std::llrint(v);
+#endif
+}
+
+void SinCosReduced(Real x, Real& s, Real& c)
 {
     if (!(std::fabs(x) < 1e6L)) {
         s = std::sin(x);
@@ -212,7 +238,9 @@ void SinCos(Real x, Real& s, Real& c)
         return;
     }
     constexpr Real quadrants = 2 / RoadPi;
-    const long long q = static_cast<long long>(x * quadrants + (x >= 0 ? 0.5L : -0.5L));
+    // The nearest quadrant, rounded in the FPU's own mode (a cast switches the mode and back, the
+    // library's llrintl is a call for the one instruction).
+    const long long q = NearestInteger(x * quadrants);
     const Real k = static_cast<Real>(q);
     // pi/2 in two parts, the first exact in 32 bits, so that k times it loses nothing.
     constexpr Real half1 = 1.57079632673412561416625976562500000L;
@@ -226,19 +254,47 @@ void SinCos(Real x, Real& s, Real& c)
     default: s = -cr; c = sr; break;
     }
 }
+
+// The points along a tangent or at the origin of a spiral turn by the same bearings station after
+// station: the last two angles are kept with their sine and cosine.
+void SinCos(Real x, Real& s, Real& c)
+{
+    struct TKept {
+        Real x, s, c;
+        bool set;
+    };
+    static TKept kept[2] = {};
+    static int next = 0;
+    for (const TKept& k : kept)
+        if (k.set && k.x == x) {
+            s = k.s;
+            c = k.c;
+            return;
+        }
+    SinCosReduced(x, s, c);
+    kept[next] = {x, s, c, true};
+    next ^= 1;
+}
 }  // namespace
 
-TPlanePoint PlainPolarPoint(const TPlanePoint& from, Real distance, Real bearing)
+namespace {
+inline TPlanePoint PolarPointHere(const TPlanePoint& from, Real distance, Real bearing)
 {
     Real s, c;
     SinCos(bearing, s, c);
     return {static_cast<double>(from.north + distance * c), static_cast<double>(from.east + distance * s)};
 }
+}  // namespace
+
+TPlanePoint PlainPolarPoint(const TPlanePoint& from, Real distance, Real bearing)
+{
+    return PolarPointHere(from, distance, bearing);
+}
 
 TPlanePoint PolarPoint(const TPlanePoint& from, Real distance, Real bearing)
 {
     if (RoadDataSeams().PolarToXY) return RoadDataSeams().PolarToXY(from, distance, bearing);
-    return PlainPolarPoint(from, distance, bearing);
+    return PolarPointHere(from, distance, bearing);
 }
 
 Real AngleDifference(Real a, Real b)
@@ -357,6 +413,10 @@ struct TChainIndex {
     bool ascending = false;
     std::vector<int> numbers;
     std::vector<std::array<Real, 4>> stations;  // TS, SC, CS, ST
+    std::vector<std::array<double, 4>> compared;  // the same rounded to doubles, as the searches compare them
+    std::size_t lastPair = 0;
+    std::vector<HorizIPRecord> records;  // of the chain, in its order
+    std::vector<int> place;              // IP number -> its place in records + 1, 0 when not in the chain
 };
 
 TChainIndex& ChainIndex()
@@ -372,12 +432,17 @@ bool BuildChainIndex(TPagedArrayHandle table, int firstIP)
     c.table = 0;
     c.numbers.clear();
     c.stations.clear();
+    c.compared.clear();
+    c.lastPair = 0;
+    c.records.clear();
+    c.place.clear();
     const int limit = PagedArrayHighestIndex(table);
     HorizIPRecord r{};
     int at = firstIP, prev = 0;
     for (int steps = 0; at != 0; ++steps) {
         if (steps > limit || !ReadIPRecord(table, at, r) || (prev != 0 && r.prev != prev)) return false;
         c.numbers.push_back(at);
+        c.records.push_back(r);
         c.stations.push_back({IPElementStation(r, 0), IPElementStation(r, 1), IPElementStation(r, 2),
                               IPElementStation(r, 3)});
         prev = at;
@@ -390,10 +455,26 @@ bool BuildChainIndex(TPagedArrayHandle table, int firstIP)
             (i > 0 && !(ts >= static_cast<double>(c.stations[i - 1][0]))))
             c.ascending = false;
     }
+    for (const std::array<Real, 4>& k : c.stations)
+        c.compared.push_back({static_cast<double>(k[0]), static_cast<double>(k[1]), static_cast<double>(k[2]),
+                              static_cast<double>(k[3])});
+    c.place.assign(static_cast<std::size_t>(limit) + 1, 0);
+    for (std::size_t i = 0; i < c.numbers.size(); ++i) c.place[static_cast<std::size_t>(c.numbers[i])] = static_cast<int>(i) + 1;
     c.table = table;
     c.firstIP = firstIP;
     c.stamp = PagedArrayStamp(table);
     return true;
+}
+
+// IP record n of the table as the chain index holds it while the table is unchanged (its stamp
+// the table's now), else null.
+const HorizIPRecord* IndexedIPRecord(TPagedArrayHandle table, std::uint64_t stamp, int n)
+{
+    const TChainIndex& c = ChainIndex();
+    if (c.table != table || table == 0 || n < 1 || static_cast<std::size_t>(n) >= c.place.size() ||
+        c.place[static_cast<std::size_t>(n)] == 0 || c.stamp != stamp)
+        return nullptr;
+    return &c.records[static_cast<std::size_t>(c.place[static_cast<std::size_t>(n)] - 1)];
 }
 
 }  // namespace
@@ -406,17 +487,26 @@ TChainResult FindIPRecordAtStation(TPagedArrayHandle table, int firstIP, double 
     if (!current && !BuildChainIndex(table, firstIP)) return WalkIPRecordsAtStation(table, firstIP, station, pos);
     const std::size_t count = c.numbers.size();
     if (count < 2) return TChainResult::NotFound;
-    auto ts = [&](std::size_t i) { return static_cast<double>(c.stations[i][0]); };
+    auto ts = [&](std::size_t i) { return c.compared[i][0]; };
     // The first pair of IPs whose TS stations hold the station, as the walk finds it.
     std::size_t i = 0;
     if (c.ascending) {
-        std::size_t lo = 0, hi = count - 1;  // pairs 0 .. count - 2
-        while (lo < hi) {
-            const std::size_t mid = (lo + hi) / 2;
-            if (LessOrEqualTol(station, ts(mid + 1), 0.001)) hi = mid;
-            else lo = mid + 1;
+        // The pair found last when it is the first whose end holds the station (the search's
+        // answer), as it is for the stations of a walk along the road.
+        const std::size_t last = c.lastPair;
+        if (last + 1 < count && LessOrEqualTol(station, ts(last + 1), 0.001) &&
+            (last == 0 || !LessOrEqualTol(station, ts(last), 0.001))) {
+            i = last;
+        } else {
+            std::size_t lo = 0, hi = count - 1;  // pairs 0 .. count - 2
+            while (lo < hi) {
+                const std::size_t mid = (lo + hi) / 2;
+                if (LessOrEqualTol(station, ts(mid + 1), 0.001)) hi = mid;
+                else lo = mid + 1;
+            }
+            i = lo;
+            c.lastPair = i;
         }
-        i = lo;
         if (i >= count - 1 || !(GreaterOrEqualTol(station, ts(i), 0.001) && LessOrEqualTol(station, ts(i + 1), 0.001)))
             return TChainResult::NotFound;
     } else {
@@ -428,9 +518,10 @@ TChainResult FindIPRecordAtStation(TPagedArrayHandle table, int firstIP, double 
     pos.station = station;
     pos.ip = static_cast<std::int16_t>(c.numbers[i]);
     int part = 3;
-    if (LessByTol(station, static_cast<double>(k[1]), 0.001)) part = 0;
-    else if (LessByTol(station, static_cast<double>(k[2]), 0.001)) part = 1;
-    else if (LessByTol(station, static_cast<double>(k[3]), 0.001)) part = 2;
+    const std::array<double, 4>& kd = c.compared[i];
+    if (LessByTol(station, kd[1], 0.001)) part = 0;
+    else if (LessByTol(station, kd[2], 0.001)) part = 1;
+    else if (LessByTol(station, kd[3], 0.001)) part = 2;
     pos.part = static_cast<std::uint8_t>(part);
     pos.distance = static_cast<double>(station - k[part]);
     return TChainResult::Found;
@@ -531,11 +622,14 @@ void SpiralPointFromTangent(const TPlanePoint& start, int type, Real s, Real ls,
 bool PointOnIPElement(TPagedArrayHandle table, const AlignmentPosition& pos, double offset, TPlanePoint& point,
                       Real& bearing)
 {
-    HorizIPRecord ip{};
-    if (!ReadIPRecord(table, pos.ip, ip)) {
+    HorizIPRecord read;  // filled only when the index does not hold the record
+    const std::uint64_t stamp = PagedArrayStamp(table);
+    const HorizIPRecord* indexed = IndexedIPRecord(table, stamp, pos.ip);
+    if (!indexed && !ReadIPRecord(table, pos.ip, read)) {
         RoadDataCondition(RoadConditionDamagedChain, pos.ip);
         return false;
     }
+    const HorizIPRecord& ip = indexed ? *indexed : read;
     const Real off = IsNull(offset) ? 0 : offset;
     const Real sign = ip.deflection > 0 ? 1 : -1;
     const Real s = pos.distance;
@@ -573,8 +667,10 @@ bool PointOnIPElement(TPagedArrayHandle table, const AlignmentPosition& pos, dou
     const Real exitBearing = ip.exitBearing;
     Real deflection = ip.deflection;
     if (!anglePoint && ip.next != 0) {
-        HorizIPRecord n{};
-        if (ReadIPRecord(table, ip.next, n) && n.curveType == 3 && n.next != 0 &&
+        HorizIPRecord nextRead;
+        const HorizIPRecord* nextIndexed = IndexedIPRecord(table, stamp, ip.next);
+        const HorizIPRecord& n = nextIndexed ? *nextIndexed : nextRead;
+        if ((nextIndexed || ReadIPRecord(table, ip.next, nextRead)) && n.curveType == 3 && n.next != 0 &&
             EqualWithinTol(static_cast<double>(PointDistance(ToPlane(ip.st), ToPlane(n.ts))), static_cast<double>(s),
                            0.001)) {
             anglePoint = true;

@@ -463,9 +463,10 @@ bool ComputeSectionAtNatXS(int number, const std::function<void(const std::strin
     ScClearMarks();
     ScDrawStation(station);
     if (seams.MarkPlanPoint) seams.MarkPlanPoint(natural.north, natural.east, 6);
-    if (seams.LongSectionMark) {
-        double level = RoadNull;
-        seams.LongSectionMark(station, level);
+    // The long section marks the station at the design level of the road's profile, where it has one.
+    if (seams.LongSectionMark && seams.VerticalElevationAtStation) {
+        double level = seams.VerticalElevationAtStation(0, station);
+        if (level != RoadNull && std::isfinite(level)) seams.LongSectionMark(station, level);
     }
     if (status) {
         TNatXSHeader header;

@@ -398,6 +398,46 @@ TEST_F(RoadAlignmentTest, StationSearchAndAnglePoints)
     EXPECT_EQ(FindIPRecordAtStation(RoadModel().alignmentTable, 0, 10, none), TChainResult::NotFound);
 }
 
+TEST_F(RoadAlignmentTest, SearchesInAnyOrderAndEditsBetweenThemGiveTheTableAnswer)
+{
+    // A zigzag of angle points 100 m apart: the stations asked for in order, backwards and
+    // jumping about find the same IP, part and point; a record written between two questions is
+    // what the next answer uses.
+    const std::vector<int> numbers =
+        BuildMaster({IPAt(0, 0), IPAt(100, 0), IPAt(100, 100), IPAt(200, 100), IPAt(200, 200)}, 0);
+    auto answer = [](double station) {
+        AlignmentPosition pos{};
+        if (FindHorizIPAtStation(pos, station) != TChainResult::Found) return std::string("none");
+        TPlanePoint p;
+        Real b;
+        if (!HorizPointAtStation(pos, p, b, 1.5)) return std::string("no point");
+        std::ostringstream out;
+        out.precision(17);
+        out << pos.ip << "/" << int(pos.part) << " " << p.north << " " << p.east << " " << static_cast<double>(b);
+        return out.str();
+    };
+    const std::vector<double> stations = {0, 25, 99.9995, 100, 100.002, 150, 200, 299.5, 300, 399, 400, 400.5};
+    std::vector<std::string> ascending;
+    for (double s : stations) ascending.push_back(answer(s));
+    for (std::size_t i = stations.size(); i-- > 0;) EXPECT_EQ(answer(stations[i]), ascending[i]) << stations[i];
+    for (std::size_t i : {5u, 0u, 9u, 2u, 11u, 3u, 7u}) EXPECT_EQ(answer(stations[i]), ascending[i]) << stations[i];
+    EXPECT_EQ(ascending.back(), "none");
+
+    AlignmentPosition pos{};
+    ASSERT_EQ(FindHorizIPAtStation(pos, 150), TChainResult::Found);
+    TPlanePoint before, after;
+    Real b;
+    ASSERT_TRUE(HorizPointAtStation(pos, before, b, 0));
+    HorizIPRecord r{};
+    ASSERT_TRUE(ReadIPRecord(RoadModel().alignmentTable, pos.ip, r));
+    r.st.north += 10;
+    WriteIPRecord(RoadModel().alignmentTable, pos.ip, r);
+    ASSERT_TRUE(HorizPointAtStation(pos, after, b, 0));
+    EXPECT_NEAR(after.north - before.north, 10, 1e-9);
+    EXPECT_NEAR(after.east, before.east, 1e-9);
+    (void)numbers;
+}
+
 TEST_F(RoadAlignmentTest, TemplateChangeInForceAtAStation)
 {
     RoadModel().masterStart = 100;

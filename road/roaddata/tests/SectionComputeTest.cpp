@@ -23,6 +23,7 @@
 #include "road/shell/units/DQMFFIDecl.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/NetFind.h"
+#include "road/shell/units/SysDat.h"
 #include "road/shell/units/tests/RoadUnitsTest.h"
 #include "testing/TempDir.h"
 
@@ -285,6 +286,93 @@ TEST_F(SectionComputeTest, WholeRoadStoredMeasuredAndReadBack)
     EXPECT_EQ(got[2].measures, 2u);
 }
 
+TEST_F(SectionComputeTest, LengthFactorsFollowTheProfileElements)
+{
+    // One profile element of the road values among the stations 100, 120 and 140: a station
+    // inside it at the station before too takes its factor, one entering or leaving it the share
+    // of the step from the station before that lies inside; none outside; no correction with the
+    // length method at 0.
+    const VertElementRecord parabola = [] {
+        VertElementRecord e{};
+        e.type = 0;
+        e.start = {110, 110, 10};
+        e.end = {170, 170, 10.6};
+        e.gradeIn0 = -0.04;
+        e.gradeOut0 = 0.06;
+        e.SetHalfLength(30);
+        return e;
+    }();
+    struct Case {
+        int method;
+        double bvc, evc;
+        std::vector<double> shares;  // of the element's factor above 1, at 100, 120 and 140
+    };
+    const std::vector<Case> cases = {
+        {2, 110, 170, {0, 0.5, 1}},   // entered between 100 and 120, inside at 140
+        {2, 104, 134, {0, 0.8, 0.7}}, // entered with 16 of the 20 m, left with 14
+        {1, 110, 170, {0, 0.5, 1}},
+        {0, 110, 170, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        SCOPED_TRACE(c.bvc);
+        WriteSysDatInteger(6214, c.method);
+        VertElementRecord e = parabola;
+        e.start.chainage = e.start.second = c.bvc;
+        e.end.chainage = e.end.second = c.evc;
+        e.SetHalfLength((c.evc - c.bvc) / 2);
+        const double factor = VerticalElementLengthFactor(c.method, e);
+        if (c.method != 0) EXPECT_GT(factor, 1.0001);
+        std::string values = RoadValues(false);
+        const std::string element = R"({"kind": 13, "string": 0, "type": 0, "bvc": )" + std::to_string(c.bvc) +
+                                    R"(, "bvcLevel": 10.0, "evc": )" + std::to_string(c.evc) +
+                                    R"(, "evcLevel": 10.6, "gradeIn0": -0.04, "gradeOut0": 0.06, "length": )" +
+                                    std::to_string((c.evc - c.bvc) / 2) + "},\n ";
+        values.insert(values.find(R"({"kind": 18, "sequence": 2)"), element);
+        Pack("RVAL", "RVAL007", values);
+        ASSERT_TRUE(BeginSectionCompute(false, false)) << ::testing::PrintToString(shown);
+        SectionComputeModes().display = false;
+        RunSectionCompute(true, false);
+        EndSectionCompute();
+        TMeasureRecord header, st;
+        std::vector<TMeasureRecord> ms;
+        ASSERT_EQ(OpenMeasuresFile(7, header), MeasuresReady);
+        std::vector<double> got;
+        while (ReadNextMeasureStation(st, ms) == MeasuresReady) got.push_back(MeasureDouble(st, 42));
+        CloseMeasuresFile();
+        ASSERT_EQ(got.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(got[i], 1 + c.shares[i] * (factor - 1), 1e-12) << i;
+    }
+}
+
+TEST_F(SectionComputeTest, AStationMissingFromTheRoadValuesCostsOnlyItsMeasures)
+{
+    // Design sections at 100, 120 and 140, road values without 120: 120's measures fail with the
+    // message, 140 after it is still measured.
+    std::string values = RoadValues(false);
+    const size_t from = values.find(R"({"kind": 18, "sequence": 2)");
+    const size_t to = values.find(R"({"kind": 18, "sequence": 3)");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos);
+    values.erase(from, to - from);
+    Pack("RVAL", "RVAL007", values);
+    for (double x : {100.0, 120.0, 140.0}) {
+        TDesXSElement section;
+        section.SetDoubleAt(1, x);
+        ASSERT_TRUE(BeginDesignSection(section));
+    }
+    ASSERT_EQ(PrepareMeasures(100), MeasuresReady);
+    for (double x : {100.0, 120.0, 140.0}) MeasuresAtStation(x);
+    EndMeasures(true);
+    EXPECT_EQ(shown, std::vector<std::string>{LoadLangString(8460)});
+    TMeasureRecord header, st;
+    std::vector<TMeasureRecord> ms;
+    ASSERT_EQ(OpenMeasuresFile(7, header), MeasuresReady);
+    std::vector<double> stations;
+    while (ReadNextMeasureStation(st, ms) == MeasuresReady) stations.push_back(MeasureDouble(st, 1));
+    CloseMeasuresFile();
+    EXPECT_EQ(stations, (std::vector<double>{100, 140}));
+}
+
 TEST_F(SectionComputeTest, SingleStationReviewMatchesTheRun)
 {
     answer = 2;
@@ -298,6 +386,14 @@ TEST_F(SectionComputeTest, SingleStationReviewMatchesTheRun)
 
     ASSERT_TRUE(BeginSectionCompute(true, true));
     ASSERT_TRUE(hooksBefore && hooksAfter);
+    // The road's profile has levels from 130 on: the long section marks 140, not 120.
+    std::vector<std::pair<double, double>> longMarks;
+    std::vector<int> profileSlots;
+    RoadDataSeams().VerticalElevationAtStation = [&](int slot, double s) {
+        profileSlots.push_back(slot);
+        return s < 130 ? RoadNull : 12 + s / 100;
+    };
+    RoadDataSeams().LongSectionMark = [&](double s, double& level) { longMarks.emplace_back(s, level); };
     std::vector<std::string> lines, statuses;
     TComputeMessageList list{[&] { lines.clear(); }, [&](const std::string& l) { lines.push_back(l); }};
     double station = 0;
@@ -307,6 +403,7 @@ TEST_F(SectionComputeTest, SingleStationReviewMatchesTheRun)
     ExpectPoints(SectionPoints(140), run);
     EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
     EXPECT_EQ(statuses.size(), 1u);
+    EXPECT_EQ(longMarks, (std::vector<std::pair<double, double>>{{140, 13.4}}));
     // The zoom: the section's width 8 by 0.1075 high is widened above and below.
     ASSERT_EQ(zooms.size(), 1u);
     const double w = 8, h = 0.1075, widen = (w - 4 * h) / 8;
@@ -318,6 +415,8 @@ TEST_F(SectionComputeTest, SingleStationReviewMatchesTheRun)
     ASSERT_TRUE(ComputeSectionAtNatXS(2, nullptr, &list, true, station, false, false));
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines[0].find("Nowhere"), std::string::npos) << ::testing::PrintToString(lines);
+    EXPECT_EQ(longMarks.size(), 1u);
+    EXPECT_EQ(profileSlots, (std::vector<int>{0, 0}));
     // A number that is no natural section.
     EXPECT_FALSE(ComputeSectionAtNatXS(9, nullptr, &list, true, station, false, false));
     EXPECT_EQ(shown.size(), 1u);
