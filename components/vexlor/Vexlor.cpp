@@ -468,7 +468,7 @@ struct tObsWriter {
         char* to = epochStart(start, c, 0, n);
         for (int k = 0; k < n; ++k) {
             if (k > 0 && k % 12 == 0) {
-                if (k == 12) to = clock(to, r);
+                if (k == 12) to = clock(to, r, 12);
                 *to++ = '\n';
                 std::memset(to, ' ', 32);
                 to += 32;
@@ -479,18 +479,23 @@ struct tObsWriter {
             to[2] = static_cast<char>('0' + sv % 10);
             to += 3;
         }
-        if (n <= 12) to = clock(to, r);
+        if (n <= 12) to = clock(to, r, n);
         *to++ = '\n';
         for (int k = 0; k < n; ++k) to = values(to, r.blocks[k]);
         out.advance(static_cast<std::size_t>(to - start));
     }
 
-    // The receiver's clock offset in seconds, "%12.9f", when it is written.
-    char* clock(char* to, const EphRec17& r) const
+    // The receiver's clock offset in seconds, "%12.9f" in columns 69 to 80, when it is written:
+    // behind the `listed` satellites of the line, blanks up to the twelfth.
+    char* clock(char* to, const EphRec17& r, int listed) const
     {
         if (!p.writeClockOffset || r.clockOffsetMs == 0.0 || !std::isfinite(r.clockOffsetMs)) return to;
         const double seconds = r.clockOffsetMs / 1000.0;
         if (std::fabs(seconds) >= 1000.0) return to;
+        if (listed < 12) {
+            std::memset(to, ' ', static_cast<std::size_t>(3 * (12 - listed)));
+            to += 3 * (12 - listed);
+        }
         char digits[32];
         const auto made = std::to_chars(digits, digits + sizeof digits, seconds, std::chars_format::fixed, 9);
         const std::size_t length = static_cast<std::size_t>(made.ptr - digits);
