@@ -7,6 +7,7 @@
 #include "components/vexlor/VexlorScan.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstdarg>
 #include <cmath>
@@ -59,6 +60,7 @@ struct tCalendar {
     int year, month, day, hour, minute;
     double second;
     int dayOfYear;
+    long long secondUnits;   // the second in units of 1e-7 s
 };
 
 tCalendar calendar(int week, double seconds)
@@ -82,7 +84,8 @@ tCalendar calendar(int week, double seconds)
     c.day = d;
     c.hour = static_cast<int>(tenths / 36000000000LL);
     c.minute = static_cast<int>(tenths / 600000000LL % 60);
-    c.second = static_cast<double>(tenths % 600000000LL) / 1e7;
+    c.secondUnits = tenths % 600000000LL;
+    c.second = static_cast<double>(c.secondUnits) / 1e7;
     static const int before[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
     const bool leap = (c.year % 4 == 0 && c.year % 100 != 0) || c.year % 400 == 0;
     c.dayOfYear = before[m - 1] + d + (leap && m > 2 ? 1 : 0);
@@ -131,6 +134,8 @@ std::string navReal(double v)
 }
 
 // One output file written to a temporary name in its folder and renamed into place at the end.
+// The text goes through a buffer of its own: the observation writer formats each epoch straight
+// into it (room, then advance).
 class tOutput {
 public:
     explicit tOutput(std::string path) : path_(std::move(path)) {}
@@ -140,29 +145,36 @@ public:
         std::string pattern = path_ + ".XXXXXX";
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back(0);
-        const int fd = ::mkstemp(name.data());
-        if (fd < 0) return false;
+        fd_ = ::mkstemp(name.data());
+        if (fd_ < 0) return false;
         temp_ = name.data();
-        file_ = ::fdopen(fd, "w");
-        if (file_) std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
-        if (!file_) {
-            ::close(fd);
-            ::unlink(temp_.c_str());
-            temp_.clear();
-            return false;
-        }
+        buffer_.resize(kBufferBytes);
+        used_ = 0;
         return true;
     }
     void write(const std::string& s)
     {
-        if (file_ && std::fwrite(s.data(), 1, s.size(), file_) != s.size()) failed_ = true;
+        std::memcpy(room(s.size()), s.data(), s.size());
+        used_ += s.size();
     }
+    // At least `bytes` (at most kBufferBytes) of the buffer to write into.
+    char* room(std::size_t bytes)
+    {
+        if (used_ + bytes > buffer_.size()) {
+            flush();
+            if (bytes > buffer_.size()) buffer_.resize(bytes);
+        }
+        return buffer_.data() + used_;
+    }
+    // The bytes written into the room become part of the file.
+    void advance(std::size_t bytes) { used_ += bytes; }
     bool commit()
     {
-        if (!file_) return false;
-        bool ok = !failed_ && std::fflush(file_) == 0 && !std::ferror(file_);
-        ok = (std::fclose(file_) == 0) && ok;
-        file_ = nullptr;
+        if (fd_ < 0) return false;
+        flush();
+        bool ok = !failed_;
+        ok = (::close(fd_) == 0) && ok;
+        fd_ = -1;
         if (ok) ::chmod(temp_.c_str(), 0644);
         if (ok && std::rename(temp_.c_str(), path_.c_str()) == 0) {
             temp_.clear();
@@ -173,17 +185,37 @@ public:
     }
     void discard()
     {
-        if (file_) std::fclose(file_);
-        file_ = nullptr;
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
         if (!temp_.empty()) ::unlink(temp_.c_str());
         temp_.clear();
+        used_ = 0;
     }
     const std::string& path() const { return path_; }
 
 private:
+    static constexpr std::size_t kBufferBytes = 1 << 20;
+
+    void flush()
+    {
+        std::size_t done = 0;
+        while (fd_ >= 0 && !failed_ && done < used_) {
+            const ssize_t n = ::write(fd_, buffer_.data() + done, used_ - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                failed_ = true;
+                break;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        used_ = 0;
+    }
+
     std::string path_;
     std::string temp_;
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
     bool failed_ = false;
 };
 
@@ -373,106 +405,190 @@ struct tObsWriter {
         return fmt("%14.4f%14.4f%14.4f", h, 0.0, 0.0);
     }
 
-    static std::string epochStart(const tCalendar& c, int flag, int count)
+    // The start of an epoch line, " yy mm dd hh mm ss.sssssss  f nnn": 32 characters written at
+    // `to`, or more for fields out of their usual ranges; answers the end.
+    static char* epochStart(char* to, const tCalendar& c, int flag, int count)
     {
-        return fmt(" %02d %2d %2d %2d %2d%11.7f  %d%3d", c.year % 100, c.month, c.day, c.hour, c.minute, c.second,
-                   flag, count);
+        const int yy = c.year % 100;
+        if (yy < 0 || c.month < 1 || c.month > 12 || c.day < 1 || c.day > 31 || c.hour < 0 || c.hour > 23 ||
+            c.minute < 0 || c.minute > 59 || c.secondUnits < 0 || c.secondUnits >= 600000000LL || flag < 0 ||
+            flag > 9 || count < 0 || count > 999) {
+            const std::string s = fmt(" %02d %2d %2d %2d %2d%11.7f  %d%3d", yy, c.month, c.day, c.hour, c.minute,
+                                      c.second, flag, count);
+            std::memcpy(to, s.data(), s.size());
+            return to + s.size();
+        }
+        const auto two = [](char* at, int v, char pad) {
+            at[0] = v >= 10 ? static_cast<char>('0' + v / 10) : pad;
+            at[1] = static_cast<char>('0' + v % 10);
+        };
+        to[0] = ' ';
+        two(to + 1, yy, '0');
+        to[3] = ' ';
+        two(to + 4, c.month, ' ');
+        to[6] = ' ';
+        two(to + 7, c.day, ' ');
+        to[9] = ' ';
+        two(to + 10, c.hour, ' ');
+        to[12] = ' ';
+        two(to + 13, c.minute, ' ');
+        // The second to 1e-7 s, as "%11.7f" of it: the units are the value it is printed from.
+        const int whole = static_cast<int>(c.secondUnits / 10000000LL);
+        unsigned fraction = static_cast<unsigned>(c.secondUnits % 10000000LL);
+        to[15] = ' ';
+        two(to + 16, whole, ' ');
+        to[18] = '.';
+        for (int i = 25; i >= 19; --i, fraction /= 10) to[i] = static_cast<char>('0' + fraction % 10);
+        to[26] = ' ';
+        to[27] = ' ';
+        to[28] = static_cast<char>('0' + flag);
+        to[29] = count >= 100 ? static_cast<char>('0' + count / 100) : ' ';
+        to[30] = count >= 10 ? static_cast<char>('0' + count / 10 % 10) : ' ';
+        to[31] = static_cast<char>('0' + count % 10);
+        return to + 32;
     }
 
     void event(const tCalendar& c, const tOccupation& o, const std::string& fallback)
     {
-        out.write(epochStart(c, 3, 2) + "\n");
+        char line[64];
+        char* end = epochStart(line, c, 3, 2);
+        *end++ = '\n';
+        out.write(std::string(line, end));
         out.write(headerLine(o.name.empty() ? fallback : o.name, "MARKER NAME"));
         out.write(headerLine(deltas(&o), "ANTENNA: DELTA H/E/N"));
     }
 
+    // The most one epoch takes: its lines of satellites and four values a satellite.
+    static constexpr std::size_t kEpochBytes = 256 + EPH_MAX_SV_BLOCKS * (4 * 16 + 8);
+
     void epoch(const tCalendar& c, const EphRec17& r)
     {
         const int n = r.count < EPH_MAX_SV_BLOCKS ? r.count : EPH_MAX_SV_BLOCKS;
-        buffer.assign(epochStart(c, 0, n));
+        char* const start = out.room(kEpochBytes);
+        char* to = epochStart(start, c, 0, n);
         for (int k = 0; k < n; ++k) {
             if (k > 0 && k % 12 == 0) {
-                if (k == 12) buffer += clock(r);
-                buffer += '\n';
-                buffer.append(32, ' ');
+                if (k == 12) to = clock(to, r, 12);
+                *to++ = '\n';
+                std::memset(to, ' ', 32);
+                to += 32;
             }
             const int sv = r.blocks[k].sv % 100;
-            const char id[3] = {'G', static_cast<char>('0' + sv / 10), static_cast<char>('0' + sv % 10)};
-            buffer.append(id, 3);
+            to[0] = 'G';
+            to[1] = static_cast<char>('0' + sv / 10);
+            to[2] = static_cast<char>('0' + sv % 10);
+            to += 3;
         }
-        if (n <= 12) buffer += clock(r);
-        buffer += '\n';
-        for (int k = 0; k < n; ++k) values(r.blocks[k]);
-        out.write(buffer);
+        if (n <= 12) to = clock(to, r, n);
+        *to++ = '\n';
+        for (int k = 0; k < n; ++k) to = values(to, r.blocks[k]);
+        out.advance(static_cast<std::size_t>(to - start));
     }
 
-    std::string clock(const EphRec17& r) const
+    // The receiver's clock offset in seconds, "%12.9f" in columns 69 to 80, when it is written:
+    // behind the `listed` satellites of the line, blanks up to the twelfth.
+    char* clock(char* to, const EphRec17& r, int listed) const
     {
-        if (!p.writeClockOffset || r.clockOffsetMs == 0.0 || !std::isfinite(r.clockOffsetMs)) return {};
+        if (!p.writeClockOffset || r.clockOffsetMs == 0.0 || !std::isfinite(r.clockOffsetMs)) return to;
         const double seconds = r.clockOffsetMs / 1000.0;
-        if (std::fabs(seconds) >= 1000.0) return {};
-        return fmt("%12.9f", seconds);
+        if (std::fabs(seconds) >= 1000.0) return to;
+        if (listed < 12) {
+            std::memset(to, ' ', static_cast<std::size_t>(3 * (12 - listed)));
+            to += 3 * (12 - listed);
+        }
+        char digits[32];
+        const auto made = std::to_chars(digits, digits + sizeof digits, seconds, std::chars_format::fixed, 9);
+        const std::size_t length = static_cast<std::size_t>(made.ptr - digits);
+        if (length < 12) {
+            std::memset(to, ' ', 12 - length);
+            to += 12 - length;
+        }
+        std::memcpy(to, digits, length);
+        return to + length;
     }
 
     // An F14.3 field, the loss-of-lock flag and a blank signal strength; 16 blanks for no value.
-    void field(bool present, double v, int lli)
+    // The value in thousandths is below 1e13: its last eight digits and the rest go as pairs of
+    // digits, each half on its own, so that the divisions do not wait for one another.
+    static char* field(char* f, bool present, double v, int lli)
     {
-        char f[16];
-        std::memset(f, ' ', sizeof f);
-        if (present && std::isfinite(v) && std::fabs(v) < 9.9e9) {
-            const double scaled = v * 1000.0;
-            const long long m = static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
-            unsigned long long u = static_cast<unsigned long long>(m < 0 ? -m : m);
-            int at = 13;
-            unsigned fraction = static_cast<unsigned>(u % 1000);
-            u /= 1000;
-            for (int i = 0; i < 3; ++i, fraction /= 10) f[at--] = static_cast<char>('0' + fraction % 10);
-            f[at--] = '.';
-            // The whole part by pairs of digits: most values have eight to ten.
-            static const char pairs[] =
-                "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
-                "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
-            while (u >= 100 && at >= 1) {
-                const unsigned d = static_cast<unsigned>(u % 100);
-                u /= 100;
-                f[at--] = pairs[2 * d + 1];
-                f[at--] = pairs[2 * d];
-            }
-            do {
-                f[at--] = static_cast<char>('0' + u % 10);
-                u /= 10;
-            } while (u && at >= 0);
-            if (u || (m < 0 && at < 0)) std::memset(f, ' ', 14);   // does not fit the column
-            else if (m < 0) f[at] = '-';
-            if (lli) f[14] = '1';
+        std::memset(f, ' ', 16);
+        if (!present || !std::isfinite(v) || !(std::fabs(v) < 9.9e9)) return f + 16;
+        static const char pairs[] =
+            "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+            "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+        const auto pair = [](char* at, unsigned d) { std::memcpy(at, pairs + 2 * d, 2); };
+        const double scaled = v * 1000.0;
+        const long long m = static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+        const unsigned long long u = static_cast<unsigned long long>(m < 0 ? -m : m);
+        const unsigned high = static_cast<unsigned>(u / 100000000u);   // the whole part's first five digits
+        const unsigned low = static_cast<unsigned>(u % 100000000u);    // five whole digits and the fraction
+        const unsigned lowA = low / 10000, lowB = low % 10000;
+        const unsigned highB = high % 10000;
+        f[0] = static_cast<char>('0' + high / 10000);
+        pair(f + 1, highB / 100);
+        pair(f + 3, highB % 100);
+        f[5] = static_cast<char>('0' + lowA / 1000);
+        pair(f + 6, lowA / 10 % 100);
+        f[8] = static_cast<char>('0' + lowA % 10);
+        pair(f + 9, lowB / 100);   // the last whole digit and the first of the fraction, moved below
+        pair(f + 12, lowB % 100);
+        f[11] = f[10];
+        f[10] = '.';
+        // Digits of the whole part (at least one) and the blanks before them.
+        int digits = 1;
+        if (high) {
+            digits = high >= 10000 ? 10 : high >= 1000 ? 9 : high >= 100 ? 8 : high >= 10 ? 7 : 6;
+        } else {
+            const unsigned whole = low / 1000;
+            digits = whole >= 10000 ? 5 : whole >= 1000 ? 4 : whole >= 100 ? 3 : whole >= 10 ? 2 : 1;
         }
-        buffer.append(f, 16);
+        const int first = 10 - digits;
+        if (m < 0 && first == 0) {
+            std::memset(f, ' ', 14);   // does not fit the column
+        } else {
+            std::memset(f, ' ', static_cast<std::size_t>(first));
+            if (m < 0) f[first - 1] = '-';
+        }
+        if (lli) f[14] = '1';
+        return f + 16;
     }
 
-    void values(const EphSvBlock& b)
+    // One satellite's line of values, without its trailing blanks.
+    char* values(char* to, const EphSvBlock& b) const
     {
-        int column = 0;
+        char* const line = to;
         const bool dual = b.flagsA & 0x01;
-        for (const char* t : types) {
-            switch (t[0] == 'L' ? (t[1] == '1' ? 0 : 2) : (t[1] == '1' ? 1 : 3)) {
-            case 0: field(b.flagsA & 0x10, -b.l1Phase, (b.flagsA & 0x02) ? 1 : 0); break;
-            case 1: field(b.code != 0.0, b.code, 0); break;
-            case 2: field((b.flagsA & 0x20) || (dual && b.l2Phase != 0.0), -b.l2Phase, (b.flagsA & 0x04) ? 1 : 0); break;
-            default: field((b.flagsA & 0x20) || (dual && b.l2CodeDifference != 0.0), b.code + b.l2CodeDifference, 0); break;
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            switch (kinds[i]) {
+            case 0: to = field(to, b.flagsA & 0x10, -b.l1Phase, (b.flagsA & 0x02) ? 1 : 0); break;
+            case 1: to = field(to, b.code != 0.0, b.code, 0); break;
+            case 2: to = field(to, (b.flagsA & 0x20) || (dual && b.l2Phase != 0.0), -b.l2Phase, (b.flagsA & 0x04) ? 1 : 0); break;
+            default: to = field(to, (b.flagsA & 0x20) || (dual && b.l2CodeDifference != 0.0), b.code + b.l2CodeDifference, 0); break;
             }
-            if (++column % 5 == 0) endLine();
+            if ((i + 1) % 5 == 0) to = endLine(line, to);
         }
-        if (column % 5 != 0 || column == 0) endLine();
+        if (kinds.size() % 5 != 0 || kinds.empty()) to = endLine(line, to);
+        return to;
     }
 
-    // Ends the line in the buffer without its trailing blanks.
-    void endLine()
+    // Ends the line without its trailing blanks.
+    static char* endLine(const char* line, char* to)
     {
-        while (!buffer.empty() && buffer.back() == ' ') buffer.pop_back();
-        buffer += '\n';
+        while (to > line && to[-1] == ' ') --to;
+        *to++ = '\n';
+        return to;
     }
 
-    std::string buffer;
+    // The observables as the writer takes them: 0 L1, 1 C1, 2 L2, 3 P2.
+    void setTypes(std::vector<const char*> list)
+    {
+        types = std::move(list);
+        kinds.clear();
+        for (const char* t : types) kinds.push_back(t[0] == 'L' ? (t[1] == '1' ? 0 : 2) : (t[1] == '1' ? 1 : 3));
+    }
+
+    std::vector<int> kinds;
 };
 
 // ---- the navigation file
@@ -594,9 +710,9 @@ std::int16_t convert(VexlorParms* p, char* message, VexlorProgress progress, Vex
     tOutput nav(named(p->navPath, 'n'));
 
     tObsWriter w{*p, scan, {}, obs, {}};
-    if (p->observables == 1) w.types = {"L1", "C1"};
-    else if (p->observables == 0) w.types = {"C1", "P2"};
-    else w.types = {"L1", "C1", "L2", "P2"};
+    if (p->observables == 1) w.setTypes({"L1", "C1"});
+    else if (p->observables == 0) w.setTypes({"C1", "P2"});
+    else w.setTypes({"L1", "C1", "L2", "P2"});
 
     if (!obs.open()) {
         setMessage(message, "Cannot write the observation file " + obs.path() + ": " + std::strerror(errno) + ".");

@@ -46,11 +46,15 @@ std::int16_t CConversionJob::Progress(std::int32_t* cancel, std::int16_t percent
         shown = ruxtal_job::LastProgressText().c_str();
     }
     const int p = percent < 0 ? 0 : percent > 100 ? 100 : percent;
-    if (progress_update(static_cast<std::uint16_t>(p), shown) == 1) {
-        if (cancel) *cancel = 1;
-        return 1;
+    bool cancelled = progress_update(static_cast<std::uint16_t>(p), shown) == 1;
+    // The front end draws the window and takes the user's presses, Cancel among them, only when
+    // it handles its events: here, between two stretches of the conversion.
+    if (!cancelled) {
+        AfxPumpPending();
+        cancelled = progress_cancelled() != 0;
     }
-    return 0;
+    if (cancelled && cancel) *cancel = 1;
+    return cancelled ? 1 : 0;
 }
 
 void CConversionJob::Log(std::int16_t level, const char* text)

@@ -41,5 +41,7 @@ private:
     VexlorParms block_{};
 };
 
-// Whether the progress window of a conversion is open (the progress callback answers -1 when not).
+// Whether the progress window of a conversion is open (the progress callback answers -1 when not):
+// while it is, the windows' events are handled from the progress callback, and the converter's
+// dialogs take no command.
 bool ConversionProgressOpen();

@@ -64,6 +64,12 @@ using namespace ruxtal_dialogs;
 
 // ---- main dialog
 
+BOOL CConverterDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (ConversionProgressOpen()) return TRUE;
+    return CDialog::OnCommand(wParam, lParam);
+}
+
 BEGIN_MESSAGE_MAP(CConverterDlg, CDialog)
     ON_BN_CLICKED(1071, OnChooseInput)
     ON_BN_CLICKED(1073, OnChooseOutput)
@@ -231,6 +237,12 @@ BOOL CAboutDlg::OnInitDialog()
 }
 
 // ---- RINEX options
+
+BOOL CRinexOptionsDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (ConversionProgressOpen()) return TRUE;
+    return CDialog::OnCommand(wParam, lParam);
+}
 
 BEGIN_MESSAGE_MAP(CRinexOptionsDlg, CDialog)
     ON_CBN_SELCHANGE(1007, OnAntennaChange)

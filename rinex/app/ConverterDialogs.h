@@ -28,6 +28,8 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
+    // No command while a conversion runs (its progress callback handles the windows' events).
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void run();
 
     DECLARE_MESSAGE_MAP()
@@ -60,6 +62,8 @@ public:
     std::string message;
 
 protected:
+    // No command while a conversion runs (its progress callback handles the windows' events).
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void store();
     int chosenType() const;
     void applyAntennaRule();

@@ -14,6 +14,7 @@
 #include "platform/win/WinCtrl.h"
 #include "platform/win/WinUser.h"
 
+#include <QtGui/QWindow>
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
@@ -1372,6 +1373,15 @@ void QtFrontEnd::TopLevelCreated(CWnd& wnd)
     delete modeless_[&wnd];
     modeless_[&wnd] = widget;
     widget->setModal(false);
+    // A window owned by a running modal dialog (the progress window of a run the dialog started)
+    // stays above that dialog and takes input beside it: the dialog's window is its transient
+    // parent, which owns nothing.
+    for (QDialog* modal : dlgStack())
+        if (auto* d = dynamic_cast<DialogWidget*>(modal); d && d->model() == wnd.GetOwner()) {
+            widget->winId();
+            if (QWindow* above = modal->windowHandle())
+                widget->windowHandle()->setTransientParent(above);
+        }
     if (wnd.IsWindowVisible())
         widget->show();
 }

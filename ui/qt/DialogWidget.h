@@ -35,6 +35,8 @@ public:
     QWidget* widgetForWindow(CWnd* wnd) const;
     // Enter: the model's default button (CDialog::PressEnter).
     void PressDefault();
+    // The dialog the widget shows.
+    CWnd* model() const { return dialog_; }
 
 protected:
     void reject() override;

@@ -2,6 +2,7 @@
 // driven as the user would through their controls, with the GEONET files converted by the test
 // tool as raw data.
 #include "baseline/engine/util/enginelog.h"
+#include "baseline/engine/util/progress.h"
 #include "baseline/engine/util/vsstring.h"
 #include "components/vexlor/Vexlor.h"
 #include "platform/mfc/Controls.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -486,6 +488,91 @@ TEST_F(RuxtalTest, AntennaHeightsPerOccupation)
     EXPECT_FALSE(none.GetDlgItem(1082)->IsWindowEnabled());
     EXPECT_FALSE(none.GetDlgItem(1081)->IsWindowEnabled());
     datrnx_PreScanUninit();
+}
+
+// A front end that records, each time a long run lets it handle its events, where the progress
+// window's bar stands; it can press the window's Cancel and try the options dialog's OK on the way.
+class tPumpRecorder : public CScriptedFrontEnd {
+public:
+    std::vector<int> positions;
+    int cancelAt = 0;          // the pump at which Cancel is pressed (0: never)
+    CWnd* pressOkOn = nullptr;
+    int depth = 0, deepest = 0;
+
+    void PumpPending() override
+    {
+        deepest = std::max(deepest, ++depth);
+        CWnd* window = CWnd::FromHandle(progress_window());
+        auto* bar = window ? dynamic_cast<CProgressCtrl*>(window->GetDlgItem(PROGRESS_ID_BAR)) : nullptr;
+        positions.push_back(bar ? bar->GetPos() : -1);
+        // A second OK while converting would start a conversion inside this one.
+        if (pressOkOn) pressOkOn->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        if (cancelAt && static_cast<int>(positions.size()) == cancelAt)
+            if (auto* cancel = window ? dynamic_cast<CButton*>(window->GetDlgItem(PROGRESS_ID_BUTTON)) : nullptr)
+                cancel->Click();
+        CScriptedFrontEnd::PumpPending();
+        --depth;
+    }
+};
+
+TEST_F(RuxtalTest, TheWindowsAreServedWhileConverting)
+{
+    const std::string dat = makeDat("0759.dat");
+    struct {
+        int cancelAt;
+        bool written;
+    } const cases[] = {{0, true}, {3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cancelAt);
+        suite_testing::TempDir out;
+        tPumpRecorder pumps;
+        pumps.cancelAt = c.cancelAt;
+        CFrontEndScope scope(pumps);
+        CConverterDlg main;
+        ASSERT_TRUE(main.Create(CConverterDlg::IDD));
+        main.SetDlgItemText(1072, "0759.dat");
+        main.SetDlgItemText(1080, dir.path().c_str());
+        main.SetDlgItemText(1074, out.path().c_str());
+        CRinexOptionsDlg* options = nullptr;
+        pumps.Add([&](CWnd& w) {
+            options = &dynamic_cast<CRinexOptionsDlg&>(w);
+            options->SetDlgItemText(1003, "Ruxtal test");
+            options->SetDlgItemText(1004, "Observer");
+            options->SetDlgItemText(1005, "Agency");
+            pumps.pressOkOn = options;
+            options->OnOK();
+        });
+        std::string result;
+        int answer = 1;
+        pumps.Add([&](CWnd& w) {
+            CString text;
+            w.GetDlgItemText(1101, text);
+            result = text.GetString();
+            answer = options->result;
+            pumps.pressOkOn = nullptr;
+            dynamic_cast<CDialog&>(w).EndDialog(IDOK);
+        });
+        main.OnCheckAndRun();
+        EXPECT_EQ(pumps.Remaining(), 0);
+        ASSERT_NE(options, nullptr);   // (gone with its run: only its answer is kept)
+        EXPECT_EQ(pumps.deepest, 1) << "a conversion started inside another";
+        EXPECT_FALSE(ConversionProgressOpen());
+        EXPECT_EQ(std::filesystem::exists(out.file("07590920.05o")), c.written) << result;
+        if (c.written) {
+            EXPECT_EQ(answer, 0);
+            EXPECT_NE(result.find("120 epochs"), std::string::npos) << result;
+            // The bar moves between the pumps, from near its start to its end.
+            ASSERT_GT(pumps.positions.size(), 20u);
+            EXPECT_TRUE(std::is_sorted(pumps.positions.begin(), pumps.positions.end()));
+            EXPECT_LT(pumps.positions.front(), 10);
+            EXPECT_GT(pumps.positions.back(), 90);
+        } else {
+            // Cancel stops the run at the next report.
+            EXPECT_EQ(pumps.positions.size(), 3u);
+            EXPECT_EQ(answer, VEXLOR_CANCELLED);
+            EXPECT_NE(result.find("cancelled"), std::string::npos) << result;
+        }
+    }
 }
 
 }  // namespace ruxtal_test

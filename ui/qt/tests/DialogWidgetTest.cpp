@@ -16,6 +16,7 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QWindow>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -187,6 +188,38 @@ TEST_F(DialogWidgetTest, EscapeCancelsThroughTheModel)
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(dlg.m_name, "Base");
+}
+
+// A window that a running modal dialog owns (the progress window of a run its OK started) shows
+// above the dialog and takes input beside it; one owned by no modal dialog is left as it was.
+TEST_F(DialogWidgetTest, AWindowOwnedByARunningModalDialogStaysAboveItAndTakesInput)
+{
+    auto* frontEnd = dynamic_cast<uiqt::QtFrontEnd*>(&AfxGetFrontEnd());
+    ASSERT_NE(frontEnd, nullptr);
+    StationDialog dlg;
+    bool checked = false;
+    WhenShown([&](uiqt::DialogWidget& modal) {
+        StationDialog owned, free;
+        ASSERT_TRUE(owned.Create(IDD_STATION, &dlg));
+        ASSERT_TRUE(free.Create(IDD_STATION, nullptr));
+        owned.ShowWindow(SW_SHOW);
+        free.ShowWindow(SW_SHOW);
+        QDialog* ownedWidget = frontEnd->ModelessWidget(owned);
+        QDialog* freeWidget = frontEnd->ModelessWidget(free);
+        ASSERT_TRUE(ownedWidget && freeWidget);
+        ASSERT_NE(modal.windowHandle(), nullptr);
+        // What the window manager keeps above the dialog, and what Qt does not block while the
+        // dialog is modal: the dialog's own window and the windows transient to it.
+        EXPECT_TRUE(ownedWidget->isVisible());
+        EXPECT_TRUE(modal.windowHandle()->isAncestorOf(ownedWidget->windowHandle(), QWindow::IncludeTransients));
+        EXPECT_TRUE(freeWidget->windowHandle() == nullptr || freeWidget->windowHandle()->transientParent() == nullptr);
+        owned.DestroyWindow();
+        free.DestroyWindow();
+        checked = true;
+        dlg.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(checked);
 }
 
 TEST(QtChooserTest, ChoicesGoThroughQtsDialogs)
