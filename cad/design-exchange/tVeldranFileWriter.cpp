@@ -566,13 +566,16 @@ std::unique_ptr<tEntityStyle> tVeldranFileWriter::PointStyleOf(std::int32_t styl
 
 // ---- records
 
-tString tVeldranFileWriter::PointName(std::int32_t id) const
+tString tVeldranFileWriter::PointName(std::int32_t id)
 {
+    // Names are kept as the points are read: a look-up of its own for every line end would walk
+    // the point table each time.
+    if (const auto known = names_.find(id); known != names_.end()) return known->second;
     tString name;
-    tTableQuery query;
-    if (query.RecordName(static_cast<int>(tTableQuery::TableIDFromTableType(static_cast<tTableType>(27))), id, name, 0))
-        return name;
-    return tString();
+    points_->MoveFirst();
+    if (id > 0 && points_->SeekByHandle(id)) name = tString(points_->RowData().Name);
+    names_.emplace(id, name);
+    return name;
 }
 
 bool tVeldranFileWriter::PointPosition(std::int32_t id, tNEE& position, tString* name)
@@ -581,7 +584,8 @@ bool tVeldranFileWriter::PointPosition(std::int32_t id, tNEE& position, tString*
     if (id <= 0 || !points_->SeekByHandle(id)) return false;
     const tZorPointTbl& p = points_->RowData();
     position = tNEE(p.Northing, p.Easting, p.Elevation);
-    if (name) *name = PointName(id);
+    names_.emplace(id, tString(p.Name));
+    if (name) *name = tString(p.Name);
     return true;
 }
 
@@ -605,9 +609,10 @@ void tVeldranFileWriter::WritePointRecords()
 
 void tVeldranFileWriter::WritePointRecord()
 {
-    const tZorPointTbl p = points_->RowData();
+    const tZorPointTbl& p = points_->RowData();
+    names_.emplace(p.PointID, tString(p.Name));
     Line("POINTREC");
-    Keyword("NAME", PointName(p.PointID));
+    Keyword("NAME", tString(p.Name));
     double x = 0, y = 0;
     Orientated(tNEE(p.Northing, p.Easting, p.Elevation), x, y);
     const double z = ToFile(p.Elevation);

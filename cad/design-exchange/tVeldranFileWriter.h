@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 class tArcRS;
@@ -82,7 +83,7 @@ private:
     void WriteArcRecord();
     void WriteTextRecord();
     bool LineTypeText(std::int32_t styleID, std::int32_t layerID, tString& text);
-    tString PointName(std::int32_t id) const;
+    tString PointName(std::int32_t id);
     // The point's grid position; false when the point cannot be found.
     bool PointPosition(std::int32_t id, tNEE& position, tString* name);
 
@@ -118,6 +119,7 @@ private:
     const tTolvarWorldTransformer* transformer_ = nullptr;
     std::unique_ptr<tTolvarWorldCoord> world_;
     std::set<std::int32_t> writtenPoints_;
+    std::unordered_map<std::int32_t, tString> names_;
     tLengthUnits fileUnit_ = luMeters;
     std::unique_ptr<tProgressBar> progress_;
     std::unique_ptr<tSDRMapFonts> fonts_;
