@@ -12,6 +12,10 @@
 #include "engine/base/tValueTypes.h"
 #include "engine/db/tTableRS.h"
 #include "engine/db/tZorPointRS.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/geodesy/tTolvarWorldCoord.h"
+#include "engine/macros/tMacros.h"
+#include "cad/shell/tCADSubSystem.h"
 #include "engine/units/tBasicConverters.h"
 #include "engine/units/tDisplaySettings.h"
 #include "engine/units/tMapTables.h"
@@ -37,6 +41,14 @@ constexpr int kPointTable = 27, kLineTable = 25, kArcTable = 15, kCurveTable = 2
 constexpr std::size_t kMaxText = 2047;
 
 bool Known(double v) { return !IsNullDouble(v) && std::isfinite(v); }
+
+// A text with its field codes expanded against a record.
+tString Substituted(const tString& text, tRecordHandle record)
+{
+    KodrinClient* client = tCADSubSystem::Instance() ? tCADSubSystem::TheClient() : KodrinClient::InternalClient();
+    tMacros* macros = client ? client->Macro() : nullptr;
+    return macros ? macros->Substitute(text, record, 0) : text;
+}
 
 // The save's progress goes to the bar of the export running now.
 tProgressBar* g_saving = nullptr;
@@ -93,7 +105,33 @@ void tAD2Exporter::PrepareProgress()
 
 void tAD2Exporter::ToDrawingPoint(tAD2DrawingPoint& destination, double north, double east, double elevation)
 {
-    ConvertPoint(destination, tNEE(north, east, elevation));
+    // Through the system the export writes in (the secondary one while it is active), orientated
+    // as the plan shows it.
+    tNEE at(north, east, elevation);
+    if (!m_world) m_world = std::make_unique<tTolvarWorldCoord>(-3L);
+    if (m_world->Transformer() && Known(north) && Known(east)) {
+        m_world->AsNEE(at, kNullDouble);
+        const tNEE orientated = m_world->AsOrientatedNEE();
+        if (Known(orientated.North()) && Known(orientated.East())) at = tNEE(orientated.North(), orientated.East(), elevation);
+    }
+    ConvertPoint(destination, at);
+}
+
+void tAD2Exporter::AnnotationJustification(std::int32_t placement, std::int16_t& horizontal, std::int16_t& vertical)
+{
+    static const std::int16_t table[10][2] = {{0, 1}, {2, 0}, {1, 0}, {0, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 3}, {1, 3}, {2, 3}};
+    if (placement >= 1 && placement <= 10) {
+        horizontal = table[placement - 1][0];
+        vertical = table[placement - 1][1];
+    } else {
+        horizontal = 0;
+        vertical = 1;
+    }
+}
+
+double tAD2Exporter::TextHeight(const tTextStyle& style)
+{
+    return Known(style.height) && style.height > 0 ? style.height : kNullDouble;
 }
 
 void tAD2Exporter::TextJustification(std::int32_t placement, std::int16_t& horizontal, std::int16_t& vertical)
@@ -144,7 +182,7 @@ bool tAD2Exporter::Export(tString path)
         if (ok) {
             m_points = std::make_unique<tZorPointRS>();
             m_points->OpenTable(3);
-            ok = WriteAttributeDefinitions() && WritePoints() && WriteLines() && WriteCurves() && WriteArcs() && WriteTexts() && WriteHeader();
+            ok = WriteAttributeDefinitions() && WritePoints() && WriteLines() && WriteCurves() && WriteArcs() && WriteTexts() && WriteAnnotations() && WriteHeader();
         }
     } catch (const tAD2Exception&) {
         ok = false;
@@ -542,9 +580,12 @@ bool tAD2Exporter::WriteText(const tTextTbl& row)
             tAutoCADFonts fonts;
             if (tAD2TextStyleEntry* entry = TextStyleByDefinition(fonts.MapToDXF(tString(style->font)))) data.style = entry->Handle();
         }
-        if (Known(style->height) && style->height > 0) data.height = style->height;
+        if (const double height = TextHeight(*style); Known(height)) data.height = height;
     }
-    CopyText(data.text, std::min(sizeof data.text, kMaxText + 1), std::string(row.TextExpression));
+    // Field codes in the text expand against the text record itself.
+    CopyText(data.text, std::min(sizeof data.text, kMaxText + 1),
+             std::string(Substituted(tString(row.TextExpression), tRecordHandle(static_cast<tTableType>(kTextTable), row.TextID))
+                             .GetString()));
     tAD2DrawingPoint at;
     ToDrawingPoint(at, row.Northing, row.Easting, 0);
     for (int i = 0; i < 3; ++i) {
@@ -555,6 +596,52 @@ bool tAD2Exporter::WriteText(const tTextTbl& row)
     data.rotation = Known(row.Orientation) ? row.Orientation : 0;
 
     TextJustification(row.AnchorType, data.horizontal, data.vertical);
+    Add(text);
+    Extend(at);
+    return true;
+}
+
+// ---- annotations
+
+bool tAD2Exporter::WriteAnnotations()
+{
+    static const int passes[3][2] = {{kPointTable, 31}, {kLineTable, 26}, {kArcTable, 16}};
+    for (const auto& pass : passes) {
+        tAnyAnnotationRS annotations(static_cast<tTableType>(pass[1]));
+        annotations.OpenTable(3);
+        ForEachRecord(annotations, pass[1], [&](const tAnnotationTbl& row) { return WriteAnnotation(row, pass[0]); });
+        annotations.Close();
+    }
+    return true;
+}
+
+bool tAD2Exporter::WriteAnnotation(const tAnnotationTbl& row, int ownerTable)
+{
+    if (!Known(row.Northing) || !Known(row.Easting)) return false;
+    tAD2AnyEntity text(dwg::kText);
+    text.SetLayerHandle(LayerHandle(row.LayerID));
+    dwg::TextData& data = text.Text();
+    if (auto style = StyleOf<tTextStyle>(tDesktop::TheTextStyleLib(), row.TextStyleID)) {
+        text.SetColour(DrawingColour(*style));
+        if (!style->font.empty()) {
+            tAutoCADFonts fonts;
+            if (tAD2TextStyleEntry* entry = TextStyleByDefinition(fonts.MapToDXF(tString(style->font)))) data.style = entry->Handle();
+        }
+        if (const double height = TextHeight(*style); Known(height)) data.height = height;
+    }
+    // The annotation's field codes expand against the record it annotates.
+    CopyText(data.text, std::min(sizeof data.text, kMaxText + 1),
+             std::string(Substituted(tString(row.TextExpression), tRecordHandle(static_cast<tTableType>(ownerTable), row.ParentID))
+                             .GetString()));
+    tAD2DrawingPoint at;
+    ToDrawingPoint(at, row.Northing, row.Easting, 0);
+    for (int i = 0; i < 3; ++i) {
+        const double v = i == 0 ? at.x : i == 1 ? at.y : at.z;
+        data.insertion[i] = v;
+        data.alignment[i] = v;
+    }
+    data.rotation = Known(row.Orientation) ? row.Orientation : 0;
+    AnnotationJustification(row.LocationType, data.horizontal, data.vertical);
     Add(text);
     Extend(at);
     return true;

@@ -18,6 +18,9 @@ struct tLineTbl;
 struct tCurveTbl;
 struct tArcTbl;
 struct tTextTbl;
+struct tAnnotationTbl;
+class tTextStyle;
+class tTolvarWorldCoord;
 
 class tAD2Exporter : public tAD2Writer {
 public:
@@ -33,8 +36,10 @@ public:
     void PrepareProgress() override;
     virtual void ToDrawingPoint(tAD2DrawingPoint& destination, double north, double east, double elevation);
 
-    // The toolkit's (horizontal 72, vertical 73) justification of a text's placement code.
+    // The toolkit's (horizontal 72, vertical 73) justification of a text's placement code, and of
+    // an annotation's.
     static void TextJustification(std::int32_t placement, std::int16_t& horizontal, std::int16_t& vertical);
+    static void AnnotationJustification(std::int32_t placement, std::int16_t& horizontal, std::int16_t& vertical);
     // The point at t of the cubic of a curve from (e1, n1) to (e2, n2) with its start and end
     // azimuths (radians clockwise from north, as the curve record set reads them; a missing one
     // runs along the chord) and billow (a null, non-finite or non-positive billow counts as one
@@ -57,12 +62,17 @@ private:
     bool WriteCurves();
     bool WriteArcs();
     bool WriteTexts();
+    // The annotations of points, lines and arcs, in that order: one TEXT each.
+    bool WriteAnnotations();
     bool WritePoint(const tZorPointTbl& row);
     bool WriteLine(const tLineTbl& row);
     // Curves: the end point of the polyline being written (0: none open).
     bool WriteCurve(const tCurveTbl& row, std::int32_t& openEnd, bool& open3D);
     bool WriteArc(const tArcTbl& row);
     bool WriteText(const tTextTbl& row);
+    bool WriteAnnotation(const tAnnotationTbl& row, int ownerTable);
+    // The text style's height (null when it has none).
+    static double TextHeight(const tTextStyle& style);
     void Add(tAD2AnyEntity& entity);
     void Counted();
     // The records of a table to walk: every row, or the selected ones of that table type; each
@@ -77,6 +87,8 @@ private:
     tSelectionSet* m_selection;
     tString m_prototype;
     std::unique_ptr<tZorPointRS> m_points;
+    // The project's coordinate system the drawing is written in (the secondary one when active).
+    std::unique_ptr<tTolvarWorldCoord> m_world;
     std::unique_ptr<tAD2AttributeMap> m_attributes;
     std::unique_ptr<tProgressBar> m_progress;
     int m_written = 0;

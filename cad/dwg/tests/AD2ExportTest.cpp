@@ -11,6 +11,8 @@
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tOSFile.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "engine/points/tSecondaryTransformer.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/settings/tProjCfg.h"
 #include "platform/mfc/TempHeap.h"
@@ -66,7 +68,15 @@ const char* kFixture =
     " (1, 8, 9, 7, 1e308, 1e308, 1, 1, 1), (2, 8, 9, 7, 1e308, 1e308, 0, 1, 0), (3, 8, 9, 0, 600, 1000, 1, 2, 0),"
     " (4, 8, 98, 7, 1e308, 1e308, 1, 1, 0);"
     "INSERT INTO Text ([Text ID], TextExpression, Easting, Northing, Orientation, AnchorType, LayerID, TextStyleID) VALUES"
-    " (1, 'Manhole 12', 505, 1005, 0.3, 5, 1, 1), (2, 'Kerb line', 530, 995, 1e308, 9, 2, 0), (3, 'Other', 540, 990, 0, 42, 1, 1)";
+    " (1, 'Manhole 12', 505, 1005, 0.3, 5, 1, 1), (2, 'Kerb line', 530, 995, 1e308, 9, 2, 0), (3, 'Other', 540, 990, 0, 42, 1, 1);"
+    // Annotations of a point (its name through a field code), of a line and of an arc, with the
+    // placements 5, 2 and one outside the table.
+    "INSERT INTO [Point Annotation] ([Point Annotation ID], [Point ID], TextExpression, LocationType, Easting, Northing,"
+    " Orientation, fAnnotationFlag, LayerID, TextStyleID) VALUES (1, 2, 'Pt [Name]', 5, 521, 1011, 0, 0, 1, 1);"
+    "INSERT INTO [Line Annotation] ([Line Annotation ID], [Line ID], TextExpression, LocationType, Easting, Northing,"
+    " Orientation, fAnnotationFlag, LayerID, TextStyleID) VALUES (1, 1, 'kerb', 2, 510, 1004, 1e308, 0, 2, 0);"
+    "INSERT INTO [Arc Annotation] ([Arc Annotation ID], [Arc ID], TextExpression, LocationType, Easting, Northing,"
+    " Orientation, fAnnotationFlag, LayerID, TextStyleID) VALUES (1, 1, 'arc', 12, 610, 1010, 0, 0, 1, 1)";
 
 std::string Oracle(const std::string& drawing, const std::string& database, const std::string& records)
 {
@@ -112,15 +122,41 @@ TEST_F(DrawingExport, VersionsAndFormatsHoldThePlanAsItsTablesSay)
         EXPECT_EQ("ok\n", Oracle(Out(c.file), s.Database(), "all"));
     }
     EXPECT_TRUE(s.shell.prompter.Prompts().empty()) << s.shell.prompter.LastText();
-    // GDAL reads the same geometry: 8 inserted points, 1 line, 2 curves, 3 arcs, 3 texts.
+    // GDAL reads the same geometry: 8 inserted points, 1 line, 2 curves, 3 arcs, 3 texts and 3
+    // annotations.
     const std::string info = RunTool("ogrinfo -ro -al -q '" + Out("r2000.dxf") + "'");
     EXPECT_EQ(std::string::npos, info.find("ERROR")) << info;
     std::size_t features = 0;
     for (std::size_t at = info.find("OGRFeature("); at != std::string::npos; at = info.find("OGRFeature(", at + 1)) ++features;
-    EXPECT_EQ(17u, features) << info;
+    EXPECT_EQ(20u, features) << info;
+    EXPECT_NE(std::string::npos, info.find("Text (String) = Pt B")) << info;
     EXPECT_NE(std::string::npos, info.find("LINESTRING Z (500 1000 1E-06,520 1010 11.5)")) << info;
     EXPECT_NE(std::string::npos, info.find("POINT Z (500 990 0)")) << info;
     EXPECT_NE(std::string::npos, info.find("Text (String) = Manhole 12")) << info;
+}
+
+// With another coordinate system chosen for the export, the drawing is in that system.
+TEST_F(DrawingExport, AnActiveSecondarySystemIsTheDrawingsSystem)
+{
+    KodrinClient* client = tCADSubSystem::TheClient();
+    ASSERT_NE(client, nullptr);
+    tTolvarGeoParameters p = client->TheProjection()->GeoParameters();
+    p.ProjectionFalseEasting(p.ProjectionFalseEasting() + 1000);
+    p.ProjectionFalseNorthing(p.ProjectionFalseNorthing() - 2000);
+    tTolvarWorldTransformer other;
+    ASSERT_EQ(1, other.Create(p));
+    client->SetPendingSecondaryTransformer(new tSecondaryTransformer(&other, 0));
+    client->EnableSecondaryTransformer(1);
+    tSelectionSet set = Selection({{27, 1}});
+    {
+        tAD2Exporter exporter(&set, kAD2FormatAsciiDXF, kAD2Version2000, 6, tString());
+        ASSERT_TRUE(exporter.Export(tString(Out("secondary.dxf"))));
+    }
+    client->ClearSecondaryTransformer();
+    const std::string at = RunTool("/usr/bin/python3 -c \"import ezdxf, sys; e = ezdxf.readfile(sys.argv[1]).modelspace()"
+                                   ".query('INSERT')[0]; print('%.3f %.3f' % (e.dxf.insert[0], e.dxf.insert[1]))\" '" +
+                                   Out("secondary.dxf") + "'");
+    EXPECT_EQ(at, "1500.000 -1000.000\n");
 }
 
 TEST_F(DrawingExport, OnlyTheSelectionIsWrittenAndAnEmptyOneLeavesHeaderAndBlocks)

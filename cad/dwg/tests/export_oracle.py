@@ -192,8 +192,9 @@ for (aid, ce, cn, radius, start, end), e in zip(expected, arcs):
 
 # Texts: at the row's position, justified by its placement code.
 JUSTIFY = {1: (0, 1), 2: (1, 1), 3: (2, 1), 4: (0, 0), 5: (1, 0), 6: (2, 0), 7: (0, 3), 8: (1, 3), 9: (2, 3), 10: (0, 0)}
-texts = list(msp.query("TEXT"))
+all_texts = list(msp.query("TEXT"))
 expected = [r for r in rows("Text", "Text ID") if known(r["Northing"]) and known(r["Easting"])]
+texts = all_texts[:len(expected)]
 check(len(texts) == len(expected), "%d texts for %d" % (len(texts), len(expected)))
 for r, e in zip(expected, texts):
     check(e.dxf.text == r["TextExpression"], "text %r" % e.dxf.text)
@@ -206,6 +207,26 @@ for r, e in zip(expected, texts):
     s = style("Text Style", "TextStyleID", r["TextStyleID"])
     if s:
         check(abs(e.dxf.height - s["TextHeight"]) < 1e-9, "text %d height %g" % (r["Text ID"], e.dxf.height))
+
+# Annotations after the texts: those of points, then of lines, then of arcs, each as a TEXT at
+# its position, justified by its own table; "[Name]" stands for the annotated point's name.
+AJUSTIFY = {1: (0, 1), 2: (2, 0), 3: (1, 0), 4: (0, 0), 5: (0, 1), 6: (1, 1), 7: (2, 1), 8: (0, 3), 9: (1, 3), 10: (2, 3)}
+annotations = []
+for table, owner, owners in (("Point Annotation", "Point ID", "Point"), ("Line Annotation", "Line ID", "Line"),
+                             ("Arc Annotation", "Arc ID", "Arc")):
+    for r in rows(table, table + " ID"):
+        if known(r["Northing"]) and known(r["Easting"]):
+            annotations.append((table, r, owners))
+written = all_texts[len(expected):]
+check(len(written) == len(annotations), "%d annotation texts for %d" % (len(written), len(annotations)))
+for (table, r, owners), e in zip(annotations, written):
+    text = r["TextExpression"]
+    if owners == "Point" and r["Point ID"] in points:
+        text = text.replace("[Name]", points[r["Point ID"]]["Name"])
+    check(e.dxf.text == text, "%s %d text %r, not %r" % (table, r[table + " ID"], e.dxf.text, text))
+    check(near(tuple(e.dxf.insert)[:2], (r["Easting"], r["Northing"])), "%s at %s" % (table, tuple(e.dxf.insert)))
+    h, v = AJUSTIFY.get(r["LocationType"], (0, 1))
+    check((e.dxf.halign, e.dxf.valign) == (h, v), "%s justified %d %d, not %d %d" % (table, e.dxf.halign, e.dxf.valign, h, v))
 
 # The extents hold everything written.
 if len(msp):
