@@ -1,5 +1,7 @@
 #include "timeline/dialogs/TimelineDialogs.h"
 
+#include "timeline/dialogs/COccSheet.h"
+
 #include "components/ulvanta/Ulvanta.h"
 #include "platform/mfc/Collections.h"
 #include "platform/mfc/Prompter.h"
@@ -358,6 +360,7 @@ Dialog* Open(Object& object, Dialog*& open, CWnd* parent)
 
 void InstallTimelineDialogs(tTimelineSeams& seams)
 {
+    InstallOccupationSheet(seams);
     seams.openEphemerisDialog = [](CTimelineDoc&, Cvephobj& eph, CWnd* parent) {
         return timeline_dialogs::Open(eph, eph.m_pDialog, parent);
     };

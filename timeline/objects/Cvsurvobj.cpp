@@ -3,6 +3,7 @@
 #include "components/ulvanta/Ulvanta.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/CTimelineSS.h"
+#include "timeline/model/tTimelineSeams.h"
 #include "timeline/objects/Cvantobj.h"
 #include "timeline/objects/Cvgpsobj.h"
 #include "timeline/objects/Cvoccobj.h"
@@ -131,9 +132,27 @@ void Cvsurvobj::AdaptToHeight(int height)
 
 void Cvsurvobj::OpenSurveyDialog() {}
 
-void Cvsurvobj::OpenSelectionDialog(Cviewobj* object, int)
+void Cvsurvobj::OpenSelectionDialog(Cviewobj* object, int restart)
 {
-    if (object) object->OpenDialog(nullptr);
+    if (!object) return;
+    // Occupations and their antenna and station markers share one occupation sheet.
+    Cvoccobj* occ = nullptr;
+    if (object->m_nKind == kVoOccupation) occ = static_cast<Cvoccobj*>(object);
+    else if (object->m_nKind == kVoAntenna) occ = static_cast<Cvantobj*>(object)->m_pOcc;
+    else if (object->m_nKind == kVoStation) occ = static_cast<Cvstatobj*>(object)->m_pOccupation;
+    if (!occ || !m_pDoc) {
+        object->OpenDialog(nullptr);
+        return;
+    }
+    if (restart) m_pDoc->m_pSelectionSheetOccupation = nullptr;
+    Cvoccobj* first = m_pDoc->m_pSelectionSheetOccupation;
+    const auto& add = tTimelineSeams::Get().addToOccupationSheet;
+    if (first && first != occ && first->m_pSheet && add) {
+        add(*m_pDoc, *first->m_pSheet, *occ);
+        return;
+    }
+    occ->OpenDialog(nullptr);
+    if (occ->m_pSheet) m_pDoc->m_pSelectionSheetOccupation = occ;
 }
 
 void Cvsurvobj::MakeCurrent()
