@@ -1,5 +1,6 @@
 #include "timeline/dialogs/TimelineDialogs.h"
 
+#include "timeline/dialogs/CObservableDlg.h"
 #include "timeline/dialogs/COccSheet.h"
 
 #include "components/ulvanta/Ulvanta.h"
@@ -361,6 +362,7 @@ Dialog* Open(Object& object, Dialog*& open, CWnd* parent)
 void InstallTimelineDialogs(tTimelineSeams& seams)
 {
     InstallOccupationSheet(seams);
+    InstallObservableDialog(seams);
     seams.openEphemerisDialog = [](CTimelineDoc&, Cvephobj& eph, CWnd* parent) {
         return timeline_dialogs::Open(eph, eph.m_pDialog, parent);
     };

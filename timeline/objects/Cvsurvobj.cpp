@@ -419,6 +419,17 @@ Cvspanselobj* Cvsurvobj::SelectSpans(Cvspanselobj* selection, double t1, double 
     return selection;
 }
 
+void Cvsurvobj::AddSpansOfSatellite(Cvspanselobj* selection, const char* svid)
+{
+    if (!selection || !svid) return;
+    for (POSITION pos = m_svRows.GetHeadPosition(); pos;) {
+        auto* svRow = static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos));
+        if (!svRow->m_pSv || std::string(svRow->m_pSv->GetSVID()) != svid) continue;
+        for (POSITION s = svRow->m_spans.GetHeadPosition(); s;)
+            selection->AddSpan(static_cast<Cvgpsobj*>(svRow->m_spans.GetNext(s)), nullptr, nullptr);
+    }
+}
+
 Cvspanselobj* Cvsurvobj::SelectSpansInRect(Cvspanselobj* selection, const RECT& rect)
 {
     return SelectSpans(selection, m_pDoc->XToTime(rect.left), m_pDoc->XToTime(rect.right), rect.top, rect.bottom);
