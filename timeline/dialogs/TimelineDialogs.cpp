@@ -2,6 +2,7 @@
 
 #include "timeline/dialogs/CObservableDlg.h"
 #include "timeline/dialogs/COccSheet.h"
+#include "timeline/dialogs/CSurveyDlg.h"
 
 #include "components/ulvanta/Ulvanta.h"
 #include "platform/mfc/Collections.h"
@@ -363,6 +364,7 @@ void InstallTimelineDialogs(tTimelineSeams& seams)
 {
     InstallOccupationSheet(seams);
     InstallObservableDialog(seams);
+    InstallSurveyDialog(seams);
     seams.openEphemerisDialog = [](CTimelineDoc&, Cvephobj& eph, CWnd* parent) {
         return timeline_dialogs::Open(eph, eph.m_pDialog, parent);
     };

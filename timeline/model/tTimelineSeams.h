@@ -113,6 +113,9 @@ struct tTimelineSeams {
     std::function<CWnd*(CTimelineDoc& document, Cvoccobj& occupation, CWnd* parent)> openOccupationSheet;
     std::function<void(CTimelineDoc& document, COccSheet& sheet, Cvoccobj& occupation)> addToOccupationSheet;
     std::function<void(CTimelineDoc& document, Cvoccobj& occupation)> closeOccupationSheet;
+    // The properties dialog of a survey: the open one restored and focused, else one made
+    // modeless (parent the given window or the main view), placed beside the survey.
+    std::function<void(CTimelineDoc& document, Cvsurvobj& survey, CWnd* parent)> openSurveyDialog;
     // A help request of a timeline dialog, by its help context.
     std::function<void(unsigned context)> help;
     // Opens (or brings back) the summary list of a survey.

@@ -130,7 +130,10 @@ void Cvsurvobj::AdaptToHeight(int height)
     m_rcExtent.bottom = m_rcExtent.top + height;
 }
 
-void Cvsurvobj::OpenSurveyDialog() {}
+void Cvsurvobj::OpenSurveyDialog()
+{
+    if (const auto& open = tTimelineSeams::Get().openSurveyDialog; open && m_pDoc) open(*m_pDoc, *this, nullptr);
+}
 
 void Cvsurvobj::OpenSelectionDialog(Cviewobj* object, int restart)
 {
