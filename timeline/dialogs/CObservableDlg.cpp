@@ -147,24 +147,9 @@ void CObservableDlg::RemoveSatellite(const char* svid)
 BOOL CObservableDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    const auto over = [this](UINT frameId) {
-        CRect r;
-        if (CWnd* frame = GetDlgItem(frameId)) {
-            frame->GetWindowRect(&r);
-            POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
-            ScreenToClient(&corners[0]);
-            ScreenToClient(&corners[1]);
-            r = CRect(corners[0].x + 3, corners[0].y + 3, corners[1].x - 3, corners[1].y - 3);
-        }
-        return r;
-    };
-    CWnd* frame = GetDlgItem(kSatellites);
-    const CRect listRect = over(kSatellites);
-    // The list takes the frame's place and id.
-    if (frame) frame->DestroyWindow();
+    // The template's list and boxes become the satellite list and the time boxes.
     m_pSatellites = new CCheckListBox;
-    m_pSatellites->Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY,
-                          listRect, this, kSatellites);
+    m_pSatellites->SubclassDlgItem(kSatellites, this);
     Cvsurvobj* survey = m_pSelection ? m_pSelection->m_pSurvey : nullptr;
     if (survey)
         for (POSITION pos = survey->m_svRows.GetHeadPosition(); pos;) {
@@ -176,10 +161,9 @@ BOOL CObservableDlg::OnInitDialog()
         const int at = m_pSatellites->FindStringExact(-1, observable_dlg::SvidOf(span).c_str());
         if (at >= 0) m_pSatellites->SetCheck(at, 1);
     }
-    const DWORD style = WS_CHILD | WS_VISIBLE;
-    m_startEdit.Create(nullptr, "", style, over(kStartFrame), this, kStartEdit);
+    m_startEdit.SubclassDlgItem(kStartEdit, this);
     m_startEdit.Setup(m_pSelection ? m_pSelection->GetStart() : CTimePlus(), nullptr, nullptr);
-    m_stopEdit.Create(nullptr, "", style, over(kStopFrame), this, kStopEdit);
+    m_stopEdit.SubclassDlgItem(kStopEdit, this);
     m_stopEdit.Setup(m_pSelection ? m_pSelection->GetStop() : CTimePlus(), nullptr, nullptr);
     m_bTimesChanged = 0;
     if (CWnd* reset = GetDlgItem(kReset)) reset->EnableWindow(FALSE);

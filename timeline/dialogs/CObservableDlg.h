@@ -20,7 +20,7 @@ public:
         kL1CACode = 32054, kL1PCode = 32052, kL1Phase = 32041, kL2PhaseType2 = 32042, kL2PhaseOther = 32043,
         kL2CodeType1 = 32053, kL2CodeOther = 32055,
         kAllOn = 32178, kAllOff = 32179, kSatellites = 32188, kReset = 32204,
-        kStartFrame = 32212, kStopFrame = 32213, kStartEdit = 32214, kStopEdit = 32215,
+        kStartEdit = 32214, kStopEdit = 32215,
     };
     static constexpr int kStates = 7;
     // The box of each state, in the order of the states.

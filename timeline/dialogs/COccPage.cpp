@@ -12,6 +12,7 @@
 #include "timeline/objects/Cvsurvobj.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace occ_page {
@@ -115,26 +116,11 @@ BOOL COccPage::OnInitDialog()
     CPropertyPage::OnInitDialog();
     m_bFirstActivation = 1;
     FillCheckFlags();
-    const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL;
+    // The template's two boxes become the time boxes.
     Cdoccobj* data = m_pOcc ? m_pOcc->m_pOcc : nullptr;
-    struct Box {
-        CTimeEdit& edit;
-        UINT frame, id;
-        bool start;
-    } boxes[] = {{m_startEdit, kStartFrame, kStartEdit, true}, {m_stopEdit, kStopFrame, kStopEdit, false}};
-    for (Box& b : boxes) {
-        CWnd* frame = GetDlgItem(b.frame);
-        CRect r;
-        if (frame) {
-            frame->GetWindowRect(&r);
-            POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
-            ScreenToClient(&corners[0]);
-            ScreenToClient(&corners[1]);
-            r = CRect(corners[0].x + 3, corners[0].y + 3, corners[1].x - 3, corners[1].y - 3);
-        }
-        if (!b.edit.GetSafeHwnd()) b.edit.Create(nullptr, "", style, r, this, b.id);
-        const CTimePlus time(data ? (b.start ? data->GetStartTime(0) : data->GetStopTime(0)) : 0.0);
-        b.edit.Setup(time, nullptr, nullptr);
+    for (auto [box, id, start] : {std::tuple{&m_startEdit, kStartEdit, true}, std::tuple{&m_stopEdit, kStopEdit, false}}) {
+        if (!box->GetSafeHwnd()) box->SubclassDlgItem(id, this);
+        box->Setup(CTimePlus(data ? (start ? data->GetStartTime(0) : data->GetStopTime(0)) : 0.0), nullptr, nullptr);
     }
     if (OccupationCount() > 1) {
         m_startEdit.SetWindowText(LoadStr(kSeveralText));

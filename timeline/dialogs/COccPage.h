@@ -17,7 +17,7 @@ public:
     enum : UINT {
         IDD = 31232, kHelpContext = 25, kHelpButton = 9,
         kCheckFlagList = 32083, kStartEdit = 32084, kStopEdit = 32085, kHeightEdit = 32094,
-        kStartFrame = 32211, kStopFrame = 32212, kStationText = 32217,
+        kStationText = 32217,
         kConfirmText = 32446, kUndoAction = 50560, kSeveralText = 61265, kFirstFlagText = 32464,
     };
     explicit COccPage(Cvoccobj* occupation);

@@ -46,18 +46,10 @@ void CSurveyDlg::LoadValues()
 BOOL CSurveyDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    for (auto [box, frameId, id, start] : {std::tuple{&m_startEdit, kStartFrame, kStartEdit, true},
-                                           std::tuple{&m_stopEdit, kStopFrame, kStopEdit, false}}) {
-        CRect r;
-        if (CWnd* frame = GetDlgItem(frameId)) {
-            frame->GetWindowRect(&r);
-            POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
-            ScreenToClient(&corners[0]);
-            ScreenToClient(&corners[1]);
-            r = CRect(corners[0].x + 3, corners[0].y + 3, corners[1].x - 3, corners[1].y - 3);
-        }
-        // The boxes take typed times: the used window is what the surveyor changes here.
-        box->Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, r, this, id);
+    // The template's two boxes become the time boxes; they take typed times: the used window is
+    // what the surveyor changes here.
+    for (auto [box, id, start] : {std::tuple{&m_startEdit, kStartEdit, true}, std::tuple{&m_stopEdit, kStopEdit, false}}) {
+        box->SubclassDlgItem(id, this);
         const double t = m_pSurv ? (start ? m_pSurv->GetStartTime(1) : m_pSurv->GetStopTime(1)) : 0.0;
         const COLORREF window = 0;
         box->Setup(CTimePlus(t), nullptr, &window);

@@ -18,7 +18,7 @@ public:
     enum : UINT {
         IDD = 31136, kHelpContext = 24, kUndoAction = 50143, kHelpButton = 9,
         kFileName = 32070, kSession = 32067, kSyncRate = 32073, kElevMask = 32074, kNavId = 32104, kSignalId = 32105,
-        kDataCollector = 32700, kStartEdit = 32071, kStopEdit = 32072, kStartFrame = 32209, kStopFrame = 32210,
+        kDataCollector = 32700, kStartEdit = 32071, kStopEdit = 32072,
     };
     CSurveyDlg(CWnd* parent, Cvsurvobj* survey);
 
