@@ -392,6 +392,11 @@ std::string Cdsurvobj::GetDataFileName(short withoutFolder) const
     return withoutFolder ? std::filesystem::path(path_).filename().string() : path_;
 }
 
+std::string Cdsurvobj::GetDataName() const
+{
+    return cdb_.fileName[0] ? std::string(cdb_.fileName) : GetDataFileName(1);
+}
+
 int Cdsurvobj::CheckObjectValidation(int)
 {
     int flags = kUlvantaValid;

@@ -433,6 +433,16 @@ public:
     // The used window; with write 1 the CDB row is written at once.
     void SetStartTime(double time, int write);
     void SetStopTime(double time, int write);
+    // The synchronisation rate (the smallest epoch interval in seconds, DataValue1) and the
+    // elevation mask (degrees, DataValue2); with write 1 the CDB row is written at once.
+    float GetSyncRate(int) const { return cdb_.settings[0]; }
+    float GetElevMask(int) const { return cdb_.settings[1]; }
+    void SetSyncRate(float rate, int write);
+    void SetElevMask(double mask, int write);
+    // The name the CDB row gives the file (Name), the file's own name when it gives none. A new
+    // name changes the row; the file read stays the one the import referred to.
+    std::string GetDataName() const;
+    void SetDataFileName(const std::string& name, int write);
     // Project side: reads the CDB row's file span and used window again; 0 when it is gone.
     int RefreshData();
     // The occupation or event leaves the file's lists (memory; the rows are the caller's).

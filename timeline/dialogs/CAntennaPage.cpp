@@ -11,6 +11,7 @@
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/UiThread.h"
 #include "platform/win/WinUser.h"
+#include "timeline/dialogs/COccSheet.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"
 #include "timeline/objects/Cvantobj.h"
@@ -286,8 +287,32 @@ bool CAntennaPage::ApplyAntenna()
 void CAntennaPage::OnOK()
 {
     if (!ApplyAntenna()) return;
+    if (auto* sheet = dynamic_cast<COccSheet*>(GetSheet())) {
+        sheet->ApplyPages(kVoAntenna, 1);
+        return;
+    }
     if (m_pAntenna && m_pAntenna->m_pOcc) m_pAntenna->m_pOcc->m_bDialogOpen = 0;
     if (CPropertySheet* sheet = GetSheet()) sheet->DestroyWindow();
+}
+
+void CAntennaPage::OnCancel()
+{
+    if (auto* sheet = dynamic_cast<COccSheet*>(GetSheet())) sheet->CloseSheet();
+}
+
+BOOL CAntennaPage::OnSetActive()
+{
+    // The edited occupations are selected again in the timeline.
+    bool first = true;
+    if (m_pOccupations)
+        for (POSITION pos = m_pOccupations->GetHeadPosition(); pos;) {
+            auto* occ = static_cast<Cvoccobj*>(m_pOccupations->GetNext(pos));
+            if (occ->m_bSelected) continue;
+            occ->Select(first ? 0 : 1, 1);
+            first = false;
+        }
+    if (GetSafeHwnd()) UpdateData(FALSE);
+    return CPropertyPage::OnSetActive();
 }
 
 void CAntennaPage::OnHelp()

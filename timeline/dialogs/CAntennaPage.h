@@ -51,6 +51,10 @@ public:
     void DoDataExchange(CDataExchange* pDX) override;
     // Applies; a refused height keeps the page open.
     void OnOK() override;
+    // Closes the sheet.
+    void OnCancel() override;
+    // The edited occupations selected again, the controls reloaded.
+    BOOL OnSetActive() override;
     void OnHelp();
     void OnModified() { m_bModified = 1; }
     void OnTypeChange();

@@ -1,5 +1,9 @@
 #include "timeline/dialogs/TimelineDialogs.h"
 
+#include "timeline/dialogs/CObservableDlg.h"
+#include "timeline/dialogs/COccSheet.h"
+#include "timeline/dialogs/CSurveyDlg.h"
+
 #include "components/ulvanta/Ulvanta.h"
 #include "platform/mfc/Collections.h"
 #include "platform/mfc/Prompter.h"
@@ -358,6 +362,9 @@ Dialog* Open(Object& object, Dialog*& open, CWnd* parent)
 
 void InstallTimelineDialogs(tTimelineSeams& seams)
 {
+    InstallOccupationSheet(seams);
+    InstallObservableDialog(seams);
+    InstallSurveyDialog(seams);
     seams.openEphemerisDialog = [](CTimelineDoc&, Cvephobj& eph, CWnd* parent) {
         return timeline_dialogs::Open(eph, eph.m_pDialog, parent);
     };

@@ -163,6 +163,8 @@ public:
     int m_bHasStatic = 0, m_bHasOccupations = 0, m_bHasBaselines = 0, m_bHasKinematic = 0, m_bHasEvents = 0,
         m_bHasSatellites = 0;
     int m_bOwnSelectionChange = 0, m_bDeletingFromTimeline = 0, m_bEditing = 0;
+    // The occupation whose sheet serves the selection being opened (OpenSelectionDialog).
+    Cvoccobj* m_pSelectionSheetOccupation = nullptr;
     // Colours (0x00BBGGRR).
     COLORREF m_crText = 0, m_crOutline = 0x808080, m_crOutlineSelected = 0x7B7B7B, m_crBackground = 0xFFFFFF,
              m_crLightGrey = 0xC0C0C0, m_crValidation = 0x00005A, m_crValidationSelected = 0x0000C0;

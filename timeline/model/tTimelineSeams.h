@@ -24,6 +24,7 @@ class Cvephobj;
 class Cvevtobj;
 class CWnd;
 class Cviewobj;
+class COccSheet;
 struct CRuntimeClass;
 
 struct tTimelineSeams {
@@ -105,6 +106,16 @@ struct tTimelineSeams {
     std::function<void(CTimelineDoc& document, Cvephobj& ephemeris)> closeEphemerisDialog;
     std::function<CEventDlg*(CTimelineDoc& document, Cvevtobj& event, CWnd* parent)> openEventDialog;
     std::function<void(CTimelineDoc& document, Cvevtobj& event)> closeEventDialog;
+    // The occupation sheet of an occupation: the open one restored with its occupation page
+    // active, else one made modeless (owner the parent or the main view), placed and enabled;
+    // answers the sheet (null when it cannot be made). A further occupation joins an open sheet;
+    // closing destroys the occupation's open sheet.
+    std::function<CWnd*(CTimelineDoc& document, Cvoccobj& occupation, CWnd* parent)> openOccupationSheet;
+    std::function<void(CTimelineDoc& document, COccSheet& sheet, Cvoccobj& occupation)> addToOccupationSheet;
+    std::function<void(CTimelineDoc& document, Cvoccobj& occupation)> closeOccupationSheet;
+    // The properties dialog of a survey: the open one restored and focused, else one made
+    // modeless (parent the given window or the main view), placed beside the survey.
+    std::function<void(CTimelineDoc& document, Cvsurvobj& survey, CWnd* parent)> openSurveyDialog;
     // A help request of a timeline dialog, by its help context.
     std::function<void(unsigned context)> help;
     // Opens (or brings back) the summary list of a survey.

@@ -64,8 +64,14 @@ void Cvgpsobj::UnExclude()
 
 void Cvgpsobj::SetDeletedFromDialog(int enable)
 {
-    if (enable == 1) Cviewobj::UnDelete();
-    else Cviewobj::MarkAsDeleted();
+    // Only the look: the observable dialog has written the flags it means, and the delete
+    // toggle's own write would disable every observable of the span.
+    Invalidate(kInvOwnPane);
+    m_bDeleted = enable == 1 ? 0 : 1;
+    if (m_pData) {
+        if (m_bDeleted) m_pData->MarkAsDeleted();
+        else m_pData->UnDelete();
+    }
 }
 
 void Cvgpsobj::RefreshFromData()

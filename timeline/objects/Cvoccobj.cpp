@@ -2,6 +2,7 @@
 
 #include "components/ulvanta/Ulvanta.h"
 #include "timeline/model/CTimelineDoc.h"
+#include "timeline/model/tTimelineSeams.h"
 #include "timeline/objects/Cvantobj.h"
 #include "timeline/objects/Cvrowobj.h"
 #include "timeline/objects/Cvsurvobj.h"
@@ -47,9 +48,31 @@ Cvoccobj::Cvoccobj(Cvsurvobj* survey, Cdoccobj* occ, CTimelineDoc* doc, int y)
 
 Cvoccobj::~Cvoccobj()
 {
+    if (m_bDialogOpen) CloseDialog();
     ClosePlan();
     delete m_pStation;
     delete m_pAntenna;
+}
+
+CWnd* Cvoccobj::OpenDialog(CWnd* parent)
+{
+    const auto& open = tTimelineSeams::Get().openOccupationSheet;
+    if (!open || !m_pDoc) return nullptr;
+    return open(*m_pDoc, *this, parent);
+}
+
+void Cvoccobj::CloseDialog()
+{
+    if (m_pSheet && m_pDoc)
+        if (const auto& close = tTimelineSeams::Get().closeOccupationSheet) close(*m_pDoc, *this);
+    m_pSheet = nullptr;
+    m_bDialogOpen = 0;
+}
+
+void Cvoccobj::AttachSheet(COccSheet* sheet)
+{
+    m_pSheet = sheet;
+    m_bDialogOpen = sheet ? 1 : 0;
 }
 
 Cvrowobj* Cvoccobj::GetRowObject() { return m_pSurvey ? m_pSurvey->m_pRow : nullptr; }

@@ -61,6 +61,12 @@ public:
     // (RemoveDBEntry); the markers, plot windows and plan go; then the survey drops and deletes
     // the occupation.
     void Remove(int deselect) override;
+    // The occupation sheet: the open one brought back, else one made for this occupation.
+    CWnd* OpenDialog(CWnd* parent) override;
+    // The open sheet is destroyed; the dialog flag is cleared.
+    void CloseDialog() override;
+    // Marks the dialog open in a sheet another occupation opened.
+    void AttachSheet(COccSheet* sheet);
 
     int m_bCheckOverlap = 0;
     Cdoccobj* m_pOcc = nullptr;

@@ -3,6 +3,7 @@
 #include "components/ulvanta/Ulvanta.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/CTimelineSS.h"
+#include "timeline/model/tTimelineSeams.h"
 #include "timeline/objects/Cvantobj.h"
 #include "timeline/objects/Cvgpsobj.h"
 #include "timeline/objects/Cvoccobj.h"
@@ -129,11 +130,32 @@ void Cvsurvobj::AdaptToHeight(int height)
     m_rcExtent.bottom = m_rcExtent.top + height;
 }
 
-void Cvsurvobj::OpenSurveyDialog() {}
-
-void Cvsurvobj::OpenSelectionDialog(Cviewobj* object, int)
+void Cvsurvobj::OpenSurveyDialog()
 {
-    if (object) object->OpenDialog(nullptr);
+    if (const auto& open = tTimelineSeams::Get().openSurveyDialog; open && m_pDoc) open(*m_pDoc, *this, nullptr);
+}
+
+void Cvsurvobj::OpenSelectionDialog(Cviewobj* object, int restart)
+{
+    if (!object) return;
+    // Occupations and their antenna and station markers share one occupation sheet.
+    Cvoccobj* occ = nullptr;
+    if (object->m_nKind == kVoOccupation) occ = static_cast<Cvoccobj*>(object);
+    else if (object->m_nKind == kVoAntenna) occ = static_cast<Cvantobj*>(object)->m_pOcc;
+    else if (object->m_nKind == kVoStation) occ = static_cast<Cvstatobj*>(object)->m_pOccupation;
+    if (!occ || !m_pDoc) {
+        object->OpenDialog(nullptr);
+        return;
+    }
+    if (restart) m_pDoc->m_pSelectionSheetOccupation = nullptr;
+    Cvoccobj* first = m_pDoc->m_pSelectionSheetOccupation;
+    const auto& add = tTimelineSeams::Get().addToOccupationSheet;
+    if (first && first != occ && first->m_pSheet && add) {
+        add(*m_pDoc, *first->m_pSheet, *occ);
+        return;
+    }
+    occ->OpenDialog(nullptr);
+    if (occ->m_pSheet) m_pDoc->m_pSelectionSheetOccupation = occ;
 }
 
 void Cvsurvobj::MakeCurrent()
@@ -398,6 +420,17 @@ Cvspanselobj* Cvsurvobj::SelectSpans(Cvspanselobj* selection, double t1, double 
         if (!selection->m_svids.Find(id.c_str())) selection->m_svids.AddTail(id.c_str());
     }
     return selection;
+}
+
+void Cvsurvobj::AddSpansOfSatellite(Cvspanselobj* selection, const char* svid)
+{
+    if (!selection || !svid) return;
+    for (POSITION pos = m_svRows.GetHeadPosition(); pos;) {
+        auto* svRow = static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos));
+        if (!svRow->m_pSv || std::string(svRow->m_pSv->GetSVID()) != svid) continue;
+        for (POSITION s = svRow->m_spans.GetHeadPosition(); s;)
+            selection->AddSpan(static_cast<Cvgpsobj*>(svRow->m_spans.GetNext(s)), nullptr, nullptr);
+    }
 }
 
 Cvspanselobj* Cvsurvobj::SelectSpansInRect(Cvspanselobj* selection, const RECT& rect)

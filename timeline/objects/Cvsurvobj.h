@@ -49,6 +49,8 @@ public:
     // selection, or null when no span was found.
     Cvspanselobj* SelectSpans(Cvspanselobj* selection, double t1, double t2, int top, int bottom);
     Cvspanselobj* SelectSpansInRect(Cvspanselobj* selection, const RECT& rect);
+    // The spans of the satellite's tracking row that meet the selection's window join it.
+    void AddSpansOfSatellite(Cvspanselobj* selection, const char* svid);
     // While satellites are shown: an ephemeris marker or span selection under the point takes
     // the press; else the first data span under it makes a new selection of that span at the head
     // of the list, which takes the press. The object that took it, or null.

@@ -14,6 +14,7 @@
 #include "platform/win/WinCtrl.h"
 #include "platform/win/WinUser.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QWindow>
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
@@ -1124,8 +1125,11 @@ void SheetWidget::Press(int which)
 {
     if (!sheet_)
         return;
+    // A modeless sheet may destroy itself on its OK or Cancel, and this widget with it.
+    QPointer<SheetWidget> self(this);
     sheet_->PressButton(which);
-    Sync();
+    if (self)
+        Sync();
 }
 
 void SheetWidget::reject()

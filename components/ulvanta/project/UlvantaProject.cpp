@@ -522,6 +522,24 @@ void Cdsurvobj::SetStopTime(double time, int write)
     if (write) EditRow<tCDBRS>(cdb_.id, [&](tCDBTbl& row) { row.EditStopTime = ToRow(time); });
 }
 
+void Cdsurvobj::SetSyncRate(float rate, int write)
+{
+    cdb_.settings[0] = rate;
+    if (write) EditRow<tCDBRS>(cdb_.id, [&](tCDBTbl& row) { row.DataValue1 = static_cast<double>(rate); });
+}
+
+void Cdsurvobj::SetElevMask(double mask, int write)
+{
+    cdb_.settings[1] = static_cast<float>(mask);
+    if (write) EditRow<tCDBRS>(cdb_.id, [&](tCDBTbl& row) { row.DataValue2 = mask; });
+}
+
+void Cdsurvobj::SetDataFileName(const std::string& name, int write)
+{
+    Copy(cdb_.fileName, name.c_str());
+    if (write) EditRow<tCDBRS>(cdb_.id, [&](tCDBTbl& row) { Copy(row.Name, name.c_str()); });
+}
+
 void Cdoccobj::SetStartTime(double time, int selector, int write)
 {
     (selector ? segment_.start : segment_.editStart) = time;

@@ -1,0 +1,143 @@
+// The timeline's editors over a project made by the raw data import: what each accepted edit
+// writes, read back with sqlite3, and one Undo taking it back.
+#include "../../../survey/rawgps/tests/RawGPSTestSupport.h"
+#include "components/ulvanta/Ulvanta.h"
+#include "engine/fieldtypes/tTypeConversionLibrary.h"
+#include "engine/fieldtypes/tTypeSettings.h"
+#include "engine/settings/tUndoManager.h"
+#include "engine/units/tDisplaySettings.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/ResourceStrings.h"
+#include "platform/mfc/UiResources.h"
+#include "platform/win/WinUser.h"
+#include "timeline/dialogs/COccSheet.h"
+#include "timeline/dialogs/CSurveyDlg.h"
+#include "timeline/dialogs/TimelineDialogs.h"
+#include "timeline/model/CTimelineDoc.h"
+#include "timeline/model/tTimelineSeams.h"
+#include "timeline/objects/Cvoccobj.h"
+#include "timeline/objects/Cvrowobj.h"
+#include "timeline/objects/Cvsurvobj.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace timeline_edits_project_test {
+
+using namespace rawgps_testing;
+
+class TimelineEdits : public RawImportTest {
+protected:
+    void SetUp() override
+    {
+        RawImportTest::SetUp();
+        tResourceModules::AddExtension(tResourceModules::LoadLibrary("solvane/SolvaneRes"));
+        std::string error;
+        ASSERT_NE(CUiResources::LoadLibrary("solvane/Solvane", &error), nullptr) << error;
+        tTypeConversionLibrary::DeleteLibrary();
+        displayBefore = tDisplaySettings::Global(nullptr);
+        types = std::make_unique<tTypeSettings>();
+        tTypeConversionLibrary::GetLibrary()->ApplyDisplaySettings();
+        tTimelineSeams::Get() = tTimelineSeams();
+        InstallTimelineDialogs(tTimelineSeams::Get());
+        previousBeep = win::setBeepHook([](UINT) {});
+        const std::string path = Dat("a.dat", std::string(kReference) + Station("K1") + Epochs(20) + kEndObs + Station("K2") + Epochs(20));
+        tDATFileImportFilter filter(0, 0);
+        tImportReporter reporter;
+        ASSERT_EQ(Import(filter, path, reporter), 0) << reporter.Text();
+        ASSERT_EQ(group.LoadFromKodrin(&project.Master()), 1);
+        doc.OnNewDocument();
+        doc.SetDataGroup(&group);
+        survey = static_cast<Cvsurvobj*>(doc.RowAt(0)->m_surveys.GetHead());
+        ASSERT_EQ(survey->m_occs.GetCount(), 2);
+    }
+    void TearDown() override
+    {
+        doc.DropRows();
+        win::setBeepHook(previousBeep);
+        tTimelineSeams::Get() = tTimelineSeams();
+        types.reset();
+        tTypeConversionLibrary::DeleteLibrary();
+        delete tDisplaySettings::Global(displayBefore);
+        RawImportTest::TearDown();
+    }
+    Cvoccobj* Occ(int k) { return static_cast<Cvoccobj*>(survey->m_occs.GetAt(survey->m_occs.FindIndex(k))); }
+    void Undo() { project.Master().TheUndoManager()->Undo(); }
+
+    std::unique_ptr<tTypeSettings> types;
+    tDisplaySettings* displayBefore = nullptr;
+    Cdgroupobj group;
+    CTimelineDoc doc;
+    Cvsurvobj* survey = nullptr;
+    win::BeepHook previousBeep;
+};
+
+TEST_F(TimelineEdits, EachAcceptedEditOfTheSheetIsWrittenAndTakenBackByOneUndo)
+{
+    const std::string segments = "SELECT SegmentType, EditStartTime, EditStopTime FROM Segment ORDER BY SegmentID;";
+    const std::string heights = "SELECT [Antenna Height] FROM [Antenna Setup] ORDER BY AntennaSetupID;";
+    const std::string segmentsBefore = Sql(segments), heightsBefore = Sql(heights);
+
+    // The start of K2 five seconds later.
+    Occ(1)->OpenDialog(nullptr);
+    COccSheet* sheet = Occ(1)->m_pSheet;
+    ASSERT_NE(sheet, nullptr);
+    const double start = Occ(1)->m_pOcc->GetStartTime(0), stop = Occ(1)->m_pOcc->GetStopTime(0);
+    ASSERT_GT(stop - start, 10);
+    sheet->m_occPage.m_startEdit.SetTime(CTimePlus(start + 5));
+    sheet->PressButton(PSBTN_OK);
+    EXPECT_EQ(Occ(1)->m_pSheet, nullptr);
+    const std::string segmentsAfter = Sql(segments);
+    EXPECT_NE(segmentsAfter, segmentsBefore);
+    EXPECT_EQ(heightsBefore, Sql(heights));
+    Undo();
+    EXPECT_EQ(Sql(segments), segmentsBefore);
+
+    // The height of K1 on the antenna page.
+    Occ(0)->OpenDialog(nullptr);
+    sheet = Occ(0)->m_pSheet;
+    ASSERT_NE(sheet, nullptr);
+    sheet->SetActivePage(1);
+    sheet->m_antennaPage.SetDlgItemText(CAntennaPage::kHeight, "1.625");
+    sheet->PressButton(PSBTN_OK);
+    EXPECT_EQ(Sql(heights).substr(0, 6), "1.625\n");
+    EXPECT_EQ(Sql(segments), segmentsBefore);
+    Undo();
+    EXPECT_EQ(Sql(heights), heightsBefore);
+
+    // A confirmed check flag.
+    Occ(0)->OpenDialog(nullptr);
+    sheet = Occ(0)->m_pSheet;
+    CScriptedPrompter answers;
+    answers.Answer(IDYES);
+    CPrompterScope scope(answers);
+    sheet->m_occPage.m_checkFlagList.UserSelect(2);   // 5, after 1 and 4
+    sheet->PressButton(PSBTN_OK);
+    EXPECT_EQ(Sql("SELECT SegmentType FROM Segment ORDER BY SegmentID LIMIT 1;"), "5\n");
+    Undo();
+    EXPECT_EQ(Sql(segments), segmentsBefore);
+}
+
+TEST_F(TimelineEdits, TheSurveyDialogWritesTheCDBRowInOneUndoStep)
+{
+    const std::string cdb = "SELECT Name, DataValue1, DataValue2, EditStartTime, EditStopTime FROM CDB;";
+    const std::string before = Sql(cdb);
+    survey->OpenSurveyDialog();
+    CSurveyDlg* dialog = survey->m_pDialog;
+    ASSERT_NE(dialog, nullptr);
+    dialog->SetDlgItemText(CSurveyDlg::kSyncRate, "30");
+    dialog->SetDlgItemText(CSurveyDlg::kElevMask, "12.5");
+    dialog->SetDlgItemText(CSurveyDlg::kFileName, "north.dat");
+    dialog->m_startEdit.SetTime(CTimePlus(survey->m_pSurv->GetStartTime(0) + 30));
+    dialog->OnOK();
+    EXPECT_EQ(survey->m_pDialog, nullptr);
+    const std::string after = Sql(cdb);
+    EXPECT_EQ(after.substr(0, after.find('|', after.find('|', after.find('|') + 1) + 1)), "north.dat|30.0|12.5");
+    EXPECT_NE(after, before);
+    Undo();
+    EXPECT_EQ(Sql(cdb), before);
+}
+
+} // namespace timeline_edits_project_test

@@ -1,0 +1,159 @@
+// The timeline's editors as the front end shows them, over a receiver file made in memory: the
+// occupation sheet on its occupation or antenna page, the observable dialog of a span selection
+// and the survey properties dialog.
+//   uiqt_timeline_dialog_shots [--hold ms] occupation|antenna|observable|survey <file.png>
+// Run it under a virtual screen (xvfb-run); the screen is grabbed.
+#include "components/ulvanta/Ulvanta.h"
+#include "engine/fieldtypes/tTypeConversionLibrary.h"
+#include "engine/fieldtypes/tTypeSettings.h"
+#include "engine/units/tDisplaySettings.h"
+#include "platform/mfc/ResourceStrings.h"
+#include "platform/mfc/UiResources.h"
+#include "timeline/dialogs/COccSheet.h"
+#include "timeline/dialogs/CObservableDlg.h"
+#include "timeline/dialogs/CSurveyDlg.h"
+#include "timeline/dialogs/TimelineDialogs.h"
+#include "timeline/model/CTimelineDoc.h"
+#include "timeline/model/tTimelineSeams.h"
+#include "timeline/objects/Cvgpsobj.h"
+#include "timeline/objects/Cvoccobj.h"
+#include "timeline/objects/Cvrowobj.h"
+#include "timeline/objects/Cvsurvobj.h"
+#include "timeline/objects/Cvsvrowobj.h"
+#include "timeline/objects/tests/TimelineGroups.h"
+#include "ui/qt/FrontEnd.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace timeline_dialog_shots {
+
+using namespace timeline_groups;
+
+int Shot(const std::string& mode, const char* file, int hold)
+{
+    std::string error;
+    const tStringTable* strings = tResourceModules::LoadLibrary("solvane/SolvaneRes", &error);
+    if (!strings || !CUiResources::LoadLibrary("solvane/Solvane", &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    tResourceModules::AddExtension(strings);
+    tTypeConversionLibrary::DeleteLibrary();
+    tDisplaySettings* displayBefore = tDisplaySettings::Global(nullptr);
+    auto types = std::make_unique<tTypeSettings>();
+    tTypeConversionLibrary::GetLibrary()->ApplyDisplaySettings();
+    tTimelineSeams::Get() = tTimelineSeams();
+    InstallTimelineDialogs(tTimelineSeams::Get());
+
+    // A receiver file of an hour with three occupations and four dual-frequency satellites.
+    Cdgroupobj group;
+    group.surveys.push_back(Survey(1, "5240A01234", 0, 3600,
+                                   {{50, 1150, 1, 10, 20, 30}, {1250, 2350, 1, 11, 21, 31}, {2450, 3550, 4, 12, 22, 0}}, 0,
+                                   {3, 7, 11, 24}));
+    group.surveys[0]->cdb_.settings[0] = 15;
+    group.surveys[0]->cdb_.settings[1] = 10;
+    for (auto& sv : group.surveys[0]->satellites)
+        for (auto& gps : sv->tracking) {
+            gps->data_.code = 1;
+            gps->data_.flag1 = gps->data_.flag2 = 1;
+        }
+    group.surveys[0]->satellites[1]->tracking[0]->data_.flags[kUlvantaL1Phase] = 1;
+    CTimelineDoc doc;
+    doc.OnNewDocument();
+    doc.m_bShowSatellites = 1;
+    doc.SetDataGroup(&group);
+    doc.m_StartTime = kT0;
+    doc.m_dSecPerPixel = 1;
+    auto* survey = static_cast<Cvsurvobj*>(doc.RowAt(0)->m_surveys.GetHead());
+    survey->UpdateExtent();
+    auto* occ = static_cast<Cvoccobj*>(survey->m_occs.GetAt(survey->m_occs.FindIndex(1)));
+
+    if (mode == "occupation" || mode == "antenna") {
+        occ->OpenDialog(nullptr);
+        if (!occ->m_pSheet) {
+            std::fprintf(stderr, "the occupation sheet was not made\n");
+            return 1;
+        }
+        if (mode == "antenna") occ->m_pSheet->SetActivePage(1);
+    } else if (mode == "observable") {
+        Cvspanselobj* selection = nullptr;
+        for (POSITION pos = survey->m_svRows.GetHeadPosition(); pos;) {
+            auto* row = static_cast<Cvsvrowobj*>(survey->m_svRows.GetNext(pos));
+            if (std::string(row->m_pSv->GetSVID()) == "PRN 24") continue;
+            selection = survey->SelectSpans(selection, kT0 + 100, kT0 + 700, row->m_rcExtent.top, row->m_rcExtent.bottom);
+        }
+        if (!selection) return 1;
+        selection->OpenDialog(nullptr);
+        if (!selection->m_pDialog) {
+            std::fprintf(stderr, "the observable dialog was not made\n");
+            return 1;
+        }
+    } else {
+        survey->OpenSurveyDialog();
+        if (!survey->m_pDialog) {
+            std::fprintf(stderr, "the survey dialog was not made\n");
+            return 1;
+        }
+    }
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible()) top->move(0, 0);
+    int code = 0;
+    QTimer::singleShot(hold, [&] {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen || !screen->grabWindow(0, 0, 0, 560, 440).save(QString::fromUtf8(file))) {
+            std::fprintf(stderr, "cannot write %s\n", file);
+            code = 1;
+        }
+        QApplication::quit();
+    });
+    QApplication::exec();
+    if (occ->m_pSheet) occ->m_pSheet->CloseSheet();
+    for (POSITION pos = survey->m_spanSels.GetHeadPosition(); pos;) {
+        auto* selection = static_cast<Cvspanselobj*>(survey->m_spanSels.GetNext(pos));
+        if (selection->m_pDialog) selection->CloseDialog();
+    }
+    if (survey->m_pDialog) survey->m_pDialog->OnCancel();
+    doc.DropRows();
+    tTimelineSeams::Get() = tTimelineSeams();
+    types.reset();
+    tTypeConversionLibrary::DeleteLibrary();
+    delete tDisplaySettings::Global(displayBefore);
+    return code;
+}
+
+} // namespace timeline_dialog_shots
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    uiqt::installFrontEnd();
+    int hold = 800;
+    const char* mode = nullptr;
+    const char* file = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--hold") && i + 1 < argc)
+            hold = std::atoi(argv[++i]);
+        else if (!mode)
+            mode = argv[i];
+        else
+            file = argv[i];
+    }
+    int code = 2;
+    const bool known = mode && (!std::strcmp(mode, "occupation") || !std::strcmp(mode, "antenna") ||
+                                !std::strcmp(mode, "observable") || !std::strcmp(mode, "survey"));
+    if (known && file)
+        code = timeline_dialog_shots::Shot(mode, file, hold);
+    else
+        std::fprintf(stderr, "usage: uiqt_timeline_dialog_shots [--hold ms] occupation|antenna|observable|survey <file.png>\n");
+    uiqt::uninstallFrontEnd();
+    return code;
+}
