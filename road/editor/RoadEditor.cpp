@@ -285,6 +285,10 @@ void InstallRoadEditorSeams()
         };
     if (!EditorCloseRoadDisplay) EditorCloseRoadDisplay = CloseRoadDisplay;
     if (!EditorPlotRoadDesignPoints) EditorPlotRoadDesignPoints = [] { PlotRoadDesignPoints(); };
+    // The close-road command's drawing of the closed road: its design points and its line work
+    // joined to them. After the horizontal editor closes, the open road's display is drawn again.
+    if (!VesqorSeams().Commands["DrawRoad"]) VesqorSeams().Commands["DrawRoad"] = [] { PlotRoadDesignPoints(); };
+    if (!EditRoadHooks().UpdateRoadDisplay) EditRoadHooks().UpdateRoadDisplay = [] { UpdateRoadDisplay(); };
     RegisterOpenRoadForm();
     VesqorSeams().Commands["OpenRoad"] = [] { OpenRoadCommand(); };
     VesqorSeams().OpenRecentRoad = OpenRecentRoad;
