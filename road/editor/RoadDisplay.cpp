@@ -245,6 +245,7 @@ bool PlotRoadDesignPoints()
     RefreshIPPoints(true);
     // The alignment's line work joined to design points at its ends.
     ConnectAlignmentToPoints();
+    PlotStationPoints();
     if (pushed) plan->FLayerManager->PopLayerFlags(true);
     plan->Configuration()->PickFilter = DefaultPickFilter;
     return true;
@@ -280,13 +281,18 @@ bool NextOpenNatSection(TNatXSSection& section)
     return false;
 }
 
-int DrawPositionLabels()
+namespace {
+
+// The points at the natural cross-sections of the open road under the position label rules: the
+// open road's labels on its road layer, or the closed road's station points on its design point
+// layer.
+int DrawSectionPoints(bool closed)
 {
     const TRoadEditState& st = RoadEditState();
     const bool curveLabels = st.labels[0].on, sectionLabels = st.labels[1].on;
     if (!curveLabels && !sectionLabels) return 0;
-    const std::string layer = EntryLayerName(0);
-    if (EntryShowsDesignPoints(0) && !EnsureEntryLayer(layer)) return 0;
+    const std::string layer = closed ? DesignPointLayerName() : EntryLayerName(0);
+    if (closed ? !PrepareDesignPointLayer() : EntryShowsDesignPoints(0) && !EnsureEntryLayer(layer)) return 0;
     TDQM* plan = ProgramModels().Plan;
     const int road = GetCurrentRoadIndex();
     if (!plan || road <= 0) return 0;
@@ -311,12 +317,23 @@ int DrawPositionLabels()
         double height = NullValue;
         DesignHeightAtStation(0, station, height);
         bool screenError = false;
-        AddDesignPoint(*plan, layer, curvePoint ? ElementPointNameAt(station) : std::string(), section.north,
-                       section.east, screenError, height, station);
+        const std::string name = !curvePoint ? std::string() : closed ? KeyPointLabel(station) : ElementPointNameAt(station);
+        AddDesignPoint(*plan, layer, name, section.north, section.east, screenError, height, station);
         if (!screenError) ++drawn;
     }
     if (sections == 0) ReportRoadCondition(RoadConditionNoSections, 0);
     return drawn;
+}
+
+}  // namespace
+
+int DrawPositionLabels() { return DrawSectionPoints(false); }
+
+int PlotStationPoints()
+{
+    // A road without a route has no stations to mark.
+    if (RoadModel().ipChains[0].count < 2) return 0;
+    return DrawSectionPoints(true);
 }
 
 namespace {

@@ -99,6 +99,10 @@ bool RewireAlignmentEntity(int kind, std::int32_t id, std::int32_t newStart, std
 // that shows its design points, rewired to design points made at its ends (elements that meet
 // share the point). Answers the elements rewired.
 int ConnectAlignmentToPoints();
+// While the road closes: its station points on the design point layer, by the position label
+// rules (a key point section named by its key point label); none for a road without a route,
+// road condition 21 without sections. Answers the points drawn.
+int PlotStationPoints();
 // The text of a spiral's handle points.
 inline constexpr int TextCurveHandlePoint = 8678;
 // The colour of the closed road's line work.

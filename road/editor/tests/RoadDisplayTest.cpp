@@ -165,8 +165,12 @@ protected:
 TEST_F(RoadIPPoints, AClosedRoadLeavesNamedDesignPointsAtItsCurvedIPs)
 {
     Plan().Configuration()->PickFilter = 7;
+    std::vector<int> conditions;
+    RoadDataSeams().RoadCondition = [&](int kind, long double) { conditions.push_back(kind); };
     ASSERT_TRUE(EditorPlotRoadDesignPoints);
     EditorPlotRoadDesignPoints();
+    // The road has no natural cross-sections: no station points, and that is said.
+    EXPECT_EQ(conditions, std::vector<int>{RoadConditionNoSections});
     EXPECT_TRUE(Plan().FLayerManager->IsUserLayer("_Main Road"));
     EXPECT_EQ(PointOf(2), 0) << "an angle point gets no design point";
     for (int n : {1, 3}) {
@@ -371,6 +375,33 @@ TEST_F(RoadPositionLabels, AnEmptyExclusionFileIsDeletedAndNoSectionsAreReported
     EXPECT_EQ(conditions, std::vector<int>{RoadConditionNoSections});
 }
 
+TEST_F(RoadPositionLabels, TheClosedRoadsStationPointsGoOnItsDesignPointLayer)
+{
+    std::vector<int> conditions;
+    RoadDataSeams().RoadCondition = [&](int kind, long double) { conditions.push_back(kind); };
+    Section(40, 1);
+    Section(100.0, 2);
+    Section(270, 4);
+    Section(580, 8);
+    Exclude({100.0});
+    RoadEditState().labels[0].on = RoadEditState().labels[1].on = true;
+    EXPECT_EQ(PlotStationPoints(), 2);
+    EXPECT_EQ(Labels(), (std::vector<std::pair<double, std::string>>{
+                            {40, ""}, {270, LoadLangString(TextArcStart).substr(0, 16)}}));
+    TPointRecord p;
+    std::int32_t id = 0;
+    for (bool more = Plan().FEntityManager->Find(ekPoint, id, &p, 0, true); more;
+         more = Plan().FEntityManager->Find(ekPoint, id, &p, 1, true)) {
+        const auto& members = Plan().FLayerManager->SetMembers(std::abs(p.H.Layer));
+        ASSERT_EQ(members.size(), 1u);
+        EXPECT_EQ(Plan().FLayerManager->LayerName(members[0]), "_Main Road");
+    }
+    // A road without a route marks nothing and has nothing to complain about.
+    RoadModel().ipChains[0].count = 1;
+    EXPECT_EQ(PlotStationPoints(), 0);
+    EXPECT_TRUE(conditions.empty());
+}
+
 }  // namespace
 
 
@@ -516,6 +547,8 @@ TEST_F(RoadLineWork, TheOpenRoadsLineWorkIsJoinedToNamedPointsAndRedrawnWithoutL
 TEST_F(RoadLineWork, TheClosedRoadsLineWorkStaysJoinedToItsDesignPoints)
 {
     const std::map<std::string, double> keys = KeyStations();
+    std::vector<int> conditions;
+    RoadDataSeams().RoadCondition = [&](int kind, long double) { conditions.push_back(kind); };
     // The open road was joined first (its editing display), then the road closes.
     EXPECT_EQ(JoinElementsToPoints(), 7);
     ASSERT_TRUE(PlotRoadDesignPoints());
