@@ -53,7 +53,9 @@ std::string Text16(int number) { return LoadLangString(static_cast<unsigned>(num
 
 bool Same(double a, double b) { return std::fabs(a - b) <= NameTol; }
 
-bool EnsureUserLayer(const std::string& layer)
+// replaceProgramLayer: a program layer of the name is emptied and made again as the user's (the
+// design point layer); otherwise an existing layer is kept with what is drawn on it.
+bool EnsureUserLayer(const std::string& layer, bool replaceProgramLayer)
 {
     TDQM* plan = ProgramModels().Plan;
     if (layer.empty()) {
@@ -66,6 +68,7 @@ bool EnsureUserLayer(const std::string& layer)
     int userRoom = 0, programRoom = 0;
     layers.RoomForLayers(userRoom, programRoom);
     if (userRoom <= 0) return true;
+    if (!replaceProgramLayer && layers.IndexOfLayer(layer) > 0) return true;
     int result = layers.AddLayer(layer);
     if (result == 1) {
         // A program layer of that name: it is emptied and made again as the user's.
@@ -118,9 +121,9 @@ std::string DesignPointLayerName()
     return name.empty() ? std::string() : ("_" + name).substr(0, 17);
 }
 
-bool PrepareDesignPointLayer() { return EnsureUserLayer(DesignPointLayerName()); }
+bool PrepareDesignPointLayer() { return EnsureUserLayer(DesignPointLayerName(), true); }
 
-bool EnsureEntryLayer(const std::string& layer) { return EnsureUserLayer(layer); }
+bool EnsureEntryLayer(const std::string& layer) { return EnsureUserLayer(layer, false); }
 
 void CloseRoadDisplay()
 {

@@ -34,8 +34,8 @@ std::string DesignPointLayerName();
 // The design point layer made a user layer of the plan; false after road condition 20 when the
 // road has no name or the layer cannot be added.
 bool PrepareDesignPointLayer();
-// An entry's layer made a user layer of the plan; false after road condition 20 when the name is
-// empty or the layer cannot be added.
+// An entry's layer made a user layer of the plan; an existing layer is kept as it is, with what is
+// drawn on it. False after road condition 20 when the name is empty or the layer cannot be added.
 bool EnsureEntryLayer(const std::string& layer);
 
 // Before the open road is replaced or closed: its entities go to the default layer and its text

@@ -544,6 +544,21 @@ TEST_F(RoadLineWork, TheOpenRoadsLineWorkIsJoinedToNamedPointsAndRedrawnWithoutL
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(RoadLineWork, UpdatingTheOpenRoadsDisplayKeepsItsLineWork)
+{
+    // The road layer the line work is drawn on is the program's own: it is kept, not emptied and
+    // made again. In skin mode the line work stays between the cad points.
+    for (bool skin : {true, false}) {
+        SCOPED_TRACE(skin);
+        RoadDataSeams().SkinMode = [skin] { return skin; };
+        RoadEditState().labels[0].on = true;
+        EXPECT_TRUE(UpdateRoadDisplay());
+        ASSERT_EQ(Elements().size(), 7u);
+        for (const auto& [id, point] : EndPoints()) EXPECT_EQ(id > 0, !skin) << point.first;
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(RoadLineWork, TheClosedRoadsLineWorkStaysJoinedToItsDesignPoints)
 {
     const std::map<std::string, double> keys = KeyStations();
