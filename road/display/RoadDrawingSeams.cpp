@@ -148,12 +148,23 @@ std::vector<std::pair<std::int32_t, std::uint32_t>> RoadCadPoints(TDQM* model)
         if (p.PointClass == 3 && p.Spare == road)
             out.emplace_back(-i, static_cast<std::uint32_t>(p.H.OwnerTag));
     }
+    // The points the road editor joined the line work to in the place of cad points (class 19
+    // with the cad point's key) go with the records they stand for.
+    const std::int32_t points = store.Count(ekPoint);
+    for (std::int32_t i = 1; i <= points; ++i) {
+        if (store.EntityExists(i) == 0)
+            continue;
+        TPointRecord p;
+        store.GetPointRecord(i, p);
+        if (p.PointClass == 19 && p.Spare == road && p.H.OwnerTag != 0)
+            out.emplace_back(i, static_cast<std::uint32_t>(p.H.OwnerTag));
+    }
     return out;
 }
 
 void DeleteCadPoint(TDQM* model, std::int32_t id)
 {
-    if (!model || !model->FEntityManager || id >= 0 || model->FEntityManager->EntityExists(id) == 0)
+    if (!model || !model->FEntityManager || id == 0 || model->FEntityManager->EntityExists(id) == 0)
         return;
     // Deleted as the model's current point: its layer count falls and its lines, arcs and curves
     // go with it.
@@ -161,7 +172,7 @@ void DeleteCadPoint(TDQM* model, std::int32_t id)
     TPointRecord p;
     store.GetPointRecord(id, p);
     store.SetCurrentPointRecord(p);
-    store.DeleteCurrent(ekCadPoint);
+    store.DeleteCurrent(id < 0 ? ekCadPoint : ekPoint);
 }
 
 // The line style of a string's style block (the colour at 2, the line type at 3, the two

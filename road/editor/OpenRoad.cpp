@@ -15,6 +15,7 @@
 #include "road/roaddata/RoadModel.h"
 #include "road/shell/PellamState.h"
 #include "road/shell/Project.h"
+#include "road/editor/RoadDisplay.h"
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/LangText.h"
 
@@ -100,6 +101,7 @@ bool OpenRoadByName(const std::string& name)
             if (TProject* p = CurrentProject()) p->Statdat.LastRoadEdited = found;
             AddRecentRoad(name);
             if (EditorSetRoadCaption) EditorSetRoadCaption(name);
+            UpdateRoadDisplay();
         }
     }
     auto zoom = VesqorSeams().Commands.find("ZoomExtents");

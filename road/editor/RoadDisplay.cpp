@@ -7,6 +7,7 @@
 #include "road/display/EntityRecords.h"
 #include "road/display/LayerManager.h"
 #include "road/editor/HorizIPFields.h"
+#include "road/editor/RoadCursor.h"
 #include "road/editor/RoadEditor.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
@@ -24,6 +25,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <vector>
 
 namespace {
@@ -50,7 +53,9 @@ std::string Text16(int number) { return LoadLangString(static_cast<unsigned>(num
 
 bool Same(double a, double b) { return std::fabs(a - b) <= NameTol; }
 
-bool EnsureUserLayer(const std::string& layer)
+// replaceProgramLayer: a program layer of the name is emptied and made again as the user's (the
+// design point layer); otherwise an existing layer is kept with what is drawn on it.
+bool EnsureUserLayer(const std::string& layer, bool replaceProgramLayer)
 {
     TDQM* plan = ProgramModels().Plan;
     if (layer.empty()) {
@@ -63,6 +68,7 @@ bool EnsureUserLayer(const std::string& layer)
     int userRoom = 0, programRoom = 0;
     layers.RoomForLayers(userRoom, programRoom);
     if (userRoom <= 0) return true;
+    if (!replaceProgramLayer && layers.IndexOfLayer(layer) > 0) return true;
     int result = layers.AddLayer(layer);
     if (result == 1) {
         // A program layer of that name: it is emptied and made again as the user's.
@@ -115,9 +121,9 @@ std::string DesignPointLayerName()
     return name.empty() ? std::string() : ("_" + name).substr(0, 17);
 }
 
-bool PrepareDesignPointLayer() { return EnsureUserLayer(DesignPointLayerName()); }
+bool PrepareDesignPointLayer() { return EnsureUserLayer(DesignPointLayerName(), true); }
 
-bool EnsureEntryLayer(const std::string& layer) { return EnsureUserLayer(layer); }
+bool EnsureEntryLayer(const std::string& layer) { return EnsureUserLayer(layer, false); }
 
 void CloseRoadDisplay()
 {
@@ -159,7 +165,8 @@ bool PointStillAt(TDQM& plan, std::int32_t id, double north, double east)
 // store refuses it. A screen error is shown with the point's id and the count, and the point is
 // kept.
 std::int32_t AddDesignPoint(TDQM& plan, const std::string& layer, const std::string& name, double north,
-                            double east, bool& screenError, double height = NullValue, double chainage = NullValue)
+                            double east, bool& screenError, double height = NullValue, double chainage = NullValue,
+                            std::int32_t ownerTag = 0)
 {
     plan.FLayerManager->SetCurrentLayer(layer, true);
     TPointRecord r;
@@ -168,6 +175,7 @@ std::int32_t AddDesignPoint(TDQM& plan, const std::string& layer, const std::str
     r.H.Style = static_cast<std::int16_t>(GetSymbolOnePointStyle());
     r.H.TextStyle = static_cast<std::int16_t>(GetDefaultTextStyle());
     r.PointClass = DesignPointClass;
+    r.H.OwnerTag = ownerTag;
     r.Spare = static_cast<std::uint8_t>(std::max(GetCurrentRoadIndex(), 0) & 0xFF);
     const std::string ansi = win::Utf8ToAnsiFile(name);
     const std::size_t n = std::min<std::size_t>(ansi.size(), sizeof r.Name);
@@ -238,6 +246,9 @@ bool PlotRoadDesignPoints()
     const bool pushed = plan->FLayerManager->PushLayerFlags();
     plan->Configuration()->PickFilter = DesignPointPickFilter;
     RefreshIPPoints(true);
+    // The alignment's line work joined to design points at its ends.
+    ConnectAlignmentToPoints();
+    PlotStationPoints();
     if (pushed) plan->FLayerManager->PopLayerFlags(true);
     plan->Configuration()->PickFilter = DefaultPickFilter;
     return true;
@@ -256,7 +267,11 @@ bool UpdateRoadDisplay()
     const bool pushed = plan->FLayerManager->PushLayerFlags();
     plan->Configuration()->PickFilter = DesignPointPickFilter;
     DrawIPPoints();
-    DrawPositionLabels();
+    JoinElementsToPoints();
+    // The labels stand at the natural cross-sections: a road whose sections are not computed yet
+    // gets none (and no complaint) until they are.
+    TNatXSSection section{};
+    if (EnsureNatXSLoaded() && FirstNatXS(section)) DrawPositionLabels();
     if (pushed) plan->FLayerManager->PopLayerFlags(true);
     plan->Configuration()->PickFilter = DefaultPickFilter;
     return true;
@@ -269,13 +284,18 @@ bool NextOpenNatSection(TNatXSSection& section)
     return false;
 }
 
-int DrawPositionLabels()
+namespace {
+
+// The points at the natural cross-sections of the open road under the position label rules: the
+// open road's labels on its road layer, or the closed road's station points on its design point
+// layer.
+int DrawSectionPoints(bool closed)
 {
     const TRoadEditState& st = RoadEditState();
     const bool curveLabels = st.labels[0].on, sectionLabels = st.labels[1].on;
     if (!curveLabels && !sectionLabels) return 0;
-    const std::string layer = EntryLayerName(0);
-    if (EntryShowsDesignPoints(0) && !EnsureEntryLayer(layer)) return 0;
+    const std::string layer = closed ? DesignPointLayerName() : EntryLayerName(0);
+    if (closed ? !PrepareDesignPointLayer() : EntryShowsDesignPoints(0) && !EnsureEntryLayer(layer)) return 0;
     TDQM* plan = ProgramModels().Plan;
     const int road = GetCurrentRoadIndex();
     if (!plan || road <= 0) return 0;
@@ -300,10 +320,366 @@ int DrawPositionLabels()
         double height = NullValue;
         DesignHeightAtStation(0, station, height);
         bool screenError = false;
-        AddDesignPoint(*plan, layer, curvePoint ? ElementPointNameAt(station) : std::string(), section.north,
-                       section.east, screenError, height, station);
+        const std::string name = !curvePoint ? std::string() : closed ? KeyPointLabel(station) : ElementPointNameAt(station);
+        AddDesignPoint(*plan, layer, name, section.north, section.east, screenError, height, station);
         if (!screenError) ++drawn;
     }
     if (sections == 0) ReportRoadCondition(RoadConditionNoSections, 0);
     return drawn;
+}
+
+}  // namespace
+
+int DrawPositionLabels() { return DrawSectionPoints(false); }
+
+int PlotStationPoints()
+{
+    // A road without a route has no stations to mark.
+    if (RoadModel().ipChains[0].count < 2) return 0;
+    return DrawSectionPoints(true);
+}
+
+namespace {
+
+// A line, arc or spiral of the road's line work with its two end points and its entry.
+struct TRoadElement {
+    int kind = 0;
+    std::int32_t id = 0, start = 0, end = 0;
+    int entry = -1;
+};
+
+std::uint8_t RoadByte() { return static_cast<std::uint8_t>(std::max(GetCurrentRoadIndex(), 0) & 0xFF); }
+
+// An alignment point of the open road: one of its cad points, or a point joined in a cad point's
+// place (class 19 with the cad point's key).
+bool AlignmentPoint(TEntityManager& store, std::int32_t id, TPointRecord& p)
+{
+    if (id == 0 || store.EntityExists(id) == 0) return false;
+    store.GetPointRecord(id, p);
+    if (p.Spare != RoadByte()) return false;
+    return p.PointClass == 3 || (p.PointClass == DesignPointClass && p.H.OwnerTag != 0);
+}
+
+bool JoinedPoint(const TPointRecord& p) { return p.PointClass == DesignPointClass && p.H.OwnerTag != 0; }
+
+// The entry whose IP chain holds each alignment record (-1: none); each chain walked at most its
+// count of steps.
+std::vector<int> EntryOfRecords()
+{
+    std::vector<int> out(AlignmentRecords + 1, -1);
+    const TRoadModel& m = RoadModel();
+    if (m.alignmentTable == 0) return out;
+    for (int entry = 0; entry < AlignmentCount; ++entry) {
+        if (!EntryInUse(entry)) continue;
+        const TAlignmentEntry& chain = m.ipChains[entry];
+        int n = chain.first;
+        for (int steps = 0; steps < chain.count && n >= 1 && n <= AlignmentRecords; ++steps) {
+            if (out[static_cast<std::size_t>(n)] < 0) out[static_cast<std::size_t>(n)] = entry;
+            HorizIPRecord r;
+            PagedArrayGet(m.alignmentTable, n, &r);
+            n = r.next;
+        }
+    }
+    return out;
+}
+
+int EntryOfPoint(const TPointRecord& p, const std::vector<int>& entryOf)
+{
+    const int n = static_cast<int>(static_cast<std::uint32_t>(p.H.OwnerTag) & 0xFFFF);
+    return n >= 1 && n <= AlignmentRecords ? entryOf[static_cast<std::size_t>(n)] : -1;
+}
+
+void EndsOf(int kind, TEntityBuffer& b, std::int32_t& start, std::int32_t& end)
+{
+    switch (kind) {
+    case ekLine: start = b.As<TLineRecord>().Point1, end = b.As<TLineRecord>().Point2; break;
+    case ekArc: start = b.As<TArcRecord>().Point1, end = b.As<TArcRecord>().Point2; break;
+    case ekCurve: start = b.As<TCurveRecord>().Point1, end = b.As<TCurveRecord>().Point2; break;
+    default: start = end = 0;
+    }
+}
+
+// The lines, arcs and spirals drawn between alignment points of the open road whose records
+// belong to one of its entries.
+std::vector<TRoadElement> RoadElements(TEntityManager& store, const std::vector<int>& entryOf)
+{
+    std::vector<TRoadElement> out;
+    for (int kind : {ekLine, ekArc, ekCurve}) {
+        const std::int32_t count = store.Count(kind);
+        for (std::int32_t id = 1; id <= count; ++id) {
+            if (!store.IsLive(kind, id)) continue;
+            TEntityBuffer b;
+            store.GetEntity(kind, id, b.Bytes);
+            TRoadElement e;
+            e.kind = kind;
+            e.id = id;
+            EndsOf(kind, b, e.start, e.end);
+            TPointRecord p1, p2;
+            if (!AlignmentPoint(store, e.start, p1) || !AlignmentPoint(store, e.end, p2)) continue;
+            e.entry = EntryOfPoint(p1, entryOf);
+            if (e.entry < 0) e.entry = EntryOfPoint(p2, entryOf);
+            if (e.entry >= 0) out.push_back(e);
+        }
+    }
+    return out;
+}
+
+// The master station of an alignment point by the element point its key names: start of entry
+// spiral, start of arc, end of arc, end of exit spiral, or the IP of an angle point.
+bool StationOfAlignmentPoint(const TPointRecord& p, double& station)
+{
+    const auto key = static_cast<std::uint32_t>(p.H.OwnerTag);
+    const int n = static_cast<int>(key & 0xFFFF), element = static_cast<int>(key >> 16);
+    HorizIPRecord r;
+    if (RoadModel().alignmentTable == 0 || !ReadIPRecord(RoadModel().alignmentTable, n, r)) return false;
+    int k = 0;
+    switch (element) {
+    case 0:  // an angle point: its own station
+    case 4: k = 0; break;
+    case 1: k = 1; break;
+    case 2: k = 2; break;
+    case 5: k = 3; break;
+    default: return false;
+    }
+    station = static_cast<double>(IPElementStation(r, k));
+    return true;
+}
+
+bool EmptyBlock(const std::uint8_t block[39])
+{
+    return std::all_of(block, block + 39, [](std::uint8_t b) { return b == 0; });
+}
+
+// The line style of an entry's first style block (the current style for an empty block); with a
+// colour given, the block's colour replaced by it.
+int EntryLineStyle(int entry, int colour = -1)
+{
+    std::uint8_t block[39];
+    std::memcpy(block, StringEntry(entry).style[0], sizeof block);
+    if (EmptyBlock(block)) return GetCurrentLineStyle();
+    if (colour >= 0) block[2] = static_cast<std::uint8_t>(colour);
+    return LineStyleOfRecord(block);
+}
+
+// The element taken out of the store and added again between two other points on a layer in a
+// line style; adjust may change the record (its handles) before it is added. False when the
+// element is gone or the store refuses it.
+bool StoreElementBetween(TDQM& plan, int kind, std::int32_t id, std::int32_t start, std::int32_t end,
+                         const std::string& layer, int lineStyle,
+                         const std::function<void(TEntityBuffer&)>& adjust = nullptr)
+{
+    TEntityManager& store = *plan.FEntityManager;
+    if (id <= 0 || id > store.Count(kind) || !store.IsLive(kind, id)) return false;
+    TEntityBuffer b;
+    store.GetEntity(kind, id, b.Bytes);
+    TEntityBuffer old = b;
+    store.SetCurrentRecord(kind, old.Bytes);
+    store.DeleteCurrent(kind);
+    if (store.IsLive(kind, id)) return false;
+    const std::int32_t tag = b.Header().OwnerTag;
+    b.Header() = TEntityHeader{};
+    b.Header().OwnerTag = tag;
+    const TEntityRef none{ekNone, 0};
+    switch (kind) {
+    case ekLine: {
+        auto& r = b.As<TLineRecord>();
+        r.Point1 = start, r.Point2 = end, r.Next1 = r.Next2 = none;
+        break;
+    }
+    case ekArc: {
+        auto& r = b.As<TArcRecord>();
+        r.Point1 = start, r.Point2 = end, r.Next1 = r.Next2 = r.NextCentre = none;
+        break;
+    }
+    case ekCurve: {
+        auto& r = b.As<TCurveRecord>();
+        r.Point1 = start, r.Point2 = end, r.Next1 = r.Next2 = none;
+        if (r.Handle1.Tag == 1) r.Handle1.P.Next = none;
+        if (r.Handle2.Tag == 1) r.Handle2.P.Next = none;
+        break;
+    }
+    default: return false;
+    }
+    if (adjust) adjust(b);
+    plan.FLayerManager->SetCurrentLayer(layer, true);
+    const int saved = GetCurrentLineStyle();
+    SetCurrentLineStyle(lineStyle);
+    std::int32_t newId = 0;
+    const int result = store.AddEntity(kind, b.Bytes, newId);
+    SetCurrentLineStyle(saved);
+    return result == arStored;
+}
+
+// The point a store answer names, 0 for a refused one.
+std::int32_t Live(TEntityManager& store, std::int32_t id, bool screenError)
+{
+    return !screenError && id != 0 && store.EntityExists(id) != 0 ? id : 0;
+}
+
+std::int32_t MakeDesignPointAt(std::int32_t pointId, bool withLabel, const std::vector<int>& entryOf)
+{
+    TDQM* plan = ProgramModels().Plan;
+    if (!plan || pointId == 0 || plan->FEntityManager->EntityExists(pointId) == 0) return 0;
+    TEntityManager& store = *plan->FEntityManager;
+    TPointRecord old;
+    store.GetPointRecord(pointId, old);
+    const int entry = EntryOfPoint(old, entryOf);
+    const bool dependent = entry > 0 && EntryIsDependent(entry);
+    double height = NullValue, chainage = NullValue;
+    if (dependent) height = old.Coords[2], chainage = old.Coords[3];
+    if (withLabel && entry == 0) {
+        height = 0;
+        double station = 0;
+        chainage = StationOfAlignmentPoint(old, station) ? station : RoadModel().endStation;
+    }
+    if (withLabel && (entry == 0 || dependent) && chainage != NullValue) DesignHeightAtStation(entry, chainage, height);
+    const std::string name = win::AnsiFileToUtf8(RoadModel().roadName).substr(0, 16);
+    bool screenError = false;
+    const std::int32_t id = AddDesignPoint(*plan, DesignPointLayerName(), name, old.Coords[1], old.Coords[0],
+                                           screenError, height, chainage);
+    return Live(store, id, screenError);
+}
+
+// A handle point of a spiral on the design point layer (text 8678), in place of the handle's
+// coordinates or of the point it referred to.
+void HandleToDesignPoint(TDQM& plan, TCurveHandle& h)
+{
+    TEntityManager& store = *plan.FEntityManager;
+    double north = 0, east = 0;
+    if (h.Tag == 2) {
+        east = h.XY[0], north = h.XY[1];
+    } else if (h.Tag == 1 && store.EntityExists(h.P.Point) != 0) {
+        TPointRecord p;
+        store.GetPointRecord(h.P.Point, p);
+        east = p.Coords[0], north = p.Coords[1];
+    } else {
+        return;
+    }
+    bool screenError = false;
+    const std::int32_t id = Live(
+        store, AddDesignPoint(plan, DesignPointLayerName(), Text16(TextCurveHandlePoint), north, east, screenError),
+        screenError);
+    if (id == 0) return;
+    h = TCurveHandle{};
+    h.Tag = 1;
+    h.P.Point = id;
+    h.P.Next = TEntityRef{ekNone, 0};
+}
+
+}  // namespace
+
+int JoinElementsToPoints()
+{
+    TDQM* plan = ProgramModels().Plan;
+    if (!plan || GetCurrentRoadIndex() <= 0 || RoadModel().alignmentTable == 0) return 0;
+    // In skin mode the ends are not rewritten.
+    if (RoadDataSeams().SkinMode && RoadDataSeams().SkinMode()) return 0;
+    TEntityManager& store = *plan->FEntityManager;
+    const std::vector<int> entryOf = EntryOfRecords();
+    // Each alignment point is joined once: elements that meet there share its point.
+    std::map<std::int32_t, std::int32_t> joined;
+    int count = 0;
+    for (const TRoadElement& e : RoadElements(store, entryOf)) {
+        // The master alignment's elements: their ends are named by the element points of its IPs.
+        if (e.entry != 0 || !EntryShowsDesignPoints(0)) continue;
+        const std::string layer = EntryLayerName(0);
+        std::int32_t ends[2] = {e.start, e.end}, made[2] = {};
+        bool changed = false;
+        for (int i = 0; i < 2; ++i) {
+            TPointRecord p;
+            store.GetPointRecord(ends[i], p);
+            if (JoinedPoint(p)) {
+                made[i] = ends[i];
+                continue;
+            }
+            if (auto it = joined.find(ends[i]); it != joined.end()) {
+                made[i] = it->second;
+                changed = true;
+                continue;
+            }
+            double station = NullValue, height = NullValue;
+            std::string name;
+            if (StationOfAlignmentPoint(p, station)) {
+                name = ElementPointNameAt(station);
+                DesignHeightAtStation(0, station, height);
+            }
+            bool screenError = false;
+            made[i] = Live(store,
+                           AddDesignPoint(*plan, layer, name, p.Coords[1], p.Coords[0], screenError, height, station,
+                                          p.H.OwnerTag),
+                           screenError);
+            if (made[i] == 0) break;
+            joined[ends[i]] = made[i];
+            changed = true;
+        }
+        if (made[0] == 0 || made[1] == 0 || !changed) continue;
+        if (StoreElementBetween(*plan, e.kind, e.id, made[0], made[1], layer, EntryLineStyle(0))) ++count;
+    }
+    return count;
+}
+
+std::int32_t MakeDesignPointAt(std::int32_t pointId, bool withLabel)
+{
+    return MakeDesignPointAt(pointId, withLabel, EntryOfRecords());
+}
+
+bool RewireAlignmentEntity(int kind, std::int32_t id, std::int32_t newStart, std::int32_t newEnd)
+{
+    TDQM* plan = ProgramModels().Plan;
+    if (!plan || newStart == 0 || newEnd == 0) return false;
+    TEntityManager& store = *plan->FEntityManager;
+    if (id <= 0 || id > store.Count(kind) || !store.IsLive(kind, id)) return false;
+    const std::vector<int> entryOf = EntryOfRecords();
+    int entry = 0;
+    {
+        TEntityBuffer b;
+        store.GetEntity(kind, id, b.Bytes);
+        std::int32_t start = 0, end = 0;
+        EndsOf(kind, b, start, end);
+        TPointRecord p;
+        if (store.EntityExists(start) != 0) {
+            store.GetPointRecord(start, p);
+            entry = std::max(EntryOfPoint(p, entryOf), 0);
+        }
+    }
+    return StoreElementBetween(*plan, kind, id, newStart, newEnd, DesignPointLayerName(),
+                               EntryLineStyle(entry, ClosedLineColour), [&](TEntityBuffer& b) {
+                                   if (kind == ekCurve) {
+                                       HandleToDesignPoint(*plan, b.As<TCurveRecord>().Handle1);
+                                       HandleToDesignPoint(*plan, b.As<TCurveRecord>().Handle2);
+                                   } else if (kind == ekArc) {
+                                       auto& arc = b.As<TArcRecord>();
+                                       if (const std::int32_t centre = MakeDesignPointAt(arc.Centre, false, entryOf))
+                                           arc.Centre = centre;
+                                   }
+                               });
+}
+
+int ConnectAlignmentToPoints()
+{
+    TDQM* plan = ProgramModels().Plan;
+    if (!plan || GetCurrentRoadIndex() <= 0 || RoadModel().alignmentTable == 0) return 0;
+    TEntityManager& store = *plan->FEntityManager;
+    const std::vector<int> entryOf = EntryOfRecords();
+    // The replaced alignment points and the design points in their places: elements that meet
+    // share the design point.
+    std::map<std::int32_t, std::int32_t> replaced;
+    int count = 0;
+    for (const TRoadElement& e : RoadElements(store, entryOf)) {
+        if (!EntryShowsDesignPoints(e.entry)) continue;
+        std::int32_t made[2] = {};
+        const std::int32_t ends[2] = {e.start, e.end};
+        for (int i = 0; i < 2; ++i) {
+            if (auto it = replaced.find(ends[i]); it != replaced.end()) {
+                made[i] = it->second;
+                continue;
+            }
+            made[i] = MakeDesignPointAt(ends[i], true, entryOf);
+            if (made[i] == 0) break;
+            replaced[ends[i]] = made[i];
+        }
+        if (made[0] == 0 || made[1] == 0) continue;
+        if (RewireAlignmentEntity(e.kind, e.id, made[0], made[1])) ++count;
+    }
+    return count;
 }

@@ -34,8 +34,8 @@ std::string DesignPointLayerName();
 // The design point layer made a user layer of the plan; false after road condition 20 when the
 // road has no name or the layer cannot be added.
 bool PrepareDesignPointLayer();
-// An entry's layer made a user layer of the plan; false after road condition 20 when the name is
-// empty or the layer cannot be added.
+// An entry's layer made a user layer of the plan; an existing layer is kept as it is, with what is
+// drawn on it. False after road condition 20 when the name is empty or the layer cannot be added.
 bool EnsureEntryLayer(const std::string& layer);
 
 // Before the open road is replaced or closed: its entities go to the default layer and its text
@@ -76,3 +76,34 @@ bool NextOpenNatSection(TNatXSSection& section);
 // end); none at an excluded station. Nothing when both switches are off; road condition 21
 // without sections, 20 when the road layer cannot be made (false). Answers the labels drawn.
 int DrawPositionLabels();
+
+// The open road's line work joined to points of its own: every line, arc and spiral of an entry
+// that shows its design points, drawn between the road's cad points, is stored again between point
+// entities (class 19, the road's number) at its two ends, each named by its element point
+// (ElementPointNameAt) with the station as chainage and the entry's design height, on the entry's
+// layer and in the entry's line style. Elements that meet share the point. A joined point keeps
+// the key of the cad point it stands for, so that redrawing the IP removes it with its line work.
+// Nothing in skin mode. Answers the elements joined.
+int JoinElementsToPoints();
+
+// While the road closes: the design point that takes an alignment point's place on the design
+// point layer, at its position and named by the road; with a label, the master alignment's key
+// point station as chainage and its design height there (a dependent entry keeps the old point's
+// height and chainage). 0 when the point does not exist or the store refuses the new one.
+std::int32_t MakeDesignPointAt(std::int32_t pointId, bool withLabel);
+// An element stored again between two design points on the design point layer, in the line style
+// of its entry's record with colour 15; a spiral's handles become design points named by text
+// 8678, an arc's centre a design point without label. False when the element is gone.
+bool RewireAlignmentEntity(int kind, std::int32_t id, std::int32_t newStart, std::int32_t newEnd);
+// The closed road's line work joined to its design points: every line, arc and spiral of an entry
+// that shows its design points, rewired to design points made at its ends (elements that meet
+// share the point). Answers the elements rewired.
+int ConnectAlignmentToPoints();
+// While the road closes: its station points on the design point layer, by the position label
+// rules (a key point section named by its key point label); none for a road without a route,
+// road condition 21 without sections. Answers the points drawn.
+int PlotStationPoints();
+// The text of a spiral's handle points.
+inline constexpr int TextCurveHandlePoint = 8678;
+// The colour of the closed road's line work.
+inline constexpr std::uint8_t ClosedLineColour = 15;

@@ -285,6 +285,21 @@ void InstallRoadEditorSeams()
         };
     if (!EditorCloseRoadDisplay) EditorCloseRoadDisplay = CloseRoadDisplay;
     if (!EditorPlotRoadDesignPoints) EditorPlotRoadDesignPoints = [] { PlotRoadDesignPoints(); };
+    // The close-road command's drawing of the closed road: its design points and its line work
+    // joined to them. After the horizontal editor closes, the open road's display is drawn again.
+    // Each is followed by the road's drawing shown whole, as after a road is opened: the plan's
+    // index made again over what was drawn (new line work may lie outside the extents it had),
+    // its views fitted to it and redrawn.
+    auto showRoad = [] {
+        if (RoadDataSeams().ShowOpenedRoad) RoadDataSeams().ShowOpenedRoad(GetCurrentRoadIndex(), 0);
+    };
+    if (!VesqorSeams().Commands["DrawRoad"])
+        VesqorSeams().Commands["DrawRoad"] = [showRoad] {
+            PlotRoadDesignPoints();
+            showRoad();
+        };
+    if (!EditRoadHooks().UpdateRoadDisplay) EditRoadHooks().UpdateRoadDisplay = [] { UpdateRoadDisplay(); };
+    if (!EditRoadHooks().ZoomPlanExtents) EditRoadHooks().ZoomPlanExtents = showRoad;
     RegisterOpenRoadForm();
     VesqorSeams().Commands["OpenRoad"] = [] { OpenRoadCommand(); };
     VesqorSeams().OpenRecentRoad = OpenRecentRoad;

@@ -1053,11 +1053,18 @@ void TPellamMainForm::RunCommand(const std::string& command)
         TconfigForm form(nullptr);
         form.ShowModal();
     } else if (command == "SaveRoad") {
+        // With the horizontal editor open its pending edits go into the road first, and it shows
+        // the saved road after.
+        const bool horizontalOpen = st.LastMainFormState == 8;
+        if (horizontalOpen && RoadDataSeams().CommitHorizontalEdits && !RoadDataSeams().CommitHorizontalEdits())
+            return;
         if (RoadModel().ipChains[0].count < 2) {
             ReportRoadCondition(58, 0);
             return;
         }
         CloseRoad(false, true);
+        if (horizontalOpen && RoadDataSeams().RefreshHorizontalEditor)
+            RoadDataSeams().RefreshHorizontalEditor();
         UpdateMainFormState(0);
     } else if (command == "CloseRoad") {
         CloseRoadCommand();

@@ -2452,6 +2452,130 @@ def write_a_new_roads_alignment_report(walk):
     if not walk.alive():
         raise StepFailed("the desktop ended with the road link")
 
+def close_a_saved_road_and_see_its_line_work_in_the_plan(walk):
+    """In the road link, a new road gets a straight of two PIs in Road > Horizontal (a start point,
+    a bearing and a length, Apply, Close), File > Save Road saves it and File > Close Road closes
+    it: the plan keeps the road's line work, joined to the design points at its ends, on the
+    road's own layer. Closing asks whether to save the road's changes, and a road without
+    natural cross-sections says so when its station points are plotted; each message is
+    answered with Enter (Yes, OK). The pictures: the road's elements, the saved road open, the
+    first message on closing and the closed road's line work."""
+    link = start_the_road_link(walk)
+    info = walk.run(["xwininfo", "-id", link])
+    lx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    ly = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    lw, lh = walk.size(link)
+    box = (max(lx, 0), max(ly + 50, 0), lx + lw - 2, ly + lh - 30)
+
+    def drawn_in_plan(shot):
+        width, height, raw = walk.pixels(shot)
+        left, top, right, bottom = plan_area(width, height, raw, box, 0)
+        if right - left < 100 or bottom - top < 100:
+            raise StepFailed("no plan window in the road link (%s)" % shot)
+        drawn = 0
+        for y in range(top + 3, bottom - 3):
+            row = y * width * 3
+            for x in range(left + 3, right - 3):
+                i = row + x * 3
+                if raw[i] + raw[i + 1] + raw[i + 2] > 240:
+                    drawn += 1
+        return drawn
+
+    def visible():
+        return walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+
+    def answer_new_windows(before, seconds, picture):
+        """Every window that comes up within the time and is not one of before, answered with
+        Enter; the first one's picture kept. The titles answered."""
+        titles = []
+        end = time.monotonic() + seconds * walk.scale
+        while time.monotonic() < end:
+            shown = [i for i in visible() if i not in before and i != link
+                     and walk.run(["xdotool", "getwindowname", i]).strip()]
+            if not shown:
+                time.sleep(0.3)
+                continue
+            if not titles:
+                time.sleep(0.5)
+                walk.screenshot(picture)
+            title = walk.run(["xdotool", "getwindowname", shown[0]]).strip()
+            titles.append(title)
+            walk.key(shown[0], "Return")
+            walk.gone(shown[0], 10, "the message \"%s\"" % title)
+            end = time.monotonic() + 2 * walk.scale
+        return titles
+
+    new_road_in_the_road_link(walk, link, "Quarry Road")
+    time.sleep(1.0)
+    empty = drawn_in_plan(walk.screenshot("vesqor-quarry-new.png"))
+    walk.key(link, "alt+r")
+    walk.run(["xdotool", "key", "h"], check=True)
+    horizontal = walk.window("^Horizontal$", 20)
+    time.sleep(1.0)
+
+    def cell(col, row):
+        return (ELEMENT_COLUMNS[col], 98 + 20 * row)
+    for (col, row), text in (((1, 1), "1000"), ((2, 1), "2000")):
+        walk.click(horizontal, *cell(col, row))
+        walk.type(horizontal, text)
+    walk.click(horizontal, *cell(0, 1))
+    walk.click(horizontal, 66, 344)  # Insert
+    time.sleep(0.5)
+    for (col, row), text in (((3, 2), "60"), ((5, 2), "400")):
+        walk.click(horizontal, *cell(col, row))
+        walk.type(horizontal, text)
+    walk.click(horizontal, *cell(0, 1))
+    walk.key(horizontal, "alt+y")
+    time.sleep(1.0)
+    walk.screenshot("vesqor-quarry-horizontal.png")
+    before = visible()
+    walk.key(horizontal, "alt+c")
+    time.sleep(1.0)
+    for title in answer_new_windows(before + [horizontal], 2, "vesqor-quarry-horizontal-close.png"):
+        walk.note("closing the Horizontal dialog asked: " + title)
+    walk.gone(horizontal, 20, "the Horizontal dialog (Close)")
+    time.sleep(0.5)
+    before = visible()
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "s"], check=True)
+    time.sleep(1.5)
+    for title in answer_new_windows(before, 3, "vesqor-quarry-save-message.png"):
+        walk.note("saving the road showed: " + title)
+    opened = drawn_in_plan(walk.screenshot("vesqor-quarry-saved.png"))
+    before = visible()
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "l"], check=True)
+    time.sleep(1.5)
+    for title in answer_new_windows(before, 3, "vesqor-quarry-close-message.png"):
+        walk.note("closing the road showed: " + title)
+    time.sleep(1.0)
+    closed = drawn_in_plan(walk.screenshot("vesqor-quarry-closed.png"))
+    walk.note("road link plan: %d drawn pixels with the new road, %d saved with its PIs, %d after it closed" %
+              (empty, opened, closed))
+    if opened < empty + 100:
+        raise StepFailed("the saved road shows no line work: %d drawn pixels, %d before its PIs" % (opened, empty))
+    if closed < empty + 100:
+        raise StepFailed("the closed road left no line work in the plan: %d drawn pixels, %d before" %
+                         (closed, empty))
+    # With no road open, New Road comes up again; Escape leaves it, and the road link closes
+    # without a question.
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "w"], check=True)
+    again = walk.window("New  Road", 20)
+    walk.key(again, "Escape")
+    walk.gone(again, 10, "the New Road dialog (Escape)")
+    before = visible()
+    walk.key(link, "alt+F4")
+    time.sleep(1.0)
+    question = next((i for i in visible() if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()),
+                    None)
+    if question:
+        walk.note("closing the road link asked: " + walk.run(["xdotool", "getwindowname", question]).strip())
+        walk.key(question, "n")
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -2500,6 +2624,8 @@ STEPS = [
     ("open a new road's vertical profile in the road link", edit_a_new_roads_vertical_profile),
     ("export the plan as a map interface file", export_the_plan_as_a_map_interface_file),
     ("write a new road's alignment report in the road link", write_a_new_roads_alignment_report),
+    ("close a saved road in the road link and see its line work in the plan",
+     close_a_saved_road_and_see_its_line_work_in_the_plan),
 ]
 
 

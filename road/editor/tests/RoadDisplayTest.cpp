@@ -3,6 +3,10 @@
 #include "road/editor/tests/EditorProjectTest.h"
 
 #include "road/editor/RoadDisplay.h"
+#include "road/display/DisplayForms.h"
+#include "road/display/StyleTables.h"
+#include "road/roaddata/RoadGeometry.h"
+#include "road/roaddata/RoadPlanDrawing.h"
 #include "road/display/EntityManager.h"
 #include "road/display/EntityRecords.h"
 #include "road/display/LayerManager.h"
@@ -16,8 +20,11 @@
 #include "road/roaddata/RoadStrings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -158,8 +165,12 @@ protected:
 TEST_F(RoadIPPoints, AClosedRoadLeavesNamedDesignPointsAtItsCurvedIPs)
 {
     Plan().Configuration()->PickFilter = 7;
+    std::vector<int> conditions;
+    RoadDataSeams().RoadCondition = [&](int kind, long double) { conditions.push_back(kind); };
     ASSERT_TRUE(EditorPlotRoadDesignPoints);
     EditorPlotRoadDesignPoints();
+    // The road has no natural cross-sections: no station points, and that is said.
+    EXPECT_EQ(conditions, std::vector<int>{RoadConditionNoSections});
     EXPECT_TRUE(Plan().FLayerManager->IsUserLayer("_Main Road"));
     EXPECT_EQ(PointOf(2), 0) << "an angle point gets no design point";
     for (int n : {1, 3}) {
@@ -364,5 +375,241 @@ TEST_F(RoadPositionLabels, AnEmptyExclusionFileIsDeletedAndNoSectionsAreReported
     EXPECT_EQ(conditions, std::vector<int>{RoadConditionNoSections});
 }
 
+TEST_F(RoadPositionLabels, TheClosedRoadsStationPointsGoOnItsDesignPointLayer)
+{
+    std::vector<int> conditions;
+    RoadDataSeams().RoadCondition = [&](int kind, long double) { conditions.push_back(kind); };
+    Section(40, 1);
+    Section(100.0, 2);
+    Section(270, 4);
+    Section(580, 8);
+    Exclude({100.0});
+    RoadEditState().labels[0].on = RoadEditState().labels[1].on = true;
+    EXPECT_EQ(PlotStationPoints(), 2);
+    EXPECT_EQ(Labels(), (std::vector<std::pair<double, std::string>>{
+                            {40, ""}, {270, LoadLangString(TextArcStart).substr(0, 16)}}));
+    TPointRecord p;
+    std::int32_t id = 0;
+    for (bool more = Plan().FEntityManager->Find(ekPoint, id, &p, 0, true); more;
+         more = Plan().FEntityManager->Find(ekPoint, id, &p, 1, true)) {
+        const auto& members = Plan().FLayerManager->SetMembers(std::abs(p.H.Layer));
+        ASSERT_EQ(members.size(), 1u);
+        EXPECT_EQ(Plan().FLayerManager->LayerName(members[0]), "_Main Road");
+    }
+    // A road without a route marks nothing and has nothing to complain about.
+    RoadModel().ipChains[0].count = 1;
+    EXPECT_EQ(PlotStationPoints(), 0);
+    EXPECT_TRUE(conditions.empty());
+}
+
 }  // namespace
 
+
+namespace {
+
+// The walk-through's road ("Bypass", road 1: an angle point, a plain arc, a spiral-arc-spiral and
+// an angle point) opened from its files and drawn into the plan between its cad points.
+class RoadLineWork : public EditorProjectTest {
+protected:
+    void SetUp() override
+    {
+        EditorProjectTest::SetUp();
+        ASSERT_TRUE(RDEDInitialise());
+        ASSERT_TRUE(CreateStyleTables());
+        InstallRoadDrawingSeams();
+        const std::string data = std::string(SUITE_SOURCE_DIR) + "/road/display/tests/data/bypass/";
+        std::filesystem::copy_file(data + "RDEF001", folder + "RDEF001");
+        SetRoadInfoString(1, "Bypass");
+        SetCurrentRoadIndex(1);
+        ASSERT_TRUE(OpenRoadDefinition());
+        RoadModel().roadName = "Bypass";
+        // The road runs from its first IP to its last.
+        TRoadModel& m = RoadModel();
+        HorizIPRecord r;
+        PagedArrayGet(m.alignmentTable, m.ipChains[0].first, &r);
+        m.startStation = r.middleStation;
+        PagedArrayGet(m.alignmentTable, m.ipChains[0].last, &r);
+        m.endStation = r.middleStation;
+        StringRecord(0)[StringShowsDesignPoints] = 1;
+        StringRecord(0)[StringDrawn] = 1;
+        ASSERT_EQ(Elements().size(), 7u);
+    }
+    void TearDown() override
+    {
+        SetCurrentRoadIndex(0);
+        FreeStyleTables();
+        EditorProjectTest::TearDown();
+    }
+    struct Element {
+        int kind;
+        std::int32_t id, start, end;
+        TEntityBuffer record;
+    };
+    // The plan's live lines, arcs and spirals.
+    static std::vector<Element> Elements()
+    {
+        std::vector<Element> out;
+        TEntityManager& store = *Plan().FEntityManager;
+        for (int kind : {ekLine, ekArc, ekCurve})
+            for (std::int32_t id = 1; id <= store.Count(kind); ++id) {
+                if (!store.IsLive(kind, id)) continue;
+                Element e{kind, id, 0, 0, {}};
+                store.GetEntity(kind, id, e.record.Bytes);
+                const auto& line = e.record.As<TLineRecord>();
+                const auto& curve = e.record.As<TCurveRecord>();
+                e.start = kind == ekCurve ? curve.Point1 : kind == ekArc ? e.record.As<TArcRecord>().Point1 : line.Point1;
+                e.end = kind == ekCurve ? curve.Point2 : kind == ekArc ? e.record.As<TArcRecord>().Point2 : line.Point2;
+                out.push_back(e);
+            }
+        return out;
+    }
+    static TPointRecord Point(std::int32_t id)
+    {
+        TPointRecord p;
+        Plan().FEntityManager->GetPointRecord(id, p);
+        return p;
+    }
+    static std::string LayerOf(const TEntityHeader& h)
+    {
+        const auto& members = Plan().FLayerManager->SetMembers(std::abs(h.Layer));
+        return members.size() == 1 ? Plan().FLayerManager->LayerName(members[0]) : std::string("?");
+    }
+    // The end points of the line work: id, name and chainage.
+    static std::map<std::int32_t, std::pair<std::string, double>> EndPoints()
+    {
+        std::map<std::int32_t, std::pair<std::string, double>> out;
+        for (const Element& e : Elements())
+            for (std::int32_t id : {e.start, e.end}) {
+                const TPointRecord p = Point(id);
+                const double chainage = p.Coords[3];
+                out[id] = {PointName(p), chainage};
+            }
+        return out;
+    }
+    // The stations of the element points of the road's IPs, by the names they take.
+    static std::map<std::string, double> KeyStations()
+    {
+        std::map<std::string, double> out;
+        const TRoadModel& m = RoadModel();
+        int n = m.ipChains[0].first;
+        for (int steps = 0; steps < m.ipChains[0].count; ++steps) {
+            HorizIPRecord r;
+            PagedArrayGet(m.alignmentTable, n, &r);
+            for (int k = 0; k < 4; ++k) {
+                const double station = static_cast<double>(IPElementStation(r, k));
+                out[ElementPointNameAt(station)] = station;
+            }
+            n = r.next;
+        }
+        return out;
+    }
+};
+
+TEST_F(RoadLineWork, TheOpenRoadsLineWorkIsJoinedToNamedPointsAndRedrawnWithoutLeftovers)
+{
+    const std::map<std::string, double> keys = KeyStations();
+    const std::string layer = LoadLangString(4431);
+    EXPECT_EQ(JoinElementsToPoints(), 7);
+    // Eight points for seven elements: elements that meet share their point.
+    const auto ends = EndPoints();
+    ASSERT_EQ(ends.size(), 8u);
+    std::set<std::string> names;
+    for (const auto& [id, point] : ends) {
+        SCOPED_TRACE(point.first);
+        const TPointRecord p = Point(id);
+        EXPECT_GT(id, 0);
+        EXPECT_EQ(p.PointClass, DesignPointClass);
+        EXPECT_EQ(p.Spare, 1);
+        const std::int32_t key = p.H.OwnerTag;
+        EXPECT_NE(key, 0);
+        EXPECT_EQ(LayerOf(p.H), layer);
+        ASSERT_TRUE(keys.count(point.first));
+        EXPECT_NEAR(point.second, keys.at(point.first), 1e-6);
+        names.insert(point.first);
+    }
+    std::set<std::string> expected;
+    for (int text : {TextRoadStart, TextRoadEnd, TextArcStartNoSpirals, TextArcEndNoSpirals, TextEntrySpiralStart,
+                     TextArcStart, TextArcEnd, TextExitSpiralEnd})
+        expected.insert(LoadLangString(static_cast<unsigned>(text)));
+    EXPECT_EQ(names, expected);
+    for (const Element& e : Elements()) EXPECT_EQ(LayerOf(e.record.Header()), layer);
+    // Joined again, nothing changes.
+    const std::int32_t points = Plan().FEntityManager->Count(ekPoint);
+    EXPECT_EQ(JoinElementsToPoints(), 0);
+    EXPECT_EQ(Plan().FEntityManager->Count(ekPoint), points);
+    // The road drawn again (as after an edit) takes the joined points and their line work with it.
+    ASSERT_TRUE(DrawStringPlan(0, true));
+    EXPECT_EQ(Elements().size(), 7u);
+    for (const auto& [id, point] : EndPoints()) EXPECT_LT(id, 0) << point.first;
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(RoadLineWork, UpdatingTheOpenRoadsDisplayKeepsItsLineWork)
+{
+    // The road layer the line work is drawn on is the program's own: it is kept, not emptied and
+    // made again. In skin mode the line work stays between the cad points.
+    for (bool skin : {true, false}) {
+        SCOPED_TRACE(skin);
+        RoadDataSeams().SkinMode = [skin] { return skin; };
+        RoadEditState().labels[0].on = true;
+        EXPECT_TRUE(UpdateRoadDisplay());
+        ASSERT_EQ(Elements().size(), 7u);
+        for (const auto& [id, point] : EndPoints()) EXPECT_EQ(id > 0, !skin) << point.first;
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(RoadLineWork, TheClosedRoadsLineWorkStaysJoinedToItsDesignPoints)
+{
+    const std::map<std::string, double> keys = KeyStations();
+    std::vector<int> conditions;
+    RoadDataSeams().RoadCondition = [&](int kind, long double) { conditions.push_back(kind); };
+    // The open road was joined first (its editing display), then the road closes.
+    EXPECT_EQ(JoinElementsToPoints(), 7);
+    ASSERT_TRUE(PlotRoadDesignPoints());
+    const std::vector<Element> closed = Elements();
+    ASSERT_EQ(closed.size(), 7u);
+    const auto ends = EndPoints();
+    EXPECT_EQ(ends.size(), 8u);
+    for (const auto& [id, point] : ends) {
+        const TPointRecord p = Point(id);
+        EXPECT_EQ(point.first, "Bypass");
+        EXPECT_EQ(p.PointClass, DesignPointClass);
+        const std::int32_t key = p.H.OwnerTag;
+        EXPECT_EQ(key, 0);
+        EXPECT_EQ(LayerOf(p.H), "_Bypass");
+        // The chainage of the key point the design point replaced.
+        bool known = false;
+        for (const auto& [name, station] : keys) known = known || std::fabs(station - point.second) < 1e-6;
+        EXPECT_TRUE(known) << point.second;
+    }
+    for (const Element& e : closed) {
+        SCOPED_TRACE(e.kind);
+        EXPECT_EQ(LayerOf(e.record.Header()), "_Bypass");
+        TLineStyleRec style;
+        GetLineStyle(e.record.Header().Style, style);
+        EXPECT_EQ(style.Colour, ClosedLineColour);
+        if (e.kind == ekCurve) {
+            // The spiral's handles are design points of their own.
+            for (const TCurveHandle* h : {&e.record.As<TCurveRecord>().Handle1, &e.record.As<TCurveRecord>().Handle2}) {
+                if (h->Tag == 0) continue;
+                ASSERT_EQ(h->Tag, 1);
+                const std::int32_t handle = h->P.Point;
+                EXPECT_EQ(PointName(Point(handle)), LoadLangString(TextCurveHandlePoint));
+                EXPECT_EQ(LayerOf(Point(handle).H), "_Bypass");
+            }
+        }
+        if (e.kind == ekArc) {
+            const TPointRecord centre = Point(e.record.As<TArcRecord>().Centre);
+            EXPECT_EQ(LayerOf(centre.H), "_Bypass");
+            const double chainage = centre.Coords[3];
+            EXPECT_EQ(chainage, NullValue);
+        }
+    }
+    // Nothing of the closed road's line work goes when the road's drawing is taken away.
+    for (const auto& [id, key] : RoadDataSeams().PlanCadPoints()) RoadDataSeams().DeletePlanCadPoint(id);
+    EXPECT_EQ(Elements().size(), 7u);
+    EXPECT_TRUE(errors.empty());
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "road/shell/OlePellam.h"
 #include "road/shell/PellamMain.h"
 #include "road/roaddata/RoadContext.h"
+#include "road/roaddata/RoadModel.h"
 #include "road/shell/units/InputBox.h"
 
 #include <set>
@@ -370,6 +371,48 @@ TEST_F(MainFormTest, RoadCommandsAskAboutAModifiedRoad)
     for (int i = 0; i < road->Count(); ++i)
         listed = listed || road->Items(i)->Caption == "&1 Main Street";
     EXPECT_TRUE(listed);
+    SetCurrentRoadIndex(0);
+}
+
+TEST_F(MainFormTest, SaveRoadCommitsTheHorizontalEditorFirstAndRefreshesItAfter)
+{
+    MakeProject("Roads");
+    TPellamMainForm& f = Make();
+    ASSERT_TRUE(OpenProject("Roads"));
+    SetCurrentRoadIndex(1);
+    PellamState().RoadOpen = true;
+    std::vector<std::string> steps;
+    bool committed = false;
+    RoadDataSeams().CommitHorizontalEdits = [&] {
+        steps.push_back("commit");
+        return committed;
+    };
+    RoadDataSeams().RefreshHorizontalEditor = [&] { steps.push_back("refresh"); };
+    RoadDataSeams().RoadCondition = [&](int kind, long double) { steps.push_back("condition " + std::to_string(kind)); };
+    struct Case {
+        int state;
+        bool commits;
+        int ips;
+        std::vector<std::string> steps;
+    } cases[] = {
+        // An edit the editor refuses keeps the road as it was: nothing saved, nothing refreshed.
+        {8, false, 2, {"commit"}},
+        {8, true, 1, {"commit", "condition 58"}},
+        {8, true, 2, {"commit", "refresh"}},
+        // Without the editor open there is nothing to commit or refresh.
+        {2, true, 1, {"condition 58"}},
+        {2, true, 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state * 10 + c.ips);
+        f.UpdateMainFormState(c.state);
+        committed = c.commits;
+        RoadModel().ipChains[0].count = static_cast<std::int16_t>(c.ips);
+        steps.clear();
+        f.RunCommand("SaveRoad");
+        EXPECT_EQ(steps, c.steps);
+    }
+    RoadModel().ipChains[0] = {};
     SetCurrentRoadIndex(0);
 }
 
