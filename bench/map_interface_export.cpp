@@ -5,6 +5,8 @@
 
 #include "cad/design-exchange/tVeldranFileWriter.h"
 
+#include "cad/shell/tCADSubSystem.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -24,6 +26,8 @@ double Seconds(const std::chrono::steady_clock::time_point& start)
 struct Setup {
     Setup() : project("map_interface_export")
     {
+        // The CAD library's texts, as its subsystem loads them.
+        PlavetLoadResources();
         auto c = ado::Connection::Create();
         c->Open((project.folder / "qvx_v160.MDB").string());
         c->Execute("INSERT INTO Layer (LayerID, Name) VALUES (1, 'Survey')");
