@@ -7,6 +7,7 @@
 #include "feature-editor/model/EditorUtils.h"
 #include "feature-editor/symbols/Measurement.h"
 #include "feature-editor/symbols/SymbolMgr.h"
+#include "feature-editor/ui/AnnotationProperties.h"
 #include "feature-editor/ui/EditorSeams.h"
 #include "feature-editor/ui/FeatureCodeClipboard.h"
 #include "feature-editor/ui/Main.h"
@@ -178,7 +179,7 @@ void TfrmMain::CreateFeatureCode()
         item_commands::selectAlone(*lstFeatures, *item);
         SetModified(true);
         UpdateToolbar();
-        if (EditorCommandSeams().Properties && lstFeatures->SelCount() == 1) {
+        if (EditorCommandSeams().Properties && EditCommandApplies("Properties", false)) {
             EditorCommandSeams().Properties(*this);
             // A cancelled properties dialog recorded no change: the new code goes again.
             if (dynamic_cast<TUndoNewFeatureCode*>(UndoSteps().Last())) {
@@ -793,6 +794,51 @@ void TfrmMain::mnuEditPasteActionsOfClick()
     SetModified(true);
 }
 
+// ---- Properties ----
+
+void TfrmMain::mnuEditPropertiesClick()
+{
+    if (CurrentList()->SelCount() != 1 || !EditCommandApplies("Properties", false))
+        return;
+    switch (CurrentPage()) {
+    case TLibraryPage::tabAnnotationStyles: EditAnnotationStyle(); break;
+    default: break;
+    }
+}
+
+void TfrmMain::EditAnnotationStyle()
+{
+    TListItem* item = lstAnnotationStyles->Selected();
+    TAnnotationStyle* style = item && lstAnnotationStyles->SelCount() == 1
+        ? item_commands::itemOf(FLibrary->AnnotationStyles, *item) : nullptr;
+    if (!style)
+        return;
+    TfrmAnnotationProperties form(nullptr);
+    const std::unique_ptr<TAnnotationStyle> copy = CopyItem(*style);
+    const std::string oldName = style->Name;
+    form.SetLayers(FLibrary->Layers);
+    form.LoadStyle(style);
+    if (form.ShowModal() != mrOk)
+        return;
+    if (style->Name != oldName) {
+        // The new name goes through the rename rules; the rename and the form's other changes
+        // are one undo step.
+        const std::string wanted = style->Name;
+        style->Name = oldName;
+        FRecordRenameUndo = false;
+        try {
+            RenameAnnotationStyle(*item, oldName, wanted);
+        } catch (...) {
+            FRecordRenameUndo = true;
+            throw;
+        }
+        FRecordRenameUndo = true;
+    }
+    RefreshAnnotationStyleItems(item);
+    UndoSteps().Add(std::make_unique<TUndoChangeAnnotationStyle>(*copy, 0, FLibrary.get(), style->Name));
+    SetModified(true);
+}
+
 // ---- Keys ----
 
 void TfrmMain::FormKeyDown(unsigned short& key, unsigned shift)
@@ -837,8 +883,10 @@ bool TfrmMain::EditCommandApplies(const std::string& command, bool itemPopup) co
             return ListViewEditing(list);
         return true;
     }
-    if (command == "Properties")
-        return selected == 1 && page != TLibraryPage::tabControlCodes;
+    if (command == "Properties") {
+        const auto& on = EditorCommandSeams().PropertiesOn;
+        return selected == 1 && page != TLibraryPage::tabControlCodes && (!on || on(static_cast<int>(page)));
+    }
     return command == "New" || command == "SelectAll" || command == "InvertSelection";
 }
 
@@ -855,6 +903,8 @@ void InstallItemCommands(bool inPlaceEditing)
         s.Rename = [](TfrmMain& w) { w.mnuEditRenameClick(); };
     else
         s.Rename = nullptr;
+    s.Properties = [](TfrmMain& w) { w.mnuEditPropertiesClick(); };
+    s.PropertiesOn = [](int page) { return page == static_cast<int>(TLibraryPage::tabAnnotationStyles); };
     s.SelectAll = [](TfrmMain& w) { w.mnuEditSelectAllClick(); };
     s.InvertSelection = [](TfrmMain& w) { w.mnuEditInvertSelectionClick(); };
 }

@@ -1,4 +1,5 @@
 #include "feature-editor/ui/ItemCommands.h"
+#include "feature-editor/ui/AnnotationProperties.h"
 #include "feature-editor/source/tests/LintroveTest.h"
 #include "feature-editor/ui/EditorSeams.h"
 #include "feature-editor/ui/FeatureCodeClipboard.h"
@@ -245,6 +246,8 @@ TEST_F(ItemCommands, NewFeatureCodeWhosePropertiesAreCancelledLeavesNothing)
 {
     const std::string before = source();
     int shown = 0;
+    // The feature code form scripted: Properties applies on its page.
+    EditorCommandSeams().PropertiesOn = nullptr;
     EditorCommandSeams().Properties = [&](TfrmMain& window) {
         ++shown;
         EXPECT_EQ(window.lstFeatures->SelCount(), 1);
@@ -595,8 +598,8 @@ TEST_F(ItemCommands, EditCommandStatesFollowPageSelectionAndClipboard)
                 EXPECT_EQ(w().mnuEditPaste->Enabled, f != 0) << where;
                 EXPECT_EQ(w().mnuEditPasteActionsOf->Enabled, f == 1) << where;
                 EXPECT_EQ(w().mnuEditRename->Enabled, count == 1) << where;
-                // Properties has no entry until its forms are there.
-                EXPECT_FALSE(w().mnuEditProperties->Enabled) << where;
+                // Properties: one item, on the pages whose forms are there.
+                EXPECT_EQ(w().mnuEditProperties->Enabled, count == 1 && page == TLibraryPage::tabAnnotationStyles) << where;
                 EXPECT_TRUE(w().mnuEditNew->Enabled) << where;
                 EXPECT_TRUE(w().mnuEditSelectAll->Enabled) << where;
                 EXPECT_TRUE(w().mnuEditInvertSelection->Enabled) << where;
@@ -668,7 +671,7 @@ TEST_F(ItemCommands, KeysReachTheirCommandsOnlyWhereTheyApply)
         {0x2E, 0, true},        // Delete
         {0x2E, ssShift, false},
         {0x71, 0, true},        // F2
-        {0x0D, ssAlt, false},   // Alt+Enter: Properties has no entry yet
+        {0x0D, ssAlt, false},   // Alt+Enter: no properties form for point styles yet
         {0x0D, 0, false},
         {0x41, 0, false},
     };
@@ -696,6 +699,70 @@ TEST_F(ItemCommands, KeysReachTheirCommandsOnlyWhereTheyApply)
     unsigned short again = 0x2E;
     w().FormKeyDown(again, 0);
     EXPECT_EQ(again, 0x2E);
+}
+
+} // namespace item_commands_test
+
+namespace item_commands_test {
+
+TEST_F(ItemCommands, AnnotationStylePropertiesAreOneUndoStepWithTheRename)
+{
+    code("WALL").Point.Annotation = "Labels";
+    const std::string before = source();
+    select(TLibraryPage::tabAnnotationStyles, {"Labels"});
+    // Cancel: nothing changes, no step.
+    forms.Add([](TCustomForm& form) {
+        auto& dialog = dynamic_cast<TfrmAnnotationProperties&>(form);
+        dialog.txtName->SetText("Ignored");
+        dialog.butCancel->Click();
+    });
+    edit(w().mnuEditProperties);
+    EXPECT_EQ(source(), before);
+    EXPECT_EQ(UndoSteps().Count(), 0);
+
+    // A new name and text: the name goes through the rename and carries the reference, and
+    // both form one step.
+    forms.Add([](TCustomForm& form) {
+        auto& dialog = dynamic_cast<TfrmAnnotationProperties&>(form);
+        EXPECT_EQ(dialog.txtName->Text(), "Labels");
+        dialog.txtName->SetText("Notes");
+        dialog.txtPointLeft->SetText("[Easting]");
+        // The style places its annotation in a layer it does not name yet.
+        EXPECT_EQ(dialog.optsLayer->ItemIndex(), 0);
+        dialog.lstLayer->UserSetText("Kerbs");
+        dialog.butOK->Click();
+    });
+    unsigned short altEnter = 0x0D;
+    w().FormKeyDown(altEnter, ssAlt);
+    EXPECT_EQ(altEnter, 0);
+    TAnnotationStyle* style = w().Library().FindAnnotationStyle("Notes");
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->PointTexts.Get(0), "[Easting]");
+    EXPECT_EQ(code("WALL").Point.Annotation, "Notes");
+    EXPECT_NE(find(*w().lstAnnotationStyles, "Notes"), nullptr);
+    EXPECT_TRUE(w().Modified());
+    ASSERT_EQ(UndoSteps().Count(), 1);
+    UndoSteps().UndoLast();
+    EXPECT_EQ(source(), before);
+
+    // A name taken by a point style: refused with its box, the other changes stay, one step.
+    forms.Add([](TCustomForm& form) {
+        auto& dialog = dynamic_cast<TfrmAnnotationProperties&>(form);
+        dialog.txtName->SetText("DOTTED");
+        dialog.chkIsDeclared->Toggle();
+        dialog.lstLayer->UserSetText("Kerbs");
+        dialog.butOK->Click();
+    });
+    select(TLibraryPage::tabAnnotationStyles, {"Labels"});
+    edit(w().mnuEditProperties);
+    EXPECT_EQ(prompter.LastText(), msg(22223, {"Labels", "DOTTED"}));
+    style = w().Library().FindAnnotationStyle("Labels");
+    ASSERT_NE(style, nullptr);
+    EXPECT_FALSE(style->IsDeclared);
+    EXPECT_EQ(code("WALL").Point.Annotation, "Labels");
+    ASSERT_EQ(UndoSteps().Count(), 1);
+    UndoSteps().UndoLast();
+    EXPECT_EQ(source(), before);
 }
 
 } // namespace item_commands_test
