@@ -12,6 +12,7 @@
 #include "feature-editor/ui/FeatureCodeClipboard.h"
 #include "feature-editor/ui/Main.h"
 #include "feature-editor/ui/NewControlCode.h"
+#include "feature-editor/ui/StyleProperties.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/SysUtils.h"
@@ -801,9 +802,118 @@ void TfrmMain::mnuEditPropertiesClick()
     if (CurrentList()->SelCount() != 1 || !EditCommandApplies("Properties", false))
         return;
     switch (CurrentPage()) {
+    case TLibraryPage::tabPointStyles: EditPointStyle(); break;
+    case TLibraryPage::tabLineStyles: EditLineStyle(); break;
     case TLibraryPage::tabAnnotationStyles: EditAnnotationStyle(); break;
     default: break;
     }
+}
+
+namespace item_commands {
+
+// A stored size in the unit the current system shows: paper sizes in the fine unit, ground sizes
+// in the coarse one.
+TMeasurement inSystemUnit(const TMeasurement& size, bool paper)
+{
+    TMeasurement m;
+    switch (MeasurementSystem) {
+    case 1: paper ? m.SetInches(size.ToInches()) : m.SetFeet(size.ToFeet()); break;
+    case 2: paper ? m.SetUSInches(size.ToUSInches()) : m.SetUSFeet(size.ToUSFeet()); break;
+    default: paper ? m.SetMillimetres(size.ToMillimetres()) : m.SetMetres(size.ToMetres()); break;
+    }
+    return m;
+}
+
+// An edited size, stored metric whatever the system.
+TMeasurement metric(const TMeasurement& size, bool paper)
+{
+    TMeasurement m;
+    paper ? m.SetMillimetres(size.ToMillimetres()) : m.SetMetres(size.ToMetres());
+    return m;
+}
+
+} // namespace item_commands
+
+namespace item_commands {
+
+// The rename of a style's Edit: through the rename rules, recorded with the edit's one step.
+template <class Rename>
+void renameInEdit(TfrmMain& w, TListItem& item, const std::string& oldName, const std::string& wanted, Rename rename)
+{
+    if (wanted == oldName)
+        return;
+    w.FRecordRenameUndo = false;
+    try {
+        (w.*rename)(item, oldName, wanted);
+    } catch (...) {
+        w.FRecordRenameUndo = true;
+        throw;
+    }
+    w.FRecordRenameUndo = true;
+}
+
+} // namespace item_commands
+
+void TfrmMain::EditPointStyle()
+{
+    TListItem* item = lstPointStyles->Selected();
+    TPointStyle* style = item && lstPointStyles->SelCount() == 1 ? item_commands::itemOf(FLibrary->PointStyles, *item) : nullptr;
+    if (!style)
+        return;
+    TfrmPointStyleProperties form(nullptr);
+    const std::unique_ptr<TPointStyle> copy = CopyItem(*style);
+    const std::string oldName = style->Name;
+    form.SetStyleName(style->Name);
+    form.FSymbol = style->Symbol;
+    form.FColour = style->Colour;
+    form.FRotation = style->Rotation;
+    form.FDimensions = style->Dimensions;
+    form.FIsDeclared = style->IsDeclared;
+    form.FSize = item_commands::inSystemUnit(style->Size, style->Dimensions == 1);
+    if (form.ShowModal() != mrOk)
+        return;
+    item_commands::renameInEdit(*this, *item, oldName, form.FName, &TfrmMain::RenamePointStyle);
+    style->Symbol = form.FSymbol;
+    style->Colour = form.FColour;
+    style->Dimensions = form.FDimensions;
+    style->Rotation = form.FRotation;
+    style->IsDeclared = form.FIsDeclared;
+    style->Size = item_commands::metric(form.FSize, form.FDimensions == 1);
+    RefreshPointStyleItems(item);
+    RefreshFeatureCodeItems();
+    UndoSteps().Add(std::make_unique<TUndoChangePointStyle>(*copy, 0, FLibrary.get(), style->Name));
+    SetModified(true);
+}
+
+void TfrmMain::EditLineStyle()
+{
+    TListItem* item = lstLineStyles->Selected();
+    TLineStyle* style = item && lstLineStyles->SelCount() == 1 ? item_commands::itemOf(FLibrary->LineStyles, *item) : nullptr;
+    if (!style)
+        return;
+    TfrmLineStyleProperties form(nullptr);
+    const std::unique_ptr<TLineStyle> copy = CopyItem(*style);
+    const std::string oldName = style->Name;
+    form.SetStyleName(style->Name);
+    form.FLineType = style->LineType;
+    form.FColour = style->Colour;
+    form.FDimensions = style->Dimensions;
+    form.FIsDeclared = style->IsDeclared;
+    form.FLength = item_commands::inSystemUnit(style->Length, style->Dimensions == 1);
+    form.FWidth = item_commands::inSystemUnit(style->Width, style->Dimensions == 1);
+    if (form.ShowModal() != mrOk)
+        return;
+    item_commands::renameInEdit(*this, *item, oldName, form.FName, &TfrmMain::RenameLineStyle);
+    style->LineType = form.FLineType;
+    style->Colour = form.FColour;
+    style->Dimensions = form.FDimensions;
+    style->IsDeclared = form.FIsDeclared;
+    style->Length = item_commands::metric(form.FLength, form.FDimensions == 1);
+    style->Width = item_commands::metric(form.FWidth, form.FDimensions == 1);
+    RefreshLineStyleItems(item);
+    RefreshFeatureCodeItems();
+    UndoSteps().Add(std::make_unique<TUndoChangeLineStyle>(*copy, 0, FLibrary.get(), style->Name));
+    SetModified(true);
 }
 
 void TfrmMain::EditAnnotationStyle()
@@ -821,18 +931,10 @@ void TfrmMain::EditAnnotationStyle()
     if (form.ShowModal() != mrOk)
         return;
     if (style->Name != oldName) {
-        // The new name goes through the rename rules; the rename and the form's other changes
-        // are one undo step.
+        // The form wrote the new name: it goes back and through the rename rules.
         const std::string wanted = style->Name;
         style->Name = oldName;
-        FRecordRenameUndo = false;
-        try {
-            RenameAnnotationStyle(*item, oldName, wanted);
-        } catch (...) {
-            FRecordRenameUndo = true;
-            throw;
-        }
-        FRecordRenameUndo = true;
+        item_commands::renameInEdit(*this, *item, oldName, wanted, &TfrmMain::RenameAnnotationStyle);
     }
     RefreshAnnotationStyleItems(item);
     UndoSteps().Add(std::make_unique<TUndoChangeAnnotationStyle>(*copy, 0, FLibrary.get(), style->Name));
@@ -904,7 +1006,10 @@ void InstallItemCommands(bool inPlaceEditing)
     else
         s.Rename = nullptr;
     s.Properties = [](TfrmMain& w) { w.mnuEditPropertiesClick(); };
-    s.PropertiesOn = [](int page) { return page == static_cast<int>(TLibraryPage::tabAnnotationStyles); };
+    s.PropertiesOn = [](int page) {
+        return page == static_cast<int>(TLibraryPage::tabPointStyles) || page == static_cast<int>(TLibraryPage::tabLineStyles) ||
+               page == static_cast<int>(TLibraryPage::tabAnnotationStyles);
+    };
     s.SelectAll = [](TfrmMain& w) { w.mnuEditSelectAllClick(); };
     s.InvertSelection = [](TfrmMain& w) { w.mnuEditInvertSelectionClick(); };
 }

@@ -126,6 +126,8 @@ public:
     void mnuEditInvertSelectionClick();
     // Edit > Properties: the Edit operation of the current page, with exactly one item selected.
     void mnuEditPropertiesClick();
+    void EditPointStyle();
+    void EditLineStyle();
     void EditAnnotationStyle();
     void CreateFeatureCode();
     void CreatePointStyle();

@@ -1,5 +1,6 @@
 #include "feature-editor/ui/ItemCommands.h"
 #include "feature-editor/ui/AnnotationProperties.h"
+#include "feature-editor/ui/StyleProperties.h"
 #include "feature-editor/source/tests/LintroveTest.h"
 #include "feature-editor/ui/EditorSeams.h"
 #include "feature-editor/ui/FeatureCodeClipboard.h"
@@ -599,7 +600,8 @@ TEST_F(ItemCommands, EditCommandStatesFollowPageSelectionAndClipboard)
                 EXPECT_EQ(w().mnuEditPasteActionsOf->Enabled, f == 1) << where;
                 EXPECT_EQ(w().mnuEditRename->Enabled, count == 1) << where;
                 // Properties: one item, on the pages whose forms are there.
-                EXPECT_EQ(w().mnuEditProperties->Enabled, count == 1 && page == TLibraryPage::tabAnnotationStyles) << where;
+                EXPECT_EQ(w().mnuEditProperties->Enabled, count == 1 && page != TLibraryPage::tabFeatureCodes &&
+                                                               page != TLibraryPage::tabControlCodes) << where;
                 EXPECT_TRUE(w().mnuEditNew->Enabled) << where;
                 EXPECT_TRUE(w().mnuEditSelectAll->Enabled) << where;
                 EXPECT_TRUE(w().mnuEditInvertSelection->Enabled) << where;
@@ -671,7 +673,7 @@ TEST_F(ItemCommands, KeysReachTheirCommandsOnlyWhereTheyApply)
         {0x2E, 0, true},        // Delete
         {0x2E, ssShift, false},
         {0x71, 0, true},        // F2
-        {0x0D, ssAlt, false},   // Alt+Enter: no properties form for point styles yet
+        {0x0D, ssAlt, true},    // Alt+Enter: the style's dialog, cancelled
         {0x0D, 0, false},
         {0x41, 0, false},
     };
@@ -763,6 +765,59 @@ TEST_F(ItemCommands, AnnotationStylePropertiesAreOneUndoStepWithTheRename)
     ASSERT_EQ(UndoSteps().Count(), 1);
     UndoSteps().UndoLast();
     EXPECT_EQ(source(), before);
+}
+
+} // namespace item_commands_test
+
+namespace item_commands_test {
+
+TEST_F(ItemCommands, StylePropertiesShowTheSystemsUnitsAndStoreMetric)
+{
+    const std::string before = source();
+    // In US survey feet the ground diameter of 2 m shows in US survey feet; a typed size is
+    // stored in metres.
+    MeasurementSystem = 2;
+    forms.Add([](TCustomForm& form) {
+        auto& dialog = dynamic_cast<TfrmPointStyleProperties&>(form);
+        EXPECT_EQ(dialog.txtDiameter->Text(), TMeasurement("6.5617 sft").FormatInOwnUnit());
+        EXPECT_EQ(dialog.lstPointStyles->Items.Get(dialog.lstPointStyles->ItemIndex()), "Dot");
+        // Dot has a fixed size: the diameter is the stored one. Cross takes the typed size.
+        dialog.lstPointStyles->UserSelect(dialog.lstPointStyles->Items.IndexOf("Cross"));
+        dialog.txtDiameter->UserSetText("10");
+        dialog.txtSymbolRotation->SetText("90");
+        dialog.butOK->Click();
+    });
+    select(TLibraryPage::tabPointStyles, {"Dotted"});
+    edit(w().mnuEditProperties);
+    MeasurementSystem = 0;
+    TPointStyle* dotted = w().Library().FindPointStyle("Dotted");
+    ASSERT_NE(dotted, nullptr);
+    EXPECT_EQ(dotted->Symbol, "Cross");
+    EXPECT_EQ(dotted->Rotation, 90);
+    EXPECT_EQ(SourceText(dotted->Size), "3.048 m");
+    ASSERT_EQ(UndoSteps().Count(), 1);
+    UndoSteps().UndoLast();
+    EXPECT_EQ(source(), before);
+
+    // A line style renamed in its dialog carries the reference written in other letters, with
+    // the dialog's other changes in one step.
+    forms.Add([](TCustomForm& form) {
+        auto& dialog = dynamic_cast<TfrmLineStyleProperties&>(form);
+        EXPECT_EQ(dialog.txtLineLength->Text(), "10.0 m");
+        dialog.txtName->SetText(" Boundary ");
+        dialog.txtLineWidth->SetText("2");
+        dialog.butOK->Click();
+    });
+    select(TLibraryPage::tabLineStyles, {"Fence"});
+    edit(w().mnuEditProperties);
+    TLineStyle* boundary = w().Library().FindLineStyle("Boundary");
+    ASSERT_NE(boundary, nullptr);
+    EXPECT_EQ(SourceText(boundary->Width), "2.0 m");
+    EXPECT_EQ(code("WALL").Join.Style, "Boundary");
+    ASSERT_EQ(UndoSteps().Count(), 1);
+    UndoSteps().UndoLast();
+    EXPECT_EQ(w().Library().FindLineStyle("Boundary"), nullptr);
+    EXPECT_TRUE(SameText(code("WALL").Join.Style, "Fence"));
 }
 
 } // namespace item_commands_test
