@@ -12,6 +12,7 @@
 #include "feature-editor/ui/FeatureCodeClipboard.h"
 #include "feature-editor/ui/Main.h"
 #include "feature-editor/ui/NewControlCode.h"
+#include "feature-editor/ui/Properties.h"
 #include "feature-editor/ui/StyleProperties.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -802,6 +803,7 @@ void TfrmMain::mnuEditPropertiesClick()
     if (CurrentList()->SelCount() != 1 || !EditCommandApplies("Properties", false))
         return;
     switch (CurrentPage()) {
+    case TLibraryPage::tabFeatureCodes: EditFeatureCode(); break;
     case TLibraryPage::tabPointStyles: EditPointStyle(); break;
     case TLibraryPage::tabLineStyles: EditLineStyle(); break;
     case TLibraryPage::tabAnnotationStyles: EditAnnotationStyle(); break;
@@ -853,6 +855,21 @@ void renameInEdit(TfrmMain& w, TListItem& item, const std::string& oldName, cons
 }
 
 } // namespace item_commands
+
+void TfrmMain::EditFeatureCode()
+{
+    TListItem* item = lstFeatures->Selected();
+    TFeatureCode* code = item && lstFeatures->SelCount() == 1 ? item_commands::itemOf(FLibrary->FeatureCodes, *item) : nullptr;
+    if (!code)
+        return;
+    TfrmProperties form(nullptr);
+    const std::unique_ptr<TFeatureCode> copy = CopyItem(*code);
+    if (!form.Execute(code))
+        return;
+    RefreshFeatureCodeItems();
+    UndoSteps().Add(std::make_unique<TUndoChangeFeatureCode>(*copy, 0, FLibrary.get(), code->Name));
+    SetModified(true);
+}
 
 void TfrmMain::EditPointStyle()
 {
@@ -1006,10 +1023,8 @@ void InstallItemCommands(bool inPlaceEditing)
     else
         s.Rename = nullptr;
     s.Properties = [](TfrmMain& w) { w.mnuEditPropertiesClick(); };
-    s.PropertiesOn = [](int page) {
-        return page == static_cast<int>(TLibraryPage::tabPointStyles) || page == static_cast<int>(TLibraryPage::tabLineStyles) ||
-               page == static_cast<int>(TLibraryPage::tabAnnotationStyles);
-    };
+    // Every page but the control codes' has its properties form.
+    s.PropertiesOn = nullptr;
     s.SelectAll = [](TfrmMain& w) { w.mnuEditSelectAllClick(); };
     s.InvertSelection = [](TfrmMain& w) { w.mnuEditInvertSelectionClick(); };
 }

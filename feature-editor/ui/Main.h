@@ -126,6 +126,7 @@ public:
     void mnuEditInvertSelectionClick();
     // Edit > Properties: the Edit operation of the current page, with exactly one item selected.
     void mnuEditPropertiesClick();
+    void EditFeatureCode();
     void EditPointStyle();
     void EditLineStyle();
     void EditAnnotationStyle();

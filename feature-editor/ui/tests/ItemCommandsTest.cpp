@@ -1,6 +1,7 @@
 #include "feature-editor/ui/ItemCommands.h"
 #include "feature-editor/ui/AnnotationProperties.h"
 #include "feature-editor/ui/StyleProperties.h"
+#include "feature-editor/ui/Properties.h"
 #include "feature-editor/source/tests/LintroveTest.h"
 #include "feature-editor/ui/EditorSeams.h"
 #include "feature-editor/ui/FeatureCodeClipboard.h"
@@ -205,6 +206,8 @@ TEST_F(ItemCommands, NewItemsTakeFreeNamesAndOneUndoStepEach)
 {
     const std::string before = source();
     const std::string base = LoadLangString(22193);
+    // Without a properties form the new codes stay as made: each New is one step.
+    EditorCommandSeams().Properties = nullptr;
     for (int i = 0; i < 3; ++i)
         w().tbNewFeatureCode->Click();
     EXPECT_EQ(UndoSteps().Count(), 3);
@@ -600,8 +603,7 @@ TEST_F(ItemCommands, EditCommandStatesFollowPageSelectionAndClipboard)
                 EXPECT_EQ(w().mnuEditPasteActionsOf->Enabled, f == 1) << where;
                 EXPECT_EQ(w().mnuEditRename->Enabled, count == 1) << where;
                 // Properties: one item, on the pages whose forms are there.
-                EXPECT_EQ(w().mnuEditProperties->Enabled, count == 1 && page != TLibraryPage::tabFeatureCodes &&
-                                                               page != TLibraryPage::tabControlCodes) << where;
+                EXPECT_EQ(w().mnuEditProperties->Enabled, count == 1 && page != TLibraryPage::tabControlCodes) << where;
                 EXPECT_TRUE(w().mnuEditNew->Enabled) << where;
                 EXPECT_TRUE(w().mnuEditSelectAll->Enabled) << where;
                 EXPECT_TRUE(w().mnuEditInvertSelection->Enabled) << where;
@@ -818,6 +820,40 @@ TEST_F(ItemCommands, StylePropertiesShowTheSystemsUnitsAndStoreMetric)
     UndoSteps().UndoLast();
     EXPECT_EQ(w().Library().FindLineStyle("Boundary"), nullptr);
     EXPECT_TRUE(SameText(code("WALL").Join.Style, "Fence"));
+}
+
+} // namespace item_commands_test
+
+namespace item_commands_test {
+
+TEST_F(ItemCommands, FeatureCodePropertiesAreOneStepAndANewCodesCancelLeavesNothing)
+{
+    const std::string before = source();
+    // New opens the new code's dialog; cancelled, the code goes again without a step.
+    forms.Add([](TCustomForm& form) {
+        EXPECT_EQ(form.Name(), "frmProperties");
+        dynamic_cast<TfrmProperties&>(form).butCancel->Click();
+    });
+    w().tbNewFeatureCode->Click();
+    EXPECT_EQ(source(), before);
+    EXPECT_EQ(UndoSteps().Count(), 0);
+
+    // Properties of TREE by a double click: a description typed, OK; one step that Undo takes
+    // back byte for byte.
+    forms.Add([](TCustomForm& form) {
+        auto& dialog = dynamic_cast<TfrmProperties&>(form);
+        EXPECT_EQ(dialog.txtCode->Text(), "TR");
+        dialog.txtDescription->UserSetText("Oak");
+        dialog.butOK->Click();
+    });
+    select(TLibraryPage::tabFeatureCodes, {"TR"});
+    w().lstFeatures->OnDblClick(w().lstFeatures);
+    EXPECT_EQ(code("TREE").Description, "Oak");
+    EXPECT_EQ(code("TREE").Point.Style, "Crossed");
+    EXPECT_TRUE(w().Modified());
+    ASSERT_EQ(UndoSteps().Count(), 1);
+    UndoSteps().UndoLast();
+    EXPECT_EQ(source(), before);
 }
 
 } // namespace item_commands_test
