@@ -343,19 +343,21 @@ void TfrmProperties::BuildAttributesPage()
     tabAttrText = AttrPage("Text", true);
     tabAttrTime = AttrPage("Time", true);
 
-    chkAttrDateAutoGenerate = properties_form::place<TCheckBox>(this, tabAttrDate, "chkAttrDateAutoGenerate", 4, 56, 150, 17);
+    chkAttrDateAutoGenerate = properties_form::place<TCheckBox>(this, tabAttrDate, "chkAttrDateAutoGenerate", 4, 56, 112, 17);
     chkAttrDateAutoGenerate->SetCaption(LoadLangString(22535));
-    optAttrDateFormatDMY = properties_form::place<TRadioButton>(this, tabAttrDate, "optAttrDateFormatDMY", 160, 56, 160, 17);
+    optAttrDateFormatDMY = properties_form::place<TRadioButton>(this, tabAttrDate, "optAttrDateFormatDMY", 166, 56, 160, 17);
     optAttrDateFormatDMY->SetCaption(LoadLangString(22536));
-    optAttrDateFormatMDY = properties_form::place<TRadioButton>(this, tabAttrDate, "optAttrDateFormatMDY", 160, 74, 160, 17);
+    optAttrDateFormatMDY = properties_form::place<TRadioButton>(this, tabAttrDate, "optAttrDateFormatMDY", 166, 74, 160, 17);
     optAttrDateFormatMDY->SetCaption(LoadLangString(22537));
-    optAttrDateFormatYMD = properties_form::place<TRadioButton>(this, tabAttrDate, "optAttrDateFormatYMD", 160, 92, 160, 17);
+    optAttrDateFormatYMD = properties_form::place<TRadioButton>(this, tabAttrDate, "optAttrDateFormatYMD", 166, 92, 160, 17);
     optAttrDateFormatYMD->SetCaption(LoadLangString(22538));
-    chkAttrTimeAutoGenerate = properties_form::place<TCheckBox>(this, tabAttrTime, "chkAttrTimeAutoGenerate", 4, 56, 150, 17);
+    properties_form::place<TLabel>(this, tabAttrDate, "labAttrDateFormat", 118, 58, 48, 15)->SetCaption(LoadLangString(22533));
+    properties_form::place<TLabel>(this, tabAttrTime, "labAttrTimeFormat", 118, 58, 48, 15)->SetCaption(LoadLangString(22562));
+    chkAttrTimeAutoGenerate = properties_form::place<TCheckBox>(this, tabAttrTime, "chkAttrTimeAutoGenerate", 4, 56, 112, 17);
     chkAttrTimeAutoGenerate->SetCaption(LoadLangString(22564));
-    optAttrTime24Hour = properties_form::place<TRadioButton>(this, tabAttrTime, "optAttrTime24Hour", 160, 56, 150, 17);
+    optAttrTime24Hour = properties_form::place<TRadioButton>(this, tabAttrTime, "optAttrTime24Hour", 166, 56, 150, 17);
     optAttrTime24Hour->SetCaption(LoadLangString(22565));
-    optAttrTime12Hour = properties_form::place<TRadioButton>(this, tabAttrTime, "optAttrTime12Hour", 160, 74, 150, 17);
+    optAttrTime12Hour = properties_form::place<TRadioButton>(this, tabAttrTime, "optAttrTime12Hour", 166, 74, 150, 17);
     optAttrTime12Hour->SetCaption(LoadLangString(22566));
 
     auto numeric = [&](const char* name, int left, int top, unsigned caption) {
