@@ -17,6 +17,8 @@ struct TEditorCommandSeams {
     Command Delete;
     Command Rename;
     Command Properties;
+    // The pages on which Properties has a form; empty: every page but the control codes'.
+    std::function<bool(int page)> PropertiesOn;
     Command SelectAll;
     Command InvertSelection;
 };

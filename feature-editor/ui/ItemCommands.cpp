@@ -7,10 +7,13 @@
 #include "feature-editor/model/EditorUtils.h"
 #include "feature-editor/symbols/Measurement.h"
 #include "feature-editor/symbols/SymbolMgr.h"
+#include "feature-editor/ui/AnnotationProperties.h"
 #include "feature-editor/ui/EditorSeams.h"
 #include "feature-editor/ui/FeatureCodeClipboard.h"
 #include "feature-editor/ui/Main.h"
 #include "feature-editor/ui/NewControlCode.h"
+#include "feature-editor/ui/Properties.h"
+#include "feature-editor/ui/StyleProperties.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/SysUtils.h"
@@ -178,7 +181,7 @@ void TfrmMain::CreateFeatureCode()
         item_commands::selectAlone(*lstFeatures, *item);
         SetModified(true);
         UpdateToolbar();
-        if (EditorCommandSeams().Properties && lstFeatures->SelCount() == 1) {
+        if (EditorCommandSeams().Properties && EditCommandApplies("Properties", false)) {
             EditorCommandSeams().Properties(*this);
             // A cancelled properties dialog recorded no change: the new code goes again.
             if (dynamic_cast<TUndoNewFeatureCode*>(UndoSteps().Last())) {
@@ -793,6 +796,168 @@ void TfrmMain::mnuEditPasteActionsOfClick()
     SetModified(true);
 }
 
+// ---- Properties ----
+
+void TfrmMain::mnuEditPropertiesClick()
+{
+    if (CurrentList()->SelCount() != 1 || !EditCommandApplies("Properties", false))
+        return;
+    switch (CurrentPage()) {
+    case TLibraryPage::tabFeatureCodes: EditFeatureCode(); break;
+    case TLibraryPage::tabPointStyles: EditPointStyle(); break;
+    case TLibraryPage::tabLineStyles: EditLineStyle(); break;
+    case TLibraryPage::tabAnnotationStyles: EditAnnotationStyle(); break;
+    default: break;
+    }
+}
+
+namespace item_commands {
+
+// A stored size in the unit the current system shows: paper sizes in the fine unit, ground sizes
+// in the coarse one.
+TMeasurement inSystemUnit(const TMeasurement& size, bool paper)
+{
+    TMeasurement m;
+    switch (MeasurementSystem) {
+    case 1: paper ? m.SetInches(size.ToInches()) : m.SetFeet(size.ToFeet()); break;
+    case 2: paper ? m.SetUSInches(size.ToUSInches()) : m.SetUSFeet(size.ToUSFeet()); break;
+    default: paper ? m.SetMillimetres(size.ToMillimetres()) : m.SetMetres(size.ToMetres()); break;
+    }
+    return m;
+}
+
+// An edited size, stored metric whatever the system.
+TMeasurement metric(const TMeasurement& size, bool paper)
+{
+    TMeasurement m;
+    paper ? m.SetMillimetres(size.ToMillimetres()) : m.SetMetres(size.ToMetres());
+    return m;
+}
+
+} // namespace item_commands
+
+namespace item_commands {
+
+// The rename of a style's Edit: through the rename rules, recorded with the edit's one step.
+template <class Rename>
+void renameInEdit(TfrmMain& w, TListItem& item, const std::string& oldName, const std::string& wanted, Rename rename)
+{
+    if (wanted == oldName)
+        return;
+    w.FRecordRenameUndo = false;
+    try {
+        (w.*rename)(item, oldName, wanted);
+    } catch (...) {
+        w.FRecordRenameUndo = true;
+        throw;
+    }
+    w.FRecordRenameUndo = true;
+}
+
+} // namespace item_commands
+
+void TfrmMain::EditFeatureCode()
+{
+    TListItem* item = lstFeatures->Selected();
+    TFeatureCode* code = item && lstFeatures->SelCount() == 1 ? item_commands::itemOf(FLibrary->FeatureCodes, *item) : nullptr;
+    if (!code)
+        return;
+    TfrmProperties form(nullptr);
+    const std::unique_ptr<TFeatureCode> copy = CopyItem(*code);
+    if (!form.Execute(code))
+        return;
+    RefreshFeatureCodeItems();
+    UndoSteps().Add(std::make_unique<TUndoChangeFeatureCode>(*copy, 0, FLibrary.get(), code->Name));
+    SetModified(true);
+}
+
+void TfrmMain::EditPointStyle()
+{
+    TListItem* item = lstPointStyles->Selected();
+    TPointStyle* style = item && lstPointStyles->SelCount() == 1 ? item_commands::itemOf(FLibrary->PointStyles, *item) : nullptr;
+    if (!style)
+        return;
+    TfrmPointStyleProperties form(nullptr);
+    const std::unique_ptr<TPointStyle> copy = CopyItem(*style);
+    const std::string oldName = style->Name;
+    form.SetStyleName(style->Name);
+    form.FSymbol = style->Symbol;
+    form.FColour = style->Colour;
+    form.FRotation = style->Rotation;
+    form.FDimensions = style->Dimensions;
+    form.FIsDeclared = style->IsDeclared;
+    form.FSize = item_commands::inSystemUnit(style->Size, style->Dimensions == 1);
+    if (form.ShowModal() != mrOk)
+        return;
+    item_commands::renameInEdit(*this, *item, oldName, form.FName, &TfrmMain::RenamePointStyle);
+    style->Symbol = form.FSymbol;
+    style->Colour = form.FColour;
+    style->Dimensions = form.FDimensions;
+    style->Rotation = form.FRotation;
+    style->IsDeclared = form.FIsDeclared;
+    style->Size = item_commands::metric(form.FSize, form.FDimensions == 1);
+    RefreshPointStyleItems(item);
+    RefreshFeatureCodeItems();
+    UndoSteps().Add(std::make_unique<TUndoChangePointStyle>(*copy, 0, FLibrary.get(), style->Name));
+    SetModified(true);
+}
+
+void TfrmMain::EditLineStyle()
+{
+    TListItem* item = lstLineStyles->Selected();
+    TLineStyle* style = item && lstLineStyles->SelCount() == 1 ? item_commands::itemOf(FLibrary->LineStyles, *item) : nullptr;
+    if (!style)
+        return;
+    TfrmLineStyleProperties form(nullptr);
+    const std::unique_ptr<TLineStyle> copy = CopyItem(*style);
+    const std::string oldName = style->Name;
+    form.SetStyleName(style->Name);
+    form.FLineType = style->LineType;
+    form.FColour = style->Colour;
+    form.FDimensions = style->Dimensions;
+    form.FIsDeclared = style->IsDeclared;
+    form.FLength = item_commands::inSystemUnit(style->Length, style->Dimensions == 1);
+    form.FWidth = item_commands::inSystemUnit(style->Width, style->Dimensions == 1);
+    if (form.ShowModal() != mrOk)
+        return;
+    item_commands::renameInEdit(*this, *item, oldName, form.FName, &TfrmMain::RenameLineStyle);
+    style->LineType = form.FLineType;
+    style->Colour = form.FColour;
+    style->Dimensions = form.FDimensions;
+    style->IsDeclared = form.FIsDeclared;
+    style->Length = item_commands::metric(form.FLength, form.FDimensions == 1);
+    style->Width = item_commands::metric(form.FWidth, form.FDimensions == 1);
+    RefreshLineStyleItems(item);
+    RefreshFeatureCodeItems();
+    UndoSteps().Add(std::make_unique<TUndoChangeLineStyle>(*copy, 0, FLibrary.get(), style->Name));
+    SetModified(true);
+}
+
+void TfrmMain::EditAnnotationStyle()
+{
+    TListItem* item = lstAnnotationStyles->Selected();
+    TAnnotationStyle* style = item && lstAnnotationStyles->SelCount() == 1
+        ? item_commands::itemOf(FLibrary->AnnotationStyles, *item) : nullptr;
+    if (!style)
+        return;
+    TfrmAnnotationProperties form(nullptr);
+    const std::unique_ptr<TAnnotationStyle> copy = CopyItem(*style);
+    const std::string oldName = style->Name;
+    form.SetLayers(FLibrary->Layers);
+    form.LoadStyle(style);
+    if (form.ShowModal() != mrOk)
+        return;
+    if (style->Name != oldName) {
+        // The form wrote the new name: it goes back and through the rename rules.
+        const std::string wanted = style->Name;
+        style->Name = oldName;
+        item_commands::renameInEdit(*this, *item, oldName, wanted, &TfrmMain::RenameAnnotationStyle);
+    }
+    RefreshAnnotationStyleItems(item);
+    UndoSteps().Add(std::make_unique<TUndoChangeAnnotationStyle>(*copy, 0, FLibrary.get(), style->Name));
+    SetModified(true);
+}
+
 // ---- Keys ----
 
 void TfrmMain::FormKeyDown(unsigned short& key, unsigned shift)
@@ -837,8 +1002,10 @@ bool TfrmMain::EditCommandApplies(const std::string& command, bool itemPopup) co
             return ListViewEditing(list);
         return true;
     }
-    if (command == "Properties")
-        return selected == 1 && page != TLibraryPage::tabControlCodes;
+    if (command == "Properties") {
+        const auto& on = EditorCommandSeams().PropertiesOn;
+        return selected == 1 && page != TLibraryPage::tabControlCodes && (!on || on(static_cast<int>(page)));
+    }
     return command == "New" || command == "SelectAll" || command == "InvertSelection";
 }
 
@@ -855,6 +1022,9 @@ void InstallItemCommands(bool inPlaceEditing)
         s.Rename = [](TfrmMain& w) { w.mnuEditRenameClick(); };
     else
         s.Rename = nullptr;
+    s.Properties = [](TfrmMain& w) { w.mnuEditPropertiesClick(); };
+    // Every page but the control codes' has its properties form.
+    s.PropertiesOn = nullptr;
     s.SelectAll = [](TfrmMain& w) { w.mnuEditSelectAllClick(); };
     s.InvertSelection = [](TfrmMain& w) { w.mnuEditInvertSelectionClick(); };
 }

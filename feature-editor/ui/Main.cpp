@@ -522,6 +522,8 @@ void TfrmMain::BuildPages()
         list->SetViewStyle(vsReport);
         list->SetSortType(stText);
         list->OnChange = [this](TObject*, TListItem*) { lstViewChange(); };
+        // A double click opens the item's properties.
+        list->OnDblClick = [this](TObject*) { RunSeam(EditorCommandSeams().Properties); };
         return sheet;
     };
     tabFeatureCodes = page("tabFeatureCodes", "lstFeatures", lstFeatures);

@@ -124,6 +124,12 @@ public:
     void mnuEditPasteActionsOfClick();
     void mnuEditSelectAllClick();
     void mnuEditInvertSelectionClick();
+    // Edit > Properties: the Edit operation of the current page, with exactly one item selected.
+    void mnuEditPropertiesClick();
+    void EditFeatureCode();
+    void EditPointStyle();
+    void EditLineStyle();
+    void EditAnnotationStyle();
     void CreateFeatureCode();
     void CreatePointStyle();
     void CreateLineStyle();

@@ -1780,21 +1780,28 @@ def look_through_the_observation_groups(walk):
 
 def add_and_undo_a_feature_code_in_the_editor(walk):
     """The feature code library editor again from the list bar's Tools: Edit > New on its Feature
-    Codes page adds a new feature code, selected; Edit > Undo takes it away again; closing asks to save
-    the library and No ends the editor, leaving the desktop running."""
+    Codes page adds a new feature code and opens its Properties dialog (picture kept); OK keeps the
+    code, selected; Edit > Undo twice takes the dialog's change and then the code away again; closing
+    asks to save the library and No ends the editor, leaving the desktop running."""
     main = walk.main
     walk.click(main, TOOLS_FIRST_ITEM[0], TOOLS_FIRST_ITEM[1] + 2 * LIST_BAR_ITEM_SPACING)
     editor = walk.window("Untitled - Tamsel", 60)
     time.sleep(1.5)
     walk.key(editor, "alt+e")
     walk.run(["xdotool", "key", "n"], check=True)
+    properties = walk.window("Feature Code - .*", 20)
+    time.sleep(1.0)
+    walk.screenshot("feature-editor-new-code-properties.png")
+    walk.key(properties, "Return")
+    walk.gone(properties, 10, "the new feature code's Properties (OK)")
     time.sleep(1.0)
     walk.window("Untitled - Tamsel\\*", 10)
     walk.screenshot("feature-editor-new-code.png")
-    # Edit > Undo, the menu's first item.
-    walk.key(editor, "alt+e")
-    walk.run(["xdotool", "key", "Return"], check=True)
-    time.sleep(1.0)
+    # Edit > Undo, the menu's first item: the dialog's change, then the new code.
+    for _ in range(2):
+        walk.key(editor, "alt+e")
+        walk.run(["xdotool", "key", "Return"], check=True)
+        time.sleep(1.0)
     walk.screenshot("feature-editor-new-code-undone.png")
     walk.key(editor, "alt+F4")
     time.sleep(1.0)

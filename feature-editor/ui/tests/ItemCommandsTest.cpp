@@ -1,4 +1,7 @@
 #include "feature-editor/ui/ItemCommands.h"
+#include "feature-editor/ui/AnnotationProperties.h"
+#include "feature-editor/ui/StyleProperties.h"
+#include "feature-editor/ui/Properties.h"
 #include "feature-editor/source/tests/LintroveTest.h"
 #include "feature-editor/ui/EditorSeams.h"
 #include "feature-editor/ui/FeatureCodeClipboard.h"
@@ -203,6 +206,8 @@ TEST_F(ItemCommands, NewItemsTakeFreeNamesAndOneUndoStepEach)
 {
     const std::string before = source();
     const std::string base = LoadLangString(22193);
+    // Without a properties form the new codes stay as made: each New is one step.
+    EditorCommandSeams().Properties = nullptr;
     for (int i = 0; i < 3; ++i)
         w().tbNewFeatureCode->Click();
     EXPECT_EQ(UndoSteps().Count(), 3);
@@ -245,6 +250,8 @@ TEST_F(ItemCommands, NewFeatureCodeWhosePropertiesAreCancelledLeavesNothing)
 {
     const std::string before = source();
     int shown = 0;
+    // The feature code form scripted: Properties applies on its page.
+    EditorCommandSeams().PropertiesOn = nullptr;
     EditorCommandSeams().Properties = [&](TfrmMain& window) {
         ++shown;
         EXPECT_EQ(window.lstFeatures->SelCount(), 1);
@@ -595,8 +602,8 @@ TEST_F(ItemCommands, EditCommandStatesFollowPageSelectionAndClipboard)
                 EXPECT_EQ(w().mnuEditPaste->Enabled, f != 0) << where;
                 EXPECT_EQ(w().mnuEditPasteActionsOf->Enabled, f == 1) << where;
                 EXPECT_EQ(w().mnuEditRename->Enabled, count == 1) << where;
-                // Properties has no entry until its forms are there.
-                EXPECT_FALSE(w().mnuEditProperties->Enabled) << where;
+                // Properties: one item, on the pages whose forms are there.
+                EXPECT_EQ(w().mnuEditProperties->Enabled, count == 1 && page != TLibraryPage::tabControlCodes) << where;
                 EXPECT_TRUE(w().mnuEditNew->Enabled) << where;
                 EXPECT_TRUE(w().mnuEditSelectAll->Enabled) << where;
                 EXPECT_TRUE(w().mnuEditInvertSelection->Enabled) << where;
@@ -668,7 +675,7 @@ TEST_F(ItemCommands, KeysReachTheirCommandsOnlyWhereTheyApply)
         {0x2E, 0, true},        // Delete
         {0x2E, ssShift, false},
         {0x71, 0, true},        // F2
-        {0x0D, ssAlt, false},   // Alt+Enter: Properties has no entry yet
+        {0x0D, ssAlt, true},    // Alt+Enter: the style's dialog, cancelled
         {0x0D, 0, false},
         {0x41, 0, false},
     };
@@ -696,6 +703,157 @@ TEST_F(ItemCommands, KeysReachTheirCommandsOnlyWhereTheyApply)
     unsigned short again = 0x2E;
     w().FormKeyDown(again, 0);
     EXPECT_EQ(again, 0x2E);
+}
+
+} // namespace item_commands_test
+
+namespace item_commands_test {
+
+TEST_F(ItemCommands, AnnotationStylePropertiesAreOneUndoStepWithTheRename)
+{
+    code("WALL").Point.Annotation = "Labels";
+    const std::string before = source();
+    select(TLibraryPage::tabAnnotationStyles, {"Labels"});
+    // Cancel: nothing changes, no step.
+    forms.Add([](TCustomForm& form) {
+        auto& dialog = dynamic_cast<TfrmAnnotationProperties&>(form);
+        dialog.txtName->SetText("Ignored");
+        dialog.butCancel->Click();
+    });
+    edit(w().mnuEditProperties);
+    EXPECT_EQ(source(), before);
+    EXPECT_EQ(UndoSteps().Count(), 0);
+
+    // A new name and text: the name goes through the rename and carries the reference, and
+    // both form one step.
+    forms.Add([](TCustomForm& form) {
+        auto& dialog = dynamic_cast<TfrmAnnotationProperties&>(form);
+        EXPECT_EQ(dialog.txtName->Text(), "Labels");
+        dialog.txtName->SetText("Notes");
+        dialog.txtPointLeft->SetText("[Easting]");
+        // The style places its annotation in a layer it does not name yet.
+        EXPECT_EQ(dialog.optsLayer->ItemIndex(), 0);
+        dialog.lstLayer->UserSetText("Kerbs");
+        dialog.butOK->Click();
+    });
+    unsigned short altEnter = 0x0D;
+    w().FormKeyDown(altEnter, ssAlt);
+    EXPECT_EQ(altEnter, 0);
+    TAnnotationStyle* style = w().Library().FindAnnotationStyle("Notes");
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->PointTexts.Get(0), "[Easting]");
+    EXPECT_EQ(code("WALL").Point.Annotation, "Notes");
+    EXPECT_NE(find(*w().lstAnnotationStyles, "Notes"), nullptr);
+    EXPECT_TRUE(w().Modified());
+    ASSERT_EQ(UndoSteps().Count(), 1);
+    UndoSteps().UndoLast();
+    EXPECT_EQ(source(), before);
+
+    // A name taken by a point style: refused with its box, the other changes stay, one step.
+    forms.Add([](TCustomForm& form) {
+        auto& dialog = dynamic_cast<TfrmAnnotationProperties&>(form);
+        dialog.txtName->SetText("DOTTED");
+        dialog.chkIsDeclared->Toggle();
+        dialog.lstLayer->UserSetText("Kerbs");
+        dialog.butOK->Click();
+    });
+    select(TLibraryPage::tabAnnotationStyles, {"Labels"});
+    edit(w().mnuEditProperties);
+    EXPECT_EQ(prompter.LastText(), msg(22223, {"Labels", "DOTTED"}));
+    style = w().Library().FindAnnotationStyle("Labels");
+    ASSERT_NE(style, nullptr);
+    EXPECT_FALSE(style->IsDeclared);
+    EXPECT_EQ(code("WALL").Point.Annotation, "Labels");
+    ASSERT_EQ(UndoSteps().Count(), 1);
+    UndoSteps().UndoLast();
+    EXPECT_EQ(source(), before);
+}
+
+} // namespace item_commands_test
+
+namespace item_commands_test {
+
+TEST_F(ItemCommands, StylePropertiesShowTheSystemsUnitsAndStoreMetric)
+{
+    const std::string before = source();
+    // In US survey feet the ground diameter of 2 m shows in US survey feet; a typed size is
+    // stored in metres.
+    MeasurementSystem = 2;
+    forms.Add([](TCustomForm& form) {
+        auto& dialog = dynamic_cast<TfrmPointStyleProperties&>(form);
+        EXPECT_EQ(dialog.txtDiameter->Text(), TMeasurement("6.5617 sft").FormatInOwnUnit());
+        EXPECT_EQ(dialog.lstPointStyles->Items.Get(dialog.lstPointStyles->ItemIndex()), "Dot");
+        // Dot has a fixed size: the diameter is the stored one. Cross takes the typed size.
+        dialog.lstPointStyles->UserSelect(dialog.lstPointStyles->Items.IndexOf("Cross"));
+        dialog.txtDiameter->UserSetText("10");
+        dialog.txtSymbolRotation->SetText("90");
+        dialog.butOK->Click();
+    });
+    select(TLibraryPage::tabPointStyles, {"Dotted"});
+    edit(w().mnuEditProperties);
+    MeasurementSystem = 0;
+    TPointStyle* dotted = w().Library().FindPointStyle("Dotted");
+    ASSERT_NE(dotted, nullptr);
+    EXPECT_EQ(dotted->Symbol, "Cross");
+    EXPECT_EQ(dotted->Rotation, 90);
+    EXPECT_EQ(SourceText(dotted->Size), "3.048 m");
+    ASSERT_EQ(UndoSteps().Count(), 1);
+    UndoSteps().UndoLast();
+    EXPECT_EQ(source(), before);
+
+    // A line style renamed in its dialog carries the reference written in other letters, with
+    // the dialog's other changes in one step.
+    forms.Add([](TCustomForm& form) {
+        auto& dialog = dynamic_cast<TfrmLineStyleProperties&>(form);
+        EXPECT_EQ(dialog.txtLineLength->Text(), "10.0 m");
+        dialog.txtName->SetText(" Boundary ");
+        dialog.txtLineWidth->SetText("2");
+        dialog.butOK->Click();
+    });
+    select(TLibraryPage::tabLineStyles, {"Fence"});
+    edit(w().mnuEditProperties);
+    TLineStyle* boundary = w().Library().FindLineStyle("Boundary");
+    ASSERT_NE(boundary, nullptr);
+    EXPECT_EQ(SourceText(boundary->Width), "2.0 m");
+    EXPECT_EQ(code("WALL").Join.Style, "Boundary");
+    ASSERT_EQ(UndoSteps().Count(), 1);
+    UndoSteps().UndoLast();
+    EXPECT_EQ(w().Library().FindLineStyle("Boundary"), nullptr);
+    EXPECT_TRUE(SameText(code("WALL").Join.Style, "Fence"));
+}
+
+} // namespace item_commands_test
+
+namespace item_commands_test {
+
+TEST_F(ItemCommands, FeatureCodePropertiesAreOneStepAndANewCodesCancelLeavesNothing)
+{
+    const std::string before = source();
+    // New opens the new code's dialog; cancelled, the code goes again without a step.
+    forms.Add([](TCustomForm& form) {
+        EXPECT_EQ(form.Name(), "frmProperties");
+        dynamic_cast<TfrmProperties&>(form).butCancel->Click();
+    });
+    w().tbNewFeatureCode->Click();
+    EXPECT_EQ(source(), before);
+    EXPECT_EQ(UndoSteps().Count(), 0);
+
+    // Properties of TREE by a double click: a description typed, OK; one step that Undo takes
+    // back byte for byte.
+    forms.Add([](TCustomForm& form) {
+        auto& dialog = dynamic_cast<TfrmProperties&>(form);
+        EXPECT_EQ(dialog.txtCode->Text(), "TR");
+        dialog.txtDescription->UserSetText("Oak");
+        dialog.butOK->Click();
+    });
+    select(TLibraryPage::tabFeatureCodes, {"TR"});
+    w().lstFeatures->OnDblClick(w().lstFeatures);
+    EXPECT_EQ(code("TREE").Description, "Oak");
+    EXPECT_EQ(code("TREE").Point.Style, "Crossed");
+    EXPECT_TRUE(w().Modified());
+    ASSERT_EQ(UndoSteps().Count(), 1);
+    UndoSteps().UndoLast();
+    EXPECT_EQ(source(), before);
 }
 
 } // namespace item_commands_test

@@ -4,8 +4,12 @@
 // (main-large.png, main-small.png, main-list.png, main-details.png) and the other four pages
 // (points.png, lines.png, annotations.png, controls.png); about.png (the About box),
 // properties.png (the library properties form filled from the library), new-control-code.png
-// (the New Control Code dialog with a code typed and an action chosen) and listing.pdf (the
-// printed listing of its feature codes and control codes, on a PDF printer of its own).
+// (the New Control Code dialog with a code typed and an action chosen), the item dialogs:
+// code-general.png, code-point.png, code-line.png (the first feature code's Properties pages),
+// code-attributes-<type>.png (its Attributes page with an attribute of each of the seven types),
+// new-attribute.png, menu-item.png, point-style.png, line-style.png (the library's first styles),
+// annotation-style.png and annotation-points.png, and listing.pdf (the printed listing of its
+// feature codes and control codes, on a PDF printer of its own).
 // Run it under a virtual screen (xvfb-run).
 #include "ui/qt/FrontEnd.h"
 #include "ui/qt/VclFormShots.h"
@@ -13,10 +17,15 @@
 
 #include "feature-editor/model/FeatureCodeMgr.h"
 #include "feature-editor/symbols/SymbolMgr.h"
+#include "feature-editor/model/AttributeMgr.h"
+#include "feature-editor/ui/AnnotationProperties.h"
 #include "feature-editor/ui/AppPrinter.h"
+#include "feature-editor/ui/AttributeForms.h"
 #include "feature-editor/ui/LibraryProperties.h"
 #include "feature-editor/ui/Main.h"
 #include "feature-editor/ui/NewControlCode.h"
+#include "feature-editor/ui/Properties.h"
+#include "feature-editor/ui/StyleProperties.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Printers.h"
 #include "road/shell/units/LangText.h"
@@ -29,6 +38,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -93,6 +103,86 @@ void ShootMainWindow(const std::string& library)
     Shoot(about, "about");
 }
 
+// The item dialogs, filled from the library's first items.
+void ShootItemForms(TFeatureCodeLibrary& library)
+{
+    if (!library.FeatureCodes.empty()) {
+        TFeatureCode& code = *library.FeatureCodes.front();
+        // One attribute of each type, so that each type page shows.
+        for (const TAttributeClass& c : AttributeClasses()) {
+            auto a = c.Make(&code.Attributes);
+            a->Name = c.TypeName + " value";
+            a->Comment = "The " + c.TypeName;
+            if (auto* m = dynamic_cast<TMenuAttribute*>(a.get()))
+                m->Values = {{"Brick", "B", "1", false}, {"Timber", "T", "2", true}};
+            code.Attributes.Items.push_back(std::move(a));
+        }
+        TfrmProperties form(nullptr);
+        form.Load(&code);
+        const char* const pages[] = {"code-general", "code-point", "code-line"};
+        for (int i = 0; i < 3; ++i) {
+            form.pageProperties->SetActivePageIndex(i);
+            Shoot(form, pages[i]);
+        }
+        form.pageProperties->SetActivePage(form.tabAttributes);
+        for (int i = 0; i < form.lstAttributes->Count(); ++i) {
+            std::vector<bool> selection(static_cast<std::size_t>(form.lstAttributes->Count()), false);
+            selection[static_cast<std::size_t>(i)] = true;
+            form.lstAttributes->UserSetSelection(selection);
+            std::string type = form.lstAttributes->Item(i)->SubItems.at(0);
+            for (char& ch : type)
+                ch = ch == ' ' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            Shoot(form, ("code-attributes-" + type).c_str());
+        }
+        TfrmNewAttribute attribute(nullptr);
+        attribute.Attributes = &code.Attributes;
+        attribute.FormShow();
+        attribute.txtAttributeName->UserSetText("Height");
+        Shoot(attribute, "new-attribute");
+    }
+    {
+        TfrmMenuValueAttribute item(nullptr);
+        item.SetCaption(LoadLangString(22247));
+        item.SetMenuName("Concrete");
+        item.SetUserCode1("C");
+        item.SetUserCode2("3");
+        item.SetIsDefault(true);
+        Shoot(item, "menu-item");
+    }
+    if (!library.PointStyles.empty()) {
+        const TPointStyle& style = *library.PointStyles.front();
+        TfrmPointStyleProperties form(nullptr);
+        form.SetStyleName(style.Name);
+        form.FSymbol = style.Symbol;
+        form.FColour = style.Colour;
+        form.FRotation = style.Rotation;
+        form.FDimensions = style.Dimensions;
+        form.FSize = style.Size;
+        form.FormShow();
+        Shoot(form, "point-style");
+    }
+    if (!library.LineStyles.empty()) {
+        const TLineStyle& style = *library.LineStyles.front();
+        TfrmLineStyleProperties form(nullptr);
+        form.SetStyleName(style.Name);
+        form.FLineType = style.LineType;
+        form.FColour = style.Colour;
+        form.FDimensions = style.Dimensions;
+        form.FLength = style.Length;
+        form.FWidth = style.Width;
+        form.FormShow();
+        Shoot(form, "line-style");
+    }
+    if (!library.AnnotationStyles.empty()) {
+        TfrmAnnotationProperties form(nullptr);
+        form.SetLayers(library.Layers);
+        form.LoadStyle(library.AnnotationStyles.front().get());
+        Shoot(form, "annotation-style");
+        form.pageProperties->SetActivePage(form.tabPoints);
+        Shoot(form, "annotation-points");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -139,6 +229,7 @@ int main(int argc, char** argv)
         form.grdControlCodeActions->SetRow(4);
         Shoot(form, "new-control-code");
     }
+    ShootItemForms(library);
     win::PrinterInfo printer;
     printer.name = "Listing";
     printer.port = g_folder + "/listing.pdf";
