@@ -334,6 +334,7 @@ TEST_F(EpochModels, SweepsAppendThenReadTheRecordsAndCheckTheirTimes)
 TEST_F(EpochModels, EpochDifferencedGroupsSubtractThePreviousEpochOrItsReferenceCombination)
 {
     run->differencing = 8;
+    run->files[1].position_param = 1;
     ASSERT_NE(stat_create(run, 4), nullptr);
     // Epoch 0 against satellite 3; epoch 1 keeps the pairing 3-7 and adds 7-12, which is
     // (3-12) - (3-7) of the epoch before, and 7-3, for which the epoch before has no group.
@@ -354,14 +355,25 @@ TEST_F(EpochModels, EpochDifferencedGroupsSubtractThePreviousEpochOrItsReference
     ASSERT_EQ(rc, 0);
     EXPECT_NEAR(same.range_diff,
                 doubleDifference(b, v, sat[0], sat[1]) - doubleDifference(b, v, before[0], before[1]), 1e-6);
-    EXPECT_EQ(same.rover_partials[0], 0.0);
+    // The partials of a triple difference are the change of the double difference's partials.
+    auto partial = [&](const std::array<Xyz, 4>& at, int first, int second, int k) {
+        return (v[k] - at[second][k]) / dist(at[second], v) - (v[k] - at[first][k]) / dist(at[first], v);
+    };
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(same.rover_partials[k], partial(sat, 0, 1, k) - partial(before, 0, 1, k), 1e-12);
+        EXPECT_NE(same.rover_partials[k], 0.0);
+    }
     const GroupModel changed = values(1, 0, &rc);
     ASSERT_EQ(rc, 0);
     const double previous = doubleDifference(b, v, before[0], before[2]) - doubleDifference(b, v, before[0], before[1]);
     EXPECT_NEAR(changed.range_diff, doubleDifference(b, v, sat[1], sat[2]) - previous, 1e-6);
-    // The old reference as the new satellite has no previous group of its own.
-    values(2, 0, &rc);
-    EXPECT_EQ(rc, 12);
+    // The old reference as the new satellite: the reversed pair of the epoch before.
+    const GroupModel reversed = values(2, PARAM_COORDINATES, &rc);
+    ASSERT_EQ(rc, 0);
+    EXPECT_NEAR(reversed.range_diff, doubleDifference(b, v, sat[1], sat[0]) + doubleDifference(b, v, before[0], before[1]),
+                1e-6);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(reversed.rover_partials[k], partial(sat, 1, 0, k) + partial(before, 0, 1, k), 1e-12);
 }
 
 TEST_F(EpochModels, KinematicNewEpochTakesTheCodeSolutionUnlessStationsAreHeld)
