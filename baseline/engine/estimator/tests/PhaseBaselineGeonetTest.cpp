@@ -75,13 +75,17 @@ protected:
         double mean[3];
         return Rtklib(3, files[1].obs + " " + files[0].obs + " " + files[0].nav, dir.path(), mean, fixed);
     }
-    // The engine log so far (closed to flush it; the next line opens it again).
-    // The dual-frequency sequence for the solution type (5 float, 8 fixed) against rnx2rtkp.
-    void Solve(std::uint16_t solution, double limit)
+    // A sequence (0 dual frequency, 2 single frequency L1) for the solution type (5 float, 8 fixed)
+    // over the whole span or its first minutes, against rnx2rtkp.
+    void Solve(std::uint16_t solution, double limit, double minutes = 0.0, int sequence = 0)
     {
         double fixed[3];
         if (!Oracle(fixed)) GTEST_SKIP() << "rnx2rtkp is not installed";
         controls.FinalSolnType = static_cast<std::uint8_t>(solution);
+        if (minutes > 0.0) {
+            end = start;
+            gps_time_add(&end, minutes * 60.0);
+        }
         if (const double off = LoadedTimeError(); off > 0.0005)
             GTEST_SKIP() << "the receiver data loader keeps an epoch " << off * 1000.0
                          << " ms from its RINEX time tag (whole milliseconds truncated): the satellite positions "
@@ -89,7 +93,9 @@ protected:
         const RunPair pair{files[0].id, files[1].id};
         run = estimator_run_create(&controls, start, end, files[0].id, 1, &pair, RUN_MODE_STATIC, 0.0, 5);
         ASSERT_NE(run, nullptr) << mcdb_last_error() << "\n" << Log();
-        ASSERT_EQ(ferrixstat_dual_frequency(run, 0), 0) << Log();
+        const std::int16_t rc =
+            sequence == 0 ? ferrixstat_dual_frequency(run, 0) : ferrixstat_single_frequency(run, 0, COMB_L1);
+        ASSERT_EQ(rc, 0) << Log();
         double neu[3];
         BaselineOffset(fixed, neu);
         std::printf("%s baseline - rnx2rtkp fixed static baseline: N %.4f E %.4f U %.4f m (type %u, dof %ld, "
@@ -144,6 +150,7 @@ protected:
         mcepocio_close_files();
         return largest;
     }
+    // The engine log so far (closed to flush it; the next line opens it again).
     std::string Log()
     {
         log_close();
@@ -165,6 +172,18 @@ TEST_F(PhaseBaselineGeonet, FloatBaselineIsWithinCentimetresOfTheFixedStaticSolu
 TEST_F(PhaseBaselineGeonet, FixedBaselineAgreesWithTheFixedStaticSolution)
 {
     Solve(8, 0.01);
+}
+
+// The first five and a half minutes, before the receivers' time tags take a millisecond of clock
+// offset: the dual-frequency sequence (wide and narrow lane) and the L1 sequence fix them too.
+TEST_F(PhaseBaselineGeonet, FixedBaselineOfTheFirstMinutes)
+{
+    Solve(8, 0.02, 5.5, 0);
+}
+
+TEST_F(PhaseBaselineGeonet, FixedL1BaselineOfTheFirstMinutes)
+{
+    Solve(8, 0.02, 5.5, 2);
 }
 
 }  // namespace phase_baseline_geonet_test
