@@ -101,19 +101,23 @@ TEST_F(CodeSolutionGeonet, CodeBaselineIsNearTheDgpsAndTheFixedSolutions)
     ASSERT_EQ(ferrixstat_code_pass(run, 0, 0, 100, 1), 0) << suite_testing::readFile(Path("ferrix.log"));
     double rover[3];
     Solved(1, rover);
+    // The run's base is the station's position in the database, a metre from the RINEX header
+    // position rnx2rtkp was given: the baselines are compared.
+    const EngineMatrix* base = run->files[0].apriori_vector;
+    ASSERT_NE(base, nullptr);
+    const double header[3] = {files[0].x, files[0].y, files[0].z};
     struct Oracle {
         const char* name;
         const double* xyz;
     };
     for (const Oracle& o : {Oracle{"DGPS mean", dgps}, Oracle{"fixed static", fixed}}) {
         SCOPED_TRACE(o.name);
-        const double d[3] = {rover[0] - o.xyz[0], rover[1] - o.xyz[1], rover[2] - o.xyz[2]};
+        double d[3];
+        for (int k = 0; k < 3; ++k) d[k] = (rover[k] - base->row[k][0]) - (o.xyz[k] - header[k]);
         double neu[3];
         Local(o.xyz, d, neu);
-        std::printf("code baseline rover - rnx2rtkp %s: N %.3f E %.3f U %.3f m\n", o.name, neu[0], neu[1], neu[2]);
-        // The iono-free code double differences of the hour leave about a metre in the height
-        // (N -0.8, E -0.1, U 0.9 m from the fixed position); within 1.5 m per component.
-        for (double c : neu) EXPECT_LT(std::fabs(c), 1.5);
+        std::printf("code baseline - rnx2rtkp %s baseline: N %.3f E %.3f U %.3f m\n", o.name, neu[0], neu[1], neu[2]);
+        for (double c : neu) EXPECT_LT(std::fabs(c), 0.5);
     }
 }
 
