@@ -3,6 +3,7 @@
 
 #include "baseline/engine/estimator/ambvalue.h"
 #include "baseline/engine/estimator/control.h"
+#include "baseline/engine/estimator/ferrixcal.h"
 #include "baseline/engine/estimator/estimatorseams.h"
 #include "baseline/engine/estimator/ferrixmngr.h"
 #include "baseline/engine/estimator/ferrixslip.h"
@@ -224,6 +225,24 @@ std::int16_t ferrixstat_single_frequency(EstimatorRun* run, std::uint32_t soluti
     return ferrixstat_optimal_pass(run, solutionNumber, 90, 100, 1, 1, 1);
 }
 
+std::int16_t ferrixstat_antenna_calibration(EstimatorRun* run, std::uint32_t solutionNumber, int dual)
+{
+    run->processing_mode = RUN_MODE_STATIC_FIXED;
+    std::int16_t rc = ferrixstat_optimal_pass(run, solutionNumber, 0, 100, 1, 1, 1);
+    if (rc == 0) rc = antcal_write_records(run);
+    if (rc != 0) return rc;
+    if (dual) {
+        // L2: positions first, then the calibration with them held.
+        run->controls.FinalSolnBand = COMB_L2;
+        run->processing_mode = RUN_MODE_STATIC;
+        if ((rc = ferrixstat_optimal_pass(run, solutionNumber, 0, 100, 1, 1, 1)) != 0) return rc;
+        run->processing_mode = RUN_MODE_STATIC_FIXED;
+        if ((rc = ferrixstat_optimal_pass(run, solutionNumber, 0, 100, 1, 1, 1)) != 0) return rc;
+        if ((rc = antcal_write_records(run)) != 0) return rc;
+    }
+    return antcal_write_tables(run, dual);
+}
+
 void ferrixstat_install_sequence_seams()
 {
     auto& seams = estimator_seams();
@@ -237,6 +256,10 @@ void ferrixstat_install_sequence_seams()
     seams.single_frequency = [](EstimatorRun* run, std::uint32_t solutionNumber,
                                 const PassRequest& r) -> std::int16_t {
         return ferrixstat_single_frequency(run, solutionNumber, static_cast<std::uint8_t>(r.frequency));
+    };
+    seams.antenna_calibration = [](EstimatorRun* run, std::uint32_t solutionNumber,
+                                   const PassRequest& r) -> std::int16_t {
+        return ferrixstat_antenna_calibration(run, solutionNumber, r.flag);
     };
 }
 

@@ -164,6 +164,11 @@ std::int16_t ferrixstat_fix_ambiguities(EstimatorRun* run, int progressStart, in
 std::int16_t ferrixstat_dual_frequency_iono(EstimatorRun* run, std::uint32_t solutionNumber);
 std::int16_t ferrixstat_dual_frequency(EstimatorRun* run, std::uint32_t solutionNumber);
 std::int16_t ferrixstat_single_frequency(EstimatorRun* run, std::uint32_t solutionNumber, std::uint8_t frequency);
+// The antenna calibration after a baseline's sequence: an optimal pass with the stations held
+// (processing mode 2) estimating the calibration, its records written; with dual, the same on L2
+// after an optimal pass that frees the positions; then the correction tables. 0 or the first
+// failing step's status.
+std::int16_t ferrixstat_antenna_calibration(EstimatorRun* run, std::uint32_t solutionNumber, int dual);
 
 // Fills the estimator entries for the code pass and the optimal pass with the passes above, and
 // the static pass sequences; done when the engine is loaded, again by tests after

@@ -4,6 +4,8 @@
 #include "baseline/engine/crbatch/testmode.h"
 #include "baseline/engine/estimator/ambmngr.h"
 #include "baseline/engine/estimator/estimatorseams.h"
+#include "baseline/engine/crpdbio/projinfo.h"
+#include "baseline/engine/estimator/ferrixcal.h"
 #include "baseline/engine/estimator/ferrixstat.h"
 #include "baseline/engine/estimator/ferrixutil.h"
 #include "baseline/engine/estimator/ionomngr.h"
@@ -13,6 +15,7 @@
 #include "baseline/engine/mcdb/mcobsepoch.h"
 #include "baseline/engine/observations/obsmngr.h"
 #include "components/mirfex/Mirfex.h"
+#include "components/taldrun/Taldrun.h"
 #include "testing/FerrixGeonetPair.h"
 #include "baseline/engine/estimator/tests/GeonetOracle.h"
 
@@ -184,6 +187,47 @@ TEST_F(PhaseBaselineGeonet, FixedBaselineOfTheFirstMinutes)
 TEST_F(PhaseBaselineGeonet, FixedL1BaselineOfTheFirstMinutes)
 {
     Solve(8, 0.02, 5.5, 2);
+}
+
+// The L1 calibration of the rover's antenna against the base's over the first minutes (orders 1
+// and 1: three coefficients): both antennas are of one type, so the coefficients stay below a
+// centimetre; the record is written for L1 alone.
+TEST_F(PhaseBaselineGeonet, AntennaCalibrationOfTheFirstMinutesWritesTheL1Record)
+{
+    double oracle[3];
+    if (!Oracle(oracle)) GTEST_SKIP() << "rnx2rtkp is not installed";
+    end = start;
+    gps_time_add(&end, 330.0);
+    controls.StaticNetwork = 5;
+    controls.ElFitOrder = 1;
+    controls.AzFitOrder = 1;
+    const RunPair pair{files[0].id, files[1].id};
+    run = estimator_run_create(&controls, start, end, files[0].id, 1, &pair, RUN_MODE_STATIC, 0.0, 5);
+    ASSERT_NE(run, nullptr) << mcdb_last_error() << "\n" << Log();
+    ASSERT_EQ(run->antcal_coef_count, 3);
+    // The reference's antenna is modelled by the antenna catalogue's phase-centre variation; the
+    // files' antenna "NONE" has none: both take the generic geodetic antenna.
+    ASSERT_EQ(TaldrunLoadCatalogue((std::string(SUITE_SOURCE_DIR) + "/resources/catalogues").c_str()), 0);
+    for (int k = 0; k < 2; ++k) run->files[k].antenna_type = 1;
+    ASSERT_EQ(ferrixstat_dual_frequency(run, 0), 0) << Log();
+    ASSERT_EQ(ferrixstat_antenna_calibration(run, 0, 0), 0) << Log();
+    char folder[512] = {};
+    ASSERT_EQ(projinfo_schema_dir(folder, sizeof folder), 0);
+    EXPECT_TRUE(suite_testing::readFile(std::string(folder) + "/l2.cal").empty());
+    for (const char* name : {"l1.cal"}) {
+        SCOPED_TRACE(name);
+        const std::string bytes = suite_testing::readFile(std::string(folder) + "/" + name);
+        ASSERT_EQ(bytes.size(), ANTCAL_RECORD_SIZE);
+        AntCalRecord r{};
+        antcal_record_decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), 3, &r);
+        EXPECT_EQ(r.frequency, name[1] == '1' ? 1 : 2);
+        EXPECT_EQ(r.azimuth_order, 1);
+        EXPECT_EQ(r.elevation_order, 1);
+        std::printf("%s: coefficients %.4f %.4f %.4f m, mean offset N %.4f E %.4f U %.4f m\n", name, r.coefficients[0],
+                    r.coefficients[1], r.coefficients[2], r.mean_offset[0], r.mean_offset[1], r.mean_offset[2]);
+        for (int k = 0; k < 3; ++k) EXPECT_LT(std::fabs(r.coefficients[k]), 0.01);
+    }
+    TaldrunUnloadCatalogue();
 }
 
 }  // namespace phase_baseline_geonet_test
