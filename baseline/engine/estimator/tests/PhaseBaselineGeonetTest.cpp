@@ -3,6 +3,7 @@
 // optimal pass), compared with rnx2rtkp's fixed static solution of the same RINEX files.
 #include "baseline/engine/crbatch/testmode.h"
 #include "baseline/engine/estimator/ambmngr.h"
+#include "baseline/engine/estimator/ambvalue.h"
 #include "baseline/engine/estimator/estimatorseams.h"
 #include "baseline/engine/crpdbio/projinfo.h"
 #include "baseline/engine/estimator/ferrixcal.h"
@@ -37,8 +38,11 @@ protected:
     {
         FerrixGeonetPair::SetUp();
         ASSERT_EQ(MirfexLoadCatalogue((std::string(SUITE_SOURCE_DIR) + "/resources/catalogues").c_str()), 0);
+        // Other tests of the program empty the estimator's entries: the engine's are filled again.
         estimator_install_observation_seams();
         ferrixstat_install_pass_seams();
+        ambmngr_install_seams();
+        ambvalue_install_seams();
         amb_reset_state();
         log_open(0);
         start = gps_time_diff(&files[0].start, &files[1].start) > 0 ? files[0].start : files[1].start;
