@@ -227,7 +227,8 @@ std::int16_t amb_build_set(EstimatorRun* run, RunBaseline* baseline, std::int16_
 
     spans = list_create();
     if (!spans) return abort(12, __LINE__);
-    const std::int16_t spanKind = run_kinematic_family(run->processing_mode) ? 2 : 1;
+    // The iono-free class's spans come from the store's ambiguity model (the query takes no kind).
+    const std::int16_t spanKind = set->context->observable == 5 ? 0 : run_kinematic_family(run->processing_mode) ? 2 : 1;
     if (ph_satellite_spans(set->context, 0, spans, 4, spanKind) != 0) return abort(12, __LINE__);
     (void)logSwitch;  // the tracking table of the class is written by the result writers' log
 

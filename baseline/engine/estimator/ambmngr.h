@@ -53,6 +53,7 @@ struct AmbSatellite {
     AmbArc* arcs;                  // owned
     double previous_offset;        // metres
     double current_offset;
+    std::int16_t at_epoch;         // 1 when the current arc covers the epoch of the last update
 };
 
 struct AmbiguitySet {

@@ -6,12 +6,16 @@
 #include "baseline/engine/estimator/ferrixmngr.h"
 #include "baseline/engine/estimator/ferrixutil.h"
 #include "baseline/engine/estimator/matrix.h"
+#include "baseline/engine/estimator/statmngr.h"
+#include "baseline/engine/observations/obs.h"
+#include "baseline/engine/observations/obsmngr.h"
 #include "baseline/engine/phase/ph_cntxt.h"
 #include "baseline/engine/phase/ph_gambi.h"
 #include "baseline/engine/phase/ph_sslip.h"
 #include "baseline/engine/util/enginelog.h"
 #include "baseline/engine/util/vsstring.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -244,7 +248,7 @@ std::int16_t amb_epoch_update_at(EstimatorRun* run, const GpsTime* epoch)
 {
     AmbManagerState& state = amb_state();
     state.epoch_status = 4;
-    for (std::uint16_t bi = 0; bi < run->baseline_count; ++bi) {
+    for (std::uint16_t bi = 0; run->baselines && bi < run->baseline_count; ++bi) {
         RunBaseline& baseline = run->baselines[bi];
         for (std::uint16_t o = 0; o < baseline.observable_count && o < RUN_MAX_OBSERVABLES; ++o) {
             RunObservable& observable = baseline.observables[o];
@@ -272,7 +276,9 @@ std::int16_t amb_epoch_update_at(EstimatorRun* run, const GpsTime* epoch)
                 s.previous_offset = s.current_offset;
                 s.current_offset = -v->fixed_offset * observable.cycle_length;
                 const std::uint16_t before = s.current;
+                s.at_epoch = 0;
                 if (amb_select_arc(&s, epoch, nullptr) != 0) continue;
+                s.at_epoch = 1;
                 AmbArc& arc = s.arcs[s.current];
                 if (s.current != before) arc.use_count = 0;
                 if (gps_time_compare(&arc.start_rounded, epoch) == 0)
@@ -281,6 +287,136 @@ std::int16_t amb_epoch_update_at(EstimatorRun* run, const GpsTime* epoch)
                     state.epoch_status = 2;
             }
             observable.fixed_sv_count = static_cast<std::uint8_t>(fixedCount);
+        }
+    }
+    return 0;
+}
+
+bool amb_pair_at_epoch(const RunObservable* observable, const std::int16_t pair[2])
+{
+    const AmbiguitySet* set = observable ? observable->ambiguities : nullptr;
+    if (!set || pair[0] < 0 || pair[1] < 0 || pair[0] >= set->count || pair[1] >= set->count) return false;
+    return set->satellites[pair[0]].at_epoch && set->satellites[pair[1]].at_epoch;
+}
+
+namespace {
+
+// The code observable that initialises a phase double difference of the combination, by the
+// record's code flags; 0 for none.
+std::uint8_t ambv_init_code(std::uint8_t phaseCombination, std::uint32_t flags)
+{
+    const bool l1 = flags & OBSREC_L1_CODE, l2 = flags & OBSREC_L2_CODE;
+    if (l1 && l2) {
+        if (phaseCombination == 1 || phaseCombination == 2 || phaseCombination == 5) return COMB_WIDE_LANE;
+        return phaseCombination == COMB_IONO_FREE ? COMB_IONO_FREE : COMB_NARROW_LANE;
+    }
+    if (l1) return COMB_L1;
+    if (l2) return COMB_L2;
+    return 0;
+}
+
+bool ambv_unset(const AmbSatellite& s)
+{
+    const AmbArc* arc = s.at_epoch ? &s.arcs[s.current] : nullptr;
+    return arc && arc->state == AMB_UNSET;
+}
+
+bool ambv_set(const AmbSatellite& s)
+{
+    const AmbArc* arc = s.at_epoch ? &s.arcs[s.current] : nullptr;
+    return arc && arc->state != AMB_UNSET;
+}
+
+}  // namespace
+
+std::int16_t amb_init_baseline(EstimatorRun* run, RunBaseline* baseline, RunObservable* observable)
+{
+    ObsManager* m = run ? run->obs_manager : nullptr;
+    AmbiguitySet* set = observable ? observable->ambiguities : nullptr;
+    if (!m || !m->currentEpoch || !run->statistics) return ambv_fail(__LINE__);
+    if (!set) return 0;
+    const int base = baseline->base_file ? static_cast<int>(baseline->base_file - run->files) : -1;
+    const int rover = baseline->rover_file ? static_cast<int>(baseline->rover_file - run->files) : -1;
+    const ObsEpochHeader* h = obsmngr_header(m->currentEpoch);
+    const ObsRecord* records = obsmngr_records(m->currentEpoch);
+    const int n = std::min<int>(h->count, m->slots);
+    const std::uint16_t phaseType = static_cast<std::uint16_t>(observable->observable[0] | (observable->observable[1] << 8));
+    auto ours = [&](const ObsRecord& r) {
+        if (base >= 0) return r.receiver1 == base && r.receiver2 == rover;
+        return r.receiver2 == rover;
+    };
+    auto initialise = [&](const ObsRecord& r, int g) -> std::int16_t {
+        double phase = 0.0, phaseVariance = 0.0;
+        if (obs_value(m, &r, phaseType, false, false, &phase, &phaseVariance) != 0) {
+            // Arcs left unset lose their group: the next double difference starts them afresh.
+            for (const int k : {static_cast<int>(r.reference), static_cast<int>(r.satellite)}) {
+                if (k < 0 || k >= set->count || !ambv_unset(set->satellites[k])) continue;
+                AmbArc& arc = set->satellites[k].arcs[set->satellites[k].current];
+                arc.group_id = 0;
+                arc.group = nullptr;
+            }
+            return -1;
+        }
+        GroupModel model{};
+        double code = 0.0, codeVariance = 1e9;
+        if (stat_group_values(run, 0, g, &model) == 0) code = model.range_diff;
+        if (const std::uint8_t c = ambv_init_code(observable->observable[1], r.flags); c != 0) {
+            double v = 0.0, var = 0.0;
+            if (obs_value(m, &r, static_cast<std::uint16_t>(OBSKIND_CODE | (c << 8)), false, false, &v, &var) == 0) {
+                code = v;
+                codeVariance = var;
+            }
+        }
+        return amb_init_dd(run, observable, r.reference, r.satellite, phase, code, codeVariance);
+    };
+    for (int g = 0; g < n; ++g) {
+        const ObsRecord& r = records[g];
+        if (!ours(r) || r.reference < 0 || r.satellite < 0 || r.reference >= set->count || r.satellite >= set->count)
+            continue;
+        AmbSatellite& si = set->satellites[r.reference];
+        AmbSatellite& sj = set->satellites[r.satellite];
+        if (ambv_unset(si) && ambv_unset(sj)) {
+            // A reference arc that another double difference can set is set through it first.
+            for (int o = 0; o < n; ++o) {
+                const ObsRecord& other = records[o];
+                if (o == g || !ours(other) || other.reference != r.reference || other.satellite < 0 ||
+                    other.satellite >= set->count || !ambv_set(set->satellites[other.satellite]))
+                    continue;
+                initialise(other, o);
+                if (!ambv_unset(si)) {
+                    AmbArc& a = si.arcs[si.current];
+                    AmbArc& b = sj.arcs[sj.current];
+                    if (!b.group) {
+                        b.group = a.group;
+                        b.group_id = a.group_id;
+                    }
+                    break;
+                }
+            }
+        }
+        initialise(r, g);
+    }
+    return 0;
+}
+
+std::int16_t amb_epoch_update(EstimatorRun* run, int output, int firstSweep)
+{
+    (void)output;
+    (void)firstSweep;
+    ObsManager* m = run ? run->obs_manager : nullptr;
+    if (!m || !m->currentEpoch) return ambv_fail(__LINE__);
+    const GpsTime epoch = obsmngr_header(m->currentEpoch)->time;
+    if (const std::int16_t rc = amb_epoch_update_at(run, &epoch); rc != 0) return rc;
+    if (ambv_epoch_differenced(run->differencing)) return 0;
+    for (std::uint16_t bi = 0; run->baselines && bi < run->baseline_count; ++bi) {
+        RunBaseline& baseline = run->baselines[bi];
+        for (std::uint16_t o = 0; o < baseline.observable_count && o < RUN_MAX_OBSERVABLES; ++o) {
+            RunObservable& observable = baseline.observables[o];
+            if (!observable.ambiguities) continue;
+            if (const std::int16_t rc = amb_init_baseline(run, &baseline, &observable); rc != 0) {
+                trace_error(kAmbValueModule, __LINE__);
+                return rc;
+            }
         }
     }
     return 0;

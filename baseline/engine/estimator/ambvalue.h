@@ -35,6 +35,19 @@ std::int16_t amb_shift_datum(EstimatorRun* run, AmbiguitySet* set, double shift,
 // Brings every set to the epoch: offsets from the store, the current arcs, the epoch status and
 // the fixed counts. 0 or 12.
 std::int16_t amb_epoch_update_at(EstimatorRun* run, const GpsTime* epoch);
+// The epoch update of the passes: every set brought to the observation manager's current epoch
+// (amb_epoch_update_at), then, unless the run differences epochs, the arcs still unset given
+// initial values through the baseline's double differences of the epoch (amb_init_baseline).
+// output and firstSweep are the sweep's switches. 0 or 12.
+std::int16_t amb_epoch_update(EstimatorRun* run, int output, int firstSweep);
+// Initial values of the observable's arcs from the baseline's double differences of the current
+// epoch: the phase double difference against the code one chosen by the record's code flags (or
+// the modelled range difference without code), through amb_init_dd. The single results are
+// ignored. 0, or 12 without an observation manager or station records.
+std::int16_t amb_init_baseline(EstimatorRun* run, RunBaseline* baseline, RunObservable* observable);
+// Whether both satellites of entries i and j have a current arc covering the epoch of the last
+// update (a satellite whose arcs were stripped from the store has none).
+bool amb_pair_at_epoch(const RunObservable* observable, const std::int16_t pair[2]);
 // After a state update: estimates into the arcs, vanished variances fixed, unused arcs dropped,
 // the solution type between float (5) and fixed (8). 0.
 std::int16_t amb_update_from_solution(EstimatorRun* run);

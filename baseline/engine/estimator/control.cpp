@@ -1,5 +1,6 @@
 // The iterative control's switches and the kinematic degrees of freedom.
 #include "baseline/engine/estimator/control.h"
+#include "baseline/engine/estimator/ambvalue.h"
 #include "baseline/engine/crbatch/testmode.h"
 #include "baseline/engine/estimator/ferrixmngr.h"
 #include "baseline/engine/estimator/ferrixutil.h"
@@ -72,8 +73,6 @@ std::int16_t control_kinematic_dof(EstimatorRun* run)
 std::int16_t control_step_epoch(EstimatorRun* run, std::uint8_t referenceSv, int step, const GpsTime& start,
                                 const GpsTime& end, int output, int firstSweep)
 {
-    (void)output;
-    (void)firstSweep;
     ObsManager* m = run ? run->obs_manager : nullptr;
     if (!m || step < CONTROL_FIRST || step > CONTROL_PREVIOUS) return -1;
     std::vector<std::uint32_t> pairs(2u * run->baseline_count);
@@ -99,11 +98,17 @@ std::int16_t control_step_epoch(EstimatorRun* run, std::uint8_t referenceSv, int
     if (step == CONTROL_PREVIOUS && gps_time_compare(&now, &start) < 0) return -1;
     StationEpochStore* s = run->statistics;
     if (!s) return 12;
+    std::int16_t rc;
     if (seek) {
         ++s->sweep_count;
-        return stat_seek(run, now, 0);
+        rc = stat_seek(run, now, 0);
+    } else {
+        rc = stat_epoch_begin(run, step, 0);
     }
-    return stat_epoch_begin(run, step, 0);
+    if (rc != 0) return rc;
+    // The ambiguity sets follow the epoch once its station records are there: an arc without a
+    // code double difference starts from the modelled range difference of the epoch.
+    return amb_epoch_update(run, output, firstSweep);
 }
 
 namespace {
@@ -206,15 +211,19 @@ std::int16_t control_iterate(EstimatorRun* run, const GpsTime& start, const GpsT
                     const std::uint16_t type = static_cast<std::uint16_t>(kind | (comb << 8));
                     if (obsmngr_obs_vector(m, b.base_file ? b.base_file->file_id : 0u,
                                            b.rover_file ? b.rover_file->file_id : 0u, type, ionoRows, false, &count,
-                                           rows.data(), run->lsq_obs_cofactor) != 0)
+                                           rows.data(), run->lsq_obs_cofactor) != 0) {
+                        trace_error(kControlModule, __LINE__);
                         return 12;
+                    }
                     if (count == 0) continue;
                     if (kinematic && (b.baseline_param_flags & PARAM_COORDINATES) && count < 3) {
                         log_printf(LOG_WARNING, "%s %.1f\n", res_string(29007), now.seconds);
                         continue;
                     }
-                    if ((rc = model_build_rows(run, &b, static_cast<std::int16_t>(oi), rows.data(), count, output)) != 0)
+                    if ((rc = model_build_rows(run, &b, static_cast<std::int16_t>(oi), rows.data(), count, output)) != 0) {
+                        trace_error(kControlModule, __LINE__);
                         return rc;
+                    }
                     if (controlPhaseKind(kind)) phaseRows += count;
                     if (output || run->amb_search) continue;
                     // The epoch's design spans every parameter; its rows are the epoch's rows.
@@ -227,7 +236,10 @@ std::int16_t control_iterate(EstimatorRun* run, const GpsTime& start, const GpsT
                     std::int32_t rejected = 0;
                     const std::int16_t solved = lsq_solve(lsq, oi, 0, &flags, &rejected);
                     lsq->edit_option = stateEditing;
-                    if (solved != 0) return 12;
+                    if (solved != 0) {
+                        trace_error(kControlModule, __LINE__);
+                        return 12;
+                    }
                     if (run->lsq_mode == 3 && (rc = stat_epoch_models(run, 0, 1, 0)) != 0) return rc;
                     if (sweepMode == CONTROL_SWEEP_ALL && (rc = run_epoch_statistics(run, &o, flags)) != 0) return rc;
                 }
@@ -242,7 +254,10 @@ std::int16_t control_iterate(EstimatorRun* run, const GpsTime& start, const GpsT
             rc = control_step_epoch(run, reference, backward ? CONTROL_PREVIOUS : CONTROL_NEXT, start, end, output,
                                     it == 0);
             if (rc == -1) break;
-            if (rc != 0) return rc;
+            if (rc != 0) {
+                trace_error(kControlModule, __LINE__);
+                return rc;
+            }
             if (sweepMode != CONTROL_SWEEP_ALL) break;
         }
         if ((run->processing_mode == RUN_MODE_OTF || initialisation) && phaseRows == 0) {

@@ -692,6 +692,7 @@ std::int16_t ferrixstat_optimal_pass(EstimatorRun* run, std::uint32_t solutionNu
 
 void ferrixstat_install_pass_seams()
 {
+    ferrixstat_install_sequence_seams();
     auto& seams = estimator_seams();
     seams.code_pass = [](EstimatorRun* run, std::uint32_t solutionNumber, const PassRequest& r) -> std::int16_t {
         return ferrixstat_code_pass(run, solutionNumber, r.progress_from, r.progress_to,

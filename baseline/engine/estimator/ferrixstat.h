@@ -149,6 +149,29 @@ std::int16_t ferrixstat_code_pass(EstimatorRun* run, std::uint32_t solutionNumbe
 std::int16_t ferrixstat_optimal_pass(EstimatorRun* run, std::uint32_t solutionNumber, int progressStart,
                                      int progressEnd, std::int16_t lsqMode, std::int16_t editing, int wantTropo);
 
-// Fills the estimator entries for the code pass and the optimal pass with the passes above; done
-// when the engine is loaded, again by tests after estimator_seams_reset.
+// Ambiguity fixing after a float pass: the static fixing windows (none: both frequencies count as
+// fixed), each searched jointly on the run's two combinations against max(r, 10), else on the
+// first and then the second alone against the ratio threshold r, in up to two rounds; fixed_l1
+// and fixed_l2 tell whether every window fixed, and the arcs go to the phase store. 0, a search's
+// status (the time limit ends the fixing with 0), or -1 in kinematic modes (no windows there).
+std::int16_t ferrixstat_fix_ambiguities(EstimatorRun* run, int progressStart, int progressSpan);
+
+// The pass sequences of a static baseline on the run's first baseline: code, triple difference,
+// cycle slips, for a fixed solution the float pass and the fixing, and the optimal pass; each
+// stops at the first pass that does not return 0. The ionosphere sequence prefers the iono-free
+// code, takes the iono-free phase for the triple differences and estimates the ionosphere in the
+// float pass; the single-frequency one works on one frequency (1 L1, 2 L2) throughout.
+std::int16_t ferrixstat_dual_frequency_iono(EstimatorRun* run, std::uint32_t solutionNumber);
+std::int16_t ferrixstat_dual_frequency(EstimatorRun* run, std::uint32_t solutionNumber);
+std::int16_t ferrixstat_single_frequency(EstimatorRun* run, std::uint32_t solutionNumber, std::uint8_t frequency);
+// The antenna calibration after a baseline's sequence: an optimal pass with the stations held
+// (processing mode 2) estimating the calibration, its records written; with dual, the same on L2
+// after an optimal pass that frees the positions; then the correction tables. 0 or the first
+// failing step's status.
+std::int16_t ferrixstat_antenna_calibration(EstimatorRun* run, std::uint32_t solutionNumber, int dual);
+
+// Fills the estimator entries for the code pass and the optimal pass with the passes above, and
+// the static pass sequences; done when the engine is loaded, again by tests after
+// estimator_seams_reset.
 void ferrixstat_install_pass_seams();
+void ferrixstat_install_sequence_seams();

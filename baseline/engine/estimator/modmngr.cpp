@@ -4,6 +4,8 @@
 #include "baseline/engine/crbatch/testmode.h"
 #include "baseline/engine/crssf/ssfrec.h"
 #include "baseline/engine/crssf/ssftrans.h"
+#include "baseline/engine/estimator/ambmngr.h"
+#include "baseline/engine/estimator/ambvalue.h"
 #include "baseline/engine/estimator/control.h"
 #include "baseline/engine/estimator/estimatorseams.h"
 #include "baseline/engine/estimator/ferrixutil.h"
@@ -305,6 +307,44 @@ void modelAddCofactor(EstimatorRun* run, int r, double value)
     if (q && r < q->rows && r < q->columns) q->row[r][r] += value;
 }
 
+// The ambiguity columns of a row for the pair's two current arcs (and their group records): sign
+// at the first arc's parameter and -sign at the second's, each used arc and parameter-carrying
+// group counted. Without resolution only the counts change.
+void modelAmbiguityColumns(EstimatorRun* run, EngineMatrix* a, int r, AmbArc* const arcs[2], bool resolve, double sign)
+{
+    (void)run;
+    for (int side = 0; side < 2; ++side) {
+        AmbArc* arc = arcs[side];
+        if (!arc) continue;
+        const double s = side == 0 ? sign : -sign;
+        ++arc->use_count;
+        if (resolve && arc->param_index) modelAdd(a, r, arc->param_index - 1, s);
+        if (AmbArc* g = arc->group; g && g->param_index) {
+            ++g->use_count;
+            if (resolve) modelAdd(a, r, g->param_index - 1, s);
+        }
+    }
+}
+
+// Whether a row's satellite pair can carry its ambiguity: both satellites have an arc at the
+// epoch. A pair without one is left out of the epoch as a group the station records left out.
+bool modelPairUsable(const EstimatorRun* run, const RunBaseline* baseline, const RunObservable& obs,
+                     const std::int16_t pair[2])
+{
+    // Epoch differences take the satellites' offsets only.
+    if (stat_epoch_differenced(run->differencing)) return true;
+    const std::uint8_t kind = obs.observable[0];
+    if (kind != 3 && kind != OBSKIND_PHASE && kind != OBSKIND_PHASE_MINUS_CODE) return true;
+    const std::int16_t* sources = baseline->combination_obs_index;
+    if (obs.observable[1] == COMB_IONO_RESIDUAL && sources[0] >= 0 && sources[1] >= 0) {
+        const RunObservable& first = baseline->observables[sources[0]];
+        const RunObservable& second = baseline->observables[sources[1]];
+        if (!first.ambiguities || !second.ambiguities) return true;
+        return amb_pair_at_epoch(&first, pair) && amb_pair_at_epoch(&second, pair);
+    }
+    return !obs.ambiguities || amb_pair_at_epoch(&obs, pair);
+}
+
 } // namespace
 
 std::int16_t model_build_rows(EstimatorRun* run, RunBaseline* baseline, std::int16_t obsIndex,
@@ -318,15 +358,42 @@ std::int16_t model_build_rows(EstimatorRun* run, RunBaseline* baseline, std::int
     RunObservable& obs = baseline->observables[obsIndex];
     const std::uint8_t kind = obs.observable[0], comb = obs.observable[1];
     const std::uint32_t flags = obs.obs_param_flags;
-    EngineMatrix* a = run->lsq_design;
-    EngineMatrix* l = run->lsq_residuals;
-    mfill(a, 0, 0, 1, 0.0);
-    mfill(l, 0, 0, 1, 0.0);
     const ObsManager* mgr = run->obs_manager;
     if (rowCount && (!mgr || !mgr->currentEpoch)) {
         trace_error(kModelModule, __LINE__);
         return 12;
     }
+    // New ambiguity parameters widen the state and may move the design matrix: every pair's arcs
+    // become parameters before the first row is written.
+    if ((flags & PARAM_AMBIGUITIES) && (kind == 3 || kind == OBSKIND_PHASE || kind == OBSKIND_PHASE_MINUS_CODE)) {
+        const std::int16_t* sources = baseline->combination_obs_index;
+        for (std::uint16_t r = 0; r < rowCount; ++r) {
+            if (rows[r].current < 0 || rows[r].current >= obsmngr_header(mgr->currentEpoch)->count) continue;
+            const ObsRecord& rec = obsmngr_records(mgr->currentEpoch)[rows[r].current];
+            const std::int16_t svPair[2] = {rec.reference, rec.satellite};
+            if (!modelPairUsable(run, baseline, obs, svPair)) continue;
+            double value = 0.0;
+            std::int16_t st = 0;
+            if (comb == COMB_IONO_RESIDUAL && sources[0] >= 0 && sources[1] >= 0) {
+                RunObservable* first = &baseline->observables[sources[0]];
+                RunObservable* second = &baseline->observables[sources[1]];
+                if (first->ambiguities && second->ambiguities) {
+                    st = amb_dd_value(run, first, svPair, nullptr, &value);
+                    if (st == 0) st = amb_dd_value(run, second, svPair, nullptr, &value);
+                }
+            } else if (obs.ambiguities) {
+                st = amb_dd_value(run, &obs, svPair, nullptr, &value);
+            }
+            if (st != 0) {
+                trace_error(kModelModule, __LINE__);
+                return st;
+            }
+        }
+    }
+    EngineMatrix* a = run->lsq_design;
+    EngineMatrix* l = run->lsq_residuals;
+    mfill(a, 0, 0, 1, 0.0);
+    mfill(l, 0, 0, 1, 0.0);
     const bool ionoResidual = comb == COMB_IONO_RESIDUAL;
     const bool ionoEstimated = (baseline->baseline_param_flags & PARAM_IONOSPHERE) && (flags & PARAM_IONOSPHERE);
     const std::uint16_t antcal = run->antcal_coef_count;
@@ -350,6 +417,10 @@ std::int16_t model_build_rows(EstimatorRun* run, RunBaseline* baseline, std::int
         m.antcal_partials = antcal ? antcalPartials.data() : nullptr;
         const std::int16_t status = stat_group_values(run, flags, row.current, &m);
         if (status == -1) continue;  // the group is left out of the epoch
+        {
+            const std::int16_t pair[2] = {rec.reference, rec.satellite};
+            if (!modelPairUsable(run, baseline, obs, pair)) continue;
+        }
         if (status != 0) {
             trace_error(kModelModule, __LINE__);
             return status;
@@ -398,9 +469,23 @@ std::int16_t model_build_rows(EstimatorRun* run, RunBaseline* baseline, std::int
         if (kind == 3 || kind == OBSKIND_PHASE || kind == OBSKIND_PHASE_MINUS_CODE) {
             double ambiguity = 0.0;
             const std::int16_t* sources = baseline->combination_obs_index;
+            const bool resolve = (flags & PARAM_AMBIGUITIES) != 0;
             if (ionoResidual && sources[0] >= 0 && sources[1] >= 0) {
                 double a1 = 0.0, a2 = 0.0;
-                if (seams.amb_dd_value) {
+                RunObservable* first = &baseline->observables[sources[0]];
+                RunObservable* second = &baseline->observables[sources[1]];
+                if (first->ambiguities && second->ambiguities) {
+                    AmbArc* arcs1[2] = {};
+                    AmbArc* arcs2[2] = {};
+                    std::int16_t st = amb_dd_value(run, first, svPair, arcs1, &a1);
+                    if (st == 0) st = amb_dd_value(run, second, svPair, arcs2, &a2);
+                    if (st != 0) {
+                        trace_error(kModelModule, __LINE__);
+                        return st;
+                    }
+                    modelAmbiguityColumns(run, a, r, arcs1, resolve, -1.0);
+                    modelAmbiguityColumns(run, a, r, arcs2, resolve, 1.0);
+                } else if (seams.amb_dd_value) {
                     std::int16_t st = seams.amb_dd_value(run, baseline, sources[0], svPair, &a1);
                     if (st == 0) st = seams.amb_dd_value(run, baseline, sources[1], svPair, &a2);
                     if (st != 0) {
@@ -409,17 +494,24 @@ std::int16_t model_build_rows(EstimatorRun* run, RunBaseline* baseline, std::int
                     }
                 }
                 ambiguity = a1 - a2;
-                if (flags & PARAM_AMBIGUITIES) {
+                if (resolve) {
                     const double k = modelL1CodeCoefficient();
                     modelAddCofactor(run, r, (m.iono_diff / k) * (m.iono_diff / k));
                 }
+            } else if (obs.ambiguities) {
+                AmbArc* arcs[2] = {};
+                if (const std::int16_t st = amb_dd_value(run, &obs, svPair, arcs, &ambiguity); st != 0) {
+                    trace_error(kModelModule, __LINE__);
+                    return st;
+                }
+                modelAmbiguityColumns(run, a, r, arcs, resolve, -1.0);
             } else if (seams.amb_dd_value) {
                 if (const std::int16_t st = seams.amb_dd_value(run, baseline, obsIndex, svPair, &ambiguity); st != 0) {
                     trace_error(kModelModule, __LINE__);
                     return st;
                 }
             }
-            if (flags & PARAM_AMBIGUITIES)
+            if (resolve)
                 computed += ambiguity;
             else
                 observed -= ambiguity;

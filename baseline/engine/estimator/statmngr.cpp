@@ -950,6 +950,20 @@ void statSubtract(GroupModel& out, const GroupModel& g, double sign)
     out.antenna_diff -= sign * g.antenna_diff;
 }
 
+// The partials of an epoch difference: those of the previous groups taken off like the values.
+void statSubtractPartials(GroupModel& out, const GroupModel& g, double sign, std::uint32_t flags)
+{
+    if (flags & PARAM_COORDINATES)
+        for (int c = 0; c < 3; ++c) {
+            out.base_partials[c] -= sign * g.base_partials[c];
+            out.rover_partials[c] -= sign * g.rover_partials[c];
+        }
+    if (flags & PARAM_ZENITH_DELAYS) {
+        out.base_tropo_partial -= sign * g.base_tropo_partial;
+        out.rover_tropo_partial -= sign * g.rover_tropo_partial;
+    }
+}
+
 } // namespace
 
 bool stat_epoch_differenced(std::uint16_t differencing)
@@ -1095,6 +1109,7 @@ std::int16_t stat_group_values(EstimatorRun* run, std::uint32_t flags, int g, Gr
     const int same = find(ref, sat, 0);
     if (same >= 0) {
         statSubtract(*out, s->prev_groups[same], 1.0);
+        statSubtractPartials(*out, s->prev_groups[same], 1.0, flags);
     } else {
         // (ref, sat) now = (old, sat) - (old, ref) before.
         int formed = -1, removed = -1;
@@ -1109,15 +1124,30 @@ std::int16_t stat_group_values(EstimatorRun* run, std::uint32_t flags, int g, Gr
                 removed = other;
             }
         }
-        if (formed < 0) {
-            trace_error(kModule, __LINE__);
-            return 12;
+        if (formed >= 0) {
+            statSubtract(*out, s->prev_groups[formed], 1.0);
+            statSubtract(*out, s->prev_groups[removed], -1.0);
+            statSubtractPartials(*out, s->prev_groups[formed], 1.0, flags);
+            statSubtractPartials(*out, s->prev_groups[removed], -1.0, flags);
+        } else {
+            // The satellite was the old reference: (ref, old) now = -(old, ref) before.
+            int reversed = -1;
+            for (int j = 0; j < prevCount && reversed < 0; ++j) {
+                const ObsRecord& p = prev[j];
+                if (p.receiver1 != r.receiver1 || p.receiver2 != r.receiver2 || !s->prev_group_ok[j]) continue;
+                if (statSatelliteNumber(run, p.reference) == sat && statSatelliteNumber(run, p.satellite) == ref)
+                    reversed = j;
+            }
+            if (reversed < 0) {
+                trace_error(kModule, __LINE__);
+                return 12;
+            }
+            statSubtract(*out, s->prev_groups[reversed], -1.0);
+            statSubtractPartials(*out, s->prev_groups[reversed], -1.0, flags);
         }
-        statSubtract(*out, s->prev_groups[formed], 1.0);
-        statSubtract(*out, s->prev_groups[removed], -1.0);
     }
-    for (int c = 0; c < 3; ++c) out->base_partials[c] = out->rover_partials[c] = 0.0;
-    out->base_tropo_partial = out->rover_tropo_partial = 0.0;
+    // A triple difference's partials are the change of the double differences' partials (zero
+    // partials would leave the positions of a triple-difference pass without observations).
     for (std::uint16_t j = 0; antcal && j < s->antcal_count; ++j) antcal[j] = 0.0;
     return 0;
 }

@@ -190,9 +190,11 @@ std::int16_t stat_epoch_models(EstimatorRun* run, int newEpoch, int update, int 
 // position partials with PARAM_COORDINATES, the zenith delay partials with PARAM_ZENITH_DELAYS,
 // the calibration partials (into out->antcal_partials when it is given) with
 // PARAM_ANTENNA_CALIBRATION; the others zero. At the epoch-differenced levels the previous
-// epoch's group of the same receivers and satellites is subtracted, or after a change of
-// reference satellite the two previous groups that form it (partials zero then). 0; -1 for a
-// group left out of the epoch; 12 (traced) for an unknown group or one without a previous match.
+// epoch's group of the same receivers and satellites is subtracted, values and position and
+// zenith delay partials alike, or after a change of reference satellite the previous groups that
+// form it (the two of the old reference, or the reversed pair when the satellite was the old
+// reference); calibration partials are zero there. 0; -1 for a group left out of the epoch; 12
+// (traced) for an unknown group or one without a previous match.
 std::int16_t stat_group_values(EstimatorRun* run, std::uint32_t flags, int g, GroupModel* out);
 // 1 for the epoch-differenced levels.
 bool stat_epoch_differenced(std::uint16_t differencing);

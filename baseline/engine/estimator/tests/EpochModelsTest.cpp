@@ -11,6 +11,7 @@
 #include "baseline/engine/estimator/lsq.h"
 #include "baseline/engine/estimator/matrix.h"
 #include "baseline/engine/estimator/modmngr.h"
+#include "baseline/engine/estimator/ambmngr.h"
 #include "baseline/engine/estimator/statmngr.h"
 #include "baseline/engine/estimator/tropo.h"
 #include "baseline/engine/mcdb/mcobsepoch.h"
@@ -334,6 +335,7 @@ TEST_F(EpochModels, SweepsAppendThenReadTheRecordsAndCheckTheirTimes)
 TEST_F(EpochModels, EpochDifferencedGroupsSubtractThePreviousEpochOrItsReferenceCombination)
 {
     run->differencing = 8;
+    run->files[1].position_param = 1;
     ASSERT_NE(stat_create(run, 4), nullptr);
     // Epoch 0 against satellite 3; epoch 1 keeps the pairing 3-7 and adds 7-12, which is
     // (3-12) - (3-7) of the epoch before, and 7-3, for which the epoch before has no group.
@@ -354,14 +356,25 @@ TEST_F(EpochModels, EpochDifferencedGroupsSubtractThePreviousEpochOrItsReference
     ASSERT_EQ(rc, 0);
     EXPECT_NEAR(same.range_diff,
                 doubleDifference(b, v, sat[0], sat[1]) - doubleDifference(b, v, before[0], before[1]), 1e-6);
-    EXPECT_EQ(same.rover_partials[0], 0.0);
+    // The partials of a triple difference are the change of the double difference's partials.
+    auto partial = [&](const std::array<Xyz, 4>& at, int first, int second, int k) {
+        return (v[k] - at[second][k]) / dist(at[second], v) - (v[k] - at[first][k]) / dist(at[first], v);
+    };
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(same.rover_partials[k], partial(sat, 0, 1, k) - partial(before, 0, 1, k), 1e-12);
+        EXPECT_NE(same.rover_partials[k], 0.0);
+    }
     const GroupModel changed = values(1, 0, &rc);
     ASSERT_EQ(rc, 0);
     const double previous = doubleDifference(b, v, before[0], before[2]) - doubleDifference(b, v, before[0], before[1]);
     EXPECT_NEAR(changed.range_diff, doubleDifference(b, v, sat[1], sat[2]) - previous, 1e-6);
-    // The old reference as the new satellite has no previous group of its own.
-    values(2, 0, &rc);
-    EXPECT_EQ(rc, 12);
+    // The old reference as the new satellite: the reversed pair of the epoch before.
+    const GroupModel reversed = values(2, PARAM_COORDINATES, &rc);
+    ASSERT_EQ(rc, 0);
+    EXPECT_NEAR(reversed.range_diff, doubleDifference(b, v, sat[1], sat[0]) + doubleDifference(b, v, before[0], before[1]),
+                1e-6);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(reversed.rover_partials[k], partial(sat, 1, 0, k) + partial(before, 0, 1, k), 1e-12);
 }
 
 TEST_F(EpochModels, KinematicNewEpochTakesTheCodeSolutionUnlessStationsAreHeld)
@@ -404,6 +417,95 @@ TEST_F(EpochModels, KinematicNewEpochTakesTheCodeSolutionUnlessStationsAreHeld)
         std::int16_t rc;
         EXPECT_NEAR(values(0, 0, &rc).range_diff, doubleDifference(station[0], want, sat[0], sat[1]), 1e-6);
         stat_free(run);
+    }
+}
+
+// The ambiguity terms of phase rows from the observable's own set: -1 at the first satellite's
+// arc, +1 at the second's and at its group record, each used arc counted; a fixed arc without a
+// parameter adds its value only; without resolution the value moves into the observation; a pair
+// whose satellite has no arc at the epoch is left out.
+TEST_F(EpochModels, AmbiguityRowsTakeTheArcColumnsAndCountTheirUse)
+{
+    estimateRover();
+    mmalloc(2, 8, 1, &run->lsq_design);
+    mmalloc(2, 1, 1, &run->lsq_residuals);
+    // The rover's coordinates, then three ambiguity parameters.
+    mfree(&run->lsq_params);
+    mmalloc(8, 1, 1, &run->lsq_params);
+    for (int i = 0; i < 8; ++i) run->lsq_params->row[i][0] = i < 3 ? station[1][i] : 0.0;
+    run->lsq_params->row[4][0] = 1.0;   // first satellite's arc
+    run->lsq_params->row[5][0] = 2.0;   // second satellite's arc
+    run->lsq_params->row[6][0] = 0.25;  // its group record
+    ASSERT_NE(stat_create(run, 4), nullptr);
+    Epoch e(3600.0, {{0, 1}, {0, 2}});
+    show(e);
+    ASSERT_EQ(stat_epoch_models(run, 1, 0, 0), 0);
+
+    std::vector<AmbArc> arcs(4);
+    for (AmbArc& a : arcs) a = AmbArc{};
+    arcs[0].state = arcs[1].state = arcs[2].state = AMB_DATUM;
+    // The stored values are the state's, so that moving a term into the observation changes
+    // nothing of the misclosure.
+    arcs[0].value = 1.0;
+    arcs[1].value = 2.0;
+    arcs[3].value = 0.25;
+    arcs[0].param_index = 5;
+    arcs[1].param_index = 6;
+    arcs[1].group = &arcs[3];
+    arcs[3].param_index = 7;
+    arcs[2].fixed = 1;
+    arcs[2].value = 3.0;
+    std::vector<AmbSatellite> satellites(run->sv_count);
+    for (std::uint16_t i = 0; i < run->sv_count; ++i) satellites[i] = AmbSatellite{run->sv_list[i], 0, 0, nullptr, 0.0, 0.0, 0};
+    for (int i = 0; i < 3; ++i) {
+        satellites[i].arc_count = 1;
+        satellites[i].arcs = &arcs[i];
+        satellites[i].at_epoch = 1;
+    }
+    AmbiguitySet set{nullptr, run->sv_count, satellites.data()};
+    RunBaseline baseline{};
+    baseline.observable_count = 1;
+    baseline.combination_obs_index[0] = baseline.combination_obs_index[1] = -1;
+    RunObservable& o = baseline.observables[0];
+    o.observable[0] = OBSKIND_PHASE;
+    o.observable[1] = COMB_L1;
+    o.cycle_length = combination_cycle_length(COMB_L1);
+    o.ambiguities = &set;
+    const ObsVectorEntry rows[2] = {{-1, 0, {}, 10.0, 0.01}, {-1, 1, {}, 20.0, 0.01}};
+    std::int16_t rc;
+    const GroupModel m[2] = {values(0, PARAM_COORDINATES, &rc), values(1, PARAM_COORDINATES, &rc)};
+    const double ambiguity[2] = {2.0 - 1.0 + 0.25, 3.0 - 1.0};
+
+    struct Case {
+        std::uint32_t flags;
+        bool atEpoch;
+    };
+    for (const Case c : {Case{PARAM_COORDINATES | PARAM_AMBIGUITIES, true}, Case{PARAM_COORDINATES, true},
+                         Case{PARAM_COORDINATES | PARAM_AMBIGUITIES, false}}) {
+        SCOPED_TRACE(testing::Message() << c.flags << " " << c.atEpoch);
+        for (AmbArc& a : arcs) a.use_count = 0;
+        satellites[2].at_epoch = c.atEpoch ? 1 : 0;
+        o.obs_param_flags = c.flags;
+        ASSERT_EQ(model_build_rows(run, &baseline, 0, rows, 2, 0), 0);
+        const bool resolve = c.flags & PARAM_AMBIGUITIES;
+        for (int r = 0; r < 2; ++r) {
+            SCOPED_TRACE(r);
+            if (r == 1 && !c.atEpoch) {
+                EXPECT_EQ(run->lsq_residuals->row[r][0], 0.0);
+                for (int k = 0; k < 8; ++k) EXPECT_EQ(run->lsq_design->row[r][k], 0.0);
+                continue;
+            }
+            // The misclosure is the same whether the ambiguity is estimated or moved.
+            EXPECT_NEAR(run->lsq_residuals->row[r][0],
+                        rows[r].value - m[r].range_diff - m[r].tropo_diff - m[r].antenna_diff - ambiguity[r], 1e-9);
+            EXPECT_EQ(run->lsq_design->row[r][4], resolve ? -1.0 : 0.0);
+            EXPECT_EQ(run->lsq_design->row[r][5], resolve && r == 0 ? 1.0 : 0.0);
+            EXPECT_EQ(run->lsq_design->row[r][6], resolve && r == 0 ? 1.0 : 0.0);
+        }
+        EXPECT_EQ(arcs[0].use_count, c.atEpoch ? 2 : 1);
+        EXPECT_EQ(arcs[1].use_count, 1);
+        EXPECT_EQ(arcs[3].use_count, 1);
+        EXPECT_EQ(arcs[2].use_count, c.atEpoch ? 1 : 0);
     }
 }
 

@@ -284,3 +284,26 @@ TEST_F(Selection, RatioThresholdsAndTheJointOne)
 }
 
 } // namespace pass_selection_test
+
+namespace pass_selection_test {
+
+// Ambiguity fixing without fixing windows (no unfixed ambiguity parameter) leaves both
+// frequencies fixed; kinematic runs have no windows built and give up.
+TEST(PassSelection, FixingWithoutWindowsCountsBothFrequenciesFixed)
+{
+    EstimatorRun run{};
+    run.processing_mode = RUN_MODE_STATIC;
+    run.amb_combination[0] = COMB_WIDE_LANE;
+    run.amb_combination[1] = COMB_NARROW_LANE;
+    EXPECT_EQ(ferrixstat_fix_ambiguities(&run, 65, 25), 0);
+    EXPECT_EQ(run.pass_kind, 5);
+    EXPECT_EQ(run.fixed_l1, 1);
+    EXPECT_EQ(run.fixed_l2, 1);
+
+    EstimatorRun kinematic{};
+    kinematic.processing_mode = RUN_MODE_KINEMATIC;
+    EXPECT_EQ(ferrixstat_fix_ambiguities(&kinematic, 50, 50), -1);
+    EXPECT_EQ(kinematic.fixed_l1, 0);
+}
+
+}  // namespace pass_selection_test

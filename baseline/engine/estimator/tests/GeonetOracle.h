@@ -1,0 +1,61 @@
+#pragma once
+// rnx2rtkp, run at test time on the GEONET pair, as the oracle of the estimator's solutions.
+#include "testing/FerrixGeonetPair.h"
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+namespace geonet_oracle {
+
+// The options of every rnx2rtkp run: L1+L2, mask 15 degrees, broadcast ionosphere, Saastamoinen,
+// fix-and-hold, the base at its header position, times as week and seconds.
+const char* const kRtklibOptions = "pos1-frequency=l1+l2\npos1-elmask=15\npos1-ionoopt=brdc\npos1-tropopt=saas\n"
+                                   "pos2-armode=fix-and-hold\nant2-postype=rinexhead\nout-timeform=tow\n";
+
+// The mean ECEF position of rnx2rtkp's solutions (mode -p) and its last solution; false when the
+// program is missing or gave none.
+inline bool Rtklib(int mode, const std::string& files, const std::string& folder, double mean[3], double last[3] = nullptr)
+{
+    const std::string conf = folder + "/rtk.conf", out = folder + "/rtk.pos";
+    if (FILE* f = std::fopen(conf.c_str(), "w")) {
+        std::fputs(kRtklibOptions, f);
+        std::fclose(f);
+    }
+    std::remove(out.c_str());
+    int status = 0;
+    suite_testing::RunCommand("rnx2rtkp -k " + conf + " -p " + std::to_string(mode) + " -e -o " + out + " " + files +
+                                  " 2>/dev/null",
+                              &status);
+    if (status != 0) return false;
+    std::istringstream in(suite_testing::readFile(out));
+    std::string line;
+    long n = 0;
+    double sum[3] = {};
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '%') continue;
+        std::istringstream l(line);
+        int week = 0;
+        double sow = 0, x = 0, y = 0, z = 0;
+        if (!(l >> week >> sow >> x >> y >> z)) continue;
+        sum[0] += x, sum[1] += y, sum[2] += z, ++n;
+        if (last) last[0] = x, last[1] = y, last[2] = z;
+    }
+    if (n == 0) return false;
+    for (int k = 0; k < 3; ++k) mean[k] = sum[k] / static_cast<double>(n);
+    return true;
+}
+
+// North, east and up of a difference at a position.
+inline void Local(const double at[3], const double d[3], double neu[3])
+{
+    const double lon = std::atan2(at[1], at[0]);
+    const double lat = std::atan2(at[2], std::hypot(at[0], at[1]));  // geocentric: enough for metres
+    const double sl = std::sin(lat), cl = std::cos(lat), so = std::sin(lon), co = std::cos(lon);
+    neu[0] = -sl * co * d[0] - sl * so * d[1] + cl * d[2];
+    neu[1] = -so * d[0] + co * d[1];
+    neu[2] = cl * co * d[0] + cl * so * d[1] + sl * d[2];
+}
+
+}  // namespace geonet_oracle

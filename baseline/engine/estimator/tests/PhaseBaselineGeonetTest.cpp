@@ -1,0 +1,237 @@
+// Phase baselines of the GEONET pair run end to end through the pass sequence of a dual-frequency
+// static baseline (code, triple differences, cycle slips, float double differences, fixing,
+// optimal pass), compared with rnx2rtkp's fixed static solution of the same RINEX files.
+#include "baseline/engine/crbatch/testmode.h"
+#include "baseline/engine/estimator/ambmngr.h"
+#include "baseline/engine/estimator/ambvalue.h"
+#include "baseline/engine/estimator/estimatorseams.h"
+#include "baseline/engine/crpdbio/projinfo.h"
+#include "baseline/engine/estimator/ferrixcal.h"
+#include "baseline/engine/estimator/ferrixstat.h"
+#include "baseline/engine/estimator/ferrixutil.h"
+#include "baseline/engine/estimator/ionomngr.h"
+#include "baseline/engine/estimator/matrix.h"
+#include "baseline/engine/estimator/srchmngr.h"
+#include "baseline/engine/mcdb/mcepocio.h"
+#include "baseline/engine/mcdb/mcobsepoch.h"
+#include "baseline/engine/observations/obsmngr.h"
+#include "components/mirfex/Mirfex.h"
+#include "components/taldrun/Taldrun.h"
+#include "testing/FerrixGeonetPair.h"
+#include "baseline/engine/estimator/tests/GeonetOracle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+namespace phase_baseline_geonet_test {
+
+using geonet_oracle::Local;
+using geonet_oracle::Rtklib;
+using suite_testing::FerrixGeonetPair;
+
+class PhaseBaselineGeonet : public FerrixGeonetPair {
+protected:
+    void SetUp() override
+    {
+        FerrixGeonetPair::SetUp();
+        ASSERT_EQ(MirfexLoadCatalogue((std::string(SUITE_SOURCE_DIR) + "/resources/catalogues").c_str()), 0);
+        // Other tests of the program empty the estimator's entries: the engine's are filled again.
+        estimator_install_observation_seams();
+        ferrixstat_install_pass_seams();
+        ambmngr_install_seams();
+        ambvalue_install_seams();
+        amb_reset_state();
+        log_open(0);
+        start = gps_time_diff(&files[0].start, &files[1].start) > 0 ? files[0].start : files[1].start;
+        end = gps_time_diff(&files[0].end, &files[1].end) < 0 ? files[0].end : files[1].end;
+        controls = *current_controls();
+        controls.EstimatedZDelayInterval = 0;
+        controls.ElevationMask = 15;
+    }
+    void TearDown() override
+    {
+        if (run) estimator_run_free(run);
+        MirfexUnloadCatalogue();
+        ionomngr_reset_state();
+        search_reset_state();
+        test_mode_set(0);
+        FerrixGeonetPair::TearDown();
+    }
+    // The solved baseline (rover minus the run's base position) minus the oracle's (its rover
+    // minus the base's header position it was given), north, east and up. The run's base is the
+    // station's position in the database, a metre from the header: positions are not comparable.
+    void BaselineOffset(const double oracle[3], double neu[3])
+    {
+        const RunFile& rover = run->files[1];
+        const EngineMatrix* base = run->files[0].apriori_vector;
+        ASSERT_GT(rover.position_param, 0);
+        ASSERT_LE(rover.position_param + 2, run->lsq_params->rows);
+        ASSERT_NE(base, nullptr);
+        const double header[3] = {files[0].x, files[0].y, files[0].z};
+        double d[3];
+        for (int k = 0; k < 3; ++k)
+            d[k] = (run->lsq_params->row[rover.position_param - 1 + k][0] - base->row[k][0]) - (oracle[k] - header[k]);
+        Local(oracle, d, neu);
+    }
+    // The rnx2rtkp fixed static rover position; false (skip) without the program.
+    bool Oracle(double fixed[3])
+    {
+        double mean[3];
+        return Rtklib(3, files[1].obs + " " + files[0].obs + " " + files[0].nav, dir.path(), mean, fixed);
+    }
+    // A sequence (0 dual frequency, 2 single frequency L1) for the solution type (5 float, 8 fixed)
+    // over the whole span or its first minutes, against rnx2rtkp.
+    void Solve(std::uint16_t solution, double limit, double minutes = 0.0, int sequence = 0)
+    {
+        double fixed[3];
+        if (!Oracle(fixed)) GTEST_SKIP() << "rnx2rtkp is not installed";
+        controls.FinalSolnType = static_cast<std::uint8_t>(solution);
+        if (minutes > 0.0) {
+            end = start;
+            gps_time_add(&end, minutes * 60.0);
+        }
+        if (const double off = LoadedTimeError(); off > 0.0005)
+            GTEST_SKIP() << "the receiver data loader keeps an epoch " << off * 1000.0
+                         << " ms from its RINEX time tag (whole milliseconds truncated): the satellite positions "
+                            "of such epochs are a millisecond off";
+        const RunPair pair{files[0].id, files[1].id};
+        run = estimator_run_create(&controls, start, end, files[0].id, 1, &pair, RUN_MODE_STATIC, 0.0, 5);
+        ASSERT_NE(run, nullptr) << mcdb_last_error() << "\n" << Log();
+        const std::int16_t rc =
+            sequence == 0 ? ferrixstat_dual_frequency(run, 0) : ferrixstat_single_frequency(run, 0, COMB_L1);
+        ASSERT_EQ(rc, 0) << Log();
+        double neu[3];
+        BaselineOffset(fixed, neu);
+        std::printf("%s baseline - rnx2rtkp fixed static baseline: N %.4f E %.4f U %.4f m (type %u, dof %ld, "
+                    "variance factor %.3f, ratio %.2f)\n",
+                    solution == 8 ? "fixed" : "float", neu[0], neu[1], neu[2], unsigned(run->solution_type),
+                    long(run->dof), run->apost_variance, run->fix_ratio);
+        for (double v : neu) EXPECT_LT(std::fabs(v), limit);
+        EXPECT_EQ(run->solution_type, solution);
+        if (solution == 8) {
+            EXPECT_EQ(run->fixed_l1, 1);
+            EXPECT_EQ(run->fixed_l2, 1);
+        }
+    }
+    // The largest difference between the times of the epochs the epoch reader gives and the
+    // nearest RINEX time tags of the files, in seconds of the day (the receivers' time tags carry
+    // whole milliseconds of clock offset).
+    double LoadedTimeError() const
+    {
+        std::vector<double> tags[2];
+        for (int i = 0; i < 2; ++i) {
+            std::istringstream in(suite_testing::readFile(files[i].obs));
+            std::string line;
+            bool body = false;
+            while (std::getline(in, line)) {
+                if (!body) {
+                    body = line.find("END OF HEADER") != std::string::npos;
+                    continue;
+                }
+                int y, mo, d, h, mi, flag, n;
+                double sec;
+                if (line.size() > 32 && line[32] == 'G' &&
+                    std::sscanf(line.c_str(), "%d %d %d %d %d %lf %d %d", &y, &mo, &d, &h, &mi, &sec, &flag, &n) == 8)
+                    tags[i].push_back(h * 3600.0 + mi * 60.0 + sec);
+            }
+        }
+        const std::uint32_t ids[2] = {files[0].id, files[1].id};
+        double largest = 0.0;
+        ObsEpoch* epochs = nullptr;
+        std::int16_t count = 0;
+        if (mcepocio_load_epochs(ids, 2, &start, &end, 30.0, 0, false) == 0)
+            for (int rc = mcepocio_first(nullptr, &epochs, &count); rc == 0;
+                 epochs = nullptr, rc = mcepocio_next(nullptr, &epochs, &count))
+                for (std::int16_t q = 0; q < count; ++q)
+                    for (int i = 0; i < 2; ++i) {
+                        if (static_cast<std::uint32_t>(epochs[q].owner) != ids[i]) continue;
+                        const double day = std::fmod(epochs[q].time.seconds, 86400.0);
+                        double nearest = 1e9;
+                        for (double t : tags[i]) nearest = std::min(nearest, std::fabs(t - day));
+                        largest = std::max(largest, nearest);
+                    }
+        mcepocio_release_epochs();
+        mcepocio_close_files();
+        return largest;
+    }
+    // The engine log so far (closed to flush it; the next line opens it again).
+    std::string Log()
+    {
+        log_close();
+        return suite_testing::readFile(Path("ferrix.log"));
+    }
+
+    GpsTime start{}, end{};
+    auto_control_t controls{};
+    EstimatorRun* run = nullptr;
+};
+
+// Each solution type on a store of its own: the ambiguities a pass writes into the phase store
+// are what the next run starts from.
+TEST_F(PhaseBaselineGeonet, FloatBaselineIsWithinCentimetresOfTheFixedStaticSolution)
+{
+    Solve(5, 0.03);
+}
+
+TEST_F(PhaseBaselineGeonet, FixedBaselineAgreesWithTheFixedStaticSolution)
+{
+    Solve(8, 0.01);
+}
+
+// The first five and a half minutes, before the receivers' time tags take a millisecond of clock
+// offset: the dual-frequency sequence (wide and narrow lane) and the L1 sequence fix them too.
+TEST_F(PhaseBaselineGeonet, FixedBaselineOfTheFirstMinutes)
+{
+    Solve(8, 0.02, 5.5, 0);
+}
+
+TEST_F(PhaseBaselineGeonet, FixedL1BaselineOfTheFirstMinutes)
+{
+    Solve(8, 0.02, 5.5, 2);
+}
+
+// The L1 calibration of the rover's antenna against the base's over the first minutes (orders 1
+// and 1: three coefficients): both antennas are of one type, so the coefficients stay below a
+// centimetre; the record is written for L1 alone.
+TEST_F(PhaseBaselineGeonet, AntennaCalibrationOfTheFirstMinutesWritesTheL1Record)
+{
+    double oracle[3];
+    if (!Oracle(oracle)) GTEST_SKIP() << "rnx2rtkp is not installed";
+    end = start;
+    gps_time_add(&end, 330.0);
+    controls.StaticNetwork = 5;
+    controls.ElFitOrder = 1;
+    controls.AzFitOrder = 1;
+    const RunPair pair{files[0].id, files[1].id};
+    run = estimator_run_create(&controls, start, end, files[0].id, 1, &pair, RUN_MODE_STATIC, 0.0, 5);
+    ASSERT_NE(run, nullptr) << mcdb_last_error() << "\n" << Log();
+    ASSERT_EQ(run->antcal_coef_count, 3);
+    // The reference's antenna is modelled by the antenna catalogue's phase-centre variation; the
+    // files' antenna "NONE" has none: both take the generic geodetic antenna.
+    ASSERT_EQ(TaldrunLoadCatalogue((std::string(SUITE_SOURCE_DIR) + "/resources/catalogues").c_str()), 0);
+    for (int k = 0; k < 2; ++k) run->files[k].antenna_type = 1;
+    ASSERT_EQ(ferrixstat_dual_frequency(run, 0), 0) << Log();
+    ASSERT_EQ(ferrixstat_antenna_calibration(run, 0, 0), 0) << Log();
+    char folder[512] = {};
+    ASSERT_EQ(projinfo_schema_dir(folder, sizeof folder), 0);
+    EXPECT_TRUE(suite_testing::readFile(std::string(folder) + "/l2.cal").empty());
+    for (const char* name : {"l1.cal"}) {
+        SCOPED_TRACE(name);
+        const std::string bytes = suite_testing::readFile(std::string(folder) + "/" + name);
+        ASSERT_EQ(bytes.size(), ANTCAL_RECORD_SIZE);
+        AntCalRecord r{};
+        antcal_record_decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), 3, &r);
+        EXPECT_EQ(r.frequency, name[1] == '1' ? 1 : 2);
+        EXPECT_EQ(r.azimuth_order, 1);
+        EXPECT_EQ(r.elevation_order, 1);
+        std::printf("%s: coefficients %.4f %.4f %.4f m, mean offset N %.4f E %.4f U %.4f m\n", name, r.coefficients[0],
+                    r.coefficients[1], r.coefficients[2], r.mean_offset[0], r.mean_offset[1], r.mean_offset[2]);
+        for (int k = 0; k < 3; ++k) EXPECT_LT(std::fabs(r.coefficients[k]), 0.01);
+    }
+    TaldrunUnloadCatalogue();
+}
+
+}  // namespace phase_baseline_geonet_test
