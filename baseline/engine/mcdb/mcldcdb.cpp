@@ -241,8 +241,16 @@ int epochStep(const EphRec17& r, std::int32_t headerOffset)
     if (epoch.count > 0 && mcnav_solve_epoch(&epoch) == 0) s.receiverPosition = false;
 
     McdbEpoch record{};
+    // The time tag to the nearest millisecond: receivers tag epochs with a clock offset of whole
+    // milliseconds less a hair (518969.998999953 s), which truncation would put a millisecond
+    // early. A tag that rounds to the week's end is the next week's start.
+    std::int64_t milliseconds = std::llround(t.seconds * 1000.0);
     record.week = t.week;
-    record.milliseconds = static_cast<std::uint32_t>(t.seconds * 1000.0);
+    if (milliseconds >= 604800000) {
+        milliseconds -= 604800000;
+        ++record.week;
+    }
+    record.milliseconds = static_cast<std::uint32_t>(milliseconds);
     record.x = toFloat(epoch.x);
     record.y = toFloat(epoch.y);
     record.z = toFloat(epoch.z);
