@@ -2384,6 +2384,10 @@ def export_the_plan_as_a_map_interface_file(walk):
     Interface File" entry of the Other tab, all records, and a file chosen in the save dialog. The
     file must end its lines in CR LF, open with the header and the project's coordinate system
     record, and hold one point record for every point of the project."""
+    # Back in the Survey workspace, whose list bar has the Export task (the View menu's first item).
+    walk.click(walk.main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "Down", "Return"], check=True)
+    time.sleep(1.5)
     dialog = open_export_on(walk, OTHER_TAB)
     walk.click_control(dialog, EXPORT, IMPORT_FILTER_LIST, 0)
     walk.type(dialog, "Map")
