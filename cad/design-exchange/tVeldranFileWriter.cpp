@@ -589,24 +589,6 @@ bool tVeldranFileWriter::PointPosition(std::int32_t id, tNEE& position, tString*
     return true;
 }
 
-void tVeldranFileWriter::WritePointRecords()
-{
-    points_->OpenTable(3);
-    if (!SelectedOnly()) {
-        for (points_->MoveFirst(); !points_->IsEOF(); points_->MoveNext()) WritePointRecord();
-        return;
-    }
-    const long table = points_->TableID();
-    for (long i = 0; i < progressTotal_ && selection_; ++i) {
-        const tRecordHandle handle = selection_->GetAt(static_cast<int>(i));
-        if (handle.TableID() != table) continue;
-        points_->MoveFirst();
-        if (!points_->SeekByHandle(handle.recordID)) continue;
-        WritePointRecord();
-        writtenPoints_.insert(static_cast<std::int32_t>(handle.recordID));
-    }
-}
-
 void tVeldranFileWriter::WritePointRecord()
 {
     const tZorPointTbl& p = points_->RowData();
@@ -694,6 +676,16 @@ static std::optional<tString> WalkRecords(RS& rs, long table, bool selectedOnly,
         if (auto failed = each()) return failed;
     }
     return std::nullopt;
+}
+
+void tVeldranFileWriter::WritePointRecords()
+{
+    WalkRecords(*points_, tTableQuery::TableIDFromTableType(static_cast<tTableType>(27)), SelectedOnly(), selection_,
+                progressTotal_, [this]() -> Status {
+                    WritePointRecord();
+                    if (SelectedOnly()) writtenPoints_.insert(points_->RowData().PointID);
+                    return std::nullopt;
+                });
 }
 
 tVeldranFileWriter::Status tVeldranFileWriter::WriteLineRecords()

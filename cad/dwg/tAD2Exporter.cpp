@@ -570,11 +570,21 @@ bool tAD2Exporter::WriteTexts()
 
 bool tAD2Exporter::WriteText(const tTextTbl& row)
 {
-    if (!Known(row.Northing) || !Known(row.Easting)) return false;
+    // Field codes in the text expand against the text record itself.
+    std::int16_t horizontal = 0, vertical = 0;
+    TextJustification(row.AnchorType, horizontal, vertical);
+    return WriteTextEntity(row.TextExpression, tRecordHandle(static_cast<tTableType>(kTextTable), row.TextID), row.Northing,
+                           row.Easting, row.Orientation, row.LayerID, row.TextStyleID, horizontal, vertical);
+}
+
+bool tAD2Exporter::WriteTextEntity(const char* expression, tRecordHandle record, double north, double east, double rotation,
+                                   std::int32_t layerID, std::int32_t styleID, std::int16_t horizontal, std::int16_t vertical)
+{
+    if (!Known(north) || !Known(east)) return false;
     tAD2AnyEntity text(dwg::kText);
-    text.SetLayerHandle(LayerHandle(row.LayerID));
+    text.SetLayerHandle(LayerHandle(layerID));
     dwg::TextData& data = text.Text();
-    if (auto style = StyleOf<tTextStyle>(tDesktop::TheTextStyleLib(), row.TextStyleID)) {
+    if (auto style = StyleOf<tTextStyle>(tDesktop::TheTextStyleLib(), styleID)) {
         text.SetColour(DrawingColour(*style));
         if (!style->font.empty()) {
             tAutoCADFonts fonts;
@@ -582,20 +592,17 @@ bool tAD2Exporter::WriteText(const tTextTbl& row)
         }
         if (const double height = TextHeight(*style); Known(height)) data.height = height;
     }
-    // Field codes in the text expand against the text record itself.
-    CopyText(data.text, std::min(sizeof data.text, kMaxText + 1),
-             std::string(Substituted(tString(row.TextExpression), tRecordHandle(static_cast<tTableType>(kTextTable), row.TextID))
-                             .GetString()));
+    CopyText(data.text, std::min(sizeof data.text, kMaxText + 1), std::string(Substituted(tString(expression), record).GetString()));
     tAD2DrawingPoint at;
-    ToDrawingPoint(at, row.Northing, row.Easting, 0);
+    ToDrawingPoint(at, north, east, 0);
     for (int i = 0; i < 3; ++i) {
         const double v = i == 0 ? at.x : i == 1 ? at.y : at.z;
         data.insertion[i] = v;
         data.alignment[i] = v;
     }
-    data.rotation = Known(row.Orientation) ? row.Orientation : 0;
-
-    TextJustification(row.AnchorType, data.horizontal, data.vertical);
+    data.rotation = Known(rotation) ? rotation : 0;
+    data.horizontal = horizontal;
+    data.vertical = vertical;
     Add(text);
     Extend(at);
     return true;
@@ -617,32 +624,9 @@ bool tAD2Exporter::WriteAnnotations()
 
 bool tAD2Exporter::WriteAnnotation(const tAnnotationTbl& row, int ownerTable)
 {
-    if (!Known(row.Northing) || !Known(row.Easting)) return false;
-    tAD2AnyEntity text(dwg::kText);
-    text.SetLayerHandle(LayerHandle(row.LayerID));
-    dwg::TextData& data = text.Text();
-    if (auto style = StyleOf<tTextStyle>(tDesktop::TheTextStyleLib(), row.TextStyleID)) {
-        text.SetColour(DrawingColour(*style));
-        if (!style->font.empty()) {
-            tAutoCADFonts fonts;
-            if (tAD2TextStyleEntry* entry = TextStyleByDefinition(fonts.MapToDXF(tString(style->font)))) data.style = entry->Handle();
-        }
-        if (const double height = TextHeight(*style); Known(height)) data.height = height;
-    }
     // The annotation's field codes expand against the record it annotates.
-    CopyText(data.text, std::min(sizeof data.text, kMaxText + 1),
-             std::string(Substituted(tString(row.TextExpression), tRecordHandle(static_cast<tTableType>(ownerTable), row.ParentID))
-                             .GetString()));
-    tAD2DrawingPoint at;
-    ToDrawingPoint(at, row.Northing, row.Easting, 0);
-    for (int i = 0; i < 3; ++i) {
-        const double v = i == 0 ? at.x : i == 1 ? at.y : at.z;
-        data.insertion[i] = v;
-        data.alignment[i] = v;
-    }
-    data.rotation = Known(row.Orientation) ? row.Orientation : 0;
-    AnnotationJustification(row.LocationType, data.horizontal, data.vertical);
-    Add(text);
-    Extend(at);
-    return true;
+    std::int16_t horizontal = 0, vertical = 0;
+    AnnotationJustification(row.LocationType, horizontal, vertical);
+    return WriteTextEntity(row.TextExpression, tRecordHandle(static_cast<tTableType>(ownerTable), row.ParentID), row.Northing,
+                           row.Easting, row.Orientation, row.LayerID, row.TextStyleID, horizontal, vertical);
 }

@@ -5,6 +5,7 @@
 // clockwise), every text a TEXT; all of them or only the records of a selection. The drawing is
 // saved by the writer, which writes a temporary file beside the target and renames it into place.
 #include "cad/dwg/tAD2Exchange.h"
+#include "engine/records/tRecordHandle.h"
 
 #include <cstdint>
 #include <memory>
@@ -71,6 +72,9 @@ private:
     bool WriteArc(const tArcTbl& row);
     bool WriteText(const tTextTbl& row);
     bool WriteAnnotation(const tAnnotationTbl& row, int ownerTable);
+    // One TEXT of an expression substituted against a record, at a grid position.
+    bool WriteTextEntity(const char* expression, tRecordHandle record, double north, double east, double rotation,
+                         std::int32_t layerID, std::int32_t styleID, std::int16_t horizontal, std::int16_t vertical);
     // The text style's height (null when it has none).
     static double TextHeight(const tTextStyle& style);
     void Add(tAD2AnyEntity& entity);
