@@ -2417,7 +2417,9 @@ def export_the_plan_as_a_map_interface_file(walk):
     data = open(path, "rb").read()
     lines = data.split(b"\r\n")
     points = int(walk.sql("SELECT COUNT(*) FROM Point")[0][0])
-    records = lines.count(b"POINTREC")
+    # The project's points, not the generated ones ("=-1", ...) an arc without a centre point gets.
+    records = sum(1 for i, line in enumerate(lines[:-1])
+                  if line == b"POINTREC" and not lines[i + 1][16:].startswith(b"="))
     bare = data.replace(b"\r\n", b"").count(b"\n")
     walk.note("map interface file %s: %d lines, %d point records for %d points, first lines %s"
               % (path, len(lines), records, points, lines[:5]))
