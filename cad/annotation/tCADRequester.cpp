@@ -106,9 +106,15 @@ void tCADRequester::ContextChanged(tRequester* requester)
     if (!requester)
         return;
     const tRequesterContext context = requester->Context();
-    if (context.window)
+    // Supplying the picked record makes it the requester's context, which tells the extensions
+    // again: that second call is part of this answer.
+    if (answering_)
+        return;
+    if (context.window) {
+        answering_ = true;
         PickInPlanView(requester, context.window, context.point, context.flags);
-    else if (context.record.TableID() != 0 && context.record.recordID != 0)
+        answering_ = false;
+    } else if (context.record.TableID() != 0 && context.record.recordID != 0)
         MeasureRecord(requester, context.record);
 }
 

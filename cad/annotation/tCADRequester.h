@@ -66,4 +66,5 @@ private:
     void Set(int type, double value);
     void SetLong(int type, long value);
     tRequester* requester_ = nullptr;
+    bool answering_ = false;
 };

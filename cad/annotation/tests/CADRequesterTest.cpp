@@ -6,6 +6,10 @@
 #include "cad/annotation/tCADRequester.h"
 #include "components/desktopfw/plan/tPlanView.h"
 #include "components/desktopfw/plan/tPlanViewWnd.h"
+#include "desktop/shell/BrannockIds.h"
+#include "desktop/shell/tMainFrame.h"
+#include "desktop/shell/tTolvarTemplate.h"
+#include "graphics/tDorxQuastelDrawing.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/records/tRecordHandle.h"
 #include "engine/records/tSurveyFieldTypes.h"
@@ -269,6 +273,110 @@ TEST(CADRequester, ArcRecordMeasuresAsPlaneGeometry)
     tRequester& r = p.Record(ttArc, 8);
     for (int type : {72, 110, 111, 112, 113, 104, 99})
         EXPECT_FALSE(Get(r, type).known) << type;
+}
+
+
+// The bearing from (e1, n1) to (e2, n2) in [0, 2π).
+double Bearing(double e1, double n1, double e2, double n2)
+{
+    const double b = std::atan2(e2 - e1, n2 - n1);
+    return b < 0 ? b + 2 * M_PI : b;
+}
+
+// A line P1-P2 running east-north-east, a lone point P3, and a clockwise quarter arc from N round
+// O to S; the plan shown at 1:2000, all of it in the window.
+const char* kPlan =
+    ";INSERT INTO Point (PointID, Name, Easting, Northing, Elevation, PointStyleID, LayerID) VALUES"
+    " (21, 'P1', 599800, 5199800, 1, 0, 1), (22, 'P2', 599880, 5199830, 2, 0, 1), (23, 'P3', 599850, 5200060, 0, 0, 1),"
+    " (24, 'O', 600000, 5200000, 0, 0, 1), (25, 'N', 600000, 5200050, 0, 0, 1), (26, 'S', 600050, 5200000, 0, 0, 1);"
+    "INSERT INTO Line ([Line ID], StartPointID, EndPointID, LayerID) VALUES (11, 21, 22, 1);"
+    "INSERT INTO Arc ([Arc ID], StartPointID, EndPointID, CentrePointID, fArcFlag, LayerID) VALUES (31, 25, 26, 24, 1, 1)";
+
+TEST(CADRequester, ClicksInThePlanWindow)
+{
+    Project p(kPlan);
+    ASSERT_TRUE(p.ok);
+    auto* child = dynamic_cast<tTolvarMDIChildWnd*>(p.s.shell.Frame()->MDIChildren()[0]);
+    ASSERT_NE(child, nullptr);
+    child->SendMessage(WM_COMMAND, brannock::ID_WORKSPACE_CAD, 0);
+    p.s.shell.Pump();
+    auto* wnd = dynamic_cast<tPlanViewWnd*>(child->GetActiveView());
+    ASSERT_NE(wnd, nullptr);
+    tSurveyPlanView& view = wnd->PlanView();
+    view.SetDeviceSize(800, 600);
+    view.SetCentre({599925, 5199925});
+    ASSERT_TRUE(view.SetScale(2000));
+    view.AllLayersSelectable(true);
+
+    const auto pixel = [&](double e, double n) {
+        const CoreQuastel::C2DCoord d = view.DeviceCoord({e, n});
+        return CPoint(static_cast<int>(std::lround(d.x)), static_cast<int>(std::lround(d.y)));
+    };
+    const auto click = [&](CWnd* window, CPoint at, int flags) -> tRequester& {
+        p.requester.Clear();
+        p.requester.SetContext(window, at, flags);
+        return p.requester;
+    };
+    const double lineAB = Bearing(599800, 5199800, 599880, 5199830);
+    const double lineBA = Bearing(599880, 5199830, 599800, 5199800);
+
+    ASSERT_TRUE(view.CanvasInWorldCoords().Contains(599800, 5199800));
+    ASSERT_TRUE(view.CanvasInWorldCoords().Contains(600050, 5200060));
+
+    // Another window: nothing from this extension.
+    {
+        tRequester& r = click(child, pixel(599870, 5199826.25), 0);
+        EXPECT_FALSE(Get(r, 69).known);
+        EXPECT_FALSE(Get(r, 17).known);
+    }
+    struct Case {
+        const char* what;
+        double e, n;        // where the click is
+        int flags;
+        long line, arc;     // 17 and 18 expected (0: not supplied)
+        double endE, endN;  // the position supplied last (the picked end, else the click)
+        double azimuth, forward; // 99 and 100 (-1: not supplied)
+    };
+    const Case cases[] = {
+        {"position only", 599870, 5199826.25, 2, 0, 0, 599870, 5199826.25, -1, -1},
+        {"empty ground", 599700, 5200100, 0, 0, 0, 599700, 5200100, -1, -1},
+        {"line near its second end", 599870, 5199826.25, 0, 11, 0, 599880, 5199830, lineBA, lineAB},
+        {"line near its first end", 599810, 5199803.75, 0, 11, 0, 599800, 5199800, lineAB, lineAB},
+        {"line reversed near its second end", 599870, 5199826.25, 1, 11, 0, 599880, 5199830, lineAB, lineBA},
+        {"clockwise arc near its first end", 50 * std::sin(0.2) + 600000, 50 * std::cos(0.2) + 5200000, 0, 0, 31,
+         600000, 5200050, M_PI / 2, M_PI / 2},
+        {"clockwise arc near its second end", 50 * std::sin(1.4) + 600000, 50 * std::cos(1.4) + 5200000, 0, 0, 31,
+         600050, 5200000, 0, 0},
+        {"points only: the line is passed over", 599870, 5199826.25, 8, 0, 0, 599870, 5199826.25, -1, -1},
+        {"points only: a point", 599850, 5200060, 8, 0, 0, 599850, 5200060, -1, -1},
+        {"non-GPS points: a point", 599850, 5200060, 0x20, 0, 0, 599850, 5200060, -1, -1},
+        {"GPS points: no point has observations", 599850, 5200060, 0x10, 0, 0, 599850, 5200060, -1, -1},
+    };
+    for (const Case& c : cases) {
+        tRequester& r = click(wnd, pixel(c.e, c.n), c.flags);
+        EXPECT_NEAR(Get(r, 69).v, c.endE, 0.6) << c.what;
+        EXPECT_NEAR(Get(r, 70).v, c.endN, 0.6) << c.what;
+        if (c.endE == 599880 || c.endE == 599800 || c.endE == 600000 || c.endE == 600050) {
+            EXPECT_EQ(Get(r, 69).v, c.endE) << c.what << ": the end node itself";
+        }
+        long id = -1;
+        EXPECT_EQ(r.GetInfo(Sft(17), id) ? id : 0, c.line) << c.what;
+        id = -1;
+        EXPECT_EQ(r.GetInfo(Sft(18), id) ? id : 0, c.arc) << c.what;
+        if (c.azimuth < 0) {
+            EXPECT_FALSE(Get(r, 99).known) << c.what;
+        } else {
+            EXPECT_NEAR(Get(r, 99).v, c.azimuth, 1e-9) << c.what;
+            EXPECT_NEAR(Get(r, 100).v, c.forward, 1e-9) << c.what;
+        }
+        // A picked entity gives its layer; the click alone does not.
+        const bool picked = c.line || c.arc || std::string(c.what).find(": a point") != std::string::npos;
+        EXPECT_EQ(r.GetInfo(Sft(19), id) != 0, picked) << c.what;
+        if (picked)
+            EXPECT_EQ(id, 1) << c.what;
+        if (c.flags & 2)
+            EXPECT_TRUE(Get(r, 71).IsNull()) << c.what;
+    }
 }
 
 } // namespace cad_requester_test
