@@ -161,14 +161,12 @@ TEST(CADRequester, LineRecordMeasuresAgreeWithGeographicLib)
                 2e-3);
 
     // The convergence check: the geodetic azimuth plus the convergence at A, less the grid bearing.
-    // GeographicLib's gamma is the bearing of grid north from true north; whatever sign the
-    // project's convergence takes, the check is either the arc-to-chord difference (small) or
-    // twice gamma.
+    // GeographicLib's gamma is the bearing of grid north from true north, and the project's
+    // convergence at A is that same angle, so the check is the arc-to-chord difference t - T of
+    // the line plus twice gamma.
     const double gamma = Rad(ga[2]);
-    const double check = Get(r, 129).v;
-    const double t = Rad(inverse[0]) - gamma - std::atan2(de, dn);
-    EXPECT_TRUE(std::fabs(check - t) < 1e-5 || std::fabs(check - (t + 2 * gamma)) < 1e-5)
-        << check << " t " << t << " gamma " << gamma;
+    const double arcToChord = Rad(inverse[0]) - gamma - std::atan2(de, dn);
+    EXPECT_NEAR(Get(r, 129).v, arcToChord + 2 * gamma, 1e-9);
     // The ratios of the three distances.
     EXPECT_NEAR(Get(r, 130).v, Get(r, 114).v / Get(r, 115).v, 1e-12);
     EXPECT_NEAR(Get(r, 131).v, Get(r, 116).v / Get(r, 114).v, 1e-12);
@@ -283,14 +281,19 @@ double Bearing(double e1, double n1, double e2, double n2)
     return b < 0 ? b + 2 * M_PI : b;
 }
 
-// A line P1-P2 running east-north-east, a lone point P3, and a clockwise quarter arc from N round
-// O to S; the plan shown at 1:2000, all of it in the window.
+// A line P1-P2 running east-north-east, a lone point P3, a clockwise quarter arc from N round O
+// to S and a straight curve Q1-Q2; the plan shown at 1:2000, all of it in the window.
 const char* kPlan =
     ";INSERT INTO Point (PointID, Name, Easting, Northing, Elevation, PointStyleID, LayerID) VALUES"
     " (21, 'P1', 599800, 5199800, 1, 0, 1), (22, 'P2', 599880, 5199830, 2, 0, 1), (23, 'P3', 599850, 5200060, 0, 0, 1),"
     " (24, 'O', 600000, 5200000, 0, 0, 1), (25, 'N', 600000, 5200050, 0, 0, 1), (26, 'S', 600050, 5200000, 0, 0, 1);"
     "INSERT INTO Line ([Line ID], StartPointID, EndPointID, LayerID) VALUES (11, 21, 22, 1);"
-    "INSERT INTO Arc ([Arc ID], StartPointID, EndPointID, CentrePointID, fArcFlag, LayerID) VALUES (31, 25, 26, 24, 1, 1)";
+    "INSERT INTO Arc ([Arc ID], StartPointID, EndPointID, CentrePointID, fArcFlag, LayerID) VALUES (31, 25, 26, 24, 1, 1);"
+    // A curve without end bearings runs along its chord, here to the north-east.
+    "INSERT INTO Point (PointID, Name, Easting, Northing, Elevation, LayerID) VALUES"
+    " (27, 'Q1', 599750, 5200000, 0, 1), (28, 'Q2', 599780, 5200030, 0, 1);"
+    "INSERT INTO Curve ([Curve ID], StartPointID, EndPointID, StartBearing, EndBearing, Billow, LayerID) VALUES"
+    " (41, 27, 28, NULL, NULL, 0.3, 1)";
 
 TEST(CADRequester, ClicksInThePlanWindow)
 {
@@ -347,6 +350,10 @@ TEST(CADRequester, ClicksInThePlanWindow)
          600000, 5200050, M_PI / 2, M_PI / 2},
         {"clockwise arc near its second end", 50 * std::sin(1.4) + 600000, 50 * std::cos(1.4) + 5200000, 0, 0, 31,
          600050, 5200000, 0, 0},
+        {"curve near its first end", 599753, 5200003, 0, 0, 0, 599750, 5200000, 5 * M_PI / 4, 5 * M_PI / 4},
+        {"curve near its second end", 599777, 5200027, 0, 0, 0, 599780, 5200030, M_PI / 4, M_PI / 4},
+        {"curve reversed near its second end", 599777, 5200027, 1, 0, 0, 599780, 5200030, 5 * M_PI / 4,
+         5 * M_PI / 4},
         {"points only: the line is passed over", 599870, 5199826.25, 8, 0, 0, 599870, 5199826.25, -1, -1},
         {"points only: a point", 599850, 5200060, 8, 0, 0, 599850, 5200060, -1, -1},
         {"non-GPS points: a point", 599850, 5200060, 0x20, 0, 0, 599850, 5200060, -1, -1},
@@ -356,7 +363,8 @@ TEST(CADRequester, ClicksInThePlanWindow)
         tRequester& r = click(wnd, pixel(c.e, c.n), c.flags);
         EXPECT_NEAR(Get(r, 69).v, c.endE, 0.6) << c.what;
         EXPECT_NEAR(Get(r, 70).v, c.endN, 0.6) << c.what;
-        if (c.endE == 599880 || c.endE == 599800 || c.endE == 600000 || c.endE == 600050) {
+        if (c.endE == 599880 || c.endE == 599800 || c.endE == 600000 || c.endE == 600050 || c.endE == 599750 ||
+            c.endE == 599780) {
             EXPECT_EQ(Get(r, 69).v, c.endE) << c.what << ": the end node itself";
         }
         long id = -1;
@@ -370,7 +378,9 @@ TEST(CADRequester, ClicksInThePlanWindow)
             EXPECT_NEAR(Get(r, 100).v, c.forward, 1e-9) << c.what;
         }
         // A picked entity gives its layer; the click alone does not.
-        const bool picked = c.line || c.arc || std::string(c.what).find(": a point") != std::string::npos;
+        const std::string what = c.what;
+        const bool picked = c.line || c.arc || what.find(": a point") != std::string::npos ||
+                            what.find("curve") != std::string::npos;
         EXPECT_EQ(r.GetInfo(Sft(19), id) != 0, picked) << c.what;
         if (picked)
             EXPECT_EQ(id, 1) << c.what;
