@@ -111,9 +111,12 @@ void tCADRequester::ContextChanged(tRequester* requester)
     if (answering_)
         return;
     if (context.window) {
-        answering_ = true;
+        struct Answering {
+            bool& flag;
+            explicit Answering(bool& f) : flag(f) { flag = true; }
+            ~Answering() { flag = false; }
+        } answering(answering_);
         PickInPlanView(requester, context.window, context.point, context.flags);
-        answering_ = false;
     } else if (context.record.TableID() != 0 && context.record.recordID != 0)
         MeasureRecord(requester, context.record);
 }
