@@ -1,4 +1,5 @@
 #include "cad/annotation/tAnnotationDialogs.h"
+#include "cad/annotation/tCADRequester.h"
 
 #include "cad/annotation/tAnnotTemplateCache.h"
 #include "cad/annotation/tAnnotTemplateLayout.h"
@@ -570,4 +571,5 @@ void InstallAnnotationCommands()
         tAnnotTemplatesDialog dialog(nullptr);
         dialog.DoModal();
     };
+    seams.requesterExtension = []() -> tRequesterExtension* { return new tCADRequester; };
 }

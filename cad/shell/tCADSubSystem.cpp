@@ -111,8 +111,6 @@ tCADProjectContext* tCADProjectContext::Current() { return cad_subsystem::g_cont
 
 tCADSubSystem::tCADSubSystem() : tSubSystem(new tCADCommandTarget, nullptr), client_(std::make_unique<KodrinClient>())
 {
-    if (const auto& make = tCADSeams::Current().requesterExtension)
-        SetRequesterExtension(make());
     PlavetLoadResources();
     // The layer commands' dialogs.
     InstallLayerDialogs();
@@ -141,6 +139,9 @@ tCADSubSystem::tCADSubSystem() : tSubSystem(new tCADCommandTarget, nullptr), cli
     // Feature code processing: procedure bodies compiled and run with their line work, the
     // processing command, its report and the run on import.
     InstallFeatureCodeProcessing();
+    // The plan-view requester extension, once the entries that fill its seam have run.
+    if (const auto& make = tCADSeams::Current().requesterExtension)
+        SetRequesterExtension(make());
     cad_subsystem::g_instance = this;
 }
 
