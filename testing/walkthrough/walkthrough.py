@@ -1654,6 +1654,7 @@ def import_another_makers_field_file(walk):
 
 
 LIST_BAR_TOOLS = (92, 428)    # the Survey workspace's closed Tools group, in the main window
+LIST_BAR_COMMON_TASKS = (92, 72)  # the Common Tasks group's header, in the main window
 TOOLS_FIRST_ITEM = (92, 235)  # the first item of the open Tools group (its header then above it)
 TOOLS_SCROLL_DOWN = (167, 425)  # the open Tools group's scroll arrow: one item a click
 TOOLS_FEATURE_CODES = 6       # the feature code library editor among the Tools (command 34017)
@@ -2384,10 +2385,16 @@ def export_the_plan_as_a_map_interface_file(walk):
     Interface File" entry of the Other tab, all records, and a file chosen in the save dialog. The
     file must end its lines in CR LF, open with the header and the project's coordinate system
     record, and hold one point record for every point of the project."""
-    # Back in the Survey workspace, whose list bar has the Export task (the View menu's first item).
+    # Back in the Survey workspace (the View menu's first item), its list bar's Common Tasks open
+    # again (the Tools step leaves Tools open) and scrolled back to the top.
     walk.click(walk.main, *VIEW_MENU)
     walk.run(["xdotool", "key", "Down", "Return"], check=True)
     time.sleep(1.5)
+    walk.click(walk.main, *LIST_BAR_COMMON_TASKS)
+    time.sleep(1.0)
+    for _ in range(4):
+        walk.click(walk.main, *LIST_BAR_SCROLL_UP)
+        time.sleep(0.3)
     dialog = open_export_on(walk, OTHER_TAB)
     walk.click_control(dialog, EXPORT, IMPORT_FILTER_LIST, 0)
     walk.type(dialog, "Map")
