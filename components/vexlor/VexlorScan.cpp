@@ -4,6 +4,7 @@
 #include "baseline/engine/observations/dcconv.h"
 #include "baseline/engine/observations/ephio.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -32,8 +33,22 @@ bool epochTime(double timeOfWeekMs, int& week, double& lastSeconds, double& seco
     return true;
 }
 
+namespace {
+
+// A little-endian double at `offset` of a body; zero when the body does not hold all of it (as
+// the record decoder reads it).
+double bodyReal(const std::uint8_t* body, std::int16_t length, int offset)
+{
+    if (!body || offset + 8 > length) return 0.0;
+    std::uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i) bits = bits << 8 | body[offset + i];
+    return std::bit_cast<double>(bits);
+}
+
+}  // namespace
+
 tWalkResult walkRecords(const std::string& path, tScan& counters, const tRecordSink& sink,
-                        const tWalkProgress& progress)
+                        const tWalkProgress& progress, bool epochTimesOnly)
 {
     struct stat st{};
     if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return tWalkResult::cannotOpen;
@@ -50,7 +65,20 @@ tWalkResult walkRecords(const std::string& path, tScan& counters, const tRecordS
          code = table.nextHeader(slot, &type, &subtype)) {
         const long at = table.headerPosition(slot);
         if (at > expected) counters.damagedBytes += at - expected;
-        const int read = table.readRecord(slot, &record);
+        int read = 0;
+        if (epochTimesOnly && type == 17) {
+            // The epoch's decoder takes any body; only the times at its start are wanted here.
+            const std::uint8_t* body = nullptr;
+            std::int16_t length = 0;
+            read = table.readBody(slot, &body, &length);
+            if (read == 0) {
+                record.r17.timeOfWeekMs = bodyReal(body, length, 0);
+                record.r17.clockOffsetMs = bodyReal(body, length, 8);
+                record.r17.count = 0;
+            }
+        } else {
+            read = table.readRecord(slot, &record);
+        }
         expected = table.position(slot);
         if (read == EPHIO_READ_FAILURE) {
             counters.cut = true;
@@ -177,7 +205,7 @@ tWalkResult scanFile(const std::string& path, tScan& scan, const tWalkProgress& 
             break;
         }
         return true;
-    }, progress);
+    }, progress, true);
     // Occupations without epochs (notes behind the last epoch) carry nothing.
     std::vector<tOccupation> kept;
     for (auto& o : scan.occupations)

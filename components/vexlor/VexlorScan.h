@@ -50,9 +50,11 @@ using tWalkProgress = std::function<bool(int percent)>;
 
 enum class tWalkResult { done, cannotOpen, stopped };
 
-// Walks the file's records in order, counting damage into the scan's counters.
+// Walks the file's records in order, counting damage into the scan's counters. With
+// `epochTimesOnly` the measurement epochs (type 17) reach the sink with their time and clock
+// offset alone and no satellites: their bodies are read but not decoded.
 tWalkResult walkRecords(const std::string& path, tScan& counters, const tRecordSink& sink,
-                        const tWalkProgress& progress);
+                        const tWalkProgress& progress, bool epochTimesOnly = false);
 // The prescan: fills the scan from the file.
 tWalkResult scanFile(const std::string& path, tScan& scan, const tWalkProgress& progress);
 

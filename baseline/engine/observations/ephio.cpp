@@ -187,6 +187,18 @@ int EphioTable::seek(int slot, long offset, int origin)
 
 int EphioTable::readRecord(int slot, EphioRecord* record)
 {
+    const std::uint8_t* body = nullptr;
+    std::int16_t length = 0;
+    if (int code = readBody(slot, &body, &length)) return code;
+    const EphioSlot& s = slots_[slot];
+    const EphCodec codec = ephcodec_lookup(s.type);
+    if (!codec) return EPHIO_NO_CODEC;
+    if (codec(s.type, s.subtype, length, body, record) != 0) return EPHIO_NOT_DECODABLE;
+    return 0;
+}
+
+int EphioTable::readBody(int slot, const std::uint8_t** body, std::int16_t* length)
+{
     if (int code = check(slot)) return code;
     EphioSlot& s = slots_[slot];
     if (s.status != EPHIO_HEADER_READ) return EPHIO_NO_HEADER;
@@ -220,9 +232,8 @@ int EphioTable::readRecord(int slot, EphioRecord* record)
     }
     s.status = EPHIO_BETWEEN;
     s.position += s.bodyLength;
-    const EphCodec codec = ephcodec_lookup(s.type);
-    if (!codec) return EPHIO_NO_CODEC;
-    if (codec(s.type, s.subtype, s.bodyLength, buffer_.get(), record) != 0) return EPHIO_NOT_DECODABLE;
+    if (body) *body = buffer_.get();
+    if (length) *length = s.bodyLength;
     return 0;
 }
 

@@ -87,6 +87,10 @@ public:
     int headerAt(int slot, std::int32_t offset, std::int16_t* type, std::int16_t* subtype);
     int seek(int slot, long offset, int origin);
     int readRecord(int slot, EphioRecord* record);
+    // The body of the record whose header was read, as it stands in the file: the reads, the
+    // positions and the answers of readRecord short of decoding (so never EPHIO_NO_CODEC or
+    // EPHIO_NOT_DECODABLE). The bytes stay valid until the table's next read or close.
+    int readBody(int slot, const std::uint8_t** body, std::int16_t* length);
     // The slot's position; -1 for a bad or free slot.
     std::int32_t position(int slot) const;
     // The position less 4: right after a header scan, the offset of that header.

@@ -458,6 +458,58 @@ TEST(ReceiverDataStream, EdgeCasesAsWalks)
     for (const Walk& w : cases) EXPECT_EQ(walk(w), w.expected) << w.name;
 }
 
+// Raw bodies take the same walk as decoded records: the same codes short of the decoder's (7 and
+// 12 read as 0), the same positions, and the bytes as they stand in the file.
+TEST(ReceiverDataStream, RawBodiesWalkAsRecordsDo)
+{
+    const Bytes epoch = rec(17, 0, epochBody(2, {svBlock(3, 0x31, 2e7), svBlock(5, 0x10, 2e7)}));
+    const Bytes cases[] = {
+        Bytes("\x00\x74\x05\xff", 4) + epoch + Bytes("junk", 4) + marker() + epoch,
+        rec(17, 0, epochBody(0, {}) + zeros(1938 - 17)) + epoch,
+        rec(4, 0, zeros(6)) + rec(25, 1, zeros(35)) + epoch,
+        epoch + rec(8, 0, zeros(20)).substr(0, 15),
+        epoch + withLengthBytes(rec(17, 0, zeros(40)), 0xff, 0xff),
+        rec(17, 0, Bytes()) + epoch.substr(0, 10),
+    };
+    for (const Bytes& bytes : cases) {
+        suite_testing::TempDir dir;
+        const std::string path = writeFile(dir, "raw.dat", bytes);
+        const auto walkOf = [&](bool raw) {
+            EphioTable table;
+            const int slot = table.open(path.c_str(), "r");
+            std::ostringstream out;
+            std::int16_t type = 0, subtype = 0;
+            int code = table.firstHeader(slot, &type, &subtype);
+            for (; code == 0; code = table.nextHeader(slot, &type, &subtype)) {
+                const std::int32_t at = table.headerPosition(slot);
+                out << type << "@" << at << "=";
+                if (!raw) {
+                    EphioRecord r;
+                    const int read = table.readRecord(slot, &r);
+                    out << (read == EPHIO_NO_CODEC || read == EPHIO_NOT_DECODABLE ? 0 : read);
+                } else {
+                    const std::uint8_t* body = nullptr;
+                    std::int16_t length = -1;
+                    const int read = table.readBody(slot, &body, &length);
+                    out << read;
+                    if (read == 0) {
+                        EXPECT_EQ(table.position(slot), at + 4 + length);
+                        EXPECT_EQ(Bytes(reinterpret_cast<const char*>(body), std::size_t(length)),
+                                  bytes.substr(std::size_t(at) + 4, std::size_t(length)));
+                    }
+                }
+                out << ">" << table.position(slot) << " ";
+            }
+            out << "end" << code;
+            table.close(slot);
+            return out.str();
+        };
+        const std::string decoded = walkOf(false);
+        EXPECT_EQ(walkOf(true), decoded);
+        EXPECT_NE(decoded.find("17@"), std::string::npos) << decoded;
+    }
+}
+
 TEST(ReceiverDataStream, PositionsSeekAndStatusCodes)
 {
     suite_testing::TempDir dir;
