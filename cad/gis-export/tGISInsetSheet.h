@@ -16,7 +16,7 @@ inline constexpr UINT IDD_GIS_INSET_SHEET = 2074;
 inline constexpr UINT IDD_GIS_EMPTY_INSET = 2118;
 inline constexpr int IDC_GIS_PANEL_LIST = 1798;
 inline constexpr int IDC_GIS_SHEET_BAR_PLACE = 1611;
-inline constexpr UINT IDR_GIS_RECORD_BAR = 31132;
+inline constexpr UINT IDR_GIS_RECORD_BAR = 31150;
 inline constexpr UINT ID_GIS_RECORD_MENU = 33420;
 
 class tGISInsetSheet : public tInsetSheet {

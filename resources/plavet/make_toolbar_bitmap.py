@@ -144,8 +144,8 @@ def check_images():
     print("Check142.bmp: 3 images")
 
 
-# The record button of the attribute sheet (bar 31132): a 13 x 13 record card with a drop arrow.
-RECORD_BAR = 31132
+# The record button of the attribute sheet (bar 31150): a 13 x 13 record card with a drop arrow.
+RECORD_BAR = 31150
 
 
 def record_button():

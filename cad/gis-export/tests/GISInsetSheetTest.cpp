@@ -162,7 +162,7 @@ TEST_F(GISInsetSheetTest, OneInsetPerRecordListedWithTheRecordImageAndTheRecordB
     EXPECT_EQ(list.GetCurSel(), sheet.CurrentPanel());
     ASSERT_EQ(sheet.CompactToolBar().GetCount(), 1);
     EXPECT_EQ(sheet.CompactToolBar().GetItemID(0), ID_GIS_RECORD_MENU);
-    EXPECT_EQ(sheet.CompactToolBar().GetImageList().GetImageCount(), 1) << "bitmap 31132";
+    EXPECT_EQ(sheet.CompactToolBar().GetImageList().GetImageCount(), 1) << "the sheet's record button picture";
 
     // Choosing in the list shows that inset, and the button stays the sheet's.
     list.SetCurSel(1);
