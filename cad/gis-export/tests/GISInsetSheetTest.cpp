@@ -162,7 +162,10 @@ TEST_F(GISInsetSheetTest, OneInsetPerRecordListedWithTheRecordImageAndTheRecordB
     EXPECT_EQ(list.GetCurSel(), sheet.CurrentPanel());
     ASSERT_EQ(sheet.CompactToolBar().GetCount(), 1);
     EXPECT_EQ(sheet.CompactToolBar().GetItemID(0), ID_GIS_RECORD_MENU);
-    EXPECT_EQ(sheet.CompactToolBar().GetImageList().GetImageCount(), 1) << "the sheet's record button picture";
+    const CToolBarRes* bar = CUiResources::FindToolBar(IDR_GIS_RECORD_BAR);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->buttonWidth, 13);
+    EXPECT_EQ(bar->buttons, (std::vector<UINT>{ID_GIS_RECORD_MENU}));
 
     // Choosing in the list shows that inset, and the button stays the sheet's.
     list.SetCurSel(1);
