@@ -1,5 +1,6 @@
 // The four GIS export filters of the export dialog and their rows.
 #include "cad/gis-export/tGISExportFilter.h"
+#include "cad/gis-export/tGISInsetSheet.h"
 
 #include "cad/gis-export/tGISOptionsDialogs.h"
 #include "cad/gis-writers/tDXFSectionFile.h"
@@ -262,4 +263,5 @@ void InstallGISExport()
     for (int i = 0; i < 4; ++i)
         if (!rows[4 + i])
             rows[4 + i] = made[i];
+    InstallGISInsetSheet();
 }

@@ -130,7 +130,8 @@ void CComboBoxEx::ShowDropDown(bool show)
             auto list = std::make_unique<CComboBoxExList>(*this);
             CRect r;
             GetClientRect(&r);
-            if (!list->Create(nullptr, "", WS_CHILD | WS_VSCROLL, CRect(0, m_fieldHeight, r.Width(), r.Height()), this, 0)) return;
+            const int width = std::max(static_cast<int>(r.Width()), m_droppedWidth);
+            if (!list->Create(nullptr, "", WS_CHILD | WS_VSCROLL, CRect(0, m_fieldHeight, width, r.Height()), this, 0)) return;
             m_listWnd = std::move(list);
         }
         m_dropped = true;
@@ -317,6 +318,23 @@ LRESULT CComboBoxEx::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         ShowDropDown(wParam != 0);
         return TRUE;
     case CB_GETDROPPEDSTATE: return m_dropped ? TRUE : FALSE;
+    case CB_GETDROPPEDWIDTH: {
+        CRect r;
+        GetWindowRect(&r);
+        return std::max(static_cast<int>(r.Width()), m_droppedWidth);
+    }
+    case CB_SETDROPPEDWIDTH: {
+        if (static_cast<int>(wParam) < 0) return CB_ERR;
+        m_droppedWidth = static_cast<int>(wParam);
+        if (m_listWnd) {
+            CRect r;
+            GetClientRect(&r);
+            m_listWnd->MoveWindow(CRect(0, m_fieldHeight, std::max(static_cast<int>(r.Width()), m_droppedWidth), r.Height()), FALSE);
+        }
+        CRect r;
+        GetWindowRect(&r);
+        return std::max(static_cast<int>(r.Width()), m_droppedWidth);
+    }
     case CB_GETDROPPEDCONTROLRECT: {
         if (!lParam) return CB_ERR;
         CRect r;

@@ -24,6 +24,10 @@
 
 #include <vector>
 
+// The least width of the drop-down list (never narrower than the control).
+inline constexpr UINT CB_GETDROPPEDWIDTH = 0x015F;
+inline constexpr UINT CB_SETDROPPEDWIDTH = 0x0160;
+
 class CImageList;
 
 class CComboBoxEx : public CComboBox {
@@ -81,5 +85,6 @@ private:
     CImageList* m_images = nullptr;
     int m_fieldHeight = 18;
     int m_itemHeight = 16;
+    int m_droppedWidth = 0;
     bool m_dropped = false;
 };

@@ -144,9 +144,40 @@ def check_images():
     print("Check142.bmp: 3 images")
 
 
+# The record button of the attribute sheet (bar 31150): a 13 x 13 record card with a drop arrow.
+RECORD_BAR = 31150
+
+
+def record_button():
+    size = 13
+    icon = d.Icon()
+    for y in range(1, 9):
+        for x in range(1, 10):
+            icon.dot(x, y, d.DARK if x in (1, 9) or y in (1, 8) else d.WHITE)
+    for x in range(2, 9):
+        icon.dot(x, 2, d.BLUE)
+    for y in (4, 6):
+        for x in range(3, 8):
+            icon.dot(x, y, d.GREY)
+    for k, y in enumerate(range(9, 12)):
+        for x in range(7 + k, 12 - k + 1):
+            icon.dot(x, y, d.BLACK)
+    icon.px = [row[:size] for row in icon.px[:size]]
+    saved = d.W, d.H
+    d.W, d.H = size, size
+    try:
+        d.write_bmp(os.path.join(HERE, "Toolbar%d.bmp" % RECORD_BAR), [icon])
+    finally:
+        d.W, d.H = saved
+    print("Toolbar%d.bmp: 1 image" % RECORD_BAR)
+
+
 def main():
     check_images()
+    record_button()
     for bar, commands in sorted(d.toolbars(os.path.join(HERE, "Plavet.ui")).items()):
+        if bar == RECORD_BAR:
+            continue
         missing = [c for c in commands if c not in PICTOGRAMS]
         if missing:
             sys.exit("tool bar %d: no pictogram for %s" % (bar, missing))
