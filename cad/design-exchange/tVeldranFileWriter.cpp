@@ -659,17 +659,16 @@ bool tVeldranFileWriter::LineTypeText(std::int32_t styleID, std::int32_t layerID
 
 // Every record of a kind, or the selected ones of its table, through one walk.
 template <class RS, class Each>
-static std::optional<tString> WalkRecords(RS& rs, long table, bool selectedOnly, tSelectionSet* selection, long total,
-                                          Each each)
+tVeldranFileWriter::Status tVeldranFileWriter::WalkRecords(RS& rs, long table, Each each)
 {
     rs.OpenTable(3);
-    if (!selectedOnly) {
+    if (!SelectedOnly()) {
         for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
             if (auto failed = each()) return failed;
         return std::nullopt;
     }
-    for (long i = 0; i < total && selection; ++i) {
-        const tRecordHandle handle = selection->GetAt(static_cast<int>(i));
+    for (long i = 0; i < progressTotal_ && selection_; ++i) {
+        const tRecordHandle handle = selection_->GetAt(static_cast<int>(i));
         if (handle.TableID() != table) continue;
         rs.MoveFirst();
         if (!rs.SeekByHandle(handle.recordID)) continue;
@@ -678,23 +677,30 @@ static std::optional<tString> WalkRecords(RS& rs, long table, bool selectedOnly,
     return std::nullopt;
 }
 
+bool tVeldranFileWriter::EndsWritten(std::initializer_list<std::int32_t> ids)
+{
+    // In a file of the selection an item's points come before it.
+    if (!SelectedOnly()) return true;
+    for (const std::int32_t id : ids)
+        if (!EnsurePointWritten(id)) return false;
+    return true;
+}
+
 void tVeldranFileWriter::WritePointRecords()
 {
-    WalkRecords(*points_, tTableQuery::TableIDFromTableType(static_cast<tTableType>(27)), SelectedOnly(), selection_,
-                progressTotal_, [this]() -> Status {
-                    WritePointRecord();
-                    if (SelectedOnly()) writtenPoints_.insert(points_->RowData().PointID);
-                    return std::nullopt;
-                });
+    WalkRecords(*points_, tTableQuery::TableIDFromTableType(static_cast<tTableType>(27)), [this]() -> Status {
+        WritePointRecord();
+        if (SelectedOnly()) writtenPoints_.insert(points_->RowData().PointID);
+        return std::nullopt;
+    });
 }
 
 tVeldranFileWriter::Status tVeldranFileWriter::WriteLineRecords()
 {
     tTableQuery query;
-    return WalkRecords(*lines_, query.LineTableID(), SelectedOnly(), selection_, progressTotal_, [this]() -> Status {
-        const tLineTbl row = lines_->RowData();
-        if (SelectedOnly() && (!EnsurePointWritten(row.StartPointID) || !EnsurePointWritten(row.EndPointID)))
-            return tString(LoadStr(vf::kLineMissing));
+    return WalkRecords(*lines_, query.LineTableID(), [this]() -> Status {
+        const tLineTbl& row = lines_->RowData();
+        if (!EndsWritten({row.StartPointID, row.EndPointID})) return tString(LoadStr(vf::kLineMissing));
         WriteLineRecord();
         return std::nullopt;
     });
@@ -703,10 +709,9 @@ tVeldranFileWriter::Status tVeldranFileWriter::WriteLineRecords()
 tVeldranFileWriter::Status tVeldranFileWriter::WriteCurveRecords()
 {
     tTableQuery query;
-    return WalkRecords(*curves_, query.CurveTableID(), SelectedOnly(), selection_, progressTotal_, [this]() -> Status {
-        const tCurveTbl row = curves_->RowData();
-        if (SelectedOnly() && (!EnsurePointWritten(row.StartPointID) || !EnsurePointWritten(row.EndPointID)))
-            return tString(LoadStr(vf::kCurveMissing));
+    return WalkRecords(*curves_, query.CurveTableID(), [this]() -> Status {
+        const tCurveTbl& row = curves_->RowData();
+        if (!EndsWritten({row.StartPointID, row.EndPointID})) return tString(LoadStr(vf::kCurveMissing));
         WriteCurveRecord();
         return std::nullopt;
     });
@@ -715,10 +720,10 @@ tVeldranFileWriter::Status tVeldranFileWriter::WriteCurveRecords()
 tVeldranFileWriter::Status tVeldranFileWriter::WriteArcRecords()
 {
     tTableQuery query;
-    return WalkRecords(*arcs_, query.ArcTableID(), SelectedOnly(), selection_, progressTotal_, [this]() -> Status {
-        const tArcTbl row = arcs_->RowData();
-        if (SelectedOnly() && (!EnsurePointWritten(row.StartPointID) || !EnsurePointWritten(row.EndPointID) ||
-                               (row.CentrePointID != 0 && !EnsurePointWritten(row.CentrePointID))))
+    return WalkRecords(*arcs_, query.ArcTableID(), [this]() -> Status {
+        const tArcTbl& row = arcs_->RowData();
+        // A centre of id 0 is the arc row's own.
+        if (!EndsWritten({row.StartPointID, row.EndPointID}) || (row.CentrePointID != 0 && !EndsWritten({row.CentrePointID})))
             return tString(LoadStr(vf::kArcMissing));
         WriteArcRecord();
         return std::nullopt;
@@ -728,7 +733,7 @@ tVeldranFileWriter::Status tVeldranFileWriter::WriteArcRecords()
 tVeldranFileWriter::Status tVeldranFileWriter::WriteTextRecords()
 {
     tTableQuery query;
-    return WalkRecords(*texts_, query.TextTableID(), SelectedOnly(), selection_, progressTotal_, [this]() -> Status {
+    return WalkRecords(*texts_, query.TextTableID(), [this]() -> Status {
         WriteTextRecord();
         return std::nullopt;
     });

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <set>
@@ -78,6 +79,10 @@ private:
     void WritePointRecord();
     tString WriteGeneratedPointRecord(const tNEE& position);
     bool EnsurePointWritten(std::int32_t id);
+    // True when the points are in the file (always in a file of every record).
+    bool EndsWritten(std::initializer_list<std::int32_t> ids);
+    template <class RS, class Each>
+    Status WalkRecords(RS& rs, long table, Each each);
     void WriteLineRecord();
     void WriteCurveRecord();
     void WriteArcRecord();
