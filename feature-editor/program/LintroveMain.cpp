@@ -5,7 +5,6 @@
 // first argument: a library to open).
 #include "feature-editor/com/Converter.h"
 #include "feature-editor/ui/ItemCommands.h"
-#include "feature-editor/ui/Properties.h"
 #include "feature-editor/ui/Main.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/com/LocalServer.h"
@@ -85,9 +84,7 @@ int main(int argc, char** argv)
             Application()->Title = "Tamsel";
             Application()->HelpFile = "tamsel.hlp";
             ReadMeasurementSystemSetting();
-            // The Qt lists do not edit their captions in place yet: Rename stays greyed.
-            InstallItemCommands(false);
-            TfrmProperties::CaptionEditing = false;
+            InstallItemCommands();
             window = new TfrmMain(nullptr, arguments);
             Application()->SetMainForm(window);
             return !window->StartFailed;

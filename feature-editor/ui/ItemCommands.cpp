@@ -421,6 +421,24 @@ void TfrmMain::mnuEditRenameClick()
     if (list->ReadOnly || list->SelCount() != 1 || !ListViewEditing(*list))
         return;
     FEditingItem = list->Selected();
+    if (!FEditingItem->EditCaption())
+        FEditingItem = nullptr;
+}
+
+void TfrmMain::ListViewMouseDown(TMouseButton button, int x, int y)
+{
+    if (button != mbRight)
+        return;
+    TListView* list = CurrentList();
+    if (TListItem* item = list->GetItemAt(x, y)) {
+        if (!item->Selected()) {
+            item->SetSelected(true);
+            lstViewChange();
+        }
+        list->SetPopupMenu(popIcon);
+    } else {
+        list->SetPopupMenu(popNoIcon);
+    }
 }
 
 void TfrmMain::ListViewEdited(TListItem& item, std::string& text)

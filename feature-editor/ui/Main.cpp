@@ -508,6 +508,9 @@ void TfrmMain::BuildPages()
     pageMain->SetParent(this);
     pageMain->SetAlign(alClient);
     pageMain->OnChange = [this](TObject*) { pageMainChange(); };
+    pageMain->OnMouseDown = [this](TObject*, TMouseButton button, TShiftState, int x, int y) {
+        ListViewMouseDown(button, x, y);
+    };
     auto page = [this](const char* name, const char* listName, TListView*& list) {
         auto* sheet = new TTabSheet(this);
         sheet->SetName(name);
@@ -524,6 +527,13 @@ void TfrmMain::BuildPages()
         list->OnChange = [this](TObject*, TListItem*) { lstViewChange(); };
         // A double click opens the item's properties.
         list->OnDblClick = [this](TObject*) { RunSeam(EditorCommandSeams().Properties); };
+        TListView* self = list;
+        list->OnEditing = [this, self](TObject*, TListItem&, bool& allow) { allow = ListViewEditing(*self); };
+        list->OnEdited = [this](TObject*, TListItem& item, std::string& text) { ListViewEdited(item, text); };
+        list->OnCancelEdit = [this](TObject*, TListItem&) { FEditingItem = nullptr; };
+        list->OnMouseDown = [this](TObject*, TMouseButton button, TShiftState, int x, int y) {
+            ListViewMouseDown(button, x, y);
+        };
         return sheet;
     };
     tabFeatureCodes = page("tabFeatureCodes", "lstFeatures", lstFeatures);

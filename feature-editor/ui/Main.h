@@ -157,6 +157,10 @@ public:
     bool RenameControlCode(TListItem& item, const std::string& oldName, const std::string& newName);
     // The item whose caption is being edited in place (null when none).
     TListItem* FEditingItem = nullptr;
+    // A press on a list or the page control: a right press selects the item under it in the
+    // current page's list (the other selected items stay) and gives the list the item pop-up, or
+    // the pop-up without an item when there is none under it.
+    void ListViewMouseDown(TMouseButton button, int x, int y);
 
     // ---- what the undo steps call ----
     void FillList(TLibraryPage page) override;

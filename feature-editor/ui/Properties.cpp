@@ -147,6 +147,8 @@ TfrmProperties::TfrmProperties(TComponent* owner) : TAutoSizeForm(owner)
 TfrmProperties::~TfrmProperties()
 {
     lstAttributes->OnChange = nullptr;
+    lstAttributes->OnEdited = nullptr;
+    lstAttributes->OnCancelEdit = nullptr;
     lstPointStyles->OnChange = nullptr;
     lstLineStyles->OnChange = nullptr;
 }
@@ -302,6 +304,8 @@ void TfrmProperties::BuildAttributesPage()
     lstAttributes->Tag = 2048;
     tagged_.push_back(lstAttributes);
     lstAttributes->OnChange = [this](TObject*, TListItem*) { lstAttributesChange(); };
+    lstAttributes->OnEdited = [this](TObject*, TListItem& item, std::string& text) { lstAttributesEdited(item, text); };
+    lstAttributes->OnCancelEdit = [this](TObject*, TListItem&) { FEditingAttribute = nullptr; };
     butAttributeNew = properties_form::place<TButton>(this, p, "butAttributeNew", 4, 97, 75, 23);
     butAttributeNew->SetCaption(LoadLangString(22567));
     butAttributeNew->OnClick = [this](TObject*) { butAttributeNewClick(); };
@@ -1293,7 +1297,7 @@ void TfrmProperties::butAttributeDeleteClick()
 
 void TfrmProperties::mnuAttributesRenameClick()
 {
-    if (lstAttributes->SelCount() == 1)
+    if (lstAttributes->SelCount() == 1 && lstAttributes->Selected()->EditCaption())
         FEditingAttribute = lstAttributes->Selected();
 }
 

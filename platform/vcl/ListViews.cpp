@@ -98,6 +98,8 @@ void TListItem::SetFocused(bool on)
 
 int TListItem::Index() const { return owner_ ? owner_->IndexOf(this) : -1; }
 
+bool TListItem::EditCaption() { return owner_ && owner_->EditCaption(this); }
+
 void TListItem::Update()
 {
     if (owner_)
@@ -170,6 +172,8 @@ void TListView::Delete(TListItem* item)
     if (index < 0)
         return;
     const bool wasSelected = item->Selected();
+    if (editing_ == item)
+        UserCancelledEdit();
     if (focused_ == item)
         focused_ = nullptr;
     if (visible_ == item)
@@ -180,6 +184,8 @@ void TListView::Delete(TListItem* item)
 
 void TListView::Clear()
 {
+    if (editing_)
+        UserCancelledEdit();
     focused_ = nullptr;
     visible_ = nullptr;
     items_.clear();
@@ -265,6 +271,52 @@ void TListView::UserSetSelection(const std::vector<bool>& selected)
     EndUpdate();
     if (changed && OnChange)
         OnChange(this, nullptr);
+}
+
+bool TListView::EditCaption(TListItem* item)
+{
+    if (!item || ReadOnly || IndexOf(item) < 0)
+        return false;
+    bool allow = true;
+    if (OnEditing)
+        OnEditing(this, *item, allow);
+    if (!allow)
+        return false;
+    editing_ = item;
+    Notify(chState);
+    return true;
+}
+
+void TListView::UserEdited(const std::string& text)
+{
+    TListItem* item = editing_;
+    editing_ = nullptr;
+    if (!item || IndexOf(item) < 0)
+        return;
+    std::string s = text;
+    if (OnEdited)
+        OnEdited(this, *item, s);
+    // The handler may have removed the item.
+    if (IndexOf(item) >= 0)
+        item->SetCaption(s);
+    Notify(chState);
+}
+
+void TListView::UserCancelledEdit()
+{
+    TListItem* item = editing_;
+    editing_ = nullptr;
+    if (item && IndexOf(item) >= 0 && OnCancelEdit)
+        OnCancelEdit(this, *item);
+    Notify(chState);
+}
+
+TListItem* TListView::GetItemAt(int x, int y) const
+{
+    if (!ItemAtPoint)
+        return nullptr;
+    const int index = ItemAtPoint(x, y);
+    return index >= 0 && index < Count() ? Item(index) : nullptr;
 }
 
 void TListView::UserFocus(int index)

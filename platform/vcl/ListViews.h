@@ -55,6 +55,8 @@ public:
     int Index() const;
     // Tells the list that the sub-items changed (the front end shows them again).
     void Update();
+    // Starts editing the caption in place (see TListView::EditCaption).
+    bool EditCaption();
 
 private:
     friend class TListView;
@@ -73,6 +75,9 @@ enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
 enum TSortType { stNone, stText };
 
 using TLVChangeEvent = std::function<void(TObject* sender, TListItem* item)>;
+using TLVEditingEvent = std::function<void(TObject* sender, TListItem& item, bool& allowEdit)>;
+using TLVEditedEvent = std::function<void(TObject* sender, TListItem& item, std::string& text)>;
+using TLVCancelEditEvent = std::function<void(TObject* sender, TListItem& item)>;
 
 class TListView : public TWinControl {
     VCL_CLASS(TListView)
@@ -123,6 +128,25 @@ public:
     void UserSetSelection(const std::vector<bool>& selected);
     void UserFocus(int index);
 
+    // In-place editing of an item's caption. EditCaption asks OnEditing (which may refuse) and
+    // then the front end to open an editor over the caption; not on a read-only list, and not
+    // while the item is not in the list. The front end ends the edit with UserEdited (the user's
+    // text: OnEdited may change it, and the caption becomes what it leaves) or UserCancelledEdit
+    // (Escape, or the item went away; OnCancelEdit runs and the caption stays).
+    bool EditCaption(TListItem* item);
+    TListItem* ItemEditing() const { return editing_; }
+    bool IsEditing() const { return editing_ != nullptr; }
+    TLVEditingEvent OnEditing;
+    TLVEditedEvent OnEdited;
+    TLVCancelEditEvent OnCancelEdit;
+    void UserEdited(const std::string& text);
+    void UserCancelledEdit();
+
+    // The item under a point of the list's client area, or null; the front end, which knows where
+    // it draws the items, answers it through ItemAtPoint (an index or -1; headless: none).
+    TListItem* GetItemAt(int x, int y) const;
+    std::function<int(int x, int y)> ItemAtPoint;
+
     // Called by the items.
     void ItemChanged(unsigned changes);
 
@@ -133,6 +157,7 @@ private:
     TSortType sortType_ = stNone;
     TListItem* focused_ = nullptr;
     TListItem* visible_ = nullptr;
+    TListItem* editing_ = nullptr;
     int updating_ = 0;
     unsigned pending_ = 0;
 };

@@ -1134,6 +1134,13 @@ public:
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         TFormFrontEnd::ProcessMessages();
     }
+    void Popup(TPopupMenu& menu, int x, int y) override
+    {
+        QMenu popup;
+        addVclMenuItems(&popup, menu.Items());
+        if (!popup.isEmpty())
+            popup.exec(QPoint(x, y));
+    }
 
 private:
     static void ShowTop(TCustomForm& form, QWidget& w)

@@ -1,11 +1,17 @@
 #include "ui/qt/VclListView.h"
 
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/ListViews.h"
+#include "platform/vcl/Menus.h"
 
 #include <QtGui/QIcon>
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtWidgets/QAbstractItemDelegate>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QTreeWidget>
@@ -53,6 +59,29 @@ public:
         report_->setSelectionMode(mode);
         connect(icons_, &QListWidget::itemSelectionChanged, this, [this] { TakeSelection(); });
         connect(report_, &QTreeWidget::itemSelectionChanged, this, [this] { TakeSelection(); });
+        for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(icons_), static_cast<QAbstractItemView*>(report_)}) {
+            // Captions are edited only when the program asks for it (EditCaption).
+            view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            view->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& at) { RightPress(*view, at); });
+            connect(view, &QAbstractItemView::doubleClicked, this, [this] { Later([](TListView& list) {
+                        if (list.OnDblClick)
+                            list.OnDblClick(&list);
+                    }); });
+            QAbstractItemDelegate* delegate = view->itemDelegate();
+            connect(delegate, &QAbstractItemDelegate::commitData, this, [this](QWidget* editor) {
+                if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+                    typed_ = line->text().toStdString();
+                    committed_ = true;
+                }
+            });
+            connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                EditorClosed(hint);
+            });
+        }
+        // The list may outlive this widget: the answer is then "no item".
+        QPointer<ListViewWidget> self(this);
+        list.ItemAtPoint = [self](int x, int y) { return self && self->list_ ? self->ItemAt(QPoint(x, y)) : -1; };
     }
     void forget() { list_ = nullptr; }
 
@@ -67,6 +96,8 @@ public:
             Build();
         ShowSelection();
         refreshing_ = false;
+        if (list_->ItemEditing() && !editor_)
+            OpenEditor();
     }
 
 private:
@@ -81,6 +112,8 @@ private:
     {
         style_ = list_->ViewStyle();
         generation_ = Generation();
+        // Clearing the views drops an open editor without closing it: it opens again after.
+        editor_ = false;
         icons_->clear();
         report_->clear();
         const TImageList* images = style_ == vsIcon ? list_->LargeImages : list_->SmallImages;
@@ -183,6 +216,88 @@ private:
         list->UserFocus(current);
     }
 
+    QAbstractItemView* CurrentView() const
+    {
+        return style_ == vsReport ? static_cast<QAbstractItemView*>(report_) : static_cast<QAbstractItemView*>(icons_);
+    }
+
+    // The item under a point of this widget, or -1.
+    int ItemAt(const QPoint& at) const
+    {
+        QAbstractItemView* view = CurrentView();
+        const QModelIndex index = view->indexAt(view->viewport()->mapFrom(this, at));
+        return index.isValid() ? index.row() : -1;
+    }
+
+    // Runs the action on the list once the current Qt event is over (the action may rebuild the
+    // items or close the form); the list may be gone by then.
+    void Later(std::function<void(TListView&)> action)
+    {
+        QPointer<ListViewWidget> self(this);
+        QTimer::singleShot(0, this, [self, action = std::move(action)] {
+            if (!self || !self->list_)
+                return;
+            try {
+                action(*self->list_);
+            } catch (const std::exception& e) {
+                Application()->HandleException(e);
+            }
+        });
+    }
+
+    // A right press: the list's mouse handler first (it may choose the pop-up), then the pop-up.
+    void RightPress(QAbstractItemView& view, const QPoint& at)
+    {
+        const QPoint local = view.viewport()->mapTo(this, at);
+        const QPoint global = view.viewport()->mapToGlobal(at);
+        Later([local, global](TListView& list) {
+            list.MouseDown(mbRight, ssRight, local.x(), local.y());
+            if (TPopupMenu* menu = list.PopupMenu()) {
+                menu->PopupComponent = &list;
+                menu->Popup(global.x(), global.y());
+            }
+        });
+    }
+
+    void OpenEditor()
+    {
+        const int index = list_->IndexOf(list_->ItemEditing());
+        if (index < 0 || index >= Count())
+            return;
+        committed_ = false;
+        editor_ = true;
+        if (style_ == vsReport) {
+            QTreeWidgetItem* row = report_->topLevelItem(index);
+            row->setFlags(row->flags() | Qt::ItemIsEditable);
+            report_->setFocus();
+            report_->editItem(row, 0);
+        } else {
+            QListWidgetItem* cell = icons_->item(index);
+            cell->setFlags(cell->flags() | Qt::ItemIsEditable);
+            icons_->setFocus();
+            icons_->editItem(cell);
+        }
+    }
+
+    // Enter, Tab or leaving the editor keeps the typed text; Escape drops it.
+    void EditorClosed(QAbstractItemDelegate::EndEditHint hint)
+    {
+        if (!editor_)
+            return;
+        editor_ = false;
+        const bool keep = committed_ && hint != QAbstractItemDelegate::RevertModelCache;
+        const std::string text = typed_;
+        committed_ = false;
+        Later([keep, text](TListView& list) {
+            if (!list.IsEditing())
+                return;
+            if (keep)
+                list.UserEdited(text);
+            else
+                list.UserCancelledEdit();
+        });
+    }
+
     TListView* list_;
     QStackedLayout* stack_;
     QListWidget* icons_;
@@ -190,6 +305,9 @@ private:
     TViewStyle style_ = vsIcon;
     unsigned generation_ = ~0u;
     bool refreshing_ = false;
+    bool editor_ = false;
+    bool committed_ = false;
+    std::string typed_;
 };
 
 } // namespace

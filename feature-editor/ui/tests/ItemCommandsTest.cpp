@@ -177,17 +177,20 @@ protected:
     {
         return FormatLangMessage(LoadLangString(n), args, false);
     }
-    // Renames the item of the caption in place; the text the list shows afterwards.
+    // Renames the item of the caption in place, as the list's editor ends with the typed text;
+    // the text the list shows afterwards.
     std::string rename(TLibraryPage page, const char* caption, const std::string& typed)
     {
         TListView& list = select(page, {caption});
         edit(w().mnuEditRename);
-        EXPECT_EQ(w().FEditingItem, find(list, caption));
-        if (!w().FEditingItem)
+        TListItem* item = w().FEditingItem;
+        EXPECT_EQ(item, find(list, caption));
+        if (!item)
             return "(not editable)";
-        std::string text = typed;
-        w().ListViewEdited(*w().FEditingItem, text);
-        return text;
+        EXPECT_EQ(list.ItemEditing(), item);
+        list.UserEdited(typed);
+        EXPECT_EQ(w().FEditingItem, nullptr);
+        return item->Caption();
     }
 
     TempDir home, dir;
@@ -393,12 +396,21 @@ TEST_F(ItemCommands, RenamingCodesInPlace)
     EXPECT_TRUE(w().Modified());
     EXPECT_EQ(UndoSteps().Count(), 2);
 
+    // Escape in the editor ends the edit and renames nothing.
+    TListView& features = select(TLibraryPage::tabFeatureCodes, {"WL"});
+    edit(w().mnuEditRename);
+    ASSERT_NE(w().FEditingItem, nullptr);
+    features.UserCancelledEdit();
+    EXPECT_EQ(w().FEditingItem, nullptr);
+    EXPECT_EQ(code("WALL").MatchText, "WL");
+
     // An expression code cannot be edited in place.
     select(TLibraryPage::tabFeatureCodes, {"TR"});
     code("TREE").Kind = mkExpression;
     EXPECT_FALSE(w().ListViewEditing(*w().lstFeatures));
     edit(w().mnuEditRename);
     EXPECT_EQ(w().FEditingItem, nullptr);
+    EXPECT_FALSE(w().lstFeatures->IsEditing());
 
     // Control codes keep their parameters.
     struct Case {
@@ -422,6 +434,34 @@ TEST_F(ItemCommands, RenamingCodesInPlace)
     EXPECT_EQ(UndoSteps().Count(), 3);
     UndoSteps().UndoLast();
     EXPECT_EQ(w().Library().ControlCodes[0]->MatchText, "ST $1");
+}
+
+TEST_F(ItemCommands, RightPressChoosesTheListsPopupByTheItemUnderIt)
+{
+    TListView& list = select(TLibraryPage::tabPointStyles, {"Dotted"});
+    // Rows of 20 pixels as the front end would answer them.
+    list.ItemAtPoint = [](int, int y) { return y / 20; };
+    const int crossed = find(list, "Crossed")->Index();
+    struct Case {
+        TMouseButton button;
+        int row;
+        const char* popup;
+        int selected;
+    } const cases[] = {
+        {mbLeft, crossed, nullptr, 1},   // a left press leaves the pop-up and the selection alone
+        {mbRight, crossed, "popIcon", 2}, // the item under it joins the selection
+        {mbRight, crossed, "popIcon", 2},
+        {mbRight, 99, "popNoIcon", 2},   // no item under it
+    };
+    for (const Case& c : cases) {
+        w().ListViewMouseDown(c.button, 5, c.row * 20 + 3);
+        EXPECT_EQ(list.PopupMenu() ? list.PopupMenu()->Name() : std::string(), c.popup ? c.popup : "") << c.row;
+        EXPECT_EQ(list.SelCount(), c.selected) << c.row;
+    }
+    EXPECT_TRUE(find(list, "Crossed")->Selected());
+    EXPECT_TRUE(find(list, "Dotted")->Selected());
+    // The status bar heard of the selection made by the press.
+    EXPECT_EQ(w().sbMain->SimpleText, "2 item(s) selected");
 }
 
 TEST_F(ItemCommands, SelectAllAndInvertSelection)

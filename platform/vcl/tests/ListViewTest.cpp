@@ -91,6 +91,64 @@ TEST(ListView, ChangesBetweenBeginAndEndUpdateAreToldOnce)
     list.SetObserver(nullptr);
 }
 
+TEST(ListView, CaptionsEditedInPlace)
+{
+    TListView list(nullptr);
+    TListItem* a = list.Add();
+    a->SetCaption("CURB");
+    TListItem* b = list.Add();
+    b->SetCaption("FENCE");
+    std::vector<std::string> log;
+    list.OnEditing = [&](TObject*, TListItem& item, bool& allow) { allow = item.Caption() != "FENCE"; };
+    list.OnEdited = [&](TObject*, TListItem& item, std::string& text) {
+        log.push_back(item.Caption() + ">" + text);
+        if (text == "bad")
+            text = item.Caption();
+    };
+    list.OnCancelEdit = [&](TObject*, TListItem& item) { log.push_back("cancel " + item.Caption()); };
+
+    // The handler refuses one item; a read-only list edits nothing.
+    EXPECT_FALSE(b->EditCaption());
+    EXPECT_FALSE(list.IsEditing());
+    list.ReadOnly = true;
+    EXPECT_FALSE(a->EditCaption());
+    list.ReadOnly = false;
+
+    // The caption becomes what the handler leaves.
+    ASSERT_TRUE(a->EditCaption());
+    EXPECT_EQ(list.ItemEditing(), a);
+    list.UserEdited("KERB");
+    EXPECT_EQ(a->Caption(), "KERB");
+    EXPECT_FALSE(list.IsEditing());
+    ASSERT_TRUE(a->EditCaption());
+    list.UserEdited("bad");
+    EXPECT_EQ(a->Caption(), "KERB");
+
+    // Escape keeps the caption; so does deleting the item being edited, which ends the edit.
+    ASSERT_TRUE(a->EditCaption());
+    list.UserCancelledEdit();
+    EXPECT_EQ(a->Caption(), "KERB");
+    ASSERT_TRUE(a->EditCaption());
+    list.Delete(a);
+    EXPECT_FALSE(list.IsEditing());
+    list.UserEdited("late");
+    EXPECT_EQ(log, (std::vector<std::string>{"CURB>KERB", "KERB>bad", "cancel KERB", "cancel KERB"}));
+    EXPECT_EQ(Captions(list), (std::vector<std::string>{"FENCE"}));
+}
+
+TEST(ListView, ItemAtAPointComesFromTheFrontEnd)
+{
+    TListView list(nullptr);
+    list.Add()->SetCaption("one");
+    list.Add()->SetCaption("two");
+    EXPECT_EQ(list.GetItemAt(5, 5), nullptr);
+    list.ItemAtPoint = [](int, int y) { return y / 20 - 1; };
+    EXPECT_EQ(list.GetItemAt(5, 5), nullptr);
+    EXPECT_EQ(list.GetItemAt(5, 25), list.Item(0));
+    EXPECT_EQ(list.GetItemAt(5, 45), list.Item(1));
+    EXPECT_EQ(list.GetItemAt(5, 65), nullptr);
+}
+
 TEST(ImageList, PicturesByIndexCutOrPaddedToTheListsSize)
 {
     TImageList images(nullptr, 4, 4);

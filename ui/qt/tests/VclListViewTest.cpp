@@ -1,5 +1,6 @@
 // The forms platform's list views as the Qt front end shows them: the items in each view style,
-// the report's columns and pictures, and the user's selection handed back to the list.
+// the report's columns and pictures, the user's selection handed back to the list, captions
+// edited in place, and the right press with the item under it.
 #include "ui/qt/VclForms.h"
 
 #include "platform/vcl/Forms.h"
@@ -7,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QTreeWidget>
 
@@ -103,6 +106,68 @@ TEST_F(VclListViewTest, ViewStylesColumnsPicturesAndSelection)
     list->Delete(list->Item(0));
     Settle();
     EXPECT_EQ(2, icons->count());
+    form.Hide();
+}
+
+TEST_F(VclListViewTest, CaptionsEditedInPlaceAndTheRightPress)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 400, 300);
+    auto* list = new TListView(&form);
+    list->SetParent(&form);
+    list->SetAlign(alClient);
+    list->Columns = {{"Code", 120}};
+    for (const char* code : {"CURB", "FENCE", "WALL"})
+        list->Add()->SetCaption(code);
+    list->SetViewStyle(vsReport);
+    std::vector<std::string> log;
+    list->OnEdited = [&](TObject*, TListItem& item, std::string& text) { log.push_back(item.Caption() + ">" + text); };
+    list->OnCancelEdit = [&](TObject*, TListItem& item) { log.push_back("cancel " + item.Caption()); };
+    form.Show();
+    Settle();
+    auto* report = uiqt::vclWidgetFor(*list)->findChild<QTreeWidget*>();
+    ASSERT_NE(nullptr, report);
+
+    // Enter keeps the typed caption.
+    ASSERT_TRUE(list->Item(1)->EditCaption());
+    Settle();
+    auto* editor = report->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(nullptr, editor);
+    EXPECT_EQ(QStringLiteral("FENCE"), editor->text());
+    editor->selectAll();
+    QTest::keyClicks(editor, "HEDGE");
+    QTest::keyClick(editor, Qt::Key_Return);
+    Settle();
+    EXPECT_FALSE(list->IsEditing());
+    EXPECT_EQ("HEDGE", list->Item(1)->Caption());
+    EXPECT_EQ(QStringLiteral("HEDGE"), report->topLevelItem(1)->text(0));
+
+    // Escape drops it; the widget shows the caption again.
+    ASSERT_TRUE(list->Item(2)->EditCaption());
+    Settle();
+    editor = report->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(nullptr, editor);
+    QTest::keyClicks(editor, "X");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    Settle();
+    EXPECT_FALSE(list->IsEditing());
+    EXPECT_EQ("WALL", list->Item(2)->Caption());
+    EXPECT_EQ(QStringLiteral("WALL"), report->topLevelItem(2)->text(0));
+    EXPECT_EQ(log, (std::vector<std::string>{"FENCE>HEDGE", "cancel WALL"}));
+
+    // The item under a point, and a right press reaching the list's mouse handler there.
+    const QRect row = report->visualItemRect(report->topLevelItem(2));
+    const QPoint at = report->viewport()->mapTo(uiqt::vclWidgetFor(*list), row.center());
+    EXPECT_EQ(list->Item(2), list->GetItemAt(at.x(), at.y()));
+    EXPECT_EQ(nullptr, list->GetItemAt(at.x(), at.y() + 200));
+    TListItem* pressed = nullptr;
+    list->OnMouseDown = [&](TObject*, TMouseButton button, TShiftState, int x, int y) {
+        if (button == mbRight)
+            pressed = list->GetItemAt(x, y);
+    };
+    emit report->customContextMenuRequested(row.center());
+    Settle();
+    EXPECT_EQ(list->Item(2), pressed);
     form.Hide();
 }
 
