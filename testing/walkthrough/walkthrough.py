@@ -1659,13 +1659,17 @@ TOOLS_FIRST_ITEM = (92, 235)  # the first item of the open Tools group (its head
 TOOLS_SCROLL_DOWN = (167, 425)  # the open Tools group's scroll arrow: one item a click
 TOOLS_FEATURE_CODES = 6       # the feature code library editor among the Tools (command 34017)
 EDITOR_POINT_STYLES_TAB = (209, 57)  # the editor's Point Styles page tab, in its window
+EDITOR_FIRST_ICON = (57, 88)  # the first item of a page's list shown as large icons
+EDITOR_EMPTY_LIST = (330, 300)  # a place of that list beside its items
 
 
 def open_the_feature_code_editor(walk):
     """The list bar's Tools > Feature Codes starts the feature code library editor: its window
     shows a new library from the template on the Feature Codes page, the View menu turns the list
-    to details, and the Point Styles page shows the template's style; closing the window ends the
-    editor and leaves the desktop running."""
+    to details, and the Point Styles page shows the template's style. A right press on the style
+    opens the item pop-up, whose Rename edits its caption in place (the library becomes modified);
+    one beside it opens the view pop-up, whose Details turns the list. Closing the window asks to
+    save, No ends the editor and leaves the desktop running."""
     main = walk.main
     walk.click(main, *VIEW_MENU)
     time.sleep(0.5)
@@ -1691,8 +1695,32 @@ def open_the_feature_code_editor(walk):
     walk.click(editor, *EDITOR_POINT_STYLES_TAB)
     time.sleep(1.0)
     walk.screenshot("feature-editor-point-styles.png")
+    # A right press on the style opens the item pop-up; its Rename edits the caption in place,
+    # and Enter renames the style (the library is then modified).
+    walk.click(editor, *EDITOR_FIRST_ICON)
+    walk.click(editor, *EDITOR_FIRST_ICON, button=3)
+    time.sleep(0.8)
+    walk.screenshot("feature-editor-item-popup.png")
+    walk.run(["xdotool", "key", "m"], check=True)
+    time.sleep(0.8)
+    walk.key(editor, "ctrl+a")
+    walk.run(["xdotool", "type", "--delay", "60", "Marker"], check=True)
+    time.sleep(0.3)
+    walk.screenshot("feature-editor-rename.png")
+    walk.run(["xdotool", "key", "Return"], check=True)
+    walk.window("Untitled - Tamsel\\*", 10)
+    # A right press beside the items opens the other pop-up; its Details turns the list.
+    walk.click(editor, *EDITOR_EMPTY_LIST, button=3)
+    time.sleep(0.8)
+    walk.screenshot("feature-editor-list-popup.png")
+    walk.run(["xdotool", "key", "d"], check=True)
+    time.sleep(1.0)
+    walk.screenshot("feature-editor-renamed.png")
     walk.key(editor, "alt+F4")
-    walk.gone(editor, 20, "the feature code library editor (Alt+F4)")
+    time.sleep(1.0)
+    # The renamed style made the library modified: No to the save question.
+    walk.run(["xdotool", "key", "alt+n"], check=True)
+    walk.gone(editor, 20, "the feature code library editor (Alt+F4, No to the save question)")
     if not walk.alive():
         raise StepFailed("the desktop ended with the feature code library editor")
 
