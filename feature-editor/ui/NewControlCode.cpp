@@ -145,6 +145,7 @@ void TfrmNewControlCode::FormCreate()
     FLibrary = nullptr;
     FActions = std::make_unique<TStringList>();
     grdControlCodeActions->SetRowCount(26);
+    grdControlCodeActions->SetRowHeights(0, 17);
     grdControlCodeActions->SetRow(1);
     HelpContext = HelpContextOfName("TfrmNewControlCode");
     lblFunction->SetCaption(LoadLangString(22260));

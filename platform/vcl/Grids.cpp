@@ -76,6 +76,15 @@ int TCustomGrid::RowHeights(int r) const
     return i < rowHeights_.size() && rowHeights_[i] >= 0 ? rowHeights_[i] : DefaultRowHeight;
 }
 
+void TCustomGrid::SetRowHeights(int r, int h)
+{
+    if (r < 0 || r >= rowCount_)
+        throw EInvalidOperation("Grid index out of range");
+    rowHeights_.resize(static_cast<size_t>(rowCount_), -1);
+    rowHeights_[static_cast<size_t>(r)] = std::max(0, h);
+    Changed(chBounds);
+}
+
 int TCustomGrid::VisibleRowCount() const
 {
     int h = ClientHeight();

@@ -55,6 +55,7 @@ public:
     int ColWidths(int c) const;
     void SetColWidths(int c, int w);
     int RowHeights(int r) const;
+    void SetRowHeights(int r, int h);
     int Col() const { return col_; }
     int Row() const { return row_; }
     void SetCol(int c) { FocusCell(c, row_); }

@@ -72,6 +72,11 @@ TEST_F(NewControlCode, EachActionGivesItsCode)
     }
     // OK without touching the grid takes the first action; a taken name gets a number.
     TfrmNewControlCode form(nullptr);
+    // A low header row above the 25 actions of two lines each.
+    EXPECT_EQ(form.grdControlCodeActions->RowCount(), 26);
+    EXPECT_EQ(form.grdControlCodeActions->RowHeights(0), 17);
+    EXPECT_EQ(form.grdControlCodeActions->CellRect(0, 1).Top, 18);
+    EXPECT_EQ(form.grdControlCodeActions->RowHeights(1), 40);
     form.FLibrary = &lib;
     form.txtCode->UserSetText("  join to ");
     form.butOKClick();
