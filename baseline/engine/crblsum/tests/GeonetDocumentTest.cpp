@@ -247,6 +247,13 @@ TEST_F(GeonetDocument, ControlsAloneTooSmallBufferAndMissingSolution)
     EXPECT_EQ(Objects(cut).size(), objects.size());
     EXPECT_EQ(objects.size() + 1, Objects(whole).size());
 
+    // The summary row of the stored solution.
+    std::int32_t inProject = -1;
+    ASSERT_EQ(mcdbbl_summary_row(&item, &inProject, text.data(), text.size()), 0);
+    EXPECT_EQ(inProject, 1);
+    EXPECT_EQ(std::string(text.data()).rfind("\t\033^1\t0759\t3040\t", 0), 0u) << text.data();
+    EXPECT_NE(std::string(text.data()).find("\t\033^3335.392\t\033^3.2\t"), std::string::npos) << text.data();
+
     const ReportRowItem missing{id + 100, 1, -1, 1};
     EXPECT_EQ(mcdbbl_detail_document(&missing, &kOps, text.data(), text.size(), &objects, 127, 0), -1);
     EXPECT_EQ(text[0], 0);
