@@ -8,9 +8,12 @@
 #include "baseline/engine/util/enginelog.h"
 #include "baseline/engine/util/userutil.h"
 #include "baseline/engine/util/vsstring.h"
+#include "components/taldrun/Taldrun.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -243,4 +246,310 @@ int bldtl_write_controls(char* output, std::size_t capacity, const auto_control_
     }
     blsum_text_add(&t, "\n");
     return t.full ? -1 : static_cast<int>(t.used);
+}
+
+namespace {
+
+// The rotation of earth-centred differences into north, east and up at the latitude and longitude.
+void bldtl_local_frame(double latitude, double longitude, double r[3][3])
+{
+    const double sp = std::sin(latitude), cp = std::cos(latitude);
+    const double sl = std::sin(longitude), cl = std::cos(longitude);
+    const double rows[3][3] = {{-sp * cl, -sp * sl, cp}, {-sl, cl, 0.0}, {cp * cl, cp * sl, sp}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) r[i][j] = rows[i][j];
+}
+
+void bldtl_rotate(const double r[3][3], const double* v, double* out)
+{
+    for (int i = 0; i < 3; ++i) out[i] = r[i][0] * v[0] + r[i][1] * v[1] + r[i][2] * v[2];
+}
+
+// R C R' of a 3 x 3 covariance, row by row.
+void bldtl_rotate_covariance(const double r[3][3], const double* c, double* out)
+{
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double s = 0.0;
+            for (int k = 0; k < 3; ++k)
+                for (int l = 0; l < 3; ++l) s += r[i][k] * c[3 * k + l] * r[j][l];
+            out[3 * i + j] = s;
+        }
+}
+
+// Azimuth (0 .. 2 pi) and vertical angle of the components seen at the latitude and longitude.
+void bldtl_direction(double latitude, double longitude, const double* components, double* azimuth, double* vertical)
+{
+    double r[3][3], neu[3];
+    bldtl_local_frame(latitude, longitude, r);
+    bldtl_rotate(r, components, neu);
+    *azimuth = neu[0] == 0.0 && neu[1] == 0.0 ? 0.0 : std::atan2(neu[1], neu[0]);
+    if (*azimuth < 0.0) *azimuth += 6.2831853071796;
+    const double horizontal = std::sqrt(neu[0] * neu[0] + neu[1] * neu[1]);
+    *vertical = neu[2] == 0.0 && horizontal == 0.0 ? 0.0 : std::atan2(neu[2], horizontal);
+}
+
+std::string bldtl_number(double v, int kind, int precision) { return value_text(&v, kind, precision); }
+
+std::string bldtl_formatted(const char* format, double v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, v);
+    return value_text(text, VALUE_KIND_TEXT, -1);
+}
+
+std::string bldtl_file_part(const char* path) { return path ? path_file_name(path) : ""; }
+
+std::string bldtl_sqrt_text(double variance, int kind, int precision)
+{
+    return bldtl_number(std::sqrt(variance > 0.0 ? variance : 0.0), kind, precision);
+}
+
+// The antenna lines of one end.
+void bldtl_antenna(BlsumText* t, const AntennaSetup& a)
+{
+    double used = a.height;
+    if (a.height_method == 1) TaldrunVerticalHeight(a.height, &used, a.antenna_type, a.setup_code);
+    blsum_text_add(t, "%s", bldtl_text(23070).c_str());
+    if (!(a.height_method == 1 && a.antenna_type == 0))
+        blsum_text_add(t, bldtl_text(23071).c_str(), bldtl_number(used, 4, -1).c_str());
+    if (a.height_method == 1) blsum_text_add(t, bldtl_text(23072).c_str(), bldtl_number(a.height, 4, -1).c_str());
+    blsum_text_add(t, "\n");
+}
+
+// The three position lines of an end.
+void bldtl_position(BlsumText* t, const double* llh, const double* xyz)
+{
+    blsum_text_add(t, bldtl_text(23075).c_str(), bldtl_number(llh[0], 0, 6).c_str(), bldtl_number(xyz[0], 9, 3).c_str());
+    blsum_text_add(t, bldtl_text(23076).c_str(), bldtl_number(llh[1], 1, 6).c_str(), bldtl_number(xyz[1], 9, 3).c_str());
+    blsum_text_add(t, bldtl_text(23077).c_str(), bldtl_number(llh[2], 4, 3).c_str(), bldtl_number(xyz[2], 9, 3).c_str());
+}
+
+// The start or end line: date and time with hundredths, the time system and the seconds of week.
+void bldtl_instant(BlsumText* t, int id, const GpsTime& time)
+{
+    char text[40];
+    const std::uint32_t flags = locale_date_order() | 0x10 | 0x20 | 0x80 | (bldtl_local_time() != 0 ? 0x1000 : 0);
+    format_time_text(text, time.week, time.seconds, flags);
+    const std::string when = value_text(text, VALUE_KIND_TEXT, -1);
+    const std::string system = bldtl_text(bldtl_local_time() != 0 ? 405 : 404);
+    blsum_text_add(t, bldtl_text(id).c_str(), when.c_str(), system.c_str(), bldtl_number(time.seconds, 6, -1).c_str());
+}
+
+std::uint16_t bldtl_stage_code(const DetailStageRow& row)
+{
+    return static_cast<std::uint16_t>(row.kind | (row.combination << 8));
+}
+
+}  // namespace
+
+int bldtl_write_detail(BlsumText* text, const char* project, const char* title, long a, long b, const char* fileName,
+                       const char* fromObsPath, const char* toObsPath, long long stamp, const SolutionDetail* detail,
+                       const auto_control_t* controls, int point)
+{
+    if (!text || !title || !detail || !controls) {
+        trace_error("BLDTL", __LINE__);
+        return -1;
+    }
+    BlsumText* t = text;
+    const SolutionDetail& d = *detail;
+    const auto_control_t& c = *controls;
+    static const DetailVector kNoVector{};
+    const DetailVector& v = d.vectors && d.vector_count > 0 ? d.vectors[0] : kNoVector;
+    const bool isStatic = point == 0;
+    const int type = d.solution_type < 0 ? -d.solution_type : d.solution_type;
+    auto line = [&](int id, auto... args) { blsum_text_add(t, bldtl_text(id).c_str(), args...); };
+
+    bldtl_write_tabs(t, "DetailTabs1");
+    if (project) line(23058, project);
+    if (stamp > 0) {
+        const std::time_t when = static_cast<std::time_t>(stamp);
+        std::tm fields{};
+        char date[96] = {}, clock[96] = {};
+        if (localtime_r(&when, &fields)) format_long_date(&fields, date);
+        format_local_time(when, clock);
+        const std::string stampText = std::string(date) + "  " + clock;
+        line(23059, stampText.c_str());
+    }
+    line(23061, title);
+    if (a > 0) {
+        if (b >= 0)
+            line(23063, a, b);
+        else
+            line(23062, a);
+    }
+    if (fileName) {
+        line(23064, bldtl_file_part(fileName).c_str());
+        blsum_text_add(t, "\n");
+    }
+    blsum_text_add(t, "\n");
+
+    char fromName[sizeof v.from_name + 1] = {}, toName[sizeof v.to_name + 1] = {};
+    std::memcpy(fromName, v.from_name, sizeof v.from_name);
+    std::memcpy(toName, v.to_name, sizeof v.to_name);
+    line(23066, fromName);
+    line(23068, bldtl_file_part(fromObsPath).c_str());
+    bldtl_antenna(t, v.from_antenna);
+    line(23074, bldtl_text(d.solution_code / 10 * 10).c_str());
+    bldtl_position(t, v.from_llh, v.from_xyz);
+    if (isStatic) line(23067, toName);
+    line(isStatic ? 23068 : 23069, bldtl_file_part(toObsPath).c_str());
+    if (type != 7) bldtl_antenna(t, v.to_antenna);
+    blsum_text_add(t, "\n");
+
+    double toLlh[3], toXyz[3];
+    for (int k = 0; k < 3; ++k) {
+        toLlh[k] = v.from_llh[k] + v.llh_difference[k];
+        toXyz[k] = v.from_xyz[k] + v.components[k];
+    }
+    if (isStatic) bldtl_position(t, toLlh, toXyz);
+
+    bldtl_instant(t, 23078, d.start);
+    bldtl_instant(t, 23079, d.end);
+    char duration[40];
+    format_duration(gps_time_diff(&d.end, &d.start), duration, (locale_date_order() & 0xFFFF2000u) | 0x80);
+    const std::string durationText = value_text(duration, VALUE_KIND_TEXT, -1);
+    line(23080, bldtl_text(409).c_str(), durationText.c_str());
+    if (d.epoch_interval > 0.0f)
+        blsum_text_add(t, "%s\n\n", bldtl_number(d.epoch_interval, 6, -1).c_str());
+    else
+        blsum_text_add(t, "%s\n\n", bldtl_text(401).c_str());
+
+    // How it was solved.
+    blsum_text_add(t, "%s", bldtl_text(23081).c_str());
+    const int rows = d.stage_count < 0 ? 0 : d.stage_count > SSFDTL_STAGES ? SSFDTL_STAGES : d.stage_count;
+    if (type == 7) {
+        blsum_text_add(t, "%s", bldtl_text(23012).c_str());
+    } else if (type == 4) {
+        for (int i = 0; i < rows; ++i) blsum_text_add(t, "%s ", std::string(stage_text(bldtl_stage_code(d.stages[i]))).c_str());
+        blsum_text_add(t, "%s", bldtl_text(23010).c_str());
+    } else if (type == 3) {
+        blsum_text_add(t, "%s", bldtl_text(23028 + d.stages[0].combination).c_str());
+    } else {
+        blsum_text_add(t, "%s %s", bldtl_text(23028 + d.stages[0].combination).c_str(), bldtl_text(23005 + type).c_str());
+    }
+    blsum_text_add(t, " %s", bldtl_text(23035 + d.observable_model).c_str());
+    if (d.solution_type < 0) blsum_text_add(t, "  (%s)", bldtl_text(23044).c_str());
+    blsum_text_add(t, "\n");
+    if (d.ratio > 0.0f && (d.solution_type == 6 || d.solution_type == 8))
+        line(23082, bldtl_text(d.fixed ? 23085 : 23086).c_str());
+    else
+        line(23082, bldtl_text(d.variance_passed ? 23083 : 23084).c_str());
+    blsum_text_add(t, "\n");
+
+    // From here on a vector shorter than a metre is written as a small distance.
+    const bool shortVector = v.length < 1.0;
+    const int distanceKind = shortVector ? 7 : 3;
+    const int distancePrecision = shortVector ? 6 : 3;
+    if (isStatic) {
+        const double sigma = bldtl_length_sigma(v.components, v.covariance);
+        line(23093, bldtl_number(v.length, distanceKind, distancePrecision).c_str(), bldtl_number(sigma, 7, 6).c_str());
+        blsum_text_add(t, "%s", bldtl_text(23094).c_str());
+        double forward = 0.0, forwardVertical = 0.0, backward = 0.0, backwardVertical = 0.0;
+        const double negated[3] = {-v.components[0], -v.components[1], -v.components[2]};
+        bldtl_direction(v.from_llh[0], v.from_llh[1], v.components, &forward, &forwardVertical);
+        bldtl_direction(toLlh[0], toLlh[1], negated, &backward, &backwardVertical);
+        line(23095, bldtl_number(forward, 8, 6).c_str());
+        blsum_text_add(t, "\t\t\033^%s\n", bldtl_number(backward, 8, 6).c_str());
+        line(23096, bldtl_number(forwardVertical, 8, 6).c_str());
+        blsum_text_add(t, "\t\t\033^%s\n\n", bldtl_number(backwardVertical, 8, 6).c_str());
+        bldtl_write_tabs(t, "DetailTabs2");
+        const std::string dx = bldtl_number(v.components[0], distanceKind, distancePrecision);
+        const std::string dy = bldtl_number(v.components[1], distanceKind, distancePrecision);
+        const std::string dz = bldtl_number(v.components[2], distanceKind, distancePrecision);
+        line(23097, dx.c_str(), dy.c_str(), dz.c_str());
+        const std::string sx = bldtl_sqrt_text(v.covariance[0], 7, 6);
+        const std::string sy = bldtl_sqrt_text(v.covariance[4], 7, 6);
+        const std::string sz = bldtl_sqrt_text(v.covariance[8], 7, 6);
+        line(23100, sx.c_str(), sy.c_str(), sz.c_str());
+        double r[3][3], neu[3], local[9];
+        bldtl_local_frame(v.from_llh[0], v.from_llh[1], r);
+        bldtl_rotate(r, v.components, neu);
+        bldtl_rotate_covariance(r, v.covariance, local);
+        const std::string n = bldtl_number(neu[0], distanceKind, distancePrecision);
+        const std::string e = bldtl_number(neu[1], distanceKind, distancePrecision);
+        const std::string u = bldtl_number(neu[2], distanceKind, distancePrecision);
+        line(23098, n.c_str(), e.c_str(), u.c_str());
+        const std::string sn = bldtl_sqrt_text(local[0], 7, 6);
+        const std::string se = bldtl_sqrt_text(local[4], 7, 6);
+        const std::string su = bldtl_sqrt_text(local[8], 7, 6);
+        blsum_text_add(t, "\t\t\t\033^%s\t\t\033^%s\t\t\033^%s\n\n", sn.c_str(), se.c_str(), su.c_str());
+        // The height's variance: the covariance in the local frame of the to-station.
+        double rt[3][3], atEnd[9];
+        bldtl_local_frame(toLlh[0], toLlh[1], rt);
+        bldtl_rotate_covariance(rt, v.covariance, atEnd);
+        line(23099, bldtl_number(v.llh_difference[2], distanceKind, distancePrecision).c_str());
+        blsum_text_add(t, "\t\t\t\t\t\t\t\033^%s\n\n", bldtl_sqrt_text(atEnd[8], 7, 6).c_str());
+        const double* cv = v.covariance;
+        line(23101, bldtl_number(cv[0], 10, -1).c_str());
+        const std::string c21 = bldtl_number(cv[3], 10, -1), c22 = bldtl_number(cv[4], 10, -1);
+        blsum_text_add(t, "\t\t\t\033^%s\t\t\033^%s\n", c21.c_str(), c22.c_str());
+        const std::string c31 = bldtl_number(cv[6], 10, -1), c32 = bldtl_number(cv[7], 10, -1),
+                          c33 = bldtl_number(cv[8], 10, -1);
+        blsum_text_add(t, "\t\t\t\033^%s\t\t\033^%s\t\t\033^%s\n\n", c31.c_str(), c32.c_str(), c33.c_str());
+    } else {
+        bldtl_write_tabs(t, "DetailTabs2");
+    }
+
+    if (d.ratio > 0.0f) {
+        blsum_text_add(t, "%s", bldtl_text(23102).c_str());
+        const std::string ratio = bldtl_number(d.ratio, 11, 1);
+        if (c.RatioTest != 0 && d.fixed == 0)
+            line(23106, ratio.c_str());
+        else
+            blsum_text_add(t, "\t\t%s", ratio.c_str());
+        if (c.RatioTest != 0) {
+            blsum_text_add(t, "\t\t%s", bldtl_number(c.RatioCutoff, 11, 1).c_str());
+            if (c.RatioTest == 2)
+                line(23107, bldtl_formatted("%.3f", static_cast<double>(c.RatioConfidenceLevel) * 100.0).c_str());
+        }
+        blsum_text_add(t, "\n");
+    }
+    if (d.variance_factor > 0.0f) {
+        blsum_text_add(t, "%s", bldtl_text(d.variance_critical > 0.0f ? 23104 : 23105).c_str());
+        if (c.RefVarTest != 0 && d.variance_passed == 0)
+            line(23106, bldtl_formatted("%.3f", d.variance_factor).c_str());
+        else
+            blsum_text_add(t, "%s", bldtl_formatted("\t\t%.3f", d.variance_factor).c_str());
+        if (c.RefVarTest != 0 && d.variance_critical > 0.0f) {
+            blsum_text_add(t, "%s", bldtl_formatted("\t\t%.3f", d.variance_critical).c_str());
+            line(23107, bldtl_number(static_cast<double>(c.RefVarConfidenceLevel) * 100.0, 11, 1).c_str());
+        }
+        blsum_text_add(t, "\n");
+    }
+    if (d.ratio > 0.0f || d.variance_factor > 0.0f) blsum_text_add(t, "\n");
+
+    bldtl_write_tabs(t, "DetailTabs3");
+    const int decimals = shortVector ? 6 : 3;
+    for (int i = 0; i < rows; ++i) {
+        const DetailStageRow& row = d.stages[i];
+        if (row.used == 0) continue;
+        char counts[48], rms[64];
+        std::snprintf(counts, sizeof counts, "%lu/%lu", static_cast<unsigned long>(row.used),
+                      static_cast<unsigned long>(row.total));
+        const std::string name = stage_text_by_frequency(bldtl_stage_code(row));
+        if (i == 0)
+            line(23108, name.c_str(), counts);
+        else
+            blsum_text_add(t, "\t%s\t\033^%s\t\033^", name.c_str(), counts);
+        std::snprintf(rms, sizeof rms, "%.*f\n", decimals, static_cast<double>(row.rms));
+        blsum_text_add(t, "%s", value_text(rms, VALUE_KIND_TEXT, -1));
+    }
+    return t->full ? -1 : 0;
+}
+
+int bldtl_write_detail(char* output, std::size_t capacity, const char* project, const char* title, long a, long b,
+                       const char* fileName, const char* fromObsPath, const char* toObsPath, long long stamp,
+                       const SolutionDetail* detail, const auto_control_t* controls, int point)
+{
+    if (!output) {
+        trace_error("BLDTL", __LINE__);
+        return -1;
+    }
+    BlsumText t;
+    blsum_text_begin(&t, output, capacity);
+    if (bldtl_write_detail(&t, project, title, a, b, fileName, fromObsPath, toObsPath, stamp, detail, controls,
+                           point) != 0)
+        return -1;
+    return static_cast<int>(t.used);
 }

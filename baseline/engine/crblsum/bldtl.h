@@ -9,6 +9,7 @@
 struct BlsumText;
 struct auto_control_t;
 struct DetailAmbiguity;
+struct SolutionDetail;
 
 inline constexpr int BLDTL_TIME_GPS = 0;
 inline constexpr int BLDTL_TIME_LOCAL = 1;
@@ -39,3 +40,19 @@ int bldtl_write_ambiguities(char* output, std::size_t capacity, int fixed, int c
 // written, or -1 for a null argument or when the section does not fit the capacity (what fitted
 // stays, terminated).
 int bldtl_write_controls(char* output, std::size_t capacity, const auto_control_t* controls);
+
+// The main section of the detail report of one solution (a point solution when point is set):
+// where and when it was measured, how it was solved, the vector with its azimuths, vertical
+// angles, precisions and covariance, the ratio and reference variance tests and the stage
+// statistics. project and fileName may be null; a is shown when positive (with b when b is not
+// negative); stamp is the report's time (seconds since 1970, 0 or less for none). The
+// observation file paths are those of the from- and to-occupation of vector 0. Appended at the
+// builder's position; 0, or -1 when a piece did not fit (the builder is then full) or for a null
+// argument (traced).
+int bldtl_write_detail(BlsumText* text, const char* project, const char* title, long a, long b, const char* fileName,
+                       const char* fromObsPath, const char* toObsPath, long long stamp, const SolutionDetail* detail,
+                       const auto_control_t* controls, int point);
+// The same into a buffer of the capacity: the characters written, or -1.
+int bldtl_write_detail(char* output, std::size_t capacity, const char* project, const char* title, long a, long b,
+                       const char* fileName, const char* fromObsPath, const char* toObsPath, long long stamp,
+                       const SolutionDetail* detail, const auto_control_t* controls, int point);

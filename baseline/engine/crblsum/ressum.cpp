@@ -274,7 +274,8 @@ void ressum_statistics_line(CDC* dc, int x, int y, const ResidualSvStatistics& s
         texts[i] = ressum_format(23173, label.c_str(), value.c_str());
         widths += dc->GetTextExtent(texts[i]).cx;
     }
-    const int gap = std::max(0, (6 * q - q / 4 - widths) / 3);
+    // Texts too wide for the box keep a small gap rather than running into each other.
+    const int gap = std::max(q / 16, (6 * q - q / 4 - widths) / 3);
     int at = x + q / 2 + q / 8;
     dc->SetTextAlign(TA_LEFT | TA_TOP);
     dc->SetBkMode(TRANSPARENT);

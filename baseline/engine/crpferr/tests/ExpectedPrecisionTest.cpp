@@ -6,6 +6,9 @@
 #include "platform/gdi/RecordingDriver.h"
 #include "baseline/engine/crblsum/ssfdtl.h"
 #include "baseline/engine/crpferr/pfblerr.h"
+#include "baseline/engine/crpferr/pfblsum.h"
+#include "baseline/engine/crblsum/mapssf.h"
+#include "baseline/engine/crpdbio/projinfo.h"
 #include "baseline/engine/crssf/ssfio.h"
 #include "baseline/engine/crssf/ssftrans.h"
 #include "baseline/engine/estimator/modmngr.h"
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include <cmath>
@@ -302,6 +306,128 @@ TEST_F(ExpectedPrecisionTest, PlotMarksEveryEpochWithAPrecisionAcrossTheWeekEnd)
     EXPECT_TRUE(rec->Calls().empty());
     pfblerr_free(missing);
     log_reset_state();
+}
+
+}  // namespace expectedprecision_test
+
+namespace expectedprecision_test {
+
+// The rows of the expected-precision layout: the class cell for the Part's cases, the shares of
+// the epochs from the solution's result file, the cells around them, the heading and the bounds.
+class ExpectedPrecisionRowTest : public ExpectedPrecisionTest {
+protected:
+    void SetUp() override
+    {
+        ExpectedPrecisionTest::SetUp();
+        vs_RegisterInstance(res_load_library("ferrix/Daxrel313"));
+        config.write("receivers.cat",
+                     "receiver 11\n    name \"Dual\"\n    maker \"Generic\"\n    class 97\n    old 2 4 5\nend\n");
+        ASSERT_EQ(MirfexLoadCatalogue(config.path().c_str()), 0);
+        log_set_file_name(config.file("ferrix.log").c_str());
+        ASSERT_EQ(ph_obsmp_create(), 0);
+        ASSERT_NE(ph_obsmp_add_file(7, "ROVR0010.dat"), nullptr);
+        ASSERT_EQ(ph_obsmp_set_receiver_type(7, 2), 0);  // class 97
+        ProjInfoBlock block{};
+        block.projectId = 1;
+        std::snprintf(block.dbfDir, sizeof block.dbfDir, "%s", config.path().c_str());
+        std::snprintf(block.dataDir, sizeof block.dataDir, "%s", config.path().c_str());
+        projinfo_set(&block);
+        v = DetailVector{};
+        v.to_number = 7;
+        std::strcpy(v.from_name, "BASE");
+        std::strcpy(v.to_name, "ROVER");
+        std::memcpy(v.from_llh, LLH, sizeof LLH);
+        v.llh_difference[0] = 1e-5;
+        v.llh_difference[2] = 2.5;
+        v.to_antenna.height = 1.8f;
+        v.from_antenna.height = 1.5f;
+        v.components[0] = 1000.0;
+        v.length = 1000.0;
+        covarianceFor(0.5e-4, 0.5e-4, v.covariance);  // s = 1 cm
+        d = SolutionDetail{};
+        d.accepted = 1;
+        d.start = GpsTime{2100, {}, 0.0};
+        d.end = GpsTime{2100, {}, 600.0};
+        d.solution_type = 5;
+        d.variance_factor = 1.5f;
+        d.vector_count = 1;
+        d.vectors = &v;
+    }
+    void TearDown() override
+    {
+        ph_obsmp_destroy();
+        projinfo_free_all();
+        MirfexUnloadCatalogue();
+        log_reset_state();
+        ExpectedPrecisionTest::TearDown();
+    }
+    std::string row(int precisionFlag, std::int32_t id = 9)
+    {
+        char text[512];
+        std::int32_t inProject = -1;
+        EXPECT_EQ(blsum_pf_solution_row(id, &d, text, sizeof text, &inProject, precisionFlag), 0);
+        EXPECT_EQ(inProject, 1);
+        return text;
+    }
+    suite_testing::TempDir config;
+    DetailVector v{};
+    SolutionDetail d{};
+};
+
+TEST_F(ExpectedPrecisionRowTest, ClassCellOfTheSolution)
+{
+    // The rover's class 97 with E = f1 s for s = 1 cm.
+    struct Case {
+        std::int16_t type;
+        double e;
+        const char* cell;
+    } cases[] = {{5, 12.3, "< 0.20"}, {5, 150.0, nullptr}, {8, 6.9, "~ 0.01"}, {8, 7.0, nullptr}, {3, 1.0, nullptr}};
+    for (const Case& c : cases) {
+        char model[80];
+        std::snprintf(model, sizeof model, "Dual;7;%.1f;0;0;0;0;0;0;1;0;0;0;0", c.e);
+        ASSERT_EQ(pfblerr_set_model_from_text(model), 0);
+        d.solution_type = c.type;
+        const std::string cell = c.cell ? c.cell : res_string(428);
+        EXPECT_NE(row(1).find("\t\033^\033I+\033\\B+\033\\C0000FF" + cell + "\033>\033I-\033\\B-\033\\C0000001000.000"),
+                  std::string::npos)
+            << c.type << " " << c.e;
+    }
+}
+
+TEST_F(ExpectedPrecisionRowTest, SharesOfTheEpochsCellsAndHeading)
+{
+    // The stored solution 9's result file in the data folder holds the point solution.
+    const std::string path = writeSolution(config, {5, 5, 5, 20, 20, 60, -1, 5});
+    std::filesystem::rename(path, config.file("00000009.sst"));
+    char lat[64], lon[64];
+    angle_text(LLH[0] + 1e-5, lat, 1, ANGLE_LATITUDE, 4, 1);
+    angle_text(LLH[1], lon, 1, ANGLE_LONGITUDE, 4, 1);
+    // No observables database: the rover's point is the solution's name, its file name empty.
+    EXPECT_EQ(row(0), std::string("ROVER\t\t") + lat + "\t" + lon + "\t\033^302.500\t\033^1.800\t\033^50% / 25% / 25%" +
+                          "\033>\033I-\033\\B-\033\\C0000001000.000");
+    EXPECT_NE(row(0, 10).find("\t\033^0% / 0% / 0%\033>"), std::string::npos);  // no result file
+
+    char text[512];
+    int lines = 0;
+    ASSERT_EQ(blsum_pf_heading(&d, text, sizeof text, &lines), 0);
+    EXPECT_EQ(lines, 5);
+    angle_text(LLH[0], lat, 1, ANGLE_LATITUDE, 4, 1);
+    const std::string heading = text;
+    EXPECT_EQ(heading.rfind(std::string("\033C-BASE\t\t") + lat + "\t" + lon + "\t\033^300.000\t\033^1.500\033>" +
+                                res_string(23182), 0),
+              0u)
+        << heading;
+    EXPECT_NE(heading.find(" " + std::string(res_string(404)) + "\n\n" + res_string(23183) + "\033C+"),
+              std::string::npos);
+
+    // A row or heading that does not fit: -1, whole pieces only, nothing past the capacity.
+    const std::string whole = row(0);
+    std::vector<char> out(whole.size() + 16, '#');
+    EXPECT_EQ(blsum_pf_solution_row(9, &d, out.data(), 20, nullptr, 0), -1);
+    EXPECT_EQ(whole.compare(0, std::strlen(out.data()), out.data()), 0);
+    EXPECT_EQ(out[20], '#');
+    EXPECT_EQ(blsum_pf_heading(&d, text, 10, nullptr), -1);
+    EXPECT_EQ(blsum_pf_solution_row(9, nullptr, text, sizeof text, nullptr, 0), -1);
 }
 
 }  // namespace expectedprecision_test
