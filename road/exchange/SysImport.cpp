@@ -7,6 +7,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/SysUtils.h"
 #include "road/display/MessageBoxes.h"
+#include "road/exchange/CurrentRoad.h"
 #include "road/editor/TemplateAssignments.h"
 #include "road/exchange/DcConfig.h"
 #include "road/exchange/ExchangeSeams.h"
@@ -529,4 +530,6 @@ void InstallFilterDialogSeams()
     // The road exports go ahead on the alignment editor's check of the road's alignment and
     // template assignments.
     ExchangeSeams().CheckRoadReadyForExport = [](bool prompting) { return ConfirmTemplatesForCompute(prompting); };
+    // The data collector and VNK exports read the open road.
+    InstallOpenRoadSources();
 }
