@@ -1,5 +1,6 @@
 #include "cad/editing/tCADEditPacket.h"
 
+#include "cad/editing/tCADPropertyPages.h"
 #include "cad/shell/tCADSeams.h"
 #include "cad/shell/tCADSubSystem.h"
 #include "components/desktopfw/app/tFFI.h"
@@ -893,4 +894,5 @@ void InstallEditingCommands()
         if (!dialog->DoSemiModal())
             delete dialog;
     };
+    InstallPropertyPages();
 }

@@ -202,5 +202,5 @@ private:
 };
 
 // Fills the CAD commands' entries of the editing work: 127, 128 and 129 the line work entry on its
-// line, curve and arc tab, and 33397 add a text.
+// line, curve and arc tab, and 33397 add a text; and the record property pages.
 void InstallEditingCommands();

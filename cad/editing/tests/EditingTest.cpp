@@ -530,6 +530,8 @@ TEST(AddText, AddsTheEnteredTextAsOneUndoStep)
     d->OnOK();
     a.s.shell.Pump();
     EXPECT_EQ(tSemiModality::TheDialog(), nullptr);
+    // The closed dialog goes with the message its closing posted, before the project does.
+    a.s.shell.Pump();
     // The typed coordinates go through the display conversion: kept to the nanometre.
     EXPECT_EQ(a.Rows("SELECT [Text ID], TextExpression, round(Easting, 6), round(Northing, 6) FROM Text"),
               (std::vector<std::string>{"1|Lot 12|1050.0|2010.0"}));
