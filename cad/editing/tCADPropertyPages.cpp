@@ -15,7 +15,9 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/TempHeap.h"
 
+#include <cmath>
 #include <cstring>
+#include <numbers>
 #include <memory>
 
 namespace cad_pages {
@@ -388,8 +390,13 @@ void tCADLinePropertyPage::ReloadExtras()
     if (!query->RowData(ttPoint, edited_.StartPointID, &a) || !query->RowData(ttPoint, edited_.EndPointID, &b))
         return;
     const tNEE from(a.Northing, a.Easting, a.Elevation), to(b.Northing, b.Easting, b.Elevation);
-    tCoordinateGeometry::Separation(dtGrid, static_cast<tAzimuthTypes>(1), from, to, length_, azimuth_, 1, kNullDouble,
+    double bearing = kNullDouble;
+    tCoordinateGeometry::Separation(dtGrid, static_cast<tAzimuthTypes>(1), from, to, length_, bearing, 1, kNullDouble,
                                     kNullDouble);
+    // The azimuth field shows angles kept as the project keeps them, counter-clockwise from east.
+    azimuth_ = IsNullDouble(bearing) ? kNullDouble : std::remainder(std::numbers::pi / 2 - bearing, 2 * std::numbers::pi);
+    if (azimuth_ < 0)
+        azimuth_ += 2 * std::numbers::pi;
 }
 
 IMPLEMENT_DYNAMIC(tCADArcPropertyPage, tCADPanel)

@@ -141,7 +141,9 @@ public:
     enum { IDD = 2019 };
     explicit tCADLinePropertyPage(const tRecordHandle* handle);
     void DoDataExchange(CDataExchange* pDX) override;
-    // The grid length and bearing between the ends at the last reload; null with an end missing.
+    // The grid length and direction between the ends at the last reload, the direction
+    // counter-clockwise from east as the project keeps angles (the azimuth field shows it as a
+    // bearing); null with an end missing.
     double Length() const { return length_; }
     double Azimuth() const { return azimuth_; }
 

@@ -11,6 +11,7 @@
 #include "engine/db/tTableQuery.h"
 #include "engine/schema/tTableRows.h"
 #include "engine/settings/tUndoManager.h"
+#include "engine/units/tConvert.h"
 #include "engine/settings/tUndoRecord.h"
 #include "graphics/tDorxQuastelDrawing.h"
 #include "platform/mfc/TempHeap.h"
@@ -215,7 +216,11 @@ TEST(PropertyPages, TheLinePageShowsGridLengthAndBearingOrNullWithAnEndMissing)
     ASSERT_NE(page, nullptr);
     // A (1000, 2000) to B (1030, 2040).
     EXPECT_NEAR(page->Length(), 50.0, 1e-9);
-    EXPECT_NEAR(page->Azimuth(), std::atan2(30.0, 40.0), 1e-12);
+    // Kept counter-clockwise from east, shown as the bearing atan2(dE, dN).
+    EXPECT_NEAR(page->Azimuth(), M_PI / 2 - std::atan2(30.0, 40.0), 1e-12);
+    double shown = 0;
+    ASSERT_TRUE(tConvert::Azimuth(tString(Text(page->GetDlgItem(8500)).c_str()), shown));
+    EXPECT_NEAR(M_PI / 2 - shown, std::atan2(30.0, 40.0), 1e-4);
     // Shown only, never read back.
     auto* azimuth = dynamic_cast<CEdit*>(page->GetDlgItem(8500));
     auto* length = dynamic_cast<CEdit*>(page->GetDlgItem(8501));
