@@ -14,12 +14,15 @@
 #include "engine/records/tSurveyPacketDefn.h"
 #include "engine/settings/tUndoManager.h"
 #include "engine/units/tConvert.h"
+#include "platform/gdi/Dib.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/TempHeap.h"
+#include "platform/mfc/UiResources.h"
 
 #include <cctype>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace cad_editing {
 
@@ -720,11 +723,22 @@ void tCADEditPacket::DoDataExchange(CDataExchange* pDX)
 BOOL tCADEditPacket::OnInitDialog()
 {
     tEditPacket::OnInitDialog();
+    // Without the bitmap the tabs show their captions alone.
+    if (!images_.IsCreated())
+        if (const std::string* file = CUiResources::FindBitmap(kTabImages)) {
+            const std::optional<DibBlock> dib = ReadBmpFile(*file);
+            std::unique_ptr<Bitmap> bits = dib ? DIBToBitmap(&*dib, nullptr) : nullptr;
+            if (bits && imageStrip_.Attach(std::shared_ptr<Bitmap>(std::move(bits))) &&
+                images_.Create(16, 16, ILC_COLOR24 | ILC_MASK, 3, 4))
+                images_.Add(&imageStrip_, RGB(0, 0, 255));
+        }
+    if (images_.IsCreated())
+        tabs_.SetImageList(&images_);
     tCADItemEditor* editors[] = {line_.get(), curve_.get(), arc_.get()};
     for (int i = 0; i < 3; ++i) {
         tString caption;
         editors[i]->Caption(caption);
-        tabs_.InsertItem(i, caption);
+        tabs_.InsertItem(i, caption, i);
     }
     tabs_.SetCurSel(firstTab_ >= 0 && firstTab_ < 3 ? firstTab_ : 0);
     OnTabChanged();

@@ -298,6 +298,17 @@ TEST(CurveEntry, OpensOnItsTabAndReadsTheBearingTexts)
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->Tabs().GetCurSel(), 1);
     EXPECT_EQ(d->CurrentEditor(), &d->CurveEditor());
+    // Each tab shows its image of bitmap 144, 16 pixels square, the pure blue ground masked.
+    const CImageList* images = d->Tabs().GetImageList();
+    ASSERT_NE(images, nullptr);
+    EXPECT_EQ(images->GetImageCount(), 3);
+    for (int tab = 0; tab < 3; ++tab) {
+        EXPECT_EQ(d->Tabs().GetItemImage(tab), tab);
+        const std::vector<std::uint32_t> px = images->ImagePixels(tab);
+        ASSERT_EQ(px.size(), 256u);
+        EXPECT_EQ(px[0] >> 24, 0u) << "masked corner";
+        EXPECT_EQ(std::count_if(px.begin(), px.end(), [](std::uint32_t p) { return (p >> 24) != 0; }) > 8, true);
+    }
     // An empty bearing shows the text for a worked-out one.
     EXPECT_EQ(std::string(d->List().GetNode(d->LineNumber(tCurveItemEditor::kStartField))->value.GetString()),
               LoadStr(tCurveItemEditor::kWorkedOut));
