@@ -271,6 +271,12 @@ TEST(PropertyPages, ThePointPageKeepsCoordinatesAnotherWriterChanged)
     tCADPanel* page = a.Show(ttPoint, 1);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(Text(page->GetDlgItem(1448)), "FC");
+    // Code and description take what their columns hold.
+    for (int id : {1448, 1069}) {
+        auto* edit = dynamic_cast<CEdit*>(page->GetDlgItem(id));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->GetLimitText(), 255u) << id;
+    }
     // Another writer moves the point while the page is open.
     {
         std::unique_ptr<tTableRS> rs(CreateTableRS(ttPoint));
