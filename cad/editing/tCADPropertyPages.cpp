@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <numbers>
 #include <memory>
 
@@ -596,16 +597,23 @@ int tNotePropertyPage::SaveData()
 
 void InstallPropertyPages()
 {
-    tCADSeams& seams = tCADSeams::Current();
+    using Creator = std::function<tPanelSheet*(tRecordHandle)>;
     // By the seams' kinds: 1 Point, 2 Point Annotation, 3 Line Annotation, 4 Arc Annotation, 5 Text,
-    // 6 Line, 7 Arc, 8 Curve, 9 Note.
-    seams.propertyPage[1] = [](tRecordHandle r) -> tPanelSheet* { return new tCADPointPropertyPage(&r); };
-    seams.propertyPage[2] = [](tRecordHandle r) -> tPanelSheet* { return new tPointAnnotationPropertyPage(&r); };
-    seams.propertyPage[3] = [](tRecordHandle r) -> tPanelSheet* { return new tLineAnnotationPropertyPage(&r); };
-    seams.propertyPage[4] = [](tRecordHandle r) -> tPanelSheet* { return new tArcAnnotationPropertyPage(&r); };
-    seams.propertyPage[5] = [](tRecordHandle r) -> tPanelSheet* { return new tTextPropertyPage(&r); };
-    seams.propertyPage[6] = [](tRecordHandle r) -> tPanelSheet* { return new tCADLinePropertyPage(&r); };
-    seams.propertyPage[7] = [](tRecordHandle r) -> tPanelSheet* { return new tCADArcPropertyPage(&r); };
-    seams.propertyPage[8] = [](tRecordHandle r) -> tPanelSheet* { return new tCADCurvePropertyPage(&r); };
-    seams.propertyPage[9] = [](tRecordHandle r) -> tPanelSheet* { return new tNotePropertyPage(&r); };
+    // 6 Line, 7 Arc, 8 Curve, 9 Note. An entry set already (a test's) is kept.
+    const Creator pages[tCADSeams::kPageKinds + 1] = {
+        nullptr,
+        [](tRecordHandle r) -> tPanelSheet* { return new tCADPointPropertyPage(&r); },
+        [](tRecordHandle r) -> tPanelSheet* { return new tPointAnnotationPropertyPage(&r); },
+        [](tRecordHandle r) -> tPanelSheet* { return new tLineAnnotationPropertyPage(&r); },
+        [](tRecordHandle r) -> tPanelSheet* { return new tArcAnnotationPropertyPage(&r); },
+        [](tRecordHandle r) -> tPanelSheet* { return new tTextPropertyPage(&r); },
+        [](tRecordHandle r) -> tPanelSheet* { return new tCADLinePropertyPage(&r); },
+        [](tRecordHandle r) -> tPanelSheet* { return new tCADArcPropertyPage(&r); },
+        [](tRecordHandle r) -> tPanelSheet* { return new tCADCurvePropertyPage(&r); },
+        [](tRecordHandle r) -> tPanelSheet* { return new tNotePropertyPage(&r); },
+    };
+    tCADSeams& seams = tCADSeams::Current();
+    for (int kind = 1; kind <= tCADSeams::kPageKinds; ++kind)
+        if (!seams.propertyPage[kind])
+            seams.propertyPage[kind] = pages[kind];
 }
