@@ -177,6 +177,11 @@ std::string Lower(std::string v)
     return v;
 }
 
+// The azimuth texts read angles as the project keeps them, counter-clockwise from east, and show
+// them as bearings; a curve's packet holds bearings clockwise from north. One turns into the other
+// (both ways) by a quarter turn less the angle; the null value stays.
+double AzimuthTurned(double angle) { return IsNullDouble(angle) ? angle : Normalised(std::numbers::pi / 2 - angle); }
+
 // A curve's bearing: the null value shows the text for a worked-out bearing; an empty text or one
 // that begins with "<" reads back as null; anything else must read as an azimuth (760). Only a
 // text the user changed is read, and the packet is written only when the value changes.
@@ -186,7 +191,7 @@ void ExchangeBearing(CDataExchange* pDX, CWnd* control, tSurveyPacket& packet, i
     HWND hwnd = control ? control->GetSafeHwnd() : nullptr;
     if (!pDX->m_bSaveAndValidate) {
         DDX_SetWindowText(hwnd, IsNullDouble(stored) ? tString(LoadStr(tCurveItemEditor::kWorkedOut))
-                                                     : tConvert::Azimuth(stored));
+                                                     : tConvert::Azimuth(AzimuthTurned(stored)));
         return;
     }
     tString text;
@@ -194,9 +199,12 @@ void ExchangeBearing(CDataExchange* pDX, CWnd* control, tSurveyPacket& packet, i
         return;
     const std::string t(text.GetString());
     double value = kNullDouble;
-    if (!t.empty() && t[0] != '<' && !tConvert::Azimuth(text, value)) {
-        Message(tCurveItemEditor::kBadBearing);
-        pDX->Fail();
+    if (!t.empty() && t[0] != '<') {
+        if (!tConvert::Azimuth(text, value)) {
+            Message(tCurveItemEditor::kBadBearing);
+            pDX->Fail();
+        }
+        value = AzimuthTurned(value);
     }
     if (!(value == stored))
         packet.SetField(field, value);

@@ -67,6 +67,27 @@ void ExchangeLong(std::int32_t& field, Exchange&& exchange)
     field = static_cast<std::int32_t>(value);
 }
 
+// The azimuth field's converter reads angles as the project keeps them, counter-clockwise from
+// east, and shows them as bearings; rows hold bearings clockwise from north. One turns into the
+// other (both ways) by a quarter turn less the angle; the null value stays.
+double Turned(double angle)
+{
+    if (IsNullDouble(angle))
+        return angle;
+    double turned = std::remainder(std::numbers::pi / 2 - angle, 2 * std::numbers::pi);
+    return turned < 0 ? turned + 2 * std::numbers::pi : turned;
+}
+
+// A bearing of a row through the azimuth field: written back only when the user changed it.
+void ExchangeRowBearing(CDataExchange* pDX, int id, double& bearing)
+{
+    const double before = Turned(bearing);
+    double shown = before;
+    DDX_Azimuth(pDX, id, shown, 0);
+    if (pDX->m_bSaveAndValidate && Differs(shown, before))
+        bearing = Turned(shown);
+}
+
 void PointID(CDataExchange* pDX, int id, std::int32_t& field, long flags)
 {
     ExchangeLong(field, [&](long& v) { DDX_PointID(pDX, id, v, flags); });
@@ -394,10 +415,8 @@ void tCADLinePropertyPage::ReloadExtras()
     double bearing = kNullDouble;
     tCoordinateGeometry::Separation(dtGrid, static_cast<tAzimuthTypes>(1), from, to, length_, bearing, 1, kNullDouble,
                                     kNullDouble);
-    // The azimuth field shows angles kept as the project keeps them, counter-clockwise from east.
-    azimuth_ = IsNullDouble(bearing) ? kNullDouble : std::remainder(std::numbers::pi / 2 - bearing, 2 * std::numbers::pi);
-    if (azimuth_ < 0)
-        azimuth_ += 2 * std::numbers::pi;
+    // Kept as the azimuth field reads angles.
+    azimuth_ = Turned(bearing);
 }
 
 IMPLEMENT_DYNAMIC(tCADArcPropertyPage, tCADPanel)
@@ -467,8 +486,8 @@ void tCADCurvePropertyPage::DoDataExchange(CDataExchange* pDX)
         return;
     PointID(pDX, kFromControl, edited_.StartPointID, 1);
     PointID(pDX, kToControl, edited_.EndPointID, 1);
-    DDX_Azimuth(pDX, kStartControl, edited_.StartBearing, 0);
-    DDX_Azimuth(pDX, kEndControl, edited_.EndBearing, 0);
+    ExchangeRowBearing(pDX, kStartControl, edited_.StartBearing);
+    ExchangeRowBearing(pDX, kEndControl, edited_.EndBearing);
     tDesktop::DDX(kBillow, pDX, kBillowControl, edited_.Billow, 0);
     ExchangeLists(pDX, edited_.LayerID, edited_.LineStyleID);
 }

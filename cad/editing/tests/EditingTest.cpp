@@ -328,6 +328,19 @@ TEST(CurveEntry, OpensOnItsTabAndReadsTheBearingTexts)
     const double AC = std::atan2(130, 40);
     ExpectBearings(Curves(a), {{AC, AC}}, "the chord's bearing at both ends");
     EXPECT_EQ(a.UndoName(), LoadStr(tCurveItemEditor::kUndoName));
+    // Typed bearings run clockwise from north (90 east, 0 north), and show so again.
+    Type(*d, tCurveItemEditor::kToField, "A");
+    Type(*d, tCurveItemEditor::kStartField, "90");
+    Type(*d, tCurveItemEditor::kEndField, "0");
+    d->OnStore();
+    ASSERT_EQ(Curves(a).size(), 2u);
+    ExpectBearings({Curves(a)[1]}, {{M_PI / 2, 0}}, "typed bearings");
+    tSurveyPacket shown(*d->CurveEditor().Packet());
+    shown.SetField(tCurveItemEditor::kStartField, M_PI / 2);
+    d->Packet(&shown, 1);
+    EXPECT_EQ(std::string(d->List().GetNode(d->LineNumber(tCurveItemEditor::kStartField))->value.GetString()).rfind("90", 0),
+              0u);
+    d->Packet(d->CurveEditor().Packet(), 1);
 
     // Layer and line style chosen on one tab go with the user to the next; choosing the tab that
     // is current changes nothing.
