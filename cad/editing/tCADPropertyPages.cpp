@@ -124,8 +124,17 @@ BOOL tCADPanel::OnInitDialog()
 
 bool tCADPanel::ExchangeRecordGone(CDataExchange* pDX)
 {
-    if (found_)
+    if (found_) {
+        // A record back again (its deletion undone): its controls take their state anew.
+        if (!pDX->m_bSaveAndValidate && disabled_) {
+            disabled_ = false;
+            for (int id : Controls())
+                if (CWnd* control = GetDlgItem(id))
+                    control->EnableWindow(TRUE);
+            ApplyReadOnly();
+        }
         return false;
+    }
     if (!pDX->m_bSaveAndValidate)
         for (int id : Controls())
             if (CWnd* control = GetDlgItem(id)) {
@@ -136,6 +145,7 @@ bool tCADPanel::ExchangeRecordGone(CDataExchange* pDX)
                 else
                     control->SetWindowText("");
                 control->EnableWindow(FALSE);
+                disabled_ = true;
             }
     return true;
 }

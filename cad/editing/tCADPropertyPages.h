@@ -46,6 +46,7 @@ protected:
 
     tRecordHandle handle_;
     bool found_ = false;
+    bool disabled_ = false;
 
     DECLARE_MESSAGE_MAP()
 };

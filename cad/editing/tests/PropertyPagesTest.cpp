@@ -355,4 +355,26 @@ TEST(PropertyPages, ARecordDeletedMeanwhileShowsAnEmptyDisabledPageAndNothingIsW
     }
 }
 
+TEST(PropertyPages, ARecordBackAgainShowsAnEnabledPage)
+{
+    App a("Back");
+    ASSERT_TRUE(a.ok);
+    tCADPanel* page = a.Show(ttLine, 1);
+    ASSERT_NE(page, nullptr);
+    a.Rows("DELETE FROM Line WHERE [Line ID] = 1");
+    tCADSubSystem::TheClient()->TableQuery()->ResetCaches();
+    page->ReloadUI();
+    ASSERT_FALSE(page->GetDlgItem(1647)->IsWindowEnabled());
+    a.Rows("INSERT INTO Line ([Line ID], StartPointID, EndPointID, LayerID, LineStyleID) VALUES (1, 1, 3, 2, 1)");
+    tCADSubSystem::TheClient()->TableQuery()->ResetCaches();
+    page->ReloadUI();
+    EXPECT_TRUE(page->RecordFound());
+    for (int id : {1339, 1647, tCADPanel::kLayerList, 1076})
+        EXPECT_TRUE(page->GetDlgItem(id)->IsWindowEnabled()) << id;
+    EXPECT_EQ(Text(page->GetDlgItem(1647)), "C");
+    auto* layers = dynamic_cast<CComboBox*>(page->GetDlgItem(tCADPanel::kLayerList));
+    ASSERT_NE(layers, nullptr);
+    EXPECT_EQ(layers->GetItemData(layers->GetCurSel()), 2u);
+}
+
 } // namespace property_pages_test
