@@ -21,14 +21,21 @@ tCADTwoStateConverter::tCADTwoStateConverter()
 void tCADRatioTypeConverter::DDX(CDataExchange* pDX, int id, double& value, int flags) const
 {
     if (!typeconv_detail::Saving(pDX, id)) {
+        // The null value shows an empty field.
         tString text;
-        if (!((flags & 0x04) && IsNullDouble(value))) ToString(value, text);
+        if (!IsNullDouble(value)) ToString(value, text);
         typeconv_detail::SetControlText(pDX, id, text);
         return;
     }
     double v = kNullDouble;
-    const bool parsed = Converter()->FromString(typeconv_detail::ControlText(pDX, id), v);
-    if (!parsed || ((flags & 0x01) && IsNullDouble(v)) || !(v > 0.0) || !(v < 1.0)) {
+    tString text = typeconv_detail::ControlText(pDX, id);
+    // An empty field is the null value (a curve without a billow of its own), unless one is required.
+    if (tString(text).Trim().IsEmpty() && !(flags & 0x01)) {
+        value = kNullDouble;
+        return;
+    }
+    const bool parsed = Converter()->FromString(text, v);
+    if (!parsed || IsNullDouble(v) || !(v > 0.0) || !(v < 1.0)) {
         typeconv_detail::Refuse(pDX, 0, typeconv_detail::MessageText(cad_converters::kRatioRefused),
                                 static_cast<unsigned>(-1));
         return;

@@ -1,5 +1,6 @@
 #include "cad/editing/tCADEditPacket.h"
 
+#include "cad/editing/tCADPropertyPages.h"
 #include "cad/shell/tCADSeams.h"
 #include "cad/shell/tCADSubSystem.h"
 #include "components/desktopfw/app/tFFI.h"
@@ -13,12 +14,15 @@
 #include "engine/records/tSurveyPacketDefn.h"
 #include "engine/settings/tUndoManager.h"
 #include "engine/units/tConvert.h"
+#include "platform/gdi/Dib.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/TempHeap.h"
+#include "platform/mfc/UiResources.h"
 
 #include <cctype>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace cad_editing {
 
@@ -173,6 +177,11 @@ std::string Lower(std::string v)
     return v;
 }
 
+// The azimuth texts read angles as the project keeps them, counter-clockwise from east, and show
+// them as bearings; a curve's packet holds bearings clockwise from north. One turns into the other
+// (both ways) by a quarter turn less the angle; the null value stays.
+double AzimuthTurned(double angle) { return IsNullDouble(angle) ? angle : Normalised(std::numbers::pi / 2 - angle); }
+
 // A curve's bearing: the null value shows the text for a worked-out bearing; an empty text or one
 // that begins with "<" reads back as null; anything else must read as an azimuth (760). Only a
 // text the user changed is read, and the packet is written only when the value changes.
@@ -182,7 +191,7 @@ void ExchangeBearing(CDataExchange* pDX, CWnd* control, tSurveyPacket& packet, i
     HWND hwnd = control ? control->GetSafeHwnd() : nullptr;
     if (!pDX->m_bSaveAndValidate) {
         DDX_SetWindowText(hwnd, IsNullDouble(stored) ? tString(LoadStr(tCurveItemEditor::kWorkedOut))
-                                                     : tConvert::Azimuth(stored));
+                                                     : tConvert::Azimuth(AzimuthTurned(stored)));
         return;
     }
     tString text;
@@ -190,9 +199,12 @@ void ExchangeBearing(CDataExchange* pDX, CWnd* control, tSurveyPacket& packet, i
         return;
     const std::string t(text.GetString());
     double value = kNullDouble;
-    if (!t.empty() && t[0] != '<' && !tConvert::Azimuth(text, value)) {
-        Message(tCurveItemEditor::kBadBearing);
-        pDX->Fail();
+    if (!t.empty() && t[0] != '<') {
+        if (!tConvert::Azimuth(text, value)) {
+            Message(tCurveItemEditor::kBadBearing);
+            pDX->Fail();
+        }
+        value = AzimuthTurned(value);
     }
     if (!(value == stored))
         packet.SetField(field, value);
@@ -719,11 +731,22 @@ void tCADEditPacket::DoDataExchange(CDataExchange* pDX)
 BOOL tCADEditPacket::OnInitDialog()
 {
     tEditPacket::OnInitDialog();
+    // Without the bitmap the tabs show their captions alone.
+    if (!images_.IsCreated())
+        if (const std::string* file = CUiResources::FindBitmap(kTabImages)) {
+            const std::optional<DibBlock> dib = ReadBmpFile(*file);
+            std::unique_ptr<Bitmap> bits = dib ? DIBToBitmap(&*dib, nullptr) : nullptr;
+            if (bits && imageStrip_.Attach(std::shared_ptr<Bitmap>(std::move(bits))) &&
+                images_.Create(16, 16, ILC_COLOR24 | ILC_MASK, 3, 4))
+                images_.Add(&imageStrip_, RGB(0, 0, 255));
+        }
+    if (images_.IsCreated())
+        tabs_.SetImageList(&images_);
     tCADItemEditor* editors[] = {line_.get(), curve_.get(), arc_.get()};
     for (int i = 0; i < 3; ++i) {
         tString caption;
         editors[i]->Caption(caption);
-        tabs_.InsertItem(i, caption);
+        tabs_.InsertItem(i, caption, i);
     }
     tabs_.SetCurSel(firstTab_ >= 0 && firstTab_ < 3 ? firstTab_ : 0);
     OnTabChanged();
@@ -893,4 +916,5 @@ void InstallEditingCommands()
         if (!dialog->DoSemiModal())
             delete dialog;
     };
+    InstallPropertyPages();
 }

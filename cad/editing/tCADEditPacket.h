@@ -10,6 +10,7 @@
 #include "components/desktopfw/app/tEditPacket.h"
 #include "engine/records/tRecordHandle.h"
 #include "platform/mfc/Controls.h"
+#include "platform/mfc/ImageList.h"
 
 #include <memory>
 #include <vector>
@@ -141,6 +142,8 @@ class tCADEditPacket : public tEditPacket {
 public:
     enum { IDD = 148 };
     static constexpr int kTabs = 1129, kStore = 1177;
+    // The tabs' images: 16 pixels wide, pure blue masked.
+    static constexpr UINT kTabImages = 144;
     // Mode 0 opens on the line tab, 1 on the curve tab, 2 on the arc tab.
     tCADEditPacket(CWnd* parent, int mode);
     ~tCADEditPacket() override;
@@ -172,6 +175,8 @@ protected:
 private:
     std::vector<tEnteredItem> history_;
     CTabCtrl tabs_;
+    CImageList images_;
+    CBitmap imageStrip_;
     std::unique_ptr<tLineItemEditor> line_;
     std::unique_ptr<tCurveItemEditor> curve_;
     std::unique_ptr<tArcItemEditor> arc_;
@@ -202,5 +207,5 @@ private:
 };
 
 // Fills the CAD commands' entries of the editing work: 127, 128 and 129 the line work entry on its
-// line, curve and arc tab, and 33397 add a text.
+// line, curve and arc tab, and 33397 add a text; and the record property pages.
 void InstallEditingCommands();

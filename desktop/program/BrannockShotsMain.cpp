@@ -7,6 +7,9 @@
 // the layer bar's list down. Run it under a virtual screen and take the picture from outside
 // (xvfb-run, import -window root).
 //
+// "cadline" and "cadpoint" open the sample project in the CAD workspace with its first line or its
+// point C5 selected and the property window showing the record's page.
+//
 // "drop" drops a CSV file on the main window (the drop menu shows).
 // "paste" copies the sample plan's parcel, opens a second project and pastes it there.
 //
@@ -26,6 +29,7 @@
 #include "components/desktopfw/app/DesktopResources.h"
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tFindPages.h"
+#include "components/desktopfw/app/tPanel.h"
 #include "engine/access/tSelectionSet.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/DataObject.h"
@@ -458,6 +462,45 @@ void copySamplePlan(HWND, UINT, UINT_PTR id, DWORD)
     ::SetTimer(nullptr, 0, 2500, &pasteIntoSecond);
 }
 
+// The "cadline" and "cadpoint" pictures: one record of the sample plan selected, its page shown in
+// the property window.
+tTableType g_propertyTable = ttLine;
+long g_propertyID = 0;
+
+void showProperties(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    // Made once the project is open: a handle names its table by the project's view.
+    const tRecordHandle record(g_propertyTable, g_propertyID);
+    tSelectionSet set;
+    set.Append(record.viewID, record.recordID);
+    tTolvarApp::Client()->TheSelectionSet(set, 0);
+    tPropertyDialogFrame::ShowRecords({record});
+    tPropertyDialogFrame::Show(true);
+    // The window places every sheet at its top left: the picture shows the CAD page alone (a
+    // point's survey sheet would lie under it).
+    if (tPropertyPanelSheet* panels = tPropertyDialogFrame::Panels())
+        for (int i = 0; i < panels->Count(); ++i)
+            if (std::string(panels->Sheet(i)->GetRuntimeClass()->m_lpszClassName).rfind("tCAD", 0) != 0)
+                panels->Sheet(i)->ShowWindow(SW_HIDE);
+}
+
+// The rows the property pages show beside the sample plan: two layers, the parcel's lines and
+// points on the first, the centre point with a code and a description.
+void addPropertyRows(const std::string& folder)
+{
+    auto c = ado::Connection::Create();
+    c->Open(folder + "/qvx_v160.MDB");
+    const char* rows[] = {
+        "INSERT INTO Layer (LayerID, Name) VALUES (1, 'Boundary'), (2, 'Control')",
+        "UPDATE Line SET LayerID = 1",
+        "UPDATE Point SET LayerID = 1",
+        "UPDATE Point SET FeatureCode = 'CP', Description = 'Centre of the parcel arc' WHERE PointID = 5",
+    };
+    for (const char* row : rows) c->Execute(row);
+    c->Close();
+}
+
 // The "drop" picture: a CSV file dropped on the main window; three formats take it equally well,
 // so the drop menu asks which one imports it.
 void dropCsvFile(HWND, UINT, UINT_PTR id, DWORD)
@@ -513,8 +556,16 @@ int main(int argc, char** argv)
         addSamplePlan(args.back());
         ::SetTimer(nullptr, 0, 2500, &dropCsvFile);
     }
-    if (mode == "cad")
+    if (mode == "cadline" || mode == "cadpoint") {
+        args.push_back(makeSampleProject("CAD"));
+        g_propertyTable = mode == "cadline" ? ttLine : ttPoint;
+        g_propertyID = mode == "cadline" ? 1 : 5;
+        ::SetTimer(nullptr, 0, 4000, &showProperties);
+    }
+    if (mode == "cad" || mode == "cadline" || mode == "cadpoint")
         addSamplePlan(args.back());
+    if (mode == "cadline" || mode == "cadpoint")
+        addPropertyRows(args.back());
     if (mode == "layers")
         ::SetTimer(nullptr, 0, 2500, &dropLayerList);
     if (mode == "open")

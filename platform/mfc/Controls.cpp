@@ -1102,11 +1102,14 @@ BOOL CTreeCtrl::AdoptState(CWnd& from)
 
 // ---- CTabCtrl
 
-LONG CTabCtrl::InsertItem(int index, LPCTSTR text)
+LONG CTabCtrl::InsertItem(int index, LPCTSTR text) { return InsertItem(index, text, -1); }
+
+LONG CTabCtrl::InsertItem(int index, LPCTSTR text, int image)
 {
     if (index < 0) return -1;
     index = std::min(index, GetItemCount());
     m_tabs.insert(m_tabs.begin() + index, CString(text));
+    m_images.insert(m_images.begin() + index, image);
     if (m_nCurSel < 0) m_nCurSel = 0;
     else if (m_nCurSel >= index && GetItemCount() > 1) ++m_nCurSel;
     NotifyObserver(WNDCHANGE_ITEMS | WNDCHANGE_VALUE);
@@ -1117,6 +1120,7 @@ BOOL CTabCtrl::DeleteItem(int index)
 {
     if (index < 0 || index >= GetItemCount()) return FALSE;
     m_tabs.erase(m_tabs.begin() + index);
+    m_images.erase(m_images.begin() + index);
     if (m_nCurSel == index) m_nCurSel = -1;
     else if (m_nCurSel > index) --m_nCurSel;
     NotifyObserver(WNDCHANGE_ITEMS | WNDCHANGE_VALUE);
@@ -1126,6 +1130,7 @@ BOOL CTabCtrl::DeleteItem(int index)
 BOOL CTabCtrl::DeleteAllItems()
 {
     m_tabs.clear();
+    m_images.clear();
     m_nCurSel = -1;
     NotifyObserver(WNDCHANGE_ITEMS | WNDCHANGE_VALUE);
     return TRUE;
@@ -1134,6 +1139,19 @@ BOOL CTabCtrl::DeleteAllItems()
 CString CTabCtrl::GetItemText(int index) const
 {
     return index >= 0 && index < GetItemCount() ? m_tabs[static_cast<size_t>(index)] : CString();
+}
+
+int CTabCtrl::GetItemImage(int index) const
+{
+    return index >= 0 && index < GetItemCount() ? m_images[static_cast<size_t>(index)] : -1;
+}
+
+CImageList* CTabCtrl::SetImageList(CImageList* images)
+{
+    CImageList* previous = m_pImages;
+    m_pImages = images;
+    NotifyObserver(WNDCHANGE_ITEMS);
+    return previous;
 }
 
 BOOL CTabCtrl::SetItemText(int index, LPCTSTR text)
@@ -1167,6 +1185,8 @@ BOOL CTabCtrl::AdoptState(CWnd& from)
     auto* o = dynamic_cast<CTabCtrl*>(&from);
     if (!o || !CWnd::AdoptState(from)) return FALSE;
     m_tabs = o->m_tabs;
+    m_images = o->m_images;
+    m_pImages = o->m_pImages;
     m_nCurSel = o->m_nCurSel;
     return TRUE;
 }

@@ -389,10 +389,18 @@ struct NMUPDOWN {
 };
 using LPNMUPDOWN = NMUPDOWN*;
 
+class CImageList;
+
 class CTabCtrl : public CWnd {
     DECLARE_DYNAMIC(CTabCtrl)
 public:
     LONG InsertItem(int index, LPCTSTR text);
+    // A tab with the image of that index in the control's image list (-1 for none).
+    LONG InsertItem(int index, LPCTSTR text, int image);
+    int GetItemImage(int index) const;
+    // The images of the tabs (not owned); answers the previous list.
+    CImageList* SetImageList(CImageList* images);
+    CImageList* GetImageList() const { return m_pImages; }
     BOOL DeleteItem(int index);
     BOOL DeleteAllItems();
     int GetItemCount() const { return static_cast<int>(m_tabs.size()); }
@@ -409,6 +417,8 @@ public:
 
 private:
     std::vector<CString> m_tabs;
+    std::vector<int> m_images;
+    CImageList* m_pImages = nullptr;
     int m_nCurSel = -1;
 };
 

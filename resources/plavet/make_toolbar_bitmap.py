@@ -172,9 +172,32 @@ def record_button():
     print("Toolbar%d.bmp: 1 image" % RECORD_BAR)
 
 
+# The tabs of the line work entry dialog (bitmap 144): 16 x 16 images of a line, a curve and an
+# arc on pure blue, the mask colour.
+TAB_BITMAP = 144
+
+
+def tab_images():
+    size = 16
+    saved = d.W, d.H
+    d.W, d.H = size, size
+    try:
+        icons = []
+        for draw in (enter_line, enter_curve, enter_arc):
+            icon = d.Icon()
+            icon.px = [[(0, 0, 255)] * size for _ in range(size)]
+            draw(icon)
+            icons.append(icon)
+        d.write_bmp(os.path.join(HERE, "Tabs%d.bmp" % TAB_BITMAP), icons)
+    finally:
+        d.W, d.H = saved
+    print("Tabs%d.bmp: 3 images" % TAB_BITMAP)
+
+
 def main():
     check_images()
     record_button()
+    tab_images()
     for bar, commands in sorted(d.toolbars(os.path.join(HERE, "Plavet.ui")).items()):
         if bar == RECORD_BAR:
             continue

@@ -8,6 +8,7 @@
 
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
+#include "platform/mfc/ImageList.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/PropertySheet.h"
 #include "platform/mfc/UiResources.h"
@@ -18,7 +19,10 @@
 #include <QtGui/QWindow>
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
+#include <QtGui/QIcon>
+#include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -662,8 +666,22 @@ void DialogWidget::Refresh(CWnd& control, UINT changes)
             if (changes & WNDCHANGE_ITEMS) {
                 while (t->count())
                     t->removeTab(0);
-                for (int i = 0; i < tabs->GetItemCount(); ++i)
-                    t->addTab(dlgLabel(tabs->GetItemText(i)));
+                for (int i = 0; i < tabs->GetItemCount(); ++i) {
+                    // The tab's image from the control's image list, its masked pixels clear.
+                    const CImageList* images = tabs->GetImageList();
+                    const std::vector<std::uint32_t> px =
+                        images ? images->ImagePixels(tabs->GetItemImage(i)) : std::vector<std::uint32_t>();
+                    int cx = 0, cy = 0;
+                    if (!px.empty() && images->GetIconSize(cx, cy) && px.size() == static_cast<size_t>(cx) * cy) {
+                        QImage image(cx, cy, QImage::Format_ARGB32);
+                        for (int y = 0; y < cy; ++y)
+                            for (int x = 0; x < cx; ++x)
+                                image.setPixel(x, y, px[static_cast<size_t>(y) * cx + x]);
+                        t->addTab(QIcon(QPixmap::fromImage(image)), dlgLabel(tabs->GetItemText(i)));
+                    } else {
+                        t->addTab(dlgLabel(tabs->GetItemText(i)));
+                    }
+                }
             }
             t->setCurrentIndex(tabs->GetCurSel());
         }

@@ -78,7 +78,7 @@ TEST_F(CADConverters, TheBillowMustLieStrictlyBetweenZeroAndOne)
         int flags;
         bool accepted;
     } cases[] = {
-        {"0.5", 0, true}, {"0.999", 0, true}, {"0", 0, false}, {"1", 0, false}, {"", 0, false},
+        {"0.5", 0, true}, {"0.999", 0, true}, {"0", 0, false}, {"1", 0, false}, {"", 0, true},
         {"-0.2", 0, false}, {"abc", 0, false}, {"", 0x01, false},
     };
     for (const auto& c : cases) {
@@ -88,7 +88,8 @@ TEST_F(CADConverters, TheBillowMustLieStrictlyBetweenZeroAndOne)
         edit_.UserType(c.text);
         EXPECT_EQ(Exchange(TRUE, [&](CDataExchange* dx) { billow->DDX(dx, IDC_VALUE, value, c.flags); }), c.accepted);
         if (c.accepted) {
-            EXPECT_DOUBLE_EQ(value, std::atof(c.text));
+            // An empty field is a curve without a billow of its own: the null value, as shown.
+            EXPECT_DOUBLE_EQ(value, *c.text ? std::atof(c.text) : 1e308);
             EXPECT_EQ(s.shell.prompter.Prompts().size(), before);
         } else {
             EXPECT_EQ(value, 0.25);
@@ -96,12 +97,12 @@ TEST_F(CADConverters, TheBillowMustLieStrictlyBetweenZeroAndOne)
             EXPECT_EQ(s.shell.prompter.LastText(), "Enter a value greater than 0 and less than 1.");
         }
     }
-    // Shown: the value as the real converter writes it, the null value empty with flag 4.
+    // Shown: the value as the real converter writes it, the null value empty.
     double value = 0.4;
     ASSERT_TRUE(Exchange(FALSE, [&](CDataExchange* dx) { billow->DDX(dx, IDC_VALUE, value, 0); }));
     EXPECT_FALSE(tString(edit_.GetWindowTextString()).IsEmpty());
     value = 1e308;
-    ASSERT_TRUE(Exchange(FALSE, [&](CDataExchange* dx) { billow->DDX(dx, IDC_VALUE, value, 0x04); }));
+    ASSERT_TRUE(Exchange(FALSE, [&](CDataExchange* dx) { billow->DDX(dx, IDC_VALUE, value, 0); }));
     EXPECT_TRUE(tString(edit_.GetWindowTextString()).IsEmpty());
 }
 

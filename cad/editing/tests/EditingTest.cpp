@@ -298,6 +298,17 @@ TEST(CurveEntry, OpensOnItsTabAndReadsTheBearingTexts)
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->Tabs().GetCurSel(), 1);
     EXPECT_EQ(d->CurrentEditor(), &d->CurveEditor());
+    // Each tab shows its image of bitmap 144, 16 pixels square, the pure blue ground masked.
+    const CImageList* images = d->Tabs().GetImageList();
+    ASSERT_NE(images, nullptr);
+    EXPECT_EQ(images->GetImageCount(), 3);
+    for (int tab = 0; tab < 3; ++tab) {
+        EXPECT_EQ(d->Tabs().GetItemImage(tab), tab);
+        const std::vector<std::uint32_t> px = images->ImagePixels(tab);
+        ASSERT_EQ(px.size(), 256u);
+        EXPECT_EQ(px[0] >> 24, 0u) << "masked corner";
+        EXPECT_EQ(std::count_if(px.begin(), px.end(), [](std::uint32_t p) { return (p >> 24) != 0; }) > 8, true);
+    }
     // An empty bearing shows the text for a worked-out one.
     EXPECT_EQ(std::string(d->List().GetNode(d->LineNumber(tCurveItemEditor::kStartField))->value.GetString()),
               LoadStr(tCurveItemEditor::kWorkedOut));
@@ -317,6 +328,19 @@ TEST(CurveEntry, OpensOnItsTabAndReadsTheBearingTexts)
     const double AC = std::atan2(130, 40);
     ExpectBearings(Curves(a), {{AC, AC}}, "the chord's bearing at both ends");
     EXPECT_EQ(a.UndoName(), LoadStr(tCurveItemEditor::kUndoName));
+    // Typed bearings run clockwise from north (90 east, 0 north), and show so again.
+    Type(*d, tCurveItemEditor::kToField, "A");
+    Type(*d, tCurveItemEditor::kStartField, "90");
+    Type(*d, tCurveItemEditor::kEndField, "0");
+    d->OnStore();
+    ASSERT_EQ(Curves(a).size(), 2u);
+    ExpectBearings({Curves(a)[1]}, {{M_PI / 2, 0}}, "typed bearings");
+    tSurveyPacket shown(*d->CurveEditor().Packet());
+    shown.SetField(tCurveItemEditor::kStartField, M_PI / 2);
+    d->Packet(&shown, 1);
+    EXPECT_EQ(std::string(d->List().GetNode(d->LineNumber(tCurveItemEditor::kStartField))->value.GetString()).rfind("90", 0),
+              0u);
+    d->Packet(d->CurveEditor().Packet(), 1);
 
     // Layer and line style chosen on one tab go with the user to the next; choosing the tab that
     // is current changes nothing.
@@ -530,6 +554,8 @@ TEST(AddText, AddsTheEnteredTextAsOneUndoStep)
     d->OnOK();
     a.s.shell.Pump();
     EXPECT_EQ(tSemiModality::TheDialog(), nullptr);
+    // The closed dialog goes with the message its closing posted, before the project does.
+    a.s.shell.Pump();
     // The typed coordinates go through the display conversion: kept to the nanometre.
     EXPECT_EQ(a.Rows("SELECT [Text ID], TextExpression, round(Easting, 6), round(Northing, 6) FROM Text"),
               (std::vector<std::string>{"1|Lot 12|1050.0|2010.0"}));

@@ -264,6 +264,22 @@ void DDU_BuildTextStyleList(CComboBox& combo, int sorted)
     style_ddx_lists::Fill(combo, std::move(items), sorted);
 }
 
+void DDU_BuildLineStyleList(CComboBox& combo, int sorted)
+{
+    std::vector<std::pair<std::string, std::int32_t>> items;
+    if (tLineStyleLib* library = tDesktop::TheLineStyleLib())
+        for (const auto& style : library->Styles()) items.emplace_back(style->Name(), style->ID());
+    style_ddx_lists::Fill(combo, std::move(items), sorted);
+}
+
+void DDU_BuildPointStyleList(CComboBox& combo, int sorted)
+{
+    std::vector<std::pair<std::string, std::int32_t>> items;
+    if (tPointStyleLib* library = tDesktop::ThePointStyleLib())
+        for (const auto& style : library->Styles()) items.emplace_back(style->Name(), style->ID());
+    style_ddx_lists::Fill(combo, std::move(items), sorted);
+}
+
 void DDU_BuildLayerList(CComboBox& combo, int sorted)
 {
     std::vector<std::pair<std::string, std::int32_t>> items;

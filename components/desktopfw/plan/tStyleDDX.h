@@ -45,10 +45,12 @@ void DDX_ColourID(CDataExchange* pDX, int id, long& colour);
 
 class CComboBox;
 
-// The names of the project's text styles and of its layers into a combo box, in the table's
-// order (sorted 0) or alphabetically regardless of case; the box is emptied first and each item
-// keeps its record's id as item data.
+// The names of the project's text, line or point styles and of its layers into a combo box, in
+// the table's order (sorted 0) or alphabetically regardless of case; the box is emptied first and
+// each item keeps its record's id as item data.
 void DDU_BuildTextStyleList(CComboBox& combo, int sorted);
+void DDU_BuildLineStyleList(CComboBox& combo, int sorted);
+void DDU_BuildPointStyleList(CComboBox& combo, int sorted);
 void DDU_BuildLayerList(CComboBox& combo, int sorted);
 // A text style or layer by id, through a combo box of their names. Loading selects the item of
 // the id's name (none for an unknown id or 0). Saving takes the box's text: a style or layer of
