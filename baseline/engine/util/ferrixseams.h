@@ -106,6 +106,18 @@ struct FerrixSeams {
     // handed over.
     std::function<FerrixSolution*(std::int32_t solution, int kind)> build_solution;
 
+    // ---- kinematic vector table (kinematic control)
+    // The stationary segment pairs of the planned kinematic vectors. Empty: 0.
+    std::function<std::int32_t()> kinvect_count_static_pairs;
+    // Nonzero when a slot's own id or one of its solutions' numbers is the solution number.
+    // Empty: no slot knows it.
+    std::function<int(std::uint32_t solutionNumber)> kinvect_knows_number;
+    // For a vector of the table: the ordinal (from 1) of the solution among its parts of the kind,
+    // 0 when it is not among them, into *ordinal; nonzero when the vector is in the table.
+    // Empty: no vector is in the table.
+    std::function<int(std::int32_t vectorId, std::int32_t solutionId, int partKind, std::int32_t* ordinal)>
+        kinvect_part_index;
+
     // ---- project database lock (kinematic control)
     // Takes the project database lock in the mode for the caller's lock word; 0 granted. Empty:
     // granted.
