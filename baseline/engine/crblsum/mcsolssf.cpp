@@ -98,7 +98,7 @@ int ssfname_map_add(const char* key, const char* value)
 {
     using namespace mcsolssf_impl;
     if (!key || !value) return trace_error(kMapModule, __LINE__), -1;
-    State& s = state();
+    State& s = mcsolssf_impl::state();
     if (!s.names && !(s.names = htab_create(101, HTAB_TEXT))) return trace_error(kMapModule, __LINE__), -1;
     if (htab_find(s.names, key, nullptr)) return 0;
     if (htab_insert(s.names, key, value, static_cast<std::int32_t>(std::strlen(value) + 1), nullptr) != 0)
@@ -110,7 +110,7 @@ char* ssfname_map_find(const char* key, char* buffer, std::size_t size)
 {
     using namespace mcsolssf_impl;
     if (!key || !buffer || size == 0) return trace_error(kMapModule, __LINE__), nullptr;
-    State& s = state();
+    State& s = mcsolssf_impl::state();
     if (!s.names) return nullptr;
     HTabEntry* entry = htab_find(s.names, key, nullptr);
     if (!entry || !entry->data) return nullptr;
@@ -122,6 +122,6 @@ char* ssfname_map_find(const char* key, char* buffer, std::size_t size)
 void ssfname_map_clear()
 {
     using namespace mcsolssf_impl;
-    if (state().names) htab_destroy(state().names);
-    state().names = nullptr;
+    if (mcsolssf_impl::state().names) htab_destroy(mcsolssf_impl::state().names);
+    mcsolssf_impl::state().names = nullptr;
 }

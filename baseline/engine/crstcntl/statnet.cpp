@@ -103,7 +103,7 @@ void static_estimator_reset() { static_estimator() = StaticEstimator{}; }
 int pq_init(std::int32_t capacity)
 {
     using namespace statnet_impl;
-    Queue& q = state().queue;
+    Queue& q = statnet_impl::state().queue;
     q = Queue{};
     if (capacity < 0) return 0;
     try {
@@ -130,7 +130,7 @@ int pq_empty() { return statnet_impl::state().queue.top == 0 ? 1 : 0; }
 void pq_sift_up(std::int32_t position)
 {
     using namespace statnet_impl;
-    Queue& q = state().queue;
+    Queue& q = statnet_impl::state().queue;
     // Above every parent whose key is greater or equal: the sentinel's 0.0 stops the walk.
     while (position > 1 && keyAt(q, position / 2) >= keyAt(q, position)) {
         swapPositions(q, position, position / 2);
@@ -141,7 +141,7 @@ void pq_sift_up(std::int32_t position)
 void pq_sift_down(std::int32_t position)
 {
     using namespace statnet_impl;
-    Queue& q = state().queue;
+    Queue& q = statnet_impl::state().queue;
     while (2 * position <= q.top) {
         std::int32_t child = 2 * position;
         if (child < q.top && keyAt(q, child) > keyAt(q, child + 1)) ++child;
@@ -154,7 +154,7 @@ void pq_sift_down(std::int32_t position)
 void pq_insert(std::int32_t item, double key)
 {
     using namespace statnet_impl;
-    Queue& q = state().queue;
+    Queue& q = statnet_impl::state().queue;
     if (!q.ready || q.free.empty() || item <= 0 || static_cast<std::size_t>(item) >= q.slotOf.size()) {
         trace_error(kGraphModule, __LINE__);
         return;
@@ -171,7 +171,7 @@ void pq_insert(std::int32_t item, double key)
 std::int32_t pq_find(std::int32_t item)
 {
     using namespace statnet_impl;
-    const Queue& q = state().queue;
+    const Queue& q = statnet_impl::state().queue;
     if (item <= 0 || static_cast<std::size_t>(item) >= q.slotOf.size()) return 0;
     return q.slotOf[static_cast<std::size_t>(item)];
 }
@@ -179,7 +179,7 @@ std::int32_t pq_find(std::int32_t item)
 void pq_change(std::int32_t item, double key)
 {
     using namespace statnet_impl;
-    Queue& q = state().queue;
+    Queue& q = statnet_impl::state().queue;
     const std::int32_t slot = pq_find(item);
     if (!slot) return;
     const double old = q.slots[static_cast<std::size_t>(slot)].key;
@@ -191,7 +191,7 @@ void pq_change(std::int32_t item, double key)
 int pq_offer(std::int32_t item, double key)
 {
     using namespace statnet_impl;
-    Queue& q = state().queue;
+    Queue& q = statnet_impl::state().queue;
     const std::int32_t slot = pq_find(item);
     if (!slot) {
         pq_insert(item, key);
@@ -205,7 +205,7 @@ int pq_offer(std::int32_t item, double key)
 std::int32_t pq_pop_min()
 {
     using namespace statnet_impl;
-    Queue& q = state().queue;
+    Queue& q = statnet_impl::state().queue;
     if (q.top == 0) return 0;
     const std::int32_t slot = q.heap[1];
     const std::int32_t item = q.slots[static_cast<std::size_t>(slot)].item;
@@ -225,7 +225,7 @@ std::int32_t pq_pop_min()
 void statadj_free()
 {
     using namespace statnet_impl;
-    State& s = state();
+    State& s = statnet_impl::state();
     if (!s.heads) return;
     for (std::int32_t i = 0; i <= s.n; ++i)
         for (AdjacencyNode* node = s.heads[i]; node;) {
@@ -242,7 +242,7 @@ int statadj_alloc(std::int32_t n)
 {
     using namespace statnet_impl;
     statadj_free();
-    State& s = state();
+    State& s = statnet_impl::state();
     s.heads = static_cast<AdjacencyNode**>(std::calloc(static_cast<std::size_t>(n) + 1, sizeof(AdjacencyNode*)));
     if (!s.heads) return -1;
     s.n = n;
@@ -252,14 +252,14 @@ int statadj_alloc(std::int32_t n)
 AdjacencyNode** statadj_get(std::int32_t* n)
 {
     using namespace statnet_impl;
-    if (n) *n = state().n;
-    return state().heads;
+    if (n) *n = statnet_impl::state().n;
+    return statnet_impl::state().heads;
 }
 
 AdjacencyNode* statadj_list(std::int32_t occupation)
 {
     using namespace statnet_impl;
-    const State& s = state();
+    const State& s = statnet_impl::state();
     if (!s.heads || occupation < 0 || occupation > s.n) return nullptr;
     return s.heads[occupation];
 }
@@ -267,7 +267,7 @@ AdjacencyNode* statadj_list(std::int32_t occupation)
 int statadj_add(std::uint16_t a, std::uint16_t b, double weight)
 {
     using namespace statnet_impl;
-    State& s = state();
+    State& s = statnet_impl::state();
     if (!s.heads || a < 1 || b < 1 || a > s.n || b > s.n) return trace_error(kAdjModule, __LINE__), -1;
     auto* na = static_cast<AdjacencyNode*>(std::malloc(sizeof(AdjacencyNode)));
     auto* nb = static_cast<AdjacencyNode*>(std::malloc(sizeof(AdjacencyNode)));
@@ -408,7 +408,7 @@ int blweight_compute(std::int32_t segmentA, std::int32_t segmentB, double* weigh
 void statgrph_free()
 {
     using namespace statnet_impl;
-    State& s = state();
+    State& s = statnet_impl::state();
     std::free(s.parent);
     std::free(s.visitOrder);
     std::free(s.key);
@@ -425,7 +425,7 @@ int statgrph_alloc(std::int32_t n)
 {
     using namespace statnet_impl;
     statgrph_free();
-    State& s = state();
+    State& s = statnet_impl::state();
     const std::size_t c = static_cast<std::size_t>(n) + 1;
     s.parent = static_cast<std::uint16_t*>(std::calloc(c, sizeof(std::uint16_t)));
     s.visitOrder = static_cast<std::uint16_t*>(std::calloc(c, sizeof(std::uint16_t)));
@@ -446,8 +446,8 @@ int statgrph_alloc(std::int32_t n)
 VisitEntry* statgrph_get_visits(std::int32_t* n)
 {
     using namespace statnet_impl;
-    if (n) *n = state().visits ? state().nodes : 0;
-    return state().visits;
+    if (n) *n = statnet_impl::state().visits ? statnet_impl::state().nodes : 0;
+    return statnet_impl::state().visits;
 }
 
 const std::uint16_t* statgrph_parents() { return statnet_impl::state().parent; }
@@ -457,7 +457,7 @@ const double* statgrph_keys() { return statnet_impl::state().key; }
 int statgrph_grow_tree(std::uint16_t root)
 {
     using namespace statnet_impl;
-    State& s = state();
+    State& s = statnet_impl::state();
     if (pq_offer(root, DBL_MAX)) s.parent[root] = 0;
     while (!pq_empty()) {
         const std::int32_t c = pq_pop_min();
@@ -484,7 +484,7 @@ int statgrph_grow_tree(std::uint16_t root)
 int statgrph_span_forest()
 {
     using namespace statnet_impl;
-    State& s = state();
+    State& s = statnet_impl::state();
     if (!s.parent) return trace_error(kGraphModule, __LINE__), -1;
     const std::int32_t n = s.nodes;
     s.visited = 0;
@@ -589,7 +589,7 @@ void statgrph_release() { stblsol_free_network(); }
 int statgrph_build_network()
 {
     using namespace statnet_impl;
-    State& s = state();
+    State& s = statnet_impl::state();
     stblsol_free_network();
     DArray* table = darray_new(0);
     if (!table) return trace_error(kGraphModule, __LINE__), -1;
@@ -641,7 +641,7 @@ int statgrph_build_network()
 int statnet_log_candidates()
 {
     using namespace statnet_impl;
-    const State& s = state();
+    const State& s = statnet_impl::state();
     if (!s.heads) return -1;
     log_printf(9, "Baseline Network:\n");
     for (std::int32_t i = 1; i <= s.n; ++i) {
@@ -680,7 +680,7 @@ int statnet_log_stations()
 int statnet_log_independent()
 {
     using namespace statnet_impl;
-    const State& s = state();
+    const State& s = statnet_impl::state();
     std::int32_t n = 0;
     const StaticOccupation* table = stocclst_get_list(&n);
     if (!s.visits || !table) return -1;
@@ -712,7 +712,7 @@ int statnet_log_independent()
 std::int32_t statqry_tree_count()
 {
     using namespace statnet_impl;
-    const State& s = state();
+    const State& s = statnet_impl::state();
     std::int32_t trees = 0;
     for (std::int32_t i = 0; s.visits && i < s.nodes; ++i)
         if (s.visits[i].parent == 0) ++trees;
@@ -722,7 +722,7 @@ std::int32_t statqry_tree_count()
 std::int32_t statqry_tree_size(std::int32_t t)
 {
     using namespace statnet_impl;
-    const State& s = state();
+    const State& s = statnet_impl::state();
     std::int32_t seen = 0;
     for (std::int32_t i = 0; s.visits && i < s.nodes; ++i) {
         if (s.visits[i].parent != 0 || ++seen != t) continue;
@@ -744,7 +744,7 @@ std::int32_t statqry_tree_baseline_count(std::int32_t t)
 std::int32_t statqry_planned_baseline_count()
 {
     using namespace statnet_impl;
-    const State& s = state();
+    const State& s = statnet_impl::state();
     if (current_controls()->StaticNetwork == 1) {
         std::int32_t nodes = 0;
         for (std::int32_t i = 0; s.heads && i <= s.n; ++i)

@@ -101,7 +101,7 @@ StaticGroup* stblsol_group(std::int32_t index)
 void stblsol_free_network()
 {
     using namespace stblsol_impl;
-    DArray*& t = state().network;
+    DArray*& t = stblsol_impl::state().network;
     if (!t) return;
     for (std::int32_t i = 0; i < t->count; ++i) {
         auto* g = static_cast<StaticGroup*>(t->entries[i]->data);
@@ -117,7 +117,7 @@ void stblsol_free_network()
 std::uint32_t stblsol_next_solution_id()
 {
     using namespace stblsol_impl;
-    State& s = state();
+    State& s = stblsol_impl::state();
     // A number whose result file is there belongs to another run (of this engine or another):
     // it is passed over, at most a million times.
     for (int tries = 0; tries < 1000000; ++tries) {
@@ -135,7 +135,7 @@ std::uint32_t stblsol_next_solution_id()
 int stblsol_init_list(int grow, std::int32_t size)
 {
     using namespace stblsol_impl;
-    State& s = state();
+    State& s = stblsol_impl::state();
     if (grow) {
         std::int32_t capacity = size;
         if (capacity <= 0) {
@@ -159,7 +159,7 @@ int stblsol_add(std::int16_t from, std::int16_t to, std::int32_t storedId, std::
                 std::int32_t firstInGroup)
 {
     using namespace stblsol_impl;
-    State& s = state();
+    State& s = stblsol_impl::state();
     // A full table grows (by a tenth, at least 10) rather than lose the solution.
     if (s.count >= s.capacity) {
         const std::int32_t more = s.capacity / 10 > 10 ? s.capacity / 10 : 10;
@@ -173,8 +173,8 @@ int stblsol_add(std::int16_t from, std::int16_t to, std::int32_t storedId, std::
 StaticSolution* stblsol_get_list(std::int32_t* count)
 {
     using namespace stblsol_impl;
-    if (count) *count = state().count;
-    return state().solutions;
+    if (count) *count = stblsol_impl::state().count;
+    return stblsol_impl::state().solutions;
 }
 
 std::int32_t stblsol_capacity() { return stblsol_impl::state().capacity; }
@@ -182,7 +182,7 @@ std::int32_t stblsol_capacity() { return stblsol_impl::state().capacity; }
 void stblsol_free_list()
 {
     using namespace stblsol_impl;
-    State& s = state();
+    State& s = stblsol_impl::state();
     std::free(s.solutions);
     s.solutions = nullptr;
     s.count = 0;
@@ -194,7 +194,7 @@ void stblsol_free_list()
 int stblsol_point_add(const PointPosition* entry)
 {
     using namespace stblsol_impl;
-    State& s = state();
+    State& s = stblsol_impl::state();
     if (!entry) return trace_error(kModule, __LINE__), -1;
     if (current_controls()->StaticNetwork != 0)
         for (std::int32_t i = 0; i < s.pointCount; ++i)
@@ -217,7 +217,7 @@ int stblsol_point_add(const PointPosition* entry)
 int stblsol_point_remove(std::int32_t fileId, const char* station)
 {
     using namespace stblsol_impl;
-    State& s = state();
+    State& s = stblsol_impl::state();
     if (!station) return trace_error(kModule, __LINE__), -1;
     for (std::int32_t i = 0; i < s.pointCount; ++i) {
         if (s.points[i].fileId != fileId || std::strncmp(s.points[i].station, station, sizeof s.points[i].station) != 0)
@@ -241,14 +241,14 @@ std::int32_t stblsol_point_list(PointPosition** table)
 {
     using namespace stblsol_impl;
     if (!table) return trace_error(kModule, __LINE__), -1;
-    *table = state().points;
-    return state().pointCount;
+    *table = stblsol_impl::state().points;
+    return stblsol_impl::state().pointCount;
 }
 
 int stblsol_point_get(std::int32_t index, PointPosition* out)
 {
     using namespace stblsol_impl;
-    const State& s = state();
+    const State& s = stblsol_impl::state();
     if (!out) return trace_error(kModule, __LINE__), -1;
     if (!s.points || index < 0 || index >= s.pointCount) return -1;
     *out = s.points[index];
@@ -258,7 +258,7 @@ int stblsol_point_get(std::int32_t index, PointPosition* out)
 void stblsol_point_free()
 {
     using namespace stblsol_impl;
-    State& s = state();
+    State& s = stblsol_impl::state();
     std::free(s.points);
     s.points = nullptr;
     s.pointCount = 0;
@@ -270,7 +270,7 @@ void stblsol_point_reset() { stblsol_point_free(); }
 int statnet_seed_points()
 {
     using namespace stblsol_impl;
-    const State& s = state();
+    const State& s = stblsol_impl::state();
     for (std::int32_t i = 0; i < s.pointCount; ++i)
         if (mcdbutil_set_station_solved(s.points[i].station, &s.points[i].position, true) != 0)
             return trace_error(kNetModule, __LINE__), -1;

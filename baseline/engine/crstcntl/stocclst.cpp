@@ -50,7 +50,7 @@ void freeStationNode(StationOccupations* node)
 int stocclst_add(McdbNode* segment, std::uint8_t kind, std::int32_t fileId)
 {
     using namespace stocclst_impl;
-    State& s = state();
+    State& s = stocclst_impl::state();
     if (!segment) return trace_error(kModule, __LINE__), -1;
     // Room for entries 1..capacity; the table grows before the entry that would not fit.
     if (s.count + 1 > s.capacity) {
@@ -100,7 +100,7 @@ int stocclst_build()
 void stocclst_free()
 {
     using namespace stocclst_impl;
-    State& s = state();
+    State& s = stocclst_impl::state();
     std::free(s.table);
     s.table = nullptr;
     s.count = 0;
@@ -110,8 +110,8 @@ void stocclst_free()
 StaticOccupation* stocclst_get_list(std::int32_t* count)
 {
     using namespace stocclst_impl;
-    if (count) *count = state().count;
-    return state().table;
+    if (count) *count = stocclst_impl::state().count;
+    return stocclst_impl::state().table;
 }
 
 std::int32_t stocclst_capacity() { return stocclst_impl::state().capacity; }
@@ -119,7 +119,7 @@ std::int32_t stocclst_capacity() { return stocclst_impl::state().capacity; }
 std::int32_t stocclst_find_segment(std::int32_t segmentId)
 {
     using namespace stocclst_impl;
-    const State& s = state();
+    const State& s = stocclst_impl::state();
     if (!s.table) return -1;
     for (std::int32_t i = 1; i <= s.count; ++i)
         if (s.table[i].segmentId == segmentId) return i;
@@ -129,7 +129,7 @@ std::int32_t stocclst_find_segment(std::int32_t segmentId)
 std::int32_t stocclst_segment_id(std::int32_t occupation)
 {
     using namespace stocclst_impl;
-    const State& s = state();
+    const State& s = stocclst_impl::state();
     if (!s.table || occupation < 1 || occupation > s.count) return -1;
     return s.table[occupation].segmentId;
 }
@@ -139,7 +139,7 @@ std::int32_t statqry_segment_of(std::int32_t occupation) { return stocclst_segme
 int statqry_occupation_info(std::int32_t occupation, OccupationInfo* out)
 {
     using namespace stocclst_impl;
-    const State& s = state();
+    const State& s = stocclst_impl::state();
     if (!s.table || !out) return -1;
     if (occupation < 1 || occupation > s.count) return trace_error(kQueryModule, __LINE__), -1;
     const StaticOccupation& o = s.table[occupation];
@@ -165,7 +165,7 @@ int statqry_occupation_info(std::int32_t occupation, OccupationInfo* out)
 int statnet_log_occupations()
 {
     using namespace stocclst_impl;
-    const State& s = state();
+    const State& s = stocclst_impl::state();
     if (!s.table) return -1;
     const std::int16_t files = mcqcdb_count();
     std::vector<ObsFileInfo> records(static_cast<std::size_t>(files > 0 ? files : 0));
@@ -206,7 +206,7 @@ int statnet_log_occupations()
 void statstn_free()
 {
     using namespace stocclst_impl;
-    State& s = state();
+    State& s = stocclst_impl::state();
     if (!s.stations) return;
     for (auto* node = static_cast<StationOccupations*>(list_first(s.stations, sizeof(StationOccupations))); node;
          node = static_cast<StationOccupations*>(list_next(s.stations, sizeof(StationOccupations))))
@@ -219,8 +219,8 @@ int statstn_create()
 {
     using namespace stocclst_impl;
     statstn_free();
-    state().stations = list_create();
-    if (!state().stations) return trace_error(kStationModule, __LINE__), -1;
+    stocclst_impl::state().stations = list_create();
+    if (!stocclst_impl::state().stations) return trace_error(kStationModule, __LINE__), -1;
     return 0;
 }
 
@@ -229,7 +229,7 @@ EngineList* statstn_get_list() { return stocclst_impl::state().stations; }
 int statstn_add_occupation(std::int32_t occupation)
 {
     using namespace stocclst_impl;
-    State& s = state();
+    State& s = stocclst_impl::state();
     if (!s.stations) return trace_error(kStationModule, __LINE__), -1;
     OccupationInfo info{};
     if (statqry_occupation_info(occupation, &info) != 0) return trace_error(kStationModule, __LINE__), -1;
