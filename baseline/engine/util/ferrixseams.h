@@ -50,6 +50,18 @@ inline constexpr std::int32_t MCDB_ERROR_NO_OBSERVATIONS = 26;
 struct FerrixSession;
 struct FerrixSolution;
 
+// One kinematic entry of a session's result list: the vector, its stored solution, the part kind
+// (1 for a solution entry, the pair's kind for a pair entry), whether it is a pair entry, the
+// vector's two observation files and the solution number naming its result file.
+struct KinResultItem {
+    std::int32_t vectorId;
+    std::int32_t solutionId;
+    std::int32_t partKind;
+    int pair;
+    std::uint32_t files[2];
+    std::uint32_t number;
+};
+
 struct FerrixSeams {
     // ---- observables database (the observation reading modules)
     // Nonzero while a database is open. Empty: none is open.
@@ -117,6 +129,17 @@ struct FerrixSeams {
     // Empty: no vector is in the table.
     std::function<int(std::int32_t vectorId, std::int32_t solutionId, int partKind, std::int32_t* ordinal)>
         kinvect_part_index;
+
+    // The kinematic table's entries for a session's result list: one per solution entry of kind 2
+    // of each vector, then one per pair entry. Empty: none.
+    std::function<std::vector<KinResultItem>()> kinvect_result_items;
+    // ---- user vectors (kinematic initialisation)
+    // Adds a vector between two observation files at an epoch; 0 or -1. Empty: -1 (the vector is
+    // not taken).
+    std::function<int(const char* fromFile, const char* toFile, const GpsTime* time, const double* vector)>
+        usrfbl_add_files;
+    // Adds a vector between two stations; 0 or -1. Empty: -1.
+    std::function<int(const char* from, const char* to, const double* vector)> usrfbl_add_stations;
 
     // ---- project database lock (kinematic control)
     // Takes the project database lock in the mode for the caller's lock word; 0 granted. Empty:
