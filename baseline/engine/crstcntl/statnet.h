@@ -9,6 +9,7 @@
 // 3 radial from occupation 1, 4 groups without baselines (also set after a session-defined plan),
 // 5 antenna calibration (the forest). Worker thread only.
 #include "baseline/engine/estimator/ferrixstat.h"
+#include "baseline/engine/mcdb/mcdbssf.h"
 #include "baseline/engine/util/gpstime.h"
 
 #include <cstdint>
@@ -27,8 +28,8 @@ struct VisitEntry {
     std::uint16_t occupation;  // 0 for an entry without occupation
 };
 
-// The estimator entries the planner and the static processing call; the engine's own unless a
-// test puts a double in their place.
+// The estimator and result file entries the planner and the static processing call; the
+// engine's own unless a test puts a double in their place.
 struct StaticEstimator {
     std::function<std::int16_t(std::uint32_t, GpsTime, GpsTime, std::uint32_t, std::int32_t, std::int32_t*,
                                std::uint32_t*, PositionRecord*)>
@@ -36,6 +37,12 @@ struct StaticEstimator {
     std::function<std::int16_t(std::uint32_t, GpsTime, GpsTime, std::uint32_t, std::uint32_t, double, std::uint32_t*,
                                std::int32_t*)>
         process_baseline = ferrixstat_process_baseline;
+    // The tracking of the two files over the span into the result file of the solution number.
+    std::function<int(std::uint32_t number, const std::uint32_t* files, const GpsTime* start, const GpsTime* end)>
+        write_tracking = [](std::uint32_t number, const std::uint32_t* files, const GpsTime* start, const GpsTime* end) {
+            return mcdbssf_write_tracking(nullptr, nullptr, static_cast<std::int32_t>(number), nullptr, 2, files, start,
+                                          end);
+        };
 };
 StaticEstimator& static_estimator();
 void static_estimator_reset();
