@@ -1,13 +1,19 @@
 // Run planning queries of the observables database.
 #include "baseline/engine/mcdb/mcdbplan.h"
 
+#include "baseline/engine/crstcntl/stblsol.h"
+#include "baseline/engine/crstcntl/stocclst.h"
 #include "baseline/engine/mcdb/mcdb.h"
 #include "baseline/engine/mcdb/mcdbsol.h"
 #include "baseline/engine/mcdb/mcdbsolo.h"
 #include "baseline/engine/mcdb/mcqcdb.h"
+#include "baseline/engine/util/darray.h"
 #include "baseline/engine/util/enginelog.h"
+#include "baseline/engine/util/ferrixseams.h"
+#include "baseline/engine/util/htab.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -109,6 +115,75 @@ char* mcdbutil_file_name(std::uint32_t fileId, char* text, int flags)
     }
     std::memcpy(text, out.c_str(), out.size() + 1);
     return text;
+}
+
+namespace mcdbplan_impl {
+
+std::int32_t epochsOf(double seconds, double a, double b)
+{
+    const double intervals[2] = {a, b};
+    double common = interval_lcm(intervals, 2, 0.1);
+    if (common <= 0) common = a > b ? a : b;
+    if (common <= 0 || seconds <= 0) return 0;
+    return static_cast<std::int32_t>(std::ceil(seconds / common - 1e-9));
+}
+
+}  // namespace mcdbplan_impl
+
+std::int32_t mcdbutil_max_epochs()
+{
+    using namespace mcdbplan_impl;
+    std::int32_t best = 0;
+    std::int32_t n = 0;
+    const StaticOccupation* table = stocclst_get_list(&n);
+    if (!table) return 0;
+    for (std::int32_t g = 0; g < stblsol_group_count(); ++g) {
+        const StaticGroup* group = stblsol_group(g);
+        if (!group || !group->enabled || !group->baselines) continue;
+        for (std::int32_t i = 0; i < group->baselines->count; ++i) {
+            const auto* b = static_cast<const StaticBaseline*>(group->baselines->entries[i]->data);
+            if (b->from < 1 || b->to < 1 || b->from > n || b->to > n) continue;
+            const std::int32_t e = epochsOf(gps_time_diff(&b->stop, &b->start), table[b->from].interval, table[b->to].interval);
+            if (e > best) best = e;
+        }
+    }
+    if (const auto& items = ferrix_seams().kinqry_plan_items; items)
+        for (const KinPlanItem& k : items()) {
+            ObsFileInfo info[2] = {};
+            if (mcqcdb_read_selected(&k.files[0], 1, &info[0]) != 0 || mcqcdb_read_selected(&k.files[1], 1, &info[1]) != 0)
+                continue;
+            const std::int32_t e = epochsOf(gps_time_diff(&k.end, &k.start), info[0].secondInterval, info[1].secondInterval);
+            if (e > best) best = e;
+        }
+    return best;
+}
+
+int mcdbutil_check_disk_for_processing(std::int32_t* bytes)
+{
+    double stations = 0;
+    if (EngineList* list = statstn_get_list()) stations = list_length(list);
+    double vectors = stblsol_planned_count();
+    if (const auto& items = ferrix_seams().kinqry_plan_items; items)
+        for (const KinPlanItem& k : items()) vectors += k.vectors + k.spanPairs;
+    const double need = 4096.0 * stations + 57344.0 * vectors + 1536.0 * mcdbutil_max_epochs();
+    if (bytes) *bytes = need > 2147483647.0 ? 2147483647 : static_cast<std::int32_t>(need);
+    return mcdb_disk_has_room(need) ? 0 : -1;
+}
+
+std::uint32_t mcdbutil_reported_solution(std::uint32_t solutionId)
+{
+    const std::uint32_t vector = mcdbutil_solution_vector(solutionId);
+    if (vector == 0) return 0;
+    std::int32_t count = 0;
+    // A run stores each static solution under its solution number as vector.
+    if (const StaticSolution* table = stblsol_get_list(&count))
+        for (std::int32_t i = 0; i < count; ++i)
+            if (table[i].number == vector) {
+                if (table[i].storedId != 0) return static_cast<std::uint32_t>(table[i].storedId);
+                break;
+            }
+    const auto& kinematic = ferrix_seams().kinvect_reported_solution;
+    return kinematic ? kinematic(vector, solutionId) : 0;
 }
 
 std::uint32_t mcdbutil_solution_vector(std::uint32_t solutionId)

@@ -17,6 +17,14 @@ std::uint32_t mcdbutil_file_id_by_name(const char* name);
 // Flag 2: the whole path; flag 1: the file name; 0: the file name without its extension. '/' and
 // '\' end a folder. Null (traced) for a null text; empty for an id that cannot be read.
 char* mcdbutil_file_name(std::uint32_t fileId, char* text, int flags);
+// The largest number of epochs of a planned baseline or kinematic item: its span over the common
+// interval of its two files' intervals (the larger interval when they have none), rounded up.
+std::int32_t mcdbutil_max_epochs();
+// The bytes processing needs (stations, baselines and epochs of the plan) into *bytes; 0 when
+// the data folder's disk has room, else -1.
+int mcdbutil_check_disk_for_processing(std::int32_t* bytes);
+// The stored solution the run reported for the vector of the solution; 0 when none.
+std::uint32_t mcdbutil_reported_solution(std::uint32_t solutionId);
 // The vector owning the stored solution; 0 when it cannot be found.
 std::uint32_t mcdbutil_solution_vector(std::uint32_t solutionId);
 // 1 when the stored solution's type is 8 (fixed).

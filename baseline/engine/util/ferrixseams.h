@@ -50,6 +50,16 @@ inline constexpr std::int32_t MCDB_ERROR_NO_OBSERVATIONS = 26;
 struct FerrixSession;
 struct FerrixSolution;
 
+// One item of the kinematic network plan: its two observation files, its span, and how many
+// vectors and span pairs it holds.
+struct KinPlanItem {
+    std::uint32_t files[2];
+    GpsTime start;
+    GpsTime end;
+    std::int32_t vectors;
+    std::int32_t spanPairs;
+};
+
 // One kinematic entry of a session's result list: the vector, its stored solution, the part kind
 // (1 for a solution entry, the pair's kind for a pair entry), whether it is a pair entry, the
 // vector's two observation files and the solution number naming its result file.
@@ -133,6 +143,11 @@ struct FerrixSeams {
     // The kinematic table's entries for a session's result list: one per solution entry of kind 2
     // of each vector, then one per pair entry. Empty: none.
     std::function<std::vector<KinResultItem>()> kinvect_result_items;
+    // The items of the kinematic network plan. Empty: none.
+    std::function<std::vector<KinPlanItem>()> kinqry_plan_items;
+    // The solution the kinematic table reports for the vector of a stored solution (0: none).
+    // Empty: 0.
+    std::function<std::uint32_t(std::uint32_t vectorId, std::uint32_t solutionId)> kinvect_reported_solution;
     // ---- user vectors (kinematic initialisation)
     // Adds a vector between two observation files at an epoch; 0 or -1. Empty: -1 (the vector is
     // not taken).
