@@ -9,6 +9,7 @@
 #include "baseline/engine/mcdb/mcdbstn.h"
 #include "baseline/engine/mcdb/mcqcdb.h"
 #include "baseline/engine/mcdb/tests/McdbFixture.h"
+#include "baseline/engine/util/progress.h"
 
 #include <cmath>
 #include <fstream>
@@ -44,6 +45,8 @@ protected:
         statnet_free_all();
         stblsol_reset_state();
         blpcntl_reset_state();
+        // A progress window an absolute positioning opened does not outlive the test.
+        progress_reset_state();
         log_reset_state();
         McdbTest::TearDown();
     }
