@@ -98,6 +98,16 @@ protected:
         std::int32_t id = 0;
         mcdbseg_get_field(node, 0, &id);
         mcdbseg_close(set);
+        if (station[0]) {
+            // The segment is an occupation of its station.
+            McdbRecordSet* stations = mcdbstn_open(-1, MCDB_WRITE);
+            McdbNode* st = stations ? mcdbstn_find_by_name(stations, station) : nullptr;
+            if (st) {
+                mcdbstn_set_field(st, 13, &id);
+                mcdbstn_write(stations, st);
+            }
+            if (stations) mcdbstn_close(stations);
+        }
         return id;
     }
     std::string LogText() const

@@ -1,5 +1,8 @@
 #include "StaticFixture.h"
 
+#include "baseline/engine/crbatch/sesapply.h"
+#include "baseline/engine/crbatch/sesfield.h"
+#include "baseline/engine/crbatch/session.h"
 #include "baseline/engine/crssf/ssfindex.h"
 #include "baseline/engine/crssf/ssfrec.h"
 #include "baseline/engine/crstcntl/statnet.h"
@@ -316,6 +319,112 @@ TEST_F(StaticProcess, TestWindowSlicesTakeTheRunsNumbersOverEverySpan)
     EXPECT_EQ(statsv_process_slices(), 0);
     EXPECT_TRUE(solves.empty());
     EXPECT_EQ(prompter.LastText(), "Test window processing needs exactly two observation files.");
+}
+
+}  // namespace static_test
+
+namespace static_test {
+
+class StaticFieldSessions : public StaticProcess {
+protected:
+    void TearDown() override
+    {
+        session_free_all();
+        StaticProcess::TearDown();
+    }
+    // The current session with the field sessions: "Morning" plans A-B at 1000 s (and a baseline
+    // at a time without common occupation) and seeds A into "Evening", which plans nothing.
+    FerrixSession* MakeSession()
+    {
+        EXPECT_EQ(session_init(), 0);
+        EXPECT_EQ(session_new_single("/data/File1.DAT", "day"), 0);
+        FerrixSession* s = session_first();
+        FerrixFieldSession morning{}, evening{};
+        std::snprintf(morning.name, sizeof morning.name, "Morning");
+        std::snprintf(evening.name, sizeof evening.name, "Evening");
+        morning.baselines = darray_new(0);
+        for (double t : {1000.0, 50000.0}) {
+            FieldSessionBaseline b{};
+            std::snprintf(b.from, sizeof b.from, "A");
+            std::snprintf(b.to, sizeof b.to, "B");
+            b.time = At(t);
+            darray_append(morning.baselines, &b, sizeof b, 1);
+        }
+        morning.seeds = darray_new(0);
+        FieldSessionSeed seed{};
+        std::snprintf(seed.station, sizeof seed.station, "A");
+        std::snprintf(seed.fieldSession, sizeof seed.fieldSession, "evening");
+        darray_append(morning.seeds, &seed, sizeof seed, 1);
+        s->fieldSessions = darray_new(0);
+        darray_append(s->fieldSessions, &morning, sizeof morning, 1);
+        darray_append(s->fieldSessions, &evening, sizeof evening, 1);
+        return s;
+    }
+};
+
+TEST_F(StaticFieldSessions, StatementBaselinesPlanTheOccupationPairHoldingTheirTime)
+{
+    PlanPair();
+    MakeSession();
+    FieldSessionInfo info{};
+    ASSERT_EQ(session_first_field(&info), 0);
+    EXPECT_STREQ(info.name, "Morning");
+    ASSERT_NE(info.baselines, nullptr);
+    ASSERT_EQ(darray_count(info.baselines), 1);
+    const auto* b = static_cast<const PlannedFieldBaseline*>(info.baselines->entries[0]->data);
+    EXPECT_EQ(b->segmentA, stocclst_segment_id(1));
+    EXPECT_EQ(b->segmentB, stocclst_segment_id(2));
+    EXPECT_DOUBLE_EQ(b->start.seconds, 600);
+    session_free_field_info(&info);
+    ASSERT_EQ(session_next_field(&info), 0);
+    EXPECT_STREQ(info.name, "Evening");
+    EXPECT_EQ(info.baselines, nullptr);
+    EXPECT_EQ(session_next_field(&info), -1);
+    EXPECT_EQ(session_field_by_name("MORNING", &info), 0);
+    session_free_field_info(&info);
+    EXPECT_EQ(session_field_by_name("Noon", &info), -1);
+}
+
+TEST_F(StaticFieldSessions, ProcessingSeedsTheNextFieldSessionsReference)
+{
+    PlanPair();
+    MakeSession();
+    ASSERT_EQ(statnet_plan(), 0);
+    EXPECT_EQ(current_controls()->StaticNetwork, 4);
+    ASSERT_EQ(stblsol_group_count(), 2);
+    ASSERT_EQ(stblsol_init_list(1, 0), 0);
+    ASSERT_EQ(statnet_process(), 0);
+    ASSERT_EQ(solves.size(), 1u);
+    const FerrixFieldSession* evening = session_find_field("Evening");
+    ASSERT_NE(evening, nullptr);
+    EXPECT_STREQ(evening->referenceStation, "A");
+    EXPECT_NEAR(evening->referencePosition.x, 4000000.0, 1e-6);
+    EXPECT_EQ(session_seed_references("Noon"), -1);
+}
+
+TEST_F(StaticFieldSessions, TheResultListTakesEachStoredSolution)
+{
+    PlanPair();
+    stblsol_set_number_base(3000);
+    ASSERT_EQ(statnet_process(), 0);
+    FerrixSession* s = MakeSession();
+    ASSERT_EQ(session_build_results(s), 0);
+    ASSERT_EQ(session_result_count(s), 1);
+    SessionResult r{};
+    ASSERT_NE(session_first_result(s, &r), nullptr);
+    EXPECT_EQ(r.kind, 0);
+    EXPECT_EQ(r.partKind, 1);
+    EXPECT_EQ(r.solutionIndex, 1u);
+    EXPECT_EQ(std::string(r.resultFile), Path("00003001.sst"));
+    EXPECT_EQ(r.accepted, 1);
+    EXPECT_EQ(session_next_result(s, &r), nullptr);
+    EXPECT_EQ(session_set_result_accepted(s, 0, 0), 0);
+    ASSERT_NE(session_first_result(s, &r), nullptr);
+    EXPECT_EQ(r.accepted, 0);
+    EXPECT_EQ(session_set_result_accepted(s, 1, 0), -1);
+    // A solution the observables database does not hold makes the list fail.
+    ASSERT_EQ(stblsol_add(1, 2, 999999, 3001, 0), 0);
+    EXPECT_EQ(session_build_results(s), -1);
 }
 
 }  // namespace static_test
