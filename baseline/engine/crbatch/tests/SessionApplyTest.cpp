@@ -1,3 +1,4 @@
+#include "baseline/engine/crauto/obsedit.h"
 #include "baseline/engine/crbatch/cmderr.h"
 #include "baseline/engine/crbatch/sesapply.h"
 #include "baseline/engine/crbatch/session.h"
@@ -227,6 +228,76 @@ TEST_F(SessionApply, InitialisationVectorsGoToTheUserVectorTable)
     EXPECT_EQ(session_apply(&block), 0);
     EXPECT_DOUBLE_EQ(got[2], 3);
     darray_free(block.initVectors);
+}
+
+}  // namespace session_apply_test
+
+namespace session_apply_test {
+
+TEST(SessionObsEdits, EachEditReachesTheCodeAndPhaseOfItsFrequencies)
+{
+    obsedit_free_all();
+    DArray* edits = darray_new(0);
+    ObsEdit l1{}, l2{};
+    l1.firstFile = 1;
+    l1.secondFile = 2;
+    l1.sv = 5;
+    l1.start = At(100);
+    l1.end = At(200);
+    l1.l1 = 1;
+    l2 = l1;
+    l2.sv = 7;
+    l2.l1 = 0;
+    l2.l2 = 1;
+    darray_append(edits, &l1, sizeof l1, 1);
+    darray_append(edits, &l2, sizeof l2, 1);
+    ASSERT_EQ(session_apply_obs_edits(edits), 0);
+    std::uint32_t masks[4] = {};
+    const GpsTime t = At(150);
+    ASSERT_EQ(obsedit_edited_svs(1, 2, &t, masks), 0);
+    EXPECT_EQ(masks[0], 1u << 4);
+    EXPECT_EQ(masks[1], 1u << 4);
+    EXPECT_EQ(masks[2], 1u << 6);
+    EXPECT_EQ(masks[3], 1u << 6);
+    // A satellite outside 1 to 32 fails the list.
+    l1.sv = 40;
+    darray_append(edits, &l1, sizeof l1, 1);
+    EXPECT_EQ(session_apply_obs_edits(edits), -1);
+    EXPECT_EQ(session_apply_obs_edits(nullptr), -1);
+    darray_free(edits);
+    obsedit_free_all();
+}
+
+class SessionKinematicIds : public SessionApply {};
+
+TEST_F(SessionKinematicIds, TheBaseThenItsRoversAndNothingForABaseWithoutRovers)
+{
+    const GpsTime s = At(0), e = At(86400);
+    const std::int32_t counters[5] = {};
+    ASSERT_EQ(mccdbo_create(2, "/job/rover.dat"), 2u);
+    ASSERT_EQ(mccdbo_update(&s, &e, 0, 0, 0, 0, 0, 10, 0, counters, false, false), 0);
+    ASSERT_EQ(session_init(), 0);
+    ASSERT_EQ(session_new_single("/job/base.dat", "day"), 0);
+    FerrixSession* block = session_first();
+    ASSERT_NE(block, nullptr);
+    FerrixSessionFile rover{text_dup("/job/rover.dat"), nullptr, nullptr, 0};
+    darray_append(block->files, &rover, sizeof rover, 1);
+    block->kinematicBases = darray_new(0);
+    FerrixKinematicBase withRovers{0, darray_new(0)}, alone{1, nullptr};
+    std::int32_t one = 1;
+    darray_append(withRovers.rovers, &one, sizeof one, 1);
+    darray_append(block->kinematicBases, &withRovers, sizeof withRovers, 1);
+    darray_append(block->kinematicBases, &alone, sizeof alone, 1);
+    std::uint32_t* ids = nullptr;
+    ASSERT_EQ(session_first_kinematic_ids(&ids), 2);
+    ASSERT_NE(ids, nullptr);
+    EXPECT_EQ(ids[0], 1u);
+    EXPECT_EQ(ids[1], 2u);
+    std::free(ids);
+    EXPECT_EQ(session_next_kinematic_ids(&ids), 0);
+    EXPECT_EQ(ids, nullptr);
+    EXPECT_EQ(session_next_kinematic_ids(&ids), 0);
+    session_free_all();
 }
 
 }  // namespace session_apply_test
