@@ -1,6 +1,7 @@
 #include "StaticFixture.h"
 
 #include "baseline/engine/crbatch/sesapply.h"
+#include "baseline/engine/crblsum/mcsolssf.h"
 #include "baseline/engine/crbatch/sesfield.h"
 #include "baseline/engine/crbatch/session.h"
 #include "baseline/engine/crssf/ssfindex.h"
@@ -425,6 +426,30 @@ TEST_F(StaticFieldSessions, TheResultListTakesEachStoredSolution)
     // A solution the observables database does not hold makes the list fail.
     ASSERT_EQ(stblsol_add(1, 2, 999999, 3001, 0), 0);
     EXPECT_EQ(session_build_results(s), -1);
+}
+
+}  // namespace static_test
+
+namespace static_test {
+
+TEST_F(StaticProcess, ASolutionsIndexIsItsOrdinalAmongItsVectorsSolutions)
+{
+    PlanPair();
+    const std::int32_t first = Store(40, At(0), At(100), 1, 2);
+    const std::int32_t second = Store(40, At(200), At(300), 1, 2);
+    const std::int32_t other = Store(41, At(0), At(100), 1, 2);
+    EXPECT_EQ(mcsolssf_solution_index(40, first, 1), 1);
+    EXPECT_EQ(mcsolssf_solution_index(40, second, 1), 2);
+    EXPECT_EQ(mcsolssf_solution_index(40, other, 1), 0);
+    EXPECT_EQ(mcsolssf_solution_index(99, first, 1), 0);
+    // A vector of the kinematic table counts its parts of the kind.
+    ferrix_seams().kinvect_part_index = [](std::int32_t vector, std::int32_t, int kind, std::int32_t* ordinal) {
+        if (vector != 40) return 0;
+        *ordinal = kind == 1 ? 3 : 0;
+        return 1;
+    };
+    EXPECT_EQ(mcsolssf_solution_index(40, first, 1), 3);
+    EXPECT_EQ(mcsolssf_solution_index(41, other, 1), 1);
 }
 
 }  // namespace static_test
