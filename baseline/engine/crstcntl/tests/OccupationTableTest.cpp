@@ -2,6 +2,7 @@
 
 #include "baseline/engine/crblsum/mcsolssf.h"
 #include "baseline/engine/crstcntl/statnet.h"
+#include "baseline/engine/mcdb/mcdbutil.h"
 #include "baseline/engine/util/darray.h"
 
 #include <filesystem>
@@ -255,6 +256,32 @@ TEST(ResultNameMap, KeepsTheFirstValueAndChecksTheBuffer)
     ASSERT_NE(ssfname_map_find("00000001.sst", buffer, sizeof buffer), nullptr);
     EXPECT_STREQ(buffer, "/host/c.ssf");
     ssfname_map_clear();
+}
+
+}  // namespace static_test
+
+namespace static_test {
+
+TEST_F(SolutionTables, PointPositionsSeedTheirStations)
+{
+    AddFile(1);
+    AddSegment(1, "P1", 0, 100);
+    PointPosition p{};
+    std::snprintf(p.station, sizeof p.station, "P1");
+    p.position.qualityClass = 90;
+    p.position.x = 4000000.0;
+    p.position.y = 500000.0;
+    p.position.z = 4900000.0;
+    ASSERT_EQ(stblsol_point_add(&p), 0);
+    ASSERT_EQ(statnet_seed_points(), 0);
+    PositionRecord solved{};
+    ASSERT_EQ(mcdbutil_station_solved("P1", &solved), 0);
+    EXPECT_DOUBLE_EQ(solved.x, 4000000.0);
+    // A point whose station the database does not hold fails the seeding.
+    std::snprintf(p.station, sizeof p.station, "NONE");
+    current_controls()->StaticNetwork = 0;
+    ASSERT_EQ(stblsol_point_add(&p), 0);
+    EXPECT_EQ(statnet_seed_points(), -1);
 }
 
 }  // namespace static_test
