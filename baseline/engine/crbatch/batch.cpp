@@ -1,6 +1,8 @@
 // Batch run state.
 #include "baseline/engine/crbatch/batch.h"
 
+#include "baseline/engine/crbatch/bcheval.h"
+
 #include "baseline/engine/crbatch/bchctl.h"
 #include "baseline/engine/crbatch/bchmet.h"
 #include "baseline/engine/crbatch/bchline.h"
@@ -328,6 +330,7 @@ void batch_free()
     bchsite_free();
     bchstn_free();
     bchmet_free();
+    bcheval_free();
 }
 
 namespace batch_impl {

@@ -67,6 +67,10 @@ int report_add_point(const void*) { return 0; }
 
 int report_lines_left() { return 0; }
 
+int report_clear() { return 0; }
+
+int report_refresh_points() { return 0; }
+
 void value_text_install(ValueFormatter formatter)
 {
     report_impl::formatter() = formatter ? formatter : report_impl::defaultFormatter;

@@ -19,6 +19,9 @@ int report_event();
 int blrprt_add_solution_rows(std::int32_t ownerId, std::int32_t highlighted, int style, int flag);
 int blrprt_add_kinematic_row(std::int32_t vectorId, std::int32_t solutionId, int index, int partKind);
 int report_add_point(const void* point);
+// The report window's solution list emptied and its point list rebuilt.
+int report_clear();
+int report_refresh_points();
 int report_lines_left();
 
 // A formatter writes the value (a double, or for kind 13 a text) of the kind at the precision

@@ -50,6 +50,28 @@ inline constexpr std::int32_t MCDB_ERROR_NO_OBSERVATIONS = 26;
 struct FerrixSession;
 struct FerrixSolution;
 
+// One item of the kinematic network plan: its two observation files, its span, and how many
+// vectors and span pairs it holds.
+struct KinPlanItem {
+    std::uint32_t files[2];
+    GpsTime start;
+    GpsTime end;
+    std::int32_t vectors;
+    std::int32_t spanPairs;
+};
+
+// One kinematic entry of a session's result list: the vector, its stored solution, the part kind
+// (1 for a solution entry, the pair's kind for a pair entry), whether it is a pair entry, the
+// vector's two observation files and the solution number naming its result file.
+struct KinResultItem {
+    std::int32_t vectorId;
+    std::int32_t solutionId;
+    std::int32_t partKind;
+    int pair;
+    std::uint32_t files[2];
+    std::uint32_t number;
+};
+
 struct FerrixSeams {
     // ---- observables database (the observation reading modules)
     // Nonzero while a database is open. Empty: none is open.
@@ -105,6 +127,34 @@ struct FerrixSeams {
     // who frees it with ferrix_FreeSolution; null when it cannot be built. Empty: nothing is
     // handed over.
     std::function<FerrixSolution*(std::int32_t solution, int kind)> build_solution;
+
+    // ---- kinematic vector table (kinematic control)
+    // The stationary segment pairs of the planned kinematic vectors. Empty: 0.
+    std::function<std::int32_t()> kinvect_count_static_pairs;
+    // Nonzero when a slot's own id or one of its solutions' numbers is the solution number.
+    // Empty: no slot knows it.
+    std::function<int(std::uint32_t solutionNumber)> kinvect_knows_number;
+    // For a vector of the table: the ordinal (from 1) of the solution among its parts of the kind,
+    // 0 when it is not among them, into *ordinal; nonzero when the vector is in the table.
+    // Empty: no vector is in the table.
+    std::function<int(std::int32_t vectorId, std::int32_t solutionId, int partKind, std::int32_t* ordinal)>
+        kinvect_part_index;
+
+    // The kinematic table's entries for a session's result list: one per solution entry of kind 2
+    // of each vector, then one per pair entry. Empty: none.
+    std::function<std::vector<KinResultItem>()> kinvect_result_items;
+    // The items of the kinematic network plan. Empty: none.
+    std::function<std::vector<KinPlanItem>()> kinqry_plan_items;
+    // The solution the kinematic table reports for the vector of a stored solution (0: none).
+    // Empty: 0.
+    std::function<std::uint32_t(std::uint32_t vectorId, std::uint32_t solutionId)> kinvect_reported_solution;
+    // ---- user vectors (kinematic initialisation)
+    // Adds a vector between two observation files at an epoch; 0 or -1. Empty: -1 (the vector is
+    // not taken).
+    std::function<int(const char* fromFile, const char* toFile, const GpsTime* time, const double* vector)>
+        usrfbl_add_files;
+    // Adds a vector between two stations; 0 or -1. Empty: -1.
+    std::function<int(const char* from, const char* to, const double* vector)> usrfbl_add_stations;
 
     // ---- project database lock (kinematic control)
     // Takes the project database lock in the mode for the caller's lock word; 0 granted. Empty:
