@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -211,6 +213,8 @@ int mcldmet_parse(const char* line, MetReading* reading, double humidityLimit)
     if (f.kind != 'H' && f.kind != 'T') return -1;
     if (f.kind == 'H' && !(f.value[1] >= 0 && f.value[1] <= humidityLimit)) return -1;
     const std::int64_t seconds = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    // A time beyond the last GPS week a time holds (early in 2608) is no time of any epoch.
+    if ((seconds - GPS_EPOCH_UNIX) / 604800 > INT16_MAX) return -1;
     unix_to_gps_time(seconds, &reading->time);
     reading->first = f.value[0];
     reading->kind = f.kind;

@@ -85,7 +85,10 @@ TEST_F(MetFiles, ReadingsParseByTheirRules)
                           Case{"2024.1.1 0:0:60 T 20 15 1000", -1}, Case{"2024.1.1 0:0:0 T 20 15", -1},
                           Case{"2024.1.1 0:0:0 X 20 15 1000", -1}, Case{"2024.1.1 0:0:0 H 20 101 1000", -1},
                           Case{"2024.1.1 0:0:0 H 20 -1 1000", -1}, Case{"05.1.1 0:0:0 T 20 15 1000", -1},
-                          Case{"1979.12.31 23:59:59 T 20 15 1000", -1}, Case{"1980.1.6 0:0:0 T 20 15 1000", 0}}) {
+                          Case{"1979.12.31 23:59:59 T 20 15 1000", -1}, Case{"1980.1.6 0:0:0 T 20 15 1000", 0},
+                          // The last second of GPS week 32767, and the first one no time holds.
+                          Case{"2608.1.9 23:59:59 T 20 15 1000", 0}, Case{"2608.1.10 0:0:0 T 20 15 1000", -1},
+                          Case{"20242024.3.5 0:0:0 T 20 15 1000", -1}}) {
         MetReading r{};
         EXPECT_EQ(mcldmet_parse(c.line, &r, 100), c.result) << c.line;
     }
@@ -143,7 +146,9 @@ TEST_F(MetFiles, ReadingsReadAsTheCLibraryScannerReadsThem)
         const int n = std::sscanf(line.c_str(), " %d.%d.%d %d:%d:%d %c %lf %lf %lf ", &y, &mo, &d, &h, &mi, &se, &kind,
                                   &v[0], &v[1], &v[2]);
         uselocale(previous);
-        const bool valid = n == 10 && y >= 1980 && mo >= 1 && mo <= 12 && d >= 1 && d <= 31 && h >= 0 && h <= 23 &&
+        // Years from 1980 to the last GPS week (9 January 2608).
+        const bool year = y >= 1980 && (y < 2608 || (y == 2608 && mo == 1 && d <= 9));
+        const bool valid = n == 10 && year && mo >= 1 && mo <= 12 && d >= 1 && d <= 31 && h >= 0 && h <= 23 &&
                            mi >= 0 && mi <= 59 && se >= 0 && se <= 59 && (kind == 'H' || kind == 'T') &&
                            (kind != 'H' || (v[1] >= 0 && v[1] <= 100));
         MetReading r{};
