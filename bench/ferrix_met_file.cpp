@@ -16,9 +16,15 @@
 
 namespace {
 
+// The file, removed when the program ends.
+struct MetFile {
+    std::string path;
+    ~MetFile() { std::remove(path.c_str()); }
+};
+
 const std::string& File()
 {
-    static const std::string path = [] {
+    static const MetFile file{[] {
         std::string p = "/tmp/bench_ferrix_met_" + std::to_string(getpid()) + ".met";
         std::FILE* f = std::fopen(p.c_str(), "wb");
         if (!f) std::abort();
@@ -29,8 +35,8 @@ const std::string& File()
         }
         std::fclose(f);
         return p;
-    }();
-    return path;
+    }()};
+    return file.path;
 }
 
 void BM_FgetsLoop(benchmark::State& state)
