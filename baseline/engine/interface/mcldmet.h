@@ -5,7 +5,8 @@
 // A line " year.month.day hour:minute:second kind first second third " is a reading: kind H
 // (dry temperature, relative humidity, pressure) or T (dry and wet-bulb temperatures, pressure).
 // Date and time are GPS time. Lines of more than 159 characters, readings before 1980 (a
-// two-digit year is a year of the first century) and readings out of range are bad lines.
+// two-digit year is a year of the first century) or after the last GPS week a time holds (9
+// January 2608) and readings out of range are bad lines.
 #include "baseline/engine/util/gpstime.h"
 
 #include <cstdint>

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 namespace mcdbsegp_impl {
 
@@ -31,6 +33,24 @@ void toGrid(GpsTime* t, double interval, bool up)
     const double k = up ? std::ceil(steps - 1e-9) : std::floor(steps + 1e-9);
     t->seconds = k * interval;
     gps_time_normalize(t);
+}
+
+// A segment of the second file that may pair.
+struct Candidate {
+    GpsTime start;
+    GpsTime end;
+    std::int32_t id;
+    std::uint8_t kind;
+};
+
+bool keep(std::vector<Candidate>& to, const Candidate& c)
+{
+    try {
+        to.push_back(c);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 LList* fail(LList* list, McdbRecordSet* a, McdbRecordSet* b, int line)
@@ -64,6 +84,16 @@ LList* mcdbsegp_overlaps(std::uint32_t firstFile, std::uint32_t secondFile, GpsT
     }
     McdbNode* first = mcdbseg_move(a, MCDB_FIRST);
     if (!first) return fail(list, a, b, __LINE__);
+    // The second file's segments that may pair, read once in their order.
+    std::vector<Candidate> seconds;
+    for (McdbNode* second = mcdbseg_move(b, MCDB_FIRST); second; second = mcdbseg_move(b, MCDB_NEXT)) {
+        const auto* s2 = static_cast<const McdbSegment*>(second->record);
+        if (s2->flags & SEGMENT_NO_PAIRING) continue;
+        if (!keep(seconds, {s2->start, s2->end, s2->id, s2->kind})) {
+            mcdb_error_set(MCDB_E_MEMORY, kModule, __LINE__);
+            return fail(list, a, b, __LINE__);
+        }
+    }
     for (; first; first = mcdbseg_move(a, MCDB_NEXT)) {
         const auto* s1 = static_cast<const McdbSegment*>(first->record);
         if (s1->flags & SEGMENT_NO_PAIRING) continue;
@@ -71,11 +101,9 @@ LList* mcdbsegp_overlaps(std::uint32_t firstFile, std::uint32_t secondFile, GpsT
         const int o1 = gps_time_overlap(&s1->start, &s1->end, &start, &end, &cs, &ce);
         if (o1 == -1) break;  // starts after the requested span
         if (o1 == 1) continue;
-        for (McdbNode* second = mcdbseg_move(b, MCDB_FIRST); second; second = mcdbseg_move(b, MCDB_NEXT)) {
-            const auto* s2 = static_cast<const McdbSegment*>(second->record);
-            if (s2->flags & SEGMENT_NO_PAIRING) continue;
+        for (const Candidate& s2 : seconds) {
             GpsTime ps, pe;
-            const int o2 = gps_time_overlap(&s2->start, &s2->end, &cs, &ce, &ps, &pe);
+            const int o2 = gps_time_overlap(&s2.start, &s2.end, &cs, &ce, &ps, &pe);
             if (o2 == -1) break;
             if (o2 == 1) continue;
             if (common != 0) {
@@ -93,9 +121,9 @@ LList* mcdbsegp_overlaps(std::uint32_t firstFile, std::uint32_t secondFile, GpsT
             pair->start = ps;
             pair->end = pe;
             pair->firstSegment = s1->id;
-            pair->secondSegment = s2->id;
+            pair->secondSegment = s2.id;
             pair->firstKind = s1->kind;
-            pair->secondKind = s2->kind;
+            pair->secondKind = s2.kind;
         }
     }
     const bool closed = mcdbseg_close(a) == 0;

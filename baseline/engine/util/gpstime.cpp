@@ -1,6 +1,7 @@
 #include "baseline/engine/util/gpstime.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -176,7 +177,11 @@ double gps_time_diff(const GpsTime* a, const GpsTime* b)
 std::int32_t gps_time_diff_int(const GpsTime* a, const GpsTime* b)
 {
     const std::int16_t weeks = static_cast<std::int16_t>(a->week - b->week);
-    return static_cast<std::int32_t>(weeks) * 604800 + static_cast<std::int32_t>(std::trunc(a->seconds - b->seconds));
+    // Far apart times (beyond some 68 years) or damaged seconds: the nearest limit.
+    const double total = static_cast<double>(weeks) * 604800.0 + std::trunc(a->seconds - b->seconds);
+    if (!(total > static_cast<double>(INT32_MIN))) return INT32_MIN;
+    if (total >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+    return static_cast<std::int32_t>(total);
 }
 
 int gps_time_compare(const GpsTime* a, const GpsTime* b) { return gpstime_impl::compareWith(a, b, gps_time_tolerance); }

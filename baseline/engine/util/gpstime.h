@@ -44,7 +44,9 @@ void gps_time_add_span(GpsTime* time, const GpsTime* offset);
 void gps_time_sub_span(GpsTime* time, const GpsTime* offset);
 // a - b in seconds, the week difference taken as a signed 16-bit value.
 double gps_time_diff(const GpsTime* a, const GpsTime* b);
-// a - b in whole seconds: the weeks exactly plus the seconds difference truncated toward zero.
+// a - b in whole seconds: the weeks exactly plus the seconds difference truncated toward zero; a
+// difference beyond the 32-bit range (times some 68 years apart, damaged seconds) is the nearest
+// limit, one of NaN seconds INT32_MIN.
 std::int32_t gps_time_diff_int(const GpsTime* a, const GpsTime* b);
 // -1, 0 or 1; equal within the epoch synchronisation tolerance (or |tolerance| + 1e-12 s).
 int gps_time_compare(const GpsTime* a, const GpsTime* b);

@@ -1,13 +1,20 @@
 #include "baseline/engine/estimator/met.h"
 #include "baseline/engine/interface/mcldmet.h"
 #include "baseline/engine/util/enginelog.h"
+#include "baseline/engine/util/progress.h"
+#include "baseline/engine/util/userutil.h"
 #include "baseline/engine/util/vsstring.h"
 #include "testing/CommandOutput.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cmath>
+#include <cstring>
 #include <fstream>
+#include <locale.h>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -78,7 +85,10 @@ TEST_F(MetFiles, ReadingsParseByTheirRules)
                           Case{"2024.1.1 0:0:60 T 20 15 1000", -1}, Case{"2024.1.1 0:0:0 T 20 15", -1},
                           Case{"2024.1.1 0:0:0 X 20 15 1000", -1}, Case{"2024.1.1 0:0:0 H 20 101 1000", -1},
                           Case{"2024.1.1 0:0:0 H 20 -1 1000", -1}, Case{"05.1.1 0:0:0 T 20 15 1000", -1},
-                          Case{"1979.12.31 23:59:59 T 20 15 1000", -1}, Case{"1980.1.6 0:0:0 T 20 15 1000", 0}}) {
+                          Case{"1979.12.31 23:59:59 T 20 15 1000", -1}, Case{"1980.1.6 0:0:0 T 20 15 1000", 0},
+                          // The last second of GPS week 32767, and the first one no time holds.
+                          Case{"2608.1.9 23:59:59 T 20 15 1000", 0}, Case{"2608.1.10 0:0:0 T 20 15 1000", -1},
+                          Case{"20242024.3.5 0:0:0 T 20 15 1000", -1}}) {
         MetReading r{};
         EXPECT_EQ(mcldmet_parse(c.line, &r, 100), c.result) << c.line;
     }
@@ -89,6 +99,69 @@ TEST_F(MetFiles, ReadingsParseByTheirRules)
     EXPECT_DOUBLE_EQ(r.first, 20.5);
     EXPECT_DOUBLE_EQ(r.third, 1013.2);
     EXPECT_EQ(mcldmet_parse("2024.3.5 12:30:15 H 20.5 1.5 1013.2", &r, 1), -1);
+}
+
+// Lines whose numbers take every form the C library's scanner knows (signs, leading zeros,
+// exponents, hexadecimal, infinities, long runs of digits, numbers run into letters): a line is a
+// reading exactly when the scanner finds its ten fields within the rules, with the very values
+// the scanner reads.
+TEST_F(MetFiles, ReadingsReadAsTheCLibraryScannerReadsThem)
+{
+    std::mt19937 random(121);
+    auto pick = [&random](const std::vector<std::string>& forms) {
+        return forms[std::uniform_int_distribution<std::size_t>(0, forms.size() - 1)(random)];
+    };
+    auto digits = [&random](int n) {
+        std::string d;
+        for (int k = 0; k < n; ++k) d += static_cast<char>('0' + random() % 10);
+        return d;
+    };
+    auto decimal = [&] {
+        std::string v = pick({"", "", "-", "+"}) + digits(static_cast<int>(random() % 20));
+        if (random() % 2) v += "." + digits(static_cast<int>(random() % 20));
+        if (random() % 4 == 0) v += pick({"e", "E", "e+", "e-"}) + digits(static_cast<int>(random() % 4));
+        return v;
+    };
+    const std::vector<std::string> odd = {"0x1p4", "0X.8", "inf", "-INF", "nan", "1e", "1.5e+", ".5", "5.", ".",
+                                          "-", "1e400", "1e-400", "4.9e-324", "2.2250738585072011e-308",
+                                          "9007199254740993", "0.1000000000000000055511151231257827", "1e22",
+                                          "1e23", "123456789012345678901234567890", "20x", "1,5", "3e5x"};
+    auto value = [&] { return random() % 3 ? decimal() : pick(odd); };
+    auto integer = [&](const char* plain) {
+        return random() % 4 ? std::string(plain)
+                            : pick({"+" + std::string(plain), "-" + std::string(plain), " " + std::string(plain),
+                                    "0" + std::string(plain), "00000000000" + std::string(plain), "99999999999",
+                                    "x", ""});
+    };
+    const locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+    int readings = 0;
+    for (int k = 0; k < 20000; ++k) {
+        const std::string line = integer("2024") + "." + integer("3") + "." + integer("5") + " " + integer("12") + ":" +
+                                 integer("30") + ":" + integer("15") + " " + pick({"H", "T", "T"}) + " " + value() +
+                                 pick({" ", "  ", "\t"}) + value() + " " + value() + pick({"", " ", " x"});
+        int y, mo, d, h, mi, se;
+        char kind;
+        double v[3];
+        const locale_t previous = uselocale(c);
+        const int n = std::sscanf(line.c_str(), " %d.%d.%d %d:%d:%d %c %lf %lf %lf ", &y, &mo, &d, &h, &mi, &se, &kind,
+                                  &v[0], &v[1], &v[2]);
+        uselocale(previous);
+        // Years from 1980 to the last GPS week (9 January 2608).
+        const bool year = y >= 1980 && (y < 2608 || (y == 2608 && mo == 1 && d <= 9));
+        const bool valid = n == 10 && year && mo >= 1 && mo <= 12 && d >= 1 && d <= 31 && h >= 0 && h <= 23 &&
+                           mi >= 0 && mi <= 59 && se >= 0 && se <= 59 && (kind == 'H' || kind == 'T') &&
+                           (kind != 'H' || (v[1] >= 0 && v[1] <= 100));
+        MetReading r{};
+        ASSERT_EQ(mcldmet_parse(line.c_str(), &r, 100), valid ? 0 : -1) << line;
+        if (!valid) continue;
+        ++readings;
+        const double got[3] = {r.first, r.second, r.third};
+        for (int f = 0; f < 3; ++f)
+            ASSERT_TRUE(std::memcmp(&got[f], &v[f], sizeof(double)) == 0 || (std::isnan(got[f]) && std::isnan(v[f])))
+                << line << " field " << f;
+    }
+    freelocale(c);
+    EXPECT_GT(readings, 2000);  // the plain forms are well represented
 }
 
 TEST_F(MetFiles, HumidityIsPercentWhenAnyReadingExceedsOneElseAFraction)
@@ -145,4 +218,41 @@ TEST_F(MetFiles, BadLinesFailTheFileNamingTheLineAndThePath)
     EXPECT_EQ(mcldmet_load(9, dir.file("missing.met").c_str()), -1);
     EXPECT_NE(Log().find("The meteorological file " + dir.file("missing.met") + " cannot be opened."),
               std::string::npos);
+}
+
+TEST_F(MetFiles, ACancelEndsTheLoadKeepingWhatWasStored)
+{
+    // Four lines of one length: the first pass reports 12, 25, 37 and 50 %, the second 62, 75,
+    // 87 and 100 %.
+    std::string text;
+    for (int k = 0; k < 4; ++k) text += "2024.3.5 0:0:" + std::to_string(10 + k) + " H 20 40 1000\n";
+    const std::string path = Write("cancel.met", text);
+    const double t0 = GpsSeconds("2024-03-05 00:00:10");
+    ASSERT_EQ(progress_open("load", "met", 1, 1), 1);
+    progress_cancel();
+    EXPECT_EQ(mcldmet_load(1, path.c_str()), 1);
+    EXPECT_EQ(met_has_data(1), 0);
+    // The user cancels as the second pass reports 75 %: the reading before it is stored.
+    ASSERT_EQ(progress_open("load", "met", 1, 1), 1);
+    std::vector<int> positions;
+    win::FunctionHandler relay([&positions](HWND, UINT m, WPARAM w, LPARAM) -> LRESULT {
+        if (m != PROGRESS_RELAY_MESSAGE) return 0;
+        positions.push_back(static_cast<int>(w));
+        if (w >= 70) progress_cancel();
+        return 0;
+    });
+    HWND window = win::createWindow(&relay, "relay");
+    set_relay_window(window);
+    EXPECT_EQ(mcldmet_load(2, path.c_str()), 1);
+    set_relay_window(nullptr);
+    DestroyWindow(window);
+    progress_reset_state();
+    EXPECT_EQ(positions, (std::vector<int>{0, 12, 25, 37, 50, 62, 75}));
+    ASSERT_NE(met_store_find(2), nullptr);
+    EXPECT_EQ(met_store_find(2)->count, 1);
+    EXPECT_NE(At(2, t0), nullptr);
+    // Without a cancel the same file loads whole.
+    EXPECT_EQ(mcldmet_load(3, path.c_str()), 0);
+    ASSERT_NE(met_store_find(3), nullptr);
+    EXPECT_EQ(met_store_find(3)->count, 4);
 }

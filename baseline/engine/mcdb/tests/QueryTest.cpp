@@ -1,5 +1,6 @@
 #include "McdbFixture.h"
 
+#include "baseline/engine/crstcntl/stsegmap.h"
 #include "baseline/engine/interface/mcusredt.h"
 #include "baseline/engine/mcdb/mcdbcdbp.h"
 #include "baseline/engine/mcdb/mcdbiobf.h"
@@ -319,12 +320,48 @@ TEST_F(McdbQueries, TheStationSegmentTableFollowsLoadsRenamesAndMoves)
     // Two files, four segments: A and B on file 1, A and a roving C on file 2.
     const auto one = AddQueryFile(1, {{0, 100, 0, 0, "A", 1.0f}, {200, 300, 0, 1, "B", 1.0f}});
     const auto two = AddQueryFile(2, {{0, 100, 0, 0, "A", 1.0f}, {200, 300, 0, 2, "C", 1.0f}});
+    // The table as the run's log shows it, by text number: what one dump writes.
+    struct TextNumbers {
+        TextNumbers()
+        {
+            setenv("GPSHOWVSIDS", "yes", 1);
+            res_string_reset_state();
+            vs_RegisterInstance(res_load_library("ferrix/Daxrel313"));
+            log_reset_state();
+        }
+        ~TextNumbers()
+        {
+            mcusredt_free();
+            log_reset_state();
+            unsetenv("GPSHOWVSIDS");
+            res_string_reset_state();
+            vs_RegisterInstance(res_load_library("ferrix/Daxrel313"));
+        }
+    } numbers;
+    log_set_file_name(Path("ferrix.log").c_str());
+    log_set_level(10);
+    // The log is opened again by any trace: the text the dump adds to it.
+    auto dump = [this] {
+        log_close();
+        const std::size_t before = Exists(Path("ferrix.log")) ? suite_testing::readFile(Path("ferrix.log")).size() : 0;
+        EXPECT_EQ(log_open(0), 0);
+        EXPECT_EQ(mcusredt_dump(), 0);
+        log_close();
+        return suite_testing::readFile(Path("ferrix.log")).substr(before);
+    };
+    auto hasKey = [](const char* name) { return stsegmap_has_key(mcusredt_table(), name) == 1; };
+    mcusredt_free();
+    EXPECT_EQ(mcusredt_dump(), -1);  // no table
     ASSERT_EQ(mcusredt_create(), 0);
     ASSERT_EQ(mcusredt_load_file(1), 0);
     ASSERT_EQ(mcusredt_load_file(2), 0);
     EXPECT_EQ(mcusredt_segment_count("A"), 2);
     EXPECT_EQ(mcusredt_segment_count("B"), 1);
     EXPECT_EQ(mcusredt_segment_count("C"), -1);  // a moving segment is no occupation
+    EXPECT_TRUE(hasKey("a") && hasKey("B") && !hasKey("C"));
+    // Names in bucket order (a 97, b 98 of 101), ids ascending.
+    EXPECT_EQ(dump(), "<20246>\nA:  " + std::to_string(one[0]) + "  " + std::to_string(two[0]) + "  \nB:  " +
+                          std::to_string(one[1]) + "  \n");
     // The station's segments as the database holds them (occupations and names).
     auto occupations = [](const char* name) {
         std::vector<std::uint32_t> ids;
@@ -343,6 +380,10 @@ TEST_F(McdbQueries, TheStationSegmentTableFollowsLoadsRenamesAndMoves)
     EXPECT_EQ(occupations("A2"), (std::vector<std::uint32_t>{one[0], two[0]}));
     EXPECT_STREQ(mcdbutil_segment_station(one[0], nullptr), "A2");
     EXPECT_STREQ(mcdbutil_segment_station(two[0], nullptr), "A2");
+    EXPECT_TRUE(hasKey("a2") && !hasKey("A"));
+    // A2 hashes to bucket 23, before B.
+    EXPECT_EQ(dump(), "<20246>\nA2:  " + std::to_string(one[0]) + "  " + std::to_string(two[0]) + "  \nB:  " +
+                          std::to_string(one[1]) + "  \n");
     // Move B's segment to A2: B leaves the table, the station lists agree.
     ASSERT_EQ(mcdbutil_move_segment(one[1], "A2"), 0);
     EXPECT_EQ(mcusredt_segment_count("B"), -1);
@@ -350,15 +391,23 @@ TEST_F(McdbQueries, TheStationSegmentTableFollowsLoadsRenamesAndMoves)
     EXPECT_EQ(occupations("A2").size(), 3u);
     EXPECT_TRUE(occupations("B").empty());
     EXPECT_STREQ(mcdbutil_segment_station(one[1], nullptr), "A2");
+    EXPECT_TRUE(hasKey("A2") && !hasKey("B"));
+    EXPECT_EQ(dump(), "<20246>\nA2:  " + std::to_string(one[0]) + "  " + std::to_string(one[1]) + "  " +
+                          std::to_string(two[0]) + "  \n");
     // A move to a station that does not exist changes nothing.
     EXPECT_EQ(mcdbutil_move_segment(one[1], "NOPE"), -1);
     EXPECT_STREQ(mcdbutil_segment_station(one[1], nullptr), "A2");
     // Unloading file 1 leaves file 2's segment.
     ASSERT_EQ(mcusredt_unload_file(1), 0);
     EXPECT_EQ(mcusredt_segment_count("A2"), 1);
-    EXPECT_EQ(mcusredt_dump(), 0);
+    EXPECT_EQ(dump(), "<20246>\nA2:  " + std::to_string(two[0]) + "  \n");
+    // Unloading file 2 empties the table; the dump is its heading alone.
+    ASSERT_EQ(mcusredt_unload_file(2), 0);
+    EXPECT_FALSE(hasKey("A2"));
+    EXPECT_EQ(dump(), "<20246>\n");
     mcusredt_free();
     EXPECT_EQ(mcusredt_segment_count("A2"), -1);
+    EXPECT_EQ(mcusredt_dump(), -1);
     EXPECT_EQ(mcdbiobf_first_set(), nullptr);
 }
 

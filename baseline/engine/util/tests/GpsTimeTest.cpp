@@ -98,6 +98,13 @@ TEST_F(GpsTimes, ArithmeticTable)
     EXPECT_DOUBLE_EQ(gps_time_diff(&w2, &w1), 2.5);
     // The week part exactly plus the seconds difference truncated: 604800 + trunc(-604797.5).
     EXPECT_EQ(gps_time_diff_int(&w2, &w1), 3);
+    // Beyond the 32-bit range (3551 weeks are 2,147,644,800 s) the difference is the nearest limit.
+    const GpsTime apart = at(3551, 0.0), near = at(3550, 400000.0);
+    EXPECT_EQ(gps_time_diff_int(&apart, &z), INT32_MAX);
+    EXPECT_EQ(gps_time_diff_int(&z, &apart), INT32_MIN);
+    EXPECT_EQ(gps_time_diff_int(&near, &z), 3550 * 604800 + 400000);
+    const GpsTime damaged = at(0, 1e300);
+    EXPECT_EQ(gps_time_diff_int(&damaged, &z), INT32_MAX);
 
     // Damaged seconds: huge values are normalised at once, non-finite ones left alone.
     GpsTime huge = at(100, 1e300);

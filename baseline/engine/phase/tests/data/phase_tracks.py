@@ -11,6 +11,7 @@ computed here independently:
   brk FILE TOW PRN L1BREAK L2BREAK            discontinuity marks after loading with the gap check
   span MASK HORIZON FILE SLOT PRN START END     undifferenced maps (slot 2: the L1/L2 overlap)
   common START END BEST PRN...                  common satellites of both files at mask 10
+  commonat MASK START END BEST PRN...           the same at masks 10 and 15
   counts FILE N1..N8                            the eight observable counts (mask 0, whole hour)
   sweepfile FILE EPOCHS SVEPOCHS UNUSABLE L1FULL C1 L2FULL P2
   sweepsv PRN L1EPOCHS L1RESTARTS L2EPOCHS L2RESTARTS
@@ -347,20 +348,30 @@ def main():
                     for s, e in spans:
                         out.append("span %d %d %d %d %d %.3f %.3f" % (mask, horizon, f, slot, prn, s, e))
 
-    # Common satellites at mask 10 over the hour and each 10-minute window.
+    # Common satellites at a mask over the hour and each 10-minute window: "common" at mask 10,
+    # "commonat" at masks 10 and 15.
     t0 = min(r["tow"] for r in rows)
     windows = [(t0, t0 + 3600)] + [(t0 + 600 * k, t0 + 600 * (k + 1)) for k in range(6)]
-    for s, e in windows:
+
+    def common(s, e, mask):
         counts = None
         for f in (1, 2):
             c = {}
             for r in files[f]:
-                if key_of(s) <= key_of(r["tow"]) <= key_of(e) and stored_angles(r)[1] >= 10:
+                if key_of(s) <= key_of(r["tow"]) <= key_of(e) and stored_angles(r)[1] >= mask:
                     c[r["prn"]] = c.get(r["prn"], 0) + 1
             counts = c if counts is None else {p: min(n, c[p]) for p, n in counts.items() if c.get(p)}
         svs = sorted(p for p, n in counts.items() if n)
         best = max(svs, key=lambda p: (counts[p], -p)) if svs else 0
+        return best, svs
+
+    for s, e in windows:
+        best, svs = common(s, e, 10)
         out.append("common %.3f %.3f %d %s" % (s, e, best, " ".join(map(str, svs))))
+    for mask in (10, 15):
+        for s, e in windows:
+            best, svs = common(s, e, mask)
+            out.append("commonat %d %.3f %.3f %d %s" % (mask, s, e, best, " ".join(map(str, svs))))
 
     for f in (1, 2):
         n = [0] * 8
