@@ -85,11 +85,15 @@ HWND msgHandle(std::uintptr_t key)
     return reinterpret_cast<HWND>(key);
 }
 
+// Set once the thread's queue owner is gone (a plain flag outlives every thread-local object).
+thread_local bool tlsQueueGone = false;
+
 // Cleans up when a thread with a queue ends: its windows go and its waiting senders are answered.
 struct QueueOwner {
     std::shared_ptr<ThreadQueue> queue;
     ~QueueOwner()
     {
+        tlsQueueGone = true;
         if (!queue)
             return;
         MessageState& st = msgState();
@@ -112,6 +116,12 @@ thread_local QueueOwner tlsQueue;
 // The calling thread's queue, made on first use. The caller holds the lock.
 ThreadQueue& msgQueue(MessageState& st)
 {
+    // Destructors that run after the thread's own objects (static ones at exit among them) get a
+    // queue of no thread: what they leave there is never delivered.
+    if (tlsQueueGone) {
+        static ThreadQueue* orphan = new ThreadQueue;
+        return *orphan;
+    }
     if (!tlsQueue.queue) {
         tlsQueue.queue = std::make_shared<ThreadQueue>();
         tlsQueue.queue->threadId = GetCurrentThreadId();

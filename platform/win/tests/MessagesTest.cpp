@@ -72,6 +72,30 @@ private:
     std::thread thread_;
 };
 
+// An object of the thread made before its queue is destroyed after it, as static objects are at
+// exit: it may still hand its wake hook back.
+struct LateHookUser {
+    bool* reached = nullptr;
+    ~LateHookUser()
+    {
+        win::setWakeHook(nullptr);
+        PostThreadMessage(GetCurrentThreadId(), kRecord, 0, 0);
+        if (reached)
+            *reached = true;
+    }
+};
+thread_local LateHookUser lateHookUser;
+
+TEST(Messages, AQueueUsedAfterItsThreadEndedIsHarmless)
+{
+    bool reached = false;
+    std::thread([&] {
+        lateHookUser.reached = &reached;
+        win::setWakeHook([] {});
+    }).join();
+    EXPECT_TRUE(reached);
+}
+
 TEST(Messages, RegisteredMessagesAreOneTableForTheProcess)
 {
     const UINT a = RegisterWindowMessage("Corvane.Test.Alpha");
