@@ -88,7 +88,10 @@ int met_add_record(std::uint32_t key, const GpsTime* time, double t, double p, d
     // A reading of a time already held is not added again. One later than every reading held
     // cannot repeat a time; records added in time order are searched by halves (a file's
     // readings come in order); others one by one.
-    const bool later = !s->hasLatest || gps_time_diff_int(time, &s->latest) > 0;
+    const std::int32_t toLatest = s->hasLatest ? gps_time_diff_int(time, &s->latest) : 1;
+    const bool later = toLatest > 0;
+    // In order, the latest reading is the last record: one of its time is the one found below.
+    if (!later && s->inOrder && toLatest == 0) return 0;
     if (!later && s->inOrder) {
         // The difference to a record falls as the records go on: the first not before the time
         // is the one that could be the same.
