@@ -1,10 +1,11 @@
 // The open road as the data collector and VNK exports read it: the master alignment, its
 // vertical IPs, superelevation and template assignments from the road editor's tables, checked
-// against the geometry they describe; then the road written for the SDR33 kind and read back
-// line by line with the data collector file editor's record model.
+// against the geometry they describe; then the road written for the SDR33 kind, read back line
+// by line with the data collector file editor's record model and as the road import reads it.
 #include "road/exchange/CurrentRoad.h"
 
 #include "collector-editor/dcfile/tDCFileIO.h"
+#include "road/editor/DCRoadFile.h"
 #include "road/editor/Superelevation.h"
 #include "road/editor/TemplateAssignments.h"
 #include "road/editor/VIPFields.h"
@@ -181,7 +182,7 @@ TEST_F(OpenRoadExport, TheMasterAlignmentAsTheVnkExportReadsIt)
     EXPECT_EQ(road.assignments[0].right, "RURAL");
 }
 
-TEST_F(OpenRoadExport, TheOpenRoadWrittenForTheCollectorReadsBackLineByLine)
+TEST_F(OpenRoadExport, TheOpenRoadWrittenForTheCollectorReadsBackAsTheSameRoad)
 {
     InstallOpenRoadSources();
     suite_testing::TempDir dir;
@@ -226,6 +227,45 @@ TEST_F(OpenRoadExport, TheOpenRoadWrittenForTheCollectorReadsBackLineByLine)
     EXPECT_NE(text.find("URBAN"), std::string::npos);
     EXPECT_NE(text.find("RURAL"), std::string::npos);
     EXPECT_GT(records, 12);
+
+    // Read back as the road import reads a collector's roads: the same road.
+    const std::vector<std::string> lines = DCLines(text);
+    TDCHeader header;
+    std::vector<std::string> names;
+    int message = 0;
+    ASSERT_TRUE(ScanDCRoads(lines, false, header, names, message)) << message;
+    ASSERT_EQ(names, std::vector<std::string>{"MAIN"});
+    TDCRoad back;
+    ASSERT_TRUE(ReadDCRoad(lines, header, "MAIN", false, back));
+    EXPECT_EQ(back.skippedRecords, 0);
+    EXPECT_NEAR(back.startStation, exp.road.startStation, 1e-6);
+    // Start point, then per IP: straight, (spiral) arc (spiral); the last straight to the end.
+    std::vector<int> types;
+    double length = 0;
+    for (const TClineElement& e : back.elements) {
+        types.push_back(e.type);
+        if (e.type != 0)
+            length += e.length;
+    }
+    EXPECT_EQ(types, (std::vector<int>{0, 1, 2, 1, 3, 2, 3, 1, 1}));
+    EXPECT_NEAR(back.elements[0].north, 1000, 1e-6);
+    EXPECT_NEAR(back.elements[0].east, 1000, 1e-6);
+    EXPECT_NEAR(length, exp.road.endStation - exp.road.startStation, 1e-4);
+    EXPECT_NEAR(back.elements[2].radius, 100, 1e-6);
+    EXPECT_NEAR(back.elements[5].radius, -150, 1e-6);
+    ASSERT_EQ(back.vips.size(), 3u);
+    EXPECT_NEAR(back.vips[1].station, 300, 1e-6);
+    EXPECT_NEAR(back.vips[1].elevation, 56, 1e-6);
+    EXPECT_EQ(back.vips[1].curveType, 0);
+    EXPECT_NEAR(back.vips[1].lengthIn + back.vips[1].lengthOut, 80, 1e-6);
+    ASSERT_FALSE(back.assignments.empty());
+    EXPECT_NEAR(back.assignments[0].station, 100, 1e-6);
+    EXPECT_EQ(back.assignments[0].left, "URBAN");
+    EXPECT_EQ(back.assignments[0].right, "RURAL");
+    ASSERT_EQ(back.supers.size(), 1u);
+    EXPECT_NEAR(back.supers[0].station, 250, 1e-6);
+    EXPECT_NEAR(back.supers[0].left, 4, 1e-6);
+    EXPECT_EQ(back.supers[0].pivot, 1);
     dcw::ResetDcWriter();
     dcw::ResetDcOutputState();
 }
