@@ -12,9 +12,15 @@
 #include "baseline/engine/estimator/ionomngr.h"
 #include "baseline/engine/estimator/matrix.h"
 #include "baseline/engine/estimator/srchmngr.h"
+#include "baseline/engine/mcdb/mcdbsol.h"
+#include "baseline/engine/mcdb/mcdbssf.h"
 #include "baseline/engine/mcdb/mcepocio.h"
 #include "baseline/engine/mcdb/mcobsepoch.h"
 #include "baseline/engine/observations/obsmngr.h"
+#include "baseline/engine/output/ssfout.h"
+#include "baseline/engine/util/progress.h"
+#include "baseline/engine/util/userutil.h"
+#include "platform/win/Messages.h"
 #include "components/mirfex/Mirfex.h"
 #include "components/taldrun/Taldrun.h"
 #include "testing/FerrixGeonetPair.h"
@@ -23,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -232,6 +239,131 @@ TEST_F(PhaseBaselineGeonet, AntennaCalibrationOfTheFirstMinutesWritesTheL1Record
         for (int k = 0; k < 3; ++k) EXPECT_LT(std::fabs(r.coefficients[k]), 0.01);
     }
     TaldrunUnloadCatalogue();
+}
+
+// ---- the baseline entry, as processing control calls it
+
+// The entry stores the solution under its vector and writes the solution's result file; the
+// stored vector is compared with rnx2rtkp's (its rover minus the base's header position).
+class ProcessBaselineGeonet : public PhaseBaselineGeonet {
+protected:
+    static constexpr std::uint32_t kVector = 5;
+    void SetUp() override
+    {
+        PhaseBaselineGeonet::SetUp();
+        ProjInfoBlock folders{};
+        folders.projectId = 1;
+        std::snprintf(folders.dbfDir, sizeof folders.dbfDir, "%s", dir.path().c_str());
+        std::snprintf(folders.dataDir, sizeof folders.dataDir, "%s", dir.path().c_str());
+        projinfo_set(&folders);
+        ssfout_install_seams();
+        saved = *current_controls();
+        *current_controls() = controls;
+    }
+    void TearDown() override
+    {
+        *current_controls() = saved;
+        set_relay_window(nullptr);
+        PhaseBaselineGeonet::TearDown();
+    }
+    // The solutions stored under the vector.
+    int StoredSolutions()
+    {
+        McdbRecordSet* set = mcdbsol_open(kVector, MCDB_READ);
+        if (!set) return 0;
+        int n = 0;
+        for (McdbNode* node = mcdbsol_move(set, MCDB_FIRST); node; node = mcdbsol_move(set, MCDB_NEXT)) ++n;
+        mcdbsol_close(set);
+        return n;
+    }
+    auto_control_t saved{};
+};
+
+TEST_F(ProcessBaselineGeonet, FixedBaselineIsStoredWithItsResultFile)
+{
+    double fixed[3];
+    if (!Oracle(fixed)) GTEST_SKIP() << "rnx2rtkp is not installed";
+    current_controls()->FinalSolnType = 8;
+    std::uint32_t id = 0;
+    std::int32_t accepted = 0;
+    ASSERT_EQ(ferrixstat_process_baseline(kVector, start, end, files[0].id, files[1].id, 0.0, &id, &accepted), 0)
+        << Log();
+    EXPECT_EQ(accepted, 1);
+    ASSERT_NE(id, 0u);
+
+    McdbRecordSet* set = mcdbsol_open(kVector, MCDB_READ);
+    ASSERT_NE(set, nullptr);
+    McdbNode* node = mcdbsol_find_by_key(set, static_cast<std::int32_t>(id));
+    ASSERT_NE(node, nullptr);
+    SolutionSummary s{};
+    ASSERT_EQ(mcdbsol_get_field(node, 5, &s), 0);
+    SolutionVectorEntry v{};
+    ASSERT_EQ(mcdbsol_get_field(node, 12, &v), 0);
+    mcdbsol_close(set);
+    EXPECT_EQ(s.type, 8);
+    EXPECT_EQ(s.fixed, 1);
+    EXPECT_GT(s.ratio, 3.0f);
+    EXPECT_EQ(static_cast<std::uint32_t>(v.firstFileId), files[0].id);
+    EXPECT_EQ(static_cast<std::uint32_t>(v.secondFileId), files[1].id);
+    const double header[3] = {files[0].x, files[0].y, files[0].z};
+    const double stored[3] = {v.dx, v.dy, v.dz};
+    double d[3], neu[3];
+    for (int k = 0; k < 3; ++k) d[k] = stored[k] - (fixed[k] - header[k]);
+    Local(fixed, d, neu);
+    std::printf("stored fixed baseline - rnx2rtkp fixed static baseline: N %.4f E %.4f U %.4f m (ratio %.2f, "
+                "variance factor %.3f)\n",
+                neu[0], neu[1], neu[2], s.ratio, s.varianceFactor);
+    // As the sequence gives it (5.5 mm up over the hour, where the wide and narrow lanes fix singly).
+    for (double e : neu) EXPECT_LT(std::fabs(e), 0.01);
+
+    // The result file of the solution number holds the solution blocks and the residuals.
+    char path[1024];
+    ASSERT_EQ(mcdbssf_path(nullptr, static_cast<std::int32_t>(kVector), nullptr, path, sizeof path), 0);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    const std::string dump = suite_testing::RunCommand(
+        "/usr/bin/python3 ../crssf/tests/tools/ssfrec.py dump '" + std::string(path) + "'");
+    EXPECT_NE(dump.find(" 112 "), std::string::npos) << dump.substr(0, 2000);
+    EXPECT_NE(dump.find(" 213 13 "), std::string::npos);
+}
+
+// A host that cancels once the second pass (the triple differences, from 20 %) starts: the entry
+// answers 1 and stores nothing.
+TEST_F(ProcessBaselineGeonet, CancelAtTheSecondPassStoresNoSolution)
+{
+    current_controls()->FinalSolnType = 8;
+    end = start;
+    gps_time_add(&end, 330.0);
+    int passes = 0;
+    std::uint16_t lastStart = 0xffff;
+    win::FunctionHandler relay([&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+        if (message != PROGRESS_RELAY_MESSAGE) return 0;
+        if (progress_range_start() != lastStart) {
+            lastStart = progress_range_start();
+            ++passes;
+        }
+        if (lastStart == 20) progress_cancel();
+        return 0;
+    });
+    HWND window = win::createWindow(&relay, "cancelling host");
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(progress_open("baseline", "processing", 1, 1), 1);
+    set_relay_window(window);
+    std::uint32_t id = 7;
+    std::int32_t accepted = 7;
+    EXPECT_EQ(ferrixstat_process_baseline(kVector, start, end, files[0].id, files[1].id, 0.0, &id, &accepted), 1)
+        << Log();
+    set_relay_window(nullptr);
+    DestroyWindow(window);
+    EXPECT_EQ(id, 0u);
+    EXPECT_EQ(accepted, 0);
+    EXPECT_GE(passes, 2);
+    EXPECT_EQ(StoredSolutions(), 0);
+    // Without the cancel the same entry stores its solution.
+    progress_open("baseline", "processing", 1, 1);
+    ASSERT_EQ(ferrixstat_process_baseline(kVector, start, end, files[0].id, files[1].id, 0.0, &id, &accepted), 0)
+        << Log();
+    EXPECT_NE(id, 0u);
+    EXPECT_GE(StoredSolutions(), 1);
 }
 
 }  // namespace phase_baseline_geonet_test
