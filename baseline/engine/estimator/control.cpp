@@ -8,6 +8,7 @@
 #include "baseline/engine/estimator/matrix.h"
 #include "baseline/engine/mcdb/mcdbssf.h"
 #include "baseline/engine/estimator/modmngr.h"
+#include "baseline/engine/estimator/srchmngr.h"
 #include "baseline/engine/estimator/statmngr.h"
 #include "baseline/engine/observations/obsmngr.h"
 #include "baseline/engine/util/enginelog.h"
@@ -225,11 +226,16 @@ std::int16_t control_iterate(EstimatorRun* run, const GpsTime& start, const GpsT
                         return rc;
                     }
                     if (controlPhaseKind(kind)) phaseRows += count;
-                    if (output || run->amb_search) continue;
+                    if (output) continue;
                     // The epoch's design spans every parameter; its rows are the epoch's rows.
                     run->lsq_design->rows = count;
                     run->lsq_design->columns = run->lsq_params->rows;
                     if (run->lsq_obs_cofactor) run->lsq_obs_cofactor->rows = run->lsq_obs_cofactor->columns = count;
+                    // While a search validates its candidates the phase rows go to them, not to the state.
+                    if (run->amb_search) {
+                        if (controlPhaseKind(kind) && (rc = search_validate_epoch(run)) != 0) return rc;
+                        continue;
+                    }
                     const bool edit = editing && !(ionoRows && comb == COMB_IONO_RESIDUAL);
                     lsq->edit_option = edit ? stateEditing : 0;
                     std::int32_t* flags = nullptr;

@@ -3,6 +3,7 @@
 #include "baseline/engine/estimator/srchmngr.h"
 
 #include "baseline/engine/estimator/ambmngr.h"
+#include "baseline/engine/estimator/control.h"
 #include "baseline/engine/estimator/crssf.h"
 #include "baseline/engine/estimator/lsq.h"
 #include "baseline/engine/estimator/statmngr.h"
@@ -11,6 +12,7 @@
 #include "baseline/engine/estimator/ferrixutil.h"
 #include "baseline/engine/estimator/matrix.h"
 #include "baseline/engine/util/enginelog.h"
+#include "baseline/engine/util/progress.h"
 #include "baseline/engine/util/vsstring.h"
 
 #include <cmath>
@@ -534,6 +536,137 @@ std::int16_t search_hold_ambiguities(EstimatorRun* run)
                     param_constrain(run, row, 0.0, run->lsq_params->row[row][0], srch_kHoldVariance);
                 }
         }
+    }
+    return 0;
+}
+
+std::int16_t search_validate_epoch(EstimatorRun* run)
+{
+    CandidateSearch* s = srch_search_of(run);
+    LsqState* lsq = run->lsq;
+    EngineMatrix* A = run->lsq_design;
+    EngineMatrix* Aw = run->lsq_design_alt;
+    EngineMatrix* F = run->lsq_obs_cofactor;
+    if (!s || !lsq || !A || !Aw || !F || !run->lsq_residuals) {
+        trace_error(srch_kModule, __LINE__);
+        return 12;
+    }
+    const std::uint16_t o = A->rows;
+    // The whitening factor replaces the cofactors: full whitening leaves it in the state, diagonal
+    // whitening is the inverse roots of the variances, none the identity.
+    std::vector<double> variances(o, 1.0);
+    for (std::uint16_t i = 0; i < o && i < F->rows; ++i) variances[i] = F->row[i][i];
+    if (lsq_prepare_weighted(lsq, nullptr, nullptr, lsq->weighting == 2 ? F : nullptr) == -1) {
+        trace_error(srch_kModule, __LINE__);
+        return 12;
+    }
+    if (lsq->weighting == 0) mcopy(A, Aw);
+    if (lsq->weighting != 2) {
+        mfill(F, o, o, 1, 0.0);
+        for (std::uint16_t i = 0; i < o; ++i)
+            F->row[i][i] = lsq->weighting == 0 ? 1.0 : (variances[i] > 0.0 ? 1.0 / std::sqrt(variances[i]) : 0.0);
+    }
+    if (fsearch_validate_epoch(s, run->lsq_covariance, run->lsq_residuals, A, F, Aw, dd_table_rows(), 1) != 0) {
+        trace_error(srch_kModule, __LINE__);
+        return 12;
+    }
+    if (run_kinematic_family(run->processing_mode) && s->count > 0) {
+        for (std::uint16_t i = 0; i < s->n && i < run->lsq_params->rows; ++i)
+            run->lsq_params->row[i][0] += s->candidates[0].correction[i];
+        if (stat_write_current(run) != 0) {
+            trace_error(srch_kModule, __LINE__);
+            return 12;
+        }
+    }
+    return 0;
+}
+
+std::int16_t search_validate_window(EstimatorRun* run, const GpsTime* start, const GpsTime* end,
+                                    std::int16_t progressFrom, std::int16_t progressTo, double* ratio)
+{
+    CandidateSearch* s = srch_search_of(run);
+    if (!s || !run->lsq_covariance || !run->work_matrix) {
+        trace_error(srch_kModule, __LINE__);
+        return 12;
+    }
+    if (mcopy(run->lsq_covariance, run->work_matrix) != 0) {
+        trace_error(srch_kModule, __LINE__);
+        return 12;
+    }
+    // The candidates as differences from the best; the window spans the arcs they differ in.
+    GpsTime from{30000, {}, 0.0};
+    GpsTime to{0, {}, 0.0};
+    bool moved = false;
+    const AmbCandidate& best = s->candidates[0];
+    for (int c = s->count - 1; c >= 0; --c) {
+        AmbCandidate& candidate = s->candidates[c];
+        candidate.variance = 0.0;
+        for (std::uint16_t j = 0; j < s->m; ++j) candidate.ambiguity[j] -= best.ambiguity[j];
+        for (std::uint16_t k = 0; k < s->n; ++k) candidate.correction[k] -= best.correction[k];
+        for (std::int16_t e = 0; e < s->entry_count; ++e) {
+            const SearchEntry& entry = s->table[e];
+            if (!entry.arc || entry.column < 0 || entry.column >= s->m || candidate.ambiguity[entry.column] == 0.0)
+                continue;
+            if (gps_time_diff(&entry.arc->start, &from) < 0.0) from = entry.arc->start;
+            if (gps_time_diff(&entry.arc->end, &to) > 0.0) to = entry.arc->end;
+            moved = true;
+        }
+    }
+    if (!moved) {
+        from = *start;
+        to = *end;
+    }
+    if (gps_time_diff(&from, start) < 0.0) from = *start;
+    if (gps_time_diff(&to, end) > 0.0) to = *end;
+    if (run->epoch_interval > 0.0) {
+        from.seconds = std::ceil(from.seconds / run->epoch_interval) * run->epoch_interval;
+        to.seconds = std::floor(to.seconds / run->epoch_interval) * run->epoch_interval;
+    }
+    gps_time_normalize(&from);
+    gps_time_normalize(&to);
+    if (ObsManager* m = run->obs_manager) {
+        GpsTime settled = from;
+        if (obsmngr_seek_near(m, 1, &settled) == 0) from = settled;
+        settled = to;
+        if (obsmngr_seek_near(m, 0, &settled) == 0) to = settled;
+    }
+    log_printf(10, "\nAdjusted search window : %5d %8.1lf %8.1lf\n", static_cast<int>(from.week), from.seconds,
+               to.seconds);
+    search_hold_ambiguities(run);
+    search_table_print(run, "Search table update initialization");
+    if (run->amb_combination[1] != 0 &&
+        dd_table_create(s->count, run->obs_manager ? run->obs_manager->slots : 0) != 0) {
+        trace_error(srch_kModule, __LINE__);
+        return 12;
+    }
+    if (control_progress()) {
+        progress_set_range(static_cast<std::uint16_t>(progressFrom), progressTo);
+        if (progress_update(0, nullptr) == 1) {
+            dd_table_free();
+            return 11;
+        }
+    }
+    log_printf(5, "Searching for best ambiguities\n");
+    const std::int16_t swept = control_iterate(run, from, to, 0, CONTROL_SWEEP_ALL, 0);
+    dd_table_free();
+    if (swept != 0) return swept;
+
+    mcopy(run->work_matrix, run->lsq_covariance);
+    fsearch_sort(s);
+    std::int32_t dof = s->validation_observations;
+    for (std::uint16_t f = 0; f < run->file_count; ++f)
+        if (run->files[f].position_param && run->files[f].apriori_vector) dof -= run->files[f].apriori_vector->rows;
+    if (run_kinematic_family(run->processing_mode) && run->statistics)
+        dof += 3 - 3 * run->statistics->quality_epochs;
+    if (dof < 1) dof = 1;
+    fsearch_statistics(s, run->apost_variance, dof, dof, 1);
+    search_table_print(run, "Updated search table after fixed ambiguity pass");
+    if (s->count > 1) {
+        if (!(s->candidates[1].statistic > *ratio)) return 0;
+        *ratio = s->candidates[1].statistic;
+        if (run_static_family(run->processing_mode))
+            for (std::uint16_t i = 0; i < s->n && i < run->lsq_params->rows; ++i)
+                run->lsq_params->row[i][0] += s->candidates[0].correction[i];
     }
     return 0;
 }

@@ -200,6 +200,50 @@ TEST_F(PhaseBaselineGeonet, FixedL1BaselineOfTheFirstMinutes)
     Solve(8, 0.02, 5.5, 2);
 }
 
+// The joint fix of the hour (a ratio below 10) validates its candidates over the window before it
+// decides: the sweep adds the window's phase rows to every candidate, the covariance comes back as
+// it was, the candidates come back sorted with their statistics over the validation's
+// observations, and the validated ratio replaces a smaller one.
+TEST_F(PhaseBaselineGeonet, JointFixValidatesTheCandidatesOverTheWindow)
+{
+    struct Seen {
+        double before, after;
+        std::int32_t observations;
+        bool restored, sorted;
+        std::int16_t status;
+    };
+    std::vector<Seen> seen;
+    search_state().validate_window = [&](EstimatorRun* r, const GpsTime* from, const GpsTime* to, std::int16_t a,
+                                         std::int16_t b, double* ratio) {
+        const EngineMatrix* P = r->lsq_covariance;
+        std::vector<double> cov;
+        for (std::uint16_t i = 0; i < P->rows; ++i)
+            for (std::uint16_t j = 0; j < P->columns; ++j) cov.push_back(P->row[i][j]);
+        Seen s{*ratio, 0.0, 0, true, true, 0};
+        s.status = search_validate_window(r, from, to, a, b, ratio);
+        s.after = *ratio;
+        const auto* search = static_cast<const CandidateSearch*>(r->amb_search);
+        s.observations = search ? search->validation_observations : 0;
+        std::size_t k = 0;
+        for (std::uint16_t i = 0; i < P->rows; ++i)
+            for (std::uint16_t j = 0; j < P->columns; ++j) s.restored = s.restored && P->row[i][j] == cov[k++];
+        for (std::uint16_t c = 1; search && c < search->count; ++c)
+            s.sorted = s.sorted && search->candidates[c - 1].variance <= search->candidates[c].variance;
+        seen.push_back(s);
+        return s.status;
+    };
+    Solve(8, 0.01);
+    ASSERT_FALSE(seen.empty()) << "the joint fix did not validate";
+    for (const Seen& s : seen) {
+        EXPECT_EQ(s.status, 0);
+        EXPECT_GT(s.observations, 0);
+        EXPECT_TRUE(s.restored);
+        EXPECT_TRUE(s.sorted);
+        EXPECT_GE(s.after, s.before);
+        std::printf("validation: ratio %.2f -> %.2f over %d observations\n", s.before, s.after, int(s.observations));
+    }
+}
+
 // The L1 calibration of the rover's antenna against the base's over the first minutes (orders 1
 // and 1: three coefficients): both antennas are of one type, so the coefficients stay below a
 // centimetre; the record is written for L1 alone.
