@@ -1,6 +1,7 @@
 // The iterative control's switches and the kinematic degrees of freedom.
 #include "baseline/engine/estimator/control.h"
 #include "baseline/engine/estimator/ambvalue.h"
+#include "baseline/engine/estimator/ferrixcal.h"
 #include "baseline/engine/crbatch/testmode.h"
 #include "baseline/engine/estimator/ferrixmngr.h"
 #include "baseline/engine/estimator/ferrixutil.h"
@@ -247,6 +248,9 @@ std::int16_t control_iterate(EstimatorRun* run, const GpsTime& start, const GpsT
                         return 12;
                     }
                     if (run->lsq_mode == 3 && (rc = stat_epoch_models(run, 0, 1, 0)) != 0) return rc;
+                    if (rejected > 0 &&
+                        (rc = epoch_residual_screen(run, &b, static_cast<std::int16_t>(oi), count, rows.data(), flags)) != 0)
+                        return rc;
                     if (sweepMode == CONTROL_SWEEP_ALL && (rc = run_epoch_statistics(run, &o, flags)) != 0) return rc;
                 }
                 if (kinematic && (rc = stat_rover_quality(run, &b)) != 0) return rc;

@@ -6,6 +6,7 @@
 #include "baseline/engine/estimator/ambvalue.h"
 #include "baseline/engine/estimator/estimatorseams.h"
 #include "baseline/engine/crpdbio/projinfo.h"
+#include "baseline/engine/estimator/control.h"
 #include "baseline/engine/estimator/ferrixcal.h"
 #include "baseline/engine/estimator/ferrixstat.h"
 #include "baseline/engine/estimator/ferrixutil.h"
@@ -242,6 +243,67 @@ TEST_F(PhaseBaselineGeonet, JointFixValidatesTheCandidatesOverTheWindow)
         EXPECT_GE(s.after, s.before);
         std::printf("validation: ratio %.2f -> %.2f over %d observations\n", s.before, s.after, int(s.observations));
     }
+}
+
+// Suspect residuals of an epoch after the state update: a code residual is rejected from the
+// epoch's record when editing is on (and kept when it is off); a triple-difference phase residual
+// of seven whole cycles is a slip, flagged and not rejected.
+TEST_F(PhaseBaselineGeonet, SuspectResidualsAreRejectedOrFlaggedAsSlips)
+{
+    end = start;
+    gps_time_add(&end, 300.0);
+    log_set_level(10);
+    const RunPair pair{files[0].id, files[1].id};
+    run = estimator_run_create(&controls, start, end, files[0].id, 1, &pair, RUN_MODE_STATIC, 0.0, 5);
+    ASSERT_NE(run, nullptr) << Log();
+    RunBaseline& b = run->baselines[0];
+    std::vector<ObsVectorEntry> rows(run->obs_manager->slots);
+    // The epoch's rows of the baseline's first observable and the suspect flags with one set.
+    auto epoch = [&](std::uint16_t* count) {
+        const RunObservable& o = b.observables[0];
+        const auto type = static_cast<std::uint16_t>(o.observable[0] | (o.observable[1] << 8));
+        ASSERT_EQ(obsmngr_obs_vector(run->obs_manager, files[0].id, files[1].id, type, false, false, count, rows.data(),
+                                     nullptr),
+                  0);
+    };
+    auto screen = [&](std::uint16_t count, double residual) {
+        std::vector<std::int32_t> suspect(count, 0);
+        suspect[1] = 1;
+        mfill(run->lsq_residuals, count, 1, 1, 0.0);
+        run->lsq_residuals->row[1][0] = residual;
+        return epoch_residual_screen(run, &b, 0, count, rows.data(), suspect.data());
+    };
+    const ObservableSpec code[] = {{OBSKIND_CODE, COMB_L1}};
+    ASSERT_EQ(ferrixstat_run_pass(run, 0, 0, 20, 1, 2, 1, 1, 5, 1, code, 1, 0, 0, 0), 0) << Log();
+    for (int editing : {0, 1}) {
+        SCOPED_TRACE(editing);
+        run->controls.ObsEditTest = static_cast<std::uint8_t>(editing);
+        b.observables[0].n_edited = 0;
+        ASSERT_EQ(control_step_epoch(run, 0, CONTROL_FIRST, run->span_start, run->span_end, 0, 0), 0);
+        std::uint16_t before = 0, after = 0;
+        epoch(&before);
+        ASSERT_GE(before, 3);
+        ASSERT_EQ(screen(before, 25.0), 0);
+        epoch(&after);
+        EXPECT_EQ(b.observables[0].n_edited, editing);
+        EXPECT_EQ(after, before - editing);
+    }
+    EXPECT_NE(Log().find("Observation rejected (time, satellite, residual m, observable): 518400.0"), std::string::npos);
+
+    const ObservableSpec phase[] = {{OBSKIND_PHASE, COMB_L1}};
+    ASSERT_EQ(ferrixstat_run_pass(run, 0, 20, 30, 1, 2, 1, 1, 8, 1, phase, 1, 0, 0, 0), 0) << Log();
+    ASSERT_EQ(run->differencing, 8);
+    ASSERT_EQ(control_step_epoch(run, 0, CONTROL_FIRST, run->span_start, run->span_end, 0, 0), 0);
+    ASSERT_EQ(control_step_epoch(run, 0, CONTROL_NEXT, run->span_start, run->span_end, 0, 0), 0);
+    std::uint16_t count = 0;
+    epoch(&count);
+    ASSERT_GE(count, 3);
+    b.observables[0].n_edited = 0;
+    ASSERT_EQ(screen(count, 7.0 * b.observables[0].cycle_length), 0);
+    EXPECT_EQ(b.observables[0].n_edited, 0);
+    const std::string log = Log();
+    EXPECT_NE(log.find("FLAG SLIP : 518400.0 518430.0"), std::string::npos) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    EXPECT_NE(log.find("           7.000 4/1"), std::string::npos);
 }
 
 // The L1 calibration of the rover's antenna against the base's over the first minutes (orders 1
