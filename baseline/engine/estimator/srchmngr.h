@@ -88,6 +88,22 @@ void fix_window_sets(const EstimatorRun* run, AmbiguitySet* sets[2]);
 // Clips the window to the run's span and rounds it onto the run's interval.
 void fix_window_close(const EstimatorRun* run, FixWindow* window);
 std::int16_t fix_windows_static(EstimatorRun* run, std::int16_t* count, FixWindow* windows);
+// The windows of kinematic work: the runs of epochs with at least five satellites
+// (fix_windows_epochs), narrowed by the unfixed arcs that overlap them (900 s rules), then one
+// window per further unfixed arc that contains no window's reference time, longest first, each
+// narrowed by its chain of overlapping arcs and given the epoch of the best epoch value as its
+// reference. At most 40. 0, or a positioning failure.
+std::int16_t fix_windows_kinematic(EstimatorRun* run, std::int16_t* count, FixWindow* windows);
+// Appends the runs of the statistics records' epochs at which at least `least` satellites
+// (1..32) of the two sets have an arc (in processing mode 5 the reference is the epoch of the
+// first file's smallest epoch value), then sorts the list longest first. 0.
+std::int16_t fix_windows_epochs(EstimatorRun* run, AmbiguitySet* const sets[2], int least, std::int16_t* count,
+                                FixWindow* windows);
+// Narrows the span by the unfixed arcs of the sets, not yet in the chain, of the longest overlap
+// with it (the window's reference time the midpoint of each longer overlap found), one arc per
+// depth up to the chain's capacity. 0.
+std::int16_t fix_window_chain(AmbiguitySet* const sets[2], GpsTime* start, GpsTime* end, FixWindow* window, int depth,
+                              const AmbArc** chain, int capacity);
 
 // Constrains every ambiguity parameter of the resolved observables to its current value
 // (variance 1e-12), group records included. 0.
