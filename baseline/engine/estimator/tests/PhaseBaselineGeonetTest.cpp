@@ -9,6 +9,10 @@
 #include "baseline/engine/estimator/control.h"
 #include "baseline/engine/estimator/ferrixcal.h"
 #include "baseline/engine/estimator/ferrixstat.h"
+#include "baseline/engine/estimator/tropo.h"
+#include "baseline/engine/estimator/statmngr.h"
+#include "baseline/engine/estimator/modmngr.h"
+#include "baseline/engine/estimator/ferrixmngr.h"
 #include "baseline/engine/estimator/ferrixutil.h"
 #include "baseline/engine/estimator/ionomngr.h"
 #include "baseline/engine/estimator/matrix.h"
@@ -28,6 +32,8 @@
 #include "baseline/engine/estimator/tests/GeonetOracle.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -304,6 +310,160 @@ TEST_F(PhaseBaselineGeonet, SuspectResidualsAreRejectedOrFlaggedAsSlips)
     const std::string log = Log();
     EXPECT_NE(log.find("FLAG SLIP : 518400.0 518430.0"), std::string::npos) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     EXPECT_NE(log.find("           7.000 4/1"), std::string::npos);
+}
+
+// The models of every epoch with the base at its header position and the rover at rnx2rtkp's
+// fixed static position (the code solution's a-priori replaced): the azimuths and elevations of
+// both stations against rnx2rtkp's solution status ($SAT lines of -y 2, printed to 0.1 degree, so
+// compared within half that step and 0.01 degree), the double-difference code misclosures of L1
+// and L2, the epoch-to-epoch changes of the L1 phase double differences (the triple-difference
+// rows), and the double-difference troposphere of every model. Near the end of the hour the
+// Saastamoinen model refuses satellites below 10 degrees at the base: their groups are left out of
+// those epochs, and so are the triple differences that would reach back to them.
+TEST_F(PhaseBaselineGeonet, EpochModelsAgreeWithRtklibAtTheFixedPosition)
+{
+    double fixed[3];
+    if (!Oracle(fixed)) GTEST_SKIP() << "rnx2rtkp is not installed";
+    // rnx2rtkp's az/el by station, epoch (whole seconds of week) and satellite, in degrees.
+    std::map<std::tuple<int, long, int>, std::pair<double, double>> oracle;
+    const std::string conf = dir.path() + "/rtk.conf";
+    const std::string runs[2] = {"-p 0 " + files[0].obs + " " + files[0].nav,
+                                 "-p 3 " + files[1].obs + " " + files[0].obs + " " + files[0].nav};
+    for (int k = 0; k < 2; ++k) {
+        const std::string out = dir.path() + "/status" + std::to_string(k) + ".pos";
+        suite_testing::RunCommand("rnx2rtkp -k " + conf + " -y 2 -e -o " + out + " " + runs[k] + " 2>/dev/null");
+        std::istringstream in(suite_testing::readFile(out + ".stat"));
+        std::string line;
+        while (std::getline(in, line)) {
+            int week = 0, sv = 0, frequency = 0;
+            double tow = 0, az = 0, el = 0;
+            if (std::sscanf(line.c_str(), "$SAT,%d,%lf,G%d,%d,%lf,%lf", &week, &tow, &sv, &frequency, &az, &el) == 6 &&
+                frequency == 1)
+                oracle[{k, std::lround(tow), sv}] = {az, el};
+        }
+    }
+    ASSERT_FALSE(oracle.empty());
+
+    controls.TropoModel = TROPO_SAASTAMOINEN;
+    const RunPair pair{files[0].id, files[1].id};
+    run = estimator_run_create(&controls, start, end, files[0].id, 1, &pair, RUN_MODE_STATIC, 0.0, 5);
+    ASSERT_NE(run, nullptr) << Log();
+    RunBaseline& b = run->baselines[0];
+    ObsManager* m = run->obs_manager;
+    std::vector<ObsVectorEntry> rows(m->slots);
+    const double header[3] = {files[0].x, files[0].y, files[0].z};
+    constexpr double kDeg = 180.0 / M_PI;
+
+    // One sweep over the span with the observables given at the differencing level; per epoch
+    // the rows' misclosures by observable and the computed satellite models.
+    struct Sweep {
+        std::vector<std::vector<double>> misclosures;
+        int compared = 0;
+        double worstAngle = 0.0, worstTropo = 0.0;
+    };
+    auto sweep = [&](std::uint16_t differencing, std::vector<ObservableSpec> list, std::uint8_t tropo) {
+        Sweep out;
+        run->controls.TropoModel = tropo;
+        std::int16_t passKind = 0;
+        EXPECT_EQ(ferrixstat_select_observables(run, differencing, static_cast<std::uint16_t>(list.size()),
+                                                list.data(), 1, 0, 0, 0, &passKind),
+                  0);
+        EXPECT_NE(passKind, 0);
+        EXPECT_EQ(run_pass_setup(run, 1, static_cast<std::uint16_t>(passKind), differencing, 2, 1), 0);
+        const double* positions[2] = {header, fixed};
+        for (int k = 0; k < 2; ++k) {
+            RunFile& f = run->files[k];
+            for (int c = 0; c < 3; ++c) {
+                f.apriori_vector->row[c][0] = positions[k][c];
+                if (f.position_param) run->lsq_params->row[f.position_param - 1 + c][0] = positions[k][c];
+            }
+        }
+        out.misclosures.resize(b.observable_count);
+        int rc = control_step_epoch(run, 0, CONTROL_FIRST, run->span_start, run->span_end, 0, 1);
+        EXPECT_EQ(rc, 0);
+        for (; rc == 0; rc = control_step_epoch(run, 0, CONTROL_NEXT, run->span_start, run->span_end, 0, 1)) {
+            for (std::uint16_t oi = 0; oi < b.observable_count; ++oi) {
+                const RunObservable& o = b.observables[oi];
+                const auto type = static_cast<std::uint16_t>(o.observable[0] | (o.observable[1] << 8));
+                std::uint16_t count = 0;
+                EXPECT_EQ(obsmngr_obs_vector(m, files[0].id, files[1].id, type, false, false, &count, rows.data(),
+                                             run->lsq_obs_cofactor),
+                          0);
+                if (count == 0) continue;
+                EXPECT_EQ(model_build_rows(run, &b, static_cast<std::int16_t>(oi), rows.data(), count, 0), 0)
+                    << obsmngr_header(m->currentEpoch)->time.seconds;
+                for (std::uint16_t r = 0; r < count; ++r) out.misclosures[oi].push_back(run->lsq_residuals->row[r][0]);
+            }
+            const long tow = std::lround(obsmngr_header(m->currentEpoch)->time.seconds);
+            const StationEpochStore* store = run->statistics;
+            // Satellites modelled at both stations; the double differences against the highest.
+            std::vector<int> both;
+            for (std::uint16_t i = 0; i < store->sat_model_count; ++i)
+                if (store->sat_models[0][i].computed == SAT_MODEL_COMPUTED &&
+                    store->sat_models[1][i].computed == SAT_MODEL_COMPUTED)
+                    both.push_back(i);
+            for (int k = 0; k < 2; ++k)
+                for (int i : both) {
+                    const auto it = oracle.find({k, tow, run->sv_list[i]});
+                    if (it == oracle.end()) continue;
+                    const SatModel& sm = store->sat_models[k][i];
+                    double az = sm.azimuth * kDeg;
+                    if (az < 0.0) az += 360.0;
+                    double daz = std::fabs(az - it->second.first);
+                    if (daz > 180.0) daz = 360.0 - daz;
+                    out.worstAngle = std::max({out.worstAngle, daz, std::fabs(sm.elevation * kDeg - it->second.second)});
+                    ++out.compared;
+                }
+            if (both.size() >= 2) {
+                int top = both[0];
+                for (int i : both)
+                    if (store->sat_models[1][i].elevation > store->sat_models[1][top].elevation) top = i;
+                auto single = [&](int i) { return store->sat_models[1][i].tropo_delay - store->sat_models[0][i].tropo_delay; };
+                for (int i : both) out.worstTropo = std::max(out.worstTropo, std::fabs(single(i) - single(top)));
+            }
+        }
+        EXPECT_EQ(rc, -1);
+        return out;
+    };
+    auto meanRms = [](const std::vector<double>& v, double* mean, double* rms) {
+        double s = 0, q = 0;
+        for (double x : v) s += x, q += x * x;
+        *mean = v.empty() ? 0 : s / v.size();
+        *rms = v.empty() ? 0 : std::sqrt(q / v.size());
+    };
+
+    const Sweep code = sweep(5, {{OBSKIND_CODE, COMB_L1}, {OBSKIND_CODE, COMB_L2}}, TROPO_SAASTAMOINEN);
+    EXPECT_GT(code.compared, 1000);
+    EXPECT_LT(code.worstAngle, 0.06);
+    ASSERT_EQ(code.misclosures.size(), 2u);
+    for (int oi = 0; oi < 2; ++oi) {
+        double mean = 0, rms = 0;
+        meanRms(code.misclosures[oi], &mean, &rms);
+        std::printf("double-difference code misclosures L%d: %zu rows, mean %.3f m, rms %.3f m\n", oi + 1,
+                    code.misclosures[oi].size(), mean, rms);
+        EXPECT_GT(code.misclosures[oi].size(), 500u);
+        EXPECT_LT(std::fabs(mean), 0.2);
+        EXPECT_LT(rms, 1.0);
+    }
+    std::printf("azimuth and elevation: %d compared, largest difference %.3f degrees\n", code.compared,
+                code.worstAngle);
+
+    const Sweep phase = sweep(8, {{OBSKIND_PHASE, COMB_L1}}, TROPO_SAASTAMOINEN);
+    double mean = 0, rms = 0;
+    meanRms(phase.misclosures[0], &mean, &rms);
+    std::printf("epoch changes of the L1 phase double differences: %zu rows, mean %.4f m, rms %.4f m\n",
+                phase.misclosures[0].size(), mean, rms);
+    EXPECT_GT(phase.misclosures[0].size(), 500u);
+    EXPECT_LT(rms, 0.02);
+    EXPECT_NE(Log().find("Satellite model failed"), std::string::npos);
+
+    for (std::uint8_t model : {TROPO_HOPFIELD, TROPO_GOAD_GOODMAN, TROPO_BLACK, TROPO_SAASTAMOINEN, TROPO_NIELL}) {
+        SCOPED_TRACE(int(model));
+        const Sweep t = sweep(5, {{OBSKIND_CODE, COMB_L1}}, model);
+        std::printf("troposphere model %d: largest double difference %.4f m\n", int(model), t.worstTropo);
+        EXPECT_GT(t.worstTropo, 0.0);
+        EXPECT_LT(t.worstTropo, 0.02);
+    }
 }
 
 // The L1 calibration of the rover's antenna against the base's over the first minutes (orders 1
