@@ -22,6 +22,7 @@
 #include "baseline/engine/mcdb/mcepocio.h"
 #include "baseline/engine/mcdb/mcobsepoch.h"
 #include "baseline/engine/observations/obsmngr.h"
+#include "baseline/engine/phase/ph_creat.h"
 #include "baseline/engine/output/ssfout.h"
 #include "baseline/engine/util/progress.h"
 #include "baseline/engine/util/userutil.h"
@@ -463,6 +464,71 @@ TEST_F(PhaseBaselineGeonet, EpochModelsAgreeWithRtklibAtTheFixedPosition)
         std::printf("troposphere model %d: largest double difference %.4f m\n", int(model), t.worstTropo);
         EXPECT_GT(t.worstTropo, 0.0);
         EXPECT_LT(t.worstTropo, 0.02);
+    }
+}
+
+// Fixing windows of 20, 10 and 5 minutes through both programs (rnx2rtkp run per window by
+// tests/data/rtk_windows.py), each window a baseline of its own from the phase maps of the files
+// alone: no window the engine fixes lies more than 2 cm from rnx2rtkp's one-hour fixed solution,
+// and of the 20- and 10-minute windows the engine fixes every one that rnx2rtkp fixes within 1 cm
+// of it. The table is printed.
+TEST_F(PhaseBaselineGeonet, FixingWindowsAgainstRnx2rtkp)
+{
+    double hour[3];
+    if (!Oracle(hour)) GTEST_SKIP() << "rnx2rtkp is not installed";
+    controls.FinalSolnType = 8;
+    const GpsTime first = start, last = end;
+    for (int minutes : {20, 10, 5}) {
+        SCOPED_TRACE(minutes);
+        const std::string table = suite_testing::RunCommand(
+            "/usr/bin/python3 tests/data/rtk_windows.py " + dir.path() + "/rtk.conf " + files[1].obs + " " +
+            files[0].obs + " " + files[0].nav + " '2005/04/02 00:00:00' 60 " + std::to_string(minutes));
+        std::istringstream in(table);
+        std::string line;
+        int windows = 0, engineFixed = 0, rtklibFixed = 0;
+        while (std::getline(in, line)) {
+            std::istringstream l(line);
+            double from = 0, to = 0;
+            std::string quality;
+            double xyz[3] = {};
+            if (!(l >> from >> to >> quality)) continue;
+            const bool rtklibHas = quality != "none" && static_cast<bool>(l >> xyz[0] >> xyz[1] >> xyz[2]);
+            double rtk[3] = {}, rtkNorm = 1e9;
+            if (rtklibHas) {
+                const double d[3] = {xyz[0] - hour[0], xyz[1] - hour[1], xyz[2] - hour[2]};
+                Local(hour, d, rtk);
+                rtkNorm = std::sqrt(rtk[0] * rtk[0] + rtk[1] * rtk[1] + rtk[2] * rtk[2]);
+            }
+            const bool rtklibFix = rtklibHas && quality == "1" && rtkNorm < 0.01;
+            start = first;
+            gps_time_add(&start, from);
+            end = first;
+            gps_time_add(&end, to);
+            if (gps_time_diff(&end, &last) > 0.0) end = last;
+            ASSERT_EQ(ph_refresh_all(), 0);
+            const RunPair pair{files[0].id, files[1].id};
+            run = estimator_run_create(&controls, start, end, files[0].id, 1, &pair, RUN_MODE_STATIC, 0.0, 5);
+            ASSERT_NE(run, nullptr) << Log();
+            const std::int16_t rc = ferrixstat_dual_frequency(run, 0);
+            const bool fixedHere = rc == 0 && run->solution_type == 8 && run->fixed_l1 && run->fixed_l2;
+            double neu[3] = {};
+            if (rc == 0) BaselineOffset(hour, neu);
+            const double norm = std::sqrt(neu[0] * neu[0] + neu[1] * neu[1] + neu[2] * neu[2]);
+            std::printf("%2d min %5.0f-%5.0f s: engine %s (rc %d, ratio %6.2f) N %7.4f E %7.4f U %7.4f | rnx2rtkp Q %s "
+                        "N %7.4f E %7.4f U %7.4f\n",
+                        minutes, from, to, fixedHere ? "fixed" : "float", int(rc), run->fix_ratio, neu[0], neu[1], neu[2],
+                        quality.c_str(), rtk[0], rtk[1], rtk[2]);
+            if (fixedHere) EXPECT_LT(norm, 0.02) << from;
+            if (minutes >= 10 && rtklibFix) EXPECT_TRUE(fixedHere) << from;
+            estimator_run_free(run);
+            run = nullptr;
+            ++windows;
+            engineFixed += fixedHere;
+            rtklibFixed += rtklibFix;
+        }
+        std::printf("%d-minute windows: %d, fixed by the engine %d, by rnx2rtkp (within 1 cm) %d\n", minutes, windows,
+                    engineFixed, rtklibFixed);
+        EXPECT_EQ(windows, 60 / minutes);
     }
 }
 
