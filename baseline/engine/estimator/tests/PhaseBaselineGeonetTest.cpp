@@ -189,6 +189,18 @@ protected:
 TEST_F(PhaseBaselineGeonet, FloatBaselineIsWithinCentimetresOfTheFixedStaticSolution)
 {
     Solve(5, 0.03);
+    // And near rnx2rtkp's float static solution (ambiguity resolution off): 2.1 cm (3-D), nearly
+    // all of it east.
+    double mean[3], floating[3];
+    if (!Rtklib(3, files[1].obs + " " + files[0].obs + " " + files[0].nav, dir.path(), mean, floating,
+                "pos2-armode=off\n"))
+        GTEST_SKIP() << "rnx2rtkp gave no float solution";
+    double neu[3];
+    BaselineOffset(floating, neu);
+    const double norm = std::sqrt(neu[0] * neu[0] + neu[1] * neu[1] + neu[2] * neu[2]);
+    std::printf("float baseline - rnx2rtkp float static baseline: N %.4f E %.4f U %.4f m (3-D %.4f m)\n", neu[0],
+                neu[1], neu[2], norm);
+    EXPECT_LT(norm, 0.025);
 }
 
 TEST_F(PhaseBaselineGeonet, FixedBaselineAgreesWithTheFixedStaticSolution)
