@@ -241,7 +241,7 @@ std::int16_t control_iterate(EstimatorRun* run, const GpsTime& start, const GpsT
                     lsq->edit_option = edit ? stateEditing : 0;
                     std::int32_t* flags = nullptr;
                     std::int32_t rejected = 0;
-                    const std::int16_t solved = lsq_solve(lsq, oi, 0, &flags, &rejected);
+                    const std::int16_t solved = lsq_solve(lsq, oi, edit ? 1 : 0, &flags, &rejected);
                     lsq->edit_option = stateEditing;
                     if (solved != 0) {
                         trace_error(kControlModule, __LINE__);

@@ -205,7 +205,7 @@ TEST_F(PhaseBaselineGeonet, FloatBaselineIsWithinCentimetresOfTheFixedStaticSolu
 
 TEST_F(PhaseBaselineGeonet, FixedBaselineAgreesWithTheFixedStaticSolution)
 {
-    Solve(8, 0.01);
+    Solve(8, 0.005);
 }
 
 // The first five and a half minutes, before the receivers' time tags take a millisecond of clock
@@ -252,7 +252,7 @@ TEST_F(PhaseBaselineGeonet, JointFixValidatesTheCandidatesOverTheWindow)
         seen.push_back(s);
         return s.status;
     };
-    Solve(8, 0.01);
+    Solve(8, 0.005);
     ASSERT_FALSE(seen.empty()) << "the joint fix did not validate";
     for (const Seen& s : seen) {
         EXPECT_EQ(s.status, 0);
@@ -544,6 +544,85 @@ TEST_F(PhaseBaselineGeonet, FixingWindowsAgainstRnx2rtkp)
     }
 }
 
+// A copy of the rover's RINEX file with +7 L1 and +5 L2 cycles on one satellite from the middle
+// of the hour on, with no loss-of-lock flag: the triple differences' edit test rejects the jump
+// and the slip check flags it there (1.5 m of iono-free phase), and the baseline fixes as close to
+// rnx2rtkp's solution of the clean files as the clean files' own.
+class SlippedRoverGeonet : public PhaseBaselineGeonet {
+protected:
+    void adjustFile(suite_testing::GeonetFile& f) override
+    {
+        if (f.marker != "3040") return;
+        clean = f.obs;
+        const std::string script = dir.write("slip.py", R"(import sys
+src, dst, sv = sys.argv[1], sys.argv[2], 'G%2d' % int(sys.argv[3])
+lines = open(src).read().split('\n')
+out, i, body = [], 0, False
+while i < len(lines):
+    line = lines[i]
+    out.append(line)
+    i += 1
+    if not body:
+        body = 'END OF HEADER' in line
+        continue
+    if len(line) < 32:
+        continue
+    flag, count = int(line[26:29]), int(line[29:32])
+    if flag > 1:
+        out.extend(lines[i:i + count])
+        i += count
+        continue
+    hour, minute = int(line[9:12]), int(line[12:15])
+    sats = [line[32 + 3 * k:35 + 3 * k] for k in range(count)]
+    for name in sats:
+        obs = lines[i]
+        if name.replace(' ', '0') == sv.replace(' ', '0') and hour * 60 + minute >= 30 and len(obs) >= 46:
+            l1 = float(obs[0:14]) + 7.0
+            l2 = float(obs[32:46]) + 5.0
+            obs = '%14.3f' % l1 + obs[14:32] + '%14.3f' % l2 + obs[46:]
+        out.append(obs)
+        i += 1
+open(dst, 'w').write('\n'.join(out))
+)");
+        f.obs = Path("30400920.05o");
+        suite_testing::RunCommand("/usr/bin/python3 " + script + " " + clean + " " + f.obs + " 19");
+    }
+    std::string clean;
+};
+
+TEST_F(SlippedRoverGeonet, InjectedSlipIsFlaggedAndTheBaselineStillFixes)
+{
+    double mean[3], fixed[3];
+    if (!Rtklib(3, clean + " " + files[0].obs + " " + files[0].nav, dir.path(), mean, fixed))
+        GTEST_SKIP() << "rnx2rtkp is not installed";
+    ASSERT_NE(suite_testing::readFile(files[1].obs), suite_testing::readFile(clean));
+    log_set_level(10);
+    controls.FinalSolnType = 8;
+    const RunPair pair{files[0].id, files[1].id};
+    run = estimator_run_create(&controls, start, end, files[0].id, 1, &pair, RUN_MODE_STATIC, 0.0, 5);
+    ASSERT_NE(run, nullptr) << Log();
+    ASSERT_EQ(ferrixstat_dual_frequency(run, 0), 0) << Log();
+    double neu[3];
+    BaselineOffset(fixed, neu);
+    std::printf("slipped rover: fixed baseline - rnx2rtkp fixed static baseline (clean files): N %.4f E %.4f U %.4f m "
+                "(type %u, ratio %.2f)\n",
+                neu[0], neu[1], neu[2], unsigned(run->solution_type), run->fix_ratio);
+    const std::string log = Log();
+    std::istringstream in(log);
+    std::string line;
+    int flagged = 0;
+    while (std::getline(in, line))
+        if (line.find("FLAG SLIP") != std::string::npos && line.find("  19 ") != std::string::npos) {
+            if (flagged++ == 0) std::printf("%s\n", line.c_str());
+        }
+    EXPECT_GT(flagged, 0);
+    EXPECT_EQ(run->solution_type, 8);
+    EXPECT_EQ(run->fixed_l1, 1);
+    EXPECT_EQ(run->fixed_l2, 1);
+    // As close to rnx2rtkp's as the clean files' baseline (N -1.7, E +0.8, U -2.7 mm).
+    for (double v : neu) EXPECT_LT(std::fabs(v), 0.005);
+}
+
 // The L1 calibration of the rover's antenna against the base's over the first minutes (orders 1
 // and 1: three coefficients): both antennas are of one type, so the coefficients stay below a
 // centimetre; the record is written for L1 alone.
@@ -657,8 +736,7 @@ TEST_F(ProcessBaselineGeonet, FixedBaselineIsStoredWithItsResultFile)
     std::printf("stored fixed baseline - rnx2rtkp fixed static baseline: N %.4f E %.4f U %.4f m (ratio %.2f, "
                 "variance factor %.3f)\n",
                 neu[0], neu[1], neu[2], s.ratio, s.varianceFactor);
-    // As the sequence gives it (5.5 mm up over the hour, where the wide and narrow lanes fix singly).
-    for (double e : neu) EXPECT_LT(std::fabs(e), 0.01);
+    for (double e : neu) EXPECT_LT(std::fabs(e), 0.005);
 
     // The result file of the solution number holds the solution blocks and the residuals.
     char path[1024];
