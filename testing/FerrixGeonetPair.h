@@ -130,6 +130,7 @@ protected:
             f.nav = GeonetRoot() + "/data/gnss/" + f.marker + "0920.05n";
             f.dat = Path(f.marker + "0920.dat");
             f.eph = Path(f.marker + "0920.eph");
+            adjustFile(f);
             int status = 0;
             const std::string out = RunCommand("/usr/bin/python3 " + script + " " + GeonetRoot() + "/tools " + f.obs +
                                                    " " + f.nav + " " + f.dat + " " + f.eph,
@@ -170,6 +171,8 @@ protected:
     }
     // A test's changes to the host's answers before the loads.
     virtual void adjustHost() {}
+    // A test's change of a file before its conversion (another RINEX file in f.obs).
+    virtual void adjustFile(GeonetFile& /*f*/) {}
     // Opens a new database and loads both files, each followed by its ephemeris file.
     virtual void loadAll()
     {

@@ -1,6 +1,7 @@
 // The iterative control's switches and the kinematic degrees of freedom.
 #include "baseline/engine/estimator/control.h"
 #include "baseline/engine/estimator/ambvalue.h"
+#include "baseline/engine/estimator/ferrixcal.h"
 #include "baseline/engine/crbatch/testmode.h"
 #include "baseline/engine/estimator/ferrixmngr.h"
 #include "baseline/engine/estimator/ferrixutil.h"
@@ -8,6 +9,7 @@
 #include "baseline/engine/estimator/matrix.h"
 #include "baseline/engine/mcdb/mcdbssf.h"
 #include "baseline/engine/estimator/modmngr.h"
+#include "baseline/engine/estimator/srchmngr.h"
 #include "baseline/engine/estimator/statmngr.h"
 #include "baseline/engine/observations/obsmngr.h"
 #include "baseline/engine/util/enginelog.h"
@@ -225,22 +227,30 @@ std::int16_t control_iterate(EstimatorRun* run, const GpsTime& start, const GpsT
                         return rc;
                     }
                     if (controlPhaseKind(kind)) phaseRows += count;
-                    if (output || run->amb_search) continue;
+                    if (output) continue;
                     // The epoch's design spans every parameter; its rows are the epoch's rows.
                     run->lsq_design->rows = count;
                     run->lsq_design->columns = run->lsq_params->rows;
                     if (run->lsq_obs_cofactor) run->lsq_obs_cofactor->rows = run->lsq_obs_cofactor->columns = count;
+                    // While a search validates its candidates the phase rows go to them, not to the state.
+                    if (run->amb_search) {
+                        if (controlPhaseKind(kind) && (rc = search_validate_epoch(run)) != 0) return rc;
+                        continue;
+                    }
                     const bool edit = editing && !(ionoRows && comb == COMB_IONO_RESIDUAL);
                     lsq->edit_option = edit ? stateEditing : 0;
                     std::int32_t* flags = nullptr;
                     std::int32_t rejected = 0;
-                    const std::int16_t solved = lsq_solve(lsq, oi, 0, &flags, &rejected);
+                    const std::int16_t solved = lsq_solve(lsq, oi, edit ? 1 : 0, &flags, &rejected);
                     lsq->edit_option = stateEditing;
                     if (solved != 0) {
                         trace_error(kControlModule, __LINE__);
                         return 12;
                     }
                     if (run->lsq_mode == 3 && (rc = stat_epoch_models(run, 0, 1, 0)) != 0) return rc;
+                    if (rejected > 0 &&
+                        (rc = epoch_residual_screen(run, &b, static_cast<std::int16_t>(oi), count, rows.data(), flags)) != 0)
+                        return rc;
                     if (sweepMode == CONTROL_SWEEP_ALL && (rc = run_epoch_statistics(run, &o, flags)) != 0) return rc;
                 }
                 if (kinematic && (rc = stat_rover_quality(run, &b)) != 0) return rc;

@@ -14,6 +14,7 @@
 #include "baseline/engine/mcdb/mcdbcdbp.h"
 #include "baseline/engine/mcdb/mcdbtypes.h"
 #include "baseline/engine/mcdb/mcdbutil.h"
+#include "baseline/engine/observations/obsmngr.h"
 #include "baseline/engine/phase/ph_cntxt.h"
 #include "baseline/engine/phase/ph_sslip.h"
 #include "baseline/engine/util/enginelog.h"
@@ -107,6 +108,43 @@ SlipDecision slip_decision(std::uint8_t c, double residual, double cycle, double
     default:
         return d;
     }
+}
+
+std::int16_t epoch_residual_screen(EstimatorRun* run, RunBaseline* baseline, std::int16_t observableIndex,
+                                   std::uint16_t count, const ObsVectorEntry* rows, const std::int32_t* suspect)
+{
+    if (!suspect || count == 0) return 0;
+    ObsManager* m = run->obs_manager;
+    if (!m || !baseline || observableIndex < 0 || observableIndex >= baseline->observable_count || !rows ||
+        !run->lsq_residuals)
+        return cal_fail(__LINE__);
+    RunObservable& observable = baseline->observables[observableIndex];
+    const std::uint8_t kind = observable.observable[0];
+    const bool phase = kind == 3 || kind == 4 || kind == 5;
+    for (std::uint16_t k = 0; k < count && k < run->lsq_residuals->rows; ++k) {
+        if (!suspect[k]) continue;
+        const double residual = run->lsq_residuals->row[k][0];
+        GpsTime from{}, to{};
+        std::uint32_t receivers[2] = {};
+        std::uint8_t svs[2] = {};
+        if (obsmngr_element_ids(m, &rows[k], &from, &to, receivers, svs) != 0) return cal_fail(__LINE__);
+        if (phase) {
+            std::int32_t handled = 0;
+            if (const std::int16_t rc = slip_check(run, baseline, &observable, &from, &to, svs, residual, &handled);
+                rc != 0)
+                return rc;
+            if (handled) continue;
+        }
+        if (run->controls.ObsEditTest == 0 || run->processing_mode == RUN_MODE_OTF) continue;
+        char name[32];
+        std::snprintf(name, sizeof name, "%d/%d", kind, observable.observable[1]);
+        log_printf(5, "%s %.1lf %d %.3lf %s\n", res_string(29103), to.seconds, svs[1], residual, name);
+        ObsRecord* record = obsmngr_records(m->currentEpoch) + rows[k].current;
+        const auto type = static_cast<std::uint16_t>(kind | (observable.observable[1] << 8));
+        if (obsmngr_reject(m, type, obsmngr_header(m->currentEpoch), record, 0) != 0) return cal_fail(__LINE__);
+        ++observable.n_edited;
+    }
+    return 0;
 }
 
 std::int16_t slip_check(EstimatorRun* run, RunBaseline* baseline, RunObservable* observable, const GpsTime* from,

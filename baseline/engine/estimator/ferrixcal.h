@@ -27,6 +27,15 @@ SlipDecision slip_decision(std::uint8_t combination, double residual, double cyc
 std::int16_t slip_check(EstimatorRun* run, RunBaseline* baseline, RunObservable* observable, const GpsTime* from,
                         const GpsTime* to, const std::uint8_t svPair[2], double residual, std::int32_t* handled);
 
+// The screening of the suspect observations of one epoch after the state update: for each row
+// whose flag is set, a phase observable's residual goes to slip_check; any other observable (or
+// a phase residual that is not a slip) is rejected from the epoch's record when observation
+// editing is on outside on-the-fly initialisation (text 29103, the observable's edit count). 0,
+// 12, or slip_check's failure.
+struct ObsVectorEntry;
+std::int16_t epoch_residual_screen(EstimatorRun* run, RunBaseline* baseline, std::int16_t observableIndex,
+                                   std::uint16_t count, const ObsVectorEntry* rows, const std::int32_t* suspect);
+
 // The reference variance test of the result writers. 0.
 std::int16_t variance_factor_test(const EstimatorRun* run, double factor, std::int32_t dof, std::int32_t* accepted,
                                   double* limit, double* probability);

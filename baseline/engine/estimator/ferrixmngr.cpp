@@ -617,11 +617,13 @@ std::int16_t run_state_update(EstimatorRun* run, std::uint32_t solutionNumber)
         run->solution_id = solutionId;
         run->best_solution_type = run->solution_type;
     }
+    // The result records go to the solution number's result file, the one the caller wrote the
+    // tracking into and the residual sweep appends to.
     std::int16_t written = 0;
     if (run_static_family(run->processing_mode))
-        written = seams.write_static_result ? seams.write_static_result(run, solutionId) : -1;
+        written = seams.write_static_result ? seams.write_static_result(run, solutionNumber) : -1;
     else if (run->processing_mode == RUN_MODE_KINEMATIC || run->processing_mode == RUN_MODE_CONTINUOUS)
-        written = seams.write_kinematic_result ? seams.write_kinematic_result(run, solutionId) : -1;
+        written = seams.write_kinematic_result ? seams.write_kinematic_result(run, solutionNumber) : -1;
     if (q != 1.0) scale(1.0 / q);
     if (written != 0) return mngr_fail(__LINE__);
     return 0;

@@ -49,12 +49,10 @@ std::int16_t ferrixstat_fix_ambiguities(EstimatorRun* run, int progressStart, in
     run->pass_kind = 5;
     FixWindow windows[FIX_WINDOW_CAPACITY] = {};
     std::int16_t count = 0;
-    if (run_kinematic_family(run->processing_mode)) {
-        // The kinematic windows are not built: nothing is fixed.
-        trace_error(kSeqModule, __LINE__);
-        return -1;
-    }
-    if (std::int16_t rc = fix_windows_static(run, &count, windows); rc != 0) return rc;
+    if (std::int16_t rc = run_kinematic_family(run->processing_mode) ? fix_windows_kinematic(run, &count, windows)
+                                                                      : fix_windows_static(run, &count, windows);
+        rc != 0)
+        return rc;
     if (count <= 0) {
         run->fixed_l1 = 1;
         run->fixed_l2 = 1;

@@ -1,4 +1,5 @@
 // The model manager: the observation rows of an epoch, and geodetic helpers.
+#include "baseline/engine/estimator/srchmngr.h"
 #include "baseline/engine/estimator/modmngr.h"
 #include "baseline/engine/estimator/matrix.h"
 #include "baseline/engine/crbatch/testmode.h"
@@ -485,6 +486,13 @@ std::int16_t model_build_rows(EstimatorRun* run, RunBaseline* baseline, std::int
                     }
                     modelAmbiguityColumns(run, a, r, arcs1, resolve, -1.0);
                     modelAmbiguityColumns(run, a, r, arcs2, resolve, 1.0);
+                    // A term that is only corrected carries the candidates' corrections in the
+                    // validation's table (resolved terms have their columns in the design).
+                    if (!resolve) {
+                        const AmbArc* const p1[2] = {arcs1[1], arcs1[0]};
+                        const AmbArc* const p2[2] = {arcs2[1], arcs2[0]};
+                        dd_table_fill(run, &obs, r, p1, p2);
+                    }
                 } else if (seams.amb_dd_value) {
                     std::int16_t st = seams.amb_dd_value(run, baseline, sources[0], svPair, &a1);
                     if (st == 0) st = seams.amb_dd_value(run, baseline, sources[1], svPair, &a2);
@@ -505,6 +513,11 @@ std::int16_t model_build_rows(EstimatorRun* run, RunBaseline* baseline, std::int
                     return st;
                 }
                 modelAmbiguityColumns(run, a, r, arcs, resolve, -1.0);
+                if (!resolve) {
+                    const AmbArc* const p1[2] = {arcs[1], arcs[0]};
+                    const AmbArc* const none[2] = {nullptr, nullptr};
+                    dd_table_fill(run, &obs, r, p1, none);
+                }
             } else if (seams.amb_dd_value) {
                 if (const std::int16_t st = seams.amb_dd_value(run, baseline, obsIndex, svPair, &ambiguity); st != 0) {
                     trace_error(kModelModule, __LINE__);

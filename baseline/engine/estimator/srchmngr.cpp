@@ -3,6 +3,7 @@
 #include "baseline/engine/estimator/srchmngr.h"
 
 #include "baseline/engine/estimator/ambmngr.h"
+#include "baseline/engine/estimator/control.h"
 #include "baseline/engine/estimator/crssf.h"
 #include "baseline/engine/estimator/lsq.h"
 #include "baseline/engine/estimator/statmngr.h"
@@ -11,6 +12,7 @@
 #include "baseline/engine/estimator/ferrixutil.h"
 #include "baseline/engine/estimator/matrix.h"
 #include "baseline/engine/util/enginelog.h"
+#include "baseline/engine/util/progress.h"
 #include "baseline/engine/util/vsstring.h"
 
 #include <cmath>
@@ -313,10 +315,16 @@ std::int16_t search_finish(int line, std::int16_t status, EstimatorRun* run, Sea
     return status;
 }
 
-std::int16_t search_initial(EstimatorRun* run, const FixWindow* /*window*/, std::int16_t count, SearchEntry* table,
+std::int16_t search_initial(EstimatorRun* run, const FixWindow* window, std::int16_t count, SearchEntry* table,
                             double* ratio)
 {
     *ratio = 0.0;
+    // Kinematic work searches at the window's reference epoch.
+    if (window && window->reference.week != 0 && run_kinematic_family(run->processing_mode) &&
+        control_step_epoch(run, 0, CONTROL_FIRST, window->reference, window->reference, 0, 0) != 0) {
+        trace_error(srch_kModule, __LINE__);
+        return 12;
+    }
     EngineMatrix* Z = nullptr;
     const std::uint16_t n = run->lsq_params->rows;
     if (run->amb_kind != 3) {
@@ -504,6 +512,186 @@ std::int16_t fix_windows_static(EstimatorRun* run, std::int16_t* count, FixWindo
 
 namespace {
 
+constexpr double srch_kKinematicMargin = 900.0;
+
+template <typename F>
+void srch_each_unfixed(AmbiguitySet* const sets[2], F f)
+{
+    for (int k = 0; k < 2; ++k) {
+        AmbiguitySet* set = sets[k];
+        if (!set) continue;
+        for (std::uint16_t i = 0; i < set->count; ++i) {
+            if (set->satellites[i].sv == AMB_GROUP_SV) continue;
+            for (std::uint16_t a = 0; a < set->satellites[i].arc_count; ++a) {
+                const AmbArc& arc = set->satellites[i].arcs[a];
+                if (arc.param_index != 0 && !arc.fixed) f(arc);
+            }
+        }
+    }
+}
+
+GpsTime srch_midpoint(const GpsTime& a, const GpsTime& b)
+{
+    GpsTime m = a;
+    gps_time_add(&m, 0.5 * gps_time_diff(&b, &a));
+    return m;
+}
+
+bool srch_before(const GpsTime& a, const GpsTime& b) { return gps_time_diff(&a, &b) < 0.0; }
+
+}  // namespace
+
+std::int16_t fix_window_chain(AmbiguitySet* const sets[2], GpsTime* start, GpsTime* end, FixWindow* window, int depth,
+                              const AmbArc** chain, int capacity)
+{
+    for (; depth < capacity; ++depth) {
+        const AmbArc* best = nullptr;
+        std::int32_t longest = 0;
+        GpsTime from{}, to{};
+        srch_each_unfixed(sets, [&](const AmbArc& arc) {
+            for (int c = 0; c < depth; ++c)
+                if (chain[c] && chain[c]->id == arc.id) return;
+            GpsTime o1{}, o2{};
+            if (gps_time_overlap(&arc.start, &arc.end, start, end, &o1, &o2) != 0) return;
+            const std::int32_t length = gps_time_diff_int(&o2, &o1);
+            if (length <= longest) return;
+            best = &arc;
+            longest = length;
+            from = o1;
+            to = o2;
+            window->reference = srch_midpoint(o1, o2);
+        });
+        if (!best) break;
+        *start = from;
+        *end = to;
+        chain[depth] = best;
+    }
+    return 0;
+}
+
+std::int16_t fix_windows_epochs(EstimatorRun* run, AmbiguitySet* const sets[2], int least, std::int16_t* count,
+                                FixWindow* windows)
+{
+    StationEpochStore* store = run->statistics;
+    if (!store) return 0;
+    bool open = false;
+    double best = 1e20;
+    for (std::int16_t step = stat_move(run, STAT_FIRST); step == 0; step = stat_move(run, STAT_NEXT)) {
+        const GpsTime epoch = stat_get_time(store->cur_record);
+        std::uint32_t present = 0;
+        for (int k = 0; k < 2; ++k) {
+            AmbiguitySet* set = sets[k];
+            if (!set) continue;
+            for (std::uint16_t i = 0; i < set->count; ++i) {
+                AmbSatellite& satellite = set->satellites[i];
+                if (satellite.sv == 0 || satellite.sv == AMB_GROUP_SV || satellite.sv > 32) continue;
+                if (amb_select_arc(&satellite, &epoch, nullptr) == 0) present |= 1u << (satellite.sv - 1);
+            }
+        }
+        int satellites = 0;
+        for (std::uint32_t bits = present; bits; bits &= bits - 1) ++satellites;
+        if (satellites < least) {
+            open = false;
+            continue;
+        }
+        if (!open) {
+            if (*count >= FIX_WINDOW_CAPACITY) break;
+            FixWindow& w = windows[(*count)++];
+            w.start = epoch;
+            w.reference = GPS_TIME_ZERO;
+            best = 1e20;
+            open = true;
+        }
+        FixWindow& w = windows[*count - 1];
+        w.end = epoch;
+        if (run->processing_mode == RUN_MODE_OTF && run->file_count > 0) {
+            const double value = stat_get_kinematic_block(stat_block(store, store->cur_record, 0)).code_precision;
+            if (value < best) {
+                best = value;
+                w.reference = epoch;
+            }
+        }
+    }
+    // Longest first.
+    for (std::int16_t p = 0; p < *count; ++p) {
+        std::int16_t longest = p;
+        for (std::int16_t q = static_cast<std::int16_t>(p + 1); q < *count; ++q)
+            if (gps_time_diff_int(&windows[q].end, &windows[q].start) >
+                gps_time_diff_int(&windows[longest].end, &windows[longest].start))
+                longest = q;
+        if (longest != p) std::swap(windows[p], windows[longest]);
+    }
+    return 0;
+}
+
+std::int16_t fix_windows_kinematic(EstimatorRun* run, std::int16_t* count, FixWindow* windows)
+{
+    *count = 0;
+    AmbiguitySet* sets[2];
+    fix_window_sets(run, sets);
+    if (!sets[0] && !sets[1]) return 0;
+    fix_windows_epochs(run, sets, 5, count, windows);
+    for (;;) {
+        const AmbArc* longest = nullptr;
+        double length = 0.0;
+        srch_each_unfixed(sets, [&](const AmbArc& arc) {
+            bool eligible = true;
+            for (std::int16_t k = 0; k < *count; ++k) {
+                FixWindow& w = windows[k];
+                if (w.reference.week != 0 && !srch_before(w.reference, arc.start) && !srch_before(arc.end, w.reference)) {
+                    eligible = false;
+                    continue;
+                }
+                GpsTime o1{}, o2{};
+                if (gps_time_overlap(&arc.start, &arc.end, &w.start, &w.end, &o1, &o2) != 0) continue;
+                if (gps_time_diff(&o1, &w.start) == 0.0 && gps_time_diff(&w.end, &o2) > srch_kKinematicMargin)
+                    w.start = o2;
+                else if (gps_time_diff(&o2, &w.end) == 0.0 && gps_time_diff(&o1, &w.start) > srch_kKinematicMargin)
+                    w.end = o1;
+                else if (srch_before(w.reference, o1) && gps_time_diff(&o1, &w.start) > srch_kKinematicMargin)
+                    w.end = o1;
+                else if (srch_before(o2, w.reference) && gps_time_diff(&w.end, &o2) > srch_kKinematicMargin)
+                    w.start = o2;
+            }
+            if (!eligible) return;
+            const double l = gps_time_diff(&arc.end, &arc.start);
+            if (!longest || l > length) {
+                longest = &arc;
+                length = l;
+            }
+        });
+        if (!longest || *count >= FIX_WINDOW_CAPACITY) break;
+        FixWindow& w = windows[*count];
+        w.start = longest->start;
+        w.end = longest->end;
+        w.reference = srch_midpoint(longest->start, longest->end);
+        const AmbArc* chain[FIX_WINDOW_CAPACITY] = {longest};
+        fix_window_chain(sets, &w.start, &w.end, &w, 1, chain, FIX_WINDOW_CAPACITY);
+        fix_window_close(run, &w);
+        // The reference epoch: the best epoch value of any file inside the window.
+        double best = 1e20;
+        if (StationEpochStore* store = run->obs_manager ? run->statistics : nullptr) {
+            if (std::int16_t rc = control_step_epoch(run, 0, CONTROL_FIRST, w.start, w.end, 0, 0); rc != 0) return rc;
+            for (std::int16_t step = 0; step == 0; step = stat_move(run, STAT_NEXT)) {
+                const GpsTime epoch = stat_get_time(store->cur_record);
+                if (gps_time_diff(&epoch, &w.end) > 0.0) break;
+                for (std::uint16_t k = 0; k < run->file_count && k < store->store_file_count; ++k) {
+                    const float value =
+                        stat_get_kinematic_block(stat_block(store, store->cur_record, k)).code_precision;
+                    if (value > 0.0f && value < best) {
+                        best = value;
+                        w.reference = epoch;
+                    }
+                }
+            }
+        }
+        ++*count;
+    }
+    return 0;
+}
+
+namespace {
+
 struct DdTable {
     std::vector<std::vector<double>> rows;
     std::vector<double*> pointers;
@@ -534,6 +722,137 @@ std::int16_t search_hold_ambiguities(EstimatorRun* run)
                     param_constrain(run, row, 0.0, run->lsq_params->row[row][0], srch_kHoldVariance);
                 }
         }
+    }
+    return 0;
+}
+
+std::int16_t search_validate_epoch(EstimatorRun* run)
+{
+    CandidateSearch* s = srch_search_of(run);
+    LsqState* lsq = run->lsq;
+    EngineMatrix* A = run->lsq_design;
+    EngineMatrix* Aw = run->lsq_design_alt;
+    EngineMatrix* F = run->lsq_obs_cofactor;
+    if (!s || !lsq || !A || !Aw || !F || !run->lsq_residuals) {
+        trace_error(srch_kModule, __LINE__);
+        return 12;
+    }
+    const std::uint16_t o = A->rows;
+    // The whitening factor replaces the cofactors: full whitening leaves it in the state, diagonal
+    // whitening is the inverse roots of the variances, none the identity.
+    std::vector<double> variances(o, 1.0);
+    for (std::uint16_t i = 0; i < o && i < F->rows; ++i) variances[i] = F->row[i][i];
+    if (lsq_prepare_weighted(lsq, nullptr, nullptr, lsq->weighting == 2 ? F : nullptr) == -1) {
+        trace_error(srch_kModule, __LINE__);
+        return 12;
+    }
+    if (lsq->weighting == 0) mcopy(A, Aw);
+    if (lsq->weighting != 2) {
+        mfill(F, o, o, 1, 0.0);
+        for (std::uint16_t i = 0; i < o; ++i)
+            F->row[i][i] = lsq->weighting == 0 ? 1.0 : (variances[i] > 0.0 ? 1.0 / std::sqrt(variances[i]) : 0.0);
+    }
+    if (fsearch_validate_epoch(s, run->lsq_covariance, run->lsq_residuals, A, F, Aw, dd_table_rows(), 1) != 0) {
+        trace_error(srch_kModule, __LINE__);
+        return 12;
+    }
+    if (run_kinematic_family(run->processing_mode) && s->count > 0) {
+        for (std::uint16_t i = 0; i < s->n && i < run->lsq_params->rows; ++i)
+            run->lsq_params->row[i][0] += s->candidates[0].correction[i];
+        if (stat_write_current(run) != 0) {
+            trace_error(srch_kModule, __LINE__);
+            return 12;
+        }
+    }
+    return 0;
+}
+
+std::int16_t search_validate_window(EstimatorRun* run, const GpsTime* start, const GpsTime* end,
+                                    std::int16_t progressFrom, std::int16_t progressTo, double* ratio)
+{
+    CandidateSearch* s = srch_search_of(run);
+    if (!s || !run->lsq_covariance || !run->work_matrix) {
+        trace_error(srch_kModule, __LINE__);
+        return 12;
+    }
+    if (mcopy(run->lsq_covariance, run->work_matrix) != 0) {
+        trace_error(srch_kModule, __LINE__);
+        return 12;
+    }
+    // The candidates as differences from the best; the window spans the arcs they differ in.
+    GpsTime from{30000, {}, 0.0};
+    GpsTime to{0, {}, 0.0};
+    bool moved = false;
+    const AmbCandidate& best = s->candidates[0];
+    for (int c = s->count - 1; c >= 0; --c) {
+        AmbCandidate& candidate = s->candidates[c];
+        candidate.variance = 0.0;
+        for (std::uint16_t j = 0; j < s->m; ++j) candidate.ambiguity[j] -= best.ambiguity[j];
+        for (std::uint16_t k = 0; k < s->n; ++k) candidate.correction[k] -= best.correction[k];
+        for (std::int16_t e = 0; e < s->entry_count; ++e) {
+            const SearchEntry& entry = s->table[e];
+            if (!entry.arc || entry.column < 0 || entry.column >= s->m || candidate.ambiguity[entry.column] == 0.0)
+                continue;
+            if (gps_time_diff(&entry.arc->start, &from) < 0.0) from = entry.arc->start;
+            if (gps_time_diff(&entry.arc->end, &to) > 0.0) to = entry.arc->end;
+            moved = true;
+        }
+    }
+    if (!moved) {
+        from = *start;
+        to = *end;
+    }
+    if (gps_time_diff(&from, start) < 0.0) from = *start;
+    if (gps_time_diff(&to, end) > 0.0) to = *end;
+    if (run->epoch_interval > 0.0) {
+        from.seconds = std::ceil(from.seconds / run->epoch_interval) * run->epoch_interval;
+        to.seconds = std::floor(to.seconds / run->epoch_interval) * run->epoch_interval;
+    }
+    gps_time_normalize(&from);
+    gps_time_normalize(&to);
+    if (ObsManager* m = run->obs_manager) {
+        GpsTime settled = from;
+        if (obsmngr_seek_near(m, 1, &settled) == 0) from = settled;
+        settled = to;
+        if (obsmngr_seek_near(m, 0, &settled) == 0) to = settled;
+    }
+    log_printf(10, "\nAdjusted search window : %5d %8.1lf %8.1lf\n", static_cast<int>(from.week), from.seconds,
+               to.seconds);
+    search_hold_ambiguities(run);
+    search_table_print(run, "Search table update initialization");
+    if (run->amb_combination[1] != 0 &&
+        dd_table_create(s->count, run->obs_manager ? run->obs_manager->slots : 0) != 0) {
+        trace_error(srch_kModule, __LINE__);
+        return 12;
+    }
+    if (control_progress()) {
+        progress_set_range(static_cast<std::uint16_t>(progressFrom), progressTo);
+        if (progress_update(0, nullptr) == 1) {
+            dd_table_free();
+            return 11;
+        }
+    }
+    log_printf(5, "Searching for best ambiguities\n");
+    const std::int16_t swept = control_iterate(run, from, to, 0, CONTROL_SWEEP_ALL, 0);
+    dd_table_free();
+    if (swept != 0) return swept;
+
+    mcopy(run->work_matrix, run->lsq_covariance);
+    fsearch_sort(s);
+    std::int32_t dof = s->validation_observations;
+    for (std::uint16_t f = 0; f < run->file_count; ++f)
+        if (run->files[f].position_param && run->files[f].apriori_vector) dof -= run->files[f].apriori_vector->rows;
+    if (run_kinematic_family(run->processing_mode) && run->statistics)
+        dof += 3 - 3 * run->statistics->quality_epochs;
+    if (dof < 1) dof = 1;
+    fsearch_statistics(s, run->apost_variance, dof, dof, 1);
+    search_table_print(run, "Updated search table after fixed ambiguity pass");
+    if (s->count > 1) {
+        if (!(s->candidates[1].statistic > *ratio)) return 0;
+        *ratio = s->candidates[1].statistic;
+        if (run_static_family(run->processing_mode))
+            for (std::uint16_t i = 0; i < s->n && i < run->lsq_params->rows; ++i)
+                run->lsq_params->row[i][0] += s->candidates[0].correction[i];
     }
     return 0;
 }

@@ -48,13 +48,27 @@ std::int16_t search_initial(EstimatorRun* run, const FixWindow* window, std::int
 std::int16_t search_finish(int line, std::int16_t status, EstimatorRun* run, SearchEntry* table);
 void search_table_print(const EstimatorRun* run, const char* title);
 
-// The validation of the candidates over further epochs: runs the iterative pass over the window
-// with the best candidate held and answers its status, the validated ratio into *ratio. Filled
-// with the iterative control; while it is empty the validation answers -1 (no validation).
+// The validation of the candidates over further epochs: every candidate's differences from the
+// best widen the window (from the arcs they differ in, clipped to start..end and rounded onto the
+// run's interval), the ambiguities are held at their values, and one sweep of the iterative
+// control over the window adds each epoch's phase rows to every candidate (search_validate_epoch);
+// the covariance is then restored, the candidates sorted and their statistics recomputed over the
+// observations the validation added. When the second candidate's statistic exceeds *ratio it
+// becomes *ratio and, in static modes, the best candidate's correction is applied. 0, 11
+// (cancelled), 12, or the sweep's status.
+std::int16_t search_validate_window(EstimatorRun* run, const GpsTime* start, const GpsTime* end,
+                                    std::int16_t progressFrom, std::int16_t progressTo, double* ratio);
+// One epoch of the validation: the whitening factor of the epoch's rows into lsq_obs_cofactor,
+// the epoch added to every candidate (the covariance updated); in kinematic modes the best
+// candidate's correction applied and the station record written. 0 or 12.
+std::int16_t search_validate_epoch(EstimatorRun* run);
+
+// The validation the fixing calls (search_validate_window unless a test replaces it); empty: the
+// fixing with validation answers -1.
 using SearchValidation = std::function<std::int16_t(EstimatorRun* run, const GpsTime* start, const GpsTime* end,
                                                     std::int16_t progressFrom, std::int16_t progressTo, double* ratio)>;
 struct SearchManagerState {
-    SearchValidation validate_window;
+    SearchValidation validate_window = search_validate_window;
     std::int32_t time_limit = 7200;  // IntegerSearchTimeLimit, seconds
     int fraction_check = 0;          // the kinematic control's switch around one estimator call
 };
@@ -74,6 +88,22 @@ void fix_window_sets(const EstimatorRun* run, AmbiguitySet* sets[2]);
 // Clips the window to the run's span and rounds it onto the run's interval.
 void fix_window_close(const EstimatorRun* run, FixWindow* window);
 std::int16_t fix_windows_static(EstimatorRun* run, std::int16_t* count, FixWindow* windows);
+// The windows of kinematic work: the runs of epochs with at least five satellites
+// (fix_windows_epochs), narrowed by the unfixed arcs that overlap them (900 s rules), then one
+// window per further unfixed arc that contains no window's reference time, longest first, each
+// narrowed by its chain of overlapping arcs and given the epoch of the best epoch value as its
+// reference. At most 40. 0, or a positioning failure.
+std::int16_t fix_windows_kinematic(EstimatorRun* run, std::int16_t* count, FixWindow* windows);
+// Appends the runs of the statistics records' epochs at which at least `least` satellites
+// (1..32) of the two sets have an arc (in processing mode 5 the reference is the epoch of the
+// first file's smallest epoch value), then sorts the list longest first. 0.
+std::int16_t fix_windows_epochs(EstimatorRun* run, AmbiguitySet* const sets[2], int least, std::int16_t* count,
+                                FixWindow* windows);
+// Narrows the span by the unfixed arcs of the sets, not yet in the chain, of the longest overlap
+// with it (the window's reference time the midpoint of each longer overlap found), one arc per
+// depth up to the chain's capacity. 0.
+std::int16_t fix_window_chain(AmbiguitySet* const sets[2], GpsTime* start, GpsTime* end, FixWindow* window, int depth,
+                              const AmbArc** chain, int capacity);
 
 // Constrains every ambiguity parameter of the resolved observables to its current value
 // (variance 1e-12), group records included. 0.

@@ -792,6 +792,8 @@ int statSatModel(EstimatorRun* run, int k, const double* satellite, const GpsTim
     model = SatModel{};
     model.antcal_partials = keep;
     model.range = range;
+    model.azimuth = azimuth;
+    model.elevation = elevation;
     for (int c = 0; c < 3; ++c) model.range_partials[c] = (station[c] - satellite[c]) / range;
     if ((run->param_flags & PARAM_IONOSPHERE) || run->iono_estimated) {
         if (iono_delay(&time, f.apriori_geodetic[0], f.apriori_geodetic[1], azimuth, elevation, &model.iono_delay) != 0)
@@ -1139,6 +1141,15 @@ std::int16_t stat_group_values(EstimatorRun* run, std::uint32_t flags, int g, Gr
                     reversed = j;
             }
             if (reversed < 0) {
+                // A previous group of the satellite or the reference that was left out (its
+                // model failed there): no difference can be formed, the group is left out too.
+                for (int j = 0; j < prevCount; ++j) {
+                    const ObsRecord& p = prev[j];
+                    if (s->prev_group_ok[j] || p.receiver1 != r.receiver1 || p.receiver2 != r.receiver2) continue;
+                    const std::uint8_t pr = statSatelliteNumber(run, p.reference);
+                    const std::uint8_t ps = statSatelliteNumber(run, p.satellite);
+                    if (pr == sat || ps == sat || pr == ref || ps == ref) return -1;
+                }
                 trace_error(kModule, __LINE__);
                 return 12;
             }

@@ -54,6 +54,8 @@ struct SatModel {
     double wet_mapping;
     double iono_delay;
     double antenna_term;
+    double azimuth;    // rad, from north through east
+    double elevation;  // rad
     double* antcal_partials;  // owned, antcal_coef_count values
 };
 
@@ -193,8 +195,9 @@ std::int16_t stat_epoch_models(EstimatorRun* run, int newEpoch, int update, int 
 // epoch's group of the same receivers and satellites is subtracted, values and position and
 // zenith delay partials alike, or after a change of reference satellite the previous groups that
 // form it (the two of the old reference, or the reversed pair when the satellite was the old
-// reference); calibration partials are zero there. 0; -1 for a group left out of the epoch; 12
-// (traced) for an unknown group or one without a previous match.
+// reference); calibration partials are zero there. 0; -1 for a group left out of the epoch (also
+// one whose previous match was left out); 12 (traced) for an unknown group or one without a
+// previous match.
 std::int16_t stat_group_values(EstimatorRun* run, std::uint32_t flags, int g, GroupModel* out);
 // 1 for the epoch-differenced levels.
 bool stat_epoch_differenced(std::uint16_t differencing);

@@ -651,13 +651,13 @@ std::int16_t ssfout_write_covariance(const EstimatorRun* run, std::FILE* file)
 
 // ---- the whole solution
 
-std::int16_t ssfout_write_solution(EstimatorRun* run, std::uint32_t solutionId)
+std::int16_t ssfout_write_solution(EstimatorRun* run, std::uint32_t solutionNumber)
 {
     if (!run) return ssfout_fail(__LINE__);
     // Refused before anything is appended: a solution block without its covariance would spoil
     // the file for every reader.
     if (so_covariance_too_large(run)) return ssfout_fail(__LINE__);
-    const auto id = static_cast<std::int32_t>(solutionId);
+    const auto id = static_cast<std::int32_t>(solutionNumber);
     // A solution without its result file gets one: the opening records and the tracking of the
     // run's observation files over its span, written under a name of its own and renamed into
     // place whole, so that a failure leaves no file that lacks part of its tracking.
@@ -699,8 +699,8 @@ void ssfout_install_seams()
     output_seams().write_feature_texts = [](std::FILE* file, std::uint32_t fileId, const GpsTime* time) {
         return mcdbssf_write_feature_codes(file, fileId, time);
     };
-    estimator_seams().write_static_result = [](EstimatorRun* run, std::uint32_t solutionId) {
-        return ssfout_write_solution(run, solutionId);
+    estimator_seams().write_static_result = [](EstimatorRun* run, std::uint32_t solutionNumber) {
+        return ssfout_write_solution(run, solutionNumber);
     };
 }
 

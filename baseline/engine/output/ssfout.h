@@ -28,10 +28,10 @@ struct SsfSolutionSummary;
 // The largest number of stations with estimated coordinates whose covariance fits one record.
 inline constexpr int SSFOUT_MAX_COVARIANCE_STATIONS = 5;
 
-// Appends the static solution to the result file of the solution id; a missing file is made
+// Appends the static solution to the result file of the solution number; a missing file is made
 // first with its opening records and the tracking of the run's observation files over the run's
 // span. 0, 12 or the failing step's code.
-std::int16_t ssfout_write_solution(EstimatorRun* run, std::uint32_t solutionId);
+std::int16_t ssfout_write_solution(EstimatorRun* run, std::uint32_t solutionNumber);
 // The summary group at the end of the open file (also for the kinematic output). 0 or 12.
 std::int16_t ssfout_write_summary(EstimatorRun* run, std::FILE* file);
 // One antenna record of the setup, the catalogue asked for the phase-centre offsets and the

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -612,6 +614,69 @@ TEST(FixWindows, LongestUnfixedArcsThatOverlapNoWindowAndNoFortyFirst)
     run.amb_combination[0] = 2;
     ASSERT_EQ(fix_windows_static(&run, &count, windows), 0);
     EXPECT_EQ(count, 0);  // no set of the combination
+}
+
+// ---- kinematic fixing windows (no statistics records: no epoch runs, no reference epoch)
+
+TEST(FixWindows, KinematicWindowsAreNarrowedByTheirChainsAndArcsAtAReferenceGiveNone)
+{
+    struct Case {
+        const char* name;
+        std::vector<ArcSpec> arcs;
+        std::vector<std::array<double, 3>> windows;  // start, end, reference
+    };
+    const Case cases[] = {
+        // The longest arc, narrowed to its overlap with the next longest overlap (2 over 3, the
+        // first found), then with 3: every arc holds the reference 1500.
+        {"one chain", {{1, 0, 3000, 0}, {2, 0, 2000, 0}, {3, 1000, 3000, 0}, {4, 0, 5000, 1}}, {{1000, 2000, 1500}}},
+        // The longest arc 5 and its chain end at 2500..3000; arc 2 holds no reference and makes the
+        // second window.
+        {"two windows",
+         {{1, 0, 3000, 0}, {2, 0, 2000, 0}, {3, 1000, 3000, 0}, {5, 2500, 6000, 0}},
+         {{2500, 3000, 2750}, {1000, 2000, 1500}}},
+        // An arc alone keeps its span and its midpoint.
+        {"alone", {{7, 100, 700, 0}}, {{100, 700, 400}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> svs;
+        for (const ArcSpec& a : c.arcs)
+            if (std::find(svs.begin(), svs.end(), a.sv) == svs.end()) svs.push_back(a.sv);
+        HandSet h(svs, c.arcs, 1.0);
+        for (std::uint8_t sv : svs) {
+            AmbSatellite* s = amb_find_satellite(h.set, sv);
+            for (std::uint16_t a = 0; a < s->arc_count; ++a) s->arcs[a].param_index = 1;
+        }
+        EstimatorRun run{};
+        RunBaseline baseline{};
+        baseline.observable_count = 1;
+        baseline.observables[0].observable[0] = OBSKIND_PHASE;
+        baseline.observables[0].observable[1] = 1;
+        baseline.observables[0].obs_param_flags = PARAM_AMBIGUITIES;
+        baseline.observables[0].ambiguities = h.set;
+        run.baselines = &baseline;
+        run.baseline_count = 1;
+        run.amb_combination[0] = 1;
+        run.processing_mode = RUN_MODE_KINEMATIC;
+        run.span_start = at(0);
+        run.span_end = at(9000);
+        run.epoch_interval = 1.0;
+        FixWindow windows[FIX_WINDOW_CAPACITY];
+        std::int16_t count = 0;
+        ASSERT_EQ(fix_windows_kinematic(&run, &count, windows), 0);
+        ASSERT_EQ(count, static_cast<std::int16_t>(c.windows.size()));
+        for (std::size_t k = 0; k < c.windows.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_DOUBLE_EQ(windows[k].start.seconds, c.windows[k][0]);
+            EXPECT_DOUBLE_EQ(windows[k].end.seconds, c.windows[k][1]);
+            EXPECT_DOUBLE_EQ(windows[k].reference.seconds, c.windows[k][2]);
+        }
+        // No set of the combination: no window.
+        run.amb_combination[0] = 2;
+        ASSERT_EQ(fix_windows_kinematic(&run, &count, windows), 0);
+        EXPECT_EQ(count, 0);
+        baseline.observables[0].ambiguities = nullptr;
+    }
 }
 
 }  // namespace ambiguity_test

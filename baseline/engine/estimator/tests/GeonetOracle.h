@@ -15,12 +15,14 @@ const char* const kRtklibOptions = "pos1-frequency=l1+l2\npos1-elmask=15\npos1-i
                                    "pos2-armode=fix-and-hold\nant2-postype=rinexhead\nout-timeform=tow\n";
 
 // The mean ECEF position of rnx2rtkp's solutions (mode -p) and its last solution; false when the
-// program is missing or gave none.
-inline bool Rtklib(int mode, const std::string& files, const std::string& folder, double mean[3], double last[3] = nullptr)
+// program is missing or gave none. More options (lines) replace those they name.
+inline bool Rtklib(int mode, const std::string& files, const std::string& folder, double mean[3], double last[3] = nullptr,
+                   const char* more = "")
 {
     const std::string conf = folder + "/rtk.conf", out = folder + "/rtk.pos";
     if (FILE* f = std::fopen(conf.c_str(), "w")) {
         std::fputs(kRtklibOptions, f);
+        std::fputs(more, f);
         std::fclose(f);
     }
     std::remove(out.c_str());

@@ -288,7 +288,7 @@ TEST_F(Selection, RatioThresholdsAndTheJointOne)
 namespace pass_selection_test {
 
 // Ambiguity fixing without fixing windows (no unfixed ambiguity parameter) leaves both
-// frequencies fixed; kinematic runs have no windows built and give up.
+// frequencies fixed, in static and kinematic runs alike.
 TEST(PassSelection, FixingWithoutWindowsCountsBothFrequenciesFixed)
 {
     EstimatorRun run{};
@@ -302,8 +302,9 @@ TEST(PassSelection, FixingWithoutWindowsCountsBothFrequenciesFixed)
 
     EstimatorRun kinematic{};
     kinematic.processing_mode = RUN_MODE_KINEMATIC;
-    EXPECT_EQ(ferrixstat_fix_ambiguities(&kinematic, 50, 50), -1);
-    EXPECT_EQ(kinematic.fixed_l1, 0);
+    EXPECT_EQ(ferrixstat_fix_ambiguities(&kinematic, 50, 50), 0);
+    EXPECT_EQ(kinematic.fixed_l1, 1);
+    EXPECT_EQ(kinematic.fixed_l2, 1);
 }
 
 }  // namespace pass_selection_test

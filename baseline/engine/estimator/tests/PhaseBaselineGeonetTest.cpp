@@ -6,23 +6,38 @@
 #include "baseline/engine/estimator/ambvalue.h"
 #include "baseline/engine/estimator/estimatorseams.h"
 #include "baseline/engine/crpdbio/projinfo.h"
+#include "baseline/engine/estimator/control.h"
 #include "baseline/engine/estimator/ferrixcal.h"
 #include "baseline/engine/estimator/ferrixstat.h"
+#include "baseline/engine/estimator/tropo.h"
+#include "baseline/engine/estimator/statmngr.h"
+#include "baseline/engine/estimator/modmngr.h"
+#include "baseline/engine/estimator/ferrixmngr.h"
 #include "baseline/engine/estimator/ferrixutil.h"
 #include "baseline/engine/estimator/ionomngr.h"
 #include "baseline/engine/estimator/matrix.h"
 #include "baseline/engine/estimator/srchmngr.h"
+#include "baseline/engine/mcdb/mcdbsol.h"
+#include "baseline/engine/mcdb/mcdbssf.h"
 #include "baseline/engine/mcdb/mcepocio.h"
 #include "baseline/engine/mcdb/mcobsepoch.h"
 #include "baseline/engine/observations/obsmngr.h"
+#include "baseline/engine/phase/ph_creat.h"
+#include "baseline/engine/output/ssfout.h"
+#include "baseline/engine/util/progress.h"
+#include "baseline/engine/util/userutil.h"
+#include "platform/win/Messages.h"
 #include "components/mirfex/Mirfex.h"
 #include "components/taldrun/Taldrun.h"
 #include "testing/FerrixGeonetPair.h"
 #include "baseline/engine/estimator/tests/GeonetOracle.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -174,11 +189,23 @@ protected:
 TEST_F(PhaseBaselineGeonet, FloatBaselineIsWithinCentimetresOfTheFixedStaticSolution)
 {
     Solve(5, 0.03);
+    // And near rnx2rtkp's float static solution (ambiguity resolution off): 2.1 cm (3-D), nearly
+    // all of it east.
+    double mean[3], floating[3];
+    if (!Rtklib(3, files[1].obs + " " + files[0].obs + " " + files[0].nav, dir.path(), mean, floating,
+                "pos2-armode=off\n"))
+        GTEST_SKIP() << "rnx2rtkp gave no float solution";
+    double neu[3];
+    BaselineOffset(floating, neu);
+    const double norm = std::sqrt(neu[0] * neu[0] + neu[1] * neu[1] + neu[2] * neu[2]);
+    std::printf("float baseline - rnx2rtkp float static baseline: N %.4f E %.4f U %.4f m (3-D %.4f m)\n", neu[0],
+                neu[1], neu[2], norm);
+    EXPECT_LT(norm, 0.025);
 }
 
 TEST_F(PhaseBaselineGeonet, FixedBaselineAgreesWithTheFixedStaticSolution)
 {
-    Solve(8, 0.01);
+    Solve(8, 0.005);
 }
 
 // The first five and a half minutes, before the receivers' time tags take a millisecond of clock
@@ -191,6 +218,409 @@ TEST_F(PhaseBaselineGeonet, FixedBaselineOfTheFirstMinutes)
 TEST_F(PhaseBaselineGeonet, FixedL1BaselineOfTheFirstMinutes)
 {
     Solve(8, 0.02, 5.5, 2);
+}
+
+// The joint fix of the hour (a ratio below 10) validates its candidates over the window before it
+// decides: the sweep adds the window's phase rows to every candidate, the covariance comes back as
+// it was, the candidates come back sorted with their statistics over the validation's
+// observations, and the validated ratio replaces a smaller one.
+TEST_F(PhaseBaselineGeonet, JointFixValidatesTheCandidatesOverTheWindow)
+{
+    struct Seen {
+        double before, after;
+        std::int32_t observations;
+        bool restored, sorted;
+        std::int16_t status;
+    };
+    std::vector<Seen> seen;
+    search_state().validate_window = [&](EstimatorRun* r, const GpsTime* from, const GpsTime* to, std::int16_t a,
+                                         std::int16_t b, double* ratio) {
+        const EngineMatrix* P = r->lsq_covariance;
+        std::vector<double> cov;
+        for (std::uint16_t i = 0; i < P->rows; ++i)
+            for (std::uint16_t j = 0; j < P->columns; ++j) cov.push_back(P->row[i][j]);
+        Seen s{*ratio, 0.0, 0, true, true, 0};
+        s.status = search_validate_window(r, from, to, a, b, ratio);
+        s.after = *ratio;
+        const auto* search = static_cast<const CandidateSearch*>(r->amb_search);
+        s.observations = search ? search->validation_observations : 0;
+        std::size_t k = 0;
+        for (std::uint16_t i = 0; i < P->rows; ++i)
+            for (std::uint16_t j = 0; j < P->columns; ++j) s.restored = s.restored && P->row[i][j] == cov[k++];
+        for (std::uint16_t c = 1; search && c < search->count; ++c)
+            s.sorted = s.sorted && search->candidates[c - 1].variance <= search->candidates[c].variance;
+        seen.push_back(s);
+        return s.status;
+    };
+    Solve(8, 0.005);
+    ASSERT_FALSE(seen.empty()) << "the joint fix did not validate";
+    for (const Seen& s : seen) {
+        EXPECT_EQ(s.status, 0);
+        EXPECT_GT(s.observations, 0);
+        EXPECT_TRUE(s.restored);
+        EXPECT_TRUE(s.sorted);
+        EXPECT_GE(s.after, s.before);
+        std::printf("validation: ratio %.2f -> %.2f over %d observations\n", s.before, s.after, int(s.observations));
+    }
+}
+
+// Suspect residuals of an epoch after the state update: a code residual is rejected from the
+// epoch's record when editing is on (and kept when it is off); a triple-difference phase residual
+// of seven whole cycles is a slip, flagged and not rejected.
+TEST_F(PhaseBaselineGeonet, SuspectResidualsAreRejectedOrFlaggedAsSlips)
+{
+    end = start;
+    gps_time_add(&end, 300.0);
+    log_set_level(10);
+    const RunPair pair{files[0].id, files[1].id};
+    run = estimator_run_create(&controls, start, end, files[0].id, 1, &pair, RUN_MODE_STATIC, 0.0, 5);
+    ASSERT_NE(run, nullptr) << Log();
+    RunBaseline& b = run->baselines[0];
+    std::vector<ObsVectorEntry> rows(run->obs_manager->slots);
+    // The epoch's rows of the baseline's first observable and the suspect flags with one set.
+    auto epoch = [&](std::uint16_t* count) {
+        const RunObservable& o = b.observables[0];
+        const auto type = static_cast<std::uint16_t>(o.observable[0] | (o.observable[1] << 8));
+        ASSERT_EQ(obsmngr_obs_vector(run->obs_manager, files[0].id, files[1].id, type, false, false, count, rows.data(),
+                                     nullptr),
+                  0);
+    };
+    auto screen = [&](std::uint16_t count, double residual) {
+        std::vector<std::int32_t> suspect(count, 0);
+        suspect[1] = 1;
+        mfill(run->lsq_residuals, count, 1, 1, 0.0);
+        run->lsq_residuals->row[1][0] = residual;
+        return epoch_residual_screen(run, &b, 0, count, rows.data(), suspect.data());
+    };
+    const ObservableSpec code[] = {{OBSKIND_CODE, COMB_L1}};
+    ASSERT_EQ(ferrixstat_run_pass(run, 0, 0, 20, 1, 2, 1, 1, 5, 1, code, 1, 0, 0, 0), 0) << Log();
+    for (int editing : {0, 1}) {
+        SCOPED_TRACE(editing);
+        run->controls.ObsEditTest = static_cast<std::uint8_t>(editing);
+        b.observables[0].n_edited = 0;
+        ASSERT_EQ(control_step_epoch(run, 0, CONTROL_FIRST, run->span_start, run->span_end, 0, 0), 0);
+        std::uint16_t before = 0, after = 0;
+        epoch(&before);
+        ASSERT_GE(before, 3);
+        ASSERT_EQ(screen(before, 25.0), 0);
+        epoch(&after);
+        EXPECT_EQ(b.observables[0].n_edited, editing);
+        EXPECT_EQ(after, before - editing);
+    }
+    EXPECT_NE(Log().find("Observation rejected (time, satellite, residual m, observable): 518400.0"), std::string::npos);
+
+    const ObservableSpec phase[] = {{OBSKIND_PHASE, COMB_L1}};
+    ASSERT_EQ(ferrixstat_run_pass(run, 0, 20, 30, 1, 2, 1, 1, 8, 1, phase, 1, 0, 0, 0), 0) << Log();
+    ASSERT_EQ(run->differencing, 8);
+    ASSERT_EQ(control_step_epoch(run, 0, CONTROL_FIRST, run->span_start, run->span_end, 0, 0), 0);
+    ASSERT_EQ(control_step_epoch(run, 0, CONTROL_NEXT, run->span_start, run->span_end, 0, 0), 0);
+    std::uint16_t count = 0;
+    epoch(&count);
+    ASSERT_GE(count, 3);
+    b.observables[0].n_edited = 0;
+    ASSERT_EQ(screen(count, 7.0 * b.observables[0].cycle_length), 0);
+    EXPECT_EQ(b.observables[0].n_edited, 0);
+    const std::string log = Log();
+    EXPECT_NE(log.find("FLAG SLIP : 518400.0 518430.0"), std::string::npos) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    EXPECT_NE(log.find("           7.000 4/1"), std::string::npos);
+}
+
+// The models of every epoch with the base at its header position and the rover at rnx2rtkp's
+// fixed static position (the code solution's a-priori replaced): the azimuths and elevations of
+// both stations against rnx2rtkp's solution status ($SAT lines of -y 2, printed to 0.1 degree, so
+// compared within half that step and 0.01 degree), the double-difference code misclosures of L1
+// and L2, the epoch-to-epoch changes of the L1 phase double differences (the triple-difference
+// rows), and the double-difference troposphere of every model. Near the end of the hour the
+// Saastamoinen model refuses satellites below 10 degrees at the base: their groups are left out of
+// those epochs, and so are the triple differences that would reach back to them.
+TEST_F(PhaseBaselineGeonet, EpochModelsAgreeWithRtklibAtTheFixedPosition)
+{
+    double fixed[3];
+    if (!Oracle(fixed)) GTEST_SKIP() << "rnx2rtkp is not installed";
+    // rnx2rtkp's az/el by station, epoch (whole seconds of week) and satellite, in degrees.
+    std::map<std::tuple<int, long, int>, std::pair<double, double>> oracle;
+    const std::string conf = dir.path() + "/rtk.conf";
+    const std::string runs[2] = {"-p 0 " + files[0].obs + " " + files[0].nav,
+                                 "-p 3 " + files[1].obs + " " + files[0].obs + " " + files[0].nav};
+    for (int k = 0; k < 2; ++k) {
+        const std::string out = dir.path() + "/status" + std::to_string(k) + ".pos";
+        suite_testing::RunCommand("rnx2rtkp -k " + conf + " -y 2 -e -o " + out + " " + runs[k] + " 2>/dev/null");
+        std::istringstream in(suite_testing::readFile(out + ".stat"));
+        std::string line;
+        while (std::getline(in, line)) {
+            int week = 0, sv = 0, frequency = 0;
+            double tow = 0, az = 0, el = 0;
+            if (std::sscanf(line.c_str(), "$SAT,%d,%lf,G%d,%d,%lf,%lf", &week, &tow, &sv, &frequency, &az, &el) == 6 &&
+                frequency == 1)
+                oracle[{k, std::lround(tow), sv}] = {az, el};
+        }
+    }
+    ASSERT_FALSE(oracle.empty());
+
+    controls.TropoModel = TROPO_SAASTAMOINEN;
+    const RunPair pair{files[0].id, files[1].id};
+    run = estimator_run_create(&controls, start, end, files[0].id, 1, &pair, RUN_MODE_STATIC, 0.0, 5);
+    ASSERT_NE(run, nullptr) << Log();
+    RunBaseline& b = run->baselines[0];
+    ObsManager* m = run->obs_manager;
+    std::vector<ObsVectorEntry> rows(m->slots);
+    const double header[3] = {files[0].x, files[0].y, files[0].z};
+    constexpr double kDeg = 180.0 / M_PI;
+
+    // One sweep over the span with the observables given at the differencing level; per epoch
+    // the rows' misclosures by observable and the computed satellite models.
+    struct Sweep {
+        std::vector<std::vector<double>> misclosures;
+        int compared = 0;
+        double worstAngle = 0.0, worstTropo = 0.0;
+    };
+    auto sweep = [&](std::uint16_t differencing, std::vector<ObservableSpec> list, std::uint8_t tropo) {
+        Sweep out;
+        run->controls.TropoModel = tropo;
+        std::int16_t passKind = 0;
+        EXPECT_EQ(ferrixstat_select_observables(run, differencing, static_cast<std::uint16_t>(list.size()),
+                                                list.data(), 1, 0, 0, 0, &passKind),
+                  0);
+        EXPECT_NE(passKind, 0);
+        EXPECT_EQ(run_pass_setup(run, 1, static_cast<std::uint16_t>(passKind), differencing, 2, 1), 0);
+        const double* positions[2] = {header, fixed};
+        for (int k = 0; k < 2; ++k) {
+            RunFile& f = run->files[k];
+            for (int c = 0; c < 3; ++c) {
+                f.apriori_vector->row[c][0] = positions[k][c];
+                if (f.position_param) run->lsq_params->row[f.position_param - 1 + c][0] = positions[k][c];
+            }
+        }
+        out.misclosures.resize(b.observable_count);
+        int rc = control_step_epoch(run, 0, CONTROL_FIRST, run->span_start, run->span_end, 0, 1);
+        EXPECT_EQ(rc, 0);
+        for (; rc == 0; rc = control_step_epoch(run, 0, CONTROL_NEXT, run->span_start, run->span_end, 0, 1)) {
+            for (std::uint16_t oi = 0; oi < b.observable_count; ++oi) {
+                const RunObservable& o = b.observables[oi];
+                const auto type = static_cast<std::uint16_t>(o.observable[0] | (o.observable[1] << 8));
+                std::uint16_t count = 0;
+                EXPECT_EQ(obsmngr_obs_vector(m, files[0].id, files[1].id, type, false, false, &count, rows.data(),
+                                             run->lsq_obs_cofactor),
+                          0);
+                if (count == 0) continue;
+                EXPECT_EQ(model_build_rows(run, &b, static_cast<std::int16_t>(oi), rows.data(), count, 0), 0)
+                    << obsmngr_header(m->currentEpoch)->time.seconds;
+                for (std::uint16_t r = 0; r < count; ++r) out.misclosures[oi].push_back(run->lsq_residuals->row[r][0]);
+            }
+            const long tow = std::lround(obsmngr_header(m->currentEpoch)->time.seconds);
+            const StationEpochStore* store = run->statistics;
+            // Satellites modelled at both stations; the double differences against the highest.
+            std::vector<int> both;
+            for (std::uint16_t i = 0; i < store->sat_model_count; ++i)
+                if (store->sat_models[0][i].computed == SAT_MODEL_COMPUTED &&
+                    store->sat_models[1][i].computed == SAT_MODEL_COMPUTED)
+                    both.push_back(i);
+            for (int k = 0; k < 2; ++k)
+                for (int i : both) {
+                    const auto it = oracle.find({k, tow, run->sv_list[i]});
+                    if (it == oracle.end()) continue;
+                    const SatModel& sm = store->sat_models[k][i];
+                    double az = sm.azimuth * kDeg;
+                    if (az < 0.0) az += 360.0;
+                    double daz = std::fabs(az - it->second.first);
+                    if (daz > 180.0) daz = 360.0 - daz;
+                    out.worstAngle = std::max({out.worstAngle, daz, std::fabs(sm.elevation * kDeg - it->second.second)});
+                    ++out.compared;
+                }
+            if (both.size() >= 2) {
+                int top = both[0];
+                for (int i : both)
+                    if (store->sat_models[1][i].elevation > store->sat_models[1][top].elevation) top = i;
+                auto single = [&](int i) { return store->sat_models[1][i].tropo_delay - store->sat_models[0][i].tropo_delay; };
+                for (int i : both) out.worstTropo = std::max(out.worstTropo, std::fabs(single(i) - single(top)));
+            }
+        }
+        EXPECT_EQ(rc, -1);
+        return out;
+    };
+    auto meanRms = [](const std::vector<double>& v, double* mean, double* rms) {
+        double s = 0, q = 0;
+        for (double x : v) s += x, q += x * x;
+        *mean = v.empty() ? 0 : s / v.size();
+        *rms = v.empty() ? 0 : std::sqrt(q / v.size());
+    };
+
+    const Sweep code = sweep(5, {{OBSKIND_CODE, COMB_L1}, {OBSKIND_CODE, COMB_L2}}, TROPO_SAASTAMOINEN);
+    EXPECT_GT(code.compared, 1000);
+    EXPECT_LT(code.worstAngle, 0.06);
+    ASSERT_EQ(code.misclosures.size(), 2u);
+    for (int oi = 0; oi < 2; ++oi) {
+        double mean = 0, rms = 0;
+        meanRms(code.misclosures[oi], &mean, &rms);
+        std::printf("double-difference code misclosures L%d: %zu rows, mean %.3f m, rms %.3f m\n", oi + 1,
+                    code.misclosures[oi].size(), mean, rms);
+        EXPECT_GT(code.misclosures[oi].size(), 500u);
+        EXPECT_LT(std::fabs(mean), 0.2);
+        EXPECT_LT(rms, 1.0);
+    }
+    std::printf("azimuth and elevation: %d compared, largest difference %.3f degrees\n", code.compared,
+                code.worstAngle);
+
+    const Sweep phase = sweep(8, {{OBSKIND_PHASE, COMB_L1}}, TROPO_SAASTAMOINEN);
+    double mean = 0, rms = 0;
+    meanRms(phase.misclosures[0], &mean, &rms);
+    std::printf("epoch changes of the L1 phase double differences: %zu rows, mean %.4f m, rms %.4f m\n",
+                phase.misclosures[0].size(), mean, rms);
+    EXPECT_GT(phase.misclosures[0].size(), 500u);
+    EXPECT_LT(rms, 0.02);
+    EXPECT_NE(Log().find("Satellite model failed"), std::string::npos);
+
+    for (std::uint8_t model : {TROPO_HOPFIELD, TROPO_GOAD_GOODMAN, TROPO_BLACK, TROPO_SAASTAMOINEN, TROPO_NIELL}) {
+        SCOPED_TRACE(int(model));
+        const Sweep t = sweep(5, {{OBSKIND_CODE, COMB_L1}}, model);
+        std::printf("troposphere model %d: largest double difference %.4f m\n", int(model), t.worstTropo);
+        EXPECT_GT(t.worstTropo, 0.0);
+        EXPECT_LT(t.worstTropo, 0.02);
+    }
+}
+
+// Fixing windows of 20, 10 and 5 minutes through both programs (rnx2rtkp run per window by
+// tests/data/rtk_windows.py), each window a baseline of its own from the phase maps of the files
+// alone: no window the engine fixes lies more than 2 cm from rnx2rtkp's one-hour fixed solution,
+// and of the 20- and 10-minute windows the engine fixes every one that rnx2rtkp fixes within 1 cm
+// of it. The table is printed.
+TEST_F(PhaseBaselineGeonet, FixingWindowsAgainstRnx2rtkp)
+{
+    double hour[3];
+    if (!Oracle(hour)) GTEST_SKIP() << "rnx2rtkp is not installed";
+    controls.FinalSolnType = 8;
+    const GpsTime first = start, last = end;
+    for (int minutes : {20, 10, 5}) {
+        SCOPED_TRACE(minutes);
+        const std::string table = suite_testing::RunCommand(
+            "/usr/bin/python3 tests/data/rtk_windows.py " + dir.path() + "/rtk.conf " + files[1].obs + " " +
+            files[0].obs + " " + files[0].nav + " '2005/04/02 00:00:00' 60 " + std::to_string(minutes));
+        std::istringstream in(table);
+        std::string line;
+        int windows = 0, engineFixed = 0, rtklibFixed = 0;
+        while (std::getline(in, line)) {
+            std::istringstream l(line);
+            double from = 0, to = 0;
+            std::string quality;
+            double xyz[3] = {};
+            if (!(l >> from >> to >> quality)) continue;
+            const bool rtklibHas = quality != "none" && static_cast<bool>(l >> xyz[0] >> xyz[1] >> xyz[2]);
+            double rtk[3] = {}, rtkNorm = 1e9;
+            if (rtklibHas) {
+                const double d[3] = {xyz[0] - hour[0], xyz[1] - hour[1], xyz[2] - hour[2]};
+                Local(hour, d, rtk);
+                rtkNorm = std::sqrt(rtk[0] * rtk[0] + rtk[1] * rtk[1] + rtk[2] * rtk[2]);
+            }
+            const bool rtklibFix = rtklibHas && quality == "1" && rtkNorm < 0.01;
+            start = first;
+            gps_time_add(&start, from);
+            end = first;
+            gps_time_add(&end, to);
+            if (gps_time_diff(&end, &last) > 0.0) end = last;
+            ASSERT_EQ(ph_refresh_all(), 0);
+            const RunPair pair{files[0].id, files[1].id};
+            run = estimator_run_create(&controls, start, end, files[0].id, 1, &pair, RUN_MODE_STATIC, 0.0, 5);
+            ASSERT_NE(run, nullptr) << Log();
+            const std::int16_t rc = ferrixstat_dual_frequency(run, 0);
+            const bool fixedHere = rc == 0 && run->solution_type == 8 && run->fixed_l1 && run->fixed_l2;
+            double neu[3] = {};
+            if (rc == 0) BaselineOffset(hour, neu);
+            const double norm = std::sqrt(neu[0] * neu[0] + neu[1] * neu[1] + neu[2] * neu[2]);
+            std::printf("%2d min %5.0f-%5.0f s: engine %s (rc %d, ratio %6.2f) N %7.4f E %7.4f U %7.4f | rnx2rtkp Q %s "
+                        "N %7.4f E %7.4f U %7.4f\n",
+                        minutes, from, to, fixedHere ? "fixed" : "float", int(rc), run->fix_ratio, neu[0], neu[1], neu[2],
+                        quality.c_str(), rtk[0], rtk[1], rtk[2]);
+            if (fixedHere) EXPECT_LT(norm, 0.02) << from;
+            if (minutes >= 10 && rtklibFix) EXPECT_TRUE(fixedHere) << from;
+            estimator_run_free(run);
+            run = nullptr;
+            ++windows;
+            engineFixed += fixedHere;
+            rtklibFixed += rtklibFix;
+        }
+        std::printf("%d-minute windows: %d, fixed by the engine %d, by rnx2rtkp (within 1 cm) %d\n", minutes, windows,
+                    engineFixed, rtklibFixed);
+        EXPECT_EQ(windows, 60 / minutes);
+    }
+}
+
+// A copy of the rover's RINEX file with +7 L1 and +5 L2 cycles on one satellite from the middle
+// of the hour on, with no loss-of-lock flag: the triple differences' edit test rejects the jump
+// and the slip check flags it there (1.5 m of iono-free phase), and the baseline fixes as close to
+// rnx2rtkp's solution of the clean files as the clean files' own.
+class SlippedRoverGeonet : public PhaseBaselineGeonet {
+protected:
+    void adjustFile(suite_testing::GeonetFile& f) override
+    {
+        if (f.marker != "3040") return;
+        clean = f.obs;
+        const std::string script = dir.write("slip.py", R"(import sys
+src, dst, sv = sys.argv[1], sys.argv[2], 'G%2d' % int(sys.argv[3])
+lines = open(src).read().split('\n')
+out, i, body = [], 0, False
+while i < len(lines):
+    line = lines[i]
+    out.append(line)
+    i += 1
+    if not body:
+        body = 'END OF HEADER' in line
+        continue
+    if len(line) < 32:
+        continue
+    flag, count = int(line[26:29]), int(line[29:32])
+    if flag > 1:
+        out.extend(lines[i:i + count])
+        i += count
+        continue
+    hour, minute = int(line[9:12]), int(line[12:15])
+    sats = [line[32 + 3 * k:35 + 3 * k] for k in range(count)]
+    for name in sats:
+        obs = lines[i]
+        if name.replace(' ', '0') == sv.replace(' ', '0') and hour * 60 + minute >= 30 and len(obs) >= 46:
+            l1 = float(obs[0:14]) + 7.0
+            l2 = float(obs[32:46]) + 5.0
+            obs = '%14.3f' % l1 + obs[14:32] + '%14.3f' % l2 + obs[46:]
+        out.append(obs)
+        i += 1
+open(dst, 'w').write('\n'.join(out))
+)");
+        f.obs = Path("30400920.05o");
+        suite_testing::RunCommand("/usr/bin/python3 " + script + " " + clean + " " + f.obs + " 19");
+    }
+    std::string clean;
+};
+
+TEST_F(SlippedRoverGeonet, InjectedSlipIsFlaggedAndTheBaselineStillFixes)
+{
+    double mean[3], fixed[3];
+    if (!Rtklib(3, clean + " " + files[0].obs + " " + files[0].nav, dir.path(), mean, fixed))
+        GTEST_SKIP() << "rnx2rtkp is not installed";
+    ASSERT_NE(suite_testing::readFile(files[1].obs), suite_testing::readFile(clean));
+    log_set_level(10);
+    controls.FinalSolnType = 8;
+    const RunPair pair{files[0].id, files[1].id};
+    run = estimator_run_create(&controls, start, end, files[0].id, 1, &pair, RUN_MODE_STATIC, 0.0, 5);
+    ASSERT_NE(run, nullptr) << Log();
+    ASSERT_EQ(ferrixstat_dual_frequency(run, 0), 0) << Log();
+    double neu[3];
+    BaselineOffset(fixed, neu);
+    std::printf("slipped rover: fixed baseline - rnx2rtkp fixed static baseline (clean files): N %.4f E %.4f U %.4f m "
+                "(type %u, ratio %.2f)\n",
+                neu[0], neu[1], neu[2], unsigned(run->solution_type), run->fix_ratio);
+    const std::string log = Log();
+    std::istringstream in(log);
+    std::string line;
+    int flagged = 0;
+    while (std::getline(in, line))
+        if (line.find("FLAG SLIP") != std::string::npos && line.find("  19 ") != std::string::npos) {
+            if (flagged++ == 0) std::printf("%s\n", line.c_str());
+        }
+    EXPECT_GT(flagged, 0);
+    EXPECT_EQ(run->solution_type, 8);
+    EXPECT_EQ(run->fixed_l1, 1);
+    EXPECT_EQ(run->fixed_l2, 1);
+    // As close to rnx2rtkp's as the clean files' baseline (N -1.7, E +0.8, U -2.7 mm).
+    for (double v : neu) EXPECT_LT(std::fabs(v), 0.005);
 }
 
 // The L1 calibration of the rover's antenna against the base's over the first minutes (orders 1
@@ -232,6 +662,130 @@ TEST_F(PhaseBaselineGeonet, AntennaCalibrationOfTheFirstMinutesWritesTheL1Record
         for (int k = 0; k < 3; ++k) EXPECT_LT(std::fabs(r.coefficients[k]), 0.01);
     }
     TaldrunUnloadCatalogue();
+}
+
+// ---- the baseline entry, as processing control calls it
+
+// The entry stores the solution under its vector and writes the solution's result file; the
+// stored vector is compared with rnx2rtkp's (its rover minus the base's header position).
+class ProcessBaselineGeonet : public PhaseBaselineGeonet {
+protected:
+    static constexpr std::uint32_t kVector = 5;
+    void SetUp() override
+    {
+        PhaseBaselineGeonet::SetUp();
+        ProjInfoBlock folders{};
+        folders.projectId = 1;
+        std::snprintf(folders.dbfDir, sizeof folders.dbfDir, "%s", dir.path().c_str());
+        std::snprintf(folders.dataDir, sizeof folders.dataDir, "%s", dir.path().c_str());
+        projinfo_set(&folders);
+        ssfout_install_seams();
+        saved = *current_controls();
+        *current_controls() = controls;
+    }
+    void TearDown() override
+    {
+        *current_controls() = saved;
+        set_relay_window(nullptr);
+        PhaseBaselineGeonet::TearDown();
+    }
+    // The solutions stored under the vector.
+    int StoredSolutions()
+    {
+        McdbRecordSet* set = mcdbsol_open(kVector, MCDB_READ);
+        if (!set) return 0;
+        int n = 0;
+        for (McdbNode* node = mcdbsol_move(set, MCDB_FIRST); node; node = mcdbsol_move(set, MCDB_NEXT)) ++n;
+        mcdbsol_close(set);
+        return n;
+    }
+    auto_control_t saved{};
+};
+
+TEST_F(ProcessBaselineGeonet, FixedBaselineIsStoredWithItsResultFile)
+{
+    double fixed[3];
+    if (!Oracle(fixed)) GTEST_SKIP() << "rnx2rtkp is not installed";
+    current_controls()->FinalSolnType = 8;
+    std::uint32_t id = 0;
+    std::int32_t accepted = 0;
+    ASSERT_EQ(ferrixstat_process_baseline(kVector, start, end, files[0].id, files[1].id, 0.0, &id, &accepted), 0)
+        << Log();
+    EXPECT_EQ(accepted, 1);
+    ASSERT_NE(id, 0u);
+
+    McdbRecordSet* set = mcdbsol_open(kVector, MCDB_READ);
+    ASSERT_NE(set, nullptr);
+    McdbNode* node = mcdbsol_find_by_key(set, static_cast<std::int32_t>(id));
+    ASSERT_NE(node, nullptr);
+    SolutionSummary s{};
+    ASSERT_EQ(mcdbsol_get_field(node, 5, &s), 0);
+    SolutionVectorEntry v{};
+    ASSERT_EQ(mcdbsol_get_field(node, 12, &v), 0);
+    mcdbsol_close(set);
+    EXPECT_EQ(s.type, 8);
+    EXPECT_EQ(s.fixed, 1);
+    EXPECT_GT(s.ratio, 3.0f);
+    EXPECT_EQ(static_cast<std::uint32_t>(v.firstFileId), files[0].id);
+    EXPECT_EQ(static_cast<std::uint32_t>(v.secondFileId), files[1].id);
+    const double header[3] = {files[0].x, files[0].y, files[0].z};
+    const double stored[3] = {v.dx, v.dy, v.dz};
+    double d[3], neu[3];
+    for (int k = 0; k < 3; ++k) d[k] = stored[k] - (fixed[k] - header[k]);
+    Local(fixed, d, neu);
+    std::printf("stored fixed baseline - rnx2rtkp fixed static baseline: N %.4f E %.4f U %.4f m (ratio %.2f, "
+                "variance factor %.3f)\n",
+                neu[0], neu[1], neu[2], s.ratio, s.varianceFactor);
+    for (double e : neu) EXPECT_LT(std::fabs(e), 0.005);
+
+    // The result file of the solution number holds the solution blocks and the residuals.
+    char path[1024];
+    ASSERT_EQ(mcdbssf_path(nullptr, static_cast<std::int32_t>(kVector), nullptr, path, sizeof path), 0);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    const std::string dump = suite_testing::RunCommand(
+        "/usr/bin/python3 ../crssf/tests/tools/ssfrec.py dump '" + std::string(path) + "'");
+    EXPECT_NE(dump.find(" 112 "), std::string::npos) << dump.substr(0, 2000);
+    EXPECT_NE(dump.find(" 213 13 "), std::string::npos);
+}
+
+// A host that cancels once the second pass (the triple differences, from 20 %) starts: the entry
+// answers 1 and stores nothing.
+TEST_F(ProcessBaselineGeonet, CancelAtTheSecondPassStoresNoSolution)
+{
+    current_controls()->FinalSolnType = 8;
+    end = start;
+    gps_time_add(&end, 330.0);
+    int passes = 0;
+    std::uint16_t lastStart = 0xffff;
+    win::FunctionHandler relay([&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+        if (message != PROGRESS_RELAY_MESSAGE) return 0;
+        if (progress_range_start() != lastStart) {
+            lastStart = progress_range_start();
+            ++passes;
+        }
+        if (lastStart == 20) progress_cancel();
+        return 0;
+    });
+    HWND window = win::createWindow(&relay, "cancelling host");
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(progress_open("baseline", "processing", 1, 1), 1);
+    set_relay_window(window);
+    std::uint32_t id = 7;
+    std::int32_t accepted = 7;
+    EXPECT_EQ(ferrixstat_process_baseline(kVector, start, end, files[0].id, files[1].id, 0.0, &id, &accepted), 1)
+        << Log();
+    set_relay_window(nullptr);
+    DestroyWindow(window);
+    EXPECT_EQ(id, 0u);
+    EXPECT_EQ(accepted, 0);
+    EXPECT_GE(passes, 2);
+    EXPECT_EQ(StoredSolutions(), 0);
+    // Without the cancel the same entry stores its solution.
+    progress_open("baseline", "processing", 1, 1);
+    ASSERT_EQ(ferrixstat_process_baseline(kVector, start, end, files[0].id, files[1].id, 0.0, &id, &accepted), 0)
+        << Log();
+    EXPECT_NE(id, 0u);
+    EXPECT_GE(StoredSolutions(), 1);
 }
 
 }  // namespace phase_baseline_geonet_test

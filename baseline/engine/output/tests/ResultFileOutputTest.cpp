@@ -743,12 +743,14 @@ TEST_F(ResultFileOutput, EndOfPassUpdateWritesTheResultFile)
 {
     ssfout_install_seams();
     estimator_seams().store_solution = [](EstimatorRun*, std::uint32_t, std::uint32_t* id) -> std::int16_t {
-        *id = 7;
+        *id = 41;
         return 0;
     };
-    // The solution's result file does not exist yet: the update makes it.
+    // The result file of the solution number (7), not of the stored record's number, which does
+    // not exist yet: the update makes it.
     std::filesystem::remove(result);
-    ASSERT_EQ(run_state_update(run, 3), 0);
+    ASSERT_EQ(run_state_update(run, 7), 0);
+    EXPECT_FALSE(std::filesystem::exists(Path("00000041.sst")));
     const std::vector<Decoded> r = Decode(result);
     EXPECT_EQ(OfType(r, SSF_OBS_FILE).size(), 2u);
     EXPECT_EQ(OfType(r, SSF_SOLUTION).size(), 1u);
