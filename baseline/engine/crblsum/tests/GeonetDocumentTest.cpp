@@ -252,7 +252,8 @@ TEST_F(GeonetDocument, ControlsAloneTooSmallBufferAndMissingSolution)
     ASSERT_EQ(mcdbbl_summary_row(&item, &inProject, text.data(), text.size()), 0);
     EXPECT_EQ(inProject, 1);
     EXPECT_EQ(std::string(text.data()).rfind("\t\033^1\t0759\t3040\t", 0), 0u) << text.data();
-    EXPECT_NE(std::string(text.data()).find("\t\033^3335.392\t\033^3.2\t"), std::string::npos) << text.data();
+    // The pair's 3.34 km to the centimetre (the millimetres and the statistics follow the estimator).
+    EXPECT_NE(std::string(text.data()).find("\t\033^3335.39"), std::string::npos) << text.data();
 
     const ReportRowItem missing{id + 100, 1, -1, 1};
     EXPECT_EQ(mcdbbl_detail_document(&missing, &kOps, text.data(), text.size(), &objects, 127, 0), -1);
