@@ -5,7 +5,7 @@ object CopyLib: TCopyLib
   BorderStyle = bsDialog
   Caption = 'Copy Template'
   ClientHeight = 262
-  ClientWidth = 330
+  ClientWidth = 356
   Font.Name = 'DejaVu Sans'
   Font.Height = -12
   KeyPreview = True
@@ -14,13 +14,13 @@ object CopyLib: TCopyLib
   object FromLabel: TResLabel
     Left = 8
     Top = 12
-    Width = 110
+    Width = 136
     Height = 15
     Caption = '&From library:'
     FocusControl = FromLib
   end
   object FromLib: TComboBox
-    Left = 124
+    Left = 150
     Top = 8
     Width = 198
     Height = 23
@@ -29,7 +29,7 @@ object CopyLib: TCopyLib
     OnChange = FromLibChange
   end
   object TempBox: TListBox
-    Left = 124
+    Left = 150
     Top = 38
     Width = 198
     Height = 120
@@ -39,13 +39,13 @@ object CopyLib: TCopyLib
   object ToLabel: TResLabel
     Left = 8
     Top = 170
-    Width = 110
+    Width = 136
     Height = 15
     Caption = '&To  library:'
     FocusControl = ToLib
   end
   object ToLib: TComboBox
-    Left = 124
+    Left = 150
     Top = 166
     Width = 198
     Height = 23
@@ -55,13 +55,13 @@ object CopyLib: TCopyLib
   object NameLabel: TResLabel
     Left = 8
     Top = 200
-    Width = 114
+    Width = 140
     Height = 15
     Caption = '&New template name:'
     FocusControl = NewName
   end
   object NewName: TEdit
-    Left = 124
+    Left = 150
     Top = 196
     Width = 198
     Height = 23
@@ -69,7 +69,7 @@ object CopyLib: TCopyLib
     OnChange = NewNameChange
   end
   object Okbutton: TResButton
-    Left = 148
+    Left = 174
     Top = 230
     Width = 84
     Height = 25
@@ -79,7 +79,7 @@ object CopyLib: TCopyLib
     OnClick = OkbuttonClick
   end
   object CancelButton: TResButton
-    Left = 238
+    Left = 264
     Top = 230
     Width = 84
     Height = 25
