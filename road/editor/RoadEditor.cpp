@@ -21,6 +21,7 @@
 #include "road/editor/RoadImport.h"
 #include "road/editor/VertCurve.h"
 #include "road/editor/roadcopy.h"
+#include "road/editor/RoadLinework.h"
 #include "road/editor/TemplatesForm.h"
 #include "road/display/RoadStatus.h"
 #include "road/roaddata/NatXS.h"
@@ -332,4 +333,6 @@ void InstallRoadEditorSeams()
     InstallHorizontalAdapters();
     // The Templates window.
     InstallTemplatesCommand();
+    // The road's linework in the plan.
+    InstallRoadLinework();
 }
