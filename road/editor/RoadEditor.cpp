@@ -23,6 +23,7 @@
 #include "road/editor/roadcopy.h"
 #include "road/editor/RoadLinework.h"
 #include "road/editor/TemplatesForm.h"
+#include "road/editor/XSBrowser.h"
 #include "road/display/RoadStatus.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/RoadContext.h"
@@ -335,4 +336,6 @@ void InstallRoadEditorSeams()
     InstallTemplatesCommand();
     // The road's linework in the plan.
     InstallRoadLinework();
+    // The cross-section model's initialiser and browser.
+    InstallXSBrowser();
 }
