@@ -1,9 +1,11 @@
 #include "road/editor/TemplateDrawing.h"
 
 #include "road/display/DQM.h"
+#include "road/display/DQMBase.h"
 #include "road/display/EntityManager.h"
 #include "road/display/EntityRecords.h"
 #include "road/display/LayerManager.h"
+#include "road/display/StyleTables.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/TemplateLibrary.h"
@@ -450,6 +452,21 @@ bool PutTemplateDrawing(TDQM& model, const TTemplateDrawing& drawing)
     layers.SetCurrentLayer(LoadLangString(TemplateConstructionLayerText), true);
     const std::int16_t constructionSet = static_cast<std::int16_t>(layers.CurrentLayerSet());
     layers.SetCurrentLayer(LoadLangString(TemplateLayerText), true);
+    // Construction lines: the design line style with line type 5 and colour 2.
+    int constructionStyle = GetDefaultLineStyle();
+    {
+        TLineStyleRecord saved;
+        GetCurrentLineAttributes(saved);
+        const int current = GetCurrentLineStyle();
+        TLineStyleRec style;
+        GetLineStyle(GetDefaultLineStyle(), style);
+        style.LineType = 5;
+        style.Colour = 2;
+        SetCurrentLineAttributes(StyleBytes(style));
+        if (FindOrAddLineStyle()) constructionStyle = GetCurrentLineStyle();
+        SetCurrentLineAttributes(saved);
+        SetCurrentLineStyle(current);
+    }
     bool ok = true;
     const auto addPoint = [&](const TSectionPoint& at, std::int32_t record, std::int16_t set) {
         TPointRecord p;
@@ -474,7 +491,7 @@ bool PutTemplateDrawing(TDQM& model, const TTemplateDrawing& drawing)
             TLineRecord l{};
             l.H.Layer = set;
             l.H.OwnerTag = TemplateRecordTag(i.record);
-            l.H.Style = static_cast<std::int16_t>(GetDefaultLineStyle());
+            l.H.Style = static_cast<std::int16_t>(i.construction ? constructionStyle : GetDefaultLineStyle());
             l.Point1 = addPoint(i.a, i.record, set);
             l.Point2 = addPoint(i.b, i.record, set);
             std::int32_t id = 0;
@@ -522,4 +539,47 @@ bool PutTemplateDrawing(TDQM& model, const TTemplateDrawing& drawing)
         }
     }
     return ok;
+}
+
+namespace {
+bool g_constructionVisible = false;
+}  // namespace
+
+void PrepareTemplateLayers(TDQM& model)
+{
+    TLayerManager& layers = *model.FLayerManager;
+    for (int l = 1; l <= layers.LayerCount(); ++l) {
+        const std::string name = layers.LayerName(l);
+        if (name.empty()) continue;
+        layers.HideLayer(name, false);
+        layers.SetLayerUnlisted(name, true);
+    }
+    for (const unsigned text : {TemplateLayerText, TemplateConstructionLayerText, TemplateThirdLayerText}) {
+        const std::string name = LoadLangString(text);
+        if (layers.IndexOfLayer(name) <= 0) layers.AddLayer(name);
+        layers.SetLayerUnlisted(name, false);
+        if (text != TemplateConstructionLayerText || g_constructionVisible) layers.ShowLayer(name, false);
+    }
+    layers.SetCurrentLayer(LoadLangString(TemplateLayerText), true);
+}
+
+void RestoreTemplateLayers(TDQM& model)
+{
+    TLayerManager& layers = *model.FLayerManager;
+    const std::string construction = LoadLangString(TemplateConstructionLayerText);
+    g_constructionVisible = layers.IsLayerVisibleByName(construction);
+    for (const unsigned text : {TemplateLayerText, TemplateConstructionLayerText, TemplateThirdLayerText})
+        layers.SetLayerUnlisted(LoadLangString(text), true);
+    layers.HideLayer(LoadLangString(TemplateThirdLayerText), false);
+}
+
+bool DrawTemplateInModel(TDQM& model, TTemplateDrawing& drawing, const std::string& templateName)
+{
+    TDQMModelConfiguration* config = model.Configuration();
+    if (config) config->SuspendDrawing = 1;
+    const bool drawn = drawing.Draw(templateName) && PutTemplateDrawing(model, drawing);
+    if (config) config->SuspendDrawing = 0;
+    // The messages stand over the picture drawn so far.
+    for (const auto& [kind, detail] : drawing.errors) RoadError(kind, detail);
+    return drawn;
 }

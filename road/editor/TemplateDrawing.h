@@ -91,6 +91,15 @@ TSectionPoint TemplateRunAndGrade(const TSectionPoint& p, double run, double gra
 // construction lines on theirs), each tagged with its record; the template layers cleared first.
 bool PutTemplateDrawing(TDQM& model, const TTemplateDrawing& drawing);
 void ClearTemplateLayers(TDQM& model);
+// The template layers made ready when the editor shows (every other layer hidden and unlisted;
+// the template layer, the third layer and, when it counts as visible, the construction line
+// layer shown and listed; the template layer the only current one), and put back when it closes
+// (the construction line layer's visibility remembered for the next time).
+void PrepareTemplateLayers(TDQM& model);
+void RestoreTemplateLayers(TDQM& model);
+// The template drawn into the model with its drawing suspended meanwhile; the road errors of the
+// drawing are shown once the drawing is resumed. False when there is no such template.
+bool DrawTemplateInModel(TDQM& model, TTemplateDrawing& drawing, const std::string& templateName);
 inline std::int32_t TemplateRecordTag(std::int32_t record) { return (6 << 24) | (record & 0xFFFFFF); }
 
 inline constexpr unsigned TemplateLayerText = 8415, TemplateConstructionLayerText = 8414, TemplateThirdLayerText = 8413;

@@ -277,3 +277,38 @@ TEST_F(TemplateDrawingTest, TheDrawingInTheCrossSectionModel)
         if (store.IsLive(ekLine, id)) ++lines;
     EXPECT_EQ(lines, 1);
 }
+
+TEST_F(TemplateDrawingTest, LayersAndErrorsShownAfterTheDrawing)
+{
+    TDQM& xs = *ProgramModels().CrossSection;
+    TLayerManager& layers = *xs.FLayerManager;
+    layers.AddLayer("Other");
+    layers.ShowLayer("Other", false);
+    PrepareTemplateLayers(xs);
+    const std::string templ = LoadLangString(TemplateLayerText), construction = LoadLangString(TemplateConstructionLayerText);
+    EXPECT_FALSE(layers.IsLayerVisibleByName("Other"));
+    EXPECT_TRUE(layers.IsLayerUnlisted(layers.IndexOfLayer("Other")));
+    EXPECT_TRUE(layers.IsLayerVisibleByName(templ));
+    EXPECT_FALSE(layers.IsLayerUnlisted(layers.IndexOfLayer(templ)));
+    EXPECT_EQ(layers.CurrentLayers(), std::vector<std::int16_t>{static_cast<std::int16_t>(layers.IndexOfLayer(templ))});
+    // The construction line layer shown by the user stays shown the next time.
+    layers.ShowLayer(construction, false);
+    RestoreTemplateLayers(xs);
+    EXPECT_TRUE(layers.IsLayerUnlisted(layers.IndexOfLayer(templ)));
+    EXPECT_FALSE(layers.IsLayerVisibleByName(LoadLangString(TemplateThirdLayerText)));
+    layers.HideLayer(construction, false);
+    PrepareTemplateLayers(xs);
+    EXPECT_TRUE(layers.IsLayerVisibleByName(construction));
+
+    // A goto to a missing element: the picture is drawn, then the error shown, drawing resumed.
+    ASSERT_TRUE(TemplateCreate("ROAD"));
+    const TemplateElementRecord s = Surface("TOP");
+    const TemplateElementRecord a = Line(s.number, "A", 0, -0.02, 3);
+    Element(a.number, "G", K::GoTo, "NONE");
+    TTemplateDrawing d;
+    errors.clear();
+    ASSERT_TRUE(DrawTemplateInModel(xs, d, "ROAD"));
+    EXPECT_EQ(errors, std::vector<std::string>{FormatRoadMessage(58, "NONE")});
+    EXPECT_EQ(xs.Configuration()->SuspendDrawing, 0);
+    EXPECT_EQ(xs.FEntityManager->Count(ekLine), 1);
+}
