@@ -7,6 +7,7 @@
 #include "road/display/EntityManager.h"
 #include "road/display/EntityRecords.h"
 #include "road/display/LayerManager.h"
+#include "road/editor/DrawTemplateForm.h"
 #include "road/editor/TemplateDrawing.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/TemplateLibrary.h"
@@ -311,4 +312,46 @@ TEST_F(TemplateDrawingTest, LayersAndErrorsShownAfterTheDrawing)
     EXPECT_EQ(errors, std::vector<std::string>{FormatRoadMessage(58, "NONE")});
     EXPECT_EQ(xs.Configuration()->SuspendDrawing, 0);
     EXPECT_EQ(xs.FEntityManager->Count(ekLine), 1);
+}
+
+TEST_F(TemplateDrawingTest, AControlClickInTheWindowPicksTheElement)
+{
+    TDQM& xs = *ProgramModels().CrossSection;
+    xs.Configuration()->XKind = 4;
+    xs.Configuration()->YKind = 2;
+    PrepareTemplateLayers(xs);
+    ASSERT_TRUE(TemplateCreate("ROAD"));
+    const TemplateElementRecord s = Surface("TOP");
+    const TemplateElementRecord a = Line(s.number, "A", 0, -0.02, 3);
+    TTemplateDrawing d;
+    ASSERT_TRUE(DrawTemplateInModel(xs, d, "ROAD"));
+    int before = 0;
+    const TDQMMouseDownEvent previous = [&before](TMapSurface*, int, double, double, int) { ++before; };
+    xs.FOnMouseDown = previous;
+    std::vector<std::int32_t> picked;
+    {
+        TDrawTemplate window(nullptr);
+        window.Attach(xs);
+        EXPECT_EQ(window.Caption(), "Draw Template");
+        EXPECT_FALSE(window.SystemCloseEnabled);
+        EXPECT_EQ(xs.Configuration()->DisplayScale, 100.0);
+        bool templateNode = false;
+        window.HasTemplateNode = [&templateNode] { return templateNode; };
+        window.ElementPicked = [&picked](std::int32_t r) { picked.push_back(r); };
+        xs.Configuration()->PickTolerance = 0.5;
+        // Without a template node nothing happens; a click without the control key neither.
+        xs.FOnMouseDown(nullptr, 0, 1.5, -0.03, ssCtrl);
+        EXPECT_TRUE(picked.empty());
+        templateNode = true;
+        xs.FOnMouseDown(nullptr, 0, 1.5, -0.03, 0);
+        EXPECT_TRUE(picked.empty());
+        xs.FOnMouseDown(nullptr, 0, 1.5, -0.03, ssCtrl);
+        xs.FOnMouseDown(nullptr, 0, 40, 40, ssCtrl);
+        EXPECT_EQ(xs.Configuration()->PickFilter, DrawTemplatePickFilter);
+        EXPECT_EQ(before, 0);
+    }
+    EXPECT_EQ(picked, (std::vector<std::int32_t>{+a.number, 0}));
+    // The model's own hook is back when the window goes.
+    xs.FOnMouseDown(nullptr, 0, 0, 0, 0);
+    EXPECT_EQ(before, 1);
 }
