@@ -21,7 +21,9 @@
 #include "road/editor/RoadImport.h"
 #include "road/editor/VertCurve.h"
 #include "road/editor/roadcopy.h"
+#include "road/editor/RoadLinework.h"
 #include "road/editor/TemplatesForm.h"
+#include "road/editor/XSBrowser.h"
 #include "road/display/RoadStatus.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/RoadContext.h"
@@ -332,4 +334,8 @@ void InstallRoadEditorSeams()
     InstallHorizontalAdapters();
     // The Templates window.
     InstallTemplatesCommand();
+    // The road's linework in the plan.
+    InstallRoadLinework();
+    // The cross-section model's initialiser and browser.
+    InstallXSBrowser();
 }

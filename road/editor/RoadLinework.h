@@ -1,11 +1,16 @@
 #pragma once
-// The pieces of the road's plan linework that stand apart from the display model: the name of a
-// feature's point, whether two sections' points of a feature are joined, and the point where a
-// batter changes between cut and fill along a join.
+// The road's linework in the plan: after the sections are computed, every named design point of
+// every section becomes a point on the road's own layer, joined to the same feature at the section
+// before by a line, an arc about the arc's centre or a curve along a transition. Here also the
+// pieces that stand apart from the display model: the name of a feature's point, whether two
+// sections' points of a feature are joined, and the point where a batter changes between cut and
+// fill along a join.
 #include "road/shell/units/RoadTypes.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // The point name of a feature: the code cut to 16 characters, with its side placeholder ("%" and
 // the word for side, in any case) replaced by the word for right (offset 0 or more) or left.
@@ -37,3 +42,36 @@ bool BatterTransitionPoint(const TLineworkEnd& a, const TLineworkEnd& b, const T
                            TLineworkEnd& out);
 
 inline constexpr unsigned LineworkSideText = 4094, LineworkRightText = 1400, LineworkLeftText = 1223;
+
+// A named design point of a design cross-section as the linework reads it.
+struct TSectionFeature {
+    std::string name;
+    int kind = 0;  // 0 a design point, 1 a ditch point, 2 a batter's cut or fill feature
+    int side = 0;  // -1 left, +1 right
+    double offset = 0, height = 0, station = 0;
+    int sectionValue = 0;  // the section's sequence number
+    int occurrence = 1;    // 1 for the first of its name on its side, counting from the section's first
+    // Batter features: the height over the point before it towards the centre line (above: cut).
+    double batterDistance = 0;
+};
+// The features of one side of the design cross-section at the station (within 0.001), in the
+// section's order; none without a section there.
+std::vector<TSectionFeature> SectionFeaturesAt(double station, int side);
+// The n-th feature (from 1) of that kind (-1: any kind) on that side (its sign) at the station.
+bool FindSectionFeature(int kind, int n, int side, TSectionFeature& out, double station);
+
+// The linework layer of the current road: "_" and the road name, at most 17 characters.
+std::string LineworkLayerName();
+// Computes the sections of the current road and draws its linework in the plan, after taking the
+// old linework off; false when the road could not be saved or computed.
+bool GenerateRoadLinework();
+// The linework of the computed sections; true when a point was drawn.
+bool BuildRoadLinework();
+// Deletes the linework points of the current road (with their joins).
+void RemoveRoadLinework();
+bool RoadHasLinework();
+// The road menu's Display Linework command.
+void InstallRoadLinework();
+
+inline constexpr std::uint8_t LineworkPointClass = 18;
+inline constexpr unsigned LineworkBuildText = 8192, LineworkDoneText = 8141;

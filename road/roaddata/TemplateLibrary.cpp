@@ -1432,6 +1432,17 @@ bool TemplateUpdateElement(const TemplateElementRecord& data)
     return true;
 }
 
+bool TemplateChangeElementKind(const TemplateElementRecord& data)
+{
+    if (!LoadTemplateLibrary() || !TlValid(data.number)) return false;
+    TemplateLibraryRecord r = TlGet(data.number);
+    const auto element = [](int kind) { return kind >= 3 && kind <= 10; };
+    if (TlBytes(r.data.name, 20) != TlBytes(data.name, 20) || !element(r.data.kind) || !element(data.kind)) return false;
+    r.data = data;
+    TlPut(data.number, r);
+    return true;
+}
+
 bool TemplateHasSingleSuccessor(std::int32_t n)
 {
     if (!LoadTemplateLibrary() || !TlValid(n)) return false;

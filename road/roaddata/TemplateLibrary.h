@@ -104,6 +104,9 @@ bool TemplateInsertElement(std::int32_t after, bool intoA, bool continueOnA, boo
 bool TemplateDeleteRecord(std::int32_t n);
 bool TemplateRenameElement(std::int32_t n, const std::string& name);
 bool TemplateUpdateElement(const TemplateElementRecord& data);
+// The element of that number and name takes the data with another kind (the element kinds 3 to
+// 10 only); false otherwise.
+bool TemplateChangeElementKind(const TemplateElementRecord& data);
 bool TemplateHasSingleSuccessor(std::int32_t n);
 bool TemplateMoveBranchBToA(std::int32_t n);
 void MakeUniqueElementName(TemplateElementRecord& data);

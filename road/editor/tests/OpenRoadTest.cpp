@@ -20,6 +20,8 @@ protected:
         InstallDisplayModelInitialisers();
         InstallRoadEditorSeams();
         MakeProject("Job");
+        // The project's folder as the plan model gives it, also to the initialisers of the open.
+        RoadDataSeams().ProjectFolder = [] { return CurrentProject() ? CurrentProject()->DataDir : std::string(); };
         ASSERT_TRUE(OpenProject("Job"));
         data = CurrentProject()->DataDir;
         RoadDataSeams().ProjectFolder = [this] { return data; };

@@ -5,6 +5,7 @@
 #include "road/editor/RoadDisplay.h"
 #include "road/display/DisplayForms.h"
 #include "road/display/StyleTables.h"
+#include "road/display/StartUp.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadPlanDrawing.h"
 #include "road/display/EntityManager.h"

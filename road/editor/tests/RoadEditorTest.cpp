@@ -138,9 +138,10 @@ TEST_F(RoadEditorInit, APlanWithoutRoomForTheLayersFailsTheEditor)
 
 TEST_F(RoadEditorInit, BrowseHandlersAreInstalledWhenTheirOwnersGaveThem)
 {
+    // The cross-section browser is the editor's own from start-up; the long-section one is not.
     ASSERT_TRUE(RDEDInitialise());
     EXPECT_FALSE(Plan().FOnBrowse);
-    EXPECT_FALSE(ProgramModels().CrossSection->FOnBrowse);
+    EXPECT_TRUE(ProgramModels().CrossSection->FOnBrowse);
     std::vector<std::string> calls;
     EditorLSBrowser = [&](TDQM&, int, int, std::int32_t, double, double) { calls.push_back("LS"); return true; };
     EditorXSBrowser = [&](TDQM&, int, int, std::int32_t, double, double) { calls.push_back("XS"); return true; };

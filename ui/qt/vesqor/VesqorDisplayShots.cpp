@@ -3,7 +3,9 @@
 // writes vesqor-plan.png (a plan window drawn by its display model: background image, grid with
 // labels, lines in their styles and a dashed user line type, arcs, texts, labelled points and
 // temporary marks), vesqor-long-section.png (a long-section window), vesqor-pan-to.png (the plan
-// window with its pan-to form) and vesqor-properties.png (the property window listing a line).
+// window with its pan-to form), vesqor-properties.png (the property window listing a line) and
+// vesqor-draw-template.png (the template editor's Draw Template window over a template with a
+// decision and a batter).
 // Run it under a virtual screen (xvfb-run).
 #include "ui/qt/FrontEnd.h"
 #include "ui/qt/VclForms.h"
@@ -29,6 +31,11 @@
 #include "road/display/TextDisplayer.h"
 #include "road/display/ViewManager.h"
 #include "road/display/mapctrls.h"
+#include "road/editor/DrawTemplateForm.h"
+#include "road/editor/TemplateDrawing.h"
+#include "road/editor/TemplateElements.h"
+#include "road/roaddata/RoadDataSeams.h"
+#include "road/roaddata/TemplateLibrary.h"
 #include "road/shell/units/CurStyles.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/SemiModalFrms.h"
@@ -328,6 +335,75 @@ int main(int argc, char** argv)
     failures += Grab(uiqt::vclFormWidget(*properties), folder + "/vesqor-properties.png");
 
     properties->Hide();
+
+    // Draw Template: a carriageway, a decision whose branches are a kerb or a verge, and a
+    // batter to the ground.
+    {
+        RoadDataSeams().ProjectFolder = [work] { return work + "/"; };
+        ResetTemplateLibrary();
+        bool existed = false;
+        TDQM& xs = *ModelManager().CreateModel("XS")->Model();
+        xs.Configuration()->XKind = 4;
+        xs.Configuration()->YKind = 2;
+        TTemplateLastValues last;
+        const TTemplateTextStyle style;
+        const auto line = [&](std::int32_t after, const char* name, double crossFall, double offset, bool intoTrue) {
+            TemplateElementRecord r = NewTemplateElement(name);
+            SetTemplateDouble(r, 33, crossFall);
+            SetTemplateDouble(r, 41, offset);
+            TemplateInsertElement(after, intoTrue, true, false, r);
+            return +r.number;
+        };
+        if (CreateTemplateLibrary("Shots", existed) && TemplateCreate("URBAN")) {
+            TemplateElementRecord s = MakeTemplateElement(TemplateKind::Start, "S01");
+            SetTemplateText(s, TemplateField::SurfaceName, "Finished");
+            TemplateInsertElement(0, true, true, false, s);
+            const std::int32_t lane = line(s.number, "LANE", -0.025, 3.5, true);
+            TemplateElementRecord d = MakeTemplateElement(TemplateKind::Decision, "KERBED");
+            SetTemplateText(d, TemplateField::Condition, "CUT > 0", 90);
+            TemplateInsertElement(lane, true, true, false, d);
+            const std::int32_t kerb = line(d.number, "KERB", 0, 0.15, true);
+            TemplateElementRecord up = NewTemplateElement("KERBUP");
+            ChangeTemplateLineMethod(up, 1, last.line);
+            SetTemplateDouble(up, 33, 0.05);
+            SetTemplateDouble(up, 41, 0.15);
+            TemplateInsertElement(kerb, true, true, false, up);
+            const std::int32_t verge = line(d.number, "VERGE", -0.04, 2.0, false);
+            TemplateElementRecord b = NewTemplateElement("BATTER");
+            ChangeTemplateElementKind(b, TemplateKind::Batter, last, style);
+            SetTemplateFieldValue(b, "CutGrade", 0.5);
+            SetTemplateFieldValue(b, "FillGrade", 0.33);
+            SetTemplateFieldValue(b, "BatterDitchWidth", 0.6);
+            TemplateInsertElement(verge, true, true, false, b);
+        }
+        PointLabelSwitches().Elevation = false;
+        PrepareTemplateLayers(xs);
+        TTemplateDrawing drawing;
+        DrawTemplateInModel(xs, drawing, "URBAN");
+        xs.Rebuild();
+        auto* window = static_cast<TDrawTemplate*>(manager->CreateDisplay(
+            [](TComponent* o) -> TDQMDisplayBaseForm* { return new TDrawTemplate(o); }, "XS", "Draw Template"));
+        if (window) {
+            window->Attach(xs);
+            window->Position = poDesigned;
+            window->MapSurface->SquareAspect = false;
+            window->Show();
+            window->SetBounds(20, 20, 620, 360);
+            Settle();
+            xs.SetCurrentView(window->View());
+            const double dx = drawing.maximum.offset - drawing.minimum.offset, dy = drawing.maximum.level - drawing.minimum.level;
+            xs.FViewManager->SetViewWindow(true, true, drawing.minimum.offset - 0.1 * dx, drawing.minimum.level - 0.3 * dy,
+                                           drawing.maximum.offset + 0.1 * dx, drawing.maximum.level + 0.3 * dy);
+            Settle();
+            failures += Grab(uiqt::vclFormWidget(*window), folder + "/vesqor-draw-template.png");
+            window->Detach();
+            window->Hide();
+        } else {
+            ++failures;
+        }
+        ResetTemplateLibrary();
+        RoadDataSeams().ProjectFolder = nullptr;
+    }
     manager->ProjectFolder = [] { return std::string(); };
     delete manager;
     FreePropertyEditorForm();

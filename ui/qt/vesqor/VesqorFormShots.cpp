@@ -3,8 +3,8 @@
 // writes controls.png (a form with every control kind, a docked and a floating tool bar),
 // inputbox.png (the road link program's input box), editerror.png (a typed edit's error box over
 // its form), grid.png (a grid with a dropped combo box cell), mdi.png (an MDI parent with two
-// children) and templates.png (the Templates window with a dropped template list). Run it under
-// a virtual screen (xvfb-run).
+// children), templates.png (the Templates window with a dropped template list) and copytemplate.png
+// (the Copy Template dialog between two libraries). Run it under a virtual screen (xvfb-run).
 #include "ui/qt/FrontEnd.h"
 #include "ui/qt/VclForms.h"
 
@@ -22,6 +22,7 @@
 #include "road/editor/ShiftMasterAlignForm.h"
 #include "road/editor/TemplateAssignments.h"
 #include "road/editor/TemplatesForm.h"
+#include "road/editor/CopyLibForm.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/TemplateLibrary.h"
 #include "road/shell/PellamState.h"
@@ -458,6 +459,46 @@ void TemplatesShot()
     std::filesystem::remove_all(folder);
 }
 
+// copytemplate.png: the Copy Template dialog over two libraries, the second template of the
+// current one chosen and a new name typed.
+void CopyTemplateShot()
+{
+    char folder[] = "/tmp/vesqor-copytemplate-XXXXXX";
+    if (!mkdtemp(folder)) {
+        ++g_failures;
+        return;
+    }
+    const std::string dir = std::string(folder) + "/";
+    RoadDataSeams().ProjectFolder = [dir] { return dir; };
+    ResetTemplateLibrary();
+    bool existed = false;
+    if (!CreateTemplateLibrary("Standard", existed) || !TemplateCreate("URBAN") || !TemplateCreate("RURAL") ||
+        !TemplateCreate("BRIDGE") || !SaveTemplateLibrary() || !CreateTemplateLibrary("Highways", existed) ||
+        !TemplateCreate("DUAL") || !SaveTemplateLibrary() || !SelectTemplateLibrary("Standard", false)) {
+        ++g_failures;
+        return;
+    }
+    TTemplateEditorState editor;
+    editor.libraries = {"Highways", "Standard"};
+    editor.libraryIndex = 1;
+    editor.currentLibrary = "Standard";
+    editor.currentTemplate = "RURAL";
+    editor.selectedPosition = 1;
+    {
+        TCopyLib form(nullptr, editor);
+        QTimer::singleShot(500, [&form] {
+            form.NewName->UserSetText("RURAL WIDE");
+            Settle(300);
+            Save("copytemplate", Around({uiqt::vclFormWidget(form)}));
+            form.CancelButton->Click();
+        });
+        form.ShowModal();
+    }
+    ResetTemplateLibrary();
+    RoadDataSeams().ProjectFolder = nullptr;
+    std::filesystem::remove_all(folder);
+}
+
 // editroad-vertical.png: the Vertical Profile dialog over a profile with a crest and a sag, at the
 // crest (a symmetric parabola of 80).
 void EditRoadVerticalShot()
@@ -576,6 +617,7 @@ int main(int argc, char** argv)
     SelectRouteShot();
     EditRoadShot();
     TemplatesShot();
+    CopyTemplateShot();
     EditRoadVerticalShot();
     TipOfTheDayShot();
     AboutShot();

@@ -1,0 +1,585 @@
+#include "road/editor/TemplateDrawing.h"
+
+#include "road/display/DQM.h"
+#include "road/display/DQMBase.h"
+#include "road/display/EntityManager.h"
+#include "road/display/EntityRecords.h"
+#include "road/display/LayerManager.h"
+#include "road/display/StyleTables.h"
+#include "road/roaddata/RoadDataSeams.h"
+#include "road/roaddata/RoadGeometry.h"
+#include "road/roaddata/TemplateLibrary.h"
+#include "road/shell/units/CurStyles.h"
+#include "road/shell/units/LangText.h"
+#include "road/shell/units/StrFuncs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+namespace K = TemplateKind;
+namespace F = TemplateField;
+using M = TemplateLineMethod;
+
+constexpr double DrSteep = 99999999.999;
+constexpr double DrHalfPi = 1.570796327;
+
+bool DrNear(double a, double b) { return std::fabs(a - b) <= 0.001; }
+bool DrSame(const TSectionPoint& a, const TSectionPoint& b) { return DrNear(a.offset, b.offset) && DrNear(a.level, b.level); }
+bool DrSkin() { return RoadDataSeams().SkinMode && RoadDataSeams().SkinMode(); }
+
+struct TDrLinks {
+    std::int32_t next = 0, other = 0, previous = 0;
+};
+TDrLinks DrLinks(std::int32_t n)
+{
+    TDrLinks l;
+    TemplateRecordLinks(n, l.next, l.other, l.previous);
+    return l;
+}
+
+// The first crossing (beyond the start) of the ray from p along (dx, dy) with the segment a-b.
+bool DrRayHit(const TSectionPoint& p, double dx, double dy, const TSectionPoint& a, const TSectionPoint& b, double& t)
+{
+    const double ex = b.offset - a.offset, ey = b.level - a.level;
+    const double den = dx * ey - dy * ex;
+    if (std::fabs(den) < 1e-12) return false;
+    const double wx = a.offset - p.offset, wy = a.level - p.level;
+    t = (wx * ey - wy * ex) / den;
+    const double u = (wx * dy - wy * dx) / den;
+    return t > 1e-9 && u >= -1e-9 && u <= 1 + 1e-9;
+}
+
+double DrSegmentDistance(const TSectionPoint& p, const TSectionPoint& a, const TSectionPoint& b)
+{
+    const double ex = b.offset - a.offset, ey = b.level - a.level;
+    const double len = ex * ex + ey * ey;
+    double u = len > 0 ? ((p.offset - a.offset) * ex + (p.level - a.level) * ey) / len : 0;
+    u = std::clamp(u, 0.0, 1.0);
+    return std::hypot(p.offset - (a.offset + u * ex), p.level - (a.level + u * ey));
+}
+
+}  // namespace
+
+TSectionPoint TemplateRunAndGrade(const TSectionPoint& p, double run, double grade, bool flip)
+{
+    const bool given = run != RoadNull;
+    double r = given ? run : std::max(std::fabs(p.offset) / 2, 1.0);
+    if (std::fabs(grade + DrSteep) <= 0.001) return {p.offset, p.level - r};
+    if (std::fabs(grade - DrSteep) <= 0.001) return {p.offset, p.level + r};
+    if (given && std::fabs(r * grade) > 2.0) r = std::fabs(2.0 / grade);
+    // Flipped, the run and the grade change sign together: the height step stays.
+    return {p.offset + (flip ? -r : r), p.level + r * grade};
+}
+
+TSectionPoint TTemplateDrawing::RunAndGrade(const TSectionPoint& p, double run, double grade) const
+{
+    return TemplateRunAndGrade(p, run, grade, flip);
+}
+
+void TTemplateDrawing::Widen(const TSectionPoint& p)
+{
+    minimum.offset = std::min(minimum.offset, p.offset);
+    minimum.level = std::min(minimum.level, p.level);
+    maximum.offset = std::max(maximum.offset, p.offset);
+    maximum.level = std::max(maximum.level, p.level);
+}
+
+int TTemplateDrawing::AddItem(TTemplateDrawnItem item)
+{
+    started = true;
+    const int index = static_cast<int>(items.size());
+    TTemplateDrawnRecord& r = records[item.record];
+    r.items.push_back(index);
+    if (!r.drawn) {
+        r.drawn = true;
+        r.start = item.a;
+    }
+    if (item.kind == TTemplateDrawnItem::Point) {
+        if (r.firstPoint < 0) r.firstPoint = index;
+        r.lastPoint = index;
+        r.end = item.a;
+        Widen(item.a);
+    } else if (item.kind == TTemplateDrawnItem::Label || item.kind == TTemplateDrawnItem::Text) {
+        Widen(item.a);
+    }
+    items.push_back(std::move(item));
+    return index;
+}
+
+void TTemplateDrawing::AddLabel(std::int32_t record, const TSectionPoint& p, const std::string& text)
+{
+    // Labels at one point stand side by side.
+    if (labelCount_ >= 0 && DrSame(p, labelAt_)) {
+        TTemplateDrawnItem item{TTemplateDrawnItem::Label, record, p, {}, {}, false, false,
+                                std::string(static_cast<std::size_t>(labelCount_), ' ') + text, DrHalfPi};
+        labelCount_ += static_cast<int>(text.size());
+        AddItem(item);
+        return;
+    }
+    labelAt_ = p;
+    labelCount_ = static_cast<int>(text.size());
+    AddItem({TTemplateDrawnItem::Label, record, p, {}, {}, false, false, text, DrHalfPi});
+}
+
+bool TTemplateDrawing::SurfaceCrossing(const std::string& surface, const TSectionPoint& p, double grade,
+                                       TSectionPoint& hit)
+{
+    std::int32_t start = 0;
+    for (const auto& [name, number] : surfaces_)
+        if (UpperStr(name) == UpperStr(surface)) start = number;
+    if (start == 0) return false;
+    // The lines of that surface: as drawn, or drawn aside when it is not drawn yet.
+    std::vector<std::pair<TSectionPoint, TSectionPoint>> segments;
+    const auto collect = [&segments](const TTemplateDrawing& d, std::int32_t owner) {
+        for (const TTemplateDrawnItem& i : d.items) {
+            if (i.kind != TTemplateDrawnItem::Line) continue;
+            TemplateElementRecord r;
+            if (TemplateReadElement(i.record, r) && r.owner == owner) segments.emplace_back(i.a, i.b);
+        }
+    };
+    if (records.count(start)) {
+        collect(*this, start);
+    } else {
+        TTemplateDrawing aside;
+        aside.flip = flip;
+        aside.points = points;
+        aside.surfaces_ = surfaces_;
+        aside.avoid_ = avoiding_;
+        aside.DrawChain(start, {0, 0});
+        collect(aside, start);
+    }
+    const double dx = flip ? -1 : 1, dy = dx * grade;
+    double best = std::numeric_limits<double>::max();
+    for (const auto& [a, b] : segments) {
+        double t;
+        if (DrRayHit(p, dx, dy, a, b, t) && t < best) best = t;
+    }
+    if (best == std::numeric_limits<double>::max()) return false;
+    hit = {p.offset + best * dx, p.level + best * dy};
+    return true;
+}
+
+bool TTemplateDrawing::LineEnd(const TemplateElementRecord& e, const TSectionPoint& p, TSectionPoint& end)
+{
+    const auto real = [&e](int offset) { return TemplateDouble(e, offset); };
+    const auto text = [&e](int offset) { return TemplateText(e, offset); };
+    const double side = flip ? -1 : 1;
+    switch (static_cast<M>(e.body[F::Method - 30])) {
+    case M::GradeOffset:
+        end = {p.offset + side * real(41), p.level + real(41) * real(33)};
+        return true;
+    case M::DeltaOffset:
+        end = {p.offset + side * real(33), p.level + real(41)};
+        return true;
+    case M::FixedOffset:
+        end = {side * real(33), real(41)};
+        return true;
+    case M::TargetDesign:
+    case M::TraceDesign: {
+        const std::string feature = text(e.body[F::Method - 30] == static_cast<int>(M::TargetDesign) ? 33 : 54);
+        const auto found = points.find(UpperStr(feature));
+        if (found == points.end()) {
+            errors.emplace_back(59, feature);
+            end = p;
+        } else {
+            end = found->second;
+        }
+        return true;
+    }
+    case M::JoinLine: {
+        const std::string target = text(33);
+        TemplateElementRecord t;
+        if (!TemplateFindElement(target, t) || !records.count(+t.number)) {
+            errors.emplace_back(58, target);
+            return false;
+        }
+        end = records[+t.number].end;
+        return true;
+    }
+    case M::DesignSurfInt: {
+        const std::string surface = text(33);
+        if (!avoid_.empty() && UpperStr(surface) == UpperStr(avoid_)) {
+            end = {p.offset + side * 100000, p.level + 100000 * real(54)};
+            return true;
+        }
+        if (!SurfaceCrossing(surface, p, real(54), end)) {
+            errors.emplace_back(63, surface);
+            return false;
+        }
+        return true;
+    }
+    case M::ExtendAlign:
+    case M::ExtendVert:
+        end = RunAndGrade(p, real(41), real(33));
+        return true;
+    case M::NatSurfInt:
+        end = RunAndGrade(p, real(76), real(68));
+        return true;
+    case M::TemplateInt:
+        end = RunAndGrade(p, RoadNull, e.body[33 - 30] != 0 ? 0 : real(34));
+        return true;
+    case M::TraceNatSurf:
+        end = RunAndGrade(p, real(68), real(76));
+        return true;
+    case M::TraceAlign:
+        end = RunAndGrade(p, real(118), real(68));
+        return true;
+    case M::ExtPrevAlign:
+        end = RunAndGrade(p, real(91), real(83));
+        return true;
+    case M::ExtendPrev:
+        end = RunAndGrade(p, real(41), real(49));
+        return true;
+    }
+    return false;
+}
+
+void TTemplateDrawing::DrawGoto(const TGotoWait& g)
+{
+    // From the point the target starts from to the goto, bowed out by the chord's length.
+    const TTemplateDrawnRecord& target = records[g.targetNumber];
+    const TSectionPoint a = target.start, b = g.at;
+    const TSectionPoint mid{(a.offset + b.offset) / 2, (a.level + b.level) / 2};
+    const double chord = std::hypot(b.offset - a.offset, b.level - a.level);
+    const double bearing = std::atan2(b.offset - a.offset, b.level - a.level) + (a.offset > b.offset ? DrHalfPi : -DrHalfPi);
+    const TSectionPoint third{mid.offset + chord * std::sin(bearing), mid.level + chord * std::cos(bearing)};
+    TTemplateDrawnItem arc{TTemplateDrawnItem::Arc, g.record, a, b, third, false, true, std::string(), 0};
+    AddItem(arc);
+    Widen(third);
+}
+
+void TTemplateDrawing::DrawChain(std::int32_t first, TSectionPoint p)
+{
+    std::int32_t n = first;
+    for (int guard = 0; n != 0 && guard < 100000; ++guard) {
+        TemplateElementRecord e;
+        if (!TemplateReadElement(n, e)) return;
+        if (!DrawElement(e, p) || e.kind == K::Decision) return;
+        n = DrLinks(n).next;
+    }
+}
+
+bool TTemplateDrawing::Draw(const std::string& templateName)
+{
+    items.clear();
+    points.clear();
+    records.clear();
+    errors.clear();
+    minimum = maximum = {0, 0};
+    started = false;
+    labelCount_ = -1;
+    hasLastLine_ = false;
+    surfaces_.clear();
+    TemplateElementRecord t;
+    if (!templateName.empty() && !TemplateFind(templateName, t)) return false;
+    for (bool ok = TemplateFirstElement(t); ok; ok = TemplateNextElement(t))
+        surfaces_.emplace_back(TemplateText(t, F::SurfaceName), +t.number);
+    for (const auto& [name, start] : surfaces_) {
+        avoiding_ = name;
+        waiting_.clear();
+        DrawChain(start, {0, 0});
+        // The gotos whose target came later in the surface; a target still not drawn is missing.
+        for (const TGotoWait& g : waiting_) {
+            if (records.count(g.targetNumber) && records[g.targetNumber].drawn) DrawGoto(g);
+            else errors.emplace_back(58, g.targetName);
+        }
+        waiting_.clear();
+    }
+    return true;
+}
+
+std::int32_t TTemplateDrawing::RecordAt(double offset, double level, double tolerance) const
+{
+    const TSectionPoint p{offset, level};
+    double best = tolerance;
+    std::int32_t found = 0;
+    for (const TTemplateDrawnItem& i : items) {
+        double d;
+        if (i.kind == TTemplateDrawnItem::Line) d = DrSegmentDistance(p, i.a, i.b);
+        else if (i.kind == TTemplateDrawnItem::Arc) d = std::min(DrSegmentDistance(p, i.a, i.c), DrSegmentDistance(p, i.c, i.b));
+        else continue;
+        if (d <= best) {
+            best = d;
+            found = i.record;
+        }
+    }
+    return found;
+}
+
+bool TTemplateDrawing::DrawElement(const TemplateElementRecord& e, TSectionPoint& p)
+{
+    using I = TTemplateDrawnItem;
+    const std::int32_t n = +e.number;
+    const auto point = [&](const TSectionPoint& at, const std::string& feature) {
+        AddItem({I::Point, n, at, {}, {}, false, false, feature, 0});
+        if (!feature.empty()) points[UpperStr(feature)] = at;
+    };
+    const auto line = [&](const TSectionPoint& a, const TSectionPoint& b, bool construction) {
+        AddItem({I::Line, n, a, b, {}, construction, false, std::string(), 0});
+        lastMid_ = {(a.offset + b.offset) / 2, (a.level + b.level) / 2};
+        lastBearing_ = std::atan2(b.level - a.level, b.offset - a.offset);
+        hasLastLine_ = true;
+    };
+    switch (e.kind) {
+    case K::Start: {
+        if (e.body[F::StartType - 30] == 1) {
+            const std::string feature = TemplateText(e, F::StartPoint);
+            const auto found = points.find(UpperStr(feature));
+            if (found == points.end()) {
+                errors.emplace_back(50, feature);
+                return false;
+            }
+            p = found->second;
+        } else {
+            p = {(flip ? -1 : 1) * TemplateDouble(e, F::StartOffset), TemplateDouble(e, F::StartHeight)};
+        }
+        point(p, std::string());
+        return true;
+    }
+    case K::DesignLine:
+    case K::ConstructionLine: {
+        TSectionPoint end;
+        if (!LineEnd(e, p, end)) return false;
+        line(p, end, e.kind == K::ConstructionLine);
+        point(end, std::string());
+        p = end;
+        return true;
+    }
+    case K::DesignPoint:
+        point(p, TemplateText(e, F::PointName));
+        return true;
+    case K::Batter: {
+        const std::string code = TemplateText(e, F::BatterCode);
+        if (!code.empty() && !DrSkin()) point(p, code);
+        const double fill = TemplateDouble(e, F::FillSlope);
+        const TSectionPoint fillEnd = RunAndGrade(p, RoadNull, fill);
+        line(p, fillEnd, false);
+        point(fillEnd, TemplateText(e, F::FillFeature));
+        const double ditch = TemplateDouble(e, F::DitchWidth);
+        if (ditch > 0.001) {
+            const TSectionPoint ditchEnd{p.offset + (flip ? -ditch : ditch), p.level};
+            line(p, ditchEnd, false);
+            p = ditchEnd;
+        }
+        const double cut = e.body[F::FixedCut - 30] != 0 ? TemplateDouble(e, F::CutSlope) : -fill;
+        const TSectionPoint cutEnd = RunAndGrade(p, RoadNull, cut);
+        line(p, cutEnd, false);
+        point(cutEnd, TemplateText(e, F::CutFeature));
+        records[n].end = p;
+        return true;
+    }
+    case K::Decision: {
+        AddLabel(n, p, "?");
+        bool showTrue = true, showFalse = true;
+        if (BranchFlags) BranchFlags(n, showTrue, showFalse);
+        const TDrLinks l = DrLinks(n);
+        const TSectionPoint keep = labelAt_;
+        const int count = labelCount_;
+        if (showTrue && l.next != 0) DrawChain(l.next, p);
+        labelAt_ = keep;
+        labelCount_ = count;
+        if (showFalse && l.other != 0) DrawChain(l.other, p);
+        return false;
+    }
+    case K::GoTo: {
+        const std::string target = TemplateText(e, F::Target);
+        TemplateElementRecord t;
+        if (!TemplateFindElement(target, t)) {
+            errors.emplace_back(58, target);
+            return false;
+        }
+        records[n].end = p;
+        const TGotoWait g{n, t.number, target, p};
+        if (records.count(+t.number) && records[+t.number].drawn) DrawGoto(g);
+        else waiting_.push_back(g);
+        return true;
+    }
+    case K::Chain:
+        AddLabel(n, p, TemplateText(e, F::Target));
+        return true;
+    case K::Text: {
+        const bool onLine = e.body[F::RelativeTo - 30] == 1 && hasLastLine_;
+        TSectionPoint at = onLine ? lastMid_ : p;
+        const double rotation = TemplateDouble(e, F::Rotation) + (onLine ? lastBearing_ : 0);
+        at.offset += TemplateDouble(e, F::TextDx);
+        at.level += TemplateDouble(e, F::TextDy);
+        AddItem({I::Text, n, at, {}, {}, false, false, TemplateText(e, F::Text, 64), rotation});
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+namespace {
+
+// The centre of the circle through three points; false when they lie on a line.
+bool DrCircleCentre(const TSectionPoint& a, const TSectionPoint& b, const TSectionPoint& c, TSectionPoint& centre)
+{
+    const double d = 2 * (a.offset * (b.level - c.level) + b.offset * (c.level - a.level) + c.offset * (a.level - b.level));
+    if (std::fabs(d) < 1e-12) return false;
+    const double a2 = a.offset * a.offset + a.level * a.level, b2 = b.offset * b.offset + b.level * b.level,
+                 c2 = c.offset * c.offset + c.level * c.level;
+    centre.offset = (a2 * (b.level - c.level) + b2 * (c.level - a.level) + c2 * (a.level - b.level)) / d;
+    centre.level = (a2 * (c.offset - b.offset) + b2 * (a.offset - c.offset) + c2 * (b.offset - a.offset)) / d;
+    return true;
+}
+
+}  // namespace
+
+void ClearTemplateLayers(TDQM& model)
+{
+    TLayerManager& layers = *model.FLayerManager;
+    for (const unsigned text : {TemplateLayerText, TemplateConstructionLayerText}) {
+        const std::string name = LoadLangString(text);
+        if (layers.IndexOfLayer(name) > 0) model.FEntityManager->DeleteLayerWithEntities(name);
+        if (layers.IndexOfLayer(name) <= 0) layers.AddLayer(name);
+    }
+    layers.SetCurrentLayer(LoadLangString(TemplateLayerText), true);
+}
+
+bool PutTemplateDrawing(TDQM& model, const TTemplateDrawing& drawing)
+{
+    ClearTemplateLayers(model);
+    TLayerManager& layers = *model.FLayerManager;
+    TEntityManager& store = *model.FEntityManager;
+    layers.SetCurrentLayer(LoadLangString(TemplateLayerText), true);
+    const std::int16_t templateSet = static_cast<std::int16_t>(layers.CurrentLayerSet());
+    layers.SetCurrentLayer(LoadLangString(TemplateConstructionLayerText), true);
+    const std::int16_t constructionSet = static_cast<std::int16_t>(layers.CurrentLayerSet());
+    layers.SetCurrentLayer(LoadLangString(TemplateLayerText), true);
+    // Construction lines: the design line style with line type 5 and colour 2.
+    int constructionStyle = GetDefaultLineStyle();
+    {
+        TLineStyleRecord saved;
+        GetCurrentLineAttributes(saved);
+        const int current = GetCurrentLineStyle();
+        TLineStyleRec style;
+        GetLineStyle(GetDefaultLineStyle(), style);
+        style.LineType = 5;
+        style.Colour = 2;
+        SetCurrentLineAttributes(StyleBytes(style));
+        if (FindOrAddLineStyle()) constructionStyle = GetCurrentLineStyle();
+        SetCurrentLineAttributes(saved);
+        SetCurrentLineStyle(current);
+    }
+    bool ok = true;
+    const auto addPoint = [&](const TSectionPoint& at, std::int32_t record, std::int16_t set) {
+        TPointRecord p;
+        TEntityManager::InitEntityRecord(p);
+        p.H.Layer = set;
+        p.H.OwnerTag = TemplateRecordTag(record);
+        p.H.Style = static_cast<std::int16_t>(GetDefaultPointStyle());
+        p.Coords[0] = p.Coords[1] = p.Coords[3] = NullValue;
+        p.Coords[2] = at.level;
+        p.Coords[4] = at.offset;
+        std::int32_t id = 0;
+        if (store.AddEntityRaw(ekPoint, &p, id) != arStored) ok = false;
+        return id;
+    };
+    for (const TTemplateDrawnItem& i : drawing.items) {
+        const std::int16_t set = i.construction ? constructionSet : templateSet;
+        switch (i.kind) {
+        case TTemplateDrawnItem::Point:
+            addPoint(i.a, i.record, set);
+            break;
+        case TTemplateDrawnItem::Line: {
+            TLineRecord l{};
+            l.H.Layer = set;
+            l.H.OwnerTag = TemplateRecordTag(i.record);
+            l.H.Style = static_cast<std::int16_t>(i.construction ? constructionStyle : GetDefaultLineStyle());
+            l.Point1 = addPoint(i.a, i.record, set);
+            l.Point2 = addPoint(i.b, i.record, set);
+            std::int32_t id = 0;
+            if (l.Point1 == 0 || l.Point2 == 0 || store.AddEntityRaw(ekLine, &l, id) != arStored) ok = false;
+            break;
+        }
+        case TTemplateDrawnItem::Arc: {
+            TSectionPoint centre;
+            if (!DrCircleCentre(i.a, i.c, i.b, centre)) break;
+            TArcRecord a{};
+            a.H.Layer = set;
+            a.H.OwnerTag = TemplateRecordTag(i.record);
+            a.H.Style = static_cast<std::int16_t>(GetDefaultLineStyle());
+            a.Point1 = addPoint(i.a, i.record, set);
+            a.Point2 = addPoint(i.b, i.record, set);
+            a.Centre = addPoint(centre, i.record, set);
+            // The arc turns from its first end through the third point.
+            const double cross = (i.c.offset - i.a.offset) * (i.b.level - i.a.level) -
+                                 (i.c.level - i.a.level) * (i.b.offset - i.a.offset);
+            a.Sense = cross > 0 ? 1 : 0;
+            std::int32_t id = 0;
+            if (store.AddEntityRaw(ekArc, &a, id) != arStored) ok = false;
+            break;
+        }
+        case TTemplateDrawnItem::Label:
+        case TTemplateDrawnItem::Text: {
+            TTextRecord t{};
+            t.H.Layer = set;
+            t.H.OwnerTag = TemplateRecordTag(i.record);
+            t.H.TextStyle = static_cast<std::int16_t>(GetDefaultTextStyle());
+            t.Position[0] = i.a.offset;
+            t.Position[1] = i.a.level;
+            t.AxisSlot1 = 4;
+            t.AxisSlot2 = 2;
+            t.Angle = i.rotation;
+            t.HeightUnit = 2;
+            t.HeightValue = 30;
+            const std::size_t n = std::min<std::size_t>(i.text.size(), sizeof t.Text);
+            t.TextLength = static_cast<std::uint8_t>(n);
+            std::memcpy(t.Text, i.text.data(), n);
+            std::int32_t id = 0;
+            if (store.AddEntityRaw(ekText, &t, id) != arStored) ok = false;
+            break;
+        }
+        }
+    }
+    return ok;
+}
+
+namespace {
+bool g_constructionVisible = false;
+}  // namespace
+
+void PrepareTemplateLayers(TDQM& model)
+{
+    TLayerManager& layers = *model.FLayerManager;
+    for (int l = 1; l <= layers.LayerCount(); ++l) {
+        const std::string name = layers.LayerName(l);
+        if (name.empty()) continue;
+        layers.HideLayer(name, false);
+        layers.SetLayerUnlisted(name, true);
+    }
+    for (const unsigned text : {TemplateLayerText, TemplateConstructionLayerText, TemplateThirdLayerText}) {
+        const std::string name = LoadLangString(text);
+        if (layers.IndexOfLayer(name) <= 0) layers.AddLayer(name);
+        layers.SetLayerUnlisted(name, false);
+        if (text != TemplateConstructionLayerText || g_constructionVisible) layers.ShowLayer(name, false);
+    }
+    layers.SetCurrentLayer(LoadLangString(TemplateLayerText), true);
+}
+
+void RestoreTemplateLayers(TDQM& model)
+{
+    TLayerManager& layers = *model.FLayerManager;
+    const std::string construction = LoadLangString(TemplateConstructionLayerText);
+    g_constructionVisible = layers.IsLayerVisibleByName(construction);
+    for (const unsigned text : {TemplateLayerText, TemplateConstructionLayerText, TemplateThirdLayerText})
+        layers.SetLayerUnlisted(LoadLangString(text), true);
+    layers.HideLayer(LoadLangString(TemplateThirdLayerText), false);
+}
+
+bool DrawTemplateInModel(TDQM& model, TTemplateDrawing& drawing, const std::string& templateName)
+{
+    TDQMModelConfiguration* config = model.Configuration();
+    if (config) config->SuspendDrawing = 1;
+    const bool drawn = drawing.Draw(templateName) && PutTemplateDrawing(model, drawing);
+    if (config) config->SuspendDrawing = 0;
+    // The messages stand over the picture drawn so far.
+    for (const auto& [kind, detail] : drawing.errors) RoadError(kind, detail);
+    return drawn;
+}

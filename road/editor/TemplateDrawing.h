@@ -1,0 +1,105 @@
+#pragma once
+// The drawing of a template as a cross-section: every surface from its start point, element by
+// element, in offsets across and heights up, with its points, lines, batters, decision marks,
+// goto arcs, chain labels and texts. The drawing is computed here as a list of drawn items with
+// the tables that tie them to template records (the named points and, per record, what was drawn
+// for it); the cross-section model receives the items as entities tagged with their records.
+#include "road/editor/TemplateElements.h"
+#include "road/shell/units/RoadTypes.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class TDQM;
+
+struct TTemplateDrawnItem {
+    enum Kind { Point, Line, Arc, Label, Text } kind = Point;
+    std::int32_t record = 0;     // the template record drawn (its tag)
+    TSectionPoint a{}, b{}, c{};  // a point; a line's ends; an arc's ends and its third point
+    bool construction = false;   // on the construction line layer with its style
+    bool gotoArc = false;
+    std::string text;            // a label's or a text's characters; a point's design feature
+    double rotation = 0;         // labels and texts, radians
+};
+
+// What was drawn for one template record.
+struct TTemplateDrawnRecord {
+    std::vector<int> items;
+    int firstPoint = -1, lastPoint = -1;
+    // Where it starts (a line from the point before it) and where it ends.
+    bool drawn = false;
+    TSectionPoint start{}, end{};
+};
+
+class TTemplateDrawing {
+public:
+    // "Flip View" Left: every offset step mirrored.
+    bool flip = false;
+    // The branch display flags of a decision (both shown when empty).
+    std::function<void(std::int32_t decision, bool& showTrue, bool& showFalse)> BranchFlags;
+
+    // Draws every surface of the template (the current template of the library when the name is
+    // empty); false when there is no such template.
+    bool Draw(const std::string& templateName);
+
+    std::vector<TTemplateDrawnItem> items;
+    std::map<std::string, TSectionPoint> points;  // the named points, by upper-cased name
+    std::map<std::int32_t, TTemplateDrawnRecord> records;
+    TSectionPoint minimum{}, maximum{};
+    bool started = false;
+    // The road errors raised while drawing, in order (kind and detail); they are shown after it.
+    std::vector<std::pair<int, std::string>> errors;
+
+    // The record whose line, arc or curve lies nearest to the position within the tolerance (0:
+    // none, a click on empty space).
+    std::int32_t RecordAt(double offset, double level, double tolerance) const;
+
+private:
+    struct TGotoWait {
+        std::int32_t record;
+        std::int32_t targetNumber;
+        std::string targetName;
+        TSectionPoint at;
+    };
+    void DrawChain(std::int32_t first, TSectionPoint p);
+    bool DrawElement(const TemplateElementRecord& e, TSectionPoint& p);
+    bool LineEnd(const TemplateElementRecord& e, const TSectionPoint& p, TSectionPoint& end);
+    TSectionPoint RunAndGrade(const TSectionPoint& p, double run, double grade) const;
+    bool SurfaceCrossing(const std::string& surface, const TSectionPoint& p, double grade, TSectionPoint& hit);
+    int AddItem(TTemplateDrawnItem item);
+    void Widen(const TSectionPoint& p);
+    void AddLabel(std::int32_t record, const TSectionPoint& p, const std::string& text);
+    void DrawGoto(const TGotoWait& g);
+
+    std::vector<std::pair<std::string, std::int32_t>> surfaces_;  // name and start record
+    std::vector<TGotoWait> waiting_;
+    std::string avoiding_;  // the surface being drawn
+    std::string avoid_;     // drawn aside: a crossing with this surface runs on at its cross fall
+    TSectionPoint labelAt_{};
+    int labelCount_ = -1;
+    TSectionPoint lastMid_{};
+    double lastBearing_ = 0;
+    bool hasLastLine_ = false;
+};
+
+// The end point of a run at a grade from P (the null run: half the offset of P, at least 1.0).
+TSectionPoint TemplateRunAndGrade(const TSectionPoint& p, double run, double grade, bool flip);
+
+// The drawing put into the cross-section model: its items as entities on the template layer (the
+// construction lines on theirs), each tagged with its record; the template layers cleared first.
+bool PutTemplateDrawing(TDQM& model, const TTemplateDrawing& drawing);
+void ClearTemplateLayers(TDQM& model);
+// The template layers made ready when the editor shows (every other layer hidden and unlisted;
+// the template layer, the third layer and, when it counts as visible, the construction line
+// layer shown and listed; the template layer the only current one), and put back when it closes
+// (the construction line layer's visibility remembered for the next time).
+void PrepareTemplateLayers(TDQM& model);
+void RestoreTemplateLayers(TDQM& model);
+// The template drawn into the model with its drawing suspended meanwhile; the road errors of the
+// drawing are shown once the drawing is resumed. False when there is no such template.
+bool DrawTemplateInModel(TDQM& model, TTemplateDrawing& drawing, const std::string& templateName);
+inline std::int32_t TemplateRecordTag(std::int32_t record) { return (6 << 24) | (record & 0xFFFFFF); }
+
+inline constexpr unsigned TemplateLayerText = 8415, TemplateConstructionLayerText = 8414, TemplateThirdLayerText = 8413;

@@ -1,0 +1,357 @@
+// The drawing of a template: the end points of the design line methods against an independent
+// recomputation with numpy (cumulative offsets and heights), gotos waiting for their targets,
+// labels at one point side by side, a click on empty space, and the drawing in the cross-section
+// model tagged with its records.
+#include "road/editor/tests/EditorProjectTest.h"
+
+#include "road/display/EntityManager.h"
+#include "road/display/EntityRecords.h"
+#include "road/display/LayerManager.h"
+#include "road/editor/DrawTemplateForm.h"
+#include "road/editor/TemplateDrawing.h"
+#include "road/roaddata/RoadGeometry.h"
+#include "road/roaddata/TemplateLibrary.h"
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace K = TemplateKind;
+
+class TemplateDrawingTest : public EditorProjectTest {
+protected:
+    void SetUp() override
+    {
+        EditorProjectTest::SetUp();
+        ResetTemplateLibrary();
+    }
+    void TearDown() override
+    {
+        ResetTemplateLibrary();
+        EditorProjectTest::TearDown();
+    }
+    TemplateElementRecord Surface(const std::string& name, double offset = 0, double height = 0)
+    {
+        TemplateElementRecord s = MakeTemplateElement(K::Start, "S" + name);
+        SetTemplateText(s, TemplateField::SurfaceName, name);
+        SetTemplateDouble(s, TemplateField::StartOffset, offset);
+        SetTemplateDouble(s, TemplateField::StartHeight, height);
+        EXPECT_TRUE(TemplateInsertElement(0, true, true, false, s));
+        return s;
+    }
+    // A line: the cross fall and the offset of GradeOffset; the offset and the height of
+    // DeltaOffset and FixedOffset; the cross fall and the draw offset of ExtendAlign and
+    // ExtendVert; the wild flag and the cross fall of TemplateInt.
+    TemplateElementRecord Line(std::int32_t after, const std::string& name, int method, double v1, double v2,
+                               bool intoTrue = true)
+    {
+        TemplateElementRecord r = NewTemplateElement(name);
+        ChangeTemplateLineMethod(r, method, last.line);
+        if (method == 8) {
+            SetTemplateIntersection(r, v1 != 0, v2);
+        } else {
+            SetTemplateDouble(r, 33, v1);
+            SetTemplateDouble(r, 41, v2);
+        }
+        EXPECT_TRUE(TemplateInsertElement(after, intoTrue, true, false, r)) << name;
+        return r;
+    }
+    TemplateElementRecord Element(std::int32_t after, const std::string& name, int kind, const std::string& text = "",
+                                  bool intoTrue = true)
+    {
+        TemplateElementRecord r = MakeTemplateElement(kind, name);
+        if (!text.empty()) SetTemplateText(r, TemplateField::Target, text);
+        EXPECT_TRUE(TemplateInsertElement(after, intoTrue, true, false, r)) << name;
+        return r;
+    }
+    // The line ends drawn, in order.
+    static std::vector<TSectionPoint> Ends(const TTemplateDrawing& d)
+    {
+        std::vector<TSectionPoint> out;
+        for (const TTemplateDrawnItem& i : d.items)
+            if (i.kind == TTemplateDrawnItem::Line) out.push_back(i.b);
+        return out;
+    }
+    // numpy's cumulative sums of the steps of a chain: "G off cf", "D off dh", "R run grade" (run
+    // "nan" for none), "F offset height" (to a place), from a start; flipped mirrors the steps.
+    static std::vector<TSectionPoint> Oracle(double x0, double y0, bool flip, const std::string& steps)
+    {
+        std::ostringstream py;
+        py << "import numpy as np\n"
+              "x, y, s = " << x0 << ", " << y0 << ", " << (flip ? -1 : 1) << "\n"
+              "dx, dy = [], []\n"
+              "for step in '''" << steps << "'''.split(';'):\n"
+              "    k, a, b = step.split()\n"
+              "    a, b = float(a), float(b)\n"
+              "    px, py_ = x + np.sum(dx), y + np.sum(dy)\n"
+              "    if k == 'G': ex, ey = s * a, a * b\n"
+              "    elif k == 'D': ex, ey = s * a, b\n"
+              "    elif k == 'F': ex, ey = s * a - px, b - py_\n"
+              "    else:\n"
+              "        run = max(abs(px) / 2, 1.0) if np.isnan(a) else a\n"
+              "        if not np.isnan(a) and abs(run * b) > 2: run = abs(2 / b)\n"
+              "        ex, ey = s * run, run * b\n"
+              "    dx.append(ex); dy.append(ey)\n"
+              "for cx, cy in zip(x + np.cumsum(dx), y + np.cumsum(dy)):\n"
+              "    print(repr(float(cx)), repr(float(cy)))\n";
+        suite_testing::TempDir tmp;
+        FILE* p = popen(("/usr/bin/python3 '" + tmp.write("chain.py", py.str()) + "'").c_str(), "r");
+        std::vector<TSectionPoint> out;
+        if (!p) return out;
+        double a, b;
+        while (std::fscanf(p, "%lf %lf", &a, &b) == 2) out.push_back({a, b});
+        EXPECT_EQ(pclose(p), 0);
+        return out;
+    }
+
+    TTemplateLastValues last;
+};
+
+}  // namespace
+
+TEST_F(TemplateDrawingTest, LineMethodsAgainstCumulativeSteps)
+{
+    struct Case {
+        const char* name;
+        double x0, y0;
+        bool flip;
+        std::vector<std::tuple<int, double, double>> lines;  // method, first and second value
+        std::string steps;
+    };
+    const double none = RoadNull;
+    const std::vector<Case> cases = {
+        {"grade", 0, 0, false, {{0, -0.02, 3}}, "G 3 -0.02"},
+        {"grade flipped", 0, 0, true, {{0, -0.02, 3}}, "G 3 -0.02"},
+        {"extend", 4, 0, false, {{5, 0.5, none}}, "R nan 0.5"},
+        {"extend capped", 4, 0, false, {{5, 0.5, 10}}, "R 10 0.5"},
+        {"wild", 0, 0, false, {{8, 1, 0.3}}, "R nan 0"},
+        {"fixed intersection", 0, 0, false, {{8, 0, 0.3}}, "R nan 0.3"},
+        {"chain", 1, 0.5, false,
+         {{0, -0.025, 3.5}, {1, 0.15, -0.1}, {5, 0.04, none}, {5, -0.5, 60}, {2, 12, 99}, {0, 0.02, 1}},
+         "G 3.5 -0.025;D 0.15 -0.1;R nan 0.04;R 60 -0.5;F 12 99;G 1 0.02"},
+        {"chain flipped", 1, 0.5, true, {{0, -0.025, 3.5}, {1, 0.15, -0.1}, {14, 0.04, none}, {2, 12, 99}},
+         "G 3.5 -0.025;D 0.15 -0.1;R nan 0.04;F 12 99"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "T" + std::to_string(++n);
+        ASSERT_TRUE(TemplateCreate(name));
+        const TemplateElementRecord s = Surface("KERB", c.x0, c.y0);
+        std::int32_t after = s.number;
+        int k = 0;
+        for (const auto& [method, v1, v2] : c.lines) after = Line(after, "L" + std::to_string(++k), method, v1, v2).number;
+        TTemplateDrawing d;
+        d.flip = c.flip;
+        ASSERT_TRUE(d.Draw(name));
+        // The start point is mirrored with the steps.
+        const std::vector<TSectionPoint> expected = Oracle(c.flip ? -c.x0 : c.x0, c.y0, c.flip, c.steps);
+        const std::vector<TSectionPoint> drawn = Ends(d);
+        ASSERT_EQ(drawn.size(), expected.size()) << c.name;
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            EXPECT_NEAR(drawn[i].offset, expected[i].offset, 1e-9) << c.name << " " << i;
+            EXPECT_NEAR(drawn[i].level, expected[i].level, 1e-9) << c.name << " " << i;
+        }
+        EXPECT_TRUE(d.errors.empty()) << c.name;
+    }
+    // The values the drawing is known by.
+    TTemplateDrawing d;
+    ASSERT_TRUE(d.Draw("T1"));
+    EXPECT_NEAR(Ends(d).at(0).offset, 3, 1e-12);
+    EXPECT_NEAR(Ends(d).at(0).level, -0.06, 1e-12);
+    ASSERT_TRUE(d.Draw("T4"));
+    EXPECT_NEAR(Ends(d).at(0).offset, 8, 1e-12);
+    EXPECT_NEAR(Ends(d).at(0).level, 2, 1e-12);
+}
+
+TEST_F(TemplateDrawingTest, GotosDecisionsAndLabels)
+{
+    ASSERT_TRUE(TemplateCreate("ROAD"));
+    const TemplateElementRecord s1 = Surface("TOP");
+    const TemplateElementRecord a = Line(s1.number, "A", 0, -0.02, 3);
+    // Three decisions at one point: their marks stand side by side.
+    const TemplateElementRecord d1 = Element(a.number, "D1", K::Decision);
+    const TemplateElementRecord d2 = Element(d1.number, "D2", K::Decision);
+    const TemplateElementRecord d3 = Element(d2.number, "D3", K::Decision);
+    // A goto on D3's true branch to an element drawn later, on D1's false branch.
+    const TemplateElementRecord g = Element(d3.number, "G1", K::GoTo, "B");
+    Line(d1.number, "B", 1, 2, 0.5, false);
+    // And one to a surface drawn later.
+    Element(d2.number, "G2", K::GoTo, "C", false);
+    const TemplateElementRecord s2 = Surface("BASE", 0, -0.3);
+    Line(s2.number, "C", 0, 0.01, 4);
+
+    TTemplateDrawing d;
+    ASSERT_TRUE(d.Draw("ROAD"));
+    std::vector<std::string> labels;
+    for (const TTemplateDrawnItem& i : d.items)
+        if (i.kind == TTemplateDrawnItem::Label) labels.push_back(i.text);
+    EXPECT_EQ(labels, (std::vector<std::string>{"?", " ?", "  ?"}));
+    // The goto to B is drawn when the surface is finished; the one to C in the next surface fails.
+    int arcs = 0;
+    for (const TTemplateDrawnItem& i : d.items)
+        if (i.kind == TTemplateDrawnItem::Arc) {
+            ++arcs;
+            EXPECT_EQ(i.record, +g.number);
+            EXPECT_NEAR(i.a.offset, 3, 1e-12);  // B starts where D1 stands
+            EXPECT_NEAR(i.b.offset, 3, 1e-12);
+        }
+    EXPECT_EQ(arcs, 1);
+    EXPECT_EQ(d.errors, (std::vector<std::pair<int, std::string>>{{58, "C"}}));
+    // A click on A selects it; a click on empty space selects nothing (the template node).
+    EXPECT_EQ(d.RecordAt(1.5, -0.03, 0.1), +a.number);
+    EXPECT_EQ(d.RecordAt(50, 50, 0.1), 0);
+    // Hidden branches are not drawn.
+    d.BranchFlags = [&](std::int32_t n, bool& t, bool& f) { t = n != d1.number; f = true; };
+    ASSERT_TRUE(d.Draw("ROAD"));
+    labels.clear();
+    for (const TTemplateDrawnItem& i : d.items)
+        if (i.kind == TTemplateDrawnItem::Label) labels.push_back(i.text);
+    EXPECT_EQ(labels, std::vector<std::string>{"?"});
+}
+
+TEST_F(TemplateDrawingTest, BattersAndAnEmptyTemplate)
+{
+    ASSERT_TRUE(TemplateCreate("EMPTY"));
+    TTemplateDrawing d;
+    ASSERT_TRUE(d.Draw("EMPTY"));
+    EXPECT_TRUE(d.items.empty());
+    EXPECT_FALSE(d.started);
+    EXPECT_EQ(d.maximum.offset, 0);
+    EXPECT_FALSE(d.Draw("NONE"));
+
+    ASSERT_TRUE(TemplateCreate("CUT"));
+    const TemplateElementRecord s = Surface("TOP");
+    const TemplateElementRecord l = Line(s.number, "L", 0, 0, 4);
+    TemplateElementRecord b = NewTemplateElement("B");
+    TTemplateTextStyle style;
+    ChangeTemplateElementKind(b, K::Batter, last, style);
+    SetTemplateFieldValue(b, "CutGrade", 0.5);
+    SetTemplateFieldValue(b, "FillGrade", 0.25);
+    SetTemplateFieldValue(b, "BatterDitchWidth", 1);
+    SetTemplateFieldText(b, "BatterCut", "TOE");
+    ASSERT_TRUE(TemplateInsertElement(l.number, true, true, false, b));
+    ASSERT_TRUE(d.Draw("CUT"));
+    // From (4, 0): the fill slope down over the run 2, a ditch of 1, the cut slope up from (5, 0).
+    const std::vector<TSectionPoint> ends = Ends(d);
+    ASSERT_EQ(ends.size(), 4u);
+    EXPECT_NEAR(ends[1].offset, 6, 1e-12);
+    EXPECT_NEAR(ends[1].level, -0.5, 1e-12);
+    EXPECT_NEAR(ends[2].offset, 5, 1e-12);
+    EXPECT_NEAR(ends[3].offset, 7.5, 1e-12);
+    EXPECT_NEAR(ends[3].level, 1.25, 1e-12);
+    ASSERT_TRUE(d.points.count("TOE"));
+    EXPECT_NEAR(d.points["TOE"].offset, 7.5, 1e-12);
+    EXPECT_NEAR(d.maximum.offset, 7.5, 1e-12);
+    EXPECT_NEAR(d.minimum.level, -0.5, 1e-12);
+}
+
+TEST_F(TemplateDrawingTest, TheDrawingInTheCrossSectionModel)
+{
+    ASSERT_TRUE(TemplateCreate("ROAD"));
+    const TemplateElementRecord s = Surface("TOP");
+    const TemplateElementRecord a = Line(s.number, "A", 0, -0.02, 3);
+    Element(a.number, "H", K::Chain, "RAMP");
+    TTemplateDrawing d;
+    ASSERT_TRUE(d.Draw("ROAD"));
+    TDQM& xs = *ProgramModels().CrossSection;
+    ASSERT_TRUE(PutTemplateDrawing(xs, d));
+    TEntityManager& store = *xs.FEntityManager;
+    int lines = 0, texts = 0;
+    for (std::int32_t id = 1; id <= store.Count(ekLine); ++id)
+        if (store.IsLive(ekLine, id)) {
+            TLineRecord l;
+            store.GetEntity(ekLine, id, &l);
+            EXPECT_EQ(+l.H.OwnerTag, TemplateRecordTag(a.number));
+            ++lines;
+        }
+    for (std::int32_t id = 1; id <= store.Count(ekText); ++id)
+        if (store.IsLive(ekText, id)) ++texts;
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(texts, 1);
+    // A second drawing takes the first off.
+    ASSERT_TRUE(PutTemplateDrawing(xs, d));
+    lines = 0;
+    for (std::int32_t id = 1; id <= store.Count(ekLine); ++id)
+        if (store.IsLive(ekLine, id)) ++lines;
+    EXPECT_EQ(lines, 1);
+}
+
+TEST_F(TemplateDrawingTest, LayersAndErrorsShownAfterTheDrawing)
+{
+    TDQM& xs = *ProgramModels().CrossSection;
+    TLayerManager& layers = *xs.FLayerManager;
+    layers.AddLayer("Other");
+    layers.ShowLayer("Other", false);
+    PrepareTemplateLayers(xs);
+    const std::string templ = LoadLangString(TemplateLayerText), construction = LoadLangString(TemplateConstructionLayerText);
+    EXPECT_FALSE(layers.IsLayerVisibleByName("Other"));
+    EXPECT_TRUE(layers.IsLayerUnlisted(layers.IndexOfLayer("Other")));
+    EXPECT_TRUE(layers.IsLayerVisibleByName(templ));
+    EXPECT_FALSE(layers.IsLayerUnlisted(layers.IndexOfLayer(templ)));
+    EXPECT_EQ(layers.CurrentLayers(), std::vector<std::int16_t>{static_cast<std::int16_t>(layers.IndexOfLayer(templ))});
+    // The construction line layer shown by the user stays shown the next time.
+    layers.ShowLayer(construction, false);
+    RestoreTemplateLayers(xs);
+    EXPECT_TRUE(layers.IsLayerUnlisted(layers.IndexOfLayer(templ)));
+    EXPECT_FALSE(layers.IsLayerVisibleByName(LoadLangString(TemplateThirdLayerText)));
+    layers.HideLayer(construction, false);
+    PrepareTemplateLayers(xs);
+    EXPECT_TRUE(layers.IsLayerVisibleByName(construction));
+
+    // A goto to a missing element: the picture is drawn, then the error shown, drawing resumed.
+    ASSERT_TRUE(TemplateCreate("ROAD"));
+    const TemplateElementRecord s = Surface("TOP");
+    const TemplateElementRecord a = Line(s.number, "A", 0, -0.02, 3);
+    Element(a.number, "G", K::GoTo, "NONE");
+    TTemplateDrawing d;
+    errors.clear();
+    ASSERT_TRUE(DrawTemplateInModel(xs, d, "ROAD"));
+    EXPECT_EQ(errors, std::vector<std::string>{FormatRoadMessage(58, "NONE")});
+    EXPECT_EQ(xs.Configuration()->SuspendDrawing, 0);
+    EXPECT_EQ(xs.FEntityManager->Count(ekLine), 1);
+}
+
+TEST_F(TemplateDrawingTest, AControlClickInTheWindowPicksTheElement)
+{
+    TDQM& xs = *ProgramModels().CrossSection;
+    xs.Configuration()->XKind = 4;
+    xs.Configuration()->YKind = 2;
+    PrepareTemplateLayers(xs);
+    ASSERT_TRUE(TemplateCreate("ROAD"));
+    const TemplateElementRecord s = Surface("TOP");
+    const TemplateElementRecord a = Line(s.number, "A", 0, -0.02, 3);
+    TTemplateDrawing d;
+    ASSERT_TRUE(DrawTemplateInModel(xs, d, "ROAD"));
+    int before = 0;
+    const TDQMMouseDownEvent previous = [&before](TMapSurface*, int, double, double, int) { ++before; };
+    xs.FOnMouseDown = previous;
+    std::vector<std::int32_t> picked;
+    {
+        TDrawTemplate window(nullptr);
+        window.Attach(xs);
+        EXPECT_EQ(window.Caption(), "Draw Template");
+        EXPECT_FALSE(window.SystemCloseEnabled);
+        EXPECT_EQ(xs.Configuration()->DisplayScale, 100.0);
+        bool templateNode = false;
+        window.HasTemplateNode = [&templateNode] { return templateNode; };
+        window.ElementPicked = [&picked](std::int32_t r) { picked.push_back(r); };
+        xs.Configuration()->PickTolerance = 0.5;
+        // Without a template node nothing happens; a click without the control key neither.
+        xs.FOnMouseDown(nullptr, 0, 1.5, -0.03, ssCtrl);
+        EXPECT_TRUE(picked.empty());
+        templateNode = true;
+        xs.FOnMouseDown(nullptr, 0, 1.5, -0.03, 0);
+        EXPECT_TRUE(picked.empty());
+        xs.FOnMouseDown(nullptr, 0, 1.5, -0.03, ssCtrl);
+        xs.FOnMouseDown(nullptr, 0, 40, 40, ssCtrl);
+        EXPECT_EQ(xs.Configuration()->PickFilter, DrawTemplatePickFilter);
+        EXPECT_EQ(before, 0);
+    }
+    EXPECT_EQ(picked, (std::vector<std::int32_t>{+a.number, 0}));
+    // The model's own hook is back when the window goes.
+    xs.FOnMouseDown(nullptr, 0, 0, 0, 0);
+    EXPECT_EQ(before, 1);
+}
