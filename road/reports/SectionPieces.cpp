@@ -185,11 +185,19 @@ void PolygonPiece(const TSectionLine& upperPath, const TSectionLine& lowerPathBa
 }
 
 bool MeasureStationPieces(const std::vector<TSurfaceLine>& surfaces, TSectionLine& design, int pass, double station,
-                          std::vector<TMeasuredPiece>& pieces, std::string& error)
+                          std::vector<TMeasuredPiece>& pieces, std::string& error, int* changedLines)
 {
     using namespace section_pieces;
     pieces.clear();
     error.clear();
+    if (changedLines)
+        *changedLines = 0;
+    auto partsFit = [&](size_t parts) {
+        if (parts <= static_cast<size_t>(MaxCentroidParts))
+            return true;
+        error = FormatLangMessage(LoadLangString(59710), {FormatStation(3, station), std::to_string(MaxCentroidParts)}, true);
+        return false;
+    };
     int tie = -1;
     for (size_t i = 0; i < surfaces.size() && tie < 0; ++i)
         if (surfaces[i].tie)
@@ -218,6 +226,8 @@ bool MeasureStationPieces(const std::vector<TSurfaceLine>& surfaces, TSectionLin
         const TCrossing &uL = cu.front(), &uR = cu.back(), &lL = cl.front(), &lR = cl.back();
         const TSectionLine ring = Join(Join(Path(upper, uL.b, uR.b), Path(design, uR.a, lR.a)),
                                        Join(Path(lower, lR.b, lL.b), Path(design, lL.a, uL.a)));
+        if (!partsFit(ring.size()))
+            return false;
         TMeasuredPiece piece;
         piece.surface = surfaces[static_cast<size_t>(i)].surface;
         piece.pass = pass;
@@ -257,12 +267,15 @@ bool MeasureStationPieces(const std::vector<TSurfaceLine>& surfaces, TSectionLin
         for (size_t k = 0; k + 1 < x.size(); ++k) {
             const TCrossing &c1 = x[k], &c2 = x[k + 1];
             const TSectionLine natural = Path(s.line, c1.a, c2.a);
+            const TSectionLine back = Path(design, c2.b, c1.b);
+            if (!partsFit(natural.size() + back.size()))
+                return false;
             TMeasuredPiece piece;
             piece.surface = s.surface;
             piece.pass = pass;
             piece.left = c1.p;
             piece.right = c2.p;
-            PolygonPiece(natural, Path(design, c2.b, c1.b), piece.area, piece.centroid, piece.kind);
+            PolygonPiece(natural, back, piece.area, piece.centroid, piece.kind);
             if (piece.area <= 0)
                 continue;
             if (piece.kind == 0) {
@@ -292,6 +305,8 @@ bool MeasureStationPieces(const std::vector<TSurfaceLine>& surfaces, TSectionLin
             if (clean.empty() || !Same(clean.back(), p))
                 clean.push_back(p);
         design = clean;
+        if (changedLines)
+            ++*changedLines;
     }
     for (const TMeasuredPiece& p : pieces)
         if (p.area >= 1e-6) {

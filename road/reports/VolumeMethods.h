@@ -53,7 +53,9 @@ double StoredMaterialFactor(double factor);
 // End (or the destructor) puts back the one found at the start.
 class TVolumeMethods {
 public:
-    TVolumeMethods(int method, bool prismoidal, double endStation);
+    // holdTolerance: the object itself puts the coarse tolerance in force and back (a volume run
+    // with several of them holds it for the run instead).
+    TVolumeMethods(int method, bool prismoidal, double endStation, bool holdTolerance = true);
     ~TVolumeMethods();
     TVolumeMethods(const TVolumeMethods&) = delete;
     TVolumeMethods& operator=(const TVolumeMethods&) = delete;
@@ -76,5 +78,6 @@ private:
     std::vector<TVolumeStation> window_;
     std::vector<double> warnings_;
     bool savedCoarse_;
+    bool holdTolerance_;
     bool ended_ = false;
 };
