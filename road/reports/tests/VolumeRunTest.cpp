@@ -4,6 +4,14 @@
 // the start, the coincidence tolerance put back and the warnings file removed at the end.
 #include "road/reports/VolumeRun.h"
 
+#include "platform/win/DesktopOpen.h"
+#include "road/display/RoadStatus.h"
+#include "road/reports/HtmlReport.h"
+#include "road/reports/ReportGen.h"
+#include "road/reports/VolumeReport.h"
+#include "road/shell/Project.h"
+#include "road/shell/units/SysDat.h"
+
 #include "road/display/MessageBoxes.h"
 #include "road/roaddata/DesignSection.h"
 #include "road/roaddata/Measures.h"
@@ -244,6 +252,50 @@ TEST_F(VolumeRunTest, MissingMeasuresFileFailsWithItsMessage)
     EXPECT_EQ(BeginVolumeRun(4, 0, false, 10, 0, false), 2);
     EXPECT_EQ(prompter.Prompts().size(), 1u);
     EXPECT_EQ(prompter.Count(LoadLangString(9183)), 1);
+}
+
+TEST_F(VolumeRunTest, VolumeReportPageNamesTheRoadSafelyAndTotalsTheCut)
+{
+    ASSERT_TRUE(NewProject("Earth"));
+    RoadDataSeams().ProjectFolder = [this] { return data.path() + "/"; };
+    SetRoadDataDir(data.path());
+    SetCurrentRoadIndex(4);
+    Road({0, 10, 20, 30, 40}, Constant);
+    std::vector<std::string> opened;
+    const win::DocumentOpener previous = win::setDocumentOpener([&opened](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    });
+    SetReportClock([] { return std::time_t(1772629500); });
+    SetRoadInfoString(4, "A</xmp>&<b> ../x");
+    WriteSysDatInteger(6014, 0);
+    ReportGenInit();
+    SetReportType(1);
+    SetReportRoad(4);
+    TReportGenState* g = ReportGenState();
+    ASSERT_NE(g, nullptr);
+    LoadStyleNames();
+    ASSERT_TRUE(LoadReportStyle(0, false));
+    g->StartStation = 0;
+    g->EndStation = 40;
+    const bool written = WriteVolumeReport();
+    const int road = g->RoadNo, records = g->Records[0];
+    ReportGenDone();
+    SetReportClock(nullptr);
+    win::setDocumentOpener(previous);
+    ASSERT_TRUE(written) << prompter.LastText() << " road " << road << " rec " << records;
+    ASSERT_EQ(opened.size(), 1u);
+    const std::string file = opened[0];
+    // The description's separators and ".." do not leave the report folder.
+    EXPECT_EQ(std::filesystem::path(file).parent_path().string() + "/", GetRoadReportDir());
+    EXPECT_EQ(std::filesystem::path(file).filename().string().find('/'), std::string::npos);
+    const std::string page = suite_testing::readFile(file);
+    EXPECT_EQ(page.find("</xmp>&<b>"), std::string::npos);
+    // 20 square metres over 40 metres.
+    EXPECT_NE(page.find("800.00"), std::string::npos) << page;
+    const std::string lint = suite_testing::CommandOutput("xmllint --html --noout '" + file + "' 2>&1; echo rc=$?");
+    EXPECT_NE(lint.find("rc=0"), std::string::npos) << lint;
+    EXPECT_TRUE(VolumeWarningsFile().empty());
 }
 
 } // namespace
