@@ -75,7 +75,8 @@ protected:
     }
     // A straight road north from (0, 0): at each station ground level 10 from -20 to 20 and a
     // design surface to each side, from the centre at the cut's base up to the ground.
-    void Road(const std::vector<double>& stations, TScale scale)
+    // fill: the stations where the trapezoid stands on the ground as an embankment instead.
+    void Road(const std::vector<double>& stations, TScale scale, bool (*fill)(double) = nullptr)
     {
         Pack("NATSU", "NATSU004", R"([{"type": "header", "version": 5, "count": 1},
             {"type": "surface", "name": "Ground", "number": 1, "place": 1, "default": 1}])");
@@ -94,14 +95,15 @@ protected:
         for (const double x : stations) {
             ASSERT_TRUE(BeginDesignSection(At(x)));
             const double s = scale(x);
+            const double depth = fill && fill(x) ? -2 * s : 2 * s;
             for (const int side : {-1, 1}) {
-                TDesXSElement surface = At(0, 10 - 2 * s);
+                TDesXSElement surface = At(0, 10 - depth);
                 const std::int16_t code = static_cast<std::int16_t>(side);
                 std::memcpy(surface.content + 38, &code, 2);
                 ASSERT_TRUE(AddDesignSurface(surface));
                 std::int32_t previous = 0;
                 for (const TSectionPoint& p :
-                     {TSectionPoint{0, 10 - 2 * s}, TSectionPoint{4 * s * side, 10 - 2 * s}, TSectionPoint{6 * s * side, 10}}) {
+                     {TSectionPoint{0, 10 - depth}, TSectionPoint{4 * s * side, 10 - depth}, TSectionPoint{6 * s * side, 10}}) {
                     TDesXSElement v = At(p.offset, p.level);
                     ASSERT_TRUE(AddDesignLinePoint(side < 0 ? "LEFT" : "RIGHT", v, previous));
                     previous = v.Int32At(17);
@@ -210,6 +212,28 @@ TEST_F(VolumeRunTest, GrowingCutGivesTheFrustumByMethodsTwoAndThreeAndSimpsonByF
     EXPECT_LT(simpson.volumes[1], 0);
     EXPECT_GT(simpson.volumes[2], 0);
     EXPECT_LT(simpson.volumes[3], 0);
+}
+
+TEST_F(VolumeRunTest, CutTurningToFillGivesTwoWedgesPieceByPiece)
+{
+    Road({0, 10}, Constant, [](double x) { return x > 5; });
+    ASSERT_EQ(BeginVolumeRun(4, 6, false, 10, 0, false), 0);
+    double station = 0, cutA = 0, fillA = 0, cutV = 0, fillV = 0;
+    ASSERT_TRUE(NextVolumeStation(station));
+    EXPECT_FALSE(StationVolumes(1, false, false, cutA, fillA, cutV, fillV, 1));
+    EXPECT_NEAR(cutA, 20, 1e-9);
+    ASSERT_TRUE(NextVolumeStation(station));
+    ASSERT_TRUE(StationVolumes(1, false, false, cutA, fillA, cutV, fillV, 1));
+    EXPECT_NEAR(fillA, 20, 1e-9);
+    EXPECT_NEAR(cutA, 0, 1e-9);
+    // Each side vanishes over half the spacing (G1 = G2 = 5, together P = 10); widths 12 at both
+    // ends make each wedge A G / 3 (J / 2w + 1) = 20 * 5 / 3 * 1.5.
+    const TWedges w = WedgeVolumes(20, 20, 12, 12, 10);
+    EXPECT_NEAR(w.G1 + w.G2, 10, 1e-12);
+    EXPECT_NEAR(cutV, 50, 1e-6);
+    EXPECT_NEAR(fillV, 50, 1e-6);
+    EXPECT_FALSE(NextVolumeStation(station));
+    EndVolumeRun(false);
 }
 
 TEST_F(VolumeRunTest, RangeIsClampedToTheRoadAndARangeOutsideItFails)
