@@ -128,6 +128,9 @@ TSectionLine Join(TSectionLine a, const TSectionLine& b)
     return a;
 }
 
+// A ring without repeated points (consecutive ones, and the last on the first).
+TSectionLine Outline(const TSectionLine& ring);
+
 // The level of a line at an offset; false outside it.
 bool LevelAt(const TSectionLine& l, double offset, double& level)
 {
@@ -140,6 +143,17 @@ bool LevelAt(const TSectionLine& l, double offset, double& level)
         return true;
     }
     return false;
+}
+
+TSectionLine Outline(const TSectionLine& ring)
+{
+    TSectionLine out;
+    for (const TSectionPoint& p : ring)
+        if (out.empty() || !Same(out.back(), p))
+            out.push_back(p);
+    if (out.size() > 1 && Same(out.front(), out.back()))
+        out.pop_back();
+    return out;
 }
 
 } // namespace section_pieces
@@ -235,6 +249,7 @@ bool MeasureStationPieces(const std::vector<TSurfaceLine>& surfaces, TSectionLin
         piece.right = uR.p;
         int kind = 0;
         Polygon(ring, piece.area, piece.centroid, kind);
+        piece.outline = Outline(ring);
         piece.kind = 0;
         if (!store(piece))
             return false;
@@ -276,6 +291,7 @@ bool MeasureStationPieces(const std::vector<TSurfaceLine>& surfaces, TSectionLin
             piece.left = c1.p;
             piece.right = c2.p;
             PolygonPiece(natural, back, piece.area, piece.centroid, piece.kind);
+            piece.outline = Outline(Join(natural, back));
             if (piece.area <= 0)
                 continue;
             if (piece.kind == 0) {

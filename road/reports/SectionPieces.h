@@ -24,6 +24,8 @@ struct TMeasuredPiece {
     TSectionPoint left, right, centroid;
     double area = 0;
     int kind = 0;  // 0 cut, 1 fill
+    // The piece's boundary: along its upper line from the left crossing, back along the lower.
+    TSectionLine outline;
 };
 
 // The pieces a station may hold.

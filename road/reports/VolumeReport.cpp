@@ -1,6 +1,7 @@
 #include "road/reports/VolumeReport.h"
 
 #include "platform/vcl/SysUtils.h"
+#include "road/display/MessageBoxes.h"
 #include "road/display/RoadStatus.h"
 #include "road/reports/AlignmentReport.h"
 #include "road/reports/BAutils.h"
@@ -23,6 +24,7 @@
 #include "road/shell/units/StrFuncs.h"
 #include "road/shell/units/SysDat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -475,6 +477,17 @@ bool WriteVolumeReport()
             const bool shownColumns[4] = {cell[10].shown, cell[11].shown, cell[12].shown, cell[13].shown};
             WriteVolumeTotals(f, totals, cells, defaultRates, shownColumns, cell[10].width, rates[52]);
         }
+        if (g->ReportFlags[0] != 0) {
+            const std::uint8_t slot = g->StyleSlot;
+            g->StyleSlot = 1;
+            try {
+                WriteOutlineSection(f);
+            } catch (...) {
+                g->StyleSlot = slot;
+                throw;
+            }
+            g->StyleSlot = slot;
+        }
         WriteHtmlReportFooter(f);
     } catch (const std::exception&) {
         ErrorBox(FormatLangMessage(LoadLangString(ReportNotWrittenText), {name}, true));
@@ -486,6 +499,75 @@ bool WriteVolumeReport()
     }
     OpenReportFile(name);
     return true;
+}
+
+void WriteOutlineSection(std::FILE* f)
+{
+    using namespace volume_report;
+    const TReportGenState* g = ReportGenState();
+    if (!g || g->Records[0] == NoBigArray || g->RoadNo == NoReportRoad)
+        return;
+    const std::vector<TOutlineStation>& stations = MeasuredOutlines();
+    if (stations.empty()) {
+        DQMShowError(LoadLangString(72) + " " + std::to_string(g->RoadNo));
+        return;
+    }
+    SetDirectiveWidth('h', 10, 3);
+    SetDirectiveWidth('q', 12, 3);
+    SetDirectiveUnits('q', false);
+    SetDirectiveWidth('r', 12, 3);
+    SetDirectiveWidth('i', 5, 0);
+    SetDirectiveJustify('i', 1);
+    const std::string rule(75, '-'), doubleRule(75, '=');
+    // The surfaces in the order of the natural surface table, then any others met.
+    std::vector<int> items;
+    TNatSurfHeader header;
+    if (GetNatSurfHeader(header))
+        for (int place = 0; place < header.count && place < NatSurfaceMax; ++place)
+            items.push_back(header.order[place]);
+    for (const TOutlineStation& s : stations)
+        for (const TMeasuredPiece& p : s.pieces)
+            if (std::find(items.begin(), items.end(), p.surface) == items.end())
+                items.push_back(p.surface);
+    auto name = [](int surface) { return XmpSafe(TruncStr(SurfaceRefText(surface, 0), 34)); };
+    WriteHtmlSectionTitle(f, LoadLangString(11826));
+    W(f, "\\n");
+    for (const TOutlineStation& s : stations)
+        for (const int item : items)
+            for (const int kind : {0, 1})
+                for (const TMeasuredPiece& p : s.pieces) {
+                    if (p.surface != item || p.kind != kind)
+                        continue;
+                    const std::string title = XmpSafe(Upper(kind == 0 ? 3291 : 3251));
+                    const std::string surface = name(item);
+                    const double station = ShownStation(s.station), area = p.area;
+                    const double co = p.centroid.offset, cl = p.centroid.level;
+                    W(f, Lit(title) + " " + Lit(surface) + "  %h  %q\\n" + Lit(LoadLangString(11823)) + ": %r %r\\n",
+                      {ArgRef(station), ArgRef(area), ArgRef(co), ArgRef(cl)});
+                    std::int16_t n = 0;
+                    for (const TSectionPoint& q : p.outline) {
+                        ++n;
+                        const double o = q.offset, l = q.level;
+                        W(f, "%i %r %r\\n", {ArgRef(n), ArgRef(o), ArgRef(l)});
+                    }
+                    W(f, Lit(rule) + "\\n");
+                }
+    for (const int item : items) {
+        bool first = true;
+        for (const TOutlineStation& s : stations)
+            for (const TMeasuredPiece& p : s.pieces) {
+                if (p.surface != item)
+                    continue;
+                if (first) {
+                    W(f, "\\n" + Lit(TruncStr(LoadLangString(11826) + " " + LoadLangString(1828) + ": " + name(item), 80)) +
+                             "\\n" + Lit(doubleRule) + "\\n");
+                    first = false;
+                }
+                const double station = ShownStation(s.station), co = p.centroid.offset, cl = p.centroid.level;
+                const double area = p.kind == 1 ? -p.area : p.area;
+                W(f, "%h %r %r %q\\n", {ArgRef(station), ArgRef(co), ArgRef(cl), ArgRef(area)});
+            }
+    }
 }
 
 void RunVolumeReport()

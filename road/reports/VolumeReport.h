@@ -14,6 +14,11 @@ bool WriteVolumeReport();
 // The file the report is written to: the road's report folder, its description (its number
 // without one) made safe as a file name, "-Volumes.htm".
 std::string VolumeReportFileName(int road);
+// The coordinate section of the measured pieces of the run just reported (outline store mode):
+// per station and surface the cut then the fill pieces, each with its area, centroid and numbered
+// outline points, then per surface a table of its pieces. Nothing without a style or a road; an
+// error box naming the road when the run kept no outlines.
+void WriteOutlineSection(std::FILE* file);
 // The style, the range form and the checks, then the report.
 void RunVolumeReport();
 // The command: the road's sections computed, the generator around RunVolumeReport.

@@ -74,6 +74,12 @@ bool& OutlineMode()
     return on;
 }
 
+std::vector<TOutlineStation>& Outlines()
+{
+    static std::vector<TOutlineStation> stored;
+    return stored;
+}
+
 void Error(const std::string& text) { DQMShowError(text); }
 
 std::string AtStation(unsigned text, double station)
@@ -530,6 +536,7 @@ int BeginVolumeRun(int road, int method, bool prismoidal, double endStation, dou
     if (secondPass && method == 6)
         return 3;
     r = TVolumeRunState{};
+    Outlines().clear();
     r.road = road;
     r.method = method;
     r.prismoidal = prismoidal;
@@ -621,6 +628,14 @@ bool NextVolumeStation(double& station)
     }
     if (!MeasureStation(r, slot))
         return false;
+    if (OutlineMode()) {
+        TOutlineStation kept;
+        kept.station = slot.position.station;
+        for (const TMeasuredPiece& p : slot.pieces)
+            if (p.area >= 1e-6)
+                kept.pieces.push_back(p);
+        Outlines().push_back(std::move(kept));
+    }
     r.window.push_front(std::move(slot));
     if (r.window.size() > 3)
         r.window.pop_back();
@@ -685,6 +700,7 @@ bool StationVolumes(int surface, bool factor2, bool factor1, double& cutArea, do
 
 void EndVolumeRun(bool closeSections) { volume_run::CloseRun(closeSections); }
 
+const std::vector<TOutlineStation>& MeasuredOutlines() { return volume_run::Outlines(); }
 bool VolumeRunActive() { return volume_run::Run().active; }
 const TVolumeRunStation* VolumeRunSlot(int back) { return volume_run::Slot(back); }
 std::string VolumeWarningsFile() { return volume_run::Run().warnings; }

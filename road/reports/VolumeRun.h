@@ -55,6 +55,14 @@ bool StationVolumes(int surface, bool factor2, bool factor1, double& cutArea, do
 // the run found is put back.
 void EndVolumeRun(bool closeSections);
 
+// The pieces measured in outline store mode, station by station (pieces with an area of at least
+// 1e-6, with their outlines); kept from the start of such a run until the next one starts.
+struct TOutlineStation {
+    double station = 0;
+    std::vector<TMeasuredPiece> pieces;
+};
+const std::vector<TOutlineStation>& MeasuredOutlines();
+
 // What the run holds, for the report and the tests.
 struct TVolumeRunStation {
     TSectionPosition position{};

@@ -79,7 +79,7 @@ protected:
     void Road(const std::vector<double>& stations, TScale scale, bool (*fill)(double) = nullptr)
     {
         Pack("NATSU", "NATSU004", R"([{"type": "header", "version": 5, "count": 1},
-            {"type": "surface", "name": "Ground", "number": 1, "place": 1, "default": 1}])");
+            {"type": "surface", "name": "Ground </xmp> & <b>", "number": 1, "place": 1, "default": 1}])");
         FreeNatSurfaces();
         std::ostringstream natural;
         natural.precision(17);
@@ -302,6 +302,13 @@ TEST_F(VolumeRunTest, VolumeReportPageNamesTheRoadSafelyAndTotalsTheCut)
     ASSERT_TRUE(LoadReportStyle(0, false));
     g->StartStation = 0;
     g->EndStation = 40;
+    // Every header item, and the coordinate section.
+    TStyleRecord title{};
+    PagedArrayGet(g->Records[0], 1, title.data());
+    for (int n = 1; n <= 8; ++n)
+        title[static_cast<size_t>(235 + n)] = 1;
+    PagedArrayPut(g->Records[0], 1, title.data());
+    g->ReportFlags[0] = 1;
     const bool written = WriteVolumeReport();
     const int road = g->RoadNo, records = g->Records[0];
     ReportGenDone();
@@ -315,6 +322,11 @@ TEST_F(VolumeRunTest, VolumeReportPageNamesTheRoadSafelyAndTotalsTheCut)
     EXPECT_EQ(std::filesystem::path(file).filename().string().find('/'), std::string::npos);
     const std::string page = suite_testing::readFile(file);
     EXPECT_EQ(page.find("</xmp>&<b>"), std::string::npos);
+    EXPECT_EQ(page.find("Ground </xmp>"), std::string::npos);
+    EXPECT_NE(page.find("Ground < /xmp> & <b>"), std::string::npos);
+    // The measured pieces: each trapezoid's outline, numbered.
+    EXPECT_NE(page.find(LoadLangString(11826)), std::string::npos);
+    EXPECT_NE(page.find("    2        6.000       10.000\r\n    3        4.000        8.000"), std::string::npos);
     // 20 square metres over 40 metres.
     EXPECT_NE(page.find("800.00"), std::string::npos) << page;
     const std::string lint = suite_testing::CommandOutput("xmllint --html --noout '" + file + "' 2>&1; echo rc=$?");
