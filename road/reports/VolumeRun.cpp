@@ -670,8 +670,15 @@ bool StationVolumes(int surface, bool factor2, bool factor1, double& cutArea, do
         return true;
     }
     TVolumeRunState::TFed& f = r.fed[{surface, pass}];
-    if (!f.methods)
+    if (!f.methods) {
         f.methods = std::make_unique<TVolumeMethods>(r.method, r.prismoidal, r.end, false);
+        // A surface first asked for after the run's start takes the window's earlier stations.
+        const int earlier = static_cast<int>(r.window.size()) - 1;
+        f.methods->SkipStations(r.count - 1 - earlier);
+        double c = 0, l = 0;
+        for (int back = earlier; back >= 1; --back)
+            f.methods->Add(Areas(r.window[static_cast<size_t>(back)], surface, pass), c, l);
+    }
     if (f.station != r.count) {
         f.station = r.count;
         const size_t warned = f.methods->WarningStations().size();

@@ -76,18 +76,28 @@ protected:
     // A straight road north from (0, 0): at each station ground level 10 from -20 to 20 and a
     // design surface to each side, from the centre at the cut's base up to the ground.
     // fill: the stations where the trapezoid stands on the ground as an embankment instead.
-    void Road(const std::vector<double>& stations, TScale scale, bool (*fill)(double) = nullptr)
+    // topsoil: a second surface (number 2, first in the table) half a metre above the ground.
+    void Road(const std::vector<double>& stations, TScale scale, bool (*fill)(double) = nullptr, bool topsoil = false)
     {
-        Pack("NATSU", "NATSU004", R"([{"type": "header", "version": 5, "count": 1},
-            {"type": "surface", "name": "Ground </xmp> & <b>", "number": 1, "place": 1, "default": 1}])");
+        if (topsoil)
+            Pack("NATSU", "NATSU004", R"([{"type": "header", "version": 5, "count": 2},
+                {"type": "surface", "name": "Topsoil", "number": 2, "place": 1},
+                {"type": "surface", "name": "Ground </xmp> & <b>", "number": 1, "place": 2, "default": 1}])");
+        else
+            Pack("NATSU", "NATSU004", R"([{"type": "header", "version": 5, "count": 1},
+                {"type": "surface", "name": "Ground </xmp> & <b>", "number": 1, "place": 1, "default": 1}])");
         FreeNatSurfaces();
         std::ostringstream natural;
         natural.precision(17);
         natural << R"([{"kind": 0, "version": 4})";
-        for (const double x : stations)
+        for (const double x : stations) {
             natural << R"(, {"kind": 1, "station": )" << x << R"(, "north": )" << x
                     << R"(, "east": 0, "direction": 1.5707963267948966}, {"kind": 2, "surface": 1},)"
                     << R"( {"kind": 3, "offset": -20, "height": 10}, {"kind": 3, "offset": 20, "height": 10})";
+            if (topsoil)
+                natural << R"(, {"kind": 2, "surface": 2}, {"kind": 3, "offset": -20, "height": 10.5},)"
+                        << R"( {"kind": 3, "offset": 20, "height": 10.5})";
+        }
         natural << "]";
         Pack("NATXS", "NATXS004", natural.str());
         ReleaseNatXS();
@@ -212,6 +222,30 @@ TEST_F(VolumeRunTest, GrowingCutGivesTheFrustumByMethodsTwoAndThreeAndSimpsonByF
     EXPECT_LT(simpson.volumes[1], 0);
     EXPECT_GT(simpson.volumes[2], 0);
     EXPECT_LT(simpson.volumes[3], 0);
+}
+
+TEST_F(VolumeRunTest, LayerAboveTheTieSurfaceIsCountedOnce)
+{
+    Road({0, 10}, Constant, nullptr, true);
+    // The cut under the top surface: the design line closed by its steps up to the top at +-6.
+    const std::vector<double> whole = Python(
+        "import numpy as np\n"
+        "x=np.array([-6,6,6,4,-4,-6.]); y=np.array([10.5,10.5,10,8,8,10])\n"
+        "print(0.5*abs(np.dot(x,np.roll(y,-1))-np.dot(y,np.roll(x,-1))))\n");
+    ASSERT_EQ(whole.size(), 1u);
+    ASSERT_EQ(BeginVolumeRun(4, 0, false, 10, 0, false), 0);
+    double station = 0;
+    ASSERT_TRUE(NextVolumeStation(station));
+    ASSERT_TRUE(NextVolumeStation(station));
+    double cut[3] = {}, fill = 0, cutV[3] = {}, fillV = 0;
+    for (int s = 0; s <= 2; ++s)
+        ASSERT_TRUE(StationVolumes(s, false, false, cut[s], fill, cutV[s], fillV, 1)) << s;
+    EXPECT_NEAR(cut[1], 20, 1e-9);  // the ground below the topsoil
+    EXPECT_NEAR(cut[2], 6, 1e-9);   // the topsoil layer, 12 wide and 0.5 deep
+    EXPECT_NEAR(cut[0], whole[0], 1e-9);
+    EXPECT_NEAR(cutV[0], whole[0] * 10, 1e-6);
+    EndVolumeRun(false);
+    EXPECT_TRUE(prompter.Prompts().empty()) << prompter.LastText();
 }
 
 TEST_F(VolumeRunTest, CutTurningToFillGivesTwoWedgesPieceByPiece)
