@@ -10,6 +10,7 @@
 #include "road/reports/ReportGen.h"
 #include "road/reports/VolumeReport.h"
 #include "road/shell/Project.h"
+#include "road/shell/units/RoadFormat.h"
 #include "road/shell/units/SysDat.h"
 
 #include "road/display/MessageBoxes.h"
@@ -77,7 +78,9 @@ protected:
     // design surface to each side, from the centre at the cut's base up to the ground.
     // fill: the stations where the trapezoid stands on the ground as an embankment instead.
     // topsoil: a second surface (number 2, first in the table) half a metre above the ground.
-    void Road(const std::vector<double>& stations, TScale scale, bool (*fill)(double) = nullptr, bool topsoil = false)
+    // shift: the cut's sideways offset at a station.
+    void Road(const std::vector<double>& stations, TScale scale, bool (*fill)(double) = nullptr, bool topsoil = false,
+              TScale shift = nullptr)
     {
         if (topsoil)
             Pack("NATSU", "NATSU004", R"([{"type": "header", "version": 5, "count": 2},
@@ -106,14 +109,15 @@ protected:
             ASSERT_TRUE(BeginDesignSection(At(x)));
             const double s = scale(x);
             const double depth = fill && fill(x) ? -2 * s : 2 * s;
+            const double c = shift ? shift(x) : 0;
             for (const int side : {-1, 1}) {
-                TDesXSElement surface = At(0, 10 - depth);
+                TDesXSElement surface = At(c, 10 - depth);
                 const std::int16_t code = static_cast<std::int16_t>(side);
                 std::memcpy(surface.content + 38, &code, 2);
                 ASSERT_TRUE(AddDesignSurface(surface));
                 std::int32_t previous = 0;
                 for (const TSectionPoint& p :
-                     {TSectionPoint{0, 10 - depth}, TSectionPoint{4 * s * side, 10 - depth}, TSectionPoint{6 * s * side, 10}}) {
+                     {TSectionPoint{c, 10 - depth}, TSectionPoint{c + 4 * s * side, 10 - depth}, TSectionPoint{c + 6 * s * side, 10}}) {
                     TDesXSElement v = At(p.offset, p.level);
                     ASSERT_TRUE(AddDesignLinePoint(side < 0 ? "LEFT" : "RIGHT", v, previous));
                     previous = v.Int32At(17);
@@ -246,6 +250,33 @@ TEST_F(VolumeRunTest, LayerAboveTheTieSurfaceIsCountedOnce)
     EXPECT_NEAR(cutV[0], whole[0] * 10, 1e-6);
     EndVolumeRun(false);
     EXPECT_TRUE(prompter.Prompts().empty()) << prompter.LastText();
+}
+
+TEST_F(VolumeRunTest, CentroidWarningsGoToTheProjectsTemporaryFolderAndAreRemoved)
+{
+    ASSERT_TRUE(NewProject("Warn"));
+    RoadDataSeams().ProjectFolder = [this] { return data.path() + "/"; };
+    SetRoadDataDir(data.path());
+    SetCurrentRoadIndex(4);
+    // One metre apart, the cut moves five metres sideways.
+    Road({0, 1}, Constant, nullptr, false, [](double x) { return 5 * x; });
+    const std::string before = std::filesystem::current_path().string();
+    ASSERT_EQ(BeginVolumeRun(4, 2, false, 1, 0, false), 0);
+    double station = 0, cutA = 0, fillA = 0, cutV = 0, fillV = 0;
+    ASSERT_TRUE(NextVolumeStation(station));
+    StationVolumes(1, false, false, cutA, fillA, cutV, fillV, 1);
+    ASSERT_TRUE(NextVolumeStation(station));
+    ASSERT_TRUE(StationVolumes(1, false, false, cutA, fillA, cutV, fillV, 1));
+    const std::string file = VolumeWarningsFile();
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(file, CurrentProject()->GetTempDir() + "VolmErr.$$$");
+    EXPECT_FALSE(std::filesystem::exists(before + "/VolmErr.$$$"));
+    const std::string text = suite_testing::readFile(file);
+    EXPECT_NE(text.find(LoadLangString(11841)), std::string::npos);
+    EXPECT_NE(text.find(LoadLangString(10174) + " @ "), std::string::npos);
+    EXPECT_EQ(prompter.Count(LoadLangString(10174) + " @ " + FormatStation(3, 1)), 1);
+    EndVolumeRun(false);
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_F(VolumeRunTest, CutTurningToFillGivesTwoWedgesPieceByPiece)
