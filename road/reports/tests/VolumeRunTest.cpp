@@ -5,6 +5,8 @@
 #include "road/reports/VolumeRun.h"
 
 #include "platform/win/DesktopOpen.h"
+#include "road/display/DisplaySeams.h"
+#include "road/display/RoadStatFile.h"
 #include "road/display/RoadStatus.h"
 #include "road/reports/HtmlReport.h"
 #include "road/reports/ReportGen.h"
@@ -55,6 +57,11 @@ protected:
     void TearDown() override
     {
         EndVolumeRun(true);
+        if (statusOpen_) {
+            CloseAllRoadStatus();
+            ResetRoadStatusCache();
+            DisplaySeams() = TDisplaySeams{};
+        }
         FreeNatSurfaces();
         ResetRoadContext();
         RoadModel().roadName.clear();
@@ -173,7 +180,17 @@ protected:
             values.push_back(v);
         return values;
     }
+    // The project's road status file, for the roads' descriptions.
+    void OpenRoadStatus()
+    {
+        InstallRoadStatFileSeams();
+        OpenCurrentRoadStatus();
+        statusOpen_ = true;
+    }
     suite_testing::TempDir data;
+
+private:
+    bool statusOpen_ = false;
 };
 
 // The trapezoid's area by the shoelace formula, and the exact volume of a cut whose size grows
@@ -356,7 +373,10 @@ TEST_F(VolumeRunTest, VolumeReportPageNamesTheRoadSafelyAndTotalsTheCut)
         return true;
     });
     SetReportClock([] { return std::time_t(1772629500); });
+    OpenRoadStatus();
     SetRoadInfoString(4, "A</xmp>&<b> ../x");
+    std::string description;
+    ASSERT_TRUE(GetRoadInfoString(4, description));
     WriteSysDatInteger(6014, 0);
     ReportGenInit();
     SetReportType(1);
@@ -387,6 +407,8 @@ TEST_F(VolumeRunTest, VolumeReportPageNamesTheRoadSafelyAndTotalsTheCut)
     EXPECT_EQ(std::filesystem::path(file).filename().string().find('/'), std::string::npos);
     const std::string page = suite_testing::readFile(file);
     EXPECT_EQ(page.find("</xmp>&<b>"), std::string::npos);
+    EXPECT_NE(page.find("A< /xmp>&<b> ../x"), std::string::npos);
+    EXPECT_EQ(std::filesystem::path(file).filename().string(), "A<_xmp>&<b> __x-Volumes.htm");
     EXPECT_EQ(page.find("Ground </xmp>"), std::string::npos);
     EXPECT_NE(page.find("Ground < /xmp> & <b>"), std::string::npos);
     // The measured pieces: each trapezoid's outline, numbered.
@@ -397,6 +419,24 @@ TEST_F(VolumeRunTest, VolumeReportPageNamesTheRoadSafelyAndTotalsTheCut)
     const std::string lint = suite_testing::CommandOutput("xmllint --html --noout '" + file + "' 2>&1; echo rc=$?");
     EXPECT_NE(lint.find("rc=0"), std::string::npos) << lint;
     EXPECT_TRUE(VolumeWarningsFile().empty());
+}
+
+TEST_F(VolumeRunTest, VolumeReportFileIsNamedByTheDescriptionOrTheRoadNumber)
+{
+    ASSERT_TRUE(NewProject("Names"));
+    SetCurrentRoadIndex(4);
+    OpenRoadStatus();
+    const std::string folder = GetRoadReportDir();
+    ASSERT_FALSE(folder.empty());
+    struct Case {
+        const char* description;
+        const char* file;
+    };
+    const Case cases[] = {{"", "4-Volumes.htm"}, {"North link", "North link-Volumes.htm"}, {"../up/x", "__up_x-Volumes.htm"}};
+    for (const Case& c : cases) {
+        SetRoadInfoString(4, c.description);
+        EXPECT_EQ(VolumeReportFileName(4), folder + c.file) << c.description;
+    }
 }
 
 } // namespace
