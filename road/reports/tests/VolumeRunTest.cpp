@@ -53,10 +53,13 @@ protected:
         RoadModel().roadName = "Main";
         ResetDesignSectionBuilder();
         ASSERT_TRUE(InitDesXSStore());
+        // The roads have no materials library, and none is made.
+        RoadDataSeams().AskYesNoCancel = [](const std::string&) { return 0; };
     }
     void TearDown() override
     {
         EndVolumeRun(true);
+        RoadDataSeams().AskYesNoCancel = nullptr;
         if (statusOpen_) {
             CloseAllRoadStatus();
             ResetRoadStatusCache();
