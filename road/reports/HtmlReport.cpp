@@ -1,4 +1,5 @@
 #include "road/reports/HtmlReport.h"
+#include "road/reports/VolumeReport.h"
 
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/CodePage.h"
@@ -239,6 +240,7 @@ void InstallReportSeams()
 {
     VesqorSeams().FreeFormatDirectives = FreeFormatDirectives;
     VesqorSeams().Commands["ReportsRoad"] = [] { WriteAlignmentReport(); };
+    InstallVolumeReportSeams();
     InstallTemplateReportSeams();
     // The alignment editors' own reports: one section of an alignment; a failed write is left
     // in the file's error state, which the editor checks.

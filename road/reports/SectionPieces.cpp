@@ -128,6 +128,9 @@ TSectionLine Join(TSectionLine a, const TSectionLine& b)
     return a;
 }
 
+// A ring without repeated points (consecutive ones, and the last on the first).
+TSectionLine Outline(const TSectionLine& ring);
+
 // The level of a line at an offset; false outside it.
 bool LevelAt(const TSectionLine& l, double offset, double& level)
 {
@@ -140,6 +143,17 @@ bool LevelAt(const TSectionLine& l, double offset, double& level)
         return true;
     }
     return false;
+}
+
+TSectionLine Outline(const TSectionLine& ring)
+{
+    TSectionLine out;
+    for (const TSectionPoint& p : ring)
+        if (out.empty() || !Same(out.back(), p))
+            out.push_back(p);
+    if (out.size() > 1 && Same(out.front(), out.back()))
+        out.pop_back();
+    return out;
 }
 
 } // namespace section_pieces
@@ -185,11 +199,19 @@ void PolygonPiece(const TSectionLine& upperPath, const TSectionLine& lowerPathBa
 }
 
 bool MeasureStationPieces(const std::vector<TSurfaceLine>& surfaces, TSectionLine& design, int pass, double station,
-                          std::vector<TMeasuredPiece>& pieces, std::string& error)
+                          std::vector<TMeasuredPiece>& pieces, std::string& error, int* changedLines)
 {
     using namespace section_pieces;
     pieces.clear();
     error.clear();
+    if (changedLines)
+        *changedLines = 0;
+    auto partsFit = [&](size_t parts) {
+        if (parts <= static_cast<size_t>(MaxCentroidParts))
+            return true;
+        error = FormatLangMessage(LoadLangString(59710), {FormatStation(3, station), std::to_string(MaxCentroidParts)}, true);
+        return false;
+    };
     int tie = -1;
     for (size_t i = 0; i < surfaces.size() && tie < 0; ++i)
         if (surfaces[i].tie)
@@ -218,6 +240,8 @@ bool MeasureStationPieces(const std::vector<TSurfaceLine>& surfaces, TSectionLin
         const TCrossing &uL = cu.front(), &uR = cu.back(), &lL = cl.front(), &lR = cl.back();
         const TSectionLine ring = Join(Join(Path(upper, uL.b, uR.b), Path(design, uR.a, lR.a)),
                                        Join(Path(lower, lR.b, lL.b), Path(design, lL.a, uL.a)));
+        if (!partsFit(ring.size()))
+            return false;
         TMeasuredPiece piece;
         piece.surface = surfaces[static_cast<size_t>(i)].surface;
         piece.pass = pass;
@@ -225,6 +249,7 @@ bool MeasureStationPieces(const std::vector<TSurfaceLine>& surfaces, TSectionLin
         piece.right = uR.p;
         int kind = 0;
         Polygon(ring, piece.area, piece.centroid, kind);
+        piece.outline = Outline(ring);
         piece.kind = 0;
         if (!store(piece))
             return false;
@@ -257,12 +282,16 @@ bool MeasureStationPieces(const std::vector<TSurfaceLine>& surfaces, TSectionLin
         for (size_t k = 0; k + 1 < x.size(); ++k) {
             const TCrossing &c1 = x[k], &c2 = x[k + 1];
             const TSectionLine natural = Path(s.line, c1.a, c2.a);
+            const TSectionLine back = Path(design, c2.b, c1.b);
+            if (!partsFit(natural.size() + back.size()))
+                return false;
             TMeasuredPiece piece;
             piece.surface = s.surface;
             piece.pass = pass;
             piece.left = c1.p;
             piece.right = c2.p;
-            PolygonPiece(natural, Path(design, c2.b, c1.b), piece.area, piece.centroid, piece.kind);
+            PolygonPiece(natural, back, piece.area, piece.centroid, piece.kind);
+            piece.outline = Outline(Join(natural, back));
             if (piece.area <= 0)
                 continue;
             if (piece.kind == 0) {
@@ -292,6 +321,8 @@ bool MeasureStationPieces(const std::vector<TSurfaceLine>& surfaces, TSectionLin
             if (clean.empty() || !Same(clean.back(), p))
                 clean.push_back(p);
         design = clean;
+        if (changedLines)
+            ++*changedLines;
     }
     for (const TMeasuredPiece& p : pieces)
         if (p.area >= 1e-6) {

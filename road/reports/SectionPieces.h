@@ -24,10 +24,14 @@ struct TMeasuredPiece {
     TSectionPoint left, right, centroid;
     double area = 0;
     int kind = 0;  // 0 cut, 1 fill
+    // The piece's boundary: along its upper line from the left crossing, back along the lower.
+    TSectionLine outline;
 };
 
 // The pieces a station may hold.
 inline constexpr int MaxStationPieces = 1000;
+// The parts (boundary points) the outline of one piece may have.
+inline constexpr int MaxCentroidParts = 2001;
 
 // Inserts the point at its offset position: before the first point at or past its offset (within
 // 1e-6), on a vertical step in elevation order; a point within 0.001 in both coordinates already
@@ -42,9 +46,11 @@ void PolygonPiece(const TSectionLine& upperPath, const TSectionLine& lowerPathBa
 
 // Measures one pass of a station. The design line becomes the line the last surface was measured
 // against, with the crossings of every piece of area put into it. False, with the message in
-// error, when no surface carries the tie flag or the station would need more pieces than it holds.
+// error, when no surface carries the tie flag or the station would need more pieces, or a piece more
+// outline parts, than they hold. changedLines (when given) counts the design lines the cut of a
+// surface made.
 bool MeasureStationPieces(const std::vector<TSurfaceLine>& surfaces, TSectionLine& design, int pass, double station,
-                          std::vector<TMeasuredPiece>& pieces, std::string& error);
+                          std::vector<TMeasuredPiece>& pieces, std::string& error, int* changedLines = nullptr);
 
 // The pieces of one surface and pass summed for the report: the cut and fill areas, and a summary
 // piece with the left crossing of the first such piece, the right crossing of the last, the total

@@ -83,11 +83,12 @@ double FactoredCut(double cut, bool useFactor1, double factor1, bool useFactor2,
 
 double StoredMaterialFactor(double factor) { return std::fabs(factor) <= 0.0001 ? 1.0 : factor; }
 
-TVolumeMethods::TVolumeMethods(int method, bool prismoidal, double endStation)
-    : method_(method), prismoidal_(prismoidal), end_(endStation), savedCoarse_(CoarsePointToleranceOn())
+TVolumeMethods::TVolumeMethods(int method, bool prismoidal, double endStation, bool holdTolerance)
+    : method_(method), prismoidal_(prismoidal), end_(endStation), savedCoarse_(CoarsePointToleranceOn()),
+      holdTolerance_(holdTolerance)
 {
     // The coarse tolerance holds for this run only.
-    if (method_ == 0 || method_ == 1)
+    if (holdTolerance_ && (method_ == 0 || method_ == 1))
         UseCoarsePointTolerance();
 }
 
@@ -98,7 +99,8 @@ void TVolumeMethods::End()
     if (ended_)
         return;
     ended_ = true;
-    SetCoarsePointTolerance(savedCoarse_);
+    if (holdTolerance_)
+        SetCoarsePointTolerance(savedCoarse_);
 }
 
 double TVolumeMethods::Single(double a1, double a2, const TIntervalLengths& g) const

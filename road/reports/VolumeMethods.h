@@ -53,7 +53,9 @@ double StoredMaterialFactor(double factor);
 // End (or the destructor) puts back the one found at the start.
 class TVolumeMethods {
 public:
-    TVolumeMethods(int method, bool prismoidal, double endStation);
+    // holdTolerance: the object itself puts the coarse tolerance in force and back (a volume run
+    // with several of them holds it for the run instead).
+    TVolumeMethods(int method, bool prismoidal, double endStation, bool holdTolerance = true);
     ~TVolumeMethods();
     TVolumeMethods(const TVolumeMethods&) = delete;
     TVolumeMethods& operator=(const TVolumeMethods&) = delete;
@@ -61,6 +63,9 @@ public:
     // Takes the next station; true when a volume belongs to it (not at the first station, nor at
     // the middle station of a pair of intervals for methods 4 and 5).
     bool Add(const TVolumeStation& station, double& cutVolume, double& fillVolume);
+    // Counts stations that were taken before this object (a surface first asked for later in a
+    // run), so that the pairs of intervals of methods 4 and 5 stay those of the run.
+    void SkipStations(int n) { count_ += n; }
     // The stations whose interval failed the centroid check with areas to report.
     const std::vector<double>& WarningStations() const { return warnings_; }
     void End();
@@ -76,5 +81,6 @@ private:
     std::vector<TVolumeStation> window_;
     std::vector<double> warnings_;
     bool savedCoarse_;
+    bool holdTolerance_;
     bool ended_ = false;
 };

@@ -258,6 +258,7 @@ TEST_F(HtmlReportTest, RoadDataReportsWriteThroughTheSeams)
     RoadModel().roadName = "Main";
     InstallReportSeams();
     EXPECT_TRUE(VesqorSeams().FreeFormatDirectives);
+    EXPECT_TRUE(VesqorSeams().Commands.count("ReportsVolumes"));
     const TRoadDataSeams& s = RoadDataSeams();
     ASSERT_TRUE(s.GetRoadReportDir && s.WriteHtmlReportHeader && s.WriteHtmlReportFooter &&
                 s.WriteHtmlReportBodyStart && s.ReportWriteFormatted && s.OpenReportFile);

@@ -1,0 +1,603 @@
+#include "road/reports/VolumeReport.h"
+
+#include "platform/vcl/SysUtils.h"
+#include "road/display/MessageBoxes.h"
+#include "road/display/RoadStatus.h"
+#include "road/reports/AlignmentReport.h"
+#include "road/reports/BAutils.h"
+#include "road/reports/HtmlReport.h"
+#include "road/reports/ReportGen.h"
+#include "road/reports/ReportText.h"
+#include "road/reports/ValueFormat.h"
+#include "road/reports/VolumeReportForm.h"
+#include "road/reports/VolumeRun.h"
+#include "road/roaddata/DesignLibraries.h"
+#include "road/roaddata/NatSurf.h"
+#include "road/roaddata/RoadContext.h"
+#include "road/roaddata/RoadDataSeams.h"
+#include "road/roaddata/SectionCompute.h"
+#include "road/shell/VesqorSeams.h"
+#include "road/shell/units/LangText.h"
+#include "road/shell/units/RoadFormat.h"
+#include "road/shell/units/RoadTypes.h"
+#include "road/shell/units/RunTime.h"
+#include "road/shell/units/StrFuncs.h"
+#include "road/shell/units/SysDat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
+
+namespace volume_report {
+
+constexpr int Columns = 15;
+
+// The letter of each column kind and whether it prints on surface lines.
+const char Letters[14] = {0, 'h', 'd', 's', 'q', 'q', 'v', 'v', 'v', 'v', 'x', 'x', 'x', 'x'};
+
+std::string Lit(const std::string& text)
+{
+    std::string out;
+    for (char c : XmpSafe(text)) {
+        if (c == '%' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+void W(std::FILE* f, const std::string& format, const FormatArgs& args = {}) { WriteFormatted(f, format, args); }
+
+struct TCell {
+    int position = 0, width = 0, decimals = 0;
+    bool shown = false;
+};
+
+TCell Cell(const TStyleRecord& columns, int kind)
+{
+    TCell c;
+    c.position = columns[static_cast<size_t>(2 + 4 * kind)];
+    c.width = columns[static_cast<size_t>(3 + 4 * kind)];
+    c.decimals = columns[static_cast<size_t>(4 + 4 * kind)];
+    c.shown = columns[static_cast<size_t>(62 + kind)] != 0;
+    return c;
+}
+
+double RecordDouble(const TStyleRecord& r, int at)
+{
+    double v;
+    std::memcpy(&v, r.data() + at, sizeof v);
+    return v;
+}
+
+struct TSurface {
+    int number = 0;
+    std::string ref;
+    int material = 0;  // position in the library, 0 none
+    bool flag2 = false, flag1 = false;  // factor 2 and factor 1 apply
+    double factor1 = 0, factor2 = 0, rate = RoadNull;
+    bool third = false;  // the material's flag: its cut is the third volume
+};
+
+std::vector<TSurface> SelectedSurfaces(const TStyleRecord& title)
+{
+    std::vector<TSurface> out;
+    TSurfaceMaterialMap map{};
+    MapSurfacesToMaterials(map);
+    TNatSurfHeader header;
+    if (!GetNatSurfHeader(header))
+        return out;
+    const int refKind = title[83];
+    for (int place = 0; place < header.count && place < NatSurfaceMax; ++place) {
+        TSurface s;
+        s.number = header.order[place];
+        TNatSurfaceRecord record{};
+        if (s.number < 1 || s.number > NatSurfaceMax || !ReadNatSurface(s.number, record))
+            continue;
+        s.ref = SurfaceRefText(s.number, refKind);
+        s.material = map[static_cast<size_t>(s.number)];
+        if (s.material >= 1 && s.material <= 50) {
+            s.flag2 = title[static_cast<size_t>(83 + s.material)] != 0;
+            s.flag1 = title[static_cast<size_t>(133 + s.material)] != 0;
+        }
+        TMaterialRecord m{};
+        const std::string name = NatSurfaceRecordMaterial(record);
+        if (!name.empty() && FindMaterial(name, m)) {
+            s.factor1 = LibraryDouble(m.data(), LibraryField::MaterialFactor1);
+            s.factor2 = LibraryDouble(m.data(), LibraryField::MaterialFactor2);
+            s.rate = LibraryDouble(m.data(), 45);
+            s.third = m[53] != 0;
+        }
+        out.push_back(s);
+    }
+    return out;
+}
+
+std::string Upper(unsigned text) { return UpFirstChar(LoadLangString(text)); }
+
+double ShownStation(double station)
+{
+    const auto& convert = RoadDataSeams().ApplyStationEquations;
+    return convert ? convert(station) : station;
+}
+
+// The report file, written under a temporary name beside it and renamed when complete.
+struct TOut {
+    std::string target, temp;
+    std::FILE* file = nullptr;
+    bool Open(const std::string& name)
+    {
+        target = name;
+        std::string pattern = name + ".XXXXXX";
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0)
+            return false;
+        temp = pattern;
+        file = ::fdopen(fd, "wb");
+        if (!file) {
+            ::close(fd);
+            std::remove(temp.c_str());
+            temp.clear();
+        }
+        return file != nullptr;
+    }
+    bool Close()
+    {
+        bool ok = std::fflush(file) == 0;
+        ok = std::fclose(file) == 0 && ok;
+        file = nullptr;
+        ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
+        if (!ok)
+            std::remove(temp.c_str());
+        temp.clear();
+        return ok;
+    }
+    ~TOut()
+    {
+        if (file)
+            std::fclose(file);
+        if (!temp.empty())
+            std::remove(temp.c_str());
+    }
+};
+
+struct TReportRun {
+    std::vector<TSurface> surfaces;
+    int method = 0;
+    bool prismoidal = false;
+    double start = 0, end = 0;
+    int road = 0;
+};
+
+TReportRun& Current()
+{
+    static TReportRun r;
+    return r;
+}
+
+} // namespace volume_report
+
+std::string VolumeReportFileName(int road)
+{
+    const std::string folder = GetRoadReportDir();
+    if (folder.empty())
+        return std::string();
+    std::string description;
+    if (!GetRoadInfoString(road, description) || TrimSpaces(description).empty())
+        description = std::to_string(road);
+    return folder + SafeFileName(TrimSpaces(description) + LoadLangString(20474) + ".htm");
+}
+
+void WriteVolumeReportHeader(std::FILE* f, const bool flags[9])
+{
+    using namespace volume_report;
+    TReportRun& r = Current();
+    FormatDirective s;
+    GetDirective('s', s);
+    s.Width = 0;
+    SetDirective('u', s);
+    SetDirective('a', s);
+    FormatDirective real;
+    GetDirective('r', real);
+    real.Width = 6;
+    real.Decimals = 2;
+    SetDirective('j', real);
+    FormatDirective fill;
+    GetDirective('f', fill);
+    fill.Width = 0;
+    SetDirective('o', fill);
+    if (flags[1]) {
+        const TReportGenState* g = ReportGenState();
+        const std::string styleName = XmpSafe(g ? g->StyleName : std::string());
+        W(f, "%u\\n", {ArgRef(styleName)});
+        char date[32], clock[32];
+        const std::time_t now = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&now, &tm);
+        std::strftime(date, sizeof date, "%Y-%m-%d", &tm);
+        std::strftime(clock, sizeof clock, "%H:%M", &tm);
+        W(f, Lit(LoadLangString(4968) + ": " + date + "  " + clock) + "\\n");
+    }
+    const double from = ShownStation(r.start), to = ShownStation(r.end);
+    if (flags[2])
+        W(f, Lit(LoadLangString(973)) + ": %h to: %h\\n", {ArgRef(from), ArgRef(to)});
+    if (flags[3]) {
+        const int mode = ReadSysDatInteger(6214);
+        const unsigned names[4] = {365, 59708, 5438, 8077};
+        const std::string name = LoadLangString(names[mode >= 0 && mode <= 3 ? mode : 0]);
+        W(f, Lit(LoadLangString(9314)) + ": %u\\n", {ArgRef(name)});
+    }
+    if (flags[4]) {
+        const unsigned names[7] = {9305, 59707, 9306, 9307, 9308, 9309, 9310};
+        const std::string name = r.method >= 0 && r.method <= 6 ? LoadLangString(names[r.method]) : std::string();
+        W(f, Lit(LoadLangString(9315)) + ": %u\\n", {ArgRef(name)});
+    }
+    const std::uint8_t prismoidal = r.prismoidal ? 1 : 0;
+    if (flags[5])
+        W(f, Lit(LoadLangString(9316)) + ": %b\\n", {ArgRef(prismoidal)});
+    std::string description;
+    if (flags[6] && GetRoadInfoString(r.road, description) && !TrimSpaces(description).empty()) {
+        const std::string shown = XmpSafe(TrimSpaces(description));
+        W(f, Lit(LoadLangString(2944)) + " : %u\\n", {ArgRef(shown)});
+    }
+    const std::uint8_t roadNumber = static_cast<std::uint8_t>(r.road);
+    if (flags[7])
+        W(f, Lit(LoadLangString(4431)) + ": %y\\n", {ArgRef(roadNumber)});
+    if (flags[8]) {
+        bool first = true;
+        for (const TSurface& s : r.surfaces) {
+            const std::string label = TruncStr(LoadLangString(5200) + ":", 10);
+            std::string line = first ? Lit(PadRight(label, 10)) + " " : std::string(11, ' ');
+            first = false;
+            line += Lit(PadRight(s.ref, 34)) + " ";
+            auto factor = [&](unsigned text, bool on, double value) {
+                std::string piece = Lit(LoadLangString(text)) + ": ";
+                FormatArgs none;
+                return std::make_pair(piece, on ? value : 0.0);
+            };
+            const auto f2 = factor(8320, s.flag2, s.factor2), f1 = factor(9232, s.flag1, s.factor1);
+            W(f, line + f2.first + (s.flag2 ? "%j" : "%@") + "  " + f1.first + (s.flag1 ? "%j" : "%@") + "\\n",
+              {ArgRef(f2.second), ArgRef(f1.second)});
+        }
+    }
+    W(f, "\\n");
+}
+
+bool WriteVolumeReport()
+{
+    using namespace volume_report;
+    TReportGenState* g = ReportGenState();
+    if (!g || g->Records[0] == NoBigArray || g->RoadNo == NoReportRoad)
+        return false;
+    TStyleRecord title{}, columns{}, rates{};
+    PagedArrayGet(g->Records[0], 1, title.data());
+    PagedArrayGet(g->Records[0], 2, columns.data());
+    PagedArrayGet(g->Records[0], 3, rates.data());
+    TRateCell cells[5];
+    for (int k = 0; k < 5; ++k) {
+        cells[k].rate = RecordDouble(rates, 2 + 9 * k);
+        cells[k].useMaterial = rates[static_cast<size_t>(10 + 9 * k)] != 0;
+        cells[k].shown = rates[static_cast<size_t>(47 + k)] != 0;
+    }
+    TReportRun& r = Current();
+    r = TReportRun{};
+    r.method = ReadSysDatInteger(6014);
+    r.prismoidal = ReadSysDatInteger(6114) != 0;
+    if (r.method == 6)
+        g->AllowTopmost = 0;
+    SetOutlineStore(g->ReportFlags[0] != 0);
+    const int areaUnits = GetAreaUnits();
+    SetAreaUnits(areaUnits == 3 ? 2 : areaUnits == 1 ? 0 : areaUnits);
+    struct TRestore {
+        int units;
+        ~TRestore() { SetAreaUnits(units); }
+    } restoreUnits{areaUnits};
+    r.road = g->RoadNo;
+    SetCurrentRoadIndex(r.road);
+    r.surfaces = SelectedSurfaces(title);
+    r.start = g->StartStation;
+    r.end = g->EndStation;
+    const int pass = title[234] != 0 ? 1 : 0;
+
+    OutputPosition position;
+    FreeFormatDirectives();
+    BeginOutputCount(position);
+    struct TCount {
+        ~TCount()
+        {
+            EndOutputCount();
+            FreeFormatDirectives();
+        }
+    } countGuard;
+
+    // The directives of the columns.
+    TCell cell[Columns];
+    for (int k = 1; k <= 13; ++k)
+        cell[k] = Cell(columns, k);
+    size_t longest = 0;
+    for (const TSurface& s : r.surfaces)
+        longest = std::max(longest, s.ref.size());
+    SetDirectiveWidth('h', cell[1].width, cell[1].decimals);
+    SetDirectiveWidth('d', cell[2].width, cell[2].decimals);
+    SetDirectiveWidth('s', static_cast<int>(std::max<size_t>(longest, static_cast<size_t>(cell[3].width))), 0);
+    SetDirectiveWidth('q', cell[4].width, cell[4].decimals);
+    SetDirectiveWidth('v', cell[6].width, cell[6].decimals);
+    SetDirectiveUnits('v', false);
+    SetDirectiveUnits('d', false);
+    SetDirectiveUnits('q', false);
+    FormatDirective v;
+    GetDirective('v', v);
+    SetDirective('x', v);
+    SetDirectiveWidth('x', cell[10].width, cell[10].decimals);
+    FormatDirective fill;
+    GetDirective('f', fill);
+    fill.Width = static_cast<std::uint8_t>(cell[1].width);
+    SetDirective('f', fill);
+
+    const TVolumeHeading heading = BuildVolumeHeading(columns, title[248] != 0);
+    // The kind at each position, for the arguments of the two line kinds.
+    int kindAt[14];
+    std::fill(std::begin(kindAt), std::end(kindAt), 0);
+    for (int k = 1; k <= 13; ++k)
+        if (cell[k].position <= 13)
+            kindAt[cell[k].position] = k;
+
+    if (BeginVolumeRun(r.road, r.method, r.prismoidal, r.end, r.start, g->AllowTopmost != 0) != 0)
+        return false;
+    struct TEndRun {
+        ~TEndRun() { EndVolumeRun(false); }
+    } endRun;
+    const std::string name = VolumeReportFileName(r.road);
+    TOut out;
+    if (name.empty() || !out.Open(name)) {
+        ErrorBox(FormatLangMessage(LoadLangString(ReportNotWrittenText), {name.empty() ? LoadLangString(23191) : name}, true));
+        return false;
+    }
+    try {
+        std::FILE* f = out.file;
+        WriteHtmlReportHeader(f, LoadLangString(23191));
+        WriteHtmlRule(f);
+        W(f, "\\n");
+        bool items[9] = {};
+        for (int n = 1; n <= 8; ++n)
+            items[n] = title[static_cast<size_t>(235 + n)] != 0;
+        WriteVolumeReportHeader(f, items);
+        WriteVolumePageHeader(f, heading);
+
+        const bool names = cell[3].shown;
+        double previous = RoadNull;
+        // cut area, fill area, cut volume, fill volume, third volume, net volume
+        double cumulative[6] = {};
+        double pricedCut = 0;
+        double station = 0;
+        std::string surfaceFormat = SurfaceLineFormat(heading);
+        const std::string stationPiece = DirectiveField('h', columns[3]);
+        const std::string blankPiece = DirectiveField('f', columns[3]);
+        while (NextVolumeStation(station)) {
+            const double distance = IsRoadNull(previous) ? 0 : station - previous;
+            previous = station;
+            std::string lineFormat = surfaceFormat;
+            double sums[6] = {};
+            bool any = false;
+            for (const TSurface& s : r.surfaces) {
+                double values[6] = {};
+                if (!StationVolumes(s.number, s.flag2, s.flag1, values[0], values[1], values[2], values[3], pass))
+                    continue;
+                any = true;
+                if (s.third) {
+                    values[4] = values[2];
+                    values[2] = 0;
+                }
+                const double rate = cells[0].useMaterial ? s.rate : cells[0].rate;
+                if (names) {
+                    FormatArgs args;
+                    const double shown = ShownStation(station);
+                    const std::string ref = XmpSafe(TruncStr(s.ref, 34));
+                    std::vector<double> keep;
+                    for (int p = 0; p <= 7; ++p) {
+                        switch (kindAt[p]) {
+                        case 0: break;
+                        case 1: args.push_back(ArgRef(shown)); break;
+                        case 2: args.push_back(ArgRef(distance)); break;
+                        case 3: args.push_back(ArgRef(ref)); break;
+                        case 4: args.push_back(ArgRef(values[0])); break;
+                        case 5: args.push_back(ArgRef(values[1])); break;
+                        case 6: args.push_back(ArgRef(values[2])); break;
+                        case 7: args.push_back(ArgRef(values[3])); break;
+                        case 8: args.push_back(ArgRef(values[4])); break;
+                        default: args.push_back(ArgRef(values[5])); break;
+                        }
+                    }
+                    W(f, lineFormat, args);
+                    // After the first surface line the station column is blank.
+                    const size_t at = lineFormat.find(stationPiece);
+                    if (at != std::string::npos)
+                        lineFormat.replace(at, stationPiece.size(), blankPiece);
+                }
+                for (int q = 0; q < 5; ++q) {
+                    sums[q] += values[q];
+                    cumulative[q] += values[q];
+                }
+                if (!IsRoadNull(rate))
+                    pricedCut += PricedVolume(values[2], rate);
+            }
+            if (!any)
+                continue;
+            sums[5] = sums[2] - sums[3];
+            cumulative[5] += sums[5];
+            std::string stationFormat = StationLineFormat(heading);
+            const std::string total = XmpSafe(TruncStr(Upper(3591), 34));
+            if (names) {
+                size_t at = stationFormat.find(stationPiece);
+                if (at != std::string::npos)
+                    stationFormat.replace(at, stationPiece.size(), blankPiece);
+                const std::string distancePiece = DirectiveField('d', columns[3]);
+                at = stationFormat.find(distancePiece);
+                if (at != std::string::npos)
+                    stationFormat.replace(at, distancePiece.size(), blankPiece);
+            }
+            FormatArgs args;
+            const double shown = ShownStation(station);
+            for (int p = 0; p <= 13; ++p) {
+                switch (kindAt[p]) {
+                case 0: break;
+                case 1: args.push_back(ArgRef(shown)); break;
+                case 2: args.push_back(ArgRef(distance)); break;
+                case 3: args.push_back(ArgRef(total)); break;
+                case 4: args.push_back(ArgRef(sums[0])); break;
+                case 5: args.push_back(ArgRef(sums[1])); break;
+                case 6: args.push_back(ArgRef(sums[2])); break;
+                case 7: args.push_back(ArgRef(sums[3])); break;
+                case 8: args.push_back(ArgRef(sums[4])); break;
+                case 9: args.push_back(ArgRef(sums[5])); break;
+                case 10: args.push_back(ArgRef(cumulative[2])); break;
+                case 11: args.push_back(ArgRef(cumulative[3])); break;
+                case 12: args.push_back(ArgRef(cumulative[4])); break;
+                default: args.push_back(ArgRef(cumulative[5])); break;
+                }
+            }
+            W(f, stationFormat, args);
+        }
+        if (heading.spanStart[2] >= 0) {
+            TVolumeTotals totals;
+            totals.cut = cumulative[2];
+            totals.pricedCut = pricedCut;
+            totals.fill = cumulative[3];
+            totals.third = cumulative[4];
+            totals.net = cumulative[5];
+            totals.spanStart = heading.spanStart[2];
+            totals.gap = columns[3];
+            std::uint8_t defaults[GenDefaultsRecordSize] = {};
+            LoadReportGenDefaults(defaults);
+            double defaultRates[4];
+            for (int k = 0; k < 4; ++k)
+                std::memcpy(&defaultRates[k], defaults + 1 + 8 * k, 8);
+            const bool shownColumns[4] = {cell[10].shown, cell[11].shown, cell[12].shown, cell[13].shown};
+            WriteVolumeTotals(f, totals, cells, defaultRates, shownColumns, cell[10].width, rates[52]);
+        }
+        if (g->ReportFlags[0] != 0) {
+            const std::uint8_t slot = g->StyleSlot;
+            g->StyleSlot = 1;
+            try {
+                WriteOutlineSection(f);
+            } catch (...) {
+                g->StyleSlot = slot;
+                throw;
+            }
+            g->StyleSlot = slot;
+        }
+        WriteHtmlReportFooter(f);
+    } catch (const std::exception&) {
+        ErrorBox(FormatLangMessage(LoadLangString(ReportNotWrittenText), {name}, true));
+        return false;
+    }
+    if (!out.Close()) {
+        ErrorBox(FormatLangMessage(LoadLangString(ReportNotWrittenText), {name}, true));
+        return false;
+    }
+    OpenReportFile(name);
+    return true;
+}
+
+void WriteOutlineSection(std::FILE* f)
+{
+    using namespace volume_report;
+    const TReportGenState* g = ReportGenState();
+    if (!g || g->Records[0] == NoBigArray || g->RoadNo == NoReportRoad)
+        return;
+    const std::vector<TOutlineStation>& stations = MeasuredOutlines();
+    if (stations.empty()) {
+        DQMShowError(LoadLangString(72) + " " + std::to_string(g->RoadNo));
+        return;
+    }
+    SetDirectiveWidth('h', 10, 3);
+    SetDirectiveWidth('q', 12, 3);
+    SetDirectiveUnits('q', false);
+    SetDirectiveWidth('r', 12, 3);
+    SetDirectiveWidth('i', 5, 0);
+    SetDirectiveJustify('i', 1);
+    const std::string rule(75, '-'), doubleRule(75, '=');
+    // The surfaces in the order of the natural surface table, then any others met.
+    std::vector<int> items;
+    TNatSurfHeader header;
+    if (GetNatSurfHeader(header))
+        for (int place = 0; place < header.count && place < NatSurfaceMax; ++place)
+            items.push_back(header.order[place]);
+    for (const TOutlineStation& s : stations)
+        for (const TMeasuredPiece& p : s.pieces)
+            if (std::find(items.begin(), items.end(), p.surface) == items.end())
+                items.push_back(p.surface);
+    auto name = [](int surface) { return XmpSafe(TruncStr(SurfaceRefText(surface, 0), 34)); };
+    WriteHtmlSectionTitle(f, LoadLangString(11826));
+    W(f, "\\n");
+    for (const TOutlineStation& s : stations)
+        for (const int item : items)
+            for (const int kind : {0, 1})
+                for (const TMeasuredPiece& p : s.pieces) {
+                    if (p.surface != item || p.kind != kind)
+                        continue;
+                    const std::string title = XmpSafe(Upper(kind == 0 ? 3291 : 3251));
+                    const std::string surface = name(item);
+                    const double station = ShownStation(s.station), area = p.area;
+                    const double co = p.centroid.offset, cl = p.centroid.level;
+                    W(f, Lit(title) + " " + Lit(surface) + "  %h  %q\\n" + Lit(LoadLangString(11823)) + ": %r %r\\n",
+                      {ArgRef(station), ArgRef(area), ArgRef(co), ArgRef(cl)});
+                    std::int16_t n = 0;
+                    for (const TSectionPoint& q : p.outline) {
+                        ++n;
+                        const double o = q.offset, l = q.level;
+                        W(f, "%i %r %r\\n", {ArgRef(n), ArgRef(o), ArgRef(l)});
+                    }
+                    W(f, Lit(rule) + "\\n");
+                }
+    for (const int item : items) {
+        bool first = true;
+        for (const TOutlineStation& s : stations)
+            for (const TMeasuredPiece& p : s.pieces) {
+                if (p.surface != item)
+                    continue;
+                if (first) {
+                    W(f, "\\n" + Lit(TruncStr(LoadLangString(11826) + " " + LoadLangString(1828) + ": " + name(item), 80)) +
+                             "\\n" + Lit(doubleRule) + "\\n");
+                    first = false;
+                }
+                const double station = ShownStation(s.station), co = p.centroid.offset, cl = p.centroid.level;
+                const double area = p.kind == 1 ? -p.area : p.area;
+                W(f, "%h %r %r %q\\n", {ArgRef(station), ArgRef(co), ArgRef(cl), ArgRef(area)});
+            }
+    }
+}
+
+void RunVolumeReport()
+{
+    if (PrepareVolumeReport())
+        WriteVolumeReport();
+}
+
+void VolumeReportCommand()
+{
+    if (!BeginSectionCompute(true, false))
+        return;
+    TSectionComputeModes& modes = SectionComputeModes();
+    modes.designs = true;
+    modes.measures = true;
+    modes.display = false;
+    modes.reportLevel = 2;
+    RunSectionCompute(false, true);
+    if (!EndSectionCompute())
+        return;
+    ReportGenInit();
+    SetReportType(1);
+    SetReportRoad(GetCurrentRoadIndex());
+    try {
+        RunVolumeReport();
+    } catch (...) {
+        ReportGenDone();
+        throw;
+    }
+    ReportGenDone();
+}
+
+void InstallVolumeReportSeams() { VesqorSeams().Commands["ReportsVolumes"] = [] { VolumeReportCommand(); }; }

@@ -1,0 +1,445 @@
+// The volume run over synthetic roads made of road data files: a straight road with one natural
+// surface and a trapezoidal cut at every station, constant or growing, measured by each method
+// and compared with volumes numpy and scipy compute from the same polygons; the range checks of
+// the start, the coincidence tolerance put back and the warnings file removed at the end.
+#include "road/reports/VolumeRun.h"
+
+#include "platform/win/DesktopOpen.h"
+#include "road/display/DisplaySeams.h"
+#include "road/display/RoadStatFile.h"
+#include "road/display/RoadStatus.h"
+#include "road/reports/HtmlReport.h"
+#include "road/reports/ReportGen.h"
+#include "road/reports/VolumeReport.h"
+#include "road/shell/Project.h"
+#include "road/shell/units/RoadFormat.h"
+#include "road/shell/units/SysDat.h"
+
+#include "road/display/MessageBoxes.h"
+#include "road/roaddata/DesignSection.h"
+#include "road/roaddata/Measures.h"
+#include "road/roaddata/NatSurf.h"
+#include "road/roaddata/NatXS.h"
+#include "road/roaddata/RoadContext.h"
+#include "road/roaddata/RoadModel.h"
+#include "road/roaddata/SectionGeometry.h"
+#include "road/shell/tests/ShellTest.h"
+#include "testing/CommandOutput.h"
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+namespace {
+
+
+
+// The scale of the cut at a station: the trapezoid is 12 s wide at the ground, 8 s at its base
+// and 2 s deep (area 20 s^2).
+using TScale = double (*)(double);
+double Constant(double) { return 1; }
+double Growing(double station) { return 1 + station / 20; }
+
+class VolumeRunTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        ResetRoadContext();
+        RoadDataSeams().ProjectFolder = [this] { return data.path() + "/"; };
+        SetRoadDataDir(data.path());
+        SetCurrentRoadIndex(4);
+        RoadModel().roadName = "Main";
+        ResetDesignSectionBuilder();
+        ASSERT_TRUE(InitDesXSStore());
+        // The roads have no materials library, and none is made.
+        RoadDataSeams().AskYesNoCancel = [](const std::string&) { return 0; };
+    }
+    void TearDown() override
+    {
+        EndVolumeRun(true);
+        RoadDataSeams().AskYesNoCancel = nullptr;
+        if (statusOpen_) {
+            CloseAllRoadStatus();
+            ResetRoadStatusCache();
+            DisplaySeams() = TDisplaySeams{};
+        }
+        FreeNatSurfaces();
+        ResetRoadContext();
+        RoadModel().roadName.clear();
+        ShellTest::TearDown();
+    }
+    void Pack(const std::string& kind, const std::string& file, const std::string& records)
+    {
+        const std::string in = data.write("records.json", records);
+        const std::string command = "/usr/bin/python3 ../roaddata/tests/tools/roadfiles.py pack " + kind + " '" +
+                                    data.file(file) + "' < '" + in + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    static TDesXSElement At(double a, double b = 0)
+    {
+        TDesXSElement e;
+        e.SetDoubleAt(1, a);
+        e.SetDoubleAt(9, b);
+        return e;
+    }
+    // A straight road north from (0, 0): at each station ground level 10 from -20 to 20 and a
+    // design surface to each side, from the centre at the cut's base up to the ground.
+    // fill: the stations where the trapezoid stands on the ground as an embankment instead.
+    // topsoil: a second surface (number 2, first in the table) half a metre above the ground.
+    // shift: the cut's sideways offset at a station.
+    void Road(const std::vector<double>& stations, TScale scale, bool (*fill)(double) = nullptr, bool topsoil = false,
+              TScale shift = nullptr)
+    {
+        if (topsoil)
+            Pack("NATSU", "NATSU004", R"([{"type": "header", "version": 5, "count": 2},
+                {"type": "surface", "name": "Topsoil", "number": 2, "place": 1},
+                {"type": "surface", "name": "Ground </xmp> & <b>", "number": 1, "place": 2, "default": 1}])");
+        else
+            Pack("NATSU", "NATSU004", R"([{"type": "header", "version": 5, "count": 1},
+                {"type": "surface", "name": "Ground </xmp> & <b>", "number": 1, "place": 1, "default": 1}])");
+        FreeNatSurfaces();
+        std::ostringstream natural;
+        natural.precision(17);
+        natural << R"([{"kind": 0, "version": 4})";
+        for (const double x : stations) {
+            natural << R"(, {"kind": 1, "station": )" << x << R"(, "north": )" << x
+                    << R"(, "east": 0, "direction": 1.5707963267948966}, {"kind": 2, "surface": 1},)"
+                    << R"( {"kind": 3, "offset": -20, "height": 10}, {"kind": 3, "offset": 20, "height": 10})";
+            if (topsoil)
+                natural << R"(, {"kind": 2, "surface": 2}, {"kind": 3, "offset": -20, "height": 10.5},)"
+                        << R"( {"kind": 3, "offset": 20, "height": 10.5})";
+        }
+        natural << "]";
+        Pack("NATXS", "NATXS004", natural.str());
+        ReleaseNatXS();
+        std::vector<TMeasureRecord> records;
+        for (const double x : stations) {
+            ASSERT_TRUE(BeginDesignSection(At(x)));
+            const double s = scale(x);
+            const double depth = fill && fill(x) ? -2 * s : 2 * s;
+            const double c = shift ? shift(x) : 0;
+            for (const int side : {-1, 1}) {
+                TDesXSElement surface = At(c, 10 - depth);
+                const std::int16_t code = static_cast<std::int16_t>(side);
+                std::memcpy(surface.content + 38, &code, 2);
+                ASSERT_TRUE(AddDesignSurface(surface));
+                std::int32_t previous = 0;
+                for (const TSectionPoint& p :
+                     {TSectionPoint{c, 10 - depth}, TSectionPoint{c + 4 * s * side, 10 - depth}, TSectionPoint{c + 6 * s * side, 10}}) {
+                    TDesXSElement v = At(p.offset, p.level);
+                    ASSERT_TRUE(AddDesignLinePoint(side < 0 ? "LEFT" : "RIGHT", v, previous));
+                    previous = v.Int32At(17);
+                }
+            }
+            TMeasureRecord r = MakeMeasureStation(x);
+            SetMeasureDouble(r, 18, 0);
+            SetMeasureDouble(r, 26, x);
+            SetMeasureDouble(r, 34, 1.57079632679489661923);
+            r[17] = 3;
+            records.push_back(r);
+        }
+        ASSERT_TRUE(WriteMeasuresFile(4, stations.front(), stations.back(), records));
+    }
+    // The volumes of each interval of a run.
+    struct TResult {
+        std::vector<double> stations, areas, volumes;
+        bool ok = true;
+    };
+    TResult Measure(int method, bool prismoidal, double start = -1e9, double end = 1e9)
+    {
+        TResult out;
+        const int begun = BeginVolumeRun(4, method, prismoidal, end, start, false);
+        out.ok = begun == 0;
+        if (!out.ok)
+            return out;
+        double station = 0;
+        while (NextVolumeStation(station)) {
+            double cutA = 0, fillA = 0, cutV = 0, fillV = 0;
+            const bool volume = StationVolumes(1, false, false, cutA, fillA, cutV, fillV, 1);
+            out.stations.push_back(station);
+            out.areas.push_back(cutA);
+            out.volumes.push_back(volume ? cutV : -1);
+            EXPECT_NEAR(fillA, 0, 1e-9);
+        }
+        EndVolumeRun(false);
+        return out;
+    }
+    static double Sum(const std::vector<double>& v)
+    {
+        double s = 0;
+        for (const double x : v)
+            if (x > 0)
+                s += x;
+        return s;
+    }
+    static std::vector<double> Python(const std::string& program)
+    {
+        const std::string out = suite_testing::CommandOutput("/usr/bin/python3 -c '" + program + "'");
+        std::vector<double> values;
+        std::istringstream in(out);
+        for (double v; in >> v;)
+            values.push_back(v);
+        return values;
+    }
+    // The project's road status file, for the roads' descriptions.
+    void OpenRoadStatus()
+    {
+        InstallRoadStatFileSeams();
+        OpenCurrentRoadStatus();
+        statusOpen_ = true;
+    }
+    suite_testing::TempDir data;
+
+private:
+    bool statusOpen_ = false;
+};
+
+// The trapezoid's area by the shoelace formula, and the exact volume of a cut whose size grows
+// linearly (the integral of the area along the road).
+const char* Oracle = R"(
+import numpy as np
+from scipy import integrate
+def area(s):
+    x = np.array([-6*s, -4*s, 4*s, 6*s]); y = np.array([10, 10-2*s, 10-2*s, 10])
+    return 0.5*abs(np.dot(x, np.roll(y, -1)) - np.dot(y, np.roll(x, -1)))
+)";
+
+TEST_F(VolumeRunTest, ConstantCutGivesAreaTimesLengthByEveryMethod)
+{
+    Road({0, 10, 20, 30, 40}, Constant);
+    const std::vector<double> area = Python(std::string(Oracle) + "print(area(1.0))");
+    ASSERT_EQ(area.size(), 1u);
+    for (int method = 0; method <= 6; ++method) {
+        const TResult r = Measure(method, false);
+        ASSERT_TRUE(r.ok) << method;
+        ASSERT_EQ(r.stations.size(), 5u) << method;
+        for (const double a : r.areas)
+            EXPECT_NEAR(a, area[0], 1e-9) << method;
+        EXPECT_NEAR(Sum(r.volumes), area[0] * 40, 1e-6) << method;
+        EXPECT_LT(r.volumes[0], 0) << "no volume at the first station, method " << method;
+    }
+    EXPECT_TRUE(prompter.Prompts().empty()) << prompter.LastText();
+}
+
+TEST_F(VolumeRunTest, GrowingCutGivesTheFrustumByMethodsTwoAndThreeAndSimpsonByFour)
+{
+    Road({0, 10, 20, 30, 40}, Growing);
+    const std::vector<double> exact = Python(
+        std::string(Oracle) +
+        "xs=[0,10,20,30,40]\n"
+        "A=[area(1+x/20) for x in xs]\n"
+        "print(integrate.quad(lambda x: area(1+x/20), 0, 40)[0])\n"
+        "print(sum((A[i]+A[i+1])/2*10 for i in range(4)))\n"
+        "print(integrate.simpson(A, x=xs))\n");
+    ASSERT_EQ(exact.size(), 3u);
+    EXPECT_NEAR(Sum(Measure(2, false).volumes), exact[0], 1e-6);
+    EXPECT_NEAR(Sum(Measure(3, false).volumes), exact[0], 1e-6);
+    // Average end area overstates it by the excess the frustum takes out.
+    EXPECT_NEAR(Sum(Measure(0, false).volumes), exact[1], 1e-6);
+    EXPECT_NEAR(Sum(Measure(1, false).volumes), exact[1], 1e-6);
+    EXPECT_GT(exact[1], exact[0]);
+    const TResult simpson = Measure(4, false);
+    EXPECT_NEAR(Sum(simpson.volumes), exact[2], 1e-6);
+    // Pairs of intervals: volumes at every second station.
+    EXPECT_LT(simpson.volumes[1], 0);
+    EXPECT_GT(simpson.volumes[2], 0);
+    EXPECT_LT(simpson.volumes[3], 0);
+}
+
+TEST_F(VolumeRunTest, LayerAboveTheTieSurfaceIsCountedOnce)
+{
+    Road({0, 10}, Constant, nullptr, true);
+    // The cut under the top surface: the design line closed by its steps up to the top at +-6.
+    const std::vector<double> whole = Python(
+        "import numpy as np\n"
+        "x=np.array([-6,6,6,4,-4,-6.]); y=np.array([10.5,10.5,10,8,8,10])\n"
+        "print(0.5*abs(np.dot(x,np.roll(y,-1))-np.dot(y,np.roll(x,-1))))\n");
+    ASSERT_EQ(whole.size(), 1u);
+    ASSERT_EQ(BeginVolumeRun(4, 0, false, 10, 0, false), 0);
+    double station = 0;
+    ASSERT_TRUE(NextVolumeStation(station));
+    ASSERT_TRUE(NextVolumeStation(station));
+    double cut[3] = {}, fill = 0, cutV[3] = {}, fillV = 0;
+    for (int s = 0; s <= 2; ++s)
+        ASSERT_TRUE(StationVolumes(s, false, false, cut[s], fill, cutV[s], fillV, 1)) << s;
+    EXPECT_NEAR(cut[1], 20, 1e-9);  // the ground below the topsoil
+    EXPECT_NEAR(cut[2], 6, 1e-9);   // the topsoil layer, 12 wide and 0.5 deep
+    EXPECT_NEAR(cut[0], whole[0], 1e-9);
+    EXPECT_NEAR(cutV[0], whole[0] * 10, 1e-6);
+    EndVolumeRun(false);
+    EXPECT_TRUE(prompter.Prompts().empty()) << prompter.LastText();
+}
+
+TEST_F(VolumeRunTest, CentroidWarningsGoToTheProjectsTemporaryFolderAndAreRemoved)
+{
+    ASSERT_TRUE(NewProject("Warn"));
+    RoadDataSeams().ProjectFolder = [this] { return data.path() + "/"; };
+    SetRoadDataDir(data.path());
+    SetCurrentRoadIndex(4);
+    // One metre apart, the cut moves five metres sideways.
+    Road({0, 1}, Constant, nullptr, false, [](double x) { return 5 * x; });
+    const std::string before = std::filesystem::current_path().string();
+    ASSERT_EQ(BeginVolumeRun(4, 2, false, 1, 0, false), 0);
+    double station = 0, cutA = 0, fillA = 0, cutV = 0, fillV = 0;
+    ASSERT_TRUE(NextVolumeStation(station));
+    StationVolumes(1, false, false, cutA, fillA, cutV, fillV, 1);
+    ASSERT_TRUE(NextVolumeStation(station));
+    ASSERT_TRUE(StationVolumes(1, false, false, cutA, fillA, cutV, fillV, 1));
+    const std::string file = VolumeWarningsFile();
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(file, CurrentProject()->GetTempDir() + "VolmErr.$$$");
+    EXPECT_FALSE(std::filesystem::exists(before + "/VolmErr.$$$"));
+    const std::string text = suite_testing::readFile(file);
+    EXPECT_NE(text.find(LoadLangString(11841)), std::string::npos);
+    EXPECT_NE(text.find(LoadLangString(10174) + " @ "), std::string::npos);
+    EXPECT_EQ(prompter.Count(LoadLangString(10174) + " @ " + FormatStation(3, 1)), 1);
+    EndVolumeRun(false);
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(VolumeRunTest, CutTurningToFillGivesTwoWedgesPieceByPiece)
+{
+    Road({0, 10}, Constant, [](double x) { return x > 5; });
+    ASSERT_EQ(BeginVolumeRun(4, 6, false, 10, 0, false), 0);
+    double station = 0, cutA = 0, fillA = 0, cutV = 0, fillV = 0;
+    ASSERT_TRUE(NextVolumeStation(station));
+    EXPECT_FALSE(StationVolumes(1, false, false, cutA, fillA, cutV, fillV, 1));
+    EXPECT_NEAR(cutA, 20, 1e-9);
+    ASSERT_TRUE(NextVolumeStation(station));
+    ASSERT_TRUE(StationVolumes(1, false, false, cutA, fillA, cutV, fillV, 1));
+    EXPECT_NEAR(fillA, 20, 1e-9);
+    EXPECT_NEAR(cutA, 0, 1e-9);
+    // Each side vanishes over half the spacing (G1 = G2 = 5, together P = 10); widths 12 at both
+    // ends make each wedge A G / 3 (J / 2w + 1) = 20 * 5 / 3 * 1.5.
+    const TWedges w = WedgeVolumes(20, 20, 12, 12, 10);
+    EXPECT_NEAR(w.G1 + w.G2, 10, 1e-12);
+    EXPECT_NEAR(cutV, 50, 1e-6);
+    EXPECT_NEAR(fillV, 50, 1e-6);
+    EXPECT_FALSE(NextVolumeStation(station));
+    EndVolumeRun(false);
+}
+
+TEST_F(VolumeRunTest, RangeIsClampedToTheRoadAndARangeOutsideItFails)
+{
+    Road({0, 10, 20}, Constant);
+    const TResult clamped = Measure(0, false, -50, 500);
+    ASSERT_TRUE(clamped.ok);
+    EXPECT_EQ(clamped.stations, (std::vector<double>{0, 10, 20}));
+    const TResult part = Measure(0, false, 10, 20);
+    EXPECT_EQ(part.stations, (std::vector<double>{10, 20}));
+    EXPECT_EQ(BeginVolumeRun(4, 0, false, -5, -50, false), 2);
+    EXPECT_EQ(BeginVolumeRun(4, 0, false, 100, 30, false), 2);
+    EXPECT_EQ(BeginVolumeRun(4, 6, false, 20, 0, true), 3);
+    EXPECT_FALSE(VolumeRunActive());
+}
+
+TEST_F(VolumeRunTest, CoincidenceToleranceIsPutBackAfterAMethodZeroRun)
+{
+    Road({0, 10, 20}, Constant);
+    SetCoarsePointTolerance(false);
+    ASSERT_EQ(BeginVolumeRun(4, 0, false, 20, 0, false), 0);
+    EXPECT_TRUE(CoarsePointToleranceOn());
+    double station = 0;
+    while (NextVolumeStation(station)) {
+    }
+    EndVolumeRun(false);
+    EXPECT_FALSE(CoarsePointToleranceOn());
+    EXPECT_TRUE(PointsEqual({0, 0}, {0.00005, 0}));
+    EXPECT_FALSE(PointsEqual({0, 0}, {0.0005, 0}));
+}
+
+TEST_F(VolumeRunTest, MissingMeasuresFileFailsWithItsMessage)
+{
+    Road({0, 10}, Constant);
+    std::filesystem::remove(data.file("MEAS0004"));
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(data.path(), ec))
+        if (e.path().filename().string().rfind("MEAS", 0) == 0)
+            std::filesystem::remove(e.path(), ec);
+    EXPECT_EQ(BeginVolumeRun(4, 0, false, 10, 0, false), 2);
+    EXPECT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(prompter.Count(LoadLangString(9183)), 1);
+}
+
+TEST_F(VolumeRunTest, VolumeReportPageNamesTheRoadSafelyAndTotalsTheCut)
+{
+    ASSERT_TRUE(NewProject("Earth"));
+    RoadDataSeams().ProjectFolder = [this] { return data.path() + "/"; };
+    SetRoadDataDir(data.path());
+    SetCurrentRoadIndex(4);
+    Road({0, 10, 20, 30, 40}, Constant);
+    std::vector<std::string> opened;
+    const win::DocumentOpener previous = win::setDocumentOpener([&opened](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    });
+    SetReportClock([] { return std::time_t(1772629500); });
+    OpenRoadStatus();
+    SetRoadInfoString(4, "A</xmp>&<b> ../x");
+    std::string description;
+    ASSERT_TRUE(GetRoadInfoString(4, description));
+    WriteSysDatInteger(6014, 0);
+    ReportGenInit();
+    SetReportType(1);
+    SetReportRoad(4);
+    TReportGenState* g = ReportGenState();
+    ASSERT_NE(g, nullptr);
+    LoadStyleNames();
+    ASSERT_TRUE(LoadReportStyle(0, false));
+    g->StartStation = 0;
+    g->EndStation = 40;
+    // Every header item, and the coordinate section.
+    TStyleRecord title{};
+    PagedArrayGet(g->Records[0], 1, title.data());
+    for (int n = 1; n <= 8; ++n)
+        title[static_cast<size_t>(235 + n)] = 1;
+    PagedArrayPut(g->Records[0], 1, title.data());
+    g->ReportFlags[0] = 1;
+    const bool written = WriteVolumeReport();
+    const int road = g->RoadNo, records = g->Records[0];
+    ReportGenDone();
+    SetReportClock(nullptr);
+    win::setDocumentOpener(previous);
+    ASSERT_TRUE(written) << prompter.LastText() << " road " << road << " rec " << records;
+    ASSERT_EQ(opened.size(), 1u);
+    const std::string file = opened[0];
+    // The description's separators and ".." do not leave the report folder.
+    EXPECT_EQ(std::filesystem::path(file).parent_path().string() + "/", GetRoadReportDir());
+    EXPECT_EQ(std::filesystem::path(file).filename().string().find('/'), std::string::npos);
+    const std::string page = suite_testing::readFile(file);
+    EXPECT_EQ(page.find("</xmp>&<b>"), std::string::npos);
+    EXPECT_NE(page.find("A< /xmp>&<b> ../x"), std::string::npos);
+    EXPECT_EQ(std::filesystem::path(file).filename().string(), "A<_xmp>&<b> __x-Volumes.htm");
+    EXPECT_EQ(page.find("Ground </xmp>"), std::string::npos);
+    EXPECT_NE(page.find("Ground < /xmp> & <b>"), std::string::npos);
+    // The measured pieces: each trapezoid's outline, numbered.
+    EXPECT_NE(page.find(LoadLangString(11826)), std::string::npos);
+    EXPECT_NE(page.find("    2        6.000       10.000\r\n    3        4.000        8.000"), std::string::npos);
+    // 20 square metres over 40 metres.
+    EXPECT_NE(page.find("800.00"), std::string::npos) << page;
+    const std::string lint = suite_testing::CommandOutput("xmllint --html --noout '" + file + "' 2>&1; echo rc=$?");
+    EXPECT_NE(lint.find("rc=0"), std::string::npos) << lint;
+    EXPECT_TRUE(VolumeWarningsFile().empty());
+}
+
+TEST_F(VolumeRunTest, VolumeReportFileIsNamedByTheDescriptionOrTheRoadNumber)
+{
+    ASSERT_TRUE(NewProject("Names"));
+    SetCurrentRoadIndex(4);
+    OpenRoadStatus();
+    const std::string folder = GetRoadReportDir();
+    ASSERT_FALSE(folder.empty());
+    struct Case {
+        const char* description;
+        const char* file;
+    };
+    const Case cases[] = {{"", "4-Volumes.htm"}, {"North link", "North link-Volumes.htm"}, {"../up/x", "__up_x-Volumes.htm"}};
+    for (const Case& c : cases) {
+        SetRoadInfoString(4, c.description);
+        EXPECT_EQ(VolumeReportFileName(4), folder + c.file) << c.description;
+    }
+}
+
+} // namespace
