@@ -15,26 +15,6 @@
 
 namespace {
 
-// The records of a chain by their links (the first two bytes of each), as far as they stay
-// inside the alignment table and do not loop.
-template <class Record> std::vector<Record> ChainRecords(int first)
-{
-    std::vector<Record> out;
-    const TPagedArrayHandle table = RoadModel().alignmentTable;
-    int n = first;
-    for (int steps = 0; n != 0 && steps < AlignmentRecords; ++steps) {
-        if (table == 0 || n < 1 || n > PagedArrayHighestIndex(table))
-            break;
-        Record r{};
-        TableRecordGet(table, n, &r);
-        out.push_back(r);
-        std::int16_t next;
-        std::memcpy(&next, &r, sizeof next);
-        n = next;
-    }
-    return out;
-}
-
 double Station(const HorizIPRecord& r, int k) { return static_cast<double>(IPElementStation(r, k)); }
 
 // The open road's master alignment; empty when no road is open.
@@ -42,10 +22,10 @@ std::vector<HorizIPRecord> MasterIPs()
 {
     if (!PellamState().RoadOpen)
         return {};
-    return ChainRecords<HorizIPRecord>(RoadModel().ipChains[0].first);
+    return AlignmentChain<HorizIPRecord>(RoadModel().ipChains[0].first);
 }
 
-std::vector<VertIPRecord> MasterVIPs() { return ChainRecords<VertIPRecord>(RoadModel().verticalChains[0].first); }
+std::vector<VertIPRecord> MasterVIPs() { return AlignmentChain<VertIPRecord>(RoadModel().verticalChains[0].first); }
 
 // The station interval of the road's first section range, else the editor's default.
 double SectionInterval()

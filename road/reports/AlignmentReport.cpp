@@ -112,25 +112,6 @@ struct TCoord {
 };
 TCoord Coord(const TRecPoint& p) { return {{p.north, p.east, RoadNull}}; }
 
-// The records of a chain by their links, as far as they stay inside the table and do not loop.
-template <class Record> std::vector<Record> Chain(int first)
-{
-    std::vector<Record> out;
-    const TPagedArrayHandle table = RoadModel().alignmentTable;
-    int n = first;
-    for (int steps = 0; n != 0 && steps < AlignmentRecords; ++steps) {
-        if (table == 0 || n < 1 || n > PagedArrayHighestIndex(table))
-            break;
-        Record r{};
-        TableRecordGet(table, n, &r);
-        out.push_back(r);
-        std::int16_t next;
-        std::memcpy(&next, &r, sizeof next);
-        n = next;
-    }
-    return out;
-}
-
 // The report file: written under a temporary name in the report folder and renamed into place
 // when complete.
 struct TReportFile {
@@ -533,7 +514,7 @@ void WriteAlignmentSection(std::FILE* file, int entry, bool horizontal)
     const TRoadModel& m = RoadModel();
     if (horizontal) {
         WriteHtmlSectionTitle(file, LoadLangString(HorizontalTitleText));
-        const std::vector<HorizIPRecord> chain = Chain<HorizIPRecord>(m.ipChains[entry].first);
+        const std::vector<HorizIPRecord> chain = AlignmentChain<HorizIPRecord>(m.ipChains[entry].first);
         const bool ipMode = RoadEditState().ipPageFlag;
         for (size_t i = 0; i < chain.size(); ++i)
             WriteHorizontalRecord(file, chain[i], i + 1 < chain.size() ? &chain[i + 1] : nullptr, ipMode);
@@ -542,7 +523,7 @@ void WriteAlignmentSection(std::FILE* file, int entry, bool horizontal)
         return;
     }
     WriteHtmlSectionTitle(file, LoadLangString(VerticalTitleText));
-    const std::vector<VertIPRecord> chain = Chain<VertIPRecord>(m.verticalChains[entry].first);
+    const std::vector<VertIPRecord> chain = AlignmentChain<VertIPRecord>(m.verticalChains[entry].first);
     if (chain.empty()) {
         Text(file, LoadLangString(NoRecordsText));
         Breaks(file, 2);

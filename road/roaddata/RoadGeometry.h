@@ -1,11 +1,13 @@
 #pragma once
 // The road messages, the tolerance compares with the null real, and the plane and spiral
 // geometry under every alignment routine. Intermediate values are extended reals.
+#include "road/roaddata/RoadModel.h"
 #include "road/roaddata/RoadRecords.h"
 #include "road/shell/units/PagedArray.h"
 #include "road/shell/units/RoadTypes.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,26 @@ void AddSortedStation(TStationList& list, double station);
 
 void TableRecordGet(TPagedArrayHandle handle, int n, void* buffer);
 void TableRecordPut(TPagedArrayHandle handle, int n, const void* buffer);
+
+// The records of a chain of the alignment table from its first record by their links (each
+// record's first two bytes), as far as they stay inside the table and do not loop.
+template <class Record> std::vector<Record> AlignmentChain(int first)
+{
+    std::vector<Record> out;
+    const TPagedArrayHandle table = RoadModel().alignmentTable;
+    int n = first;
+    for (int steps = 0; n != 0 && steps < AlignmentRecords; ++steps) {
+        if (table == 0 || n < 1 || n > PagedArrayHighestIndex(table))
+            break;
+        Record r{};
+        TableRecordGet(table, n, &r);
+        out.push_back(r);
+        std::int16_t next;
+        std::memcpy(&next, &r, sizeof next);
+        n = next;
+    }
+    return out;
+}
 // The table of the superelevation record being worked on (set by the alignment editor).
 extern TPagedArrayHandle EditTableHandle;
 void EditTableGet(int n, void* buffer);
