@@ -193,42 +193,6 @@ void SideSlopeDetails(TDetails& d, const TemplateElementRecord& e)
 
 std::string Indent() { return std::string(static_cast<size_t>(TemplateReportState().level), ' '); }
 
-// The report file: written under a temporary name beside the target and renamed into place.
-struct TReportFile {
-    std::string target, temp;
-    std::FILE* file = nullptr;
-    bool Open(const std::string& name)
-    {
-        target = name;
-        std::string pattern = name + ".XXXXXX";
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0)
-            return false;
-        temp = pattern;
-        file = ::fdopen(fd, "wb");
-        if (!file)
-            ::close(fd);
-        return file != nullptr;
-    }
-    bool Close()
-    {
-        bool ok = std::fflush(file) == 0;
-        ok = std::fclose(file) == 0 && ok;
-        file = nullptr;
-        ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
-        if (ok)
-            temp.clear();
-        return ok;
-    }
-    ~TReportFile()
-    {
-        if (file)
-            std::fclose(file);
-        if (!temp.empty())
-            std::remove(temp.c_str());
-    }
-};
-
 }  // namespace template_report
 
 

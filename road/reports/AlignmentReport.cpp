@@ -112,47 +112,6 @@ struct TCoord {
 };
 TCoord Coord(const TRecPoint& p) { return {{p.north, p.east, RoadNull}}; }
 
-// The report file: written under a temporary name in the report folder and renamed into place
-// when complete.
-struct TReportFile {
-    std::string target, temp;
-    std::FILE* file = nullptr;
-    bool Open(const std::string& name)
-    {
-        target = name;
-        std::string pattern = name + ".XXXXXX";
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0)
-            return false;
-        temp = pattern;
-        file = ::fdopen(fd, "wb");
-        if (!file) {
-            ::close(fd);
-            std::remove(temp.c_str());
-            temp.clear();
-        }
-        return file != nullptr;
-    }
-    bool Close()
-    {
-        bool ok = std::fflush(file) == 0;
-        ok = std::fclose(file) == 0 && ok;
-        file = nullptr;
-        ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
-        if (!ok)
-            std::remove(temp.c_str());
-        temp.clear();
-        return ok;
-    }
-    ~TReportFile()
-    {
-        if (file)
-            std::fclose(file);
-        if (!temp.empty())
-            std::remove(temp.c_str());
-    }
-};
-
 // The formatter's column counter for one report, and its directives as fresh as the program's.
 struct TCountGuard {
     OutputPosition position;

@@ -22,6 +22,7 @@
 #include "road/shell/units/SysDat.h"
 
 #include <filesystem>
+#include <unistd.h>
 #include <system_error>
 
 namespace html_report {
@@ -89,6 +90,43 @@ std::string Unescape(const std::string& text)
 }
 
 } // namespace html_report
+
+TReportFile::~TReportFile()
+{
+    if (file)
+        std::fclose(file);
+    if (!temp_.empty())
+        std::remove(temp_.c_str());
+}
+
+bool TReportFile::Open(const std::string& name)
+{
+    target_ = name;
+    std::string pattern = name + ".XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        return false;
+    temp_ = pattern;
+    file = ::fdopen(fd, "wb");
+    if (!file) {
+        ::close(fd);
+        std::remove(temp_.c_str());
+        temp_.clear();
+    }
+    return file != nullptr;
+}
+
+bool TReportFile::Close()
+{
+    bool ok = std::fflush(file) == 0;
+    ok = std::fclose(file) == 0 && ok;
+    file = nullptr;
+    ok = ok && std::rename(temp_.c_str(), target_.c_str()) == 0;
+    if (!ok)
+        std::remove(temp_.c_str());
+    temp_.clear();
+    return ok;
+}
 
 std::string XmpSafe(const std::string& text)
 {

@@ -17,6 +17,23 @@ std::string XmpSafe(const std::string& text);
 // every ".." becomes "_", and an empty result is "_".
 std::string SafeFileName(const std::string& text);
 
+// A report file written under a temporary name beside its target and renamed over it when
+// complete; a file not closed, or closed after a failed write, leaves the target as it was.
+class TReportFile {
+public:
+    TReportFile() = default;
+    TReportFile(const TReportFile&) = delete;
+    TReportFile& operator=(const TReportFile&) = delete;
+    ~TReportFile();
+    bool Open(const std::string& name);
+    // Flushes, closes and renames; false (the temporary file removed) when any step fails.
+    bool Close();
+    std::FILE* file = nullptr;
+
+private:
+    std::string target_, temp_;
+};
+
 // Each writes its lines with carriage return and line feed; a failed write raises EInOutError.
 void WriteHtmlReportHeader(std::FILE* file, const std::string& title);
 void WriteHtmlReportFooter(std::FILE* file);

@@ -123,46 +123,6 @@ double ShownStation(double station)
     return convert ? convert(station) : station;
 }
 
-// The report file, written under a temporary name beside it and renamed when complete.
-struct TOut {
-    std::string target, temp;
-    std::FILE* file = nullptr;
-    bool Open(const std::string& name)
-    {
-        target = name;
-        std::string pattern = name + ".XXXXXX";
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0)
-            return false;
-        temp = pattern;
-        file = ::fdopen(fd, "wb");
-        if (!file) {
-            ::close(fd);
-            std::remove(temp.c_str());
-            temp.clear();
-        }
-        return file != nullptr;
-    }
-    bool Close()
-    {
-        bool ok = std::fflush(file) == 0;
-        ok = std::fclose(file) == 0 && ok;
-        file = nullptr;
-        ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
-        if (!ok)
-            std::remove(temp.c_str());
-        temp.clear();
-        return ok;
-    }
-    ~TOut()
-    {
-        if (file)
-            std::fclose(file);
-        if (!temp.empty())
-            std::remove(temp.c_str());
-    }
-};
-
 struct TReportRun {
     std::vector<TSurface> surfaces;
     int method = 0;
@@ -350,7 +310,7 @@ bool WriteVolumeReport()
         ~TEndRun() { EndVolumeRun(false); }
     } endRun;
     const std::string name = VolumeReportFileName(r.road);
-    TOut out;
+    TReportFile out;
     if (name.empty() || !out.Open(name)) {
         ErrorBox(FormatLangMessage(LoadLangString(ReportNotWrittenText), {name.empty() ? LoadLangString(23191) : name}, true));
         return false;
