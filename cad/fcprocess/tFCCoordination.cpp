@@ -2,6 +2,7 @@
 
 #include "cad/featurecode/tFCLibrary.h"
 #include "cad/featurecode/tFCLineGeometry.h"
+#include "cad/gis-export/tFCStyleOverride.h"
 #include "engine/access/tNameUtility.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/access/tRecordWriter.h"
@@ -332,6 +333,13 @@ std::int32_t tFCCoordination::CreatePoint(const tNEE& at, tFCCoordinationParamet
             point.PointStyleID = v;
         if (run->layerField >= 0 && template_->GetField(run->layerField, v) == tPacketBase::rsSuccess)
             point.LayerID = v;
+    }
+    // The first corner made from a template takes its point style; every further one, when that
+    // style is local to its records, a copy of its own from the point style library.
+    if (!templateFresh_) {
+        long style = point.PointStyleID;
+        DuplicateLocalPointStyle(style);
+        point.PointStyleID = static_cast<std::int32_t>(style);
     }
     tNECoordinateTbl coordinate{};
     run->writer->Initialise(coordinate);

@@ -79,6 +79,7 @@ void RunBodyOver(tFCProcedure& procedure, long tableID, tSurveyPacket& packet, t
     tFCProcedureRecords records(static_cast<std::int32_t>(tableID), packet);
     records.Bind(&procedure);
     tFCSeams::RunBody()(procedure, record, records, arguments, customisation);
+    procedure.ApplyEntities(record, records);
     if (auto* assigned = dynamic_cast<tSurveyPacket*>(records.PacketOf(static_cast<std::int32_t>(tableID))))
         tPacketUtility::Assign(&packet, assigned, 0, 0, 0);
 }
@@ -107,6 +108,7 @@ void RunSubprocedureOver(tFCProcedure& subprocedure, tFCProcedure& parent, long 
     tFCProcedureRecords records(static_cast<std::int32_t>(tableID), packet);
     records.Bind(&parent);
     subprocedure.Program().Run(parent, record, records, arguments, &customisation);
+    parent.ApplyEntities(record, records);
     if (auto* assigned = dynamic_cast<tSurveyPacket*>(records.PacketOf(static_cast<std::int32_t>(tableID))))
         tPacketUtility::Assign(&packet, assigned, 0, 0, 0);
 }
@@ -357,7 +359,6 @@ long tFCSelectionProcessor::ProcessRecord(tPacketRS& rs, long tableID, long reco
             const tSurveyPacket before(*current);
             RunBodyOver(p, table, *current, arguments, customisation);
             RunSubprocedures(p, table, *current, positions);
-            p.ApplyEntities(context);
             if (clone && !mapped && !tPacketUtility().Equals(&before, current, 1) && rs.SeekByHandle(key)) {
                 rs.Edit();
                 CopyIntoRecordSet(rs, tableID, pointTable_, *current, false);

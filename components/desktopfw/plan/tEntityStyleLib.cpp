@@ -4,6 +4,7 @@
 #include "components/desktopfw/plan/tLayerNameLib.h"
 #include "components/desktopfw/plan/tLinetypeLib.h"
 #include "components/desktopfw/plan/tSymbolPatternLib.h"
+#include "engine/access/tNameUtility.h"
 #include "engine/db/tTableRS.h"
 #include "engine/records/tSurveyPacket.h"
 #include "platform/ado/Ado.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cctype>
+#include <limits>
 
 namespace {
 
@@ -87,6 +89,43 @@ std::int32_t tEntityStyleLib::Handle(const std::string& name) const
 {
     const std::unique_ptr<tEntityStyle> s = Find(name);
     return s ? s->ID() : -1;
+}
+
+bool tEntityStyleLib::AddStyle(const tEntityStyle& style, std::int32_t& handle)
+{
+    std::unique_ptr<tEntityStyle> row = style.Clone();
+    row->SetID(0);
+    if (!Store(*row) || row->ID() <= 0) return false;
+    handle = row->ID();
+    return true;
+}
+
+void tEntityStyleLib::CopyLocalStyle(const tEntityStyle& style, std::int32_t& handle)
+{
+    if (!style.IsLocalStyle()) return;
+    std::string base = Name(style.StyleRef());
+    if (base.empty()) base = style.Name();
+    const std::string name = FreeNumberedName(base, tNameUtility::DuplicateSeparator().GetString());
+    if (name.empty()) return;
+    std::unique_ptr<tEntityStyle> copy = style.Clone();
+    copy->SetName(name);
+    std::int32_t id = 0;
+    if (AddStyle(*copy, id)) handle = id;
+}
+
+std::string tEntityStyleLib::FreeNumberedName(const std::string& base, const std::string& separator) const
+{
+    // Names compare regardless of case, as Handle finds them.
+    std::vector<std::string> taken = Names();
+    for (int j = 1;; ++j) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%i", j);
+        const std::string candidate = base + separator + number;
+        if (std::none_of(taken.begin(), taken.end(),
+                         [&](const std::string& n) { return plan_names::SameName(n, candidate); }))
+            return candidate;
+        if (j == std::numeric_limits<int>::max()) return std::string();
+    }
 }
 
 std::string tEntityStyleLib::Name(std::int32_t id) const
