@@ -22,6 +22,8 @@
 #include "engine/macros/tMacroCustomization.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <numbers>
 #include <string>
 
@@ -66,6 +68,45 @@ void CopyIntoRecordSet(tPacketRS& rs, long tableID, long pointTable, const tSurv
         }
         row->SetFields(packet, i, i, 1, 1);
     }
+}
+
+// Whether a field holds the same value in two packets of one definition.
+bool SameField(const tSurveyPacket& a, const tSurveyPacket& b, int i)
+{
+    const tPacketBase::tFieldType type = a.FieldType(i);
+    if (type == tPacketBase::ftString || type == tPacketBase::ftStringPointer || type == tPacketBase::ftFixedText) {
+        tString x, y;
+        a.GetField(i, x);
+        b.GetField(i, y);
+        return x == y;
+    }
+    return std::memcmp(a.FieldAddress(i), b.FieldAddress(i), a.FieldSize(i)) == 0;
+}
+
+// A packet of the definition with every field as a map procedure's new record starts: texts
+// empty, reals null, longs 0.
+std::unique_ptr<tSurveyPacket> BlankRecord(const tSurveyPacketDefn* definition)
+{
+    std::unique_ptr<tSurveyPacket> blank(definition ? definition->Generate() : nullptr);
+    if (!blank)
+        return blank;
+    for (int f = 0; f < blank->FieldCount(); ++f) {
+        switch (blank->FieldType(f)) {
+        case tPacketBase::ftString:
+        case tPacketBase::ftFixedText:
+            blank->SetField(f, tString());
+            break;
+        case tPacketBase::ftDouble:
+            blank->SetField(f, 1e308);
+            break;
+        case tPacketBase::ftLong:
+            blank->SetField(f, std::int32_t{0});
+            break;
+        default:
+            break;
+        }
+    }
+    return blank;
 }
 
 // Runs the body of the procedure over the working packet of the record and takes back what it
@@ -385,7 +426,9 @@ long tFCSelectionProcessor::ProcessRecord(tPacketRS& rs, long tableID, long reco
         // What the procedures assigned to the new record goes to its row; the project's record,
         // to which no procedure applied, stays as it was.
         tPacketRS* target = RecordSetOf(table);
-        if (anyApplied && key > 0 && target->SeekByHandle(key)) {
+        if (anyApplied && key > 0 && table == pointTable_) {
+            WriteGivenFields(key, *current);
+        } else if (anyApplied && key > 0 && target->SeekByHandle(key)) {
             target->Edit();
             target->UpdateData(current, 0);
             target->Update();
@@ -439,16 +482,40 @@ long tFCSelectionProcessor::WriteCopy(tPacketRS& rs, long tableID, long baseID, 
 long tFCSelectionProcessor::StoreMapped(long tableID, tSurveyPacket& packet)
 {
     // The new record is a row of its map table from the start, so that the line work of the
-    // procedures that process it refers to its id; it joins the run's output.
-    tPacketRS* target = RecordSetOf(tableID);
-    target->AddNew(0);
-    target->UpdateData(&packet, 0);
-    const long made = target->UpdateAndMoveLast();
+    // procedures that process it refers to its id; it joins the run's output. A point is written
+    // as every point processing makes, through the run's point writer (with its coordinates).
+    long made = 0;
+    if (tableID == pointTable_) {
+        made = tFCCoordination::WritePoint(packet);
+        if (made > 0)
+            WriteGivenFields(made, packet);
+    } else {
+        tPacketRS* target = RecordSetOf(tableID);
+        target->AddNew(0);
+        target->UpdateData(&packet, 0);
+        made = target->UpdateAndMoveLast();
+    }
     if (made <= 0)
         return 0;
     packet.SetField(0, static_cast<std::int32_t>(made));
     AppendToRunSelection(tRecordHandle(tableID, made));
     return made;
+}
+
+void tFCSelectionProcessor::WriteGivenFields(long pointID, const tSurveyPacket& packet)
+{
+    // The point writer may have found an equal point instead of making one: its row takes the
+    // fields the map and the procedures gave a value, and keeps the others.
+    tPacketRS* target = RecordSetOf(pointTable_);
+    const std::unique_ptr<tSurveyPacket> blank = BlankRecord(packet.Definition());
+    if (!blank || !target->SeekByHandle(pointID))
+        return;
+    target->Edit();
+    if (tSurveyPacket* row = target->RowPacket())
+        for (int i = 1; i < packet.FieldCount() && i < row->FieldCount(); ++i)
+            if (!SameField(packet, *blank, i))
+                row->SetFields(packet, i, i, 1, 1);
+    target->Update();
 }
 
 void tFCSelectionProcessor::RunSubprocedures(tFCProcedure& parent, long tableID, tSurveyPacket& packet,
