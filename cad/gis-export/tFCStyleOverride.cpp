@@ -93,7 +93,8 @@ void ApplyField(tEntityStyle& style, const tSurveyPacket& source, int index)
 
 void DuplicateLocalStyle(tEntityStyleLib* library, long& handle)
 {
-    if (!library)
+    // Style ids count from 1: no style to read for a record without one.
+    if (!library || handle <= 0)
         return;
     const std::unique_ptr<tEntityStyle> style = library->Style(static_cast<std::int32_t>(handle));
     if (!style || !style->IsLocalStyle())

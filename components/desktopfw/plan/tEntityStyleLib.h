@@ -147,6 +147,8 @@ public:
 protected:
     // Deletes the row of an id from the library's table.
     virtual void DeleteRow(std::int32_t id) = 0;
+    // The style of an id read from the table (Style): by default found among all of them.
+    virtual std::unique_ptr<tEntityStyle> Row(std::int32_t id) const;
 };
 
 class tPointStyleLib : public tEntityStyleLib {
@@ -156,6 +158,7 @@ public:
 
 protected:
     void DeleteRow(std::int32_t id) override;
+    std::unique_ptr<tEntityStyle> Row(std::int32_t id) const override;
 
 public:
     // The first style drawing the symbol; -1 when none does.
@@ -172,6 +175,7 @@ public:
 
 protected:
     void DeleteRow(std::int32_t id) override;
+    std::unique_ptr<tEntityStyle> Row(std::int32_t id) const override;
 
 public:
 };
@@ -183,6 +187,7 @@ public:
 
 protected:
     void DeleteRow(std::int32_t id) override;
+    std::unique_ptr<tEntityStyle> Row(std::int32_t id) const override;
 
 public:
 };
