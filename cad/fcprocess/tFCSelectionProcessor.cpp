@@ -505,16 +505,19 @@ long tFCSelectionProcessor::StoreMapped(long tableID, tSurveyPacket& packet)
 void tFCSelectionProcessor::WriteGivenFields(long pointID, const tSurveyPacket& packet)
 {
     // The point writer may have found an equal point instead of making one: its row takes the
-    // fields the map and the procedures gave a value, and keeps the others.
+    // fields the map and the procedures gave a value, and keeps the others. Its position is the
+    // writer's, computed from its coordinate rows.
     tPacketRS* target = RecordSetOf(pointTable_);
     const std::unique_ptr<tSurveyPacket> blank = BlankRecord(packet.Definition());
     if (!blank || !target->SeekByHandle(pointID))
         return;
     target->Edit();
     if (tSurveyPacket* row = target->RowPacket())
-        for (int i = 1; i < packet.FieldCount() && i < row->FieldCount(); ++i)
-            if (!SameField(packet, *blank, i))
+        for (int i = 1; i < packet.FieldCount() && i < row->FieldCount(); ++i) {
+            const int type = static_cast<int>(packet.SurveyFieldType(i));
+            if (type != 69 && type != 70 && type != 71 && !SameField(packet, *blank, i))
                 row->SetFields(packet, i, i, 1, 1);
+        }
     target->Update();
 }
 

@@ -397,7 +397,8 @@ TEST_F(SelectionProcessing, TextMappedOntoAPointIsWrittenByThePointWriter)
 
     EXPECT_EQ(run(addText("STATION", 5, 6)), 1);
     EXPECT_EQ(ran, (std::vector<std::string>{"Point", "STATION"}));
-    EXPECT_EQ(Sqlite("SELECT p.Name || ' ' || p.FeatureCode || ' ' || p.Easting || ' ' || p.Northing || ' ' || "
+    EXPECT_EQ(Sqlite("SELECT p.Name || ' ' || p.FeatureCode || ' ' || round(p.Easting, 6) || ' ' || "
+                     "round(p.Northing, 6) || ' ' || "
                      "IFNULL(p.Description, '') || ' ' || c.Easting || ' ' || c.Northing || ' ' || r.Type "
                      "FROM Point p JOIN NECoordinate c ON c.PointID = p.PointID "
                      "JOIN SourceReference r ON r.ExternalFileReferenceID = c.HorizSourceRefID"),
