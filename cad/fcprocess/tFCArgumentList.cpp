@@ -3,6 +3,7 @@
 #include "cad/featurecode/tFCArgumentValues.h"
 #include "cad/featurecode/tFCLibrary.h"
 #include "cad/featurecode/tFCProcedure.h"
+#include "cad/gis-export/tFCStyleOverride.h"
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/plan/tEntityStyleLib.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
@@ -21,10 +22,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <dirent.h>
-#include <fstream>
-#include <set>
-#include <sys/stat.h>
 
 namespace {
 constexpr double kArgNull = 1e308;
@@ -49,84 +46,6 @@ tEntityStyleLib* StyleLibrary(int fieldType)
         return nullptr;
     }
 }
-
-// Reads the family names (name id 1) of a TrueType or OpenType font file; nothing from a file
-// that is not one or is cut short.
-void ReadFamilies(const std::string& path, std::set<std::string>& into)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto u16 = [&data](size_t at) -> unsigned {
-        return at + 2 <= data.size() ? (static_cast<unsigned char>(data[at]) << 8) | static_cast<unsigned char>(data[at + 1]) : 0;
-    };
-    const auto u32 = [&](size_t at) -> size_t { return (static_cast<size_t>(u16(at)) << 16) | u16(at + 2); };
-    if (data.size() < 12)
-        return;
-    const unsigned tables = u16(4);
-    size_t nameTable = 0;
-    for (unsigned i = 0; i < tables; ++i) {
-        const size_t record = 12 + 16 * static_cast<size_t>(i);
-        if (record + 16 > data.size())
-            return;
-        if (data.compare(record, 4, "name") == 0)
-            nameTable = u32(record + 8);
-    }
-    if (nameTable == 0 || nameTable + 6 > data.size())
-        return;
-    const unsigned count = u16(nameTable + 2);
-    const size_t strings = nameTable + u16(nameTable + 4);
-    for (unsigned i = 0; i < count; ++i) {
-        const size_t r = nameTable + 6 + 12 * static_cast<size_t>(i);
-        if (r + 12 > data.size())
-            return;
-        const unsigned platform = u16(r), nameID = u16(r + 6), length = u16(r + 8), offset = u16(r + 10);
-        if (nameID != 1 || strings + offset + length > data.size())
-            continue;
-        std::string name;
-        if (platform == 3 || platform == 0) {
-            // UTF-16 big-endian; families of the Basic Latin range are what styles name.
-            for (unsigned k = 0; k + 1 < length; k += 2) {
-                const unsigned c = u16(strings + offset + k);
-                if (c == 0 || c > 0x7F) {
-                    name.clear();
-                    break;
-                }
-                name += static_cast<char>(c);
-            }
-        } else if (platform == 1) {
-            name = data.substr(strings + offset, length);
-        }
-        if (!name.empty())
-            into.insert(name);
-    }
-}
-
-void ScanFonts(const std::string& folder, std::set<std::string>& into, int depth)
-{
-    if (depth > 6)
-        return;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return;
-    while (dirent* e = readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == "..")
-            continue;
-        const std::string path = folder + "/" + name;
-        struct stat st {};
-        if (stat(path.c_str(), &st) != 0)
-            continue;
-        if (S_ISDIR(st.st_mode)) {
-            ScanFonts(path, into, depth + 1);
-            continue;
-        }
-        std::string lower = name;
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (lower.size() > 4 && (lower.compare(lower.size() - 4, 4, ".ttf") == 0 || lower.compare(lower.size() - 4, 4, ".otf") == 0))
-            ReadFamilies(path, into);
-    }
-    closedir(dir);
-}
 } // namespace
 
 std::vector<std::string>*& FontFamiliesOverride()
@@ -140,10 +59,12 @@ const std::vector<std::string>& InstalledFontFamilies()
     if (FontFamiliesOverride())
         return *FontFamiliesOverride();
     static const std::vector<std::string> families = [] {
-        std::set<std::string> found;
-        ScanFonts("/usr/share/fonts", found, 0);
-        ScanFonts("/usr/local/share/fonts", found, 0);
-        return std::vector<std::string>(found.begin(), found.end());
+        std::vector<tString> names;
+        EnumerateFonts(names, nullptr, 4);
+        std::vector<std::string> out;
+        for (const tString& n : names)
+            out.emplace_back(n.GetString());
+        return out;
     }();
     return families;
 }

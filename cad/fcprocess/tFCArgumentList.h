@@ -76,7 +76,7 @@ private:
     tAngleConverter angle_{1e308};
 };
 
-// The font families installed on the computer, by their exact names (the TrueType fonts of the
-// system font folders). Tests may give their own list.
+// The font families installed on the computer, by their exact names (the TrueType and CFF fonts
+// fontconfig lists). Tests may give their own list.
 const std::vector<std::string>& InstalledFontFamilies();
 std::vector<std::string>*& FontFamiliesOverride();

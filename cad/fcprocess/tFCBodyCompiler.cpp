@@ -338,6 +338,8 @@ void InstallFeatureCodeBodies()
         bound.join = work.builder.LinePacket();
         bound.joinStyle = work.builder.SecondPacket();
         bound.figureTemplate = work.coordination.Template();
+        bound.styleKey = work.style.StyleView();
+        bound.style = work.style.Packet();
         return bound;
     };
 }

@@ -2,6 +2,7 @@
 
 #include "cad/featurecode/tFCLibrary.h"
 #include "cad/featurecode/tFCLineGeometry.h"
+#include "cad/gis-export/tFCStyleOverride.h"
 #include "engine/access/tNameUtility.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/access/tRecordWriter.h"
@@ -235,6 +236,54 @@ void tFCCoordination::Initialise(const tSelectionSet& selection)
 
 void tFCCoordination::Shutdown() { Run().reset(); }
 
+std::int32_t tFCCoordination::WritePoint(const tSurveyPacket& packet)
+{
+    tCoordinationRun* run = Run().get();
+    if (!run)
+        return 0;
+    tZorPointTbl point{};
+    run->writer->Initialise(point);
+    tString name;
+    if (run->nameField >= 0 && run->nameField < packet.FieldCount())
+        packet.GetField(run->nameField, name);
+    if (name.IsEmpty())
+        tNameUtility().AutoName(static_cast<int>(run->pointTable), name);
+    std::strncpy(point.Name, name.GetString(), sizeof point.Name - 1);
+    point.Name[sizeof point.Name - 1] = '\0';
+    std::int32_t v = 0;
+    if (run->styleField >= 0 && run->styleField < packet.FieldCount() &&
+        packet.GetField(run->styleField, v) == tPacketBase::rsSuccess)
+        point.PointStyleID = v;
+    if (run->layerField >= 0 && run->layerField < packet.FieldCount() &&
+        packet.GetField(run->layerField, v) == tPacketBase::rsSuccess)
+        point.LayerID = v;
+    const auto coordinate = [&](int type) {
+        int field = -1;
+        double value = kNullDouble;
+        if (tPacketUtility::FindFieldOfType(&packet, type, field) && packet.GetField(field, value) == tPacketBase::rsSuccess)
+            return value;
+        return kNullDouble;
+    };
+    const double east = coordinate(69), north = coordinate(70), elevation = coordinate(71);
+    int written = 0;
+    if (IsNullDouble(north) || IsNullDouble(east)) {
+        written = run->writer->FindOrCreate(point);
+    } else {
+        const long source = tSourceReference::NewSourceReference(FCText(kSourceText),
+                                                                 static_cast<tSourceType>(kSourceTypeFigure), 1);
+        tNECoordinateTbl row{};
+        run->writer->Initialise(row);
+        row.Northing = north;
+        row.Easting = east;
+        row.Elevation = elevation;
+        row.HorizSourceRefID = row.ElevationSourceRefID = row.EllipsoidHeightSourceRefID =
+            static_cast<std::int32_t>(source);
+        run->writer->Compute(point, row);
+        written = run->writer->FindOrCreate(row, point);
+    }
+    return written ? static_cast<std::int32_t>(run->writer->fPointID) : 0;
+}
+
 int tFCCoordination::FindPointByName(const tString& name, std::int32_t& id) const
 {
     id = 0;
@@ -332,6 +381,13 @@ std::int32_t tFCCoordination::CreatePoint(const tNEE& at, tFCCoordinationParamet
             point.PointStyleID = v;
         if (run->layerField >= 0 && template_->GetField(run->layerField, v) == tPacketBase::rsSuccess)
             point.LayerID = v;
+    }
+    // The first corner made from a template takes its point style; every further one, when that
+    // style is local to its records, a copy of its own from the point style library.
+    if (!templateFresh_) {
+        long style = point.PointStyleID;
+        DuplicateLocalPointStyle(style);
+        point.PointStyleID = static_cast<std::int32_t>(style);
     }
     tNECoordinateTbl coordinate{};
     run->writer->Initialise(coordinate);

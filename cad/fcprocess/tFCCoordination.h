@@ -79,6 +79,11 @@ public:
     // The run's state: the selection it processes and one record writer.
     static void Initialise(const tSelectionSet& selection);
     static void Shutdown();
+    // Writes a point record that processing made (a map onto the point table) through the run's
+    // record writer: its name (the automatic one when it has none), point style, layer and plan
+    // position and elevation, with the processing's source; an equal point the writer finds is
+    // taken instead. The point's id, 0 outside a run or when nothing was written.
+    static std::int32_t WritePoint(const tSurveyPacket& packet);
 
     // The line builder's view.
     std::int32_t CreatePointAt(const tNEE& position) override;

@@ -22,6 +22,8 @@
 #include "engine/macros/tMacroCustomization.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <numbers>
 #include <string>
 
@@ -68,6 +70,45 @@ void CopyIntoRecordSet(tPacketRS& rs, long tableID, long pointTable, const tSurv
     }
 }
 
+// Whether a field holds the same value in two packets of one definition.
+bool SameField(const tSurveyPacket& a, const tSurveyPacket& b, int i)
+{
+    const tPacketBase::tFieldType type = a.FieldType(i);
+    if (type == tPacketBase::ftString || type == tPacketBase::ftStringPointer || type == tPacketBase::ftFixedText) {
+        tString x, y;
+        a.GetField(i, x);
+        b.GetField(i, y);
+        return x == y;
+    }
+    return std::memcmp(a.FieldAddress(i), b.FieldAddress(i), a.FieldSize(i)) == 0;
+}
+
+// A packet of the definition with every field as a map procedure's new record starts: texts
+// empty, reals null, longs 0.
+std::unique_ptr<tSurveyPacket> BlankRecord(const tSurveyPacketDefn* definition)
+{
+    std::unique_ptr<tSurveyPacket> blank(definition ? definition->Generate() : nullptr);
+    if (!blank)
+        return blank;
+    for (int f = 0; f < blank->FieldCount(); ++f) {
+        switch (blank->FieldType(f)) {
+        case tPacketBase::ftString:
+        case tPacketBase::ftFixedText:
+            blank->SetField(f, tString());
+            break;
+        case tPacketBase::ftDouble:
+            blank->SetField(f, 1e308);
+            break;
+        case tPacketBase::ftLong:
+            blank->SetField(f, std::int32_t{0});
+            break;
+        default:
+            break;
+        }
+    }
+    return blank;
+}
+
 // Runs the body of the procedure over the working packet of the record and takes back what it
 // assigned to the record (the record id stays).
 void RunBodyOver(tFCProcedure& procedure, long tableID, tSurveyPacket& packet, tFCArgumentValues& arguments,
@@ -79,6 +120,7 @@ void RunBodyOver(tFCProcedure& procedure, long tableID, tSurveyPacket& packet, t
     tFCProcedureRecords records(static_cast<std::int32_t>(tableID), packet);
     records.Bind(&procedure);
     tFCSeams::RunBody()(procedure, record, records, arguments, customisation);
+    procedure.ApplyEntities(record, records);
     if (auto* assigned = dynamic_cast<tSurveyPacket*>(records.PacketOf(static_cast<std::int32_t>(tableID))))
         tPacketUtility::Assign(&packet, assigned, 0, 0, 0);
 }
@@ -107,6 +149,7 @@ void RunSubprocedureOver(tFCProcedure& subprocedure, tFCProcedure& parent, long 
     tFCProcedureRecords records(static_cast<std::int32_t>(tableID), packet);
     records.Bind(&parent);
     subprocedure.Program().Run(parent, record, records, arguments, &customisation);
+    parent.ApplyEntities(record, records);
     if (auto* assigned = dynamic_cast<tSurveyPacket*>(records.PacketOf(static_cast<std::int32_t>(tableID))))
         tPacketUtility::Assign(&packet, assigned, 0, 0, 0);
 }
@@ -357,7 +400,6 @@ long tFCSelectionProcessor::ProcessRecord(tPacketRS& rs, long tableID, long reco
             const tSurveyPacket before(*current);
             RunBodyOver(p, table, *current, arguments, customisation);
             RunSubprocedures(p, table, *current, positions);
-            p.ApplyEntities(context);
             if (clone && !mapped && !tPacketUtility().Equals(&before, current, 1) && rs.SeekByHandle(key)) {
                 rs.Edit();
                 CopyIntoRecordSet(rs, tableID, pointTable_, *current, false);
@@ -384,7 +426,9 @@ long tFCSelectionProcessor::ProcessRecord(tPacketRS& rs, long tableID, long reco
         // What the procedures assigned to the new record goes to its row; the project's record,
         // to which no procedure applied, stays as it was.
         tPacketRS* target = RecordSetOf(table);
-        if (anyApplied && key > 0 && target->SeekByHandle(key)) {
+        if (anyApplied && key > 0 && table == pointTable_) {
+            WriteGivenFields(key, *current);
+        } else if (anyApplied && key > 0 && target->SeekByHandle(key)) {
             target->Edit();
             target->UpdateData(current, 0);
             target->Update();
@@ -438,16 +482,43 @@ long tFCSelectionProcessor::WriteCopy(tPacketRS& rs, long tableID, long baseID, 
 long tFCSelectionProcessor::StoreMapped(long tableID, tSurveyPacket& packet)
 {
     // The new record is a row of its map table from the start, so that the line work of the
-    // procedures that process it refers to its id; it joins the run's output.
-    tPacketRS* target = RecordSetOf(tableID);
-    target->AddNew(0);
-    target->UpdateData(&packet, 0);
-    const long made = target->UpdateAndMoveLast();
+    // procedures that process it refers to its id; it joins the run's output. A point is written
+    // as every point processing makes, through the run's point writer (with its coordinates).
+    long made = 0;
+    if (tableID == pointTable_) {
+        made = tFCCoordination::WritePoint(packet);
+        if (made > 0)
+            WriteGivenFields(made, packet);
+    } else {
+        tPacketRS* target = RecordSetOf(tableID);
+        target->AddNew(0);
+        target->UpdateData(&packet, 0);
+        made = target->UpdateAndMoveLast();
+    }
     if (made <= 0)
         return 0;
     packet.SetField(0, static_cast<std::int32_t>(made));
     AppendToRunSelection(tRecordHandle(tableID, made));
     return made;
+}
+
+void tFCSelectionProcessor::WriteGivenFields(long pointID, const tSurveyPacket& packet)
+{
+    // The point writer may have found an equal point instead of making one: its row takes the
+    // fields the map and the procedures gave a value, and keeps the others. Its position is the
+    // writer's, computed from its coordinate rows.
+    tPacketRS* target = RecordSetOf(pointTable_);
+    const std::unique_ptr<tSurveyPacket> blank = BlankRecord(packet.Definition());
+    if (!blank || !target->SeekByHandle(pointID))
+        return;
+    target->Edit();
+    if (tSurveyPacket* row = target->RowPacket())
+        for (int i = 1; i < packet.FieldCount() && i < row->FieldCount(); ++i) {
+            const int type = static_cast<int>(packet.SurveyFieldType(i));
+            if (type != 69 && type != 70 && type != 71 && !SameField(packet, *blank, i))
+                row->SetFields(packet, i, i, 1, 1);
+        }
+    target->Update();
 }
 
 void tFCSelectionProcessor::RunSubprocedures(tFCProcedure& parent, long tableID, tSurveyPacket& packet,

@@ -55,6 +55,8 @@ private:
     long WriteCopy(tPacketRS& rs, long tableID, long baseID, tSurveyPacket& working);
     // Writes the record a map procedure made as a new row of its table; its id, 0 when none.
     long StoreMapped(long tableID, tSurveyPacket& packet);
+    // Writes the fields of a mapped point that were given a value to its row.
+    void WriteGivenFields(long pointID, const tSurveyPacket& packet);
     void RunSubprocedures(tFCProcedure& parent, long tableID, tSurveyPacket& packet, tFCMatchPositions& positions);
     void LogUnconsumed(const tFCMatchPositions& positions, long tableID, long recordID, tSurveyPacket& packet);
     void CheckCoordinates(long tableID, long recordID, tSurveyPacket& packet);

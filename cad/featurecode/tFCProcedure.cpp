@@ -112,10 +112,10 @@ void tFCProcedure::ApplyValues(long tableID, long key, tSurveyPacket* packet)
         tFCSeams::ApplyFieldValues()(*this, tableID, packet);
 }
 
-void tFCProcedure::ApplyEntities(tFCRecord& record)
+void tFCProcedure::ApplyEntities(tFCRecord& record, tFCProcedureRecords& records)
 {
     if (tFCSeams::ApplyEntities())
-        tFCSeams::ApplyEntities()(*this, record);
+        tFCSeams::ApplyEntities()(*this, record, records);
 }
 
 tFCGeometryActions* tFCProcedure::GeometryActions()

@@ -11,6 +11,7 @@
 
 class tFCGeometryActions;
 class tFCLibrary;
+class tFCProcedureRecords;
 class tFCProgram;
 class tFCRecord;
 class tSurveyPacket;
@@ -97,8 +98,9 @@ public:
     // The line builder begins a point; when it accepts it, the field-value part writes its values
     // into the packet.
     void ApplyValues(long tableID, long key, tSurveyPacket* packet);
-    // The record goes to the line builder's error hook and to the entity part.
-    void ApplyEntities(tFCRecord& record);
+    // After a body ran on the record with these record slots: the entity part takes the style
+    // changes into the record.
+    void ApplyEntities(tFCRecord& record, tFCProcedureRecords& records);
     void FinishLineWork();
     // The geometry action object of the field-value part; null while the line work has none.
     tFCGeometryActions* GeometryActions();

@@ -38,9 +38,9 @@ std::function<tFCGeometryActions*(tFCProcedure&)>& tFCSeams::GeometryActions()
     static std::function<tFCGeometryActions*(tFCProcedure&)> entry;
     return entry;
 }
-std::function<void(tFCProcedure&, tFCRecord&)>& tFCSeams::ApplyEntities()
+std::function<void(tFCProcedure&, tFCRecord&, tFCProcedureRecords&)>& tFCSeams::ApplyEntities()
 {
-    static std::function<void(tFCProcedure&, tFCRecord&)> entry;
+    static std::function<void(tFCProcedure&, tFCRecord&, tFCProcedureRecords&)> entry;
     return entry;
 }
 std::function<tFCBoundRecords(tFCProcedure&)>& tFCSeams::BoundRecords()

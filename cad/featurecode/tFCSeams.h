@@ -47,8 +47,9 @@ struct tFCSeams {
     // builder accepted; its geometry action object, handed to the line builder.
     static std::function<void(tFCProcedure& procedure, long tableID, tSurveyPacket* packet)>& ApplyFieldValues();
     static std::function<tFCGeometryActions*(tFCProcedure& procedure)>& GeometryActions();
-    // The line builder's error hook and the entity part of a procedure, given a processed record.
-    static std::function<void(tFCProcedure& procedure, tFCRecord& record)>& ApplyEntities();
+    // The entity part of a procedure, after a body ran on a processed record with these record
+    // slots (before what the body assigned is taken back): the style changes become the record's.
+    static std::function<void(tFCProcedure& procedure, tFCRecord& record, tFCProcedureRecords& records)>& ApplyEntities();
     // The records of the procedure's line state (or of the procedure it refers to).
     static std::function<tFCBoundRecords(tFCProcedure& procedure)>& BoundRecords();
 

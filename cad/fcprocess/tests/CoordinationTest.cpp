@@ -5,9 +5,14 @@
 #include "cad/featurecode/tFCProcedure.h"
 #include "cad/featurecode/tFCLineBuilder.h"
 #include "cad/featurecode/tests/LineWorkSupport.h"
+#include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/plan/tEntityStyleLib.h"
+#include "engine/access/tNameUtility.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
+#include "engine/records/tSurveyPacket.h"
+#include "engine/records/tSurveyPacketDefn.h"
 #include "engine/units/tDisplaySettings.h"
 
 #include <cmath>
@@ -297,6 +302,43 @@ TEST_F(Figures, ANewPointAtAPositionGetsTheFigureSource)
                      "s.ExternalFileReferenceID = c.HorizSourceRefID WHERE c.PointID = " + std::to_string(id)),
               "52|Feature code figure\n");
     EXPECT_EQ(figure.PointIDByName("B"), b);
+}
+
+// Corners made from one template: the first takes the template's point style; every further one,
+// when that style is local to its points, a copy of its own.
+TEST_F(Figures, FurtherCornersGetTheirOwnCopyOfALocalPointStyle)
+{
+    ASSERT_EQ(1, tDesktop::Open(KodrinClient::InternalClient()));
+    tPointStyle tree;
+    tree.SetName("Tree");
+    tree.symbol = "Circle";
+    ASSERT_TRUE(tDesktop::ThePointStyleLib()->Store(tree));
+    tPointStyle local = tree;
+    local.SetID(0);
+    local.SetName("Tree" + std::string(tNameUtility::DuplicateSeparator().GetString()) + "1");
+    local.SetStyleRef(tree.ID());
+    local.SetColour(255);
+    ASSERT_TRUE(tDesktop::ThePointStyleLib()->Store(local));
+    for (const auto& [style, copies] : {std::pair{tree.ID(), false}, std::pair{local.ID(), true}}) {
+        tTableQuery query;
+        std::unique_ptr<tSurveyPacket> coded(query.Definition(PointTable())->Generate());
+        coded->SetField(coded->Definition()->FieldIndex("PointStyleID"), style);
+        figure.AssignTemplate(coded.get());
+        tFCCoordinationParameters rect = Parameters(copies ? "D60 R5" : "D50 R5");
+        tFCPendingPoints r;
+        ASSERT_EQ(figure.MakeRectangle(a, At(0, 0), b, At(10, 0), rect, r), 1);
+        const std::string first = copies ? "60" : "50", second = copies ? "61" : "51";
+        EXPECT_EQ(Sqlite("SELECT PointStyleID FROM Point WHERE Name = '" + first + "'"), std::to_string(style) + "\n");
+        const std::string made = Sqlite("SELECT s.Name || ':' || s.Colour || ':' || s.PointStyleRef FROM Point p "
+                                        "JOIN [Point Style] s ON s.PointStyleID = p.PointStyleID WHERE p.Name = '" +
+                                        second + "'");
+        if (copies)
+            EXPECT_EQ(made, "Tree" + std::string(tNameUtility::DuplicateSeparator().GetString()) + "2:255:" +
+                                std::to_string(tree.ID()) + "\n");
+        else
+            EXPECT_EQ(made, "Tree:0:0\n");
+    }
+    tDesktop::Close();
 }
 
 // The line builder hands its last two points to the construction and joins the corners in turn.

@@ -575,4 +575,69 @@ TEST_F(FeatureCodeCommand, SurveyedPlotBecomesLineWork)
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM Point"), "11");
 }
 
+// A fence and a kerb through the command, with the style changes of their procedures: every
+// fence line drawn in a local copy of the fence's style in the colour the procedure gave, every
+// kerb point in a local copy of its symbol's style; a wall turning through a return; and the
+// output set holding every record the run made.
+TEST_F(FeatureCodeCommand, FenceAndCurbGiveTheirRowsStylesAndOutputSet)
+{
+    Open({{"F1", "FENCE", 0, 0},
+          {"F2", "FENCE", 10, 0},
+          {"F3", "FENCE", 20, 5},
+          {"C1", "CURB", 0, 20},
+          {"C2", "CURB", 10, 22},
+          {"C3", "CURB", 20, 20},
+          {"W1", "WALL", 30, 0},
+          {"W2", "WALL AS", 40, 0},
+          {"W3", "WALL", 50, 10},
+          {"W4", "WALL AE", 40, 20}});
+    Write(System("plot.fcl"), "table Point\nmatch FeatureCode\n"
+                              "procedure FENCE\nbegin\nJoin\nLines\njoin.\"LineStyleID\" := Fence\n"
+                              "joinstyle.\"Colour\" := 255\nend\n"
+                              "procedure CURB\nbegin\nJoin\nCurves\nthis.\"PointStyleID\" := Kerb\n"
+                              "style.\"Colour\" := 65280\nend\n"
+                              "procedure WALL\nbegin\nJoin\nend\n"
+                              "subproc AS\nbegin\nArcStart\nmodifies\nWALL\nend\n"
+                              "subproc AE\nbegin\nArcEnd\nmodifies\nWALL\nend\n");
+    Select({"F1", "F2", "F3", "C1", "C2", "C3", "W1", "W2", "W3", "W4"});
+    CPrompterScope prompts(prompter);
+    Run([&](tProcessFCDialog& d) { Choose(d, "plot.fcl"); });
+    EXPECT_TRUE(prompter.Prompts().empty()) << prompter.LastText();
+
+    // The fence: one line between each two of its points, each in a local style made from Fence
+    // in red; the wall's line is in the default style.
+    EXPECT_EQ(Sql("SELECT s.Name || '-' || e.Name || ':' || IFNULL(y.Colour, '') || ':' || IFNULL(b.Name, '') "
+                  "FROM Line l JOIN Point s ON s.PointID = l.StartPointID JOIN Point e ON e.PointID = l.EndPointID "
+                  "LEFT JOIN [Line Style] y ON y.LineStyleID = l.LineStyleID "
+                  "LEFT JOIN [Line Style] b ON b.LineStyleID = y.LineStyleRef AND b.LineStyleID <> y.LineStyleID "
+                  "ORDER BY l.[Line ID]"),
+              "F1-F2:255:Fence\nF2-F3:255:Fence\nW1-W2::");
+    EXPECT_EQ(Sql("SELECT COUNT(DISTINCT LineStyleID) FROM Line WHERE StartPointID IN "
+                  "(SELECT PointID FROM Point WHERE Name LIKE 'F%')"),
+              "2");
+    EXPECT_EQ(Sql("SELECT Colour FROM [Line Style] WHERE Name = 'Fence'"), "0") << "the library style is unchanged";
+    // The kerb: curves, and its points in local green copies of Kerb.
+    EXPECT_EQ(Sql("SELECT s.Name || '-' || e.Name FROM Curve c JOIN Point s ON s.PointID = c.StartPointID "
+                  "JOIN Point e ON e.PointID = c.EndPointID ORDER BY c.[Curve ID]"),
+              "C1-C2\nC2-C3");
+    EXPECT_EQ(Sql("SELECT p.Name || ':' || y.Colour || ':' || b.Name FROM Point p "
+                  "JOIN [Point Style] y ON y.PointStyleID = p.PointStyleID "
+                  "JOIN [Point Style] b ON b.PointStyleID = y.PointStyleRef WHERE p.Name LIKE 'C%' ORDER BY p.Name"),
+              "C1:65280:Kerb\nC2:65280:Kerb\nC3:65280:Kerb");
+    // The return: one arc from W2 through W3 to W4 about the centre of the circle through them.
+    EXPECT_EQ(Sql("SELECT s.Name || '-' || e.Name || ':' || round(a.Easting, 9) || ',' || round(a.Northing, 9) "
+                  "FROM Arc a JOIN Point s ON s.PointID = a.StartPointID JOIN Point e ON e.PointID = a.EndPointID"),
+              "W2-W4:40.0,10.0");
+    // The output set: every line, curve and arc the run made, and nothing else.
+    EXPECT_EQ(Sql("SELECT d.[Table name] || ':' || COUNT(*) FROM [Selection Set Data] d JOIN [Selection Set Name] n ON "
+                  "d.[Selection set name ID] = n.[Selection set name ID] "
+                  "WHERE n.[Selection set name] = 'Feature Code Processing' GROUP BY d.[Table name] ORDER BY 1"),
+              "Arc:1\nCurve:2\nLine:3");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM [Selection Set Data] d JOIN [Selection Set Name] n ON "
+                  "d.[Selection set name ID] = n.[Selection set name ID] WHERE n.[Selection set name] = "
+                  "'Feature Code Processing' AND d.[Record ID] NOT IN (SELECT [Line ID] FROM Line UNION "
+                  "SELECT [Curve ID] FROM Curve UNION SELECT [Arc ID] FROM Arc)"),
+              "0");
+}
+
 } // namespace

@@ -352,6 +352,83 @@ TEST_F(SelectionProcessing, MappedRecordIsProcessedAndStored)
     EXPECT_EQ(Sqlite("SELECT TextExpression FROM Text ORDER BY 1"), "KERB\nlabelled\n");
 }
 
+// A text record mapped onto the point table: the point is written through the run's point writer,
+// with a coordinate row and the processing's source, processed by the point procedures and put in
+// the output. A point of the name already there is found instead: its row takes only what the
+// procedures changed.
+TEST_F(SelectionProcessing, TextMappedOntoAPointIsWrittenByThePointWriter)
+{
+    Load("procedure STATION\nbegin\nend\ntable Text\nmatch TextExpression\nmap Point\nbegin\nend\n");
+    tFCProcedure* map = library().FindProcedure("Point");
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->Kind(), fcpMap);
+    tTableQuery query;
+    const long text = query.TextTableID();
+    const tSurveyPacketDefn* texts = query.Definition(text);
+    const tSurveyPacketDefn* points = query.Definition(PointTable());
+    tFCProgram& program = map->Program();
+    const auto copy = [&](const char* from, int type, const char* to) {
+        program.AppendAssignment(static_cast<std::int32_t>(text), texts->FieldIndex(from), type);
+        program.AppendInteger(points->FieldIndex(to));
+    };
+    copy("TextExpression", 170, "Name");
+    copy("TextExpression", 168, "FeatureCode");
+    copy("Easting", 69, "Easting");
+    copy("Northing", 70, "Northing");
+    const auto addText = [&](const char* expression, double east, double north) {
+        Sqlite("SELECT 1");
+        tTextRS rs;
+        rs.Open(nullptr, ado::adOpenStatic, ado::adLockOptimistic, ado::adCmdTableDirect);
+        rs.AddNew(1);
+        std::strncpy(rs.RowData().TextExpression, expression, sizeof rs.RowData().TextExpression - 1);
+        rs.RowData().Easting = east;
+        rs.RowData().Northing = north;
+        const long id = rs.UpdateAndMoveLast();
+        rs.Close();
+        return static_cast<std::int32_t>(id);
+    };
+    const auto run = [&](std::int32_t id) {
+        tSelectionSet selection;
+        selection.Append(text, id);
+        output = tSelectionSet();
+        tFCSelectionProcessor processor(library(), selection, output);
+        return processor.Run();
+    };
+
+    EXPECT_EQ(run(addText("STATION", 5, 6)), 1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"Point", "STATION"}));
+    EXPECT_EQ(Sqlite("SELECT p.Name || ' ' || p.FeatureCode || ' ' || round(p.Easting, 6) || ' ' || "
+                     "round(p.Northing, 6) || ' ' || "
+                     "IFNULL(p.Description, '') || ' ' || c.Easting || ' ' || c.Northing || ' ' || r.Type "
+                     "FROM Point p JOIN NECoordinate c ON c.PointID = p.PointID "
+                     "JOIN SourceReference r ON r.ExternalFileReferenceID = c.HorizSourceRefID"),
+              "STATION STATION 5.0 6.0 STATION; 5.0 6.0 52\n");
+    ASSERT_EQ(output.Count(), 1);
+    EXPECT_EQ(output.GetAt(0).TableID(), PointTable());
+    EXPECT_EQ(Sqlite("SELECT TextExpression FROM Text"), "STATION\n") << "the text stays as it was";
+
+    // A point of the name and place: found, not made again; what the map and the procedure gave
+    // goes to it, the layer it had (which they did not give) stays.
+    const std::string layer = "7";
+    Sqlite("SELECT 1");
+    {
+        tZorPointRS rs;
+        rs.Open(nullptr, ado::adOpenStatic, ado::adLockOptimistic, ado::adCmdTableDirect);
+        rs.MoveFirst();
+        rs.Edit();
+        std::strncpy(rs.RowData().FeatureCode, "OLD", sizeof rs.RowData().FeatureCode - 1);
+        std::strncpy(rs.RowData().Description, "old", sizeof rs.RowData().Description - 1);
+        rs.RowData().LayerID = std::stoi(layer);
+        rs.Update();
+        rs.Close();
+    }
+    ran.clear();
+    EXPECT_EQ(run(addText("STATION", 5, 6)), 1);
+    EXPECT_EQ(Sqlite("SELECT COUNT(*) FROM Point"), "1\n");
+    EXPECT_EQ(Sqlite("SELECT Name || ' ' || FeatureCode || ' ' || Description || ' ' || LayerID FROM Point"),
+              "STATION STATION STATION; " + layer + "\n");
+}
+
 // What the log says about each record; one line of the expected log for each case ("" for none).
 TEST_F(SelectionProcessing, MessagesOfTheRecords)
 {

@@ -4,6 +4,7 @@
 #include "components/desktopfw/plan/tLayerNameLib.h"
 #include "components/desktopfw/plan/tLinetypeLib.h"
 #include "components/desktopfw/plan/tSymbolPatternLib.h"
+#include "engine/access/tNameUtility.h"
 #include "engine/db/tTableRS.h"
 #include "engine/records/tSurveyPacket.h"
 #include "platform/ado/Ado.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cctype>
+#include <limits>
 
 namespace {
 
@@ -29,6 +31,20 @@ std::vector<std::unique_ptr<tEntityStyle>> styleRows(Make make)
     }
     rs.Close();
     return styles;
+}
+
+// Reads the row of one id through its record set; null when there is none.
+template <class RS, class Make>
+std::unique_ptr<tEntityStyle> styleRow(std::int32_t id, Make make)
+{
+    if (id <= 0) return nullptr;
+    RS rs;
+    rs.Open(nullptr, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdTableDirect);
+    if (!rs.IsOpen()) return nullptr;
+    std::unique_ptr<tEntityStyle> style;
+    if (rs.FindByHandle(id)) style = make(rs.RowData());
+    rs.Close();
+    return style;
 }
 
 // Writes a style row: a new one for id 0, else the row of the id (false when it is gone).
@@ -89,13 +105,52 @@ std::int32_t tEntityStyleLib::Handle(const std::string& name) const
     return s ? s->ID() : -1;
 }
 
+bool tEntityStyleLib::AddStyle(const tEntityStyle& style, std::int32_t& handle)
+{
+    std::unique_ptr<tEntityStyle> row = style.Clone();
+    row->SetID(0);
+    if (!Store(*row) || row->ID() <= 0) return false;
+    handle = row->ID();
+    return true;
+}
+
+void tEntityStyleLib::CopyLocalStyle(const tEntityStyle& style, std::int32_t& handle)
+{
+    if (!style.IsLocalStyle()) return;
+    std::string base = Name(style.StyleRef());
+    if (base.empty()) base = style.Name();
+    const std::string name = FreeNumberedName(base, tNameUtility::DuplicateSeparator().GetString());
+    if (name.empty()) return;
+    std::unique_ptr<tEntityStyle> copy = style.Clone();
+    copy->SetName(name);
+    std::int32_t id = 0;
+    if (AddStyle(*copy, id)) handle = id;
+}
+
+std::string tEntityStyleLib::FreeNumberedName(const std::string& base, const std::string& separator) const
+{
+    // Names compare regardless of case, as Handle finds them.
+    std::vector<std::string> taken = Names();
+    for (int j = 1;; ++j) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%i", j);
+        const std::string candidate = base + separator + number;
+        if (std::none_of(taken.begin(), taken.end(),
+                         [&](const std::string& n) { return plan_names::SameName(n, candidate); }))
+            return candidate;
+        if (j == std::numeric_limits<int>::max()) return std::string();
+    }
+}
+
 std::string tEntityStyleLib::Name(std::int32_t id) const
 {
     const std::unique_ptr<tEntityStyle> s = Style(id);
     return s ? s->Name() : std::string();
 }
 
-std::unique_ptr<tEntityStyle> tEntityStyleLib::Style(std::int32_t id) const
+std::unique_ptr<tEntityStyle> tEntityStyleLib::Style(std::int32_t id) const { return Row(id); }
+
+std::unique_ptr<tEntityStyle> tEntityStyleLib::Row(std::int32_t id) const
 {
     for (auto& s : Styles())
         if (s->ID() == id) return std::move(s);
@@ -111,16 +166,26 @@ std::vector<std::string> tEntityStyleLib::Names() const
     return names;
 }
 
+namespace {
+std::unique_ptr<tEntityStyle> pointStyleFromRow(const tPointStyleTbl& r)
+{
+    auto s = std::make_unique<tPointStyle>();
+    styleCommon(r, r.PointStyleID, r.PointStyleRef, *s);
+    s->symbol = plan_names::FromField(r.Symbol);
+    s->diameter = r.SymbolDiameter;
+    s->rotation = r.SymbolRotation;
+    return s;
+}
+} // namespace
+
 std::vector<std::unique_ptr<tEntityStyle>> tPointStyleLib::Styles() const
 {
-    return styleRows<tPointStyleRS>([](const tPointStyleTbl& r) -> std::unique_ptr<tEntityStyle> {
-        auto s = std::make_unique<tPointStyle>();
-        styleCommon(r, r.PointStyleID, r.PointStyleRef, *s);
-        s->symbol = plan_names::FromField(r.Symbol);
-        s->diameter = r.SymbolDiameter;
-        s->rotation = r.SymbolRotation;
-        return s;
-    });
+    return styleRows<tPointStyleRS>(pointStyleFromRow);
+}
+
+std::unique_ptr<tEntityStyle> tPointStyleLib::Row(std::int32_t id) const
+{
+    return styleRow<tPointStyleRS>(id, pointStyleFromRow);
 }
 
 bool tPointStyleLib::Store(tEntityStyle& style)
@@ -248,16 +313,26 @@ void tEntityStyleLib::ReleaseReserved(std::int32_t id)
     if (id > 0) DeleteRow(id);
 }
 
+namespace {
+std::unique_ptr<tEntityStyle> lineStyleFromRow(const tLineStyleTbl& r)
+{
+    auto s = std::make_unique<tLineStyle>();
+    styleCommon(r, r.LineStyleID, r.LineStyleRef, *s);
+    s->linetype = plan_names::FromField(r.LineType);
+    s->length = r.LineLength;
+    s->width = r.LineWidth;
+    return s;
+}
+} // namespace
+
 std::vector<std::unique_ptr<tEntityStyle>> tLineStyleLib::Styles() const
 {
-    return styleRows<tLineStyleRS>([](const tLineStyleTbl& r) -> std::unique_ptr<tEntityStyle> {
-        auto s = std::make_unique<tLineStyle>();
-        styleCommon(r, r.LineStyleID, r.LineStyleRef, *s);
-        s->linetype = plan_names::FromField(r.LineType);
-        s->length = r.LineLength;
-        s->width = r.LineWidth;
-        return s;
-    });
+    return styleRows<tLineStyleRS>(lineStyleFromRow);
+}
+
+std::unique_ptr<tEntityStyle> tLineStyleLib::Row(std::int32_t id) const
+{
+    return styleRow<tLineStyleRS>(id, lineStyleFromRow);
 }
 
 bool tLineStyleLib::Store(tEntityStyle& style)
@@ -273,18 +348,28 @@ bool tLineStyleLib::Store(tEntityStyle& style)
     });
 }
 
+namespace {
+std::unique_ptr<tEntityStyle> textStyleFromRow(const tTextStyleTbl& r)
+{
+    auto s = std::make_unique<tTextStyle>();
+    styleCommon(r, r.TextStyleID, r.TextStyleRef, *s);
+    s->font = plan_names::FromField(r.Font);
+    s->height = r.TextHeight;
+    s->italic = r.fItalic != 0;
+    s->bold = r.fBold != 0;
+    s->underline = r.fUnderline != 0;
+    return s;
+}
+} // namespace
+
 std::vector<std::unique_ptr<tEntityStyle>> tTextStyleLib::Styles() const
 {
-    return styleRows<tTextStyleRS>([](const tTextStyleTbl& r) -> std::unique_ptr<tEntityStyle> {
-        auto s = std::make_unique<tTextStyle>();
-        styleCommon(r, r.TextStyleID, r.TextStyleRef, *s);
-        s->font = plan_names::FromField(r.Font);
-        s->height = r.TextHeight;
-        s->italic = r.fItalic != 0;
-        s->bold = r.fBold != 0;
-        s->underline = r.fUnderline != 0;
-        return s;
-    });
+    return styleRows<tTextStyleRS>(textStyleFromRow);
+}
+
+std::unique_ptr<tEntityStyle> tTextStyleLib::Row(std::int32_t id) const
+{
+    return styleRow<tTextStyleRS>(id, textStyleFromRow);
 }
 
 bool tTextStyleLib::Store(tEntityStyle& style)

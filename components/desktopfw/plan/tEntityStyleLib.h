@@ -33,6 +33,9 @@ public:
     // The style this one was made from (0: none).
     std::int32_t StyleRef() const { return ref_; }
     void SetStyleRef(std::int32_t ref) { ref_ = ref; }
+    // A local style belongs to the records drawn with it: it was made from another style of its
+    // library. A library style has no base style, or is its own.
+    bool IsLocalStyle() const { return ref_ != 0 && ref_ != id_; }
 
 protected:
     // The column prefix of the kind's id and reference fields ("Point", "Line", "Text").
@@ -100,6 +103,18 @@ public:
     virtual bool Store(tEntityStyle& style) = 0;
     // Gives back a style had from Find or Style.
     virtual void Release(std::unique_ptr<tEntityStyle>& style) { style.reset(); }
+    // Adds the style to the library as a new row (the style object is left as it was): true with
+    // the new row's id in handle; false, handle unchanged, when it is of another kind or no row
+    // could be written.
+    virtual bool AddStyle(const tEntityStyle& style, std::int32_t& handle);
+    // A local style taken by a new record: the record gets a copy of its own, a new row with the
+    // style's properties and base style, named from the base style's name (the style's own when
+    // the base is gone) with the first free name of FreeNumberedName; handle answers the copy's
+    // id. A style that is not local, or a copy that could not be written, leaves handle as it is.
+    virtual void CopyLocalStyle(const tEntityStyle& style, std::int32_t& handle);
+    // The first of base + separator + 1, 2, ... that no style of the library has ("" when every
+    // number up to the largest int is taken).
+    std::string FreeNumberedName(const std::string& base, const std::string& separator) const;
 
     // Importers' steps that keep a library free of duplicates: the id of a style that draws as
     // the given one does (every drawn property equal; the name, id and base style are not
@@ -132,6 +147,8 @@ public:
 protected:
     // Deletes the row of an id from the library's table.
     virtual void DeleteRow(std::int32_t id) = 0;
+    // The style of an id read from the table (Style): by default found among all of them.
+    virtual std::unique_ptr<tEntityStyle> Row(std::int32_t id) const;
 };
 
 class tPointStyleLib : public tEntityStyleLib {
@@ -141,6 +158,7 @@ public:
 
 protected:
     void DeleteRow(std::int32_t id) override;
+    std::unique_ptr<tEntityStyle> Row(std::int32_t id) const override;
 
 public:
     // The first style drawing the symbol; -1 when none does.
@@ -157,6 +175,7 @@ public:
 
 protected:
     void DeleteRow(std::int32_t id) override;
+    std::unique_ptr<tEntityStyle> Row(std::int32_t id) const override;
 
 public:
 };
@@ -168,6 +187,7 @@ public:
 
 protected:
     void DeleteRow(std::int32_t id) override;
+    std::unique_ptr<tEntityStyle> Row(std::int32_t id) const override;
 
 public:
 };
