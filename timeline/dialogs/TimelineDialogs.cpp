@@ -1,5 +1,6 @@
 #include "timeline/dialogs/TimelineDialogs.h"
 
+#include "timeline/dialogs/CInsertObjectDlg.h"
 #include "timeline/dialogs/CObservableDlg.h"
 #include "timeline/dialogs/COccSheet.h"
 #include "timeline/dialogs/CSurveyDlg.h"
@@ -365,6 +366,7 @@ void InstallTimelineDialogs(tTimelineSeams& seams)
     InstallOccupationSheet(seams);
     InstallObservableDialog(seams);
     InstallSurveyDialog(seams);
+    InstallInsertObjectDialog(seams);
     seams.openEphemerisDialog = [](CTimelineDoc&, Cvephobj& eph, CWnd* parent) {
         return timeline_dialogs::Open(eph, eph.m_pDialog, parent);
     };
