@@ -195,6 +195,8 @@ class Cdgroupobj;
 class Cdoccobj;
 struct BroadcastEphemeris;
 
+struct tSegmentTbl;
+
 class Cdataobj {
 public:
     virtual ~Cdataobj() = default;
@@ -448,6 +450,10 @@ public:
     // The occupation or event leaves the file's lists (memory; the rows are the caller's).
     // Nonzero when it was the file's.
     int RemoveOcc(Cdoccobj* occupation);
+    // Project side: reads the occupation of the Segment row (its point observation, antenna
+    // set-up and station) and puts it before the first occupation that does not start earlier,
+    // or last; null when the segment holds no occupation.
+    Cdoccobj* AddOccupationFromKodrin(const tSegmentTbl& segment);
     int RemoveEvent(Cdevtobj* event);
     // The almanac for a plan from the time t (seconds since 1970, GPS scale): per satellite the
     // broadcast ephemeris whose toe lies nearest t, from the ".eph" beside the file and the

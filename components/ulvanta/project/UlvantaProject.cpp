@@ -435,6 +435,26 @@ Cdsurvobj* Cdgroupobj::AddSurveyFromKodrin(tCDBRS& cdb, KodrinClient* client)
     return surveys.back().get();
 }
 
+Cdoccobj* Cdsurvobj::AddOccupationFromKodrin(const tSegmentTbl& segment)
+{
+    const std::size_t before = occupations.size();
+    ulvanta_project::ReadOccupation(*this, segment);
+    if (occupations.size() == before) return nullptr;
+    std::unique_ptr<Cdoccobj> made = std::move(occupations.back());
+    occupations.pop_back();
+    const double start = made->GetStartTime(1);
+    auto at = std::find_if(occupations.begin(), occupations.end(),
+                           [start](const std::unique_ptr<Cdoccobj>& o) { return !(o->GetStartTime(1) < start); });
+    Cdoccobj* raw = made.get();
+    occupations.insert(at, std::move(made));
+    if (Cdgroupobj* group = GetGroup()) {
+        raw->SetGroup(group);
+        raw->GetAntInfo()->SetGroup(group);
+        if (raw->GetStatInfo()) raw->GetStatInfo()->SetGroup(group);
+    }
+    return raw;
+}
+
 void Cdgroupobj::UpdateSelSet()
 {
     if (selSetSuspended_) {
