@@ -10,6 +10,8 @@
 #include "engine/db/tdserver.h"
 #include "engine/settings/tUndoManager.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/mfc/Wnd.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/CTimelineSS.h"
 #include "timeline/model/tTimelineSeams.h"
@@ -198,6 +200,60 @@ TEST_F(ProjectSync, TheSelectSetGainsTheObservationsOfTheTimelinesSelectionOrOfI
 
 // Occupations written as Segment and Point Obs rows for the project's first file; a segment of
 // type 4 without a point is a roving one.
+class CountingWnd : public CWnd {
+public:
+    LRESULT OnRefresh(WPARAM, LPARAM)
+    {
+        ++heard;
+        return 0;
+    }
+    int heard = 0;
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CountingWnd, CWnd)
+    ON_MESSAGE(WM_USER + 100, OnRefresh)
+END_MESSAGE_MAP()
+
+TEST_F(ProjectSync, NewDisplaySettingsReachTheMainWindowsOwnWindowsAndTheViewToolTheMouseMode)
+{
+    CWinApp app;
+    CWnd main;
+    ASSERT_TRUE(main.Create(nullptr, "main", WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
+    app.m_pMainWnd = &main;
+    CWnd pane;
+    ASSERT_TRUE(pane.Create(nullptr, "pane", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &main, 1));
+    CountingWnd sheet, onPane, child, stranger;
+    ASSERT_TRUE(sheet.Create(nullptr, "sheet", WS_POPUP, CRect(0, 0, 50, 50), &main, 0));
+    ASSERT_TRUE(onPane.Create(nullptr, "dialog of a pane", WS_POPUP, CRect(0, 0, 50, 50), &pane, 0));
+    ASSERT_TRUE(child.Create(nullptr, "child", WS_CHILD, CRect(0, 0, 50, 50), &main, 2));
+    ASSERT_TRUE(stranger.Create(nullptr, "stranger", WS_POPUP, CRect(0, 0, 50, 50), nullptr, 0));
+    tSystemEvent units{6, nullptr};
+    project.Master().PublishSystemEvent(&units);
+    AfxPumpPending();
+    EXPECT_EQ(sheet.heard, 1);
+    EXPECT_EQ(onPane.heard, 1) << "owned through a pane of the main window";
+    EXPECT_EQ(child.heard, 0);
+    EXPECT_EQ(stranger.heard, 0);
+
+    // The view tool sets the mouse mode while the timeline shows; unknown tools change nothing.
+    std::vector<int> modes;
+    tTimelineSeams::Get().setMouseMode = [&](CTimelineDoc&, int mode) { modes.push_back(mode); };
+    tSystemEvent tool{15, reinterpret_cast<void*>(std::intptr_t{3})};
+    project.Master().PublishSystemEvent(&tool);   // hidden: nothing
+    Show();
+    for (std::intptr_t data : {3, 4, 0, 7}) {
+        tool.data = reinterpret_cast<void*>(data);
+        project.Master().PublishSystemEvent(&tool);
+    }
+    EXPECT_EQ(modes, (std::vector<int>{1, 2, 0}));
+    ss->GetDocument()->DropRows();
+    for (CWnd* w : {static_cast<CWnd*>(&sheet), static_cast<CWnd*>(&onPane), static_cast<CWnd*>(&child),
+                    static_cast<CWnd*>(&stranger), &pane, &main})
+        w->DestroyWindow();
+    app.m_pMainWnd = nullptr;
+}
+
 class AppendedOccupations : public ProjectSync {
 protected:
     long AddOccupation(double start, double stop, int type, long pointId)
