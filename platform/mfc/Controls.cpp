@@ -654,6 +654,23 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
         return TRUE;
     }
+    if (message == WM_PRINTCLIENT && wParam) {
+        // The client area into the given DC: an owner-drawn list draws every row there.
+        if (!(m_dwStyle & LVS_OWNERDRAWFIXED)) return 0;
+        for (int k = 0; k < GetItemCount(); ++k) {
+            DRAWITEMSTRUCT item;
+            item.CtlType = ODT_LISTVIEW;
+            item.CtlID = m_nID;
+            item.itemID = static_cast<UINT>(k);
+            item.itemAction = ODA_DRAWENTIRE;
+            item.hwndItem = m_hWnd;
+            item.hDC = reinterpret_cast<HDC>(wParam);
+            GetItemRect(k, &item.rcItem, LVIR_BOUNDS);
+            item.itemData = m_items[static_cast<size_t>(k)].data;
+            DrawItem(&item);
+        }
+        return 0;
+    }
     return CWnd::DefWindowProc(message, wParam, lParam);
 }
 

@@ -342,6 +342,7 @@ public:
     BOOL SetBkColor(COLORREF colour);
     // Paints an owner-drawn row (LVS_OWNERDRAWFIXED in report mode): the front end sends the list
     // WM_DRAWITEM (ODT_LISTVIEW) with the row's DC, bounds, state and data. The base draws nothing.
+    // WM_PRINTCLIENT (wParam the DC) has an owner-drawn list draw every row into that DC.
     virtual void DrawItem(LPDRAWITEMSTRUCT item);
 
     BOOL AdoptState(CWnd& from) override;

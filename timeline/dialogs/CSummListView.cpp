@@ -3,7 +3,14 @@
 #include "baseline/engine/util/userutil.h"
 #include "components/taldrun/Taldrun.h"
 #include "components/ulvanta/Ulvanta.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/SysColor.h"
+#include "platform/mfc/Chooser.h"
+#include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/Prompter.h"
 #include "platform/mfc/TempHeap.h"
+#include "platform/win/WinUser.h"
+#include "timeline/dialogs/COccSheet.h"
 #include "platform/win/WinCtrl.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/objects/Cvantobj.h"
@@ -12,6 +19,7 @@
 #include "timeline/views/CInPlaceEdit.h"
 #include "timeline/views/CTimeEdit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +30,11 @@ BEGIN_MESSAGE_MAP(CSummListView, CListView3)
     ON_MESSAGE(LV3M_FILLCOMBO, OnFillCombo)
     ON_MESSAGE(LV3M_CELLCHANGED, OnCellChanged)
     ON_MESSAGE(LV3M_BEGINEDIT, OnBeginEdit)
+    ON_COMMAND(kToggleDeleted, OnToggleDeleted)
+    ON_UPDATE_COMMAND_UI(kToggleDeleted, OnUpdateToggleDeleted)
+    ON_COMMAND(kRemove, OnRemove)
+    ON_UPDATE_COMMAND_UI(kRemove, OnUpdateRemove)
+    ON_COMMAND(kPrint, OnPrint)
 END_MESSAGE_MAP()
 
 namespace summ_list {
@@ -410,4 +423,154 @@ LRESULT CSummListView::OnCellChanged(WPARAM, LPARAM cell)
     if (doc) doc->m_bEditing = wasEditing;
     if (answer != -1 && column != 4) UpdateObjectState(occ);
     return answer;
+}
+
+// ---- the timeline's selection and the sheet
+
+void CSummListView::SelectInTimeline()
+{
+    CTimelineDoc* doc = Document();
+    int keep = 0;
+    for (int row = 0; row < GetItemCount(); ++row) {
+        if (!(GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED)) continue;
+        Cvoccobj* occ = OccupationAt(row);
+        if (!occ) continue;
+        if (doc && m_pSurvey && doc->GetCurrentSurvey() != m_pSurvey) m_pSurvey->MakeCurrent();
+        occ->Select(keep, 1);
+        keep = 1;
+    }
+}
+
+void CSummListView::OpenProperties()
+{
+    if (GetFocusColumn() != -1) return;
+    COccSheet* sheet = nullptr;
+    bool first = true;
+    for (int row = 0; row < GetItemCount(); ++row) {
+        if (!(GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED)) continue;
+        Cvoccobj* occ = OccupationAt(row);
+        if (!occ) continue;
+        if (first) sheet = dynamic_cast<COccSheet*>(occ->OpenDialog(this));
+        else if (sheet) sheet->AddOccupation(occ);
+        first = false;
+    }
+}
+
+bool CSummListView::OnReflectedNotify(UINT code, NMLISTVIEW& nm)
+{
+    CListView3::OnReflectedNotify(code, nm);
+    if (code == NM_CLICK) SelectInTimeline();
+    else if (code == NM_DBLCLK) OpenProperties();
+    else if (code == LVN_COLUMNCLICK && nm.iSubItem >= 0) {
+        m_nSortColumn = static_cast<short>(nm.iSubItem);
+        SortRows(m_nSortColumn);
+    }
+    return false;
+}
+
+bool CSummListView::OnListKey(UINT key, bool shift)
+{
+    const bool own = CListView3::OnListKey(key, shift);
+    if (key == VK_TAB || key == VK_UP || key == VK_DOWN) SelectInTimeline();
+    else if (key == VK_RETURN) OpenProperties();
+    return own;
+}
+
+void CSummListView::OnToggleDeleted()
+{
+    for (int row = 0; row < GetItemCount(); ++row)
+        if (GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED)
+            if (Cvoccobj* occ = OccupationAt(row)) occ->ToggleDelete();
+}
+
+void CSummListView::OnUpdateToggleDeleted(CCmdUI* ui)
+{
+    CTimelineDoc* doc = Document();
+    ui->Enable(doc && doc->m_bSelCanDelete && !doc->m_Selection.IsEmpty());
+}
+
+void CSummListView::OnRemove()
+{
+    if (CWnd* editor = GetCellEditor()) {
+        editor->SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+        return;
+    }
+    // Each removal takes its row away (RemoveObject).
+    for (int row = FindSelectedRow(true); row >= 0; row = FindSelectedRow(true)) {
+        Cvoccobj* occ = OccupationAt(row);
+        if (!occ) {
+            SetItemState(row, 0, LVIS_SELECTED);
+            continue;
+        }
+        const int before = GetItemCount();
+        occ->Remove(1);
+        if (GetItemCount() == before) RemoveObject(occ);
+    }
+}
+
+void CSummListView::OnUpdateRemove(CCmdUI* ui)
+{
+    CTimelineDoc* doc = Document();
+    ui->Enable(doc && doc->m_bSelCanRemove && !doc->m_Selection.IsEmpty());
+}
+
+// ---- printing
+
+void CSummListView::PrintPage(CDC& dc)
+{
+    CRect client;
+    GetClientRect(&client);
+    const int width = std::max(1, client.Width());
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(width, width);
+    const int pageWidth = dc.GetDeviceCaps(HORZRES);
+    dc.SetViewportExt(pageWidth, pageWidth);
+    dc.SetViewportOrg(0, 0);
+    dc.SetBkMode(TRANSPARENT);
+    const std::string heading = LoadStr(kPrintHeading);
+    dc.TextOut(0, 0, heading.c_str(), static_cast<int>(heading.size()));
+    POINT at{35, 270};
+    dc.DPtoLP(&at);
+    int x = at.x;
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        const CListViewColumn* column = GetColumn(c);
+        if (column) dc.TextOut(x, at.y, column->heading.GetString(), column->heading.GetLength());
+        x += GetColumnWidth(c);
+    }
+    const int saved = dc.SaveDC();
+    dc.SelectStockObject(BLACK_PEN);
+    dc.MoveTo(0, at.y + 15);
+    dc.LineTo(x, at.y + 15);
+    dc.RestoreDC(saved);
+    dc.SetViewportOrg(0, 300);
+    SendMessage(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0x4 /* PRF_CLIENT */);
+}
+
+void CSummListView::OnPrint()
+{
+    CPrintDialog dialog(FALSE, 0x14000C);
+    if (dialog.DoModal() != IDOK) return;
+    CDC dc;
+    const bool made = dc.CreatePrinterDC(dialog.GetDeviceName().GetString()) != FALSE;
+    const std::string title = LoadStr(kPrintHeading);
+    DOCINFO job;
+    job.lpszDocName = title.c_str();
+    const std::string output = dialog.m_choice.outputFile.GetString();
+    if (!output.empty()) job.lpszOutput = output.c_str();
+    if (!made || dc.StartDoc(&job) <= 0) {
+        MessageBeep(MB_ICONEXCLAMATION);
+        return;
+    }
+    // Printed in white, from the first row, the window as tall as all rows.
+    const COLORREF textBack = GetTextBkColor(), back = GetBkColor();
+    SetTextBkColor(0xFFFFFF);
+    SetBkColor(0xFFFFFF);
+    Scroll(CSize(-GetScrollX(), -GetTopIndex() * GetRowHeight()));
+    dc.StartPage();
+    PrintPage(dc);
+    dc.EndPage();
+    dc.EndDoc();
+    SetTextBkColor(textBack == 0xFFFFFF ? GetSysColor(COLOR_WINDOW) : textBack);
+    SetBkColor(back == 0xFFFFFF ? GetSysColor(COLOR_WINDOW) : back);
+    Invalidate(TRUE);
 }

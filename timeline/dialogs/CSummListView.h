@@ -10,6 +10,8 @@
 
 #include <string>
 
+class CCmdUI;
+class CDC;
 class CTimelineDoc;
 class Cviewobj;
 class Cvoccobj;
@@ -20,6 +22,7 @@ class CSummListView : public CListView3 {
 public:
     enum : UINT {
         kFirstTitle = 61266, kNoMethodText = 61272, kPrintHeading = 61273,
+        kToggleDeleted = 32281, kRemove = 32776, kPrint = 32317,
     };
     // The group of the antenna catalogue the type and method columns come from.
     static constexpr const char* kAntennaGroup = "Brannock";
@@ -44,6 +47,23 @@ public:
     int CompareRows(int a, int b) const;
     void SwapRows(int a, int b);
     Cvoccobj* OccupationAt(int row) const;
+
+    // The selected rows' occupations become the timeline's selection (the survey made current).
+    void SelectInTimeline();
+    // In row mode: the first selected occupation's sheet opens, the others join it.
+    void OpenProperties();
+    // Toggles the deleted state of the selected rows' objects; removes them (with an editor
+    // open: a Delete key press for the editor).
+    void OnToggleDeleted();
+    void OnUpdateToggleDeleted(CCmdUI* ui);
+    void OnRemove();
+    void OnUpdateRemove(CCmdUI* ui);
+    // Prints the summary on one page of the printer the user chooses.
+    void OnPrint();
+    // The page: the heading, the column titles over a line, and the rows below.
+    void PrintPage(CDC& dc);
+    bool OnReflectedNotify(UINT code, NMLISTVIEW& nm) override;
+    bool OnListKey(UINT key, bool shift) override;
 
     LRESULT OnFillCombo(WPARAM combo, LPARAM cell);
     LRESULT OnCellChanged(WPARAM editor, LPARAM cell);

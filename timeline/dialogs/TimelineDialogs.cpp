@@ -3,6 +3,7 @@
 #include "timeline/dialogs/CInsertObjectDlg.h"
 #include "timeline/dialogs/CObservableDlg.h"
 #include "timeline/dialogs/COccSheet.h"
+#include "timeline/dialogs/CSummListFrame.h"
 #include "timeline/dialogs/CSurveyDlg.h"
 
 #include "components/ulvanta/Ulvanta.h"
@@ -367,6 +368,7 @@ void InstallTimelineDialogs(tTimelineSeams& seams)
     InstallObservableDialog(seams);
     InstallSurveyDialog(seams);
     InstallInsertObjectDialog(seams);
+    InstallSummaryList(seams);
     seams.openEphemerisDialog = [](CTimelineDoc&, Cvephobj& eph, CWnd* parent) {
         return timeline_dialogs::Open(eph, eph.m_pDialog, parent);
     };
