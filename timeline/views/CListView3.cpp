@@ -323,6 +323,8 @@ bool CListView3::BeginCellEdit(int row, int column)
         MessageBeep(MB_ICONEXCLAMATION);
         return false;
     }
+    // The front end shows the editor over its cell.
+    NotifyObserver(WNDCHANGE_ITEMS);
     return true;
 }
 
@@ -357,6 +359,7 @@ void CListView3::EndCellEdit(bool commit)
     m_pRetired = std::move(m_pEditor);
     m_bEditing = 0;
     m_nEditRow = -1;
+    NotifyObserver(WNDCHANGE_ITEMS);
     RepaintFocus();
 }
 
