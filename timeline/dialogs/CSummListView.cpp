@@ -99,7 +99,8 @@ void CSummListView::LoadRows()
         if (occ->m_bRemoved) continue;
         if (occ->m_pStation ? doc->m_bShowOccupations : doc->m_bShowKinematic) m_rows.AddTail(occ);
     }
-    for (POSITION pos = m_rows.GetHeadPosition(); pos;) FillRow(static_cast<Cviewobj*>(m_rows.GetNext(pos)), true);
+    int row = 0;
+    for (POSITION pos = m_rows.GetHeadPosition(); pos; ++row) FillRowAt(row, static_cast<Cviewobj*>(m_rows.GetNext(pos)), true);
 }
 
 int CSummListView::FindObjectRow(Cviewobj* object) const
@@ -113,7 +114,8 @@ int CSummListView::FindObjectRow(Cviewobj* object) const
 Cvoccobj* CSummListView::OccupationAt(int row) const
 {
     if (row < 0 || row >= m_rows.GetCount()) return nullptr;
-    auto* object = static_cast<Cviewobj*>(m_rows.GetAt(m_rows.FindIndex(row)));
+    auto* object = !m_sorting.empty() ? m_sorting[static_cast<std::size_t>(row)]
+                                      : static_cast<Cviewobj*>(m_rows.GetAt(m_rows.FindIndex(row)));
     return object && object->m_nKind == kVoOccupation ? static_cast<Cvoccobj*>(object) : nullptr;
 }
 
@@ -142,7 +144,12 @@ int CSummListView::FillRow(Cviewobj* object, bool insert)
 {
     if (!object || object->m_nKind != kVoOccupation) return 0;
     const int row = FindObjectRow(object);
-    if (row < 0) return 0;
+    return row < 0 ? 0 : FillRowAt(row, object, insert);
+}
+
+int CSummListView::FillRowAt(int row, Cviewobj* object, bool insert)
+{
+    if (!object || object->m_nKind != kVoOccupation) return 0;
     auto& occ = *static_cast<Cvoccobj*>(object);
     Cdoccobj& data = *occ.m_pOcc;
     Cdstatobj* station = occ.m_pStation ? data.GetStatInfo() : nullptr;
@@ -157,8 +164,27 @@ int CSummListView::FillRow(Cviewobj* object, bool insert)
     char height[32] = "";
     if (Cdantobj* ant = summ_list::Antenna(occ)) std::snprintf(height, sizeof height, "%7.4f", ant->GetAntHeight(1));
     SetItemText(row, 3, height);
-    SetItemText(row, 4, MethodText(occ).c_str());
-    SetItemText(row, 5, TypeText(occ).c_str());
+    // Rows of the same set-up ask the catalogue once: the texts of the last type and method.
+    struct Cached {
+        int type = -1, method = -1;
+        std::string typeText, methodText;
+        bool valid = false;
+    };
+    static Cached cached;
+    if (row == 0 && insert) cached = Cached();   // a new fill asks again (the catalogue may have changed)
+    const Cdantobj* ant = summ_list::Antenna(occ);
+    const int type = ant ? ant->setup_.antennaType : -1, method = ant ? ant->method_.method : -1;
+    if (!cached.valid || type != cached.type) {
+        cached.typeText = TypeText(occ);
+        cached.type = type;
+        cached.methodText = MethodText(occ);
+    } else if (method != cached.method) {
+        cached.methodText = MethodText(occ);
+    }
+    cached.method = method;
+    cached.valid = true;
+    SetItemText(row, 4, cached.methodText.c_str());
+    SetItemText(row, 5, cached.typeText.c_str());
     RefreshCellEditor();
     return 1;
 }
@@ -223,10 +249,14 @@ int CSummListView::CompareRows(int a, int b) const
 
 void CSummListView::SwapRows(int a, int b)
 {
-    const POSITION pa = m_rows.FindIndex(a), pb = m_rows.FindIndex(b);
-    CObject* oa = m_rows.GetAt(pa);
-    m_rows.SetAt(pa, m_rows.GetAt(pb));
-    m_rows.SetAt(pb, oa);
+    if (!m_sorting.empty()) {
+        std::swap(m_sorting[static_cast<std::size_t>(a)], m_sorting[static_cast<std::size_t>(b)]);
+    } else {
+        const POSITION pa = m_rows.FindIndex(a), pb = m_rows.FindIndex(b);
+        CObject* oa = m_rows.GetAt(pa);
+        m_rows.SetAt(pa, m_rows.GetAt(pb));
+        m_rows.SetAt(pb, oa);
+    }
     for (int c = 0; c < GetColumnCount(); ++c) {
         const CString ta = GetItemText(a, c);
         SetItemText(a, c, GetItemText(b, c));
@@ -242,6 +272,9 @@ void CSummListView::SortRows(int column)
 {
     m_nSortColumn = static_cast<short>(column);
     const int n = static_cast<int>(m_rows.GetCount());
+    if (n < 2) return;
+    m_sorting.clear();
+    for (POSITION pos = m_rows.GetHeadPosition(); pos;) m_sorting.push_back(static_cast<Cviewobj*>(m_rows.GetNext(pos)));
     for (int gap = n / 2; gap > 0; gap /= 2)
         for (int i = gap; i < n; ++i)
             for (int j = i - gap; j >= 0; j -= gap) {
@@ -249,6 +282,12 @@ void CSummListView::SortRows(int column)
                 if (order <= 0) break;
                 SwapRows(j, j + gap);
             }
+    POSITION pos = m_rows.GetHeadPosition();
+    for (Cviewobj* object : m_sorting) {
+        m_rows.SetAt(pos, object);
+        m_rows.GetNext(pos);
+    }
+    m_sorting.clear();
 }
 
 LRESULT CSummListView::OnFillCombo(WPARAM, LPARAM cell)

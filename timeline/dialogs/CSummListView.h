@@ -9,6 +9,7 @@
 #include "timeline/views/CListView3.h"
 
 #include <string>
+#include <vector>
 
 class CCmdUI;
 class CDC;
@@ -78,6 +79,10 @@ public:
     Cvsurvobj* m_pSurvey = nullptr;
 
 private:
+    // The texts of the row at the index (its position in the row list).
+    int FillRowAt(int row, Cviewobj* object, bool insert);
+    // The rows while a sort runs, indexed at once.
+    std::vector<Cviewobj*> m_sorting;
     CTimelineDoc* Document() const;
     int Writes() const;
     DECLARE_MESSAGE_MAP()
