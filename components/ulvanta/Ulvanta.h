@@ -196,6 +196,7 @@ class Cdoccobj;
 struct BroadcastEphemeris;
 
 struct tSegmentTbl;
+struct tPointObsTbl;
 
 class Cdataobj {
 public:
@@ -452,8 +453,9 @@ public:
     int RemoveOcc(Cdoccobj* occupation);
     // Project side: reads the occupation of the Segment row (its point observation, antenna
     // set-up and station) and puts it before the first occupation that does not start earlier,
-    // or last; null when the segment holds no occupation.
-    Cdoccobj* AddOccupationFromKodrin(const tSegmentTbl& segment);
+    // or last; null when the segment holds no occupation. A caller that has the segment's point
+    // observation row already gives it (it is not looked for then).
+    Cdoccobj* AddOccupationFromKodrin(const tSegmentTbl& segment, const tPointObsTbl* observation = nullptr);
     int RemoveEvent(Cdevtobj* event);
     // The almanac for a plan from the time t (seconds since 1970, GPS scale): per satellite the
     // broadcast ephemeris whose toe lies nearest t, from the ".eph" beside the file and the

@@ -63,19 +63,20 @@ BOOL PostRefresh(HWND hwnd, LPARAM main)
     return TRUE;
 }
 
-// The row of the record set, in start order among the survey's drawn occupations.
+// The occupation before the first of the survey's drawn occupations that does not start earlier
+// (the list is in start order: looked for from the end, where appended ones go).
 void InsertInStartOrder(CObList& occupations, Cvoccobj* occ)
 {
     const double start = occ->m_pOcc->GetStartTime(1);
-    for (POSITION pos = occupations.GetHeadPosition(); pos;) {
+    for (POSITION pos = occupations.GetTailPosition(); pos;) {
         POSITION at = pos;
-        auto* other = static_cast<Cvoccobj*>(occupations.GetNext(pos));
-        if (other->m_pOcc && !(other->m_pOcc->GetStartTime(1) < start)) {
-            occupations.InsertBefore(at, occ);
+        auto* other = static_cast<Cvoccobj*>(occupations.GetPrev(pos));
+        if (!other->m_pOcc || other->m_pOcc->GetStartTime(1) < start) {
+            occupations.InsertAfter(at, occ);
             return;
         }
     }
-    occupations.AddTail(occ);
+    occupations.AddHead(occ);
 }
 
 } // namespace timeline_sync
@@ -200,9 +201,11 @@ void CTimelineSS::UpdateAfterAppend(tCRUDEvent& event)
     const auto* row = static_cast<const tPointObsTbl*>(event.Row());
     RecordIndexEntry entry;
     if (!row || !m_RecordIndex.Lookup(CRecordIndex::kCDB, row->CDBID, entry)) return;
+    // The one row, without loading the table (an import appends thousands).
     tSegmentRS segments;
-    segments.OpenTable(3);
-    const bool found = segments.SeekByHandle(row->SegmentID);
+    segments.OpenByHandle(row->SegmentID);
+    segments.MoveFirst();
+    const bool found = !segments.IsEOF();
     const int segmentType = found ? segments.RowData().SegmentType : 0;
     segments.Close();
     if ((segmentType >= 1 && segmentType <= 3) || row->PointID == 0) m_NewPointObsRows.push_back(*row);
@@ -304,8 +307,9 @@ void CTimelineSS::AddNewOccupations()
         RecordIndexEntry entry;
         if (!m_RecordIndex.Lookup(CRecordIndex::kCDB, row.CDBID, entry) || !entry.data) continue;
         tSegmentRS segments;
-        segments.OpenTable(3);
-        const bool found = segments.SeekByHandle(row.SegmentID);
+        segments.OpenByHandle(row.SegmentID);
+        segments.MoveFirst();
+        const bool found = !segments.IsEOF();
         const tSegmentTbl segment = segments.RowData();
         segments.Close();
         if (!found) continue;
@@ -313,7 +317,7 @@ void CTimelineSS::AddNewOccupations()
         // The segment's occupation is there already (its rows came in one by one).
         RecordIndexEntry known;
         if (m_RecordIndex.Lookup(CRecordIndex::kSegment, segment.SegmentID, known)) continue;
-        Cdoccobj* occ = survey->AddOccupationFromKodrin(segment);
+        Cdoccobj* occ = survey->AddOccupationFromKodrin(segment, &row);
         if (!occ) continue;
         if (shown && entry.object) {
             auto* drawn = static_cast<Cvsurvobj*>(entry.object);
