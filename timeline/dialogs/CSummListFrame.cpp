@@ -150,6 +150,10 @@ void InstallSummaryList(tTimelineSeams& seams)
     seams.summaryRemove = [forEachView](CTimelineDoc& document, Cviewobj& object) {
         forEachView(document, object, [&](CSummListView& view) { view.RemoveObject(&object); });
     };
+    seams.refreshSummaries = [](CTimelineDoc& document) {
+        for (CSummListFrame* frame : CSummListFrame::OpenFrames())
+            if (frame->m_pDoc == &document && frame->GetView()) frame->GetView()->RefreshList();
+    };
     auto previous = seams.closeWindows;
     seams.closeWindows = [previous](CTimelineDoc& document) {
         const std::vector<CSummListFrame*> open = CSummListFrame::OpenFrames();

@@ -753,6 +753,9 @@ void CTimelineDoc::OnShowFilter(UINT id)
         StackRows();
         if (const auto& redraw = tTimelineSeams::Get().redrawLabels) redraw(*this);
     }
+    // The summaries list the occupations these two filters show.
+    if (id == 32454 || id == 32458)
+        if (const auto& refresh = tTimelineSeams::Get().refreshSummaries) refresh(*this);
     RedrawMain();
 }
 

@@ -316,6 +316,11 @@ TEST_F(SummList, OneSummaryPerFileInItsOwnWindowTitledAfterTheFile)
     EXPECT_EQ(std::string(title), "Timeline Summary. Session: " + survey->m_strSession + " Source: " + doc.RowAt(0)->GetLabel());
     doc.OnSummaryList();
     EXPECT_EQ(CSummListFrame::OpenFrames().size(), 1u) << "the open one is brought forward";
+    // The filter of roving segments takes their rows out of the summary and back.
+    doc.OnShowFilter(32458);
+    EXPECT_EQ(frame->GetView()->GetItemCount(), 5);
+    doc.OnShowFilter(32458);
+    EXPECT_EQ(frame->GetView()->GetItemCount(), 6);
     // A removed occupation leaves its row; the document's close takes the window.
     auto* last = static_cast<Cvoccobj*>(survey->m_occs.GetTail());
     seams.summaryRemove(doc, *last);
