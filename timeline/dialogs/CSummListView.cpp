@@ -7,6 +7,7 @@
 #include "platform/gdi/SysColor.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/Menu.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/TempHeap.h"
 #include "platform/win/WinUser.h"
@@ -35,6 +36,7 @@ BEGIN_MESSAGE_MAP(CSummListView, CListView3)
     ON_COMMAND(kRemove, OnRemove)
     ON_UPDATE_COMMAND_UI(kRemove, OnUpdateRemove)
     ON_COMMAND(kPrint, OnPrint)
+    ON_WM_RBUTTONDOWN()
 END_MESSAGE_MAP()
 
 namespace summ_list {
@@ -513,6 +515,23 @@ bool CSummListView::OnListKey(UINT key, bool shift)
     if (key == VK_TAB || key == VK_UP || key == VK_DOWN) SelectInTimeline();
     else if (key == VK_RETURN) OpenProperties();
     return own;
+}
+
+void CSummListView::OnRButtonDown(UINT flags, CPoint point)
+{
+    // As a left click left of the row's texts: row mode on the row under the click (nothing
+    // focused without one).
+    EndCellEdit(true);
+    const int row = HitTest(CPoint(4, point.y));
+    SetFocusColumn(row < 0 ? -2 : -1);
+    if (row >= 0) UserSelect(row, (flags & (MK_SHIFT | MK_CONTROL)) != 0);
+    SelectInTimeline();
+    CMenu menu;
+    if (!menu.LoadMenu(kContextMenu) || !menu.GetSubMenu(0)) return;
+    CPoint at = point;
+    ClientToScreen(&at);
+    // Its commands come back through the summary's window.
+    menu.GetSubMenu(0)->TrackPopupMenu(TPM_RIGHTBUTTON, at.x, at.y, GetParent() ? GetParent() : this);
 }
 
 void CSummListView::OnToggleDeleted()

@@ -23,7 +23,7 @@ class CSummListView : public CListView3 {
 public:
     enum : UINT {
         kFirstTitle = 61266, kNoMethodText = 61272, kPrintHeading = 61273,
-        kToggleDeleted = 32281, kRemove = 32776, kPrint = 32317,
+        kToggleDeleted = 32281, kRemove = 32776, kPrint = 32317, kContextMenu = 31254,
     };
     // The group of the antenna catalogue the type and method columns come from.
     static constexpr const char* kAntennaGroup = "Brannock";
@@ -64,6 +64,9 @@ public:
     // The page: the heading, the column titles over a line, and the rows below.
     void PrintPage(CDC& dc);
     bool OnReflectedNotify(UINT code, NMLISTVIEW& nm) override;
+    // A right click: an open editor committed, the row under the click selected in row mode and
+    // in the timeline, then the summary's context menu.
+    void OnRButtonDown(UINT flags, CPoint point);
     bool OnListKey(UINT key, bool shift) override;
 
     LRESULT OnFillCombo(WPARAM combo, LPARAM cell);

@@ -294,6 +294,18 @@ TEST_F(SummList, SelectedRowsBecomeTheTimelinesSelectionAndADoubleClickOpensOneS
     view->OpenProperties();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], view->OccupationAt(1));
+    // A right click puts its row alone in row mode and in the timeline.
+    std::string error;
+    ASSERT_NE(CUiResources::LoadLibrary("solvane/Solvane", &error), nullptr) << error;
+    view->SetFocusColumn(2);
+    RECT third{};
+    view->GetItemRect(2, &third, LVIR_BOUNDS);
+    view->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(300, third.top + 2));
+    EXPECT_EQ(view->GetFocusColumn(), -1);
+    EXPECT_EQ(view->FindSelectedRow(true), 2);
+    EXPECT_EQ(view->FindSelectedRow(false), 2);
+    EXPECT_EQ(doc.GetNextSelected(1), view->OccupationAt(2));
+    EXPECT_EQ(doc.GetNextSelected(0), nullptr);
     // A header click sorts by that column.
     view->UserClickColumn(3);
     EXPECT_EQ(view->m_nSortColumn, 3);
