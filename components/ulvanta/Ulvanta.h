@@ -195,6 +195,9 @@ class Cdgroupobj;
 class Cdoccobj;
 struct BroadcastEphemeris;
 
+struct tSegmentTbl;
+struct tPointObsTbl;
+
 class Cdataobj {
 public:
     virtual ~Cdataobj() = default;
@@ -448,6 +451,11 @@ public:
     // The occupation or event leaves the file's lists (memory; the rows are the caller's).
     // Nonzero when it was the file's.
     int RemoveOcc(Cdoccobj* occupation);
+    // Project side: reads the occupation of the Segment row (its point observation, antenna
+    // set-up and station) and puts it before the first occupation that does not start earlier,
+    // or last; null when the segment holds no occupation. A caller that has the segment's point
+    // observation row already gives it (it is not looked for then).
+    Cdoccobj* AddOccupationFromKodrin(const tSegmentTbl& segment, const tPointObsTbl* observation = nullptr);
     int RemoveEvent(Cdevtobj* event);
     // The almanac for a plan from the time t (seconds since 1970, GPS scale): per satellite the
     // broadcast ephemeris whose toe lies nearest t, from the ".eph" beside the file and the

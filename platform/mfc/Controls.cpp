@@ -1,7 +1,9 @@
 // The standard controls as value holders with their notifications.
 #include "platform/mfc/Controls.h"
 
+#include "platform/gdi/SysColor.h"
 #include "platform/mfc/UiResources.h"
+#include "platform/win/Clipboard.h"
 #include "platform/win/WinCtrl.h"
 #include "platform/win/WinUser.h"
 
@@ -238,6 +240,22 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     if (message == WM_SETFOCUS) NotifyParent(EN_SETFOCUS);
     if (message == WM_KILLFOCUS) NotifyParent(EN_KILLFOCUS);
+    if (message == WM_COPY) {
+        int start = 0, end = 0;
+        GetSel(start, end);
+        CString text;
+        GetWindowText(text);
+        const std::string all(text.GetString());
+        start = std::clamp(start, 0, static_cast<int>(all.size()));
+        end = std::clamp(end, start, static_cast<int>(all.size()));
+        if (end > start) win::setClipboardText(all.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+        return 0;
+    }
+    if (message == WM_PASTE) {
+        std::string text;
+        if (!IsReadOnly() && win::getClipboardText(text)) ReplaceSel(text.c_str(), TRUE);
+        return 0;
+    }
     return CWnd::DefWindowProc(message, wParam, lParam);
 }
 
@@ -612,6 +630,135 @@ constexpr UINT kListUnchecked = 1u << 12;
 constexpr UINT kListChecked = 2u << 12;
 } // namespace
 
+CListCtrl::CListCtrl()
+    : m_crText(GetSysColor(COLOR_WINDOWTEXT)), m_crTextBk(GetSysColor(COLOR_WINDOW)), m_crBk(GetSysColor(COLOR_WINDOW))
+{
+}
+
+LRESULT CListCtrl::Notify(NMLISTVIEW& nm, UINT code)
+{
+    nm.hdr.hwndFrom = m_hWnd;
+    nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
+    nm.hdr.code = code;
+    if (OnReflectedNotify(code, nm)) return 0;
+    return NotifyParent(nm.hdr, code);
+}
+
+bool CListCtrl::OnReflectedNotify(UINT, NMLISTVIEW&) { return false; }
+
+void CListCtrl::DrawItem(LPDRAWITEMSTRUCT) {}
+
+LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DRAWITEM && lParam) {
+        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+        return TRUE;
+    }
+    if (message == WM_PRINTCLIENT && wParam) {
+        // The client area into the given DC: an owner-drawn list draws every row there.
+        if (!(m_dwStyle & LVS_OWNERDRAWFIXED)) return 0;
+        for (int k = 0; k < GetItemCount(); ++k) {
+            DRAWITEMSTRUCT item;
+            item.CtlType = ODT_LISTVIEW;
+            item.CtlID = m_nID;
+            item.itemID = static_cast<UINT>(k);
+            item.itemAction = ODA_DRAWENTIRE;
+            item.hwndItem = m_hWnd;
+            item.hDC = reinterpret_cast<HDC>(wParam);
+            GetItemRect(k, &item.rcItem, LVIR_BOUNDS);
+            item.itemData = m_items[static_cast<size_t>(k)].data;
+            DrawItem(&item);
+        }
+        return 0;
+    }
+    return CWnd::DefWindowProc(message, wParam, lParam);
+}
+
+void CListCtrl::SetRowHeight(int height)
+{
+    m_nRowHeight = std::max(1, height);
+    NotifyObserver(WNDCHANGE_ITEMS);
+}
+
+BOOL CListCtrl::GetItemRect(int index, LPRECT rect, UINT code) const
+{
+    if (!rect || index < 0 || index >= GetItemCount()) return FALSE;
+    int width = 0;
+    for (const CListViewColumn& c : m_columns) width += c.width;
+    const int left = -m_nScrollX;
+    const int top = GetHeaderHeight() + (index - m_nTopIndex) * m_nRowHeight;
+    *rect = RECT{left, top, left + width, top + m_nRowHeight};
+    switch (code) {
+    case LVIR_ICON: rect->right = left; break;
+    case LVIR_LABEL: rect->right = left + GetColumnWidth(0); break;
+    default: break;
+    }
+    return TRUE;
+}
+
+BOOL CListCtrl::GetSubItemRect(int index, int subItem, UINT code, CRect& rect) const
+{
+    if (subItem < 0 || subItem >= std::max(1, GetColumnCount())) return FALSE;
+    RECT row{};
+    if (!GetItemRect(index, &row, subItem == 0 ? (code == LVIR_BOUNDS ? LVIR_LABEL : code) : LVIR_BOUNDS)) return FALSE;
+    if (subItem == 0) {
+        rect = row;
+        return TRUE;
+    }
+    int x = row.left;
+    for (int c = 0; c < subItem; ++c) x += GetColumnWidth(c);
+    rect = CRect(x, row.top, x + GetColumnWidth(subItem), row.bottom);
+    return TRUE;
+}
+
+int CListCtrl::HitTest(CPoint point, UINT* flags) const
+{
+    if (flags) *flags = 0;
+    if (point.y < GetHeaderHeight()) return -1;
+    const int index = m_nTopIndex + (point.y - GetHeaderHeight()) / m_nRowHeight;
+    RECT row{};
+    if (!GetItemRect(index, &row, LVIR_BOUNDS) || point.x < row.left || point.x >= row.right) return -1;
+    if (flags) *flags = 0x0004;   // on the label
+    return index;
+}
+
+BOOL CListCtrl::Scroll(CSize size)
+{
+    int width = 0;
+    for (const CListViewColumn& c : m_columns) width += c.width;
+    CRect client;
+    GetClientRect(&client);
+    const int maxX = std::max(0, width - client.Width());
+    m_nScrollX = std::clamp(m_nScrollX + size.cx, 0, maxX);
+    if (size.cy) {
+        const int rows = size.cy / m_nRowHeight + (size.cy % m_nRowHeight != 0 ? (size.cy > 0 ? 1 : -1) : 0);
+        m_nTopIndex = std::clamp(m_nTopIndex + rows, 0, std::max(0, GetItemCount() - 1));
+    }
+    NotifyObserver(WNDCHANGE_VALUE);
+    return TRUE;
+}
+
+BOOL CListCtrl::SetTextColor(COLORREF colour)
+{
+    m_crText = colour;
+    NotifyObserver(WNDCHANGE_ITEMS);
+    return TRUE;
+}
+
+BOOL CListCtrl::SetTextBkColor(COLORREF colour)
+{
+    m_crTextBk = colour;
+    NotifyObserver(WNDCHANGE_ITEMS);
+    return TRUE;
+}
+
+BOOL CListCtrl::SetBkColor(COLORREF colour)
+{
+    m_crBk = colour;
+    NotifyObserver(WNDCHANGE_ITEMS);
+    return TRUE;
+}
+
 int CListCtrl::InsertColumn(int col, LPCTSTR heading, int format, int width, int)
 {
     if (col < 0) return -1;
@@ -663,12 +810,19 @@ int CListCtrl::InsertItem(int index, LPCTSTR text, int image)
     m_items.insert(m_items.begin() + index, std::move(item));
     if (m_nSelectionMark >= index) ++m_nSelectionMark;
     NotifyObserver(WNDCHANGE_ITEMS);
+    NMLISTVIEW nm{};
+    nm.iItem = index;
+    Notify(nm, LVN_INSERTITEM);
     return index;
 }
 
 BOOL CListCtrl::DeleteItem(int index)
 {
     if (index < 0 || index >= GetItemCount()) return FALSE;
+    NMLISTVIEW nm{};
+    nm.iItem = index;
+    nm.lParam = m_items[static_cast<size_t>(index)].data;
+    Notify(nm, LVN_DELETEITEM);
     m_items.erase(m_items.begin() + index);
     if (m_nSelectionMark == index) m_nSelectionMark = -1;
     else if (m_nSelectionMark > index) --m_nSelectionMark;
@@ -678,6 +832,9 @@ BOOL CListCtrl::DeleteItem(int index)
 
 BOOL CListCtrl::DeleteAllItems()
 {
+    NMLISTVIEW all{};
+    all.iItem = -1;
+    Notify(all, LVN_DELETEALLITEMS);
     m_items.clear();
     m_nSelectionMark = -1;
     NotifyObserver(WNDCHANGE_ITEMS | WNDCHANGE_VALUE);
@@ -857,8 +1014,9 @@ void CListCtrl::UserSelect(int index, bool additive)
     for (int i = 0; i < GetItemCount(); ++i)
         if (i != index) SetItemState(i, 0, LVIS_SELECTED | LVIS_FOCUSED);
     SetItemState(index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    NMHDR hdr{};
-    NotifyParent(hdr, NM_CLICK);
+    NMLISTVIEW nm{};
+    nm.iItem = index;
+    Notify(nm, NM_CLICK);
 }
 
 void CListCtrl::UserCheck(int index, bool check)
@@ -873,15 +1031,16 @@ void CListCtrl::UserClickColumn(int col)
     NMLISTVIEW nm{};
     nm.iItem = -1;
     nm.iSubItem = col;
-    NotifyParent(nm.hdr, LVN_COLUMNCLICK);
+    Notify(nm, LVN_COLUMNCLICK);
 }
 
 void CListCtrl::UserDoubleClick(int index)
 {
     if (!m_hWnd || !IsWindowEnabled() || index < 0 || index >= GetItemCount()) return;
     UserSelect(index);
-    NMHDR hdr{};
-    NotifyParent(hdr, NM_DBLCLK);
+    NMLISTVIEW nm{};
+    nm.iItem = index;
+    Notify(nm, NM_DBLCLK);
 }
 
 BOOL CListCtrl::AdoptState(CWnd& from)
@@ -892,6 +1051,10 @@ BOOL CListCtrl::AdoptState(CWnd& from)
     m_items = o->m_items;
     m_dwExtendedStyle = o->m_dwExtendedStyle;
     m_nSelectionMark = o->m_nSelectionMark;
+    m_nRowHeight = o->m_nRowHeight;
+    m_crText = o->m_crText;
+    m_crTextBk = o->m_crTextBk;
+    m_crBk = o->m_crBk;
     return TRUE;
 }
 

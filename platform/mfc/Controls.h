@@ -84,6 +84,10 @@ public:
     bool IsReadOnly() const { return (m_dwStyle & ES_READONLY) != 0; }
     int GetLineCount() const;
     void Clear() { ReplaceSel(""); }
+    // The selection to the clipboard as CF_TEXT; the clipboard's CF_TEXT in place of the
+    // selection (WM_COPY, WM_PASTE). A paste into a read-only edit changes nothing.
+    void Copy() { SendMessage(WM_COPY); }
+    void Paste() { SendMessage(WM_PASTE); }
 
     // The user types a whole new text: refused on a read-only edit; cut to the limit (EN_MAXTEXT);
     // digits only for ES_NUMBER (a refused text changes nothing and answers false); upper or lower
@@ -230,6 +234,8 @@ public:
 };
 
 // A list view item with the texts of its columns.
+using COLORREF = DWORD;
+
 struct CListViewItem {
     std::vector<CString> texts; // column 0 first
     int image = -1;
@@ -260,6 +266,7 @@ using PFNLVCOMPARE = int (*)(LPARAM, LPARAM, LPARAM);
 class CListCtrl : public CWnd {
     DECLARE_DYNAMIC(CListCtrl)
 public:
+    CListCtrl();
     int InsertColumn(int col, LPCTSTR heading, int format = LVCFMT_LEFT, int width = -1, int subItem = -1);
     BOOL DeleteColumn(int col);
     int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
@@ -305,11 +312,57 @@ public:
     void UserClickColumn(int col);
     void UserDoubleClick(int index);
 
+    // Report geometry, in client pixels: a header of kHeaderHeight (none with LVS_NOCOLUMNHEADER),
+    // then the rows from the top row down, each GetRowHeight tall, the columns side by side moved
+    // left by the horizontal scroll position. The list keeps no image lists, so a row's icon has
+    // no width and its label starts at the row's left edge. Rows above the top row lie above the
+    // header.
+    enum : int { kHeaderHeight = 20, kDefaultRowHeight = 17 };
+    int GetHeaderHeight() const { return (m_dwStyle & LVS_NOCOLUMNHEADER) ? 0 : kHeaderHeight; }
+    int GetRowHeight() const { return m_nRowHeight; }
+    void SetRowHeight(int height);
+    int GetTopIndex() const { return m_nTopIndex; }
+    int GetScrollX() const { return m_nScrollX; }
+    // The row's bounds (LVIR_BOUNDS, LVIR_SELECTBOUNDS: all columns), icon or label (column 0);
+    // FALSE for no such row.
+    BOOL GetItemRect(int index, LPRECT rect, UINT code) const;
+    // A cell's rectangle (column 0: its label); FALSE for no such row or column.
+    BOOL GetSubItemRect(int index, int subItem, UINT code, CRect& rect) const;
+    // The row under the client point; -1 for none (the header, below the last row, right of the
+    // last column).
+    int HitTest(CPoint point, UINT* flags = nullptr) const;
+    // Scrolls by whole rows vertically and by pixels horizontally, within the rows and columns.
+    BOOL Scroll(CSize size);
+    // The colours of the rows' text, of the text's background and of the list's background.
+    COLORREF GetTextColor() const { return m_crText; }
+    BOOL SetTextColor(COLORREF colour);
+    COLORREF GetTextBkColor() const { return m_crTextBk; }
+    BOOL SetTextBkColor(COLORREF colour);
+    COLORREF GetBkColor() const { return m_crBk; }
+    BOOL SetBkColor(COLORREF colour);
+    // Paints an owner-drawn row (LVS_OWNERDRAWFIXED in report mode): the front end sends the list
+    // WM_DRAWITEM (ODT_LISTVIEW) with the row's DC, bounds, state and data. The base draws nothing.
+    // WM_PRINTCLIENT (wParam the DC) has an owner-drawn list draw every row into that DC.
+    virtual void DrawItem(LPDRAWITEMSTRUCT item);
+
     BOOL AdoptState(CWnd& from) override;
     const char* ControlKind() const override { return "listview"; }
 
+protected:
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The list's own notifications come here first (an inserted or deleted row, a header click,
+    // NM_CLICK, NM_DBLCLK), as reflected notifications; true keeps them from the parent.
+    virtual bool OnReflectedNotify(UINT code, NMLISTVIEW& nm);
+
 private:
     void ItemChanged(int index, UINT oldState, UINT newState);
+    LRESULT Notify(NMLISTVIEW& nm, UINT code);
+    int m_nRowHeight = kDefaultRowHeight;
+    int m_nTopIndex = 0;
+    int m_nScrollX = 0;
+    COLORREF m_crText = 0x000000;
+    COLORREF m_crTextBk = 0xFFFFFF;
+    COLORREF m_crBk = 0xFFFFFF;
 
     std::vector<CListViewColumn> m_columns;
     std::vector<CListViewItem> m_items;

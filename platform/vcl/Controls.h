@@ -54,7 +54,7 @@ inline constexpr UINT WM_NCACTIVATE = 0x0086;
 inline constexpr UINT WM_MOUSEACTIVATE = 0x0021;
 inline constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
 inline constexpr UINT WM_EXITMENULOOP = 0x0212;
-inline constexpr UINT WM_CUT = 0x0300, WM_COPY = 0x0301, WM_PASTE = 0x0302;
+// WM_CUT, WM_COPY and WM_PASTE come with the window messages (WinUser.h).
 
 // What changed in a control, for its observer.
 enum TControlChange : unsigned {

@@ -392,6 +392,20 @@ BOOL IsWindow(HWND hwnd)
     return win::msgWindow(st, hwnd) ? TRUE : FALSE;
 }
 
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam)
+{
+    if (!proc) return FALSE;
+    std::vector<std::uintptr_t> all;
+    {
+        win::MessageState& st = win::msgState();
+        std::lock_guard lock(st.mutex);
+        for (const auto& [key, w] : st.windows) all.push_back(key);
+    }
+    for (std::uintptr_t key : all)
+        if (IsWindow(win::msgHandle(key)) && !proc(win::msgHandle(key), lParam)) return FALSE;
+    return TRUE;
+}
+
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId)
 {
     win::MessageState& st = win::msgState();

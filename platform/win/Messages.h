@@ -100,6 +100,10 @@ MessageHandler* setWindowHandler(HWND hwnd, MessageHandler* handler);
 // for it are dropped when they come up.
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
+// Calls the procedure with every existing window, in the order they were made, until it answers
+// FALSE (then the answer is FALSE). Windows made or destroyed meanwhile are not seen.
+using WNDENUMPROC = BOOL (*)(HWND hwnd, LPARAM lParam);
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam);
 // The owning thread's id (and 1 as the process id when asked).
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
 // The default handling: nothing, result 0.

@@ -41,6 +41,11 @@ inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
 inline constexpr UINT WM_SYSKEYUP = 0x0105;
 inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
+// The clipboard commands of an edit control.
+inline constexpr UINT WM_CUT = 0x0300;
+inline constexpr UINT WM_COPY = 0x0301;
+inline constexpr UINT WM_PASTE = 0x0302;
+inline constexpr UINT WM_PRINTCLIENT = 0x0318;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 // Sent to a pop-up menu's window while the user highlights its items: LOWORD(wParam) is the item's
 // command (0 when none is highlighted), HIWORD(wParam) its MF_ flags.
@@ -149,6 +154,7 @@ struct WINDOWPOS {
 
 inline constexpr UINT ODT_LISTBOX = 2;
 inline constexpr UINT ODT_COMBOBOX = 3;
+inline constexpr UINT ODT_LISTVIEW = 102;
 inline constexpr UINT ODA_DRAWENTIRE = 0x0001;
 inline constexpr UINT ODA_SELECT = 0x0002;
 inline constexpr UINT ODA_FOCUS = 0x0004;

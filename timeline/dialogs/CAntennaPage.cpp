@@ -180,11 +180,16 @@ BOOL CAntennaPage::OnInitDialog()
     while (TaldrunNextAntenna(group.c_str(), &cursor, &entry) == 0)
         m_typeList.SetItemData(m_typeList.AddString(entry.name), static_cast<DWORD_PTR>(entry.typeNumber));
     RefreshControls();
+    EnableEditing();
+    return TRUE;
+}
+
+void CAntennaPage::EnableEditing()
+{
     const BOOL enable = tSemiModality::IsSemiModal() ? FALSE : TRUE;
     for (int id : {static_cast<int>(kHeight), static_cast<int>(kTypeList), static_cast<int>(kMethodList),
                    static_cast<int>(kScopeThis), static_cast<int>(kScopeLater), static_cast<int>(kScopeAll), IDOK})
         if (CWnd* control = GetDlgItem(id)) control->EnableWindow(enable);
-    return TRUE;
 }
 
 void CAntennaPage::DoDataExchange(CDataExchange* pDX)

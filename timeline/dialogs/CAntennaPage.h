@@ -12,6 +12,7 @@
 #include "platform/mfc/PropertySheet.h"
 
 #include <string>
+#include "timeline/dialogs/TimelineDialogs.h"
 
 class Cvantobj;
 class Cvoccobj;
@@ -25,6 +26,8 @@ public:
         kScopeThis = 32097, kScopeLater = 32098, kScopeAll = 32099,
     };
     explicit CAntennaPage(Cvantobj* antenna);
+    // The editing controls and OK enabled unless a semi-modal activity runs.
+    void EnableEditing();
 
     // The occupations the sheet edits (Cvoccobj, not owned); the current antenna's is among them.
     void SetOccupations(CObList* occupations) { m_pOccupations = occupations; }
@@ -77,5 +80,9 @@ public:
 private:
     void LoadFromAntenna();
     int OccupationCount() const;
+    // The editing controls follow each start and end of a semi-modal activity.
+    tSemiModalFollower m_semiModal{[this] {
+        if (GetSafeHwnd()) EnableEditing();
+    }};
     DECLARE_MESSAGE_MAP()
 };

@@ -8,6 +8,8 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
 #include "timeline/views/CTimeEdit.h"
+#include "components/desktopfw/app/tDialog.h"
+#include "timeline/dialogs/TimelineDialogs.h"
 
 class Cdgpsobj;
 class Cvspanselobj;
@@ -73,6 +75,11 @@ public:
 private:
     void SetAll(int state);
     bool Checked(const CString& svid) const;
+    // OK follows each start and end of a semi-modal activity.
+    tSemiModalFollower m_semiModal{[this] {
+        if (GetSafeHwnd())
+            if (CWnd* ok = GetDlgItem(IDOK)) ok->EnableWindow(tSemiModality::IsSemiModal() ? FALSE : TRUE);
+    }};
     DECLARE_MESSAGE_MAP()
 };
 

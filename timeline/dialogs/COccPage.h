@@ -8,6 +8,8 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/PropertySheet.h"
 #include "timeline/views/CTimeEdit.h"
+#include "components/desktopfw/app/tDialog.h"
+#include "timeline/dialogs/TimelineDialogs.h"
 
 class Cvoccobj;
 class CTimelineDoc;
@@ -68,5 +70,9 @@ public:
 private:
     int OccupationCount() const;
     void SelectEdited();
+    // The editing controls follow each start and end of a semi-modal activity.
+    tSemiModalFollower m_semiModal{[this] {
+        if (GetSafeHwnd()) EnableEditing(tSemiModality::IsSemiModal() ? FALSE : TRUE);
+    }};
     DECLARE_MESSAGE_MAP()
 };

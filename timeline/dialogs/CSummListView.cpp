@@ -3,7 +3,15 @@
 #include "baseline/engine/util/userutil.h"
 #include "components/taldrun/Taldrun.h"
 #include "components/ulvanta/Ulvanta.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/SysColor.h"
+#include "platform/mfc/Chooser.h"
+#include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/Menu.h"
+#include "platform/mfc/Prompter.h"
 #include "platform/mfc/TempHeap.h"
+#include "platform/win/WinUser.h"
+#include "timeline/dialogs/COccSheet.h"
 #include "platform/win/WinCtrl.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/objects/Cvantobj.h"
@@ -12,6 +20,7 @@
 #include "timeline/views/CInPlaceEdit.h"
 #include "timeline/views/CTimeEdit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +31,12 @@ BEGIN_MESSAGE_MAP(CSummListView, CListView3)
     ON_MESSAGE(LV3M_FILLCOMBO, OnFillCombo)
     ON_MESSAGE(LV3M_CELLCHANGED, OnCellChanged)
     ON_MESSAGE(LV3M_BEGINEDIT, OnBeginEdit)
+    ON_COMMAND(kToggleDeleted, OnToggleDeleted)
+    ON_UPDATE_COMMAND_UI(kToggleDeleted, OnUpdateToggleDeleted)
+    ON_COMMAND(kRemove, OnRemove)
+    ON_UPDATE_COMMAND_UI(kRemove, OnUpdateRemove)
+    ON_COMMAND(kPrint, OnPrint)
+    ON_WM_RBUTTONDOWN()
 END_MESSAGE_MAP()
 
 namespace summ_list {
@@ -86,7 +101,8 @@ void CSummListView::LoadRows()
         if (occ->m_bRemoved) continue;
         if (occ->m_pStation ? doc->m_bShowOccupations : doc->m_bShowKinematic) m_rows.AddTail(occ);
     }
-    for (POSITION pos = m_rows.GetHeadPosition(); pos;) FillRow(static_cast<Cviewobj*>(m_rows.GetNext(pos)), true);
+    int row = 0;
+    for (POSITION pos = m_rows.GetHeadPosition(); pos; ++row) FillRowAt(row, static_cast<Cviewobj*>(m_rows.GetNext(pos)), true);
 }
 
 int CSummListView::FindObjectRow(Cviewobj* object) const
@@ -100,7 +116,8 @@ int CSummListView::FindObjectRow(Cviewobj* object) const
 Cvoccobj* CSummListView::OccupationAt(int row) const
 {
     if (row < 0 || row >= m_rows.GetCount()) return nullptr;
-    auto* object = static_cast<Cviewobj*>(m_rows.GetAt(m_rows.FindIndex(row)));
+    auto* object = !m_sorting.empty() ? m_sorting[static_cast<std::size_t>(row)]
+                                      : static_cast<Cviewobj*>(m_rows.GetAt(m_rows.FindIndex(row)));
     return object && object->m_nKind == kVoOccupation ? static_cast<Cvoccobj*>(object) : nullptr;
 }
 
@@ -129,7 +146,12 @@ int CSummListView::FillRow(Cviewobj* object, bool insert)
 {
     if (!object || object->m_nKind != kVoOccupation) return 0;
     const int row = FindObjectRow(object);
-    if (row < 0) return 0;
+    return row < 0 ? 0 : FillRowAt(row, object, insert);
+}
+
+int CSummListView::FillRowAt(int row, Cviewobj* object, bool insert)
+{
+    if (!object || object->m_nKind != kVoOccupation) return 0;
     auto& occ = *static_cast<Cvoccobj*>(object);
     Cdoccobj& data = *occ.m_pOcc;
     Cdstatobj* station = occ.m_pStation ? data.GetStatInfo() : nullptr;
@@ -144,8 +166,27 @@ int CSummListView::FillRow(Cviewobj* object, bool insert)
     char height[32] = "";
     if (Cdantobj* ant = summ_list::Antenna(occ)) std::snprintf(height, sizeof height, "%7.4f", ant->GetAntHeight(1));
     SetItemText(row, 3, height);
-    SetItemText(row, 4, MethodText(occ).c_str());
-    SetItemText(row, 5, TypeText(occ).c_str());
+    // Rows of the same set-up ask the catalogue once: the texts of the last type and method.
+    struct Cached {
+        int type = -1, method = -1;
+        std::string typeText, methodText;
+        bool valid = false;
+    };
+    static Cached cached;
+    if (row == 0 && insert) cached = Cached();   // a new fill asks again (the catalogue may have changed)
+    const Cdantobj* ant = summ_list::Antenna(occ);
+    const int type = ant ? ant->setup_.antennaType : -1, method = ant ? ant->method_.method : -1;
+    if (!cached.valid || type != cached.type) {
+        cached.typeText = TypeText(occ);
+        cached.type = type;
+        cached.methodText = MethodText(occ);
+    } else if (method != cached.method) {
+        cached.methodText = MethodText(occ);
+    }
+    cached.method = method;
+    cached.valid = true;
+    SetItemText(row, 4, cached.methodText.c_str());
+    SetItemText(row, 5, cached.typeText.c_str());
     RefreshCellEditor();
     return 1;
 }
@@ -210,10 +251,14 @@ int CSummListView::CompareRows(int a, int b) const
 
 void CSummListView::SwapRows(int a, int b)
 {
-    const POSITION pa = m_rows.FindIndex(a), pb = m_rows.FindIndex(b);
-    CObject* oa = m_rows.GetAt(pa);
-    m_rows.SetAt(pa, m_rows.GetAt(pb));
-    m_rows.SetAt(pb, oa);
+    if (!m_sorting.empty()) {
+        std::swap(m_sorting[static_cast<std::size_t>(a)], m_sorting[static_cast<std::size_t>(b)]);
+    } else {
+        const POSITION pa = m_rows.FindIndex(a), pb = m_rows.FindIndex(b);
+        CObject* oa = m_rows.GetAt(pa);
+        m_rows.SetAt(pa, m_rows.GetAt(pb));
+        m_rows.SetAt(pb, oa);
+    }
     for (int c = 0; c < GetColumnCount(); ++c) {
         const CString ta = GetItemText(a, c);
         SetItemText(a, c, GetItemText(b, c));
@@ -229,6 +274,9 @@ void CSummListView::SortRows(int column)
 {
     m_nSortColumn = static_cast<short>(column);
     const int n = static_cast<int>(m_rows.GetCount());
+    if (n < 2) return;
+    m_sorting.clear();
+    for (POSITION pos = m_rows.GetHeadPosition(); pos;) m_sorting.push_back(static_cast<Cviewobj*>(m_rows.GetNext(pos)));
     for (int gap = n / 2; gap > 0; gap /= 2)
         for (int i = gap; i < n; ++i)
             for (int j = i - gap; j >= 0; j -= gap) {
@@ -236,6 +284,12 @@ void CSummListView::SortRows(int column)
                 if (order <= 0) break;
                 SwapRows(j, j + gap);
             }
+    POSITION pos = m_rows.GetHeadPosition();
+    for (Cviewobj* object : m_sorting) {
+        m_rows.SetAt(pos, object);
+        m_rows.GetNext(pos);
+    }
+    m_sorting.clear();
 }
 
 LRESULT CSummListView::OnFillCombo(WPARAM, LPARAM cell)
@@ -410,4 +464,171 @@ LRESULT CSummListView::OnCellChanged(WPARAM, LPARAM cell)
     if (doc) doc->m_bEditing = wasEditing;
     if (answer != -1 && column != 4) UpdateObjectState(occ);
     return answer;
+}
+
+// ---- the timeline's selection and the sheet
+
+void CSummListView::SelectInTimeline()
+{
+    CTimelineDoc* doc = Document();
+    int keep = 0;
+    for (int row = 0; row < GetItemCount(); ++row) {
+        if (!(GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED)) continue;
+        Cvoccobj* occ = OccupationAt(row);
+        if (!occ) continue;
+        if (doc && m_pSurvey && doc->GetCurrentSurvey() != m_pSurvey) m_pSurvey->MakeCurrent();
+        occ->Select(keep, 1);
+        keep = 1;
+    }
+}
+
+void CSummListView::OpenProperties()
+{
+    if (GetFocusColumn() != -1) return;
+    COccSheet* sheet = nullptr;
+    bool first = true;
+    for (int row = 0; row < GetItemCount(); ++row) {
+        if (!(GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED)) continue;
+        Cvoccobj* occ = OccupationAt(row);
+        if (!occ) continue;
+        if (first) sheet = dynamic_cast<COccSheet*>(occ->OpenDialog(this));
+        else if (sheet) sheet->AddOccupation(occ);
+        first = false;
+    }
+}
+
+bool CSummListView::OnReflectedNotify(UINT code, NMLISTVIEW& nm)
+{
+    CListView3::OnReflectedNotify(code, nm);
+    if (code == NM_CLICK) SelectInTimeline();
+    else if (code == NM_DBLCLK) OpenProperties();
+    else if (code == LVN_COLUMNCLICK && nm.iSubItem >= 0) {
+        m_nSortColumn = static_cast<short>(nm.iSubItem);
+        SortRows(m_nSortColumn);
+    }
+    return false;
+}
+
+bool CSummListView::OnListKey(UINT key, bool shift)
+{
+    const bool own = CListView3::OnListKey(key, shift);
+    if (key == VK_TAB || key == VK_UP || key == VK_DOWN) SelectInTimeline();
+    else if (key == VK_RETURN) OpenProperties();
+    return own;
+}
+
+void CSummListView::OnRButtonDown(UINT flags, CPoint point)
+{
+    // As a left click left of the row's texts: row mode on the row under the click (nothing
+    // focused without one).
+    EndCellEdit(true);
+    const int row = HitTest(CPoint(4, point.y));
+    SetFocusColumn(row < 0 ? -2 : -1);
+    if (row >= 0) UserSelect(row, (flags & (MK_SHIFT | MK_CONTROL)) != 0);
+    SelectInTimeline();
+    CMenu menu;
+    if (!menu.LoadMenu(kContextMenu) || !menu.GetSubMenu(0)) return;
+    CPoint at = point;
+    ClientToScreen(&at);
+    // Its commands come back through the summary's window.
+    menu.GetSubMenu(0)->TrackPopupMenu(TPM_RIGHTBUTTON, at.x, at.y, GetParent() ? GetParent() : this);
+}
+
+void CSummListView::OnToggleDeleted()
+{
+    for (int row = 0; row < GetItemCount(); ++row)
+        if (GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED)
+            if (Cvoccobj* occ = OccupationAt(row)) occ->ToggleDelete();
+}
+
+void CSummListView::OnUpdateToggleDeleted(CCmdUI* ui)
+{
+    CTimelineDoc* doc = Document();
+    ui->Enable(doc && doc->m_bSelCanDelete && !doc->m_Selection.IsEmpty());
+}
+
+void CSummListView::OnRemove()
+{
+    if (CWnd* editor = GetCellEditor()) {
+        editor->SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+        return;
+    }
+    // Each removal takes its row away (RemoveObject).
+    for (int row = FindSelectedRow(true); row >= 0; row = FindSelectedRow(true)) {
+        Cvoccobj* occ = OccupationAt(row);
+        if (!occ) {
+            SetItemState(row, 0, LVIS_SELECTED);
+            continue;
+        }
+        const int before = GetItemCount();
+        occ->Remove(1);
+        if (GetItemCount() == before) RemoveObject(occ);
+    }
+}
+
+void CSummListView::OnUpdateRemove(CCmdUI* ui)
+{
+    CTimelineDoc* doc = Document();
+    ui->Enable(doc && doc->m_bSelCanRemove && !doc->m_Selection.IsEmpty());
+}
+
+// ---- printing
+
+void CSummListView::PrintPage(CDC& dc)
+{
+    CRect client;
+    GetClientRect(&client);
+    const int width = std::max(1, client.Width());
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(width, width);
+    const int pageWidth = dc.GetDeviceCaps(HORZRES);
+    dc.SetViewportExt(pageWidth, pageWidth);
+    dc.SetViewportOrg(0, 0);
+    dc.SetBkMode(TRANSPARENT);
+    const std::string heading = LoadStr(kPrintHeading);
+    dc.TextOut(0, 0, heading.c_str(), static_cast<int>(heading.size()));
+    POINT at{35, 270};
+    dc.DPtoLP(&at);
+    int x = at.x;
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        const CListViewColumn* column = GetColumn(c);
+        if (column) dc.TextOut(x, at.y, column->heading.GetString(), column->heading.GetLength());
+        x += GetColumnWidth(c);
+    }
+    const int saved = dc.SaveDC();
+    dc.SelectStockObject(BLACK_PEN);
+    dc.MoveTo(0, at.y + 15);
+    dc.LineTo(x, at.y + 15);
+    dc.RestoreDC(saved);
+    dc.SetViewportOrg(0, 300);
+    SendMessage(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0x4 /* PRF_CLIENT */);
+}
+
+void CSummListView::OnPrint()
+{
+    CPrintDialog dialog(FALSE, 0x14000C);
+    if (dialog.DoModal() != IDOK) return;
+    CDC dc;
+    const bool made = dc.CreatePrinterDC(dialog.GetDeviceName().GetString()) != FALSE;
+    const std::string title = LoadStr(kPrintHeading);
+    DOCINFO job;
+    job.lpszDocName = title.c_str();
+    const std::string output = dialog.m_choice.outputFile.GetString();
+    if (!output.empty()) job.lpszOutput = output.c_str();
+    if (!made || dc.StartDoc(&job) <= 0) {
+        MessageBeep(MB_ICONEXCLAMATION);
+        return;
+    }
+    // Printed in white, from the first row, the window as tall as all rows.
+    const COLORREF textBack = GetTextBkColor(), back = GetBkColor();
+    SetTextBkColor(0xFFFFFF);
+    SetBkColor(0xFFFFFF);
+    Scroll(CSize(-GetScrollX(), -GetTopIndex() * GetRowHeight()));
+    dc.StartPage();
+    PrintPage(dc);
+    dc.EndPage();
+    dc.EndDoc();
+    SetTextBkColor(textBack == 0xFFFFFF ? GetSysColor(COLOR_WINDOW) : textBack);
+    SetBkColor(back == 0xFFFFFF ? GetSysColor(COLOR_WINDOW) : back);
+    Invalidate(TRUE);
 }

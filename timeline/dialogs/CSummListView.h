@@ -9,7 +9,10 @@
 #include "timeline/views/CListView3.h"
 
 #include <string>
+#include <vector>
 
+class CCmdUI;
+class CDC;
 class CTimelineDoc;
 class Cviewobj;
 class Cvoccobj;
@@ -20,6 +23,7 @@ class CSummListView : public CListView3 {
 public:
     enum : UINT {
         kFirstTitle = 61266, kNoMethodText = 61272, kPrintHeading = 61273,
+        kToggleDeleted = 32281, kRemove = 32776, kPrint = 32317, kContextMenu = 31254,
     };
     // The group of the antenna catalogue the type and method columns come from.
     static constexpr const char* kAntennaGroup = "Brannock";
@@ -45,6 +49,26 @@ public:
     void SwapRows(int a, int b);
     Cvoccobj* OccupationAt(int row) const;
 
+    // The selected rows' occupations become the timeline's selection (the survey made current).
+    void SelectInTimeline();
+    // In row mode: the first selected occupation's sheet opens, the others join it.
+    void OpenProperties();
+    // Toggles the deleted state of the selected rows' objects; removes them (with an editor
+    // open: a Delete key press for the editor).
+    void OnToggleDeleted();
+    void OnUpdateToggleDeleted(CCmdUI* ui);
+    void OnRemove();
+    void OnUpdateRemove(CCmdUI* ui);
+    // Prints the summary on one page of the printer the user chooses.
+    void OnPrint();
+    // The page: the heading, the column titles over a line, and the rows below.
+    void PrintPage(CDC& dc);
+    bool OnReflectedNotify(UINT code, NMLISTVIEW& nm) override;
+    // A right click: an open editor committed, the row under the click selected in row mode and
+    // in the timeline, then the summary's context menu.
+    void OnRButtonDown(UINT flags, CPoint point);
+    bool OnListKey(UINT key, bool shift) override;
+
     LRESULT OnFillCombo(WPARAM combo, LPARAM cell);
     LRESULT OnCellChanged(WPARAM editor, LPARAM cell);
     LRESULT OnBeginEdit(WPARAM editor, LPARAM cell);
@@ -58,6 +82,10 @@ public:
     Cvsurvobj* m_pSurvey = nullptr;
 
 private:
+    // The texts of the row at the index (its position in the row list).
+    int FillRowAt(int row, Cviewobj* object, bool insert);
+    // The rows while a sort runs, indexed at once.
+    std::vector<Cviewobj*> m_sorting;
     CTimelineDoc* Document() const;
     int Writes() const;
     DECLARE_MESSAGE_MAP()

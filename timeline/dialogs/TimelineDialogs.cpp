@@ -1,10 +1,15 @@
 #include "timeline/dialogs/TimelineDialogs.h"
 
+#include "timeline/dialogs/CInsertObjectDlg.h"
 #include "timeline/dialogs/CObservableDlg.h"
 #include "timeline/dialogs/COccSheet.h"
+#include "timeline/dialogs/CSummListFrame.h"
 #include "timeline/dialogs/CSurveyDlg.h"
 
+#include "components/desktopfw/app/tDesktop.h"
 #include "components/ulvanta/Ulvanta.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/db/tLumaricPublisher.h"
 #include "platform/mfc/Collections.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/TempHeap.h"
@@ -360,11 +365,32 @@ Dialog* Open(Object& object, Dialog*& open, CWnd* parent)
 
 } // namespace timeline_dialogs
 
+tSemiModalFollower::tSemiModalFollower(std::function<void()> changed) : changed_(std::move(changed))
+{
+    client_ = tDesktop::Client();
+    if (client_) client_->SystemEventPublisher().Subscribe(this, &tSemiModalFollower::Callback);
+}
+
+tSemiModalFollower::~tSemiModalFollower()
+{
+    // A client that is no longer the desktop's has gone with its subscribers.
+    if (client_ && tDesktop::Client() == client_)
+        client_->SystemEventPublisher().Unsubscribe(this, &tSemiModalFollower::Callback);
+}
+
+void tSemiModalFollower::Callback(void* follower, tSystemEvent* event)
+{
+    auto* self = static_cast<tSemiModalFollower*>(follower);
+    if (self && event && event->code == kSemiModalChanged && self->changed_) self->changed_();
+}
+
 void InstallTimelineDialogs(tTimelineSeams& seams)
 {
     InstallOccupationSheet(seams);
     InstallObservableDialog(seams);
     InstallSurveyDialog(seams);
+    InstallInsertObjectDialog(seams);
+    InstallSummaryList(seams);
     seams.openEphemerisDialog = [](CTimelineDoc&, Cvephobj& eph, CWnd* parent) {
         return timeline_dialogs::Open(eph, eph.m_pDialog, parent);
     };

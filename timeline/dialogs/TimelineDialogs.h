@@ -11,6 +11,7 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
 
+#include <functional>
 #include <string>
 
 class CObList;
@@ -22,6 +23,26 @@ struct tTimelineSeams;
 
 // The refresh-times message.
 inline constexpr UINT kTimelineRefreshTimes = WM_USER + 100;
+
+class KodrinClient;
+struct tSystemEvent;
+
+// Follows the start and end of the desktop's semi-modal activities (system event 19) for a page
+// or dialog of the timeline, which then enables or disables its editing controls: the callback
+// runs on each such event. Subscribed to the desktop's project client for the follower's life.
+class tSemiModalFollower {
+public:
+    explicit tSemiModalFollower(std::function<void()> changed);
+    ~tSemiModalFollower();
+    tSemiModalFollower(const tSemiModalFollower&) = delete;
+    tSemiModalFollower& operator=(const tSemiModalFollower&) = delete;
+    enum : int { kSemiModalChanged = 19 };
+
+private:
+    static void Callback(void* follower, tSystemEvent* event);
+    KodrinClient* client_ = nullptr;
+    std::function<void()> changed_;
+};
 
 class CEphemerisDlg : public CDialog {
 public:

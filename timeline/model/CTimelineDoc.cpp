@@ -420,6 +420,12 @@ void CTimelineDoc::DeleteRows()
 
 void CTimelineDoc::DropRows()
 {
+    // The project's records keep their data objects only: the drawing objects go.
+    CTimelineSS* ss = CTimelineSS::GetSubsystem();
+    if (ss && m_pDataGroup && ss->GetDataGroup() == m_pDataGroup && m_pDataGroup->IsBoundToProject()) {
+        ss->m_RecordIndex.RemoveAll();
+        for (auto& survey : m_pDataGroup->surveys) ss->m_RecordIndex.AddSurveyData(survey.get());
+    }
     DeleteRows();
     m_pDataGroup = nullptr;
     ScanContent();
@@ -747,6 +753,9 @@ void CTimelineDoc::OnShowFilter(UINT id)
         StackRows();
         if (const auto& redraw = tTimelineSeams::Get().redrawLabels) redraw(*this);
     }
+    // The summaries list the occupations these two filters show.
+    if (id == 32454 || id == 32458)
+        if (const auto& refresh = tTimelineSeams::Get().refreshSummaries) refresh(*this);
     RedrawMain();
 }
 

@@ -91,10 +91,14 @@ CTimelineSS::CTimelineSS()
 
 CTimelineSS::~CTimelineSS()
 {
+    if (client_ && subscribed_) {
+        client_->CRUDPublisher().Unsubscribe(this, &CTimelineSS::StaticEventSubscriber);
+        client_->SystemEventPublisher().Unsubscribe(this, &CTimelineSS::StaticSystemEventSubscriber);
+    }
     gpSubSystem = m_This = nullptr;
-    m_RecordIndex.RemoveAll();
     // Nothing of the document may point into the group when it goes.
     if (m_pDocument && m_pDataGroup) m_pDocument->DropRows();
+    m_RecordIndex.RemoveAll();
     client_.reset();
     if (ownsTemplate_) {
         // Without an application the template (and the documents it holds) are ours.
@@ -112,10 +116,25 @@ CTimelineSS::~CTimelineSS()
 
 KodrinClient* CTimelineSS::Client() { return m_This ? m_This->client_.get() : nullptr; }
 
-void CTimelineSS::Open(const tString& projectPath) { tSubSystem::Open(projectPath); }
+void CTimelineSS::Open(const tString& projectPath)
+{
+    if (client_ && !subscribed_) {
+        client_->CRUDPublisher().Subscribe(this, &CTimelineSS::StaticEventSubscriber);
+        client_->SystemEventPublisher().Subscribe(this, &CTimelineSS::StaticSystemEventSubscriber);
+        subscribed_ = true;
+    }
+    tSubSystem::Open(projectPath);
+}
 
 void CTimelineSS::Close()
 {
+    if (client_ && subscribed_) {
+        client_->CRUDPublisher().Unsubscribe(this, &CTimelineSS::StaticEventSubscriber);
+        client_->SystemEventPublisher().Unsubscribe(this, &CTimelineSS::StaticSystemEventSubscriber);
+        subscribed_ = false;
+    }
+    // Work queued for this project's records must not reach the next project's.
+    EmptyQueues();
     tSubSystem::Close();
     // The document lets go of the group first: its windows close, its settings are saved and its
     // rows dropped, so that nothing points into the group when it goes.
@@ -123,8 +142,8 @@ void CTimelineSS::Close()
         m_pDocument->CloseAll();
         m_pDocument->SaveViewSettings();
     }
-    m_RecordIndex.RemoveAll();
     if (m_pDocument) m_pDocument->DropRows();
+    m_RecordIndex.RemoveAll();
     delete m_pDataGroup;
     m_pDataGroup = nullptr;
 }
@@ -139,6 +158,8 @@ void CTimelineSS::BuildDataGroup()
     Kodrin::BeginWaitCursor();
     m_pDataGroup = new Cdgroupobj();
     if (m_pDataGroup->LoadFromKodrin(client_.get())) m_pDataGroup->ValidateGroup(nullptr, 30);
+    // Until a document shows the group, changes of the project find its objects by their data.
+    for (auto& survey : m_pDataGroup->surveys) m_RecordIndex.AddSurveyData(survey.get());
     Kodrin::ResetStatusBarMessage();
     Kodrin::EndWaitCursor();
 }
@@ -205,6 +226,12 @@ CDocument* TimelineGetDocument()
 {
     CTimelineSS* ss = CTimelineSS::GetSubsystem();
     return ss ? ss->GetDocument() : nullptr;
+}
+
+int TimelineUpdateSelectSet(tSelectionSet* set)
+{
+    CTimelineSS* ss = CTimelineSS::GetSubsystem();
+    return ss && set ? ss->UpdateSelectSet(*set) : 0;
 }
 
 } // extern "C"

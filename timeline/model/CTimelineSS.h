@@ -4,6 +4,7 @@
 // construction is the subsystem's command target (through a forwarder, so that the document can
 // be replaced while the subsystem lives).
 #include "engine/base/tSubSystem.h"
+#include "engine/schema/tTableRows.h"
 #include "timeline/model/CRecordIndex.h"
 
 #include <memory>
@@ -17,6 +18,10 @@ class CMultiDocTemplate;
 class CTimelineDoc;
 class Cdgroupobj;
 class KodrinClient;
+class tCRUDEvent;
+class tSelectionSet;
+struct tSystemEvent;
+struct tPointObsTbl;
 
 // Answers a requester whose context is a point in the ruler (the time there as 77, 79 and 80) or
 // in the main view (the occupation's or file's start and stop there as 79 and 80), in seconds
@@ -51,6 +56,34 @@ public:
     // The project's records by table type and id, to the objects that hold and show them.
     CRecordIndex m_RecordIndex;
 
+    // Keeping in step with the project. Changes of single rows update, queue or remove what the
+    // timeline holds of them; the queued work (new files, new occupations, satellites whose
+    // flags went) is done at the end of each undoable action and undo. While drawing objects
+    // exist they follow; else the data group and the index do.
+    static void StaticEventSubscriber(void* object, tCRUDEvent* event);
+    static void StaticSystemEventSubscriber(void* object, tSystemEvent* event);
+    void EventSubscriber(tCRUDEvent* event);
+    void SystemEventSubscriber(tSystemEvent* event);
+    void UpdateAfterEdit(tCRUDEvent& event);
+    void UpdateAfterAppend(tCRUDEvent& event);
+    void UpdateBeforeDelete(tCRUDEvent& event);
+    void UpdateAfterDelete(tCRUDEvent&) {}
+    // Works off every queue, in the order new files, new occupations, flagged satellites.
+    void WorkOffQueues();
+    // The timeline selects what the project's selection set names.
+    void UpdateSelections();
+    // The set gains the point observations of the timeline's selected occupations (or, with no
+    // drawing objects, those of its points and pairs), and the pairs joining its observations of
+    // type-4 segments to its other observations; nonzero when anything was added.
+    int UpdateSelectSet(tSelectionSet& set);
+    // Whether the document shows the group (its drawing objects exist).
+    bool IsShown() const;
+
+    std::vector<long> m_NewSurveyIDs;
+    std::vector<tPointObsTbl> m_NewPointObsRows;
+    std::vector<int> m_FlagSatellites;
+    long m_nFlagSurveyID = -1;
+
     static CTimelineSS* gpSubSystem;
     static CTimelineSS* m_This;
 
@@ -60,6 +93,11 @@ private:
     bool ownsTemplate_ = false;
     Cdgroupobj* m_pDataGroup = nullptr;
     CTimelineDoc* m_pDocument = nullptr;
+    bool subscribed_ = false;
+    void AddNewSurveys();
+    void AddNewOccupations();
+    void RefreshFlaggedSatellites();
+    void EmptyQueues();
 };
 
 // A stand-alone timeline over a list of raw data files.
@@ -88,4 +126,7 @@ CRuntimeClass* TimelineViewClass();
 CRuntimeClass* OmbrelMainViewClass();
 tSubSystem* TimelineGetSubsystem();
 CDocument* TimelineGetDocument();
+// The baseline processing subsystem's call: CTimelineSS::UpdateSelectSet of the loaded subsystem;
+// 0 without one or without a set.
+int TimelineUpdateSelectSet(tSelectionSet* set);
 }

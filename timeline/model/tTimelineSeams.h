@@ -60,6 +60,8 @@ struct tTimelineSeams {
     // the object's row.
     std::function<void(CTimelineDoc& document, Cviewobj& object)> summaryUpdateImage;
     std::function<void(CTimelineDoc& document, Cviewobj& object)> summaryRemove;
+    // The document's open summaries list their rows again (a display filter changed).
+    std::function<void(CTimelineDoc& document)> refreshSummaries;
 
     // The baseline information dialog of a baseline: brought back when open, else made modeless
     // on the main view and placed beside the rectangle.

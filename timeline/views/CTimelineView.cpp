@@ -167,6 +167,8 @@ void CTimelineView::OnInitialUpdate()
     if (ss) {
         ss->m_RecordIndex.RemoveAll();
         ss->m_RecordIndex.AddDocument(*doc);
+        // What the project has selected shows selected.
+        ss->UpdateSelections();
     }
     if (main) main->SetFocus();
     m_pPaneObserver = std::make_unique<PaneRepaints>(*this);

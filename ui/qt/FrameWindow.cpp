@@ -2,6 +2,7 @@
 #include "ui/qt/FrameWindow.h"
 
 #include "platform/mfc/AfxRes.h"
+#include "platform/mfc/Controls.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/Menu.h"
@@ -12,6 +13,7 @@
 #include "platform/win/WinUser.h"
 #include "ui/qt/DrawView.h"
 #include "ui/qt/FrameDrops.h"
+#include "ui/qt/OwnerDrawnList.h"
 #include "ui/qt/TabWindow.h"
 #include "ui/qt/TipWindow.h"
 
@@ -213,6 +215,18 @@ struct FrameWindow::ChildWidgets {
     DrawView* view = nullptr;
 };
 
+namespace {
+
+// The frame's pane when it is an owner-drawn report list and the frame has no view.
+CListCtrl* OwnerDrawnPane(CFrameWnd& frame)
+{
+    if (frame.GetActiveView()) return nullptr;
+    auto* list = dynamic_cast<CListCtrl*>(frame.GetDlgItem(static_cast<int>(AFX_IDW_PANE_FIRST)));
+    return list && (list->GetStyle() & LVS_OWNERDRAWFIXED) ? list : nullptr;
+}
+
+} // namespace
+
 FrameWindow::FrameWindow(CFrameWnd* frame, QWidget* parent) : QMainWindow(parent), frame_(frame)
 {
     setContextMenuPolicy(Qt::PreventContextMenu); // bars are shown and hidden through the model
@@ -232,6 +246,9 @@ FrameWindow::FrameWindow(CFrameWnd* frame, QWidget* parent) : QMainWindow(parent
                     return;
                 }
         });
+    } else if (CListCtrl* list = frame ? OwnerDrawnPane(*frame) : nullptr) {
+        // A frame whose pane is a list that draws its own rows.
+        setCentralWidget(new OwnerDrawnList(*list, this));
     } else {
         view_ = new DrawView(this);
         setCentralWidget(view_);

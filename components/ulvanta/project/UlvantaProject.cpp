@@ -147,7 +147,8 @@ void ReadStation(Cdoccobj& occupation, long pointId, long observationId)
     occupation.station_ = std::move(station);
 }
 
-void ReadOccupation(Cdsurvobj& survey, const tSegmentTbl& segment)
+// known: the segment's observation when the caller has its row already (no query then).
+void ReadOccupation(Cdsurvobj& survey, const tSegmentTbl& segment, const tPointObsTbl* known = nullptr)
 {
     auto occupation = std::make_unique<Cdoccobj>();
     a_segment_t& s = occupation->segment_;
@@ -158,12 +159,10 @@ void ReadOccupation(Cdsurvobj& survey, const tSegmentTbl& segment)
     s.editStop = FromRow(segment.EditStopTime);
     s.segmentType = segment.SegmentType;
     occupation->importFlag = occupation->storedFlag = true;
-    tPointObsRS observations;
-    OpenRows(observations, "Point Obs", "Segment ID", segment.SegmentID);
     long pointId = 0, setupId = 0;
-    for (; !observations.IsEOF(); observations.MoveNext()) {
-        const tPointObsTbl& row = observations.RowData();
-        if (row.Type == 0) continue;   // an event's observation
+    // The first observation that is not an event's.
+    auto take = [&](const tPointObsTbl& row) {
+        if (row.Type == 0) return false;
         a_pointobs_t& o = occupation->obs_;
         if (row.ObservationStatus == 1) occupation->MarkAsDeleted();
         o.id = row.PointObservationID;
@@ -172,9 +171,17 @@ void ReadOccupation(Cdsurvobj& survey, const tSegmentTbl& segment)
         o.importDefault = 1;
         pointId = row.PointID;
         setupId = row.AntennaSetupID;
-        break;
+        return true;
+    };
+    if (known) {
+        take(*known);
+    } else {
+        tPointObsRS observations;
+        OpenRows(observations, "Point Obs", "Segment ID", segment.SegmentID);
+        for (; !observations.IsEOF(); observations.MoveNext())
+            if (take(observations.RowData())) break;
+        observations.Close();
     }
-    observations.Close();
     // A segment whose observation was removed holds no occupation any more (its events stay).
     if (occupation->obs_.id == 0) return;
     a_antsetup_t& a = occupation->antenna_.setup_;
@@ -433,6 +440,27 @@ Cdsurvobj* Cdgroupobj::AddSurveyFromKodrin(tCDBRS& cdb, KodrinClient* client)
     if (!selectionHook_) selectionHook_ = [this] { UpdateSelSet(); };
     surveys.push_back(std::move(survey));
     return surveys.back().get();
+}
+
+Cdoccobj* Cdsurvobj::AddOccupationFromKodrin(const tSegmentTbl& segment, const tPointObsTbl* observation)
+{
+    const std::size_t before = occupations.size();
+    ulvanta_project::ReadOccupation(*this, segment, observation);
+    if (occupations.size() == before) return nullptr;
+    std::unique_ptr<Cdoccobj> made = std::move(occupations.back());
+    occupations.pop_back();
+    // The list is in start order: the place is looked for from the end, where appended ones go.
+    const double start = made->GetStartTime(1);
+    auto at = occupations.end();
+    while (at != occupations.begin() && !((*(at - 1))->GetStartTime(1) < start)) --at;
+    Cdoccobj* raw = made.get();
+    occupations.insert(at, std::move(made));
+    if (Cdgroupobj* group = GetGroup()) {
+        raw->SetGroup(group);
+        raw->GetAntInfo()->SetGroup(group);
+        if (raw->GetStatInfo()) raw->GetStatInfo()->SetGroup(group);
+    }
+    return raw;
 }
 
 void Cdgroupobj::UpdateSelSet()

@@ -11,7 +11,12 @@
 #include "platform/win/UiThread.h"
 #include "platform/win/WinCtrl.h"
 #include "platform/win/WinUser.h"
+#include "timeline/dialogs/CSummListFrame.h"
 #include "timeline/dialogs/CSummListView.h"
+#include "platform/gdi/SysColor.h"
+#include "platform/mfc/Chooser.h"
+#include "platform/win/Printers.h"
+#include "testing/CommandOutput.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"
 #include "timeline/objects/Cvoccobj.h"
@@ -21,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -243,6 +249,96 @@ TEST_F(SummList, MethodAndTypeEditsFollowTheCatalogue)
     for (int k = 0; k < combo->GetCount(); ++k) entries.push_back(combo->GetLBText(k).GetString());
     EXPECT_EQ(entries, (std::vector<std::string>{"(No method)", "Mount", "Notch"}));
     view->EndCellEdit(false);
+}
+
+TEST_F(SummList, ThePrintedPageHoldsTheHeadingTheTitlesAndEveryStation)
+{
+    suite_testing::TempDir dir;
+    const std::string pdf = dir.file("summary.pdf");
+    ASSERT_TRUE(win::AddPrinter({"Summary printer", "PDF", pdf, "A4", 100}));
+    CScriptedChooser chooser;
+    CChooserScope scope(chooser);
+    CPrintChoice choice;
+    choice.printerName = "Summary printer";
+    chooser.AnswerPrint(choice);
+    view->SendMessage(WM_COMMAND, CSummListView::kPrint);
+    const std::string text = suite_testing::CommandOutput("pdftotext -layout '" + pdf + "' - 2>&1");
+    for (const char* part : {"Timeline Summary", "Station", "Antenna type", "K2", "K10", "A1", "B7", "Roving Segment", "Alpha"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
+    EXPECT_EQ(suite_testing::CommandOutput("pdfinfo '" + pdf + "' | awk '/^Pages:/{print $2}'"), "1\n");
+    // The list's colours are back.
+    EXPECT_EQ(view->GetTextBkColor(), GetSysColor(COLOR_WINDOW));
+}
+
+TEST_F(SummList, SelectedRowsBecomeTheTimelinesSelectionAndADoubleClickOpensOneSheet)
+{
+    std::vector<Cvoccobj*> opened;
+    tTimelineSeams::Get().openOccupationSheet = [&](CTimelineDoc&, Cvoccobj& occ, CWnd*) -> CWnd* {
+        opened.push_back(&occ);
+        return nullptr;
+    };
+    view->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    view->SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);
+    view->SelectInTimeline();
+    EXPECT_EQ(doc.GetCurrentSurvey(), survey);
+    std::vector<Cviewobj*> selected;
+    for (Cviewobj* o = doc.GetNextSelected(1); o; o = doc.GetNextSelected(0)) selected.push_back(o);
+    ASSERT_EQ(selected.size(), 2u);
+    for (int row : {1, 3})
+        EXPECT_NE(std::find(selected.begin(), selected.end(), view->OccupationAt(row)), selected.end()) << row;
+    // A cell focused: no sheet; row mode: the first selected row's sheet.
+    view->SetFocusColumn(2);
+    view->OpenProperties();
+    EXPECT_TRUE(opened.empty());
+    view->SetFocusColumn(-1);
+    view->OpenProperties();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], view->OccupationAt(1));
+    // A right click puts its row alone in row mode and in the timeline.
+    std::string error;
+    ASSERT_NE(CUiResources::LoadLibrary("solvane/Solvane", &error), nullptr) << error;
+    view->SetFocusColumn(2);
+    RECT third{};
+    view->GetItemRect(2, &third, LVIR_BOUNDS);
+    view->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(300, third.top + 2));
+    EXPECT_EQ(view->GetFocusColumn(), -1);
+    EXPECT_EQ(view->FindSelectedRow(true), 2);
+    EXPECT_EQ(view->FindSelectedRow(false), 2);
+    EXPECT_EQ(doc.GetNextSelected(1), view->OccupationAt(2));
+    EXPECT_EQ(doc.GetNextSelected(0), nullptr);
+    // A header click sorts by that column.
+    view->UserClickColumn(3);
+    EXPECT_EQ(view->m_nSortColumn, 3);
+    const std::vector<std::string> heights = Column(3);
+    EXPECT_TRUE(std::is_sorted(heights.begin(), heights.end()));
+}
+
+TEST_F(SummList, OneSummaryPerFileInItsOwnWindowTitledAfterTheFile)
+{
+    tTimelineSeams& seams = tTimelineSeams::Get();
+    InstallSummaryList(seams);
+    doc.SetCurrentSurvey(survey);
+    doc.OnSummaryList();
+    ASSERT_EQ(CSummListFrame::OpenFrames().size(), 1u);
+    CSummListFrame* frame = CSummListFrame::OpenFrames().front();
+    ASSERT_NE(frame->GetView(), nullptr);
+    EXPECT_EQ(frame->GetView()->GetItemCount(), 6);
+    CString title;
+    frame->GetWindowText(title);
+    EXPECT_EQ(std::string(title), "Timeline Summary. Session: " + survey->m_strSession + " Source: " + doc.RowAt(0)->GetLabel());
+    doc.OnSummaryList();
+    EXPECT_EQ(CSummListFrame::OpenFrames().size(), 1u) << "the open one is brought forward";
+    // The filter of roving segments takes their rows out of the summary and back.
+    doc.OnShowFilter(32458);
+    EXPECT_EQ(frame->GetView()->GetItemCount(), 5);
+    doc.OnShowFilter(32458);
+    EXPECT_EQ(frame->GetView()->GetItemCount(), 6);
+    // A removed occupation leaves its row; the document's close takes the window.
+    auto* last = static_cast<Cvoccobj*>(survey->m_occs.GetTail());
+    seams.summaryRemove(doc, *last);
+    EXPECT_EQ(frame->GetView()->GetItemCount(), 5);
+    seams.closeWindows(doc);
+    EXPECT_TRUE(CSummListFrame::OpenFrames().empty());
 }
 
 } // namespace summ_list_view_test

@@ -1,7 +1,11 @@
 // The timeline's editors over a project made by the raw data import: what each accepted edit
 // writes, read back with sqlite3, and one Undo taking it back.
 #include "../../../survey/rawgps/tests/RawGPSTestSupport.h"
+#include "components/desktopfw/app/tDialog.h"
 #include "components/ulvanta/Ulvanta.h"
+#include "engine/db/tLumaricPublisher.h"
+#include "timeline/dialogs/CAntennaPage.h"
+#include "timeline/dialogs/COccPage.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeSettings.h"
 #include "engine/settings/tUndoManager.h"
@@ -138,6 +142,35 @@ TEST_F(TimelineEdits, TheSurveyDialogWritesTheCDBRowInOneUndoStep)
     EXPECT_NE(after, before);
     Undo();
     EXPECT_EQ(Sql(cdb), before);
+}
+
+TEST_F(TimelineEdits, ThePagesEditingControlsFollowTheSemiModalActivities)
+{
+    Occ(1)->OpenDialog(nullptr);
+    COccSheet* sheet = Occ(1)->m_pSheet;
+    ASSERT_NE(sheet, nullptr);
+    sheet->SetActivePage(1);
+    sheet->SetActivePage(0);
+    auto enabled = [&](CWnd& page, UINT id) {
+        CWnd* control = page.GetDlgItem(static_cast<int>(id));
+        return control && control->IsWindowEnabled();
+    };
+    ASSERT_TRUE(enabled(sheet->m_occPage, COccPage::kStartEdit));
+    ASSERT_TRUE(enabled(sheet->m_antennaPage, CAntennaPage::kHeight));
+    CWnd activity;
+    ASSERT_TRUE(activity.Create(nullptr, "pick", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    tSemiModality::Add(&activity, 0, [] { return false; });
+    tSystemEvent changed{19, nullptr};
+    project.Master().PublishSystemEvent(&changed);
+    EXPECT_FALSE(enabled(sheet->m_occPage, COccPage::kStartEdit));
+    EXPECT_FALSE(enabled(sheet->m_occPage, COccPage::kCheckFlagList));
+    EXPECT_FALSE(enabled(sheet->m_antennaPage, CAntennaPage::kHeight));
+    tSemiModality::Remove(&activity);
+    project.Master().PublishSystemEvent(&changed);
+    EXPECT_TRUE(enabled(sheet->m_occPage, COccPage::kStartEdit));
+    EXPECT_TRUE(enabled(sheet->m_antennaPage, CAntennaPage::kHeight));
+    activity.DestroyWindow();
+    sheet->CloseSheet();
 }
 
 } // namespace timeline_edits_project_test

@@ -1,7 +1,16 @@
 // The list base on a three-column, five-row list: Tab and Shift+Tab through the cells and round
 // the ends, the arrow keys, and the edit steps the derived class hears (a cell left as it was is
 // no change; a rejected text goes back with a beep).
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/RecordingDriver.h"
+#include "platform/gdi/SysColor.h"
+#include "platform/mfc/AfxRes.h"
+#include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/Prompter.h"
+#include "platform/mfc/ResourceStrings.h"
+#include "platform/mfc/TempHeap.h"
+#include "platform/win/Clipboard.h"
+#include "platform/win/Memory.h"
 #include "platform/win/UiThread.h"
 #include "platform/win/WinCtrl.h"
 #include "platform/win/WinUser.h"
@@ -10,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,9 +40,9 @@ public:
         heard.push_back("begin " + std::to_string(HIWORD(cell)));
         return beginAnswer;
     }
-    LRESULT OnCellChanged(WPARAM, LPARAM cell)
+    LRESULT OnCellChanged(WPARAM editor, LPARAM cell)
     {
-        heard.push_back("changed " + std::to_string(LOWORD(cell)) + "," + std::to_string(HIWORD(cell)) + " " +
+        heard.push_back(std::string(editor ? "" : "pasted ") + "changed " + std::to_string(LOWORD(cell)) + "," + std::to_string(HIWORD(cell)) + " " +
                         std::string(GetItemText(LOWORD(cell), HIWORD(cell))));
         return changedAnswer;
     }
@@ -154,6 +164,272 @@ TEST_F(ListBase, TheEditStepsReachTheDerivedClassAndARejectedTextGoesBack)
     beeps.clear();
     EXPECT_FALSE(list.BeginCellEdit(2, 0));
     EXPECT_EQ(beeps.size(), 1u);
+}
+
+// Rows 17 pixels under a 20-pixel header, three columns of 80.
+TEST_F(ListBase, CellsAndTheColumnUnderAPointFollowTheColumnWidths)
+{
+    struct Case {
+        int row, column;
+        RECT rect;
+    } cells[] = {
+        {-1, 0, {0, 0, 0, 0}},         {0, -1, {0, 20, 240, 37}},   {0, 0, {0, 20, 80, 37}},
+        {2, 1, {80, 54, 160, 71}},     {4, 2, {160, 88, 240, 105}},
+    };
+    for (const Case& c : cells) {
+        RECT r{};
+        list.GetCellRect(c.row, c.column, r);
+        EXPECT_TRUE(r.left == c.rect.left && r.top == c.rect.top && r.right == c.rect.right && r.bottom == c.rect.bottom)
+            << c.row << "," << c.column << ": " << r.left << " " << r.top << " " << r.right << " " << r.bottom;
+    }
+    struct Hit {
+        int x, y, column;
+    } hits[] = {
+        {10, 10, -2},    // the header
+        {10, 200, -2},   // below the last row
+        {300, 30, -2},   // right of the last column
+        {1, 30, 0},      {80, 30, 0},   // a column's right edge is still its own
+        {81, 30, 1},     {239, 104, 2},
+    };
+    for (const Hit& h : hits) EXPECT_EQ(list.HitTestColumn(h.x, h.y), h.column) << h.x << "," << h.y;
+    list.SetColumnWidth(0, 50);
+    EXPECT_EQ(list.HitTestColumn(60, 30), 1);
+}
+
+TEST_F(ListBase, ClicksMoveTheFocusedCellAndASecondClickOnItOpensItsEditor)
+{
+    auto click = [this](int x, int y, UINT flags = 0) {
+        list.SendMessage(WM_LBUTTONDOWN, flags, MAKELPARAM(x, y));
+    };
+    click(100, 30);   // row 0, column 1: focus only
+    EXPECT_EQ(Where(), "0/1");
+    EXPECT_EQ(list.GetCellEditor(), nullptr);
+    click(100, 30);   // the focused cell of a selected row: its editor
+    ASSERT_NE(list.GetCellEditor(), nullptr);
+    EXPECT_EQ(list.GetEditRow(), 0);
+    list.GetCellEditor()->SetWindowText("edited");
+    click(200, 50);   // another cell commits the edit and moves the focus
+    EXPECT_EQ(list.GetCellEditor(), nullptr);
+    EXPECT_EQ(std::string(list.GetItemText(0, 1)), "edited");
+    EXPECT_EQ(Where(), "1/2");
+    click(100, 70, MK_CONTROL);   // with Ctrl: row mode, the row's selection toggled
+    EXPECT_EQ(Where(), "12/-1");
+    click(100, 200);   // no row: nothing focused
+    EXPECT_EQ(list.GetFocusColumn(), -2);
+    // A double click edits at once; with Shift it only puts the row in row mode.
+    list.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(100, 90));
+    ASSERT_NE(list.GetCellEditor(), nullptr);
+    EXPECT_EQ(list.GetEditRow(), 4);
+    list.EndCellEdit(false);
+    list.SendMessage(WM_LBUTTONDBLCLK, MK_SHIFT, MAKELPARAM(100, 90));
+    EXPECT_EQ(list.GetCellEditor(), nullptr);
+    EXPECT_EQ(list.GetFocusColumn(), -1);
+    EXPECT_TRUE(beeps.empty());
+}
+
+TEST_F(ListBase, TheEditorFollowsItsRowWhenRowsComeAndGo)
+{
+    list.SelectRow(3, 1);
+    ASSERT_TRUE(list.BeginCellEdit(3, 1));
+    list.DeleteItem(0);
+    EXPECT_EQ(list.GetEditRow(), 2);
+    list.InsertItem(1, "new");
+    EXPECT_EQ(list.GetEditRow(), 3);
+    list.GetCellEditor()->SetWindowText("kept");
+    list.EndCellEdit(true);
+    EXPECT_EQ(std::string(list.GetItemText(3, 1)), "kept");
+    EXPECT_EQ(std::string(list.GetItemText(3, 0)), "r3");
+    // Deleting the row under edit cancels it; a header click commits.
+    list.BeginCellEdit(3, 1);
+    list.DeleteItem(3);
+    EXPECT_EQ(list.GetCellEditor(), nullptr);
+    list.BeginCellEdit(1, 1);
+    list.GetCellEditor()->SetWindowText("header");
+    list.UserClickColumn(0);
+    EXPECT_EQ(list.GetCellEditor(), nullptr);
+    EXPECT_EQ(std::string(list.GetItemText(1, 1)), "header");
+}
+
+// The recording driver measures every character as half the font's height.
+TEST_F(ListBase, RowsAreDrawnInTheirColoursAndLongTextsShortenedToTheLeft)
+{
+    CDC dc;
+    auto driver = std::make_unique<gdi::RecordingDriver>();
+    gdi::RecordingDriver* recorder = driver.get();
+    ASSERT_TRUE(dc.CreateFromDriver(std::move(driver)));
+    // Sixteen pixels high: eight a character.
+    CFont font;
+    ASSERT_TRUE(font.CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Sans"));
+    dc.SelectObject(&font);
+    const int w = dc.GetTextExtent("x", 1).cx;
+    ASSERT_EQ(w, 8);
+    // Fits with the margin: unchanged; else the longest beginning that fits with "...".
+    const std::string text(20, 'a');
+    EXPECT_EQ(std::string(CListView3::ShortenText(&dc, text.c_str(), 20 * w + 4, 4)), text);
+    const std::string cut = CListView3::ShortenText(&dc, text.c_str(), 20 * w + 3, 4);
+    EXPECT_EQ(cut, std::string(16, 'a') + "...");
+    EXPECT_EQ(std::string(CListView3::ShortenText(&dc, "abc", 0, 4)), "a...");
+    EXPECT_EQ(std::string(CListView3::ShortenText(&dc, "", 0, 4)), "");
+
+    list.InsertColumn(3, "right", LVCFMT_RIGHT, 12 + 6 * w);
+    list.SetItemText(1, 3, "12345");        // fits: right-aligned
+    list.SetItemText(2, 3, "1234567890");   // shortened: left-aligned
+    list.SetItemState(2, kListWarningState, kListWarningState);
+    auto draw = [&](int row) {
+        recorder->Clear();
+        DRAWITEMSTRUCT item;
+        item.CtlType = ODT_LISTVIEW;
+        item.itemID = static_cast<UINT>(row);
+        item.hDC = dc.GetSafeHdc();
+        list.SendMessage(WM_DRAWITEM, 7, reinterpret_cast<LPARAM>(&item));
+        std::vector<std::string> texts;
+        for (const std::string& call : recorder->Calls())
+            if (call.rfind("Text", 0) == 0 || call.rfind("FillRect", 0) == 0) texts.push_back(call);
+        return texts;
+    };
+    auto has = [](const std::vector<std::string>& calls, const std::string& part) {
+        for (const std::string& c : calls)
+            if (c.find(part) != std::string::npos) return true;
+        return false;
+    };
+    auto textAt = [](const std::vector<std::string>& calls, const std::string& quoted) {
+        for (const std::string& c : calls)
+            if (c.find(quoted) != std::string::npos) return std::stoi(c.substr(c.find('(') + 1));
+        return -1;
+    };
+    const int left = 240 + 6;
+    std::vector<std::string> calls = draw(1);
+    EXPECT_EQ(textAt(calls, "\"12345\""), 240 + 12 + 6 * w - 6 - 5 * w) << "right-aligned";
+    calls = draw(2);
+    EXPECT_EQ(textAt(calls, "\"123...\""), left) << "shortened, left-aligned";
+    EXPECT_TRUE(has(calls, "colour=#c00000")) << "a warning row's text is dark red";
+    // A selected row of a focused view: filled and written in the highlight colours.
+    list.SetFocus();
+    list.SelectRow(2, -1);
+    calls = draw(2);
+    EXPECT_TRUE(has(calls, "FillRect (0,54,")) << calls.front();
+    EXPECT_TRUE(has(calls, gdi::DescribeColour(GetSysColor(COLOR_HIGHLIGHT))));
+    EXPECT_FALSE(has(calls, "colour=#c00000"));
+    // In cell mode only the focused cell is highlighted; the warning colour is back.
+    list.SetFocusColumn(1);
+    calls = draw(2);
+    EXPECT_TRUE(has(calls, "colour=#c00000"));
+    EXPECT_TRUE(has(calls, "FillRect (80,54,160,71) " + gdi::DescribeColour(GetSysColor(COLOR_HIGHLIGHT))));
+    EXPECT_EQ(list.GetLastColumn(), 3);
+}
+
+class ClipboardList : public ListBase {
+protected:
+    void SetUp() override
+    {
+        ListBase::SetUp();
+        const tStringTable* strings = tResourceModules::LoadLibrary("solvane/SolvaneRes");
+        ASSERT_NE(strings, nullptr);
+        tResourceModules::AddExtension(strings);
+        win::resetClipboard();
+        frontPrompter = std::make_unique<CPrompterScope>(prompter);
+    }
+    void TearDown() override
+    {
+        frontPrompter.reset();
+        win::resetClipboard();
+        ListBase::TearDown();
+    }
+    bool Enabled(UINT id)
+    {
+        CCmdUI ui(id);
+        list.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return ui.m_bEnabled;
+    }
+    CScriptedPrompter prompter;
+    std::unique_ptr<CPrompterScope> frontPrompter;
+};
+
+TEST_F(ClipboardList, CopyPutsTheCellTextAndItsTerminatorAndPasteWritesTheFocusedCell)
+{
+    // Row mode: neither copy nor paste; cut only by its rule, and it does nothing.
+    list.SelectRow(1, -1);
+    win::setClipboardText("x");
+    EXPECT_FALSE(Enabled(ID_EDIT_COPY));
+    EXPECT_FALSE(Enabled(ID_EDIT_PASTE));
+    EXPECT_TRUE(Enabled(ID_EDIT_CUT));
+    list.SetFocusColumn(1);
+    EXPECT_TRUE(Enabled(ID_EDIT_COPY));
+    EXPECT_TRUE(Enabled(ID_EDIT_PASTE));
+    EXPECT_FALSE(Enabled(ID_EDIT_CUT));
+
+    list.SetItemText(1, 1, "north pier");
+    list.SendMessage(WM_COMMAND, ID_EDIT_COPY);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HGLOBAL block = GetClipboardData(CF_TEXT);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(GlobalSize(block), std::string("north pier").size() + 1);
+    EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(block))), "north pier");
+    GlobalUnlock(block);
+    CloseClipboard();
+
+    // Pasted without an editor: the cell takes it, even in a column with no editor, and the
+    // change is told without an editor; refused, the old text is back with a beep.
+    win::setClipboardText("r9");
+    list.SetFocusColumn(0);
+    list.SendMessage(WM_COMMAND, ID_EDIT_PASTE);
+    EXPECT_EQ(std::string(list.GetItemText(1, 0)), "r9");
+    EXPECT_EQ(list.heard, (std::vector<std::string>{"pasted changed 1,0 r9"}));
+    list.changedAnswer = -1;
+    win::setClipboardText("r10");
+    list.SendMessage(WM_COMMAND, ID_EDIT_PASTE);
+    EXPECT_EQ(std::string(list.GetItemText(1, 0)), "r9");
+    EXPECT_EQ(beeps, (std::vector<UINT>{MB_ICONEXCLAMATION}));
+    // The same text again tells nothing.
+    list.heard.clear();
+    win::setClipboardText("r9");
+    list.SendMessage(WM_COMMAND, ID_EDIT_PASTE);
+    EXPECT_TRUE(list.heard.empty());
+
+    // An open drop-down list takes a matching entry, else beeps.
+    list.changedAnswer = 1;
+    beeps.clear();
+    list.SetFocusColumn(2);
+    ASSERT_TRUE(list.BeginCellEdit(1, 2));
+    win::setClipboardText("gam");
+    list.SendMessage(WM_COMMAND, ID_EDIT_PASTE);
+    auto* combo = dynamic_cast<CComboBox*>(list.GetCellEditor());
+    CString entry;
+    combo->GetLBText(combo->GetCurSel(), entry);
+    EXPECT_EQ(std::string(entry), "gamma");
+    win::setClipboardText("delta");
+    list.SendMessage(WM_COMMAND, ID_EDIT_PASTE);
+    EXPECT_EQ(beeps.size(), 1u);
+    // Copy from it gives its selected entry.
+    list.SendMessage(WM_COMMAND, ID_EDIT_COPY);
+    std::string copied;
+    ASSERT_TRUE(win::getClipboardText(copied));
+    EXPECT_EQ(copied, "gamma");
+    list.EndCellEdit(false);
+
+    // An open edit box pastes into its selection; copies its selection.
+    list.SetFocusColumn(1);
+    ASSERT_TRUE(list.BeginCellEdit(1, 1));
+    auto* edit = dynamic_cast<CEdit*>(list.GetCellEditor());
+    edit->SetSel(0, 5);
+    win::setClipboardText("south");
+    list.SendMessage(WM_COMMAND, ID_EDIT_PASTE);
+    CString typed;
+    edit->GetWindowText(typed);
+    EXPECT_EQ(std::string(typed), "south pier");
+    edit->SetSel(6, -1);
+    list.SendMessage(WM_COMMAND, ID_EDIT_COPY);
+    ASSERT_TRUE(win::getClipboardText(copied));
+    EXPECT_EQ(copied, "pier");
+    list.EndCellEdit(false);
+
+    // A clipboard without text: a message, nothing changed.
+    win::resetClipboard();
+    EXPECT_FALSE(Enabled(ID_EDIT_PASTE));
+    list.OnEditPaste();
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(prompter.LastText(), std::string(LoadStr(CListView3::kNoText)));
+    EXPECT_EQ(std::string(list.GetItemText(1, 1)), "north pier");
 }
 
 } // namespace list_view3_test

@@ -1,7 +1,7 @@
 // The timeline's editors as the front end shows them, over a receiver file made in memory: the
-// occupation sheet on its occupation or antenna page, the observable dialog of a span selection
-// and the survey properties dialog.
-//   uiqt_timeline_dialog_shots [--hold ms] occupation|antenna|observable|survey <file.png>
+// occupation sheet on its occupation or antenna page, the observable dialog of a span selection,
+// the survey properties dialog, the insert dialog and the summary of the file with a time box open.
+//   uiqt_timeline_dialog_shots [--hold ms] occupation|antenna|observable|survey|insert|summary <file.png>
 // Run it under a virtual screen (xvfb-run); the screen is grabbed.
 #include "components/ulvanta/Ulvanta.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
@@ -9,7 +9,10 @@
 #include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/UiResources.h"
+#include "timeline/dialogs/CInsertObjectDlg.h"
 #include "timeline/dialogs/COccSheet.h"
+#include "timeline/dialogs/CSummListFrame.h"
+#include "timeline/dialogs/CSummListView.h"
 #include "timeline/dialogs/CObservableDlg.h"
 #include "timeline/dialogs/CSurveyDlg.h"
 #include "timeline/dialogs/TimelineDialogs.h"
@@ -76,6 +79,7 @@ int Shot(const std::string& mode, const char* file, int hold)
     auto* survey = static_cast<Cvsurvobj*>(doc.RowAt(0)->m_surveys.GetHead());
     survey->UpdateExtent();
     auto* occ = static_cast<Cvoccobj*>(survey->m_occs.GetAt(survey->m_occs.FindIndex(1)));
+    std::unique_ptr<CInsertObjectDlg> insert;
 
     if (mode == "occupation" || mode == "antenna") {
         occ->OpenDialog(nullptr);
@@ -97,6 +101,27 @@ int Shot(const std::string& mode, const char* file, int hold)
             std::fprintf(stderr, "the observable dialog was not made\n");
             return 1;
         }
+    } else if (mode == "insert") {
+        doc.SetCurrentSurvey(survey);
+        insert = std::make_unique<CInsertObjectDlg>(&doc, nullptr);
+        if (!insert->Create(CInsertObjectDlg::IDD, nullptr)) {
+            std::fprintf(stderr, "the insert dialog was not made\n");
+            return 1;
+        }
+        insert->ShowWindow(SW_SHOW);
+    } else if (mode == "summary") {
+        doc.SetCurrentSurvey(survey);
+        doc.OnSummaryList();
+        if (CSummListFrame::OpenFrames().empty()) {
+            std::fprintf(stderr, "the summary was not made\n");
+            return 1;
+        }
+        CSummListFrame* frame = CSummListFrame::OpenFrames().front();
+        uiqt::showFrame(frame, 900, 300);
+        // The start of the second row in its time box.
+        CSummListView* view = frame->GetView();
+        view->SelectRow(1, 1);
+        view->BeginCellEdit(1, 1);
     } else {
         survey->OpenSurveyDialog();
         if (!survey->m_pDialog) {
@@ -109,7 +134,7 @@ int Shot(const std::string& mode, const char* file, int hold)
     int code = 0;
     QTimer::singleShot(hold, [&] {
         QScreen* screen = QGuiApplication::primaryScreen();
-        if (!screen || !screen->grabWindow(0, 0, 0, 560, 440).save(QString::fromUtf8(file))) {
+        if (!screen || !screen->grabWindow(0, 0, 0, mode == "summary" ? 1000 : 560, mode == "summary" ? 520 : 440).save(QString::fromUtf8(file))) {
             std::fprintf(stderr, "cannot write %s\n", file);
             code = 1;
         }
@@ -122,6 +147,8 @@ int Shot(const std::string& mode, const char* file, int hold)
         if (selection->m_pDialog) selection->CloseDialog();
     }
     if (survey->m_pDialog) survey->m_pDialog->OnCancel();
+    if (insert) insert->DestroyWindow();
+    if (const auto& close = tTimelineSeams::Get().closeWindows) close(doc);
     doc.DropRows();
     tTimelineSeams::Get() = tTimelineSeams();
     types.reset();
@@ -149,11 +176,12 @@ int main(int argc, char** argv)
     }
     int code = 2;
     const bool known = mode && (!std::strcmp(mode, "occupation") || !std::strcmp(mode, "antenna") ||
-                                !std::strcmp(mode, "observable") || !std::strcmp(mode, "survey"));
+                                !std::strcmp(mode, "observable") || !std::strcmp(mode, "survey") ||
+                                !std::strcmp(mode, "insert") || !std::strcmp(mode, "summary"));
     if (known && file)
         code = timeline_dialog_shots::Shot(mode, file, hold);
     else
-        std::fprintf(stderr, "usage: uiqt_timeline_dialog_shots [--hold ms] occupation|antenna|observable|survey <file.png>\n");
+        std::fprintf(stderr, "usage: uiqt_timeline_dialog_shots [--hold ms] occupation|antenna|observable|survey|insert|summary <file.png>\n");
     uiqt::uninstallFrontEnd();
     return code;
 }
