@@ -116,15 +116,21 @@ private:
     std::vector<std::string>& written_;
 };
 
-std::string SfTempFolder()
+} // namespace
+
+std::string StakeoutTempFolder()
 {
-    std::string dir = CurrentProject() ? CurrentProject()->GetTempDir() : std::string();
+    std::string dir;
+    if (CurrentProject()) {
+        dir = CurrentProject()->GetTempDir();
+    } else {
+        std::error_code ec;
+        dir = std::filesystem::temp_directory_path(ec).string();
+    }
     if (!dir.empty() && dir.back() != '/')
         dir += '/';
     return dir;
 }
-
-} // namespace
 
 bool ListStakeoutCodes()
 {
@@ -337,7 +343,7 @@ void TSetoutReportForm::OKButClick()
     if (HavePresetFileName)
         dialog.FileName = PresetFileName;
     else if (DefaultFromProject)
-        dialog.FileName = SfTempFolder() + road + ".dc";
+        dialog.FileName = StakeoutTempFolder() + road + ".dc";
     else if (!ExportFileName.empty())
         dialog.FileName = ExportFileName;
     else
@@ -355,7 +361,7 @@ void TSetoutReportForm::OKButClick()
             // To a connected device: it asks for each file, written into the temporary folder and
             // removed once it has them.
             std::vector<std::string> written;
-            auto* callback = new TStakeoutFormSaveAs(SfTempFolder(), StartPointName->Text(), written);
+            auto* callback = new TStakeoutFormSaveAs(StakeoutTempFolder(), StartPointName->Text(), written);
             callback->AddRef();
             try {
                 ok = DeviceSaveFiles("DC", dcw::GetDcJobName(), 0, callback);

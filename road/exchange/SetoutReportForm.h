@@ -25,6 +25,8 @@ inline constexpr unsigned SetoutNoSectionText = 20231;
 // template assigned along the road, and resets the design surface mode. False when the road's
 // natural cross-sections and their header cannot be read.
 bool ListStakeoutCodes();
+// The folder of the stakeout's temporary files: the project's, else the system's.
+std::string StakeoutTempFolder();
 
 class TSetoutReportForm : public TPellamForm {
     VCL_CLASS(TSetoutReportForm)

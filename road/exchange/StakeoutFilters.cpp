@@ -34,17 +34,7 @@ const TExportFilterRegistration stakeout_tdsRegistration(
 const TExportFilterRegistration stakeout_tdsRangerRegistration(
     "TStakeoutToTDSRangerFile", [] { return std::unique_ptr<TExportBase>(new TStakeoutToTDSRangerFile); });
 
-std::string StakeoutTempFolder()
-{
-    std::string dir = CurrentProject() ? CurrentProject()->GetTempDir() : std::string();
-    if (!dir.empty() && dir.back() != '/')
-        dir += '/';
-    return dir;
-}
-
 } // namespace stakeout_filters
-
-using stakeout_filters::StakeoutTempFolder;
 
 bool RunStakeoutExport(const std::function<void(TSetoutReportForm&)>& settings)
 {

@@ -31,6 +31,7 @@
 #include "road/shell/units/StrFuncs.h"
 #include "road/shell/units/SysDat.h"
 #include "testing/CommandOutput.h"
+#include "testing/FakeDravel.h"
 #include "testing/TempDir.h"
 
 #include <cstring>
@@ -307,6 +308,45 @@ TEST_F(SetoutReportFormTest, ARunStoppedByAMissingNaturalSectionFailsTheExportAn
     // Without an open road the stakeout filters are greyed.
     SetCurrentRoadIndex(0);
     EXPECT_FALSE(filter.IsEnabled());
+}
+
+TEST_F(SetoutReportFormTest, TheDeviceFilterSendsTheAreaFileItAsksForAndRemovesIt)
+{
+    Templates();
+    NaturalSections(3);
+    DesignSections();
+    ExchangeSeams().CheckRoadReadyForExport = [](bool) { return true; };
+    data.write("RVAL004", std::string(149, 'r'));
+    // Without a project the temporary files go to the system's folder, here the test's own.
+    const std::string work = data.file("temp");
+    std::filesystem::create_directory(work);
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string savedTmp = tmp ? tmp : "";
+    setenv("TMPDIR", work.c_str(), 1);
+    suite_testing::FakeDravel fake;
+    fake.script().saveRequests = {{"MAIN", "are", 0, 279}};
+    frontEnd.Add([](TCustomForm& f) {
+        auto* form = dynamic_cast<TSetoutReportForm*>(&f);
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(form->DefaultFromProject);
+        form->SetCodeChecked(0, true);  // CL
+        form->StartPointName->SetText("7");
+        form->OKButClick();
+    });
+    TStakeoutToDC filter;
+    const bool sent = filter.Execute();
+    if (tmp)
+        setenv("TMPDIR", savedTmp.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    EXPECT_TRUE(sent);
+    // No save dialog: the device named the file.
+    EXPECT_TRUE(chooser.FileChoices().empty());
+    ASSERT_EQ(fake.script().saved.size(), 1u);
+    EXPECT_EQ(fake.script().saved[0].path, work + "/MAIN.are");
+    for (const char* name : {"5=7\r\n", "5=8\r\n", "5=9\r\n"})
+        EXPECT_NE(fake.script().saved[0].contents.find(name), std::string::npos) << name;
+    EXPECT_TRUE(std::filesystem::is_empty(work));
 }
 
 } // namespace setout_form_test
