@@ -177,8 +177,8 @@ TSetoutReportForm::TSetoutReportForm(TComponent* owner) : TPellamForm(owner)
     DetailedReport = MakeControl<TRadioButton>(this, this, "DetailedReport", 8, 90, 200, 18, SfText(sfCodes));
     DetailedReport->OnClick = [this](TObject*) { ReportTypeClick(); };
     DesignPointsBox = MakeControl<TGroupBox>(this, this, "DesignPointsBox", 8, 114, 250, 150, SfText(sfPointsBox));
-    DesignPointsCheckListBox = MakeControl<TListBox>(this, DesignPointsBox, "DesignPointsCheckListBox", 8, 18, 234, 124);
-    DesignPointsCheckListBox->MultiSelect = true;
+    DesignPointsCheckListBox =
+        MakeControl<TCheckListBox>(this, DesignPointsBox, "DesignPointsCheckListBox", 8, 18, 234, 124);
     StartNameLabel = MakeControl<TLabel>(this, this, "StartNameLabel", 8, 276, 110, 16, SfText(sfStartName));
     StartPointName = MakeControl<TEdit>(this, this, "StartPointName", 124, 272, 120, 21, "1000");
     StartPointName->MaxLength = 8;
@@ -225,8 +225,8 @@ bool TSetoutReportForm::PrepareBeforeShowing()
     return EndSectionCompute();
 }
 
-bool TSetoutReportForm::CodeChecked(int index) const { return DesignPointsCheckListBox->Selected(index); }
-void TSetoutReportForm::SetCodeChecked(int index, bool on) { DesignPointsCheckListBox->SetSelected(index, on); }
+bool TSetoutReportForm::CodeChecked(int index) const { return DesignPointsCheckListBox->Checked(index); }
+void TSetoutReportForm::SetCodeChecked(int index, bool on) { DesignPointsCheckListBox->SetChecked(index, on); }
 
 void TSetoutReportForm::FormShow()
 {
@@ -245,6 +245,7 @@ void TSetoutReportForm::FormShow()
     DesignPointsCheckListBox->Items.Clear();
     for (const std::string& code : s.codes)
         DesignPointsCheckListBox->Items.Add(code);
+    DesignPointsCheckListBox->ClearChecks();
     s.busy = false;
     s.cancel = false;
     ReportTypeClick();

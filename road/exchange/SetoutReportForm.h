@@ -10,10 +10,10 @@
 class TButton;
 class TChainageEdit;
 class TCheckBox;
+class TCheckListBox;
 class TEdit;
 class TGroupBox;
 class TLabel;
-class TListBox;
 class TRadioButton;
 
 inline constexpr unsigned SetoutCaptionText = 21091;
@@ -40,8 +40,8 @@ public:
     TRadioButton* ExcavationLimits = nullptr;
     TRadioButton* DetailedReport = nullptr;
     TGroupBox* DesignPointsBox = nullptr;
-    // One line per code; a selected line is a checked code.
-    TListBox* DesignPointsCheckListBox = nullptr;
+    // One line per code.
+    TCheckListBox* DesignPointsCheckListBox = nullptr;
     TLabel* StartNameLabel = nullptr;
     TEdit* StartPointName = nullptr;
     TCheckBox* ReferenceRoad = nullptr;
