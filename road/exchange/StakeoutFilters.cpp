@@ -60,6 +60,9 @@ void StakeoutReportCommand(bool openSections)
         return;
     TSetoutReportForm form(nullptr);
     form.ReportOnly = true;
+    // The points go to the report only; the collector output, discarded, takes the numbered-line
+    // form, which needs no record version (a data collector form without one refuses to open).
+    form.OutputFormat = 1;
     if (form.PrepareBeforeShowing())
         form.ShowModal();
 }

@@ -32,6 +32,11 @@
 #include "road/shell/units/SysDat.h"
 #include "testing/CommandOutput.h"
 #include "testing/FakeDravel.h"
+#include "platform/win/DesktopOpen.h"
+#include "road/exchange/DcRoadExport.h"
+#include "road/exchange/SysImport.h"
+#include "road/exchange/VNKFile.h"
+#include "road/shell/VesqorSeams.h"
 #include "testing/TempDir.h"
 
 #include <cstring>
@@ -347,6 +352,49 @@ TEST_F(SetoutReportFormTest, TheDeviceFilterSendsTheAreaFileItAsksForAndRemovesI
     for (const char* name : {"5=7\r\n", "5=8\r\n", "5=9\r\n"})
         EXPECT_NE(fake.script().saved[0].contents.find(name), std::string::npos) << name;
     EXPECT_TRUE(std::filesystem::is_empty(work));
+}
+
+TEST_F(SetoutReportFormTest, TheStakeoutReportCommandWritesAReportOnlyAndShowsIt)
+{
+    ASSERT_TRUE(NewProject("Bridge"));
+    Templates();
+    NaturalSections(3);
+    DesignSections();
+    std::vector<std::string> opened;
+    const win::DocumentOpener previous = win::setDocumentOpener([&](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    });
+    InstallFilterDialogSeams();
+    ASSERT_TRUE(VesqorSeams().Commands.count("ReportsStakeout"));
+    ASSERT_TRUE(VesqorSeams().Commands.count("Setout"));
+    int result = -1;
+    frontEnd.Add([&](TCustomForm& f) {
+        auto* form = dynamic_cast<TSetoutReportForm*>(&f);
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(form->ReportOnly);
+        EXPECT_FALSE(form->StartPointName->Visible());
+        form->AllButtonClick();
+        form->OKButClick();
+        result = form->ModalResult();
+    });
+    VesqorSeams().Commands["ReportsStakeout"]();
+    win::setDocumentOpener(previous);
+    dcw::DcRoadSource() = nullptr;
+    vnk::VnkRoadSource() = nullptr;
+    EXPECT_EQ(result, mrOk);
+    for (const auto& p : prompter.Prompts())
+        ADD_FAILURE() << p.text.GetString();
+    for (const auto& e : errors)
+        ADD_FAILURE() << e;
+    // No file is asked for; the report is written and handed to the desktop's opener.
+    EXPECT_TRUE(chooser.FileChoices().empty());
+    const std::string report = StakeoutReportFileName("Main");
+    ASSERT_TRUE(std::filesystem::exists(report));
+    EXPECT_EQ(opened, std::vector<std::string>{report});
+    const std::string text = suite_testing::readFile(report);
+    EXPECT_NE(text.find(" CL"), std::string::npos);
+    EXPECT_NE(text.find(" EP"), std::string::npos);
 }
 
 } // namespace setout_form_test
