@@ -38,6 +38,7 @@ void RegisterVclControls()
         RegisterVclClass("TCustomComboBox", "TCustomListControl", nullptr);
         RegisterVclClass<TComboBox>("TComboBox", "TCustomComboBox");
         RegisterVclClass<TListBox>("TListBox", "TCustomListControl");
+        RegisterVclClass<TCheckListBox>("TCheckListBox", "TListBox");
         RegisterVclClass<TScrollBar>("TScrollBar", "TWinControl");
         RegisterVclClass("TCustomPanel", "TCustomControl", nullptr);
         RegisterVclClass<TPanel>("TPanel", "TCustomPanel");

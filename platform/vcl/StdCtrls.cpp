@@ -557,6 +557,41 @@ bool TListBox::SetProperty(const std::string& name, const TPropValue& value)
     return true;
 }
 
+TCheckListBox::TCheckListBox(TComponent* owner) : TListBox(owner) {}
+
+bool TCheckListBox::Checked(int index) const
+{
+    return index >= 0 && index < Items.Count() && static_cast<size_t>(index) < checked_.size() &&
+           checked_[static_cast<size_t>(index)];
+}
+
+void TCheckListBox::SetChecked(int index, bool on)
+{
+    if (index < 0 || index >= Items.Count())
+        throw EInvalidOperation("List index out of bounds (" + std::to_string(index) + ")");
+    if (checked_.size() < static_cast<size_t>(Items.Count()))
+        checked_.resize(static_cast<size_t>(Items.Count()));
+    if (checked_[static_cast<size_t>(index)] == on)
+        return;
+    checked_[static_cast<size_t>(index)] = on;
+    Changed(chSelection);
+}
+
+void TCheckListBox::ClearChecks()
+{
+    checked_.clear();
+    Changed(chSelection);
+}
+
+void TCheckListBox::UserToggle(int index)
+{
+    if (!Enabled() || index < 0 || index >= Items.Count())
+        return;
+    SetChecked(index, !Checked(index));
+    if (OnClickCheck)
+        OnClickCheck(this);
+}
+
 TScrollBar::TScrollBar(TComponent* owner) : TWinControl(owner) { SetBounds(0, 0, 121, 16); }
 
 void TScrollBar::SetPosition(int position)

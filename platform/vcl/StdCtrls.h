@@ -241,6 +241,23 @@ private:
     std::vector<bool> selected_;
 };
 
+// A list whose lines each carry a check box. The checks belong to the line positions: a caller
+// that fills the list anew clears them (ClearChecks).
+class TCheckListBox : public TListBox {
+    VCL_CLASS(TCheckListBox)
+public:
+    explicit TCheckListBox(TComponent* owner);
+    bool Checked(int index) const;
+    void SetChecked(int index, bool on);
+    void ClearChecks();
+    // A user's click on a line's box: its check turns over, then OnClickCheck.
+    void UserToggle(int index);
+    TNotifyEvent OnClickCheck;
+
+private:
+    std::vector<bool> checked_;
+};
+
 class TScrollBar : public TWinControl {
     VCL_CLASS(TScrollBar)
 public:

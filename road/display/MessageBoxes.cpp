@@ -104,6 +104,9 @@ void InstallDisplayModelSeams()
     shell.InitSearchFolders = [] { InitSearchFolders(); };
     TRoadDataSeams& road = RoadDataSeams();
     road.ShowError = DQMShowError;
+    // The road data's questions with OK and Cancel (a road exported without templates, a
+    // template library deleted): without this box they answered Cancel unasked.
+    road.ConfirmOkCancel = ConfirmOKCancel;
     road.FindPointSymbol = FindSymbol;
     DisplaySeams().CreateSymbolAndPatternTables = LoadSymbolsAndPatterns;
     DisplaySeams().SharedDisplayShutDown = FreeSymbolsAndPatterns;

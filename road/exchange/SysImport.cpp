@@ -11,6 +11,7 @@
 #include "road/editor/TemplateAssignments.h"
 #include "road/exchange/DcConfig.h"
 #include "road/exchange/ExchangeSeams.h"
+#include "road/exchange/StakeoutFilters.h"
 #include "road/shell/ShellForms.h"
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/LangText.h"
@@ -532,4 +533,7 @@ void InstallFilterDialogSeams()
     ExchangeSeams().CheckRoadReadyForExport = [](bool prompting) { return ConfirmTemplatesForCompute(prompting); };
     // The data collector and VNK exports read the open road.
     InstallOpenRoadSources();
+    // The stakeout report commands open the stakeout form for a report only.
+    VesqorSeams().Commands["ReportsStakeout"] = [] { StakeoutReportCommand(true); };
+    VesqorSeams().Commands["Setout"] = [] { StakeoutReportCommand(false); };
 }

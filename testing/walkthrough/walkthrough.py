@@ -2194,6 +2194,8 @@ def open_a_road_and_see_its_alignment_in_the_plan(walk):
 
 # The centres of the element grid's columns in the Horizontal dialog.
 ELEMENT_COLUMNS = (50, 119, 185, 251, 317, 383, 449, 520)
+# The road link's Export dialog: the second entry of its Road page (DC file) and OK.
+ROAD_EXPORT_DC_FILE, ROAD_EXPORT_OK = (80, 76), (371, 42)
 
 def start_the_road_link(walk):
     """The road link started from the CAD menu of the desktop (its server registered first, any
@@ -2624,6 +2626,114 @@ def close_a_saved_road_and_see_its_line_work_in_the_plan(walk):
     if not walk.alive():
         raise StepFailed("the desktop ended with the road link")
 
+def export_a_new_road_to_a_data_collector_file(walk):
+    """In the road link, a new road gets a straight of two PIs in Road > Horizontal (a start point,
+    a bearing and a length, Apply, Close); File > Export opens the "Export" dialog, a click on its
+    "DC file" entry and OK start the export. The road has no templates, which is asked about (OK
+    goes on); it has no natural cross-sections either (no natural surface), so its station values
+    cannot be written and a message says so. The export has failed: the dialog comes back, no
+    save dialog came and no data collector file was written; Escape closes the dialog. Alt+F4 on
+    the road link asks about the unsaved road, which is not saved. The pictures: the dialog with
+    the entry chosen, the question, the message and the dialog shown again."""
+    link = start_the_road_link(walk)
+
+    def visible():
+        return walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+
+    def new_windows(before):
+        return [i for i in visible() if i not in before and i != link and walk.run(["xdotool", "getwindowname", i]).strip()]
+
+    new_road_in_the_road_link(walk, link, "Field Road")
+    time.sleep(1.0)
+    walk.key(link, "alt+r")
+    walk.run(["xdotool", "key", "h"], check=True)
+    horizontal = walk.window("^Horizontal$", 20)
+    time.sleep(1.0)
+
+    def cell(col, row):
+        return (ELEMENT_COLUMNS[col], 98 + 20 * row)
+    for (col, row), text in (((1, 1), "5000"), ((2, 1), "3000")):
+        walk.click(horizontal, *cell(col, row))
+        walk.type(horizontal, text)
+    walk.click(horizontal, *cell(0, 1))
+    walk.click(horizontal, 66, 344)  # Insert
+    time.sleep(0.5)
+    for (col, row), text in (((3, 2), "30"), ((5, 2), "250")):
+        walk.click(horizontal, *cell(col, row))
+        walk.type(horizontal, text)
+    walk.click(horizontal, *cell(0, 1))
+    walk.key(horizontal, "alt+y")
+    time.sleep(1.0)
+    before = visible()
+    walk.key(horizontal, "alt+c")
+    time.sleep(1.0)
+    for box in new_windows(before + [horizontal]):
+        walk.note("closing the Horizontal dialog asked: " + walk.run(["xdotool", "getwindowname", box]).strip())
+        walk.key(box, "Return")
+        walk.gone(box, 10, "the message on closing the Horizontal dialog")
+    walk.gone(horizontal, 20, "the Horizontal dialog (Close)")
+    time.sleep(0.5)
+    # "E&xport" shares its key with "E&xit": the key marks the item, Return opens it.
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "x"], check=True)
+    time.sleep(0.5)
+    if not walk.windows("^Export$"):
+        walk.run(["xdotool", "key", "Return"], check=True)
+    dialog = walk.window("^Export$", 20)
+    time.sleep(1.0)
+    walk.click(dialog, *ROAD_EXPORT_DC_FILE)
+    time.sleep(0.5)
+    walk.screenshot("vesqor-export-dc-file.png")
+    before = visible()
+    walk.click(dialog, *ROAD_EXPORT_OK)
+    # The question and the message, each answered with Enter, until the dialog is back.
+    boxes = []
+    again = None
+    end = time.monotonic() + 30 * walk.scale
+    while time.monotonic() < end and again is None:
+        shown = [i for i in new_windows(before) if i != dialog]
+        if not shown:
+            time.sleep(0.3)
+            continue
+        time.sleep(0.5)
+        title = walk.run(["xdotool", "getwindowname", shown[0]]).strip()
+        if title == "Export":
+            again = shown[0]
+            break
+        if title == "Save As":
+            raise StepFailed("a save dialog came for a road whose station values cannot be written")
+        boxes.append(title)
+        walk.screenshot("vesqor-export-dc-question.png" if len(boxes) == 1 else "vesqor-export-dc-message.png")
+        if len(boxes) > 2:
+            raise StepFailed("more than the question and the message came: %s" % ", ".join(boxes))
+        walk.key(shown[0], "Return")
+        walk.gone(shown[0], 10, "the message \"%s\"" % title)
+        before = before + [shown[0]]
+    walk.note("the data collector export showed: " + ", ".join(boxes))
+    if again is None:
+        raise StepFailed("the Export dialog did not come back after the export failed (boxes: %s)" % ", ".join(boxes))
+    if len(boxes) != 2:
+        raise StepFailed("the export showed %d boxes, not the question and the message: %s" %
+                         (len(boxes), ", ".join(boxes)))
+    time.sleep(0.5)
+    walk.screenshot("vesqor-export-dc-again.png")
+    written = [os.path.join(folder, name) for folder, _, names in os.walk(walk.work) for name in names
+               if name.lower().endswith(".dc")]
+    if written:
+        raise StepFailed("the failed export wrote a data collector file: %s" % written)
+    walk.key(again, "Escape")
+    walk.gone(again, 20, "the Export dialog (Cancel)")
+    before = visible()
+    walk.key(link, "alt+F4")
+    time.sleep(1.0)
+    question = next(iter(new_windows(before)), None)
+    if question:
+        walk.key(question, "n")
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -2674,6 +2784,8 @@ STEPS = [
     ("write a new road's alignment report in the road link", write_a_new_roads_alignment_report),
     ("close a saved road in the road link and see its line work in the plan",
      close_a_saved_road_and_see_its_line_work_in_the_plan),
+    ("export a new road without natural cross-sections to a data collector file in the road link",
+     export_a_new_road_to_a_data_collector_file),
 ]
 
 

@@ -670,6 +670,20 @@ private:
             connect(w, QOverload<int>::of(&QComboBox::activated), this, [cb](int i) { cb->UserSelect(i); });
             return w;
         }
+        if (auto* cl = dynamic_cast<TCheckListBox*>(&c)) {
+            // Each line a check box; a click on a line chooses it, one on its box turns its check.
+            auto* w = new QListWidget(host);
+            connect(w, &QListWidget::currentRowChanged, this, [this, cl](int r) {
+                if (!refreshing_)
+                    cl->UserSelect(r);
+            });
+            connect(w, &QListWidget::itemChanged, this, [this, cl, w](QListWidgetItem* item) {
+                const int r = w->row(item);
+                if (!refreshing_ && r >= 0 && (item->checkState() == Qt::Checked) != cl->Checked(r))
+                    cl->UserToggle(r);
+            });
+            return w;
+        }
         if (auto* lb = dynamic_cast<TListBox*>(&c)) {
             auto* w = new QListWidget(host);
             connect(w, &QListWidget::currentRowChanged, this, [this, lb](int r) {
@@ -860,6 +874,12 @@ private:
                     for (const std::string& s : list->Items.Items())
                         lw->addItem(Q(s));
                 }
+                if (auto* checks = dynamic_cast<TCheckListBox*>(list))
+                    for (int i = 0; i < lw->count(); ++i) {
+                        QListWidgetItem* item = lw->item(i);
+                        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                        item->setCheckState(checks->Checked(i) ? Qt::Checked : Qt::Unchecked);
+                    }
                 lw->setCurrentRow(list->ItemIndex());
             }
         } else if (auto* sb = qobject_cast<QScrollBar*>(&w)) {

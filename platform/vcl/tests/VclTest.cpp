@@ -219,6 +219,35 @@ TEST_F(VclTest, OwnersFreeTheirComponentsAndTellTheOthers)
     delete f; // frees the label
 }
 
+TEST_F(VclTest, ACheckListKeepsItsChecksApartFromTheChosenLine)
+{
+    TTestForm f(nullptr);
+    auto* list = new TCheckListBox(&f);
+    list->SetParent(&f);
+    for (const char* s : {"CL", "EP", "TOE"})
+        list->Items.Add(s);
+    int clicks = 0;
+    list->OnClickCheck = [&](TObject*) { ++clicks; };
+    list->SetChecked(0, true);
+    list->UserToggle(2);
+    // Choosing a line leaves the checks as they are.
+    list->UserSelect(1);
+    EXPECT_EQ(list->ItemIndex(), 1);
+    EXPECT_TRUE(list->Checked(0) && !list->Checked(1) && list->Checked(2));
+    EXPECT_EQ(clicks, 1);
+    list->UserToggle(2);
+    EXPECT_FALSE(list->Checked(2));
+    // A greyed list takes no clicks; lines beyond the list are unchecked, and cannot be checked.
+    list->SetEnabled(false);
+    list->UserToggle(1);
+    EXPECT_FALSE(list->Checked(1));
+    EXPECT_EQ(clicks, 2);
+    EXPECT_FALSE(list->Checked(3));
+    EXPECT_THROW(list->SetChecked(3, true), EInvalidOperation);
+    list->ClearChecks();
+    EXPECT_FALSE(list->Checked(0));
+}
+
 TEST_F(VclTest, AModalFormRunsUntilItsResultAndACloseQueryMayRefuse)
 {
     TTestForm owner(nullptr);

@@ -158,6 +158,23 @@ TEST_F(PlaneGeometry, MessageRoutinesClampProgressAndWarnOncePerKind)
     EXPECT_EQ(prompter.LastText(), "to a box");
 }
 
+TEST_F(PlaneGeometry, TheRoadDataAskTheirOkCancelQuestionsInAMessageBox)
+{
+    // Unfilled, the road data's question answers Cancel without asking: an export of a road
+    // without templates then stopped without a word.
+    CScriptedPrompter prompter({IDCANCEL, IDOK});
+    CPrompterScope scope(prompter);
+    InstallDisplayModelSeams();
+    ASSERT_TRUE(static_cast<bool>(RoadDataSeams().ConfirmOkCancel));
+    EXPECT_FALSE(RoadDataSeams().ConfirmOkCancel("Go on?"));
+    EXPECT_TRUE(RoadDataSeams().ConfirmOkCancel("Go on?"));
+    ASSERT_EQ(prompter.Count("Go on?"), 2);
+    EXPECT_EQ(MessageBoxButtons(prompter.Prompts()[0].type), (std::vector<int>{IDOK, IDCANCEL}));
+    RoadDataSeams() = TRoadDataSeams();
+    VesqorSeams() = TVesqorSeams();
+    VesqorSeams().ShowError = [this](const std::string& t) { errors.push_back(t); };
+}
+
 class StartUpTest : public StoreTest {
 protected:
     void SetUp() override

@@ -8,6 +8,7 @@
 #include "road/exchange/RoadExportFilters.h"
 #include "road/exchange/SysImport.h"
 #include "road/roaddata/RoadDataSeams.h"
+#include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadModel.h"
 #include "road/shell/units/LangText.h"
 #include "road/exchange/TdsBridge.h"
@@ -179,8 +180,16 @@ TEST_F(RoadExportFiltersTest, TheProgramChecksTheRoadThroughTheAlignmentEditor)
         };
         EXPECT_EQ(ExchangeSeams().CheckRoadReadyForExport(true), answer);
     }
-    RoadDataSeams().ConfirmOkCancel = nullptr;
     EXPECT_EQ(asked, std::vector<std::string>(2, LoadLangString(20448) + "\n" + LoadLangString(20449)));
+    // Going on, a road without natural cross-sections cannot have its station values written:
+    // the export stops there with a message that says so, and no file is asked for.
+    RoadDataSeams().ConfirmOkCancel = [](const std::string&) { return true; };
+    RoadFlags().modified = true;
+    EXPECT_FALSE(dcFilter.Execute());
+    RoadDataSeams().ConfirmOkCancel = nullptr;
+    EXPECT_EQ(prompter.Count(LoadLangString(20442)), 1);
+    EXPECT_EQ(LoadLangString(20442).find("Language error"), std::string::npos);
+    EXPECT_TRUE(chooser.FileChoices().empty());
 }
 
 TEST_F(RoadExportFiltersTest, VNKFilterAnswersWhetherTheFileWasWritten)

@@ -4,7 +4,8 @@
 // writes import.png (the import dialog on its Background page with the DXF filter chosen),
 // export.png (the export dialog) and dxfconfig.png (the DXF configuration form, compression
 // ticked), importsurface.png (the Import Surface form), dtmunits.png (the DTM units form) and
-// viewsurface.png (the View surface dialog).
+// viewsurface.png (the View surface dialog) and stakeout.png (the stakeout form offering three
+// codes, two checked).
 // Run it under a virtual screen (xvfb-run).
 #include "ui/qt/FrontEnd.h"
 #include "ui/qt/VclForms.h"
@@ -17,6 +18,8 @@
 #include "road/exchange/ImportDXF.h"
 #include "road/exchange/ImportSurface.h"
 #include "road/exchange/RoadTinFilters.h"
+#include "road/exchange/SetoutReportForm.h"
+#include "road/reports/Stakeout.h"
 #include "road/exchange/SysImport.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/SysDat.h"
@@ -150,6 +153,23 @@ void DTMUnitsShot()
     form.ShowModal();
 }
 
+// stakeout.png: the stakeout form with the codes of a road's templates, two of them checked.
+void StakeoutShot()
+{
+    ResetStakeoutState();
+    for (const char* code : {"CL", "EP", "DITCH"})
+        AddStakeoutCode(code);
+    TSetoutReportForm form(nullptr);
+    ShootLater("stakeout", QString::fromStdString(form.Caption()), form, [&form] {
+        form.StartChain->SetValue(100);
+        form.EndChain->SetValue(460);
+        form.SetCodeChecked(0, true);
+        form.SetCodeChecked(1, true);
+    });
+    form.ShowModal();
+    ResetStakeoutState();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -170,6 +190,7 @@ int main(int argc, char** argv)
     ImportSurfaceShot();
     DTMUnitsShot();
     ViewSurfaceShot();
+    StakeoutShot();
     uiqt::uninstallVclFrontEnd();
     uiqt::uninstallFrontEnd();
     return g_failures ? 1 : 0;
