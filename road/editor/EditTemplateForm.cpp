@@ -23,8 +23,10 @@
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/PellamForms.h"
 #include "road/shell/units/StrFuncs.h"
+#include "road/shell/units/SysDat.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -119,6 +121,30 @@ bool IsNumber(const TTemplateFieldControl& c)
     return c.form == TTemplateFieldForm::Real || c.form == TTemplateFieldForm::Int16;
 }
 
+// The library's file copied over the system library's, by way of a temporary file.
+bool MakeSystemTemplateLibrary(const std::string& library)
+{
+    namespace fs = std::filesystem;
+    const int number = TemplateLibraryNumber(library);
+    if (number <= 1) return number == 1;
+    std::string system = ReadMachineSetting("LibraryDir", "");
+    std::replace(system.begin(), system.end(), '\\', '/');
+    if (system.empty()) return false;
+    if (system.back() != '/') system += '/';
+    const fs::path from = TemplateFolder() + TemplateLibraryFileName(number);
+    const fs::path to = system + TemplateLibraryFileName(1);
+    const fs::path temporary = to.string() + ".tmp";
+    std::error_code ec;
+    fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::rename(temporary, to, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        RoadError(3, to.string());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 TEditTemplate::TEditTemplate(TComponent* owner) : TSemiModalForm(owner)
@@ -166,18 +192,25 @@ TEditTemplate::TEditTemplate(TComponent* owner) : TSemiModalForm(owner)
                                                   std::string()));
     });
     command("LibrarySystemClick", [this] {
-        const int number = TemplateLibraryNumber(state_.currentLibrary);
-        if (number > 0) openedLibrary_ = number;
+        if (MessageDlg(LoadLangString(TemplateMakeSystemText), mtConfirmation, mbOKCancel, 0) != mrOk) return;
+        SaveTemplateLibraryCommand(state_);
+        MakeSystemTemplateLibrary(state_.currentLibrary);
     });
     command("TemplateNewClick", [this] {
         if (!NewTemplateCommand(state_)) return;
+        const std::string made = state_.currentTemplate;
+        const std::int32_t start = Skin ? AddSkinSurface(made) : 0;
+        state_.currentTemplate.clear();
         FillTree();
-        SelectNodeQuietly(nullptr);
-        if (TTreeNode* n = TemplateNode(state_.currentTemplate)) SurfaceTreeView->SetSelected(n);
+        if (start != 0 && SelectRecord(start)) return;
+        if (TTreeNode* n = TemplateNode(made)) SurfaceTreeView->SetSelected(n);
     });
     command("TemplateDeleteClick", [this] {
         const std::string name = SelectedTemplate();
-        if (name.empty() || !TemplateDelete(name)) return;
+        if (name.empty()) return;
+        const std::string question = LoadLangString(TemplateSureText) + "\n\n" + LoadLangString(TemplateDeleteQuestionText);
+        if (MessageDlg(FormatLangMessage(question, {name}, true), mtWarning, mbOKCancel, 0) != mrOk) return;
+        if (!TemplateDelete(name)) return;
         state_.modified = true;
         state_.currentTemplate.clear();
         FillTree();
@@ -204,23 +237,46 @@ TEditTemplate::TEditTemplate(TComponent* owner) : TSemiModalForm(owner)
     });
     command("TemplateCopyClick", [this] {
         if (!TemplateCopyAvailable()) return;
-        if (ShowCopyLib(state_) == 1) state_.modified = true;
-        Open();
+        if (state_.modified) {
+            const int answer = MessageDlg(LoadLangString(20084), mtConfirmation, mbYesNoCancel, 0);
+            if (answer == mrCancel) return;
+            if (answer == mrYes) SaveTemplateLibraryCommand(state_);
+            state_.modified = false;
+        }
+        if (ShowCopyLib(state_) == 1) SaveTemplateLibrary();
+        ReloadTemplateLibrary();
+        const std::string copied = state_.currentTemplate;
+        state_.currentTemplate.clear();
+        FillTree();
+        if (TTreeNode* n = TemplateNode(copied)) SurfaceTreeView->SetSelected(n);
+        state_.modified = false;
     });
     command("TemplateRenameClick", [this] {
         TTreeNode* n = SurfaceTreeView->Selected();
         while (n && n->Parent()) n = n->Parent();
         if (!n) return;
         std::string name = n->Text;
-        if (!ShowInputBoxLtd(LoadLangString(20087), LoadLangString(20088), name, 4015, true, 16)) return;
+        const std::string question = LoadLangString(TemplateSureText) + "\n\n" + LoadLangString(TemplateRenameQuestionText);
+        if (MessageDlg(FormatLangMessage(question, {name}, true), mtWarning, mbOKCancel, 0) != mrOk) return;
+        if (!ShowInputBoxLtd(LoadLangString(TemplateRenameCaptionText), LoadLangString(20088), name, 4015, true, 16))
+            return;
         TemplateElementRecord t;
+        if (UpperStr(name) != UpperStr(n->Text) && TemplateFind(name, t)) {
+            RoadError(48, name);
+            return;
+        }
         if (!TemplateFind(n->Text, t) || !TemplateRename(t.number, name)) return;
         state_.modified = true;
         state_.currentTemplate.clear();
         RebuildAndSelect(0);
         if (TTreeNode* m = TemplateNode(name)) SurfaceTreeView->SetSelected(m);
     });
-    command("SurfaceAddClick", [] {});
+    command("SurfaceAddClick", [this] {
+        const std::string name = SelectedTemplate();
+        if (!Skin || name.empty()) return;
+        const std::int32_t made = AddSkinSurface(name);
+        if (made != 0) RebuildAndSelect(made);
+    });
     command("SurfaceDeleteClick", [this] {
         TTreeNode* n = SurfaceTreeView->Selected();
         if (!n || n->Level() != 1) {
@@ -303,6 +359,18 @@ void TEditTemplate::AttachDrawing(TDQM* model, TDrawTemplate* window)
     };
 }
 
+std::int32_t TEditTemplate::AddSkinSurface(const std::string& templateName)
+{
+    TemplateElementRecord t;
+    if (!TemplateFind(templateName, t)) return 0;
+    const std::string surface = LoadLangString(TemplateSkinSurfaceText).substr(0, 20);
+    TemplateElementRecord s = MakeTemplateElement(K::Start, NextTemplateElementName(std::string(), surface));
+    SetTemplateText(s, F::SurfaceName, surface);
+    if (!TemplateInsertElement(0, true, true, false, s)) return 0;
+    state_.modified = true;
+    return s.number;
+}
+
 void TEditTemplate::MakeFieldControls()
 {
     // The fields of each kind's page (a line's on its method's page), in rows.
@@ -351,6 +419,43 @@ void TEditTemplate::MakeFieldControls()
         fields_.push_back({&c, control, page});
     }
     for (int m = 0; m < 15; ++m) LineType->Items.Add(LoadLangString(TemplateMethodFirstText + static_cast<unsigned>(m)));
+    // Skin mode: the code of a line by cross fall and offset or by offset and delta elevation.
+    for (int m = 0; m < 2; ++m) {
+        TTabSheet* page = TypePageControl->Pages(m);
+        const int top = 6 + rows[page] * 28;
+        auto* label = new TLabel(this);
+        label->SetParent(page);
+        label->SetCaption("Co&de:");
+        label->SetBounds(6, top + 4, 112, 15);
+        auto* edit = new TEdit(this);
+        edit->SetName(m == 0 ? "GOCode" : "DOCode");
+        edit->SetParent(page);
+        edit->SetBounds(120, top, 134, 23);
+        edit->OnChange = [this, edit](TObject*) {
+            if (updating_) return;
+            std::string code = edit->Text();
+            if (CleanTemplateCode(code)) {
+                MessageDlg(LoadLangString(TemplateCommaReplacedText), mtInformation, mbOK, 0);
+                updating_ = true;
+                edit->SetText(code);
+                updating_ = false;
+            }
+        };
+        codes_[m] = {label, edit};
+    }
+}
+
+std::string TEditTemplate::TypedLineCode() const
+{
+    const int method = MethodOf(current_);
+    return IsLine(current_) && method >= 0 && method < 2 ? codes_[method].second->Text() : std::string();
+}
+
+void TEditTemplate::ApplyLineCode()
+{
+    const int method = MethodOf(current_);
+    if (!Skin || !IsLine(current_) || method < 0 || method > 1) return;
+    if (ApplyTemplateLineCode(current_, TypedLineCode())) state_.modified = true;
 }
 
 TControl* TEditTemplate::FieldControl(const std::string& name) const
@@ -779,6 +884,11 @@ void TEditTemplate::ShowElement(bool focus)
             FieldControl("FixGrade")->SetVisible(!wild);
         }
     }
+    for (int m = 0; m < 2; ++m) {
+        codes_[m].first->SetVisible(Skin);
+        codes_[m].second->SetVisible(Skin);
+        if (Skin && IsLine(current_) && MethodOf(current_) == m) codes_[m].second->SetText(TemplateLineCode(current_));
+    }
     if (kind == K::Decision) {
         bool t = true, f = true;
         BranchFlagsOf(current_.number, t, f);
@@ -800,10 +910,7 @@ bool TEditTemplate::WriteBack()
     // The name is the tree's to change.
     SetTemplateRecordName(current_, TemplateRecordName(stored));
     if (!TemplateUpdateElement(current_)) return false;
-    if (Skin && IsLine(current_)) {
-        if (auto* code = dynamic_cast<TEdit*>(FieldControl("BatterStart")); code && current_.kind == K::Batter)
-            (void)code;
-    }
+    ApplyLineCode();
     return true;
 }
 
@@ -1021,8 +1128,9 @@ bool TEditTemplate::DropSurface(TTreeNode* source, TTreeNode* target)
     const std::string moved = order[static_cast<std::size_t>(from)];
     order.erase(order.begin() + from);
     // Before an earlier sibling, after a later one.
-    const int at = to < from ? to : to;
-    order.insert(order.begin() + std::min<int>(at, static_cast<int>(order.size())), moved);
+    // With the dragged one out, the target's place puts it before an earlier target and after a
+    // later one.
+    order.insert(order.begin() + std::min<int>(to, static_cast<int>(order.size())), moved);
     const std::string name = root->Text;
     if (!ReorderTemplateSurfaces(state_, name, order)) return false;
     state_.currentTemplate.clear();
@@ -1065,6 +1173,15 @@ void TEditTemplate::LibNameChange(TObject*)
     const int i = LibName->ItemIndex();
     if (i < 0 || i == state_.libraryIndex) return;
     const std::string name = LibName->Items[i];
+    TTreeNode* node = SurfaceTreeView->Selected();
+    if (state_.modified && node && node->Level() >= 2 && !ValidateTemplateElement(current_)) {
+        LibName->SetItemIndex(state_.libraryIndex);
+        return;
+    }
+    if (state_.modified) {
+        Redraw();
+        if (MessageDlg(LoadLangString(20084), mtConfirmation, mbYes | mbNo, 0) == mrNo) state_.modified = false;
+    }
     if (!SelectTemplateLibrary(name, state_.modified)) {
         LibName->SetItemIndex(state_.libraryIndex);
         return;
@@ -1086,6 +1203,7 @@ void TEditTemplate::FormShow(TObject*)
 {
     for (const char* name : {"TemplateTrial", "TemplateTest", "SurfaceMenu"})
         if (auto* item = Find<TMenuItem>(name)) item->Visible = !Skin && (std::string(name) != "TemplateTrial" || PellamState().RoadOpen);
+    if (auto* item = Find<TMenuItem>("LibrarySystem")) item->Enabled = !GetProjectDir().empty();
     FlipView->SetItemIndex(1);
     if (model_) PrepareTemplateLayers(*model_);
     Redraw(true);

@@ -116,6 +116,8 @@ public:
 private:
     void ShowElement(bool focus = false);
     void FillTypeList();
+    // Skin mode: a surface named by its text, with its start record, after the template's others.
+    std::int32_t AddSkinSurface(const std::string& templateName);
     void MakeFieldControls();
     void FieldChanged(const TTemplateFieldControl& c, TControl* control);
     void Redraw(bool zoom = false);
@@ -156,6 +158,10 @@ private:
     };
     std::vector<TFieldEdit> fields_;
     std::vector<TTabSheet*> kindPages_;
+    // The skin mode code edits (label and edit) of the first two methods.
+    std::pair<TControl*, TEdit*> codes_[2] = {};
+    std::string TypedLineCode() const;
+    void ApplyLineCode();
 };
 void RegisterEditTemplateForm();
 
@@ -168,6 +174,9 @@ inline constexpr unsigned EditTemplateStartKindText = 59950, TemplateFollowersBr
 inline constexpr unsigned TemplateNewOnTemplateText = 20085, TemplateDeleteElementText = 20086,
                           TemplateSkinSurfaceDeleteText = 21777, TemplateSurfaceNotSelectedText = 20090,
                           TemplateReportNotTemplateText = 20099;
+inline constexpr unsigned TemplateSkinSurfaceText = 9791, TemplateSureText = 23286,
+                          TemplateDeleteQuestionText = 22927, TemplateRenameQuestionText = 23287,
+                          TemplateRenameCaptionText = 20119, TemplateMakeSystemText = 20121;
 inline constexpr unsigned TemplateKindTexts[] = {0, 0, EditTemplateStartKindText, 20057, 20058, 20056,
                                                  20059, 20060, 20061, 20062, 20055};
 inline constexpr unsigned TemplateMethodFirstText = 20063;  // to 20077, in method order

@@ -6,12 +6,14 @@
 #include "road/editor/EditTemplateForm.h"
 
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "road/editor/TemplateEditing.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/TemplateLibrary.h"
+#include "road/shell/units/InputBox.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/tests/RoadFormsTest.h"
 #include "testing/TempDir.h"
@@ -275,6 +277,79 @@ TEST_F(EditTemplateFormTest, ClosingWithNoDropsTheChanges)
     TemplateElementRecord stored;
     ASSERT_TRUE(TemplateFindElement("LANE", stored) || (TemplateFind("ROAD", stored) && TemplateFindElement("LANE", stored)));
     EXPECT_DOUBLE_EQ(TemplateDouble(stored, 41), 3.5);
+}
+
+TEST_F(EditTemplateFormTest, SkinModeCodesAndSurfaces)
+{
+    form->Skin = true;
+    form->Open();
+    // A typed code becomes the design point after the line, hidden from the tree.
+    ASSERT_TRUE(form->SelectRecord(lane));
+    static_cast<TEdit*>(form->Find<TEdit>("GOCode"))->UserSetText("EDGE,1");
+    EXPECT_EQ(prompter.LastText(), LoadLangString(TemplateCommaReplacedText));
+    form->Apply->Click();
+    TemplateElementRecord point;
+    ASSERT_TRUE(TemplateFindElement("Code01", point));
+    EXPECT_EQ(TemplateText(point, TemplateField::PointName), "EDGE.1");
+    EXPECT_EQ(form->NodeOfRecord(point.number), nullptr);
+    // Cleared, the point goes.
+    static_cast<TEdit*>(form->Find<TEdit>("GOCode"))->UserSetText("");
+    form->Apply->Click();
+    EXPECT_FALSE(TemplateFindElement("Code01", point));
+    // A new template has its one surface at once, its start record selected.
+    frontEnd.Add([](TCustomForm& f) {
+        auto& box = dynamic_cast<TInputBoxForm&>(f);
+        box.AString->UserSetText("NEW");
+        box.SetModalResult(mrOk);
+    });
+    form->Find<TMenuItem>("TemplateNew")->Click();
+    TTreeNode* made = form->TemplateNode("NEW");
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->Count(), 1);
+    EXPECT_EQ(made->Item(0)->Text, LoadLangString(TemplateSkinSurfaceText));
+    EXPECT_EQ(form->Current().kind, K::Start);
+    EXPECT_EQ(form->SurfaceTreeView->Selected()->Parent(), made->Item(0));
+}
+
+TEST_F(EditTemplateFormTest, WildCrossFallDeletesTheLaterDesignPoints)
+{
+    TemplateElementRecord subline;
+    ASSERT_TRUE(TemplateFind("ROAD", subline));
+    ASSERT_TRUE(TemplateFindElement("SUBLINE", subline));
+    TemplateElementRecord p1 = MakeTemplateElement(K::DesignPoint, "P1");
+    SetTemplateText(p1, TemplateField::PointName, "EDGE");
+    ASSERT_TRUE(TemplateInsertElement(subline.number, true, true, false, p1));
+    form->FillTree();
+    ASSERT_TRUE(form->SelectRecord(subline.number));
+    form->LineType->UserSelect(8);
+    EXPECT_EQ(form->TypePageControl->ActivePage()->Name(), "TemplateIntPage");
+    form->Apply->Click();
+    // Fixed: a design point may still follow; wild: the point goes with its node.
+    auto* wild = static_cast<TCheckBox*>(form->FieldControl("WildGrade"));
+    if (wild->Checked()) wild->Toggle();
+    EXPECT_FALSE(wild->Checked());
+    EXPECT_NE(form->NodeOfRecord(p1.number), nullptr);
+    wild->Toggle();
+    EXPECT_TRUE(wild->Checked());
+    EXPECT_EQ(form->NodeOfRecord(p1.number), nullptr);
+    TemplateElementRecord gone;
+    EXPECT_FALSE(TemplateFindElement("P1", gone));
+    EXPECT_EQ(form->SurfaceTreeView->Selected()->Text, "SUBLINE");
+    EXPECT_TRUE(form->FieldControl("MinGrade")->Enabled());
+}
+
+TEST_F(EditTemplateFormTest, TemplateDeleteAsksFirst)
+{
+    form->SurfaceTreeView->SetSelected(form->TemplateNode("EMPTY"));
+    prompter.Answer(IDCANCEL);
+    form->Find<TMenuItem>("TemplateDeleteItem")->Click();
+    EXPECT_NE(form->TemplateNode("EMPTY"), nullptr);
+    EXPECT_NE(prompter.LastText().find("EMPTY"), std::string::npos);
+    prompter.Answer(IDOK);
+    form->Find<TMenuItem>("TemplateDeleteItem")->Click();
+    EXPECT_EQ(form->TemplateNode("EMPTY"), nullptr);
+    EXPECT_EQ(form->SurfaceTreeView->Selected()->Text, "ROAD");
+    EXPECT_TRUE(form->Modified());
 }
 
 }  // namespace
