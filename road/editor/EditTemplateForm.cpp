@@ -96,6 +96,10 @@ std::string FieldCaption(const std::string& control)
         {"EPAAlignRight", "Alignment right:"}, {"EPAPerChange", "Change of cross fall:"}, {"EPAGrade", "Cross fall:"},
         {"EPAOffset", "Offset:"}, {"TDPNatSurf", "Design surface:"}, {"TDPDesignPoint", "Design feature:"},
         {"EVGrade", "Vertical grade:"}, {"EVOffset", "Offset:"}, {"EVAlign", "Alignment:"},
+        {"GOApplySuper", "Apply &superelevation"}, {"DOApplySuper", "Apply &superelevation"},
+        {"EAApplySuper", "Apply &superelevation"}, {"DSIApplySuper", "Apply &superelevation"},
+        {"EVApplySuper", "Apply &superelevation"}, {"GOWiden", "Apply &widening"}, {"DOWiden", "Apply &widening"},
+        {"EAWiden", "Apply &widening"}, {"DSIWiden", "Apply &widening"}, {"EVWiden", "Apply &widening"},
         {"StartOffset", "&Offset:"}, {"StartHeight", "Delta &elevation:"}, {"StartDesignPoint", "Design feature:"},
         {"StartType", "Start &type:"}, {"DPDesignPoint", "Design &feature:"}, {"FixedMaterial", "Fixed Cut"},
         {"CutGrade", "&Cut slope:"}, {"FillGrade", "&Fill slope:"}, {"BatterStart", "Code:"},
@@ -325,6 +329,11 @@ TEditTemplate::TEditTemplate(TComponent* owner) : TSemiModalForm(owner)
     Button2 = Find<TResButton>("Button2");
     MainMenu = Find<TMainMenu>("MainMenu");
     SurfaceTreeView->OnChange = [this](TObject*, TTreeNode* node) { TreeChange(node); };
+    SurfaceTreeView->OnKeyDown = [this](TObject*, unsigned short& key, TShiftState) {
+        if (key != 46) return;
+        key = 0;
+        TreeDeleteKey();
+    };
     for (const char* name : {"TemplateSheet", "SurfaceSheet", "StartSheet", "DesignSheet", "DesignPoint", "BatterSheet",
                              "DecisionSheet", "GoToSheet", "ChainSheet", "TextSheet"})
         kindPages_.push_back(Find<TTabSheet>(name));
@@ -575,11 +584,13 @@ void TEditTemplate::AddChain(TTreeNode* parent, std::int32_t first)
         TTreeNode* node = SurfaceTreeView->AddChild(parent, TemplateRecordName(e));
         node->Data = RecordData(r);
         node->ImageIndex = ImageElement;
+        node->Expanded = true;
         if (e.kind == K::Decision) {
             node->ImageIndex = ImageTrue;
             TTreeNode* other = SurfaceTreeView->AddChild(parent, TemplateRecordName(e));
             other->Data = RecordData(r);
             other->ImageIndex = ImageFalse;
+            other->Expanded = true;
             AddChain(node, l.next);
             AddChain(other, l.other);
             return;
@@ -599,6 +610,7 @@ void TEditTemplate::FillTree()
     for (const std::string& name : names) {
         TTreeNode* root = SurfaceTreeView->AddChild(nullptr, name);
         root->ImageIndex = ImageTemplate;
+        root->Expanded = true;
         TemplateElementRecord found;
         if (!TemplateFind(name, found)) continue;
         std::vector<std::pair<std::string, std::int32_t>> surfaces;
@@ -608,6 +620,7 @@ void TEditTemplate::FillTree()
         for (const auto& [surface, start] : surfaces) {
             TTreeNode* node = SurfaceTreeView->AddChild(root, surface);
             node->ImageIndex = ImageTemplate;
+            node->Expanded = true;
             node->Data = RecordData(start);
             AddChain(node, start);
         }

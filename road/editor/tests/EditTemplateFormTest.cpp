@@ -338,8 +338,15 @@ TEST_F(EditTemplateFormTest, WildCrossFallDeletesTheLaterDesignPoints)
     EXPECT_TRUE(form->FieldControl("MinGrade")->Enabled());
 }
 
-TEST_F(EditTemplateFormTest, TemplateDeleteAsksFirst)
+TEST_F(EditTemplateFormTest, DeleteKeyOnASurfaceAndTemplateDeleteAsksFirst)
 {
+    // The Delete key on a surface whose start has followers: the library refuses, the tree stays.
+    const std::string before = TreeText();
+    form->SurfaceTreeView->SetSelected(form->TemplateNode("ROAD")->Item(0));
+    unsigned short key = 46;
+    form->SurfaceTreeView->OnKeyDown(form->SurfaceTreeView, key, TShiftState{});
+    EXPECT_EQ(TreeText(), before);
+
     form->SurfaceTreeView->SetSelected(form->TemplateNode("EMPTY"));
     prompter.Answer(IDCANCEL);
     form->Find<TMenuItem>("TemplateDeleteItem")->Click();
