@@ -1251,10 +1251,11 @@ void TEditTemplate::FormClose(TObject*, TCloseAction& action)
     branches_.clear();
     // The library the project had: read again from its file, so that what was not saved goes.
     if (PellamState().RoadOpen) SetTemplateLibraryIndex(openedLibrary_);
-    SelectTemplateLibrary(TemplateLibraryName(PellamState().RoadOpen ? openedLibrary_ : GetTemplateLibraryIndex()), false);
-    ReloadTemplateLibrary();
+    const std::string library = TemplateLibraryName(GetTemplateLibraryIndex());
+    if (!library.empty() && SelectTemplateLibrary(library, false) && TemplateLibraryLoaded()) ReloadTemplateLibrary();
     state_.modified = false;
     action = FreeOnClose ? caFree : caHide;
+    if (FreeOnClose && g_open == this) g_open = nullptr;
 }
 
 void RegisterEditTemplateForm()
@@ -1269,13 +1270,12 @@ void TemplateEditorCommand()
         open->ShowSemiModal();
         return;
     }
-    // The cross-section model with its road data, made here when there is none yet.
-    static bool madeModel = false;
+    // The cross-section model with its road data, made here when there is none yet; it then stays
+    // for the later openings.
     TDQMModel* entry = ModelManager().FindModel("XS");
     if (!entry) {
         entry = ModelManager().CreateModel("XS");
         if (VesqorSeams().RDXSInitialise) VesqorSeams().RDXSInitialise();
-        madeModel = true;
     }
     auto* form = new TEditTemplate(nullptr);
     form->FreeOnClose = true;
@@ -1292,7 +1292,6 @@ void TemplateEditorCommand()
     form->AttachDrawing(entry ? entry->Model() : nullptr, window);
     form->Open();
     form->ShowSemiModal();
-    (void)madeModel;
 }
 
 void InstallTemplateEditorCommand() { VesqorSeams().Commands["TemplateEditor"] = [] { TemplateEditorCommand(); }; }

@@ -6,6 +6,7 @@
 #include "road/editor/EditTemplateForm.h"
 
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "road/editor/TemplateEditing.h"
@@ -13,6 +14,7 @@
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/TemplateLibrary.h"
+#include "road/shell/VesqorSeams.h"
 #include "road/shell/units/InputBox.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/tests/RoadFormsTest.h"
@@ -357,6 +359,23 @@ TEST_F(EditTemplateFormTest, DeleteKeyOnASurfaceAndTemplateDeleteAsksFirst)
     EXPECT_EQ(form->TemplateNode("EMPTY"), nullptr);
     EXPECT_EQ(form->SurfaceTreeView->Selected()->Text, "ROAD");
     EXPECT_TRUE(form->Modified());
+}
+
+TEST_F(EditTemplateFormTest, TheMenuCommandOpensOneEditor)
+{
+    form.reset();
+    InstallTemplateEditorCommand();
+    ASSERT_TRUE(VesqorSeams().Commands["TemplateEditor"]);
+    VesqorSeams().Commands["TemplateEditor"]();
+    TEditTemplate* open = TEditTemplate::Instance();
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->SurfaceTreeView->TopItems().size(), 2u);
+    VesqorSeams().Commands["TemplateEditor"]();
+    EXPECT_EQ(TEditTemplate::Instance(), open);
+    open->Button2->Click();
+    EXPECT_EQ(TEditTemplate::Instance(), nullptr);
+    Application()->ProcessMessages();
+    VesqorSeams().Commands.erase("TemplateEditor");
 }
 
 }  // namespace
