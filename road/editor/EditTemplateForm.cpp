@@ -1283,7 +1283,8 @@ void TemplateEditorCommand()
     TDrawTemplate* window = nullptr;
     if (entry && entry->Model() && DisplayManager()) {
         window = static_cast<TDrawTemplate*>(DisplayManager()->CreateDisplay(
-            [](TComponent* o) -> TDQMDisplayBaseForm* { return new TDrawTemplate(o); }, "XS", "Templates"));
+            [](TComponent* o) -> TDQMDisplayBaseForm* { return new TDrawTemplate(o); }, "XS",
+            LoadLangString(DrawTemplateCaptionText)));
         if (window) {
             window->Attach(*entry->Model());
             window->Show();
