@@ -7,6 +7,10 @@
 #include "road/display/DQM.h"
 #include "road/display/DQMModels.h"
 #include "road/display/DisplayForms.h"
+#include "road/display/EntityManager.h"
+#include "road/display/EntityRecords.h"
+#include "road/display/Selection.h"
+#include "road/display/TagManager.h"
 #include "road/display/ViewManager.h"
 #include "road/editor/CopyLibForm.h"
 #include "road/editor/DrawTemplateForm.h"
@@ -733,6 +737,27 @@ void TEditTemplate::Redraw(bool zoom)
     }
     TemplateElementRecord t;
     TemplateFind(state_.currentTemplate, t);
+    Highlight();
+}
+
+void TEditTemplate::Highlight()
+{
+    if (!model_ || !model_->FTagManager || !model_->FEntityManager) return;
+    TSelection& tags = model_->FTagManager->FTags;
+    tags.Clear();
+    TTreeNode* node = SurfaceTreeView->Selected();
+    if (!node || node->Level() < 2 || current_.number == 0) return;
+    // Every entity drawn for the element shown.
+    TEntityManager& store = *model_->FEntityManager;
+    const std::int32_t tag = TemplateRecordTag(current_.number);
+    for (const int kind : {ekPoint, ekLine, ekArc, ekText}) {
+        for (std::int32_t id = 1; id <= store.Count(kind); ++id) {
+            if (!store.IsLive(kind, id)) continue;
+            TEntityBuffer entity;
+            store.GetEntity(kind, id, entity.Bytes);
+            if (entity.Header().OwnerTag == tag) tags.Add(kind, id, NullValue, NullValue, NullValue, 0);
+        }
+    }
 }
 
 std::vector<std::string> TEditTemplate::TypeChoiceTexts() const

@@ -121,6 +121,8 @@ private:
     void MakeFieldControls();
     void FieldChanged(const TTemplateFieldControl& c, TControl* control);
     void Redraw(bool zoom = false);
+    // The entities drawn for the element shown are the model's tags, and only they.
+    void Highlight();
     void LoadTemplate(const std::string& name);
     bool WriteBack();
     void SettlePendingDecision();

@@ -9,6 +9,12 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "road/display/DQM.h"
+#include "road/display/DQMModels.h"
+#include "road/display/EntityManager.h"
+#include "road/display/EntityRecords.h"
+#include "road/display/Selection.h"
+#include "road/display/TagManager.h"
 #include "road/editor/TemplateEditing.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
@@ -17,8 +23,7 @@
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/InputBox.h"
 #include "road/shell/units/LangText.h"
-#include "road/shell/units/tests/RoadFormsTest.h"
-#include "testing/TempDir.h"
+#include "road/editor/tests/EditorProjectTest.h"
 
 #include <functional>
 #include <memory>
@@ -28,16 +33,12 @@ namespace {
 
 namespace K = TemplateKind;
 
-class EditTemplateFormTest : public RoadFormsTest {
+class EditTemplateFormTest : public EditorProjectTest {
 protected:
     void SetUp() override
     {
-        RoadFormsTest::SetUp();
-        RoadDataSeams() = TRoadDataSeams{};
-        ResetRoadContext();
+        EditorProjectTest::SetUp();
         ResetTemplateLibrary();
-        RoadDataSeams().ProjectFolder = [this] { return dir.path(); };
-        RoadDataSeams().ShowError = [this](const std::string& t) { errors.push_back(t); };
         bool existed = false;
         ASSERT_TRUE(CreateTemplateLibrary("Standard", existed));
         ASSERT_TRUE(TemplateCreate("EMPTY"));
@@ -70,9 +71,7 @@ protected:
     {
         form.reset();
         ResetTemplateLibrary();
-        ResetRoadContext();
-        RoadDataSeams() = TRoadDataSeams{};
-        RoadFormsTest::TearDown();
+        EditorProjectTest::TearDown();
     }
     std::int32_t Line(std::int32_t after, const char* name, double crossFall, double offset, bool intoTrue)
     {
@@ -109,8 +108,6 @@ protected:
         form->ElementType->UserSelect(form->ElementType->Items.IndexOf(LoadLangString(text)));
     }
 
-    suite_testing::TempDir dir;
-    std::vector<std::string> errors;
     TTemplateLastValues last;
     TTemplateTextStyle style;
     std::int32_t start = 0, lane = 0, decision = 0, kerb = 0, verge = 0, batter = 0, sub = 0;
@@ -376,6 +373,29 @@ TEST_F(EditTemplateFormTest, TheMenuCommandOpensOneEditor)
     EXPECT_EQ(TEditTemplate::Instance(), nullptr);
     Application()->ProcessMessages();
     VesqorSeams().Commands.erase("TemplateEditor");
+}
+
+TEST_F(EditTemplateFormTest, TheDrawingShowsTheSelectedElementTagged)
+{
+    TDQM& xs = *ProgramModels().CrossSection;
+    form->AttachDrawing(&xs, nullptr);
+    ASSERT_TRUE(form->SelectRecord(lane));
+    // The lane: its line and its points, nothing of another record.
+    TSelection& tags = xs.FTagManager->FTags;
+    int lines = 0;
+    for (std::int32_t i = 1; i <= tags.Count(); ++i) {
+        const TSelectionItem item = tags.Item(i);
+        TEntityBuffer entity;
+        xs.FEntityManager->GetEntity(item.Kind, item.Id, entity.Bytes);
+        EXPECT_EQ(+entity.Header().OwnerTag, TemplateRecordTag(lane));
+        lines += item.Kind == ekLine;
+    }
+    EXPECT_EQ(lines, 1);
+    EXPECT_GE(tags.LiveCount(), 3);
+    // The template node: nothing tagged.
+    form->SurfaceTreeView->SetSelected(form->TemplateNode("ROAD"));
+    EXPECT_EQ(tags.LiveCount(), 0);
+    form->AttachDrawing(nullptr, nullptr);
 }
 
 }  // namespace
