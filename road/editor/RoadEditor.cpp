@@ -22,6 +22,7 @@
 #include "road/editor/VertCurve.h"
 #include "road/editor/roadcopy.h"
 #include "road/editor/RoadLinework.h"
+#include "road/editor/EditTemplateForm.h"
 #include "road/editor/TemplatesForm.h"
 #include "road/editor/XSBrowser.h"
 #include "road/display/RoadStatus.h"
@@ -334,6 +335,7 @@ void InstallRoadEditorSeams()
     InstallHorizontalAdapters();
     // The Templates window.
     InstallTemplatesCommand();
+    InstallTemplateEditorCommand();
     // The road's linework in the plan.
     InstallRoadLinework();
     // The cross-section model's initialiser and browser.

@@ -2380,6 +2380,31 @@ def assign_templates_along_a_new_road(walk):
         raise StepFailed("the desktop ended with the road link")
 
 
+def open_the_template_editor_in_the_road_link(walk):
+    """In the road link, Utilities > Template Editor opens "Edit Template" over the project's
+    template library with its Library, Template and Surface menus, and the "Draw Template" window
+    beside it; Cancel closes both. The picture: the editor and the drawing window."""
+    link = start_the_road_link(walk)
+    walk.key(link, "alt+u")
+    walk.run(["xdotool", "key", "t"], check=True)
+    editor = walk.window("^Edit Template$", 20)
+    time.sleep(1.0)
+    walk.screenshot("vesqor-edit-template-walk.png")
+    walk.key(editor, "Escape")
+    walk.gone(editor, 20, "the Edit Template window (Cancel)")
+    time.sleep(0.5)
+    before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+    walk.key(link, "alt+F4")
+    time.sleep(1.0)
+    question = next((i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+                     if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()), None)
+    if question:
+        walk.key(question, "n")
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
+
 def edit_a_new_roads_vertical_profile(walk):
     """In the road link, a new road's Road > Vertical opens the "Vertical Profile" dialog: the new
     road has no VPIs, so its fields show 0, the VPI selector is empty and Delete is greyed. Close
@@ -2779,6 +2804,7 @@ STEPS = [
     ("edit a new road's horizontal alignment in the road link", edit_a_new_roads_horizontal_alignment),
     ("the import and export dialogs of the road link", import_and_export_dialogs_of_the_road_link),
     ("assign templates along a new road in the road link", assign_templates_along_a_new_road),
+    ("open the template editor in the road link", open_the_template_editor_in_the_road_link),
     ("open a new road's vertical profile in the road link", edit_a_new_roads_vertical_profile),
     ("export the plan as a map interface file", export_the_plan_as_a_map_interface_file),
     ("write a new road's alignment report in the road link", write_a_new_roads_alignment_report),

@@ -1070,8 +1070,15 @@ private:
         tabs->setGeometry(2, 0, pages.Width() - 4, 22);
         while (tabs->count() > 0)
             tabs->removeTab(0);
-        for (int i = 0; i < pages.PageCount(); ++i)
+        // A page whose tab is not visible keeps its place (the indices stay the control's) but
+        // shows no tab; with none visible the bar goes.
+        bool anyTab = false;
+        for (int i = 0; i < pages.PageCount(); ++i) {
             tabs->addTab(Mnemonic(pages.Pages(i)->Caption()));
+            tabs->setTabVisible(i, pages.Pages(i)->TabVisible);
+            anyTab = anyTab || pages.Pages(i)->TabVisible;
+        }
+        tabs->setVisible(anyTab);
         tabs->setCurrentIndex(pages.ActivePageIndex());
     }
 

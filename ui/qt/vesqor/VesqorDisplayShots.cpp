@@ -5,7 +5,7 @@
 // temporary marks), vesqor-long-section.png (a long-section window), vesqor-pan-to.png (the plan
 // window with its pan-to form), vesqor-properties.png (the property window listing a line) and
 // vesqor-draw-template.png (the template editor's Draw Template window over a template with a
-// decision and a batter).
+// decision and a batter) and vesqor-edit-template.png (Edit Template beside it).
 // Run it under a virtual screen (xvfb-run).
 #include "ui/qt/FrontEnd.h"
 #include "ui/qt/VclForms.h"
@@ -32,6 +32,7 @@
 #include "road/display/ViewManager.h"
 #include "road/display/mapctrls.h"
 #include "road/editor/DrawTemplateForm.h"
+#include "road/editor/EditTemplateForm.h"
 #include "road/editor/TemplateDrawing.h"
 #include "road/editor/TemplateElements.h"
 #include "road/roaddata/RoadDataSeams.h"
@@ -396,6 +397,21 @@ int main(int argc, char** argv)
                                            drawing.maximum.offset + 0.1 * dx, drawing.maximum.level + 0.3 * dy);
             Settle();
             failures += Grab(uiqt::vclFormWidget(*window), folder + "/vesqor-draw-template.png");
+
+            // The editor beside it, on the decision's false branch: the verge.
+            auto* editor = new TEditTemplate(nullptr);
+            editor->Skin = false;
+            editor->AttachDrawing(&xs, window);
+            editor->Open();
+            editor->Position = poDesigned;
+            editor->Show();
+            TemplateElementRecord verge;
+            if (TemplateFind("URBAN", verge) && TemplateFindElement("VERGE", verge)) editor->SelectRecord(verge.number);
+            Settle();
+            failures += Grab(uiqt::vclFormWidget(*editor), folder + "/vesqor-edit-template.png",
+                             uiqt::vclFormWidget(*window));
+            editor->Hide();
+            delete editor;
             window->Detach();
             window->Hide();
         } else {

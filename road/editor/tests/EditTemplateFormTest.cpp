@@ -1,0 +1,401 @@
+// "Edit Template" over a library of two templates, ROAD (a surface FIN: a lane, a decision whose
+// true branch is a kerb and whose false branch a verge, a batter after the verge; a second surface
+// SUB) and EMPTY: the tree's nodes, the pages shown for an element, the type list, New, Apply,
+// Delete, a type change with followers, renames, the check that keeps an invalid element
+// selected, the reordering of surfaces and the close without saving.
+#include "road/editor/EditTemplateForm.h"
+
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+#include "road/display/DQM.h"
+#include "road/display/DQMModels.h"
+#include "road/display/EntityManager.h"
+#include "road/display/EntityRecords.h"
+#include "road/display/Selection.h"
+#include "road/display/TagManager.h"
+#include "road/editor/TemplateEditing.h"
+#include "road/roaddata/RoadContext.h"
+#include "road/roaddata/RoadDataSeams.h"
+#include "road/roaddata/RoadGeometry.h"
+#include "road/roaddata/TemplateLibrary.h"
+#include "road/shell/VesqorSeams.h"
+#include "road/shell/units/InputBox.h"
+#include "road/shell/units/LangText.h"
+#include "road/editor/tests/EditorProjectTest.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace K = TemplateKind;
+
+class EditTemplateFormTest : public EditorProjectTest {
+protected:
+    void SetUp() override
+    {
+        EditorProjectTest::SetUp();
+        ResetTemplateLibrary();
+        bool existed = false;
+        ASSERT_TRUE(CreateTemplateLibrary("Standard", existed));
+        ASSERT_TRUE(TemplateCreate("EMPTY"));
+        ASSERT_TRUE(TemplateCreate("ROAD"));
+        TemplateElementRecord s = MakeTemplateElement(K::Start, "S01");
+        SetTemplateText(s, TemplateField::SurfaceName, "FIN");
+        ASSERT_TRUE(TemplateInsertElement(0, true, true, false, s));
+        start = s.number;
+        lane = Line(s.number, "LANE", -0.025, 3.5, true);
+        TemplateElementRecord d = MakeTemplateElement(K::Decision, "KERBED");
+        SetTemplateText(d, TemplateField::Condition, "CUT > 0", 90);
+        ASSERT_TRUE(TemplateInsertElement(lane, true, true, false, d));
+        decision = d.number;
+        kerb = Line(d.number, "KERB", 0, 0.15, true);
+        verge = Line(d.number, "VERGE", -0.04, 2.0, false);
+        TemplateElementRecord b = NewTemplateElement("BATTER");
+        ChangeTemplateElementKind(b, K::Batter, last, style);
+        ASSERT_TRUE(TemplateInsertElement(verge, true, true, false, b));
+        batter = b.number;
+        TemplateElementRecord s2 = MakeTemplateElement(K::Start, "T01");
+        SetTemplateText(s2, TemplateField::SurfaceName, "SUB");
+        ASSERT_TRUE(TemplateInsertElement(0, true, true, false, s2));
+        sub = s2.number;
+        Line(s2.number, "SUBLINE", 0, 4, true);
+        ASSERT_TRUE(SaveTemplateLibrary());
+        form = std::make_unique<TEditTemplate>(nullptr);
+        form->Open();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        ResetTemplateLibrary();
+        EditorProjectTest::TearDown();
+    }
+    std::int32_t Line(std::int32_t after, const char* name, double crossFall, double offset, bool intoTrue)
+    {
+        TemplateElementRecord r = NewTemplateElement(name);
+        SetTemplateDouble(r, 33, crossFall);
+        SetTemplateDouble(r, 41, offset);
+        EXPECT_TRUE(TemplateInsertElement(after, intoTrue, true, false, r)) << name;
+        return r.number;
+    }
+    // The tree as text: each node's name with its image, children in braces.
+    std::string TreeText() const
+    {
+        std::function<std::string(const TTreeNode&)> node = [&](const TTreeNode& n) {
+            std::string out = n.Text + ":" + std::to_string(n.ImageIndex);
+            if (n.Count() == 0) return out;
+            out += " {";
+            for (int i = 0; i < n.Count(); ++i) out += (i ? " " : "") + node(*n.Item(i));
+            return out + "}";
+        };
+        std::string out;
+        for (const auto& root : form->SurfaceTreeView->TopItems()) out += (out.empty() ? "" : " ") + node(*root);
+        return out;
+    }
+    std::string EditText(const char* control) const
+    {
+        return static_cast<TEdit*>(form->FieldControl(control))->Text();
+    }
+    void Type(const char* control, const std::string& text)
+    {
+        static_cast<TEdit*>(form->FieldControl(control))->UserSetText(text);
+    }
+    void ChooseType(unsigned text)
+    {
+        form->ElementType->UserSelect(form->ElementType->Items.IndexOf(LoadLangString(text)));
+    }
+
+    TTemplateLastValues last;
+    TTemplateTextStyle style;
+    std::int32_t start = 0, lane = 0, decision = 0, kerb = 0, verge = 0, batter = 0, sub = 0;
+    std::unique_ptr<TEditTemplate> form;
+};
+
+TEST_F(EditTemplateFormTest, TreeShowsTemplatesSurfacesChainsAndBothNodesOfADecision)
+{
+    EXPECT_EQ(TreeText(), "EMPTY:0 ROAD:0 {FIN:0 {S01:1 LANE:1 KERBED:2 {KERB:1} KERBED:3 {VERGE:1 BATTER:1}} "
+                          "SUB:0 {T01:1 SUBLINE:1}}");
+    // The first template is selected, with the template page and no type list.
+    EXPECT_EQ(form->SurfaceTreeView->Selected()->Text, "EMPTY");
+    EXPECT_EQ(form->ElementPageControl->ActivePage()->Name(), "TemplateSheet");
+    EXPECT_EQ(form->ElementType->Items.Count(), 0);
+    // Both nodes of the decision stand for its record.
+    EXPECT_EQ(TEditTemplate::NodeRecord(form->NodeOfRecord(decision, true)), decision);
+    EXPECT_EQ(form->NodeOfRecord(decision, true)->ImageIndex, 3);
+}
+
+TEST_F(EditTemplateFormTest, SelectingShowsEachKindsPageAndFields)
+{
+    ASSERT_TRUE(form->SelectRecord(lane));
+    EXPECT_EQ(form->State().currentTemplate, "ROAD");
+    EXPECT_EQ(form->ElementPageControl->ActivePage()->Name(), "DesignSheet");
+    EXPECT_EQ(form->TypePageControl->ActivePage()->Name(), "GradeOffsetPage");
+    EXPECT_EQ(EditText("GOGrade"), "-0.025");
+    EXPECT_EQ(EditText("GOOffset"), "3.5");
+    EXPECT_EQ(form->TypeChoiceTexts().size(), 8u);
+    EXPECT_TRUE(form->NewElement->Enabled());
+    // The drawing follows the template: the lane ends at 3.5 across.
+    EXPECT_NEAR(form->Drawing().records.at(lane).end.offset, 3.5, 1e-9);
+
+    ASSERT_TRUE(form->SelectRecord(batter));
+    EXPECT_EQ(form->ElementPageControl->ActivePage()->Name(), "BatterSheet");
+    EXPECT_EQ(form->TypeChoiceTexts(), std::vector<std::string>{LoadLangString(20055)});
+    // The cut slope only for a fixed cut.
+    auto* fixed = static_cast<TCheckBox*>(form->FieldControl("FixedMaterial"));
+    EXPECT_EQ(form->FieldControl("CutGrade")->Enabled(), fixed->Checked());
+    fixed->Toggle();
+    EXPECT_EQ(form->FieldControl("CutGrade")->Enabled(), fixed->Checked());
+    EXPECT_EQ(form->Current().body[0], fixed->Checked() ? 1 : 0);
+
+    ASSERT_TRUE(form->SelectRecord(decision));
+    EXPECT_EQ(form->ElementPageControl->ActivePage()->Name(), "DecisionSheet");
+    EXPECT_EQ(EditText("TestValue"), "CUT > 0");
+    EXPECT_TRUE(form->TrueBranch->Checked());
+
+    // A start: the start type lists only the offset start on the first surface.
+    ASSERT_TRUE(form->SelectRecord(start));
+    EXPECT_EQ(form->ElementPageControl->ActivePage()->Name(), "StartSheet");
+    EXPECT_EQ(static_cast<TComboBox*>(form->FieldControl("StartType"))->Items.Count(), 1);
+    ASSERT_TRUE(form->SelectRecord(sub));
+    EXPECT_EQ(static_cast<TComboBox*>(form->FieldControl("StartType"))->Items.Count(), 2);
+}
+
+TEST_F(EditTemplateFormTest, ApplyWritesTheFieldsAndAnInvalidElementKeepsTheSelection)
+{
+    ASSERT_TRUE(form->SelectRecord(lane));
+    Type("GOOffset", "4.25");
+    form->Apply->Click();
+    TemplateElementRecord stored;
+    ASSERT_TRUE(TemplateReadElement(lane, stored));
+    EXPECT_DOUBLE_EQ(TemplateDouble(stored, 41), 4.25);
+    EXPECT_TRUE(form->Modified());
+
+    // An unreadable offset: the tree stays on the lane.
+    Type("GOOffset", "4.2x");
+    form->SurfaceTreeView->SetSelected(form->NodeOfRecord(kerb));
+    EXPECT_EQ(form->SurfaceTreeView->Selected(), form->NodeOfRecord(lane));
+    // A goto without a target fails its check (67) when it is left.
+    Type("GOOffset", "4");
+    form->Apply->Click();
+    ASSERT_TRUE(form->SelectRecord(kerb));
+    ChooseType(20061);
+    ASSERT_TRUE(form->SelectRecord(kerb));
+    EXPECT_EQ(form->Current().kind, K::GoTo);
+    EXPECT_FALSE(form->NewElement->Enabled());
+    errors.clear();
+    form->SurfaceTreeView->SetSelected(form->NodeOfRecord(lane));
+    EXPECT_EQ(form->SurfaceTreeView->Selected(), form->NodeOfRecord(kerb));
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(EditTemplateFormTest, NewAddsANamedLineAfterTheElementOrAtTheHeadOfABranch)
+{
+    ASSERT_TRUE(form->SelectRecord(lane));
+    form->NewElement->Click();
+    EXPECT_EQ(form->SurfaceTreeView->Selected()->Text, "LANF");
+    EXPECT_EQ(form->Current().kind, K::DesignLine);
+    EXPECT_EQ(TreeText().find("LANE:1 LANF:1 KERBED:2"), TreeText().find("LANE:1"));
+    // On the false node of the decision the new line heads that branch.
+    form->SurfaceTreeView->SetSelected(form->NodeOfRecord(decision, true));
+    form->NewElement->Click();
+    EXPECT_NE(TreeText().find("KERBED:3 {KERBEE:1 VERGE:1 BATTER:1}"), std::string::npos) << TreeText();
+    // On a template node nothing is added (text 20085).
+    form->SurfaceTreeView->SetSelected(form->TemplateNode("ROAD"));
+    const std::string before = TreeText();
+    form->NewElement->Click();
+    EXPECT_EQ(TreeText(), before);
+}
+
+TEST_F(EditTemplateFormTest, TypeChangesWithFollowersAndDelete)
+{
+    // A line with followers cannot become a batter; the kind stays.
+    ASSERT_TRUE(form->SelectRecord(lane));
+    ChooseType(20059);
+    EXPECT_EQ(form->Current().kind, K::DesignLine);
+    // A full decision keeps its kind with 20083.
+    ASSERT_TRUE(form->SelectRecord(decision));
+    ChooseType(20057);
+    EXPECT_EQ(form->Current().kind, K::Decision);
+    EXPECT_EQ(prompter.LastText(), LoadLangString(20083));
+    // The sub-surface's line made a decision: nothing follows it, so nothing is asked.
+    TemplateElementRecord subline;
+    ASSERT_TRUE(TemplateFindElement("SUBLINE", subline));
+    ASSERT_TRUE(form->SelectRecord(subline.number));
+    ChooseType(20060);
+    EXPECT_NE(TreeText().find("SUB:0 {T01:1 SUBLINE:2 SUBLINE:3}"), std::string::npos) << TreeText();
+    // Deleting the kerb (confirmed) leaves the true branch empty.
+    ASSERT_TRUE(form->SelectRecord(kerb));
+    prompter.Answer(IDOK);
+    form->DeleteElem->Click();
+    EXPECT_NE(TreeText().find("KERBED:2 KERBED:3 {VERGE:1"), std::string::npos) << TreeText();
+    EXPECT_EQ(form->SurfaceTreeView->Selected()->Text, "KERBED");
+}
+
+TEST_F(EditTemplateFormTest, RenamesInTheTree)
+{
+    // A used name is refused (47) and the node keeps its name; a decision's twin follows.
+    EXPECT_FALSE(form->RenameNode(form->NodeOfRecord(kerb), "VERGE"));
+    EXPECT_EQ(form->NodeOfRecord(kerb)->Text, "KERB");
+    EXPECT_TRUE(form->RenameNode(form->NodeOfRecord(decision), "CUTTING"));
+    EXPECT_EQ(form->NodeOfRecord(decision, true)->Text, "CUTTING");
+    TemplateElementRecord r;
+    EXPECT_TRUE(TemplateFindElement("CUTTING", r));
+    // A 25-character name is cut to 20 with 20120.
+    EXPECT_TRUE(form->RenameNode(form->NodeOfRecord(kerb), "ABCDEFGHIJKLMNOPQRSTUVWXY"));
+    EXPECT_EQ(form->NodeOfRecord(kerb)->Text, "ABCDEFGHIJKLMNOPQRST");
+    EXPECT_EQ(prompter.LastText(), LoadLangString(20120));
+    // Surfaces are renamed in the tree only in skin mode.
+    EXPECT_FALSE(form->RenameNode(form->TemplateNode("ROAD")->Item(0), "TOP"));
+}
+
+TEST_F(EditTemplateFormTest, DraggedSurfaceReordersTheTemplate)
+{
+    TTreeNode* road = form->TemplateNode("ROAD");
+    ASSERT_TRUE(form->DropSurface(road->Item(1), road->Item(0)));
+    road = form->TemplateNode("ROAD");
+    ASSERT_NE(road, nullptr);
+    EXPECT_EQ(road->Item(0)->Text, "SUB");
+    EXPECT_EQ(road->Item(1)->Text, "FIN");
+    EXPECT_EQ(form->SurfaceTreeView->Selected()->Text, "SUB");
+    // A drop on another template is refused.
+    EXPECT_FALSE(form->DropSurface(road->Item(0), form->TemplateNode("EMPTY")));
+}
+
+TEST_F(EditTemplateFormTest, ClosingWithNoDropsTheChanges)
+{
+    ASSERT_TRUE(form->SelectRecord(lane));
+    Type("GOOffset", "9");
+    form->Apply->Click();
+    prompter.Answer(IDNO);
+    TCloseAction action = caHide;
+    form->FormClose(nullptr, action);
+    EXPECT_EQ(prompter.LastText(), LoadLangString(20084));
+    TemplateElementRecord stored;
+    ASSERT_TRUE(TemplateFindElement("LANE", stored) || (TemplateFind("ROAD", stored) && TemplateFindElement("LANE", stored)));
+    EXPECT_DOUBLE_EQ(TemplateDouble(stored, 41), 3.5);
+}
+
+TEST_F(EditTemplateFormTest, SkinModeCodesAndSurfaces)
+{
+    form->Skin = true;
+    form->Open();
+    // A typed code becomes the design point after the line, hidden from the tree.
+    ASSERT_TRUE(form->SelectRecord(lane));
+    static_cast<TEdit*>(form->Find<TEdit>("GOCode"))->UserSetText("EDGE,1");
+    EXPECT_EQ(prompter.LastText(), LoadLangString(TemplateCommaReplacedText));
+    form->Apply->Click();
+    TemplateElementRecord point;
+    ASSERT_TRUE(TemplateFindElement("Code01", point));
+    EXPECT_EQ(TemplateText(point, TemplateField::PointName), "EDGE.1");
+    EXPECT_EQ(form->NodeOfRecord(point.number), nullptr);
+    // Cleared, the point goes.
+    static_cast<TEdit*>(form->Find<TEdit>("GOCode"))->UserSetText("");
+    form->Apply->Click();
+    EXPECT_FALSE(TemplateFindElement("Code01", point));
+    // A new template has its one surface at once, its start record selected.
+    frontEnd.Add([](TCustomForm& f) {
+        auto& box = dynamic_cast<TInputBoxForm&>(f);
+        box.AString->UserSetText("NEW");
+        box.SetModalResult(mrOk);
+    });
+    form->Find<TMenuItem>("TemplateNew")->Click();
+    TTreeNode* made = form->TemplateNode("NEW");
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->Count(), 1);
+    EXPECT_EQ(made->Item(0)->Text, LoadLangString(TemplateSkinSurfaceText));
+    EXPECT_EQ(form->Current().kind, K::Start);
+    EXPECT_EQ(form->SurfaceTreeView->Selected()->Parent(), made->Item(0));
+}
+
+TEST_F(EditTemplateFormTest, WildCrossFallDeletesTheLaterDesignPoints)
+{
+    TemplateElementRecord subline;
+    ASSERT_TRUE(TemplateFind("ROAD", subline));
+    ASSERT_TRUE(TemplateFindElement("SUBLINE", subline));
+    TemplateElementRecord p1 = MakeTemplateElement(K::DesignPoint, "P1");
+    SetTemplateText(p1, TemplateField::PointName, "EDGE");
+    ASSERT_TRUE(TemplateInsertElement(subline.number, true, true, false, p1));
+    form->FillTree();
+    ASSERT_TRUE(form->SelectRecord(subline.number));
+    form->LineType->UserSelect(8);
+    EXPECT_EQ(form->TypePageControl->ActivePage()->Name(), "TemplateIntPage");
+    form->Apply->Click();
+    // Fixed: a design point may still follow; wild: the point goes with its node.
+    auto* wild = static_cast<TCheckBox*>(form->FieldControl("WildGrade"));
+    if (wild->Checked()) wild->Toggle();
+    EXPECT_FALSE(wild->Checked());
+    EXPECT_NE(form->NodeOfRecord(p1.number), nullptr);
+    wild->Toggle();
+    EXPECT_TRUE(wild->Checked());
+    EXPECT_EQ(form->NodeOfRecord(p1.number), nullptr);
+    TemplateElementRecord gone;
+    EXPECT_FALSE(TemplateFindElement("P1", gone));
+    EXPECT_EQ(form->SurfaceTreeView->Selected()->Text, "SUBLINE");
+    EXPECT_TRUE(form->FieldControl("MinGrade")->Enabled());
+}
+
+TEST_F(EditTemplateFormTest, DeleteKeyOnASurfaceAndTemplateDeleteAsksFirst)
+{
+    // The Delete key on a surface whose start has followers: the library refuses, the tree stays.
+    const std::string before = TreeText();
+    form->SurfaceTreeView->SetSelected(form->TemplateNode("ROAD")->Item(0));
+    unsigned short key = 46;
+    form->SurfaceTreeView->OnKeyDown(form->SurfaceTreeView, key, TShiftState{});
+    EXPECT_EQ(TreeText(), before);
+
+    form->SurfaceTreeView->SetSelected(form->TemplateNode("EMPTY"));
+    prompter.Answer(IDCANCEL);
+    form->Find<TMenuItem>("TemplateDeleteItem")->Click();
+    EXPECT_NE(form->TemplateNode("EMPTY"), nullptr);
+    EXPECT_NE(prompter.LastText().find("EMPTY"), std::string::npos);
+    prompter.Answer(IDOK);
+    form->Find<TMenuItem>("TemplateDeleteItem")->Click();
+    EXPECT_EQ(form->TemplateNode("EMPTY"), nullptr);
+    EXPECT_EQ(form->SurfaceTreeView->Selected()->Text, "ROAD");
+    EXPECT_TRUE(form->Modified());
+}
+
+TEST_F(EditTemplateFormTest, TheMenuCommandOpensOneEditor)
+{
+    form.reset();
+    InstallTemplateEditorCommand();
+    ASSERT_TRUE(VesqorSeams().Commands["TemplateEditor"]);
+    VesqorSeams().Commands["TemplateEditor"]();
+    TEditTemplate* open = TEditTemplate::Instance();
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->SurfaceTreeView->TopItems().size(), 2u);
+    VesqorSeams().Commands["TemplateEditor"]();
+    EXPECT_EQ(TEditTemplate::Instance(), open);
+    open->Button2->Click();
+    EXPECT_EQ(TEditTemplate::Instance(), nullptr);
+    Application()->ProcessMessages();
+    VesqorSeams().Commands.erase("TemplateEditor");
+}
+
+TEST_F(EditTemplateFormTest, TheDrawingShowsTheSelectedElementTagged)
+{
+    TDQM& xs = *ProgramModels().CrossSection;
+    form->AttachDrawing(&xs, nullptr);
+    ASSERT_TRUE(form->SelectRecord(lane));
+    // The lane: its line and its points, nothing of another record.
+    TSelection& tags = xs.FTagManager->FTags;
+    int lines = 0;
+    for (std::int32_t i = 1; i <= tags.Count(); ++i) {
+        const TSelectionItem item = tags.Item(i);
+        TEntityBuffer entity;
+        xs.FEntityManager->GetEntity(item.Kind, item.Id, entity.Bytes);
+        EXPECT_EQ(+entity.Header().OwnerTag, TemplateRecordTag(lane));
+        lines += item.Kind == ekLine;
+    }
+    EXPECT_EQ(lines, 1);
+    EXPECT_GE(tags.LiveCount(), 3);
+    // The template node: nothing tagged.
+    form->SurfaceTreeView->SetSelected(form->TemplateNode("ROAD"));
+    EXPECT_EQ(tags.LiveCount(), 0);
+    form->AttachDrawing(nullptr, nullptr);
+}
+
+}  // namespace
