@@ -1,6 +1,7 @@
 // The kinematic list and the queries on it.
 #include "baseline/engine/crkinctl/kinlst.h"
 
+#include "baseline/engine/crkinctl/blobs.h"
 #include "baseline/engine/crkinctl/kinvect.h"
 #include "baseline/engine/crkinctl/usrfbl.h"
 #include "baseline/engine/mcdb/mcdbsegp.h"
@@ -121,6 +122,7 @@ int kinnet_free_all()
 {
     kinvect_free_all();
     kinlst_free();
+    blobs_free();
     usrfbl_free();
     return 0;
 }

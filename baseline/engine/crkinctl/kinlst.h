@@ -63,5 +63,22 @@ std::int32_t kinqry_pair_count(const KinListEntry* entry);
 // The entry's initialisation records (0 when none); -1 for a null entry.
 std::int32_t kinqry_init_count(const KinListEntry* entry);
 
-// Frees the vector table, the kinematic list and the user vector table.
+// ---- initialisation sources
+struct SpanPair;
+// Builds the entry's initialisation records and its stationary and moving pair counts. 0 or -1.
+int kinlst_build_inits(KinListEntry* entry);
+// A known vector base to rover for the pair: control coordinates, then stored project
+// solutions, then user vectors, each later source that has one replacing the earlier. 0 or -1.
+int kinlst_known_vector(const SpanPair* pair, int* found, double* vector);
+// The pair is stationary long enough for a static initialisation. 0 or -1.
+int kinlst_static_init_ok(const SpanPair* pair, int* found);
+// The two stations were also observed together outside the span. 0 or -1.
+int kinlst_observed_elsewhere(const SpanPair* pair, const GpsTime* start, const GpsTime* end, int* found);
+
+// ---- run steps
+// Builds the index of observed baselines. 0 or -1.
+int kinnet_build_observed();
+
+// Frees the vector table, the kinematic list, the observed-baseline index and the user vector
+// table.
 int kinnet_free_all();

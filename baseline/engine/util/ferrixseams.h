@@ -72,6 +72,19 @@ struct KinResultItem {
     std::uint32_t number;
 };
 
+// A solution stored in the project between two stations, oriented from the first station asked
+// for to the second: its solution code, the observation files owning its two occupations, its
+// span, its two quality figures (the larger first, then the smaller second, is preferred) and
+// its vector.
+struct ProjectSolution {
+    std::int32_t code;
+    std::uint32_t owners[2];
+    GpsTime start;
+    GpsTime end;
+    double quality[2];
+    double vector[3];
+};
+
 struct FerrixSeams {
     // ---- observables database (the observation reading modules)
     // Nonzero while a database is open. Empty: none is open.
@@ -155,6 +168,11 @@ struct FerrixSeams {
         usrfbl_add_files;
     // Adds a vector between two stations; 0 or -1. Empty: -1.
     std::function<int(const char* from, const char* to, const double* vector)> usrfbl_add_stations;
+
+    // ---- project database solutions (kinematic initialisation)
+    // The solutions stored in the project between the two stations into *out; 0, or -1 when they
+    // cannot be listed. Empty: none are stored.
+    std::function<int(const char* from, const char* to, std::vector<ProjectSolution>* out)> pdbsol_previous_solutions;
 
     // ---- project database lock (kinematic control)
     // Takes the project database lock in the mode for the caller's lock word; 0 granted. Empty:
