@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The query form of one observation file of the observables database (400 bytes).
@@ -168,6 +169,14 @@ struct FerrixSeams {
         usrfbl_add_files;
     // Adds a vector between two stations; 0 or -1. Empty: -1.
     std::function<int(const char* from, const char* to, const double* vector)> usrfbl_add_stations;
+
+    // ---- phase store (kinematic planning)
+    // The spans of continuous common carrier-phase tracking (phase kind 1 L1, 2 L2) of the two
+    // files over the window, in time order, into *spans; 0, or -1 when the phase context cannot be
+    // made or its spans listed. Empty: -1.
+    std::function<int(std::uint32_t file1, std::uint32_t file2, const GpsTime* start, const GpsTime* end, int kind,
+                      std::vector<std::pair<GpsTime, GpsTime>>* spans)>
+        ph_common_phase_spans;
 
     // ---- project database solutions (kinematic initialisation)
     // The solutions stored in the project between the two stations into *out; 0, or -1 when they
