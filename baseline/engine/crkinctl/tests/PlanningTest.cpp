@@ -1,6 +1,7 @@
 // Planning of the kinematic vectors: phase kinds, spans, the base, the listing and the run steps.
 #include "baseline/engine/crauto/blpcntl.h"
 #include "baseline/engine/crkinctl/kinlst.h"
+#include "baseline/engine/crkinctl/kinsolv.h"
 #include "baseline/engine/crkinctl/kinvect.h"
 #include "baseline/engine/crstcntl/tests/StaticFixture.h"
 #include "baseline/engine/mcdb/mcdbsegp.h"
@@ -101,7 +102,7 @@ protected:
     }
     void TearDown() override
     {
-        kinnet_set_solver(nullptr, nullptr);
+        kinsolv_install();
         kinnet_free_all();
         StaticTest::TearDown();
     }
@@ -268,6 +269,7 @@ TEST_F(KinematicPlan, ShortVectorsAreReportedAndTheModelRestoredOnEveryExit)
         ASSERT_EQ(kinlst_append(&e), 0);
     }
     current_controls()->PhaseModel = 1;
+    kinnet_set_solver(nullptr, nullptr);
     EXPECT_EQ(kinnet_process(), -1);  // no solver
     EXPECT_EQ(current_controls()->PhaseModel, 1);
     kinnet_set_solver(SolveVector, SolveWindows);
