@@ -18,6 +18,7 @@
 #include "baseline/engine/mcdb/mcdbssf.h"
 #include "baseline/engine/mcdb/mcdbutil.h"
 #include "baseline/engine/mcdb/mcqcdb.h"
+#include "baseline/engine/observations/interpol.h"
 #include "baseline/engine/observations/llist.h"
 #include "baseline/engine/observations/precise.h"
 #include "baseline/engine/phase/ph_creat.h"
@@ -90,6 +91,7 @@ KinSolvEntries defaults()
         std::uint32_t id = 0;
         return ferrixstat_absolute_position(0, s, t, file, 0, available, &id, p);
     };
+    e.interpolate = interpol_events;
     e.tracking = [](std::uint32_t number, std::uint32_t a, std::uint32_t b, const GpsTime* start, const GpsTime* end) {
         const std::uint32_t files[2] = {a, b};
         return mcdbssf_write_tracking(nullptr, nullptr, static_cast<std::int32_t>(number), nullptr, 2, files, start,

@@ -30,8 +30,8 @@ int kinsolv_mark_occupation(std::uint32_t occupation, int on);
 // The vector a to b of the best accepted stored solution outside the span; 0 found, -1 not.
 int kinsolv_stored_vector(const GpsTime* start, const GpsTime* end, const char* a, const char* b, double* vector);
 
-// The estimator's entries and the event interpolation the solver calls; the defaults are the
-// estimator's own (the interpolation: none).
+// The estimator's entries, the tracking writer and the event interpolation the solver calls; the
+// defaults are the engine's own.
 struct KinSolvEntries {
     using Pair = std::function<std::int16_t(std::uint32_t number, GpsTime start, GpsTime end, std::uint32_t base,
                                             std::uint32_t rover, std::uint32_t* solutionId, std::int32_t* success)>;
