@@ -226,6 +226,31 @@ TEST_F(KinematicSolver, WindowsOfAThousandSecondsInTwoMinutes)
     EXPECT_EQ(kinsolv_solve_windows(&e, 0, 8, &counter), -1);
 }
 
+TEST_F(KinematicSolver, StopAndGoOccupationsAndPairsShorterThanAnEpoch)
+{
+    const double xyz[3] = {-3.9e6, 3.4e6, 3.7e6};
+    const std::int32_t stop = AddSegment(2, "STOP", 100, 400, 0, false, xyz);
+    const std::int32_t blink = AddSegment(2, "BLINK", 500, 500.5, 0, false, xyz);
+    current_controls()->KinematicProcessing = KP_STOP_AND_GO;
+    ASSERT_EQ(kinvect_init(1), 0);
+    KinListEntry e = Entry(0, 1000, {{stop, 0}, {blink, 0}});
+    ASSERT_EQ(kinsolv_solve_vector(&e), 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"stop 100-400"}));
+    KinVector* list = nullptr;
+    ASSERT_EQ(kinvect_get_list(&list), 1);
+    ASSERT_EQ(list[0].part_count, 1);
+    EXPECT_EQ(list[0].parts[0].kind, KINVECT_PART_STOP);
+    log_close();
+    EXPECT_NE(LogText().find("(BLINK) is shorter than the epoch interval"), std::string::npos);
+    ASSERT_EQ(log_open(0), 0);
+    // Continuous only: a vector without moving pairs is passed over.
+    calls.clear();
+    current_controls()->KinematicProcessing = KP_CONTINUOUS;
+    ASSERT_EQ(kinsolv_solve_vector(&e), 0);
+    EXPECT_TRUE(calls.empty());
+    mcdbsegp_span_list_free(e.pairs);
+}
+
 TEST_F(KinematicSolver, CancelIsPassedUp)
 {
     const double xyz[3] = {-3.9e6, 3.4e6, 3.7e6};
