@@ -26,8 +26,8 @@ struct KinVector {
 
 struct KinVectorTable {
     KinVector* entries;              // capacity slots, malloc'ed; each slot's arrays malloc'ed
-    std::int16_t capacity;
-    std::int16_t count;
+    std::int32_t capacity;           // 32-bit: a windowed run may need more than 32767 slots
+    std::int32_t count;
 };
 
 // The engine-wide table.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The query form of one observation file of the observables database (400 bytes).
@@ -70,6 +71,19 @@ struct KinResultItem {
     int pair;
     std::uint32_t files[2];
     std::uint32_t number;
+};
+
+// A solution stored in the project between two stations, oriented from the first station asked
+// for to the second: its solution code, the observation files owning its two occupations, its
+// span, its two quality figures (the larger first, then the smaller second, is preferred) and
+// its vector.
+struct ProjectSolution {
+    std::int32_t code;
+    std::uint32_t owners[2];
+    GpsTime start;
+    GpsTime end;
+    double quality[2];
+    double vector[3];
 };
 
 struct FerrixSeams {
@@ -155,6 +169,19 @@ struct FerrixSeams {
         usrfbl_add_files;
     // Adds a vector between two stations; 0 or -1. Empty: -1.
     std::function<int(const char* from, const char* to, const double* vector)> usrfbl_add_stations;
+
+    // ---- phase store (kinematic planning)
+    // The spans of continuous common carrier-phase tracking (phase kind 1 L1, 2 L2) of the two
+    // files over the window, in time order, into *spans; 0, or -1 when the phase context cannot be
+    // made or its spans listed. Empty: -1.
+    std::function<int(std::uint32_t file1, std::uint32_t file2, const GpsTime* start, const GpsTime* end, int kind,
+                      std::vector<std::pair<GpsTime, GpsTime>>* spans)>
+        ph_common_phase_spans;
+
+    // ---- project database solutions (kinematic initialisation)
+    // The solutions stored in the project between the two stations into *out; 0, or -1 when they
+    // cannot be listed. Empty: none are stored.
+    std::function<int(const char* from, const char* to, std::vector<ProjectSolution>* out)> pdbsol_previous_solutions;
 
     // ---- project database lock (kinematic control)
     // Takes the project database lock in the mode for the caller's lock word; 0 granted. Empty:
