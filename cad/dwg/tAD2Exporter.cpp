@@ -15,6 +15,7 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/macros/tMacros.h"
+#include "engine/settings/tProjCfg.h"
 #include "cad/shell/tCADSubSystem.h"
 #include "engine/units/tBasicConverters.h"
 #include "engine/units/tDisplaySettings.h"
@@ -129,9 +130,28 @@ void tAD2Exporter::AnnotationJustification(std::int32_t placement, std::int16_t&
     }
 }
 
+namespace {
+
+// The denominator of the project's plot scale 1 : s; 0 when the project sets none.
+double ProjectPlotScale()
+{
+    double scale = 0;
+    return tProjCfg::Get("Plotting", "Scale", scale) && Known(scale) && scale > 0 ? scale : 0.0;
+}
+
+} // namespace
+
+double tAD2Exporter::PaperFactor()
+{
+    const double scale = ProjectPlotScale();
+    return scale > 0 ? scale / 1000.0 : 1.0;
+}
+
 double tAD2Exporter::TextHeight(const tTextStyle& style)
 {
-    return Known(style.height) && style.height > 0 ? style.height : kNullDouble;
+    if (!Known(style.height) || !(style.height > 0)) return kNullDouble;
+    if (style.DimensionSpace() == 1 && ProjectPlotScale() > 0) return style.height * PaperFactor() / 1.5;
+    return style.height;
 }
 
 void tAD2Exporter::TextJustification(std::int32_t placement, std::int16_t& horizontal, std::int16_t& vertical)
@@ -367,7 +387,8 @@ bool tAD2Exporter::WritePoint(const tZorPointTbl& row)
     data.insertion[2] = at.z;
     if (style) {
         insert.SetColour(DrawingColour(*style));
-        const double scale = Known(style->diameter) ? style->diameter / 200.0 : 1.0;
+        double scale = Known(style->diameter) ? style->diameter / 200.0 : 1.0;
+        if (style->DimensionSpace() == 1) scale *= PaperFactor();
         data.xScale = data.yScale = scale;
         data.rotation = Known(style->rotation) ? -style->rotation : 0.0;
     }

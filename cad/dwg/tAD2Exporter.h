@@ -25,6 +25,9 @@ class tTolvarWorldCoord;
 
 class tAD2Exporter : public tAD2Writer {
 public:
+    // What a paper size (millimetres) of the project's plot scale 1 : s is in the drawing against
+    // the same figure as a ground size: s / 1000; 1 when the project sets no plot scale.
+    static double PaperFactor();
     // selection: the records to write, or null for the whole plan (an empty selection writes the
     // header and the blocks only).
     tAD2Exporter(tSelectionSet* selection, std::int32_t format, std::int32_t version, std::int16_t decimalPlaces,
@@ -75,7 +78,8 @@ private:
     // One TEXT of an expression substituted against a record, at a grid position.
     bool WriteTextEntity(const char* expression, tRecordHandle record, double north, double east, double rotation,
                          std::int32_t layerID, std::int32_t styleID, std::int16_t horizontal, std::int16_t vertical);
-    // The text style's height (null when it has none).
+    // The drawing height of a text style (null when it has none): a paper height (dimension
+    // space 1) of a project with a plot scale is the height at that scale, divided by 1.5.
     static double TextHeight(const tTextStyle& style);
     void Add(tAD2AnyEntity& entity);
     void Counted();

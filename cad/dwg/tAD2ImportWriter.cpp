@@ -1,5 +1,7 @@
 #include "cad/dwg/tAD2ImportWriter.h"
 
+#include "cad/dwg/tAD2Exporter.h"
+
 #include "cad/dwg/tAD2AttributeMap.h"
 #include "cad/dwg/tAD2Entity.h"
 #include "cad/dwg/tAD2Importer.h"
@@ -425,9 +427,10 @@ std::int32_t tAD2ImportWriter::MapPointStyle(const tAD2LayerCombination& combina
     style.symbol = symbol;
     style.rotation = 0;
     if (insert) {
-        // The drawing export writes a symbol of diameter d as the scale d / 200.
+        // The drawing export writes a paper symbol of diameter d as the scale d / 200 at the
+        // project's plot scale.
         style.SetDimensionSpace(1);
-        style.diameter = std::abs(insert->XScale()) * 200.0;
+        style.diameter = std::abs(insert->XScale()) * 200.0 / tAD2Exporter::PaperFactor();
     } else {
         auto fallback = library ? library->Style(DefaultPointStyle()) : nullptr;
         if (fallback && fallback->StyleKind() == tEntityStyle::PointKind) {

@@ -117,6 +117,8 @@ void tGISInsetSheet::InitialiseUI()
     SetupRecordButton();
     if (m_panelList.GetSafeHwnd())
         m_panelList.SendMessage(CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(tPropertyImages::Images()));
+    // The insets were added before the window was made: the list names them from the start.
+    FillPanelList();
 }
 
 void tGISInsetSheet::ReloadUI()

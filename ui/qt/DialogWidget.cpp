@@ -6,6 +6,7 @@
 #include "ui/qt/DesktopControls.h"
 #include "ui/qt/GridWidget.h"
 
+#include "platform/mfc/ComboBoxEx.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/ImageList.h"
@@ -343,10 +344,11 @@ void DialogWidget::Build()
                 });
                 w = p;
             }
-        } else if (kind == "combo") {
+        } else if (kind == "combo" || (kind == "custom" && dynamic_cast<CComboBox*>(control))) {
+            // (A custom control may be a combo box a panel made in its place: an extended one.)
             auto* combo = dynamic_cast<CComboBox*>(control);
             auto* c = new QComboBox(this);
-            const UINT type = item->style & 3;
+            const UINT type = kind == "combo" ? item->style & 3 : 3;
             c->setEditable(type == 1 || type == 2); // simple and drop-down combo boxes can be edited
             connect(c, &QComboBox::activated, this, [this, combo](int index) {
                 if (!refreshing_ && combo)
@@ -600,10 +602,25 @@ void DialogWidget::PlaceRunTimeChild(CWnd& child)
     // (A window's rectangle on the platform is kept in its parent's client coordinates.)
     CRect r;
     child.GetWindowRect(&r);
-    if (dynamic_cast<DialogWidget*>(it->second))
-        it->second->move(origin.x() + r.left, origin.y() + r.top);  // a dialog keeps its template's size
+    if (dynamic_cast<DialogWidget*>(it->second)) {
+        // A dialog keeps its template's size; its place is in dialog units, as its template's.
+        const QFontMetrics fm(it->second->font());
+        const double cw = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0;
+        const double ch = fm.height();
+        it->second->move(origin.x() + qRound(r.left * cw / 4), origin.y() + qRound(r.top * ch / 8));
+    }
     else
         it->second->setGeometry(origin.x() + r.left, origin.y() + r.top, r.Width(), r.Height());
+}
+
+void DialogWidget::FitChildDialogs()
+{
+    QRect bounds(QPoint(0, 0), size());
+    for (const auto& [wnd, w] : widgets_)
+        if (runTime_.count(wnd) && runTime_[wnd] == dialog_ && dynamic_cast<DialogWidget*>(w) && (wnd->GetStyle() & WS_VISIBLE))
+            bounds |= w->geometry();
+    if (bounds.size() != size())
+        setFixedSize(bounds.size());
 }
 
 void DialogWidget::Refresh(CWnd& control, UINT changes)
@@ -648,10 +665,27 @@ void DialogWidget::Refresh(CWnd& control, UINT changes)
         }
     } else if (auto* combo = dynamic_cast<CComboBox*>(&control)) {
         auto* c = qobject_cast<QComboBox*>(w);
+        auto* ex = dynamic_cast<CComboBoxEx*>(combo);
         if (c && (changes & WNDCHANGE_ITEMS)) {
             c->clear();
-            for (int i = 0; i < combo->GetCount(); ++i)
-                c->addItem(dlgText(combo->GetLBText(i)));
+            for (int i = 0; i < combo->GetCount(); ++i) {
+                QIcon icon;
+                if (ex && ex->GetImageList() && i < static_cast<int>(ex->ExItems().size())) {
+                    int cx = 0, cy = 0;
+                    const std::vector<std::uint32_t> pixels = ex->GetImageList()->ImagePixels(ex->ExItems()[static_cast<size_t>(i)].image);
+                    if (ex->GetImageList()->GetIconSize(cx, cy) && pixels.size() == static_cast<size_t>(cx) * static_cast<size_t>(cy))
+                        icon = QIcon(QPixmap::fromImage(
+                            QImage(reinterpret_cast<const uchar*>(pixels.data()), cx, cy, cx * 4, QImage::Format_ARGB32).copy()));
+                }
+                c->addItem(icon, dlgText(combo->GetLBText(i)));
+            }
+        }
+        // An extended box shows its list while the model's is dropped down.
+        if (c && ex && (changes & WNDCHANGE_STATE) && ex->IsDropped() != c->view()->isVisible()) {
+            if (ex->IsDropped())
+                QTimer::singleShot(0, c, [c] { c->showPopup(); });
+            else
+                c->hidePopup();
         }
         if (c) {
             c->setCurrentIndex(combo->GetCurSel());
@@ -1014,8 +1048,11 @@ void DialogWidget::WindowChanged(CWnd& wnd, UINT changes)
         // A dialog inside another shows and hides with its own window's style.
         if ((changes & WNDCHANGE_STATE) && !isWindow())
             setVisible((dialog_->GetStyle() & WS_VISIBLE) != 0);
-        if (changes & WNDCHANGE_LAYOUT)
+        if (changes & WNDCHANGE_LAYOUT) {
             AddRunTimeButtons();
+            if (isWindow())
+                FitChildDialogs();
+        }
         return;
     }
     Refresh(wnd, changes);

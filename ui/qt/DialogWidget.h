@@ -53,6 +53,8 @@ private:
     void AddRunTimeButtons();
     void AddRunTimeButtons(CWnd& container);
     void PlaceRunTimeChild(CWnd& child);
+    // A window grows to hold the dialogs shown inside it (the property window's sheets).
+    void FitChildDialogs();
     void Refresh(CWnd& control, UINT changes);
     void Unbind();
     // List views, tree controls and date-time pickers.

@@ -646,4 +646,62 @@ TEST(DrawingRoundTrip, TheExportedPlanReadsBackIntoAnEmptyProject)
                                               "600.000 1020.000 620.000 1000.000 600.000 1000.000|0"}));
 }
 
+// Paper sizes at the project's plot scale: a paper symbol (MH) and text (Paper) grow with the scale,
+// ground ones (TREE, Ground) keep their sizes, the text heights of paper sizes are divided by 1.5;
+// the paper symbol reads back into a project of the same scale with its diameter.
+TEST(DrawingRoundTrip, PaperSizesFollowThePlotScaleThereAndBack)
+{
+    suite_testing::TempDir dir;
+    const std::string drawing = dir.file("paper.dxf");
+    {
+        CADShell from;
+        ASSERT_TRUE(from.Start());
+        ASSERT_TRUE(from.Open(
+            "From",
+            "INSERT INTO [Point Style] (PointStyleID, Name, Colour, Symbol, SymbolDiameter, SymbolRotation, DimensionSpace) VALUES"
+            " (1, 'Manhole', 255, 'MH', 100, 0, 1), (2, 'Oak', 255, 'TREE', 100, 0, 2);"
+            "INSERT INTO [Text Style] (TextStyleID, Name, Colour, Font, TextHeight, DimensionSpace) VALUES"
+            " (1, 'Paper', 0, 'Arial', 2.4, 1), (2, 'Ground', 0, 'Arial', 2.5, 2);"
+            "INSERT INTO Point (PointID, Name, Northing, Easting, Elevation, PointStyleID, LayerID) VALUES"
+            " (1, 'A', 1000, 500, 10, 1, 0), (2, 'B', 1010, 520, 11, 2, 0);"
+            "INSERT INTO Text ([Text ID], TextExpression, Easting, Northing, Orientation, AnchorType, LayerID, TextStyleID) VALUES"
+            " (1, 'Paper', 505, 1005, 0, 1, 0, 1), (2, 'Ground', 530, 995, 0, 1, 0, 2)"));
+        struct Case {
+            double plotScale;  // 0: none set
+            const char* expected;
+        };
+        for (const Case& c : {Case{0, "I 500.000 0.500000\nI 520.000 0.500000\nT Paper 2.400000\nT Ground 2.500000\n"},
+                              Case{2500, "I 500.000 1.250000\nI 520.000 0.500000\nT Paper 4.000000\nT Ground 2.500000\n"}}) {
+            SCOPED_TRACE(c.plotScale);
+            if (c.plotScale > 0) tProjCfg::Put("Plotting", "Scale", c.plotScale);
+            tAD2Exporter exporter(nullptr, kAD2FormatAsciiDXF, kAD2Version2000, 6, tString());
+            ASSERT_TRUE(exporter.Export(tString(drawing.c_str())));
+            EXPECT_EQ(suite_testing::CommandOutput(
+                          "/usr/bin/python3 -c \"import ezdxf,sys; d=ezdxf.readfile(sys.argv[1]); "
+                          "[print('I %.3f %.6f' % (e.dxf.insert.x, e.dxf.xscale)) for e in d.modelspace().query('INSERT')]; "
+                          "[print('T %s %.6f' % (e.dxf.text, e.dxf.height)) for e in d.modelspace().query('TEXT')]\" '" +
+                          drawing + "' 2>&1"),
+                      c.expected);
+            // The export's oracle reads the plot scale as the export does.
+            EXPECT_EQ(suite_testing::CommandOutput("/usr/bin/python3 " SUITE_SOURCE_DIR "/cad/dwg/tests/export_oracle.py '" + drawing +
+                                                   "' '" + from.Database() + "' all 2>&1"),
+                      "ok\n");
+        }
+    }
+    ResetAD2State();
+    CADShell to;
+    ASSERT_TRUE(to.Start());
+    ASSERT_TRUE(to.Open("To", "INSERT INTO [Point Style] (PointStyleID, Name, Colour, Symbol, SymbolDiameter, SymbolRotation,"
+                              " DimensionSpace) VALUES (1, 'Manhole', 255, 'MH', 100, 0, 1)"));
+    tProjCfg::Put("Plotting", "Scale", 2500.0);
+    tAutoCADImportFilter filter;
+    tString file(drawing.c_str());
+    tFileImportFilterOptions options;
+    tFileImportProgress progress;
+    ASSERT_EQ(filter.ImportFile(0, file, 0, options, &progress, nullptr, nullptr), kImportDone) << to.shell.prompter.LastText();
+    EXPECT_EQ(Sql(to.Database(), "SELECT S.Symbol, S.SymbolDiameter, S.DimensionSpace FROM Point P JOIN [Point Style] S ON "
+                                 "S.PointStyleID = P.PointStyleID WHERE P.Easting < 501"),
+              std::vector<std::string>{"MH|100.0|1"});
+}
+
 }  // namespace ad2_import_test

@@ -5,7 +5,9 @@ ezdxf (strict read, audit without errors or fixes) and with its own reading of t
 Arguments: the drawing, the project database, and the records that were exported: "all", or
 table:id items (Point, Line, Curve, Arc, Text) in the order of the selection, none for an empty
 selection. Prints one line per problem, then "ok" when there is none."""
+import configparser
 import math
+import os
 import sqlite3
 import sys
 
@@ -32,6 +34,28 @@ def near(a, b, tol=1e-6):
 
 db = sqlite3.connect(database)
 db.row_factory = sqlite3.Row
+
+# The project's plot scale 1 : s (0 when it sets none): paper sizes (dimension space 1, millimetres)
+# are s / 1000 times their figure as ground sizes, text heights of them a further 1.5 times smaller.
+settings = configparser.ConfigParser(interpolation=None, strict=False)
+settings.read(os.path.join(os.path.dirname(os.path.abspath(database)), "qvx_v160.ini"), encoding="latin-1")
+try:
+    plot_scale = float(settings.get("Plotting", "Scale", fallback="0"))
+except ValueError:
+    plot_scale = 0
+plot_scale = plot_scale if 0 < plot_scale < 1e300 else 0
+
+
+def paper(s):
+    return plot_scale > 0 and "DimensionSpace" in s.keys() and s["DimensionSpace"] == 1
+
+
+def symbol_scale(s):
+    return s["SymbolDiameter"] / 200 * (plot_scale / 1000 if paper(s) else 1)
+
+
+def text_height(s):
+    return s["TextHeight"] * plot_scale / 1000 / 1.5 if paper(s) else s["TextHeight"]
 
 
 def rows(table, key):
@@ -76,7 +100,8 @@ check(not auditor.fixes, "audit fixes %s" % [e.message for e in auditor.fixes])
 msp = doc.modelspace()
 r12 = doc.dxfversion <= "AC1009"
 
-# Points: one INSERT each, at the point, of the style's symbol block, scaled diameter / 200.
+# Points: one INSERT each, at the point, of the style's symbol block, scaled diameter / 200 (at
+# the plot scale for a paper size).
 expected = [p for p in rows("Point", "PointID") if located(p["PointID"])]
 inserts = list(msp.query("INSERT"))
 check(len(inserts) == len(expected), "%d inserts for %d points" % (len(inserts), len(expected)))
@@ -86,7 +111,7 @@ for p, e in zip(expected, inserts):
     check(e.dxf.name == block, "point %s: block %s, not %s" % (p["Name"], e.dxf.name, block))
     check(near(tuple(e.dxf.insert), (p["Easting"], p["Northing"], z_of(p))), "point %s at %s" % (p["Name"], tuple(e.dxf.insert)))
     if s:
-        check(abs(e.dxf.xscale - s["SymbolDiameter"] / 200) < 1e-9, "point %s: scale %g" % (p["Name"], e.dxf.xscale))
+        check(abs(e.dxf.xscale - symbol_scale(s)) < 1e-9, "point %s: scale %g" % (p["Name"], e.dxf.xscale))
         # The symbol rotation is kept in degrees; the insertion turns the other way.
         check(abs(e.dxf.rotation + s["SymbolRotation"]) < 1e-6, "point %s: rotation %g" % (p["Name"], e.dxf.rotation))
     check(block in doc.blocks, "no block %s" % block)
@@ -206,7 +231,7 @@ for r, e in zip(expected, texts):
         check(abs((e.dxf.rotation - want + 180) % 360 - 180) < 1e-6, "text %d rotation %g, not %g" % (r["Text ID"], e.dxf.rotation, want))
     s = style("Text Style", "TextStyleID", r["TextStyleID"])
     if s:
-        check(abs(e.dxf.height - s["TextHeight"]) < 1e-9, "text %d height %g" % (r["Text ID"], e.dxf.height))
+        check(abs(e.dxf.height - text_height(s)) < 1e-9, "text %d height %g" % (r["Text ID"], e.dxf.height))
 
 # Annotations after the texts: those of points, then of lines, then of arcs, each as a TEXT at
 # its position, justified by its own table; "[Name]" stands for the annotated point's name.

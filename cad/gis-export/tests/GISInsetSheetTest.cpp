@@ -292,6 +292,7 @@ TEST_F(GISInsetSheetTest, AnIndentLevelWidensTheDropDownByTenPixels)
 
 TEST_F(GISInsetSheetTest, TheCADSubsystemGivesASelectedPointTheFilledSheetAndALineNone)
 {
+    tPropertyDialogFrame::Show(true);
     tPropertyDialogFrame::ShowRecords({Point(1)});
     tPropertyPanelSheet* panels = tPropertyDialogFrame::Panels();
     ASSERT_NE(panels, nullptr);
@@ -301,6 +302,10 @@ TEST_F(GISInsetSheetTest, TheCADSubsystemGivesASelectedPointTheFilledSheetAndALi
             sheet = static_cast<tGISInsetSheet*>(panels->Sheet(i));
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(Captions(*sheet), (std::vector<std::string>{"Fence Line", "Tree"}));
+    // The list names the insets as the window shows them, with nothing reloaded.
+    ASSERT_TRUE(sheet->GetSafeHwnd());
+    ASSERT_EQ(sheet->PanelList().GetCount(), 2);
+    EXPECT_EQ(sheet->PanelList().GetCurSel(), sheet->CurrentPanel());
 
     for (const std::vector<tRecordHandle>& records : {std::vector<tRecordHandle>{Point(1), Point(2)},
                                                        std::vector<tRecordHandle>{tRecordHandle(ttLine, 1)}}) {

@@ -15,6 +15,7 @@
 #include "platform/ado/Ado.h"
 #include "platform/mfc/Frame.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -106,6 +107,25 @@ void PropertyWindowShowSheets()
             sheet->ShowWindow(SW_SHOW);
             sheet->UpdateUI();
         }
+    }
+    // The sheets stand side by side in their order, from the window's top left corner, and the
+    // window takes the size they need.
+    int right = 0, bottom = 0;
+    for (int i = 0; i < s.panels->Count(); ++i) {
+        tPanelSheet* sheet = s.panels->Sheet(i);
+        if (!sheet->GetSafeHwnd()) continue;
+        CRect r;
+        sheet->GetWindowRect(&r);
+        sheet->MoveWindow(right, 0, r.Width(), r.Height());
+        right += r.Width();
+        bottom = std::max(bottom, static_cast<int>(r.Height()));
+    }
+    if (right > 0) {
+        CRect outer, inner;
+        s.window->GetWindowRect(&outer);
+        s.window->GetClientRect(&inner);
+        s.window->MoveWindow(outer.left, outer.top, right + outer.Width() - inner.Width(),
+                             bottom + outer.Height() - inner.Height());
     }
     // The front end learns of the new windows.
     s.window->NotifyObserver(WNDCHANGE_LAYOUT);

@@ -102,6 +102,25 @@ TEST_F(PropertyWindowTest, WindowIsMadeOnFirstShowingAndSavesOnlyChangedPanels)
     EXPECT_EQ(a->GetParent(), frame);
     auto* inset = static_cast<NoteInset*>(a->Panel(0));
     ASSERT_TRUE(inset->GetSafeHwnd());
+    // The sheets stand side by side, the second at the first one's right edge, inside the window.
+    tPanelSheet* b = tPropertyDialogFrame::Panels()->Sheet(1);
+    const auto placed = [frame](CWnd* w) {
+        CRect r;
+        w->GetWindowRect(&r);
+        POINT at{r.left, r.top};
+        frame->ScreenToClient(&at);
+        return CRect(at.x, at.y, at.x + r.Width(), at.y + r.Height());
+    };
+    const CRect first = placed(a), second = placed(b);
+    CRect client;
+    frame->GetClientRect(&client);
+    EXPECT_EQ(first.left, 0);
+    EXPECT_EQ(first.top, 0);
+    EXPECT_GT(first.Width(), 0);
+    EXPECT_EQ(second.left, first.right);
+    EXPECT_EQ(second.top, 0);
+    EXPECT_GE(client.Width(), second.right);
+    EXPECT_GE(client.Height(), second.bottom);
 
     // An untouched panel is not saved; a changed one is; a refused value answers 0.
     EXPECT_EQ(tPropertyDialogFrame::Save(), 1);
