@@ -2527,6 +2527,32 @@ def write_a_new_roads_alignment_report(walk):
     if not walk.alive():
         raise StepFailed("the desktop ended with the road link")
 
+def straight_in_the_horizontal_editor(walk, link, start, straight):
+    """Road > Horizontal on the road link's open road: the start point (easting, northing), Insert,
+    a straight by its bearing and length, a click on the first row's type cell to commit the last
+    value, and Apply. Answers the dialog, left open."""
+    walk.key(link, "alt+r")
+    walk.run(["xdotool", "key", "h"], check=True)
+    horizontal = walk.window("^Horizontal$", 20)
+    time.sleep(1.0)
+
+    def cell(col, row):
+        return (ELEMENT_COLUMNS[col], 98 + 20 * row)
+    for (col, row), text in (((1, 1), start[0]), ((2, 1), start[1])):
+        walk.click(horizontal, *cell(col, row))
+        walk.type(horizontal, text)
+    walk.click(horizontal, *cell(0, 1))
+    walk.click(horizontal, 66, 344)  # Insert
+    time.sleep(0.5)
+    for (col, row), text in (((3, 2), straight[0]), ((5, 2), straight[1])):
+        walk.click(horizontal, *cell(col, row))
+        walk.type(horizontal, text)
+    walk.click(horizontal, *cell(0, 1))
+    walk.key(horizontal, "alt+y")
+    time.sleep(1.0)
+    return horizontal
+
+
 def close_a_saved_road_and_see_its_line_work_in_the_plan(walk):
     """In the road link, a new road gets a straight of two PIs in Road > Horizontal (a start point,
     a bearing and a length, Apply, Close), File > Save Road saves it and File > Close Road closes
@@ -2583,25 +2609,7 @@ def close_a_saved_road_and_see_its_line_work_in_the_plan(walk):
     new_road_in_the_road_link(walk, link, "Quarry Road")
     time.sleep(1.0)
     empty = drawn_in_plan(walk.screenshot("vesqor-quarry-new.png"))
-    walk.key(link, "alt+r")
-    walk.run(["xdotool", "key", "h"], check=True)
-    horizontal = walk.window("^Horizontal$", 20)
-    time.sleep(1.0)
-
-    def cell(col, row):
-        return (ELEMENT_COLUMNS[col], 98 + 20 * row)
-    for (col, row), text in (((1, 1), "1000"), ((2, 1), "2000")):
-        walk.click(horizontal, *cell(col, row))
-        walk.type(horizontal, text)
-    walk.click(horizontal, *cell(0, 1))
-    walk.click(horizontal, 66, 344)  # Insert
-    time.sleep(0.5)
-    for (col, row), text in (((3, 2), "60"), ((5, 2), "400")):
-        walk.click(horizontal, *cell(col, row))
-        walk.type(horizontal, text)
-    walk.click(horizontal, *cell(0, 1))
-    walk.key(horizontal, "alt+y")
-    time.sleep(1.0)
+    horizontal = straight_in_the_horizontal_editor(walk, link, ("1000", "2000"), ("60", "400"))
     walk.screenshot("vesqor-quarry-horizontal.png")
     before = visible()
     walk.key(horizontal, "alt+c")
@@ -2651,6 +2659,7 @@ def close_a_saved_road_and_see_its_line_work_in_the_plan(walk):
     if not walk.alive():
         raise StepFailed("the desktop ended with the road link")
 
+
 def export_a_new_road_to_a_data_collector_file(walk):
     """In the road link, a new road gets a straight of two PIs in Road > Horizontal (a start point,
     a bearing and a length, Apply, Close); File > Export opens the "Export" dialog, a click on its
@@ -2670,25 +2679,7 @@ def export_a_new_road_to_a_data_collector_file(walk):
 
     new_road_in_the_road_link(walk, link, "Field Road")
     time.sleep(1.0)
-    walk.key(link, "alt+r")
-    walk.run(["xdotool", "key", "h"], check=True)
-    horizontal = walk.window("^Horizontal$", 20)
-    time.sleep(1.0)
-
-    def cell(col, row):
-        return (ELEMENT_COLUMNS[col], 98 + 20 * row)
-    for (col, row), text in (((1, 1), "5000"), ((2, 1), "3000")):
-        walk.click(horizontal, *cell(col, row))
-        walk.type(horizontal, text)
-    walk.click(horizontal, *cell(0, 1))
-    walk.click(horizontal, 66, 344)  # Insert
-    time.sleep(0.5)
-    for (col, row), text in (((3, 2), "30"), ((5, 2), "250")):
-        walk.click(horizontal, *cell(col, row))
-        walk.type(horizontal, text)
-    walk.click(horizontal, *cell(0, 1))
-    walk.key(horizontal, "alt+y")
-    time.sleep(1.0)
+    horizontal = straight_in_the_horizontal_editor(walk, link, ("5000", "3000"), ("30", "250"))
     before = visible()
     walk.key(horizontal, "alt+c")
     time.sleep(1.0)
