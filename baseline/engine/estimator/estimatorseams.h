@@ -123,9 +123,10 @@ struct EstimatorSeams {
     // a status. Empty: the database output (dbout_write_solution).
     std::function<std::int16_t(EstimatorRun* run, std::uint32_t solutionNumber, std::uint32_t* solutionId)>
         store_solution;
-    // Appends the static result records (modes 1-3). 0 or a status. Filled by the result file
-    // output (ssfout_write_solution, ssfout_install_seams) when the engine is loaded. Empty: -1.
-    std::function<std::int16_t(EstimatorRun* run, std::uint32_t solutionId)> write_static_result;
+    // Appends the static result records (modes 1-3) to the result file of the run's solution
+    // number. 0 or a status. Filled by the result file output (ssfout_write_solution,
+    // ssfout_install_seams) when the engine is loaded. Empty: -1.
+    std::function<std::int16_t(EstimatorRun* run, std::uint32_t solutionNumber)> write_static_result;
     // Appends the kinematic result records (modes 4 and 6). 0 or a status. Empty: -1.
     std::function<std::int16_t(EstimatorRun* run, std::uint32_t solutionId)> write_kinematic_result;
 };

@@ -618,8 +618,9 @@ std::int16_t run_state_update(EstimatorRun* run, std::uint32_t solutionNumber)
         run->best_solution_type = run->solution_type;
     }
     std::int16_t written = 0;
+    // The static result file is named, tracked and indexed by the run's solution number.
     if (run_static_family(run->processing_mode))
-        written = seams.write_static_result ? seams.write_static_result(run, solutionId) : -1;
+        written = seams.write_static_result ? seams.write_static_result(run, solutionNumber) : -1;
     else if (run->processing_mode == RUN_MODE_KINEMATIC || run->processing_mode == RUN_MODE_CONTINUOUS)
         written = seams.write_kinematic_result ? seams.write_kinematic_result(run, solutionId) : -1;
     if (q != 1.0) scale(1.0 / q);

@@ -559,8 +559,9 @@ TEST_F(RunManager, StaticStateUpdateHandsTheWritersTheScaledCovariance)
         *id = 4711;
         return 0;
     };
-    estimator_seams().write_static_result = [&](EstimatorRun*, std::uint32_t id) -> std::int16_t {
-        EXPECT_EQ(id, 4711u);
+    // The result file goes by the solution number, not by the stored record.
+    estimator_seams().write_static_result = [&](EstimatorRun*, std::uint32_t number) -> std::int16_t {
+        EXPECT_EQ(number, 1u);
         ++written;
         return 0;
     };
