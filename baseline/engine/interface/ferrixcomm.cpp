@@ -325,10 +325,10 @@ int ferrixcomm_run_session(FerrixSession* session)
     projinfo_set_mcdb_name(s.database.c_str());
     // 10. the database of the run
     {
-        if (mcldcdb_database_exists(s.database.c_str())) {
-            if (mcdb_is_open()) mcdb_close();
-            mcdb_remove_files(s.database.c_str());
-        }
+        // A fresh database: nothing of an earlier one stays open, its phase store included.
+        if (mcdb_is_open()) mcdb_close();
+        if (ph_exists()) ph_destroy();
+        if (mcldcdb_database_exists(s.database.c_str())) mcdb_remove_files(s.database.c_str());
         if (cdbinfo_build() != 0) return failWith(FERRIXCOMM_EXIT_FAILED, kTextPrepare);
         show_status_text(res_string(LOAD_TEXT_STATUS));
         if (mcdb_create(s.database.c_str()) != 0 || mcdb_open(s.database.c_str()) != 0) {
@@ -409,6 +409,7 @@ void ferrixcomm_end_run()
     }
     batch_free();
     mcdb_close();
+    if (ph_exists()) ph_destroy();
     precise_eph_close();
     cdbinfo_free();
     mcusredt_free();
@@ -528,16 +529,18 @@ FerrixSolution* ferrixcomm_build_solution(std::int32_t solutionId, int kind)
     return record;
 }
 
+void ferrixcomm_install_seams()
+{
+    FerrixSeams& seams = ferrix_seams();
+    seams.run_session = [](FerrixSession* session) { return ferrixcomm_run_session(session); };
+    seams.run_cleanup = [] { ferrixcomm_end_run(); };
+    seams.build_solution = [](std::int32_t solution, int kind) { return ferrixcomm_build_solution(solution, kind); };
+}
+
 namespace ferrixcomm_impl {
 
 const struct Installer {
-    Installer()
-    {
-        FerrixSeams& seams = ferrix_seams();
-        seams.run_session = [](FerrixSession* session) { return ferrixcomm_run_session(session); };
-        seams.run_cleanup = [] { ferrixcomm_end_run(); };
-        seams.build_solution = [](std::int32_t solution, int kind) { return ferrixcomm_build_solution(solution, kind); };
-    }
+    Installer() { ferrixcomm_install_seams(); }
 } kInstaller;
 
 }  // namespace ferrixcomm_impl

@@ -52,6 +52,8 @@ void ferrixcomm_end_run();
 int ferrixcomm_drop_station_solution(std::uint32_t fileId, const char* station);
 // The hand-over record of a stored solution (kind 1) for notification 5, or null (traced).
 FerrixSolution* ferrixcomm_build_solution(std::int32_t solutionId, int kind);
+// Fills the run thread's entries: the run, the clean-up and the hand-over (done at load).
+void ferrixcomm_install_seams();
 // The name of the run's observables database ("ferrix" and the run number), empty before a run.
 const char* ferrixcomm_database_name();
 // The process id the run number comes from (tests give their own; 0: the process's own).

@@ -32,9 +32,7 @@ protected:
         ambmngr_install_seams();
         ambvalue_install_seams();
         // The run itself this time.
-        ferrix_seams().run_session = seams.run_session;
-        ferrix_seams().run_cleanup = seams.run_cleanup;
-        ferrix_seams().build_solution = seams.build_solution;
+        ferrixcomm_install_seams();
         setenv("DBDCORE", (std::string(SUITE_SOURCE_DIR) + "/resources/ferrix/dbd").c_str(), 1);
         folder = std::filesystem::current_path().string();
         const std::string slot = dir.path() + "/";
