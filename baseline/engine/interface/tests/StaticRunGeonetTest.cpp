@@ -113,4 +113,96 @@ TEST_F(StaticRunGeonet, ThePairIsSolvedFixedAndHandedOverWithRnx2rtkpsVector)
     EXPECT_EQ(std::filesystem::current_path().string(), folder);
 }
 
+// What a run leaves behind: files of its observables database in the folder, and the schema copy.
+std::vector<std::string> RunFilesLeft(const std::string& folder)
+{
+    std::vector<std::string> left;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = e.path().filename().string();
+        if ((name.rfind("ferrix", 0) == 0 && name != "ferrix.log") || name == "mcdb027.dbd") left.push_back(name);
+    }
+    return left;
+}
+
+// The 0759 file a day later: its RINEX epochs moved by one day, converted without navigation.
+std::string ShiftedByOneDay(const suite_testing::FerrixGeonetPair& pair, const std::string& obs, const std::string& out,
+                            const std::string& folder)
+{
+    const std::string script = folder + "/shift.py";
+    std::ofstream(script) << "import sys\n"
+                             "sys.path.insert(0, sys.argv[1])\n"
+                             "import rnx2dat\n"
+                             "src, obs, dat = sys.argv[2:5]\n"
+                             "text = open(src).read().replace(' 05  4  2 ', ' 05  4  3 ')\n"
+                             "text = text.replace('  2005     4     2 ', '  2005     4     3 ')\n"
+                             "open(obs, 'w').write(text)\n"
+                             "data, _ = rnx2dat.convert(obs, None)\n"
+                             "open(dat, 'wb').write(data)\n";
+    int status = 0;
+    suite_testing::RunCommand("/usr/bin/python3 " + script + " " + suite_testing::GeonetRoot() + "/tools " + obs + " " +
+                                  folder + "/shifted.05o " + out,
+                              &status);
+    (void)pair;
+    return status == 0 ? out : std::string();
+}
+
+TEST_F(StaticRunGeonet, EveryFailureEndsWithItsExitCodeAndLeavesNoRunFiles)
+{
+    const std::string shifted = ShiftedByOneDay(*this, files[0].obs, Path("0759shift.dat"), dir.path());
+    ASSERT_FALSE(shifted.empty());
+    const std::string slot = dir.path() + "/";
+    // A folder no log can be written in, whoever runs the test: its "folder" is a file.
+    const std::string locked = dir.write("plainfile", "x") + "/";
+    const std::string empty = dir.path() + "/noschema";
+    std::filesystem::create_directory(empty);
+    struct Case {
+        const char* what;
+        std::string slot3;
+        std::string schema;
+        std::vector<std::string> paths;
+        int cancelAt;  // 0 none, 1 while loading, 2 while solving
+        LRESULT code;
+        bool logged;
+    };
+    const std::string schema = std::string(SUITE_SOURCE_DIR) + "/resources/ferrix/dbd";
+    const std::vector<Case> cases = {
+        {"no slot 3", "", schema, {files[0].dat, files[1].dat}, 0, 255, false},
+        {"unwritable slot 3", locked, schema, {files[0].dat, files[1].dat}, 0, 255, false},
+        {"no schema file", slot, empty, {files[0].dat, files[1].dat}, 0, 196, true},
+        {"a missing session file", slot, schema, {files[0].dat, Path("missing.dat")}, 0, 145, true},
+        {"files a day apart", slot, schema, {files[0].dat, shifted}, 0, 102, true},
+        {"cancel while loading", slot, schema, {files[0].dat, files[1].dat}, 1, 1, false},
+        {"cancel while solving", slot, schema, {files[0].dat, files[1].dat}, 2, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ferrix_SetDirectory(3, c.slot3.c_str());
+        setenv("DBDCORE", c.schema.c_str(), 1);
+        std::remove(Path("ferrix.log").c_str());
+        bool asked = false;
+        host.answer(DBQ_FILE + 0, [&, old = false](std::int32_t* r) mutable {
+            auto* q = reinterpret_cast<QueryFile*>(r);
+            const suite_testing::GeonetFile* f = fileOf(q->key);
+            if (!f) return LRESULT{0};
+            q->start = f->start;
+            q->end = f->end;
+            q->family = 1;
+            q->interval = 30;
+            std::snprintf(q->receiver, sizeof q->receiver, "GEONET %s", f->marker.c_str());
+            if (c.cancelAt == 1 && !old) ferrix_Cancel(), old = true;
+            return LRESULT{1};
+        });
+        host.answer(QUERY_APPROVE_PAIR, [&](std::int32_t*) {
+            if (c.cancelAt == 2 && !asked) ferrix_Cancel(), asked = true;
+            return LRESULT{1};
+        });
+        EXPECT_EQ(Run(c.paths), c.code);
+        const std::string log = suite_testing::readFile(Path("ferrix.log"));
+        if (c.logged) EXPECT_NE(log.find("Run ended with exit code " + std::to_string(c.code)), std::string::npos) << log;
+        EXPECT_TRUE(RunFilesLeft(dir.path()).empty()) << RunFilesLeft(dir.path())[0];
+        EXPECT_EQ(std::filesystem::current_path().string(), folder);
+    }
+}
+
 }  // namespace static_run_geonet_test
