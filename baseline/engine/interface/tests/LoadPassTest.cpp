@@ -3,6 +3,7 @@
 #include "baseline/engine/crbatch/sesapply.h"
 #include "baseline/engine/crstcntl/statnet.h"
 #include "baseline/engine/crstcntl/stblsol.h"
+#include "baseline/engine/estimator/ferrixstat.h"
 #include "baseline/engine/estimator/ferrixutil.h"
 #include "baseline/engine/estimator/tests/GeonetOracle.h"
 #include "baseline/engine/interface/cdbinfo.h"
@@ -12,6 +13,7 @@
 #include "baseline/engine/mcdb/mcdbutil.h"
 #include "baseline/engine/mcdb/mcqcdb.h"
 #include "components/mirfex/Mirfex.h"
+#include "baseline/engine/util/msgbox.h"
 #include "platform/mfc/Prompter.h"
 #include "testing/FerrixGeonetPair.h"
 
@@ -42,6 +44,8 @@ class LoadPass : public suite_testing::FerrixGeonetPair {
 protected:
     void SetUp() override
     {
+        // The engine's own entries, whatever an earlier test emptied.
+        mcdb_install_seams();
         FerrixGeonetPair::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_EQ(MirfexLoadCatalogue((std::string(SUITE_SOURCE_DIR) + "/resources/catalogues").c_str()), 0);
@@ -84,7 +88,7 @@ protected:
         ASSERT_EQ(mcusredt_reset(), 0);
         bchcdb_clear();
         for (const auto& [path, key] : list) ASSERT_EQ(bchcdb_add(path.c_str(), key), 0);
-        ASSERT_EQ(cdbinfo_build(), 0);
+        if (!list.empty()) ASSERT_EQ(cdbinfo_build(), 0);
     }
     static ObsListItem* Item(std::int32_t id)
     {
@@ -106,6 +110,17 @@ protected:
             std::snprintf(q->point.name, sizeof q->point.name, "%s", f->marker.c_str());
             std::snprintf(q->point.code, sizeof q->point.code, "%s", f->marker.c_str());
             return LRESULT{1};
+        });
+        host.answer(DBQ_POINT, [this](std::int32_t* r) {
+            auto* q = reinterpret_cast<QueryPoint*>(r);
+            for (const suite_testing::GeonetFile& f : files)
+                if (q->point.id == 500 + static_cast<std::int32_t>(f.id) || f.marker == q->point.name) {
+                    q->point.id = 500 + static_cast<std::int32_t>(f.id);
+                    std::snprintf(q->point.name, sizeof q->point.name, "%s", f.marker.c_str());
+                    std::snprintf(q->point.code, sizeof q->point.code, "%s", f.marker.c_str());
+                    return LRESULT{1};
+                }
+            return LRESULT{0};
         });
     }
     LoadWindow window{GPS_TIME_ZERO, GPS_TIME_LATEST, 0.0};
@@ -144,16 +159,39 @@ TEST_F(LoadPass, ASecondPassWithoutAFileTakesItOutWithItsStationsSolution)
     EXPECT_TRUE(prompter.Prompts().empty());
 }
 
-TEST_F(LoadPass, CancelFailureAndACompanionInADottedFolder)
+TEST_F(LoadPass, AFailedFileLeavesTheOthersAndACompanionInADottedFolderIsItsOwn)
 {
-    // The second file of three cancels; a missing file fails alone; a file in "site.2" takes
-    // the ephemerides beside it, not "site.eph" of the folder above.
+    // A missing file fails alone; a file in "site.2" takes the ephemerides beside it, not
+    // "site.eph" of the folder above.
     const std::string folder = Path("site.2");
     std::filesystem::create_directory(folder);
     std::filesystem::copy_file(files[0].dat, folder + "/day1");
     std::filesystem::copy_file(files[0].eph, folder + "/day1.eph");
     dir.write("site.eph", "not an ephemeris file");
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    int failed = -9, dotted = -9, loadedAfterFailure = -9, missingRequested = -9;
+    InRun([&] {
+        FreshList({{Path("missing.dat"), 9}, {files[0].dat, 1}});
+        failed = mcdbutil_load_session_files("pass", &window);
+        loadedAfterFailure = Item(1)->present;
+        missingRequested = Item(9)->requested;
+        FreshList({{folder + "/day1", 1}});
+        dotted = mcdbutil_load_session_files("pass", &window);
+    });
+    EXPECT_EQ(failed, -1);
+    EXPECT_EQ(loadedAfterFailure, 1);
+    EXPECT_EQ(missingRequested, 0);
+    EXPECT_EQ(dotted, 0);
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_NE(std::string(prompter.Prompts()[0].text.GetString()).find("missing could not be loaded"), std::string::npos);
+}
+
+TEST_F(LoadPass, ACancelDuringTheSecondOfThreeFilesKeepsTheFirst)
+{
     std::filesystem::copy_file(files[1].dat, Path("third.dat"));
+    // The user cancels when the second file's load asks for its record (the worker waits for the
+    // answer, so the cancel is set before it goes on).
     bool cancel = false;
     host.answer(DBQ_FILE, [&](std::int32_t* r) {
         auto* q = reinterpret_cast<QueryFile*>(r);
@@ -164,38 +202,30 @@ TEST_F(LoadPass, CancelFailureAndACompanionInADottedFolder)
         q->family = 1;
         q->interval = 30;
         std::snprintf(q->receiver, sizeof q->receiver, "GEONET %s", f->marker.c_str());
-        if (cancel && q->key == 2) ferrix_Cancel();
+        if (cancel && q->key == 2) progress_cancel();
         return LRESULT{1};
     });
     CScriptedPrompter prompter;
     CPrompterScope scope(prompter);
-    int cancelled = -9, failed = -9, dotted = -9;
-    int presentAfterCancel[3] = {}, requestedAfterCancel[3] = {};
+    int result = -9;
+    int present[3] = {}, requested[3] = {};
     InRun([&] {
         cancel = true;
+        prjdb_reset_state();
+        progress_open(nullptr, nullptr, 2, 1);  // as the run opens it
         FreshList({{files[0].dat, 1}, {files[1].dat, 2}, {Path("third.dat"), 3}});
-        cancelled = mcdbutil_load_session_files("pass", &window);
-        for (int k = 0; k < 3; ++k) {
-            presentAfterCancel[k] = Item(k + 1)->present;
-            requestedAfterCancel[k] = Item(k + 1)->requested;
-        }
-        cancel = false;
-        FreshList({{Path("missing.dat"), 9}, {files[0].dat, 1}});
-        failed = mcdbutil_load_session_files("pass", &window);
-        EXPECT_EQ(Item(1)->present, 1);
-        EXPECT_EQ(Item(9)->requested, 0);
-        FreshList({{folder + "/day1", 1}});
-        dotted = mcdbutil_load_session_files("pass", &window);
+        result = mcdbutil_load_session_files("pass", &window);
+        for (int k = 0; k < 3; ++k) present[k] = Item(k + 1)->present, requested[k] = Item(k + 1)->requested;
+        progress_hide();
     });
-    EXPECT_EQ(cancelled, 1);
-    EXPECT_EQ(presentAfterCancel[0], 1);
-    EXPECT_EQ(requestedAfterCancel[1], 0);
-    EXPECT_EQ(requestedAfterCancel[2], 0);
-    EXPECT_EQ(failed, -1);
-    EXPECT_EQ(dotted, 0) << suite_testing::readFile(Path("ferrix.log"));
-    ASSERT_EQ(prompter.Prompts().size(), 2u);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(present[0], 1);
+    EXPECT_EQ(requested[0], 1);
+    EXPECT_EQ(present[1], 0);
+    EXPECT_EQ(requested[1], 0);
+    EXPECT_EQ(requested[2], 0);
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
     EXPECT_NE(std::string(prompter.Prompts()[0].text.GetString()).find("cancelled"), std::string::npos);
-    EXPECT_NE(std::string(prompter.Prompts()[1].text.GetString()).find("missing could not be loaded"), std::string::npos);
 }
 
 TEST_F(LoadPass, OccupationsArePositionedFromTheStationOrAnEstimate)
@@ -292,15 +322,30 @@ TEST_F(LoadPass, TheEstimatedPositionsLieNearRnx2rtkpsSinglePointSolutions)
     WithoutLoadedPositions();
     PositionRecord estimated[2]{};
     int result = -9;
+    int asked = 0;
+    static_estimator().absolute_position = [&](std::uint32_t n, GpsTime a, GpsTime b, std::uint32_t f, std::int32_t t,
+                                               std::int32_t* available, std::uint32_t* id, PositionRecord* p) {
+        ++asked;
+        return ferrixstat_absolute_position(n, a, b, f, t, available, id, p);
+    };
     InRun([&] {
-        FreshList({{files[0].dat, 1}, {files[1].dat, 2}});
-        result = mcdbutil_load_session_files("pass", &window);
+        FreshList({});
+        ASSERT_EQ(mcdb_create("pass"), 0);
+        ASSERT_EQ(mcdb_open("pass"), 0);
+        result = 0;
         for (int i = 0; i < 2; ++i) {
+            const auto id = static_cast<std::uint32_t>(i + 1);
+            ASSERT_EQ(mcldcdb_load(id, files[i].dat.c_str(), 0, nullptr, nullptr, 0), 0);
+            ASSERT_EQ(mcldeph_load(files[i].eph.c_str()), 0);
             StaticSegmentInfo s{};
-            if (mcdbutil_static_segment(static_cast<std::uint32_t>(i + 1), 0, &s) == 0)
-                mcdbutil_station_solved(s.station, &estimated[i]);
+            ASSERT_EQ(mcdbutil_static_segment(id, 0, &s), 0);
+            // The receiver's own reference position is not taken: estimated.
+            ASSERT_EQ(mcdbutil_set_station_position(s.station, nullptr, false), 0);
+            result |= mcdbutil_position_occupations(id);
+            mcdbutil_segment_best_position(static_cast<std::uint32_t>(s.id), &estimated[i]);
         }
     });
+    EXPECT_EQ(asked, 2);
     ASSERT_EQ(result, 0) << suite_testing::readFile(Path("ferrix.log"));
     for (int i = 0; i < 2; ++i) {
         const double d = std::sqrt(std::pow(estimated[i].x - mean[i][0], 2) + std::pow(estimated[i].y - mean[i][1], 2) +

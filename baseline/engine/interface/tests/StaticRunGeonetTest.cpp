@@ -1,6 +1,7 @@
 // A real static run through the exported interface: the GEONET pair loaded, planned, solved and
 // handed to a scripted host, against rnx2rtkp's static fixed solution on the same RINEX files.
 #include "baseline/engine/crauto/blpcntl.h"
+#include "baseline/engine/crbatch/batch.h"
 #include "baseline/engine/estimator/ambmngr.h"
 #include "baseline/engine/estimator/ambvalue.h"
 #include "baseline/engine/estimator/ferrixstat.h"
@@ -39,6 +40,7 @@ protected:
         ferrix_SetDirectory(3, slot.c_str());
         ferrix_SetDirectory(5, slot.c_str());
         mcdbutil_set_unpositioned_wait(0);
+        batch_set_skip_file_checks(0);
         auto_control_t c = *ferrix_GetDefaultControlsPtr();
         c.StaticNetwork = 2;
         c.MinOccupationTime = 0;
@@ -180,6 +182,7 @@ TEST_F(StaticRunGeonet, EveryFailureEndsWithItsExitCodeAndLeavesNoRunFiles)
         ferrix_SetDirectory(3, c.slot3.c_str());
         setenv("DBDCORE", c.schema.c_str(), 1);
         std::remove(Path("ferrix.log").c_str());
+        prjdb_reset_state();  // every file's record is asked for in the run
         bool asked = false;
         host.answer(DBQ_FILE + 0, [&, old = false](std::int32_t* r) mutable {
             auto* q = reinterpret_cast<QueryFile*>(r);
