@@ -508,8 +508,8 @@ FerrixSolution* ferrixcomm_build_solution(std::int32_t solutionId, int kind)
         FerrixSolutionRow& row = record->rows[i];
         row.kind = 0;
         row.ordinal = ordinal;
-        std::snprintf(row.firstStation, sizeof row.firstStation, "%s", v.firstName);
-        std::snprintf(row.secondStation, sizeof row.secondStation, "%s", v.secondName);
+        std::snprintf(row.firstStation, sizeof row.firstStation, "%.20s", v.firstName);
+        std::snprintf(row.secondStation, sizeof row.secondStation, "%.22s", v.secondName);
         row.firstOccupation = hostOccupation(v.firstFileId, summary.start);
         row.secondOccupation = hostOccupation(v.secondFileId, summary.start);
         row.start = summary.start;

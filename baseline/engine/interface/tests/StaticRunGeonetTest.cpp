@@ -113,6 +113,10 @@ TEST_F(StaticRunGeonet, ThePairIsSolvedFixedAndHandedOverWithRnx2rtkpsVector)
     EXPECT_NE(std::string(solution->resultFile).find(".sst"), std::string::npos);
     EXPECT_NE(log.find("Elevation mask"), std::string::npos) << log;
     EXPECT_EQ(std::filesystem::current_path().string(), folder);
+
+    // A second run in the same folder solves the pair again and replaces the log.
+    ASSERT_EQ(Run({files[0].dat, files[1].dat}), 0);
+    EXPECT_EQ(host.count(FERRIX_SOLUTION), handed + 2) << suite_testing::readFile(Path("ferrix.log"));
 }
 
 // What a run leaves behind: files of its observables database in the folder, and the schema copy.
