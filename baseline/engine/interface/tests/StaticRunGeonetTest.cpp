@@ -10,6 +10,7 @@
 #include "baseline/engine/interface/ferrixcomm.h"
 #include "baseline/engine/interface/ferrixctl.h"
 #include "baseline/engine/interface/ferrixdir.h"
+#include "baseline/engine/interface/ferrixres.h"
 #include "baseline/engine/mcdb/mcdbload.h"
 #include "components/mirfex/Mirfex.h"
 #include "testing/FerrixGeonetPair.h"
@@ -112,6 +113,17 @@ TEST_F(StaticRunGeonet, ThePairIsSolvedFixedAndHandedOverWithRnx2rtkpsVector)
     EXPECT_EQ(solution->kind, 1);
     EXPECT_NE(std::string(solution->resultFile).find(".sst"), std::string::npos);
     EXPECT_NE(log.find("Elevation mask"), std::string::npos) << log;
+
+    // The result file read back: its two stations, the first at the handed-over position. (The
+    // second station's position there differs from the handed vector by up to 3 cm: printed.)
+    char name1[21], name2[21];
+    double p1[3], p2[3];
+    ASSERT_EQ(ferrix_GetSolutionOccupationInfo(Path(solution->resultFile).c_str(), 1, 1, name1, name2, p1, p2), 0);
+    EXPECT_STREQ(name1, row.firstStation);
+    EXPECT_STREQ(name2, row.secondStation);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(p1[k], row.firstPosition[k], 1e-4) << k;
+    std::printf("result file positions' difference - handed vector: %.4f %.4f %.4f m\n", p2[0] - p1[0] - row.vector[0],
+                p2[1] - p1[1] - row.vector[1], p2[2] - p1[2] - row.vector[2]);
     EXPECT_EQ(std::filesystem::current_path().string(), folder);
 
     // A second run in the same folder solves the pair again and replaces the log.
