@@ -746,10 +746,14 @@ TEST_F(ResultFileOutput, EndOfPassUpdateWritesTheResultFile)
         *id = 7;
         return 0;
     };
-    // The solution's result file does not exist yet: the update makes it.
+    // The result file of solution number 3 (not of the stored record 7) does not exist yet: the
+    // update makes it.
+    const std::string numbered = Path("00000003.sst");
+    std::filesystem::remove(numbered);
     std::filesystem::remove(result);
     ASSERT_EQ(run_state_update(run, 3), 0);
-    const std::vector<Decoded> r = Decode(result);
+    EXPECT_FALSE(std::filesystem::exists(Path("00000007.sst")));
+    const std::vector<Decoded> r = Decode(numbered);
     EXPECT_EQ(OfType(r, SSF_OBS_FILE).size(), 2u);
     EXPECT_EQ(OfType(r, SSF_SOLUTION).size(), 1u);
     EXPECT_EQ(OfType(r, SSF_COVARIANCE).size(), 1u);
