@@ -503,10 +503,16 @@ FerrixSolution* ferrixcomm_build_solution(std::int32_t solutionId, int kind)
                                                          static_cast<std::int32_t>(mcdbutil_reported_solution(
                                                              static_cast<std::uint32_t>(solutionId))),
                                                          1);
+    // Row kind 1 for a vector of the run's kinematic table.
+    std::int32_t rowKind = 0;
+    if (const auto& parts = ferrix_seams().kinvect_part_index; parts) {
+        std::int32_t unused = 0;
+        if (parts(static_cast<std::int32_t>(vector), solutionId, 1, &unused)) rowKind = 1;
+    }
     for (int i = 0; i < count; ++i) {
         const LoadedVector& v = loaded->vectors[i];
         FerrixSolutionRow& row = record->rows[i];
-        row.kind = 0;
+        row.kind = rowKind;
         row.ordinal = ordinal;
         std::snprintf(row.firstStation, sizeof row.firstStation, "%.20s", v.firstName);
         std::snprintf(row.secondStation, sizeof row.secondStation, "%.22s", v.secondName);

@@ -99,6 +99,8 @@ TEST_F(StaticRunGeonet, ThePairIsSolvedFixedAndHandedOverWithRnx2rtkpsVector)
     const FerrixSolution* solution = host.solutions().back();
     ASSERT_EQ(solution->rowCount, 1);
     const FerrixSolutionRow& row = solution->rows[0];
+    EXPECT_EQ(row.kind, 0);  // a static vector
+    EXPECT_EQ(row.one252, 1);
     const double sign = std::string(row.firstStation) == "0759" ? 1.0 : -1.0;
     double worst = 0;
     for (int k = 0; k < 3; ++k) {
