@@ -152,6 +152,8 @@ protected:
             loadAll();
             return 0;
         };
+        // The loaded database stays open for the test: no end-of-run clean-up.
+        ferrix_seams().run_cleanup = nullptr;
         ASSERT_EQ(ferrix_Process(host.window(), session), 0);
         ASSERT_TRUE(host.waitFinished());
         ASSERT_EQ(host.exitCode(), 0);

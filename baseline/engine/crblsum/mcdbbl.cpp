@@ -5,6 +5,7 @@
 #include "baseline/engine/crblsum/blsum.h"
 #include "baseline/engine/crblsum/ckqsum.h"
 #include "baseline/engine/crblsum/mapssf.h"
+#include "baseline/engine/crblsum/mcsolssf.h"
 #include "baseline/engine/crblsum/procseg.h"
 #include "baseline/engine/crblsum/ressum.h"
 #include "baseline/engine/crblsum/ssfdtl.h"
@@ -323,7 +324,8 @@ int mcdbbl_detail_document(const ReportRowItem* item, const DetailDocumentOps* o
     const bool kinematic = item->static_flag == 0;
     int n = 0;
     SolutionDetail* detail = nullptr;
-    if (mcdbssf_path(nullptr, item->solution_id, nullptr, path, sizeof path) == 0) {
+    if (mcdbssf_path(nullptr, static_cast<std::int32_t>(mcsolssf_number_of_stored(item->solution_id)), nullptr, path,
+                     sizeof path) == 0) {
         n = mcdbbl_solution_count(path, kinematic ? 0 : 1);
         if (n > 0) detail = ssfdtl_read(path, n, kinematic ? 1 : 0);
     }

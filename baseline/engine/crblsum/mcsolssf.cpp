@@ -62,6 +62,15 @@ int mcsolssf_file_name(std::uint32_t number, char* path, int size)
     return 0;
 }
 
+std::uint32_t mcsolssf_number_of_stored(std::int32_t storedId)
+{
+    std::int32_t count = 0;
+    if (const StaticSolution* table = stblsol_get_list(&count))
+        for (std::int32_t i = 0; i < count; ++i)
+            if (table[i].storedId == storedId) return table[i].number;
+    return static_cast<std::uint32_t>(storedId);
+}
+
 std::int32_t mcsolssf_solution_index(std::int32_t vectorId, std::int32_t solutionId, int partKind)
 {
     using namespace mcsolssf_impl;

@@ -11,6 +11,9 @@ void mcsolssf_result_name(std::uint32_t number, char* buffer, std::size_t size);
 // vector table or the point table. 0, or -1 (traced) for an unknown number or a path that does
 // not fit.
 int mcsolssf_file_name(std::uint32_t number, char* path, int size);
+// The solution number whose result file holds the stored solution: the number of its entry in
+// the static solution table, else the stored id itself.
+std::uint32_t mcsolssf_number_of_stored(std::int32_t storedId);
 // The ordinal (from 1) of the solution among its vector's solutions (parts of the kind for a
 // vector of the kinematic table); 0 when it cannot be found.
 std::int32_t mcsolssf_solution_index(std::int32_t vectorId, std::int32_t solutionId, int partKind);

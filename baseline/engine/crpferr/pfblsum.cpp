@@ -3,6 +3,7 @@
 #include "baseline/engine/crblsum/blsum.h"
 #include "baseline/engine/crblsum/mapssf.h"
 #include "baseline/engine/crblsum/mcdbbl.h"
+#include "baseline/engine/crblsum/mcsolssf.h"
 #include "baseline/engine/crblsum/ssfdtl.h"
 #include "baseline/engine/crpferr/pfblerr.h"
 #include "baseline/engine/mcdb/mcdbssf.h"
@@ -21,7 +22,8 @@ int pfblerr_quality_histogram(std::int32_t solutionId, int classes, const double
 {
     if (counts && classes > 0) std::memset(counts, 0, sizeof(int) * static_cast<std::size_t>(classes));
     char path[1024];
-    if (mcdbssf_path(nullptr, solutionId, nullptr, path, sizeof path) != 0) return trace_error("PFBLERR", __LINE__), -1;
+    const auto number = static_cast<std::int32_t>(mcsolssf_number_of_stored(solutionId));
+    if (mcdbssf_path(nullptr, number, nullptr, path, sizeof path) != 0) return trace_error("PFBLERR", __LINE__), -1;
     const int n = mcdbbl_solution_count(path, 0);
     std::FILE* f = n > 0 ? mcdbbl_open_result_file(path) : nullptr;
     if (!f) return trace_error("PFBLERR", __LINE__), -1;

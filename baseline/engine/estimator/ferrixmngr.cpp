@@ -620,6 +620,7 @@ std::int16_t run_state_update(EstimatorRun* run, std::uint32_t solutionNumber)
     // The result records go to the solution number's result file, the one the caller wrote the
     // tracking into and the residual sweep appends to.
     std::int16_t written = 0;
+    // The static result file is named, tracked and indexed by the run's solution number.
     if (run_static_family(run->processing_mode))
         written = seams.write_static_result ? seams.write_static_result(run, solutionNumber) : -1;
     else if (run->processing_mode == RUN_MODE_KINEMATIC || run->processing_mode == RUN_MODE_CONTINUOUS)

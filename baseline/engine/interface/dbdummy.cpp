@@ -196,6 +196,8 @@ void ferrix_DisableProjectDatabase() { disabled.store(1); }
 
 int dbdummy_disabled() { return disabled.load(); }
 
+void dbdummy_reset_state() { disabled.store(0); }
+
 // ---- the functions no database answers
 
 #define DBDUMMY_NOT_AVAILABLE_LIST(X)                                                                                  \

@@ -1,5 +1,555 @@
-// The position kind of a station positioned through a solution.
+// The run driver, the end-of-run clean-up and the solution hand-over.
 #include "baseline/engine/interface/ferrixcomm.h"
+
+#include "baseline/engine/crauto/blpcntl.h"
+#include "baseline/engine/crauto/obsedit.h"
+#include "baseline/engine/crbatch/batch.h"
+#include "baseline/engine/crbatch/bchctl.h"
+#include "baseline/engine/crbatch/sesapply.h"
+#include "baseline/engine/crbatch/session.h"
+#include "baseline/engine/crblsum/mcsolssf.h"
+#include "baseline/engine/crblsum/ssfdtl.h"
+#include "baseline/engine/crpdbio/projinfo.h"
+#include "baseline/engine/crstcntl/statnet.h"
+#include "baseline/engine/crstcntl/statsv.h"
+#include "baseline/engine/crstcntl/stblsol.h"
+#include "baseline/engine/crstcntl/stocclst.h"
+#include "baseline/engine/interface/cdbinfo.h"
+#include "baseline/engine/interface/coreutil.h"
+#include "baseline/engine/interface/ferrixctl.h"
+#include "baseline/engine/interface/ferrixdir.h"
+#include "baseline/engine/interface/ferrixrun.h"
+#include "baseline/engine/interface/mcusredt.h"
+#include "baseline/engine/mcdb/mcdb.h"
+#include "baseline/engine/mcdb/mcdbload.h"
+#include "baseline/engine/mcdb/mcdbplan.h"
+#include "baseline/engine/mcdb/mcdbsolo.h"
+#include "baseline/engine/mcdb/mcdbutil.h"
+#include "baseline/engine/mcdb/mcepocio.h"
+#include "baseline/engine/mcdb/mcldcdb.h"
+#include "baseline/engine/mcdb/mcqcdb.h"
+#include "baseline/engine/observations/precise.h"
+#include "baseline/engine/phase/ph_creat.h"
+#include "baseline/engine/phase/ph_gambi.h"
+#include "baseline/engine/phase/ph_svctl.h"
+#include "baseline/engine/util/enginelog.h"
+#include "baseline/engine/util/ferrixseams.h"
+#include "baseline/engine/util/gpstime.h"
+#include "baseline/engine/util/progress.h"
+#include "baseline/engine/util/userutil.h"
+#include "baseline/engine/util/vsstring.h"
+#include "platform/win/Registry.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+namespace ferrixcomm_impl {
+
+constexpr const char* kModule = "FERRIXCOMM";
+constexpr std::size_t kSchemaPathLimit = 45;
+
+// Texts of the run.
+constexpr std::uint16_t kTextFailed = 59800;       // "%d: %s"
+constexpr std::uint16_t kTextBatch = 59801;
+constexpr std::uint16_t kTextSchema = 59803;
+constexpr std::uint16_t kTextRegister = 59804;
+constexpr std::uint16_t kTextChecks = 59805;
+constexpr std::uint16_t kTextDisk = 59806;         // "%ld"
+constexpr std::uint16_t kTextNoOverlap = 59807;
+constexpr std::uint16_t kTextSession = 59808;
+constexpr std::uint16_t kTextPrepare = 59809;
+constexpr std::uint16_t kTextPlan = 59810;
+constexpr std::uint16_t kTextSolve = 59811;
+constexpr std::uint16_t kTextLoad = 59812;
+constexpr std::uint16_t kTextSettingsBanner = 59813;
+constexpr std::uint16_t kTextSettingsEnd = 59814;
+constexpr std::uint16_t kTextKinematic = 59828;
+constexpr std::uint16_t kTextTitle = 59829;
+
+struct State {
+    int exitCode = 0;
+    std::string database;
+    bool schemaCopied = false;
+    std::string schemaCopy;
+    std::string previousFolder;  // the working folder before the run made slot 5 current
+    bool folderChanged = false;
+    long pid = 0;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+// Ends the run with the code; the message goes to the log at level 99 when it is open.
+int failWith(int code, const char* message)
+{
+    state().exitCode = code;
+    if (message && log_is_open()) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+        char text[600];
+        std::snprintf(text, sizeof text, res_string(kTextFailed), code, message);
+#pragma GCC diagnostic pop
+        log_printf(LOG_ERROR, "%s\n", text);
+    }
+    return code;
+}
+
+int failWith(int code, std::uint16_t text) { return failWith(code, res_string(text)); }
+
+// The session reader's message when it left one, else the text.
+int failWithError(int code, std::uint16_t text)
+{
+    char module[32] = {};
+    std::int32_t errorCode = 0, value = 0, line = 0;
+    if (error_last(&errorCode, &value, module, sizeof module, &line) > 0 && errorCode > 0)
+        return failWith(code, res_string(static_cast<std::uint16_t>(errorCode)));
+    return failWith(code, text);
+}
+
+// The schema file the database layer reads, copied to a shorter path when its own is longer than
+// the embedded engine takes. true when the file (or its copy) exists.
+bool checkSchemaPath()
+{
+    State& s = state();
+    char folder[1024] = {}, name[32] = {};
+    if (mcdb_schema_dir(folder, sizeof folder) != 0 || mcdb_schema_file_name(name, sizeof name) != 0) return false;
+    const std::string original = std::string(folder) + name;
+    std::error_code ec;
+    if (original.size() <= kSchemaPathLimit) return std::filesystem::exists(original, ec);
+    std::string target;
+    char data[1024] = {};
+    if (mcdb_data_dir(data, sizeof data) == 0 && std::strlen(data) + std::strlen(name) <= kSchemaPathLimit)
+        target = data;
+    if (target.empty()) {
+        const char* temp = std::getenv("TEMP");
+        if (temp && *temp) {
+            std::string t = temp;
+            if (t.back() != '/' && t.back() != '\\') t += '/';
+            if (t.size() + std::strlen(name) <= kSchemaPathLimit) target = t;
+        }
+    }
+    if (target.empty()) {
+        // No drive roots here: the system's temporary folder.
+        std::string t = std::filesystem::temp_directory_path(ec).string();
+        if (!t.empty() && t.back() != '/') t += '/';
+        if (!ec && t.size() + std::strlen(name) <= kSchemaPathLimit) target = t;
+    }
+    if (target.empty()) return false;
+    const std::string copy = target + name;
+    if (!std::filesystem::exists(original, ec)) return false;
+    std::filesystem::copy_file(original, copy, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) return false;
+    s.schemaCopied = true;
+    s.schemaCopy = copy;
+    projinfo_set_schema_dir(target.c_str());
+    return std::filesystem::exists(copy, ec);
+}
+
+// The configuration folder from the shared files location.
+void setConfigurationDirectory()
+{
+    std::string folder;
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Share", 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        char value[260] = {};
+        DWORD size = sizeof value - 1, type = 0;
+        if (RegQueryValueEx(key, "SharedFilesLocation", nullptr, &type, reinterpret_cast<LPBYTE>(value), &size) ==
+                ERROR_SUCCESS &&
+            type == REG_SZ) {
+            value[sizeof value - 1] = 0;
+            std::error_code ec;
+            if (value[0] && std::filesystem::is_directory(value, ec)) {
+                folder = value;
+                const char last = folder.back();
+                if (last != '\\' && last != '/' && last != ':') folder += '/';
+                folder += "Config/";
+            }
+        }
+        RegCloseKey(key);
+    }
+    projinfo_set_engine_dir(folder.c_str());
+}
+
+// Preparing the plan: the static tables emptied, and with observation files the default block
+// from the database and the station-occupation lists.
+bool preparePlan()
+{
+    stblsol_init_list(0, 0);
+    statnet_free_all();
+    if (mcqcdb_count() <= 0) return true;
+    derive_controls();
+    if (stocclst_build() != 0) return false;
+    mcusredt_dump();
+    return true;
+}
+
+bool kinematicAsked(const auto_control_t* c) { return c->KinematicProcessing != 0 || c->ForceKinematicProcessing != 0; }
+
+// Resets the phase store to the current controls and plans the static network: 0, 1 cancelled,
+// -1 failure.
+int planProcessing()
+{
+    const auto_control_t* c = current_controls();
+    if (mcepocio_reset_results() != 0) return -1;
+    ph_set_elevation_mask(static_cast<float>(c->ElevationMask));
+    for (std::int16_t sv = 1; sv <= 32; ++sv) ph_sv_set_used(sv, c->Satellites[sv].Enable != 0);
+    if (ph_rebuild_maps() != 0) return -1;
+    if (statnet_seed_points() != 0) return -1;
+    const int planned = statnet_plan();
+    if (planned != 0) return planned;
+    return stblsol_init_list(1, 0) == 0 ? 0 : -1;
+}
+
+int solve()
+{
+    const auto_control_t* c = current_controls();
+    stblsol_init_list(0, 0);
+    progress_open(nullptr, nullptr, 3, 1);
+    progress_show();
+    ph_rebuild_maps();
+    int result = 0;
+    if (c->StaticNetwork == 0)
+        result = statsv_process_slices();
+    else
+        result = statnet_process();
+    ph_refresh_all();
+    std::int32_t mode = 0, model = 0;
+    ph_ambiguity_mode(&mode, &model);
+    ph_set_ambiguity_mode(2, model);
+    progress_hide();
+    return result;
+}
+
+const char* onOff(int value) { return value ? "on" : "off"; }
+
+// The settings summary of the current block, each entry also a status for the host.
+void logSettings()
+{
+    const auto_control_t* c = current_controls();
+    constexpr int level = LOG_HOST | 5;
+    auto entry = [](const char* label, const std::string& value) {
+        log_printf(LOG_HOST | 5, "%-31s: %s\n", label, value.c_str());
+    };
+    auto timeText = [](const GpsTime& t) {
+        char text[80] = {};
+        format_time_text(text, t.week, t.seconds, 0x330);
+        char out[160];
+        std::snprintf(out, sizeof out, "%s (%d %.0f)", text, static_cast<int>(t.week), t.seconds);
+        return std::string(out);
+    };
+    entry("Processing start", timeText(c->StartTime));
+    entry("Processing stop", timeText(c->StopTime));
+    entry("Elevation mask", std::to_string(c->ElevationMask));
+    entry("Static network", std::to_string(c->StaticNetwork));
+    entry("Kinematic processing", onOff(kinematicAsked(c)));
+    for (int pass = 0; pass < 2; ++pass) {
+        std::string list;
+        int written = 0;
+        for (int sv = 1; sv <= 32; ++sv) {
+            const bool on = pass == 0 ? c->Satellites[sv].Present != 0 : c->Satellites[sv].Enable != 0;
+            if (!on) continue;
+            char number[8];
+            std::snprintf(number, sizeof number, "%.2d ", sv);
+            list += number;
+            if (++written % 16 == 0) list += "\n";
+        }
+        log_printf(level, "%-31s: %s\n", pass == 0 ? "Satellites present" : "Satellites used", list.c_str());
+    }
+}
+
+}  // namespace ferrixcomm_impl
+
+using ferrixcomm_impl::failWith;
+using ferrixcomm_impl::failWithError;
+
+const char* ferrixcomm_database_name() { return ferrixcomm_impl::state().database.c_str(); }
+
+void ferrixcomm_set_process_id(long pid) { ferrixcomm_impl::state().pid = pid; }
+
+int ferrixcomm_run_session(FerrixSession* session)
+{
+    using namespace ferrixcomm_impl;
+    State& s = state();
+    s.exitCode = 0;
+    if (!session) return failWith(FERRIXCOMM_EXIT_FAILED, nullptr);
+    // 1. the batch layer
+    if (batch_init() != 0) return failWith(FERRIXCOMM_EXIT_BATCH, kTextBatch);
+    // 2. the project information
+    const char* sessionFolder = ferrix_GetDirectory(3);
+    const char* projectFolder = ferrix_GetDirectory(5);
+    ProjInfoBlock block{};
+    block.projectId = -1;
+    if (projectFolder && std::strlen(projectFolder) < 259)
+        std::snprintf(block.dbfDir, sizeof block.dbfDir, "%s", projectFolder);
+    if (sessionFolder && std::strlen(sessionFolder) < 259)
+        std::snprintf(block.dataDir, sizeof block.dataDir, "%s", sessionFolder);
+    projinfo_free_all();
+    projinfo_set(&block);
+    // 3. the log, in the session folder: a run without one cannot report
+    if (!sessionFolder || !*sessionFolder) return failWith(FERRIXCOMM_EXIT_LOG, nullptr);
+    const std::string logName = std::string(sessionFolder) + "ferrix.log";
+    log_set_file_name(logName.c_str());
+    log_set_level(10);
+    if (log_open(LOG_REPLACE) != 0) return failWith(FERRIXCOMM_EXIT_LOG, nullptr);
+    log_printf(1, "%s %s\n", res_string(kTextTitle), coreutil_file_version());
+    // 4, 5
+    batch_set_session_name(session->name);
+    if (!checkSchemaPath()) return failWith(FERRIXCOMM_EXIT_SCHEMA, kTextSchema);
+    // 6. the project folder becomes the working folder (put back at the end of the run)
+    if (projectFolder && *projectFolder) {
+        std::error_code ec;
+        s.previousFolder = std::filesystem::current_path(ec).string();
+        if (!ec && chdir(projectFolder) == 0) s.folderChanged = true;
+    }
+    setConfigurationDirectory();
+    tzset();
+    set_time_offset(timezone);
+    // 7, 8
+    if (int rc = session_load_batch_files(session); rc != 0) return failWith(rc, kTextRegister);
+    if (int rc = batch_check_files(); rc != 0) return failWithError(rc, kTextChecks);
+    // 9. run number, database name and the solution numbers
+    const long pid = s.pid ? s.pid : static_cast<long>(getpid());
+    const long n = pid % 1000;
+    stblsol_set_number_base(static_cast<std::int32_t>(n * 1000));
+    s.database = "ferrix" + std::to_string(n);
+    projinfo_set_mcdb_name(s.database.c_str());
+    // 10. the database of the run
+    {
+        // A fresh database: nothing of an earlier one stays open, its phase store included.
+        if (mcdb_is_open()) mcdb_close();
+        if (ph_exists()) ph_destroy();
+        if (mcldcdb_database_exists(s.database.c_str())) mcdb_remove_files(s.database.c_str());
+        if (cdbinfo_build() != 0) return failWith(FERRIXCOMM_EXIT_FAILED, kTextPrepare);
+        show_status_text(res_string(LOAD_TEXT_STATUS));
+        if (mcdb_create(s.database.c_str()) != 0 || mcdb_open(s.database.c_str()) != 0) {
+            if (mcdb_last_error() > 0) log_printf(LOG_ERROR, "%s\n", mcdb_error_message(mcdb_last_error()));
+            return failWith(FERRIXCOMM_EXIT_FAILED, kTextPrepare);
+        }
+        if (const char* precise = ferrix_GetDirectory(4); precise && *precise) precise_eph_open(precise);
+        mcusredt_reset();
+        obsedit_reset();
+        derive_controls();
+        if (!preparePlan()) return failWith(FERRIXCOMM_EXIT_FAILED, kTextPrepare);
+        clear_status_text();
+    }
+    // 11. room for loading
+    LoadWindow window{};
+    bchctl_copy_load_window(&window);
+    std::int32_t bytes = 0;
+    if (mcdbutil_check_disk_for_load(&window, &bytes) != 0) {
+        char text[256];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+        std::snprintf(text, sizeof text, res_string(kTextDisk), static_cast<long>(bytes / 1024));
+#pragma GCC diagnostic pop
+        return failWith(FERRIXCOMM_EXIT_DISK, text);
+    }
+    // 12
+    if (session->obsEdits)
+        if (int rc = session_apply_obs_edits(session->obsEdits); rc != 0) return failWithError(rc, kTextSession);
+    // 13. loading
+    progress_open(nullptr, nullptr, 2, 1);
+    const int loaded = mcdbutil_load_session_files(s.database.c_str(), &window);
+    progress_hide();
+    if (loaded == 1) return failWith(FERRIXCOMM_EXIT_CANCELLED, nullptr);
+    if (loaded != 0) return failWith(FERRIXCOMM_EXIT_FAILED, kTextLoad);
+    // 14, 15, 16
+    if (!mcdbutil_files_overlap()) return failWith(FERRIXCOMM_EXIT_NO_OVERLAP, kTextNoOverlap);
+    if (int rc = session_apply(session); rc != 0) return failWithError(rc, kTextSession);
+    if (!preparePlan()) return failWith(FERRIXCOMM_EXIT_FAILED, kTextPrepare);
+    // 17. the host's controls over the span of the loaded files
+    auto_control_t controls = *ferrix_GetControls();
+    mcdbutil_database_span(&controls.StartTime, &controls.StopTime);
+    set_current_controls(&controls);
+    if (kinematicAsked(&controls)) return failWith(FERRIXCOMM_EXIT_NO_KINEMATIC, kTextKinematic);
+    if (session_append(session) != 0) return failWith(FERRIXCOMM_EXIT_FAILED, kTextPlan);
+    // The session list owns the lists now.
+    session->files = session->stations = session->segments = session->initVectors = nullptr;
+    session->results = session->kinematicBases = session->fieldSessions = session->obsEdits = nullptr;
+    // 18, 19
+    const int planned = planProcessing();
+    if (planned == 1) return failWith(FERRIXCOMM_EXIT_CANCELLED, nullptr);
+    if (planned != 0) return failWith(FERRIXCOMM_EXIT_FAILED, kTextPlan);
+    if (mcdbutil_check_disk_for_processing(&bytes) != 0) {
+        char text[256];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+        std::snprintf(text, sizeof text, res_string(kTextDisk), static_cast<long>(bytes / 1024));
+#pragma GCC diagnostic pop
+        return failWith(FERRIXCOMM_EXIT_DISK, text);
+    }
+    // 20, 21
+    log_banner(5, res_string(kTextSettingsBanner));
+    logSettings();
+    log_banner(5, res_string(kTextSettingsEnd));
+    const int solved = solve();
+    if (solved == 1) return failWith(FERRIXCOMM_EXIT_CANCELLED, nullptr);
+    if (solved != 0) return failWith(FERRIXCOMM_EXIT_FAILED, kTextSolve);
+    return 0;
+}
+
+void ferrixcomm_end_run()
+{
+    using namespace ferrixcomm_impl;
+    State& s = state();
+    if (s.schemaCopied) {
+        std::remove(s.schemaCopy.c_str());
+        s.schemaCopied = false;
+        s.schemaCopy.clear();
+    }
+    batch_free();
+    mcdb_close();
+    if (ph_exists()) ph_destroy();
+    precise_eph_close();
+    cdbinfo_free();
+    mcusredt_free();
+    if (!s.database.empty()) mcdb_remove_files(s.database.c_str());
+    s.database.clear();
+    log_close();
+    progress_reset_handles();
+    if (s.folderChanged) {
+        if (chdir(s.previousFolder.c_str()) != 0) trace_error(kModule, __LINE__);
+        s.folderChanged = false;
+    }
+}
+
+int ferrixcomm_drop_station_solution(std::uint32_t fileId, const char* station)
+{
+    using namespace ferrixcomm_impl;
+    if (!station) return trace_error(kModule, __LINE__), -1;
+    if (stblsol_point_remove(static_cast<std::int32_t>(fileId), station) != 0) return trace_error(kModule, __LINE__), -1;
+    PositionRecord solved{};
+    if (mcdbutil_station_solved(station, &solved) == 0 && solved.qualityClass == 90) {
+        std::int16_t flags = 0;
+        if (mcdbutil_station_flags(station, &flags) != 0 ||
+            mcdbutil_set_station_flags(station, static_cast<std::int16_t>(flags & ~0x0A)) != 0)
+            return trace_error(kModule, __LINE__), -1;
+    }
+    return 0;
+}
+
+namespace ferrixcomm_impl {
+
+std::int32_t typeCode(std::int16_t type)
+{
+    static const std::int32_t map[8] = {1, 1, 0, 2, 3, 0, 0, 4};
+    return type >= 1 && type <= 8 ? map[type - 1] : 0;
+}
+
+// The host occupation id of the file's segment holding the time.
+std::int32_t hostOccupation(std::int32_t fileId, GpsTime time)
+{
+    const std::uint32_t segment = mcdbutil_segment_at_time(static_cast<std::uint32_t>(fileId), time);
+    return segment ? mcdbutil_segment_point(segment) : 0;
+}
+
+void copyName(char* out, std::size_t size, const char* path)
+{
+    std::snprintf(out, size, "%s", path_file_name(path));
+}
+
+}  // namespace ferrixcomm_impl
+
+FerrixSolution* ferrixcomm_build_solution(std::int32_t solutionId, int kind)
+{
+    using namespace ferrixcomm_impl;
+    if (kind != 1) return trace_error(kModule, __LINE__), nullptr;
+    LoadedSolution* loaded = mcdbsolo_load(solutionId);
+    if (!loaded) return trace_error(kModule, __LINE__), nullptr;
+    auto fail = [loaded](FerrixSolution* record, int line) -> FerrixSolution* {
+        ferrix_FreeSolution(record);
+        mcdbsolo_free(loaded);
+        trace_error(kModule, line);
+        return nullptr;
+    };
+    auto* record = static_cast<FerrixSolution*>(std::calloc(1, sizeof(FerrixSolution)));
+    if (!record) return fail(nullptr, __LINE__);
+    const SolutionSummary& summary = loaded->summary;
+    char path[1024] = {};
+    if (mcsolssf_file_name(mcsolssf_number_of_stored(solutionId), path, sizeof path) != 0) return fail(record, __LINE__);
+    copyName(record->resultFile, sizeof record->resultFile, path);
+    char name[256] = {};
+    if (ssfdtl_data_file_name(path, 1, name, sizeof name) == 0) copyName(record->firstFile, sizeof record->firstFile, name);
+    if (ssfdtl_data_file_name(path, 2, name, sizeof name) == 0) copyName(record->secondFile, sizeof record->secondFile, name);
+    record->positions = summary.accepted & 1;
+    record->start = summary.start;
+    record->end = summary.end;
+    record->solutionType = typeCode(summary.type);
+    const int entries = summary.statisticsCount;
+    const std::uint8_t frequency = entries > 0 ? summary.statistics[0].code[1] : 0;
+    record->frequency = frequency >= 1 && frequency <= 6 ? frequency : 0;
+    record->kind = 1;
+    record->valueE = summary.ratio;
+    record->valueC7 = summary.varianceFactor;
+    record->entryValue = entries > 0 ? summary.statistics[0].rms : 0.0;
+    const int count = summary.vectorCount > 0 ? summary.vectorCount : 0;
+    record->rowCount = count;
+    if (count > 0) {
+        record->rows = static_cast<FerrixSolutionRow*>(std::calloc(static_cast<std::size_t>(count), sizeof(FerrixSolutionRow)));
+        if (!record->rows) return fail(record, __LINE__);
+    }
+    const std::uint32_t vector = mcdbutil_solution_vector(static_cast<std::uint32_t>(solutionId));
+    const std::int32_t ordinal = mcsolssf_solution_index(static_cast<std::int32_t>(vector),
+                                                         static_cast<std::int32_t>(mcdbutil_reported_solution(
+                                                             static_cast<std::uint32_t>(solutionId))),
+                                                         1);
+    // Row kind 1 for a vector of the run's kinematic table.
+    std::int32_t rowKind = 0;
+    if (const auto& parts = ferrix_seams().kinvect_part_index; parts) {
+        std::int32_t unused = 0;
+        if (parts(static_cast<std::int32_t>(vector), solutionId, 1, &unused)) rowKind = 1;
+    }
+    for (int i = 0; i < count; ++i) {
+        const LoadedVector& v = loaded->vectors[i];
+        FerrixSolutionRow& row = record->rows[i];
+        row.kind = rowKind;
+        row.ordinal = ordinal;
+        std::snprintf(row.firstStation, sizeof row.firstStation, "%.20s", v.firstName);
+        std::snprintf(row.secondStation, sizeof row.secondStation, "%.22s", v.secondName);
+        row.firstOccupation = hostOccupation(v.firstFileId, summary.start);
+        row.secondOccupation = hostOccupation(v.secondFileId, summary.start);
+        row.start = summary.start;
+        row.end = summary.end;
+        row.solutionType = record->solutionType;
+        row.frequency = record->frequency;
+        for (int k = 0; k < 3; ++k) row.firstPosition[k] = v.firstXyz[k], row.vector[k] = v.deltaXyz[k];
+        for (int k = 0; k < 9; ++k) row.covariance[k] = v.covariance[k];
+        row.length = v.length;
+        row.value232 = record->entryValue;
+        row.value240 = summary.precisionFigure;
+        row.byteCount = static_cast<std::int32_t>(sizeof(FerrixSolutionRow));
+        row.one252 = 1;
+        row.one256 = 1;
+    }
+    mcdbsolo_free(loaded);
+    return record;
+}
+
+void ferrixcomm_install_seams()
+{
+    FerrixSeams& seams = ferrix_seams();
+    seams.run_session = [](FerrixSession* session) { return ferrixcomm_run_session(session); };
+    seams.run_cleanup = [] { ferrixcomm_end_run(); };
+    seams.build_solution = [](std::int32_t solution, int kind) { return ferrixcomm_build_solution(solution, kind); };
+}
+
+namespace ferrixcomm_impl {
+
+const struct Installer {
+    Installer() { ferrixcomm_install_seams(); }
+} kInstaller;
+
+}  // namespace ferrixcomm_impl
 
 std::int16_t ferrixcomm_derived_position_kind(std::int16_t kind, std::int16_t solutionType)
 {

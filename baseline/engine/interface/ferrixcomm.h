@@ -1,6 +1,63 @@
 #pragma once
-// What the run driver tells the writers about stations positioned through a solution.
+// The run driver (module "FERRIXCOMM"): what the engine window runs when a run starts. It prepares
+// the log and the working files, creates a fresh observables database for the run, loads the
+// session's receiver data into it, checks that files overlap, plans, applies the host's controls,
+// writes a summary of the settings to the log and solves; every failure ends the run with an exit
+// code. Also the end-of-run clean-up, the hand-over of a stored solution to the host, and what the
+// writers ask of it.
+//
+// Names the processing control's descriptions use for the calls made here:
+//   batch_prepare                  -> batch_init
+//   session_register_files         -> session_load_batch_files
+//   session_apply_station_data     -> session_apply
+//   session_list_add               -> session_append
+//   controls_build_engine_defaults -> derive_controls
+//   ph_set_sv_usable               -> ph_sv_set_used
+//   ph_rebuild_files               -> ph_rebuild_maps
+//   statnet_store_stations         -> statnet_seed_points
+//   statnet_solve                  -> statnet_process
+//   testwin_solve                  -> statsv_process_slices
+//   stblsol_drop_station           -> stblsol_point_remove
+//   ph_remove_file                 -> ph_obsmp_delete_file
+//   obsedit_drop_file              -> obsedit_remove_file
+//   batch_is_conversion_run        -> batch_is_dat_conversion
+//   kinnet_plan, kinnet_stage2, kinnet_stage3, kinnet_solve, kinnet_testwin_solve: the kinematic
+//   network, not built; a session that asks for kinematic processing ends with
+//   FERRIXCOMM_EXIT_NO_KINEMATIC.
 #include <cstdint>
+
+struct FerrixSession;
+struct FerrixSolution;
+
+// Exit codes of a run.
+inline constexpr int FERRIXCOMM_EXIT_CANCELLED = 1;
+inline constexpr int FERRIXCOMM_EXIT_FAILED = 101;
+inline constexpr int FERRIXCOMM_EXIT_NO_OVERLAP = 102;
+inline constexpr int FERRIXCOMM_EXIT_SCHEMA = 196;
+inline constexpr int FERRIXCOMM_EXIT_DISK = 198;
+inline constexpr int FERRIXCOMM_EXIT_BATCH = 199;
+inline constexpr int FERRIXCOMM_EXIT_LOG = 255;
+// A session asking for kinematic processing, which this engine does not do yet.
+inline constexpr int FERRIXCOMM_EXIT_NO_KINEMATIC = 103;
+
+// Runs the session; answers the exit code (0 success).
+int ferrixcomm_run_session(FerrixSession* session);
+// The end-of-run clean-up: the schema copy removed, the batch tables freed, the observables
+// database closed and its files of the run removed, the log closed, the working folder the run
+// changed put back.
+void ferrixcomm_end_run();
+// Takes the station's static solution on the file out of the run's point table (deleting its
+// result file), then clears bits 0x02 and 0x08 of the station's flags when its solved position is
+// valid and of position kind 90. 0, or -1 for a null name or a failure (traced).
+int ferrixcomm_drop_station_solution(std::uint32_t fileId, const char* station);
+// The hand-over record of a stored solution (kind 1) for notification 5, or null (traced).
+FerrixSolution* ferrixcomm_build_solution(std::int32_t solutionId, int kind);
+// Fills the run thread's entries: the run, the clean-up and the hand-over (done at load).
+void ferrixcomm_install_seams();
+// The name of the run's observables database ("ferrix" and the run number), empty before a run.
+const char* ferrixcomm_database_name();
+// The process id the run number comes from (tests give their own; 0: the process's own).
+void ferrixcomm_set_process_id(long pid);
 
 // The position kind a station gets when it is positioned through a solution of the type: 88 for
 // type 1; kinds 90, 120, 124, 126 and 128 unchanged; for the kinds of the 160, 170, 180, 200 and

@@ -130,16 +130,16 @@ struct FerrixSeams {
     // Sets the ignore-errors flag of the session application. Empty: nothing.
     std::function<void(int value)> bchcdb_set_ignore_errors;
 
-    // ---- the processing run (run driver)
+    // ---- the processing run (run driver; filled with ferrixcomm_install_seams at load)
     // Runs the session on the worker thread, inside the engine window's message handling, and
-    // answers the exit code (0 success, 1 cancelled, else an error code). Empty: the run logs
-    // "run driver missing" and ends with exit code 101.
+    // answers the exit code (0 success, 1 cancelled, else an error code): ferrixcomm_run_session.
+    // Empty: the run logs "run driver missing" and ends with exit code 101.
     std::function<int(FerrixSession* session)> run_session;
-    // The end-of-run clean-up, when the engine window goes. Empty: nothing.
+    // The end-of-run clean-up, when the engine window goes: ferrixcomm_end_run. Empty: nothing.
     std::function<void()> run_cleanup;
     // Builds the hand-over record of a stored solution (kind 1 stored, 2 kinematic) for the host,
-    // who frees it with ferrix_FreeSolution; null when it cannot be built. Empty: nothing is
-    // handed over.
+    // who frees it with ferrix_FreeSolution; null when it cannot be built:
+    // ferrixcomm_build_solution. Empty: nothing is handed over.
     std::function<FerrixSolution*(std::int32_t solution, int kind)> build_solution;
 
     // ---- kinematic vector table (kinematic control)

@@ -23,9 +23,6 @@
 
 namespace static_geonet_test {
 
-// The solution number of the solve in progress.
-std::uint32_t solving = 0;
-
 class StaticGeonet : public suite_testing::FerrixGeonetPair {
 protected:
     void SetUp() override
@@ -48,17 +45,6 @@ protected:
         std::snprintf(block.dataDir, sizeof block.dataDir, "%s/", dir.path().c_str());
         projinfo_free_all();
         projinfo_set(&block);
-        // The estimator's manager hands the result file output the stored solution's id, where the
-        // static processing names, tracks and indexes the result file by the solution number: the
-        // output is bridged to the number until the manager passes it.
-        static_estimator().process_baseline = [](std::uint32_t n, GpsTime s, GpsTime e, std::uint32_t a,
-                                                 std::uint32_t b, double i, std::uint32_t* id, std::int32_t* produced) {
-            solving = n;
-            return ferrixstat_process_baseline(n, s, e, a, b, i, id, produced);
-        };
-        estimator_seams().write_static_result = [](EstimatorRun* run, std::uint32_t) {
-            return ssfout_write_solution(run, solving);
-        };
         kept = *current_controls();
         auto* c = current_controls();
         c->StartTime = gps_time_diff(&files[0].start, &files[1].start) > 0 ? files[0].start : files[1].start;

@@ -36,6 +36,8 @@ protected:
     void SetUp() override
     {
         vs_RegisterInstance(res_load_library("ferrix/Daxrel313"));
+        // The engine's own entries come back after the test: later tests run real work.
+        loaded = ferrix_seams();
         ferrix_seams_reset();
         log_set_file_name(dir.file("ferrix.log").c_str());
         session = ferrix_CreateSession();
@@ -44,10 +46,12 @@ protected:
     {
         ferrix_run_shutdown();
         ferrix_DeleteSession(session);
-        ferrix_seams_reset();
+        ferrix_seams() = loaded;
+        dbdummy_reset_state();
         progress_reset_state();
         log_reset_state();
     }
+    FerrixSeams loaded;
     // Runs the function on the engine's worker, inside a run, with the host answering.
     void inRun(FerrixHost& host, std::function<void()> body)
     {

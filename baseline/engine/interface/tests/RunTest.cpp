@@ -29,6 +29,8 @@ protected:
     void SetUp() override
     {
         vs_RegisterInstance(res_load_library("ferrix/Daxrel313"));
+        // The engine's own entries come back after the test: later tests run real work.
+        loaded = ferrix_seams();
         ferrix_seams_reset();
         log_set_file_name(dir.file("ferrix.log").c_str());
         log_set_level(10);
@@ -41,10 +43,11 @@ protected:
         ferrix_run_shutdown();
         win::setTickSource(nullptr);
         ferrix_DeleteSession(session);
-        ferrix_seams_reset();
+        ferrix_seams() = loaded;
         progress_reset_state();
         log_reset_state();
     }
+    FerrixSeams loaded;
     // A run that takes the engine's messages until it is cancelled, then ends with code 1.
     static int runUntilCancelled(const char* text)
     {

@@ -1,0 +1,229 @@
+// A real static run through the exported interface: the GEONET pair loaded, planned, solved and
+// handed to a scripted host, against rnx2rtkp's static fixed solution on the same RINEX files.
+#include "baseline/engine/crauto/blpcntl.h"
+#include "baseline/engine/crbatch/batch.h"
+#include "baseline/engine/estimator/ambmngr.h"
+#include "baseline/engine/estimator/ambvalue.h"
+#include "baseline/engine/estimator/ferrixstat.h"
+#include "baseline/engine/estimator/ferrixutil.h"
+#include "baseline/engine/estimator/tests/GeonetOracle.h"
+#include "baseline/engine/interface/ferrixcomm.h"
+#include "baseline/engine/interface/ferrixctl.h"
+#include "baseline/engine/interface/ferrixdir.h"
+#include "baseline/engine/interface/ferrixres.h"
+#include "baseline/engine/mcdb/mcdbload.h"
+#include "components/mirfex/Mirfex.h"
+#include "testing/FerrixGeonetPair.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+namespace static_run_geonet_test {
+
+class StaticRunGeonet : public suite_testing::FerrixGeonetPair {
+protected:
+    void SetUp() override
+    {
+        FerrixGeonetPair::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(MirfexLoadCatalogue((std::string(SUITE_SOURCE_DIR) + "/resources/catalogues").c_str()), 0);
+        estimator_install_observation_seams();
+        ferrixstat_install_pass_seams();
+        ferrixstat_install_sequence_seams();
+        ambmngr_install_seams();
+        ambvalue_install_seams();
+        // The run itself this time.
+        ferrixcomm_install_seams();
+        setenv("DBDCORE", (std::string(SUITE_SOURCE_DIR) + "/resources/ferrix/dbd").c_str(), 1);
+        folder = std::filesystem::current_path().string();
+        const std::string slot = dir.path() + "/";
+        ferrix_SetDirectory(3, slot.c_str());
+        ferrix_SetDirectory(5, slot.c_str());
+        mcdbutil_set_unpositioned_wait(0);
+        batch_set_skip_file_checks(0);
+        auto_control_t c = *ferrix_GetDefaultControlsPtr();
+        c.StaticNetwork = 2;
+        c.MinOccupationTime = 0;
+        c.FinalSolnType = 8;
+        c.StopOnFloatFinalSolution = 0;
+        c.RefCoordSeedingEnable = 0;
+        c.Ephemeris = 0;
+        c.ElevationMask = 15;
+        c.EstimatedZDelayInterval = 0;
+        kept = *ferrix_GetControls();
+        ASSERT_EQ(ferrix_SetControls(&c), 0);
+    }
+    void TearDown() override
+    {
+        ferrix_SetControls(&kept);
+        ferrix_SetDirectory(3, "");
+        ferrix_SetDirectory(5, "");
+        mcdbutil_set_unpositioned_wait(2);
+        MirfexUnloadCatalogue();
+        FerrixGeonetPair::TearDown();
+    }
+    // Runs a session of the files (keys 1, 2, ...) through ferrix_Process; the exit code of the
+    // run's notification 1.
+    LRESULT Run(const std::vector<std::string>& paths)
+    {
+        const int before = host.count(FERRIX_RUN_FINISHED);
+        FerrixSession* s = ferrix_CreateSession();
+        for (std::size_t i = 0; i < paths.size(); ++i)
+            ferrix_SessionAddFile(s, paths[i].c_str(), static_cast<std::int32_t>(i + 1));
+        EXPECT_EQ(ferrix_Process(host.window(), s), 0);
+        EXPECT_TRUE(host.pumpUntil([&] { return host.count(FERRIX_RUN_FINISHED) > before && !ferrix_run_active(); },
+                                   300000));
+        ferrix_DeleteSession(s);
+        LRESULT code = -1000;
+        for (const auto& n : host.notifications())
+            if (n.code == FERRIX_RUN_FINISHED) code = n.value;
+        return code;
+    }
+    auto_control_t kept{};
+    std::string folder;
+};
+
+TEST_F(StaticRunGeonet, ThePairIsSolvedFixedAndHandedOverWithRnx2rtkpsVector)
+{
+    double fixed[3], mean[3];
+    if (!geonet_oracle::Rtklib(3, files[1].obs + " " + files[0].obs + " " + files[0].nav, dir.path(), mean, fixed))
+        GTEST_SKIP() << "rnx2rtkp is not installed";
+    const double expected[3] = {fixed[0] - files[0].x, fixed[1] - files[0].y, fixed[2] - files[0].z};
+
+    const int handed = host.count(FERRIX_SOLUTION);
+    const LRESULT exitCode = Run({files[0].dat, files[1].dat});
+    const std::string log = suite_testing::readFile(Path("ferrix.log"));
+    ASSERT_EQ(exitCode, 0) << log;
+    ASSERT_EQ(host.count(FERRIX_SOLUTION), handed + 1) << log;
+    const FerrixSolution* solution = host.solutions().back();
+    ASSERT_EQ(solution->rowCount, 1);
+    const FerrixSolutionRow& row = solution->rows[0];
+    EXPECT_EQ(row.kind, 0);  // a static vector
+    EXPECT_EQ(row.one252, 1);
+    const double sign = std::string(row.firstStation) == "0759" ? 1.0 : -1.0;
+    double worst = 0;
+    for (int k = 0; k < 3; ++k) {
+        const double d = sign * row.vector[k] - expected[k];
+        worst = std::max(worst, std::fabs(d));
+        EXPECT_LT(std::fabs(d), 0.005) << k;
+    }
+    std::printf("engine vector - rnx2rtkp: largest %.4f m, ratio %.2f, type %d\n", worst, solution->valueE,
+                solution->solutionType);
+    EXPECT_EQ(solution->solutionType, 4);  // fixed
+    EXPECT_GE(solution->valueE, 3.0);      // the ratio test passed
+    EXPECT_EQ(solution->kind, 1);
+    EXPECT_NE(std::string(solution->resultFile).find(".sst"), std::string::npos);
+    EXPECT_NE(log.find("Elevation mask"), std::string::npos) << log;
+
+    // The result file read back: its two stations, the first at the handed-over position. (The
+    // second station's position there differs from the handed vector by up to 3 cm: printed.)
+    char name1[21], name2[21];
+    double p1[3], p2[3];
+    ASSERT_EQ(ferrix_GetSolutionOccupationInfo(Path(solution->resultFile).c_str(), 1, 1, name1, name2, p1, p2), 0);
+    EXPECT_STREQ(name1, row.firstStation);
+    EXPECT_STREQ(name2, row.secondStation);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(p1[k], row.firstPosition[k], 1e-4) << k;
+    std::printf("result file positions' difference - handed vector: %.4f %.4f %.4f m\n", p2[0] - p1[0] - row.vector[0],
+                p2[1] - p1[1] - row.vector[1], p2[2] - p1[2] - row.vector[2]);
+    EXPECT_EQ(std::filesystem::current_path().string(), folder);
+
+    // A second run in the same folder solves the pair again and replaces the log.
+    ASSERT_EQ(Run({files[0].dat, files[1].dat}), 0);
+    EXPECT_EQ(host.count(FERRIX_SOLUTION), handed + 2) << suite_testing::readFile(Path("ferrix.log"));
+}
+
+// What a run leaves behind: files of its observables database in the folder, and the schema copy.
+std::vector<std::string> RunFilesLeft(const std::string& folder)
+{
+    std::vector<std::string> left;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = e.path().filename().string();
+        if ((name.rfind("ferrix", 0) == 0 && name != "ferrix.log") || name == "mcdb027.dbd") left.push_back(name);
+    }
+    return left;
+}
+
+// The 0759 file a day later: its RINEX epochs moved by one day, converted without navigation.
+std::string ShiftedByOneDay(const suite_testing::FerrixGeonetPair& pair, const std::string& obs, const std::string& out,
+                            const std::string& folder)
+{
+    const std::string script = folder + "/shift.py";
+    std::ofstream(script) << "import sys\n"
+                             "sys.path.insert(0, sys.argv[1])\n"
+                             "import rnx2dat\n"
+                             "src, obs, dat = sys.argv[2:5]\n"
+                             "text = open(src).read().replace(' 05  4  2 ', ' 05  4  3 ')\n"
+                             "text = text.replace('  2005     4     2 ', '  2005     4     3 ')\n"
+                             "open(obs, 'w').write(text)\n"
+                             "data, _ = rnx2dat.convert(obs, None)\n"
+                             "open(dat, 'wb').write(data)\n";
+    int status = 0;
+    suite_testing::RunCommand("/usr/bin/python3 " + script + " " + suite_testing::GeonetRoot() + "/tools " + obs + " " +
+                                  folder + "/shifted.05o " + out,
+                              &status);
+    (void)pair;
+    return status == 0 ? out : std::string();
+}
+
+TEST_F(StaticRunGeonet, EveryFailureEndsWithItsExitCodeAndLeavesNoRunFiles)
+{
+    const std::string shifted = ShiftedByOneDay(*this, files[0].obs, Path("0759shift.dat"), dir.path());
+    ASSERT_FALSE(shifted.empty());
+    const std::string slot = dir.path() + "/";
+    // A folder no log can be written in, whoever runs the test: its "folder" is a file.
+    const std::string locked = dir.write("plainfile", "x") + "/";
+    const std::string empty = dir.path() + "/noschema";
+    std::filesystem::create_directory(empty);
+    struct Case {
+        const char* what;
+        std::string slot3;
+        std::string schema;
+        std::vector<std::string> paths;
+        int cancelAt;  // 0 none, 1 while loading, 2 while solving
+        LRESULT code;
+        bool logged;
+    };
+    const std::string schema = std::string(SUITE_SOURCE_DIR) + "/resources/ferrix/dbd";
+    const std::vector<Case> cases = {
+        {"no slot 3", "", schema, {files[0].dat, files[1].dat}, 0, 255, false},
+        {"unwritable slot 3", locked, schema, {files[0].dat, files[1].dat}, 0, 255, false},
+        {"no schema file", slot, empty, {files[0].dat, files[1].dat}, 0, 196, true},
+        {"a missing session file", slot, schema, {files[0].dat, Path("missing.dat")}, 0, 145, true},
+        {"files a day apart", slot, schema, {files[0].dat, shifted}, 0, 102, true},
+        {"cancel while loading", slot, schema, {files[0].dat, files[1].dat}, 1, 1, false},
+        {"cancel while solving", slot, schema, {files[0].dat, files[1].dat}, 2, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ferrix_SetDirectory(3, c.slot3.c_str());
+        setenv("DBDCORE", c.schema.c_str(), 1);
+        std::remove(Path("ferrix.log").c_str());
+        prjdb_reset_state();  // every file's record is asked for in the run
+        bool asked = false;
+        host.answer(DBQ_FILE + 0, [&, old = false](std::int32_t* r) mutable {
+            auto* q = reinterpret_cast<QueryFile*>(r);
+            const suite_testing::GeonetFile* f = fileOf(q->key);
+            if (!f) return LRESULT{0};
+            q->start = f->start;
+            q->end = f->end;
+            q->family = 1;
+            q->interval = 30;
+            std::snprintf(q->receiver, sizeof q->receiver, "GEONET %s", f->marker.c_str());
+            if (c.cancelAt == 1 && !old) ferrix_Cancel(), old = true;
+            return LRESULT{1};
+        });
+        host.answer(QUERY_APPROVE_PAIR, [&](std::int32_t*) {
+            if (c.cancelAt == 2 && !asked) ferrix_Cancel(), asked = true;
+            return LRESULT{1};
+        });
+        EXPECT_EQ(Run(c.paths), c.code);
+        const std::string log = suite_testing::readFile(Path("ferrix.log"));
+        if (c.logged) EXPECT_NE(log.find("Run ended with exit code " + std::to_string(c.code)), std::string::npos) << log;
+        EXPECT_TRUE(RunFilesLeft(dir.path()).empty()) << RunFilesLeft(dir.path())[0];
+        EXPECT_EQ(std::filesystem::current_path().string(), folder);
+    }
+}
+
+}  // namespace static_run_geonet_test
