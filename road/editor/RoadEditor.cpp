@@ -1,4 +1,7 @@
 #include "road/editor/RoadEditor.h"
+#include "road/editor/DCRoadImport.h"
+#include "road/editor/RoadImport.h"
+#include "road/exchange/ExchangeSeams.h"
 
 #include "road/display/DQM.h"
 #include "road/display/DQMBase.h"
@@ -303,6 +306,12 @@ void InstallRoadEditorSeams()
     if (!EditRoadHooks().UpdateRoadDisplay) EditRoadHooks().UpdateRoadDisplay = [] { UpdateRoadDisplay(); };
     if (!EditRoadHooks().ZoomPlanExtents) EditRoadHooks().ZoomPlanExtents = showRoad;
     RegisterOpenRoadForm();
+    RegisterImportRoadForm();
+    if (!ExchangeSeams().ImportRoadFromDCFile)
+        ExchangeSeams().ImportRoadFromDCFile = [](const std::string& fileName) {
+            SetDCImportFileName(fileName);
+            return ImportRoadFromDCFile(false);
+        };
     VesqorSeams().Commands["OpenRoad"] = [] { OpenRoadCommand(); };
     VesqorSeams().OpenRecentRoad = OpenRecentRoad;
     VesqorSeams().RoadNames = [] {

@@ -1,0 +1,198 @@
+// The import of a data collector road as a new road.
+#include "road/editor/DCRoadImport.h"
+
+#include "platform/vcl/Dialogs.h"
+#include "platform/win/CodePage.h"
+#include "road/editor/DCRoadFile.h"
+#include "road/editor/EditorSeams.h"
+#include "road/editor/NewRoad.h"
+#include "road/editor/OpenRoad.h"
+#include "road/editor/RoadEditor.h"
+#include "road/editor/RoadImport.h"
+#include "road/editor/Superelevation.h"
+#include "road/editor/TemplateAssignments.h"
+#include "road/editor/TemplateRegions.h"
+#include "road/roaddata/RoadContext.h"
+#include "road/roaddata/RoadDataSeams.h"
+#include "road/roaddata/RoadDef.h"
+#include "road/roaddata/RoadFiles.h"
+#include "road/roaddata/RoadModel.h"
+#include "road/shell/PellamState.h"
+#include "road/shell/units/LangText.h"
+#include "road/shell/units/RoadFormat.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+TImportRoadForm::TImportRoadForm(TComponent* owner) : TPellamForm(owner)
+{
+    RegisterMethod("FormShow", TNotifyEvent([this](TObject* s) { FormShow(s); }));
+    ReadVesqorForm(*this, "ImportRoadForm");
+    RoadNameLabel = Find<TResLabel>("RoadNameLabel");
+    RoadNameBox = Find<TComboBox>("RoadNameBox");
+    OkBut = Find<TResButton>("OkBut");
+    CancelBut = Find<TResButton>("CancelBut");
+    SetCaption(LoadLangString(21016));
+}
+
+void TImportRoadForm::FormShow(TObject*)
+{
+    if (RoadNameBox->Items.Count() > 0) RoadNameBox->SetItemIndex(0);
+}
+
+void RegisterImportRoadForm() { RegisterVclClass("TImportRoadForm", "TPellamForm", nullptr); }
+
+std::string ChooseDCRoad(const std::vector<std::string>& names)
+{
+    if (names.empty()) return std::string();
+    if (names.size() == 1) return names.front();
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    TImportRoadForm form(nullptr);
+    for (const std::string& n : sorted) form.RoadNameBox->Items.Add(n);
+    if (form.ShowModal() != mrOk) return std::string();
+    const int at = form.RoadNameBox->ItemIndex();
+    return at >= 0 && at < form.RoadNameBox->Items.Count() ? form.RoadNameBox->Items.Get(at) : std::string();
+}
+
+namespace {
+
+bool ReadWholeFile(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return !in.bad();
+}
+
+void ShowImportText(int text, double station = ClineNull)
+{
+    std::string t = LoadLangString(static_cast<unsigned>(text));
+    if (station != ClineNull) t = FormatLangMessage(t, {FormatStation(3, station)}, true);
+    RoadDataShowError(t);
+}
+
+// Clears what the import set, whatever ends it.
+struct TImportScope {
+    ~TImportScope()
+    {
+        RoadImportState() = TRoadImportState{};
+        Screen()->Cursor = crDefault;
+    }
+};
+
+// The regions of the assignment records as the master alignment's assignments, each from its
+// region's start; the region list then gets a boundary at each of them.
+void RegionsIntoRoad(const std::vector<TDCRegion>& regions)
+{
+    TRoadModel& m = RoadModel();
+    for (const TDCRegion& r : regions) {
+        TemplateChangeRecord rec{};
+        rec.station = r.start;
+        SetAssignmentTemplate(rec, -1, r.left);
+        SetAssignmentTemplate(rec, 1, r.right);
+        m.templateChains[0].current = m.templateChains[0].last;
+        if (InsertAssignment(0, rec) == 0) break;
+    }
+    EnsureTemplateRegions();
+    AddAssignmentBoundaries();
+}
+
+}  // namespace
+
+bool ImportRoadFromDCFile(bool /*automatic*/)
+{
+    TPellamState& st = PellamState();
+    // The open road is saved first when it was changed.
+    if (GetCurrentRoadIndex() > 0 && (st.RoadModified || RoadModified())) {
+        if (!SaveRoadDefinition()) return false;
+        st.RoadModified = false;
+    }
+    TImportScope scope;
+    Screen()->Cursor = crHourGlass;
+    const bool roadWasOpen = GetCurrentRoadIndex() > 0;
+    if (EditorCloseRoadDisplay) EditorCloseRoadDisplay();
+    if (roadWasOpen && EditorPlotRoadDesignPoints) EditorPlotRoadDesignPoints();
+    ResetRoadEditState();
+
+    const TRoadImportFiles& files = RoadImportFiles();
+    std::string text;
+    if (!ReadWholeFile(files.dataCollector, text)) {
+        st.RoadOpen = false;
+        return false;
+    }
+    const std::vector<std::string> lines = DCLines(text);
+    TDCHeader header;
+    std::vector<std::string> names;
+    int message = 0;
+    if (!ScanDCRoads(lines, files.programUSFeet, header, names, message)) {
+        ShowImportText(message == 0 ? TextUnknownDCVersion : message);
+        st.RoadOpen = false;
+        return false;
+    }
+    Screen()->Cursor = crDefault;
+    const std::string chosen = ChooseDCRoad(names);
+    Screen()->Cursor = crHourGlass;
+    TDCRoad road;
+    if (chosen.empty() || !ReadDCRoad(lines, header, chosen, files.zeroAzimuth, road)) {
+        st.RoadOpen = false;
+        return false;
+    }
+
+    // The road and its horizontal alignment.
+    TRoadImportState& import = RoadImportState();
+    import.kind = TRoadImportKind::DataCollector;
+    import.name = chosen;
+    TRoadModel& m = RoadModel();
+    if (road.startStation != ClineNull) m.startStation = road.startStation;
+    if (!CreateRoad(true) || import.failed) {
+        st.RoadModified = false;
+        st.RoadOpen = false;
+        ResetRoadEditState();
+        return false;
+    }
+    const std::string name = win::AnsiFileToUtf8(m.roadName);
+    SetRoadDataDir(RoadProjectFolder());
+    m.startStation = m.masterStart;
+    m.endStation = m.masterEnd;
+    // The first template region: the whole road, with the start record's station interval.
+    {
+        const TRoadEditState& es = RoadEditState();
+        const double interval =
+            road.stationInterval != ClineNull && road.stationInterval > 0 ? road.stationInterval : es.regionStationInterval;
+        RangeRecord r;
+        std::memset(&r, 0, sizeof r);
+        r.start.station = m.masterStart;
+        r.end.station = m.masterEnd;
+        r.width1 = r.width2 = es.regionSampleWidth;
+        r.value56 = interval;
+        std::memcpy(r.res64, &interval, sizeof(double));
+        WriteRegions({r});
+    }
+
+    // The vertical alignment, the superelevation and the template assignments.
+    std::vector<std::pair<int, double>> conditions;
+    if (!road.vips.empty() && !VIPsIntoRoad(road.vips, conditions)) conditions.emplace_back(0, 0);
+    for (const auto& [kind, value] : conditions)
+        if (kind != 0) ReportRoadCondition(kind, value);
+    if (!road.supers.empty()) SupersIntoRoad(road.supers);
+    if (!road.assignments.empty()) {
+        std::vector<std::pair<int, double>> texts;
+        const std::vector<TDCRegion> regions = DCTemplateRegions(road.assignments, m.masterStart, m.masterEnd, texts);
+        for (const auto& [t, station] : texts) ShowImportText(t, station);
+        RegionsIntoRoad(regions);
+    } else {
+        EnsureTemplateRegions();
+    }
+
+    if (!SaveRoadDefinition()) return false;
+    RoadImportState() = TRoadImportState{};
+    st.RoadModified = false;
+    st.RoadNotYetSaved = false;
+    st.RoadOpen = OpenRoadByName(name);
+    return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// A road of a data collector file made into a new road of the project: the road chosen (the
+// Import Road dialog when the file holds several), created with its horizontal alignment, then
+// its vertical IPs, superelevation rows and template assignments, saved and opened.
+#include "road/shell/units/PellamForms.h"
+#include "road/shell/units/ResComps.h"
+
+#include <string>
+#include <vector>
+
+inline constexpr int TextNoDCRoad = 23175;
+inline constexpr int TextUnknownDCVersion = 58900;
+
+class TImportRoadForm : public TPellamForm {
+    VCL_CLASS(TImportRoadForm)
+public:
+    explicit TImportRoadForm(TComponent* owner);
+    TResLabel* RoadNameLabel = nullptr;
+    TComboBox* RoadNameBox = nullptr;  // sorted
+    TResButton* OkBut = nullptr;
+    TResButton* CancelBut = nullptr;
+
+    void FormShow(TObject* sender);
+};
+void RegisterImportRoadForm();
+
+// The road to import of the file's roads: the only one, else the one chosen in the dialog (empty
+// on Cancel). names in file order.
+std::string ChooseDCRoad(const std::vector<std::string>& names);
+
+// Imports one road of the remembered data collector file (SetDCImportFileName) as a new road and
+// opens it; false when the open road cannot be saved first, the file does not read, no road is
+// chosen or the road cannot be created (what was shown says why).
+bool ImportRoadFromDCFile(bool automatic);

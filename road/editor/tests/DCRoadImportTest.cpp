@@ -1,0 +1,199 @@
+// A data collector road made into a new road of the project: the choice between the file's
+// roads, the road made, saved and opened with its profile, superelevation and assignments, and a
+// road written by the road link's collector export brought back as the same road.
+#include "road/editor/tests/EditorProjectTest.h"
+
+#include "road/editor/DCRoadImport.h"
+#include "road/editor/RoadImport.h"
+#include "road/editor/Superelevation.h"
+#include "road/editor/TemplateAssignments.h"
+#include "road/editor/TemplateRegions.h"
+#include "road/editor/VIPFields.h"
+#include "road/exchange/CurrentRoad.h"
+#include "road/exchange/dc/DcTemplates.h"
+#include "road/exchange/dc/DcVersions.h"
+#include "road/exchange/dc/DcWriter.h"
+#include "road/roaddata/RoadFiles.h"
+
+#include <algorithm>
+#include <ctime>
+#include <fstream>
+
+namespace {
+
+class DCRoadImport : public EditorProjectTest {
+protected:
+    void SetUp() override
+    {
+        EditorProjectTest::SetUp();
+        ASSERT_TRUE(RDEDInitialise());
+        RoadImportFiles() = TRoadImportFiles{};
+    }
+    void TearDown() override
+    {
+        RoadImportFiles() = TRoadImportFiles{};
+        dcw::ResetDcWriter();
+        dcw::ResetDcOutputState();
+        dcw::DcRoadSource() = nullptr;
+        EditorProjectTest::TearDown();
+    }
+    // Picks a road of the Import Road dialog (Cancel when empty), checking the names offered.
+    void Choose(const std::string& name, std::vector<std::string>* offered = nullptr, std::string* first = nullptr)
+    {
+        frontEnd.Add([=](TCustomForm& f) {
+            auto& form = dynamic_cast<TImportRoadForm&>(f);
+            std::vector<std::string> items;
+            for (int i = 0; i < form.RoadNameBox->Items.Count(); ++i) items.push_back(form.RoadNameBox->Items.Get(i));
+            if (offered) *offered = items;
+            if (first) *first = form.RoadNameBox->Items.Get(form.RoadNameBox->ItemIndex());
+            if (name.empty()) {
+                form.CancelBut->Click();
+                return;
+            }
+            const auto at = std::find(items.begin(), items.end(), name);
+            ASSERT_NE(at, items.end());
+            form.RoadNameBox->SetItemIndex(static_cast<int>(at - items.begin()));
+            form.OkBut->Click();
+        });
+    }
+    static std::vector<std::pair<double, std::string>> Assignments()
+    {
+        std::vector<std::pair<double, std::string>> out;
+        for (int n : AssignmentList(0)) {
+            TemplateChangeRecord r{};
+            PagedArrayGet(RoadModel().templateChanges, n, &r);
+            const double station = r.station;
+            out.emplace_back(station, AssignmentTemplate(r, -1) + "|" + AssignmentTemplate(r, 1));
+        }
+        return out;
+    }
+};
+
+TEST_F(DCRoadImport, TheChosenRoadOfTwoIsMadeSavedAndOpened)
+{
+    SetDCImportFileName("tests/data/tworoads.sdr");
+    // Cancel makes no road.
+    Choose("");
+    EXPECT_FALSE(ImportRoadFromDCFile(false));
+    EXPECT_EQ(GetCurrentRoadIndex(), 0);
+    EXPECT_FALSE(PellamState().RoadOpen);
+
+    std::vector<std::string> offered;
+    std::string first;
+    Choose("Zeta/Road", &offered, &first);
+    ASSERT_TRUE(ImportRoadFromDCFile(false)) << (errors.empty() ? "" : errors[0]);
+    EXPECT_EQ(offered, (std::vector<std::string>{"Alpha", "Zeta/Road"}));
+    EXPECT_EQ(first, "Alpha");
+    EXPECT_TRUE(PellamState().RoadOpen);
+    ASSERT_GT(GetCurrentRoadIndex(), 0);
+    EXPECT_TRUE(RoadFileExists(GetCurrentRoadIndex(), "RDEF"));
+    const TRoadModel& m = RoadModel();
+    EXPECT_EQ(m.roadName, "Zeta_Road");
+    EXPECT_EQ(editor_test::InfoName(GetCurrentRoadIndex()), "Zeta_Road");
+    EXPECT_NEAR(m.startStation, 0, 1e-9);
+    EXPECT_NEAR(m.endStation, 450, 1e-4);
+    ASSERT_EQ(ReadRegions().size(), 2u);
+    EXPECT_NEAR(ReadRegions()[0].value56, 20, 1e-9);
+    // Three VIPs, the middle one with its parabola of 80.
+    std::vector<double> stations;
+    for (int n = m.verticalChains[0].first; n != 0;) {
+        VertIPRecord v{};
+        PagedArrayGet(m.alignmentTable, n, &v);
+        const double station = v.chainage;
+        stations.push_back(station);
+        if (stations.size() == 2) EXPECT_NEAR(v.length1 + v.length2, 80, 1e-9);
+        n = VIPGet<std::int16_t>(v, vipfield::Next);
+        if (stations.size() > 10) break;
+    }
+    EXPECT_EQ(stations, (std::vector<double>{0, 200, 500}));
+    ASSERT_EQ(LoadSuperTable().size(), 1u);
+    EXPECT_NEAR(LoadSuperTable()[0].station, 90, 1e-9);
+    EXPECT_EQ(Assignments(), (std::vector<std::pair<double, std::string>>{{0, "T1|T1"}, {300, "T2|T2"}}));
+    // The new road has no natural cross-sections yet; nothing else is reported.
+    EXPECT_EQ(errors, std::vector<std::string>{LoadLangString(8788)});
+}
+
+TEST_F(DCRoadImport, AFileWithoutARoadOrOfAnUnknownVersionMakesNone)
+{
+    const std::string noRoad = dir.write("none.sdr", "00NMSDR33 V04-04                        11  1 \r\n");
+    const std::string unknown = dir.write("v11.sdr", "00NMOV V11                              11  1 \r\n28KIAlpha\r\n");
+    SetDCImportFileName(noRoad);
+    EXPECT_FALSE(ImportRoadFromDCFile(false));
+    SetDCImportFileName(unknown);
+    EXPECT_FALSE(ImportRoadFromDCFile(false));
+    SetDCImportFileName(folder + "missing.sdr");
+    EXPECT_FALSE(ImportRoadFromDCFile(false));
+    EXPECT_EQ(errors, (std::vector<std::string>{LoadLangString(TextNoDCRoad), LoadLangString(TextUnknownDCVersion)}));
+    EXPECT_EQ(GetCurrentRoadIndex(), 0);
+}
+
+TEST_F(DCRoadImport, ARoadWrittenForTheCollectorComesBackAsTheSameRoad)
+{
+    SetDCImportFileName("tests/data/tworoads.sdr");
+    Choose("Zeta/Road");
+    ASSERT_TRUE(ImportRoadFromDCFile(false));
+    InstallOpenRoadSources();
+    dcw::TDcRoadExport exp;
+    ASSERT_TRUE(dcw::ReadCurrentRoadForDc(exp.road));
+    dcw::ResetDcWriter();
+    dcw::ResetDcOutputState();
+    dcw::DcWriterState().clock = [] { return std::time_t(1772532300); };
+    dcw::SetDcLineSink(nullptr);
+    dcw::SetDcJobName("BACK");
+    exp.tempDir = dir.path();
+    dcw::TDcTemplate t;
+    t.topCount = 1;
+    t.elements.resize(2);
+    t.elements[0].kind = 2;
+    t.elements[1].kind = 3;
+    t.elements[1].value1 = -0.02;
+    t.elements[1].value2 = 3.5;
+    exp.library.Exists = [](const std::string& n) { return n == "T1" || n == "T2"; };
+    exp.library.Export = [t](const std::string& name, double scale) {
+        dcw::TDcTemplate named = t;
+        named.name = name;
+        return dcw::ExportTemplateToDc(named, scale);
+    };
+    ASSERT_TRUE(dcw::RoadToDCFile(exp, 3343, false, std::string(), "BACK"));
+    const std::string written = dcw::DcFileName();
+
+    SetDCImportFileName(written);
+    ASSERT_TRUE(ImportRoadFromDCFile(false)) << (errors.empty() ? "" : errors[0]);
+    dcw::TDcRoad back;
+    ASSERT_TRUE(dcw::ReadCurrentRoadForDc(back));
+    const dcw::TDcRoad& a = exp.road;
+    EXPECT_NEAR(back.startStation, a.startStation, 1e-6);
+    EXPECT_NEAR(back.endStation, a.endStation, 1e-4);
+    ASSERT_EQ(back.ips.size(), a.ips.size());
+    for (std::size_t i = 0; i < a.ips.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(back.ips[i].kind, a.ips[i].kind);
+        EXPECT_NEAR(back.ips[i].radius, a.ips[i].radius, 1e-6);
+        EXPECT_NEAR(back.ips[i].tsNorth, a.ips[i].tsNorth, 1e-4);
+        EXPECT_NEAR(back.ips[i].tsEast, a.ips[i].tsEast, 1e-4);
+        EXPECT_NEAR(back.ips[i].stStation, a.ips[i].stStation, 1e-4);
+        EXPECT_NEAR(back.ips[i].entrySpiral, a.ips[i].entrySpiral, 1e-6);
+        EXPECT_NEAR(back.ips[i].exitSpiral, a.ips[i].exitSpiral, 1e-6);
+    }
+    ASSERT_EQ(back.vips.size(), a.vips.size());
+    for (std::size_t i = 0; i < a.vips.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(back.vips[i].station, a.vips[i].station, 1e-6);
+        EXPECT_NEAR(back.vips[i].elevation, a.vips[i].elevation, 1e-6);
+        EXPECT_EQ(back.vips[i].curveKind, a.vips[i].curveKind);
+        EXPECT_NEAR(back.vips[i].length, a.vips[i].length, 1e-6);
+    }
+    ASSERT_EQ(back.superelevation.size(), a.superelevation.size());
+    for (std::size_t i = 0; i < a.superelevation.size(); ++i) {
+        EXPECT_NEAR(back.superelevation[i].station, a.superelevation[i].station, 1e-6);
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(back.superelevation[i].values[k], a.superelevation[i].values[k], 1e-6);
+    }
+    ASSERT_EQ(back.assignments.size(), a.assignments.size());
+    for (std::size_t i = 0; i < a.assignments.size(); ++i) {
+        EXPECT_NEAR(back.assignments[i].station, a.assignments[i].station, 1e-6);
+        EXPECT_EQ(back.assignments[i].left, a.assignments[i].left);
+        EXPECT_EQ(back.assignments[i].right, a.assignments[i].right);
+    }
+}
+
+}  // namespace
