@@ -11,12 +11,16 @@
 #include "road/editor/RoadImport.h"
 #include "road/editor/Superelevation.h"
 #include "road/editor/TemplateAssignments.h"
+#include "road/editor/TemplateElements.h"
 #include "road/editor/TemplateRegions.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadDef.h"
 #include "road/roaddata/RoadFiles.h"
+#include "road/roaddata/ComputeReport.h"
 #include "road/roaddata/RoadModel.h"
+#include "road/roaddata/TemplateLibrary.h"
+#include "road/shell/units/InputBox.h"
 #include "road/shell/PellamState.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/RoadFormat.h"
@@ -102,7 +106,105 @@ void RegionsIntoRoad(const std::vector<TDCRegion>& regions)
     AddAssignmentBoundaries();
 }
 
+std::string UpperName(const std::string& s)
+{
+    std::string u = s;
+    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u;
+}
+
+// "Subgrade02" ... "Subgrade99", "Subgrade100" ...
+std::string NumberedName(const std::string& stem, int n)
+{
+    return stem + (n < 10 ? "0" : "") + std::to_string(n);
+}
+
+TemplateElementRecord LineElement(const TDCTemplateElement& in, const std::string& name)
+{
+    TemplateElementRecord r = MakeTemplateElement(TemplateKind::DesignLine, name);
+    r.body[TemplateField::Method - 30] = static_cast<std::uint8_t>(in.method);
+    SetTemplateDouble(r, TemplateField::LineValue1, in.value1);
+    SetTemplateDouble(r, TemplateField::LineValue2, in.value2);
+    SetTemplateApplySuper(r, in.applySuper);
+    if (in.applySuper) SetTemplateApplyWidening(r, in.applyWidening);
+    return r;
+}
+
+TemplateElementRecord BatterElement(const TDCTemplateElement& in, const std::string& name)
+{
+    TemplateElementRecord r = MakeTemplateElement(TemplateKind::Batter, name);
+    r.body[TemplateField::FixedCut - 30] = 1;
+    SetTemplateDouble(r, TemplateField::CutSlope, in.cutSlope);
+    SetTemplateBatterFillShown(r, in.fillSlope);
+    SetTemplateDouble(r, TemplateField::DitchWidth, in.ditchWidth);
+    SetTemplateText(r, TemplateField::BatterCode, in.code, 16);
+    return r;
+}
+
 }  // namespace
+
+bool ImportDCTemplates(const std::vector<TDCTemplate>& templates, const std::vector<std::string>& usedNames,
+                       const std::string& roadName)
+{
+    if (usedNames.empty()) return true;
+    std::string library = roadName.substr(0, 20);
+    for (;;) {
+        bool existed = false;
+        if (!CreateTemplateLibrary(library, existed)) return false;
+        if (!existed) break;
+        const std::string prompt = FormatLangMessage(LoadLangString(20597), {library}, true);
+        if (!ShowInputBoxLtd(LoadLangString(20082), prompt, library, 0, true, 20) || library.empty()) return false;
+    }
+    TTemplateErrorReporter reporter;
+    bool reported = false;
+    for (const TDCTemplate& t : templates) {
+        if (std::find(usedNames.begin(), usedNames.end(), UpperName(t.name)) == usedNames.end()) continue;
+        TemplateElementRecord held;
+        if (TemplateFind(t.name, held) || !TemplateCreate(t.name)) continue;
+        reporter.SetTemplate(t.name);
+        TemplateElementRecord start = MakeTemplateElement(TemplateKind::Start, "Subgrade01");
+        SetTemplateText(start, TemplateField::SurfaceName, "Subgrade");
+        SetTemplateStartType(start, 0);
+        SetTemplateDouble(start, TemplateField::StartOffset, 0);
+        SetTemplateDouble(start, TemplateField::StartHeight, 0);
+        if (!TemplateInsertElement(0, true, true, false, start)) continue;
+        std::int32_t after = start.number;
+        int number = 1;
+        for (TDCTemplateElement e : t.elements) {
+            ++number;
+            const std::string name = NumberedName("Subgrade", number);
+            if (!e.batter) {
+                double& offset = e.method == 0 ? e.value2 : e.value1;
+                if (offset < 0 && offset != ClineNull) {
+                    if (offset <= -0.001) {
+                        reporter.Report(name, offset);
+                        reported = true;
+                    } else {
+                        offset = 0;
+                    }
+                }
+            }
+            TemplateElementRecord r = e.batter ? BatterElement(e, name) : LineElement(e, name);
+            if (!TemplateInsertElement(after, true, true, false, r)) break;
+            after = r.number;
+            if (!e.batter && !e.code.empty()) {
+                TemplateElementRecord point = MakeTemplateElement(TemplateKind::DesignPoint, NumberedName("Code", number));
+                SetTemplateText(point, TemplateField::PointName, e.code, 16);
+                if (TemplateInsertElement(after, true, true, false, point)) after = point.number;
+            }
+        }
+    }
+    reporter.Close();
+    SaveTemplateLibrary();
+    SetTemplateLibraryIndex(TemplateLibraryNumber(library));
+    if (reported) {
+        const std::string question =
+            LoadLangString(TextDCTemplateErrors) + "\n\n" + LoadLangString(TemplateErrorsQuestionText);
+        if (MessageDlg(question, mtConfirmation, mbYes | mbNo, 0) == mrYes && RoadDataSeams().OpenReportFile)
+            RoadDataSeams().OpenReportFile(reporter.Path());
+    }
+    return true;
+}
 
 bool ImportRoadFromDCFile(bool /*automatic*/)
 {
@@ -185,6 +287,14 @@ bool ImportRoadFromDCFile(bool /*automatic*/)
         const std::vector<TDCRegion> regions = DCTemplateRegions(road.assignments, m.masterStart, m.masterEnd, texts);
         for (const auto& [t, station] : texts) ShowImportText(t, station);
         RegionsIntoRoad(regions);
+        // The templates the assignments name, each once.
+        std::vector<std::string> used;
+        for (const TDCRegion& r : regions)
+            for (const std::string& n : {r.left, r.right})
+                if (!n.empty() && std::find(used.begin(), used.end(), UpperName(n)) == used.end())
+                    used.push_back(UpperName(n));
+        if (!SaveRoadDefinition()) return false;
+        ImportDCTemplates(ReadDCTemplates(lines, header), used, name);
     } else {
         EnsureTemplateRegions();
     }

@@ -10,6 +10,7 @@
 
 inline constexpr int TextNoDCRoad = 23175;
 inline constexpr int TextUnknownDCVersion = 58900;
+inline constexpr int TextDCTemplateErrors = 58901;
 
 class TImportRoadForm : public TPellamForm {
     VCL_CLASS(TImportRoadForm)
@@ -27,6 +28,16 @@ void RegisterImportRoadForm();
 // The road to import of the file's roads: the only one, else the one chosen in the dialog (empty
 // on Cancel). names in file order.
 std::string ChooseDCRoad(const std::vector<std::string>& names);
+
+struct TDCTemplate;
+// The templates of the file that the road's assignments use (names upper-cased) into a new
+// template library named after the road (another name asked while one of that name exists; false
+// on Cancel), each a surface "Subgrade" from offset 0 with its elements; a template the library
+// holds already is passed over. Negative offsets of lines of -0.001 or less go to the template
+// error report (and are kept), smaller ones become 0. The library is saved and becomes the
+// project's template library.
+bool ImportDCTemplates(const std::vector<TDCTemplate>& templates, const std::vector<std::string>& usedNames,
+                       const std::string& roadName);
 
 // Imports one road of the remembered data collector file (SetDCImportFileName) as a new road and
 // opens it; false when the open road cannot be saved first, the file does not read, no road is

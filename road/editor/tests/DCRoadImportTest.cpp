@@ -13,7 +13,9 @@
 #include "road/exchange/dc/DcTemplates.h"
 #include "road/exchange/dc/DcVersions.h"
 #include "road/exchange/dc/DcWriter.h"
+#include "road/editor/TemplateElements.h"
 #include "road/roaddata/RoadFiles.h"
+#include "road/roaddata/TemplateLibrary.h"
 
 #include <algorithm>
 #include <ctime>
@@ -21,16 +23,30 @@
 
 namespace {
 
+// A record: the code and derivation, then each field in its width (16 unless given).
+std::string DCLine(const std::string& code, const std::vector<std::pair<std::string, int>>& fields)
+{
+    std::string line = code + "KI";
+    for (const auto& [text, width] : fields) {
+        std::string f = text;
+        f.resize(static_cast<std::size_t>(width), ' ');
+        line += f;
+    }
+    return line + "\r\n";
+}
+
 class DCRoadImport : public EditorProjectTest {
 protected:
     void SetUp() override
     {
         EditorProjectTest::SetUp();
         ASSERT_TRUE(RDEDInitialise());
+        ResetTemplateLibrary();
         RoadImportFiles() = TRoadImportFiles{};
     }
     void TearDown() override
     {
+        ResetTemplateLibrary();
         RoadImportFiles() = TRoadImportFiles{};
         dcw::ResetDcWriter();
         dcw::ResetDcOutputState();
@@ -194,6 +210,83 @@ TEST_F(DCRoadImport, ARoadWrittenForTheCollectorComesBackAsTheSameRoad)
         EXPECT_EQ(back.assignments[i].left, a.assignments[i].left);
         EXPECT_EQ(back.assignments[i].right, a.assignments[i].right);
     }
+}
+
+TEST_F(DCRoadImport, TheTemplatesTheRoadUsesComeIntoALibraryOfItsName)
+{
+    const std::string dc = "00NMSDR33 V04-04                        11  1 \r\n" + DCLine("28", {{"R1", 16}}) +
+                           DCLine("84", {{"0", 16}, {"90", 16}, {"1000", 16}, {"5000", 16}}) +
+                           DCLine("31", {{"90", 16}, {"500", 16}}) + DCLine("38", {{"0", 16}, {"T1", 16}, {"T1", 16}}) +
+                           DCLine("39", {{"T9", 16}}) + DCLine("40", {{"1", 16}, {"1", 16}}) + DCLine("39", {{"T1", 16}}) +
+                           DCLine("41", {{"2", 16}, {"-2.5", 16}}) + DCLine("41", {{"2", 16}, {"-0.0005", 16}}) +
+                           DCLine("B5", {{"3.5", 16}, {"0.1", 16}, {"2", 1}, {"2", 1}, {"EP,1", 16}}) +
+                           DCLine("46", {{"3", 1}, {"-2", 16}, {"4", 16}, {"", 16}, {"", 32}, {"1", 1}, {"1", 1}, {"", 16}}) +
+                           DCLine("97", {{"1", 1}, {"50", 16}, {"0", 1}, {"33", 16}, {"0.5", 16}, {"TOE", 16}});
+    SetDCImportFileName(dir.write("templates.sdr", dc));
+    prompter.Answer(IDNO);
+    ASSERT_TRUE(ImportRoadFromDCFile(false));
+    EXPECT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_NE(prompter.LastText().find(LoadLangString(TextDCTemplateErrors)), std::string::npos);
+    ASSERT_GT(TemplateLibraryNumber("R1"), 0);
+    EXPECT_EQ(GetTemplateLibraryIndex(), TemplateLibraryNumber("R1"));
+    TemplateElementRecord t;
+    EXPECT_FALSE(TemplateFind("T9", t));
+    ASSERT_TRUE(TemplateFind("T1", t));
+    ASSERT_TRUE(TemplateFirstElement(t));
+    EXPECT_EQ(TemplateRecordName(t), "Subgrade01");
+    EXPECT_EQ(TemplateText(t, TemplateField::SurfaceName), "Subgrade");
+    struct Row {
+        std::string name;
+        int kind, method;
+        double v1, v2;
+    };
+    std::vector<Row> rows;
+    bool super = false, widen = false;
+    std::string feature, batterCode;
+    double cut = -1, fill = -1, ditch = -1;
+    while (TemplateNextSubElement(t)) {
+        const int kind = t.kind;
+        Row r{TemplateRecordName(t), kind, kind == 3 ? t.body[TemplateField::Method - 30] : -1, 0, 0};
+        if (kind == 3) {
+            r.v1 = TemplateDouble(t, TemplateField::LineValue1);
+            r.v2 = TemplateDouble(t, TemplateField::LineValue2);
+            if (r.name == "Subgrade04") {
+                super = t.body[TemplateField::ApplySuper - 30] != 0;
+                widen = t.body[TemplateField::ApplyWidening - 30] != 0;
+            }
+        }
+        if (kind == 5) feature = TemplateText(t, TemplateField::PointName, 16);
+        if (kind == 6) {
+            cut = TemplateDouble(t, TemplateField::CutSlope);
+            fill = TemplateBatterFillShown(t);
+            ditch = TemplateDouble(t, TemplateField::DitchWidth);
+            batterCode = TemplateText(t, TemplateField::BatterCode, 16);
+        }
+        rows.push_back(r);
+        if (rows.size() > 20) break;
+    }
+    // -2.5 reported and kept, -0.0005 made 0, both by offset and (null) height difference; the
+    // line with a code followed by its design point; the unused template is left out.
+    ASSERT_EQ(rows.size(), 6u);
+    const std::vector<std::tuple<std::string, int, int>> heads = {{"Subgrade02", 3, 1}, {"Subgrade03", 3, 1},
+                                                                  {"Subgrade04", 3, 1}, {"Code04", 5, -1},
+                                                                  {"Subgrade05", 3, 0}, {"Subgrade06", 6, -1}};
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(std::make_tuple(rows[i].name, rows[i].kind, rows[i].method), heads[i]) << i;
+    EXPECT_DOUBLE_EQ(rows[0].v1, -2.5);
+    EXPECT_EQ(rows[0].v2, ClineNull);
+    EXPECT_DOUBLE_EQ(rows[1].v1, 0);
+    EXPECT_DOUBLE_EQ(rows[2].v1, 3.5);
+    EXPECT_DOUBLE_EQ(rows[2].v2, 0.1);
+    EXPECT_TRUE(super);
+    EXPECT_TRUE(widen);
+    EXPECT_EQ(feature, "EP.1");
+    EXPECT_DOUBLE_EQ(rows[4].v1, -0.02);
+    EXPECT_DOUBLE_EQ(rows[4].v2, 4);
+    EXPECT_DOUBLE_EQ(cut, 0.5);
+    EXPECT_DOUBLE_EQ(fill, 0);
+    EXPECT_DOUBLE_EQ(ditch, 0.5);
+    EXPECT_EQ(batterCode, "TOE");
 }
 
 }  // namespace
