@@ -1,4 +1,5 @@
 #include "road/editor/RoadEditor.h"
+#include "road/editor/ApplySuperForm.h"
 #include "road/editor/DCRoadImport.h"
 #include "road/editor/RoadImport.h"
 #include "road/exchange/ExchangeSeams.h"
@@ -340,6 +341,7 @@ void InstallRoadEditorSeams()
     // The horizontal alignment editor.
     InstallHorizontalEditor();
     InstallVerticalEditor();
+    InstallSuperelevationCommand();
     InstallHorizontalAdapters();
     // The Templates window.
     InstallTemplatesCommand();
