@@ -245,7 +245,7 @@ object ApplySuperForm: TApplySuperForm
     FixedCols = 0
     FixedRows = 0
     RowCount = 1
-    DefaultColWidth = 80
+    DefaultColWidth = 73
     DefaultRowHeight = 20
     Options = [goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goEditing, goTabs, goRowMoving, goAlwaysShowEditor]
     TabOrder = 12
