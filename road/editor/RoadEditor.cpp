@@ -1,6 +1,7 @@
 #include "road/editor/RoadEditor.h"
 #include "road/editor/ApplySuperForm.h"
 #include "road/editor/DCRoadImport.h"
+#include "road/editor/LSDisplayForm.h"
 #include "road/editor/RoadImport.h"
 #include "road/exchange/ExchangeSeams.h"
 
@@ -342,6 +343,7 @@ void InstallRoadEditorSeams()
     InstallHorizontalEditor();
     InstallVerticalEditor();
     InstallSuperelevationCommand();
+    InstallVerticalEditorDisplay();
     InstallHorizontalAdapters();
     // The Templates window.
     InstallTemplatesCommand();
