@@ -81,9 +81,11 @@ struct TDCTemplateElement {
     bool applySuper = false, applyWidening = false;
     std::string code;  // a line's design point, a batter's code (commas made full stops)
     double cutSlope = 0, fillSlope = 0, ditchWidth = 0;
+    bool construction = false;  // a construction line (centre-line files only)
 };
 struct TDCTemplate {
     std::string name;
+    double originOffset = 0, originHeight = 0;  // the surface's start (0, 0 in collector files)
     std::vector<TDCTemplateElement> elements;
 };
 // The templates of the file (records 39 not deleted, each with the element records after it), in

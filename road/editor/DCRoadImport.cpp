@@ -121,7 +121,8 @@ std::string NumberedName(const std::string& stem, int n)
 
 TemplateElementRecord LineElement(const TDCTemplateElement& in, const std::string& name)
 {
-    TemplateElementRecord r = MakeTemplateElement(TemplateKind::DesignLine, name);
+    TemplateElementRecord r =
+        MakeTemplateElement(in.construction ? TemplateKind::ConstructionLine : TemplateKind::DesignLine, name);
     r.body[TemplateField::Method - 30] = static_cast<std::uint8_t>(in.method);
     SetTemplateDouble(r, TemplateField::LineValue1, in.value1);
     SetTemplateDouble(r, TemplateField::LineValue2, in.value2);
@@ -165,8 +166,8 @@ bool ImportDCTemplates(const std::vector<TDCTemplate>& templates, const std::vec
         TemplateElementRecord start = MakeTemplateElement(TemplateKind::Start, "Subgrade01");
         SetTemplateText(start, TemplateField::SurfaceName, "Subgrade");
         SetTemplateStartType(start, 0);
-        SetTemplateDouble(start, TemplateField::StartOffset, 0);
-        SetTemplateDouble(start, TemplateField::StartHeight, 0);
+        SetTemplateDouble(start, TemplateField::StartOffset, t.originOffset);
+        SetTemplateDouble(start, TemplateField::StartHeight, t.originHeight);
         if (!TemplateInsertElement(0, true, true, false, start)) continue;
         std::int32_t after = start.number;
         int number = 1;
@@ -206,20 +207,128 @@ bool ImportDCTemplates(const std::vector<TDCTemplate>& templates, const std::vec
     return true;
 }
 
-bool ImportRoadFromDCFile(bool /*automatic*/)
+namespace {
+
+// The templates of a centre-line file as the template import takes them.
+std::vector<TDCTemplate> ClineTemplates(const std::vector<TClineTemplate>& in)
+{
+    std::vector<TDCTemplate> out;
+    for (const TClineTemplate& t : in) {
+        TDCTemplate d;
+        d.name = t.name;
+        d.originOffset = t.originOffset;
+        d.originHeight = t.originHeight;
+        for (const TClineTemplateLine& l : t.lines) {
+            TDCTemplateElement e;
+            e.code = l.code;
+            if (l.letter == 'B') {
+                e.batter = true;
+                e.cutSlope = l.value1;
+                e.fillSlope = l.value2;
+                e.ditchWidth = l.distance;
+            } else {
+                e.method = l.letter == 'G' ? 0 : 1;
+                e.value1 = l.letter == 'G' ? l.value2 : l.value1;
+                e.value2 = l.letter == 'G' ? l.value1 : l.value2;
+                e.applySuper = l.super;
+                e.applyWidening = l.widen;
+                e.construction = l.construction == 1;
+            }
+            d.elements.push_back(e);
+        }
+        out.push_back(d);
+    }
+    return out;
+}
+
+// What both imports do before the road is made: the open road saved when changed, its display
+// taken off and the editor reset. False when the save fails.
+bool LeaveOpenRoad()
 {
     TPellamState& st = PellamState();
-    // The open road is saved first when it was changed.
     if (GetCurrentRoadIndex() > 0 && (st.RoadModified || RoadModified())) {
         if (!SaveRoadDefinition()) return false;
         st.RoadModified = false;
     }
-    TImportScope scope;
-    Screen()->Cursor = crHourGlass;
     const bool roadWasOpen = GetCurrentRoadIndex() > 0;
     if (EditorCloseRoadDisplay) EditorCloseRoadDisplay();
     if (roadWasOpen && EditorPlotRoadDesignPoints) EditorPlotRoadDesignPoints();
     ResetRoadEditState();
+    return true;
+}
+
+}  // namespace
+
+bool ImportCentreLineFile()
+{
+    if (!LeaveOpenRoad()) return false;
+    TImportScope scope;
+    Screen()->Cursor = crHourGlass;
+    TPellamState& st = PellamState();
+    const TRoadImportFiles& files = RoadImportFiles();
+    TClineFile file;
+    TClineReadReport report;
+    if (!ReadCentreLineFile(files.centreLine, file, report, files.zeroAzimuth)) {
+        st.RoadOpen = false;
+        return false;
+    }
+    for (std::size_t k = 0; k < report.unknownLines.size(); ++k) ReportRoadCondition(74, 0);
+    TRoadImportState& import = RoadImportState();
+    import.kind = TRoadImportKind::CentreLine;
+    TRoadModel& m = RoadModel();
+    m.startStation = m.masterStart = file.startStation;
+    if (!CreateRoad(true) || import.failed) {
+        st.RoadModified = false;
+        st.RoadOpen = false;
+        ResetRoadEditState();
+        return false;
+    }
+    const std::string name = win::AnsiFileToUtf8(m.roadName);
+    SetRoadDataDir(RoadProjectFolder());
+    m.startStation = m.masterStart;
+    m.endStation = m.masterEnd;
+    EnsureTemplateRegions();
+    if (!SaveRoadDefinition()) return false;
+
+    // The master alignment's profile: the file's first vertical block.
+    if (!file.vertical.empty()) {
+        std::vector<int> texts;
+        const std::vector<TClineVIP> vips = ClineBlockVIPs(file.vertical.front(), texts);
+        for (int t : texts) ShowImportText(t);
+        std::vector<std::pair<int, double>> conditions;
+        VIPsIntoRoad(vips, conditions);
+        for (const auto& [kind, value] : conditions) ReportRoadCondition(kind, value);
+    }
+    // The templates the sections name, then the sections and the superelevation rows.
+    std::vector<std::string> used;
+    for (const TClineSection& sec : file.sections)
+        for (const std::string& n : {sec.first, sec.second})
+            if (!n.empty() && n != "*" && std::find(used.begin(), used.end(), UpperName(n)) == used.end())
+                used.push_back(UpperName(n));
+    ImportDCTemplates(ClineTemplates(file.templates), used, name);
+    if (!file.sections.empty()) {
+        ClearAssignments(0);
+        int text = 0;
+        SectionsIntoRoad(file.sections, text);
+        if (text != 0) ShowImportText(text);
+        AddAssignmentBoundaries();
+    }
+    if (!file.supers.empty()) SupersIntoRoad(file.supers);
+
+    if (!SaveRoadDefinition()) return false;
+    RoadImportState() = TRoadImportState{};
+    st.RoadModified = false;
+    st.RoadNotYetSaved = false;
+    st.RoadOpen = OpenRoadByName(name);
+    return true;
+}
+
+bool ImportRoadFromDCFile(bool /*automatic*/)
+{
+    TPellamState& st = PellamState();
+    if (!LeaveOpenRoad()) return false;
+    TImportScope scope;
+    Screen()->Cursor = crHourGlass;
 
     const TRoadImportFiles& files = RoadImportFiles();
     std::string text;
@@ -250,7 +359,7 @@ bool ImportRoadFromDCFile(bool /*automatic*/)
     import.kind = TRoadImportKind::DataCollector;
     import.name = chosen;
     TRoadModel& m = RoadModel();
-    if (road.startStation != ClineNull) m.startStation = road.startStation;
+    if (road.startStation != ClineNull) m.startStation = m.masterStart = road.startStation;
     if (!CreateRoad(true) || import.failed) {
         st.RoadModified = false;
         st.RoadOpen = false;

@@ -1,5 +1,5 @@
 #pragma once
-// A road of a data collector file made into a new road of the project: the road chosen (the
+// A road of a data collector file or of a centre-line file made into a new road of the project: the road chosen (the
 // Import Road dialog when the file holds several), created with its horizontal alignment, then
 // its vertical IPs, superelevation rows and template assignments, saved and opened.
 #include "road/shell/units/PellamForms.h"
@@ -38,6 +38,12 @@ struct TDCTemplate;
 // project's template library.
 bool ImportDCTemplates(const std::vector<TDCTemplate>& templates, const std::vector<std::string>& usedNames,
                        const std::string& roadName);
+
+// Imports the remembered centre-line file (SetCentreLineFileName) as a new road and opens it: its
+// elements, the first vertical block's VIPs, the templates its sections name, the sections and
+// the superelevation rows. False when the open road cannot be saved first, the file does not read
+// or its elements do not solve.
+bool ImportCentreLineFile();
 
 // Imports one road of the remembered data collector file (SetDCImportFileName) as a new road and
 // opens it; false when the open road cannot be saved first, the file does not read, no road is

@@ -289,4 +289,45 @@ TEST_F(DCRoadImport, TheTemplatesTheRoadUsesComeIntoALibraryOfItsName)
     EXPECT_EQ(batterCode, "TOE");
 }
 
+TEST_F(DCRoadImport, ACentreLineFileBecomesARoadWithItsProfileTemplatesSectionsAndSuperelevation)
+{
+    // metric.tdf's vertical, template, section and super sections after a chain that starts with
+    // a straight by bearing.
+    const std::string metric = suite_testing::readFile("tests/data/metric.tdf");
+    const std::string horiz = "CLINE FILE V1.00\r\nMETRES\r\nDEGREES\r\nSTART CHAINAGE,1000.0000\r\nHORIZ\r\n"
+                              "RN,A/B:C\r\nN,MAIN\r\nPT,5000.000000,2000.000000,\r\nR.,100.000000,90.00000000,\r\n"
+                              "CC,200.000000,300.000000,\r\nR.,300.000000,<CALCUL>,\r\nXX,unknown\r\n\r\n";
+    const std::size_t vert = metric.find("VERT");
+    ASSERT_NE(vert, std::string::npos);
+    SetCentreLineFileName(dir.write("road.tdf", horiz + metric.substr(vert)));
+    ASSERT_TRUE(ImportCentreLineFile()) << (errors.empty() ? "" : errors.back());
+    EXPECT_TRUE(PellamState().RoadOpen);
+    const TRoadModel& m = RoadModel();
+    EXPECT_EQ(m.roadName, "A_B_C");
+    EXPECT_NEAR(m.startStation, 1000, 1e-9);
+    EXPECT_NEAR(m.endStation, 1600, 1e-4);
+    std::vector<double> stations;
+    for (int n = m.verticalChains[0].first; n != 0 && stations.size() < 10;) {
+        VertIPRecord v{};
+        PagedArrayGet(m.alignmentTable, n, &v);
+        const double station = v.chainage;
+        stations.push_back(station);
+        n = VIPGet<std::int16_t>(v, vipfield::Next);
+    }
+    EXPECT_EQ(stations, (std::vector<double>{1000, 1100, 1300, 1500}));
+    EXPECT_EQ(Assignments(), (std::vector<std::pair<double, std::string>>{{1000, "T1|T1"}, {1250, "T2|T1"}}));
+    ASSERT_EQ(LoadSuperTable().size(), 1u);
+    EXPECT_NEAR(LoadSuperTable()[0].station, 1100, 1e-9);
+    // Both templates in the road's library, T1 with its construction line and design points.
+    EXPECT_EQ(GetTemplateLibraryIndex(), TemplateLibraryNumber("A_B_C"));
+    TemplateElementRecord t;
+    ASSERT_TRUE(TemplateFind("T2", t));
+    ASSERT_TRUE(TemplateFind("T1", t));
+    ASSERT_TRUE(TemplateFirstElement(t));
+    std::vector<std::pair<std::string, int>> kinds;
+    while (TemplateNextSubElement(t) && kinds.size() < 10) kinds.emplace_back(TemplateRecordName(t), t.kind);
+    EXPECT_EQ(kinds, (std::vector<std::pair<std::string, int>>{
+                         {"Subgrade02", 3}, {"Code02", 5}, {"Subgrade03", 4}, {"Code03", 5}, {"Subgrade04", 6}}));
+}
+
 }  // namespace
