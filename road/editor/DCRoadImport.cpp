@@ -5,6 +5,9 @@
 #include "platform/win/CodePage.h"
 #include "road/editor/DCRoadFile.h"
 #include "road/editor/EditorSeams.h"
+#include "road/editor/HorizontalElements.h"
+#include "road/editor/HorizontalTransfer.h"
+#include "road/editor/VIPFields.h"
 #include "road/editor/NewRoad.h"
 #include "road/editor/OpenRoad.h"
 #include "road/editor/RoadEditor.h"
@@ -321,6 +324,88 @@ bool ImportCentreLineFile()
     st.RoadNotYetSaved = false;
     st.RoadOpen = OpenRoadByName(name);
     return true;
+}
+
+bool ExportCentreLineFile(const std::string& fileName)
+{
+    if (GetCurrentRoadIndex() <= 0 || fileName.empty()) {
+        if (GetCurrentRoadIndex() <= 0) ShowImportText(20441);
+        return false;
+    }
+    const TRoadModel& m = RoadModel();
+    TClineFile file;
+    file.startStation = m.startStation;
+    file.roadName = win::AnsiFileToUtf8(m.roadName);
+    const StringEntryRecord& master = StringEntry(0);
+    const int n = master.name[0] > 16 ? 16 : master.name[0];
+    file.masterName = win::AnsiFileToUtf8(std::string(reinterpret_cast<const char*>(master.name + 1), static_cast<std::size_t>(n)));
+    // The elements of the master alignment from its IP records.
+    RoadEditState().verticalMode = false;
+    RoadEditState().currentEntry = 0;
+    RoadModel().currentString = 0;
+    if (!CreateElementArray()) return false;
+    IPsToElements();
+    for (int e = ElementChain().head, guard = 0; e != 0 && guard <= ElementCapacity; ++guard) {
+        ElementRecord r;
+        ReadElement(e, r);
+        TClineElement out;
+        out.type = r.elementType;
+        switch (r.elementType) {
+        case etPoint:
+            out.north = r.startPoint.north;
+            out.east = r.startPoint.east;
+            break;
+        case etLine:
+            out.length = r.length;
+            out.bearing = r.bearing;
+            break;
+        case etArc: {
+            const double radius = std::fabs(static_cast<double>(r.radius));
+            out.length = r.length;
+            out.radius = r.deflection < 0 ? -radius : radius;
+            break;
+        }
+        case etSpiral:
+            out.length = r.length;
+        {
+            // A as stored (A squared), else from the length and the radius it reaches.
+            const double a2 = r.spiralParameter, radius = r.radius;
+            if (a2 > 0 && a2 < 1e307)
+                out.parameter = std::sqrt(a2);
+            else if (radius != 0 && std::fabs(radius) < 1e307)
+                out.parameter = std::sqrt(std::fabs(static_cast<double>(r.length) * radius));
+        }
+            break;
+        default: out.type = -1;
+        }
+        if (out.type >= 0) file.elements.push_back(out);
+        e = r.next;
+    }
+    // The master's VIPs.
+    TClineVertBlock block;
+    block.name = file.masterName;
+    file.vertical.push_back(block);
+    std::vector<TClineVIP> vips;
+    for (int v = m.verticalChains[0].first, guard = 0; v != 0 && guard < AlignmentRecords; ++guard) {
+        VertIPRecord r{};
+        PagedArrayGet(m.alignmentTable, v, &r);
+        TClineVIP out;
+        out.station = r.chainage;
+        out.elevation = r.level;
+        out.curveType = r.curveType;
+        out.lengthIn = r.length1;
+        out.lengthOut = r.length2;
+        out.radius = r.radius;
+        vips.push_back(out);
+        v = VIPGet<std::int16_t>(r, vipfield::Next);
+    }
+    for (int a : AssignmentList(0)) {
+        TemplateChangeRecord r{};
+        PagedArrayGet(m.templateChanges, a, &r);
+        file.sections.push_back(TClineSection{r.station, AssignmentTemplate(r, -1), AssignmentTemplate(r, 1)});
+    }
+    file.supers = SupersFromRoad();
+    return WriteCentreLineFile(fileName, file, {vips}, TClineWriteOptions{RoadImportFiles().zeroAzimuth, false}) == 0;
 }
 
 bool ImportRoadFromDCFile(bool /*automatic*/)

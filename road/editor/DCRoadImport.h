@@ -45,6 +45,12 @@ bool ImportDCTemplates(const std::vector<TDCTemplate>& templates, const std::vec
 // or its elements do not solve.
 bool ImportCentreLineFile();
 
+// Writes the open road as a centre-line file: its master alignment's elements (built afresh from
+// its IP records), the master's VIPs, its template assignments and its superelevation rows; the
+// target is replaced only when the whole file was written. False (text 20441) without an open
+// road, or when the file cannot be written. Templates are not written.
+bool ExportCentreLineFile(const std::string& fileName);
+
 // Imports one road of the remembered data collector file (SetDCImportFileName) as a new road and
 // opens it; false when the open road cannot be saved first, the file does not read, no road is
 // chosen or the road cannot be created (what was shown says why).

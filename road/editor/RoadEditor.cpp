@@ -314,6 +314,12 @@ void InstallRoadEditorSeams()
             SetDCImportFileName(fileName);
             return ImportRoadFromDCFile(false);
         };
+    if (!ExchangeSeams().ImportRoadFromCentreLineFile)
+        ExchangeSeams().ImportRoadFromCentreLineFile = [](const std::string& fileName) {
+            SetCentreLineFileName(fileName);
+            return ImportCentreLineFile();
+        };
+    if (!ExchangeSeams().ExportCentreLineFile) ExchangeSeams().ExportCentreLineFile = ExportCentreLineFile;
     VesqorSeams().Commands["OpenRoad"] = [] { OpenRoadCommand(); };
     VesqorSeams().OpenRecentRoad = OpenRecentRoad;
     VesqorSeams().RoadNames = [] {

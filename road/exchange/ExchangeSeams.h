@@ -25,6 +25,10 @@ struct TExchangeSeams {
     // opened; the user picks the road when the file holds several. True when a road was made.
     // Empty: the road import filters show greyed.
     std::function<bool(const std::string& fileName)> ImportRoadFromDCFile;
+    // The road editor's import of a centre-line file as a new road (opened), and its writing of
+    // the open road as one. True when done. Empty: their filters show greyed.
+    std::function<bool(const std::string& fileName)> ImportRoadFromCentreLineFile;
+    std::function<bool(const std::string& fileName)> ExportCentreLineFile;
 };
 
 TExchangeSeams& ExchangeSeams();

@@ -18,6 +18,7 @@
 #include "road/roaddata/TemplateLibrary.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <ctime>
 #include <fstream>
 
@@ -328,6 +329,38 @@ TEST_F(DCRoadImport, ACentreLineFileBecomesARoadWithItsProfileTemplatesSectionsA
     while (TemplateNextSubElement(t) && kinds.size() < 10) kinds.emplace_back(TemplateRecordName(t), t.kind);
     EXPECT_EQ(kinds, (std::vector<std::pair<std::string, int>>{
                          {"Subgrade02", 3}, {"Code02", 5}, {"Subgrade03", 4}, {"Code03", 5}, {"Subgrade04", 6}}));
+}
+
+TEST_F(DCRoadImport, ACentreLineFileWrittenAndReadAgainWritesTheSameFile)
+{
+    const std::string text = "CLINE FILE V1.00\r\nMETRES\r\nDEGREES\r\nSTART CHAINAGE,1000.0000\r\nHORIZ\r\n"
+                             "RN,RING\r\nN,MAIN\r\nPT,5000.000000,2000.000000,\r\nR.,100.000000,90.00000000,\r\n"
+                             "CL,50.000000,122.474487,\r\nCC,200.000000,-300.000000,\r\nCL,50.000000,122.474487,\r\n"
+                             "R.,300.000000,<CALCUL>,\r\n\r\nVERT\r\nN,MAIN\r\n,,1000.0000,20.0000,,,\r\n"
+                             ",,1200.0000,26.0000,,,,80,\r\n,,1500.0000,23.0000,,,\r\n\r\nSECTION\r\n1000.000,T1,T1\r\n"
+                             "1300.000,T2,T1\r\n\r\nSUPER\r\n1100.000,-0.02000,-0.02000,0.000,0.500,CROWN\r\n\r\n";
+    SetCentreLineFileName(dir.write("first.tdf", text));
+    ASSERT_TRUE(ImportCentreLineFile()) << (errors.empty() ? "" : errors.back());
+    const std::string first = folder + "out1.tdf", second = folder + "out2.tdf";
+    ASSERT_TRUE(ExportCentreLineFile(first));
+    SetCentreLineFileName(first);
+    ASSERT_TRUE(ImportCentreLineFile()) << (errors.empty() ? "" : errors.back());
+    ASSERT_TRUE(ExportCentreLineFile(second));
+    // The second road took a name of its own; else the files agree byte for byte.
+    std::string a = suite_testing::readFile(first), b = suite_testing::readFile(second);
+    ASSERT_NE(b.find("RN,RING-1\r\n"), std::string::npos);
+    b.replace(b.find("RN,RING-1"), 9, "RN,RING");
+    EXPECT_EQ(a, b);
+    // The file holds the road: its curves, its VIPs, its sections and its superelevation row.
+    for (const char* part : {"CC,200.000000,-300.000000,", "CL,50.000000,122.474487,", "1200.0000,26.0000",
+                             "1300.000,T2,T1", "1100.000,-0.02000"})
+        EXPECT_NE(a.find(part), std::string::npos) << part << "\n" << a;
+    EXPECT_EQ(a.find("\n\n"), std::string::npos);  // CRLF throughout
+    // Without an open road nothing is written.
+    ResetRoadEditState();
+    SetCurrentRoadIndex(0);
+    EXPECT_FALSE(ExportCentreLineFile(folder + "none.tdf"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "none.tdf"));
 }
 
 }  // namespace
