@@ -290,6 +290,13 @@ bool ImportCentreLineFile()
     SetRoadDataDir(RoadProjectFolder());
     m.startStation = m.masterStart;
     m.endStation = m.masterEnd;
+    // The master alignment takes the file's name for it.
+    if (!file.masterName.empty()) {
+        const std::string ansi = win::Utf8ToAnsiFile(file.masterName).substr(0, 16);
+        StringEntryRecord& master = StringEntry(0);
+        master.name[0] = static_cast<std::uint8_t>(ansi.size());
+        std::memcpy(master.name + 1, ansi.data(), ansi.size());
+    }
     EnsureTemplateRegions();
     if (!SaveRoadDefinition()) return false;
 

@@ -352,7 +352,7 @@ TEST_F(DCRoadImport, ACentreLineFileWrittenAndReadAgainWritesTheSameFile)
     b.replace(b.find("RN,RING-1"), 9, "RN,RING");
     EXPECT_EQ(a, b);
     // The file holds the road: its curves, its VIPs, its sections and its superelevation row.
-    for (const char* part : {"CC,200.000000,-300.000000,", "CL,50.000000,122.474487,", "1200.0000,26.0000",
+    for (const char* part : {"\r\nN,MAIN\r\n", "START CHAINAGE,1000.0000", "CC,200.000000,-300.000000,", "CL,50.000000,122.474487,", "1200.0000,26.0000",
                              "1300.000,T2,T1", "1100.000,-0.02000"})
         EXPECT_NE(a.find(part), std::string::npos) << part << "\n" << a;
     EXPECT_EQ(a.find("\n\n"), std::string::npos);  // CRLF throughout
