@@ -1,5 +1,5 @@
 // Roads of a data collector file: the bytes are the file; every road it offers is read and its
-// assignment records made into template regions.
+// assignment records made into template regions, and the file's templates read.
 #include "fuzz/FuzzTarget.h"
 #include "road/editor/DCRoadFile.h"
 
@@ -21,5 +21,7 @@ SUITE_FUZZ_TARGET(vesqor_dcroad)
         std::vector<std::pair<int, double>> texts;
         (void)DCTemplateRegions(road.assignments, road.startStation == ClineNull ? 0 : road.startStation, 1000, texts);
     }
+    for (const TDCTemplate& t : ReadDCTemplates(lines, header))
+        for (const TDCTemplateElement& e : t.elements) (void)e.code.size();
     return 0;
 }

@@ -419,3 +419,123 @@ std::vector<TDCRegion> DCTemplateRegions(const std::vector<TDCAssignment>& recor
     if (!regions.empty()) regions.back().end = roadEnd;
     return regions;
 }
+
+namespace {
+
+// The number of a field at a column, 0 when empty or unreadable (the batters' and kinds' rule).
+double DCValueAt(const std::string& line, std::size_t column, double fallback = ClineNull)
+{
+    double v = ClineNull;
+    if (!DCNumber(DCColumns(line, column, 16), v) || !DCSet(v)) return fallback;
+    return v;
+}
+
+std::string DCCode(const std::string& line, std::size_t column)
+{
+    std::string code = DCName(line, column, 16);
+    std::replace(code.begin(), code.end(), ',', '.');
+    return code;
+}
+
+// A slope after its switch character: '0' makes it 0.
+double DCSlope(const std::string& line, std::size_t switchColumn)
+{
+    if (DCChar(line, switchColumn, ' ') == '0') return 0;
+    return DCValueAt(line, switchColumn + 1, 0) / 100;
+}
+
+bool DCTemplateElement(const std::string& line, int code, double k, TDCTemplateElement& e)
+{
+    e = TDCTemplateElement{};
+    switch (code) {
+    case 40:
+    case 115: {  // B5
+        e.method = 1;
+        e.value1 = DCValueAt(line, 5, 0) * k;
+        e.value2 = DCScaled(DCValueAt(line, 21), k);
+        if (code == 115) {
+            e.applySuper = DCChar(line, 37, ' ') == '2';
+            e.applyWidening = DCChar(line, 38, ' ') == '2';
+            e.code = DCCode(line, 39);
+        }
+        return true;
+    }
+    case 41: {
+        const double crossFall = DCValueAt(line, 5, 0), offset = DCValueAt(line, 21, 0) * k;
+        if (offset < 0.0001) {
+            e.method = 1;
+            e.value1 = offset;
+            e.value2 = ClineNull;
+        } else {
+            e.value1 = crossFall / 100;
+            e.value2 = offset;
+        }
+        return true;
+    }
+    case 46: {
+        const char kind = DCChar(line, 5, '3');
+        const double r1 = DCValueAt(line, 6, 0);
+        const double r2raw = DCValueAt(line, 22);
+        const double r3 = DCScaled(DCValueAt(line, 38), k);
+        const double r2 = DCSet(r2raw) ? r2raw * k : 0;
+        if (kind == '1' || kind == '2' || kind == '5' || r2 < 0.0001) {
+            e.method = 1;
+            e.value1 = r2;
+            e.value2 = r3;
+        } else {
+            e.value1 = kind == '0' ? 0 : r1 / 100;
+            e.value2 = r2;
+        }
+        e.applySuper = DCChar(line, 86, ' ') == '2';
+        e.applyWidening = DCChar(line, 87, ' ') == '2';
+        e.code = DCCode(line, 88);
+        return true;
+    }
+    case 42:
+        e.batter = true;
+        e.cutSlope = DCValueAt(line, 5, 0) / 100;
+        e.fillSlope = DCValueAt(line, 21, 0) / 100;
+        return true;
+    case 47:
+    case 83:
+    case 97:
+        e.batter = true;
+        e.cutSlope = DCSlope(line, 5);
+        e.fillSlope = DCSlope(line, 22);
+        if (code != 47) e.ditchWidth = DCValueAt(line, 39, 0) * k;
+        if (code == 97) e.code = DCCode(line, 55);
+        return true;
+    default: return false;
+    }
+}
+
+bool DCTemplateElementCode(int code)
+{
+    return code == 40 || code == 41 || code == 42 || code == 46 || code == 47 || code == 83 || code == 97 ||
+           code == 115;
+}
+
+}  // namespace
+
+std::vector<TDCTemplate> ReadDCTemplates(const std::vector<std::string>& lines, const TDCHeader& header)
+{
+    std::vector<TDCTemplate> out;
+    bool inTemplate = false;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const int code = DCRecordCode(line);
+        if (code == 39) {
+            inTemplate = !DCDeleted(line);
+            if (inTemplate) out.push_back(TDCTemplate{DCName(line, 5, 16), {}});
+            continue;
+        }
+        if (!inTemplate || !DCTemplateElementCode(code)) {
+            inTemplate = false;
+            continue;
+        }
+        if (DCDeleted(line)) continue;
+        TDCTemplateElement e;
+        if (DCTemplateElement(line, code, header.distanceFactor, e)) out.back().elements.push_back(e);
+    }
+    return out;
+}

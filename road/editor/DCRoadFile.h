@@ -70,3 +70,24 @@ struct TDCRegion {
 };
 std::vector<TDCRegion> DCTemplateRegions(const std::vector<TDCAssignment>& records, double roadStart,
                                          double roadEnd, std::vector<std::pair<int, double>>& texts);
+
+// A template element of the file's template records: a design line by cross fall and offset
+// (method 0) or by offset and height difference (method 1), or a batter (fixed cut). Distances in
+// metres, cross falls and slopes as fractions; an empty height difference stays null.
+struct TDCTemplateElement {
+    bool batter = false;
+    int method = 0;
+    double value1 = 0, value2 = 0;  // method 0: cross fall, offset; method 1: offset, height difference
+    bool applySuper = false, applyWidening = false;
+    std::string code;  // a line's design point, a batter's code (commas made full stops)
+    double cutSlope = 0, fillSlope = 0, ditchWidth = 0;
+    bool construction = false;  // a construction line (centre-line files only)
+};
+struct TDCTemplate {
+    std::string name;
+    double originOffset = 0, originHeight = 0;  // the surface's start (0, 0 in collector files)
+    std::vector<TDCTemplateElement> elements;
+};
+// The templates of the file (records 39 not deleted, each with the element records after it), in
+// file order; deleted element records are passed over.
+std::vector<TDCTemplate> ReadDCTemplates(const std::vector<std::string>& lines, const TDCHeader& header);

@@ -1,4 +1,9 @@
 #include "road/editor/RoadEditor.h"
+#include "road/editor/ApplySuperForm.h"
+#include "road/editor/DCRoadImport.h"
+#include "road/editor/LSDisplayForm.h"
+#include "road/editor/RoadImport.h"
+#include "road/exchange/ExchangeSeams.h"
 
 #include "road/display/DQM.h"
 #include "road/display/DQMBase.h"
@@ -304,6 +309,18 @@ void InstallRoadEditorSeams()
     if (!EditRoadHooks().UpdateRoadDisplay) EditRoadHooks().UpdateRoadDisplay = [] { UpdateRoadDisplay(); };
     if (!EditRoadHooks().ZoomPlanExtents) EditRoadHooks().ZoomPlanExtents = showRoad;
     RegisterOpenRoadForm();
+    RegisterImportRoadForm();
+    if (!ExchangeSeams().ImportRoadFromDCFile)
+        ExchangeSeams().ImportRoadFromDCFile = [](const std::string& fileName) {
+            SetDCImportFileName(fileName);
+            return ImportRoadFromDCFile(false);
+        };
+    if (!ExchangeSeams().ImportRoadFromCentreLineFile)
+        ExchangeSeams().ImportRoadFromCentreLineFile = [](const std::string& fileName) {
+            SetCentreLineFileName(fileName);
+            return ImportCentreLineFile();
+        };
+    if (!ExchangeSeams().ExportCentreLineFile) ExchangeSeams().ExportCentreLineFile = ExportCentreLineFile;
     VesqorSeams().Commands["OpenRoad"] = [] { OpenRoadCommand(); };
     VesqorSeams().OpenRecentRoad = OpenRecentRoad;
     VesqorSeams().RoadNames = [] {
@@ -332,6 +349,8 @@ void InstallRoadEditorSeams()
     // The horizontal alignment editor.
     InstallHorizontalEditor();
     InstallVerticalEditor();
+    InstallSuperelevationCommand();
+    InstallVerticalEditorDisplay();
     InstallHorizontalAdapters();
     // The Templates window.
     InstallTemplatesCommand();

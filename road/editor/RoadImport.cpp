@@ -2,11 +2,13 @@
 #include "road/editor/RoadImport.h"
 
 #include "road/editor/HorizontalElements.h"
+#include "road/editor/HorizontalTransfer.h"
 #include "road/editor/NewRoad.h"
 #include "road/editor/AlignmentBuild.h"
 #include "road/editor/VIPFields.h"
 #include "road/editor/VertCurve.h"
 #include "road/editor/TemplateAssignments.h"
+#include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadModel.h"
 
 #include "platform/win/CodePage.h"
@@ -102,6 +104,8 @@ bool ImportRoadHorizontal(TRoadImportKind kind)
     } else {
         return false;
     }
+    // The new road's chain starts empty (an earlier import's chain may still be there).
+    ResetElementChain();
     if (elements.empty() || !ElementsIntoChain(elements) || !SolveElements()) return false;
     if (!name.empty()) RoadModel().roadName = win::Utf8ToAnsiFile(name).substr(0, 16);
     return true;
@@ -209,6 +213,8 @@ bool VIPsIntoRoad(const std::vector<TClineVIP>& vips, std::vector<std::pair<int,
                 ComputeVIPGrades(previous, vip, next, false, true, true);
             }
         }
+        // Its curve (or the lack of one) is computed: the road's readers take its values.
+        VIPSet<std::uint8_t>(vip, vipfield::CurveComputed, 1);
         PagedArrayPut(m.alignmentTable, added[k].first, &vip);
     }
     return true;
@@ -217,4 +223,7 @@ bool VIPsIntoRoad(const std::vector<TClineVIP>& vips, std::vector<std::pair<int,
 void InstallRoadImportServices()
 {
     EditorImportHorizontal = ImportRoadHorizontal;
+    // The imported chain becomes the master alignment's IP records.
+    if (!EditorElementsToIPs) EditorElementsToIPs = ElementsToIPs;
+    if (!EditorRecomputeRoadIPs) EditorRecomputeRoadIPs = [] { RecomputeRoadIPs(0); };
 }

@@ -17,7 +17,6 @@ constexpr double SuperNear = 0.001;
 constexpr int SuperBlankFlags = 51;  // bytes 51 .. 54
 constexpr int SuperConditionNoStation = 79, SuperConditionUnsetValue = 80, SuperConditionSameStation = 76,
               SuperConditionBackwards = 77;
-constexpr int SuperTextStartsBeforeRoad = 23119, SuperTextEndsAfterRoad = 23120;
 
 bool SuperIsSet(double v) { return v != SuperUnset; }
 
@@ -140,10 +139,10 @@ bool StoreSuperTable(const TSuperTable& rows)
 int CheckSuperDesign(const TSuperDesign& d, int curveType)
 {
     auto given = [](double v) { return SuperIsSet(v) && v != 0; };
-    if (!given(d.maxSuper) || !given(d.normalCrossfall)) return 23115;
+    if (!given(d.maxSuper) || !given(d.normalCrossfall)) return SuperTextNoMaxOrCrossfall;
     if (curveType == 0 && (!given(d.runoffLengthIn) || !given(d.runoffLengthOut) || !given(d.runoffPercentIn) ||
                            !given(d.runoffPercentOut)))
-        return 23116;
+        return SuperTextNoRunoff;
     return 0;
 }
 

@@ -21,6 +21,9 @@ inline constexpr std::uint8_t NormalBefore = 0, LevelIn = 1, CrownIn = 2, CurveS
 }
 // Pivot codes: 0 crown, 1 left edge, 2 right edge, 3 offset pivot, 4 offset pivot interpolated.
 inline constexpr int SuperRowCapacity = 1000;
+// Texts of the design checks and of the table's range questions.
+inline constexpr int SuperTextNoMaxOrCrossfall = 58913, SuperTextNoRunoff = 58914;
+inline constexpr int SuperTextStartsBeforeRoad = 58915, SuperTextEndsAfterRoad = 58916;
 
 using TSuperTable = std::vector<SuperelevationRecord>;
 
@@ -56,8 +59,9 @@ struct TSuperCurve {
 // The rows of a curve's transition from the design values, in station order (8 rows; 7 for a
 // spiral-spiral curve; none without a curve).
 TSuperTable TransitionRows(const TSuperDesign& d, const TSuperCurve& curve, std::uint8_t pivot);
-// 0 when the design values suit the curve; else the text that says what is missing: 23115 the
-// maximum superelevation or normal crossfall, 23116 a runoff value of a circular curve.
+// 0 when the design values suit the curve; else the text that says what is missing: the maximum
+// superelevation or normal crossfall (SuperTextNoMaxOrCrossfall), a runoff value of a circular
+// curve (SuperTextNoRunoff).
 int CheckSuperDesign(const TSuperDesign& d, int curveType);
 // Puts the transition rows (first to last station N1 .. N2) in place of the rows of an existing
 // transition about them, or where their stations belong. False (the table unchanged) when the
@@ -74,7 +78,7 @@ void InterpolateBlankRows(TSuperTable& table);
 // The checks before the table is applied: rows with stations (road condition 79) and all four
 // values (80 with the station), no two rows at one station (76 with the earlier station), no
 // station going back (77 with the station); a table starting before the road's start or ending
-// after its end asks (texts 23119, 23120) whether to go on. Conditions go through the road data's
+// after its end asks (SuperTextStartsBeforeRoad, SuperTextEndsAfterRoad) whether to go on. Conditions go through the road data's
 // condition report, questions through its OK/Cancel confirmation (none set: Cancel).
 bool ValidateSuperRows(const TSuperTable& table, double roadStart, double roadEnd);
 

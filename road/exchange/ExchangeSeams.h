@@ -21,6 +21,14 @@ struct TExchangeSeams {
     // Empty: the image import shows greyed.
     std::function<bool(const std::string& fileName, double originX, double originY, double width, double height)>
         SetBackgroundImage;
+    // The road editor's import of a road of a data collector file (".dc" or ".sdr") as a new road,
+    // opened; the user picks the road when the file holds several. True when a road was made.
+    // Empty: the road import filters show greyed.
+    std::function<bool(const std::string& fileName)> ImportRoadFromDCFile;
+    // The road editor's import of a centre-line file as a new road (opened), and its writing of
+    // the open road as one. True when done. Empty: their filters show greyed.
+    std::function<bool(const std::string& fileName)> ImportRoadFromCentreLineFile;
+    std::function<bool(const std::string& fileName)> ExportCentreLineFile;
 };
 
 TExchangeSeams& ExchangeSeams();

@@ -165,8 +165,8 @@ TEST_F(SuperelevationTest, DesignValuesMissingStopTheInsertion)
     zeroCross.normalCrossfall = 0;
     noRunoff.runoffLengthOut = U;
     zeroPercent.runoffPercentIn = 0;
-    for (const Case& c : {Case{Design(), 0, 0}, Case{noMax, 1, 23115}, Case{zeroCross, 0, 23115},
-                          Case{noRunoff, 0, 23116}, Case{zeroPercent, 0, 23116}, Case{noRunoff, 1, 0}}) {
+    for (const Case& c : {Case{Design(), 0, 0}, Case{noMax, 1, SuperTextNoMaxOrCrossfall}, Case{zeroCross, 0, SuperTextNoMaxOrCrossfall},
+                          Case{noRunoff, 0, SuperTextNoRunoff}, Case{zeroPercent, 0, SuperTextNoRunoff}, Case{noRunoff, 1, 0}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(CheckSuperDesign(c.d, c.curveType), c.text);
         TSuperTable t = {R(10, 500, -2, -2)};
@@ -284,7 +284,7 @@ TEST_F(SuperelevationTest, ValidationOfTheTable)
     };
     SuperelevationRecord noWidening = R(10, 150, -2, -2);
     noWidening.wideningLeft = U;
-    const std::string early = LoadLangString(23119), late = LoadLangString(23120);
+    const std::string early = LoadLangString(SuperTextStartsBeforeRoad), late = LoadLangString(SuperTextEndsAfterRoad);
     const std::vector<Case> cases = {
         {"empty", {}, {}, {}, true, true},
         {"sound", {R(0, 100, -2, -2), R(10, 150, -2, -2)}, {}, {}, true, true},

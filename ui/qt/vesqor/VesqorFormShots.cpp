@@ -13,6 +13,8 @@
 #include "road/editor/LineTrace.h"
 #include "road/editor/EditRoadForm.h"
 #include "road/editor/EditRoadVerticalForm.h"
+#include "road/editor/ApplySuperForm.h"
+#include "road/editor/DCRoadImport.h"
 #include "road/editor/AlignmentBuild.h"
 #include "road/editor/VIPFields.h"
 #include "road/editor/VertCurve.h"
@@ -557,6 +559,58 @@ void EditRoadVerticalShot()
     FreeRoadModelTables();
 }
 
+
+// superelevation.png: the Superelevation window over the transition of a right-hand circular
+// curve from 10+00 to 12+00 (e 8 %, c -2 %, runoffs of 60 m, 60 % in the curve).
+void SuperelevationShot()
+{
+    PagedArrayResetAll();
+    if (!CreateRoadModelTables()) {
+        ++g_failures;
+        return;
+    }
+    SetCurrentRoadIndex(1);
+    RoadModel().roadName = "Main Road";
+    RoadModel().startStation = 0;
+    RoadModel().endStation = 2000;
+    TSuperDesign d;
+    d.maxSuper = 8;
+    d.normalCrossfall = -2;
+    d.runoffPercentIn = d.runoffPercentOut = 60;
+    d.runoffLengthIn = d.runoffLengthOut = 60;
+    TSuperCurve curve;
+    curve.curveType = 0;
+    curve.ts = curve.tc = 1000;
+    curve.ct = curve.st = 1200;
+    if (!StoreSuperTable(TransitionRows(d, curve, 0))) ++g_failures;
+    {
+        TApplySuperForm form(nullptr);
+        form.BeginSuperelevationEdit();
+        form.ShowSemiModal();
+        form.MaxSuper->SetText("8.000");
+        Settle();
+        Save("superelevation", Around({uiqt::vclFormWidget(form)}));
+        form.Hide();
+    }
+    StoreSuperTable({});
+    RoadModel().roadName.clear();
+    SetCurrentRoadIndex(0);
+    FreeRoadModelTables();
+}
+
+// importroad.png: the road choice of a data collector file holding two roads.
+void ImportRoadShot()
+{
+    TImportRoadForm form(nullptr);
+    for (const char* n : {"Access Road", "Main Road"}) form.RoadNameBox->Items.Add(n);
+    QTimer::singleShot(500, [&form] {
+        Settle(300);
+        Save("importroad", Around({uiqt::vclFormWidget(form)}));
+        form.CancelBut->Click();
+    });
+    form.ShowModal();
+}
+
 } // namespace
 
 // The tip of the day over the program's own tips file, on its third tip.
@@ -619,6 +673,8 @@ int main(int argc, char** argv)
     TemplatesShot();
     CopyTemplateShot();
     EditRoadVerticalShot();
+    SuperelevationShot();
+    ImportRoadShot();
     TipOfTheDayShot();
     AboutShot();
     uiqt::uninstallVclFrontEnd();

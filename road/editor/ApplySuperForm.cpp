@@ -1,0 +1,687 @@
+// The superelevation editor window.
+#include "road/editor/ApplySuperForm.h"
+
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/win/CodePage.h"
+#include "road/display/DQM.h"
+#include "road/display/DQMModels.h"
+#include "road/display/EntityManager.h"
+#include "road/display/EntityRecords.h"
+#include "road/display/LayerManager.h"
+#include "road/display/StyleTables.h"
+#include "road/reports/AlignmentReport.h"
+#include "road/roaddata/RoadDataSeams.h"
+#include "road/roaddata/RoadGeometry.h"
+#include "road/roaddata/RoadModel.h"
+#include "road/shell/PellamState.h"
+#include "road/shell/VesqorSeams.h"
+#include "road/shell/units/CurStyles.h"
+#include "road/shell/units/LangText.h"
+#include "road/shell/units/RoadFormat.h"
+#include "road/shell/units/SysDat.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+TApplySuperForm* g_superForm = nullptr;
+constexpr double SfNull = 1e308;
+
+bool SfSet(double v) { return v < 1e307; }
+
+std::string SfLang(unsigned n) { return LoadLangString(n); }
+
+std::string SfFixed(double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.3f", v);
+    return buf;
+}
+
+std::string SfTrim(const std::string& s)
+{
+    const auto b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return std::string();
+    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+// A whole number text; false when it does not read.
+bool SfNumber(const std::string& text, double& v)
+{
+    const std::string t = SfTrim(text);
+    if (t.empty()) return false;
+    char* end = nullptr;
+    v = std::strtod(t.c_str(), &end);
+    return end && *end == 0 && std::isfinite(v);
+}
+
+double SfEditValue(const TEdit* e)
+{
+    double v = SfNull;
+    return e && SfNumber(e->Text(), v) ? v : SfNull;
+}
+
+void SfSetEdit(TEdit* e, double v) { e->SetText(SfSet(v) ? SfFixed(v) : std::string()); }
+
+// The master alignment's IP records along their chain.
+std::vector<HorizIPRecord> MasterIPRecords()
+{
+    std::vector<HorizIPRecord> out;
+    const TPagedArrayHandle table = RoadModel().alignmentTable;
+    int n = RoadModel().ipChains[0].first;
+    for (int steps = 0; n != 0 && steps < AlignmentRecords; ++steps) {
+        if (table == 0 || n < 1 || n > PagedArrayHighestIndex(table)) break;
+        HorizIPRecord r{};
+        TableRecordGet(table, n, &r);
+        out.push_back(r);
+        std::int16_t next;
+        std::memcpy(&next, &r, sizeof next);
+        n = next;
+    }
+    return out;
+}
+
+// The widening limit: 20 metres, or 60 feet in a project of feet.
+double WideningLimit() { return CurrentDistanceFactor() == 1 ? 20.0 : 60.0 * 0.3048; }
+
+// A line style of the diagram: the default line style in a colour, dashed (line type -4) or solid.
+int DiagramLineStyle(int colour, bool dashed)
+{
+    TLineStyleRecord saved;
+    GetCurrentLineAttributes(saved);
+    const int current = GetCurrentLineStyle();
+    TLineStyleRec style;
+    GetLineStyle(GetDefaultLineStyle(), style);
+    style.LineType = dashed ? -4 : style.LineType;
+    style.Colour = static_cast<decltype(style.Colour)>(colour);
+    SetCurrentLineAttributes(StyleBytes(style));
+    int made = GetDefaultLineStyle();
+    if (FindOrAddLineStyle()) made = GetCurrentLineStyle();
+    SetCurrentLineAttributes(saved);
+    SetCurrentLineStyle(current);
+    return made;
+}
+
+}  // namespace
+
+TApplySuperForm* TApplySuperForm::Instance() { return g_superForm; }
+
+TApplySuperForm::TApplySuperForm(TComponent* owner) : TSemiModalForm(owner)
+{
+    g_superForm = this;
+    RegisterMethod("FormShow", TNotifyEvent([this](TObject* s) { FormShow(s); }));
+    RegisterMethod("FormClose", TCloseEvent([this](TObject* s, TCloseAction& a) { FormClose(s, a); }));
+    RegisterMethod("FormCloseQuery", TCloseQueryEvent([this](TObject* s, bool& c) { FormCloseQuery(s, c); }));
+    RegisterMethod("IPExit", TNotifyEvent([this](TObject* s) { IPExit(s); }));
+    RegisterMethod("IPBarChange", TNotifyEvent([this](TObject* s) { IPBarChange(s); }));
+    RegisterMethod("AutoInsertClick", TNotifyEvent([this](TObject* s) { AutoInsertClick(s); }));
+    RegisterMethod("PivotChange", TNotifyEvent([this](TObject* s) { PivotChange(s); }));
+    RegisterMethod("PivotBoxChange", TNotifyEvent([this](TObject* s) { PivotBoxChange(s); }));
+    RegisterMethod("InsButClick", TNotifyEvent([this](TObject* s) { InsButClick(s); }));
+    RegisterMethod("DelButClick", TNotifyEvent([this](TObject* s) { DelButClick(s); }));
+    RegisterMethod("ApplyButtonClick", TNotifyEvent([this](TObject* s) { ApplyButtonClick(s); }));
+    RegisterMethod("CloseButtonClick", TNotifyEvent([this](TObject* s) { CloseButtonClick(s); }));
+    RegisterMethod("ReportButClick", TNotifyEvent([this](TObject* s) { ReportButClick(s); }));
+    RegisterMethod("ClearSuperClick", TNotifyEvent([this](TObject* s) { ClearSuperClick(s); }));
+    RegisterMethod("ClearPIButClick", TNotifyEvent([this](TObject* s) { ClearPIButClick(s); }));
+    RegisterMethod("SuperGridSelectCell", TSelectCellEvent([this](TObject* s, int c, int r, bool& can) {
+                       SuperGridSelectCell(s, c, r, can);
+                   }));
+    RegisterApplySuperForm();
+    ReadVesqorForm(*this, "ApplySuperForm");
+    IP = Find<TEdit>("IP");
+    IPBar = Find<TTrackBar>("IPBar");
+    Curve = Find<TEdit>("Curve");
+    Pivot = Find<TComboBox>("Pivot");
+    Markers = Find<TCheckBox>("Markers");
+    AutoInsert = Find<TCheckBox>("AutoInsert");
+    MaxSuper = Find<TEdit>("MaxSuper");
+    UnsuperedCrossfall = Find<TEdit>("UnsuperedCrossfall");
+    RunoffPercentIn = Find<TEdit>("RunoffPercentIn");
+    RunoffPercentOut = Find<TEdit>("RunoffPercentOut");
+    RunoffLengthIn = Find<TEdit>("RunoffLengthIn");
+    RunoffLengthOut = Find<TEdit>("RunoffLengthOut");
+    SuperGrid = Find<TPellamGrid>("SuperGrid");
+    PivotBox = Find<TPellamComboBox>("PivotBox");
+    InsBut = Find<TResButton>("InsBut");
+    DelBut = Find<TResButton>("DelBut");
+    ApplyButton = Find<TResButton>("ApplyButton");
+    CloseButton = Find<TResButton>("CloseButton");
+    ReportBut = Find<TResButton>("ReportBut");
+    ClearSuper = Find<TResButton>("ClearSuper");
+    ClearPIBut = Find<TResButton>("ClearPIBut");
+    SetCaption(SfLang(SuperCaptionText));
+    SuperGrid->AddComboCell(PivotBox, 5, 0);
+    for (int i = 0; i < 5; ++i) PivotBox->Items.Add(SfLang(SuperPivotText[i]));
+    for (int i = 0; i < 4; ++i) Pivot->Items.Add(SfLang(SuperPivotText[i]));
+}
+
+TApplySuperForm::~TApplySuperForm()
+{
+    if (g_superForm == this) g_superForm = nullptr;
+}
+
+void RegisterApplySuperForm() { RegisterVclClass("TApplySuperForm", "TSemiModalForm", nullptr); }
+
+bool TApplySuperForm::BeginSuperelevationEdit()
+{
+    ips_ = MasterIPRecords();
+    rows_ = LoadSuperTable();
+    const int stored = ReadSysDatInteger(SuperSettingPivot);
+    pivotDefault_ = static_cast<std::uint8_t>(stored >= 0 && stored <= 3 ? stored : 0);
+    Pivot->SetItemIndex(pivotDefault_);
+    Markers->SetChecked(false);
+    // The first IP with a curve from the start, else the first IP.
+    const int count = static_cast<int>(ips_.size());
+    int found = 0;
+    for (int n = 1; n + 1 < count && found == 0; ++n)
+        if (ips_[static_cast<std::size_t>(n)].curveType != 3) found = n;
+    ipNumber_ = found > 0 ? found : (count >= 3 ? 1 : 0);
+    ShowCurveSettings();
+    return true;
+}
+
+void TApplySuperForm::FormShow(TObject*)
+{
+    const int count = static_cast<int>(ips_.size());
+    IPBar->Min = count >= 3 ? 1 : 0;
+    IPBar->Max = count >= 3 ? count - 2 : 0;
+    IPBar->SetPosition(ipNumber_);
+    MaxSuper->SetText(std::string());
+    SfSetEdit(UnsuperedCrossfall, static_cast<double>(ReadSysDatFloat(SuperSettingCrossfall)));
+    SfSetEdit(RunoffPercentIn, static_cast<double>(ReadSysDatFloat(SuperSettingPercentIn)));
+    SfSetEdit(RunoffPercentOut, static_cast<double>(ReadSysDatFloat(SuperSettingPercentOut)));
+    SfSetEdit(RunoffLengthIn, static_cast<double>(ReadSysDatFloat(SuperSettingLengthIn)));
+    SfSetEdit(RunoffLengthOut, static_cast<double>(ReadSysDatFloat(SuperSettingLengthOut)));
+    cellError_ = false;
+    FillSuperGrid();
+    SuperGrid->SetRow(0);
+    if (!rows_.empty()) DrawSuperDiagram();
+}
+
+TSuperDesign TApplySuperForm::DesignValues() const
+{
+    TSuperDesign d;
+    d.maxSuper = SfEditValue(MaxSuper);
+    d.normalCrossfall = SfEditValue(UnsuperedCrossfall);
+    d.runoffPercentIn = SfEditValue(RunoffPercentIn);
+    d.runoffPercentOut = SfEditValue(RunoffPercentOut);
+    d.runoffLengthIn = SfEditValue(RunoffLengthIn);
+    d.runoffLengthOut = SfEditValue(RunoffLengthOut);
+    return d;
+}
+
+bool TApplySuperForm::SelectIP(int number)
+{
+    const int count = static_cast<int>(ips_.size());
+    if (number < 1 || number > count - 2) {
+        if (count > 2) {
+            MessageDlg(SfLang(SuperBadIPText), mtError, mbOK, 0);
+            ipNumber_ = 1;
+            IP->SetText("1");
+            ShowCurveSettings();
+        }
+        return false;
+    }
+    ipNumber_ = number;
+    if (IPBar->Position() != number) IPBar->SetPosition(number);
+    ShowCurveSettings();
+    return true;
+}
+
+void TApplySuperForm::ShowCurveSettings()
+{
+    curve_ = TSuperCurve{};
+    if (ipNumber_ >= 1 && ipNumber_ < static_cast<int>(ips_.size())) {
+        const HorizIPRecord& ip = ips_[static_cast<std::size_t>(ipNumber_)];
+        const double deflection = ip.deflection;
+        curve_.curveType = ip.curveType;
+        // An angle point without a curve counts as none.
+        if (curve_.curveType == 0 && std::fabs(deflection) < 2.424e-6) curve_.curveType = 3;
+        curve_.rightHand = deflection > 0;
+        curve_.ts = static_cast<double>(IPElementStation(ip, 0));
+        curve_.tc = static_cast<double>(IPElementStation(ip, 1));
+        curve_.ct = static_cast<double>(IPElementStation(ip, 2));
+        curve_.st = static_cast<double>(IPElementStation(ip, 3));
+        if (curve_.curveType == 0) {
+            curve_.ts = curve_.tc;
+            curve_.st = curve_.ct;
+        }
+    }
+    IP->SetText(std::to_string(ipNumber_));
+    const bool curve = curve_.curveType != 3;
+    Curve->SetText(SfLang(!curve ? SuperNoCurveText : curve_.curveType == 0 ? SuperCircularText : SuperSpiralText));
+    if (!curve) AutoInsert->SetChecked(false);
+    Pivot->SetEnabled(curve);
+    Markers->SetEnabled(curve);
+    AutoInsert->SetEnabled(curve);
+    EnableDesignValues();
+}
+
+void TApplySuperForm::EnableDesignValues()
+{
+    const bool on = AutoInsert->Checked() && curve_.curveType != 3;
+    MaxSuper->SetEnabled(on);
+    UnsuperedCrossfall->SetEnabled(on);
+    const bool runoff = on && curve_.curveType == 0;
+    for (TEdit* e : {RunoffPercentIn, RunoffPercentOut, RunoffLengthIn, RunoffLengthOut}) e->SetEnabled(runoff);
+}
+
+void TApplySuperForm::IPExit(TObject*)
+{
+    double v = 0;
+    SelectIP(SfNumber(IP->Text(), v) ? static_cast<int>(v) : -1);
+}
+
+void TApplySuperForm::IPBarChange(TObject*)
+{
+    if (IPBar->Position() != ipNumber_) SelectIP(IPBar->Position());
+}
+
+void TApplySuperForm::AutoInsertClick(TObject*) { EnableDesignValues(); }
+
+void TApplySuperForm::PivotChange(TObject*)
+{
+    const int at = Pivot->ItemIndex();
+    pivotDefault_ = static_cast<std::uint8_t>(at >= 0 && at <= 3 ? at : 0);
+}
+
+void TApplySuperForm::ShowRow(int tableRow)
+{
+    TPellamGrid& g = *SuperGrid;
+    const int r = tableRow - 1;
+    if (tableRow < 1 || tableRow > static_cast<int>(rows_.size())) {
+        for (int c = 0; c < 7; ++c) g.SetCells(c, r < 0 ? 0 : r, std::string());
+        return;
+    }
+    const SuperelevationRecord& row = rows_[static_cast<std::size_t>(r)];
+    const double station = row.station;
+    g.SetCells(0, r, SfSet(station) ? SfTrim(FormatStation(3, station)) : std::string());
+    for (int k = 0; k < 4; ++k) {
+        const double v = SuperValue(row, k);
+        std::string t;
+        if (SuperBlank(row, k))
+            t = SfLang(SuperBlankText);
+        else if (!SfSet(v))
+            t = "?";
+        else
+            t = k < 2 ? SfFixed(v) + "%" : SfFixed(v / static_cast<double>(CurrentDistanceFactor()));
+        g.SetCells(1 + k, r, t);
+    }
+    const int pivot = row.pivotCode <= 4 ? row.pivotCode : 0;
+    g.SetCells(5, r, SfLang(SuperPivotText[pivot]));
+    const double offset = row.pivotValue;
+    g.SetCells(6, r, SfSet(offset) ? SfFixed(std::fabs(offset) / static_cast<double>(CurrentDistanceFactor())) +
+                                         (offset >= 0 ? " out" : " in")
+                                   : "?");
+}
+
+void TApplySuperForm::FillSuperGrid()
+{
+    filling_ = true;
+    TPellamGrid& g = *SuperGrid;
+    const int count = std::max<int>(1, static_cast<int>(rows_.size()));
+    g.SetRowCount(count);
+    if (rows_.empty()) ShowRow(0);
+    for (int n = 1; n <= static_cast<int>(rows_.size()); ++n) ShowRow(n);
+    filling_ = false;
+}
+
+void TApplySuperForm::StoreAndMark()
+{
+    StoreSuperTable(rows_);
+    PellamState().RoadModified = true;
+    MarkRoadModified(true);
+}
+
+bool TApplySuperForm::CommitSuperCell(int col, int row)
+{
+    cellError_ = false;
+    TPellamGrid& g = *SuperGrid;
+    std::string text = SfTrim(g.Cells(col, row));
+    const bool existing = row >= 0 && row < static_cast<int>(rows_.size());
+    SuperelevationRecord r = existing ? rows_[static_cast<std::size_t>(row)] : EmptySuperRow(pivotDefault_);
+    const SuperelevationRecord before = r;
+    // Nothing typed into the empty table's row makes no row.
+    if (!existing && (text.empty() || text == "?")) return true;
+    if (col == 0) {
+        const long double s = ParseStation(text);
+        if (IsRoadNull(s)) {
+            cellError_ = true;
+            return false;
+        }
+        r.station = static_cast<double>(s);
+        r.type = SuperKind::Other;
+    } else if (col >= 1 && col <= 4) {
+        if (col <= 2 && !text.empty() && text.back() == '%') text = SfTrim(text.substr(0, text.size() - 1));
+        const int which = col - 1;
+        const bool blank = text.empty() || text == SfLang(SuperBlankText);
+        double v = SfNull;
+        if (!blank) {
+            if (!SfNumber(text, v)) {
+                cellError_ = true;
+                return false;
+            }
+            if (col >= 3) {
+                v *= static_cast<double>(CurrentDistanceFactor());
+                if (v < 0 || v > WideningLimit()) {
+                    MessageDlg(FormatLangMessage(SfLang(SuperWideningLimitText), {SfFixed(WideningLimit())}, true), mtError,
+                               mbOK, 0);
+                    cellError_ = true;
+                    return false;
+                }
+            }
+        }
+        SetSuperValue(r, which, blank && col >= 3 ? 0.0 : v);
+        SetSuperBlank(r, which, blank);
+    } else if (col == 6) {
+        std::string u = text;
+        for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        double sign = 1;
+        std::size_t at = u.find("IN");
+        if (at != std::string::npos) {
+            sign = -1;
+        } else {
+            at = u.find("OUT");
+        }
+        double v = SfNull;
+        if (!u.empty() && u != "?") {
+            if (!SfNumber(u.substr(0, at), v)) {
+                cellError_ = true;
+                return false;
+            }
+            v = sign * std::fabs(v) * static_cast<double>(CurrentDistanceFactor());
+            if (v < -300 || v > 300) {
+                MessageDlg(FormatLangMessage(SfLang(SuperOffsetLimitText), {"-300", "300"}, true), mtError, mbOK, 0);
+                cellError_ = true;
+                return false;
+            }
+        }
+        r.pivotValue = v;
+    } else {
+        return true;
+    }
+    if (std::memcmp(&r, &before, sizeof r) != 0 || !existing) {
+        if (!existing) rows_.push_back(r);
+        else rows_[static_cast<std::size_t>(row)] = r;
+        StoreAndMark();
+    }
+    ShowRow(row + 1);
+    return true;
+}
+
+void TApplySuperForm::SuperGridSelectCell(TObject*, int, int, bool& canSelect)
+{
+    if (filling_) return;
+    TPellamGrid& g = *SuperGrid;
+    if (!CommitSuperCell(g.Col(), g.Row())) {
+        MessageDlg(FormatLangMessage(SfLang(SuperBadNumberText), {g.Cells(g.Col(), g.Row())}, true), mtError, mbOK, 0);
+        canSelect = false;
+    }
+}
+
+void TApplySuperForm::PivotBoxChange(TObject*)
+{
+    TPellamGrid& g = *SuperGrid;
+    const int row = g.Row();
+    const int at = PivotBox->ItemIndex();
+    if (at < 0) return;
+    if (row >= static_cast<int>(rows_.size())) rows_.resize(static_cast<std::size_t>(row + 1), EmptySuperRow(pivotDefault_));
+    SuperelevationRecord& r = rows_[static_cast<std::size_t>(row)];
+    r.pivotCode = static_cast<std::uint8_t>(at);
+    if (at != 3) r.pivotValue = 0;
+    StoreAndMark();
+    ShowRow(row + 1);
+}
+
+void TApplySuperForm::InsButClick(TObject*)
+{
+    const int after = rows_.empty() ? 0 : SuperGrid->Row() + 1;
+    if (!InsertSuperRow(rows_, after, pivotDefault_)) return;
+    StoreAndMark();
+    FillSuperGrid();
+    SuperGrid->SetRow(after);
+    SuperGrid->SetCol(0);
+}
+
+void TApplySuperForm::DelButClick(TObject*)
+{
+    if (rows_.empty()) return;
+    const int select = DeleteSuperRow(rows_, SuperGrid->Row() + 1);
+    StoreAndMark();
+    FillSuperGrid();
+    SuperGrid->SetRow(std::max(0, select - 1));
+    ApplyButtonClick(nullptr);
+}
+
+void TApplySuperForm::ApplyButtonClick(TObject*)
+{
+    if (AutoInsert->Checked()) {
+        const int text = AutoInsertRows(rows_, DesignValues(), curve_, pivotDefault_);
+        if (text > 0) {
+            MessageDlg(SfLang(static_cast<unsigned>(text)), mtError, mbOK, 0);
+            return;
+        }
+        if (text < 0) return;
+        AutoInsert->SetChecked(false);
+        EnableDesignValues();
+    }
+    InterpolateBlankRows(rows_);
+    FillSuperGrid();
+    const TRoadModel& m = RoadModel();
+    if (!ValidateSuperRows(rows_, m.startStation, m.endStation)) return;
+    StoreAndMark();
+    DrawSuperDiagram();
+}
+
+void TApplySuperForm::ClearSuperClick(TObject*)
+{
+    if (MessageDlg(SfLang(SuperClearAllText), mtConfirmation, mbOK | mbCancel, 0) != mrOk) return;
+    rows_.clear();
+    StoreAndMark();
+    FillSuperGrid();
+    DrawSuperDiagram();
+}
+
+void TApplySuperForm::ClearPIButClick(TObject*)
+{
+    if (rows_.empty() || curve_.curveType == 3) return;
+    // The rows of the current curve's transition: from its normal crossfall row before the curve
+    // to the one after it.
+    const double from = std::min(curve_.ts, curve_.tc), to = std::max(curve_.st, curve_.ct);
+    int first = -1, last = -1;
+    for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
+        const double s = rows_[static_cast<std::size_t>(i)].station;
+        const std::uint8_t kind = rows_[static_cast<std::size_t>(i)].type;
+        if (!SfSet(s)) continue;
+        if (kind == SuperKind::NormalBefore && s <= from) first = i;
+        if (kind == SuperKind::NormalAfter && s >= to && last < 0) last = i;
+    }
+    if (first < 0 || last < 0 || last <= first) return;
+    const std::string question =
+        FormatLangMessage(SfLang(SuperClearCurveText),
+                          {SfTrim(FormatStation(3, rows_[static_cast<std::size_t>(first)].station)),
+                           SfTrim(FormatStation(3, rows_[static_cast<std::size_t>(last)].station))},
+                          true);
+    if (MessageDlg(question, mtConfirmation, mbOK | mbCancel, 0) != mrOk) return;
+    rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
+    StoreAndMark();
+    FillSuperGrid();
+    DrawSuperDiagram();
+}
+
+int TApplySuperForm::DrawSuperDiagram()
+{
+    TDQM* model = ProgramModels().Super;
+    if (!model || !model->FLayerManager || !model->FEntityManager) return 0;
+    TLayerManager& layers = *model->FLayerManager;
+    TEntityManager& store = *model->FEntityManager;
+    const std::string layer = SfLang(SuperCaptionText);
+    if (layers.IndexOfLayer(layer) > 0) store.DeleteLayerWithEntities(layer);
+    if (layers.IndexOfLayer(layer) <= 0) layers.AddLayer(layer);
+    layers.SetCurrentLayer(layer, true);
+    const std::int16_t set = static_cast<std::int16_t>(layers.CurrentLayerSet());
+    // The pivot line of offset pivots: the offset scaled to the crossfalls.
+    double largestFall = 0, largestOffset = 0;
+    for (const SuperelevationRecord& r : rows_) {
+        for (const double v : {static_cast<double>(r.superLeft), static_cast<double>(r.superRight)})
+            if (SfSet(v)) largestFall = std::max(largestFall, std::fabs(v));
+        const double o = r.pivotValue;
+        if (SfSet(o)) largestOffset = std::max(largestOffset, std::fabs(o));
+    }
+    const auto addPoint = [&](double station, double height) {
+        TPointRecord p;
+        TEntityManager::InitEntityRecord(p);
+        p.H.Layer = set;
+        p.H.Style = static_cast<std::int16_t>(GetDefaultPointStyle());
+        p.Coords[0] = p.Coords[1] = p.Coords[4] = NullValue;
+        p.Coords[2] = height;
+        p.Coords[3] = station;
+        std::int32_t id = 0;
+        return store.AddEntityRaw(ekPoint, &p, id) == arStored ? id : 0;
+    };
+    const auto addLine = [&](std::int32_t a, std::int32_t b, int style) {
+        if (a == 0 || b == 0) return;
+        TLineRecord l{};
+        l.H.Layer = set;
+        l.H.Style = static_cast<std::int16_t>(style);
+        l.Point1 = a;
+        l.Point2 = b;
+        std::int32_t id = 0;
+        store.AddEntityRaw(ekLine, &l, id);
+    };
+    // The styles by pivot: left, pivot line, right.
+    const int solid1 = DiagramLineStyle(1, false), solid2 = DiagramLineStyle(2, false), solid3 = DiagramLineStyle(3, false);
+    const int dashed1 = DiagramLineStyle(1, true), dashed2 = DiagramLineStyle(2, true), dashed3 = DiagramLineStyle(3, true),
+              dashed5 = DiagramLineStyle(5, true);
+    const auto styles = [&](int pivot) -> std::array<int, 3> {
+        switch (pivot) {
+        case 0: return {solid3, dashed1, solid2};
+        case 1: return {dashed3, solid1, solid2};
+        case 2: return {solid3, solid1, dashed2};
+        default: return {solid3, dashed5, solid2};
+        }
+    };
+    int drawn = 0;
+    std::array<std::int32_t, 3> previous{};
+    int previousPivot = -1;
+    for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
+        const SuperelevationRecord& r = rows_[static_cast<std::size_t>(i)];
+        const double station = r.station, left = r.superLeft, right = r.superRight;
+        if (!SfSet(station) || !SfSet(left) || !SfSet(right)) {
+            previousPivot = -1;
+            continue;
+        }
+        double pivotHeight = 0;
+        if (r.pivotCode == 3 || r.pivotCode == 4) {
+            const TSuperValues v = SuperelevationAtStation(rows_, i + 1, station);
+            if (SfSet(v.pivotOffset) && largestOffset > 0) pivotHeight = v.pivotOffset * largestFall / (2 * largestOffset);
+        }
+        const std::array<std::int32_t, 3> points = {addPoint(station, left), addPoint(station, pivotHeight),
+                                                    addPoint(station, right)};
+        if (previousPivot >= 0) {
+            const std::array<int, 3> s = styles(previousPivot);
+            for (int k = 0; k < 3; ++k) addLine(previous[static_cast<std::size_t>(k)], points[static_cast<std::size_t>(k)],
+                                                s[static_cast<std::size_t>(k)]);
+        }
+        previous = points;
+        previousPivot = r.pivotCode;
+        ++drawn;
+    }
+    return drawn;
+}
+
+std::string TApplySuperForm::ReportFile() const
+{
+    const std::string dir = RoadDataSeams().GetRoadReportDir ? RoadDataSeams().GetRoadReportDir() : std::string();
+    return dir + win::AnsiFileToUtf8(RoadModel().roadName) + SfLang(SuperReportNameText) + ".htm";
+}
+
+bool TApplySuperForm::WriteReport(const std::string& path)
+{
+    const std::string part = path + ".part";
+    std::FILE* f = std::fopen(part.c_str(), "wb");
+    if (!f) return false;
+    if (RoadDataSeams().WriteHtmlReportHeader)
+        RoadDataSeams().WriteHtmlReportHeader(f, SfLang(SuperReportTitleText));
+    else
+        std::fprintf(f, "<html><head><title>%s</title></head><body>\n", SfLang(SuperReportTitleText).c_str());
+    WriteSuperelevationSection(f);
+    if (RoadDataSeams().WriteHtmlReportFooter)
+        RoadDataSeams().WriteHtmlReportFooter(f);
+    else
+        std::fprintf(f, "</body></html>\n");
+    const bool written = std::ferror(f) == 0;
+    if (std::fclose(f) != 0 || !written || std::rename(part.c_str(), path.c_str()) != 0) {
+        std::remove(part.c_str());
+        return false;
+    }
+    return true;
+}
+
+void TApplySuperForm::ReportButClick(TObject*)
+{
+    InterpolateBlankRows(rows_);
+    StoreSuperTable(rows_);
+    FillSuperGrid();
+    const std::string path = ReportFile();
+    if (!WriteReport(path)) {
+        MessageDlg(FormatLangMessage(SfLang(SuperReportFailedText), {path}, true), mtError, mbOK, 0);
+        return;
+    }
+    if (RoadDataSeams().OpenReportFile) RoadDataSeams().OpenReportFile(path);
+}
+
+void TApplySuperForm::CloseButtonClick(TObject*) { Close(); }
+
+void TApplySuperForm::FormCloseQuery(TObject*, bool& canClose)
+{
+    if (!CommitSuperCell(SuperGrid->Col(), SuperGrid->Row())) {
+        canClose = false;
+        return;
+    }
+    InterpolateBlankRows(rows_);
+    const TRoadModel& m = RoadModel();
+    canClose = ValidateSuperRows(rows_, m.startStation, m.endStation);
+    if (canClose) StoreSuperTable(rows_);
+}
+
+void TApplySuperForm::FormClose(TObject*, TCloseAction& action)
+{
+    const std::pair<int, TEdit*> settings[] = {{SuperSettingCrossfall, UnsuperedCrossfall},
+                                               {SuperSettingPercentIn, RunoffPercentIn},
+                                               {SuperSettingPercentOut, RunoffPercentOut},
+                                               {SuperSettingLengthIn, RunoffLengthIn},
+                                               {SuperSettingLengthOut, RunoffLengthOut}};
+    for (const auto& [number, edit] : settings) {
+        const double v = SfEditValue(edit);
+        if (SfSet(v)) WriteSysDatFloat(number, v);
+    }
+    WriteSysDatInteger(SuperSettingPivot, pivotDefault_);
+    if (FreeOnClose) action = caFree;
+}
+
+void SuperelevationCommand()
+{
+    if (TApplySuperForm* open = TApplySuperForm::Instance()) {
+        open->ShowSemiModal();
+        return;
+    }
+    if (!PellamState().RoadOpen) return;
+    auto* form = new TApplySuperForm(nullptr);
+    form->FreeOnClose = true;
+    form->BeginSuperelevationEdit();
+    form->ShowSemiModal();
+}
+
+void InstallSuperelevationCommand()
+{
+    VesqorSeams().Commands["Superelevation"] = [] { SuperelevationCommand(); };
+}

@@ -1,0 +1,118 @@
+#pragma once
+// "Superelevation": the road's superelevation table edited curve by curve. The IP chosen shows
+// its curve; Apply puts in a whole transition from a few design values when Auto Insert is
+// ticked, fills blank values, checks the table and draws it as a diagram in the superelevation
+// display model (per row the left edge, the pivot line and the right edge by station and
+// crossfall, joined row to row).
+#include "road/editor/Superelevation.h"
+#include "road/shell/units/PellamGrid.h"
+#include "road/shell/units/ResComps.h"
+#include "road/shell/units/SemiModalFrms.h"
+
+#include <string>
+#include <vector>
+
+class TCheckBox;
+class TComboBox;
+class TEdit;
+class TTrackBar;
+
+inline constexpr unsigned SuperPivotText[5] = {58902, 58903, 58904, 58905, 58906};
+inline constexpr unsigned SuperNoCurveText = 58907, SuperCircularText = 20016, SuperSpiralText = 20017;
+inline constexpr unsigned SuperCaptionText = 58909, SuperDiagramCaptionText = 58910;
+inline constexpr unsigned SuperReportNameText = 58911, SuperReportTitleText = 58912;
+inline constexpr unsigned SuperClearAllText = 58917, SuperWideningLimitText = 58918, SuperOffsetLimitText = 58919;
+inline constexpr unsigned SuperClearCurveText = 58920, SuperReportFailedText = 58921, SuperBadIPText = 58922;
+inline constexpr unsigned SuperBadNumberText = 20760, SuperBlankText = 23214;
+// Settings: the normal crossfall, the runoff percentages in the curve (in, out), the runoff
+// lengths (in, out); the pivot default.
+inline constexpr int SuperSettingCrossfall = 7023, SuperSettingPercentIn = 7024, SuperSettingPercentOut = 7025,
+                     SuperSettingLengthIn = 7026, SuperSettingLengthOut = 7027, SuperSettingPivot = 1502;
+
+class TApplySuperForm : public TSemiModalForm {
+    VCL_CLASS(TApplySuperForm)
+public:
+    explicit TApplySuperForm(TComponent* owner);
+    ~TApplySuperForm() override;
+    static TApplySuperForm* Instance();
+    bool FreeOnClose = false;
+
+    TEdit* IP = nullptr;
+    TTrackBar* IPBar = nullptr;
+    TEdit* Curve = nullptr;
+    TComboBox* Pivot = nullptr;
+    TCheckBox* Markers = nullptr;
+    TCheckBox* AutoInsert = nullptr;
+    TEdit* MaxSuper = nullptr;
+    TEdit* UnsuperedCrossfall = nullptr;
+    TEdit* RunoffPercentIn = nullptr;
+    TEdit* RunoffPercentOut = nullptr;
+    TEdit* RunoffLengthIn = nullptr;
+    TEdit* RunoffLengthOut = nullptr;
+    TPellamGrid* SuperGrid = nullptr;
+    TPellamComboBox* PivotBox = nullptr;
+    TResButton* InsBut = nullptr;
+    TResButton* DelBut = nullptr;
+    TResButton* ApplyButton = nullptr;
+    TResButton* CloseButton = nullptr;
+    TResButton* ReportBut = nullptr;
+    TResButton* ClearSuper = nullptr;
+    TResButton* ClearPIBut = nullptr;
+
+    // The start of an edit: the first IP with a curve from the road's current IP on (else back)
+    // shown. Always true.
+    bool BeginSuperelevationEdit();
+    void FormShow(TObject* sender);
+    void FormCloseQuery(TObject* sender, bool& canClose);
+    void FormClose(TObject* sender, TCloseAction& action);
+    void IPExit(TObject* sender);
+    void IPBarChange(TObject* sender);
+    void AutoInsertClick(TObject* sender);
+    void PivotChange(TObject* sender);
+    void PivotBoxChange(TObject* sender);
+    void InsButClick(TObject* sender);
+    void DelButClick(TObject* sender);
+    void ApplyButtonClick(TObject* sender);
+    void CloseButtonClick(TObject* sender);
+    void ReportButClick(TObject* sender);
+    void ClearSuperClick(TObject* sender);
+    void ClearPIButClick(TObject* sender);
+    void SuperGridSelectCell(TObject* sender, int col, int row, bool& canSelect);
+
+    // The IP (1 .. IP count - 2) whose curve is shown; false for a number outside.
+    bool SelectIP(int number);
+    // The curve of the IP shown, as the transition rows take it.
+    const TSuperCurve& CurrentCurve() const { return curve_; }
+    // Commits the text of a cell (grid row from 0 is table row + 1); false, the cell keeping its
+    // text, when it does not read or lies outside its limits.
+    bool CommitSuperCell(int col, int row);
+    void FillSuperGrid();
+    // The table as edited (applied or not) and whether Apply last succeeded.
+    const TSuperTable& Rows() const { return rows_; }
+    // The diagram of the table in the superelevation model: the number of rows drawn.
+    int DrawSuperDiagram();
+    // The report: the road's report folder, the road name and the report's suffix.
+    std::string ReportFile() const;
+    bool WriteReport(const std::string& path);
+    // The design values shown.
+    TSuperDesign DesignValues() const;
+    std::uint8_t PivotDefault() const { return pivotDefault_; }
+
+private:
+    void ShowCurveSettings();
+    void EnableDesignValues();
+    void ShowRow(int tableRow);
+    void StoreAndMark();
+    std::vector<HorizIPRecord> ips_;
+    TSuperCurve curve_;
+    TSuperTable rows_;
+    int ipNumber_ = 0;
+    std::uint8_t pivotDefault_ = 0;
+    bool cellError_ = false;
+    bool filling_ = false;
+};
+
+void RegisterApplySuperForm();
+// The road menu's Superelevation command: the open window to the front, else a new one.
+void SuperelevationCommand();
+void InstallSuperelevationCommand();

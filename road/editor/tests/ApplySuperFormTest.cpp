@@ -1,0 +1,199 @@
+// The Superelevation window over an imported road: a transition put in from the design values and
+// drawn as a diagram, the design values kept in the settings, the cells read back or refused, the
+// last row deleted, and the report.
+#include "road/editor/tests/EditorProjectTest.h"
+
+#include "road/display/EntityManager.h"
+#include "road/display/LayerManager.h"
+#include "road/editor/ApplySuperForm.h"
+#include "road/editor/DCRoadImport.h"
+#include "road/editor/RoadImport.h"
+#include "road/roaddata/RoadGeometry.h"
+
+#include <fstream>
+
+namespace {
+
+std::string SuperDCLine(const std::string& code, const std::vector<std::string>& fields)
+{
+    std::string line = code + "KI";
+    for (std::string f : fields) {
+        f.resize(16, ' ');
+        line += f;
+    }
+    return line + "\r\n";
+}
+
+class ApplySuper : public EditorProjectTest {
+protected:
+    void SetUp() override
+    {
+        EditorProjectTest::SetUp();
+        ASSERT_TRUE(RDEDInitialise());
+        if (!ProgramModels().Super) ASSERT_TRUE(SuperDQMInitialise());
+        RoadImportFiles() = TRoadImportFiles{};
+        RoadDataSeams().ConfirmOkCancel = [this](const std::string& t) {
+            questions.push_back(t);
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        RoadImportFiles() = TRoadImportFiles{};
+        EditorProjectTest::TearDown();
+    }
+    // A road from 0: a straight of 1000 along east, a circular arc of 200 (radius 300, turning
+    // right or left), a straight of 500.
+    void CircularRoad(bool right)
+    {
+        const std::string dc = "00NMSDR33 V04-04                        11  1 \r\n" + SuperDCLine("28", {"C"}) +
+                               SuperDCLine("84", {"0", "90", "1000", "5000"}) + SuperDCLine("31", {"90", "1000"}) +
+                               SuperDCLine("32", {"200", right ? "300" : "-300"}) + SuperDCLine("31", {"?", "500"});
+        SetDCImportFileName(dir.write("c.sdr", dc));
+        ASSERT_TRUE(ImportRoadFromDCFile(false));
+        errors.clear();
+    }
+    void Design(TApplySuperForm& f, const std::string& e)
+    {
+        f.AutoInsert->SetChecked(true);
+        f.MaxSuper->SetText(e);
+        f.UnsuperedCrossfall->SetText("-2");
+        for (TEdit* x : {f.RunoffPercentIn, f.RunoffPercentOut, f.RunoffLengthIn, f.RunoffLengthOut}) x->SetText("60");
+    }
+    std::vector<std::string> questions;
+};
+
+TEST_F(ApplySuper, TheCircularExampleIsPutInDrawnAndKept)
+{
+    CircularRoad(true);
+    TApplySuperForm f(nullptr);
+    ASSERT_TRUE(f.BeginSuperelevationEdit());
+    f.FormShow(nullptr);
+    EXPECT_EQ(f.CurrentCurve().curveType, 0);
+    EXPECT_NEAR(f.CurrentCurve().tc, 1000, 1e-6);
+    EXPECT_NEAR(f.CurrentCurve().ct, 1200, 1e-6);
+    EXPECT_EQ(f.Curve->Text(), LoadLangString(SuperCircularText));
+
+    // Without the maximum superelevation nothing is put in.
+    Design(f, "");
+    f.ApplyButtonClick(nullptr);
+    EXPECT_TRUE(f.Rows().empty());
+    EXPECT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(prompter.LastText(), LoadLangString(SuperTextNoMaxOrCrossfall));
+
+    Design(f, "8");
+    f.ApplyButtonClick(nullptr);
+    ASSERT_EQ(f.Rows().size(), 8u);
+    const double stations[] = {961, 991, 1000, 1036, 1164, 1200, 1209, 1239};
+    const double lefts[] = {-2, 2, 3.2, 8, 8, 3.2, 2, -2};
+    for (std::size_t i = 0; i < 8; ++i) {
+        const double s = f.Rows()[i].station, l = f.Rows()[i].superLeft;
+        EXPECT_NEAR(s, stations[i], 1e-6) << i;
+        EXPECT_NEAR(l, lefts[i], 1e-6) << i;
+    }
+    EXPECT_FALSE(f.AutoInsert->Checked());
+    EXPECT_EQ(LoadSuperTable().size(), 8u);
+    EXPECT_EQ(f.SuperGrid->Cells(1, 2), "3.200%");
+    EXPECT_EQ(f.SuperGrid->Cells(2, 2), "-3.200%");
+    EXPECT_EQ(f.SuperGrid->Cells(5, 2), LoadLangString(SuperPivotText[0]));
+    // The diagram, drawn again in place of the one Apply drew: three points a row.
+    EXPECT_EQ(f.DrawSuperDiagram(), 8);
+    EXPECT_EQ(ProgramModels().Super->FEntityManager->LivePointCount(), 24);
+
+    // Closing keeps the design values for the next window.
+    bool canClose = false;
+    f.FormCloseQuery(nullptr, canClose);
+    EXPECT_TRUE(canClose);
+    TCloseAction action = caHide;
+    f.FormClose(nullptr, action);
+    TApplySuperForm again(nullptr);
+    again.BeginSuperelevationEdit();
+    again.FormShow(nullptr);
+    EXPECT_EQ(again.MaxSuper->Text(), "");
+    EXPECT_EQ(again.UnsuperedCrossfall->Text(), "-2.000");
+    EXPECT_EQ(again.RunoffLengthOut->Text(), "60.000");
+    EXPECT_EQ(again.Rows().size(), 8u);
+}
+
+TEST_F(ApplySuper, ALeftHandCurveExchangesTheSides)
+{
+    CircularRoad(false);
+    TApplySuperForm f(nullptr);
+    f.BeginSuperelevationEdit();
+    f.FormShow(nullptr);
+    EXPECT_FALSE(f.CurrentCurve().rightHand);
+    Design(f, "8");
+    f.ApplyButtonClick(nullptr);
+    ASSERT_EQ(f.Rows().size(), 8u);
+    const double left = f.Rows()[2].superLeft, right = f.Rows()[2].superRight;
+    EXPECT_NEAR(left, -3.2, 1e-6);
+    EXPECT_NEAR(right, 3.2, 1e-6);
+}
+
+TEST_F(ApplySuper, CellsReadBackOrAreRefused)
+{
+    CircularRoad(true);
+    TApplySuperForm f(nullptr);
+    f.BeginSuperelevationEdit();
+    f.FormShow(nullptr);
+    TPellamGrid& g = *f.SuperGrid;
+    // Typed into the empty table's row: a station, a crossfall with its "%", a blank one.
+    g.SetCells(0, 0, "500");
+    ASSERT_TRUE(f.CommitSuperCell(0, 0));
+    g.SetCells(1, 0, "2.5%");
+    ASSERT_TRUE(f.CommitSuperCell(1, 0));
+    g.SetCells(2, 0, "");
+    ASSERT_TRUE(f.CommitSuperCell(2, 0));
+    g.SetCells(6, 0, "2.5 in");
+    ASSERT_TRUE(f.CommitSuperCell(6, 0));
+    ASSERT_EQ(f.Rows().size(), 1u);
+    const SuperelevationRecord r = f.Rows()[0];
+    const double station = r.station, left = r.superLeft, offset = r.pivotValue;
+    EXPECT_DOUBLE_EQ(station, 500);
+    EXPECT_DOUBLE_EQ(left, 2.5);
+    EXPECT_TRUE(SuperBlank(r, 1));
+    EXPECT_DOUBLE_EQ(offset, -2.5);
+    EXPECT_EQ(r.type, SuperKind::Other);
+    EXPECT_EQ(g.Cells(2, 0), LoadLangString(SuperBlankText));
+    EXPECT_EQ(g.Cells(6, 0), "2.500 in");
+    // Refused: a crossfall that does not read, a widening beyond its limit, an offset beyond 300.
+    struct Case {
+        int col;
+        std::string text;
+    };
+    for (const Case& c : {Case{1, "abc"}, Case{3, "25"}, Case{3, "-1"}, Case{6, "301 out"}, Case{0, "x"}}) {
+        g.SetCells(c.col, 0, c.text);
+        EXPECT_FALSE(f.CommitSuperCell(c.col, 0)) << c.text;
+    }
+    EXPECT_DOUBLE_EQ(static_cast<double>(f.Rows()[0].superLeft), 2.5);
+    // Deleting the last row leaves an empty table with one empty grid row.
+    f.DelButClick(nullptr);
+    EXPECT_TRUE(f.Rows().empty());
+    EXPECT_TRUE(LoadSuperTable().empty());
+    EXPECT_EQ(g.RowCount(), 1);
+    EXPECT_EQ(g.Cells(0, 0), "");
+}
+
+TEST_F(ApplySuper, TheReportIsWrittenAndShown)
+{
+    CircularRoad(true);
+    std::string shown;
+    RoadDataSeams().GetRoadReportDir = [this] { return folder; };
+    RoadDataSeams().OpenReportFile = [&](const std::string& p) {
+        shown = p;
+        return true;
+    };
+    TApplySuperForm f(nullptr);
+    f.BeginSuperelevationEdit();
+    f.FormShow(nullptr);
+    Design(f, "8");
+    f.ApplyButtonClick(nullptr);
+    f.ReportButClick(nullptr);
+    ASSERT_EQ(shown, f.ReportFile());
+    std::ifstream in(shown);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("</html>"), std::string::npos);
+    EXPECT_NE(text.find("10+36.000"), std::string::npos) << text.substr(0, 2000);
+}
+
+}  // namespace

@@ -1,0 +1,366 @@
+// A data collector road made into a new road of the project: the choice between the file's
+// roads, the road made, saved and opened with its profile, superelevation and assignments, and a
+// road written by the road link's collector export brought back as the same road.
+#include "road/editor/tests/EditorProjectTest.h"
+
+#include "road/editor/DCRoadImport.h"
+#include "road/editor/RoadImport.h"
+#include "road/editor/Superelevation.h"
+#include "road/editor/TemplateAssignments.h"
+#include "road/editor/TemplateRegions.h"
+#include "road/editor/VIPFields.h"
+#include "road/exchange/CurrentRoad.h"
+#include "road/exchange/dc/DcTemplates.h"
+#include "road/exchange/dc/DcVersions.h"
+#include "road/exchange/dc/DcWriter.h"
+#include "road/editor/TemplateElements.h"
+#include "road/roaddata/RoadFiles.h"
+#include "road/roaddata/TemplateLibrary.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <ctime>
+#include <fstream>
+
+namespace {
+
+// A record: the code and derivation, then each field in its width (16 unless given).
+std::string DCLine(const std::string& code, const std::vector<std::pair<std::string, int>>& fields)
+{
+    std::string line = code + "KI";
+    for (const auto& [text, width] : fields) {
+        std::string f = text;
+        f.resize(static_cast<std::size_t>(width), ' ');
+        line += f;
+    }
+    return line + "\r\n";
+}
+
+class DCRoadImport : public EditorProjectTest {
+protected:
+    void SetUp() override
+    {
+        EditorProjectTest::SetUp();
+        ASSERT_TRUE(RDEDInitialise());
+        ResetTemplateLibrary();
+        RoadImportFiles() = TRoadImportFiles{};
+    }
+    void TearDown() override
+    {
+        ResetTemplateLibrary();
+        RoadImportFiles() = TRoadImportFiles{};
+        dcw::ResetDcWriter();
+        dcw::ResetDcOutputState();
+        dcw::DcRoadSource() = nullptr;
+        EditorProjectTest::TearDown();
+    }
+    // Picks a road of the Import Road dialog (Cancel when empty), checking the names offered.
+    void Choose(const std::string& name, std::vector<std::string>* offered = nullptr, std::string* first = nullptr)
+    {
+        frontEnd.Add([=](TCustomForm& f) {
+            auto& form = dynamic_cast<TImportRoadForm&>(f);
+            std::vector<std::string> items;
+            for (int i = 0; i < form.RoadNameBox->Items.Count(); ++i) items.push_back(form.RoadNameBox->Items.Get(i));
+            if (offered) *offered = items;
+            if (first) *first = form.RoadNameBox->Items.Get(form.RoadNameBox->ItemIndex());
+            if (name.empty()) {
+                form.CancelBut->Click();
+                return;
+            }
+            const auto at = std::find(items.begin(), items.end(), name);
+            ASSERT_NE(at, items.end());
+            form.RoadNameBox->SetItemIndex(static_cast<int>(at - items.begin()));
+            form.OkBut->Click();
+        });
+    }
+    static std::vector<std::pair<double, std::string>> Assignments()
+    {
+        std::vector<std::pair<double, std::string>> out;
+        for (int n : AssignmentList(0)) {
+            TemplateChangeRecord r{};
+            PagedArrayGet(RoadModel().templateChanges, n, &r);
+            const double station = r.station;
+            out.emplace_back(station, AssignmentTemplate(r, -1) + "|" + AssignmentTemplate(r, 1));
+        }
+        return out;
+    }
+};
+
+TEST_F(DCRoadImport, TheChosenRoadOfTwoIsMadeSavedAndOpened)
+{
+    SetDCImportFileName("tests/data/tworoads.sdr");
+    // Cancel makes no road.
+    Choose("");
+    EXPECT_FALSE(ImportRoadFromDCFile(false));
+    EXPECT_EQ(GetCurrentRoadIndex(), 0);
+    EXPECT_FALSE(PellamState().RoadOpen);
+
+    std::vector<std::string> offered;
+    std::string first;
+    Choose("Zeta/Road", &offered, &first);
+    ASSERT_TRUE(ImportRoadFromDCFile(false)) << (errors.empty() ? "" : errors[0]);
+    EXPECT_EQ(offered, (std::vector<std::string>{"Alpha", "Zeta/Road"}));
+    EXPECT_EQ(first, "Alpha");
+    EXPECT_TRUE(PellamState().RoadOpen);
+    ASSERT_GT(GetCurrentRoadIndex(), 0);
+    EXPECT_TRUE(RoadFileExists(GetCurrentRoadIndex(), "RDEF"));
+    const TRoadModel& m = RoadModel();
+    EXPECT_EQ(m.roadName, "Zeta_Road");
+    EXPECT_EQ(editor_test::InfoName(GetCurrentRoadIndex()), "Zeta_Road");
+    EXPECT_NEAR(m.startStation, 0, 1e-9);
+    EXPECT_NEAR(m.endStation, 450, 1e-4);
+    ASSERT_EQ(ReadRegions().size(), 2u);
+    EXPECT_NEAR(ReadRegions()[0].value56, 20, 1e-9);
+    // Three VIPs, the middle one with its parabola of 80.
+    std::vector<double> stations;
+    for (int n = m.verticalChains[0].first; n != 0;) {
+        VertIPRecord v{};
+        PagedArrayGet(m.alignmentTable, n, &v);
+        const double station = v.chainage;
+        stations.push_back(station);
+        if (stations.size() == 2) EXPECT_NEAR(v.length1 + v.length2, 80, 1e-9);
+        n = VIPGet<std::int16_t>(v, vipfield::Next);
+        if (stations.size() > 10) break;
+    }
+    EXPECT_EQ(stations, (std::vector<double>{0, 200, 500}));
+    ASSERT_EQ(LoadSuperTable().size(), 1u);
+    EXPECT_NEAR(LoadSuperTable()[0].station, 90, 1e-9);
+    EXPECT_EQ(Assignments(), (std::vector<std::pair<double, std::string>>{{0, "T1|T1"}, {300, "T2|T2"}}));
+    // The new road has no natural cross-sections yet; nothing else is reported.
+    EXPECT_EQ(errors, std::vector<std::string>{LoadLangString(8788)});
+}
+
+TEST_F(DCRoadImport, AFileWithoutARoadOrOfAnUnknownVersionMakesNone)
+{
+    const std::string noRoad = dir.write("none.sdr", "00NMSDR33 V04-04                        11  1 \r\n");
+    const std::string unknown = dir.write("v11.sdr", "00NMOV V11                              11  1 \r\n28KIAlpha\r\n");
+    SetDCImportFileName(noRoad);
+    EXPECT_FALSE(ImportRoadFromDCFile(false));
+    SetDCImportFileName(unknown);
+    EXPECT_FALSE(ImportRoadFromDCFile(false));
+    SetDCImportFileName(folder + "missing.sdr");
+    EXPECT_FALSE(ImportRoadFromDCFile(false));
+    EXPECT_EQ(errors, (std::vector<std::string>{LoadLangString(TextNoDCRoad), LoadLangString(TextUnknownDCVersion)}));
+    EXPECT_EQ(GetCurrentRoadIndex(), 0);
+}
+
+TEST_F(DCRoadImport, ARoadWrittenForTheCollectorComesBackAsTheSameRoad)
+{
+    SetDCImportFileName("tests/data/tworoads.sdr");
+    Choose("Zeta/Road");
+    ASSERT_TRUE(ImportRoadFromDCFile(false));
+    InstallOpenRoadSources();
+    dcw::TDcRoadExport exp;
+    ASSERT_TRUE(dcw::ReadCurrentRoadForDc(exp.road));
+    dcw::ResetDcWriter();
+    dcw::ResetDcOutputState();
+    dcw::DcWriterState().clock = [] { return std::time_t(1772532300); };
+    dcw::SetDcLineSink(nullptr);
+    dcw::SetDcJobName("BACK");
+    exp.tempDir = dir.path();
+    dcw::TDcTemplate t;
+    t.topCount = 1;
+    t.elements.resize(2);
+    t.elements[0].kind = 2;
+    t.elements[1].kind = 3;
+    t.elements[1].value1 = -0.02;
+    t.elements[1].value2 = 3.5;
+    exp.library.Exists = [](const std::string& n) { return n == "T1" || n == "T2"; };
+    exp.library.Export = [t](const std::string& name, double scale) {
+        dcw::TDcTemplate named = t;
+        named.name = name;
+        return dcw::ExportTemplateToDc(named, scale);
+    };
+    ASSERT_TRUE(dcw::RoadToDCFile(exp, 3343, false, std::string(), "BACK"));
+    const std::string written = dcw::DcFileName();
+
+    SetDCImportFileName(written);
+    ASSERT_TRUE(ImportRoadFromDCFile(false)) << (errors.empty() ? "" : errors[0]);
+    dcw::TDcRoad back;
+    ASSERT_TRUE(dcw::ReadCurrentRoadForDc(back));
+    const dcw::TDcRoad& a = exp.road;
+    EXPECT_NEAR(back.startStation, a.startStation, 1e-6);
+    EXPECT_NEAR(back.endStation, a.endStation, 1e-4);
+    ASSERT_EQ(back.ips.size(), a.ips.size());
+    for (std::size_t i = 0; i < a.ips.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(back.ips[i].kind, a.ips[i].kind);
+        EXPECT_NEAR(back.ips[i].radius, a.ips[i].radius, 1e-6);
+        EXPECT_NEAR(back.ips[i].tsNorth, a.ips[i].tsNorth, 1e-4);
+        EXPECT_NEAR(back.ips[i].tsEast, a.ips[i].tsEast, 1e-4);
+        EXPECT_NEAR(back.ips[i].stStation, a.ips[i].stStation, 1e-4);
+        EXPECT_NEAR(back.ips[i].entrySpiral, a.ips[i].entrySpiral, 1e-6);
+        EXPECT_NEAR(back.ips[i].exitSpiral, a.ips[i].exitSpiral, 1e-6);
+    }
+    ASSERT_EQ(back.vips.size(), a.vips.size());
+    for (std::size_t i = 0; i < a.vips.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(back.vips[i].station, a.vips[i].station, 1e-6);
+        EXPECT_NEAR(back.vips[i].elevation, a.vips[i].elevation, 1e-6);
+        EXPECT_EQ(back.vips[i].curveKind, a.vips[i].curveKind);
+        EXPECT_NEAR(back.vips[i].length, a.vips[i].length, 1e-6);
+    }
+    ASSERT_EQ(back.superelevation.size(), a.superelevation.size());
+    for (std::size_t i = 0; i < a.superelevation.size(); ++i) {
+        EXPECT_NEAR(back.superelevation[i].station, a.superelevation[i].station, 1e-6);
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(back.superelevation[i].values[k], a.superelevation[i].values[k], 1e-6);
+    }
+    ASSERT_EQ(back.assignments.size(), a.assignments.size());
+    for (std::size_t i = 0; i < a.assignments.size(); ++i) {
+        EXPECT_NEAR(back.assignments[i].station, a.assignments[i].station, 1e-6);
+        EXPECT_EQ(back.assignments[i].left, a.assignments[i].left);
+        EXPECT_EQ(back.assignments[i].right, a.assignments[i].right);
+    }
+}
+
+TEST_F(DCRoadImport, TheTemplatesTheRoadUsesComeIntoALibraryOfItsName)
+{
+    const std::string dc = "00NMSDR33 V04-04                        11  1 \r\n" + DCLine("28", {{"R1", 16}}) +
+                           DCLine("84", {{"0", 16}, {"90", 16}, {"1000", 16}, {"5000", 16}}) +
+                           DCLine("31", {{"90", 16}, {"500", 16}}) + DCLine("38", {{"0", 16}, {"T1", 16}, {"T1", 16}}) +
+                           DCLine("39", {{"T9", 16}}) + DCLine("40", {{"1", 16}, {"1", 16}}) + DCLine("39", {{"T1", 16}}) +
+                           DCLine("41", {{"2", 16}, {"-2.5", 16}}) + DCLine("41", {{"2", 16}, {"-0.0005", 16}}) +
+                           DCLine("B5", {{"3.5", 16}, {"0.1", 16}, {"2", 1}, {"2", 1}, {"EP,1", 16}}) +
+                           DCLine("46", {{"3", 1}, {"-2", 16}, {"4", 16}, {"", 16}, {"", 32}, {"1", 1}, {"1", 1}, {"", 16}}) +
+                           DCLine("97", {{"1", 1}, {"50", 16}, {"0", 1}, {"33", 16}, {"0.5", 16}, {"TOE", 16}});
+    SetDCImportFileName(dir.write("templates.sdr", dc));
+    prompter.Answer(IDNO);
+    ASSERT_TRUE(ImportRoadFromDCFile(false));
+    EXPECT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_NE(prompter.LastText().find(LoadLangString(TextDCTemplateErrors)), std::string::npos);
+    ASSERT_GT(TemplateLibraryNumber("R1"), 0);
+    EXPECT_EQ(GetTemplateLibraryIndex(), TemplateLibraryNumber("R1"));
+    TemplateElementRecord t;
+    EXPECT_FALSE(TemplateFind("T9", t));
+    ASSERT_TRUE(TemplateFind("T1", t));
+    ASSERT_TRUE(TemplateFirstElement(t));
+    EXPECT_EQ(TemplateRecordName(t), "Subgrade01");
+    EXPECT_EQ(TemplateText(t, TemplateField::SurfaceName), "Subgrade");
+    struct Row {
+        std::string name;
+        int kind, method;
+        double v1, v2;
+    };
+    std::vector<Row> rows;
+    bool super = false, widen = false;
+    std::string feature, batterCode;
+    double cut = -1, fill = -1, ditch = -1;
+    while (TemplateNextSubElement(t)) {
+        const int kind = t.kind;
+        Row r{TemplateRecordName(t), kind, kind == 3 ? t.body[TemplateField::Method - 30] : -1, 0, 0};
+        if (kind == 3) {
+            r.v1 = TemplateDouble(t, TemplateField::LineValue1);
+            r.v2 = TemplateDouble(t, TemplateField::LineValue2);
+            if (r.name == "Subgrade04") {
+                super = t.body[TemplateField::ApplySuper - 30] != 0;
+                widen = t.body[TemplateField::ApplyWidening - 30] != 0;
+            }
+        }
+        if (kind == 5) feature = TemplateText(t, TemplateField::PointName, 16);
+        if (kind == 6) {
+            cut = TemplateDouble(t, TemplateField::CutSlope);
+            fill = TemplateBatterFillShown(t);
+            ditch = TemplateDouble(t, TemplateField::DitchWidth);
+            batterCode = TemplateText(t, TemplateField::BatterCode, 16);
+        }
+        rows.push_back(r);
+        if (rows.size() > 20) break;
+    }
+    // -2.5 reported and kept, -0.0005 made 0, both by offset and (null) height difference; the
+    // line with a code followed by its design point; the unused template is left out.
+    ASSERT_EQ(rows.size(), 6u);
+    const std::vector<std::tuple<std::string, int, int>> heads = {{"Subgrade02", 3, 1}, {"Subgrade03", 3, 1},
+                                                                  {"Subgrade04", 3, 1}, {"Code04", 5, -1},
+                                                                  {"Subgrade05", 3, 0}, {"Subgrade06", 6, -1}};
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(std::make_tuple(rows[i].name, rows[i].kind, rows[i].method), heads[i]) << i;
+    EXPECT_DOUBLE_EQ(rows[0].v1, -2.5);
+    EXPECT_EQ(rows[0].v2, ClineNull);
+    EXPECT_DOUBLE_EQ(rows[1].v1, 0);
+    EXPECT_DOUBLE_EQ(rows[2].v1, 3.5);
+    EXPECT_DOUBLE_EQ(rows[2].v2, 0.1);
+    EXPECT_TRUE(super);
+    EXPECT_TRUE(widen);
+    EXPECT_EQ(feature, "EP.1");
+    EXPECT_DOUBLE_EQ(rows[4].v1, -0.02);
+    EXPECT_DOUBLE_EQ(rows[4].v2, 4);
+    EXPECT_DOUBLE_EQ(cut, 0.5);
+    EXPECT_DOUBLE_EQ(fill, 0);
+    EXPECT_DOUBLE_EQ(ditch, 0.5);
+    EXPECT_EQ(batterCode, "TOE");
+}
+
+TEST_F(DCRoadImport, ACentreLineFileBecomesARoadWithItsProfileTemplatesSectionsAndSuperelevation)
+{
+    // metric.tdf's vertical, template, section and super sections after a chain that starts with
+    // a straight by bearing.
+    const std::string metric = suite_testing::readFile("tests/data/metric.tdf");
+    const std::string horiz = "CLINE FILE V1.00\r\nMETRES\r\nDEGREES\r\nSTART CHAINAGE,1000.0000\r\nHORIZ\r\n"
+                              "RN,A/B:C\r\nN,MAIN\r\nPT,5000.000000,2000.000000,\r\nR.,100.000000,90.00000000,\r\n"
+                              "CC,200.000000,300.000000,\r\nR.,300.000000,<CALCUL>,\r\nXX,unknown\r\n\r\n";
+    const std::size_t vert = metric.find("VERT");
+    ASSERT_NE(vert, std::string::npos);
+    SetCentreLineFileName(dir.write("road.tdf", horiz + metric.substr(vert)));
+    ASSERT_TRUE(ImportCentreLineFile()) << (errors.empty() ? "" : errors.back());
+    EXPECT_TRUE(PellamState().RoadOpen);
+    const TRoadModel& m = RoadModel();
+    EXPECT_EQ(m.roadName, "A_B_C");
+    EXPECT_NEAR(m.startStation, 1000, 1e-9);
+    EXPECT_NEAR(m.endStation, 1600, 1e-4);
+    std::vector<double> stations;
+    for (int n = m.verticalChains[0].first; n != 0 && stations.size() < 10;) {
+        VertIPRecord v{};
+        PagedArrayGet(m.alignmentTable, n, &v);
+        const double station = v.chainage;
+        stations.push_back(station);
+        n = VIPGet<std::int16_t>(v, vipfield::Next);
+    }
+    EXPECT_EQ(stations, (std::vector<double>{1000, 1100, 1300, 1500}));
+    EXPECT_EQ(Assignments(), (std::vector<std::pair<double, std::string>>{{1000, "T1|T1"}, {1250, "T2|T1"}}));
+    ASSERT_EQ(LoadSuperTable().size(), 1u);
+    EXPECT_NEAR(LoadSuperTable()[0].station, 1100, 1e-9);
+    // Both templates in the road's library, T1 with its construction line and design points.
+    EXPECT_EQ(GetTemplateLibraryIndex(), TemplateLibraryNumber("A_B_C"));
+    TemplateElementRecord t;
+    ASSERT_TRUE(TemplateFind("T2", t));
+    ASSERT_TRUE(TemplateFind("T1", t));
+    ASSERT_TRUE(TemplateFirstElement(t));
+    std::vector<std::pair<std::string, int>> kinds;
+    while (TemplateNextSubElement(t) && kinds.size() < 10) kinds.emplace_back(TemplateRecordName(t), t.kind);
+    EXPECT_EQ(kinds, (std::vector<std::pair<std::string, int>>{
+                         {"Subgrade02", 3}, {"Code02", 5}, {"Subgrade03", 4}, {"Code03", 5}, {"Subgrade04", 6}}));
+}
+
+TEST_F(DCRoadImport, ACentreLineFileWrittenAndReadAgainWritesTheSameFile)
+{
+    const std::string text = "CLINE FILE V1.00\r\nMETRES\r\nDEGREES\r\nSTART CHAINAGE,1000.0000\r\nHORIZ\r\n"
+                             "RN,RING\r\nN,MAIN\r\nPT,5000.000000,2000.000000,\r\nR.,100.000000,90.00000000,\r\n"
+                             "CL,50.000000,122.474487,\r\nCC,200.000000,-300.000000,\r\nCL,50.000000,122.474487,\r\n"
+                             "R.,300.000000,<CALCUL>,\r\n\r\nVERT\r\nN,MAIN\r\n,,1000.0000,20.0000,,,\r\n"
+                             ",,1200.0000,26.0000,,,,80,\r\n,,1500.0000,23.0000,,,\r\n\r\nSECTION\r\n1000.000,T1,T1\r\n"
+                             "1300.000,T2,T1\r\n\r\nSUPER\r\n1100.000,-0.02000,-0.02000,0.000,0.500,CROWN\r\n\r\n";
+    SetCentreLineFileName(dir.write("first.tdf", text));
+    ASSERT_TRUE(ImportCentreLineFile()) << (errors.empty() ? "" : errors.back());
+    const std::string first = folder + "out1.tdf", second = folder + "out2.tdf";
+    ASSERT_TRUE(ExportCentreLineFile(first));
+    SetCentreLineFileName(first);
+    ASSERT_TRUE(ImportCentreLineFile()) << (errors.empty() ? "" : errors.back());
+    ASSERT_TRUE(ExportCentreLineFile(second));
+    // The second road took a name of its own; else the files agree byte for byte.
+    std::string a = suite_testing::readFile(first), b = suite_testing::readFile(second);
+    ASSERT_NE(b.find("RN,RING-1\r\n"), std::string::npos);
+    b.replace(b.find("RN,RING-1"), 9, "RN,RING");
+    EXPECT_EQ(a, b);
+    // The file holds the road: its curves, its VIPs, its sections and its superelevation row.
+    for (const char* part : {"\r\nN,MAIN\r\n", "START CHAINAGE,1000.0000", "CC,200.000000,-300.000000,", "CL,50.000000,122.474487,", "1200.0000,26.0000",
+                             "1300.000,T2,T1", "1100.000,-0.02000"})
+        EXPECT_NE(a.find(part), std::string::npos) << part << "\n" << a;
+    EXPECT_EQ(a.find("\n\n"), std::string::npos);  // CRLF throughout
+    // Without an open road nothing is written.
+    ResetRoadEditState();
+    SetCurrentRoadIndex(0);
+    EXPECT_FALSE(ExportCentreLineFile(folder + "none.tdf"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "none.tdf"));
+}
+
+}  // namespace
