@@ -2700,6 +2700,11 @@ def export_a_new_road_to_a_data_collector_file(walk):
     walk.click(dialog, *ROAD_EXPORT_DC_FILE)
     time.sleep(0.5)
     walk.screenshot("vesqor-export-dc-file.png")
+    def collector_files():
+        return [os.path.join(folder, name) for folder, _, names in os.walk(walk.work) for name in names
+                if name.lower().endswith(".dc")]
+    # The data collector files earlier steps imported stay; the export must add none.
+    dc_before = set(collector_files())
     before = visible()
     walk.click(dialog, *ROAD_EXPORT_OK)
     # The question and the message, each answered with Enter, until the dialog is back.
@@ -2733,8 +2738,7 @@ def export_a_new_road_to_a_data_collector_file(walk):
                          (len(boxes), ", ".join(boxes)))
     time.sleep(0.5)
     walk.screenshot("vesqor-export-dc-again.png")
-    written = [os.path.join(folder, name) for folder, _, names in os.walk(walk.work) for name in names
-               if name.lower().endswith(".dc")]
+    written = sorted(set(collector_files()) - dc_before)
     if written:
         raise StepFailed("the failed export wrote a data collector file: %s" % written)
     walk.key(again, "Escape")
