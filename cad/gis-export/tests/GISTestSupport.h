@@ -47,6 +47,10 @@ protected:
     {
         setenv("LC_ALL", "C", 1);
         CorvaneConverterRegisterClasses();
+        // A relative folder and the desktop's table: what the fixture changes is put back after,
+        // for the tests that run later in the same program.
+        folder_ = tResourceModules::Folder();
+        handle_ = tResourceModules::ResourceHandle();
         tResourceModules::SetFolder(SUITE_SOURCE_DIR "/resources");
         std::string error;
         const tStringTable* desktop = tResourceModules::LoadLibrary("brannock/BrannockRes", &error);
@@ -67,9 +71,13 @@ protected:
         tDisplaySettings::Global(previous_);
         settings_.reset();
         tResourceModules::RemoveExtension(plavet_);
+        tResourceModules::SetResourceHandle(handle_);
+        tResourceModules::SetFolder(folder_);
     }
 
 private:
+    std::string folder_;
+    const tStringTable* handle_ = nullptr;
     const tStringTable* plavet_ = nullptr;
     std::unique_ptr<tDisplaySettings> settings_;
     tDisplaySettings* previous_ = nullptr;
