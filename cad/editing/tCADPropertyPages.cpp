@@ -93,6 +93,24 @@ void PointID(CDataExchange* pDX, int id, std::int32_t& field, long flags)
     ExchangeLong(field, [&](long& v) { DDX_PointID(pDX, id, v, flags); });
 }
 
+// The text, position and orientation of a placed text (annotation and Text rows alike): their
+// exchange with the page's controls, and whether any of them, the layer or the style changed.
+template <class Row>
+void ExchangeTextPlacement(CDataExchange* pDX, Row& row)
+{
+    tDesktop::DDX(kTextExpression, pDX, kTextControl, row.TextExpression, 0);
+    tDesktop::DDX(kEasting, pDX, kXControl, row.Easting, 0);
+    tDesktop::DDX(kNorthing, pDX, kYControl, row.Northing, 0);
+    tDesktop::DDX(kOrientation, pDX, kRotationControl, row.Orientation, 0);
+}
+
+template <class Row>
+bool TextPlacementDiffers(const Row& a, const Row& b)
+{
+    return Differs(a.TextExpression, b.TextExpression) || a.LayerID != b.LayerID || a.TextStyleID != b.TextStyleID ||
+           Differs(a.Northing, b.Northing) || Differs(a.Easting, b.Easting) || Differs(a.Orientation, b.Orientation);
+}
+
 } // namespace cad_pages
 
 using namespace cad_pages;
@@ -281,10 +299,7 @@ void tAnnotationPage::DoDataExchange(CDataExchange* pDX)
     if (ExchangeRecordGone(pDX))
         return;
     ExchangeAnnotated(pDX);
-    tDesktop::DDX(kTextExpression, pDX, kTextControl, edited_.TextExpression, 0);
-    tDesktop::DDX(kEasting, pDX, kXControl, edited_.Easting, 0);
-    tDesktop::DDX(kNorthing, pDX, kYControl, edited_.Northing, 0);
-    tDesktop::DDX(kOrientation, pDX, kRotationControl, edited_.Orientation, 0);
+    cad_pages::ExchangeTextPlacement(pDX, edited_);
     ExchangeLists(pDX, edited_.LayerID, edited_.TextStyleID);
 }
 
@@ -292,9 +307,7 @@ void tAnnotationPage::DoDataExchange(CDataExchange* pDX)
 // changed.
 bool tAnnotationPage::Changed() const
 {
-    return Differs(edited_.TextExpression, loaded_.TextExpression) || edited_.LayerID != loaded_.LayerID ||
-           edited_.TextStyleID != loaded_.TextStyleID || Differs(edited_.Northing, loaded_.Northing) ||
-           Differs(edited_.Easting, loaded_.Easting) || Differs(edited_.Orientation, loaded_.Orientation);
+    return cad_pages::TextPlacementDiffers(edited_, loaded_);
 }
 
 IMPLEMENT_DYNAMIC(tPointAnnotationPropertyPage, tCADPanel)
@@ -360,18 +373,13 @@ void tTextPropertyPage::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, kTextStyleList, styles_);
     if (ExchangeRecordGone(pDX))
         return;
-    tDesktop::DDX(kTextExpression, pDX, kTextControl, edited_.TextExpression, 0);
-    tDesktop::DDX(kEasting, pDX, kXControl, edited_.Easting, 0);
-    tDesktop::DDX(kNorthing, pDX, kYControl, edited_.Northing, 0);
-    tDesktop::DDX(kOrientation, pDX, kRotationControl, edited_.Orientation, 0);
+    cad_pages::ExchangeTextPlacement(pDX, edited_);
     ExchangeLists(pDX, edited_.LayerID, edited_.TextStyleID);
 }
 
 bool tTextPropertyPage::Changed() const
 {
-    return Differs(edited_.TextExpression, loaded_.TextExpression) || edited_.LayerID != loaded_.LayerID ||
-           edited_.TextStyleID != loaded_.TextStyleID || Differs(edited_.Northing, loaded_.Northing) ||
-           Differs(edited_.Easting, loaded_.Easting) || Differs(edited_.Orientation, loaded_.Orientation);
+    return cad_pages::TextPlacementDiffers(edited_, loaded_);
 }
 
 // ---- lines, arcs and curves
