@@ -138,8 +138,13 @@ void tFCLibraryExportFilter::DoOptionsDlg(unsigned i, int)
 int tFCLibraryExportFilter::GetFiles(unsigned i, tArrayOfStrings& files)
 {
     files.RemoveAll();
-    files.Add(i == 0 ? fc_export::ExportFile("Export.FCX") : i == 1 ? fc_export::ExportFile("Export.TXT") : tString());
+    files.Add(i <= 1 ? fc_export::ExportFile(ProposedFileName(i)) : tString());
     return 1;
+}
+
+tString tFCLibraryExportFilter::ProposedFileName(unsigned i)
+{
+    return i == 0 ? tString("Export.FCX") : i == 1 ? tString("Export.TXT") : tString();
 }
 
 tString tFCLibraryExportFilter::SafeFileName(const tString& description)

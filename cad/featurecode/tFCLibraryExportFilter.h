@@ -26,6 +26,8 @@ public:
     int HasOptionsDlg(unsigned i) override { return i == 0 ? 1 : 0; }
     void DoOptionsDlg(unsigned i, int selectedOnly) override;
     int GetFiles(unsigned i, tArrayOfStrings& files) override;
+    // The save dialog proposes the name of the file GetFiles supplies: "Export.FCX" or "Export.TXT".
+    tString ProposedFileName(unsigned i) override;
     tString CommonDialogFileFilter(unsigned i) override;
     int ExportFile(unsigned i, tString fileName, tExportOptions* options) override;
 

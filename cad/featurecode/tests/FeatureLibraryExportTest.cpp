@@ -12,6 +12,8 @@
 #include "engine/base/tOSDirectory.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/base/tStream.h"
+#include "components/desktopfw/plan/tFileImport.h"
+#include "platform/mfc/Chooser.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/Wnd.h"
 #include "testing/FakeDravel.h"
@@ -206,6 +208,23 @@ TEST_F(FeatureLibraryExport, FailuresSendNothingAndLeaveNoFile)
     EXPECT_EQ(filter.ExportFile(0, file, nullptr), 0);
     EXPECT_EQ(Files(ExportFolder()), std::vector<std::string>());
     EXPECT_EQ(prompter.Remaining(), 0);
+}
+
+TEST_F(FeatureLibraryExport, TheSaveDialogProposesEachEntrysFileInTheExportFolder)
+{
+    tFCLibraryExportFilter filter;
+    CScriptedChooser chooser;
+    CChooserScope scope{chooser};
+    for (unsigned entry : {0u, 1u}) {
+        chooser.Cancel();
+        EXPECT_EQ(tExportDlg(&filter, entry).DoModal(), IDCANCEL);
+        ASSERT_EQ(chooser.FileChoices().size(), entry + 1);
+        const CFileChoice& choice = chooser.FileChoices().back();
+        EXPECT_FALSE(choice.open);
+        EXPECT_EQ(choice.initialFolder.str(), ExportFolder());
+        EXPECT_EQ(choice.fileName.str(), entry == 0 ? "Export.FCX" : "Export.TXT");
+    }
+    EXPECT_TRUE(offered.empty()) << "a cancelled save dialog asks for no library";
 }
 
 TEST_F(FeatureLibraryExport, TheCADSubsystemOffersTheRowOnlyWithTheChooser)

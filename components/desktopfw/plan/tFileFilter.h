@@ -63,6 +63,8 @@ public:
     virtual tString FilterText(unsigned /*i*/) { return tString(); }
     // The file name (no folder) proposed in the save dialog.
     virtual tString DefaultFileName() { return tString(); }
+    // The name proposed for entry i; a filter whose entries write different files answers per entry.
+    virtual tString ProposedFileName(unsigned /*i*/) { return DefaultFileName(); }
     virtual int OffersCoordinateChoice(unsigned /*i*/) { return 0; }
     virtual int OffersUnitChoice(unsigned /*i*/) { return 0; }
     virtual int OffersOptions() { return 0; }

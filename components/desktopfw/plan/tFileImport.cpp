@@ -251,7 +251,7 @@ INT_PTR tExportDlg::DoModal()
     } else {
         const tString types = m_pFilter->CommonDialogFileFilter(m_nIndex);
         const tString extension = tFileDlg::DefaultExtensionFromFilter(types);
-        const tString proposed = m_pFilter->DefaultFileName();
+        const tString proposed = m_pFilter->ProposedFileName(m_nIndex);
         CFileDialog chooser(FALSE, extension.IsEmpty() ? nullptr : extension.GetString(),
                             proposed.IsEmpty() ? nullptr : proposed.GetString(), OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
                             types, m_pParent);
