@@ -206,7 +206,7 @@ int tDCFileDBWriter::ConvertGridCoordinate(tNEE& nee)
 {
     if (!pointConverter_) {
         // The file's grid values are in the oriented form of the project's system.
-        tTolvarWorldCoord coord(-1L);
+        tTolvarWorldCoord& coord = gridCoordinate_.Coordinate();
         if (!coord.Transformer()) return 1;
         coord.AsOrientatedNEE(tNEE(nee.North(), nee.East(), kNullDouble), kNullDouble);
         const tNEE plain = coord.AsNEE();

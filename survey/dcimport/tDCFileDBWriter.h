@@ -10,6 +10,7 @@
 // Conversions that fail are reported as warnings naming the line and record being read, and the
 // coordinate is not stored; an azimuth whose conversion fails is stored as read, with a warning.
 #include "engine/base/tString.h"
+#include "engine/geodesy/tKeptWorldCoord.h"
 #include "engine/schema/tTableRows.h"
 #include "survey/dcimport/tSDRRecords.h"
 
@@ -136,6 +137,9 @@ private:
     double elevationSum_ = 0;
     std::int32_t elevationCount_ = 0;
     tPointConverter* pointConverter_ = nullptr;
+    // The world coordinate the file's oriented grid values are read through when there is no
+    // point converter, bound once for the writer rather than once for every point.
+    tKeptWorldCoord gridCoordinate_;
 };
 
 // A copy of the text in which every single quote is doubled.

@@ -869,6 +869,11 @@ void tSDRFileReaderBase::ReadFollowingNote(R& record)
 bool tSDRFileReaderBase::ReadGroupNote(std::int32_t kind)
 {
     if (kind != tSDRRecordCode13::kKind) return false;
+    // Only a "TS" note belongs to the group: any other is left, unread, to be read as a record
+    // of its own (the sub-code's two bytes are "TS" exactly when its text is).
+    const int start = cursor_;
+    if (TakeField(2) != "TS") return false;
+    cursor_ = start;
     tSDRRecordCode13 note;
     ReadSubCode(note.subCode);
     ReadText(note.text, 60);

@@ -4,6 +4,7 @@
 // observations), the traverses that walk the network, and the state that lives beside it for the
 // length of one recompute (node table, deferred coordinates, azimuth lists, the point record set
 // the nodes are written back through).
+#include "engine/geodesy/tKeptWorldCoord.h"
 #include "engine/points/tRecomputeCoordinate.h"
 #include "survey/recompute/tObservation.h"
 #include "survey/recompute/tObservationKinds.h"
@@ -253,6 +254,11 @@ public:
     // Heights along level runs, then positions from the starting points in order of quality,
     // then the deferred coordinates where nothing better reached a point.
     void Derive();
+    // The start and end of an observation's follow along its azimuth (tObservation::
+    // DeriveAlongAzimuth), bound once for the network rather than twice for every observation.
+    // Each follow sets the start before it reads it and reads the end only after the follow set it.
+    tTolvarWorldCoord& FollowStart() { return followStart.Coordinate(); }
+    tTolvarWorldCoord& FollowEnd() { return followEnd.Coordinate(); }
 
 private:
     void LevelPropagation();
@@ -262,6 +268,8 @@ private:
     std::set<tNode*> startingPoints;
     std::list<std::unique_ptr<tTraverse>> traverses;
     long linkCount = 0;
+    tKeptWorldCoord followStart;
+    tKeptWorldCoord followEnd;
 };
 
 }  // namespace Recompute

@@ -10,6 +10,7 @@
 #include "survey/recompute/tNetwork.h"
 
 #include <cmath>
+#include <optional>
 
 namespace Recompute {
 
@@ -173,9 +174,13 @@ bool tObservation::DeriveAlongAzimuth(const tNEE& start, double azimuth, double 
     double lineHeight = elevation;
     if (!IsNullDouble(elevation) && !noHeight) lineHeight = elevation + heightDifference / 2;
 
-    tTolvarWorldCoord from(-1L);
+    // The network's kept coordinates while one is built or derived; coordinates of their own
+    // otherwise (an observation derived alone).
+    std::optional<tTolvarWorldCoord> ownFrom, ownTo;
+    tNetwork* network = NetworkState().currentNetwork;
+    tTolvarWorldCoord& from = network ? network->FollowStart() : ownFrom.emplace(-1L);
+    tTolvarWorldCoord& to = network ? network->FollowEnd() : ownTo.emplace(-1L);
     from.AsNEE(tNEE(start.North(), start.East(), lineHeight), kNullDouble);
-    tTolvarWorldCoord to(-1L);
     const tCogoError error = tTolvarAzimuth::TolvarFollowAzimuth(from, tWorldDistance(horizontalDistance, space),
                                                                  tWorldAzimuth(bearing, space),
                                                                  tWorldAzimuth(kNullDouble, space), to);

@@ -183,6 +183,7 @@ void tRecomputeProgressBar::Begin(long totalUnits)
 {
     total = totalUnits;
     count = 0;
+    shownCount = -1;
     bar = std::make_unique<tProgressBar>(recompute_driver_detail::Text(title), totalUnits, tDuration(-1.0), 0,
                                          recompute_driver_detail::Text(recompute_driver_detail::kTextProgress));
     previousGlobalBar = tGlobalProgress::GlobalProgress(bar.get());

@@ -15,6 +15,7 @@
 #include "survey/recompute/tObservationKinds.h"
 #include "survey/recompute/tRecomputeReport.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -541,6 +542,8 @@ tRecomputeLoadProgress& tRecomputeLoadProgress::Instance()
 void tRecomputeLoadProgress::Begin(unsigned title, long total)
 {
     steps = 0;
+    nextShown = 0;
+    stride = std::max(1L, total / 1000);
     if (total <= recompute_loaders_detail::kBarThreshold) return;
     bar = new tProgressBar(tString(LoadStr(title)), total, tDuration(-1.0), 0,
                            tString(LoadStr(recompute_loaders_detail::kProgressText)));
@@ -551,7 +554,12 @@ void tRecomputeLoadProgress::Begin(unsigned title, long total)
 void tRecomputeLoadProgress::Step()
 {
     if (!bar) return;
-    bar->CountComplete(steps);
+    // Each call reads the clock and lets the windows' pending messages through: a thousand of
+    // them a pass keep the bar moving and the window answering.
+    if (steps >= nextShown) {
+        bar->CountComplete(steps);
+        nextShown = steps + stride;
+    }
     ++steps;
 }
 

@@ -190,6 +190,9 @@ private:
     tProgressBar* bar = nullptr;
     tProgressBar* previousGlobal = nullptr;
     long steps = 0;
+    // The bar is told every stride steps (a thousandth of the total), not at every row.
+    long stride = 1;
+    long nextShown = 0;
 };
 
 // Reads every usable point, coordinate, position solution and observation of the open project into

@@ -84,13 +84,16 @@ void tTraverseContribution::GetInfo(tContributionInfo& info) const
 
 tReportGeneralClosure::tReportGeneralClosure(long point, const tRecomputeCoordinate& c, long tag)
     : pointId(point),
-      coordinate(c.NEE()),
-      height(c.LocalHeight()),
       horizontalQuality(c.QualityTriple.Horizontal.Quality),
       verticalQuality(c.QualityTriple.ElevationItem.Quality),
       heightQuality(c.QualityTriple.HeightItem.Quality),
       tag(tag)
 {
+    // The grid coordinate and the local height come from one derivation (each of NEE and
+    // LocalHeight derives the coordinate through the coordinate system anew).
+    tLLH local;
+    c.Coordinates(coordinate, local, 0);
+    height = local.Height();
 }
 
 void tReportGeneralClosure::GetInfo(tContributionInfo& info) const
@@ -265,8 +268,10 @@ void tReportItem::Add(tContribution* contribution, int traverseFlag)
 
 void tReportItem::SetCoordinate(const tRecomputeCoordinate& c)
 {
-    coordinate = c.NEE();
-    height = c.LocalHeight();
+    // One derivation for both (see tReportGeneralClosure).
+    tLLH local;
+    c.Coordinates(coordinate, local, 0);
+    height = local.Height();
 }
 
 long tReportItem::TraversePreviousPoint() const
@@ -653,7 +658,14 @@ tReportProgressDetails::~tReportProgressDetails() = default;
 void tReportProgressDetails::Add(long n)
 {
     count += n;
-    if (bar) bar->CountComplete(count);
+    if (!bar) return;
+    // Each call reads the clock and lets the windows' pending messages through: one every
+    // thousandth of the total keeps the bar moving and the window answering (the total is an
+    // estimate the count may pass; the bar's end is shown when the run ends).
+    const long stride = std::max(1L, total / 1000);
+    if (shownCount >= 0 && count - shownCount < stride) return;
+    shownCount = count;
+    bar->CountComplete(count);
 }
 
 tReportProgressDetails* CurrentReportProgress()

@@ -307,6 +307,9 @@ public:
 
     long count = 0;
     long total = 0;
+    // The count the bar was last told (-1 before the first); the bar is told when the count has
+    // moved on by a thousandth of the total since.
+    long shownCount = -1;
     std::unique_ptr<tProgressBar> bar;
     tProgressBar* previousGlobalBar = nullptr;
     unsigned title = 0;
