@@ -9,6 +9,8 @@
 #include "baseline/engine/crbatch/session.h"
 #include "baseline/engine/crblsum/mcsolssf.h"
 #include "baseline/engine/crblsum/ssfdtl.h"
+#include "baseline/engine/crssf/ssfrec.h"
+#include "baseline/engine/crssf/ssftrans.h"
 #include "baseline/engine/crpdbio/projinfo.h"
 #include "baseline/engine/crstcntl/statnet.h"
 #include "baseline/engine/crstcntl/statsv.h"
@@ -32,6 +34,7 @@
 #include "baseline/engine/phase/ph_creat.h"
 #include "baseline/engine/phase/ph_gambi.h"
 #include "baseline/engine/phase/ph_svctl.h"
+#include "baseline/engine/phase/ssf.h"
 #include "baseline/engine/util/enginelog.h"
 #include "baseline/engine/util/ferrixseams.h"
 #include "baseline/engine/util/gpstime.h"
@@ -458,12 +461,105 @@ void copyName(char* out, std::size_t size, const char* path)
     std::snprintf(out, size, "%s", path_file_name(path));
 }
 
+std::int32_t frequencyCode(std::uint8_t value) { return value >= 1 && value <= 6 ? value : 0; }
+
+}  // namespace ferrixcomm_impl
+
+int ferrixcomm_kinematic_rows(const char* path, const FerrixSolutionRow& pattern, std::int16_t startWeek,
+                              std::vector<FerrixSolutionRow>* rows)
+{
+    using namespace ferrixcomm_impl;
+    if (!path || !rows) return trace_error(kModule, __LINE__), -1;
+    rows->clear();
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return trace_error(kModule, __LINE__), -1;
+    auto fail = [f, rows](int line) {
+        std::fclose(f);
+        rows->clear();
+        trace_error(kModule, line);
+        return -1;
+    };
+    unsigned char image[SSF_MAX_DATA];
+    std::int16_t type = 0, length = 0;
+    SsfPointSolution head{};
+    if (ssf_find_record(f, SSF_FROM_END, SSF_POINT_SOLUTION, &length) != 0 ||
+        ssf_read_record(f, image, sizeof image, &type, &length) != 0 || type != SSF_POINT_SOLUTION ||
+        ssf_record_in(type, image, length, &head, sizeof head) != 0)
+        return fail(__LINE__);
+    // The count comes from the file: it must fit in what the file holds behind the head.
+    const long here = std::ftell(f);
+    if (here < 0 || std::fseek(f, 0, SEEK_END) != 0) return fail(__LINE__);
+    const long size = std::ftell(f);
+    constexpr long kEpochFramed = 91 + 6;
+    if (size < 0 || head.bytesToFirstEpoch < 0 || head.bytesToFirstEpoch > size - here ||
+        static_cast<long long>(head.epochCount) > (size - here - head.bytesToFirstEpoch) / kEpochFramed ||
+        std::fseek(f, here + head.bytesToFirstEpoch, SEEK_SET) != 0)
+        return fail(__LINE__);
+    rows->reserve(head.epochCount);
+    std::int16_t week = startWeek;
+    double previous = -1.0;
+    for (std::uint32_t i = 0; i < head.epochCount; ++i) {
+        SsfKinematicEpoch e{};
+        if (ssf_read_record(f, image, sizeof image, &type, &length) != 0 || type != SSF_KINEMATIC_EPOCH ||
+            ssf_record_in(type, image, length, &e, sizeof e) != 0)
+            return fail(__LINE__);
+        if (i > 0 && e.seconds < previous) ++week;
+        previous = e.seconds;
+        FerrixSolutionRow row = pattern;
+        row.kind = 2;
+        row.start = GPS_TIME_ZERO;
+        row.start.week = week;
+        row.start.seconds = e.seconds;
+        row.end = row.start;
+        row.solutionType = typeCode(e.kind);
+        row.frequency = frequencyCode(e.quality);
+        for (int k = 0; k < 3; ++k) row.vector[k] = e.delta[k];
+        // c11, c21, c22, c31, c32, c33 into the symmetric matrix.
+        const int at[3][3] = {{0, 1, 3}, {1, 2, 4}, {3, 4, 5}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) row.covariance[3 * r + c] = e.covariance[at[r][c]];
+        row.length = std::sqrt(e.delta[0] * e.delta[0] + e.delta[1] * e.delta[1] + e.delta[2] * e.delta[2]);
+        row.value232 = e.rms;
+        row.value240 = e.precision;
+        row.byteCount = e.svCount;
+        rows->push_back(row);
+    }
+    std::fclose(f);
+    return 0;
+}
+
+namespace ferrixcomm_impl {
+
+// The kinematic rows of the hand-over: the pattern from the solution's first vector entry.
+bool kinematicRows(FerrixSolution* record, const LoadedSolution* loaded, const char* path, std::int32_t ordinal)
+{
+    if (loaded->summary.vectorCount < 1 || !loaded->vectors) return false;
+    const LoadedVector& v = loaded->vectors[0];
+    FerrixSolutionRow pattern{};
+    pattern.ordinal = ordinal;
+    std::snprintf(pattern.firstStation, sizeof pattern.firstStation, "%.20s", v.firstName);
+    std::snprintf(pattern.secondStation, sizeof pattern.secondStation, "%.22s", record->secondFile);
+    pattern.firstOccupation = hostOccupation(v.firstFileId, loaded->summary.start);
+    pattern.secondOccupation = hostOccupation(v.secondFileId, loaded->summary.start);
+    for (int k = 0; k < 3; ++k) pattern.firstPosition[k] = v.firstXyz[k];
+    pattern.one252 = 1;
+    pattern.one256 = 1;
+    std::vector<FerrixSolutionRow> rows;
+    if (ferrixcomm_kinematic_rows(path, pattern, loaded->summary.start.week, &rows) != 0) return false;
+    record->rowCount = static_cast<std::int32_t>(rows.size());
+    if (rows.empty()) return true;
+    record->rows = static_cast<FerrixSolutionRow*>(std::calloc(rows.size(), sizeof(FerrixSolutionRow)));
+    if (!record->rows) return false;
+    std::memcpy(record->rows, rows.data(), rows.size() * sizeof(FerrixSolutionRow));
+    return true;
+}
+
 }  // namespace ferrixcomm_impl
 
 FerrixSolution* ferrixcomm_build_solution(std::int32_t solutionId, int kind)
 {
     using namespace ferrixcomm_impl;
-    if (kind != 1) return trace_error(kModule, __LINE__), nullptr;
+    if (kind != 1 && kind != 2) return trace_error(kModule, __LINE__), nullptr;
     LoadedSolution* loaded = mcdbsolo_load(solutionId);
     if (!loaded) return trace_error(kModule, __LINE__), nullptr;
     auto fail = [loaded](FerrixSolution* record, int line) -> FerrixSolution* {
@@ -488,21 +584,26 @@ FerrixSolution* ferrixcomm_build_solution(std::int32_t solutionId, int kind)
     const int entries = summary.statisticsCount;
     const std::uint8_t frequency = entries > 0 ? summary.statistics[0].code[1] : 0;
     record->frequency = frequency >= 1 && frequency <= 6 ? frequency : 0;
-    record->kind = 1;
+    record->kind = kind;
     record->valueE = summary.ratio;
     record->valueC7 = summary.varianceFactor;
     record->entryValue = entries > 0 ? summary.statistics[0].rms : 0.0;
+    const std::uint32_t vector = mcdbutil_solution_vector(static_cast<std::uint32_t>(solutionId));
+    const std::int32_t ordinal = mcsolssf_solution_index(static_cast<std::int32_t>(vector),
+                                                         static_cast<std::int32_t>(mcdbutil_reported_solution(
+                                                             static_cast<std::uint32_t>(solutionId))),
+                                                         1);
+    if (kind == 2) {
+        if (!kinematicRows(record, loaded, path, ordinal)) return fail(record, __LINE__);
+        mcdbsolo_free(loaded);
+        return record;
+    }
     const int count = summary.vectorCount > 0 ? summary.vectorCount : 0;
     record->rowCount = count;
     if (count > 0) {
         record->rows = static_cast<FerrixSolutionRow*>(std::calloc(static_cast<std::size_t>(count), sizeof(FerrixSolutionRow)));
         if (!record->rows) return fail(record, __LINE__);
     }
-    const std::uint32_t vector = mcdbutil_solution_vector(static_cast<std::uint32_t>(solutionId));
-    const std::int32_t ordinal = mcsolssf_solution_index(static_cast<std::int32_t>(vector),
-                                                         static_cast<std::int32_t>(mcdbutil_reported_solution(
-                                                             static_cast<std::uint32_t>(solutionId))),
-                                                         1);
     // Row kind 1 for a vector of the run's kinematic table.
     std::int32_t rowKind = 0;
     if (const auto& parts = ferrix_seams().kinvect_part_index; parts) {
