@@ -233,42 +233,163 @@ int solve()
     return result;
 }
 
-const char* onOff(int value) { return value ? "on" : "off"; }
+}  // namespace ferrixcomm_impl
 
-// The settings summary of the current block, each entry also a status for the host.
-void logSettings()
+namespace ferrixcomm_summary {
+
+// Texts of the settings summary.
+enum : std::uint16_t {
+    kHeading = 58500, kStart, kStop, kMask, kIterations, kSlip, kEphemeris, kResiduals, kAntenna, kObservables,
+    kL1Phase, kL2FullPhase, kL2HalfPhase, kL1PCode, kL2PCode, kL1CCode, kL2XCode, kNetwork, kMinStatic,
+    kKinematicKinds, kForced, kStopAndGo, kContinuous, kEvents, kMinBase, kMinInit, kPdop, kRejection, kMinOtf,
+    kPositionOutput, kQuality, kEditTest, kRatioTest, kRefVarTest, kConfidence, kTroposphere, kTropoModel,
+    kZenithInterval, kMets, kIonosphere, kAmbiguityPass, kFinalPass, kFrequencies, kThreshold, kFinalHeading,
+    kSolution, kSatellites, kPresent, kOn,
+    kStaticHeading = 59210, kKinematicHeading = 59900, kUsed = 23164, kOff = 417, kNone = 419, kUnknown = 400,
+    kL1 = 23019, kL2 = 23020
+};
+constexpr int kLevel = LOG_HOST | 5;
+
+std::string text(std::uint16_t id) { return res_string(id); }
+std::string onOff(int value) { return text(value ? kOn : kOff); }
+
+void heading(std::uint16_t id) { log_printf(kLevel, "%s\n", res_string(id)); }
+void entry(std::uint16_t label, const std::string& value)
 {
-    const auto_control_t* c = current_controls();
-    constexpr int level = LOG_HOST | 5;
-    auto entry = [](const char* label, const std::string& value) {
-        log_printf(LOG_HOST | 5, "%-31s: %s\n", label, value.c_str());
-    };
-    auto timeText = [](const GpsTime& t) {
-        char text[80] = {};
-        format_time_text(text, t.week, t.seconds, 0x330);
-        char out[160];
-        std::snprintf(out, sizeof out, "%s (%d %.0f)", text, static_cast<int>(t.week), t.seconds);
-        return std::string(out);
-    };
-    entry("Processing start", timeText(c->StartTime));
-    entry("Processing stop", timeText(c->StopTime));
-    entry("Elevation mask", std::to_string(c->ElevationMask));
-    entry("Static network", std::to_string(c->StaticNetwork));
-    entry("Kinematic processing", onOff(kinematicAsked(c)));
-    for (int pass = 0; pass < 2; ++pass) {
-        std::string list;
-        int written = 0;
-        for (int sv = 1; sv <= 32; ++sv) {
-            const bool on = pass == 0 ? c->Satellites[sv].Present != 0 : c->Satellites[sv].Enable != 0;
-            if (!on) continue;
-            char number[8];
-            std::snprintf(number, sizeof number, "%.2d ", sv);
-            list += number;
-            if (++written % 16 == 0) list += "\n";
-        }
-        log_printf(level, "%-31s: %s\n", pass == 0 ? "Satellites present" : "Satellites used", list.c_str());
-    }
+    log_printf(kLevel, "%-31s: %s\n", res_string(label), value.c_str());
 }
+template <typename... Args>
+std::string format(const char* pattern, Args... args)
+{
+    char out[256];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+    std::snprintf(out, sizeof out, pattern, args...);
+#pragma GCC diagnostic pop
+    return out;
+}
+std::string timeText(const GpsTime& t)
+{
+    char date[80] = {};
+    format_time_text(date, t.week, t.seconds, 0x330);
+    return format("%s (%d %.0f)", date, static_cast<int>(t.week), t.seconds);
+}
+// The texts of the set items joined by ", "; none when no item is set.
+std::string joined(const std::vector<std::uint16_t>& items)
+{
+    if (items.empty()) return text(kNone);
+    std::string out = text(items.front());
+    for (std::size_t i = 1; i < items.size(); ++i) out += ", " + text(items[i]);
+    return out;
+}
+std::string confidence(float level) { return format(res_string(kConfidence), level <= 1.0f ? level * 100.0 : level); }
+// A test's value: off, the threshold (1) or the confidence level (2); another value is unknown.
+std::string testValue(int test, double threshold, float level, bool thresholdKind)
+{
+    if (test == 0) return text(kOff);
+    if (test == 1 && thresholdKind) return format("%.1f", threshold);
+    if (test == 2) return confidence(level);
+    return text(kUnknown);
+}
+std::string frequencySet(std::uint8_t flags)
+{
+    std::vector<std::uint16_t> set;
+    if (flags & 0x01) set.push_back(kL1);
+    if (flags & 0x02) set.push_back(kL2);
+    if (set.empty()) return std::string();
+    return joined(set);
+}
+// The satellites whose byte is set, "%.2d " each, the line broken after every sixteenth.
+std::string satellites(const auto_control_t* c, bool used)
+{
+    std::string list;
+    int written = 0;
+    for (int sv = 1; sv <= 32; ++sv) {
+        if (!(used ? c->Satellites[sv].Enable : c->Satellites[sv].Present)) continue;
+        list += format("%.2d ", sv);
+        if (++written % 16 == 0) list += "\n" + std::string(33, ' ');
+    }
+    return list;
+}
+
+}  // namespace ferrixcomm_summary
+
+void ferrixcomm_log_settings(const auto_control_t* c)
+{
+    using namespace ferrixcomm_summary;
+    if (!c) return;
+    heading(kHeading);
+    entry(kStart, timeText(c->StartTime));
+    entry(kStop, timeText(c->StopTime));
+    entry(kMask, std::to_string(c->ElevationMask));
+    entry(kIterations, std::to_string(c->Iterations));
+    entry(kSlip, std::to_string(c->MaxFixableCycleSlip));
+    entry(kEphemeris, ferrix_EphemerisName(c->Ephemeris));
+    entry(kResiduals, onOff(c->ResidualOutput));
+    entry(kAntenna, onOff(c->AntPhaseCorrEnable));
+
+    heading(kObservables);
+    const struct {
+        const ObsPair* pair;
+        std::uint16_t label;
+    } observables[] = {{&c->L1Phase, kL1Phase}, {&c->L2FullPhase, kL2FullPhase}, {&c->L2HalfPhase, kL2HalfPhase},
+                       {&c->L1PCode, kL1PCode}, {&c->L2PCode, kL2PCode},         {&c->L1CCode, kL1CCode},
+                       {&c->L2XCode, kL2XCode}};
+    for (const auto& o : observables)
+        if (o.pair->Available) entry(o.label, onOff(o.pair->Enable));
+
+    heading(kStaticHeading);
+    entry(kNetwork, ferrix_StaticNetName(c->StaticNetwork));
+    entry(kMinStatic, std::to_string(c->MinOccupationTime));
+
+    heading(kKinematicHeading);
+    std::vector<std::uint16_t> kinds;
+    if (c->ForceKinematicProcessing) kinds.push_back(kForced);
+    if (c->KinematicProcessing & KP_STOP_AND_GO) kinds.push_back(kStopAndGo);
+    if (c->KinematicProcessing & KP_CONTINUOUS) kinds.push_back(kContinuous);
+    if (c->KinematicProcessing & KP_EVENTS) kinds.push_back(kEvents);
+    entry(kKinematicKinds, joined(kinds));
+    entry(kMinBase, std::to_string(c->MinRefObservationTime));
+    entry(kMinInit, std::to_string(c->MinStaticInitTime));
+    entry(kPdop, std::to_string(c->PDOPCutoff));
+    entry(kRejection, format("%.1f", static_cast<double>(c->FixedBLRejectionRatio)));
+    entry(kMinOtf, std::to_string(c->MinOTFProcessTime));
+    entry(kPositionOutput, ferrix_CKPosOutputName(c->CKPositionOutput));
+
+    heading(kQuality);
+    entry(kEditTest, testValue(c->ObsEditTest, c->ObsEditMultiplier, c->ObsEditConfidenceLevel, true));
+    entry(kRatioTest, testValue(c->RatioTest, c->RatioCutoff, c->RatioConfidenceLevel, true));
+    entry(kRefVarTest, testValue(c->RefVarTest, 0.0, c->RefVarConfidenceLevel, false));
+
+    heading(kTroposphere);
+    entry(kTropoModel, ferrix_TropoModelName(c->TropoModel));
+    entry(kZenithInterval, format("%g", c->EstimatedZDelayInterval / 3600.0));
+    entry(kMets, onOff(c->UseObservedMets));
+
+    heading(kIonosphere);
+    const struct {
+        std::uint16_t label;
+        std::uint8_t correction, flags;
+        std::uint16_t threshold;
+    } passes[] = {{kAmbiguityPass, c->AmbICorrection, c->AmbICorrectionFlags, c->AmbIThreshold},
+                  {kFinalPass, c->FinalICorrection, c->FinalICorrectionFlags, c->FinalIThreshold}};
+    for (const auto& p : passes) {
+        entry(p.label, ferrix_IonoCorrectionName(p.correction));
+        entry(kFrequencies, frequencySet(p.flags));
+        entry(kThreshold, std::to_string(p.threshold));
+    }
+
+    heading(kFinalHeading);
+    entry(kSolution, std::string(ferrix_FinalFrequencyName(c->FinalSolnBand)) + " " +
+                         ferrix_FinalSolutionName(c->FinalSolnType));
+
+    heading(kSatellites);
+    entry(kPresent, satellites(c, false));
+    entry(kUsed, satellites(c, true));
+}
+
+namespace ferrixcomm_impl {
 
 }  // namespace ferrixcomm_impl
 
@@ -393,7 +514,7 @@ int ferrixcomm_run_session(FerrixSession* session)
     }
     // 20, 21
     log_banner(5, res_string(kTextSettingsBanner));
-    logSettings();
+    ferrixcomm_log_settings(current_controls());
     log_banner(5, res_string(kTextSettingsEnd));
     const int solved = solve();
     if (solved == 1) return failWith(FERRIXCOMM_EXIT_CANCELLED, nullptr);

@@ -30,6 +30,7 @@
 struct FerrixSession;
 struct FerrixSolution;
 struct FerrixSolutionRow;
+struct auto_control_t;
 
 // Exit codes of a run.
 inline constexpr int FERRIXCOMM_EXIT_CANCELLED = 1;
@@ -64,6 +65,10 @@ FerrixSolution* ferrixcomm_build_solution(std::int32_t solutionId, int kind);
 // record of another type among the epochs, fails: -1 (traced) and no rows.
 int ferrixcomm_kinematic_rows(const char* path, const FerrixSolutionRow& pattern, std::int16_t startWeek,
                               std::vector<FerrixSolutionRow>* rows);
+// The settings summary of the block in the log, each line also a status for the host: the window,
+// the processing limits and models, the observables, the static and kinematic settings, the
+// tests, the atmosphere models, the final solution and the satellites present and used.
+void ferrixcomm_log_settings(const auto_control_t* controls);
 // Fills the run thread's entries: the run, the clean-up and the hand-over (done at load).
 void ferrixcomm_install_seams();
 // The name of the run's observables database ("ferrix" and the run number), empty before a run.
