@@ -8,6 +8,7 @@
 #include "baseline/engine/crbatch/sesapply.h"
 #include "baseline/engine/crbatch/session.h"
 #include "baseline/engine/crblsum/mcsolssf.h"
+#include "baseline/engine/crkinctl/kinlst.h"
 #include "baseline/engine/crblsum/ssfdtl.h"
 #include "baseline/engine/crssf/ssfrec.h"
 #include "baseline/engine/crssf/ssftrans.h"
@@ -73,7 +74,6 @@ constexpr std::uint16_t kTextSolve = 59811;
 constexpr std::uint16_t kTextLoad = 59812;
 constexpr std::uint16_t kTextSettingsBanner = 59813;
 constexpr std::uint16_t kTextSettingsEnd = 59814;
-constexpr std::uint16_t kTextKinematic = 59828;
 constexpr std::uint16_t kTextTitle = 59829;
 
 struct State {
@@ -196,7 +196,6 @@ bool preparePlan()
     return true;
 }
 
-bool kinematicAsked(const auto_control_t* c) { return c->KinematicProcessing != 0 || c->ForceKinematicProcessing != 0; }
 
 // Resets the phase store to the current controls and plans the static network: 0, 1 cancelled,
 // -1 failure.
@@ -208,8 +207,12 @@ int planProcessing()
     for (std::int16_t sv = 1; sv <= 32; ++sv) ph_sv_set_used(sv, c->Satellites[sv].Enable != 0);
     if (ph_rebuild_maps() != 0) return -1;
     if (statnet_seed_points() != 0) return -1;
+    // The kinematic list first, the static network, then the kinematic vectors' observed
+    // baselines and initialisations.
+    if (kinnet_build() != 0) return -1;
     const int planned = statnet_plan();
     if (planned != 0) return planned;
+    if (kinnet_build_observed() != 0 || kinnet_plan() != 0) return -1;
     return stblsol_init_list(1, 0) == 0 ? 0 : -1;
 }
 
@@ -220,11 +223,21 @@ int solve()
     progress_open(nullptr, nullptr, 3, 1);
     progress_show();
     ph_rebuild_maps();
+    // By the network choice: 5 the static network only; 0 the kinematic windows when kinematic
+    // processing is forced, else the time slices; any other the kinematic vectors when forced,
+    // else the static network and then, when it succeeded and kinematic processing is on, the
+    // kinematic vectors.
     int result = 0;
-    if (c->StaticNetwork == 0)
-        result = statsv_process_slices();
-    else
+    if (c->StaticNetwork == 5)
         result = statnet_process();
+    else if (c->StaticNetwork == 0)
+        result = c->ForceKinematicProcessing ? kinnet_process_windows() : statsv_process_slices();
+    else if (c->ForceKinematicProcessing)
+        result = kinnet_process();
+    else {
+        result = statnet_process();
+        if (result == 0 && c->KinematicProcessing != 0) result = kinnet_process();
+    }
     ph_refresh_all();
     std::int32_t mode = 0, model = 0;
     ph_ambiguity_mode(&mode, &model);
@@ -495,7 +508,6 @@ int ferrixcomm_run_session(FerrixSession* session)
     auto_control_t controls = *ferrix_GetControls();
     mcdbutil_database_span(&controls.StartTime, &controls.StopTime);
     set_current_controls(&controls);
-    if (kinematicAsked(&controls)) return failWith(FERRIXCOMM_EXIT_NO_KINEMATIC, kTextKinematic);
     if (session_append(session) != 0) return failWith(FERRIXCOMM_EXIT_FAILED, kTextPlan);
     // The session list owns the lists now.
     session->files = session->stations = session->segments = session->initVectors = nullptr;
@@ -532,6 +544,7 @@ void ferrixcomm_end_run()
         s.schemaCopy.clear();
     }
     batch_free();
+    kinnet_free_all();
     mcdb_close();
     if (ph_exists()) ph_destroy();
     precise_eph_close();

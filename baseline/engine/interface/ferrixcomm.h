@@ -21,9 +21,11 @@
 //   ph_remove_file                 -> ph_obsmp_delete_file
 //   obsedit_drop_file              -> obsedit_remove_file
 //   batch_is_conversion_run        -> batch_is_dat_conversion
-//   kinnet_plan, kinnet_stage2, kinnet_stage3, kinnet_solve, kinnet_testwin_solve: the kinematic
-//   network, not built; a session that asks for kinematic processing ends with
-//   FERRIXCOMM_EXIT_NO_KINEMATIC.
+//   kinnet_plan                    -> kinnet_build
+//   kinnet_stage2                  -> kinnet_build_observed
+//   kinnet_stage3                  -> kinnet_plan
+//   kinnet_solve                   -> kinnet_process
+//   kinnet_testwin_solve           -> kinnet_process_windows
 #include <cstdint>
 #include <vector>
 
@@ -40,8 +42,6 @@ inline constexpr int FERRIXCOMM_EXIT_SCHEMA = 196;
 inline constexpr int FERRIXCOMM_EXIT_DISK = 198;
 inline constexpr int FERRIXCOMM_EXIT_BATCH = 199;
 inline constexpr int FERRIXCOMM_EXIT_LOG = 255;
-// A session asking for kinematic processing, which this engine does not do yet.
-inline constexpr int FERRIXCOMM_EXIT_NO_KINEMATIC = 103;
 
 // Runs the session; answers the exit code (0 success).
 int ferrixcomm_run_session(FerrixSession* session);
