@@ -63,7 +63,9 @@ std::int16_t ssk_track_segment(SskTrack& t, const GpsTime& time, const StatKinem
     }
     GpsTime start{}, end{};
     if (mcdbseg_get_field(t.node, 8, &end) != 0) return ssk_fail(__LINE__);
-    if (gps_time_diff(&time, &end) > 0) {
+    // A receiver's epochs lie up to the synchronisation tolerance off the common epoch: its last
+    // epoch still belongs to the segment that ends with it.
+    if (gps_time_diff(&time, &end) > gps_time_tolerance) {
         mcdbseg_write(t.set, t.node);
         t.node = mcdbseg_move(t.set, MCDB_NEXT);
         if (!t.node) return 0;

@@ -382,6 +382,24 @@ TEST_F(KinematicOutput, PassStoppingPastTheLastSegmentRewritesTheHeadWithItsReco
     EXPECT_EQ(ferrix_GetCKQualityStats(result.c_str(), 1, &stats), written[0]->position);
 }
 
+TEST_F(KinematicOutput, LastEpochAFewMillisecondsPastTheSegmentsEnd)
+{
+    Store(kEpochs);
+    // The rover's receiver logged its last epoch 4 ms before the common epoch.
+    McdbRecordSet* set = mcdbseg_open(2, MCDB_WRITE);
+    ASSERT_NE(set, nullptr);
+    const GpsTime inSecond = At(kSplit);
+    GpsTime endAt = At((kEpochs - 1) * kInterval);
+    gps_time_add(&endAt, -0.004);
+    McdbNode* second = mcdbseg_find_at_time(set, &inSecond);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(mcdbseg_set_field(second, 8, &endAt), 0);
+    ASSERT_EQ(mcdbseg_write(set, second), 0);
+    mcdbseg_close(set);
+    ASSERT_EQ(sskout_write_vectors(run, 7), 0) << LogText();
+    EXPECT_EQ(OfType(Decode(result), SSF_KINEMATIC_EPOCH).size(), static_cast<std::size_t>(kEpochs - 2));
+}
+
 TEST_F(KinematicOutput, StationUpdateMissingFileAndTheInstalledEntry)
 {
     Store(kEpochs);
