@@ -9,6 +9,7 @@
 #include "baseline/engine/crbatch/session.h"
 #include "baseline/engine/crblsum/mcsolssf.h"
 #include "baseline/engine/crkinctl/kinlst.h"
+#include "baseline/engine/crkinctl/kinvect.h"
 #include "baseline/engine/crblsum/ssfdtl.h"
 #include "baseline/engine/crssf/ssfrec.h"
 #include "baseline/engine/crssf/ssftrans.h"
@@ -688,6 +689,20 @@ bool kinematicRows(FerrixSolution* record, const LoadedSolution* loaded, const c
     return true;
 }
 
+// The number of the solution's result file: for a kinematic span the number of the kinematic
+// vector that holds it, which names the vector's result file.
+std::uint32_t resultNumber(std::int32_t solutionId, int kind)
+{
+    if (kind == 2) {
+        KinVector* list = nullptr;
+        const std::int32_t count = kinvect_get_list(&list);
+        for (std::int32_t i = 0; list && i < count; ++i)
+            for (std::int16_t j = 0; j < list[i].part_count; ++j)
+                if (list[i].parts[j].solution_id == solutionId) return static_cast<std::uint32_t>(list[i].id);
+    }
+    return mcsolssf_number_of_stored(solutionId);
+}
+
 }  // namespace ferrixcomm_impl
 
 FerrixSolution* ferrixcomm_build_solution(std::int32_t solutionId, int kind)
@@ -706,7 +721,7 @@ FerrixSolution* ferrixcomm_build_solution(std::int32_t solutionId, int kind)
     if (!record) return fail(nullptr, __LINE__);
     const SolutionSummary& summary = loaded->summary;
     char path[1024] = {};
-    if (mcsolssf_file_name(mcsolssf_number_of_stored(solutionId), path, sizeof path) != 0) return fail(record, __LINE__);
+    if (mcsolssf_file_name(resultNumber(solutionId, kind), path, sizeof path) != 0) return fail(record, __LINE__);
     copyName(record->resultFile, sizeof record->resultFile, path);
     char name[256] = {};
     if (ssfdtl_data_file_name(path, 1, name, sizeof name) == 0) copyName(record->firstFile, sizeof record->firstFile, name);
