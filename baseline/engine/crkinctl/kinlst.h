@@ -5,6 +5,8 @@
 #include "baseline/engine/util/gpstime.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 struct DArray;
 struct LList;
@@ -84,6 +86,15 @@ int kinlst_build();
 int kinlst_add_pairs(std::uint32_t first, const std::uint32_t* partners, std::int32_t count);
 // The common carrier-phase kind of the two files (0 none, 1 L1, 2 L2) under the enables.
 int kinlst_common_phase(const ObsFileInfo* files);
+// The spans of continuous common carrier-phase tracking of the two files over the window, in
+// time order, for phase kind 1 (L1) or 2 (L2): the periods in which at least
+// KINLST_SPAN_SATELLITES satellites have usable phase in both files at once (the overlaps of the two
+// files' phase spans of each satellite, an epoch's gap between them not counting as a break), cut to
+// the window. 0, or -1 (traced) without a phase store, for another kind or when a file cannot be
+// read. Fills the engine's entry ph_common_phase_spans when the engine is loaded.
+inline constexpr int KINLST_SPAN_SATELLITES = 4;
+int kinlst_common_phase_spans(std::uint32_t file1, std::uint32_t file2, const GpsTime* start, const GpsTime* end,
+                              int kind, std::vector<std::pair<GpsTime, GpsTime>>* spans);
 // The phase kind the control block's enables leave of a raw kind (3: phase on both frequencies).
 int kinlst_phase_kind(int raw, const auto_control_t* controls);
 // 1 when the two files share an enabled code over their common window.

@@ -114,7 +114,9 @@ int kinvect_add_part(std::int32_t vectorId, std::int32_t solutionId, std::int32_
     v->parts[v->part_count++] = KinVectorPart{solutionId, partKind};
     KinVectDisplay& d = display();
     if (d.kinematicRow(vectorId, solutionId, v->part_count, partKind) != 0) return trace_error(kModule, __LINE__), -1;
-    d.notifyHost(solutionId, partKind);
+    // The host takes a span as a kinematic solution (a row per epoch), a stop-and-go occupation as
+    // a stored one.
+    d.notifyHost(solutionId, partKind == KINVECT_PART_SPAN ? REPORT_KINEMATIC_SOLUTION : REPORT_STORED_SOLUTION);
     return 0;
 }
 

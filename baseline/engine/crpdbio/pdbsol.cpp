@@ -6,10 +6,14 @@
 #include "baseline/engine/crssf/ssfrec.h"
 #include "baseline/engine/crssf/ssftrans.h"
 #include "baseline/engine/estimator/modmngr.h"
+#include "baseline/engine/interface/dbdummy.h"
 #include "baseline/engine/mcdb/mcdbssf.h"
+#include "baseline/engine/mcdb/mcdbutil.h"
 #include "baseline/engine/phase/ssf.h"
 #include "baseline/engine/util/enginelog.h"
 #include "baseline/engine/util/ferrixseams.h"
+#include "baseline/engine/util/msgbox.h"
+#include "baseline/engine/util/vsstring.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -328,11 +332,268 @@ std::int32_t pdbqdb_report_flag()
     return pdbsol_impl::state().reportFlag;
 }
 
+// The project database interface's baseline and lock calls (no store answers them).
+FERRIX_API std::int32_t db_ListBL(void*, ...);
+FERRIX_API std::int32_t db_ReadBL(void*, ...);
+FERRIX_API std::int32_t db_DeleteBL(void*, ...);
+FERRIX_API std::int32_t db_GetCDBownerofOCC(void*, ...);
+FERRIX_API std::int32_t db_ListRecordLockHolders(void*, ...);
+
+PdbProjectStore& pdb_project_store()
+{
+    static PdbProjectStore store;
+    return store;
+}
+
+void pdb_project_store_reset() { pdb_project_store() = PdbProjectStore{}; }
+
+namespace pdbsol_impl {
+
+const char* const kLocksModule = "PDBLOCKS";
+// The record lock kinds by bit of a lock mask.
+constexpr std::int32_t kLockKinds[8] = {10003, 10010, 10004, 10005, 10002, 10001, 10006, 10000};
+
+std::int32_t listBaselines(std::vector<PdbBaseline>* out)
+{
+    const auto& entry = pdb_project_store().list_baselines;
+    if (entry) return entry(out);
+    void* list = nullptr;
+    return db_ListBL(nullptr, &list, projinfo_project_id());
+}
+
+std::int32_t readBaseline(std::uint32_t key, bool next, PdbBaseline* out)
+{
+    const auto& entry = pdb_project_store().read_baseline;
+    if (entry) return entry(key, next, out);
+    unsigned char image[PDB_BASELINE_BYTES] = {};
+    return db_ReadBL(nullptr, image, key, next ? 1 : 0);
+}
+
+std::int32_t deleteBaseline(std::uint32_t key)
+{
+    const auto& entry = pdb_project_store().delete_baseline;
+    if (entry) return entry(key);
+    return db_DeleteBL(nullptr, key);
+}
+
+std::int32_t occupationOwner(std::int32_t occupation, std::uint32_t* fileId)
+{
+    const auto& entry = pdb_project_store().occupation_owner;
+    if (entry) return entry(occupation, fileId);
+    return db_GetCDBownerofOCC(nullptr, fileId, occupation);
+}
+
+std::int32_t lockHolders(std::int32_t kind, std::vector<std::string>* holders)
+{
+    const auto& entry = pdb_project_store().lock_holders;
+    if (entry) return entry(kind, holders);
+    void* list = nullptr;
+    return db_ListRecordLockHolders(nullptr, &list, projinfo_project_id(), kind);
+}
+
+// The occupation ids of the point; an empty list when it cannot be opened.
+bool pointOccupations(const DbPointRecord& point, std::vector<std::int32_t>* ids)
+{
+    DbList* list = nullptr;
+    if (db_ListOCCinPoint(nullptr, &list, &point, DB_LIST_OCCUPATIONS) != DB_OK || !list) return false;
+    DbOccupationRecord occupation{};
+    while (db_GetNextOCC(nullptr, list, &occupation) == DB_OK) ids->push_back(occupation.id);
+    db_FreeList(nullptr, &list);
+    return true;
+}
+
+// The stored baselines of one occupation pair, the first occupation's direction kept. 0 or -1.
+int pairSolutions(std::int32_t first, std::int32_t second, std::vector<ProjectSolution>* out)
+{
+    const auto it = state().index.find(pairKey(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(second)));
+    if (it == state().index.end()) return 0;
+    if (pdblocks_lock(1, 129) != 0) {
+        pdblocks_report_holders(129);
+        return 0;
+    }
+    int status = 0;
+    for (const Item& item : it->second) {
+        PdbBaseline r{};
+        if (readBaseline(item.key, false, &r) != 0) {
+            status = (trace_error(kModule, __LINE__), -1);
+            break;
+        }
+        if ((r.flags & 0x80000000u) && (r.entryFlags & PDB_ENTRY_POINT_SOLUTION)) continue;
+        std::uint32_t fromOwner = 0, toOwner = 0;
+        occupationOwner(static_cast<std::int32_t>(r.fromOccupation), &fromOwner);
+        occupationOwner(static_cast<std::int32_t>(r.toOccupation), &toOwner);
+        ProjectSolution p{};
+        p.code = pdbqdb_solution_code(&r);
+        pdbsol_baseline_span(&r, &p.start, &p.end);
+        if (pdbqdb_vector_xyz(&r, p.vector) != 0) {
+            status = (trace_error(kModule, __LINE__), -1);
+            break;
+        }
+        p.quality[0] = r.quality1;
+        p.quality[1] = r.quality2;
+        const bool forward = r.fromOccupation == static_cast<std::uint32_t>(first) &&
+                             r.toOccupation == static_cast<std::uint32_t>(second);
+        p.owners[0] = forward ? fromOwner : toOwner;
+        p.owners[1] = forward ? toOwner : fromOwner;
+        if (!forward)
+            for (double& v : p.vector) v = -v;
+        out->push_back(p);
+    }
+    pdblocks_unlock(129);
+    return status;
+}
+
+// Retires a kinematic solution in its ".ssk" file and deletes its baseline record; the file goes
+// when none of its solutions lives. 0 or -1.
+int removeKinematic(const PdbBaseline& r)
+{
+    std::FILE* file = mcdbssf_open(nullptr, static_cast<std::int32_t>(r.solutionId), "ssk", "r+b");
+    if (!file) return trace_error(kModule, __LINE__), -1;
+    if (pdbsol_retire_kinematic(file, r.number, (r.entryFlags & PDB_ENTRY_POINT_SOLUTION) != 0) != 0 ||
+        deleteBaseline(r.key) != 0) {
+        std::fclose(file);
+        return trace_error(kModule, __LINE__), -1;
+    }
+    const bool live = pdbsol_file_has_live_solution(file) != 0;
+    std::fclose(file);
+    if (!live) {
+        char path[300] = {};
+        if (mcdbssf_path(nullptr, static_cast<std::int32_t>(r.solutionId), "ssk", path, sizeof path) != 0 ||
+            std::remove(path) != 0)
+            return trace_error(kModule, __LINE__), -1;
+    }
+    return 0;
+}
+
+// Deletes a static solution's result file and every baseline record of its solution id. 0 or -1.
+int removeStatic(const PdbBaseline& solution)
+{
+    pdbsol_remove_static_file(solution.solutionId);
+    PdbBaseline r{};
+    if (readBaseline(solution.solutionId, false, &r) != 0) return trace_error(kModule, __LINE__), -1;
+    while (r.solutionId == solution.solutionId) {
+        if (deleteBaseline(r.key) != 0) return trace_error(kModule, __LINE__), -1;
+        const std::uint32_t key = r.key;
+        if (readBaseline(key, true, &r) != 0) break;
+    }
+    return 0;
+}
+
+}  // namespace pdbsol_impl
+
+int pdbsol_index_build()
+{
+    using namespace pdbsol_impl;
+    if (projinfo_project_id() == 0) return trace_error(kModule, __LINE__), -1;
+    pdbsol_index_free();
+    state().exists = true;
+    if (pdblocks_lock(1, 1) != 0) {
+        pdblocks_report_holders(1);
+        return 0;
+    }
+    std::vector<PdbBaseline> baselines;
+    if (listBaselines(&baselines) == DB_OK)
+        for (const PdbBaseline& b : baselines)
+            if (pdbsol_index_add_baseline(b.fromOccupation, b.toOccupation, &b) != 0) {
+                trace_error(kModule, __LINE__);
+                break;
+            }
+    pdblocks_unlock(1);
+    return 0;
+}
+
+int pdbsol_delete_superseded(std::uint32_t occupation1, std::uint32_t occupation2, const GpsTime* start,
+                             const GpsTime* end)
+{
+    using namespace pdbsol_impl;
+    if (projinfo_project_id() == 0) return trace_error(kModule, __LINE__), -1;
+    if (!start || !end) return trace_error(kModule, __LINE__), -1;
+    const auto key = pairKey(occupation1, occupation2);
+    const auto it = state().index.find(key);
+    if (it == state().index.end()) return 0;
+    if (pdblocks_lock(2, 1) != 0) {
+        pdblocks_report_holders(1);
+        return 0;
+    }
+    int status = 0;
+    std::vector<Item>& items = it->second;
+    for (auto i = items.begin(); i != items.end();) {
+        if (gps_time_overlap(&i->start, &i->end, start, end, nullptr, nullptr) != 0) {
+            ++i;
+            continue;
+        }
+        PdbBaseline r{};
+        if (readBaseline(i->key, false, &r) == 0) {
+            const bool kinematic = ((r.flags >> 8) & 0xFu) == 3;
+            if ((kinematic ? removeKinematic(r) : removeStatic(r)) != 0) {
+                // The solution is still stored: its item stays.
+                status = (trace_error(kModule, __LINE__), -1);
+                break;
+            }
+        }
+        i = items.erase(i);
+    }
+    pdblocks_unlock(1);
+    if (items.empty()) state().index.erase(key);
+    return status;
+}
+
+int pdbsol_previous_solutions(const char* point1, const char* point2, std::vector<ProjectSolution>* out)
+{
+    using namespace pdbsol_impl;
+    if (!point1 || !point2 || !out || projinfo_project_id() == 0) return trace_error(kModule, __LINE__), -1;
+    if (pdblocks_lock(1, 192) != 0) {
+        pdblocks_report_holders(192);
+        return 0;
+    }
+    auto done = [](int status) {
+        pdblocks_unlock(192);
+        return status;
+    };
+    const std::int32_t id1 = mcdbutil_station_point_id(point1), id2 = mcdbutil_station_point_id(point2);
+    if (id1 <= 0 || id2 <= 0) return done(0);
+    DbPointRecord a{}, b{};
+    a.id = id1;
+    b.id = id2;
+    if (db_ReadPoint(nullptr, &a, DB_BY_ID) != DB_OK || db_ReadPoint(nullptr, &b, DB_BY_ID) != DB_OK)
+        return done((trace_error(kModule, __LINE__), -1));
+    std::vector<std::int32_t> first;
+    pointOccupations(a, &first);
+    for (std::int32_t o1 : first) {
+        std::vector<std::int32_t> second;
+        if (!pointOccupations(b, &second)) continue;
+        for (std::int32_t o2 : second)
+            if (pairSolutions(o1, o2, out) != 0) return done((trace_error(kModule, __LINE__), -1));
+    }
+    return done(0);
+}
+
+std::int32_t pdblocks_report_holders(std::int32_t mask)
+{
+    using namespace pdbsol_impl;
+    if (projinfo_project_id() == 0) return trace_error(kLocksModule, __LINE__), -1;
+    for (int bit = 0; bit < 8; ++bit) {
+        if (!(mask & (1 << bit))) continue;
+        std::vector<std::string> holders;
+        if (lockHolders(kLockKinds[bit], &holders) != DB_OK) continue;
+        if (!holders.empty()) {
+            char text[300];
+            std::snprintf(text, sizeof text, res_string(PDB_TEXT_LOCK_HOLDER), holders.front().substr(0, 20).c_str());
+            error_box(text);
+        }
+        break;
+    }
+    return 0;
+}
+
 namespace {
 struct PdblocksInstaller {
     PdblocksInstaller()
     {
         FerrixSeams& s = ferrix_seams();
+        s.pdbsol_previous_solutions = [](const char* from, const char* to, std::vector<ProjectSolution>* out) {
+            return pdbsol_previous_solutions(from, to, out);
+        };
         s.pdblocks_lock = [](std::int32_t mode, std::int32_t* word) { return pdblocks_lock(mode, word ? *word : 0); };
         s.pdblocks_unlock = [](std::int32_t* word) { return pdblocks_unlock(word ? *word : 0); };
     }

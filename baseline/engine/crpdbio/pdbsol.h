@@ -6,6 +6,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct ProjectSolution;
 
 inline constexpr int PDB_BASELINE_BYTES = 112;
 
@@ -40,7 +45,33 @@ void pdbsol_encode_baseline(const PdbBaseline* record, unsigned char* image);
 // The record's span.
 void pdbsol_baseline_span(const PdbBaseline* record, GpsTime* start, GpsTime* end);
 
+// ---- the project database's baselines
+// The project database calls on its baselines, its occupations' owners and its lock holders. Each
+// answers 0 or a non-zero status. The project database interface has no baseline store behind it
+// (its calls answer "not available"); the host's side fills these entries, and tests script them.
+// An empty entry answers that status (5) through the interface.
+struct PdbProjectStore {
+    // Every baseline of the project, in the database's order.
+    std::function<std::int32_t(std::vector<PdbBaseline>* out)> list_baselines;
+    // The record of the key; with next, the record of the first key after it.
+    std::function<std::int32_t(std::uint32_t key, bool next, PdbBaseline* out)> read_baseline;
+    std::function<std::int32_t(std::uint32_t key)> delete_baseline;
+    // The observation file that holds the occupation.
+    std::function<std::int32_t(std::int32_t occupation, std::uint32_t* fileId)> occupation_owner;
+    // The holders (names, at most 20 characters) of the record lock kind; the list opens with 0.
+    std::function<std::int32_t(std::int32_t lockKind, std::vector<std::string>* holders)> lock_holders;
+};
+PdbProjectStore& pdb_project_store();
+// Empties every entry (tests).
+void pdb_project_store_reset();
+
+// The text of the error box that names a lock's holder.
+inline constexpr std::uint16_t PDB_TEXT_LOCK_HOLDER = 25000;
+
 // ---- index by occupation pair
+// Builds the index anew from the project's baseline list (a list that cannot be had leaves it
+// empty). 0, -1 without a project.
+int pdbsol_index_build();
 int pdbsol_index_add_baseline(std::uint32_t occupation1, std::uint32_t occupation2, const PdbBaseline* record);
 // 1 when a stored baseline of the pair overlaps the span, else 0 (also without an index).
 int pdbsol_index_overlaps(std::uint32_t occupation1, std::uint32_t occupation2, const GpsTime* start,
@@ -48,6 +79,18 @@ int pdbsol_index_overlaps(std::uint32_t occupation1, std::uint32_t occupation2, 
 // The record keys stored for the pair, in the order added, into keys (room for capacity); the count.
 int pdbsol_index_keys(std::uint32_t occupation1, std::uint32_t occupation2, std::uint32_t* keys, int capacity);
 int pdbsol_index_free();
+// Removes every stored solution between the two occupations whose span overlaps the span: its
+// result file entry retired (a kinematic file deleted once none of its solutions lives, a static
+// file deleted) and its baseline records deleted; the pair's index entry goes once it is empty.
+// 0, or -1 without a project or when a removal fails (the scan stops there).
+int pdbsol_delete_superseded(std::uint32_t occupation1, std::uint32_t occupation2, const GpsTime* start,
+                             const GpsTime* end);
+// One entry per stored baseline between any occupation of point 1 and any of point 2 (the
+// observables database's station names), appended to *out: a baseline stored the other way has
+// its owners swapped and its vector negated; a flagged point solution (baseline flag bit 31 with
+// entry bit 4) is left out. 0 (also when either point is unknown), -1 without a project or when a
+// record cannot be read.
+int pdbsol_previous_solutions(const char* point1, const char* point2, std::vector<ProjectSolution>* out);
 
 // ---- superseded solutions in their result files
 // Retires the kinematic solution number (from 0) of an open ".ssk" file: a point solution gets bit
@@ -62,6 +105,9 @@ int pdbsol_remove_static_file(std::uint32_t solutionId);
 std::int32_t pdblocks_lock(std::int32_t mode, std::int32_t mask);
 std::int32_t pdblocks_unlock(std::int32_t mask);
 std::int32_t pdblocks_held_mask(std::int32_t* mask);
+// Names the first holder of the first lock kind of the mask whose holder list opens, in the
+// engine's error box. 0, -1 without a project.
+std::int32_t pdblocks_report_holders(std::int32_t mask);
 
 // ---- conversions
 std::int16_t pdbqdb_solution_code(const PdbBaseline* record);

@@ -127,7 +127,8 @@ struct EstimatorSeams {
     // 0 or a status. Filled by the result file output (ssfout_write_solution,
     // ssfout_install_seams) when the engine is loaded. Empty: -1.
     std::function<std::int16_t(EstimatorRun* run, std::uint32_t solutionNumber)> write_static_result;
-    // Appends the kinematic result records (modes 4 and 6), as above. 0 or a status. Empty: -1.
+    // Appends the kinematic result records (modes 4 and 6), as above. 0 or a status. Filled by the
+    // kinematic vector output (sskout_write_vectors, sskout_install_seams). Empty: -1.
     std::function<std::int16_t(EstimatorRun* run, std::uint32_t solutionNumber)> write_kinematic_result;
 };
 

@@ -8,7 +8,11 @@
 #include "baseline/engine/crbatch/sesapply.h"
 #include "baseline/engine/crbatch/session.h"
 #include "baseline/engine/crblsum/mcsolssf.h"
+#include "baseline/engine/crkinctl/kinlst.h"
+#include "baseline/engine/crkinctl/kinvect.h"
 #include "baseline/engine/crblsum/ssfdtl.h"
+#include "baseline/engine/crssf/ssfrec.h"
+#include "baseline/engine/crssf/ssftrans.h"
 #include "baseline/engine/crpdbio/projinfo.h"
 #include "baseline/engine/crstcntl/statnet.h"
 #include "baseline/engine/crstcntl/statsv.h"
@@ -32,6 +36,7 @@
 #include "baseline/engine/phase/ph_creat.h"
 #include "baseline/engine/phase/ph_gambi.h"
 #include "baseline/engine/phase/ph_svctl.h"
+#include "baseline/engine/phase/ssf.h"
 #include "baseline/engine/util/enginelog.h"
 #include "baseline/engine/util/ferrixseams.h"
 #include "baseline/engine/util/gpstime.h"
@@ -70,7 +75,6 @@ constexpr std::uint16_t kTextSolve = 59811;
 constexpr std::uint16_t kTextLoad = 59812;
 constexpr std::uint16_t kTextSettingsBanner = 59813;
 constexpr std::uint16_t kTextSettingsEnd = 59814;
-constexpr std::uint16_t kTextKinematic = 59828;
 constexpr std::uint16_t kTextTitle = 59829;
 
 struct State {
@@ -193,7 +197,6 @@ bool preparePlan()
     return true;
 }
 
-bool kinematicAsked(const auto_control_t* c) { return c->KinematicProcessing != 0 || c->ForceKinematicProcessing != 0; }
 
 // Resets the phase store to the current controls and plans the static network: 0, 1 cancelled,
 // -1 failure.
@@ -205,8 +208,12 @@ int planProcessing()
     for (std::int16_t sv = 1; sv <= 32; ++sv) ph_sv_set_used(sv, c->Satellites[sv].Enable != 0);
     if (ph_rebuild_maps() != 0) return -1;
     if (statnet_seed_points() != 0) return -1;
+    // The kinematic list first, the static network, then the kinematic vectors' observed
+    // baselines and initialisations.
+    if (kinnet_build() != 0) return -1;
     const int planned = statnet_plan();
     if (planned != 0) return planned;
+    if (kinnet_build_observed() != 0 || kinnet_plan() != 0) return -1;
     return stblsol_init_list(1, 0) == 0 ? 0 : -1;
 }
 
@@ -217,11 +224,21 @@ int solve()
     progress_open(nullptr, nullptr, 3, 1);
     progress_show();
     ph_rebuild_maps();
+    // By the network choice: 5 the static network only; 0 the kinematic windows when kinematic
+    // processing is forced, else the time slices; any other the kinematic vectors when forced,
+    // else the static network and then, when it succeeded and kinematic processing is on, the
+    // kinematic vectors.
     int result = 0;
-    if (c->StaticNetwork == 0)
-        result = statsv_process_slices();
-    else
+    if (c->StaticNetwork == 5)
         result = statnet_process();
+    else if (c->StaticNetwork == 0)
+        result = c->ForceKinematicProcessing ? kinnet_process_windows() : statsv_process_slices();
+    else if (c->ForceKinematicProcessing)
+        result = kinnet_process();
+    else {
+        result = statnet_process();
+        if (result == 0 && c->KinematicProcessing != 0) result = kinnet_process();
+    }
     ph_refresh_all();
     std::int32_t mode = 0, model = 0;
     ph_ambiguity_mode(&mode, &model);
@@ -230,42 +247,163 @@ int solve()
     return result;
 }
 
-const char* onOff(int value) { return value ? "on" : "off"; }
+}  // namespace ferrixcomm_impl
 
-// The settings summary of the current block, each entry also a status for the host.
-void logSettings()
+namespace ferrixcomm_summary {
+
+// Texts of the settings summary.
+enum : std::uint16_t {
+    kHeading = 58500, kStart, kStop, kMask, kIterations, kSlip, kEphemeris, kResiduals, kAntenna, kObservables,
+    kL1Phase, kL2FullPhase, kL2HalfPhase, kL1PCode, kL2PCode, kL1CCode, kL2XCode, kNetwork, kMinStatic,
+    kKinematicKinds, kForced, kStopAndGo, kContinuous, kEvents, kMinBase, kMinInit, kPdop, kRejection, kMinOtf,
+    kPositionOutput, kQuality, kEditTest, kRatioTest, kRefVarTest, kConfidence, kTroposphere, kTropoModel,
+    kZenithInterval, kMets, kIonosphere, kAmbiguityPass, kFinalPass, kFrequencies, kThreshold, kFinalHeading,
+    kSolution, kSatellites, kPresent, kOn,
+    kStaticHeading = 59210, kKinematicHeading = 59900, kUsed = 23164, kOff = 417, kNone = 419, kUnknown = 400,
+    kL1 = 23019, kL2 = 23020
+};
+constexpr int kLevel = LOG_HOST | 5;
+
+std::string text(std::uint16_t id) { return res_string(id); }
+std::string onOff(int value) { return text(value ? kOn : kOff); }
+
+void heading(std::uint16_t id) { log_printf(kLevel, "%s\n", res_string(id)); }
+void entry(std::uint16_t label, const std::string& value)
 {
-    const auto_control_t* c = current_controls();
-    constexpr int level = LOG_HOST | 5;
-    auto entry = [](const char* label, const std::string& value) {
-        log_printf(LOG_HOST | 5, "%-31s: %s\n", label, value.c_str());
-    };
-    auto timeText = [](const GpsTime& t) {
-        char text[80] = {};
-        format_time_text(text, t.week, t.seconds, 0x330);
-        char out[160];
-        std::snprintf(out, sizeof out, "%s (%d %.0f)", text, static_cast<int>(t.week), t.seconds);
-        return std::string(out);
-    };
-    entry("Processing start", timeText(c->StartTime));
-    entry("Processing stop", timeText(c->StopTime));
-    entry("Elevation mask", std::to_string(c->ElevationMask));
-    entry("Static network", std::to_string(c->StaticNetwork));
-    entry("Kinematic processing", onOff(kinematicAsked(c)));
-    for (int pass = 0; pass < 2; ++pass) {
-        std::string list;
-        int written = 0;
-        for (int sv = 1; sv <= 32; ++sv) {
-            const bool on = pass == 0 ? c->Satellites[sv].Present != 0 : c->Satellites[sv].Enable != 0;
-            if (!on) continue;
-            char number[8];
-            std::snprintf(number, sizeof number, "%.2d ", sv);
-            list += number;
-            if (++written % 16 == 0) list += "\n";
-        }
-        log_printf(level, "%-31s: %s\n", pass == 0 ? "Satellites present" : "Satellites used", list.c_str());
-    }
+    log_printf(kLevel, "%-31s: %s\n", res_string(label), value.c_str());
 }
+template <typename... Args>
+std::string format(const char* pattern, Args... args)
+{
+    char out[256];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+    std::snprintf(out, sizeof out, pattern, args...);
+#pragma GCC diagnostic pop
+    return out;
+}
+std::string timeText(const GpsTime& t)
+{
+    char date[80] = {};
+    format_time_text(date, t.week, t.seconds, 0x330);
+    return format("%s (%d %.0f)", date, static_cast<int>(t.week), t.seconds);
+}
+// The texts of the set items joined by ", "; none when no item is set.
+std::string joined(const std::vector<std::uint16_t>& items)
+{
+    if (items.empty()) return text(kNone);
+    std::string out = text(items.front());
+    for (std::size_t i = 1; i < items.size(); ++i) out += ", " + text(items[i]);
+    return out;
+}
+std::string confidence(float level) { return format(res_string(kConfidence), level <= 1.0f ? level * 100.0 : level); }
+// A test's value: off, the threshold (1) or the confidence level (2); another value is unknown.
+std::string testValue(int test, double threshold, float level, bool thresholdKind)
+{
+    if (test == 0) return text(kOff);
+    if (test == 1 && thresholdKind) return format("%.1f", threshold);
+    if (test == 2) return confidence(level);
+    return text(kUnknown);
+}
+std::string frequencySet(std::uint8_t flags)
+{
+    std::vector<std::uint16_t> set;
+    if (flags & 0x01) set.push_back(kL1);
+    if (flags & 0x02) set.push_back(kL2);
+    if (set.empty()) return std::string();
+    return joined(set);
+}
+// The satellites whose byte is set, "%.2d " each, the line broken after every sixteenth.
+std::string satellites(const auto_control_t* c, bool used)
+{
+    std::string list;
+    int written = 0;
+    for (int sv = 1; sv <= 32; ++sv) {
+        if (!(used ? c->Satellites[sv].Enable : c->Satellites[sv].Present)) continue;
+        list += format("%.2d ", sv);
+        if (++written % 16 == 0) list += "\n" + std::string(33, ' ');
+    }
+    return list;
+}
+
+}  // namespace ferrixcomm_summary
+
+void ferrixcomm_log_settings(const auto_control_t* c)
+{
+    using namespace ferrixcomm_summary;
+    if (!c) return;
+    heading(kHeading);
+    entry(kStart, timeText(c->StartTime));
+    entry(kStop, timeText(c->StopTime));
+    entry(kMask, std::to_string(c->ElevationMask));
+    entry(kIterations, std::to_string(c->Iterations));
+    entry(kSlip, std::to_string(c->MaxFixableCycleSlip));
+    entry(kEphemeris, ferrix_EphemerisName(c->Ephemeris));
+    entry(kResiduals, onOff(c->ResidualOutput));
+    entry(kAntenna, onOff(c->AntPhaseCorrEnable));
+
+    heading(kObservables);
+    const struct {
+        const ObsPair* pair;
+        std::uint16_t label;
+    } observables[] = {{&c->L1Phase, kL1Phase}, {&c->L2FullPhase, kL2FullPhase}, {&c->L2HalfPhase, kL2HalfPhase},
+                       {&c->L1PCode, kL1PCode}, {&c->L2PCode, kL2PCode},         {&c->L1CCode, kL1CCode},
+                       {&c->L2XCode, kL2XCode}};
+    for (const auto& o : observables)
+        if (o.pair->Available) entry(o.label, onOff(o.pair->Enable));
+
+    heading(kStaticHeading);
+    entry(kNetwork, ferrix_StaticNetName(c->StaticNetwork));
+    entry(kMinStatic, std::to_string(c->MinOccupationTime));
+
+    heading(kKinematicHeading);
+    std::vector<std::uint16_t> kinds;
+    if (c->ForceKinematicProcessing) kinds.push_back(kForced);
+    if (c->KinematicProcessing & KP_STOP_AND_GO) kinds.push_back(kStopAndGo);
+    if (c->KinematicProcessing & KP_CONTINUOUS) kinds.push_back(kContinuous);
+    if (c->KinematicProcessing & KP_EVENTS) kinds.push_back(kEvents);
+    entry(kKinematicKinds, joined(kinds));
+    entry(kMinBase, std::to_string(c->MinRefObservationTime));
+    entry(kMinInit, std::to_string(c->MinStaticInitTime));
+    entry(kPdop, std::to_string(c->PDOPCutoff));
+    entry(kRejection, format("%.1f", static_cast<double>(c->FixedBLRejectionRatio)));
+    entry(kMinOtf, std::to_string(c->MinOTFProcessTime));
+    entry(kPositionOutput, ferrix_CKPosOutputName(c->CKPositionOutput));
+
+    heading(kQuality);
+    entry(kEditTest, testValue(c->ObsEditTest, c->ObsEditMultiplier, c->ObsEditConfidenceLevel, true));
+    entry(kRatioTest, testValue(c->RatioTest, c->RatioCutoff, c->RatioConfidenceLevel, true));
+    entry(kRefVarTest, testValue(c->RefVarTest, 0.0, c->RefVarConfidenceLevel, false));
+
+    heading(kTroposphere);
+    entry(kTropoModel, ferrix_TropoModelName(c->TropoModel));
+    entry(kZenithInterval, format("%g", c->EstimatedZDelayInterval / 3600.0));
+    entry(kMets, onOff(c->UseObservedMets));
+
+    heading(kIonosphere);
+    const struct {
+        std::uint16_t label;
+        std::uint8_t correction, flags;
+        std::uint16_t threshold;
+    } passes[] = {{kAmbiguityPass, c->AmbICorrection, c->AmbICorrectionFlags, c->AmbIThreshold},
+                  {kFinalPass, c->FinalICorrection, c->FinalICorrectionFlags, c->FinalIThreshold}};
+    for (const auto& p : passes) {
+        entry(p.label, ferrix_IonoCorrectionName(p.correction));
+        entry(kFrequencies, frequencySet(p.flags));
+        entry(kThreshold, std::to_string(p.threshold));
+    }
+
+    heading(kFinalHeading);
+    entry(kSolution, std::string(ferrix_FinalFrequencyName(c->FinalSolnBand)) + " " +
+                         ferrix_FinalSolutionName(c->FinalSolnType));
+
+    heading(kSatellites);
+    entry(kPresent, satellites(c, false));
+    entry(kUsed, satellites(c, true));
+}
+
+namespace ferrixcomm_impl {
 
 }  // namespace ferrixcomm_impl
 
@@ -371,7 +509,6 @@ int ferrixcomm_run_session(FerrixSession* session)
     auto_control_t controls = *ferrix_GetControls();
     mcdbutil_database_span(&controls.StartTime, &controls.StopTime);
     set_current_controls(&controls);
-    if (kinematicAsked(&controls)) return failWith(FERRIXCOMM_EXIT_NO_KINEMATIC, kTextKinematic);
     if (session_append(session) != 0) return failWith(FERRIXCOMM_EXIT_FAILED, kTextPlan);
     // The session list owns the lists now.
     session->files = session->stations = session->segments = session->initVectors = nullptr;
@@ -390,7 +527,7 @@ int ferrixcomm_run_session(FerrixSession* session)
     }
     // 20, 21
     log_banner(5, res_string(kTextSettingsBanner));
-    logSettings();
+    ferrixcomm_log_settings(current_controls());
     log_banner(5, res_string(kTextSettingsEnd));
     const int solved = solve();
     if (solved == 1) return failWith(FERRIXCOMM_EXIT_CANCELLED, nullptr);
@@ -408,6 +545,7 @@ void ferrixcomm_end_run()
         s.schemaCopy.clear();
     }
     batch_free();
+    kinnet_free_all();
     mcdb_close();
     if (ph_exists()) ph_destroy();
     precise_eph_close();
@@ -458,12 +596,119 @@ void copyName(char* out, std::size_t size, const char* path)
     std::snprintf(out, size, "%s", path_file_name(path));
 }
 
+std::int32_t frequencyCode(std::uint8_t value) { return value >= 1 && value <= 6 ? value : 0; }
+
+}  // namespace ferrixcomm_impl
+
+int ferrixcomm_kinematic_rows(const char* path, const FerrixSolutionRow& pattern, std::int16_t startWeek,
+                              std::vector<FerrixSolutionRow>* rows)
+{
+    using namespace ferrixcomm_impl;
+    if (!path || !rows) return trace_error(kModule, __LINE__), -1;
+    rows->clear();
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return trace_error(kModule, __LINE__), -1;
+    auto fail = [f, rows](int line) {
+        std::fclose(f);
+        rows->clear();
+        trace_error(kModule, line);
+        return -1;
+    };
+    unsigned char image[SSF_MAX_DATA];
+    std::int16_t type = 0, length = 0;
+    SsfPointSolution head{};
+    if (ssf_find_record(f, SSF_FROM_END, SSF_POINT_SOLUTION, &length) != 0 ||
+        ssf_read_record(f, image, sizeof image, &type, &length) != 0 || type != SSF_POINT_SOLUTION ||
+        ssf_record_in(type, image, length, &head, sizeof head) != 0)
+        return fail(__LINE__);
+    // The count comes from the file: it must fit in what the file holds behind the head.
+    const long here = std::ftell(f);
+    if (here < 0 || std::fseek(f, 0, SEEK_END) != 0) return fail(__LINE__);
+    const long size = std::ftell(f);
+    constexpr long kEpochFramed = 91 + 6;
+    if (size < 0 || head.bytesToFirstEpoch < 0 || head.bytesToFirstEpoch > size - here ||
+        static_cast<long long>(head.epochCount) > (size - here - head.bytesToFirstEpoch) / kEpochFramed ||
+        std::fseek(f, here + head.bytesToFirstEpoch, SEEK_SET) != 0)
+        return fail(__LINE__);
+    rows->reserve(head.epochCount);
+    std::int16_t week = startWeek;
+    double previous = -1.0;
+    for (std::uint32_t i = 0; i < head.epochCount; ++i) {
+        SsfKinematicEpoch e{};
+        if (ssf_read_record(f, image, sizeof image, &type, &length) != 0 || type != SSF_KINEMATIC_EPOCH ||
+            ssf_record_in(type, image, length, &e, sizeof e) != 0)
+            return fail(__LINE__);
+        if (i > 0 && e.seconds < previous) ++week;
+        previous = e.seconds;
+        FerrixSolutionRow row = pattern;
+        row.kind = 2;
+        row.start = GPS_TIME_ZERO;
+        row.start.week = week;
+        row.start.seconds = e.seconds;
+        row.end = row.start;
+        row.solutionType = typeCode(e.kind);
+        row.frequency = frequencyCode(e.quality);
+        for (int k = 0; k < 3; ++k) row.vector[k] = e.delta[k];
+        // c11, c21, c22, c31, c32, c33 into the symmetric matrix.
+        const int at[3][3] = {{0, 1, 3}, {1, 2, 4}, {3, 4, 5}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) row.covariance[3 * r + c] = e.covariance[at[r][c]];
+        row.length = std::sqrt(e.delta[0] * e.delta[0] + e.delta[1] * e.delta[1] + e.delta[2] * e.delta[2]);
+        row.value232 = e.rms;
+        row.value240 = e.precision;
+        row.byteCount = e.svCount;
+        rows->push_back(row);
+    }
+    std::fclose(f);
+    return 0;
+}
+
+namespace ferrixcomm_impl {
+
+// The kinematic rows of the hand-over: the pattern from the solution's first vector entry.
+bool kinematicRows(FerrixSolution* record, const LoadedSolution* loaded, const char* path, std::int32_t ordinal)
+{
+    if (loaded->summary.vectorCount < 1 || !loaded->vectors) return false;
+    const LoadedVector& v = loaded->vectors[0];
+    FerrixSolutionRow pattern{};
+    pattern.ordinal = ordinal;
+    std::snprintf(pattern.firstStation, sizeof pattern.firstStation, "%.20s", v.firstName);
+    std::snprintf(pattern.secondStation, sizeof pattern.secondStation, "%.22s", record->secondFile);
+    pattern.firstOccupation = hostOccupation(v.firstFileId, loaded->summary.start);
+    pattern.secondOccupation = hostOccupation(v.secondFileId, loaded->summary.start);
+    for (int k = 0; k < 3; ++k) pattern.firstPosition[k] = v.firstXyz[k];
+    pattern.one252 = 1;
+    pattern.one256 = 1;
+    std::vector<FerrixSolutionRow> rows;
+    if (ferrixcomm_kinematic_rows(path, pattern, loaded->summary.start.week, &rows) != 0) return false;
+    record->rowCount = static_cast<std::int32_t>(rows.size());
+    if (rows.empty()) return true;
+    record->rows = static_cast<FerrixSolutionRow*>(std::calloc(rows.size(), sizeof(FerrixSolutionRow)));
+    if (!record->rows) return false;
+    std::memcpy(record->rows, rows.data(), rows.size() * sizeof(FerrixSolutionRow));
+    return true;
+}
+
+// The number of the solution's result file: for a kinematic span the number of the kinematic
+// vector that holds it, which names the vector's result file.
+std::uint32_t resultNumber(std::int32_t solutionId, int kind)
+{
+    if (kind == 2) {
+        KinVector* list = nullptr;
+        const std::int32_t count = kinvect_get_list(&list);
+        for (std::int32_t i = 0; list && i < count; ++i)
+            for (std::int16_t j = 0; j < list[i].part_count; ++j)
+                if (list[i].parts[j].solution_id == solutionId) return static_cast<std::uint32_t>(list[i].id);
+    }
+    return mcsolssf_number_of_stored(solutionId);
+}
+
 }  // namespace ferrixcomm_impl
 
 FerrixSolution* ferrixcomm_build_solution(std::int32_t solutionId, int kind)
 {
     using namespace ferrixcomm_impl;
-    if (kind != 1) return trace_error(kModule, __LINE__), nullptr;
+    if (kind != 1 && kind != 2) return trace_error(kModule, __LINE__), nullptr;
     LoadedSolution* loaded = mcdbsolo_load(solutionId);
     if (!loaded) return trace_error(kModule, __LINE__), nullptr;
     auto fail = [loaded](FerrixSolution* record, int line) -> FerrixSolution* {
@@ -476,7 +721,7 @@ FerrixSolution* ferrixcomm_build_solution(std::int32_t solutionId, int kind)
     if (!record) return fail(nullptr, __LINE__);
     const SolutionSummary& summary = loaded->summary;
     char path[1024] = {};
-    if (mcsolssf_file_name(mcsolssf_number_of_stored(solutionId), path, sizeof path) != 0) return fail(record, __LINE__);
+    if (mcsolssf_file_name(resultNumber(solutionId, kind), path, sizeof path) != 0) return fail(record, __LINE__);
     copyName(record->resultFile, sizeof record->resultFile, path);
     char name[256] = {};
     if (ssfdtl_data_file_name(path, 1, name, sizeof name) == 0) copyName(record->firstFile, sizeof record->firstFile, name);
@@ -488,21 +733,26 @@ FerrixSolution* ferrixcomm_build_solution(std::int32_t solutionId, int kind)
     const int entries = summary.statisticsCount;
     const std::uint8_t frequency = entries > 0 ? summary.statistics[0].code[1] : 0;
     record->frequency = frequency >= 1 && frequency <= 6 ? frequency : 0;
-    record->kind = 1;
+    record->kind = kind;
     record->valueE = summary.ratio;
     record->valueC7 = summary.varianceFactor;
     record->entryValue = entries > 0 ? summary.statistics[0].rms : 0.0;
+    const std::uint32_t vector = mcdbutil_solution_vector(static_cast<std::uint32_t>(solutionId));
+    const std::int32_t ordinal = mcsolssf_solution_index(static_cast<std::int32_t>(vector),
+                                                         static_cast<std::int32_t>(mcdbutil_reported_solution(
+                                                             static_cast<std::uint32_t>(solutionId))),
+                                                         1);
+    if (kind == 2) {
+        if (!kinematicRows(record, loaded, path, ordinal)) return fail(record, __LINE__);
+        mcdbsolo_free(loaded);
+        return record;
+    }
     const int count = summary.vectorCount > 0 ? summary.vectorCount : 0;
     record->rowCount = count;
     if (count > 0) {
         record->rows = static_cast<FerrixSolutionRow*>(std::calloc(static_cast<std::size_t>(count), sizeof(FerrixSolutionRow)));
         if (!record->rows) return fail(record, __LINE__);
     }
-    const std::uint32_t vector = mcdbutil_solution_vector(static_cast<std::uint32_t>(solutionId));
-    const std::int32_t ordinal = mcsolssf_solution_index(static_cast<std::int32_t>(vector),
-                                                         static_cast<std::int32_t>(mcdbutil_reported_solution(
-                                                             static_cast<std::uint32_t>(solutionId))),
-                                                         1);
     // Row kind 1 for a vector of the run's kinematic table.
     std::int32_t rowKind = 0;
     if (const auto& parts = ferrix_seams().kinvect_part_index; parts) {

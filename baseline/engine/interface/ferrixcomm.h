@@ -21,13 +21,18 @@
 //   ph_remove_file                 -> ph_obsmp_delete_file
 //   obsedit_drop_file              -> obsedit_remove_file
 //   batch_is_conversion_run        -> batch_is_dat_conversion
-//   kinnet_plan, kinnet_stage2, kinnet_stage3, kinnet_solve, kinnet_testwin_solve: the kinematic
-//   network, not built; a session that asks for kinematic processing ends with
-//   FERRIXCOMM_EXIT_NO_KINEMATIC.
+//   kinnet_plan                    -> kinnet_build
+//   kinnet_stage2                  -> kinnet_build_observed
+//   kinnet_stage3                  -> kinnet_plan
+//   kinnet_solve                   -> kinnet_process
+//   kinnet_testwin_solve           -> kinnet_process_windows
 #include <cstdint>
+#include <vector>
 
 struct FerrixSession;
 struct FerrixSolution;
+struct FerrixSolutionRow;
+struct auto_control_t;
 
 // Exit codes of a run.
 inline constexpr int FERRIXCOMM_EXIT_CANCELLED = 1;
@@ -37,8 +42,6 @@ inline constexpr int FERRIXCOMM_EXIT_SCHEMA = 196;
 inline constexpr int FERRIXCOMM_EXIT_DISK = 198;
 inline constexpr int FERRIXCOMM_EXIT_BATCH = 199;
 inline constexpr int FERRIXCOMM_EXIT_LOG = 255;
-// A session asking for kinematic processing, which this engine does not do yet.
-inline constexpr int FERRIXCOMM_EXIT_NO_KINEMATIC = 103;
 
 // Runs the session; answers the exit code (0 success).
 int ferrixcomm_run_session(FerrixSession* session);
@@ -50,8 +53,22 @@ void ferrixcomm_end_run();
 // result file), then clears bits 0x02 and 0x08 of the station's flags when its solved position is
 // valid and of position kind 90. 0, or -1 for a null name or a failure (traced).
 int ferrixcomm_drop_station_solution(std::uint32_t fileId, const char* station);
-// The hand-over record of a stored solution (kind 1) for notification 5, or null (traced).
+// The hand-over record of a stored solution (kind 1, a row per vector) or of a kinematic one
+// (kind 2, a row per epoch of the result file's last point solution) for notification 5, or null
+// (traced).
 FerrixSolution* ferrixcomm_build_solution(std::int32_t solutionId, int kind);
+// The kinematic rows of the result file's last point solution, each a copy of the pattern (its
+// names, occupations, first position and constant words) with one epoch: its time (the week from
+// startWeek, one higher after each wrap of the seconds), type and frequency codes from the epoch's
+// kind and selector bytes, vector, covariance mirrored into the full matrix, length, residual,
+// precision and satellite count. An epoch count that the bytes left in the file cannot hold, or a
+// record of another type among the epochs, fails: -1 (traced) and no rows.
+int ferrixcomm_kinematic_rows(const char* path, const FerrixSolutionRow& pattern, std::int16_t startWeek,
+                              std::vector<FerrixSolutionRow>* rows);
+// The settings summary of the block in the log, each line also a status for the host: the window,
+// the processing limits and models, the observables, the static and kinematic settings, the
+// tests, the atmosphere models, the final solution and the satellites present and used.
+void ferrixcomm_log_settings(const auto_control_t* controls);
 // Fills the run thread's entries: the run, the clean-up and the hand-over (done at load).
 void ferrixcomm_install_seams();
 // The name of the run's observables database ("ferrix" and the run number), empty before a run.

@@ -180,7 +180,8 @@ struct FerrixSeams {
 
     // ---- project database solutions (kinematic initialisation)
     // The solutions stored in the project between the two stations into *out; 0, or -1 when they
-    // cannot be listed. Empty: none are stored.
+    // cannot be listed. Filled by the project database solutions (pdbsol_previous_solutions) when
+    // the engine is loaded. Empty: none are stored.
     std::function<int(const char* from, const char* to, std::vector<ProjectSolution>* out)> pdbsol_previous_solutions;
 
     // ---- project database lock (kinematic control)

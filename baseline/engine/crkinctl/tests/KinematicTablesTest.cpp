@@ -133,7 +133,7 @@ TEST_F(KinematicTables, HostHearsOfStaticInitialisationsAndParts)
     ASSERT_EQ(kinvect_add_solution(11, 111, 211, KINVECT_KNOWN_INIT), 0);
     const std::vector<std::string> expected = {
         "rows 101 201 2 1", "host 201 1", "rows 102 202 1 1", "kin 10 203 0 0",
-        "kin 10 204 1 0",   "host 204 0", "kin 10 205 2 1",   "host 205 1", "rows 111 211 2 1"};
+        "kin 10 204 1 0",   "host 204 2", "kin 10 205 2 1",   "host 205 1", "rows 111 211 2 1"};
     EXPECT_EQ(shown.calls, expected);
 }
 
