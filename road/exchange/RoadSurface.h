@@ -71,6 +71,14 @@ int ExchangeAngleUnit(int angleUnits);
 int ExchangeDistanceUnit(int distanceUnits);
 int ExchangeGradeFormat(int gradeFormat);
 
+struct IDispatch;
+// Creates the office exchange server by its class and interface; null after showing why it could
+// not be (20768 the class is not installed, 23695 no such interface, 23696 any other failure).
+// The caller owns the reference it answers.
+IDispatch* CreateExchangeServer();
+// The server's text of its last error; empty when it has none or cannot say.
+std::string ExchangeServerErrorText(IDispatch* server);
+
 // Has the office exchange server triangulate the road: the server created by its class, its units
 // set from the current settings, the TDF file and the section point file imported, the section
 // points imported and the surface built into the terrain model file with the tolerances. Each
