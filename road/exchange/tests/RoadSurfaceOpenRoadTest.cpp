@@ -5,6 +5,8 @@
 
 #include "components/exchange2/Exchange2.h"
 #include "road/display/CorvaneTINModel.h"
+#include "road/display/DQMCTMPlugin.h"
+#include "road/display/DQMPlugins.h"
 #include "road/display/LayerManager.h"
 #include "road/display/StartUp.h"
 #include "road/display/StationData.h"
@@ -13,6 +15,7 @@
 #include "road/exchange/ExchangeSeams.h"
 #include "road/exchange/RoadSurface.h"
 #include "road/exchange/RoadTinFilters.h"
+#include "road/exchange/SysImport.h"
 #include "road/roaddata/DesXS.h"
 #include "road/roaddata/DesignSection.h"
 #include "road/roaddata/NatXS.h"
@@ -195,10 +198,29 @@ TEST_F(RoadSurfaceOpenRoadTest, TheSurfaceIsBuiltShownAndRemovedAndTheIntermedia
     EXPECT_EQ(RoadSurfaceSeams().BuildRoadSurface(), surface);
     EXPECT_EQ(tdfFiles.size(), 1u);
 
+    // The road menu's command builds it anew: one terrain model on the layer.
+    InstallFilterDialogSeams();
+    ASSERT_TRUE(static_cast<bool>(VesqorSeams().Commands["DisplayRoadSurface"]));
+    VesqorSeams().Commands["DisplayRoadSurface"]();
+    EXPECT_EQ(tdfFiles.size(), 2u);
+    TDQMPlugin* plugin = Plan().FPluginManager->FindByClass<TDQMCTMEntityPlugin>();
+    ASSERT_NE(plugin, nullptr);
+    auto live = [&] {
+        int n = 0;
+        for (std::int32_t id = 1; id <= plugin->RecordCount(); ++id) {
+            TPluginRecord r{};
+            plugin->GetEntityRecord(id, r);
+            n += r.Object != 0;
+        }
+        return n;
+    };
+    EXPECT_EQ(live(), 1);
+
     RemoveRoadSurface();
     EXPECT_FALSE(RoadSurfaceBuilt());
     EXPECT_LE(Plan().FLayerManager->IndexOfLayer("_Main(CTM)"), 0);
     EXPECT_FALSE(fs::exists(surface));
+    EXPECT_EQ(live(), 0);
 }
 
 TEST_F(RoadSurfaceOpenRoadTest, AFailedBuildSaysSoAndNoDesignPointsSayNothing)
