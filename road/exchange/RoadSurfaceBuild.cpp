@@ -107,6 +107,14 @@ std::vector<TDesignSectionRecord> RsbDesignSections()
     return sections;
 }
 
+// The surface file the built state belongs to: a surface built for another road or project is
+// not this road's.
+std::string& RsbBuiltFile()
+{
+    static std::string file;
+    return file;
+}
+
 void RsbRemoveFile(const std::string& file)
 {
     std::error_code ec;
@@ -175,6 +183,7 @@ bool BuildRoadSurface()
             ec.clear();
             std::filesystem::rename(tempModel, surfaceFile, ec);
             built = !ec && ShowRoadSurface(*plan, surfaceFile, roadName);
+            if (built) RsbBuiltFile() = surfaceFile;
         }
     } catch (...) {
         built = false;
@@ -204,8 +213,11 @@ void InstallRoadSurfaceSeams()
         return GetCurrentRoadIndex() > 0 && HasTemplateAssignments() && RoadModel().verticalChains[0].count >= 2;
     };
     s.BuildRoadSurface = [] {
-        if (!RoadSurfaceBuilt() && !BuildRoadSurface()) return std::string();
-        return RoadSurfaceFilePath();
+        const std::string file = RoadSurfaceFilePath();
+        std::error_code ec;
+        const bool current = RoadSurfaceBuilt() && RsbBuiltFile() == file && std::filesystem::exists(file, ec);
+        if (!current && !BuildRoadSurface()) return std::string();
+        return file;
     };
     s.RoadName = RsbRoadName;
 }

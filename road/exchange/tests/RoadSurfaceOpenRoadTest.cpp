@@ -194,15 +194,19 @@ TEST_F(RoadSurfaceOpenRoadTest, TheSurfaceIsBuiltShownAndRemovedAndTheIntermedia
     ASSERT_GT(layer, 0);
     EXPECT_TRUE(Plan().FLayerManager->IsLayerVisible(layer));
 
-    // Asked again: the built surface, not built anew.
+    // Asked again: the built surface, not built anew; a surface file gone since is built again.
     EXPECT_EQ(RoadSurfaceSeams().BuildRoadSurface(), surface);
     EXPECT_EQ(tdfFiles.size(), 1u);
+    RemoveRoadSurface();
+    RoadSurfaceBuilt() = true;  // as a build of another road leaves it
+    EXPECT_EQ(RoadSurfaceSeams().BuildRoadSurface(), surface);
+    EXPECT_EQ(tdfFiles.size(), 2u);
 
     // The road menu's command builds it anew: one terrain model on the layer.
     InstallFilterDialogSeams();
     ASSERT_TRUE(static_cast<bool>(VesqorSeams().Commands["DisplayRoadSurface"]));
     VesqorSeams().Commands["DisplayRoadSurface"]();
-    EXPECT_EQ(tdfFiles.size(), 2u);
+    EXPECT_EQ(tdfFiles.size(), 3u);
     TDQMPlugin* plugin = Plan().FPluginManager->FindByClass<TDQMCTMEntityPlugin>();
     ASSERT_NE(plugin, nullptr);
     auto live = [&] {
