@@ -6,6 +6,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "road/display/DisplayUtils.h"
 #include "road/display/MessageBoxes.h"
 #include "road/exchange/DeviceBridge.h"
 #include "road/exchange/ExchangeSeams.h"
@@ -51,17 +52,6 @@ void NotifyRoadListChanged()
 }
 
 std::string ImportedFileFolder(const std::string& file) { return std::filesystem::path(file).parent_path().string(); }
-
-class TImportHourGlass {
-public:
-    TImportHourGlass() : saved_(Screen()->Cursor) { Screen()->Cursor = crHourGlass; }
-    ~TImportHourGlass() { Screen()->Cursor = saved_; }
-    TImportHourGlass(const TImportHourGlass&) = delete;
-    TImportHourGlass& operator=(const TImportHourGlass&) = delete;
-
-private:
-    TCursor saved_;
-};
 
 // The open dialog of the file filters; empty when cancelled.
 std::string ChooseRoadFile(unsigned filterText, const char* defaultExt, const std::string& startFolder)
@@ -242,12 +232,11 @@ bool TImportFromCorvaneExchange::Execute(std::string& folder)
     // The server's own application window is never open on this platform: the program is the only
     // client of the server, which it creates in its own process.
     _com_ptr_t<IDispatch> server;
-    {
-        TImportHourGlass hourglass;
-        IDispatch* made = CreateExchangeServer();
-        if (!made) return false;
-        server.Attach(made);
-    }
+    PushCursor(2);
+    IDispatch* made = CreateExchangeServer();
+    PopCursor();
+    if (!made) return false;
+    server.Attach(made);
     const std::string tdfFile = AddTrailingBackslash(GetProjectDir()) + "tdf.tdf";
     TAlignmentListForm form(nullptr);
     bool imported = false;
