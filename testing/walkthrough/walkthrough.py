@@ -2819,8 +2819,6 @@ def import_a_road_from_a_tdf_file(walk):
                 raise StepFailed("the TDF import showed more than five windows: %s" % ", ".join(answered))
 
     answer_messages(6)
-    if answered:
-        walk.note("the TDF import showed: " + ", ".join(answered))
     if dialog in visible():
         raise StepFailed("the Import dialog stayed after the TDF import")
     made = [n for n in definitions() if n not in defined]
