@@ -255,7 +255,7 @@ int ExchangeGradeFormat(int gradeFormat) { return gradeFormat == 1 ? 2 : 1; }
 namespace {
 
 enum : unsigned { txExchangeOleError = 20768, txExchangeNoInterface = 23695, txExchangeFailed = 23696,
-                  txExchangeStepFailed = 23770 };
+                  txExchangeStepFailed = 23770, txSectionFileNotWritten = 58462 };
 
 constexpr const char* kExchangeClassId = "{851AC03D-B7E5-11D3-A453-00105A80881F}";
 constexpr const char* kExchangeInterfaceId = "{851AC03F-B7E5-11D3-A453-00105A80881F}";
@@ -342,7 +342,7 @@ bool BuildRoadSurfaceFromPoints(std::vector<TRoadSurfacePoint> points, const std
     AddCentrelinePoints(points, sections, startStation, endStation, position);
     SeparateSectionPoints(points, position);
     if (!WriteSectionPointFile(sectionFile, points, static_cast<double>(CurrentDistanceFactor()))) {
-        DQMShowError("Cannot write the file \"" + sectionFile + "\".");
+        DQMShowError(FormatLangMessage(LoadLangString(txSectionFileNotWritten), {sectionFile}, true));
         return false;
     }
     return RunExchangeSurfaceBuild(tdfFile, sectionFile, ctmFile, surface, alignment);
