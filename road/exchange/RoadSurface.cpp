@@ -255,12 +255,35 @@ int ExchangeGradeFormat(int gradeFormat) { return gradeFormat == 1 ? 2 : 1; }
 namespace {
 
 enum : unsigned { txExchangeOleError = 20768, txExchangeNoInterface = 23695, txExchangeFailed = 23696,
-                  txExchangeStepFailed = 23770 };
+                  txExchangeStepFailed = 23770, txSectionFileNotWritten = 58462 };
 
 constexpr const char* kExchangeClassId = "{851AC03D-B7E5-11D3-A453-00105A80881F}";
 constexpr const char* kExchangeInterfaceId = "{851AC03F-B7E5-11D3-A453-00105A80881F}";
 
-std::string ServerErrorText(IDispatch* server)
+} // namespace
+
+IDispatch* CreateExchangeServer()
+{
+    IDispatch* made = nullptr;
+    HRESULT hr = E_FAIL;
+    try {
+        hr = CoCreateInstance(MakeGuid(kExchangeClassId), nullptr, CLSCTX_ALL, MakeGuid(kExchangeInterfaceId),
+                              reinterpret_cast<void**>(&made));
+    } catch (...) {
+        made = nullptr;
+        hr = E_UNEXPECTED;
+    }
+    if (FAILED(hr) || !made) {
+        DQMShowError(LoadLangString(hr == E_NOINTERFACE ? txExchangeNoInterface
+                                    : (hr == REGDB_E_CLASSNOTREG || hr == CLASS_E_CLASSNOTAVAILABLE)
+                                        ? txExchangeOleError
+                                        : txExchangeFailed));
+        return nullptr;
+    }
+    return made;
+}
+
+std::string ExchangeServerErrorText(IDispatch* server)
 {
     try {
         return static_cast<_bstr_t>(DispatchGet(server, "ErrorText")).str();
@@ -269,25 +292,13 @@ std::string ServerErrorText(IDispatch* server)
     }
 }
 
-} // namespace
-
 bool RunExchangeSurfaceBuild(const std::string& tdfFile, const std::string& sectionFile, const std::string& ctmFile,
                              double surfaceTolerance, double alignmentTolerance)
 {
     _com_ptr_t<IDispatch> server;
-    {
-        IDispatch* made = nullptr;
-        const HRESULT hr = CoCreateInstance(MakeGuid(kExchangeClassId), nullptr, CLSCTX_ALL,
-                                            MakeGuid(kExchangeInterfaceId), reinterpret_cast<void**>(&made));
-        if (FAILED(hr)) {
-            DQMShowError(LoadLangString(hr == E_NOINTERFACE ? txExchangeNoInterface
-                                        : (hr == REGDB_E_CLASSNOTREG || hr == CLASS_E_CLASSNOTAVAILABLE)
-                                            ? txExchangeOleError
-                                            : txExchangeFailed));
-            return false;
-        }
-        server.Attach(made);
-    }
+    IDispatch* made = CreateExchangeServer();
+    if (!made) return false;
+    server.Attach(made);
     try {
         DispatchPut(server, "AngleUnit", _variant_t(static_cast<long>(ExchangeAngleUnit(GetAngleUnits()))));
         DispatchPut(server, "DistanceUnit", _variant_t(static_cast<long>(ExchangeDistanceUnit(GetDistanceUnits()))));
@@ -300,13 +311,13 @@ bool RunExchangeSurfaceBuild(const std::string& tdfFile, const std::string& sect
         };
         for (const auto& [member, args] : steps) {
             if (!static_cast<bool>(DispatchCall(server, member, args))) {
-                const std::string text = ServerErrorText(server);
+                const std::string text = ExchangeServerErrorText(server);
                 if (!text.empty()) DQMShowError(text);
                 return false;
             }
         }
     } catch (...) {
-        const std::string text = ServerErrorText(server);
+        const std::string text = ExchangeServerErrorText(server);
         DQMShowError(text.empty() ? LoadLangString(txExchangeStepFailed) : text);
         return false;
     }
@@ -331,7 +342,7 @@ bool BuildRoadSurfaceFromPoints(std::vector<TRoadSurfacePoint> points, const std
     AddCentrelinePoints(points, sections, startStation, endStation, position);
     SeparateSectionPoints(points, position);
     if (!WriteSectionPointFile(sectionFile, points, static_cast<double>(CurrentDistanceFactor()))) {
-        DQMShowError("Cannot write the file \"" + sectionFile + "\".");
+        DQMShowError(FormatLangMessage(LoadLangString(txSectionFileNotWritten), {sectionFile}, true));
         return false;
     }
     return RunExchangeSurfaceBuild(tdfFile, sectionFile, ctmFile, surface, alignment);

@@ -71,6 +71,14 @@ int ExchangeAngleUnit(int angleUnits);
 int ExchangeDistanceUnit(int distanceUnits);
 int ExchangeGradeFormat(int gradeFormat);
 
+struct IDispatch;
+// Creates the office exchange server by its class and interface; null after showing why it could
+// not be (20768 the class is not installed, 23695 no such interface, 23696 any other failure).
+// The caller owns the reference it answers.
+IDispatch* CreateExchangeServer();
+// The server's text of its last error; empty when it has none or cannot say.
+std::string ExchangeServerErrorText(IDispatch* server);
+
 // Has the office exchange server triangulate the road: the server created by its class, its units
 // set from the current settings, the TDF file and the section point file imported, the section
 // points imported and the surface built into the terrain model file with the tolerances. Each
@@ -88,3 +96,22 @@ bool BuildRoadSurfaceFromPoints(std::vector<TRoadSurfacePoint> points, const std
                                 double startStation, double endStation, const TAlignmentPosition& position,
                                 const std::string& tdfFile, const std::string& sectionFile,
                                 const std::string& ctmFile, bool fixedMode, bool& pointsFound);
+
+// The open road's surface file: the project folder and RoadSurfaceFileName of the road's number.
+std::string RoadSurfaceFilePath();
+// The terrain model file of the road between the stations from the design section points on the
+// layer: the road written as a TDF file and the points as a section point file (both in the
+// project's temporary folder, deleted afterwards), triangulated by the exchange server. True
+// when the file was made; pointsFound false when no design point lies between the stations.
+bool BuildRoadSurfaceFile(const std::string& ctmFile, const std::string& layerName, bool fixedMode,
+                          double startStation, double endStation, bool& pointsFound);
+// Builds the open road's surface and shows it on its layer: the road's design points shown for
+// the build when they are not (and taken off again), the file made under the road's name in the
+// project folder and renamed to the road surface file. A build that fails although design points
+// were found says so (24171 with the road name). True when the surface is shown.
+bool BuildRoadSurface();
+// Takes the open road's surface off the plan and deletes its file.
+void RemoveRoadSurface();
+// Fills the terrain model exports' entries: whether the open road has a design, its surface
+// (built when it is not) and its name.
+void InstallRoadSurfaceSeams();

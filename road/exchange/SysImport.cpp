@@ -8,6 +8,7 @@
 #include "platform/vcl/SysUtils.h"
 #include "road/display/MessageBoxes.h"
 #include "road/exchange/CurrentRoad.h"
+#include "road/exchange/RoadSurface.h"
 #include "road/editor/TemplateAssignments.h"
 #include "road/exchange/DcConfig.h"
 #include "road/exchange/ExchangeSeams.h"
@@ -533,6 +534,13 @@ void InstallFilterDialogSeams()
     ExchangeSeams().CheckRoadReadyForExport = [](bool prompting) { return ConfirmTemplatesForCompute(prompting); };
     // The data collector and VNK exports read the open road.
     InstallOpenRoadSources();
+    // The terrain model exports build the open road's surface; the road menu shows it (built
+    // anew when it is shown already).
+    InstallRoadSurfaceSeams();
+    VesqorSeams().Commands["DisplayRoadSurface"] = [] {
+        if (RoadSurfaceBuilt()) RemoveRoadSurface();
+        BuildRoadSurface();
+    };
     // The stakeout report commands open the stakeout form for a report only.
     VesqorSeams().Commands["ReportsStakeout"] = [] { StakeoutReportCommand(true); };
     VesqorSeams().Commands["Setout"] = [] { StakeoutReportCommand(false); };

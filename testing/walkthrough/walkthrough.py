@@ -2800,6 +2800,93 @@ def export_a_new_road_to_a_data_collector_file(walk):
         raise StepFailed("the desktop ended with the road link")
 
 
+# The road link's Import dialog: the fifth entry of its Road page (TDF file) and OK.
+ROAD_IMPORT_TDF_FILE, ROAD_IMPORT_OK = (80, 115), (371, 42)
+
+
+def import_a_road_from_a_tdf_file(walk):
+    """In the road link, File > Import, the Road page's "TDF file" and OK open the file chooser; the
+    chosen TDF file (a straight road of 300 m with a profile and one template) becomes a new road
+    of the project, opened: its definition file is written in the road data folder and the plan
+    shows its alignment. Any message the import shows (the opened road has no natural
+    cross-sections yet) is answered with Enter and named in the log; Alt+F4 on the road link, with
+    No to a question. The pictures: the Import dialog with the entry selected and the plan with the
+    imported road."""
+    path = os.path.join(walk.work, "walk_road.tdf")
+    shutil.copyfile(os.path.join(DATA, "walk_road.tdf"), path)
+    link = start_the_road_link(walk)
+    # The road link makes the project's road data folder when it first opens the project.
+    folders = [os.path.join(root, d) for root, dirs, _ in os.walk(walk.work) for d in dirs if d == "Vantrel - Halvic"]
+    folders = [f for f in folders if os.path.isfile(os.path.join(f, "STATDAT.INI"))]
+    if not folders:
+        raise StepFailed("the project has no road data folder")
+
+    def definitions():
+        return sorted(n for n in os.listdir(folders[0]) if re.fullmatch(r"RDEF\d{3}", n))
+
+    defined = definitions()
+
+    def visible():
+        return walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "i"], check=True)
+    dialog = walk.window("^Import$", 20)
+    time.sleep(1.0)
+    walk.click(dialog, *ROAD_IMPORT_TDF_FILE)
+    time.sleep(0.5)
+    walk.screenshot("vesqor-import-tdf.png")
+    seen = visible()
+    walk.click(dialog, *ROAD_IMPORT_OK)
+    choose_file(walk, path)
+    # Messages of the import, each answered, until the Import dialog has gone and no new one has
+    # come for a while (the road's opening may show one after the plan is drawn).
+    answered = []
+
+    def answer_messages(quiet_seconds):
+        before = seen
+        quiet = time.monotonic() + quiet_seconds * walk.scale
+        end = time.monotonic() + 40 * walk.scale
+        while time.monotonic() < end and (time.monotonic() < quiet or dialog in visible()):
+            shown = [i for i in visible() if i not in before and i not in (link, dialog)
+                     and walk.run(["xdotool", "getwindowname", i]).strip()]
+            if not shown:
+                time.sleep(0.3)
+                continue
+            time.sleep(0.5)
+            title = walk.run(["xdotool", "getwindowname", shown[0]]).strip()
+            answered.append(title)
+            walk.screenshot("vesqor-import-tdf-message-%d.png" % len(answered))
+            walk.key(shown[0], "Return")
+            walk.gone(shown[0], 10, "the window \"%s\" of the TDF import" % title)
+            before.append(shown[0])
+            quiet = time.monotonic() + 3 * walk.scale
+            if len(answered) > 5:
+                raise StepFailed("the TDF import showed more than five windows: %s" % ", ".join(answered))
+
+    answer_messages(6)
+    if dialog in visible():
+        raise StepFailed("the Import dialog stayed after the TDF import")
+    made = [n for n in definitions() if n not in defined]
+    if not made:
+        raise StepFailed("the TDF import wrote no road definition in " + folders[0])
+    walk.note("the TDF import made the road " + ", ".join(made))
+    walk.screenshot("vesqor-import-tdf-plan.png")
+    answer_messages(2)
+    if answered:
+        walk.note("the TDF import showed: " + ", ".join(answered))
+    before = visible()
+    walk.key(link, "alt+F4")
+    time.sleep(1.0)
+    question = next((i for i in visible() if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()), None)
+    if question:
+        walk.note("closing the road link asked: " + walk.run(["xdotool", "getwindowname", question]).strip())
+        walk.key(question, "n")
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -2854,6 +2941,7 @@ STEPS = [
      close_a_saved_road_and_see_its_line_work_in_the_plan),
     ("export a new road without natural cross-sections to a data collector file in the road link",
      export_a_new_road_to_a_data_collector_file),
+    ("import a road from a TDF file in the road link", import_a_road_from_a_tdf_file),
 ]
 
 

@@ -7,6 +7,7 @@
 #include "platform/vcl/SysUtils.h"
 #include "road/display/MessageBoxes.h"
 #include "road/exchange/SysImport.h"
+#include "road/exchange/RoadTinFilters.h"
 #include "road/shell/units/SysDat.h"
 
 namespace {
@@ -323,6 +324,7 @@ TEST_F(FilterDialogTest, TheShellListsTakeTheRegisteredFilters)
         InstallFilterDialogSeams();
         EXPECT_TRUE(static_cast<bool>(VesqorSeams().Commands["Import"]));
         ExchangeSeams() = TExchangeSeams{};
+        RoadSurfaceSeams() = TRoadSurfaceSeams{};
     }
     SetImportFactory("TImportDXF", saved);
 }

@@ -1,6 +1,7 @@
 // The road export filters: the road preparation's check, the VNK filter's answer, and the files
 // a connected device asks for through the save-as callback.
 #include "road/exchange/dc/tests/DcTest.h"
+#include "road/exchange/RoadTinFilters.h"
 
 #include "platform/mfc/Chooser.h"
 #include "road/exchange/DcRoadExport.h"
@@ -125,6 +126,7 @@ protected:
         vnk::VnkRoadSource() = nullptr;
         dcw::DcRoadSource() = nullptr;
         ExchangeSeams() = TExchangeSeams();
+        RoadSurfaceSeams() = TRoadSurfaceSeams();
         ResetSectionCompute();
         chooserScope.reset();
         DcTest::TearDown();

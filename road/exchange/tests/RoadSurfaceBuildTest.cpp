@@ -105,6 +105,19 @@ TEST_F(RoadSurfaceBuildTest, AFailingServerStepShowsTheServersTextAndAMissingSer
     EXPECT_EQ(prompter.LastText(), LoadLangString(20768));
 }
 
+TEST_F(RoadSurfaceBuildTest, AnUnwritableSectionFileIsReportedAndNothingIsBuilt)
+{
+    bool found = false;
+    const std::string section = dir.file("no such folder/XS1.TXT");
+    EXPECT_FALSE(BuildRoadSurfaceFromPoints({DesignPoint(0, -3, "EP", 1), DesignPoint(10, 3, "EP", 1)},
+                                            {{0, true, 1}, {10, true, 1}}, 0, 20, NorthRoad, tdf, section,
+                                            dir.file("Main.CTM"), false, found));
+    EXPECT_TRUE(found);
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(prompter.LastText(), FormatLangMessage(LoadLangString(58462), {section}, true));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Main.CTM")));
+}
+
 TEST(RoadSurfaceBuildUnits, TheServersUnitCodes)
 {
     const int angles[][2] = {{0, 1}, {1, 3}, {2, 4}};

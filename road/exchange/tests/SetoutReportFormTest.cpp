@@ -2,6 +2,7 @@
 // templates, the form's stations and controls, OK into the chosen file, a cancelled save dialog
 // and a run stopped by a missing natural cross-section, through the form and the BRV filter.
 #include "road/exchange/SetoutReportForm.h"
+#include "road/exchange/RoadTinFilters.h"
 #include "road/exchange/StakeoutFilters.h"
 
 #include "platform/mfc/Chooser.h"
@@ -366,6 +367,7 @@ TEST_F(SetoutReportFormTest, TheStakeoutReportCommandWritesAReportOnlyAndShowsIt
         return true;
     });
     InstallFilterDialogSeams();
+    RoadSurfaceSeams() = TRoadSurfaceSeams{};
     ASSERT_TRUE(VesqorSeams().Commands.count("ReportsStakeout"));
     ASSERT_TRUE(VesqorSeams().Commands.count("Setout"));
     int result = -1;
