@@ -5,12 +5,17 @@
 #include "baseline/engine/estimator/ambvalue.h"
 #include "baseline/engine/estimator/ferrixmngr.h"
 #include "baseline/engine/estimator/ferrixutil.h"
+#include "baseline/engine/estimator/matrix.h"
+#include "baseline/engine/estimator/modmngr.h"
+#include "baseline/engine/estimator/statmngr.h"
 #include "baseline/engine/mcdb/mcepocio.h"
+#include "baseline/engine/observations/obsmngr.h"
 #include "baseline/engine/observations/llist.h"
 #include "baseline/engine/phase/ph_cntxt.h"
 #include "baseline/engine/util/enginelog.h"
 #include "baseline/engine/util/vsstring.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -27,6 +32,43 @@ double slip_round(double v) { return v < 0.0 ? -std::floor(-v + 0.5) : std::floo
 bool gap_has(const AmbGap* gap, std::uint8_t sv) { return sv >= 1 && sv <= 32 && (gap->sv_mask & sv_bit(sv)) != 0; }
 
 }  // namespace
+
+std::int16_t ferrixslip_gap_rows(EstimatorRun* run, RunBaseline* baseline, std::int16_t index, const AmbGap* gap,
+                                 std::vector<SlipRow>* out)
+{
+    out->clear();
+    ObsManager* m = run ? run->obs_manager : nullptr;
+    if (!m || !run->statistics || !run->lsq_residuals || !baseline || index < 0 || index >= baseline->observable_count)
+        return 12;
+    const auto kind = static_cast<std::int16_t>(run->differencing);
+    // The epoch before the gap becomes the manager's previous epoch and the station records'
+    // previous record, the one after it the current: the rows difference across the gap.
+    for (const GpsTime* at : {&gap->from, &gap->to}) {
+        if (obsmngr_seek(m, at, kind) != 0) return -1;
+        if (std::int16_t rc = amb_epoch_update(run, 0, 0); rc != 0) return rc;
+        if (std::int16_t rc = stat_seek(run, *at, 0); rc != 0) return rc;
+    }
+    const RunObservable& observable = baseline->observables[index];
+    std::vector<ObsVectorEntry> rows(std::max<int>(m->slots, 1));
+    std::uint16_t count = 0;
+    const auto type = static_cast<std::uint16_t>(observable.observable[0] | (observable.observable[1] << 8));
+    if (obsmngr_obs_vector(m, baseline->base_file ? baseline->base_file->file_id : 0u,
+                           baseline->rover_file ? baseline->rover_file->file_id : 0u, type, false, false, &count,
+                           rows.data(), nullptr) != 0)
+        return -1;
+    if (count == 0) return 0;
+    if (std::int16_t rc = model_build_rows(run, baseline, index, rows.data(), count, 0); rc != 0) return rc;
+    for (std::uint16_t r = 0; r < count && r < run->lsq_residuals->rows; ++r) {
+        // A row whose satellite's model was left out at either end has no misclosure.
+        GroupModel model{};
+        if (stat_group_values(run, 0, rows[r].current, &model) != 0) continue;
+        std::uint8_t svs[2] = {};
+        if (obsmngr_element_ids(m, &rows[r], nullptr, nullptr, nullptr, svs) != 0) return -1;
+        if (svs[0] == 0 || svs[1] == 0) continue;
+        out->push_back(SlipRow{svs[0], svs[1], run->lsq_residuals->row[r][0]});
+    }
+    return 0;
+}
 
 SlipPassState& ferrixslip_state()
 {
@@ -59,6 +101,10 @@ std::int16_t ferrixslip_apply(EstimatorRun* run, RunBaseline* baseline, std::int
     log_printf(5, "%s %8.1lf %8.1lf %3d %10.3lf %d/%d\n", res_string(kTextSlipApplied), gap->from.seconds,
                gap->to.seconds, sv, slip, observable.observable[0], observable.observable[1]);
     if (f > 0.25) log_printf(LOG_WARNING, "%s %3d %6.3lf\n", res_string(kTextSlipFraction), sv, f);
+    // A gap whose slip rounds to no whole cycle stays a gap: bridged with 0 cycles, its two short
+    // spans would join into an arc long enough for the optimal pass's span query but not for the
+    // float pass's, so the fixed solution would carry an ambiguity no search had fixed.
+    if (n == 0.0) return 0;
     return amb_apply_slip(run, baseline, &observable, sv, gap->from, gap->to, n * observable.cycle_length,
                           f * observable.cycle_length, 2, 1);
 }
