@@ -12,12 +12,14 @@
 #include "baseline/engine/observations/obsmngr.h"
 #include "baseline/engine/observations/llist.h"
 #include "baseline/engine/phase/ph_cntxt.h"
+#include "baseline/engine/phase/ph_sslip.h"
 #include "baseline/engine/util/enginelog.h"
 #include "baseline/engine/util/vsstring.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -30,6 +32,52 @@ constexpr std::uint16_t kTextSlipFraction = 29102;
 double slip_round(double v) { return v < 0.0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
 
 bool gap_has(const AmbGap* gap, std::uint8_t sv) { return sv >= 1 && sv <= 32 && (gap->sv_mask & sv_bit(sv)) != 0; }
+
+// The whole cycles applied to one satellite over one gap in one combination during the pass.
+struct AppliedSlip {
+    std::uint8_t sv;
+    std::uint8_t combination;
+    GpsTime from, to;
+    double cycles;
+    const PhaseContext* context;
+};
+
+std::vector<AppliedSlip>& applied_slips()
+{
+    static std::vector<AppliedSlip> slips;
+    return slips;
+}
+
+// The span queries of the float passes take a combination's arc only where the L1 phase
+// continues too, and slip flagging cut the L1 and L2 maps at every gap: where the pass repaired a
+// gap in both the wide lane and the narrow lane (of one parity), the L1 and L2 maps get the slips
+// those give, (w + n) / 2 and (n - w) / 2 cycles, so the satellite keeps one arc in every class.
+void derive_single_frequency_slips()
+{
+    const std::vector<AppliedSlip>& slips = applied_slips();
+    for (const AppliedSlip& w : slips) {
+        if (w.combination != COMB_WIDE_LANE || !w.context) continue;
+        for (const AppliedSlip& n : slips) {
+            if (n.combination != COMB_NARROW_LANE || n.sv != w.sv || gps_time_compare(&n.from, &w.from) != 0 ||
+                gps_time_compare(&n.to, &w.to) != 0)
+                continue;
+            const double sum = w.cycles + n.cycles;
+            if (std::fmod(std::fabs(sum), 2.0) != 0.0) break;  // of different parity: no whole L1 slip
+            const double cycles[2] = {sum / 2.0, (n.cycles - w.cycles) / 2.0};
+            const PhaseContext* c = w.context;
+            for (std::int16_t frequency = 1; frequency <= 2; ++frequency) {
+                PhaseContext* single =
+                    ph_context_create(&c->start, &c->end, frequency, c->kind, c->file1, c->file2, c->cursor_mode);
+                if (!single) break;
+                // A failure leaves that frequency's maps cut: the arc stays split, as without repair.
+                if (ph_context_set_fixed_slip(single, &w.from, &w.to, w.sv, 0, cycles[frequency - 1], 0.0, 1) != 0)
+                    trace_error(kSlipModule, __LINE__);
+                ph_context_free(single);
+            }
+            break;
+        }
+    }
+}
 
 }  // namespace
 
@@ -105,8 +153,12 @@ std::int16_t ferrixslip_apply(EstimatorRun* run, RunBaseline* baseline, std::int
     // spans would join into an arc long enough for the optimal pass's span query but not for the
     // float pass's, so the fixed solution would carry an ambiguity no search had fixed.
     if (n == 0.0) return 0;
-    return amb_apply_slip(run, baseline, &observable, sv, gap->from, gap->to, n * observable.cycle_length,
-                          f * observable.cycle_length, 2, 1);
+    const std::int16_t rc = amb_apply_slip(run, baseline, &observable, sv, gap->from, gap->to, n * observable.cycle_length,
+                                           f * observable.cycle_length, 2, 1);
+    if (rc == 0)
+        applied_slips().push_back(AppliedSlip{sv, observable.observable[1], gap->from, gap->to, n,
+                                              observable.ambiguities ? observable.ambiguities->context : nullptr});
+    return rc;
 }
 
 std::int16_t ferrixslip_repair_gap(EstimatorRun* run, RunBaseline* baseline, std::int16_t index, const AmbGap* gap)
@@ -176,6 +228,7 @@ std::int16_t ferrixslip_pass(EstimatorRun* run, std::uint16_t count, const std::
         RunBaseline& baseline = run->baselines[b];
         if (!baseline.baseline_active) continue;
         const double limit = ferrixslip_gap_limit(baseline.apriori_length, ferrixslip_state().maximum_fixable_slip);
+        applied_slips().clear();
         for (std::uint16_t o = 0; o < baseline.observable_count && o < RUN_MAX_OBSERVABLES; ++o) {
             RunObservable& observable = baseline.observables[o];
             if (observable.observable[0] != OBSKIND_PHASE) continue;
@@ -209,6 +262,8 @@ std::int16_t ferrixslip_pass(EstimatorRun* run, std::uint16_t count, const std::
             }
             amb_gap_list_free(gaps);
         }
+        derive_single_frequency_slips();
+        applied_slips().clear();
         ph_sane_all();
     }
     return 0;

@@ -622,6 +622,25 @@ std::vector<std::string> LogLines(const std::string& log, std::initializer_list<
     return found;
 }
 
+// The ambiguities of the first search table (the float pass's wide and narrow lanes).
+int SearchedAmbiguities(const std::string& log)
+{
+    std::istringstream in(log);
+    int n = 0;
+    bool on = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("Search initialization") != std::string::npos) {
+            if (on) break;
+            on = true;
+        } else if (on && line.find("Ambiguity SV") != std::string::npos) {
+            ++n;
+        } else if (on && line.find("Total possible") != std::string::npos) {
+            break;
+        }
+    }
+    return n;
+}
+
 // The slip the pass repaired on G19 in the class (4/4 wide lane, 4/5 narrow lane), or NaN.
 double RepairedSlip(const std::string& log, const char* observable)
 {
@@ -671,6 +690,9 @@ TEST_P(SlippedRoverGeonet, SlipsAreRepairedInWholeCyclesAndTheBaselineStillFixes
         EXPECT_NEAR(wide, c.l1 - c.l2, 0.1);
         EXPECT_NEAR(narrow, c.l1 + c.l2, 0.1);
     }
+    // G19 keeps one arc in each lane across a repaired gap, as in the clean files' run (nine
+    // double differences in each lane); across the 700 s gap it has two.
+    EXPECT_EQ(SearchedAmbiguities(log), c.gap > 590.0 ? 20 : 18);
     EXPECT_EQ(run->solution_type, 8);
     EXPECT_EQ(run->fixed_l1, 1);
     EXPECT_EQ(run->fixed_l2, 1);
