@@ -98,7 +98,8 @@ protected:
         double mean[3];
         return Rtklib(3, files[1].obs + " " + files[0].obs + " " + files[0].nav, dir.path(), mean, fixed);
     }
-    // A sequence (0 dual frequency, 2 single frequency L1) for the solution type (5 float, 8 fixed)
+    // A sequence (0 dual frequency, 1 dual frequency with the ionosphere, 2 single frequency L1)
+    // for the solution type (5 float, 8 fixed)
     // over the whole span or its first minutes, against rnx2rtkp.
     void Solve(std::uint16_t solution, double limit, double minutes = 0.0, int sequence = 0)
     {
@@ -114,11 +115,14 @@ protected:
                          << " ms from its RINEX time tag (whole milliseconds truncated): the satellite positions "
                             "of such epochs are a millisecond off";
         const RunPair pair{files[0].id, files[1].id};
+        if (getenv("DBGLOG")) log_set_level(10);
         run = estimator_run_create(&controls, start, end, files[0].id, 1, &pair, RUN_MODE_STATIC, 0.0, 5);
         ASSERT_NE(run, nullptr) << mcdb_last_error() << "\n" << Log();
-        const std::int16_t rc =
-            sequence == 0 ? ferrixstat_dual_frequency(run, 0) : ferrixstat_single_frequency(run, 0, COMB_L1);
+        const std::int16_t rc = sequence == 0   ? ferrixstat_dual_frequency(run, 0)
+                                : sequence == 1 ? ferrixstat_dual_frequency_iono(run, 0)
+                                                : ferrixstat_single_frequency(run, 0, COMB_L1);
         ASSERT_EQ(rc, 0) << Log();
+        if (getenv("DBGLOG")) std::printf("%s", Log().c_str());
         double neu[3];
         BaselineOffset(fixed, neu);
         std::printf("%s baseline - rnx2rtkp fixed static baseline: N %.4f E %.4f U %.4f m (type %u, dof %ld, "
@@ -211,6 +215,11 @@ TEST_F(PhaseBaselineGeonet, FixedBaselineAgreesWithTheFixedStaticSolution)
 
 // The first five and a half minutes, before the receivers' time tags take a millisecond of clock
 // offset: the dual-frequency sequence (wide and narrow lane) and the L1 sequence fix them too.
+TEST_F(PhaseBaselineGeonet, FixedBaselineOfTheIonosphereSequence)
+{
+    Solve(8, 0.005, 0.0, 1);
+}
+
 TEST_F(PhaseBaselineGeonet, FixedBaselineOfTheFirstMinutes)
 {
     Solve(8, 0.02, 5.5, 0);
