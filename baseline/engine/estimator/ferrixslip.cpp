@@ -149,9 +149,9 @@ std::int16_t ferrixslip_apply(EstimatorRun* run, RunBaseline* baseline, std::int
     log_printf(5, "%s %8.1lf %8.1lf %3d %10.3lf %d/%d\n", res_string(kTextSlipApplied), gap->from.seconds,
                gap->to.seconds, sv, slip, observable.observable[0], observable.observable[1]);
     if (f > 0.25) log_printf(LOG_WARNING, "%s %3d %6.3lf\n", res_string(kTextSlipFraction), sv, f);
-    // A gap whose slip rounds to no whole cycle stays a gap: bridged with 0 cycles, its two short
-    // spans would join into an arc long enough for the optimal pass's span query but not for the
-    // float pass's, so the fixed solution would carry an ambiguity no search had fixed.
+    // A gap whose slip rounds to no whole cycle stays a gap: bridged with 0 cycles, the short
+    // spans around such gaps join into arcs that the passes then carry and fix poorly (lower
+    // ratios, short windows fixed centimetres off).
     if (n == 0.0) return 0;
     const std::int16_t rc = amb_apply_slip(run, baseline, &observable, sv, gap->from, gap->to, n * observable.cycle_length,
                                            f * observable.cycle_length, 2, 1);
