@@ -77,13 +77,19 @@ struct Loaded {
         controls = *current_controls();
         controls.ElevationMask = 15;
         controls.EstimatedZDelayInterval = 0;
-        // rnx2rtkp's options, as the estimator's tests give them, with ambiguity resolution off
-        // (float) or fix-and-hold.
+        // rnx2rtkp's settings file of the estimator's tests, with ambiguity resolution off (float)
+        // or fix-and-hold.
+        std::string settings;
+        if (FILE* in = std::fopen("baseline/engine/estimator/tests/data/geonet_static.conf", "r")) {
+            char buffer[4096];
+            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) settings.append(buffer, n);
+            std::fclose(in);
+        }
+        if (settings.empty()) return;
         for (const char* armode : {"off", "fix-and-hold"}) {
             FILE* f = std::fopen((folder.path + "/rtk-" + armode + ".conf").c_str(), "w");
             if (!f) return;
-            std::fprintf(f, "pos1-frequency=l1+l2\npos1-elmask=15\npos1-ionoopt=brdc\npos1-tropopt=saas\n"
-                            "pos2-armode=%s\nant2-postype=rinexhead\nout-timeform=tow\n", armode);
+            std::fprintf(f, "%spos2-armode=%s\n", settings.c_str(), armode);
             std::fclose(f);
         }
         ok = true;

@@ -34,7 +34,7 @@ std::int16_t mngr_fail(int line)
 
 const char* observable_name(const std::uint8_t* observable)
 {
-    const char* name = obs_name(static_cast<std::uint16_t>(observable[0] << 8 | observable[1]));
+    const char* name = obs_name(static_cast<std::uint16_t>(observable[0] | observable[1] << 8));
     return name ? name : "";
 }
 

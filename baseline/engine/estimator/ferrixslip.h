@@ -19,15 +19,20 @@ struct SlipRow {
     double misclosure;
 };
 
-// The rows of the observable across the gap (the observation manager moved to both ends, the
-// ambiguity sets and station records brought there, the rows formed with their misclosures):
-// 0 with the rows, non-zero when a step fails. Filled with the iterative control; while it is
-// empty a gap has no rows.
+// The rows of the observable across the gap: 0 with the rows, non-zero when a step fails.
 using SlipRowSource = std::function<std::int16_t(EstimatorRun* run, RunBaseline* baseline, std::int16_t observableIndex,
                                                  const AmbGap* gap, std::vector<SlipRow>* rows)>;
 
+// The pass's own source: the observation manager moved for the run's differencing to the epoch
+// before the gap and then to the one after it, the ambiguity sets and the station records
+// brought to each, and the observable's rows at the far end formed with their misclosures
+// (model_build_rows). Rows whose satellite's model was left out are not taken. 0 with the rows
+// (none when the far end has no rows of the observable), or the failing step's non-zero status.
+std::int16_t ferrixslip_gap_rows(EstimatorRun* run, RunBaseline* baseline, std::int16_t observableIndex,
+                                 const AmbGap* gap, std::vector<SlipRow>* rows);
+
 struct SlipPassState {
-    SlipRowSource rows;
+    SlipRowSource rows = ferrixslip_gap_rows;  // tests put a scripted source here
     double maximum_fixable_slip = 600.0;  // MaximumFixableCycleSlip, seconds
 };
 SlipPassState& ferrixslip_state();
@@ -44,5 +49,7 @@ std::int16_t ferrixslip_pass(EstimatorRun* run, std::uint16_t count, const std::
 // 0 done or nothing to do, -1 no rows at the gap's far end.
 std::int16_t ferrixslip_repair_gap(EstimatorRun* run, RunBaseline* baseline, std::int16_t observableIndex,
                                    const AmbGap* gap);
+// Logs the estimated slip and applies its whole cycles to the ambiguity values; a slip of no
+// whole cycle is logged only. 0, or the ambiguity values' status.
 std::int16_t ferrixslip_apply(EstimatorRun* run, RunBaseline* baseline, std::int16_t observableIndex, const AmbGap* gap,
                               std::uint8_t sv, double slip);

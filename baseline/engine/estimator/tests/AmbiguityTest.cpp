@@ -1,6 +1,6 @@
 // Ambiguity sets (spans of common tracking, reference arcs, gaps, renumbering), the integer
 // search with its decorrelation against a brute-force numpy oracle, the fixing decision and the
-// static fixing windows.
+// static and kinematic fixing windows.
 #include "baseline/engine/estimator/ambmngr.h"
 #include "baseline/engine/estimator/ambvalue.h"
 #include "baseline/engine/estimator/estimatorseams.h"
@@ -8,6 +8,8 @@
 #include "baseline/engine/estimator/ferrixutil.h"
 #include "baseline/engine/estimator/matrix.h"
 #include "baseline/engine/estimator/srchmngr.h"
+#include "baseline/engine/estimator/statmngr.h"
+#include "baseline/engine/mcdb/tests/McdbFixture.h"
 #include "baseline/engine/observations/llist.h"
 #include "baseline/engine/util/enginelog.h"
 #include "testing/TempDir.h"
@@ -677,6 +679,135 @@ TEST(FixWindows, KinematicWindowsAreNarrowedByTheirChainsAndArcsAtAReferenceGive
         EXPECT_EQ(count, 0);
         baseline.observables[0].ambiguities = nullptr;
     }
+}
+
+// Kinematic windows over station records every 100 s from 0 to 9000 s: three satellites all the
+// time and two from 1000 to 5000 s open one window of five satellites, [1000, 5000], without a
+// reference time; a sixth arc that overlaps it (four satellites outside) narrows it by the first rule that holds when the
+// window keeps more than 900 s beyond the overlap, and then makes, with the arcs it overlaps, the
+// chained window of the longest arc.
+class KinematicEpochWindows : public mcdb_test::McdbTest {
+protected:
+    void SetUp() override
+    {
+        McdbTest::SetUp();
+        OpenNew();
+        run = estimator_run_alloc(nullptr);
+        ASSERT_NE(run, nullptr);
+        run->file_count = 1;
+        run->sv_count = 7;
+        run->processing_mode = RUN_MODE_KINEMATIC;
+        ASSERT_NE(stat_create(run, 91), nullptr);
+        for (int i = 0; i <= 90; ++i) ASSERT_EQ(stat_append_record(run, at(100.0 * i)), 0);
+    }
+    void TearDown() override
+    {
+        stat_free(run);
+        std::free(run);
+        McdbTest::TearDown();
+    }
+    EstimatorRun* run = nullptr;
+};
+
+TEST_F(KinematicEpochWindows, AnOverlappingArcNarrowsTheEpochWindowBeyond900Seconds)
+{
+    struct Case {
+        const char* name;
+        ArcSpec sixth;
+        std::array<double, 2> epochWindow;     // start, end (no reference time)
+        std::array<double, 3> chainedWindow;   // start, end, reference
+    };
+    const Case cases[] = {
+        // (a) the overlap starts the window and 3000 s follow it: the start moves to the overlap's end.
+        {"start", {6, 0, 2000, 0}, {2000, 5000}, {1000, 2000, 1500}},
+        // (b) the overlap ends the window and starts 3000 s into it: the end moves to its start.
+        {"end", {6, 4000, 9000, 0}, {1000, 4000}, {4000, 5000, 4500}},
+        // (c) inside the window, 2000 s after its start, before which the (zero) reference lies.
+        {"inside", {6, 3000, 3500, 0}, {1000, 3000}, {3000, 3500, 3250}},
+        // 900 s left after the overlap is not more than 900 s: the window stays; 910 s narrow it.
+        {"900 s", {6, 0, 4100, 0}, {1000, 5000}, {1000, 4100, 2550}},
+        {"910 s", {6, 0, 4090, 0}, {4090, 5000}, {1000, 4090, 2545}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<ArcSpec> arcs = {{1, 0, 9000, 0}, {2, 0, 9000, 0}, {3, 0, 9000, 0},
+                                           {4, 1000, 5000, 0}, {5, 1000, 5000, 0}, c.sixth};
+        HandSet h({1, 2, 3, 4, 5, 6}, arcs, 1.0);
+        for (std::uint16_t i = 0; i + 1 < h.set->count; ++i)
+            for (std::uint16_t a = 0; a < h.set->satellites[i].arc_count; ++a) h.set->satellites[i].arcs[a].param_index = 1;
+        RunBaseline baseline{};
+        baseline.observable_count = 1;
+        baseline.observables[0].observable[0] = OBSKIND_PHASE;
+        baseline.observables[0].observable[1] = 1;
+        baseline.observables[0].obs_param_flags = PARAM_AMBIGUITIES;
+        baseline.observables[0].ambiguities = h.set;
+        run->baselines = &baseline;
+        run->baseline_count = 1;
+        run->amb_combination[0] = 1;
+        run->span_start = at(0);
+        run->span_end = at(9000);
+        run->epoch_interval = 1.0;
+        FixWindow windows[FIX_WINDOW_CAPACITY];
+        std::int16_t count = 0;
+        ASSERT_EQ(fix_windows_kinematic(run, &count, windows), 0);
+        baseline.observables[0].ambiguities = nullptr;
+        run->baselines = nullptr;
+        run->baseline_count = 0;
+        // Every arc holds the chained window's reference: no third window.
+        ASSERT_EQ(count, 2);
+        EXPECT_DOUBLE_EQ(windows[0].start.seconds, c.epochWindow[0]);
+        EXPECT_DOUBLE_EQ(windows[0].end.seconds, c.epochWindow[1]);
+        EXPECT_EQ(windows[0].reference.week, 0);
+        EXPECT_DOUBLE_EQ(windows[1].start.seconds, c.chainedWindow[0]);
+        EXPECT_DOUBLE_EQ(windows[1].end.seconds, c.chainedWindow[1]);
+        EXPECT_DOUBLE_EQ(windows[1].reference.seconds, c.chainedWindow[2]);
+    }
+}
+
+// On the fly the epoch window takes its reference time from the epoch of the best code
+// precision (4000 s): arcs holding it are not eligible, and one before it, [1500, 2500], narrows
+// the window by the last rule (the reference lies after the overlap, 2500 s follow it) before it
+// makes the second window.
+TEST_F(KinematicEpochWindows, OnTheFlyTheArcBeforeTheReferenceMovesTheStart)
+{
+    StationEpochStore* store = run->statistics;
+    for (std::int16_t step = stat_move(run, STAT_FIRST); step == 0; step = stat_move(run, STAT_NEXT)) {
+        StatKinematicBlock block = stat_get_kinematic_block(stat_block(store, store->cur_record, 0));
+        block.code_precision = stat_get_time(store->cur_record).seconds == 4000.0 ? 1.0f : 10.0f;
+        stat_put_kinematic_block(stat_block(store, store->cur_record, 0), block);
+        ASSERT_EQ(stat_write_current(run), 0);
+    }
+    run->processing_mode = RUN_MODE_OTF;
+    HandSet h({1, 2, 3, 4, 5, 6},
+              {{1, 0, 9000, 0}, {2, 0, 9000, 0}, {3, 0, 9000, 0}, {4, 1000, 5000, 0}, {5, 1000, 5000, 0},
+               {6, 1500, 2500, 0}},
+              1.0);
+    for (std::uint16_t i = 0; i + 1 < h.set->count; ++i) h.set->satellites[i].arcs[0].param_index = 1;
+    RunBaseline baseline{};
+    baseline.observable_count = 1;
+    baseline.observables[0].observable[0] = OBSKIND_PHASE;
+    baseline.observables[0].observable[1] = 1;
+    baseline.observables[0].obs_param_flags = PARAM_AMBIGUITIES;
+    baseline.observables[0].ambiguities = h.set;
+    run->baselines = &baseline;
+    run->baseline_count = 1;
+    run->amb_combination[0] = 1;
+    run->span_start = at(0);
+    run->span_end = at(9000);
+    run->epoch_interval = 1.0;
+    FixWindow windows[FIX_WINDOW_CAPACITY];
+    std::int16_t count = 0;
+    ASSERT_EQ(fix_windows_kinematic(run, &count, windows), 0);
+    baseline.observables[0].ambiguities = nullptr;
+    run->baselines = nullptr;
+    run->baseline_count = 0;
+    ASSERT_EQ(count, 2);
+    EXPECT_DOUBLE_EQ(windows[0].start.seconds, 2500);
+    EXPECT_DOUBLE_EQ(windows[0].end.seconds, 5000);
+    EXPECT_DOUBLE_EQ(windows[0].reference.seconds, 4000);
+    EXPECT_DOUBLE_EQ(windows[1].start.seconds, 1500);
+    EXPECT_DOUBLE_EQ(windows[1].end.seconds, 2500);
+    EXPECT_DOUBLE_EQ(windows[1].reference.seconds, 2000);
 }
 
 }  // namespace ambiguity_test

@@ -9,10 +9,13 @@
 
 namespace geonet_oracle {
 
-// The options of every rnx2rtkp run: L1+L2, mask 15 degrees, broadcast ionosphere, Saastamoinen,
-// fix-and-hold, the base at its header position, times as week and seconds.
-const char* const kRtklibOptions = "pos1-frequency=l1+l2\npos1-elmask=15\npos1-ionoopt=brdc\npos1-tropopt=saas\n"
-                                   "pos2-armode=fix-and-hold\nant2-postype=rinexhead\nout-timeform=tow\n";
+// The settings file of every rnx2rtkp run (L1+L2 combined, mask 15 degrees, broadcast orbits and
+// ionosphere, Saastamoinen, fix-and-hold at ratio 3, the base at its header position, one static
+// solution, times as week and seconds), shared by the estimator's and the static run's tests.
+inline std::string RtklibSettingsFile()
+{
+    return std::string(SUITE_SOURCE_DIR) + "/baseline/engine/estimator/tests/data/geonet_static.conf";
+}
 
 // The mean ECEF position of rnx2rtkp's solutions (mode -p) and its last solution; false when the
 // program is missing or gave none. More options (lines) replace those they name.
@@ -20,8 +23,10 @@ inline bool Rtklib(int mode, const std::string& files, const std::string& folder
                    const char* more = "")
 {
     const std::string conf = folder + "/rtk.conf", out = folder + "/rtk.pos";
+    const std::string settings = suite_testing::readFile(RtklibSettingsFile());
+    if (settings.empty()) return false;
     if (FILE* f = std::fopen(conf.c_str(), "w")) {
-        std::fputs(kRtklibOptions, f);
+        std::fputs(settings.c_str(), f);
         std::fputs(more, f);
         std::fclose(f);
     }

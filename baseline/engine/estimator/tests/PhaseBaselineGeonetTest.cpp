@@ -9,6 +9,7 @@
 #include "baseline/engine/estimator/control.h"
 #include "baseline/engine/estimator/ferrixcal.h"
 #include "baseline/engine/estimator/ferrixstat.h"
+#include "baseline/engine/estimator/ferrixslip.h"
 #include "baseline/engine/estimator/tropo.h"
 #include "baseline/engine/estimator/statmngr.h"
 #include "baseline/engine/estimator/modmngr.h"
@@ -97,9 +98,10 @@ protected:
         double mean[3];
         return Rtklib(3, files[1].obs + " " + files[0].obs + " " + files[0].nav, dir.path(), mean, fixed);
     }
-    // A sequence (0 dual frequency, 2 single frequency L1) for the solution type (5 float, 8 fixed)
+    // A sequence (0 dual frequency, 1 dual frequency with the ionosphere, 2 single frequency L1)
+    // asked for the solution type (5 float, 8 fixed), which it gives unless that is 0,
     // over the whole span or its first minutes, against rnx2rtkp.
-    void Solve(std::uint16_t solution, double limit, double minutes = 0.0, int sequence = 0)
+    void Solve(std::uint16_t solution, double limit, double minutes = 0.0, int sequence = 0, std::uint16_t given = 0xFFFF)
     {
         double fixed[3];
         if (!Oracle(fixed)) GTEST_SKIP() << "rnx2rtkp is not installed";
@@ -115,18 +117,20 @@ protected:
         const RunPair pair{files[0].id, files[1].id};
         run = estimator_run_create(&controls, start, end, files[0].id, 1, &pair, RUN_MODE_STATIC, 0.0, 5);
         ASSERT_NE(run, nullptr) << mcdb_last_error() << "\n" << Log();
-        const std::int16_t rc =
-            sequence == 0 ? ferrixstat_dual_frequency(run, 0) : ferrixstat_single_frequency(run, 0, COMB_L1);
+        const std::int16_t rc = sequence == 0   ? ferrixstat_dual_frequency(run, 0)
+                                : sequence == 1 ? ferrixstat_dual_frequency_iono(run, 0)
+                                                : ferrixstat_single_frequency(run, 0, COMB_L1);
         ASSERT_EQ(rc, 0) << Log();
         double neu[3];
         BaselineOffset(fixed, neu);
         std::printf("%s baseline - rnx2rtkp fixed static baseline: N %.4f E %.4f U %.4f m (type %u, dof %ld, "
                     "variance factor %.3f, ratio %.2f)\n",
-                    solution == 8 ? "fixed" : "float", neu[0], neu[1], neu[2], unsigned(run->solution_type),
+                    run->solution_type == 8 ? "fixed" : "float", neu[0], neu[1], neu[2], unsigned(run->solution_type),
                     long(run->dof), run->apost_variance, run->fix_ratio);
         for (double v : neu) EXPECT_LT(std::fabs(v), limit);
-        EXPECT_EQ(run->solution_type, solution);
-        if (solution == 8) {
+        if (given == 0xFFFF) given = solution;
+        if (given != 0) EXPECT_EQ(run->solution_type, given);
+        if (given == 8) {
             EXPECT_EQ(run->fixed_l1, 1);
             EXPECT_EQ(run->fixed_l2, 1);
         }
@@ -210,6 +214,15 @@ TEST_F(PhaseBaselineGeonet, FixedBaselineAgreesWithTheFixedStaticSolution)
 
 // The first five and a half minutes, before the receivers' time tags take a millisecond of clock
 // offset: the dual-frequency sequence (wide and narrow lane) and the L1 sequence fix them too.
+// The sequence that estimates the ionosphere (meant for long baselines) over the hour of the short
+// pair: with an ionosphere parameter at every epoch the narrow lane does not fix (its best
+// candidate passes the ratio test by less than 2), so the baseline stays float, as near
+// rnx2rtkp's fixed solution as the float pass's.
+TEST_F(PhaseBaselineGeonet, TheIonosphereSequenceSolvesThePairFloat)
+{
+    Solve(8, 0.03, 0.0, 1, 5);
+}
+
 TEST_F(PhaseBaselineGeonet, FixedBaselineOfTheFirstMinutes)
 {
     Solve(8, 0.02, 5.5, 0);
@@ -544,11 +557,16 @@ TEST_F(PhaseBaselineGeonet, FixingWindowsAgainstRnx2rtkp)
     }
 }
 
-// A copy of the rover's RINEX file with +7 L1 and +5 L2 cycles on one satellite from the middle
-// of the hour on, with no loss-of-lock flag: the triple differences' edit test rejects the jump
-// and the slip check flags it there (1.5 m of iono-free phase), and the baseline fixes as close to
-// rnx2rtkp's solution of the clean files as the clean files' own.
-class SlippedRoverGeonet : public PhaseBaselineGeonet {
+// Copies of the rover's RINEX file with G19 changed from the middle of the hour on: +7 L1 and +5
+// L2 cycles with no loss-of-lock flag, or the satellite left out for a while (700 s, longer than
+// the 590 s the slip pass repairs on this 3.4 km pair; 300 s coming back 7 and 5 cycles off).
+struct RoverChange {
+    const char* name;
+    double l1, l2;  // cycles added from the middle of the hour on
+    double gap;     // seconds without the satellite from the middle of the hour on
+};
+
+class SlippedRoverGeonet : public PhaseBaselineGeonet, public testing::WithParamInterface<RoverChange> {
 protected:
     void adjustFile(suite_testing::GeonetFile& f) override
     {
@@ -556,42 +574,100 @@ protected:
         clean = f.obs;
         const std::string script = dir.write("slip.py", R"(import sys
 src, dst, sv = sys.argv[1], sys.argv[2], 'G%2d' % int(sys.argv[3])
+dl1, dl2, gap = float(sys.argv[4]), float(sys.argv[5]), float(sys.argv[6])
 lines = open(src).read().split('\n')
 out, i, body = [], 0, False
+same = lambda a, b: a.replace(' ', '0') == b.replace(' ', '0')
 while i < len(lines):
     line = lines[i]
-    out.append(line)
     i += 1
     if not body:
+        out.append(line)
         body = 'END OF HEADER' in line
         continue
     if len(line) < 32:
+        out.append(line)
         continue
     flag, count = int(line[26:29]), int(line[29:32])
     if flag > 1:
+        out.append(line)
         out.extend(lines[i:i + count])
         i += count
         continue
-    hour, minute = int(line[9:12]), int(line[12:15])
+    t = int(line[9:12]) * 3600 + int(line[12:15]) * 60 + float(line[15:26])
+    after = t >= 1800 - 0.5
+    dropped = after and t < 1800 + gap - 0.5
     sats = [line[32 + 3 * k:35 + 3 * k] for k in range(count)]
+    kept, rows = [], []
     for name in sats:
         obs = lines[i]
-        if name.replace(' ', '0') == sv.replace(' ', '0') and hour * 60 + minute >= 30 and len(obs) >= 46:
-            l1 = float(obs[0:14]) + 7.0
-            l2 = float(obs[32:46]) + 5.0
-            obs = '%14.3f' % l1 + obs[14:32] + '%14.3f' % l2 + obs[46:]
-        out.append(obs)
         i += 1
+        if same(name, sv) and dropped:
+            continue
+        if same(name, sv) and after and len(obs) >= 46:
+            obs = '%14.3f' % (float(obs[0:14]) + dl1) + obs[14:32] + '%14.3f' % (float(obs[32:46]) + dl2) + obs[46:]
+        kept.append(name)
+        rows.append(obs)
+    out.append(line[:29] + '%3d' % len(kept) + ''.join(kept))
+    out.extend(rows)
 open(dst, 'w').write('\n'.join(out))
 )");
         f.obs = Path("30400920.05o");
-        suite_testing::RunCommand("/usr/bin/python3 " + script + " " + clean + " " + f.obs + " 19");
+        const RoverChange& c = GetParam();
+        char args[96];
+        std::snprintf(args, sizeof args, " 19 %g %g %g", c.l1, c.l2, c.gap);
+        suite_testing::RunCommand("/usr/bin/python3 " + script + " " + clean + " " + f.obs + args);
     }
     std::string clean;
 };
 
-TEST_F(SlippedRoverGeonet, InjectedSlipIsFlaggedAndTheBaselineStillFixes)
+// The lines of the log holding every one of the words.
+std::vector<std::string> LogLines(const std::string& log, std::initializer_list<const char*> words)
 {
+    std::vector<std::string> found;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        bool all = true;
+        for (const char* w : words) all = all && line.find(w) != std::string::npos;
+        if (all) found.push_back(line);
+    }
+    return found;
+}
+
+// The ambiguities of the first search table (the float pass's wide and narrow lanes).
+int SearchedAmbiguities(const std::string& log)
+{
+    std::istringstream in(log);
+    int n = 0;
+    bool on = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("Search initialization") != std::string::npos) {
+            if (on) break;
+            on = true;
+        } else if (on && line.find("Ambiguity SV") != std::string::npos) {
+            ++n;
+        } else if (on && line.find("Total possible") != std::string::npos) {
+            break;
+        }
+    }
+    return n;
+}
+
+// The slip the pass repaired on G19 in the class (4/4 wide lane, 4/5 narrow lane), or NaN.
+double RepairedSlip(const std::string& log, const char* observable)
+{
+    for (const std::string& line : LogLines(log, {"Cycle slip repaired", observable})) {
+        std::istringstream in(line.substr(line.find(':') + 1));
+        double from = 0, to = 0, s = 0;
+        int sv = 0;
+        if (in >> from >> to >> sv >> s && sv == 19) return s;
+    }
+    return std::nan("");
+}
+
+TEST_P(SlippedRoverGeonet, SlipsAreRepairedInWholeCyclesAndTheBaselineStillFixes)
+{
+    const RoverChange& c = GetParam();
     double mean[3], fixed[3];
     if (!Rtklib(3, clean + " " + files[0].obs + " " + files[0].nav, dir.path(), mean, fixed))
         GTEST_SKIP() << "rnx2rtkp is not installed";
@@ -604,24 +680,44 @@ TEST_F(SlippedRoverGeonet, InjectedSlipIsFlaggedAndTheBaselineStillFixes)
     ASSERT_EQ(ferrixstat_dual_frequency(run, 0), 0) << Log();
     double neu[3];
     BaselineOffset(fixed, neu);
-    std::printf("slipped rover: fixed baseline - rnx2rtkp fixed static baseline (clean files): N %.4f E %.4f U %.4f m "
-                "(type %u, ratio %.2f)\n",
-                neu[0], neu[1], neu[2], unsigned(run->solution_type), run->fix_ratio);
     const std::string log = Log();
-    std::istringstream in(log);
-    std::string line;
-    int flagged = 0;
-    while (std::getline(in, line))
-        if (line.find("FLAG SLIP") != std::string::npos && line.find("  19 ") != std::string::npos) {
-            if (flagged++ == 0) std::printf("%s\n", line.c_str());
-        }
-    EXPECT_GT(flagged, 0);
+    const double wide = RepairedSlip(log, " 4/4"), narrow = RepairedSlip(log, " 4/5");
+    std::printf("%s: fixed baseline - rnx2rtkp fixed static baseline (clean files): N %.4f E %.4f U %.4f m "
+                "(type %u, ratio %.2f); G19 repaired by %.3f wide-lane and %.3f narrow-lane cycles\n",
+                c.name, neu[0], neu[1], neu[2], unsigned(run->solution_type), run->fix_ratio, wide, narrow);
+    if (c.gap == 0.0) {
+        // No gap in the file: the triple differences' slip check flags the jump and cuts the arc there.
+        const std::vector<std::string> flagged = LogLines(log, {"FLAG SLIP", "  19 "});
+        ASSERT_FALSE(flagged.empty());
+        std::printf("%s\n", flagged[0].c_str());
+    }
+    const std::vector<std::string> tooLong = LogLines(log, {"Tracking gap too long"});
+    if (c.gap > 590.0) {
+        ASSERT_EQ(tooLong.size(), 2u) << Log();  // once in each class
+        for (const std::string& line : tooLong) EXPECT_NE(line.find(" 590"), std::string::npos) << line;
+        EXPECT_TRUE(std::isnan(wide) && std::isnan(narrow));
+    } else {
+        EXPECT_TRUE(tooLong.empty()) << tooLong[0];
+        // The injected cycles in the combinations of the run: 7 - 5 wide lane, 7 + 5 narrow lane.
+        EXPECT_NEAR(wide, c.l1 - c.l2, 0.1);
+        EXPECT_NEAR(narrow, c.l1 + c.l2, 0.1);
+    }
+    // G19 keeps one arc in each lane across a repaired gap, as in the clean files' run (nine
+    // double differences in each lane); across the 700 s gap it has two.
+    EXPECT_EQ(SearchedAmbiguities(log), c.gap > 590.0 ? 20 : 18);
     EXPECT_EQ(run->solution_type, 8);
     EXPECT_EQ(run->fixed_l1, 1);
     EXPECT_EQ(run->fixed_l2, 1);
     // As close to rnx2rtkp's as the clean files' baseline (N -1.7, E +0.8, U -2.7 mm).
     for (double v : neu) EXPECT_LT(std::fabs(v), 0.005);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rover, SlippedRoverGeonet,
+                         testing::Values(RoverChange{"slip", 7, 5, 0}, RoverChange{"700 s gap", 0, 0, 700},
+                                         RoverChange{"300 s gap and slip", 7, 5, 300}),
+                         [](const testing::TestParamInfo<RoverChange>& i) {
+                             return std::string(i.index == 0 ? "Slip" : i.index == 1 ? "LongGap" : "ShortGapAndSlip");
+                         });
 
 // The L1 calibration of the rover's antenna against the base's over the first minutes (orders 1
 // and 1: three coefficients): both antennas are of one type, so the coefficients stay below a

@@ -674,6 +674,11 @@ TEST_F(RunManager, IonosphereTermsOfABaseline)
     const std::uint32_t flags[3] = {PARAM_COORDINATES | PARAM_AMBIGUITIES, PARAM_AMBIGUITIES, PARAM_IONOSPHERE};
     const std::uint8_t ionoKinds[3] = {0, 0, 1};
     ASSERT_EQ(baseline_set_observables(run, &baseline, 3, observables, flags, ionoKinds), 0);
+    // The selection names each observable by its kind and combination.
+    const std::string selection = logged();
+    for (const char* line : {"Observable 1 Wide lane phase\n", "Observable 2 L1 phase - L1 code\n",
+                             "Observable 3 Iono residual phase\n"})
+        EXPECT_NE(selection.find(line), std::string::npos) << line << selection;
     EXPECT_EQ(baseline.observable_count, 3);
     EXPECT_EQ(baseline.combination_obs_index[0], 0);
     EXPECT_EQ(baseline.combination_obs_index[1], 1);

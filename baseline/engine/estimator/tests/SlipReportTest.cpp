@@ -86,6 +86,9 @@ TEST(SlipPass, AGapWithoutRowsAsksForTheReverseRepair)
     AmbGap gap{};
     EstimatorRun run{};
     RunBaseline baseline{};
+    // The pass's own source without an observation manager: a failing step.
+    EXPECT_EQ(ferrixslip_repair_gap(&run, &baseline, 0, &gap), 0);
+    ferrixslip_state().rows = nullptr;
     EXPECT_EQ(ferrixslip_repair_gap(&run, &baseline, 0, &gap), -1);
     ferrixslip_state().rows = [](EstimatorRun*, RunBaseline*, std::int16_t, const AmbGap*, std::vector<SlipRow>*) {
         return std::int16_t{0};
