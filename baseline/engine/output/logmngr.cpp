@@ -134,7 +134,7 @@ std::int16_t logmngr_report_groups(EstimatorRun* run, std::uint16_t vector)
     for (std::uint16_t i = 0; i < b.observable_count; ++i) {
         const RunObservable& o = b.observables[i];
         if (o.n_obs == 0) continue;
-        const char* name = obs_name(static_cast<std::uint16_t>(o.observable[0] << 8 | o.observable[1]));
+        const char* name = obs_name(static_cast<std::uint16_t>(o.observable[0] | o.observable[1] << 8));
         report_line(false, 29033, int(i + 1), name ? name : "");
         report_line(false, 29034, kPrefix, int(o.n_obs));
         report_line(false, 29035, kPrefix, int(o.n_edited));

@@ -160,7 +160,8 @@ TEST_F(LogReport, StationsVectorsGroupsAndZenithDelays)
     EXPECT_NE(log.find(text), std::string::npos) << log;
     EXPECT_NE(log.find("Vector 1: "), std::string::npos);
 
-    // Groups with observations, and the ambiguity spans with a state.
+    // Groups with observations, named by kind and combination, and the ambiguity spans with a state.
+    EXPECT_NE(log.find("Observable 1: L1 phase\n"), std::string::npos) << log;
     EXPECT_NE(log.find(" Observations: 1200"), std::string::npos);
     EXPECT_EQ(log.find("Observable 2:"), std::string::npos);
     EXPECT_NE(log.find(" Ambiguities: satellite   5         7.0000  sd 0.0300 cycles"), std::string::npos);
