@@ -142,7 +142,11 @@ tCKQualityReader::tCKQualityReader(const tString& path, int solution, int suppre
     FerrixCkQualityStats summary;
     std::memset(&summary, 0, sizeof summary);
     position = ferrix_GetCKQualityStats(path.GetString(), solution, &summary);
-    if (suppress != 0 || position < 1) return;
+    if (suppress != 0 || position < 1) {
+        // Suppressed or without quality records: an empty reader.
+        position = 0;
+        return;
+    }
     resultFile = path;
     unsigned char bytes[sizeof summary];
     std::memcpy(bytes, &summary, sizeof summary);
