@@ -61,17 +61,30 @@ inline void WriteFiles(std::FILE* f, bool receivers)
     }
 }
 
-inline void WriteAntenna(std::FILE* f, const char* name, std::int16_t type, std::uint8_t method, float height)
+// A station's antenna record: catalogue type, height kind (1 reduced by the method, 2 as
+// measured), measurement method, measured height and the antenna model's name.
+struct Antenna {
+    std::int16_t type = 3;
+    std::int8_t heightKind = 1;
+    std::int8_t method = 1;
+    float height = 1.5f;
+    const char* model = "";
+};
+
+inline void WriteAntenna(std::FILE* f, const Antenna& a)
 {
     SsfAntenna an{};
-    an.antennaType = type;
-    an.method = method;
-    an.height = height;
-    std::strncpy(an.name, name, sizeof an.name);
+    an.antennaType = a.type;
+    an.method = a.heightKind;
+    an.point = a.method;
+    an.height = a.height;
+    std::strncpy(an.name, a.model, sizeof an.name);
     Put(f, SSF_ANTENNA, an);
 }
 
-inline void WriteStation(std::FILE* f, std::int16_t number, const char* name, const double xyz[3], const char* antenna)
+inline void WriteAntenna(std::FILE* f, const char* model) { WriteAntenna(f, Antenna{3, 1, 1, 1.5f, model}); }
+
+inline void WriteStation(std::FILE* f, std::int16_t number, const char* name, const double xyz[3], const Antenna& antenna)
 {
     SsfStation st{};
     ASSERT_EQ(stassf_fill_station(number, "ID0000000000", name, static_cast<std::int16_t>(number - 1), 3, 1.5, &st), 0);
@@ -82,12 +95,13 @@ inline void WriteStation(std::FILE* f, std::int16_t number, const char* name, co
     ASSERT_EQ(stassf_write(f, image, sizeof image, SSF_STATION_XYZ, &x, sizeof x), 0);
     stassf_fill_llh(35.0, 139.0, 50.0, &x);
     ASSERT_EQ(stassf_write(f, image, sizeof image, SSF_STATION_LLH, &x, sizeof x), 0);
-    WriteAntenna(f, antenna, 3, 1, 1.5f);
+    WriteAntenna(f, antenna);
 }
 
 // A static solution from week 2000, 3600 s, at 15-second epochs; the last of its two stages has
 // kind 6, so both observables are stage 1.
-inline void WriteStatic(std::FILE* f, const std::vector<Residual>& residuals, const char* antenna = "BASE ANTENNA")
+inline void WriteStatic(std::FILE* f, const std::vector<Residual>& residuals, const Antenna& fromAntenna = Antenna{3, 1, 1, 1.5f, "BASE ANTENNA"},
+                        const Antenna& toAntenna = Antenna{})
 {
     SsfSolution head{};
     solssf_fill_solution("FERRIX 2.00", 1, 2000, 3600.0, 2000, 7200.0, 1, 4, 5, 0, 2, 3, &head);
@@ -117,8 +131,8 @@ inline void WriteStatic(std::FILE* f, const std::vector<Residual>& residuals, co
     for (const Residual& r : residuals)
         Put(f, SSF_RESIDUAL, SsfResidual{0, r.epoch, r.value, {1, 2, 3}, r.satellite, r.stage});
     const double rover[3] = {kBase[0] + kDelta[0], kBase[1] + kDelta[1], kBase[2] + kDelta[2]};
-    WriteStation(f, 1, "BASE", kBase, antenna);
-    WriteStation(f, 2, "ROVER", rover, "");
+    WriteStation(f, 1, "BASE", kBase, fromAntenna);
+    WriteStation(f, 2, "ROVER", rover, toAntenna);
     SsfVector v{};
     vecssf_fill_vector(1, 2, 1, 0, &v);
     ASSERT_EQ(vecssf_write(f, image, sizeof image, SSF_VECTOR, &v, sizeof v), 0);
@@ -141,8 +155,8 @@ inline void WritePoint(std::FILE* f, double start, const std::vector<Epoch>& epo
     const long at = std::ftell(f);
     ASSERT_EQ(ckssf_write(f, image, sizeof image, SSF_POINT_SOLUTION, &head, sizeof head), 0);
     const long after = std::ftell(f);
-    WriteAntenna(f, "REF ANTENNA", 3, 1, 1.5f);
-    WriteAntenna(f, "ROVER ANTENNA", 3, 1, 1.5f);
+    WriteAntenna(f, "REF ANTENNA");
+    WriteAntenna(f, "ROVER ANTENNA");
     SsfSolutionSummary sum{};
     sum.solutionType = 2;
     sum.startWeek = 2000;
@@ -177,12 +191,14 @@ inline void WritePoint(std::FILE* f, double start, const std::vector<Epoch>& epo
 // A result file at path: the files, the static solution, then one point solution when epochs
 // are given.
 inline void MakeResultFile(const std::string& path, const std::vector<Residual>& residuals,
-                           const std::vector<Epoch>& epochs = {}, bool receivers = true)
+                           const std::vector<Epoch>& epochs = {}, bool receivers = true,
+                           const Antenna& fromAntenna = Antenna{3, 1, 1, 1.5f, "BASE ANTENNA"},
+                           const Antenna& toAntenna = Antenna{})
 {
     std::FILE* f = std::fopen(path.c_str(), "w+b");
     ASSERT_NE(f, nullptr);
     WriteFiles(f, receivers);
-    WriteStatic(f, residuals);
+    WriteStatic(f, residuals, fromAntenna, toAntenna);
     if (!epochs.empty()) WritePoint(f, 604790.0, epochs);
     std::fclose(f);
 }
