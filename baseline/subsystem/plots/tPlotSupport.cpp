@@ -5,6 +5,9 @@
 #include "baseline/subsystem/readers/tGPSWeekTime.h"
 #include "engine/base/TempHeap.h"
 #include "engine/comconvert/tCOMDateTimeConverter.h"
+#include "engine/comconvert/tCOMLengthConverter.h"
+#include "engine/enumconvert/tEnumConverters.h"
+#include "engine/units/tDisplaySettings.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeConverter.h"
 
@@ -69,10 +72,12 @@ int ScaleRounded(int value, int numerator, int denominator)
 
 CPoint MapWorldPoint(const tPlotPoint& world)
 {
-    const PlotPoint w{world.x, world.y};
-    PlotDevicePoint d{};
-    plot_to_device(&w, &d);
-    return CPoint(d.x, d.y);
+    const PlotWindow& w = plot_window();
+    const double xScale = w.x_max == w.x_min ? 0.0 : (w.right - w.left) / (w.x_max - w.x_min);
+    const double yScale = w.y_max == w.y_min ? 0.0 : (w.bottom - w.top) / (w.y_max - w.y_min);
+    // Far outside the device a point is kept at a large distance rather than overflowing.
+    const auto device = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
+    return CPoint(device((world.x - w.x_min) * xScale + w.left), device((world.y - w.y_min) * yScale + w.top));
 }
 
 tTimeBandScale TimeBandScale(double start, double length)
@@ -183,4 +188,49 @@ tString LegendText(const tLegendContext& context, int frequency, int solutionTyp
     if (context.includeSolutionType && solutionType >= 1 && solutionType <= 4)
         if (const char* item = Token(LoadStr(kTypeWords), solutionType == 1 ? 0 : 1)) typePart = item;
     return tString(Format(LoadStr(kLegend), frequencyPart, typePart));
+}
+
+struct tLengthText::Converter {
+    std::unique_ptr<tTypedConverterBase<double>> copy;
+};
+
+tLengthText::tLengthText(int decimals) : decimals_(decimals)
+{
+    try {
+        std::unique_ptr<tTypedConverterBase<double>> copy;
+        if (const auto* registered = tTypeConversionLibrary::GetLibrary()->LengthCvtr(static_cast<tSurveyFieldTypes>(73)))
+            copy.reset(registered->Clone());
+        if (copy)
+            if (auto* length = dynamic_cast<tCOMLengthConverter*>(copy->Component())) {
+                length->PutDecimalPlaces(decimals);
+                length->PutShowUnits(false);
+                converter_ = new Converter{std::move(copy)};
+            }
+    } catch (...) {
+        converter_ = nullptr;
+    }
+}
+
+tLengthText::~tLengthText() { delete converter_; }
+
+tString tLengthText::Text(double metres) const
+{
+    if (metres == 1e308 || !std::isfinite(metres)) return tDisplaySettings::GlobalNullString();
+    tString text;
+    if (converter_ && converter_->copy->ToString(metres, text) && !text.IsEmpty()) return text;
+    char plain[64];
+    std::snprintf(plain, sizeof plain, "%.*f", decimals_, metres);
+    return tString(plain);
+}
+
+tString tLengthText::UnitAbbreviation()
+{
+    tString text;
+    const tDisplaySettings* settings = tDisplaySettings::Global();
+    try {
+        if (settings && tAbbreviatedLengthUnitsConverter().ToString(settings->DistanceUnits(), text) && !text.IsEmpty())
+            return text;
+    } catch (...) {
+    }
+    return tString("m");
 }

@@ -50,5 +50,25 @@ public:
 // The frequency and solution type words of a solution (text 5176 with the two parts).
 tString LegendText(const tLegendContext& context, int frequency, int solutionType);
 
+// Lengths of a graph's labels in the display length unit with a number of decimals and without
+// the unit (a clone of the project's length converter; plain decimals without the converter
+// component). The null real gives the display null text.
+class tLengthText {
+public:
+    explicit tLengthText(int decimals);
+    ~tLengthText();
+    tLengthText(const tLengthText&) = delete;
+    tLengthText& operator=(const tLengthText&) = delete;
+    tString Text(double metres) const;
+    // The display length unit's abbreviation.
+    static tString UnitAbbreviation();
+    int Decimals() const { return decimals_; }
+
+private:
+    struct Converter;
+    Converter* converter_ = nullptr;
+    int decimals_;
+};
+
 // A pixel count scaled like the system's MulDiv (rounded half away from zero).
 int ScaleRounded(int value, int numerator, int denominator);

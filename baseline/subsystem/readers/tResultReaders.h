@@ -67,6 +67,8 @@ public:
     bool Next(FerrixResidualCursor*& cursor, FerrixResidual& record);
 
     int Satellite() const { return satellite_; }
+    int ObservableA() const { return observableA_; }
+    int ObservableB() const { return observableB_; }
 
 private:
     tString resultFile_;
