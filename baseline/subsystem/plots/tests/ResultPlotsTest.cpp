@@ -80,8 +80,10 @@ TEST_F(ResultPlots, ResidualStatisticsAgainstNumpyAndTheReferenceCircle)
     list.precision(17);
     for (std::uint16_t k = 0; k < 500; ++k) {
         const float v = value(random);
-        residuals.push_back({k, v, 5, 1});
-        residuals.push_back({k, -v, 9, 1});
+        // 500 residuals over the solution's 240 epochs.
+        const auto epoch = static_cast<std::uint16_t>(k * 240 / 500);
+        residuals.push_back({epoch, v, 5, 1});
+        residuals.push_back({epoch, -v, 9, 1});
         list << (k ? "," : "") << static_cast<double>(v);
     }
     const std::string path = dir.file("residuals.ssf");
@@ -91,7 +93,7 @@ TEST_F(ResultPlots, ResidualStatisticsAgainstNumpyAndTheReferenceCircle)
 
     tResidualPlot plot(Settings(stats), stats.SeriesForSV(5));
     EXPECT_EQ(plot.Lengths().Decimals(), 3);
-    plot.SetReferenceTime(stats.span.Start().Plus(15.0 * 100 + 0.0004));
+    plot.SetReferenceTime(stats.span.Start().Plus(15.0 * 96 + 0.0004));  // epoch 96
     Recording r;
     plot.Render(r.dc, tResidualPlot::Layout(96, 96));
     EXPECT_EQ(plot.Count(), 500);
@@ -104,13 +106,13 @@ TEST_F(ResultPlots, ResidualStatisticsAgainstNumpyAndTheReferenceCircle)
     EXPECT_NEAR(plot.StandardDeviation(), deviation, 1e-12);
     EXPECT_DOUBLE_EQ(plot.Minimum(), minimum);
     EXPECT_DOUBLE_EQ(plot.Maximum(), maximum);
-    EXPECT_EQ(r.With("Ellipse").size(), 1u);
+    EXPECT_EQ(r.With("Ellipse").size(), 3u);  // the three residuals of epoch 96
     EXPECT_EQ(gTimeTolerance, tGPSTimeState::kDefaultTolerance);
     // One observable: no legend markers beside the data's, the one-observable axis title.
     EXPECT_EQ(r.With("residual (").size(), 1u);
     EXPECT_EQ(r.With("pen=solid/2/#c00000").size(), 0u);
 
-    plot.SetReferenceTime(stats.span.Start().Plus(15.0 * 100 + 0.002));
+    plot.SetReferenceTime(stats.span.Start().Plus(15.0 * 96 + 0.002));
     Recording far;
     plot.Render(far.dc, tResidualPlot::Layout(96, 96));
     EXPECT_TRUE(far.With("Ellipse").empty());

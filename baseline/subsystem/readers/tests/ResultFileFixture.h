@@ -159,7 +159,12 @@ inline void WritePoint(std::FILE* f, double start, const std::vector<Epoch>& epo
     WriteAntenna(f, "ROVER ANTENNA");
     SsfSolutionSummary sum{};
     sum.solutionType = 2;
+    // The epochs' span: the start, and the last epoch 15 seconds later.
     sum.startWeek = 2000;
+    sum.startSeconds = static_cast<decltype(sum.startSeconds)>(start);
+    const GpsTime last = {2000, {}, start + 15.0};
+    sum.endWeek = static_cast<decltype(sum.endWeek)>(last.week + (last.seconds >= 604800.0 ? 1 : 0));
+    sum.endSeconds = static_cast<decltype(sum.endSeconds)>(last.seconds >= 604800.0 ? last.seconds - 604800.0 : last.seconds);
     sum.interval = 5.0f;
     sum.stageCount = 1;
     Put(f, SSF_SOLUTION_SUMMARY, sum);
