@@ -375,6 +375,15 @@ int TaldrunAntennaOfType(std::int16_t antennaType, tTaldrunAntennaRecord* record
     return 0;
 }
 
+int TaldrunAntennaText(const tTaldrunAntennaRecord* antenna, int kind, char text[44])
+{
+    if (!antenna || !text || kind != 1) return kTaldrunBadArgument;
+    const tAntenna* a = Find(antenna->typeNumber);
+    if (!a) return State().loaded ? kTaldrunUnknownAntenna : kTaldrunNotLoaded;
+    CopyText(text, 44, a->name);
+    return 0;
+}
+
 int TaldrunTypeOfOldNumber(std::int16_t* antennaType, const std::int16_t* oldNumber, int kind)
 {
     if (!antennaType || !oldNumber || kind != 1) return kTaldrunBadArgument;

@@ -88,6 +88,10 @@ int TaldrunTypeOfName(const char* name, int kind, std::int16_t* antennaType);
 int TaldrunNameOfType(std::int16_t antennaType, char name[44]);
 // ordinal 7, record form: fills the record of the antenna.
 int TaldrunAntennaOfType(std::int16_t antennaType, tTaldrunAntennaRecord* record);
+// The antenna's text of a kind for the record's type number: kind 1 is its display name (the
+// catalogue name, also for a record looked up in group "RINEX"), at most 43 characters and a 0.
+// Other kinds answer kTaldrunBadArgument.
+int TaldrunAntennaText(const tTaldrunAntennaRecord* antenna, int kind, char text[44]);
 // ordinal 9: the type number of the antenna that older job files name by a one-digit number
 // (the "old" line of its entry); kind 1 is the only kind.
 int TaldrunTypeOfOldNumber(std::int16_t* antennaType, const std::int16_t* oldNumber, int kind);

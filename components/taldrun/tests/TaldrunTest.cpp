@@ -129,6 +129,15 @@ TEST_F(Catalogue, GroupsListAndLookUpAntennasAsTheReviewListsNeedThem)
     ASSERT_EQ(TaldrunNameOfType(8, name), 0);
     EXPECT_STREQ(name, "Twin");
     EXPECT_NE(TaldrunNameOfType(99, name), 0);
+    // The display name of an antenna looked up by its RINEX name; only kind 1 is a text.
+    tTaldrunAntennaRecord rinex;
+    std::snprintf(rinex.name, sizeof rinex.name, "TWIN_A          NONE");
+    ASSERT_EQ(TaldrunFindAntenna("RINEX", kTaldrunByName, &rinex), 0);
+    ASSERT_EQ(TaldrunAntennaText(&rinex, 1, name), 0);
+    EXPECT_STREQ(name, "Twin");
+    EXPECT_EQ(TaldrunAntennaText(&rinex, 2, name), kTaldrunBadArgument);
+    rinex.typeNumber = 99;
+    EXPECT_EQ(TaldrunAntennaText(&rinex, 1, name), kTaldrunUnknownAntenna);
 
     // The offsets of a method by antenna name; a method it does not have answers -6.
     double offsets[3] = {};
