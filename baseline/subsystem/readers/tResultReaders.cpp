@@ -1,7 +1,10 @@
 // Residual and code kinematic quality readers over the engine's result file readers.
 #include "baseline/subsystem/readers/tResultReaders.h"
 
+#include "baseline/engine/crssf/ssfrec.h"
+#include "baseline/engine/crssf/ssftrans.h"
 #include "baseline/engine/interface/ferrixres.h"
+#include "baseline/engine/phase/ssf.h"
 
 #include <cstring>
 
@@ -19,6 +22,24 @@ void CloseResultFile(std::FILE*& file)
 {
     if (file) ferrix_CloseFile(file);
     file = nullptr;
+}
+
+// The satellites of the run of residual records that starts at position, as bits from bit 0 for
+// satellite 1: the engine's summary counts those records and leaves the satellites to its reader.
+void ResidualSatellites(const tString& path, long position, std::uint32_t mask[8])
+{
+    std::FILE* file = OpenResultFile(path);
+    if (!file) return;
+    if (std::fseek(file, position, SEEK_SET) == 0) {
+        unsigned char image[SSF_MAX_DATA];
+        std::int16_t type = 0, length = 0;
+        while (ssf_read_record(file, image, sizeof image, &type, &length) == 0 && type == SSF_RESIDUAL) {
+            SsfResidual r{};
+            if (ssf_record_in(type, image, length, &r, sizeof r) != 0) break;
+            if (r.satellite >= 1) mask[(r.satellite - 1) / 32] |= 1u << ((r.satellite - 1) % 32);
+        }
+    }
+    CloseResultFile(file);
 }
 
 }  // namespace result_readers
@@ -42,9 +63,7 @@ tResidualStats::tResidualStats(const tString& path, int solution, int kindSwitch
     position = ferrix_GetResidualStats(path.GetString(), solution, kindSwitch, &summary);
     if (position < 1) return;
     resultFile = path;
-    // The satellites with residuals are the bits of the summary's first 32 bytes.
-    static_assert(sizeof mask == 32);
-    std::memcpy(mask, &summary, sizeof mask);
+    result_readers::ResidualSatellites(path, position, mask);
     solutionType = SolutionTypeOfCode(summary.lastCode & 0xFF);
     frequency = SolutionFrequencyOfCode(summary.lastCode >> 8);
     observableA = summary.lastStage;

@@ -43,7 +43,7 @@ public:
     double maximumResidual = 0.0;
     double epochInterval = 0.0;
     tTimeSpan span;
-    std::uint32_t mask[8] = {};
+    std::uint32_t mask[8] = {};  // satellites with residual records, bit 0 for satellite 1
     tString resultFile;
     long position = 0;
 };

@@ -107,6 +107,10 @@ TEST_F(ResultReaders, SummaryOfASolutionAndOfOneWithoutResiduals)
     EXPECT_EQ(std::string(stats.resultFile.GetString()), path);
     EXPECT_EQ(stats.observableA, 1);
     EXPECT_EQ(stats.observableB, 1);
+    // The satellites are those of the residual records, not the engine's record count.
+    EXPECT_EQ(stats.SVCount(), 2);
+    EXPECT_EQ(stats.NthSV(0), 5);
+    EXPECT_EQ(stats.NthSV(1), 9);
     EXPECT_EQ(stats.solutionType, sotUnknown);  // the last stage's kind 6
     EXPECT_EQ(stats.frequency, sofIonoFree);
     EXPECT_DOUBLE_EQ(stats.minimumResidual, -0.250f);
