@@ -22,6 +22,7 @@
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/shell/units/RoadFormat.h"
+#include "testing/TempDir.h"
 
 #include <cmath>
 #include <cstring>
@@ -51,6 +52,9 @@ protected:
     void SetUp() override
     {
         EditorProjectTest::SetUp();
+        // The build's intermediate files are named in the temporary folder: a folder of the
+        // test's own, so tests running beside it cannot take the names it expects.
+        setenv("TMPDIR", tmp.path().c_str(), 1);
         ASSERT_TRUE(RDEDInitialise());
         ASSERT_TRUE(CreateStyleTables());
         exchange2::RegisterComponent();
@@ -92,6 +96,7 @@ protected:
     }
     void TearDown() override
     {
+        unsetenv("TMPDIR");
         ExchangeSeams() = TExchangeSeams{};
         RoadSurfaceSeams() = TRoadSurfaceSeams{};
         RoadSurfaceBuilt() = false;
@@ -150,6 +155,7 @@ protected:
     }
     std::function<bool(const std::string&)> writer;
     std::vector<std::string> tdfFiles;
+    suite_testing::TempDir tmp;
 };
 
 TEST_F(RoadSurfaceOpenRoadTest, TheSurfaceIsBuiltShownAndRemovedAndTheIntermediateFilesGo)
