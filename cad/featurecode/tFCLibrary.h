@@ -30,9 +30,12 @@ public:
     // Visits the lower-case names in order.
     void ForEach(const std::function<void(const std::string& key, tFCProcedure* procedure)>& visit) const;
     // Visits, in order, the names that begin with the lower-case ASCII prefix, and every name that
-    // holds a character outside ASCII (whose case a pattern may fold differently).
-    void ForEachCandidate(const std::string& prefix,
-                          const std::function<void(const std::string& key, tFCProcedure* procedure)>& visit) const;
+    // holds a character outside ASCII (whose case a pattern may fold differently), each with its
+    // procedure's index in the library (kept beside the name, so that a walk over many names does
+    // not touch each procedure).
+    void ForEachCandidate(
+        const std::string& prefix,
+        const std::function<void(const std::string& key, tFCProcedure* procedure, std::int32_t index)>& visit) const;
     static std::string Key(const tString& name);
 
 private:
@@ -41,6 +44,7 @@ private:
     struct Entry {
         std::string key;
         tFCProcedure* procedure;
+        std::int32_t index;
     };
     mutable std::vector<Entry> sorted_;
     mutable std::vector<size_t> unusual_;

@@ -127,14 +127,20 @@ bool tFCProcedureCompiler::CompileConditions(tFCProcedure& procedure) const
     tFCCondition working;
     int field = -1;
     tFCConditionList compiled;
+    compiled.Reserve(procedure.ConditionLines().size());
     for (const tString& text : procedure.ConditionLines()) {
-        const std::string line(text.GetString());
+        const std::string& line = text.str();
         const size_t end = line.size();
         size_t at = 0;
+        // "this." in any case: only ASCII letters lower to its letters.
         if (end >= 5) {
-            tString head = text.Left(5);
-            head.MakeLower();
-            if (head == "this.")
+            static constexpr char kThis[] = "this.";
+            bool same = true;
+            for (size_t i = 0; i < 5 && same; ++i) {
+                const char c = line[i] >= 'A' && line[i] <= 'Z' ? static_cast<char>(line[i] - 'A' + 'a') : line[i];
+                same = c == kThis[i];
+            }
+            if (same)
                 at = 5;
         }
         if (table != 0 && at < end && line[at] == '"') {
@@ -184,7 +190,7 @@ bool tFCProcedureCompiler::CompileConditions(tFCProcedure& procedure) const
             return false;
         compiled.Add(working);
     }
-    procedure.SetCondition(compiled);
+    procedure.SetCondition(std::move(compiled));
     return true;
 }
 
