@@ -33,39 +33,16 @@ void tFCNameIndex::Insert(const tString& name, tFCProcedure* procedure)
     stale_ = true;
 }
 
-void tFCNameIndex::ForEachCandidate(
-    const std::string& prefix, const std::function<void(const std::string&, tFCProcedure*, std::int32_t)>& visit) const
+void tFCNameIndex::Rebuild() const
 {
-    if (stale_) {
-        sorted_.clear();
-        unusual_.clear();
-        index_.ForEach([&](const std::string& key, tFCProcedure* const& p) {
-            if (std::any_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-                unusual_.push_back(sorted_.size());
-            sorted_.push_back({key, p, p ? p->Index() : 0});
-        });
-        stale_ = false;
-    }
-    const auto first = std::lower_bound(sorted_.begin(), sorted_.end(), prefix,
-                                        [](const Entry& e, const std::string& p) { return e.key.compare(p) < 0; });
-    size_t at = static_cast<size_t>(first - sorted_.begin());
-    auto unusual = unusual_.begin();
-    // The prefix's range and the unusual names, merged in order.
-    while (true) {
-        const bool inRange = at < sorted_.size() && sorted_[at].key.compare(0, prefix.size(), prefix) == 0;
-        const size_t next = unusual != unusual_.end() ? *unusual : sorted_.size();
-        if (!inRange && next == sorted_.size())
-            break;
-        if (inRange && at <= next) {
-            visit(sorted_[at].key, sorted_[at].procedure, sorted_[at].index);
-            if (at == next)
-                ++unusual;
-            ++at;
-        } else {
-            visit(sorted_[next].key, sorted_[next].procedure, sorted_[next].index);
-            ++unusual;
-        }
-    }
+    sorted_.clear();
+    unusual_.clear();
+    index_.ForEach([&](const std::string& key, tFCProcedure* const& p) {
+        if (std::any_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+            unusual_.push_back(sorted_.size());
+        sorted_.push_back({key, p, p ? p->Index() : 0});
+    });
+    stale_ = false;
 }
 
 void tFCNameIndex::ForEach(const std::function<void(const std::string&, tFCProcedure*)>& visit) const

@@ -101,6 +101,17 @@ int tFCProcedureCompiler::FindField(const tSurveyPacketDefn& definition, const t
     return -1;
 }
 
+int tFCProcedureCompiler::CachedField(const tSurveyPacketDefn& definition, const std::string& name) const
+{
+    for (const FoundField& f : foundFields_)
+        if (f.definition == &definition && f.name == name)
+            return f.field;
+    const int field = FindField(definition, tString(name));
+    if (foundFields_.size() < 64)
+        foundFields_.push_back({&definition, name, field});
+    return field;
+}
+
 bool tFCProcedureCompiler::CompileHeader(tFCProcedure& procedure) const
 {
     const long table = schema_.tableIDFromCaption(procedure.TableCaption());
@@ -147,7 +158,7 @@ bool tFCProcedureCompiler::CompileConditions(tFCProcedure& procedure) const
             const size_t close = line.find('"', at + 1);
             if (close != std::string::npos) {
                 const int found =
-                    definition ? FindField(*definition, tString(line.substr(at + 1, close - at - 1))) : -1;
+                    definition ? CachedField(*definition, line.substr(at + 1, close - at - 1)) : -1;
                 field = found;
                 if (found != -1)
                     at = close + 1;
