@@ -48,9 +48,14 @@ const std::string& LibraryFile()
             lines += 12;
         }
         (void)lines;
-        std::atexit([] { std::remove(LibraryFile().c_str()); });
         return p;
     }();
+    // Registered once the path exists, so that it runs before the path goes.
+    static const bool cleaned = [] {
+        std::atexit([] { std::remove(path.c_str()); });
+        return true;
+    }();
+    (void)cleaned;
     return path;
 }
 

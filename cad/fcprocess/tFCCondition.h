@@ -118,6 +118,7 @@ public:
         conditions_.push_back(c);
         return 1;
     }
+    void Reserve(size_t count) { conditions_.reserve(count); }
     int Count() const { return static_cast<int>(conditions_.size()); }
     tFCCondition At(int i) const { return conditions_[static_cast<size_t>(i)]; }
     // 0 when every condition holds (the positions and captures are then updated), 1 when one does

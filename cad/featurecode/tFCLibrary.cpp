@@ -33,39 +33,16 @@ void tFCNameIndex::Insert(const tString& name, tFCProcedure* procedure)
     stale_ = true;
 }
 
-void tFCNameIndex::ForEachCandidate(const std::string& prefix,
-                                    const std::function<void(const std::string&, tFCProcedure*)>& visit) const
+void tFCNameIndex::Rebuild() const
 {
-    if (stale_) {
-        sorted_.clear();
-        unusual_.clear();
-        index_.ForEach([&](const std::string& key, tFCProcedure* const& p) {
-            if (std::any_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-                unusual_.push_back(sorted_.size());
-            sorted_.push_back({key, p});
-        });
-        stale_ = false;
-    }
-    const auto first = std::lower_bound(sorted_.begin(), sorted_.end(), prefix,
-                                        [](const Entry& e, const std::string& p) { return e.key.compare(p) < 0; });
-    size_t at = static_cast<size_t>(first - sorted_.begin());
-    auto unusual = unusual_.begin();
-    // The prefix's range and the unusual names, merged in order.
-    while (true) {
-        const bool inRange = at < sorted_.size() && sorted_[at].key.compare(0, prefix.size(), prefix) == 0;
-        const size_t next = unusual != unusual_.end() ? *unusual : sorted_.size();
-        if (!inRange && next == sorted_.size())
-            break;
-        if (inRange && at <= next) {
-            visit(sorted_[at].key, sorted_[at].procedure);
-            if (at == next)
-                ++unusual;
-            ++at;
-        } else {
-            visit(sorted_[next].key, sorted_[next].procedure);
-            ++unusual;
-        }
-    }
+    sorted_.clear();
+    unusual_.clear();
+    index_.ForEach([&](const std::string& key, tFCProcedure* const& p) {
+        if (std::any_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+            unusual_.push_back(sorted_.size());
+        sorted_.push_back({key, p, p ? p->Index() : 0});
+    });
+    stale_ = false;
 }
 
 void tFCNameIndex::ForEach(const std::function<void(const std::string&, tFCProcedure*)>& visit) const
@@ -189,16 +166,22 @@ bool tFCLibrary::Prepare(bool showProgress)
     if (showProgress)
         bar.ShowProgress();
     long done = 0;
+    // The bar is told of every thousandth of its total (and of the last step): a library of
+    // thousands of procedures would otherwise spend its preparation handling window events.
+    const long stride = std::max(1L, 2 * count / 1000);
     // One step of the bar; false once Cancel was pressed.
     const auto step = [&]() {
-        const bool going = bar.CountComplete(++done) != 0;
+        ++done;
+        if (done % stride != 0 && done != 2 * count)
+            return true;
+        const bool going = bar.CountComplete(done) != 0;
         if (going && FCProgressWatch())
             FCProgressWatch()(bar);
         return going && !bar.CancelPressed();
     };
     for (size_t i = 1; i < procedures_.size(); ++i) {
         tFCProcedure& p = *procedures_[i];
-        const tFCLines modifies = p.ModifiesLines();
+        const tFCLines& modifies = p.ModifiesLines();
         if (modifies.empty()) {
             if (!p.MapTarget().IsEmpty()) {
                 p.SetKind(fcpMap);
@@ -278,7 +261,7 @@ bool tFCLibrary::MatchProcedureNames(const tString& pattern, std::vector<std::in
     for (char& c : prefix)
         c = static_cast<char>(lower(static_cast<unsigned char>(c)));
     bool any = false;
-    procedureIndex_.ForEachCandidate(prefix, [&](const std::string& key, tFCProcedure* p) {
+    procedureIndex_.ForEachCandidate(prefix, [&](const std::string& key, tFCProcedure*, std::int32_t index) {
         bool asciiPrefix = true;
         for (size_t i = 0; i < literal; ++i) {
             const unsigned char k = i < key.size() ? static_cast<unsigned char>(key[i]) : 0;
@@ -291,7 +274,7 @@ bool tFCLibrary::MatchProcedureNames(const tString& pattern, std::vector<std::in
         }
         // "Name*" is decided by its literal part alone.
         if ((asciiPrefix && prefixAndStar) || WildcardMatch(key.c_str(), pattern)) {
-            indices.push_back(p->Index());
+            indices.push_back(index);
             any = true;
         }
     });

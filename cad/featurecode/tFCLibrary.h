@@ -5,6 +5,7 @@
 #include "cad/shell/tSkipListIndex.h"
 #include "engine/base/tString.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,9 +31,40 @@ public:
     // Visits the lower-case names in order.
     void ForEach(const std::function<void(const std::string& key, tFCProcedure* procedure)>& visit) const;
     // Visits, in order, the names that begin with the lower-case ASCII prefix, and every name that
-    // holds a character outside ASCII (whose case a pattern may fold differently).
-    void ForEachCandidate(const std::string& prefix,
-                          const std::function<void(const std::string& key, tFCProcedure* procedure)>& visit) const;
+    // holds a character outside ASCII (whose case a pattern may fold differently), each with its
+    // procedure's index in the library (kept beside the name, so that a walk over many names does
+    // not touch each procedure).
+    template <typename Visit>
+    void ForEachCandidate(const std::string& prefix, Visit&& visit) const
+    {
+        if (stale_)
+            Rebuild();
+        const auto first = std::lower_bound(sorted_.begin(), sorted_.end(), prefix,
+                                            [](const Entry& e, const std::string& p) { return e.key.compare(p) < 0; });
+        // The names that begin with the prefix follow one another from the first.
+        const auto last = std::partition_point(first, sorted_.end(), [&](const Entry& e) {
+            return e.key.compare(0, prefix.size(), prefix) == 0;
+        });
+        size_t at = static_cast<size_t>(first - sorted_.begin());
+        const size_t end = static_cast<size_t>(last - sorted_.begin());
+        auto unusual = unusual_.begin();
+        // The prefix's range and the unusual names, merged in order.
+        while (true) {
+            const bool inRange = at < end;
+            const size_t next = unusual != unusual_.end() ? *unusual : sorted_.size();
+            if (!inRange && next == sorted_.size())
+                break;
+            if (inRange && at <= next) {
+                visit(sorted_[at].key, sorted_[at].procedure, sorted_[at].index);
+                if (at == next)
+                    ++unusual;
+                ++at;
+            } else {
+                visit(sorted_[next].key, sorted_[next].procedure, sorted_[next].index);
+                ++unusual;
+            }
+        }
+    }
     static std::string Key(const tString& name);
 
 private:
@@ -41,10 +73,12 @@ private:
     struct Entry {
         std::string key;
         tFCProcedure* procedure;
+        std::int32_t index;
     };
     mutable std::vector<Entry> sorted_;
     mutable std::vector<size_t> unusual_;
     mutable bool stale_ = true;
+    void Rebuild() const;
 };
 
 // Messages of feature code libraries go to the system log under the heading "Feature Code" (58726):

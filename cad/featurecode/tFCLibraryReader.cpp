@@ -31,6 +31,24 @@ tString LowerBytes(const char* text, size_t n)
     return tString(lower);
 }
 
+// The same into a text kept from line to line, whose buffer is reused.
+void AssignLowerBytes(tString& into, const char* text, size_t n)
+{
+    std::string& lower = into.str();
+    lower.assign(text, n);
+    for (char& c : lower) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            into.MakeLower();
+            return;
+        }
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+}
+
+// Whether the (lower-case) keyword is the word.
+bool Is(const tString& keyword, std::string_view word) { return std::string_view(keyword.str()) == word; }
+
 tString Lower(const tString& s) { return LowerBytes(s.GetString(), static_cast<size_t>(s.GetLength())); }
 
 bool ReadFileBytes(const tString& path, std::string& bytes)
@@ -131,9 +149,11 @@ bool tFCLibraryReader::ReadLine(tString& line)
             --last;
         if (first == last || text_[first] == ';')
             continue;
-        kept_.assign(text_, first, last - first);
-        kept_.erase(std::remove(kept_.begin(), kept_.end(), '\t'), kept_.end());
-        line = tString(kept_);
+        // The line's bytes go straight into the caller's text (whose buffer a caller keeping
+        // its lines has moved away, and any other reuses).
+        std::string& bytes = line.str();
+        bytes.assign(text_, first, last - first);
+        bytes.erase(std::remove(bytes.begin(), bytes.end(), '\t'), bytes.end());
         return true;
     }
     return false;
@@ -145,40 +165,35 @@ bool tFCLibraryReader::ReadStatement(tString& keyword, tString& argument, tStrin
         keyword = tString();
         return false;
     }
-    // The line's bytes are still in kept_.
-    const size_t space = kept_.find(' ');
+    const std::string& kept = whole.str();
+    const size_t space = kept.find(' ');
     if (space == std::string::npos) {
-        keyword = LowerBytes(kept_.data(), kept_.size());
-        argument = tString();
+        AssignLowerBytes(keyword, kept.data(), kept.size());
+        argument.str().clear();
         return true;
     }
-    keyword = LowerBytes(kept_.data(), space);
+    AssignLowerBytes(keyword, kept.data(), space);
     // Only the language's statements read their argument; body and condition lines are kept
     // whole.
-    static const char* const withArgument[] = {"procedure", "subproc", "map",     "declare",   "initialize",
-                                               "version",   "description", "warning", "nowarning", "clonedata",
-                                               "table",     "match",   "if",      "modifies"};
-    bool statement = false;
-    for (const char* k : withArgument)
-        if (std::strcmp(keyword.GetString(), k) == 0) {
-            statement = true;
-            break;
-        }
-    if (!statement) {
-        argument = tString();
+    static constexpr std::string_view withArgument[] = {"procedure", "subproc", "map",     "declare",   "initialize",
+                                                        "version",   "description", "warning", "nowarning", "clonedata",
+                                                        "table",     "match",   "if",      "modifies"};
+    const std::string_view word(keyword.str());
+    if (std::find(std::begin(withArgument), std::end(withArgument), word) == std::end(withArgument)) {
+        argument.str().clear();
         return true;
     }
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-    size_t first = space + 1, last = kept_.size();
-    while (first < last && blank(kept_[first]))
+    size_t first = space + 1, last = kept.size();
+    while (first < last && blank(kept[first]))
         ++first;
-    while (last > first && blank(kept_[last - 1]))
+    while (last > first && blank(kept[last - 1]))
         --last;
-    while (first < last && kept_[first] == '"')
+    while (first < last && kept[first] == '"')
         ++first;
-    while (last > first && kept_[last - 1] == '"')
+    while (last > first && kept[last - 1] == '"')
         --last;
-    argument = tString(kept_.substr(first, last - first));
+    argument.str().assign(kept, first, last - first);
     return true;
 }
 
@@ -298,11 +313,11 @@ void tFCLibraryReader::ReadBlock(const tString& opening, const tString& argument
         SetError(713);
         return;
     }
-    if (keyword_ == "description") {
+    if (Is(keyword_, "description")) {
         procedure.SetDescription(argument_);
         ReadStatement(keyword_, argument_, whole_);
     }
-    if (keyword_ == "table") {
+    if (Is(keyword_, "table")) {
         procedure.SetTableCaption(argument_);
         ReadStatement(keyword_, argument_, whole_);
     } else if (!defaultTable_.IsEmpty()) {
@@ -311,14 +326,24 @@ void tFCLibraryReader::ReadBlock(const tString& opening, const tString& argument
         SetError(713);
     }
 
+    // The lines of each list are gathered in one vector kept from block to block and stored
+    // in one of their own size.
+    tFCLines& conditions = lines_;
+    tFCLines& body = lines_;
+    tFCLines& modifies = lines_;
+    const auto kept = [this] {
+        tFCLines lines(std::make_move_iterator(lines_.begin()), std::make_move_iterator(lines_.end()));
+        lines_.clear();
+        return lines;
+    };
+    lines_.clear();
     if (kind == 2 || kind == 4) {
-        tFCLines conditions;
-        if (keyword_ == "if") {
+        if (Is(keyword_, "if")) {
             if (!argument_.IsEmpty())
                 conditions.push_back(tString("\"") + argument_);
-            while (ReadStatement(keyword_, argument_, whole_) && keyword_ != "begin")
-                conditions.push_back(whole_);
-        } else if (keyword_ == "match") {
+            while (ReadStatement(keyword_, argument_, whole_) && !Is(keyword_, "begin"))
+                conditions.push_back(std::move(whole_));
+        } else if (Is(keyword_, "match")) {
             if (matchField_.IsEmpty() || argument_.IsEmpty()) {
                 SetError(714);
                 return;
@@ -330,33 +355,31 @@ void tFCLibraryReader::ReadBlock(const tString& opening, const tString& argument
         } else {
             SetError(715);
         }
-        procedure.SetConditionLines(std::move(conditions));
+        procedure.SetConditionLines(kept());
     }
 
-    if (keyword_ != "begin") {
+    if (!Is(keyword_, "begin")) {
         SetError(718);
         return;
     }
-    tFCLines body;
-    while (ReadStatement(keyword_, argument_, whole_) && keyword_ != "end" && keyword_ != "modifies")
-        body.push_back(whole_);
-    procedure.SetBodyLines(std::move(body));
+    while (ReadStatement(keyword_, argument_, whole_) && !Is(keyword_, "end") && !Is(keyword_, "modifies"))
+        body.push_back(std::move(whole_));
+    procedure.SetBodyLines(kept());
 
     if (kind == 4) {
-        tFCLines modifies;
-        if (keyword_ == "modifies" && Lower(argument_) == "any") {
+        if (Is(keyword_, "modifies") && Lower(argument_) == "any") {
             modifies.push_back("*");
             ReadStatement(keyword_, argument_, whole_);
-        } else if (keyword_ == "modifies") {
-            while (ReadStatement(keyword_, argument_, whole_) && keyword_ != "end")
-                modifies.push_back(whole_);
+        } else if (Is(keyword_, "modifies")) {
+            while (ReadStatement(keyword_, argument_, whole_) && !Is(keyword_, "end"))
+                modifies.push_back(std::move(whole_));
         } else {
             modifies.push_back("*");
         }
-        procedure.SetModifiesLines(std::move(modifies));
+        procedure.SetModifiesLines(kept());
     }
 
-    if (keyword_ != "end") {
+    if (!Is(keyword_, "end")) {
         SetError(717);
         return;
     }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class tFCLibrary;
 class tFCProcedure;
@@ -60,6 +61,6 @@ private:
     tString defaultTable_;
     tString matchField_;
     tString keyword_, argument_, whole_;
+    std::vector<tString> lines_;  // the lines of the list being read
     tProgressBar* bar_ = nullptr;  // while Read shows its progress
-    std::string kept_;             // the line being read, reused
 };

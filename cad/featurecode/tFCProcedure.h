@@ -49,11 +49,11 @@ public:
     void SetMapTarget(const tString& v) { mapTarget_ = v; }
     tString TypeWord() const { return typeWord_; }
     void SetTypeWord(const tString& v) { typeWord_ = v; }
-    tFCLines ConditionLines() const { return conditionLines_; }
+    const tFCLines& ConditionLines() const { return conditionLines_; }
     void SetConditionLines(tFCLines v) { conditionLines_ = std::move(v); }
-    tFCLines BodyLines() const { return bodyLines_; }
+    const tFCLines& BodyLines() const { return bodyLines_; }
     void SetBodyLines(tFCLines v) { bodyLines_ = std::move(v); }
-    tFCLines ModifiesLines() const { return modifiesLines_; }
+    const tFCLines& ModifiesLines() const { return modifiesLines_; }
     void SetModifiesLines(tFCLines v) { modifiesLines_ = std::move(v); }
     std::int32_t Index() const { return index_; }
     void SetIndex(std::int32_t v) { index_ = v; }

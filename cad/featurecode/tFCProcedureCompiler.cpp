@@ -101,6 +101,17 @@ int tFCProcedureCompiler::FindField(const tSurveyPacketDefn& definition, const t
     return -1;
 }
 
+int tFCProcedureCompiler::CachedField(const tSurveyPacketDefn& definition, const std::string& name) const
+{
+    for (const FoundField& f : foundFields_)
+        if (f.definition == &definition && f.name == name)
+            return f.field;
+    const int field = FindField(definition, tString(name));
+    if (foundFields_.size() < 64)
+        foundFields_.push_back({&definition, name, field});
+    return field;
+}
+
 bool tFCProcedureCompiler::CompileHeader(tFCProcedure& procedure) const
 {
     const long table = schema_.tableIDFromCaption(procedure.TableCaption());
@@ -127,21 +138,27 @@ bool tFCProcedureCompiler::CompileConditions(tFCProcedure& procedure) const
     tFCCondition working;
     int field = -1;
     tFCConditionList compiled;
+    compiled.Reserve(procedure.ConditionLines().size());
     for (const tString& text : procedure.ConditionLines()) {
-        const std::string line(text.GetString());
+        const std::string& line = text.str();
         const size_t end = line.size();
         size_t at = 0;
+        // "this." in any case: only ASCII letters lower to its letters.
         if (end >= 5) {
-            tString head = text.Left(5);
-            head.MakeLower();
-            if (head == "this.")
+            static constexpr char kThis[] = "this.";
+            bool same = true;
+            for (size_t i = 0; i < 5 && same; ++i) {
+                const char c = line[i] >= 'A' && line[i] <= 'Z' ? static_cast<char>(line[i] - 'A' + 'a') : line[i];
+                same = c == kThis[i];
+            }
+            if (same)
                 at = 5;
         }
         if (table != 0 && at < end && line[at] == '"') {
             const size_t close = line.find('"', at + 1);
             if (close != std::string::npos) {
                 const int found =
-                    definition ? FindField(*definition, tString(line.substr(at + 1, close - at - 1))) : -1;
+                    definition ? CachedField(*definition, line.substr(at + 1, close - at - 1)) : -1;
                 field = found;
                 if (found != -1)
                     at = close + 1;
@@ -184,7 +201,7 @@ bool tFCProcedureCompiler::CompileConditions(tFCProcedure& procedure) const
             return false;
         compiled.Add(working);
     }
-    procedure.SetCondition(compiled);
+    procedure.SetCondition(std::move(compiled));
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class tFCLibrary;
 class tFCProcedure;
@@ -78,4 +79,13 @@ private:
     tFCLibrary* library_;
     tFCSchema schema_;
     std::string keywords_[fcsKindCount];
+    // The fields found for the names of condition lines, by definition and name as written: a
+    // library names the same few fields in thousands of lines.
+    struct FoundField {
+        const tSurveyPacketDefn* definition;
+        std::string name;
+        int field;
+    };
+    mutable std::vector<FoundField> foundFields_;
+    int CachedField(const tSurveyPacketDefn& definition, const std::string& name) const;
 };

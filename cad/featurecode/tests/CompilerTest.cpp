@@ -180,6 +180,42 @@ TEST_F(FeatureCodeCompiler, CancelledReadingAndPreparationFailWithoutText)
     FCProgressWatch() = nullptr;
 }
 
+// A large library's preparation tells its bar of every thousandth of the total and of the end,
+// and Cancel pressed there still stops it within a thousandth.
+TEST_F(FeatureCodeCompiler, PreparationOfALargeLibraryCountsInThousandths)
+{
+    std::string text = "table Points\nmatch Code\n";
+    for (int i = 0; i < 1500; ++i)
+        text += "procedure C" + std::to_string(i) + "\nbegin\nend\n";
+    std::vector<long> counts;
+    FCProgressWatch() = [&](tProgressBar& bar) { counts.push_back(bar.Count()); };
+    {
+        tFCLibrary library;
+        tFCLibraryReader reader(&library);
+        ASSERT_TRUE(reader.OpenText(text, "codes.fcl"));
+        EXPECT_TRUE(reader.Read());
+        EXPECT_EQ(library.Procedure(1500)->Kind(), fcpFeatureCode);
+    }
+    ASSERT_EQ(counts.size(), 1000u);
+    EXPECT_EQ(counts.front(), 3);
+    EXPECT_EQ(counts.back(), 3000);
+
+    counts.clear();
+    FCProgressWatch() = [&](tProgressBar& bar) {
+        counts.push_back(bar.Count());
+        if (bar.Count() >= 30)
+            bar.PressCancel();
+    };
+    tFCLibrary library;
+    tFCLibraryReader reader(&library);
+    ASSERT_TRUE(reader.OpenText(text, "codes.fcl"));
+    EXPECT_FALSE(reader.Read());
+    EXPECT_EQ(counts.back(), 30);
+    EXPECT_EQ(library.Procedure(30)->Kind(), fcpFeatureCode);
+    EXPECT_EQ(library.Procedure(31)->Kind(), fcpNone);
+    FCProgressWatch() = nullptr;
+}
+
 // Without a sink the messages go to the system log: errors and warnings as its error and message
 // lines under the feature code heading, each marked as issued for that heading.
 TEST_F(FeatureCodeCompiler, LogLinesAreWrittenUnderTheHeadingAndMarked)
