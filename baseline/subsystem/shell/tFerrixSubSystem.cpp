@@ -3,6 +3,7 @@
 #include "baseline/engine/interface/ferrixdir.h"
 #include "baseline/subsystem/ephemeris/tPreciseEphemerisImportFilter.h"
 #include "baseline/subsystem/pairing/tBaselinePairMaintainer.h"
+#include "baseline/subsystem/shell/procsess.h"
 #include "baseline/subsystem/shell/tProcessingLog.h"
 #include "baseline/subsystem/shell/tSolvaneSeams.h"
 #include "baseline/subsystem/styles/tFerrixStyleLibrary.h"
@@ -112,6 +113,9 @@ tFerrixSubSystem::tFerrixSubSystem() : tSubSystem(new tFerrixCommands, nullptr),
     client_->SystemEventPublisher().Subscribe(this, &tFerrixSubSystem::StaticSystemEventSubscriber);
     client_->CRUDPublisher().Subscribe(this, &tFerrixSubSystem::StaticCRUDSubscriber);
     state.lastShownState = 0;
+    tSolvaneSeams& seams = tSolvaneSeams::Get();
+    seams.sessionState = [](const tProcessingSession& session) { return session.state; };
+    seams.sessionLog = [](tProcessingSession& session) { return session.log; };
 }
 
 tFerrixSubSystem::~tFerrixSubSystem()

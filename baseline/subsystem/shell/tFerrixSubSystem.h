@@ -44,6 +44,8 @@ public:
     void Close() override;
     void AppendImportFilters(tFilterArray& filters, CorvaneDevices device, int flag) override;
     int OnIdle(long idleCount) override;
+    // The engine's "FERRIX_NOTIFY" messages: progress, state, solutions and queries of the run.
+    int OnRegisteredMessage(long& result, unsigned message, unsigned long wParam, long lParam) override;
 
     static void StaticSystemEventSubscriber(void* subscriber, tSystemEvent* event);
     static void StaticCRUDSubscriber(void* subscriber, tCRUDEvent* event);
@@ -75,6 +77,8 @@ struct tFerrixLibraryState {
     bool resourcesLoaded = false;
     tFerrixSubSystem* subsystem = nullptr;
     tProcessingSession* session = nullptr;
+    // The engine session of the current processing session.
+    struct FerrixSession* engineSession = nullptr;
     int lastShownState = 0;
     bool indicatorRefresh = false;
     int busyImage = 0;
