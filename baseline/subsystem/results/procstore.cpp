@@ -135,9 +135,11 @@ int tProcessingSession::StoreSolution(FerrixSolution& solution)
     solution.positions = solutionRow.fSolutionFlag ? 1 : 0;
 
     // The result file's source reference, shared by every solution of the file.
-    const tString folder =
-        tOSFile::GetFile(tOSDirectory::CurrentProjectSubDir(tString("Baseline Processing")));
-    std::string url = std::string("file:\\") + folder.str() + "/" + solution.resultFile;
+    // Relative to the project, as the source references resolve it.
+    std::string folder =
+        std::filesystem::path(tOSDirectory::CurrentProjectSubDir(tString("Baseline Processing")).str()).filename().string();
+    if (folder.empty()) folder = "Baseline Processing";
+    std::string url = std::string("file:\\") + folder + "/" + solution.resultFile;
     if (url.size() > 255) url.resize(255);
     long sourceID = 0;
     {
@@ -441,15 +443,23 @@ int tProcessingSession::SaveResults()
 
 int tProcessingSession::DiscardResults()
 {
-    // Only the files of source references this run made go; a row of an earlier run that this
-    // run reused keeps its file.
+    // Only the files and rows of source references this run made go; a row of an earlier run
+    // that this run reused keeps its file.
+    tSourceReferenceRS sources;
+    sources.Open(nullptr, 3, 3, 512);
     for (const long id : createdSources) {
-        tSourceReference source(id);
-        if (source.FileIsAvailable()) {
-            std::error_code ec;
-            std::filesystem::remove(source.FullPath().str(), ec);
+        if (sources.SeekByHandle(id) != 1) continue;
+        {
+            tSourceReference source(id);
+            if (source.FileIsAvailable()) {
+                std::error_code ec;
+                std::filesystem::remove(source.FullPath().str(), ec);
+            }
         }
+        sources.Delete();
     }
+    sources.Close();
+    createdSources.clear();
     KodrinClient* client = tFerrixSubSystem::Client();
     if (client && client->TheUndoManager() && UndoActionOpen()) {
         client->TheUndoManager()->UnwindAction(0);

@@ -19,6 +19,7 @@
 #include "engine/access/tSourceReference.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/db/tddbase.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tTableRS.h"
 #include "engine/db/tTableRSCache.h"
@@ -89,12 +90,24 @@ int TimelineUpdateSelectSet(tSelectionSet& selection)
     return symbol ? reinterpret_cast<tCall>(symbol)(&selection) : 0;
 }
 
-// The full path of a source reference's file, or empty when there is none.
+// The full path of a source reference's file, or empty when there is none. The Url is read
+// whole: the row structure keeps 255 bytes of it, and a longer path cut there names another file.
 tString SourcePath(long sourceID)
 {
     if (sourceID <= 0) return tString();
     tSourceReference source(sourceID);
-    return source.FullPath();
+    tString path = source.FullPath();
+    if (path.IsEmpty()) return path;
+    tSourceReferenceRS rs;
+    KodrinDatabase* database = rs.Database();
+    if (!database) return path;
+    KodrinRecordset url = database->OpenRecordset(
+        tString("SELECT Url FROM SourceReference WHERE ExternalFileReferenceID = " + std::to_string(sourceID)), 3, 1, 1);
+    if (url.IsEmpty()) return path;
+    url.MoveFirst();
+    if (!url.GetEOF()) path = tSourceReference::URLToPath(url.GetStringField(0));
+    url.Close();
+    return path;
 }
 
 long FirstOccupationOfSegment(long segmentID)
@@ -492,6 +505,7 @@ int tProcessingSession::BuildRun(FerrixSession** engineSession)
         AfxMessageBox(LoadStr(58303), MB_OK, 0);
         return 0;
     }
+    engineStarted = true;
     return 1;
 }
 
@@ -526,7 +540,7 @@ void tProcessingSession::CloseSession()
     tFerrixLibraryState& library = tFerrixLibraryState::Get();
     tProcessingSession* session = library.session;
     if (!session) return;
-    if (ferrix_run_active()) {
+    if (session->engineStarted && ferrix_run_active()) {
         // The engine may still hand over a solution or write a file: stop it and let its end
         // (the finished notification) discard the run.
         session->closing = true;

@@ -101,6 +101,8 @@ public:
     std::vector<long> createdSources;
     // Set while the session waits for the engine's end before it is discarded.
     bool closing = false;
+    // Set once the engine took this session's run.
+    bool engineStarted = false;
 
     static constexpr int kStateIdle = 0;
     static constexpr int kStatePaused = 1;

@@ -1,0 +1,470 @@
+// A processing run driven through the real engine thread: a scripted run procedure records the
+// session copy the engine got, asks the host its questions and hands over solutions; the rows
+// the session writes are read back with the sqlite3 tool.
+#include "../../results/tests/SolvaneProject.h"
+
+#include "baseline/engine/crauto/obsedit.h"
+#include "baseline/engine/crbatch/session.h"
+#include "baseline/engine/interface/dbdummy.h"
+#include "baseline/engine/interface/ferrixctl.h"
+#include "baseline/engine/interface/ferrixrun.h"
+#include "baseline/engine/interface/ferrixsession.h"
+#include "baseline/engine/util/darray.h"
+#include "baseline/engine/util/ferrixseams.h"
+#include "baseline/engine/util/vsstring.h"
+#include "baseline/engine/interface/ferrixmain.h"
+#include "baseline/subsystem/shell/procsess.h"
+#include "baseline/subsystem/shell/tFerrixSubSystem.h"
+#include "baseline/subsystem/shell/tProcessingLog.h"
+#include "baseline/subsystem/shell/tSolvaneSeams.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/db/tTableRS.h"
+#include "engine/access/tSourceReference.h"
+#include "engine/settings/tAppConfig.h"
+#include "engine/settings/tUndoManager.h"
+#include "engine/settings/tUndoRecord.h"
+#include "platform/mfc/ResourceStrings.h"
+#include "platform/mfc/UiResources.h"
+#include "platform/win/Atom.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Registry.h"
+#include "platform/win/WinBase.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace processing_session_test {
+
+// The desktop's main window as far as the run needs it: it offers the engine's messages to the
+// subsystem and keeps the commands posted to it.
+class MainWindow : public win::MessageHandler {
+public:
+    explicit MainWindow(tFerrixSubSystem* subsystem) : subsystem_(subsystem) { window_ = win::createWindow(this, "Main"); }
+    ~MainWindow() override
+    {
+        if (IsWindow(window_)) DestroyWindow(window_);
+    }
+    HWND window() const { return window_; }
+    LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_COMMAND) {
+            commands.push_back(static_cast<unsigned>(wParam));
+            return 0;
+        }
+        long result = 0;
+        if (subsystem_->OnRegisteredMessage(result, message, static_cast<unsigned long>(wParam), static_cast<long>(lParam)))
+            return result;
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    void Pump(const std::function<bool()>& done, ULONGLONG milliseconds = 20000)
+    {
+        const ULONGLONG end = GetTickCount64() + milliseconds;
+        MSG msg{};
+        while (!done() && GetTickCount64() < end) {
+            if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessage(&msg);
+            else
+                Sleep(1);
+        }
+    }
+    std::vector<unsigned> commands;
+
+private:
+    tFerrixSubSystem* subsystem_;
+    HWND window_ = nullptr;
+};
+
+FerrixSolutionRow* NewRows(int n)
+{
+    auto* rows = static_cast<FerrixSolutionRow*>(std::calloc(static_cast<std::size_t>(n), sizeof(FerrixSolutionRow)));
+    return rows;
+}
+
+class ProcessingSession : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        win::RegistryStore::erase();
+        tAppConfig::Initialise();
+        tFerrixLibraryState::Get() = tFerrixLibraryState();
+        tSolvaneSeams::Get() = tSolvaneSeams();
+        loaded = ferrix_seams();
+        ferrix_seams_reset();
+        // The engine's texts (its error messages) from its own resources.
+        vs_RegisterInstance(res_load_library("ferrix/Daxrel313"));
+        subsystem = static_cast<tFerrixSubSystem*>(LoadFerrixSubSystem());
+        subsystem->Open(tString(project.Folder()));
+        main = std::make_unique<MainWindow>(subsystem);
+        tProcessingSession::SetHostWindow(main->window());
+        tProcessingSession::SetLocalClock([] {
+            std::tm t{};
+            t.tm_year = 101, t.tm_mon = 6, t.tm_mday = 4, t.tm_hour = 15, t.tm_min = 30;
+            return t;
+        });
+        MakeBaseline();
+    }
+    void TearDown() override
+    {
+        ferrix_run_shutdown();
+        main->Pump([] { return false; }, 20);
+        tProcessingSession::CloseSession();
+        tProcessingSession::SetHostWindow(nullptr);
+        tProcessingSession::SetLocalClock(nullptr);
+        main.reset();
+        subsystem->Close();
+        delete subsystem;
+        ferrix_seams() = loaded;
+        tFerrixLibraryState::Get() = tFerrixLibraryState();
+        tSolvaneSeams::Get() = tSolvaneSeams();
+        tAppConfig::Shutdown();
+        win::RegistryStore::erase();
+    }
+    static std::string S(long v) { return std::to_string(v); }
+    // Two static occupations of points A and B in two raw files, joined by one pair.
+    void MakeBaseline(const std::string& roverName = "b.dat")
+    {
+        fileA = project.Folder() + "/a.dat";
+        fileB = project.Folder() + "/" + roverName;
+        std::ofstream(fileA) << "a";
+        std::ofstream(fileB) << "b";
+        const long sourceA = project.Sql("INSERT INTO SourceReference (Url, Type) VALUES ('" + fileA + "', 2)");
+        const long sourceB = project.Sql("INSERT INTO SourceReference (Url, Type) VALUES ('" + fileB + "', 2)");
+        cdbA = project.Sql("INSERT INTO CDB (Name, StartTime, StopTime, DatFileExtFileRefID) VALUES ('a', 1000, 5000, " + S(sourceA) + ")");
+        cdbB = project.Sql("INSERT INTO CDB (Name, DatFileExtFileRefID) VALUES ('b', " + S(sourceB) + ")");
+        const long setupA = project.Sql("INSERT INTO [Antenna Setup] (StartTime, StopTime, [Antenna Height]) VALUES (1000, 4000, 1.5)");
+        const long setupB = project.Sql("INSERT INTO [Antenna Setup] (StartTime, StopTime, [Antenna Height]) VALUES (2000, 5000, 1.6)");
+        pointA = project.Sql("INSERT INTO Point (Name) VALUES ('A')");
+        pointB = project.Sql("INSERT INTO Point (Name) VALUES ('B')");
+        segA = project.Sql("INSERT INTO Segment (CDBID, StartTime, StopTime, EditStartTime, EditStopTime, SegmentType) VALUES (" +
+                           S(cdbA) + ", 1000, 4000, 1000, 4000, 1)");
+        segB = project.Sql("INSERT INTO Segment (CDBID, StartTime, StopTime, EditStartTime, EditStopTime, SegmentType) VALUES (" +
+                           S(cdbB) + ", 2000, 5000, 2000, 5000, 2)");
+        obsA = project.Sql("INSERT INTO [Point Obs] (PointID, Type, [AntennaSetup ID], [CDB ID], [Segment ID]) VALUES (" +
+                           S(pointA) + ", 1, " + S(setupA) + ", " + S(cdbA) + ", " + S(segA) + ")");
+        obsB = project.Sql("INSERT INTO [Point Obs] (PointID, Type, [AntennaSetup ID], [CDB ID], [Segment ID]) VALUES (" +
+                           S(pointB) + ", 2, " + S(setupB) + ", " + S(cdbB) + ", " + S(segB) + ")");
+        pair = project.Sql("INSERT INTO [Point Obs Pair] (PtObsID1, PtObsID2, VectorID, ObservationStatus, ObservationUsage, "
+                           "fIsTrivial, fAdjustmentEnabled, fUserReversed) VALUES (" + S(obsA) + ", " + S(obsB) + ", 0, 0, 0, 0, 0, 0)");
+    }
+    // A baseline solution of one row between the two segments, from -> to.
+    FerrixSolution* Solution(const char* file, long fromSegment, long toSegment, double ratio = 9.0)
+    {
+        auto* s = static_cast<FerrixSolution*>(std::calloc(1, sizeof(FerrixSolution)));
+        std::strcpy(s->resultFile, file);
+        std::strcpy(s->firstFile, "A");
+        std::strcpy(s->secondFile, "B");
+        s->start = GpsTime{1100, {}, 2000};
+        s->end = GpsTime{1100, {}, 4000};
+        s->solutionType = 4, s->frequency = 1, s->kind = 1;
+        s->valueE = ratio, s->valueC7 = 1.0, s->entryValue = 0.005;
+        s->rowCount = 1;
+        s->rows = NewRows(1);
+        FerrixSolutionRow& r = s->rows[0];
+        r.kind = 0, r.ordinal = 1;
+        std::strcpy(r.firstStation, "A");
+        std::strcpy(r.secondStation, "B");
+        r.firstOccupation = static_cast<std::int32_t>(fromSegment);
+        r.secondOccupation = static_cast<std::int32_t>(toSegment);
+        r.start = s->start, r.end = s->end;
+        const double position[3] = {-2700000.0, -4300000.0, 3850000.0};
+        const double vector[3] = {100.0, 200.0, 300.0};
+        for (int k = 0; k < 3; ++k) r.firstPosition[k] = position[k], r.vector[k] = vector[k];
+        r.covariance[0] = r.covariance[4] = r.covariance[8] = 1e-6;
+        r.value232 = 0.004, r.value240 = 7.5, r.byteCount = 3;
+        return s;
+    }
+    // Installs a run that sends what the script makes, then ends with the code.
+    void Script(std::function<void(HWND host, UINT notify, FerrixSession* copy)> body, int exitCode = 0)
+    {
+        ferrix_seams().run_session = [body, exitCode, this](FerrixSession* copy) {
+            body(main->window(), RegisterWindowMessage("FERRIX_NOTIFY"), copy);
+            return exitCode;
+        };
+    }
+    void RunToEnd()
+    {
+        main->Pump([] { return !ferrix_run_active() && tFerrixLibraryState::Get().session &&
+                               tFerrixLibraryState::Get().session->state != tProcessingSession::kStateRunning; });
+        main->Pump([] { return !ferrix_run_active(); });
+        MSG msg{};
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    }
+    std::string Dump(bool withSources = true)
+    {
+        return project.Query("SELECT * FROM Vector; SELECT '|'; SELECT * FROM [Vector Quality]; SELECT '|'; SELECT * FROM Solution; "
+                             "SELECT '|'; " + std::string(withSources ? "SELECT * FROM SourceReference; " : "") +
+                             "SELECT '|'; SELECT * FROM [Point Obs Pair]; SELECT * FROM [Point Obs]; SELECT * FROM Point");
+    }
+    tProcessingSession* Session() { return tFerrixLibraryState::Get().session; }
+    // Rows of the run's open action, which other programs do not see until it ends: read through
+    // the project's own connection.
+    std::string Pending(const std::string& sql, int columns)
+    {
+        KodrinRecordset rs = project.Master().Database()->OpenRecordset(tString(sql), 3, 1, 1);
+        std::string out;
+        for (rs.MoveFirst(); !rs.GetEOF(); rs.MoveNext()) {
+            for (int i = 0; i < columns; ++i) {
+                const _variant_t value = rs.GetField(i);
+                std::string text;
+                if (value.vt == VT_BSTR) {
+                    text = rs.GetStringField(i).str();
+                } else if (value.vt == VT_BOOL) {
+                    text = value.boolVal ? "-1" : "0";
+                } else if (value.vt == VT_R8 || value.vt == VT_R4) {
+                    char number[40];
+                    std::snprintf(number, sizeof number, "%.15g", rs.GetDoubleField(i));
+                    text = number;
+                } else if (value.vt != VT_NULL && value.vt != VT_EMPTY) {
+                    text = std::to_string(rs.GetLongField(i));
+                }
+                out += (i ? "|" : "") + text;
+            }
+            out += "\n";
+        }
+        rs.Close();
+        return out;
+    }
+
+    SolvaneProject project;
+    FerrixSeams loaded;
+    tFerrixSubSystem* subsystem = nullptr;
+    std::unique_ptr<MainWindow> main;
+    std::string fileA, fileB;
+    long cdbA = 0, cdbB = 0, pointA = 0, pointB = 0, segA = 0, segB = 0, obsA = 0, obsB = 0, pair = 0;
+};
+
+TEST_F(ProcessingSession, TheBuildHandsTheEngineTheBaselineItsEditsAndItsName)
+{
+    // Edit flags e1..e5 of four rows: e3 alone is a frequency-1 edit, e5 a frequency-2 one, a row
+    // with only tracking flags is no edit.
+    project.Sql("INSERT INTO [GPS Flags] (CDBID, SVID, StartWeek, StartSeconds, StopWeek, StopSeconds, fFlag5) VALUES (" + S(cdbA) +
+                ", 7, 1100, 2100.0, 1100, 2200.0, 1)");
+    project.Sql("INSERT INTO [GPS Flags] (CDBID, SVID, StartWeek, StartSeconds, StopWeek, StopSeconds, fFlag7) VALUES (" + S(cdbB) +
+                ", 9, 1100, 3000.0, 1100, 3100.0, 1)");
+    project.Sql("INSERT INTO [GPS Flags] (CDBID, SVID, fFlag1, fFlag2) VALUES (" + S(cdbA) + ", 3, 1, 1)");
+    std::string name;
+    std::vector<ObsEdit> edits;
+    std::vector<FerrixSessionBaseline> records;
+    unsigned char controls72 = 9;
+    Script([&](HWND, UINT, FerrixSession* copy) {
+        name = copy->name;
+        for (int i = 0; copy->obsEdits && i < darray_count(copy->obsEdits); ++i)
+            edits.push_back(*static_cast<ObsEdit*>(darray_seek(copy->obsEdits, i)));
+        auto* field = copy->fieldSessions ? static_cast<FerrixFieldSession*>(darray_seek(copy->fieldSessions, 0)) : nullptr;
+        for (int i = 0; field && field->hostBaselines && i < darray_count(field->hostBaselines); ++i)
+            records.push_back(*static_cast<FerrixSessionBaseline*>(darray_seek(field->hostBaselines, i)));
+    });
+    ASSERT_EQ(tProcessingSession::StartProcessing(), 1);
+    controls72 = reinterpret_cast<const unsigned char*>(ferrix_GetControls())[72];
+    RunToEnd();
+    EXPECT_EQ(name, "2001-07-04_1530_");
+    EXPECT_EQ(controls72, 0);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(std::string(records[0].baseFile), fileA);
+    EXPECT_EQ(std::string(records[0].roverFile), fileB);
+    EXPECT_EQ(records[0].firstHostId, obsA);
+    EXPECT_EQ(records[0].secondHostId, obsB);
+    // The overlap of the two setups: 2000 to 4000 GPS seconds.
+    EXPECT_EQ(records[0].start.week, 0);
+    EXPECT_EQ(records[0].start.seconds, 2000.0);
+    EXPECT_EQ(records[0].end.seconds, 4000.0);
+    ASSERT_EQ(edits.size(), 2u);
+    EXPECT_EQ(edits[0].secondFile, cdbA);
+    EXPECT_EQ(edits[0].sv, 7);
+    EXPECT_EQ(edits[0].start.week, 1100);
+    EXPECT_EQ(edits[0].start.seconds, 2100.0);
+    EXPECT_EQ(edits[0].end.seconds, 2200.0);
+    EXPECT_EQ(edits[0].l1, 1);  // a frequency-1 edit reaches the engine as one
+    EXPECT_EQ(edits[0].l2, 0);
+    EXPECT_EQ(edits[1].l1, 0);
+    EXPECT_EQ(edits[1].l2, 1);
+    // The run produced nothing: the box, state 0 and the close command.
+    EXPECT_EQ(Session()->state, tProcessingSession::kStateIdle);
+    EXPECT_EQ(main->commands, std::vector<unsigned>{33337});
+}
+
+TEST_F(ProcessingSession, NothingToProcessTellsWhyAndLeavesNoRun)
+{
+    project.Sql("UPDATE [Point Obs Pair] SET ObservationStatus = 1");
+    const std::string before = project.Query("SELECT count(*) FROM [Processing Run]; SELECT count(*) FROM [Processing Controls]");
+    EXPECT_EQ(tProcessingSession::StartProcessing(), 0);
+    EXPECT_EQ(project.Prompter().LastText(), std::string(LoadStr(5125)));
+    EXPECT_EQ(Session(), nullptr);
+    EXPECT_EQ(project.Query("SELECT count(*) FROM [Processing Run]; SELECT count(*) FROM [Processing Controls]"), before);
+    tUndoRecord record;
+    EXPECT_FALSE(tFerrixSubSystem::Client()->TheUndoManager()->CanUndo(&record));
+}
+
+TEST_F(ProcessingSession, ADataFilePathTooLongForTheEngineIsRefusedWithItsPair)
+{
+    const std::string folder = project.Folder() + "/" + std::string(150, 'd');
+    std::filesystem::create_directories(folder);
+    const std::string longPath = folder + "/" + std::string(150, 'r') + ".dat";
+    project.Sql("UPDATE SourceReference SET Url = '" + longPath + "' WHERE Url = '" + fileB + "'");
+    EXPECT_EQ(tProcessingSession::StartProcessing(), 0);
+    EXPECT_EQ(project.Prompter().LastText(), std::string(LoadStr(5125)));
+}
+
+TEST_F(ProcessingSession, ASecondRunWhileTheEngineIsBusyIsRefusedAndClosed)
+{
+    std::atomic<bool> release{false};
+    ferrix_seams().run_session = [&](FerrixSession*) {
+        while (!release.load()) Sleep(1);
+        return 0;
+    };
+    FerrixSession* other = ferrix_CreateSession();
+    ASSERT_EQ(ferrix_Process(main->window(), other), 0);
+    EXPECT_EQ(tProcessingSession::StartProcessing(), 0);
+    EXPECT_EQ(project.Prompter().LastText(), std::string(LoadStr(58303)));
+    EXPECT_EQ(Session(), nullptr);
+    EXPECT_FALSE(tRecomputeBlocker::Blocked());
+    release = true;
+    main->Pump([] { return !ferrix_run_active(); });
+    ferrix_DeleteSession(other);
+}
+
+TEST_F(ProcessingSession, SolutionsAreStoredAsTheyArriveAndTheQueriesAreAnswered)
+{
+    // The data engine's undo does not take back an added source reference: the undo of a saved
+    // run is compared without that table.
+    const std::string before = Dump(false);
+    LRESULT wanted = -1, fileAnswer = -1;
+    std::int32_t wantedWord = -1;
+    QueryFile fileQuery{};
+    Script([&](HWND host, UINT notify, FerrixSession*) {
+        std::int32_t block[4] = {7, static_cast<std::int32_t>(segB), static_cast<std::int32_t>(segA), -1};
+        wanted = SendMessage(host, notify, FERRIX_QUERY, reinterpret_cast<LPARAM>(block));
+        wantedWord = block[3];
+        fileQuery.subCode = 1;
+        fileQuery.key = static_cast<std::int32_t>(cdbA);
+        fileAnswer = SendMessage(host, notify, FERRIX_QUERY, reinterpret_cast<LPARAM>(&fileQuery));
+        SendMessage(host, notify, FERRIX_SOLUTION, reinterpret_cast<LPARAM>(Solution("r1.ssf", segA, segB)));
+        SendMessage(host, notify, FERRIX_SOLUTION, reinterpret_cast<LPARAM>(Solution("r1.ssf", segA, segB, 1.0)));
+    });
+    ASSERT_EQ(tProcessingSession::StartProcessing(), 1);
+    RunToEnd();
+    EXPECT_EQ(wanted, 1);
+    EXPECT_EQ(wantedWord, 1);  // the ends reversed still name the run's baseline
+    EXPECT_EQ(fileAnswer, 1);
+    EXPECT_EQ(fileQuery.flags, 0x108000u);
+    EXPECT_EQ(fileQuery.start.seconds, 1000.0);
+    EXPECT_EQ(fileQuery.end.seconds, 5000.0);
+
+    tProcessingSession& session = *Session();
+    EXPECT_EQ(session.state, tProcessingSession::kStateFinished);
+    EXPECT_EQ(session.solutions, 2);
+    EXPECT_EQ(session.acceptedSolutions, 1);
+    EXPECT_EQ(session.otherSolutions, 1);
+    // One source reference for both solutions of the file, resolving to the engine's file.
+    EXPECT_EQ(Pending("SELECT Url, Type, fFileIsAvailable FROM SourceReference WHERE Type = 32", 3),
+              "file:\\Baseline Processing/r1.ssf|32|-1\n");
+    tSourceReference source(std::atol(Pending("SELECT ExternalFileReferenceID FROM SourceReference WHERE Type = 32", 1).c_str()));
+    EXPECT_EQ(std::string(source.FullPath().GetString()), project.Folder() + "/Baseline Processing/r1.ssf");
+    // The rejected solution (ratio 1.0) leaves its vector unaccepted.
+    EXPECT_EQ(Pending("SELECT PointObsPairID, ProcessorType, SolutionQuality, DeltaX, DeltaNorth, Quality, fVectorFlag1 FROM Vector", 7),
+              S(pair) + "|0|4|-2700000|100|2|-1\n" + S(pair) + "|0|4|-2700000|100|2|0\n");
+    EXPECT_EQ(Pending("SELECT count(*), min(QualityValue1), min(QualityCount2) FROM [Vector Quality]", 3), "2|7.5|3\n");
+    EXPECT_EQ(Pending("SELECT ObservationStatus, VectorID FROM [Point Obs Pair]", 2), "2|0\n");
+    ASSERT_EQ(session.received.size(), 2u);
+    EXPECT_NE(session.received[0].record->hostField, 0);
+    EXPECT_NE(session.received[0].record->rows[0].zero, 0);
+
+    // Save: the second (unaccepted) vector goes, the pair gets the first and is settled.
+    session.SaveResults();
+    EXPECT_EQ(project.Query("SELECT count(*) FROM Vector; SELECT count(*) FROM [Vector Quality]; SELECT count(*) FROM Solution"),
+              "1\n1\n1\n");
+    EXPECT_EQ(project.Query("SELECT ObservationStatus, VectorID = (SELECT VectorID FROM Vector) FROM [Point Obs Pair]"), "0|1\n");
+    const std::string after = Dump(false);
+    tUndoManager* undo = tFerrixSubSystem::Client()->TheUndoManager();
+    undo->Undo();
+    EXPECT_EQ(Dump(false), before);
+    undo->Redo();
+    EXPECT_EQ(Dump(false), after);
+}
+
+TEST_F(ProcessingSession, AReversedSolutionOnALockedPairIsStoredFromAToB)
+{
+    project.Sql("UPDATE [Point Obs Pair] SET fUserReversed = 1");
+    Script([&](HWND host, UINT notify, FerrixSession*) {
+        SendMessage(host, notify, FERRIX_SOLUTION, reinterpret_cast<LPARAM>(Solution("r2.ssf", segB, segA)));
+    });
+    ASSERT_EQ(tProcessingSession::StartProcessing(), 1);
+    RunToEnd();
+    // From B at the row's from end: stored from A = from + components, components negated.
+    EXPECT_EQ(Pending("SELECT DeltaX, DeltaY, DeltaZ, DeltaNorth, DeltaEast, DeltaUp FROM Vector", 6),
+              "-2699900|-4299800|3850300|-100|-200|-300\n");
+    const FerrixSolution& r = *Session()->received.at(0).record;
+    EXPECT_STREQ(r.firstFile, "B");
+    EXPECT_STREQ(r.rows[0].firstStation, "B");
+    EXPECT_EQ(r.rows[0].firstOccupation, segA);
+    EXPECT_EQ(r.rows[0].vector[0], -100.0);
+}
+
+TEST_F(ProcessingSession, DiscardKeepsAnEarlierRunsFileAndLeavesTheProjectAsBefore)
+{
+    // An earlier run's result file of the same name, with its row.
+    const std::string folder = project.Folder() + "/Baseline Processing";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/old.ssf") << "old";
+    project.Sql("INSERT INTO SourceReference (Url, Type, fFileIsAvailable) VALUES ('file:\\Baseline Processing/old.ssf', 32, 1)");
+    const std::string before = Dump();
+    Script([&](HWND host, UINT notify, FerrixSession*) {
+        std::ofstream(folder + "/new.ssf") << "new";
+        SendMessage(host, notify, FERRIX_SOLUTION, reinterpret_cast<LPARAM>(Solution("old.ssf", segA, segB)));
+        SendMessage(host, notify, FERRIX_SOLUTION, reinterpret_cast<LPARAM>(Solution("new.ssf", segA, segB)));
+    });
+    ASSERT_EQ(tProcessingSession::StartProcessing(), 1);
+    RunToEnd();
+    EXPECT_EQ(Pending("SELECT count(*) FROM SourceReference WHERE Type = 32", 1), "2\n");
+    tProcessingSession::CloseSession();
+    EXPECT_EQ(Session(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/old.ssf"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/new.ssf"));
+    EXPECT_EQ(Dump(), before);
+    EXPECT_FALSE(tRecomputeBlocker::Blocked());
+}
+
+TEST_F(ProcessingSession, NotificationsMoveTheSessionAndAlwaysDeleteTheirAtoms)
+{
+    std::atomic<int> step{0};
+    Script([&](HWND host, UINT notify, FerrixSession*) {
+        const ATOM progress = GlobalAddAtom("Loading");
+        PostMessage(host, notify, FERRIX_PROGRESS, static_cast<LPARAM>((50u << 16) | progress));
+        const ATOM error = GlobalAddAtom("engine error text");
+        PostMessage(host, notify, FERRIX_STATUS, static_cast<LPARAM>((99u << 16) | error));
+        const ATOM other = GlobalAddAtom("kind 97 text");
+        PostMessage(host, notify, FERRIX_STATUS, static_cast<LPARAM>((97u << 16) | other));
+        PostMessage(host, notify, FERRIX_RUN_STATE, 0);
+        PostMessage(host, notify, FERRIX_RUN_STATE, 1);
+        while (step.load() == 0) Sleep(1);
+        PostMessage(host, notify, FERRIX_RUN_STATE, 2);
+        PostMessage(host, notify, FERRIX_KINEMATIC_DONE, 0);
+    }, 7);
+    ASSERT_EQ(tProcessingSession::StartProcessing(), 1);
+    tProcessingSession& session = *Session();
+    main->Pump([&] { return session.state == tProcessingSession::kStatePaused; });
+    EXPECT_EQ(session.percent, 50);
+    EXPECT_EQ(std::string(session.statusText.GetString()), "Loading");
+    EXPECT_EQ(session.baselinesBegun, 1);
+    EXPECT_EQ(GlobalFindAtom("Loading"), 0);
+    EXPECT_EQ(GlobalFindAtom("kind 97 text"), 0);
+    EXPECT_EQ(GlobalFindAtom("engine error text"), 0);
+    ASSERT_EQ(session.log->Errors().size(), 1u);
+    EXPECT_EQ(std::string(session.log->Errors()[0].text.GetString()), "engine error text");
+    step = 1;
+    RunToEnd();
+    EXPECT_EQ(session.reportEvent, 1);
+    // Exit code 7 without solutions: the error box, state 0 and the close command.
+    EXPECT_EQ(session.state, tProcessingSession::kStateIdle);
+    EXPECT_EQ(main->commands, std::vector<unsigned>{33337});
+    EXPECT_NE(project.Prompter().LastText().find("error 7"), std::string::npos) << project.Prompter().LastText();
+}
+
+}  // namespace processing_session_test
