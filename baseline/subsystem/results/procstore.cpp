@@ -17,7 +17,10 @@
 #include "engine/base/tOSFile.h"
 #include "engine/base/tTime.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/access/tNameUtility.h"
+#include "engine/base/tValueTypes.h"
 #include "engine/db/tTableRS.h"
+#include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/db/tZorPointRS.h"
 #include "platform/mfc/Wnd.h"
 #include "engine/settings/tUndoManager.h"
@@ -31,6 +34,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace procstore_impl {
@@ -103,7 +107,8 @@ void AppendQuality(tVectorQualityRS& qualities, long vectorID, const FerrixSolut
     q.SemiMinorAxis = precision.semiMinor;
     q.ErrorEllipseOrientation = precision.orientation;
     q.QualityValue9 = referenceVariance;
-    qualities.UpdateAndMoveLast();
+    const long id = qualities.UpdateAndMoveLast();
+    q.VectorQualityID = static_cast<std::int32_t>(id);
 }
 
 }  // namespace procstore_impl
@@ -273,10 +278,219 @@ void tProcessingSession::StoreBaselineRows(FerrixSolution& solution, long source
     pairs.Close();
 }
 
-void tProcessingSession::StoreEpochRows(FerrixSolution&, long, const tSolutionTbl&)
+void tProcessingSession::StoreEpochRows(FerrixSolution& solution, long sourceID, const tSolutionTbl& solutionRow)
 {
-    // Kinematic trajectories are not stored yet: the engine's epochs stay out of the project.
-    if (log) log->AddWarning(tString(LoadStr(58302)), 0);
+    using namespace procstore_impl;
+    if (solution.rowCount <= 0 || !solution.rows) return;
+    const std::int32_t key = solutionRow.SolutionID;
+    tString reason;
+    const bool flagged = FlagSolution(style, solutionRow, reason, -1);
+
+    // The rover's occupation and setup, the occupations of its raw file by time, the base
+    // occupation and the pairs that start there.
+    const FerrixSolutionRow& first = solution.rows[0];
+    tPointObsTbl rover{};
+    recordWriter->Initialise(rover);
+    if (const long id = FirstOccupationOfSegment(first.secondOccupation)) {
+        tPointObsRS obs;
+        obs.OpenByHandle(id);
+        obs.MoveFirst();
+        if (!obs.IsEOF()) rover = obs.RowData();
+        obs.Close();
+    }
+    tAntennaSetupTbl roverSetup{};
+    bool roverSetupFound = false;
+    {
+        tAntennaSetupRS setups;
+        setups.Open(nullptr, 3, 3, 512);
+        if (rover.AntennaSetupID && setups.SeekByHandle(rover.AntennaSetupID) == 1) {
+            roverSetup = setups.RowData();
+            roverSetupFound = true;
+        }
+        setups.Close();
+    }
+    tOccupationTimeIndex index;
+    index.Build(rover.SourceReferenceID);
+    const std::int32_t base = static_cast<std::int32_t>(FirstOccupationOfSegment(first.firstOccupation));
+    const std::int32_t roverFile = SegmentCDBID(first.secondOccupation);
+    std::map<std::int32_t, std::int32_t> pairsOfBase;
+    {
+        tPointObsPairRS pairs;
+        const _variant_t value(static_cast<long>(base));
+        pairs.OpenWithValues("SELECT * FROM [Point Obs Pair] WHERE [PtObsID1]=?", 1, &value);
+        for (pairs.MoveFirst(); !pairs.IsEOF(); pairs.MoveNext())
+            pairsOfBase[pairs.RowData().PtObsID2] = pairs.RowData().PointObsPairID;
+        pairs.Close();
+    }
+
+    tZorPointRS points;
+    points.Open(nullptr, 3, 3, 512);
+    tPointObsRS occupations;
+    occupations.Open(nullptr, 3, 3, 512);
+    tPointObsPairRS pairs;
+    pairs.Open(nullptr, 3, 3, 512);
+    tAntennaSetupRS setups;
+    setups.Open(nullptr, 3, 3, 512);
+    tVectorQualityRS qualities;
+    qualities.Open(nullptr, 3, 3, 512);
+    tTolvarWorldCoord world(-1L);
+    const auto handle = [](int type, long id) { return tRecordHandle(static_cast<tTableType>(type), id); };
+
+    for (int i = 0; i < solution.rowCount; ++i) {
+        FerrixSolutionRow& row = solution.rows[i];
+        const double t = Seconds(row.start);
+        const double xyz[3] = {row.firstPosition[0] + row.vector[0], row.firstPosition[1] + row.vector[1],
+                               row.firstPosition[2] + row.vector[2]};
+        world.AsECEF(tECEF(xyz[0], xyz[1], xyz[2]));
+        const tNEE nee = world.AsNEE();
+
+        double t0 = 0;
+        std::int32_t candidate = index.FindNearest(t, 5.0, t0);
+        std::int32_t point = 0;
+        bool replacePosition = false;
+        bool inSegment = false;
+        // An occupation at exactly the epoch's time is a match like a near one: its point is
+        // taken, never a new point that nothing refers to.
+        if (candidate) {
+            tZorPointTbl pointRow{};
+            bool read = occupations.SeekByHandle(candidate) == 1;
+            const tPointObsTbl occupation = read ? occupations.RowData() : tPointObsTbl{};
+            if (read) {
+                read = points.SeekByHandle(occupation.PointID) == 1;
+                if (read) pointRow = points.RowData();
+            }
+            if (!read) {
+                candidate = 0;
+            } else {
+                point = occupation.PointID;
+                if (occupation.SegmentID != 0) {
+                    inSegment = true;
+                } else {
+                    if (pointRow.HorizontalQuality == 4 && pointRow.ElevationQuality == 4) {
+                        replacePosition = true;
+                    } else if (t >= kNull || t0 >= kNull || std::fabs(t - t0) >= 0.5) {
+                        candidate = 0;
+                        point = 0;
+                    }
+                    if (candidate) {
+                        bool stays = false;
+                        if (roverSetupFound && setups.SeekByHandle(occupation.AntennaSetupID) == 1) {
+                            const tAntennaSetupTbl& a = setups.RowData();
+                            stays = a.AntennaType == roverSetup.AntennaType && a.AntennaMethodID == roverSetup.AntennaMethodID &&
+                                    a.AntennaHeight < kNull && roverSetup.AntennaHeight < kNull &&
+                                    std::fabs(a.AntennaHeight - roverSetup.AntennaHeight) < 0.0005;
+                        }
+                        if (stays) {
+                            journal.push_back(std::make_unique<tRollbackTime>(key, handle(51, candidate), occupation.Time));
+                            if (occupations.SeekByHandle(candidate) == 1) {
+                                occupations.Edit();
+                                occupations.RowData().Time = t;
+                                occupations.Update();
+                            }
+                        } else {
+                            candidate = 0;
+                        }
+                    }
+                }
+                if (!inSegment && replacePosition && point && points.SeekByHandle(point) == 1) {
+                    journal.push_back(std::make_unique<tRollbackPointCoordinates>(key, handle(27, point), points.RowData()));
+                    points.Edit();
+                    tZorPointTbl& p = points.RowData();
+                    p.Northing = nee.North(), p.Easting = nee.East(), p.Elevation = nee.Elevation();
+                    p.EllipsoidHeight = kNull;
+                    p.HorizontalQuality = 2, p.EllipsoidHeightQuality = 4, p.ElevationQuality = 2;
+                    points.Update();
+                }
+            }
+        }
+        if (!point) {
+            tNameUtility names;
+            tString name;
+            if (!names.AutoName(static_cast<int>(pointTableID), name)) name = tString();
+            points.AddNew(1);
+            tZorPointTbl& p = points.RowData();
+            Copy(p.Name, sizeof p.Name, name);
+            p.Latitude = p.Longitude = kNull;
+            p.Northing = nee.North(), p.Easting = nee.East(), p.Elevation = nee.Elevation();
+            p.EllipsoidHeight = kNull;
+            p.HorizontalQuality = 2, p.EllipsoidHeightQuality = 4, p.ElevationQuality = 2;
+            p.GeoidDerived = 3;
+            p.NetworkFlowOut = p.FlowOut2 = p.FlowOut3 = 0;
+            p.fHorizontalFixed = 0;
+            p.VerticalFixed = 1;
+            point = static_cast<std::int32_t>(points.UpdateAndMoveLast());
+            journal.push_back(std::make_unique<tRollbackDelete>(key, handle(27, point)));
+        }
+        const bool existed = candidate != 0;
+        if (!candidate) {
+            occupations.AddNew(1);
+            tPointObsTbl& o = occupations.RowData();
+            o.PointID = point;
+            o.Time = t;
+            o.ObservationStatus = 0;
+            o.AntennaSetupID = rover.AntennaSetupID;
+            o.Type = row.kind == 3 ? 0 : 1;
+            o.CDBID = roverFile;
+            o.SegmentID = row.secondOccupation;
+            o.SourceReferenceID = rover.SourceReferenceID;
+            candidate = static_cast<std::int32_t>(occupations.UpdateAndMoveLast());
+            journal.push_back(std::make_unique<tRollbackDelete>(key, handle(51, candidate)));
+        }
+        std::int32_t pairID = 0;
+        const auto known = existed ? pairsOfBase.find(candidate) : pairsOfBase.end();
+        if (known != pairsOfBase.end() && pairs.SeekByHandle(known->second) == 1) {
+            pairID = known->second;
+            journal.push_back(std::make_unique<tRollbackPairStatus>(key, handle(52, pairID), pairs.RowData().ObservationStatus));
+            pairs.Edit();
+            pairs.RowData().ObservationStatus = 2;
+            pairs.Update();
+        } else {
+            pairs.AddNew(1);
+            tPointObsPairTbl& p = pairs.RowData();
+            p.PtObsID1 = base;
+            p.PtObsID2 = candidate;
+            p.VectorID = 0;
+            p.ObservationStatus = 2;
+            p.ObservationUsage = 0;
+            p.fAdjustmentEnabled = 0;
+            pairID = static_cast<std::int32_t>(pairs.UpdateAndMoveLast());
+            pairsOfBase[candidate] = pairID;
+            journal.push_back(std::make_unique<tRollbackDelete>(key, handle(52, pairID)));
+        }
+
+        const tVectorPrecision precision(xyz[0], xyz[1], xyz[2], row.covariance, solution.valueC7);
+        tVectorTbl v{};
+        recordWriter->Initialise(v);
+        v.PointObsPairID = pairID;
+        v.ProcessingRunID = static_cast<std::int32_t>(processingRunID);
+        v.SolutionID = key;
+        v.SourceReferenceID = static_cast<std::int32_t>(sourceID);
+        v.VarianceComponentGroupID = 0;
+        v.TransformationParameterGroupID = 0;
+        v.StartTime = v.StopTime = t;
+        KindColumns(row.kind, v.ProcessorType, v.SolutionQuality);
+        v.DeltaX = row.firstPosition[0], v.DeltaY = row.firstPosition[1], v.DeltaZ = row.firstPosition[2];
+        v.DeltaNorth = row.vector[0], v.DeltaEast = row.vector[1], v.DeltaUp = row.vector[2];
+        v.HorizontalPrecision = precision.horizontalPrecision;
+        v.VerticalPrecision = precision.verticalPrecision;
+        v.Quality = 2;
+        v.SatelliteCount = row.ordinal;
+        v.fVectorFlag1 = solutionRow.fSolutionFlag;
+        v.fVectorFlag2 = flagged ? 1 : 0;
+        recordWriter->Create(v);
+        const long vectorID = recordWriter->fVectorID;
+        journal.push_back(std::make_unique<tRollbackDelete>(key, handle(65, vectorID)));
+        row.zero = static_cast<std::int32_t>(vectorID);
+        row.one256 = solutionRow.fSolutionFlag ? 1 : 0;
+        if (flagged) tFlagStore::SetFlag(handle(65, vectorID), tFlag(reason, 1));
+        AppendQuality(qualities, vectorID, row, solution.valueC7, precision);
+        journal.push_back(std::make_unique<tRollbackDelete>(key, handle(66, qualities.RowData().VectorQualityID)));
+    }
+    qualities.Close();
+    setups.Close();
+    pairs.Close();
+    occupations.Close();
+    points.Close();
 }
 
 void tProcessingSession::DeleteStoredVector(tVectorRS& vectors)

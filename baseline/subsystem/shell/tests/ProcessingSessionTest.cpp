@@ -468,3 +468,95 @@ TEST_F(ProcessingSession, NotificationsMoveTheSessionAndAlwaysDeleteTheirAtoms)
 }
 
 }  // namespace processing_session_test
+
+namespace processing_session_test {
+
+TEST_F(ProcessingSession, KinematicEpochsReuseNearOccupationsOrMakeTheirOwn)
+{
+    // A rover file with a kinematic segment starting at its first occupation, and occupations of
+    // the same file near the epochs: without segment (same setup, a setup 1 mm higher, a point of
+    // quality 4), and one inside a segment.
+    const long sourceB = std::atol(project.Query("SELECT DatFileExtFileRefID FROM CDB WHERE CDBID = " + S(cdbB)).c_str());
+    const long setup = project.Sql("INSERT INTO [Antenna Setup] (AntennaMethodID, [Antenna Type], [Antenna Height]) VALUES (1, 5, 1.8)");
+    const long higher = project.Sql("INSERT INTO [Antenna Setup] (AntennaMethodID, [Antenna Type], [Antenna Height]) VALUES (1, 5, 1.801)");
+    const long segK = project.Sql("INSERT INTO Segment (CDBID, StartTime, StopTime, EditStartTime, EditStopTime, SegmentType) VALUES (" +
+                                  S(cdbB) + ", 9000, 9500, 9000, 9500, 4)");
+    const auto point = [&](const std::string& name, int quality) {
+        return project.Sql("INSERT INTO Point (Name, HorizontalQuality, ElevationQuality, EllipsoidHeightQuality, PointStyleID, "
+                           "LayerID, SourceReferenceID, GeoidDerived, NetworkFlowOut, FlowOut2, FlowOut3, fHorizontalFixed, "
+                           "VerticalFixed, PointClass) VALUES ('" + name + "', " + S(quality) + ", " + S(quality) +
+                           ", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
+    };
+    const auto occupation = [&](long pointID, double time, long setupID, long segment) {
+        return project.Sql("INSERT INTO [Point Obs] (PointID, Time, ObservationStatus, [AntennaSetup ID], Type, [CDB ID], [Segment ID], "
+                           "SourceReferenceID) VALUES (" + S(pointID) + ", " + std::to_string(time) + ", 0, " + S(setupID) + ", 1, " +
+                           S(cdbB) + ", " + S(segment) + ", " + S(sourceB) + ")");
+    };
+    occupation(point("K0", 1), 9000.0, setup, segK);          // the rover's first occupation
+    const long near = occupation(point("P1", 1), 10000.0, setup, 0);
+    occupation(point("P2", 1), 10100.0, setup, 0);
+    const long inSegment = occupation(point("P3", 1), 10200.0, setup, segK);
+    const long otherSetupPoint = point("P4", 1);
+    occupation(otherSetupPoint, 10300.0, higher, 0);
+    const long poor = point("P5", 4);
+    const long poorOccupation = occupation(poor, 10400.0, setup, 0);
+    const long exactPoint = point("P6", 1);
+    const long exact = occupation(exactPoint, 10500.0, setup, 0);
+    // The base's pair to the kinematic rover, so the chain is part of the run.
+    const long firstRover = std::atol(project.Query("SELECT PointObservationID FROM [Point Obs] WHERE Time = 9000.0").c_str());
+    project.Sql("INSERT INTO [Point Obs Pair] (PtObsID1, PtObsID2, VectorID, ObservationStatus, ObservationUsage, fIsTrivial, "
+                "fAdjustmentEnabled, fUserReversed) VALUES (" + S(obsA) + ", " + S(firstRover) + ", 0, 0, 0, 0, 0, 0)");
+    const std::string tables = "SELECT * FROM Point; SELECT * FROM [Point Obs]; SELECT * FROM [Point Obs Pair]; SELECT * FROM Vector; "
+                               "SELECT * FROM [Vector Quality]";
+    const std::string before = project.Query(tables);
+
+    const double epochs[] = {10000.4, 10100.6, 10203.0, 10300.2, 10402.0, 10500.0};
+    Script([&](HWND host, UINT notify, FerrixSession*) {
+        FerrixSolution* s = Solution("k1.ssf", segA, segK);
+        s->kind = 2;
+        std::free(s->rows);
+        s->rowCount = 6;
+        s->rows = NewRows(6);
+        for (int i = 0; i < 6; ++i) {
+            FerrixSolutionRow& r = s->rows[i];
+            r.kind = 2, r.ordinal = i + 1;
+            r.firstOccupation = static_cast<std::int32_t>(segA);
+            r.secondOccupation = static_cast<std::int32_t>(segK);
+            r.start = r.end = GpsTime{0, {}, epochs[i]};
+            r.firstPosition[0] = -2700000.0, r.firstPosition[1] = -4300000.0, r.firstPosition[2] = 3850000.0;
+            r.vector[0] = 10.0 * (i + 1);
+            r.covariance[0] = r.covariance[4] = r.covariance[8] = 1e-6;
+        }
+        SendMessage(host, notify, FERRIX_SOLUTION, reinterpret_cast<LPARAM>(s));
+    });
+    ASSERT_EQ(tProcessingSession::StartProcessing(), 1);
+    RunToEnd();
+    tProcessingSession& session = *Session();
+    ASSERT_EQ(session.solutions, 1);
+    const auto time = [&](long id) { return Pending("SELECT Time FROM [Point Obs] WHERE PointObservationID = " + S(id), 1); };
+    // 0.4 s: the occupation takes the epoch's time; 3 s inside a segment: reused unchanged.
+    EXPECT_EQ(time(near), "10000.4\n");
+    EXPECT_EQ(time(inSegment), "10200\n");
+    EXPECT_EQ(time(exact), "10500\n");
+    EXPECT_EQ(time(poorOccupation), "10402\n");
+    // New occupations: 0.6 s away (with a new point) and on the point of the other setup.
+    EXPECT_EQ(Pending("SELECT PointID = " + S(otherSetupPoint) + ", Time, [Segment ID] = " + S(segK) +
+                          " FROM [Point Obs] WHERE Time IN (10100.6, 10300.2) ORDER BY Time", 3),
+              "0|10100.6|-1\n-1|10300.2|-1\n");
+    EXPECT_EQ(Pending("SELECT count(*) FROM Point", 1), "10\n");
+    // The quality-4 point takes the epoch's qualities; the exact-time occupation keeps its point.
+    EXPECT_EQ(Pending("SELECT HorizontalQuality, EllipsoidHeightQuality, ElevationQuality FROM Point WHERE PointID = " + S(poor), 3),
+              "2|4|2\n");
+    // Every epoch has its vector of kind (1, 1) on a pair from the base, and each new point an
+    // occupation that refers to it.
+    EXPECT_EQ(Pending("SELECT count(*), min(ProcessorType), max(SolutionQuality) FROM Vector", 3), "6|1|1\n");
+    EXPECT_EQ(Pending("SELECT count(*) FROM Point WHERE PointID NOT IN (SELECT PointID FROM [Point Obs])", 1), "0\n");
+    EXPECT_EQ(Pending("SELECT count(*) FROM [Point Obs Pair] WHERE PtObsID1 = " + S(obsA) + " AND ObservationStatus = 2", 1), "6\n");
+
+    // Dropping the solution takes back every row it wrote or changed.
+    session.DropSolution(*session.received.at(0).record);
+    tProcessingSession::CloseSession();
+    EXPECT_EQ(project.Query(tables), before);
+}
+
+}  // namespace processing_session_test
