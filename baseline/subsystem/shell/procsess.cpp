@@ -28,6 +28,8 @@
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/TempHeap.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/win/Messages.h"
+#include "platform/win/WinBase.h"
 
 #include <dlfcn.h>
 
@@ -423,7 +425,7 @@ int tProcessingSession::BuildRun(FerrixSession** engineSession)
     pairs.Close();
 
     if (baselines.Count() == 0) {
-        AfxMessageBox(LoadStr(selected ? 5115 : 5125), MB_OK, 0);
+        PrompterMessageBox(LoadStr(selected ? 5115 : 5125), LoadStr(5116), MB_OK);
         return 0;
     }
 
@@ -502,7 +504,7 @@ int tProcessingSession::BuildRun(FerrixSession** engineSession)
     ferrix_SetControls(&controlBlock);
     if (ferrix_Process(HostWindow(), engine) != 0) {
         // An earlier run still holds the engine.
-        AfxMessageBox(LoadStr(58303), MB_OK, 0);
+        PrompterMessageBox(LoadStr(58303), LoadStr(5116), MB_OK);
         return 0;
     }
     engineStarted = true;
@@ -533,6 +535,40 @@ int tProcessingSession::StartProcessing()
     session.state = kStateIdle;
     CloseSession();
     return 0;
+}
+
+void tProcessingSession::CloseForProject()
+{
+    tFerrixLibraryState& library = tFerrixLibraryState::Get();
+    tProcessingSession* session = library.session;
+    if (!session) return;
+    // Nothing of the run may reach the next project: the engine is stopped and waited for, and
+    // what it still hands over is freed unstored.
+    const bool pending = session->solutions > 0 && !session->closing;
+    if (session->engineStarted && ferrix_run_active()) {
+        session->closing = true;
+        session->keepAtEnd = true;
+        ferrix_Cancel();
+        MSG msg{};
+        while (ferrix_run_active() || PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessage(&msg);
+            else
+                Sleep(1);
+        }
+        session = library.session;
+        if (!session) return;
+    }
+    if (pending && PrompterMessageBox(LoadStr(58304), LoadStr(5118), MB_YESNO | MB_ICONQUESTION) == IDYES)
+        session->SaveResults();
+    else
+        session->DiscardResults();
+    library.session = nullptr;
+    delete session;
+    if (library.engineSession) {
+        ferrix_DeleteSession(library.engineSession);
+        library.engineSession = nullptr;
+    }
 }
 
 void tProcessingSession::CloseSession()

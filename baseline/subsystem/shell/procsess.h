@@ -69,6 +69,10 @@ public:
     // The close command's work without its question: discards the results (waiting for a running
     // engine to end first) and deletes the session and the engine session.
     static void CloseSession();
+    // The project closes: a running engine is stopped and waited for (what it still sends is
+    // freed unstored), pending results are saved when the user asks for it, else discarded, and
+    // the session goes.
+    static void CloseForProject();
 
     // ---- members, in order
     // (the processing dialog is a later part of the library)
@@ -101,6 +105,8 @@ public:
     std::vector<long> createdSources;
     // Set while the session waits for the engine's end before it is discarded.
     bool closing = false;
+    // With closing: the engine's end leaves the session to the one who waits for it.
+    bool keepAtEnd = false;
     // Set once the engine took this session's run.
     bool engineStarted = false;
 

@@ -252,7 +252,7 @@ int tFerrixSubSystem::OnRegisteredMessage(long& result, unsigned message, unsign
             if (block[0] == 7) block[3] = 0;
             result = 0;
         }
-        if (wParam == 1 && session && session->closing) {
+        if (wParam == 1 && session && session->closing && !session->keepAtEnd) {
             session->closing = false;
             tProcessingSession::CloseSession();
         }
@@ -265,7 +265,7 @@ int tFerrixSubSystem::OnRegisteredMessage(long& result, unsigned message, unsign
             session->percent = 0;
             session->statusText = tString();
             if (session->solutions == 0) {
-                AfxMessageBox(LoadStr(5120), MB_OK, 0);
+                PrompterMessageBox(LoadStr(5120), LoadStr(5121), MB_OK);
                 session->state = tProcessingSession::kStateIdle;
             } else {
                 session->state = tProcessingSession::kStateFinished;
@@ -283,7 +283,7 @@ int tFerrixSubSystem::OnRegisteredMessage(long& result, unsigned message, unsign
             text = Insert(text, "%2", engineText ? engineText : "");
             const char* logFile = ferrix_LogFileName();
             text = Insert(text, "%3", logFile ? logFile : "");
-            AfxMessageBox(text.GetString(), MB_OK, 0);
+            PrompterMessageBox(text.GetString(), LoadStr(5121), MB_OK);
             session->state = session->solutions ? tProcessingSession::kStateFinished : tProcessingSession::kStateIdle;
             PostCommand(33337);
         }

@@ -218,6 +218,7 @@ void tFerrixSubSystem::Open(const tString& projectPath)
 
 void tFerrixSubSystem::Close()
 {
+    tProcessingSession::CloseForProject();
     StopBaselinePairing();
     tSubSystem::Close();
 }

@@ -12,6 +12,8 @@
 #include "baseline/engine/util/darray.h"
 #include "baseline/engine/util/ferrixseams.h"
 #include "baseline/engine/util/vsstring.h"
+#include "baseline/engine/util/progress.h"
+#include "platform/mfc/CmdTarget.h"
 #include "baseline/engine/interface/ferrixmain.h"
 #include "baseline/subsystem/shell/procsess.h"
 #include "baseline/subsystem/shell/tFerrixSubSystem.h"
@@ -557,6 +559,148 @@ TEST_F(ProcessingSession, KinematicEpochsReuseNearOccupationsOrMakeTheirOwn)
     session.DropSolution(*session.received.at(0).record);
     tProcessingSession::CloseSession();
     EXPECT_EQ(project.Query(tables), before);
+}
+
+}  // namespace processing_session_test
+
+namespace processing_session_test {
+
+// The command target with its handlers reachable by identifier.
+class Commands : public tFerrixCommands {
+public:
+    void Run(UINT id) { OnCmdMsg(id, CN_COMMAND, nullptr, nullptr); }
+    bool Enabled(UINT id)
+    {
+        CCmdUI ui(id);
+        ui.DoUpdate(this, TRUE);
+        return ui.m_bEnabled;
+    }
+};
+
+// A run that sends one solution, then works until it is cancelled, when it sends a second one and
+// asks whether a baseline is wanted; it ends with code 1.
+struct CancelledRun {
+    std::atomic<LRESULT> wantedAfterCancel{-1};
+    std::atomic<std::int32_t> wantedWord{-1};
+    std::atomic<bool> ended{false};
+};
+
+TEST_F(ProcessingSession, CommandsFollowTheSessionsState)
+{
+    Commands commands;
+    const UINT ids[] = {tFerrixCommands::kStyles, tFerrixCommands::kProcess, tFerrixCommands::kSave, tFerrixCommands::kClose,
+                        tFerrixCommands::kCancel, tFerrixCommands::kShowDialog, tFerrixCommands::kCentreDialog,
+                        tFerrixCommands::kBaselineReport, tFerrixCommands::kReportContents};
+    const auto enabled = [&] {
+        std::string out;
+        for (const UINT id : ids) out += commands.Enabled(id) ? '1' : '0';
+        return out;
+    };
+    struct Case {
+        int state;  // -1: no session
+        const char* expected;
+    } const cases[] = {
+        {-1, "110010000"}, {0, "110110000"}, {1, "110110000"}, {2, "000110000"}, {3, "001110000"}, {1000, "110110000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        if (c.state >= 0 && !Session()) tFerrixLibraryState::Get().session = new tProcessingSession(tNamedControls());
+        if (c.state >= 0) Session()->state = c.state;
+        EXPECT_EQ(enabled(), c.expected);
+    }
+    // The report commands' seams filled: 34006 needs a reportable selected pair.
+    int reportable = 0;
+    tSolvaneSeams::Get().reportableSelectedPairs = [&] { return reportable; };
+    tSolvaneSeams::Get().baselineReport = [] {};
+    tSolvaneSeams::Get().reportContents = [] {};
+    EXPECT_FALSE(commands.Enabled(tFerrixCommands::kBaselineReport));
+    reportable = 1;
+    EXPECT_TRUE(commands.Enabled(tFerrixCommands::kBaselineReport));
+    EXPECT_TRUE(commands.Enabled(tFerrixCommands::kReportContents));
+}
+
+TEST_F(ProcessingSession, ClosingARunWithSolutionsAsksAndNoLetsItGoOn)
+{
+    std::atomic<bool> go{false};
+    Script([&](HWND host, UINT notify, FerrixSession*) {
+        SendMessage(host, notify, FERRIX_SOLUTION, reinterpret_cast<LPARAM>(Solution("c1.ssf", segA, segB)));
+        while (!go.load()) {
+            pump_messages();
+            Sleep(1);
+        }
+    });
+    Commands commands;
+    commands.Run(tFerrixCommands::kProcess);
+    ASSERT_NE(Session(), nullptr);
+    main->Pump([&] { return Session()->solutions == 1; });
+    project.Prompter().Answer(IDNO);
+    commands.Run(tFerrixCommands::kClose);
+    EXPECT_EQ(project.Prompter().LastText(), std::string(LoadStr(5117)));
+    ASSERT_NE(Session(), nullptr);
+    // Paused and resumed by the engine, then the run ends with its results.
+    main->Pump([&] { return Session()->state == tProcessingSession::kStatePaused; }, 2000);
+    main->Pump([&] { return Session()->state == tProcessingSession::kStateRunning; }, 2000);
+    go = true;
+    RunToEnd();
+    EXPECT_EQ(Session()->state, tProcessingSession::kStateFinished);
+    EXPECT_EQ(Pending("SELECT count(*) FROM Vector", 1), "1\n");
+}
+
+TEST_F(ProcessingSession, ClosingARunningRunWithYesLeavesNothingOnceTheEngineEnds)
+{
+    CancelledRun run;
+    const std::string folder = project.Folder() + "/Baseline Processing";
+    Script([&](HWND host, UINT notify, FerrixSession*) {
+        std::ofstream(folder + "/y1.ssf") << "1";
+        SendMessage(host, notify, FERRIX_SOLUTION, reinterpret_cast<LPARAM>(Solution("y1.ssf", segA, segB)));
+        while (!progress_cancelled()) {
+            pump_messages();
+            Sleep(1);
+        }
+        // After the cancel the engine still finishes what it had.
+        SendMessage(host, notify, FERRIX_SOLUTION, reinterpret_cast<LPARAM>(Solution("y2.ssf", segA, segB)));
+        std::int32_t block[4] = {7, static_cast<std::int32_t>(segA), static_cast<std::int32_t>(segB), -1};
+        run.wantedAfterCancel = SendMessage(host, notify, FERRIX_QUERY, reinterpret_cast<LPARAM>(block));
+        run.wantedWord = block[3];
+    }, 1);
+    const std::string before = Dump();
+    Commands commands;
+    commands.Run(tFerrixCommands::kProcess);
+    ASSERT_NE(Session(), nullptr);
+    main->Pump([&] { return Session()->solutions == 1; });
+    project.Prompter().Answer(IDYES);
+    commands.Run(tFerrixCommands::kClose);
+    // The session waits for the engine's end, and nothing the engine sends meanwhile is stored.
+    ASSERT_NE(Session(), nullptr);
+    EXPECT_FALSE(commands.Enabled(tFerrixCommands::kClose));
+    main->Pump([&] { return Session() == nullptr; });
+    EXPECT_EQ(Session(), nullptr);
+    EXPECT_EQ(run.wantedWord.load(), 0);
+    EXPECT_EQ(Dump(), before);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/y1.ssf"));
+    EXPECT_FALSE(tRecomputeBlocker::Blocked());
+}
+
+TEST_F(ProcessingSession, ClosingTheProjectMidRunWritesNothingIntoTheNextOne)
+{
+    Script([&](HWND host, UINT notify, FerrixSession*) {
+        SendMessage(host, notify, FERRIX_SOLUTION, reinterpret_cast<LPARAM>(Solution("p1.ssf", segA, segB)));
+        while (!progress_cancelled()) {
+            pump_messages();
+            Sleep(1);
+        }
+        SendMessage(host, notify, FERRIX_SOLUTION, reinterpret_cast<LPARAM>(Solution("p2.ssf", segA, segB)));
+    }, 1);
+    const std::string before = Dump();
+    ASSERT_EQ(tProcessingSession::StartProcessing(), 1);
+    main->Pump([&] { return Session()->solutions == 1; });
+    project.Prompter().Answer(IDNO);  // do not save the pending results
+    subsystem->Close();
+    EXPECT_FALSE(ferrix_run_active());
+    EXPECT_EQ(Session(), nullptr);
+    EXPECT_EQ(project.Prompter().LastText(), std::string(LoadStr(58304)));
+    EXPECT_EQ(Dump(), before);
+    subsystem->Open(tString(project.Folder()));
 }
 
 }  // namespace processing_session_test
