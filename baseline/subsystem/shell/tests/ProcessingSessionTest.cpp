@@ -14,6 +14,7 @@
 #include "baseline/engine/util/vsstring.h"
 #include "baseline/engine/util/progress.h"
 #include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/Menu.h"
 #include "baseline/engine/interface/ferrixmain.h"
 #include "baseline/subsystem/shell/procsess.h"
 #include "baseline/subsystem/shell/tFerrixSubSystem.h"
@@ -701,6 +702,35 @@ TEST_F(ProcessingSession, ClosingTheProjectMidRunWritesNothingIntoTheNextOne)
     EXPECT_EQ(project.Prompter().LastText(), std::string(LoadStr(58304)));
     EXPECT_EQ(Dump(), before);
     subsystem->Open(tString(project.Folder()));
+}
+
+}  // namespace processing_session_test
+
+namespace processing_session_test {
+
+TEST(ProcessingMenu, TheSurveyMenuOffersTheProcessingCommands)
+{
+    CUiResources::Reset();
+    std::string error;
+    ASSERT_NE(CUiResources::LoadLibrary("mossel/Mossel", &error), nullptr) << error;
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(5));
+    std::function<const CMenu*(const CMenu&)> find = [&](const CMenu& m) -> const CMenu* {
+        for (const CMenu::Item& item : m.Items()) {
+            if (!item.sub) continue;
+            for (const CMenu::Item& inner : item.sub->Items())
+                if (!inner.sub && inner.id == tFerrixCommands::kProcess) return item.sub.get();
+            if (const CMenu* found = find(*item.sub)) return found;
+        }
+        return nullptr;
+    };
+    const CMenu* popup = find(menu);
+    ASSERT_NE(popup, nullptr);
+    std::vector<UINT> ids;
+    for (const CMenu::Item& item : popup->Items())
+        if (!item.sub && item.id != 0) ids.push_back(item.id);
+    EXPECT_EQ(ids, (std::vector<UINT>{33338, 33339, 33335, 34006, 34019}));
+    CUiResources::Reset();
 }
 
 }  // namespace processing_session_test
