@@ -113,6 +113,12 @@ void AppendQuality(tVectorQualityRS& qualities, long vectorID, const FerrixSolut
 
 }  // namespace procstore_impl
 
+void tProcessingSession::AppendEventQuality(tVectorQualityRS& qualities, long vectorID, const FerrixSolutionRow& row,
+                                            const tVectorPrecision& precision)
+{
+    procstore_impl::AppendQuality(qualities, vectorID, row, procstore_impl::kNull, precision);
+}
+
 int tProcessingSession::StoreSolution(FerrixSolution& solution)
 {
     using namespace procstore_impl;

@@ -56,6 +56,13 @@ public:
     // Takes back every journalled row of the solution.
     void DropSolution(const FerrixSolution& solution);
 
+    // The events of the run's result files, stored on the pairs of their event occupations.
+    void StoreRunEvents();
+    void StoreFileEvents(const tString& path, long sourceID);
+    // Reads a result file's event table (the engine's reader unless set; tests script it).
+    using tEventReader = std::function<struct FerrixSsfEvents*(const char* path)>;
+    static void SetEventReader(tEventReader reader);
+
     int SaveResults();
     int DiscardResults();
     int CancelProcessing();
@@ -122,6 +129,8 @@ private:
     void StoreEpochRows(FerrixSolution& solution, long sourceID, const struct tSolutionTbl& solutionRow);
     bool AddStaticEntry(const struct tStaticBaselineRow& row, const struct tPointObsPairTbl& pair);
     void AddKinematicChains(long pointObservationID, bool wholeProject, unsigned char controls[512]);
+    static void AppendEventQuality(class tVectorQualityRS& qualities, long vectorID, const FerrixSolutionRow& row,
+                                   const class tVectorPrecision& precision);
     bool UndoActionOpen() const { return actionOpen_; }
 
     bool actionOpen_ = false;

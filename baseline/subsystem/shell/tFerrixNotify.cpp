@@ -268,6 +268,11 @@ int tFerrixSubSystem::OnRegisteredMessage(long& result, unsigned message, unsign
                 PrompterMessageBox(LoadStr(5120), LoadStr(5121), MB_OK);
                 session->state = tProcessingSession::kStateIdle;
             } else {
+                if (session->reportEvent) {
+                    session->statusText = tString(LoadStr(5124));
+                    session->StoreRunEvents();
+                    session->statusText = tString();
+                }
                 session->state = tProcessingSession::kStateFinished;
                 if (session->alertOnCompletion) PostCommand(33339);
             }

@@ -7,6 +7,7 @@
 #include "baseline/engine/crbatch/session.h"
 #include "baseline/engine/interface/dbdummy.h"
 #include "baseline/engine/interface/ferrixctl.h"
+#include "baseline/engine/interface/ferrixres.h"
 #include "baseline/engine/interface/ferrixrun.h"
 #include "baseline/engine/interface/ferrixsession.h"
 #include "baseline/engine/util/darray.h"
@@ -731,6 +732,93 @@ TEST(ProcessingMenu, TheSurveyMenuOffersTheProcessingCommands)
         if (!item.sub && item.id != 0) ids.push_back(item.id);
     EXPECT_EQ(ids, (std::vector<UINT>{33338, 33339, 33335, 34006, 34019}));
     CUiResources::Reset();
+}
+
+}  // namespace processing_session_test
+
+namespace processing_session_test {
+
+TEST_F(ProcessingSession, TheRunsEventsAreStoredOnThePairsOfTheirOccupations)
+{
+    // Event occupations of the rover file, their pairs from the base made in reverse order of
+    // their times, each with its event properties (match key in column 3, number in column 4).
+    struct Occupation {
+        double time;
+        int key;
+        int number;
+        bool withPoint;
+    } const occupations[] = {
+        {20000.0, 3, 12, false}, {20000.0, 4, 12, false}, {20100.0, -2, 7, false},
+        {20200.0, 0, 12, false}, {20300.0, 0, 5, true},   {20400.0, 0, 6, true},
+    };
+    std::vector<long> pairs(6), points(6);
+    for (int i = 5; i >= 0; --i) {
+        const Occupation& o = occupations[i];
+        points[i] = o.withPoint ? project.Sql("INSERT INTO Point (Name) VALUES ('EV" + S(i) + "')") : 0;
+        const long occupation = project.Sql("INSERT INTO [Point Obs] (PointID, Time, Type, [CDB ID]) VALUES (" + S(points[i]) +
+                                            ", " + std::to_string(o.time) + ", 0, " + S(cdbB) + ")");
+        project.Sql("INSERT INTO [Event Properties] (PointObsID, EventValue1, EventValue2, EventValue3, EventValue4) VALUES (" +
+                    S(occupation) + ", " + S(o.key) + ", " + S(o.number) + ", 0, 0)");
+        pairs[i] = project.Sql("INSERT INTO [Point Obs Pair] (PtObsID1, PtObsID2, VectorID, ObservationStatus, ObservationUsage, "
+                               "fIsTrivial, fAdjustmentEnabled, fUserReversed) VALUES (" + S(obsA) + ", " + S(occupation) +
+                               ", 0, 0, 0, 0, 0, 1)");
+    }
+    // The engine's events: numbers 4 and 3 at one instant, kind 2 without number, an unnumbered
+    // one, and two 0.5 and 2 microseconds off their occupations.
+    struct Event {
+        int number, kind;
+        double seconds;
+        int code, value;
+    } const table[] = {
+        {4, 0, 20000.0, 1, 44}, {3, 0, 20000.0, 0, 33}, {0, 2, 20100.0, 5, 22},
+        {0, 5, 20200.0, 0, 11}, {0, 1, 20300.0000005, 0, 55}, {0, 1, 20400.000002, 0, 66},
+    };
+    std::string askedPath;
+    tProcessingSession::SetEventReader([&](const char* path) {
+        askedPath = path;
+        auto* events = static_cast<FerrixSsfEvents*>(std::calloc(1, sizeof(FerrixSsfEvents)));
+        events->count = 1;
+        events->sets = static_cast<FerrixSsfEventSet*>(std::calloc(1, sizeof(FerrixSsfEventSet)));
+        FerrixSsfEventSet& set = events->sets[0];
+        std::strcpy(set.station, "A");
+        std::strcpy(set.file2, fileB.c_str());
+        set.reference[0] = -2700000.0, set.reference[1] = -4300000.0, set.reference[2] = 3850000.0;
+        set.count = 6;
+        set.events = static_cast<FerrixSsfEvent*>(std::calloc(6, sizeof(FerrixSsfEvent)));
+        for (int i = 0; i < 6; ++i) {
+            FerrixSsfEvent& e = set.events[i];
+            e.number = table[i].number, e.kind = table[i].kind;
+            e.time = GpsTime{0, {}, table[i].seconds};
+            e.value36 = table[i].code, e.value32 = table[i].value;
+            e.vector[0] = i + 1.0;
+            e.values[0] = 0.01, e.values[1] = 3.5;
+            e.covariance[0] = e.covariance[4] = e.covariance[8] = 1e-6;
+            e.solutionType = 4, e.frequency = 2;
+        }
+        return events;
+    });
+    Script([&](HWND host, UINT notify, FerrixSession*) {
+        SendMessage(host, notify, FERRIX_SOLUTION, reinterpret_cast<LPARAM>(Solution("ev.ssf", segA, segB)));
+        PostMessage(host, notify, FERRIX_KINEMATIC_DONE, 0);
+    });
+    ASSERT_EQ(tProcessingSession::StartProcessing(), 1);
+    RunToEnd();
+    tProcessingSession::SetEventReader(nullptr);
+    EXPECT_EQ(askedPath, project.Folder() + "/Baseline Processing/ev.ssf");
+    // Each event on its pair: the vector's components tell which event it was.
+    const auto stored = [&](int i) {
+        return Pending("SELECT v.DeltaNorth, v.ProcessorType, v.SolutionQuality, p.ObservationStatus FROM [Point Obs Pair] p "
+                       "LEFT JOIN Vector v ON v.VectorID = p.VectorID WHERE p.PointObsPairID = " + S(pairs[i]), 4);
+    };
+    EXPECT_EQ(stored(0), "2|1|5|2\n");  // number 3
+    EXPECT_EQ(stored(1), "1|1|5|2\n");  // number 4
+    EXPECT_EQ(stored(2), "3|1|5|2\n");  // kind 2, key -2
+    EXPECT_EQ(stored(3), "4|1|5|2\n");
+    EXPECT_EQ(stored(4), "5|1|5|2\n");  // 0.5 microsecond off
+    EXPECT_EQ(stored(5), "|||0\n");     // 2 microseconds off: no match
+    EXPECT_EQ(Pending("SELECT Name FROM Point WHERE Name LIKE 'E1%' OR Name = 'E7' ORDER BY Name", 1), "E12\nE12<3>\nE12<4>\nE7\n");
+    EXPECT_EQ(Pending("SELECT EventValue1, EventValue3, EventValue4 FROM [Event Properties] ORDER BY EventValue4", 3),
+              "0|0|0\n0|1|11\n-2|0|22\n3|1|33\n4|2|44\n0|1|55\n");
 }
 
 }  // namespace processing_session_test
