@@ -18,6 +18,7 @@
 #include "platform/mfc/Menu.h"
 #include "baseline/engine/interface/ferrixmain.h"
 #include "baseline/subsystem/shell/procsess.h"
+#include "baseline/subsystem/shell/tBaselineSolutionList.h"
 #include "baseline/subsystem/shell/tFerrixSubSystem.h"
 #include "baseline/subsystem/shell/tProcessingLog.h"
 #include "baseline/subsystem/shell/tSolvaneSeams.h"
@@ -819,6 +820,73 @@ TEST_F(ProcessingSession, TheRunsEventsAreStoredOnThePairsOfTheirOccupations)
     EXPECT_EQ(Pending("SELECT Name FROM Point WHERE Name LIKE 'E1%' OR Name = 'E7' ORDER BY Name", 1), "E12\nE12<3>\nE12<4>\nE7\n");
     EXPECT_EQ(Pending("SELECT EventValue1, EventValue3, EventValue4 FROM [Event Properties] ORDER BY EventValue4", 3),
               "0|0|0\n0|1|11\n-2|0|22\n3|1|33\n4|2|44\n0|1|55\n");
+}
+
+}  // namespace processing_session_test
+
+namespace processing_session_test {
+
+TEST_F(ProcessingSession, TheSolutionListShowsSortsAndAcceptsSolutions)
+{
+    // Three pairs with a vector each; solutions: fixed ratio 9, float, fixed ratio 5 (unticked).
+    std::vector<long> vectors;
+    for (int i = 0; i < 3; ++i) {
+        const long p = project.Sql("INSERT INTO [Point Obs Pair] (PtObsID1, PtObsID2) VALUES (" + S(obsA) + ", " + S(obsB) + ")");
+        vectors.push_back(project.Sql("INSERT INTO Vector (PointObsPairID, SolutionID, fVectorFlag1) VALUES (" + S(p) + ", " +
+                                      S(100 + i) + ", -1)"));
+    }
+    struct Made {
+        int type;
+        double ratio, rms, length;
+        int pass;
+    } const made[] = {{4, 9.0, 0.003, 1200.0, 1}, {2, 0.0, 0.001, 800.0, 1}, {4, 5.0, 0.002, 2500.0, 0}};
+    std::vector<tSolutionCopy> records;
+    for (int i = 0; i < 3; ++i) {
+        FerrixSolution* s = Solution("l.ssf", segA, segB, made[i].ratio);
+        s->hostField = 100 + i;
+        s->solutionType = made[i].type;
+        s->positions = made[i].pass;
+        s->rows[0].zero = static_cast<std::int32_t>(vectors[static_cast<std::size_t>(i)]);
+        s->rows[0].value232 = made[i].rms;
+        s->rows[0].length = made[i].length;
+        records.emplace_back(*s);
+        ferrix_FreeSolution(s);
+    }
+    tBaselineSolutionList list;
+    list.SetupColumns(700, 16);
+    EXPECT_EQ(list.GetColumnCount(), 9);
+    EXPECT_EQ(list.GetColumnWidth(4), 700 - 16 - 545);
+    for (tSolutionCopy& r : records) EXPECT_GE(list.AppendSolutionRow(r.record), 0);
+    EXPECT_TRUE(list.GetCheck(0));
+    EXPECT_FALSE(list.GetCheck(2));
+    EXPECT_EQ(std::string(list.GetItemText(1, 6).GetString()), "");  // a float has no ratio
+    EXPECT_NE(std::string(list.GetItemText(0, 6).GetString()), "");
+    EXPECT_NE(std::string(list.GetItemText(0, 4).GetString()), "");
+
+    const auto order = [&] {
+        std::string out;
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            out += std::to_string(reinterpret_cast<const FerrixSolution*>(list.GetItemData(i))->hostField - 100);
+        return out;
+    };
+    list.OnColumnClick(6);  // ratio: fixed ascending, the float below
+    EXPECT_EQ(order(), "201");
+    list.OnColumnClick(6);  // descending, the float still below
+    EXPECT_EQ(order(), "021");
+    list.OnColumnClick(8);  // RMS of the first row
+    EXPECT_EQ(order(), "120");
+    list.OnColumnClick(8);
+    EXPECT_EQ(order(), "021");
+    list.OnColumnClick(4);  // length
+    EXPECT_EQ(order(), "102");
+    list.OnColumnClick(0);  // checked first, in pair order
+    EXPECT_EQ(order(), "012");
+    list.OnColumnClick(0);
+    EXPECT_EQ(order(), "201");
+
+    // Confirming an unticked row writes false to its vectors.
+    tBaselineSolutionList::AcceptVectorsOfSolution(102, false);
+    EXPECT_EQ(Pending("SELECT SolutionID, fVectorFlag1 FROM Vector ORDER BY SolutionID", 2), "100|-1\n101|-1\n102|0\n");
 }
 
 }  // namespace processing_session_test
