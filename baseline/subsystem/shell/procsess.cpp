@@ -11,6 +11,7 @@
 #include "baseline/subsystem/results/tFerrixQueryRS.h"
 #include "baseline/subsystem/results/tResultSupport.h"
 #include "baseline/subsystem/shell/tFerrixSubSystem.h"
+#include "baseline/subsystem/shell/tProcessingDialog.h"
 #include "baseline/subsystem/shell/tProcessingLog.h"
 #include "baseline/subsystem/styles/tFerrixStyleLibrary.h"
 #include "components/desktopfw/app/tDesktop.h"
@@ -175,6 +176,8 @@ tProcessingSession::tProcessingSession(tNamedControls controls) : style(std::mov
     const tProcessingDisplayOptions options = ReadDisplayOptions();
     displayDialogOnStartup = options.displayDialogOnStartup;
     alertOnCompletion = options.alertOnCompletion;
+    dialog = new tProcessingDialog(this);
+    dialog->SelfDestruct(0);
     log = new tProcessingLog;
     state = kStateIdle;
     recordWriter = std::make_unique<tRecordWriter>(0);
@@ -184,6 +187,9 @@ tProcessingSession::tProcessingSession(tNamedControls controls) : style(std::mov
 
 tProcessingSession::~tProcessingSession()
 {
+    if (dialog && dialog->GetSafeHwnd()) dialog->DestroyWindow();
+    delete dialog;
+    dialog = nullptr;
     delete log;
     log = nullptr;
     journal.clear();
@@ -429,6 +435,7 @@ int tProcessingSession::BuildRun(FerrixSession** engineSession)
         return 0;
     }
 
+    if (dialog && !dialog->GetSafeHwnd()) dialog->DoSemiModal();
     // The run's rows.
     {
         tProcessingControlsRS controlRows;

@@ -82,7 +82,7 @@ public:
     static void CloseForProject();
 
     // ---- members, in order
-    // (the processing dialog is a later part of the library)
+    class tProcessingDialog* dialog = nullptr;
     tNamedControls style;
     int displayDialogOnStartup = 1;
     int alertOnCompletion = 0;

@@ -7,6 +7,7 @@
 #include "baseline/subsystem/readers/tGPSWeekTime.h"
 #include "baseline/subsystem/shell/procsess.h"
 #include "baseline/subsystem/shell/tFerrixSubSystem.h"
+#include "baseline/subsystem/shell/tProcessingDialog.h"
 #include "baseline/subsystem/shell/tProcessingLog.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
@@ -327,6 +328,7 @@ int tFerrixSubSystem::OnRegisteredMessage(long& result, unsigned message, unsign
         try {
             session->StoreSolution(*solution);
             session->received.emplace_back(*solution);
+            if (session->dialog) session->dialog->AddSolution(*solution);
             if (solution->positions)
                 ++session->acceptedSolutions;
             else

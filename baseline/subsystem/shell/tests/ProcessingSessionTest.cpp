@@ -19,6 +19,7 @@
 #include "baseline/engine/interface/ferrixmain.h"
 #include "baseline/subsystem/shell/procsess.h"
 #include "baseline/subsystem/shell/tBaselineSolutionList.h"
+#include "baseline/subsystem/shell/tProcessingDialog.h"
 #include "baseline/subsystem/shell/tFerrixSubSystem.h"
 #include "baseline/subsystem/shell/tProcessingLog.h"
 #include "baseline/subsystem/shell/tSolvaneSeams.h"
@@ -603,7 +604,7 @@ TEST_F(ProcessingSession, CommandsFollowTheSessionsState)
         int state;  // -1: no session
         const char* expected;
     } const cases[] = {
-        {-1, "110010000"}, {0, "110110000"}, {1, "110110000"}, {2, "000110000"}, {3, "001110000"}, {1000, "110110000"},
+        {-1, "110010000"}, {0, "110110100"}, {1, "110110100"}, {2, "000110100"}, {3, "001110100"}, {1000, "110110100"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
@@ -887,6 +888,63 @@ TEST_F(ProcessingSession, TheSolutionListShowsSortsAndAcceptsSolutions)
     // Confirming an unticked row writes false to its vectors.
     tBaselineSolutionList::AcceptVectorsOfSolution(102, false);
     EXPECT_EQ(Pending("SELECT SolutionID, fVectorFlag1 FROM Vector ORDER BY SolutionID", 2), "100|-1\n101|-1\n102|0\n");
+}
+
+}  // namespace processing_session_test
+
+namespace processing_session_test {
+
+TEST_F(ProcessingSession, TheDialogShowsTheRunInItsStatusPanesAndSavesTheCheckedSolutions)
+{
+    auto* session = new tProcessingSession(tNamedControls());
+    tFerrixLibraryState::Get().session = session;
+    tProcessingDialog& dialog = *session->dialog;
+    ASSERT_TRUE(dialog.DoSemiModal());
+    ASSERT_NE(dialog.GetSafeHwnd(), nullptr);
+    tDialogStatusBar& bar = dialog.StatusBar();
+    ASSERT_EQ(bar.GetCount(), 4);
+    EXPECT_EQ(bar.GetItemID(0), 5105u);
+    EXPECT_EQ(bar.GetPaneStyle(1) & SBPS_STRETCH, static_cast<UINT>(SBPS_STRETCH));
+    const auto panes = [&] {
+        dialog.SendMessage(tProcessingDialog::kIdleMessage, 0, 0);
+        return std::to_string(dialog.Progress().GetPos()) + "|" + bar.GetPaneText(1).GetString() + "|" +
+               bar.GetPaneText(2).GetString() + "|" + bar.GetPaneText(3).GetString();
+    };
+    session->statusText = tString("Loading");
+    session->baselines.Add(tBaselineEntry());
+    session->baselines.Add(tBaselineEntry());
+    struct Case {
+        int state, percent, begun;
+        std::string expected;
+    } const cases[] = {
+        {2, 130, 0, "100|Loading|Processing...|Accepted: 0  Other: 0"},
+        {2, -5, 1, "0|Loading|Processing baseline 1 of 2|Accepted: 0  Other: 0"},
+        {1, 50, 1, "50|Loading|Paused|Accepted: 0  Other: 0"},
+        {1000, 50, 1, "50|Loading|Storing a solution...|Accepted: 0  Other: 0"},
+    };
+    for (const Case& c : cases) {
+        session->state = c.state, session->percent = c.percent, session->baselinesBegun = c.begun;
+        EXPECT_EQ(panes(), c.expected);
+    }
+    EXPECT_NE(dialog.GetDlgItem(tProcessingDialog::kStop), nullptr);
+
+    // Three solutions, the second unticked: saving drops its rows and sends the save once.
+    for (int i = 0; i < 3; ++i) {
+        FerrixSolution* s = Solution("d.ssf", segA, segB);
+        s->hostField = 200 + i;
+        s->positions = 1;
+        dialog.AddSolution(*s);
+        ferrix_FreeSolution(s);
+    }
+    ASSERT_EQ(dialog.List().GetItemCount(), 3);
+    dialog.List().SetCheck(1, FALSE);
+    session->state = 3, session->acceptedSolutions = 2, session->otherSolutions = 1;
+    EXPECT_EQ(panes(), "50|Loading|Finished|Accepted: 2  Other: 1");
+    CWnd* save = dialog.GetDlgItem(tProcessingDialog::kSave);
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(std::string(save->GetWindowTextString().GetString()), "&Save");
+    dialog.OnStopOrSave();
+    EXPECT_EQ(main->commands, std::vector<unsigned>{33336});
 }
 
 }  // namespace processing_session_test
