@@ -100,6 +100,11 @@ BOOL tProcessingDialog::OnInitDialog()
     statusBar_.SetPaneInfo(0, id, style, 80);
     statusBar_.GetPaneInfo(1, id, style, width);
     statusBar_.SetPaneInfo(1, id, SBPS_STRETCH, width);
+    // The state and the counts get room for their longest texts.
+    statusBar_.GetPaneInfo(2, id, style, width);
+    statusBar_.SetPaneInfo(2, id, style, 170);
+    statusBar_.GetPaneInfo(3, id, style, width);
+    statusBar_.SetPaneInfo(3, id, style, 140);
     progress_.SetRange32(0, 100);
     CRect client;
     GetClientRect(&client);
