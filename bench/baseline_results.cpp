@@ -9,6 +9,7 @@
 #include "baseline/subsystem/shell/tFerrixSubSystem.h"
 #include "baseline/subsystem/styles/tNamedControls.h"
 #include "engine/settings/tAppConfig.h"
+#include "engine/settings/tUndoManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -103,22 +104,21 @@ void BM_StoreTrajectoryPlainSQL(benchmark::State& state)
     const std::string database = (p.project.folder / "qvx_v160.MDB").string();
     for (auto _ : state) {
         BenchRawSQLite raw(database);
-        raw.Exec("BEGIN");
-        sqlite3* db = nullptr;
-        (void)db;
         bool ok = true;
+        // The same five rows an epoch gets, each statement prepared once, in one transaction.
         for (const char* sql : {"INSERT INTO Point (Name, Northing, Easting, Elevation, HorizontalQuality, ElevationQuality) "
-                                "VALUES ('E', 1, 2, 3, 2, 2)",
-                                "INSERT INTO [Point Obs] (PointID, Time, Type, [CDB ID], [Segment ID]) VALUES (1, 100000, 1, 1, 2)",
-                                "INSERT INTO [Point Obs Pair] (PtObsID1, PtObsID2, ObservationStatus) VALUES (1, 2, 2)",
-                                "INSERT INTO Vector (PointObsPairID, DeltaX, DeltaNorth, Quality) VALUES (1, -2700000, 0.1, 2)",
+                                "VALUES ('E' || ?, 1, 2, 3, 2, 2)",
+                                "INSERT INTO [Point Obs] (PointID, Time, Type, [CDB ID], [Segment ID]) VALUES (?, 100000, 1, 1, 2)",
+                                "INSERT INTO [Point Obs Pair] (PtObsID1, PtObsID2, ObservationStatus) VALUES (1, ?, 2)",
+                                "INSERT INTO Vector (PointObsPairID, DeltaX, DeltaNorth, Quality) VALUES (?, -2700000, 0.1, 2)",
                                 "INSERT INTO [Vector Quality] (VectorID, CovarianceXX, CovarianceYY, CovarianceZZ) VALUES "
-                                "(1, 1e-6, 1e-6, 1e-6)"})
-            ok = ok && raw.EachRow(sql, kEpochs, [](sqlite3_stmt*, long) {});
+                                "(?, 1e-6, 1e-6, 1e-6)"})
+            ok = ok && raw.EachRow(sql, kEpochs, [](sqlite3_stmt* statement, long id) { sqlite3_bind_int64(statement, 1, id); });
+        if (!ok) state.SkipWithError("the plain inserts failed");
         benchmark::DoNotOptimize(ok);
         state.PauseTiming();
         raw.Exec("DELETE FROM [Vector Quality]; DELETE FROM Vector; DELETE FROM [Point Obs Pair] WHERE ObservationStatus = 2; "
-                 "DELETE FROM [Point Obs] WHERE Time = 100000; DELETE FROM Point WHERE Name = 'E'");
+                 "DELETE FROM [Point Obs] WHERE Time = 100000; DELETE FROM Point WHERE Name LIKE 'E%'");
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kEpochs);
@@ -155,10 +155,10 @@ void BM_SaveOverEarlierVectors(benchmark::State& state)
         tFerrixLibraryState::Get().session = session;
         KodrinClient* client = tFerrixSubSystem::Client();
         client->TheUndoManager()->BeginAction(ActionUndoable, tString("run"), 0);
-        // The save ends the action it finds open, as a run's save does.
         state.ResumeTiming();
         session->SaveResults();
         state.PauseTiming();
+        client->TheUndoManager()->EndAction(0);
         client->TheUndoManager()->Clear();
         tFerrixLibraryState::Get().session = nullptr;
         delete session;
@@ -186,7 +186,7 @@ void BM_SaveOverEarlierVectorsPlainSQL(benchmark::State& state)
             "Vector.PointObsPairID = [Point Obs Pair].PointObsPairID AND ProcessingRunID = 2) WHERE ObservationStatus = 2; "
             "DELETE FROM [Vector Quality] WHERE VectorID IN (SELECT VectorID FROM Vector WHERE ProcessingRunID <> 2); "
             "DELETE FROM Vector WHERE ProcessingRunID <> 2; COMMIT");
-        benchmark::DoNotOptimize(ok);
+        if (!ok) state.SkipWithError("the plain save failed");
         state.PauseTiming();
         raw.Exec("DELETE FROM Vector; DELETE FROM [Point Obs Pair]; DELETE FROM [Processing Run]");
         state.ResumeTiming();
@@ -196,3 +196,5 @@ void BM_SaveOverEarlierVectorsPlainSQL(benchmark::State& state)
 BENCHMARK(BM_SaveOverEarlierVectorsPlainSQL)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+BENCHMARK_MAIN();

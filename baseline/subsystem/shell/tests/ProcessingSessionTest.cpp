@@ -310,12 +310,36 @@ TEST_F(ProcessingSession, NothingToProcessTellsWhyAndLeavesNoRun)
 
 TEST_F(ProcessingSession, ADataFilePathTooLongForTheEngineIsRefusedWithItsPair)
 {
+    // The rover file of the pair lies at a path of more than 300 bytes; a second pair to another
+    // rover file is processed.
     const std::string folder = project.Folder() + "/" + std::string(150, 'd');
     std::filesystem::create_directories(folder);
     const std::string longPath = folder + "/" + std::string(150, 'r') + ".dat";
     project.Sql("UPDATE SourceReference SET Url = '" + longPath + "' WHERE Url = '" + fileB + "'");
-    EXPECT_EQ(tProcessingSession::StartProcessing(), 0);
-    EXPECT_EQ(project.Prompter().LastText(), std::string(LoadStr(5125)));
+    const std::string fileC = project.Folder() + "/c.dat";
+    std::ofstream(fileC) << "c";
+    const long sourceC = project.Sql("INSERT INTO SourceReference (Url, Type) VALUES ('" + fileC + "', 2)");
+    const long cdbC = project.Sql("INSERT INTO CDB (Name, DatFileExtFileRefID) VALUES ('c', " + S(sourceC) + ")");
+    const long setupC = project.Sql("INSERT INTO [Antenna Setup] (StartTime, StopTime, [Antenna Height]) VALUES (2000, 5000, 1.6)");
+    const long obsC = project.Sql("INSERT INTO [Point Obs] (PointID, Type, [AntennaSetup ID], [CDB ID]) VALUES (" + S(pointB) +
+                                  ", 2, " + S(setupC) + ", " + S(cdbC) + ")");
+    const long other = project.Sql("INSERT INTO [Point Obs Pair] (PtObsID1, PtObsID2, VectorID, ObservationStatus, fUserReversed) "
+                                   "VALUES (" + S(obsA) + ", " + S(obsC) + ", 0, 0, 0)");
+    std::vector<std::string> rovers;
+    Script([&](HWND, UINT, FerrixSession* copy) {
+        auto* field = copy->fieldSessions ? static_cast<FerrixFieldSession*>(darray_seek(copy->fieldSessions, 0)) : nullptr;
+        for (int i = 0; field && field->hostBaselines && i < darray_count(field->hostBaselines); ++i)
+            rovers.push_back(static_cast<FerrixSessionBaseline*>(darray_seek(field->hostBaselines, i))->roverFile);
+    });
+    ASSERT_EQ(tProcessingSession::StartProcessing(), 1);
+    tProcessingSession& session = *Session();
+    ASSERT_EQ(session.log->Errors().size(), 1u);
+    EXPECT_EQ(session.log->Errors()[0].pairID, pair);
+    EXPECT_EQ(std::string(session.log->Errors()[0].text.GetString()), std::string(LoadStr(58300)));
+    RunToEnd();
+    EXPECT_EQ(rovers, std::vector<std::string>{fileC});
+    EXPECT_EQ(session.baselines.Count(), 1);
+    EXPECT_EQ(session.baselines[0].pairID, other);
 }
 
 TEST_F(ProcessingSession, ASecondRunWhileTheEngineIsBusyIsRefusedAndClosed)
