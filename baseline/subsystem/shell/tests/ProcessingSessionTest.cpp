@@ -972,3 +972,74 @@ TEST_F(ProcessingSession, TheDialogShowsTheRunInItsStatusPanesAndSavesTheChecked
 }
 
 }  // namespace processing_session_test
+
+namespace processing_session_test {
+
+TEST_F(ProcessingSession, KinematicChainsGiveTheEngineBasesRoversAndBothWaysOfTheirInitVectors)
+{
+    const std::string fileK = project.Folder() + "/k.dat";
+    std::ofstream(fileK) << "k";
+    const long sourceK = project.Sql("INSERT INTO SourceReference (Url, Type) VALUES ('" + fileK + "', 2)");
+    const long cdbK = project.Sql("INSERT INTO CDB (Name, DatFileExtFileRefID) VALUES ('k', " + S(sourceK) + ")");
+    const long pointK = project.Sql("INSERT INTO Point (Name) VALUES ('K')");
+    const long segK = project.Sql("INSERT INTO Segment (CDBID, StartTime, StopTime, EditStartTime, EditStopTime, SegmentType) VALUES (" +
+                                  S(cdbK) + ", 2000, 3000, 2000, 3000, 3)");
+    const long obsK = project.Sql("INSERT INTO [Point Obs] (PointID, Type, [CDB ID], [Segment ID]) VALUES (" + S(pointK) + ", 3, " +
+                                  S(cdbK) + ", " + S(segK) + ")");
+    const long pairK = project.Sql("INSERT INTO [Point Obs Pair] (PtObsID1, PtObsID2, VectorID, ObservationStatus, fUserReversed) "
+                                   "VALUES (" + S(obsA) + ", " + S(obsK) + ", 0, 0, 0)");
+    const auto init = [&](long from, long to, const std::string& components) {
+        const long vector = project.Sql("INSERT INTO [Initialization Vector] (FromPointID, ToPointID, DeltaX, DeltaY, DeltaZ) VALUES (" +
+                                        S(from) + ", " + S(to) + ", " + components + ")");
+        project.Sql("INSERT INTO [Kinematic Init] (PointObsPairID, InitializationVectorID) VALUES (" + S(pairK) + ", " + S(vector) + ")");
+    };
+    init(pointA, pointK, "1, 2, 3");
+    init(pointK, pointA, "4, 5, 6");
+    struct Init {
+        std::string from, to;
+        double d[3];
+    };
+    std::vector<Init> inits;
+    std::vector<std::pair<std::string, std::vector<std::string>>> chains;
+    int statics = -1;
+    Script([&](HWND, UINT, FerrixSession* copy) {
+        const auto fileName = [&](std::int32_t n) {
+            return std::string(static_cast<FerrixSessionFile*>(darray_seek(copy->files, n))->fileName);
+        };
+        for (int i = 0; copy->kinematicBases && i < darray_count(copy->kinematicBases); ++i) {
+            auto* base = static_cast<FerrixKinematicBase*>(darray_seek(copy->kinematicBases, i));
+            std::vector<std::string> rovers;
+            for (int r = 0; base->rovers && r < darray_count(base->rovers); ++r)
+                rovers.push_back(fileName(*static_cast<std::int32_t*>(darray_seek(base->rovers, r))));
+            chains.emplace_back(fileName(base->baseFile), rovers);
+        }
+        for (int i = 0; copy->initVectors && i < darray_count(copy->initVectors); ++i) {
+            auto* v = static_cast<FerrixInitVector*>(darray_seek(copy->initVectors, i));
+            inits.push_back({v->from, v->to, {v->dx, v->dy, v->dz}});
+        }
+        auto* field = copy->fieldSessions ? static_cast<FerrixFieldSession*>(darray_seek(copy->fieldSessions, 0)) : nullptr;
+        statics = field && field->hostBaselines ? darray_count(field->hostBaselines) : 0;
+    });
+    ASSERT_EQ(tProcessingSession::StartProcessing(), 1);
+    const unsigned char kinematicBits = reinterpret_cast<const unsigned char*>(ferrix_GetControls())[80];
+    RunToEnd();
+    // The static pair goes to the engine as a baseline, the kinematic one as a chain only.
+    EXPECT_EQ(statics, 1);
+    EXPECT_EQ(Session()->baselines.Count(), 2);
+    EXPECT_EQ(kinematicBits & 0x07, 0x01);  // a stop-and-go rover (kind 3)
+    ASSERT_EQ(chains.size(), 1u);
+    EXPECT_EQ(chains[0].first, fileA);
+    EXPECT_EQ(chains[0].second, std::vector<std::string>{fileK});
+    ASSERT_EQ(inits.size(), 2u);
+    EXPECT_EQ(inits[0].from, "A");
+    EXPECT_EQ(inits[0].to, "K");
+    EXPECT_EQ(inits[0].d[0], 1.0);
+    EXPECT_EQ(inits[0].d[2], 3.0);
+    // The vector stored from K to A, found with the ends exchanged, comes turned round.
+    EXPECT_EQ(inits[1].from, "A");
+    EXPECT_EQ(inits[1].to, "K");
+    EXPECT_EQ(inits[1].d[0], -4.0);
+    EXPECT_EQ(inits[1].d[2], -6.0);
+}
+
+}  // namespace processing_session_test
