@@ -1043,3 +1043,51 @@ TEST_F(ProcessingSession, KinematicChainsGiveTheEngineBasesRoversAndBothWaysOfTh
 }
 
 }  // namespace processing_session_test
+
+namespace processing_session_test {
+
+TEST_F(ProcessingSession, SavingDealsWithTheVectorsOfEarlierRunsByTheCheckValue)
+{
+    // An earlier run's vector on the pair, with its result file; this run's solution comes from B
+    // to A on the unlocked pair, so the pair turns.
+    const std::string folder = project.Folder() + "/Baseline Processing";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/early.ssf") << "early";
+    const long earlySource =
+        project.Sql("INSERT INTO SourceReference (Url, Type, fFileIsAvailable) VALUES ('file:\\Baseline Processing/early.ssf', 32, 1)");
+    const long earlyRun = project.Sql("INSERT INTO [Processing Run] (TimeOfRun) VALUES (5)");
+    project.Sql("INSERT INTO Vector (PointObsPairID, ProcessingRunID, SourceReferenceID, SolutionID, ProcessorType, DeltaX, DeltaY, "
+                "DeltaZ, DeltaNorth, DeltaEast, DeltaUp, fVectorFlag1) VALUES (" + S(pair) + ", " + S(earlyRun) + ", " +
+                S(earlySource) + ", 0, 0, 10, 20, 30, 1, 2, 3, -1)");
+    for (const int check : {1, 0}) {
+        SCOPED_TRACE(check);
+        Script([&](HWND host, UINT notify, FerrixSession*) {
+            SendMessage(host, notify, FERRIX_SOLUTION, reinterpret_cast<LPARAM>(Solution("late.ssf", segB, segA)));
+        });
+        ASSERT_EQ(tProcessingSession::StartProcessing(), 1);
+        RunToEnd();
+        Session()->checkValue = check;
+        Commands commands;
+        commands.Run(tFerrixCommands::kSave);
+        EXPECT_EQ(Session(), nullptr);
+        // The pair now runs from B to A and holds this run's vector.
+        EXPECT_EQ(project.Query("SELECT PtObsID1 = " + S(obsB) + ", PtObsID2 = " + S(obsA) + ", ObservationStatus FROM [Point Obs Pair]"),
+                  "1|1|0\n");
+        if (check == 1) {
+            // The earlier vector and its source reference go; its file stays for the undo.
+            EXPECT_EQ(project.Query("SELECT count(*) FROM Vector WHERE ProcessingRunID = " + S(earlyRun)), "0\n");
+            EXPECT_EQ(project.Query("SELECT count(*) FROM SourceReference WHERE ExternalFileReferenceID = " + S(earlySource)), "0\n");
+            EXPECT_TRUE(std::filesystem::exists(folder + "/early.ssf"));
+            tFerrixSubSystem::Client()->TheUndoManager()->Undo();
+            EXPECT_EQ(project.Query("SELECT count(*) FROM Vector WHERE ProcessingRunID = " + S(earlyRun)), "1\n");
+            EXPECT_EQ(project.Query("SELECT PtObsID1 = " + S(obsA) + " FROM [Point Obs Pair]"), "1\n");
+        } else {
+            // Kept, turned round with its pair: from its other end, components negated.
+            EXPECT_EQ(project.Query("SELECT DeltaX, DeltaY, DeltaZ, DeltaNorth, DeltaEast, DeltaUp FROM Vector WHERE ProcessingRunID = " +
+                                    S(earlyRun)),
+                      "11.0|22.0|33.0|-1.0|-2.0|-3.0\n");
+        }
+    }
+}
+
+}  // namespace processing_session_test
