@@ -1091,3 +1091,53 @@ TEST_F(ProcessingSession, SavingDealsWithTheVectorsOfEarlierRunsByTheCheckValue)
 }
 
 }  // namespace processing_session_test
+
+namespace processing_session_test {
+
+TEST_F(ProcessingSession, TheEnginesQuestionsAboutOccupationsAndPointsAreAnsweredFromTheProject)
+{
+    QueryOccupation occupation{};
+    QueryPointOfOccupation pointOf{};
+    std::int32_t ids[4] = {};
+    DbList countList{}, idList{};
+    QueryPoint byId{}, byName{}, none{};
+    LRESULT answers[6] = {};
+    Script([&](HWND host, UINT notify, FerrixSession*) {
+        const auto ask = [&](void* block) { return SendMessage(host, notify, FERRIX_QUERY, reinterpret_cast<LPARAM>(block)); };
+        occupation.subCode = 2, occupation.id = static_cast<std::int32_t>(segA);
+        answers[0] = ask(&occupation);
+        pointOf.subCode = 3, pointOf.occupation = static_cast<std::int32_t>(segB);
+        answers[1] = ask(&pointOf);
+        countList.subCode = 4, countList.owner = static_cast<std::int32_t>(cdbA);
+        answers[2] = ask(&countList);
+        idList.subCode = 4, idList.owner = static_cast<std::int32_t>(cdbA), idList.count = 4, idList.ids = ids;
+        ask(&idList);
+        byId.subCode = 5, byId.point.id = static_cast<std::int32_t>(pointB);
+        answers[3] = ask(&byId);
+        byName.subCode = 5;
+        std::strcpy(byName.point.name, "A");
+        answers[4] = ask(&byName);
+        none.subCode = 5;
+        answers[5] = ask(&none);
+    });
+    ASSERT_EQ(tProcessingSession::StartProcessing(), 1);
+    RunToEnd();
+    for (const LRESULT a : answers) EXPECT_EQ(a, 1);
+    // A static segment of type 1 with its occupation's antenna height.
+    EXPECT_EQ(occupation.flags, 0x30004u + 0x100u);
+    EXPECT_EQ(occupation.times[0].seconds, 1000.0);
+    EXPECT_EQ(occupation.times[3].seconds, 4000.0);
+    EXPECT_EQ(occupation.antennaHeight, 1.5);
+    EXPECT_EQ(pointOf.point.id, pointB);
+    EXPECT_STREQ(pointOf.point.name, "B");
+    EXPECT_EQ(countList.count, 1);
+    EXPECT_EQ(idList.ids[0], segA);
+    EXPECT_EQ(idList.position, 0);
+    EXPECT_STREQ(byId.point.name, "B");
+    EXPECT_EQ(byName.point.id, pointA);
+    EXPECT_GE(byName.point.positionKind, 88);
+    EXPECT_EQ(none.point.id, 0);
+    EXPECT_STREQ(none.point.name, "");
+}
+
+}  // namespace processing_session_test
