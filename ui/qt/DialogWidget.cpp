@@ -6,6 +6,7 @@
 #include "ui/qt/DesktopControls.h"
 #include "ui/qt/GridWidget.h"
 
+#include "platform/mfc/Frame.h"
 #include "platform/mfc/ComboBoxEx.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
@@ -33,6 +34,7 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QTreeWidgetItemIterator>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QLabel>
@@ -529,6 +531,31 @@ void DialogWidget::AddRunTimeButtons(CWnd& container)
             child->SetObserver(this);
             continue;
         }
+        if (auto* bar = dynamic_cast<CStatusBar*>(child)) {
+            // A status bar the dialog adds at its foot: one sunken label per pane, the stretching
+            // pane taking the room the fixed ones leave.
+            auto* w = new QWidget(this);
+            auto* layout = new QHBoxLayout(w);
+            layout->setContentsMargins(0, 1, 0, 1);
+            layout->setSpacing(2);
+            for (const CStatusBar::Pane& pane : bar->Panes()) {
+                auto* label = new QLabel(w);
+                label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+                if (pane.style & SBPS_STRETCH)
+                    layout->addWidget(label, 1);
+                else {
+                    label->setFixedWidth(std::max(pane.width, 40));
+                    layout->addWidget(label);
+                }
+            }
+            widgets_[child] = w;
+            runTime_[child] = &container;
+            PlaceRunTimeChild(*child);
+            w->lower();
+            child->SetObserver(this);
+            Refresh(*child, WNDCHANGE_TEXT | WNDCHANGE_STATE | WNDCHANGE_BUTTONS);
+            continue;
+        }
         // Edit boxes and labels a panel makes at run time (rows of values).
         if (dynamic_cast<CEdit*>(child) || dynamic_cast<CStatic*>(child)) {
             QWidget* w = nullptr;
@@ -602,6 +629,12 @@ void DialogWidget::PlaceRunTimeChild(CWnd& child)
     // (A window's rectangle on the platform is kept in its parent's client coordinates.)
     CRect r;
     child.GetWindowRect(&r);
+    if (dynamic_cast<CStatusBar*>(&child) && container == dialog_) {
+        // A dialog's status bar lies across its foot, whatever the model's size.
+        const int h = std::max(r.Height(), it->second->sizeHint().height());
+        it->second->setGeometry(0, height() - h, width(), h);
+        return;
+    }
     if (dynamic_cast<DialogWidget*>(it->second)) {
         // A dialog keeps its template's size; its place is in dialog units, as its template's.
         const QFontMetrics fm(it->second->font());
@@ -640,7 +673,11 @@ void DialogWidget::Refresh(CWnd& control, UINT changes)
         // hidden widget by itself.
         w->setVisible((control.GetStyle() & WS_VISIBLE) != 0);
     }
-    if (auto* e = qobject_cast<QLineEdit*>(w); e && (changes & WNDCHANGE_TEXT)) {
+    if (auto* bar = dynamic_cast<CStatusBar*>(&control); bar && (changes & (WNDCHANGE_BUTTONS | WNDCHANGE_TEXT))) {
+        const QList<QLabel*> labels = w->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        for (int i = 0; i < labels.size() && i < bar->GetCount(); ++i)
+            labels[i]->setText(dlgPlain(bar->GetPaneText(i)));
+    } else if (auto* e = qobject_cast<QLineEdit*>(w); e && (changes & WNDCHANGE_TEXT)) {
         const QString s = dlgText(control.GetWindowTextString());
         if (e->text() != s)
             e->setText(s);

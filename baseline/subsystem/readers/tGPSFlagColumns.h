@@ -33,5 +33,11 @@ inline std::int16_t SecondCount(const tGPSFlagTbl& row) { return row.FlagCount2;
 inline bool FirstFlag(const tGPSFlagTbl& row) { return row.fFlag1 != 0; }
 inline bool SecondFlag(const tGPSFlagTbl& row) { return row.fFlag2 != 0; }
 inline std::int16_t SecondKindType(const tGPSFlagTbl& row) { return row.FlagCode; }
+// Edit flag k (0 to 4) of the row, in the order of kEditFlags.
+inline bool EditFlag(const tGPSFlagTbl& row, int k)
+{
+    const unsigned char flags[5] = {row.fFlag3, row.fFlag4, row.fFlag5, row.fFlag6, row.fFlag7};
+    return k >= 0 && k < 5 && flags[k] != 0;
+}
 
 }  // namespace gps_flag_columns

@@ -3,6 +3,8 @@
 #include "baseline/engine/interface/ferrixdir.h"
 #include "baseline/subsystem/ephemeris/tPreciseEphemerisImportFilter.h"
 #include "baseline/subsystem/pairing/tBaselinePairMaintainer.h"
+#include "baseline/subsystem/shell/procsess.h"
+#include "baseline/subsystem/shell/tProcessingDialog.h"
 #include "baseline/subsystem/shell/tProcessingLog.h"
 #include "baseline/subsystem/shell/tSolvaneSeams.h"
 #include "baseline/subsystem/styles/tFerrixStyleLibrary.h"
@@ -112,6 +114,26 @@ tFerrixSubSystem::tFerrixSubSystem() : tSubSystem(new tFerrixCommands, nullptr),
     client_->SystemEventPublisher().Subscribe(this, &tFerrixSubSystem::StaticSystemEventSubscriber);
     client_->CRUDPublisher().Subscribe(this, &tFerrixSubSystem::StaticCRUDSubscriber);
     state.lastShownState = 0;
+    tSolvaneSeams& seams = tSolvaneSeams::Get();
+    seams.sessionState = [](const tProcessingSession& session) { return session.state; };
+    seams.sessionLog = [](tProcessingSession& session) { return session.log; };
+    seams.processingDialogWindow = [] () -> WindowObject* {
+        tProcessingSession* session = tFerrixLibraryState::Get().session;
+        return session && session->dialog ? session->dialog->GetSafeHwnd() : nullptr;
+    };
+    seams.dialogWindowExists = [](const tProcessingSession& session) { return session.dialog && session.dialog->GetSafeHwnd(); };
+    seams.dialogWindowVisible = [](const tProcessingSession& session) {
+        return session.dialog && session.dialog->GetSafeHwnd() && session.dialog->IsWindowVisible();
+    };
+    seams.showDialog = [](tProcessingSession& session) {
+        if (session.dialog && session.dialog->GetSafeHwnd()) session.dialog->ShowWindow(SW_SHOW);
+    };
+    seams.centreDialog = [](tProcessingSession& session) {
+        if (session.dialog && session.dialog->GetSafeHwnd()) session.dialog->MoveToCentre();
+    };
+    seams.destroyDialogWindow = [](tProcessingSession& session) {
+        if (session.dialog && session.dialog->GetSafeHwnd()) session.dialog->DestroyWindow();
+    };
 }
 
 tFerrixSubSystem::~tFerrixSubSystem()
@@ -214,6 +236,7 @@ void tFerrixSubSystem::Open(const tString& projectPath)
 
 void tFerrixSubSystem::Close()
 {
+    tProcessingSession::CloseForProject();
     StopBaselinePairing();
     tSubSystem::Close();
 }

@@ -14,10 +14,41 @@ class tCRUDEvent;
 class tProcessingSession;
 struct tSystemEvent;
 
-// The command target of the subsystem's menu commands.
+// The command target of the subsystem's menu, toolbar and list-bar commands.
 class tFerrixCommands : public CCmdTarget {
 public:
+    enum : unsigned {
+        kStyles = 33335,
+        kSave = 33336,
+        kClose = 33337,
+        kProcess = 33338,
+        kShowDialog = 33339,
+        kCancel = 33340,
+        kCentreDialog = 33341,
+        kBaselineReport = 34006,
+        kReportContents = 34019,
+    };
     tFerrixCommands() = default;
+
+    void OnStyles();
+    void OnProcess();
+    void OnSave();
+    void OnClose();
+    void OnCancel();
+    void OnShowDialog();
+    void OnCentreDialog();
+    void OnBaselineReport();
+    void OnReportContents();
+    void OnUpdateStyles(CCmdUI* ui);
+    void OnUpdateSave(CCmdUI* ui);
+    void OnUpdateClose(CCmdUI* ui);
+    void OnUpdateCancel(CCmdUI* ui);
+    void OnUpdateShowDialog(CCmdUI* ui);
+    void OnUpdateCentreDialog(CCmdUI* ui);
+    void OnUpdateBaselineReport(CCmdUI* ui);
+    void OnUpdateReportContents(CCmdUI* ui);
+
+    DECLARE_MESSAGE_MAP()
 };
 
 class tFerrixSubSystem : public tSubSystem {
@@ -44,6 +75,8 @@ public:
     void Close() override;
     void AppendImportFilters(tFilterArray& filters, CorvaneDevices device, int flag) override;
     int OnIdle(long idleCount) override;
+    // The engine's "FERRIX_NOTIFY" messages: progress, state, solutions and queries of the run.
+    int OnRegisteredMessage(long& result, unsigned message, unsigned long wParam, long lParam) override;
 
     static void StaticSystemEventSubscriber(void* subscriber, tSystemEvent* event);
     static void StaticCRUDSubscriber(void* subscriber, tCRUDEvent* event);
@@ -75,6 +108,8 @@ struct tFerrixLibraryState {
     bool resourcesLoaded = false;
     tFerrixSubSystem* subsystem = nullptr;
     tProcessingSession* session = nullptr;
+    // The engine session of the current processing session.
+    struct FerrixSession* engineSession = nullptr;
     int lastShownState = 0;
     bool indicatorRefresh = false;
     int busyImage = 0;

@@ -28,5 +28,19 @@ struct tSolvaneSeams {
     std::function<int(const tProcessingSession&)> sessionState;
     std::function<tProcessingLog*(tProcessingSession&)> sessionLog;
 
+    // The processing dialog (a later part): whether its window exists and is visible, show it,
+    // centre it, destroy its window. Empty entries: there is no window.
+    std::function<bool(const tProcessingSession&)> dialogWindowExists;
+    std::function<bool(const tProcessingSession&)> dialogWindowVisible;
+    std::function<void(tProcessingSession&)> showDialog;
+    std::function<void(tProcessingSession&)> centreDialog;
+    std::function<void(tProcessingSession&)> destroyDialogWindow;
+    // The baseline report of the selected pairs (command 34006): the number of selected pairs
+    // with a reportable vector, and the report itself. The report contents dialog (34019). Empty
+    // entries: the commands show greyed.
+    std::function<int()> reportableSelectedPairs;
+    std::function<void()> baselineReport;
+    std::function<void()> reportContents;
+
     static tSolvaneSeams& Get();
 };

@@ -64,6 +64,12 @@ void tFlagStore::ClearFlags(const tString& message)
     all.erase(std::remove_if(all.begin(), all.end(), [](const FlaggedRecord& r) { return r.flags.empty(); }), all.end());
 }
 
+void tFlagStore::ClearFlags(const tRecordHandle& record)
+{
+    std::vector<FlaggedRecord>& all = Flagged();
+    all.erase(std::remove_if(all.begin(), all.end(), [&](const FlaggedRecord& r) { return r.record == record; }), all.end());
+}
+
 void tFlagStore::GetFlaggedRecords(tSelectionSet& records)
 {
     for (const FlaggedRecord& r : Flagged())

@@ -43,6 +43,8 @@ public:
     static tFlagStatus GetFlagStatus(const tRecordHandle& record, const tString& message);
     // Removes the flags of that message from every record.
     static void ClearFlags(const tString& message);
+    // Removes every flag of the one record.
+    static void ClearFlags(const tRecordHandle& record);
     // Every record with a standing flag, appended to the set in the order first flagged.
     static void GetFlaggedRecords(tSelectionSet& records);
     // Shows or clears the indicator through the engine's notification target.
