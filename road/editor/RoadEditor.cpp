@@ -14,6 +14,7 @@
 #include "road/editor/EditRoadForm.h"
 #include "road/editor/EditRoadVerticalForm.h"
 #include "road/editor/EditorSeams.h"
+#include "road/editor/NatSectionRun.h"
 #include "road/editor/NatSections.h"
 #include "road/editor/NewRoad.h"
 #include "road/editor/OpenRoad.h"
@@ -272,6 +273,9 @@ void InstallRoadEditorSeams()
     InstallSuperelevationServices();
     // The horizontal reading of a road made from a centre-line or data collector file.
     InstallRoadImportServices();
+    // The natural sections of the road computed from its terrain models, and brought up to date
+    // before the road is saved.
+    InstallNaturalSectionServices();
     VesqorSeams().Commands["NewRoad"] = [] { NewRoadCommand(); };
     VesqorSeams().Commands["SaveRoadAs"] = [] { SaveRoadAsCommand(); };
     RoadDataSeams().ApplyStationEquations = ApplyStationEquations;

@@ -1,0 +1,305 @@
+// The natural sections of the walk-through's road (a plain arc and a spiral-arc-spiral between
+// straights) computed over a tilted plane written as a terrain model of the project folder: the
+// sections at the road's start and end, at every element end and at every interval station,
+// centred on the road's own points and square to it, each surface line on the plane (and 1.5 m
+// below it for the parallel surface); the ranges a road without them gets; the temporary points.
+#include "road/editor/tests/EditorProjectTest.h"
+#include "road/display/EntityManager.h"
+#include "road/display/EntityRecords.h"
+#include "road/display/SurfaceParams.h"
+#include "road/editor/NatSectionRun.h"
+#include "road/roaddata/NatSurf.h"
+#include "road/roaddata/NatXS.h"
+#include "road/roaddata/NatXSDatabase.h"
+#include "road/roaddata/PlanGeometry.h"
+#include "road/roaddata/RoadAlignment.h"
+#include "road/roaddata/RoadDef.h"
+#include "road/roaddata/RoadFiles.h"
+#include "road/roaddata/RoadGeometry.h"
+#include "road/roaddata/RoadRecords.h"
+#include "road/roaddata/RoadContext.h"
+#include "road/roaddata/SurfaceTrace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+template <class T> void Put(std::string& s, std::size_t at, T v) { std::memcpy(&s[at], &v, sizeof v); }
+
+struct Grid {
+    double n0 = 0, e0 = 0, step = 10;
+    int rows = 0, cols = 0;
+};
+
+double Plane(double n, double e) { return 120 + 0.02 * (n - 4800) - 0.035 * (e - 1800); }
+
+// The grid as the COORD, DSTRI and SPARM files of terrain model 001 named GROUND.
+void WriteTerrainModel(const std::string& folder, const Grid& g)
+{
+    const int n = (g.cols + 1) * (g.rows + 1);
+    std::string coord(static_cast<std::size_t>(n + 2) * 54, '\0');
+    Put<std::int16_t>(coord, 1, 2);
+    Put<std::int32_t>(coord, 3, n);
+    Put(coord, 7, g.n0), Put(coord, 15, g.e0), Put(coord, 54 + 1, g.n0 + g.rows * g.step),
+        Put(coord, 54 + 9, g.e0 + g.cols * g.step);
+    for (int r = 0; r <= g.rows; ++r)
+        for (int c = 0; c <= g.cols; ++c) {
+            const std::size_t at = static_cast<std::size_t>(r * (g.cols + 1) + c + 2) * 54 + 1;
+            const double north = g.n0 + r * g.step, east = g.e0 + c * g.step;
+            Put<std::int32_t>(coord, at, r * (g.cols + 1) + c + 1);
+            Put(coord, at + 8, north), Put(coord, at + 16, east), Put(coord, at + 24, Plane(north, east));
+        }
+    const int t = g.cols * g.rows * 2;
+    std::string tri(static_cast<std::size_t>(t + 1) * 25, '\0');
+    Put<std::int16_t>(tri, 1, 1);
+    Put<std::int32_t>(tri, 3, t);
+    auto index = [&](int c, int r) { return r * (g.cols + 1) + c + 2; };
+    // Triangle numbers from 1: cell (r, c) holds 2 (r cols + c) + 1 (lower) and + 2 (upper).
+    auto number = [&](int c, int r, int h) { return 2 * (r * g.cols + c) + h + 1; };
+    int i = 0;
+    for (int r = 0; r < g.rows; ++r)
+        for (int c = 0; c < g.cols; ++c)
+            for (int h = 0; h < 2; ++h, ++i) {
+                const std::size_t at = static_cast<std::size_t>(i + 1) * 25;
+                const std::int32_t none = 2147483647;
+                std::int32_t nb[3];
+                if (h == 0) {
+                    // (c, r) (c + 1, r) (c + 1, r + 1): below, right, the upper half.
+                    nb[0] = r > 0 ? number(c, r - 1, 1) : none;
+                    nb[1] = c + 1 < g.cols ? number(c + 1, r, 1) : none;
+                    nb[2] = number(c, r, 1);
+                } else {
+                    // (c, r) (c + 1, r + 1) (c, r + 1): the lower half, above, left.
+                    nb[0] = number(c, r, 0);
+                    nb[1] = r + 1 < g.rows ? number(c, r + 1, 0) : none;
+                    nb[2] = c > 0 ? number(c - 1, r, 0) : none;
+                }
+                const int v[2][3] = {{index(c, r), index(c + 1, r), index(c + 1, r + 1)},
+                                     {index(c, r), index(c + 1, r + 1), index(c, r + 1)}};
+                for (int k = 0; k < 3; ++k) {
+                    Put<std::int32_t>(tri, at + 1 + 4 * k, nb[k]);
+                    Put<std::int32_t>(tri, at + 13 + 4 * k, v[h][k]);
+                }
+            }
+    // Grid points: north along rows, east along columns; the file's vertices are (north, east).
+    std::ofstream(folder + "COORD001", std::ios::binary) << coord;
+    std::ofstream(folder + "DSTRI001", std::ios::binary) << tri;
+    std::ofstream(folder + "SPARM001") << "[Header]\nSurfaceName=Ground\n";
+}
+
+void AddSurface(const std::string& name, int number, int kind, const std::string& source, double offset)
+{
+    TNatSurfaceRecord r{};
+    SetNatSurfaceRecordName(r, name);
+    r.number = static_cast<std::uint8_t>(number), r.place = static_cast<std::uint8_t>(number);
+    TNatSurfaceDefinition d{};
+    d.chainage = 0;
+    d.kind = static_cast<std::uint8_t>(kind);
+    d.value1 = 0.001, d.value2 = 0.001;
+    if (kind == 1) {
+        auto* b = reinterpret_cast<std::uint8_t*>(&d);
+        b[9] = static_cast<std::uint8_t>(source.size());
+        std::memcpy(b + 10, source.data(), source.size());
+        std::memcpy(b + 44, &offset, sizeof offset);
+    }
+    ASSERT_TRUE(AddNatSurface(r, {d}));
+}
+
+class NatSectionRun : public EditorProjectTest {
+protected:
+    void SetUp() override
+    {
+        EditorProjectTest::SetUp();
+        ASSERT_TRUE(RDEDInitialise());
+        const std::string data = std::string(SUITE_SOURCE_DIR) + "/road/display/tests/data/bypass/";
+        std::filesystem::copy_file(data + "RDEF001", folder + "RDEF001");
+        SetRoadInfoString(1, "Bypass");
+        SetCurrentRoadIndex(1);
+        SetRoadDataDir(folder);
+        ASSERT_TRUE(OpenRoadDefinition());
+        TRoadModel& m = RoadModel();
+        m.roadName = "Bypass";
+        chain = AlignmentChain<HorizIPRecord>(m.ipChains[0].first);
+        ASSERT_EQ(chain.size(), 4u);
+        m.startStation = chain.front().middleStation;
+        m.endStation = chain.back().middleStation;
+        m.rangeCount = 0;
+        // A plane 100 m beyond the road on every side.
+        double n0 = 1e300, e0 = 1e300, n1 = -1e300, e1 = -1e300;
+        for (const HorizIPRecord& ip : chain) {
+            const double north = ip.north, east = ip.east;
+            n0 = std::min(n0, north), e0 = std::min(e0, east);
+            n1 = std::max(n1, north), e1 = std::max(e1, east);
+        }
+        grid.n0 = std::floor(n0 / 10) * 10 - 100 + 0.25;
+        grid.e0 = std::floor(e0 / 10) * 10 - 100 + 0.5;
+        grid.rows = static_cast<int>((n1 - grid.n0 + 100) / grid.step) + 1;
+        grid.cols = static_cast<int>((e1 - grid.e0 + 100) / grid.step) + 1;
+        WriteTerrainModel(folder, grid);
+        ResetNatSurfaces();
+        LoadNatSurfaces();
+        AddSurface("GROUND", 1, 3, "", 0);
+        AddSurface("SUB", 2, 1, "GROUND", -1.5);
+        ASSERT_TRUE(SaveNatSurfaces());
+        RoadDataSeams().RoadCondition = [this](int kind, long double) { conditions.push_back(kind); };
+    }
+    void TearDown() override
+    {
+        ReleaseNatXS();
+        ResetNatXSDatabase();
+        SetCurrentRoadIndex(0);
+        EditorProjectTest::TearDown();
+    }
+    int LiveCadPoints() const
+    {
+        TEntityManager& store = *Plan().FEntityManager;
+        int n = 0;
+        for (std::int32_t id = -1; id >= -store.Count(ekCadPoint); --id)
+            if (store.EntityExists(id) != 0) ++n;
+        return n;
+    }
+    std::vector<HorizIPRecord> chain;
+    Grid grid;
+    std::vector<int> conditions;
+};
+
+TEST_F(NatSectionRun, SectionsOfTheRoadOverATerrainModelOfItsProject)
+{
+    const int before = LiveCadPoints();
+    PellamState().SkinMode = false;
+    RoadModel().naturalSectionsStale = true;
+    ASSERT_TRUE(UpdateNaturalSectionsIfStale(false, true)) << (errors.empty() ? "" : errors.front());
+    EXPECT_FALSE(RoadModel().naturalSectionsStale);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    // A road without ranges is told so and gets one over the whole alignment.
+    EXPECT_EQ(conditions, std::vector<int>{45});
+    ASSERT_EQ(RoadModel().rangeCount, 1);
+    RangeRecord range;
+    PagedArrayGet(RoadModel().ranges, 1, &range);
+    const double from = range.start.station, to = range.end.station;
+    const double left = range.width1, right = range.width2, interval = range.value56;
+    EXPECT_NEAR(from, RoadModel().startStation, 1e-9);
+    EXPECT_NEAR(to, RoadModel().endStation, 1e-9);
+    EXPECT_EQ(left, 50.0);
+    EXPECT_EQ(right, 50.0);
+    EXPECT_EQ(interval, 20.0);
+    // The run's points are gone again; the tolerance is back.
+    EXPECT_EQ(LiveCadPoints(), before);
+    EXPECT_EQ(geometric_tolerance(), 0.001L);
+
+    // The stations expected: start and end, every element end, every 20 m.
+    std::vector<double> expected{RoadModel().startStation, RoadModel().endStation};
+    for (std::size_t k = 1; k + 1 < chain.size(); ++k)
+        for (int part = 0; part < 4; ++part) expected.push_back(IPElementStation(chain[k], part));
+    for (double s = std::floor(RoadModel().startStation / 20 + 1) * 20; s < RoadModel().endStation - 0.001; s += 20)
+        expected.push_back(s);
+    std::sort(expected.begin(), expected.end());
+    expected.erase(std::unique(expected.begin(), expected.end(), [](double a, double b) { return std::fabs(a - b) < 0.001; }),
+                   expected.end());
+
+    ReleaseNatXS();  // read back from the road's file
+    const int ground = NatSurfaceNumber("GROUND"), sub = NatSurfaceNumber("SUB");
+    ASSERT_GT(ground, 0);
+    ASSERT_GT(sub, 0);
+    std::vector<double> stations;
+    TNatXSSection s;
+    for (bool more = FirstNatXS(s); more; more = NextNatXS(s)) {
+        const double station = s.station, direction = s.direction, north = s.north, east = s.east;
+        const double leftLimit = s.leftLimit, rightLimit = s.rightLimit;
+        SCOPED_TRACE(station);
+        stations.push_back(station);
+        // On the road's own alignment, square to it.
+        AlignmentPosition pos{};
+        ASSERT_EQ(FindHorizIPAtStation(pos, std::min(station, RoadModel().endStation)), TChainResult::Found);
+        TPlanePoint p;
+        Real bearing = 0;
+        ASSERT_TRUE(HorizPointAtStation(pos, p, bearing, 0));
+        EXPECT_NEAR(north, p.north, 2e-3);
+        EXPECT_NEAR(east, p.east, 2e-3);
+        const double square = std::remainder(direction - (static_cast<double>(bearing) + std::acos(-1.0) / 2), 2 * std::acos(-1.0));
+        EXPECT_NEAR(square, 0, 1e-5);
+        EXPECT_NEAR(leftLimit, -50.0, 1e-9);
+        EXPECT_NEAR(rightLimit, 50.0, 1e-9);
+        for (int surface : {ground, sub}) {
+            SCOPED_TRACE(surface);
+            TNatXSSurfaceLine line;
+            ASSERT_TRUE(FindNatXSSurface(surface, line));
+            TNatXSPoint q;
+            int count = 0;
+            double first = 0, last = 0;
+            for (bool any = FirstNatXSPoint(q); any; any = NextNatXSPoint(q), ++count) {
+                const double o = q.offset, h = q.height;
+                if (count == 0) first = o;
+                last = o;
+                const double qn = north + o * std::cos(direction), qe = east + o * std::sin(direction);
+                EXPECT_NEAR(h, Plane(qn, qe) - (surface == sub ? 1.5 : 0), 1e-6) << o;
+            }
+            EXPECT_GT(count, 10);
+            EXPECT_NEAR(first, -50, 1e-9);
+            EXPECT_NEAR(last, 50, 1e-9);
+        }
+    }
+    ASSERT_EQ(stations.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_NEAR(stations[k], expected[k], 2e-3) << k;
+
+    // The profile: the alignment's crossings of the triangle sides on both surfaces.
+    int onGround = 0, below = 0;
+    double previous = -1e300;
+    TNatXSProfilePoint pp;
+    for (bool more = FirstNatXSProfilePoint(pp); more; more = NextNatXSProfilePoint(pp)) {
+        const double station = pp.station, h = pp.height, pn = pp.north, pe = pp.east;
+        EXPECT_GE(station, previous - 1e-9);
+        previous = station;
+        EXPECT_NEAR(h, Plane(pn, pe) - (pp.surface == sub ? 1.5 : 0), 1e-6);
+        (pp.surface == ground ? onGround : below) += 1;
+    }
+    EXPECT_GT(onGround, 50);
+    EXPECT_EQ(onGround, below);
+}
+
+TEST_F(NatSectionRun, UpToDateSectionsStayAndARoadWithoutSurfacesIsRefused)
+{
+    // Sections not out of date: nothing is computed.
+    RoadModel().naturalSectionsStale = false;
+    EXPECT_TRUE(UpdateNaturalSectionsIfStale(false, true));
+    TNatXSSection s;
+    EXPECT_FALSE(FirstNatXS(s));
+    EXPECT_TRUE(conditions.empty());
+
+    // Cancel of the question keeps sections that agree with the surfaces, and computes nothing.
+    RoadModel().naturalSectionsStale = true;
+    std::vector<std::string> asked;
+    RoadDataSeams().ConfirmOkCancel = [&](const std::string& text) {
+        asked.push_back(text);
+        return false;
+    };
+    PellamState().SkinMode = false;
+    UpdateNaturalSectionsIfStale(true, true);
+    // Then the check whether the sections agree with the surfaces asks its own question.
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked[0].find("'Bypass'?"), std::string::npos);
+    EXPECT_FALSE(FirstNatXS(s));
+
+    // The save's call computes them: the seam is the program's.
+    ASSERT_TRUE(RoadDataSeams().UpdateNaturalSectionsIfStale);
+    RoadModel().naturalSectionsStale = true;
+    RoadDataSeams().UpdateNaturalSectionsIfStale();
+    EXPECT_FALSE(RoadModel().naturalSectionsStale);
+    EXPECT_TRUE(FirstNatXS(s));
+
+    // Without a terrain model of the surface's name the run fails and the sections stay out of date.
+    std::filesystem::remove(folder + "SPARM001");
+    ForgetSurfaceParams();
+    RoadModel().naturalSectionsStale = true;
+    errors.clear();
+    EXPECT_FALSE(UpdateNaturalSectionsIfStale(false, true));
+    EXPECT_TRUE(RoadModel().naturalSectionsStale);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0], FormatRoadMessage(44, "GROUND"));
+}
+
+}  // namespace
