@@ -17,6 +17,7 @@
 #include "road/editor/NatSectionRun.h"
 #include "road/editor/NatSections.h"
 #include "road/editor/NewRoad.h"
+#include "road/editor/RoadOptionsForm.h"
 #include "road/editor/OpenRoad.h"
 #include "road/editor/RoadDisplay.h"
 #include "road/editor/NatSurfaceEdit.h"
@@ -266,6 +267,7 @@ void InstallRoadEditorSeams()
     VesqorSeams().RDEDFinalise = RDEDFinalise;
     RoadDataSeams().CreateNewRoad = [] { return CreateRoad(true); };
     RegisterNewRoadForm();
+    RegisterRoadOptionsForm();
     RegisterCopyRoadForm();
     // The template of a station between assignments, "*" resolved on both sides.
     InstallTemplateAssignmentServices();
@@ -277,6 +279,7 @@ void InstallRoadEditorSeams()
     // before the road is saved.
     InstallNaturalSectionServices();
     VesqorSeams().Commands["NewRoad"] = [] { NewRoadCommand(); };
+    VesqorSeams().Commands["RoadOptions"] = [] { RoadOptionsCommand(); };
     VesqorSeams().Commands["SaveRoadAs"] = [] { SaveRoadAsCommand(); };
     RoadDataSeams().ApplyStationEquations = ApplyStationEquations;
     RoadDataSeams().OffsetLimitsAtStation = [](double station, double& left, double& right) {

@@ -8,6 +8,9 @@
 #include "road/display/EntityRecords.h"
 #include "road/display/SurfaceParams.h"
 #include "road/editor/NatSectionRun.h"
+#include "road/editor/RoadOptionsForm.h"
+#include "road/shell/units/InputBox.h"
+#include "platform/win/WinUser.h"
 #include "road/roaddata/NatSurf.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/NatXSDatabase.h"
@@ -203,8 +206,8 @@ TEST_F(NatSectionRun, SectionsOfTheRoadOverATerrainModelOfItsProject)
 
     ReleaseNatXS();  // read back from the road's file
     const int ground = NatSurfaceNumber("GROUND"), sub = NatSurfaceNumber("SUB");
-    ASSERT_GT(ground, 0);
-    ASSERT_GT(sub, 0);
+    ASSERT_NE(ground, NatSurfaceUnused);
+    ASSERT_NE(sub, NatSurfaceUnused);
     std::vector<double> stations;
     TNatXSSection s;
     for (bool more = FirstNatXS(s); more; more = NextNatXS(s)) {
@@ -300,6 +303,236 @@ TEST_F(NatSectionRun, UpToDateSectionsStayAndARoadWithoutSurfacesIsRefused)
     EXPECT_TRUE(RoadModel().naturalSectionsStale);
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors[0], FormatRoadMessage(44, "GROUND"));
+}
+
+}  // namespace
+
+// The road options dialog over the same road: its one surface in skin mode, the section interval
+// and width, the secondary surfaces; and the sections the chosen surface gives.
+namespace {
+
+class RoadOptions : public NatSectionRun {
+protected:
+    void SetUp() override
+    {
+        NatSectionRun::SetUp();
+        std::ofstream(folder + "SPARM002") << "[Header]\nSurfaceName=Rock\n";
+        ResetRoadRanges();
+        // The road's default surface (without definition) left out: the ground and the surface
+        // parallel to it.
+        for (int n = NatSurfaceMax; n >= 1; --n) {
+            const std::string name = NatSurfaceName(n);
+            if (!name.empty() && name != "GROUND" && name != "SUB") DeleteNatSurface(n);
+        }
+        ASSERT_TRUE(SaveNatSurfaces());
+        ASSERT_EQ(SurfaceNames(), (std::vector<std::string>{"GROUND", "SUB"}));
+    }
+    void Answer(const std::string& text, bool ok = true)
+    {
+        frontEnd.Add([this, text, ok](TCustomForm& f) {
+            auto& box = dynamic_cast<TInputBoxForm&>(f);
+            asked.push_back(box.Caption());
+            box.AString->UserSetText(text);
+            box.SetModalResult(ok ? mrOk : mrCancel);
+        });
+    }
+    void WithForm(const std::function<void(TPellamOptionsForm&)>& steps, int result = mrOk)
+    {
+        frontEnd.Add([steps](TCustomForm& f) { steps(dynamic_cast<TPellamOptionsForm&>(f)); });
+        EXPECT_EQ(RoadOptionsCommand(), result == mrOk);
+    }
+    static std::vector<std::string> Items(const TStrings& items)
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < items.Count(); ++i) out.push_back(items.Get(i));
+        return out;
+    }
+    static std::vector<std::string> SurfaceNames()
+    {
+        std::vector<std::string> out;
+        TNatSurfHeader h;
+        if (!GetNatSurfHeader(h)) return out;
+        for (int p = 0; p < h.count; ++p) out.push_back(NatSurfaceName(h.order[p]));
+        return out;
+    }
+    static bool Has(const std::string& name) { return NatSurfaceNumber(name) != NatSurfaceUnused; }
+    std::vector<std::string> asked;
+};
+
+TEST_F(RoadOptions, SkinModeGivesTheRoadOneTerrainSurfaceAndItsSectionsFollow)
+{
+    PellamState().SkinMode = true;
+    RoadModel().naturalSectionsStale = false;
+    WithForm([](TPellamOptionsForm& f) {
+        EXPECT_FALSE(f.SurfacesTab->TabVisible);
+        EXPECT_FALSE(f.StationsTab->TabVisible);
+        EXPECT_FALSE(f.InsertButton->Visible());
+        EXPECT_EQ(Items(f.DTMSurfaceList->Items), (std::vector<std::string>{"(None)", "Ground", "Rock"}));
+        // The road's primary surface is shown chosen (names compared without case).
+        EXPECT_EQ(f.DTMSurfaceList->ItemIndex(), 1);
+        EXPECT_TRUE(f.SampleWidth->Enabled());
+        f.DTMSurfaceList->UserSelect(0);
+        EXPECT_FALSE(f.SampleWidth->Enabled());
+        f.DTMSurfaceList->UserSelect(1);
+        f.OKButton->Click();
+    });
+    // Every other surface gone: the one of the terrain model, from the road's start.
+    EXPECT_EQ(SurfaceNames(), std::vector<std::string>{"Ground"});
+    const auto defs = ReadNatSurfaceDefinitions(NatSurfaceNumber("Ground"));
+    ASSERT_EQ(defs.size(), 1u);
+    EXPECT_EQ(defs[0].kind, 3);
+    EXPECT_TRUE(RoadModel().naturalSectionsStale);
+    // Saved: read again from the road's file.
+    ResetNatSurfaces();
+    EXPECT_EQ(SurfaceNames(), std::vector<std::string>{"Ground"});
+    // The save's update computes the sections from it.
+    ASSERT_TRUE(UpdateNaturalSectionsIfStale(false, true)) << (errors.empty() ? "" : errors.front());
+    EXPECT_TRUE(errors.empty());
+    TNatXSSection s;
+    ASSERT_TRUE(FirstNatXS(s));
+    TNatXSSurfaceLine line;
+    EXPECT_TRUE(FindNatXSSurface(NatSurfaceNumber("Ground"), line));
+
+    // "(None)": a surface without definition, nothing to compute from.
+    WithForm([](TPellamOptionsForm& f) {
+        f.DTMSurfaceList->UserSelect(0);
+        f.OKButton->Click();
+    });
+    ASSERT_EQ(SurfaceNames().size(), 1u);
+    EXPECT_EQ(ReadNatSurfaceDefinitions(NatSurfaceNumber(SurfaceNames()[0]))[0].kind, NatSurfNoDefinition);
+}
+
+TEST_F(RoadOptions, IntervalAndWidthGoIntoEveryRangeAndMarkTheSectionsOutOfDate)
+{
+    PellamState().SkinMode = true;
+    ASSERT_TRUE(SetSingleRoadSurface("Ground"));
+    ASSERT_TRUE(SaveNatSurfaces());
+    TRoadModel& m = RoadModel();
+    RangeRecord second;
+    PagedArrayGet(m.ranges, 1, &second);
+    PagedArrayPut(m.ranges, 2, &second);
+    m.rangeCount = 2;
+    m.naturalSectionsStale = false;
+    // Unchanged values leave the sections alone.
+    WithForm([](TPellamOptionsForm& f) {
+        EXPECT_NEAR(static_cast<double>(f.StationInterval->Value()), 20, 1e-9);
+        EXPECT_NEAR(static_cast<double>(f.SampleWidth->Value()), 50, 1e-9);
+        f.OKButton->Click();
+    });
+    EXPECT_FALSE(m.naturalSectionsStale);
+    WithForm([](TPellamOptionsForm& f) {
+        f.StationInterval->SetValue(12.5);
+        f.SampleWidth->SetValue(30);
+        f.OKButton->Click();
+    });
+    EXPECT_TRUE(m.naturalSectionsStale);
+    for (int n = 1; n <= 2; ++n) {
+        RangeRecord r;
+        PagedArrayGet(m.ranges, n, &r);
+        const double interval = r.value56, left = r.width1, right = r.width2;
+        EXPECT_EQ(interval, 12.5) << n;
+        EXPECT_EQ(left, 30.0) << n;
+        EXPECT_EQ(right, 30.0) << n;
+    }
+    // A value out of range keeps the dialog open.
+    frontEnd.Add([](TCustomForm& f) {
+        auto& o = dynamic_cast<TPellamOptionsForm&>(f);
+        o.StationInterval->SetValue(0);
+        o.OKButton->Click();
+        EXPECT_EQ(o.ModalResult(), mrNone);
+        o.SetModalResult(mrCancel);
+    });
+    EXPECT_FALSE(RoadOptionsCommand());
+}
+
+TEST_F(RoadOptions, SecondarySurfacesInsertedMadeParallelRenamedAndDeleted)
+{
+    PellamState().SkinMode = false;
+    WithForm([this](TPellamOptionsForm& f) {
+        EXPECT_TRUE(f.SurfacesTab->TabVisible);
+        f.Pages->SetActivePage(f.SurfacesTab);
+        f.PagesChange(nullptr);
+        EXPECT_TRUE(f.InsertButton->Visible());
+        EXPECT_EQ(Items(f.PrimaryDTMSurfaceList->Items), (std::vector<std::string>{"Ground", "Rock"}));
+        EXPECT_EQ(f.PrimaryDTMSurfaceList->ItemIndex(), 0);
+        EXPECT_EQ(Items(f.SecondarySurfaceList->Items), std::vector<std::string>{"SUB"});
+        // The parallel surface shows its source and height difference.
+        f.SecondarySurfaceList->UserSelect(0);
+        EXPECT_TRUE(f.SecondaryParallel->Checked());
+        EXPECT_EQ(f.SecondaryParallelName->Text(), "GROUND");
+        EXPECT_NEAR(static_cast<double>(f.ParallelHeightDifference->Value()), -1.5, 1e-9);
+
+        // Cancel of the name ends the insertion; an empty name and a name in use are asked again.
+        Answer("", false);
+        f.InsertButton->Click();
+        EXPECT_EQ(Items(f.SecondarySurfaceList->Items), std::vector<std::string>{"SUB"});
+        Answer("   ");
+        Answer("sub");
+        Answer("Rock");
+        f.InsertButton->Click();
+        EXPECT_EQ(asked.size(), 4u);
+        EXPECT_EQ(errors, std::vector<std::string>{FormatRoadMessage(54, "sub")});
+        EXPECT_EQ(Items(f.SecondarySurfaceList->Items), (std::vector<std::string>{"SUB", "Rock"}));
+        EXPECT_EQ(f.SecondarySurfaceList->ItemIndex(), 1);
+        EXPECT_TRUE(f.SecondaryDTM->Checked());
+
+        // Made parallel to the ground, 3 m below; kept when another surface is shown.
+        f.SecondaryParallel->SetChecked(true);
+        f.SecondaryParallelName->SetItemIndex(f.SecondaryParallelName->Items.IndexOf("GROUND"));
+        f.ParallelHeightDifference->SetValue(-3);
+        f.SecondarySurfaceList->UserSelect(0);
+
+        // The first secondary renamed: Cancel renames nothing.
+        Answer("", false);
+        f.RenameButton->Click();
+        EXPECT_EQ(Items(f.SecondarySurfaceList->Items), (std::vector<std::string>{"SUB", "Rock"}));
+        Answer("Subgrade");
+        f.RenameButton->Click();
+        EXPECT_EQ(Items(f.SecondarySurfaceList->Items), (std::vector<std::string>{"Subgrade", "Rock"}));
+        f.OKButton->Click();
+    });
+    const auto rock = ReadNatSurfaceDefinitions(NatSurfaceNumber("Rock"));
+    ASSERT_EQ(rock.size(), 1u);
+    ASSERT_EQ(rock[0].kind, 1);
+    const auto* b = reinterpret_cast<const std::uint8_t*>(&rock[0]);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b + 10), b[9]), "GROUND");
+    double offset;
+    std::memcpy(&offset, b + 44, sizeof offset);
+    EXPECT_EQ(offset, -3.0);
+    EXPECT_TRUE(Has("Subgrade"));
+    EXPECT_FALSE(Has("SUB"));
+    EXPECT_TRUE(RoadModel().naturalSectionsStale);
+
+    // The primary taken from another terrain model: the parallel surfaces follow its new name.
+    WithForm([](TPellamOptionsForm& f) {
+        f.PrimaryDTMSurfaceList->SetItemIndex(1);
+        EXPECT_EQ(f.PrimaryDTMSurfaceList->Items.Get(1), "Rock");
+    }, mrCancel);
+    // Rock is a secondary surface's name already: refused with road error 54.
+    errors.clear();
+    EXPECT_FALSE(SetPrimaryRoadSurface("Rock"));
+    EXPECT_EQ(errors, std::vector<std::string>{FormatRoadMessage(54, "Rock")});
+    std::ofstream(folder + "SPARM003") << "[Header]\nSurfaceName=Survey 2024\n";
+    ASSERT_TRUE(SetPrimaryRoadSurface("Survey 2024"));
+    EXPECT_EQ(PrimaryRoadSurfaceName(), "Survey 2024");
+    const auto retargeted = ReadNatSurfaceDefinitions(NatSurfaceNumber("Rock"));
+    const auto* r = reinterpret_cast<const std::uint8_t*>(&retargeted[0]);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(r + 10), r[9]), "Survey 2024");
+
+    // Deleted: the list keeps the place.
+    WithForm([](TPellamOptionsForm& f) {
+        f.Pages->SetActivePage(f.SurfacesTab);
+        f.SecondarySurfaceList->UserSelect(0);
+        unsigned short key = VK_DELETE;
+        f.SecondarySurfaceListKeyDown(nullptr, key, {});
+        EXPECT_EQ(Items(f.SecondarySurfaceList->Items), std::vector<std::string>{"Rock"});
+        EXPECT_EQ(f.SecondarySurfaceList->ItemIndex(), 0);
+    }, mrCancel);
+    // A Cancel after a deletion keeps it (and saves it).
+    EXPECT_FALSE(Has("Subgrade"));
+    ResetNatSurfaces();
+    EXPECT_FALSE(Has("Subgrade"));
+    EXPECT_TRUE(Has("Rock"));
 }
 
 }  // namespace
