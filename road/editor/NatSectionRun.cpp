@@ -344,6 +344,22 @@ bool UpdateNaturalSectionsIfStale(bool ask, bool keep)
     return true;
 }
 
+bool RoadHasTerrainSurface()
+{
+    TNatSurfHeader h;
+    if (!GetNatSurfHeader(h)) return false;
+    for (int p = 0; p < h.count && p < NatSurfaceMax; ++p) {
+        const std::vector<TNatSurfaceDefinition> d = ReadNatSurfaceDefinitions(h.order[p]);
+        if (!d.empty() && d.front().kind == 3) return true;
+    }
+    return false;
+}
+
+void RoadAlignmentChanged()
+{
+    if (RoadHasTerrainSurface()) RoadModel().naturalSectionsStale = true;
+}
+
 void InstallNaturalSectionServices()
 {
     TRoadDataSeams& s = RoadDataSeams();

@@ -36,6 +36,12 @@ bool ComputeRoadNaturalSections();
 // computes them, and clears the out-of-date mark; keep: the new sections are not temporary.
 bool UpdateNaturalSectionsIfStale(bool ask, bool keep);
 
+// Whether the road has a natural surface taken from a terrain model.
+bool RoadHasTerrainSurface();
+// After an edit of the road's alignment: the natural sections of a road with a terrain surface
+// are out of date (computed again when the road is saved).
+void RoadAlignmentChanged();
+
 // The program's part of the computation: the plan model whose terrain models are traced, the
 // terrain models of the project folder found by name and loaded by number, and the road data's
 // call to bring the sections up to date before a save.

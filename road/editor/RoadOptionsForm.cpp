@@ -4,6 +4,7 @@
 #include "platform/win/WinUser.h"
 #include "road/editor/NatSectionRun.h"
 #include "road/editor/NatSurfaceEdit.h"
+#include "road/roaddata/AlignmentProjection.h"
 #include "road/roaddata/NatSurf.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/RoadContext.h"
@@ -16,6 +17,8 @@
 #include "road/shell/units/PagedArray.h"
 #include "road/shell/units/StrFuncs.h"
 
+#include <array>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -179,6 +182,142 @@ void SetRangeIntervalAndWidth(double interval, double width)
     }
 }
 
+namespace {
+
+void Move(double& station, double d)
+{
+    if (station != RoadNull) station += d;
+}
+void MoveAt(std::uint8_t* record, std::size_t at, double d)
+{
+    double v;
+    std::memcpy(&v, record + at, sizeof v);
+    Move(v, d);
+    std::memcpy(record + at, &v, sizeof v);
+}
+
+// The records of a table, each with its number, to be moved and written back.
+template <std::size_t Size> struct TMovedRecords {
+    TPagedArrayHandle table = 0;
+    std::vector<std::pair<int, std::array<std::uint8_t, Size>>> records;
+    void Take(TPagedArrayHandle t, int n)
+    {
+        table = t;
+        std::array<std::uint8_t, Size> r;
+        PagedArrayGet(t, n, r.data());
+        records.emplace_back(n, r);
+    }
+    void Commit() const
+    {
+        for (const auto& [n, r] : records) PagedArrayPut(table, n, r.data());
+    }
+};
+
+// The numbers of a chain of records linked by the 16-bit field at nextAt, from first, as far as
+// they stay in the table and do not loop.
+std::vector<int> ChainNumbers(TPagedArrayHandle table, int first, std::size_t nextAt, std::size_t size)
+{
+    std::vector<int> out;
+    std::vector<std::uint8_t> r(size);
+    for (int n = first, steps = 0; table != 0 && n >= 1 && n <= PagedArrayHighestIndex(table) && steps < 1000; ++steps) {
+        out.push_back(n);
+        PagedArrayGet(table, n, r.data());
+        std::int16_t next;
+        std::memcpy(&next, r.data() + nextAt, sizeof next);
+        n = next;
+    }
+    return out;
+}
+
+}  // namespace
+
+bool MoveRoadStations(double d)
+{
+    TRoadModel& m = RoadModel();
+    // Everything is moved in copies first; the road changes only when the natural surfaces are saved.
+    TMovedRecords<298> alignment;
+    for (int s = 0; s < AlignmentCount; ++s) {
+        if (s > 0 && !StringEntry(s).used) continue;
+        const bool dependent = s > 0 && StringEntry(s).type == 1;
+        for (int n : ChainNumbers(m.alignmentTable, m.ipChains[s].first, 0, 298)) {
+            alignment.Take(m.alignmentTable, n);
+            std::uint8_t* r = alignment.records.back().second.data();
+            if (dependent) {
+                MoveAt(r, offsetof(DependentElementRecord, start) + offsetof(AlignmentPosition, station), d);
+                MoveAt(r, offsetof(DependentElementRecord, end) + offsetof(AlignmentPosition, station), d);
+            } else {
+                MoveAt(r, offsetof(HorizIPRecord, middleStation), d);
+            }
+        }
+    }
+    TMovedRecords<66> templates;
+    TMovedRecords<180> annotations;
+    for (int s = 0; s < AlignmentCount; ++s) {
+        if (s > 0 && !StringEntry(s).used) continue;
+        for (int n : ChainNumbers(m.templateChanges, m.templateChains[s].first, 62, 66)) {
+            templates.Take(m.templateChanges, n);
+            MoveAt(templates.records.back().second.data(), 1, d);
+        }
+        for (int n : ChainNumbers(m.annotations, m.annotationChains[s].first, 176, 180)) {
+            annotations.Take(m.annotations, n);
+            MoveAt(annotations.records.back().second.data(), 0, d);
+        }
+    }
+    TMovedRecords<72> ranges;
+    for (int n = 1; n <= m.rangeCount && m.ranges != 0; ++n) {
+        ranges.Take(m.ranges, n);
+        MoveAt(ranges.records.back().second.data(), 1, d);
+        MoveAt(ranges.records.back().second.data(), 21, d);
+    }
+    TMovedRecords<28> equations;
+    for (int n = 1; n <= m.equationCount && m.equations != 0; ++n) {
+        equations.Take(m.equations, n);
+        MoveAt(equations.records.back().second.data(), 1, d);
+        MoveAt(equations.records.back().second.data(), 20, d);
+    }
+    TMovedRecords<110> supers;
+    for (int n = 1; n <= m.superCount && m.superelevations != 0; ++n) {
+        supers.Take(m.superelevations, n);
+        MoveAt(supers.records.back().second.data(), 34, d);
+    }
+
+    // The natural surfaces' definitions: stored moved and saved, put back when the save fails.
+    std::vector<std::pair<int, std::vector<TNatSurfaceDefinition>>> before;
+    bool surfacesMoved = false, stored = true;
+    for (int n : SurfacesInOrder()) {
+        std::vector<TNatSurfaceDefinition> defs = ReadNatSurfaceDefinitions(n);
+        before.emplace_back(n, defs);
+        bool changed = false;
+        for (TNatSurfaceDefinition& x : defs)
+            if (x.chainage != RoadNull) {
+                x.chainage += d;
+                changed = true;
+            }
+        if (changed) {
+            stored = stored && StoreDefinitions(n, defs);
+            surfacesMoved = true;
+        }
+    }
+    if (!stored || (surfacesMoved && !SaveNatSurfaces())) {
+        for (const auto& [n, defs] : before) StoreDefinitions(n, defs);
+        ShowMessage(LoadLangString(TextStoreFailed));
+        return false;
+    }
+    alignment.Commit();
+    templates.Commit();
+    annotations.Commit();
+    ranges.Commit();
+    equations.Commit();
+    supers.Commit();
+    Move(m.startStation, d);
+    Move(m.endStation, d);
+    Move(m.masterStart, d);
+    Move(m.masterEnd, d);
+    RoadModel().naturalSectionsStale = true;
+    MarkRoadModified(true);
+    return true;
+}
+
 bool AskNewSurfaceName(unsigned caption, unsigned prompt, std::string& name)
 {
     for (;;) {
@@ -215,6 +354,7 @@ TPellamOptionsForm::TPellamOptionsForm(TComponent* owner) : TPellamForm(owner)
     ParamsTab = Find<TTabSheet>("ParamsTab");
     SurfacesTab = Find<TTabSheet>("SurfacesTab");
     StationsTab = Find<TTabSheet>("StationsTab");
+    StartChain = Find<TChainageEdit>("StartChain");
     StationInterval = Find<TDistanceEdit>("StationInterval");
     DTMSurfaceList = Find<TComboBox>("DTMSurfaceList");
     SampleWidth = Find<TDistanceEdit>("SampleWidth");
@@ -247,6 +387,8 @@ void TPellamOptionsForm::FormShow(TObject*)
     SurfacesTab->TabVisible = !skin;
     Pages->SetActivePage(ParamsTab);
     TRoadModel& m = RoadModel();
+    shownStart_ = m.startStation;
+    StartChain->SetValue(shownStart_);
     if (m.rangeCount <= 0) ResetRoadRanges();
     double width = 50, interval = 20;
     DefaultRangeValues(width, interval);
@@ -461,7 +603,7 @@ void TPellamOptionsForm::RenameButtonClick(TObject*)
 void TPellamOptionsForm::OKButtonClick(TObject*)
 {
     SetModalResult(mrNone);
-    if (!StationInterval->Validate() || !SampleWidth->Validate()) return;
+    if (!StartChain->Validate() || !StationInterval->Validate() || !SampleWidth->Validate()) return;
     const bool skin = PellamState().SkinMode;
     if (skin) {
         const int at = DTMSurfaceList->ItemIndex();
@@ -484,6 +626,11 @@ void TPellamOptionsForm::OKButtonClick(TObject*)
                 surfacesChanged_ = true;
             }
         }
+    }
+    const double start = static_cast<double>(StartChain->Value());
+    if (start != shownStart_) {
+        if (!MoveRoadStations(start - shownStart_)) return;
+        shownStart_ = start;
     }
     const double interval = static_cast<double>(StationInterval->Value());
     const double width = static_cast<double>(SampleWidth->Value());

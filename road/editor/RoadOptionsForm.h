@@ -22,6 +22,13 @@ std::string PrimaryRoadSurfaceName();
 // The station interval and sample width written into every range record of the road.
 void SetRangeIntervalAndWidth(double interval, double width);
 
+// Every station of the open road moved by d (null stations kept): its IP and dependent element
+// records, template changes, annotations, ranges, station equations, superelevation records, the
+// natural surfaces' definitions (saved) and its start and end. The move is made in copies and
+// takes effect only when the natural surfaces are saved; otherwise the road stays as it was,
+// message 20405 is shown and the answer is false.
+bool MoveRoadStations(double d);
+
 // Asks for a new surface name (caption and prompt texts): false on Cancel; an empty name or one of
 // an existing surface (road error 54) is asked again.
 bool AskNewSurfaceName(unsigned caption, unsigned prompt, std::string& name);
@@ -34,6 +41,7 @@ public:
     TTabSheet* ParamsTab = nullptr;
     TTabSheet* SurfacesTab = nullptr;
     TTabSheet* StationsTab = nullptr;
+    TChainageEdit* StartChain = nullptr;
     TDistanceEdit* StationInterval = nullptr;
     TComboBox* DTMSurfaceList = nullptr;
     TDistanceEdit* SampleWidth = nullptr;
@@ -68,7 +76,7 @@ private:
     // The shown secondary surface's derivation stored into the road; false when it cannot be.
     bool KeepSecondary();
     void UpdateButtons();
-    double shownInterval_ = 0, shownWidth_ = 0;
+    double shownStart_ = 0, shownInterval_ = 0, shownWidth_ = 0;
     int shownSecondary_ = -1;
     bool showing_ = false;
     bool surfacesChanged_ = false;

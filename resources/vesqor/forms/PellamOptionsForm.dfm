@@ -22,9 +22,25 @@ object PellamOptionsForm: TPellamOptionsForm
     object ParamsTab: TResTabSheet
       Caption = 'Parameters'
       CaptionResourceID = 58407
+      object StartChainLabel: TResLabel
+        Left = 10
+        Top = 14
+        Width = 140
+        Height = 15
+        Caption = '&Start station:'
+        CaptionResourceID = 20996
+        FocusControl = StartChain
+      end
+      object StartChain: TChainageEdit
+        Left = 160
+        Top = 10
+        Width = 180
+        Height = 21
+        TabOrder = 0
+      end
           object StationIntervalLabel: TResLabel
             Left = 10
-            Top = 14
+            Top = 42
             Width = 140
             Height = 15
             Caption = 'Station &interval:'
@@ -33,14 +49,14 @@ object PellamOptionsForm: TPellamOptionsForm
           end
           object StationInterval: TDistanceEdit
             Left = 160
-            Top = 10
+            Top = 38
             Width = 180
             Height = 21
-            TabOrder = 0
+            TabOrder = 1
           end
           object DTMSurfaceLabel: TResLabel
             Left = 10
-            Top = 42
+            Top = 70
             Width = 140
             Height = 15
             Caption = 'S&urface:'
@@ -49,16 +65,16 @@ object PellamOptionsForm: TPellamOptionsForm
           end
           object DTMSurfaceList: TComboBox
             Left = 160
-            Top = 38
+            Top = 66
             Width = 180
             Height = 21
-            TabOrder = 1
+            TabOrder = 2
             Style = csDropDownList
             OnChange = DTMSurfaceListChange
           end
           object SampleWidthLabel: TResLabel
             Left = 10
-            Top = 70
+            Top = 98
             Width = 140
             Height = 15
             Caption = 'Sample &width:'
@@ -67,10 +83,10 @@ object PellamOptionsForm: TPellamOptionsForm
           end
           object SampleWidth: TDistanceEdit
             Left = 160
-            Top = 66
+            Top = 94
             Width = 180
             Height = 21
-            TabOrder = 2
+            TabOrder = 3
           end
     end
     object SurfacesTab: TResTabSheet

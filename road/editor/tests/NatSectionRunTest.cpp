@@ -535,4 +535,96 @@ TEST_F(RoadOptions, SecondarySurfacesInsertedMadeParallelRenamedAndDeleted)
     EXPECT_TRUE(Has("Rock"));
 }
 
+TEST_F(RoadOptions, AStartStationMoveMovesEveryStationOrNone)
+{
+    PellamState().SkinMode = false;
+    TRoadModel& m = RoadModel();
+    // A superelevation record at 1100 and one without station; a station equation.
+    std::uint8_t super[110] = {};
+    double at = 1100;
+    std::memcpy(super + 34, &at, sizeof at);
+    PagedArrayPut(m.superelevations, 1, super);
+    at = RoadNull;
+    std::memcpy(super + 34, &at, sizeof at);
+    PagedArrayPut(m.superelevations, 2, super);
+    m.superCount = 2;
+    StationEquationRecord eq{};
+    eq.truePosition.station = 1050;
+    eq.equationStation = 2050;
+    PagedArrayPut(m.equations, 1, &eq);
+    m.equationCount = 1;
+    auto stations = [&] {
+        std::vector<double> out;
+        for (const HorizIPRecord& ip : AlignmentChain<HorizIPRecord>(m.ipChains[0].first)) {
+            const double middle = ip.middleStation;
+            out.push_back(middle);
+        }
+        std::uint8_t r[110];
+        for (int n = 1; n <= 2; ++n) {
+            PagedArrayGet(m.superelevations, n, r);
+            double v;
+            std::memcpy(&v, r + 34, sizeof v);
+            out.push_back(v);
+        }
+        RangeRecord range;
+        PagedArrayGet(m.ranges, 1, &range);
+        const double from = range.start.station, to = range.end.station;
+        out.push_back(from), out.push_back(to);
+        StationEquationRecord e;
+        PagedArrayGet(m.equations, 1, &e);
+        const double truth = e.truePosition.station, shown = e.equationStation;
+        out.push_back(truth), out.push_back(shown);
+        for (const char* name : {"GROUND", "SUB"}) {
+            const double chainage = ReadNatSurfaceDefinitions(NatSurfaceNumber(name))[0].chainage;
+            out.push_back(chainage);
+        }
+        out.push_back(m.startStation), out.push_back(m.endStation);
+        return out;
+    };
+    const std::vector<double> before = stations();
+    m.naturalSectionsStale = false;
+    auto moveBy = [&](double d) {
+        WithForm([&](TPellamOptionsForm& f) {
+            EXPECT_NEAR(static_cast<double>(f.StartChain->Value()), m.startStation, 1e-9);
+            f.StartChain->SetValue(m.startStation + d);
+            f.OKButton->Click();
+            if (f.ModalResult() == mrNone) f.SetModalResult(mrCancel);
+        }, d == 10 ? mrOk : mrCancel);
+    };
+    moveBy(10);
+    std::vector<double> after = stations();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t k = 0; k < before.size(); ++k)
+        EXPECT_EQ(after[k], before[k] == RoadNull ? RoadNull : before[k] + 10) << k;
+    EXPECT_EQ(after[chain.size()], 1110.0);
+    EXPECT_TRUE(m.naturalSectionsStale);
+    // The moved surfaces are saved.
+    ResetNatSurfaces();
+    const double saved = ReadNatSurfaceDefinitions(NatSurfaceNumber("GROUND"))[0].chainage;
+    EXPECT_EQ(saved, before[before.size() - 4] + 10);
+
+    // The surface file cannot be written: the road stays as it was, with message 20405.
+    std::filesystem::remove(folder + "NATSU001");
+    std::filesystem::create_directory(folder + "NATSU001");
+    std::ofstream(folder + "NATSU001/keep") << "x";
+    const int shown = prompter.Count(LoadLangString(20405));
+    moveBy(5);
+    EXPECT_EQ(stations(), after);
+    EXPECT_EQ(prompter.Count(LoadLangString(20405)), shown + 1);
+}
+
+TEST_F(RoadOptions, AnAlignmentEditLeavesTheSectionsOfARoadWithATerrainSurfaceOutOfDate)
+{
+    TRoadModel& m = RoadModel();
+    m.naturalSectionsStale = false;
+    RoadAlignmentChanged();
+    EXPECT_TRUE(m.naturalSectionsStale);
+    // A road without a terrain surface has no sections to bring up to date.
+    ASSERT_TRUE(SetSingleRoadSurface(""));
+    EXPECT_FALSE(RoadHasTerrainSurface());
+    m.naturalSectionsStale = false;
+    RoadAlignmentChanged();
+    EXPECT_FALSE(m.naturalSectionsStale);
+}
+
 }  // namespace
