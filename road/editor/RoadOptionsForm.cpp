@@ -421,6 +421,9 @@ void TPellamOptionsForm::FormShow(TObject*)
     DTMSurfaceList->SetItemIndex(chosen);
     PrimaryDTMSurfaceList->SetItemIndex(chosenPrimary);
     SampleWidth->SetEnabled(!skin || chosen > 0);
+    // The one surface of the road is chosen here only in skin mode; otherwise on the Surfaces page.
+    DTMSurfaceList->SetVisible(skin);
+    if (auto* label = Find<TResLabel>("DTMSurfaceLabel")) label->SetVisible(skin);
     FillSecondaryList();
     ShowSecondary(-1);
     surfacesChanged_ = false;
