@@ -16,6 +16,7 @@
 #include "road/editor/EditorSeams.h"
 #include "road/editor/NatSectionRun.h"
 #include "road/editor/NatSections.h"
+#include "road/editor/LayersForm.h"
 #include "road/editor/NewRoad.h"
 #include "road/editor/RoadOptionsForm.h"
 #include "road/editor/OpenRoad.h"
@@ -280,6 +281,8 @@ void InstallRoadEditorSeams()
     InstallNaturalSectionServices();
     VesqorSeams().Commands["NewRoad"] = [] { NewRoadCommand(); };
     VesqorSeams().Commands["RoadOptions"] = [] { RoadOptionsCommand(); };
+    // The layer visibility of the current display window's model.
+    if (!VesqorSeams().Commands["Layers"]) InstallLayersCommand();
     VesqorSeams().Commands["SaveRoadAs"] = [] { SaveRoadAsCommand(); };
     RoadDataSeams().ApplyStationEquations = ApplyStationEquations;
     RoadDataSeams().OffsetLimitsAtStation = [](double station, double& left, double& right) {
