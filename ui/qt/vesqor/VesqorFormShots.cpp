@@ -5,7 +5,7 @@
 // its form), grid.png (a grid with a dropped combo box cell), mdi.png (an MDI parent with two
 // children), templates.png (the Templates window with a dropped template list) and copytemplate.png
 // (the Copy Template dialog between two libraries), roadoptions-parameters.png and
-// roadoptions-surfaces.png (the road options' two pages). Run it under a virtual screen (xvfb-run).
+// roadoptions-surfaces.png (the road options' two pages) and layers.png (the layers dialog). Run it under a virtual screen (xvfb-run).
 #include "ui/qt/FrontEnd.h"
 #include "ui/qt/VclForms.h"
 
@@ -28,6 +28,9 @@
 #include "road/editor/CopyLibForm.h"
 #include "road/editor/NatSectionRun.h"
 #include "road/editor/RoadOptionsForm.h"
+#include "road/editor/LayersForm.h"
+#include "road/display/DQM.h"
+#include "road/display/LayerManager.h"
 #include "road/roaddata/NatSurf.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/TemplateLibrary.h"
@@ -683,6 +686,23 @@ void RoadOptionsShot()
     std::filesystem::remove_all(dir);
 }
 
+// layers.png: the layers dialog over a plan model of six layers, one of them hidden.
+void LayersShot()
+{
+    TDQM model(nullptr, nullptr);
+    TLayerManager& layers = *model.FLayerManager;
+    for (const char* name : {"Alignment", "Survey points", "Kerb left", "contours", "Design points"})
+        layers.AddLayer(name);
+    layers.HideLayer("contours", false);
+    TLayersForm form(nullptr, &model);
+    QTimer::singleShot(500, [&form] {
+        Settle(300);
+        Save("layers", Around({uiqt::vclFormWidget(form)}));
+        form.CancelButton->Click();
+    });
+    form.ShowModal();
+}
+
 } // namespace
 
 // The tip of the day over the program's own tips file, on its third tip.
@@ -748,6 +768,7 @@ int main(int argc, char** argv)
     SuperelevationShot();
     ImportRoadShot();
     RoadOptionsShot();
+    LayersShot();
     TipOfTheDayShot();
     AboutShot();
     uiqt::uninstallVclFrontEnd();
