@@ -18,6 +18,7 @@
 #include "road/editor/NatSections.h"
 #include "road/editor/LayersForm.h"
 #include "road/editor/NewRoad.h"
+#include "road/editor/XSDisplayForm.h"
 #include "road/editor/RoadOptionsForm.h"
 #include "road/editor/OpenRoad.h"
 #include "road/editor/RoadDisplay.h"
@@ -283,6 +284,8 @@ void InstallRoadEditorSeams()
     VesqorSeams().Commands["RoadOptions"] = [] { RoadOptionsCommand(); };
     // The layer visibility of the current display window's model.
     if (!VesqorSeams().Commands["Layers"]) InstallLayersCommand();
+    // The cross-section review over the road's natural cross-sections.
+    if (!VesqorSeams().Commands["Sections"]) InstallSectionReviewCommand();
     VesqorSeams().Commands["SaveRoadAs"] = [] { SaveRoadAsCommand(); };
     RoadDataSeams().ApplyStationEquations = ApplyStationEquations;
     RoadDataSeams().OffsetLimitsAtStation = [](double station, double& left, double& right) {

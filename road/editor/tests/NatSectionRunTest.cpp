@@ -9,6 +9,7 @@
 #include "road/display/SurfaceParams.h"
 #include "road/editor/NatSectionRun.h"
 #include "road/editor/RoadOptionsForm.h"
+#include "road/editor/XSDisplayForm.h"
 #include "road/shell/units/InputBox.h"
 #include "platform/win/WinUser.h"
 #include "road/roaddata/NatSurf.h"
@@ -625,6 +626,68 @@ TEST_F(RoadOptions, AnAlignmentEditLeavesTheSectionsOfARoadWithATerrainSurfaceOu
     m.naturalSectionsStale = false;
     RoadAlignmentChanged();
     EXPECT_FALSE(m.naturalSectionsStale);
+}
+
+// The cross-section review steps through the road's computed natural cross-sections: by the
+// track bar and by a typed station; Hold View reaches the computation.
+TEST_F(NatSectionRun, TheReviewStepsThroughTheSectionsByTrackBarAndStation)
+{
+    RoadModel().naturalSectionsStale = true;
+    ASSERT_TRUE(UpdateNaturalSectionsIfStale(false, true));
+    TNatXSHeader header;
+    ASSERT_TRUE(ReadNatXSHeader(header));
+    const int count = header.sectionCount;
+    ASSERT_GT(count, 5);
+    auto stationOf = [](int number) {
+        TNatXSSection s;
+        EXPECT_TRUE(FindNatXSByNumber(number, s));
+        return static_cast<double>(s.station);
+    };
+
+    TXSDisplayForm form(nullptr);
+    std::vector<std::pair<int, bool>> computed;
+    form.Compute = [&](int number, double& station, bool keepScale) {
+        computed.emplace_back(number, keepScale);
+        station = stationOf(number);
+        return true;
+    };
+    form.Start(count);
+    EXPECT_EQ(form.SectionBar->Min, 1);
+    EXPECT_EQ(form.SectionBar->Max, count);
+    EXPECT_FALSE(form.HoldView->Checked);
+    ASSERT_EQ(computed, (std::vector<std::pair<int, bool>>{{1, false}}));
+    EXPECT_NEAR(static_cast<double>(form.Section->Value()), stationOf(1), 1e-9);
+
+    // The track bar to the third section, with Hold View checked.
+    form.HoldView->Click();
+    EXPECT_TRUE(form.HoldView->Checked);
+    form.SectionBar->SetPosition(3);
+    ASSERT_EQ(computed.back(), std::make_pair(3, true));
+    EXPECT_NEAR(static_cast<double>(form.Section->Value()), stationOf(3), 1e-9);
+
+    // A typed station half a millimetre from the fifth section shows it.
+    form.Section->SetValue(stationOf(5) + 0.0005);
+    form.SectionEntered();
+    EXPECT_EQ(form.SectionBar->Position(), 5);
+    ASSERT_EQ(computed.back().first, 5);
+    EXPECT_NEAR(static_cast<double>(form.Section->Value()), stationOf(5), 1e-9);
+    // A station between sections, and one beyond the road's end, change nothing.
+    const std::size_t before = computed.size();
+    form.Section->SetValue((stationOf(5) + stationOf(6)) / 2);
+    form.SectionEntered();
+    form.Section->SetValue(RoadModel().endStation + 50);
+    form.SectionEntered();
+    EXPECT_EQ(computed.size(), before);
+    EXPECT_EQ(form.SectionBar->Position(), 5);
+    // Report shows the last computed station again and writes the report.
+    int reports = 0;
+    form.WriteReport = [&] { ++reports; };
+    form.SectionButtonClick();
+    EXPECT_EQ(reports, 1);
+    EXPECT_NEAR(static_cast<double>(form.Section->Value()), stationOf(5), 1e-9);
+    // The same position again computes nothing.
+    form.SectionBarChange();
+    EXPECT_EQ(computed.size(), before);
 }
 
 }  // namespace
