@@ -3,6 +3,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/win/WinUser.h"
 #include "road/roaddata/NatXS.h"
+#include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDef.h"
 #include "road/roaddata/RoadModel.h"
 #include "road/roaddata/SectionCompute.h"
@@ -163,7 +164,7 @@ bool OpenSectionReview()
 void InstallSectionReviewCommand()
 {
     VesqorSeams().Commands["Sections"] = [] {
-        if (!SaveRoadIfModified()) return;
+        if (GetCurrentRoadIndex() <= 0 || !SaveRoadIfModified()) return;
         OpenSectionReview();
     };
 }
