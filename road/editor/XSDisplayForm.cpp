@@ -7,6 +7,7 @@
 #include "road/roaddata/RoadDef.h"
 #include "road/roaddata/RoadModel.h"
 #include "road/roaddata/SectionCompute.h"
+#include "road/reports/AlignmentReport.h"
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/LangText.h"
 
@@ -155,6 +156,7 @@ bool OpenSectionReview()
             number, [form](const std::string& text) { form->StatusText = text; }, nullptr, false, station, true,
             keepScale);
     };
+    form->WriteReport = [] { WriteStationReport(); };
     form->OnClose = [](TObject*, TCloseAction&) { CloseSectionReview(); };
     TNatXSHeader header;
     form->Start(ReadNatXSHeader(header) ? header.sectionCount : 0);
