@@ -1,4 +1,5 @@
 #include "road/editor/EditRoadForm.h"
+#include "road/editor/NatSectionRun.h"
 
 #include "road/editor/EditorSeams.h"
 #include "road/editor/HorizontalShift.h"
@@ -599,6 +600,7 @@ void TEditRoadForm::DelButClick(TObject*)
     const int answer = AskYesNoAll(Lang(20896), Lang(TextDeletePI));
     if (answer == mrYes) {
         DeleteCurrentIP();
+        RoadAlignmentChanged();
         MarkRoadModified(true);
         if (IPCount() == 0) {
             ClearIPFields();
@@ -613,6 +615,7 @@ void TEditRoadForm::DelButClick(TObject*)
     } else if (answer == mrAll) {
         DeleteAllIPRecords();
         ClearIPFields();
+        RoadAlignmentChanged();
         MarkRoadModified(true);
     }
     SetButtons();
@@ -621,6 +624,7 @@ void TEditRoadForm::DelButClick(TObject*)
 void TEditRoadForm::ApplyIPButClick(TObject*)
 {
     if (AlignmentsPages->ActivePage() == MasterAlignment) ApplyWorkingIP();
+    RoadAlignmentChanged();
     MarkRoadModified(true);
 }
 
@@ -1024,6 +1028,7 @@ void TEditRoadForm::ApplyElemButClick(TObject*)
         }
     }
     ElementTransfer().alignmentChanged = true;
+    RoadAlignmentChanged();
     MarkRoadModified(true);
 }
 

@@ -1,4 +1,5 @@
 #include "road/editor/InsertIPForm.h"
+#include "road/editor/NatSectionRun.h"
 
 #include "road/editor/AlignmentBuild.h"
 #include "road/editor/HorizontalCurveFields.h"
@@ -117,6 +118,7 @@ void TInsertIPForm::InsButClick(TObject*)
         }
     }
     InsertPIAtPoint(point);
+    RoadAlignmentChanged();
     IPPos->SetEnabled(chain.count >= 1);
     Easting->SetValue(RoadNull);
     Northing->SetValue(RoadNull);

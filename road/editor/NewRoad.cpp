@@ -175,6 +175,8 @@ void TNewRoadForm::OKButtonClick(TObject*)
         d.value1 = d.value2 = 0.001;
         AddNatSurface(r, {d});
         SaveNatSurfaces();
+        // The road's sections are computed from the surface once it has an alignment.
+        RoadModel().naturalSectionsStale = true;
     }
     RoadModel().roadName = win::Utf8ToAnsiFile(name);
     StoreRoadInfoName(road, name);

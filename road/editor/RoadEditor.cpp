@@ -14,8 +14,12 @@
 #include "road/editor/EditRoadForm.h"
 #include "road/editor/EditRoadVerticalForm.h"
 #include "road/editor/EditorSeams.h"
+#include "road/editor/NatSectionRun.h"
 #include "road/editor/NatSections.h"
+#include "road/editor/LayersForm.h"
 #include "road/editor/NewRoad.h"
+#include "road/editor/XSDisplayForm.h"
+#include "road/editor/RoadOptionsForm.h"
 #include "road/editor/OpenRoad.h"
 #include "road/editor/RoadDisplay.h"
 #include "road/editor/NatSurfaceEdit.h"
@@ -265,6 +269,7 @@ void InstallRoadEditorSeams()
     VesqorSeams().RDEDFinalise = RDEDFinalise;
     RoadDataSeams().CreateNewRoad = [] { return CreateRoad(true); };
     RegisterNewRoadForm();
+    RegisterRoadOptionsForm();
     RegisterCopyRoadForm();
     // The template of a station between assignments, "*" resolved on both sides.
     InstallTemplateAssignmentServices();
@@ -272,7 +277,15 @@ void InstallRoadEditorSeams()
     InstallSuperelevationServices();
     // The horizontal reading of a road made from a centre-line or data collector file.
     InstallRoadImportServices();
+    // The natural sections of the road computed from its terrain models, and brought up to date
+    // before the road is saved.
+    InstallNaturalSectionServices();
     VesqorSeams().Commands["NewRoad"] = [] { NewRoadCommand(); };
+    VesqorSeams().Commands["RoadOptions"] = [] { RoadOptionsCommand(); };
+    // The layer visibility of the current display window's model.
+    if (!VesqorSeams().Commands["Layers"]) InstallLayersCommand();
+    // The cross-section review over the road's natural cross-sections.
+    if (!VesqorSeams().Commands["Sections"]) InstallSectionReviewCommand();
     VesqorSeams().Commands["SaveRoadAs"] = [] { SaveRoadAsCommand(); };
     RoadDataSeams().ApplyStationEquations = ApplyStationEquations;
     RoadDataSeams().OffsetLimitsAtStation = [](double station, double& left, double& right) {

@@ -2887,6 +2887,144 @@ def import_a_road_from_a_tdf_file(walk):
         raise StepFailed("the desktop ended with the road link")
 
 
+def write_a_tilted_terrain_model(folder, code, name, north, east, rows, cols, step):
+    """A terrain model of the plane z = 100 + 0.02 (n - north) - 0.01 (e - east) over a grid of
+    rows x cols cells of the step, each cut by its diagonal: its COORD, DSTRI and SPARM files."""
+    import struct
+    n = (rows + 1) * (cols + 1)
+    coord = bytearray(54 * (n + 2))
+    struct.pack_into("<hi", coord, 1, 2, n)
+    struct.pack_into("<dd", coord, 7, north, east)
+    struct.pack_into("<dd", coord, 54 + 1, north + rows * step, east + cols * step)
+    for r in range(rows + 1):
+        for c in range(cols + 1):
+            at = (r * (cols + 1) + c + 2) * 54 + 1
+            pn, pe = north + r * step, east + c * step
+            struct.pack_into("<i", coord, at, r * (cols + 1) + c + 1)
+            struct.pack_into("<ddd", coord, at + 8, pn, pe, 100 + 0.02 * (pn - north) - 0.01 * (pe - east))
+    t = rows * cols * 2
+    tri = bytearray(25 * (t + 1))
+    struct.pack_into("<hi", tri, 1, 1, t)
+    none = 2147483647
+    index = lambda c, r: r * (cols + 1) + c + 2
+    number = lambda c, r, h: 2 * (r * cols + c) + h + 1
+    i = 0
+    for r in range(rows):
+        for c in range(cols):
+            for h in range(2):
+                at = (i + 1) * 25
+                if h == 0:
+                    nb = (number(c, r - 1, 1) if r > 0 else none, number(c + 1, r, 1) if c + 1 < cols else none,
+                          number(c, r, 1))
+                    v = (index(c, r), index(c + 1, r), index(c + 1, r + 1))
+                else:
+                    nb = (number(c, r, 0), number(c, r + 1, 0) if r + 1 < rows else none,
+                          number(c - 1, r, 0) if c > 0 else none)
+                    v = (index(c, r), index(c + 1, r + 1), index(c, r + 1))
+                struct.pack_into("<iii", tri, at + 1, *nb)
+                struct.pack_into("<iii", tri, at + 13, *v)
+                i += 1
+    with open(os.path.join(folder, "COORD" + code), "wb") as f:
+        f.write(coord)
+    with open(os.path.join(folder, "DSTRI" + code), "wb") as f:
+        f.write(tri)
+    with open(os.path.join(folder, "SPARM" + code), "w") as f:
+        f.write("[Header]\nSurfaceName=%s\n" % name)
+
+
+def compute_a_new_roads_natural_sections_from_a_terrain_model(walk):
+    """A terrain model "Meadow" (a tilted plane) is put into the project's road data folder. In the
+    road link, File > New Road lists it among the surfaces; the new road takes it, gets a straight
+    of two PIs in Road > Horizontal (Apply, Close) and File > Save Road: the save computes the
+    road's natural cross-sections from the terrain model, so its natural section file holds
+    sections (it had none before). Alt+F4 on the road link closes it. The pictures: the New Road
+    dialog with the surface chosen and the saved road."""
+    link = start_the_road_link(walk)
+    folders = [os.path.join(root, d) for root, dirs, _ in os.walk(walk.work) for d in dirs if d == "Vantrel - Halvic"]
+    folders = [f for f in folders if os.path.isfile(os.path.join(f, "STATDAT.INI"))]
+    if not folders:
+        raise StepFailed("the project has no road data folder")
+    folder = folders[0]
+    codes = {name[5:] for name in os.listdir(folder) if name.upper().startswith("SPARM")}
+    code = next("%03d" % k for k in range(1, 1000) if "%03d" % k not in codes)
+    # The road runs from (E 3000, N 6000) on bearing 45 for 300: the plane covers it and 100 beyond.
+    write_a_tilted_terrain_model(folder, code, "Meadow", 5900.25, 2900.5, 42, 42, 10)
+
+    def section_files():
+        return {name: os.path.getsize(os.path.join(folder, name)) for name in os.listdir(folder)
+                if name.upper().startswith("NATXS")}
+    before_files = section_files()
+
+    def visible():
+        return walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+
+    def answer_new_windows(before, seconds, picture):
+        titles = []
+        end = time.monotonic() + seconds * walk.scale
+        while time.monotonic() < end:
+            shown = [i for i in visible() if i not in before and i != link
+                     and walk.run(["xdotool", "getwindowname", i]).strip()]
+            if not shown:
+                time.sleep(0.3)
+                continue
+            if not titles and picture:
+                time.sleep(0.5)
+                walk.screenshot(picture)
+            title = walk.run(["xdotool", "getwindowname", shown[0]]).strip()
+            titles.append(title)
+            walk.key(shown[0], "Return")
+            walk.gone(shown[0], 10, "the message \"%s\"" % title)
+            end = time.monotonic() + 2 * walk.scale
+        return titles
+
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "w"], check=True)
+    dialog = walk.window("New  Road", 20)
+    time.sleep(0.5)
+    walk.type(dialog, "Meadow Lane")
+    # The name, the start station, the surface list: its first item is "(None)", the terrain
+    # models follow in the folder's order.
+    walk.key(dialog, "Tab")
+    walk.key(dialog, "Tab")
+    time.sleep(0.3)
+    walk.type(dialog, "Meadow")
+    time.sleep(0.5)
+    walk.screenshot("vesqor-new-road-surface.png")
+    walk.key(dialog, "Return")
+    walk.gone(dialog, 20, "the New Road dialog (OK)")
+    time.sleep(1.0)
+    horizontal = straight_in_the_horizontal_editor(walk, link, ("3000", "6000"), ("45", "300"))
+    before = visible()
+    walk.key(horizontal, "alt+c")
+    time.sleep(1.0)
+    for title in answer_new_windows(before + [horizontal], 2, None):
+        walk.note("closing the Horizontal dialog asked: " + title)
+    walk.gone(horizontal, 20, "the Horizontal dialog (Close)")
+    time.sleep(0.5)
+    before = visible()
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "s"], check=True)
+    time.sleep(2.0)
+    for title in answer_new_windows(before, 3, None):
+        walk.note("saving the road showed: " + title)
+    walk.screenshot("vesqor-meadow-saved.png")
+    after_files = section_files()
+    grown = {name: size for name, size in after_files.items() if size > before_files.get(name, 0)}
+    walk.note("natural section files before: %s, after: %s" % (before_files, after_files))
+    if not grown:
+        raise StepFailed("saving the road wrote no natural cross-sections (section files: %s)" % after_files)
+    if max(grown.values()) < 4000:
+        raise StepFailed("the road's natural section file holds too little for sections: %s" % grown)
+    before = visible()
+    walk.key(link, "alt+F4")
+    time.sleep(1.0)
+    for title in answer_new_windows(before, 2, None):
+        walk.note("closing the road link asked: " + title)
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -2942,6 +3080,8 @@ STEPS = [
     ("export a new road without natural cross-sections to a data collector file in the road link",
      export_a_new_road_to_a_data_collector_file),
     ("import a road from a TDF file in the road link", import_a_road_from_a_tdf_file),
+    ("compute a new road's natural cross-sections from a terrain model in the road link",
+     compute_a_new_roads_natural_sections_from_a_terrain_model),
 ]
 
 

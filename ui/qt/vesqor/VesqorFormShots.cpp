@@ -4,7 +4,8 @@
 // inputbox.png (the road link program's input box), editerror.png (a typed edit's error box over
 // its form), grid.png (a grid with a dropped combo box cell), mdi.png (an MDI parent with two
 // children), templates.png (the Templates window with a dropped template list) and copytemplate.png
-// (the Copy Template dialog between two libraries). Run it under a virtual screen (xvfb-run).
+// (the Copy Template dialog between two libraries), roadoptions-parameters.png and
+// roadoptions-surfaces.png (the road options' two pages) and layers.png (the layers dialog). Run it under a virtual screen (xvfb-run).
 #include "ui/qt/FrontEnd.h"
 #include "ui/qt/VclForms.h"
 
@@ -25,6 +26,12 @@
 #include "road/editor/TemplateAssignments.h"
 #include "road/editor/TemplatesForm.h"
 #include "road/editor/CopyLibForm.h"
+#include "road/editor/NatSectionRun.h"
+#include "road/editor/RoadOptionsForm.h"
+#include "road/editor/LayersForm.h"
+#include "road/display/DQM.h"
+#include "road/display/LayerManager.h"
+#include "road/roaddata/NatSurf.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/TemplateLibrary.h"
 #include "road/shell/PellamState.h"
@@ -611,6 +618,91 @@ void ImportRoadShot()
     form.ShowModal();
 }
 
+// roadoptions-parameters.png and roadoptions-surfaces.png: the road options of a road with a
+// primary surface from a terrain model and a secondary surface 1.5 m below it, over a project
+// folder of two terrain models.
+void RoadOptionsShot()
+{
+    PagedArrayResetAll();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vesqor-roadoptions-shot";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string folder = dir.string() + "/";
+    std::ofstream(folder + "SPARM001") << "[Header]\nSurfaceName=Survey 2024\n";
+    std::ofstream(folder + "SPARM002") << "[Header]\nSurfaceName=Rock head\n";
+    RoadDataSeams().ProjectFolder = [folder] { return folder; };
+    if (!CreateRoadModelTables()) {
+        ++g_failures;
+        return;
+    }
+    SetRoadDataDir(folder);
+    SetCurrentRoadIndex(1);
+    RoadModel().startStation = 1000;
+    RoadModel().endStation = 1850;
+    ResetNatSurfaces();
+    LoadNatSurfaces();
+    TNatSurfaceRecord ground{};
+    SetNatSurfaceRecordName(ground, "Survey 2024");
+    ground.place = 1;
+    TNatSurfaceDefinition d{};
+    d.chainage = 1000;
+    d.kind = 3;
+    d.value1 = d.value2 = 0.001;
+    AddNatSurface(ground, {d});
+    TNatSurfaceRecord sub{};
+    SetNatSurfaceRecordName(sub, "Subgrade");
+    sub.place = 2;
+    TNatSurfaceDefinition p{};
+    p.chainage = 1000;
+    p.kind = 1;
+    auto* b = reinterpret_cast<std::uint8_t*>(&p);
+    const std::string source = "Survey 2024";
+    b[9] = static_cast<std::uint8_t>(source.size());
+    std::memcpy(b + 10, source.data(), source.size());
+    const double offset = -1.5;
+    std::memcpy(b + 44, &offset, sizeof offset);
+    AddNatSurface(sub, {p});
+    PellamState().SkinMode = false;
+    RegisterRoadOptionsForm();
+    {
+        TPellamOptionsForm form(nullptr);
+        QTimer::singleShot(500, [&form] {
+            Settle(300);
+            Save("roadoptions-parameters", Around({uiqt::vclFormWidget(form)}));
+            form.Pages->UserSelectPage(1);
+            form.PagesChange(nullptr);
+            form.SecondarySurfaceList->UserSelect(0);
+            Settle(300);
+            Save("roadoptions-surfaces", Around({uiqt::vclFormWidget(form)}));
+            form.CancelButton->Click();
+        });
+        form.ShowModal();
+    }
+    PellamState().SkinMode = true;
+    ResetNatSurfaces();
+    SetCurrentRoadIndex(0);
+    FreeRoadModelTables();
+    RoadDataSeams().ProjectFolder = nullptr;
+    std::filesystem::remove_all(dir);
+}
+
+// layers.png: the layers dialog over a plan model of six layers, one of them hidden.
+void LayersShot()
+{
+    TDQM model(nullptr, nullptr);
+    TLayerManager& layers = *model.FLayerManager;
+    for (const char* name : {"Alignment", "Survey points", "Kerb left", "contours", "Design points"})
+        layers.AddLayer(name);
+    layers.HideLayer("contours", false);
+    TLayersForm form(nullptr, &model);
+    QTimer::singleShot(500, [&form] {
+        Settle(300);
+        Save("layers", Around({uiqt::vclFormWidget(form)}));
+        form.CancelButton->Click();
+    });
+    form.ShowModal();
+}
+
 } // namespace
 
 // The tip of the day over the program's own tips file, on its third tip.
@@ -675,6 +767,8 @@ int main(int argc, char** argv)
     EditRoadVerticalShot();
     SuperelevationShot();
     ImportRoadShot();
+    RoadOptionsShot();
+    LayersShot();
     TipOfTheDayShot();
     AboutShot();
     uiqt::uninstallVclFrontEnd();

@@ -1,0 +1,232 @@
+object PellamOptionsForm: TPellamOptionsForm
+  Left = 300
+  Top = 200
+  BorderIcons = [biSystemMenu, biHelp]
+  BorderStyle = bsDialog
+  Caption = 'Road Options'
+  ClientHeight = 290
+  ClientWidth = 372
+  Font.Name = 'DejaVu Sans'
+  Font.Height = -12
+  KeyPreview = True
+  Position = poScreenCenter
+  OnShow = FormShow
+  object Pages: TPageControl
+    Left = 8
+    Top = 6
+    Width = 356
+    Height = 232
+    ActivePage = ParamsTab
+    TabOrder = 0
+    OnChange = PagesChange
+    object ParamsTab: TResTabSheet
+      Caption = 'Parameters'
+      CaptionResourceID = 58407
+      object StartChainLabel: TResLabel
+        Left = 10
+        Top = 14
+        Width = 140
+        Height = 15
+        Caption = '&Start station:'
+        CaptionResourceID = 20996
+        FocusControl = StartChain
+      end
+      object StartChain: TChainageEdit
+        Left = 160
+        Top = 10
+        Width = 180
+        Height = 21
+        TabOrder = 0
+      end
+          object StationIntervalLabel: TResLabel
+            Left = 10
+            Top = 42
+            Width = 140
+            Height = 15
+            Caption = 'Station &interval:'
+            CaptionResourceID = 58400
+            FocusControl = StationInterval
+          end
+          object StationInterval: TDistanceEdit
+            Left = 160
+            Top = 38
+            Width = 180
+            Height = 21
+            TabOrder = 1
+          end
+          object DTMSurfaceLabel: TResLabel
+            Left = 10
+            Top = 70
+            Width = 140
+            Height = 15
+            Caption = 'S&urface:'
+            CaptionResourceID = 23018
+            FocusControl = DTMSurfaceList
+          end
+          object DTMSurfaceList: TComboBox
+            Left = 160
+            Top = 66
+            Width = 180
+            Height = 21
+            TabOrder = 2
+            Style = csDropDownList
+            OnChange = DTMSurfaceListChange
+          end
+          object SampleWidthLabel: TResLabel
+            Left = 10
+            Top = 98
+            Width = 140
+            Height = 15
+            Caption = 'Sample &width:'
+            CaptionResourceID = 58401
+            FocusControl = SampleWidth
+          end
+          object SampleWidth: TDistanceEdit
+            Left = 160
+            Top = 94
+            Width = 180
+            Height = 21
+            TabOrder = 3
+          end
+    end
+    object SurfacesTab: TResTabSheet
+      Caption = 'Surfaces'
+      CaptionResourceID = 58408
+          object PrimaryLabel: TResLabel
+            Left = 10
+            Top = 14
+            Width = 140
+            Height = 15
+            Caption = '&Primary surface:'
+            CaptionResourceID = 58402
+            FocusControl = PrimaryDTMSurfaceList
+          end
+          object PrimaryDTMSurfaceList: TComboBox
+            Left = 160
+            Top = 10
+            Width = 180
+            Height = 21
+            TabOrder = 0
+            Style = csDropDownList
+          end
+          object SecondaryLabel: TResLabel
+            Left = 10
+            Top = 42
+            Width = 140
+            Height = 15
+            Caption = '&Secondary surfaces:'
+            CaptionResourceID = 58403
+            FocusControl = SecondarySurfaceList
+          end
+          object SecondarySurfaceList: TListBox
+            Left = 10
+            Top = 60
+            Width = 140
+            Height = 120
+            TabOrder = 1
+            OnClick = SecondarySurfaceListClick
+            OnKeyDown = SecondarySurfaceListKeyDown
+          end
+          object SecondaryDTM: TResRadioButton
+            Left = 160
+            Top = 60
+            Width = 180
+            Height = 21
+            TabOrder = 2
+            Caption = '&Terrain model'
+            CaptionResourceID = 58404
+            OnClick = DerivationClick
+          end
+          object SecondaryParallel: TResRadioButton
+            Left = 160
+            Top = 88
+            Width = 180
+            Height = 21
+            TabOrder = 3
+            Caption = 'P&arallel to'
+            CaptionResourceID = 58405
+            OnClick = DerivationClick
+          end
+          object SecondaryParallelName: TComboBox
+            Left = 160
+            Top = 112
+            Width = 180
+            Height = 21
+            TabOrder = 4
+            Style = csDropDownList
+          end
+          object HeightDifferenceLabel: TResLabel
+            Left = 160
+            Top = 142
+            Width = 140
+            Height = 15
+            Caption = '&Height difference:'
+            CaptionResourceID = 58406
+            FocusControl = ParallelHeightDifference
+          end
+          object ParallelHeightDifference: THeightEdit
+            Left = 160
+            Top = 160
+            Width = 180
+            Height = 21
+            TabOrder = 5
+          end
+    end
+    object StationsTab: TResTabSheet
+      Caption = 'Stations'
+      CaptionResourceID = 58409
+    end
+  end
+  object InsertButton: TResButton
+    Left = 8
+    Top = 250
+    Width = 64
+    Height = 25
+    Caption = '&Insert'
+    CaptionResourceID = 58410
+    TabOrder = 1
+    OnClick = InsertButtonClick
+  end
+  object DeleteButton: TResButton
+    Left = 76
+    Top = 250
+    Width = 64
+    Height = 25
+    Caption = '&Delete'
+    CaptionResourceID = 58411
+    TabOrder = 2
+    OnClick = DeleteButtonClick
+  end
+  object RenameButton: TResButton
+    Left = 144
+    Top = 250
+    Width = 64
+    Height = 25
+    Caption = '&Rename'
+    CaptionResourceID = 58412
+    TabOrder = 3
+    OnClick = RenameButtonClick
+  end
+  object OKButton: TResButton
+    Left = 220
+    Top = 250
+    Width = 68
+    Height = 25
+    Caption = 'OK'
+    CaptionResourceID = 20992
+    Default = True
+    TabOrder = 4
+    OnClick = OKButtonClick
+  end
+  object CancelButton: TResButton
+    Left = 296
+    Top = 250
+    Width = 68
+    Height = 25
+    Cancel = True
+    Caption = 'Cancel'
+    CaptionResourceID = 20993
+    ModalResult = 2
+    TabOrder = 5
+  end
+end

@@ -1,0 +1,172 @@
+#include "road/editor/XSDisplayForm.h"
+
+#include "platform/vcl/Forms.h"
+#include "platform/win/WinUser.h"
+#include "road/roaddata/NatXS.h"
+#include "road/roaddata/RoadContext.h"
+#include "road/roaddata/RoadDef.h"
+#include "road/roaddata/RoadModel.h"
+#include "road/roaddata/SectionCompute.h"
+#include "road/reports/AlignmentReport.h"
+#include "road/shell/VesqorSeams.h"
+#include "road/shell/units/LangText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr unsigned ReviewCaptionText = 20312, ReviewReportText = 22993, ReviewHoldViewText = 23215;
+
+TXSDisplayForm*& ReviewSlot()
+{
+    static TXSDisplayForm* form = nullptr;
+    return form;
+}
+
+}  // namespace
+
+TXSDisplayForm::TXSDisplayForm(TComponent* owner) : TDQMDisplayForm(owner)
+{
+    SetCaption(LoadLangString(ReviewCaptionText));
+    HelpContext = 3535;
+    BarPanel = new TPanel(this);
+    BarPanel->SetName("BarPanel");
+    BarPanel->SetParent(this);
+    BarPanel->SetAlign(alTop);
+    BarPanel->SetHeight(34);
+    SectionBar = new TTrackBar(this);
+    SectionBar->SetName("SectionBar");
+    SectionBar->SetParent(BarPanel);
+    SectionBar->OnChange = [this](TObject*) { SectionBarChange(); };
+    Section = new TChainageEdit(this);
+    Section->SetName("Section");
+    Section->SetParent(BarPanel);
+    Section->OnExit = [this](TObject*) { SectionEntered(); };
+    Section->OnKeyDown = [this](TObject*, unsigned short& key, TShiftState) {
+        if (key == VK_RETURN) {
+            key = 0;
+            SectionEntered();
+        }
+    };
+    SectionButton = new TButton(this);
+    SectionButton->SetName("SectionButton");
+    SectionButton->SetParent(BarPanel);
+    SectionButton->SetCaption(LoadLangString(ReviewReportText));
+    SectionButton->OnClick = [this](TObject*) { SectionButtonClick(); };
+    HoldView = new TMenuItem(this);
+    HoldView->SetName("HoldView");
+    HoldView->Caption = LoadLangString(ReviewHoldViewText);
+    HoldView->OnClick = [this](TObject*) { HoldView->Checked = !HoldView->Checked; };
+    DQMPopupMenu1->Items().Add(HoldView);
+    OnResize = [this](TObject*) {
+        FormResize();
+        ArrangeBar();
+    };
+    ArrangeBar();
+}
+
+void TXSDisplayForm::ArrangeBar()
+{
+    // The Report button 2 pixels from the right end, the station edit 4 left of it, the track
+    // bar over the rest less 8 pixels.
+    const int width = BarPanel->Width() > 0 ? BarPanel->Width() : 400;
+    const int button = 75, edit = 110;
+    SectionButton->SetBounds(width - 2 - button, 4, button, 25);
+    Section->SetBounds(width - 2 - button - 4 - edit, 6, edit, 21);
+    SectionBar->SetBounds(0, 2, std::max(20, width - 2 - button - 4 - edit - 8), 30);
+}
+
+void TXSDisplayForm::Start(int count)
+{
+    HoldView->Checked = false;
+    SectionBar->Min = 1;
+    SectionBar->Max = std::max(1, count);
+    lastComputed_ = 0;
+    if (count <= 0) return;
+    if (SectionBar->Position() != 1) SectionBar->SetPosition(1);
+    else ComputeAt(1);
+}
+
+void TXSDisplayForm::ComputeAt(int position)
+{
+    double station = 0;
+    if (!Compute || !Compute(position, station, HoldView->Checked)) return;
+    lastComputed_ = position;
+    lastStation_ = station;
+    Section->SetValue(station);
+}
+
+void TXSDisplayForm::SectionBarChange()
+{
+    if (SectionBar->Position() != lastComputed_) ComputeAt(SectionBar->Position());
+}
+
+void TXSDisplayForm::SectionEntered()
+{
+    if (!Section->ValidateQuiet()) return;
+    const double station = static_cast<double>(Section->Value());
+    int number = 0;
+    if (!NatXSNumberAtStation(station, number)) return;
+    TNatXSSection found;
+    if (!FindNatXSByNumber(number, found) || std::fabs(found.station - station) > 0.001) return;
+    if (number == lastComputed_) return;
+    SectionBar->SetPosition(number);
+    if (lastComputed_ != number) ComputeAt(number);
+}
+
+void TXSDisplayForm::SectionButtonClick()
+{
+    Section->SetValue(lastStation_);
+    if (WriteReport) WriteReport();
+}
+
+bool SectionReviewOpen() { return ReviewSlot() != nullptr; }
+
+void CloseSectionReview()
+{
+    TXSDisplayForm* form = ReviewSlot();
+    if (!form) return;
+    ReviewSlot() = nullptr;
+    EndSectionDisplay();
+    form->HoldView->Checked = false;
+}
+
+TXSDisplayForm::~TXSDisplayForm()
+{
+    if (ReviewSlot() == this) CloseSectionReview();
+}
+
+bool OpenSectionReview()
+{
+    if (ReviewSlot()) return true;
+    TDisplayManager* manager = DisplayManager();
+    if (!manager || !BeginSectionCompute(true, true)) return false;
+    TDQMDisplayBaseForm* made = manager->CreateDisplay(
+        [](TComponent* owner) -> TDQMDisplayBaseForm* { return new TXSDisplayForm(owner); }, "XS",
+        LoadLangString(ReviewCaptionText));
+    auto* form = dynamic_cast<TXSDisplayForm*>(made);
+    if (!form) {
+        EndSectionDisplay();
+        return false;
+    }
+    ReviewSlot() = form;
+    form->Compute = [form](int number, double& station, bool keepScale) {
+        return ComputeSectionAtNatXS(
+            number, [form](const std::string& text) { form->StatusText = text; }, nullptr, false, station, true,
+            keepScale);
+    };
+    form->WriteReport = [] { WriteStationReport(); };
+    form->OnClose = [](TObject*, TCloseAction&) { CloseSectionReview(); };
+    TNatXSHeader header;
+    form->Start(ReadNatXSHeader(header) ? header.sectionCount : 0);
+    return true;
+}
+
+void InstallSectionReviewCommand()
+{
+    VesqorSeams().Commands["Sections"] = [] {
+        if (GetCurrentRoadIndex() <= 0 || !SaveRoadIfModified()) return;
+        OpenSectionReview();
+    };
+}

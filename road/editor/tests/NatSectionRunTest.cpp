@@ -1,0 +1,693 @@
+// The natural sections of the walk-through's road (a plain arc and a spiral-arc-spiral between
+// straights) computed over a tilted plane written as a terrain model of the project folder: the
+// sections at the road's start and end, at every element end and at every interval station,
+// centred on the road's own points and square to it, each surface line on the plane (and 1.5 m
+// below it for the parallel surface); the ranges a road without them gets; the temporary points.
+#include "road/editor/tests/EditorProjectTest.h"
+#include "road/display/EntityManager.h"
+#include "road/display/EntityRecords.h"
+#include "road/display/SurfaceParams.h"
+#include "road/editor/NatSectionRun.h"
+#include "road/editor/RoadOptionsForm.h"
+#include "road/editor/XSDisplayForm.h"
+#include "road/shell/units/InputBox.h"
+#include "platform/win/WinUser.h"
+#include "road/roaddata/NatSurf.h"
+#include "road/roaddata/NatXS.h"
+#include "road/roaddata/NatXSDatabase.h"
+#include "road/roaddata/PlanGeometry.h"
+#include "road/roaddata/RoadAlignment.h"
+#include "road/roaddata/RoadDef.h"
+#include "road/roaddata/RoadFiles.h"
+#include "road/roaddata/RoadGeometry.h"
+#include "road/roaddata/RoadRecords.h"
+#include "road/roaddata/RoadContext.h"
+#include "road/roaddata/SurfaceTrace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+template <class T> void Put(std::string& s, std::size_t at, T v) { std::memcpy(&s[at], &v, sizeof v); }
+
+struct Grid {
+    double n0 = 0, e0 = 0, step = 10;
+    int rows = 0, cols = 0;
+};
+
+double Plane(double n, double e) { return 120 + 0.02 * (n - 4800) - 0.035 * (e - 1800); }
+
+// The grid as the COORD, DSTRI and SPARM files of terrain model 001 named GROUND.
+void WriteTerrainModel(const std::string& folder, const Grid& g)
+{
+    const int n = (g.cols + 1) * (g.rows + 1);
+    std::string coord(static_cast<std::size_t>(n + 2) * 54, '\0');
+    Put<std::int16_t>(coord, 1, 2);
+    Put<std::int32_t>(coord, 3, n);
+    Put(coord, 7, g.n0), Put(coord, 15, g.e0), Put(coord, 54 + 1, g.n0 + g.rows * g.step),
+        Put(coord, 54 + 9, g.e0 + g.cols * g.step);
+    for (int r = 0; r <= g.rows; ++r)
+        for (int c = 0; c <= g.cols; ++c) {
+            const std::size_t at = static_cast<std::size_t>(r * (g.cols + 1) + c + 2) * 54 + 1;
+            const double north = g.n0 + r * g.step, east = g.e0 + c * g.step;
+            Put<std::int32_t>(coord, at, r * (g.cols + 1) + c + 1);
+            Put(coord, at + 8, north), Put(coord, at + 16, east), Put(coord, at + 24, Plane(north, east));
+        }
+    const int t = g.cols * g.rows * 2;
+    std::string tri(static_cast<std::size_t>(t + 1) * 25, '\0');
+    Put<std::int16_t>(tri, 1, 1);
+    Put<std::int32_t>(tri, 3, t);
+    auto index = [&](int c, int r) { return r * (g.cols + 1) + c + 2; };
+    // Triangle numbers from 1: cell (r, c) holds 2 (r cols + c) + 1 (lower) and + 2 (upper).
+    auto number = [&](int c, int r, int h) { return 2 * (r * g.cols + c) + h + 1; };
+    int i = 0;
+    for (int r = 0; r < g.rows; ++r)
+        for (int c = 0; c < g.cols; ++c)
+            for (int h = 0; h < 2; ++h, ++i) {
+                const std::size_t at = static_cast<std::size_t>(i + 1) * 25;
+                const std::int32_t none = 2147483647;
+                std::int32_t nb[3];
+                if (h == 0) {
+                    // (c, r) (c + 1, r) (c + 1, r + 1): below, right, the upper half.
+                    nb[0] = r > 0 ? number(c, r - 1, 1) : none;
+                    nb[1] = c + 1 < g.cols ? number(c + 1, r, 1) : none;
+                    nb[2] = number(c, r, 1);
+                } else {
+                    // (c, r) (c + 1, r + 1) (c, r + 1): the lower half, above, left.
+                    nb[0] = number(c, r, 0);
+                    nb[1] = r + 1 < g.rows ? number(c, r + 1, 0) : none;
+                    nb[2] = c > 0 ? number(c - 1, r, 0) : none;
+                }
+                const int v[2][3] = {{index(c, r), index(c + 1, r), index(c + 1, r + 1)},
+                                     {index(c, r), index(c + 1, r + 1), index(c, r + 1)}};
+                for (int k = 0; k < 3; ++k) {
+                    Put<std::int32_t>(tri, at + 1 + 4 * k, nb[k]);
+                    Put<std::int32_t>(tri, at + 13 + 4 * k, v[h][k]);
+                }
+            }
+    // Grid points: north along rows, east along columns; the file's vertices are (north, east).
+    std::ofstream(folder + "COORD001", std::ios::binary) << coord;
+    std::ofstream(folder + "DSTRI001", std::ios::binary) << tri;
+    std::ofstream(folder + "SPARM001") << "[Header]\nSurfaceName=Ground\n";
+}
+
+void AddSurface(const std::string& name, int number, int kind, const std::string& source, double offset)
+{
+    TNatSurfaceRecord r{};
+    SetNatSurfaceRecordName(r, name);
+    r.number = static_cast<std::uint8_t>(number), r.place = static_cast<std::uint8_t>(number);
+    TNatSurfaceDefinition d{};
+    d.chainage = 0;
+    d.kind = static_cast<std::uint8_t>(kind);
+    d.value1 = 0.001, d.value2 = 0.001;
+    if (kind == 1) {
+        auto* b = reinterpret_cast<std::uint8_t*>(&d);
+        b[9] = static_cast<std::uint8_t>(source.size());
+        std::memcpy(b + 10, source.data(), source.size());
+        std::memcpy(b + 44, &offset, sizeof offset);
+    }
+    ASSERT_TRUE(AddNatSurface(r, {d}));
+}
+
+class NatSectionRun : public EditorProjectTest {
+protected:
+    void SetUp() override
+    {
+        EditorProjectTest::SetUp();
+        ASSERT_TRUE(RDEDInitialise());
+        const std::string data = std::string(SUITE_SOURCE_DIR) + "/road/display/tests/data/bypass/";
+        std::filesystem::copy_file(data + "RDEF001", folder + "RDEF001");
+        SetRoadInfoString(1, "Bypass");
+        SetCurrentRoadIndex(1);
+        SetRoadDataDir(folder);
+        ASSERT_TRUE(OpenRoadDefinition());
+        TRoadModel& m = RoadModel();
+        m.roadName = "Bypass";
+        chain = AlignmentChain<HorizIPRecord>(m.ipChains[0].first);
+        ASSERT_EQ(chain.size(), 4u);
+        m.startStation = chain.front().middleStation;
+        m.endStation = chain.back().middleStation;
+        m.rangeCount = 0;
+        // A plane 100 m beyond the road on every side.
+        double n0 = 1e300, e0 = 1e300, n1 = -1e300, e1 = -1e300;
+        for (const HorizIPRecord& ip : chain) {
+            const double north = ip.north, east = ip.east;
+            n0 = std::min(n0, north), e0 = std::min(e0, east);
+            n1 = std::max(n1, north), e1 = std::max(e1, east);
+        }
+        grid.n0 = std::floor(n0 / 10) * 10 - 100 + 0.25;
+        grid.e0 = std::floor(e0 / 10) * 10 - 100 + 0.5;
+        grid.rows = static_cast<int>((n1 - grid.n0 + 100) / grid.step) + 1;
+        grid.cols = static_cast<int>((e1 - grid.e0 + 100) / grid.step) + 1;
+        WriteTerrainModel(folder, grid);
+        ResetNatSurfaces();
+        LoadNatSurfaces();
+        AddSurface("GROUND", 1, 3, "", 0);
+        AddSurface("SUB", 2, 1, "GROUND", -1.5);
+        ASSERT_TRUE(SaveNatSurfaces());
+        RoadDataSeams().RoadCondition = [this](int kind, long double) { conditions.push_back(kind); };
+    }
+    void TearDown() override
+    {
+        ReleaseNatXS();
+        ResetNatXSDatabase();
+        SetCurrentRoadIndex(0);
+        EditorProjectTest::TearDown();
+    }
+    int LiveCadPoints() const
+    {
+        TEntityManager& store = *Plan().FEntityManager;
+        int n = 0;
+        for (std::int32_t id = -1; id >= -store.Count(ekCadPoint); --id)
+            if (store.EntityExists(id) != 0) ++n;
+        return n;
+    }
+    std::vector<HorizIPRecord> chain;
+    Grid grid;
+    std::vector<int> conditions;
+};
+
+TEST_F(NatSectionRun, SectionsOfTheRoadOverATerrainModelOfItsProject)
+{
+    const int before = LiveCadPoints();
+    PellamState().SkinMode = false;
+    RoadModel().naturalSectionsStale = true;
+    ASSERT_TRUE(UpdateNaturalSectionsIfStale(false, true)) << (errors.empty() ? "" : errors.front());
+    EXPECT_FALSE(RoadModel().naturalSectionsStale);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    // A road without ranges is told so and gets one over the whole alignment.
+    EXPECT_EQ(conditions, std::vector<int>{45});
+    ASSERT_EQ(RoadModel().rangeCount, 1);
+    RangeRecord range;
+    PagedArrayGet(RoadModel().ranges, 1, &range);
+    const double from = range.start.station, to = range.end.station;
+    const double left = range.width1, right = range.width2, interval = range.value56;
+    EXPECT_NEAR(from, RoadModel().startStation, 1e-9);
+    EXPECT_NEAR(to, RoadModel().endStation, 1e-9);
+    EXPECT_EQ(left, 50.0);
+    EXPECT_EQ(right, 50.0);
+    EXPECT_EQ(interval, 20.0);
+    // The run's points are gone again; the tolerance is back.
+    EXPECT_EQ(LiveCadPoints(), before);
+    EXPECT_EQ(geometric_tolerance(), 0.001L);
+
+    // The stations expected: start and end, every element end, every 20 m.
+    std::vector<double> expected{RoadModel().startStation, RoadModel().endStation};
+    for (std::size_t k = 1; k + 1 < chain.size(); ++k)
+        for (int part = 0; part < 4; ++part) expected.push_back(IPElementStation(chain[k], part));
+    for (double s = std::floor(RoadModel().startStation / 20 + 1) * 20; s < RoadModel().endStation - 0.001; s += 20)
+        expected.push_back(s);
+    std::sort(expected.begin(), expected.end());
+    expected.erase(std::unique(expected.begin(), expected.end(), [](double a, double b) { return std::fabs(a - b) < 0.001; }),
+                   expected.end());
+
+    ReleaseNatXS();  // read back from the road's file
+    const int ground = NatSurfaceNumber("GROUND"), sub = NatSurfaceNumber("SUB");
+    ASSERT_NE(ground, NatSurfaceUnused);
+    ASSERT_NE(sub, NatSurfaceUnused);
+    std::vector<double> stations;
+    TNatXSSection s;
+    for (bool more = FirstNatXS(s); more; more = NextNatXS(s)) {
+        const double station = s.station, direction = s.direction, north = s.north, east = s.east;
+        const double leftLimit = s.leftLimit, rightLimit = s.rightLimit;
+        SCOPED_TRACE(station);
+        stations.push_back(station);
+        // On the road's own alignment, square to it.
+        AlignmentPosition pos{};
+        ASSERT_EQ(FindHorizIPAtStation(pos, std::min(station, RoadModel().endStation)), TChainResult::Found);
+        TPlanePoint p;
+        Real bearing = 0;
+        ASSERT_TRUE(HorizPointAtStation(pos, p, bearing, 0));
+        EXPECT_NEAR(north, p.north, 2e-3);
+        EXPECT_NEAR(east, p.east, 2e-3);
+        const double square = std::remainder(direction - (static_cast<double>(bearing) + std::acos(-1.0) / 2), 2 * std::acos(-1.0));
+        EXPECT_NEAR(square, 0, 1e-5);
+        EXPECT_NEAR(leftLimit, -50.0, 1e-9);
+        EXPECT_NEAR(rightLimit, 50.0, 1e-9);
+        for (int surface : {ground, sub}) {
+            SCOPED_TRACE(surface);
+            TNatXSSurfaceLine line;
+            ASSERT_TRUE(FindNatXSSurface(surface, line));
+            TNatXSPoint q;
+            int count = 0;
+            double first = 0, last = 0;
+            for (bool any = FirstNatXSPoint(q); any; any = NextNatXSPoint(q), ++count) {
+                const double o = q.offset, h = q.height;
+                if (count == 0) first = o;
+                last = o;
+                const double qn = north + o * std::cos(direction), qe = east + o * std::sin(direction);
+                EXPECT_NEAR(h, Plane(qn, qe) - (surface == sub ? 1.5 : 0), 1e-6) << o;
+            }
+            EXPECT_GT(count, 10);
+            EXPECT_NEAR(first, -50, 1e-9);
+            EXPECT_NEAR(last, 50, 1e-9);
+        }
+    }
+    ASSERT_EQ(stations.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_NEAR(stations[k], expected[k], 2e-3) << k;
+
+    // The profile: the alignment's crossings of the triangle sides on both surfaces.
+    int onGround = 0, below = 0;
+    double previous = -1e300;
+    TNatXSProfilePoint pp;
+    for (bool more = FirstNatXSProfilePoint(pp); more; more = NextNatXSProfilePoint(pp)) {
+        const double station = pp.station, h = pp.height, pn = pp.north, pe = pp.east;
+        EXPECT_GE(station, previous - 1e-9);
+        previous = station;
+        EXPECT_NEAR(h, Plane(pn, pe) - (pp.surface == sub ? 1.5 : 0), 1e-6);
+        (pp.surface == ground ? onGround : below) += 1;
+    }
+    EXPECT_GT(onGround, 50);
+    EXPECT_EQ(onGround, below);
+}
+
+TEST_F(NatSectionRun, UpToDateSectionsStayAndARoadWithoutSurfacesIsRefused)
+{
+    // Sections not out of date: nothing is computed.
+    RoadModel().naturalSectionsStale = false;
+    EXPECT_TRUE(UpdateNaturalSectionsIfStale(false, true));
+    TNatXSSection s;
+    EXPECT_FALSE(FirstNatXS(s));
+    EXPECT_TRUE(conditions.empty());
+
+    // Cancel of the question keeps sections that agree with the surfaces, and computes nothing.
+    RoadModel().naturalSectionsStale = true;
+    std::vector<std::string> asked;
+    RoadDataSeams().ConfirmOkCancel = [&](const std::string& text) {
+        asked.push_back(text);
+        return false;
+    };
+    PellamState().SkinMode = false;
+    UpdateNaturalSectionsIfStale(true, true);
+    // Then the check whether the sections agree with the surfaces asks its own question.
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked[0].find("'Bypass'?"), std::string::npos);
+    EXPECT_FALSE(FirstNatXS(s));
+
+    // The save's call computes them: the seam is the program's.
+    ASSERT_TRUE(RoadDataSeams().UpdateNaturalSectionsIfStale);
+    RoadModel().naturalSectionsStale = true;
+    RoadDataSeams().UpdateNaturalSectionsIfStale();
+    EXPECT_FALSE(RoadModel().naturalSectionsStale);
+    EXPECT_TRUE(FirstNatXS(s));
+
+    // Without a terrain model of the surface's name the run fails and the sections stay out of date.
+    std::filesystem::remove(folder + "SPARM001");
+    ForgetSurfaceParams();
+    RoadModel().naturalSectionsStale = true;
+    errors.clear();
+    EXPECT_FALSE(UpdateNaturalSectionsIfStale(false, true));
+    EXPECT_TRUE(RoadModel().naturalSectionsStale);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0], FormatRoadMessage(44, "GROUND"));
+}
+
+}  // namespace
+
+// The road options dialog over the same road: its one surface in skin mode, the section interval
+// and width, the secondary surfaces; and the sections the chosen surface gives.
+namespace {
+
+class RoadOptions : public NatSectionRun {
+protected:
+    void SetUp() override
+    {
+        NatSectionRun::SetUp();
+        std::ofstream(folder + "SPARM002") << "[Header]\nSurfaceName=Rock\n";
+        ResetRoadRanges();
+        // The road's default surface (without definition) left out: the ground and the surface
+        // parallel to it.
+        for (int n = NatSurfaceMax; n >= 1; --n) {
+            const std::string name = NatSurfaceName(n);
+            if (!name.empty() && name != "GROUND" && name != "SUB") DeleteNatSurface(n);
+        }
+        ASSERT_TRUE(SaveNatSurfaces());
+        ASSERT_EQ(SurfaceNames(), (std::vector<std::string>{"GROUND", "SUB"}));
+    }
+    void Answer(const std::string& text, bool ok = true)
+    {
+        frontEnd.Add([this, text, ok](TCustomForm& f) {
+            auto& box = dynamic_cast<TInputBoxForm&>(f);
+            asked.push_back(box.Caption());
+            box.AString->UserSetText(text);
+            box.SetModalResult(ok ? mrOk : mrCancel);
+        });
+    }
+    void WithForm(const std::function<void(TPellamOptionsForm&)>& steps, int result = mrOk)
+    {
+        frontEnd.Add([steps](TCustomForm& f) { steps(dynamic_cast<TPellamOptionsForm&>(f)); });
+        EXPECT_EQ(RoadOptionsCommand(), result == mrOk);
+    }
+    static std::vector<std::string> Items(const TStrings& items)
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < items.Count(); ++i) out.push_back(items.Get(i));
+        return out;
+    }
+    static std::vector<std::string> SurfaceNames()
+    {
+        std::vector<std::string> out;
+        TNatSurfHeader h;
+        if (!GetNatSurfHeader(h)) return out;
+        for (int p = 0; p < h.count; ++p) out.push_back(NatSurfaceName(h.order[p]));
+        return out;
+    }
+    static bool Has(const std::string& name) { return NatSurfaceNumber(name) != NatSurfaceUnused; }
+    std::vector<std::string> asked;
+};
+
+TEST_F(RoadOptions, SkinModeGivesTheRoadOneTerrainSurfaceAndItsSectionsFollow)
+{
+    PellamState().SkinMode = true;
+    RoadModel().naturalSectionsStale = false;
+    WithForm([](TPellamOptionsForm& f) {
+        EXPECT_FALSE(f.SurfacesTab->TabVisible);
+        EXPECT_FALSE(f.StationsTab->TabVisible);
+        EXPECT_FALSE(f.InsertButton->Visible());
+        EXPECT_EQ(Items(f.DTMSurfaceList->Items), (std::vector<std::string>{"(None)", "Ground", "Rock"}));
+        // The road's primary surface is shown chosen (names compared without case).
+        EXPECT_EQ(f.DTMSurfaceList->ItemIndex(), 1);
+        EXPECT_TRUE(f.SampleWidth->Enabled());
+        f.DTMSurfaceList->UserSelect(0);
+        EXPECT_FALSE(f.SampleWidth->Enabled());
+        f.DTMSurfaceList->UserSelect(1);
+        f.OKButton->Click();
+    });
+    // Every other surface gone: the one of the terrain model, from the road's start.
+    EXPECT_EQ(SurfaceNames(), std::vector<std::string>{"Ground"});
+    const auto defs = ReadNatSurfaceDefinitions(NatSurfaceNumber("Ground"));
+    ASSERT_EQ(defs.size(), 1u);
+    EXPECT_EQ(defs[0].kind, 3);
+    EXPECT_TRUE(RoadModel().naturalSectionsStale);
+    // Saved: read again from the road's file.
+    ResetNatSurfaces();
+    EXPECT_EQ(SurfaceNames(), std::vector<std::string>{"Ground"});
+    // The save's update computes the sections from it.
+    ASSERT_TRUE(UpdateNaturalSectionsIfStale(false, true)) << (errors.empty() ? "" : errors.front());
+    EXPECT_TRUE(errors.empty());
+    TNatXSSection s;
+    ASSERT_TRUE(FirstNatXS(s));
+    TNatXSSurfaceLine line;
+    EXPECT_TRUE(FindNatXSSurface(NatSurfaceNumber("Ground"), line));
+
+    // "(None)": a surface without definition, nothing to compute from.
+    WithForm([](TPellamOptionsForm& f) {
+        f.DTMSurfaceList->UserSelect(0);
+        f.OKButton->Click();
+    });
+    ASSERT_EQ(SurfaceNames().size(), 1u);
+    EXPECT_EQ(ReadNatSurfaceDefinitions(NatSurfaceNumber(SurfaceNames()[0]))[0].kind, NatSurfNoDefinition);
+}
+
+TEST_F(RoadOptions, IntervalAndWidthGoIntoEveryRangeAndMarkTheSectionsOutOfDate)
+{
+    PellamState().SkinMode = true;
+    ASSERT_TRUE(SetSingleRoadSurface("Ground"));
+    ASSERT_TRUE(SaveNatSurfaces());
+    TRoadModel& m = RoadModel();
+    RangeRecord second;
+    PagedArrayGet(m.ranges, 1, &second);
+    PagedArrayPut(m.ranges, 2, &second);
+    m.rangeCount = 2;
+    m.naturalSectionsStale = false;
+    // Unchanged values leave the sections alone.
+    WithForm([](TPellamOptionsForm& f) {
+        EXPECT_NEAR(static_cast<double>(f.StationInterval->Value()), 20, 1e-9);
+        EXPECT_NEAR(static_cast<double>(f.SampleWidth->Value()), 50, 1e-9);
+        f.OKButton->Click();
+    });
+    EXPECT_FALSE(m.naturalSectionsStale);
+    WithForm([](TPellamOptionsForm& f) {
+        f.StationInterval->SetValue(12.5);
+        f.SampleWidth->SetValue(30);
+        f.OKButton->Click();
+    });
+    EXPECT_TRUE(m.naturalSectionsStale);
+    for (int n = 1; n <= 2; ++n) {
+        RangeRecord r;
+        PagedArrayGet(m.ranges, n, &r);
+        const double interval = r.value56, left = r.width1, right = r.width2;
+        EXPECT_EQ(interval, 12.5) << n;
+        EXPECT_EQ(left, 30.0) << n;
+        EXPECT_EQ(right, 30.0) << n;
+    }
+    // A value out of range keeps the dialog open.
+    frontEnd.Add([](TCustomForm& f) {
+        auto& o = dynamic_cast<TPellamOptionsForm&>(f);
+        o.StationInterval->SetValue(0);
+        o.OKButton->Click();
+        EXPECT_EQ(o.ModalResult(), mrNone);
+        o.SetModalResult(mrCancel);
+    });
+    EXPECT_FALSE(RoadOptionsCommand());
+}
+
+TEST_F(RoadOptions, SecondarySurfacesInsertedMadeParallelRenamedAndDeleted)
+{
+    PellamState().SkinMode = false;
+    WithForm([this](TPellamOptionsForm& f) {
+        EXPECT_TRUE(f.SurfacesTab->TabVisible);
+        f.Pages->SetActivePage(f.SurfacesTab);
+        f.PagesChange(nullptr);
+        EXPECT_TRUE(f.InsertButton->Visible());
+        EXPECT_EQ(Items(f.PrimaryDTMSurfaceList->Items), (std::vector<std::string>{"Ground", "Rock"}));
+        EXPECT_EQ(f.PrimaryDTMSurfaceList->ItemIndex(), 0);
+        EXPECT_EQ(Items(f.SecondarySurfaceList->Items), std::vector<std::string>{"SUB"});
+        // The parallel surface shows its source and height difference.
+        f.SecondarySurfaceList->UserSelect(0);
+        EXPECT_TRUE(f.SecondaryParallel->Checked());
+        EXPECT_EQ(f.SecondaryParallelName->Text(), "GROUND");
+        EXPECT_NEAR(static_cast<double>(f.ParallelHeightDifference->Value()), -1.5, 1e-9);
+
+        // Cancel of the name ends the insertion; an empty name and a name in use are asked again.
+        Answer("", false);
+        f.InsertButton->Click();
+        EXPECT_EQ(Items(f.SecondarySurfaceList->Items), std::vector<std::string>{"SUB"});
+        Answer("   ");
+        Answer("sub");
+        Answer("Rock");
+        f.InsertButton->Click();
+        EXPECT_EQ(asked.size(), 4u);
+        EXPECT_EQ(errors, std::vector<std::string>{FormatRoadMessage(54, "sub")});
+        EXPECT_EQ(Items(f.SecondarySurfaceList->Items), (std::vector<std::string>{"SUB", "Rock"}));
+        EXPECT_EQ(f.SecondarySurfaceList->ItemIndex(), 1);
+        EXPECT_TRUE(f.SecondaryDTM->Checked());
+
+        // Made parallel to the ground, 3 m below; kept when another surface is shown.
+        f.SecondaryParallel->SetChecked(true);
+        f.SecondaryParallelName->SetItemIndex(f.SecondaryParallelName->Items.IndexOf("GROUND"));
+        f.ParallelHeightDifference->SetValue(-3);
+        f.SecondarySurfaceList->UserSelect(0);
+
+        // The first secondary renamed: Cancel renames nothing.
+        Answer("", false);
+        f.RenameButton->Click();
+        EXPECT_EQ(Items(f.SecondarySurfaceList->Items), (std::vector<std::string>{"SUB", "Rock"}));
+        Answer("Subgrade");
+        f.RenameButton->Click();
+        EXPECT_EQ(Items(f.SecondarySurfaceList->Items), (std::vector<std::string>{"Subgrade", "Rock"}));
+        f.OKButton->Click();
+    });
+    const auto rock = ReadNatSurfaceDefinitions(NatSurfaceNumber("Rock"));
+    ASSERT_EQ(rock.size(), 1u);
+    ASSERT_EQ(rock[0].kind, 1);
+    const auto* b = reinterpret_cast<const std::uint8_t*>(&rock[0]);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b + 10), b[9]), "GROUND");
+    double offset;
+    std::memcpy(&offset, b + 44, sizeof offset);
+    EXPECT_EQ(offset, -3.0);
+    EXPECT_TRUE(Has("Subgrade"));
+    EXPECT_FALSE(Has("SUB"));
+    EXPECT_TRUE(RoadModel().naturalSectionsStale);
+
+    // The primary taken from another terrain model: the parallel surfaces follow its new name.
+    WithForm([](TPellamOptionsForm& f) {
+        f.PrimaryDTMSurfaceList->SetItemIndex(1);
+        EXPECT_EQ(f.PrimaryDTMSurfaceList->Items.Get(1), "Rock");
+    }, mrCancel);
+    // Rock is a secondary surface's name already: refused with road error 54.
+    errors.clear();
+    EXPECT_FALSE(SetPrimaryRoadSurface("Rock"));
+    EXPECT_EQ(errors, std::vector<std::string>{FormatRoadMessage(54, "Rock")});
+    std::ofstream(folder + "SPARM003") << "[Header]\nSurfaceName=Survey 2024\n";
+    ASSERT_TRUE(SetPrimaryRoadSurface("Survey 2024"));
+    EXPECT_EQ(PrimaryRoadSurfaceName(), "Survey 2024");
+    const auto retargeted = ReadNatSurfaceDefinitions(NatSurfaceNumber("Rock"));
+    const auto* r = reinterpret_cast<const std::uint8_t*>(&retargeted[0]);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(r + 10), r[9]), "Survey 2024");
+
+    // Deleted: the list keeps the place.
+    WithForm([](TPellamOptionsForm& f) {
+        f.Pages->SetActivePage(f.SurfacesTab);
+        f.SecondarySurfaceList->UserSelect(0);
+        unsigned short key = VK_DELETE;
+        f.SecondarySurfaceListKeyDown(nullptr, key, {});
+        EXPECT_EQ(Items(f.SecondarySurfaceList->Items), std::vector<std::string>{"Rock"});
+        EXPECT_EQ(f.SecondarySurfaceList->ItemIndex(), 0);
+    }, mrCancel);
+    // A Cancel after a deletion keeps it (and saves it).
+    EXPECT_FALSE(Has("Subgrade"));
+    ResetNatSurfaces();
+    EXPECT_FALSE(Has("Subgrade"));
+    EXPECT_TRUE(Has("Rock"));
+}
+
+TEST_F(RoadOptions, AStartStationMoveMovesEveryStationOrNone)
+{
+    PellamState().SkinMode = false;
+    TRoadModel& m = RoadModel();
+    // A superelevation record at 1100 and one without station; a station equation.
+    std::uint8_t super[110] = {};
+    double at = 1100;
+    std::memcpy(super + 34, &at, sizeof at);
+    PagedArrayPut(m.superelevations, 1, super);
+    at = RoadNull;
+    std::memcpy(super + 34, &at, sizeof at);
+    PagedArrayPut(m.superelevations, 2, super);
+    m.superCount = 2;
+    StationEquationRecord eq{};
+    eq.truePosition.station = 1050;
+    eq.equationStation = 2050;
+    PagedArrayPut(m.equations, 1, &eq);
+    m.equationCount = 1;
+    auto stations = [&] {
+        std::vector<double> out;
+        for (const HorizIPRecord& ip : AlignmentChain<HorizIPRecord>(m.ipChains[0].first)) {
+            const double middle = ip.middleStation;
+            out.push_back(middle);
+        }
+        std::uint8_t r[110];
+        for (int n = 1; n <= 2; ++n) {
+            PagedArrayGet(m.superelevations, n, r);
+            double v;
+            std::memcpy(&v, r + 34, sizeof v);
+            out.push_back(v);
+        }
+        RangeRecord range;
+        PagedArrayGet(m.ranges, 1, &range);
+        const double from = range.start.station, to = range.end.station;
+        out.push_back(from), out.push_back(to);
+        StationEquationRecord e;
+        PagedArrayGet(m.equations, 1, &e);
+        const double truth = e.truePosition.station, shown = e.equationStation;
+        out.push_back(truth), out.push_back(shown);
+        for (const char* name : {"GROUND", "SUB"}) {
+            const double chainage = ReadNatSurfaceDefinitions(NatSurfaceNumber(name))[0].chainage;
+            out.push_back(chainage);
+        }
+        out.push_back(m.startStation), out.push_back(m.endStation);
+        return out;
+    };
+    const std::vector<double> before = stations();
+    m.naturalSectionsStale = false;
+    auto moveBy = [&](double d) {
+        WithForm([&](TPellamOptionsForm& f) {
+            EXPECT_NEAR(static_cast<double>(f.StartChain->Value()), m.startStation, 1e-9);
+            f.StartChain->SetValue(m.startStation + d);
+            f.OKButton->Click();
+            if (f.ModalResult() == mrNone) f.SetModalResult(mrCancel);
+        }, d == 10 ? mrOk : mrCancel);
+    };
+    moveBy(10);
+    std::vector<double> after = stations();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t k = 0; k < before.size(); ++k)
+        EXPECT_EQ(after[k], before[k] == RoadNull ? RoadNull : before[k] + 10) << k;
+    EXPECT_EQ(after[chain.size()], 1110.0);
+    EXPECT_TRUE(m.naturalSectionsStale);
+    // The moved surfaces are saved.
+    ResetNatSurfaces();
+    const double saved = ReadNatSurfaceDefinitions(NatSurfaceNumber("GROUND"))[0].chainage;
+    EXPECT_EQ(saved, before[before.size() - 4] + 10);
+
+    // The surface file cannot be written: the road stays as it was, with message 20405.
+    std::filesystem::remove(folder + "NATSU001");
+    std::filesystem::create_directory(folder + "NATSU001");
+    std::ofstream(folder + "NATSU001/keep") << "x";
+    const int shown = prompter.Count(LoadLangString(20405));
+    moveBy(5);
+    EXPECT_EQ(stations(), after);
+    EXPECT_EQ(prompter.Count(LoadLangString(20405)), shown + 1);
+}
+
+TEST_F(RoadOptions, AnAlignmentEditLeavesTheSectionsOfARoadWithATerrainSurfaceOutOfDate)
+{
+    TRoadModel& m = RoadModel();
+    m.naturalSectionsStale = false;
+    RoadAlignmentChanged();
+    EXPECT_TRUE(m.naturalSectionsStale);
+    // A road without a terrain surface has no sections to bring up to date.
+    ASSERT_TRUE(SetSingleRoadSurface(""));
+    EXPECT_FALSE(RoadHasTerrainSurface());
+    m.naturalSectionsStale = false;
+    RoadAlignmentChanged();
+    EXPECT_FALSE(m.naturalSectionsStale);
+}
+
+// The cross-section review steps through the road's computed natural cross-sections: by the
+// track bar and by a typed station; Hold View reaches the computation.
+TEST_F(NatSectionRun, TheReviewStepsThroughTheSectionsByTrackBarAndStation)
+{
+    RoadModel().naturalSectionsStale = true;
+    ASSERT_TRUE(UpdateNaturalSectionsIfStale(false, true));
+    TNatXSHeader header;
+    ASSERT_TRUE(ReadNatXSHeader(header));
+    const int count = header.sectionCount;
+    ASSERT_GT(count, 5);
+    auto stationOf = [](int number) {
+        TNatXSSection s;
+        EXPECT_TRUE(FindNatXSByNumber(number, s));
+        return static_cast<double>(s.station);
+    };
+
+    TXSDisplayForm form(nullptr);
+    std::vector<std::pair<int, bool>> computed;
+    form.Compute = [&](int number, double& station, bool keepScale) {
+        computed.emplace_back(number, keepScale);
+        station = stationOf(number);
+        return true;
+    };
+    form.Start(count);
+    EXPECT_EQ(form.SectionBar->Min, 1);
+    EXPECT_EQ(form.SectionBar->Max, count);
+    EXPECT_FALSE(form.HoldView->Checked);
+    ASSERT_EQ(computed, (std::vector<std::pair<int, bool>>{{1, false}}));
+    EXPECT_NEAR(static_cast<double>(form.Section->Value()), stationOf(1), 1e-9);
+
+    // The track bar to the third section, with Hold View checked.
+    form.HoldView->Click();
+    EXPECT_TRUE(form.HoldView->Checked);
+    form.SectionBar->SetPosition(3);
+    ASSERT_EQ(computed.back(), std::make_pair(3, true));
+    EXPECT_NEAR(static_cast<double>(form.Section->Value()), stationOf(3), 1e-9);
+
+    // A typed station half a millimetre from the fifth section shows it.
+    form.Section->SetValue(stationOf(5) + 0.0005);
+    form.SectionEntered();
+    EXPECT_EQ(form.SectionBar->Position(), 5);
+    ASSERT_EQ(computed.back().first, 5);
+    EXPECT_NEAR(static_cast<double>(form.Section->Value()), stationOf(5), 1e-9);
+    // A station between sections, and one beyond the road's end, change nothing.
+    const std::size_t before = computed.size();
+    form.Section->SetValue((stationOf(5) + stationOf(6)) / 2);
+    form.SectionEntered();
+    form.Section->SetValue(RoadModel().endStation + 50);
+    form.SectionEntered();
+    EXPECT_EQ(computed.size(), before);
+    EXPECT_EQ(form.SectionBar->Position(), 5);
+    // Report shows the last computed station again and writes the report.
+    int reports = 0;
+    form.WriteReport = [&] { ++reports; };
+    form.SectionButtonClick();
+    EXPECT_EQ(reports, 1);
+    EXPECT_NEAR(static_cast<double>(form.Section->Value()), stationOf(5), 1e-9);
+    // The same position again computes nothing.
+    form.SectionBarChange();
+    EXPECT_EQ(computed.size(), before);
+}
+
+}  // namespace
