@@ -798,10 +798,19 @@ void FrameWindow::applyBarStates(CWnd* wnd)
 
 void FrameWindow::bindView(DrawView* widget, CFrameWnd* frame)
 {
-    CView* v = frame ? frame->GetActiveView() : nullptr;
+    // The frame's child that holds the active view: the view itself, or the view or splitter whose
+    // panes it is one of. Its children show over it at their places.
+    CWnd* v = frame ? frame->GetActiveView() : nullptr;
+    while (v && v->GetParent() && v->GetParent() != frame)
+        v = v->GetParent();
+    if (v && v->GetParent() != frame)
+        v = frame->GetActiveView();
     if (widget->window() == v)
         return;
+    if (CWnd* old = widget->window(); old && old != v && old != frame_)
+        forget(old);
     widget->bindWindow(v, v ? v->GetSafeHwnd() : nullptr);
+    widget->setShowsChildren(v != nullptr);
     if (v) {
         observe(v);
         // The view learns its size, which it got before it was bound.
@@ -927,9 +936,12 @@ void FrameWindow::windowChanged(CWnd& wnd, UINT changes)
             syncChildren();
         return;
     }
-    if (changes & WNDCHANGE_PAINT)
-        if (DrawView* v = viewOf(&wnd))
+    if (DrawView* v = viewOf(&wnd)) {
+        if (changes & (WNDCHANGE_LAYOUT | WNDCHANGE_STATE | WNDCHANGE_PAINT))
+            v->syncChildren();
+        if (changes & WNDCHANGE_PAINT)
             v->viewport()->update();
+    }
 }
 
 void FrameWindow::windowDestroyed(CWnd& wnd)
