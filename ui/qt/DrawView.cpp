@@ -283,6 +283,8 @@ QWidget* DrawView::makeChild(CWnd& child)
         observed = false;
     } else {
         auto* view = new DrawView(viewport());
+        // The window's own rectangle is its client area: no frame of the widget's around it.
+        view->setFrameStyle(QFrame::NoFrame);
         view->hosted_ = true;
         view->showsChildren_ = true;
         view->bindWindow(&child, child.GetSafeHwnd());

@@ -813,8 +813,16 @@ void FrameWindow::bindView(DrawView* widget, CFrameWnd* frame)
     widget->setShowsChildren(v != nullptr);
     if (v) {
         observe(v);
-        // The view learns its size, which it got before it was bound.
-        v->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(widget->viewport()->width(), widget->viewport()->height()));
+        // The view learns its size, which it got before it was bound; one with panes takes it as
+        // its own, since it lays them out over its client rectangle.
+        const int w = widget->viewport()->width(), h = widget->viewport()->height();
+        CRect r;
+        v->GetWindowRect(&r);
+        if (!v->GetChildren().empty() && (r.Width() != w || r.Height() != h))
+            v->MoveWindow(r.left, r.top, w, h, TRUE);
+        else
+            v->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(w, h));
+        widget->syncChildren();
     }
     widget->viewport()->update();
 }

@@ -4,6 +4,7 @@
 #include "ui/qt/FrameWindow.h"
 
 #include "platform/mfc/AfxRes.h"
+#include "platform/mfc/Controls.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/ResourceStrings.h"
@@ -21,6 +22,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
@@ -523,6 +525,70 @@ TEST_F(FrameWindowTest, DockingBarsBecomeDockWidgetsWhereTheModelPlacesThem)
     EXPECT_TRUE(dock->isVisible());
     bar.DestroyWindow();
     EXPECT_EQ(window.dockBar(kPointsBar), nullptr);
+    CloseFrame(frame);
+}
+
+TEST_F(FrameWindowTest, AViewsChildWindowsShowOverItAtTheirPlaces)
+{
+    FwFrame* frame = NewSdiFrame();
+    ASSERT_NE(frame, nullptr);
+    uiqt::FrameWindow window(frame);
+    window.resize(640, 480);
+    window.show();
+    QApplication::processEvents();
+    CView* view = frame->GetActiveView();
+    uiqt::DrawView* host = uiqt::viewOf(view);
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(host->showsChildren());
+
+    // A pane and an edit box made inside the view: the pane a draw view of its own, bound to its
+    // window, the box a line edit with the box's text.
+    auto* pane = new FwView; // deletes itself when its window goes
+    ASSERT_TRUE(pane->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(10, 20, 210, 120), view, 1));
+    CEdit box;
+    ASSERT_TRUE(box.Create(nullptr, "01:30:15.00", WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(220, 20, 320, 40), view, 2));
+    host->syncChildren();
+    auto* paneWidget = dynamic_cast<uiqt::DrawView*>(host->childWidget(pane));
+    ASSERT_NE(paneWidget, nullptr);
+    EXPECT_EQ(uiqt::viewOf(pane), paneWidget);
+    EXPECT_EQ(paneWidget->geometry(), QRect(10, 20, 200, 100));
+    auto* line = qobject_cast<QLineEdit*>(host->childWidget(&box));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), QString("01:30:15.00"));
+    EXPECT_EQ(line->geometry(), QRect(220, 20, 100, 20));
+
+    // The pane paints itself; it follows its window's moves and its hiding.
+    const int draws = pane->draws;
+    paneWidget->viewport()->repaint();
+    EXPECT_GT(pane->draws, draws);
+    pane->MoveWindow(30, 40, 100, 50);
+    EXPECT_EQ(paneWidget->geometry(), QRect(30, 40, 100, 50));
+    EXPECT_EQ(paneWidget->viewport()->size(), QSize(100, 50));
+    pane->ShowWindow(SW_HIDE);
+    EXPECT_FALSE(paneWidget->isVisibleTo(host->viewport()));
+    pane->ShowWindow(SW_SHOW);
+    EXPECT_TRUE(paneWidget->isVisibleTo(host->viewport()));
+
+    // The box's text reaches the line edit and what the user types the box; Enter goes to the box
+    // as its own key.
+    box.SetWindowText("26:30:15.00");
+    EXPECT_EQ(line->text(), QString("26:30:15.00"));
+    QTest::keyClicks(line, "7");
+    CString typed;
+    box.GetWindowText(typed);
+    EXPECT_STREQ(typed.GetString(), "26:30:15.007");
+    box.EnableWindow(FALSE);
+    EXPECT_FALSE(line->isEnabled());
+
+    // A child that goes loses its widget; the others stay.
+    QPointer<QWidget> gone(paneWidget);
+    pane->DestroyWindow();
+    EXPECT_EQ(host->childWidget(pane), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_EQ(host->childWidget(&box), line);
+    box.DestroyWindow();
+    EXPECT_EQ(host->childWidget(&box), nullptr);
     CloseFrame(frame);
 }
 
