@@ -126,7 +126,12 @@ void CTimelineView::OnInitialUpdate()
     }
     if (!doc) return;
     if (m_pDocument != doc) {
-        if (CDocument* given = m_pDocument) given->RemoveView(this);
+        // The document the view was made with (the project's) still hears the commands the
+        // timeline leaves alone.
+        if (CDocument* given = m_pDocument) {
+            given->RemoveView(this);
+            m_pProjectDocument = given;
+        }
         doc->AddView(this);
     }
     // 3-4: no client edge; the splitters and panes.
@@ -247,7 +252,8 @@ BOOL CTimelineView::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
     if (doc && id == kHostDeleteCommand)
         if (CTickView* ruler = Ruler(); ruler && ruler->OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
     if (CView::OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
-    return doc ? doc->OnCmdMsg(id, code, extra, handlerInfo) : FALSE;
+    if (doc && doc->OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
+    return m_pProjectDocument && m_pProjectDocument != doc ? m_pProjectDocument->OnCmdMsg(id, code, extra, handlerInfo) : FALSE;
 }
 
 // ---- CTLMainFrame

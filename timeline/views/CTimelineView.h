@@ -49,6 +49,8 @@ protected:
 private:
     CFixedSplit m_wndSplitter;
     CFixedSplit m_wndSplitter2;
+    // The document the view was made with, when the timeline's took its place.
+    CDocument* m_pProjectDocument = nullptr;
 };
 
 // Fills the timeline library's calls into its windows: the host and main view classes, the
