@@ -127,10 +127,15 @@ int Chart(const char* out, int sv, const char* file)
     std::snprintf(title, sizeof title, "Satellite G%02d", sv);
     if (!charts->Open(title)) return 1;
     CChartFrame* second = charts->NewChartWindow();
-    if (!second) return 1;
-    // The second window shows the phases instead of the code minus carrier.
-    for (int set = 0; set < series_export::kSetCount; ++set)
-        if ((second->m_bShow[set] != 0) != (set == 2 || set == 3) && second->m_bAvailable[set]) second->ToggleSeries(set);
+    if (!second || charts->ChartWindows().empty()) return 1;
+    // The first window shows the code minus carrier on both frequencies, the second the phases
+    // (the sets in the order of the chart menu).
+    const auto show = [](CChartFrame& frame, int a, int b) {
+        for (int set = 0; set < series_export::kSetCount; ++set)
+            if ((frame.m_bShow[set] != 0) != (set == a || set == b) && frame.m_bAvailable[set]) frame.ToggleSeries(set);
+    };
+    show(*charts->ChartWindows().front(), 0, 1);
+    show(*second, 5, 8);
     charts->MDITile(0);
     uiqt::FrameWindow window(charts);
     window.move(0, 0);
