@@ -445,8 +445,14 @@ void DrawView::mouseMoveEvent(QMouseEvent* e)
 
 void DrawView::wheelEvent(QWheelEvent* e)
 {
-    // The wheel message carries screen coordinates.
-    const QPoint g = e->globalPosition().toPoint();
+    // The wheel message carries screen coordinates: a pane's in the platform's screen, where its
+    // window lies among the other panes.
+    QPoint g = e->globalPosition().toPoint();
+    if (hosted_ && window_ && hwnd_ && IsWindow(hwnd_)) {
+        POINT p{static_cast<LONG>(e->position().x()), static_cast<LONG>(e->position().y())};
+        window_->ClientToScreen(&p);
+        g = QPoint(p.x, p.y);
+    }
     const int delta = e->angleDelta().y() / 8 * WHEEL_DELTA / 15;
     send(WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(viewKeyState(e->buttons(), e->modifiers())), delta), MAKELPARAM(g.x(), g.y()));
     e->accept();
