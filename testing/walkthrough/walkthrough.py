@@ -683,6 +683,23 @@ def show_the_timeline_below_the_plan(walk):
     left, top, right, bottom = plan_area(width, height, raw_after, (x0, y0, x1, split))
     if right - left < 50 or bottom - top < 30:
         raise StepFailed("the plan is gone above the timeline pane (%s)" % after)
+    # A wheel notch over the main view zooms in about the pointer: the ruler and the rows change.
+    walk.run(["xdotool", "mousemove", str(x0 + (x1 - x0) * 3 // 4), str(split + (y1 - split) * 3 // 4)], check=True)
+    time.sleep(0.3)
+    walk.run(["xdotool", "click", "4"], check=True)
+    time.sleep(1.5)
+    zoomed = walk.screenshot("timeline-zoomed.png")
+    _, _, raw_zoomed = walk.pixels(zoomed)
+    n = total = 0
+    for y in range(split, y1):
+        row = y * width * 3
+        for x in range(x0, x1):
+            i = row + x * 3
+            total += 1
+            n += raw_after[i:i + 3] != raw_zoomed[i:i + 3]
+    walk.note("timeline pane: %.1f %% changed by a wheel notch" % (100 * n / max(1, total)))
+    if n < total // 100:
+        raise StepFailed("a wheel notch over the timeline changed nothing (%s)" % zoomed)
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "t"], check=True)
     time.sleep(2.0)

@@ -6,6 +6,7 @@
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/DrawingDriver.h"
 #include "platform/mfc/Controls.h"
+#include "platform/win/ScrollBars.h"
 #include "platform/win/WinUser.h"
 #include "ui/qt/OwnerDrawnList.h"
 
@@ -370,8 +371,39 @@ LRESULT DrawView::send(UINT message, WPARAM wParam, LPARAM lParam)
     return hwnd_ ? SendMessage(hwnd_, message, wParam, lParam) : 0;
 }
 
+void DrawView::syncScrollBars()
+{
+    if (!hosted_ || !hwnd_ || !IsWindow(hwnd_))
+        return;
+    for (const int which : {SB_HORZ, SB_VERT}) {
+        QScrollBar* bar = which == SB_HORZ ? horizontalScrollBar() : verticalScrollBar();
+        SCROLLINFO info;
+        info.fMask = SIF_ALL;
+        const bool shown = IsScrollBarShown(hwnd_, which) && GetScrollInfo(hwnd_, which, &info) && info.nMax > info.nMin;
+        const Qt::ScrollBarPolicy policy = shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+        if (which == SB_HORZ ? horizontalScrollBarPolicy() != policy : verticalScrollBarPolicy() != policy) {
+            if (which == SB_HORZ)
+                setHorizontalScrollBarPolicy(policy);
+            else
+                setVerticalScrollBarPolicy(policy);
+        }
+        if (!shown)
+            continue;
+        // The thumb's range: the last position shows the last page.
+        const int page = static_cast<int>(std::min<UINT>(info.nPage, static_cast<UINT>(INT_MAX)));
+        const long long last = std::max<long long>(info.nMin, static_cast<long long>(info.nMax) - std::max(page, 1) + 1);
+        if (bar->minimum() != info.nMin || bar->maximum() != static_cast<int>(last))
+            bar->setRange(info.nMin, static_cast<int>(last));
+        if (bar->pageStep() != std::max(page, 1))
+            bar->setPageStep(std::max(page, 1));
+        if (!bar->isSliderDown() && bar->value() != info.nPos)
+            bar->setValue(info.nPos);
+    }
+}
+
 void DrawView::paintEvent(QPaintEvent* event)
 {
+    syncScrollBars();
     std::shared_ptr<Bitmap> bits = backing();
     const QRect r = event->rect();
     paintRect_ = CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
@@ -511,6 +543,9 @@ void DrawView::scrollAction(bool horizontal, int action)
     case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
     default: return;
     }
+    // The thumb's place in full: the message carries only 16 bits of it.
+    if (code == SB_THUMBTRACK && hwnd_)
+        win::SetScrollTrackPos(hwnd_, horizontal ? SB_HORZ : SB_VERT, bar->sliderPosition());
     send(horizontal ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(static_cast<int>(code), bar->sliderPosition()), 0);
 }
 

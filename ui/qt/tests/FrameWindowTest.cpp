@@ -11,6 +11,7 @@
 #include "platform/mfc/UiResources.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win/Messages.h"
+#include "platform/win/ScrollBars.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
@@ -561,6 +563,30 @@ TEST_F(FrameWindowTest, AViewsChildWindowsShowOverItAtTheirPlaces)
     const int draws = pane->draws;
     paneWidget->viewport()->repaint();
     EXPECT_GT(pane->draws, draws);
+
+    // The pane's scroll bar from its window's 32-bit state; a dragged thumb's place in full.
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMin = 0;
+    info.nMax = 0x7FFFFFFE;
+    info.nPage = 200;
+    info.nPos = 100000;
+    SetScrollInfo(pane->GetSafeHwnd(), SB_HORZ, &info, TRUE);
+    ShowScrollBar(pane->GetSafeHwnd(), SB_HORZ, TRUE);
+    paneWidget->viewport()->repaint();
+    QScrollBar* bar = paneWidget->horizontalScrollBar();
+    EXPECT_EQ(paneWidget->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(paneWidget->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(bar->maximum(), 0x7FFFFFFE - 200 + 1);
+    EXPECT_EQ(bar->value(), 100000);
+    bar->setSliderPosition(0x70000000);
+    info.fMask = SIF_TRACKPOS;
+    ASSERT_TRUE(GetScrollInfo(pane->GetSafeHwnd(), SB_HORZ, &info));
+    EXPECT_EQ(info.nTrackPos, 0x70000000);
+    ShowScrollBar(pane->GetSafeHwnd(), SB_HORZ, FALSE);
+    paneWidget->viewport()->repaint();
+    EXPECT_EQ(paneWidget->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
     pane->MoveWindow(30, 40, 100, 50);
     EXPECT_EQ(paneWidget->geometry(), QRect(30, 40, 100, 50));
     EXPECT_EQ(paneWidget->viewport()->size(), QSize(100, 50));
