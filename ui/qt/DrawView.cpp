@@ -5,7 +5,10 @@
 #include "platform/gdi/CairoDriver.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/DrawingDriver.h"
+#include "platform/gdi/DialogUnits.h"
 #include "platform/mfc/Controls.h"
+#include "platform/mfc/Dialog.h"
+#include "platform/mfc/DialogBar.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/win/WinUser.h"
 #include "ui/qt/OwnerDrawnList.h"
@@ -15,7 +18,10 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 
 #include <algorithm>
@@ -127,6 +133,17 @@ public:
                 view->syncChildren();
             if (changes & WNDCHANGE_PAINT)
                 view->viewport()->update();
+        } else if (auto* check = qobject_cast<QAbstractButton*>(w)) {
+            auto& button = static_cast<CButton&>(wnd);
+            if (changes & WNDCHANGE_TEXT)
+                check->setText(windowText(wnd));
+            if ((changes & (WNDCHANGE_VALUE | WNDCHANGE_STATE)) && check->isCheckable())
+                check->setChecked(button.GetCheck() == BST_CHECKED);
+            if (changes & WNDCHANGE_STATE)
+                check->setEnabled(wnd.IsWindowEnabled() != FALSE);
+        } else if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (changes & WNDCHANGE_TEXT)
+                label->setText(windowText(wnd));
         } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
             if (changes & (WNDCHANGE_TEXT | WNDCHANGE_VALUE))
                 if (const QString text = windowText(wnd); line->text() != text)
@@ -278,6 +295,31 @@ QWidget* DrawView::makeChild(CWnd& child)
         });
         line->installEventFilter(new EditBoxEvents(*edit, line));
         w = line;
+    } else if (auto* button = dynamic_cast<CButton*>(&child);
+               button && (button->IsCheckBox() || button->GetButtonStyle() == BS_PUSHBUTTON || button->GetButtonStyle() == BS_DEFPUSHBUTTON)) {
+        // Check boxes and push buttons: the user's press is the button's click.
+        QAbstractButton* b = nullptr;
+        if (button->IsCheckBox()) {
+            b = new QCheckBox(windowText(child), viewport());
+            b->setCheckable(true);
+            b->setChecked(button->GetCheck() == BST_CHECKED);
+        } else {
+            b = new QPushButton(windowText(child), viewport());
+        }
+        b->setEnabled(child.IsWindowEnabled() != FALSE);
+        b->setFocusPolicy(Qt::NoFocus);
+        const HWND hwnd = child.GetSafeHwnd();
+        connect(b, &QAbstractButton::clicked, b, [button, hwnd, b] {
+            if (!IsWindow(hwnd))
+                return;
+            button->Click();
+            // The model decides the check (its command update may refuse it).
+            if (b->isCheckable() && IsWindow(hwnd))
+                b->setChecked(button->GetCheck() == BST_CHECKED);
+        });
+        w = b;
+    } else if (dynamic_cast<CStatic*>(&child)) {
+        w = new QLabel(windowText(child), viewport());
     } else if (auto* list = dynamic_cast<CListCtrl*>(&child); list && (list->GetStyle() & LVS_OWNERDRAWFIXED)) {
         // The list follows its model itself.
         w = new OwnerDrawnList(*list, viewport());
@@ -301,6 +343,9 @@ void DrawView::placeChild(CWnd& child, QWidget& widget)
 {
     CRect r;
     child.GetWindowRect(&r);
+    // The controls of a dialog's template lie in its dialog units.
+    if (CWnd* parent = child.GetParent(); parent && (dynamic_cast<CDialogBar*>(parent) || dynamic_cast<CDialog*>(parent)))
+        MapDialogRect(parent->GetSafeHwnd(), &r);
     const QRect at(r.left, r.top, std::max(0, static_cast<int>(r.Width())), std::max(0, static_cast<int>(r.Height())));
     if (widget.geometry() != at)
         widget.setGeometry(at);

@@ -11,6 +11,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/win/WinCtrl.h"
 #include "platform/win/WinUser.h"
+#include "platform/mfc/DialogBar.h"
 #include "ui/qt/DrawView.h"
 #include "ui/qt/FrameDrops.h"
 #include "ui/qt/OwnerDrawnList.h"
@@ -642,6 +643,8 @@ void FrameWindow::syncBars()
             } else {
                 auto* v = new DrawView(d);
                 v->bindWindow(bar, bar->GetSafeHwnd());
+                // A dialog bar's controls show over it.
+                v->setShowsChildren(dynamic_cast<CDialogBar*>(bar) != nullptr);
                 d->setWidget(v);
                 widgets->dockView = v;
             }
@@ -935,6 +938,8 @@ void FrameWindow::windowChanged(CWnd& wnd, UINT changes)
             placeBar(&wnd, *it->second);
         if ((changes & WNDCHANGE_PAINT) && it->second->dockView)
             it->second->dockView->viewport()->update();
+        if ((changes & (WNDCHANGE_LAYOUT | WNDCHANGE_STATE)) && it->second->dockView)
+            it->second->dockView->syncChildren();
         return;
     }
     if (auto it = findChild(&wnd); it != children_.end()) {

@@ -25,7 +25,8 @@
 #include "ui/qt/FrameWindow.h"
 #include "ui/qt/FrontEnd.h"
 
-#include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -40,11 +41,11 @@ namespace timeline_frame_shots {
 
 void Settle(int ms)
 {
-    QElapsedTimer timer;
-    timer.start();
-    // Qt's loop serves the platform's queues too.
-    while (timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Qt's loop serves the platform's queues too; it waits between events, so the frames' idle
+    // passes (command updates of menus and bars) run as in the program.
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 bool Save(QWidget& window, const char* out)

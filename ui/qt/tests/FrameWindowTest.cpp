@@ -21,6 +21,7 @@
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -605,6 +606,20 @@ TEST_F(FrameWindowTest, AViewsChildWindowsShowOverItAtTheirPlaces)
     EXPECT_STREQ(typed.GetString(), "26:30:15.007");
     box.EnableWindow(FALSE);
     EXPECT_FALSE(line->isEnabled());
+
+    // A check box: the user's click is the box's own, the program's check shows.
+    CButton check;
+    ASSERT_TRUE(check.Create(nullptr, "L1 phase", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(10, 200, 110, 220), view, 3));
+    host->syncChildren();
+    auto* tick = qobject_cast<QCheckBox*>(host->childWidget(&check));
+    ASSERT_NE(tick, nullptr);
+    EXPECT_EQ(tick->text(), QString("L1 phase"));
+    tick->click();
+    EXPECT_EQ(check.GetCheck(), BST_CHECKED);
+    EXPECT_TRUE(tick->isChecked());
+    check.SetCheck(BST_UNCHECKED);
+    EXPECT_FALSE(tick->isChecked());
+    check.DestroyWindow();
 
     // A child that goes loses its widget; the others stay.
     QPointer<QWidget> gone(paneWidget);
