@@ -643,8 +643,14 @@ void FrameWindow::syncBars()
             } else {
                 auto* v = new DrawView(d);
                 v->bindWindow(bar, bar->GetSafeHwnd());
-                // A dialog bar's controls show over it.
-                v->setShowsChildren(dynamic_cast<CDialogBar*>(bar) != nullptr);
+                // A dialog bar's controls show over it; docked above or below, it is as high as
+                // its template.
+                if (auto* dialogBar = dynamic_cast<CDialogBar*>(bar)) {
+                    v->setShowsChildren(true);
+                    v->setFrameStyle(QFrame::NoFrame);
+                    if (bar->GetDockSide() & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM))
+                        v->setFixedHeight(dialogBar->CalcFixedLayout(FALSE, TRUE).cy);
+                }
                 d->setWidget(v);
                 widgets->dockView = v;
             }
