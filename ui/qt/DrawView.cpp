@@ -9,6 +9,8 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/DialogBar.h"
+#include "platform/mfc/DocView.h"
+#include "platform/mfc/Frame.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/win/WinUser.h"
 #include "ui/qt/OwnerDrawnList.h"
@@ -493,8 +495,30 @@ void DrawView::resizeEvent(QResizeEvent* event)
         send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(viewport()->width(), viewport()->height()));
 }
 
+void DrawView::activatePane()
+{
+    // A pane pressed becomes its frame's active view, as a view does on a click: the outermost view
+    // below the frame's own child (a view inside another view's panes activates that view).
+    if (!hosted_ || !window_ || !hwnd_ || !IsWindow(hwnd_))
+        return;
+    CFrameWnd* frame = window_->GetParentFrame();
+    if (!frame)
+        return;
+    CView* pane = nullptr;
+    for (CWnd* w = window_; w && w->GetParent() && w->GetParent() != frame; w = w->GetParent())
+        if (auto* view = dynamic_cast<CView*>(w))
+            pane = view;
+    if (!pane || frame->GetActiveView() == pane)
+        return;
+    frame->SetActiveView(pane);
+    // The press goes to the window under the pointer, which keeps the focus it took.
+    if (IsWindow(hwnd_) && CWnd::GetFocus() != window_)
+        window_->SetFocus();
+}
+
 void DrawView::mousePressEvent(QMouseEvent* e)
 {
+    activatePane();
     const UINT m = e->button() == Qt::RightButton ? WM_RBUTTONDOWN : e->button() == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
     const QPoint p = e->position().toPoint();
     send(m, viewKeyState(e->buttons(), e->modifiers()), MAKELPARAM(p.x(), p.y()));

@@ -77,6 +77,8 @@ private:
     void scrollAction(bool horizontal, int action);
     QWidget* makeChild(CWnd& child);
     void placeChild(CWnd& child, QWidget& widget);
+    // A pressed pane becomes its frame's active view.
+    void activatePane();
     // A pane's scroll bars from its window's scroll bar state.
     void syncScrollBars();
     void dropChild(CWnd& child);

@@ -621,6 +621,11 @@ TEST_F(FrameWindowTest, AViewsChildWindowsShowOverItAtTheirPlaces)
     EXPECT_FALSE(tick->isChecked());
     check.DestroyWindow();
 
+    // A press on the pane makes it the frame's active view.
+    QTest::mouseClick(paneWidget->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(frame->GetActiveView(), pane);
+    frame->SetActiveView(view);
+
     // A child that goes loses its widget; the others stay.
     QPointer<QWidget> gone(paneWidget);
     pane->DestroyWindow();
