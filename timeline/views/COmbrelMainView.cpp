@@ -111,6 +111,8 @@ void COmbrelMainView::ActivatePane()
     CFrameWnd* frame = GetParentFrame();
     if (dynamic_cast<CSplitterWnd*>(parent)) {
         CWnd* host = parent->GetParent();
+        // The inner splitter's parent is the outer one; the host view is above it.
+        while (host && dynamic_cast<CSplitterWnd*>(host)) host = host->GetParent();
         CView* active = this;
         if (auto* hostView = dynamic_cast<CView*>(host)) active = hostView;
         if (frame) frame->SetActiveView(active, TRUE);

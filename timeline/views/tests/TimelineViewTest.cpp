@@ -173,6 +173,20 @@ TEST_F(TimelineViewTest, TheHostDrawsThePaneFrameAndPassesTheMouseOn)
     EXPECT_EQ(view->PaneAt(POINT{300, 10}, origin), view->Ruler());
 }
 
+TEST_F(TimelineViewTest, APressInAnyPaneMakesTheHostTheActiveView)
+{
+    // The host routes the commands the timeline leaves alone to the project's document: its panes
+    // activate it, the main view below two splitters too.
+    for (CView* pane : {static_cast<CView*>(view->MainView()), static_cast<CView*>(view->LabelView()),
+                        static_cast<CView*>(view->Ruler())}) {
+        frame->SetActiveView(nullptr);
+        pane->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 30));
+        pane->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 30));
+        EXPECT_EQ(frame->GetActiveView(), view) << pane->GetRuntimeClass()->m_lpszClassName;
+        EXPECT_TRUE(view->IsActivePane());
+    }
+}
+
 TEST(StandAloneTimeline, FramesOverFilesShareOneToolBar)
 {
     std::string error;
