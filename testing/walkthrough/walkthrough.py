@@ -700,6 +700,11 @@ def show_the_timeline_below_the_plan(walk):
     walk.note("timeline pane: %.1f %% changed by a wheel notch" % (100 * n / max(1, total)))
     if n < total // 100:
         raise StepFailed("a wheel notch over the timeline changed nothing (%s)" % zoomed)
+    # A click on the first row of the main view selects what lies there and keeps the timeline the
+    # active pane; the workspace's menu still hides the pane below.
+    walk.run(["xdotool", "click", "1"], check=True)
+    time.sleep(1.0)
+    walk.screenshot("timeline-clicked.png")
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "t"], check=True)
     time.sleep(2.0)
