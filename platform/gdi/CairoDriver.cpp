@@ -688,6 +688,23 @@ private:
             if ((x0 < left && x1 < left) || (x0 >= right && x1 >= right) || (y0 < top && y1 < top) ||
                 (y0 >= bottom && y1 >= bottom))
                 continue;
+            // Level and upright lines (the last point left out) only over the visible pixels: a
+            // line may reach far past the raster (a deeply zoomed view's).
+            if (y0 == y1 || x0 == x1) {
+                const bool level = y0 == y1;
+                const long long from = level ? x0 : y0, to = level ? x1 : y1;
+                const long long lo = from < to ? from : to + 1, hi = from < to ? to : from + 1;  // [lo, hi)
+                const long long first = std::max<long long>(lo, level ? left : top);
+                const long long last = std::min<long long>(hi, level ? right : bottom);
+                const int across = level ? y0 : x0;
+                if (across < (level ? top : left) || across >= (level ? bottom : right))
+                    continue;
+                for (long long k = first; k < last; ++k) {
+                    const size_t x = static_cast<size_t>(level ? k : across), y = static_cast<size_t>(level ? across : k);
+                    pixels[y * stride + x] = colour;
+                }
+                continue;
+            }
             const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
             const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
             int err = dx + dy;

@@ -642,6 +642,80 @@ def import_a_raw_data_file(walk):
     walk.screenshot("raw-data-imported.png")
 
 
+def show_the_timeline_below_the_plan(walk):
+    """View > Timeline in the Survey workspace: the timeline pane opens below the plan with the
+    ruler, the receiver labels and the rows of the raw data file imported before; the plan stays
+    above it. View > Timeline again gives the plan its place back."""
+    main = walk.main
+    info = walk.run(["xwininfo", "-id", main])
+    mx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    my = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    mw, mh = walk.size(main)
+    time.sleep(0.5)
+    before = walk.screenshot("timeline-before.png")
+    width, height, raw_before = walk.pixels(before)
+    # The plan's white area in the workspace's window.
+    x0, y0, x1, y1 = plan_area(width, height, raw_before, (mx + 200, my + 60, mx + mw - 2, my + mh - 30))
+    if x1 - x0 < 50 or y1 - y0 < 50:
+        raise StepFailed("no plan view before the timeline (%s)" % before)
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "t"], check=True)
+    time.sleep(2.5)
+    after = walk.screenshot("timeline-shown.png")
+    _, _, raw_after = walk.pixels(after)
+    split = y0 + (y1 - y0) * 2 // 3
+
+    def changed(raw, top, bottom):
+        n = total = 0
+        for y in range(top, bottom):
+            row = y * width * 3
+            for x in range(x0, x1):
+                i = row + x * 3
+                total += 1
+                n += raw_before[i:i + 3] != raw[i:i + 3]
+        return n / max(1, total)
+
+    lower = changed(raw_after, split, y1)
+    walk.note("timeline pane: %.1f %% of the plan's lower third changed" % (100 * lower))
+    if lower < 0.05:
+        raise StepFailed("View > Timeline showed nothing below the plan (%s, %s)" % (before, after))
+    # The plan is still there above the pane.
+    left, top, right, bottom = plan_area(width, height, raw_after, (x0, y0, x1, split))
+    if right - left < 50 or bottom - top < 30:
+        raise StepFailed("the plan is gone above the timeline pane (%s)" % after)
+    # A wheel notch over the main view zooms in about the pointer: the ruler and the rows change.
+    walk.run(["xdotool", "mousemove", str(x0 + (x1 - x0) * 3 // 4), str(split + (y1 - split) * 3 // 4)], check=True)
+    time.sleep(0.3)
+    walk.run(["xdotool", "click", "4"], check=True)
+    time.sleep(1.5)
+    zoomed = walk.screenshot("timeline-zoomed.png")
+    _, _, raw_zoomed = walk.pixels(zoomed)
+    n = total = 0
+    for y in range(split, y1):
+        row = y * width * 3
+        for x in range(x0, x1):
+            i = row + x * 3
+            total += 1
+            n += raw_after[i:i + 3] != raw_zoomed[i:i + 3]
+    walk.note("timeline pane: %.1f %% changed by a wheel notch" % (100 * n / max(1, total)))
+    if n < total // 100:
+        raise StepFailed("a wheel notch over the timeline changed nothing (%s)" % zoomed)
+    # A click on the first row of the main view selects what lies there and keeps the timeline the
+    # active pane; the workspace's menu still hides the pane below.
+    walk.run(["xdotool", "click", "1"], check=True)
+    time.sleep(1.0)
+    walk.screenshot("timeline-clicked.png")
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "t"], check=True)
+    time.sleep(2.0)
+    hidden = walk.screenshot("timeline-hidden.png")
+    _, _, raw_hidden = walk.pixels(hidden)
+    back = changed(raw_hidden, split, y1)
+    walk.note("after the timeline: %.1f %% of the plan's lower third differs from before" % (100 * back))
+    if back > 0.02:
+        raise StepFailed("the plan did not take the timeline pane's place again (%s)" % hidden)
+
+
 VIEW_MENU, CAD_MENU = (58, 8), (100, 8)   # the menu bar's View and CAD menus, in the main window
 SHEET_NAME = (298, 66)                    # the template sheet's name field, from its upper left corner
 SHEET_AZIMUTH = (205, 128)                # its point azimuth
@@ -3037,6 +3111,7 @@ STEPS = [
     ("a hostile field file fails and the program goes on", a_hostile_file_fails_and_the_program_goes_on),
     ("import an M5 job", import_an_m5_job),
     ("import a raw GPS data file", import_a_raw_data_file),
+    ("show the timeline below the plan", show_the_timeline_below_the_plan),
     ("the same raw GPS data file shows locked in the review", review_an_imported_file_again),
     ("label the points with a new annotation template", label_the_points),
     ("import a BRV job", import_a_brv_job),

@@ -56,12 +56,20 @@ V* PaneOf(CTimelineDoc& doc)
 
 // The innermost visible window under the screen point among the window and its descendants,
 // other than the view; null when none.
+// A window's rectangle in screen coordinates (a child's window rectangle is its parent's).
+CRect ScreenRect(const CWnd& wnd)
+{
+    POINT origin{0, 0};
+    wnd.ClientToScreen(&origin);
+    CRect client;
+    wnd.GetClientRect(&client);
+    return CRect(origin.x, origin.y, origin.x + client.Width(), origin.y + client.Height());
+}
+
 CWnd* WindowAt(CWnd* root, POINT screen, const CWnd* except)
 {
     if (!root || !root->GetSafeHwnd() || !root->IsWindowVisible()) return nullptr;
-    CRect r;
-    root->GetWindowRect(&r);
-    if (!r.PtInRect(screen)) return nullptr;
+    if (!ScreenRect(*root).PtInRect(screen)) return nullptr;
     for (CWnd* child : root->GetChildren())
         if (CWnd* inner = WindowAt(child, screen, except)) return inner;
     return root == except ? nullptr : root;
@@ -103,6 +111,8 @@ void COmbrelMainView::ActivatePane()
     CFrameWnd* frame = GetParentFrame();
     if (dynamic_cast<CSplitterWnd*>(parent)) {
         CWnd* host = parent->GetParent();
+        // The inner splitter's parent is the outer one; the host view is above it.
+        while (host && dynamic_cast<CSplitterWnd*>(host)) host = host->GetParent();
         CView* active = this;
         if (auto* hostView = dynamic_cast<CView*>(host)) active = hostView;
         if (frame) frame->SetActiveView(active, TRUE);
@@ -380,8 +390,7 @@ void COmbrelMainView::OnMButtonUp(UINT, CPoint)
 
 BOOL COmbrelMainView::OnMouseWheel(UINT, short rotation, CPoint screenPoint)
 {
-    CRect window;
-    GetWindowRect(&window);
+    const CRect window = ScreenRect(*this);
     if (!window.PtInRect(screenPoint)) {
         // Over another window: that window's wheel.
         CWnd* root = AfxGetMainWnd();

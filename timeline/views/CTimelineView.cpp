@@ -1,5 +1,7 @@
 #include "timeline/views/CTimelineView.h"
 
+#include "components/desktopfw/app/tActivePanelDrawer.h"
+
 #include "components/desktopfw/plan/tPlanView.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tLumaricPublisher.h"
@@ -46,19 +48,6 @@ POINT PaneOrigin(const CWnd& pane, const CWnd& host)
     host.ClientToScreen(&b);
     return POINT{a.x - b.x, a.y - b.y};
 }
-
-// A pane's repaint is the host's: the front end shows the host.
-class PaneRepaints : public CWndObserver {
-public:
-    explicit PaneRepaints(CWnd& host) : host_(host) {}
-    void WindowChanged(CWnd&, UINT changes) override
-    {
-        if ((changes & WNDCHANGE_PAINT) && host_.GetSafeHwnd()) host_.Invalidate(FALSE);
-    }
-
-private:
-    CWnd& host_;
-};
 
 // The shared tool bar goes with its window (the main frame's child).
 class SharedTimelineBar : public CToolBar {
@@ -137,7 +126,12 @@ void CTimelineView::OnInitialUpdate()
     }
     if (!doc) return;
     if (m_pDocument != doc) {
-        if (CDocument* given = m_pDocument) given->RemoveView(this);
+        // The document the view was made with (the project's) still hears the commands the
+        // timeline leaves alone.
+        if (CDocument* given = m_pDocument) {
+            given->RemoveView(this);
+            m_pProjectDocument = given;
+        }
         doc->AddView(this);
     }
     // 3-4: no client edge; the splitters and panes.
@@ -145,6 +139,8 @@ void CTimelineView::OnInitialUpdate()
     if (!MakePanes(this, m_wndSplitter, m_wndSplitter2, doc)) return;
     CRect client;
     GetClientRect(&client);
+    client.DeflateRect(tActivePanelDrawer::kBorder, tActivePanelDrawer::kBorder);
+    if (client.Width() < 0 || client.Height() < 0) client.SetRectEmpty();
     m_wndSplitter.MoveWindow(&client, TRUE);
     // Made at their final size: no size change lays them out.
     m_wndSplitter.RecalcLayout();
@@ -171,9 +167,6 @@ void CTimelineView::OnInitialUpdate()
         ss->UpdateSelections();
     }
     if (main) main->SetFocus();
-    m_pPaneObserver = std::make_unique<PaneRepaints>(*this);
-    for (CWnd* pane : {static_cast<CWnd*>(LabelView()), static_cast<CWnd*>(main), static_cast<CWnd*>(Ruler())})
-        if (pane && !pane->GetObserver()) pane->SetObserver(m_pPaneObserver.get());
 }
 
 CView* CTimelineView::PaneAt(POINT point, POINT& origin) const
@@ -192,49 +185,30 @@ CView* CTimelineView::PaneAt(POINT point, POINT& origin) const
     return nullptr;
 }
 
+bool CTimelineView::IsActivePane() const
+{
+    const CFrameWnd* frame = GetParentFrame();
+    const CView* active = frame ? frame->GetActiveView() : nullptr;
+    for (const CWnd* w = active; w; w = w->GetParent())
+        if (w == this) return true;
+    return false;
+}
+
 void CTimelineView::OnDraw(CDC* dc)
 {
+    // The panes draw themselves; the view shows the pane frame in the band around them, in the
+    // highlight colour while the view or one of its panes is the frame's active view.
     if (!dc) return;
-    CTickView* ruler = Ruler();
-    COmbrelLabelView* labels = LabelView();
-    COmbrelMainView* main = MainView();
-    const auto pane = [&](CWnd* view, const auto& draw) {
-        if (!view || !view->GetSafeHwnd()) return;
-        const POINT at = PaneOrigin(*view, *this);
-        CRect client;
-        view->GetClientRect(&client);
-        const int saved = dc->SaveDC();
-        dc->IntersectClipRect(at.x, at.y, at.x + client.Width(), at.y + client.Height());
-        dc->FillSolidRect(at.x, at.y, client.Width(), client.Height(), GetDocument() ? GetDocument()->m_crBackground : 0xFFFFFF);
-        dc->OffsetViewportOrg(at.x, at.y);
-        draw();
-        dc->RestoreDC(saved);
-    };
-    pane(ruler, [&] {
-        ruler->OnDraw(dc);
-        // The time boxes with their texts.
-        for (CTimeEdit* box : {&ruler->StartBox(), &ruler->EndBox()}) {
-            if (!box->GetSafeHwnd()) continue;
-            CRect r;
-            box->GetWindowRect(&r);
-            dc->FillSolidRect(&r, 0xFFFFFF);
-            dc->SelectStockObject(NULL_BRUSH);
-            dc->Rectangle(&r);
-            CString text;
-            box->GetWindowText(text);
-            dc->TextOut(r.left + 2, r.top, text.GetString(), text.GetLength());
-        }
-    });
-    pane(labels, [&] {
-        const POINT scroll = main ? main->GetScrollPosition32() : POINT{0, 0};
-        dc->OffsetViewportOrg(0, -scroll.y);
-        labels->OnDraw(dc);
-    });
-    pane(main, [&] { main->OnDraw(dc); });
-    // The pane frame's band of the active pane.
-    CRect client;
-    GetClientRect(&client);
+    if (IsActivePane()) tActivePanelDrawer::SetActivePane(this);
+    else if (tActivePanelDrawer::ActivePane() == this) tActivePanelDrawer::SetActivePane(nullptr);
+    tActivePanelDrawer::OnNcPaint(this, *dc);
     ClearNeedsPaint();
+}
+
+void CTimelineView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView)
+{
+    CView::OnActivateView(activate, activateView, deactiveView);
+    Invalidate(FALSE);
 }
 
 LRESULT CTimelineView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -257,7 +231,9 @@ LRESULT CTimelineView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void CTimelineView::OnSize(UINT, int cx, int cy)
 {
     if (!m_wndSplitter.GetSafeHwnd()) return;
-    m_wndSplitter.MoveWindow(0, 0, cx, cy, TRUE);
+    // The panes inside the pane frame's band.
+    constexpr int b = tActivePanelDrawer::kBorder;
+    m_wndSplitter.MoveWindow(b, b, std::max(0, cx - 2 * b), std::max(0, cy - 2 * b), TRUE);
     m_wndSplitter.RecalcLayout();
     if (m_wndSplitter2.GetSafeHwnd()) m_wndSplitter2.RecalcLayout();
 }
@@ -276,7 +252,8 @@ BOOL CTimelineView::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
     if (doc && id == kHostDeleteCommand)
         if (CTickView* ruler = Ruler(); ruler && ruler->OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
     if (CView::OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
-    return doc ? doc->OnCmdMsg(id, code, extra, handlerInfo) : FALSE;
+    if (doc && doc->OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
+    return m_pProjectDocument && m_pProjectDocument != doc ? m_pProjectDocument->OnCmdMsg(id, code, extra, handlerInfo) : FALSE;
 }
 
 // ---- CTLMainFrame

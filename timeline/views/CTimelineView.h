@@ -27,9 +27,12 @@ public:
     CTickView* Ruler() const;
 
     void OnInitialUpdate() override;
-    // The panes drawn at their places: the front end shows a frame's active view alone.
+    // The pane frame around the panes (which draw themselves).
     void OnDraw(CDC* dc) override;
-    // Mouse messages go to the pane under the point.
+    void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
+    // The view or one of its panes is the frame's active view.
+    bool IsActivePane() const;
+    // Mouse messages that reach the view go to the pane under the point.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The pane under a point of the view's client area, and the pane's origin there.
     CView* PaneAt(POINT point, POINT& origin) const;
@@ -46,7 +49,8 @@ protected:
 private:
     CFixedSplit m_wndSplitter;
     CFixedSplit m_wndSplitter2;
-    std::unique_ptr<CWndObserver> m_pPaneObserver;
+    // The document the view was made with, when the timeline's took its place.
+    CDocument* m_pProjectDocument = nullptr;
 };
 
 // Fills the timeline library's calls into its windows: the host and main view classes, the

@@ -5,15 +5,28 @@
 #include "platform/gdi/CairoDriver.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/DrawingDriver.h"
+#include "platform/gdi/DialogUnits.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/Dialog.h"
+#include "platform/mfc/DialogBar.h"
+#include "platform/mfc/DocView.h"
+#include "platform/mfc/Frame.h"
+#include "platform/win/ScrollBars.h"
 #include "platform/win/WinUser.h"
+#include "ui/qt/OwnerDrawnList.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 
+#include <algorithm>
 #include <map>
 
 namespace uiqt {
@@ -67,7 +80,98 @@ UINT viewVirtualKey(int key)
     }
 }
 
+QString windowText(const CWnd& wnd) { return QString::fromUtf8(wnd.GetWindowTextString().GetString()); }
+
+// The keys and focus of a line edit showing an edit box: the box hears of them as its own.
+class EditBoxEvents : public QObject {
+public:
+    EditBoxEvents(CEdit& edit, QObject* parent) : QObject(parent), edit_(&edit), hwnd_(edit.GetSafeHwnd()) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!IsWindow(hwnd_))
+            return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::FocusIn) {
+            if (CWnd::GetFocus() != edit_)
+                edit_->SetFocus();
+        } else if (event->type() == QEvent::KeyPress) {
+            // Enter, Tab and Escape end or undo the typing as the box decides.
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            const int ch = key == Qt::Key_Return || key == Qt::Key_Enter ? '\r' : key == Qt::Key_Escape ? 0x1B : key == Qt::Key_Tab ? '\t' : 0;
+            if (ch) {
+                edit_->SendMessage(WM_CHAR, static_cast<WPARAM>(ch), 1);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    CEdit* edit_;
+    HWND hwnd_;
+};
+
 } // namespace
+
+// The child windows of a draw view's window: where they move, what they show and when they go.
+class DrawView::ChildObserver : public CWndObserver {
+public:
+    explicit ChildObserver(DrawView& host) : host_(host) {}
+    void WindowChanged(CWnd& wnd, UINT changes) override
+    {
+        auto it = host_.children_.find(&wnd);
+        if (it == host_.children_.end())
+            return;
+        QWidget* w = it->second;
+        // A pane moved or shown: its neighbours may have come or gone with it.
+        if (changes & (WNDCHANGE_LAYOUT | WNDCHANGE_STATE)) {
+            host_.syncChildren();
+            if (host_.children_.find(&wnd) == host_.children_.end())
+                return;
+        }
+        if (auto* view = dynamic_cast<DrawView*>(w)) {
+            if (changes & (WNDCHANGE_LAYOUT | WNDCHANGE_STATE | WNDCHANGE_PAINT))
+                view->syncChildren();
+            if (changes & WNDCHANGE_PAINT)
+                view->viewport()->update();
+        } else if (auto* check = qobject_cast<QAbstractButton*>(w)) {
+            auto& button = static_cast<CButton&>(wnd);
+            if (changes & WNDCHANGE_TEXT)
+                check->setText(windowText(wnd));
+            if ((changes & (WNDCHANGE_VALUE | WNDCHANGE_STATE)) && check->isCheckable())
+                check->setChecked(button.GetCheck() == BST_CHECKED);
+            if (changes & WNDCHANGE_STATE)
+                check->setEnabled(wnd.IsWindowEnabled() != FALSE);
+        } else if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (changes & WNDCHANGE_TEXT)
+                label->setText(windowText(wnd));
+        } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
+            if (changes & (WNDCHANGE_TEXT | WNDCHANGE_VALUE))
+                if (const QString text = windowText(wnd); line->text() != text)
+                    line->setText(text);
+            if (changes & WNDCHANGE_STATE)
+                line->setEnabled(wnd.IsWindowEnabled() != FALSE);
+            if (changes & WNDCHANGE_FOCUS) {
+                CWnd* focus = CWnd::GetFocus();
+                if (focus == &wnd) {
+                    if (!line->hasFocus())
+                        line->setFocus(Qt::OtherFocusReason);
+                } else if (line->hasFocus()) {
+                    // The box gave the focus away (Enter gives it to its parent): the widget too.
+                    if (DrawView* next = viewOf(focus))
+                        next->setFocus(Qt::OtherFocusReason);
+                    else
+                        line->clearFocus();
+                }
+            }
+        }
+    }
+    void WindowDestroyed(CWnd& wnd) override { host_.dropChild(wnd); }
+
+private:
+    DrawView& host_;
+};
 
 DrawView* viewOf(CWnd* window)
 {
@@ -119,18 +223,160 @@ DrawView::DrawView(QWidget* parent) : QAbstractScrollArea(parent)
 
 DrawView::~DrawView()
 {
+    dropChildren();
     if (window_)
         viewTable().erase(window_);
 }
 
 void DrawView::bindWindow(CWnd* window, HWND hwnd)
 {
+    if (window != window_)
+        dropChildren();
     if (window_)
         viewTable().erase(window_);
     window_ = window;
     hwnd_ = hwnd;
     if (window_)
         viewTable()[window_] = this;
+    syncChildren();
+}
+
+void DrawView::setShowsChildren(bool on)
+{
+    showsChildren_ = on;
+    syncChildren();
+}
+
+QWidget* DrawView::childWidget(CWnd* child) const
+{
+    auto it = children_.find(child);
+    return it == children_.end() ? nullptr : it->second;
+}
+
+void DrawView::syncChildren()
+{
+    if (!showsChildren_ || !window_ || !hwnd_ || !IsWindow(hwnd_)) {
+        dropChildren();
+        return;
+    }
+    const std::vector<CWnd*> kids = window_->GetChildren();
+    for (auto it = children_.begin(); it != children_.end();) {
+        if (std::find(kids.begin(), kids.end(), it->first) == kids.end()) {
+            CWnd* gone = it->first;
+            ++it;
+            dropChild(*gone);
+        } else {
+            ++it;
+        }
+    }
+    for (CWnd* kid : kids) {
+        // Pop-up windows (tool tips, drop-downs) are not part of the client area.
+        if (!kid || !kid->GetSafeHwnd() || (kid->GetStyle() & WS_POPUP))
+            continue;
+        auto it = children_.find(kid);
+        QWidget* w = it != children_.end() ? it->second : makeChild(*kid);
+        if (w)
+            placeChild(*kid, *w);
+    }
+}
+
+QWidget* DrawView::makeChild(CWnd& child)
+{
+    if (!childObserver_)
+        childObserver_ = std::make_unique<ChildObserver>(*this);
+    QWidget* w = nullptr;
+    bool observed = true;
+    if (auto* edit = dynamic_cast<CEdit*>(&child)) {
+        auto* line = new QLineEdit(viewport());
+        line->setText(windowText(child));
+        line->setEnabled(child.IsWindowEnabled() != FALSE);
+        const HWND hwnd = child.GetSafeHwnd();
+        connect(line, &QLineEdit::textEdited, line, [edit, hwnd](const QString& text) {
+            if (IsWindow(hwnd))
+                edit->UserType(text.toUtf8().constData());
+        });
+        line->installEventFilter(new EditBoxEvents(*edit, line));
+        w = line;
+    } else if (auto* button = dynamic_cast<CButton*>(&child);
+               button && (button->IsCheckBox() || button->GetButtonStyle() == BS_PUSHBUTTON || button->GetButtonStyle() == BS_DEFPUSHBUTTON)) {
+        // Check boxes and push buttons: the user's press is the button's click.
+        QAbstractButton* b = nullptr;
+        if (button->IsCheckBox()) {
+            b = new QCheckBox(windowText(child), viewport());
+            b->setCheckable(true);
+            b->setChecked(button->GetCheck() == BST_CHECKED);
+        } else {
+            b = new QPushButton(windowText(child), viewport());
+        }
+        b->setEnabled(child.IsWindowEnabled() != FALSE);
+        b->setFocusPolicy(Qt::NoFocus);
+        const HWND hwnd = child.GetSafeHwnd();
+        connect(b, &QAbstractButton::clicked, b, [button, hwnd, b] {
+            if (!IsWindow(hwnd))
+                return;
+            button->Click();
+            // The model decides the check (its command update may refuse it).
+            if (b->isCheckable() && IsWindow(hwnd))
+                b->setChecked(button->GetCheck() == BST_CHECKED);
+        });
+        w = b;
+    } else if (dynamic_cast<CStatic*>(&child)) {
+        w = new QLabel(windowText(child), viewport());
+    } else if (auto* list = dynamic_cast<CListCtrl*>(&child); list && (list->GetStyle() & LVS_OWNERDRAWFIXED)) {
+        // The list follows its model itself.
+        w = new OwnerDrawnList(*list, viewport());
+        observed = false;
+    } else {
+        auto* view = new DrawView(viewport());
+        // The window's own rectangle is its client area: no frame of the widget's around it.
+        view->setFrameStyle(QFrame::NoFrame);
+        view->hosted_ = true;
+        view->showsChildren_ = true;
+        view->bindWindow(&child, child.GetSafeHwnd());
+        w = view;
+    }
+    if (observed)
+        child.SetObserver(childObserver_.get());
+    children_[&child] = w;
+    return w;
+}
+
+void DrawView::placeChild(CWnd& child, QWidget& widget)
+{
+    CRect r;
+    child.GetWindowRect(&r);
+    // The controls of a dialog's template lie in its dialog units.
+    if (CWnd* parent = child.GetParent(); parent && (dynamic_cast<CDialogBar*>(parent) || dynamic_cast<CDialog*>(parent)))
+        MapDialogRect(parent->GetSafeHwnd(), &r);
+    const QRect at(r.left, r.top, std::max(0, static_cast<int>(r.Width())), std::max(0, static_cast<int>(r.Height())));
+    if (widget.geometry() != at)
+        widget.setGeometry(at);
+    const bool shown = (child.GetStyle() & WS_VISIBLE) && !at.isEmpty();
+    if (widget.isVisibleTo(viewport()) != shown)
+        widget.setVisible(shown);
+}
+
+void DrawView::dropChild(CWnd& child)
+{
+    auto it = children_.find(&child);
+    if (it == children_.end())
+        return;
+    QWidget* w = it->second;
+    children_.erase(it);
+    if (child.GetObserver() == childObserver_.get())
+        child.SetObserver(nullptr);
+    if (auto* view = dynamic_cast<DrawView*>(w)) {
+        view->dropChildren();
+        view->bindWindow(nullptr, nullptr);
+    }
+    w->hide();
+    w->deleteLater();
+}
+
+void DrawView::dropChildren()
+{
+    while (!children_.empty())
+        dropChild(*children_.begin()->first);
 }
 
 void DrawView::setScrollRange(int horizontal, int vertical, int page)
@@ -172,8 +418,39 @@ LRESULT DrawView::send(UINT message, WPARAM wParam, LPARAM lParam)
     return hwnd_ ? SendMessage(hwnd_, message, wParam, lParam) : 0;
 }
 
+void DrawView::syncScrollBars()
+{
+    if (!hosted_ || !hwnd_ || !IsWindow(hwnd_))
+        return;
+    for (const int which : {SB_HORZ, SB_VERT}) {
+        QScrollBar* bar = which == SB_HORZ ? horizontalScrollBar() : verticalScrollBar();
+        SCROLLINFO info;
+        info.fMask = SIF_ALL;
+        const bool shown = IsScrollBarShown(hwnd_, which) && GetScrollInfo(hwnd_, which, &info) && info.nMax > info.nMin;
+        const Qt::ScrollBarPolicy policy = shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+        if (which == SB_HORZ ? horizontalScrollBarPolicy() != policy : verticalScrollBarPolicy() != policy) {
+            if (which == SB_HORZ)
+                setHorizontalScrollBarPolicy(policy);
+            else
+                setVerticalScrollBarPolicy(policy);
+        }
+        if (!shown)
+            continue;
+        // The thumb's range: the last position shows the last page.
+        const int page = static_cast<int>(std::min<UINT>(info.nPage, static_cast<UINT>(INT_MAX)));
+        const long long last = std::max<long long>(info.nMin, static_cast<long long>(info.nMax) - std::max(page, 1) + 1);
+        if (bar->minimum() != info.nMin || bar->maximum() != static_cast<int>(last))
+            bar->setRange(info.nMin, static_cast<int>(last));
+        if (bar->pageStep() != std::max(page, 1))
+            bar->setPageStep(std::max(page, 1));
+        if (!bar->isSliderDown() && bar->value() != info.nPos)
+            bar->setValue(info.nPos);
+    }
+}
+
 void DrawView::paintEvent(QPaintEvent* event)
 {
+    syncScrollBars();
     std::shared_ptr<Bitmap> bits = backing();
     const QRect r = event->rect();
     paintRect_ = CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
@@ -204,11 +481,44 @@ void DrawView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     backing();
-    send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(viewport()->width(), viewport()->height()));
+    // A window that shows its children lays them out over its own client rectangle: it takes the
+    // widget's size (the move tells it, with its size message).
+    if (showsChildren_ && !hosted_ && window_ && hwnd_ && IsWindow(hwnd_)) {
+        CRect r;
+        window_->GetWindowRect(&r);
+        if (r.Width() != viewport()->width() || r.Height() != viewport()->height()) {
+            window_->MoveWindow(r.left, r.top, viewport()->width(), viewport()->height(), TRUE);
+            return;
+        }
+    }
+    if (!hosted_)
+        send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(viewport()->width(), viewport()->height()));
+}
+
+void DrawView::activatePane()
+{
+    // A pane pressed becomes its frame's active view, as a view does on a click: the outermost view
+    // below the frame's own child (a view inside another view's panes activates that view).
+    if (!hosted_ || !window_ || !hwnd_ || !IsWindow(hwnd_))
+        return;
+    CFrameWnd* frame = window_->GetParentFrame();
+    if (!frame)
+        return;
+    CView* pane = nullptr;
+    for (CWnd* w = window_; w && w->GetParent() && w->GetParent() != frame; w = w->GetParent())
+        if (auto* view = dynamic_cast<CView*>(w))
+            pane = view;
+    if (!pane || frame->GetActiveView() == pane)
+        return;
+    frame->SetActiveView(pane);
+    // The press goes to the window under the pointer, which keeps the focus it took.
+    if (IsWindow(hwnd_) && CWnd::GetFocus() != window_)
+        window_->SetFocus();
 }
 
 void DrawView::mousePressEvent(QMouseEvent* e)
 {
+    activatePane();
     const UINT m = e->button() == Qt::RightButton ? WM_RBUTTONDOWN : e->button() == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
     const QPoint p = e->position().toPoint();
     send(m, viewKeyState(e->buttons(), e->modifiers()), MAKELPARAM(p.x(), p.y()));
@@ -236,8 +546,14 @@ void DrawView::mouseMoveEvent(QMouseEvent* e)
 
 void DrawView::wheelEvent(QWheelEvent* e)
 {
-    // The wheel message carries screen coordinates.
-    const QPoint g = e->globalPosition().toPoint();
+    // The wheel message carries screen coordinates: a pane's in the platform's screen, where its
+    // window lies among the other panes.
+    QPoint g = e->globalPosition().toPoint();
+    if (hosted_ && window_ && hwnd_ && IsWindow(hwnd_)) {
+        POINT p{static_cast<LONG>(e->position().x()), static_cast<LONG>(e->position().y())};
+        window_->ClientToScreen(&p);
+        g = QPoint(p.x, p.y);
+    }
     const int delta = e->angleDelta().y() / 8 * WHEEL_DELTA / 15;
     send(WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(viewKeyState(e->buttons(), e->modifiers())), delta), MAKELPARAM(g.x(), g.y()));
     e->accept();
@@ -266,13 +582,20 @@ void DrawView::keyReleaseEvent(QKeyEvent* e)
 void DrawView::focusInEvent(QFocusEvent* e)
 {
     QAbstractScrollArea::focusInEvent(e);
+    // A pane shown for its parent takes the model's focus (which tells the window that had it).
+    if (hosted_) {
+        if (window_ && hwnd_ && IsWindow(hwnd_) && CWnd::GetFocus() != window_)
+            window_->SetFocus();
+        return;
+    }
     send(WM_SETFOCUS, 0, 0);
 }
 
 void DrawView::focusOutEvent(QFocusEvent* e)
 {
     QAbstractScrollArea::focusOutEvent(e);
-    send(WM_KILLFOCUS, 0, 0);
+    if (!hosted_)
+        send(WM_KILLFOCUS, 0, 0);
 }
 
 void DrawView::scrollAction(bool horizontal, int action)
@@ -289,6 +612,9 @@ void DrawView::scrollAction(bool horizontal, int action)
     case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
     default: return;
     }
+    // The thumb's place in full: the message carries only 16 bits of it.
+    if (code == SB_THUMBTRACK && hwnd_)
+        win::SetScrollTrackPos(hwnd_, horizontal ? SB_HORZ : SB_VERT, bar->sliderPosition());
     send(horizontal ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(static_cast<int>(code), bar->sliderPosition()), 0);
 }
 

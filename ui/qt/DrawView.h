@@ -14,6 +14,7 @@
 #include <QtWidgets/QAbstractScrollArea>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class CDC;
@@ -36,6 +37,18 @@ public:
     // Scroll bar ranges (0 hides the bar) and positions, in the view's own units.
     void setScrollRange(int horizontal, int vertical, int page);
 
+    // Child windows of the bound window shown over it at their places (off by default: bars and
+    // other windows draw their children themselves). A pane or other child window gets a draw view
+    // of its own, which shows its children in turn; an edit box a line edit whose text and focus
+    // follow the box; an owner-drawn report list the list that draws its rows. Children hidden in
+    // the model are hidden; children that go lose their widget.
+    void setShowsChildren(bool on);
+    bool showsChildren() const { return showsChildren_; }
+    // Brings the child widgets in line with the window's children now.
+    void syncChildren();
+    // The widget showing a child window of the bound window; null for none.
+    QWidget* childWidget(CWnd* child) const;
+
     // The raster the client area is drawn into; its size follows the widget.
     std::shared_ptr<Bitmap> backing();
     // The part being repainted while a paint is in progress; the whole client area otherwise.
@@ -57,8 +70,19 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    class ChildObserver;
+    friend class ChildObserver;
+
     LRESULT send(UINT message, WPARAM wParam, LPARAM lParam);
     void scrollAction(bool horizontal, int action);
+    QWidget* makeChild(CWnd& child);
+    void placeChild(CWnd& child, QWidget& widget);
+    // A pressed pane becomes its frame's active view.
+    void activatePane();
+    // A pane's scroll bars from its window's scroll bar state.
+    void syncScrollBars();
+    void dropChild(CWnd& child);
+    void dropChildren();
 
     CWnd* window_ = nullptr;
     HWND hwnd_ = nullptr;
@@ -66,6 +90,11 @@ private:
     std::shared_ptr<Bitmap> backing_;
     bool painting_ = false;
     CRect paintRect_;
+    bool showsChildren_ = false;
+    // A draw view that shows a child window for its parent's draw view: the model's focus follows it.
+    bool hosted_ = false;
+    std::map<CWnd*, QWidget*> children_;
+    std::unique_ptr<ChildObserver> childObserver_;
 };
 
 // The view widget that shows a window, when one is bound.

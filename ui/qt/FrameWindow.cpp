@@ -11,6 +11,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/win/WinCtrl.h"
 #include "platform/win/WinUser.h"
+#include "platform/mfc/DialogBar.h"
 #include "ui/qt/DrawView.h"
 #include "ui/qt/FrameDrops.h"
 #include "ui/qt/OwnerDrawnList.h"
@@ -642,6 +643,14 @@ void FrameWindow::syncBars()
             } else {
                 auto* v = new DrawView(d);
                 v->bindWindow(bar, bar->GetSafeHwnd());
+                // A dialog bar's controls show over it; docked above or below, it is as high as
+                // its template.
+                if (auto* dialogBar = dynamic_cast<CDialogBar*>(bar)) {
+                    v->setShowsChildren(true);
+                    v->setFrameStyle(QFrame::NoFrame);
+                    if (bar->GetDockSide() & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM))
+                        v->setFixedHeight(dialogBar->CalcFixedLayout(FALSE, TRUE).cy);
+                }
                 d->setWidget(v);
                 widgets->dockView = v;
             }
@@ -798,14 +807,31 @@ void FrameWindow::applyBarStates(CWnd* wnd)
 
 void FrameWindow::bindView(DrawView* widget, CFrameWnd* frame)
 {
-    CView* v = frame ? frame->GetActiveView() : nullptr;
+    // The frame's child that holds the active view: the view itself, or the view or splitter whose
+    // panes it is one of. Its children show over it at their places.
+    CWnd* v = frame ? frame->GetActiveView() : nullptr;
+    while (v && v->GetParent() && v->GetParent() != frame)
+        v = v->GetParent();
+    if (v && v->GetParent() != frame)
+        v = frame->GetActiveView();
     if (widget->window() == v)
         return;
+    if (CWnd* old = widget->window(); old && old != v && old != frame_)
+        forget(old);
     widget->bindWindow(v, v ? v->GetSafeHwnd() : nullptr);
+    widget->setShowsChildren(v != nullptr);
     if (v) {
         observe(v);
-        // The view learns its size, which it got before it was bound.
-        v->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(widget->viewport()->width(), widget->viewport()->height()));
+        // The view learns its size, which it got before it was bound; one with panes takes it as
+        // its own, since it lays them out over its client rectangle.
+        const int w = widget->viewport()->width(), h = widget->viewport()->height();
+        CRect r;
+        v->GetWindowRect(&r);
+        if (!v->GetChildren().empty() && (r.Width() != w || r.Height() != h))
+            v->MoveWindow(r.left, r.top, w, h, TRUE);
+        else
+            v->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(w, h));
+        widget->syncChildren();
     }
     widget->viewport()->update();
 }
@@ -918,6 +944,8 @@ void FrameWindow::windowChanged(CWnd& wnd, UINT changes)
             placeBar(&wnd, *it->second);
         if ((changes & WNDCHANGE_PAINT) && it->second->dockView)
             it->second->dockView->viewport()->update();
+        if ((changes & (WNDCHANGE_LAYOUT | WNDCHANGE_STATE)) && it->second->dockView)
+            it->second->dockView->syncChildren();
         return;
     }
     if (auto it = findChild(&wnd); it != children_.end()) {
@@ -927,9 +955,12 @@ void FrameWindow::windowChanged(CWnd& wnd, UINT changes)
             syncChildren();
         return;
     }
-    if (changes & WNDCHANGE_PAINT)
-        if (DrawView* v = viewOf(&wnd))
+    if (DrawView* v = viewOf(&wnd)) {
+        if (changes & (WNDCHANGE_LAYOUT | WNDCHANGE_STATE | WNDCHANGE_PAINT))
+            v->syncChildren();
+        if (changes & WNDCHANGE_PAINT)
             v->viewport()->update();
+    }
 }
 
 void FrameWindow::windowDestroyed(CWnd& wnd)

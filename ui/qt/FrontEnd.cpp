@@ -6,6 +6,7 @@
 #include "platform/gdi/Dib.h"
 #include "platform/mfc/Frame.h"
 #include "platform/gdi/DrawingDriver.h"
+#include "platform/win/ScrollBars.h"
 #include "platform/win/UiThread.h"
 #include "platform/win/WaitCursor.h"
 #include "ui/qt/DataTransfer.h"
@@ -20,6 +21,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QStyleHints>
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
 #include <QtWidgets/QApplication>
@@ -128,6 +130,9 @@ void installFrontEnd()
     });
     s.previousBeep = win::setBeepHook([](UINT) { QApplication::beep(); });
     s.previousDrags = win::setDragService(&s.drags);
+    // The lines a wheel notch scrolls: the desktop's setting as Qt reads it.
+    if (QStyleHints* hints = QGuiApplication::styleHints(); hints && hints->wheelScrollLines() > 0)
+        win::SetWheelScrollLines(static_cast<UINT>(hints->wheelScrollLines()));
     if (QGuiApplication::clipboard())
         s.clipboard = std::make_unique<ClipboardBridge>();
 }

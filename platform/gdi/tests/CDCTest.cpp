@@ -282,6 +282,31 @@ TEST(CDCTest, ThinLinesStepThroughThePixelsAndKeepToTheClip)
     r.dc.MoveTo(-50, -50);
     r.dc.LineTo(100, 100);
     EXPECT_EQ(r.at(39, 39), 0u);
+
+    // Level and upright lines from far outside, either way, set the pixels of their visible part
+    // (the end point left out) and take no time for the rest.
+    RasterDC l(40, 40);
+    l.dc.SelectObject(&pen);
+    struct Case {
+        POINT from, to;
+        int firstSet, lastSet;  // along the line, inclusive
+    } cases[] = {
+        {{-2000000000, 3}, {2000000000, 3}, 0, 39},
+        {{2000000000, 5}, {10, 5}, 11, 39},
+        {{10, 7}, {-2000000000, 7}, 0, 10},
+        {{5, 9}, {20, 9}, 5, 19},
+    };
+    for (const Case& c : cases) {
+        l.dc.MoveTo(c.from.x, c.from.y);
+        l.dc.LineTo(c.to.x, c.to.y);
+        for (int x = 0; x < 40; ++x)
+            EXPECT_EQ(l.at(x, c.from.y), x >= c.firstSet && x <= c.lastSet ? 0u : 0xFFFFFFu) << c.from.x << " row " << c.from.y << " x " << x;
+    }
+    l.dc.MoveTo(30, 2000000000);
+    l.dc.LineTo(30, 20);
+    EXPECT_EQ(l.at(30, 20), 0xFFFFFFu);
+    EXPECT_EQ(l.at(30, 21), 0u);
+    EXPECT_EQ(l.at(30, 39), 0u);
 }
 
 TEST(CDCTest, MemoryDCsAndBlits)

@@ -165,19 +165,23 @@ TEST_F(MainViewTest, ShiftKeepsTheSelectionWhenABandStarts)
 
 TEST_F(MainViewTest, TheWheelZoomsAboutThePointOrGoesToTheWindowUnderIt)
 {
+    // The wheel's point is on the screen: with the pane away from the screen's corner, a window
+    // rectangle (its parent's coordinates) is not where the view lies.
+    parent.MoveWindow(120, 80, 900, 400);
+    const auto screen = [](const CWnd& wnd, int x, int y) {
+        POINT p{x, y};
+        wnd.ClientToScreen(&p);
+        return CPoint(p.x, p.y);
+    };
     const double full = doc.m_dSecPerPixel;
-    CRect window;
-    view->GetWindowRect(&window);
-    EXPECT_TRUE(view->OnMouseWheel(0, 120, CPoint(window.left + 300, window.top + 10)));
+    EXPECT_TRUE(view->OnMouseWheel(0, 120, screen(*view, 300, 10)));
     EXPECT_NEAR(doc.m_dSecPerPixel, full / 2, full * 1e-6);
-    EXPECT_TRUE(view->OnMouseWheel(0, -120, CPoint(window.left + 300, window.top + 10)));
+    EXPECT_TRUE(view->OnMouseWheel(0, -120, screen(*view, 300, 10)));
     EXPECT_NEAR(doc.m_dSecPerPixel, full, full * 1e-6);
 
     WheelSink other;
     ASSERT_TRUE(other.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(650, 0, 850, 200), &parent, 2));
-    CRect otherRect;
-    other.GetWindowRect(&otherRect);
-    EXPECT_TRUE(view->OnMouseWheel(0, 120, CPoint(otherRect.left + 5, otherRect.top + 5)));
+    EXPECT_TRUE(view->OnMouseWheel(0, 120, screen(other, 5, 5)));
     EXPECT_EQ(other.wheels, 1);
     EXPECT_NEAR(doc.m_dSecPerPixel, full, full * 1e-6) << "the view does not zoom";
     other.DestroyWindow();

@@ -1,6 +1,7 @@
 // The timeline pane over a document of one receiver: the ruler above the label column and the
 // main view, the ruler's boxes at the ends of the visible range, the document reaching its panes
 // through its calls, and the library's classes in those calls from its loading on.
+#include "components/desktopfw/app/tActivePanelDrawer.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/RecordingDriver.h"
 #include "platform/mfc/Frame.h"
@@ -126,22 +127,35 @@ TEST_F(TimelineViewTest, TheDocumentReachesItsPanes)
     EXPECT_EQ(main->MouseMode(), 0);
 }
 
-TEST_F(TimelineViewTest, TheHostDrawsItsPanesAndPassesTheMouseOn)
+TEST_F(TimelineViewTest, TheHostDrawsThePaneFrameAndPassesTheMouseOn)
 {
-    // Drawn into one DC: the ruler's ticks and box texts, the receiver labels, the rows.
-    auto driver = std::make_unique<gdi::RecordingDriver>();
-    gdi::RecordingDriver* recorder = driver.get();
-    CDC dc;
-    ASSERT_TRUE(dc.CreateFromDriver(std::move(driver)));
-    view->OnDraw(&dc);
+    // The host draws the pane frame's band around the panes; the panes draw themselves.
+    const auto record = [](const auto& draw) {
+        auto driver = std::make_unique<gdi::RecordingDriver>();
+        gdi::RecordingDriver* recorder = driver.get();
+        CDC dc;
+        EXPECT_TRUE(dc.CreateFromDriver(std::move(driver)));
+        draw(dc);
+        return recorder->Calls();
+    };
+    int bands = 0;
+    for (const std::string& call : record([&](CDC& dc) { view->OnDraw(&dc); }))
+        bands += call.rfind("FillRect", 0) == 0;
+    EXPECT_EQ(bands, 4);
+    POINT at{0, 0};
+    view->Ruler()->ClientToScreen(&at);
+    POINT host{0, 0};
+    view->ClientToScreen(&host);
+    EXPECT_EQ(at.x - host.x, tActivePanelDrawer::kBorder);
+    EXPECT_EQ(at.y - host.y, tActivePanelDrawer::kBorder);
+
     int rulerTicks = 0, labelTexts = 0;
-    for (const std::string& call : recorder->Calls()) {
+    for (const std::string& call : record([&](CDC& dc) { view->Ruler()->OnDraw(&dc); }))
         // The ruler's labelled ticks are the 2-pixel lines.
-        if (call.rfind("Polyline", 0) == 0 && call.find("pen=solid/2/") != std::string::npos) ++rulerTicks;
-        if (call.rfind("Text", 0) == 0 &&
-            call.find(static_cast<Cvrowobj*>(doc.Rows().GetHead())->GetLabel()) != std::string::npos)
-            ++labelTexts;
-    }
+        rulerTicks += call.rfind("Polyline", 0) == 0 && call.find("pen=solid/2/") != std::string::npos;
+    const std::string label = static_cast<Cvrowobj*>(doc.Rows().GetHead())->GetLabel();
+    for (const std::string& call : record([&](CDC& dc) { view->LabelView()->OnDraw(&dc); }))
+        labelTexts += call.rfind("Text", 0) == 0 && call.find(label) != std::string::npos;
     EXPECT_GT(rulerTicks, 2);
     EXPECT_EQ(labelTexts, 1);
 
@@ -155,8 +169,22 @@ TEST_F(TimelineViewTest, TheHostDrawsItsPanesAndPassesTheMouseOn)
     EXPECT_NEAR(doc.m_dSecPerPixel, before / 2, before * 1e-6);
     POINT origin{0, 0};
     EXPECT_EQ(view->PaneAt(POINT{20, 40}, origin), view->LabelView());
-    EXPECT_EQ(origin.y, 27 + CSplitterWnd::kBar);
+    EXPECT_EQ(origin.y, tActivePanelDrawer::kBorder + 27 + CSplitterWnd::kBar);
     EXPECT_EQ(view->PaneAt(POINT{300, 10}, origin), view->Ruler());
+}
+
+TEST_F(TimelineViewTest, APressInAnyPaneMakesTheHostTheActiveView)
+{
+    // The host routes the commands the timeline leaves alone to the project's document: its panes
+    // activate it, the main view below two splitters too.
+    for (CView* pane : {static_cast<CView*>(view->MainView()), static_cast<CView*>(view->LabelView()),
+                        static_cast<CView*>(view->Ruler())}) {
+        frame->SetActiveView(nullptr);
+        pane->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 30));
+        pane->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 30));
+        EXPECT_EQ(frame->GetActiveView(), view) << pane->GetRuntimeClass()->m_lpszClassName;
+        EXPECT_TRUE(view->IsActivePane());
+    }
 }
 
 TEST(StandAloneTimeline, FramesOverFilesShareOneToolBar)

@@ -4,12 +4,14 @@
 #include "ui/qt/FrameWindow.h"
 
 #include "platform/mfc/AfxRes.h"
+#include "platform/mfc/Controls.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/UiResources.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win/Messages.h"
+#include "platform/win/ScrollBars.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +21,15 @@
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
@@ -523,6 +528,113 @@ TEST_F(FrameWindowTest, DockingBarsBecomeDockWidgetsWhereTheModelPlacesThem)
     EXPECT_TRUE(dock->isVisible());
     bar.DestroyWindow();
     EXPECT_EQ(window.dockBar(kPointsBar), nullptr);
+    CloseFrame(frame);
+}
+
+TEST_F(FrameWindowTest, AViewsChildWindowsShowOverItAtTheirPlaces)
+{
+    FwFrame* frame = NewSdiFrame();
+    ASSERT_NE(frame, nullptr);
+    uiqt::FrameWindow window(frame);
+    window.resize(640, 480);
+    window.show();
+    QApplication::processEvents();
+    CView* view = frame->GetActiveView();
+    uiqt::DrawView* host = uiqt::viewOf(view);
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(host->showsChildren());
+
+    // A pane and an edit box made inside the view: the pane a draw view of its own, bound to its
+    // window, the box a line edit with the box's text.
+    auto* pane = new FwView; // deletes itself when its window goes
+    ASSERT_TRUE(pane->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(10, 20, 210, 120), view, 1));
+    CEdit box;
+    ASSERT_TRUE(box.Create(nullptr, "01:30:15.00", WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(220, 20, 320, 40), view, 2));
+    host->syncChildren();
+    auto* paneWidget = dynamic_cast<uiqt::DrawView*>(host->childWidget(pane));
+    ASSERT_NE(paneWidget, nullptr);
+    EXPECT_EQ(uiqt::viewOf(pane), paneWidget);
+    EXPECT_EQ(paneWidget->geometry(), QRect(10, 20, 200, 100));
+    auto* line = qobject_cast<QLineEdit*>(host->childWidget(&box));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), QString("01:30:15.00"));
+    EXPECT_EQ(line->geometry(), QRect(220, 20, 100, 20));
+
+    // The pane paints itself; it follows its window's moves and its hiding.
+    const int draws = pane->draws;
+    paneWidget->viewport()->repaint();
+    EXPECT_GT(pane->draws, draws);
+
+    // The pane's scroll bar from its window's 32-bit state; a dragged thumb's place in full.
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMin = 0;
+    info.nMax = 0x7FFFFFFE;
+    info.nPage = 200;
+    info.nPos = 100000;
+    SetScrollInfo(pane->GetSafeHwnd(), SB_HORZ, &info, TRUE);
+    ShowScrollBar(pane->GetSafeHwnd(), SB_HORZ, TRUE);
+    paneWidget->viewport()->repaint();
+    QScrollBar* bar = paneWidget->horizontalScrollBar();
+    EXPECT_EQ(paneWidget->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(paneWidget->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(bar->maximum(), 0x7FFFFFFE - 200 + 1);
+    EXPECT_EQ(bar->value(), 100000);
+    bar->setSliderPosition(0x70000000);
+    info.fMask = SIF_TRACKPOS;
+    ASSERT_TRUE(GetScrollInfo(pane->GetSafeHwnd(), SB_HORZ, &info));
+    EXPECT_EQ(info.nTrackPos, 0x70000000);
+    ShowScrollBar(pane->GetSafeHwnd(), SB_HORZ, FALSE);
+    paneWidget->viewport()->repaint();
+    EXPECT_EQ(paneWidget->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    pane->MoveWindow(30, 40, 100, 50);
+    EXPECT_EQ(paneWidget->geometry(), QRect(30, 40, 100, 50));
+    EXPECT_EQ(paneWidget->viewport()->size(), QSize(100, 50));
+    pane->ShowWindow(SW_HIDE);
+    EXPECT_FALSE(paneWidget->isVisibleTo(host->viewport()));
+    pane->ShowWindow(SW_SHOW);
+    EXPECT_TRUE(paneWidget->isVisibleTo(host->viewport()));
+
+    // The box's text reaches the line edit and what the user types the box; Enter goes to the box
+    // as its own key.
+    box.SetWindowText("26:30:15.00");
+    EXPECT_EQ(line->text(), QString("26:30:15.00"));
+    QTest::keyClicks(line, "7");
+    CString typed;
+    box.GetWindowText(typed);
+    EXPECT_STREQ(typed.GetString(), "26:30:15.007");
+    box.EnableWindow(FALSE);
+    EXPECT_FALSE(line->isEnabled());
+
+    // A check box: the user's click is the box's own, the program's check shows.
+    CButton check;
+    ASSERT_TRUE(check.Create(nullptr, "L1 phase", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(10, 200, 110, 220), view, 3));
+    host->syncChildren();
+    auto* tick = qobject_cast<QCheckBox*>(host->childWidget(&check));
+    ASSERT_NE(tick, nullptr);
+    EXPECT_EQ(tick->text(), QString("L1 phase"));
+    tick->click();
+    EXPECT_EQ(check.GetCheck(), BST_CHECKED);
+    EXPECT_TRUE(tick->isChecked());
+    check.SetCheck(BST_UNCHECKED);
+    EXPECT_FALSE(tick->isChecked());
+    check.DestroyWindow();
+
+    // A press on the pane makes it the frame's active view.
+    QTest::mouseClick(paneWidget->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(frame->GetActiveView(), pane);
+    frame->SetActiveView(view);
+
+    // A child that goes loses its widget; the others stay.
+    QPointer<QWidget> gone(paneWidget);
+    pane->DestroyWindow();
+    EXPECT_EQ(host->childWidget(pane), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_EQ(host->childWidget(&box), line);
+    box.DestroyWindow();
+    EXPECT_EQ(host->childWidget(&box), nullptr);
     CloseFrame(frame);
 }
 
