@@ -1,132 +1,14 @@
 // A static baseline run through the engine's exported interface, from ferrix_Process to the
-// run's end notification, on the GEONET pair's receiver data files (converted by the test tool
-// rnx2dat.py), against rnx2rtkp's whole static fixed run on the same RINEX files, spawned from
-// this program. Peak memory: the engine's process (from its start) and rnx2rtkp's own (GNU time).
-#include "BenchRawData.h"
-#include "baseline/engine/crauto/blpcntl.h"
-#include "baseline/engine/interface/dbdummy.h"
-#include "baseline/engine/interface/ferrixctl.h"
-#include "baseline/engine/interface/ferrixdir.h"
-#include "baseline/engine/interface/ferrixrun.h"
-#include "baseline/engine/interface/ferrixsession.h"
-#include "baseline/engine/mcdb/mcdbload.h"
-#include "baseline/engine/util/progress.h"
-#include "baseline/engine/util/vsstring.h"
-#include "components/mirfex/Mirfex.h"
-#include "testing/FerrixHost.h"
-
-#include <benchmark/benchmark.h>
-#include <sys/resource.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <string>
+// run's end notification, on the GEONET pair's receiver data files, against rnx2rtkp's whole
+// static fixed run on the same RINEX files (BenchFerrixRun.h).
+#include "BenchFerrixRun.h"
 
 namespace ferrix_static_baseline_bench {
 
-// The repository root: benchmarks run from it (build/bench/bench_ferrix_static_baseline).
-const std::string kGnss = "baseline/engine/observations/tests/data/gnss/";
-const std::string kTool = "baseline/engine/observations/tests/tools/rnx2dat.py";
-
-struct Files {
-    bench_raw_data::BenchTempFolder folder{"ferrix-static-bench"};
-    std::string dat[2];
-    Files()
-    {
-        const char* markers[2] = {"0759", "3040"};
-        for (int i = 0; i < 2; ++i) {
-            const std::string base = folder.path + "/" + markers[i] + "0920";
-            dat[i] = base + ".dat";
-            const std::string command = "/usr/bin/python3 " + kTool + " " + kGnss + markers[i] + "0920.05o --nav " +
-                                        kGnss + markers[i] + "0920.05n --eph " + base + ".eph -o " + dat[i];
-            if (std::system(command.c_str()) != 0) std::fprintf(stderr, "conversion failed: %s\n", command.c_str());
-        }
-    }
-};
-
-Files& files()
-{
-    static Files f;
-    return f;
-}
-
-long PeakKilobytes(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_maxrss;
-}
-
-void BM_EngineStaticBaseline(benchmark::State& state)
-{
-    Files& f = files();
-    static const bool ready = [] {
-        vs_RegisterInstance(res_load_library("ferrix/Daxrel313"));
-        MirfexLoadCatalogue("resources/catalogues");
-        setenv("DBDCORE", "resources/ferrix/dbd", 1);
-        return true;
-    }();
-    (void)ready;
-    // No project database: the files speak for themselves.
-    ferrix_DisableProjectDatabase();
-    mcdbutil_set_unpositioned_wait(0);
-    const std::string slot = f.folder.path + "/";
-    ferrix_SetDirectory(3, slot.c_str());
-    ferrix_SetDirectory(5, slot.c_str());
-    auto_control_t c = *ferrix_GetDefaultControlsPtr();
-    c.StaticNetwork = 2;
-    c.MinOccupationTime = 0;
-    c.FinalSolnType = 8;
-    c.StopOnFloatFinalSolution = 0;
-    c.RefCoordSeedingEnable = 0;
-    c.Ephemeris = 0;
-    c.ElevationMask = 15;
-    c.EstimatedZDelayInterval = 0;
-    ferrix_SetControls(&c);
-    suite_testing::FerrixHost host;
-    host.answer(QUERY_APPROVE_PAIR, [](std::int32_t*) { return LRESULT{1}; });
-    int solutions = 0;
-    for (auto _ : state) {
-        FerrixSession* session = ferrix_CreateSession();
-        ferrix_SessionAddFile(session, f.dat[0].c_str(), 1);
-        ferrix_SessionAddFile(session, f.dat[1].c_str(), 2);
-        const int before = host.count(FERRIX_RUN_FINISHED);
-        if (ferrix_Process(host.window(), session) != 0) state.SkipWithError("not started");
-        host.pumpUntil([&] { return host.count(FERRIX_RUN_FINISHED) > before && !ferrix_run_active(); }, 600000);
-        ferrix_DeleteSession(session);
-        LRESULT code = -1;
-        for (const auto& n : host.notifications())
-            if (n.code == FERRIX_RUN_FINISHED) code = n.value;
-        if (code != 0) state.SkipWithError("the run failed");
-        if (host.count(FERRIX_SOLUTION) != solutions + 1) {
-            std::ifstream log(f.folder.path + "/ferrix.log");
-            std::fprintf(stderr, "%s\n", std::string(std::istreambuf_iterator<char>(log), {}).c_str());
-            state.SkipWithError("the run handed no solution over");
-        }
-        solutions = host.count(FERRIX_SOLUTION);
-    }
-    state.counters["solutions"] = solutions;
-    state.counters["peak_kB"] = static_cast<double>(PeakKilobytes(RUSAGE_SELF));
-}
+void BM_EngineStaticBaseline(benchmark::State& state) { bench_ferrix_run::RunEngine(state, false); }
 BENCHMARK(BM_EngineStaticBaseline)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true);
 
-void BM_RtklibStaticFixed(benchmark::State& state)
-{
-    Files& f = files();
-    const std::string conf = f.folder.path + "/static.conf";
-    std::ofstream(conf) << "pos1-frequency=l1+l2\npos1-elmask=15\npos1-ionoopt=brdc\npos1-tropopt=saas\n"
-                           "pos2-armode=fix-and-hold\nant2-postype=rinexhead\nout-timeform=tow\n";
-    // Its peak resident size from GNU time (a forked child's own count starts at its parent's).
-    const std::string peak = f.folder.path + "/rnx2rtkp.peak";
-    const std::string command = "/usr/bin/time -f %M -o " + peak + " rnx2rtkp -k " + conf + " -p 3 -e -o " + f.folder.path + "/static.pos " + kGnss +
-                                "30400920.05o " + kGnss + "07590920.05o " + kGnss + "07590920.05n > /dev/null 2>&1";
-    for (auto _ : state)
-        if (std::system(command.c_str()) != 0) state.SkipWithError("rnx2rtkp failed");
-    long kilobytes = 0;
-    std::ifstream(peak) >> kilobytes;
-    state.counters["peak_kB"] = static_cast<double>(kilobytes);
-}
+void BM_RtklibStaticFixed(benchmark::State& state) { bench_ferrix_run::RunRtklib(state, 3, "static"); }
 BENCHMARK(BM_RtklibStaticFixed)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true);
 
 }  // namespace ferrix_static_baseline_bench
