@@ -541,6 +541,10 @@ void InstallFilterDialogSeams()
         if (RoadSurfaceBuilt()) RemoveRoadSurface();
         BuildRoadSurface();
     };
+    // A surface built from changes that were discarded is not the road's.
+    VesqorSeams().ClearRoadSurface = [] {
+        if (RoadSurfaceBuilt()) RemoveRoadSurface();
+    };
     // The stakeout report commands open the stakeout form for a report only.
     VesqorSeams().Commands["ReportsStakeout"] = [] { StakeoutReportCommand(true); };
     VesqorSeams().Commands["Setout"] = [] { StakeoutReportCommand(false); };

@@ -466,7 +466,10 @@ void TPellamMainForm::FormCreate()
         RebuildRoadItems();
         UpdateMainFormState(0);
     };
-    h.RoadChangesDiscarded = [] {};
+    h.RoadChangesDiscarded = [] {
+        if (VesqorSeams().ClearRoadSurface)
+            VesqorSeams().ClearRoadSurface();
+    };
     h.LastDisplayWindowClosed = [this] {
         if (CurrentProject())
             RunCommand("CloseProject");

@@ -204,6 +204,8 @@ bool TProject::QueryClose()
             CloseRoad(false, false);
         } else if (threeButtons && answer == IDNO) {
             DiscardRoadChanges();
+            if (st.Hooks.RoadChangesDiscarded)
+                st.Hooks.RoadChangesDiscarded();
         } else if (threeButtons) {
             return false;
         }

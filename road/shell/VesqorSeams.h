@@ -116,6 +116,9 @@ struct TVesqorSeams {
     std::function<void()> EndRoadPoints;
     // The road editor's exchange file (the "PellamTDFMessage" hand-over) and the end of editing.
     std::function<void(const std::string& file)> UseExchangeFile;
+    // The open road's changes were discarded: the road surface built from them comes off the plan
+    // and its file is deleted. Empty: no road surface to clear.
+    std::function<void()> ClearRoadSurface;
 
     // Start-up: the display model's property editor form (made after the main form), and the two
     // field handler sets of the road editor and of the design data, added in that order. Empty:

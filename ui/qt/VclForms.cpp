@@ -207,6 +207,22 @@ private:
     TCustomListControl* list_;
 };
 
+// A simple combo box: its edit line with the list always shown below it.
+class SimpleCombo : public QWidget {
+public:
+    explicit SimpleCombo(QWidget* parent) : QWidget(parent), edit(new QLineEdit(this)), list(new QListWidget(this)) {}
+    QLineEdit* edit;
+    QListWidget* list;
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        const int h = std::min(height(), edit->sizeHint().height());
+        edit->setGeometry(0, 0, width(), h);
+        list->setGeometry(0, h, width(), std::max(0, height() - h));
+    }
+};
+
 unsigned short VirtualKeyOf(int qtKey)
 {
     switch (qtKey) {
@@ -651,6 +667,18 @@ private:
         }
         if (dynamic_cast<TCustomGroupBox*>(&c))
             return new QGroupBox(host);
+        if (auto* cb = dynamic_cast<TCustomComboBox*>(&c); cb && cb->Style == csSimple) {
+            auto* w = new SimpleCombo(host);
+            connect(w->edit, &QLineEdit::textEdited, this, [this, cb](const QString& t) {
+                if (!refreshing_)
+                    cb->UserSetText(S(t));
+            });
+            connect(w->list, &QListWidget::currentRowChanged, this, [this, cb](int r) {
+                if (!refreshing_ && r >= 0)
+                    cb->UserSelect(r);
+            });
+            return w;
+        }
         if (auto* cb = dynamic_cast<TCustomComboBox*>(&c)) {
             QComboBox* w = nullptr;
             if (cb->Style == csOwnerDrawFixed || cb->Style == csOwnerDrawVariable) {
@@ -848,6 +876,23 @@ private:
             gb->setTitle(Mnemonic(c.Caption()));
             if (auto* rg = dynamic_cast<TCustomRadioGroup*>(&c))
                 RefreshRadioGroup(*rg, *gb);
+        } else if (auto* simple = dynamic_cast<SimpleCombo*>(&w)) {
+            auto* list = dynamic_cast<TCustomComboBox*>(&c);
+            if (list && (changes & (chItems | chSelection | chText | chState))) {
+                QStringList items;
+                for (const std::string& s : list->Items.Items())
+                    items << Q(s);
+                QStringList now;
+                for (int i = 0; i < simple->list->count(); ++i)
+                    now << simple->list->item(i)->text();
+                if (now != items) {
+                    simple->list->clear();
+                    simple->list->addItems(items);
+                }
+                simple->list->setCurrentRow(list->ItemIndex());
+                if (simple->edit->text() != text)
+                    simple->edit->setText(text);
+            }
         } else if (auto* combo = qobject_cast<QComboBox*>(&w)) {
             auto* list = dynamic_cast<TCustomComboBox*>(&c);
             if (list && (changes & (chItems | chSelection | chText | chState))) {

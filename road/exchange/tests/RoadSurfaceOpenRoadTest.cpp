@@ -226,11 +226,17 @@ TEST_F(RoadSurfaceOpenRoadTest, TheSurfaceIsBuiltShownAndRemovedAndTheIntermedia
     };
     EXPECT_EQ(live(), 1);
 
-    RemoveRoadSurface();
+    // The road's changes discarded: the surface built from them goes, layer, entity and file.
+    ASSERT_TRUE(static_cast<bool>(VesqorSeams().ClearRoadSurface));
+    VesqorSeams().ClearRoadSurface();
     EXPECT_FALSE(RoadSurfaceBuilt());
     EXPECT_LE(Plan().FLayerManager->IndexOfLayer("_Main(CTM)"), 0);
     EXPECT_FALSE(fs::exists(surface));
     EXPECT_EQ(live(), 0);
+    // Without a built surface there is nothing to clear: a layer of that name stays.
+    Plan().FLayerManager->AddLayer("_Main(CTM)");
+    VesqorSeams().ClearRoadSurface();
+    EXPECT_GT(Plan().FLayerManager->IndexOfLayer("_Main(CTM)"), 0);
 }
 
 TEST_F(RoadSurfaceOpenRoadTest, AFailedBuildSaysSoAndNoDesignPointsSayNothing)

@@ -339,14 +339,19 @@ TEST_F(MainFormTest, RoadCommandsAskAboutAModifiedRoad)
     PellamState().RoadOpen = true;
     PellamState().RoadModified = true;
     f.UpdateMainFormState(2);
-    // Close Road: Cancel keeps the road open; No drops its changes and closes it.
+    // Close Road: Cancel keeps the road open; No drops its changes, the road surface built from
+    // them included, and closes it.
+    int surfaceClears = 0;
+    VesqorSeams().ClearRoadSurface = [&] { ++surfaceClears; };
     prompter.Answer(IDCANCEL);
     f.Item("CloseRoad")->Click();
     EXPECT_TRUE(PellamState().RoadOpen);
     EXPECT_EQ(prompter.LastText(), FormatLangMessage(LoadLangString(20327), {"Main"}, true));
+    EXPECT_EQ(surfaceClears, 0);
     prompter.Answer(IDNO);
     f.Item("CloseRoad")->Click();
     EXPECT_FALSE(PellamState().RoadOpen);
+    EXPECT_EQ(surfaceClears, 1);
 
     // Rename Road: a name another road has is refused and asked again.
     PellamState().RoadOpen = true;

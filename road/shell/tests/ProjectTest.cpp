@@ -102,13 +102,14 @@ TEST_F(ShellTest, CloseAsksAboutAModifiedRoad)
         int answer;
         bool closed;
         UINT buttons;
+        bool discarded;  // the shell's hook of discarded road changes called
     };
     const Case cases[] = {
-        {false, 0, IDYES, true, MB_YESNOCANCEL},
-        {false, 0, IDNO, true, MB_YESNOCANCEL},
-        {false, 0, IDCANCEL, false, MB_YESNOCANCEL},
-        {true, 1, IDCANCEL, false, MB_YESNOCANCEL},
-        {true, 0, IDNO, true, MB_YESNO},
+        {false, 0, IDYES, true, MB_YESNOCANCEL, false},
+        {false, 0, IDNO, true, MB_YESNOCANCEL, true},
+        {false, 0, IDCANCEL, false, MB_YESNOCANCEL, false},
+        {true, 1, IDCANCEL, false, MB_YESNOCANCEL, false},
+        {true, 0, IDNO, true, MB_YESNO, false},
     };
     MakeProject("Road");
     for (const Case& c : cases) {
@@ -118,6 +119,8 @@ TEST_F(ShellTest, CloseAsksAboutAModifiedRoad)
         PellamState().RoadOpen = true;
         PellamState().RoadModified = true;
         CurrentProject()->CloseByCommand = true;
+        int discards = 0;
+        PellamState().Hooks.RoadChangesDiscarded = [&] { ++discards; };
         prompter.Answer(c.answer);
         const std::size_t before = prompter.Prompts().size();
         EXPECT_EQ(CloseCurrentProject(), c.closed);
@@ -126,6 +129,7 @@ TEST_F(ShellTest, CloseAsksAboutAModifiedRoad)
         EXPECT_EQ(prompter.Prompts().back().caption.GetString(), LoadLangString(20571));
         EXPECT_EQ(prompter.Prompts().back().type & MB_TYPEMASK, c.buttons);
         EXPECT_EQ(CurrentProject() == nullptr, c.closed);
+        EXPECT_EQ(discards, c.discarded ? 1 : 0) << c.answer;
         if (CurrentProject()) {
             PellamState().RoadOpen = false;
             ASSERT_TRUE(CloseCurrentProject());

@@ -8,6 +8,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Toolbar97.h"
 #include "platform/win/Registry.h"
 #include "road/shell/units/InputBox.h"
@@ -156,6 +157,48 @@ TEST_F(VclFormsTest, TheUsersTypingClicksAndChoicesReachTheModel)
     EXPECT_EQ(1, form.Find<TPageControl>("Pages")->ActivePageIndex());
     EXPECT_TRUE(uiqt::vclWidgetFor(*form.Find<TControl>("Grid"))->isVisible());
     EXPECT_FALSE(uiqt::vclWidgetFor(*form.Find<TControl>("NameEdit"))->isVisible());
+}
+
+TEST_F(VclFormsTest, ASimpleComboBoxShowsItsListBelowItsEditLine)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 250);
+    auto* combo = new TComboBox(&form);
+    combo->SetName("Surfaces");
+    combo->SetParent(&form);
+    combo->SetBounds(8, 8, 250, 170);
+    combo->Style = csSimple;
+    combo->Items.Add("Existing ground");
+    combo->Items.Add("Stripped topsoil");
+    form.Show();
+    Settle();
+    QWidget* w = uiqt::vclWidgetFor(*combo);
+    ASSERT_NE(nullptr, w);
+    auto* edit = w->findChild<QLineEdit*>();
+    auto* list = w->findChild<QListWidget*>();
+    ASSERT_NE(nullptr, edit);
+    ASSERT_NE(nullptr, list);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(2, list->count());
+    EXPECT_EQ(edit->geometry().bottom() + 1, list->geometry().top());
+    EXPECT_EQ(170, list->geometry().bottom() + 1);
+    // A click on a line chooses it, typing sets the text, and the model's choice shows in both.
+    int changes = 0;
+    combo->OnChange = [&](TObject*) { ++changes; };
+    list->setCurrentRow(1);
+    EXPECT_EQ(1, combo->ItemIndex());
+    EXPECT_EQ("Stripped topsoil", combo->Text());
+    EXPECT_EQ(QStringLiteral("Stripped topsoil"), edit->text());
+    EXPECT_GE(changes, 1);
+    edit->clear();
+    QTest::keyClicks(edit, "Rock");
+    EXPECT_EQ("Rock", combo->Text());
+    combo->SetItemIndex(0);
+    Settle();
+    EXPECT_EQ(0, list->currentRow());
+    EXPECT_EQ(QStringLiteral("Existing ground"), edit->text());
+    form.Hide();
+    Settle();
 }
 
 TEST_F(VclFormsTest, AModalFormRunsInQtsLoopUntilItsButtonEndsIt)

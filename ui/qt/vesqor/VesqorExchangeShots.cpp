@@ -129,14 +129,14 @@ void ImportSurfaceShot()
     form.ShowModal();
 }
 
-// viewsurface.png: the View surface dialog on the same folder, the second surface chosen with its
+// viewsurface.png: the View surface dialog on the same folder, "Stripped topsoil" chosen with its
 // intervals and the triangle sides ticked.
 void ViewSurfaceShot()
 {
     TViewSurfaceForm form(nullptr);
     ShootLater("viewsurface", QString::fromStdString(form.Caption()), form, [&form] {
         form.FillList(g_folder + "/surface-job/");
-        form.SurfaceName->SetItemIndex(1);
+        form.SurfaceName->SetItemIndex(form.SurfaceName->Items.IndexOf("Stripped topsoil"));
         form.SurfaceNameChange();
         form.ShowTriangleCheckBox->SetChecked(true);
     });
@@ -180,7 +180,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: vesqor_exchange_shots <folder>\n");
         return 2;
     }
-    g_folder = argv[1];
+    g_folder = std::filesystem::absolute(argv[1]).string();
+    // No project is open: what the forms keep in the project folder goes to the current folder,
+    // here a folder of the pictures' own.
+    std::filesystem::create_directories(g_folder + "/work");
+    std::filesystem::current_path(g_folder + "/work");
     uiqt::installVclFrontEnd();
     LoadLanguageLibrary("vesqor");
     LoadUnitSettings();

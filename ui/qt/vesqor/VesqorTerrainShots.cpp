@@ -155,9 +155,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: vesqor_terrain_shots <folder>\n");
         return 2;
     }
-    const std::string folder = argv[1];
+    const std::string folder = std::filesystem::absolute(argv[1]).string();
     const std::string data = folder + "/terrain-data";
     std::filesystem::create_directories(data);
+    // No project is open: what the program keeps in a project folder goes to the
+    // current folder, here the pictures' data folder.
+    std::filesystem::current_path(data);
     uiqt::installVclFrontEnd();
     LoadLanguageLibrary("vesqor");
     LoadUnitSettings();
