@@ -1285,3 +1285,55 @@ TEST_F(ProcessingSession, TheBuildShowsItsProgressOneStepPerHandleAndPass)
 }
 
 }  // namespace processing_session_test
+
+namespace processing_session_test {
+
+TEST_F(ProcessingSession, TheDialogsReportGoesThroughTheReportOfTheChosenSolutions)
+{
+    auto* session = new tProcessingSession(tNamedControls());
+    tFerrixLibraryState::Get().session = session;
+    tProcessingDialog& dialog = *session->dialog;
+    ASSERT_TRUE(dialog.DoSemiModal());
+    for (int i = 0; i < 3; ++i) {
+        FerrixSolution* s = Solution("d.ssf", segA, segB);
+        s->hostField = 300 + i;
+        dialog.AddSolution(*s);
+        ferrix_FreeSolution(s);
+    }
+    CListCtrl& list = dialog.List();
+    auto* button = dynamic_cast<CButton*>(dialog.GetDlgItem(tProcessingDialog::kReport));
+    ASSERT_NE(button, nullptr);
+    const auto row = [&](int i) { return reinterpret_cast<const FerrixSolution*>(list.GetItemData(i))->hostField; };
+
+    // No report yet: the button stays greyed and a double click does nothing.
+    list.UserSelect(0);
+    EXPECT_FALSE(button->IsWindowEnabled());
+    list.UserDoubleClick(1);
+    button->Click();
+
+    std::vector<std::vector<long>> reports;
+    tSolvaneSeams::Get().solutionReport = [&](const std::vector<const FerrixSolution*>& chosen) {
+        std::vector<long> ids;
+        for (const FerrixSolution* s : chosen) ids.push_back(s->hostField);
+        reports.push_back(ids);
+    };
+    // Rows 2 and 0 chosen in that order reach the report in list order.
+    list.UserSelect(2);
+    EXPECT_TRUE(button->IsWindowEnabled());
+    list.UserSelect(0, true);
+    button->Click();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], (std::vector<long>{row(0), row(2)}));
+    // A double click reports the row clicked alone.
+    list.UserDoubleClick(1);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[1], std::vector<long>{row(1)});
+    // Clicking the last chosen row away greys the button again.
+    list.UserSelect(1, true);
+    EXPECT_EQ(list.GetSelectedCount(), 0u);
+    EXPECT_FALSE(button->IsWindowEnabled());
+    dialog.OnReport();
+    EXPECT_EQ(reports.size(), 2u);
+}
+
+}  // namespace processing_session_test
