@@ -15,6 +15,7 @@
 #include "baseline/subsystem/shell/tProcessingLog.h"
 #include "baseline/subsystem/styles/tFerrixStyleLibrary.h"
 #include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tProgressBar.h"
 #include "engine/access/tRecordWriter.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/access/tSourceReference.h"
@@ -34,9 +35,11 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
 
 namespace procsess_impl {
 
@@ -84,13 +87,46 @@ void CopyName(char* field, std::size_t size, const char* text)
     field[n] = '\0';
 }
 
+struct tTimelineBinding {
+    tProcessingSession::tTimelineResolver resolver;
+    bool bound = false;
+    int (*updateSelectSet)(tSelectionSet*) = nullptr;
+};
+
+tTimelineBinding& Timeline()
+{
+    static tTimelineBinding binding;
+    return binding;
+}
+
+std::string OwnFolder()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&OwnFolder), &info) && info.dli_fname) {
+        const std::string path = info.dli_fname;
+        const auto slash = path.rfind('/');
+        if (slash != std::string::npos) return path.substr(0, slash);
+    }
+    return ".";
+}
+
 // The timeline library's "add the selected occupations and their pairs" call, when that library
 // exports it: nonzero when it added anything.
 int TimelineUpdateSelectSet(tSelectionSet& selection)
 {
-    using tCall = int (*)(tSelectionSet*);
-    void* symbol = dlsym(RTLD_DEFAULT, "TimelineUpdateSelectSet");
-    return symbol ? reinterpret_cast<tCall>(symbol)(&selection) : 0;
+    tTimelineBinding& b = Timeline();
+    if (!b.bound) {
+        b.bound = true;
+        tProcessingSession::tTimelineResolver find = b.resolver;
+        if (!find) {
+            // The desktop has the library open already when it offers the timeline; opening it
+            // again only takes another reference, which stays for the program's life.
+            void* handle = dlopen((OwnFolder() + "/libombrel.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (handle) find = [handle](const char* name) { return dlsym(handle, name); };
+        }
+        if (find) b.updateSelectSet = reinterpret_cast<int (*)(tSelectionSet*)>(find("TimelineUpdateSelectSet"));
+    }
+    return b.updateSelectSet ? b.updateSelectSet(&selection) : 0;
 }
 
 // The full path of a source reference's file, or empty when there is none. The Url is read
@@ -111,6 +147,20 @@ tString SourcePath(long sourceID)
     if (!url.GetEOF()) path = tSourceReference::URLToPath(url.GetStringField(0));
     url.Close();
     return path;
+}
+
+// The number of rows of a project table.
+long CountRows(const char* table)
+{
+    tPointObsPairRS rs;
+    KodrinDatabase* database = rs.Database();
+    if (!database) return 0;
+    KodrinRecordset count = database->OpenRecordset(tString(std::string("SELECT count(*) FROM ") + table), 3, 1, 1);
+    long n = 0;
+    count.MoveFirst();
+    if (!count.GetEOF()) n = count.GetLongField(0);
+    count.Close();
+    return n;
 }
 
 long FirstOccupationOfSegment(long segmentID)
@@ -163,6 +213,18 @@ tSolutionCopy::~tSolutionCopy() { ferrix_FreeSolution(record); }
 void tProcessingSession::SetLocalClock(tLocalClock clock) { procsess_impl::LocalClock() = std::move(clock); }
 
 void tProcessingSession::SetHostWindow(WindowObject* window) { procsess_impl::HostWindowOverride() = window; }
+
+void tProcessingSession::SetTimelineResolver(tTimelineResolver resolver)
+{
+    procsess_impl::Timeline() = procsess_impl::tTimelineBinding{};
+    procsess_impl::Timeline().resolver = std::move(resolver);
+}
+
+std::function<void(tProgressBar&)>& tProcessingSession::BuildProgressWatch()
+{
+    static std::function<void(tProgressBar&)> watch;
+    return watch;
+}
 
 WindowObject* tProcessingSession::HostWindow()
 {
@@ -357,11 +419,24 @@ int tProcessingSession::BuildRun(FerrixSession** engineSession)
             statics.emplace(static_cast<std::int32_t>(query.RowData().values[0]), query.RowData());
         query.Close();
     }
+    // The build's progress: one step per handle and pass over a selection, else one per pair and
+    // per point observation of the project.
+    const long total = selected ? 2L * selection.GetSize()
+                                : procsess_impl::CountRows("[Point Obs Pair]") + procsess_impl::CountRows("[Point Obs]");
+    tProgressBar progress(tString(LoadStr(1122)), total, tDuration(-1.0), 0, tString(LoadStr(1011)));
+    progress.ShowProgress();
+    long done = 0;
+    const auto step = [&](long count) {
+        done = count;
+        progress.CountComplete(std::min(done, total));
+        if (auto& watch = BuildProgressWatch()) watch(progress);
+    };
     tPointObsPairRS pairs;
     pairs.Open(nullptr, 3, 3, 512);
     if (selected) {
         tSelectionSet extra;
         for (int i = 0; i < selection.GetSize(); ++i) {
+            step(done + 1);
             const tRecordHandle handle = selection.GetAt(i);
             if (handle.TableType() != static_cast<tTableType>(52)) continue;
             const auto it = statics.find(handle.recordID);
@@ -381,6 +456,7 @@ int tProcessingSession::BuildRun(FerrixSession** engineSession)
         }
         selection.Add(0, extra);
         for (int i = 0; i < selection.GetSize(); ++i) {
+            step(done + 1);
             const tRecordHandle handle = selection.GetAt(i);
             const tTableType type = handle.TableType();
             if (type == static_cast<tTableType>(27)) {
@@ -415,7 +491,9 @@ int tProcessingSession::BuildRun(FerrixSession** engineSession)
             }
         }
     } else {
+        const long pairCount = total - procsess_impl::CountRows("[Point Obs]");
         for (const auto& [pairID, row] : statics) {
+            step(std::min(done + 1, pairCount));
             if (pairs.SeekByHandle(pairID) != 1) continue;
             const tPointObsPairTbl pair = pairs.RowData();
             const auto fixed = [](int kind) { return kind == 1 || kind == 2; };
@@ -426,9 +504,14 @@ int tProcessingSession::BuildRun(FerrixSession** engineSession)
         std::vector<long> ids;
         for (obs.MoveFirst(); !obs.IsEOF(); obs.MoveNext()) ids.push_back(obs.RowData().PointObservationID);
         obs.Close();
-        for (const long id : ids) AddKinematicChains(id, true, controls);
+        step(pairCount);
+        for (const long id : ids) {
+            step(done + 1);
+            AddKinematicChains(id, true, controls);
+        }
     }
     pairs.Close();
+    progress.KillProgress();
 
     if (baselines.Count() == 0) {
         PrompterMessageBox(LoadStr(selected ? 5115 : 5125), LoadStr(5116), MB_OK);

@@ -46,6 +46,14 @@ public:
     // The window that receives the engine's notifications: the desktop's main window unless set.
     static void SetHostWindow(WindowObject* window);
     static WindowObject* HostWindow();
+    // The timeline library's exported "TimelineUpdateSelectSet" (it adds the timeline's selected
+    // occupations and their pairs to a selection set), looked up once in libombrel.so beside this
+    // library; a missing library or name answers 0. Tests find the name through the resolver
+    // (null: not exported); setting it, or null for the library, forgets the binding.
+    using tTimelineResolver = std::function<void*(const char* name)>;
+    static void SetTimelineResolver(tTimelineResolver resolver);
+    // For tests: sees the build's progress bar after every step.
+    static std::function<void(class tProgressBar&)>& BuildProgressWatch();
 
     // Builds the engine session (its handle goes through the argument) and starts the engine:
     // nonzero when it was started. On 0 the caller closes the session.

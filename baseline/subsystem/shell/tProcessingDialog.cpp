@@ -3,6 +3,7 @@
 #include "baseline/engine/interface/ferrixrun.h"
 #include "baseline/subsystem/shell/procsess.h"
 #include "baseline/subsystem/shell/tFerrixSubSystem.h"
+#include "baseline/subsystem/shell/tSolvaneSeams.h"
 #include "platform/mfc/TempHeap.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/win/Messages.h"
@@ -63,7 +64,10 @@ BEGIN_MESSAGE_MAP(tProcessingDialog, tDialog)
     ON_BN_CLICKED(tProcessingDialog::kStop, OnStopOrSave)
     ON_BN_CLICKED(tProcessingDialog::kSave, OnStopOrSave)
     ON_BN_CLICKED(tProcessingDialog::kCheck, OnCheck)
+    ON_BN_CLICKED(tProcessingDialog::kReport, OnReport)
     ON_NOTIFY(NM_CLICK, tProcessingDialog::kList, OnListClick)
+    ON_NOTIFY(NM_DBLCLK, tProcessingDialog::kList, OnListDoubleClick)
+    ON_NOTIFY(LVN_ITEMCHANGED, tProcessingDialog::kList, OnListClick)
     ON_UPDATE_COMMAND_UI(tProcessingDialog::kPaneProgress, OnUpdatePaneProgress)
     ON_UPDATE_COMMAND_UI(tProcessingDialog::kPaneStatus, OnUpdatePaneStatus)
     ON_UPDATE_COMMAND_UI(tProcessingDialog::kPaneState, OnUpdatePaneState)
@@ -214,8 +218,28 @@ void tProcessingDialog::OnCheck()
     if (session_) session_->checkValue = checkValue_;
 }
 
+// A click, and any other change of the rows' selection (a Ctrl+click, the keyboard).
 void tProcessingDialog::OnListClick(NMHDR*, LRESULT* result)
 {
-    if (CWnd* report = GetDlgItem(kReport)) report->EnableWindow(list_.GetSelectedCount() > 0 ? TRUE : FALSE);
+    const bool offered = static_cast<bool>(tSolvaneSeams::Get().solutionReport);
+    if (CWnd* report = GetDlgItem(kReport)) report->EnableWindow(offered && list_.GetSelectedCount() > 0 ? TRUE : FALSE);
     if (result) *result = 0;
+}
+
+void tProcessingDialog::OnListDoubleClick(NMHDR*, LRESULT* result)
+{
+    OnReport();
+    if (result) *result = 0;
+}
+
+void tProcessingDialog::OnReport()
+{
+    const auto& report = tSolvaneSeams::Get().solutionReport;
+    if (!report) return;
+    std::vector<const FerrixSolution*> chosen;
+    for (POSITION at = list_.GetFirstSelectedItemPosition(); at;) {
+        const int index = list_.GetNextSelectedItem(at);
+        if (const auto* record = reinterpret_cast<const FerrixSolution*>(list_.GetItemData(index))) chosen.push_back(record);
+    }
+    if (!chosen.empty()) report(chosen);
 }

@@ -49,6 +49,10 @@ public:
     void OnStopOrSave();
     void OnCheck();
     void OnListClick(NMHDR*, LRESULT* result);
+    void OnListDoubleClick(NMHDR*, LRESULT* result);
+    // The report of the selected solutions (the button and a double click): nothing without
+    // selected rows or without the report.
+    void OnReport();
     void OnUpdatePaneProgress(CCmdUI* ui);
     void OnUpdatePaneStatus(CCmdUI* ui);
     void OnUpdatePaneState(CCmdUI* ui);

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class tProcessingLog;
 class tProcessingSession;
+struct FerrixSolution;
 struct WindowObject;
 
 struct tSolvaneSeams {
@@ -41,6 +43,10 @@ struct tSolvaneSeams {
     std::function<int()> reportableSelectedPairs;
     std::function<void()> baselineReport;
     std::function<void()> reportContents;
+    // The baseline report of solutions the processing dialog lists (its report button and a double
+    // click in its list): the chosen solution records, in list order. Empty entry: the button stays
+    // greyed and a double click does nothing.
+    std::function<void(const std::vector<const FerrixSolution*>&)> solutionReport;
 
     static tSolvaneSeams& Get();
 };

@@ -35,6 +35,8 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Registry.h"
 #include "platform/win/WinBase.h"
+#include "components/desktopfw/app/tProgressBar.h"
+#include "engine/access/tSelectionSet.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +116,8 @@ protected:
             t.tm_year = 101, t.tm_mon = 6, t.tm_mday = 4, t.tm_hour = 15, t.tm_min = 30;
             return t;
         });
+        // No timeline library unless a test brings its call.
+        tProcessingSession::SetTimelineResolver([](const char*) -> void* { return nullptr; });
         MakeBaseline();
     }
     void TearDown() override
@@ -123,6 +127,8 @@ protected:
         tProcessingSession::CloseSession();
         tProcessingSession::SetHostWindow(nullptr);
         tProcessingSession::SetLocalClock(nullptr);
+        tProcessingSession::SetTimelineResolver(nullptr);
+        tProcessingSession::BuildProgressWatch() = nullptr;
         main.reset();
         subsystem->Close();
         delete subsystem;
@@ -1138,6 +1144,196 @@ TEST_F(ProcessingSession, TheEnginesQuestionsAboutOccupationsAndPointsAreAnswere
     EXPECT_GE(byName.point.positionKind, 88);
     EXPECT_EQ(none.point.id, 0);
     EXPECT_STREQ(none.point.name, "");
+}
+
+}  // namespace processing_session_test
+
+namespace processing_session_test {
+
+// The timeline library's call as a test scripts it.
+std::function<int(tSelectionSet*)> g_timeline;
+int TimelineCall(tSelectionSet* selection) { return g_timeline(selection); }
+
+TEST_F(ProcessingSession, TheTimelineAddsItsSelectionToACopyOfTheProjects)
+{
+    // A second static pair A-C, and a stop-and-go occupation of point K in a chain from A.
+    const std::string fileC = project.Folder() + "/c.dat";
+    std::ofstream(fileC) << "c";
+    const long sourceC = project.Sql("INSERT INTO SourceReference (Url, Type) VALUES ('" + fileC + "', 2)");
+    const long cdbC = project.Sql("INSERT INTO CDB (Name, DatFileExtFileRefID) VALUES ('c', " + S(sourceC) + ")");
+    const long setupC = project.Sql("INSERT INTO [Antenna Setup] (StartTime, StopTime, [Antenna Height]) VALUES (2000, 5000, 1.6)");
+    const long obsC = project.Sql("INSERT INTO [Point Obs] (PointID, Type, [AntennaSetup ID], [CDB ID]) VALUES (" + S(pointB) +
+                                  ", 2, " + S(setupC) + ", " + S(cdbC) + ")");
+    const long pairC = project.Sql("INSERT INTO [Point Obs Pair] (PtObsID1, PtObsID2, VectorID, ObservationStatus, fUserReversed) "
+                                   "VALUES (" + S(obsA) + ", " + S(obsC) + ", 0, 0, 0)");
+    const std::string fileK = project.Folder() + "/k.dat";
+    std::ofstream(fileK) << "k";
+    const long sourceK = project.Sql("INSERT INTO SourceReference (Url, Type) VALUES ('" + fileK + "', 2)");
+    const long cdbK = project.Sql("INSERT INTO CDB (Name, DatFileExtFileRefID) VALUES ('k', " + S(sourceK) + ")");
+    const long pointK = project.Sql("INSERT INTO Point (Name) VALUES ('K')");
+    const long segK = project.Sql("INSERT INTO Segment (CDBID, StartTime, StopTime, EditStartTime, EditStopTime, SegmentType) VALUES (" +
+                                  S(cdbK) + ", 2000, 3000, 2000, 3000, 3)");
+    const long obsK = project.Sql("INSERT INTO [Point Obs] (PointID, Type, [CDB ID], [Segment ID]) VALUES (" + S(pointK) + ", 3, " +
+                                  S(cdbK) + ", " + S(segK) + ")");
+    const long pairK = project.Sql("INSERT INTO [Point Obs Pair] (PtObsID1, PtObsID2, VectorID, ObservationStatus, fUserReversed) "
+                                   "VALUES (" + S(obsA) + ", " + S(obsK) + ", 0, 0, 0)");
+    int calls = 0;
+    std::string seen;
+    tProcessingSession::SetTimelineResolver([](const char* name) -> void* {
+        return std::string(name) == "TimelineUpdateSelectSet" ? reinterpret_cast<void*>(&TimelineCall) : nullptr;
+    });
+    tSelectionSet& projectSelection = *tFerrixSubSystem::Client()->TheSelectionSet();
+    const auto handles = [](const tSelectionSet& set) {
+        std::string out;
+        for (int i = 0; i < set.GetSize(); ++i)
+            out += std::to_string(static_cast<int>(set.GetAt(i).TableType())) + ":" + std::to_string(set.GetAt(i).recordID) + " ";
+        return out;
+    };
+    struct Case {
+        const char* what;
+        long table, id;  // the project's selection (table 0: none)
+        long added;      // the pair the timeline adds (0: none)
+        int answer;
+        std::vector<long> processed;  // pairs of the run; empty: nothing to process
+    } const cases[] = {
+        {"the timeline's pair alone, not every unprocessed one", 0, 0, pairC, 1, {pairC}},
+        {"the project's selection reaches the timeline", 52, pair, 0, 0, {pair}},
+        {"a selected point adds its chains", 27, pointA, 0, 0, {pairK}},
+        {"with the timeline flag a selected point adds none", 27, pointA, 0, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tSelectionSet chosen;
+        if (c.table) chosen.Append(static_cast<tTableType>(c.table), c.id);
+        projectSelection = chosen;
+        calls = 0, seen.clear();
+        g_timeline = [&](tSelectionSet* selection) {
+            ++calls;
+            seen = handles(*selection);
+            if (c.added) selection->Append(static_cast<tTableType>(52), c.added);
+            return c.answer;
+        };
+        Script([](HWND, UINT, FerrixSession*) {});
+        const int started = tProcessingSession::StartProcessing();
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(seen, handles(chosen));
+        EXPECT_EQ(handles(projectSelection), handles(chosen));  // the project's own selection is left alone
+        if (c.processed.empty()) {
+            EXPECT_EQ(started, 0);
+            EXPECT_EQ(project.Prompter().LastText(), std::string(LoadStr(5115)));
+            EXPECT_EQ(Session(), nullptr);
+            continue;
+        }
+        ASSERT_EQ(started, 1);
+        RunToEnd();
+        std::vector<long> processed;
+        for (int i = 0; i < Session()->baselines.Count(); ++i) processed.push_back(Session()->baselines[i].pairID);
+        EXPECT_EQ(processed, c.processed);
+        tProcessingSession::CloseSession();
+    }
+    g_timeline = nullptr;
+    projectSelection = tSelectionSet();
+    (void)obsK;
+}
+
+TEST_F(ProcessingSession, TheBuildShowsItsProgressOneStepPerHandleAndPass)
+{
+    struct Shown {
+        std::string title, text;
+        long total, count;
+        bool visible, cancel;
+    };
+    std::vector<Shown> shown;
+    tProcessingSession::BuildProgressWatch() = [&](tProgressBar& bar) {
+        shown.push_back({bar.Window() ? std::string(bar.Window()->GetWindowTextString().GetString()) : std::string(),
+                         bar.Text().GetString(), bar.Total(), bar.Count(), bar.Visible(), bar.CancelOffered()});
+    };
+    tSelectionSet& projectSelection = *tFerrixSubSystem::Client()->TheSelectionSet();
+    struct Case {
+        const char* what;
+        bool selectPair;
+        std::vector<long> counts;
+        long total;
+    } const cases[] = {
+        // The pair in pass 1 and pass 2.
+        {"a selection of one pair", true, {1, 2}, 2},
+        // One pair, then the project's two point observations.
+        {"no selection", false, {1, 1, 2, 3}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tSelectionSet chosen;
+        if (c.selectPair) chosen.Append(static_cast<tTableType>(52), pair);
+        projectSelection = chosen;
+        shown.clear();
+        Script([](HWND, UINT, FerrixSession*) {});
+        ASSERT_EQ(tProcessingSession::StartProcessing(), 1);
+        std::vector<long> counts;
+        for (const Shown& s : shown) {
+            counts.push_back(s.count);
+            EXPECT_EQ(s.title, std::string(LoadStr(1122)));
+            EXPECT_EQ(s.text, std::string(LoadStr(1011)));
+            EXPECT_EQ(s.total, c.total);
+            EXPECT_TRUE(s.visible);
+            EXPECT_FALSE(s.cancel);
+        }
+        EXPECT_EQ(counts, c.counts);
+        RunToEnd();
+        tProcessingSession::CloseSession();
+    }
+    projectSelection = tSelectionSet();
+}
+
+}  // namespace processing_session_test
+
+namespace processing_session_test {
+
+TEST_F(ProcessingSession, TheDialogsReportGoesThroughTheReportOfTheChosenSolutions)
+{
+    auto* session = new tProcessingSession(tNamedControls());
+    tFerrixLibraryState::Get().session = session;
+    tProcessingDialog& dialog = *session->dialog;
+    ASSERT_TRUE(dialog.DoSemiModal());
+    for (int i = 0; i < 3; ++i) {
+        FerrixSolution* s = Solution("d.ssf", segA, segB);
+        s->hostField = 300 + i;
+        dialog.AddSolution(*s);
+        ferrix_FreeSolution(s);
+    }
+    CListCtrl& list = dialog.List();
+    auto* button = dynamic_cast<CButton*>(dialog.GetDlgItem(tProcessingDialog::kReport));
+    ASSERT_NE(button, nullptr);
+    const auto row = [&](int i) { return reinterpret_cast<const FerrixSolution*>(list.GetItemData(i))->hostField; };
+
+    // No report yet: the button stays greyed and a double click does nothing.
+    list.UserSelect(0);
+    EXPECT_FALSE(button->IsWindowEnabled());
+    list.UserDoubleClick(1);
+    button->Click();
+
+    std::vector<std::vector<long>> reports;
+    tSolvaneSeams::Get().solutionReport = [&](const std::vector<const FerrixSolution*>& chosen) {
+        std::vector<long> ids;
+        for (const FerrixSolution* s : chosen) ids.push_back(s->hostField);
+        reports.push_back(ids);
+    };
+    // Rows 2 and 0 chosen in that order reach the report in list order.
+    list.UserSelect(2);
+    EXPECT_TRUE(button->IsWindowEnabled());
+    list.UserSelect(0, true);
+    button->Click();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], (std::vector<long>{row(0), row(2)}));
+    // A double click reports the row clicked alone.
+    list.UserDoubleClick(1);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[1], std::vector<long>{row(1)});
+    // Clicking the last chosen row away greys the button again.
+    list.UserSelect(1, true);
+    EXPECT_EQ(list.GetSelectedCount(), 0u);
+    EXPECT_FALSE(button->IsWindowEnabled());
+    dialog.OnReport();
+    EXPECT_EQ(reports.size(), 2u);
 }
 
 }  // namespace processing_session_test
