@@ -53,21 +53,13 @@ bool tCKQualityPlot::Render(CBitmap& bitmap)
 {
     CClientDC screen(AfxGetMainWnd());
     const Geometry g = Layout(screen.GetDeviceCaps(LOGPIXELSX), screen.GetDeviceCaps(LOGPIXELSY));
-    CDC memory;
-    if (!memory.CreateCompatibleDC(&screen)) return false;
-    if (!bitmap.CreateCompatibleBitmap(&screen, g.imageWidth, g.imageHeight)) return false;
-    CBitmap* previous = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(0, 0, g.imageWidth, g.imageHeight, RGB(255, 255, 255));
-    RenderOn(memory, g);
-    memory.SelectObject(previous);
-    return true;
+    return PaintOnCompatibleBitmap(screen, bitmap, g.imageWidth, g.imageHeight, [&](CDC& dc) { RenderOn(dc, g); });
 }
 
 void tCKQualityPlot::RenderOn(CDC& dc, const Geometry& g)
 {
     CFont font;
-    font.CreateFont(-ScaleRounded(10, g.dpiY, 72), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
+    CreatePlotFont(font, g.dpiY);
     CFont* oldFont = dc.SelectObject(&font);
     CPen first(PS_SOLID, 1, RGB(0, 0, 192));
     CPen second(PS_SOLID, 2, RGB(192, 0, 0));
@@ -124,12 +116,8 @@ void tCKQualityPlot::DrawCommonFrame(CDC& dc, const Geometry& g, unsigned captio
         dc.TextOut(-q / 6, MapWorldPoint({span_.Start().TotalSeconds(), v}).y, label.GetString());
         last = Width(dc, label.GetString());
     }
-    LOGFONT log{};
-    if (CFont* current = dc.GetCurrentFont()) current->GetLogFont(&log);
-    log.lfEscapement = log.lfOrientation = 900;
     CFont turned;
-    turned.CreateFontIndirect(&log);
-    CFont* previous = dc.SelectObject(&turned);
+    CFont* previous = SelectTurnedFont(dc, turned);
     dc.SetTextAlign(TA_CENTER | TA_BOTTOM);
     dc.TextOut(-q / 6 - (q / 24 + last), -g.plotHeight / 2, axisTitle);
     if (previous) dc.SelectObject(previous);

@@ -234,3 +234,30 @@ tString tLengthText::UnitAbbreviation()
     }
     return tString("m");
 }
+
+void CreatePlotFont(CFont& font, int dpiY)
+{
+    font.CreateFont(-ScaleRounded(10, dpiY, 72), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
+}
+
+CFont* SelectTurnedFont(CDC& dc, CFont& turned)
+{
+    LOGFONT log{};
+    if (CFont* current = dc.GetCurrentFont()) current->GetLogFont(&log);
+    log.lfEscapement = log.lfOrientation = 900;
+    turned.CreateFontIndirect(&log);
+    return dc.SelectObject(&turned);
+}
+
+bool PaintOnCompatibleBitmap(CDC& screen, CBitmap& bitmap, int width, int height, const std::function<void(CDC&)>& paint)
+{
+    CDC memory;
+    if (!memory.CreateCompatibleDC(&screen)) return false;
+    if (!bitmap.CreateCompatibleBitmap(&screen, width, height)) return false;
+    CBitmap* previous = memory.SelectObject(&bitmap);
+    memory.FillSolidRect(0, 0, width, height, RGB(255, 255, 255));
+    paint(memory);
+    memory.SelectObject(previous);
+    return true;
+}

@@ -6,6 +6,8 @@
 #include "engine/base/tString.h"
 #include "platform/gdi/CDC.h"
 
+#include <functional>
+
 struct tPlotPoint {
     double x = 0.0;
     double y = 0.0;
@@ -72,3 +74,12 @@ private:
 
 // A pixel count scaled like the system's MulDiv (rounded half away from zero).
 int ScaleRounded(int value, int numerator, int denominator);
+
+// The graphs' font: Arial bold of 10 points at the vertical resolution.
+void CreatePlotFont(CFont& font, int dpiY);
+// The DC's current font turned upwards (an axis title's), made in turned and selected; the font
+// it replaced.
+CFont* SelectTurnedFont(CDC& dc, CFont& turned);
+// A graph on a new bitmap compatible with the screen, of the given size, white before paint
+// draws on it; false when the memory DC or the bitmap cannot be made.
+bool PaintOnCompatibleBitmap(CDC& screen, CBitmap& bitmap, int width, int height, const std::function<void(CDC&)>& paint);

@@ -55,21 +55,13 @@ bool tResidualPlot::Draw(CBitmap& bitmap)
 {
     CClientDC screen(AfxGetMainWnd());
     const Geometry g = Layout(screen.GetDeviceCaps(LOGPIXELSX), screen.GetDeviceCaps(LOGPIXELSY));
-    CDC memory;
-    if (!memory.CreateCompatibleDC(&screen)) return false;
-    if (!bitmap.CreateCompatibleBitmap(&screen, g.imageWidth, g.imageHeight)) return false;
-    CBitmap* previous = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(0, 0, g.imageWidth, g.imageHeight, RGB(255, 255, 255));
-    Render(memory, g);
-    memory.SelectObject(previous);
-    return true;
+    return PaintOnCompatibleBitmap(screen, bitmap, g.imageWidth, g.imageHeight, [&](CDC& dc) { Render(dc, g); });
 }
 
 void tResidualPlot::Render(CDC& dc, const Geometry& g)
 {
     CFont font;
-    font.CreateFont(-ScaleRounded(10, g.dpiY, 72), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
+    CreatePlotFont(font, g.dpiY);
     CFont* oldFont = dc.SelectObject(&font);
     const int saved = dc.SaveDC();
     DrawFrame(dc, g);
@@ -149,12 +141,8 @@ void tResidualPlot::DrawFrame(CDC& dc, const Geometry& g)
     dc.SelectStockObject(BLACK_PEN);
 
     // The axis title, turned upwards, left of the widest label.
-    LOGFONT log{};
-    if (CFont* current = dc.GetCurrentFont()) current->GetLogFont(&log);
-    log.lfEscapement = log.lfOrientation = 900;
     CFont turned;
-    turned.CreateFontIndirect(&log);
-    CFont* previous = dc.SelectObject(&turned);
+    CFont* previous = SelectTurnedFont(dc, turned);
     const tString unit = tLengthText::UnitAbbreviation();
     const char* title = TwoObservables() ? Format(LoadStr(kAxisTwo), textA.GetString(), textB.GetString(), unit.GetString())
                                          : Format(LoadStr(kAxisOne), textA.GetString(), unit.GetString());

@@ -78,21 +78,13 @@ bool tTrackingSummaryPlot::Draw(CBitmap& bitmap, int source)
     screen.GetTextMetrics(&metrics);
     const Geometry g = Layout(screen.GetDeviceCaps(LOGPIXELSX), screen.GetDeviceCaps(LOGPIXELSY), metrics.tmHeight,
                               static_cast<int>(tracking_->SVNumbers().size()));
-    CDC memory;
-    if (!memory.CreateCompatibleDC(&screen)) return false;
-    if (!bitmap.CreateCompatibleBitmap(&screen, g.imageWidth, g.imageHeight)) return false;
-    CBitmap* previous = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(0, 0, g.imageWidth, g.imageHeight, RGB(255, 255, 255));
-    Render(memory, g, source);
-    memory.SelectObject(previous);
-    return true;
+    return PaintOnCompatibleBitmap(screen, bitmap, g.imageWidth, g.imageHeight, [&](CDC& dc) { Render(dc, g, source); });
 }
 
 void tTrackingSummaryPlot::Render(CDC& dc, const Geometry& g, int source) const
 {
     CFont font;
-    font.CreateFont(-ScaleRounded(10, g.dpiY, 72), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
+    CreatePlotFont(font, g.dpiY);
     CFont* oldFont = dc.SelectObject(&font);
     TEXTMETRIC metrics{};
     dc.GetTextMetrics(&metrics);
