@@ -55,17 +55,6 @@ void KindColumns(int rowKind, std::int32_t& kinematic, std::int32_t& type)
     }
 }
 
-long FirstOccupationOfSegment(long segmentID)
-{
-    tPointObsRS occupations;
-    const _variant_t value(segmentID);
-    occupations.OpenWithValues("SELECT * FROM [Point Obs] WHERE ([Point Obs].[Segment ID]=?)", 1, &value);
-    occupations.MoveFirst();
-    const long id = occupations.IsEOF() ? 0 : occupations.RowData().PointObservationID;
-    occupations.Close();
-    return id;
-}
-
 void Copy(char* field, std::size_t size, const tString& text)
 {
     std::memset(field, 0, size);

@@ -228,3 +228,14 @@ tString PointAtTime(std::int32_t cdbID, double time)
     const std::int32_t pointID = FromRow<tPointObsRS>(first, std::int32_t{0}, [](const tPointObsTbl& row) { return row.PointID; });
     return FromRow<tZorPointRS>(pointID, tString(), [](const tZorPointTbl& row) { return tString(row.Name); });
 }
+
+long FirstOccupationOfSegment(long segmentID)
+{
+    tPointObsRS occupations;
+    const _variant_t value(segmentID);
+    occupations.OpenWithValues("SELECT * FROM [Point Obs] WHERE ([Point Obs].[Segment ID]=?)", 1, &value);
+    occupations.MoveFirst();
+    const long id = occupations.IsEOF() ? 0 : occupations.RowData().PointObservationID;
+    occupations.Close();
+    return id;
+}

@@ -11,6 +11,9 @@ class tPointObsRS;
 class tPointObsPairRS;
 class tZorPointRS;
 
+// The first occupation ([Point Obs] row) of a segment; 0 when it has none.
+long FirstOccupationOfSegment(long segmentID);
+
 // The display options of processing (section "FerrixCtrl" of the project configuration).
 struct tProcessingDisplayOptions {
     int displayDialogOnStartup = 1;  // "DisplayDlgOnStartup"

@@ -6,6 +6,7 @@
 #include "baseline/engine/interface/ferrixrun.h"
 #include "baseline/engine/interface/ferrixsession.h"
 #include "baseline/subsystem/readers/tGPSFlagColumns.h"
+#include "baseline/subsystem/results/tProcessingQueries.h"
 #include "baseline/subsystem/readers/tGPSWeekTime.h"
 #include "platform/com/ComBase.h"
 #include "baseline/subsystem/results/tFerrixQueryRS.h"
@@ -161,17 +162,6 @@ long CountRows(const char* table)
     if (!count.GetEOF()) n = count.GetLongField(0);
     count.Close();
     return n;
-}
-
-long FirstOccupationOfSegment(long segmentID)
-{
-    tPointObsRS occupations;
-    const _variant_t value(segmentID);
-    occupations.OpenWithValues("SELECT * FROM [Point Obs] WHERE ([Point Obs].[Segment ID]=?)", 1, &value);
-    occupations.MoveFirst();
-    const long id = occupations.IsEOF() ? 0 : occupations.RowData().PointObservationID;
-    occupations.Close();
-    return id;
 }
 
 }  // namespace procsess_impl

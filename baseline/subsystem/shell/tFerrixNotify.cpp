@@ -5,6 +5,7 @@
 #include "baseline/engine/interface/ferrixrun.h"
 #include "baseline/subsystem/pairing/baselist.h"
 #include "baseline/subsystem/readers/tGPSWeekTime.h"
+#include "baseline/subsystem/results/tProcessingQueries.h"
 #include "baseline/subsystem/shell/procsess.h"
 #include "baseline/subsystem/shell/tFerrixSubSystem.h"
 #include "baseline/subsystem/shell/tProcessingDialog.h"
@@ -44,17 +45,6 @@ std::string AtomText(ATOM atom, int size)
     const unsigned n = GlobalGetAtomName(atom, text.data(), size + 1);
     text.resize(std::min<std::size_t>(n, static_cast<std::size_t>(size)));
     return text;
-}
-
-long FirstOccupationOfSegment(long segmentID)
-{
-    tPointObsRS occupations;
-    const _variant_t value(segmentID);
-    occupations.OpenWithValues("SELECT * FROM [Point Obs] WHERE ([Point Obs].[Segment ID]=?)", 1, &value);
-    occupations.MoveFirst();
-    const long id = occupations.IsEOF() ? 0 : occupations.RowData().PointObservationID;
-    occupations.Close();
-    return id;
 }
 
 void FillPoint(QueryPointFields& out, tZorPointRS& points)
