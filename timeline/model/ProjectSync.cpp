@@ -25,7 +25,7 @@ namespace timeline_sync {
 
 // The system events the timeline follows.
 enum : std::int32_t {
-    kDisplaySettings = 6, kSelectionSet = 9, kViewTool = 15, kActionEnded = 23, kUndoEnded = 26,
+    kDisplaySettings = 6, kSelectionSet = 9, kViewTool = 15, kActionEnded = 23, kUndoEnded = 26, kRedoEnded = 28,
 };
 constexpr UINT kRefreshTimes = WM_USER + 100;
 constexpr double kNoStart = 9000000000.0;
@@ -126,7 +126,9 @@ void CTimelineSS::SystemEventSubscriber(tSystemEvent* event)
         break;
     }
     case timeline_sync::kActionEnded:
-    case timeline_sync::kUndoEnded: WorkOffQueues(); break;
+    case timeline_sync::kUndoEnded:
+    // A redo appends rows as the action did; they show at its end too.
+    case timeline_sync::kRedoEnded: WorkOffQueues(); break;
     default: break;
     }
 }

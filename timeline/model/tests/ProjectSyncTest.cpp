@@ -487,6 +487,15 @@ TEST_F(AppendedOccupations, UndoAndRedoOfATimelineEditBringTheTimelineBackEachTi
         EXPECT_EQ(survey->m_occs.GetCount(), 2);
         EXPECT_EQ(OccupationsIndexed(), 2u);
     }
+    // The added occupation goes with its action's undo and comes back with the redo.
+    Undo().Undo();
+    Undo().Undo();
+    Undo().Undo();
+    EXPECT_EQ(survey->m_occs.GetCount(), 2);
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM [Point Obs];"), "2\n");
+    Undo().Redo();
+    EXPECT_EQ(survey->m_occs.GetCount(), 3);
+    EXPECT_EQ(OccupationsIndexed(), 3u);
     ss->GetDocument()->DropRows();
 }
 
