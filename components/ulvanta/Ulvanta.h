@@ -342,6 +342,9 @@ public:
     // row refers to it any more (other observations, coordinates, lines and set-ups keep it).
     // Nonzero when the Point row was deleted.
     int RemoveDBEntry(Cdoccobj* leaving);
+    // Project side: reads the Point row again (names, feature code, and the position when it is
+    // the keyed-in one, not a position solution's); 0 when the row is gone (memory unchanged).
+    int RefreshData();
     a_point_t point_{};
     int positionSource_ = 0;
 };
@@ -535,8 +538,8 @@ public:
     double GetStopTime() const;
     // Whether the group was read from (and writes back to) the open project.
     bool IsBoundToProject() const { return boundToProject_; }
-    // Opens an undoable action named by the text; 0 when one is open already. EndAction closes
-    // the action this group opened.
+    // Opens an undoable action named by the text; 0 when one is open already or an undo or redo
+    // is being replayed. EndAction closes the action this group opened.
     int BeginUndoAction(const std::string& name);
     void EndAction();
     KodrinClient* Client() const { return client_; }

@@ -125,6 +125,96 @@ def station(colour):
     return px
 
 
+FACE = (192, 192, 192)
+GREEN = (0, 128, 0)
+
+
+def summary_row(station, deleted):
+    """A 16 x 16 summary row image: an occupation bar under a station triangle, or a roving
+    segment's zigzag; the deleted variants are grey and crossed out."""
+    colour = GREY if deleted else (BLUE if station else GREEN)
+    px = blank(16, 16)
+    for y in range(10, 14):
+        for x in range(1, 15):
+            px[y][x] = colour
+    if station:
+        for y in range(2, 9):
+            half = (y - 2) // 2
+            for x in range(7 - half, 9 + half):
+                px[y][x] = RED if not deleted else GREY
+    else:
+        for x in range(1, 15):
+            px[4 + abs((x % 6) - 3)][x] = colour
+    if deleted:
+        for i in range(16):
+            px[i][i] = RED
+            px[i][15 - i] = RED
+    return px
+
+
+def toolbar_strip():
+    """The summary's tool bar, 16 x 15 per button, left to right: the static occupations filter,
+    the kinematic filter, the DOP plot, the sky plot, print and help (face colour not drawn)."""
+    w, h = 16, 15
+    buttons = []
+    # Static occupations: a bar under a triangle.
+    b = [[FACE] * w for _ in range(h)]
+    for y in range(9, 13):
+        for x in range(1, 15):
+            b[y][x] = BLUE
+    for y in range(2, 8):
+        for x in range(8 - (y - 2) // 2 - 1, 8 + (y - 2) // 2 + 1):
+            b[y][x] = RED
+    buttons.append(b)
+    # Kinematic occupations: a bar under a zigzag track.
+    b = [[FACE] * w for _ in range(h)]
+    for y in range(9, 13):
+        for x in range(1, 15):
+            b[y][x] = GREEN
+    for x in range(1, 15):
+        b[2 + abs((x % 6) - 3)][x] = BLACK
+    buttons.append(b)
+    # DOP plot: axes and a curve.
+    b = [[FACE] * w for _ in range(h)]
+    for y in range(1, 14):
+        b[y][1] = BLACK
+    for x in range(1, 15):
+        b[13][x] = BLACK
+    for x in range(2, 15):
+        b[3 + ((x - 8) * (x - 8)) // 6][x] = RED
+    buttons.append(b)
+    # Sky plot: a circle with a cross and a satellite dot.
+    b = [[FACE] * w for _ in range(h)]
+    for x in range(w):
+        for y in range(h):
+            d = (x - 7.5) ** 2 + (y - 7) ** 2
+            if 30 <= d <= 45:
+                b[y][x] = BLACK
+    for i in range(2, 13):
+        b[7][i + 1] = GREY
+        b[i][8] = GREY
+    for x, y in ((10, 4), (11, 4), (10, 5), (11, 5)):
+        b[y][x] = BLUE
+    buttons.append(b)
+    # Print: a printer with a sheet.
+    b = [[FACE] * w for _ in range(h)]
+    for y in range(1, 6):
+        for x in range(4, 12):
+            b[y][x] = WHITE if 4 < x < 11 and y > 1 else BLACK
+    for y in range(6, 12):
+        for x in range(1, 15):
+            b[y][x] = DARK if 1 < x < 14 and 6 < y < 11 else BLACK
+    b[8][12] = GREEN
+    buttons.append(b)
+    # Help: a question mark.
+    b = [[FACE] * w for _ in range(h)]
+    for x, y in ((5, 2), (6, 1), (7, 1), (8, 1), (9, 1), (10, 2), (10, 3), (10, 4), (9, 5), (8, 6), (7, 7),
+                 (7, 8), (7, 9), (7, 12), (8, 12), (7, 11), (8, 11), (6, 2), (9, 2), (8, 7), (8, 8), (8, 9), (11, 3)):
+        b[y][x] = BLUE
+    buttons.append(b)
+    return [sum((button[y] for button in buttons), []) for y in range(h)]
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     write_bmp(os.path.join(here, "Baseline31200.bmp"), baseline(BLUE, False))
@@ -137,6 +227,10 @@ def main():
                        (31196, station_baselines(BLUE)), (31197, station_baselines(GREY)),
                        (31198, station_baselines(DARK)), (254, station(RED)), (255, station(GREY))):
         write_bmp(os.path.join(here, "Marker%d.bmp" % number), px)
+    # The summary's rows: station occupation, deleted one, roving segment, deleted one.
+    for number, (fixed, deleted) in zip(range(31226, 31230), ((1, 0), (1, 1), (0, 0), (0, 1))):
+        write_bmp(os.path.join(here, "Summary%d.bmp" % number), summary_row(fixed, deleted))
+    write_bmp(os.path.join(here, "Summary31231.bmp"), toolbar_strip())
 
 
 if __name__ == "__main__":

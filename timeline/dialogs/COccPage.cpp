@@ -100,6 +100,19 @@ void COccPage::MergeOccupations()
     m_stopEdit.EnableWindow(FALSE);
 }
 
+void COccPage::RefreshStation()
+{
+    m_strStationName = occ_page::StationName(m_pOcc);
+    if (m_pOccupations && m_pOccupations->GetCount() > 1)
+        for (POSITION pos = m_pOccupations->GetHeadPosition(); pos;) {
+            auto* occ = static_cast<Cvoccobj*>(m_pOccupations->GetNext(pos));
+            if (!occ->m_pOcc || !occ->m_pOcc->GetStatInfo() || occ_page::StationName(occ) != m_strStationName)
+                m_strStationName.Empty();
+        }
+    m_strStation = m_strStationName;
+    if (GetSafeHwnd()) SetDlgItemText(kStationText, m_strStationName);
+}
+
 void COccPage::EnableEditing(BOOL enable)
 {
     if (!GetSafeHwnd()) return;

@@ -33,6 +33,8 @@ public:
     // Several occupations: the station shows only when they share it, the check flag only when
     // they share it, the times are not editable.
     void MergeOccupations();
+    // The station's name read again from the page's occupations (one name when they share it).
+    void RefreshStation();
     // Nonzero when the times are accepted (and written, within one undo step). Invalid times are
     // reset with a beep.
     int ValidateTimes();

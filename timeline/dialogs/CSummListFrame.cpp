@@ -22,7 +22,9 @@ BEGIN_MESSAGE_MAP(CSummListFrame, CFrameWnd)
 END_MESSAGE_MAP()
 
 namespace summ_frame {
-// The tool bar: the two display filters, the two zooms, print and help.
+// The tool bar resource (buttons and pictures).
+constexpr UINT kToolBar = 31231;
+// Without it: the two display filters, the two plots, print and help, without pictures.
 const UINT kButtons[] = {32454, 32458, ID_SEPARATOR, 32320, 32319, ID_SEPARATOR, 32317, ID_SEPARATOR, 32352};
 constexpr UINT kPrintCommand = 32317;
 } // namespace summ_frame
@@ -59,7 +61,8 @@ bool CSummListFrame::Open()
     }
     SetOwner(m_pOwner);
     if (!m_wndToolBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY) ||
-        !m_wndToolBar.SetButtons(summ_frame::kButtons, static_cast<int>(std::size(summ_frame::kButtons)))) {
+        !(m_wndToolBar.LoadToolBar(summ_frame::kToolBar) ||
+          m_wndToolBar.SetButtons(summ_frame::kButtons, static_cast<int>(std::size(summ_frame::kButtons))))) {
         DestroyWindow();
         return false;
     }

@@ -4,12 +4,14 @@
 #include "components/taldrun/Taldrun.h"
 #include "components/ulvanta/Ulvanta.h"
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/Dib.h"
 #include "platform/gdi/SysColor.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/TempHeap.h"
+#include "platform/mfc/UiResources.h"
 #include "platform/win/WinUser.h"
 #include "timeline/dialogs/COccSheet.h"
 #include "platform/win/WinCtrl.h"
@@ -61,9 +63,33 @@ bool EntryByName(const CString& name, tTaldrunAntennaRecord& entry)
     return TaldrunFindAntenna(CSummListView::kAntennaGroup, kTaldrunByName, &entry) == 0;
 }
 
+// Adds a bitmap of the resource library to the image list; -1 when it cannot be had.
+int AddBitmap(CImageList& images, UINT id)
+{
+    const std::string* file = CUiResources::FindBitmap(id);
+    if (!file) return -1;
+    const std::optional<DibBlock> dib = ReadBmpFile(*file);
+    std::unique_ptr<Bitmap> bits = dib ? DIBToBitmap(&*dib, nullptr) : nullptr;
+    CBitmap bitmap;
+    if (!bits || !bitmap.Attach(std::shared_ptr<Bitmap>(std::move(bits)))) return -1;
+    return images.Add(&bitmap, RGB(255, 255, 255));
+}
+
 } // namespace summ_list
 
-CSummListView::CSummListView(Cvsurvobj* survey) : m_pSurvey(survey) {}
+CSummListView::CSummListView(Cvsurvobj* survey) : m_pSurvey(survey)
+{
+    // The pictures' white is their background.
+    m_images.Create(kSmallIconSize, kSmallIconSize, ILC_COLOR24 | ILC_MASK, 4, 0);
+    for (UINT k = 0; k < 4; ++k) m_rowImages[k] = summ_list::AddBitmap(m_images, kFirstRowBitmap + k);
+    if (m_images.GetImageCount() > 0) m_pSmallImages = &m_images;
+}
+
+int CSummListView::RowImage(const Cvoccobj& occ) const
+{
+    const int kind = (occ.m_pStation ? 0 : 2) + (occ.m_bDeleted || occ.m_bExcluded ? 1 : 0);
+    return m_rowImages[kind];
+}
 
 CTimelineDoc* CSummListView::Document() const { return m_pSurvey ? m_pSurvey->m_pDoc : nullptr; }
 
@@ -156,8 +182,11 @@ int CSummListView::FillRowAt(int row, Cviewobj* object, bool insert)
     Cdoccobj& data = *occ.m_pOcc;
     Cdstatobj* station = occ.m_pStation ? data.GetStatInfo() : nullptr;
     const CString name = station ? CString(station->point_.shortName) : CString(kRovingText);
-    if (insert) InsertItem(row, name);
-    else SetItemText(row, 0, name);
+    if (insert) InsertItem(row, name, RowImage(occ));
+    else {
+        SetItemText(row, 0, name);
+        SetItemImage(row, RowImage(occ));
+    }
     const bool warning = data.GetValidation() != 0 || (station && station->GetValidation() != 0);
     SetItemState(row, warning ? kListWarningState : 0, LVIS_SELECTED | kListWarningState);
     const CTimePlus start(data.GetStartTime(0)), stop(data.GetStopTime(0));

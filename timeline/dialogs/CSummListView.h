@@ -80,6 +80,13 @@ public:
     CObList m_rows{10};
     short m_nSortColumn = 1;
     Cvsurvobj* m_pSurvey = nullptr;
+    // The row images: station occupation, deleted one, roving segment, deleted one (bitmaps
+    // 31226-31229; -1 for a bitmap the resources do not hold).
+    CImageList m_images;
+    int m_rowImages[4] = {-1, -1, -1, -1};
+    enum : UINT { kFirstRowBitmap = 31226 };
+    // The image of an occupation's row.
+    int RowImage(const Cvoccobj& occ) const;
 
 private:
     // The texts of the row at the index (its position in the row list).

@@ -25,7 +25,7 @@ namespace timeline_sync {
 
 // The system events the timeline follows.
 enum : std::int32_t {
-    kDisplaySettings = 6, kSelectionSet = 9, kViewTool = 15, kActionEnded = 23, kUndoEnded = 26,
+    kDisplaySettings = 6, kSelectionSet = 9, kViewTool = 15, kActionEnded = 23, kUndoEnded = 26, kRedoEnded = 28,
 };
 constexpr UINT kRefreshTimes = WM_USER + 100;
 constexpr double kNoStart = 9000000000.0;
@@ -126,7 +126,9 @@ void CTimelineSS::SystemEventSubscriber(tSystemEvent* event)
         break;
     }
     case timeline_sync::kActionEnded:
-    case timeline_sync::kUndoEnded: WorkOffQueues(); break;
+    case timeline_sync::kUndoEnded:
+    // A redo appends rows as the action did; they show at its end too.
+    case timeline_sync::kRedoEnded: WorkOffQueues(); break;
     default: break;
     }
 }
@@ -183,10 +185,24 @@ void CTimelineSS::UpdateAfterEdit(tCRUDEvent& event)
         }
         return;
     }
-    default:
-        // A station's point: its name and position are the file's (what the project's Point row
-        // holds is not read back into the timeline).
+    case ttPoint: {
+        // A point occupied more than once has a station of its own in each occupation; all of
+        // them follow the row, not only the one the index keeps.
+        if (!m_RecordIndex.Lookup(CRecordIndex::kPoint, id, entry)) return;
+        if (shown) {
+            for (POSITION pos = m_pDocument->m_Stations.GetHeadPosition(); pos;) {
+                auto* marker = static_cast<Cvstatobj*>(m_pDocument->m_Stations.GetNext(pos));
+                if (marker->m_pStat && marker->m_pStat->GetStatdbID(1) == id) marker->UpdateAfterEdit();
+            }
+        } else if (entry.data && m_pDataGroup) {
+            for (auto& survey : m_pDataGroup->surveys)
+                for (auto& occ : survey->occupations)
+                    if (Cdstatobj* station = occ->GetStatInfo(); station && station->GetStatdbID(1) == id)
+                        station->RefreshData();
+        }
         return;
+    }
+    default: return;
     }
 }
 

@@ -115,6 +115,9 @@ struct tTimelineSeams {
     std::function<CWnd*(CTimelineDoc& document, Cvoccobj& occupation, CWnd* parent)> openOccupationSheet;
     std::function<void(CTimelineDoc& document, COccSheet& sheet, Cvoccobj& occupation)> addToOccupationSheet;
     std::function<void(CTimelineDoc& document, Cvoccobj& occupation)> closeOccupationSheet;
+    // The occupation's open sheet, when its occupation page is the active one, shows the
+    // station's name again (the times being edited are left alone).
+    std::function<void(CTimelineDoc& document, Cvoccobj& occupation)> refreshOccupationPage;
     // The properties dialog of a survey: the open one restored and focused, else one made
     // modeless (parent the given window or the main view), placed beside the survey.
     std::function<void(CTimelineDoc& document, Cvsurvobj& survey, CWnd* parent)> openSurveyDialog;

@@ -180,6 +180,21 @@ void Cvstatobj::OffsetY(int dy)
     if (m_pBaselines) m_pBaselines->OffsetY(dy);
 }
 
+void Cvstatobj::InvalidateWide(short where)
+{
+    Invalidate(where, m_rcExtent.left, m_rcExtent.left + m_nInvalidateWidth);
+    if (m_pBaselines) m_pBaselines->Invalidate(where);
+}
+
+void Cvstatobj::UpdateAfterEdit()
+{
+    if (m_pStat) m_pStat->RefreshData();
+    InvalidateWide(kInvMain);
+    const tTimelineSeams& seams = tTimelineSeams::Get();
+    if (m_pDoc && m_pOccupation && seams.refreshOccupationPage) seams.refreshOccupationPage(*m_pDoc, *m_pOccupation);
+    if (m_pOccupation) m_pOccupation->UpdatePlan();
+}
+
 Cvsurvobj* Cvstatobj::GetSurveyObject() { return m_pOccupation->GetSurveyObject(); }
 
 Cvrowobj* Cvstatobj::GetRowObject() { return m_pOccupation->GetRowObject(); }

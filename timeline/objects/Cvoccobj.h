@@ -106,6 +106,11 @@ public:
     // colour where it crosses the filled bar), while occupations are shown; then the baselines.
     void DrawStation(CDC* dc);
     void Draw(CDC* dc) override { DrawStation(dc); }
+    // Repaints from the marker's left over the invalidation width, and the baselines object.
+    void InvalidateWide(short where);
+    // After the station's Point row changed: the station read again and repainted, the open
+    // sheet's occupation page (when active) showing the new name, the satellite plan following.
+    void UpdateAfterEdit();
 
     Cdoccobj* m_pOcc = nullptr;
     Cvoccobj* m_pOccupation = nullptr;

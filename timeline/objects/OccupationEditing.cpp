@@ -322,12 +322,15 @@ void Cvsurvobj::AddObject(int kind, const CTimePlus& startIn, const CTimePlus& s
 void Cvoccobj::Remove(int deselect)
 {
     Cdgroupobj* group = m_pDoc ? m_pDoc->GetDataGroup() : nullptr;
+    // Only a removal from the timeline writes rows; one that follows the project's own deletion
+    // (perhaps an undo or redo being replayed) must not open an action of its own.
+    const bool writes = m_pDoc && m_pDoc->m_bDeletingFromTimeline && group && group->IsBoundToProject();
     // The rows and the file's list change within one undo step.
-    const int opened = group ? group->BeginUndoAction(LoadStr(kRemoveAction)) : 0;
+    const int opened = writes ? group->BeginUndoAction(LoadStr(kRemoveAction)) : 0;
     // The record index lets go of the records while their ids are still known.
     if (CTimelineSS* ss = CTimelineSS::GetSubsystem(); ss && group && ss->GetDataGroup() == group)
         ss->m_RecordIndex.RemoveOccupationData(m_pOcc);
-    if (m_pDoc && m_pDoc->m_bDeletingFromTimeline && group && group->IsBoundToProject()) m_pOcc->RemoveDBEntry();
+    if (writes) m_pOcc->RemoveDBEntry();
     if (m_pStation) m_pStation->Remove(deselect);
     if (m_pAntenna) m_pAntenna->Remove(deselect);
     ClosePlan();

@@ -81,7 +81,8 @@ void CListView3::GetCellRect(int row, int column, RECT& rect) const
     if (column == 0) {
         RECT label{};
         GetItemRect(row, &label, LVIR_LABEL);
-        rect = RECT{label.left, bounds.top, bounds.left + GetColumnWidth(0), bounds.bottom};
+        rect = RECT{std::min(label.left + IconWidth(), bounds.left + GetColumnWidth(0)), bounds.top,
+                    bounds.left + GetColumnWidth(0), bounds.bottom};
         return;
     }
     int x = bounds.left;
@@ -187,7 +188,19 @@ void CListView3::DrawListRow(const DRAWITEMSTRUCT* item)
     const COLORREF oldBack = dc->SetBkColor(back);
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     const UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_NOCLIP;
-    // The list keeps no image lists: no icon and no state image to draw.
+    // The row's small icon, 16 x 16 at the row's left (none when column 0 is at most one pixel
+    // wide); the label follows it.
+    const int icon = IconWidth();
+    const int image = icon ? GetItemImage(row) : -1;
+    if (image >= 0 && GetColumnWidth(0) > 1) {
+        const int saved = dc->SaveDC();
+        CRgn clip;
+        clip.CreateRectRgn(label.left, bounds.top, std::min(label.left + icon, static_cast<int>(label.right)), bounds.bottom);
+        dc->SelectClipRgn(&clip);
+        const int top = bounds.top + std::max(0, static_cast<int>(bounds.bottom - bounds.top) - icon) / 2;
+        m_pSmallImages->Draw(dc, image, POINT{label.left, top}, ILD_TRANSPARENT);
+        dc->RestoreDC(saved);
+    }
     auto drawCell = [&](int column, RECT box, int inset, int margin) {
         const bool inFocus = highlighted && cellMode && column == m_nFocusCol;
         if (inFocus) {
@@ -208,7 +221,8 @@ void CListView3::DrawListRow(const DRAWITEMSTRUCT* item)
         }
         if (inFocus) dc->SetTextColor(text);
     };
-    RECT first{label.left, bounds.top, label.right - m_nStateImageWidth, bounds.bottom};
+    RECT first{std::min(label.left + icon, static_cast<int>(label.right)), bounds.top, label.right - m_nStateImageWidth,
+               bounds.bottom};
     drawCell(0, first, list_view3::kLabelInset, list_view3::kLabelMargin);
     int x = bounds.left + GetColumnWidth(0);
     int column = 1;

@@ -9,6 +9,7 @@
 // Focused column: -1 the whole row, -2 nothing. Shift+Tab from -2 goes to the last column of the
 // last row.
 #include "platform/mfc/Controls.h"
+#include "platform/mfc/ImageList.h"
 
 #include <memory>
 #include <vector>
@@ -106,6 +107,11 @@ protected:
     // next edit or the view's end.
     std::unique_ptr<CWnd> m_pRetired;
     int m_nStateImageWidth = 0;
+    // The rows' small images (not owned; null: none). With images, column 0 begins with a 16-pixel
+    // icon area and its label and editor follow it.
+    CImageList* m_pSmallImages = nullptr;
+    enum : int { kSmallIconSize = 16 };
+    int IconWidth() const { return m_pSmallImages ? kSmallIconSize : 0; }
 
 private:
     int LastColumn() const { return GetColumnCount() - 1; }

@@ -126,6 +126,7 @@ void ReadStation(Cdoccobj& occupation, long pointId, long observationId)
     const tZorPointTbl& row = points.RowData();
     p.id = pointId;
     Copy(p.name, row.Name);
+    Copy(p.shortName, row.Name);
     Copy(p.note, row.FeatureCode);
     p.latitude = Degrees(row.Latitude);
     p.longitude = Degrees(row.Longitude);
@@ -522,6 +523,8 @@ int Cdgroupobj::BeginUndoAction(const std::string& name)
 {
     tUndoManager* manager = client_ ? client_->TheUndoManager() : nullptr;
     if (!manager || actionOpen_) return 0;
+    // An action begun while an undo or redo is replayed would empty the stack being replayed.
+    if (manager->UndoSequenceInProgress() || manager->RedoSequenceInProgress()) return 0;
     tCommandActionType type;
     if (manager->ActionInProgress(type)) return 0;
     manager->BeginAction(ActionUndoable, tString(name));
@@ -838,6 +841,22 @@ int Cdataobj::WriteDeleted(int deleted)
                    ? 1
                    : 0;
     return 0;
+}
+
+// ---- a station read again
+
+int Cdstatobj::RefreshData()
+{
+    return ReadRow<tZorPointRS>(point_.id, [&](const tZorPointTbl& row) {
+        Copy(point_.name, row.Name);
+        Copy(point_.shortName, row.Name);
+        Copy(point_.note, row.FeatureCode);
+        if (positionSource_ == kUlvantaKeyedIn) {
+            point_.latitude = Degrees(row.Latitude);
+            point_.longitude = Degrees(row.Longitude);
+            point_.height = row.EllipsoidHeight;
+        }
+    }) ? 1 : 0;
 }
 
 // ---- a station let go

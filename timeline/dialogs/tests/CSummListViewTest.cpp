@@ -58,6 +58,8 @@ protected:
         const tStringTable* strings = tResourceModules::LoadLibrary("solvane/SolvaneRes");
         ASSERT_NE(strings, nullptr);
         tResourceModules::AddExtension(strings);
+        std::string error;
+        ASSERT_NE(CUiResources::LoadLibrary("solvane/Solvane", &error), nullptr) << error;
         config.write("antennas.cat", kCatalogue);
         ASSERT_EQ(TaldrunLoadCatalogue(config.path().c_str()), 0);
         tTimelineSeams::Get() = tTimelineSeams();
@@ -153,6 +155,22 @@ TEST_F(SummList, RowsShowEachOccupationAndARovingSegmentByItsName)
     // The roving segment takes no station name.
     EXPECT_FALSE(Edit(3, 0, "K9"));
     EXPECT_EQ(Cell(3, 0), "Roving Segment");
+    // Pictures: station occupation 0, deleted 1, roving segment 2, deleted 3; the row follows
+    // its occupation's delete toggle.
+    std::vector<int> images;
+    for (int r = 0; r < view->GetItemCount(); ++r) images.push_back(view->GetItemImage(r));
+    EXPECT_EQ(images, (std::vector<int>{0, 0, 0, 2, 0, 0}));
+    for (int k : {0, 3}) {
+        auto* occ = static_cast<Cvoccobj*>(survey->m_occs.GetAt(survey->m_occs.FindIndex(k)));
+        occ->m_bDeleted = 1;
+        view->FillRow(occ, false);
+        EXPECT_EQ(view->GetItemImage(view->FindObjectRow(occ)), k == 0 ? 1 : 3);
+    }
+    // Column 0's text and editor follow the 16-pixel picture.
+    RECT cell{}, label{};
+    view->GetCellRect(0, 0, cell);
+    view->GetItemRect(0, &label, LVIR_LABEL);
+    EXPECT_EQ(cell.left, label.left + 16);
 }
 
 TEST_F(SummList, EachColumnSortsAsPythonSortsItsKeys)
@@ -263,7 +281,8 @@ TEST_F(SummList, ThePrintedPageHoldsTheHeadingTheTitlesAndEveryStation)
     chooser.AnswerPrint(choice);
     view->SendMessage(WM_COMMAND, CSummListView::kPrint);
     const std::string text = suite_testing::CommandOutput("pdftotext -layout '" + pdf + "' - 2>&1");
-    for (const char* part : {"Timeline Summary", "Station", "Antenna type", "K2", "K10", "A1", "B7", "Roving Segment", "Alpha"})
+    // Column 0 begins with the row's picture: the roving text may be shortened after its start.
+    for (const char* part : {"Timeline Summary", "Station", "Antenna type", "K2", "K10", "A1", "B7", "Roving Seg", "Alpha"})
         EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
     EXPECT_EQ(suite_testing::CommandOutput("pdfinfo '" + pdf + "' | awk '/^Pages:/{print $2}'"), "1\n");
     // The list's colours are back.
@@ -326,6 +345,10 @@ TEST_F(SummList, OneSummaryPerFileInItsOwnWindowTitledAfterTheFile)
     CString title;
     frame->GetWindowText(title);
     EXPECT_EQ(std::string(title), "Timeline Summary. Session: " + survey->m_strSession + " Source: " + doc.RowAt(0)->GetLabel());
+    // The tool bar of its resource: six buttons with their pictures, three separators.
+    EXPECT_EQ(frame->m_wndToolBar.GetCount(), 9);
+    EXPECT_EQ(frame->m_wndToolBar.GetImageList().GetImageCount(), 6);
+    EXPECT_EQ(frame->m_wndToolBar.GetItemID(8), 32352u);
     doc.OnSummaryList();
     EXPECT_EQ(CSummListFrame::OpenFrames().size(), 1u) << "the open one is brought forward";
     // The filter of roving segments takes their rows out of the summary and back.

@@ -7,6 +7,7 @@
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/tLumaricPublisher.h"
 #include "engine/db/tTableRS.h"
+#include "engine/db/tZorPointRS.h"
 #include "engine/db/tdserver.h"
 #include "engine/settings/tUndoManager.h"
 #include "platform/mfc/ResourceStrings.h"
@@ -20,6 +21,7 @@
 #include "timeline/objects/Cvsurvobj.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -395,6 +397,106 @@ TEST_F(AppendedOccupations, PairsReachingARovingObservationOfTheSetJoinIt)
         EXPECT_EQ(ss->UpdateSelectSet(set), expected.empty() ? 0 : 1);
         EXPECT_EQ(Ids(set, ttPointObsPair), expected);
     }
+}
+
+TEST_F(AppendedOccupations, APointRowEditReachesEveryStationOnItAndFollowsUndoAndRedo)
+{
+    const long point = Ids(Sql("SELECT PointID FROM Point WHERE Name = 'K1';")).front();
+    // A second occupation of K1, so that two stations stand on the point.
+    const double t = FirstStart();
+    Undo().BeginAction(ActionUndoable, "again");
+    AddOccupation(t - 100, t - 60, 1, point);
+    Undo().EndAction();
+    auto names = [&] {
+        std::vector<std::string> found;
+        for (auto& occ : File().occupations)
+            if (Cdstatobj* station = occ->GetStatInfo(); station && station->GetStatdbID(1) == point)
+                found.push_back(std::string(station->point_.name) + "/" + station->point_.shortName);
+        return found;
+    };
+    ASSERT_EQ(names(), (std::vector<std::string>{"K1/K1", "K1/K1"}));
+    auto rename = [&](const char* name) {
+        Undo().BeginAction(ActionUndoable, "rename");
+        tZorPointRS points;
+        points.OpenTable(3);
+        ASSERT_TRUE(points.SeekByHandle(point));
+        points.Edit();
+        std::snprintf(points.RowData().Name, sizeof points.RowData().Name, "%s", name);
+        points.Update();
+        points.Close();
+        Undo().EndAction();
+    };
+    std::vector<Cvoccobj*> refreshed;
+    tTimelineSeams::Get().refreshOccupationPage = [&](CTimelineDoc&, Cvoccobj& occ) { refreshed.push_back(&occ); };
+    using Names = std::vector<std::string>;
+    const std::string longName = "NORTH-PILLAR-OF-THE-RIDGE";
+    const Names renamed{longName + "/NORTH-PILLAR-OF-", longName + "/NORTH-PILLAR-OF-"};
+    // Hidden: the data follows; shown: the markers update themselves (and the sheet's page).
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        if (shown) Show();
+        refreshed.clear();
+        rename(longName.c_str());
+        EXPECT_EQ(names(), renamed);
+        EXPECT_EQ(refreshed.size(), shown ? 2u : 0u);
+        for (int round = 0; round < 2; ++round) {
+            Undo().Undo();
+            EXPECT_EQ(names(), (Names{"K1/K1", "K1/K1"}));
+            Undo().Redo();
+            EXPECT_EQ(names(), renamed);
+        }
+        Undo().Undo();
+        if (shown) ss->GetDocument()->DropRows();
+    }
+    tTimelineSeams::Get().refreshOccupationPage = nullptr;
+}
+
+TEST_F(AppendedOccupations, UndoAndRedoOfATimelineEditBringTheTimelineBackEachTime)
+{
+    Show();
+    auto* survey = static_cast<Cvsurvobj*>(ss->GetDocument()->RowAt(0)->m_surveys.GetHead());
+    Undo().BeginAction(ActionUndoable, "add");
+    const long observation = AddOccupation(FirstStart() - 100, FirstStart() - 60, 4, 0);
+    Undo().EndAction();
+    ASSERT_EQ(survey->m_occs.GetCount(), 3);
+    // A time edit of the timeline, then the removal of an occupation, each its own action.
+    auto* last = static_cast<Cvoccobj*>(survey->m_occs.GetTail());
+    const double start = last->m_pOcc->GetStartTime(0);
+    ASSERT_GT(last->m_pOcc->GetStopTime(0) - start, 3);
+    ASSERT_EQ(last->SetTimes(CTimePlus(start + 2), CTimePlus(), 1, 1, 3), 1);
+    const double moved = last->m_pOcc->GetStartTime(0);
+    ASSERT_NE(moved, start);
+    Undo().BeginAction(ActionUndoable, "remove");
+    tPointObsRS observations;
+    observations.OpenTable(3);
+    ASSERT_TRUE(observations.SeekByHandle(observation));
+    observations.Delete();
+    observations.Close();
+    Undo().EndAction();
+    ASSERT_EQ(survey->m_occs.GetCount(), 2);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Undo().Undo();
+        EXPECT_EQ(survey->m_occs.GetCount(), 3) << "the removed occupation is back";
+        EXPECT_EQ(OccupationsIndexed(), 3u);
+        Undo().Undo();
+        EXPECT_EQ(last->m_pOcc->GetStartTime(0), start);
+        Undo().Redo();
+        EXPECT_EQ(last->m_pOcc->GetStartTime(0), moved);
+        Undo().Redo();
+        EXPECT_EQ(survey->m_occs.GetCount(), 2);
+        EXPECT_EQ(OccupationsIndexed(), 2u);
+    }
+    // The added occupation goes with its action's undo and comes back with the redo.
+    Undo().Undo();
+    Undo().Undo();
+    Undo().Undo();
+    EXPECT_EQ(survey->m_occs.GetCount(), 2);
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM [Point Obs];"), "2\n");
+    Undo().Redo();
+    EXPECT_EQ(survey->m_occs.GetCount(), 3);
+    EXPECT_EQ(OccupationsIndexed(), 3u);
+    ss->GetDocument()->DropRows();
 }
 
 } // namespace project_sync_test
