@@ -58,6 +58,7 @@ TEST_F(StaticRunGeonet, ThePairIsSolvedFixedAndHandedOverWithRnx2rtkpsVector)
     EXPECT_EQ(solution->kind, 1);
     EXPECT_NE(std::string(solution->resultFile).find(".sst"), std::string::npos);
     EXPECT_NE(log.find("Elevation mask"), std::string::npos) << log;
+    EXPECT_EQ(log.find("TRACE"), std::string::npos) << log;  // no step of a sound run failed
 
     // The result file read back: it holds a solution per stage of the run, and the row's ordinal
     // names the handed one. Its two stations: the first at the handed position, the second the
