@@ -130,6 +130,11 @@ int mcdbset_read(int set, std::uint32_t ownerAddress, std::uint32_t* savedMember
     case MCDB_PREVIOUS: status = nardo_prev_member(set, 0, task); break;
     default: status = NARDO_BAD_ARGUMENT; break;
     }
+    if (status == NARDO_END_OF_SET) {
+        // The end of a walk (or an empty set): noted, not traced.
+        mcdb_error_note(MCDB_E_FIND, module ? module : mcdbset_impl::kModule, __LINE__);
+        return -1;
+    }
     if (status != NARDO_OK) return fail(MCDB_E_FIND, module, __LINE__);
     NardoAddress address = 0;
     if (nardo_current_address(&address, 0, task) != NARDO_OK) return fail(MCDB_E_ADDRESS, module, __LINE__);

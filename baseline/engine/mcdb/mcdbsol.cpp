@@ -67,7 +67,13 @@ std::uint32_t findOwner(std::int32_t vectorId)
     } else {
         std::uint8_t key[4];
         mcdb_put32(key, static_cast<std::uint32_t>(vectorId));
-        if (nardo_key_find(kKeyVector, key, 0, task) != NARDO_OK) {
+        const int status = nardo_key_find(kKeyVector, key, 0, task);
+        if (status == NARDO_NOT_FOUND) {
+            // No solution of the vector stored yet: the writer then makes the vector's set.
+            mcdb_error_note(MCDB_E_FIND, kModule, __LINE__);
+            return 0;
+        }
+        if (status != NARDO_OK) {
             fail(MCDB_E_FIND, __LINE__);
             return 0;
         }
@@ -351,7 +357,7 @@ McdbRecordSet* mcdbsol_open(std::int32_t vectorId, std::int16_t mode)
     if (mode == MCDB_READ || mode == MCDB_WRITE) {
         address = findOwner(vectorId);
         if (!address) {
-            trace_error(kModule, __LINE__);
+            if (mcdb_last_error() != MCDB_E_FIND) trace_error(kModule, __LINE__);
             return nullptr;
         }
     }

@@ -207,7 +207,13 @@ McdbNode* mcdbstn_find_by_name(McdbRecordSet* set, const char* name)
     if (!h || !name) return nullptr;
     char key[20] = {};
     std::memcpy(key, name, strnlen(name, sizeof key));
-    if (nardo_key_find(kKeyName, key, 0, mcdb_task()) != NARDO_OK) return failNull(MCDB_E_FIND, __LINE__);
+    const int status = nardo_key_find(kKeyName, key, 0, mcdb_task());
+    if (status == NARDO_NOT_FOUND) {
+        // Callers ask before they add a station: a name not in the table is no failure.
+        mcdb_error_note(MCDB_E_FIND, kModule, __LINE__);
+        return nullptr;
+    }
+    if (status != NARDO_OK) return failNull(MCDB_E_FIND, __LINE__);
     return readCurrent(set, h);
 }
 

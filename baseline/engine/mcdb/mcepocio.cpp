@@ -284,7 +284,10 @@ int stepFile(Context& c, std::size_t index, int d)
         const int status = d > 0 ? nardo_next_member(kEpochs, 0, task) : nardo_prev_member(kEpochs, 0, task);
         if (status != NARDO_OK) {
             f.found = false;
-            return fail(34, __LINE__);
+            if (status != NARDO_END_OF_SET) return fail(34, __LINE__);
+            // The end of the file's chain: every walk comes to it.
+            mcdb_error_note(34, kModule, __LINE__);
+            return -1;
         }
         NardoAddress at = 0;
         std::uint8_t image[MCDB_EPOCH_IMAGE];

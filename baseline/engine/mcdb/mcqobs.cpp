@@ -70,7 +70,7 @@ std::uint32_t* mcqobs_file_ids(std::int16_t* n)
 int mcqobs_observables(std::uint8_t* l1, std::uint8_t* l2)
 {
     using namespace mcqobs_impl;
-    mcdb_error_set(0, kModule, 0);
+    mcdb_error_note(0, kModule, 0);
     GpsTime start{}, end{};
     if (mcepocio_window(&start, &end) != 0) return -1;
     std::int16_t n = 0;
@@ -162,7 +162,7 @@ int mcqobs_summary(ObsSummary* summaries, std::int16_t* fileCount, std::int32_t 
                    std::int16_t referenceMode, std::uint8_t* referenceSv)
 {
     using namespace mcqobs_impl;
-    mcdb_error_set(0, kModule, 0);
+    mcdb_error_note(0, kModule, 0);
     if (!summaries || !fileCount || !table || !referenceSv) return trace_error(kModule, __LINE__), -1;
     GpsTime start{}, end{};
     if (mcepocio_window(&start, &end) != 0) return -1;

@@ -48,7 +48,9 @@ protected:
 
 TEST_F(SettingsSummary, DefaultBlockByTextNumber)
 {
-    auto_control_t block = *ferrix_GetDefaultControlsPtr();
+    // The built-in defaults: the host's default block follows the data of the last run.
+    auto_control_t block;
+    init_default_controls(&block);
     block.StartTime = GpsTime{1316, {}, 518400.0};
     block.StopTime = GpsTime{1316, {}, 522000.0};
     const std::string got = Summary(block, true);
@@ -59,7 +61,9 @@ TEST_F(SettingsSummary, DefaultBlockByTextNumber)
 
 TEST_F(SettingsSummary, EntriesThatFollowTheBlock)
 {
-    auto_control_t block = *ferrix_GetDefaultControlsPtr();
+    // The built-in defaults: the host's default block follows the data of the last run.
+    auto_control_t block;
+    init_default_controls(&block);
     block.L2XCode = ObsPair{1, 0};
     block.L1CCode = ObsPair{0, 1};
     block.ForceKinematicProcessing = 1;

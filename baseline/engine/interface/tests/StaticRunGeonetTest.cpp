@@ -58,17 +58,30 @@ TEST_F(StaticRunGeonet, ThePairIsSolvedFixedAndHandedOverWithRnx2rtkpsVector)
     EXPECT_EQ(solution->kind, 1);
     EXPECT_NE(std::string(solution->resultFile).find(".sst"), std::string::npos);
     EXPECT_NE(log.find("Elevation mask"), std::string::npos) << log;
+    EXPECT_EQ(log.find("TRACE"), std::string::npos) << log;  // no step of a sound run failed
 
-    // The result file read back: its two stations, the first at the handed-over position. (The
-    // second station's position there differs from the handed vector by up to 3 cm: printed.)
+    // The result file read back: it holds a solution per stage of the run, and the row's ordinal
+    // names the handed one. Its two stations: the first at the handed position, the second the
+    // handed vector away.
+    ASSERT_GT(row.ordinal, 1);  // earlier stages stand before it
     char name1[21], name2[21];
     double p1[3], p2[3];
-    ASSERT_EQ(ferrix_GetSolutionOccupationInfo(Path(solution->resultFile).c_str(), 1, 1, name1, name2, p1, p2), 0);
+    ASSERT_EQ(ferrix_GetSolutionOccupationInfo(Path(solution->resultFile).c_str(), row.ordinal, 1, name1, name2, p1, p2),
+              0);
     EXPECT_STREQ(name1, row.firstStation);
     EXPECT_STREQ(name2, row.secondStation);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(p1[k], row.firstPosition[k], 1e-4) << k;
-    std::printf("result file positions' difference - handed vector: %.4f %.4f %.4f m\n", p2[0] - p1[0] - row.vector[0],
-                p2[1] - p1[1] - row.vector[1], p2[2] - p1[2] - row.vector[2]);
+    double apart = 0;
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(p1[k], row.firstPosition[k], 1e-4) << k;
+        EXPECT_NEAR(p2[k] - p1[k], row.vector[k], 0.001) << k;
+        apart = std::max(apart, std::fabs(p2[k] - p1[k] - row.vector[k]));
+    }
+    std::printf("result file solution %d: stations' difference - handed vector: largest %.5f m\n", row.ordinal, apart);
+    // The handed solution is the file's last.
+    double earlier1[3], earlier2[3];
+    EXPECT_EQ(ferrix_GetSolutionOccupationInfo(Path(solution->resultFile).c_str(), row.ordinal + 1, 1, name1, name2,
+                                               earlier1, earlier2),
+              -1);
     EXPECT_EQ(std::filesystem::current_path().string(), folder);
 
     // A second run in the same folder solves the pair again and replaces the log.

@@ -4,9 +4,11 @@
 #include "baseline/engine/mcdb/mcdbcdbp.h"
 #include "baseline/engine/mcdb/mcdbiobf.h"
 #include "baseline/engine/mcdb/mcdbseg.h"
+#include "baseline/engine/mcdb/mcdbsol.h"
 #include "baseline/engine/mcdb/mcdbstn.h"
 #include "baseline/engine/mcdb/mcqcdb.h"
 #include "baseline/engine/observations/llist.h"
+#include "baseline/engine/util/enginelog.h"
 #include "components/nardo/nardo.h"
 #include "testing/CommandOutput.h"
 
@@ -476,6 +478,35 @@ TEST_F(McdbStations, NamesAreCutAndFoundByTheirFirstTwentyCharacters)
     EXPECT_EQ(back.flag, 7);
     EXPECT_EQ(mcdbstn_find_by_name(set, "NOBODY"), nullptr);
     mcdbstn_close(set);
+}
+
+// Look-ups that callers make before they add (a station by name, a vector's solutions) answer a
+// miss with the error record alone; a failure of the database is still traced in the log.
+TEST_F(McdbStations, ExpectedMissesAreNotedWithoutATrace)
+{
+    OpenNew();
+    log_reset_state();
+    log_set_file_name(Path("ferrix.log").c_str());
+    log_set_level(10);
+    ASSERT_EQ(log_open(LOG_REPLACE), 0);
+    McdbRecordSet* set = mcdbstn_open(-1, MCDB_WRITE);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(mcdbstn_find_by_name(set, "NOBODY"), nullptr);
+    EXPECT_EQ(mcdb_last_error(), MCDB_E_FIND);
+    ASSERT_NE(mcdbstn_new(set, "NOBODY"), nullptr);
+    mcdbstn_close(set);
+    EXPECT_EQ(mcdbsol_open(77, MCDB_READ), nullptr);  // no solution of vector 77 stored
+    EXPECT_EQ(mcdb_last_error(), MCDB_E_FIND);
+    log_close();
+    EXPECT_EQ(suite_testing::readFile(Path("ferrix.log")).find("TRACE"), std::string::npos)
+        << suite_testing::readFile(Path("ferrix.log"));
+    ASSERT_EQ(mcdb_close(), 0);
+    ASSERT_EQ(log_open(0), 0);
+    EXPECT_EQ(mcdbsol_open(77, MCDB_READ), nullptr);  // no database open
+    EXPECT_EQ(mcdb_last_error(), MCDB_E_NO_DATABASE);
+    log_close();
+    EXPECT_NE(suite_testing::readFile(Path("ferrix.log")).find("TRACE : Error at Line"), std::string::npos);
+    log_reset_state();
 }
 
 TEST_F(McdbStations, OccupationsAreAddedWalkedAndRemoved)
