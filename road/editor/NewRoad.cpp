@@ -5,6 +5,7 @@
 #include "road/display/RoadStatus.h"
 #include "road/editor/RoadEditor.h"
 #include "road/editor/RoadNames.h"
+#include "road/exchange/dc/DcVersions.h"
 #include "road/roaddata/NatSurf.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
@@ -179,6 +180,7 @@ void TNewRoadForm::OKButtonClick(TObject*)
         RoadModel().naturalSectionsStale = true;
     }
     RoadModel().roadName = win::Utf8ToAnsiFile(name);
+    dcw::SetDcJobName(RoadModel().roadName);
     StoreRoadInfoName(road, name);
     if (EditorSetRoadCaption) EditorSetRoadCaption(name);
     SetModalResult(mrOk);

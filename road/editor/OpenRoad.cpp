@@ -16,6 +16,7 @@
 #include "road/shell/PellamState.h"
 #include "road/shell/Project.h"
 #include "road/editor/RoadDisplay.h"
+#include "road/exchange/dc/DcVersions.h"
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/LangText.h"
 
@@ -97,6 +98,8 @@ bool OpenRoadByName(const std::string& name)
             ResetRoadEditState();
         } else {
             RoadModel().roadName = win::Utf8ToAnsiFile(name);
+            // The data collector exports name their job after the road last opened.
+            dcw::SetDcJobName(RoadModel().roadName);
             RememberedRoad() = found;
             if (TProject* p = CurrentProject()) p->Statdat.LastRoadEdited = found;
             AddRecentRoad(name);

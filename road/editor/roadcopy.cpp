@@ -7,6 +7,7 @@
 #include "road/editor/NewRoad.h"
 #include "road/editor/OpenRoad.h"
 #include "road/editor/RoadNames.h"
+#include "road/exchange/dc/DcVersions.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDef.h"
 #include "road/roaddata/RoadFiles.h"
@@ -98,6 +99,7 @@ void TCopyRoad::OkButClick(TObject*)
     RoadModel().roadName = win::Utf8ToAnsiFile(name.substr(0, MaxRoadNameLength));
     SetCurrentRoadIndex(road);
     if (!SaveRoadDefinition()) return;
+    dcw::SetDcJobName(RoadModel().roadName);
     if (EditorSetRoadCaption) EditorSetRoadCaption(name);
     SetModalResult(mrOk);
 }

@@ -3053,6 +3053,138 @@ def compute_a_new_roads_natural_sections_from_a_terrain_model(walk):
         raise StepFailed("the desktop ended with the road link")
 
 
+def export_a_road_with_natural_sections_to_a_data_collector_file(walk):
+    """In the road link, File > Open Road opens "Meadow Lane" (saved with natural cross-sections by
+    the step before); File > Export, the "DC file" entry and OK start the export. The road has no
+    templates, which is asked about (Enter goes on); any other message is answered with Enter and
+    named in the log. The "Export DC File" save dialog takes a file name and the data collector
+    file is written there (the folder holds it after, not before): every line is a record (its
+    kind in two hexadecimal digits and two letters), the first the header, the job and alignment
+    name records name the road, the start record holds its start point and a straight record its
+    bearing of 45 and length of 300. Alt+F4 on the road link, with No to a question. The pictures:
+    the opened road, the save dialog and the road link after the export."""
+    link = start_the_road_link(walk)
+
+    def visible():
+        return walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+
+    def new_windows(before):
+        return [i for i in visible() if i not in before and i != link
+                and walk.run(["xdotool", "getwindowname", i]).strip()]
+
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "p"], check=True)
+    dialog = walk.window("Open Road", 20)
+    time.sleep(0.5)
+    walk.type(dialog, "Meadow")
+    time.sleep(0.3)
+    walk.key(dialog, "Return")
+    walk.gone(dialog, 20, "the Open Road dialog (Enter)")
+    time.sleep(2.0)
+    walk.screenshot("vesqor-meadow-opened.png")
+    folder = os.path.join(walk.work, "field")
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, "meadow.dc")
+
+    def collector_files():
+        return sorted(name for name in os.listdir(folder) if name.lower().endswith(".dc"))
+    if collector_files():
+        raise StepFailed("the field folder holds data collector files before the export: %s" % collector_files())
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "x"], check=True)
+    time.sleep(0.5)
+    if not walk.windows("^Export$"):
+        walk.run(["xdotool", "key", "Return"], check=True)
+    export = walk.window("^Export$", 20)
+    time.sleep(1.0)
+    walk.click(export, *ROAD_EXPORT_DC_FILE)
+    time.sleep(0.5)
+    before = visible()
+    walk.click(export, *ROAD_EXPORT_OK)
+    boxes = []
+    chooser = None
+    end = time.monotonic() + 60 * walk.scale
+    while time.monotonic() < end and chooser is None:
+        shown = [i for i in new_windows(before) if i != export]
+        if not shown:
+            time.sleep(0.3)
+            continue
+        time.sleep(0.5)
+        title = walk.run(["xdotool", "getwindowname", shown[0]]).strip()
+        if title == "Export DC File":
+            chooser = shown[0]
+            break
+        if title == "Export":
+            raise StepFailed("the Export dialog came back without a save dialog (boxes: %s)" % ", ".join(boxes))
+        boxes.append(title)
+        if len(boxes) > 3:
+            raise StepFailed("more messages than expected before the save dialog: %s" % ", ".join(boxes))
+        walk.key(shown[0], "Return")
+        walk.gone(shown[0], 10, "the message \"%s\"" % title)
+        before = before + [shown[0]]
+    walk.note("before the save dialog the data collector export showed: " + ", ".join(boxes))
+    if chooser is None:
+        raise StepFailed("no \"Export DC File\" save dialog came (boxes: %s)" % ", ".join(boxes))
+    time.sleep(0.5)
+    walk.screenshot("vesqor-export-dc-save.png")
+    walk.key(chooser, "ctrl+a")
+    walk.type(chooser, path)
+    walk.key(chooser, "Return")
+    walk.until(lambda: os.path.exists(path) or None, 60, "no data collector file was written to " + path)
+    # The export ends: any message is answered and named, the Export dialog closed if it stayed.
+    before = visible() + [chooser]
+    end = time.monotonic() + 3 * walk.scale
+    while time.monotonic() < end:
+        shown = [i for i in new_windows(before) if i != export]
+        if not shown:
+            time.sleep(0.3)
+            continue
+        title = walk.run(["xdotool", "getwindowname", shown[0]]).strip()
+        walk.note("after the save dialog the export showed: " + title)
+        walk.key(shown[0], "Return")
+        walk.gone(shown[0], 10, "the message \"%s\"" % title)
+        before.append(shown[0])
+    walk.screenshot("vesqor-export-dc-written.png")
+    for left in walk.windows("^Export$"):
+        walk.note("the Export dialog stayed open after the export")
+        walk.key(left, "Escape")
+        walk.gone(left, 20, "the Export dialog (Cancel)")
+    if collector_files() != ["meadow.dc"]:
+        raise StepFailed("the field folder holds %s after the export, not meadow.dc" % collector_files())
+    data = open(path, "rb").read()
+    lines = data.decode("latin-1").splitlines()
+    walk.note("data collector file %s: %d lines, %d bytes" % (path, len(lines), len(data)))
+    for line in lines:
+        walk.note("    " + line.rstrip())
+    bad = [line for line in lines if not re.match(r"^[0-9A-F]{2}[A-Z]{2}", line)]
+    if not lines or bad:
+        raise StepFailed("the data collector file has lines that are no records: %s" % bad[:3])
+    kinds = [line[:2] for line in lines]
+    if kinds[0] != "00":
+        raise StepFailed("the data collector file does not begin with its header: %s" % lines[0])
+    # The job and the alignment are named after the road; the start record holds its start point.
+    for kind, what in (("10", "job record"), ("28", "alignment name record")):
+        if not any(k == kind and line[4:].startswith("Meadow Lane") for k, line in zip(kinds, lines)):
+            raise StepFailed("no %s names the road: %s" % (what, [line for line in lines if line[:2] == kind]))
+    if not any(k == "84" and "3000.000000" in line and "6000.000000" in line for k, line in zip(kinds, lines)):
+        raise StepFailed("no start record holds the start point E 3000, N 6000: %s" %
+                         [line for line in lines if line[:2] == "84"])
+    straights = [line for line in lines if line[:2] == "31"]
+    walk.note("straight records: %s" % straights)
+    if not any(line[4:].startswith("45.0") and "300.0" in line for line in straights):
+        raise StepFailed("no straight record holds the bearing 45 and the length 300: %s" % straights)
+    before = visible()
+    walk.key(link, "alt+F4")
+    time.sleep(1.0)
+    question = next(iter(new_windows(before)), None)
+    if question:
+        walk.note("closing the road link asked: " + walk.run(["xdotool", "getwindowname", question]).strip())
+        walk.key(question, "n")
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -3110,6 +3242,8 @@ STEPS = [
     ("import a road from a TDF file in the road link", import_a_road_from_a_tdf_file),
     ("compute a new road's natural cross-sections from a terrain model in the road link",
      compute_a_new_roads_natural_sections_from_a_terrain_model),
+    ("export a road with natural cross-sections to a data collector file in the road link",
+     export_a_road_with_natural_sections_to_a_data_collector_file),
 ]
 
 

@@ -2,6 +2,7 @@
 #include "road/editor/tests/EditorProjectTest.h"
 
 #include "road/editor/RoadNames.h"
+#include "road/exchange/dc/DcVersions.h"
 #include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadStrings.h"
 
@@ -103,6 +104,7 @@ TEST_F(NewRoad, ASecondOkCreatesTheRoadUnderTheFirstFreeNumber)
     ASSERT_TRUE(GetRoadInfoString(2, stored));
     EXPECT_EQ(stored, "Northern Bypass");
     EXPECT_EQ(captions.back(), "Northern Bypass");
+    EXPECT_EQ(dcw::GetDcJobName(), "Northern Bypass");
     EXPECT_TRUE(RoadEditState().newRoadFlag);
     EXPECT_EQ(StringEntry(0).used, 1);
     EXPECT_EQ(RoadEditState().currentEntry, 0);

@@ -3,6 +3,7 @@
 #include "road/editor/tests/EditorProjectTest.h"
 
 #include "road/editor/OpenRoad.h"
+#include "road/exchange/dc/DcVersions.h"
 #include "road/shell/Project.h"
 #include "road/shell/tests/ShellTest.h"
 
@@ -61,7 +62,10 @@ TEST_F(OpenRoad, ByExactNameAndTheRecentList)
     EXPECT_EQ(RoadModel().endStation, 100);
     EXPECT_EQ(CurrentProject()->Statdat.LastRoadEdited, 4);
     EXPECT_EQ(captions.back(), "Main");
+    // The data collector exports take the opened road's name as their job name.
+    EXPECT_EQ(dcw::GetDcJobName(), "Main");
     ASSERT_TRUE(OpenRoadByName("Last"));
+    EXPECT_EQ(dcw::GetDcJobName(), "Last");
     EXPECT_EQ(GetCurrentRoadIndex(), 255);
     EXPECT_EQ(Recent(), (std::vector<std::string>{"Last", "Main"}));
     // Reopening moves to the front; a name differing in case is another entry.

@@ -3,6 +3,7 @@
 
 #include "road/editor/RoadNames.h"
 #include "road/editor/roadcopy.h"
+#include "road/exchange/dc/DcVersions.h"
 #include "road/roaddata/RoadDef.h"
 #include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadStrings.h"
@@ -52,6 +53,7 @@ TEST_F(SaveAs, TheEditedStateTakesTheNewNameAndTheSavedStateKeepsTheOld)
     EXPECT_EQ(GetCurrentRoadIndex(), 1);
     EXPECT_EQ(RoadModel().roadName, "Main North");
     EXPECT_EQ(captions, std::vector<std::string>{"Main North"});
+    EXPECT_EQ(dcw::GetDcJobName(), "Main North");
     EXPECT_EQ(InfoName(1), "Main North");
     EXPECT_EQ(InfoName(2), "Main");
     EXPECT_EQ(SavedEnd(1), 200);
