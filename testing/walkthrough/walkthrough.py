@@ -1434,6 +1434,52 @@ def export_the_points_as_gis_shapefiles(walk):
         raise StepFailed("the shapefile gives %d features (GDAL: %r), not %d" % (features, result.stderr, points))
 
 
+def export_the_feature_code_library_to_the_data_collector(walk):
+    """File > Export of a feature code library to the data collector: the list bar's Export task,
+    the "Feature and Attribute Library (FCX)" entry of the Survey tab, its options (the data
+    collector version dialog, closed with Escape), then OK and a file named in the project's Export
+    folder: the feature code library chooser opens and its OK takes the library it offers. The feature file is written in the project's Export
+    folder and sent to the field device; no device is connected, so the upload fails and a
+    message box tells why (answered). The local file is gone after the failed upload too."""
+    dialog = open_export_on(walk, SURVEY_TAB)
+    walk.click_control(dialog, EXPORT, IMPORT_FILTER_LIST, 0)
+    walk.type(dialog, "Feature and")
+    time.sleep(0.5)
+    walk.screenshot("feature-library-export-filter.png")
+    walk.click_control(dialog, EXPORT, 1270)
+    versions = walk.window("Data Collector Version", 20)
+    time.sleep(0.5)
+    walk.screenshot("feature-library-export-version.png")
+    walk.key(versions, "Escape")
+    walk.gone(versions, 10, "Data Collector Version (Escape)")
+    walk.click_control(dialog, EXPORT, 1)
+    folder = os.path.join(walk.project, "Export")
+    save = walk.window("Save As", 20)
+    time.sleep(0.5)
+    walk.screenshot("feature-library-export-save.png")
+    walk.key(save, "ctrl+a")
+    walk.type(save, os.path.join(folder, "library.fcx"))
+    walk.key(save, "Return")
+    chooser = walk.window("Feature Code Library", 20)
+    time.sleep(0.5)
+    walk.screenshot("feature-library-export-chooser.png")
+    walk.key(chooser, "Return")
+    walk.gone(chooser, 10, "the library chooser (OK)")
+    answered = walk.answer_messages(15)
+    if answered == 0:
+        raise StepFailed("no message told why the feature file could not be sent")
+    if walk.windows("Export"):
+        walk.key(walk.windows("Export")[0], "Escape")
+    walk.until(lambda: not walk.windows("Export") or None, 20, "the Export dialog stayed open")
+    for _ in range(COMMON_TASKS_EXPORT - 3):
+        walk.click(walk.main, *LIST_BAR_SCROLL_UP)
+        time.sleep(0.4)
+    left = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+    walk.note("feature library export: %d message boxes answered, Export folder holds %s" % (answered, left))
+    if any(name.upper().endswith((".FCX", ".DDF", ".TXT")) for name in left):
+        raise StepFailed("the feature file stayed in %s after the failed upload: %s" % (folder, left))
+
+
 DXF_IMPORT_OTHER_TAB = (150, 14)   # the Import dialog's Other tab, in dialog units
 DXF_FILES = 2                       # the drawing filter's row there: after the comma-delimited and NMEA rows
 
@@ -3202,6 +3248,7 @@ STEPS = [
     ("label the points with a new annotation template", label_the_points),
     ("import a BRV job", import_a_brv_job),
     ("export the points as a BRV job", export_the_points_as_a_brv_job),
+    ("export the feature code library to the data collector", export_the_feature_code_library_to_the_data_collector),
     ("export the plan as a DXF drawing", export_the_plan_as_dxf),
     ("open the line entry and Add Text in the CAD workspace", open_the_line_and_text_entry),
     ("send the points to the terrain model link from the CAD menu", send_the_points_to_the_terrain_model_link),
