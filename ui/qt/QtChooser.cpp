@@ -3,6 +3,7 @@
 
 #include "platform/gdi/CDC.h"
 
+#include <QtCore/QMimeDatabase>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 #include <QtWidgets/QApplication>
@@ -33,10 +34,20 @@ QString QtFileFilter(const CString& filter)
     return out.join(QStringLiteral(";;"));
 }
 
+QString NameOnlyFileIconProvider::type(const QFileInfo& info) const
+{
+    if (!info.isFile())
+        return QFileIconProvider::type(info);
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    return mime.comment().isEmpty() ? mime.name() : mime.comment();
+}
+
 bool QtChooser::ChooseFile(CFileChoice& choice)
 {
+    NameOnlyFileIconProvider names;
     QFileDialog d(QApplication::activeWindow(), QString::fromUtf8(choice.title.GetString()),
                   QString::fromUtf8(choice.initialFolder.GetString()));
+    d.setIconProvider(&names);
     d.setAcceptMode(choice.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     if (choice.open)
         d.setFileMode((choice.flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
@@ -117,9 +128,14 @@ bool QtChooser::ChoosePrint(CPrintChoice& choice)
     choice.printerName = "PDF";
     if (choice.setupOnly)
         return true;
-    const QString file = QFileDialog::getSaveFileName(QApplication::activeWindow(), QStringLiteral("Print to PDF"),
-                                                      QString::fromUtf8(choice.outputFile.GetString()),
-                                                      QStringLiteral("PDF documents (*.pdf)"));
+    NameOnlyFileIconProvider names;
+    QFileDialog d(QApplication::activeWindow(), QStringLiteral("Print to PDF"),
+                  QString::fromUtf8(choice.outputFile.GetString()), QStringLiteral("PDF documents (*.pdf)"));
+    d.setIconProvider(&names);
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
+        return false;
+    const QString file = d.selectedFiles().first();
     if (file.isEmpty())
         return false;
     choice.outputFile = file.toUtf8().constData();

@@ -4,6 +4,7 @@
 #include "platform/mfc/Chooser.h"
 
 #include <QtCore/QString>
+#include <QtWidgets/QFileIconProvider>
 
 namespace uiqt {
 
@@ -19,5 +20,15 @@ public:
 // A filter of the platform's form ("Points|*.pts;*.txt|All files|*.*||") in Qt's form
 // ("Points (*.pts *.txt);;All files (*.*)").
 QString QtFileFilter(const CString& filter);
+
+// The file dialogs' icons and types, told by a file's name alone. Qt's own provider reads a file
+// of no known extension to tell its type; an open and close of a file the program holds locks on
+// drops those locks, since POSIX locks belong to the process: a listing of the project's folder
+// would take SQLite's locks off the open project database and its shared-memory index, and the
+// next program to open the database would rebuild the index under this one.
+class NameOnlyFileIconProvider : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override;
+};
 
 } // namespace uiqt

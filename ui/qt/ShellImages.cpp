@@ -45,7 +45,10 @@ int QtShellImages::FileIcon(const std::string& path, bool, std::string& displayN
     const QFileInfo info(file);
     displayName = info.fileName().toStdString();
     static const QMimeDatabase mimes;
-    const QMimeType type = info.isDir() ? mimes.mimeTypeForName(QStringLiteral("inode/directory")) : mimes.mimeTypeForFile(info);
+    // By name alone: reading the file would open and close it, which drops the locks the process
+    // holds on it (a project database open in this program).
+    const QMimeType type = info.isDir() ? mimes.mimeTypeForName(QStringLiteral("inode/directory"))
+                                        : mimes.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
     // The type's own icon, its generic icon, then the style's file or folder icon.
     const QString name = type.isValid() ? type.iconName() : QString();
     const std::string key = name.isEmpty() ? (info.isDir() ? "<folder>" : "<file>") : name.toStdString();

@@ -12,6 +12,8 @@
 #include "platform/mfc/PropertySheet.h"
 #include "platform/mfc/UiResources.h"
 
+#include "testing/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QTimer>
@@ -22,11 +24,18 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -248,6 +257,62 @@ TEST(QtChooserTest, ChoicesGoThroughQtsDialogs)
     });
     CColorDialog cancelled(RGB(1, 2, 3));
     EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+}
+
+// A POSIX lock of this process on the file, as /proc/locks lists it ("1: POSIX ADVISORY READ pid
+// major:minor:inode start end").
+bool HoldsPosixLock(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream in(line);
+        std::string number, kind, advisory, access, device;
+        long pid = 0;
+        in >> number >> kind >> advisory >> access >> pid >> device;
+        const std::size_t colon = device.rfind(':');
+        if (kind == "POSIX" && pid == ::getpid() && colon != std::string::npos &&
+            std::stoull(device.substr(colon + 1)) == static_cast<unsigned long long>(st.st_ino))
+            return true;
+    }
+    return false;
+}
+
+TEST(QtChooserTest, FileDialogsTellTypesByNameSoTheLocksOnListedFilesStay)
+{
+    // A file of no known extension that the program holds a lock on, as SQLite holds the project
+    // database's shared-memory index.
+    suite_testing::TempDir dir;
+    const std::string path = dir.file("qvx_v160.MDB-shm");
+    std::ofstream(path) << std::string(4096, '\x5a');
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(fd, F_SETLK, &lock), 0);
+    ASSERT_TRUE(HoldsPosixLock(path));
+
+    uiqt::NameOnlyFileIconProvider names;
+    EXPECT_FALSE(names.type(QFileInfo(QString::fromStdString(path))).isEmpty());
+    EXPECT_FALSE(names.type(QFileInfo(QString::fromStdString(dir.path()))).isEmpty());
+    EXPECT_TRUE(HoldsPosixLock(path)) << "telling the file's type opened and closed it";
+
+    // The file dialog lists with it.
+    bool named = false;
+    QTimer::singleShot(0, [&named] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        named = dynamic_cast<const uiqt::NameOnlyFileIconProvider*>(d->iconProvider()) != nullptr;
+        d->reject();
+    });
+    CFileDialog chooser(TRUE, nullptr, nullptr, 0, "All files|*.*||");
+    chooser.m_choice.initialFolder = dir.path().c_str();
+    EXPECT_EQ(chooser.DoModal(), IDCANCEL);
+    EXPECT_TRUE(named);
+    EXPECT_TRUE(HoldsPosixLock(path));
+    ::close(fd);
 }
 
 namespace {
