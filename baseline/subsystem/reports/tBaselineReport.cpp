@@ -1,0 +1,371 @@
+// The baseline report set: summary, body, index and frame pages.
+#include "baseline/subsystem/reports/tBaselineReport.h"
+
+#include "baseline/engine/interface/ferrixrun.h"
+#include "baseline/subsystem/readers/tResultReaders.h"
+#include "baseline/subsystem/reports/tBaselineReportData.h"
+#include "baseline/subsystem/reports/tOccupationDetails.h"
+#include "baseline/subsystem/reports/tVectorQualityDetails.h"
+#include "baseline/subsystem/results/tProcessingQueries.h"
+#include "baseline/subsystem/styles/tNamedControls.h"
+#include "engine/access/tPacketUtility.h"
+#include "engine/access/tSolutionConverter.h"
+#include "engine/base/TempHeap.h"
+#include "engine/base/tOSDirectory.h"
+#include "engine/base/tOSFile.h"
+#include "engine/base/tQVXTimeZone.h"
+#include "engine/base/tTime.h"
+#include "engine/comconvert/tCOMDateTimeConverter.h"
+#include "engine/db/tTableQuery.h"
+#include "engine/fieldtypes/tTypeConversionLibrary.h"
+#include "engine/fieldtypes/tTypeConverter.h"
+#include "engine/macros/tMacroCustomization.h"
+#include "engine/records/tRecordHandle.h"
+#include "engine/units/tConvert.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/win/WaitCursor.h"
+
+#include <cmath>
+#include <filesystem>
+
+std::uint16_t gBaselineReportSections = 0x007F;
+
+namespace baseline_report {
+
+constexpr int kLocation = 7;
+constexpr auto kText = static_cast<tSurveyFieldTypes>(168);
+constexpr auto kRatio = static_cast<tSurveyFieldTypes>(152);
+constexpr auto kRefVar = static_cast<tSurveyFieldTypes>(153);
+constexpr auto kRMS = static_cast<tSurveyFieldTypes>(154);
+constexpr auto kWeek = static_cast<tSurveyFieldTypes>(66);
+constexpr auto kReal = static_cast<tSurveyFieldTypes>(68);
+constexpr auto kInteger = static_cast<tSurveyFieldTypes>(9);
+constexpr double kSecondsPerWeek = 604800.0;
+// The OLE date of the GPS epoch, 6 January 1980, and its seconds on the engine's time scale.
+constexpr double kGPSEpochDate = 29226.0;
+constexpr double kGPSEpochTime = 7310.0 * 86400.0;
+constexpr double kNull = 1e308;
+
+constexpr unsigned kFolderNotUsable = 59230;
+constexpr unsigned kReportCaption = 59231;
+constexpr unsigned kYes = 59232;
+constexpr unsigned kNo = 59233;
+constexpr unsigned kMetData = 61291, kNoMetData = 61292;
+constexpr unsigned kBroadcast = 61303, kPrecise = 61304;
+constexpr unsigned kOTFSearch2 = 61307, kOTFSearch3 = 61308, kOTFSearchOther = 61309;
+constexpr unsigned kLinear = 59234, kHigherOrder = 59235;
+
+// The date and time converter of the project, copied so that its pattern can be set here.
+class tTimeText {
+public:
+    tTimeText()
+    {
+        try {
+            if (const auto* registered = tTypeConversionLibrary::GetLibrary()->DateCvtr(static_cast<tSurveyFieldTypes>(82)))
+                copy_.reset(registered->Clone());
+            else
+                copy_.reset(new tTypeConverter<double, tCOMDateTimeConverter>(static_cast<tSurveyFieldTypes>(82),
+                                                                              new tCOMDateTimeConverter()));
+        } catch (...) {
+        }
+    }
+    // The OLE date in the pattern.
+    tString Text(double date, const char* pattern) const
+    {
+        if (!copy_) return tString();
+        tCOMConverterAbs<double>* component = copy_->Component();
+        if (!component || !component->IsKindOf(kCvtDateTimeConverter)) return tString();
+        auto* dates = static_cast<tCOMDateTimeConverter*>(component);
+        dates->PutStandardFormat(-1);
+        dates->PutFormat(pattern);
+        tString text;
+        dates->ToString(date, text);
+        return text;
+    }
+    // The GPS epoch plus the seconds (null counts as 0).
+    tString GPSText(double seconds, const char* pattern) const
+    {
+        if (seconds == kNull) seconds = 0.0;
+        return Text(kGPSEpochDate + seconds / 86400.0, pattern);
+    }
+
+private:
+    std::unique_ptr<tTypedConverterBase<double>> copy_;
+};
+
+void Weeks(tMacroCustomization& values, const char* weeks, const char* seconds, double time)
+{
+    if (time == kNull) time = 0.0;
+    const double w = std::floor(time / kSecondsPerWeek);
+    values.Value(tString(weeks), kWeek, static_cast<long>(w));
+    values.Value(tString(seconds), kReal, time - w * kSecondsPerWeek);
+}
+
+// True when the folder is inside the reports folder (below it, not the folder itself).
+bool Inside(const std::filesystem::path& folder, const std::filesystem::path& root)
+{
+    auto f = folder.begin();
+    for (auto r = root.begin(); r != root.end(); ++r, ++f) {
+        if (r->empty()) continue;
+        if (f == folder.end() || *f != *r) return false;
+    }
+    for (; f != folder.end(); ++f)
+        if (!f->empty()) return true;
+    return false;
+}
+
+}  // namespace baseline_report
+
+// ---- tBaselineReport ----
+
+tBaselineReport::tBaselineReport(const FerrixSolution* solution) : solution_(solution) {}
+
+tBaselineReport::~tBaselineReport() = default;
+
+const tOccupationDetails* tBaselineReport::FromOccupation() const { return data_ ? data_->fromOccupation : nullptr; }
+const tOccupationDetails* tBaselineReport::ToOccupation() const { return data_ ? data_->toOccupation : nullptr; }
+const tNamedControls* tBaselineReport::Style() const { return data_ ? data_->style : nullptr; }
+
+std::unique_ptr<tMacroCustomization> tBaselineReport::Values()
+{
+    auto values = std::make_unique<tMacroCustomization>();
+    values->Scope(tString("$Baseline"));
+    return values;
+}
+
+tString tBaselineReport::PointName(const tOccupationDetails* occupation)
+{
+    return occupation ? occupation->PointName() : tString();
+}
+
+tString tBaselineReport::SlopeDistanceText() const
+{
+    return data_ && data_->vectorQuality ? tConvert::Length(data_->vectorQuality->SlopeDistance()) : tString();
+}
+
+tString tBaselineReport::SolutionTypeText() const
+{
+    if (!data_) return tString();
+    return tSolutionConverter::Description(SolutionTypeOfCode(data_->solutionType),
+                                           SolutionFrequencyOfCode(data_->frequency));
+}
+
+std::int32_t tBaselineReport::PairOfFirstVector() const
+{
+    if (!solution_ || solution_->rowCount < 1 || !solution_->rows) return 0;
+    return VectorPairID(solution_->rows[0].zero);
+}
+
+void tBaselineReport::Write()
+{
+    data_ = std::make_unique<tBaselineReportData>(*solution_);
+    const std::int32_t pair = PairOfFirstVector();
+    tPacketUtility utility;
+    name_ = utility.RecordHandleSummary(tRecordHandle(static_cast<tTableType>(52), pair));
+    pageFile_ = name_ + ".html";
+    // Without a report folder that may be emptied the summary writes nothing and says why; the
+    // baseline's pages are not written either.
+    tString why;
+    if (tBaselineSummaryReport::FolderToEmpty(why).IsEmpty()) return;
+    body_.InitReport(tReporterBase::PrependTemplateDir(tString("Baseline.html")), pageFile_, baseline_report::kLocation,
+                     0, 0, tString("report header"), 0, nullptr, tString());
+    pageFile_ = body_.OutputFileName();
+    WriteIndexPage();
+    WriteMainHeading();
+
+    const std::uint16_t sections = gBaselineReportSections;
+    if (sections & 0x01) WriteSummarySection();
+    // The further sections come with their writers; the order on the page is: components,
+    // standard errors and covariance (0x02, with vector details), occupations (0x04), tracking
+    // (0x08), residuals (0x20), CK quality (0x10), processing style (0x40).
+
+    WriteReportSelector();
+    body_.End();
+    WriteFramePage();
+}
+
+void tBaselineReport::WriteIndexEntry(const tString& section)
+{
+    auto values = Values();
+    values->Value(tString("Baseline Name"), baseline_report::kText, name_);
+    index_.OutputSection(section, values.get());
+}
+
+void tBaselineReport::WriteIndexPage()
+{
+    index_.InitReport(tReporterBase::PrependTemplateDir(tString("BaseIndex.html")), tString("Contents") + name_ + ".html",
+                      baseline_report::kLocation, 0, 0, tString("report header"), 0, nullptr, tString());
+    WriteIndexEntry(tString("Index Back"));
+}
+
+void tBaselineReport::WriteReportSelector()
+{
+    using namespace baseline_report;
+    auto values = Values();
+    const long table = tTableQuery::TableIDFromTableType(static_cast<tTableType>(52));
+    values->Value(tString("Table"), kText, tConvert::Long(kInteger, table));
+    values->Value(tString("Handle"), kText, tConvert::Long(kInteger, PairOfFirstVector()));
+    index_.OutputSection(tString("Report Selector"), values.get());
+    index_.End();
+}
+
+void tBaselineReport::WriteFramePage()
+{
+    tReporterHTML frame;
+    frame.InitReport(tReporterBase::PrependTemplateDir(tString("Baseframe.html")), tString("Frame") + name_ + ".html",
+                     baseline_report::kLocation, 0, 0, tString("report header"), 0, nullptr, tString());
+    framePage_ = frame.OutputFileName();
+    auto values = Values();
+    values->Value(tString("Baseline Name"), baseline_report::kText, name_);
+    frame.OutputSection(tString("report body"), values.get());
+    frame.End();
+    frame.Show();
+}
+
+void tBaselineReport::WriteMainHeading()
+{
+    using baseline_report::kText;
+    auto values = Values();
+    values->Value(tString("Baseline Name"), kText, name_);
+    values->Value(tString("Baseline From Name"), kText, PointName(FromOccupation()));
+    values->Value(tString("Baseline To Name"), kText, PointName(ToOccupation()));
+    body_.OutputSection(tString("Main Heading"), values.get());
+}
+
+tString tBaselineReport::QualityColour(int filterType) const
+{
+    if (!data_) return tString("black");
+    if (data_->IsRejected(filterType)) return tString("red");
+    if (data_->IsFlagged(filterType)) return tString("#CE5C00");
+    return tString("black");
+}
+
+void tBaselineReport::WriteSummarySection()
+{
+    using namespace baseline_report;
+    WriteIndexEntry(tString("Index Summary"));
+    const tTimeText times;
+    const tBaselineReportData& d = *data_;
+    auto values = Values();
+
+    const double run = d.runTime == kNull ? 0.0 : d.runTime;
+    const tTime local = tQVXTimeZone().FromUniversalTime(tTime(kGPSEpochTime + run));
+    values->Value(tString("Baseline Date"), kText,
+                  times.Text(21916.0 + local.Seconds() / 86400.0, "dddd, MMM dd, yyyy hh:mm:sstt"));
+    values->Value(tString("Baseline Solution Type"), kText, SolutionTypeText());
+    values->Value(tString("Baseline Solution Acceptablity"), kText, d.AcceptanceText(-1));
+    values->Value(tString("Baseline Ephemeris"), kText, EphemerisText(d.ephemerisIndicator));
+    values->Value(tString("Baseline Met Data"), kText, tString(LoadStr(d.metData ? kMetData : kNoMetData)));
+    if (d.vectorQuality) values->Value(tString("Baseline Slope Distance"), kText, SlopeDistanceText());
+    values->Value(tString("Baseline Elevation Mask"), kText,
+                  tConvert::Long(kInteger, static_cast<long>(d.style->GeneralControl().ElevationMask())));
+    values->Value(tString("Baseline Variance Ratio"), kRatio, d.ratio);
+    values->Value(tString("Baseline Reference Variance"), kRefVar, d.referenceVariance);
+    values->Value(tString("Baseline RMS"), kRMS, d.rms);
+    values->Value(tString("Baseline Variance Ratio Color"), kText, QualityColour(1));
+    values->Value(tString("Baseline Reference Variance Color"), kText, QualityColour(2));
+    values->Value(tString("Baseline RMS Color"), kText, QualityColour(0));
+    values->Value(tString("Baseline H Precision"), kText, tConvert::Length(d.horizontalPrecision));
+    values->Value(tString("Baseline V Precision"), kText, tConvert::Length(d.verticalPrecision));
+    values->Value(tString("Baseline Start Time Standard"), kText, times.GPSText(d.startTime, "yy/MM/dd, HH:mm:ss.nn"));
+    Weeks(*values, "Baseline Start Time Weeks", "Baseline Start Time Seconds", d.startTime);
+    values->Value(tString("Baseline Stop Time Standard"), kText, times.GPSText(d.stopTime, "yy/MM/dd, HH:mm:ss.nn"));
+    Weeks(*values, "Baseline Stop Time Weeks", "Baseline Stop Time Seconds", d.stopTime);
+    const double start = d.startTime == kNull ? 0.0 : d.startTime, stop = d.stopTime == kNull ? 0.0 : d.stopTime;
+    values->Value(tString("Baseline Occupation Time"), kText, times.GPSText(stop - start, "HH:mm:ss.nn"));
+    body_.OutputSection(tString("Baseline Summary"), values.get());
+}
+
+tString tBaselineReport::EphemerisText(int flag)
+{
+    return tString(LoadStr(flag == 0 ? baseline_report::kBroadcast : baseline_report::kPrecise));
+}
+
+tString tBaselineReport::YesNoText(int flag) { return tString(LoadStr(flag ? baseline_report::kYes : baseline_report::kNo)); }
+
+tString tBaselineReport::OTFSearchText(int method)
+{
+    using namespace baseline_report;
+    return tString(LoadStr(method == 2 ? kOTFSearch2 : method == 3 ? kOTFSearch3 : kOTFSearchOther));
+}
+
+tString tBaselineReport::InterpolationText(int order)
+{
+    return tString(LoadStr(order == 1 ? baseline_report::kLinear : baseline_report::kHigherOrder));
+}
+
+// ---- tBaselineSummaryReport ----
+
+tString tBaselineSummaryReport::FolderToEmpty(tString& why)
+{
+    namespace fs = std::filesystem;
+    const tString root = tReporterBase::ReportsDirectory();
+    const tString folder = tReporterBase::Directory(baseline_report::kLocation, 0);
+    const fs::path rootPath = fs::path(root.GetString()).lexically_normal();
+    const fs::path folderPath = fs::path(folder.GetString()).lexically_normal();
+    if (root.IsEmpty() || folder.IsEmpty() || !rootPath.is_absolute() || !folderPath.is_absolute() ||
+        rootPath.relative_path().empty() ||
+        !baseline_report::Inside(folderPath, rootPath)) {
+        why = tString(LoadStr(baseline_report::kFolderNotUsable));
+        why = why.Replace("%1", folder.GetString());
+        return tString();
+    }
+    return tString(folderPath.string().c_str());
+}
+
+tBaselineSummaryReport::tBaselineSummaryReport()
+{
+    win::beginWaitCursor();
+    waiting_ = true;
+    const tString folder = FolderToEmpty(problem_);
+    if (folder.IsEmpty()) {
+        usable_ = false;
+        return;
+    }
+    tOSDirectory::Delete(folder, 0);
+    InitReport(tReporterBase::PrependTemplateDir(tString("BaseSumm.html")), tString("Summary.html"),
+               baseline_report::kLocation, 0, 0, tString("report header"), 0, nullptr, tString());
+    OutputSection(tString("Table Header"));
+}
+
+tBaselineSummaryReport::~tBaselineSummaryReport()
+{
+    if (waiting_) win::endWaitCursor();
+}
+
+void tBaselineSummaryReport::AddBaseline(const tBaselineReport& report)
+{
+    using namespace baseline_report;
+    ++count_;
+    lastFramePage_ = report.FramePage();
+    if (!usable_) return;
+    const tBaselineReportData* data = report.ReportData();
+    auto values = tBaselineReport::Values();
+    values->Value(tString("Baseline Name"), kText, report.BaselineName());
+    values->Value(tString("Baseline From Name"), kText, tBaselineReport::PointName(report.FromOccupation()));
+    values->Value(tString("Baseline To Name"), kText, tBaselineReport::PointName(report.ToOccupation()));
+    if (data && data->vectorQuality) values->Value(tString("Baseline Slope Distance"), kText, report.SlopeDistanceText());
+    values->Value(tString("Baseline Solution Type"), kText, report.SolutionTypeText());
+    values->Value(tString("Baseline Variance Ratio"), kRatio, data ? data->ratio : 0.0);
+    values->Value(tString("Baseline Reference Variance"), kRefVar, data ? data->referenceVariance : 0.0);
+    values->Value(tString("Baseline RMS"), kRMS, data ? data->rms : 0.0);
+    OutputSection(tString("Table Line"), values.get());
+}
+
+void tBaselineSummaryReport::Finish()
+{
+    if (usable_) {
+        OutputSection(tString("Table Footer"));
+        End();
+        if (count_ > 1)
+            Show();
+        else
+            tReporterBase::ExecReport(lastFramePage_, 0);
+    } else {
+        PrompterMessageBox(problem_.GetString(), LoadStr(baseline_report::kReportCaption), MB_OK | MB_ICONWARNING);
+    }
+    if (waiting_) {
+        waiting_ = false;
+        win::endWaitCursor();
+    }
+}

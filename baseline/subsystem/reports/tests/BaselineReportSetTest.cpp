@@ -1,0 +1,269 @@
+// The baseline report set written through recording templates (each section writes its name and
+// "~name=value" line per value) and through the shipped templates, on rows written with sqlite3.
+#include "baseline/engine/interface/ferrixctl.h"
+#include "baseline/engine/interface/ferrixrun.h"
+#include "baseline/subsystem/readers/tests/ResultFileFixture.h"
+#include "baseline/subsystem/reports/tBaselineReport.h"
+#include "baseline/subsystem/reports/tBaselineReportData.h"
+#include "baseline/subsystem/reports/tests/Zone54Project.h"
+#include "engine/base/TempHeap.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/ResourceStrings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace baseline_report_set_test {
+
+using namespace result_file_fixture;
+namespace fs = std::filesystem;
+
+std::string Read(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A template whose sections write "@section" and a "~name=value" line per value named.
+std::string Recording(const std::map<std::string, std::vector<std::string>>& sections)
+{
+    std::string text = "<!DOCTYPE html>\n<html><body>\n";
+    for (const auto& [section, names] : sections) {
+        text += "<!--SECTION " + section + "-->\n@" + section + "\n";
+        for (const std::string& name : names) text += "~" + name + "=[$Baseline." + name + "]\n";
+    }
+    return text + "<!--SECTION report footer-->\n</body></html>\n";
+}
+
+const std::vector<std::string> kSummaryValues = {
+    "Baseline Date", "Baseline Solution Type", "Baseline Solution Acceptablity", "Baseline Ephemeris",
+    "Baseline Met Data", "Baseline Slope Distance", "Baseline Elevation Mask", "Baseline Variance Ratio",
+    "Baseline Reference Variance", "Baseline RMS", "Baseline Variance Ratio Color",
+    "Baseline Reference Variance Color", "Baseline RMS Color", "Baseline H Precision", "Baseline V Precision",
+    "Baseline Start Time Standard", "Baseline Start Time Weeks", "Baseline Start Time Seconds",
+    "Baseline Stop Time Standard", "Baseline Stop Time Weeks", "Baseline Stop Time Seconds",
+    "Baseline Occupation Time"};
+
+struct ReportSet : ::testing::Test {
+    ReportSet()
+    {
+        tResourceModules::AddExtension(tResourceModules::LoadLibrary("solvane/SolvaneRes"));
+        const std::vector<std::string> heading = {"Baseline Name", "Baseline From Name", "Baseline To Name"};
+        const std::vector<std::string> name = {"Baseline Name"};
+        write("BaseSumm.html", Recording({{"report header", {}},
+                                          {"Table Header", {}},
+                                          {"Table Line", {"Baseline Name", "Baseline From Name", "Baseline To Name",
+                                                          "Baseline Slope Distance", "Baseline Solution Type",
+                                                          "Baseline Variance Ratio", "Baseline Reference Variance",
+                                                          "Baseline RMS"}},
+                                          {"Table Footer", {}}}));
+        write("Baseline.html", Recording({{"report header", {}},
+                                          {"Main Heading", heading},
+                                          {"Baseline Summary", kSummaryValues},
+                                          {"Baseline Components", {}}}));
+        std::map<std::string, std::vector<std::string>> index = {{"report header", {}},
+                                                                 {"Report Selector", {"Table", "Handle"}}};
+        for (const char* s : {"Index Back", "Index Summary", "Index Components", "Index Occupations", "Index Tracking",
+                              "Index Residuals", "CK Quality Index", "Index Style", "Index NoStyle"})
+            index[s] = name;
+        write("BaseIndex.html", Recording(index));
+        write("Baseframe.html", Recording({{"report header", {}}, {"report body", name}}));
+        tReporterBase::SetTemplateDirectory(tString(templates.path().c_str()));
+        tReporterBase::SetReportsDirectory(tString(reports.path().c_str()));
+        tReporterBase::SetViewer(&Record);
+        shown.clear();
+        gBaselineReportSections = 0x007F;
+    }
+    ~ReportSet() override
+    {
+        gBaselineReportSections = 0x007F;
+        tReporterBase::SetViewer(nullptr);
+        tReporterBase::SetReportsDirectory(tString());
+        tReporterBase::SetTemplateDirectory(tString());
+        tResourceModules::Reset();
+    }
+    void write(const std::string& name, const std::string& text)
+    {
+        std::ofstream(templates.file(name), std::ios::binary) << text;
+    }
+    static bool Record(const tString& file)
+    {
+        shown.push_back(file.GetString());
+        return true;
+    }
+    // A solution of one stored vector (several when rows > 1) on a new pair.
+    FerrixSolution& Solution(int rows = 1)
+    {
+        const long sol = project.Sql("INSERT INTO Solution (SolutionType, SolutionFrequency, RMS, Ratio, ReferenceVariance, "
+                                     "StartTime, StopTime) VALUES (4, 4, 0.012, 6.5, 1.25, 1000.0, 4600.0)");
+        const long pair = project.Sql("INSERT INTO [Point Obs Pair] (PtObsID1, PtObsID2) VALUES (0, 0)");
+        const long vector = project.Sql("INSERT INTO Vector (PointObsPairID, SolutionID, StartTime, StopTime, DeltaX, "
+                                        "DeltaY, DeltaZ) VALUES (" + std::to_string(pair) + ", " + std::to_string(sol) +
+                                        ", 604800.5, 608400.5, 3, 4, 12)");
+        auto& s = solutions.emplace_back();
+        auto& r = rowSets.emplace_back(rows);
+        for (FerrixSolutionRow& row : r) {
+            row = {};
+            row.zero = static_cast<std::int32_t>(vector);
+            row.ordinal = 1;
+            std::memcpy(row.firstPosition, kBase, sizeof row.firstPosition);
+        }
+        s = {};
+        s.kind = 1;
+        s.rowCount = rows;
+        s.rows = r.data();
+        std::strncpy(s.resultFile, dir.file("none.ssf").c_str(), sizeof s.resultFile - 1);
+        pairs.push_back(pair);
+        return s;
+    }
+    // One run over the solutions.
+    void Run(const std::vector<FerrixSolution*>& list)
+    {
+        tBaselineSummaryReport summary;
+        for (FerrixSolution* s : list) {
+            tBaselineReport report(s);
+            report.Write();
+            summary.AddBaseline(report);
+        }
+        summary.Finish();
+    }
+    std::string Page(const std::string& name) { return Read(reports.path() + "/7/" + name); }
+    // The sections a page wrote, in order.
+    static std::vector<std::string> Sections(const std::string& page)
+    {
+        std::vector<std::string> out;
+        std::istringstream in(page);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line[0] == '@') out.push_back(line.substr(1));
+        return out;
+    }
+    // The value lines of the first section of that name.
+    static std::map<std::string, std::string> Values(const std::string& page, const std::string& section)
+    {
+        std::map<std::string, std::string> out;
+        std::istringstream in(page);
+        bool inside = false;
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line[0] == '@') {
+                if (inside) break;
+                inside = line.substr(1) == section;
+            } else if (inside && !line.empty() && line[0] == '~') {
+                const auto eq = line.find('=');
+                out[line.substr(1, eq - 1)] = line.substr(eq + 1);
+            }
+        }
+        return out;
+    }
+    std::string Name(std::size_t k) const { return "BL" + std::to_string(pairs[k]); }
+
+    Zone54Project project;
+    suite_testing::TempDir dir, templates, reports;
+    std::deque<FerrixSolution> solutions;
+    std::deque<std::vector<FerrixSolutionRow>> rowSets;
+    std::vector<long> pairs;
+    static inline std::vector<std::string> shown;
+};
+
+TEST_F(ReportSet, OneBaselineOpensItsFramePageAndTheSummaryHasOneRow)
+{
+    Run({&Solution()});
+    const std::string name = Name(0);
+    ASSERT_EQ(shown.size(), 2u);  // the frame page as written, then as the run's result
+    EXPECT_EQ(shown.back(), reports.path() + "/7/Frame" + name + ".html");
+    const std::string summary = Page("Summary.html");
+    EXPECT_EQ(Sections(summary), (std::vector<std::string>{"report header", "Table Header", "Table Line", "Table Footer"}));
+    const auto row = Values(summary, "Table Line");
+    EXPECT_EQ(row.at("Baseline Name"), name);
+    EXPECT_FALSE(row.at("Baseline Slope Distance").empty());
+    EXPECT_EQ(Values(Page("Frame" + name + ".html"), "report body").at("Baseline Name"), name);
+    EXPECT_EQ(Sections(Page(name + ".html")), (std::vector<std::string>{"report header", "Main Heading", "Baseline Summary"}));
+    EXPECT_EQ(Sections(Page("Contents" + name + ".html")),
+              (std::vector<std::string>{"report header", "Index Back", "Index Summary", "Report Selector"}));
+    const auto selector = Values(Page("Contents" + name + ".html"), "Report Selector");
+    EXPECT_EQ(selector.at("Handle"), std::to_string(pairs[0]));
+    EXPECT_FALSE(selector.at("Table").empty());
+}
+
+TEST_F(ReportSet, TwoBaselinesShowTheSummaryAndAnEarlierRunIsGone)
+{
+    fs::create_directories(reports.path() + "/7/images");
+    std::ofstream(reports.path() + "/7/old.jpg") << "x";
+    std::ofstream(reports.path() + "/7/images/older.jpg") << "x";
+    Run({&Solution(), &Solution(3)});
+    EXPECT_FALSE(fs::exists(reports.path() + "/7/old.jpg"));
+    EXPECT_FALSE(fs::exists(reports.path() + "/7/images"));
+    EXPECT_EQ(shown.back(), reports.path() + "/7/Summary.html");
+    const std::string summary = Page("Summary.html");
+    EXPECT_EQ(Sections(summary).size(), 5u);
+    // The solution of three vectors has no vector details: no slope distance at all.
+    const auto second = summary.substr(summary.rfind("@Table Line"));
+    // (a value not given stays as its field code)
+    EXPECT_NE(second.find("~Baseline Slope Distance=[$Baseline.Baseline Slope Distance]"), std::string::npos) << second;
+    EXPECT_EQ(Values(Page(Name(1) + ".html"), "Baseline Summary").at("Baseline Slope Distance"),
+              "[$Baseline.Baseline Slope Distance]");
+    for (std::size_t k : {0u, 1u})
+        for (const std::string& page : {Name(k) + ".html", "Contents" + Name(k) + ".html", "Frame" + Name(k) + ".html"})
+            EXPECT_TRUE(fs::exists(reports.path() + "/7/" + page)) << page;
+}
+
+TEST_F(ReportSet, NoSectionsWriteOnlyTheHeadingAndTheIndexFrame)
+{
+    gBaselineReportSections = 0;
+    Run({&Solution()});
+    EXPECT_EQ(Sections(Page(Name(0) + ".html")), (std::vector<std::string>{"report header", "Main Heading"}));
+    EXPECT_EQ(Sections(Page("Contents" + Name(0) + ".html")),
+              (std::vector<std::string>{"report header", "Index Back", "Report Selector"}));
+}
+
+TEST_F(ReportSet, TheSummarySectionsValues)
+{
+    Run({&Solution()});
+    const auto v = Values(Page(Name(0) + ".html"), "Baseline Summary");
+    EXPECT_EQ(v.at("Baseline Start Time Weeks"), "1");
+    EXPECT_EQ(v.at("Baseline Stop Time Weeks"), "1");
+    // Week 1 and half a second: 13 January 1980 without a time zone shift (the separators are
+    // the converter's).
+    const std::string start = v.at("Baseline Start Time Standard");
+    EXPECT_EQ(start.rfind("80", 0), 0u) << start;
+    EXPECT_NE(start.find("13, 00:00:0"), std::string::npos) << start;
+    EXPECT_EQ(v.at("Baseline Start Time Seconds"), "0.500");
+    EXPECT_EQ(v.at("Baseline Occupation Time").rfind("01:00:00", 0), 0u) << v.at("Baseline Occupation Time");
+    // No run: an unnamed style with no filter on; nothing is flagged.
+    EXPECT_EQ(v.at("Baseline Solution Acceptablity"), LoadStr(5156));
+    for (const char* colour : {"Baseline Variance Ratio Color", "Baseline Reference Variance Color", "Baseline RMS Color"})
+        EXPECT_EQ(v.at(colour), "black") << colour;
+    EXPECT_EQ(v.at("Baseline Elevation Mask"), "0");
+    EXPECT_EQ(v.at("Baseline Ephemeris"), LoadStr(61303));
+    EXPECT_EQ(v.at("Baseline Met Data"), LoadStr(61292));
+}
+
+TEST_F(ReportSet, AReportFolderOutsideTheReportsFolderDeletesNothing)
+{
+    CScriptedPrompter prompter{IDOK};
+    CPrompterScope scope(prompter);
+    const fs::path keep = fs::current_path() / "keep-me.txt";
+    std::ofstream(keep) << "x";
+    for (const char* root : {"relative/reports", "/"}) {
+        tReporterBase::SetReportsDirectory(tString(root));
+        Run({&Solution()});
+        EXPECT_TRUE(fs::exists(keep)) << root;
+        EXPECT_TRUE(shown.empty()) << root;
+    }
+    fs::remove(keep);
+    EXPECT_EQ(prompter.Prompts().size(), 2u);
+    EXPECT_NE(prompter.LastText().find("not a folder inside"), std::string::npos) << prompter.LastText();
+}
+
+}  // namespace baseline_report_set_test
