@@ -267,3 +267,38 @@ TEST_F(ReportSet, AReportFolderOutsideTheReportsFolderDeletesNothing)
 }
 
 }  // namespace baseline_report_set_test
+
+namespace baseline_report_set_test {
+
+// The links of a page: every href and src value.
+std::vector<std::string> Links(const std::string& page)
+{
+    std::vector<std::string> out;
+    const std::regex link("(?:href|src)=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), link); it != std::sregex_iterator(); ++it)
+        out.push_back((*it)[1]);
+    return out;
+}
+
+TEST_F(ReportSet, TheShippedTemplatesMakeValidPagesThatLinkEachOther)
+{
+    tReporterBase::SetTemplateDirectory(tString(dir.path().c_str()));
+    tReporterBase::AddTemplateDirectory(tString((tResourceModules::Folder() + "/solvane/Reports").c_str()));
+    Run({&Solution(), &Solution()});
+    const std::string folder = reports.path() + "/7";
+    int pages = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string path = entry.path().string();
+        ++pages;
+        EXPECT_EQ(suite_testing::CommandOutput("xmllint --html --noout '" + path + "' 2>&1; echo $?"), "0\n") << path;
+        const std::string page = Read(path);
+        EXPECT_EQ(page.find("[$"), std::string::npos) << path;
+        for (std::string target : Links(page)) {
+            target = target.substr(0, target.find('#'));
+            EXPECT_TRUE(fs::exists(folder + "/" + target)) << path << " links " << target;
+        }
+    }
+    EXPECT_EQ(pages, 7);
+}
+
+}  // namespace baseline_report_set_test
