@@ -369,3 +369,15 @@ void tBaselineSummaryReport::Finish()
         win::endWaitCursor();
     }
 }
+
+void ReportBaselineSolutions(const std::vector<const FerrixSolution*>& solutions)
+{
+    tBaselineSummaryReport summary;
+    for (const FerrixSolution* solution : solutions) {
+        if (!solution) continue;
+        tBaselineReport report(solution);
+        report.Write();
+        summary.AddBaseline(report);
+    }
+    summary.Finish();
+}

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class tBaselineReportData;
 class tMacroCustomization;
@@ -100,3 +101,7 @@ private:
     tString problem_;
     bool waiting_ = false;
 };
+
+// One report run over the solution records, in their order: the summary, each baseline's pages,
+// then the summary or the single baseline's frame page shown.
+void ReportBaselineSolutions(const std::vector<const FerrixSolution*>& solutions);

@@ -129,16 +129,7 @@ struct ReportSet : ::testing::Test {
         return s;
     }
     // One run over the solutions.
-    void Run(const std::vector<FerrixSolution*>& list)
-    {
-        tBaselineSummaryReport summary;
-        for (FerrixSolution* s : list) {
-            tBaselineReport report(s);
-            report.Write();
-            summary.AddBaseline(report);
-        }
-        summary.Finish();
-    }
+    void Run(const std::vector<const FerrixSolution*>& list) { ReportBaselineSolutions(list); }
     std::string Page(const std::string& name) { return Read(reports.path() + "/7/" + name); }
     // The sections a page wrote, in order.
     static std::vector<std::string> Sections(const std::string& page)

@@ -1305,7 +1305,9 @@ TEST_F(ProcessingSession, TheDialogsReportGoesThroughTheReportOfTheChosenSolutio
     ASSERT_NE(button, nullptr);
     const auto row = [&](int i) { return reinterpret_cast<const FerrixSolution*>(list.GetItemData(i))->hostField; };
 
-    // No report yet: the button stays greyed and a double click does nothing.
+    // No report (the subsystem's own is installed when a project opens): the button stays greyed
+    // and a double click does nothing.
+    tSolvaneSeams::Get().solutionReport = nullptr;
     list.UserSelect(0);
     EXPECT_FALSE(button->IsWindowEnabled());
     list.UserDoubleClick(1);
