@@ -22,6 +22,8 @@
 #include "engine/macros/tMacroCustomization.h"
 #include "engine/records/tRecordHandle.h"
 #include "engine/units/tConvert.h"
+#include "graphics/tJpegFile.h"
+#include "platform/gdi/CDC.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/win/WaitCursor.h"
 
@@ -54,6 +56,12 @@ constexpr unsigned kMetData = 61291, kNoMetData = 61292;
 constexpr unsigned kBroadcast = 61303, kPrecise = 61304;
 constexpr unsigned kOTFSearch2 = 61307, kOTFSearch3 = 61308, kOTFSearchOther = 61309;
 constexpr unsigned kLinear = 59234, kHigherOrder = 59235;
+constexpr unsigned kSeveralPoints = 50427;
+constexpr unsigned kNoFromTracking = 61297, kNoToTracking = 61298, kNoCombinedTracking = 61299;
+constexpr unsigned kNoRDOP = 61300, kNoRMS = 61301, kNoResiduals = 61302;
+const char* const kNoImage = "NoTrack.Gif";
+
+tString ImageFolder() { return tReporterBase::Directory(kLocation, 1); }
 
 // The date and time converter of the project, copied so that its pattern can be set here.
 class tTimeText {
@@ -175,9 +183,12 @@ void tBaselineReport::Write()
 
     const std::uint16_t sections = gBaselineReportSections;
     if (sections & 0x01) WriteSummarySection();
-    // The further sections come with their writers; the order on the page is: components,
-    // standard errors and covariance (0x02, with vector details), occupations (0x04), tracking
-    // (0x08), residuals (0x20), CK quality (0x10), processing style (0x40).
+    // The components, standard errors and covariance (0x02, with vector details) come here.
+    if (sections & 0x04) WriteOccupations();
+    if (sections & 0x08) WriteTrackingSummary();
+    if (sections & 0x20) WriteResiduals();
+    if (sections & 0x10) WriteCKQuality();
+    // The processing style (0x40) comes last.
 
     WriteReportSelector();
     body_.End();
@@ -274,6 +285,95 @@ void tBaselineReport::WriteSummarySection()
     const double start = d.startTime == kNull ? 0.0 : d.startTime, stop = d.stopTime == kNull ? 0.0 : d.stopTime;
     values->Value(tString("Baseline Occupation Time"), kText, times.GPSText(stop - start, "HH:mm:ss.nn"));
     body_.OutputSection(tString("Baseline Summary"), values.get());
+}
+
+void tBaselineReport::WriteOccupations()
+{
+    using baseline_report::kText;
+    WriteIndexEntry(tString("Index Occupations"));
+    auto values = Values();
+    const auto end = [&](const tOccupationDetails& o, const char* prefix, bool withName) {
+        const std::string p(prefix);
+        if (withName) values->Value(tString((p + " Name").c_str()), kText, o.PointName());
+        values->Value(tString((p + " dat File").c_str()), kText, o.DataFile());
+        values->Value(tString((p + " Receiver Type").c_str()), kText, o.ReceiverType());
+        values->Value(tString((p + " Receiver SN").c_str()), kText, o.ReceiverSerial());
+        values->Value(tString((p + " Antenna Type").c_str()), kText, o.AntennaType());
+        values->Value(tString((p + " Antenna Measurement Type").c_str()), kText, o.HeightMethod());
+        values->Value(tString((p + " Antenna Measured").c_str()), kText, tConvert::Length(o.MeasuredHeight()));
+        values->Value(tString((p + " Antenna APC").c_str()), kText, tConvert::Length(o.CorrectedHeight()));
+    };
+    if (const tOccupationDetails* from = FromOccupation()) end(*from, "From", true);
+    if (const tOccupationDetails* to = ToOccupation()) {
+        const bool kinematic = data_ && data_->solutionKind == 0;
+        if (kinematic) values->Value(tString("To Name"), kText, LoadStr(baseline_report::kSeveralPoints));
+        end(*to, "To", !kinematic);
+    }
+    body_.OutputSection(tString("Occupations Section"), values.get());
+}
+
+void tBaselineReport::ImageSlot(tMacroCustomization& values, const CBitmap* bitmap, const char* suffix,
+                                const char* valueName, const char* textName, unsigned textID) const
+{
+    using namespace baseline_report;
+    const tString folder = ImageFolder();
+    tString value;
+    if (bitmap) {
+        value = tOSFile::Join(folder, name_ + suffix);
+        tJpegFile::SaveBitmap(value.GetString(), *const_cast<CBitmap*>(bitmap));
+    } else {
+        tReporterBase::CopyIcon(tString(kNoImage), folder);
+        value = tString(kNoImage);
+        values.Value(tString(textName), kText, LoadStr(textID));
+    }
+    values.Value(tString(valueName), kText, value);
+}
+
+void tBaselineReport::WriteTrackingSummary()
+{
+    using namespace baseline_report;
+    WriteIndexEntry(tString("Index Tracking"));
+    auto values = Values();
+    ImageSlot(*values, data_->fromTrackingImage, "FSumm.jpg", "From Summary", "From Summary Text", kNoFromTracking);
+    ImageSlot(*values, data_->toTrackingImage, "TSumm.jpg", "To Summary", "To Summary Text", kNoToTracking);
+    ImageSlot(*values, data_->combinedTrackingImage, "CSumm.jpg", "Combined Summary", "Combined Summary Text",
+              kNoCombinedTracking);
+    body_.OutputSection(tString("Tracking Summary Section"), values.get());
+}
+
+void tBaselineReport::WriteCKQuality()
+{
+    using namespace baseline_report;
+    if (!solution_ || solution_->rowCount < 2) return;
+    WriteIndexEntry(tString("CK Quality Index"));
+    auto values = Values();
+    ImageSlot(*values, data_->rdopImage, "rdop.jpg", "RDOP Plot", "RDOP Text", kNoRDOP);
+    ImageSlot(*values, data_->rmsImage, "rms.jpg", "RMS Plot", "RMS Text", kNoRMS);
+    body_.OutputSection(tString("CK Quality Sect"), values.get());
+}
+
+void tBaselineReport::WriteResiduals()
+{
+    using namespace baseline_report;
+    WriteIndexEntry(tString("Index Residuals"));
+    auto section = Values();
+    body_.OutputSection(tString("Residuals Section Start"), section.get());
+    const tString folder = ImageFolder();
+    if (data_->residualImages && !data_->residualImages->empty()) {
+        for (std::size_t i = 0; i < data_->residualImages->size(); ++i) {
+            auto item = Values();
+            const tString path =
+                tOSFile::Join(folder, name_ + "R" + tConvert::Long(kInteger, static_cast<long>(i)) + ".jpg");
+            tJpegFile::SaveBitmap(path.GetString(), *(*data_->residualImages)[i]);
+            item->Value(tString("Residual Item"), kText, path);
+            body_.OutputSection(tString("Residuals Section Item"), item.get());
+        }
+        return;
+    }
+    tReporterBase::CopyIcon(tString(kNoImage), folder);
+    section->Value(tString("Residual Item"), kText, tString(kNoImage));
+    section->Value(tString("Residual Text"), kText, LoadStr(kNoResiduals));
+    body_.OutputSection(tString("Residuals Section Item"), section.get());
 }
 
 tString tBaselineReport::EphemerisText(int flag)

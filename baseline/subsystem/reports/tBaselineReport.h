@@ -36,6 +36,10 @@ public:
     void WriteFramePage();
     void WriteMainHeading();
     void WriteSummarySection();
+    void WriteOccupations();
+    void WriteTrackingSummary();
+    void WriteResiduals();
+    void WriteCKQuality();
 
     // "red" when the solution fails the filter (0 RMS, 1 ratio, 2 reference variance), "#CE5C00"
     // when the filter only flags it, else "black".
@@ -64,6 +68,10 @@ public:
 
 private:
     std::int32_t PairOfFirstVector() const;
+    // Saves the bitmap as name + suffix in the image folder and gives its path as the value; a
+    // missing bitmap gives the stock picture and its text instead.
+    void ImageSlot(tMacroCustomization& values, const class CBitmap* bitmap, const char* suffix, const char* valueName,
+                   const char* textName, unsigned textID) const;
 
     const FerrixSolution* solution_;
     std::unique_ptr<tBaselineReportData> data_;

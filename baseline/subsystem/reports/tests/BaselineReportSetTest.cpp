@@ -72,7 +72,12 @@ struct ReportSet : ::testing::Test {
         write("Baseline.html", Recording({{"report header", {}},
                                           {"Main Heading", heading},
                                           {"Baseline Summary", kSummaryValues},
-                                          {"Baseline Components", {}}}));
+                                          {"Occupations Section", {"From Name", "From Antenna Measured", "To Name", "To dat File"}},
+                                          {"Tracking Summary Section", {"From Summary", "From Summary Text", "To Summary",
+                                                                        "To Summary Text", "Combined Summary", "Combined Summary Text"}},
+                                          {"Residuals Section Start", {}},
+                                          {"Residuals Section Item", {"Residual Item", "Residual Text"}},
+                                          {"CK Quality Sect", {"RDOP Plot", "RMS Plot"}}}));
         std::map<std::string, std::vector<std::string>> index = {{"report header", {}},
                                                                  {"Report Selector", {"Table", "Handle"}}};
         for (const char* s : {"Index Back", "Index Summary", "Index Components", "Index Occupations", "Index Tracking",
@@ -81,6 +86,8 @@ struct ReportSet : ::testing::Test {
         write("BaseIndex.html", Recording(index));
         write("Baseframe.html", Recording({{"report header", {}}, {"report body", name}}));
         tReporterBase::SetTemplateDirectory(tString(templates.path().c_str()));
+        // The shipped folder, after the recording templates, for the stock picture.
+        tReporterBase::AddTemplateDirectory(tString((tResourceModules::Folder() + "/solvane/Reports").c_str()));
         tReporterBase::SetReportsDirectory(tString(reports.path().c_str()));
         tReporterBase::SetViewer(&Record);
         shown.clear();
@@ -179,9 +186,13 @@ TEST_F(ReportSet, OneBaselineOpensItsFramePageAndTheSummaryHasOneRow)
     EXPECT_EQ(row.at("Baseline Name"), name);
     EXPECT_FALSE(row.at("Baseline Slope Distance").empty());
     EXPECT_EQ(Values(Page("Frame" + name + ".html"), "report body").at("Baseline Name"), name);
-    EXPECT_EQ(Sections(Page(name + ".html")), (std::vector<std::string>{"report header", "Main Heading", "Baseline Summary"}));
+    // One vector row: no CK quality; residuals before it in any case.
+    EXPECT_EQ(Sections(Page(name + ".html")),
+              (std::vector<std::string>{"report header", "Main Heading", "Baseline Summary", "Occupations Section",
+                                        "Tracking Summary Section", "Residuals Section Start", "Residuals Section Item"}));
     EXPECT_EQ(Sections(Page("Contents" + name + ".html")),
-              (std::vector<std::string>{"report header", "Index Back", "Index Summary", "Report Selector"}));
+              (std::vector<std::string>{"report header", "Index Back", "Index Summary", "Index Occupations",
+                                        "Index Tracking", "Index Residuals", "Report Selector"}));
     const auto selector = Values(Page("Contents" + name + ".html"), "Report Selector");
     EXPECT_EQ(selector.at("Handle"), std::to_string(pairs[0]));
     EXPECT_FALSE(selector.at("Table").empty());
@@ -207,6 +218,55 @@ TEST_F(ReportSet, TwoBaselinesShowTheSummaryAndAnEarlierRunIsGone)
     for (std::size_t k : {0u, 1u})
         for (const std::string& page : {Name(k) + ".html", "Contents" + Name(k) + ".html", "Frame" + Name(k) + ".html"})
             EXPECT_TRUE(fs::exists(reports.path() + "/7/" + page)) << page;
+}
+
+TEST_F(ReportSet, MissingImagesGiveTheStockPictureAndItsText)
+{
+    Run({&Solution(), &Solution(2)});
+    for (std::size_t k : {0u, 1u}) {
+        const std::string page = Page(Name(k) + ".html");
+        const auto tracking = Values(page, "Tracking Summary Section");
+        for (const char* image : {"From Summary", "To Summary", "Combined Summary"}) {
+            EXPECT_EQ(tracking.at(image), "NoTrack.Gif") << image;
+            EXPECT_EQ(tracking.at(std::string(image) + " Text").find("[$"), std::string::npos) << image;
+        }
+        const auto residual = Values(page, "Residuals Section Item");
+        EXPECT_EQ(residual.at("Residual Item"), "NoTrack.Gif");
+        EXPECT_EQ(residual.at("Residual Text"), LoadStr(61302));
+    }
+    EXPECT_TRUE(fs::exists(reports.path() + "/7/NoTrack.Gif"));
+    // Two vector rows: the CK quality after the residuals, on the page and in the index.
+    const auto sections = Sections(Page(Name(1) + ".html"));
+    EXPECT_EQ(std::vector<std::string>(sections.end() - 2, sections.end()),
+              (std::vector<std::string>{"Residuals Section Item", "CK Quality Sect"}));
+    const auto index = Sections(Page("Contents" + Name(1) + ".html"));
+    EXPECT_EQ(std::vector<std::string>(index.end() - 3, index.end()),
+              (std::vector<std::string>{"Index Residuals", "CK Quality Index", "Report Selector"}));
+    EXPECT_EQ(Values(Page(Name(1) + ".html"), "CK Quality Sect").at("RMS Plot"), "NoTrack.Gif");
+}
+
+TEST_F(ReportSet, ResidualImagesAreSavedAsNumberedJpegs)
+{
+    std::vector<Residual> residuals;
+    for (std::uint16_t e = 0; e < 4; ++e)
+        for (std::uint8_t sv : {3, 17, 31}) residuals.push_back({e, 0.002f * (e + 1), sv, 1});
+    FerrixSolution& s = Solution();
+    MakeResultFile(dir.file("r.ssf"), residuals, {}, true);
+    std::strncpy(s.resultFile, dir.file("r.ssf").c_str(), sizeof s.resultFile - 1);
+    Run({&s});
+    const std::string page = Page(Name(0) + ".html");
+    std::vector<std::string> items;
+    std::istringstream in(page);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("~Residual Item=", 0) == 0) items.push_back(line.substr(15));
+    ASSERT_EQ(items.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const std::string expected = reports.path() + "/7/" + Name(0) + "R" + std::to_string(i) + ".jpg";
+        EXPECT_EQ(items[i], expected);
+        EXPECT_NE(suite_testing::CommandOutput("identify '" + expected + "' 2>&1").find("JPEG"), std::string::npos);
+    }
+    // Each item has its own values: no stock text.
+    EXPECT_EQ(page.find("~Residual Text=No"), std::string::npos);
 }
 
 TEST_F(ReportSet, NoSectionsWriteOnlyTheHeadingAndTheIndexFrame)
@@ -281,15 +341,19 @@ TEST_F(ReportSet, TheShippedTemplatesMakeValidPagesThatLinkEachOther)
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string path = entry.path().string();
         ++pages;
+        if (entry.path().extension() != ".html") {
+            EXPECT_EQ(entry.path().filename(), "NoTrack.Gif");
+            continue;
+        }
         EXPECT_EQ(suite_testing::CommandOutput("xmllint --html --noout '" + path + "' 2>&1; echo $?"), "0\n") << path;
         const std::string page = Read(path);
         EXPECT_EQ(page.find("[$"), std::string::npos) << path;
         for (std::string target : Links(page)) {
             target = target.substr(0, target.find('#'));
-            EXPECT_TRUE(fs::exists(folder + "/" + target)) << path << " links " << target;
+            EXPECT_TRUE(fs::exists(target[0] == '/' ? target : folder + "/" + target)) << path << " links " << target;
         }
     }
-    EXPECT_EQ(pages, 7);
+    EXPECT_EQ(pages, 8);  // and the stock picture
 }
 
 }  // namespace baseline_report_set_test
