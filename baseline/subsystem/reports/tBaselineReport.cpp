@@ -21,7 +21,9 @@
 #include "engine/fieldtypes/tTypeConverter.h"
 #include "engine/macros/tMacroCustomization.h"
 #include "engine/records/tRecordHandle.h"
+#include "engine/units/tBasicConverters.h"
 #include "engine/units/tConvert.h"
+#include "engine/units/tDisplaySettings.h"
 #include "graphics/tJpegFile.h"
 #include "platform/gdi/CDC.h"
 #include "platform/mfc/Prompter.h"
@@ -57,6 +59,7 @@ constexpr unsigned kBroadcast = 61303, kPrecise = 61304;
 constexpr unsigned kOTFSearch2 = 61307, kOTFSearch3 = 61308, kOTFSearchOther = 61309;
 constexpr unsigned kLinear = 59234, kHigherOrder = 59235;
 constexpr unsigned kSeveralPoints = 50427;
+constexpr unsigned kWGSColumn = 59236, kWGSLatitude = 59237, kWGSLongitude = 59238, kWGSHeight = 59239;
 constexpr unsigned kNoFromTracking = 61297, kNoToTracking = 61298, kNoCombinedTracking = 61299;
 constexpr unsigned kNoRDOP = 61300, kNoRMS = 61301, kNoResiduals = 61302;
 const char* const kNoImage = "NoTrack.Gif";
@@ -183,7 +186,11 @@ void tBaselineReport::Write()
 
     const std::uint16_t sections = gBaselineReportSections;
     if (sections & 0x01) WriteSummarySection();
-    // The components, standard errors and covariance (0x02, with vector details) come here.
+    if ((sections & 0x02) && data_->vectorQuality) {
+        WriteComponentsSection();
+        WriteStandardErrors();
+        WriteCovariance();
+    }
     if (sections & 0x04) WriteOccupations();
     if (sections & 0x08) WriteTrackingSummary();
     if (sections & 0x20) WriteResiduals();
@@ -285,6 +292,111 @@ void tBaselineReport::WriteSummarySection()
     const double start = d.startTime == kNull ? 0.0 : d.startTime, stop = d.stopTime == kNull ? 0.0 : d.stopTime;
     values->Value(tString("Baseline Occupation Time"), kText, times.GPSText(stop - start, "HH:mm:ss.nn"));
     body_.OutputSection(tString("Baseline Summary"), values.get());
+}
+
+void tBaselineReport::WriteComponentsSection()
+{
+    using namespace baseline_report;
+    WriteIndexEntry(tString("Index Components"));
+    const tVectorQualityDetails& q = *data_->vectorQuality;
+    auto values = Values();
+    const auto set = [&](const char* name, const tString& text) { values->Value(tString(name), kText, text); };
+    if (const tOccupationDetails* from = FromOccupation()) set("From Name", from->PointName());
+    if (const tOccupationDetails* to = ToOccupation())
+        set("To Name", data_->solutionKind == 0 ? tString(LoadStr(kSeveralPoints)) : to->PointName());
+
+    const auto fromGrid = q.FromNEE(), toGrid = q.ToNEE();
+    const auto fromLocal = q.FromLocalLLH(), toLocal = q.ToLocalLLH();
+    set("From Northing", tConvert::Northing(fromGrid[0]));
+    set("From Lat", tConvert::Latitude(fromLocal[0]));
+
+    const tDisplaySettings* display = tDisplaySettings::Global();
+    const bool cartesian = display && static_cast<int>(display->WGSDisplayType()) == 1;
+    if (cartesian) {
+        set("Column 3 Label", tString("XYZ"));
+        set("Column 3 X", tString("X"));
+        set("Column 3 Y", tString("Y"));
+        set("Column 3 Z", tString("Z"));
+        const auto f = q.FromECEF(), t = q.ToECEF();
+        set("From X", tConvert::CoordinateDelta(f[0]));
+        set("From Y", tConvert::CoordinateDelta(f[1]));
+        set("From Z", tConvert::CoordinateDelta(f[2]));
+        set("To X", tConvert::CoordinateDelta(t[0]));
+        set("To Y", tConvert::CoordinateDelta(t[1]));
+        set("To Z", tConvert::CoordinateDelta(t[2]));
+    } else {
+        set("Column 3 Label", tString(LoadStr(kWGSColumn)));
+        set("Column 3 X", tString(LoadStr(kWGSLatitude)));
+        set("Column 3 Y", tString(LoadStr(kWGSLongitude)));
+        set("Column 3 Z", tString(LoadStr(kWGSHeight)));
+        const auto f = q.FromWGS(), t = q.ToWGS();
+        set("From X", tConvert::Latitude(f[0]));
+        set("From Y", tConvert::Longitude(f[1]));
+        set("From Z", tConvert::Height(f[2]));
+        set("To X", tConvert::Latitude(t[0]));
+        set("To Y", tConvert::Longitude(t[1]));
+        set("To Z", tConvert::Height(t[2]));
+    }
+    set("From Easting", tConvert::Easting(fromGrid[1]));
+    set("From Long", tConvert::Longitude(fromLocal[1]));
+    set("From Elev", tConvert::Height(fromGrid[2]));
+    set("From Height", tConvert::Height(fromLocal[2]));
+    set("To Northing", tConvert::Northing(toGrid[0]));
+    set("To Lat", tConvert::Latitude(toLocal[0]));
+    set("To Easting", tConvert::Easting(toGrid[1]));
+    set("To Long", tConvert::Longitude(toLocal[1]));
+    set("To Elev", tConvert::Height(toGrid[2]));
+    set("To Height", tConvert::Height(toLocal[2]));
+    set("Delta Northing", tConvert::CoordinateDelta(q.NorthingDifference()));
+    set("Fwd Azimuth", tConvert::Azimuth(q.forwardAzimuth));
+    set("Delta X", tConvert::CoordinateDelta(q.dX));
+    set("Delta Easting", tConvert::CoordinateDelta(q.EastingDifference()));
+    set("Ell Distance", tConvert::Length(q.ellipsoidDistance));
+    set("Delta Y", tConvert::CoordinateDelta(q.dY));
+    set("Delta Elev", tConvert::ElevationDelta(q.ElevationDifference()));
+    set("Delta Height", tConvert::ElevationDelta(q.heightDifference));
+    set("Delta Z", tConvert::CoordinateDelta(q.dZ));
+    body_.OutputSection(tString("Baseline Components"), values.get(), nullptr, 1);
+}
+
+void tBaselineReport::WriteStandardErrors()
+{
+    using namespace baseline_report;
+    auto values = Values();
+    if (const tVectorQualityDetails* q = data_ ? data_->vectorQuality : nullptr) {
+        const auto length = [&](const char* name, double v) { values->Value(tString(name), kText, tConvert::Length(v)); };
+        length("Sigma Northing", q->sigmaNorthing);
+        values->Value(tString("Sigma Fwd Azimuth"), kReal, q->sigmaAzimuth);
+        length("Sigma X", q->sigmaX);
+        length("Sigma Easting", q->sigmaEasting);
+        length("Sigma Ell Distance", q->sigmaEllipsoidDistance);
+        length("Sigma Y", q->sigmaY);
+        length("Sigma Elevation", q->sigmaElevation);
+        length("Sigma Height", q->sigmaHeight);
+        length("Sigma Z", q->sigmaZ);
+    }
+    body_.OutputSection(tString("Baseline Standard Errors"), values.get(), nullptr, 1);
+}
+
+void tBaselineReport::WriteCovariance()
+{
+    using namespace baseline_report;
+    auto values = Values();
+    const tDisplaySettings* display = tDisplaySettings::Global();
+    const double f = display ? tLengthConverter::UnitToUnit(1.0, static_cast<tLengthUnits>(0), display->LengthUnits()) : 1.0;
+    const double f2 = f * f;
+    if (const tVectorQualityDetails* q = data_ ? data_->vectorQuality : nullptr) {
+        const auto element = [&](const char* name, double v) {
+            values->Value(tString(name), kReal, v == kNull ? kNull : v * f2);
+        };
+        element("Aposteriori XX", q->covarianceXX);
+        element("Aposteriori YX", q->covarianceXY);
+        element("Aposteriori YY", q->covarianceYY);
+        element("Aposteriori ZX", q->covarianceXZ);
+        element("Aposteriori ZY", q->covarianceYZ);
+        element("Aposteriori ZZ", q->covarianceZZ);
+    }
+    body_.OutputSection(tString("Aposteriori Covariance Matrix"), values.get());
 }
 
 void tBaselineReport::WriteOccupations()

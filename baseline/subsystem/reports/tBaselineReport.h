@@ -36,6 +36,9 @@ public:
     void WriteFramePage();
     void WriteMainHeading();
     void WriteSummarySection();
+    void WriteComponentsSection();
+    void WriteStandardErrors();
+    void WriteCovariance();
     void WriteOccupations();
     void WriteTrackingSummary();
     void WriteResiduals();

@@ -7,11 +7,15 @@
 #include "baseline/subsystem/reports/tBaselineReportData.h"
 #include "baseline/subsystem/reports/tests/Zone54Project.h"
 #include "engine/base/TempHeap.h"
+#include "engine/units/tBasicConverters.h"
+#include "engine/units/tConvert.h"
+#include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <cstring>
@@ -72,6 +76,10 @@ struct ReportSet : ::testing::Test {
         write("Baseline.html", Recording({{"report header", {}},
                                           {"Main Heading", heading},
                                           {"Baseline Summary", kSummaryValues},
+                                          {"Baseline Components", {"From Name", "Column 3 Label", "Column 3 X", "From X",
+                                                                   "To Z", "Delta X", "Delta Northing"}},
+                                          {"Baseline Standard Errors", {"Sigma X", "Sigma Fwd Azimuth"}},
+                                          {"Aposteriori Covariance Matrix", {"Aposteriori XX", "Aposteriori YX"}},
                                           {"Occupations Section", {"From Name", "From Antenna Measured", "To Name", "To dat File"}},
                                           {"Tracking Summary Section", {"From Summary", "From Summary Text", "To Summary",
                                                                         "To Summary Text", "Combined Summary", "Combined Summary Text"}},
@@ -188,10 +196,11 @@ TEST_F(ReportSet, OneBaselineOpensItsFramePageAndTheSummaryHasOneRow)
     EXPECT_EQ(Values(Page("Frame" + name + ".html"), "report body").at("Baseline Name"), name);
     // One vector row: no CK quality; residuals before it in any case.
     EXPECT_EQ(Sections(Page(name + ".html")),
-              (std::vector<std::string>{"report header", "Main Heading", "Baseline Summary", "Occupations Section",
+              (std::vector<std::string>{"report header", "Main Heading", "Baseline Summary", "Baseline Components",
+                                        "Baseline Standard Errors", "Aposteriori Covariance Matrix", "Occupations Section",
                                         "Tracking Summary Section", "Residuals Section Start", "Residuals Section Item"}));
     EXPECT_EQ(Sections(Page("Contents" + name + ".html")),
-              (std::vector<std::string>{"report header", "Index Back", "Index Summary", "Index Occupations",
+              (std::vector<std::string>{"report header", "Index Back", "Index Summary", "Index Components", "Index Occupations",
                                         "Index Tracking", "Index Residuals", "Report Selector"}));
     const auto selector = Values(Page("Contents" + name + ".html"), "Report Selector");
     EXPECT_EQ(selector.at("Handle"), std::to_string(pairs[0]));
@@ -267,6 +276,52 @@ TEST_F(ReportSet, ResidualImagesAreSavedAsNumberedJpegs)
     }
     // Each item has its own values: no stock text.
     EXPECT_EQ(page.find("~Residual Text=No"), std::string::npos);
+}
+
+TEST_F(ReportSet, ComponentsFollowTheWGSDisplayTypeAndNeedVectorDetails)
+{
+    tDisplaySettings* display = tDisplaySettings::Global();
+    ASSERT_NE(display, nullptr);
+    const tWGSDisplayTypes before = display->WGSDisplayType();
+    const tLengthUnits units = display->LengthUnits();
+    FerrixSolution& one = Solution();
+    const long vector = one.rows[0].zero;
+    project.Sql("INSERT INTO [Vector Quality] (VectorID, CovarianceXX, CovarianceXY, CovarianceXZ, CovarianceYY, "
+                "CovarianceYZ, CovarianceZZ) VALUES (" + std::to_string(vector) + ", 4.0, 1.5, 0.5, 9.0, 0.25, 16.0)");
+    display->WGSDisplayType(static_cast<tWGSDisplayTypes>(1));
+    Run({&one});
+    auto v = Values(Page(Name(0) + ".html"), "Baseline Components");
+    EXPECT_EQ(v.at("Column 3 Label"), "XYZ");
+    EXPECT_EQ(v.at("Column 3 X"), "X");
+    EXPECT_EQ(v.at("From X"), tConvert::CoordinateDelta(kBase[0]).GetString());
+    EXPECT_EQ(v.at("Delta X"), tConvert::CoordinateDelta(3.0).GetString());
+    // The pair has no occupations: empty names.
+    EXPECT_EQ(v.at("From Name"), "");
+    const auto errors = Values(Page(Name(0) + ".html"), "Baseline Standard Errors");
+    EXPECT_EQ(errors.at("Sigma X"), tConvert::Length(2.0).GetString());
+    const std::string xxMetres = Values(Page(Name(0) + ".html"), "Aposteriori Covariance Matrix").at("Aposteriori XX");
+
+    display->WGSDisplayType(static_cast<tWGSDisplayTypes>(0));
+    display->LengthUnits(static_cast<tLengthUnits>(1));
+    const double f = tLengthConverter::UnitToUnit(1.0, static_cast<tLengthUnits>(0), static_cast<tLengthUnits>(1));
+    Run({&one});
+    v = Values(Page(Name(0) + ".html"), "Baseline Components");
+    EXPECT_EQ(v.at("Column 3 Label"), LoadStr(59236));
+    EXPECT_EQ(v.at("Column 3 X"), LoadStr(59237));
+    EXPECT_NE(v.at("From X"), tConvert::CoordinateDelta(kBase[0]).GetString());
+    const auto covariance = Values(Page(Name(0) + ".html"), "Aposteriori Covariance Matrix");
+    EXPECT_NE(covariance.at("Aposteriori XX"), xxMetres);
+    EXPECT_EQ(covariance.at("Aposteriori YX"),
+              tConvert::Double(static_cast<tSurveyFieldTypes>(68), 1.5 * f * f).GetString());
+    display->WGSDisplayType(before);
+    display->LengthUnits(units);
+
+    // Several vectors: no vector sections and no index entry, even with the bit set.
+    Run({&Solution(3)});
+    const auto sections = Sections(Page(Name(1) + ".html"));
+    EXPECT_EQ(std::count(sections.begin(), sections.end(), "Baseline Components"), 0);
+    const auto index = Sections(Page("Contents" + Name(1) + ".html"));
+    EXPECT_EQ(std::count(index.begin(), index.end(), "Index Components"), 0);
 }
 
 TEST_F(ReportSet, NoSectionsWriteOnlyTheHeadingAndTheIndexFrame)
