@@ -1,6 +1,7 @@
 // The baseline report set: summary, body, index and frame pages.
 #include "baseline/subsystem/reports/tBaselineReport.h"
 
+#include "baseline/engine/interface/ferrixctl.h"
 #include "baseline/engine/interface/ferrixrun.h"
 #include "baseline/subsystem/readers/tResultReaders.h"
 #include "baseline/subsystem/reports/tBaselineReportData.h"
@@ -59,6 +60,7 @@ constexpr unsigned kBroadcast = 61303, kPrecise = 61304;
 constexpr unsigned kOTFSearch2 = 61307, kOTFSearch3 = 61308, kOTFSearchOther = 61309;
 constexpr unsigned kLinear = 59234, kHigherOrder = 59235;
 constexpr unsigned kSeveralPoints = 50427;
+constexpr unsigned kNoStyle = 61319;
 constexpr unsigned kWGSColumn = 59236, kWGSLatitude = 59237, kWGSLongitude = 59238, kWGSHeight = 59239;
 constexpr unsigned kNoFromTracking = 61297, kNoToTracking = 61298, kNoCombinedTracking = 61299;
 constexpr unsigned kNoRDOP = 61300, kNoRMS = 61301, kNoResiduals = 61302;
@@ -195,7 +197,16 @@ void tBaselineReport::Write()
     if (sections & 0x08) WriteTrackingSummary();
     if (sections & 0x20) WriteResiduals();
     if (sections & 0x10) WriteCKQuality();
-    // The processing style (0x40) comes last.
+    if ((sections & 0x40) && WriteProcessingStyle()) {
+        WriteStaticStyle();
+        WriteKinematicStyle();
+        WriteGlobalStyle();
+        WriteQualityStyle();
+        WriteTropoStyle();
+        WriteIonoStyle();
+        WriteEventsStyle();
+        WriteOTFStyle();
+    }
 
     WriteReportSelector();
     body_.End();
@@ -486,6 +497,133 @@ void tBaselineReport::WriteResiduals()
     section->Value(tString("Residual Item"), kText, tString(kNoImage));
     section->Value(tString("Residual Text"), kText, LoadStr(kNoResiduals));
     body_.OutputSection(tString("Residuals Section Item"), section.get());
+}
+
+namespace baseline_report {
+
+tString Number(long value) { return tConvert::Long(kInteger, value); }
+tString EngineText(const char* text) { return tString(text ? text : ""); }
+
+}  // namespace baseline_report
+
+bool tBaselineReport::WriteProcessingStyle()
+{
+    using namespace baseline_report;
+    auto values = Values();
+    const tNamedControls& style = *data_->style;
+    if (style.Name().IsEmpty()) {
+        WriteIndexEntry(tString("Index NoStyle"));
+        tReporterBase::CopyIcon(tString(kNoImage), ImageFolder());
+        values->Value(tString("Processing Style Text"), kText, LoadStr(kNoStyle));
+        values->Value(tString("Processing Style"), kText, tString(kNoImage));
+        body_.OutputSection(tString("No Processing Style Section"), values.get());
+        return false;
+    }
+    WriteIndexEntry(tString("Index Style"));
+    values->Value(tString("Processing Style Name"), kText, style.Name());
+    values->Value(tString("Elevation Mask"), kText, Number(style.GeneralControl().ElevationMask()));
+    values->Value(tString("Ephemeris"), kText, EphemerisText(static_cast<int>(style.GeneralControl().Ephemeris())));
+    values->Value(tString("Solution Type"), kText,
+                  EngineText(ferrix_FinalSolutionName(static_cast<int>(style.FinalSolnControl().Type()))));
+    body_.OutputSection(tString("Processing Style Section"), values.get());
+    return true;
+}
+
+void tBaselineReport::WriteStaticStyle()
+{
+    using namespace baseline_report;
+    const tFerrixStaticCtrl& c = data_->style->StaticControl();
+    auto values = Values();
+    values->Value(tString("Static Obs Time"), kText, Number(static_cast<long>(c.MinOccupationTime())));
+    values->Value(tString("Static Broadcast E"), kText, Number(c.BroadcastFixedBLCutoff()));
+    values->Value(tString("Static Precise E"), kText, Number(c.PreciseFixedBLCutoff()));
+    body_.OutputSection(tString("Processing Static Section"), values.get());
+}
+
+void tBaselineReport::WriteKinematicStyle()
+{
+    using namespace baseline_report;
+    const tFerrixKinematicCtrl& c = data_->style->KinematicControl();
+    auto values = Values();
+    values->Value(tString("Min Ref Obs Time"), kText, Number(c.MinRefObservationTime()));
+    values->Value(tString("Min Static Obs Time"), kText, Number(c.MinStaticInitTime()));
+    values->Value(tString("Min Known Point Ratio"), kReal, c.FixedBLRejectionRatio());
+    values->Value(tString("Min OTF time"), kText, Number(c.MinOTFProcessTime()));
+    body_.OutputSection(tString("Processing Kinematic Section"), values.get());
+}
+
+void tBaselineReport::WriteGlobalStyle()
+{
+    using namespace baseline_report;
+    const tNamedControls& style = *data_->style;
+    const tFerrixGeneralCtrl& c = style.GeneralControl();
+    auto values = Values();
+    values->Value(tString("Frequency Type"), kText, EngineText(ferrix_FinalFrequencyName(style.FinalSolnControl().Band())));
+    values->Value(tString("Max Cycle Slip"), kText, Number(c.MaxFixableCycleSlip()));
+    values->Value(tString("Max Static Iteration"), kText, Number(c.Iterations()));
+    values->Value(tString("Max Int Search Time"), kText, Number(static_cast<long>(c.SearchTimeLimit())));
+    values->Value(tString("Antenna Model"), kText, tFerrixGeneralCtrl::AntennaModel());
+    body_.OutputSection(tString("Processing Global Section"), values.get());
+}
+
+void tBaselineReport::WriteQualityStyle()
+{
+    using namespace baseline_report;
+    const tFerrixSolutionFilters& filters = data_->style->SolutionFilters();
+    auto values = Values();
+    const char* const kinds[3] = {"RMS", "Ratio", "Ref"};
+    for (int type = 0; type < 3; ++type)
+        for (int frequency = 0; frequency < 2; ++frequency) {
+            const std::string stem = std::string(kinds[type]) + (frequency == 0 ? " Single" : " Dual");
+            values->Value(tString((stem + " Flag").c_str()), kReal, filters.FilterFlag(frequency, type));
+            values->Value(tString((stem + " Fail").c_str()), kReal, filters.FilterReject(frequency, type));
+        }
+    values->Value(tString("Edit Multiplier"), kReal, data_->style->QualityControl().ObsEditMultiplier());
+    body_.OutputSection(tString("Quality Style Section"), values.get());
+}
+
+void tBaselineReport::WriteTropoStyle()
+{
+    using namespace baseline_report;
+    const tFerrixTropoCtrl& c = data_->style->TropoControl();
+    auto values = Values();
+    values->Value(tString("Tropo Model"), kText, EngineText(ferrix_TropoModelName(static_cast<int>(c.Model()))));
+    values->Value(tString("Tropo Delay"), kText, Number(static_cast<long>(c.EstimatedZDelayInterval() / 3600u)));
+    values->Value(tString("Tropo Met Data"), kText, YesNoText(c.UseObservedMets() ? 1 : 0));
+    body_.OutputSection(tString("Tropo Style Section"), values.get());
+}
+
+void tBaselineReport::WriteIonoStyle()
+{
+    using namespace baseline_report;
+    const tFerrixIonoCtrl& c = data_->style->IonoControl();
+    auto values = Values();
+    values->Value(tString("Iono Ambiguity"), kText, YesNoText(static_cast<int>(c.AmbCorrection())));
+    values->Value(tString("Iono Ambiguity Baseline Length"), kText, Number(c.AmbApplicationThreshold()));
+    values->Value(tString("Iono Final Pass"), kText, YesNoText(static_cast<int>(c.FinalCorrection())));
+    values->Value(tString("Final Baseline Length"), kText, Number(c.FinalApplicationThreshold()));
+    body_.OutputSection(tString("Iono Style Section"), values.get());
+}
+
+void tBaselineReport::WriteEventsStyle()
+{
+    using namespace baseline_report;
+    const tFerrixEventCtrl& c = data_->style->EventControl();
+    auto values = Values();
+    values->Value(tString("Events Interpolation"), kText, InterpolationText(static_cast<int>(c.FitOrder())));
+    values->Value(tString("Event Number of Points"), kText, Number(c.nPointsToFit()));
+    values->Value(tString("Event Max Missed Epochs"), kText, Number(c.MaxAllowMissingEpochs()));
+    values->Value(tString("Event Time Offset"), kText, Number(c.TimeAdjustment()));
+    body_.OutputSection(tString("Events Style Section"), values.get());
+}
+
+void tBaselineReport::WriteOTFStyle()
+{
+    using namespace baseline_report;
+    auto values = Values();
+    values->Value(tString("OTF Search Method"), kText,
+                  OTFSearchText(static_cast<int>(data_->style->OTFSearchControl().Method())));
+    body_.OutputSection(tString("OTF Style Section"), values.get());
 }
 
 tString tBaselineReport::EphemerisText(int flag)

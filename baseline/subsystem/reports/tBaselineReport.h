@@ -43,6 +43,16 @@ public:
     void WriteTrackingSummary();
     void WriteResiduals();
     void WriteCKQuality();
+    // True when the style has a name; the group sections follow only then.
+    bool WriteProcessingStyle();
+    void WriteStaticStyle();
+    void WriteKinematicStyle();
+    void WriteGlobalStyle();
+    void WriteQualityStyle();
+    void WriteTropoStyle();
+    void WriteIonoStyle();
+    void WriteEventsStyle();
+    void WriteOTFStyle();
 
     // "red" when the solution fails the filter (0 RMS, 1 ratio, 2 reference variance), "#CE5C00"
     // when the filter only flags it, else "black".

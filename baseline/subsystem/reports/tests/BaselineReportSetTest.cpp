@@ -6,6 +6,7 @@
 #include "baseline/subsystem/reports/tBaselineReport.h"
 #include "baseline/subsystem/reports/tBaselineReportData.h"
 #include "baseline/subsystem/reports/tests/Zone54Project.h"
+#include "baseline/subsystem/styles/tNamedControls.h"
 #include "engine/base/TempHeap.h"
 #include "engine/units/tBasicConverters.h"
 #include "engine/units/tConvert.h"
@@ -85,7 +86,17 @@ struct ReportSet : ::testing::Test {
                                                                         "To Summary Text", "Combined Summary", "Combined Summary Text"}},
                                           {"Residuals Section Start", {}},
                                           {"Residuals Section Item", {"Residual Item", "Residual Text"}},
-                                          {"CK Quality Sect", {"RDOP Plot", "RMS Plot"}}}));
+                                          {"CK Quality Sect", {"RDOP Plot", "RMS Plot"}},
+                                          {"No Processing Style Section", {"Processing Style", "Processing Style Text"}},
+                                          {"Processing Style Section", {"Processing Style Name", "Elevation Mask"}},
+                                          {"Processing Static Section", {}},
+                                          {"Processing Kinematic Section", {"Min Known Point Ratio"}},
+                                          {"Processing Global Section", {"Antenna Model"}},
+                                          {"Quality Style Section", {"RMS Dual Flag", "Ref Single Fail", "Edit Multiplier"}},
+                                          {"Tropo Style Section", {"Tropo Delay"}},
+                                          {"Iono Style Section", {}},
+                                          {"Events Style Section", {"Event Time Offset", "Events Interpolation"}},
+                                          {"OTF Style Section", {"OTF Search Method"}}}));
         std::map<std::string, std::vector<std::string>> index = {{"report header", {}},
                                                                  {"Report Selector", {"Table", "Handle"}}};
         for (const char* s : {"Index Back", "Index Summary", "Index Components", "Index Occupations", "Index Tracking",
@@ -198,10 +209,11 @@ TEST_F(ReportSet, OneBaselineOpensItsFramePageAndTheSummaryHasOneRow)
     EXPECT_EQ(Sections(Page(name + ".html")),
               (std::vector<std::string>{"report header", "Main Heading", "Baseline Summary", "Baseline Components",
                                         "Baseline Standard Errors", "Aposteriori Covariance Matrix", "Occupations Section",
-                                        "Tracking Summary Section", "Residuals Section Start", "Residuals Section Item"}));
+                                        "Tracking Summary Section", "Residuals Section Start", "Residuals Section Item",
+                                        "No Processing Style Section"}));
     EXPECT_EQ(Sections(Page("Contents" + name + ".html")),
               (std::vector<std::string>{"report header", "Index Back", "Index Summary", "Index Components", "Index Occupations",
-                                        "Index Tracking", "Index Residuals", "Report Selector"}));
+                                        "Index Tracking", "Index Residuals", "Index NoStyle", "Report Selector"}));
     const auto selector = Values(Page("Contents" + name + ".html"), "Report Selector");
     EXPECT_EQ(selector.at("Handle"), std::to_string(pairs[0]));
     EXPECT_FALSE(selector.at("Table").empty());
@@ -246,11 +258,14 @@ TEST_F(ReportSet, MissingImagesGiveTheStockPictureAndItsText)
     EXPECT_TRUE(fs::exists(reports.path() + "/7/NoTrack.Gif"));
     // Two vector rows: the CK quality after the residuals, on the page and in the index.
     const auto sections = Sections(Page(Name(1) + ".html"));
-    EXPECT_EQ(std::vector<std::string>(sections.end() - 2, sections.end()),
+    EXPECT_EQ(std::vector<std::string>(sections.end() - 3, sections.end() - 1),
               (std::vector<std::string>{"Residuals Section Item", "CK Quality Sect"}));
     const auto index = Sections(Page("Contents" + Name(1) + ".html"));
-    EXPECT_EQ(std::vector<std::string>(index.end() - 3, index.end()),
-              (std::vector<std::string>{"Index Residuals", "CK Quality Index", "Report Selector"}));
+    EXPECT_EQ(std::vector<std::string>(index.end() - 4, index.end() - 1),
+              (std::vector<std::string>{"Index Residuals", "CK Quality Index", "Index NoStyle"}));
+    const auto style = Values(Page(Name(1) + ".html"), "No Processing Style Section");
+    EXPECT_EQ(style.at("Processing Style"), "NoTrack.Gif");
+    EXPECT_EQ(style.at("Processing Style Text"), LoadStr(61319));
     EXPECT_EQ(Values(Page(Name(1) + ".html"), "CK Quality Sect").at("RMS Plot"), "NoTrack.Gif");
 }
 
@@ -322,6 +337,54 @@ TEST_F(ReportSet, ComponentsFollowTheWGSDisplayTypeAndNeedVectorDetails)
     EXPECT_EQ(std::count(sections.begin(), sections.end(), "Baseline Components"), 0);
     const auto index = Sections(Page("Contents" + Name(1) + ".html"));
     EXPECT_EQ(std::count(index.begin(), index.end(), "Index Components"), 0);
+}
+
+TEST_F(ReportSet, TheStyleOfTheRunWithItsGroups)
+{
+    struct Case {
+        unsigned long interval;
+        const char* hours;
+    } cases[] = {{7199, "1"}, {3600, "1"}, {3599, "0"}};
+    const tString model = tFerrixGeneralCtrl::AntennaModel();
+    for (const Case& c : cases) {
+        tNamedControls style(tString("Fine"), ferrix_GetDefaultControlsPtr());
+        style.TropoControl().SetEstimatedZDelayInterval(c.interval);
+        style.KinematicControl().SetFixedBLRejectionRatio(0.1);
+        style.EventControl().SetTimeAdjustment(-2);
+        const auto_control_t block = style.GetControls();
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&block);
+        std::string hex;
+        char two[3];
+        for (std::size_t i = 0; i < sizeof block; ++i) {
+            std::snprintf(two, sizeof two, "%02X", bytes[i]);
+            hex += two;
+        }
+        const long controls = project.Sql("INSERT INTO [Processing Controls] (Name, Controls) VALUES ('Fine', X'" + hex + "')");
+        const long run = project.Sql("INSERT INTO [Processing Run] (ProcessingControlsID, TimeOfRun) VALUES (" +
+                                     std::to_string(controls) + ", 0)");
+        FerrixSolution& s = Solution();
+        project.Sql("UPDATE Vector SET ProcessingRunID = " + std::to_string(run) + " WHERE VectorID = " +
+                    std::to_string(s.rows[0].zero));
+        // The antenna model is the catalogue's at the time of writing.
+        tFerrixGeneralCtrl::SetAntennaModel(tString(c.hours));
+        Run({&s});
+        const std::string page = Page(Name(pairs.size() - 1) + ".html");
+        const auto sections = Sections(page);
+        const std::vector<std::string> tail(sections.end() - 9, sections.end());
+        EXPECT_EQ(tail, (std::vector<std::string>{"Processing Style Section", "Processing Static Section",
+                                                  "Processing Kinematic Section", "Processing Global Section",
+                                                  "Quality Style Section", "Tropo Style Section", "Iono Style Section",
+                                                  "Events Style Section", "OTF Style Section"}));
+        EXPECT_EQ(Values(page, "Processing Style Section").at("Processing Style Name"), "Fine");
+        EXPECT_EQ(Values(page, "Tropo Style Section").at("Tropo Delay"), c.hours) << c.interval;
+        EXPECT_EQ(Values(page, "Processing Global Section").at("Antenna Model"), c.hours);
+        EXPECT_EQ(Values(page, "Events Style Section").at("Event Time Offset"), "-2");
+        EXPECT_EQ(Values(page, "Processing Kinematic Section").at("Min Known Point Ratio"),
+                  tConvert::Double(static_cast<tSurveyFieldTypes>(68), double(0.1f)).GetString());
+        EXPECT_EQ(Values(page, "Quality Style Section").at("RMS Dual Flag"),
+                  tConvert::Double(static_cast<tSurveyFieldTypes>(68), style.SolutionFilters().FilterFlag(1, 0)).GetString());
+    }
+    tFerrixGeneralCtrl::SetAntennaModel(model);
 }
 
 TEST_F(ReportSet, NoSectionsWriteOnlyTheHeadingAndTheIndexFrame)
