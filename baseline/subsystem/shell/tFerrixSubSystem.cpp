@@ -4,6 +4,7 @@
 #include "baseline/subsystem/ephemeris/tPreciseEphemerisImportFilter.h"
 #include "baseline/subsystem/pairing/tBaselinePairMaintainer.h"
 #include "baseline/subsystem/reports/tBaselineReport.h"
+#include "baseline/subsystem/reports/tReportContentsDialog.h"
 #include "baseline/subsystem/shell/procsess.h"
 #include "baseline/subsystem/shell/tProcessingDialog.h"
 #include "baseline/subsystem/shell/tProcessingLog.h"
@@ -233,6 +234,10 @@ void tFerrixSubSystem::Open(const tString& projectPath)
     }
     tSolvaneSeams::Get().activeStyleThresholds = &ferrix_subsystem::ActiveStyleThresholds;
     tSolvaneSeams::Get().solutionReport = &ReportBaselineSolutions;
+    tSolvaneSeams::Get().reportContents = [] {
+        tReportContentsDialog dialog;
+        dialog.DoModal();
+    };
     StartBaselinePairing(*client_);
 }
 

@@ -636,6 +636,8 @@ TEST_F(ProcessingSession, CommandsFollowTheSessionsState)
     } const cases[] = {
         {-1, "110010000"}, {0, "110110100"}, {1, "110110100"}, {2, "000110100"}, {3, "001110100"}, {1000, "110110100"},
     };
+    // The report commands' seams empty first (an open project fills the report contents').
+    tSolvaneSeams::Get().reportContents = nullptr;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         if (c.state >= 0 && !Session()) tFerrixLibraryState::Get().session = new tProcessingSession(tNamedControls());
