@@ -77,7 +77,7 @@ struct ReportSet : ::testing::Test {
         write("Baseline.html", Recording({{"report header", {}},
                                           {"Main Heading", heading},
                                           {"Baseline Summary", kSummaryValues},
-                                          {"Baseline Components", {"From Name", "Column 3 Label", "Column 3 X", "From X",
+                                          {"Baseline Components", {"From Name", "To Name", "Column 3 Label", "Column 3 X", "From X",
                                                                    "To Z", "Delta X", "Delta Northing"}},
                                           {"Baseline Standard Errors", {"Sigma X", "Sigma Fwd Azimuth"}},
                                           {"Aposteriori Covariance Matrix", {"Aposteriori XX", "Aposteriori YX"}},
@@ -385,6 +385,36 @@ TEST_F(ReportSet, TheStyleOfTheRunWithItsGroups)
                   tConvert::Double(static_cast<tSurveyFieldTypes>(68), style.SolutionFilters().FilterFlag(1, 0)).GetString());
     }
     tFerrixGeneralCtrl::SetAntennaModel(model);
+}
+
+TEST_F(ReportSet, TheToNameOfAKindZeroSolutionIsTheSeveralPointsText)
+{
+    const auto occupation = [&] {
+        const long cdb = project.Sql("INSERT INTO CDB (Name) VALUES ('x')");
+        return project.Sql("INSERT INTO [Point Obs] (PointID, Time, Type, [CDB ID], [Segment ID], SourceReferenceID) "
+                           "VALUES (1, 0, 0, " + std::to_string(cdb) + ", 0, 0)");
+    };
+    MakeResultFile(dir.file("ends.ssf"), {}, {}, true);
+    for (int kind : {1, 0}) {
+        SCOPED_TRACE(kind);
+        FerrixSolution& s = Solution();
+        s.kind = kind;
+        std::strncpy(s.resultFile, dir.file("ends.ssf").c_str(), sizeof s.resultFile - 1);
+        project.Sql("UPDATE [Point Obs Pair] SET PtObsID1 = " + std::to_string(occupation()) + ", PtObsID2 = " +
+                    std::to_string(occupation()) + " WHERE PointObsPairID = " + std::to_string(pairs.back()));
+        Run({&s});
+        const std::string page = Page(Name(pairs.size() - 1) + ".html");
+        const std::string to = kind == 0 ? LoadStr(50427) : "ROVER";
+        // The point names are the result file's stations of that solution kind; this file holds
+        // a static solution only, so kind 0 finds none and the heading's names are empty.
+        const std::string rover = kind == 0 ? "" : "ROVER";
+        EXPECT_EQ(Values(page, "Main Heading").at("Baseline To Name"), rover);
+        EXPECT_EQ(Values(page, "Occupations Section").at("From Name"), kind == 0 ? "" : "BASE");
+        EXPECT_EQ(Values(page, "Occupations Section").at("To Name"), to);
+        EXPECT_EQ(Values(page, "Occupations Section").at("To dat File"), "ROVR0010.dat");
+        EXPECT_EQ(Values(page, "Baseline Components").at("To Name"), to);
+        EXPECT_EQ(Values(Page("Summary.html"), "Table Line").at("Baseline To Name"), rover);
+    }
 }
 
 TEST_F(ReportSet, NoSectionsWriteOnlyTheHeadingAndTheIndexFrame)
