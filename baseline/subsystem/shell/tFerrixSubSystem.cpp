@@ -3,6 +3,8 @@
 #include "baseline/engine/interface/ferrixdir.h"
 #include "baseline/subsystem/ephemeris/tPreciseEphemerisImportFilter.h"
 #include "baseline/subsystem/pairing/tBaselinePairMaintainer.h"
+#include "baseline/subsystem/reports/tBaselineReport.h"
+#include "baseline/subsystem/reports/tReportContentsDialog.h"
 #include "baseline/subsystem/shell/procsess.h"
 #include "baseline/subsystem/shell/tProcessingDialog.h"
 #include "baseline/subsystem/shell/tProcessingLog.h"
@@ -231,6 +233,11 @@ void tFerrixSubSystem::Open(const tString& projectPath)
         if (!library.IsInitialized()) library.SetDefaults();
     }
     tSolvaneSeams::Get().activeStyleThresholds = &ferrix_subsystem::ActiveStyleThresholds;
+    tSolvaneSeams::Get().solutionReport = &ReportBaselineSolutions;
+    tSolvaneSeams::Get().reportContents = [] {
+        tReportContentsDialog dialog;
+        dialog.DoModal();
+    };
     StartBaselinePairing(*client_);
 }
 

@@ -636,6 +636,8 @@ TEST_F(ProcessingSession, CommandsFollowTheSessionsState)
     } const cases[] = {
         {-1, "110010000"}, {0, "110110100"}, {1, "110110100"}, {2, "000110100"}, {3, "001110100"}, {1000, "110110100"},
     };
+    // The report commands' seams empty first (an open project fills the report contents').
+    tSolvaneSeams::Get().reportContents = nullptr;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         if (c.state >= 0 && !Session()) tFerrixLibraryState::Get().session = new tProcessingSession(tNamedControls());
@@ -1305,7 +1307,9 @@ TEST_F(ProcessingSession, TheDialogsReportGoesThroughTheReportOfTheChosenSolutio
     ASSERT_NE(button, nullptr);
     const auto row = [&](int i) { return reinterpret_cast<const FerrixSolution*>(list.GetItemData(i))->hostField; };
 
-    // No report yet: the button stays greyed and a double click does nothing.
+    // No report (the subsystem's own is installed when a project opens): the button stays greyed
+    // and a double click does nothing.
+    tSolvaneSeams::Get().solutionReport = nullptr;
     list.UserSelect(0);
     EXPECT_FALSE(button->IsWindowEnabled());
     list.UserDoubleClick(1);
