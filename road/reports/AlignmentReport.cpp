@@ -52,20 +52,8 @@ std::string CentreIn(const std::string& text, size_t n)
     return std::string(left, ' ') + text + std::string(n - text.size() - left, ' ');
 }
 
-// Literal text for a format: its "%" and "\" escaped, and nothing in it can end the block.
-std::string Lit(const std::string& text)
-{
-    std::string out;
-    for (char c : XmpSafe(text)) {
-        if (c == '%' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out;
-}
-
 void W(std::FILE* f, const std::string& format, const FormatArgs& args = {}) { WriteFormatted(f, format, args); }
-void Text(std::FILE* f, const std::string& text) { W(f, Lit(text)); }
+void Text(std::FILE* f, const std::string& text) { W(f, XmpLiteral(text)); }
 void Breaks(std::FILE* f, int n = 1)
 {
     std::string s;
@@ -104,7 +92,7 @@ void Set(char letter, int width, int decimals, int justify = -1, int units = -1)
 // (Values are taken by copy: the packed record fields they come from are not aligned.)
 void Value(std::FILE* f, const std::string& text, char letter, double value)
 {
-    W(f, Lit(In(text, 25)) + "%" + std::string(1, letter), {ArgRef(value)});
+    W(f, XmpLiteral(In(text, 25)) + "%" + std::string(1, letter), {ArgRef(value)});
 }
 
 struct TCoord {
@@ -194,7 +182,7 @@ void WriteIPBlock(std::FILE* f, const HorizIPRecord& r, const HorizIPRecord* nex
         kind = 4;
     } else {
         const std::int16_t number = r.sequence;
-        W(f, Lit("  " + Label(8768) + "  ") + "%i", {ArgRef(number)});
+        W(f, XmpLiteral("  " + Label(8768) + "  ") + "%i", {ArgRef(number)});
         Text(f, "  " + In(Label(2574), 15) + CurveKindText(kind));
     }
     Breaks(f);
@@ -202,7 +190,7 @@ void WriteIPBlock(std::FILE* f, const HorizIPRecord& r, const HorizIPRecord* nex
     const std::int32_t second = HIPGet<std::int32_t>(r, hipfield::EntityId);
     if (second != 0) {
         const std::int16_t number = HIPGet<std::int16_t>(r, hipfield::EntityId);
-        W(f, Lit(In("  " + UpperStr(LoadLangString(5701)) + " " + LowerStr(LoadLangString(1926)), 25)) + "%i\\n",
+        W(f, XmpLiteral(In("  " + UpperStr(LoadLangString(5701)) + " " + LowerStr(LoadLangString(1926)), 25)) + "%i\\n",
           {ArgRef(number)});
     }
     if (kind <= 2) {
@@ -370,7 +358,7 @@ void WriteVerticalBlock(std::FILE* f, const VertIPRecord& r, bool hasNext, bool 
         Text(f, "  " + Label(8771));
         kind = 4;
     } else {
-        W(f, Lit("  " + Label(8772) + " ") + "%i", {ArgRef(number)});
+        W(f, XmpLiteral("  " + Label(8772) + " ") + "%i", {ArgRef(number)});
     }
     Breaks(f);
     const bool crest = IsCrestCurve(r);
@@ -416,7 +404,7 @@ void WriteVerticalBlock(std::FILE* f, const VertIPRecord& r, bool hasNext, bool 
     Text(f, Label(1173));
     Breaks(f);
     auto row = [f](const std::string& text, double station, double level) {
-        W(f, Lit(In(text, 20)) + "%h%d\\n", {ArgRef(station), ArgRef(level)});
+        W(f, XmpLiteral(In(text, 20)) + "%h%d\\n", {ArgRef(station), ArgRef(level)});
     };
     row(UpperStr(LoadLangString(8693)) + " " + LoadLangString(1926), r.chainage, r.level);
     if (kind <= 2) {
@@ -624,7 +612,7 @@ bool WriteStationReport()
         Set('h', 11, 3);
         WriteHtmlRule(f);
         const double station = SectionDisplayStation();
-        W(f, Lit(Label(23183)) + "%h\\n\\n", {ArgRef(station)});
+        W(f, XmpLiteral(Label(23183)) + "%h\\n\\n", {ArgRef(station)});
         Text(f, CentreIn(LoadLangString(20014), 25) + CentreIn(LoadLangString(20050), 25) +
                     CentreIn(LoadLangString(23184), 12) + "    " + LoadLangString(2101));
         Breaks(f, 2);

@@ -139,6 +139,17 @@ std::string XmpSafe(const std::string& text)
     return out;
 }
 
+std::string XmpLiteral(const std::string& text)
+{
+    std::string out;
+    for (char c : XmpSafe(text)) {
+        if (c == '%' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 std::string SafeFileName(const std::string& text)
 {
     std::string out;

@@ -13,6 +13,8 @@
 // A text placed inside the preformatted block: every "</xmp" (any case) is broken up so that it
 // cannot end the block.
 std::string XmpSafe(const std::string& text);
+// A literal text for the value formatter inside the block: XmpSafe, with "%" and "\" escaped.
+std::string XmpLiteral(const std::string& text);
 // A name made fit to be one file or folder name: "/", "\" and control characters become "_",
 // every ".." becomes "_", and an empty result is "_".
 std::string SafeFileName(const std::string& text);

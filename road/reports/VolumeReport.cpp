@@ -37,17 +37,6 @@ constexpr int Columns = 15;
 // The letter of each column kind and whether it prints on surface lines.
 const char Letters[14] = {0, 'h', 'd', 's', 'q', 'q', 'v', 'v', 'v', 'v', 'x', 'x', 'x', 'x'};
 
-std::string Lit(const std::string& text)
-{
-    std::string out;
-    for (char c : XmpSafe(text)) {
-        if (c == '%' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out;
-}
-
 void W(std::FILE* f, const std::string& format, const FormatArgs& args = {}) { WriteFormatted(f, format, args); }
 
 struct TCell {
@@ -178,42 +167,42 @@ void WriteVolumeReportHeader(std::FILE* f, const bool flags[9])
         localtime_r(&now, &tm);
         std::strftime(date, sizeof date, "%Y-%m-%d", &tm);
         std::strftime(clock, sizeof clock, "%H:%M", &tm);
-        W(f, Lit(LoadLangString(4968) + ": " + date + "  " + clock) + "\\n");
+        W(f, XmpLiteral(LoadLangString(4968) + ": " + date + "  " + clock) + "\\n");
     }
     const double from = ShownStation(r.start), to = ShownStation(r.end);
     if (flags[2])
-        W(f, Lit(LoadLangString(973)) + ": %h to: %h\\n", {ArgRef(from), ArgRef(to)});
+        W(f, XmpLiteral(LoadLangString(973)) + ": %h to: %h\\n", {ArgRef(from), ArgRef(to)});
     if (flags[3]) {
         const int mode = ReadSysDatInteger(6214);
         const unsigned names[4] = {365, 59708, 5438, 8077};
         const std::string name = LoadLangString(names[mode >= 0 && mode <= 3 ? mode : 0]);
-        W(f, Lit(LoadLangString(9314)) + ": %u\\n", {ArgRef(name)});
+        W(f, XmpLiteral(LoadLangString(9314)) + ": %u\\n", {ArgRef(name)});
     }
     if (flags[4]) {
         const unsigned names[7] = {9305, 59707, 9306, 9307, 9308, 9309, 9310};
         const std::string name = r.method >= 0 && r.method <= 6 ? LoadLangString(names[r.method]) : std::string();
-        W(f, Lit(LoadLangString(9315)) + ": %u\\n", {ArgRef(name)});
+        W(f, XmpLiteral(LoadLangString(9315)) + ": %u\\n", {ArgRef(name)});
     }
     const std::uint8_t prismoidal = r.prismoidal ? 1 : 0;
     if (flags[5])
-        W(f, Lit(LoadLangString(9316)) + ": %b\\n", {ArgRef(prismoidal)});
+        W(f, XmpLiteral(LoadLangString(9316)) + ": %b\\n", {ArgRef(prismoidal)});
     std::string description;
     if (flags[6] && GetRoadInfoString(r.road, description) && !TrimSpaces(description).empty()) {
         const std::string shown = XmpSafe(TrimSpaces(description));
-        W(f, Lit(LoadLangString(2944)) + " : %u\\n", {ArgRef(shown)});
+        W(f, XmpLiteral(LoadLangString(2944)) + " : %u\\n", {ArgRef(shown)});
     }
     const std::uint8_t roadNumber = static_cast<std::uint8_t>(r.road);
     if (flags[7])
-        W(f, Lit(LoadLangString(4431)) + ": %y\\n", {ArgRef(roadNumber)});
+        W(f, XmpLiteral(LoadLangString(4431)) + ": %y\\n", {ArgRef(roadNumber)});
     if (flags[8]) {
         bool first = true;
         for (const TSurface& s : r.surfaces) {
             const std::string label = TruncStr(LoadLangString(5200) + ":", 10);
-            std::string line = first ? Lit(PadRight(label, 10)) + " " : std::string(11, ' ');
+            std::string line = first ? XmpLiteral(PadRight(label, 10)) + " " : std::string(11, ' ');
             first = false;
-            line += Lit(PadRight(s.ref, 34)) + " ";
+            line += XmpLiteral(PadRight(s.ref, 34)) + " ";
             auto factor = [&](unsigned text, bool on, double value) {
-                std::string piece = Lit(LoadLangString(text)) + ": ";
+                std::string piece = XmpLiteral(LoadLangString(text)) + ": ";
                 FormatArgs none;
                 return std::make_pair(piece, on ? value : 0.0);
             };
@@ -502,7 +491,7 @@ void WriteOutlineSection(std::FILE* f)
                     const std::string surface = name(item);
                     const double station = ShownStation(s.station), area = p.area;
                     const double co = p.centroid.offset, cl = p.centroid.level;
-                    W(f, Lit(title) + " " + Lit(surface) + "  %h  %q\\n" + Lit(LoadLangString(11823)) + ": %r %r\\n",
+                    W(f, XmpLiteral(title) + " " + XmpLiteral(surface) + "  %h  %q\\n" + XmpLiteral(LoadLangString(11823)) + ": %r %r\\n",
                       {ArgRef(station), ArgRef(area), ArgRef(co), ArgRef(cl)});
                     std::int16_t n = 0;
                     for (const TSectionPoint& q : p.outline) {
@@ -510,7 +499,7 @@ void WriteOutlineSection(std::FILE* f)
                         const double o = q.offset, l = q.level;
                         W(f, "%i %r %r\\n", {ArgRef(n), ArgRef(o), ArgRef(l)});
                     }
-                    W(f, Lit(rule) + "\\n");
+                    W(f, XmpLiteral(rule) + "\\n");
                 }
     for (const int item : items) {
         bool first = true;
@@ -519,8 +508,8 @@ void WriteOutlineSection(std::FILE* f)
                 if (p.surface != item)
                     continue;
                 if (first) {
-                    W(f, "\\n" + Lit(TruncStr(LoadLangString(11826) + " " + LoadLangString(1828) + ": " + name(item), 80)) +
-                             "\\n" + Lit(doubleRule) + "\\n");
+                    W(f, "\\n" + XmpLiteral(TruncStr(LoadLangString(11826) + " " + LoadLangString(1828) + ": " + name(item), 80)) +
+                             "\\n" + XmpLiteral(doubleRule) + "\\n");
                     first = false;
                 }
                 const double station = ShownStation(s.station), co = p.centroid.offset, cl = p.centroid.level;
