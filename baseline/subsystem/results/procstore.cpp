@@ -642,12 +642,19 @@ int tProcessingSession::SaveResults()
 
     recomputeBlocker.StopBlocking();
     if (CWnd* frame = AfxGetMainWnd()) SendMessage(frame->GetSafeHwnd(), WM_COMMAND, 34162, 0);
-    KodrinClient* client = tFerrixSubSystem::Client();
-    if (client && client->TheUndoManager() && UndoActionOpen()) {
-        client->TheUndoManager()->EndAction(0);
-        actionOpen_ = false;
-    }
+    CloseRunAction(true);
     return 1;
+}
+
+void tProcessingSession::CloseRunAction(bool keep)
+{
+    KodrinClient* client = tFerrixSubSystem::Client();
+    if (!client || !client->TheUndoManager() || !UndoActionOpen()) return;
+    if (keep)
+        client->TheUndoManager()->EndAction(0);
+    else
+        client->TheUndoManager()->UnwindAction(0);
+    actionOpen_ = false;
 }
 
 int tProcessingSession::DiscardResults()
@@ -669,11 +676,7 @@ int tProcessingSession::DiscardResults()
     }
     sources.Close();
     createdSources.clear();
-    KodrinClient* client = tFerrixSubSystem::Client();
-    if (client && client->TheUndoManager() && UndoActionOpen()) {
-        client->TheUndoManager()->UnwindAction(0);
-        actionOpen_ = false;
-    }
+    CloseRunAction(false);
     return 1;
 }
 

@@ -141,5 +141,7 @@ private:
                                    const class tVectorPrecision& precision);
     bool UndoActionOpen() const { return actionOpen_; }
 
+    // Ends the run's open undo action, kept as one step or unwound.
+    void CloseRunAction(bool keep);
     bool actionOpen_ = false;
 };
