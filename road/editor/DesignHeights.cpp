@@ -1,6 +1,7 @@
 #include "road/editor/DesignHeights.h"
 
 #include "road/editor/VIPFields.h"
+#include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadModel.h"
 
@@ -156,4 +157,34 @@ bool HasReferenceHeight(int entry, double x)
     double h = RoadNull;
     DesignHeightAtStation(entry, x, h);
     return !IsRoadNull(h);
+}
+
+void InstallRoadValueServices()
+{
+    TRoadDataSeams& s = RoadDataSeams();
+    // The design elevation of an alignment's own vertical alignment; null where it has none.
+    s.VerticalElevationAtStation = [](int slot, double station) {
+        double height = RoadNull, grade = 0;
+        int kind = 0;
+        return DesignHeightFromVertical(slot, station, height, grade, kind) ? height : RoadNull;
+    };
+    s.StringProfileLevel = [](int slot, double station, double& level) {
+        double grade = 0;
+        int kind = 0;
+        return DesignHeightFromVertical(slot, station, level, grade, kind);
+    };
+    // The route crosses every section of the master alignment at its centre, at the level and
+    // grade of its own vertical alignment (both null without one).
+    s.StringCrossingAtStation = [](int slot, double station, TRoadDataSeams::TStringCrossing& c) {
+        if (slot != 0) return false;
+        c = TRoadDataSeams::TStringCrossing{};
+        c.offset = 0;
+        c.levelSource = 3;
+        int kind = 0;
+        if (!DesignHeightFromVertical(0, station, c.level, c.grade, kind)) {
+            c.level = RoadNull;
+            c.grade = RoadNull;
+        }
+        return true;
+    };
 }
