@@ -18,6 +18,7 @@
 #include "road/reports/VolumeReport.h"
 #include "road/reports/VolumeReportForm.h"
 #include "platform/win/DesktopOpen.h"
+#include "platform/vcl/Registry.h"
 #include "testing/CommandOutput.h"
 #include "testing/TempDir.h"
 #include "platform/win/WinUser.h"
@@ -736,7 +737,12 @@ protected:
         ASSERT_TRUE(AddNatSurface(r, {d}));
         ASSERT_TRUE(SaveNatSurfaces());
         RoadDataSeams().AskYesNoCancel = [](const std::string&) { return 0; };
-        // The design surface the template builds.
+        // The design libraries: the one surface the template builds, in the project folder; the
+        // others, missing, are made there too.
+        TRegistry machine;
+        machine.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(machine.OpenKey(VesqorProductKey, true));
+        machine.WriteString("LibraryDir", folder);
         const std::string in = dir.write("desurf.json", R"([{"type":"header","kind":2,"count":1},{"type":"item","name":"Top","style":4}])");
         ASSERT_EQ(std::system(("/usr/bin/python3 ../roaddata/tests/tools/roadfiles.py pack DESURF '" + folder +
                                "DESURF01.DAT' < '" + in + "'").c_str()), 0);
