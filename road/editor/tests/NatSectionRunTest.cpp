@@ -46,6 +46,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <tuple>
 
@@ -854,6 +855,20 @@ TEST_F(RoadVolumes, TemplatesAndATerrainSurfaceMakeTheSectionsReadyAndTheVolumes
     ASSERT_EQ(opened.size(), 1u) << prompter.LastText() << (errors.empty() ? "" : errors.back());
     const std::string page = suite_testing::readFile(opened[0]);
     EXPECT_NE(page.find("</html>"), std::string::npos);
+    // The page's station lines: the cut and fill volume of each interval.
+    double pageCut = 0, pageFill = 0;
+    int pageLines = 0;
+    {
+        const std::regex row(R"(^ +\d+\+\d+ +([0-9.]+) +([0-9.]+) +-?[0-9.]+ +-?[0-9.]+ *\r?$)");
+        std::istringstream lines(page);
+        for (std::string l; std::getline(lines, l);) {
+            std::smatch m;
+            if (!std::regex_match(l, m, row)) continue;
+            pageCut += std::stod(m[1]);
+            pageFill += std::stod(m[2]);
+            ++pageLines;
+        }
+    }
     const std::string lint = suite_testing::CommandOutput("xmllint --html --noout '" + opened[0] + "' 2>&1; echo rc=$?");
     EXPECT_NE(lint.find("rc=0"), std::string::npos) << lint;
 
@@ -930,12 +945,14 @@ A = np.array(A); st = np.array(st)
 print(" ".join(repr(v) for v in A))
 print(" ".join(repr(v) for v in F))
 print(repr(float(np.sum((A[1:] + A[:-1]) / 2 * np.diff(st)))))
+print(repr(float(np.sum((np.array(F)[1:] + np.array(F)[:-1]) / 2 * np.diff(st)))))
 )";
     const std::string out = suite_testing::CommandOutput("/usr/bin/python3 -c '" + program + "'");
     std::istringstream result(out);
     std::vector<double> expected;
     for (double x; result >> x;) expected.push_back(x);
-    ASSERT_EQ(expected.size(), 2 * stations.size() + 1) << out;
+    ASSERT_EQ(expected.size(), 2 * stations.size() + 2) << out;
+    const double cutVolume = expected[expected.size() - 2], fillVolume = expected.back();
     double total = 0;
     for (std::size_t k = 0; k < stations.size(); ++k) {
         EXPECT_NEAR(areas[k], expected[k], 1e-6 * std::max(1.0, expected[k])) << stations[k];
@@ -944,7 +961,12 @@ print(repr(float(np.sum((A[1:] + A[:-1]) / 2 * np.diff(st)))))
         EXPECT_GT(areas[k], 10.0) << stations[k];
         total += volumes[k];
     }
-    EXPECT_NEAR(total, expected.back(), 1e-6 * expected.back());
+    EXPECT_NEAR(total, cutVolume, 1e-6 * cutVolume);
+    // The page: a line for every interval, its volumes to the hundredth.
+    EXPECT_EQ(pageLines, static_cast<int>(stations.size()) - 1);
+    EXPECT_NEAR(pageCut, cutVolume, 0.005 * pageLines);
+    EXPECT_NEAR(pageFill, fillVolume, 0.005 * pageLines);
+    EXPECT_GT(fillVolume, 1000.0);
 }
 
 }  // namespace
