@@ -331,7 +331,21 @@ void InstallTemplateAssignmentServices()
         right = AssignmentTemplate(r, 1);
     };
     TVesqorSeams& v = VesqorSeams();
-    v.RoadHasSections = [] { return GetCurrentRoadIndex() > 0 && RoadHasSections(); };
+    // The menus ask at every state change: a library that failed to load is not read again (and
+    // its error not shown again) until another library is current.
+    v.RoadHasSections = [] {
+        static int failedLibrary = 0;
+        if (GetCurrentRoadIndex() <= 0 || !TaMasterNamesATemplate()) return false;
+        if (!TemplateLibraryLoaded()) {
+            if (failedLibrary == GetTemplateLibraryIndex()) return false;
+            if (!LoadTemplateLibrary()) {
+                failedLibrary = GetTemplateLibraryIndex();
+                return false;
+            }
+        }
+        failedLibrary = 0;
+        return RoadHasSections();
+    };
     v.FirstNatSurfaceDefined = [] { return GetCurrentRoadIndex() > 0 && FirstSurfaceDefined(); };
     v.SectionsReady = SectionsReady;
 }

@@ -815,6 +815,25 @@ protected:
     }
 };
 
+// The menus' check reads a damaged template library once: its error is shown once, not at every
+// state change, and the road's sections are not ready.
+TEST_F(RoadVolumes, ADamagedTemplateLibraryIsReportedOnceByTheMenusCheck)
+{
+    std::ofstream(folder + TemplateLibraryFileName(1), std::ios::binary) << std::string(700, '\x7f');
+    ResetTemplateLibrary();
+    AssignFromStart("CUT");
+    const std::size_t shown = errors.size() + prompter.Prompts().size();
+    EXPECT_FALSE(VesqorSeams().RoadHasSections());
+    const std::size_t once = errors.size() + prompter.Prompts().size();
+    EXPECT_EQ(once, shown + 1);
+    EXPECT_FALSE(VesqorSeams().RoadHasSections());
+    EXPECT_EQ(errors.size() + prompter.Prompts().size(), once);
+    // A sound library is read again.
+    std::filesystem::remove(folder + TemplateLibraryFileName(1));
+    CutTemplate();
+    EXPECT_TRUE(VesqorSeams().RoadHasSections());
+}
+
 TEST_F(RoadVolumes, TemplatesAndATerrainSurfaceMakeTheSectionsReadyAndTheVolumesFollow)
 {
     TVesqorSeams& v = VesqorSeams();
