@@ -1,6 +1,7 @@
 #include "road/editor/DesignHeights.h"
 
 #include "road/editor/VIPFields.h"
+#include "road/roaddata/AlignmentProjection.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadModel.h"
@@ -173,18 +174,28 @@ void InstallRoadValueServices()
         int kind = 0;
         return DesignHeightFromVertical(slot, station, level, grade, kind);
     };
-    // The route crosses every section of the master alignment at its centre, at the level and
-    // grade of its own vertical alignment (both null without one).
+    // Where a line crosses the section at a master station (the route at its centre, a line of
+    // its own where it meets the section's square, a dependent line at its offset), with the level
+    // and grade of its own vertical alignment, else the level its reference gives; null when
+    // neither gives one.
     s.StringCrossingAtStation = [](int slot, double station, TRoadDataSeams::TStringCrossing& c) {
-        if (slot != 0) return false;
         c = TRoadDataSeams::TStringCrossing{};
-        c.offset = 0;
-        c.levelSource = 3;
+        int element = 0, code = 0;
+        double value1 = RoadNull, value2 = RoadNull, offset = 0;
+        TPlanePoint point;
+        if (!AlignmentPointAtStation(slot, element, code, value1, value2, offset, point, station)) return false;
+        c.offset = offset;
+        c.elementCode = code;
         int kind = 0;
-        if (!DesignHeightFromVertical(0, station, c.level, c.grade, kind)) {
-            c.level = RoadNull;
-            c.grade = RoadNull;
+        if (DesignHeightFromVertical(slot, station, c.level, c.grade, kind)) {
+            c.levelSource = 3;
+            return true;
         }
+        double height = RoadNull;
+        DesignHeightWithKind(slot, station, height, kind);
+        c.level = height;
+        c.grade = RoadNull;
+        c.levelSource = IsRoadNull(height) ? 3 : 4;
         return true;
     };
 }

@@ -851,6 +851,20 @@ TEST_F(RoadVolumes, TemplatesAndATerrainSurfaceMakeTheSectionsReadyAndTheVolumes
     RoadModel().strings[0][StringActive] = 1;
     EXPECT_TRUE(v.SectionsReady(false));
     Profile();
+    // The route crosses each section at its centre, at the grade line's level; not beyond the road.
+    {
+        const TRoadModel& m = RoadModel();
+        const double middle = (m.startStation + m.endStation) / 2;
+        TRoadDataSeams::TStringCrossing c;
+        ASSERT_TRUE(RoadDataSeams().StringCrossingAtStation(0, middle, c));
+        EXPECT_EQ(c.offset, 0.0);
+        EXPECT_EQ(c.levelSource, 3);
+        const double a = RoadDataSeams().VerticalElevationAtStation(0, m.startStation);
+        const double b = RoadDataSeams().VerticalElevationAtStation(0, m.endStation);
+        EXPECT_NEAR(c.level, (a + b) / 2, 1e-9);
+        EXPECT_NEAR(c.grade, (b - a) / (m.endStation - m.startStation), 1e-12);
+        EXPECT_FALSE(RoadDataSeams().StringCrossingAtStation(0, m.endStation + 50, c));
+    }
 
     // The Volumes command after the shell's save of the road: the natural sections computed
     // from the terrain model, the design sections and their measures, the report.
