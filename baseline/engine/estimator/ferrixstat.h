@@ -164,6 +164,13 @@ std::int16_t ferrixstat_fix_ambiguities(EstimatorRun* run, int progressStart, in
 std::int16_t ferrixstat_dual_frequency_iono(EstimatorRun* run, std::uint32_t solutionNumber);
 std::int16_t ferrixstat_dual_frequency(EstimatorRun* run, std::uint32_t solutionNumber);
 std::int16_t ferrixstat_single_frequency(EstimatorRun* run, std::uint32_t solutionNumber, std::uint8_t frequency);
+// The on-the-fly initialisation sequences of a kinematic run: a phase-minus-code pre-pass at triple
+// differences (per phase frequency of the combinations, paired with the chosen code), the
+// sequential float pass over code, the phases and (dual) the ionosphere residual, and for a fixed
+// solution the fixing over the kinematic windows with the float pass's variance factor and
+// degrees of freedom kept. The passes store no solution (number 0).
+std::int16_t ferrixstat_kinematic_dual(EstimatorRun* run, std::uint32_t solutionNumber, int wantIono);
+std::int16_t ferrixstat_kinematic_single(EstimatorRun* run, std::uint32_t solutionNumber, std::uint8_t frequency);
 // The antenna calibration after a baseline's sequence: an optimal pass with the stations held
 // (processing mode 2) estimating the calibration, its records written; with dual, the same on L2
 // after an optimal pass that frees the positions; then the correction tables. 0 or the first
