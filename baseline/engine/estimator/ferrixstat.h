@@ -149,11 +149,12 @@ std::int16_t ferrixstat_code_pass(EstimatorRun* run, std::uint32_t solutionNumbe
 std::int16_t ferrixstat_optimal_pass(EstimatorRun* run, std::uint32_t solutionNumber, int progressStart,
                                      int progressEnd, std::int16_t lsqMode, std::int16_t editing, int wantTropo);
 
-// Ambiguity fixing after a float pass: the static fixing windows (none: both frequencies count as
-// fixed), each searched jointly on the run's two combinations against max(r, 10), else on the
-// first and then the second alone against the ratio threshold r, in up to two rounds; fixed_l1
-// and fixed_l2 tell whether every window fixed, and the arcs go to the phase store. 0, a search's
-// status (the time limit ends the fixing with 0), or -1 in kinematic modes (no windows there).
+// Ambiguity fixing after a float pass: the fixing windows (the kinematic ones in processing modes
+// 4 to 6, else the static ones; none: both frequencies count as fixed), each searched jointly on
+// the run's two combinations against max(r, 10), else on the first and then the second alone
+// against the ratio threshold r, in up to two rounds; fixed_l1 and fixed_l2 tell whether every
+// window fixed, and the arcs go to the phase store. 0 or a search's status (the time limit ends
+// the fixing with 0).
 std::int16_t ferrixstat_fix_ambiguities(EstimatorRun* run, int progressStart, int progressSpan);
 
 // The pass sequences of a static baseline on the run's first baseline: code, triple difference,
