@@ -999,6 +999,17 @@ std::int16_t stat_epoch_models(EstimatorRun* run, int newEpoch, int update, int 
     return stat_write_current(run);
 }
 
+std::int16_t stat_epoch_regroup(EstimatorRun* run)
+{
+    StationEpochStore* s = run ? run->statistics : nullptr;
+    if (!s || !run->files) {
+        trace_error(kModule, __LINE__);
+        return 12;
+    }
+    statGroupModels(run, stat_get_time(s->cur_record));
+    return stat_write_current(run);
+}
+
 std::int16_t stat_epoch_begin(EstimatorRun* run, int step, int writeBack)
 {
     StationEpochStore* s = run ? run->statistics : nullptr;

@@ -187,6 +187,10 @@ std::int16_t stat_seek(EstimatorRun* run, const GpsTime& time, int writeBack);
 // ionosphere coefficients, a troposphere model below its lowest elevation) is logged at level 98
 // and its groups left out; the others are modelled. 0, or 12 when the record cannot be written.
 std::int16_t stat_epoch_models(EstimatorRun* run, int newEpoch, int update, int writeBack);
+// The group models of the current record again from the manager's records of the epoch (after
+// they took another reference satellite), the station states as they are; the record written.
+// 0, or 12 when it cannot be written.
+std::int16_t stat_epoch_regroup(EstimatorRun* run);
 // The model values of group g of the epoch for observation equations whose parameter flags are
 // flags: the range, troposphere, ionosphere and antenna differences always; the base and rover
 // position partials with PARAM_COORDINATES, the zenith delay partials with PARAM_ZENITH_DELAYS,
