@@ -8,7 +8,9 @@
 // Record layout (little-endian throughout): the epoch time (GpsTime: week i16 at 0, seconds f64
 // at 8) in 16 bytes, then one station block per file in the run's file order.
 //   static block (16 bytes): u16 satellite entries at 0; tide displacement X, Y, Z as 3 x f32 at 4
-//   kinematic block (72 bytes): i16 clock offset in microseconds at 0; position 3 x f64 at 8;
+//   kinematic block (72 bytes): i16 clock term in microseconds at 0 (the receiver's clock offset
+//     referred to the epoch's time: less the lead of its time tag over the epoch's, so that the
+//     epoch's time minus the term is the receiver's observation time); position 3 x f64 at 8;
 //     covariance XX, YX, YY, ZX, ZY, ZZ as 6 x f32 at 32; f32 quality at 56, code precision at 60,
 //     position precision at 64; u32 status at 68 (bits 0-3 entries, 4-7 residual count, 8-11
 //     solution class, 12-14 combination)

@@ -63,14 +63,16 @@ struct RtklibEpoch {
 };
 
 // Every solution epoch of rnx2rtkp (mode -p) on the files, with the settings file; false when the
-// program is missing or gave none.
-inline bool RtklibEpochs(int mode, const std::string& files, const std::string& folder, std::vector<RtklibEpoch>* epochs)
+// program is missing or gave none. More options (lines) replace those they name.
+inline bool RtklibEpochs(int mode, const std::string& files, const std::string& folder, std::vector<RtklibEpoch>* epochs,
+                         const char* more = "")
 {
     const std::string conf = folder + "/rtk.conf", out = folder + "/rtk.pos";
     const std::string settings = suite_testing::readFile(RtklibSettingsFile());
     if (settings.empty()) return false;
     if (FILE* f = std::fopen(conf.c_str(), "w")) {
         std::fputs(settings.c_str(), f);
+        std::fputs(more, f);
         std::fclose(f);
     }
     std::remove(out.c_str());

@@ -35,7 +35,10 @@ protected:
 TEST_F(KinematicRunGeonet, ThePairIsSolvedEpochByEpochAndHandedOverAsAKinematicSolution)
 {
     std::vector<geonet_oracle::RtklibEpoch> rtk;
-    if (!geonet_oracle::RtklibEpochs(2, files[1].obs + " " + files[0].obs + " " + files[0].nav, dir.path(), &rtk))
+    // Times to the microsecond: rnx2rtkp's epoch is the rover's observation time (its time tag
+    // less its clock offset).
+    if (!geonet_oracle::RtklibEpochs(2, files[1].obs + " " + files[0].obs + " " + files[0].nav, dir.path(), &rtk,
+                                     "out-timendec=6\n"))
         GTEST_SKIP() << "rnx2rtkp is not installed";
     const LRESULT exitCode = Run({files[0].dat, files[1].dat});
     const std::string log = suite_testing::readFile(Path("ferrix.log"));
@@ -51,10 +54,11 @@ TEST_F(KinematicRunGeonet, ThePairIsSolvedEpochByEpochAndHandedOverAsAKinematicS
         const FerrixSolutionRow& r = solution->rows[i];
         EXPECT_EQ(r.kind, 2);
         EXPECT_STREQ(r.firstStation, "0759");
-        // The epochs of the 30 s grid, the rover's clock offset removed (milliseconds).
+        // The epochs of the 30 s grid: the rover's observation times, which its clock keeps within
+        // half a millisecond of it (the time tags drift by milliseconds from the grid).
         GpsTime grid = files[0].start;
         gps_time_add(&grid, 30.0 * i);
-        EXPECT_NEAR(gps_time_diff(&r.start, &grid), 0.0, 0.02) << i;
+        EXPECT_NEAR(gps_time_diff(&r.start, &grid), 0.0, 0.0006) << i;
     }
     // Each rnx2rtkp epoch against the engine's row of the same grid epoch; rnx2rtkp's base is at
     // its header position, so vectors (rover minus base) are compared.
@@ -62,8 +66,11 @@ TEST_F(KinematicRunGeonet, ThePairIsSolvedEpochByEpochAndHandedOverAsAKinematicS
     for (const auto& e : rtk) {
         const double t = (e.week - files[0].start.week) * 604800.0 + e.seconds - files[0].start.seconds;
         const long i = std::lround(t / 30.0);
-        ASSERT_NEAR(t, 30.0 * i, 1e-6);
+        ASSERT_NEAR(t, 30.0 * i, 0.001);
         ASSERT_TRUE(i >= 0 && i < solution->rowCount) << e.seconds;
+        // The same observation time (the clock term is kept in whole microseconds).
+        const GpsTime rtkTime{static_cast<std::int16_t>(e.week), {}, e.seconds};
+        EXPECT_NEAR(gps_time_diff(&solution->rows[i].start, &rtkTime), 0.0, 3e-6) << e.seconds;
         const double expected[3] = {e.xyz[0] - files[0].x, e.xyz[1] - files[0].y, e.xyz[2] - files[0].z};
         double d = 0;
         for (int k = 0; k < 3; ++k) d += std::pow(solution->rows[i].vector[k] - expected[k], 2);
