@@ -6,10 +6,12 @@
 #include "road/display/LayerManager.h"
 #include "road/display/SlopeLotManager.h"
 #include "road/display/mapctrls.h"
+#include "road/shell/units/PagedArray.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 THatchFields HatchFieldsOf(const TListRecord& area)
 {
@@ -31,6 +33,47 @@ void SetHatchFields(TListRecord& area, const THatchFields& f)
     b[70] = f.Cross ? 1 : 0;
 }
 
+// ---- Boundary vertices ----
+
+namespace {
+[[noreturn]] void VertexRangeError(const char* operation, const TListRecord& area, int n)
+{
+    DQMRunError(76, std::string(operation) + " range error: ent=list index=" + std::to_string(n) +
+                        " first=" + std::to_string(area.FirstMember) +
+                        " limit=" + std::to_string(static_cast<std::uint16_t>(area.MemberCount)));
+}
+}  // namespace
+
+void ReleaseVertices(TListRecord& area) { area.FirstMember = -1; }
+
+void PutVertex(TPagedArrayHandle table, const TListRecord& area, int n, const TListMember& vertex)
+{
+    if (table == 0 || area.FirstMember < 0 || n < 1)
+        VertexRangeError("DQM_put", area, n);
+    PagedArrayPut(table, area.FirstMember + n - 1, &vertex);
+}
+
+TListMember GetVertex(TPagedArrayHandle table, const TListRecord& area, int n)
+{
+    if (table == 0 || area.FirstMember < 0 || n < 1 || n > static_cast<std::uint16_t>(area.MemberCount))
+        VertexRangeError("DQM_get", area, n);
+    TListMember v{};
+    PagedArrayGet(table, area.FirstMember + n - 1, &v);
+    return v;
+}
+
+int FindVertex(TPagedArrayHandle table, const TListRecord& area, int kind, std::int32_t number, int& index)
+{
+    const int count = static_cast<std::uint16_t>(area.MemberCount);
+    if (area.FirstMember >= 0)
+        for (int n = std::max(index, 0) + 1; n <= count; ++n) {
+            const TListMember v = GetVertex(table, area, n);
+            if (v.Kind == kind && v.Id == number)
+                return index = n;
+        }
+    return index = 0;
+}
+
 bool THatchingDisplayer::PointXY(std::int32_t id, double& x, double& y)
 {
     return Entities && Entities->PointPlanXY(id, Configuration() ? Configuration()->XKind : 0,
@@ -44,7 +87,7 @@ bool THatchingDisplayer::BuildBoundary(const TListRecord& area, bool cutToView, 
     bd.Capacity = static_cast<std::size_t>(count) * 7;
     if (!Entities || area.FirstMember < 0 || count < 1)
         return false;
-    TListMembers members = Entities->Members();
+    const TPagedArrayHandle members = Entities->MemberTable();
     bool ringOpen = false;
     std::int32_t ringFirst = 0, last = 0;
     bool haveLast = false;
@@ -111,11 +154,11 @@ bool THatchingDisplayer::BuildBoundary(const TListRecord& area, bool cutToView, 
         bd.MinY = std::min({bd.MinY, y1, y2}), bd.MaxY = std::max({bd.MaxY, y1, y2});
     };
     for (int n = 1; n <= count; ++n) {
-        const TListMember v = members.Get(area.FirstMember + n - 1);
+        const TListMember v = GetVertex(members, area, n);
         if (area.ShapeCode == 3 && v.Kind == ekPoint && n > 1) {
             // The lower line walked backwards closes the upper line into one ring.
             for (int k = count - 1; k > n; --k) {
-                const TListMember w = members.Get(area.FirstMember + k - 1);
+                const TListMember w = GetVertex(members, area, k);
                 element(w, w.Reversed == 0);
             }
             closeRing();
