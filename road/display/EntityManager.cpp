@@ -269,10 +269,17 @@ void TEntityManager::CheckedPut(TPagedArrayHandle table, std::int32_t index, con
 
 bool TEntityManager::PointPlanXY(std::int32_t id, int xKind, int yKind, double& x, double& y)
 {
-    if (EntityExists(id) == 0)
+    // EntityExists and GetPointRecord in one read.
+    if (id == 0 || id < -MaxPoints)
+        return false;
+    const int t = id > 0 ? etPoints : etCadPoints;
+    const std::int32_t n = std::abs(id);
+    if (n > counts_[t])
         return false;
     TPointRecord p;
-    GetPointRecord(id, p);
+    PagedArrayGet(tables_[t], n, &p);
+    if (p.H.FreeLink != 0)
+        return false;
     x = p.Coords[xKind < 5 ? xKind : 0];
     y = p.Coords[yKind < 5 ? yKind : 1];
     return true;
@@ -370,6 +377,28 @@ bool TEntityManager::IsLive(int kind, std::int32_t id)
     TEntityBuffer b;
     PagedArrayGet(tables_[t], id, b.Bytes);
     return b.Header().FreeLink == 0;
+}
+
+bool TEntityManager::ReadLive(int kind, std::int32_t id, TEntityBuffer& record)
+{
+    if (kind == ekPoint || kind == ekCadPoint) {
+        const std::int32_t pointId = kind == ekCadPoint ? -std::abs(id) : id;
+        if (pointId == 0 || pointId < -MaxPoints)
+            return false;
+        const int t = pointId > 0 ? etPoints : etCadPoints;
+        const std::int32_t n = std::abs(pointId);
+        if (n > counts_[t])
+            return false;
+        PagedArrayGet(tables_[t], n, record.Bytes);
+        return record.Header().FreeLink == 0;
+    }
+    if (kind >= ekTriangle)  // surface triangles, coordinates, keyboard entries
+        return false;
+    const int t = TableOfKindId(kind, id);
+    if (t < 0 || id < 1 || id > counts_[t])
+        return false;
+    PagedArrayGet(tables_[t], id, record.Bytes);
+    return record.Header().FreeLink == 0;
 }
 
 // ---- Scans ----

@@ -108,6 +108,9 @@ public:
     void CheckedPut(TPagedArrayHandle table, std::int32_t index, const void* buffer, std::int32_t limit, int kindName);
     // True when the stored entity is live (free link 0).
     bool IsLive(int kind, std::int32_t id);
+    // IsLive and GetEntity in one read, for the kinds of the store's own tables (points, CAD
+    // points and the list and segment kinds); false for others (the record is then undefined).
+    bool ReadLive(int kind, std::int32_t id, TEntityBuffer& record);
 
     // Scans: mode 0 first, 1 next, 2 this, 3 last, 4 previous. Each kind keeps its own cursor.
     bool Find(int kind, std::int32_t& id, void* record, int mode, bool allLayers);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 THatchFields HatchFieldsOf(const TListRecord& area)
 {
@@ -87,6 +88,7 @@ bool THatchingDisplayer::BuildBoundary(const TListRecord& area, bool cutToView, 
     bd.Capacity = static_cast<std::size_t>(count) * 7;
     if (!Entities || area.FirstMember < 0 || count < 1)
         return false;
+    bd.Segments.reserve(static_cast<std::size_t>(count) + 8);
     const TPagedArrayHandle members = Entities->MemberTable();
     bool ringOpen = false;
     std::int32_t ringFirst = 0, last = 0;
@@ -122,10 +124,9 @@ bool THatchingDisplayer::BuildBoundary(const TListRecord& area, bool cutToView, 
         if (m.Kind != ekLine && m.Kind != ekCurve && m.Kind != ekArc)
             return;
         // A missing or deleted entity leaves a gap, bridged by the next point.
-        if (m.Id < 1 || m.Id > Entities->Count(m.Kind) || !Entities->IsLive(m.Kind, m.Id))
-            return;
         TEntityBuffer b;
-        Entities->GetEntity(m.Kind, m.Id, b.Bytes);
+        if (m.Id < 1 || m.Id > Entities->Count(m.Kind) || !Entities->ReadLive(m.Kind, m.Id, b))
+            return;
         if (m.Kind == ekLine || m.Kind == ekCurve) {
             std::int32_t p1 = m.Kind == ekLine ? b.As<TLineRecord>().Point1 : b.As<TCurveRecord>().Point1;
             std::int32_t p2 = m.Kind == ekLine ? b.As<TLineRecord>().Point2 : b.As<TCurveRecord>().Point2;
@@ -201,6 +202,7 @@ struct TScanEdge {
 std::vector<TScanEdge> ScanEdges(const std::vector<THatchSegment>& segs)
 {
     std::vector<TScanEdge> edges;
+    edges.reserve(segs.size());
     for (std::size_t i = 1; i < segs.size(); ++i) {
         const THatchSegment& s = segs[i];
         if (s.Type == hbMove || s.Type == hbCentreClockwise || s.Type == hbCentreAnticlockwise)
@@ -311,16 +313,17 @@ void THatchingDisplayer::Hatch(const THatchBoundary& boundary, double angle, dou
     // The edges whose range reaches the scan line, in boundary order (so that the first 20
     // crossings kept are those the whole boundary would give).
     std::vector<TScanEdge> edges = ScanEdges(rot);
-    std::vector<int> byLo(edges.size());
+    // By the start of their range (with their place in the boundary, for the active list's order).
+    std::vector<std::pair<double, int>> byLo(edges.size());
     for (std::size_t i = 0; i < byLo.size(); ++i)
-        byLo[i] = static_cast<int>(i);
-    std::sort(byLo.begin(), byLo.end(), [&](int a, int b) { return edges[a].Lo < edges[b].Lo; });
+        byLo[i] = {edges[i].Lo, static_cast<int>(i)};
+    std::sort(byLo.begin(), byLo.end());
     std::vector<int> active;
     std::size_t nextEdge = 0;
     double ys[20];
     for (; v < end; v += spacing) {
-        while (nextEdge < byLo.size() && edges[byLo[nextEdge]].Lo <= v) {
-            const int e = byLo[nextEdge++];
+        while (nextEdge < byLo.size() && byLo[nextEdge].first <= v) {
+            const int e = byLo[nextEdge++].second;
             active.insert(std::upper_bound(active.begin(), active.end(), e), e);
         }
         active.erase(std::remove_if(active.begin(), active.end(), [&](int e) { return edges[e].Hi < v; }), active.end());
