@@ -267,7 +267,10 @@ void RecomputeClose()
 
 void OnRecomputeSystemEvent(void*, tSystemEvent* event)
 {
-    if (event && event->code == recompute_driver_detail::kEventCoordinateSystem) RequestRecompute(true);
+    if (!event || event->code != recompute_driver_detail::kEventCoordinateSystem) return;
+    // A run that goes on (this event arrived through its progress bar) converts on the new system.
+    tDerivationRun::SystemChanged();
+    RequestRecompute(true);
 }
 
 void RequestRecompute(bool refreshView)
