@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <unordered_map>
+#include <utility>
 
 namespace Recompute {
 
@@ -42,11 +44,35 @@ int LLCoordinatePrecedence(long recordID)
     return 19;
 }
 
-// The derivation runs open on this thread and the one their kept derivations belong to.
+// The values a derivation is made from, bit for bit.
+struct DerivationKey {
+    std::uint64_t values[7];
+    bool operator==(const DerivationKey& o) const { return std::equal(values, values + 7, o.values); }
+};
+
+struct DerivationKeyHash {
+    std::size_t operator()(const DerivationKey& k) const
+    {
+        std::uint64_t h = 0x9e3779b97f4a7c15ull;
+        for (std::uint64_t v : k.values) h = (h ^ v) * 0x100000001b3ull + (h >> 29);
+        return static_cast<std::size_t>(h);
+    }
+};
+
+// The derivation runs open on this thread, the one their kept derivations belong to, and the
+// run's derivations by their values: the copies of one coordinate (a derivation's candidate, the
+// node it was taken into, the report's contribution) share one.
 struct DerivationRuns {
     int open = 0;
     std::uint64_t current = 0;
+    std::uint64_t tableRun = 0;
+    const void* tableSystem = nullptr;
+    const void* tableComponent = nullptr;
+    std::unordered_map<DerivationKey, std::pair<tNEE, tLLH>, DerivationKeyHash> table;
 };
+
+// The run's table holds at most this many derivations; a larger network starts it again.
+constexpr std::size_t kDerivationTableLimit = 1u << 21;
 
 DerivationRuns& Runs()
 {
@@ -72,7 +98,10 @@ tDerivationRun::tDerivationRun()
 tDerivationRun::~tDerivationRun()
 {
     DerivationRuns& runs = Runs();
-    if (--runs.open == 0) runs.current = 0;
+    if (--runs.open == 0) {
+        runs.current = runs.tableRun = 0;
+        runs.table = {};
+    }
 }
 
 void tDerivationRun::SystemChanged()
@@ -384,30 +413,47 @@ void tRecomputeCoordinate::Derive(tNEE& grid, tLLH& local, tECEF* ecef) const
         component = t;
         if (t) t->Release();
     }
-    const std::uint64_t values[7] = {std::bit_cast<std::uint64_t>(North),
-                                     std::bit_cast<std::uint64_t>(East),
-                                     std::bit_cast<std::uint64_t>(ElevationValue),
-                                     std::bit_cast<std::uint64_t>(Latitude),
-                                     std::bit_cast<std::uint64_t>(Longitude),
-                                     std::bit_cast<std::uint64_t>(Height),
-                                     static_cast<std::uint64_t>(HeightIsLocal)};
+    const DerivationKey key{{std::bit_cast<std::uint64_t>(North), std::bit_cast<std::uint64_t>(East),
+                             std::bit_cast<std::uint64_t>(ElevationValue), std::bit_cast<std::uint64_t>(Latitude),
+                             std::bit_cast<std::uint64_t>(Longitude), std::bit_cast<std::uint64_t>(Height),
+                             static_cast<std::uint64_t>(HeightIsLocal)}};
     tKeptDerivation& k = kept_;
+    auto keep = [&] {
+        k.run = run;
+        k.system = system;
+        k.component = component;
+        std::copy(key.values, key.values + 7, k.values);
+        k.grid = grid;
+        k.local = local;
+    };
     if (!ecef && k.run == run && k.system == system && k.component == component &&
-        std::equal(values, values + 7, k.values)) {
+        std::equal(key.values, key.values + 7, k.values)) {
         grid = k.grid;
         local = k.local;
         return;
+    }
+    DerivationRuns& runs = Runs();
+    if (runs.tableRun != run || runs.tableSystem != system || runs.tableComponent != component ||
+        runs.table.size() >= kDerivationTableLimit) {
+        runs.table.clear();
+        runs.tableRun = run;
+        runs.tableSystem = system;
+        runs.tableComponent = component;
+    }
+    if (!ecef) {
+        if (auto found = runs.table.find(key); found != runs.table.end()) {
+            grid = found->second.first;
+            local = found->second.second;
+            keep();
+            return;
+        }
     }
     {
         tProjectWorldCoord project;
         DeriveThrough(*project, grid, local, ecef);
     }
-    k.run = run;
-    k.system = system;
-    k.component = component;
-    std::copy(values, values + 7, k.values);
-    k.grid = grid;
-    k.local = local;
+    runs.table.insert_or_assign(key, std::make_pair(grid, local));
+    keep();
 }
 
 void tRecomputeCoordinate::DeriveThrough(tTolvarWorldCoord& world, tNEE& grid, tLLH& local, tECEF* ecef) const
