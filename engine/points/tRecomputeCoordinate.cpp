@@ -15,8 +15,6 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
-#include <unordered_map>
-#include <utility>
 
 namespace Recompute {
 
@@ -44,35 +42,11 @@ int LLCoordinatePrecedence(long recordID)
     return 19;
 }
 
-// The values a derivation is made from, bit for bit.
-struct DerivationKey {
-    std::uint64_t values[7];
-    bool operator==(const DerivationKey& o) const { return std::equal(values, values + 7, o.values); }
-};
-
-struct DerivationKeyHash {
-    std::size_t operator()(const DerivationKey& k) const
-    {
-        std::uint64_t h = 0x9e3779b97f4a7c15ull;
-        for (std::uint64_t v : k.values) h = (h ^ v) * 0x100000001b3ull + (h >> 29);
-        return static_cast<std::size_t>(h);
-    }
-};
-
-// The derivation runs open on this thread, the one their kept derivations belong to, and the
-// run's derivations by their values: the copies of one coordinate (a derivation's candidate, the
-// node it was taken into, the report's contribution) share one.
+// The derivation runs open on this thread and the one their kept derivations belong to.
 struct DerivationRuns {
     int open = 0;
     std::uint64_t current = 0;
-    std::uint64_t tableRun = 0;
-    const void* tableSystem = nullptr;
-    const void* tableComponent = nullptr;
-    std::unordered_map<DerivationKey, std::pair<tNEE, tLLH>, DerivationKeyHash> table;
 };
-
-// The run's table holds at most this many derivations; a larger network starts it again.
-constexpr std::size_t kDerivationTableLimit = 1u << 21;
 
 DerivationRuns& Runs()
 {
@@ -98,10 +72,7 @@ tDerivationRun::tDerivationRun()
 tDerivationRun::~tDerivationRun()
 {
     DerivationRuns& runs = Runs();
-    if (--runs.open == 0) {
-        runs.current = runs.tableRun = 0;
-        runs.table = {};
-    }
+    if (--runs.open == 0) runs.current = 0;
 }
 
 void tDerivationRun::SystemChanged()
@@ -413,47 +384,44 @@ void tRecomputeCoordinate::Derive(tNEE& grid, tLLH& local, tECEF* ecef) const
         component = t;
         if (t) t->Release();
     }
-    const DerivationKey key{{std::bit_cast<std::uint64_t>(North), std::bit_cast<std::uint64_t>(East),
-                             std::bit_cast<std::uint64_t>(ElevationValue), std::bit_cast<std::uint64_t>(Latitude),
-                             std::bit_cast<std::uint64_t>(Longitude), std::bit_cast<std::uint64_t>(Height),
-                             static_cast<std::uint64_t>(HeightIsLocal)}};
+    const std::uint64_t values[7] = {std::bit_cast<std::uint64_t>(North),
+                                     std::bit_cast<std::uint64_t>(East),
+                                     std::bit_cast<std::uint64_t>(ElevationValue),
+                                     std::bit_cast<std::uint64_t>(Latitude),
+                                     std::bit_cast<std::uint64_t>(Longitude),
+                                     std::bit_cast<std::uint64_t>(Height),
+                                     static_cast<std::uint64_t>(HeightIsLocal)};
     tKeptDerivation& k = kept_;
-    auto keep = [&] {
-        k.run = run;
-        k.system = system;
-        k.component = component;
-        std::copy(key.values, key.values + 7, k.values);
-        k.grid = grid;
-        k.local = local;
-    };
     if (!ecef && k.run == run && k.system == system && k.component == component &&
-        std::equal(key.values, key.values + 7, k.values)) {
+        std::equal(values, values + 7, k.values)) {
         grid = k.grid;
         local = k.local;
         return;
-    }
-    DerivationRuns& runs = Runs();
-    if (runs.tableRun != run || runs.tableSystem != system || runs.tableComponent != component ||
-        runs.table.size() >= kDerivationTableLimit) {
-        runs.table.clear();
-        runs.tableRun = run;
-        runs.tableSystem = system;
-        runs.tableComponent = component;
-    }
-    if (!ecef) {
-        if (auto found = runs.table.find(key); found != runs.table.end()) {
-            grid = found->second.first;
-            local = found->second.second;
-            keep();
-            return;
-        }
     }
     {
         tProjectWorldCoord project;
         DeriveThrough(*project, grid, local, ecef);
     }
-    runs.table.insert_or_assign(key, std::make_pair(grid, local));
-    keep();
+    k.run = run;
+    k.system = system;
+    k.component = component;
+    std::copy(values, values + 7, k.values);
+    k.grid = grid;
+    k.local = local;
+}
+
+void tRecomputeCoordinate::ShareDerivation(const tRecomputeCoordinate& other) const
+{
+    const tKeptDerivation& k = other.kept_;
+    if (&other == this || !k.run || k.run != Runs().current) return;
+    const std::uint64_t values[7] = {std::bit_cast<std::uint64_t>(North),
+                                     std::bit_cast<std::uint64_t>(East),
+                                     std::bit_cast<std::uint64_t>(ElevationValue),
+                                     std::bit_cast<std::uint64_t>(Latitude),
+                                     std::bit_cast<std::uint64_t>(Longitude),
+                                     std::bit_cast<std::uint64_t>(Height),
+                                     static_cast<std::uint64_t>(HeightIsLocal)};
+    if (std::equal(values, values + 7, k.values)) kept_ = k;
 }
 
 void tRecomputeCoordinate::DeriveThrough(tTolvarWorldCoord& world, tNEE& grid, tLLH& local, tECEF* ecef) const

@@ -19,12 +19,12 @@ enum tFixedStatus : int { fsNotFixed = 0, fsFixedGrid = 1, fsFixedLocal = 2, fsF
 
 namespace Recompute {
 
-// While one lives on a thread, the grid and local forms a candidate coordinate is derived to are
-// kept, by the coordinate and by the run for the values they came from, and given again while the
-// values and the project's system are those they were derived from: a recompute derives the same
-// coordinate, in copies, for the network, the write-back and the report. A recompute run holds
-// one; the project's system replaced, or SystemChanged() called (the system event of a changed
-// coordinate system), derives anew.
+// While one lives on a thread, each candidate coordinate keeps the grid and local forms it was
+// last derived to and gives them again while its values and the project's system are those they
+// were derived from: a recompute derives the same coordinate for the network, the write-back and
+// the report, and a copy (or a coordinate handed the derivation of another with its values, see
+// ShareDerivation) goes on with it. A recompute run holds one; the project's system replaced, or
+// SystemChanged() called (the system event of a changed coordinate system), derives anew.
 class tDerivationRun {
 public:
     tDerivationRun();
@@ -109,6 +109,10 @@ public:
     double Northing() const { return NEE().North(); }
     double Easting() const { return NEE().East(); }
     double Elevation() const { return NEE().Elevation(); }
+
+    // Takes over the derivation the other coordinate keeps when it was made from this one's
+    // values in the run: nothing the coordinate gives changes, it is only not derived again.
+    void ShareDerivation(const tRecomputeCoordinate& other) const;
 
     // Writes the coordinate, its qualities and its origin flags into a point row.
     void Point(tZorPointTbl& row) const;

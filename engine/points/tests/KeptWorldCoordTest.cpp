@@ -253,6 +253,16 @@ TEST(KeptWorldCoord, ADerivationKeptInARunIsGivenOnlyForTheValuesAndSystemItWasM
     copy.East = a.East();
     EXPECT_EQ(forms(copy), utmA);
     EXPECT_EQ(c.NEE().North(), utmB[0]);
+    // A derivation handed over serves only a coordinate of the same values.
+    {
+        tRecomputeCoordinate other, same;
+        other.NEE(a, quality);
+        same.NEE(b, quality);
+        other.ShareDerivation(c);
+        same.ShareDerivation(c);
+        EXPECT_EQ(forms(other), utmA);
+        EXPECT_EQ(forms(same), utmB);
+    }
 
     // The project's system replaced while the run goes on, and put back.
     client->SetProjection(&lambert, 0, true);
