@@ -6,6 +6,7 @@
 #include "engine/base/tPagedArray.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
+#include "engine/db/tZorPointRS.h"
 #include "engine/geodesy/tCoordinateGeometry.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/points/tNetworkAdjustmentParams.h"
@@ -26,8 +27,19 @@ KodrinClient* Client()
     return KodrinClient::IsValid() ? KodrinClient::InternalClient() : nullptr;
 }
 
+tZorPointRS*& PointRows()
+{
+    static tZorPointRS* rows = nullptr;
+    return rows;
+}
+
 bool ReadPoint(long point, tZorPointTbl& row)
 {
+    if (tZorPointRS* rows = PointRows(); rows && rows->IsOpen()) {
+        if (point == 0 || !rows->SeekByHandle(point)) return false;
+        row = rows->RowData();
+        return true;
+    }
     KodrinClient* client = Client();
     tTableQuery* query = client ? client->TableQuery() : nullptr;
     if (!query || point == 0) return false;
@@ -186,6 +198,13 @@ int ProjectionAllowsCode15Warning()
 int (*g_projectionCheck)() = &ProjectionAllowsCode15Warning;
 
 }  // namespace report_walk
+
+tReportPointRows::tReportPointRows(tZorPointRS& rows) : previous_(report_walk::PointRows())
+{
+    report_walk::PointRows() = &rows;
+}
+
+tReportPointRows::~tReportPointRows() { report_walk::PointRows() = previous_; }
 
 // Replaces the projection check of IsShownAsWarning (null restores it); for tests.
 void SetCode15ProjectionCheck(int (*check)())

@@ -14,8 +14,24 @@
 class tValuePageArrayBase;
 template <class T>
 class tValuePageArray;
+class tZorPointRS;
 
 namespace Recompute {
+
+// While one lives, the report walk reads the point rows from the record set given, an open set of
+// the whole Point table (the recompute's write-back set, which holds each row as it wrote it),
+// instead of the engine's table query, which would open a record set of the table again after the
+// write-back changed it.
+class tReportPointRows {
+public:
+    explicit tReportPointRows(tZorPointRS& rows);
+    ~tReportPointRows();
+    tReportPointRows(const tReportPointRows&) = delete;
+    tReportPointRows& operator=(const tReportPointRows&) = delete;
+
+private:
+    tZorPointRS* previous_;
+};
 
 struct tReportPointRef {
     long pointId = 0;
