@@ -366,13 +366,21 @@ int tRecomputeReportGenerator::IsShownAsWarning(int code) const
 
 int tRecomputeReportGenerator::Admit(tReportItem& item, long& remainingControl, long& admitted)
 {
-    if (item.PassesTolerance(item.quality, tolClasses) || admitted >= report_walk::kAdmittedPoints) return 0;
+    if (admitted >= report_walk::kAdmittedPoints || PassesTolerance(item)) return 0;
     if (item.controlPoint)
         --remainingControl;
     else if (remainingControl + admitted >= report_walk::kAdmittedPoints)
         return 0;
     ++admitted;
     return 1;
+}
+
+int tRecomputeReportGenerator::PassesTolerance(const tReportItem& item)
+{
+    if (!keepTolerance_) return item.PassesTolerance(item.quality, tolClasses);
+    auto [kept, added] = tolerance_.try_emplace(&item, false);
+    if (added) kept->second = item.PassesTolerance(item.quality, tolClasses) != 0;
+    return kept->second ? 1 : 0;
 }
 
 int tRecomputeReportGenerator::DistanceOutOfTolerance(const tReportItem& item, const tContribution& contribution,
@@ -805,6 +813,15 @@ void tRecomputeReportGenerator::TraverseLegs(tReportItem& end, int& legsStarted)
 
 void tRecomputeReportGenerator::SurveyDataPass(tNodeIterator& it, long control)
 {
+    struct tKeepTolerance {
+        tRecomputeReportGenerator& g;
+        explicit tKeepTolerance(tRecomputeReportGenerator& generator) : g(generator) { g.keepTolerance_ = true; }
+        ~tKeepTolerance()
+        {
+            g.keepTolerance_ = false;
+            g.tolerance_ = {};
+        }
+    } keep(*this);
     RecordsPass(it, ttVector, control);
     if (sectionStarted[sVectors]) EndVectorsSection();
     RecordsPass(it, ttTerrestrialObservation, control);
