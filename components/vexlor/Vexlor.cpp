@@ -461,7 +461,7 @@ struct tObsWriter {
     // The most one epoch takes: its lines of satellites and four values a satellite.
     static constexpr std::size_t kEpochBytes = 256 + EPH_MAX_SV_BLOCKS * (4 * 16 + 8);
 
-    void epoch(const tCalendar& c, const EphRec17& r)
+    void epoch(const tCalendar& c, const tEpoch& r)
     {
         const int n = r.count < EPH_MAX_SV_BLOCKS ? r.count : EPH_MAX_SV_BLOCKS;
         char* const start = out.room(kEpochBytes);
@@ -487,7 +487,7 @@ struct tObsWriter {
 
     // The receiver's clock offset in seconds, "%12.9f" in columns 69 to 80, when it is written:
     // behind the `listed` satellites of the line, blanks up to the twelfth.
-    char* clock(char* to, const EphRec17& r, int listed) const
+    char* clock(char* to, const tEpoch& r, int listed) const
     {
         if (!p.writeClockOffset || r.clockOffsetMs == 0.0 || !std::isfinite(r.clockOffsetMs)) return to;
         const double seconds = r.clockOffsetMs / 1000.0;
@@ -555,7 +555,7 @@ struct tObsWriter {
     }
 
     // One satellite's line of values, without its trailing blanks.
-    char* values(char* to, const EphSvBlock& b) const
+    char* values(char* to, const tEpochBlock& b) const
     {
         char* const line = to;
         const bool dual = b.flagsA & 0x01;
@@ -725,19 +725,20 @@ std::int16_t convert(VexlorParms* p, char* message, VexlorProgress progress, Vex
     long epoch = 0;
     std::size_t occupation = 0;
     tScan counters;
-    const tWalkResult walked = walkRecords(input, counters, [&](int type, int, const EphioRecord& r) {
-        if (type != 17) return true;
+    const tWalkResult walked = walkRecords(input, counters, [](int, int, const EphioRecord&) { return true; },
+                                           progressOf(progress, "Writing the observation file", &cancelled),
+                                           tEpochForm::values, [&](const tEpoch& r) {
         double seconds = 0.0;
-        if (!epochTime(r.r17.timeOfWeekMs, week, last, seconds)) return true;
+        if (!epochTime(r.timeOfWeekMs, week, last, seconds)) return true;
         const tCalendar c = calendar(week, seconds);
         while (occupation + 1 < scan.occupations.size() && scan.occupations[occupation + 1].firstEpoch <= epoch) {
             ++occupation;
             w.event(c, scan.occupations[occupation], marker);
         }
-        w.epoch(c, r.r17);
+        w.epoch(c, r);
         ++epoch;
         return true;
-    }, progressOf(progress, "Writing the observation file", &cancelled));
+    });
     if (cancelled || walked == tWalkResult::stopped) {
         setMessage(message, "The conversion was cancelled; no RINEX file was written.");
         return VEXLOR_CANCELLED;
