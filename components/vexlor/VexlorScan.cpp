@@ -36,7 +36,8 @@ bool epochTime(double timeOfWeekMs, int& week, double& lastSeconds, double& seco
 
 namespace {
 
-constexpr std::size_t kStreamBytes = std::size_t(1) << 18;
+// The walk's stream buffer: the kernel's copies land in the core's cache, one read in 16 of the default.
+constexpr std::size_t kStreamBytes = std::size_t(1) << 16;
 
 // A little-endian double at `offset` of a body; zero when the body does not hold all of it (as
 // the record decoder reads it).
