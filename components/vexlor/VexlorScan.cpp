@@ -146,7 +146,7 @@ tWalkResult walkRecords(const std::string& path, tScan& counters, const tRecordS
             if (read != EPHIO_NO_CODEC) ++counters.badRecords;
             continue;
         }
-        if (isEpoch ? !epochSink(epoch) : !sink(type, subtype, record)) {
+        if (isEpoch ? (epochSink && !epochSink(epoch)) : !sink(type, subtype, record)) {
             result = tWalkResult::stopped;
             break;
         }
