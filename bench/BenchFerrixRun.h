@@ -107,19 +107,30 @@ inline void RunEngine(benchmark::State& state, bool kinematic)
             std::fprintf(stderr, "%s\n", std::string(std::istreambuf_iterator<char>(log), {}).c_str());
             state.SkipWithError("the run handed no solution over");
         }
+        // A kinematic vector that was not initialised is solved from a float start: not the run
+        // being measured.
+        if (kinematic) {
+            std::ifstream log(f.folder.path + "/ferrix.log");
+            if (std::string(std::istreambuf_iterator<char>(log), {}).find("could not be initialised") != std::string::npos)
+                state.SkipWithError("the kinematic vector was not initialised");
+        }
         solutions = host.count(FERRIX_SOLUTION);
     }
     state.counters["solutions"] = solutions;
     state.counters["peak_kB"] = static_cast<double>(PeakKilobytes(RUSAGE_SELF));
 }
 
-// rnx2rtkp's run of the same pair in the positioning mode (3 static, 2 kinematic), writing <name>.pos.
-inline void RunRtklib(benchmark::State& state, int mode, const std::string& name)
+// rnx2rtkp's run of the same pair in the positioning mode (3 static, 2 kinematic), writing <name>.pos;
+// with a settings file (from the repository root) that file's settings, else the benchmark's own.
+inline void RunRtklib(benchmark::State& state, int mode, const std::string& name, const std::string& settings = "")
 {
     Files& f = files();
-    const std::string conf = f.folder.path + "/" + name + ".conf";
-    std::ofstream(conf) << "pos1-frequency=l1+2\npos1-elmask=15\npos1-ionoopt=brdc\npos1-tropopt=saas\n"
-                           "pos2-armode=fix-and-hold\nant2-postype=rinexhead\nout-timeform=tow\n";
+    std::string conf = f.folder.path + "/" + name + ".conf";
+    if (settings.empty())
+        std::ofstream(conf) << "pos1-frequency=l1+2\npos1-elmask=15\npos1-ionoopt=brdc\npos1-tropopt=saas\n"
+                               "pos2-armode=fix-and-hold\nant2-postype=rinexhead\nout-timeform=tow\n";
+    else
+        conf = settings;
     // Its peak resident size from GNU time (a forked child's own count starts at its parent's).
     const std::string peak = f.folder.path + "/rnx2rtkp.peak";
     const std::string command = "/usr/bin/time -f %M -o " + peak + " rnx2rtkp -k " + conf + " -p " + std::to_string(mode) +

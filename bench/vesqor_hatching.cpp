@@ -53,16 +53,18 @@ struct Model {
             store.AddEntity(ekPoint, &p, out);
             points.push_back(p.Id);
         }
+        std::vector<std::int32_t> lines;
         for (int i = 0; i < kVertices; ++i) {
             TLineRecord l{};
             l.Point1 = points[i], l.Point2 = points[(i + 1) % kVertices];
             std::int32_t out = 0;
             store.AddEntity(ekLine, &l, out);
-            store.Members().Put(i, {ekLine, l.OwnId, 0, 0});
+            lines.push_back(l.OwnId);
         }
-        store.Members().Put(kVertices, {ekNone, 0, 0, 0});
         area.FirstMember = 0;
         area.MemberCount = kVertices + 1;
+        for (int i = 0; i < kVertices; ++i) PutVertex(store.MemberTable(), area, i + 1, {ekLine, lines[i], 0, 0});
+        PutVertex(store.MemberTable(), area, kVertices + 1, {ekNone, 0, 0, 0});
         THatchFields f;
         f.Spacing = surface.UnitsPerPixelY * 1.0001;
         SetHatchFields(area, f);

@@ -4,6 +4,7 @@
 // traced crossings) in the same run. The goal: within 5 times the walk.
 #include "road/display/DQM.h"
 #include "road/display/EntityManager.h"
+#include "road/display/HatchingDisplayer.h"
 #include "road/display/LayerManager.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/SurfaceAccessor.h"
@@ -99,7 +100,10 @@ struct World {
 
     void AddMember(int kind, std::int32_t id)
     {
-        model->FEntityManager->Members().Put(members++, {static_cast<std::uint8_t>(kind), id, 0, 0});
+        // The lists' members one after the other from the table's start.
+        TListRecord all{};
+        all.FirstMember = 0;
+        PutVertex(model->FEntityManager->MemberTable(), all, ++members, {static_cast<std::uint8_t>(kind), id, 0, 0});
     }
 
     // Straights, spirals and arcs zigzagging over the model, each joined to the last: 10 km.

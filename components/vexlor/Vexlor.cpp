@@ -194,7 +194,7 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    static constexpr std::size_t kBufferBytes = 1 << 20;
+    static constexpr std::size_t kBufferBytes = 1 << 17;   // stays in the core's cache between writes
 
     void flush()
     {
@@ -461,7 +461,7 @@ struct tObsWriter {
     // The most one epoch takes: its lines of satellites and four values a satellite.
     static constexpr std::size_t kEpochBytes = 256 + EPH_MAX_SV_BLOCKS * (4 * 16 + 8);
 
-    void epoch(const tCalendar& c, const EphRec17& r)
+    void epoch(const tCalendar& c, const tEpoch& r)
     {
         const int n = r.count < EPH_MAX_SV_BLOCKS ? r.count : EPH_MAX_SV_BLOCKS;
         char* const start = out.room(kEpochBytes);
@@ -487,7 +487,7 @@ struct tObsWriter {
 
     // The receiver's clock offset in seconds, "%12.9f" in columns 69 to 80, when it is written:
     // behind the `listed` satellites of the line, blanks up to the twelfth.
-    char* clock(char* to, const EphRec17& r, int listed) const
+    char* clock(char* to, const tEpoch& r, int listed) const
     {
         if (!p.writeClockOffset || r.clockOffsetMs == 0.0 || !std::isfinite(r.clockOffsetMs)) return to;
         const double seconds = r.clockOffsetMs / 1000.0;
@@ -508,9 +508,10 @@ struct tObsWriter {
     }
 
     // An F14.3 field, the loss-of-lock flag and a blank signal strength; 16 blanks for no value.
+    // `content` moves behind the field's last character that is no blank, if it has one.
     // The value in thousandths is below 1e13: its last eight digits and the rest go as pairs of
     // digits, each half on its own, so that the divisions do not wait for one another.
-    static char* field(char* f, bool present, double v, int lli)
+    static char* field(char* f, bool present, double v, int lli, char*& content)
     {
         std::memset(f, ' ', 16);
         if (!present || !std::isfinite(v) || !(std::fabs(v) < 9.9e9)) return f + 16;
@@ -549,35 +550,38 @@ struct tObsWriter {
         } else {
             std::memset(f, ' ', static_cast<std::size_t>(first));
             if (m < 0) f[first - 1] = '-';
+            content = f + 14;
         }
-        if (lli) f[14] = '1';
+        if (lli) {
+            f[14] = '1';
+            content = f + 15;
+        }
         return f + 16;
     }
 
     // One satellite's line of values, without its trailing blanks.
-    char* values(char* to, const EphSvBlock& b) const
+    char* values(char* to, const tEpochBlock& b) const
     {
-        char* const line = to;
+        char* content = to;   // behind the line's last character that is no blank
         const bool dual = b.flagsA & 0x01;
         for (std::size_t i = 0; i < kinds.size(); ++i) {
             switch (kinds[i]) {
-            case 0: to = field(to, b.flagsA & 0x10, -b.l1Phase, (b.flagsA & 0x02) ? 1 : 0); break;
-            case 1: to = field(to, b.code != 0.0, b.code, 0); break;
-            case 2: to = field(to, (b.flagsA & 0x20) || (dual && b.l2Phase != 0.0), -b.l2Phase, (b.flagsA & 0x04) ? 1 : 0); break;
-            default: to = field(to, (b.flagsA & 0x20) || (dual && b.l2CodeDifference != 0.0), b.code + b.l2CodeDifference, 0); break;
+            case 0: to = field(to, b.flagsA & 0x10, -b.l1Phase, (b.flagsA & 0x02) ? 1 : 0, content); break;
+            case 1: to = field(to, b.code != 0.0, b.code, 0, content); break;
+            case 2: to = field(to, (b.flagsA & 0x20) || (dual && b.l2Phase != 0.0), -b.l2Phase, (b.flagsA & 0x04) ? 1 : 0, content); break;
+            default: to = field(to, (b.flagsA & 0x20) || (dual && b.l2CodeDifference != 0.0), b.code + b.l2CodeDifference, 0, content); break;
             }
-            if ((i + 1) % 5 == 0) to = endLine(line, to);
+            if ((i + 1) % 5 == 0) to = content = endLine(content);
         }
-        if (kinds.size() % 5 != 0 || kinds.empty()) to = endLine(line, to);
+        if (kinds.size() % 5 != 0 || kinds.empty()) to = endLine(content);
         return to;
     }
 
-    // Ends the line without its trailing blanks.
-    static char* endLine(const char* line, char* to)
+    // Ends the line behind its last character that is no blank.
+    static char* endLine(char* content)
     {
-        while (to > line && to[-1] == ' ') --to;
-        *to++ = '\n';
-        return to;
+        *content++ = '\n';
+        return content;
     }
 
     // The observables as the writer takes them: 0 L1, 1 C1, 2 L2, 3 P2.
@@ -725,19 +729,20 @@ std::int16_t convert(VexlorParms* p, char* message, VexlorProgress progress, Vex
     long epoch = 0;
     std::size_t occupation = 0;
     tScan counters;
-    const tWalkResult walked = walkRecords(input, counters, [&](int type, int, const EphioRecord& r) {
-        if (type != 17) return true;
+    const tWalkResult walked = walkRecords(input, counters, [](int, int, const EphioRecord&) { return true; },
+                                           progressOf(progress, "Writing the observation file", &cancelled),
+                                           tEpochForm::values, [&](const tEpoch& r) {
         double seconds = 0.0;
-        if (!epochTime(r.r17.timeOfWeekMs, week, last, seconds)) return true;
+        if (!epochTime(r.timeOfWeekMs, week, last, seconds)) return true;
         const tCalendar c = calendar(week, seconds);
         while (occupation + 1 < scan.occupations.size() && scan.occupations[occupation + 1].firstEpoch <= epoch) {
             ++occupation;
             w.event(c, scan.occupations[occupation], marker);
         }
-        w.epoch(c, r.r17);
+        w.epoch(c, r);
         ++epoch;
         return true;
-    }, progressOf(progress, "Writing the observation file", &cancelled));
+    });
     if (cancelled || walked == tWalkResult::stopped) {
         setMessage(message, "The conversion was cancelled; no RINEX file was written.");
         return VEXLOR_CANCELLED;

@@ -4,6 +4,7 @@
 #include "baseline/engine/observations/dcconv.h"
 #include "baseline/engine/observations/ephio.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -35,6 +36,9 @@ bool epochTime(double timeOfWeekMs, int& week, double& lastSeconds, double& seco
 
 namespace {
 
+// The walk's stream buffer: the kernel's copies land in the core's cache, one read in 16 of the default.
+constexpr std::size_t kStreamBytes = std::size_t(1) << 16;
+
 // A little-endian double at `offset` of a body; zero when the body does not hold all of it (as
 // the record decoder reads it).
 double bodyReal(const std::uint8_t* body, std::int16_t length, int offset)
@@ -47,8 +51,51 @@ double bodyReal(const std::uint8_t* body, std::int16_t length, int offset)
 
 }  // namespace
 
+void decodeEpoch(const std::uint8_t* body, std::int16_t length, tEpoch& epoch)
+{
+    const int size = body && length > 0 ? length : 0;
+    const auto has = [size](int offset, int bytes) { return offset + bytes <= size; };
+    const auto real = [body](int offset) {
+        if constexpr (std::endian::native == std::endian::little) {
+            double v;
+            std::memcpy(&v, body + offset, sizeof v);
+            return v;
+        } else {
+            std::uint64_t bits = 0;
+            for (int i = 7; i >= 0; --i) bits = bits << 8 | body[offset + i];
+            return std::bit_cast<double>(bits);
+        }
+    };
+    epoch.timeOfWeekMs = has(0, 8) ? real(0) : 0.0;
+    epoch.clockOffsetMs = has(8, 8) ? real(8) : 0.0;
+    const int announced = has(16, 1) ? std::min<int>(body[16], EPH_MAX_SV_BLOCKS) : 0;
+    int kept = 0;
+    int offset = 17;
+    for (int i = 0; i < announced; ++i) {
+        if (!has(offset, 4)) break;
+        const std::uint8_t flagsA = body[offset + 1];
+        const std::uint8_t flagsB = body[offset + 2];
+        const std::uint8_t flagsC = body[offset + 3];
+        const bool dual = flagsA & 0x01;
+        const int total = (dual ? 72 : 48) + ((flagsC & 0x01) && (flagsB & 0x20) ? 8 : 0);
+        if (!has(offset, total)) break;
+        const std::uint8_t sv = body[offset];
+        if (sv != 0 && sv <= 32) {
+            tEpochBlock& b = epoch.blocks[kept++];
+            b.sv = sv;
+            b.flagsA = flagsA;
+            b.code = real(offset + 16);
+            b.l1Phase = real(offset + 24);
+            b.l2Phase = dual ? real(offset + 56) : 0.0;
+            b.l2CodeDifference = dual ? real(offset + 64) : 0.0;
+        }
+        offset += total;
+    }
+    epoch.count = kept;
+}
+
 tWalkResult walkRecords(const std::string& path, tScan& counters, const tRecordSink& sink,
-                        const tWalkProgress& progress, bool epochTimesOnly)
+                        const tWalkProgress& progress, tEpochForm epochs, const tEpochSink& epochSink)
 {
     struct stat st{};
     if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return tWalkResult::cannotOpen;
@@ -56,7 +103,10 @@ tWalkResult walkRecords(const std::string& path, tScan& counters, const tRecordS
     EphioTable table;
     const int slot = table.open(path.c_str(), "r");
     if (slot < 0) return tWalkResult::cannotOpen;
+    // The walk reads the whole file in order: in large reads rather than the stream's default.
+    table.setStreamBuffer(slot, kStreamBytes);
     EphioRecord record;
+    tEpoch epoch;
     std::int16_t type = 0, subtype = 0;
     long expected = 0;           // where the next record should begin
     long nextReport = 0;
@@ -66,7 +116,14 @@ tWalkResult walkRecords(const std::string& path, tScan& counters, const tRecordS
         const long at = table.headerPosition(slot);
         if (at > expected) counters.damagedBytes += at - expected;
         int read = 0;
-        if (epochTimesOnly && type == 17) {
+        bool isEpoch = false;
+        if (epochs == tEpochForm::values && type == 17) {
+            const std::uint8_t* body = nullptr;
+            std::int16_t length = 0;
+            read = table.readBody(slot, &body, &length);
+            if (read == 0) decodeEpoch(body, length, epoch);
+            isEpoch = true;
+        } else if (epochs == tEpochForm::timesOnly && type == 17) {
             // The epoch's decoder takes any body; only the times at its start are wanted here.
             const std::uint8_t* body = nullptr;
             std::int16_t length = 0;
@@ -89,7 +146,7 @@ tWalkResult walkRecords(const std::string& path, tScan& counters, const tRecordS
             if (read != EPHIO_NO_CODEC) ++counters.badRecords;
             continue;
         }
-        if (!sink(type, subtype, record)) {
+        if (isEpoch ? (epochSink && !epochSink(epoch)) : !sink(type, subtype, record)) {
             result = tWalkResult::stopped;
             break;
         }
@@ -205,7 +262,7 @@ tWalkResult scanFile(const std::string& path, tScan& scan, const tWalkProgress& 
             break;
         }
         return true;
-    }, progress, true);
+    }, progress, tEpochForm::timesOnly);
     // Occupations without epochs (notes behind the last epoch) carry nothing.
     std::vector<tOccupation> kept;
     for (auto& o : scan.occupations)

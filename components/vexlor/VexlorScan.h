@@ -42,19 +42,49 @@ struct tScan {
     bool damaged() const { return cut || damagedBytes > 0 || badRecords > 0; }
 };
 
+// A measurement epoch as the observation writer takes it: the times and, of each satellite block
+// the record decoder keeps (in its order), the values written.
+struct tEpochBlock {
+    std::uint8_t sv;
+    std::uint8_t flagsA;
+    double code;
+    double l1Phase;
+    double l2Phase;
+    double l2CodeDifference;
+};
+
+struct tEpoch {
+    double timeOfWeekMs = 0.0;
+    double clockOffsetMs = 0.0;
+    int count = 0;
+    tEpochBlock blocks[EPH_MAX_SV_BLOCKS];
+};
+
+// Reads an epoch's body (type 17) by the record decoder's rules: fields outside the body read as
+// zero, blocks of satellite 0 or above 32 are left out, a block cut by the end of the body and
+// everything behind it are dropped.
+void decodeEpoch(const std::uint8_t* body, std::int16_t length, tEpoch& epoch);
+
 // Called for every record read, with the record's type and subtype and its decoded form; answers
 // false to stop the walk.
 using tRecordSink = std::function<bool(int type, int subtype, const EphioRecord& record)>;
 // Called now and then with the share of the file read (0 to 100); answers false to stop.
 using tWalkProgress = std::function<bool(int percent)>;
+// Called for every measurement epoch read in the walk's `values` form; answers false to stop.
+using tEpochSink = std::function<bool(const tEpoch& epoch)>;
+
+// How a walk hands out measurement epochs (type 17): decoded records to the record sink; their
+// time and clock offset alone (no satellites; the body is read but not decoded) to the record
+// sink; or read by decodeEpoch to the epoch sink.
+enum class tEpochForm { decoded, timesOnly, values };
 
 enum class tWalkResult { done, cannotOpen, stopped };
 
-// Walks the file's records in order, counting damage into the scan's counters. With
-// `epochTimesOnly` the measurement epochs (type 17) reach the sink with their time and clock
-// offset alone and no satellites: their bodies are read but not decoded.
+// Walks the file's records in order, counting damage into the scan's counters; measurement
+// epochs go out in the given form.
 tWalkResult walkRecords(const std::string& path, tScan& counters, const tRecordSink& sink,
-                        const tWalkProgress& progress, bool epochTimesOnly = false);
+                        const tWalkProgress& progress, tEpochForm epochs = tEpochForm::decoded,
+                        const tEpochSink& epochSink = {});
 // The prescan: fills the scan from the file.
 tWalkResult scanFile(const std::string& path, tScan& scan, const tWalkProgress& progress);
 

@@ -1,16 +1,20 @@
 #include "engine/points/tRecomputeCoordinate.h"
 
+#include "components/geodetic/GeodeticLib.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/TolvarADO.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/geodesy/tKeptWorldCoord.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/points/tRecomputeSettings.h"
 #include "engine/records/tSurveyFieldTypes.h"
 #include "engine/schema/tTableRows.h"
 #include "engine/settings/tAppConfig.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 
 namespace Recompute {
 
@@ -38,7 +42,44 @@ int LLCoordinatePrecedence(long recordID)
     return 19;
 }
 
+// The derivation runs open on this thread and the one their kept derivations belong to.
+struct DerivationRuns {
+    int open = 0;
+    std::uint64_t current = 0;
+};
+
+DerivationRuns& Runs()
+{
+    thread_local DerivationRuns runs;
+    return runs;
+}
+
+// Unique over every thread, so that a coordinate handed to another thread never matches there.
+std::uint64_t NextRun()
+{
+    static std::atomic<std::uint64_t> next{0};
+    return ++next;
+}
+
 }  // namespace
+
+tDerivationRun::tDerivationRun()
+{
+    DerivationRuns& runs = Runs();
+    if (runs.open++ == 0) runs.current = NextRun();
+}
+
+tDerivationRun::~tDerivationRun()
+{
+    DerivationRuns& runs = Runs();
+    if (--runs.open == 0) runs.current = 0;
+}
+
+void tDerivationRun::SystemChanged()
+{
+    DerivationRuns& runs = Runs();
+    if (runs.open > 0) runs.current = NextRun();
+}
 
 int CoordinatesWin()
 {
@@ -326,8 +367,65 @@ void tRecomputeCoordinate::DependsOn(const tRecomputeCoordinate& other)
 
 void tRecomputeCoordinate::Derive(tNEE& grid, tLLH& local, tECEF* ecef) const
 {
-    tProjectWorldCoord project;
-    tTolvarWorldCoord& world = *project;
+    const std::uint64_t run = Runs().current;
+    if (!run) {
+        tProjectWorldCoord project;
+        DeriveThrough(*project, grid, local, ecef);
+        return;
+    }
+    // The kept derivation serves when nothing it was made from has changed: the values, the
+    // project's system object (the one a project world coordinate binds to), its component and
+    // the run.
+    KodrinClient* client = KodrinClient::InternalClient();
+    const tTolvarWorldTransformer* system = client && client->IsValid() ? client->Projection(-1) : nullptr;
+    const void* component = nullptr;
+    if (system) {
+        CoreGeodeticLib::ICoordinateTransformer* t = system->CoordinateTransformer();
+        component = t;
+        if (t) t->Release();
+    }
+    const std::uint64_t values[7] = {std::bit_cast<std::uint64_t>(North),
+                                     std::bit_cast<std::uint64_t>(East),
+                                     std::bit_cast<std::uint64_t>(ElevationValue),
+                                     std::bit_cast<std::uint64_t>(Latitude),
+                                     std::bit_cast<std::uint64_t>(Longitude),
+                                     std::bit_cast<std::uint64_t>(Height),
+                                     static_cast<std::uint64_t>(HeightIsLocal)};
+    tKeptDerivation& k = kept_;
+    if (!ecef && k.run == run && k.system == system && k.component == component &&
+        std::equal(values, values + 7, k.values)) {
+        grid = k.grid;
+        local = k.local;
+        return;
+    }
+    {
+        tProjectWorldCoord project;
+        DeriveThrough(*project, grid, local, ecef);
+    }
+    k.run = run;
+    k.system = system;
+    k.component = component;
+    std::copy(values, values + 7, k.values);
+    k.grid = grid;
+    k.local = local;
+}
+
+void tRecomputeCoordinate::ShareDerivation(const tRecomputeCoordinate& other) const
+{
+    const tKeptDerivation& k = other.kept_;
+    if (&other == this || !k.run || k.run != Runs().current) return;
+    const std::uint64_t values[7] = {std::bit_cast<std::uint64_t>(North),
+                                     std::bit_cast<std::uint64_t>(East),
+                                     std::bit_cast<std::uint64_t>(ElevationValue),
+                                     std::bit_cast<std::uint64_t>(Latitude),
+                                     std::bit_cast<std::uint64_t>(Longitude),
+                                     std::bit_cast<std::uint64_t>(Height),
+                                     static_cast<std::uint64_t>(HeightIsLocal)};
+    if (std::equal(values, values + 7, k.values)) kept_ = k;
+}
+
+void tRecomputeCoordinate::DeriveThrough(tTolvarWorldCoord& world, tNEE& grid, tLLH& local, tECEF* ecef) const
+{
     const bool hasGrid = RcHas(North) && RcHas(East);
     const bool hasGeo = RcHas(Latitude) && RcHas(Longitude);
     const bool hasElevation = RcHas(ElevationValue);

@@ -6,7 +6,10 @@
 #include "engine/records/tRecordHandle.h"
 #include "engine/units/UnitTypes.h"
 
+#include <cstdint>
+
 class tECEF;
+class tTolvarWorldCoord;
 struct tZorPointTbl;
 struct tNECoordinateTbl;
 struct tLLCoordinateTbl;
@@ -15,6 +18,23 @@ struct tLLCoordinateTbl;
 enum tFixedStatus : int { fsNotFixed = 0, fsFixedGrid = 1, fsFixedLocal = 2, fsFixedWGS = 3 };
 
 namespace Recompute {
+
+// While one lives on a thread, each candidate coordinate keeps the grid and local forms it was
+// last derived to and gives them again while its values and the project's system are those they
+// were derived from: a recompute derives the same coordinate for the network, the write-back and
+// the report, and a copy (or a coordinate handed the derivation of another with its values, see
+// ShareDerivation) goes on with it. A recompute run holds one; the project's system replaced, or
+// SystemChanged() called (the system event of a changed coordinate system), derives anew.
+class tDerivationRun {
+public:
+    tDerivationRun();
+    ~tDerivationRun();
+    tDerivationRun(const tDerivationRun&) = delete;
+    tDerivationRun& operator=(const tDerivationRun&) = delete;
+
+    // Forgets every kept derivation of the runs open on this thread.
+    static void SystemChanged();
+};
 
 // Component selectors of IsBetterThan.
 enum : int { kHorizontal = 0, kElevation = 1, kHeight = 2 };
@@ -90,6 +110,10 @@ public:
     double Easting() const { return NEE().East(); }
     double Elevation() const { return NEE().Elevation(); }
 
+    // Takes over the derivation the other coordinate keeps when it was made from this one's
+    // values in the run: nothing the coordinate gives changes, it is only not derived again.
+    void ShareDerivation(const tRecomputeCoordinate& other) const;
+
     // Writes the coordinate, its qualities and its origin flags into a point row.
     void Point(tZorPointTbl& row) const;
     // Whether a row as stored (a) and a freshly computed row in SI units (b) hold the same
@@ -115,9 +139,22 @@ public:
     int HeightIsLocal = 0;
 
 private:
+    // The last derivation, for the values and the system it was made from (run 0: none).
+    struct tKeptDerivation {
+        std::uint64_t run = 0;
+        const void* system = nullptr;
+        const void* component = nullptr;
+        std::uint64_t values[7] = {};
+        tNEE grid;
+        tLLH local;
+    };
+
     void RefreshDerived();
     int MayUpdateFromSource(const tRecomputeCoordinate& candidate) const;
     void Derive(tNEE& grid, tLLH& local, tECEF* ecef) const;
+    void DeriveThrough(tTolvarWorldCoord& world, tNEE& grid, tLLH& local, tECEF* ecef) const;
+
+    mutable tKeptDerivation kept_;
 };
 
 }  // namespace Recompute

@@ -139,6 +139,11 @@ TDQM::TDQM(TMapSurface* surface, TMapDisplay* display) : TDQMClassBase()
     layers->FEntityDisplayer = entities;
     layers->FEntityManager = FEntityManager.get();
     layers->FPluginManager = FPluginManager.get();
+    // The ground surface's contours: drawn by the pass of a plan view, and again after layers were
+    // hidden (their erasing may have taken contour pixels with it).
+    auto* surfaceManager = static_cast<TSurfaceManager*>(FSurfaceManager.get());
+    layers->FContoursShown = [surfaceManager] { return surfaceManager->ContoursShown; };
+    layers->FDrawSurface = [surfaceManager, layers] { surfaceManager->DrawSurface(layers->GetMapView()); };
 
     auto* hatching = static_cast<THatchingDisplayer*>(FHatchingDisplayer.get());
     hatching->LineDrawer = FUDLTDisplayer.get();

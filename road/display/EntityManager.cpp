@@ -1,4 +1,5 @@
 #include "road/display/EntityManager.h"
+#include "road/display/HatchingDisplayer.h"
 
 #include "road/display/LayerManager.h"
 #include "road/display/MessageBoxes.h"
@@ -130,23 +131,6 @@ void SetRecordText(TTextRecord& r, const std::string& text)
 std::string RecordText(const TTextRecord& r)
 {
     return std::string(r.Text, std::min<std::size_t>(r.TextLength, sizeof r.Text));
-}
-
-// ---- List members ----
-
-TListMember TListMembers::Get(int index) const
-{
-    TListMember m{};
-    if (table_ == 0 || index < 0)
-        DQMRunError(76, "DQM_get range error: ent=list index=" + std::to_string(index) + " limit=0");
-    PagedArrayGet(table_, index, &m);
-    return m;
-}
-void TListMembers::Put(int index, const TListMember& m)
-{
-    if (table_ == 0 || index < 0)
-        DQMRunError(76, "DQM_put range error: ent=list index=" + std::to_string(index) + " limit=0");
-    PagedArrayPut(table_, index, &m);
 }
 
 // ---- Construction and tables ----
@@ -285,10 +269,17 @@ void TEntityManager::CheckedPut(TPagedArrayHandle table, std::int32_t index, con
 
 bool TEntityManager::PointPlanXY(std::int32_t id, int xKind, int yKind, double& x, double& y)
 {
-    if (EntityExists(id) == 0)
+    // EntityExists and GetPointRecord in one read.
+    if (id == 0 || id < -MaxPoints)
+        return false;
+    const int t = id > 0 ? etPoints : etCadPoints;
+    const std::int32_t n = std::abs(id);
+    if (n > counts_[t])
         return false;
     TPointRecord p;
-    GetPointRecord(id, p);
+    PagedArrayGet(tables_[t], n, &p);
+    if (p.H.FreeLink != 0)
+        return false;
     x = p.Coords[xKind < 5 ? xKind : 0];
     y = p.Coords[yKind < 5 ? yKind : 1];
     return true;
@@ -386,6 +377,28 @@ bool TEntityManager::IsLive(int kind, std::int32_t id)
     TEntityBuffer b;
     PagedArrayGet(tables_[t], id, b.Bytes);
     return b.Header().FreeLink == 0;
+}
+
+bool TEntityManager::ReadLive(int kind, std::int32_t id, TEntityBuffer& record)
+{
+    if (kind == ekPoint || kind == ekCadPoint) {
+        const std::int32_t pointId = kind == ekCadPoint ? -std::abs(id) : id;
+        if (pointId == 0 || pointId < -MaxPoints)
+            return false;
+        const int t = pointId > 0 ? etPoints : etCadPoints;
+        const std::int32_t n = std::abs(pointId);
+        if (n > counts_[t])
+            return false;
+        PagedArrayGet(tables_[t], n, record.Bytes);
+        return record.Header().FreeLink == 0;
+    }
+    if (kind >= ekTriangle)  // surface triangles, coordinates, keyboard entries
+        return false;
+    const int t = TableOfKindId(kind, id);
+    if (t < 0 || id < 1 || id > counts_[t])
+        return false;
+    PagedArrayGet(tables_[t], id, record.Bytes);
+    return record.Header().FreeLink == 0;
 }
 
 // ---- Scans ----
@@ -758,7 +771,7 @@ bool TEntityManager::SlopeLotChainsJoin(const TListRecord& list)
     };
     double end1 = 0, end2 = 0;
     for (int i = 0; i < list.MemberCount; ++i) {
-        const TListMember m = Members().Get(list.FirstMember + i);
+        const TListMember m = GetVertex(MemberTable(), list, i + 1);
         if (m.Kind == ekNone)
             return i > 0;
         if (m.Kind == ekPoint) {
@@ -938,16 +951,15 @@ void TEntityManager::LinkListMembers(std::int32_t listId, TListRecord& list)
 {
     if (list.FirstMember < 0)
         return;
-    TListMembers members = Members();
     for (int i = 0; i < list.MemberCount; ++i) {
-        TListMember m = members.Get(list.FirstMember + i);
+        TListMember m = GetVertex(MemberTable(), list, i + 1);
         if (m.Kind >= ekTriangle || !IsLive(m.Kind, m.Id))
             continue;
         TEntityBuffer e;
         GetEntity(m.Kind, m.Id, e.Bytes);
         m.NextList = e.Header().ListChain;
         e.Header().ListChain = listId;
-        members.Put(list.FirstMember + i, m);
+        PutVertex(MemberTable(), list, i + 1, m);
         PutEntity(m.Kind, m.Id, e.Bytes);
     }
 }
@@ -1129,23 +1141,6 @@ int TEntityManager::StoreEntity(int kind, TEntityBuffer& record, bool stampLayer
 
 // ---- Deleting ----
 
-namespace {
-int FindMember(TEntityManager& store, std::int32_t listId, int kind, std::int32_t id, TListMember& m)
-{
-    TListRecord l;
-    store.GetEntity(ekList, listId, &l);
-    if (l.FirstMember < 0)
-        return -1;
-    TListMembers members = store.Members();
-    for (int i = 0; i < l.MemberCount; ++i) {
-        m = members.Get(l.FirstMember + i);
-        if (m.Kind == kind && m.Id == id)
-            return l.FirstMember + i;
-    }
-    return -1;
-}
-}  // namespace
-
 void TEntityManager::UnlinkMember(std::int32_t listId, const TListMember& member)
 {
     if (!IsLive(member.Kind, member.Id))
@@ -1159,13 +1154,15 @@ void TEntityManager::UnlinkMember(std::int32_t listId, const TListMember& member
     }
     std::int32_t prev = e.Header().ListChain;
     for (int guard = 0; prev != 0 && guard < 1000000; ++guard) {
-        TListMember pm;
-        const int at = FindMember(*this, prev, member.Kind, member.Id, pm);
-        if (at < 0)
+        TListRecord l;
+        GetEntity(ekList, prev, &l);
+        int at = 0;
+        if (FindVertex(MemberTable(), l, member.Kind, member.Id, at) == 0)
             return;
+        TListMember pm = GetVertex(MemberTable(), l, at);
         if (pm.NextList == listId) {
             pm.NextList = member.NextList;
-            Members().Put(at, pm);
+            PutVertex(MemberTable(), l, at, pm);
             return;
         }
         prev = pm.NextList;
@@ -1177,9 +1174,8 @@ void TEntityManager::DeleteList(std::int32_t listId, bool deleting)
     TListRecord l;
     GetEntity(ekList, listId, &l);
     if (l.FirstMember >= 0) {
-        TListMembers members = Members();
         for (int i = 0; i < l.MemberCount; ++i) {
-            const TListMember m = members.Get(l.FirstMember + i);
+            const TListMember m = GetVertex(MemberTable(), l, i + 1);
             if (m.Kind != ekNone && m.Kind < ekTriangle)
                 UnlinkMember(listId, m);
         }
@@ -1197,7 +1193,7 @@ void TEntityManager::DeleteList(std::int32_t listId, bool deleting)
         l.H.FreeLink = free_[etLists];
         free_[etLists] = listId;
     }
-    l.FirstMember = -1;
+    ReleaseVertices(l);
     PutEntity(ekList, listId, &l);
 }
 

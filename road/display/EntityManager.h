@@ -33,18 +33,6 @@ public:
 inline constexpr int arStored = 0, arInvalid = 1, arBadKind = 2, arPointsFull = 3, arNoLayers = 4,
                      arUndefinedLayers = 5;
 
-// The small accessor of the list member table ("DQMENT:9"), 10-byte records stored contiguously
-// per list.
-class TListMembers {
-public:
-    explicit TListMembers(TPagedArrayHandle& table) : table_(table) {}
-    TListMember Get(int index) const;
-    void Put(int index, const TListMember& m);
-
-private:
-    TPagedArrayHandle& table_;
-};
-
 class TEntityManager : public TEntityManagerBase {
 public:
     // A store with its nine tables; Ready() is false when a table could not be made.
@@ -86,7 +74,9 @@ public:
     void ClearPointsChanged() { pointsChanged_ = false; }
     int LastAddResult() const { return lastAddResult_; }
     bool ReversedDuplicate() const { return reversedDuplicate_; }
-    TListMembers Members() { return TListMembers(tables_[etMembers]); }
+    // The list member table ("DQMENT:9"): 10-byte records, each list's stored one after the other
+    // from its first member (read and written by the hatching unit's vertex functions).
+    TPagedArrayHandle MemberTable() const { return tables_[etMembers]; }
 
     // Current records.
     static void InitEntityRecord(TPointRecord& record);
@@ -118,6 +108,9 @@ public:
     void CheckedPut(TPagedArrayHandle table, std::int32_t index, const void* buffer, std::int32_t limit, int kindName);
     // True when the stored entity is live (free link 0).
     bool IsLive(int kind, std::int32_t id);
+    // IsLive and GetEntity in one read, for the kinds of the store's own tables (points, CAD
+    // points and the list and segment kinds); false for others (the record is then undefined).
+    bool ReadLive(int kind, std::int32_t id, TEntityBuffer& record);
 
     // Scans: mode 0 first, 1 next, 2 this, 3 last, 4 previous. Each kind keeps its own cursor.
     bool Find(int kind, std::int32_t& id, void* record, int mode, bool allLayers);

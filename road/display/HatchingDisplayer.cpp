@@ -6,10 +6,13 @@
 #include "road/display/LayerManager.h"
 #include "road/display/SlopeLotManager.h"
 #include "road/display/mapctrls.h"
+#include "road/shell/units/PagedArray.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <utility>
 
 THatchFields HatchFieldsOf(const TListRecord& area)
 {
@@ -31,6 +34,47 @@ void SetHatchFields(TListRecord& area, const THatchFields& f)
     b[70] = f.Cross ? 1 : 0;
 }
 
+// ---- Boundary vertices ----
+
+namespace {
+[[noreturn]] void VertexRangeError(const char* operation, const TListRecord& area, int n)
+{
+    DQMRunError(76, std::string(operation) + " range error: ent=list index=" + std::to_string(n) +
+                        " first=" + std::to_string(area.FirstMember) +
+                        " limit=" + std::to_string(static_cast<std::uint16_t>(area.MemberCount)));
+}
+}  // namespace
+
+void ReleaseVertices(TListRecord& area) { area.FirstMember = -1; }
+
+void PutVertex(TPagedArrayHandle table, const TListRecord& area, int n, const TListMember& vertex)
+{
+    if (table == 0 || area.FirstMember < 0 || n < 1)
+        VertexRangeError("DQM_put", area, n);
+    PagedArrayPut(table, area.FirstMember + n - 1, &vertex);
+}
+
+TListMember GetVertex(TPagedArrayHandle table, const TListRecord& area, int n)
+{
+    if (table == 0 || area.FirstMember < 0 || n < 1 || n > static_cast<std::uint16_t>(area.MemberCount))
+        VertexRangeError("DQM_get", area, n);
+    TListMember v{};
+    PagedArrayGet(table, area.FirstMember + n - 1, &v);
+    return v;
+}
+
+int FindVertex(TPagedArrayHandle table, const TListRecord& area, int kind, std::int32_t number, int& index)
+{
+    const int count = static_cast<std::uint16_t>(area.MemberCount);
+    if (area.FirstMember >= 0)
+        for (int n = std::max(index, 0) + 1; n <= count; ++n) {
+            const TListMember v = GetVertex(table, area, n);
+            if (v.Kind == kind && v.Id == number)
+                return index = n;
+        }
+    return index = 0;
+}
+
 bool THatchingDisplayer::PointXY(std::int32_t id, double& x, double& y)
 {
     return Entities && Entities->PointPlanXY(id, Configuration() ? Configuration()->XKind : 0,
@@ -44,7 +88,8 @@ bool THatchingDisplayer::BuildBoundary(const TListRecord& area, bool cutToView, 
     bd.Capacity = static_cast<std::size_t>(count) * 7;
     if (!Entities || area.FirstMember < 0 || count < 1)
         return false;
-    TListMembers members = Entities->Members();
+    bd.Segments.reserve(static_cast<std::size_t>(count) + 8);
+    const TPagedArrayHandle members = Entities->MemberTable();
     bool ringOpen = false;
     std::int32_t ringFirst = 0, last = 0;
     bool haveLast = false;
@@ -79,10 +124,9 @@ bool THatchingDisplayer::BuildBoundary(const TListRecord& area, bool cutToView, 
         if (m.Kind != ekLine && m.Kind != ekCurve && m.Kind != ekArc)
             return;
         // A missing or deleted entity leaves a gap, bridged by the next point.
-        if (m.Id < 1 || m.Id > Entities->Count(m.Kind) || !Entities->IsLive(m.Kind, m.Id))
-            return;
         TEntityBuffer b;
-        Entities->GetEntity(m.Kind, m.Id, b.Bytes);
+        if (m.Id < 1 || m.Id > Entities->Count(m.Kind) || !Entities->ReadLive(m.Kind, m.Id, b))
+            return;
         if (m.Kind == ekLine || m.Kind == ekCurve) {
             std::int32_t p1 = m.Kind == ekLine ? b.As<TLineRecord>().Point1 : b.As<TCurveRecord>().Point1;
             std::int32_t p2 = m.Kind == ekLine ? b.As<TLineRecord>().Point2 : b.As<TCurveRecord>().Point2;
@@ -111,11 +155,11 @@ bool THatchingDisplayer::BuildBoundary(const TListRecord& area, bool cutToView, 
         bd.MinY = std::min({bd.MinY, y1, y2}), bd.MaxY = std::max({bd.MaxY, y1, y2});
     };
     for (int n = 1; n <= count; ++n) {
-        const TListMember v = members.Get(area.FirstMember + n - 1);
+        const TListMember v = GetVertex(members, area, n);
         if (area.ShapeCode == 3 && v.Kind == ekPoint && n > 1) {
             // The lower line walked backwards closes the upper line into one ring.
             for (int k = count - 1; k > n; --k) {
-                const TListMember w = members.Get(area.FirstMember + k - 1);
+                const TListMember w = GetVertex(members, area, k);
                 element(w, w.Reversed == 0);
             }
             closeRing();
@@ -158,6 +202,7 @@ struct TScanEdge {
 std::vector<TScanEdge> ScanEdges(const std::vector<THatchSegment>& segs)
 {
     std::vector<TScanEdge> edges;
+    edges.reserve(segs.size());
     for (std::size_t i = 1; i < segs.size(); ++i) {
         const THatchSegment& s = segs[i];
         if (s.Type == hbMove || s.Type == hbCentreClockwise || s.Type == hbCentreAnticlockwise)
@@ -268,16 +313,17 @@ void THatchingDisplayer::Hatch(const THatchBoundary& boundary, double angle, dou
     // The edges whose range reaches the scan line, in boundary order (so that the first 20
     // crossings kept are those the whole boundary would give).
     std::vector<TScanEdge> edges = ScanEdges(rot);
-    std::vector<int> byLo(edges.size());
+    // By the start of their range (with their place in the boundary, for the active list's order).
+    std::vector<std::pair<double, int>> byLo(edges.size());
     for (std::size_t i = 0; i < byLo.size(); ++i)
-        byLo[i] = static_cast<int>(i);
-    std::sort(byLo.begin(), byLo.end(), [&](int a, int b) { return edges[a].Lo < edges[b].Lo; });
+        byLo[i] = {edges[i].Lo, static_cast<int>(i)};
+    std::sort(byLo.begin(), byLo.end());
     std::vector<int> active;
     std::size_t nextEdge = 0;
     double ys[20];
     for (; v < end; v += spacing) {
-        while (nextEdge < byLo.size() && edges[byLo[nextEdge]].Lo <= v) {
-            const int e = byLo[nextEdge++];
+        while (nextEdge < byLo.size() && byLo[nextEdge].first <= v) {
+            const int e = byLo[nextEdge++].second;
             active.insert(std::upper_bound(active.begin(), active.end(), e), e);
         }
         active.erase(std::remove_if(active.begin(), active.end(), [&](int e) { return edges[e].Hi < v; }), active.end());

@@ -6,6 +6,7 @@
 // 3) go to the slope lot manager.
 #include "road/display/DQMStandIns.h"
 #include "road/display/EntityRecords.h"
+#include "road/shell/units/PagedArray.h"
 
 #include <cstdint>
 #include <vector>
@@ -40,6 +41,17 @@ struct THatchFields {
 };
 THatchFields HatchFieldsOf(const TListRecord& area);
 void SetHatchFields(TListRecord& area, const THatchFields& fields);
+
+// The boundary vertices of an area (and the members of every list): the area's consecutive records
+// of the store's list member table from its first member, vertex n (from 1) at first + n - 1.
+// A vertex outside the area (or an area without vertices) is the store's run-time error 76; a put
+// may go past the count, which its caller sets.
+void PutVertex(TPagedArrayHandle table, const TListRecord& area, int n, const TListMember& vertex);
+TListMember GetVertex(TPagedArrayHandle table, const TListRecord& area, int n);
+// The first vertex after index with the kind and number: its n, also left in index; 0 when none.
+int FindVertex(TPagedArrayHandle table, const TListRecord& area, int kind, std::int32_t number, int& index);
+// The area lets go of its vertices (its first vertex becomes -1); the table keeps them.
+void ReleaseVertices(TListRecord& area);
 
 class THatchingDisplayer : public TEntityDisplayerBase {
 public:

@@ -12,6 +12,7 @@
 #include "road/display/EntityRecords.h"
 #include "road/display/PlaneGeometry.h"
 #include "road/display/StartUp.h"
+#include "road/display/StationData.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/LangText.h"
@@ -102,6 +103,11 @@ void InstallDisplayModelSeams()
     shell.ShowError = DQMShowError;
     shell.ClearMessageText = ClearMessageText;
     shell.InitSearchFolders = [] { InitSearchFolders(); };
+    // The project lock on the road data folder (published before the start), held while the
+    // project is open; when another program holds it and the user does not try again, the project
+    // opens without it.
+    shell.StartPlanDisplay = [](const std::string&) { OpenStationDataLock(); };
+    shell.StopPlanDisplay = [] { CloseStationDataLock(); };
     TRoadDataSeams& road = RoadDataSeams();
     road.ShowError = DQMShowError;
     // The road data's questions with OK and Cancel (a road exported without templates, a

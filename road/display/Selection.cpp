@@ -3,6 +3,7 @@
 #include "road/display/DQMPlugins.h"
 #include "road/display/DQMStandIns.h"
 #include "road/display/EntityManager.h"
+#include "road/display/HatchingDisplayer.h"
 #include "road/display/LayerManager.h"
 #include "road/display/QuadTree.h"
 
@@ -236,7 +237,6 @@ void TSelection::AddBoundedAreas(int kind, std::int32_t id, TSelection& other)
     TEntityBuffer rec;
     FEntityManager->GetEntity(kind, id, rec.Bytes);
     std::int32_t list = rec.Header().ListChain;
-    TListMembers members = FEntityManager->Members();
     for (int guard = 0; list > 0 && guard < ChainGuard; ++guard) {
         bool listed = false;
         for (std::int32_t s = 1; s <= other.count_ && !listed; ++s) {
@@ -249,7 +249,7 @@ void TSelection::AddBoundedAreas(int kind, std::int32_t id, TSelection& other)
         FEntityManager->GetEntity(ekList, list, &l);
         std::int32_t next = 0;
         for (int i = 0; i < l.MemberCount && l.FirstMember >= 0; ++i) {
-            const TListMember m = members.Get(l.FirstMember + i);
+            const TListMember m = GetVertex(FEntityManager->MemberTable(), l, i + 1);
             if (m.Kind == kind && m.Id == id) {
                 next = m.NextList;
                 break;

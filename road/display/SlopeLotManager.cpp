@@ -5,6 +5,7 @@
 #include "road/display/CurveDisplayer.h"
 #include "road/display/DisplayUtils.h"
 #include "road/display/EntityManager.h"
+#include "road/display/HatchingDisplayer.h"
 #include "road/display/StyleTables.h"
 #include "road/display/mapctrls.h"
 
@@ -105,7 +106,6 @@ bool TSlopeLotManager::BuildSlopePaths(const TListRecord& area, TSlopePaths& pat
     if (!EntityManager || area.FirstMember < 0 || count < 1 || !paths.Create(count))
         return false;
     paths.Fields = SlopeLotFieldsOf(area);
-    TListMembers members = EntityManager->Members();
     int line = 0;  // 0 before the upper line, 1 upper, 2 lower
     bool hadElement = false;
     double px = 0, py = 0;
@@ -117,7 +117,7 @@ bool TSlopeLotManager::BuildSlopePaths(const TListRecord& area, TSlopePaths& pat
         return paths.Add(r);
     };
     for (int i = 0; i < count; ++i) {
-        const TListMember m = members.Get(area.FirstMember + i);
+        const TListMember m = GetVertex(EntityManager->MemberTable(), area, i + 1);
         if (m.Kind == ekNone) {
             if (line != 2 || !hadElement)
                 return false;

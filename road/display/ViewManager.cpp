@@ -6,6 +6,7 @@
 #include "road/display/DQMStandIns.h"
 #include "road/display/DisplayUtils.h"
 #include "road/display/EntityManager.h"
+#include "road/display/HatchingDisplayer.h"
 #include "road/display/LayerManager.h"
 #include "road/display/Mapdisp.h"
 #include "road/display/StyleTables.h"
@@ -181,11 +182,10 @@ TExtentsBox TViewManager::ComputeExtents()
     });
     if (plan) {
         // Hatched areas: the box of their members' points.
-        TListMembers members = store.Members();
         eachLive(ekList, [&](TEntityBuffer& b) {
             const auto& l = b.As<TListRecord>();
             for (int i = 0; i < l.MemberCount && l.FirstMember >= 0; ++i) {
-                const TListMember m = members.Get(l.FirstMember + i);
+                const TListMember m = GetVertex(store.MemberTable(), l, i + 1);
                 if (m.Kind == ekLine && store.IsLive(ekLine, m.Id)) {
                     TLineRecord line{};
                     store.GetEntity(ekLine, m.Id, &line);

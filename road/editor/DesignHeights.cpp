@@ -1,6 +1,8 @@
 #include "road/editor/DesignHeights.h"
 
 #include "road/editor/VIPFields.h"
+#include "road/roaddata/AlignmentProjection.h"
+#include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadModel.h"
 
@@ -156,4 +158,44 @@ bool HasReferenceHeight(int entry, double x)
     double h = RoadNull;
     DesignHeightAtStation(entry, x, h);
     return !IsRoadNull(h);
+}
+
+void InstallRoadValueServices()
+{
+    TRoadDataSeams& s = RoadDataSeams();
+    // The design elevation of an alignment's own vertical alignment; null where it has none.
+    s.VerticalElevationAtStation = [](int slot, double station) {
+        double height = RoadNull, grade = 0;
+        int kind = 0;
+        return DesignHeightFromVertical(slot, station, height, grade, kind) ? height : RoadNull;
+    };
+    s.StringProfileLevel = [](int slot, double station, double& level) {
+        double grade = 0;
+        int kind = 0;
+        return DesignHeightFromVertical(slot, station, level, grade, kind);
+    };
+    // Where a line crosses the section at a master station (the route at its centre, a line of
+    // its own where it meets the section's square, a dependent line at its offset), with the level
+    // and grade of its own vertical alignment, else the level its reference gives; null when
+    // neither gives one.
+    s.StringCrossingAtStation = [](int slot, double station, TRoadDataSeams::TStringCrossing& c) {
+        c = TRoadDataSeams::TStringCrossing{};
+        int element = 0, code = 0;
+        double value1 = RoadNull, value2 = RoadNull, offset = 0;
+        TPlanePoint point;
+        if (!AlignmentPointAtStation(slot, element, code, value1, value2, offset, point, station)) return false;
+        c.offset = offset;
+        c.elementCode = code;
+        int kind = 0;
+        if (DesignHeightFromVertical(slot, station, c.level, c.grade, kind)) {
+            c.levelSource = 3;
+            return true;
+        }
+        double height = RoadNull;
+        DesignHeightWithKind(slot, station, height, kind);
+        c.level = height;
+        c.grade = RoadNull;
+        c.levelSource = IsRoadNull(height) ? 3 : 4;
+        return true;
+    };
 }

@@ -27,5 +27,10 @@ void DesignHeightAtStation(int entry, double station, double& height);
 void DesignHeightWithKind(int entry, double station, double& height, int& kind);
 bool HasReferenceHeight(int entry, double station);
 
+// Fills the road value file's seams with the design heights: the elevation of an alignment's own
+// vertical alignment at a station, a line's profile level, and where a line crosses a section of
+// the master alignment, with its level.
+void InstallRoadValueServices();
+
 // The most parent levels a reference height follows.
 inline constexpr int MaxReferenceDepth = 76;

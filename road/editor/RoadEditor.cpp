@@ -1,4 +1,5 @@
 #include "road/editor/RoadEditor.h"
+#include "road/editor/DesignHeights.h"
 #include "road/editor/ApplySuperForm.h"
 #include "road/editor/DCRoadImport.h"
 #include "road/editor/LSDisplayForm.h"
@@ -273,6 +274,8 @@ void InstallRoadEditorSeams()
     RegisterCopyRoadForm();
     // The template of a station between assignments, "*" resolved on both sides.
     InstallTemplateAssignmentServices();
+    // The design heights and the route's crossing of each section, for the road value file.
+    InstallRoadValueServices();
     // The superelevation of an alignment at a station, from the road's superelevation table.
     InstallSuperelevationServices();
     // The horizontal reading of a road made from a centre-line or data collector file.

@@ -1,11 +1,14 @@
 #include "road/editor/TemplateAssignments.h"
 
 #include "platform/win/CodePage.h"
+#include "road/roaddata/NatSurf.h"
 #include "road/roaddata/RoadAlignment.h"
+#include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadModel.h"
 #include "road/roaddata/TemplateLibrary.h"
+#include "road/shell/VesqorSeams.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/StrFuncs.h"
 
@@ -311,9 +314,38 @@ bool ConfirmTemplatesForCompute(bool ask)
 
 bool HasTemplateAssignments() { return TaMasterNamesATemplate() && TaMasterHasIPs(); }
 
+bool SectionsReady(bool ask) { return ConfirmTemplatesForCompute(ask); }
+
+bool RoadHasSections() { return TaMasterNamesATemplate() && TemplateCount() > 0; }
+
 void InstallTemplateAssignmentServices()
 {
     RoadDataSeams().InterpolateStationTemplate = [](int side, std::string& name, double station) {
         InterpolatedTemplateName(side, name, station);
     };
+    // The road value file's template names of a template change record, as stored ("*" kept).
+    RoadDataSeams().TemplateNames = [](const std::uint8_t record[66], std::string& left, std::string& right) {
+        TemplateChangeRecord r{};
+        std::memcpy(&r, record, sizeof r);
+        left = AssignmentTemplate(r, -1);
+        right = AssignmentTemplate(r, 1);
+    };
+    TVesqorSeams& v = VesqorSeams();
+    // The menus ask at every state change: a library that failed to load is not read again (and
+    // its error not shown again) until another library is current.
+    v.RoadHasSections = [] {
+        static int failedLibrary = 0;
+        if (GetCurrentRoadIndex() <= 0 || !TaMasterNamesATemplate()) return false;
+        if (!TemplateLibraryLoaded()) {
+            if (failedLibrary == GetTemplateLibraryIndex()) return false;
+            if (!LoadTemplateLibrary()) {
+                failedLibrary = GetTemplateLibraryIndex();
+                return false;
+            }
+        }
+        failedLibrary = 0;
+        return RoadHasSections();
+    };
+    v.FirstNatSurfaceDefined = [] { return GetCurrentRoadIndex() > 0 && FirstSurfaceDefined(); };
+    v.SectionsReady = SectionsReady;
 }

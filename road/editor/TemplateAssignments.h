@@ -61,8 +61,16 @@ bool CheckAssignmentContinuity();
 bool ConfirmTemplatesForCompute(bool ask);
 // Some record of the master alignment names a template and the master alignment has IPs.
 bool HasTemplateAssignments();
+// The program's checks of the open road's sections. SectionsReady: whether the road has templates
+// and an alignment to compute sections over, asking about a missing part or showing it (as
+// ConfirmTemplatesForCompute). RoadHasSections, quietly: some template change of the master
+// alignment names a template and the current template library holds templates.
+bool SectionsReady(bool ask);
+bool RoadHasSections();
 
-// Fills the road data's seam for station templates with InterpolatedTemplateName.
+// Fills the road data's seam for station templates with InterpolatedTemplateName, and the
+// shell's checks of the road's sections (RoadHasSections, the first natural surface defined,
+// SectionsReady) that its menus and section commands use.
 void InstallTemplateAssignmentServices();
 
 inline constexpr int AssignmentCondition = 78;

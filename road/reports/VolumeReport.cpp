@@ -527,14 +527,16 @@ void RunVolumeReport()
 
 void VolumeReportCommand()
 {
-    if (!BeginSectionCompute(true, false))
+    // The volumes need the natural surface: a road without one is refused, and a run that
+    // computed nothing says so.
+    if (!BeginSectionCompute(false, false))
         return;
     TSectionComputeModes& modes = SectionComputeModes();
     modes.designs = true;
     modes.measures = true;
     modes.display = false;
     modes.reportLevel = 2;
-    RunSectionCompute(false, true);
+    RunSectionCompute(true, true);
     if (!EndSectionCompute())
         return;
     ReportGenInit();

@@ -91,8 +91,10 @@ bool PrepareVolumeReport()
     s->DefaultStyleName = TruncStr(UpFirstChar(LoadLangString(4836)), StyleNameLength);
     LoadStyleNames();
     s->StyleName = "Earthworks Volume Report";
+    // Without the style the report goes on with the default style, as the message says.
     if (!LoadReportStyle(FindVolumeStyleIndex(), false)) {
         ShowRoadError(UpFirstChar(LoadLangString(9258)));
+        LoadReportStyle(0, false);
     }
     s->ReportFlags[0] = CoordinateSectionWanted() ? 1 : 0;
     TVolumeReportForm form(nullptr);

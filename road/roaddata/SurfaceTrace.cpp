@@ -2,6 +2,7 @@
 
 #include "road/display/DQM.h"
 #include "road/display/EntityManager.h"
+#include "road/display/HatchingDisplayer.h"
 #include "road/roaddata/RoadDataSeams.h"
 
 #include <algorithm>
@@ -283,7 +284,7 @@ int Trace::GetNextEntity(bool first)
             }
             TListMember m;
             try {
-                m = model_.FEntityManager->Members().Get(list.FirstMember + position_[depth_] - 1);
+                m = GetVertex(model_.FEntityManager->MemberTable(), list, position_[depth_]);
             } catch (const EDQMRunError&) {
                 return 2;
             }

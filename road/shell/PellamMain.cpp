@@ -700,6 +700,13 @@ void TPellamMainForm::UpdateMainFormState(int state)
 
     const bool idle = state == 2;
     const bool road = st.RoadOpen;
+    // The open road's sections: ready when its template changes name templates of the library;
+    // the volumes also need its first natural surface defined.
+    TVesqorSeams& seams = VesqorSeams();
+    if (seams.RoadHasSections)
+        st.SectionsReady = road && seams.RoadHasSections();
+    if (seams.FirstNatSurfaceDefined)
+        st.FirstNatSurfaceDefined = road && seams.FirstNatSurfaceDefined();
     for (int i = 0; i < Item("RoadMenu")->Count(); ++i)
         Item("RoadMenu")->Items(i)->Enabled = idle;
     for (const char* n : {"Horizontal", "Templates", "Superelevation", "Vertical", "ComputeSections", "EditSections",
@@ -1033,9 +1040,13 @@ void TPellamMainForm::RunCommand(const std::string& command)
             UpdateMainFormState(2);
             return;
         }
-        // The commands that work on the road's sections save a modified road first.
-        if ((command == "Sections" || command == "ReportsStakeout" || command == "ReportsVolumes") &&
-            !SaveRoadIfModified())
+        // The commands that work on the road's sections save a modified road first, and go on
+        // only while the road has templates and an alignment (the reason shown otherwise): the
+        // review after the save, the reports before it.
+        auto sectionsReady = [&s] { return !s.SectionsReady || s.SectionsReady(false); };
+        if (command == "Sections" && (!SaveRoadIfModified() || !sectionsReady()))
+            return;
+        if ((command == "ReportsStakeout" || command == "ReportsVolumes") && (!sectionsReady() || !SaveRoadIfModified()))
             return;
         if (command == "Sections")
             ApplyTool(0, "SelectBtn");

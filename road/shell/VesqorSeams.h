@@ -130,6 +130,15 @@ struct TVesqorSeams {
     // owner). Empty: none.
     std::function<void()> DisplayManagerSemiModalHook;
 
+    // The road editor's checks of the open road's sections. Quietly, for the menus: whether the
+    // road's template changes name a template and the template library holds templates, and
+    // whether its first natural surface has a definition. Before a command works on the sections:
+    // whether it may, asking about a missing part or showing it as ask says. Empty: the flags of
+    // the program state stay as they are set, and the commands go ahead.
+    std::function<bool()> RoadHasSections;
+    std::function<bool()> FirstNatSurfaceDefined;
+    std::function<bool(bool ask)> SectionsReady;
+
     // The commands of the main form that open work of later parts, by menu item name. An item
     // whose command is missing shows greyed. The names: Import, Export, Statistics, NewRoad,
     // OpenRoad, SaveRoadAs, PanTo, ZoomExtents, ZoomPrevious, Slave, Layers, Image, Surface,

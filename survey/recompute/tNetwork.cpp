@@ -114,6 +114,22 @@ tZorPointRS& tNetworkState::PointRS()
     return *pointRS;
 }
 
+tReportAzimuth* tNetworkState::ReportAzimuthOf(long setupId)
+{
+    // Entries appended since are added; an array that shrank is indexed anew. The latest entry
+    // of a set-up is the one kept, as a search from the end finds it.
+    if (azimuthIndexed > reportAzimuths.size()) {
+        azimuthIndex.clear();
+        azimuthIndexed = 0;
+    }
+    for (; azimuthIndexed < reportAzimuths.size(); ++azimuthIndexed)
+        if (const tReportAzimuth* a = reportAzimuths[azimuthIndexed]) azimuthIndex[a->setupId] = azimuthIndexed;
+    const auto found = azimuthIndex.find(setupId);
+    if (found == azimuthIndex.end()) return nullptr;
+    tReportAzimuth* a = reportAzimuths[found->second];
+    return a && a->setupId == setupId ? a : nullptr;
+}
+
 tNetworkState& NetworkState()
 {
     auto& state = network_state_detail::Holder();

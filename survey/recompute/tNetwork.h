@@ -62,11 +62,18 @@ public:
     std::map<long, tDeferredCoordinate> deferred;
     std::vector<tAzimuthObservation*> azimuthObservations;
     std::vector<tReportAzimuth*> reportAzimuths;
+    // The entry of reportAzimuths for a set-up, null when it has none: at most one each.
+    tReportAzimuth* ReportAzimuthOf(long setupId);
     std::unique_ptr<tZorPointRS> pointRS;
     tNetwork* currentNetwork = nullptr;
     int force = 0;
     // The report model the network fills; the library's own unless a test sets another.
     tRecomputeReport* report;
+
+private:
+    // Positions in reportAzimuths by set-up, of its first azimuthIndexed entries.
+    std::unordered_map<long, std::size_t> azimuthIndex;
+    std::size_t azimuthIndexed = 0;
 };
 
 // The state, made on first use.

@@ -14,9 +14,12 @@ namespace Recompute {
 
 namespace network_derive_detail {
 
-// One contribution per record the report may show: a backsight, else an observation.
-void AddRecordContributions(tRecomputeReport& report, long point, const std::vector<tDerivation>& records)
+// One contribution per record the report may show: a backsight, else an observation. The
+// contributions derive their records' coordinates; the point goes on with the derivation of the
+// record whose values it took.
+void AddRecordContributions(tRecomputeReport& report, const tNode& target, const std::vector<tDerivation>& records)
 {
+    const long point = target.PointId();
     for (const tDerivation& r : records) {
         if (r.hideInReport) continue;
         tContribution* c;
@@ -25,6 +28,7 @@ void AddRecordContributions(tRecomputeReport& report, long point, const std::vec
         else
             c = new tReportObservation(point, r.SourceHandle(), r.coordinate, r.useHorizontal, r.useElevation,
                                        r.useHeight, 0, r.reportFlag);
+        target.Coordinate().ShareDerivation(r.coordinate);
         report.AddPoint(point);
         report.AddContribution(point, c, 0);
     }
@@ -270,7 +274,7 @@ int tTraverse::Step(int classOneAllowed, int report)
     }
 
     if (!target->HasFlag(tNode::eNodeTraversed) || !averages)
-        network_derive_detail::AddRecordContributions(model, targetId, records);
+        network_derive_detail::AddRecordContributions(model, *target, records);
 
     finished = 1;
     if (target->HasCoordinate() && changed) {
@@ -302,7 +306,7 @@ int tTraverse::LevelStep()
     if (IsNullDouble(best.Elevation())) return 0;
     if (!target->HasFlag(tNode::eNodeLevelUsed)) target->UpdateFrom(best, currentNode);
     if (!target->HasFlag(tNode::eNodeTraversed) || !target->AveragesIncoming())
-        network_derive_detail::AddRecordContributions(model, target->PointId(), records);
+        network_derive_detail::AddRecordContributions(model, *target, records);
     currentNode = target;
     return 1;
 }
@@ -336,7 +340,7 @@ void tNode::ReportIdleObservations()
         if ((to->HasFlag(eNodeTraversed) && to->AveragesIncoming()) || link->OnlyLevelObservations() ||
             link->IsAssignedElevation())
             continue;
-        network_derive_detail::AddRecordContributions(model, to->PointId(), records);
+        network_derive_detail::AddRecordContributions(model, *to, records);
         if (!records.empty() && !records.back().isBacksight && records.back().observationClass == 0)
             model.AddPointError(to->PointId(), 9);
     }

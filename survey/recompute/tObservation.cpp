@@ -184,7 +184,8 @@ bool tObservation::DeriveAlongAzimuth(const tNEE& start, double azimuth, double 
     const tCogoError error = tTolvarAzimuth::TolvarFollowAzimuth(from, tWorldDistance(horizontalDistance, space),
                                                                  tWorldAzimuth(bearing, space),
                                                                  tWorldAzimuth(kNullDouble, space), to);
-    if (error.ErrorCode() != kCogoOK || !to.Available(wcsGrid)) return false;
+    if (error.ErrorCode() != kCogoOK) return false;
+    // A grid position the end cannot give reads as nulls (read once: each reading converts).
     tNEE end = to.AsNEE();
     if (!tCoordinateGeometry::Valid2D(end)) return false;
 

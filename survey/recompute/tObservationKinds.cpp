@@ -165,14 +165,13 @@ int tTerrestrialObservation::BacksightAzimuth(double& orientation, long& missing
 {
     using namespace observation_kinds_detail;
     missingPoint = 0;
-    std::vector<tReportAzimuth*>& found = NetworkState().reportAzimuths;
-    // A set-up's azimuth is entered once (below, when it is not found); the search runs from the
-    // latest, the set-up whose observations are being derived one after the other.
-    for (auto a = found.rbegin(); a != found.rend(); ++a)
-        if ((*a)->setupId == stationSetupID) {
-            orientation = (*a)->azimuth;
-            return !Null(orientation);
-        }
+    tNetworkState& state = NetworkState();
+    std::vector<tReportAzimuth*>& found = state.reportAzimuths;
+    // A set-up's azimuth is entered once (below, when it is not found).
+    if (const tReportAzimuth* a = state.ReportAzimuthOf(stationSetupID)) {
+        orientation = a->azimuth;
+        return !Null(orientation);
+    }
 
     orientation = kNullDouble;
     tQuality orientationQuality = qCheck;

@@ -8,6 +8,7 @@
 #include "engine/db/Kodrin.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tLumaricPublisher.h"
+#include "engine/db/tZorPointRS.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/points/tRecomputePoint.h"
 #include "engine/points/tRecomputeSettings.h"
@@ -21,10 +22,12 @@
 #include "survey/recompute/tRecomputeFlagReporter.h"
 #include "survey/recompute/tObservationKinds.h"
 #include "survey/recompute/tRecomputeLoaders.h"
+#include "survey/recompute/tRecomputeReportGenerator.h"
 #include "survey/shell/tSurveySeams.h"
 #include "survey/shell/tSurveySubSystem.h"
 
 #include <memory>
+#include <optional>
 
 namespace Recompute {
 
@@ -267,7 +270,10 @@ void RecomputeClose()
 
 void OnRecomputeSystemEvent(void*, tSystemEvent* event)
 {
-    if (event && event->code == recompute_driver_detail::kEventCoordinateSystem) RequestRecompute(true);
+    if (!event || event->code != recompute_driver_detail::kEventCoordinateSystem) return;
+    // A run that goes on (this event arrived through its progress bar) converts on the new system.
+    tDerivationRun::SystemChanged();
+    RequestRecompute(true);
 }
 
 void RequestRecompute(bool refreshView)
@@ -412,6 +418,9 @@ int ComputeAndReport(desktopfw::tSysLog* log)
     network.reportAzimuths.clear();
 
     report.Finish();
+    // The walks read the point rows from the write-back's record set, which holds each as written.
+    std::optional<tReportPointRows> pointRows;
+    if (network.pointRS && network.pointRS->IsOpen()) pointRows.emplace(*network.pointRS);
     RunFlagPass(report, progress.get());
     html.ReportAll();
     return 1;

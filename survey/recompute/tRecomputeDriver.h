@@ -5,6 +5,7 @@
 // the point derivation report of the selection. Everything runs on the user-interface thread.
 #include "engine/base/tString.h"
 #include "engine/base/tValueTypes.h"
+#include "engine/points/tRecomputeCoordinate.h"
 #include "survey/recompute/tRecomputeReport.h"
 
 #include <memory>
@@ -30,6 +31,8 @@ public:
     tNetwork& Network() { return *network; }
 
 private:
+    // The coordinates of the run keep their derivations through the coordinate system.
+    tDerivationRun derivations;
     std::unique_ptr<tNetwork> network;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/base/tPagedArray.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
+#include "engine/db/tZorPointRS.h"
 #include "engine/geodesy/tCoordinateGeometry.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/points/tNetworkAdjustmentParams.h"
@@ -26,8 +27,19 @@ KodrinClient* Client()
     return KodrinClient::IsValid() ? KodrinClient::InternalClient() : nullptr;
 }
 
+tZorPointRS*& PointRows()
+{
+    static tZorPointRS* rows = nullptr;
+    return rows;
+}
+
 bool ReadPoint(long point, tZorPointTbl& row)
 {
+    if (tZorPointRS* rows = PointRows(); rows && rows->IsOpen()) {
+        if (point == 0 || !rows->SeekByHandle(point)) return false;
+        row = rows->RowData();
+        return true;
+    }
     KodrinClient* client = Client();
     tTableQuery* query = client ? client->TableQuery() : nullptr;
     if (!query || point == 0) return false;
@@ -186,6 +198,13 @@ int ProjectionAllowsCode15Warning()
 int (*g_projectionCheck)() = &ProjectionAllowsCode15Warning;
 
 }  // namespace report_walk
+
+tReportPointRows::tReportPointRows(tZorPointRS& rows) : previous_(report_walk::PointRows())
+{
+    report_walk::PointRows() = &rows;
+}
+
+tReportPointRows::~tReportPointRows() { report_walk::PointRows() = previous_; }
 
 // Replaces the projection check of IsShownAsWarning (null restores it); for tests.
 void SetCode15ProjectionCheck(int (*check)())
@@ -347,13 +366,21 @@ int tRecomputeReportGenerator::IsShownAsWarning(int code) const
 
 int tRecomputeReportGenerator::Admit(tReportItem& item, long& remainingControl, long& admitted)
 {
-    if (item.PassesTolerance(item.quality, tolClasses) || admitted >= report_walk::kAdmittedPoints) return 0;
+    if (admitted >= report_walk::kAdmittedPoints || PassesTolerance(item)) return 0;
     if (item.controlPoint)
         --remainingControl;
     else if (remainingControl + admitted >= report_walk::kAdmittedPoints)
         return 0;
     ++admitted;
     return 1;
+}
+
+int tRecomputeReportGenerator::PassesTolerance(const tReportItem& item)
+{
+    if (!keepTolerance_) return item.PassesTolerance(item.quality, tolClasses);
+    auto [kept, added] = tolerance_.try_emplace(&item, false);
+    if (added) kept->second = item.PassesTolerance(item.quality, tolClasses) != 0;
+    return kept->second ? 1 : 0;
 }
 
 int tRecomputeReportGenerator::DistanceOutOfTolerance(const tReportItem& item, const tContribution& contribution,
@@ -786,6 +813,15 @@ void tRecomputeReportGenerator::TraverseLegs(tReportItem& end, int& legsStarted)
 
 void tRecomputeReportGenerator::SurveyDataPass(tNodeIterator& it, long control)
 {
+    struct tKeepTolerance {
+        tRecomputeReportGenerator& g;
+        explicit tKeepTolerance(tRecomputeReportGenerator& generator) : g(generator) { g.keepTolerance_ = true; }
+        ~tKeepTolerance()
+        {
+            g.keepTolerance_ = false;
+            g.tolerance_ = {};
+        }
+    } keep(*this);
     RecordsPass(it, ttVector, control);
     if (sectionStarted[sVectors]) EndVectorsSection();
     RecordsPass(it, ttTerrestrialObservation, control);

@@ -10,12 +10,29 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 class tValuePageArrayBase;
 template <class T>
 class tValuePageArray;
+class tZorPointRS;
 
 namespace Recompute {
+
+// While one lives, the report walk reads the point rows from the record set given, an open set of
+// the whole Point table (the recompute's write-back set, which holds each row as it wrote it),
+// instead of the engine's table query, which would open a record set of the table again after the
+// write-back changed it.
+class tReportPointRows {
+public:
+    explicit tReportPointRows(tZorPointRS& rows);
+    ~tReportPointRows();
+    tReportPointRows(const tReportPointRows&) = delete;
+    tReportPointRows& operator=(const tReportPointRows&) = delete;
+
+private:
+    tZorPointRS* previous_;
+};
 
 struct tReportPointRef {
     long pointId = 0;
@@ -277,11 +294,17 @@ private:
     void TraversesPass(tNodeIterator& it);
     void TraverseLegs(tReportItem& item, int& legsStarted);
     void SurveyDataPass(tNodeIterator& it, long control);
+    // Whether the item's contributions are within the tolerances of its quality; kept for each
+    // item while keepTolerance_ is set (the survey data passes visit every item once per kind of
+    // record, and nothing in the model changes between them).
+    int PassesTolerance(const tReportItem& item);
     void RecordsPass(tNodeIterator& it, tTableType type, long control);
     void ReportRecord(tNodeIterator& it, tReportItem& item, tRecordHandle record);
     void StartErrorsOnce();
     void OpenWarningsOnce();
     void StartSection(tSection section);
+    bool keepTolerance_ = false;
+    std::unordered_map<const tReportItem*, bool> tolerance_;
     tReportPointRef PointRef(long point, int linked) const;
 };
 

@@ -399,14 +399,68 @@ std::int16_t amb_init_baseline(EstimatorRun* run, RunBaseline* baseline, RunObse
     return 0;
 }
 
+std::int16_t amb_take_out_satellites(EstimatorRun* run, RunBaseline& baseline, RunObservable& observable, bool* moved)
+{
+    ObsManager* m = run->obs_manager;
+    AmbiguitySet* set = observable.ambiguities;
+    const int base = baseline.base_file ? static_cast<int>(baseline.base_file - run->files) : -1;
+    const int rover = baseline.rover_file ? static_cast<int>(baseline.rover_file - run->files) : -1;
+    auto ours = [&](const ObsRecord& r) {
+        if (base >= 0) return r.receiver1 == base && r.receiver2 == rover;
+        return r.receiver2 == rover;
+    };
+    const auto type = static_cast<std::uint16_t>(observable.observable[0] | (observable.observable[1] << 8));
+    for (std::uint16_t i = 0; i < set->count; ++i) {
+        const AmbSatellite& s = set->satellites[i];
+        if (s.sv == AMB_GROUP_SV) continue;
+        const bool noArc = s.arc_count == 0 || !s.at_epoch;
+        const bool unfixed =
+            !noArc && run->pass_kind == 6 && !s.arcs[s.current].fixed && observable.fixed_sv_count > 2;
+        if (!noArc && !unfixed) continue;
+        bool rereferenced = false;
+        ObsEpochHeader* h = obsmngr_header(m->currentEpoch);
+        ObsRecord* records = obsmngr_records(m->currentEpoch);
+        const int n = std::min<int>(h->count, m->slots);
+        for (int g = 0; g < n; ++g) {
+            ObsRecord& r = records[g];
+            if (!ours(r)) continue;
+            if (r.reference == static_cast<int>(i) && !rereferenced) {
+                rereferenced = true;
+                // No other satellite qualifying leaves the reference: its double differences
+                // lose the observable below.
+                if (obsmngr_change_reference(m, 0) == 0) *moved = true;
+            }
+            if (r.reference == static_cast<int>(i) || r.satellite == static_cast<int>(i)) {
+                if (obsmngr_reject(m, type, h, &r, 1) != 0) return ambv_fail(__LINE__);
+            }
+            if (r.satellite == static_cast<int>(i)) break;
+        }
+    }
+    return 0;
+}
+
 std::int16_t amb_epoch_update(EstimatorRun* run, int output, int firstSweep)
 {
-    (void)output;
-    (void)firstSweep;
     ObsManager* m = run ? run->obs_manager : nullptr;
     if (!m || !m->currentEpoch) return ambv_fail(__LINE__);
     const GpsTime epoch = obsmngr_header(m->currentEpoch)->time;
     if (const std::int16_t rc = amb_epoch_update_at(run, &epoch); rc != 0) return rc;
+    // Epoch differences carry no ambiguity (their rows need no arc): their observations stay for
+    // the slip checks across the gaps.
+    if (firstSweep && !output && !ambv_epoch_differenced(run->differencing)) {
+        bool moved = false;
+        for (std::uint16_t bi = 0; run->baselines && bi < run->baseline_count; ++bi) {
+            RunBaseline& baseline = run->baselines[bi];
+            for (std::uint16_t o = 0; o < baseline.observable_count && o < RUN_MAX_OBSERVABLES; ++o) {
+                RunObservable& observable = baseline.observables[o];
+                if (!observable.ambiguities) continue;
+                if (const std::int16_t rc = amb_take_out_satellites(run, baseline, observable, &moved); rc != 0)
+                    return rc;
+            }
+        }
+        // The station records' group models follow the records' new reference.
+        if (moved && stat_epoch_regroup(run) != 0) return ambv_fail(__LINE__);
+    }
     if (ambv_epoch_differenced(run->differencing)) return 0;
     for (std::uint16_t bi = 0; run->baselines && bi < run->baseline_count; ++bi) {
         RunBaseline& baseline = run->baselines[bi];

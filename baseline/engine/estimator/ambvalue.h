@@ -36,10 +36,24 @@ std::int16_t amb_shift_datum(EstimatorRun* run, AmbiguitySet* set, double shift,
 // the fixed counts. 0 or 12.
 std::int16_t amb_epoch_update_at(EstimatorRun* run, const GpsTime* epoch);
 // The epoch update of the passes: every set brought to the observation manager's current epoch
-// (amb_epoch_update_at), then, unless the run differences epochs, the arcs still unset given
-// initial values through the baseline's double differences of the epoch (amb_init_baseline).
-// output and firstSweep are the sweep's switches. 0 or 12.
+// (amb_epoch_update_at); in the first sweep of a pass (not an output sweep) the satellites that
+// cannot carry an ambiguity at the epoch (no arc at it; in the optimal pass an arc not fixed
+// while more than two stored ambiguities are) taken out of the baseline's double differences,
+// the epoch's records first moved to another reference satellite when it is theirs, the station
+// records' group models following; then, unless the run differences epochs, the arcs still unset
+// given initial values through the baseline's double differences of the epoch
+// (amb_init_baseline). output and firstSweep are the sweep's switches. 0 or 12.
 std::int16_t amb_epoch_update(EstimatorRun* run, int output, int firstSweep);
+// Takes the satellites of the observable's set that cannot carry an ambiguity at the epoch out of
+// the baseline's double differences of the manager's current epoch: one without an arc at the
+// epoch, or in the optimal pass (pass kind 6) one whose arc is not fixed while more than two
+// stored ambiguities are. A double difference against such a reference first moves the epoch's
+// records to another reference satellite (once, the manager's choice; none qualifying leaves
+// it); every double difference with the satellite then loses the observable, its availability
+// cleared, and the epoch is written back. The walk ends at the double difference of the
+// satellite itself. *moved is set when the reference changed. 0, or 12 when a record cannot be
+// written.
+std::int16_t amb_take_out_satellites(EstimatorRun* run, RunBaseline& baseline, RunObservable& observable, bool* moved);
 // Initial values of the observable's arcs from the baseline's double differences of the current
 // epoch: the phase double difference against the code one chosen by the record's code flags (or
 // the modelled range difference without code), through amb_init_dd. The single results are

@@ -116,6 +116,9 @@ std::int16_t control_step_epoch(EstimatorRun* run, std::uint8_t referenceSv, int
 namespace {
 
 const char* const kControlModule = "control";
+// The parameter flags that ask for unknowns of the state.
+constexpr std::uint32_t kEstimatedParameters =
+    PARAM_COORDINATES | PARAM_AMBIGUITIES | PARAM_IONOSPHERE | PARAM_ZENITH_DELAYS | PARAM_ANTENNA_CALIBRATION;
 
 bool controlPhaseKind(std::uint8_t kind) { return kind == 3 || kind == OBSKIND_PHASE || kind == OBSKIND_PHASE_MINUS_CODE; }
 
@@ -275,6 +278,9 @@ std::int16_t control_iterate(EstimatorRun* run, const GpsTime& start, const GpsT
             return -1;
         }
         if (output || sweepMode != CONTROL_SWEEP_ALL || run->amb_search) break;
+        // A pass that asks for no unknowns (the phase-minus-code screening before an on-the-fly
+        // initialisation) has edited its observations in the sweep: there is nothing to solve.
+        if (!(run->param_flags & kEstimatedParameters)) break;
         if (run_prune_parameters(run) == -1) return -1;
         std::int32_t dof = 0;
         double variance = 1.0, largest = 0.0;

@@ -223,6 +223,90 @@ std::int16_t ferrixstat_single_frequency(EstimatorRun* run, std::uint32_t soluti
     return ferrixstat_optimal_pass(run, solutionNumber, 90, 100, 1, 1, 1);
 }
 
+namespace {
+
+// The phase-minus-code pairing of a phase frequency with the chosen code (iono free, L1, L2):
+// 8 + 4 x the phase's index (L1 0, L2 1, wide lane 2) + the code's index (L1 0, L2 1, narrow
+// lane 3 for the iono-free code); 0 without a code.
+std::uint8_t seq_pairing(std::uint8_t phaseFrequency, std::uint8_t chosen)
+{
+    const int codeIndex = chosen == COMB_IONO_FREE ? 3 : chosen == COMB_L1 ? 0 : chosen == COMB_L2 ? 1 : -1;
+    const int phaseIndex = phaseFrequency == COMB_L1 ? 0 : phaseFrequency == COMB_L2 ? 1
+                           : phaseFrequency == COMB_WIDE_LANE ? 2 : -1;
+    if (codeIndex < 0 || phaseIndex < 0) return 0;
+    return static_cast<std::uint8_t>(8 + 4 * phaseIndex + codeIndex);
+}
+
+// The ambiguity fixing that ends a kinematic sequence of a fixed solution; the float pass's
+// variance factor and degrees of freedom stay the run's.
+std::int16_t seq_kinematic_fix(EstimatorRun* run)
+{
+    if (run->controls.FinalSolnType != kSolutionFixed) return 0;
+    const double variance = run->apost_variance;
+    const std::int32_t dof = run->dof;
+    const std::int16_t rc = ferrixstat_fix_ambiguities(run, 50, 50);
+    run->apost_variance = variance;
+    run->dof = dof;
+    return rc;
+}
+
+}  // namespace
+
+std::int16_t ferrixstat_kinematic_dual(EstimatorRun* run, std::uint32_t solutionNumber, int wantIono)
+{
+    (void)solutionNumber;
+    std::uint8_t chosen = 0;
+    int good = 0;
+    seq_choose_code(run, 0, &chosen, &good);
+    const std::uint8_t f1 = run->amb_combination[0], f2 = run->amb_combination[1];
+    // The phase-minus-code pre-pass: one pairing per phase frequency the combinations carry.
+    std::vector<ObservableSpec> pairings;
+    auto addPairing = [&](std::uint8_t frequency) {
+        if (const std::uint8_t p = seq_pairing(frequency, chosen)) pairings.push_back({OBSKIND_PHASE_MINUS_CODE, p});
+    };
+    if (f1 == COMB_WIDE_LANE) addPairing(COMB_WIDE_LANE);
+    if (f1 == COMB_L1 || f2 == COMB_L1) addPairing(COMB_L1);
+    if (f1 == COMB_L2 || f2 == COMB_L2) addPairing(COMB_L2);
+    std::int16_t rc = 0;
+    if (!pairings.empty() &&
+        (rc = ferrixstat_run_pass(run, 0, 0, 10, 1, 1, 1, 1, 8, static_cast<std::uint16_t>(pairings.size()),
+                                  pairings.data(), 0, 0, 0, 0)) != 0)
+        return rc;
+    std::vector<ObservableSpec> list;
+    if (chosen != 0) list.push_back(code(chosen == COMB_IONO_FREE ? COMB_L1 : chosen));
+    list.push_back(phase(f1));
+    if (f2) list.push_back(phase(f2));
+    list.push_back(phase(COMB_IONO_RESIDUAL));
+    if ((rc = ferrixstat_run_pass(run, 0, 10, 50, 3, 2, 0, 1, 5, static_cast<std::uint16_t>(list.size()), list.data(),
+                                  1, 1, wantIono, 1)) != 0)
+        return rc;
+    return seq_kinematic_fix(run);
+}
+
+std::int16_t ferrixstat_kinematic_single(EstimatorRun* run, std::uint32_t solutionNumber, std::uint8_t frequency)
+{
+    (void)solutionNumber;
+    run->amb_kind = 4;
+    ph_set_ambiguity_mode(run->store_mode_two ? 2 : 1, 4);
+    run->amb_combination[0] = frequency;
+    run->amb_combination[1] = 0;
+    std::uint8_t chosen = 0;
+    int good = 0;
+    seq_choose_code(run, 0, &chosen, &good);
+    std::int16_t rc = 0;
+    if (const std::uint8_t p = seq_pairing(frequency, chosen)) {
+        const ObservableSpec pre[] = {{OBSKIND_PHASE_MINUS_CODE, p}};
+        if ((rc = ferrixstat_run_pass(run, 0, 0, 10, 1, 1, 1, 1, 8, 1, pre, 1, 0, 0, 0)) != 0) return rc;
+    }
+    std::vector<ObservableSpec> list;
+    if (chosen != 0) list.push_back(code(chosen));
+    list.push_back(phase(frequency));
+    if ((rc = ferrixstat_run_pass(run, 0, 10, 50, 3, 2, 0, 1, 5, static_cast<std::uint16_t>(list.size()), list.data(),
+                                  1, 1, 0, 1)) != 0)
+        return rc;
+    return seq_kinematic_fix(run);
+}
+
 std::int16_t ferrixstat_antenna_calibration(EstimatorRun* run, std::uint32_t solutionNumber, int dual)
 {
     run->processing_mode = RUN_MODE_STATIC_FIXED;
@@ -258,6 +342,13 @@ void ferrixstat_install_sequence_seams()
     seams.antenna_calibration = [](EstimatorRun* run, std::uint32_t solutionNumber,
                                    const PassRequest& r) -> std::int16_t {
         return ferrixstat_antenna_calibration(run, solutionNumber, r.flag);
+    };
+    seams.kinematic_dual = [](EstimatorRun* run, std::uint32_t solutionNumber, const PassRequest& r) -> std::int16_t {
+        return ferrixstat_kinematic_dual(run, solutionNumber, r.flag);
+    };
+    seams.kinematic_single = [](EstimatorRun* run, std::uint32_t solutionNumber,
+                                const PassRequest& r) -> std::int16_t {
+        return ferrixstat_kinematic_single(run, solutionNumber, static_cast<std::uint8_t>(r.frequency));
     };
 }
 

@@ -149,11 +149,12 @@ std::int16_t ferrixstat_code_pass(EstimatorRun* run, std::uint32_t solutionNumbe
 std::int16_t ferrixstat_optimal_pass(EstimatorRun* run, std::uint32_t solutionNumber, int progressStart,
                                      int progressEnd, std::int16_t lsqMode, std::int16_t editing, int wantTropo);
 
-// Ambiguity fixing after a float pass: the static fixing windows (none: both frequencies count as
-// fixed), each searched jointly on the run's two combinations against max(r, 10), else on the
-// first and then the second alone against the ratio threshold r, in up to two rounds; fixed_l1
-// and fixed_l2 tell whether every window fixed, and the arcs go to the phase store. 0, a search's
-// status (the time limit ends the fixing with 0), or -1 in kinematic modes (no windows there).
+// Ambiguity fixing after a float pass: the fixing windows (the kinematic ones in processing modes
+// 4 to 6, else the static ones; none: both frequencies count as fixed), each searched jointly on
+// the run's two combinations against max(r, 10), else on the first and then the second alone
+// against the ratio threshold r, in up to two rounds; fixed_l1 and fixed_l2 tell whether every
+// window fixed, and the arcs go to the phase store. 0 or a search's status (the time limit ends
+// the fixing with 0).
 std::int16_t ferrixstat_fix_ambiguities(EstimatorRun* run, int progressStart, int progressSpan);
 
 // The pass sequences of a static baseline on the run's first baseline: code, triple difference,
@@ -164,6 +165,13 @@ std::int16_t ferrixstat_fix_ambiguities(EstimatorRun* run, int progressStart, in
 std::int16_t ferrixstat_dual_frequency_iono(EstimatorRun* run, std::uint32_t solutionNumber);
 std::int16_t ferrixstat_dual_frequency(EstimatorRun* run, std::uint32_t solutionNumber);
 std::int16_t ferrixstat_single_frequency(EstimatorRun* run, std::uint32_t solutionNumber, std::uint8_t frequency);
+// The on-the-fly initialisation sequences of a kinematic run: a phase-minus-code pre-pass at triple
+// differences (per phase frequency of the combinations, paired with the chosen code), the
+// sequential float pass over code, the phases and (dual) the ionosphere residual, and for a fixed
+// solution the fixing over the kinematic windows with the float pass's variance factor and
+// degrees of freedom kept. The passes store no solution (number 0).
+std::int16_t ferrixstat_kinematic_dual(EstimatorRun* run, std::uint32_t solutionNumber, int wantIono);
+std::int16_t ferrixstat_kinematic_single(EstimatorRun* run, std::uint32_t solutionNumber, std::uint8_t frequency);
 // The antenna calibration after a baseline's sequence: an optimal pass with the stations held
 // (processing mode 2) estimating the calibration, its records written; with dual, the same on L2
 // after an optimal pass that frees the positions; then the correction tables. 0 or the first

@@ -58,8 +58,16 @@ int met_has_data(std::uint32_t key)
 int met_store_relative_humidity(std::uint32_t key, const GpsTime* time, double dryC, double humidity,
                                 double pressure)
 {
-    const double t = dryC + metKelvin;
-    if (met_add_record(key, time, t, pressure, met_saturation_pressure(t) * humidity) != 0) {
+    struct Reading {
+        double t, humidity, pressure;
+    } const reading{dryC + metKelvin, humidity, pressure};
+    const auto make = [](const void* context, double* t, double* p, double* e) {
+        const Reading& r = *static_cast<const Reading*>(context);
+        *t = r.t;
+        *p = r.pressure;
+        *e = met_saturation_pressure(r.t) * r.humidity;
+    };
+    if (met_add_made_record(key, time, make, &reading) != 0) {
         trace_error("met", __LINE__);
         return -1;
     }
@@ -77,10 +85,16 @@ double met_goff_gratch(double tw)
 
 int met_store_wet_bulb(std::uint32_t key, const GpsTime* time, double dryC, double wetC, double pressure)
 {
-    const double tw = wetC + metKelvin;
-    const double t = dryC + metKelvin;
-    const double e = met_goff_gratch(tw) - 0.00045 * (1.0 + 0.001168 * tw) * (t - tw) * pressure;
-    if (met_add_record(key, time, t, pressure, e) != 0) {
+    struct Reading {
+        double tw, t, pressure;
+    } const reading{wetC + metKelvin, dryC + metKelvin, pressure};
+    const auto make = [](const void* context, double* t, double* p, double* e) {
+        const Reading& r = *static_cast<const Reading*>(context);
+        *t = r.t;
+        *p = r.pressure;
+        *e = met_goff_gratch(r.tw) - 0.00045 * (1.0 + 0.001168 * r.tw) * (r.t - r.tw) * r.pressure;
+    };
+    if (met_add_made_record(key, time, make, &reading) != 0) {
         trace_error("met", __LINE__);
         return -1;
     }

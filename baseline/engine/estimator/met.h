@@ -2,7 +2,8 @@
 // Surface meteorology values of a station: T (K), P (mb) and e (mb) from the observed met records
 // of its observation file (the met key) or from a model, and the store of observed records.
 //
-// Observed stores: one per met key, records kept without two of one time; a lookup sorts a store
+// Observed stores: one per met key, records kept without two of one time (a store's room doubles
+// as it fills, up to 65530 records); a lookup sorts a store
 // that grew since its last sort and remembers the last bracket found, as indices into the store
 // (cleared on every add and every sort, so a grown or reordered store never hands out a stale
 // record). met_store_free releases every store; it is registered with the observables database's
@@ -34,6 +35,7 @@ struct MetStore {
     GpsTime latest;             // the latest time of a record, while hasLatest
     std::int32_t hasLatest;
     std::int32_t inOrder;       // set while the records were added in time order
+    std::int32_t lastHeld;      // index of the record a reading of a held time last matched, -1 none
 };
 
 // Met sources of met_surface_values.
@@ -48,6 +50,10 @@ enum MetOrigin : std::int32_t {
 // Adds a record; a record of a time already stored is not added (the first stays). 0, or -1
 // when memory runs out or the store is full (traced "metpri").
 int met_add_record(std::uint32_t key, const GpsTime* time, double t, double p, double e);
+// met_add_record with the values made only when the record is taken: `make` fills T, P and e from
+// `context` (a reading of a time held is left out before they are made).
+using MetValuesMaker = void (*)(const void* context, double* t, double* p, double* e);
+int met_add_made_record(std::uint32_t key, const GpsTime* time, MetValuesMaker make, const void* context);
 MetStore* met_store_find(std::uint32_t key);
 // The records around the time in store order: the one of exactly that time for both, else
 // (unless exactOnly) the nearest earlier and the nearest later record; -1 where none.

@@ -12,6 +12,7 @@ namespace {
 
 constexpr int metpriGrowth = 10;
 constexpr std::int32_t metpriFar = 99999999;
+constexpr int metpriMostRecords = 65530;
 
 struct MetStoreList {
     std::uint16_t capacity = 0;
@@ -43,7 +44,18 @@ MetStore* met_store_find(std::uint32_t key)
 
 int met_add_record(std::uint32_t key, const GpsTime* time, double t, double p, double e)
 {
-    if (!time) {
+    const double values[3] = {t, p, e};
+    return met_add_made_record(key, time, [](const void* context, double* rt, double* rp, double* re) {
+        const double* v = static_cast<const double*>(context);
+        *rt = v[0];
+        *rp = v[1];
+        *re = v[2];
+    }, values);
+}
+
+int met_add_made_record(std::uint32_t key, const GpsTime* time, MetValuesMaker make, const void* context)
+{
+    if (!time || !make) {
         trace_error("metpri", __LINE__);
         return -1;
     }
@@ -83,16 +95,23 @@ int met_add_record(std::uint32_t key, const GpsTime* time, double t, double p, d
         s->key = key;
         s->capacity = metpriGrowth;
         s->records = records;
+        s->lastHeld = -1;
         metpriClearBracket(s);
     }
     // A reading of a time already held is not added again. One later than every reading held
     // cannot repeat a time; records added in time order are searched by halves (a file's
-    // readings come in order); others one by one.
+    // readings come in order), after the one behind the record the last held reading matched
+    // (a file read again repeats its readings in order); others one by one.
     const std::int32_t toLatest = s->hasLatest ? gps_time_diff_int(time, &s->latest) : 1;
     const bool later = toLatest > 0;
     // In order, the latest reading is the last record: one of its time is the one found below.
     if (!later && s->inOrder && toLatest == 0) return 0;
     if (!later && s->inOrder) {
+        const std::int32_t next = s->lastHeld + 1;
+        if (next > 0 && next < s->count && gps_time_diff_int(time, &s->records[next].time) == 0) {
+            s->lastHeld = next;
+            return 0;
+        }
         // The difference to a record falls as the records go on: the first not before the time
         // is the one that could be the same.
         std::int32_t low = 0, high = s->count;
@@ -103,30 +122,34 @@ int met_add_record(std::uint32_t key, const GpsTime* time, double t, double p, d
             else
                 high = mid;
         }
-        if (low < s->count && gps_time_diff_int(time, &s->records[low].time) == 0) return 0;
+        if (low < s->count && gps_time_diff_int(time, &s->records[low].time) == 0) {
+            s->lastHeld = low;
+            return 0;
+        }
     } else if (!later) {
         std::int32_t same = -1;
         met_find_bracket(s, time, 1, &same, nullptr);
         if (same >= 0) return 0;
     }
     if (s->count == s->capacity) {
-        if (s->capacity > 65535 - metpriGrowth) {
+        // The room doubles up to the most a store holds (65530 records, as it grew by tens).
+        if (s->capacity >= metpriMostRecords) {
             trace_error("metpri", __LINE__);
             return -1;
         }
-        auto* grown = static_cast<MetRecord*>(std::realloc(s->records, (s->capacity + metpriGrowth) * sizeof(MetRecord)));
+        const int wanted = 2 * static_cast<int>(s->capacity);
+        const int room = wanted < metpriMostRecords ? wanted : metpriMostRecords;
+        auto* grown = static_cast<MetRecord*>(std::realloc(s->records, static_cast<std::size_t>(room) * sizeof(MetRecord)));
         if (!grown) {
             trace_error("metpri", __LINE__);
             return -1;
         }
         s->records = grown;
-        s->capacity = static_cast<std::uint16_t>(s->capacity + metpriGrowth);
+        s->capacity = static_cast<std::uint16_t>(room);
     }
     MetRecord& r = s->records[s->count++];
     r.time = *time;
-    r.t = t;
-    r.p = p;
-    r.e = e;
+    make(context, &r.t, &r.p, &r.e);
     if (later) {
         s->inOrder = s->hasLatest ? s->inOrder : 1;
         s->latest = *time;

@@ -669,7 +669,8 @@ void statPackCovarianceAt(const EngineMatrix* c, int p, float out[6])
 constexpr int kStatDiagonal[3] = {0, 2, 5};
 
 // Step 1 of the station states: the kinematic block of file k.
-void statKinematicState(EstimatorRun* run, int k, std::uint8_t* block, int newEpoch, int update, int writeBack)
+void statKinematicState(EstimatorRun* run, int k, std::uint8_t* block, const GpsTime& time, int newEpoch, int update,
+                        int writeBack)
 {
     RunFile& f = run->files[k];
     const bool forced = run->controls.ForceKinematicProcessing == 99;
@@ -681,7 +682,12 @@ void statKinematicState(EstimatorRun* run, int k, std::uint8_t* block, int newEp
         b = StatKinematicBlock{};
         b.status = entries;
         const ObsEpoch* code = statCodeSolution(run, k);
-        if (code) b.clock_us = stat_clock_microseconds(code->clock);
+        // The clock term is referred to the epoch's time (the first receiver's time tag): the
+        // receiver's own tag lies up to the synchronisation tolerance off it, so the epoch's time
+        // minus the term is the time of this receiver's observation.
+        if (code)
+            b.clock_us = stat_clock_microseconds(code->time.week ? code->clock - gps_time_diff(&code->time, &time)
+                                                                 : code->clock);
         if (statApriori(f)) {
             if (!reference || forced) {
                 if (code && code->x != 0.0 && code->y != 0.0 && code->z != 0.0 &&
@@ -755,7 +761,7 @@ void statStationStates(EstimatorRun* run, const GpsTime& time, int newEpoch, int
     for (int k = 0; k < s->store_file_count && k < run->file_count; ++k) {
         RunFile& f = run->files[k];
         std::uint8_t* block = stat_block(s, s->cur_record, k);
-        if (kinematic) statKinematicState(run, k, block, newEpoch, update, writeBack);
+        if (kinematic) statKinematicState(run, k, block, time, newEpoch, update, writeBack);
         for (std::uint16_t i = 0; i < s->sat_model_count; ++i) s->sat_models[k][i].computed = SAT_MODEL_PENDING;
         if (!update && f.tropo_param && f.tropo_interval_length > 0.0) {
             const double elapsed = gps_time_diff(&time, &f.span_start);
@@ -996,6 +1002,17 @@ std::int16_t stat_epoch_models(EstimatorRun* run, int newEpoch, int update, int 
     }
     statStationStates(run, time, newEpoch, update, writeBack);
     statGroupModels(run, time);
+    return stat_write_current(run);
+}
+
+std::int16_t stat_epoch_regroup(EstimatorRun* run)
+{
+    StationEpochStore* s = run ? run->statistics : nullptr;
+    if (!s || !run->files) {
+        trace_error(kModule, __LINE__);
+        return 12;
+    }
+    statGroupModels(run, stat_get_time(s->cur_record));
     return stat_write_current(run);
 }
 

@@ -8,7 +8,9 @@
 // Record layout (little-endian throughout): the epoch time (GpsTime: week i16 at 0, seconds f64
 // at 8) in 16 bytes, then one station block per file in the run's file order.
 //   static block (16 bytes): u16 satellite entries at 0; tide displacement X, Y, Z as 3 x f32 at 4
-//   kinematic block (72 bytes): i16 clock offset in microseconds at 0; position 3 x f64 at 8;
+//   kinematic block (72 bytes): i16 clock term in microseconds at 0 (the receiver's clock offset
+//     referred to the epoch's time: less the lead of its time tag over the epoch's, so that the
+//     epoch's time minus the term is the receiver's observation time); position 3 x f64 at 8;
 //     covariance XX, YX, YY, ZX, ZY, ZZ as 6 x f32 at 32; f32 quality at 56, code precision at 60,
 //     position precision at 64; u32 status at 68 (bits 0-3 entries, 4-7 residual count, 8-11
 //     solution class, 12-14 combination)
@@ -187,6 +189,10 @@ std::int16_t stat_seek(EstimatorRun* run, const GpsTime& time, int writeBack);
 // ionosphere coefficients, a troposphere model below its lowest elevation) is logged at level 98
 // and its groups left out; the others are modelled. 0, or 12 when the record cannot be written.
 std::int16_t stat_epoch_models(EstimatorRun* run, int newEpoch, int update, int writeBack);
+// The group models of the current record again from the manager's records of the epoch (after
+// they took another reference satellite), the station states as they are; the record written.
+// 0, or 12 when it cannot be written.
+std::int16_t stat_epoch_regroup(EstimatorRun* run);
 // The model values of group g of the epoch for observation equations whose parameter flags are
 // flags: the range, troposphere, ionosphere and antenna differences always; the base and rover
 // position partials with PARAM_COORDINATES, the zenith delay partials with PARAM_ZENITH_DELAYS,

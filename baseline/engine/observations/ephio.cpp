@@ -88,7 +88,21 @@ void EphioTable::close(int slot)
     if (slot < 0 || slot >= EPHIO_SLOTS || !slots_[slot].file) return;
     std::fclose(slots_[slot].file);
     slots_[slot] = EphioSlot{};
+    streams_[slot].reset();
     buffer_.reset();
+}
+
+int EphioTable::setStreamBuffer(int slot, std::size_t bytes)
+{
+    if (int code = check(slot)) return code;
+    EphioSlot& s = slots_[slot];
+    if (s.status != EPHIO_AT_START || streams_[slot]) return EPHIO_SEEK_FAILURE;
+    if (bytes < static_cast<std::size_t>(EPHIO_BUFFER_SIZE)) bytes = EPHIO_BUFFER_SIZE;
+    std::unique_ptr<char[]> stream(new (std::nothrow) char[bytes]);
+    if (!stream) return EPHIO_NO_MEMORY;
+    if (std::setvbuf(s.file, stream.get(), _IOFBF, bytes) != 0) return EPHIO_SEEK_FAILURE;
+    streams_[slot] = std::move(stream);
+    return 0;
 }
 
 int EphioTable::check(int slot) const

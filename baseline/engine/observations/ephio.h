@@ -24,6 +24,7 @@
 // uses; other users of receiver data files make a table of their own.
 #include "baseline/engine/observations/ephcodec.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -80,8 +81,13 @@ public:
 
     // Mode "r" (or "rb"). The slot index, EPHIO_NO_FREE_SLOT or EPHIO_OPEN_FAILED.
     int open(const char* name, const char* mode);
-    // Frees an open slot and the shared body buffer; a bad or free slot is ignored.
+    // Frees an open slot, its stream buffer and the shared body buffer; a bad or free slot is ignored.
     void close(int slot);
+    // Gives an open slot's stream a buffer of `bytes` (at least EPHIO_BUFFER_SIZE) before its first
+    // read, for a walk through the whole file in order: fewer and larger reads of the file than
+    // the C library's default buffer makes. 0, EPHIO_BAD_SLOT, EPHIO_NOT_OPEN, EPHIO_NO_MEMORY, or
+    // EPHIO_SEEK_FAILURE when the slot was read already (its stream keeps the buffer it has).
+    int setStreamBuffer(int slot, std::size_t bytes);
     int firstHeader(int slot, std::int16_t* type, std::int16_t* subtype);
     int nextHeader(int slot, std::int16_t* type, std::int16_t* subtype);
     int headerAt(int slot, std::int32_t offset, std::int16_t* type, std::int16_t* subtype);
@@ -105,6 +111,7 @@ private:
     int scan(EphioSlot& s, std::int32_t offset, std::int16_t* type, std::int16_t* subtype);
 
     EphioSlot slots_[EPHIO_SLOTS];
+    std::unique_ptr<char[]> streams_[EPHIO_SLOTS];   // a slot's own stream buffer, if it was given one
     std::unique_ptr<std::uint8_t[]> buffer_;
 };
 

@@ -209,4 +209,75 @@ TEST(KeptWorldCoord, RecomputedCoordinatesUnderAKeeperAreThoseOfAWorldCoordinate
     EXPECT_EQ(derived(&utm), utmFresh);
 }
 
+TEST(KeptWorldCoord, ADerivationKeptInARunIsGivenOnlyForTheValuesAndSystemItWasMadeFrom)
+{
+    PointsTestProject project;
+    using Recompute::tDerivationRun;
+    using Recompute::tRecomputeCoordinate;
+    using Recompute::tRecomputeQuality;
+    const tRecomputeQuality quality(static_cast<tQuality>(1), static_cast<tQuality>(1), static_cast<tQuality>(1),
+                                    tRecordHandle(), 0);
+    auto forms = [](const tRecomputeCoordinate& c) {
+        tNEE grid;
+        tLLH local;
+        c.Coordinates(grid, local, 0);
+        return std::vector<double>{grid.North(), grid.East(), grid.Elevation(), local.Latitude(), local.Longitude(),
+                                   local.Height()};
+    };
+    auto fresh = [&](const tNEE& nee) {
+        tRecomputeCoordinate c;
+        c.NEE(nee, quality);
+        return forms(c);
+    };
+    const tNEE a(5512345.678, 612345.678, 250.0), b(5487654.321, 587654.321, 180.0);
+    const std::vector<double> utmA = fresh(a), utmB = fresh(b);
+    tTolvarWorldTransformer lambert, utm;
+    ASSERT_EQ(lambert.Create(KeptCalibratedLambert()), 1);
+    COleVariant block = project.Master().Projection(-1)->GetCSIB();
+    ASSERT_EQ(utm.LoadCSIB(block, tString()), 1);
+    KodrinClient* client = KodrinClient::InternalClient();
+
+    tDerivationRun run;
+    tRecomputeCoordinate c;
+    c.NEE(a, quality);
+    EXPECT_EQ(forms(c), utmA);
+    EXPECT_EQ(forms(c), utmA);
+    // A value set directly, and a copy that goes on with the other's values.
+    c.North = b.North();
+    c.East = b.East();
+    c.ElevationValue = b.Elevation();
+    EXPECT_EQ(forms(c), utmB);
+    tRecomputeCoordinate copy = c;
+    copy.ElevationValue = a.Elevation();
+    copy.North = a.North();
+    copy.East = a.East();
+    EXPECT_EQ(forms(copy), utmA);
+    EXPECT_EQ(c.NEE().North(), utmB[0]);
+    // A derivation handed over serves only a coordinate of the same values.
+    {
+        tRecomputeCoordinate other, same;
+        other.NEE(a, quality);
+        same.NEE(b, quality);
+        other.ShareDerivation(c);
+        same.ShareDerivation(c);
+        EXPECT_EQ(forms(other), utmA);
+        EXPECT_EQ(forms(same), utmB);
+    }
+
+    // The project's system replaced while the run goes on, and put back.
+    client->SetProjection(&lambert, 0, true);
+    const std::vector<double> lambertB = forms(c);
+    EXPECT_NE(lambertB, utmB);
+    {
+        tRecomputeCoordinate other;
+        other.NEE(b, quality);
+        EXPECT_EQ(forms(other), lambertB);
+    }
+    client->SetProjection(&utm, 0, true);
+    EXPECT_EQ(forms(c), utmB);
+    EXPECT_EQ(forms(copy), utmA);
+    tDerivationRun::SystemChanged();
+    EXPECT_EQ(forms(c), utmB);
+}
+
 }  // namespace

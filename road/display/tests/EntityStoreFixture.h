@@ -4,6 +4,7 @@
 // layer count and index entry from the tables.
 #include "DisplayTest.h"
 #include "road/display/EntityManager.h"
+#include "road/display/HatchingDisplayer.h"
 #include "road/display/LayerManager.h"
 #include "road/display/QuadTree.h"
 #include "road/shell/VesqorSeams.h"
@@ -84,8 +85,8 @@ protected:
         TListRecord l{};
         l.FirstMember = nextMember;
         l.MemberCount = static_cast<std::int16_t>(members.size());
-        for (const TEntityRef& m : members)
-            store->Members().Put(nextMember++, {m.Kind, m.Id, 0, 0});
+        for (std::size_t n = 0; n < members.size(); ++n, ++nextMember)
+            PutVertex(store->MemberTable(), l, static_cast<int>(n + 1), {members[n].Kind, members[n].Id, 0, 0});
         std::int32_t out = 0;
         EXPECT_EQ(store->AddEntity(ekList, &l, out), arStored);
         return l.OwnId;
@@ -182,7 +183,7 @@ inline std::vector<std::string> StoreTest::CheckInvariants()
         if (e.Kind == ekList) {
             const auto& l = e.Rec.As<TListRecord>();
             for (int i = 0; l.FirstMember >= 0 && i < l.MemberCount; ++i) {
-                const TListMember m = store->Members().Get(l.FirstMember + i);
+                const TListMember m = GetVertex(store->MemberTable(), l, i + 1);
                 holders[{int{m.Kind}, std::int32_t{m.Id}}].insert(e.Id);
             }
         }
@@ -197,7 +198,7 @@ inline std::vector<std::string> StoreTest::CheckInvariants()
             store->GetEntity(ekList, at, &l);
             std::int32_t following = 0;
             for (int i = 0; l.FirstMember >= 0 && i < l.MemberCount; ++i) {
-                const TListMember m = store->Members().Get(l.FirstMember + i);
+                const TListMember m = GetVertex(store->MemberTable(), l, i + 1);
                 if (m.Kind == e.Kind && m.Id == e.Id)
                     following = m.NextList;
             }

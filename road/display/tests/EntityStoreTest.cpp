@@ -450,8 +450,9 @@ TEST_F(EntityStore, SlopeLotMembersMustJoinEndToEnd)
         l.FirstMember = nextMember;
         l.MemberCount = static_cast<std::int16_t>(k.members.size());
         l.ShapeCode = 3;
-        for (const M& m : k.members)
-            store->Members().Put(nextMember++, {m.kind, m.id, m.reversed, 0});
+        for (std::size_t n = 0; n < k.members.size(); ++n, ++nextMember)
+            PutVertex(store->MemberTable(), l, static_cast<int>(n + 1),
+                      {k.members[n].kind, k.members[n].id, k.members[n].reversed, 0});
         std::int32_t out = 0;
         EXPECT_EQ(store->AddEntity(ekList, &l, out), k.result) << k.what;
     }

@@ -4,8 +4,12 @@
 #include "road/display/CurveDisplayer.h"
 #include "road/display/HatchingDisplayer.h"
 #include "road/display/SlopeLotManager.h"
+#include "testing/CommandOutput.h"
+#include "testing/TempDir.h"
 
 #include <cmath>
+#include <random>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -61,9 +65,10 @@ protected:
         TListRecord l{};
         l.FirstMember = nextMember;
         l.MemberCount = static_cast<std::int16_t>(members.size());
-        for (const Member& m : members)
-            store->Members().Put(nextMember++, {static_cast<std::uint8_t>(m.Kind), m.Id,
-                                                static_cast<std::uint8_t>(m.Reversed ? 1 : 0), 0});
+        for (std::size_t n = 0; n < members.size(); ++n, ++nextMember)
+            PutVertex(store->MemberTable(), l, static_cast<int>(n + 1),
+                      {static_cast<std::uint8_t>(members[n].Kind), members[n].Id,
+                       static_cast<std::uint8_t>(members[n].Reversed ? 1 : 0), 0});
         THatchFields f;
         f.Spacing = spacing, f.Angle = angle, f.Cross = cross;
         SetHatchFields(l, f);
@@ -132,6 +137,139 @@ TEST_F(HatchingTest, AreaContainsAgreesWithTheShape)
     EXPECT_NEAR(x2, 10, 1e-9);
     EXPECT_NEAR(y1, 0, 1e-9);
     EXPECT_NEAR(y2, 10, 1e-9);
+}
+
+// The point-inside test against an even-odd count on the boundary densified by numpy: an outer
+// ring of lines and of arcs turning both ways (one bulging out, one biting in), elements stored
+// the other way round and walked reversed, and a half-disc hole with an arc of its own.
+TEST_F(HatchingTest, AreaContainsAgreesWithAnEvenOddCountOnTheDensifiedBoundary)
+{
+    struct Pt {
+        double x, y;
+    };
+    const Pt p0{0, 0}, p1{20, 0}, p2{20, 20}, p3{0, 20}, c12{20, 10}, c30{0, 10};
+    const Pt h1{8, 4}, h2{12, 4}, ch{10, 4}, h3{12, 16}, h4{8, 16};
+    auto id = [this](const Pt& p) { return AddPoint(p.x, p.y); };
+    const std::int32_t i0 = id(p0), i1 = id(p1), i2 = id(p2), i3 = id(p3), ic12 = id(c12), ic30 = id(c30);
+    const std::int32_t j1 = id(h1), j2 = id(h2), jc = id(ch), j3 = id(h3), j4 = id(h4);
+    const TListRecord area = Area({{ekLine, Line(i0, i1)},
+                                   {ekArc, Arc(i1, i2, ic12, false)},        // out to the east
+                                   {ekLine, Line(i3, i2), true},             // stored west to east
+                                   {ekArc, Arc(i0, i3, ic30, false), true},  // walked clockwise: a bite
+                                   {ekNone, 0},
+                                   {ekArc, Arc(j2, j1, jc, true), true},  // walked anticlockwise under
+                                   {ekLine, Line(j1, j4)},
+                                   {ekLine, Line(j4, j3)},
+                                   {ekLine, Line(j2, j3), true},
+                                   {ekNone, 0}},
+                                  1, 0, false);
+
+    // The same rings as (start, end, centre, clockwise) pieces; a line has no centre.
+    std::ostringstream script;
+    script << "import numpy as np, sys\n"
+           << "def arc(s, e, c, cw):\n"
+           << "    a0 = np.arctan2(s[1] - c[1], s[0] - c[0]); a1 = np.arctan2(e[1] - c[1], e[0] - c[0])\n"
+           << "    d = (a1 - a0) % (2 * np.pi)\n"
+           << "    if cw: d -= 2 * np.pi\n"
+           << "    t = a0 + d * np.linspace(0, 1, 4001)\n"
+           << "    r = np.hypot(s[0] - c[0], s[1] - c[1])\n"
+           << "    return np.column_stack([c[0] + r * np.cos(t), c[1] + r * np.sin(t)])\n"
+           << "def line(s, e): return np.array([s, e], float)\n"
+           << "rings = [np.vstack([line((0,0),(20,0)), arc((20,0),(20,20),(20,10),False),\n"
+           << "                    line((20,20),(0,20)), arc((0,20),(0,0),(0,10),True)]),\n"
+           << "         np.vstack([arc((8,4),(12,4),(10,4),False), line((12,4),(12,16)),\n"
+           << "                    line((12,16),(8,16)), line((8,16),(8,4))])]\n"
+           << "pts = np.loadtxt(sys.argv[1], ndmin=2)\n"
+           << "count = np.zeros(len(pts), int); dist = np.full(len(pts), np.inf)\n"
+           << "for r in rings:\n"
+           << "    a = r; b = np.roll(r, -1, axis=0)\n"
+           << "    for (x1, y1), (x2, y2) in zip(a, b):\n"
+           << "        px, py = pts[:, 0], pts[:, 1]\n"
+           << "        cross = (x1 <= px) != (x2 <= px)\n"
+           << "        with np.errstate(divide='ignore', invalid='ignore'):\n"
+           << "            y = y1 + (y2 - y1) * (px - x1) / (x2 - x1)\n"
+           << "        count += cross & (y < py)\n"
+           << "        dx, dy = x2 - x1, y2 - y1; L = dx * dx + dy * dy\n"
+           << "        t = np.clip(((px - x1) * dx + (py - y1) * dy) / L if L > 0 else 0 * px, 0, 1)\n"
+           << "        dist = np.minimum(dist, np.hypot(px - x1 - t * dx, py - y1 - t * dy))\n"
+           << "for k, d in zip(count, dist): print(k % 2, '%.6f' % d)\n";
+    suite_testing::TempDir dir;
+    std::mt19937 rng(185);
+    std::uniform_real_distribution<double> ux(-4, 34), uy(-4, 24);
+    std::vector<Pt> points;
+    std::ostringstream text;
+    text.precision(17);
+    for (int i = 0; i < 600; ++i) {
+        points.push_back({ux(rng), uy(rng)});
+        text << points.back().x << ' ' << points.back().y << '\n';
+    }
+    const std::string file = dir.write("points.txt", text.str());
+    std::istringstream out(
+        suite_testing::CommandOutput("/usr/bin/python3 " + dir.write("evenodd.py", script.str()) + " " + file));
+    int compared = 0, inside = 0;
+    for (const Pt& p : points) {
+        int odd = 0;
+        double distance = 0;
+        ASSERT_TRUE(out >> odd >> distance) << "numpy gave no answer";
+        if (distance < 0.01)
+            continue;  // too near an edge for the densified boundary to decide
+        ++compared;
+        inside += odd;
+        EXPECT_EQ(hatching.AreaContains(area, p.x, p.y), odd == 1) << p.x << ", " << p.y;
+    }
+    EXPECT_GT(compared, 550);
+    EXPECT_GT(inside, 100);
+    EXPECT_LT(inside, compared - 100);
+}
+
+// The vertex functions: vertex n of an area at its first member + n - 1, searches that go on
+// after an index, and an area that let go of its vertices.
+TEST_F(HatchingTest, VerticesArePutReadAndFoundWithinTheirArea)
+{
+    TListRecord area{};
+    area.FirstMember = 5;
+    area.MemberCount = 4;
+    const TPagedArrayHandle table = store->MemberTable();
+    const TListMember vertices[] = {{ekLine, 7, 0, 11}, {ekArc, 3, 1, 0}, {ekLine, 7, 1, 12}, {ekNone, 0, 0, 0}};
+    for (int n = 1; n <= 4; ++n)
+        PutVertex(table, area, n, vertices[n - 1]);
+    TListRecord shifted = area;
+    shifted.FirstMember = 6;
+    EXPECT_EQ(GetVertex(table, shifted, 1).Kind, ekArc);  // the same table entries, one on
+    const TListMember v = GetVertex(table, area, 3);
+    EXPECT_EQ(v.Kind, ekLine);
+    EXPECT_EQ(std::int32_t{v.Id}, 7);
+    EXPECT_EQ(v.Reversed, 1);
+    EXPECT_EQ(std::int32_t{v.NextList}, 12);
+
+    struct Case {
+        int kind;
+        std::int32_t number;
+        int from, found;
+    };
+    const Case cases[] = {{ekLine, 7, 0, 1}, {ekLine, 7, 1, 3}, {ekLine, 7, 3, 0}, {ekArc, 3, 0, 2},
+                          {ekArc, 7, 0, 0},  {ekNone, 0, 0, 4}, {ekLine, 7, -3, 1}};
+    for (const Case& k : cases) {
+        int index = k.from;
+        EXPECT_EQ(FindVertex(table, area, k.kind, k.number, index), k.found) << k.kind << " " << k.from;
+        EXPECT_EQ(index, k.found);
+    }
+
+    // Outside the area: the store's run-time error.
+    for (int n : {0, 5})
+        try {
+            GetVertex(table, area, n);
+            ADD_FAILURE() << n;
+        } catch (const EDQMRunError& e) {
+            EXPECT_EQ(e.Code, 76);
+        }
+    ReleaseVertices(area);
+    EXPECT_EQ(std::int32_t{area.FirstMember}, -1);
+    int index = 0;
+    EXPECT_EQ(FindVertex(table, area, ekLine, 7, index), 0);
+    EXPECT_THROW(GetVertex(table, area, 1), EDQMRunError);
+    EXPECT_THROW(PutVertex(table, area, 1, vertices[0]), EDQMRunError);
+    EXPECT_EQ(GetVertex(table, shifted, 3).Kind, ekNone);  // the table keeps the entries
 }
 
 TEST_F(HatchingTest, GapsAreBridged)

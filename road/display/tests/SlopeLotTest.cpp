@@ -77,9 +77,10 @@ protected:
         l.FirstMember = nextMember;
         l.MemberCount = static_cast<std::int16_t>(members.size());
         l.ShapeCode = 3;
-        for (const Member& m : members)
-            store->Members().Put(nextMember++, {static_cast<std::uint8_t>(m.Kind), m.Id,
-                                                static_cast<std::uint8_t>(m.Reversed ? 1 : 0), 0});
+        for (std::size_t n = 0; n < members.size(); ++n, ++nextMember)
+            PutVertex(store->MemberTable(), l, static_cast<int>(n + 1),
+                      {static_cast<std::uint8_t>(members[n].Kind), members[n].Id,
+                       static_cast<std::uint8_t>(members[n].Reversed ? 1 : 0), 0});
         TSlopeLotFields f;
         f.ShortSpacing = shortSpacing, f.LongSpacing = longSpacing, f.ShortPercent = percent;
         SetSlopeLotFields(l, f);

@@ -3,11 +3,14 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/Profile.h"
+#include "road/display/MessageBoxes.h"
 #include "road/display/StationData.h"
 #include "road/roaddata/DesignLibraries.h"
+#include "road/shell/VesqorSeams.h"
 #include "testing/TempDir.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -166,6 +169,32 @@ TEST_F(StationData, AKilledHolderFreesTheFolderAndTheQuestionIsAsked)
     EXPECT_FALSE(OpenStationDataLock());
     LockHolder none(statdat);
     EXPECT_EQ('F', none.State());
+}
+
+// The shell's start and end of a project take and release the lock.
+TEST_F(StationData, AnOpenProjectHoldsItsFolder)
+{
+    InstallDisplayModelSeams();
+    ASSERT_TRUE(VesqorSeams().StartPlanDisplay && VesqorSeams().StopPlanDisplay);
+    int asked = 0;
+    SetStationLockRetry([&](const std::string&) {
+        ++asked;
+        return false;
+    });
+    // Another program's try (flock of util-linux, which inherits nothing of this process).
+    const std::string tryLock = "flock -n '" + project + "' true";
+    VesqorSeams().StartPlanDisplay(project + "/");
+    EXPECT_TRUE(StationDataLockHeld());
+    EXPECT_NE(0, std::system(tryLock.c_str()));
+    VesqorSeams().StopPlanDisplay();
+    EXPECT_FALSE(StationDataLockHeld());
+    EXPECT_EQ(0, std::system(tryLock.c_str()));
+    LockHolder next(statdat);
+    EXPECT_EQ('L', next.State());
+    // Held by the other program: the project opens without the lock once the user gives up.
+    VesqorSeams().StartPlanDisplay(project + "/");
+    EXPECT_FALSE(StationDataLockHeld());
+    EXPECT_EQ(1, asked);
 }
 
 TEST_F(StationData, FileNames)

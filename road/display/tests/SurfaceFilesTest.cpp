@@ -3,6 +3,9 @@
 #include "road/display/tests/DisplayTest.h"
 
 #include "road/display/DQM.h"
+#include "road/display/DQMgraph.h"
+#include "road/display/EntityManager.h"
+#include "road/display/LayerManager.h"
 #include "road/display/Mapdisp.h"
 #include "road/display/QuadTree.h"
 #include "road/display/SurfaceFiles.h"
@@ -18,6 +21,7 @@
 #include "road/shell/units/SysDat.h"
 #include "testing/TempDir.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -411,6 +415,82 @@ TEST_F(SurfaceFilesTest, TheManagerLoadsIndexesAndAnswersHeightsAndTrianglesThro
     EXPECT_FALSE(m->Loaded);
     for (const TQuadEntry& e : model.FQuadTree->Entries()) EXPECT_NE(e.Kind, ekTriangle);
     EXPECT_EQ(m->SurfaceHeightAt(10, 40), NullValue);
+}
+
+
+// The model's own drawing pass contours the shown surface in plan views only, and draws them again
+// after layers were hidden.
+TEST_F(SurfaceFilesTest, ThePlanPassContoursTheShownSurface)
+{
+    WriteFan();
+    RecordingCanvas record;
+    auto surface = MakeSurface(200, 200, -10, -10, 110, 110);
+    surface->BatchDrawing = true;
+    surface->DrawCanvas = &record.canvas;
+    TMapDisplay display(nullptr);
+    display.SetMapView(surface.get());
+    TDQM model(surface.get(), &display);
+    auto* m = dynamic_cast<TSurfaceManager*>(model.FSurfaceManager.get());
+    auto* layers = dynamic_cast<TLayerDisplayer*>(model.FLayerDisplayer.get());
+    ASSERT_TRUE(m && layers);
+    m->Folder = dir.path();
+    ASSERT_TRUE(m->SelectSurface("001", true));
+    // A line across the surface on a layer of its own.
+    model.FLayerManager->AddLayer("A");
+    model.FLayerManager->SetCurrentLayer("A", true);
+    std::int32_t ends[2] = {0, 0}, out = 0;
+    for (int i = 0; i < 2; ++i) {
+        TPointRecord p;
+        TEntityManager::InitEntityRecord(p);
+        p.Coords[0] = p.Coords[1] = i == 0 ? 5.0 : 95.0;
+        ASSERT_EQ(model.FEntityManager->AddEntity(ekPoint, &p, out), arStored);
+        ends[i] = p.Id;
+    }
+    TLineRecord line{};
+    line.Point1 = ends[0], line.Point2 = ends[1];
+    ASSERT_EQ(model.FEntityManager->AddEntity(ekLine, &line, out), arStored);
+    model.Rebuild();
+    // The rebuild redrew the view through its own canvas.
+    surface->BatchDrawing = true;
+    surface->DrawCanvas = &record.canvas;
+
+    // The same lines as the surface manager draws by itself.
+    m->ContoursShown = true;
+    record.Clear();
+    m->DrawSurface(surface.get());
+    const std::vector<std::string> contours = record.Of("Polyline");
+    ASSERT_GT(contours.size(), 30u);
+    auto drawnFirst = [&contours](std::vector<std::string> calls) {
+        if (calls.size() <= contours.size()) return false;
+        calls.resize(contours.size());
+        return calls == contours;
+    };
+
+    // The pass: the contours, then the line over them.
+    record.Clear();
+    layers->RedrawAll();
+    EXPECT_TRUE(drawnFirst(record.Of("Polyline")));
+    EXPECT_FALSE(m->Drawing);
+
+    // Hiding the line's layer: the contours again, then the line in the background colour.
+    record.Clear();
+    model.FLayerManager->HideLayer("A", true);
+    EXPECT_TRUE(drawnFirst(record.Of("Polyline")));
+    model.FLayerManager->ShowLayer("A", false);
+
+    // Not shown, or not a plan view: no contour.
+    m->ContoursShown = false;
+    record.Clear();
+    layers->RedrawAll();
+    const std::vector<std::string> lineOnly = record.Of("Polyline");
+    EXPECT_FALSE(lineOnly.empty());
+    EXPECT_LT(lineOnly.size(), contours.size());
+    m->ContoursShown = true;
+    model.SetAxes(3, 2);
+    record.Clear();
+    layers->RedrawAll();
+    for (const std::string& c : record.Of("Polyline"))
+        EXPECT_EQ(std::find(contours.begin(), contours.end(), c), contours.end()) << c;
 }
 
 

@@ -20,6 +20,7 @@
 #include "road/roaddata/RoadFiles.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "testing/TempDir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,10 @@ protected:
     void SetUp() override
     {
         RoadFormsTest::SetUp();
+        // An alignment change looks at the road's natural surfaces, whose file is made when
+        // missing: it goes into a folder of the test's own.
+        savedDataDir_ = GetRoadDataDir();
+        SetRoadDataDir(dataDir_.path() + "/");
         road_ = GetCurrentRoadIndex();
         PagedArrayResetAll();
         ASSERT_TRUE(CreateRoadModelTables());
@@ -64,6 +69,8 @@ protected:
         EditRoadHooks() = TEditRoadHooks{};
         FreeRoadModelTables();
         RoadDataSeams() = TRoadDataSeams{};
+        ResetRoadDataStores();
+        SetRoadDataDir(savedDataDir_);
         RoadFormsTest::TearDown();
     }
     void Road(const std::vector<TPlanePoint>& points)
@@ -111,6 +118,8 @@ protected:
 
 private:
     int road_ = 0;
+    suite_testing::TempDir dataDir_;
+    std::string savedDataDir_;
 };
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadModel.h"
+#include "road/roaddata/RoadContext.h"
 #include "road/shell/units/tests/RoadFormsTest.h"
+#include "testing/TempDir.h"
 
 namespace {
 
@@ -16,6 +18,10 @@ protected:
     void SetUp() override
     {
         RoadFormsTest::SetUp();
+        // An alignment change looks at the road's natural surfaces, whose file is made when
+        // missing: it goes into a folder of the test's own.
+        savedDataDir_ = GetRoadDataDir();
+        SetRoadDataDir(dataDir_.path() + "/");
         PagedArrayResetAll();
         ASSERT_TRUE(CreateRoadModelTables());
         ResetHorizontalEdit();
@@ -32,6 +38,8 @@ protected:
         InsertIPHooks() = TInsertIPHooks{};
         FreeRoadModelTables();
         RoadDataSeams() = TRoadDataSeams{};
+        ResetRoadDataStores();
+        SetRoadDataDir(savedDataDir_);
         RoadFormsTest::TearDown();
     }
     std::vector<TPlanePoint> Points()
@@ -50,6 +58,8 @@ protected:
         f.Easting->UserSetText(std::to_string(east));
         f.Northing->UserSetText(std::to_string(north));
     }
+    suite_testing::TempDir dataDir_;
+    std::string savedDataDir_;
     std::function<bool(bool)> click;
     int editorUpdates = 0;
 };

@@ -8,9 +8,19 @@
 #include "road/display/EntityRecords.h"
 #include "road/display/SurfaceParams.h"
 #include "road/editor/NatSectionRun.h"
+#include "road/editor/AlignmentBuild.h"
 #include "road/editor/RoadOptionsForm.h"
+#include "road/editor/TemplateAssignments.h"
+#include "road/editor/VertCurve.h"
 #include "road/editor/XSDisplayForm.h"
 #include "road/shell/units/InputBox.h"
+#include "road/shell/VesqorSeams.h"
+#include "road/reports/VolumeReport.h"
+#include "road/reports/VolumeReportForm.h"
+#include "platform/win/DesktopOpen.h"
+#include "platform/vcl/Registry.h"
+#include "testing/CommandOutput.h"
+#include "testing/TempDir.h"
 #include "platform/win/WinUser.h"
 #include "road/roaddata/NatSurf.h"
 #include "road/roaddata/NatXS.h"
@@ -23,12 +33,22 @@
 #include "road/roaddata/RoadRecords.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/SurfaceTrace.h"
+#include "road/roaddata/DesXS.h"
+#include "road/roaddata/DesignLibraries.h"
+#include "road/roaddata/RVal.h"
+#include "road/roaddata/SectionCompute.h"
+#include "road/reports/VolumeRun.h"
+#include "road/shell/units/SysDat.h"
+#include "road/roaddata/TemplateLibrary.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -688,6 +708,298 @@ TEST_F(NatSectionRun, TheReviewStepsThroughTheSectionsByTrackBarAndStation)
     // The same position again computes nothing.
     form.SectionBarChange();
     EXPECT_EQ(computed.size(), before);
+}
+
+}  // namespace
+
+// The road's computed-sections state and the volume report over it: the bypass with a cut
+// template assigned from its start, a design profile 2 m below the plane at both ends and the
+// plane as its one natural surface. The menus' checks follow the templates and the surface, and the
+// report's volumes are the average end areas numpy computes from the stored natural and design
+// sections.
+namespace {
+
+class RoadVolumes : public NatSectionRun {
+protected:
+    void SetUp() override
+    {
+        NatSectionRun::SetUp();
+        SetProjectDirs(folder, folder + "Reports", "", "", "");
+        ResetTemplateLibrary();
+        // The plane alone, as the tie surface.
+        ASSERT_TRUE(DeleteNatSurface(NatSurfaceNumber("SUB")));
+        ASSERT_TRUE(DeleteNatSurface(NatSurfaceNumber("GROUND")));
+        TNatSurfaceRecord r{};
+        SetNatSurfaceRecordName(r, "GROUND");
+        r.number = 1, r.place = 1;
+        reinterpret_cast<std::uint8_t*>(&r)[58] = 1;
+        TNatSurfaceDefinition d{};
+        d.kind = 3, d.value1 = 0.001, d.value2 = 0.001;
+        ASSERT_TRUE(AddNatSurface(r, {d}));
+        ASSERT_TRUE(SaveNatSurfaces());
+        RoadDataSeams().AskYesNoCancel = [](const std::string&) { return 0; };
+        // The design libraries: the one surface the template builds, in the project folder; the
+        // others, missing, are made there too.
+        TRegistry machine;
+        machine.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(machine.OpenKey(VesqorProductKey, true));
+        machine.WriteString("LibraryDir", folder);
+        const std::string in = dir.write("desurf.json", R"([{"type":"header","kind":2,"count":1},{"type":"item","name":"Top","style":4}])");
+        ASSERT_EQ(std::system(("/usr/bin/python3 ../roaddata/tests/tools/roadfiles.py pack DESURF '" + folder +
+                               "DESURF01.DAT' < '" + in + "'").c_str()), 0);
+        ResetDesignLibraries();
+    }
+    void TearDown() override
+    {
+        ResetDesignLibraries();
+        ResetSectionCompute();
+        ReleaseDesXS();
+        ReleaseRValStore();
+        ResetTemplateLibrary();
+        NatSectionRun::TearDown();
+    }
+    // "CUT": a 4 m flat base each side, then a 1:1 side slope 6 m out.
+    static void CutTemplate()
+    {
+        ASSERT_TRUE(TemplateCreate("CUT"));
+        TemplateElementRecord surface = MakeTemplateElement(2, "S_CUT");
+        SetTemplateText(surface, TemplateField::SurfaceName, "Top");
+        ASSERT_TRUE(TemplateInsertElement(0, true, true, false, surface));
+        std::int32_t after = surface.number;
+        for (const auto& [name, grade, width] : {std::tuple{"BASE", 0.0, 4.0}, std::tuple{"SIDE", 1.0, 6.0}}) {
+            TemplateElementRecord e = MakeTemplateElement(3, name);
+            e.body[TemplateField::Method - 30] = 0;
+            SetTemplateDouble(e, TemplateField::LineValue1, grade);
+            SetTemplateDouble(e, TemplateField::LineValue2, width);
+            ASSERT_TRUE(TemplateInsertElement(after, true, true, true, e));
+            after = e.number;
+        }
+        ASSERT_TRUE(SaveTemplateLibrary());
+    }
+    void AssignFromStart(const std::string& name)
+    {
+        TRoadModel& m = RoadModel();
+        m.templateChains[0].current = m.templateChains[0].last;
+        TemplateChangeRecord r{};
+        r.station = m.startStation;
+        SetAssignmentTemplate(r, -1, name);
+        SetAssignmentTemplate(r, 1, name);
+        InsertAssignment(0, r);
+    }
+    // The design profile: a grade line from 2 m below the plane at the start to 2 m below it at
+    // the end.
+    void Profile()
+    {
+        TRoadModel& m = RoadModel();
+        TAlignmentEntry& c = m.verticalChains[0];
+        std::vector<int> ids;
+        for (const double station : {m.startStation, m.endStation}) {
+            AlignmentPosition pos{};
+            ASSERT_EQ(FindHorizIPAtStation(pos, station), TChainResult::Found);
+            TPlanePoint p;
+            Real bearing = 0;
+            ASSERT_TRUE(HorizPointAtStation(pos, p, bearing, 0));
+            c.current = c.last;
+            c.next = 0;
+            ASSERT_TRUE(InsertVIPAtStation(station, Plane(p.north, p.east) - 2));
+            ids.push_back(c.current);
+        }
+        VertIPRecord a{}, b{};
+        PagedArrayGet(m.alignmentTable, ids[0], &a);
+        PagedArrayGet(m.alignmentTable, ids[1], &b);
+        ComputeVIPGrades(VertIPRecord{}, a, b, true, true, false);
+        ComputeVIPGrades(a, b, VertIPRecord{}, true, false, true);
+        PagedArrayPut(m.alignmentTable, ids[0], &a);
+        PagedArrayPut(m.alignmentTable, ids[1], &b);
+        c.current = c.first;
+    }
+};
+
+// The menus' check reads a damaged template library once: its error is shown once, not at every
+// state change, and the road's sections are not ready.
+TEST_F(RoadVolumes, ADamagedTemplateLibraryIsReportedOnceByTheMenusCheck)
+{
+    std::ofstream(folder + TemplateLibraryFileName(1), std::ios::binary) << std::string(700, '\x7f');
+    ResetTemplateLibrary();
+    AssignFromStart("CUT");
+    const std::size_t shown = errors.size() + prompter.Prompts().size();
+    EXPECT_FALSE(VesqorSeams().RoadHasSections());
+    const std::size_t once = errors.size() + prompter.Prompts().size();
+    EXPECT_EQ(once, shown + 1);
+    EXPECT_FALSE(VesqorSeams().RoadHasSections());
+    EXPECT_EQ(errors.size() + prompter.Prompts().size(), once);
+    // A sound library is read again.
+    std::filesystem::remove(folder + TemplateLibraryFileName(1));
+    CutTemplate();
+    EXPECT_TRUE(VesqorSeams().RoadHasSections());
+}
+
+TEST_F(RoadVolumes, TemplatesAndATerrainSurfaceMakeTheSectionsReadyAndTheVolumesFollow)
+{
+    TVesqorSeams& v = VesqorSeams();
+    ASSERT_TRUE(v.RoadHasSections && v.FirstNatSurfaceDefined && v.SectionsReady);
+    // No template assigned and none in the library: not ready; the surface is a terrain model.
+    EXPECT_FALSE(v.RoadHasSections());
+    EXPECT_TRUE(v.FirstNatSurfaceDefined());
+    EXPECT_FALSE(v.SectionsReady(false));
+    EXPECT_EQ(errors.back(), LoadLangString(20446));
+    CutTemplate();
+    EXPECT_FALSE(v.RoadHasSections());
+    AssignFromStart("CUT");
+    EXPECT_TRUE(v.RoadHasSections());
+    // The route takes part in the road values as a new road's route does.
+    RoadModel().strings[0][StringActive] = 1;
+    EXPECT_TRUE(v.SectionsReady(false));
+    Profile();
+    // The route crosses each section at its centre, at the grade line's level; not beyond the road.
+    {
+        const TRoadModel& m = RoadModel();
+        const double middle = (m.startStation + m.endStation) / 2;
+        TRoadDataSeams::TStringCrossing c;
+        ASSERT_TRUE(RoadDataSeams().StringCrossingAtStation(0, middle, c));
+        EXPECT_EQ(c.offset, 0.0);
+        EXPECT_EQ(c.levelSource, 3);
+        const double a = RoadDataSeams().VerticalElevationAtStation(0, m.startStation);
+        const double b = RoadDataSeams().VerticalElevationAtStation(0, m.endStation);
+        EXPECT_NEAR(c.level, (a + b) / 2, 1e-9);
+        EXPECT_NEAR(c.grade, (b - a) / (m.endStation - m.startStation), 1e-12);
+        EXPECT_FALSE(RoadDataSeams().StringCrossingAtStation(0, m.endStation + 50, c));
+    }
+
+    // The Volumes command after the shell's save of the road: the natural sections computed
+    // from the terrain model, the design sections and their measures, the report.
+    InstallVolumeReportSeams();
+    RegisterVolumeReportForm();
+    std::vector<std::string> opened;
+    const win::DocumentOpener previous = win::setDocumentOpener([&opened](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    });
+    // Average end areas over the station differences; the road's own surface table (skin mode
+    // would give the road one of its own).
+    WriteSysDatInteger(6014, 1);
+    PellamState().SkinMode = false;
+    RoadModel().naturalSectionsStale = true;
+    MarkRoadModified(true);
+    ASSERT_TRUE(SaveRoadIfModified()) << (errors.empty() ? "" : errors.back());
+    frontEnd.Add([&](TCustomForm& f) { EXPECT_TRUE(ClickAndCheck(f, *dynamic_cast<TVolumeReportForm&>(f).OKBut)); });
+    v.Commands["ReportsVolumes"]();
+    win::setDocumentOpener(previous);
+    ASSERT_EQ(opened.size(), 1u) << prompter.LastText() << (errors.empty() ? "" : errors.back());
+    const std::string page = suite_testing::readFile(opened[0]);
+    EXPECT_NE(page.find("</html>"), std::string::npos);
+    // The page's station lines: the cut and fill volume of each interval.
+    double pageCut = 0, pageFill = 0;
+    int pageLines = 0;
+    {
+        const std::regex row(R"(^ +\d+\+\d+ +([0-9.]+) +([0-9.]+) +-?[0-9.]+ +-?[0-9.]+ *\r?$)");
+        std::istringstream lines(page);
+        for (std::string l; std::getline(lines, l);) {
+            std::smatch m;
+            if (!std::regex_match(l, m, row)) continue;
+            pageCut += std::stod(m[1]);
+            pageFill += std::stod(m[2]);
+            ++pageLines;
+        }
+    }
+    const std::string lint = suite_testing::CommandOutput("xmllint --html --noout '" + opened[0] + "' 2>&1; echo rc=$?");
+    EXPECT_NE(lint.find("rc=0"), std::string::npos) << lint;
+
+    // The stored sections, station by station: the plane's line and the design line left to
+    // right, for numpy; and the cut area and volume the volume run takes from the measures.
+    ReleaseNatXS();
+    ReleaseDesXS();
+    std::ostringstream sections;
+    sections.precision(17);
+    std::vector<double> stations, areas, fills, volumes;
+    TNatXSSection n;
+    for (bool more = FirstNatXS(n); more; more = NextNatXS(n)) {
+        const TNatXSCursors cursors = GetNatXSCursors();
+        const double station = n.station;
+        stations.push_back(station);
+        sections << station << "\n";
+        TNatXSSurfaceLine line;
+        for (bool more = FirstNatXSSurface(line); more; more = NextNatXSSurface(line))
+        {
+            TNatXSPoint p;
+            for (bool point = FirstNatXSPoint(p); point; point = NextNatXSPoint(p)) {
+                const double offset = p.offset, height = p.height;
+                sections << offset << " " << height << " ";
+            }
+        }
+        sections << "\n";
+        TDesXSElement section, surface, designLine, vertex;
+        std::vector<std::pair<double, double>> design;
+        ASSERT_TRUE(FindDesXS(section, station));
+        for (bool sf = FirstDesXSSurface(surface); sf; sf = NextDesXSSurface(surface))
+            for (bool ln = FirstDesXSLine(designLine); ln; ln = NextDesXSLine(designLine))
+                for (bool vx = FirstDesXSVertex(vertex); vx; vx = NextDesXSVertex(vertex))
+                    design.push_back({vertex.DoubleAt(1), vertex.DoubleAt(9)});
+        std::sort(design.begin(), design.end());
+        design.erase(std::unique(design.begin(), design.end()), design.end());
+        ASSERT_EQ(design.size(), 5u) << station;
+        for (const auto& [o, l] : design) sections << o << " " << l << " ";
+        sections << "\n";
+        SetNatXSCursors(cursors);
+    }
+    ASSERT_GT(stations.size(), 10u);
+    ASSERT_EQ(BeginVolumeRun(1, 1, false, stations.back(), stations.front(), false), 0);
+    for (double station = 0; NextVolumeStation(station);) {
+        double cutArea = 0, fillArea = 0, cutVolume = 0, fillVolume = 0;
+        const bool volume = StationVolumes(0, false, false, cutArea, fillArea, cutVolume, fillVolume, 1);
+        areas.push_back(cutArea);
+        fills.push_back(fillArea);
+        volumes.push_back(volume ? cutVolume : 0);
+    }
+    EndVolumeRun(false);
+    ASSERT_EQ(areas.size(), stations.size());
+
+    // numpy: the cut area is the integral of the ground's height above the design line between
+    // the line's ends (it rises through the ground on both sides), the fill area that of the
+    // design's height above the ground, and the cut volume the average end areas times the
+    // station differences.
+    const std::string in = dir.write("sections.txt", sections.str());
+    const std::string program = R"(
+import numpy as np
+rows = [l.split() for l in open(")" + in + R"(")]
+st, A, F = [], [], []
+def positive(a, b, w):
+    # The positive part of a piecewise linear difference, exactly on each small step.
+    both = np.where((a >= 0) & (b >= 0), (a + b) / 2 * w, 0)
+    cross = np.where(a * b < 0, np.maximum(a, b) ** 2 / (np.abs(a) + np.abs(b)) / 2 * w, 0)
+    return float(np.sum(both + cross))
+for k in range(0, len(rows), 3):
+    st.append(float(rows[k][0]))
+    g = np.array(rows[k + 1], float).reshape(-1, 2); d = np.array(rows[k + 2], float).reshape(-1, 2)
+    x = np.union1d(np.linspace(d[0, 0], d[-1, 0], 20001), d[:, 0])
+    h = np.interp(x, g[:, 0], g[:, 1]) - np.interp(x, d[:, 0], d[:, 1])
+    A.append(positive(h[:-1], h[1:], np.diff(x))); F.append(positive(-h[:-1], -h[1:], np.diff(x)))
+A = np.array(A); st = np.array(st)
+print(" ".join(repr(v) for v in A))
+print(" ".join(repr(v) for v in F))
+print(repr(float(np.sum((A[1:] + A[:-1]) / 2 * np.diff(st)))))
+print(repr(float(np.sum((np.array(F)[1:] + np.array(F)[:-1]) / 2 * np.diff(st)))))
+)";
+    const std::string out = suite_testing::CommandOutput("/usr/bin/python3 -c '" + program + "'");
+    std::istringstream result(out);
+    std::vector<double> expected;
+    for (double x; result >> x;) expected.push_back(x);
+    ASSERT_EQ(expected.size(), 2 * stations.size() + 2) << out;
+    const double cutVolume = expected[expected.size() - 2], fillVolume = expected.back();
+    double total = 0;
+    for (std::size_t k = 0; k < stations.size(); ++k) {
+        EXPECT_NEAR(areas[k], expected[k], 1e-6 * std::max(1.0, expected[k])) << stations[k];
+        const double fill = expected[stations.size() + k];
+        EXPECT_NEAR(fills[k], fill, 1e-6 * std::max(1.0, fill)) << stations[k];
+        EXPECT_GT(areas[k], 10.0) << stations[k];
+        total += volumes[k];
+    }
+    EXPECT_NEAR(total, cutVolume, 1e-6 * cutVolume);
+    // The page: a line for every interval, its volumes to the hundredth.
+    EXPECT_EQ(pageLines, static_cast<int>(stations.size()) - 1);
+    EXPECT_NEAR(pageCut, cutVolume, 0.005 * pageLines);
+    EXPECT_NEAR(pageFill, fillVolume, 0.005 * pageLines);
+    EXPECT_GT(fillVolume, 1000.0);
 }
 
 }  // namespace

@@ -115,6 +115,12 @@ TEST_F(VolumeReportFormTest, TheCommandChecksStyleRoadAndRange)
     frontEnd.Add([&](TCustomForm& f) { EXPECT_TRUE(ClickAndCheck(f, *Form(f).CancelBut)); });
     EXPECT_FALSE(PrepareVolumeReport());
     EXPECT_EQ(prompter.Count("The volume report style could not be loaded; the default style is used."), 1);
+    // And it is: the default style's name and its column line.
+    EXPECT_EQ(ReportGenState()->StyleName, TrimSpaces(ReportGenState()->DefaultStyleName));
+    EXPECT_FALSE(ReportGenState()->StyleName.empty());
+    TStyleRecord columns{};
+    PagedArrayGet(ReportGenState()->Records[0], 2, columns.data());
+    EXPECT_NE(columns, TStyleRecord{});
     EXPECT_EQ(ReportGenState()->ReportRoad, 4);
     EXPECT_EQ(ReportGenState()->ReportFlags[0], 0);
 

@@ -3,6 +3,7 @@
 // independent computation in Python; leaving and re-entering the model; the refusals.
 #include "road/display/DQM.h"
 #include "road/display/EntityManager.h"
+#include "road/display/HatchingDisplayer.h"
 #include "road/display/LayerManager.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/SurfaceAccessor.h"
@@ -200,8 +201,9 @@ protected:
         TListRecord l{};
         l.FirstMember = nextMember;
         l.MemberCount = static_cast<std::int16_t>(members.size());
-        for (const auto& [kind, mid] : members)
-            model->FEntityManager->Members().Put(nextMember++, {static_cast<std::uint8_t>(kind), mid, 0, 0});
+        for (std::size_t n = 0; n < members.size(); ++n, ++nextMember)
+            PutVertex(model->FEntityManager->MemberTable(), l, static_cast<int>(n + 1),
+                      {static_cast<std::uint8_t>(members[n].first), members[n].second, 0, 0});
         std::int32_t out = 0;
         EXPECT_EQ(model->FEntityManager->AddEntity(ekList, &l, out), arStored);
         if (id) *id = l.OwnId;

@@ -472,3 +472,55 @@ TEST_F(MainFormTest, DisplayLineworkIsBusyAndReleasesItsLockAlsoWhenItFails)
     EXPECT_EQ(log, (std::vector<std::string>{"lock", "state 13", "unlock"}));
     EXPECT_EQ(PellamState().LastMainFormState, 2);
 }
+
+namespace {
+
+// The road's sections: the items that work on them follow the road editor's checks of the open
+// road, and a section command the checks refuse does not run.
+TEST_F(MainFormTest, SectionItemsFollowTheRoadsTemplatesAndFirstSurface)
+{
+    MakeProject("Sections");
+    TPellamMainForm& f = Make();
+    FillSeams();
+    ASSERT_TRUE(OpenProject("Sections"));
+    bool templates = false, surface = false;
+    std::vector<bool> asked;
+    VesqorSeams().RoadHasSections = [&] { return templates; };
+    VesqorSeams().FirstNatSurfaceDefined = [&] { return surface; };
+    VesqorSeams().SectionsReady = [&](bool ask) {
+        asked.push_back(ask);
+        return false;
+    };
+    PellamState().SkinMode = true;
+    struct Case {
+        bool road, templates, surface;
+        bool sections, volumes;
+    };
+    const Case cases[] = {{false, true, true, false, false},
+                          {true, false, true, false, false},
+                          {true, true, false, true, false},
+                          {true, true, true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.road << c.templates << c.surface);
+        PellamState().RoadOpen = c.road;
+        templates = c.templates;
+        surface = c.surface;
+        f.UpdateMainFormState(2);
+        EXPECT_EQ(PellamState().SectionsReady, c.road && c.templates);
+        EXPECT_EQ(PellamState().FirstNatSurfaceDefined, c.road && c.surface);
+        for (const char* n : {"Sections", "DisplayLinework", "DisplayRoadSurface", "ReportsStakeout"})
+            EXPECT_EQ(f.Item(n)->Enabled, c.sections) << n;
+        EXPECT_EQ(f.Item("ReportsVolumes")->Enabled, c.volumes);
+    }
+    // The checks refuse: the reports do not start (and ask nothing: the reason is shown).
+    const int before = seamCalls;
+    f.Item("ReportsVolumes")->Click();
+    f.Item("ReportsStakeout")->Click();
+    EXPECT_EQ(seamCalls, before);
+    EXPECT_EQ(asked, (std::vector<bool>{false, false}));
+    VesqorSeams().RoadHasSections = nullptr;
+    VesqorSeams().FirstNatSurfaceDefined = nullptr;
+    VesqorSeams().SectionsReady = nullptr;
+}
+
+}  // namespace

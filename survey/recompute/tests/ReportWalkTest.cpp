@@ -4,6 +4,7 @@
 
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tSelectionSet.h"
+#include "engine/db/tZorPointRS.h"
 #include "engine/points/tRecomputeCoordinate.h"
 #include "platform/mfc/TempHeap.h"
 #include "survey/recompute/tRecomputeReportGenerator.h"
@@ -400,6 +401,26 @@ TEST_F(ReportWalk, SectionOrderOfCalibrationsWarningsClosuresAndSurveyData)
                              "EndObservationsSection",
                              "EndSurveyDataSection",
                              "EndReport"}));
+}
+
+// The rows a recompute's write-back set holds walk as the ones the engine's table query reads.
+TEST_F(ReportWalk, PointRowsReadFromAnOpenPointSetWalkAsThoseOfTheTableQuery)
+{
+    const long c = Point("C", 0.01, 1);
+    report.AddContribution(c, new tReportCalibRecord(tNEE(0.002, 0, 0), kNullDouble, 0), 0);
+    Point("F", 0.02, 1);
+    report.Finish();
+    const Lines expected = Walk();
+    ASSERT_NE(std::find(expected.begin(), expected.end(), "ReportPointResult F"), expected.end());
+    tZorPointRS rows;
+    rows.Open(nullptr, 3, 3, 512);
+    ASSERT_TRUE(rows.IsOpen());
+    {
+        tReportPointRows through(rows);
+        EXPECT_EQ(Walk(), expected);
+    }
+    rows.Close();
+    EXPECT_EQ(Walk(), expected);
 }
 
 // Keeps the texts of the survey data items.

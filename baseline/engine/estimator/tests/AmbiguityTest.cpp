@@ -10,7 +10,9 @@
 #include "baseline/engine/estimator/srchmngr.h"
 #include "baseline/engine/estimator/statmngr.h"
 #include "baseline/engine/mcdb/tests/McdbFixture.h"
+#include "baseline/engine/observations/bfile.h"
 #include "baseline/engine/observations/llist.h"
+#include "baseline/engine/observations/obsmngr.h"
 #include "baseline/engine/util/enginelog.h"
 #include "testing/TempDir.h"
 
@@ -24,6 +26,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ambiguity_test {
@@ -1228,3 +1231,128 @@ TEST(FixOnTheFly, ActsOnlyAtArcEventsAwayFromTheSpanEndsAndTakesFixedArcsOutOfTh
 }
 
 }  // namespace ambiguity_otf_test
+
+namespace ambiguity_take_out_test {
+
+using ambiguity_test::HandSet;
+
+// One epoch of the manager by hand: a base and a rover, four satellites (3, 7, 9, 12; list
+// indices 0 to 3) in three double differences against satellite 3, written to an epoch file of
+// its own, and an L1 phase observable of the baseline whose set has an arc of every satellite.
+struct TakeOut {
+    suite_testing::TempDir dir;
+    std::uint8_t svs[4] = {3, 7, 9, 12};
+    std::vector<std::uint8_t> buffer;
+    ObsManager manager{};
+    RunFile files[2]{};
+    EstimatorRun run{};
+    HandSet set{{3, 7, 9, 12}, {{3, 0, 3600, 0}, {7, 0, 3600, 0}, {9, 0, 3600, 0}, {12, 0, 3600, 0}}};
+    TakeOut()
+    {
+        manager.svCount = 4;
+        manager.svs = svs;
+        manager.slots = 3;
+        manager.recordSize = sizeof(ObsEpochHeader) + 3 * sizeof(ObsRecord);
+        buffer.assign(manager.recordSize, 0);
+        manager.currentEpoch = buffer.data();
+        manager.current = 0;
+        manager.file = bfile_open(dir.file("epochs.obs").c_str(), static_cast<int>(manager.recordSize), 4, "w+b");
+        ObsEpochHeader* h = obsmngr_header(manager.currentEpoch);
+        h->time = ambiguity_test::at(600);
+        h->count = 3;
+        const float variances[3] = {0.02f, 0.01f, 0.03f};
+        for (int g = 0; g < 3; ++g) {
+            ObsRecord& r = obsmngr_records(manager.currentEpoch)[g];
+            r.receiver1 = 0;
+            r.receiver2 = 1;
+            r.reference = 0;
+            r.satellite = static_cast<std::int8_t>(g + 1);
+            r.l1Phase = 10.0 * (g + 1);
+            r.l1PhaseVariance = variances[g];
+            r.l2Phase = 100.0 * (g + 1);
+            r.flags = OBSREC_L1_CODE | OBSREC_L2_CODE | OBSREC_L1_PHASE | OBSREC_L2_PHASE;
+        }
+        run.obs_manager = &manager;
+        run.files = files;
+        run.file_count = 2;
+        run.pass_kind = 4;
+        run.baseline_count = 1;
+        baseline.base_file = &files[0];
+        baseline.rover_file = &files[1];
+        baseline.observable_count = 1;
+        observable().observable[0] = OBSKIND_PHASE;
+        observable().observable[1] = COMB_L1;
+        observable().ambiguities = set.set;
+        for (std::uint16_t i = 0; i + 1 < set.set->count; ++i) set.set->satellites[i].at_epoch = 1;
+    }
+    ~TakeOut() { bfile_close(manager.file, 1); }
+    RunObservable& observable() { return baseline.observables[0]; }
+    ObsRecord& record(int g) { return obsmngr_records(manager.currentEpoch)[g]; }
+    // The satellite numbers of record g, reference first.
+    std::pair<int, int> pair(int g) { return {svs[record(g).reference], svs[record(g).satellite]}; }
+    bool l1Available(int g)
+    {
+        return (record(g).flags & OBSREC_L1_PHASE) && !(record(g).flags & OBSREC_L1_PHASE_REJECTED);
+    }
+    RunBaseline baseline{};
+};
+
+TEST(AmbiguityTakeOut, AReferenceWithoutAnArcGivesWayAndItsDoubleDifferenceLosesThePhase)
+{
+    TakeOut t;
+    amb_find_satellite(t.set.set, 3)->at_epoch = 0;
+    bool moved = false;
+    ASSERT_EQ(amb_take_out_satellites(&t.run, t.baseline, t.observable(), &moved), 0);
+    EXPECT_TRUE(moved);
+    // Satellite 9 (the smallest L1 phase variance) is the reference now; the others keep their phase.
+    EXPECT_EQ(t.pair(0), std::make_pair(9, 7));
+    EXPECT_EQ(t.pair(1), std::make_pair(9, 3));
+    EXPECT_EQ(t.pair(2), std::make_pair(9, 12));
+    EXPECT_DOUBLE_EQ(t.record(0).l1Phase, 10.0 - 20.0);
+    EXPECT_DOUBLE_EQ(t.record(1).l1Phase, -20.0);
+    EXPECT_DOUBLE_EQ(t.record(2).l1Phase, 30.0 - 20.0);
+    EXPECT_TRUE(t.l1Available(0));
+    EXPECT_FALSE(t.l1Available(1));
+    EXPECT_TRUE(t.l1Available(2));
+    // Only the observable's phase: L2 stays, and the epoch file holds what the manager holds.
+    EXPECT_TRUE(t.record(1).flags & OBSREC_L2_PHASE);
+    std::vector<std::uint8_t> stored(t.manager.recordSize);
+    ASSERT_EQ(bfile_read(t.manager.file, 0, stored.data()), 0);
+    EXPECT_EQ(stored, t.buffer);
+}
+
+TEST(AmbiguityTakeOut, OtherSatellitesLeaveOnlyTheirOwnDoubleDifference)
+{
+    struct Case {
+        const char* name;
+        std::uint8_t sv;       // the satellite given the condition
+        bool arc;              // it keeps an arc at the epoch (unfixed) instead of losing it
+        std::int16_t passKind;
+        std::uint8_t fixedCount;
+        int disabled;          // the record that loses its phase, -1 none
+    };
+    const Case cases[] = {
+        {"no arc", 12, false, 4, 0, 2},
+        {"no arc, optimal pass", 7, false, 6, 0, 0},
+        {"unfixed in the optimal pass, three fixed", 7, true, 6, 3, 0},
+        {"unfixed in the optimal pass, two fixed", 7, true, 6, 2, -1},
+        {"unfixed in another pass", 7, true, 4, 3, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TakeOut t;
+        for (std::uint8_t sv : {3, 7, 9, 12}) t.set.arc(sv, 0).fixed = sv != c.sv;
+        amb_find_satellite(t.set.set, c.sv)->at_epoch = c.arc ? 1 : 0;
+        t.run.pass_kind = c.passKind;
+        t.observable().fixed_sv_count = c.fixedCount;
+        bool moved = false;
+        ASSERT_EQ(amb_take_out_satellites(&t.run, t.baseline, t.observable(), &moved), 0);
+        EXPECT_FALSE(moved);
+        for (int g = 0; g < 3; ++g) {
+            EXPECT_EQ(t.pair(g).first, 3);
+            EXPECT_EQ(t.l1Available(g), g != c.disabled) << g;
+        }
+    }
+}
+
+}  // namespace ambiguity_take_out_test

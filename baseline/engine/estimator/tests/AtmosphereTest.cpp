@@ -560,6 +560,82 @@ TEST_F(Atmosphere, GrowingStoreNeverHandsOutStaleBracket)
     for (int i = 1; i < 35; ++i) EXPECT_LT(s->records[i - 1].time.seconds, s->records[i].time.seconds);
 }
 
+// Readings in order, the same day read again (whole, in part, shifted by less than a second),
+// single repeats and readings out of order: a reading is stored exactly when no record of its time
+// (the same whole second apart) is held, the first record of a time keeps its values, and a
+// left-out reading's values are never made.
+TEST_F(Atmosphere, RepeatedTimesAreLeftOutAsByALookOverEveryRecord)
+{
+    std::mt19937 random(121);
+    std::vector<GpsTime> times;
+    for (int k = 0; k < 600; ++k) times.push_back(gps(1400, 30.0 * k));
+    for (int k = 0; k < 600; ++k) times.push_back(gps(1400, 30.0 * k + (k % 3 == 0 ? 0.4 : 0.0)));
+    for (int k = 200; k < 400; k += 2) times.push_back(gps(1400, 30.0 * k));
+    for (int k = 0; k < 300; ++k) times.push_back(gps(1400, 30.0 * (random() % 700) + 0.5 * (random() % 3)));
+    for (int k = 700; k < 900; ++k) times.push_back(gps(1400, 30.0 * k));
+    for (int k = 0; k < 100; ++k) times.push_back(gps(1399 + static_cast<int>(random() % 3), 30.0 * (random() % 900)));
+
+    struct Made {
+        int calls = 0;
+        double value = 0;
+    } made;
+    std::vector<MetRecord> expected;
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        bool held = false;
+        for (const MetRecord& r : expected) held = held || gps_time_diff_int(&times[i], &r.time) == 0;
+        if (!held) expected.push_back(MetRecord{times[i], static_cast<double>(i), 1000.0, 10.0});
+        made.value = static_cast<double>(i);
+        const int callsBefore = made.calls;
+        ASSERT_EQ(met_add_made_record(5, &times[i], [](const void* context, double* t, double* p, double* e) {
+            auto* m = static_cast<Made*>(const_cast<void*>(context));
+            ++m->calls;
+            *t = m->value;
+            *p = 1000.0;
+            *e = 10.0;
+        }, &made), 0) << i;
+        EXPECT_EQ(made.calls - callsBefore, held ? 0 : 1) << i;
+        const MetStore* s = met_store_find(5);
+        ASSERT_EQ(s->count, expected.size()) << i;
+    }
+    const MetStore* s = met_store_find(5);
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_EQ(s->records[k].time.week, expected[k].time.week) << k;
+        EXPECT_EQ(s->records[k].time.seconds, expected[k].time.seconds) << k;
+        EXPECT_EQ(s->records[k].t, expected[k].t) << k;
+    }
+    // The humidity makers leave a held time's record as it was.
+    ASSERT_EQ(met_store_relative_humidity(5, &times[0], 40.0, 0.9, 900.0), 0);
+    ASSERT_EQ(met_store_wet_bulb(5, &times[1], 40.0, 30.0, 900.0), 0);
+    EXPECT_EQ(s->records[0].t, 0.0);
+    EXPECT_EQ(s->records[1].t, 1.0);
+    EXPECT_EQ(s->count, expected.size());
+}
+
+// The room doubles as a store fills and stops at 65530 records, as many as it ever held: the next
+// reading is refused and the records stay.
+TEST_F(Atmosphere, StoreGrowsToItsMostRecordsAndRefusesMore)
+{
+    int k = 0;
+    for (; k < 65530; ++k) {
+        const GpsTime t = gps(1400 + k / 10000, 30.0 * (k % 10000));
+        ASSERT_EQ(met_add_record(7, &t, 280.0 + k % 7, 1000.0, 10.0), 0) << k;
+        const MetStore* s = met_store_find(7);
+        ASSERT_GE(s->capacity, s->count);
+        if (k == 9) EXPECT_EQ(s->capacity, 10);
+        if (k == 10) EXPECT_EQ(s->capacity, 20);
+    }
+    const MetStore* s = met_store_find(7);
+    EXPECT_EQ(s->count, 65530);
+    EXPECT_EQ(s->capacity, 65530);
+    const GpsTime later = gps(1500, 0.0);
+    EXPECT_EQ(met_add_record(7, &later, 290.0, 1000.0, 10.0), -1);
+    const GpsTime held = gps(1400, 30.0);
+    EXPECT_EQ(met_add_record(7, &held, 290.0, 1000.0, 10.0), 0);   // a held time is no new record
+    EXPECT_EQ(s->count, 65530);
+    EXPECT_EQ(s->records[65529].t, 280.0 + 65529 % 7);
+    EXPECT_EQ(s->records[1].t, 281.0);
+}
+
 // Writes a table whose record k holds T = 200 + k + 0.1 j (column j) and P = 100 i (row i).
 void writeTable(const std::string& path)
 {

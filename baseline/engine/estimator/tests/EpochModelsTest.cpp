@@ -395,6 +395,10 @@ TEST_F(EpochModels, KinematicNewEpochTakesTheCodeSolutionUnlessStationsAreHeld)
             loaded[k].clock = k ? -2.5e-6 : 1e-6;
             loaded[k].pdop = k ? 2.5f : 1.5f;
         }
+        // The second time round the receivers' epochs carry time tags: the base's is the epoch's,
+        // the rover's lies 1.2004 ms before it, which its clock term takes up.
+        loaded[0].time = hold ? GpsTime{2100, {}, 3600.0} : GpsTime{};
+        loaded[1].time = hold ? GpsTime{2100, {}, 3600.0 - 0.0012004} : GpsTime{};
         ASSERT_NE(stat_create(run, 4), nullptr);
         Epoch e(3600.0, {{0, 1}});
         show(e);
@@ -405,7 +409,7 @@ TEST_F(EpochModels, KinematicNewEpochTakesTheCodeSolutionUnlessStationsAreHeld)
         // The reference keeps its position; the rover takes the code solution with 1000 m2.
         EXPECT_EQ(base.position[0], station[0][0]);
         EXPECT_EQ(base.clock_us, 1);
-        EXPECT_EQ(rover.clock_us, -3);
+        EXPECT_EQ(rover.clock_us, hold ? 1198 : -3);
         const Xyz want = hold ? station[1] : code;
         for (int c = 0; c < 3; ++c) EXPECT_EQ(rover.position[c], want[c]);
         EXPECT_FLOAT_EQ(rover.covariance[0], hold ? 0.25f : 1000.0f);

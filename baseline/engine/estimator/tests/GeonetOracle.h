@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace geonet_oracle {
 
@@ -52,6 +53,44 @@ inline bool Rtklib(int mode, const std::string& files, const std::string& folder
     if (n == 0) return false;
     for (int k = 0; k < 3; ++k) mean[k] = sum[k] / static_cast<double>(n);
     return true;
+}
+
+// One solution epoch of rnx2rtkp: GPS week, seconds of week and the ECEF position.
+struct RtklibEpoch {
+    int week = 0;
+    double seconds = 0;
+    double xyz[3] = {};
+};
+
+// Every solution epoch of rnx2rtkp (mode -p) on the files, with the settings file; false when the
+// program is missing or gave none. More options (lines) replace those they name.
+inline bool RtklibEpochs(int mode, const std::string& files, const std::string& folder, std::vector<RtklibEpoch>* epochs,
+                         const char* more = "")
+{
+    const std::string conf = folder + "/rtk.conf", out = folder + "/rtk.pos";
+    const std::string settings = suite_testing::readFile(RtklibSettingsFile());
+    if (settings.empty()) return false;
+    if (FILE* f = std::fopen(conf.c_str(), "w")) {
+        std::fputs(settings.c_str(), f);
+        std::fputs(more, f);
+        std::fclose(f);
+    }
+    std::remove(out.c_str());
+    int status = 0;
+    suite_testing::RunCommand("rnx2rtkp -k " + conf + " -p " + std::to_string(mode) + " -e -o " + out + " " + files +
+                                  " 2>/dev/null",
+                              &status);
+    if (status != 0) return false;
+    std::istringstream in(suite_testing::readFile(out));
+    std::string line;
+    epochs->clear();
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '%') continue;
+        std::istringstream l(line);
+        RtklibEpoch e;
+        if (l >> e.week >> e.seconds >> e.xyz[0] >> e.xyz[1] >> e.xyz[2]) epochs->push_back(e);
+    }
+    return !epochs->empty();
 }
 
 // North, east and up of a difference at a position.

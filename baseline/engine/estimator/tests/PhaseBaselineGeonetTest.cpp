@@ -233,6 +233,40 @@ TEST_F(PhaseBaselineGeonet, FixedL1BaselineOfTheFirstMinutes)
     Solve(8, 0.02, 5.5, 2);
 }
 
+// The on-the-fly initialisation of a kinematic run over the hour at 30 s (the rover stood still),
+// each on a store of its own (a second run finds the arcs fixed and has nothing to resolve): the
+// phase-minus-code screening at triple differences asks for no unknowns and passes, the
+// sequential float pass and the fixing over the kinematic windows fix both frequencies (dual) or
+// L1, above the rejection ratio.
+class OnTheFlyGeonet : public PhaseBaselineGeonet {
+protected:
+    void Initialise(bool dual)
+    {
+        controls.FinalSolnType = 8;
+        const RunPair pair{files[0].id, files[1].id};
+        run = estimator_run_create(&controls, start, end, files[0].id, 1, &pair, RUN_MODE_OTF, 30.0, 5);
+        ASSERT_NE(run, nullptr) << mcdb_last_error() << "\n" << Log();
+        const std::int16_t rc = dual ? ferrixstat_kinematic_dual(run, 0, 1) : ferrixstat_kinematic_single(run, 0, COMB_L1);
+        const std::string log = Log();
+        ASSERT_EQ(rc, 0) << log;
+        EXPECT_EQ(log.find("No parameter has an observation"), std::string::npos);
+        EXPECT_EQ(run->fixed_l1, 1);
+        EXPECT_EQ(run->fixed_l2, 1);
+        EXPECT_GT(run->fix_ratio, controls.FixedBLRejectionRatio);
+        std::printf("on-the-fly %s: fixed with ratio %.2f\n", dual ? "dual" : "L1", run->fix_ratio);
+    }
+};
+
+TEST_F(OnTheFlyGeonet, DualFrequencyInitialisationFixesThePair)
+{
+    Initialise(true);
+}
+
+TEST_F(OnTheFlyGeonet, L1InitialisationFixesThePair)
+{
+    Initialise(false);
+}
+
 // The joint fix of the hour (a ratio below 10) validates its candidates over the window before it
 // decides: the sweep adds the window's phase rows to every candidate, the covariance comes back as
 // it was, the candidates come back sorted with their statistics over the validation's

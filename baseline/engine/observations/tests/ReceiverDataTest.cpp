@@ -510,6 +510,56 @@ TEST(ReceiverDataStream, RawBodiesWalkAsRecordsDo)
     }
 }
 
+// A slot given a stream buffer of its own walks as one with the default, seeks back included; the
+// buffer is only taken before the first read.
+TEST(ReceiverDataStream, OwnStreamBufferWalksAsTheDefault)
+{
+    suite_testing::TempDir dir;
+    Bytes bytes;
+    for (int k = 0; k < 400; ++k)
+        bytes += rec(17, 0, epochBody(2, {svBlock(3, 0x31, 2e7 + k), svBlock(5, 0x10, 2e7 - k)})) +
+                 (k % 97 == 0 ? Bytes("junk", 4) : Bytes());
+    bytes += rec(17, 0, epochBody(1, {svBlock(3, 0x31, 2e7)})).substr(0, 30);
+    const std::string path = writeFile(dir, "stream.dat", bytes);
+    ASSERT_GT(bytes.size(), 3u * 4096u);
+    const auto walkOf = [&](std::size_t streamBytes) {
+        EphioTable table;
+        const int slot = table.open(path.c_str(), "r");
+        if (streamBytes) EXPECT_EQ(table.setStreamBuffer(slot, streamBytes), 0);
+        std::ostringstream out;
+        std::int16_t type = 0, subtype = 0;
+        int code = table.firstHeader(slot, &type, &subtype);
+        EXPECT_EQ(table.setStreamBuffer(slot, 1 << 16), EPHIO_SEEK_FAILURE);   // read already
+        for (int n = 0; code == 0; code = table.nextHeader(slot, &type, &subtype), ++n) {
+            EphioRecord r;
+            const int read = table.readRecord(slot, &r);
+            out << type << "@" << table.headerPosition(slot) << "=" << read;
+            if (read == 0) out << ":" << r.r17.blocks[1].code;
+            out << " ";
+            if (n == 250) {   // back to the third record, then on to the end
+                EXPECT_EQ(table.seek(slot, 0, SEEK_SET), 0);
+                code = table.firstHeader(slot, &type, &subtype);
+                code = table.nextHeader(slot, &type, &subtype);
+            }
+        }
+        out << "end" << code;
+        return out.str();
+    };
+    const std::string plain = walkOf(0);
+    EXPECT_EQ(walkOf(1), plain);           // taken as the least size
+    EXPECT_EQ(walkOf(5000), plain);        // records across the buffer's edges
+    EXPECT_EQ(walkOf(1 << 20), plain);     // the whole file in one read
+    EXPECT_NE(plain.find("=11"), std::string::npos) << plain;   // the cut record at the end
+
+    EphioTable table;
+    EXPECT_EQ(table.setStreamBuffer(0, 1 << 16), EPHIO_NOT_OPEN);
+    EXPECT_EQ(table.setStreamBuffer(EPHIO_SLOTS, 1 << 16), EPHIO_BAD_SLOT);
+    const int slot = table.open(path.c_str(), "r");
+    ASSERT_EQ(table.setStreamBuffer(slot, 1 << 16), 0);
+    EXPECT_EQ(table.setStreamBuffer(slot, 1 << 16), EPHIO_SEEK_FAILURE);   // given once
+    table.close(slot);
+}
+
 TEST(ReceiverDataStream, PositionsSeekAndStatusCodes)
 {
     suite_testing::TempDir dir;
