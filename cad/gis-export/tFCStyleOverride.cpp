@@ -8,6 +8,7 @@
 #include "engine/db/tTableQuery.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/records/tSurveyPacketDefn.h"
+#include "engine/schema/tSchema.h"
 #include "platform/mfc/TempHeap.h"
 
 #include <fontconfig/fontconfig.h>
@@ -115,24 +116,32 @@ tFCStyleOverride& tFCStyleOverride::operator=(const tFCStyleOverride& other)
     if (this != &other) {
         view_ = 0;
         packet_.reset();
+        tableKnown_ = false;
     }
     return *this;
 }
 
 void tFCStyleOverride::SetTable(long tableID)
 {
-    view_ = 0;
     packet_.reset();
-    tTableQuery query;
-    if (tableID == tTableQuery::TableID(-300))
-        view_ = -2;
-    else if (tableID == query.LineTableID())
-        view_ = -3;
-    else if (tableID == query.TextTableID())
-        view_ = -4;
-    if (!view_)
+    const tSchema* schema = tTableQuery::CurrentSchema();
+    if (!tableKnown_ || tableID != table_ || schema != schema_) {
+        view_ = 0;
+        tTableQuery query;
+        if (tableID == tTableQuery::TableID(-300))
+            view_ = -2;
+        else if (tableID == query.LineTableID())
+            view_ = -3;
+        else if (tableID == query.TextTableID())
+            view_ = -4;
+        table_ = tableID;
+        schema_ = schema;
+        tableKnown_ = true;
+    }
+    if (!view_ || !schema)
         return;
-    const tSurveyPacketDefn* definition = query.Definition(view_);
+    const long v = schema->NormalizeViewID(view_);
+    const tSurveyPacketDefn* definition = v >= 0 && v < schema->ViewCount() ? schema->View(static_cast<int>(v)) : nullptr;
     packet_.reset(definition ? definition->Generate() : nullptr);
 }
 

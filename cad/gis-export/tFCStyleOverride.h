@@ -32,6 +32,11 @@ public:
 private:
     std::int32_t view_ = 0;
     std::unique_ptr<tSurveyPacket> packet_;
+    // The table last set and the schema its view was found in: a processing run sets the same
+    // table for every record, so the view is looked up once.
+    long table_ = 0;
+    const void* schema_ = nullptr;
+    bool tableKnown_ = false;
 };
 
 // When the style record of styleKey was changed, the record of recordKey gets a new local style:
