@@ -1,6 +1,12 @@
 #include "survey/dcimport/tDCImportWriter.h"
 
+#include "engine/access/tAccessContext.h"
+#include "engine/access/tAccessTable.h"
 #include "engine/db/tTableQuery.h"
+#include "platform/ado/Ado.h"
+#include "platform/win/CodePage.h"
+
+#include <cstring>
 
 tDCImportWriter::tDCImportWriter(int mode, tSelectionSet* selectionSet, CValueDynamicArray<tRawFileStruct>* rawFiles)
     : tImportWriter(mode, selectionSet, Transaction::Deferred),
@@ -27,4 +33,101 @@ void tDCImportWriter::RecordAdded(tRecordHandle handle)
         waiting_ = 0;
     }
     tImportWriter::RecordAdded(handle);
+}
+
+// ---- Point names known to be absent
+
+std::string tDCImportWriter::NameKey(std::string_view name)
+{
+    // The database compares names ignoring the case of ASCII letters only.
+    std::string key(name);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return key;
+}
+
+void tDCImportWriter::ReadNames()
+{
+    names_.clear();
+    namesValid_ = false;
+    tAccessContext* c = tAccessContext::Current();
+    if (!c || !c->Connection()) return;
+    ado::Statement all(c->Connection(), "SELECT [Name] FROM [Point]");
+    while (all.Step())
+        if (!all.IsNull(0)) names_.insert(NameKey(all.ColumnText(0)));
+    namesValid_ = true;
+    namesGeneration_ = tAccessTable::Generation(ttPoint);
+    searchesSinceNames_ = 0;
+}
+
+bool tDCImportWriter::NamesKnownAbsent(const char* name)
+{
+    if (!InTransaction()) {
+        names_.clear();
+        namesValid_ = false;
+        return false;
+    }
+    if (namesValid_ && tAccessTable::Generation(ttPoint) != namesGeneration_) {
+        // A point row written by someone else: its name may be one not kept.
+        names_.clear();
+        namesValid_ = false;
+        searchesSinceNames_ = 0;
+        nextNamesCheck_ = kFirstNamesCheck;
+    }
+    if (!namesValid_) {
+        // Reading every name costs about what a quarter as many searches do: the names are read
+        // once the searches made without them have come to that.
+        if (++searchesSinceNames_ < nextNamesCheck_) return false;
+        tAccessContext* c = tAccessContext::Current();
+        if (!c || !c->Connection()) return false;
+        ado::Statement last(c->Connection(), "SELECT MAX([PointID]) FROM [Point]");
+        const long rows = last.Step() && !last.IsNull(0) ? static_cast<long>(last.ColumnInt(0)) : 0;
+        last.Reset();
+        if (searchesSinceNames_ < rows / 4) {
+            nextNamesCheck_ = rows / 4;
+            return false;
+        }
+        ReadNames();
+        if (!namesValid_) return false;
+    }
+    return names_.find(NameKey(std::string_view(name, strnlen(name, 255)))) == names_.end();
+}
+
+void tDCImportWriter::IDList(const tZorPointTbl& point, tIDList* ids, int all)
+{
+    if (point.PointID == 0 && point.Name[0] != 0 && NamesKnownAbsent(point.Name)) {
+        ClearList(ids);
+        return;
+    }
+    tImportWriter::IDList(point, ids, all);
+}
+
+int tDCImportWriter::Create(const tZorPointTbl& point)
+{
+    const bool kept = namesValid_ && tAccessTable::Generation(ttPoint) == namesGeneration_;
+    const int created = tImportWriter::Create(point);
+    if (!kept) return created;
+    if (created) {
+        // The name as the table stores it (a text that is not UTF-8 is stored converted).
+        std::string_view bytes(point.Name, strnlen(point.Name, 255));
+        names_.insert(NameKey(win::isValidUtf8(bytes) ? std::string(bytes) : win::AnsiFileToUtf8(bytes)));
+    }
+    // What the creation wrote besides the point row (its pending data) drops the names at the
+    // next search unless it was the point row alone.
+    if (tAccessTable::Generation(ttPoint) == namesGeneration_ + (created ? 1 : 0)) namesGeneration_ = tAccessTable::Generation(ttPoint);
+    return created;
+}
+
+void tDCImportWriter::Finish()
+{
+    names_.clear();
+    namesValid_ = false;
+    tImportWriter::Finish();
+}
+
+void tDCImportWriter::Abandon()
+{
+    names_.clear();
+    namesValid_ = false;
+    tImportWriter::Abandon();
 }
