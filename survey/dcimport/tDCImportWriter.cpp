@@ -6,7 +6,9 @@
 #include "platform/ado/Ado.h"
 #include "platform/win/CodePage.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 tDCImportWriter::tDCImportWriter(int mode, tSelectionSet* selectionSet, CValueDynamicArray<tRawFileStruct>* rawFiles)
     : tImportWriter(mode, selectionSet, Transaction::Deferred),
@@ -37,24 +39,64 @@ void tDCImportWriter::RecordAdded(tRecordHandle handle)
 
 // ---- Point names known to be absent
 
-std::string tDCImportWriter::NameKey(std::string_view name)
+std::uint64_t tDCImportWriter::NameHash(std::string_view name)
 {
     // The database compares names ignoring the case of ASCII letters only.
-    std::string key(name);
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return key;
+    char folded[256];
+    const std::size_t n = std::min(name.size(), sizeof folded);
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = name[i];
+        folded[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    const std::uint64_t hash = std::hash<std::string_view>()(std::string_view(folded, n));
+    return hash == 0 ? 1 : hash;
+}
+
+void tDCImportWriter::KeepName(std::uint64_t hash)
+{
+    if ((namesKept_ + 1) * 2 > nameSlots_.size()) {
+        std::vector<std::uint64_t> old(std::max<std::size_t>(1024, nameSlots_.size() * 2), 0);
+        old.swap(nameSlots_);
+        namesKept_ = 0;
+        for (std::uint64_t h : old)
+            if (h) KeepName(h);
+    }
+    const std::size_t mask = nameSlots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        if (nameSlots_[i] == hash) return;
+        if (nameSlots_[i] == 0) {
+            nameSlots_[i] = hash;
+            ++namesKept_;
+            return;
+        }
+    }
+}
+
+bool tDCImportWriter::MayBeKept(std::uint64_t hash) const
+{
+    if (nameSlots_.empty()) return false;
+    const std::size_t mask = nameSlots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        if (nameSlots_[i] == hash) return true;
+        if (nameSlots_[i] == 0) return false;
+    }
+}
+
+void tDCImportWriter::DropNames()
+{
+    std::vector<std::uint64_t>().swap(nameSlots_);
+    namesKept_ = 0;
+    namesValid_ = false;
 }
 
 void tDCImportWriter::ReadNames()
 {
-    names_.clear();
-    namesValid_ = false;
+    DropNames();
     tAccessContext* c = tAccessContext::Current();
     if (!c || !c->Connection()) return;
     ado::Statement all(c->Connection(), "SELECT [Name] FROM [Point]");
     while (all.Step())
-        if (!all.IsNull(0)) names_.insert(NameKey(all.ColumnText(0)));
+        if (!all.IsNull(0)) KeepName(NameHash(all.ColumnText(0)));
     namesValid_ = true;
     namesGeneration_ = tAccessTable::Generation(ttPoint);
     searchesSinceNames_ = 0;
@@ -63,14 +105,12 @@ void tDCImportWriter::ReadNames()
 bool tDCImportWriter::NamesKnownAbsent(const char* name)
 {
     if (!InTransaction()) {
-        names_.clear();
-        namesValid_ = false;
+        if (namesValid_) DropNames();
         return false;
     }
     if (namesValid_ && tAccessTable::Generation(ttPoint) != namesGeneration_) {
         // A point row written by someone else: its name may be one not kept.
-        names_.clear();
-        namesValid_ = false;
+        DropNames();
         searchesSinceNames_ = 0;
         nextNamesCheck_ = kFirstNamesCheck;
     }
@@ -90,7 +130,7 @@ bool tDCImportWriter::NamesKnownAbsent(const char* name)
         ReadNames();
         if (!namesValid_) return false;
     }
-    return names_.find(NameKey(std::string_view(name, strnlen(name, 255)))) == names_.end();
+    return !MayBeKept(NameHash(std::string_view(name, strnlen(name, 255))));
 }
 
 void tDCImportWriter::IDList(const tZorPointTbl& point, tIDList* ids, int all)
@@ -109,25 +149,24 @@ int tDCImportWriter::Create(const tZorPointTbl& point)
     if (!kept) return created;
     if (created) {
         // The name as the table stores it (a text that is not UTF-8 is stored converted).
-        std::string_view bytes(point.Name, strnlen(point.Name, 255));
-        names_.insert(NameKey(win::isValidUtf8(bytes) ? std::string(bytes) : win::AnsiFileToUtf8(bytes)));
+        const std::string_view bytes(point.Name, strnlen(point.Name, 255));
+        KeepName(NameHash(win::isValidUtf8(bytes) ? bytes : std::string_view(win::AnsiFileToUtf8(bytes))));
     }
     // What the creation wrote besides the point row (its pending data) drops the names at the
     // next search unless it was the point row alone.
-    if (tAccessTable::Generation(ttPoint) == namesGeneration_ + (created ? 1 : 0)) namesGeneration_ = tAccessTable::Generation(ttPoint);
+    const unsigned long after = tAccessTable::Generation(ttPoint);
+    if (after == namesGeneration_ + (created ? 1 : 0)) namesGeneration_ = after;
     return created;
 }
 
 void tDCImportWriter::Finish()
 {
-    names_.clear();
-    namesValid_ = false;
+    DropNames();
     tImportWriter::Finish();
 }
 
 void tDCImportWriter::Abandon()
 {
-    names_.clear();
-    namesValid_ = false;
+    DropNames();
     tImportWriter::Abandon();
 }

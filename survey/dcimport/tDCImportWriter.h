@@ -10,8 +10,7 @@
 #include "engine/base/tString.h"
 
 #include <cstdint>
-#include <string>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
 
 class tSelectionSet;
@@ -65,8 +64,14 @@ private:
     // A large project of which a small job touches a few names is never read whole.
     bool NamesKnownAbsent(const char* name);
     void ReadNames();
-    static std::string NameKey(std::string_view name);
-    std::unordered_set<std::string> names_;
+    void DropNames();
+    // The names are kept as hashes of their folded text in an open table (0 marks an empty
+    // slot): a name whose hash is there may still be absent, and is searched for in the table.
+    static std::uint64_t NameHash(std::string_view name);
+    void KeepName(std::uint64_t hash);
+    bool MayBeKept(std::uint64_t hash) const;
+    std::vector<std::uint64_t> nameSlots_;
+    std::size_t namesKept_ = 0;
     bool namesValid_ = false;
     unsigned long namesGeneration_ = 0;
     // Searches made of the table since the names were last read or dropped, and the point rows
