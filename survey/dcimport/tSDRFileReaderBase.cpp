@@ -45,7 +45,7 @@ locale_t CLocale()
     return c;
 }
 
-bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
+inline bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
 
 // A field's bytes (Windows-1252) as UTF-8; ASCII stands as it is.
 tString FieldText(std::string_view s)
@@ -137,61 +137,6 @@ long ParseLong(std::string_view s)
     return true;
 }
 
-// The leading digits of the eight bytes at p (bytes before `end` only) read at once: their count,
-// and their value in `value` (0 without any).
-[[gnu::always_inline]] inline int DigitRun(const char* p, const char* end, std::uint64_t& value)
-{
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    // A digit's high half-byte is 3 and stays 3 with 6 added. A byte past the run may carry into
-    // the next one, but only bytes past the run's first non-digit.
-    const std::uint64_t high = word & 0xF0F0F0F0F0F0F0F0ull;
-    const std::uint64_t raised = (word + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull;
-    const std::uint64_t other = (high ^ 0x3030303030303030ull) | (raised ^ 0x3030303030303030ull);
-    int n = other ? __builtin_ctzll(other) / 8 : 8;
-    n = static_cast<int>(std::min<std::ptrdiff_t>(n, end - p));
-    if (n == 0) {
-        value = 0;
-        return 0;
-    }
-    // The first byte is the lowest: moved up so that the run's last digit is the highest byte,
-    // the bytes below it zeros, and read as the eight digits they then are.
-    std::uint64_t v = (word - 0x3030303030303030ull) << (8 * (8 - n));
-    v = v * 10 + (v >> 8);
-    v = (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-         (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
-    value = v;
-    return n;
-}
-
-// ParsePlainDecimal for the usual field, its whole and its decimal digits fewer than eight each,
-// read eight bytes at a time: eight bytes must be readable from every place up to `end`. False
-// where it does not decide (the field is then read by ParsePlainDecimal).
-[[gnu::always_inline]] inline bool ParseShortDecimal(const char* p, const char* end, double& value)
-{
-    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
-    static constexpr std::uint64_t kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-    bool negative = false;
-    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-    std::uint64_t whole = 0, fraction = 0;
-    const int wholeDigits = DigitRun(p, end, whole);
-    if (wholeDigits == 8) return false;
-    p += wholeDigits;
-    int scale = 0;
-    if (p < end && *p == '.') {
-        ++p;
-        scale = DigitRun(p, end, fraction);
-        if (scale == 8) return false;
-        p += scale;
-    }
-    if (wholeDigits + scale == 0) return false;
-    if (p < end && (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X')) return false;
-    // At most fourteen digits: an exact integer, one division, as ParsePlainDecimal divides.
-    const double v = static_cast<double>(whole * kScales[scale] + fraction) / kPowersOfTen[scale];
-    value = negative ? -v : v;
-    return true;
-}
-
 // The C library's real conversion in the C locale (the longest number at the start of the text,
 // 0 where none begins it) of a text that begins with a digit or a sign. Decimal numbers are read
 // by from_chars, which rounds as strtod does; the rest (hexadecimal numbers, values beyond the
@@ -273,11 +218,17 @@ std::unique_ptr<tTypedConverterBase<double>> DateTimeConverter(int type, const c
 
 } // namespace sdr_reader_detail
 
-tSDRReaderState& tSDRReaderState::Global()
-{
-    static tSDRReaderState state;
-    return state;
-}
+namespace sdr_reader_detail {
+
+// Constant-initialised, so that it is there before any reader of any static initialiser.
+static tSDRReaderState gReaderState;
+
+// The state, for the reader's own use: the same object as Global, without a call.
+inline tSDRReaderState& ReaderState() { return gReaderState; }
+
+} // namespace sdr_reader_detail
+
+tSDRReaderState& tSDRReaderState::Global() { return sdr_reader_detail::gReaderState; }
 
 // Reads the fields of a structure, one field reader per mark.
 class tSDRFileReaderBase::tFieldReader {
@@ -327,7 +278,7 @@ tSDRFileReaderBase::tSDRFileReaderBase(tFileImportProgress* progress) : progress
 
 void tSDRFileReaderBase::Initialise()
 {
-    tSDRReaderState::Global().Reset();
+    sdr_reader_detail::ReaderState().Reset();
     header_.angleUnit = header_.distanceUnit = header_.pressureUnit = 1;
     header_.temperatureUnit = header_.coordinateOrder = header_.unit6 = 1;
     job_.setting1 = job_.setting2 = job_.setting3 = job_.setting4 = job_.setting5 = 1;
@@ -437,7 +388,7 @@ bool tSDRFileReaderBase::ReadPhysicalLine()
                 lineLength_ = static_cast<int>(std::min(text, length));
                 blockAt_ += stop + 1;
                 consumed_ += static_cast<std::int64_t>(stop + 1);
-                ++tSDRReaderState::Global().lineNumber;
+                ++sdr_reader_detail::ReaderState().lineNumber;
                 return true;
             }
         }
@@ -486,7 +437,7 @@ bool tSDRFileReaderBase::ReadPhysicalLine()
     line_[n] = '\0';
     // A NUL byte ends the line, as it ends the text of a C string.
     lineLength_ = static_cast<int>(std::strlen(line_));
-    ++tSDRReaderState::Global().lineNumber;
+    ++sdr_reader_detail::ReaderState().lineNumber;
     return true;
 }
 
@@ -495,10 +446,10 @@ bool tSDRFileReaderBase::ReadLine()
     if (pushedBack_) {
         pushedBack_ = false;
         cursor_ = 0;
-        tSDRReaderState::Global().lineNumber = pushedLineNumber_;
+        sdr_reader_detail::ReaderState().lineNumber = pushedLineNumber_;
         return lineLength_ > 0;
     }
-    lineBeforeRead_ = tSDRReaderState::Global().lineNumber;
+    lineBeforeRead_ = sdr_reader_detail::ReaderState().lineNumber;
     bool replaced = false;
     for (;;) {
         if (!ReadPhysicalLine()) return false;
@@ -525,8 +476,8 @@ void tSDRFileReaderBase::PushBackLine()
 {
     if (pushedBack_) return;
     pushedBack_ = true;
-    pushedLineNumber_ = tSDRReaderState::Global().lineNumber;
-    tSDRReaderState::Global().lineNumber = lineBeforeRead_;
+    pushedLineNumber_ = sdr_reader_detail::ReaderState().lineNumber;
+    sdr_reader_detail::ReaderState().lineNumber = lineBeforeRead_;
 }
 
 void tSDRFileReaderBase::SetLine(std::string_view line)
@@ -564,7 +515,7 @@ bool tSDRFileReaderBase::CheckFormat()
     text_ = line_;
     line_[0] = '\0';
     lineLength_ = cursor_ = 0;
-    tSDRReaderState::Global().lineNumber = 0;
+    sdr_reader_detail::ReaderState().lineNumber = 0;
     return ok && rewound;
 }
 
@@ -701,11 +652,8 @@ inline bool tSDRFileReaderBase::RealField(double& value, int width)
     if (raw.empty()) return false;
     const char first = raw.front();
     if (!((first >= '0' && first <= '9') || first == '+' || first == '-')) return false;
-    // A plain decimal is a finite number below the null real. The field lies in the line, which
-    // has room after its end for the eight-byte reads.
-    if (sdr_reader_detail::ParseShortDecimal(raw.data(), raw.data() + raw.size(), value) ||
-        sdr_reader_detail::ParsePlainDecimal(raw, value))
-        return true;
+    // A plain decimal is a finite number below the null real.
+    if (sdr_reader_detail::ParsePlainDecimal(raw, value)) return true;
     value = sdr_reader_detail::ParseRealFully(raw);
     // "-inf", "+nan" or a number beyond the double range hold no value a survey can use.
     if (!std::isfinite(value)) value = kNullDouble;
@@ -935,7 +883,7 @@ bool tSDRFileReaderBase::ReadRecord()
         // A line without a record code is not a record.
         if (ReadRecordCode(kind)) break;
     }
-    tSDRReaderState::Global().recordKind = kind;
+    sdr_reader_detail::ReaderState().recordKind = kind;
     Dispatch(kind);
     previousKind_ = kind;
     return true;

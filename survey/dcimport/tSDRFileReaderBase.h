@@ -280,9 +280,7 @@ private:
     std::int32_t lineBeforeRead_ = 0;
     std::int32_t pushedLineNumber_ = 0;
     bool dataEnded_ = false;
-    // With sixteen bytes of room after its end, as the read block has: the field readers read
-    // eight bytes at a time from anywhere up to the line's end.
-    char line_[kLineBufferSize + 16] = {};
+    char line_[kLineBufferSize] = {};
     // The line's text: in the read block where the line lies whole in it, else in line_;
     // NUL-terminated either way.
     const char* text_ = line_;

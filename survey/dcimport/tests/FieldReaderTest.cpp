@@ -94,10 +94,10 @@ TEST_F(FieldReaders, PlainDecimalsReadAsTheCLibraryReadsThem)
     }
 }
 
-// Reals of every shape the field readers take eight bytes at a time (whole and decimal digits of
-// 0 to 9 each, a sign, a point or none, each of the bytes that may follow a number), in fields
-// with digits after them on the line and at the very end of the longest line, read as the C
-// library reads them.
+// Reals of every shape of the plain decimal form and around it (whole and decimal digits of 0 to
+// 9 each, a sign, a point or none, each of the bytes that may follow a number), in fields with
+// digits after them on the line and at the very end of the longest line, read as the C library
+// reads them.
 TEST_F(FieldReaders, DecimalsOfEveryLengthReadAsTheCLibraryReadsThemWhereverTheyLie)
 {
     auto reader = Reader("SDR33");
