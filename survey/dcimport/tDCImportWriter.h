@@ -74,8 +74,8 @@ private:
     std::size_t namesKept_ = 0;
     bool namesValid_ = false;
     unsigned long namesGeneration_ = 0;
-    // Searches made of the table since the names were last read or dropped, and the point rows
-    // there were then (the project's largest point id, which bounds it).
+    // Searches made of the table since the names were last read or dropped, and the count at
+    // which the table's size (its largest point id) is looked at again to decide on reading them.
     long searchesSinceNames_ = 0;
     long nextNamesCheck_ = kFirstNamesCheck;
     static constexpr long kFirstNamesCheck = 256;

@@ -160,12 +160,6 @@ double ParseRealFully(std::string_view s)
     return strtod_l(text, nullptr, CLocale());
 }
 
-[[gnu::always_inline]] inline double ParseReal(std::string_view s)
-{
-    if (double plain = 0; ParsePlainDecimal(s, plain)) return plain;
-    return ParseRealFully(s);
-}
-
 // The whole text is an optional sign and digits that fit a 32-bit integer.
 inline bool IsWholeNumber(std::string_view s, std::int32_t& value)
 {
@@ -549,7 +543,7 @@ bool tSDRFileReaderBase::ReadSubCode(tString& text)
     return true;
 }
 
-inline void tSDRFileReaderBase::TextField(tString& text, int width)
+[[gnu::always_inline]] inline void tSDRFileReaderBase::TextField(tString& text, int width)
 {
     sdr_reader_detail::AssignTrimmedRight(text, TakeField(width ? width : 16));
 }
@@ -586,7 +580,7 @@ bool tSDRFileReaderBase::ReadPointId(tSDRPointId& id)
     return true;
 }
 
-inline void tSDRFileReaderBase::PointIdField(tSDRPointId& id)
+[[gnu::always_inline]] inline void tSDRFileReaderBase::PointIdField(tSDRPointId& id)
 {
     std::string_view raw = TakeField(PointIdWidth());
     while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
@@ -644,7 +638,7 @@ bool tSDRFileReaderBase::ReadDigitOrBlank(std::int32_t& value)
     return true;
 }
 
-inline bool tSDRFileReaderBase::RealField(double& value, int width)
+[[gnu::always_inline]] inline bool tSDRFileReaderBase::RealField(double& value, int width)
 {
     std::string_view raw = TakeField(width ? width : RealFieldWidth());
     while (!raw.empty() && raw.front() == ' ') raw.remove_prefix(1);
@@ -666,7 +660,7 @@ bool tSDRFileReaderBase::ReadReal(double& value, int width)
     return true;
 }
 
-inline void tSDRFileReaderBase::DistanceField(double& value)
+[[gnu::always_inline]] inline void tSDRFileReaderBase::DistanceField(double& value)
 {
     if (!RealField(value, 0)) return;
     if (header_.distanceUnit == 2)
@@ -706,7 +700,7 @@ bool tSDRFileReaderBase::ReadAngle(double& value, int width, bool convert, bool 
     return true;
 }
 
-inline void tSDRFileReaderBase::AngleField(double& value, int width, bool convert, bool complement)
+[[gnu::always_inline]] inline void tSDRFileReaderBase::AngleField(double& value, int width, bool convert, bool complement)
 {
     if (!RealField(value, width)) return;
     if (convert) {
