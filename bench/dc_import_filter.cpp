@@ -30,10 +30,17 @@ double Cpu()
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-// The job, written once beside the benchmark's projects.
+// The job, written once beside the benchmark's projects; removed when the program ends.
 std::string JobFile()
 {
-    static std::string path;
+    static struct Job {
+        std::string path;
+        ~Job()
+        {
+            if (!path.empty()) std::remove(path.c_str());
+        }
+    } job;
+    std::string& path = job.path;
     if (!path.empty()) return path;
     path = (std::filesystem::temp_directory_path() / ("bench_dc_job_" + std::to_string(::getpid()) + ".sdr")).string();
     std::FILE* f = std::fopen(path.c_str(), "wb");

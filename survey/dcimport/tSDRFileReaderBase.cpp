@@ -45,7 +45,7 @@ locale_t CLocale()
     return c;
 }
 
-bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
+inline bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
 
 // A field's bytes (Windows-1252) as UTF-8; ASCII stands as it is.
 tString FieldText(std::string_view s)
@@ -57,7 +57,7 @@ tString FieldText(std::string_view s)
 
 // FieldText into a record's string: an ASCII text is copied into the string's own storage,
 // without a string made for it first.
-void AssignFieldText(tString& text, std::string_view s)
+inline void AssignFieldText(tString& text, std::string_view s)
 {
     // Any byte at or above 0x80, eight bytes at a time.
     std::uint64_t high = 0;
@@ -78,7 +78,7 @@ void AssignFieldText(tString& text, std::string_view s)
 }
 
 // The field's text without its trailing blanks.
-void AssignTrimmedRight(tString& text, std::string_view s)
+inline void AssignTrimmedRight(tString& text, std::string_view s)
 {
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     AssignFieldText(text, s);
@@ -141,9 +141,8 @@ long ParseLong(std::string_view s)
 // 0 where none begins it) of a text that begins with a digit or a sign. Decimal numbers are read
 // by from_chars, which rounds as strtod does; the rest (hexadecimal numbers, values beyond the
 // range of a double) by strtod.
-double ParseReal(std::string_view s)
+double ParseRealFully(std::string_view s)
 {
-    if (double plain = 0; ParsePlainDecimal(s, plain)) return plain;
     std::string_view digits = s;
     const bool negative = !digits.empty() && digits.front() == '-';
     if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
@@ -162,7 +161,7 @@ double ParseReal(std::string_view s)
 }
 
 // The whole text is an optional sign and digits that fit a 32-bit integer.
-bool IsWholeNumber(std::string_view s, std::int32_t& value)
+inline bool IsWholeNumber(std::string_view s, std::int32_t& value)
 {
     std::size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
     if (i == s.size() || s.size() - i > 10) return false;
@@ -213,23 +212,29 @@ std::unique_ptr<tTypedConverterBase<double>> DateTimeConverter(int type, const c
 
 } // namespace sdr_reader_detail
 
-tSDRReaderState& tSDRReaderState::Global()
-{
-    static tSDRReaderState state;
-    return state;
-}
+namespace sdr_reader_detail {
+
+// Constant-initialised, so that it is there before any reader of any static initialiser.
+static tSDRReaderState gReaderState;
+
+// The state, for the reader's own use: the same object as Global, without a call.
+inline tSDRReaderState& ReaderState() { return gReaderState; }
+
+} // namespace sdr_reader_detail
+
+tSDRReaderState& tSDRReaderState::Global() { return sdr_reader_detail::gReaderState; }
 
 // Reads the fields of a structure, one field reader per mark.
 class tSDRFileReaderBase::tFieldReader {
 public:
     explicit tFieldReader(tSDRFileReaderBase& r) : r_(r) {}
-    void D(const char*, double& v) { r_.ReadDistance(v); }
-    void A(const char*, double& v) { r_.ReadConvertedAngle(v); }
+    void D(const char*, double& v) { r_.DistanceField(v); }
+    void A(const char*, double& v) { r_.AngleField(v, 0, true, false); }
     void A2(const char*, double& v) { r_.ReadAngle(v, 2, true, false); }
     void AC(const char*, double& v) { r_.ReadComplementAngle(v); }
     void AD(const char*, double& v) { r_.ReadDegreesAngle(v); }
     void AZ(const char*, double& v) { r_.ReadAzimuth(v); }
-    void V(const char*, double& v) { r_.ReadReal(v); }
+    void V(const char*, double& v) { r_.RealField(v, 0); }
     void V9(const char*, double& v) { r_.ReadRealOrNines(v); }
     void VK(const char*, double& v) { r_.ReadThousandths(v); }
     void G(const char*, double& v) { r_.ReadGrade(v); }
@@ -238,8 +243,8 @@ public:
     void DT(const char*, double& v) { r_.ReadDate(v); }
     void TM(const char*, double& v) { r_.ReadTime(v); }
     void NEZ(const char*, double& n, const char*, double& e, const char*, double& z) { r_.ReadCoordinates(n, e, z); }
-    void PI(const char*, tSDRPointId& v) { r_.ReadPointId(v); }
-    void T(const char*, tString& v, int width) { r_.ReadText(v, width); }
+    void PI(const char*, tSDRPointId& v) { r_.PointIdField(v); }
+    void T(const char*, tString& v, int width) { r_.TextField(v, width); }
     void TQ(const char*, tString& v, int width) { r_.ReadQuotedText(v, width); }
     void TL(const char*, tString& v) { r_.ReadLongText(v); }
     void N(const char*, tString& v) { r_.ReadName(v, true); }
@@ -267,7 +272,7 @@ tSDRFileReaderBase::tSDRFileReaderBase(tFileImportProgress* progress) : progress
 
 void tSDRFileReaderBase::Initialise()
 {
-    tSDRReaderState::Global().Reset();
+    sdr_reader_detail::ReaderState().Reset();
     header_.angleUnit = header_.distanceUnit = header_.pressureUnit = 1;
     header_.temperatureUnit = header_.coordinateOrder = header_.unit6 = 1;
     job_.setting1 = job_.setting2 = job_.setting3 = job_.setting4 = job_.setting5 = 1;
@@ -329,7 +334,7 @@ namespace sdr_reader_detail {
 // Where the first line feed, NUL or Ctrl-Z of the bytes lies (their count when none does),
 // sixteen bytes at a time. The bytes are read in whole steps of sixteen, up to fifteen past the
 // count: the read block has that much room after its end.
-std::size_t FindLineStop(const char* at, std::size_t count)
+inline std::size_t FindLineStop(const char* at, std::size_t count)
 {
 #if defined(__SSE2__)
     const __m128i feed = _mm_set1_epi8('\n'), nul = _mm_setzero_si128(), eof = _mm_set1_epi8('\x1A');
@@ -377,7 +382,7 @@ bool tSDRFileReaderBase::ReadPhysicalLine()
                 lineLength_ = static_cast<int>(std::min(text, length));
                 blockAt_ += stop + 1;
                 consumed_ += static_cast<std::int64_t>(stop + 1);
-                ++tSDRReaderState::Global().lineNumber;
+                ++sdr_reader_detail::ReaderState().lineNumber;
                 return true;
             }
         }
@@ -426,7 +431,7 @@ bool tSDRFileReaderBase::ReadPhysicalLine()
     line_[n] = '\0';
     // A NUL byte ends the line, as it ends the text of a C string.
     lineLength_ = static_cast<int>(std::strlen(line_));
-    ++tSDRReaderState::Global().lineNumber;
+    ++sdr_reader_detail::ReaderState().lineNumber;
     return true;
 }
 
@@ -435,10 +440,10 @@ bool tSDRFileReaderBase::ReadLine()
     if (pushedBack_) {
         pushedBack_ = false;
         cursor_ = 0;
-        tSDRReaderState::Global().lineNumber = pushedLineNumber_;
+        sdr_reader_detail::ReaderState().lineNumber = pushedLineNumber_;
         return lineLength_ > 0;
     }
-    lineBeforeRead_ = tSDRReaderState::Global().lineNumber;
+    lineBeforeRead_ = sdr_reader_detail::ReaderState().lineNumber;
     bool replaced = false;
     for (;;) {
         if (!ReadPhysicalLine()) return false;
@@ -465,8 +470,8 @@ void tSDRFileReaderBase::PushBackLine()
 {
     if (pushedBack_) return;
     pushedBack_ = true;
-    pushedLineNumber_ = tSDRReaderState::Global().lineNumber;
-    tSDRReaderState::Global().lineNumber = lineBeforeRead_;
+    pushedLineNumber_ = sdr_reader_detail::ReaderState().lineNumber;
+    sdr_reader_detail::ReaderState().lineNumber = lineBeforeRead_;
 }
 
 void tSDRFileReaderBase::SetLine(std::string_view line)
@@ -504,7 +509,7 @@ bool tSDRFileReaderBase::CheckFormat()
     text_ = line_;
     line_[0] = '\0';
     lineLength_ = cursor_ = 0;
-    tSDRReaderState::Global().lineNumber = 0;
+    sdr_reader_detail::ReaderState().lineNumber = 0;
     return ok && rewound;
 }
 
@@ -532,17 +537,26 @@ bool tSDRFileReaderBase::ReadRecordCode(std::int32_t& kind)
     return valid;
 }
 
-bool tSDRFileReaderBase::ReadSubCode(tString& text) { return ReadText(text, 2); }
+bool tSDRFileReaderBase::ReadSubCode(tString& text)
+{
+    TextField(text, 2);
+    return true;
+}
+
+[[gnu::always_inline]] inline void tSDRFileReaderBase::TextField(tString& text, int width)
+{
+    sdr_reader_detail::AssignTrimmedRight(text, TakeField(width ? width : 16));
+}
 
 bool tSDRFileReaderBase::ReadText(tString& text, int width)
 {
-    sdr_reader_detail::AssignTrimmedRight(text, TakeField(width ? width : 16));
+    TextField(text, width);
     return true;
 }
 
 bool tSDRFileReaderBase::ReadQuotedText(tString& text, int width)
 {
-    ReadText(text, width);
+    TextField(text, width);
     MakeStringSQLSafe(text);
     return true;
 }
@@ -562,6 +576,12 @@ bool tSDRFileReaderBase::ReadLongText(tString& text)
 
 bool tSDRFileReaderBase::ReadPointId(tSDRPointId& id)
 {
+    PointIdField(id);
+    return true;
+}
+
+[[gnu::always_inline]] inline void tSDRFileReaderBase::PointIdField(tSDRPointId& id)
+{
     std::string_view raw = TakeField(PointIdWidth());
     while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
     while (!raw.empty() && raw.front() == ' ') raw.remove_prefix(1);
@@ -570,7 +590,7 @@ bool tSDRFileReaderBase::ReadPointId(tSDRPointId& id)
         tString text = sdr_reader_detail::FieldText(raw);
         MakeStringSQLSafe(text);
         id.name = std::move(text);
-        return true;
+        return;
     }
     // Digits and zeros are the same bytes in the file's code page and in UTF-8: the number and
     // the leading zeros are taken from the field's bytes.
@@ -582,7 +602,6 @@ bool tSDRFileReaderBase::ReadPointId(tSDRPointId& id)
         raw = zeros == raw.size() ? std::string_view("0") : raw.substr(zeros);
     }
     sdr_reader_detail::AssignFieldText(id.name, raw);
-    return true;
 }
 
 bool tSDRFileReaderBase::ReadInteger(std::int32_t& value, int width)
@@ -619,28 +638,40 @@ bool tSDRFileReaderBase::ReadDigitOrBlank(std::int32_t& value)
     return true;
 }
 
-bool tSDRFileReaderBase::ReadReal(double& value, int width)
+[[gnu::always_inline]] inline bool tSDRFileReaderBase::RealField(double& value, int width)
 {
     std::string_view raw = TakeField(width ? width : RealFieldWidth());
     while (!raw.empty() && raw.front() == ' ') raw.remove_prefix(1);
     value = kNullDouble;
-    if (raw.empty()) return true;
+    if (raw.empty()) return false;
     const char first = raw.front();
-    if (!((first >= '0' && first <= '9') || first == '+' || first == '-')) return true;
-    value = sdr_reader_detail::ParseReal(raw);
+    if (!((first >= '0' && first <= '9') || first == '+' || first == '-')) return false;
+    // A plain decimal is a finite number below the null real.
+    if (sdr_reader_detail::ParsePlainDecimal(raw, value)) return true;
+    value = sdr_reader_detail::ParseRealFully(raw);
     // "-inf", "+nan" or a number beyond the double range hold no value a survey can use.
     if (!std::isfinite(value)) value = kNullDouble;
+    return !IsNullDouble(value);
+}
+
+bool tSDRFileReaderBase::ReadReal(double& value, int width)
+{
+    RealField(value, width);
     return true;
 }
 
-bool tSDRFileReaderBase::ReadDistance(double& value)
+[[gnu::always_inline]] inline void tSDRFileReaderBase::DistanceField(double& value)
 {
-    ReadReal(value);
-    if (IsNullDouble(value)) return true;
+    if (!RealField(value, 0)) return;
     if (header_.distanceUnit == 2)
         value /= sdr_reader_detail::kInternationalFoot;
     else if (header_.distanceUnit == 3)
         value /= sdr_reader_detail::kUSSurveyFoot;
+}
+
+bool tSDRFileReaderBase::ReadDistance(double& value)
+{
+    DistanceField(value);
     return true;
 }
 
@@ -665,8 +696,13 @@ bool tSDRFileReaderBase::ReadRealOrNines(double& value)
 
 bool tSDRFileReaderBase::ReadAngle(double& value, int width, bool convert, bool complement)
 {
-    ReadReal(value, width);
-    if (IsNullDouble(value)) return true;
+    AngleField(value, width, convert, complement);
+    return true;
+}
+
+[[gnu::always_inline]] inline void tSDRFileReaderBase::AngleField(double& value, int width, bool convert, bool complement)
+{
+    if (!RealField(value, width)) return;
     if (convert) {
         if (header_.angleUnit == 2)
             value = value * 360.0 / 400.0;
@@ -675,10 +711,13 @@ bool tSDRFileReaderBase::ReadAngle(double& value, int width, bool convert, bool 
     }
     value *= sdr_reader_detail::kDegreesToRadians;
     if (complement) value = sdr_reader_detail::kHalfPi - value;
-    return true;
 }
 
-bool tSDRFileReaderBase::ReadConvertedAngle(double& value) { return ReadAngle(value, 0, true, false); }
+bool tSDRFileReaderBase::ReadConvertedAngle(double& value)
+{
+    AngleField(value, 0, true, false);
+    return true;
+}
 bool tSDRFileReaderBase::ReadComplementAngle(double& value) { return ReadAngle(value, 0, true, true); }
 bool tSDRFileReaderBase::ReadDegreesAngle(double& value) { return ReadAngle(value, 0, false, false); }
 
@@ -734,9 +773,9 @@ bool tSDRFileReaderBase::ReadPressure(double& value)
 
 bool tSDRFileReaderBase::ReadCoordinates(double& north, double& east, double& elevation)
 {
-    ReadDistance(north);
-    ReadDistance(east);
-    ReadDistance(elevation);
+    DistanceField(north);
+    DistanceField(east);
+    DistanceField(elevation);
     if (header_.coordinateOrder == 2 || header_.coordinateOrder == 3) std::swap(north, east);
     return true;
 }
@@ -838,7 +877,7 @@ bool tSDRFileReaderBase::ReadRecord()
         // A line without a record code is not a record.
         if (ReadRecordCode(kind)) break;
     }
-    tSDRReaderState::Global().recordKind = kind;
+    sdr_reader_detail::ReaderState().recordKind = kind;
     Dispatch(kind);
     previousKind_ = kind;
     return true;
@@ -847,7 +886,7 @@ bool tSDRFileReaderBase::ReadRecord()
 template <class R>
 void tSDRFileReaderBase::ReadLayout(R& record)
 {
-    ReadSubCode(record.subCode);
+    TextField(record.subCode, 2);
     tFieldReader reader(*this);
     record.Visit(reader);
 }
@@ -1197,8 +1236,8 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
     case 7: simple(tSDRRecordCode07(), &T::OnRecord07); break;
     case 8: {
         tSDRRecordCode69 r;
-        ReadSubCode(r.subCode);
-        ReadPointId(r.pointId);
+        TextField(r.subCode, 2);
+        PointIdField(r.pointId);
         ReadCoordinates(r.north, r.east, r.elevation);
         ReadQuotedText(r.code, 16);
         r.digit1 = 1;
@@ -1213,15 +1252,15 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
         const bool mc = TakeField(2) == "MC";
         cursor_ = start;
         tSDRRecordCode09 r = mc ? tSDRRecordCode09(tSDRRecordCode09::tMC()) : tSDRRecordCode09();
-        ReadSubCode(r.subCode);
-        ReadPointId(r.fromId);
-        ReadPointId(r.toId);
-        ReadDistance(r.distance1);
-        ReadConvertedAngle(r.angle1);
+        TextField(r.subCode, 2);
+        PointIdField(r.fromId);
+        PointIdField(r.toId);
+        DistanceField(r.distance1);
+        AngleField(r.angle1, 0, true, false);
         if (mc)
             ReadAzimuth(r.angle2);
         else
-            ReadConvertedAngle(r.angle2);
+            AngleField(r.angle2, 0, true, false);
         ReadQuotedText(r.code, 16);
         measured(r, mc ? &T::OnRecord09MC : &T::OnRecord09);
         break;

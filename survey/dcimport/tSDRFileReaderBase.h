@@ -245,6 +245,14 @@ private:
         if (start >= lineLength_) return {};
         return std::string_view(text_ + start, static_cast<std::size_t>(std::min(width, lineLength_ - start)));
     }
+    // The field readers' own work, inlined where the reader's layouts and its own readers call
+    // them: the real of the field (false, with the null real, when it holds none), a distance,
+    // an angle, a text and a point id, each as its public reader reads it.
+    inline bool RealField(double& value, int width);
+    inline void DistanceField(double& value);
+    inline void AngleField(double& value, int width, bool convert, bool complement);
+    inline void TextField(tString& text, int width);
+    inline void PointIdField(tSDRPointId& id);
     void ReadHeader();
     void ReadJob();
     void ReadNoteRecord();

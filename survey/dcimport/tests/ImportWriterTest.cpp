@@ -3,6 +3,7 @@
 // point data whose point never comes.
 #include "DCWriterTestSupport.h"
 
+#include "engine/access/tAccessTable.h"
 #include "survey/dcimport/tDCPointData.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,49 @@ TEST_F(ImportWriterTest, PointDataWaitsForItsPointAndWhatNeverFindsOneIsHandedOu
     EXPECT_EQ(import.writer.TakeWaitingPointData().size(), 0u);
     import.Finish();
     EXPECT_EQ(Sql("SELECT Text FROM Note;"), "north corner\n");
+}
+
+TEST_F(ImportWriterTest, NamesOfThePointsAlreadyThereAreMergedIntoAmongThousandsOfNewOnes)
+{
+    {
+        Import before;
+        before.db.WriteGridCoordinate(Grid("OLD1", 10, 20, 1));
+        before.db.WriteGridCoordinate(Grid("Old2", 30, 40, 2));
+        before.Finish();
+    }
+    Import import;
+    // Enough new names that the import stops searching the table for each of them.
+    for (int i = 0; i < 3000; ++i) {
+        const std::string name = "N" + std::to_string(i);
+        ASSERT_GT(import.db.WriteGridCoordinate(Grid(name.c_str(), 1000.0 + i, 2000.0, 5)), 0) << name;
+    }
+    // Points of the project before the import and of the import itself, named in another case.
+    EXPECT_GT(import.db.WriteGridCoordinate(Grid("old1", 11, 21, 1)), 0);
+    EXPECT_GT(import.db.WriteGridCoordinate(Grid("OLD2", 31, 41, 2)), 0);
+    EXPECT_GT(import.db.WriteGridCoordinate(Grid("n2999", 1000, 2001, 5)), 0);
+    // A point row written by another table object during the import is found by its name too,
+    // and so is one written after that, while the table is searched again.
+    tAccessTable points(ttPoint);
+    tZorPointTbl other;
+    import.writer.Initialise(other);
+    CopyFieldText(other.Name, "Elsewhere");
+    const long elsewhere = points.Append(&other);
+    ASSERT_GT(elsewhere, 0);
+    EXPECT_EQ(import.db.WriteGridCoordinate(Grid("ELSEWHERE", 50, 60, 3)), elsewhere);
+    for (int i = 0; i < 3000; ++i) {
+        const std::string name = "M" + std::to_string(i);
+        ASSERT_GT(import.db.WriteGridCoordinate(Grid(name.c_str(), 1000.0 + i, 3000.0, 5)), 0) << name;
+    }
+    CopyFieldText(other.Name, "Late");
+    const long late = points.Append(&other);
+    EXPECT_EQ(import.db.WriteGridCoordinate(Grid("late", 70, 80, 3)), late);
+    EXPECT_GT(import.db.WriteGridCoordinate(Grid("m0", 1000, 3001, 5)), 0);
+    import.Finish();
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM Point;"), "6004\n");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM Point WHERE Name IN ('OLD1', 'Old2', 'N2999', 'Elsewhere', 'Late', 'M0');"),
+              "6\n");
+    // Each name met again got its coordinate as a row of its own.
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM NECoordinate;"), "6\n");
 }
 
 } // namespace importwriter_test
