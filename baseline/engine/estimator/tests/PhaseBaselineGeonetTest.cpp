@@ -38,6 +38,7 @@
 #include <tuple>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <vector>
@@ -912,6 +913,29 @@ TEST_F(ProcessBaselineGeonet, FixedBaselineIsStoredWithItsResultFile)
         "/usr/bin/python3 ../crssf/tests/tools/ssfrec.py dump '" + std::string(path) + "'");
     EXPECT_NE(dump.find(" 112 "), std::string::npos) << dump.substr(0, 2000);
     EXPECT_NE(dump.find(" 213 13 "), std::string::npos);
+    // The ambiguity records: the float estimates (cycles) of the arcs the store took, each with
+    // its variance; the reference satellite's arcs are held on whole cycles.
+    std::istringstream lines(dump);
+    std::string line;
+    int ambiguities = 0;
+    auto field = [&line](const char* name) {
+        const std::size_t at = line.find(std::string(" ") + name + "=");
+        return at == std::string::npos ? std::nan("") : std::atof(line.c_str() + at + std::strlen(name) + 2);
+    };
+    while (std::getline(lines, line)) {
+        if (line.find(" 236 53 ") == std::string::npos) continue;
+        ++ambiguities;
+        const double variance = field("variance"), cycles = field("value");
+        if (field("sv") == field("refSv")) {
+            EXPECT_EQ(variance, 0.0) << line;
+            EXPECT_NEAR(cycles, std::round(cycles), 1e-6) << line;
+        } else {
+            EXPECT_GT(variance, 0.0) << line;
+            EXPECT_LT(variance, 0.25) << line;
+        }
+    }
+    std::printf("%d ambiguity records in the result file\n", ambiguities);
+    EXPECT_GT(ambiguities, 0);
 }
 
 // A host that cancels once the second pass (the triple differences, from 20 %) starts: the entry
