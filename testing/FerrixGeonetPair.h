@@ -4,9 +4,10 @@
 // The RINEX files of baseline/engine/observations/tests/data/gnss are converted at test time by
 // the test tool rnx2dat.py (receiver data and ".eph" files) into the test's folder. The loads run
 // inside an engine run with a scripted host that answers the project database questions from the
-// RINEX headers: the file's span and a family, one occupation over the whole file, its point named
-// after the marker with the header position (antenna "NONE", height 0). Each file's load result,
-// segment totals and the header values are kept for the tests.
+// RINEX headers: the file's span and its receiver family (the receiver type of the converted
+// file), one occupation over the whole file, its point named after the marker with the header
+// position (antenna "NONE", height 0). Each file's load result, segment totals and the header
+// values are kept for the tests.
 #include "baseline/engine/crpdbio/projinfo.h"
 #include "baseline/engine/interface/dbdummy.h"
 #include "baseline/engine/interface/ferrixrun.h"
@@ -87,7 +88,7 @@ for _, _, obsl in epochs:
             else:
                 c[5] += 1
 print(w0, repr(s0), w1, repr(s1), repr(lat), repr(lon), repr(h), repr(x), repr(y), repr(z), len(epochs),
-      l1mask, l2mask, *c)
+      l1mask, l2mask, *c, rnx2dat.receiver_type(header))
 )";
 
 struct GeonetFile {
@@ -100,6 +101,7 @@ struct GeonetFile {
     int epochs = 0;
     std::uint32_t l1Mask = 0, l2Mask = 0;
     long counts[8] = {};
+    std::int32_t receiverType = 0;  // the catalogue type the converted file's receiver record holds
     // what the load gave
     int loadResult = -99;
     std::int32_t loadError = 0;
@@ -141,6 +143,7 @@ protected:
             in >> w0 >> f.start.seconds >> w1 >> f.end.seconds >> f.latitude >> f.longitude >> f.height >> f.x >> f.y >>
                 f.z >> f.epochs >> f.l1Mask >> f.l2Mask;
             for (long& c : f.counts) in >> c;
+            in >> f.receiverType;
             ASSERT_TRUE(in) << out;
             f.start.week = static_cast<std::int16_t>(w0);
             f.end.week = static_cast<std::int16_t>(w1);
@@ -200,7 +203,7 @@ protected:
             if (!f) return LRESULT{0};
             q->start = f->start;
             q->end = f->end;
-            q->family = 1;
+            q->family = f->receiverType;  // the receiver record's type, as a project records it
             q->interval = 30;
             std::snprintf(q->receiver, sizeof q->receiver, "GEONET %s", f->marker.c_str());
             return LRESULT{1};

@@ -531,6 +531,41 @@ std::int16_t amb_update_from_solution(EstimatorRun* run)
     return 0;
 }
 
+bool amb_arc_stored(const AmbArc& arc, double* value)
+{
+    *value = arc.value;
+    if (!arc.group) return true;
+    if (arc.state == AMB_STORED_FIXED && arc.group->value == 0.0) return false;
+    if (arc.group->fixed) *value += arc.group->value;
+    return true;
+}
+
+std::int16_t amb_span_records(const RunObservable& observable, std::vector<AmbiguitySpanRecord>* out)
+{
+    out->clear();
+    const AmbiguitySet* set = observable.ambiguities;
+    if (!set) return ambv_fail(__LINE__);
+    for (std::uint16_t i = 0; i < set->count; ++i) {
+        const AmbSatellite& s = set->satellites[i];
+        for (std::uint16_t k = 0; k < s.arc_count; ++k) {
+            const AmbArc& arc = s.arcs[k];
+            AmbiguitySpanRecord r{};
+            r.satellite = s.sv;
+            r.sv_code = arc.id;
+            r.start = arc.start;
+            r.end = arc.end;
+            r.state = arc.state;
+            r.fixed = arc.fixed;
+            r.value = arc.value;
+            r.written = s.sv != AMB_GROUP_SV && amb_arc_stored(arc, &r.value) ? 1 : 0;
+            r.variance = arc.variance;
+            r.ratio = arc.ratio;
+            out->push_back(r);
+        }
+    }
+    return 0;
+}
+
 std::int16_t amb_store_all(EstimatorRun* run)
 {
     AmbManagerState& state = amb_state();
@@ -549,15 +584,13 @@ std::int16_t amb_store_all(EstimatorRun* run)
                 if (s.sv == AMB_GROUP_SV) continue;
                 for (std::uint16_t k = 0; k < s.arc_count; ++k) {
                     AmbArc& arc = s.arcs[k];
-                    double value = arc.value;
+                    double value = 0.0;
+                    if (!amb_arc_stored(arc, &value)) continue;
                     std::int32_t windowId = arc.group_id;
-                    if (!arc.group) {
+                    if (!arc.group)
                         windowId = arc.group_id = state.store_generation;
-                    } else {
-                        if (arc.state == AMB_STORED_FIXED && arc.group->value == 0.0) continue;
-                        if (arc.group->fixed) value += arc.group->value;
-                        if (arc.group->reference_arc) windowId = arc.group_id = arc.group->reference_arc->group_id;
-                    }
+                    else if (arc.group->reference_arc)
+                        windowId = arc.group_id = arc.group->reference_arc->group_id;
                     const auto sv = static_cast<std::int16_t>(arc.id % 33);
                     const double cycles = value / observable.cycle_length;
                     GpsTime start = arc.start;
@@ -627,6 +660,14 @@ void ambvalue_install_seams()
 {
     EstimatorSeams& seams = estimator_seams();
     seams.amb_update_from_solution = [](EstimatorRun* run) { return amb_update_from_solution(run); };
+    seams.amb_spans = [](const EstimatorRun*, const RunBaseline* baseline, std::int16_t index,
+                         std::vector<AmbiguitySpanRecord>* spans) -> std::int16_t {
+        spans->clear();
+        if (!baseline || index < 0 || index >= baseline->observable_count) return 12;
+        // An observable without a set has no table.
+        if (!baseline->observables[index].ambiguities) return 0;
+        return amb_span_records(baseline->observables[index], spans);
+    };
     seams.amb_dd_value = [](EstimatorRun* run, RunBaseline* baseline, std::int16_t index, const std::int16_t* svPair,
                             double* value) -> std::int16_t {
         *value = 0.0;

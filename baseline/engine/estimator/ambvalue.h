@@ -6,7 +6,9 @@
 #include "baseline/engine/util/gpstime.h"
 
 #include <cstdint>
+#include <vector>
 
+struct AmbArc;
 struct EstimatorRun;
 struct RunBaseline;
 struct RunObservable;
@@ -67,6 +69,14 @@ bool amb_pair_at_epoch(const RunObservable* observable, const std::int16_t pair[
 std::int16_t amb_update_from_solution(EstimatorRun* run);
 // Writes every arc into the phase store. 0 or 12.
 std::int16_t amb_store_all(EstimatorRun* run);
+// Whether amb_store_all writes the arc of a satellite (not a state-5 arc of a group whose record
+// holds 0), and the value it writes (metres; a fixed group record's value added).
+bool amb_arc_stored(const AmbArc& arc, double* value);
+// The observable's ambiguity table for the result writers: one record per arc of every entry in
+// list order, the group entry's (satellite 33, '!') last; an arc of a satellite is marked written
+// when amb_store_all writes it, and carries the value it writes. 0, or 12 without a set.
+struct AmbiguitySpanRecord;
+std::int16_t amb_span_records(const RunObservable& observable, std::vector<AmbiguitySpanRecord>* out);
 // A repaired slip of the satellite between from and to (metres; fraction in metres). 0 or 12.
 std::int16_t amb_apply_slip(EstimatorRun* run, RunBaseline* baseline, RunObservable* observable, std::uint8_t sv,
                             GpsTime from, GpsTime to, double slip, double fraction, std::int16_t kind, int keep);

@@ -1151,6 +1151,87 @@ TEST(FixPass, BelowTenWithValidationFixesOnlyWhenTheValidatedRatioPasses)
 
 }  // namespace ambiguity_fix_test
 
+namespace ambiguity_table_test {
+
+using ambiguity_test::HandSet;
+
+// The table the result writers read: every arc of every entry in list order, the group entry
+// (satellite 33, the '!' the writers skip) last; a satellite's arc is written as the store takes
+// it: not a stored fixed arc of a group whose record holds 0, a fixed group's value added.
+TEST(AmbiguityTable, RecordsFollowWhatTheStoreWrites)
+{
+    HandSet h({3, 7}, {{3, 0, 3000, 1}, {7, 100, 2000, 0}, {7, 2500, 6000, 0}});
+    AmbSatellite& groups = *amb_find_satellite(h.set, AMB_GROUP_SV);
+    groups.arc_count = 2;
+    groups.arcs = static_cast<AmbArc*>(std::calloc(2, sizeof(AmbArc)));
+    AmbArc& fixedGroup = groups.arcs[0];
+    AmbArc& emptyGroup = groups.arcs[1];
+    fixedGroup.id = 33;
+    fixedGroup.fixed = 1;
+    fixedGroup.value = 0.5;
+    fixedGroup.state = AMB_STORED_FIXED;
+    emptyGroup.id = 66;
+    AmbArc& three = h.arc(3, 0);
+    three.state = AMB_STORED_FIXED;
+    three.value = 1.9;
+    three.ratio = 6.5;
+    AmbArc& sevenFirst = h.arc(7, 0);
+    sevenFirst.state = AMB_STORED_FLOAT;
+    sevenFirst.value = -2.0;
+    sevenFirst.variance = 0.25;
+    sevenFirst.group = &fixedGroup;
+    AmbArc& sevenSecond = h.arc(7, 1);
+    sevenSecond.state = AMB_STORED_FIXED;
+    sevenSecond.value = 3.0;
+    sevenSecond.group = &emptyGroup;
+    RunObservable observable{};
+    observable.ambiguities = h.set;
+
+    std::vector<AmbiguitySpanRecord> records;
+    ASSERT_EQ(amb_span_records(observable, &records), 0);
+    struct Expected {
+        std::uint8_t satellite;
+        std::int32_t code;
+        std::int32_t written;
+        double value;
+        std::int16_t state;
+    };
+    const std::vector<Expected> expected = {
+        {3, 3, 1, 1.9, AMB_STORED_FIXED},   {7, 7, 1, -1.5, AMB_STORED_FLOAT}, {7, 40, 0, 3.0, AMB_STORED_FIXED},
+        {'!', 33, 0, 0.5, AMB_STORED_FIXED}, {'!', 66, 0, 0.0, AMB_UNSET},
+    };
+    ASSERT_EQ(records.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(records[i].satellite, expected[i].satellite);
+        EXPECT_EQ(records[i].sv_code, expected[i].code);
+        EXPECT_EQ(records[i].written, expected[i].written);
+        EXPECT_DOUBLE_EQ(records[i].value, expected[i].value);
+        EXPECT_EQ(records[i].state, expected[i].state);
+    }
+    EXPECT_EQ(records[0].fixed, 1);
+    EXPECT_DOUBLE_EQ(records[0].ratio, 6.5);
+    EXPECT_DOUBLE_EQ(records[1].variance, 0.25);
+    EXPECT_DOUBLE_EQ(records[2].start.seconds, 2500.0);
+    EXPECT_DOUBLE_EQ(records[2].end.seconds, 6000.0);
+
+    // Through the seam: an observable without a set has an empty table; an index outside the
+    // baseline's observables fails.
+    ambvalue_install_seams();
+    RunBaseline baseline{};
+    baseline.observables[0] = observable;
+    baseline.observable_count = 2;
+    ASSERT_EQ(estimator_seams().amb_spans(nullptr, &baseline, 0, &records), 0);
+    EXPECT_EQ(records.size(), expected.size());
+    ASSERT_EQ(estimator_seams().amb_spans(nullptr, &baseline, 1, &records), 0);
+    EXPECT_TRUE(records.empty());
+    EXPECT_EQ(estimator_seams().amb_spans(nullptr, &baseline, 2, &records), 12);
+    RunObservable none{};
+    EXPECT_EQ(amb_span_records(none, &records), 12);
+}
+
+}  // namespace ambiguity_table_test
+
 namespace ambiguity_dd_test {
 
 using ambiguity_test::SearchRun;

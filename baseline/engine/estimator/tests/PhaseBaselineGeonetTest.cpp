@@ -38,6 +38,7 @@
 #include <tuple>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <vector>
@@ -753,10 +754,12 @@ INSTANTIATE_TEST_SUITE_P(Rover, SlippedRoverGeonet,
                              return std::string(i.index == 0 ? "Slip" : i.index == 1 ? "LongGap" : "ShortGapAndSlip");
                          });
 
-// The L1 calibration of the rover's antenna against the base's over the first minutes (orders 1
-// and 1: three coefficients): both antennas are of one type, so the coefficients stay below a
-// centimetre; the record is written for L1 alone.
-TEST_F(PhaseBaselineGeonet, AntennaCalibrationOfTheFirstMinutesWritesTheL1Record)
+// The calibration of the rover's antenna against the base's over the first minutes (orders 1 and
+// 1: three coefficients, zenith angle, azimuth and their product), L1 alone and then L1 and L2.
+// Both antennas are of one type, so every coefficient lies within three standard deviations of
+// zero (the deviations of the run's covariance after the frequency's calibration pass, less the
+// 99.9 % scale of the state update), and a correction table is written for each run.
+TEST_F(PhaseBaselineGeonet, AntennaCalibrationOfTheFirstMinutesFindsNoDifferenceOnEitherFrequency)
 {
     double oracle[3];
     if (!Oracle(oracle)) GTEST_SKIP() << "rnx2rtkp is not installed";
@@ -769,28 +772,62 @@ TEST_F(PhaseBaselineGeonet, AntennaCalibrationOfTheFirstMinutesWritesTheL1Record
     run = estimator_run_create(&controls, start, end, files[0].id, 1, &pair, RUN_MODE_STATIC, 0.0, 5);
     ASSERT_NE(run, nullptr) << mcdb_last_error() << "\n" << Log();
     ASSERT_EQ(run->antcal_coef_count, 3);
-    // The reference's antenna is modelled by the antenna catalogue's phase-centre variation; the
-    // files' antenna "NONE" has none: both take the generic geodetic antenna.
+    // The calibrated antenna's pattern is solved relative to the reference's model: both take the
+    // catalogue's generic choke ring, whose model has offsets and no phase-centre variation, so
+    // the coefficients estimate the difference of the two antennas' patterns. (With the generic
+    // geodetic antenna the coefficients recover its modelled variation instead: 8 mm and 5 mm per
+    // radian of zenith angle on L1 and L2 over the hour.)
     ASSERT_EQ(TaldrunLoadCatalogue((std::string(SUITE_SOURCE_DIR) + "/resources/catalogues").c_str()), 0);
-    for (int k = 0; k < 2; ++k) run->files[k].antenna_type = 1;
-    ASSERT_EQ(ferrixstat_dual_frequency(run, 0), 0) << Log();
-    ASSERT_EQ(ferrixstat_antenna_calibration(run, 0, 0), 0) << Log();
+    for (int k = 0; k < 2; ++k) run->files[k].antenna_type = 2;
+    // The records and tables go to the test's folder.
+    ASSERT_EQ(projinfo_set_schema_dir(dir.path().c_str()), 0);
     char folder[512] = {};
     ASSERT_EQ(projinfo_schema_dir(folder, sizeof folder), 0);
-    EXPECT_TRUE(suite_testing::readFile(std::string(folder) + "/l2.cal").empty());
-    for (const char* name : {"l1.cal"}) {
+    antcal_reset_state();
+    const RunFile& rover = run->files[1];
+    // The standard deviations of the calibration coefficients in the run's covariance.
+    auto deviations = [&](double sigma[3]) {
+        ASSERT_GT(rover.antcal_param, 0);
+        ASSERT_NE(run->lsq_covariance, nullptr);
+        ASSERT_GT(run->covariance_scale, 0.0);
+        for (int k = 0; k < 3; ++k) {
+            const unsigned p = rover.antcal_param - 1u + k;
+            ASSERT_LT(p, run->lsq_covariance->rows);
+            sigma[k] = std::sqrt(run->lsq_covariance->row[p][p] / run->covariance_scale);
+        }
+    };
+    auto check = [&](const char* name, int frequency, const double sigma[3]) {
         SCOPED_TRACE(name);
         const std::string bytes = suite_testing::readFile(std::string(folder) + "/" + name);
         ASSERT_EQ(bytes.size(), ANTCAL_RECORD_SIZE);
         AntCalRecord r{};
         antcal_record_decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), 3, &r);
-        EXPECT_EQ(r.frequency, name[1] == '1' ? 1 : 2);
+        EXPECT_EQ(r.frequency, frequency);
         EXPECT_EQ(r.azimuth_order, 1);
         EXPECT_EQ(r.elevation_order, 1);
-        std::printf("%s: coefficients %.4f %.4f %.4f m, mean offset N %.4f E %.4f U %.4f m\n", name, r.coefficients[0],
-                    r.coefficients[1], r.coefficients[2], r.mean_offset[0], r.mean_offset[1], r.mean_offset[2]);
-        for (int k = 0; k < 3; ++k) EXPECT_LT(std::fabs(r.coefficients[k]), 0.01);
-    }
+        std::printf("%s: coefficients %.4f %.4f %.4f m (deviations %.4f %.4f %.4f m), mean offset N %.4f E %.4f U "
+                    "%.4f m\n",
+                    name, r.coefficients[0], r.coefficients[1], r.coefficients[2], sigma[0], sigma[1], sigma[2],
+                    r.mean_offset[0], r.mean_offset[1], r.mean_offset[2]);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_GT(sigma[k], 0.0);
+            EXPECT_LT(std::fabs(r.coefficients[k]), 3.0 * sigma[k]) << "coefficient " << k;
+        }
+    };
+    ASSERT_EQ(ferrixstat_dual_frequency(run, 0), 0) << Log();
+    ASSERT_EQ(ferrixstat_antenna_calibration(run, 0, 0), 0) << Log();
+    double l1Sigma[3];
+    deviations(l1Sigma);
+    check("l1.cal", 1, l1Sigma);
+    EXPECT_TRUE(suite_testing::readFile(std::string(folder) + "/l2.cal").empty());
+    EXPECT_TRUE(std::filesystem::exists(std::string(folder) + "/ferrix01.pct"));
+
+    ASSERT_EQ(ferrixstat_antenna_calibration(run, 0, 1), 0) << Log();
+    double l2Sigma[3];
+    deviations(l2Sigma);
+    check("l1.cal", 1, l1Sigma);
+    check("l2.cal", 2, l2Sigma);
+    EXPECT_TRUE(std::filesystem::exists(std::string(folder) + "/ferrix02.pct"));
     TaldrunUnloadCatalogue();
 }
 
@@ -876,6 +913,29 @@ TEST_F(ProcessBaselineGeonet, FixedBaselineIsStoredWithItsResultFile)
         "/usr/bin/python3 ../crssf/tests/tools/ssfrec.py dump '" + std::string(path) + "'");
     EXPECT_NE(dump.find(" 112 "), std::string::npos) << dump.substr(0, 2000);
     EXPECT_NE(dump.find(" 213 13 "), std::string::npos);
+    // The ambiguity records: the float estimates (cycles) of the arcs the store took, each with
+    // its variance; the reference satellite's arcs are held on whole cycles.
+    std::istringstream lines(dump);
+    std::string line;
+    int ambiguities = 0;
+    auto field = [&line](const char* name) {
+        const std::size_t at = line.find(std::string(" ") + name + "=");
+        return at == std::string::npos ? std::nan("") : std::atof(line.c_str() + at + std::strlen(name) + 2);
+    };
+    while (std::getline(lines, line)) {
+        if (line.find(" 236 53 ") == std::string::npos) continue;
+        ++ambiguities;
+        const double variance = field("variance"), cycles = field("value");
+        if (field("sv") == field("refSv")) {
+            EXPECT_EQ(variance, 0.0) << line;
+            EXPECT_NEAR(cycles, std::round(cycles), 1e-6) << line;
+        } else {
+            EXPECT_GT(variance, 0.0) << line;
+            EXPECT_LT(variance, 0.25) << line;
+        }
+    }
+    std::printf("%d ambiguity records in the result file\n", ambiguities);
+    EXPECT_GT(ambiguities, 0);
 }
 
 // A host that cancels once the second pass (the triple differences, from 20 %) starts: the entry

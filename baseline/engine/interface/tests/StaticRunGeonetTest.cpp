@@ -164,7 +164,7 @@ TEST_F(StaticRunGeonet, EveryFailureEndsWithItsExitCodeAndLeavesNoRunFiles)
             if (!f) return LRESULT{0};
             q->start = f->start;
             q->end = f->end;
-            q->family = 1;
+            q->family = f->receiverType;
             q->interval = 30;
             std::snprintf(q->receiver, sizeof q->receiver, "GEONET %s", f->marker.c_str());
             if (c.cancelAt == 1 && !old) ferrix_Cancel(), old = true;

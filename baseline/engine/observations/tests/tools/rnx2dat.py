@@ -10,6 +10,10 @@ broadcast ephemeris in integer form (type 21) per navigation record, and one mea
 header and 32 records, the n-th for satellite n (the first navigation record of that satellite,
 zero when there is none).
 
+The receiver record's type is the catalogue's generic dual-frequency receiver (11) when the header
+lists L2 phase and an L2 code (P2 or C2) among its observation types, else its generic
+single-frequency receiver (10): the engine takes the receiver's noise models from that type.
+
 Field choices of the type 17 records (from L1, C1, L2, P2):
   time and clock offset      seconds of week x 1000, receiver clock offset x 1000 (0 when absent)
   flags A                    bit 0 when L2 or P2 is present (72-byte block), bit 4 L1 phase
@@ -138,6 +142,7 @@ def read_observations(path):
             if not types:
                 types_count = int(line[:6])
             types += line[6:60].split()
+            header['# / TYPES OF OBSERV'] = ' '.join(types)
         else:
             header.setdefault(label, line[:60])
     epochs = []
@@ -230,6 +235,17 @@ def geodetic(x, y, z):
     return math.degrees(lat), math.degrees(lon), h
 
 
+GENERIC_SINGLE_FREQUENCY = 10
+GENERIC_DUAL_FREQUENCY = 11
+
+
+def receiver_type(header):
+    """The catalogue receiver type of a file from the observation types of its header."""
+    types = header.get('# / TYPES OF OBSERV', '').split()
+    dual = 'L2' in types and ('P2' in types or 'C2' in types)
+    return GENERIC_DUAL_FREQUENCY if dual else GENERIC_SINGLE_FREQUENCY
+
+
 def epoch_record(tow, clock, obs):
     blocks = []
     for sat, values in obs:
@@ -272,7 +288,7 @@ def convert(obs_path, nav_path=None):
     antenna = float(header['ANTENNA: DELTA H/E/N'].split()[0]) if 'ANTENNA: DELTA H/E/N' in header else 0.0
     out += pack_reference(marker[:4], position_flag, lat, lon, height, antenna, marker)
     receiver = header.get('REC # / TYPE / VERS', ' ' * 60)[20:40].strip()
-    out += pack_receiver(100, receiver, 0)
+    out += pack_receiver(100, receiver, receiver_type(header))
     navigation = read_navigation(nav_path) if nav_path else []
     for e in navigation:
         out += pack_ephemeris(e)
