@@ -177,9 +177,17 @@ long tSSXFileImportFilter::Point(const std::string& name, const std::string& des
     row.VerticalFixed = 1;
     row.Latitude = row.Longitude = row.Northing = row.Easting = row.Elevation = row.EllipsoidHeight = kNull;
     existed = false;
-    if (search && !name.empty() && pointRS_->SeekByName(tString(row.Name))) {
-        existed = true;
-        return pointRS_->RowData().PointID;
+    if (search && !name.empty()) {
+        // A point this import made (a station of an earlier block) is not in the name index's
+        // rows, which are those of the project when the file was opened.
+        if (const long known = writer_->PointIDForName(row.Name)) {
+            existed = true;
+            return known;
+        }
+        if (pointRS_->SeekByName(tString(row.Name))) {
+            existed = true;
+            return pointRS_->RowData().PointID;
+        }
     }
     if (!writer_->Create(row) || writer_->fPointID == 0)
         throw std::runtime_error("the point " + name + " could not be written");

@@ -197,6 +197,20 @@ TEST_F(SSXImport, BlocksOfThreeStationsInactiveBlocksAndBareFiles)
     EXPECT_EQ(reporter.Count(tImportReporter::ErrorLine), 0) << reporter.Text();
 }
 
+TEST_F(SSXImport, AStationOfTwoBlocksIsOnePoint)
+{
+    ASSERT_EQ(Import(kData + "shared-base.ssf"), 0) << reporter.Text();
+    // The base of the second baseline is the point and occupation the first one made; it gets no
+    // second WGS coordinate. Each block has its own set-ups.
+    EXPECT_EQ(Counts(), "3 1 4 3 2 2 2 2 1 0\n");
+    EXPECT_EQ(Sql("SELECT group_concat(Name) FROM (SELECT Name FROM Point ORDER BY PointID);"), "BASE1,ROVER1,ROVER2\n");
+    EXPECT_EQ(Sql("SELECT group_concat(a.Name || '-' || b.Name) FROM [Point Obs Pair] p "
+                  "JOIN [Point Obs] oa ON oa.PointObservationID = p.PtObsID1 JOIN Point a ON a.PointID = oa.PointID "
+                  "JOIN [Point Obs] ob ON ob.PointObservationID = p.PtObsID2 JOIN Point b ON b.PointID = ob.PointID;"),
+              "BASE1-ROVER1,BASE1-ROVER2\n");
+    EXPECT_EQ(Sql("SELECT count(*) FROM Vector v JOIN [Point Obs Pair] p ON p.VectorID = v.VectorID;"), "2\n");
+}
+
 TEST_F(SSXImport, BrokenFilesFailWholeWithOneError)
 {
     // Rows of an earlier import stay; nothing of a failing file does.
