@@ -276,7 +276,7 @@ long tSSXFileImportFilter::Pair(long firstObsID, long secondObsID, unsigned char
         if (!found.IsEOF()) {
             const long id = found.RowData().PointObsPairID;
             found.Close();
-            existed = pairRS_->SeekByHandle(id) != 0;
+            existed = SeekPair(id);
             if (existed) return id;
         } else {
             found.Close();
@@ -294,8 +294,18 @@ long tSSXFileImportFilter::Pair(long firstObsID, long secondObsID, unsigned char
     row.fUserReversed = 0;
     // The added row is the set's current one.
     const long id = Added(*pairRS_, "Point Obs Pair");
+    pairCurrent_ = id;
     Select(ttPointObsPair, id);
     return id;
+}
+
+bool tSSXFileImportFilter::SeekPair(long pairID)
+{
+    // The pair set stays on the row it added or found last: the vector written next to a new
+    // pair needs no search for it.
+    if (pairCurrent_ != 0 && pairCurrent_ == pairID) return true;
+    pairCurrent_ = pairRS_->SeekByHandle(pairID) ? pairID : 0;
+    return pairCurrent_ != 0;
 }
 
 long tSSXFileImportFilter::FindOrCreateSolution(const tSolutionTbl& given, long pairID, bool search)
@@ -411,7 +421,7 @@ void tSSXFileImportFilter::Vector(long pairID, long solutionID, double start, do
                 r.DeltaNorth == base[0] && r.DeltaEast == base[1] && r.DeltaUp == base[2]) {
                 const long id = r.VectorID;
                 found.Close();
-                if (pairRS_->SeekByHandle(pairID) && pairRS_->RowData().VectorID != id) {
+                if (SeekPair(pairID) && pairRS_->RowData().VectorID != id) {
                     pairRS_->Edit();
                     pairRS_->RowData().VectorID = static_cast<std::int32_t>(id);
                     pairRS_->Update();
@@ -456,7 +466,7 @@ void tSSXFileImportFilter::Vector(long pairID, long solutionID, double start, do
     // The quality row is keyed by its vector in the selection.
     Select(ttVectorQuality, vectorID);
 
-    if (pairRS_->SeekByHandle(pairID)) {
+    if (SeekPair(pairID)) {
         pairRS_->Edit();
         pairRS_->RowData().VectorID = static_cast<std::int32_t>(vectorID);
         pairRS_->RowData().fAdjustmentEnabled = enabled ? 1 : 0;

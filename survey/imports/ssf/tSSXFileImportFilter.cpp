@@ -354,6 +354,7 @@ tImportResult tSSXFileImportFilter::ImportFile(unsigned, tString& file, unsigned
             setupRS_ = std::make_unique<tAntennaSetupRS>();
             obsRS_ = std::make_unique<tPointObsRS>();
             pairRS_ = std::make_unique<tPointObsPairRS>();
+            pairCurrent_ = 0;
             solutionRS_ = std::make_unique<tSolutionRS>();
             qualityRS_ = std::make_unique<tVectorQualityRS>();
             eventRS_ = std::make_unique<tEventPropertiesRS>();

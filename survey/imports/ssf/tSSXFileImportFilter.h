@@ -103,6 +103,8 @@ private:
     long PointObs(long pointID, double time, std::int32_t status, long setupID, std::int32_t type, bool search);
     void WgsCoordinate(long pointID, const double xyz[3], bool search);
     long Pair(long firstObsID, long secondObsID, unsigned char enabled, bool search, bool& existed);
+    // Puts the pair set on the pair's row; false when it is not there.
+    bool SeekPair(long pairID);
     // The vector with its quality from the base position; true when it was written (false: an
     // equal vector was there).
     void Vector(long pairID, long solutionID, double start, double end, std::int32_t source1, std::int32_t source2,
@@ -148,6 +150,7 @@ private:
     std::unique_ptr<tAntennaSetupRS> setupRS_;
     std::unique_ptr<tPointObsRS> obsRS_;
     std::unique_ptr<tPointObsPairRS> pairRS_;
+    long pairCurrent_ = 0;   // the pair row pairRS_ is on (0: not known)
     std::unique_ptr<tSolutionRS> solutionRS_;
     std::unique_ptr<tVectorQualityRS> qualityRS_;
     std::unique_ptr<tEventPropertiesRS> eventRS_;
