@@ -199,17 +199,14 @@ long tSSXFileImportFilter::PointObs(long pointID, double time, std::int32_t stat
                                     bool search)
 {
     if (search) {
-        tPointObsRS found;
-        found.OpenByParent(pointID, ttPoint, 1);
-        for (found.MoveFirst(); !found.IsEOF(); found.MoveNext()) {
-            const tPointObsTbl& row = found.RowData();
-            if (row.Time == time && row.ObservationStatus == status) {
-                const long id = row.PointObservationID;
-                found.Close();
-                return id;
-            }
-        }
-        found.Close();
+        // The point's occupations in id order, through the table's prepared statement.
+        tPointObsTbl row{};
+        long id = 0;
+        obsTable_->ForEachWhere(obsPointColumn_, pointID, &row, [&] {
+            if (row.Time == time && row.ObservationStatus == status) id = row.PointObservationID;
+            return id == 0;
+        });
+        if (id != 0) return id;
     }
     obsRS_->AddNew(1);
     tPointObsTbl& row = obsRS_->RowData();
@@ -269,17 +266,16 @@ long tSSXFileImportFilter::Pair(long firstObsID, long secondObsID, unsigned char
 {
     existed = false;
     if (search) {
-        tPointObsPairRS found;
-        const _variant_t ends[2] = {_variant_t(firstObsID), _variant_t(secondObsID)};
-        found.OpenWithValues("SELECT * FROM [Point Obs Pair] WHERE [PtObsID1] = ? AND [PtObsID2] = ?", 2, ends);
-        found.MoveFirst();
-        if (!found.IsEOF()) {
-            const long id = found.RowData().PointObsPairID;
-            found.Close();
+        // The pairs ending at the second occupation (few, unlike those of a base), in id order.
+        tPointObsPairTbl found{};
+        long id = 0;
+        pairTable_->ForEachWhere(pairTargetColumn_, secondObsID, &found, [&] {
+            if (found.PtObsID1 == firstObsID) id = found.PointObsPairID;
+            return id == 0;
+        });
+        if (id != 0) {
             existed = SeekPair(id);
             if (existed) return id;
-        } else {
-            found.Close();
         }
     }
     pairRS_->AddNew(1);

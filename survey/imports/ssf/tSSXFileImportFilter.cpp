@@ -355,6 +355,12 @@ tImportResult tSSXFileImportFilter::ImportFile(unsigned, tString& file, unsigned
             obsRS_ = std::make_unique<tPointObsRS>();
             pairRS_ = std::make_unique<tPointObsPairRS>();
             pairCurrent_ = 0;
+            obsTable_ = std::make_unique<tAccessTable>(ttPointObs);
+            pairTable_ = std::make_unique<tAccessTable>(ttPointObsPair);
+            obsPointColumn_ = obsTable_->ColumnIndex("PointID");
+            pairTargetColumn_ = pairTable_->ColumnIndex("PtObsID2");
+            if (obsPointColumn_ < 0 || pairTargetColumn_ < 0)
+                throw std::runtime_error("the project's occupation tables lack their link columns");
             solutionRS_ = std::make_unique<tSolutionRS>();
             qualityRS_ = std::make_unique<tVectorQualityRS>();
             eventRS_ = std::make_unique<tEventPropertiesRS>();
@@ -431,6 +437,8 @@ tImportResult tSSXFileImportFilter::ImportFile(unsigned, tString& file, unsigned
     setupRS_.reset();
     obsRS_.reset();
     pairRS_.reset();
+    obsTable_.reset();
+    pairTable_.reset();
     solutionRS_.reset();
     qualityRS_.reset();
     eventRS_.reset();

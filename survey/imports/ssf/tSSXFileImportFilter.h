@@ -7,6 +7,7 @@
 // that cannot be read to its end leaves the project as it was.
 #include "baseline/engine/crssf/ssfrec.h"
 #include "components/desktopfw/plan/tFileFilter.h"
+#include "engine/access/tAccessTable.h"
 #include "engine/access/tImportWriter.h"
 #include "engine/db/tTableRS.h"
 #include "engine/db/tZorPointRS.h"
@@ -151,6 +152,11 @@ private:
     std::unique_ptr<tPointObsRS> obsRS_;
     std::unique_ptr<tPointObsPairRS> pairRS_;
     long pairCurrent_ = 0;   // the pair row pairRS_ is on (0: not known)
+    // The searches for occupations and pairs already there.
+    std::unique_ptr<tAccessTable> obsTable_;
+    std::unique_ptr<tAccessTable> pairTable_;
+    int obsPointColumn_ = 0;
+    int pairTargetColumn_ = 0;
     std::unique_ptr<tSolutionRS> solutionRS_;
     std::unique_ptr<tVectorQualityRS> qualityRS_;
     std::unique_ptr<tEventPropertiesRS> eventRS_;
