@@ -21,9 +21,28 @@ tZorPointTbl tRecordDeleter::StoredPoint(long pointID)
 {
     tZorPointTbl point;
     Initialise(point);
-    ReadPoint(pointID, point);
+    const int classColumn = AccessPointClassColumn();
+    tZorPointTbl stored{};
+    if (classColumn >= 0 ? Points().ReadWholeNumber(pointID, classColumn, &stored) != 0
+                         : Points().Read(pointID, &stored) != 0)
+        point.PointClass = pointID == heldFull_ ? 3 : stored.PointClass;
     point.PointID = static_cast<std::int32_t>(pointID);
     return point;
+}
+
+void tRecordDeleter::ExpandForUpdate(long pointID)
+{
+    heldFull_ = 0;
+    if (pointID == 0) return;
+    const int classColumn = AccessPointClassColumn();
+    tZorPointTbl stored{};
+    if (classColumn < 0) {
+        Expand(pointID);
+        return;
+    }
+    if (!Points().ReadWholeNumber(pointID, classColumn, &stored) || stored.PointClass == 3) return;
+    if (stored.PointClass == 1) Expand(pointID);
+    else heldFull_ = pointID;
 }
 
 void tRecordDeleter::DeleteRows(tAccessTable& table, const tIDList& ids)
@@ -191,6 +210,12 @@ void tRecordDeleter::Update(const tZorPointTbl& point)
     // otherwise make it compact again beside its coordinate rows. The stored class alone is read.
     const int classColumn = AccessPointClassColumn();
     tZorPointTbl row = point;
+    if (point.PointID == heldFull_) {
+        heldFull_ = 0;
+        row.PointClass = 3;
+        Points().Update(&row);
+        return;
+    }
     if (classColumn >= 0) {
         if (!Points().ReadWholeNumber(point.PointID, classColumn, &row)) return;
     } else {
