@@ -21,28 +21,38 @@ tZorPointTbl tRecordDeleter::StoredPoint(long pointID)
 {
     tZorPointTbl point;
     Initialise(point);
+    point.PointID = static_cast<std::int32_t>(pointID);
+    if (pointID != 0 && known_.pointID == pointID && known_.generation == tAccessTable::Generation(ttPoint)) {
+        point.PointClass = known_.pointClass;
+        return point;
+    }
     const int classColumn = AccessPointClassColumn();
     tZorPointTbl stored{};
     if (classColumn >= 0 ? Points().ReadWholeNumber(pointID, classColumn, &stored) != 0
                          : Points().Read(pointID, &stored) != 0)
         point.PointClass = pointID == heldFull_ ? 3 : stored.PointClass;
-    point.PointID = static_cast<std::int32_t>(pointID);
     return point;
 }
 
-void tRecordDeleter::ExpandForUpdate(long pointID)
+void tRecordDeleter::ExpandForUpdate(long pointID, int storedClass)
 {
     heldFull_ = 0;
+    known_ = KnownClass{};
     if (pointID == 0) return;
     const int classColumn = AccessPointClassColumn();
-    tZorPointTbl stored{};
     if (classColumn < 0) {
         Expand(pointID);
         return;
     }
-    if (!Points().ReadWholeNumber(pointID, classColumn, &stored) || stored.PointClass == 3) return;
-    if (stored.PointClass == 1) Expand(pointID);
-    else heldFull_ = pointID;
+    if (storedClass < 0) {
+        tZorPointTbl stored{};
+        if (!Points().ReadWholeNumber(pointID, classColumn, &stored)) return;
+        storedClass = stored.PointClass;
+    }
+    if (storedClass == 1) Expand(pointID);
+    else if (storedClass != 3) heldFull_ = pointID;
+    // Full now, or held full: the searches that follow need not read the class again.
+    known_ = KnownClass{pointID, 3, tAccessTable::Generation(ttPoint)};
 }
 
 void tRecordDeleter::DeleteRows(tAccessTable& table, const tIDList& ids)
@@ -210,6 +220,7 @@ void tRecordDeleter::Update(const tZorPointTbl& point)
     // otherwise make it compact again beside its coordinate rows. The stored class alone is read.
     const int classColumn = AccessPointClassColumn();
     tZorPointTbl row = point;
+    known_ = KnownClass{};
     if (point.PointID == heldFull_) {
         heldFull_ = 0;
         row.PointClass = 3;

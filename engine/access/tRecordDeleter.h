@@ -26,7 +26,8 @@ public:
     // Expand for a move that ends with Update of the point: a compact point is made full now (its
     // coordinate row written); a point of another class but 3, which only changes class, is held
     // full by this deleter and written full by that Update, so that its row is written once.
-    void ExpandForUpdate(long pointID);
+    // The class is the point's stored class when the caller has just read it (-1: read here).
+    void ExpandForUpdate(long pointID, int storedClass = -1);
     // Writes the row over the stored point of its PointID, keeping the stored point class (full
     // for the point ExpandForUpdate holds); nothing when there is none.
     void Update(const tZorPointTbl& point);
@@ -56,4 +57,10 @@ private:
     void DisableTwoPoint(tAccessTable& table, const tZorPointTbl& to);
 
     long heldFull_ = 0;   // the point ExpandForUpdate left for Update to write full
+    // The class of the point ExpandForUpdate settled, while no point row has been written since.
+    struct KnownClass {
+        long pointID = 0;
+        int pointClass = 0;
+        unsigned long generation = 0;
+    } known_;
 };
