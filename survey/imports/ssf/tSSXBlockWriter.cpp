@@ -198,15 +198,21 @@ long tSSXFileImportFilter::Point(const std::string& name, const std::string& des
 long tSSXFileImportFilter::PointObs(long pointID, double time, std::int32_t status, long setupID, std::int32_t type,
                                     bool search)
 {
+    auto known = obsByPoint_.find(pointID);
     if (search) {
-        // The point's occupations in id order, through the table's prepared statement.
-        tPointObsTbl row{};
-        long id = 0;
-        obsTable_->ForEachWhere(obsPointColumn_, pointID, &row, [&] {
-            if (row.Time == time && row.ObservationStatus == status) id = row.PointObservationID;
-            return id == 0;
-        });
-        if (id != 0) return id;
+        // The point's occupations in id order: read from the project the first time, then kept
+        // with those this import adds (nothing else writes them while the file is imported).
+        if (known == obsByPoint_.end()) {
+            std::vector<ObsKey> keys;
+            tPointObsTbl row{};
+            obsTable_->ForEachWhere(obsPointColumn_, pointID, &row, [&] {
+                keys.push_back(ObsKey{row.Time, row.ObservationStatus, row.PointObservationID});
+                return true;
+            });
+            known = obsByPoint_.emplace(pointID, std::move(keys)).first;
+        }
+        for (const ObsKey& k : known->second)
+            if (k.time == time && k.status == status) return k.id;
     }
     obsRS_->AddNew(1);
     tPointObsTbl& row = obsRS_->RowData();
@@ -220,6 +226,7 @@ long tSSXFileImportFilter::PointObs(long pointID, double time, std::int32_t stat
     row.SourceReferenceID = static_cast<std::int32_t>(DefaultSource());
     const long id = Added(*obsRS_, "Point Obs");
     Select(ttPointObs, id);
+    if (known != obsByPoint_.end()) known->second.push_back(ObsKey{time, status, id});
     return id;
 }
 

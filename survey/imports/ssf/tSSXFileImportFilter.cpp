@@ -355,6 +355,7 @@ tImportResult tSSXFileImportFilter::ImportFile(unsigned, tString& file, unsigned
             obsRS_ = std::make_unique<tPointObsRS>();
             pairRS_ = std::make_unique<tPointObsPairRS>();
             pairCurrent_ = 0;
+            obsByPoint_.clear();
             obsTable_ = std::make_unique<tAccessTable>(ttPointObs);
             pairTable_ = std::make_unique<tAccessTable>(ttPointObsPair);
             obsPointColumn_ = obsTable_->ColumnIndex("PointID");
@@ -439,6 +440,7 @@ tImportResult tSSXFileImportFilter::ImportFile(unsigned, tString& file, unsigned
     pairRS_.reset();
     obsTable_.reset();
     pairTable_.reset();
+    obsByPoint_.clear();
     solutionRS_.reset();
     qualityRS_.reset();
     eventRS_.reset();

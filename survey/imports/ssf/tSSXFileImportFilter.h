@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class tProgressBar;
@@ -157,6 +158,13 @@ private:
     std::unique_ptr<tAccessTable> pairTable_;
     int obsPointColumn_ = 0;
     int pairTargetColumn_ = 0;
+    // The occupations of the points searched so far, in id order.
+    struct ObsKey {
+        double time;
+        std::int32_t status;
+        long id;
+    };
+    std::unordered_map<long, std::vector<ObsKey>> obsByPoint_;
     std::unique_ptr<tSolutionRS> solutionRS_;
     std::unique_ptr<tVectorQualityRS> qualityRS_;
     std::unique_ptr<tEventPropertiesRS> eventRS_;
