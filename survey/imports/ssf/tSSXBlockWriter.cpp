@@ -125,11 +125,18 @@ std::string tSSXFileImportFilter::AntennaName(std::int16_t type)
 
 long tSSXFileImportFilter::AntennaMethod(std::int32_t method, const double offsets[3], const std::string& name)
 {
+    // A row found for these values stays the first that matches them: the rows before it do not
+    // change while the file is imported, and added rows come after it.
+    for (const MethodFound& f : methodsFound_)
+        if (f.method == method && f.offsets[0] == offsets[0] && f.offsets[1] == offsets[1] && f.offsets[2] == offsets[2])
+            return f.id;
     for (methodRS_->MoveFirst(); !methodRS_->IsEOF(); methodRS_->MoveNext()) {
         const tAntennaMethodTbl& row = methodRS_->RowData();
         if (row.AntennaINIMethodID == method && row.Offset1 == offsets[0] && row.Offset2 == offsets[1] &&
-            row.Offset3 == offsets[2])
+            row.Offset3 == offsets[2]) {
+            methodsFound_.push_back(MethodFound{method, {offsets[0], offsets[1], offsets[2]}, row.AntennaMethodID});
             return row.AntennaMethodID;
+        }
     }
     methodRS_->AddNew(1);
     tAntennaMethodTbl& row = methodRS_->RowData();

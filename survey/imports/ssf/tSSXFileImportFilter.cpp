@@ -399,6 +399,7 @@ tImportResult tSSXFileImportFilter::ImportFile(unsigned, tString& file, unsigned
             pairRS_ = std::make_unique<tPointObsPairRS>();
             pairCurrent_ = 0;
             obsByPoint_.clear();
+            methodsFound_.clear();
             obsTable_ = std::make_unique<tAccessTable>(ttPointObs);
             pairTable_ = std::make_unique<tAccessTable>(ttPointObsPair);
             obsPointColumn_ = obsTable_->ColumnIndex("PointID");
@@ -484,6 +485,7 @@ tImportResult tSSXFileImportFilter::ImportFile(unsigned, tString& file, unsigned
     obsTable_.reset();
     pairTable_.reset();
     obsByPoint_.clear();
+    methodsFound_.clear();
     solutionRS_.reset();
     qualityRS_.reset();
     eventRS_.reset();

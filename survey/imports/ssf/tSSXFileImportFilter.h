@@ -165,6 +165,13 @@ private:
         long id;
     };
     std::unordered_map<long, std::vector<ObsKey>> obsByPoint_;
+    // The antenna method rows found by their values so far.
+    struct MethodFound {
+        std::int32_t method;
+        double offsets[3];
+        long id;
+    };
+    std::vector<MethodFound> methodsFound_;
     std::unique_ptr<tSolutionRS> solutionRS_;
     std::unique_ptr<tVectorQualityRS> qualityRS_;
     std::unique_ptr<tEventPropertiesRS> eventRS_;
