@@ -85,8 +85,15 @@ void tRecordDeleter::DisableWGSDeleteLocalCoordinates(long pointID)
     tLLCoordinateTbl ll;
     Initialise(ne);
     Initialise(ll);
+    // The point's local coordinate rows. A compact point's own coordinate, which the search by the
+    // point would add as id 0, is never deleted: its class need not be read.
     tIDList ids;
-    IDList(ne, point, &ids, nullptr);
+    tNECoordinateTbl local{};
+    if (pointID != 0)
+        NECoordinates().ForEachWhere(1, pointID, &local, [&] {
+            if (Compare(ne, local)) Append(&ids, local.NECoordinateID);
+            return true;
+        });
     DeleteRows(NECoordinates(), ids);
     IDList(ll, point, &ids, nullptr);
     for (long id : ids) {
