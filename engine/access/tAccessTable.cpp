@@ -556,6 +556,13 @@ tAccessTable::tAccessTable(tTableType type)
 
 tAccessTable::~tAccessTable() = default;
 
+int tAccessTable::ColumnIndex(const std::string& name) const
+{
+    for (size_t i = 0; i < names_.size(); ++i)
+        if (names_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
 namespace {
 
 std::string AccessTableName(tTableType type)

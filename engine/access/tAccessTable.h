@@ -49,6 +49,8 @@ public:
     tTableType Type() const { return type_; }
     long TableID() const { return tableID_; }
     const std::string& ColumnName(int column) const { return names_[static_cast<size_t>(column)]; }
+    // The column of the name in the row layout (case as the schema spells it); -1 when none.
+    int ColumnIndex(const std::string& name) const;
 
     // Reads the row of the id into the row structure; 0 (row untouched) when none.
     int Read(long id, void* row);

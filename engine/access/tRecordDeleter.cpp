@@ -21,9 +21,38 @@ tZorPointTbl tRecordDeleter::StoredPoint(long pointID)
 {
     tZorPointTbl point;
     Initialise(point);
-    ReadPoint(pointID, point);
     point.PointID = static_cast<std::int32_t>(pointID);
+    if (pointID != 0 && known_.pointID == pointID && known_.generation == tAccessTable::Generation(ttPoint)) {
+        point.PointClass = known_.pointClass;
+        return point;
+    }
+    const int classColumn = AccessPointClassColumn();
+    tZorPointTbl stored{};
+    if (classColumn >= 0 ? Points().ReadWholeNumber(pointID, classColumn, &stored) != 0
+                         : Points().Read(pointID, &stored) != 0)
+        point.PointClass = pointID == heldFull_ ? 3 : stored.PointClass;
     return point;
+}
+
+void tRecordDeleter::ExpandForUpdate(long pointID, int storedClass)
+{
+    heldFull_ = 0;
+    known_ = KnownClass{};
+    if (pointID == 0) return;
+    const int classColumn = AccessPointClassColumn();
+    if (classColumn < 0) {
+        Expand(pointID);
+        return;
+    }
+    if (storedClass < 0) {
+        tZorPointTbl stored{};
+        if (!Points().ReadWholeNumber(pointID, classColumn, &stored)) return;
+        storedClass = stored.PointClass;
+    }
+    if (storedClass == 1) Expand(pointID);
+    else if (storedClass != 3) heldFull_ = pointID;
+    // Full now, or held full: the searches that follow need not read the class again.
+    known_ = KnownClass{pointID, 3, tAccessTable::Generation(ttPoint)};
 }
 
 void tRecordDeleter::DeleteRows(tAccessTable& table, const tIDList& ids)
@@ -56,8 +85,15 @@ void tRecordDeleter::DisableWGSDeleteLocalCoordinates(long pointID)
     tLLCoordinateTbl ll;
     Initialise(ne);
     Initialise(ll);
+    // The point's local coordinate rows. A compact point's own coordinate, which the search by the
+    // point would add as id 0, is never deleted: its class need not be read.
     tIDList ids;
-    IDList(ne, point, &ids, nullptr);
+    tNECoordinateTbl local{};
+    if (pointID != 0)
+        NECoordinates().ForEachWhere(1, pointID, &local, [&] {
+            if (Compare(ne, local)) Append(&ids, local.NECoordinateID);
+            return true;
+        });
     DeleteRows(NECoordinates(), ids);
     IDList(ll, point, &ids, nullptr);
     for (long id : ids) {
@@ -191,6 +227,13 @@ void tRecordDeleter::Update(const tZorPointTbl& point)
     // otherwise make it compact again beside its coordinate rows. The stored class alone is read.
     const int classColumn = AccessPointClassColumn();
     tZorPointTbl row = point;
+    known_ = KnownClass{};
+    if (point.PointID == heldFull_) {
+        heldFull_ = 0;
+        row.PointClass = 3;
+        Points().Update(&row);
+        return;
+    }
     if (classColumn >= 0) {
         if (!Points().ReadWholeNumber(point.PointID, classColumn, &row)) return;
     } else {

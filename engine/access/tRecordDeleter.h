@@ -1,7 +1,7 @@
 #pragma once
 // The record deleter: a record finder whose searches select every row linked to a point (coordinate
 // rows of ObservationStatus 3 excepted) instead of equal ones. Callers that give a point a new
-// position work on one point at a time: Expand, DisableWGSDeleteLocalCoordinates,
+// position work on one point at a time: Expand (or ExpandForUpdate), DisableWGSDeleteLocalCoordinates,
 // DisableObservations, then create the new coordinate and write the point back with Update.
 // Disabling a row sets its ObservationStatus to 1.
 #include "engine/access/tRecordFinder.h"
@@ -23,8 +23,13 @@ public:
     void DisablePositionSolutions(long pointID);
     // DisableObservations, then DisablePositionSolutions, the point read once for both.
     void DisableObservationsAndSolutions(long pointID);
-    // Writes the row over the stored point of its PointID, keeping the stored point class;
-    // nothing when there is none.
+    // Expand for a move that ends with Update of the point: a compact point is made full now (its
+    // coordinate row written); a point of another class but 3, which only changes class, is held
+    // full by this deleter and written full by that Update, so that its row is written once.
+    // The class is the point's stored class when the caller has just read it (-1: read here).
+    void ExpandForUpdate(long pointID, int storedClass = -1);
+    // Writes the row over the stored point of its PointID, keeping the stored point class (full
+    // for the point ExpandForUpdate holds); nothing when there is none.
     void Update(const tZorPointTbl& point);
 
 protected:
@@ -34,10 +39,12 @@ protected:
     int InList(const tIDList* list, long id) override;
 
 private:
-    // The point row of the id as stored (defaults when there is none), its PointID set.
+    // The point of the id as the searches take it: defaults with its PointID and its stored point
+    // class (3 for the point held full; the defaults' class when there is none). The searches
+    // select rows by the point's id alone.
     tZorPointTbl StoredPoint(long pointID);
-    // DisableObservations; answers the point's row as read after its expansion and the point
-    // table's write generation when it was read.
+    // DisableObservations; answers the point as StoredPoint gives it after its expansion and the
+    // point table's write generation when it was read.
     tZorPointTbl DisableObservationsOf(long pointID, unsigned long& readAt);
     void DisablePositionSolutionsOf(long pointID, const tZorPointTbl& point);
     // Deletes the rows of the ids; id 0 (a compact point's own coordinate) is passed over.
@@ -48,4 +55,12 @@ private:
     // Disables the rows of the table whose second end is the point (its row as stored).
     template <class Row>
     void DisableTwoPoint(tAccessTable& table, const tZorPointTbl& to);
+
+    long heldFull_ = 0;   // the point ExpandForUpdate left for Update to write full
+    // The class of the point ExpandForUpdate settled, while no point row has been written since.
+    struct KnownClass {
+        long pointID = 0;
+        int pointClass = 0;
+        unsigned long generation = 0;
+    } known_;
 };

@@ -343,16 +343,18 @@ int tRecordFinder::Find(const tNECoordinateTbl& coordinate, const tZorPointTbl& 
 int tRecordFinder::Create(const tNECoordinateTbl& coordinate, const tZorPointTbl& point)
 {
     RequestRecomputeBlock();
-    tZorPointTbl copy = point;
-    Compute(copy, coordinate);
-    bool simple = coordinate.HorizSourceRefID == copy.SourceReferenceID &&
-                  coordinate.ElevationSourceRefID == copy.SourceReferenceID &&
-                  coordinate.EllipsoidHeightSourceRefID == copy.SourceReferenceID && coordinate.CSIBReference == -1 &&
+    // The point's position from the coordinate is needed only for a point written here; the
+    // computation leaves the sources and flow-outs that decide a compact point as they are.
+    bool simple = coordinate.HorizSourceRefID == point.SourceReferenceID &&
+                  coordinate.ElevationSourceRefID == point.SourceReferenceID &&
+                  coordinate.EllipsoidHeightSourceRefID == point.SourceReferenceID && coordinate.CSIBReference == -1 &&
                   coordinate.ObservationStatus == 0 && coordinate.CoordinateUsage == 0 &&
-                  coordinate.EllipsoidHeight >= kFinderNull && copy.NetworkFlowOut == 0 && copy.FlowOut2 == 0 &&
-                  copy.FlowOut3 == 0;
+                  coordinate.EllipsoidHeight >= kFinderNull && point.NetworkFlowOut == 0 && point.FlowOut2 == 0 &&
+                  point.FlowOut3 == 0;
     bool found = Find(point) != 0;
     if (found) simple = false;
+    tZorPointTbl copy = point;
+    if (!found) Compute(copy, coordinate);
     if (simple) {
         copy.PointClass = 1;
         int result = Create(copy);

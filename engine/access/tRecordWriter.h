@@ -54,6 +54,9 @@ public:
     void CoordinateCreated(tRecordHandle handle) override;
 
     int MergeAlways() const { return fMergeAlways; }
+    // The point this writer found or created under the name (ASCII case ignored), 0 when none or
+    // when the writer does not track points by name.
+    long PointIDForName(const char* name) const;
     // The table the last coordinate Create wrote its row into (the merge may turn a grid row into
     // a geographic one): 48 grid, 46 geographic, 12 nothing written.
     tTableType LastWrittenTable() const { return fLastWritten; }
@@ -79,7 +82,6 @@ protected:
     int Compare(const tStationAndOffsetTbl& given, const tStationAndOffsetTbl& candidate) override;
     void PointUsed(long pointID) override;
 
-    long PointIDForName(const char* name) const;
     // 1 when a vector of processor type 2 starts at one of the point's occupations.
     int IsBaseOfType2Vector(long pointID);
     // Marks the coordinate rows of the vector's base point as used (CoordinateUsage 1), once per

@@ -209,7 +209,7 @@ int tCoordTransformDlg::TransformPoint(tZorPointRS& points, const tHorizontalPla
     adjuster.Adjust(row.Easting, row.Northing);
 
     const long id = row.PointID;
-    deleter.Expand(id);
+    deleter.ExpandForUpdate(id, row.PointClass);
     deleter.DisableWGSDeleteLocalCoordinates(id);
     deleter.DisableObservationsAndSolutions(id);
 

@@ -207,7 +207,7 @@ int tHeightAdjustDlg::AdjustPointHeight(tZorPointRS& points, long sourceReferenc
     }
 
     const long id = row.PointID;
-    deleter.Expand(id);
+    deleter.ExpandForUpdate(id, row.PointClass);
     deleter.DisableWGSDeleteLocalCoordinates(id);
     deleter.DisableObservationsAndSolutions(id);
 

@@ -8,6 +8,7 @@
 #include "engine/access/tSelectionSet.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/base/TempHeap.h"
+#include "engine/settings/tUndoManager.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "survey/adjustment/tAdjustmentSeams.h"
 #include "survey/adjustment/tCoordTransformDlg.h"
@@ -324,6 +325,39 @@ TEST_F(AdjustmentToolsTest, HeightsByConstantAndPlane)
                   Strings{"2/4"})
             << c.what;
         EXPECT_EQ(Value("SELECT Northing FROM Point" + where), c.north) << c.what;
+    }
+}
+
+TEST_F(AdjustmentToolsTest, MovedPointsOfEveryClassBecomeFullAndUndoPutsBackEveryColumn)
+{
+    // Classes 0 and 2 only change class, 1 gets the coordinate row it holds, 3 stays; the move
+    // and the height adjustment each undo to the rows as they were, classes included.
+    std::vector<long> ids;
+    for (int pointClass : {0, 1, 2, 3}) {
+        ids.push_back(Point(("K" + std::to_string(pointClass)).c_str(), 100 + pointClass, 200, 5));
+        project.Execute("UPDATE Point SET PointClass = " + std::to_string(pointClass) +
+                        ", SourceReferenceID = 0, PointStyleID = 0, LayerID = 0, GeoidDerived = 0, NetworkFlowOut = 0, "
+                        "FlowOut2 = 0, FlowOut3 = 0, fHorizontalFixed = 0, VerticalFixed = 0 WHERE PointID = " +
+                        std::to_string(ids.back()));
+    }
+    tUndoManager* undo = project.Master().TheUndoManager();
+    ASSERT_NE(undo, nullptr);
+    const Strings before = project.Rows("SELECT * FROM Point ORDER BY PointID");
+    const Strings coordinatesBefore = project.Rows("SELECT * FROM NECoordinate ORDER BY NECoordinateID");
+    for (int tool = 0; tool < 2; ++tool) {
+        if (tool == 0) {
+            ASSERT_EQ(tCoordTransformDlg::ApplyTransformation(Plane(0, 0, 10, 0, 0, 1), false, false), 1);
+        } else {
+            tTolvarSiteAdjustmentParameters p = Heights(1.5);
+            ASSERT_EQ(tHeightAdjustDlg::ApplyHeightAdjustment(p, false, false), 1);
+        }
+        EXPECT_EQ(project.Rows("SELECT group_concat(PointClass) FROM Point ORDER BY PointID"), Strings{"3,3,3,3"})
+            << tool;
+        EXPECT_EQ(project.Rows("SELECT COUNT(*) FROM NECoordinate"), Strings{"4"}) << tool;
+        ASSERT_TRUE(undo->CanUndo());
+        undo->Undo();
+        EXPECT_EQ(project.Rows("SELECT * FROM Point ORDER BY PointID"), before) << tool;
+        EXPECT_EQ(project.Rows("SELECT * FROM NECoordinate ORDER BY NECoordinateID"), coordinatesBefore) << tool;
     }
 }
 

@@ -125,11 +125,18 @@ std::string tSSXFileImportFilter::AntennaName(std::int16_t type)
 
 long tSSXFileImportFilter::AntennaMethod(std::int32_t method, const double offsets[3], const std::string& name)
 {
+    // A row found for these values stays the first that matches them: the rows before it do not
+    // change while the file is imported, and added rows come after it.
+    for (const MethodFound& f : methodsFound_)
+        if (f.method == method && f.offsets[0] == offsets[0] && f.offsets[1] == offsets[1] && f.offsets[2] == offsets[2])
+            return f.id;
     for (methodRS_->MoveFirst(); !methodRS_->IsEOF(); methodRS_->MoveNext()) {
         const tAntennaMethodTbl& row = methodRS_->RowData();
         if (row.AntennaINIMethodID == method && row.Offset1 == offsets[0] && row.Offset2 == offsets[1] &&
-            row.Offset3 == offsets[2])
+            row.Offset3 == offsets[2]) {
+            methodsFound_.push_back(MethodFound{method, {offsets[0], offsets[1], offsets[2]}, row.AntennaMethodID});
             return row.AntennaMethodID;
+        }
     }
     methodRS_->AddNew(1);
     tAntennaMethodTbl& row = methodRS_->RowData();
@@ -177,9 +184,17 @@ long tSSXFileImportFilter::Point(const std::string& name, const std::string& des
     row.VerticalFixed = 1;
     row.Latitude = row.Longitude = row.Northing = row.Easting = row.Elevation = row.EllipsoidHeight = kNull;
     existed = false;
-    if (search && !name.empty() && pointRS_->SeekByName(tString(row.Name))) {
-        existed = true;
-        return pointRS_->RowData().PointID;
+    if (search && !name.empty()) {
+        // A point this import made (a station of an earlier block) is not in the name index's
+        // rows, which are those of the project when the file was opened.
+        if (const long known = writer_->PointIDForName(row.Name)) {
+            existed = true;
+            return known;
+        }
+        if (pointRS_->SeekByName(tString(row.Name))) {
+            existed = true;
+            return pointRS_->RowData().PointID;
+        }
     }
     if (!writer_->Create(row) || writer_->fPointID == 0)
         throw std::runtime_error("the point " + name + " could not be written");
@@ -190,18 +205,21 @@ long tSSXFileImportFilter::Point(const std::string& name, const std::string& des
 long tSSXFileImportFilter::PointObs(long pointID, double time, std::int32_t status, long setupID, std::int32_t type,
                                     bool search)
 {
+    auto known = obsByPoint_.find(pointID);
     if (search) {
-        tPointObsRS found;
-        found.OpenByParent(pointID, ttPoint, 1);
-        for (found.MoveFirst(); !found.IsEOF(); found.MoveNext()) {
-            const tPointObsTbl& row = found.RowData();
-            if (row.Time == time && row.ObservationStatus == status) {
-                const long id = row.PointObservationID;
-                found.Close();
-                return id;
-            }
+        // The point's occupations in id order: read from the project the first time, then kept
+        // with those this import adds (nothing else writes them while the file is imported).
+        if (known == obsByPoint_.end()) {
+            std::vector<ObsKey> keys;
+            tPointObsTbl row{};
+            obsTable_->ForEachWhere(obsPointColumn_, pointID, &row, [&] {
+                keys.push_back(ObsKey{row.Time, row.ObservationStatus, row.PointObservationID});
+                return true;
+            });
+            known = obsByPoint_.emplace(pointID, std::move(keys)).first;
         }
-        found.Close();
+        for (const ObsKey& k : known->second)
+            if (k.time == time && k.status == status) return k.id;
     }
     obsRS_->AddNew(1);
     tPointObsTbl& row = obsRS_->RowData();
@@ -215,6 +233,7 @@ long tSSXFileImportFilter::PointObs(long pointID, double time, std::int32_t stat
     row.SourceReferenceID = static_cast<std::int32_t>(DefaultSource());
     const long id = Added(*obsRS_, "Point Obs");
     Select(ttPointObs, id);
+    if (known != obsByPoint_.end()) known->second.push_back(ObsKey{time, status, id});
     return id;
 }
 
@@ -261,17 +280,16 @@ long tSSXFileImportFilter::Pair(long firstObsID, long secondObsID, unsigned char
 {
     existed = false;
     if (search) {
-        tPointObsPairRS found;
-        const _variant_t ends[2] = {_variant_t(firstObsID), _variant_t(secondObsID)};
-        found.OpenWithValues("SELECT * FROM [Point Obs Pair] WHERE [PtObsID1] = ? AND [PtObsID2] = ?", 2, ends);
-        found.MoveFirst();
-        if (!found.IsEOF()) {
-            const long id = found.RowData().PointObsPairID;
-            found.Close();
-            existed = pairRS_->SeekByHandle(id) != 0;
+        // The pairs ending at the second occupation (few, unlike those of a base), in id order.
+        tPointObsPairTbl found{};
+        long id = 0;
+        pairTable_->ForEachWhere(pairTargetColumn_, secondObsID, &found, [&] {
+            if (found.PtObsID1 == firstObsID) id = found.PointObsPairID;
+            return id == 0;
+        });
+        if (id != 0) {
+            existed = SeekPair(id);
             if (existed) return id;
-        } else {
-            found.Close();
         }
     }
     pairRS_->AddNew(1);
@@ -286,8 +304,18 @@ long tSSXFileImportFilter::Pair(long firstObsID, long secondObsID, unsigned char
     row.fUserReversed = 0;
     // The added row is the set's current one.
     const long id = Added(*pairRS_, "Point Obs Pair");
+    pairCurrent_ = id;
     Select(ttPointObsPair, id);
     return id;
+}
+
+bool tSSXFileImportFilter::SeekPair(long pairID)
+{
+    // The pair set stays on the row it added or found last: the vector written next to a new
+    // pair needs no search for it.
+    if (pairCurrent_ != 0 && pairCurrent_ == pairID) return true;
+    pairCurrent_ = pairRS_->SeekByHandle(pairID) ? pairID : 0;
+    return pairCurrent_ != 0;
 }
 
 long tSSXFileImportFilter::FindOrCreateSolution(const tSolutionTbl& given, long pairID, bool search)
@@ -403,7 +431,7 @@ void tSSXFileImportFilter::Vector(long pairID, long solutionID, double start, do
                 r.DeltaNorth == base[0] && r.DeltaEast == base[1] && r.DeltaUp == base[2]) {
                 const long id = r.VectorID;
                 found.Close();
-                if (pairRS_->SeekByHandle(pairID) && pairRS_->RowData().VectorID != id) {
+                if (SeekPair(pairID) && pairRS_->RowData().VectorID != id) {
                     pairRS_->Edit();
                     pairRS_->RowData().VectorID = static_cast<std::int32_t>(id);
                     pairRS_->Update();
@@ -448,7 +476,7 @@ void tSSXFileImportFilter::Vector(long pairID, long solutionID, double start, do
     // The quality row is keyed by its vector in the selection.
     Select(ttVectorQuality, vectorID);
 
-    if (pairRS_->SeekByHandle(pairID)) {
+    if (SeekPair(pairID)) {
         pairRS_->Edit();
         pairRS_->RowData().VectorID = static_cast<std::int32_t>(vectorID);
         pairRS_->RowData().fAdjustmentEnabled = enabled ? 1 : 0;

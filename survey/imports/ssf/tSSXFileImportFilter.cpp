@@ -4,8 +4,10 @@
 #include "baseline/engine/phase/ssf.h"
 #include "components/desktopfw/app/tProgressBar.h"
 #include "components/desktopfw/plan/tFileImport.h"
+#include "engine/access/tAccessContext.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
+#include "platform/ado/Ado.h"
 #include "platform/com/ComBase.h"
 #include "survey/shell/tSurveySeams.h"
 #include "survey/shell/tSurveySubSystem.h"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -45,6 +48,43 @@ void Decode(std::int16_t type, const unsigned char* data, int length, Record& re
     if (ssf_record_in(type, data, length, &record, sizeof record) != 0)
         throw tSSXFailure("record " + std::to_string(type) + " cannot be read");
 }
+
+// The page cache of the project's connection, made large enough for one file's rows and their
+// indexes while the file is imported (the default spills changed pages to the journal long before
+// the commit), and put back as it was.
+class tImportPageCache {
+public:
+    tImportPageCache()
+    {
+        tAccessContext* c = tAccessContext::Current();
+        if (!c || !c->Connection()) return;
+        connection_ = c->Connection();
+        try {
+            ado::Statement size(connection_, "PRAGMA cache_size");
+            if (!size.Step()) return;
+            before_ = size.ColumnInt(0);
+            size.Reset();
+            ado::Statement(connection_, "PRAGMA cache_size = -65536").Execute();
+            set_ = true;
+        } catch (const _com_error&) {
+        }
+    }
+    ~tImportPageCache()
+    {
+        if (!set_) return;
+        try {
+            ado::Statement(connection_, "PRAGMA cache_size = " + std::to_string(before_)).Execute();
+        } catch (const _com_error&) {
+        }
+    }
+    tImportPageCache(const tImportPageCache&) = delete;
+    tImportPageCache& operator=(const tImportPageCache&) = delete;
+
+private:
+    ado::ConnectionPtr connection_;
+    std::int64_t before_ = 0;
+    bool set_ = false;
+};
 
 } // namespace ssx_import
 
@@ -342,6 +382,8 @@ tImportResult tSSXFileImportFilter::ImportFile(unsigned, tString& file, unsigned
     std::FILE* in = std::fopen(file.str().c_str(), "rb");
     bool ok = in != nullptr;
     if (!ok) failure_ = "the file cannot be opened";
+    // Kept until the file's rows are committed or rolled back.
+    std::optional<tImportPageCache> pageCache;
     try {
         if (ok) {
             std::fseek(in, 0, SEEK_END);
@@ -349,11 +391,21 @@ tImportResult tSSXFileImportFilter::ImportFile(unsigned, tString& file, unsigned
             std::fseek(in, 0, SEEK_SET);
             KodrinClient* client = Client();
             antennaGroup_ = client ? client->AntennaGroup() : tString();
+            pageCache.emplace();
             writer_ = std::make_unique<tImportWriter>(1, nullptr);
             methodRS_ = std::make_unique<tAntennaMethodRS>();
             setupRS_ = std::make_unique<tAntennaSetupRS>();
             obsRS_ = std::make_unique<tPointObsRS>();
             pairRS_ = std::make_unique<tPointObsPairRS>();
+            pairCurrent_ = 0;
+            obsByPoint_.clear();
+            methodsFound_.clear();
+            obsTable_ = std::make_unique<tAccessTable>(ttPointObs);
+            pairTable_ = std::make_unique<tAccessTable>(ttPointObsPair);
+            obsPointColumn_ = obsTable_->ColumnIndex("PointID");
+            pairTargetColumn_ = pairTable_->ColumnIndex("PtObsID2");
+            if (obsPointColumn_ < 0 || pairTargetColumn_ < 0)
+                throw std::runtime_error("the project's occupation tables lack their link columns");
             solutionRS_ = std::make_unique<tSolutionRS>();
             qualityRS_ = std::make_unique<tVectorQualityRS>();
             eventRS_ = std::make_unique<tEventPropertiesRS>();
@@ -430,6 +482,10 @@ tImportResult tSSXFileImportFilter::ImportFile(unsigned, tString& file, unsigned
     setupRS_.reset();
     obsRS_.reset();
     pairRS_.reset();
+    obsTable_.reset();
+    pairTable_.reset();
+    obsByPoint_.clear();
+    methodsFound_.clear();
     solutionRS_.reset();
     qualityRS_.reset();
     eventRS_.reset();

@@ -7,6 +7,7 @@
 // that cannot be read to its end leaves the project as it was.
 #include "baseline/engine/crssf/ssfrec.h"
 #include "components/desktopfw/plan/tFileFilter.h"
+#include "engine/access/tAccessTable.h"
 #include "engine/access/tImportWriter.h"
 #include "engine/db/tTableRS.h"
 #include "engine/db/tZorPointRS.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class tProgressBar;
@@ -103,6 +105,8 @@ private:
     long PointObs(long pointID, double time, std::int32_t status, long setupID, std::int32_t type, bool search);
     void WgsCoordinate(long pointID, const double xyz[3], bool search);
     long Pair(long firstObsID, long secondObsID, unsigned char enabled, bool search, bool& existed);
+    // Puts the pair set on the pair's row; false when it is not there.
+    bool SeekPair(long pairID);
     // The vector with its quality from the base position; true when it was written (false: an
     // equal vector was there).
     void Vector(long pairID, long solutionID, double start, double end, std::int32_t source1, std::int32_t source2,
@@ -148,6 +152,26 @@ private:
     std::unique_ptr<tAntennaSetupRS> setupRS_;
     std::unique_ptr<tPointObsRS> obsRS_;
     std::unique_ptr<tPointObsPairRS> pairRS_;
+    long pairCurrent_ = 0;   // the pair row pairRS_ is on (0: not known)
+    // The searches for occupations and pairs already there.
+    std::unique_ptr<tAccessTable> obsTable_;
+    std::unique_ptr<tAccessTable> pairTable_;
+    int obsPointColumn_ = 0;
+    int pairTargetColumn_ = 0;
+    // The occupations of the points searched so far, in id order.
+    struct ObsKey {
+        double time;
+        std::int32_t status;
+        long id;
+    };
+    std::unordered_map<long, std::vector<ObsKey>> obsByPoint_;
+    // The antenna method rows found by their values so far.
+    struct MethodFound {
+        std::int32_t method;
+        double offsets[3];
+        long id;
+    };
+    std::vector<MethodFound> methodsFound_;
     std::unique_ptr<tSolutionRS> solutionRS_;
     std::unique_ptr<tVectorQualityRS> qualityRS_;
     std::unique_ptr<tEventPropertiesRS> eventRS_;

@@ -8,7 +8,9 @@
 #include "baseline/engine/estimator/matrix.h"
 #include "baseline/engine/phase/ssf.h"
 #include "components/desktopfw/plan/tFileImport.h"
+#include "engine/access/tAccessContext.h"
 #include "engine/access/tSelectionSet.h"
+#include "platform/ado/Ado.h"
 #include "survey/imports/ssf/tSSXFileImportFilter.h"
 #include "testing/TempDir.h"
 
@@ -54,6 +56,12 @@ protected:
         for (std::size_t i = 0; i < std::size(tables); ++i)
             sql += std::string(i ? " || ' ' || " : "") + "(SELECT count(*) FROM " + tables[i] + ")";
         return Sql(sql + ";");
+    }
+    // The page cache setting of the project's connection.
+    static std::int64_t CacheSize()
+    {
+        ado::Statement size(tAccessContext::Current()->Connection(), "PRAGMA cache_size");
+        return size.Step() ? size.ColumnInt(0) : 0;
     }
     std::map<std::string, double> Expected()
     {
@@ -197,10 +205,26 @@ TEST_F(SSXImport, BlocksOfThreeStationsInactiveBlocksAndBareFiles)
     EXPECT_EQ(reporter.Count(tImportReporter::ErrorLine), 0) << reporter.Text();
 }
 
+TEST_F(SSXImport, AStationOfTwoBlocksIsOnePoint)
+{
+    ASSERT_EQ(Import(kData + "shared-base.ssf"), 0) << reporter.Text();
+    // The base of the second baseline is the point and occupation the first one made; it gets no
+    // second WGS coordinate. Each block has its own set-ups.
+    EXPECT_EQ(Counts(), "3 1 4 3 2 2 2 2 1 0\n");
+    EXPECT_EQ(Sql("SELECT group_concat(Name) FROM (SELECT Name FROM Point ORDER BY PointID);"), "BASE1,ROVER1,ROVER2\n");
+    EXPECT_EQ(Sql("SELECT group_concat(a.Name || '-' || b.Name) FROM [Point Obs Pair] p "
+                  "JOIN [Point Obs] oa ON oa.PointObservationID = p.PtObsID1 JOIN Point a ON a.PointID = oa.PointID "
+                  "JOIN [Point Obs] ob ON ob.PointObservationID = p.PtObsID2 JOIN Point b ON b.PointID = ob.PointID;"),
+              "BASE1-ROVER1,BASE1-ROVER2\n");
+    EXPECT_EQ(Sql("SELECT count(*) FROM Vector v JOIN [Point Obs Pair] p ON p.VectorID = v.VectorID;"), "2\n");
+}
+
 TEST_F(SSXImport, BrokenFilesFailWholeWithOneError)
 {
     // Rows of an earlier import stay; nothing of a failing file does.
+    const std::int64_t cacheBefore = CacheSize();
     ASSERT_EQ(Import(kData + "three.ssf"), 0) << reporter.Text();
+    EXPECT_EQ(CacheSize(), cacheBefore);
     const std::string before = Counts();
     const int selected = set.GetSize();
     suite_testing::TempDir dir;
@@ -230,6 +254,8 @@ TEST_F(SSXImport, BrokenFilesFailWholeWithOneError)
         EXPECT_EQ(Import(kData + "baseline.ssf", &cancelling), 2) << at;
         EXPECT_EQ(Counts(), before) << at;
     }
+    // The import's larger page cache is the connection's own again, whichever way it ended.
+    EXPECT_EQ(CacheSize(), cacheBefore);
 }
 
 TEST_F(SSXImport, AKinematicBlockWritesItsBasePositionsAndEvents)

@@ -173,6 +173,16 @@ def three_stations():
     return out
 
 
+def shared_base():
+    """Two baselines from one base in one file: the base is one point with one occupation."""
+    out = header()
+    for rover, xyz in (("ROVER1", ROVER), ("ROVER2", THIRD)):
+        out += r112() + station("BASE1", BASE, 1.5) + r237(0, 3, 0, 1.5)
+        out += station(rover, xyz, 1.5) + r237(0, 3, 0, 1.5)
+        out += r117(1, 2) + r118(*(q - r for q, r in zip(xyz, BASE))) + r121(COV)
+    return out
+
+
 def inactive():
     return header() + r112(active=0) + station("IGNORED", BASE, 1.5) + r237(0, 3, 0, 1.5) + r117(1, 2) + \
         r118(*VECTOR) + r121(COV)
@@ -229,6 +239,7 @@ def main():
     write("baseline.ssf", baseline())
     write("plain.ssf", baseline(with_summary=False))
     write("three.ssf", three_stations())
+    write("shared-base.ssf", shared_base())
     write("inactive.ssf", inactive())
     write("kinematic.ssk", kinematic())
     write("header-only.ssf", header())
