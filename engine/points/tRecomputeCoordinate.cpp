@@ -384,13 +384,8 @@ void tRecomputeCoordinate::Derive(tNEE& grid, tLLH& local, tECEF* ecef) const
         component = t;
         if (t) t->Release();
     }
-    const std::uint64_t values[7] = {std::bit_cast<std::uint64_t>(North),
-                                     std::bit_cast<std::uint64_t>(East),
-                                     std::bit_cast<std::uint64_t>(ElevationValue),
-                                     std::bit_cast<std::uint64_t>(Latitude),
-                                     std::bit_cast<std::uint64_t>(Longitude),
-                                     std::bit_cast<std::uint64_t>(Height),
-                                     static_cast<std::uint64_t>(HeightIsLocal)};
+    std::uint64_t values[7];
+    DerivationKey(values);
     tKeptDerivation& k = kept_;
     if (!ecef && k.run == run && k.system == system && k.component == component &&
         std::equal(values, values + 7, k.values)) {
@@ -410,17 +405,24 @@ void tRecomputeCoordinate::Derive(tNEE& grid, tLLH& local, tECEF* ecef) const
     k.local = local;
 }
 
+void tRecomputeCoordinate::DerivationKey(std::uint64_t (&values)[7]) const
+{
+    // Bit for bit: a kept derivation answers only for exactly the values it was made from.
+    values[0] = std::bit_cast<std::uint64_t>(North);
+    values[1] = std::bit_cast<std::uint64_t>(East);
+    values[2] = std::bit_cast<std::uint64_t>(ElevationValue);
+    values[3] = std::bit_cast<std::uint64_t>(Latitude);
+    values[4] = std::bit_cast<std::uint64_t>(Longitude);
+    values[5] = std::bit_cast<std::uint64_t>(Height);
+    values[6] = static_cast<std::uint64_t>(HeightIsLocal);
+}
+
 void tRecomputeCoordinate::ShareDerivation(const tRecomputeCoordinate& other) const
 {
     const tKeptDerivation& k = other.kept_;
     if (&other == this || !k.run || k.run != Runs().current) return;
-    const std::uint64_t values[7] = {std::bit_cast<std::uint64_t>(North),
-                                     std::bit_cast<std::uint64_t>(East),
-                                     std::bit_cast<std::uint64_t>(ElevationValue),
-                                     std::bit_cast<std::uint64_t>(Latitude),
-                                     std::bit_cast<std::uint64_t>(Longitude),
-                                     std::bit_cast<std::uint64_t>(Height),
-                                     static_cast<std::uint64_t>(HeightIsLocal)};
+    std::uint64_t values[7];
+    DerivationKey(values);
     if (std::equal(values, values + 7, k.values)) kept_ = k;
 }
 

@@ -153,6 +153,8 @@ private:
     int MayUpdateFromSource(const tRecomputeCoordinate& candidate) const;
     void Derive(tNEE& grid, tLLH& local, tECEF* ecef) const;
     void DeriveThrough(tTolvarWorldCoord& world, tNEE& grid, tLLH& local, tECEF* ecef) const;
+    // The values a derivation depends on, as the kept one compares them.
+    void DerivationKey(std::uint64_t (&values)[7]) const;
 
     mutable tKeptDerivation kept_;
 };

@@ -191,15 +191,23 @@ std::int16_t ferrixstat_dual_frequency(EstimatorRun* run, std::uint32_t solution
     return seq_dual_rest(run, solutionNumber, triple, floatList, 0);
 }
 
-std::int16_t ferrixstat_single_frequency(EstimatorRun* run, std::uint32_t solutionNumber, std::uint8_t frequency)
+// A single-frequency sequence's start: ambiguities of the one frequency, the code chosen for it.
+static void seq_single_start(EstimatorRun* run, std::uint8_t frequency, std::uint8_t* chosen, int* good)
 {
     run->amb_kind = 4;
     ph_set_ambiguity_mode(run->store_mode_two ? 2 : 1, 4);
     run->amb_combination[0] = frequency;
     run->amb_combination[1] = 0;
+    *chosen = 0;
+    *good = 0;
+    seq_choose_code(run, 0, chosen, good);
+}
+
+std::int16_t ferrixstat_single_frequency(EstimatorRun* run, std::uint32_t solutionNumber, std::uint8_t frequency)
+{
     std::uint8_t chosen = 0;
     int good = 0;
-    seq_choose_code(run, 0, &chosen, &good);
+    seq_single_start(run, frequency, &chosen, &good);
     std::int16_t rc = 0;
     if (!run->controls.KinematicInitActive && chosen != 0) {
         const ObservableSpec list[] = {code(chosen)};
@@ -286,13 +294,9 @@ std::int16_t ferrixstat_kinematic_dual(EstimatorRun* run, std::uint32_t solution
 std::int16_t ferrixstat_kinematic_single(EstimatorRun* run, std::uint32_t solutionNumber, std::uint8_t frequency)
 {
     (void)solutionNumber;
-    run->amb_kind = 4;
-    ph_set_ambiguity_mode(run->store_mode_two ? 2 : 1, 4);
-    run->amb_combination[0] = frequency;
-    run->amb_combination[1] = 0;
     std::uint8_t chosen = 0;
     int good = 0;
-    seq_choose_code(run, 0, &chosen, &good);
+    seq_single_start(run, frequency, &chosen, &good);
     std::int16_t rc = 0;
     if (const std::uint8_t p = seq_pairing(frequency, chosen)) {
         const ObservableSpec pre[] = {{OBSKIND_PHASE_MINUS_CODE, p}};

@@ -18,43 +18,6 @@ inline std::string RtklibSettingsFile()
     return std::string(SUITE_SOURCE_DIR) + "/baseline/engine/estimator/tests/data/geonet_static.conf";
 }
 
-// The mean ECEF position of rnx2rtkp's solutions (mode -p) and its last solution; false when the
-// program is missing or gave none. More options (lines) replace those they name.
-inline bool Rtklib(int mode, const std::string& files, const std::string& folder, double mean[3], double last[3] = nullptr,
-                   const char* more = "")
-{
-    const std::string conf = folder + "/rtk.conf", out = folder + "/rtk.pos";
-    const std::string settings = suite_testing::readFile(RtklibSettingsFile());
-    if (settings.empty()) return false;
-    if (FILE* f = std::fopen(conf.c_str(), "w")) {
-        std::fputs(settings.c_str(), f);
-        std::fputs(more, f);
-        std::fclose(f);
-    }
-    std::remove(out.c_str());
-    int status = 0;
-    suite_testing::RunCommand("rnx2rtkp -k " + conf + " -p " + std::to_string(mode) + " -e -o " + out + " " + files +
-                                  " 2>/dev/null",
-                              &status);
-    if (status != 0) return false;
-    std::istringstream in(suite_testing::readFile(out));
-    std::string line;
-    long n = 0;
-    double sum[3] = {};
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '%') continue;
-        std::istringstream l(line);
-        int week = 0;
-        double sow = 0, x = 0, y = 0, z = 0;
-        if (!(l >> week >> sow >> x >> y >> z)) continue;
-        sum[0] += x, sum[1] += y, sum[2] += z, ++n;
-        if (last) last[0] = x, last[1] = y, last[2] = z;
-    }
-    if (n == 0) return false;
-    for (int k = 0; k < 3; ++k) mean[k] = sum[k] / static_cast<double>(n);
-    return true;
-}
-
 // One solution epoch of rnx2rtkp: GPS week, seconds of week and the ECEF position.
 struct RtklibEpoch {
     int week = 0;
@@ -91,6 +54,22 @@ inline bool RtklibEpochs(int mode, const std::string& files, const std::string& 
         if (l >> e.week >> e.seconds >> e.xyz[0] >> e.xyz[1] >> e.xyz[2]) epochs->push_back(e);
     }
     return !epochs->empty();
+}
+
+// The mean ECEF position of rnx2rtkp's solutions (mode -p) and its last solution; false when the
+// program is missing or gave none. More options (lines) replace those they name.
+inline bool Rtklib(int mode, const std::string& files, const std::string& folder, double mean[3], double last[3] = nullptr,
+                   const char* more = "")
+{
+    std::vector<RtklibEpoch> epochs;
+    if (!RtklibEpochs(mode, files, folder, &epochs, more)) return false;
+    double sum[3] = {};
+    for (const RtklibEpoch& e : epochs)
+        for (int k = 0; k < 3; ++k) sum[k] += e.xyz[k];
+    for (int k = 0; k < 3; ++k) mean[k] = sum[k] / static_cast<double>(epochs.size());
+    if (last)
+        for (int k = 0; k < 3; ++k) last[k] = epochs.back().xyz[k];
+    return true;
 }
 
 // North, east and up of a difference at a position.
