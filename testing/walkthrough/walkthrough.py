@@ -1858,6 +1858,82 @@ def process_the_gps_baselines(walk):
         raise StepFailed("the saved GEONET vector has %s quality rows and %s solution rows" % (v[11], v[12]))
 
 
+SHEET_ANTENNA_TAB = (140, 23)     # the occupation sheet's Antenna tab, from its upper left corner
+SHEET_HEIGHT = (244, 65)          # the antenna page's height box, from the sheet's upper left corner
+SHEET_OK_BUTTON = (138, 23)       # the sheet's OK, from its lower right corner
+
+
+def edit_an_antenna_height_in_the_timeline(walk):
+    """View > Timeline, the first receiver's row collapsed with its box (its occupations then lie
+    in the file's bar), a double click on an occupation opens its sheet; on the Antenna page the
+    height typed and OK write it to the occupation's [Antenna Setup] row, and to no other."""
+    main = walk.main
+    before = {r[0]: r[1] for r in walk.sql("SELECT AntennaSetupID, [Antenna Height] FROM [Antenna Setup]")}
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "t"], check=True)
+    time.sleep(2.5)
+    info = walk.run(["xwininfo", "-id", main])
+    mx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    my = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    mw, mh = walk.size(main)
+
+    def find(path, colour, top=0):
+        """The first horizontal run of the colour in the main window below the top: (left, right, y)."""
+        width, _, raw = walk.pixels(path)
+        for y in range(my + max(top, 60), my + mh - 25):
+            row = y * width * 3
+            run = None
+            for x in range(mx + 185, mx + mw - 20):
+                i = row + x * 3
+                if colour(raw[i], raw[i + 1], raw[i + 2]):
+                    run = (run[0], x) if run else (x, x)
+                elif run and run[1] - run[0] >= 8:
+                    return run[0] - mx, run[1] - mx, y - my
+                else:
+                    run = None
+        return None
+
+    shown = walk.screenshot("timeline-antenna-shown.png")
+    label = find(shown, lambda r, g, b: r > 240 and g > 240 and b < 20)
+    if not label:
+        raise StepFailed("the timeline shows no receiver label (%s)" % shown)
+    # The box left of the label collapses the row.
+    walk.click(main, label[0] - 9, label[2] + 5)
+    time.sleep(1.5)
+    collapsed = walk.screenshot("timeline-antenna-collapsed.png")
+    bar = find(collapsed, lambda r, g, b: r < 20 and g < 20 and 100 < b < 150, top=label[2] - 10)
+    if not bar:
+        raise StepFailed("no occupation in the collapsed row (%s)" % collapsed)
+    walk.note("timeline: receiver label at %s, occupation bar at %s" % (label, bar))
+    x, y = (bar[0] + bar[1]) / 2, bar[2] + 1
+    walk.click(main, x, y)
+    walk.run(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"], check=True)
+    sheet = walk.window("Occupation.*", 20)
+    time.sleep(1.0)
+    walk.screenshot("occupation-sheet.png")
+    walk.click(sheet, *SHEET_ANTENNA_TAB)
+    time.sleep(1.0)
+    walk.click(sheet, *SHEET_HEIGHT)
+    walk.key(sheet, "ctrl+a")
+    walk.type(sheet, "1.5")
+    time.sleep(0.5)
+    walk.screenshot("occupation-sheet-antenna.png")
+    width, height = walk.size(sheet)
+    walk.click(sheet, width - SHEET_OK_BUTTON[0], height - SHEET_OK_BUTTON[1])
+    walk.gone(sheet, 20, "the occupation sheet (OK)")
+    time.sleep(1.0)
+    after = {r[0]: r[1] for r in walk.sql("SELECT AntennaSetupID, [Antenna Height] FROM [Antenna Setup]")}
+    changed = {k: (before.get(k), v) for k, v in after.items() if before.get(k) != v}
+    walk.note("antenna set-ups changed by the sheet: %s" % changed)
+    if len(changed) != 1 or float(list(changed.values())[0][1]) != 1.5:
+        raise StepFailed("the antenna height of one occupation should be 1.5 m; the set-ups changed: %s" % changed)
+    walk.screenshot("timeline-antenna-edited.png")
+    # The workspace as before: the timeline hidden again.
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "t"], check=True)
+    time.sleep(1.5)
+
+
 def open_the_road_link(walk):
     """CAD > Road Link starts the road link program on the desktop's project through automation:
     its main window opens on that project, with the road data folder made in the project folder;
@@ -3431,6 +3507,7 @@ STEPS = [
     ("export the points as GIS shapefiles", export_the_points_as_gis_shapefiles),
     ("import RINEX with its navigation file in another folder", import_rinex_with_a_navigation_file_elsewhere),
     ("process the GEONET baseline from the Survey menu and save it", process_the_gps_baselines),
+    ("edit an occupation's antenna height in the timeline", edit_an_antenna_height_in_the_timeline),
     ("import a DXF drawing", import_a_dxf_drawing),
     ("adjust the network from the Survey menu", adjust_the_network),
     ("the weighting strategy after the adjustment", look_at_the_weighting_strategy),
