@@ -700,9 +700,9 @@ def show_the_timeline_below_the_plan(walk):
     walk.note("timeline pane: %.1f %% changed by a wheel notch" % (100 * n / max(1, total)))
     if n < total // 100:
         raise StepFailed("a wheel notch over the timeline changed nothing (%s)" % zoomed)
-    # A click on the first row of the main view selects what lies there and keeps the timeline the
-    # active pane; the workspace's menu still hides the pane below.
-    walk.run(["xdotool", "click", "1"], check=True)
+    # A click on an occupation of the first row selects it and keeps the timeline the active pane;
+    # the workspace's menu still hides the pane below.
+    walk.click(main, *an_occupation_in_the_timeline(walk, "timeline-occupation"))
     time.sleep(1.0)
     walk.screenshot("timeline-clicked.png")
     walk.click(main, *VIEW_MENU)
@@ -1690,6 +1690,7 @@ def import_rinex_with_a_navigation_file_elsewhere(walk):
 
 PROCESSING, PROCESSING_LIST, PROCESSING_STOP = 5132, 6074, 6063   # the processing window, its list, Stop/Save
 PROCESSING_HEADER, PROCESSING_ROW = 20, 17                         # its list's header and row heights in pixels
+SELECT_MENU = (259, 8)                                             # the Survey workspace's Select menu
 
 
 def process_the_gps_baselines(walk):
@@ -1740,6 +1741,11 @@ def process_the_gps_baselines(walk):
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "Down", "Return"], check=True)
     time.sleep(1.5)
+    # Select > Clear Selection: what earlier steps selected (an occupation of the timeline) is no
+    # baseline to process.
+    walk.click(main, *SELECT_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.0)
     walk.click(main, *SURVEY_MENU)
     walk.run(["xdotool", "key", "g"], check=True)
     time.sleep(0.8)
@@ -1863,49 +1869,89 @@ SHEET_HEIGHT = (244, 65)          # the antenna page's height box, from the shee
 SHEET_OK_BUTTON = (138, 23)       # the sheet's OK, from its lower right corner
 
 
+def find_a_run(walk, path, colour, top=0):
+    """The first horizontal run of at least 9 pixels of the colour in the main window's workspace
+    below the top (window coordinates): (left, right, y), or None."""
+    main = walk.main
+    info = walk.run(["xwininfo", "-id", main])
+    mx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    my = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    mw, mh = walk.size(main)
+    width, _, raw = walk.pixels(path)
+    for y in range(my + max(top, 60), my + mh - 25):
+        row = y * width * 3
+        run = None
+        for x in range(mx + 185, mx + mw - 20):
+            i = row + x * 3
+            if colour(raw[i], raw[i + 1], raw[i + 2]):
+                run = (run[0], x) if run else (x, x)
+            elif run and run[1] - run[0] >= 8:
+                return run[0] - mx, run[1] - mx, y - my
+            else:
+                run = None
+    return None
+
+
+TIMELINE_ROW_BOX = (209, 308)       # the first receiver row's expand box, in the main window
+TIMELINE_DATA_START = (318, 312)    # the start of the data in the main view, in the main window
+TIMELINE_ROWS = (300, 290, 590, 345)  # the main view's first rows, in the main window
+
+
+def an_occupation_in_the_timeline(walk, picture):
+    """Where an occupation of the shown timeline lies (window coordinates of a point on its bar):
+    when no occupation shows in the first rows, the first receiver's row is collapsed (or
+    expanded again) with its box, so that its occupations lie in its file's bar (dark blue)."""
+    navy = lambda r, g, b: r < 20 and g < 20 and 100 < b < 150
+    left, top, right, bottom = TIMELINE_ROWS
+
+    info = walk.run(["xwininfo", "-id", walk.main])
+    mx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    my = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+
+    def bar_in(path):
+        # The row of the band with the most dark blue pixels (the station's name may be written
+        # over the bar): (its leftmost, rightmost, y), or None with fewer than 8.
+        width, _, raw = walk.pixels(path)
+        best = None
+        for y in range(top, bottom):
+            xs = [x for x in range(left - 20, right)
+                  if navy(*raw[((my + y) * width + mx + x) * 3:((my + y) * width + mx + x) * 3 + 3])]
+            if len(xs) >= 8 and (not best or len(xs) > best[3]):
+                best = (xs[0], xs[-1], y, len(xs))
+        return best[:3] if best else None
+
+    shown = walk.screenshot(picture + "-shown.png")
+    bar = bar_in(shown)
+    if not bar:
+        walk.click(walk.main, *TIMELINE_ROW_BOX)
+        time.sleep(1.5)
+        toggled = walk.screenshot(picture + "-toggled.png")
+        bar = bar_in(toggled)
+        if not bar:
+            raise StepFailed("no occupation in the first row of the timeline (%s, %s)" % (shown, toggled))
+    walk.note("timeline: occupation bar at %s" % (bar,))
+    return (bar[0] + bar[1]) / 2, bar[2] + 1
+
+
 def edit_an_antenna_height_in_the_timeline(walk):
-    """View > Timeline, the first receiver's row collapsed with its box (its occupations then lie
-    in the file's bar), a double click on an occupation opens its sheet; on the Antenna page the
-    height typed and OK write it to the occupation's [Antenna Setup] row, and to no other."""
+    """View > Timeline, zoomed in about the start of the data by the wheel, the first
+    receiver's row collapsed with its box (its occupations then lie in the file's bar), a double
+    click on an occupation opens its sheet; on the Antenna page the height typed and OK write it
+    to the occupation's [Antenna Setup] row, and to no other."""
     main = walk.main
     before = {r[0]: r[1] for r in walk.sql("SELECT AntennaSetupID, [Antenna Height] FROM [Antenna Setup]")}
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "t"], check=True)
     time.sleep(2.5)
-    info = walk.run(["xwininfo", "-id", main])
-    mx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
-    my = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
-    mw, mh = walk.size(main)
-
-    def find(path, colour, top=0):
-        """The first horizontal run of the colour in the main window below the top: (left, right, y)."""
-        width, _, raw = walk.pixels(path)
-        for y in range(my + max(top, 60), my + mh - 25):
-            row = y * width * 3
-            run = None
-            for x in range(mx + 185, mx + mw - 20):
-                i = row + x * 3
-                if colour(raw[i], raw[i + 1], raw[i + 2]):
-                    run = (run[0], x) if run else (x, x)
-                elif run and run[1] - run[0] >= 8:
-                    return run[0] - mx, run[1] - mx, y - my
-                else:
-                    run = None
-        return None
-
-    shown = walk.screenshot("timeline-antenna-shown.png")
-    label = find(shown, lambda r, g, b: r > 240 and g > 240 and b < 20)
-    if not label:
-        raise StepFailed("the timeline shows no receiver label (%s)" % shown)
-    # The box left of the label collapses the row.
-    walk.click(main, label[0] - 9, label[2] + 5)
-    time.sleep(1.5)
-    collapsed = walk.screenshot("timeline-antenna-collapsed.png")
-    bar = find(collapsed, lambda r, g, b: r < 20 and g < 20 and 100 < b < 150, top=label[2] - 10)
-    if not bar:
-        raise StepFailed("no occupation in the collapsed row (%s)" % collapsed)
-    walk.note("timeline: receiver label at %s, occupation bar at %s" % (label, bar))
-    x, y = (bar[0] + bar[1]) / 2, bar[2] + 1
+    # Wheel notches over the start of the data zoom in about it, where the raw data file's
+    # occupations lie.
+    walk.run(["xdotool", "mousemove", "--window", main, str(TIMELINE_DATA_START[0]), str(TIMELINE_DATA_START[1])],
+             check=True)
+    time.sleep(0.3)
+    for _ in range(4):
+        walk.run(["xdotool", "click", "4"], check=True)
+        time.sleep(0.8)
+    x, y = an_occupation_in_the_timeline(walk, "timeline-antenna")
     walk.click(main, x, y)
     walk.run(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"], check=True)
     sheet = walk.window("Occupation.*", 20)
@@ -1915,7 +1961,7 @@ def edit_an_antenna_height_in_the_timeline(walk):
     time.sleep(1.0)
     walk.click(sheet, *SHEET_HEIGHT)
     walk.key(sheet, "ctrl+a")
-    walk.type(sheet, "1.5")
+    walk.type(sheet, "1.234")
     time.sleep(0.5)
     walk.screenshot("occupation-sheet-antenna.png")
     width, height = walk.size(sheet)
@@ -1925,8 +1971,8 @@ def edit_an_antenna_height_in_the_timeline(walk):
     after = {r[0]: r[1] for r in walk.sql("SELECT AntennaSetupID, [Antenna Height] FROM [Antenna Setup]")}
     changed = {k: (before.get(k), v) for k, v in after.items() if before.get(k) != v}
     walk.note("antenna set-ups changed by the sheet: %s" % changed)
-    if len(changed) != 1 or float(list(changed.values())[0][1]) != 1.5:
-        raise StepFailed("the antenna height of one occupation should be 1.5 m; the set-ups changed: %s" % changed)
+    if len(changed) != 1 or float(list(changed.values())[0][1]) != 1.234:
+        raise StepFailed("the antenna height of one occupation should be 1.234 m; the set-ups changed: %s" % changed)
     walk.screenshot("timeline-antenna-edited.png")
     # The workspace as before: the timeline hidden again.
     walk.click(main, *VIEW_MENU)
