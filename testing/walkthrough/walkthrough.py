@@ -714,6 +714,10 @@ def show_the_timeline_below_the_plan(walk):
     walk.note("after the timeline: %.1f %% of the plan's lower third differs from before" % (100 * back))
     if back > 0.02:
         raise StepFailed("the plan did not take the timeline pane's place again (%s)" % hidden)
+    # Select > Clear Selection: the occupation clicked is no selection for the steps after.
+    walk.click(main, *SELECT_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.0)
 
 
 VIEW_MENU, CAD_MENU = (58, 8), (100, 8)   # the menu bar's View and CAD menus, in the main window
