@@ -1978,10 +1978,13 @@ def edit_an_antenna_height_in_the_timeline(walk):
     if len(changed) != 1 or float(list(changed.values())[0][1]) != 1.234:
         raise StepFailed("the antenna height of one occupation should be 1.234 m; the set-ups changed: %s" % changed)
     walk.screenshot("timeline-antenna-edited.png")
-    # The workspace as before: the timeline hidden again.
+    # The workspace as before: the timeline hidden again and nothing selected.
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "t"], check=True)
     time.sleep(1.5)
+    walk.click(main, *SELECT_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.0)
 
 
 def open_the_road_link(walk):
