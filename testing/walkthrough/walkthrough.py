@@ -700,9 +700,9 @@ def show_the_timeline_below_the_plan(walk):
     walk.note("timeline pane: %.1f %% changed by a wheel notch" % (100 * n / max(1, total)))
     if n < total // 100:
         raise StepFailed("a wheel notch over the timeline changed nothing (%s)" % zoomed)
-    # A click on the first row of the main view selects what lies there and keeps the timeline the
-    # active pane; the workspace's menu still hides the pane below.
-    walk.run(["xdotool", "click", "1"], check=True)
+    # A click on an occupation of the first row selects it and keeps the timeline the active pane;
+    # the workspace's menu still hides the pane below.
+    walk.click(main, *an_occupation_in_the_timeline(walk, "timeline-occupation"))
     time.sleep(1.0)
     walk.screenshot("timeline-clicked.png")
     walk.click(main, *VIEW_MENU)
@@ -714,6 +714,10 @@ def show_the_timeline_below_the_plan(walk):
     walk.note("after the timeline: %.1f %% of the plan's lower third differs from before" % (100 * back))
     if back > 0.02:
         raise StepFailed("the plan did not take the timeline pane's place again (%s)" % hidden)
+    # Select > Clear Selection: the occupation clicked is no selection for the steps after.
+    walk.click(main, *SELECT_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.0)
 
 
 VIEW_MENU, CAD_MENU = (58, 8), (100, 8)   # the menu bar's View and CAD menus, in the main window
@@ -1686,6 +1690,301 @@ def import_rinex_with_a_navigation_file_elsewhere(walk):
     walk.until(lambda: os.path.exists(filed) or None, 20, "the RINEX file was not filed in " + filed)
     time.sleep(1.0)
     walk.screenshot("rinex-imported.png")
+
+
+PROCESSING, PROCESSING_LIST, PROCESSING_STOP = 5132, 6074, 6063   # the processing window, its list, Stop/Save
+PROCESSING_HEADER, PROCESSING_ROW = 20, 17                         # its list's header and row heights in pixels
+SELECT_MENU = (259, 8)                                             # the Survey workspace's Select menu
+
+
+def process_the_gps_baselines(walk):
+    """Survey > GPS Processing > Process Baselines over the GEONET pair: the second station's RINEX
+    file (its navigation file beside it) is imported through the Import dialog, so that the project
+    holds the 0759-3040 session pair; the command with no baseline selected processes every
+    unprocessed one in the processing window, whose list fills as the solutions arrive; when the run
+    has finished its Stop button has become Save, which keeps the ticked solutions. The stored
+    vector, its quality and solution rows are read back: the vector between the two stations runs
+    as their RINEX headers' positions do (within a metre) and is accepted."""
+    gnss = os.path.join(SOURCE, "baseline", "engine", "observations", "tests", "data", "gnss")
+    folder = os.path.join(walk.work, "rinex3040")
+    os.makedirs(folder)
+    obs = os.path.join(folder, "30400920.05o")
+    for name in ("30400920.05o", "30400920.05n"):
+        shutil.copyfile(os.path.join(gnss, name), os.path.join(folder, name))
+    walk.layouts[NAV_MATCHING] = dialog_layouts(os.path.join(SOURCE, "resources", "mossel", "Mossel.ui"))[NAV_MATCHING]
+    walk.layouts[PROCESSING] = dialog_layouts(os.path.join(SOURCE, "resources", "solvane", "Solvane.ui"))[PROCESSING]
+    dialog = open_import_on(walk, SURVEY_TAB, survey_filter_row(7))
+    walk.click_control(dialog, IMPORT, 1)
+    choose_file(walk, obs)
+    # The navigation file lies beside the observations: the matching dialog, if it comes, has it.
+    shown = walk.until(lambda: (walk.windows("Match Navigation Files") or walk.windows("Review Raw Data") or [None])[0],
+                       60, "neither the navigation file matching nor the raw data review came up")
+    if walk.windows("Match Navigation Files"):
+        time.sleep(1.0)
+        walk.screenshot("gps-processing-nav-matching.png")
+        walk.click_control(shown, NAV_MATCHING, 1)
+        walk.gone(shown, 20, "the navigation file matching dialog")
+    review = walk.window("Review Raw Data", 60)
+    time.sleep(1.0)
+    walk.click_control(review, REVIEW, 1)
+    walk.gone(review, 20, "the raw data review")
+    walk.answer_messages(4)
+    walk.until(lambda: not walk.windows("Import"), 90, "the Import dialog stayed open after the RINEX import")
+    walk.until(lambda: walk.sql("SELECT o.PointObservationID FROM [Point Obs] o JOIN Point p ON p.PointID = o.PointID "
+                                "WHERE p.Name = '3040'") or None, 30, "the RINEX station 3040 has no occupation")
+    pair_sql = ("SELECT q.PointObsPairID FROM [Point Obs Pair] q JOIN [Point Obs] a ON a.PointObservationID = q.PtObsID1 "
+                "JOIN [Point Obs] b ON b.PointObservationID = q.PtObsID2 JOIN Point pa ON pa.PointID = a.PointID "
+                "JOIN Point pb ON pb.PointID = b.PointID WHERE (pa.Name = '0759' AND pb.Name = '3040') "
+                "OR (pa.Name = '3040' AND pb.Name = '0759')")
+    pairs = walk.until(lambda: walk.sql(pair_sql) or None, 30, "no session pair of 0759 and 3040 in the project")
+    walk.note("GEONET session pairs: %s" % pairs)
+    vectors_before = int(walk.sql("SELECT COUNT(*) FROM Vector")[0][0])
+    time.sleep(1.0)
+    # Survey > GPS Processing > Process Baselines, with nothing selected: every unprocessed pair.
+    main = walk.main
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "Down", "Return"], check=True)
+    time.sleep(1.5)
+    # Select > Clear Selection: what earlier steps selected (an occupation of the timeline) is no
+    # baseline to process.
+    walk.click(main, *SELECT_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.0)
+    walk.click(main, *SURVEY_MENU)
+    walk.run(["xdotool", "key", "g"], check=True)
+    time.sleep(0.8)
+    walk.screenshot("gps-processing-menu.png")
+    walk.run(["xdotool", "key", "p"], check=True)
+
+    def processing_window():
+        for w in walk.windows("GPS Processing"):
+            width, height = walk.size(w)
+            if width > 400 and height > 250:   # not a message box of that title
+                return w
+        return None
+
+    window = walk.until(processing_window, 60, "the processing window did not come up")
+    time.sleep(1.0)
+    # Windows of that title now (the window's own); a later one is a message box of the run.
+    own = set(walk.windows("GPS Processing"))
+
+    def refused():
+        # A message box of the window's title: the engine stopped and says why.
+        boxes = [w for w in walk.windows("GPS Processing") if w not in own]
+        if boxes:
+            walk.screenshot("gps-processing-refused.png")
+            raise StepFailed("the run stopped with a message box (gps-processing-refused.png)")
+
+    # The run is over when the engine's log of the run says how long it took; its last
+    # notification then turns the Stop button into Save. (The solutions are in the project as they
+    # arrive, in the run's open step: other readers see them once it is saved.)
+    log = os.path.join(walk.project, "Baseline Processing", "ferrix.log")
+
+    def ended():
+        try:
+            return "Elapsed processing time" in open(log, encoding="latin-1").read()
+        except OSError:
+            return False
+
+    walk.until(lambda: refused() or ended(), 300, "the run did not end (no end in %s)" % log)
+    time.sleep(2.0)
+    refused()
+    walk.screenshot("gps-processing-finished.png")
+    if int(walk.sql("SELECT COUNT(*) FROM Vector")[0][0]) != vectors_before:
+        raise StepFailed("the run's vectors are in the project before it is saved")
+    # The first row's Use box is ticked, whatever the quality check decided (a tick of its own
+    # when it was ticked already would untick it: its pixels tell).
+    lx, ly, lw, lh = walk.layouts[PROCESSING][2][PROCESSING_LIST]
+    pw, ph = walk.size(window)
+    width, height, _ = walk.layouts[PROCESSING]
+    box = (lx * pw / width + 11, ly * ph / height + PROCESSING_HEADER + PROCESSING_ROW / 2)
+    path = walk.screenshot("gps-processing-window.png")
+
+    def box_pixels(path):
+        info = walk.run(["xwininfo", "-id", window])
+        wx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+        wy = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+        sw, _, raw = walk.pixels(path)
+        dark = 0
+        for yy in range(int(wy + box[1]) - 3, int(wy + box[1]) + 4):
+            for xx in range(int(wx + box[0]) - 3, int(wx + box[0]) + 4):
+                i = (yy * sw + xx) * 3
+                dark += sum(raw[i:i + 3]) < 200
+        return dark
+
+    before = box_pixels(path)
+    if before < 3:
+        walk.click(window, *box)
+        time.sleep(0.8)
+        path = walk.screenshot("gps-processing-ticked.png")
+        walk.note("the first solution's Use box: %d dark pixels before the click, %d after" % (before, box_pixels(path)))
+    # Save: the ticked solutions are kept and the window goes.
+    walk.click_control(window, PROCESSING, PROCESSING_STOP)
+    walk.gone(window, 30, "the processing window (Save)")
+    walk.answer_messages(3)
+    time.sleep(1.0)
+    walk.screenshot("gps-processing-saved.png")
+    pair_ids = {p[0] for p in pairs}
+    # The processing store writes the from end's earth-centred position in columns 12 to 14 and
+    # the components in 15 to 17.
+    rows = walk.sql("SELECT v.VectorID, v.DeltaX, v.DeltaY, v.DeltaZ, v.DeltaNorth, v.DeltaEast, v.DeltaUp, "
+                    "v.fVectorFlag1, v.PointObsPairID, pf.Name, pt.Name, "
+                    "(SELECT COUNT(*) FROM [Vector Quality] q WHERE q.VectorID = v.VectorID), "
+                    "(SELECT COUNT(*) FROM Solution s WHERE s.SolutionID = v.SolutionID) "
+                    "FROM Vector v JOIN [Point Obs Pair] q ON q.PointObsPairID = v.PointObsPairID "
+                    "JOIN [Point Obs] a ON a.PointObservationID = q.PtObsID1 JOIN [Point Obs] b ON b.PointObservationID = q.PtObsID2 "
+                    "JOIN Point pf ON pf.PointID = a.PointID JOIN Point pt ON pt.PointID = b.PointID "
+                    "ORDER BY v.VectorID")
+    walk.note("vectors after Save: %s" % rows)
+    geonet = [r for r in rows if r[8] in pair_ids]
+    if len(geonet) != 1:
+        raise StepFailed("the project holds %d vectors of the 0759-3040 pair after Save: %s" % (len(geonet), rows))
+    v = geonet[0]
+    header = {"0759": (-3976219.5082, 3382372.5671, 3652512.9849), "3040": (-3978242.4348, 3382841.1715, 3649902.7667)}
+    if {v[9], v[10]} != {"0759", "3040"}:
+        raise StepFailed("the GEONET vector runs from %s to %s" % (v[9], v[10]))
+    # The pair's first end to its second, or back when the run turned it.
+    names = (v[9], v[10])
+    components = [float(c) for c in v[4:7]]
+    position = [float(c) for c in v[1:4]]
+    a, b = header[names[0]], header[names[1]]
+    forward = [components[i] - (b[i] - a[i]) for i in range(3)]
+    backward = [components[i] + (b[i] - a[i]) for i in range(3)]
+    if max(abs(d) for d in backward) < max(abs(d) for d in forward):
+        names = (names[1], names[0])
+        forward = backward
+    walk.note("GEONET vector %s to %s: %.4f %.4f %.4f (length %.4f m), off the header positions' difference by "
+              "%.3f %.3f %.3f m; from end %.3f %.3f %.3f" %
+              (names[0], names[1], components[0], components[1], components[2],
+               sum(c * c for c in components) ** 0.5, forward[0], forward[1], forward[2], *position))
+    if max(abs(d) for d in forward) > 1.0:
+        raise StepFailed("the GEONET vector %s is off its stations' header positions by %s m" % (components, forward))
+    start = header[names[0]]
+    if max(abs(position[i] - start[i]) for i in range(3)) > 5.0:
+        raise StepFailed("the GEONET vector's from end %s is not near %s's header position" % (position, names[0]))
+    if v[7] in ("0", ""):
+        raise StepFailed("the saved GEONET vector is not accepted although its Use box was ticked")
+    if v[11] == "0" or v[12] != "1":
+        raise StepFailed("the saved GEONET vector has %s quality rows and %s solution rows" % (v[11], v[12]))
+
+
+SHEET_ANTENNA_TAB = (140, 23)     # the occupation sheet's Antenna tab, from its upper left corner
+SHEET_HEIGHT = (244, 65)          # the antenna page's height box, from the sheet's upper left corner
+SHEET_OK_BUTTON = (138, 23)       # the sheet's OK, from its lower right corner
+
+
+def find_a_run(walk, path, colour, top=0):
+    """The first horizontal run of at least 9 pixels of the colour in the main window's workspace
+    below the top (window coordinates): (left, right, y), or None."""
+    main = walk.main
+    info = walk.run(["xwininfo", "-id", main])
+    mx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    my = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    mw, mh = walk.size(main)
+    width, _, raw = walk.pixels(path)
+    for y in range(my + max(top, 60), my + mh - 25):
+        row = y * width * 3
+        run = None
+        for x in range(mx + 185, mx + mw - 20):
+            i = row + x * 3
+            if colour(raw[i], raw[i + 1], raw[i + 2]):
+                run = (run[0], x) if run else (x, x)
+            elif run and run[1] - run[0] >= 8:
+                return run[0] - mx, run[1] - mx, y - my
+            else:
+                run = None
+    return None
+
+
+TIMELINE_ROW_BOX = (209, 308)       # the first receiver row's expand box, in the main window
+TIMELINE_DATA_START = (318, 312)    # the start of the data in the main view, in the main window
+TIMELINE_ROWS = (300, 290, 590, 345)  # the main view's first rows, in the main window
+
+
+def an_occupation_in_the_timeline(walk, picture):
+    """Where an occupation of the shown timeline lies (window coordinates of a point on its bar):
+    when no occupation shows in the first rows, the first receiver's row is collapsed (or
+    expanded again) with its box, so that its occupations lie in its file's bar (dark blue)."""
+    navy = lambda r, g, b: r < 20 and g < 20 and 100 < b < 150
+    left, top, right, bottom = TIMELINE_ROWS
+
+    info = walk.run(["xwininfo", "-id", walk.main])
+    mx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    my = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+
+    def bar_in(path):
+        # The row of the band with the most dark blue pixels (the station's name may be written
+        # over the bar): (its leftmost, rightmost, y), or None with fewer than 8.
+        width, _, raw = walk.pixels(path)
+        best = None
+        for y in range(top, bottom):
+            xs = [x for x in range(left - 20, right)
+                  if navy(*raw[((my + y) * width + mx + x) * 3:((my + y) * width + mx + x) * 3 + 3])]
+            if len(xs) >= 8 and (not best or len(xs) > best[3]):
+                best = (xs[0], xs[-1], y, len(xs))
+        return best[:3] if best else None
+
+    shown = walk.screenshot(picture + "-shown.png")
+    bar = bar_in(shown)
+    if not bar:
+        walk.click(walk.main, *TIMELINE_ROW_BOX)
+        time.sleep(1.5)
+        toggled = walk.screenshot(picture + "-toggled.png")
+        bar = bar_in(toggled)
+        if not bar:
+            raise StepFailed("no occupation in the first row of the timeline (%s, %s)" % (shown, toggled))
+    walk.note("timeline: occupation bar at %s" % (bar,))
+    return (bar[0] + bar[1]) / 2, bar[2] + 1
+
+
+def edit_an_antenna_height_in_the_timeline(walk):
+    """View > Timeline, zoomed in about the start of the data by the wheel, the first
+    receiver's row collapsed with its box (its occupations then lie in the file's bar), a double
+    click on an occupation opens its sheet; on the Antenna page the height typed and OK write it
+    to the occupation's [Antenna Setup] row, and to no other."""
+    main = walk.main
+    before = {r[0]: r[1] for r in walk.sql("SELECT AntennaSetupID, [Antenna Height] FROM [Antenna Setup]")}
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "t"], check=True)
+    time.sleep(2.5)
+    # Wheel notches over the start of the data zoom in about it, where the raw data file's
+    # occupations lie.
+    walk.run(["xdotool", "mousemove", "--window", main, str(TIMELINE_DATA_START[0]), str(TIMELINE_DATA_START[1])],
+             check=True)
+    time.sleep(0.3)
+    for _ in range(4):
+        walk.run(["xdotool", "click", "4"], check=True)
+        time.sleep(0.8)
+    x, y = an_occupation_in_the_timeline(walk, "timeline-antenna")
+    walk.click(main, x, y)
+    walk.run(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"], check=True)
+    sheet = walk.window("Occupation.*", 20)
+    time.sleep(1.0)
+    walk.screenshot("occupation-sheet.png")
+    walk.click(sheet, *SHEET_ANTENNA_TAB)
+    time.sleep(1.0)
+    walk.click(sheet, *SHEET_HEIGHT)
+    walk.key(sheet, "ctrl+a")
+    walk.type(sheet, "1.234")
+    time.sleep(0.5)
+    walk.screenshot("occupation-sheet-antenna.png")
+    width, height = walk.size(sheet)
+    walk.click(sheet, width - SHEET_OK_BUTTON[0], height - SHEET_OK_BUTTON[1])
+    walk.gone(sheet, 20, "the occupation sheet (OK)")
+    time.sleep(1.0)
+    after = {r[0]: r[1] for r in walk.sql("SELECT AntennaSetupID, [Antenna Height] FROM [Antenna Setup]")}
+    changed = {k: (before.get(k), v) for k, v in after.items() if before.get(k) != v}
+    walk.note("antenna set-ups changed by the sheet: %s" % changed)
+    if len(changed) != 1 or float(list(changed.values())[0][1]) != 1.234:
+        raise StepFailed("the antenna height of one occupation should be 1.234 m; the set-ups changed: %s" % changed)
+    walk.screenshot("timeline-antenna-edited.png")
+    # The workspace as before: the timeline hidden again and nothing selected.
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "t"], check=True)
+    time.sleep(1.5)
+    walk.click(main, *SELECT_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.0)
 
 
 def open_the_road_link(walk):
@@ -3260,6 +3559,8 @@ STEPS = [
     ("open the curve and arc entry in the CAD workspace", open_the_curve_and_arc_entry),
     ("export the points as GIS shapefiles", export_the_points_as_gis_shapefiles),
     ("import RINEX with its navigation file in another folder", import_rinex_with_a_navigation_file_elsewhere),
+    ("process the GEONET baseline from the Survey menu and save it", process_the_gps_baselines),
+    ("edit an occupation's antenna height in the timeline", edit_an_antenna_height_in_the_timeline),
     ("import a DXF drawing", import_a_dxf_drawing),
     ("adjust the network from the Survey menu", adjust_the_network),
     ("the weighting strategy after the adjustment", look_at_the_weighting_strategy),

@@ -190,10 +190,17 @@ void CTimelineSS::UpdateAfterEdit(tCRUDEvent& event)
         // them follow the row, not only the one the index keeps.
         if (!m_RecordIndex.Lookup(CRecordIndex::kPoint, id, entry)) return;
         if (shown) {
+            bool found = false;
             for (POSITION pos = m_pDocument->m_Stations.GetHeadPosition(); pos;) {
                 auto* marker = static_cast<Cvstatobj*>(m_pDocument->m_Stations.GetNext(pos));
-                if (marker->m_pStat && marker->m_pStat->GetStatdbID(1) == id) marker->UpdateAfterEdit();
+                if (marker->m_pStat && marker->m_pStat->GetStatdbID(1) == id) {
+                    marker->UpdateAfterEdit();
+                    found = true;
+                }
             }
+            // The open summaries name their rows' stations in their first column.
+            if (found)
+                if (const auto& refresh = tTimelineSeams::Get().refreshSummaries) refresh(*m_pDocument);
         } else if (entry.data && m_pDataGroup) {
             for (auto& survey : m_pDataGroup->surveys)
                 for (auto& occ : survey->occupations)

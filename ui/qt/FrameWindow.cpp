@@ -22,6 +22,9 @@
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtGui/QIcon>
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeySequence>
 #include <QtGui/QWindow>
@@ -128,6 +131,44 @@ Qt::ToolBarArea sideToolBarArea(DWORD side)
     case CBRS_ALIGN_RIGHT: return Qt::RightToolBarArea;
     default: return Qt::TopToolBarArea;
     }
+}
+
+// A tool bar button's picture from its bar's image strip; null when the bar has none for it.
+QIcon buttonIcon(const CToolBar& bar, const CToolBar::Button& button)
+{
+    const CImageList& images = bar.GetImageList();
+    int cx = 0, cy = 0;
+    if (button.image < 0 || button.image >= images.GetImageCount() || !images.GetIconSize(cx, cy))
+        return {};
+    const std::vector<std::uint32_t> pixels = images.ImagePixels(button.image);
+    if (pixels.size() != static_cast<size_t>(cx) * static_cast<size_t>(cy))
+        return {};
+    return QIcon(QPixmap::fromImage(
+        QImage(reinterpret_cast<const uchar*>(pixels.data()), cx, cy, cx * 4, QImage::Format_ARGB32).copy()));
+}
+
+// The button's picture on its command; the menus show the command's text alone.
+void setButtonPicture(QAction* a, const CToolBar& bar, const CToolBar::Button& button)
+{
+    const QIcon icon = buttonIcon(bar, button);
+    if (icon.isNull())
+        return;
+    a->setIcon(icon);
+    a->setIconVisibleInMenu(false);
+}
+
+// A bar shows pictures when its strip has one for every button; else its buttons' texts.
+bool barHasPictures(const CToolBar& bar)
+{
+    bool any = false;
+    for (const CToolBar::Button& b : bar.Buttons()) {
+        if (b.style & TBBS_SEPARATOR || b.id == ID_SEPARATOR)
+            continue;
+        if (b.image < 0 || b.image >= bar.GetImageList().GetImageCount())
+            return false;
+        any = true;
+    }
+    return any;
 }
 
 // The dock bar id of a Qt dock area.
@@ -597,7 +638,10 @@ void FrameWindow::syncBars()
         if (auto* tb = dynamic_cast<CToolBar*>(bar)) {
             QToolBar* t = new QToolBar(title.isEmpty() ? QStringLiteral("Tool Bar") : title, this);
             t->setObjectName(QStringLiteral("toolbar%1").arg(bar->GetDlgCtrlID()));
-            t->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            const bool pictures = barHasPictures(*tb);
+            t->setToolButtonStyle(pictures ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
+            if (pictures)
+                t->setIconSize(QSize(tb->GetButtonSize().cx, tb->GetButtonSize().cy));
             t->setFloatable(false);
             t->setMovable(false);
             for (const CToolBar::Button& b : tb->Buttons()) {
@@ -608,6 +652,8 @@ void FrameWindow::syncBars()
                 QAction* a = actionFor(b.id, frameText(b.text));
                 if (b.style & TBBS_CHECKBOX)
                     a->setCheckable(true);
+                if (pictures)
+                    setButtonPicture(a, *tb, b);
                 t->addAction(a);
             }
             installBarTips(t, tb);
@@ -739,6 +785,7 @@ void FrameWindow::placeFloatingToolBar(CToolBar* bar, BarWidgets& widgets)
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(1);
     int row = -1, column = 0, top = INT_MIN;
+    const bool pictures = barHasPictures(*bar);
     const std::vector<CToolBar::Button>& buttons = bar->Buttons();
     for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
         const CToolBar::Button& b = buttons[static_cast<size_t>(i)];
@@ -754,8 +801,13 @@ void FrameWindow::placeFloatingToolBar(CToolBar* bar, BarWidgets& widgets)
             continue;
         }
         auto* button = new QToolButton(grid);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setDefaultAction(actionFor(b.id, frameText(b.text)));
+        QAction* a = actionFor(b.id, frameText(b.text));
+        if (pictures) {
+            setButtonPicture(a, *bar, b);
+            button->setIconSize(QSize(bar->GetButtonSize().cx, bar->GetButtonSize().cy));
+        }
+        button->setToolButtonStyle(pictures ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
+        button->setDefaultAction(a);
         layout->addWidget(button, row, column++);
     }
     QWidget* old = widgets.floating->widget();

@@ -116,6 +116,16 @@ void tBaselinePairMaintainer::SystemEvent(const tSystemEvent& event)
         if (depth_-- == 1) ProcessPendingChanges();
         if (depth_ < 0) depth_ = 0;
         break;
+    case 21: {
+        // Occupations a writer added outside any action (a raw data import writes its files so)
+        // are paired at the next idle time once no action is open.
+        if (pending_.empty() || depth_ > 0 || Replaying()) break;
+        tCommandActionType inProgress = 0;
+        const tUndoManager* undo = client_->TheUndoManager();
+        if (undo && undo->ActionInProgress(inProgress)) break;
+        ProcessPendingChanges();
+        break;
+    }
     case 14: {
         const auto* words = static_cast<const std::int32_t*>(event.data);
         if (words && ((words[1] & 2) || (words[2] & 4))) RebuildPairs();

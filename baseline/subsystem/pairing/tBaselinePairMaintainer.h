@@ -4,7 +4,8 @@
 // filled: at the end of each of the user's undoable actions it pairs the occupations of the
 // segments the action added or changed with every occupation they overlap long enough, and
 // deletes the unprocessed pairs that no longer qualify, so the pairs belong to the user's own
-// step. A change of the active style's thresholds rebuilds every pair in one undoable step,
+// step. What a writer changed outside any action (a raw data import) is paired at the next idle
+// time. A change of the active style's thresholds rebuilds every pair in one undoable step,
 // "Baseline Modification".
 #include <cstdint>
 #include <map>

@@ -228,6 +228,15 @@ void tFerrixSubSystem::Open(const tString& projectPath)
     tSubSystem::Open(projectPath);
     SetWorkingDirectory();
     ferrix_SetDirectory(4, tOSDirectory::Precise().GetString());
+    // The schema of the engine's observables database ships with the program's resources (the
+    // engine's own default, its library's folder, holds none). Each run of the engine starts its
+    // project information afresh and reads the folder from DBDCORE, which a user's own setting
+    // still chooses; it is set here, on the main thread, before any run.
+    if (const char* chosen = std::getenv("DBDCORE"); !chosen || !*chosen) {
+        const std::string schema = tResourceModules::Folder() + "/ferrix/dbd";
+        std::error_code ec;
+        if (std::filesystem::is_directory(schema, ec)) ::setenv("DBDCORE", schema.c_str(), 1);
+    }
     {
         tFerrixStyleLibrary library;
         if (!library.IsInitialized()) library.SetDefaults();

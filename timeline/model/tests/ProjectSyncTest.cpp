@@ -428,6 +428,8 @@ TEST_F(AppendedOccupations, APointRowEditReachesEveryStationOnItAndFollowsUndoAn
     };
     std::vector<Cvoccobj*> refreshed;
     tTimelineSeams::Get().refreshOccupationPage = [&](CTimelineDoc&, Cvoccobj& occ) { refreshed.push_back(&occ); };
+    int summaries = 0;
+    tTimelineSeams::Get().refreshSummaries = [&](CTimelineDoc&) { ++summaries; };
     using Names = std::vector<std::string>;
     const std::string longName = "NORTH-PILLAR-OF-THE-RIDGE";
     const Names renamed{longName + "/NORTH-PILLAR-OF-", longName + "/NORTH-PILLAR-OF-"};
@@ -436,19 +438,24 @@ TEST_F(AppendedOccupations, APointRowEditReachesEveryStationOnItAndFollowsUndoAn
         SCOPED_TRACE(shown ? "shown" : "hidden");
         if (shown) Show();
         refreshed.clear();
+        summaries = 0;
         rename(longName.c_str());
         EXPECT_EQ(names(), renamed);
         EXPECT_EQ(refreshed.size(), shown ? 2u : 0u);
+        // The open summaries of the document fill their rows again, once per edit.
+        EXPECT_EQ(summaries, shown ? 1 : 0);
         for (int round = 0; round < 2; ++round) {
             Undo().Undo();
             EXPECT_EQ(names(), (Names{"K1/K1", "K1/K1"}));
             Undo().Redo();
             EXPECT_EQ(names(), renamed);
         }
+        EXPECT_EQ(summaries, shown ? 5 : 0);
         Undo().Undo();
         if (shown) ss->GetDocument()->DropRows();
     }
     tTimelineSeams::Get().refreshOccupationPage = nullptr;
+    tTimelineSeams::Get().refreshSummaries = nullptr;
 }
 
 TEST_F(AppendedOccupations, UndoAndRedoOfATimelineEditBringTheTimelineBackEachTime)

@@ -34,7 +34,10 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -707,3 +710,93 @@ TEST_F(FrameWindowTest, MdiChildMaximizedByTheModelFillsTheArea)
 }
 
 } // namespace
+
+// Every tool bar of the suite's resources that has a picture strip shows a picture on each button,
+// and no picture in the menus; the button keeps its command's text (its accessible name) and the
+// tip of its command.
+TEST_F(FrameWindowTest, ToolBarsWithPictureStripsShowTheirPictures)
+{
+    namespace fs = std::filesystem;
+    const std::string folder = tResourceModules::Folder();
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.path().extension() == ".ui") {
+            std::string name = fs::relative(entry.path(), folder).replace_extension().generic_string();
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    int checked = 0;
+    for (const std::string& name : names) {
+        std::string error;
+        const CUiResourceFile* file = CUiResources::LoadLibrary(name, &error);
+        ASSERT_NE(file, nullptr) << name << ": " << error;
+        for (const auto& [id, resource] : file->toolBars) {
+            // A bar whose id an earlier file holds too is that file's.
+            if (!file->bitmaps.count(id) || CUiResources::FindToolBar(id) != &resource ||
+                CUiResources::FindBitmap(id) != &file->bitmaps.at(id))
+                continue;
+            FwFrame* frame = NewSdiFrame();
+            ASSERT_NE(frame, nullptr);
+            ASSERT_TRUE(frame->m_toolBar.LoadToolBar(id)) << name << " " << id;
+            {
+                uiqt::FrameWindow window(frame);
+                QToolBar* bar = window.toolBar(AFX_IDW_TOOLBAR);
+                ASSERT_NE(bar, nullptr);
+                EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonIconOnly) << name << " " << id;
+                EXPECT_EQ(bar->iconSize(), QSize(resource.buttonWidth, resource.buttonHeight)) << name << " " << id;
+                int buttons = 0;
+                for (QAction* a : bar->actions()) {
+                    if (a->isSeparator()) continue;
+                    ++buttons;
+                    const UINT command = a->data().toUInt();
+                    const QImage picture = a->icon().pixmap(bar->iconSize()).toImage();
+                    ASSERT_FALSE(picture.isNull()) << name << " " << id << " button " << command;
+                    bool drawn = false;
+                    for (int y = 0; y < picture.height() && !drawn; ++y)
+                        for (int x = 0; x < picture.width() && !drawn; ++x)
+                            drawn = qAlpha(picture.pixel(x, y)) != 0;
+                    EXPECT_TRUE(drawn) << name << " " << id << " button " << command << ": an empty picture";
+                    EXPECT_FALSE(a->isIconVisibleInMenu()) << command;
+                    auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+                    ASSERT_NE(button, nullptr);
+                    EXPECT_FALSE(button->text().isEmpty()) << command;
+                    EXPECT_FALSE(button->toolTip().isEmpty()) << command;
+                }
+                EXPECT_GT(buttons, 0) << name << " " << id;
+                CloseFrame(frame);
+            }
+            ++checked;
+        }
+    }
+    // The plan, desktop and timeline summary bars at least.
+    EXPECT_GE(checked, 8);
+}
+
+// The timeline summary's bar: its buttons are named by their commands' prompts, not by number.
+TEST_F(FrameWindowTest, TimelineSummaryToolBarNamesItsButtons)
+{
+    const tStringTable* strings = tResourceModules::LoadLibrary("solvane/SolvaneRes");
+    ASSERT_NE(strings, nullptr);
+    tResourceModules::AddExtension(strings);
+    ASSERT_NE(CUiResources::LoadLibrary("solvane/Solvane"), nullptr);
+    FwFrame* frame = NewSdiFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->m_toolBar.LoadToolBar(31231));
+    {
+        uiqt::FrameWindow window(frame);
+        QToolBar* bar = window.toolBar(AFX_IDW_TOOLBAR);
+        ASSERT_NE(bar, nullptr);
+        const std::map<UINT, QString> tips = {{32454, "Static occupations"}, {32458, "Kinematic occupations"},
+                                              {32320, "DOP plot"}, {32319, "Sky plot"}, {32352, "Help"}};
+        for (const auto& [command, tip] : tips) {
+            QAction* a = window.action(command);
+            ASSERT_NE(a, nullptr) << command;
+            EXPECT_EQ(a->toolTip(), tip) << command;
+            EXPECT_EQ(qobject_cast<QToolButton*>(bar->widgetForAction(a))->text(), tip) << command;
+            EXPECT_FALSE(a->icon().isNull()) << command;
+        }
+        CloseFrame(frame);
+    }
+    tResourceModules::RemoveExtension(strings);
+}

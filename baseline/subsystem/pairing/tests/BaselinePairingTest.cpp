@@ -95,6 +95,28 @@ struct BaselinePairing : ::testing::Test {
 
 constexpr double kTen = 36000.0;  // 10:00 in seconds of the day
 
+// A raw data import writes its occupations outside any action: they are paired at the next idle
+// time, not while an action is open, and only once.
+TEST_F(BaselinePairing, OccupationsWrittenOutsideAnActionPairAtIdleTime)
+{
+    const long a = Occupation(1, Segment(kTen, kTen + 3600, 2));
+    const long b = Occupation(2, Segment(kTen, kTen + 3590, 2, 2));
+    EXPECT_EQ(Pairs(), "");
+    tSystemEvent idle{21, nullptr};
+    {
+        tUndoAction open(Undo(), tString("other"), 1, ActionUndoable);
+        project.Master().SystemEventPublisher().Publish(&idle);
+        EXPECT_EQ(Pairs(), "");
+    }
+    // The other action's end has paired them already; a fresh import waits for idle time.
+    EXPECT_EQ(Pairs(), Pair(a, b));
+    const long c = Occupation(3, Segment(kTen + 600, kTen + 3000, 2, 3));
+    EXPECT_EQ(Pairs(), Pair(a, b));
+    project.Master().SystemEventPublisher().Publish(&idle);
+    project.Master().SystemEventPublisher().Publish(&idle);
+    EXPECT_EQ(Pairs(), Pair(a, b) + Pair(a, c) + Pair(b, c));
+}
+
 TEST_F(BaselinePairing, StaticOverlapsPairAtTheThreshold)
 {
     const long a = Occupy(1, kTen, kTen + 3600, 1);         // 10:00-11:00

@@ -218,6 +218,23 @@ TEST_F(FerrixShell, OpenHandsTheEngineItsFoldersAndStartsThePairing)
     struct stat st {};
     ASSERT_EQ(::stat((runtime + "/ferrix").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // The engine finds the schema of its observables database among the program's resources,
+    // unless the user's DBDCORE names another folder.
+    {
+        const char* saved = std::getenv("DBDCORE");
+        const std::string before = saved ? saved : "";
+        ::unsetenv("DBDCORE");
+        subsystem->Open(tString(project.Folder()));
+        subsystem->Close();
+        ASSERT_NE(std::getenv("DBDCORE"), nullptr);
+        EXPECT_TRUE(std::filesystem::exists(std::string(std::getenv("DBDCORE")) + "/mcdb027.dbd"));
+        ::setenv("DBDCORE", "/elsewhere/dbd", 1);
+        subsystem->Open(tString(project.Folder()));
+        subsystem->Close();
+        EXPECT_STREQ(std::getenv("DBDCORE"), "/elsewhere/dbd");
+        if (saved) ::setenv("DBDCORE", before.c_str(), 1);
+        else ::unsetenv("DBDCORE");
+    }
     delete subsystem;
     std::error_code ec;
     std::filesystem::remove_all(exact, ec);
