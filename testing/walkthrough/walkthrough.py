@@ -1825,8 +1825,8 @@ def process_the_gps_baselines(walk):
     time.sleep(1.0)
     walk.screenshot("gps-processing-saved.png")
     pair_ids = {p[0] for p in pairs}
-    # The processing store writes the from end's earth-centred position in columns 12 to 14 and
-    # the components in 15 to 17.
+    # The processing store writes the components in DeltaX to DeltaZ, where the recompute reads
+    # them, and the from end's earth-centred position in DeltaNorth to DeltaUp.
     rows = walk.sql("SELECT v.VectorID, v.DeltaX, v.DeltaY, v.DeltaZ, v.DeltaNorth, v.DeltaEast, v.DeltaUp, "
                     "v.fVectorFlag1, v.PointObsPairID, pf.Name, pt.Name, "
                     "(SELECT COUNT(*) FROM [Vector Quality] q WHERE q.VectorID = v.VectorID), "
@@ -1845,8 +1845,8 @@ def process_the_gps_baselines(walk):
         raise StepFailed("the GEONET vector runs from %s to %s" % (v[9], v[10]))
     # The pair's first end to its second, or back when the run turned it.
     names = (v[9], v[10])
-    components = [float(c) for c in v[4:7]]
-    position = [float(c) for c in v[1:4]]
+    components = [float(c) for c in v[1:4]]
+    position = [float(c) for c in v[4:7]]
     a, b = header[names[0]], header[names[1]]
     forward = [components[i] - (b[i] - a[i]) for i in range(3)]
     backward = [components[i] + (b[i] - a[i]) for i in range(3)]

@@ -139,8 +139,8 @@ void tProcessingSession::StoreFileEvents(const tString& path, long sourceID)
             v.VarianceComponentGroupID = v.TransformationParameterGroupID = 0;
             v.StartTime = v.StopTime = t;
             v.ProcessorType = 1, v.SolutionQuality = 5;
-            v.DeltaX = set.reference[0], v.DeltaY = set.reference[1], v.DeltaZ = set.reference[2];
-            v.DeltaNorth = event.vector[0], v.DeltaEast = event.vector[1], v.DeltaUp = event.vector[2];
+            v.DeltaX = event.vector[0], v.DeltaY = event.vector[1], v.DeltaZ = event.vector[2];
+            v.DeltaNorth = set.reference[0], v.DeltaEast = set.reference[1], v.DeltaUp = set.reference[2];
             v.HorizontalPrecision = precision.horizontalPrecision;
             v.VerticalPrecision = precision.verticalPrecision;
             v.Quality = 2;

@@ -234,8 +234,11 @@ void tProcessingSession::StoreBaselineRows(FerrixSolution& solution, long source
         v.StartTime = Seconds(row.start);
         v.StopTime = Seconds(row.end);
         KindColumns(row.kind, v.ProcessorType, v.SolutionQuality);
-        v.DeltaX = position[0], v.DeltaY = position[1], v.DeltaZ = position[2];
-        v.DeltaNorth = components[0], v.DeltaEast = components[1], v.DeltaUp = components[2];
+        // The components where every reader of vectors takes them (the recompute, the adjustment,
+        // the loop closures, the reports); the from end's earth-centred position beside them, as
+        // the importers of vectors store it.
+        v.DeltaX = components[0], v.DeltaY = components[1], v.DeltaZ = components[2];
+        v.DeltaNorth = position[0], v.DeltaEast = position[1], v.DeltaUp = position[2];
         v.HorizontalPrecision = precision.horizontalPrecision;
         v.VerticalPrecision = precision.verticalPrecision;
         v.Quality = 2;
@@ -464,8 +467,8 @@ void tProcessingSession::StoreEpochRows(FerrixSolution& solution, long sourceID,
         v.TransformationParameterGroupID = 0;
         v.StartTime = v.StopTime = t;
         KindColumns(row.kind, v.ProcessorType, v.SolutionQuality);
-        v.DeltaX = row.firstPosition[0], v.DeltaY = row.firstPosition[1], v.DeltaZ = row.firstPosition[2];
-        v.DeltaNorth = row.vector[0], v.DeltaEast = row.vector[1], v.DeltaUp = row.vector[2];
+        v.DeltaX = row.vector[0], v.DeltaY = row.vector[1], v.DeltaZ = row.vector[2];
+        v.DeltaNorth = row.firstPosition[0], v.DeltaEast = row.firstPosition[1], v.DeltaUp = row.firstPosition[2];
         v.HorizontalPrecision = precision.horizontalPrecision;
         v.VerticalPrecision = precision.verticalPrecision;
         v.Quality = 2;
@@ -633,8 +636,9 @@ int tProcessingSession::SaveResults()
         } else {
             vectorsRS.Edit();
             tVectorTbl& v = vectorsRS.RowData();
-            v.DeltaX += v.DeltaNorth, v.DeltaY += v.DeltaEast, v.DeltaZ += v.DeltaUp;
-            v.DeltaNorth = -v.DeltaNorth, v.DeltaEast = -v.DeltaEast, v.DeltaUp = -v.DeltaUp;
+            // From the other end: the position moves along the components, which turn round.
+            v.DeltaNorth += v.DeltaX, v.DeltaEast += v.DeltaY, v.DeltaUp += v.DeltaZ;
+            v.DeltaX = -v.DeltaX, v.DeltaY = -v.DeltaY, v.DeltaZ = -v.DeltaZ;
             vectorsRS.Update();
         }
     }

@@ -404,7 +404,8 @@ TEST_F(ProcessingSession, SolutionsAreStoredAsTheyArriveAndTheQueriesAreAnswered
     tSourceReference source(std::atol(Pending("SELECT ExternalFileReferenceID FROM SourceReference WHERE Type = 32", 1).c_str()));
     EXPECT_EQ(std::string(source.FullPath().GetString()), project.Folder() + "/Baseline Processing/r1.ssf");
     // The rejected solution (ratio 1.0) leaves its vector unaccepted.
-    EXPECT_EQ(Pending("SELECT PointObsPairID, ProcessorType, SolutionQuality, DeltaX, DeltaNorth, Quality, fVectorFlag1 FROM Vector", 7),
+    // The from end's X beside the component X.
+    EXPECT_EQ(Pending("SELECT PointObsPairID, ProcessorType, SolutionQuality, DeltaNorth, DeltaX, Quality, fVectorFlag1 FROM Vector", 7),
               S(pair) + "|0|4|-2700000|100|2|-1\n" + S(pair) + "|0|4|-2700000|100|2|0\n");
     EXPECT_EQ(Pending("SELECT count(*), min(QualityValue1), min(QualityCount2) FROM [Vector Quality]", 3), "2|7.5|3\n");
     EXPECT_EQ(Pending("SELECT ObservationStatus, VectorID FROM [Point Obs Pair]", 2), "2|0\n");
@@ -434,7 +435,7 @@ TEST_F(ProcessingSession, AReversedSolutionOnALockedPairIsStoredFromAToB)
     ASSERT_EQ(tProcessingSession::StartProcessing(), 1);
     RunToEnd();
     // From B at the row's from end: stored from A = from + components, components negated.
-    EXPECT_EQ(Pending("SELECT DeltaX, DeltaY, DeltaZ, DeltaNorth, DeltaEast, DeltaUp FROM Vector", 6),
+    EXPECT_EQ(Pending("SELECT DeltaNorth, DeltaEast, DeltaUp, DeltaX, DeltaY, DeltaZ FROM Vector", 6),
               "-2699900|-4299800|3850300|-100|-200|-300\n");
     const FerrixSolution& r = *Session()->received.at(0).record;
     EXPECT_STREQ(r.firstFile, "B");
@@ -841,7 +842,7 @@ TEST_F(ProcessingSession, TheRunsEventsAreStoredOnThePairsOfTheirOccupations)
     EXPECT_EQ(askedPath, project.Folder() + "/Baseline Processing/ev.ssf");
     // Each event on its pair: the vector's components tell which event it was.
     const auto stored = [&](int i) {
-        return Pending("SELECT v.DeltaNorth, v.ProcessorType, v.SolutionQuality, p.ObservationStatus FROM [Point Obs Pair] p "
+        return Pending("SELECT v.DeltaX, v.ProcessorType, v.SolutionQuality, p.ObservationStatus FROM [Point Obs Pair] p "
                        "LEFT JOIN Vector v ON v.VectorID = p.VectorID WHERE p.PointObsPairID = " + S(pairs[i]), 4);
     };
     EXPECT_EQ(stored(0), "2|1|5|2\n");  // number 3
@@ -1064,8 +1065,8 @@ TEST_F(ProcessingSession, SavingDealsWithTheVectorsOfEarlierRunsByTheCheckValue)
     const long earlySource =
         project.Sql("INSERT INTO SourceReference (Url, Type, fFileIsAvailable) VALUES ('file:\\Baseline Processing/early.ssf', 32, 1)");
     const long earlyRun = project.Sql("INSERT INTO [Processing Run] (TimeOfRun) VALUES (5)");
-    project.Sql("INSERT INTO Vector (PointObsPairID, ProcessingRunID, SourceReferenceID, SolutionID, ProcessorType, DeltaX, DeltaY, "
-                "DeltaZ, DeltaNorth, DeltaEast, DeltaUp, fVectorFlag1) VALUES (" + S(pair) + ", " + S(earlyRun) + ", " +
+    project.Sql("INSERT INTO Vector (PointObsPairID, ProcessingRunID, SourceReferenceID, SolutionID, ProcessorType, DeltaNorth, "
+                "DeltaEast, DeltaUp, DeltaX, DeltaY, DeltaZ, fVectorFlag1) VALUES (" + S(pair) + ", " + S(earlyRun) + ", " +
                 S(earlySource) + ", 0, 0, 10, 20, 30, 1, 2, 3, -1)");
     for (const int check : {1, 0}) {
         SCOPED_TRACE(check);
@@ -1091,7 +1092,7 @@ TEST_F(ProcessingSession, SavingDealsWithTheVectorsOfEarlierRunsByTheCheckValue)
             EXPECT_EQ(project.Query("SELECT PtObsID1 = " + S(obsA) + " FROM [Point Obs Pair]"), "1\n");
         } else {
             // Kept, turned round with its pair: from its other end, components negated.
-            EXPECT_EQ(project.Query("SELECT DeltaX, DeltaY, DeltaZ, DeltaNorth, DeltaEast, DeltaUp FROM Vector WHERE ProcessingRunID = " +
+            EXPECT_EQ(project.Query("SELECT DeltaNorth, DeltaEast, DeltaUp, DeltaX, DeltaY, DeltaZ FROM Vector WHERE ProcessingRunID = " +
                                     S(earlyRun)),
                       "11.0|22.0|33.0|-1.0|-2.0|-3.0\n");
         }
