@@ -13,6 +13,7 @@
 #include "baseline/engine/estimator/estimatorseams.h"
 #include "baseline/engine/estimator/ferrixstat.h"
 #include "baseline/engine/estimator/ferrixutil.h"
+#include "baseline/engine/estimator/tests/EstimatorRunSeams.h"
 #include "baseline/engine/mcdb/mcdbplan.h"
 #include "baseline/engine/mcdb/mcdbsolo.h"
 #include "baseline/engine/output/ssfout.h"
@@ -30,11 +31,7 @@ protected:
         FerrixGeonetPair::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_EQ(MirfexLoadCatalogue((std::string(SUITE_SOURCE_DIR) + "/resources/catalogues").c_str()), 0);
-        estimator_install_observation_seams();
-        ferrixstat_install_pass_seams();
-        ferrixstat_install_sequence_seams();
-        ambmngr_install_seams();
-        ambvalue_install_seams();
+        InstallEstimatorRunSeams();
         amb_reset_state();
         static_estimator_reset();
         statnet_free_all();

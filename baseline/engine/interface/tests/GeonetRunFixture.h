@@ -9,6 +9,7 @@
 #include "baseline/engine/estimator/ambvalue.h"
 #include "baseline/engine/estimator/ferrixstat.h"
 #include "baseline/engine/estimator/ferrixutil.h"
+#include "baseline/engine/estimator/tests/EstimatorRunSeams.h"
 #include "baseline/engine/estimator/tests/GeonetOracle.h"
 #include "baseline/engine/interface/ferrixcomm.h"
 #include "baseline/engine/interface/ferrixctl.h"
@@ -33,11 +34,7 @@ protected:
         FerrixGeonetPair::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_EQ(MirfexLoadCatalogue((std::string(SUITE_SOURCE_DIR) + "/resources/catalogues").c_str()), 0);
-        estimator_install_observation_seams();
-        ferrixstat_install_pass_seams();
-        ferrixstat_install_sequence_seams();
-        ambmngr_install_seams();
-        ambvalue_install_seams();
+        InstallEstimatorRunSeams();
         // The run itself this time.
         ferrixcomm_install_seams();
         setenv("DBDCORE", (std::string(SUITE_SOURCE_DIR) + "/resources/ferrix/dbd").c_str(), 1);
