@@ -52,6 +52,15 @@ std::uint64_t tDCImportWriter::NameHash(std::string_view name)
     return hash == 0 ? 1 : hash;
 }
 
+std::uint64_t tDCImportWriter::StoredNameHash(const char* name)
+{
+    // The name as the table stores it (a text that is not UTF-8 is stored converted), so that a
+    // record's name and the stored one hash alike.
+    const std::string_view bytes(name, strnlen(name, 255));
+    if (win::isValidUtf8(bytes)) return NameHash(bytes);
+    return NameHash(win::AnsiFileToUtf8(bytes));
+}
+
 void tDCImportWriter::KeepName(std::uint64_t hash)
 {
     if ((namesKept_ + 1) * 2 > nameSlots_.size()) {
@@ -130,7 +139,7 @@ bool tDCImportWriter::NamesKnownAbsent(const char* name)
         ReadNames();
         if (!namesValid_) return false;
     }
-    return !MayBeKept(NameHash(std::string_view(name, strnlen(name, 255))));
+    return !MayBeKept(StoredNameHash(name));
 }
 
 void tDCImportWriter::IDList(const tZorPointTbl& point, tIDList* ids, int all)
@@ -147,11 +156,7 @@ int tDCImportWriter::Create(const tZorPointTbl& point)
     const bool kept = namesValid_ && tAccessTable::Generation(ttPoint) == namesGeneration_;
     const int created = tImportWriter::Create(point);
     if (!kept) return created;
-    if (created) {
-        // The name as the table stores it (a text that is not UTF-8 is stored converted).
-        const std::string_view bytes(point.Name, strnlen(point.Name, 255));
-        KeepName(NameHash(win::isValidUtf8(bytes) ? bytes : std::string_view(win::AnsiFileToUtf8(bytes))));
-    }
+    if (created) KeepName(StoredNameHash(point.Name));
     // What the creation wrote besides the point row (its pending data) drops the names at the
     // next search unless it was the point row alone.
     const unsigned long after = tAccessTable::Generation(ttPoint);

@@ -68,6 +68,7 @@ private:
     // The names are kept as hashes of their folded text in an open table (0 marks an empty
     // slot): a name whose hash is there may still be absent, and is searched for in the table.
     static std::uint64_t NameHash(std::string_view name);
+    static std::uint64_t StoredNameHash(const char* name);
     void KeepName(std::uint64_t hash);
     bool MayBeKept(std::uint64_t hash) const;
     std::vector<std::uint64_t> nameSlots_;
