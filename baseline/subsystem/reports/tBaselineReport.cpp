@@ -285,7 +285,8 @@ void tBaselineReport::WriteSummarySection()
     values->Value(tString("Baseline Solution Acceptablity"), kText, d.AcceptanceText(-1));
     values->Value(tString("Baseline Ephemeris"), kText, EphemerisText(d.ephemerisIndicator));
     values->Value(tString("Baseline Met Data"), kText, tString(LoadStr(d.metData ? kMetData : kNoMetData)));
-    if (d.vectorQuality) values->Value(tString("Baseline Slope Distance"), kText, SlopeDistanceText());
+    // Without vector details (a solution of several vectors) the distance is empty, not missing.
+    values->Value(tString("Baseline Slope Distance"), kText, SlopeDistanceText());
     values->Value(tString("Baseline Elevation Mask"), kText,
                   tConvert::Long(kInteger, static_cast<long>(d.style->GeneralControl().ElevationMask())));
     values->Value(tString("Baseline Variance Ratio"), kRatio, d.ratio);
@@ -415,23 +416,25 @@ void tBaselineReport::WriteOccupations()
     using baseline_report::kText;
     WriteIndexEntry(tString("Index Occupations"));
     auto values = Values();
-    const auto end = [&](const tOccupationDetails& o, const char* prefix, bool withName) {
+    // A missing end writes its values empty, so the page shows no field codes.
+    const auto end = [&](const tOccupationDetails* o, const char* prefix, bool withName) {
         const std::string p(prefix);
-        if (withName) values->Value(tString((p + " Name").c_str()), kText, o.PointName());
-        values->Value(tString((p + " dat File").c_str()), kText, o.DataFile());
-        values->Value(tString((p + " Receiver Type").c_str()), kText, o.ReceiverType());
-        values->Value(tString((p + " Receiver SN").c_str()), kText, o.ReceiverSerial());
-        values->Value(tString((p + " Antenna Type").c_str()), kText, o.AntennaType());
-        values->Value(tString((p + " Antenna Measurement Type").c_str()), kText, o.HeightMethod());
-        values->Value(tString((p + " Antenna Measured").c_str()), kText, tConvert::Length(o.MeasuredHeight()));
-        values->Value(tString((p + " Antenna APC").c_str()), kText, tConvert::Length(o.CorrectedHeight()));
+        const auto text = [&](const char* name, const tString& value) {
+            values->Value(tString((p + name).c_str()), kText, value);
+        };
+        if (withName) text(" Name", o ? o->PointName() : tString());
+        text(" dat File", o ? o->DataFile() : tString());
+        text(" Receiver Type", o ? o->ReceiverType() : tString());
+        text(" Receiver SN", o ? o->ReceiverSerial() : tString());
+        text(" Antenna Type", o ? o->AntennaType() : tString());
+        text(" Antenna Measurement Type", o ? o->HeightMethod() : tString());
+        text(" Antenna Measured", o ? tConvert::Length(o->MeasuredHeight()) : tString());
+        text(" Antenna APC", o ? tConvert::Length(o->CorrectedHeight()) : tString());
     };
-    if (const tOccupationDetails* from = FromOccupation()) end(*from, "From", true);
-    if (const tOccupationDetails* to = ToOccupation()) {
-        const bool kinematic = data_ && data_->solutionKind == 0;
-        if (kinematic) values->Value(tString("To Name"), kText, LoadStr(baseline_report::kSeveralPoints));
-        end(*to, "To", !kinematic);
-    }
+    end(FromOccupation(), "From", true);
+    const bool kinematic = data_ && data_->solutionKind == 0;
+    if (kinematic) values->Value(tString("To Name"), kText, LoadStr(baseline_report::kSeveralPoints));
+    end(ToOccupation(), "To", !kinematic);
     body_.OutputSection(tString("Occupations Section"), values.get());
 }
 
@@ -694,7 +697,7 @@ void tBaselineSummaryReport::AddBaseline(const tBaselineReport& report)
     values->Value(tString("Baseline Name"), kText, report.BaselineName());
     values->Value(tString("Baseline From Name"), kText, tBaselineReport::PointName(report.FromOccupation()));
     values->Value(tString("Baseline To Name"), kText, tBaselineReport::PointName(report.ToOccupation()));
-    if (data && data->vectorQuality) values->Value(tString("Baseline Slope Distance"), kText, report.SlopeDistanceText());
+    values->Value(tString("Baseline Slope Distance"), kText, report.SlopeDistanceText());
     values->Value(tString("Baseline Solution Type"), kText, report.SolutionTypeText());
     values->Value(tString("Baseline Variance Ratio"), kRatio, data ? data->ratio : 0.0);
     values->Value(tString("Baseline Reference Variance"), kRefVar, data ? data->referenceVariance : 0.0);

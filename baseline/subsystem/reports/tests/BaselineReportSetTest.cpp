@@ -230,12 +230,12 @@ TEST_F(ReportSet, TwoBaselinesShowTheSummaryAndAnEarlierRunIsGone)
     EXPECT_EQ(shown.back(), reports.path() + "/7/Summary.html");
     const std::string summary = Page("Summary.html");
     EXPECT_EQ(Sections(summary).size(), 5u);
-    // The solution of three vectors has no vector details: no slope distance at all.
+    // The solution of three vectors has no vector details: its slope distance is empty (never the
+    // field code), in the summary row and on its page.
     const auto second = summary.substr(summary.rfind("@Table Line"));
-    // (a value not given stays as its field code)
-    EXPECT_NE(second.find("~Baseline Slope Distance=[$Baseline.Baseline Slope Distance]"), std::string::npos) << second;
-    EXPECT_EQ(Values(Page(Name(1) + ".html"), "Baseline Summary").at("Baseline Slope Distance"),
-              "[$Baseline.Baseline Slope Distance]");
+    EXPECT_NE(second.find("~Baseline Slope Distance=\n"), std::string::npos) << second;
+    EXPECT_EQ(Values(Page(Name(1) + ".html"), "Baseline Summary").at("Baseline Slope Distance"), "");
+    for (std::size_t k : {0u, 1u}) EXPECT_EQ(Page(Name(k) + ".html").find("[$"), std::string::npos) << Name(k);
     for (std::size_t k : {0u, 1u})
         for (const std::string& page : {Name(k) + ".html", "Contents" + Name(k) + ".html", "Frame" + Name(k) + ".html"})
             EXPECT_TRUE(fs::exists(reports.path() + "/7/" + page)) << page;
