@@ -44,7 +44,8 @@ void tGPSWeekTime::Normalise()
     // A time far outside the weeks a 32-bit week can count (or not a number) would loop for ever
     // one week at a time: take whole weeks at once.
     if (!(seconds_ >= 0.0 && seconds_ < kSecondsPerWeek)) {
-        if (!std::isfinite(seconds_)) {
+        // So is a time no week number holds (the data engine's null real, 1e308).
+        if (!std::isfinite(seconds_) || std::fabs(seconds_) >= 4294967296.0 * kSecondsPerWeek) {
             seconds_ = 0.0;
             return;
         }

@@ -4,6 +4,7 @@
 #include "baseline/subsystem/ephemeris/tPreciseEphemerisImportFilter.h"
 #include "baseline/subsystem/pairing/tBaselinePairMaintainer.h"
 #include "baseline/subsystem/reports/tBaselineReport.h"
+#include "baseline/subsystem/reports/tSelectedBaselines.h"
 #include "baseline/subsystem/reports/tReportContentsDialog.h"
 #include "baseline/subsystem/shell/procsess.h"
 #include "baseline/subsystem/shell/tProcessingDialog.h"
@@ -243,6 +244,15 @@ void tFerrixSubSystem::Open(const tString& projectPath)
     }
     tSolvaneSeams::Get().activeStyleThresholds = &ferrix_subsystem::ActiveStyleThresholds;
     tSolvaneSeams::Get().solutionReport = &ReportBaselineSolutions;
+    // The report of the selection works on a copy of the project's current selection set.
+    tSolvaneSeams::Get().reportableSelectedPairs = [] {
+        KodrinClient* client = tFerrixSubSystem::Client();
+        return client && client->TheSelectionSet() ? ReportableSelectedPairs(*client->TheSelectionSet()) : 0;
+    };
+    tSolvaneSeams::Get().baselineReport = [] {
+        KodrinClient* client = tFerrixSubSystem::Client();
+        if (client && client->TheSelectionSet()) ReportSelectedBaselines(*client->TheSelectionSet());
+    };
     tSolvaneSeams::Get().reportContents = [] {
         tReportContentsDialog dialog;
         dialog.DoModal();

@@ -28,6 +28,9 @@ TEST_F(GPSWeekTime, NormalisesIntoTheWeek)
         {2, 3 * 604800.0 + 12.5, 5, 12.5},
         {10, -2 * 604800.0 - 0.25, 7, 604799.75},
         {0, 604799.5, 0, 604799.5},
+        // The data engine's null real holds no week: no time into the week.
+        {0, 1e308, 0, 0.0},
+        {3, -1e308, 3, 0.0},
     };
     for (const Case& c : cases) {
         const tGPSWeekTime t(c.week, c.seconds);

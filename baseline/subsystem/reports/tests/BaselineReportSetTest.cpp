@@ -5,8 +5,10 @@
 #include "baseline/subsystem/readers/tests/ResultFileFixture.h"
 #include "baseline/subsystem/reports/tBaselineReport.h"
 #include "baseline/subsystem/reports/tBaselineReportData.h"
+#include "baseline/subsystem/reports/tSelectedBaselines.h"
 #include "baseline/subsystem/reports/tests/Zone54Project.h"
 #include "baseline/subsystem/styles/tNamedControls.h"
+#include "engine/access/tSelectionSet.h"
 #include "engine/base/TempHeap.h"
 #include "engine/units/tBasicConverters.h"
 #include "engine/units/tConvert.h"
@@ -502,6 +504,87 @@ TEST_F(ReportSet, TheShippedTemplatesMakeValidPagesThatLinkEachOther)
         }
     }
     EXPECT_EQ(pages, 8);  // and the stock picture
+}
+
+TEST(ReportKind, OfAStoredVectorType)
+{
+    const std::pair<int, int> cases[] = {{1, 2}, {5, 3}, {6, 1}, {4, 0}, {0, 0}, {7, 0}};
+    for (const auto& [type, kind] : cases) EXPECT_EQ(ReportKindOfVectorType(type), kind) << type;
+}
+
+// The report of the selection: a one-row record for each selected pair whose vector is a
+// baseline; epochs, pairs without a vector and other records passed over; the walk stops at a
+// pair or a vector that is not there.
+TEST_F(ReportSet, TheSelectionReportsItsPairsBaselineVectors)
+{
+    const auto S = [](long v) { return std::to_string(v); };
+    const long source = project.Sql("INSERT INTO SourceReference (Url, Type, fFileIsAvailable) VALUES "
+                                    "('file:\\Baseline Processing/run1.ssf', 32, 1)");
+    const long run = project.Sql("INSERT INTO [Processing Run] (TimeOfRun) VALUES (1000.0)");
+    const long sol = project.Sql("INSERT INTO Solution (SolutionType, SolutionFrequency, RMS, Ratio, ReferenceVariance) "
+                                 "VALUES (4, 4, 0.01, 5.0, 1.1)");
+    const auto occupation = [&](long segment) {
+        return project.Sql("INSERT INTO [Point Obs] (PointID, Time, Type, [CDB ID], [Segment ID], SourceReferenceID) "
+                           "VALUES (0, 0, 0, 0, " + S(segment) + ", 0)");
+    };
+    // A pair with a vector of that stored type (0: no vector).
+    const auto pair = [&](int type, long from, long to, int number) {
+        const long p = project.Sql("INSERT INTO [Point Obs Pair] (PtObsID1, PtObsID2, VectorID) VALUES (" +
+                                   S(occupation(from)) + ", " + S(occupation(to)) + ", 0)");
+        if (type == 0) return std::pair<long, long>(p, 0);
+        const long v = project.Sql("INSERT INTO Vector (PointObsPairID, ProcessingRunID, SolutionID, SourceReferenceID, "
+                                   "ProcessorType, SolutionQuality, SatelliteCount) VALUES (" + S(p) + ", " + S(run) +
+                                   ", " + S(sol) + ", " + S(source) + ", " + S(type == 4 ? 0 : 1) + ", " + S(type) +
+                                   ", " + S(number) + ")");
+        project.Sql("UPDATE [Point Obs Pair] SET VectorID = " + S(v) + " WHERE PointObsPairID = " + S(p));
+        return std::pair<long, long>(p, v);
+    };
+    const auto a = pair(4, 11, 12, 3), epoch = pair(1, 13, 14, 1), bare = pair(0, 15, 16, 0), b = pair(6, 17, 18, 7);
+    const auto q = pair(5, 19, 20, 2);
+    const auto handle = [](long id) { return tRecordHandle(static_cast<tTableType>(52), id); };
+
+    tSelectionSet selection;
+    for (long p : {a.first, epoch.first, bare.first, q.first}) selection.Append(static_cast<tTableType>(52), p);
+    selection.Append(static_cast<tTableType>(27), 1);
+    selection.Append(static_cast<tTableType>(52), b.first);
+    EXPECT_EQ(ReportableSelectedPairs(selection), 2);
+    const tSelectedSolutions chosen = SelectedSolutions(selection);
+    ASSERT_EQ(chosen.records.size(), 2u);
+    const std::string path = project.Folder() + "/Baseline Processing/run1.ssf";
+    struct Expected {
+        long vector;
+        int kind, number, from, to;
+    } const expected[] = {{a.second, 0, 3, 11, 12}, {b.second, 1, 7, 17, 18}};
+    for (std::size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const FerrixSolution& r = chosen.records[k];
+        EXPECT_EQ(r.hostField, sol);
+        EXPECT_EQ(r.kind, expected[k].kind);
+        EXPECT_EQ(std::string(r.resultFile), path);
+        ASSERT_EQ(r.rowCount, 1);
+        EXPECT_EQ(r.rows[0].zero, expected[k].vector);
+        EXPECT_EQ(r.rows[0].ordinal, expected[k].number);
+        EXPECT_EQ(r.rows[0].firstOccupation, expected[k].from);
+        EXPECT_EQ(r.rows[0].secondOccupation, expected[k].to);
+    }
+    // Only epochs and quick-kinematic vectors: nothing to report.
+    tSelectionSet epochs;
+    epochs.Add(0, handle(epoch.first));
+    epochs.Add(0, handle(q.first));
+    EXPECT_EQ(ReportableSelectedPairs(epochs), 0);
+    // A pair that is not there, or a pair whose vector is not there, ends the walk.
+    const long lost = project.Sql("INSERT INTO [Point Obs Pair] (PtObsID1, PtObsID2, VectorID) VALUES (0, 0, 999999)");
+    for (long stop : {987654L, lost}) {
+        tSelectionSet broken;
+        for (long p : {a.first, stop, b.first}) broken.Append(static_cast<tTableType>(52), p);
+        EXPECT_EQ(ReportableSelectedPairs(broken), 1) << stop;
+    }
+    // The report of the two: a summary of two rows, shown.
+    ReportSelectedBaselines(selection);
+    EXPECT_EQ(shown.back(), reports.path() + "/7/Summary.html");
+    const std::string summary = Page("Summary.html");
+    EXPECT_EQ(std::count(summary.begin(), summary.end(), '@'), 5);
+    EXPECT_EQ(Values(summary, "Table Line").at("Baseline Name"), "BL" + S(a.first));
 }
 
 }  // namespace baseline_report_set_test
