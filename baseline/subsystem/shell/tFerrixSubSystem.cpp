@@ -5,6 +5,7 @@
 #include "baseline/subsystem/pairing/tBaselinePairMaintainer.h"
 #include "baseline/subsystem/reports/tBaselineReport.h"
 #include "baseline/subsystem/reports/tSelectedBaselines.h"
+#include "baseline/subsystem/reports/tProcessingOptionsPage.h"
 #include "baseline/subsystem/reports/tReportContentsDialog.h"
 #include "baseline/subsystem/shell/procsess.h"
 #include "baseline/subsystem/shell/tProcessingDialog.h"
@@ -12,6 +13,7 @@
 #include "baseline/subsystem/shell/tSolvaneSeams.h"
 #include "baseline/subsystem/styles/tFerrixStyleLibrary.h"
 #include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tPropertySheet.h"
 #include "components/desktopfw/app/tReporterHTML.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSDirectory.h"
@@ -270,6 +272,11 @@ void tFerrixSubSystem::Close()
 void tFerrixSubSystem::AppendImportFilters(tFilterArray& filters, CorvaneDevices device, int)
 {
     if (static_cast<int>(device) == 1) filters.push_back(std::make_unique<tPreciseEphemerisImportFilter>());
+}
+
+void tFerrixSubSystem::AddProjectPropertiesPages(tProjectPropertiesSheet* sheet)
+{
+    if (sheet) sheet->AddPage(new tProcessingOptionsPage(sheet), true);
 }
 
 int tFerrixSubSystem::OnIdle(long)

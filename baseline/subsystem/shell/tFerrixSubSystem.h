@@ -74,6 +74,9 @@ public:
     void Open(const tString& projectPath) override;
     void Close() override;
     void AppendImportFilters(tFilterArray& filters, CorvaneDevices device, int flag) override;
+    // The processing page (whether the processing window shows at the start, whether the end of a
+    // run is announced).
+    void AddProjectPropertiesPages(tProjectPropertiesSheet* sheet) override;
     int OnIdle(long idleCount) override;
     // The engine's "FERRIX_NOTIFY" messages: progress, state, solutions and queries of the run.
     int OnRegisteredMessage(long& result, unsigned message, unsigned long wParam, long lParam) override;
