@@ -5,10 +5,12 @@
 
 #include "baseline/engine/interface/ferrixdir.h"
 #include "baseline/subsystem/pairing/tBaselinePairMaintainer.h"
+#include "baseline/subsystem/reports/tProcessingOptionsPage.h"
 #include "baseline/subsystem/shell/tFerrixSubSystem.h"
 #include "baseline/subsystem/shell/tProcessingLog.h"
 #include "baseline/subsystem/shell/tSolvaneSeams.h"
 #include "baseline/subsystem/styles/tFerrixStyleLibrary.h"
+#include "components/desktopfw/app/tPropertySheet.h"
 #include "components/desktopfw/app/tReporterHTML.h"
 #include "components/desktopfw/plan/tFileFilter.h"
 #include "desktop/shell/tOptionalSubSystems.h"
@@ -211,6 +213,17 @@ TEST_F(FerrixShell, OpenHandsTheEngineItsFoldersAndStartsThePairing)
         ASSERT_TRUE(thresholds.has_value());
         EXPECT_EQ(thresholds->minStaticOverlap, 120.0);
         EXPECT_EQ(thresholds->minKinematicRefObsTime, 600.0);
+        // The report of the selection: nothing selected, nothing to report.
+        ASSERT_TRUE(tSolvaneSeams::Get().reportableSelectedPairs && tSolvaneSeams::Get().baselineReport);
+        EXPECT_EQ(tSolvaneSeams::Get().reportableSelectedPairs(), 0);
+        // The processing page joins the project properties.
+        {
+            tProjectPropertiesSheet sheet(0);
+            int pages = 0;
+            for (int k = 0; k < sheet.GetPageCount(); ++k)
+                pages += dynamic_cast<tProcessingOptionsPage*>(sheet.GetPage(k)) != nullptr;
+            EXPECT_EQ(pages, 1);
+        }
         subsystem->Close();
         EXPECT_FALSE(subsystem->IsOpen());
         EXPECT_EQ(BaselinePairMaintainer(), nullptr);
