@@ -9,6 +9,12 @@
 class tSelectionSet;
 
 struct tSelectedSolutions {
+    // Each record points at its row: moved, never copied.
+    tSelectedSolutions() = default;
+    tSelectedSolutions(tSelectedSolutions&&) = default;
+    tSelectedSolutions(const tSelectedSolutions&) = delete;
+    tSelectedSolutions& operator=(const tSelectedSolutions&) = delete;
+
     std::deque<FerrixSolution> records;
     std::deque<FerrixSolutionRow> rows;
     // The records in selection order.
