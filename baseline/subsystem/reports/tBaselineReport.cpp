@@ -106,6 +106,11 @@ private:
     std::unique_ptr<tTypedConverterBase<double>> copy_;
 };
 
+// The standard times and the occupation time to the hundredth of a second (the converter's
+// fraction letter is 'f').
+constexpr const char* kStandardTime = "yy/MM/dd, HH:mm:ss.ff";
+constexpr const char* kDurationTime = "HH:mm:ss.ff";
+
 void Weeks(tMacroCustomization& values, const char* weeks, const char* seconds, double time)
 {
     if (time == kNull) time = 0.0;
@@ -297,12 +302,12 @@ void tBaselineReport::WriteSummarySection()
     values->Value(tString("Baseline RMS Color"), kText, QualityColour(0));
     values->Value(tString("Baseline H Precision"), kText, tConvert::Length(d.horizontalPrecision));
     values->Value(tString("Baseline V Precision"), kText, tConvert::Length(d.verticalPrecision));
-    values->Value(tString("Baseline Start Time Standard"), kText, times.GPSText(d.startTime, "yy/MM/dd, HH:mm:ss.nn"));
+    values->Value(tString("Baseline Start Time Standard"), kText, times.GPSText(d.startTime, kStandardTime));
     Weeks(*values, "Baseline Start Time Weeks", "Baseline Start Time Seconds", d.startTime);
-    values->Value(tString("Baseline Stop Time Standard"), kText, times.GPSText(d.stopTime, "yy/MM/dd, HH:mm:ss.nn"));
+    values->Value(tString("Baseline Stop Time Standard"), kText, times.GPSText(d.stopTime, kStandardTime));
     Weeks(*values, "Baseline Stop Time Weeks", "Baseline Stop Time Seconds", d.stopTime);
     const double start = d.startTime == kNull ? 0.0 : d.startTime, stop = d.stopTime == kNull ? 0.0 : d.stopTime;
-    values->Value(tString("Baseline Occupation Time"), kText, times.GPSText(stop - start, "HH:mm:ss.nn"));
+    values->Value(tString("Baseline Occupation Time"), kText, times.GPSText(stop - start, kDurationTime));
     body_.OutputSection(tString("Baseline Summary"), values.get());
 }
 
@@ -447,6 +452,7 @@ void tBaselineReport::ImageSlot(tMacroCustomization& values, const CBitmap* bitm
     if (bitmap) {
         value = tOSFile::Join(folder, name_ + suffix);
         tJpegFile::SaveBitmap(value.GetString(), *const_cast<CBitmap*>(bitmap));
+        values.Value(tString(textName), kText, tString());  // a picture needs no words
     } else {
         tReporterBase::CopyIcon(tString(kNoImage), folder);
         value = tString(kNoImage);
@@ -492,6 +498,7 @@ void tBaselineReport::WriteResiduals()
                 tOSFile::Join(folder, name_ + "R" + tConvert::Long(kInteger, static_cast<long>(i)) + ".jpg");
             tJpegFile::SaveBitmap(path.GetString(), *(*data_->residualImages)[i]);
             item->Value(tString("Residual Item"), kText, path);
+            item->Value(tString("Residual Text"), kText, tString());
             body_.OutputSection(tString("Residuals Section Item"), item.get());
         }
         return;

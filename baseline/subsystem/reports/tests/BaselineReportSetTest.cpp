@@ -291,8 +291,10 @@ TEST_F(ReportSet, ResidualImagesAreSavedAsNumberedJpegs)
         EXPECT_EQ(items[i], expected);
         EXPECT_NE(suite_testing::CommandOutput("identify '" + expected + "' 2>&1").find("JPEG"), std::string::npos);
     }
-    // Each item has its own values: no stock text.
+    // Each item has its own values: no stock text, and no field code for the text a picture
+    // does without.
     EXPECT_EQ(page.find("~Residual Text=No"), std::string::npos);
+    EXPECT_EQ(page.find("[$"), std::string::npos) << page;
 }
 
 TEST_F(ReportSet, ComponentsFollowTheWGSDisplayTypeAndNeedVectorDetails)
@@ -438,9 +440,10 @@ TEST_F(ReportSet, TheSummarySectionsValues)
     // the converter's).
     const std::string start = v.at("Baseline Start Time Standard");
     EXPECT_EQ(start.rfind("80", 0), 0u) << start;
-    EXPECT_NE(start.find("13, 00:00:0"), std::string::npos) << start;
+    // Times to the hundredth of a second.
+    EXPECT_NE(start.find("13, 00:00:00.50"), std::string::npos) << start;
     EXPECT_EQ(v.at("Baseline Start Time Seconds"), "0.500");
-    EXPECT_EQ(v.at("Baseline Occupation Time").rfind("01:00:00", 0), 0u) << v.at("Baseline Occupation Time");
+    EXPECT_EQ(v.at("Baseline Occupation Time"), "01:00:00.00");
     // No run: an unnamed style with no filter on; nothing is flagged.
     EXPECT_EQ(v.at("Baseline Solution Acceptablity"), LoadStr(5156));
     for (const char* colour : {"Baseline Variance Ratio Color", "Baseline Reference Variance Color", "Baseline RMS Color"})
