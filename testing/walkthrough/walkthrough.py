@@ -1693,8 +1693,72 @@ def import_rinex_with_a_navigation_file_elsewhere(walk):
 
 
 PROCESSING, PROCESSING_LIST, PROCESSING_STOP = 5132, 6074, 6063   # the processing window, its list, Stop/Save
+PROCESSING_REPORT = 6089                                           # its Report button
 PROCESSING_HEADER, PROCESSING_ROW = 20, 17                         # its list's header and row heights in pixels
 SELECT_MENU = (259, 8)                                             # the Survey workspace's Select menu
+
+
+def check_baseline_report(walk, folder):
+    """The baseline report's pages in the folder: one baseline's body, index and frame pages and the
+    summary, each read by xmllint without a complaint and without a field code left in it, every
+    picture and link they name a file, every JPEG one for ImageMagick; a montage of the pictures is
+    kept. Answers the summary's table cells."""
+    import html.parser
+
+    class Page(html.parser.HTMLParser):
+        def __init__(self):
+            super().__init__()
+            self.links, self.cells, self.cell = [], [], None
+
+        def handle_starttag(self, tag, attrs):
+            for name, value in attrs:
+                if (tag, name) in (("img", "src"), ("a", "href"), ("frame", "src"), ("iframe", "src")) and value:
+                    self.links.append(value)
+            if tag == "td":
+                self.cell = ""
+
+        def handle_endtag(self, tag):
+            if tag == "td" and self.cell is not None:
+                self.cells.append(self.cell.strip())
+                self.cell = None
+
+        def handle_data(self, data):
+            if self.cell is not None:
+                self.cell += data
+
+    pages = sorted(f for f in os.listdir(folder) if f.endswith(".html"))
+    bodies = [f for f in pages if f != "Summary.html" and not f.startswith(("Contents", "Frame"))]
+    if len(bodies) != 1 or sorted([bodies[0], "Contents" + bodies[0], "Frame" + bodies[0], "Summary.html"]) != pages:
+        raise StepFailed("the baseline report wrote %s" % pages)
+    summary = []
+    for name in pages:
+        path = os.path.join(folder, name)
+        r = subprocess.run(["xmllint", "--html", "--noout", path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                           text=True)
+        if r.returncode != 0 or r.stdout.strip():
+            raise StepFailed("xmllint does not read %s: %s" % (name, r.stdout.strip()[:300]))
+        text = open(path, encoding="utf-8", errors="replace").read()
+        if "[$" in text:
+            raise StepFailed("%s shows a field code: %s" % (name, re.findall(r"\[\$[^]]*\]", text)[:5]))
+        page = Page()
+        page.feed(text)
+        for link in page.links:
+            target = link.split("#")[0]
+            if target and not os.path.isfile(target if os.path.isabs(target) else os.path.join(folder, target)):
+                raise StepFailed("%s names %s, which is not a file" % (name, link))
+        if name == "Summary.html":
+            summary = page.cells
+    pictures = sorted(os.path.join(folder, f) for f in os.listdir(folder) if f.lower().endswith(".jpg"))
+    for picture in pictures:
+        r = subprocess.run(["identify", picture], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        if r.returncode != 0 or " JPEG " not in r.stdout:
+            raise StepFailed("%s is no JPEG: %s" % (picture, r.stdout.strip()[:200]))
+    if pictures:
+        subprocess.run(["montage"] + pictures + ["-tile", "3x", "-geometry", "+4+4",
+                                                 os.path.join(walk.out, "gps-report-pictures.png")], check=True)
+    walk.note("baseline report: %s with %d pictures (%s); summary row %s" %
+              (pages, len(pictures), ", ".join(os.path.basename(p) for p in pictures), summary))
+    return summary
 
 
 def process_the_gps_baselines(walk):
@@ -1702,9 +1766,11 @@ def process_the_gps_baselines(walk):
     file (its navigation file beside it) is imported through the Import dialog, so that the project
     holds the 0759-3040 session pair; the command with no baseline selected processes every
     unprocessed one in the processing window, whose list fills as the solutions arrive; when the run
-    has finished its Stop button has become Save, which keeps the ticked solutions. The stored
+    has finished its Stop button has become Save, which keeps the ticked solutions; before that
+    its Report button reports the first solution (see check_baseline_report). The stored
     vector, its quality and solution rows are read back: the vector between the two stations runs
-    as their RINEX headers' positions do (within a metre) and is accepted."""
+    as their RINEX headers' positions do (within a metre) and is accepted; the report's slope
+    distance is its length."""
     gnss = os.path.join(SOURCE, "baseline", "engine", "observations", "tests", "data", "gnss")
     folder = os.path.join(walk.work, "rinex3040")
     os.makedirs(folder)
@@ -1818,6 +1884,17 @@ def process_the_gps_baselines(walk):
         time.sleep(0.8)
         path = walk.screenshot("gps-processing-ticked.png")
         walk.note("the first solution's Use box: %d dark pixels before the click, %d after" % (before, box_pixels(path)))
+    # The first row selected (a click beside its Use box) and reported with the window's Report
+    # button: the report of the run's solution, its tracking and residual pictures.
+    walk.click(window, lx * pw / width + 120, ly * ph / height + PROCESSING_HEADER + PROCESSING_ROW / 2)
+    time.sleep(0.8)
+    walk.click_control(window, PROCESSING, PROCESSING_REPORT)
+    reports = os.path.join(walk.settings, "Reports", "7")
+    walk.until(lambda: os.path.isdir(reports) and any(f.startswith("Frame") for f in os.listdir(reports)) or None, 60,
+               "the processing window's Report wrote no pages in %s" % reports)
+    time.sleep(2.0)
+    walk.answer_messages(2)
+    summary = check_baseline_report(walk, reports)
     # Save: the ticked solutions are kept and the window goes.
     walk.click_control(window, PROCESSING, PROCESSING_STOP)
     walk.gone(window, 30, "the processing window (Save)")
@@ -1866,6 +1943,11 @@ def process_the_gps_baselines(walk):
         raise StepFailed("the saved GEONET vector is not accepted although its Use box was ticked")
     if v[11] == "0" or v[12] != "1":
         raise StepFailed("the saved GEONET vector has %s quality rows and %s solution rows" % (v[11], v[12]))
+    # The report's slope distance is the length of that vector, in the project's metres to the millimetre.
+    length = sum(c * c for c in components) ** 0.5
+    distance = re.match(r"\s*([-0-9.]+)", summary[3]) if len(summary) > 3 else None
+    if not distance or abs(float(distance.group(1)) - length) > 0.0006:
+        raise StepFailed("the report's slope distance %s is not the vector's length %.4f m" % (summary, length))
 
 
 SHEET_ANTENNA_TAB = (140, 23)     # the occupation sheet's Antenna tab, from its upper left corner
