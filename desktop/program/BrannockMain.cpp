@@ -7,6 +7,7 @@
 #include "desktop/program/RunBrannock.h"
 #include "desktop/project/tOptionsProjectMiscPage.h"
 #include "desktop/shell/tDesktopSeams.h"
+#include "desktop/shell/tReportViewer.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/access/tFeatureTables.h"
 #include "survey/export/tDCExportFilter.h"
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
     TaldrunLibraryPresent();
     MirfexLibraryPresent();
     UseTheBuildsSelectionLibrary();
+    // Reports are shown in the desktop's web browser.
+    InstallReportViewer();
     // Dragging project data out writes a data collector file through the survey library.
     tExchangeSeams::Get().createDCFileExportFilter = [] { return tDCFileExportFilter::Create(); };
     // An opened project's definition files for the field software are kept current.
