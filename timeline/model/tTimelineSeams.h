@@ -66,6 +66,8 @@ struct tTimelineSeams {
     // The baseline information dialog of a baseline: brought back when open, else made modeless
     // on the main view and placed beside the rectangle.
     std::function<void(CTimelineDoc& document, Cvblobj& baseline, const RECT& near)> openBaselineDialog;
+    // Destroys the baseline's open dialog.
+    std::function<void(CTimelineDoc& document, Cvblobj& baseline)> closeBaselineDialog;
 
     // The baseline list of a station-baselines marker with two or more baselines: the open list
     // takes the focus; else one is made in the main view at the device form of the rectangle and

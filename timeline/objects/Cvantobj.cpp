@@ -162,6 +162,18 @@ void Cvblobj::OpenDialogAt(int left, int top, int right, int bottom)
     m_bDialogOpen = 1;
 }
 
+Cvblobj::~Cvblobj()
+{
+    if (m_pDialog) Cvblobj::CloseDialog();
+}
+
+void Cvblobj::CloseDialog()
+{
+    if (const auto& close = tTimelineSeams::Get().closeBaselineDialog; close && m_pBlDoc && m_pDialog) close(*m_pBlDoc, *this);
+    m_pDialog = nullptr;
+    m_bDialogOpen = 0;
+}
+
 Cvsurvobj* Cvblobj::GetSurveyObject() { return m_pFromStat ? m_pFromStat->GetSurveyObject() : nullptr; }
 
 Cvrowobj* Cvblobj::GetRowObject() { return m_pFromStat ? m_pFromStat->GetRowObject() : nullptr; }

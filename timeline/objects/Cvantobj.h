@@ -123,11 +123,15 @@ class Cvblobj : public Cviewobj {
 public:
     // The station goes to the end whose id it has; the other end is looked up in the document.
     Cvblobj(Cvstatobj* station, Cdblobj* bl, const RECT& rect, CTimelineDoc* doc, CBaselineList* list);
+    // An open dialog goes with the baseline.
+    ~Cvblobj() override;
     // Both ends are known.
     bool HasBothEnds() const { return m_pFromStat && m_pToStat; }
     // Brings the open baseline dialog back, or opens it beside the rectangle (screen
     // coordinates of the main view's logical rectangle).
     void OpenDialogAt(int left, int top, int right, int bottom);
+    // Destroys the open dialog.
+    void CloseDialog() override;
     Cvsurvobj* GetSurveyObject() override;
     Cvrowobj* GetRowObject() override;
 

@@ -15,6 +15,7 @@
 #include "timeline/objects/Cvoccobj.h"
 #include "timeline/objects/Cvrowobj.h"
 #include "timeline/objects/Cvsurvobj.h"
+#include "timeline/views/CBaselineList.h"
 #include "timeline/views/CFixedSplit.h"
 #include "timeline/views/CTickView.h"
 
@@ -471,6 +472,18 @@ BOOL COmbrelMainView::GetTimesAt(CPoint devicePoint, CTimePlus& start, CTimePlus
     return found;
 }
 
+BOOL COmbrelMainView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+    if (hdr && hdr->code == NM_DBLCLK && hdr->idFrom == CBaselineList::kControlId)
+        if (auto* list = dynamic_cast<CBaselineList*>(CWnd::FromHandle(hdr->hwndFrom))) {
+            const LRESULT r = list->OnDblClk();
+            if (result) *result = r;
+            return TRUE;
+        }
+    return CScrollView32::OnNotify(wParam, lParam, result);
+}
+
 void COmbrelMainView::InstallPaneSeams(tTimelineSeams& seams)
 {
     seams.mainViewClass = [] { return RUNTIME_CLASS(COmbrelMainView); };
@@ -498,6 +511,32 @@ void COmbrelMainView::InstallPaneSeams(tTimelineSeams& seams)
         RECT device = logical;
         view->DeviceRectFromLogical(&device, TRUE);
         view->InvalidateRect(&device, TRUE);
+    };
+    // The station baselines' list, a child of the main view under its marker.
+    seams.openBaselineList = [](CTimelineDoc& doc, Cvstatblobj& owner, CBaselineList* open,
+                                const RECT& logical) -> CBaselineList* {
+        if (open && open->GetSafeHwnd()) {
+            open->SetFocus();
+            return open;
+        }
+        COmbrelMainView* view = PaneOf<COmbrelMainView>(doc);
+        if (!view) return nullptr;
+        RECT device = logical;
+        view->DeviceRectFromLogical(&device, FALSE);
+        auto* list = new CBaselineList(view, &owner);
+        if (!list->Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LVS_NOLABELWRAP | LVS_LIST, device,
+                          view, CBaselineList::kControlId)) {
+            delete list;
+            return nullptr;
+        }
+        list->Fill();
+        return list;
+    };
+    seams.toggleBaselineList = [](CTimelineDoc&, CBaselineList& list) { list.ToggleSelected(); };
+    seams.destroyBaselineList = [](CTimelineDoc&, CBaselineList* list) {
+        if (!list) return;
+        if (list->GetSafeHwnd()) list->DestroyWindow();
+        delete list;
     };
     seams.mouseMode = [](CTimelineDoc& doc) {
         const COmbrelMainView* view = PaneOf<COmbrelMainView>(doc);

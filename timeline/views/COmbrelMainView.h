@@ -39,6 +39,8 @@ public:
     void OnDraw(CDC* dc) override;
     void OnInitialUpdate() override;
     BOOL OnScrollBy(SIZE scroll, BOOL doScroll = TRUE) override;
+    // A double click in a station's baseline list, reflected to the list.
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
     void OnLButtonDown(UINT flags, CPoint point);
     void OnLButtonDblClk(UINT flags, CPoint point);
