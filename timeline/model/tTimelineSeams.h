@@ -76,6 +76,8 @@ struct tTimelineSeams {
     std::function<CBaselineList*(CTimelineDoc& document, Cvstatblobj& owner, CBaselineList* open, const RECT& logical)>
         openBaselineList;
     std::function<void(CTimelineDoc& document, CBaselineList& list)> toggleBaselineList;
+    // The list's selected baselines are removed; whether any was.
+    std::function<bool(CTimelineDoc& document, CBaselineList& list)> removeBaselineListSelection;
     std::function<void(CTimelineDoc& document, CBaselineList* list)> destroyBaselineList;
 
     // The main view's scroll sizes (total, page and line, MM_TEXT) and a repaint of a whole pane.

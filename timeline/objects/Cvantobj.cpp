@@ -133,6 +133,35 @@ void Cvstatblobj::RemoveBaseline(Cvblobj* baseline, int flag)
     delete baseline;
 }
 
+BOOL Cvstatblobj::PurgeBaselines()
+{
+    for (POSITION pos = m_baselines.GetHeadPosition(); pos;) {
+        auto* baseline = static_cast<Cvblobj*>(m_baselines.GetNext(pos));
+        if (!baseline->HasBothEnds() || (baseline->m_pBl && baseline->m_pBl->IsDeleted())) RemoveBaseline(baseline, 0);
+    }
+    return m_baselines.IsEmpty() ? FALSE : TRUE;
+}
+
+void Cvstatblobj::Remove(int deselect)
+{
+    bool removed = false;
+    if (m_bListCreated && m_pList) {
+        const auto& removeSelected = tTimelineSeams::Get().removeBaselineListSelection;
+        removed = removeSelected && m_pStatDoc && removeSelected(*m_pStatDoc, *m_pList);
+    } else {
+        Cviewobj::Remove(deselect);
+        while (!m_baselines.IsEmpty()) RemoveBaseline(static_cast<Cvblobj*>(m_baselines.GetHead()), deselect);
+        removed = true;
+    }
+    if (removed)
+        if (Cvsurvobj* survey = GetSurveyObject()) survey->Invalidate(kInvMain);
+    if (m_baselines.IsEmpty()) {
+        if (!m_bRemoved) Cviewobj::Remove(1);
+        Deselect(0);
+        if (m_pStat) m_pStat->InvalidateWide(kInvMain);
+    }
+}
+
 Cvsurvobj* Cvstatblobj::GetSurveyObject() { return m_pStat ? m_pStat->GetSurveyObject() : nullptr; }
 
 Cvrowobj* Cvstatblobj::GetRowObject() { return m_pStat ? m_pStat->GetRowObject() : nullptr; }

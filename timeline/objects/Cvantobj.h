@@ -94,6 +94,13 @@ public:
     void OffsetY(int dy);
     // The baseline's Remove (flag), then it leaves the list and is deleted.
     void RemoveBaseline(Cvblobj* baseline, int flag);
+    // Removes the baselines whose far end is not known or whose pair is deleted; whether
+    // baselines remain.
+    BOOL PurgeBaselines();
+    // With the baseline list open its selected baselines go; else the marker and all its
+    // baselines. The file's rows are repainted; with no baseline left the marker is removed and
+    // deselected, and the station repainted.
+    void Remove(int deselect) override;
     // One baseline opens its dialog beside the marker; two or more open the baseline list under
     // it (or give it the focus when it is open).
     CWnd* OpenDialog(CWnd* parent) override;

@@ -533,6 +533,7 @@ void COmbrelMainView::InstallPaneSeams(tTimelineSeams& seams)
         return list;
     };
     seams.toggleBaselineList = [](CTimelineDoc&, CBaselineList& list) { list.ToggleSelected(); };
+    seams.removeBaselineListSelection = [](CTimelineDoc&, CBaselineList& list) { return list.RemoveSelected() != FALSE; };
     seams.destroyBaselineList = [](CTimelineDoc&, CBaselineList* list) {
         if (!list) return;
         if (list->GetSafeHwnd()) list->DestroyWindow();

@@ -295,6 +295,53 @@ TEST_F(BaselineListInMainView, TheMarkerOpensTheListUnderItAndTheListActsOnItsSe
     EXPECT_EQ(CWnd::FromHandle(window), nullptr);
 }
 
+TEST_F(BaselineListInMainView, RemovingWithTheListOpenTakesItsSelectionElseTheMarkerWithEveryBaseline)
+{
+    Cvstatblobj* owner = HomeBaselines();
+    ASSERT_NE(owner, nullptr);
+    owner->OpenDialog(nullptr);
+    ASSERT_NE(owner->m_pList, nullptr);
+    Cvblobj* first = owner->m_pList->BaselineAt(0);
+    Cdblobj* firstData = first->m_pBl;
+    owner->m_pList->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    owner->Remove(1);
+    EXPECT_EQ(owner->m_nCount, 2);
+    EXPECT_EQ(owner->m_bRemoved, 0) << "baselines remain";
+    EXPECT_EQ(owner->m_pList->GetItemCount(), 2);
+    EXPECT_EQ(firstData->IsDeleted(), 1);
+    // Nothing selected in the list: nothing goes.
+    owner->Remove(1);
+    EXPECT_EQ(owner->m_nCount, 2);
+    // Without the list the marker goes with every baseline.
+    owner->Deselect(0);
+    ASSERT_EQ(owner->m_pList, nullptr);
+    owner->Select(0, 0);
+    owner->Remove(1);
+    EXPECT_EQ(owner->m_nCount, 0);
+    EXPECT_TRUE(owner->m_baselines.IsEmpty());
+    EXPECT_EQ(owner->m_bRemoved, 1);
+    EXPECT_EQ(owner->m_bSelected, 0);
+    EXPECT_TRUE(doc.m_Selection.IsEmpty());
+    for (auto& bl : group.baselines)
+        if (bl->Getfromstat() == 102 || bl->Gettostat() == 102) {
+            EXPECT_EQ(bl->IsDeleted(), bl->Gettostat() == 555 ? 0 : 1) << bl->Gettostat();
+        }
+}
+
+TEST_F(BaselineListTest, PurgingDropsTheBaselinesOfDeletedPairs)
+{
+    Cvstatblobj* owner = HomeBaselines();
+    ASSERT_NE(owner, nullptr);
+    ASSERT_EQ(owner->m_nCount, 3);
+    static_cast<Cvblobj*>(owner->m_baselines.GetHead())->m_pBl->MarkAsDeleted();
+    EXPECT_TRUE(owner->PurgeBaselines());
+    EXPECT_EQ(owner->m_nCount, 2);
+    for (POSITION pos = owner->m_baselines.GetHeadPosition(); pos;)
+        static_cast<Cvblobj*>(owner->m_baselines.GetNext(pos))->m_pBl->MarkAsDeleted();
+    EXPECT_FALSE(owner->PurgeBaselines());
+    EXPECT_EQ(owner->m_nCount, 0);
+}
+
 TEST(TimelineDib, ColourCountsOfBothHeaderForms)
 {
     struct Case {
