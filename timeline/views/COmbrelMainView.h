@@ -8,6 +8,7 @@
 // The drawing objects draw in logical coordinates: the view moves the DC's origin by its scroll
 // position before it hands the DC to the rows.
 #include "components/ulvanta/project/CTimePlus.h"
+#include "platform/mfc/ToolTip.h"
 #include "timeline/views/CScrollView32.h"
 
 class CTimelineDoc;
@@ -53,6 +54,12 @@ public:
     void OnHScroll(UINT code, UINT position, CWnd* bar);
     void OnSize(UINT type, int cx, int cy);
 
+    // The tip text for the logical point: the station of an occupation under it (or what kind
+    // of occupation it is without one), a satellite's ephemeris or tracking while satellites show,
+    // else the file's name; empty (the tip off) over nothing.
+    void UpdateToolTip(int x, int y);
+    CToolTipCtrl& ToolTip() { return m_toolTip; }
+
     // State the tests and the front end read.
     UINT CurrentCursor() const { return m_nCursor; }
     const RECT& Band() const { return m_rcBand; }
@@ -71,6 +78,8 @@ private:
     void DrawBand(const RECT& logical);
     void ShowTimeInStatusBar(int logicalX);
     void UpdateRuler();
+    // A mouse message with no button down goes on to the tip, its text following the point.
+    void RelayToolTip(UINT message, UINT flags, CPoint point);
 
     UINT m_nCursor = kArrowCursor;
     UINT m_nModeCursor = kArrowCursor;
@@ -85,4 +94,6 @@ private:
     int m_bInitialUpdateDone = 0;
     int m_nEdgeDragStartX = 0;
     CTickView* m_pRuler = nullptr;
+    CToolTipCtrl m_toolTip;
+    CString m_strTip;
 };

@@ -6,12 +6,14 @@
 #include "engine/settings/tRequester.h"
 #include "timeline/model/CTimelineSS.h"
 #include "platform/mfc/Frame.h"
+#include "platform/mfc/ResourceStrings.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/win/UiThread.h"
 #include "platform/win/WinCtrl.h"
 #include "platform/win/WinUser.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"
+#include "timeline/objects/Cvoccobj.h"
 #include "timeline/objects/Cvrowobj.h"
 #include "timeline/objects/Cvsurvobj.h"
 #include "timeline/objects/tests/TimelineGroups.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -128,6 +131,50 @@ TEST_F(MainViewTest, TheTimesUnderAPointAreTheOccupationsElseTheFiles)
     CTimePlus kept(kT0 + 5);
     EXPECT_FALSE(view->GetTimesAt(CPoint(10, 299), kept, stop)) << "below the rows";
     EXPECT_EQ(kept.GetTime(), kT0 + 5);
+}
+
+// The tip names what lies under the mouse: the occupation's station, else the file; nothing
+// below the rows, and no tip while a button is held.
+TEST_F(MainViewTest, TheTipNamesTheStationOrTheFileUnderTheMouse)
+{
+    ASSERT_NE(view->ToolTip().GetSafeHwnd(), nullptr);
+    const tStringTable* strings = tResourceModules::LoadLibrary("solvane/SolvaneRes");
+    ASSERT_NE(strings, nullptr);
+    tResourceModules::AddExtension(strings);
+    auto* occ = static_cast<Cvoccobj*>(survey->m_occs.GetHead());
+    ASSERT_NE(occ->m_pStation, nullptr);
+    std::strcpy(occ->m_pStation->m_pStat->GetPointData()->name, "GEONET 0759");
+    auto tip = [&] {
+        CString text;
+        view->ToolTip().GetText(text, view);
+        return std::string(text.GetString());
+    };
+    const CPoint onOccupation = Device(doc.TimeToX(kT0 + 1200), occ->m_rcExtent.top + 1);
+    view->OnMouseMove(0, onOccupation);
+    EXPECT_EQ(tip(), "GEONET 0759");
+    EXPECT_TRUE(view->ToolTip().IsTipShown());
+    EXPECT_STREQ(view->ToolTip().GetShownText(), "GEONET 0759");
+    // An occupation without a station says what kind it is.
+    Cvstatobj* station = occ->m_pStation;
+    occ->m_pStation = nullptr;
+    for (int type : {4, 5}) {
+        occ->m_pOcc->segment_.segmentType = type;
+        view->OnMouseMove(0, onOccupation);
+        EXPECT_EQ(tip(), type == 5 ? "Continuous kinematic" : "Kinematic") << type;
+    }
+    occ->m_pStation = station;
+    // The file's bar before the occupation.
+    view->OnMouseMove(0, Device(doc.TimeToX(kT0 + 300), occ->m_rcExtent.top + 1));
+    EXPECT_EQ(tip(), "RX-11.dat");
+    // Below the rows: no tip.
+    view->OnMouseMove(0, EmptySpace());
+    EXPECT_EQ(tip(), "");
+    EXPECT_FALSE(view->ToolTip().IsTipShown());
+    EXPECT_FALSE(view->ToolTip().IsActive());
+    // A button held: the tip stays as it was.
+    view->OnMouseMove(MK_LBUTTON, onOccupation);
+    EXPECT_FALSE(view->ToolTip().IsTipShown());
+    tResourceModules::RemoveExtension(strings);
 }
 
 TEST_F(MainViewTest, BandsSelectZoomInOrZoomOutAndTooWideZoomsNothing)

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,6 +126,30 @@ TEST_F(TimelineViewTest, TheContextMenusOfferCommandsThePaneHandles)
             AFX_CMDHANDLERINFO info;
             EXPECT_TRUE(view->OnCmdMsg(id, CN_COMMAND, nullptr, &info)) << id;
         }
+}
+
+// A label wider than the column shows whole as the tip; a short one, or no row, shows none.
+TEST_F(TimelineViewTest, ALongLabelShowsWholeAsTheTip)
+{
+    COmbrelLabelView* labels = view->LabelView();
+    ASSERT_NE(labels, nullptr);
+    ASSERT_NE(labels->ToolTip().GetSafeHwnd(), nullptr);
+    auto* row = static_cast<Cvrowobj*>(doc.Rows().GetHead());
+    const CPoint onRow(20, row->m_rcExtent.top + 3);
+    CClientDC dc(labels);
+    ASSERT_LE(dc.GetTextExtent(row->GetLabel()).cx, COmbrelLabelView::kTipWidth) << row->GetLabel();
+    labels->OnMouseMove(0, onRow);
+    EXPECT_FALSE(labels->ToolTip().IsTipShown()) << "a short label has no tip";
+    std::strcpy(group.surveys[0]->receiver_.text1, "5240A01234-SERIAL-OF-A-LONG-RECEIVER");
+    row->UpdateLabel();
+    ASSERT_GT(dc.GetTextExtent(row->GetLabel()).cx, COmbrelLabelView::kTipWidth);
+    labels->OnMouseMove(0, onRow);
+    EXPECT_TRUE(labels->ToolTip().IsTipShown());
+    EXPECT_EQ(std::string(labels->ToolTip().GetShownText().GetString()), row->GetLabel());
+    CRect client;
+    labels->GetClientRect(&client);
+    labels->OnMouseMove(0, CPoint(20, client.bottom - 2));
+    EXPECT_FALSE(labels->ToolTip().IsTipShown()) << "below the rows";
 }
 
 TEST_F(TimelineViewTest, TheRulerIsAboveTheLabelsAndTheMainView)
