@@ -261,6 +261,7 @@ void COmbrelMainView::UpdateRuler()
 
 void COmbrelMainView::OnLButtonDown(UINT flags, CPoint point)
 {
+    if (m_forwarder.OnLButtonDown(flags, point)) return;
     ActivatePane();
     CTimelineDoc* doc = GetDocument();
     if (!doc) return;
@@ -311,6 +312,7 @@ void COmbrelMainView::OnLButtonDblClk(UINT flags, CPoint point)
 
 void COmbrelMainView::OnLButtonUp(UINT flags, CPoint point)
 {
+    if (m_forwarder.OnLButtonUp(flags, point)) return;
     CTimelineDoc* doc = GetDocument();
     if (GetCapture() == this) ReleaseCapture();
     if (!doc) return;
@@ -369,6 +371,7 @@ void COmbrelMainView::ShowTimeInStatusBar(int logicalX)
 
 void COmbrelMainView::OnMouseMove(UINT flags, CPoint point)
 {
+    if (m_forwarder.OnMouseMove(flags, point, m_nCursor)) return;
     CTimelineDoc* doc = GetDocument();
     if (!doc) return;
     CRect client;

@@ -10,6 +10,7 @@
 #include "components/ulvanta/project/CTimePlus.h"
 #include "platform/mfc/ToolTip.h"
 #include "timeline/views/CScrollView32.h"
+#include "timeline/views/CSemiModalForwarder.h"
 
 class CTimelineDoc;
 class CTickView;
@@ -96,4 +97,5 @@ private:
     CTickView* m_pRuler = nullptr;
     CToolTipCtrl m_toolTip;
     CString m_strTip;
+    CSemiModalForwarder m_forwarder{this};
 };

@@ -3,6 +3,7 @@
 // when a band starts, the wheel zooms about the point or goes to the window under it, the middle
 // button pans, and the time under the cursor goes to the desktop's status bar as message 2260.
 #include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tDialog.h"
 #include "engine/settings/tRequester.h"
 #include "timeline/model/CTimelineSS.h"
 #include "platform/mfc/Frame.h"
@@ -175,6 +176,36 @@ TEST_F(MainViewTest, TheTipNamesTheStationOrTheFileUnderTheMouse)
     view->OnMouseMove(MK_LBUTTON, onOccupation);
     EXPECT_FALSE(view->ToolTip().IsTipShown());
     tResourceModules::RemoveExtension(strings);
+}
+
+// While a semi-modal dialog is open its field-picking tool takes the mouse: no band starts,
+// nothing is selected, the tool's cross shows; the pane's cursor comes back after.
+TEST_F(MainViewTest, ASemiModalDialogTakesTheMouseFromThePane)
+{
+    CWnd dialog;
+    ASSERT_TRUE(dialog.Create(nullptr, "pick", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    view->SetZoomMode(TRUE);
+    view->OnMouseMove(0, EmptySpace());
+    EXPECT_EQ(view->CurrentCursor(), COmbrelMainView::kZoomInCursor);
+    tSemiModality::Add(&dialog, 0, [] { return false; });
+    view->OnMouseMove(0, EmptySpace());
+    EXPECT_EQ(view->CurrentCursor(), static_cast<UINT>(tDorxMouseTool::kCursorCross));
+    view->OnLButtonDown(0, EmptySpace());
+    view->OnMouseMove(MK_LBUTTON, CPoint(350, 290));
+    EXPECT_FALSE(view->Tracking()) << "no band under the dialog";
+    view->OnLButtonUp(0, CPoint(350, 290));
+    auto* occ = static_cast<Cvoccobj*>(survey->m_occs.GetHead());
+    view->OnLButtonDown(0, Device(doc.TimeToX(kT0 + 1200), occ->m_rcExtent.top + 1));
+    view->OnLButtonUp(0, Device(doc.TimeToX(kT0 + 1200), occ->m_rcExtent.top + 1));
+    EXPECT_TRUE(doc.m_Selection.IsEmpty());
+    tSemiModality::Remove(&dialog);
+    view->OnMouseMove(0, EmptySpace());
+    EXPECT_EQ(view->CurrentCursor(), COmbrelMainView::kZoomInCursor);
+    view->SetSelectMode();
+    view->OnLButtonDown(0, EmptySpace());
+    EXPECT_TRUE(view->Tracking()) << "the pane has the mouse again";
+    view->OnLButtonUp(0, EmptySpace());
+    dialog.DestroyWindow();
 }
 
 TEST_F(MainViewTest, BandsSelectZoomInOrZoomOutAndTooWideZoomsNothing)
