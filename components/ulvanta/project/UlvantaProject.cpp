@@ -909,6 +909,77 @@ Cdgpsobj* Cdsvobj::AddGPSObjCopy(const Cdgpsobj* source, int write)
     return made;
 }
 
+// ---- an occupation made in the timeline
+
+int Cdoccobj::WriteNewRows(long cdbId, const Cdoccobj* model)
+{
+    if (cdbId == 0 || obs_.id != 0) return 0;
+    tAntennaSetupTbl setup{};
+    tPointObsTbl observation{};
+    if (model) {
+        ReadRow<tAntennaSetupRS>(model->antenna_.setup_.id, [&](const tAntennaSetupTbl& row) { setup = row; });
+        ReadRow<tPointObsRS>(model->obs_.id, [&](const tPointObsTbl& row) { observation = row; });
+    }
+    const a_antsetup_t& a = antenna_.setup_;
+    setup.AntennaSetupID = 0;
+    setup.StartTime = ToRow(a.start);
+    setup.StopTime = ToRow(a.stop);
+    if (a.antennaType >= 0) setup.AntennaType = a.antennaType;
+    setup.AntennaHeight = a.antennaHeight;
+    if (antenna_.method_.method >= 0) setup.AntennaMethodID = antenna_.method_.method;
+    long setupId = 0;
+    {
+        tAntennaSetupRS rs;
+        rs.OpenTable(3);
+        rs.AddNew(1);
+        rs.RowData() = setup;
+        setupId = rs.UpdateAndMoveLast();
+        rs.Close();
+    }
+    long segmentId = 0;
+    {
+        tSegmentRS rs;
+        rs.OpenTable(3);
+        rs.AddNew(1);
+        tSegmentTbl& row = rs.RowData();
+        row = tSegmentTbl{};
+        row.CDBID = static_cast<std::int32_t>(cdbId);
+        row.StartTime = ToRow(segment_.start);
+        row.EditStartTime = ToRow(segment_.editStart);
+        row.StopTime = ToRow(segment_.stop);
+        row.EditStopTime = ToRow(segment_.editStop);
+        row.SegmentType = segment_.segmentType;
+        segmentId = rs.UpdateAndMoveLast();
+        rs.Close();
+    }
+    if (setupId == 0 || segmentId == 0) return 0;
+    observation.PointObservationID = 0;
+    observation.PointID = station_ ? static_cast<std::int32_t>(station_->GetStatdbID(1)) : 0;
+    observation.Time = ToRow(obs_.time);
+    observation.ObservationStatus = 0;
+    observation.AntennaSetupID = static_cast<std::int32_t>(setupId);
+    observation.Type = 1;
+    observation.CDBID = static_cast<std::int32_t>(cdbId);
+    observation.SegmentID = static_cast<std::int32_t>(segmentId);
+    long observationId = 0;
+    {
+        tPointObsRS rs;
+        rs.OpenTable(3);
+        rs.AddNew(1);
+        rs.RowData() = observation;
+        observationId = rs.UpdateAndMoveLast();
+        rs.Close();
+    }
+    if (observationId == 0) return 0;
+    segment_.id = segmentId;
+    obs_.id = observationId;
+    obs_.obsType = 1;
+    antenna_.setup_.id = setupId;
+    antenna_.method_.id = setupId;
+    importFlag = storedFlag = true;
+    return 1;
+}
+
 // ---- the delete toggle
 
 int Cdataobj::WriteDeleted(int deleted)
