@@ -119,6 +119,8 @@ struct tTimelineSeams {
     std::function<CWnd*(CTimelineDoc& document, Cvoccobj& occupation, CWnd* parent)> openOccupationSheet;
     std::function<void(CTimelineDoc& document, COccSheet& sheet, Cvoccobj& occupation)> addToOccupationSheet;
     std::function<void(CTimelineDoc& document, Cvoccobj& occupation)> closeOccupationSheet;
+    // The sheet shows its page (0 the occupation page, 1 the antenna page).
+    std::function<void(CTimelineDoc& document, COccSheet& sheet, int page)> showOccupationSheetPage;
     // The occupation's open sheet, when its occupation page is the active one, shows the
     // station's name again (the times being edited are left alone).
     std::function<void(CTimelineDoc& document, Cvoccobj& occupation)> refreshOccupationPage;

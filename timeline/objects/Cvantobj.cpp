@@ -2,7 +2,9 @@
 
 #include "components/ulvanta/Ulvanta.h"
 #include "platform/gdi/SysColor.h"
+#include "platform/mfc/Prompter.h"
 #include "platform/mfc/TempHeap.h"
+#include "platform/win/UiThread.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"
 #include "timeline/objects/Cvoccobj.h"
@@ -31,6 +33,25 @@ void Cvantobj::UpdateHeightText()
 {
     const char type = m_pAnt->GetAntHeightMeasType(1) == 1 ? 'T' : 'U';
     std::snprintf(m_szHeight, sizeof m_szHeight, "%5.3f%c", m_pAnt->GetSetupData()->antennaHeight, type);
+}
+
+CWnd* Cvantobj::OpenDialog(CWnd* parent)
+{
+    if (!m_pOcc) {
+        MessageBeep(MB_ICONWARNING);
+        return nullptr;
+    }
+    CWnd* sheet = m_pOcc->OpenDialog(parent);
+    if (m_pOcc->m_pSheet && m_pDoc)
+        if (const auto& show = tTimelineSeams::Get().showOccupationSheetPage) show(*m_pDoc, *m_pOcc->m_pSheet, 1);
+    if (sheet) m_bDialogOpen = 1;
+    return sheet;
+}
+
+void Cvantobj::CloseDialog()
+{
+    if (m_pOcc) m_pOcc->CloseDialog();
+    m_bDialogOpen = 0;
 }
 
 Cvsurvobj* Cvantobj::GetSurveyObject() { return m_pOcc ? m_pOcc->GetSurveyObject() : nullptr; }

@@ -26,6 +26,11 @@ public:
     void ApplyAntenna(Cdantobj* source);
     // Reads the set-up again.
     void RefreshFromData();
+    // The occupation's sheet (brought back, or opened) on its antenna page; without an occupation
+    // a warning beep and nothing.
+    CWnd* OpenDialog(CWnd* parent) override;
+    // The occupation's sheet goes, then the marker's flag.
+    void CloseDialog() override;
     // The antenna glyph by its look and the height text under it, while antennas are shown.
     void Draw(CDC* dc) override;
     void OffsetY(int dy) { OffsetExtentY(&dy); }

@@ -3,10 +3,12 @@
 // stored, and their lives beside the object that opened them.
 #include "components/ulvanta/Ulvanta.h"
 #include "platform/mfc/Controls.h"
+#include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/TempHeap.h"
 #include "platform/mfc/UiResources.h"
 #include "platform/win/UiThread.h"
+#include "timeline/dialogs/COccSheet.h"
 #include "timeline/dialogs/TimelineDialogs.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"
@@ -160,6 +162,32 @@ TEST_F(TimelineDialogs, TheReceiverDialogShowsTheFilesSerialAndTypeReadOnly)
     EXPECT_EQ(survey->m_pSurv->GetSerialNo(1), "5240A01234");
     EXPECT_EQ(row->m_pDialog, nullptr);
     EXPECT_EQ(row->m_bDialogOpen, 0);
+}
+
+TEST_F(TimelineDialogs, AnAntennaMarkerOpensItsOccupationsSheetOnTheAntennaPage)
+{
+    auto* occ = static_cast<Cvoccobj*>(survey->m_occs.GetHead());
+    ASSERT_NE(occ->m_pAntenna, nullptr);
+    Cvantobj& antenna = *occ->m_pAntenna;
+    EXPECT_NE(antenna.OpenDialog(nullptr), nullptr);
+    ASSERT_NE(occ->m_pSheet, nullptr);
+    EXPECT_EQ(occ->m_pSheet->GetActivePage(), &occ->m_pSheet->m_antennaPage);
+    EXPECT_EQ(antenna.m_bDialogOpen, 1);
+    // Opened again: the same sheet, on the antenna page again.
+    occ->m_pSheet->SetActivePage(0);
+    COccSheet* sheet = occ->m_pSheet;
+    antenna.OpenDialog(nullptr);
+    EXPECT_EQ(occ->m_pSheet, sheet);
+    EXPECT_EQ(sheet->GetActivePage(), &sheet->m_antennaPage);
+    antenna.CloseDialog();
+    EXPECT_EQ(occ->m_pSheet, nullptr);
+    EXPECT_EQ(antenna.m_bDialogOpen, 0);
+    // A marker without an occupation only beeps.
+    Cvoccobj* owner = antenna.m_pOcc;
+    antenna.m_pOcc = nullptr;
+    EXPECT_EQ(antenna.OpenDialog(nullptr), nullptr);
+    EXPECT_EQ(beeps, (std::vector<UINT>{MB_ICONWARNING}));
+    antenna.m_pOcc = owner;
 }
 
 // One receiver with three stations, HOME (102), FAR1 (100) and FAR2 (101); HOME has a processed
