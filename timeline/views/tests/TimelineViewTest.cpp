@@ -37,6 +37,9 @@ TEST(TimelineWindows, TheLibrarysClassesAreInTheCallsFromItsLoadingOn)
     EXPECT_EQ(seams.timelineViewClass(), RUNTIME_CLASS(CTimelineView));
     EXPECT_EQ(seams.mainViewClass(), RUNTIME_CLASS(COmbrelMainView));
     EXPECT_TRUE(seams.openSeriesWindow && seams.closeWindows && seams.setScrollSizes && seams.updateRuler);
+    // The dialogs' help goes to the main window (none here: nothing happens).
+    ASSERT_TRUE(seams.help);
+    seams.help(28);
 }
 
 class TimelineViewTest : public ::testing::Test {
