@@ -389,37 +389,6 @@ def ephemerides(i):
     i.ellipse(7, 7, 1.5, 1.5, BLUE, filled=BLUE)
 
 
-def rows_box(i, expand):
-    for y in (2, 7, 12):
-        i.line(11, y, 15, y, GREY)
-    i.fill(0, 3, 8, 11, WHITE)
-    i.rect(0, 3, 8, 11, BLACK)
-    i.line(2, 7, 6, 7, BLACK)
-    if expand:
-        i.line(4, 5, 4, 9, BLACK)
-
-
-def expand_all(i):
-    rows_box(i, True)
-
-
-def collapse_all(i):
-    rows_box(i, False)
-
-
-def previous_survey(i):
-    i.line(1, 1, 1, 13, BLACK)
-    for k in range(6):
-        i.line(3 + k, 7 - k, 3 + k, 7 + k, BLUE)
-    i.fill(9, 5, 14, 9, BLUE)
-
-
-def next_survey(i):
-    previous_survey(i)
-    for row in i.px:
-        row.reverse()
-
-
 def summary_list(i):
     i.fill(1, 1, 14, 13, WHITE)
     i.rect(1, 1, 14, 13, BLACK)
@@ -437,24 +406,6 @@ def satellite_chart(i):
         i.line(x0, y0, x1, y1, RED)
 
 
-def dop_plot(i):
-    i.line(1, 1, 1, 13, BLACK)
-    i.line(1, 13, 14, 13, BLACK)
-    for x, h in ((3, 5), (6, 8), (9, 6), (12, 9)):
-        i.fill(x, 13 - h, x + 1, 12, GREEN)
-    i.line(2, 3, 14, 5, BLUE)
-
-
-def sky_plot(i):
-    i.ellipse(7, 7, 6.5, 6.5, BLACK, filled=WHITE)
-    i.ellipse(7, 7, 3.5, 3.5, GREY)
-    i.line(7, 1, 7, 13, GREY)
-    i.line(1, 7, 13, 7, GREY)
-    i.fill(3, 4, 4, 5, RED)
-    i.fill(9, 9, 10, 10, BLUE)
-    i.fill(10, 3, 11, 4, GREEN)
-
-
 PICTOGRAMS = {
     104: new_project, 105: open_project, 57643: undo, 57644: redo,
     32874: close_project, 34059: reopen_project, 33438: copy_project,
@@ -466,9 +417,8 @@ PICTOGRAMS = {
     33433: ellipse_axes, 33434: ellipse_point, 33435: ellipse_pair,
     34026: grid_lines,
     32454: static_occupations, 32458: kinematic_occupations, 32455: events, 32456: baselines,
-    32459: satellites, 32298: ephemerides, 32461: expand_all, 32462: collapse_all,
-    32343: previous_survey, 32342: next_survey, 32282: summary_list, 32318: satellite_chart,
-    32320: dop_plot, 32319: sky_plot,
+    32459: satellites, 32298: ephemerides,
+    32282: summary_list, 32318: satellite_chart,
 }
 
 

@@ -57,11 +57,9 @@ TEST_F(ToolBarResourcesTest, EachBandShowsTheButtonsOfItsResource)
         {33239, 31130, {32853, 32928, 33032, 0, 133, 32847, 32935, 33016, 59417},
          {"Clear Selection", "Select by Query", "Select by Type", "Styles", "Layer Manager", "Pan To", "Measure",
           "Inverse"}},
-        {33241, 257, {32454, 32458, 32455, 32456, 32459, 32298, 0, 32461, 32462},
-         {"Static occupations", "Kinematic occupations", "Events", "Baselines", "Satellites", "Ephemerides",
-          "Expand all", "Collapse all"}},
-        {33237, 2011, {32343, 32342, 0, 32282, 32318, 32320, 32319},
-         {"Previous survey", "Next survey", "Summary list", "Satellite chart", "DOP plot", "Sky plot"}},
+        {33241, 257, {32454, 32458, 32455, 32456, 32459, 32298},
+         {"Static occupations", "Kinematic occupations", "Events", "Baselines", "Satellites", "Ephemerides"}},
+        {33237, 2011, {32282, 32318}, {"Summary list", "Satellite chart"}},
     };
     CMainCoolBar bar;
     ASSERT_TRUE(bar.OnCreateBands());
@@ -92,7 +90,7 @@ TEST_F(ToolBarResourcesTest, EachBandShowsTheButtonsOfItsResource)
 class TimelineRouteFrame : public CFrameWnd {
 public:
     void OnUpdateSatellites(CCmdUI* ui) { ui->SetCheck(1); }
-    void OnUpdateNextSurvey(CCmdUI* ui) { ui->Enable(FALSE); }
+    void OnUpdateChart(CCmdUI* ui) { ui->Enable(FALSE); }
     void OnUpdateEvents(CCmdUI* ui) { ui->SetCheck(0); }
     void OnCommandAny() { ++presses; }
     int presses = 0;
@@ -101,7 +99,7 @@ public:
 
 BEGIN_MESSAGE_MAP(TimelineRouteFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI(32459, OnUpdateSatellites)
-    ON_UPDATE_COMMAND_UI(32342, OnUpdateNextSurvey)
+    ON_UPDATE_COMMAND_UI(32318, OnUpdateChart)
     ON_UPDATE_COMMAND_UI(32455, OnUpdateEvents)
     ON_COMMAND(32459, OnCommandAny)
 END_MESSAGE_MAP()
@@ -124,10 +122,10 @@ TEST_F(ToolBarResourcesTest, TimelineBandButtonsFollowTheirCommandsRoute)
             if (band.id == 33241 || band.id == 33237)
                 for (const coolbar::Button& b : band.buttons)
                     if (b.command) shown[b.command] = Shown{b.enabled, b.checked};
-        ASSERT_EQ(shown.size(), 14u);
+        ASSERT_EQ(shown.size(), 8u);
         EXPECT_TRUE(shown[32459].enabled && shown[32459].checked);  // the satellites show: pressed
         EXPECT_TRUE(shown[32455].enabled && !shown[32455].checked);  // events hidden: raised
-        EXPECT_FALSE(shown[32342].enabled);
+        EXPECT_FALSE(shown[32318].enabled);
         // A command nobody on the route handles shows greyed and raised.
         EXPECT_FALSE(shown[32454].enabled || shown[32454].checked);
         bar.PressBandButton(33241, 32459);
