@@ -392,6 +392,12 @@ public:
     void RemoveStationData() { station_.reset(); }
     // Project side: with write 1 the Segment row's type is written at once.
     void SetCkFlag(int type, int write);
+    // Project side: the rows of an occupation made in the timeline (inserted, or the part a cut
+    // leaves) in the CDB row: its antenna set-up, its Segment and its Point Obs of type 1 on the
+    // station's point (none without a station). The model's rows, when given, lend what memory
+    // does not hold (the set-up's method by file, the observation's source). The ids go into the
+    // records; nonzero when the rows were written.
+    int WriteNewRows(long cdbId, const Cdoccobj* model);
     // Project side: reads the Segment row (times and type) and the antenna set-up again; 0 when
     // the segment row is gone (memory unchanged).
     int RefreshData();
@@ -479,7 +485,8 @@ public:
     std::vector<a_met_t> met;
 };
 
-// A baseline between two stations, by the ids of their Point rows.
+// A baseline between two stations, by the ids of their Point rows, with its processed vector
+// when it has one.
 class Cdblobj : public Cdataobj {
 public:
     // The id of the baseline's Point Obs Pair row.
@@ -489,6 +496,30 @@ public:
     long Gettostat() const { return toStation_; }
     long fromStation_ = 0;
     long toStation_ = 0;
+
+    // The processed vector: its east, north and up components at the from station (metres), its
+    // length, the solution's ratio, reference variance and RMS, its type (tSolutionType, 0 for
+    // none), how it was processed (0 static, 1 kinematic; -1 not processed) and its span (seconds
+    // since 1970, GPS scale). All kUlvantaNull (times too) while the pair has no vector; the RDOP
+    // is not kept in the project, so it stays kUlvantaNull.
+    bool HasVector() const { return processor_ >= 0; }
+    double Getde() const { return de_; }
+    double Getdn() const { return dn_; }
+    double Getdu() const { return du_; }
+    double Getdistance() const { return distance_; }
+    double Getratio() const { return ratio_; }
+    double Getrdop() const { return rdop_; }
+    double Getrefvar() const { return refvar_; }
+    double Getrms() const { return rms_; }
+    int Getsolution() const { return solution_; }
+    int Getprocessor() const { return processor_; }
+    double GetStartTime() const { return start_; }
+    double GetStopTime() const { return stop_; }
+    double de_ = kUlvantaNull, dn_ = kUlvantaNull, du_ = kUlvantaNull, distance_ = kUlvantaNull;
+    double ratio_ = kUlvantaNull, rdop_ = kUlvantaNull, refvar_ = kUlvantaNull, rms_ = kUlvantaNull;
+    int solution_ = 0;
+    int processor_ = -1;
+    double start_ = kUlvantaNull, stop_ = kUlvantaNull;
 };
 
 class KodrinClient;
@@ -519,7 +550,8 @@ public:
 
     const std::string& FileName() const { return fileName_; }
     std::vector<std::unique_ptr<Cdsurvobj>> surveys;
-    // The baselines between the group's stations (none are read yet).
+    // The baselines that start or end at an occupation of the group's surveys (the project's
+    // Point Obs Pair rows, read with the surveys).
     std::vector<std::unique_ptr<Cdblobj>> baselines;
 
     // The project side (components/ulvanta/project, libulvantaproject.so, over the data engine):
@@ -528,6 +560,10 @@ public:
     // Reads the survey of the CDB row the record set stands on and appends it; null when it
     // cannot be read.
     Cdsurvobj* AddSurveyFromKodrin(tCDBRS& cdb, KodrinClient* client);
+    // Reads the baselines of the group's occupations again (the project side; LoadFromKodrin
+    // calls it). A pair's from end is its first observation; its deleted mark the pair's
+    // ObservationStatus 1.
+    void ReadBaselinesFromKodrin();
     // Drops every survey (the rows stay).
     void RemoveSurveyData();
     // Drops the one survey from the group (its rows stay); nothing when it is not the group's.

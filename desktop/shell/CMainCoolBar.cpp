@@ -96,6 +96,8 @@ std::vector<coolbar::Band> CMainCoolBar::DescribeBands()
                         CCmdUI ui(command);
                         ui.DoUpdate(frame, TRUE);
                         button.enabled = ui.m_bEnabled != FALSE;
+                        // The timeline's display filters show pressed while their objects show.
+                        button.checked = ui.m_nCheck != 0;
                     }
                     const std::string text = ListbarText(command).GetString();
                     const size_t feed = text.find('\n');

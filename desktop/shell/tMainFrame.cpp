@@ -81,6 +81,7 @@ BEGIN_MESSAGE_MAP(tMainFrame, CMDIFrameWnd)
     ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
     ON_COMMAND(ID_DEFAULT_HELP, OnHelpFinder)
     ON_MESSAGE(DESKTOP_FRAME_REDRAW, OnRedrawPlanViews)
+    ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
 END_MESSAGE_MAP()
 
 namespace {
@@ -475,6 +476,12 @@ void tMainFrame::OnHelp()
         if (w->SendMessage(WM_COMMANDHELP, 0, 0))
             return;
     OnHelpFinder();
+}
+
+LRESULT tMainFrame::OnCommandHelp(WPARAM, LPARAM context)
+{
+    if (context == 0) return FALSE;
+    return tTolvarApp::ContextHelp(static_cast<std::uint32_t>(context)) ? TRUE : FALSE;
 }
 
 void tMainFrame::OnHelpFinder()

@@ -117,6 +117,9 @@ public:
     // finder (57667) and the default help (57671) open the contents. Nothing while the frame
     // tracks a menu or bar item.
     void OnHelp();
+    // A help context sent by a window of a library (its dialogs' help buttons): lParam the
+    // context, opened as the application opens context help; 0 answers nothing.
+    LRESULT OnCommandHelp(WPARAM, LPARAM context);
     void OnHelpFinder();
     // 34161: every record of the project (of each kind the selection offers) becomes part of the
     // current selection set, in table order after the records it held.

@@ -131,6 +131,7 @@ inline constexpr DWORD LVS_SMALLICON = 0x0002;
 inline constexpr DWORD LVS_LIST = 0x0003;
 inline constexpr DWORD LVS_SINGLESEL = 0x0004;
 inline constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
+inline constexpr DWORD LVS_NOLABELWRAP = 0x0080;
 inline constexpr DWORD LVS_OWNERDRAWFIXED = 0x0400;
 inline constexpr DWORD LVS_NOCOLUMNHEADER = 0x4000;
 inline constexpr DWORD LVS_TYPEMASK = 0x0003;

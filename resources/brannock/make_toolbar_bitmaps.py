@@ -335,6 +335,77 @@ def grid_lines(i):
     i.fill(6, 6, 8, 8, BLACK)
 
 
+# The timeline bands.
+
+def occupation_bar(i, y=9):
+    i.fill(1, y, 14, y + 3, BLUE)
+
+
+def static_occupations(i):
+    occupation_bar(i)
+    for k in range(4):
+        i.line(7 - k, 3 + k * 1, 7 + k, 3 + k * 1, BLACK)  # the station's triangle
+    i.line(3, 7, 11, 7, BLACK)
+
+
+def kinematic_occupations(i):
+    occupation_bar(i)
+    for x in range(2, 14, 3):
+        i.fill(x, 3, x + 1, 4, RED)
+    i.line(2, 5, 13, 5, GREY)
+
+
+def events(i):
+    for k in range(6):
+        i.line(7 - k, 2 + k, 7 + k, 2 + k, YELLOW)
+        i.line(7 - k, 12 - k, 7 + k, 12 - k, YELLOW)
+    i.line(7, 1, 1, 7, BLACK)
+    i.line(1, 7, 7, 13, BLACK)
+    i.line(7, 13, 13, 7, BLACK)
+    i.line(13, 7, 7, 1, BLACK)
+
+
+def baselines(i):
+    i.line(3, 11, 12, 4, GREEN)
+    i.line(3, 12, 12, 5, GREEN)
+    for cx, cy in ((3, 11), (12, 4)):
+        for k in range(3):
+            i.line(cx - k, cy - 1 + k, cx + k, cy - 1 + k, BLACK)
+
+
+def satellites(i):
+    i.fill(6, 5, 9, 9, DARK)
+    i.fill(1, 6, 4, 8, LIGHTBLUE)
+    i.fill(11, 6, 14, 8, LIGHTBLUE)
+    i.line(4, 7, 6, 7, BLACK)
+    i.line(9, 7, 11, 7, BLACK)
+    i.line(7, 10, 7, 12, BLACK)
+    i.line(5, 13, 9, 13, BLACK)
+
+
+def ephemerides(i):
+    i.ellipse(7.5, 7, 6.5, 4, BLACK, tilt=-0.4)
+    i.fill(10, 3, 12, 5, RED)
+    i.ellipse(7, 7, 1.5, 1.5, BLUE, filled=BLUE)
+
+
+def summary_list(i):
+    i.fill(1, 1, 14, 13, WHITE)
+    i.rect(1, 1, 14, 13, BLACK)
+    i.fill(2, 2, 13, 3, GREY)
+    for y in (5, 7, 9, 11):
+        i.fill(3, y, 4, y, BLUE)
+        i.line(6, y, 12, y, BLACK)
+
+
+def satellite_chart(i):
+    i.line(1, 1, 1, 13, BLACK)
+    i.line(1, 13, 14, 13, BLACK)
+    pts = [(2, 9), (4, 6), (6, 8), (8, 4), (10, 7), (12, 3), (14, 5)]
+    for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+        i.line(x0, y0, x1, y1, RED)
+
+
 PICTOGRAMS = {
     104: new_project, 105: open_project, 57643: undo, 57644: redo,
     32874: close_project, 34059: reopen_project, 33438: copy_project,
@@ -345,6 +416,9 @@ PICTOGRAMS = {
     133: styles, 32847: layer_manager, 32935: pan_to, 33016: measure, 59417: inverse,
     33433: ellipse_axes, 33434: ellipse_point, 33435: ellipse_pair,
     34026: grid_lines,
+    32454: static_occupations, 32458: kinematic_occupations, 32455: events, 32456: baselines,
+    32459: satellites, 32298: ephemerides,
+    32282: summary_list, 32318: satellite_chart,
 }
 
 

@@ -207,6 +207,9 @@ void InstallOccupationSheet(tTimelineSeams& seams)
     seams.closeOccupationSheet = [](CTimelineDoc&, Cvoccobj& occ) {
         if (COccSheet* sheet = occ.m_pSheet) sheet->CloseSheet();
     };
+    seams.showOccupationSheetPage = [](CTimelineDoc&, COccSheet& sheet, int page) {
+        if (sheet.GetSafeHwnd()) sheet.SetActivePage(page);
+    };
     seams.refreshOccupationPage = [](CTimelineDoc&, Cvoccobj& occ) {
         COccSheet* sheet = occ.m_pSheet;
         if (sheet && sheet->GetSafeHwnd() && sheet->GetActivePage() == &sheet->m_occPage) sheet->m_occPage.RefreshStation();

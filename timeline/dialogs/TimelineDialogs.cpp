@@ -18,6 +18,7 @@
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"
 #include "timeline/objects/Cvantobj.h"
+#include "timeline/objects/Cvoccobj.h"
 #include "timeline/objects/Cvrowobj.h"
 #include "timeline/objects/Cvsurvobj.h"
 #include "timeline/objects/Cvsvrowobj.h"
@@ -48,6 +49,146 @@ void Help(unsigned context)
 } // namespace timeline_dialogs
 
 using namespace timeline_dialogs;
+
+// ---- The baseline dialog
+
+namespace timeline_dialogs {
+
+constexpr const char* kBaselineTimeMask = "%H:%M:%S  %Y/%m:%d";
+constexpr unsigned kProcessorTexts = 61900;  // static, kinematic
+constexpr unsigned kSolutionTexts = 61902;   // none, code, mixed, float, fixed
+constexpr int kSolutionTypes = 5;
+
+enum : int {
+    kEast = 32124, kDistance = 32017, kNorth = 32123, kUp = 32016, kRatio = 32018, kRdop = 32020, kRefVar = 32019,
+    kRms = 32023, kFromName = 32119, kProcessor = 32125, kToName = 32120, kStart = 32121, kStop = 32122,
+};
+
+// A value the dialog only shows: fixed decimals, empty when there is none.
+void ShowReal(CDataExchange* pDX, int id, double value, int decimals)
+{
+    if (pDX->m_bSaveAndValidate) return;
+    CString text;
+    if (value < kUlvantaNull) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+        text = buffer;
+    }
+    DDX_Text(pDX, id, text);
+}
+
+CString ShortName(const Cvstatobj* station)
+{
+    return station && station->m_pStat ? CString(station->m_pStat->GetPointData()->shortName) : CString();
+}
+
+} // namespace timeline_dialogs
+
+using namespace timeline_dialogs;
+
+BEGIN_MESSAGE_MAP(CBaselineDlg, CDialog)
+    ON_COMMAND(CBaselineDlg::kFromStation, OnFromStation)
+    ON_COMMAND(CBaselineDlg::kToStation, OnToStation)
+    ON_COMMAND(CBaselineDlg::kHelpCommand, OnHelp)
+END_MESSAGE_MAP()
+
+CBaselineDlg::CBaselineDlg(Cvblobj* baseline, CWnd* parent) : m_pObject(baseline), m_pParent(parent)
+{
+    m_nIDHelp = kHelpContext;
+    const Cdblobj* b = baseline ? baseline->m_pBl : nullptr;
+    if (!b) return;
+    m_dEast = b->Getde();
+    m_dDistance = b->Getdistance();
+    m_dNorth = b->Getdn();
+    m_dUp = b->Getdu();
+    m_dRatio = b->Getratio();
+    m_dRdop = b->Getrdop();
+    m_dRefVar = b->Getrefvar();
+    m_dRms = b->Getrms();
+    m_nSolution = b->Getsolution();
+    if (b->Getprocessor() >= 0) m_strProcessor = Text(kProcessorTexts + static_cast<unsigned>(b->Getprocessor()));
+    m_strFrom = ShortName(baseline->m_pFromStat);
+    m_strTo = ShortName(baseline->m_pToStat);
+    if (b->HasVector()) {
+        m_strStart = CTimePlus(b->GetStartTime()).Format(kBaselineTimeMask, 0).c_str();
+        m_strStop = CTimePlus(b->GetStopTime()).Format(kBaselineTimeMask, 0).c_str();
+    }
+    // What a click on the dialog selects: the marker the baseline is drawn through.
+    if (baseline->m_pOwnStat) m_pSelect = baseline->m_pOwnStat->m_pBaselines;
+}
+
+BOOL CBaselineDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_solutionList.ResetContent();
+    for (int k = 0; k < kSolutionTypes; ++k) m_solutionList.AddString(LoadStr(kSolutionTexts + static_cast<unsigned>(k)));
+    m_solutionList.SetCurSel(m_nSolution >= 0 && m_nSolution < kSolutionTypes ? m_nSolution : 0);
+    return TRUE;
+}
+
+void CBaselineDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, kSolutionList, m_solutionList);
+    ShowReal(pDX, kEast, m_dEast, 4);
+    ShowReal(pDX, kDistance, m_dDistance, 4);
+    ShowReal(pDX, kNorth, m_dNorth, 4);
+    ShowReal(pDX, kUp, m_dUp, 4);
+    ShowReal(pDX, kRatio, m_dRatio, 1);
+    ShowReal(pDX, kRdop, m_dRdop, 1);
+    ShowReal(pDX, kRefVar, m_dRefVar, 3);
+    ShowReal(pDX, kRms, m_dRms, 4);
+    DDX_Text(pDX, kFromName, m_strFrom);
+    DDX_Text(pDX, kProcessor, m_strProcessor);
+    DDX_Text(pDX, kToName, m_strTo);
+    DDX_Text(pDX, kStart, m_strStart);
+    DDX_Text(pDX, kStop, m_strStop);
+}
+
+void CBaselineDlg::OnFromStation()
+{
+    if (m_pObject && m_pObject->m_pFromStat && m_pObject->m_pFromStat->m_pOccupation)
+        m_pObject->m_pFromStat->m_pOccupation->OpenDialog(nullptr);
+}
+
+void CBaselineDlg::OnToStation()
+{
+    if (m_pObject && m_pObject->m_pToStat && m_pObject->m_pToStat->m_pOccupation)
+        m_pObject->m_pToStat->m_pOccupation->OpenDialog(nullptr);
+}
+
+void CBaselineDlg::OnOK()
+{
+    if (m_pObject) {
+        m_pObject->m_bDialogOpen = 0;
+        m_pObject->m_pDialog = nullptr;
+    }
+    DestroyWindow();
+}
+
+void CBaselineDlg::OnCancel() { OnOK(); }
+
+void CBaselineDlg::PostNcDestroy()
+{
+    if (m_pObject && m_pObject->m_pDialog == this) {
+        m_pObject->m_pDialog = nullptr;
+        m_pObject->m_bDialogOpen = 0;
+    }
+    delete this;
+}
+
+void CBaselineDlg::Activate()
+{
+    if (!m_pObject || !m_pObject->m_pDoc || !m_pSelect) return;
+    CTimelineDoc& doc = *m_pObject->m_pDoc;
+    if (!doc.m_Selection.IsEmpty()) {
+        auto* first = static_cast<Cviewobj*>(doc.m_Selection.GetHead());
+        if (first != m_pSelect) first->Invalidate(kInvOwnPane);
+    }
+    m_pSelect->Select(0, 1);
+}
+
+void CBaselineDlg::OnHelp() { Help(kHelpContext); }
 
 // ---- The ephemeris dialog
 
@@ -406,6 +547,27 @@ void InstallTimelineDialogs(tTimelineSeams& seams)
     seams.closeEventDialog = [](CTimelineDoc&, Cvevtobj& event) {
         if (CEventDlg* dialog = event.m_pDialog) {
             event.m_pDialog = nullptr;
+            dialog->DestroyWindow();
+        }
+    };
+    seams.openBaselineDialog = [](CTimelineDoc&, Cvblobj& baseline, const RECT& near) {
+        if (CBaselineDlg* open = baseline.m_pDialog; open && open->GetSafeHwnd()) {
+            open->ShowWindow(SW_RESTORE);
+            return;
+        }
+        auto* dialog = new CBaselineDlg(&baseline, nullptr);
+        if (!dialog->Create(CBaselineDlg::IDD, nullptr)) {
+            delete dialog;
+            return;
+        }
+        baseline.m_pDialog = dialog;
+        baseline.PlaceDialog(dialog, near);
+        dialog->ShowWindow(SW_SHOW);
+    };
+    seams.closeBaselineDialog = [](CTimelineDoc&, Cvblobj& baseline) {
+        if (CBaselineDlg* dialog = baseline.m_pDialog) {
+            baseline.m_pDialog = nullptr;
+            dialog->m_pObject = nullptr;
             dialog->DestroyWindow();
         }
     };

@@ -1,6 +1,6 @@
 #pragma once
-// The information dialogs of the timeline's markers and rows: a broadcast ephemeris, one or more
-// events, and a receiver. Each is modeless on its drawing object (which marks its dialog open),
+// The information dialogs of the timeline's markers and rows: a processed baseline, a broadcast
+// ephemeris, one or more events, and a receiver. Each is modeless on its drawing object (which marks its dialog open),
 // placed beside it, refreshed by message 1124 (the times formatted again) and deleted after its
 // window is destroyed. Help goes to the timeline's help seam with the dialog's context.
 //
@@ -15,6 +15,8 @@
 #include <string>
 
 class CObList;
+class Cvblobj;
+class Cviewobj;
 class Cvephobj;
 class Cvevtobj;
 class Cvrowobj;
@@ -42,6 +44,43 @@ private:
     static void Callback(void* follower, tSystemEvent* event);
     KodrinClient* client_ = nullptr;
     std::function<void()> changed_;
+};
+
+// A baseline of a station-baselines marker: its ends, how and when it was processed and its
+// vector (east, north and up at the from station, length; metres) with the solution's type,
+// ratio, reference variance and RMS. A pair not processed shows its ends only; the RDOP is not
+// kept in the project and shows empty. Two buttons open the dialogs of the end stations'
+// occupations.
+class CBaselineDlg : public CDialog {
+public:
+    enum : UINT {
+        IDD = 31142, kHelpContext = 28, kHelpCommand = 32147, kSolutionList = 32126, kFromStation = 32129,
+        kToStation = 32130
+    };
+    CBaselineDlg(Cvblobj* baseline, CWnd* parent);
+    // The solution list shows the baseline's solution type.
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
+    void OnCancel() override;
+    void PostNcDestroy() override;
+    // The end stations' occupation dialogs.
+    void OnFromStation();
+    void OnToStation();
+    // A click activation: the station-baselines marker is selected.
+    void Activate();
+    void OnHelp();
+
+    CComboBox m_solutionList;
+    double m_dEast = 0, m_dNorth = 0, m_dUp = 0, m_dDistance = 0, m_dRatio = 0, m_dRdop = 0, m_dRefVar = 0, m_dRms = 0;
+    CString m_strFrom, m_strProcessor, m_strTo, m_strStart, m_strStop;
+    int m_nSolution = 0;
+    Cvblobj* m_pObject = nullptr;
+    Cviewobj* m_pSelect = nullptr;
+    CWnd* m_pParent = nullptr;
+
+private:
+    DECLARE_MESSAGE_MAP()
 };
 
 class CEphemerisDlg : public CDialog {

@@ -35,6 +35,7 @@ constexpr unsigned kNoStationText = 61290;
 constexpr unsigned kDeleteToggleAction = 50561;
 constexpr UINT kHideTimelineCommand = 33212;
 constexpr long kNewOccupationId = 999;
+constexpr unsigned kInsertOccupationAction = 61951;
 constexpr unsigned kPrintHeadingText = 32402;
 constexpr unsigned kAppTitleText = 0xE000;          // the application's title
 constexpr unsigned kFailedToStartPrintText = 61702;
@@ -640,6 +641,14 @@ Cvoccobj* CTimelineDoc::AddOccupation(const CTimePlus& start, const CTimePlus& s
     occ->obs_.time = start.GetTime();
     occ->antenna_.setup_.start = start.GetTime();
     occ->antenna_.setup_.stop = stop.GetTime();
+    // An occupation of a file of the project gets its rows at once (in the edit's undo step), so
+    // that it is there when the project is opened again.
+    if (m_pDataGroup && m_pDataGroup->IsBoundToProject() && survey->m_pSurv->GetCDBID() != 0) {
+        if (occ->segment_.id == kNewOccupationId) occ->segment_.id = 0;
+        const int opened = m_pDataGroup->BeginUndoAction(LoadStr(kInsertOccupationAction));
+        occ->WriteNewRows(survey->m_pSurv->GetCDBID(), model ? model->m_pOcc : nullptr);
+        if (opened) m_pDataGroup->EndAction();
+    }
     Cdoccobj* raw = occ.get();
     survey->m_pSurv->occupations.push_back(std::move(occ));
     auto* object = new Cvoccobj(survey, raw, this, survey->GetOccBaseY());

@@ -66,6 +66,8 @@ struct tTimelineSeams {
     // The baseline information dialog of a baseline: brought back when open, else made modeless
     // on the main view and placed beside the rectangle.
     std::function<void(CTimelineDoc& document, Cvblobj& baseline, const RECT& near)> openBaselineDialog;
+    // Destroys the baseline's open dialog.
+    std::function<void(CTimelineDoc& document, Cvblobj& baseline)> closeBaselineDialog;
 
     // The baseline list of a station-baselines marker with two or more baselines: the open list
     // takes the focus; else one is made in the main view at the device form of the rectangle and
@@ -74,6 +76,8 @@ struct tTimelineSeams {
     std::function<CBaselineList*(CTimelineDoc& document, Cvstatblobj& owner, CBaselineList* open, const RECT& logical)>
         openBaselineList;
     std::function<void(CTimelineDoc& document, CBaselineList& list)> toggleBaselineList;
+    // The list's selected baselines are removed; whether any was.
+    std::function<bool(CTimelineDoc& document, CBaselineList& list)> removeBaselineListSelection;
     std::function<void(CTimelineDoc& document, CBaselineList* list)> destroyBaselineList;
 
     // The main view's scroll sizes (total, page and line, MM_TEXT) and a repaint of a whole pane.
@@ -115,6 +119,8 @@ struct tTimelineSeams {
     std::function<CWnd*(CTimelineDoc& document, Cvoccobj& occupation, CWnd* parent)> openOccupationSheet;
     std::function<void(CTimelineDoc& document, COccSheet& sheet, Cvoccobj& occupation)> addToOccupationSheet;
     std::function<void(CTimelineDoc& document, Cvoccobj& occupation)> closeOccupationSheet;
+    // The sheet shows its page (0 the occupation page, 1 the antenna page).
+    std::function<void(CTimelineDoc& document, COccSheet& sheet, int page)> showOccupationSheetPage;
     // The occupation's open sheet, when its occupation page is the active one, shows the
     // station's name again (the times being edited are left alone).
     std::function<void(CTimelineDoc& document, Cvoccobj& occupation)> refreshOccupationPage;

@@ -2,7 +2,9 @@
 
 #include "components/ulvanta/Ulvanta.h"
 #include "platform/gdi/SysColor.h"
+#include "platform/mfc/Prompter.h"
 #include "platform/mfc/TempHeap.h"
+#include "platform/win/UiThread.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"
 #include "timeline/objects/Cvoccobj.h"
@@ -31,6 +33,25 @@ void Cvantobj::UpdateHeightText()
 {
     const char type = m_pAnt->GetAntHeightMeasType(1) == 1 ? 'T' : 'U';
     std::snprintf(m_szHeight, sizeof m_szHeight, "%5.3f%c", m_pAnt->GetSetupData()->antennaHeight, type);
+}
+
+CWnd* Cvantobj::OpenDialog(CWnd* parent)
+{
+    if (!m_pOcc) {
+        MessageBeep(MB_ICONWARNING);
+        return nullptr;
+    }
+    CWnd* sheet = m_pOcc->OpenDialog(parent);
+    if (m_pOcc->m_pSheet && m_pDoc)
+        if (const auto& show = tTimelineSeams::Get().showOccupationSheetPage) show(*m_pDoc, *m_pOcc->m_pSheet, 1);
+    if (sheet) m_bDialogOpen = 1;
+    return sheet;
+}
+
+void Cvantobj::CloseDialog()
+{
+    if (m_pOcc) m_pOcc->CloseDialog();
+    m_bDialogOpen = 0;
 }
 
 Cvsurvobj* Cvantobj::GetSurveyObject() { return m_pOcc ? m_pOcc->GetSurveyObject() : nullptr; }
@@ -133,6 +154,35 @@ void Cvstatblobj::RemoveBaseline(Cvblobj* baseline, int flag)
     delete baseline;
 }
 
+BOOL Cvstatblobj::PurgeBaselines()
+{
+    for (POSITION pos = m_baselines.GetHeadPosition(); pos;) {
+        auto* baseline = static_cast<Cvblobj*>(m_baselines.GetNext(pos));
+        if (!baseline->HasBothEnds() || (baseline->m_pBl && baseline->m_pBl->IsDeleted())) RemoveBaseline(baseline, 0);
+    }
+    return m_baselines.IsEmpty() ? FALSE : TRUE;
+}
+
+void Cvstatblobj::Remove(int deselect)
+{
+    bool removed = false;
+    if (m_bListCreated && m_pList) {
+        const auto& removeSelected = tTimelineSeams::Get().removeBaselineListSelection;
+        removed = removeSelected && m_pStatDoc && removeSelected(*m_pStatDoc, *m_pList);
+    } else {
+        Cviewobj::Remove(deselect);
+        while (!m_baselines.IsEmpty()) RemoveBaseline(static_cast<Cvblobj*>(m_baselines.GetHead()), deselect);
+        removed = true;
+    }
+    if (removed)
+        if (Cvsurvobj* survey = GetSurveyObject()) survey->Invalidate(kInvMain);
+    if (m_baselines.IsEmpty()) {
+        if (!m_bRemoved) Cviewobj::Remove(1);
+        Deselect(0);
+        if (m_pStat) m_pStat->InvalidateWide(kInvMain);
+    }
+}
+
 Cvsurvobj* Cvstatblobj::GetSurveyObject() { return m_pStat ? m_pStat->GetSurveyObject() : nullptr; }
 
 Cvrowobj* Cvstatblobj::GetRowObject() { return m_pStat ? m_pStat->GetRowObject() : nullptr; }
@@ -160,6 +210,18 @@ void Cvblobj::OpenDialogAt(int left, int top, int right, int bottom)
     if (!open || !m_pBlDoc) return;
     open(*m_pBlDoc, *this, RECT{left, top, right, bottom});
     m_bDialogOpen = 1;
+}
+
+Cvblobj::~Cvblobj()
+{
+    if (m_pDialog) Cvblobj::CloseDialog();
+}
+
+void Cvblobj::CloseDialog()
+{
+    if (const auto& close = tTimelineSeams::Get().closeBaselineDialog; close && m_pBlDoc && m_pDialog) close(*m_pBlDoc, *this);
+    m_pDialog = nullptr;
+    m_bDialogOpen = 0;
 }
 
 Cvsurvobj* Cvblobj::GetSurveyObject() { return m_pFromStat ? m_pFromStat->GetSurveyObject() : nullptr; }

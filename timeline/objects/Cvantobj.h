@@ -26,6 +26,11 @@ public:
     void ApplyAntenna(Cdantobj* source);
     // Reads the set-up again.
     void RefreshFromData();
+    // The occupation's sheet (brought back, or opened) on its antenna page; without an occupation
+    // a warning beep and nothing.
+    CWnd* OpenDialog(CWnd* parent) override;
+    // The occupation's sheet goes, then the marker's flag.
+    void CloseDialog() override;
     // The antenna glyph by its look and the height text under it, while antennas are shown.
     void Draw(CDC* dc) override;
     void OffsetY(int dy) { OffsetExtentY(&dy); }
@@ -94,6 +99,13 @@ public:
     void OffsetY(int dy);
     // The baseline's Remove (flag), then it leaves the list and is deleted.
     void RemoveBaseline(Cvblobj* baseline, int flag);
+    // Removes the baselines whose far end is not known or whose pair is deleted; whether
+    // baselines remain.
+    BOOL PurgeBaselines();
+    // With the baseline list open its selected baselines go; else the marker and all its
+    // baselines. The file's rows are repainted; with no baseline left the marker is removed and
+    // deselected, and the station repainted.
+    void Remove(int deselect) override;
     // One baseline opens its dialog beside the marker; two or more open the baseline list under
     // it (or give it the focus when it is open).
     CWnd* OpenDialog(CWnd* parent) override;
@@ -123,11 +135,15 @@ class Cvblobj : public Cviewobj {
 public:
     // The station goes to the end whose id it has; the other end is looked up in the document.
     Cvblobj(Cvstatobj* station, Cdblobj* bl, const RECT& rect, CTimelineDoc* doc, CBaselineList* list);
+    // An open dialog goes with the baseline.
+    ~Cvblobj() override;
     // Both ends are known.
     bool HasBothEnds() const { return m_pFromStat && m_pToStat; }
     // Brings the open baseline dialog back, or opens it beside the rectangle (screen
     // coordinates of the main view's logical rectangle).
     void OpenDialogAt(int left, int top, int right, int bottom);
+    // Destroys the open dialog.
+    void CloseDialog() override;
     Cvsurvobj* GetSurveyObject() override;
     Cvrowobj* GetRowObject() override;
 

@@ -168,7 +168,7 @@ void Cvstatobj::CreateBaselines()
     if (!group || group->baselines.empty() || m_pBaselines) return;
     m_pBaselines = new Cvstatblobj(this, m_pDoc);
     if (m_pBaselines->m_nCount == 0) {
-        m_pBaselines->Remove(1);
+        m_pBaselines->Cviewobj::Remove(1);
         delete m_pBaselines;
         m_pBaselines = nullptr;
     }

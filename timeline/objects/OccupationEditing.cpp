@@ -21,6 +21,7 @@ namespace occupation_editing {
 constexpr unsigned kTimesAction = 50560;
 constexpr unsigned kTypeAction = 50562;
 constexpr unsigned kRemoveAction = 31;
+constexpr unsigned kInsertOccupationAction = 61951;
 constexpr unsigned kCoversText = 32446;
 constexpr unsigned kOverlapsText = 32447;
 
@@ -299,10 +300,17 @@ void Cvsurvobj::AddObject(int kind, const CTimePlus& startIn, const CTimePlus& s
     CTimePlus start = startIn, stop = stopIn;
     Cviewobj* first = m_pDoc->m_Selection.IsEmpty() ? nullptr : static_cast<Cviewobj*>(m_pDoc->m_Selection.GetHead());
     if (kind == kVoOccupation) {
-        if (!CheckOverlap(nullptr, start, stop)) return;
-        Cvoccobj* model = first && first->m_nKind == kVoOccupation ? static_cast<Cvoccobj*>(first) : FindLatestBefore(start);
-        if (m_pDoc->GetCurrentSurvey() != this) MakeCurrent();
-        Cvoccobj* made = m_pDoc->AddOccupation(start, stop, model);
+        // The room made for it and the new occupation are one undo step.
+        Cdgroupobj* group = m_pDoc->GetDataGroup();
+        const int opened =
+            group && group->IsBoundToProject() ? group->BeginUndoAction(LoadStr(kInsertOccupationAction)) : 0;
+        Cvoccobj* made = nullptr;
+        if (CheckOverlap(nullptr, start, stop)) {
+            Cvoccobj* model = first && first->m_nKind == kVoOccupation ? static_cast<Cvoccobj*>(first) : FindLatestBefore(start);
+            if (m_pDoc->GetCurrentSurvey() != this) MakeCurrent();
+            made = m_pDoc->AddOccupation(start, stop, model);
+        }
+        if (opened) group->EndAction();
         if (!made) return;
         made->Select(0, 1);
         made->OpenDialog(nullptr);

@@ -25,6 +25,48 @@ BEGIN_MESSAGE_MAP(COmbrelLabelView, CView)
     ON_WM_RBUTTONDOWN()
 END_MESSAGE_MAP()
 
+COmbrelLabelView::~COmbrelLabelView()
+{
+    if (m_toolTip.GetSafeHwnd()) m_toolTip.DestroyWindow();
+}
+
+void COmbrelLabelView::OnInitialUpdate()
+{
+    CView::OnInitialUpdate();
+    if (!m_toolTip.GetSafeHwnd() && m_toolTip.Create(this, TTS_ALWAYSTIP)) {
+        m_toolTip.AddTool(this, "");
+        m_toolTip.Activate(FALSE);
+    }
+}
+
+void COmbrelLabelView::UpdateToolTip(UINT flags, CPoint point)
+{
+    if (!m_toolTip.GetSafeHwnd() || (flags & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) return;
+    // A label the column shows whole has no tip (nor keeps the tip of a longer one).
+    const Cvrowobj* row = RowAt(ToLogical(point));
+    CString label;
+    if (row) {
+        CClientDC dc(this);
+        if (dc.GetTextExtent(row->GetLabel()).cx > kTipWidth) label = row->GetLabel().c_str();
+    }
+    if (label.IsEmpty()) {
+        m_strTip.Empty();
+        m_toolTip.UpdateTipText("", this);
+        m_toolTip.Activate(FALSE);
+        return;
+    }
+    if (label != m_strTip) {
+        m_strTip = label;
+        m_toolTip.UpdateTipText(label, this);
+    }
+    m_toolTip.Activate(TRUE);
+    MSG relayed{};
+    relayed.hwnd = GetSafeHwnd();
+    relayed.message = WM_MOUSEMOVE;
+    relayed.pt = POINT{point.x, point.y};
+    m_toolTip.SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+}
+
 CTimelineDoc* COmbrelLabelView::GetDocument() const { return dynamic_cast<CTimelineDoc*>(m_pDocument); }
 
 void COmbrelLabelView::OnPrepareDC(CDC* dc, CPrintInfo* info)
@@ -125,10 +167,11 @@ void COmbrelLabelView::OnLButtonUp(UINT, CPoint)
     if (Cviewobj* s = doc->GetNextSelected(TRUE); s && s->m_nKind == label_view::kSatelliteLabelKind && s->m_nDragMode) s->EndDrag();
 }
 
-void COmbrelLabelView::OnMouseMove(UINT, CPoint point)
+void COmbrelLabelView::OnMouseMove(UINT flags, CPoint point)
 {
     CTimelineDoc* doc = GetDocument();
     if (!doc) return;
+    UpdateToolTip(flags, point);
     Cviewobj* s = doc->GetNextSelected(TRUE);
     if (!s || s->m_nKind != label_view::kSatelliteLabelKind || !s->m_nDragMode) return;
     const POINT p = ToLogical(point);

@@ -15,6 +15,8 @@
 #include "timeline/objects/Cvoccobj.h"
 #include "timeline/objects/Cvrowobj.h"
 #include "timeline/objects/Cvsurvobj.h"
+#include "timeline/objects/Cvsvrowobj.h"
+#include "timeline/views/CBaselineList.h"
 #include "timeline/views/CFixedSplit.h"
 #include "timeline/views/CTickView.h"
 
@@ -27,6 +29,10 @@ namespace main_view {
 
 constexpr UINT kBackgroundMenu = 31253;
 constexpr UINT kObjectMenu = 31254;
+// The tips of an occupation without a station (continuous kinematic, other kinematic), and what
+// follows a satellite's id over its ephemeris and over its tracking.
+constexpr UINT kContinuousTipText = 61907, kKinematicTipText = 61908, kEphemerisTipText = 61909,
+               kTrackingTipText = 61950;
 constexpr short kOccupationKind = 7;
 constexpr int kEdgeActivity = 2;
 
@@ -94,7 +100,10 @@ END_MESSAGE_MAP()
 
 COmbrelMainView::COmbrelMainView() = default;
 
-COmbrelMainView::~COmbrelMainView() = default;
+COmbrelMainView::~COmbrelMainView()
+{
+    if (m_toolTip.GetSafeHwnd()) m_toolTip.DestroyWindow();
+}
 
 CTimelineDoc* COmbrelMainView::GetDocument() const { return dynamic_cast<CTimelineDoc*>(m_pDocument); }
 
@@ -125,7 +134,80 @@ void COmbrelMainView::ActivatePane()
 void COmbrelMainView::OnInitialUpdate()
 {
     CScrollView32::OnInitialUpdate();
+    if (!m_toolTip.GetSafeHwnd() && m_toolTip.Create(this, TTS_ALWAYSTIP)) {
+        m_toolTip.AddTool(this, "");
+        m_toolTip.Activate(FALSE);
+    }
     m_bInitialUpdateDone = 1;
+}
+
+void COmbrelMainView::UpdateToolTip(int x, int y)
+{
+    CTimelineDoc* doc = GetDocument();
+    if (!doc || !m_toolTip.GetSafeHwnd()) return;
+    const POINT p{x, y};
+    CString text;
+    bool found = false;
+    EachRow<Cvrowobj>(doc, [&](Cvrowobj* row) {
+        if (!Holds(row->m_rcExtent, p)) return true;
+        for (POSITION at = row->m_surveys.GetHeadPosition(); at && !found;) {
+            auto* survey = static_cast<Cvsurvobj*>(row->m_surveys.GetNext(at));
+            if (!Holds(survey->m_rcExtent, p)) continue;
+            for (POSITION o = survey->m_occs.GetHeadPosition(); o && !found;) {
+                auto* occ = static_cast<Cvoccobj*>(survey->m_occs.GetNext(o));
+                if (!Holds(occ->m_rcExtent, p)) continue;
+                if (occ->m_pStation && occ->m_pStation->m_pStat) text = occ->m_pStation->m_pStat->GetPointData()->name;
+                else text = LoadStr(occ->m_pOcc && occ->m_pOcc->GetCkFlag() == 5 ? kContinuousTipText : kKinematicTipText);
+                found = true;
+            }
+            if (!found && doc->m_bShowSatellites)
+                for (POSITION r = survey->m_svRows.GetHeadPosition(); r && !found;) {
+                    auto* tracking = static_cast<Cvsvrowobj*>(survey->m_svRows.GetNext(r));
+                    if (!Holds(tracking->m_rcExtent, p)) continue;
+                    const CString svid = tracking->m_pSv ? CString(tracking->m_pSv->GetSVID()) : CString();
+                    if (doc->m_bShowEphemerides)
+                        for (POSITION e = tracking->m_ephs.GetHeadPosition(); e && !found;)
+                            if (Holds(static_cast<Cviewobj*>(tracking->m_ephs.GetNext(e))->m_rcExtent, p)) {
+                                text = svid + LoadStr(kEphemerisTipText);
+                                found = true;
+                            }
+                    for (POSITION g = tracking->m_spans.GetHeadPosition(); g && !found;)
+                        if (Holds(static_cast<Cviewobj*>(tracking->m_spans.GetNext(g))->m_rcExtent, p)) {
+                            text = svid + LoadStr(kTrackingTipText);
+                            found = true;
+                        }
+                }
+            if (!found && survey->m_pSurv) {
+                text = survey->m_pSurv->GetDataFileName(1).c_str();
+                found = true;
+            }
+        }
+        return !found;
+    });
+    if (!found) {
+        m_strTip.Empty();
+        m_toolTip.UpdateTipText("", this);
+        m_toolTip.Activate(FALSE);
+        return;
+    }
+    if (text != m_strTip) {
+        m_strTip = text;
+        m_toolTip.UpdateTipText(text, this);
+    }
+}
+
+void COmbrelMainView::RelayToolTip(UINT message, UINT flags, CPoint point)
+{
+    if (!m_toolTip.GetSafeHwnd() || (flags & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) return;
+    const POINT p = ToLogical(point);
+    UpdateToolTip(p.x, p.y);
+    if (m_strTip.IsEmpty()) return;
+    m_toolTip.Activate(TRUE);
+    MSG relayed{};
+    relayed.hwnd = GetSafeHwnd();
+    relayed.message = message;
+    relayed.pt = POINT{point.x, point.y};
+    m_toolTip.SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
 void COmbrelMainView::OnDraw(CDC* dc)
@@ -179,6 +261,7 @@ void COmbrelMainView::UpdateRuler()
 
 void COmbrelMainView::OnLButtonDown(UINT flags, CPoint point)
 {
+    if (m_forwarder.OnLButtonDown(flags, point)) return;
     ActivatePane();
     CTimelineDoc* doc = GetDocument();
     if (!doc) return;
@@ -229,6 +312,7 @@ void COmbrelMainView::OnLButtonDblClk(UINT flags, CPoint point)
 
 void COmbrelMainView::OnLButtonUp(UINT flags, CPoint point)
 {
+    if (m_forwarder.OnLButtonUp(flags, point)) return;
     CTimelineDoc* doc = GetDocument();
     if (GetCapture() == this) ReleaseCapture();
     if (!doc) return;
@@ -287,6 +371,7 @@ void COmbrelMainView::ShowTimeInStatusBar(int logicalX)
 
 void COmbrelMainView::OnMouseMove(UINT flags, CPoint point)
 {
+    if (m_forwarder.OnMouseMove(flags, point, m_nCursor)) return;
     CTimelineDoc* doc = GetDocument();
     if (!doc) return;
     CRect client;
@@ -349,6 +434,7 @@ void COmbrelMainView::OnMouseMove(UINT flags, CPoint point)
         m_bBandDrawn = 1;
     }
     ShowTimeInStatusBar(p.x);
+    RelayToolTip(WM_MOUSEMOVE, flags, point);
 }
 
 void COmbrelMainView::OnRButtonDown(UINT flags, CPoint point)
@@ -471,6 +557,18 @@ BOOL COmbrelMainView::GetTimesAt(CPoint devicePoint, CTimePlus& start, CTimePlus
     return found;
 }
 
+BOOL COmbrelMainView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+    if (hdr && hdr->code == NM_DBLCLK && hdr->idFrom == CBaselineList::kControlId)
+        if (auto* list = dynamic_cast<CBaselineList*>(CWnd::FromHandle(hdr->hwndFrom))) {
+            const LRESULT r = list->OnDblClk();
+            if (result) *result = r;
+            return TRUE;
+        }
+    return CScrollView32::OnNotify(wParam, lParam, result);
+}
+
 void COmbrelMainView::InstallPaneSeams(tTimelineSeams& seams)
 {
     seams.mainViewClass = [] { return RUNTIME_CLASS(COmbrelMainView); };
@@ -498,6 +596,33 @@ void COmbrelMainView::InstallPaneSeams(tTimelineSeams& seams)
         RECT device = logical;
         view->DeviceRectFromLogical(&device, TRUE);
         view->InvalidateRect(&device, TRUE);
+    };
+    // The station baselines' list, a child of the main view under its marker.
+    seams.openBaselineList = [](CTimelineDoc& doc, Cvstatblobj& owner, CBaselineList* open,
+                                const RECT& logical) -> CBaselineList* {
+        if (open && open->GetSafeHwnd()) {
+            open->SetFocus();
+            return open;
+        }
+        COmbrelMainView* view = PaneOf<COmbrelMainView>(doc);
+        if (!view) return nullptr;
+        RECT device = logical;
+        view->DeviceRectFromLogical(&device, FALSE);
+        auto* list = new CBaselineList(view, &owner);
+        if (!list->Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LVS_NOLABELWRAP | LVS_LIST, device,
+                          view, CBaselineList::kControlId)) {
+            delete list;
+            return nullptr;
+        }
+        list->Fill();
+        return list;
+    };
+    seams.toggleBaselineList = [](CTimelineDoc&, CBaselineList& list) { list.ToggleSelected(); };
+    seams.removeBaselineListSelection = [](CTimelineDoc&, CBaselineList& list) { return list.RemoveSelected() != FALSE; };
+    seams.destroyBaselineList = [](CTimelineDoc&, CBaselineList* list) {
+        if (!list) return;
+        if (list->GetSafeHwnd()) list->DestroyWindow();
+        delete list;
     };
     seams.mouseMode = [](CTimelineDoc& doc) {
         const COmbrelMainView* view = PaneOf<COmbrelMainView>(doc);

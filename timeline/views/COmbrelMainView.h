@@ -8,7 +8,9 @@
 // The drawing objects draw in logical coordinates: the view moves the DC's origin by its scroll
 // position before it hands the DC to the rows.
 #include "components/ulvanta/project/CTimePlus.h"
+#include "platform/mfc/ToolTip.h"
 #include "timeline/views/CScrollView32.h"
+#include "timeline/views/CSemiModalForwarder.h"
 
 class CTimelineDoc;
 class CTickView;
@@ -39,6 +41,8 @@ public:
     void OnDraw(CDC* dc) override;
     void OnInitialUpdate() override;
     BOOL OnScrollBy(SIZE scroll, BOOL doScroll = TRUE) override;
+    // A double click in a station's baseline list, reflected to the list.
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
     void OnLButtonDown(UINT flags, CPoint point);
     void OnLButtonDblClk(UINT flags, CPoint point);
@@ -50,6 +54,12 @@ public:
     BOOL OnMouseWheel(UINT flags, short rotation, CPoint screenPoint);
     void OnHScroll(UINT code, UINT position, CWnd* bar);
     void OnSize(UINT type, int cx, int cy);
+
+    // The tip text for the logical point: the station of an occupation under it (or what kind
+    // of occupation it is without one), a satellite's ephemeris or tracking while satellites show,
+    // else the file's name; empty (the tip off) over nothing.
+    void UpdateToolTip(int x, int y);
+    CToolTipCtrl& ToolTip() { return m_toolTip; }
 
     // State the tests and the front end read.
     UINT CurrentCursor() const { return m_nCursor; }
@@ -69,6 +79,8 @@ private:
     void DrawBand(const RECT& logical);
     void ShowTimeInStatusBar(int logicalX);
     void UpdateRuler();
+    // A mouse message with no button down goes on to the tip, its text following the point.
+    void RelayToolTip(UINT message, UINT flags, CPoint point);
 
     UINT m_nCursor = kArrowCursor;
     UINT m_nModeCursor = kArrowCursor;
@@ -83,4 +95,7 @@ private:
     int m_bInitialUpdateDone = 0;
     int m_nEdgeDragStartX = 0;
     CTickView* m_pRuler = nullptr;
+    CToolTipCtrl m_toolTip;
+    CString m_strTip;
+    CSemiModalForwarder m_forwarder{this};
 };

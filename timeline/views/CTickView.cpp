@@ -53,6 +53,8 @@ using namespace tick_view;
 BEGIN_MESSAGE_MAP(CTickView, CView)
     ON_WM_SIZE()
     ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONDBLCLK()
     ON_WM_RBUTTONDOWN()
     ON_WM_KILLFOCUS()
@@ -329,12 +331,17 @@ void CTickView::OnSize(UINT, int, int)
     if (!m_rcRuler.IsRectEmpty()) Relayout();
 }
 
-void CTickView::OnLButtonDown(UINT, CPoint point)
+void CTickView::OnLButtonDown(UINT flags, CPoint point)
 {
+    if (m_forwarder.OnLButtonDown(flags, point)) return;
     ActivatePane();
     if (!m_rcStartBox.PtInRect(point) && !m_rcEndBox.PtInRect(point)) SetFocus();
     if (CTimelineDoc* doc = GetDocument()) doc->DeselectAll();
 }
+
+void CTickView::OnLButtonUp(UINT flags, CPoint point) { m_forwarder.OnLButtonUp(flags, point); }
+
+void CTickView::OnMouseMove(UINT flags, CPoint point) { m_forwarder.OnMouseMove(flags, point, m_nCursor); }
 
 void CTickView::OnLButtonDblClk(UINT, CPoint)
 {

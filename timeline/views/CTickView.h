@@ -8,6 +8,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/Geometry.h"
 #include "platform/mfc/DocView.h"
+#include "timeline/views/CSemiModalForwarder.h"
 #include "timeline/views/CTimeEdit.h"
 
 #include <cstdint>
@@ -56,6 +57,8 @@ public:
 
     void OnSize(UINT type, int cx, int cy);
     void OnLButtonDown(UINT flags, CPoint point);
+    void OnLButtonUp(UINT flags, CPoint point);
+    void OnMouseMove(UINT flags, CPoint point);
     void OnLButtonDblClk(UINT flags, CPoint point);
     void OnRButtonDown(UINT flags, CPoint point);
     void OnKillFocus(CWnd* next);
@@ -72,6 +75,8 @@ public:
     CTimeEdit& StartBox() { return m_StartBox; }
     CTimeEdit& EndBox() { return m_EndBox; }
     int CursorX() const { return m_nCursorX; }
+    // The cursor over the ruler (the semi-modal dialog's tool's while it takes the mouse).
+    UINT CurrentCursor() const { return m_nCursor; }
     const CTimePlus& VisibleStart() const { return m_VisibleStart; }
     const CTimePlus& VisibleEnd() const { return m_VisibleEnd; }
 
@@ -97,4 +102,6 @@ private:
     CWnd* m_pMainView = nullptr;
     CFont m_RulerFont;
     CFont m_BoxFont;
+    UINT m_nCursor = 32512;
+    CSemiModalForwarder m_forwarder{this};
 };

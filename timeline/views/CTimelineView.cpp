@@ -6,6 +6,7 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tLumaricPublisher.h"
 #include "platform/gdi/CDC.h"
+#include "platform/mfc/AfxRes.h"
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win/WinCtrl.h"
@@ -350,6 +351,10 @@ void InstallTimelineWindows(tTimelineSeams& seams)
     };
     seams.redrawLabels = [](CTimelineDoc& doc) {
         if (COmbrelLabelView* labels = Pane<COmbrelLabelView>(&doc)) labels->Invalidate(TRUE);
+    };
+    // The dialogs' help goes to the application's main window, which opens the context's help.
+    seams.help = [](unsigned context) {
+        if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd()) main->SendMessage(WM_COMMANDHELP, 0, context);
     };
     InstallChartWindows(seams);
     InstallTimelineDialogs(seams);

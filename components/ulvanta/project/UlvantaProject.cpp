@@ -374,11 +374,90 @@ int Cdgroupobj::LoadFromKodrin(KodrinClient* client)
         cdb.Open("SELECT * FROM [CDB] ORDER BY [CDB].[CDBID]", 3, 1, 1);
         for (cdb.MoveFirst(); !cdb.IsEOF(); cdb.MoveNext()) AddSurveyFromKodrin(cdb, client);
         cdb.Close();
+        ReadBaselinesFromKodrin();
     } catch (...) {
         // The project could not be read: the group keeps what it read so far.
         return 0;
     }
     return 1;
+}
+
+namespace ulvanta_project {
+
+// A vector's earth-centred components turned into east, north and up at a position (radians).
+void LocalComponents(const tVectorTbl& v, double latitude, double longitude, Cdblobj& bl)
+{
+    const double sf = std::sin(latitude), cf = std::cos(latitude), sl = std::sin(longitude), cl = std::cos(longitude);
+    bl.de_ = -sl * v.DeltaX + cl * v.DeltaY;
+    bl.dn_ = -sf * cl * v.DeltaX - sf * sl * v.DeltaY + cf * v.DeltaZ;
+    bl.du_ = cf * cl * v.DeltaX + cf * sl * v.DeltaY + sf * v.DeltaZ;
+    bl.distance_ = std::sqrt(v.DeltaX * v.DeltaX + v.DeltaY * v.DeltaY + v.DeltaZ * v.DeltaZ);
+}
+
+// The processed vector of a pair, when its Vector row (and that row's Solution) can be read; its
+// components turned at the from station's position (radians).
+void ReadVector(Cdblobj& bl, long vectorId, double latitude, double longitude)
+{
+    tVectorTbl v{};
+    if (!ReadRow<tVectorRS>(vectorId, [&](const tVectorTbl& row) { v = row; })) return;
+    bl.processor_ = v.ProcessorType == 1 ? 1 : 0;
+    bl.start_ = FromRow(v.StartTime);
+    bl.stop_ = FromRow(v.StopTime);
+    LocalComponents(v, latitude, longitude, bl);
+    ReadRow<tSolutionRS>(v.SolutionID, [&](const tSolutionTbl& row) {
+        bl.solution_ = row.SolutionType >= 1 && row.SolutionType <= 4 ? row.SolutionType : 0;
+        bl.ratio_ = row.Ratio;
+        bl.refvar_ = row.ReferenceVariance;
+        bl.rms_ = row.RMS;
+    });
+}
+
+} // namespace ulvanta_project
+
+void Cdgroupobj::ReadBaselinesFromKodrin()
+{
+    baselines.clear();
+    // The observations of the group's occupations, by id, with their stations.
+    std::map<long, const Cdstatobj*> stationOf;
+    for (auto& survey : surveys)
+        for (auto& occ : survey->occupations)
+            if (occ->GetObsData()->id != 0) stationOf[occ->GetObsData()->id] = occ->GetStatInfo();
+    if (stationOf.empty()) return;
+    std::vector<tPointObsPairTbl> pairs;
+    {
+        tPointObsPairRS rs;
+        rs.Open("SELECT * FROM [Point Obs Pair] ORDER BY [Point Obs Pair].[PointObsPairID]", 3, 1, 1);
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+            if (stationOf.count(rs.RowData().PtObsID1) || stationOf.count(rs.RowData().PtObsID2)) pairs.push_back(rs.RowData());
+        rs.Close();
+    }
+    // An end outside the group: the point of its observation, placed where its Point row is.
+    const auto pointOf = [&](long observationId, double& latitude, double& longitude) {
+        if (auto it = stationOf.find(observationId); it != stationOf.end()) {
+            if (!it->second) return 0L;
+            latitude = it->second->point_.latitude / kDegreesPerRadian;
+            longitude = it->second->point_.longitude / kDegreesPerRadian;
+            return it->second->GetStatdbID(1);
+        }
+        long point = 0;
+        ReadRow<tPointObsRS>(observationId, [&](const tPointObsTbl& row) { point = row.PointID; });
+        ReadRow<tZorPointRS>(point, [&](const tZorPointTbl& row) {
+            latitude = row.Latitude;
+            longitude = row.Longitude;
+        });
+        return point;
+    };
+    for (const tPointObsPairTbl& pair : pairs) {
+        auto bl = std::make_unique<Cdblobj>();
+        bl->id_ = pair.PointObsPairID;
+        double latitude = 0, longitude = 0, unused = 0;
+        bl->fromStation_ = pointOf(pair.PtObsID1, latitude, longitude);
+        bl->toStation_ = pointOf(pair.PtObsID2, unused, unused);
+        if (pair.ObservationStatus == 1) bl->MarkAsDeleted();
+        if (pair.VectorID != 0) ReadVector(*bl, pair.VectorID, latitude, longitude);
+        bl->SetGroup(this);
+        baselines.push_back(std::move(bl));
+    }
 }
 
 Cdsurvobj* Cdgroupobj::AddSurveyFromKodrin(tCDBRS& cdb, KodrinClient* client)
@@ -492,7 +571,11 @@ void Cdgroupobj::ResumeSelSet(int update)
     if (selSetSuspended_ == 0 && update) UpdateSelSet();
 }
 
-void Cdgroupobj::RemoveSurveyData() { surveys.clear(); }
+void Cdgroupobj::RemoveSurveyData()
+{
+    baselines.clear();
+    surveys.clear();
+}
 
 void Cdgroupobj::RemoveSurveyData(Cdsurvobj* survey)
 {
@@ -824,6 +907,77 @@ Cdgpsobj* Cdsvobj::AddGPSObjCopy(const Cdgpsobj* source, int write)
     Cdgpsobj* made = copy.get();
     tracking.push_back(std::move(copy));
     return made;
+}
+
+// ---- an occupation made in the timeline
+
+int Cdoccobj::WriteNewRows(long cdbId, const Cdoccobj* model)
+{
+    if (cdbId == 0 || obs_.id != 0) return 0;
+    tAntennaSetupTbl setup{};
+    tPointObsTbl observation{};
+    if (model) {
+        ReadRow<tAntennaSetupRS>(model->antenna_.setup_.id, [&](const tAntennaSetupTbl& row) { setup = row; });
+        ReadRow<tPointObsRS>(model->obs_.id, [&](const tPointObsTbl& row) { observation = row; });
+    }
+    const a_antsetup_t& a = antenna_.setup_;
+    setup.AntennaSetupID = 0;
+    setup.StartTime = ToRow(a.start);
+    setup.StopTime = ToRow(a.stop);
+    if (a.antennaType >= 0) setup.AntennaType = a.antennaType;
+    setup.AntennaHeight = a.antennaHeight;
+    if (antenna_.method_.method >= 0) setup.AntennaMethodID = antenna_.method_.method;
+    long setupId = 0;
+    {
+        tAntennaSetupRS rs;
+        rs.OpenTable(3);
+        rs.AddNew(1);
+        rs.RowData() = setup;
+        setupId = rs.UpdateAndMoveLast();
+        rs.Close();
+    }
+    long segmentId = 0;
+    {
+        tSegmentRS rs;
+        rs.OpenTable(3);
+        rs.AddNew(1);
+        tSegmentTbl& row = rs.RowData();
+        row = tSegmentTbl{};
+        row.CDBID = static_cast<std::int32_t>(cdbId);
+        row.StartTime = ToRow(segment_.start);
+        row.EditStartTime = ToRow(segment_.editStart);
+        row.StopTime = ToRow(segment_.stop);
+        row.EditStopTime = ToRow(segment_.editStop);
+        row.SegmentType = segment_.segmentType;
+        segmentId = rs.UpdateAndMoveLast();
+        rs.Close();
+    }
+    if (setupId == 0 || segmentId == 0) return 0;
+    observation.PointObservationID = 0;
+    observation.PointID = station_ ? static_cast<std::int32_t>(station_->GetStatdbID(1)) : 0;
+    observation.Time = ToRow(obs_.time);
+    observation.ObservationStatus = 0;
+    observation.AntennaSetupID = static_cast<std::int32_t>(setupId);
+    observation.Type = 1;
+    observation.CDBID = static_cast<std::int32_t>(cdbId);
+    observation.SegmentID = static_cast<std::int32_t>(segmentId);
+    long observationId = 0;
+    {
+        tPointObsRS rs;
+        rs.OpenTable(3);
+        rs.AddNew(1);
+        rs.RowData() = observation;
+        observationId = rs.UpdateAndMoveLast();
+        rs.Close();
+    }
+    if (observationId == 0) return 0;
+    segment_.id = segmentId;
+    obs_.id = observationId;
+    obs_.obsType = 1;
+    antenna_.setup_.id = setupId;
+    antenna_.method_.id = setupId;
+    importFlag = storedFlag = true;
+    return 1;
 }
 
 // ---- the delete toggle

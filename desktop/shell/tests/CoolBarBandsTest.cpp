@@ -200,6 +200,12 @@ TEST(CoolBarBands, TheHelpCommandAsksTheFocusAndItsParentsThenOpensTheContents)
     }
     frame->m_nIDTracking = 0;
 
+    // A library's dialog sends its help context to the frame: its help opens; no context, nothing.
+    asked.clear();
+    EXPECT_EQ(frame->SendMessage(WM_COMMANDHELP, 0, 28), TRUE);
+    EXPECT_EQ(frame->SendMessage(WM_COMMANDHELP, 0, 0), FALSE);
+    EXPECT_EQ(asked, (Asked{{28, tTolvarApp::kHelpContext}}));
+
     // F1 is the help command's key.
     const CAcceleratorTable& keys = frame->m_accelTable;
     EXPECT_TRUE(std::any_of(keys.Entries().begin(), keys.Entries().end(),

@@ -1,16 +1,19 @@
 // The information dialogs made on their templates over a document in memory: what they show of
-// an ephemeris, of several events and of a receiver, that nothing they cannot keep is taken as
+// a baseline, of an ephemeris, of several events and of a receiver, that nothing they cannot keep is taken as
 // stored, and their lives beside the object that opened them.
 #include "components/ulvanta/Ulvanta.h"
 #include "platform/mfc/Controls.h"
+#include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/TempHeap.h"
 #include "platform/mfc/UiResources.h"
 #include "platform/win/UiThread.h"
+#include "timeline/dialogs/COccSheet.h"
 #include "timeline/dialogs/TimelineDialogs.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"
 #include "timeline/objects/Cvantobj.h"
+#include "timeline/objects/Cvoccobj.h"
 #include "timeline/objects/Cvrowobj.h"
 #include "timeline/objects/Cvsurvobj.h"
 #include "timeline/objects/Cvsvrowobj.h"
@@ -18,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -157,6 +162,149 @@ TEST_F(TimelineDialogs, TheReceiverDialogShowsTheFilesSerialAndTypeReadOnly)
     EXPECT_EQ(survey->m_pSurv->GetSerialNo(1), "5240A01234");
     EXPECT_EQ(row->m_pDialog, nullptr);
     EXPECT_EQ(row->m_bDialogOpen, 0);
+}
+
+TEST_F(TimelineDialogs, AnAntennaMarkerOpensItsOccupationsSheetOnTheAntennaPage)
+{
+    auto* occ = static_cast<Cvoccobj*>(survey->m_occs.GetHead());
+    ASSERT_NE(occ->m_pAntenna, nullptr);
+    Cvantobj& antenna = *occ->m_pAntenna;
+    EXPECT_NE(antenna.OpenDialog(nullptr), nullptr);
+    ASSERT_NE(occ->m_pSheet, nullptr);
+    EXPECT_EQ(occ->m_pSheet->GetActivePage(), &occ->m_pSheet->m_antennaPage);
+    EXPECT_EQ(antenna.m_bDialogOpen, 1);
+    // Opened again: the same sheet, on the antenna page again.
+    occ->m_pSheet->SetActivePage(0);
+    COccSheet* sheet = occ->m_pSheet;
+    antenna.OpenDialog(nullptr);
+    EXPECT_EQ(occ->m_pSheet, sheet);
+    EXPECT_EQ(sheet->GetActivePage(), &sheet->m_antennaPage);
+    antenna.CloseDialog();
+    EXPECT_EQ(occ->m_pSheet, nullptr);
+    EXPECT_EQ(antenna.m_bDialogOpen, 0);
+    // A marker without an occupation only beeps.
+    Cvoccobj* owner = antenna.m_pOcc;
+    antenna.m_pOcc = nullptr;
+    EXPECT_EQ(antenna.OpenDialog(nullptr), nullptr);
+    EXPECT_EQ(beeps, (std::vector<UINT>{MB_ICONWARNING}));
+    antenna.m_pOcc = owner;
+}
+
+// One receiver with three stations, HOME (102), FAR1 (100) and FAR2 (101); HOME has a processed
+// baseline to FAR1 and one not processed yet to FAR2, so each far station's marker holds one.
+class BaselineDialog : public TimelineDialogs {
+protected:
+    void SetUp() override
+    {
+        TimelineDialogs::SetUp();
+        doc.DropRows();
+        group.surveys.clear();
+        auto survey = std::make_unique<Cdsurvobj>();
+        survey->cdb_.start = survey->cdb_.editStart = kT0;
+        survey->cdb_.stop = survey->cdb_.editStop = kT0 + 7200;
+        const char* names[] = {"FAR1", "FAR2", "HOME"};
+        for (int k = 0; k < 3; ++k) {
+            auto occ = std::make_unique<Cdoccobj>();
+            occ->segment_ = a_segment_t{10 + k, kT0 + 2000 * k, kT0 + 2000 * k, kT0 + 2000 * k + 1800, kT0 + 2000 * k + 1800, 1};
+            occ->station_ = std::make_unique<Cdstatobj>();
+            occ->station_->point_.id = 100 + k;
+            std::strcpy(occ->station_->point_.name, names[k]);
+            std::strcpy(occ->station_->point_.shortName, names[k]);
+            survey->occupations.push_back(std::move(occ));
+        }
+        group.surveys.push_back(std::move(survey));
+        auto processed = std::make_unique<Cdblobj>();
+        processed->fromStation_ = 102;
+        processed->toStation_ = 100;
+        processed->de_ = 1234.56789, processed->dn_ = -765.4321, processed->du_ = 12.3456;
+        processed->distance_ = 1452.3456789;
+        processed->ratio_ = 8.54, processed->refvar_ = 1.7504, processed->rms_ = 0.01234;
+        processed->solution_ = 4;
+        processed->processor_ = 0;
+        processed->start_ = kT0 + 4000, processed->stop_ = kT0 + 5800;
+        group.baselines.push_back(std::move(processed));
+        auto open = std::make_unique<Cdblobj>();
+        open->fromStation_ = 102;
+        open->toStation_ = 101;
+        group.baselines.push_back(std::move(open));
+        doc.OnNewDocument();
+        doc.SetDataGroup(&group);
+        tTimelineSeams::Get().openOccupationSheet = [this](CTimelineDoc&, Cvoccobj& occ, CWnd*) -> CWnd* {
+            sheets.push_back(occ.m_pOcc->GetStatInfo()->point_.name);
+            return nullptr;
+        };
+    }
+    Cvstatblobj* MarkerOf(long point)
+    {
+        for (POSITION pos = doc.m_Stations.GetHeadPosition(); pos;) {
+            auto* station = static_cast<Cvstatobj*>(doc.m_Stations.GetNext(pos));
+            if (station->m_pStat->GetStatdbID(1) == point) return station->m_pBaselines;
+        }
+        return nullptr;
+    }
+    std::vector<std::string> sheets;
+};
+
+TEST_F(BaselineDialog, OneBaselineOpensItsDialogWithTheVectorAndTheSolution)
+{
+    Cvstatblobj* far1 = MarkerOf(100);
+    ASSERT_NE(far1, nullptr);
+    ASSERT_EQ(far1->m_nCount, 1);
+    auto* baseline = static_cast<Cvblobj*>(far1->m_baselines.GetHead());
+    far1->OpenDialog(nullptr);
+    ASSERT_NE(baseline->m_pDialog, nullptr);
+    EXPECT_EQ(baseline->m_bDialogOpen, 1);
+    CBaselineDlg& dialog = *baseline->m_pDialog;
+    EXPECT_EQ(Item(dialog, 32119), "HOME") << "the from end";
+    EXPECT_EQ(Item(dialog, 32120), "FAR1");
+    EXPECT_EQ(Item(dialog, 32125), "Static");
+    EXPECT_EQ(Item(dialog, 32124), "1234.5679");
+    EXPECT_EQ(Item(dialog, 32123), "-765.4321");
+    EXPECT_EQ(Item(dialog, 32016), "12.3456");
+    EXPECT_EQ(Item(dialog, 32017), "1452.3457");
+    EXPECT_EQ(Item(dialog, 32018), "8.5");
+    EXPECT_EQ(Item(dialog, 32019), "1.750");
+    EXPECT_EQ(Item(dialog, 32023), "0.0123");
+    EXPECT_EQ(Item(dialog, 32020), "") << "no RDOP is kept";
+    EXPECT_EQ(dialog.m_solutionList.GetCurSel(), 4);
+    CString solution;
+    dialog.m_solutionList.GetLBText(4, solution);
+    EXPECT_STREQ(solution, "Fixed");
+    // The times with a colon between month and day.
+    EXPECT_EQ(Item(dialog, 32121), CTimePlus(kT0 + 4000).Format("%H:%M:%S  %Y/%m:%d", 0));
+    EXPECT_EQ(Item(dialog, 32122), CTimePlus(kT0 + 5800).Format("%H:%M:%S  %Y/%m:%d", 0));
+    EXPECT_NE(Item(dialog, 32121).find(':', 10), std::string::npos);
+    // Opened again: the same dialog comes back; the end buttons open the stations' occupations.
+    far1->OpenDialog(nullptr);
+    EXPECT_EQ(baseline->m_pDialog, &dialog);
+    dialog.OnFromStation();
+    dialog.OnToStation();
+    EXPECT_EQ(sheets, (std::vector<std::string>{"HOME", "FAR1"}));
+    dialog.OnHelp();
+    EXPECT_EQ(helps, (std::vector<unsigned>{28}));
+    dialog.OnOK();
+    EXPECT_EQ(baseline->m_pDialog, nullptr);
+    EXPECT_EQ(baseline->m_bDialogOpen, 0);
+}
+
+TEST_F(BaselineDialog, ABaselineNotProcessedShowsItsEndsOnlyAndItsDialogGoesWithIt)
+{
+    Cvstatblobj* far2 = MarkerOf(101);
+    ASSERT_NE(far2, nullptr);
+    auto* baseline = static_cast<Cvblobj*>(far2->m_baselines.GetHead());
+    far2->OpenDialog(nullptr);
+    ASSERT_NE(baseline->m_pDialog, nullptr);
+    CBaselineDlg& dialog = *baseline->m_pDialog;
+    EXPECT_EQ(Item(dialog, 32119), "HOME");
+    EXPECT_EQ(Item(dialog, 32120), "FAR2");
+    for (int id : {32125, 32121, 32122, 32124, 32123, 32016, 32017, 32018, 32019, 32020, 32023})
+        EXPECT_EQ(Item(dialog, id), "") << id;
+    EXPECT_EQ(dialog.m_solutionList.GetCurSel(), 0);
+    const HWND window = dialog.GetSafeHwnd();
+    ASSERT_NE(window, nullptr);
+    // The rows going (the baseline with them) destroy the open dialog.
+    doc.DropRows();
+    EXPECT_EQ(CWnd::FromHandle(window), nullptr);
 }
 
 } // namespace timeline_dialogs_test

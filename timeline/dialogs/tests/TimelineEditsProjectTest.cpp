@@ -25,6 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -122,6 +126,54 @@ TEST_F(TimelineEdits, EachAcceptedEditOfTheSheetIsWrittenAndTakenBackByOneUndo)
     EXPECT_EQ(Sql("SELECT SegmentType FROM Segment ORDER BY SegmentID LIMIT 1;"), "5\n");
     Undo();
     EXPECT_EQ(Sql(segments), segmentsBefore);
+}
+
+// An occupation inserted inside K1 splits it: the new occupation and the part of K1 after it get
+// rows of their own in the insert's one undo step, so that the project opened again holds what
+// the timeline shows; Undo takes all of it back.
+TEST_F(TimelineEdits, OccupationsMadeInTheTimelineAreInTheProjectWhenItIsOpenedAgain)
+{
+    const auto occupations = [](Cdgroupobj& g) {
+        std::vector<std::string> out;
+        for (auto& occ : g.surveys[0]->occupations) {
+            char line[200];
+            const Cdstatobj* station = occ->GetStatInfo();
+            std::snprintf(line, sizeof line, "%.3f %.3f %.3f %.3f %d %s %.3f", occ->GetStartTime(1), occ->GetStopTime(1),
+                          occ->GetStartTime(0), occ->GetStopTime(0), occ->GetCkFlag(), station ? station->point_.name : "-",
+                          occ->GetAntInfo()->GetSetupData()->antennaHeight);
+            out.push_back(line);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const std::vector<std::string> before = occupations(group);
+    ASSERT_EQ(before.size(), 2u);
+    const double s = Occ(0)->m_pOcc->GetStartTime(1), e = Occ(0)->m_pOcc->GetStopTime(1);
+    const double epoch = survey->m_pSurv->cdb_.settings[0] > 0 ? survey->m_pSurv->cdb_.settings[0] : 1.0;
+    ASSERT_GT(e - s, 6 * epoch);
+    const double a = s + std::floor((e - s) / 3 / epoch) * epoch, b = s + std::floor(2 * (e - s) / 3 / epoch) * epoch;
+    {
+        CScriptedPrompter answers;
+        answers.Answer(IDYES);
+        CPrompterScope scope(answers);
+        survey->MakeCurrent();
+        survey->AddObject(kVoOccupation, CTimePlus(a), CTimePlus(b));
+    }
+    for (POSITION pos = survey->m_occs.GetHeadPosition(); pos;)
+        if (auto* occ = static_cast<Cvoccobj*>(survey->m_occs.GetNext(pos)); occ->m_pSheet) occ->m_pSheet->CloseSheet();
+    const std::vector<std::string> shown = occupations(group);
+    ASSERT_EQ(shown.size(), 4u) << "K1 before, the new one, K1 after, K2";
+    {
+        Cdgroupobj reopened;
+        ASSERT_EQ(reopened.LoadFromKodrin(&project.Master()), 1);
+        EXPECT_EQ(occupations(reopened), shown);
+    }
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM Segment;"), "4\n");
+    Undo();
+    Cdgroupobj undone;
+    ASSERT_EQ(undone.LoadFromKodrin(&project.Master()), 1);
+    EXPECT_EQ(occupations(undone), before);
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM Segment;"), "2\n");
 }
 
 TEST_F(TimelineEdits, TheSurveyDialogWritesTheCDBRowInOneUndoStep)

@@ -3,15 +3,18 @@
 // when a band starts, the wheel zooms about the point or goes to the window under it, the middle
 // button pans, and the time under the cursor goes to the desktop's status bar as message 2260.
 #include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tDialog.h"
 #include "engine/settings/tRequester.h"
 #include "timeline/model/CTimelineSS.h"
 #include "platform/mfc/Frame.h"
+#include "platform/mfc/ResourceStrings.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/win/UiThread.h"
 #include "platform/win/WinCtrl.h"
 #include "platform/win/WinUser.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"
+#include "timeline/objects/Cvoccobj.h"
 #include "timeline/objects/Cvrowobj.h"
 #include "timeline/objects/Cvsurvobj.h"
 #include "timeline/objects/tests/TimelineGroups.h"
@@ -19,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -128,6 +132,80 @@ TEST_F(MainViewTest, TheTimesUnderAPointAreTheOccupationsElseTheFiles)
     CTimePlus kept(kT0 + 5);
     EXPECT_FALSE(view->GetTimesAt(CPoint(10, 299), kept, stop)) << "below the rows";
     EXPECT_EQ(kept.GetTime(), kT0 + 5);
+}
+
+// The tip names what lies under the mouse: the occupation's station, else the file; nothing
+// below the rows, and no tip while a button is held.
+TEST_F(MainViewTest, TheTipNamesTheStationOrTheFileUnderTheMouse)
+{
+    ASSERT_NE(view->ToolTip().GetSafeHwnd(), nullptr);
+    const tStringTable* strings = tResourceModules::LoadLibrary("solvane/SolvaneRes");
+    ASSERT_NE(strings, nullptr);
+    tResourceModules::AddExtension(strings);
+    auto* occ = static_cast<Cvoccobj*>(survey->m_occs.GetHead());
+    ASSERT_NE(occ->m_pStation, nullptr);
+    std::strcpy(occ->m_pStation->m_pStat->GetPointData()->name, "GEONET 0759");
+    auto tip = [&] {
+        CString text;
+        view->ToolTip().GetText(text, view);
+        return std::string(text.GetString());
+    };
+    const CPoint onOccupation = Device(doc.TimeToX(kT0 + 1200), occ->m_rcExtent.top + 1);
+    view->OnMouseMove(0, onOccupation);
+    EXPECT_EQ(tip(), "GEONET 0759");
+    EXPECT_TRUE(view->ToolTip().IsTipShown());
+    EXPECT_STREQ(view->ToolTip().GetShownText(), "GEONET 0759");
+    // An occupation without a station says what kind it is.
+    Cvstatobj* station = occ->m_pStation;
+    occ->m_pStation = nullptr;
+    for (int type : {4, 5}) {
+        occ->m_pOcc->segment_.segmentType = type;
+        view->OnMouseMove(0, onOccupation);
+        EXPECT_EQ(tip(), type == 5 ? "Continuous kinematic" : "Kinematic") << type;
+    }
+    occ->m_pStation = station;
+    // The file's bar before the occupation.
+    view->OnMouseMove(0, Device(doc.TimeToX(kT0 + 300), occ->m_rcExtent.top + 1));
+    EXPECT_EQ(tip(), "RX-11.dat");
+    // Below the rows: no tip.
+    view->OnMouseMove(0, EmptySpace());
+    EXPECT_EQ(tip(), "");
+    EXPECT_FALSE(view->ToolTip().IsTipShown());
+    EXPECT_FALSE(view->ToolTip().IsActive());
+    // A button held: the tip stays as it was.
+    view->OnMouseMove(MK_LBUTTON, onOccupation);
+    EXPECT_FALSE(view->ToolTip().IsTipShown());
+    tResourceModules::RemoveExtension(strings);
+}
+
+// While a semi-modal dialog is open its field-picking tool takes the mouse: no band starts,
+// nothing is selected, the tool's cross shows; the pane's cursor comes back after.
+TEST_F(MainViewTest, ASemiModalDialogTakesTheMouseFromThePane)
+{
+    CWnd dialog;
+    ASSERT_TRUE(dialog.Create(nullptr, "pick", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    view->SetZoomMode(TRUE);
+    view->OnMouseMove(0, EmptySpace());
+    EXPECT_EQ(view->CurrentCursor(), COmbrelMainView::kZoomInCursor);
+    tSemiModality::Add(&dialog, 0, [] { return false; });
+    view->OnMouseMove(0, EmptySpace());
+    EXPECT_EQ(view->CurrentCursor(), static_cast<UINT>(tDorxMouseTool::kCursorCross));
+    view->OnLButtonDown(0, EmptySpace());
+    view->OnMouseMove(MK_LBUTTON, CPoint(350, 290));
+    EXPECT_FALSE(view->Tracking()) << "no band under the dialog";
+    view->OnLButtonUp(0, CPoint(350, 290));
+    auto* occ = static_cast<Cvoccobj*>(survey->m_occs.GetHead());
+    view->OnLButtonDown(0, Device(doc.TimeToX(kT0 + 1200), occ->m_rcExtent.top + 1));
+    view->OnLButtonUp(0, Device(doc.TimeToX(kT0 + 1200), occ->m_rcExtent.top + 1));
+    EXPECT_TRUE(doc.m_Selection.IsEmpty());
+    tSemiModality::Remove(&dialog);
+    view->OnMouseMove(0, EmptySpace());
+    EXPECT_EQ(view->CurrentCursor(), COmbrelMainView::kZoomInCursor);
+    view->SetSelectMode();
+    view->OnLButtonDown(0, EmptySpace());
+    EXPECT_TRUE(view->Tracking()) << "the pane has the mouse again";
+    view->OnLButtonUp(0, EmptySpace());
+    dialog.DestroyWindow();
 }
 
 TEST_F(MainViewTest, BandsSelectZoomInOrZoomOutAndTooWideZoomsNothing)

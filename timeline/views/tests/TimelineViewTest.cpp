@@ -5,6 +5,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/RecordingDriver.h"
 #include "platform/mfc/Frame.h"
+#include "platform/mfc/Menu.h"
 #include "platform/mfc/UiResources.h"
 #include "platform/win/UiThread.h"
 #include "timeline/model/CTimelineDoc.h"
@@ -18,8 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace timeline_view_test {
 
@@ -34,6 +37,9 @@ TEST(TimelineWindows, TheLibrarysClassesAreInTheCallsFromItsLoadingOn)
     EXPECT_EQ(seams.timelineViewClass(), RUNTIME_CLASS(CTimelineView));
     EXPECT_EQ(seams.mainViewClass(), RUNTIME_CLASS(COmbrelMainView));
     EXPECT_TRUE(seams.openSeriesWindow && seams.closeWindows && seams.setScrollSizes && seams.updateRuler);
+    // The dialogs' help goes to the main window (none here: nothing happens).
+    ASSERT_TRUE(seams.help);
+    seams.help(28);
 }
 
 class TimelineViewTest : public ::testing::Test {
@@ -79,6 +85,75 @@ protected:
 private:
     win::BeepHook previousBeep_;
 };
+
+// Records the commands of the pop-up menus shown and chooses nothing.
+class PopupFrontEnd : public CScriptedFrontEnd {
+public:
+    UINT TrackPopupMenu(CMenu& menu, UINT, int, int, CWnd*) override
+    {
+        shown.emplace_back();
+        for (UINT i = 0; i < menu.GetMenuItemCount(); ++i)
+            if (const UINT id = menu.GetMenuItemID(static_cast<int>(i)); id != 0 && id != static_cast<UINT>(-1))
+                shown.back().push_back(id);
+        return 0;
+    }
+    std::vector<std::vector<UINT>> shown;
+};
+
+TEST_F(TimelineViewTest, TheContextMenusOfferCommandsThePaneHandles)
+{
+    std::string error;
+    ASSERT_NE(CUiResources::LoadLibrary("solvane/Solvane", &error), nullptr) << error;
+    PopupFrontEnd menus;
+    CFrontEndScope scope(menus);
+    COmbrelMainView* main = view->MainView();
+    COmbrelLabelView* labels = view->LabelView();
+    ASSERT_TRUE(main && labels);
+    // The label column below the rows, a receiver's label, the rows' background.
+    CRect client;
+    labels->GetClientRect(&client);
+    labels->OnRButtonDown(0, CPoint(20, client.bottom - 5));
+    EXPECT_EQ(labels->LastMenu(), COmbrelLabelView::kBackgroundMenu);
+    const auto* row = static_cast<Cvrowobj*>(doc.Rows().GetHead());
+    labels->OnRButtonDown(0, CPoint(20, row->m_rcExtent.top + 5));
+    EXPECT_EQ(labels->LastMenu(), COmbrelLabelView::kLabelMenu);
+    main->OnRButtonDown(0, CPoint(5, client.bottom - 5));
+    ASSERT_EQ(menus.shown.size(), 3u) << "each click shows its menu";
+    const std::vector<UINT> background = {120, 121, 32336, 32337, 32299, 32461, 32462};
+    EXPECT_EQ(menus.shown[0], (std::vector<UINT>{32461, 32462, 32459}));
+    EXPECT_EQ(menus.shown[1], (std::vector<UINT>{32271, 32318, 32282}));
+    EXPECT_EQ(menus.shown[2], background);
+    // Every item has a handler on the pane's route (the host view, its ruler, the document).
+    for (const auto& items : menus.shown)
+        for (UINT id : items) {
+            AFX_CMDHANDLERINFO info;
+            EXPECT_TRUE(view->OnCmdMsg(id, CN_COMMAND, nullptr, &info)) << id;
+        }
+}
+
+// A label wider than the column shows whole as the tip; a short one, or no row, shows none.
+TEST_F(TimelineViewTest, ALongLabelShowsWholeAsTheTip)
+{
+    COmbrelLabelView* labels = view->LabelView();
+    ASSERT_NE(labels, nullptr);
+    ASSERT_NE(labels->ToolTip().GetSafeHwnd(), nullptr);
+    auto* row = static_cast<Cvrowobj*>(doc.Rows().GetHead());
+    const CPoint onRow(20, row->m_rcExtent.top + 3);
+    CClientDC dc(labels);
+    ASSERT_LE(dc.GetTextExtent(row->GetLabel()).cx, COmbrelLabelView::kTipWidth) << row->GetLabel();
+    labels->OnMouseMove(0, onRow);
+    EXPECT_FALSE(labels->ToolTip().IsTipShown()) << "a short label has no tip";
+    std::strcpy(group.surveys[0]->receiver_.text1, "5240A01234-SERIAL-OF-A-LONG-RECEIVER");
+    row->UpdateLabel();
+    ASSERT_GT(dc.GetTextExtent(row->GetLabel()).cx, COmbrelLabelView::kTipWidth);
+    labels->OnMouseMove(0, onRow);
+    EXPECT_TRUE(labels->ToolTip().IsTipShown());
+    EXPECT_EQ(std::string(labels->ToolTip().GetShownText().GetString()), row->GetLabel());
+    CRect client;
+    labels->GetClientRect(&client);
+    labels->OnMouseMove(0, CPoint(20, client.bottom - 2));
+    EXPECT_FALSE(labels->ToolTip().IsTipShown()) << "below the rows";
+}
 
 TEST_F(TimelineViewTest, TheRulerIsAboveTheLabelsAndTheMainView)
 {

@@ -15,6 +15,7 @@
 #include "timeline/views/CBaselineList.h"
 #include "timeline/views/CFixedSplit.h"
 #include "timeline/views/CInPlaceEdit.h"
+#include "timeline/views/COmbrelMainView.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,131 @@ TEST_F(BaselineListTest, ItemsAreTheBaselinesNotRemovedAndActOnTheBaselineShown)
     EXPECT_EQ(list.BaselineAt(0), third);
     EXPECT_FALSE(list.RemoveSelected()) << "nothing selected";
     list.DestroyWindow();
+}
+
+// The list as the marker opens it in a main view: a child of the view under the marker, 65 wide
+// and 21 a baseline high; opened again it takes the focus; the delete toggle acts on its
+// selection; a double click reflected by the view opens the baselines' dialogs; deselecting the
+// marker destroys it.
+class BaselineListInMainView : public BaselineListTest {
+protected:
+    void SetUp() override
+    {
+        BaselineListTest::SetUp();
+        COmbrelMainView::InstallPaneSeams(tTimelineSeams::Get());
+        doc.m_bAutoDelete = FALSE;
+        ASSERT_TRUE(parent.Create(nullptr, "pane", WS_VISIBLE, CRect(0, 0, 900, 400), nullptr, 0));
+        view = new COmbrelMainView;
+        CCreateContext context;
+        context.m_pCurrentDoc = &doc;
+        ASSERT_TRUE(view->CreateView(&parent, 1, &context));
+        view->MoveWindow(0, 0, 600, 300, FALSE);
+    }
+    void TearDown() override
+    {
+        doc.DropRows();
+        view->DestroyWindow();
+        parent.DestroyWindow();
+        BaselineListTest::TearDown();
+    }
+    CWnd parent;
+    COmbrelMainView* view = nullptr;
+};
+
+TEST_F(BaselineListInMainView, TheMarkerOpensTheListUnderItAndTheListActsOnItsSelection)
+{
+    Cvstatblobj* owner = HomeBaselines();
+    ASSERT_NE(owner, nullptr);
+    ASSERT_EQ(owner->m_nCount, 3);
+    owner->OpenDialog(nullptr);
+    ASSERT_EQ(owner->m_bListCreated, 1);
+    CBaselineList* list = owner->m_pList;
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetParent(), view);
+    EXPECT_EQ(list->GetDlgCtrlID(), static_cast<int>(CBaselineList::kControlId));
+    EXPECT_NE(list->GetStyle() & LVS_NOLABELWRAP, 0u);
+    RECT expected{owner->m_rcExtent.left, owner->m_rcExtent.top, owner->m_rcExtent.left + 65,
+                  owner->m_rcExtent.top + 3 * 21 + 2};
+    view->DeviceRectFromLogical(&expected, FALSE);
+    CRect placed;
+    list->GetWindowRect(&placed);
+    POINT corners[2] = {{placed.left, placed.top}, {placed.right, placed.bottom}};
+    view->ScreenToClient(&corners[0]);
+    view->ScreenToClient(&corners[1]);
+    EXPECT_EQ(CRect(corners[0].x, corners[0].y, corners[1].x, corners[1].y), CRect(expected));
+    ASSERT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(list->GetItemText(0, 0), "FAR1");
+    // Opened again: the same list, focused.
+    owner->OpenDialog(nullptr);
+    EXPECT_EQ(owner->m_pList, list);
+    EXPECT_EQ(CWnd::GetFocus(), list);
+    // The delete toggle with the list open toggles the selected baseline only.
+    list->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    owner->ToggleDelete();
+    EXPECT_EQ(list->BaselineAt(1)->m_bDeleted, 1);
+    EXPECT_EQ(list->BaselineAt(0)->m_bDeleted, 0);
+    EXPECT_EQ(owner->m_bDeleted, 0);
+    // A double click on the list, reflected by the view, opens the selected baseline's dialog.
+    std::vector<Cvblobj*> opened;
+    tTimelineSeams::Get().openBaselineDialog = [&](CTimelineDoc&, Cvblobj& b, const RECT&) { opened.push_back(&b); };
+    list->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    NMHDR click{list->GetSafeHwnd(), CBaselineList::kControlId, NM_DBLCLK};
+    LRESULT result = -1;
+    EXPECT_TRUE(view->OnNotify(CBaselineList::kControlId, reinterpret_cast<LPARAM>(&click), &result));
+    EXPECT_EQ(opened, (std::vector<Cvblobj*>{list->BaselineAt(1)}));
+    // Deselecting the marker destroys the list.
+    const HWND window = list->GetSafeHwnd();
+    owner->Deselect(0);
+    EXPECT_EQ(owner->m_bListCreated, 0);
+    EXPECT_EQ(owner->m_pList, nullptr);
+    EXPECT_EQ(CWnd::FromHandle(window), nullptr);
+}
+
+TEST_F(BaselineListInMainView, RemovingWithTheListOpenTakesItsSelectionElseTheMarkerWithEveryBaseline)
+{
+    Cvstatblobj* owner = HomeBaselines();
+    ASSERT_NE(owner, nullptr);
+    owner->OpenDialog(nullptr);
+    ASSERT_NE(owner->m_pList, nullptr);
+    Cvblobj* first = owner->m_pList->BaselineAt(0);
+    Cdblobj* firstData = first->m_pBl;
+    owner->m_pList->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    owner->Remove(1);
+    EXPECT_EQ(owner->m_nCount, 2);
+    EXPECT_EQ(owner->m_bRemoved, 0) << "baselines remain";
+    EXPECT_EQ(owner->m_pList->GetItemCount(), 2);
+    EXPECT_EQ(firstData->IsDeleted(), 1);
+    // Nothing selected in the list: nothing goes.
+    owner->Remove(1);
+    EXPECT_EQ(owner->m_nCount, 2);
+    // Without the list the marker goes with every baseline.
+    owner->Deselect(0);
+    ASSERT_EQ(owner->m_pList, nullptr);
+    owner->Select(0, 0);
+    owner->Remove(1);
+    EXPECT_EQ(owner->m_nCount, 0);
+    EXPECT_TRUE(owner->m_baselines.IsEmpty());
+    EXPECT_EQ(owner->m_bRemoved, 1);
+    EXPECT_EQ(owner->m_bSelected, 0);
+    EXPECT_TRUE(doc.m_Selection.IsEmpty());
+    for (auto& bl : group.baselines)
+        if (bl->Getfromstat() == 102 || bl->Gettostat() == 102) {
+            EXPECT_EQ(bl->IsDeleted(), bl->Gettostat() == 555 ? 0 : 1) << bl->Gettostat();
+        }
+}
+
+TEST_F(BaselineListTest, PurgingDropsTheBaselinesOfDeletedPairs)
+{
+    Cvstatblobj* owner = HomeBaselines();
+    ASSERT_NE(owner, nullptr);
+    ASSERT_EQ(owner->m_nCount, 3);
+    static_cast<Cvblobj*>(owner->m_baselines.GetHead())->m_pBl->MarkAsDeleted();
+    EXPECT_TRUE(owner->PurgeBaselines());
+    EXPECT_EQ(owner->m_nCount, 2);
+    for (POSITION pos = owner->m_baselines.GetHeadPosition(); pos;)
+        static_cast<Cvblobj*>(owner->m_baselines.GetNext(pos))->m_pBl->MarkAsDeleted();
+    EXPECT_FALSE(owner->PurgeBaselines());
+    EXPECT_EQ(owner->m_nCount, 0);
 }
 
 TEST(TimelineDib, ColourCountsOfBothHeaderForms)

@@ -1,7 +1,10 @@
 // The timeline's editors as the front end shows them, over a receiver file made in memory: the
 // occupation sheet on its occupation or antenna page, the observable dialog of a span selection,
-// the survey properties dialog, the insert dialog and the summary of the file with a time box open.
-//   uiqt_timeline_dialog_shots [--hold ms] occupation|antenna|observable|survey|insert|summary <file.png>
+// the survey properties dialog, the insert dialog, the summary of the file with a time box open,
+// the dialog of a processed baseline between two of its stations, an ephemeris, two events and the
+// receiver.
+//   uiqt_timeline_dialog_shots [--hold ms]
+//       occupation|antenna|observable|survey|insert|summary|baseline|ephemeris|event|receiver <file.png>
 // Run it under a virtual screen (xvfb-run); the screen is grabbed.
 #include "components/ulvanta/Ulvanta.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
@@ -18,6 +21,7 @@
 #include "timeline/dialogs/TimelineDialogs.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"
+#include "timeline/objects/Cvantobj.h"
 #include "timeline/objects/Cvgpsobj.h"
 #include "timeline/objects/Cvoccobj.h"
 #include "timeline/objects/Cvrowobj.h"
@@ -60,8 +64,10 @@ int Shot(const std::string& mode, const char* file, int hold)
     // A receiver file of an hour with three occupations and four dual-frequency satellites.
     Cdgroupobj group;
     group.surveys.push_back(Survey(1, "5240A01234", 0, 3600,
-                                   {{50, 1150, 1, 10, 20, 30}, {1250, 2350, 1, 11, 21, 31}, {2450, 3550, 4, 12, 22, 0}}, 0,
+                                   {{50, 1150, 1, 10, 20, 30}, {1250, 2350, 1, 11, 21, 31}, {2450, 3550, 4, 12, 22, 0}},
+                                   mode == "event" ? 2 : 0,
                                    {3, 7, 11, 24}));
+    for (std::size_t k = 0; k < group.surveys[0]->events.size(); ++k) group.surveys[0]->events[k]->data_.id = 41 + static_cast<long>(k);
     group.surveys[0]->cdb_.settings[0] = 15;
     group.surveys[0]->cdb_.settings[1] = 10;
     for (auto& sv : group.surveys[0]->satellites)
@@ -70,6 +76,17 @@ int Shot(const std::string& mode, const char* file, int hold)
             gps->data_.flag1 = gps->data_.flag2 = 1;
         }
     group.surveys[0]->satellites[1]->tracking[0]->data_.flags[kUlvantaL1Phase] = 1;
+    // A fixed static baseline from the first occupation's station to the second's.
+    auto baseline = std::make_unique<Cdblobj>();
+    baseline->fromStation_ = 30;
+    baseline->toStation_ = 31;
+    baseline->de_ = -1180.4127, baseline->dn_ = 2563.0718, baseline->du_ = -14.2251;
+    baseline->distance_ = 2821.8905;
+    baseline->ratio_ = 12.4, baseline->refvar_ = 1.214, baseline->rms_ = 0.0062;
+    baseline->solution_ = 4;
+    baseline->processor_ = 0;
+    baseline->start_ = kT0 + 1250, baseline->stop_ = kT0 + 2350;
+    group.baselines.push_back(std::move(baseline));
     CTimelineDoc doc;
     doc.OnNewDocument();
     doc.m_bShowSatellites = 1;
@@ -122,6 +139,45 @@ int Shot(const std::string& mode, const char* file, int hold)
         CSummListView* view = frame->GetView();
         view->SelectRow(1, 1);
         view->BeginCellEdit(1, 1);
+    } else if (mode == "ephemeris") {
+        auto* tracking = static_cast<Cvsvrowobj*>(survey->m_svRows.GetHead());
+        auto* eph = tracking ? static_cast<Cvephobj*>(tracking->m_ephs.GetHead()) : nullptr;
+        if (eph) {
+            eph->m_pEph->data_.toc = eph->m_pEph->data_.toe - 7200;
+            eph->OpenDialog(nullptr);
+        }
+        if (!eph || !eph->m_pDialog) {
+            std::fprintf(stderr, "the ephemeris dialog was not made\n");
+            return 1;
+        }
+    } else if (mode == "event") {
+        auto* first = static_cast<Cvevtobj*>(survey->m_events.GetHead());
+        if (first) first->OpenDialog(nullptr);
+        if (!first || !first->m_pDialog) {
+            std::fprintf(stderr, "the event dialog was not made\n");
+            return 1;
+        }
+        first->m_pDialog->AddEvent(static_cast<Cvevtobj*>(survey->m_events.GetTail()));
+    } else if (mode == "receiver") {
+        Cvrowobj* row = doc.RowAt(0);
+        row->OpenReceiverDialog();
+        if (!row->m_pDialog) {
+            std::fprintf(stderr, "the receiver dialog was not made\n");
+            return 1;
+        }
+    } else if (mode == "baseline") {
+        Cvblobj* shown = nullptr;
+        for (POSITION pos = doc.m_Stations.GetHeadPosition(); pos && !shown;) {
+            auto* station = static_cast<Cvstatobj*>(doc.m_Stations.GetNext(pos));
+            if (station->m_pStat->GetStatdbID(1) == 31 && station->m_pBaselines) {
+                station->m_pBaselines->OpenDialog(nullptr);
+                shown = static_cast<Cvblobj*>(station->m_pBaselines->m_baselines.GetHead());
+            }
+        }
+        if (!shown || !shown->m_pDialog) {
+            std::fprintf(stderr, "the baseline dialog was not made\n");
+            return 1;
+        }
     } else {
         survey->OpenSurveyDialog();
         if (!survey->m_pDialog) {
@@ -177,11 +233,15 @@ int main(int argc, char** argv)
     int code = 2;
     const bool known = mode && (!std::strcmp(mode, "occupation") || !std::strcmp(mode, "antenna") ||
                                 !std::strcmp(mode, "observable") || !std::strcmp(mode, "survey") ||
-                                !std::strcmp(mode, "insert") || !std::strcmp(mode, "summary"));
+                                !std::strcmp(mode, "insert") || !std::strcmp(mode, "summary") ||
+                                !std::strcmp(mode, "baseline") || !std::strcmp(mode, "ephemeris") ||
+                                !std::strcmp(mode, "event") || !std::strcmp(mode, "receiver"));
     if (known && file)
         code = timeline_dialog_shots::Shot(mode, file, hold);
     else
-        std::fprintf(stderr, "usage: uiqt_timeline_dialog_shots [--hold ms] occupation|antenna|observable|survey|insert|summary <file.png>\n");
+        std::fprintf(stderr, "usage: uiqt_timeline_dialog_shots [--hold ms] "
+                             "occupation|antenna|observable|survey|insert|summary|baseline|ephemeris|event|receiver "
+                             "<file.png>\n");
     uiqt::uninstallFrontEnd();
     return code;
 }

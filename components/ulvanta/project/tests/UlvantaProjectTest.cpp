@@ -5,9 +5,11 @@
 
 #include "components/ulvanta/Ulvanta.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/db/tTableRS.h"
 #include "engine/settings/tUndoManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -461,6 +463,113 @@ TEST_F(UlvantaProject, TheDeleteToggleOfAnEventIsItsObservationStatus)
     EXPECT_EQ(Sql(status), before);
     // A survey has no row for it: memory only.
     EXPECT_EQ(group.surveys[0]->WriteDeleted(1), 0);
+}
+
+// The baselines of the group's occupations: a processed pair with its vector and solution, one
+// not processed yet, and one the surveyor deleted, read as the rows hold them; the components
+// turned at the from station as GeographicLib's local cartesian conversion gives them.
+TEST_F(UlvantaProject, BaselinesAreReadWithTheirVectorsAtTheFromStation)
+{
+    ImportFile("two.dat", TwoStations());
+    ImportFile("three.dat", kReference + Station("K3") + Epochs(10));
+    Cdgroupobj group;
+    ASSERT_EQ(group.LoadFromKodrin(&client), 1);
+    EXPECT_TRUE(group.baselines.empty()) << "no pairs yet";
+    ASSERT_EQ(group.surveys.size(), 2u);
+    Cdoccobj& k1 = *group.surveys[0]->occupations[0];
+    Cdoccobj& k2 = *group.surveys[0]->occupations[1];
+    Cdoccobj& k3 = *group.surveys[1]->occupations[0];
+    const double dx = -2022.7712, dy = 468.6296, dz = -2610.2902;
+    long solutionId = 0, vectorId = 0;
+    {
+        tSolutionRS solutions;
+        solutions.Open(nullptr, 3, 3, 512);
+        solutions.AddNew(1);
+        tSolutionTbl& row = solutions.RowData();
+        row = tSolutionTbl{};
+        row.SolutionType = 4;
+        row.SolutionFrequency = 1;
+        row.Ratio = 8.5;
+        row.ReferenceVariance = 1.75;
+        row.RMS = 0.012;
+        solutionId = solutions.UpdateAndMoveLast();
+        solutions.Close();
+        tVectorRS vectors;
+        vectors.Open(nullptr, 3, 3, 512);
+        vectors.AddNew(1);
+        tVectorTbl& v = vectors.RowData();
+        v = tVectorTbl{};
+        v.SolutionID = static_cast<std::int32_t>(solutionId);
+        v.StartTime = 1000.0;
+        v.StopTime = 1600.0;
+        v.ProcessorType = 0;
+        v.SolutionQuality = 4;
+        v.DeltaX = dx, v.DeltaY = dy, v.DeltaZ = dz;
+        vectorId = vectors.UpdateAndMoveLast();
+        vectors.Close();
+        tPointObsPairRS pairs;
+        pairs.Open(nullptr, 3, 3, 512);
+        const auto pair = [&](Cdoccobj& a, Cdoccobj& b, long vector, int status) {
+            pairs.AddNew(1);
+            tPointObsPairTbl& p = pairs.RowData();
+            p = tPointObsPairTbl{};
+            p.PtObsID1 = static_cast<std::int32_t>(a.GetObsData()->id);
+            p.PtObsID2 = static_cast<std::int32_t>(b.GetObsData()->id);
+            p.VectorID = static_cast<std::int32_t>(vector);
+            p.ObservationStatus = status;
+            return pairs.UpdateAndMoveLast();
+        };
+        pair(k1, k3, vectorId, 0);
+        pair(k2, k3, 0, 0);
+        pair(k3, k1, 0, 1);
+        pairs.Close();
+    }
+    ASSERT_EQ(group.LoadFromKodrin(&client), 1);
+    ASSERT_EQ(group.baselines.size(), 3u);
+    const Cdblobj& processed = *group.baselines[0];
+    const long p1 = group.surveys[0]->occupations[0]->GetStatInfo()->GetStatdbID(1);
+    const long p3 = group.surveys[1]->occupations[0]->GetStatInfo()->GetStatdbID(1);
+    EXPECT_EQ(processed.Getfromstat(), p1);
+    EXPECT_EQ(processed.Gettostat(), p3);
+    EXPECT_EQ(processed.IsDeleted(), 0);
+    ASSERT_TRUE(processed.HasVector());
+    EXPECT_EQ(processed.Getsolution(), 4);
+    EXPECT_EQ(processed.Getprocessor(), 0);
+    EXPECT_DOUBLE_EQ(processed.Getratio(), 8.5);
+    EXPECT_DOUBLE_EQ(processed.Getrefvar(), 1.75);
+    EXPECT_DOUBLE_EQ(processed.Getrms(), 0.012);
+    EXPECT_EQ(processed.Getrdop(), kUlvantaNull) << "not kept in the project";
+    EXPECT_DOUBLE_EQ(processed.GetStartTime(), 1000.0 + kUlvantaGpsEpoch);
+    EXPECT_DOUBLE_EQ(processed.GetStopTime(), 1600.0 + kUlvantaGpsEpoch);
+    EXPECT_NEAR(processed.Getdistance(), std::sqrt(dx * dx + dy * dy + dz * dz), 1e-9);
+    // The far end through geodetic coordinates, then local east, north and up at the from end.
+    const a_point_t& from = group.surveys[0]->occupations[0]->GetStatInfo()->point_;
+    const tECEF origin = Geocentric(from.latitude, from.longitude, from.height);
+    double lat = 0, lon = 0, h = 0, e = 0, n = 0, u = 0;
+    Geodetic(tECEF(origin.X() + dx, origin.Y() + dy, origin.Z() + dz), lat, lon, h);
+    Tool("CartConvert -p 9 -l " + Triple(from.latitude, from.longitude, from.height), Triple(lat, lon, h), e, n, u);
+    EXPECT_NEAR(processed.Getde(), e, 1e-4);
+    EXPECT_NEAR(processed.Getdn(), n, 1e-4);
+    EXPECT_NEAR(processed.Getdu(), u, 1e-4);
+    // Not processed: ends only; the deleted pair keeps its mark, its from end the first
+    // observation.
+    const Cdblobj& open = *group.baselines[1];
+    EXPECT_FALSE(open.HasVector());
+    EXPECT_EQ(open.Getsolution(), 0);
+    EXPECT_EQ(open.Getde(), kUlvantaNull);
+    const Cdblobj& deleted = *group.baselines[2];
+    EXPECT_EQ(deleted.IsDeleted(), 1);
+    EXPECT_EQ(deleted.Getfromstat(), p3);
+    EXPECT_EQ(deleted.Gettostat(), p1);
+    // The delete toggle of a baseline is its pair's status.
+    ASSERT_EQ(group.BeginUndoAction("Delete"), 1);
+    EXPECT_EQ(group.baselines[0]->WriteDeleted(1), 1);
+    group.EndAction();
+    EXPECT_EQ(Sql("SELECT ObservationStatus FROM [Point Obs Pair] WHERE PointObsPairID = " +
+                  std::to_string(processed.GetBaselineID()) + ";"),
+              "1\n");
+    group.RemoveSurveyData();
+    EXPECT_TRUE(group.baselines.empty());
 }
 
 } // namespace ulvanta_project_test
