@@ -10,6 +10,7 @@
 #include <charconv>
 #include <climits>
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -212,10 +213,19 @@ struct DateMemo {
     int date[3];
 };
 
+// True when the text begins with the memo's date text (which holds no NUL: the comparison ends at
+// the text's end).
+inline bool beginsWithDate(const char* p, const DateMemo& memo)
+{
+    std::size_t k = 0;
+    while (k < memo.length && p[k] == memo.text[k]) ++k;
+    return k == memo.length && memo.length > 0;
+}
+
 inline bool plainFields(const char* p, Fields& f, DateMemo* memo)
 {
     // A line that begins with the text of the date before and then no digit holds that date.
-    if (memo && memo->length > 0 && std::strncmp(p, memo->text, memo->length) == 0 && digitOf(p[memo->length]) > 9) {
+    if (memo && beginsWithDate(p, *memo) && digitOf(p[memo->length]) > 9) {
         std::memcpy(f.date, memo->date, sizeof f.date);
         p += memo->length;
     } else {
@@ -249,6 +259,44 @@ inline bool scannedFields(const char* line, Fields& f)
     if (previous) uselocale(previous);
     return n == 10;
 }
+
+// The percent of the work a whole number of bytes done makes, done / work * 100 truncated and at
+// most 100. It grows with the bytes: it is computed anew only when they reach the next percent.
+class WorkPercent {
+public:
+    explicit WorkPercent(double work) : work_(work) { advance(0); }
+    std::uint16_t at(double done)
+    {
+        if (done >= next_) advance(done);
+        return percent_;
+    }
+
+private:
+    std::uint16_t of(double done) const
+    {
+        double percent = done / work_ * 100.0;
+        if (percent > 100) percent = 100;
+        return static_cast<std::uint16_t>(percent);
+    }
+    void advance(double done)
+    {
+        percent_ = of(done);
+        if (percent_ >= 100) {
+            next_ = HUGE_VAL;
+            return;
+        }
+        // The least whole number of bytes beyond done of a greater percent: near the exact one,
+        // then stepped to it (the work itself is 100 %).
+        double next = std::max(done + 1, std::min(std::ceil((percent_ + 1) * work_ / 100.0), std::ceil(work_)));
+        while (of(next) <= percent_) ++next;
+        while (next - 1 > done && of(next - 1) > percent_) --next;
+        next_ = next;
+    }
+
+    double work_;
+    double next_ = 0;
+    std::uint16_t percent_ = 0;
+};
 
 void logText(int id, int lineNumber, const char* path)
 {
@@ -340,12 +388,11 @@ int mcldmet_load(std::uint32_t fileId, const char* path)
     double done = 0;
     int lineNumber = 0;
     int result = 0;
+    WorkPercent percent(work);
     auto report = [&](long bytes) {
         ++lineNumber;
         done += static_cast<double>(bytes);
-        double percent = done / work * 100.0;
-        if (percent > 100) percent = 100;
-        return progress_update(static_cast<std::uint16_t>(percent), nullptr) == 1;
+        return progress_update(percent.at(done), nullptr) == 1;
     };
     auto keep = [&](const Line& line) {
         try {
