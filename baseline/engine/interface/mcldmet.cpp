@@ -10,6 +10,7 @@
 #include <charconv>
 #include <climits>
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,31 +49,73 @@ inline char* trim(char* line, std::size_t length)
     return line;
 }
 
-// The lines of a file, of any length, without their ends (CR LF or LF).
+// The lines of a file, of any length, without their ends (CR LF or LF): the file is read in
+// blocks and its lines handed out in place.
 class LineReader {
 public:
     explicit LineReader(std::FILE* f) : f_(f) {}
     ~LineReader() { std::free(buffer_); }
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
-    // False at the end of the file. bytes: what was read, line end included.
+    // True when the file could not be read (or no room was left for a line).
+    bool failed() const { return failed_; }
+    // False at the end of the file or on a failure. bytes: what was read, line end included.
     bool next(char*& line, std::size_t& length, long& bytes)
     {
-        const ssize_t n = ::getline(&buffer_, &capacity_, f_);
-        if (n <= 0) return false;
-        bytes = static_cast<long>(n);
-        length = static_cast<std::size_t>(n);
-        if (buffer_[length - 1] == '\n') --length;
-        if (length > 0 && buffer_[length - 1] == '\r') --length;
-        buffer_[length] = '\0';
-        line = buffer_;
-        return true;
+        for (;;) {
+            char* const begin = buffer_ + begin_;
+            const std::size_t held = end_ - begin_;
+            char* end = held ? static_cast<char*>(std::memchr(begin, '\n', held)) : nullptr;
+            if (end || (atEnd_ && held > 0)) {
+                // The last line may have no end: the block always keeps a byte after the text.
+                const std::size_t n = end ? static_cast<std::size_t>(end - begin) + 1 : held;
+                begin_ += n;
+                bytes = static_cast<long>(n);
+                length = n;
+                if (begin[length - 1] == '\n') --length;
+                if (length > 0 && begin[length - 1] == '\r') --length;
+                begin[length] = '\0';
+                line = begin;
+                return true;
+            }
+            if (atEnd_ || failed_ || !fill()) return false;
+        }
     }
 
 private:
+    static constexpr std::size_t kBlock = 64 * 1024;
+    // Moves the unfinished line to the front and reads the next block after it.
+    bool fill()
+    {
+        const std::size_t held = end_ - begin_;
+        if (held > 0 && begin_ > 0) std::memmove(buffer_, buffer_ + begin_, held);
+        begin_ = 0;
+        end_ = held;
+        if (capacity_ < end_ + kBlock + 1) {
+            const std::size_t capacity = std::max(2 * capacity_, end_ + kBlock + 1);
+            char* grown = static_cast<char*>(std::realloc(buffer_, capacity));
+            if (!grown) {
+                failed_ = true;
+                return false;
+            }
+            buffer_ = grown;
+            capacity_ = capacity;
+        }
+        const std::size_t n = std::fread(buffer_ + end_, 1, capacity_ - end_ - 1, f_);
+        end_ += n;
+        if (n == 0) {
+            if (std::ferror(f_)) failed_ = true;
+            atEnd_ = true;
+        }
+        return !failed_;
+    }
+
     std::FILE* f_;
     char* buffer_ = nullptr;
     std::size_t capacity_ = 0;
+    std::size_t begin_ = 0, end_ = 0;  // the text not handed out yet
+    bool atEnd_ = false;
+    bool failed_ = false;
 };
 
 // The fields of " %d.%d.%d %d:%d:%d %c %lf %lf %lf " read the way the C library's scanner
@@ -91,18 +134,19 @@ inline void skipSpace(const char*& p)
     while (isSpace(*p)) ++p;
 }
 
+inline unsigned digitOf(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
+
 inline bool plainInt(const char*& p, int& out)
 {
     skipSpace(p);
     const bool negative = *p == '-';
     const char* q = p + negative;
-    int value = 0, digits = 0;
-    while (*q >= '0' && *q <= '9') {
-        if (++digits > 9) return false;
-        value = value * 10 + (*q++ - '0');
-    }
-    if (digits == 0) return false;
-    out = negative ? -value : value;
+    const char* first = q;
+    unsigned value = 0;
+    for (unsigned d; (d = digitOf(*q)) <= 9; ++q) value = value * 10 + d;
+    // Up to nine digits (more wrap around, and the scanner reads them).
+    if (q == first || q - first > 9) return false;
+    out = negative ? -static_cast<int>(value) : static_cast<int>(value);
     p = q;
     return true;
 }
@@ -116,36 +160,33 @@ inline bool plainDouble(const char*& p, double& out)
     skipSpace(p);
     const bool negative = *p == '-';
     const char* q = p + negative;
-    // The digits as a whole number and the power of ten that scales it.
+    // The digits as a whole number (wrapping past 19 digits, when it is not used) and the power
+    // of ten that scales it.
     std::uint64_t mantissa = 0;
-    int digits = 0, exponent = 0;
-    bool exact = true;
-    auto digit = [&](char c) {
-        if (mantissa < (std::uint64_t{1} << 53) / 10) mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-        else exact = false;
-        ++digits;
-    };
-    while (*q >= '0' && *q <= '9') digit(*q++);
+    const char* first = q;
+    for (unsigned d; (d = digitOf(*q)) <= 9; ++q) mantissa = mantissa * 10 + d;
+    std::ptrdiff_t digits = q - first;
+    int exponent = 0;
     if (*q == '.') {
-        ++q;
-        while (*q >= '0' && *q <= '9') digit(*q++), --exponent;
+        const char* fraction = ++q;
+        for (unsigned d; (d = digitOf(*q)) <= 9; ++q) mantissa = mantissa * 10 + d;
+        digits += q - fraction;
+        exponent = -static_cast<int>(q - fraction);
     }
     if (digits == 0) return false;
     if (*q == 'e' || *q == 'E') {
         ++q;
         const bool down = *q == '-';
         if (*q == '+' || *q == '-') ++q;
-        if (!(*q >= '0' && *q <= '9')) return false;
+        if (digitOf(*q) > 9) return false;
         int e = 0;
-        while (*q >= '0' && *q <= '9') {
-            if (e < 10000) e = e * 10 + (*q - '0');
-            ++q;
-        }
+        for (unsigned d; (d = digitOf(*q)) <= 9; ++q)
+            if (e < 10000) e = e * 10 + static_cast<int>(d);
         exponent += down ? -e : e;
     }
     // What follows a number is white space or the end of the line; else the scanner decides.
     if (*q != '\0' && !isSpace(*q)) return false;
-    if (exact && exponent >= -22 && exponent <= 22) {
+    if (digits <= 19 && mantissa <= (std::uint64_t{1} << 53) && exponent >= -22 && exponent <= 22) {
         // Both factors exact: one division or product rounds as the full conversion does.
         const double m = static_cast<double>(mantissa);
         const double v = exponent < 0 ? m / kExactPowers[-exponent] : m * kExactPowers[exponent];
@@ -165,11 +206,42 @@ inline bool plainLiteral(const char*& p, char c)
     return true;
 }
 
-inline bool plainFields(const char* p, Fields& f)
+// The date of the line before, for the next line that begins with the same text.
+struct DateMemo {
+    char text[24];
+    std::size_t length = 0;  // 0: none
+    int date[3];
+};
+
+// True when the text begins with the memo's date text (which holds no NUL: the comparison ends at
+// the text's end).
+inline bool beginsWithDate(const char* p, const DateMemo& memo)
 {
-    if (!plainInt(p, f.date[0]) || !plainLiteral(p, '.') || !plainInt(p, f.date[1]) || !plainLiteral(p, '.') ||
-        !plainInt(p, f.date[2]) || !plainInt(p, f.clock[0]) || !plainLiteral(p, ':') || !plainInt(p, f.clock[1]) ||
-        !plainLiteral(p, ':') || !plainInt(p, f.clock[2]))
+    std::size_t k = 0;
+    while (k < memo.length && p[k] == memo.text[k]) ++k;
+    return k == memo.length && memo.length > 0;
+}
+
+inline bool plainFields(const char* p, Fields& f, DateMemo* memo)
+{
+    // A line that begins with the text of the date before and then no digit holds that date.
+    if (memo && beginsWithDate(p, *memo) && digitOf(p[memo->length]) > 9) {
+        std::memcpy(f.date, memo->date, sizeof f.date);
+        p += memo->length;
+    } else {
+        const char* const start = p;
+        if (!plainInt(p, f.date[0]) || !plainLiteral(p, '.') || !plainInt(p, f.date[1]) || !plainLiteral(p, '.') ||
+            !plainInt(p, f.date[2]))
+            return false;
+        if (memo) {
+            const std::size_t n = static_cast<std::size_t>(p - start);
+            memo->length = n < sizeof memo->text ? n : 0;
+            std::memcpy(memo->text, start, memo->length);
+            std::memcpy(memo->date, f.date, sizeof f.date);
+        }
+    }
+    if (!plainInt(p, f.clock[0]) || !plainLiteral(p, ':') || !plainInt(p, f.clock[1]) || !plainLiteral(p, ':') ||
+        !plainInt(p, f.clock[2]))
         return false;
     skipSpace(p);
     if (*p == '\0') return false;
@@ -188,6 +260,44 @@ inline bool scannedFields(const char* line, Fields& f)
     return n == 10;
 }
 
+// The percent of the work a whole number of bytes done makes, done / work * 100 truncated and at
+// most 100. It grows with the bytes: it is computed anew only when they reach the next percent.
+class WorkPercent {
+public:
+    explicit WorkPercent(double work) : work_(work) { advance(0); }
+    std::uint16_t at(double done)
+    {
+        if (done >= next_) advance(done);
+        return percent_;
+    }
+
+private:
+    std::uint16_t of(double done) const
+    {
+        double percent = done / work_ * 100.0;
+        if (percent > 100) percent = 100;
+        return static_cast<std::uint16_t>(percent);
+    }
+    void advance(double done)
+    {
+        percent_ = of(done);
+        if (percent_ >= 100) {
+            next_ = HUGE_VAL;
+            return;
+        }
+        // The least whole number of bytes beyond done of a greater percent: near the exact one,
+        // then stepped to it (the work itself is 100 %).
+        double next = std::max(done + 1, std::min(std::ceil((percent_ + 1) * work_ / 100.0), std::ceil(work_)));
+        while (of(next) <= percent_) ++next;
+        while (next - 1 > done && of(next - 1) > percent_) --next;
+        next_ = next;
+    }
+
+    double work_;
+    double next_ = 0;
+    std::uint16_t percent_ = 0;
+};
+
 void logText(int id, int lineNumber, const char* path)
 {
     const char* format = res_string(static_cast<std::uint16_t>(id));
@@ -197,29 +307,46 @@ void logText(int id, int lineNumber, const char* path)
     log_printf(99, "%s\n", text);
 }
 
+
+// A reading as the load keeps it: its time as seconds since 1970.
+struct Parsed {
+    std::int64_t seconds;
+    double value[3];
+    char kind;
+};
+
+bool parseReading(const char* line, double humidityLimit, Parsed& reading, DateMemo* memo)
+{
+    Fields f;
+    if (!plainFields(line, f, memo) && !scannedFields(line, f)) return false;
+    const int year = f.date[0], month = f.date[1], day = f.date[2];
+    const int hour = f.clock[0], minute = f.clock[1], second = f.clock[2];
+    if (year < kFirstYear || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59 || second < 0 || second > 59)
+        return false;
+    if (f.kind != 'H' && f.kind != 'T') return false;
+    if (f.kind == 'H' && !(f.value[1] >= 0 && f.value[1] <= humidityLimit)) return false;
+    const std::int64_t seconds = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    // A time beyond the last GPS week a time holds (early in 2608) is no time of any epoch.
+    if ((seconds - GPS_EPOCH_UNIX) / 604800 > INT16_MAX) return false;
+    reading.seconds = seconds;
+    reading.kind = f.kind;
+    std::memcpy(reading.value, f.value, sizeof f.value);
+    return true;
+}
+
 }  // namespace mcldmet_impl
 
 int mcldmet_parse(const char* line, MetReading* reading, double humidityLimit)
 {
     using namespace mcldmet_impl;
-    if (!line || !reading) return -1;
-    Fields f;
-    if (!plainFields(line, f) && !scannedFields(line, f)) return -1;
-    const int year = f.date[0], month = f.date[1], day = f.date[2];
-    const int hour = f.clock[0], minute = f.clock[1], second = f.clock[2];
-    if (year < kFirstYear || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
-        minute > 59 || second < 0 || second > 59)
-        return -1;
-    if (f.kind != 'H' && f.kind != 'T') return -1;
-    if (f.kind == 'H' && !(f.value[1] >= 0 && f.value[1] <= humidityLimit)) return -1;
-    const std::int64_t seconds = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
-    // A time beyond the last GPS week a time holds (early in 2608) is no time of any epoch.
-    if ((seconds - GPS_EPOCH_UNIX) / 604800 > INT16_MAX) return -1;
-    unix_to_gps_time(seconds, &reading->time);
-    reading->first = f.value[0];
-    reading->kind = f.kind;
-    reading->second = f.value[1];
-    reading->third = f.value[2];
+    Parsed r;
+    if (!line || !reading || !parseReading(line, humidityLimit, r, nullptr)) return -1;
+    unix_to_gps_time(r.seconds, &reading->time);
+    reading->first = r.value[0];
+    reading->kind = r.kind;
+    reading->second = r.value[1];
+    reading->third = r.value[2];
     return 0;
 }
 
@@ -248,21 +375,24 @@ int mcldmet_load(std::uint32_t fileId, const char* path)
     // reading: every reading the first pass accepted lies within it.
     enum class Kind : char { Blank, Reading, End };
     struct Line {
-        long bytes;
+        std::int64_t count;  // a reading's time (seconds since 1970), the bytes of any other line
+        double value[3];
+        std::uint16_t bytes;  // the bytes of a reading's line, which is short
         Kind kind;
-        MetReading reading;
+        char reading;  // H or T
+        long Bytes() const { return kind == Kind::Reading ? bytes : static_cast<long>(count); }
     };
+    static_assert(MET_LINE_CHARS + 2 <= UINT16_MAX);
     std::vector<Line> lines;
     double largest = 0;
     double done = 0;
     int lineNumber = 0;
     int result = 0;
+    WorkPercent percent(work);
     auto report = [&](long bytes) {
         ++lineNumber;
         done += static_cast<double>(bytes);
-        double percent = done / work * 100.0;
-        if (percent > 100) percent = 100;
-        return progress_update(static_cast<std::uint16_t>(percent), nullptr) == 1;
+        return progress_update(percent.at(done), nullptr) == 1;
     };
     auto keep = [&](const Line& line) {
         try {
@@ -281,12 +411,13 @@ int mcldmet_load(std::uint32_t fileId, const char* path)
         char* text = nullptr;
         std::size_t length = 0;
         long bytes = 0;
+        DateMemo memo;
         while (reader.next(text, length, bytes)) {
             if (report(bytes)) {
                 result = 1;
                 break;
             }
-            Line line{bytes, Kind::Blank, {}};
+            Line line{bytes, {}, 0, Kind::Blank, 0};
             const char* reading = trim(text, length);
             if (!reading) {
                 if (!keep(line)) break;
@@ -298,26 +429,34 @@ int mcldmet_load(std::uint32_t fileId, const char* path)
                 break;
             }
             // A line longer than the format allows is a bad line, not two lines.
-            if (length > static_cast<std::size_t>(MET_LINE_CHARS) || mcldmet_parse(reading, &line.reading, 100.0) != 0) {
+            Parsed parsed;
+            if (length > static_cast<std::size_t>(MET_LINE_CHARS) || !parseReading(reading, 100.0, parsed, &memo)) {
                 logText(20245, lineNumber, path);
                 result = -1;
                 break;
             }
-            line.kind = Kind::Reading;
-            if (line.reading.kind == 'H' && line.reading.second > largest) largest = line.reading.second;
+            line = Line{parsed.seconds, {parsed.value[0], parsed.value[1], parsed.value[2]},
+                        static_cast<std::uint16_t>(bytes), Kind::Reading, parsed.kind};
+            if (parsed.kind == 'H' && parsed.value[1] > largest) largest = parsed.value[1];
             if (!keep(line)) break;
+        }
+        if (result == 0 && reader.failed()) {
+            trace_error(kModule, __LINE__);
+            result = -1;
         }
     }
     std::fclose(f);
     if (result != 0) return result;
     const double scale = largest > 1 ? 100.0 : 1.0;
     for (const Line& line : lines) {
-        if (report(line.bytes)) return 1;
+        if (report(line.Bytes())) return 1;
         if (line.kind == Kind::Blank) continue;
         if (line.kind == Kind::End) break;
-        const MetReading& r = line.reading;
-        const int stored = r.kind == 'H' ? met_store_relative_humidity(fileId, &r.time, r.first, r.second / scale, r.third)
-                                         : met_store_wet_bulb(fileId, &r.time, r.first, r.second, r.third);
+        GpsTime time;
+        unix_to_gps_time(line.count, &time);
+        const double* v = line.value;
+        const int stored = line.reading == 'H' ? met_store_relative_humidity(fileId, &time, v[0], v[1] / scale, v[2])
+                                               : met_store_wet_bulb(fileId, &time, v[0], v[1], v[2]);
         if (stored != 0) {
             trace_error(kModule, __LINE__);
             return -1;

@@ -177,8 +177,12 @@ double gps_time_diff(const GpsTime* a, const GpsTime* b)
 std::int32_t gps_time_diff_int(const GpsTime* a, const GpsTime* b)
 {
     const std::int16_t weeks = static_cast<std::int16_t>(a->week - b->week);
+    // The seconds truncated toward zero, through a whole number while one holds them exactly.
+    const double seconds = a->seconds - b->seconds;
+    const double whole =
+        std::fabs(seconds) < 0x1p52 ? static_cast<double>(static_cast<std::int64_t>(seconds)) : std::trunc(seconds);
     // Far apart times (beyond some 68 years) or damaged seconds: the nearest limit.
-    const double total = static_cast<double>(weeks) * 604800.0 + std::trunc(a->seconds - b->seconds);
+    const double total = static_cast<double>(weeks) * 604800.0 + whole;
     if (!(total > static_cast<double>(INT32_MIN))) return INT32_MIN;
     if (total >= static_cast<double>(INT32_MAX)) return INT32_MAX;
     return static_cast<std::int32_t>(total);

@@ -194,6 +194,39 @@ TEST_F(MetFiles, HumidityIsPercentWhenAnyReadingExceedsOneElseAFraction)
     EXPECT_EQ(met_has_data(3), 0);
 }
 
+// A file far longer than one read of it, its lines ending alike and not, across days and years,
+// the last one without its end: every reading is stored once, at its own time.
+TEST_F(MetFiles, EveryLineOfALongFileIsReadOnce)
+{
+    struct Day {
+        const char* text;
+        const char* when;
+    };
+    const Day days[] = {{"2024.3.5", "2024-03-05 00:00:00"}, {"2024.3.6", "2024-03-06 00:00:00"},
+                        {"2024.03.6", "2024-03-06 00:00:00"}, {"2024.12.31", "2024-12-31 00:00:00"},
+                        {"2025.1.1", "2025-01-01 00:00:00"}};
+    double midnight[5];
+    for (int d = 0; d < 5; ++d) midnight[d] = GpsSeconds(days[d].when);
+    const int kLines = 6000;  // some 200 KB
+    std::string text;
+    for (int k = 0; k < kLines; ++k) {
+        const int d = k * 5 / kLines, s = k % (kLines / 5) * 13;
+        text += std::string(days[d].text) + " " + std::to_string(s / 3600) + ":" + std::to_string(s / 60 % 60) + ":" +
+                std::to_string(s % 60) + " T 20 15 " + std::to_string(900 + k % 200) + (k % 3 ? "\n" : "\r\n");
+    }
+    text.resize(text.size() - 1);
+    ASSERT_EQ(mcldmet_load(1, Write("long.met", text)), 0);
+    ASSERT_NE(met_store_find(1), nullptr);
+    EXPECT_EQ(met_store_find(1)->count, kLines - kLines / 5);  // the two texts of 6 March hold the same times
+    for (int k = 0; k < kLines; ++k) {
+        const int d = k * 5 / kLines;
+        const MetRecord* r = At(1, midnight[d] + k % (kLines / 5) * 13);
+        ASSERT_NE(r, nullptr) << k;
+        // 6 March read again: the first reading of a time is kept.
+        EXPECT_DOUBLE_EQ(r->p, 900 + (d == 2 ? k - kLines / 5 : k) % 200) << k;
+    }
+}
+
 TEST_F(MetFiles, BadLinesFailTheFileNamingTheLineAndThePath)
 {
     struct Case {
@@ -208,7 +241,9 @@ TEST_F(MetFiles, BadLinesFailTheFileNamingTheLineAndThePath)
                           Case{"nine.met", good + "2024.3.5 0:0:0 H 20 40\n", 2},
                           // 200 characters: its tail is no second line.
                           Case{"long.met", "2024.3.5 0:0:0 H 20 40 1000" + std::string(173, ' ') + "\n" + good, 1},
-                          Case{"year.met", "05.3.5 0:0:0 H 20 40 1000\n", 1}}) {
+                          Case{"year.met", "05.3.5 0:0:0 H 20 40 1000\n", 1},
+                          // The date of the line before and a clock run into the day.
+                          Case{"day.met", "2024.3.1 0:0:0 T 20 15 1000\n2024.3.10:0:0 T 20 15 1000\n", 2}}) {
         const std::string path = Write(c.name, c.text);
         EXPECT_EQ(mcldmet_load(9, path.c_str()), -1) << c.name;
         const std::string expected =

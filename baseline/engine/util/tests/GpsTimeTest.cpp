@@ -105,6 +105,11 @@ TEST_F(GpsTimes, ArithmeticTable)
     EXPECT_EQ(gps_time_diff_int(&near, &z), 3550 * 604800 + 400000);
     const GpsTime damaged = at(0, 1e300);
     EXPECT_EQ(gps_time_diff_int(&damaged, &z), INT32_MAX);
+    const GpsTime lost = at(0, std::numeric_limits<double>::quiet_NaN()), under = at(0, -0.75),
+                  past = at(0, -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(gps_time_diff_int(&lost, &z), INT32_MIN);
+    EXPECT_EQ(gps_time_diff_int(&under, &z), 0);
+    EXPECT_EQ(gps_time_diff_int(&past, &z), INT32_MIN);
 
     // Damaged seconds: huge values are normalised at once, non-finite ones left alone.
     GpsTime huge = at(100, 1e300);
