@@ -339,6 +339,7 @@ void InstallRoadEditorSeams()
     if (!ExchangeSeams().ExportCentreLineFile) ExchangeSeams().ExportCentreLineFile = ExportCentreLineFile;
     VesqorSeams().Commands["OpenRoad"] = [] { OpenRoadCommand(); };
     VesqorSeams().OpenRecentRoad = OpenRecentRoad;
+    VesqorSeams().CountRoads = CountNamedRoads;
     VesqorSeams().RoadNames = [] {
         std::vector<std::string> names;
         int road = 0;
