@@ -35,6 +35,7 @@
 #include "road/editor/EditTemplateForm.h"
 #include "road/editor/TemplatesForm.h"
 #include "road/editor/XSBrowser.h"
+#include "road/editor/StationMarks.h"
 #include "road/display/RoadStatus.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/RoadContext.h"
@@ -276,6 +277,7 @@ void InstallRoadEditorSeams()
     InstallTemplateAssignmentServices();
     // The design heights and the route's crossing of each section, for the road value file.
     InstallRoadValueServices();
+    InstallRoadWalkServices();
     // The superelevation of an alignment at a station, from the road's superelevation table.
     InstallSuperelevationServices();
     // The horizontal reading of a road made from a centre-line or data collector file.
