@@ -35,6 +35,7 @@
 #include "road/editor/EditTemplateForm.h"
 #include "road/editor/TemplatesForm.h"
 #include "road/editor/XSBrowser.h"
+#include "road/editor/PlanMarks.h"
 #include "road/editor/StationMarks.h"
 #include "road/display/RoadStatus.h"
 #include "road/roaddata/NatXS.h"
@@ -371,6 +372,7 @@ void InstallRoadEditorSeams()
     InstallSuperelevationCommand();
     InstallVerticalEditorDisplay();
     InstallHorizontalAdapters();
+    InstallPlanMarkHooks();
     // The Templates window.
     InstallTemplatesCommand();
     InstallTemplateEditorCommand();

@@ -5,10 +5,10 @@
 #include "road/display/EntityManager.h"
 #include "road/display/EntityRecords.h"
 #include "road/display/LayerManager.h"
-#include "road/display/MarkManager.h"
 #include "road/editor/DesignHeights.h"
 #include "road/editor/EditorSeams.h"
 #include "road/editor/NewRoad.h"
+#include "road/editor/PlanMarks.h"
 #include "road/editor/RoadEditor.h"
 #include "road/editor/RoadPoints.h"
 #include "road/editor/VIPFields.h"
@@ -241,16 +241,12 @@ bool NextDependentElementOf(int entry, TRoadDataSeams::TDependentElement& elemen
 
 void MarkRoadPositionInPlan(double station)
 {
-    TDQM* plan = ProgramModels().Plan;
-    auto* marks = plan ? dynamic_cast<TMarkManager*>(plan->FMarkManager.get()) : nullptr;
-    if (!marks) return;
-    marks->Clear();
+    ClearPlanMarks();
     AlignmentPosition at{};
     if (FindHorizIPAtStation(at, station) != TChainResult::Found) return;
     TPlanePoint point;
     Real bearing = 0;
-    if (!HorizPointAtStation(at, point, bearing, 0)) return;
-    marks->AddDefaultMark(point.north, point.east);
+    if (HorizPointAtStation(at, point, bearing, 0)) MarkPlanPoint(point.north, point.east);
 }
 
 void InstallRoadWalkServices()
