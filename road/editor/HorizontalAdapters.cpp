@@ -15,6 +15,7 @@
 #include "road/editor/HorizontalTransfer.h"
 #include "road/editor/LineTrace.h"
 #include "road/editor/NRSelectRouteForm.h"
+#include "road/editor/PlanMarks.h"
 #include "road/editor/RoadCursor.h"
 #include "road/editor/RoadEditor.h"
 #include "road/editor/RoadPoints.h"
@@ -175,6 +176,13 @@ void InstallHorizontalAdapters()
         return AddPlanRoadPoint(1, static_cast<std::int16_t>(record), std::string(), 0, 0, at);
     };
     b.SelectRoad = SelectRoad;
+    b.ReferenceCode = EntryParentCode;
+    b.VerticalMode = [](bool on) { SwitchAlignmentMode(on ? 1 : 0); };
+    b.MarkCurrentIP = [] {
+        ClearPlanMarks();
+        MarkCurrentIPInPlan();
+    };
+    b.ChainChanged = [] { DrawStringPlan(CurrentHorizontalEntry(), true); };
 
     TTransferHooks& x = TransferHooks();
     x.RemoveIPPlanEntities = RemoveIPPlanEntities;
@@ -196,4 +204,5 @@ void InstallHorizontalAdapters()
         RedrawAroundIP(CurrentHorizontalEntry(), true);
     };
     h.SetPlanConfiguration = SetPlanPickFilter;
+    h.ParentCode = EntryParentCode;
 }
