@@ -35,6 +35,7 @@
 #include "road/editor/EditTemplateForm.h"
 #include "road/editor/TemplatesForm.h"
 #include "road/editor/XSBrowser.h"
+#include "road/editor/InsertVIPsForm.h"
 #include "road/editor/PlanMarks.h"
 #include "road/editor/StationMarks.h"
 #include "road/display/RoadStatus.h"
@@ -369,6 +370,7 @@ void InstallRoadEditorSeams()
     // The horizontal alignment editor.
     InstallHorizontalEditor();
     InstallVerticalEditor();
+    InstallInsertVIPsCommand();
     InstallSuperelevationCommand();
     InstallVerticalEditorDisplay();
     InstallHorizontalAdapters();
