@@ -37,6 +37,7 @@
 #include "road/editor/XSBrowser.h"
 #include "road/editor/InsertVIPsForm.h"
 #include "road/editor/PlanMarks.h"
+#include "road/editor/ShiftVertAlignForm.h"
 #include "road/editor/StationMarks.h"
 #include "road/display/RoadStatus.h"
 #include "road/roaddata/NatXS.h"
@@ -371,6 +372,7 @@ void InstallRoadEditorSeams()
     InstallHorizontalEditor();
     InstallVerticalEditor();
     InstallInsertVIPsCommand();
+    InstallShiftVertAlignCommand();
     InstallSuperelevationCommand();
     InstallVerticalEditorDisplay();
     InstallHorizontalAdapters();

@@ -3,6 +3,7 @@
 // a curve that cannot be computed holding the selector, deleting one VIP or all, and closing.
 #include "road/editor/EditRoadVerticalForm.h"
 #include "road/editor/InsertVIPsForm.h"
+#include "road/editor/ShiftVertAlignForm.h"
 #include "road/editor/RoadEditor.h"
 #include "road/editor/VIPFields.h"
 #include "road/editor/VertCurve.h"
@@ -131,7 +132,9 @@ TEST_F(EditRoadVerticalFormTest, EmptyAlignmentShowsZerosAndStillInserts)
 TEST_F(EditRoadVerticalFormTest, InsertOpensTheInsertionDialogAndTheEditorFollowsIt)
 {
     InstallInsertVIPsCommand();
+    InstallShiftVertAlignCommand();
     TEditRoadVerticalForm& f = Open();
+    EXPECT_FALSE(f.ShiftVertBut->Enabled());
     f.InsertButClick(f.InsertBut);
     TInsertVIPsForm* dialog = nullptr;
     for (TComponent* c : f.Components())
@@ -148,8 +151,18 @@ TEST_F(EditRoadVerticalFormTest, InsertOpensTheInsertionDialogAndTheEditorFollow
     EXPECT_EQ(f.VIPNo->Value(), 1);
     EXPECT_DOUBLE_EQ(static_cast<double>(f.VIPChainage->Value()), 200.0);
     EXPECT_TRUE(f.DeleteBut->Enabled());
+    EXPECT_TRUE(f.ShiftVertBut->Enabled()) << "two VIPs can be moved";
     dialog->CloseBut->Click();
     EXPECT_FALSE(dialog->Visible());
+    f.ShiftVertButClick(f.ShiftVertBut);
+    TShiftVertAlignForm* shift = nullptr;
+    for (TComponent* c : f.Components())
+        if (auto* d = dynamic_cast<TShiftVertAlignForm*>(c)) shift = d;
+    ASSERT_NE(shift, nullptr);
+    EXPECT_TRUE(shift->Visible());
+    EXPECT_EQ(shift->ShiftVertGrid->RowCount(), 3);
+    shift->CancelBut->Click();
+    EXPECT_FALSE(shift->Visible());
     // Insert again shows the same dialog.
     f.InsertButClick(f.InsertBut);
     int dialogs = 0;
