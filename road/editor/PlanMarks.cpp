@@ -4,11 +4,16 @@
 #include "road/display/DQMModels.h"
 #include "road/display/MarkManager.h"
 #include "road/editor/EditRoadForm.h"
+#include "road/editor/EditRoadVerticalForm.h"
+#include "road/editor/EditorSeams.h"
 #include "road/editor/HorizontalCurveFields.h"
 #include "road/editor/HorizontalElements.h"
 #include "road/editor/HorizontalShift.h"
 #include "road/editor/HorizontalTransfer.h"
 #include "road/editor/NRSelectRouteForm.h"
+#include "road/editor/RoadEditor.h"
+#include "road/editor/RoadPoints.h"
+#include "road/editor/VerticalShift.h"
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadGeometry.h"
@@ -16,11 +21,9 @@
 
 namespace {
 
-TMarkManager* Marks()
-{
-    TDQM* plan = ProgramModels().Plan;
-    return plan ? dynamic_cast<TMarkManager*>(plan->FMarkManager.get()) : nullptr;
-}
+TMarkManager* MarksOf(TDQM* model) { return model ? dynamic_cast<TMarkManager*>(model->FMarkManager.get()) : nullptr; }
+TMarkManager* Marks() { return MarksOf(ProgramModels().Plan); }
+TMarkManager* LongSectionMarks() { return MarksOf(ProgramModels().LongSection); }
 
 }  // namespace
 
@@ -60,6 +63,27 @@ void MarkCurrentIPInPlan()
     if (current > 0) MarkIPArcMidpoint(current);
 }
 
+void ClearLongSectionMarks()
+{
+    if (TMarkManager* marks = LongSectionMarks()) marks->Clear();
+}
+
+void MarkLongSection(int style, int kind, double x, double elevation)
+{
+    if (TMarkManager* marks = LongSectionMarks())
+        marks->AddMark(static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(style), x, elevation);
+}
+
+void AddStationMarkTo(bool longSection, int kind, double x, double y)
+{
+    TMarkManager* marks = longSection ? LongSectionMarks() : Marks();
+    if (!marks) return;
+    if (kind == 0)
+        marks->AddDefaultMark(y, x);
+    else
+        marks->AddMark(6, static_cast<std::uint8_t>(kind), x, y);
+}
+
 void InstallPlanMarkHooks()
 {
     auto fill = [](std::function<void()>& hook) {
@@ -74,6 +98,17 @@ void InstallPlanMarkHooks()
     fill(RoadDataSeams().ClearPlanMarks);
     if (!HorizontalEditHooks().MarkCurrentIP) HorizontalEditHooks().MarkCurrentIP = MarkCurrentIPInPlan;
     if (!TransferHooks().MarkArcMidpoint) TransferHooks().MarkArcMidpoint = [](int record) { MarkIPArcMidpoint(record); };
+    if (!EditorAddStationMark) EditorAddStationMark = AddStationMarkTo;
+    // The long section of the vertical editor and its VPI shift.
+    if (!EditVerticalHooks().ClearMarks) EditVerticalHooks().ClearMarks = ClearLongSectionMarks;
+    if (!EditVerticalHooks().MarkCurrentVIP)
+        EditVerticalHooks().MarkCurrentVIP = [](const VertIPRecord& vip) {
+            ClearLongSectionMarks();
+            const double station = vip.chainage, level = vip.level;
+            AddStationMarkTo(true, 0, AddStationOffset(station, RoadEditState().currentEntry), level);
+        };
+    if (!VertShiftHooks().ClearMarks) VertShiftHooks().ClearMarks = ClearLongSectionMarks;
+    if (!VertShiftHooks().AddMark) VertShiftHooks().AddMark = MarkLongSection;
     if (!ElementHooks().MarkPlanPoint)
         ElementHooks().MarkPlanPoint = [](const TRecPoint& p) { MarkPlanPoint(p.north, p.east); };
 }

@@ -11,6 +11,12 @@ void MarkPlanPoint(double north, double east);
 bool MarkIPArcMidpoint(int record);
 // The plan marks cleared and the current IP of the horizontal editor's entry marked.
 void MarkCurrentIPInPlan();
+// The long section's temporary marks: cleared, and a mark of the style (its glyph) and kind at
+// long-section x and elevation; nothing without a long-section model.
+void ClearLongSectionMarks();
+void MarkLongSection(int style, int kind, double x, double elevation);
+// A station mark of the plan or the long section: kind 0 the default mark, another kind its glyph.
+void AddStationMarkTo(bool longSection, int kind, double x, double y);
 // Fills the empty mark entries of the horizontal editor, its element chain, its transfer, the IP
-// shift, the route choice and the road data.
+// shift, the route choice, the road data, the station marks, the vertical editor and its VPI shift.
 void InstallPlanMarkHooks();

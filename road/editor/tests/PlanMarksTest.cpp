@@ -6,7 +6,10 @@
 #include "road/editor/HorizontalCurveFields.h"
 #include "road/editor/HorizontalElements.h"
 #include "road/editor/HorizontalTransfer.h"
+#include "road/editor/EditRoadVerticalForm.h"
+#include "road/editor/EditorSeams.h"
 #include "road/editor/PlanMarks.h"
+#include "road/editor/VerticalShift.h"
 #include "road/roaddata/RoadAlignment.h"
 
 #include <cmath>
@@ -24,6 +27,9 @@ protected:
         HorizontalEditHooks() = THorizontalEditHooks{};
         ElementHooks() = TElementHooks{};
         TransferHooks() = TTransferHooks{};
+        EditVerticalHooks() = TEditVerticalHooks{};
+        VertShiftHooks() = TVertShiftHooks{};
+        EditorAddStationMark = nullptr;
         InstallPlanMarkHooks();
         marks = dynamic_cast<TMarkManager*>(ProgramModels().Plan->FMarkManager.get());
         ASSERT_NE(marks, nullptr);
@@ -33,6 +39,9 @@ protected:
         HorizontalEditHooks() = THorizontalEditHooks{};
         ElementHooks() = TElementHooks{};
         TransferHooks() = TTransferHooks{};
+        EditVerticalHooks() = TEditVerticalHooks{};
+        VertShiftHooks() = TVertShiftHooks{};
+        EditorAddStationMark = nullptr;
         EditorProjectTest::TearDown();
     }
     // The master: north 1000 m, then a right turn of 90 degrees on an arc of radius 200 and east
@@ -112,6 +121,38 @@ TEST_F(PlanMarks, TheWorkingIPMarksTheMiddleOfItsArc)
     ElementHooks().MarkPlanPoint(TRecPoint{2000, 300});
     ASSERT_EQ(Shown().size(), 1u);
     EXPECT_EQ(Shown()[0], (std::pair<double, double>{300, 2000}));
+}
+
+// The long section's marks: the vertical editor's current VIP at its station plus the entry's
+// start offset, the VPI shift's marks by style and kind, and the station marks of both views.
+TEST_F(PlanMarks, TheLongSectionTakesTheVerticalEditorsMarks)
+{
+    auto* ls = dynamic_cast<TMarkManager*>(ProgramModels().LongSection->FMarkManager.get());
+    ASSERT_NE(ls, nullptr);
+    RoadEditState().currentEntry = 2;
+    RoadEditState().stationOffsets[2] = 30;
+    VertIPRecord vip{};
+    vip.chainage = 100;
+    vip.level = 55;
+    ASSERT_TRUE(EditVerticalHooks().MarkCurrentVIP && EditVerticalHooks().ClearMarks);
+    EditVerticalHooks().MarkCurrentVIP(vip);
+    EditVerticalHooks().MarkCurrentVIP(vip);
+    ASSERT_EQ(ls->Count(), 1) << "the mark before goes";
+    EXPECT_EQ(ls->First()->X, 130.0);
+    EXPECT_EQ(ls->First()->Y, 55.0);
+    VertShiftHooks().AddMark(ShiftMarkLast, ShiftMarkTarget, 140, 56);
+    ASSERT_EQ(ls->Count(), 2);
+    EXPECT_EQ(ls->First()->Shape, ShiftMarkLast);
+    EXPECT_EQ(ls->First()->Tag, ShiftMarkTarget);
+    VertShiftHooks().ClearMarks();
+    EXPECT_EQ(ls->Count(), 0);
+    ASSERT_TRUE(EditorAddStationMark);
+    EditorAddStationMark(true, 0, 10, 20);
+    EditorAddStationMark(false, 3, 1000, 2000);
+    EXPECT_EQ(ls->Count(), 1);
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0], (std::pair<double, double>{1000, 2000}));
+    EXPECT_EQ(marks->First()->Shape, 3);
 }
 
 }  // namespace
