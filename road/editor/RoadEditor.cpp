@@ -38,6 +38,7 @@
 #include "road/editor/InsertVIPsForm.h"
 #include "road/editor/PlanMarks.h"
 #include "road/editor/ShiftVertAlignForm.h"
+#include "road/editor/StationDetailsForm.h"
 #include "road/editor/StationMarks.h"
 #include "road/display/RoadStatus.h"
 #include "road/roaddata/NatXS.h"
@@ -373,6 +374,7 @@ void InstallRoadEditorSeams()
     InstallVerticalEditor();
     InstallInsertVIPsCommand();
     InstallShiftVertAlignCommand();
+    InstallStationCalculator();
     InstallSuperelevationCommand();
     InstallVerticalEditorDisplay();
     InstallHorizontalAdapters();
