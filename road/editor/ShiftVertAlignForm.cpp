@@ -1,5 +1,7 @@
 #include "road/editor/ShiftVertAlignForm.h"
 
+#include "road/display/DQMModels.h"
+#include "road/display/DisplayForms.h"
 #include "road/editor/EditRoadVerticalForm.h"
 #include "road/editor/RoadEditor.h"
 #include "road/editor/RoadPoints.h"
@@ -308,6 +310,25 @@ void RegisterShiftVertAlignForm()
 
 void InstallShiftVertAlignCommand()
 {
+    // The dialog's hook is the display's hook after a pick while it is open; the one before comes
+    // back when it closes.
+    if (!VertShiftHooks().SetPickHook)
+        VertShiftHooks().SetPickHook = [](std::function<void(bool)> hook) {
+            static TDisplayFormEvent before;
+            static bool installed = false;
+            TDisplayFormGlobals& g = DisplayFormGlobals();
+            if (!hook) {
+                if (installed) g.PickFinishedHook = before;
+                before = nullptr;
+                installed = false;
+                return;
+            }
+            if (!installed) before = g.PickFinishedHook;
+            installed = true;
+            g.PickFinishedHook = [hook](TDQMDisplayBaseForm* form) {
+                hook(form && form->Model() && form->Model() == ProgramModels().LongSection);
+            };
+        };
     if (EditVerticalHooks().OpenShiftVIPs) return;
     EditVerticalHooks().OpenShiftVIPs = [] {
         TEditRoadVerticalForm* editor = TEditRoadVerticalForm::Instance();

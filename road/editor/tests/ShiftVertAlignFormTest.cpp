@@ -1,6 +1,7 @@
 // The "Edit VPIs" dialog headless: too few VIPs to move, a run raised by a delta (a delta of 0
 // moves nothing), the preview marks, two VIPs moved to typed positions in one step, a station
 // too near its neighbour refused, and closing back on the VIP the editor showed.
+#include "road/display/DisplayForms.h"
 #include "road/editor/AlignmentBuild.h"
 #include "road/editor/EditRoadVerticalForm.h"
 #include "road/editor/RoadEditor.h"
@@ -204,4 +205,28 @@ TEST_F(ShiftVertAlignFormTest, TypedPositionsMoveTogetherAndAStationTooNearItsNe
     pick(true);
     EXPECT_DOUBLE_EQ(VertShift().table[static_cast<std::size_t>(ids[2])][0], -1.0);
     f.CancelButClick(f.CancelBut);
+}
+
+// In the program the dialog's hook follows every pick in a display while it is open, and the
+// hook before it comes back when it closes.
+TEST_F(ShiftVertAlignFormTest, ThePicksHookIsTheDialogsWhileItIsOpen)
+{
+    Profile({{0, 100}, {100, 102}});
+    VertShiftHooks().SetPickHook = nullptr;
+    EditVerticalHooks().OpenShiftVIPs = nullptr;
+    InstallShiftVertAlignCommand();
+    int earlier = 0;
+    DisplayFormGlobals().PickFinishedHook = [&](TDQMDisplayBaseForm*) { ++earlier; };
+    {
+        TShiftVertAlignForm f(nullptr);
+        f.ShowSemiModal();
+        ASSERT_TRUE(DisplayFormGlobals().PickFinishedHook);
+        DisplayFormGlobals().PickFinishedHook(nullptr);  // not the long section's: nothing
+        EXPECT_EQ(earlier, 0);
+        f.CancelButClick(f.CancelBut);
+    }
+    ASSERT_TRUE(DisplayFormGlobals().PickFinishedHook);
+    DisplayFormGlobals().PickFinishedHook(nullptr);
+    EXPECT_EQ(earlier, 1);
+    DisplayFormGlobals().PickFinishedHook = nullptr;
 }
