@@ -90,10 +90,13 @@ bool StationOfPoint(const TPlanePoint& point, double& station)
     return ProjectPointToAlignment(point, false, foot, offset, station) && HasValue(station);
 }
 
-bool InsertVIPAtStation(double station, double height)
+bool InsertVIPAtStation(double station, double height) { return InsertVIPAfterCurrent(0, station, height); }
+
+bool InsertVIPAfterCurrent(int entry, double station, double height)
 {
+    if (entry < 0 || entry >= AlignmentCount) return false;
     TRoadModel& m = RoadModel();
-    TAlignmentEntry& chain = m.verticalChains[0];
+    TAlignmentEntry& chain = m.verticalChains[entry];
     auto read = [&](int n) {
         VertIPRecord v{};
         if (n != 0) PagedArrayGet(m.alignmentTable, n, &v);
@@ -111,7 +114,7 @@ bool InsertVIPAtStation(double station, double height)
     v.bvcChainage = v.evcChainage = v.centreChainage = station;
     v.bvcLevel = v.evcLevel = v.centreLevel = height;
     VIPSet<std::uint8_t>(v, vipfield::Kind, 1);
-    VIPSet<std::int16_t>(v, vipfield::Alignment, 0);
+    VIPSet<std::int16_t>(v, vipfield::Alignment, static_cast<std::int16_t>(entry));
     const int after = chain.current;
     const int follower = after != 0 ? VIPGet<std::int16_t>(read(after), vipfield::Next) : chain.first;
     VIPSet<std::int16_t>(v, vipfield::Previous, static_cast<std::int16_t>(after));

@@ -101,3 +101,7 @@ void EndAlignmentFromLines(bool toFirst);
 bool TraceChainBetweenPoints(std::int32_t start, std::int32_t& end);
 // Our own vertical IP insertion after the current vertical IP of road 0.
 bool InsertVIPAtStation(double station, double height);
+// A vertical IP of the entry after its current one (in front of the first when there is no
+// current one), made current; refused within 0.001 of the current, previous or next one's station
+// or when no record is free.
+bool InsertVIPAfterCurrent(int entry, double station, double height);

@@ -77,6 +77,8 @@ VertIPRecord EmptyVIP(int entry)
     return v;
 }
 
+}  // namespace
+
 // The grades and curve of a stored VIP from its stored neighbours.
 void RecomputeStoredVIP(int entry, int n)
 {
@@ -95,6 +97,8 @@ void RecomputeStoredVIP(int entry, int n)
     }
     WriteVIP(n, v);
 }
+
+namespace {
 
 // Unlinks the current VIP of the entry and frees its record; the cursor moves to the next VIP
 // (the previous one at the end).

@@ -157,6 +157,10 @@ private:
     int detailsHeight_ = 0;
 };
 
+// The grades of a stored VIP of the entry from its stored neighbours, and its curve with its
+// present settings when it has both (kept as it was when that cannot be computed).
+void RecomputeStoredVIP(int entry, int n);
+
 // Opens the "Vertical Profile" dialog semi-modally (the Road menu's command).
 void VerticalCommand();
 void RegisterEditRoadVerticalForm();

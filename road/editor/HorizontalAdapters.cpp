@@ -7,6 +7,7 @@
 #include "road/display/EntityManager.h"
 #include "road/display/EntityRecords.h"
 #include "road/display/LayerManager.h"
+#include "road/display/PointNames.h"
 #include "road/editor/AlignmentBuild.h"
 #include "road/editor/EditRoadForm.h"
 #include "road/editor/HorizontalCurveFields.h"
@@ -15,6 +16,7 @@
 #include "road/editor/HorizontalTransfer.h"
 #include "road/editor/LineTrace.h"
 #include "road/editor/NRSelectRouteForm.h"
+#include "road/editor/PlanMarks.h"
 #include "road/editor/RoadCursor.h"
 #include "road/editor/RoadEditor.h"
 #include "road/editor/RoadPoints.h"
@@ -175,6 +177,28 @@ void InstallHorizontalAdapters()
         return AddPlanRoadPoint(1, static_cast<std::int16_t>(record), std::string(), 0, 0, at);
     };
     b.SelectRoad = SelectRoad;
+    b.ReferenceCode = EntryParentCode;
+    // The points a range of names gives, in its order, with their heights; names without a point
+    // are passed over. False for a text that is not a range.
+    b.PointsOfRange = [](const std::string& names, std::vector<TRangePoint>& out) {
+        out.clear();
+        TDQM* plan = Plan();
+        if (!plan || names.find_first_not_of(" \t") == std::string::npos) return false;
+        TPointNameRangeManager ranges;
+        if (!ranges.Parse(names)) return false;
+        TEntityManager& store = *plan->FEntityManager;
+        for (std::int32_t id = 0; out.size() < AlignmentRecords && ranges.NextPoint(id);) {
+            TRangePoint p;
+            if (PlanPosition(store, id, p.at, &p.height)) out.push_back(p);
+        }
+        return true;
+    };
+    b.VerticalMode = [](bool on) { SwitchAlignmentMode(on ? 1 : 0); };
+    b.MarkCurrentIP = [] {
+        ClearPlanMarks();
+        MarkCurrentIPInPlan();
+    };
+    b.ChainChanged = [] { DrawStringPlan(CurrentHorizontalEntry(), true); };
 
     TTransferHooks& x = TransferHooks();
     x.RemoveIPPlanEntities = RemoveIPPlanEntities;
@@ -196,4 +220,5 @@ void InstallHorizontalAdapters()
         RedrawAroundIP(CurrentHorizontalEntry(), true);
     };
     h.SetPlanConfiguration = SetPlanPickFilter;
+    h.ParentCode = EntryParentCode;
 }

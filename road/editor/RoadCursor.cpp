@@ -88,6 +88,8 @@ void SaveRoadCursor()
     if (ValidEntry(c.entry)) HeadOf(c.entry) = c.chain;
 }
 
+int EntryParentCode(int entry) { return ValidEntry(entry) ? StringInt16(entry, StringVerticalRef) : 0; }
+
 bool RoadHasKindCode51(int entry) { return ValidEntry(entry) && StringInt16(entry, StringVerticalRef) == -51; }
 
 bool RoadIsPlainAlignment(int entry)

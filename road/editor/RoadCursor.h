@@ -28,6 +28,9 @@ void SaveRoadCursor();
 
 // The entry's parent or kind code is -51 (a boundary limit).
 bool RoadHasKindCode51(int entry);
+// The entry's parent or kind code (0 or more: the entry it follows; -3: its own carried heights
+// and every join of its line work an IP); 0 for an entry outside the table.
+int EntryParentCode(int entry);
 // The entry follows another, the top surface trace or its carried heights (-2, -3, 0 or more).
 bool RoadIsPlainAlignment(int entry);
 

@@ -35,6 +35,11 @@
 #include "road/editor/EditTemplateForm.h"
 #include "road/editor/TemplatesForm.h"
 #include "road/editor/XSBrowser.h"
+#include "road/editor/InsertVIPsForm.h"
+#include "road/editor/PlanMarks.h"
+#include "road/editor/ShiftVertAlignForm.h"
+#include "road/editor/StationDetailsForm.h"
+#include "road/editor/StationMarks.h"
 #include "road/display/RoadStatus.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/RoadContext.h"
@@ -276,6 +281,7 @@ void InstallRoadEditorSeams()
     InstallTemplateAssignmentServices();
     // The design heights and the route's crossing of each section, for the road value file.
     InstallRoadValueServices();
+    InstallRoadWalkServices();
     // The superelevation of an alignment at a station, from the road's superelevation table.
     InstallSuperelevationServices();
     // The horizontal reading of a road made from a centre-line or data collector file.
@@ -339,6 +345,7 @@ void InstallRoadEditorSeams()
     if (!ExchangeSeams().ExportCentreLineFile) ExchangeSeams().ExportCentreLineFile = ExportCentreLineFile;
     VesqorSeams().Commands["OpenRoad"] = [] { OpenRoadCommand(); };
     VesqorSeams().OpenRecentRoad = OpenRecentRoad;
+    VesqorSeams().CountRoads = CountNamedRoads;
     VesqorSeams().RoadNames = [] {
         std::vector<std::string> names;
         int road = 0;
@@ -365,9 +372,13 @@ void InstallRoadEditorSeams()
     // The horizontal alignment editor.
     InstallHorizontalEditor();
     InstallVerticalEditor();
+    InstallInsertVIPsCommand();
+    InstallShiftVertAlignCommand();
+    InstallStationCalculator();
     InstallSuperelevationCommand();
     InstallVerticalEditorDisplay();
     InstallHorizontalAdapters();
+    InstallPlanMarkHooks();
     // The Templates window.
     InstallTemplatesCommand();
     InstallTemplateEditorCommand();

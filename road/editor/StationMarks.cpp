@@ -8,9 +8,14 @@
 #include "road/editor/DesignHeights.h"
 #include "road/editor/EditorSeams.h"
 #include "road/editor/NewRoad.h"
+#include "road/editor/PlanMarks.h"
 #include "road/editor/RoadEditor.h"
 #include "road/editor/RoadPoints.h"
+#include "road/editor/VIPFields.h"
+#include "road/roaddata/AlignmentProjection.h"
 #include "road/roaddata/RoadAlignment.h"
+#include "road/roaddata/RoadGeometry.h"
+#include "road/roaddata/RoadModel.h"
 
 #include <cmath>
 #include <vector>
@@ -120,4 +125,138 @@ bool FindLSPoint(int pointClass, const std::string& layer, TPointRecord& point)
     point.PointClass = static_cast<std::uint8_t>(pointClass);
     point.H.Flags = 0;
     return false;
+}
+
+namespace {
+
+// The alignment table records of the entry's VIPs, in the order VIPChainOf gives the VIPs.
+std::vector<int> VIPNumbersOf(int entry)
+{
+    std::vector<int> out;
+    if (entry < 0 || entry >= AlignmentCount) return out;
+    const TRoadModel& m = RoadModel();
+    if (!m.alignmentTable) return out;
+    const TAlignmentEntry& chain = m.verticalChains[entry];
+    int n = chain.first;
+    for (int steps = 0; steps < chain.count && n >= 1 && n <= AlignmentRecords; ++steps) {
+        out.push_back(n);
+        VertIPRecord r{};
+        TableRecordGet(m.alignmentTable, n, &r);
+        n = VIPGet<std::int16_t>(r, vipfield::Next);
+    }
+    return out;
+}
+
+void ToPart(const std::vector<int>& numbers, const TKeyPoint& p, TRoadDataSeams::TVerticalPart& part)
+{
+    part.vip = numbers[static_cast<std::size_t>(p.vip)];
+    part.which = p.phase;
+    part.station = p.station;
+}
+
+// Where a part ends: a curve at its end, a VIP at itself, a grade line at the next curve.
+double PartEnd(const std::vector<VertIPRecord>& chain, const TKeyPoint& p)
+{
+    if (p.phase == 0) return CurveEnd(chain[static_cast<std::size_t>(p.vip)]);
+    return p.station + p.length;
+}
+
+bool ReadDependentElement(int n, TRoadDataSeams::TDependentElement& e)
+{
+    const TRoadModel& m = RoadModel();
+    if (!m.alignmentTable || n < 1 || n > AlignmentRecords) return false;
+    DependentElementRecord r{};
+    TableRecordGet(m.alignmentTable, n, &r);
+    e.start = r.start.station;
+    e.end = r.end.station;
+    e.transition = r.transition;
+    e.startOffset = r.startOffset;
+    e.endOffset = r.endOffset;
+    e.radius1 = r.radius1;
+    e.radius2 = r.radius2;
+    e.record = n;
+    return true;
+}
+
+}  // namespace
+
+bool FirstVerticalPart(int entry, double station, TRoadDataSeams::TVerticalPart& part)
+{
+    const std::vector<VertIPRecord> chain = VIPChainOf(entry);
+    const std::vector<int> numbers = VIPNumbersOf(entry);
+    if (chain.empty() || numbers.size() != chain.size()) return false;
+    TKeyPoint p;
+    bool have = KeyPointOf(chain, 0, 0, p) || Advance(chain, p);
+    for (; have; have = Advance(chain, p)) {
+        const double end = PartEnd(chain, p);
+        const bool holds = p.phase == 1 ? end >= station - KeyTol : end > station + KeyTol;
+        if (holds) {
+            ToPart(numbers, p, part);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool NextVerticalPart(int entry, TRoadDataSeams::TVerticalPart& part)
+{
+    const std::vector<VertIPRecord> chain = VIPChainOf(entry);
+    const std::vector<int> numbers = VIPNumbersOf(entry);
+    if (numbers.size() != chain.size()) return false;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (numbers[i] != part.vip) continue;
+        TKeyPoint p;
+        p.vip = static_cast<int>(i);
+        p.phase = part.which;
+        if (!Advance(chain, p)) return false;
+        ToPart(numbers, p, part);
+        return true;
+    }
+    return false;
+}
+
+bool DependentElementAtStation(int entry, double station, TRoadDataSeams::TDependentElement& element)
+{
+    if (entry < 0 || entry >= AlignmentCount) return false;
+    const int n = FindDependentElementAtStation(entry, station);
+    if (n > 0) return ReadDependentElement(n, element);
+    TRoadDataSeams::TDependentElement first;
+    if (!ReadDependentElement(RoadModel().ipChains[entry].first, first) || first.start < station - KeyTol) return false;
+    element = first;
+    return true;
+}
+
+bool NextDependentElementOf(int entry, TRoadDataSeams::TDependentElement& element)
+{
+    if (entry < 0 || entry >= AlignmentCount || !RoadModel().alignmentTable) return false;
+    if (element.record < 1 || element.record > AlignmentRecords) return false;
+    DependentElementRecord r{};
+    TableRecordGet(RoadModel().alignmentTable, element.record, &r);
+    TRoadDataSeams::TDependentElement next;
+    // The chain runs in station order: a link back before the element ends the walk.
+    if (!ReadDependentElement(r.next, next) || next.start < element.start - KeyTol) return false;
+    element = next;
+    return true;
+}
+
+void MarkRoadPositionInPlan(double station)
+{
+    ClearPlanMarks();
+    AlignmentPosition at{};
+    if (FindHorizIPAtStation(at, station) != TChainResult::Found) return;
+    TPlanePoint point;
+    Real bearing = 0;
+    if (HorizPointAtStation(at, point, bearing, 0)) MarkPlanPoint(point.north, point.east);
+}
+
+void InstallRoadWalkServices()
+{
+    TRoadDataSeams& s = RoadDataSeams();
+    s.FirstVerticalPart = FirstVerticalPart;
+    s.NextVerticalPart = NextVerticalPart;
+    s.FindDependentElementAtStation = DependentElementAtStation;
+    s.NextDependentElement = NextDependentElementOf;
+    // Without ranges the road stands for one range of the job's default sample width.
+    s.DefaultRoadWidth = [] { return RoadEditState().regionSampleWidth; };
+    s.MarkRoadPosition = MarkRoadPositionInPlan;
 }

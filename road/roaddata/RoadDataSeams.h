@@ -134,6 +134,7 @@ struct TRoadDataSeams {
         double start = RoadNull, end = RoadNull;
         int transition = 0;  // 0 cubic, 1 constant, 2 straight chord, 3 linear, 4 curved, 5 break
         double startOffset = 0, endOffset = 0, radius1 = 0, radius2 = 0;
+        int record = 0;  // the element's record in the alignment table, where the walk goes on
     };
     std::function<bool(int slot, double station, TDependentElement& out)> FindDependentElementAtStation;
     std::function<bool(int slot, TDependentElement& element)> NextDependentElement;
@@ -145,7 +146,7 @@ struct TRoadDataSeams {
     // The first and second width values of a range record, and the road's default width.
     std::function<void(const std::uint8_t range[72], double& first, double& second)> RangeWidths;
     std::function<double()> DefaultRoadWidth;
-    // The plan's position mark of the road being written, and the clearing of the temporary marks.
+    // The plan's position mark of the road being written, the plan's temporary marks cleared first.
     std::function<void(double station)> MarkRoadPosition;
     // The road editor's steps around opening, saving and closing a road. Empty: CreateNewRoad
     // fails, the others do nothing; AskYesNoCancel (1 yes, 2 no, 0 cancel) answers yes.

@@ -876,8 +876,16 @@ bool CloseRoad(bool ask, bool force)
     m.problemMark = false;
     if (!SaveRoadDefinition()) return false;
     if (force) {
+        TNatXSSection first;
         if (m.naturalSectionsStale) {
             EraseFile(FoundRoadFile(RoadDataFileName(GetCurrentRoadIndex(), "RVAL")));
+        } else if (m.alignmentTable != 0 && EnsureNatXSLoaded() && !FirstNatXS(first)) {
+            // A road without natural cross-sections has no road values: once its definition is
+            // saved nothing of it is left to save. The commands that need the values still write
+            // them first and refuse while there are no sections.
+            EraseFile(FoundRoadFile(RoadDataFileName(GetCurrentRoadIndex(), "RVAL")));
+            flags.modified = false;
+            RoadFileMarks().temporaryRVal = false;
         } else if (WriteRValFile()) {
             flags.modified = false;
             RoadFileMarks().temporaryRVal = false;

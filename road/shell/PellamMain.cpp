@@ -795,6 +795,9 @@ void TPellamMainForm::RebuildRecentProjects()
 void TPellamMainForm::RebuildRoadItems()
 {
     const bool automation = PellamState().StartedByAutomation;
+    // A road saved, made, copied, imported or deleted changes the count Open Road goes by.
+    if (VesqorSeams().CountRoads)
+        PellamState().RoadCount = VesqorSeams().CountRoads();
     TMenuItem* road = Item("RoadMenu");
     TMenuItem* file = Item("FileMenu");
     TMenuItem* target = automation ? file : road;
@@ -1076,9 +1079,12 @@ void TPellamMainForm::RunCommand(const std::string& command)
             ReportRoadCondition(58, 0);
             return;
         }
-        CloseRoad(false, true);
+        // Once saved, a new road is a road of the project: Save As and Open Road offer it.
+        if (CloseRoad(false, true))
+            st.RoadNotYetSaved = false;
         if (horizontalOpen && RoadDataSeams().RefreshHorizontalEditor)
             RoadDataSeams().RefreshHorizontalEditor();
+        RebuildRoadItems();
         UpdateMainFormState(0);
     } else if (command == "CloseRoad") {
         CloseRoadCommand();

@@ -80,6 +80,9 @@ struct TVesqorSeams {
     // The road editor: the names of the project's roads (sorted), the name of the current road,
     // the recent-road bookkeeping. Empty: no roads.
     std::function<std::vector<std::string>()> RoadNames;
+    // How many roads of the project have a definition file and a name (Open Road and Delete Road
+    // need one); empty: the count taken at start-up stays.
+    std::function<int()> CountRoads;
     // The road information record's name of a road (1 to 255); empty when the road has none.
     std::function<std::string(int road)> RoadInfoName;
     // Clears a road's bit in flag groups 5 and 2 of the road information.

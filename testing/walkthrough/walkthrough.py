@@ -3058,10 +3058,11 @@ def close_a_saved_road_and_see_its_line_work_in_the_plan(walk):
     """In the road link, a new road gets a straight of two PIs in Road > Horizontal (a start point,
     a bearing and a length, Apply, Close), File > Save Road saves it and File > Close Road closes
     it: the plan keeps the road's line work, joined to the design points at its ends, on the
-    road's own layer. Closing asks whether to save the road's changes, and a road without
-    natural cross-sections says so when its station points are plotted; each message is
-    answered with Enter (Yes, OK). The pictures: the road's elements, the saved road open, the
-    first message on closing and the closed road's line work."""
+    road's own layer. Closing the road just saved asks nothing more; a road without natural
+    cross-sections says so when its station points are plotted (answered with Enter). The saved
+    road is one of the project's: File > Open Road offers it (Escape). The pictures: the road's
+    elements, the saved road open, the message on closing, the closed road's line work and the
+    Open Road dialog."""
     link = start_the_road_link(walk)
     info = walk.run(["xwininfo", "-id", link])
     lx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
@@ -3130,8 +3131,11 @@ def close_a_saved_road_and_see_its_line_work_in_the_plan(walk):
     walk.key(link, "alt+f")
     walk.run(["xdotool", "key", "l"], check=True)
     time.sleep(1.5)
-    for title in answer_new_windows(before, 3, "vesqor-quarry-close-message.png"):
+    closing = answer_new_windows(before, 3, "vesqor-quarry-close-message.png")
+    for title in closing:
         walk.note("closing the road showed: " + title)
+    if len(closing) > 1:
+        raise StepFailed("closing the road just saved asked more than its one message: %s" % closing)
     time.sleep(1.0)
     closed = drawn_in_plan(walk.screenshot("vesqor-quarry-closed.png"))
     walk.note("road link plan: %d drawn pixels with the new road, %d saved with its PIs, %d after it closed" %
@@ -3141,6 +3145,14 @@ def close_a_saved_road_and_see_its_line_work_in_the_plan(walk):
     if closed < empty + 100:
         raise StepFailed("the closed road left no line work in the plan: %d drawn pixels, %d before" %
                          (closed, empty))
+    # The saved road counts among the project's roads: Open Road is there and offers it.
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "p"], check=True)
+    chooser = walk.window("^Open Road$", 20)
+    time.sleep(0.5)
+    walk.screenshot("vesqor-quarry-open-road.png")
+    walk.key(chooser, "Escape")
+    walk.gone(chooser, 10, "the Open Road dialog (Escape)")
     # With no road open, New Road comes up again; Escape leaves it, and the road link closes
     # without a question.
     walk.key(link, "alt+f")

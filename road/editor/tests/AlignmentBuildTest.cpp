@@ -3,6 +3,8 @@
 #include "road/editor/AlignmentBuild.h"
 #include "road/editor/HorizontalCurveFields.h"
 #include "road/editor/HorizontalTransfer.h"
+#include "road/editor/RoadCursor.h"
+#include "road/roaddata/RoadStrings.h"
 #include "road/roaddata/tests/RoadGeometryFixture.h"
 
 #include <cmath>
@@ -95,11 +97,13 @@ TEST_F(AlignmentBuildTest, CornersMakeIPsAndStraightContinuationsDoNot)
     Build({Line(0, 0, 100, 0), Line(100, 0, 250, 0)});
     EXPECT_EQ(Records().size(), 2u);
 
-    // Reference code -3: every join is an IP.
+    // Reference code -3 (the road's parent or kind code, as the program reads it): every join is
+    // an IP.
     FreeRoadModelTables();
     PagedArrayResetAll();
     ASSERT_TRUE(CreateRoadModelTables());
-    AlignmentBuildHooks().ReferenceCode = [](int) { return -3; };
+    AlignmentBuildHooks().ReferenceCode = EntryParentCode;
+    SetStringInt16(0, StringVerticalRef, -3);
     Build({Line(0, 0, 100, 0), Line(100, 0, 250, 0)});
     EXPECT_EQ(Records().size(), 3u);
 }

@@ -2,6 +2,8 @@
 // curve type, the symmetric parabola splitting its length, the refused grade and station entries,
 // a curve that cannot be computed holding the selector, deleting one VIP or all, and closing.
 #include "road/editor/EditRoadVerticalForm.h"
+#include "road/editor/InsertVIPsForm.h"
+#include "road/editor/ShiftVertAlignForm.h"
 #include "road/editor/RoadEditor.h"
 #include "road/editor/VIPFields.h"
 #include "road/editor/VertCurve.h"
@@ -123,6 +125,50 @@ TEST_F(EditRoadVerticalFormTest, EmptyAlignmentShowsZerosAndStillInserts)
     f.InsertButClick(f.InsertBut);
     EXPECT_EQ(inserts, 1);
     EXPECT_TRUE(RoadEditState().verticalMode);
+}
+
+// The program's Insert opens "Insert VPIs" over the editor; each VIP added there shows in the
+// editor's selector and fields, and its buttons follow the count.
+TEST_F(EditRoadVerticalFormTest, InsertOpensTheInsertionDialogAndTheEditorFollowsIt)
+{
+    InstallInsertVIPsCommand();
+    InstallShiftVertAlignCommand();
+    TEditRoadVerticalForm& f = Open();
+    EXPECT_FALSE(f.ShiftVertBut->Enabled());
+    f.InsertButClick(f.InsertBut);
+    TInsertVIPsForm* dialog = nullptr;
+    for (TComponent* c : f.Components())
+        if (auto* d = dynamic_cast<TInsertVIPsForm*>(c)) dialog = d;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->Visible());
+    for (const auto& [station, level] : {std::pair{0.0, 100.0}, std::pair{200.0, 104.0}}) {
+        dialog->Chainage->SetValue(station);
+        dialog->Height->SetValue(level);
+        dialog->InsBut->Click();
+    }
+    EXPECT_EQ(RoadModel().verticalChains[0].count, 2);
+    EXPECT_EQ(f.VIP_Selector->Max, 1);
+    EXPECT_EQ(f.VIPNo->Value(), 1);
+    EXPECT_DOUBLE_EQ(static_cast<double>(f.VIPChainage->Value()), 200.0);
+    EXPECT_TRUE(f.DeleteBut->Enabled());
+    EXPECT_TRUE(f.ShiftVertBut->Enabled()) << "two VIPs can be moved";
+    dialog->CloseBut->Click();
+    EXPECT_FALSE(dialog->Visible());
+    f.ShiftVertButClick(f.ShiftVertBut);
+    TShiftVertAlignForm* shift = nullptr;
+    for (TComponent* c : f.Components())
+        if (auto* d = dynamic_cast<TShiftVertAlignForm*>(c)) shift = d;
+    ASSERT_NE(shift, nullptr);
+    EXPECT_TRUE(shift->Visible());
+    EXPECT_EQ(shift->ShiftVertGrid->RowCount(), 3);
+    shift->CancelBut->Click();
+    EXPECT_FALSE(shift->Visible());
+    // Insert again shows the same dialog.
+    f.InsertButClick(f.InsertBut);
+    int dialogs = 0;
+    for (TComponent* c : f.Components()) dialogs += dynamic_cast<TInsertVIPsForm*>(c) ? 1 : 0;
+    EXPECT_EQ(dialogs, 1);
+    dialog->CloseBut->Click();
 }
 
 TEST_F(EditRoadVerticalFormTest, OneVIPDisablesStationElevationCurveAndFixing)

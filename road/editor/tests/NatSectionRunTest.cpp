@@ -4,6 +4,9 @@
 // centred on the road's own points and square to it, each surface line on the plane (and 1.5 m
 // below it for the parallel surface); the ranges a road without them gets; the temporary points.
 #include "road/editor/tests/EditorProjectTest.h"
+
+#include "road/display/MarkManager.h"
+#include "road/roaddata/RVal.h"
 #include "road/display/EntityManager.h"
 #include "road/display/EntityRecords.h"
 #include "road/display/SurfaceParams.h"
@@ -882,6 +885,22 @@ TEST_F(RoadVolumes, TemplatesAndATerrainSurfaceMakeTheSectionsReadyAndTheVolumes
     RoadModel().naturalSectionsStale = true;
     MarkRoadModified(true);
     ASSERT_TRUE(SaveRoadIfModified()) << (errors.empty() ? "" : errors.back());
+    // The road values hold the route's profile: its two VIPs and the grade line between them; the
+    // plan marks the last section's position on the route.
+    EXPECT_EQ(RValRecordCounts()[12], 2);
+    EXPECT_EQ(RValRecordCounts()[13], 1);
+    {
+        auto* marks = dynamic_cast<TMarkManager*>(ProgramModels().Plan->FMarkManager.get());
+        ASSERT_NE(marks, nullptr);
+        ASSERT_EQ(marks->Count(), 1);
+        AlignmentPosition at{};
+        ASSERT_EQ(FindHorizIPAtStation(at, RoadModel().endStation), TChainResult::Found);
+        TPlanePoint end;
+        Real bearing = 0;
+        ASSERT_TRUE(HorizPointAtStation(at, end, bearing, 0));
+        EXPECT_NEAR(marks->First()->X, end.east, 1e-6);
+        EXPECT_NEAR(marks->First()->Y, end.north, 1e-6);
+    }
     frontEnd.Add([&](TCustomForm& f) { EXPECT_TRUE(ClickAndCheck(f, *dynamic_cast<TVolumeReportForm&>(f).OKBut)); });
     v.Commands["ReportsVolumes"]();
     win::setDocumentOpener(previous);

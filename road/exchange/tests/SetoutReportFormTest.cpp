@@ -10,6 +10,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "road/display/MessageBoxes.h"
 #include "road/editor/TemplateAssignments.h"
+#include "road/exchange/DcConfig.h"
 #include "road/exchange/ExchangeSeams.h"
 #include "road/exchange/dc/DcWriter.h"
 #include "road/exchange/dc/StakeList.h"
@@ -353,6 +354,53 @@ TEST_F(SetoutReportFormTest, TheDeviceFilterSendsTheAreaFileItAsksForAndRemovesI
     for (const char* name : {"5=7\r\n", "5=8\r\n", "5=9\r\n"})
         EXPECT_NE(fake.script().saved[0].contents.find(name), std::string::npos) << name;
     EXPECT_TRUE(std::filesystem::is_empty(work));
+}
+
+// The collector file filters append the staked points to the file the data collector options
+// name, in the record form of the version chosen there, without asking for a file; what the file
+// held before stays in front.
+TEST_F(SetoutReportFormTest, TheCollectorFileFiltersAppendToTheOptionsFile)
+{
+    Templates();
+    NaturalSections(3);
+    DesignSections();
+    ExchangeSeams().CheckRoadReadyForExport = [](bool) { return true; };
+    data.write("RVAL004", std::string(149, 'r'));
+    for (const bool sdr : {false, true}) {
+        SCOPED_TRACE(sdr ? "SDR" : "DC");
+        const std::string target = data.file(sdr ? "field.sdr" : "field.dc");
+        const std::string before = "00NMSDR33 V04-04.04\r\n";
+        data.write(sdr ? "field.sdr" : "field.dc", before);
+        DcConfigState().appendFileName = target;
+        frontEnd.Add([](TCustomForm& f) {
+            auto* form = dynamic_cast<TSetoutReportForm*>(&f);
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(form->OutputFormat, 0);
+            form->SetCodeChecked(0, true);  // CL
+            form->StartPointName->SetText("30");
+            form->OKButClick();
+        });
+        const std::size_t choices = chooser.FileChoices().size();
+        const bool written = sdr ? TStakeoutToSDRFile().Execute() : TStakeoutToDCFile().Execute();
+        EXPECT_TRUE(written) << prompter.LastText();
+        EXPECT_EQ(chooser.FileChoices().size(), choices) << "no save dialog";
+        const std::string after = suite_testing::readFile(target);
+        ASSERT_GT(after.size(), before.size());
+        EXPECT_EQ(after.substr(0, before.size()), before);
+        // One record a point, named on from the start name: the DC file's stake point records
+        // (69) with the station, the SDR file's (26) with the code, station and offset.
+        std::istringstream lines(after.substr(before.size()));
+        std::vector<std::string> names;
+        for (std::string line; std::getline(lines, line);) {
+            ASSERT_FALSE(line.empty());
+            EXPECT_EQ(line.back(), '\r');
+            EXPECT_EQ(line.substr(0, 4), sdr ? "26KI" : "69KI") << line;
+            names.push_back(TrimSpaces(line.substr(4, 16)));
+            EXPECT_NE(line.find(sdr ? "CL" : "+"), std::string::npos) << line;
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"30", "31", "32"}));
+    }
+    DcConfigState().appendFileName.clear();
 }
 
 TEST_F(SetoutReportFormTest, TheStakeoutReportCommandWritesAReportOnlyAndShowsIt)

@@ -3,6 +3,7 @@
 // older versions converted, damaged files refused, saves that fail, and the copy of a road.
 #include "road/roaddata/RoadDef.h"
 #include "road/roaddata/RoadContext.h"
+#include "road/roaddata/NatXS.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadGeometry.h"
@@ -536,11 +537,29 @@ TEST_F(RoadDefTest, CloseRoadDecisions)
     EXPECT_TRUE(CloseRoad(false, true));
     EXPECT_EQ(Files(), std::set<std::string>{"RDEF007"});
 
-    // Forced, but the road values cannot be written (no natural cross-section): a failure, and the
-    // road stays modified.
+    // Forced on a road without natural cross-sections: there are no road values to write, so the
+    // saved road is no longer modified (closing it asks nothing) and an old RVAL goes; the commands
+    // that need the values still refuse.
+    fresh(true, true);
+    ReleaseNatXS();
+    dir.write("RVAL007", std::string(149, 'r'));
+    EXPECT_TRUE(CloseRoad(false, true));
+    EXPECT_FALSE(RoadModified());
+    EXPECT_TRUE(fs::exists(dir.file("RDEF007")));
+    EXPECT_FALSE(fs::exists(dir.file("RVAL007")));
+    const std::size_t questions = asked.size();
+    EXPECT_TRUE(CloseRoad(true, false));
+    EXPECT_EQ(asked.size(), questions);
+    EXPECT_FALSE(SaveRoadIfModified());
+
+    // Forced, but the natural cross-sections cannot be read: the road values cannot be written, a
+    // failure, and the road stays modified.
     fresh(false, true);
+    ReleaseNatXS();
+    dir.write("NATXS007", std::string(50, 'n'));
     EXPECT_FALSE(CloseRoad(false, true));
     EXPECT_TRUE(RoadFlags().modified);
+    ReleaseNatXS();
 
     // A save that fails answers false and keeps the mark.
     fresh(true, false);

@@ -9,7 +9,12 @@
 #include "road/shell/OlePellam.h"
 #include "road/shell/PellamMain.h"
 #include "road/roaddata/RoadContext.h"
+#include "road/roaddata/RoadDef.h"
+#include "road/roaddata/RoadFiles.h"
+#include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadModel.h"
+#include "road/roaddata/RoadStrings.h"
+#include "road/shell/units/PagedArray.h"
 #include "road/shell/units/InputBox.h"
 
 #include <set>
@@ -419,6 +424,60 @@ TEST_F(MainFormTest, SaveRoadCommitsTheHorizontalEditorFirstAndRefreshesItAfter)
     }
     RoadModel().ipChains[0] = {};
     SetCurrentRoadIndex(0);
+}
+
+TEST_F(MainFormTest, ASavedNewRoadIsAskedNothingOnCloseAndOpenRoadOffersIt)
+{
+    const std::string folder = MakeProject("Saved") + ProjectDataFolderName + "/";
+    TPellamMainForm& f = Make();
+    ASSERT_TRUE(OpenProject("Saved"));
+    RoadDataSeams().ProjectFolder = [&] { return folder; };
+    SetRoadDataDir(folder);
+    for (const char* n : {"OpenRoad", "SaveRoadAs"})
+        VesqorSeams().Commands[n] = [] {};
+    VesqorSeams().CountRoads = [] {
+        int n = 0;
+        for (int road = 1; road <= 255; ++road)
+            n += RoadFileExists(road, "RDEF") ? 1 : 0;
+        return n;
+    };
+    PellamState().Hooks.RoadListChanged();
+    TPellamState& st = PellamState();
+    // A new road with a route of two IPs and no natural cross-sections, just made.
+    ASSERT_TRUE(CreateRoadModelTables());
+    SetCurrentRoadIndex(1);
+    TRoadModel& m = RoadModel();
+    m.roadName = "Quarry Road";
+    InitStringRecord(0);
+    StringRecord(0)[StringUsed] = 1;
+    for (std::int16_t n : {1, 2}) {
+        std::uint8_t e[RoadDefIPSize] = {};
+        InitAlignmentRecord(0, e, 0);
+        const std::int16_t next = n == 1 ? 2 : 0, previous = n == 1 ? 0 : 1;
+        std::memcpy(e, &next, 2);
+        std::memcpy(e + 2, &previous, 2);
+        PagedArrayPut(m.alignmentTable, n, e);
+    }
+    m.ipChains[0] = {1, 0, 2, 2, 1, 2};
+    MarkRoadModified(false);
+    st.RoadOpen = true;
+    st.RoadNotYetSaved = true;
+    f.UpdateMainFormState(2);
+    EXPECT_FALSE(Enabled(f, "OpenRoad"));
+    EXPECT_FALSE(Enabled(f, "SaveRoadAs"));
+
+    f.RunCommand("SaveRoad");
+    EXPECT_TRUE(RoadFileExists(1, "RDEF"));
+    EXPECT_FALSE(RoadModified()) << "nothing is left to save";
+    EXPECT_TRUE(Enabled(f, "SaveRoadAs"));
+    f.RunCommand("CloseRoad");
+    EXPECT_TRUE(prompter.Prompts().empty()) << "closing the saved road asks nothing";
+    EXPECT_FALSE(st.RoadOpen);
+    EXPECT_TRUE(Enabled(f, "OpenRoad"));
+    EXPECT_TRUE(Enabled(f, "DeleteRoad"));
+    FreeRoadModelTables();
+    SetCurrentRoadIndex(0);
+    SetRoadDataDir("");
 }
 
 TEST_F(MainFormTest, TheLastDisplayWindowClosingClosesTheProject)

@@ -1,0 +1,233 @@
+#include "road/editor/StationDetailsForm.h"
+
+#include "road/display/DQM.h"
+#include "road/display/DQMModels.h"
+#include "road/display/EntityManager.h"
+#include "road/display/EntityRecords.h"
+#include "road/display/LayerManager.h"
+#include "road/editor/DesignHeights.h"
+#include "road/editor/EditRoadForm.h"
+#include "road/editor/EditRoadVerticalForm.h"
+#include "road/editor/PlanMarks.h"
+#include "road/editor/RoadPoints.h"
+#include "road/roaddata/AlignmentProjection.h"
+#include "road/roaddata/RoadAlignment.h"
+#include "road/roaddata/RoadDataSeams.h"
+#include "road/roaddata/RoadFiles.h"
+#include "road/roaddata/RoadModel.h"
+#include "road/shell/units/LangText.h"
+#include "road/shell/units/RoadFormat.h"
+#include "road/shell/units/SysDat.h"
+
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+constexpr double CalcTol = 0.001;
+
+bool CalcValue(TFloatEdit* e, double& value)
+{
+    if (!e->ValidateQuiet()) return false;
+    const double v = static_cast<double>(e->Value());
+    if (IsRoadNull(v) || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+void CalcFocus(TWinControl* c)
+{
+    if (c && c->CanFocus()) c->SetFocus();
+}
+
+TStationdetailsform* g_calculator = nullptr;
+
+}  // namespace
+
+TStationdetailsform::TStationdetailsform(TComponent* owner) : TSemiModalForm(owner)
+{
+    RegisterMethod("FormShow", TNotifyEvent([this](TObject* s) { FormShow(s); }));
+    RegisterMethod("FormClose", TCloseEvent([this](TObject* s, TCloseAction& a) { FormClose(s, a); }));
+    RegisterMethod("ModeClick", TNotifyEvent([this](TObject* s) { ModeClick(s); }));
+    RegisterMethod("StationGroupEnter", TNotifyEvent([this](TObject* s) { StationGroupEnter(s); }));
+    RegisterMethod("CoordinateGroupEnter", TNotifyEvent([this](TObject* s) { CoordinateGroupEnter(s); }));
+    RegisterMethod("OKButClick", TNotifyEvent([this](TObject* s) { OKButClick(s); }));
+    RegisterMethod("CloseButClick", TNotifyEvent([this](TObject* s) { CloseButClick(s); }));
+    RegisterStationdetailsform();
+    ReadVesqorForm(*this, "Stationdetailsform");
+    CoordinateBut = Find<TResRadioButton>("CoordinateBut");
+    StationOffsetBut = Find<TResRadioButton>("StationOffsetBut");
+    FindStation = Find<TChainageEdit>("FindStation");
+    FindOffset = Find<TDistanceEdit>("FindOffset");
+    Easting = Find<TEastingEdit>("Easting");
+    Northing = Find<TNorthingEdit>("Northing");
+    Elevation = Find<THeightEdit>("Elevation");
+    OKBut = Find<TResButton>("OKBut");
+    CloseBut = Find<TResButton>("CloseBut");
+    FindOffset->FieldType = ed_offset_fld;
+    SetCaption(LoadLangString(TextCalculatorCaption));
+    layer_ = LoadLangString(TextCalculatorLayer);
+    if (TDQM* plan = ProgramModels().Plan) {
+        TLayerManager& layers = *plan->FLayerManager;
+        if (layers.IndexOfLayer(layer_) <= 0) layers.AddLayer(layer_);
+    }
+    g_calculator = this;
+}
+
+TStationdetailsform::~TStationdetailsform()
+{
+    if (g_calculator == this) g_calculator = nullptr;
+}
+
+void TStationdetailsform::EnableFields()
+{
+    FindStation->SetEnabled(coordinateMode_);
+    FindOffset->SetEnabled(coordinateMode_);
+    Easting->SetEnabled(!coordinateMode_);
+    Northing->SetEnabled(!coordinateMode_);
+    Elevation->SetEnabled(false);
+    if (coordinateMode_) {
+        FindStation->SetValue(RoadNull);
+        FindOffset->SetValue(0);
+        CalcFocus(FindStation);
+    } else {
+        Easting->SetValue(RoadNull);
+        Northing->SetValue(RoadNull);
+        CalcFocus(GetEastBeforeNorth() ? static_cast<TWinControl*>(Easting) : Northing);
+    }
+}
+
+void TStationdetailsform::RemoveMarksAndEntities()
+{
+    ClearPlanMarks();
+    TDQM* plan = ProgramModels().Plan;
+    if (!plan || layer_.empty()) return;
+    // The layer emptied: taken off with its entities and made again.
+    if (plan->FLayerManager->IndexOfLayer(layer_) > 0) plan->FEntityManager->DeleteLayerWithEntities(layer_);
+    plan->FLayerManager->AddLayer(layer_);
+}
+
+void TStationdetailsform::FormShow(TObject*)
+{
+    CoordinateBut->SetChecked(coordinateMode_);
+    StationOffsetBut->SetChecked(!coordinateMode_);
+    EnableFields();
+    Elevation->SetValue(RoadNull);
+    RemoveMarksAndEntities();
+}
+
+void TStationdetailsform::ModeClick(TObject*)
+{
+    coordinateMode_ = CoordinateBut->Checked();
+    EnableFields();
+}
+
+void TStationdetailsform::StationGroupEnter(TObject*)
+{
+    Easting->SetValue(RoadNull);
+    Northing->SetValue(RoadNull);
+    Elevation->SetValue(RoadNull);
+    RemoveMarksAndEntities();
+}
+
+void TStationdetailsform::CoordinateGroupEnter(TObject*)
+{
+    FindStation->SetValue(RoadNull);
+    FindOffset->SetValue(RoadNull);
+    Elevation->SetValue(RoadNull);
+    RemoveMarksAndEntities();
+}
+
+void TStationdetailsform::ShowResult(const TPlanePoint& centre, const TPlanePoint& result, double station, double offset)
+{
+    // On the centre line the profile gives the elevation; beside it a design section would.
+    if (std::fabs(offset) <= 0) {
+        double height = RoadNull;
+        DesignHeightAtStation(0, station, height);
+        Elevation->SetValue(height);
+    }
+    RemoveMarksAndEntities();
+    MarkPlanPoint(result.north, result.east);
+    TDQM* plan = ProgramModels().Plan;
+    if (!plan) return;
+    const std::int32_t a = AddPlanLayerPoint(centre, layer_, 0);
+    const std::int32_t b = AddPlanLayerPoint(result, layer_, 0);
+    if (a == 0 || b == 0 || a == b) return;
+    TLineRecord l{};
+    l.Point1 = a;
+    l.Point2 = b;
+    std::int32_t id = 0;
+    plan->FLayerManager->SetCurrentLayer(layer_, true);
+    if (plan->FEntityManager->AddEntity(ekLine, &l, id) != arStored)
+        RoadDataShowError("Line = " + std::to_string(a) + ":" + std::to_string(b) + " Scrn_err = 1");
+}
+
+void TStationdetailsform::OKButClick(TObject*)
+{
+    const TRoadModel& m = RoadModel();
+    if (coordinateMode_) {
+        double s = 0, o = 0;
+        if (!CalcValue(FindStation, s) || !CalcValue(FindOffset, o)) return;
+        AlignmentPosition at{};
+        if (s < m.startStation - CalcTol || s > m.endStation + CalcTol ||
+            FindHorizIPAtStation(at, s) != TChainResult::Found) {
+            RoadDataShowError(FormatLangMessage(LoadLangString(TextStationOutsideRoad), {FormatStation(3, s)}, false));
+            CalcFocus(FindStation);
+            return;
+        }
+        TPlanePoint c, r;
+        Real bearing = 0;
+        if (!HorizPointAtStation(at, c, bearing, 0)) return;
+        r = c;
+        if (o != 0 && !HorizPointAtStation(at, r, bearing, o)) return;
+        Northing->SetValue(r.north);
+        Easting->SetValue(r.east);
+        ShowResult(c, r, s, o);
+        return;
+    }
+    double east = 0, north = 0;
+    if (!CalcValue(Easting, east) || !CalcValue(Northing, north)) return;
+    TPlanePoint foot;
+    double offset = 0, station = RoadNull;
+    if (!ProjectPointToAlignment({north, east}, false, foot, offset, station) || IsRoadNull(station)) {
+        ReportRoadCondition(RoadConditionNotOnCentreLine, 0);
+        CalcFocus(GetEastBeforeNorth() ? static_cast<TWinControl*>(Easting) : Northing);
+        return;
+    }
+    FindStation->SetValue(station);
+    FindOffset->SetValue(offset);
+    ShowResult(foot, {north, east}, station, offset);
+}
+
+void TStationdetailsform::CloseButClick(TObject*) { Close(); }
+
+void TStationdetailsform::FormClose(TObject*, TCloseAction& action)
+{
+    RemoveMarksAndEntities();
+    if (TDQM* plan = ProgramModels().Plan)
+        if (plan->FLayerManager->IndexOfLayer(layer_) > 0) plan->FEntityManager->DeleteLayerWithEntities(layer_);
+    if (FromElements)
+        if (TEditRoadForm* editor = TEditRoadForm::Instance()) editor->ReloadElementsIfShown();
+    action = caHide;
+}
+
+void RegisterStationdetailsform()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { RegisterVclClass("TStationdetailsform", "TSemiModalForm", nullptr); });
+}
+
+void InstallStationCalculator()
+{
+    auto open = [](bool fromElements) {
+        if (!g_calculator) new TStationdetailsform(Application());
+        g_calculator->FromElements = fromElements;
+        if (TDQM* plan = ProgramModels().Plan) {
+            TLayerManager& layers = *plan->FLayerManager;
+            if (layers.IndexOfLayer(g_calculator->LayerName()) <= 0) layers.AddLayer(g_calculator->LayerName());
+        }
+        g_calculator->ShowSemiModal();
+    };
+    if (!EditRoadHooks().OpenStationCalculator) EditRoadHooks().OpenStationCalculator = open;
+    if (!EditVerticalHooks().OpenStationCalculator) EditVerticalHooks().OpenStationCalculator = [open] { open(false); };
+}

@@ -1,0 +1,172 @@
+// "Calculate" headless: station and offset to coordinates on a straight and on an arc against the
+// road's plain geometry, coordinates back, the profile's elevation on the centre line, a station
+// outside the road and a point that cannot be referred to it, and the result drawn and marked.
+#include "road/editor/tests/EditorProjectTest.h"
+
+#include "road/display/EntityManager.h"
+#include "road/display/LayerManager.h"
+#include "road/display/MarkManager.h"
+#include "road/editor/AlignmentBuild.h"
+#include "road/editor/PlanMarks.h"
+#include "road/editor/StationDetailsForm.h"
+#include "road/editor/VertCurve.h"
+#include "road/roaddata/RoadAlignment.h"
+#include "road/roaddata/RoadFiles.h"
+
+#include <cmath>
+
+namespace {
+
+class StationDetails : public EditorProjectTest {
+protected:
+    void SetUp() override
+    {
+        EditorProjectTest::SetUp();
+        ASSERT_TRUE(RDEDInitialise());
+        SetCurrentRoadIndex(1);
+        RoadDataSeams().RoadCondition = [this](int kind, long double) { conditions.push_back(kind); };
+        Road();
+    }
+    // The master: north 1000 m from (0, 0), a right turn of 90 degrees on an arc of radius 200
+    // about (800, 200), and east to (1000, 1000); a grade of 2 % from 100 m at the start.
+    void Road()
+    {
+        std::vector<HorizIPRecord> ips(3);
+        const double at[3][2] = {{0, 0}, {1000, 0}, {1000, 1000}};
+        std::vector<int> numbers;
+        int previous = 0;
+        for (int i = 0; i < 3; ++i) {
+            HorizIPRecord& r = ips[static_cast<std::size_t>(i)];
+            r.north = at[i][0];
+            r.east = at[i][1];
+            r.entryOuterRadius = r.exitOuterRadius = RoadNull;
+            r.curveType = i == 1 ? 0 : 3;
+            r.radius = i == 1 ? 200 : 1;
+            const int n = AllocAlignmentRecord();
+            InsertIPAfter(0, n, previous, r);
+            numbers.push_back(n);
+            previous = n;
+        }
+        for (int i = 0; i < 3; ++i) ReadIPRecord(RoadModel().alignmentTable, numbers[static_cast<std::size_t>(i)], ips[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < 3; ++i) {
+            HorizIPRecord& r = ips[static_cast<std::size_t>(i)];
+            ComputeIPTangents(i > 0 ? &ips[static_cast<std::size_t>(i) - 1] : nullptr, r, i < 2 ? &ips[static_cast<std::size_t>(i) + 1] : nullptr, false);
+            if (i == 1) {
+                double value = 0;
+                int error = 0;
+                EXPECT_TRUE(ComputeIPCurve(ips[0], r, ips[2], 3, value, error, true)) << error;
+            } else {
+                r.ts = r.st = r.sc = r.cs = {r.north, r.east};
+            }
+            WriteIPRecord(RoadModel().alignmentTable, numbers[static_cast<std::size_t>(i)], r);
+        }
+        ASSERT_EQ(ComputeIPStations(0), TChainResult::Found);
+        HorizIPRecord last{}, middle{};
+        ReadIPRecord(RoadModel().alignmentTable, numbers[2], last);
+        ReadIPRecord(RoadModel().alignmentTable, numbers[1], middle);
+        RoadModel().startStation = 0;
+        RoadModel().endStation = last.middleStation;
+        arcMiddle = middle.middleStation;
+        TAlignmentEntry& c = RoadModel().verticalChains[0];
+        for (const auto& [s, h] : {std::pair{0.0, 100.0}, std::pair{RoadModel().endStation, 100 + 0.02 * RoadModel().endStation}}) {
+            c.current = c.last;
+            c.next = 0;
+            ASSERT_TRUE(InsertVIPAtStation(s, h));
+        }
+        VertIPRecord a{}, b{};
+        PagedArrayGet(RoadModel().alignmentTable, c.first, &a);
+        PagedArrayGet(RoadModel().alignmentTable, c.last, &b);
+        ComputeVIPGrades(VertIPRecord{}, a, b, true, true, false);
+        ComputeVIPGrades(a, b, VertIPRecord{}, true, false, true);
+        PagedArrayPut(RoadModel().alignmentTable, c.first, &a);
+        PagedArrayPut(RoadModel().alignmentTable, c.last, &b);
+    }
+    TMarkManager* Marks() { return dynamic_cast<TMarkManager*>(ProgramModels().Plan->FMarkManager.get()); }
+    double arcMiddle = 0;
+    std::vector<int> conditions;
+};
+
+}  // namespace
+
+TEST_F(StationDetails, StationAndOffsetToCoordinatesAndBack)
+{
+    TStationdetailsform f(nullptr);
+    f.ShowSemiModal();
+    EXPECT_TRUE(f.CoordinateMode());
+    EXPECT_TRUE(f.FindStation->Enabled());
+    EXPECT_FALSE(f.Easting->Enabled());
+    EXPECT_FALSE(f.Elevation->Enabled());
+    // On the first straight, 10 m to the right of station 500: east of the line going north.
+    struct Case {
+        double station, offset, north, east;
+    };
+    const double half = 200 / std::sqrt(2.0);
+    const Case cases[] = {{500, 10, 500, 10}, {500, -4, 500, -4}, {0, 0, 0, 0},
+                          // The middle of the arc, and 5 m outside it (to the left of a right turn).
+                          {arcMiddle, 0, 800 + half, 200 - half}, {arcMiddle, -5, 800 + half * 205 / 200, 200 - half * 205 / 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.station * 100 + c.offset);
+        f.FindStation->SetValue(c.station);
+        f.FindOffset->SetValue(c.offset);
+        f.OKButClick(f.OKBut);
+        EXPECT_NEAR(static_cast<double>(f.Northing->Value()), c.north, 1e-6);
+        EXPECT_NEAR(static_cast<double>(f.Easting->Value()), c.east, 1e-6);
+        if (c.offset == 0)
+            EXPECT_NEAR(static_cast<double>(f.Elevation->Value()), 100 + 0.02 * c.station, 1e-6);
+        // The result marked, the centre-line point and the result drawn on the dialog's layer.
+        ASSERT_EQ(Marks()->Count(), 1);
+        EXPECT_NEAR(Marks()->First()->X, c.east, 1e-6);
+        EXPECT_TRUE(conditions.empty());
+        EXPECT_TRUE(errors.empty());
+    }
+    TEntityManager& store = *ProgramModels().Plan->FEntityManager;
+    EXPECT_TRUE(ProgramModels().Plan->FLayerManager->IndexOfLayer(f.LayerName()) > 0);
+    std::int32_t id = 0;
+    TLineRecord line;
+    ProgramModels().Plan->FLayerManager->SetCurrentLayer(f.LayerName(), true);
+    EXPECT_TRUE(store.Find(ekLine, id, &line, 0, false));
+
+    // Back: coordinates to station and offset.
+    f.StationOffsetBut->SetChecked(true);
+    f.ModeClick(f.StationOffsetBut);
+    EXPECT_FALSE(f.CoordinateMode());
+    EXPECT_TRUE(f.Easting->Enabled());
+    EXPECT_FALSE(f.FindStation->Enabled());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.station * 100 + c.offset);
+        f.Northing->SetValue(c.north);
+        f.Easting->SetValue(c.east);
+        f.OKButClick(f.OKBut);
+        EXPECT_NEAR(static_cast<double>(f.FindStation->Value()), c.station, 1e-6);
+        EXPECT_NEAR(static_cast<double>(f.FindOffset->Value()), c.offset, 1e-6);
+    }
+    // Closing takes the dialog's layer off the plan with what it drew.
+    f.CloseButClick(f.CloseBut);
+    EXPECT_LE(ProgramModels().Plan->FLayerManager->IndexOfLayer(f.LayerName()), 0);
+    EXPECT_EQ(Marks()->Count(), 0);
+}
+
+TEST_F(StationDetails, AStationOutsideTheRoadAndAPointOffItAreRefused)
+{
+    TStationdetailsform f(nullptr);
+    f.ShowSemiModal();
+    f.FindStation->SetValue(RoadModel().endStation + 1);
+    f.FindOffset->SetValue(0);
+    f.OKButClick(f.OKBut);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], FormatLangMessage(LoadLangString(TextStationOutsideRoad), {FormatStation(3, RoadModel().endStation + 1)}, false));
+    EXPECT_TRUE(IsRoadNull(static_cast<double>(f.Easting->Value())));
+    // The road's end itself is accepted.
+    f.FindStation->SetValue(RoadModel().endStation);
+    f.OKButClick(f.OKBut);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_NEAR(static_cast<double>(f.Easting->Value()), 1000, 1e-6);
+    // A point behind the road's start does not project.
+    f.StationOffsetBut->SetChecked(true);
+    f.ModeClick(f.StationOffsetBut);
+    f.Northing->SetValue(-500);
+    f.Easting->SetValue(0);
+    f.OKButClick(f.OKBut);
+    EXPECT_EQ(conditions, std::vector<int>{RoadConditionNotOnCentreLine});
+    f.CloseButClick(f.CloseBut);
+}
