@@ -11,11 +11,21 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// Lower case as the text class makes it: ASCII letters only.
+std::string LowerCase(const char* text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
 
 template <class T>
 int Holds(int op, const T& a, const T& b)
@@ -133,6 +143,7 @@ int tFCCondition::SetFromText(long table, int field, int op, const tString& text
                 }
             }
         }
+        lowerText_ = LowerCase(text_.GetString());
         kind_ = kText;
         return 1;
     default:
@@ -142,13 +153,12 @@ int tFCCondition::SetFromText(long table, int field, int op, const tString& text
 
 int tFCCondition::Match(const tString& fieldText, std::int32_t& position, tFCArgumentValues& captures) const
 {
-    const std::string unchanged(fieldText.GetString());
-    if (position == tFCMatchPositions::kUsedUp || position >= static_cast<std::int32_t>(unchanged.size()))
+    const char* unchanged = fieldText.GetString();
+    const size_t size = std::strlen(unchanged);
+    if (position == tFCMatchPositions::kUsedUp || position >= static_cast<std::int32_t>(size))
         return 1;
-    tString lowerField = fieldText, lowerValue = text_;
-    lowerField.MakeLower();
-    lowerValue.MakeLower();
-    const std::string field(lowerField.GetString()), value(lowerValue.GetString());
+    const std::string field = LowerCase(unchanged);
+    const std::string& value = lowerText_;
     std::int32_t i = position;
     while (i < static_cast<std::int32_t>(field.size()) && IsSpace(field[static_cast<size_t>(i)]))
         ++i;

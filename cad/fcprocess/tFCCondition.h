@@ -107,6 +107,7 @@ private:
     int kind_ = kReal;
     std::vector<Placeholder> placeholders_;
     tString text_;
+    std::string lowerText_;  // the text in lower case, as the code text is matched
     double real_ = kNull;
     std::int32_t long_ = 0;
 };

@@ -83,6 +83,17 @@ bool SameField(const tSurveyPacket& a, const tSurveyPacket& b, int i)
     return std::memcmp(a.FieldAddress(i), b.FieldAddress(i), a.FieldSize(i)) == 0;
 }
 
+// Whether two packets of one definition hold the same values in every field.
+bool SameRecord(const tSurveyPacket& a, const tSurveyPacket& b)
+{
+    if (a.Definition() != b.Definition() || a.FieldCount() != b.FieldCount())
+        return false;
+    for (int i = 0; i < a.FieldCount(); ++i)
+        if (!SameField(a, b, i))
+            return false;
+    return true;
+}
+
 // A packet of the definition with every field as a map procedure's new record starts: texts
 // empty, reals null, longs 0.
 std::unique_ptr<tSurveyPacket> BlankRecord(const tSurveyPacketDefn* definition)
@@ -433,7 +444,8 @@ long tFCSelectionProcessor::ProcessRecord(tPacketRS& rs, long tableID, long reco
             target->UpdateData(current, 0);
             target->Update();
         }
-    } else if (anyApplied && !clone) {
+    } else if (anyApplied && !clone && !SameRecord(*row, working)) {
+        // A record the procedures left as it was is not written again.
         rs.Edit();
         rs.UpdateData(&working, 0);
         rs.Update();
