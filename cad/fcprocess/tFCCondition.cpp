@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -298,8 +299,8 @@ int tFCConditionList::Evaluate(const tFCRecord& record, tFCMatchPositions& posit
             result = 2;
     }
     if (result == 0) {
-        positions = workPositions;
-        captures = workCaptures;
+        positions = std::move(workPositions);
+        captures = std::move(workCaptures);
     }
     return result;
 }

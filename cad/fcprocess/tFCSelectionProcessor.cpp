@@ -408,10 +408,11 @@ long tFCSelectionProcessor::ProcessRecord(tPacketRS& rs, long tableID, long reco
                 continue;
             }
             tMacroCustomization customisation;
-            const tSurveyPacket before(*current);
+            // The record as it was, kept only where what the procedure changed is written at once.
+            std::unique_ptr<const tSurveyPacket> before(clone && !mapped ? new tSurveyPacket(*current) : nullptr);
             RunBodyOver(p, table, *current, arguments, customisation);
             RunSubprocedures(p, table, *current, positions);
-            if (clone && !mapped && !tPacketUtility().Equals(&before, current, 1) && rs.SeekByHandle(key)) {
+            if (before && !tPacketUtility().Equals(before.get(), current, 1) && rs.SeekByHandle(key)) {
                 rs.Edit();
                 CopyIntoRecordSet(rs, tableID, pointTable_, *current, false);
                 rs.Update();
