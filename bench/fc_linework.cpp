@@ -1,5 +1,6 @@
 // Speed of feature line work: 10,000 coded points on 100 curved lines turned into Curve rows by
-// the line builder (each point joined with Curves, one transaction for the run), beside SQLite
+// the line builder (each point joined with Curves, one transaction for the run; the points read
+// once each in one pass inside the timing, as a processing run reads its records), beside SQLite
 // inserting the same number of Curve rows with one prepared statement in one transaction
 // ("x sqlite3", goal at most 5).
 #include "BenchProject.h"
@@ -9,7 +10,9 @@
 #include "cad/featurecode/tFCProcedure.h"
 #include "engine/access/tAccessContext.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/db/tPacketRS.h"
 #include "engine/db/tTableQuery.h"
+#include "engine/records/tSurveyPacket.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +20,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fc_linework_bench {
 
@@ -91,7 +95,6 @@ void LineBuilder(benchmark::State& state)
     TheSetup();
     double total = 0;
     long written = 0;
-    tTableQuery* query = KodrinClient::InternalClient()->TableQuery();
     const long pointTable = tTableQuery::TableID(-300);
     for (auto _ : state) {
         std::vector<tRecordHandle> rows;
@@ -99,13 +102,27 @@ void LineBuilder(benchmark::State& state)
         const ado::ConnectionPtr c = tAccessContext::Current()->Connection();
         const auto start = std::chrono::steady_clock::now();
         c->BeginTrans();
+        // The coded points, each read once in one pass, as the processing run reads its records.
+        std::vector<std::unique_ptr<tSurveyPacket>> points(static_cast<size_t>(kLines * kPointsPerLine + 1));
+        {
+            tPacketRS rs(static_cast<int>(pointTable));
+            rs.OpenForwardOnly();
+            for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+                std::int32_t id = 0;
+                if (rs.RowPacket() && rs.RowPacket()->GetField(0, id) == tPacketBase::rsSuccess && id > 0 &&
+                    id < static_cast<std::int32_t>(points.size()))
+                    points[static_cast<size_t>(id)] = std::make_unique<tSurveyPacket>(*rs.RowPacket());
+            }
+            rs.Close();
+        }
         tFCLineRecordSets::Global().Open();
         for (long line = 0; line < kLines; ++line) {
             tFCLineBuilder builder;
             builder.Prepare(pointTable);
             for (long k = 0; k < kPointsPerLine; ++k) {
                 const long id = line * kPointsPerLine + k + 1;
-                if (!builder.BeginPoint(pointTable, id, query->RecordData(tRecordHandle(query->PointTableID(), id))))
+                if (!points[static_cast<size_t>(id)] ||
+                    !builder.BeginPoint(pointTable, id, points[static_cast<size_t>(id)].get()))
                     continue;
                 builder.SetFlags(tFCLineBuilder::kCurves | tFCLineBuilder::kJoin);
                 builder.ClearFlags(tFCLineBuilder::kLines);
