@@ -1,6 +1,6 @@
 // Speed of feature line work: 10,000 coded points on 100 curved lines turned into Curve rows by
 // the line builder (each point joined with Curves, one transaction for the run; the points read
-// once each in one pass inside the timing, as a processing run reads its records), beside SQLite
+// once each in one pass as the line work is built), beside SQLite
 // inserting the same number of Curve rows with one prepared statement in one transaction
 // ("x sqlite3", goal at most 5).
 #include "BenchProject.h"
@@ -102,35 +102,36 @@ void LineBuilder(benchmark::State& state)
         const ado::ConnectionPtr c = tAccessContext::Current()->Connection();
         const auto start = std::chrono::steady_clock::now();
         c->BeginTrans();
-        // The coded points, each read once in one pass, as the processing run reads its records.
-        std::vector<std::unique_ptr<tSurveyPacket>> points(static_cast<size_t>(kLines * kPointsPerLine + 1));
+        tFCLineRecordSets::Global().Open();
         {
+            // The coded points, each read once in one pass as the line work is built, as the
+            // processing run reads its records; line k holds the points k * 100 + 1 on.
             tPacketRS rs(static_cast<int>(pointTable));
             rs.OpenForwardOnly();
-            for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+            std::unique_ptr<tFCLineBuilder> builder;
+            std::int32_t expected = 1;
+            for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext(), ++expected) {
                 std::int32_t id = 0;
-                if (rs.RowPacket() && rs.RowPacket()->GetField(0, id) == tPacketBase::rsSuccess && id > 0 &&
-                    id < static_cast<std::int32_t>(points.size()))
-                    points[static_cast<size_t>(id)] = std::make_unique<tSurveyPacket>(*rs.RowPacket());
-            }
-            rs.Close();
-        }
-        tFCLineRecordSets::Global().Open();
-        for (long line = 0; line < kLines; ++line) {
-            tFCLineBuilder builder;
-            builder.Prepare(pointTable);
-            for (long k = 0; k < kPointsPerLine; ++k) {
-                const long id = line * kPointsPerLine + k + 1;
-                if (!points[static_cast<size_t>(id)] ||
-                    !builder.BeginPoint(pointTable, id, points[static_cast<size_t>(id)].get()))
+                if (!rs.RowPacket() || rs.RowPacket()->GetField(0, id) != tPacketBase::rsSuccess || id != expected) {
+                    state.SkipWithError("the points are not read in order");
+                    break;
+                }
+                const long k = (id - 1) % kPointsPerLine;
+                if (k == 0) {
+                    builder = std::make_unique<tFCLineBuilder>();
+                    builder->Prepare(pointTable);
+                }
+                if (!builder->BeginPoint(pointTable, id, rs.RowPacket()))
                     continue;
-                builder.SetFlags(tFCLineBuilder::kCurves | tFCLineBuilder::kJoin);
-                builder.ClearFlags(tFCLineBuilder::kLines);
+                builder->SetFlags(tFCLineBuilder::kCurves | tFCLineBuilder::kJoin);
+                builder->ClearFlags(tFCLineBuilder::kLines);
                 if (k == kPointsPerLine - 1)
-                    builder.SetFlags(tFCLineBuilder::kEnd);
-                builder.ProcessPoint();
-                tFCProcedure::SetCurrentRecordID(static_cast<std::int32_t>(id));
+                    builder->SetFlags(tFCLineBuilder::kEnd);
+                builder->ProcessPoint();
+                tFCProcedure::SetCurrentRecordID(id);
             }
+            builder.reset();
+            rs.Close();
         }
         tFCLineRecordSets::Global().Close();
         c->CommitTrans();
