@@ -288,6 +288,19 @@ int tFCConditionList::Evaluate(const tFCRecord& record, tFCMatchPositions& posit
 {
     if (conditions_.empty())
         return 0;
+    // One code pattern that captures nothing moves a position only where it holds and never
+    // touches the captures: it works on them directly, and a position it added for the field is
+    // dropped again when it does not hold.
+    if (conditions_.size() == 1) {
+        const tFCCondition& c = conditions_.front();
+        if (c.Operator() == tFCCondition::opHas && c.Kind() == tFCCondition::kText && c.Placeholders().empty()) {
+            const int count = positions.Count();
+            const int r = c.Evaluate(record, positions, captures);
+            if (r != 0)
+                positions.Truncate(count);
+            return r;
+        }
+    }
     tFCMatchPositions workPositions = positions;
     tFCArgumentValues workCaptures = captures;
     int result = 0;

@@ -351,6 +351,10 @@ long tFCSelectionProcessor::ProcessRecord(tPacketRS& rs, long tableID, long reco
     std::fill(topLevelState_.begin(), topLevelState_.end(), 1);
     bool anyApplied = false;
     bool again = false, unchanged = true;
+    // The captures of a match: an evaluation that does not match leaves them as they were, so one
+    // empty set serves until a procedure applies with it.
+    tFCArgumentValues arguments;
+    bool argumentsTaken = false;
     do {
         again = false;
         unchanged = true;
@@ -364,7 +368,10 @@ long tFCSelectionProcessor::ProcessRecord(tPacketRS& rs, long tableID, long reco
                 topLevelState_[k] = 0;
                 continue;
             }
-            tFCArgumentValues arguments;
+            if (argumentsTaken) {
+                arguments = tFCArgumentValues();
+                argumentsTaken = false;
+            }
             const int match = p.Condition()->Evaluate(context, positions, arguments);
             if (match == 2) {
                 again = true;
@@ -375,6 +382,7 @@ long tFCSelectionProcessor::ProcessRecord(tPacketRS& rs, long tableID, long reco
                 unchanged = false;
                 continue;
             }
+            argumentsTaken = true;
             if (clone && !mapped && p.Kind() != fcpMap && tFCSeams::SetsIdentity() && tFCSeams::SetsIdentity()(p)) {
                 if (!identitySeen) {
                     identitySeen = true;
