@@ -1,5 +1,6 @@
 // Speed of feature line work: 10,000 coded points on 100 curved lines turned into Curve rows by
-// the line builder (each point joined with Curves, one transaction for the run), beside SQLite
+// the line builder (each point joined with Curves, one transaction for the run; the points read
+// once each in one pass as the line work is built), beside SQLite
 // inserting the same number of Curve rows with one prepared statement in one transaction
 // ("x sqlite3", goal at most 5).
 #include "BenchProject.h"
@@ -9,7 +10,9 @@
 #include "cad/featurecode/tFCProcedure.h"
 #include "engine/access/tAccessContext.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/db/tPacketRS.h"
 #include "engine/db/tTableQuery.h"
+#include "engine/records/tSurveyPacket.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +20,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fc_linework_bench {
 
@@ -91,7 +95,6 @@ void LineBuilder(benchmark::State& state)
     TheSetup();
     double total = 0;
     long written = 0;
-    tTableQuery* query = KodrinClient::InternalClient()->TableQuery();
     const long pointTable = tTableQuery::TableID(-300);
     for (auto _ : state) {
         std::vector<tRecordHandle> rows;
@@ -100,20 +103,35 @@ void LineBuilder(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         c->BeginTrans();
         tFCLineRecordSets::Global().Open();
-        for (long line = 0; line < kLines; ++line) {
-            tFCLineBuilder builder;
-            builder.Prepare(pointTable);
-            for (long k = 0; k < kPointsPerLine; ++k) {
-                const long id = line * kPointsPerLine + k + 1;
-                if (!builder.BeginPoint(pointTable, id, query->RecordData(tRecordHandle(query->PointTableID(), id))))
+        {
+            // The coded points, each read once in one pass as the line work is built, as the
+            // processing run reads its records; line k holds the points k * 100 + 1 on.
+            tPacketRS rs(static_cast<int>(pointTable));
+            rs.OpenForwardOnly();
+            std::unique_ptr<tFCLineBuilder> builder;
+            std::int32_t expected = 1;
+            for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext(), ++expected) {
+                std::int32_t id = 0;
+                if (!rs.RowPacket() || rs.RowPacket()->GetField(0, id) != tPacketBase::rsSuccess || id != expected) {
+                    state.SkipWithError("the points are not read in order");
+                    break;
+                }
+                const long k = (id - 1) % kPointsPerLine;
+                if (k == 0) {
+                    builder = std::make_unique<tFCLineBuilder>();
+                    builder->Prepare(pointTable);
+                }
+                if (!builder->BeginPoint(pointTable, id, rs.RowPacket()))
                     continue;
-                builder.SetFlags(tFCLineBuilder::kCurves | tFCLineBuilder::kJoin);
-                builder.ClearFlags(tFCLineBuilder::kLines);
+                builder->SetFlags(tFCLineBuilder::kCurves | tFCLineBuilder::kJoin);
+                builder->ClearFlags(tFCLineBuilder::kLines);
                 if (k == kPointsPerLine - 1)
-                    builder.SetFlags(tFCLineBuilder::kEnd);
-                builder.ProcessPoint();
-                tFCProcedure::SetCurrentRecordID(static_cast<std::int32_t>(id));
+                    builder->SetFlags(tFCLineBuilder::kEnd);
+                builder->ProcessPoint();
+                tFCProcedure::SetCurrentRecordID(id);
             }
+            builder.reset();
+            rs.Close();
         }
         tFCLineRecordSets::Global().Close();
         c->CommitTrans();

@@ -147,9 +147,22 @@ void Sqlite3Insert(benchmark::State& state)
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* line = nullptr;
         sqlite3_stmt* point = nullptr;
+        sqlite3_stmt* member = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO Line (StartPointID, EndPointID, LayerID, LineStyleID) VALUES (?, ?, 1, 1)",
                            -1, &line, nullptr);
         sqlite3_prepare_v2(db, "UPDATE Point SET Description = ? WHERE PointID = ?", -1, &point, nullptr);
+        // The three stored sets the described points are selected into, and their rows.
+        sqlite3_int64 sets[3] = {0, 0, 0};
+        for (int k = 0; k < 3; ++k) {
+            const std::string name = "INSERT INTO [Selection Set Name] ([Selection set name]) VALUES ('Set" +
+                                     std::to_string(k) + "')";
+            sqlite3_exec(db, name.c_str(), nullptr, nullptr, nullptr);
+            sets[k] = sqlite3_last_insert_rowid(db);
+        }
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO [Selection Set Data] ([Table name], [Record ID], [Selection set name ID]) "
+                           "VALUES ('Point', ?, ?)",
+                           -1, &member, nullptr);
         for (long i = 1; i <= kPoints; ++i) {
             const long code = (i - 1) / 20 % kProcedures;
             if (code < 10) {
@@ -165,10 +178,15 @@ void Sqlite3Insert(benchmark::State& state)
                 sqlite3_bind_int64(point, 2, i);
                 sqlite3_step(point);
                 sqlite3_reset(point);
+                sqlite3_bind_int64(member, 1, i);
+                sqlite3_bind_int64(member, 2, sets[code % 3]);
+                sqlite3_step(member);
+                sqlite3_reset(member);
             }
         }
         sqlite3_finalize(line);
         sqlite3_finalize(point);
+        sqlite3_finalize(member);
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         total += Seconds(start);
         sqlite3_close(db);

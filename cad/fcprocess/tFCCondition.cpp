@@ -11,11 +11,22 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// Lower case as the text class makes it: ASCII letters only.
+std::string LowerCase(const char* text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
 
 template <class T>
 int Holds(int op, const T& a, const T& b)
@@ -133,6 +144,7 @@ int tFCCondition::SetFromText(long table, int field, int op, const tString& text
                 }
             }
         }
+        lowerText_ = LowerCase(text_.GetString());
         kind_ = kText;
         return 1;
     default:
@@ -142,13 +154,12 @@ int tFCCondition::SetFromText(long table, int field, int op, const tString& text
 
 int tFCCondition::Match(const tString& fieldText, std::int32_t& position, tFCArgumentValues& captures) const
 {
-    const std::string unchanged(fieldText.GetString());
-    if (position == tFCMatchPositions::kUsedUp || position >= static_cast<std::int32_t>(unchanged.size()))
+    const char* unchanged = fieldText.GetString();
+    const size_t size = std::strlen(unchanged);
+    if (position == tFCMatchPositions::kUsedUp || position >= static_cast<std::int32_t>(size))
         return 1;
-    tString lowerField = fieldText, lowerValue = text_;
-    lowerField.MakeLower();
-    lowerValue.MakeLower();
-    const std::string field(lowerField.GetString()), value(lowerValue.GetString());
+    const std::string field = LowerCase(unchanged);
+    const std::string& value = lowerText_;
     std::int32_t i = position;
     while (i < static_cast<std::int32_t>(field.size()) && IsSpace(field[static_cast<size_t>(i)]))
         ++i;
@@ -277,6 +288,19 @@ int tFCConditionList::Evaluate(const tFCRecord& record, tFCMatchPositions& posit
 {
     if (conditions_.empty())
         return 0;
+    // One code pattern that captures nothing moves a position only where it holds and never
+    // touches the captures: it works on them directly, and a position it added for the field is
+    // dropped again when it does not hold.
+    if (conditions_.size() == 1) {
+        const tFCCondition& c = conditions_.front();
+        if (c.Operator() == tFCCondition::opHas && c.Kind() == tFCCondition::kText && c.Placeholders().empty()) {
+            const int count = positions.Count();
+            const int r = c.Evaluate(record, positions, captures);
+            if (r != 0)
+                positions.Truncate(count);
+            return r;
+        }
+    }
     tFCMatchPositions workPositions = positions;
     tFCArgumentValues workCaptures = captures;
     int result = 0;
@@ -288,8 +312,8 @@ int tFCConditionList::Evaluate(const tFCRecord& record, tFCMatchPositions& posit
             result = 2;
     }
     if (result == 0) {
-        positions = workPositions;
-        captures = workCaptures;
+        positions = std::move(workPositions);
+        captures = std::move(workCaptures);
     }
     return result;
 }

@@ -54,6 +54,12 @@ public:
     int Count() const { return static_cast<int>(entries_.size()); }
     Entry At(int i) const { return entries_[static_cast<size_t>(i)]; }
     void Clear() { entries_.clear(); }
+    // Drops the entries added after the first count.
+    void Truncate(int count)
+    {
+        if (count >= 0 && static_cast<size_t>(count) < entries_.size())
+            entries_.resize(static_cast<size_t>(count));
+    }
     // The position of the field, a new entry at 0 when there is none. The address holds until
     // the next entry is added.
     std::int32_t* PositionOf(long table, long record, int field);
@@ -107,6 +113,7 @@ private:
     int kind_ = kReal;
     std::vector<Placeholder> placeholders_;
     tString text_;
+    std::string lowerText_;  // the text in lower case, as the code text is matched
     double real_ = kNull;
     std::int32_t long_ = 0;
 };

@@ -206,7 +206,16 @@ void tFCCoordination::AssignTemplate(const tSurveyPacket* packet)
     if (!template_ || !packet)
         return;
     templateFresh_ = 1;
-    tPacketUtility::Assign(template_.get(), packet, 1, 0, 0);
+    if (template_->Definition() != packet->Definition()) {
+        tPacketUtility::Assign(template_.get(), packet, 1, 0, 0);
+        return;
+    }
+    // A record of the template's own table is copied whole, every field then marked as set, as
+    // an assignment field by field leaves it.
+    *template_ = *packet;
+    if (packet->Definition()->HasTags())
+        for (int i = 0; i < template_->FieldCount(); ++i)
+            template_->FieldTag(i, 1);
 }
 
 tString tFCCoordination::ErrorText() const

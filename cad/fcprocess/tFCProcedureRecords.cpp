@@ -1,13 +1,11 @@
 #include "cad/fcprocess/tFCProcedureRecords.h"
 
 #include "cad/featurecode/tFCSeams.h"
-#include "engine/access/tPacketUtility.h"
 #include "engine/records/tSurveyPacket.h"
 
 tFCProcedureRecords::tFCProcedureRecords(std::int32_t key, const tSurveyPacket& processed)
-    : own_(processed.Definition()->Generate())
+    : own_(std::make_unique<tSurveyPacket>(processed))
 {
-    tPacketUtility::Assign(own_.get(), &processed, 1, 0, 0);
     if (processed.Definition()->HasTags())
         own_->ClearFieldTags();
     slots_.push_back({key, own_.get(), 0, {}});

@@ -83,6 +83,17 @@ bool SameField(const tSurveyPacket& a, const tSurveyPacket& b, int i)
     return std::memcmp(a.FieldAddress(i), b.FieldAddress(i), a.FieldSize(i)) == 0;
 }
 
+// Whether two packets of one definition hold the same values in every field.
+bool SameRecord(const tSurveyPacket& a, const tSurveyPacket& b)
+{
+    if (a.Definition() != b.Definition() || a.FieldCount() != b.FieldCount())
+        return false;
+    for (int i = 0; i < a.FieldCount(); ++i)
+        if (!SameField(a, b, i))
+            return false;
+    return true;
+}
+
 // A packet of the definition with every field as a map procedure's new record starts: texts
 // empty, reals null, longs 0.
 std::unique_ptr<tSurveyPacket> BlankRecord(const tSurveyPacketDefn* definition)
@@ -340,6 +351,10 @@ long tFCSelectionProcessor::ProcessRecord(tPacketRS& rs, long tableID, long reco
     std::fill(topLevelState_.begin(), topLevelState_.end(), 1);
     bool anyApplied = false;
     bool again = false, unchanged = true;
+    // The captures of a match: an evaluation that does not match leaves them as they were, so one
+    // empty set serves until a procedure applies with it.
+    tFCArgumentValues arguments;
+    bool argumentsTaken = false;
     do {
         again = false;
         unchanged = true;
@@ -353,7 +368,10 @@ long tFCSelectionProcessor::ProcessRecord(tPacketRS& rs, long tableID, long reco
                 topLevelState_[k] = 0;
                 continue;
             }
-            tFCArgumentValues arguments;
+            if (argumentsTaken) {
+                arguments = tFCArgumentValues();
+                argumentsTaken = false;
+            }
             const int match = p.Condition()->Evaluate(context, positions, arguments);
             if (match == 2) {
                 again = true;
@@ -364,6 +382,7 @@ long tFCSelectionProcessor::ProcessRecord(tPacketRS& rs, long tableID, long reco
                 unchanged = false;
                 continue;
             }
+            argumentsTaken = true;
             if (clone && !mapped && p.Kind() != fcpMap && tFCSeams::SetsIdentity() && tFCSeams::SetsIdentity()(p)) {
                 if (!identitySeen) {
                     identitySeen = true;
@@ -397,10 +416,11 @@ long tFCSelectionProcessor::ProcessRecord(tPacketRS& rs, long tableID, long reco
                 continue;
             }
             tMacroCustomization customisation;
-            const tSurveyPacket before(*current);
+            // The record as it was, kept only where what the procedure changed is written at once.
+            std::unique_ptr<const tSurveyPacket> before(clone && !mapped ? new tSurveyPacket(*current) : nullptr);
             RunBodyOver(p, table, *current, arguments, customisation);
             RunSubprocedures(p, table, *current, positions);
-            if (clone && !mapped && !tPacketUtility().Equals(&before, current, 1) && rs.SeekByHandle(key)) {
+            if (before && !tPacketUtility().Equals(before.get(), current, 1) && rs.SeekByHandle(key)) {
                 rs.Edit();
                 CopyIntoRecordSet(rs, tableID, pointTable_, *current, false);
                 rs.Update();
@@ -433,7 +453,8 @@ long tFCSelectionProcessor::ProcessRecord(tPacketRS& rs, long tableID, long reco
             target->UpdateData(current, 0);
             target->Update();
         }
-    } else if (anyApplied && !clone) {
+    } else if (anyApplied && !clone && !SameRecord(*row, working)) {
+        // A record the procedures left as it was is not written again.
         rs.Edit();
         rs.UpdateData(&working, 0);
         rs.Update();

@@ -252,6 +252,15 @@ void tFCLineBuilder::Segment()
         current_.startTangent = current_.endTangent = current_.direction;
     } else if (previousFlags_ & kCurves) {
         current_.curveID = -1;
+        if (previous_.curveID > 0) {
+            // A curve after a curve: the previous one takes its end tangent before the new row is
+            // written, while the curve record set still stands on it.
+            CurveTangents();
+            AdjustPrevious(previous_, current_);
+            current_.curveID = static_cast<std::int32_t>(WriteCurve());
+            current_.arcID = 0;
+            return;
+        }
         current_.curveID = static_cast<std::int32_t>(CreateCurve());
         current_.arcID = 0;
     } else if (fitter_.StartID() != 0 && (flags_ & (kLines | kCurves | kArcEnd))) {
@@ -294,10 +303,20 @@ void tFCLineBuilder::SegmentTangents(double& start, double& end) const
 
 long tFCLineBuilder::CreateCurve()
 {
+    CurveTangents();
+    return WriteCurve();
+}
+
+void tFCLineBuilder::CurveTangents()
+{
     double t0 = 0, t1 = 0;
     SegmentTangents(t0, t1);
     current_.startTangent = NormalisePlain(t0);
     current_.endTangent = NormalisePlain(t1);
+}
+
+long tFCLineBuilder::WriteCurve()
+{
     const long id =
         WriteCurveRow(current_.previousID, current_.pointID, Layer(), RowStyle(), current_.startTangent, current_.endTangent);
     if (id != 0)
@@ -469,7 +488,7 @@ void tFCLineBuilder::Emit(const tAnnotTemplate* tmpl, tFCSelectionTarget& target
         return;
     }
     if (target.id == 0)
-        target.id = static_cast<std::int32_t>(tSelectionSet::ID(target.name));
+        target.id = static_cast<std::int32_t>(tFCLineRecordSets::Global().SelectionSetID(target.name));
     tPacketRS* members = tFCLineRecordSets::Global().Membership();
     tTableQuery* query = BuilderQuery();
     if (!members || !query || target.id <= 0)

@@ -98,6 +98,9 @@ private:
     void ResetPointFlags();
     void Segment();
     long CreateCurve();
+    // The two halves of CreateCurve: the current slot's tangents, then its Curve row.
+    void CurveTangents();
+    long WriteCurve();
     long CreateArc();
     // An Arc row from the slot's tangents; 0 (and the missing centre logged) when none is found.
     long WriteArcFromTangents(tFCLinePoint& slot);

@@ -4,6 +4,7 @@
 #include "cad/featurecode/tFCLibrary.h"
 #include "cad/shell/tCADSubSystem.h"
 #include "engine/access/tPacketUtility.h"
+#include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tPacketRS.h"
 #include "engine/db/tTableQuery.h"
@@ -305,8 +306,22 @@ bool tFCLineRecordSets::Open()
     return true;
 }
 
+long tFCLineRecordSets::SelectionSetID(const tString& name)
+{
+    if (!IsOpen())
+        return tSelectionSet::ID(name);
+    const std::string key(name.GetString());
+    if (const auto found = selectionSets_.find(key); found != selectionSets_.end())
+        return found->second;
+    const long id = tSelectionSet::ID(name);
+    if (id > 0)
+        selectionSets_.emplace(key, id);
+    return id;
+}
+
 void tFCLineRecordSets::Close()
 {
+    selectionSets_.clear();
     for (tViewRS* rs : {static_cast<tViewRS*>(lines_.get()), static_cast<tViewRS*>(curves_.get()),
                         static_cast<tViewRS*>(arcs_.get())})
         if (rs && rs->IsOpen())
@@ -434,10 +449,20 @@ long WriteArcRow(tFCLinePoint& slot, std::int32_t layer, std::int32_t style)
     return WriteArcRow(slot.previousID, slot.pointID, arc.centre, arc.sense, layer, style);
 }
 
+namespace {
+// Whether the record set stands on the row of the id: the row it wrote last, whose buffer still
+// holds it, needs no seek (a seek reads the row again once anything was written).
+bool StandsOn(tViewRS& rs, long id)
+{
+    KodrinRecordset* r = rs.Recordset();
+    return r && !r->GetEOF() && !r->GetBOF() && r->GetLongField(0) == id;
+}
+} // namespace
+
 bool RewriteCurveDirection(long curveID, bool start, double direction)
 {
     tCurveRS* rs = tFCLineRecordSets::Global().Curves();
-    if (!rs || rs->SeekByHandle(curveID) != 1)
+    if (!rs || (!StandsOn(*rs, curveID) && rs->SeekByHandle(curveID) != 1))
         return false;
     rs->Edit();
     if (start)

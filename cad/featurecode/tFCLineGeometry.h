@@ -14,7 +14,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class tAnnotTemplateLayout;
@@ -139,6 +141,9 @@ public:
     long PointTableID() const { return pointTable_; }
     long DefaultLayer() const { return defaultLayer_; }
     long DefaultLineStyle() const { return 0; }
+    // The stored selection set of the name, made when missing (tSelectionSet::ID); while the sets
+    // are open each name is looked up once.
+    long SelectionSetID(const tString& name);
 
 private:
     std::unique_ptr<tLineRS> lines_;
@@ -146,6 +151,7 @@ private:
     std::unique_ptr<tArcRS> arcs_;
     std::unique_ptr<tPacketRS> membership_;
     long lineTable_ = 0, curveTable_ = 0, arcTable_ = 0, pointTable_ = 0, defaultLayer_ = 0;
+    std::map<std::string, long> selectionSets_;
 };
 
 void OpenLineRecordSets();

@@ -10,9 +10,11 @@
 #include "components/desktopfw/app/tProgressBar.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/tTableQuery.h"
+#include "engine/db/tLumaricPublisher.h"
 #include "engine/db/tTableRS.h"
 
 #include <cstdio>
+#include <map>
 
 #include <stdexcept>
 
@@ -206,6 +208,37 @@ TEST_F(SelectionProcessing, CodesWithDigitsMatchTheirOwnProcedures)
     const std::int32_t c = AddCoded("C", "C1 C0");
     EXPECT_EQ(Run({a, b, c}), 1);
     EXPECT_EQ(Descriptions(), "A=C0;\nB=C10;\nC=C1;C0;\n");
+}
+
+// A record the procedures left as it was is not written again (no change event for it); one a
+// procedure changed is written once.
+TEST_F(SelectionProcessing, ARecordNoProcedureChangedIsNotWrittenAgain)
+{
+    Load("procedure FENCE\nbegin\nend\nprocedure CURB\nbegin\nend\n");
+    const std::int32_t a = AddCoded("A", "FENCE");
+    const std::int32_t b = AddCoded("B", "CURB");
+    const auto describing = tFCSeams::RunBody();
+    tFCSeams::RunBody() = [describing](tFCProcedure& p, tFCRecord& record, tFCProcedureRecords& records,
+                                       tFCArgumentValues& arguments, tMacroCustomization& customisation) {
+        if (p.Name() != "FENCE")
+            describing(p, record, records, arguments, customisation);
+    };
+    struct Edits {
+        static void Watch(void* self, tCRUDEvent* event)
+        {
+            if (event->Kind() == eAfterEdit && event->Handle().TableType() == ttPoint)
+                ++static_cast<Edits*>(self)->count[event->Handle().recordID];
+        }
+        std::map<long, int> count;
+    } edits;
+    KodrinClient* client = KodrinClient::InternalClient();
+    client->CRUDPublisher().Subscribe(&edits, &Edits::Watch);
+    const int ran = Run({a, b});
+    client->CRUDPublisher().Unsubscribe(&edits, &Edits::Watch);
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(Descriptions(), "A=\nB=CURB;\n");
+    EXPECT_EQ(edits.count[a], 0);
+    EXPECT_EQ(edits.count[b], 1);
 }
 
 // A subprocedure whose conditions consume no code would match in every pass: it runs once for its
