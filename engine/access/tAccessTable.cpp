@@ -449,6 +449,14 @@ const char* AccessUnpackRow(const tRowLayout& layout, const char* at, void* row)
     return at;
 }
 
+// Binds a text as a text column stores it: bytes that are not UTF-8 converted from the Windows
+// code page. A search by a row's text binds it so too, or it would not meet the row it wrote.
+void AccessBindStoredText(ado::Statement& st, int index, std::string_view bytes)
+{
+    if (win::isValidUtf8(bytes)) st.BindText(index, bytes);
+    else st.BindText(index, win::AnsiFileToUtf8(bytes));
+}
+
 // Binds a column of the row structure as the engine's value: a null real as Null, a flag as -1 or
 // 0 (the dialect's true), text that is not UTF-8 converted from the Windows code page.
 void AccessBindCell(ado::Statement& st, int index, const tRowColumn& c, const unsigned char* row)
@@ -477,9 +485,7 @@ void AccessBindCell(ado::Statement& st, int index, const tRowColumn& c, const un
     }
     case tRowColumnKind::Text: {
         const char* s = reinterpret_cast<const char*>(p);
-        std::string_view bytes(s, strnlen(s, 255));
-        if (win::isValidUtf8(bytes)) st.BindText(index, bytes);
-        else st.BindText(index, win::AnsiFileToUtf8(bytes));
+        AccessBindStoredText(st, index, std::string_view(s, strnlen(s, 255)));
         break;
     }
     }
@@ -747,7 +753,7 @@ std::vector<long> tAccessTable::IDsNamed(int column, const std::string& name)
     if (!Bind()) return ids;
     ado::Statement& st =
         AccessWhereStatement(statements_->named[column], context_->Connection(), "[" + names_[0] + "]", type_, names_, column);
-    st.BindText(0, name);
+    AccessBindStoredText(st, 0, name);
     while (st.Step()) ids.push_back(static_cast<long>(st.ColumnInt(0)));
     return ids;
 }
@@ -756,7 +762,7 @@ void tAccessTable::ForEachNamed(int column, const std::string& name, void* row, 
 {
     if (!Bind()) return;
     ado::Statement& st = AccessWhereStatement(statements_->namedRows[column], context_->Connection(), "*", type_, names_, column);
-    st.BindText(0, name);
+    AccessBindStoredText(st, 0, name);
     VisitRows(st, row, visit);
 }
 
