@@ -90,6 +90,11 @@ int tAccessContext::RecordExists(tRecordHandle handle) const
     return rs->EndOfFile() ? 0 : 1;
 }
 
+std::uint64_t tAccessContext::OtherWrites() const
+{
+    return connection_ ? connection_->WriteStamp() - ownWrites_ : 0;
+}
+
 tRecordHandle tAccessContext::RecordHandle(long viewID, const tString& name) const
 {
     long table = TableID(viewID);

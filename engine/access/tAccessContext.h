@@ -10,6 +10,7 @@
 #include "engine/schema/tTableType.h"
 
 #include <functional>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -78,6 +79,12 @@ public:
         if (publisher_) publisher_(kind, viewID, recordID);
     }
 
+    // The connection's write stamp less what the access tables' own row writes moved it by: it
+    // stays put while every write through the connection is an access table's insert, update or
+    // delete. 0 without a connection.
+    std::uint64_t OtherWrites() const;
+    void CountOwnWrites(std::uint64_t stampMoved) { ownWrites_ += stampMoved; }
+
     // The project's undo manager (null for none). Changes count as recorded while it has an
     // action of a nonzero type open.
     tUndoManager* UndoManager() const { return undoManager_; }
@@ -85,6 +92,7 @@ public:
     int Recording() const;
 
 private:
+    std::uint64_t ownWrites_ = 0;
     tUndoManager* undoManager_ = nullptr;
     Publisher publisher_;
     std::shared_ptr<ado::Connection> connection_;

@@ -449,6 +449,14 @@ const char* AccessUnpackRow(const tRowLayout& layout, const char* at, void* row)
     return at;
 }
 
+// Binds a text as a text column stores it: bytes that are not UTF-8 converted from the Windows
+// code page. A search by a row's text binds it so too, or it would not meet the row it wrote.
+void AccessBindStoredText(ado::Statement& st, int index, std::string_view bytes)
+{
+    if (win::isValidUtf8(bytes)) st.BindText(index, bytes);
+    else st.BindText(index, win::AnsiFileToUtf8(bytes));
+}
+
 // Binds a column of the row structure as the engine's value: a null real as Null, a flag as -1 or
 // 0 (the dialect's true), text that is not UTF-8 converted from the Windows code page.
 void AccessBindCell(ado::Statement& st, int index, const tRowColumn& c, const unsigned char* row)
@@ -477,9 +485,7 @@ void AccessBindCell(ado::Statement& st, int index, const tRowColumn& c, const un
     }
     case tRowColumnKind::Text: {
         const char* s = reinterpret_cast<const char*>(p);
-        std::string_view bytes(s, strnlen(s, 255));
-        if (win::isValidUtf8(bytes)) st.BindText(index, bytes);
-        else st.BindText(index, win::AnsiFileToUtf8(bytes));
+        AccessBindStoredText(st, index, std::string_view(s, strnlen(s, 255)));
         break;
     }
     }
@@ -579,6 +585,20 @@ void AccessReadRow(const tRowLayout& layout, ado::Recordset& rs, void* row)
     for (size_t i = 0; i < layout.columns.size(); ++i)
         AccessStoreCell(layout.columns[i], rs.GetField(static_cast<long>(i)).Value(), p);
 }
+
+// Counts what a row write of an access table moves the connection's write stamp by as the
+// access tables' own (see tAccessContext::OtherWrites).
+class AccessOwnWrite {
+public:
+    explicit AccessOwnWrite(tAccessContext* c) : context_(c), before_(c->Connection()->WriteStamp()) {}
+    ~AccessOwnWrite() { context_->CountOwnWrites(context_->Connection()->WriteStamp() - before_); }
+    AccessOwnWrite(const AccessOwnWrite&) = delete;
+    AccessOwnWrite& operator=(const AccessOwnWrite&) = delete;
+
+private:
+    tAccessContext* context_;
+    std::uint64_t before_;
+};
 
 // The bracketed names of the columns first to n - 1 and as many ? markers, for an INSERT.
 void AccessInsertLists(const std::vector<std::string>& names, size_t first, size_t n, std::string& cols,
@@ -747,7 +767,7 @@ std::vector<long> tAccessTable::IDsNamed(int column, const std::string& name)
     if (!Bind()) return ids;
     ado::Statement& st =
         AccessWhereStatement(statements_->named[column], context_->Connection(), "[" + names_[0] + "]", type_, names_, column);
-    st.BindText(0, name);
+    AccessBindStoredText(st, 0, name);
     while (st.Step()) ids.push_back(static_cast<long>(st.ColumnInt(0)));
     return ids;
 }
@@ -756,7 +776,7 @@ void tAccessTable::ForEachNamed(int column, const std::string& name, void* row, 
 {
     if (!Bind()) return;
     ado::Statement& st = AccessWhereStatement(statements_->namedRows[column], context_->Connection(), "*", type_, names_, column);
-    st.BindText(0, name);
+    AccessBindStoredText(st, 0, name);
     VisitRows(st, row, visit);
 }
 
@@ -786,7 +806,10 @@ int tAccessTable::AppendWithID(const void* row)
     }
     const unsigned char* p = static_cast<const unsigned char*>(row);
     AccessBindColumns(*statements_->insertWithID, *layout_, 0, ToDatabase(row));
-    if (statements_->insertWithID->Execute() <= 0) return 0;
+    {
+        AccessOwnWrite own(context_);
+        if (statements_->insertWithID->Execute() <= 0) return 0;
+    }
     std::int32_t id;
     std::memcpy(&id, p + layout_->columns[0].offset, sizeof id);
     Publish(4, id);
@@ -809,14 +832,17 @@ long tAccessTable::Append(const void* row)
     ado::Statement& st = *statements_->insert;
     AccessBindColumns(st, *layout_, 1, ToDatabase(row));
     long id = 0;
-    if (statements_->idIsRowid) {
-        // A trigger may have dropped the row.
-        if (st.Execute() != 1) return 0;
-        id = static_cast<long>(st.LastInsertRowid());
-    } else {
-        if (!st.Step()) return 0;
-        id = static_cast<long>(st.ColumnInt(0));
-        st.Reset();
+    {
+        AccessOwnWrite own(context_);
+        if (statements_->idIsRowid) {
+            // A trigger may have dropped the row.
+            if (st.Execute() != 1) return 0;
+            id = static_cast<long>(st.LastInsertRowid());
+        } else {
+            if (!st.Step()) return 0;
+            id = static_cast<long>(st.ColumnInt(0));
+            st.Reset();
+        }
     }
     Publish(4, id);
     return id;
@@ -848,7 +874,11 @@ int tAccessTable::Update(const void* row)
     Publish(2, id);
     AccessBindColumns(*statements_->update, *layout_, 1, ToDatabase(row));
     statements_->update->BindInt(static_cast<int>(n - 1), id);
-    long affected = statements_->update->Execute();
+    long affected;
+    {
+        AccessOwnWrite own(context_);
+        affected = statements_->update->Execute();
+    }
     if (affected > 0) Publish(3, id);
     return affected > 0 ? 1 : 0;
 }
@@ -861,7 +891,11 @@ int tAccessTable::Delete(long id)
             context_->Connection(), "DELETE FROM [" + AccessTableName(type_) + "] WHERE [" + names_[0] + "] = ?");
     Publish(5, id);
     statements_->remove->BindInt(0, id);
-    long affected = statements_->remove->Execute();
+    long affected;
+    {
+        AccessOwnWrite own(context_);
+        affected = statements_->remove->Execute();
+    }
     if (affected > 0) Publish(6, id);
     return affected > 0 ? 1 : 0;
 }
@@ -874,7 +908,11 @@ long tAccessTable::DeleteWhere(int column, long value)
         st = std::make_unique<ado::Statement>(context_->Connection(), "DELETE FROM [" + AccessTableName(type_) + "] WHERE [" +
                                                                           names_[static_cast<size_t>(column)] + "] = ?");
     st->BindInt(0, value);
-    long affected = st->Execute();
+    long affected;
+    {
+        AccessOwnWrite own(context_);
+        affected = st->Execute();
+    }
     if (affected > 0 && type_ >= 0 && type_ < 128) ++gAccessGenerations[type_];
     return affected;
 }

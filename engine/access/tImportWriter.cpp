@@ -1,11 +1,16 @@
 #include "engine/access/tImportWriter.h"
 
 #include "engine/access/tAccessContext.h"
+#include "engine/access/tAccessTable.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/tddbase.h"
 #include "platform/ado/Ado.h"
+#include "platform/win/CodePage.h"
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
+#include <functional>
 
 tImportWriter::tImportWriter(int trackPointsByName, tSelectionSet* selectionSet, Transaction transaction)
     : tRecordWriter(trackPointsByName), fSelectionSet(selectionSet), uncaught_(std::uncaught_exceptions())
@@ -44,6 +49,7 @@ tImportWriter::~tImportWriter()
 
 void tImportWriter::Finish()
 {
+    DropNames();
     if (!level_) return;
     try {
         EndTransaction(true);
@@ -55,11 +61,13 @@ void tImportWriter::Finish()
 
 void tImportWriter::Abandon()
 {
+    DropNames();
     if (level_) EndTransaction(false);
 }
 
 void tImportWriter::EndTransaction(bool commit)
 {
+    DropNames();
     long level = level_;
     level_ = 0;
     tAccessContext* c = tAccessContext::Current();
@@ -105,6 +113,141 @@ void tImportWriter::RecordAdded(tRecordHandle handle)
     case ttTerrestrialObservation: fSelectionSet->Append(handle.TableType(), handle.recordID); break;
     default: break;
     }
+}
+
+// ---- Point names known to be absent
+
+std::uint64_t tImportWriter::NameHash(std::string_view name)
+{
+    // The database compares names ignoring the case of ASCII letters only.
+    char folded[256];
+    const std::size_t n = std::min(name.size(), sizeof folded);
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = name[i];
+        folded[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    const std::uint64_t hash = std::hash<std::string_view>()(std::string_view(folded, n));
+    return hash == 0 ? 1 : hash;
+}
+
+std::uint64_t tImportWriter::StoredNameHash(const char* name)
+{
+    // The name as the table stores it (a text that is not UTF-8 is stored converted), so that a
+    // record's name and the stored one hash alike.
+    const std::string_view bytes(name, strnlen(name, 255));
+    if (win::isValidUtf8(bytes)) return NameHash(bytes);
+    return NameHash(win::AnsiFileToUtf8(bytes));
+}
+
+void tImportWriter::KeepName(std::uint64_t hash)
+{
+    if ((namesKept_ + 1) * 2 > nameSlots_.size()) {
+        std::vector<std::uint64_t> old(std::max<std::size_t>(1024, nameSlots_.size() * 2), 0);
+        old.swap(nameSlots_);
+        namesKept_ = 0;
+        for (std::uint64_t h : old)
+            if (h) KeepName(h);
+    }
+    const std::size_t mask = nameSlots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        if (nameSlots_[i] == hash) return;
+        if (nameSlots_[i] == 0) {
+            nameSlots_[i] = hash;
+            ++namesKept_;
+            return;
+        }
+    }
+}
+
+bool tImportWriter::MayBeKept(std::uint64_t hash) const
+{
+    if (nameSlots_.empty()) return false;
+    const std::size_t mask = nameSlots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        if (nameSlots_[i] == hash) return true;
+        if (nameSlots_[i] == 0) return false;
+    }
+}
+
+void tImportWriter::DropNames()
+{
+    std::vector<std::uint64_t>().swap(nameSlots_);
+    namesKept_ = 0;
+    namesValid_ = false;
+}
+
+bool tImportWriter::NamesStillKept() const
+{
+    if (!namesValid_ || tAccessTable::Generation(ttPoint) != namesGeneration_) return false;
+    const tAccessContext* c = tAccessContext::Current();
+    return c && c->OtherWrites() == namesOtherWrites_;
+}
+
+void tImportWriter::ReadNames()
+{
+    DropNames();
+    tAccessContext* c = tAccessContext::Current();
+    if (!c || !c->Connection()) return;
+    ado::Statement all(c->Connection(), "SELECT [Name] FROM [Point]");
+    while (all.Step())
+        if (!all.IsNull(0)) KeepName(NameHash(all.ColumnText(0)));
+    namesValid_ = true;
+    namesGeneration_ = tAccessTable::Generation(ttPoint);
+    namesOtherWrites_ = c->OtherWrites();
+    searchesSinceNames_ = 0;
+}
+
+bool tImportWriter::NamesKnownAbsent(const char* name)
+{
+    if (!InTransaction()) {
+        if (namesValid_) DropNames();
+        return false;
+    }
+    if (namesValid_ && !NamesStillKept()) {
+        // A point row or other write not this writer's own: a name may be one not kept.
+        DropNames();
+        searchesSinceNames_ = 0;
+        nextNamesCheck_ = kFirstNamesCheck;
+    }
+    if (!namesValid_) {
+        // Reading every name costs about what a quarter as many searches do: the names are read
+        // once the searches made without them have come to that.
+        if (++searchesSinceNames_ < nextNamesCheck_) return false;
+        tAccessContext* c = tAccessContext::Current();
+        if (!c || !c->Connection()) return false;
+        ado::Statement last(c->Connection(), "SELECT MAX([PointID]) FROM [Point]");
+        const long rows = last.Step() && !last.IsNull(0) ? static_cast<long>(last.ColumnInt(0)) : 0;
+        last.Reset();
+        if (searchesSinceNames_ < rows / 4) {
+            nextNamesCheck_ = rows / 4;
+            return false;
+        }
+        ReadNames();
+        if (!namesValid_) return false;
+    }
+    return !MayBeKept(StoredNameHash(name));
+}
+
+void tImportWriter::IDList(const tZorPointTbl& point, tIDList* ids, int all)
+{
+    if (point.PointID == 0 && point.Name[0] != 0 && NamesKnownAbsent(point.Name)) {
+        ClearList(ids);
+        return;
+    }
+    tRecordWriter::IDList(point, ids, all);
+}
+
+int tImportWriter::Create(const tZorPointTbl& point)
+{
+    const bool kept = NamesStillKept();
+    const int created = tRecordWriter::Create(point);
+    if (!kept) return created;
+    if (created) KeepName(StoredNameHash(point.Name));
+    // What the creation wrote besides the point row (its pending data) drops the names at the
+    // next search unless it was the point row alone.
+    const unsigned long after = tAccessTable::Generation(ttPoint);
+    if (after == namesGeneration_ + (created ? 1 : 0)) namesGeneration_ = after;
+    return created;
 }
 
 tSSRecordWriter::tSSRecordWriter(tSelectionSet* selectionSet) : tRecordWriter(1), fSelectionSet(selectionSet) {}

@@ -8,7 +8,10 @@
 //    in the set to its end.
 #include "engine/access/tRecordWriter.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 class tSelectionSet;
 
@@ -19,6 +22,9 @@ class tSelectionSet;
 // (the caller failed, or the database refused a row) rolls the import back and drops from the
 // selection set what it collected; destroyed without Finish otherwise, it finishes, logging a
 // failure it cannot report.
+//
+// Inside its transaction the writer answers the search for a point name that no point bears from
+// the names it has read once and those it created since (below), without a look-up in the table.
 //
 // An import that must change the project before its rows (a coordinate system taken from the
 // file) is made with the transaction deferred: it opens at Begin, which may be called any number
@@ -43,12 +49,48 @@ public:
     // Rolls the import back.
     void Abandon();
 
+    using tRecordWriter::Create;
+    int Create(const tZorPointTbl& point) override;
+
 protected:
     void RecordAdded(tRecordHandle handle) override;
+    // A point name that no point of the project bears is answered without a search of the table
+    // (see the names kept below); every other search is the finder's own.
+    using tRecordWriter::IDList;
+    void IDList(const tZorPointTbl& point, tIDList* ids, int all) override;
 
 private:
     void EndTransaction(bool commit);
     void DropCollected();
+
+    // The names (letter case folded as the database folds it) of every point of the project, read
+    // once the import's transaction is open and kept while the only writes through the connection
+    // are the access tables' and the only point rows written are this writer's own appends: no
+    // other connection can add a point while the transaction writes, and this writer adds each
+    // point it creates. Any other write (a point row through another table object, a statement
+    // or a record set of the connection, a transaction level ended) drops them, and the searches
+    // go to the table again until as many of them have been made as reading the names again
+    // would cost. A large project of which a small job touches a few names is never read whole.
+    bool NamesKnownAbsent(const char* name);
+    bool NamesStillKept() const;
+    void ReadNames();
+    void DropNames();
+    // The names are kept as hashes of their folded text in an open table (0 marks an empty
+    // slot): a name whose hash is there may still be absent, and is searched for in the table.
+    static std::uint64_t NameHash(std::string_view name);
+    static std::uint64_t StoredNameHash(const char* name);
+    void KeepName(std::uint64_t hash);
+    bool MayBeKept(std::uint64_t hash) const;
+    std::vector<std::uint64_t> nameSlots_;
+    std::size_t namesKept_ = 0;
+    bool namesValid_ = false;
+    unsigned long namesGeneration_ = 0;
+    std::uint64_t namesOtherWrites_ = 0;
+    // Searches made of the table since the names were last read or dropped, and the count at
+    // which the table's size (its largest point id) is looked at again to decide on reading them.
+    long searchesSinceNames_ = 0;
+    long nextNamesCheck_ = kFirstNamesCheck;
+    static constexpr long kFirstNamesCheck = 256;
 
     tSelectionSet* fSelectionSet;
     std::uint32_t collectedBefore_ = 0;

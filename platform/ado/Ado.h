@@ -163,6 +163,9 @@ public:
     void CommitTrans();
     void RollbackTrans();
     long TransactionLevel() const;
+    // Moves with every write through the connection (statements that may write, each row they
+    // change, transactions' ends and rollbacks, schema changes); never moves back.
+    std::uint64_t WriteStamp() const;
 
     // Schema rowsets: tables (TABLE_NAME, TABLE_TYPE), columns (TABLE_NAME, COLUMN_NAME,
     // ORDINAL_POSITION, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, IS_NULLABLE, COLUMN_FLAGS), indexes

@@ -909,4 +909,6 @@ void Connection::RollbackTrans() {
 
 long Connection::TransactionLevel() const { return d_->TransactionLevel(); }
 
+std::uint64_t Connection::WriteStamp() const { return d_->WriteStamp(); }
+
 }   // namespace ado

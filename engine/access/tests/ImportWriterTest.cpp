@@ -2,6 +2,7 @@
 #include "engine/access/tImportWriter.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/settings/tProjCfg.h"
+#include "platform/ado/Ado.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,45 @@ TEST_F(ImportCases, ObservationFamiliesFindTheirEndsByNameAndCollectWhatTheyCrea
                       {ImportRow::ReducedObservation, "Q9", 0, 0, 0, "P1", 0.5 + 2 * M_PI}}),
               (Strings{"27:Q9", "54:1"}));
     EXPECT_EQ(project_->Count("Reduced Observation"), 1);
+}
+
+TEST_F(ImportCases, NamesWrittenInsideTheImportAreFoundHoweverTheyWereWritten)
+{
+    // Enough new names that the writer stops searching the table for each of them; then points
+    // written by other means than the writer during its import, each met again by name.
+    SetMergeAlways(1);
+    tSelectionSet collected;
+    tImportWriter writer(1, &collected);
+    const auto write = [&](const std::string& name, double north) {
+        tZorPointTbl point;
+        writer.Initialise(point);
+        std::strcpy(point.Name, name.c_str());
+        tNECoordinateTbl c;
+        writer.Initialise(c);
+        c.Northing = north;
+        c.Easting = 2000.0;
+        c.Elevation = 10.0;
+        EXPECT_EQ(writer.FindOrCreate(c, point), 1) << name;
+    };
+    for (int i = 0; i < 3000; ++i) write("N" + std::to_string(i), 1000.0 + i);
+    project_->Connection()->Execute("INSERT INTO Point (Name, PointClass) VALUES ('ByStatement', 3)");
+    write("BYSTATEMENT", 50.0);
+    for (int i = 0; i < 3000; ++i) write("M" + std::to_string(i), 1000.0 + i);
+    {
+        auto rs = ado::Recordset::Create();
+        rs->Open("Point", project_->Connection(), ado::adOpenKeyset, ado::adLockOptimistic, ado::adCmdTableDirect);
+        rs->AddNew();
+        rs->GetField("Name").PutValue(_variant_t("ByRecordSet"));
+        rs->GetField("PointClass").PutValue(_variant_t(3L));
+        rs->Update();
+    }
+    write("byrecordset", 60.0);
+    write("n2999", 4000.0);
+    writer.Finish();
+    EXPECT_EQ(project_->Count("Point"), 6002);
+    EXPECT_EQ(project_->Column("SELECT COUNT(*) FROM Point WHERE Name IN ('ByStatement', 'ByRecordSet', 'N2999')"),
+              Strings{"3"});
+    EXPECT_EQ(project_->Count("NECoordinate"), 3);
 }
 
 }   // namespace

@@ -205,4 +205,25 @@ TEST_F(ImportWriterTest, NamesOfThePointsAlreadyThereAreMergedIntoAmongThousands
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM NECoordinate;"), "6\n");
 }
 
+TEST_F(ImportWriterTest, APointNamedInTheCodePageIsFoundWhenTheJobIsImportedAgain)
+{
+    // The table stores the name converted to UTF-8; the search for it must look for that form.
+    const auto import = [](const char* name, double north) {
+        Import job;
+        const long id = job.db.WriteGridCoordinate(Grid(name, north, 2000, 10));
+        job.Finish();
+        return id;
+    };
+    const long first = import("B\xE9rn", 1000);
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(import("B\xE9rn", 1000), first);
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM Point;"), "1\n");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM NECoordinate;"), "0\n");
+    EXPECT_EQ(Sql("SELECT Name FROM Point;"), "B\xC3\xA9rn\n");
+    // The same name spelt in UTF-8 is the same point; its other coordinate is a row of its own.
+    EXPECT_EQ(import("B\xC3\xA9rn", 1001), first);
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM Point;"), "1\n");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM NECoordinate;"), "1\n");
+}
+
 } // namespace importwriter_test
