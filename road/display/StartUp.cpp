@@ -2,6 +2,7 @@
 
 #include "road/display/DQMBase.h"
 #include "road/display/DisplaySeams.h"
+#include "road/display/RoadStatFile.h"
 #include "road/display/RoadStatus.h"
 #include "road/display/StationData.h"
 
@@ -215,6 +216,7 @@ bool DisplayModelStartUp()
     // Once per run, with the search folders.
     if (InitSearchFolders()) {
         RoadStatusCache().UseCounter = 0;
+        ResetDefaultStatusRecord();
         if (DisplaySeams().CreateSymbolAndPatternTables)
             DisplaySeams().CreateSymbolAndPatternTables();
     }
