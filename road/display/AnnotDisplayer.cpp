@@ -7,6 +7,7 @@
 #include "road/shell/units/RoadFormat.h"
 #include "road/shell/units/SysDat.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -29,6 +30,15 @@ std::string Trimmed(const std::string& s)
     if (a == std::string::npos)
         return {};
     return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+// Characters of a UTF-8 text (continuation bytes not counted).
+int Utf8Length(const std::string& s)
+{
+    int n = 0;
+    for (unsigned char c : s)
+        n += (c & 0xC0) != 0x80;
+    return n;
 }
 
 } // namespace
@@ -205,18 +215,41 @@ bool TAnnotDisplayer::LayoutPointAnnotation(const TPointRecord& point, const TTe
     return n > 0 && L.LongestText > 0;
 }
 
-bool TAnnotDisplayer::ComputeAnnotation(int kind, const void* record, TAnnotLayout& layout, bool)
+bool TAnnotDisplayer::ComputeAnnotation(int kind, const void* record, TAnnotLayout& layout, bool keepModelUnits)
 {
     layout = TAnnotLayout{};
     if (kind == ekLine || kind == ekArc)
         return false;
+    if (kind == ekText && record) {
+        if (!TextDisplayer)
+            return false;
+        TTextRecord t;
+        std::memcpy(&t, record, sizeof t);
+        const TTextBlock box = TextDisplayer->TextBox(t);
+        // The block is measured in model units (metres); shown sizes are in the project's unit.
+        const double factor = keepModelUnits ? 1.0 : 1.0 / static_cast<double>(CurrentDistanceFactor());
+        layout.Width = std::fabs(box.Width) * factor;
+        layout.Height = std::fabs(box.Height) * factor;
+        layout.Angle = box.Angle;
+        layout.Sin = std::sin(box.Angle), layout.Cos = std::cos(box.Angle);
+        layout.AnchorX = t.Position[0], layout.AnchorY = t.Position[1];
+        for (int i = 0; i < 4; ++i)
+            layout.CornerA[i] = box.CornerA[i], layout.CornerB[i] = box.CornerB[i];
+        for (const std::string& line : TextDisplayer->Lines(t)) {
+            ++layout.LineCount;
+            layout.LongestText = std::max(layout.LongestText, Utf8Length(line));
+        }
+        return layout.LineCount > 0 && layout.LongestText > 0;
+    }
     if (kind != ekPoint || !record)
         return true;
     TPointRecord p;
     std::memcpy(&p, record, sizeof p);
     TTextStyleRec style;
     GetTextStyle(p.H.TextStyle, style);
-    return LayoutPointAnnotation(p, style, 1, 0, NullValue, NullValue, layout);
+    TPointStyleRec pointStyle;
+    GetPointStyle(p.H.Style, pointStyle);
+    return LayoutPointAnnotation(p, style, pointStyle.Symbol, 0, NullValue, NullValue, layout);
 }
 
 void TAnnotDisplayer::DrawPointAnnotation(const TPointRecord& point, int textStyle, int symbol, double angle,

@@ -33,6 +33,11 @@ struct TAnnotLayout {
     double ColumnWidth = 0;
     int LongestText = 0;
     std::vector<TAnnotLine> Lines;
+    // A text entity's measure: the width of its block, its line count and the block's corners
+    // (lower left, lower right, upper right, upper left) on the two plan axes.
+    double Width = 0;
+    int LineCount = 0;
+    double CornerA[4]{}, CornerB[4]{};
 };
 
 class TAnnotDisplayer : public TDQMClassBase {
@@ -42,8 +47,9 @@ public:
     // The distance unit code of the model (6: inches, values divided by 25.4).
     int DistanceUnitCode = 0;
 
-    // Kinds 2 (points) give a layout from their text style; lines and arcs false; texts and other
-    // kinds true with an empty layout.
+    // Points give a layout from their text and point styles; texts their measured block (sizes
+    // in the project's distance unit unless keepModelUnits), true when it has a line and a
+    // character; lines and arcs false; other kinds true with an empty layout.
     bool ComputeAnnotation(int kind, const void* record, TAnnotLayout& layout, bool keepModelUnits);
     // Lays out a point's annotation at (x, y) (null: the point's drawn coordinates).
     bool LayoutPointAnnotation(const TPointRecord& point, const TTextStyleRec& style, int symbol, double angle,

@@ -1,19 +1,81 @@
 #include "road/display/CurveDisplayer.h"
 
 #include "road/display/EntityManager.h"
+#include "road/display/SymPatt.h"
 #include "road/display/mapctrls.h"
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/LangText.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
 // ---- Pen ----
 
+const std::vector<TLineTypeDefinition>* TUDLTDisplayer::Table() const
+{
+    return FDefinitions ? FDefinitions : FLibraryLineTypes ? &LineTypeTable() : nullptr;
+}
+
 int TUDLTDisplayer::Definitions() const
 {
-    return FDefinitions ? static_cast<int>(FDefinitions->size()) : DefinitionCount;
+    const std::vector<TLineTypeDefinition>* table = Table();
+    return table ? static_cast<int>(table->size()) : DefinitionCount;
+}
+
+TLineTypeDefinition LineTypeOfPattern(int pattern)
+{
+    TLineTypeDefinition d;
+    TPatternRec p{};
+    if (pattern < 1 || pattern > PatternCount() || !GetPattern(pattern, p))
+        return d;
+    auto byte = [](double v) { return static_cast<std::uint8_t>(std::clamp(std::round(v), 0.0, 255.0)); };
+    double at = 0;
+    for (int i = 0; i < std::min<int>(p.EntryCount, 10); ++i) {
+        const TDashEntry& e = p.Entries[i];
+        const double end = at + e.X;
+        if (e.Kind == 0 || e.Kind == 2) {
+            d.Dashes.push_back({static_cast<std::uint8_t>(e.Kind == 2 ? 1 : 0), byte(at), byte(end)});
+            TLineTypeElement stroke;
+            stroke.X1 = byte(at), stroke.Y1 = e.Y, stroke.X2 = byte(end), stroke.Y2 = e.Y;
+            d.Elements.push_back(stroke);
+        }
+        at = end;
+    }
+    int n = p.FirstElement;
+    for (int k = 0; k < p.ElementCount && n >= 1; ++k) {
+        TPatternElementRec r{};
+        if (!GetPatternElement(n, r))
+            break;
+        TLineTypeElement e;
+        e.Arc = r.Kind == 1;
+        e.Colour = r.ElementValue;
+        e.X1 = r.X1, e.Y1 = r.Y1, e.X2 = r.X2, e.Y2 = r.Y2;
+        if (e.Arc)
+            e.CentreX = r.Real1, e.CentreY = r.Real2, e.Sweep = r.Real3;
+        d.Elements.push_back(e);
+        n = r.NextElement;
+    }
+    for (std::size_t k = 0; k + 1 < d.Elements.size(); ++k)
+        d.Elements[k].Next = static_cast<int>(k + 1);
+    d.FirstElement = d.Elements.empty() ? -1 : 0;
+    d.ElementCount = static_cast<int>(d.Elements.size());
+    return d;
+}
+
+const std::vector<TLineTypeDefinition>& LineTypeTable()
+{
+    static std::vector<TLineTypeDefinition> table;
+    static std::array<std::uint64_t, 4> made{};
+    const std::array<std::uint64_t, 4> now = PatternTablesState();
+    if (now != made) {
+        table.assign(static_cast<std::size_t>(std::max(PatternCount(), 1)), TLineTypeDefinition{});
+        for (int n = 2; n <= PatternCount(); ++n)
+            table[static_cast<std::size_t>(n - 1)] = LineTypeOfPattern(n);
+        made = now;
+    }
+    return table;
 }
 
 void TUDLTDisplayer::SetLineType(int index)
@@ -47,7 +109,7 @@ void TUDLTDisplayer::DrawPiece(std::uint8_t colour, double x1, double y1, double
 
 void TUDLTDisplayer::LineTo(double x, double y)
 {
-    const bool patterned = lineType_ > 1 && FDefinitions && lineType_ <= Definitions();
+    const bool patterned = lineType_ > 1 && Table() && lineType_ <= Definitions();
     if (!patterned && run_.empty()) {
         DrawPiece(colour_, x_, y_, x, y);
         x_ = x, y_ = y;
@@ -87,9 +149,10 @@ void TUDLTDisplayer::Load(double width)
     dashes_.clear();
     elements_.clear();
     loadedType_ = lineType_, loadedLength_ = patternLength_, loadedWidth_ = width;
-    if (!FDefinitions || lineType_ < 1 || lineType_ > Definitions())
+    const std::vector<TLineTypeDefinition>* table = Table();
+    if (!table || lineType_ < 1 || lineType_ > Definitions())
         return;
-    const TLineTypeDefinition& d = (*FDefinitions)[static_cast<std::size_t>(lineType_ - 1)];
+    const TLineTypeDefinition& d = (*table)[static_cast<std::size_t>(lineType_ - 1)];
     const double fx = patternLength_ / 200, fy = width / 200;
     for (std::size_t i = 0; i < d.Dashes.size() && i < 10; ++i)
         dashes_.push_back({d.Dashes[i].Kind, d.Dashes[i].Start * fx, d.Dashes[i].End * fx});

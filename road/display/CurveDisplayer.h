@@ -33,6 +33,15 @@ struct TLineTypeDefinition {
     std::vector<TLineTypeElement> Elements;
 };
 
+// The program's line type table, made from the pattern table (the library's patterns) and made
+// again whenever that changes: definition n is pattern n; the first is the continuous line and
+// never drawn as a pattern. A pattern's "D" dash entries are strokes on the line from where the
+// entries before them end (a "T" entry likewise, drawn whole or not at all), "N" entries gaps;
+// then its elements ("L" lines, "A" arcs with the centre and the sweep in degrees, the element's
+// integer its colour).
+const std::vector<TLineTypeDefinition>& LineTypeTable();
+TLineTypeDefinition LineTypeOfPattern(int pattern);
+
 // The pen of the plan display: draws polylines in world coordinates, continuous or with a line
 // type laid along them (its strokes bent round corners so that strokes off the centre line meet).
 class TUDLTDisplayer {
@@ -42,6 +51,8 @@ public:
     // The model's line type table: definition n at index n - 1; definition 1 is the continuous
     // line. Without a table only the continuous line exists.
     const std::vector<TLineTypeDefinition>* FDefinitions = nullptr;
+    // Without a table of its own: the program's line types (LineTypeTable) when set.
+    bool FLibraryLineTypes = false;
     // The number of definitions when no table is given (1: the continuous line only).
     int DefinitionCount = 1;
 
@@ -83,6 +94,7 @@ private:
         double Start, End;
     };
     int Definitions() const;
+    const std::vector<TLineTypeDefinition>* Table() const;
     void Load(double width);
     void DrawRun();
     void DrawSegment(double ax, double ay, double bx, double by, std::uint8_t colour, double s, double e,

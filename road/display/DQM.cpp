@@ -39,6 +39,7 @@ TDQM::TDQM(TMapSurface* surface, TMapDisplay* display) : TDQMClassBase()
     FGridDisplayer = std::make_unique<TGridDisplayer>();
     FLayerManager = std::make_unique<TLayerManager>();
     FUDLTDisplayer = std::make_unique<TUDLTDisplayer>();
+    FUDLTDisplayer->FLibraryLineTypes = true;
     FQuadTree = std::make_unique<TQuadTree>();
     FTagManager = std::make_unique<TTagManager>();
     FTextDisplayer = std::make_unique<TTextDisplayer>();

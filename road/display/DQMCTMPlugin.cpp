@@ -376,6 +376,7 @@ std::int32_t AddTerrainModelEntity(TDQM& model, const std::string& fileName)
     }
     r.Object = plugin->AddEntityObject(std::move(entity));
     const std::int32_t id = plugin->RecordCount() + 1;
+    r.H.ListChain = id;
     plugin->PutEntityRecord(id, r);
     if (model.FQuadTree) model.FQuadTree->InsertEntity(plugin->Kind(), id, &r);
     return id;

@@ -45,6 +45,7 @@ void TDQMPlugin::DeleteEntity(std::int32_t n)
         return;
     TPluginRecord record{};
     GetEntityRecord(n, record);
+    record.H.ListChain = n;  // the store finds a plug-in entity by the own id there
     store->SetCurrentRecord(EntityKind, &record);
     store->DeleteCurrent(EntityKind);
 }

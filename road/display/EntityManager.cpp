@@ -57,6 +57,8 @@ int TableOfKindId(int kind, std::int32_t id)
     }
 }
 
+bool IsPluginKind(int kind) { return kind >= ekFirstPlugin && kind <= ekLastPlugin; }
+
 bool SameRef(const TEntityRef& r, int kind, std::int32_t id) { return r.Kind == kind && r.Id == id; }
 
 bool SameHandle(const TCurveHandle& a, const TCurveHandle& b)
@@ -154,6 +156,8 @@ void TEntityManager::ResetCounts(bool clearPoints)
         counts_[t] = 0;
         free_[t] = -1;
     }
+    pluginCounts_.fill(0);
+    pluginFree_.fill(-1);
     cursor_.fill(0);
 }
 
@@ -195,21 +199,38 @@ int TEntityManager::InitialTableSize(int tableClass, int requested)
 
 std::int32_t TEntityManager::Count(int kind) const
 {
+    if (kind >= ekFirstPlugin && kind <= ekLastPlugin)
+        return PluginCount(kind);
     const int t = TableOfKindId(kind, 1);
     return t < 0 ? 0 : counts_[t];
 }
+std::int32_t TEntityManager::PluginCount(int kind) const
+{
+    const TDQMPluginBase* plugin = PluginOfKind(kind);
+    if (!plugin)
+        return 0;
+    // Records a plug-in stored itself (a terrain model's) are counted too, so that no id is
+    // handed out twice.
+    return std::max(pluginCounts_[static_cast<std::size_t>(kind - ekFirstPlugin)], plugin->RecordCount());
+}
 std::int32_t TEntityManager::FreeHead(int kind) const
 {
+    if (kind >= ekFirstPlugin && kind <= ekLastPlugin)
+        return pluginFree_[static_cast<std::size_t>(kind - ekFirstPlugin)];
     const int t = TableOfKindId(kind, 1);
     return t < 0 || t == etCadPoints ? -1 : free_[t];
 }
 std::int32_t* TEntityManager::CountField(int kind)
 {
+    if (kind >= ekFirstPlugin && kind <= ekLastPlugin)
+        return &pluginCounts_[static_cast<std::size_t>(kind - ekFirstPlugin)];
     const int t = TableOfKindId(kind, 1);
     return t < 0 ? nullptr : &counts_[t];
 }
 std::int32_t* TEntityManager::FreeField(int kind)
 {
+    if (kind >= ekFirstPlugin && kind <= ekLastPlugin)
+        return &pluginFree_[static_cast<std::size_t>(kind - ekFirstPlugin)];
     const int t = TableOfKindId(kind, 1);
     return t < 0 ? nullptr : &free_[t];
 }
@@ -371,6 +392,13 @@ bool TEntityManager::IsLive(int kind, std::int32_t id)
 {
     if (kind == ekPoint || kind == ekCadPoint)
         return EntityExists(kind == ekCadPoint ? -std::abs(id) : id) != 0;
+    if (TDQMPluginBase* plugin = PluginOfKind(kind)) {
+        if (id < 1 || id > PluginCount(kind))
+            return false;
+        TPluginRecord r{};
+        ReadPluginEntity(*plugin, id, &r);
+        return r.H.FreeLink == 0;
+    }
     const int t = TableOfKindId(kind, id);
     if (t < 0 || id < 1 || id > counts_[t])
         return false;
@@ -406,8 +434,10 @@ bool TEntityManager::ReadLive(int kind, std::int32_t id, TEntityBuffer& record)
 bool TEntityManager::Find(int kind, std::int32_t& id, void* record, int mode, bool allLayers)
 {
     const int t = TableOfKindId(kind, kind == ekCadPoint ? -1 : 1);
-    if (t < 0)
+    TDQMPluginBase* plugin = t < 0 ? PluginOfKind(kind) : nullptr;
+    if (t < 0 && !plugin)
         return false;
+    const std::int32_t limit = plugin ? PluginCount(kind) : counts_[t];
     auto onCurrent = [&](const TEntityHeader& h) {
         return allLayers || !FLayerManager || FLayerManager->SetHasCurrentLayer(std::abs(h.Layer));
     };
@@ -458,12 +488,15 @@ bool TEntityManager::Find(int kind, std::int32_t& id, void* record, int mode, bo
     switch (mode) {
     case 0: cursor = 1; break;
     case 1: cursor = cursor + 1; break;
-    case 3: cursor = counts_[t]; step = -1; break;
+    case 3: cursor = limit; step = -1; break;
     case 4: cursor = cursor - 1; step = -1; break;
     default: return false;
     }
-    for (; cursor >= 1 && cursor <= counts_[t]; cursor += step) {
-        PagedArrayGet(tables_[t], cursor, b.Bytes);
+    for (; cursor >= 1 && cursor <= limit; cursor += step) {
+        if (plugin)
+            ReadPluginEntity(*plugin, cursor, b.Bytes);
+        else
+            PagedArrayGet(tables_[t], cursor, b.Bytes);
         if (b.Header().FreeLink != 0 || !onCurrent(b.Header()))
             continue;
         NormaliseDirection(kind, b.Bytes);
@@ -471,7 +504,7 @@ bool TEntityManager::Find(int kind, std::int32_t& id, void* record, int mode, bo
         id = cursor;
         return true;
     }
-    cursor = std::clamp(cursor, 0, counts_[t] + 1);
+    cursor = std::clamp(cursor, 0, limit + 1);
     return false;
 }
 
@@ -868,7 +901,15 @@ bool TEntityManager::Validate(int kind, TEntityBuffer& record, std::int32_t& exi
         existingId = r.OwnId;
         return true;
     }
-    default: return false;
+    default: {
+        if (!PluginOfKind(kind))
+            return false;
+        const std::int32_t own = record.Header().ListChain;
+        if (own < 0 || own > PluginCount(kind) || !live(own))
+            return false;
+        existingId = own;
+        return true;
+    }
     }
 }
 
@@ -930,6 +971,19 @@ bool TEntityManager::AllocateId(int kind, TEntityBuffer& record, std::int32_t& i
         counts_[etCadPoints] = std::max(counts_[etCadPoints], -id);
         return true;
     }
+    if (TDQMPluginBase* plugin = PluginOfKind(kind)) {
+        std::int32_t& head = *FreeField(kind);
+        if (head > 0) {
+            id = head;
+            TPluginRecord old{};
+            ReadPluginEntity(*plugin, id, &old);
+            head = old.H.FreeLink;
+        } else {
+            id = PluginCount(kind) + 1;
+            *CountField(kind) = id;
+        }
+        return true;
+    }
     const int t = TableOfKindId(kind, 1);
     if (free_[t] > 0) {
         id = free_[t];
@@ -953,7 +1007,8 @@ void TEntityManager::LinkListMembers(std::int32_t listId, TListRecord& list)
         return;
     for (int i = 0; i < list.MemberCount; ++i) {
         TListMember m = GetVertex(MemberTable(), list, i + 1);
-        if (m.Kind >= ekTriangle || !IsLive(m.Kind, m.Id))
+        // A plug-in entity's list chain field is its own id: it joins no list chain.
+        if (m.Kind >= ekTriangle || IsPluginKind(m.Kind) || !IsLive(m.Kind, m.Id))
             continue;
         TEntityBuffer e;
         GetEntity(m.Kind, m.Id, e.Bytes);
@@ -976,7 +1031,8 @@ int TEntityManager::StoreEntity(int kind, TEntityBuffer& record, bool stampLayer
         } else if (!FLayerManager->LayerSetExists(newSet))
             return arUndefinedLayers;
     }
-    if (kind == ekCadPoint || kind == ekTriangle || TableOfKindId(kind, 1) < 0)
+    const bool pluginKind = PluginOfKind(kind) != nullptr;
+    if (kind == ekCadPoint || kind == ekTriangle || (TableOfKindId(kind, 1) < 0 && !pluginKind))
         return arBadKind;
     TEntityBuffer copy = record;
     std::int32_t existing = 0;
@@ -1019,6 +1075,8 @@ int TEntityManager::StoreEntity(int kind, TEntityBuffer& record, bool stampLayer
                                           kind == ekCurve || kind == ekArc || kind == ekText
                                       ? 0
                                       : copy.Header().ListChain;
+        if (pluginKind)
+            copy.Header().ListChain = record.Header().ListChain = id;
         if (isPoint)
             copy.As<TPointRecord>().FirstUser = {ekNone, 0};
         copy.Header().FreeLink = 0;
@@ -1143,7 +1201,7 @@ int TEntityManager::StoreEntity(int kind, TEntityBuffer& record, bool stampLayer
 
 void TEntityManager::UnlinkMember(std::int32_t listId, const TListMember& member)
 {
-    if (!IsLive(member.Kind, member.Id))
+    if (IsPluginKind(member.Kind) || !IsLive(member.Kind, member.Id))
         return;
     TEntityBuffer e;
     GetEntity(member.Kind, member.Id, e.Bytes);
@@ -1231,6 +1289,13 @@ void TEntityManager::DeleteEntity(int kind, std::int32_t id, std::int32_t& freeH
         std::int32_t chain = TTextDisplayer::FirstChunk(record.As<TTextRecord>());
         if (chain != NoChunk)
             FTextDisplayer->FreeTextChain(chain);
+    }
+    if (TDQMPluginBase* plugin = PluginOfKind(kind)) {
+        // Nothing reaches the entity object of a deleted record again: the plug-in frees it (after
+        // the quad tree, whose cells come from the object's extents, has let the entry go).
+        auto& r = record.As<TPluginRecord>();
+        plugin->ReleaseEntityObject(r.Object);
+        r.Object = 0;
     }
     record.Header().FreeLink = freeHead;
     PutEntity(kind, id, record.Bytes);
@@ -1337,15 +1402,20 @@ void TEntityManager::RemoveCurrentLayersFromAll()
 {
     if (!FLayerManager)
         return;
-    static const int order[] = {ekList, ekRay, ekText, ekArc, ekCurve, ekLine, ekCadPoint, ekPoint};
+    // The plug-in kinds 8 .. 17 first, then the store's own.
+    static const int order[] = {8,      9,     10,     11,    12,      13,     14,         15,     16,    17,
+                                ekList, ekRay, ekText, ekArc, ekCurve, ekLine, ekCadPoint, ekPoint};
     for (int kind : order) {
         const int countKind = kind == ekCadPoint ? ekPoint : kind;
+        if (IsPluginKind(kind) && !PluginOfKind(kind))
+            continue;
         if (!FLayerManager->AnyEntityOnCurrentLayers(countKind))
             continue;
         const int t = TableOfKindId(kind, kind == ekCadPoint ? -1 : 1);
-        for (std::int32_t n = counts_[t]; n >= 1; --n) {
-            if (n > counts_[t])
-                n = counts_[t];
+        auto highest = [&] { return t < 0 ? PluginCount(kind) : counts_[t]; };
+        for (std::int32_t n = highest(); n >= 1; --n) {
+            if (n > highest())
+                n = highest();
             if (n < 1)
                 break;
             const std::int32_t id = kind == ekCadPoint ? -n : n;

@@ -45,7 +45,8 @@ public:
     // Wired by the display model.
     TQuadTree* FQuadTree = nullptr;
     // The model's plug-ins: kinds 8 .. 17 are read and written through the plug-in registered for
-    // them; without one they are bad kinds.
+    // them; without one they are bad kinds. The store hands out their ids, keeps their free lists
+    // and layer counts; a plug-in record's list chain field holds its own id.
     TDQMPluginManagerBase* FPluginManager = nullptr;
     TLayerManager* FLayerManager = nullptr;
     TTextDisplayer* FTextDisplayer = nullptr;
@@ -64,7 +65,8 @@ public:
     void FreeTables();
     static int InitialTableSize(int tableClass, int requested);
 
-    // Counts: the highest id handed out in a kind's table (23: the CAD points).
+    // Counts: the highest id handed out in a kind's table (23: the CAD points). A plug-in kind's
+    // count also covers the records its plug-in was given directly.
     std::int32_t Count(int kind) const;
     std::int32_t FreeHead(int kind) const;
     std::int32_t LivePointCount() const { return livePoints_; }
@@ -167,6 +169,9 @@ private:
 
     std::array<std::int32_t, 9> counts_{};  // by TEntityTable (members unused)
     std::array<std::int32_t, 9> free_{};
+    // The plug-in kinds' highest ids and free list heads (kinds 8 .. 17).
+    std::array<std::int32_t, ekLastPlugin - ekFirstPlugin + 1> pluginCounts_{}, pluginFree_{};
+    std::int32_t PluginCount(int kind) const;
     std::array<TPagedArrayHandle, EntityTableCount> tables_{};
     std::array<TEntityBuffer, ekLastPlugin + 1> current_{};  // kinds 0 .. 6 and the plug-in kinds
     TDQMPluginBase* PluginOfKind(int kind) const;

@@ -1,6 +1,7 @@
 #include "road/display/PropertyDisplay.h"
 
 #include "road/display/DQM.h"
+#include "road/display/DQMPlugins.h"
 #include "road/display/DQMStandIns.h"
 #include "road/display/EntityManager.h"
 #include "road/display/LayerManager.h"
@@ -324,8 +325,19 @@ void ShowEntityProperties(TDQM& model, int kind, std::int32_t id)
     case ekCurve: {
         const auto& c = rec.As<TCurveRecord>();
         header(20531);
+        // Each end's handle: the end point itself, a handle point, or two coordinates stored with
+        // the end (listed after it).
+        auto endType = [&](const TCurveHandle& h) {
+            ShowProperty(PropertyText(62100), PropertyText(h.Tag == 1 ? 62102 : h.Tag == 2 ? 62103 : 62101));
+            if (h.Tag == 2) {
+                ShowProperty(AxisLabel(xk), FormatValueOrNull(h.XY[0]));
+                ShowProperty(AxisLabel(yk), FormatValueOrNull(h.XY[1]));
+            }
+        };
         ShowEnd(model, 3449, c.Point1, 2);
+        endType(c.Handle1);
         ShowEnd(model, 682, c.Point2, 2);
+        endType(c.Handle2);
         break;
     }
     case ekRay: {
@@ -349,7 +361,12 @@ void ShowEntityProperties(TDQM& model, int kind, std::int32_t id)
         }
         break;
     }
-    default: break;
+    default:
+        // A plug-in's entity: the plug-in lists its own rows.
+        if (TDQMPlugin* plugin = model.FPluginManager ? model.FPluginManager->FindByKind(shownKind) : nullptr)
+            plugin->ShowTypeProperty(
+                [](const std::string& name, const std::string& value, int kind) { ShowProperty(name, value, kind != 0); });
+        break;
     }
     if (entity && shownKind != ekCoord && shownKind != ekTriangle) {
         ShowLayers(model, rec.Header());

@@ -1,5 +1,6 @@
 #include "road/display/RoadStatFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -7,6 +8,7 @@
 
 #include "road/display/DisplaySeams.h"
 #include "road/display/MessageBoxes.h"
+#include "road/display/RoadStatus.h"
 #include "road/display/StationData.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/NetFind.h"
@@ -45,7 +47,16 @@ void CloseHandle(road_info_rec& slot)
 }  // namespace
 
 TStatusRecord& DefaultStatusRecord() { return RoadStatFiles().defaults; }
-void ResetDefaultStatusRecord() { RoadStatFiles().defaults.fill(0); }
+void ResetDefaultStatusRecord()
+{
+    // A road without an item of its own reads as this one: no values yet (the null value), not
+    // values of 0.
+    TStatusRecord& d = RoadStatFiles().defaults;
+    d.fill(0);
+    TRoadStatusBlock block;
+    InitRoadStatusBlock(block);
+    std::copy(block.begin(), block.end(), d.begin() + RoadStatusBlockOffset);
+}
 
 bool RoadStatExists(const std::string& folder) { return FileExistsByOpen(RoadStatusPath(folder)); }
 

@@ -8,6 +8,7 @@
 #include "road/display/QuadTree.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -57,12 +58,15 @@ void TSelection::PutItem(std::int32_t slot, const TSelectionItem& item)
         PagedArrayPut(items_, slot, &item);
 }
 
-bool TSelection::SetHighlight(int kind, std::int32_t id, std::uint8_t bits, bool on)
+bool TSelection::SetHighlight(int kind, std::int32_t id, std::uint8_t bits, bool on, const void* stored)
 {
     if (!IsEntityItemKind(kind) || !FEntityManager)
         return false;
     TEntityBuffer rec;
-    FEntityManager->GetEntity(kind, id, rec.Bytes);
+    if (stored)
+        std::memcpy(rec.Bytes, stored, static_cast<std::size_t>(EntityRecordSize(kind)));
+    else
+        FEntityManager->GetEntity(kind, id, rec.Bytes);
     const std::uint8_t old = rec.Header().Flags;
     const bool wasMarked = (old & (InPickSelection | TaggedBit)) != 0;
     std::uint8_t now = on ? static_cast<std::uint8_t>(old | bits) : static_cast<std::uint8_t>(old & ~bits);
@@ -90,12 +94,12 @@ bool TSelection::SetHighlight(int kind, std::int32_t id, std::uint8_t bits, bool
     return wasMarked;
 }
 
-bool TSelection::Add(int kind, std::int32_t id, double x, double y, double value, int end)
+bool TSelection::Add(int kind, std::int32_t id, double x, double y, double value, int end, const void* stored)
 {
     ++count_;
     ++liveCount_;
     PutItem(count_, MakeSelectionItem(kind, id, x, y, value, end));
-    return SetHighlight(kind, id, HighlightBits(), true);
+    return SetHighlight(kind, id, HighlightBits(), true, stored);
 }
 
 void TSelection::Clear()

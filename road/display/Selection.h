@@ -81,8 +81,9 @@ public:
     THoverRecord FHover;
     std::int32_t FNextIndex = 0;
 
-    // Appends the item and marks its entity; answers whether the entity was marked already.
-    bool Add(int kind, std::int32_t id, double x, double y, double value, int end);
+    // Appends the item and marks its entity; answers whether the entity was marked already. A
+    // caller that has just read the entity's stored record may pass it, so it is not read again.
+    bool Add(int kind, std::int32_t id, double x, double y, double value, int end, const void* stored = nullptr);
     void Clear();
     void Remove(int kind, std::int32_t id) override;
     void Renumber(int kind, std::int32_t newId, std::int32_t oldId) override;
@@ -102,7 +103,7 @@ public:
     // The points of the items in turn; cursor = (point within the item, item), both from 1.
     bool NextPoint(std::int32_t cursor[2], TPointRecord& point);
     // Marks (on) or unmarks the entity; answers whether it was marked by any selection before.
-    bool SetHighlight(int kind, std::int32_t id, std::uint8_t bits, bool on);
+    bool SetHighlight(int kind, std::int32_t id, std::uint8_t bits, bool on, const void* stored = nullptr);
     std::uint8_t HighlightBits() const { return FIsTagList ? 4 : 2; }
 
     std::int32_t Count() const { return count_; }

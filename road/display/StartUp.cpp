@@ -2,6 +2,8 @@
 
 #include "road/display/DQMBase.h"
 #include "road/display/DisplaySeams.h"
+#include "road/display/EntityDisplayer.h"
+#include "road/display/RoadStatFile.h"
 #include "road/display/RoadStatus.h"
 #include "road/display/StationData.h"
 
@@ -215,6 +217,7 @@ bool DisplayModelStartUp()
     // Once per run, with the search folders.
     if (InitSearchFolders()) {
         RoadStatusCache().UseCounter = 0;
+        ResetDefaultStatusRecord();
         if (DisplaySeams().CreateSymbolAndPatternTables)
             DisplaySeams().CreateSymbolAndPatternTables();
     }
@@ -225,6 +228,10 @@ bool DisplayModelStartUp()
     const bool made = CreateStyleTables();
     if (made)
         SetDefaultStyles(TDisplayStyleSettings{});
+    // No displayer keeps a style it applied from before; the point labels start switched off.
+    TEntityDisplayer::ResetStyleCaches();
+    TPointLabelSwitches& labels = PointLabelSwitches();
+    labels.TableName = labels.Elevation = labels.OwnName = labels.Description = false;
     // No road status file stays referenced from before.
     ResetRoadStatusCache();
     return made;

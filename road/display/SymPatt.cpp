@@ -172,6 +172,12 @@ bool SymbolAndPatternTablesMade() { return SpTables().symbols != 0 && SpTables()
 
 int SymbolCount() { return SpTables().symbolCount; }
 int PatternCount() { return SpTables().patternCount; }
+std::array<std::uint64_t, 4> PatternTablesState()
+{
+    const TSpTables& t = SpTables();
+    return {PagedArrayStamp(t.patterns), PagedArrayStamp(t.patternElements),
+            static_cast<std::uint64_t>(t.patternCount), static_cast<std::uint64_t>(t.patternElementCount)};
+}
 int SymbolElementCount() { return SpTables().symbolElementCount; }
 int PatternElementCount() { return SpTables().patternElementCount; }
 

@@ -3,6 +3,7 @@
 // "PATTERNS.DAT" read at start-up into four process-wide record tables (symbols, symbol elements,
 // pattern elements, patterns), each entry numbered from 1 and the elements of one symbol or pattern
 // chained by number (-1 ends a chain).
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -116,6 +117,9 @@ void LoadSymbolsAndPatterns();
 
 int SymbolCount();
 int PatternCount();
+// What the pattern tables hold, as a key that changes with every write to them (and when they are
+// made or freed), so that what is derived from them can be kept while it stays.
+std::array<std::uint64_t, 4> PatternTablesState();
 int SymbolElementCount();
 int PatternElementCount();
 std::string GetSymbolName(int n);

@@ -74,44 +74,76 @@ TCodePatterns::TCodePatterns(const std::string& codes)
         byteUpper_[c] = static_cast<unsigned char>(asciiUpper_[c] & 0x7F);
     }
     for (std::size_t i = 0; i < patterns_.size() && bytePath_; ++i) {
-        std::string bytes, tail;
-        for (wchar_t c : patterns_[i])
-            bytePath_ = bytePath_ && c >= 0 && c < 128, bytes.push_back(static_cast<char>(c & 0x7F));
-        for (wchar_t c : tails_[i])
-            tail.push_back(static_cast<char>(c & 0x7F));
-        bytePatterns_.push_back(std::move(bytes));
-        byteTails_.push_back(std::move(tail));
+        TBytePattern b;
+        std::string part;
+        for (wchar_t c : patterns_[i]) {
+            bytePath_ = bytePath_ && c >= 0 && c < 128;
+            if (c != L'*') {
+                part.push_back(static_cast<char>(c & 0x7F));
+                continue;
+            }
+            if (!b.Star)
+                b.Head = part;
+            else if (!part.empty())
+                b.Middle.push_back(part);
+            b.Star = true;
+            part.clear();
+        }
+        (b.Star ? b.Tail : b.Head) = part;
+        bytePatterns_.push_back(std::move(b));
     }
+    masked_ = bytePath_ && bytePatterns_.size() <= 64;
+    for (int c = 0; c < 128 && masked_; ++c) {
+        firstMask_[c] = lastMask_[c] = 0;
+        for (std::size_t i = 0; i < bytePatterns_.size(); ++i) {
+            const TBytePattern& p = bytePatterns_[i];
+            const std::uint64_t bit = std::uint64_t{1} << i;
+            if (p.Star ? p.Head.empty() || p.Head[0] == '?' || p.Head[0] == c
+                       : !p.Head.empty() && (p.Head[0] == '?' || p.Head[0] == c))
+                firstMask_[c] |= bit;
+            const std::string& end = p.Star ? p.Tail : p.Head;
+            if (p.Star ? end.empty() || end.back() == '?' || end.back() == c
+                       : !end.empty() && (end.back() == '?' || end.back() == c))
+                lastMask_[c] |= bit;
+        }
+    }
+    for (const TBytePattern& p : bytePatterns_)
+        emptyMatches_ = emptyMatches_ || p.Matches(nullptr, 0);
 }
 
 namespace {
 
-// The match of Match on bytes, the text's bytes upper-cased through the table.
-bool MatchUpperBytes(const std::string& pattern, const unsigned char* text, std::size_t tn,
-                     const unsigned char* upper)
+// Whether the text starts with the part ("?" any byte).
+bool PartAt(const std::string& part, const unsigned char* text)
 {
-    const std::size_t pn = pattern.size();
-    std::size_t p = 0, t = 0, star = static_cast<std::size_t>(-1), resume = 0;
-    while (t < tn) {
-        const char pc = p < pn ? pattern[p] : 0;
-        if (p < pn && (pc == '?' || static_cast<unsigned char>(pc) == upper[text[t]])) {
-            ++p, ++t;
-        } else if (p < pn && pc == '*') {
-            star = p++;
-            resume = t;
-        } else if (star != static_cast<std::size_t>(-1)) {
-            p = star + 1;
-            t = ++resume;
-        } else {
+    for (std::size_t k = 0; k < part.size(); ++k)
+        if (part[k] != '?' && static_cast<unsigned char>(part[k]) != text[k])
             return false;
-        }
-    }
-    while (p < pn && pattern[p] == '*')
-        ++p;
-    return p == pn;
+    return true;
 }
 
 } // namespace
+
+bool TCodePatterns::TBytePattern::Matches(const unsigned char* text, std::size_t n) const
+{
+    // Without a star the text is the head exactly. With stars the head starts it, the tail ends
+    // it, and each middle part is placed leftmost after the one before: a part of fixed length
+    // placed further right leaves the rest no more room.
+    if (!Star)
+        return n == Head.size() && PartAt(Head, text);
+    if (n < Head.size() + Tail.size() || !PartAt(Head, text) || !PartAt(Tail, text + (n - Tail.size())))
+        return false;
+    std::size_t at = Head.size();
+    const std::size_t end = n - Tail.size();
+    for (const std::string& part : Middle) {
+        while (at + part.size() <= end && !PartAt(part, text + at))
+            ++at;
+        if (at + part.size() > end)
+            return false;
+        at += part.size();
+    }
+    return true;
+}
 
 bool TCodePatterns::Match(const wchar_t* pattern, std::size_t pn, const wchar_t* text, std::size_t tn)
 {
@@ -162,24 +194,28 @@ bool TCodePatterns::Matches(const char* code, std::size_t length) const
         ++a;
     while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t'))
         --b;
-    if (bytePath_) {
+    if (bytePath_ && a == b)
+        return emptyMatches_;
+    // The first and last characters alone refuse most codes: when both are ASCII, a pattern
+    // that cannot begin or end with them cannot match, whatever lies between.
+    std::uint64_t candidates = ~std::uint64_t{0};
+    if (masked_ && s[a] < 0x80 && s[b - 1] < 0x80) {
+        candidates = firstMask_[byteUpper_[s[a]]] & lastMask_[byteUpper_[s[b - 1]]];
+        if (candidates == 0)
+            return false;
+    }
+    if (bytePath_ && b - a <= 64) {
+        const std::size_t n = b - a;
         unsigned char high = 0;
         for (std::size_t i = a; i < b; ++i)
             high |= s[i];
         if (high < 0x80) {
-            const unsigned char* text = s + a;
-            const std::size_t n = b - a;
-            for (std::size_t i = 0; i < bytePatterns_.size(); ++i) {
-                const std::string& tail = byteTails_[i];
-                if (tail.size() > n)
-                    continue;
-                const unsigned char* end = text + (n - tail.size());
-                bool fits = true;
-                for (std::size_t k = 0; k < tail.size() && fits; ++k)
-                    fits = tail[k] == '?' || static_cast<unsigned char>(tail[k]) == byteUpper_[end[k]];
-                if (fits && MatchUpperBytes(bytePatterns_[i], text, n, byteUpper_))
+            unsigned char upper[64];
+            for (std::size_t i = 0; i < n; ++i)
+                upper[i] = byteUpper_[s[a + i]];
+            for (std::size_t i = 0; i < bytePatterns_.size(); ++i)
+                if ((i >= 64 || (candidates >> i) & 1) && bytePatterns_[i].Matches(upper, n))
                     return true;
-            }
             return false;
         }
     }
@@ -381,7 +417,7 @@ void TTagManager::TagPointsByFilter(const TPointFilter& filter)
             continue;
         if (!PointPassesFilter(filter, patterns.get(), p))
             continue;
-        if (FTags.Add(ekPoint, id, p.Coords[0], p.Coords[1], NullValue, 0)) {
+        if (FTags.Add(ekPoint, id, p.Coords[0], p.Coords[1], NullValue, 0, &p)) {
             THoverRecord hover;
             FTags.RemoveDuplicate(hover);
         }

@@ -69,10 +69,21 @@ private:
     // The locale's upper case of the ASCII characters, taken when the patterns are made.
     wchar_t asciiUpper_[128];
     // While every pattern is ASCII and the locale keeps ASCII letters ASCII, ASCII codes are
-    // matched on their bytes: the patterns and tails as bytes, the upper case as a byte table.
+    // matched on their bytes, upper-cased through a byte table, against the patterns cut at their
+    // stars: the part before the first star, the parts between stars, the part after the last.
+    struct TBytePattern {
+        bool Star = false;
+        std::string Head, Tail;
+        std::vector<std::string> Middle;
+        bool Matches(const unsigned char* text, std::size_t length) const;
+    };
     bool bytePath_ = false;
-    std::vector<std::string> bytePatterns_, byteTails_;
+    std::vector<TBytePattern> bytePatterns_;
     unsigned char byteUpper_[128];
+    // By upper-cased first and last byte of a code, the patterns (one bit each, the first 64)
+    // that can match it; a code that no bit is left for is refused without a match.
+    std::uint64_t firstMask_[128], lastMask_[128];
+    bool masked_ = false, emptyMatches_ = false;
 };
 
 // Whether the filter keeps the point record (its class, position, values, road and code).

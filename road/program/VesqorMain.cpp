@@ -5,6 +5,7 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/vcl/Forms.h"
 #include "road/display/MessageBoxes.h"
+#include "road/display/StartUp.h"
 #include "road/editor/RoadEditor.h"
 #include "road/exchange/SysImport.h"
 #include "road/roaddata/RoadDataShell.h"
@@ -88,6 +89,10 @@ int main(int argc, char** argv)
     const int code = uiqt::runVesqorProgram(
         argc, argv,
         [&](bool& hidden) {
+            // What every display model shares, before any exists: the search folders, the style
+            // tables with their default styles, the library's symbols and patterns (left to the
+            // process end, as the display models are).
+            DisplayModelStartUp();
             const TVesqorStart s = StartVesqor(commandLine, path);
             secondCopy = s == TVesqorStart::EndSecondCopy;
             if (s != TVesqorStart::Run)

@@ -3,6 +3,9 @@
 #include "road/display/AnnotDisplayer.h"
 #include "road/display/DQMBase.h"
 #include "road/display/DisplaySeams.h"
+#include "road/display/StyleTables.h"
+#include "road/display/TextDisplayer.h"
+#include "road/shell/units/PagedArray.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/SysDat.h"
 
@@ -144,6 +147,72 @@ TEST_F(AnnotTest, RotationSettingTurnsANonAbsoluteStyleTwice)
     EXPECT_NEAR(once, 0.5 + 10 * M_PI / 180, 1e-9);
     EXPECT_NEAR(twice, 0.5 + 20 * M_PI / 180, 1e-9);
     EXPECT_NEAR(Layout(s).Angle, 0.5, 1e-12);
+}
+
+// The computed layout of a point reads its own styles: its symbol keeps an auto-offset annotation
+// clear. A text's layout is its measured block, in the project's distance unit unless the model's
+// units are kept.
+TEST_F(AnnotTest, ComputedLayoutsOfPointsAndTexts)
+{
+    ResetStyleTables();
+    ASSERT_TRUE(PagedArrayCreate(PointStyleTable().Handle, 10, PointStyleRecordSize, "DQMINIT:1"));
+    ASSERT_TRUE(PagedArrayCreate(TextStyleTable().Handle, 10, TextStyleRecordSize, "DQMINIT:3"));
+    TPointStyleRec dot{}, cross{};
+    dot.Symbol = 1, dot.SymbolSize = {0, 3.0};
+    cross.Symbol = 5, cross.SymbolSize = {0, 3.0};
+    PutPointStyle(1, dot);
+    PutPointStyle(2, cross);
+    PointStyleTable().Count = 2;
+    PutTextStyle(1, Style({4}, 2, true));
+    TextStyleTable().Count = 1;
+    point.H.TextStyle = 1;
+    for (int style : {1, 2}) {
+        SCOPED_TRACE(style);
+        point.H.Style = static_cast<std::int16_t>(style);
+        TAnnotLayout computed, expected;
+        ASSERT_TRUE(annot->ComputeAnnotation(ekPoint, &point, computed, false));
+        annot->LayoutPointAnnotation(point, Style({4}, 2, true), style == 1 ? 1 : 5, 0, NullValue, NullValue,
+                                     expected);
+        const double r = (2.0 * 0.5 + (style == 1 ? 0 : 3.0)) * 0.5;  // half of half the height plus the symbol
+        EXPECT_NEAR(computed.OffsetAcross, r, 1e-12);
+        EXPECT_NEAR(computed.OffsetAcross, expected.OffsetAcross, 1e-12);
+    }
+    PagedArrayFree(PointStyleTable().Handle);
+    PagedArrayFree(TextStyleTable().Handle);
+    ResetStyleTables();
+
+    TTextDisplayer texts;
+    annot->TextDisplayer = &texts;
+    TTextRecord t{};
+    TTextDisplayer::InitTextRecord(t);
+    t.Position[0] = 100, t.Position[1] = 200;
+    t.Angle = 0.4;
+    t.HeightUnit = 0, t.HeightValue = 2.0;
+    SetRecordText(t, "short\r\n\r\neleven ch\xC3\xA2r");
+    const TTextBlock box = texts.TextBox(t);
+    TAnnotLayout L;
+    ASSERT_TRUE(annot->ComputeAnnotation(ekText, &t, L, true));
+    EXPECT_EQ(L.LineCount, 3);
+    EXPECT_EQ(L.LongestText, 11);  // characters, not bytes
+    EXPECT_NEAR(L.Width, std::fabs(box.Width), 1e-12);
+    EXPECT_NEAR(L.Height, std::fabs(box.Height), 1e-12);
+    EXPECT_NEAR(L.Angle, box.Angle, 1e-12);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(L.CornerA[i], box.CornerA[i]);
+        EXPECT_EQ(L.CornerB[i], box.CornerB[i]);
+    }
+
+    WriteSysDatInteger(430, 1);  // feet
+    ResetUnitSettings();
+    LoadUnitSettings();
+    const double foot = static_cast<double>(GetFootFactor());
+    ASSERT_TRUE(annot->ComputeAnnotation(ekText, &t, L, false));
+    EXPECT_NEAR(L.Width, std::fabs(box.Width) / foot, 1e-9);
+    EXPECT_NEAR(L.Height, std::fabs(box.Height) / foot, 1e-9);
+
+    SetRecordText(t, "");
+    EXPECT_FALSE(annot->ComputeAnnotation(ekText, &t, L, true));
+    annot->TextDisplayer = nullptr;
 }
 
 } // namespace

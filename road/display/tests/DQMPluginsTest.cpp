@@ -145,4 +145,88 @@ TEST_F(PluginManagerTest, ContainmentCellsDistanceAndTheTypeRow)
     EXPECT_EQ(rows, (std::vector<std::string>{"Type=Box caption"}));
 }
 
+// Plug-in entities go through the store like its own kinds: ids from the count or the free list,
+// the own id in the list chain field, layer counts, index entries; deleting one frees its object.
+TEST_F(PluginManagerTest, TheStoreAddsUpdatesAndDeletesPlugInEntities)
+{
+    plugins->AddPlugin(std::make_unique<BoxPlugin>("Boxes", "Box", 0));
+    TDQMPlugin& box = *plugins->Plugin(0);
+    tree->SetExtent(0, 0, 100, 100);
+    layers->AddLayer("Boxes");
+    const int layer = layers->IndexOfLayer("Boxes");
+    layers->SetCurrentLayer("Boxes", true);
+    auto entriesOf = [&](std::int32_t id) {
+        int n = 0;
+        for (const TQuadEntry& e : tree->Entries())
+            n += e.Kind == box.Kind() && e.Id == id;
+        return n;
+    };
+    auto add = [&](std::int32_t own = 0) {
+        TPluginRecord r{};
+        r.H.ListChain = own;
+        r.Object = box.AddEntityObject(box.NewEntity());
+        std::int32_t out = 0;
+        const int result = store->AddEntity(box.Kind(), &r, out);
+        return std::pair<int, TPluginRecord>{result, r};
+    };
+    // A record the plug-in was given directly keeps its id.
+    TPluginRecord direct{};
+    direct.H.ListChain = 1;
+    box.PutEntityRecord(1, direct);
+
+    const auto [r2, first] = add();
+    ASSERT_EQ(r2, arStored);
+    EXPECT_EQ(+first.H.ListChain, 2);
+    const auto [r3, second] = add();
+    ASSERT_EQ(r3, arStored);
+    EXPECT_EQ(+second.H.ListChain, 3);
+    EXPECT_EQ(store->Count(box.Kind()), 3);
+    EXPECT_EQ(layers->Layer(layer)->Counts[box.Kind()], 2);
+    EXPECT_GT(entriesOf(2), 0);
+    EXPECT_GT(entriesOf(3), 0);
+    EXPECT_EQ(add(9).first, arInvalid);  // an own id past the count
+
+    // An update keeps the stored object and takes the header's owner.
+    TPluginRecord update = first;
+    update.Object = 0;
+    update.H.OwnerTag = 5;
+    std::int32_t out = 0;
+    ASSERT_EQ(store->AddEntity(box.Kind(), &update, out), arStored);
+    TPluginRecord stored{};
+    box.GetEntityRecord(2, stored);
+    EXPECT_EQ(+stored.Object, +first.Object);
+    EXPECT_EQ(+stored.H.OwnerTag, 5);
+    EXPECT_EQ(layers->Layer(layer)->Counts[box.Kind()], 2);
+
+    box.DeleteEntity(2);
+    box.GetEntityRecord(2, stored);
+    EXPECT_NE(+stored.H.FreeLink, 0);
+    EXPECT_EQ(box.EntityObject(+first.Object), nullptr);
+    EXPECT_EQ(entriesOf(2), 0);
+    EXPECT_EQ(store->FreeHead(box.Kind()), 2);
+    EXPECT_EQ(layers->Layer(layer)->Counts[box.Kind()], 1);
+    EXPECT_FALSE(store->IsLive(box.Kind(), 2));
+    // A scan passes over the deleted record.
+    std::int32_t id = 0;
+    TPluginRecord found{};
+    ASSERT_TRUE(store->Find(box.Kind(), id, &found, 0, true));
+    EXPECT_EQ(id, 1);
+    ASSERT_TRUE(store->Find(box.Kind(), id, &found, 1, true));
+    EXPECT_EQ(id, 3);
+    EXPECT_FALSE(store->Find(box.Kind(), id, &found, 1, true));
+
+    // The freed id comes back first.
+    EXPECT_EQ(+add().second.H.ListChain, 2);
+    EXPECT_EQ(store->FreeHead(box.Kind()), -1);
+
+    // A layer deleted with its entities takes the plug-in's with it.
+    store->DeleteLayerWithEntities("Boxes");
+    EXPECT_LE(layers->IndexOfLayer("Boxes"), 0);
+    EXPECT_FALSE(store->IsLive(box.Kind(), 2));
+    EXPECT_FALSE(store->IsLive(box.Kind(), 3));
+    EXPECT_TRUE(store->IsLive(box.Kind(), 1));  // on no layer
+    EXPECT_EQ(entriesOf(2) + entriesOf(3), 0);
+    EXPECT_EQ(box.EntityObject(+second.Object), nullptr);
+}
+
 } // namespace

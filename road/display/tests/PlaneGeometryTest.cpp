@@ -1,5 +1,6 @@
 // Plane geometry, message boxes and the display model's start-up.
 #include "road/display/DisplaySeams.h"
+#include "road/display/EntityDisplayer.h"
 #include "road/display/RoadStatus.h"
 #include "EntityStoreFixture.h"
 #include "platform/mfc/Prompter.h"
@@ -241,8 +242,10 @@ TEST_F(StartUpTest, StartUpMakesTheStyleTablesAndTheirDefaults)
     DisplaySeams().SharedDisplayShutDown = [&] { ++shut; };
     RoadStatusCache().Slots[2] = std::make_unique<road_info_rec>();
     ResetUnitTexts();
+    PointLabelSwitches().OwnName = PointLabelSwitches().Elevation = true;
     ASSERT_TRUE(DisplayModelStartUp());
     EXPECT_FALSE(RoadStatusCache().Slots[2]);
+    EXPECT_FALSE(PointLabelSwitches().Any()) << "the point labels start switched off";
     EXPECT_EQ(UnitTexts().ShortNames.size(), 26u) << "the unit and format names are loaded at start-up";
     DisplayModelShutDown();
     ASSERT_TRUE(DisplayModelStartUp());

@@ -1,6 +1,8 @@
 // The property rows of a pressed entity.
 #include "DisplayTest.h"
 #include "road/display/DQM.h"
+#include "road/display/DQMCTMPlugin.h"
+#include "road/display/DQMPlugins.h"
 #include "road/display/EntityManager.h"
 #include "road/display/LayerManager.h"
 #include "road/display/PropertyDisplay.h"
@@ -152,6 +154,40 @@ TEST_F(PropertyDisplayTest, ATextShowsSixLinesAndALayerItsNameAfterATab)
     EXPECT_EQ(lines, (std::vector<std::string>{"line 1", "line 2", "line 3", "line 4", "line 5", "line 6", "..."}));
     EXPECT_EQ(Value("Size"), SizeText(t.HeightUnit, t.HeightValue));
     EXPECT_EQ(Value("Layer"), "Kerbs");
+}
+
+// A curve lists each end's handle after the end; stored coordinates are listed with it. A plug-in's
+// entity lists the plug-in's own rows, then its layer.
+TEST_F(PropertyDisplayTest, CurveEndsTellTheirHandlesAndAPlugInListsItsOwnRows)
+{
+    const std::int32_t a = AddPoint(0, 0, NullValue), b = AddPoint(10, 0, NullValue), h = AddPoint(3, 4, NullValue);
+    TCurveRecord c{};
+    c.Point1 = a, c.Point2 = b;
+    c.Handle1.Tag = 1, c.Handle1.P.Point = h;
+    c.Handle2.Tag = 2, c.Handle2.XY[0] = 12.5, c.Handle2.XY[1] = -2;
+    c.Tension = 1;
+    std::int32_t out = 0;
+    ASSERT_EQ(model->FEntityManager->AddEntity(ekCurve, &c, out), arStored);
+    ShowEntityProperties(*model, ekCurve, 1);
+    std::vector<std::string> ends;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].first == LoadLangString(62100)) {
+            ends.push_back(rows[i].second);
+            if (rows[i].second == LoadLangString(62103) && i + 2 < rows.size())
+                ends.push_back(rows[i + 1].second + " " + rows[i + 2].second);
+        }
+    EXPECT_EQ(ends, (std::vector<std::string>{LoadLangString(62102), LoadLangString(62103),
+                                              FormatValueOrNull(12.5) + " " + FormatValueOrNull(-2)}));
+
+    RegisterPlanPlugins(*model);
+    TDQMPlugin* plugin = model->FPluginManager->Plugin(0);
+    ASSERT_NE(plugin, nullptr);
+    TPluginRecord r{};
+    r.Object = plugin->AddEntityObject(plugin->NewEntity());
+    ASSERT_EQ(model->FEntityManager->AddEntity(plugin->Kind(), &r, out), arStored);
+    ShowEntityProperties(*model, plugin->Kind(), r.H.ListChain);
+    EXPECT_EQ(Value("Type"), plugin->Caption);
+    EXPECT_EQ(Value("Layer"), DefaultLayerName());
 }
 
 TEST(PropertyRowMakers, AxisLabelsSizeLabelsAndSuffixes)

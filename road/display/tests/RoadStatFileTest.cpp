@@ -3,8 +3,11 @@
 #include "platform/mfc/Prompter.h"
 #include "road/display/DisplaySeams.h"
 #include "road/display/RoadStatFile.h"
+#include "road/display/RoadStatus.h"
 #include "testing/TempDir.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -58,6 +61,14 @@ TEST_F(RoadStatFile, CreateOpenWriteReadClose)
     EXPECT_EQ(0x55, back[179]);
     for (int i = 180; i <= 186; ++i) EXPECT_EQ(0, back[i]) << i;
     EXPECT_EQ(0x55, back[187]);
+    // The default item (a road without one): an empty status block, its eight values null.
+    ASSERT_TRUE(ReadStatusRecord(slot.File, 0, back));
+    TRoadStatusBlock empty;
+    InitRoadStatusBlock(empty);
+    EXPECT_TRUE(std::equal(empty.begin(), empty.end(), back.begin() + RoadStatusBlockOffset));
+    double first = 0;
+    std::memcpy(&first, back.data() + RoadStatusBlockOffset + 4, sizeof first);
+    EXPECT_EQ(first, 1e308);
     DefaultStatusRecord()[5] = 9;
     ASSERT_TRUE(ReadStatusRecord(slot.File, 0, back));
     EXPECT_EQ(DefaultStatusRecord(), back);

@@ -3,6 +3,7 @@
 #include "DisplayTest.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "road/display/CurveDisplayer.h"
 #include "road/display/SymPatt.h"
 #include "testing/TempDir.h"
 
@@ -285,7 +286,8 @@ TEST_F(SymPatt, ShippedFilesLoadAndMissingFilesStop)
     ASSERT_TRUE(ReadSymbolsAndPatterns()) << prompter.LastText();
     EXPECT_TRUE(prompter.Prompts().empty()) << prompter.LastText();
     EXPECT_EQ(10, SymbolCount());
-    EXPECT_EQ(6, PatternCount());
+    EXPECT_EQ(7, PatternCount());
+    EXPECT_EQ("CONTINUOUS", GetPatternName(1));  // line type 1 is never drawn as a pattern
     EXPECT_EQ("DOT", GetSymbolName(1));
     EXPECT_EQ(2, GetSymbolPointCount(FindSymbol("arrow 2 point")));
     EXPECT_EQ(3, GetSymbolPointCount(FindSymbol("frame 3 point")));
@@ -314,6 +316,52 @@ TEST_F(SymPatt, ShippedFilesLoadAndMissingFilesStop)
     dir.write("Patterns.dat", "File format version 2\n");
     EXPECT_FALSE(ReadSymbolsAndPatterns());
     EXPECT_EQ(LoadLangString(2021), prompter.LastText());
+}
+
+// The pen's line types are the patterns: dash entries become strokes on the line, elements keep
+// their chain, colour and arc; the table follows the pattern tables as they change.
+TEST_F(SymPatt, LineTypesAreMadeFromThePatterns)
+{
+    const TLibraryFileLoad load = Patterns("File format version 2\n"
+                                           "S SOLID\nM\n0\nN\ns\n0\n0\n0\nE\n"
+                                           "S DASHES\nM\n0\nN\ns\n4\nD 120 100\nN 30 100\nT 20 100 1 2\nN 30 100\n0\n0\nE\n"
+                                           "S PICTURE\nM\n0\nN\np\n0\n0\n2\nL 0 100 200 100 3\nA 50 100 150 100 100 100 -180 0\nE\n");
+    ASSERT_EQ(0, load.Error) << load.Warnings;
+    const std::vector<TLineTypeDefinition>& table = LineTypeTable();
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_TRUE(table[0].Elements.empty() && table[0].Dashes.empty());
+
+    const TLineTypeDefinition& dashes = table[1];
+    ASSERT_EQ(dashes.Dashes.size(), 2u);
+    EXPECT_EQ(dashes.Dashes[0].Kind, 0);
+    EXPECT_EQ(dashes.Dashes[0].Start, 0);
+    EXPECT_EQ(dashes.Dashes[0].End, 120);
+    EXPECT_EQ(dashes.Dashes[1].Kind, 1);  // "T": whole or not at all
+    EXPECT_EQ(dashes.Dashes[1].Start, 150);
+    EXPECT_EQ(dashes.Dashes[1].End, 170);
+    ASSERT_EQ(dashes.ElementCount, 2);
+    EXPECT_EQ(dashes.FirstElement, 0);
+    EXPECT_EQ(dashes.Elements[0].Next, 1);
+    EXPECT_EQ(dashes.Elements[1].Next, -1);
+    EXPECT_EQ(dashes.Elements[1].X1, 150);
+    EXPECT_EQ(dashes.Elements[1].X2, 170);
+    EXPECT_EQ(dashes.Elements[1].Y1, 100);
+
+    const TLineTypeDefinition& picture = table[2];
+    ASSERT_EQ(picture.ElementCount, 2);
+    EXPECT_FALSE(picture.Elements[0].Arc);
+    EXPECT_EQ(picture.Elements[0].Colour, 3);
+    EXPECT_EQ(picture.Elements[0].X2, 200);
+    EXPECT_TRUE(picture.Elements[1].Arc);
+    EXPECT_EQ(picture.Elements[1].CentreX, 100);
+    EXPECT_EQ(picture.Elements[1].Sweep, -180);
+
+    TPatternRec added{};
+    SetShortName(added.Name, "ADDED");
+    ASSERT_GT(AddPattern(added, 1), 0);
+    EXPECT_EQ(LineTypeTable().size(), 4u);
+    FreeSymbolsAndPatterns();
+    EXPECT_EQ(LineTypeTable().size(), 1u);  // the continuous line alone
 }
 
 }  // namespace

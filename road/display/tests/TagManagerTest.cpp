@@ -1,7 +1,9 @@
 #include "TagsFixture.h"
 #include "testing/TestLocales.h"
 
+#include <cctype>
 #include <clocale>
+#include <random>
 
 namespace {
 
@@ -50,6 +52,35 @@ TEST(CodePatterns, MatchWholeCodes)
                                            {"", "A", false}}) {
         EXPECT_EQ(TCodePatterns(c.patterns).Matches(c.code), c.match) << c.patterns << " / " << c.code;
     }
+}
+
+// ASCII codes are matched on their bytes against the patterns cut at their stars: the same answers
+// as the character match, over seeded random patterns of few letters, "?" and "*".
+TEST(CodePatterns, TheByteMatchAgreesWithTheCharacterMatch)
+{
+    std::mt19937 rng(62104);
+    const char letters[] = "AB?*";
+    int matched = 0;
+    for (int n = 0; n < 20000; ++n) {
+        std::string patterns, code;
+        for (int m = static_cast<int>(rng() % 9); m > 0; --m)
+            code.push_back("ABab"[rng() % 4]);
+        std::wstring upperCode;
+        for (char c : code)
+            upperCode.push_back(static_cast<wchar_t>(std::toupper(static_cast<unsigned char>(c))));
+        // One to three patterns: the code matches when any does.
+        bool expected = false;
+        for (int count = 1 + static_cast<int>(rng() % 3), k = 0; k < count; ++k) {
+            std::string pattern;
+            for (int m = static_cast<int>(rng() % 7); m > 0; --m)
+                pattern.push_back(letters[rng() % 4]);
+            patterns += (k ? "," : "") + pattern;
+            expected = expected || TCodePatterns::Match(std::wstring(pattern.begin(), pattern.end()), upperCode);
+        }
+        ASSERT_EQ(TCodePatterns(patterns).Matches(code), expected) << patterns << " / " << code;
+        matched += expected;
+    }
+    EXPECT_GT(matched, 1000);
 }
 
 TEST(CodePatterns, CaseFollowsTheUsersLocale)
