@@ -17,6 +17,7 @@ namespace {
 
 constexpr char kEsc = '\033';
 constexpr const char* kSettings = "pelmora.ini";
+constexpr int kPointSize = 120;  // tenths of a point
 
 // The tab set of the window resources of that name, in inches; empty when there is none.
 std::vector<double> ReviewTabs(const char* name)
@@ -209,15 +210,32 @@ void tBaselineReviewWindow::SetLinesPerPage(int lines)
     if (layout_) layout_ = std::make_unique<tReviewLayout>(text_, ReviewTabs("DetailedSummaryTabs"), linesPerPage_);
 }
 
+int tBaselineReviewWindow::LineHeight(CDC* dc)
+{
+    if (!dc) return 0;
+    CFont font;
+    font.CreatePointFont(kPointSize, FontFace().c_str(), dc);
+    CFont* old = dc->SelectObject(&font);
+    TEXTMETRIC metrics{};
+    dc->GetTextMetrics(&metrics);
+    dc->SelectObject(old);
+    const int height = metrics.tmHeight + metrics.tmExternalLeading;
+    return height > 0 ? height : dc->GetDeviceCaps(LOGPIXELSY) / 6;
+}
+
+void tBaselineReviewWindow::FitPage(CDC* dc, int height)
+{
+    const int line = LineHeight(dc);
+    SetLinesPerPage(line > 0 ? height / line : 1);
+}
+
 int tBaselineReviewWindow::DrawCells(CDC* dc, const std::vector<tReviewCell>& cells, int page, int left, int top,
                                      bool grey) const
 {
     CFont font;
-    font.CreatePointFont(100, FontFace().c_str(), dc);
+    font.CreatePointFont(kPointSize, FontFace().c_str(), dc);
     CFont* old = dc->SelectObject(&font);
-    TEXTMETRIC metrics{};
-    dc->GetTextMetrics(&metrics);
-    const int lineHeight = metrics.tmHeight + metrics.tmExternalLeading > 0 ? metrics.tmHeight + metrics.tmExternalLeading : 16;
+    const int lineHeight = LineHeight(dc);
     const int dpi = dc->GetDeviceCaps(LOGPIXELSX);
     dc->SetBkMode(TRANSPARENT);
     dc->SetTextAlign(TA_LEFT | TA_TOP);
@@ -266,13 +284,7 @@ int tBaselineReviewWindow::DrawRows(CDC* dc, int left, int top) const
     if (!dc) return -1;
     const std::vector<double> solutionTabs = ReviewTabs("SummaryTabs");
     const std::vector<double> pointTabs = ReviewTabs("PointSummaryTabs");
-    CFont font;
-    font.CreatePointFont(100, FontFace().c_str(), dc);
-    CFont* old = dc->SelectObject(&font);
-    TEXTMETRIC metrics{};
-    dc->GetTextMetrics(&metrics);
-    dc->SelectObject(old);
-    const int lineHeight = metrics.tmHeight + metrics.tmExternalLeading > 0 ? metrics.tmHeight + metrics.tmExternalLeading : 16;
+    const int lineHeight = LineHeight(dc);
     int y = top;
     for (const Row& r : rows_) {
         const tReviewLayout one(r.text, r.item.solution_id ? solutionTabs : pointTabs, 1 << 20);

@@ -76,8 +76,11 @@ public:
     const std::string& DetailText() const { return text_; }
     std::size_t ObjectCount() const { return objects_ ? objects_->size() : 0; }
 
-    // The page geometry: lines on a page and the line height, from the report font on the device.
+    // The page geometry: lines on a page; the line height of the report font (12 points) on the
+    // device; the lines of that height that fill a page of the height (device units) there.
     void SetLinesPerPage(int lines);
+    static int LineHeight(CDC* dc);
+    void FitPage(CDC* dc, int height);
     int LinesPerPage() const { return linesPerPage_; }
     int PageCount() const { return layout_ ? layout_->PageCount() : 0; }
     // Draws a page of the document with its top-left text corner at (left, top); the objects

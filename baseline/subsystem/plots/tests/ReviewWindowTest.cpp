@@ -184,8 +184,13 @@ TEST_F(ReviewWindowGeonet, TheStaticSolutionInTheWindow)
     ASSERT_GT(window.OpenDetail(0), 0);
     ASSERT_EQ(window.ObjectCount(), all);
 
-    // Each page on a 300 dpi printer: every object drawn once over the pages, within the page.
-    window.SetLinesPerPage(60);
+    // Each page on a 300 dpi printer (10 inches of lines): every object drawn once over the pages.
+    {
+        Recording printer;
+        window.FitPage(&printer.dc, 3000);
+        EXPECT_EQ(window.LinesPerPage(), 3000 / tBaselineReviewWindow::LineHeight(&printer.dc));
+        EXPECT_GT(window.LinesPerPage(), 40);
+    }
     const int pages = window.PageCount();
     EXPECT_GE(pages, 5);
     int drawn = 0;
@@ -210,7 +215,7 @@ TEST_F(ReviewWindowGeonet, TheStaticSolutionInTheWindow)
         ASSERT_TRUE(measure.CreateFromDriver(std::make_unique<gdi::RecordingDriver>(
             gdi::DeviceInfo{DT_RASPRINTER, 2550, 3300, 300, 300, 32})));
         CFont font;
-        font.CreatePointFont(100, tBaselineReviewWindow::FontFace().c_str(), &measure);
+        font.CreatePointFont(120, tBaselineReviewWindow::FontFace().c_str(), &measure);
         measure.SelectObject(&font);
         static const std::regex form("Text \\((-?\\d+),300\\) \"(3335\\.\\d+)\"");
         bool found = false;
@@ -225,7 +230,16 @@ TEST_F(ReviewWindowGeonet, TheStaticSolutionInTheWindow)
 
     // The pages on the raster of a screen (8.5 by 11 inches at 96 dpi), when pictures are asked for.
     if (const char* folder = std::getenv("FERRIX_DOCUMENT_PNG")) {
-        for (int p = 0; p < pages; ++p) {
+        {
+            auto bitmap = std::make_shared<Bitmap>();
+            bitmap->width = 816;
+            bitmap->height = 1056;
+            bitmap->pixels.assign(816u * 1056u, 0x00FFFFFFu);
+            CDC dc;
+            ASSERT_TRUE(dc.CreateFromDriver(gdi::MakeRasterDriver(bitmap)));
+            window.FitPage(&dc, 1056 - 80);
+        }
+        for (int p = 0; p < window.PageCount(); ++p) {
             auto bitmap = std::make_shared<Bitmap>();
             bitmap->width = 816;
             bitmap->height = 1056;
