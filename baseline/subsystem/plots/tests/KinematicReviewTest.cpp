@@ -37,11 +37,19 @@ struct Shown {
 class KinematicReview : public geonet_run_test::GeonetRun {
 protected:
     KinematicReview() : GeonetRun(true) {}
+    void SetUp() override
+    {
+        registered = res_string_instance();
+        GeonetRun::SetUp();
+    }
     void TearDown() override
     {
         kinvect_set_display(nullptr);
         GeonetRun::TearDown();
+        // The engine's library goes with the test: later tests reset the resource modules.
+        vs_RegisterInstance(registered);
     }
+    const ResModule* registered = nullptr;
     // The window's view of a kinematic row the engine shows.
     void Show(std::int32_t vectorId, std::int32_t solutionId, int index, int partKind)
     {

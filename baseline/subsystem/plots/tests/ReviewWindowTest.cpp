@@ -93,6 +93,7 @@ class ReviewWindowGeonet : public suite_testing::FerrixGeonetPair {
 protected:
     void SetUp() override
     {
+        registered = res_string_instance();
         FerrixGeonetPair::SetUp();
         if (HasFatalFailure()) return;
         const std::string catalogues = std::string(SUITE_SOURCE_DIR) + "/resources/catalogues";
@@ -121,6 +122,8 @@ protected:
         search_reset_state();
         test_mode_set(0);
         FerrixGeonetPair::TearDown();
+        // The engine's library goes with the test: later tests reset the resource modules.
+        vs_RegisterInstance(registered);
     }
     // Solves the first half hour, stores the solution and writes its result file; its id.
     std::int32_t Solve()
@@ -144,6 +147,7 @@ protected:
         return static_cast<std::int32_t>(id);
     }
     EstimatorRun* run = nullptr;
+    const ResModule* registered = nullptr;
 };
 
 struct Recording {
