@@ -265,6 +265,33 @@ TEST_F(ReviewWindowGeonet, TheStaticSolutionInTheWindow)
         }
     }
 
+    // The document printed through the PDF driver at 300 dpi, every page, rendered by pdftoppm.
+    {
+        const char* folder = std::getenv("FERRIX_DOCUMENT_PNG");
+        const std::string pdf = folder ? std::string(folder) + "/review.pdf" : Path("review.pdf");
+        CDC dc;
+        ASSERT_TRUE(dc.CreateFromDriver(gdi::MakePdfDriver(215.9, 279.4, 300)));
+        window.FitPage(&dc, 3000);
+        DOCINFO info;
+        info.lpszDocName = "review";
+        info.lpszOutput = pdf.c_str();
+        ASSERT_GT(dc.StartDoc(&info), 0);
+        int printed = 0;
+        for (int p = 0; p < window.PageCount(); ++p) {
+            ASSERT_GT(dc.StartPage(), 0);
+            printed += window.DrawPage(&dc, p, 150, 150);
+            dc.EndPage();
+        }
+        dc.EndDoc();
+        EXPECT_EQ(printed, static_cast<int>(all));
+        int status = -1;
+        const std::string stem = pdf.substr(0, pdf.size() - 4);
+        suite_testing::RunCommand("pdftoppm -r 50 -png '" + pdf + "' '" + stem + "'", &status);
+        EXPECT_EQ(status, 0);
+        const std::string out = suite_testing::RunCommand("pdfinfo '" + pdf + "'");
+        EXPECT_TRUE(std::regex_search(out, std::regex("Pages:\\s+" + std::to_string(window.PageCount()) + "\\n"))) << out;
+    }
+
     // Closing frees the objects; a closed window draws nothing.
     window.CloseDetail();
     EXPECT_EQ(window.ObjectCount(), 0u);
