@@ -324,8 +324,15 @@ int mcdbbl_detail_document(const ReportRowItem* item, const DetailDocumentOps* o
     const bool kinematic = item->static_flag == 0;
     int n = 0;
     SolutionDetail* detail = nullptr;
-    if (mcdbssf_path(nullptr, static_cast<std::int32_t>(mcsolssf_number_of_stored(item->solution_id)), nullptr, path,
-                     sizeof path) == 0) {
+    // A kinematic solution lies in the result file of its vector of the kinematic table; a
+    // static one in the file of its number in the static table.
+    if (kinematic && item->vector_number > 0 &&
+        mcsolssf_file_name(static_cast<std::uint32_t>(item->vector_number), path, sizeof path) == 0) {
+        n = mcdbbl_solution_count(path, 0);
+        if (n > 0) detail = ssfdtl_read(path, n, 1);
+    }
+    if (!detail && mcdbssf_path(nullptr, static_cast<std::int32_t>(mcsolssf_number_of_stored(item->solution_id)),
+                                nullptr, path, sizeof path) == 0) {
         n = mcdbbl_solution_count(path, kinematic ? 0 : 1);
         if (n > 0) detail = ssfdtl_read(path, n, kinematic ? 1 : 0);
     }

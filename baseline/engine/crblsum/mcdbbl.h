@@ -77,7 +77,9 @@ inline constexpr int DETAIL_QUALITY_LINES = 18;
 inline constexpr int DETAIL_RESIDUAL_LINES = 17;
 
 // Writes the detail document of the row's solution (its result file "%08ld.sst" in the data
-// folder, the last solution of the row's kind in it) into text and registers its objects in the
+// folder: for a kinematic row the file of the vector the engine showed it for, whose number the
+// row's vector_number holds, else the file of the solution's number; the last solution of the
+// row's kind in it) into text and registers its objects in the
 // table; localTime becomes the report time mode. The characters written, or -1: a null argument,
 // a solution that cannot be loaded or read from its result file (nothing written), a request that
 // cannot be had or a section that does not fit.

@@ -262,8 +262,12 @@ std::string ressum_format(int id, ...)
 void ressum_statistics_line(CDC* dc, int x, int y, const ResidualSvStatistics& stats)
 {
     const int q = dc->GetDeviceCaps(LOGPIXELSX);
-    const std::pair<std::uint16_t, double> items[4] = {
-        {436, stats.mean}, {437, stats.deviation}, {434, stats.minimum}, {435, stats.maximum}};
+    // Without a residual of the pair the range keeps its start values, which are no figures to show.
+    const bool none = stats.count == 0;
+    const std::pair<std::uint16_t, double> items[4] = {{436, stats.mean},
+                                                       {437, stats.deviation},
+                                                       {434, none ? 0.0 : stats.minimum},
+                                                       {435, none ? 0.0 : stats.maximum}};
     std::string texts[4];
     int widths = 0;
     for (int i = 0; i < 4; ++i) {

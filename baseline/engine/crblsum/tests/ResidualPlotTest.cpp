@@ -188,6 +188,22 @@ TEST_F(ResidualPlotTest, FewResidualsDrawMarkersWithoutLegend)
     ressum_free(req);
 }
 
+// A satellite without residuals of the pair: its statistics line shows zeros, not the range's
+// start values (a 309-digit minimum ran across the picture).
+TEST_F(ResidualPlotTest, ASatelliteWithoutResidualsShowsZeroStatistics)
+{
+    RecordingDC printer(DT_RASPRINTER, 600);
+    ResidualPlotRequest* req = request(path, 9);
+    ASSERT_EQ(ressum_draw(&printer.dc, 0, 0, 3000, req), 1);
+    for (const char* label : {"\"Mean: ", "\"Std dev: ", "\"Minimum: ", "\"Maximum: "}) {
+        const std::vector<std::string> line = printer.matching(label);
+        ASSERT_EQ(line.size(), 1u) << label;
+        EXPECT_NE(line[0].find("0.000000\""), std::string::npos) << line[0];
+        EXPECT_LT(line[0].size(), 120u) << line[0];
+    }
+    ressum_free(req);
+}
+
 TEST_F(ResidualPlotTest, ScreenRendersOnceFlushesEvery100PointsAndThenCopies)
 {
     RecordingDC screen;
