@@ -1,6 +1,7 @@
 #include "road/reports/VolumeRun.h"
 
 #include "road/display/MessageBoxes.h"
+#include "road/roaddata/AdjFiles.h"
 #include "road/roaddata/DesXS.h"
 #include "road/roaddata/DesignLibraries.h"
 #include "road/roaddata/Measures.h"
@@ -60,6 +61,8 @@ struct TVolumeRunState {
     std::vector<TPairVolume> pairs;
     std::string warnings;  // path, once made
     bool warnedThisStation = false;
+    // Outline store mode: the road's outline files of kind 1 are open for writing.
+    bool outlines = false;
 };
 
 TVolumeRunState& Run()
@@ -74,10 +77,53 @@ bool& OutlineMode()
     return on;
 }
 
-std::vector<TOutlineStation>& Outlines()
+// The piece head of the area file: surface (16-bit), pass, left and right crossings, centroid,
+// area, cut or fill and a spare byte.
+void PieceBlock(const TMeasuredPiece& p, std::uint8_t block[AcfBlockSize])
 {
-    static std::vector<TOutlineStation> stored;
-    return stored;
+    std::memset(block, 0, AcfBlockSize);
+    const std::int16_t surface = static_cast<std::int16_t>(p.surface);
+    std::memcpy(block, &surface, 2);
+    block[2] = static_cast<std::uint8_t>(p.pass);
+    const double values[7] = {p.left.offset, p.left.level, p.right.offset, p.right.level,
+                              p.centroid.offset, p.centroid.level, p.area};
+    std::memcpy(block + 3, values, sizeof values);
+    block[59] = static_cast<std::uint8_t>(p.kind);
+}
+
+// The station record and every piece of area with its outline.
+void StoreOutlines(const TVolumeRunStation& slot)
+{
+    WriteAdjStation(slot.position.station);
+    for (const TMeasuredPiece& p : slot.pieces) {
+        std::uint8_t block[AcfBlockSize];
+        PieceBlock(p, block);
+        if (p.outline.empty() || !WriteAcfQuantity(block))
+            continue;
+        TCountedPointList list;
+        if (!CountedListCreate(list))
+            continue;
+        bool ok = true;
+        for (const TSectionPoint& q : p.outline)
+            ok = ok && CountedListAppend(list, q);
+        if (ok)
+            WriteAreaBoundary(1, list.count, list, false);
+        CountedListFree(list);
+    }
+}
+
+// The volume record of the adjustment file: the interval's centroid path, the summary centroid,
+// the width between its crossings, the volume and the area; the surface and cut (0) or fill (1).
+void StoreVolume(int surface, int kind, double path, const TMeasuredPiece& summary, double volume, double area)
+{
+    std::uint8_t block[AdjBlockSize] = {};
+    const double values[7] = {path, summary.centroid.offset, summary.centroid.level,
+                              std::fabs(summary.right.offset - summary.left.offset), volume, area, 0};
+    std::memcpy(block, values, sizeof values);
+    const std::int16_t item = static_cast<std::int16_t>(surface);
+    std::memcpy(block + 56, &item, 2);
+    block[58] = static_cast<std::uint8_t>(kind);
+    WriteAdjQuantity(block);
 }
 
 void Error(const std::string& text) { DQMShowError(text); }
@@ -341,6 +387,9 @@ void CloseRun(bool closeSections)
     }
     if (r.active)
         SetCoarsePointTolerance(r.savedCoarse);
+    if (r.outlines)
+        CloseAdjFiles();
+    r.outlines = false;
     r.active = false;
     if (closeSections) {
         ReleaseNatXS();
@@ -536,7 +585,6 @@ int BeginVolumeRun(int road, int method, bool prismoidal, double endStation, dou
     if (secondPass && method == 6)
         return 3;
     r = TVolumeRunState{};
-    Outlines().clear();
     r.road = road;
     r.method = method;
     r.prismoidal = prismoidal;
@@ -584,6 +632,13 @@ int BeginVolumeRun(int road, int method, bool prismoidal, double endStation, dou
     // Methods 0 and 1 compare points coarsely, for this run only.
     if (method == 0 || method == 1)
         UseCoarsePointTolerance();
+    if (OutlineMode()) {
+        // Without its files the run keeps no outlines.
+        double start = r.start, end = r.end;
+        r.outlines = OpenAdjFiles(road, true, start, 1, end);
+        if (!r.outlines)
+            CloseAdjFiles();
+    }
     r.active = true;
     return 0;
 }
@@ -628,14 +683,8 @@ bool NextVolumeStation(double& station)
     }
     if (!MeasureStation(r, slot))
         return false;
-    if (OutlineMode()) {
-        TOutlineStation kept;
-        kept.station = slot.position.station;
-        for (const TMeasuredPiece& p : slot.pieces)
-            if (p.area >= 1e-6)
-                kept.pieces.push_back(p);
-        Outlines().push_back(std::move(kept));
-    }
+    if (r.outlines)
+        StoreOutlines(slot);
     r.window.push_front(std::move(slot));
     if (r.window.size() > 3)
         r.window.pop_back();
@@ -644,8 +693,43 @@ bool NextVolumeStation(double& station)
     return true;
 }
 
+namespace volume_run {
+
+bool Volumes(int surface, bool factor2, bool factor1, double& cutArea, double& fillArea, double& cutVolume,
+             double& fillVolume, int pass);
+
+// The volume records of a surface at the current station (outline store mode): the cut, and
+// for the tie surface the fill, with the summary centroid and the centroid path since the
+// previous station (0 at the first).
+void StoreStationVolumes(int surface, int pass, bool result, double cutVolume, double fillVolume)
+{
+    TVolumeRunState& r = Run();
+    if (!r.outlines || surface == 0 || r.window.empty())
+        return;
+    const TVolumeRunStation& now = r.window.front();
+    const TPieceSummary sum = SummarisePieces(now.pieces, surface, pass, r.table);
+    double path = 0;
+    if (r.window.size() > 1)
+        path = IntervalLengths(r.method, Areas(r.window[1], surface, pass), Areas(now, surface, pass)).P;
+    if (!result)
+        cutVolume = fillVolume = 0;
+    StoreVolume(surface, 0, path, sum.summary, cutVolume, sum.cutArea);
+    if (surface == TieSurface(now.lines[0].natural))
+        StoreVolume(surface, 1, path, sum.summary, fillVolume, sum.fillArea);
+}
+
+}  // namespace volume_run
+
 bool StationVolumes(int surface, bool factor2, bool factor1, double& cutArea, double& fillArea, double& cutVolume,
                     double& fillVolume, int pass)
+{
+    const bool result = volume_run::Volumes(surface, factor2, factor1, cutArea, fillArea, cutVolume, fillVolume, pass);
+    volume_run::StoreStationVolumes(surface, pass, result, cutVolume, fillVolume);
+    return result;
+}
+
+bool volume_run::Volumes(int surface, bool factor2, bool factor1, double& cutArea, double& fillArea, double& cutVolume,
+                         double& fillVolume, int pass)
 {
     using namespace volume_run;
     TVolumeRunState& r = Run();
@@ -707,7 +791,6 @@ bool StationVolumes(int surface, bool factor2, bool factor1, double& cutArea, do
 
 void EndVolumeRun(bool closeSections) { volume_run::CloseRun(closeSections); }
 
-const std::vector<TOutlineStation>& MeasuredOutlines() { return volume_run::Outlines(); }
 bool VolumeRunActive() { return volume_run::Run().active; }
 const TVolumeRunStation* VolumeRunSlot(int back) { return volume_run::Slot(back); }
 std::string VolumeWarningsFile() { return volume_run::Run().warnings; }
