@@ -17,6 +17,7 @@
 
 #include "road/display/MessageBoxes.h"
 #include "road/roaddata/DesignSection.h"
+#include "road/roaddata/AdjFiles.h"
 #include "road/roaddata/Measures.h"
 #include "road/roaddata/NatSurf.h"
 #include "road/roaddata/NatXS.h"
@@ -422,6 +423,124 @@ TEST_F(VolumeRunTest, VolumeReportPageNamesTheRoadSafelyAndTotalsTheCut)
     const std::string lint = suite_testing::CommandOutput("xmllint --html --noout '" + file + "' 2>&1; echo rc=$?");
     EXPECT_NE(lint.find("rc=0"), std::string::npos) << lint;
     EXPECT_TRUE(VolumeWarningsFile().empty());
+}
+
+// The outline files of a run in outline store mode, read back record by record: a station record
+// in both files at every station, each trapezoid with its outline, and per station the cut
+// record with the centroid path, the summary centroid, the width and the station's volume.
+// The test reads the records as the report's coordinate section does.
+TEST_F(VolumeRunTest, OutlineStoreModeWritesThePiecesAndVolumesOfEveryStation)
+{
+    Road({0, 10, 20}, Growing);
+    SetOutlineStore(true);
+    ASSERT_EQ(BeginVolumeRun(4, 2, false, 20, 0, false), 0);
+    std::vector<double> cutVolumes;
+    double station = 0;
+    while (NextVolumeStation(station)) {
+        double cutA = 0, fillA = 0, cutV = 0, fillV = 0;
+        StationVolumes(1, false, false, cutA, fillA, cutV, fillV, 1);
+        cutVolumes.push_back(cutV);
+    }
+    EndVolumeRun(false);
+    SetOutlineStore(false);
+    ASSERT_EQ(cutVolumes.size(), 3u);
+    EXPECT_TRUE(std::filesystem::exists(data.file("ACFD0004")));
+    EXPECT_TRUE(std::filesystem::exists(data.file("ADJD0004")));
+
+    double start = -1, end = -1;
+    ASSERT_TRUE(OpenAdjFiles(4, false, start, 1, end));
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 20);
+    std::uint8_t r[AcfRecordSize];
+    auto real = [](const std::uint8_t* b, int at) {
+        double v;
+        std::memcpy(&v, b + at, 8);
+        return v;
+    };
+    std::vector<double> stations, areas;
+    std::vector<std::vector<TSectionPoint>> outlines;
+    while (!AcfEof() && ReadAcfRecord(r)) {
+        if (r[0] == 1) {
+            stations.push_back(real(r, 1));
+        } else if (r[0] == 2) {
+            std::int16_t surface;
+            std::memcpy(&surface, r + 1, 2);
+            EXPECT_EQ(surface, 1);
+            EXPECT_EQ(r[60], 0) << "cut";
+            EXPECT_NEAR(real(r, 36), 0, 1e-9) << "centroid offset";
+            areas.push_back(real(r, 52));
+            outlines.emplace_back();
+        } else if (r[0] == 3) {
+            ASSERT_FALSE(outlines.empty());
+            outlines.back().push_back({real(r, 1), real(r, 9)});
+        }
+    }
+    EXPECT_EQ(stations, (std::vector<double>{0, 10, 20}));
+    ASSERT_EQ(areas.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        const double s = Growing(stations[i]);
+        EXPECT_NEAR(areas[i], 20 * s * s, 1e-9) << stations[i];
+        // The outline encloses the piece's area (shoelace).
+        const std::vector<TSectionPoint>& o = outlines[i];
+        ASSERT_GE(o.size(), 4u);
+        double twice = 0;
+        for (size_t k = 0; k < o.size(); ++k) {
+            const TSectionPoint& a = o[k];
+            const TSectionPoint& b = o[(k + 1) % o.size()];
+            twice += a.offset * b.level - b.offset * a.level;
+        }
+        EXPECT_NEAR(std::fabs(twice) / 2, areas[i], 1e-9) << stations[i];
+    }
+    std::uint8_t j[AdjRecordSize];
+    std::vector<double> paths, widths, volumes, summaryAreas;
+    int adjStations = 0;
+    while (!AdjEof() && ReadAdjRecord(j)) {
+        if (j[0] == 1) {
+            ++adjStations;
+            continue;
+        }
+        ASSERT_EQ(j[0], 2);
+        std::int16_t item;
+        std::memcpy(&item, j + 57, 2);
+        EXPECT_EQ(item, 1);
+        paths.push_back(real(j, 1));
+        EXPECT_NEAR(real(j, 9), 0, 1e-9);
+        widths.push_back(real(j, 25));
+        volumes.push_back(real(j, 33));
+        summaryAreas.push_back(real(j, 41));
+    }
+    CloseAdjFiles();
+    EXPECT_EQ(adjStations, 3);
+    // A cut record and, the surface being the tie surface, a fill record at every station.
+    ASSERT_EQ(paths.size(), 6u);
+    for (size_t i = 0; i < 3; ++i) {
+        const double s = Growing(10.0 * static_cast<double>(i));
+        // The centroid lies 14/15 s below the ground, so the path climbs 7/15 m over 10 m.
+        EXPECT_NEAR(paths[2 * i], i == 0 ? 0 : std::hypot(10, 7.0 / 15), 1e-9);
+        EXPECT_NEAR(widths[2 * i], 12 * s, 1e-9);
+        EXPECT_NEAR(volumes[2 * i], cutVolumes[i], 1e-9);
+        EXPECT_NEAR(summaryAreas[2 * i], 20 * s * s, 1e-9);
+        EXPECT_NEAR(summaryAreas[2 * i + 1], 0, 1e-9) << "fill";
+    }
+}
+
+TEST_F(VolumeRunTest, CoordinateSectionWithoutOutlineFilesSaysSo)
+{
+    ReportGenInit();
+    SetReportType(1);
+    SetReportRoad(4);
+    TReportGenState* g = ReportGenState();
+    ASSERT_NE(g, nullptr);
+    LoadStyleNames();
+    ASSERT_TRUE(LoadReportStyle(0, false));
+    const std::string path = data.file("section.txt");
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    WriteOutlineSection(f);
+    std::fclose(f);
+    ReportGenDone();
+    EXPECT_EQ(prompter.Count(LoadLangString(11827) + " " + LoadLangString(11828) + " 4"), 1);
+    EXPECT_EQ(std::filesystem::file_size(path), 0u);
 }
 
 TEST_F(VolumeRunTest, VolumeReportFileIsNamedByTheDescriptionOrTheRoadNumber)
