@@ -618,8 +618,8 @@ void WritePieceOutlines(std::FILE* f, int reportKind, double start, double end)
 // line of the values; then the sums of the values and the notes.
 void WriteCoordinateListing(std::FILE* f)
 {
-    W(f, XmpLiteral(XmpSafe(CentreStr(Upper(1926), 12) + CentreStr(Upper(2572), 14) + CentreStr(Upper(9056) + " " + LoadLangString(2197), 14) +
-                            CentreStr(Upper(2795) + " " + LoadLangString(2197), 14) + CentreStr(Upper(3260), 14))) +
+    W(f, XmpLiteral(XmpSafe(CentreStr(Upper(1926), 12) + CentreStr(Upper(2572), 14) + CentreStr(Upper(9056) + " " + LoadLangString(2197), 22) +
+                            CentreStr(Upper(2795) + " " + LoadLangString(2197), 22) + CentreStr(Upper(3260), 14))) +
              "\\n");
     double sums[3] = {};
     std::uint8_t r[AcfRecordSize];

@@ -25,6 +25,10 @@
 #include "road/roaddata/RoadModel.h"
 #include "road/roaddata/SectionGeometry.h"
 #include "road/shell/tests/ShellTest.h"
+#include "testing/TempDir.h"
+#include "road/roaddata/DesignLibraries.h"
+#include "road/shell/units/StrFuncs.h"
+#include "road/shell/units/NetFind.h"
 #include "testing/CommandOutput.h"
 
 #include <cmath>
@@ -541,6 +545,96 @@ TEST_F(VolumeRunTest, CoordinateSectionWithoutOutlineFilesSaysSo)
     ReportGenDone();
     EXPECT_EQ(prompter.Count(LoadLangString(11827) + " " + LoadLangString(11828) + " 4"), 1);
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
+}
+
+// The quantities kind reads the measure computation's files: its volume items from the quantities
+// table, each piece with its outline; the coordinate listing kind sums the values of its entries.
+TEST_F(VolumeRunTest, CoordinateSectionListsQuantitiesAndCoordinateEntries)
+{
+    SetSearchFolder(1, data.path() + "/");
+    ResetDesignLibraries();
+    Pack("DEQUAN", "DEQUAN01.DAT",
+         R"([{"type":"header","version":2,"count":2},
+             {"type":"item","name":"Base <course>","kind":2,"unit":0},{"type":"item","name":"Kerb","kind":0,"unit":0}])");
+    double start = 0, end = 50;
+    ASSERT_TRUE(OpenAdjFiles(4, true, start, 2, end));
+    ASSERT_TRUE(WriteAdjStation(10));
+    for (const int item : {1, 2}) {
+        std::uint8_t block[AcfBlockSize] = {};
+        const std::int16_t n = static_cast<std::int16_t>(item);
+        std::memcpy(block, &n, 2);
+        block[2] = block[59] = block[60] = 1;
+        const double area = 2.5 * item;
+        std::memcpy(block + 51, &area, 8);
+        ASSERT_TRUE(WriteAcfQuantity(block));
+        TCountedPointList points;
+        ASSERT_TRUE(CountedListCreate(points));
+        for (const TSectionPoint& p : {TSectionPoint{-1, 9}, TSectionPoint{1.25, 9}, TSectionPoint{1.25, 8}})
+            CountedListAppend(points, p);
+        WriteAreaBoundary(1, points.count, points, false);
+        CountedListFree(points);
+    }
+    CloseAdjFiles();
+    // The coordinate listing's file: after its header two entries of three points and three values.
+    {
+        std::FILE* c = std::fopen(data.file("ACFC0004").c_str(), "wb");
+        ASSERT_NE(c, nullptr);
+        for (int record = 0; record < 3; ++record) {
+            std::uint8_t r[AcfRecordSize] = {};
+            const std::int16_t version = AdjFileVersion;
+            std::memcpy(r + 1, &version, 2);
+            const double stations[2] = {0, 50};
+            std::memcpy(r + 3, stations, sizeof stations);
+            if (record > 0) {
+                double v[12];
+                for (int k = 0; k < 12; ++k)
+                    v[k] = 100 * record + k;
+                std::memcpy(r + 19, v, sizeof v);
+            }
+            std::fwrite(r, 1, sizeof r, c);
+        }
+        std::fclose(c);
+        std::uint8_t j[AdjRecordSize] = {};
+        const std::int16_t version = AdjFileVersion;
+        std::memcpy(j + 1, &version, 2);
+        std::FILE* a = std::fopen(data.file("ADJC0004").c_str(), "wb");
+        ASSERT_NE(a, nullptr);
+        std::fwrite(j, 1, sizeof j, a);
+        std::fclose(a);
+    }
+    auto section = [this](int kind) {
+        ReportGenInit();
+        SetReportType(kind);
+        SetReportRoad(4);
+        LoadStyleNames();
+        EXPECT_TRUE(LoadReportStyle(0, false));
+        const std::string path = data.file("section.txt");
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(f, nullptr);
+        WriteOutlineSection(f);
+        std::fclose(f);
+        ReportGenDone();
+        return suite_testing::readFile(path);
+    };
+    const std::string quantities = section(2);
+    EXPECT_TRUE(prompter.Prompts().empty()) << prompter.LastText();
+    // The volume item only, named as typed inside the preformatted block, with its three outline points.
+    EXPECT_NE(quantities.find("Base <course>"), std::string::npos) << quantities;
+    EXPECT_EQ(quantities.find("Kerb"), std::string::npos) << quantities;
+    EXPECT_NE(quantities.find("    3        1.250        8.000"), std::string::npos) << quantities;
+    EXPECT_NE(quantities.find("2.500"), std::string::npos) << quantities;
+    EXPECT_EQ(quantities.find("5.000"), std::string::npos) << quantities;
+
+    const std::string listing = section(4);
+    EXPECT_TRUE(prompter.Prompts().empty()) << prompter.LastText();
+    EXPECT_NE(listing.find("100.000      101.000      102.000"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("206.000      207.000      208.000"), std::string::npos) << listing;
+    // The values 9 to 11 of each entry summed.
+    EXPECT_NE(listing.find(UpFirstChar(LoadLangString(3591))), std::string::npos) << listing;
+    EXPECT_NE(listing.find("318.000      320.000      322.000"), std::string::npos) << listing;
+    EXPECT_NE(listing.find(LoadLangString(12600)), std::string::npos) << listing;
+    ResetDesignLibraries();
+    SetSearchFolder(1, "");
 }
 
 TEST_F(VolumeRunTest, VolumeReportFileIsNamedByTheDescriptionOrTheRoadNumber)
