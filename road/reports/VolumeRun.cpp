@@ -262,6 +262,75 @@ double CutFactor(const TVolumeRunState& r, int surface, bool factor2, bool facto
 
 // Method 6: the tie surface's pieces of the two stations paired from the left, a piece without a
 // partner standing against one of no area; the other surfaces' pieces matched in order.
+// The length-weighted centroid of a line; its first point for a line without length.
+TSectionPoint LineCentroid(const TSectionLine& l)
+{
+    double sx = 0, sy = 0, total = 0;
+    for (size_t i = 0; i + 1 < l.size(); ++i) {
+        const double len = std::hypot(l[i + 1].offset - l[i].offset, l[i + 1].level - l[i].level);
+        sx += (l[i].offset + l[i + 1].offset) / 2 * len;
+        sy += (l[i].level + l[i + 1].level) / 2 * len;
+        total += len;
+    }
+    if (total > 0)
+        return {sx / total, sy / total};
+    return l.empty() ? TSectionPoint{0, 0} : l.front();
+}
+
+const TSectionLine* NaturalLineOf(const TVolumeRunStation& s, int surface)
+{
+    for (const TSurfaceLine& n : s.lines[0].natural)
+        if (n.surface == surface)
+            return &n.line;
+    return nullptr;
+}
+
+// The partner of a tie-surface piece that has none at the other station: no area, the piece's
+// surface and pass, placed by the other station's pieces of the surface (candidate: the first of
+// them not yet paired, pieces.size() when none is left). A candidate to the left: at its right
+// crossing. A candidate wholly to the right: at the right crossing of an earlier piece there that
+// reaches the piece's left crossing, else on the other station's natural line at the piece's
+// centroid offset, else at the candidate's left crossing. No piece of the surface there: a fill
+// partner at the centroid of that natural line. An overlapping candidate: at the piece itself.
+TMeasuredPiece PartnerOf(const TMeasuredPiece& p, const TVolumeRunStation& other, const std::vector<TMeasuredPiece>& pieces,
+                         size_t candidate)
+{
+    TMeasuredPiece z = p;
+    z.area = 0;
+    z.outline.clear();
+    auto at = [&z](const TSectionPoint& q) { z.left = z.right = z.centroid = q; };
+    const TSectionLine* line = NaturalLineOf(other, p.surface);
+    if (pieces.empty()) {
+        z.kind = 1;
+        if (line && !line->empty())
+            at(LineCentroid(*line));
+        return z;
+    }
+    const TMeasuredPiece& c = candidate < pieces.size() ? pieces[candidate] : pieces.back();
+    if (c.centroid.offset < p.centroid.offset) {
+        at(c.right);
+        return z;
+    }
+    if (c.left.offset > p.right.offset + 1e-6) {
+        for (size_t k = std::min(candidate, pieces.size()); k-- > 0;)
+            if (pieces[k].right.offset >= p.left.offset - 1e-6) {
+                at(pieces[k].right);
+                return z;
+            }
+        double level = 0;
+        if (line && !line->empty()) {
+            if (LevelAt(*line, p.centroid.offset, level))
+                at({p.centroid.offset, level});
+            else
+                at(p.centroid.offset < line->front().offset ? line->front() : line->back());
+        } else {
+            at(c.left);
+        }
+        return z;
+    }
+    return z;
+}
+
 void PieceByPiece(TVolumeRunState& r)
 {
     r.pairs.clear();
@@ -316,12 +385,12 @@ void PieceByPiece(TVolumeRunState& r)
     size_t i = 0, j = 0;
     while (i < pa.size() || j < pb.size()) {
         if (i >= pa.size()) {
-            add(zero(pb[j]), pb[j]);
+            add(PartnerOf(pb[j], *a, pa, i), pb[j]);
             ++j;
             continue;
         }
         if (j >= pb.size()) {
-            add(pa[i], zero(pa[i]));
+            add(pa[i], PartnerOf(pa[i], *b, pb, j));
             ++i;
             continue;
         }
@@ -334,10 +403,10 @@ void PieceByPiece(TVolumeRunState& r)
         if (right.centroid.offset > left.right.offset + 1e-6 || apart >= g.L + 0.0001) {
             // The left one has no partner at the other station.
             if (qRight) {
-                add(p, zero(p));
+                add(p, PartnerOf(p, *b, pb, j));
                 ++i;
             } else {
-                add(zero(q), q);
+                add(PartnerOf(q, *a, pa, i), q);
                 ++j;
             }
             continue;

@@ -46,6 +46,14 @@ using TScale = double (*)(double);
 double Constant(double) { return 1; }
 double Growing(double station) { return 1 + station / 20; }
 
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
+
 class VolumeRunTest : public ShellTest {
 protected:
     void SetUp() override
@@ -323,6 +331,31 @@ TEST_F(VolumeRunTest, CutTurningToFillGivesTwoWedgesPieceByPiece)
     EXPECT_NEAR(cutV, 50, 1e-6);
     EXPECT_NEAR(fillV, 50, 1e-6);
     EXPECT_FALSE(NextVolumeStation(station));
+    EndVolumeRun(false);
+}
+
+// Two cuts that do not meet: each vanishes on its way to the other station. The first gets its
+// partner on the ground above its own centroid (its candidate lies wholly to the right), the
+// second at the first's right crossing (the candidate lies to its left), 20 m away: that
+// interval's centroids lie farther apart than the stations, which the warnings file records.
+TEST_F(VolumeRunTest, PiecesWithoutPartnersVanishTowardsTheirPlacedPartners)
+{
+    Road({0, 10}, Constant, nullptr, false, [](double x) { return x < 5 ? -13.0 : 13.0; });
+    ASSERT_EQ(BeginVolumeRun(4, 6, false, 10, 0, false), 0);
+    double station = 0, cutA = 0, fillA = 0, cutV = 0, fillV = 0;
+    ASSERT_TRUE(NextVolumeStation(station));
+    StationVolumes(1, false, false, cutA, fillA, cutV, fillV, 1);
+    ASSERT_TRUE(NextVolumeStation(station));
+    ASSERT_TRUE(StationVolumes(1, false, false, cutA, fillA, cutV, fillV, 1));
+    // On a straight each piece's volume is A L / 2 whatever its path.
+    EXPECT_NEAR(cutV, 200, 1e-6);
+    EXPECT_NEAR(fillV, 0, 1e-9);
+    const std::string file = VolumeWarningsFile();
+    ASSERT_FALSE(file.empty());
+    const std::string text = suite_testing::readFile(file);
+    EXPECT_EQ(Count(text, LoadLangString(10174) + " @ "), 1u) << text;
+    // Method 6 writes its warnings without showing them.
+    EXPECT_TRUE(prompter.Prompts().empty()) << prompter.LastText();
     EndVolumeRun(false);
 }
 
