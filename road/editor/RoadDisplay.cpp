@@ -542,7 +542,9 @@ std::int32_t MakeDesignPointAt(std::int32_t pointId, bool withLabel, const std::
 
 // A handle point of a spiral on the design point layer (text 8678), in place of the handle's
 // coordinates or of the point it referred to.
-void HandleToDesignPoint(TDQM& plan, TCurveHandle& h)
+// A spiral's handle made a point named as a handle on a layer (the design-point layer unless
+// given), with the key given (0: none).
+void HandleToDesignPoint(TDQM& plan, TCurveHandle& h, const std::string& layer = std::string(), std::int32_t key = 0)
 {
     TEntityManager& store = *plan.FEntityManager;
     double north = 0, east = 0;
@@ -557,7 +559,9 @@ void HandleToDesignPoint(TDQM& plan, TCurveHandle& h)
     }
     bool screenError = false;
     const std::int32_t id = Live(
-        store, AddDesignPoint(plan, DesignPointLayerName(), Text16(TextCurveHandlePoint), north, east, screenError),
+        store,
+        AddDesignPoint(plan, layer.empty() ? DesignPointLayerName() : layer, Text16(TextCurveHandlePoint), north, east,
+                       screenError, NullValue, NullValue, key),
         screenError);
     if (id == 0) return;
     h = TCurveHandle{};
@@ -613,7 +617,23 @@ int JoinElementsToPoints()
             changed = true;
         }
         if (made[0] == 0 || made[1] == 0 || !changed) continue;
-        if (StoreElementBetween(*plan, e.kind, e.id, made[0], made[1], layer, EntryLineStyle(0))) ++count;
+        // A spiral's control points become handle points on the default layer, keyed as its
+        // start so that they go when the road is drawn again.
+        std::int32_t key = 0;
+        if (e.kind == ekCurve) {
+            TPointRecord p;
+            store.GetPointRecord(made[0], p);
+            key = p.H.OwnerTag;
+        }
+        const bool stored = StoreElementBetween(*plan, e.kind, e.id, made[0], made[1], layer, EntryLineStyle(0),
+                                                [&](TEntityBuffer& b) {
+                                                    if (e.kind != ekCurve) return;
+                                                    HandleToDesignPoint(*plan, b.As<TCurveRecord>().Handle1,
+                                                                        DefaultLayerName(), key);
+                                                    HandleToDesignPoint(*plan, b.As<TCurveRecord>().Handle2,
+                                                                        DefaultLayerName(), key);
+                                                });
+        if (stored) ++count;
     }
     return count;
 }

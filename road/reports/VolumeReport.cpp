@@ -1,5 +1,7 @@
 #include "road/reports/VolumeReport.h"
 
+#include "road/roaddata/AdjFiles.h"
+
 #include "platform/vcl/SysUtils.h"
 #include "road/display/MessageBoxes.h"
 #include "road/display/RoadStatus.h"
@@ -11,6 +13,7 @@
 #include "road/reports/ValueFormat.h"
 #include "road/reports/VolumeReportForm.h"
 #include "road/reports/VolumeRun.h"
+#include "road/roaddata/AdjFiles.h"
 #include "road/roaddata/DesignLibraries.h"
 #include "road/roaddata/NatSurf.h"
 #include "road/roaddata/RoadContext.h"
@@ -450,73 +453,226 @@ bool WriteVolumeReport()
     return true;
 }
 
+namespace volume_report {
+
+// What the outline files of a report kind hold, read back.
+struct TOutlinePiece {
+    int item = 0;
+    int kind = 0;  // 0 cut, 1 fill
+    double area = 0;
+    TSectionPoint centroid{0, 0};
+    std::vector<TSectionPoint> points;
+};
+
+double RecordReal(const std::uint8_t* r, int at)
+{
+    double v;
+    std::memcpy(&v, r + at, 8);
+    return v;
+}
+
+int RecordInt16(const std::uint8_t* r, int at)
+{
+    std::int16_t v;
+    std::memcpy(&v, r + at, 2);
+    return v;
+}
+
+// The outline kind of a report kind: the volume report 1, the quantities 2, the third kind 3 and
+// the coordinate listing 5.
+int OutlineKindOf(int reportKind) { return reportKind == 4 ? 5 : reportKind; }
+
+// The item list of the first station: the distinct items of its summaries (kinds 1 and 3), or
+// the volume quantities of the quantities table (kind 2).
+std::vector<int> OutlineItems(int reportKind)
+{
+    std::vector<int> items;
+    if (reportKind == 2) {
+        for (int n = 1; n <= 50; ++n) {
+            TQuantityRecord q{};
+            if (ReadQuantity(n, q) && q[LibraryField::QuantityKind] == 2)
+                items.push_back(n);
+        }
+        return items;
+    }
+    SeekAdj(1);
+    std::uint8_t r[AdjRecordSize];
+    int stations = 0;
+    while (!AdjEof() && ReadAdjRecord(r)) {
+        if (r[0] == 1 && ++stations > 1)
+            break;
+        if (r[0] == 2) {
+            const int item = RecordInt16(r, 57);
+            if (std::find(items.begin(), items.end(), item) == items.end())
+                items.push_back(item);
+        }
+    }
+    return items;
+}
+
+std::string OutlineItemName(int reportKind, int item)
+{
+    if (reportKind == 2) {
+        TQuantityRecord q{};
+        return ReadQuantity(item, q) ? LibraryRecordName(q.data()) : std::to_string(item);
+    }
+    return SurfaceRefText(item, 0);
+}
+
+void WriteStationPieces(std::FILE* f, int reportKind, double station, const std::vector<int>& items,
+                        const std::vector<TOutlinePiece>& pieces)
+{
+    const std::string rule(75, '-');
+    for (const int item : items)
+        for (const int kind : {0, 1})
+            for (const TOutlinePiece& p : pieces) {
+                if (p.item != item || p.kind != kind)
+                    continue;
+                const std::string title = Upper(kind == 0 ? 3291 : 3251);
+                const std::string name = TruncStr(OutlineItemName(reportKind, item), 34);
+                const double shown = ShownStation(station), area = p.area;
+                const double co = p.centroid.offset, cl = p.centroid.level;
+                W(f, XmpLiteral(XmpSafe(title)) + " " + XmpLiteral(XmpSafe(name)) + "  %h  %q\\n" +
+                         XmpLiteral(LoadLangString(11823)) + ": %r %r\\n",
+                  {ArgRef(shown), ArgRef(area), ArgRef(co), ArgRef(cl)});
+                std::int16_t n = 0;
+                for (const TSectionPoint& q : p.points) {
+                    ++n;
+                    const double o = q.offset, l = q.level;
+                    W(f, "%i %r %r\\n", {ArgRef(n), ArgRef(o), ArgRef(l)});
+                }
+                W(f, XmpLiteral(rule) + "\\n");
+            }
+}
+
+// Kinds 1 to 3: the pieces station by station, then a table of each item's summaries.
+void WritePieceOutlines(std::FILE* f, int reportKind, double start, double end)
+{
+    const std::vector<int> items = OutlineItems(reportKind);
+    WriteHtmlSectionTitle(f, LoadLangString(11826));
+    W(f, "\\n");
+    std::uint8_t r[AcfRecordSize];
+    bool inRange = false;
+    double station = 0;
+    std::vector<TOutlinePiece> pieces;
+    auto flush = [&] {
+        if (inRange)
+            WriteStationPieces(f, reportKind, station, items, pieces);
+        pieces.clear();
+    };
+    while (!AcfEof() && ReadAcfRecord(r)) {
+        if (r[0] == 1) {
+            flush();
+            station = RecordReal(r, 1);
+            if (station > end + 0.1) {
+                inRange = false;
+                break;
+            }
+            inRange = station >= start - 0.1;
+        } else if (r[0] == 2 && inRange) {
+            TOutlinePiece p;
+            p.item = RecordInt16(r, 1);
+            p.centroid = {RecordReal(r, 36), RecordReal(r, 44)};
+            p.area = RecordReal(r, 52);
+            p.kind = r[60] != 0 && reportKind != 2 ? 1 : 0;
+            pieces.push_back(std::move(p));
+        } else if (r[0] == 3 && inRange && !pieces.empty() && pieces.back().points.size() < MaxCentroidParts) {
+            pieces.back().points.push_back({RecordReal(r, 1), RecordReal(r, 9)});
+        }
+    }
+    flush();
+    const bool sixValues = ReadSysDatInteger(6014) == 1;
+    for (const int item : items) {
+        W(f, "\\n" +
+                 XmpLiteral(XmpSafe(TruncStr(LoadLangString(11826) + " " + LoadLangString(reportKind == 2 ? 8241 : 1828) +
+                                                  ": " + OutlineItemName(reportKind, item),
+                                              80))) +
+                 "\\n" + XmpLiteral(std::string(75, '=')) + "\\n");
+        SeekAdj(1);
+        std::uint8_t j[AdjRecordSize];
+        double at = 0;
+        while (!AdjEof() && ReadAdjRecord(j)) {
+            if (j[0] == 1) {
+                at = RecordReal(j, 1);
+                continue;
+            }
+            if (j[0] != 2 || RecordInt16(j, 57) != item || at < start - 0.1 || at > end + 0.1)
+                continue;
+            double v[6];
+            for (int k = 0; k < 6; ++k)
+                v[k] = RecordReal(j, 1 + 8 * k);
+            if (j[59] != 0 && reportKind != 3)
+                v[5] = -v[5];
+            const double shown = ShownStation(at);
+            if (sixValues)
+                W(f, "%h %r %r %r %q %q\\n", {ArgRef(shown), ArgRef(v[1]), ArgRef(v[2]), ArgRef(v[3]), ArgRef(v[4]), ArgRef(v[5])});
+            else
+                W(f, "%h %r %r %r %r %q %q\\n",
+                  {ArgRef(shown), ArgRef(v[0]), ArgRef(v[1]), ArgRef(v[2]), ArgRef(v[3]), ArgRef(v[4]), ArgRef(v[5])});
+        }
+    }
+}
+
+// Kind 4: for every further header record of the area file (its fields after the start and end
+// stations: three points of three coordinates, then three values) three coordinate lines and a
+// line of the values; then the sums of the values and the notes.
+void WriteCoordinateListing(std::FILE* f)
+{
+    W(f, XmpLiteral(XmpSafe(CentreStr(Upper(1926), 12) + CentreStr(Upper(2572), 14) + CentreStr(Upper(9056) + " " + LoadLangString(2197), 22) +
+                            CentreStr(Upper(2795) + " " + LoadLangString(2197), 22) + CentreStr(Upper(3260), 14))) +
+             "\\n");
+    double sums[3] = {};
+    std::uint8_t r[AcfRecordSize];
+    while (!AcfEof() && ReadAcfRecord(r)) {
+        if (r[0] != 0)
+            continue;
+        double v[12];
+        for (int k = 0; k < 12; ++k)
+            v[k] = RecordReal(r, 19 + 8 * k);
+        for (int line = 0; line < 3; ++line)
+            W(f, "%r %r %r\\n", {ArgRef(v[3 * line]), ArgRef(v[3 * line + 1]), ArgRef(v[3 * line + 2])});
+        W(f, "%q %q %q\\n", {ArgRef(v[9]), ArgRef(v[10]), ArgRef(v[11])});
+        for (int k = 0; k < 3; ++k)
+            sums[k] += v[9 + k];
+    }
+    W(f, XmpLiteral(XmpSafe(Upper(3591))) + " %q %q %q\\n", {ArgRef(sums[0]), ArgRef(sums[1]), ArgRef(sums[2])});
+    const std::string note = UpFirstChar("note") + " : ";
+    W(f, XmpLiteral(XmpSafe(note + LoadLangString(12599))) + "\\n" + XmpLiteral(std::string(note.size(), ' ') + XmpSafe(LoadLangString(12600)) + ".") + "\\n");
+}
+
+}  // namespace volume_report
+
 void WriteOutlineSection(std::FILE* f)
 {
     using namespace volume_report;
     const TReportGenState* g = ReportGenState();
-    if (!g || g->Records[0] == NoBigArray || g->RoadNo == NoReportRoad)
+    if (!g || g->Records[0] == NoBigArray)
         return;
-    const std::vector<TOutlineStation>& stations = MeasuredOutlines();
-    if (stations.empty()) {
-        DQMShowError(LoadLangString(72) + " " + std::to_string(g->RoadNo));
+    if (g->RoadNo == NoReportRoad) {
+        DQMShowError(LoadLangString(11829));
         return;
     }
+    const int reportKind = g->ReportType >= 1 && g->ReportType <= 4 ? g->ReportType : 1;
+    double start = 0, end = 0;
+    if (!OpenAdjFiles(g->RoadNo, false, start, OutlineKindOf(reportKind), end)) {
+        CloseAdjFiles();
+        DQMShowError(LoadLangString(11827) + " " + LoadLangString(11828) + " " + std::to_string(g->RoadNo));
+        return;
+    }
+    struct TClose {
+        ~TClose() { CloseAdjFiles(); }
+    } close;
     SetDirectiveWidth('h', 10, 3);
     SetDirectiveWidth('q', 12, 3);
     SetDirectiveUnits('q', false);
     SetDirectiveWidth('r', 12, 3);
     SetDirectiveWidth('i', 5, 0);
     SetDirectiveJustify('i', 1);
-    const std::string rule(75, '-'), doubleRule(75, '=');
-    // The surfaces in the order of the natural surface table, then any others met.
-    std::vector<int> items;
-    TNatSurfHeader header;
-    if (GetNatSurfHeader(header))
-        for (int place = 0; place < header.count && place < NatSurfaceMax; ++place)
-            items.push_back(header.order[place]);
-    for (const TOutlineStation& s : stations)
-        for (const TMeasuredPiece& p : s.pieces)
-            if (std::find(items.begin(), items.end(), p.surface) == items.end())
-                items.push_back(p.surface);
-    auto name = [](int surface) { return XmpSafe(TruncStr(SurfaceRefText(surface, 0), 34)); };
-    WriteHtmlSectionTitle(f, LoadLangString(11826));
-    W(f, "\\n");
-    for (const TOutlineStation& s : stations)
-        for (const int item : items)
-            for (const int kind : {0, 1})
-                for (const TMeasuredPiece& p : s.pieces) {
-                    if (p.surface != item || p.kind != kind)
-                        continue;
-                    const std::string title = XmpSafe(Upper(kind == 0 ? 3291 : 3251));
-                    const std::string surface = name(item);
-                    const double station = ShownStation(s.station), area = p.area;
-                    const double co = p.centroid.offset, cl = p.centroid.level;
-                    W(f, XmpLiteral(title) + " " + XmpLiteral(surface) + "  %h  %q\\n" + XmpLiteral(LoadLangString(11823)) + ": %r %r\\n",
-                      {ArgRef(station), ArgRef(area), ArgRef(co), ArgRef(cl)});
-                    std::int16_t n = 0;
-                    for (const TSectionPoint& q : p.outline) {
-                        ++n;
-                        const double o = q.offset, l = q.level;
-                        W(f, "%i %r %r\\n", {ArgRef(n), ArgRef(o), ArgRef(l)});
-                    }
-                    W(f, XmpLiteral(rule) + "\\n");
-                }
-    for (const int item : items) {
-        bool first = true;
-        for (const TOutlineStation& s : stations)
-            for (const TMeasuredPiece& p : s.pieces) {
-                if (p.surface != item)
-                    continue;
-                if (first) {
-                    W(f, "\\n" + XmpLiteral(TruncStr(LoadLangString(11826) + " " + LoadLangString(1828) + ": " + name(item), 80)) +
-                             "\\n" + XmpLiteral(doubleRule) + "\\n");
-                    first = false;
-                }
-                const double station = ShownStation(s.station), co = p.centroid.offset, cl = p.centroid.level;
-                const double area = p.kind == 1 ? -p.area : p.area;
-                W(f, "%h %r %r %q\\n", {ArgRef(station), ArgRef(co), ArgRef(cl), ArgRef(area)});
-            }
-    }
+    if (reportKind == 4)
+        WriteCoordinateListing(f);
+    else
+        WritePieceOutlines(f, reportKind, g->StartStation < 1e307 ? std::max(start, g->StartStation) : start,
+                           g->EndStation < 1e307 ? std::min(end, g->EndStation) : end);
 }
 
 void RunVolumeReport()

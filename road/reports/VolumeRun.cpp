@@ -1,6 +1,7 @@
 #include "road/reports/VolumeRun.h"
 
 #include "road/display/MessageBoxes.h"
+#include "road/roaddata/AdjFiles.h"
 #include "road/roaddata/DesXS.h"
 #include "road/roaddata/DesignLibraries.h"
 #include "road/roaddata/Measures.h"
@@ -60,6 +61,8 @@ struct TVolumeRunState {
     std::vector<TPairVolume> pairs;
     std::string warnings;  // path, once made
     bool warnedThisStation = false;
+    // Outline store mode: the road's outline files of kind 1 are open for writing.
+    bool outlines = false;
 };
 
 TVolumeRunState& Run()
@@ -74,10 +77,53 @@ bool& OutlineMode()
     return on;
 }
 
-std::vector<TOutlineStation>& Outlines()
+// The piece head of the area file: surface (16-bit), pass, left and right crossings, centroid,
+// area, cut or fill and a spare byte.
+void PieceBlock(const TMeasuredPiece& p, std::uint8_t block[AcfBlockSize])
 {
-    static std::vector<TOutlineStation> stored;
-    return stored;
+    std::memset(block, 0, AcfBlockSize);
+    const std::int16_t surface = static_cast<std::int16_t>(p.surface);
+    std::memcpy(block, &surface, 2);
+    block[2] = static_cast<std::uint8_t>(p.pass);
+    const double values[7] = {p.left.offset, p.left.level, p.right.offset, p.right.level,
+                              p.centroid.offset, p.centroid.level, p.area};
+    std::memcpy(block + 3, values, sizeof values);
+    block[59] = static_cast<std::uint8_t>(p.kind);
+}
+
+// The station record and every piece of area with its outline.
+void StoreOutlines(const TVolumeRunStation& slot)
+{
+    WriteAdjStation(slot.position.station);
+    for (const TMeasuredPiece& p : slot.pieces) {
+        std::uint8_t block[AcfBlockSize];
+        PieceBlock(p, block);
+        if (p.outline.empty() || !WriteAcfQuantity(block))
+            continue;
+        TCountedPointList list;
+        if (!CountedListCreate(list))
+            continue;
+        bool ok = true;
+        for (const TSectionPoint& q : p.outline)
+            ok = ok && CountedListAppend(list, q);
+        if (ok)
+            WriteAreaBoundary(1, list.count, list, false);
+        CountedListFree(list);
+    }
+}
+
+// The volume record of the adjustment file: the interval's centroid path, the summary centroid,
+// the width between its crossings, the volume and the area; the surface and cut (0) or fill (1).
+void StoreVolume(int surface, int kind, double path, const TMeasuredPiece& summary, double volume, double area)
+{
+    std::uint8_t block[AdjBlockSize] = {};
+    const double values[7] = {path, summary.centroid.offset, summary.centroid.level,
+                              std::fabs(summary.right.offset - summary.left.offset), volume, area, 0};
+    std::memcpy(block, values, sizeof values);
+    const std::int16_t item = static_cast<std::int16_t>(surface);
+    std::memcpy(block + 56, &item, 2);
+    block[58] = static_cast<std::uint8_t>(kind);
+    WriteAdjQuantity(block);
 }
 
 void Error(const std::string& text) { DQMShowError(text); }
@@ -216,6 +262,75 @@ double CutFactor(const TVolumeRunState& r, int surface, bool factor2, bool facto
 
 // Method 6: the tie surface's pieces of the two stations paired from the left, a piece without a
 // partner standing against one of no area; the other surfaces' pieces matched in order.
+// The length-weighted centroid of a line; its first point for a line without length.
+TSectionPoint LineCentroid(const TSectionLine& l)
+{
+    double sx = 0, sy = 0, total = 0;
+    for (size_t i = 0; i + 1 < l.size(); ++i) {
+        const double len = std::hypot(l[i + 1].offset - l[i].offset, l[i + 1].level - l[i].level);
+        sx += (l[i].offset + l[i + 1].offset) / 2 * len;
+        sy += (l[i].level + l[i + 1].level) / 2 * len;
+        total += len;
+    }
+    if (total > 0)
+        return {sx / total, sy / total};
+    return l.empty() ? TSectionPoint{0, 0} : l.front();
+}
+
+const TSectionLine* NaturalLineOf(const TVolumeRunStation& s, int surface)
+{
+    for (const TSurfaceLine& n : s.lines[0].natural)
+        if (n.surface == surface)
+            return &n.line;
+    return nullptr;
+}
+
+// The partner of a tie-surface piece that has none at the other station: no area, the piece's
+// surface and pass, placed by the other station's pieces of the surface (candidate: the first of
+// them not yet paired, pieces.size() when none is left). A candidate to the left: at its right
+// crossing. A candidate wholly to the right: at the right crossing of an earlier piece there that
+// reaches the piece's left crossing, else on the other station's natural line at the piece's
+// centroid offset, else at the candidate's left crossing. No piece of the surface there: a fill
+// partner at the centroid of that natural line. An overlapping candidate: at the piece itself.
+TMeasuredPiece PartnerOf(const TMeasuredPiece& p, const TVolumeRunStation& other, const std::vector<TMeasuredPiece>& pieces,
+                         size_t candidate)
+{
+    TMeasuredPiece z = p;
+    z.area = 0;
+    z.outline.clear();
+    auto at = [&z](const TSectionPoint& q) { z.left = z.right = z.centroid = q; };
+    const TSectionLine* line = NaturalLineOf(other, p.surface);
+    if (pieces.empty()) {
+        z.kind = 1;
+        if (line && !line->empty())
+            at(LineCentroid(*line));
+        return z;
+    }
+    const TMeasuredPiece& c = candidate < pieces.size() ? pieces[candidate] : pieces.back();
+    if (c.centroid.offset < p.centroid.offset) {
+        at(c.right);
+        return z;
+    }
+    if (c.left.offset > p.right.offset + 1e-6) {
+        for (size_t k = std::min(candidate, pieces.size()); k-- > 0;)
+            if (pieces[k].right.offset >= p.left.offset - 1e-6) {
+                at(pieces[k].right);
+                return z;
+            }
+        double level = 0;
+        if (line && !line->empty()) {
+            if (LevelAt(*line, p.centroid.offset, level))
+                at({p.centroid.offset, level});
+            else
+                at(p.centroid.offset < line->front().offset ? line->front() : line->back());
+        } else {
+            at(c.left);
+        }
+        return z;
+    }
+    return z;
+}
+
 void PieceByPiece(TVolumeRunState& r)
 {
     r.pairs.clear();
@@ -270,12 +385,12 @@ void PieceByPiece(TVolumeRunState& r)
     size_t i = 0, j = 0;
     while (i < pa.size() || j < pb.size()) {
         if (i >= pa.size()) {
-            add(zero(pb[j]), pb[j]);
+            add(PartnerOf(pb[j], *a, pa, i), pb[j]);
             ++j;
             continue;
         }
         if (j >= pb.size()) {
-            add(pa[i], zero(pa[i]));
+            add(pa[i], PartnerOf(pa[i], *b, pb, j));
             ++i;
             continue;
         }
@@ -288,10 +403,10 @@ void PieceByPiece(TVolumeRunState& r)
         if (right.centroid.offset > left.right.offset + 1e-6 || apart >= g.L + 0.0001) {
             // The left one has no partner at the other station.
             if (qRight) {
-                add(p, zero(p));
+                add(p, PartnerOf(p, *b, pb, j));
                 ++i;
             } else {
-                add(zero(q), q);
+                add(PartnerOf(q, *a, pa, i), q);
                 ++j;
             }
             continue;
@@ -341,6 +456,9 @@ void CloseRun(bool closeSections)
     }
     if (r.active)
         SetCoarsePointTolerance(r.savedCoarse);
+    if (r.outlines)
+        CloseAdjFiles();
+    r.outlines = false;
     r.active = false;
     if (closeSections) {
         ReleaseNatXS();
@@ -536,7 +654,6 @@ int BeginVolumeRun(int road, int method, bool prismoidal, double endStation, dou
     if (secondPass && method == 6)
         return 3;
     r = TVolumeRunState{};
-    Outlines().clear();
     r.road = road;
     r.method = method;
     r.prismoidal = prismoidal;
@@ -584,6 +701,13 @@ int BeginVolumeRun(int road, int method, bool prismoidal, double endStation, dou
     // Methods 0 and 1 compare points coarsely, for this run only.
     if (method == 0 || method == 1)
         UseCoarsePointTolerance();
+    if (OutlineMode()) {
+        // Without its files the run keeps no outlines.
+        double start = r.start, end = r.end;
+        r.outlines = OpenAdjFiles(road, true, start, 1, end);
+        if (!r.outlines)
+            CloseAdjFiles();
+    }
     r.active = true;
     return 0;
 }
@@ -628,14 +752,8 @@ bool NextVolumeStation(double& station)
     }
     if (!MeasureStation(r, slot))
         return false;
-    if (OutlineMode()) {
-        TOutlineStation kept;
-        kept.station = slot.position.station;
-        for (const TMeasuredPiece& p : slot.pieces)
-            if (p.area >= 1e-6)
-                kept.pieces.push_back(p);
-        Outlines().push_back(std::move(kept));
-    }
+    if (r.outlines)
+        StoreOutlines(slot);
     r.window.push_front(std::move(slot));
     if (r.window.size() > 3)
         r.window.pop_back();
@@ -644,8 +762,43 @@ bool NextVolumeStation(double& station)
     return true;
 }
 
+namespace volume_run {
+
+bool Volumes(int surface, bool factor2, bool factor1, double& cutArea, double& fillArea, double& cutVolume,
+             double& fillVolume, int pass);
+
+// The volume records of a surface at the current station (outline store mode): the cut, and
+// for the tie surface the fill, with the summary centroid and the centroid path since the
+// previous station (0 at the first).
+void StoreStationVolumes(int surface, int pass, bool result, double cutVolume, double fillVolume)
+{
+    TVolumeRunState& r = Run();
+    if (!r.outlines || surface == 0 || r.window.empty())
+        return;
+    const TVolumeRunStation& now = r.window.front();
+    const TPieceSummary sum = SummarisePieces(now.pieces, surface, pass, r.table);
+    double path = 0;
+    if (r.window.size() > 1)
+        path = IntervalLengths(r.method, Areas(r.window[1], surface, pass), Areas(now, surface, pass)).P;
+    if (!result)
+        cutVolume = fillVolume = 0;
+    StoreVolume(surface, 0, path, sum.summary, cutVolume, sum.cutArea);
+    if (surface == TieSurface(now.lines[0].natural))
+        StoreVolume(surface, 1, path, sum.summary, fillVolume, sum.fillArea);
+}
+
+}  // namespace volume_run
+
 bool StationVolumes(int surface, bool factor2, bool factor1, double& cutArea, double& fillArea, double& cutVolume,
                     double& fillVolume, int pass)
+{
+    const bool result = volume_run::Volumes(surface, factor2, factor1, cutArea, fillArea, cutVolume, fillVolume, pass);
+    volume_run::StoreStationVolumes(surface, pass, result, cutVolume, fillVolume);
+    return result;
+}
+
+bool volume_run::Volumes(int surface, bool factor2, bool factor1, double& cutArea, double& fillArea, double& cutVolume,
+                         double& fillVolume, int pass)
 {
     using namespace volume_run;
     TVolumeRunState& r = Run();
@@ -707,7 +860,6 @@ bool StationVolumes(int surface, bool factor2, bool factor1, double& cutArea, do
 
 void EndVolumeRun(bool closeSections) { volume_run::CloseRun(closeSections); }
 
-const std::vector<TOutlineStation>& MeasuredOutlines() { return volume_run::Outlines(); }
 bool VolumeRunActive() { return volume_run::Run().active; }
 const TVolumeRunStation* VolumeRunSlot(int back) { return volume_run::Slot(back); }
 std::string VolumeWarningsFile() { return volume_run::Run().warnings; }

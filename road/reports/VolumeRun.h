@@ -37,7 +37,13 @@ bool BuildStationLines(int pass, double station, TStationLines& lines, std::stri
 // with the steps to the tie surface and to the top surface at its end offsets.
 TSectionLine JoinDesignStrings(const std::vector<TSectionLine>& strings, std::vector<TSurfaceLine>& natural);
 
-// Outline store mode of the next run (the measured pieces kept for the report's coordinates).
+// Outline store mode of the next run: the road's outline files of kind 1 (AdjFiles.h) are written
+// from its start to EndVolumeRun. The area file gets a station record at every station, then
+// each piece of area (surface, pass, left and right crossings, centroid, area, cut or fill) with
+// its outline points; the adjustment file a station record, then for every surface asked for
+// there a cut record (and for the tie surface a fill record): the centroid path since the
+// previous station, the summary centroid, the width between its crossings, the volume and the
+// area, with the surface number and 0 cut or 1 fill.
 void SetOutlineStore(bool on);
 bool OutlineStoreOn();
 
@@ -54,14 +60,6 @@ bool StationVolumes(int surface, bool factor2, bool factor1, double& cutArea, do
 // Closes the run: the measures file, the tables and the warnings file; the coincidence tolerance
 // the run found is put back.
 void EndVolumeRun(bool closeSections);
-
-// The pieces measured in outline store mode, station by station (pieces with an area of at least
-// 1e-6, with their outlines); kept from the start of such a run until the next one starts.
-struct TOutlineStation {
-    double station = 0;
-    std::vector<TMeasuredPiece> pieces;
-};
-const std::vector<TOutlineStation>& MeasuredOutlines();
 
 // What the run holds, for the report and the tests.
 struct TVolumeRunStation {

@@ -533,7 +533,29 @@ TEST_F(RoadLineWork, TheOpenRoadsLineWorkIsJoinedToNamedPointsAndRedrawnWithoutL
                      TextArcStart, TextArcEnd, TextExitSpiralEnd})
         expected.insert(LoadLangString(static_cast<unsigned>(text)));
     EXPECT_EQ(names, expected);
-    for (const Element& e : Elements()) EXPECT_EQ(LayerOf(e.record.Header()), layer);
+    // The spirals' control points: points named as handles on the default layer.
+    int handles = 0;
+    for (const Element& e : Elements()) {
+        EXPECT_EQ(LayerOf(e.record.Header()), layer);
+        if (e.kind != ekCurve) continue;
+        for (const TCurveHandle* h : {&e.record.As<TCurveRecord>().Handle1, &e.record.As<TCurveRecord>().Handle2}) {
+            if (h->Tag == 0) continue;
+            ASSERT_EQ(h->Tag, 1);
+            const TPointRecord p = Point(h->P.Point);
+            EXPECT_EQ(PointName(p), LoadLangString(TextCurveHandlePoint));
+            EXPECT_EQ(LayerOf(p.H), DefaultLayerName());
+            ++handles;
+        }
+    }
+    EXPECT_GT(handles, 0);
+    auto liveHandles = [] {
+        int n = 0;
+        TEntityManager& store = *Plan().FEntityManager;
+        for (std::int32_t id = 1; id <= store.Count(ekPoint); ++id)
+            if (store.EntityExists(id) != 0 && PointName(Point(id)) == LoadLangString(TextCurveHandlePoint)) ++n;
+        return n;
+    };
+    EXPECT_EQ(liveHandles(), handles);
     // Joined again, nothing changes.
     const std::int32_t points = Plan().FEntityManager->Count(ekPoint);
     EXPECT_EQ(JoinElementsToPoints(), 0);
@@ -542,6 +564,7 @@ TEST_F(RoadLineWork, TheOpenRoadsLineWorkIsJoinedToNamedPointsAndRedrawnWithoutL
     ASSERT_TRUE(DrawStringPlan(0, true));
     EXPECT_EQ(Elements().size(), 7u);
     for (const auto& [id, point] : EndPoints()) EXPECT_LT(id, 0) << point.first;
+    EXPECT_EQ(liveHandles(), 0);
     EXPECT_TRUE(errors.empty());
 }
 

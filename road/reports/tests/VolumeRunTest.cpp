@@ -17,6 +17,7 @@
 
 #include "road/display/MessageBoxes.h"
 #include "road/roaddata/DesignSection.h"
+#include "road/roaddata/AdjFiles.h"
 #include "road/roaddata/Measures.h"
 #include "road/roaddata/NatSurf.h"
 #include "road/roaddata/NatXS.h"
@@ -24,6 +25,10 @@
 #include "road/roaddata/RoadModel.h"
 #include "road/roaddata/SectionGeometry.h"
 #include "road/shell/tests/ShellTest.h"
+#include "testing/TempDir.h"
+#include "road/roaddata/DesignLibraries.h"
+#include "road/shell/units/StrFuncs.h"
+#include "road/shell/units/NetFind.h"
 #include "testing/CommandOutput.h"
 
 #include <cmath>
@@ -40,6 +45,14 @@ namespace {
 using TScale = double (*)(double);
 double Constant(double) { return 1; }
 double Growing(double station) { return 1 + station / 20; }
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
 
 class VolumeRunTest : public ShellTest {
 protected:
@@ -321,6 +334,31 @@ TEST_F(VolumeRunTest, CutTurningToFillGivesTwoWedgesPieceByPiece)
     EndVolumeRun(false);
 }
 
+// Two cuts that do not meet: each vanishes on its way to the other station. The first gets its
+// partner on the ground above its own centroid (its candidate lies wholly to the right), the
+// second at the first's right crossing (the candidate lies to its left), 20 m away: that
+// interval's centroids lie farther apart than the stations, which the warnings file records.
+TEST_F(VolumeRunTest, PiecesWithoutPartnersVanishTowardsTheirPlacedPartners)
+{
+    Road({0, 10}, Constant, nullptr, false, [](double x) { return x < 5 ? -13.0 : 13.0; });
+    ASSERT_EQ(BeginVolumeRun(4, 6, false, 10, 0, false), 0);
+    double station = 0, cutA = 0, fillA = 0, cutV = 0, fillV = 0;
+    ASSERT_TRUE(NextVolumeStation(station));
+    StationVolumes(1, false, false, cutA, fillA, cutV, fillV, 1);
+    ASSERT_TRUE(NextVolumeStation(station));
+    ASSERT_TRUE(StationVolumes(1, false, false, cutA, fillA, cutV, fillV, 1));
+    // On a straight each piece's volume is A L / 2 whatever its path.
+    EXPECT_NEAR(cutV, 200, 1e-6);
+    EXPECT_NEAR(fillV, 0, 1e-9);
+    const std::string file = VolumeWarningsFile();
+    ASSERT_FALSE(file.empty());
+    const std::string text = suite_testing::readFile(file);
+    EXPECT_EQ(Count(text, LoadLangString(10174) + " @ "), 1u) << text;
+    // Method 6 writes its warnings without showing them.
+    EXPECT_TRUE(prompter.Prompts().empty()) << prompter.LastText();
+    EndVolumeRun(false);
+}
+
 TEST_F(VolumeRunTest, RangeIsClampedToTheRoadAndARangeOutsideItFails)
 {
     Road({0, 10, 20}, Constant);
@@ -422,6 +460,214 @@ TEST_F(VolumeRunTest, VolumeReportPageNamesTheRoadSafelyAndTotalsTheCut)
     const std::string lint = suite_testing::CommandOutput("xmllint --html --noout '" + file + "' 2>&1; echo rc=$?");
     EXPECT_NE(lint.find("rc=0"), std::string::npos) << lint;
     EXPECT_TRUE(VolumeWarningsFile().empty());
+}
+
+// The outline files of a run in outline store mode, read back record by record: a station record
+// in both files at every station, each trapezoid with its outline, and per station the cut
+// record with the centroid path, the summary centroid, the width and the station's volume.
+// The test reads the records as the report's coordinate section does.
+TEST_F(VolumeRunTest, OutlineStoreModeWritesThePiecesAndVolumesOfEveryStation)
+{
+    Road({0, 10, 20}, Growing);
+    SetOutlineStore(true);
+    ASSERT_EQ(BeginVolumeRun(4, 2, false, 20, 0, false), 0);
+    std::vector<double> cutVolumes;
+    double station = 0;
+    while (NextVolumeStation(station)) {
+        double cutA = 0, fillA = 0, cutV = 0, fillV = 0;
+        StationVolumes(1, false, false, cutA, fillA, cutV, fillV, 1);
+        cutVolumes.push_back(cutV);
+    }
+    EndVolumeRun(false);
+    SetOutlineStore(false);
+    ASSERT_EQ(cutVolumes.size(), 3u);
+    EXPECT_TRUE(std::filesystem::exists(data.file("ACFD0004")));
+    EXPECT_TRUE(std::filesystem::exists(data.file("ADJD0004")));
+
+    double start = -1, end = -1;
+    ASSERT_TRUE(OpenAdjFiles(4, false, start, 1, end));
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 20);
+    std::uint8_t r[AcfRecordSize];
+    auto real = [](const std::uint8_t* b, int at) {
+        double v;
+        std::memcpy(&v, b + at, 8);
+        return v;
+    };
+    std::vector<double> stations, areas;
+    std::vector<std::vector<TSectionPoint>> outlines;
+    while (!AcfEof() && ReadAcfRecord(r)) {
+        if (r[0] == 1) {
+            stations.push_back(real(r, 1));
+        } else if (r[0] == 2) {
+            std::int16_t surface;
+            std::memcpy(&surface, r + 1, 2);
+            EXPECT_EQ(surface, 1);
+            EXPECT_EQ(r[60], 0) << "cut";
+            EXPECT_NEAR(real(r, 36), 0, 1e-9) << "centroid offset";
+            areas.push_back(real(r, 52));
+            outlines.emplace_back();
+        } else if (r[0] == 3) {
+            ASSERT_FALSE(outlines.empty());
+            outlines.back().push_back({real(r, 1), real(r, 9)});
+        }
+    }
+    EXPECT_EQ(stations, (std::vector<double>{0, 10, 20}));
+    ASSERT_EQ(areas.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        const double s = Growing(stations[i]);
+        EXPECT_NEAR(areas[i], 20 * s * s, 1e-9) << stations[i];
+        // The outline encloses the piece's area (shoelace).
+        const std::vector<TSectionPoint>& o = outlines[i];
+        ASSERT_GE(o.size(), 4u);
+        double twice = 0;
+        for (size_t k = 0; k < o.size(); ++k) {
+            const TSectionPoint& a = o[k];
+            const TSectionPoint& b = o[(k + 1) % o.size()];
+            twice += a.offset * b.level - b.offset * a.level;
+        }
+        EXPECT_NEAR(std::fabs(twice) / 2, areas[i], 1e-9) << stations[i];
+    }
+    std::uint8_t j[AdjRecordSize];
+    std::vector<double> paths, widths, volumes, summaryAreas;
+    int adjStations = 0;
+    while (!AdjEof() && ReadAdjRecord(j)) {
+        if (j[0] == 1) {
+            ++adjStations;
+            continue;
+        }
+        ASSERT_EQ(j[0], 2);
+        std::int16_t item;
+        std::memcpy(&item, j + 57, 2);
+        EXPECT_EQ(item, 1);
+        paths.push_back(real(j, 1));
+        EXPECT_NEAR(real(j, 9), 0, 1e-9);
+        widths.push_back(real(j, 25));
+        volumes.push_back(real(j, 33));
+        summaryAreas.push_back(real(j, 41));
+    }
+    CloseAdjFiles();
+    EXPECT_EQ(adjStations, 3);
+    // A cut record and, the surface being the tie surface, a fill record at every station.
+    ASSERT_EQ(paths.size(), 6u);
+    for (size_t i = 0; i < 3; ++i) {
+        const double s = Growing(10.0 * static_cast<double>(i));
+        // The centroid lies 14/15 s below the ground, so the path climbs 7/15 m over 10 m.
+        EXPECT_NEAR(paths[2 * i], i == 0 ? 0 : std::hypot(10, 7.0 / 15), 1e-9);
+        EXPECT_NEAR(widths[2 * i], 12 * s, 1e-9);
+        EXPECT_NEAR(volumes[2 * i], cutVolumes[i], 1e-9);
+        EXPECT_NEAR(summaryAreas[2 * i], 20 * s * s, 1e-9);
+        EXPECT_NEAR(summaryAreas[2 * i + 1], 0, 1e-9) << "fill";
+    }
+}
+
+TEST_F(VolumeRunTest, CoordinateSectionWithoutOutlineFilesSaysSo)
+{
+    ReportGenInit();
+    SetReportType(1);
+    SetReportRoad(4);
+    TReportGenState* g = ReportGenState();
+    ASSERT_NE(g, nullptr);
+    LoadStyleNames();
+    ASSERT_TRUE(LoadReportStyle(0, false));
+    const std::string path = data.file("section.txt");
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    WriteOutlineSection(f);
+    std::fclose(f);
+    ReportGenDone();
+    EXPECT_EQ(prompter.Count(LoadLangString(11827) + " " + LoadLangString(11828) + " 4"), 1);
+    EXPECT_EQ(std::filesystem::file_size(path), 0u);
+}
+
+// The quantities kind reads the measure computation's files: its volume items from the quantities
+// table, each piece with its outline; the coordinate listing kind sums the values of its entries.
+TEST_F(VolumeRunTest, CoordinateSectionListsQuantitiesAndCoordinateEntries)
+{
+    SetSearchFolder(1, data.path() + "/");
+    ResetDesignLibraries();
+    Pack("DEQUAN", "DEQUAN01.DAT",
+         R"([{"type":"header","version":2,"count":2},
+             {"type":"item","name":"Base <course>","kind":2,"unit":0},{"type":"item","name":"Kerb","kind":0,"unit":0}])");
+    double start = 0, end = 50;
+    ASSERT_TRUE(OpenAdjFiles(4, true, start, 2, end));
+    ASSERT_TRUE(WriteAdjStation(10));
+    for (const int item : {1, 2}) {
+        std::uint8_t block[AcfBlockSize] = {};
+        const std::int16_t n = static_cast<std::int16_t>(item);
+        std::memcpy(block, &n, 2);
+        block[2] = block[59] = block[60] = 1;
+        const double area = 2.5 * item;
+        std::memcpy(block + 51, &area, 8);
+        ASSERT_TRUE(WriteAcfQuantity(block));
+        TCountedPointList points;
+        ASSERT_TRUE(CountedListCreate(points));
+        for (const TSectionPoint& p : {TSectionPoint{-1, 9}, TSectionPoint{1.25, 9}, TSectionPoint{1.25, 8}})
+            CountedListAppend(points, p);
+        WriteAreaBoundary(1, points.count, points, false);
+        CountedListFree(points);
+    }
+    CloseAdjFiles();
+    // The coordinate listing's file: after its header two entries of three points and three values.
+    {
+        std::FILE* c = std::fopen(data.file("ACFC0004").c_str(), "wb");
+        ASSERT_NE(c, nullptr);
+        for (int record = 0; record < 3; ++record) {
+            std::uint8_t r[AcfRecordSize] = {};
+            const std::int16_t version = AdjFileVersion;
+            std::memcpy(r + 1, &version, 2);
+            const double stations[2] = {0, 50};
+            std::memcpy(r + 3, stations, sizeof stations);
+            if (record > 0) {
+                double v[12];
+                for (int k = 0; k < 12; ++k)
+                    v[k] = 100 * record + k;
+                std::memcpy(r + 19, v, sizeof v);
+            }
+            std::fwrite(r, 1, sizeof r, c);
+        }
+        std::fclose(c);
+        std::uint8_t j[AdjRecordSize] = {};
+        const std::int16_t version = AdjFileVersion;
+        std::memcpy(j + 1, &version, 2);
+        std::FILE* a = std::fopen(data.file("ADJC0004").c_str(), "wb");
+        ASSERT_NE(a, nullptr);
+        std::fwrite(j, 1, sizeof j, a);
+        std::fclose(a);
+    }
+    auto section = [this](int kind) {
+        ReportGenInit();
+        SetReportType(kind);
+        SetReportRoad(4);
+        LoadStyleNames();
+        EXPECT_TRUE(LoadReportStyle(0, false));
+        const std::string path = data.file("section.txt");
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(f, nullptr);
+        WriteOutlineSection(f);
+        std::fclose(f);
+        ReportGenDone();
+        return suite_testing::readFile(path);
+    };
+    const std::string quantities = section(2);
+    EXPECT_TRUE(prompter.Prompts().empty()) << prompter.LastText();
+    // The volume item only, named as typed inside the preformatted block, with its three outline points.
+    EXPECT_NE(quantities.find("Base <course>"), std::string::npos) << quantities;
+    EXPECT_EQ(quantities.find("Kerb"), std::string::npos) << quantities;
+    EXPECT_NE(quantities.find("    3        1.250        8.000"), std::string::npos) << quantities;
+    EXPECT_NE(quantities.find("2.500"), std::string::npos) << quantities;
+    EXPECT_EQ(quantities.find("5.000"), std::string::npos) << quantities;
+
+    const std::string listing = section(4);
+    EXPECT_TRUE(prompter.Prompts().empty()) << prompter.LastText();
+    EXPECT_NE(listing.find("100.000      101.000      102.000"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("206.000      207.000      208.000"), std::string::npos) << listing;
+    // The values 9 to 11 of each entry summed.
+    EXPECT_NE(listing.find(UpFirstChar(LoadLangString(3591))), std::string::npos) << listing;
+    EXPECT_NE(listing.find("318.000      320.000      322.000"), std::string::npos) << listing;
+    EXPECT_NE(listing.find(LoadLangString(12600)), std::string::npos) << listing;
+    ResetDesignLibraries();
+    SetSearchFolder(1, "");
 }
 
 TEST_F(VolumeRunTest, VolumeReportFileIsNamedByTheDescriptionOrTheRoadNumber)
