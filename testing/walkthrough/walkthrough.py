@@ -1895,9 +1895,15 @@ def process_the_gps_baselines(walk):
     time.sleep(2.0)
     walk.answer_messages(2)
     summary = check_baseline_report(walk, reports)
-    # Save: the ticked solutions are kept and the window goes.
+    # Save: the ticked solutions are kept and the window goes. Save recomputes the project, whose
+    # log is shown when the recompute has something to say; with no web browser here the program
+    # says where the page is, and the window goes once that box is answered.
     walk.click_control(window, PROCESSING, PROCESSING_STOP)
-    walk.gone(window, 30, "the processing window (Save)")
+    end = time.monotonic() + 60
+    while window in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
+        if time.monotonic() > end:
+            raise StepFailed("the processing window stayed open after Save (60 s)")
+        walk.answer_messages(1)
     walk.answer_messages(3)
     time.sleep(1.0)
     walk.screenshot("gps-processing-saved.png")
