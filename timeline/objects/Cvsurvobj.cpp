@@ -628,3 +628,15 @@ void Cvsurvobj::Draw(CDC* dc)
                 static_cast<int>(m_strSession.size()));
     dc->RestoreDC(saved);
 }
+
+void Cvsurvobj::ApplyAntennaSetup(int all, Cdantobj* setup)
+{
+    if (!setup) return;
+    const double from = setup->GetAntStartTime(1);
+    for (POSITION pos = m_occs.GetHeadPosition(); pos;) {
+        auto* occ = static_cast<Cvoccobj*>(m_occs.GetNext(pos));
+        Cvantobj* antenna = occ->m_pAntenna;
+        if (!antenna || !antenna->m_pAnt || antenna->m_pAnt == setup) continue;
+        if (all || antenna->m_pAnt->GetAntStartTime(1) >= from) antenna->ApplyAntenna(setup);
+    }
+}

@@ -7,6 +7,7 @@
 #include <string>
 
 class CSurveyDlg;
+class Cdantobj;
 class Cdsurvobj;
 class Cvevtobj;
 class Cvoccobj;
@@ -73,6 +74,10 @@ public:
     // Inserts an occupation (kind 7, after the overlap rule) or an event (kind 9) from the first
     // selected object of that kind or, for an occupation, the latest one before the start.
     void AddObject(int kind, const CTimePlus& start, const CTimePlus& stop);
+    // The antenna set-up's height, antenna type and height method go to the antenna marker of each
+    // occupation whose set-up starts at or after the given one's (every occupation with all), each
+    // in one undo step; the given set-up itself is left as it is.
+    void ApplyAntennaSetup(int all, Cdantobj* setup);
     // One epoch of the file in whole seconds (at least 1).
     double EpochSeconds() const;
     void AddOccupationIfAbsent(Cvoccobj* occ);
