@@ -100,6 +100,12 @@ public:
     // Occupations and events outside the used window are excluded, those in it included; each
     // tracking row cuts its data spans at the window's edges.
     void ApplyWindow();
+    // The survey leaves the timeline: the document takes it out of its row (the row too when it
+    // was the row's only survey) and deletes it with its raw data. A file of the project's own
+    // group is not removed by the remove command (its project rows would stay behind): a beep.
+    void Remove(int deselect) override;
+    // The row takes a survey back that it no longer lists.
+    void Restore() override;
     Cvsurvobj* GetSurveyObject() override { return this; }
     Cvrowobj* GetRowObject() override { return m_pRow; }
     void UpdateExtent() override;

@@ -538,6 +538,41 @@ TEST_F(TimelineObjects, DeletedExcludedAndRemovedStates)
     EXPECT_EQ(imageUpdates, 0);
 }
 
+TEST_F(TimelineObjects, TheRemoveCommandTakesSurveysOutOfTheirRowsAndTheLastOneTheRow)
+{
+    group.surveys.push_back(Survey(1, "RX-1", 0, 3600, {{0, 1200, 1, 11, 21, 31}}, 1));
+    group.surveys.push_back(Survey(2, "RX-1", 3600, 7200, {}));
+    group.surveys.push_back(Survey(3, "RX-2", 0, 9000, {{600, 1800, 1, 12, 22, 32}}));
+    Build();
+    ASSERT_EQ(doc.Rows().GetCount(), 2);
+    ASSERT_EQ(doc.RowAt(0)->m_surveys.GetCount(), 2);
+    EXPECT_DOUBLE_EQ(doc.m_StopTime, kT0 + 9000);
+
+    // The survey and its occupation selected together: the occupation goes first, then the
+    // survey; the row keeps the other survey.
+    Cvsurvobj* first = SurveyOf(0, 0);
+    Cdsurvobj* firstData = first->m_pSurv;
+    OccOf(first, 0)->Select(1, 0);
+    first->Select(1, 0);
+    doc.UpdateSelectionFlags();
+    doc.OnRemove();
+    ASSERT_EQ(doc.Rows().GetCount(), 2);
+    ASSERT_EQ(doc.RowAt(0)->m_surveys.GetCount(), 1);
+    EXPECT_EQ(SurveyOf(0, 0)->m_pSurv->cdb_.id, 2);
+    EXPECT_TRUE(doc.m_Selection.IsEmpty());
+    EXPECT_EQ(group.surveys.size(), 2u);
+    for (auto& s : group.surveys) EXPECT_NE(s.get(), firstData);
+
+    // The other receiver's only survey: its row goes and the time range shrinks to what is left.
+    SurveyOf(1)->Select(0, 0);
+    doc.UpdateSelectionFlags();
+    doc.OnRemove();
+    ASSERT_EQ(doc.Rows().GetCount(), 1);
+    EXPECT_EQ(group.surveys.size(), 1u);
+    EXPECT_DOUBLE_EQ(doc.m_StartTime, kT0 + 3600);
+    EXPECT_DOUBLE_EQ(doc.m_StopTime, kT0 + 7200);
+}
+
 TEST_F(TimelineObjects, TheRecordIndexMapsRecordsToTheirObjects)
 {
     group.surveys.push_back(Survey(7, "RX-1", 0, 3600, {{0, 1200, 1, 11, 21, 31}, {1800, 3600, 4, 12, 22, 0}}));
