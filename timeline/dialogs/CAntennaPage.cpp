@@ -270,13 +270,7 @@ bool CAntennaPage::ApplyAntenna()
         antenna->UpdateHeightText();
         Cvsurvobj* survey = occ->m_pSurvey;
         if ((scope == kScopeLater || scope == kScopeAll) && survey) {
-            const double from = ant.GetAntStartTime(1);
-            for (POSITION p = survey->m_occs.GetHeadPosition(); p;) {
-                auto* other = static_cast<Cvoccobj*>(survey->m_occs.GetNext(p));
-                if (other == occ || !other->m_pAntenna || !other->m_pAntenna->m_pAnt) continue;
-                if (scope == kScopeAll || other->m_pAntenna->m_pAnt->GetAntStartTime(1) >= from)
-                    other->m_pAntenna->ApplyAntenna(&ant);
-            }
+            survey->ApplyAntennaSetup(scope == kScopeAll ? 1 : 0, &ant);
             survey->Invalidate(kInvMain);
         } else {
             antenna->Invalidate(kInvMain);

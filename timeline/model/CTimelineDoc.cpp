@@ -1007,6 +1007,8 @@ void CTimelineDoc::OnRemove()
 {
     std::vector<Cviewobj*> selected;
     for (POSITION pos = m_Selection.GetHeadPosition(); pos;) selected.push_back(static_cast<Cviewobj*>(m_Selection.GetNext(pos)));
+    // Surveys last: a survey going deletes its children, which may be selected too.
+    std::stable_partition(selected.begin(), selected.end(), [](const Cviewobj* o) { return o->m_nKind != kVoSurvey; });
     m_bDeletingFromTimeline = 1;
     for (Cviewobj* object : selected)
         if (object->m_bCanRemove) object->Remove(1);

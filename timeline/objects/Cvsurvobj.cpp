@@ -41,6 +41,8 @@ Cvsurvobj::Cvsurvobj(Cdsurvobj* survey, Cvrowobj* row, CTimelineDoc* doc)
     m_nKind = kVoSurvey;
     m_nClassNo = 11;
     m_bCanDelete = 0;
+    // The remove command cannot take a file out of the project.
+    if (Cdgroupobj* group = doc ? doc->GetDataGroup() : nullptr; group && group->IsBoundToProject()) m_bCanRemove = 0;
     m_window = Cviewobj(doc, survey);
     m_strip = Cviewobj(doc, survey);
     for (auto& sv : survey->satellites) {
@@ -627,4 +629,38 @@ void Cvsurvobj::Draw(CDC* dc)
     dc->TextOut(m_strip.m_rcExtent.left + 10, m_strip.m_rcExtent.top + 1, m_strSession.c_str(),
                 static_cast<int>(m_strSession.size()));
     dc->RestoreDC(saved);
+}
+
+void Cvsurvobj::ApplyAntennaSetup(int all, Cdantobj* setup)
+{
+    if (!setup) return;
+    const double from = setup->GetAntStartTime(1);
+    for (POSITION pos = m_occs.GetHeadPosition(); pos;) {
+        auto* occ = static_cast<Cvoccobj*>(m_occs.GetNext(pos));
+        Cvantobj* antenna = occ->m_pAntenna;
+        if (!antenna || !antenna->m_pAnt || antenna->m_pAnt == setup) continue;
+        if (all || antenna->m_pAnt->GetAntStartTime(1) >= from) antenna->ApplyAntenna(setup);
+    }
+}
+
+void Cvsurvobj::Remove(int deselect)
+{
+    CTimelineDoc* doc = m_pDoc;
+    Cdgroupobj* group = doc ? doc->GetDataGroup() : nullptr;
+    if (doc && doc->m_bDeletingFromTimeline && group && group->IsBoundToProject()) {
+        MessageBeep(static_cast<UINT>(-1));
+        return;
+    }
+    if (!doc || !m_pRow || !m_pRow->m_surveys.Find(this)) {
+        Cviewobj::Remove(deselect);
+        return;
+    }
+    doc->RemoveSurvey(this); // deletes this
+}
+
+void Cvsurvobj::Restore()
+{
+    Cviewobj::Restore();
+    if (m_pRow && !m_pRow->m_surveys.Find(this)) m_pRow->AddSurvey(this, 1);
+    Invalidate(0);
 }

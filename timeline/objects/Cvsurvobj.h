@@ -7,6 +7,7 @@
 #include <string>
 
 class CSurveyDlg;
+class Cdantobj;
 class Cdsurvobj;
 class Cvevtobj;
 class Cvoccobj;
@@ -73,6 +74,10 @@ public:
     // Inserts an occupation (kind 7, after the overlap rule) or an event (kind 9) from the first
     // selected object of that kind or, for an occupation, the latest one before the start.
     void AddObject(int kind, const CTimePlus& start, const CTimePlus& stop);
+    // The antenna set-up's height, antenna type and height method go to the antenna marker of each
+    // occupation whose set-up starts at or after the given one's (every occupation with all), each
+    // in one undo step; the given set-up itself is left as it is.
+    void ApplyAntennaSetup(int all, Cdantobj* setup);
     // One epoch of the file in whole seconds (at least 1).
     double EpochSeconds() const;
     void AddOccupationIfAbsent(Cvoccobj* occ);
@@ -95,6 +100,12 @@ public:
     // Occupations and events outside the used window are excluded, those in it included; each
     // tracking row cuts its data spans at the window's edges.
     void ApplyWindow();
+    // The survey leaves the timeline: the document takes it out of its row (the row too when it
+    // was the row's only survey) and deletes it with its raw data. A file of the project's own
+    // group is not removed by the remove command (its project rows would stay behind): a beep.
+    void Remove(int deselect) override;
+    // The row takes a survey back that it no longer lists.
+    void Restore() override;
     Cvsurvobj* GetSurveyObject() override { return this; }
     Cvrowobj* GetRowObject() override { return m_pRow; }
     void UpdateExtent() override;

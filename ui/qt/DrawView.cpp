@@ -14,6 +14,7 @@
 #include "platform/win/ScrollBars.h"
 #include "platform/win/WinUser.h"
 #include "ui/qt/OwnerDrawnList.h"
+#include "ui/qt/TipWindow.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
@@ -542,6 +543,17 @@ void DrawView::mouseMoveEvent(QMouseEvent* e)
 {
     const QPoint p = e->position().toPoint();
     send(WM_MOUSEMOVE, viewKeyState(e->buttons(), e->modifiers()), MAKELPARAM(p.x(), p.y()));
+    // The window may have shown a tip of its tool tip control (a window object of the handle: a
+    // bare window procedure has no tools).
+    if (window_ && hwnd_ && CWnd::FromHandle(hwnd_) == window_)
+        followViewTips(window_);
+}
+
+void DrawView::leaveEvent(QEvent* e)
+{
+    if (window_ && hwnd_ && CWnd::FromHandle(hwnd_) == window_)
+        leaveViewTips(window_);
+    QAbstractScrollArea::leaveEvent(e);
 }
 
 void DrawView::wheelEvent(QWheelEvent* e)

@@ -452,6 +452,46 @@ TEST_F(TimelineObjects, SelectingScrollsTheObjectIntoSightUnlessThePlanViewIsLin
     tDataView::SetActiveView(nullptr);
 }
 
+TEST_F(TimelineObjects, AnAntennaSetUpGoesToTheLaterOccupationsOrToAllOfTheFile)
+{
+    group.surveys.push_back(
+        Survey(1, "RX-1", 0, 3600, {{0, 600, 1, 11, 21, 31}, {900, 1500, 1, 12, 22, 32}, {1800, 2400, 1, 13, 23, 33}, {2700, 3300, 1, 14, 24, 34}}));
+    auto& occs = group.surveys[0]->occupations;
+    occs[2]->antenna_.setup_.antennaHeight = 1.84;
+    occs[2]->antenna_.setup_.antennaType = 7;
+    occs[2]->antenna_.method_.method = 0;
+    Build();
+    Cvsurvobj* survey = SurveyOf(0);
+    Cdantobj* given = OccOf(survey, 2)->m_pAntenna->m_pAnt;
+    struct Case {
+        int all;
+        std::vector<double> heights;
+    } cases[] = {
+        {0, {1.5, 1.5, 1.84, 1.84}},
+        {1, {1.84, 1.84, 1.84, 1.84}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.all);
+        for (int k : {0, 1, 3}) {
+            occs[k]->antenna_.setup_.antennaHeight = 1.5;
+            occs[k]->antenna_.setup_.antennaType = 3;
+            occs[k]->antenna_.method_.method = 1;
+        }
+        survey->ApplyAntennaSetup(c.all, given);
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE(k);
+            const bool took = c.heights[k] == 1.84;
+            EXPECT_DOUBLE_EQ(occs[k]->antenna_.setup_.antennaHeight, c.heights[k]);
+            EXPECT_EQ(occs[k]->antenna_.setup_.antennaType, took ? 7 : 3);
+            EXPECT_EQ(occs[k]->antenna_.method_.method, took ? 0 : 1);
+            EXPECT_STREQ(OccOf(survey, k)->m_pAntenna->m_szHeight, took ? "1.840U" : "1.500T");
+        }
+    }
+    // No set-up: nothing changes.
+    survey->ApplyAntennaSetup(1, nullptr);
+    EXPECT_DOUBLE_EQ(occs[0]->antenna_.setup_.antennaHeight, 1.84);
+}
+
 TEST_F(TimelineObjects, DeletedExcludedAndRemovedStates)
 {
     group.surveys.push_back(Survey(1, "RX-1", 0, 3600, {{0, 1200, 1, 11, 21, 31}}, 1));
@@ -496,6 +536,41 @@ TEST_F(TimelineObjects, DeletedExcludedAndRemovedStates)
     imageUpdates = 0;
     event->MarkAsDeleted();
     EXPECT_EQ(imageUpdates, 0);
+}
+
+TEST_F(TimelineObjects, TheRemoveCommandTakesSurveysOutOfTheirRowsAndTheLastOneTheRow)
+{
+    group.surveys.push_back(Survey(1, "RX-1", 0, 3600, {{0, 1200, 1, 11, 21, 31}}, 1));
+    group.surveys.push_back(Survey(2, "RX-1", 3600, 7200, {}));
+    group.surveys.push_back(Survey(3, "RX-2", 0, 9000, {{600, 1800, 1, 12, 22, 32}}));
+    Build();
+    ASSERT_EQ(doc.Rows().GetCount(), 2);
+    ASSERT_EQ(doc.RowAt(0)->m_surveys.GetCount(), 2);
+    EXPECT_DOUBLE_EQ(doc.m_StopTime, kT0 + 9000);
+
+    // The survey and its occupation selected together: the occupation goes first, then the
+    // survey; the row keeps the other survey.
+    Cvsurvobj* first = SurveyOf(0, 0);
+    Cdsurvobj* firstData = first->m_pSurv;
+    OccOf(first, 0)->Select(1, 0);
+    first->Select(1, 0);
+    doc.UpdateSelectionFlags();
+    doc.OnRemove();
+    ASSERT_EQ(doc.Rows().GetCount(), 2);
+    ASSERT_EQ(doc.RowAt(0)->m_surveys.GetCount(), 1);
+    EXPECT_EQ(SurveyOf(0, 0)->m_pSurv->cdb_.id, 2);
+    EXPECT_TRUE(doc.m_Selection.IsEmpty());
+    EXPECT_EQ(group.surveys.size(), 2u);
+    for (auto& s : group.surveys) EXPECT_NE(s.get(), firstData);
+
+    // The other receiver's only survey: its row goes and the time range shrinks to what is left.
+    SurveyOf(1)->Select(0, 0);
+    doc.UpdateSelectionFlags();
+    doc.OnRemove();
+    ASSERT_EQ(doc.Rows().GetCount(), 1);
+    EXPECT_EQ(group.surveys.size(), 1u);
+    EXPECT_DOUBLE_EQ(doc.m_StartTime, kT0 + 3600);
+    EXPECT_DOUBLE_EQ(doc.m_StopTime, kT0 + 7200);
 }
 
 TEST_F(TimelineObjects, TheRecordIndexMapsRecordsToTheirObjects)
