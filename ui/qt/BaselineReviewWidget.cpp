@@ -16,7 +16,11 @@ namespace uiqt {
 
 class BaselineReviewWidget::RowsView : public DrawView {
 public:
-    explicit RowsView(BaselineReviewWidget& owner) : owner_(owner) { setFocusPolicy(Qt::StrongFocus); }
+    explicit RowsView(BaselineReviewWidget& owner) : owner_(owner)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { viewport()->update(); });
+    }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override
@@ -34,7 +38,17 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent*) override {}
     void mouseMoveEvent(QMouseEvent*) override {}
-    void wheelEvent(QWheelEvent* e) override { e->ignore(); }
+    void wheelEvent(QWheelEvent* e) override
+    {
+        QScrollBar* bar = verticalScrollBar();
+        bar->setValue(bar->value() - e->angleDelta().y() / 120 * 3 * owner_.lineHeight_);
+        e->accept();
+    }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        DrawView::resizeEvent(e);
+        owner_.updateRowRange();
+    }
     void keyPressEvent(QKeyEvent* e) override
     {
         const int count = static_cast<int>(owner_.model_.RowCount());
@@ -61,6 +75,7 @@ public:
     {
         setFocusPolicy(Qt::StrongFocus);
         connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { viewport()->update(); });
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { viewport()->update(); });
     }
 
 protected:
@@ -136,6 +151,14 @@ void BaselineReviewWidget::rowsChanged()
     const int count = static_cast<int>(model_.RowCount());
     if (selected_ >= count) selected_ = count - 1;
     if (selected_ < 0 && count > 0) selected_ = 0;
+    updateRowRange();
+}
+
+void BaselineReviewWidget::updateRowRange()
+{
+    const int total = 4 + static_cast<int>(model_.RowCount()) * lineHeight_;
+    const int viewH = rows_->viewport()->height();
+    rows_->setScrollRange(0, std::max(0, total - viewH), std::max(1, viewH));
     rows_->viewport()->update();
 }
 
@@ -144,6 +167,11 @@ void BaselineReviewWidget::selectRow(int row)
     const int count = static_cast<int>(model_.RowCount());
     if (row < 0 || row >= count || row == selected_) return;
     selected_ = row;
+    // The selected row is scrolled into the view.
+    QScrollBar* bar = rows_->verticalScrollBar();
+    const int top = 2 + row * lineHeight_, viewH = rows_->viewport()->height();
+    if (top < bar->value()) bar->setValue(top - 2);
+    else if (top + lineHeight_ > bar->value() + viewH) bar->setValue(top + lineHeight_ + 2 - viewH);
     rows_->viewport()->update();
 }
 
@@ -168,6 +196,7 @@ int BaselineReviewWidget::openSelected()
 
 int BaselineReviewWidget::rowAt(int y) const
 {
+    y += rows_->verticalScrollBar()->value();
     const int row = (y - 2) / lineHeight_;
     return y >= 2 && row < static_cast<int>(model_.RowCount()) ? row : -1;
 }
@@ -197,11 +226,12 @@ int BaselineReviewWidget::topPage() const
 
 void BaselineReviewWidget::drawRows(CDC& dc, const CRect& client)
 {
+    const int top = 2 - rows_->verticalScrollBar()->value();
     if (selected_ >= 0) {
-        const CRect band(client.left, 2 + selected_ * lineHeight_, client.right, 2 + (selected_ + 1) * lineHeight_);
+        const CRect band(client.left, top + selected_ * lineHeight_, client.right, top + (selected_ + 1) * lineHeight_);
         dc.FillSolidRect(&band, rows_->hasFocus() ? RGB(204, 224, 255) : RGB(228, 228, 228));
     }
-    model_.DrawRows(&dc, static_cast<int>(kMargin * dpiX_ + 0.5), 2);
+    model_.DrawRows(&dc, static_cast<int>(kMargin * dpiX_ + 0.5), top);
 }
 
 void BaselineReviewWidget::drawPages(CDC& dc, const CRect& client)

@@ -1,6 +1,6 @@
 #pragma once
 // The review window of processed baselines as the front end shows it: the summary rows above, one
-// line each, and the detail document of the opened row below, its pages as sheets of paper one
+// line each (scrolled when they are more than the view holds), and the detail document of the opened row below, its pages as sheets of paper one
 // under the other. Both are drawn by the review window's model through the device context of a
 // draw view; a click selects a row, a double click or Return opens its document.
 #include "ui/qt/DrawView.h"
@@ -90,6 +90,7 @@ private:
     void drawRows(CDC& dc, const CRect& client);
     void drawPages(CDC& dc, const CRect& client);
     void updatePageRange();
+    void updateRowRange();
     int rowAt(int y) const;
 
     BaselineReviewModel& model_;

@@ -106,6 +106,20 @@ TEST(BaselineReviewWidget, RowsAreSelectedAndOpened)
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[1], std::make_pair(1, 1000));
 
+    // More rows than the view holds: a selected row is scrolled into the view, a click takes the
+    // row under it there.
+    model.rows = 40;
+    widget.rowsChanged();
+    QScrollBar* bar = rows->verticalScrollBar();
+    EXPECT_EQ(bar->maximum(), 4 + 40 * kLine - rows->viewport()->height());
+    widget.selectRow(39);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, QPoint(300, 5));
+    EXPECT_EQ(widget.selectedRow(), (5 + bar->value() - 2) / kLine);
+    EXPECT_LT(widget.selectedRow(), 39);
+    widget.selectRow(0);
+    EXPECT_EQ(bar->value(), 0);
+
     // Rows taken away: the selection stays in range; without rows nothing opens.
     model.rows = 1;
     widget.rowsChanged();
