@@ -179,13 +179,16 @@ int BaselineReviewWidget::openSelected()
 {
     if (selected_ < 0 || selected_ >= static_cast<int>(model_.RowCount())) return -1;
     const int result = model_.OpenDetail(static_cast<std::size_t>(selected_));
+    pageHeight_ = static_cast<int>(kPaperHeight * dpiY_ + 0.5);
     if (model_.HasDetail()) {
         auto bits = std::make_shared<Bitmap>();
         bits->width = bits->height = 1;
         bits->pixels.assign(1, 0xFFFFFF);
-        CDC dc;
-        dc.CreateFromDriver(gdi::MakeRasterDriver(bits));
-        model_.FitPage(&dc, pageHeight_ - static_cast<int>(2 * kMargin * dpiY_ + 0.5));
+        CDC printer;
+        printer.CreateFromDriver(gdi::MakeRasterDriver(bits, kPrintDpi));
+        model_.FitPage(&printer, static_cast<int>((kPaperHeight - 2 * kMargin) * kPrintDpi + 0.5));
+        const int marginY = static_cast<int>(kMargin * dpiY_ + 0.5);
+        pageHeight_ = std::max(pageHeight_, model_.LinesPerPage() * lineHeight_ + 2 * marginY);
     }
     updatePageRange();
     pages_->verticalScrollBar()->setValue(0);

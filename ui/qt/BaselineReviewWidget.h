@@ -27,6 +27,7 @@ public:
     virtual bool HasDetail() const = 0;
     // Lays the document out into pages of the height (device units of the device).
     virtual void FitPage(CDC* dc, int height) = 0;
+    virtual int LinesPerPage() const = 0;
     virtual int PageCount() const = 0;
     virtual int DrawPage(CDC* dc, int page, int left, int top) const = 0;
 };
@@ -43,6 +44,7 @@ public:
     int OpenDetail(std::size_t row) override { return window_.OpenDetail(row); }
     bool HasDetail() const override { return window_.HasDetail(); }
     void FitPage(CDC* dc, int height) override { window_.FitPage(dc, height); }
+    int LinesPerPage() const override { return window_.LinesPerPage(); }
     int PageCount() const override { return window_.PageCount(); }
     int DrawPage(CDC* dc, int page, int left, int top) const override { return window_.DrawPage(dc, page, left, top); }
 
@@ -56,8 +58,11 @@ public:
     explicit BaselineReviewWidget(BaselineReviewModel& model, QWidget* parent = nullptr);
 
     // The sheet of a page on the screen: 8.5 by 11 inches with half-inch margins, at the screen's
-    // resolution; the document's text fills the sheet inside the margins.
+    // resolution. The document is laid out into the pages a printer makes of such a sheet (its
+    // lines measured at kPrintDpi), so that the screen shows the printed pages; since the screen's
+    // lines are a little taller than the printer's, a sheet grows to hold its page's lines.
     static constexpr double kPaperWidth = 8.5, kPaperHeight = 11.0, kMargin = 0.5;
+    static constexpr int kPrintDpi = 300;
     // Grey between and around the sheets, in pixels.
     static constexpr int kGap = 12;
 
@@ -73,7 +78,8 @@ public:
     // message for a document that could not be written whole).
     void setOpenedCallback(std::function<void(int row, int result)> opened) { opened_ = std::move(opened); }
 
-    // The sheets' geometry in pixels of the pages view (at its device's resolution).
+    // The sheets' geometry in pixels of the pages view (at its device's resolution), the height
+    // that of the open document's sheets.
     int pageHeight() const { return pageHeight_; }
     int pageWidth() const { return pageWidth_; }
     // Scrolls the pages view to the top of the page.

@@ -43,7 +43,9 @@ public:
     {
         fitted.push_back(height);
         fitDpi = dc->GetDeviceCaps(LOGPIXELSY);
+        lines = height / 56;
     }
+    int LinesPerPage() const override { return lines; }
     int PageCount() const override { return pages; }
     int DrawPage(CDC* dc, int page, int left, int top) const override
     {
@@ -55,6 +57,7 @@ public:
     std::size_t rows = 3;
     int pages = 3;
     bool open = false;
+    int lines = 60;
     std::vector<int> opened, fitted;
     int fitDpi = 0;
     mutable std::vector<std::pair<int, int>> rowCorners;
@@ -144,12 +147,13 @@ TEST(BaselineReviewWidget, PagesAreSheetsScrolledAPageAtATime)
 
     ASSERT_EQ(widget.openSelected(), 1000);
     QCoreApplication::processEvents();
-    // Letter paper at the screen's 96 dots an inch; the text fills it inside half-inch margins.
+    // Laid out as a printer's letter page (10 inches inside half-inch margins at 300 dots an inch);
+    // the sheet at the screen's 96 dots an inch, grown to the page's 53 lines of 20 pixels.
+    EXPECT_EQ(model.fitted, (std::vector<int>{3000}));
+    EXPECT_EQ(model.fitDpi, 300);
     EXPECT_EQ(widget.pageWidth(), 816);
-    EXPECT_EQ(widget.pageHeight(), 1056);
-    EXPECT_EQ(model.fitted, (std::vector<int>{960}));
-    EXPECT_EQ(model.fitDpi, 96);
-    EXPECT_EQ(pages->verticalScrollBar()->maximum(), 3 * (1056 + 12) + 12 - pages->viewport()->height());
+    EXPECT_EQ(widget.pageHeight(), 53 * kLine + 96);
+    EXPECT_EQ(pages->verticalScrollBar()->maximum(), 3 * (1156 + 12) + 12 - pages->viewport()->height());
 
     model.drawn.clear();
     const QImage first = pages->viewport()->grab().toImage();
@@ -166,7 +170,7 @@ TEST(BaselineReviewWidget, PagesAreSheetsScrolledAPageAtATime)
     pages->setFocus();
     QTest::keyClick(pages->viewport(), Qt::Key_PageDown);
     EXPECT_EQ(widget.topPage(), 1);
-    EXPECT_EQ(pages->verticalScrollBar()->value(), 1068);
+    EXPECT_EQ(pages->verticalScrollBar()->value(), 1168);
     model.drawn.clear();
     pages->viewport()->grab();
     ASSERT_FALSE(model.drawn.empty());
@@ -175,7 +179,7 @@ TEST(BaselineReviewWidget, PagesAreSheetsScrolledAPageAtATime)
     QTest::keyClick(pages->viewport(), Qt::Key_PageUp);
     EXPECT_EQ(pages->verticalScrollBar()->value(), 0);
     widget.showPage(7);  // past the last: the last page
-    EXPECT_EQ(pages->verticalScrollBar()->value(), 2 * 1068);
+    EXPECT_EQ(pages->verticalScrollBar()->value(), 2 * 1168);
     EXPECT_EQ(widget.topPage(), 2);
     QTest::keyClick(pages->viewport(), Qt::Key_Home);
     EXPECT_EQ(pages->verticalScrollBar()->value(), 0);
@@ -189,6 +193,7 @@ struct FakeReviewWindow {
     int OpenDetail(std::size_t row) { return lastOpened = static_cast<int>(row); }
     bool HasDetail() const { return lastOpened >= 0; }
     void FitPage(CDC*, int height) { fitted = height; }
+    int LinesPerPage() const { return 50; }
     int PageCount() const { return 4; }
     int DrawPage(CDC*, int page, int left, int top) const { return page * 100 + left + top; }
     int lastOpened = -1, fitted = 0;
@@ -206,6 +211,7 @@ TEST(BaselineReviewWidget, TheTemplateModelForwardsToTheWindow)
     EXPECT_TRUE(model.HasDetail());
     model.FitPage(nullptr, 960);
     EXPECT_EQ(window.fitted, 960);
+    EXPECT_EQ(model.LinesPerPage(), 50);
     EXPECT_EQ(model.PageCount(), 4);
     EXPECT_EQ(model.DrawPage(nullptr, 2, 5, 6), 211);
 }
