@@ -1,8 +1,8 @@
 // The review window of processed baselines as the front end shows it, on the GEONET pair 0759 and
 // 3040: the engine solves the first half hour, stores the solution and writes its result file; the
 // window lists its summary row and a point position row, opens the solution's document and the
-// widget shows its pages (laid out as a printer makes them). Pictures: <folder>/review-page-<n>.png, the widget with the pages view
-// scrolled to page n, for each page of the document.
+// widget shows its pages (laid out as a printer makes them). Pictures: <folder>/review-page-<n>.png,
+// the widget with the pages view scrolled to page n, for each page of the document.
 //   uiqt_review_shot <folder>
 // Run it under a virtual screen (xvfb-run) or on the offscreen platform; it runs in a temporary
 // folder of its own.
