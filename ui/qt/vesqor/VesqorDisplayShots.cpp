@@ -2,7 +2,8 @@
 //   vesqor_display_shots <folder>
 // writes vesqor-plan.png (a plan window drawn by its display model: background image, grid with
 // labels, lines in their styles and a dashed user line type, arcs, texts, labelled points and
-// temporary marks), vesqor-long-section.png (a long-section window), vesqor-pan-to.png (the plan
+// temporary marks; vesqor-plan-resized.png the same window made larger), vesqor-long-section.png (a
+// long-section window), vesqor-pan-to.png (the plan
 // window with its pan-to form), vesqor-properties.png (the property window listing a line) and
 // vesqor-draw-template.png (the template editor's Draw Template window over a template with a
 // decision and a batter) and vesqor-edit-template.png (Edit Template beside it).
@@ -308,6 +309,12 @@ int main(int argc, char** argv)
     planForm->ShowCursorPosition(250, 200);
     failures += Grab(uiqt::vclFormWidget(*planForm), folder + "/vesqor-plan.png");
     failures += Grab(uiqt::vclFormWidget(*lsForm), folder + "/vesqor-long-section.png");
+    // The plan made larger: its drawing is laid out and drawn again over the whole new size.
+    planForm->SetBounds(20, 20, 900, 560);
+    Settle();
+    failures += Grab(uiqt::vclFormWidget(*planForm), folder + "/vesqor-plan-resized.png");
+    planForm->SetBounds(20, 20, 620, 480);
+    Settle();
 
     // Pan to... from the plan's popup menu.
     planForm->Activate();
