@@ -395,14 +395,7 @@ void TDQMDisplayBaseForm::DragPanPreview()
     int ax, ay, bx, by;
     MapSurface->WorldToPixel(ax, ay, Corner1.X, Corner1.Y);
     MapSurface->WorldToPixel(bx, by, Corner2.X, Corner2.Y);
-    TBitmap preview;
-    preview.SetSize(MapSurface->Width(), MapSurface->Height());
-    CDC* dc = preview.Canvas().Handle();
-    dc->FillSolidRect(0, 0, MapSurface->Width(), MapSurface->Height(), MapSurface->PageColour());
-    TBitmap& last = MapSurface->OffscreenBitmap;
-    dc->BitBlt(bx - ax, by - ay, last.Width(), last.Height(), last.Canvas().Handle(), 0, 0, SRCCOPY);
-    if (MapSurface->DrawCanvas && MapSurface->DrawCanvas->Handle())
-        MapSurface->DrawCanvas->Handle()->BitBlt(0, 0, preview.Width(), preview.Height(), dc, 0, 0, SRCCOPY);
+    MapSurface->ShowPanPreview(bx - ax, by - ay);
 }
 
 void TDQMDisplayBaseForm::ForwardMouse(const TDisplayMouseEvent& e, TMouseButton b, TShiftState s, double x, double y)
@@ -530,6 +523,7 @@ void TDQMDisplayBaseForm::SurfaceMouseUp(TMouseButton button, TShiftState shift,
         StopPicking(!InViewWindow(x, y), x, y);
     }
     if (ActionInProgress) {
+        MapSurface->EndPanPreview();
         if (Box && mode >= mtZoomOut)
             DrawRubberBox(Corner1, Corner2);
         switch (mode) {
@@ -635,6 +629,7 @@ void TDQMDisplayBaseForm::CancelAction()
         }
         break;
     case mtPan:
+        MapSurface->EndPanPreview();
         if (ActionInProgress && Moved)
             MapSurface->RepaintFromBitmap();
         break;

@@ -7,6 +7,7 @@
 #include <string>
 
 struct road_info_rec;
+struct TLineStyleRec;
 
 struct TDisplaySeams {
     // The map tool mode is about to change: the hook may change the requested mode.
@@ -21,6 +22,9 @@ struct TDisplaySeams {
     // boxes; empty: no) and the selection colour number (empty: 17).
     std::function<bool()> SimplifiedDisplay;
     std::function<int()> SelectionColour;
+    // The line style selected lines are drawn in (line type, colour, pattern length and width);
+    // empty or false: a continuous line in the selection colour.
+    std::function<bool(TLineStyleRec& style)> SelectionLineStyle;
     // Start-up and shut-down of what every display model shares beyond the style tables: the
     // symbol and pattern tables are made once per run (ending the program with their own
     // messages when they cannot be), and the shared shut-down runs after the style tables are freed.

@@ -64,6 +64,17 @@ int TEntityDisplayer::SelectionColour() const
     return DisplaySeams().SelectionColour ? DisplaySeams().SelectionColour() : 17;
 }
 
+TLineStyleRec TEntityDisplayer::SelectionLineStyle() const
+{
+    TLineStyleRec style{};
+    if (DisplaySeams().SelectionLineStyle && DisplaySeams().SelectionLineStyle(style))
+        return style;
+    style = TLineStyleRec{};
+    style.LineType = -1;
+    style.Colour = static_cast<std::uint8_t>(SelectionColour());
+    return style;
+}
+
 bool TEntityDisplayer::IsBelowLegibleSize(const TDQMSize& size) const
 {
     if (DisplaySeams().SimplifiedDisplay && DisplaySeams().SimplifiedDisplay())
@@ -84,9 +95,10 @@ int TEntityDisplayer::SetLineStyle(int lineStyle, std::uint8_t flags)
     int key = lineStyle;
     std::int16_t lineType = style.LineType;
     if ((flags & 6) && (flags & 0x20)) {
-        // The selection look: a solid line in the selection colour, twice as wide.
-        colour = SelectionColour();
-        lineType = -1;
+        // The selection look: the selection line style, twice as wide.
+        style = SelectionLineStyle();
+        colour = style.Colour;
+        lineType = style.LineType;
         if (FSurface)
             FSurface->SetPenWidth(2);
         key = -1;

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+struct TLineStyleRec;
+
 class TAnnotDisplayer;
 class TCurveDisplayer;
 class TDQMPluginManager;
@@ -85,4 +87,6 @@ private:
     void DrawRay(const TRayRecord& r);
     void DrawArc(const TArcRecord& r);
     int SelectionColour() const;
+    // The display options' selection line style, else a continuous line in the selection colour.
+    TLineStyleRec SelectionLineStyle() const;
 };

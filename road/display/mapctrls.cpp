@@ -781,7 +781,13 @@ void TMapSurface::Loaded()
     ClearPage();
 }
 
-void TMapSurface::Paint() { RepaintFromBitmap(); }
+void TMapSurface::Paint()
+{
+    if (panPreview_ && Canvas.HandleAllocated())
+        PaintPanPreview(Canvas.Handle());
+    else
+        RepaintFromBitmap();
+}
 
 // ---- Pen, brush and font ----
 
@@ -1160,6 +1166,41 @@ void TMapSurface::CopyBitmapToScreen()
         // No screen canvas outside painting: the front end paints the control again.
         Invalidate();
     }
+}
+
+void TMapSurface::ShowPanPreview(int dx, int dy)
+{
+    panPreview_ = true;
+    panDx_ = dx;
+    panDy_ = dy;
+    if (Canvas.HandleAllocated())
+        PaintPanPreview(Canvas.Handle());
+    else
+        Invalidate();
+}
+
+void TMapSurface::EndPanPreview()
+{
+    if (!panPreview_)
+        return;
+    panPreview_ = false;
+    if (!Canvas.HandleAllocated())
+        Invalidate();
+}
+
+void TMapSurface::PaintPanPreview(CDC* screen)
+{
+    // Drawn in a bitmap of its own and copied whole, so that the screen does not flicker and
+    // the last drawing stays as it was for the next move.
+    TBitmap preview;
+    preview.SetSize(std::max(1, Width()), std::max(1, Height()));
+    CDC* dc = preview.Canvas().Handle();
+    dc->FillSolidRect(0, 0, preview.Width(), preview.Height(), static_cast<COLORREF>(PageColour()));
+    dc->BitBlt(panDx_, panDy_, OffscreenBitmap.Width(), OffscreenBitmap.Height(), BitmapCanvas().Handle(), 0, 0,
+               SRCCOPY);
+    const int rop = screen->SetROP2(R2_COPYPEN);
+    screen->BitBlt(0, 0, preview.Width(), preview.Height(), dc, 0, 0, SRCCOPY);
+    screen->SetROP2(rop);
 }
 
 void TMapSurface::RefreshScreen()

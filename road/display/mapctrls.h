@@ -259,6 +259,11 @@ public:
     void EndBatchDraw(bool refresh);
     void RepaintFromBitmap();
     void ClearPage();
+    // The drawing moved by a pan drag while the mouse is held: the last drawing shifted by the
+    // pixels, the uncovered part in the page colour, painted instead of the bitmap until ended.
+    void ShowPanPreview(int dx, int dy);
+    void EndPanPreview();
+    bool PanPreviewShown() const { return panPreview_; }
     // The control's update step: copies the bitmap to the screen when due; PrimitiveCount := 0.
     void RefreshScreen();
     // One counted primitive: the screen refresh runs when the count passes FlushEvery.
@@ -282,6 +287,7 @@ private:
     int LogPixelsY() const;
     int MmToPixels(double mm) const;
     void CopyBitmapToScreen();
+    void PaintPanPreview(CDC* screen);
 
     int xAxesDirection_ = 1, yAxesDirection_ = 1;
     double rotation_ = 0;
@@ -297,6 +303,8 @@ private:
     std::vector<std::unique_ptr<Target>> targets_;
     std::unique_ptr<CDC> printerDc_;
     TCanvas printerCanvas_;
+    bool panPreview_ = false;
+    int panDx_ = 0, panDy_ = 0;
 };
 
 // The base of everything that draws on a map surface. A draw pass may let the message loop run; a

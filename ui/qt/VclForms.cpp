@@ -21,6 +21,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QResizeEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -366,6 +367,12 @@ public:
         }
         client_ = new QWidget(this);
         client_->setFixedSize(form.ClientWidth(), form.ClientHeight());
+        if (form.FormStyle() == fsMDIChild) {
+            // A child follows its frame in the area: the user may make it smaller than its
+            // controls (they are clipped until the form has laid them out for the new size).
+            layout->setSizeConstraint(QLayout::SetNoConstraint);
+            setMinimumSize(16, 16);
+        }
         QPalette pal = client_->palette();
         pal.setColor(QPalette::Window, ColourOf(form.Color()));
         client_->setPalette(pal);
@@ -476,6 +483,20 @@ public:
     }
 
 protected:
+    // An MDI child resized or maximised in the area tells its form the frame's new bounds, so
+    // that the form lays out its controls again and a drawing fills the new size.
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        if (!form_ || detached_ || form_->FormStyle() != fsMDIChild)
+            return;
+        auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+        if (!sub || !sub->isVisible() || sub->isMinimized())
+            return;
+        const QRect g = sub->geometry();
+        if (g.width() != form_->Width() || g.height() != form_->Height())
+            form_->SetBounds(g.x(), g.y(), g.width(), g.height());
+    }
     void closeEvent(QCloseEvent* e) override
     {
         e->ignore();

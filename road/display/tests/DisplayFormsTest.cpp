@@ -323,6 +323,71 @@ TEST_F(DisplayFormInputTest, AMiddleButtonDragPansInAnyModeAndRestoresIt)
     EXPECT_DOUBLE_EQ(form->MapSurface->CentreY, 100);
 }
 
+TEST_F(DisplayFormInputTest, APanDragShowsTheDrawingShiftedAndTheRedrawComesWhole)
+{
+    TMapSurface* surface = form->MapSurface;
+    const COLORREF magenta = RGB(255, 0, 255);
+    CDC* last = surface->BitmapCanvas().Handle();
+    last->FillSolidRect(0, 0, 400, 400, RGB(0, 0, 0));
+    last->SetPixel(100, 100, magenta);
+    // Painted as the front end paints a control: into a canvas it lends for the paint.
+    TBitmap screen;
+    screen.SetSize(400, 400);
+    const auto paint = [&] {
+        surface->Canvas.SetHandle(screen.Canvas().Handle());
+        surface->Paint();
+        surface->Canvas.SetHandle(nullptr);
+    };
+    SetMapTool(mtPan);
+    form->SurfaceMouseDown(mbLeft, 0, 500, 500);
+    // 100 world units are 40 pixels; north is up.
+    const struct {
+        double x, y;
+        int px, py;
+    } moves[] = {{600, 450, 140, 120}, {700, 400, 180, 140}, {450, 550, 80, 80}};
+    for (const auto& m : moves) {
+        form->SurfaceMouseMove(ssLeft, m.x, m.y);
+        EXPECT_TRUE(surface->PanPreviewShown());
+        paint();
+        EXPECT_EQ(magenta, screen.Canvas().Handle()->GetPixel(m.px, m.py)) << m.x << " " << m.y;
+        // The last drawing itself is left as it was, so each move shifts it from where it was.
+        EXPECT_EQ(magenta, last->GetPixel(100, 100));
+    }
+    // The strip the drawing left is in the page colour.
+    EXPECT_EQ(static_cast<COLORREF>(surface->PageColour()), screen.Canvas().Handle()->GetPixel(399, 0));
+    form->SurfaceMouseUp(mbLeft, 0, 450, 550);
+    EXPECT_FALSE(surface->PanPreviewShown());
+    EXPECT_DOUBLE_EQ(surface->CentreX, 550);
+    EXPECT_DOUBLE_EQ(surface->CentreY, 450);
+    // After the pan the redrawn drawing is painted, not the shifted one.
+    paint();
+    EXPECT_NE(magenta, screen.Canvas().Handle()->GetPixel(80, 80));
+
+    // Escape during a drag ends the preview too.
+    form->SurfaceMouseDown(mbLeft, 0, 500, 500);
+    form->SurfaceMouseMove(ssLeft, 600, 600);
+    ASSERT_TRUE(surface->PanPreviewShown());
+    unsigned short key = VK_ESCAPE;
+    form->FormKeyDown(key, 0);
+    EXPECT_FALSE(surface->PanPreviewShown());
+}
+
+TEST_F(DisplayFormInputTest, AResizedWindowRedrawsItsDrawingForTheNewSize)
+{
+    TMapSurface* surface = form->MapSurface;
+    const int before = surface->RefreshCount;
+    for (const auto& [w, h] : {std::pair{640, 480}, std::pair{200, 300}, std::pair{1000, 700}}) {
+        form->SetBounds(form->Left(), form->Top(), w, h);
+        EXPECT_EQ(w, surface->Width());
+        EXPECT_EQ(h, surface->Height());
+        EXPECT_EQ(w, surface->OffscreenBitmap.Width());
+        EXPECT_EQ(h, surface->OffscreenBitmap.Height());
+        // The window keeps its scale across the new width and its drawing was copied again.
+        EXPECT_NEAR(surface->UnitsPerPixelX, 2.5, 1e-9) << w;
+    }
+    EXPECT_GE(surface->RefreshCount, before + 3);
+}
+
 TEST_F(DisplayFormInputTest, EscapeDuringABoxLeavesTheView)
 {
     SetMapTool(mtZoomIn);

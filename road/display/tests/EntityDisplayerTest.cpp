@@ -3,7 +3,9 @@
 // selection looks.
 #include "road/display/tests/DisplayTest.h"
 
+#include "road/display/CurveDisplayer.h"
 #include "road/display/DQM.h"
+#include "road/display/DisplaySeams.h"
 #include "road/display/EntityDisplayer.h"
 #include "road/display/EntityManager.h"
 #include "road/display/LayerManager.h"
@@ -235,6 +237,50 @@ TEST_F(EntityDisplayerTest, SelectionAndHighlightChooseColourWidthAndTheCacheKey
     PutLineStyle(1, style);
     LineStyleTable().CacheNumber = 0;
     EXPECT_EQ(displayer->SetLineStyle(1, 0x10), 17);
+}
+
+TEST_F(EntityDisplayerTest, SelectedLinesTakeTheSelectionLineStyleOfTheDisplayOptions)
+{
+    TUDLTDisplayer* pen = displayer->FPen;
+    ASSERT_NE(nullptr, pen);
+    // The pen's line type of the continuous line.
+    const int continuous = 1;
+    // A line type table of four definitions (the continuous line and three patterns).
+    const std::vector<TLineTypeDefinition> definitions(4);
+    pen->FDefinitions = &definitions;
+    // Without the option: continuous in the selection colour, twice as wide.
+    EXPECT_EQ(displayer->SetLineStyle(1, 0x22), 17);
+    EXPECT_EQ(pen->GetLineType(), continuous);
+    // A dashed style of colour 9 as the selection line style draws exactly as the same style
+    // would unselected.
+    TLineStyleRec dashed{};
+    dashed.LineType = 3;
+    dashed.Colour = 9;
+    dashed.PatternLength = {0, 20};
+    dashed.PatternSize = {0, 2};
+    PutLineStyle(2, dashed);
+    LineStyleTable().Count = 2;
+    LineStyleTable().CacheNumber = 0;
+    EXPECT_EQ(displayer->SetLineStyle(2, 0), 9);
+    const int dashType = pen->GetLineType();
+    ASSERT_NE(dashType, continuous);
+    displayer->SetLineStyle(1, 0);
+    ASSERT_EQ(pen->GetLineType(), continuous);
+    DisplaySeams().SelectionLineStyle = [&](TLineStyleRec& s) {
+        s = dashed;
+        return true;
+    };
+    EXPECT_EQ(displayer->SetLineStyle(1, 0x22), 9);
+    EXPECT_EQ(pen->GetLineType(), dashType);
+    EXPECT_DOUBLE_EQ(pen->PatternLength(), 20);
+    EXPECT_DOUBLE_EQ(pen->PatternWidth(), 2);
+    // Highlighting alone does not use it; an option that answers false falls back.
+    EXPECT_EQ(displayer->SetLineStyle(1, 0x10), 3);
+    DisplaySeams().SelectionLineStyle = [](TLineStyleRec&) { return false; };
+    EXPECT_EQ(displayer->SetLineStyle(1, 0x22), 17);
+    EXPECT_EQ(pen->GetLineType(), continuous);
+    DisplaySeams().SelectionLineStyle = nullptr;
+    pen->FDefinitions = nullptr;
 }
 
 TEST_F(EntityDisplayerTest, PatternsBelowFivePixelsDrawSolid)

@@ -280,6 +280,48 @@ TEST_F(VclFormsTest, AnMDIChildWithoutASizeTakesTheDefaultPlaceInTheArea)
     Application()->SetMainForm(nullptr);
 }
 
+TEST_F(VclFormsTest, AnMDIChildResizedOrMaximisedInTheAreaLaysItsFormOutAgain)
+{
+    TForm parent(nullptr);
+    ReadFormText(parent, "object Main: TForm\n FormStyle = fsMDIForm\n Width = 800\n Height = 600\nend\n");
+    Application()->SetMainForm(&parent);
+    parent.Show();
+    TForm plan(nullptr);
+    ReadFormText(plan, "object Plan: TForm\n FormStyle = fsMDIChild\n Left = 10\n Top = 10\n Width = 300\n Height = 200\n"
+                       " object Drawing: TPaintBox\n Align = alClient\n end\nend\n");
+    int resized = 0;
+    plan.OnResize = [&](TObject*) { ++resized; };
+    plan.Show();
+    Settle();
+    auto* area = uiqt::vclFormWidget(parent)->findChild<QMdiArea*>();
+    ASSERT_NE(nullptr, area);
+    QMdiSubWindow* sub = area->subWindowList().value(0);
+    ASSERT_NE(nullptr, sub);
+    auto* drawing = dynamic_cast<TControl*>(plan.FindComponent("Drawing"));
+    ASSERT_NE(nullptr, drawing);
+    // Larger and smaller than it was made: the form, its aligned drawing and the drawing's widget
+    // follow the frame.
+    for (const QRect r : {QRect(10, 10, 520, 380), QRect(30, 20, 180, 120)}) {
+        const int before = resized;
+        sub->setGeometry(r);
+        Settle();
+        EXPECT_EQ(r, QRect(plan.Left(), plan.Top(), plan.Width(), plan.Height()));
+        EXPECT_GT(resized, before);
+        EXPECT_EQ(plan.ClientWidth(), drawing->Width());
+        EXPECT_EQ(plan.ClientHeight(), drawing->Height());
+        QWidget* w = uiqt::vclFormWidget(plan)->findChild<QWidget*>(QStringLiteral("Drawing"));
+        if (w)
+            EXPECT_EQ(QSize(drawing->Width(), drawing->Height()), w->size());
+    }
+    sub->showMaximized();
+    Settle();
+    EXPECT_EQ(sub->geometry().size(), QSize(plan.Width(), plan.Height()));
+    EXPECT_GT(plan.Width(), 520);
+    plan.Hide();
+    Settle();
+    Application()->SetMainForm(nullptr);
+}
+
 TEST_F(VclFormsTest, TheInputBoxsButtonsFitTheirCaptionsInQtsFont)
 {
     ASSERT_TRUE(LoadLanguageLibrary("vesqor"));

@@ -2,7 +2,9 @@
 //   vesqor_display_shots <folder>
 // writes vesqor-plan.png (a plan window drawn by its display model: background image, grid with
 // labels, lines in their styles and a dashed user line type, arcs, texts, labelled points and
-// temporary marks), vesqor-long-section.png (a long-section window), vesqor-pan-to.png (the plan
+// temporary marks; vesqor-plan-resized.png the same window made larger;
+// vesqor-plan-pan-drag.png while a pan drag is held), vesqor-long-section.png (a
+// long-section window), vesqor-pan-to.png (the plan
 // window with its pan-to form), vesqor-properties.png (the property window listing a line) and
 // vesqor-draw-template.png (the template editor's Draw Template window over a template with a
 // decision and a batter) and vesqor-edit-template.png (Edit Template beside it).
@@ -23,6 +25,7 @@
 #include "road/display/MarkManager.h"
 #include "road/display/MessageBoxes.h"
 #include "road/display/Mapdisp.h"
+#include "road/display/MapTools.h"
 #include "road/display/PanToForms.h"
 #include "road/display/PropertyDisplay.h"
 #include "road/display/PropertyEditor.h"
@@ -308,7 +311,6 @@ int main(int argc, char** argv)
     planForm->ShowCursorPosition(250, 200);
     failures += Grab(uiqt::vclFormWidget(*planForm), folder + "/vesqor-plan.png");
     failures += Grab(uiqt::vclFormWidget(*lsForm), folder + "/vesqor-long-section.png");
-
     // Pan to... from the plan's popup menu.
     planForm->Activate();
     planForm->OpenPanTo();
@@ -336,6 +338,28 @@ int main(int argc, char** argv)
     failures += Grab(uiqt::vclFormWidget(*properties), folder + "/vesqor-properties.png");
 
     properties->Hide();
+
+    // A pan drag held half way: the last drawing moved with the mouse, the strip it left empty.
+    {
+        TMapSurface* s = planForm->MapSurface;
+        double cx, cy;
+        s->GetCentre(cx, cy);
+        SetMapTool(mtPan);
+        planForm->SurfaceMouseDown(mbLeft, 0, cx, cy);
+        planForm->SurfaceMouseMove(ssLeft, cx + s->GetWidthX() / 5, cy - s->GetWidthY() / 8);
+        Settle();
+        failures += Grab(uiqt::vclFormWidget(*planForm), folder + "/vesqor-plan-pan-drag.png");
+        unsigned short escape = VK_ESCAPE;
+        planForm->FormKeyDown(escape, 0);
+        planForm->SurfaceMouseUp(mbLeft, 0, cx, cy);
+        SetMapTool(mtSelect);
+        Settle();
+    }
+
+    // The plan made larger: its drawing is laid out and drawn again over the whole new size.
+    planForm->SetBounds(20, 20, 900, 560);
+    Settle();
+    failures += Grab(uiqt::vclFormWidget(*planForm), folder + "/vesqor-plan-resized.png");
 
     // Draw Template: a carriageway, a decision whose branches are a kerb or a verge, and a
     // batter to the ground.
