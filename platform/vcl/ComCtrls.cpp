@@ -327,15 +327,22 @@ TTreeNode* TTreeView::AddChild(TTreeNode* parent, const std::string& text)
     return raw;
 }
 
+bool TTreeView::Holds(const TTreeNode& top, const TTreeNode* node)
+{
+    if (&top == node)
+        return true;
+    for (const auto& c : top.children_)
+        if (Holds(*c, node))
+            return true;
+    return false;
+}
+
 bool TTreeView::Contains(const TTreeNode* node) const
 {
     if (!node)
         return false;
-    const TTreeNode* top = node;
-    while (top->parent_)
-        top = top->parent_;
     for (const auto& r : roots_)
-        if (r.get() == top)
+        if (Holds(*r, node))
             return true;
     return false;
 }
@@ -344,11 +351,13 @@ void TTreeView::Delete(TTreeNode* node)
 {
     if (!Contains(node))
         return;
-    for (const TTreeNode* s = selected_; s; s = s->parent_)
-        if (s == node) {
-            selected_ = nullptr;
-            break;
-        }
+    if (editing_ && Holds(*node, editing_))
+        UserCancelledEdit();
+    // The cancel handler may have deleted it already.
+    if (!Contains(node))
+        return;
+    if (selected_ && Holds(*node, selected_))
+        selected_ = nullptr;
     auto& list = node->parent_ ? node->parent_->children_ : roots_;
     list.erase(std::remove_if(list.begin(), list.end(), [node](const auto& p) { return p.get() == node; }), list.end());
     Changed(chItems);
@@ -356,6 +365,8 @@ void TTreeView::Delete(TTreeNode* node)
 
 void TTreeView::Clear()
 {
+    if (editing_)
+        UserCancelledEdit();
     selected_ = nullptr;
     roots_.clear();
     Changed(chItems);
@@ -373,6 +384,61 @@ void TTreeView::SetSelected(TTreeNode* node)
         OnChange(this, node);
 }
 
+bool TTreeView::EditNode(TTreeNode* node)
+{
+    if (ReadOnly || !Contains(node))
+        return false;
+    bool allow = true;
+    if (OnEditing)
+        OnEditing(this, node, allow);
+    if (!allow || !Contains(node))
+        return false;
+    editing_ = node;
+    Changed(chState);
+    return true;
+}
+
+void TTreeView::UserEdited(const std::string& text)
+{
+    TTreeNode* node = editing_;
+    editing_ = nullptr;
+    if (!Contains(node))
+        return;
+    std::string s = text;
+    if (OnEdited)
+        OnEdited(this, node, s);
+    if (Contains(node))
+        node->Text = s;
+    Changed(chItems);
+}
+
+void TTreeView::UserCancelledEdit()
+{
+    TTreeNode* node = editing_;
+    editing_ = nullptr;
+    if (Contains(node) && OnCancelEdit)
+        OnCancelEdit(this, node);
+    Changed(chState);
+}
+
+bool TTreeView::UserDragOver(TTreeNode* source, TTreeNode* target)
+{
+    if (!DragEnabled || !Contains(source) || !Contains(target) || !OnDragOver)
+        return false;
+    bool accept = false;
+    OnDragOver(this, source, target, accept);
+    return accept;
+}
+
+bool TTreeView::UserDragDrop(TTreeNode* source, TTreeNode* target)
+{
+    if (!UserDragOver(source, target))
+        return false;
+    if (OnDragDrop)
+        OnDragDrop(this, source, target);
+    return true;
+}
+
 bool TTreeView::SetProperty(const std::string& name, const TPropValue& value)
 {
     if (std::string_view(name) == "ReadOnly")
@@ -381,6 +447,8 @@ bool TTreeView::SetProperty(const std::string& name, const TPropValue& value)
         ShowLines = value.AsBool();
     else if (std::string_view(name) == "ShowRoot")
         ShowRoot = value.AsBool();
+    else if (std::string_view(name) == "DragMode")
+        DragEnabled = value.AsString() == "dmAutomatic";
     else if (std::string_view(name) == "Indent" || std::string_view(name) == "Images" || std::string_view(name) == "HideSelection")
         ;
     else

@@ -122,6 +122,12 @@ private:
     std::vector<std::unique_ptr<TTreeNode>> children_;
 };
 
+using TTVChangedEvent = std::function<void(TObject* sender, TTreeNode* node)>;
+using TTVEditingEvent = std::function<void(TObject* sender, TTreeNode* node, bool& allowEdit)>;
+using TTVEditedEvent = std::function<void(TObject* sender, TTreeNode* node, std::string& text)>;
+using TTVDragOverEvent = std::function<void(TObject* sender, TTreeNode* source, TTreeNode* target, bool& accept)>;
+using TTVDragDropEvent = std::function<void(TObject* sender, TTreeNode* source, TTreeNode* target)>;
+
 class TTreeView : public TWinControl {
     VCL_CLASS(TTreeView)
 public:
@@ -140,8 +146,37 @@ public:
     std::function<void(TObject* sender, TTreeNode* node)> OnChange;
     bool SetProperty(const std::string& name, const TPropValue& value) override;
 
-private:
+    // Whether the node is one of this tree's (compared by address only: a node that is gone may
+    // be asked about).
     bool Contains(const TTreeNode* node) const;
+
+    // In-place editing of a node's text. EditNode asks OnEditing (which may refuse) and then the
+    // front end to open an editor over the node; not on a read-only tree, not for a node of
+    // another tree. The front end ends the edit with UserEdited (the user's text: OnEdited may
+    // change it, and the node's text becomes what it leaves, unless the handler removed the node)
+    // or UserCancelledEdit (Escape; also when the node or one above it is deleted: OnCancelEdit
+    // runs and the text stays).
+    bool EditNode(TTreeNode* node);
+    TTreeNode* NodeEditing() const { return editing_; }
+    bool IsEditing() const { return editing_ != nullptr; }
+    TTVEditingEvent OnEditing;
+    TTVEditedEvent OnEdited;
+    TTVChangedEvent OnCancelEdit;
+    void UserEdited(const std::string& text);
+    void UserCancelledEdit();
+
+    // Dragging one node onto another, with DragEnabled (off: the front end starts no drag).
+    // OnDragOver answers whether the target takes the source (without a handler: no); a drop the
+    // handler would refuse does nothing. OnDragDrop may rebuild the tree.
+    bool DragEnabled = false;
+    TTVDragOverEvent OnDragOver;
+    TTVDragDropEvent OnDragDrop;
+    bool UserDragOver(TTreeNode* source, TTreeNode* target);
+    bool UserDragDrop(TTreeNode* source, TTreeNode* target);
+
+private:
+    static bool Holds(const TTreeNode& top, const TTreeNode* node);
+    TTreeNode* editing_ = nullptr;
     std::vector<std::unique_ptr<TTreeNode>> roots_;
     TTreeNode* selected_ = nullptr;
 };

@@ -333,6 +333,17 @@ TEditTemplate::TEditTemplate(TComponent* owner) : TSemiModalForm(owner)
     Button2 = Find<TResButton>("Button2");
     MainMenu = Find<TMainMenu>("MainMenu");
     SurfaceTreeView->OnChange = [this](TObject*, TTreeNode* node) { TreeChange(node); };
+    // Names are edited in place, surfaces dragged onto one another to reorder them.
+    SurfaceTreeView->OnEditing = [this](TObject*, TTreeNode* node, bool& allow) { allow = CanRenameNode(node); };
+    SurfaceTreeView->OnEdited = [this](TObject*, TTreeNode* node, std::string& text) {
+        RenameNode(node, text);
+        text = node->Text;
+    };
+    SurfaceTreeView->DragEnabled = true;
+    SurfaceTreeView->OnDragOver = [this](TObject*, TTreeNode* source, TTreeNode* target, bool& accept) {
+        accept = CanDropSurface(source, target);
+    };
+    SurfaceTreeView->OnDragDrop = [this](TObject*, TTreeNode* source, TTreeNode* target) { DropSurface(source, target); };
     SurfaceTreeView->OnKeyDown = [this](TObject*, unsigned short& key, TShiftState) {
         if (key != 46) return;
         key = 0;
@@ -1114,11 +1125,17 @@ void TEditTemplate::TreeDeleteKey()
     if (current_.kind != K::Start) DeleteElemClick(nullptr);
 }
 
-bool TEditTemplate::RenameNode(TTreeNode* node, const std::string& typed)
+bool TEditTemplate::CanRenameNode(const TTreeNode* node) const
 {
     if (!node) return false;
     const int level = node->Level();
-    if (level < 1 || (level == 1 && !Skin)) return false;
+    return level > 1 || (level == 1 && Skin);
+}
+
+bool TEditTemplate::RenameNode(TTreeNode* node, const std::string& typed)
+{
+    if (!CanRenameNode(node)) return false;
+    const int level = node->Level();
     // The names are unique in the node's template: it becomes the library's current one.
     TTreeNode* root = node;
     while (root->Parent()) root = root->Parent();
@@ -1148,14 +1165,17 @@ bool TEditTemplate::RenameNode(TTreeNode* node, const std::string& typed)
     return true;
 }
 
-bool TEditTemplate::DropSurface(TTreeNode* source, TTreeNode* target)
+bool TEditTemplate::CanDropSurface(const TTreeNode* source, const TTreeNode* target) const
 {
     if (Skin || !source || !target || source == target || source->Level() != 1 || source->Count() == 0) return false;
+    // Onto another surface of the same template.
+    return target->Level() == 1 && target->Parent() == source->Parent();
+}
+
+bool TEditTemplate::DropSurface(TTreeNode* source, TTreeNode* target)
+{
+    if (!CanDropSurface(source, target)) return false;
     TTreeNode* root = source->Parent();
-    TTreeNode* targetRoot = target;
-    while (targetRoot->Level() > 1) targetRoot = targetRoot->Parent();
-    if (targetRoot->Level() == 1) targetRoot = targetRoot->Parent();
-    if (targetRoot != root || target->Level() != 1) return false;
     std::vector<std::string> order;
     int from = -1, to = -1;
     for (int i = 0; i < root->Count(); ++i) {

@@ -89,9 +89,11 @@ public:
 
     // A node renamed in the tree (the rename in place): false when the name was refused and the
     // node keeps its old one.
+    bool CanRenameNode(const TTreeNode* node) const;
     bool RenameNode(TTreeNode* node, const std::string& text);
     // A surface node dropped on another node of its template: put before an earlier sibling, or
     // after a later one; the template is rebuilt in the tree's order. False when refused.
+    bool CanDropSurface(const TTreeNode* source, const TTreeNode* target) const;
     bool DropSurface(TTreeNode* source, TTreeNode* target);
 
     // The tree's nodes by record: the element node (for a decision its true node, or with

@@ -2,6 +2,7 @@
 
 #include "ui/qt/FrontEnd.h"
 #include "ui/qt/VclListView.h"
+#include "ui/qt/VclTreeView.h"
 
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
@@ -454,6 +455,7 @@ public:
             if (auto* p = dynamic_cast<PaintedWidget*>(it->second))
                 p->forget();
             forgetVclListView(*it->second);
+            forgetVclTreeView(*it->second);
             it->second->deleteLater();
             Reg().widgets.erase(it);
         }
@@ -533,6 +535,7 @@ private:
             if (auto* p = dynamic_cast<PaintedWidget*>(it->second))
                 p->forget();
             forgetVclListView(*it->second);
+            forgetVclTreeView(*it->second);
             if (auto* oc = dynamic_cast<OwnerDrawCombo*>(it->second)) {
                 oc->forget();
                 if (auto* d = dynamic_cast<OwnerDrawDelegate*>(oc->itemDelegate()))
@@ -776,12 +779,8 @@ private:
         }
         if (dynamic_cast<TTabSheet*>(&c))
             return new QWidget(host);
-        if (auto* tv = dynamic_cast<TTreeView*>(&c)) {
-            auto* w = new QTreeWidget(host);
-            w->setHeaderHidden(true);
-            (void)tv;
-            return w;
-        }
+        if (auto* tv = dynamic_cast<TTreeView*>(&c))
+            return makeVclTreeView(*tv, host);
         if (auto* b = dynamic_cast<TSpeedButton*>(&c)) {
             auto* w = new QToolButton(host);
             w->setAutoRaise(b->Flat);
@@ -970,8 +969,8 @@ private:
             else if (auto* d = dynamic_cast<TDrawGrid*>(&c); d && d->OnDrawCell)
                 RefreshDrawGrid(*d, *tw);
         } else if (auto* tree = qobject_cast<QTreeWidget*>(&w)) {
-            if (auto* tv = dynamic_cast<TTreeView*>(&c); tv && (changes & (chItems | chSelection)))
-                RefreshTree(*tv, *tree);
+            if (auto* tv = dynamic_cast<TTreeView*>(&c))
+                refreshVclTreeView(*tv, *tree, changes);
         } else if (auto* tb = qobject_cast<QToolButton*>(&w)) {
             tb->setText(Mnemonic(c.Caption().empty() ? c.Name() : c.Caption()));
             if (auto* b = dynamic_cast<TToolbarButton97*>(&c)) {
@@ -1085,23 +1084,6 @@ private:
             }
         t.setShowGrid(g.Options & (goVertLine | goHorzLine));
         t.setCurrentCell(g.Row(), g.Col());
-    }
-
-    void RefreshTree(TTreeView& tv, QTreeWidget& tree)
-    {
-        tree.clear();
-        std::function<void(const TTreeNode&, QTreeWidgetItem*)> add = [&](const TTreeNode& n, QTreeWidgetItem* parent) {
-            auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(&tree);
-            item->setText(0, Q(n.Text));
-            item->setExpanded(n.Expanded);
-            if (&n == tv.Selected())
-                tree.setCurrentItem(item);
-            for (int i = 0; i < n.Count(); ++i)
-                add(*n.Item(i), item);
-            item->setExpanded(n.Expanded);
-        };
-        for (const auto& root : tv.TopItems())
-            add(*root, nullptr);
     }
 
     void RefreshStatusBar(TStatusBar& bar, QFrame& frame)

@@ -249,6 +249,19 @@ TEST_F(EditTemplateFormTest, RenamesInTheTree)
     EXPECT_EQ(prompter.LastText(), LoadLangString(20120));
     // Surfaces are renamed in the tree only in skin mode.
     EXPECT_FALSE(form->RenameNode(form->TemplateNode("ROAD")->Item(0), "TOP"));
+
+    // The same through the tree's editor: a template or a surface opens none; a refused name
+    // leaves the node as it was, a kept one reaches the library.
+    TTreeView& tree = *form->SurfaceTreeView;
+    EXPECT_FALSE(tree.EditNode(form->TemplateNode("ROAD")));
+    EXPECT_FALSE(tree.EditNode(form->TemplateNode("ROAD")->Item(0)));
+    ASSERT_TRUE(tree.EditNode(form->NodeOfRecord(lane)));
+    tree.UserEdited("VERGE");
+    EXPECT_EQ(form->NodeOfRecord(lane)->Text, "LANE");
+    ASSERT_TRUE(tree.EditNode(form->NodeOfRecord(lane)));
+    tree.UserEdited("CARRIAGEWAY");
+    EXPECT_EQ(form->NodeOfRecord(lane)->Text, "CARRIAGEWAY");
+    EXPECT_TRUE(TemplateFindElement("CARRIAGEWAY", r));
 }
 
 TEST_F(EditTemplateFormTest, DraggedSurfaceReordersTheTemplate)
@@ -262,6 +275,17 @@ TEST_F(EditTemplateFormTest, DraggedSurfaceReordersTheTemplate)
     EXPECT_EQ(form->SurfaceTreeView->Selected()->Text, "SUB");
     // A drop on another template is refused.
     EXPECT_FALSE(form->DropSurface(road->Item(0), form->TemplateNode("EMPTY")));
+
+    // Dragged in the tree: onto an element or the template it is not taken; onto the other
+    // surface it moves back.
+    TTreeView& tree = *form->SurfaceTreeView;
+    EXPECT_TRUE(tree.DragEnabled);
+    EXPECT_FALSE(tree.UserDragOver(road->Item(1), road->Item(0)->Item(0)));
+    EXPECT_FALSE(tree.UserDragOver(road->Item(1), road));
+    ASSERT_TRUE(tree.UserDragDrop(road->Item(1), road->Item(0)));
+    road = form->TemplateNode("ROAD");
+    EXPECT_EQ(road->Item(0)->Text, "FIN");
+    EXPECT_EQ(road->Item(1)->Text, "SUB");
 }
 
 TEST_F(EditTemplateFormTest, ClosingWithNoDropsTheChanges)
