@@ -1897,8 +1897,11 @@ def process_the_gps_baselines(walk):
     summary = check_baseline_report(walk, reports)
     # Save: the ticked solutions are kept and the window goes.
     walk.click_control(window, PROCESSING, PROCESSING_STOP)
+    # The recompute that follows the saved vector offers its report in a message box over the window.
+    time.sleep(3.0)
+    walk.answer_messages(4)
     walk.gone(window, 30, "the processing window (Save)")
-    walk.answer_messages(3)
+    walk.answer_messages(2)
     time.sleep(1.0)
     walk.screenshot("gps-processing-saved.png")
     pair_ids = {p[0] for p in pairs}
@@ -1962,11 +1965,13 @@ def report_the_selected_baseline(walk):
     Baseline Report is lit then and reports the stored vector from its result file. Its pages
     are read as the processing window's report is (see check_baseline_report), and the summary
     row names the two stations with the saved vector's length."""
-    serials = walk.sql("SELECT DISTINCT e.SerialName FROM [Point Obs Pair] q "
-                       "JOIN [Point Obs] a ON a.PointObservationID = q.PtObsID1 "
-                       "JOIN CDB c ON c.CDBID = a.[CDB ID] "
-                       "JOIN [GPS Equipment Info] e ON e.GPSEquipmentInfoID = c.GPSReceiverEquipmentID "
-                       "JOIN Vector v ON v.PointObsPairID = q.PointObsPairID")
+    geonet = ("FROM Vector v JOIN [Point Obs Pair] q ON q.PointObsPairID = v.PointObsPairID "
+              "JOIN [Point Obs] a ON a.PointObservationID = q.PtObsID1 JOIN [Point Obs] b ON b.PointObservationID = q.PtObsID2 "
+              "JOIN Point pa ON pa.PointID = a.PointID JOIN Point pb ON pb.PointID = b.PointID "
+              "JOIN CDB c ON c.CDBID = a.[CDB ID] "
+              "JOIN [GPS Equipment Info] e ON e.GPSEquipmentInfoID = c.GPSReceiverEquipmentID "
+              "WHERE (pa.Name = '0759' AND pb.Name = '3040') OR (pa.Name = '3040' AND pb.Name = '0759')")
+    serials = walk.sql("SELECT DISTINCT e.SerialName " + geonet)
     if not serials or not serials[0][0]:
         raise StepFailed("the saved vector's receiver has no serial name: %s" % serials)
     main = walk.main
@@ -2017,9 +2022,9 @@ def report_the_selected_baseline(walk):
     walk.answer_messages(2)
     walk.until(written(lambda f: f == "Summary.html"), 20, "Baseline Report wrote no summary in %s" % reports)
     summary = check_baseline_report(walk, reports, "baseline-report-pictures.png")
-    rows = walk.sql("SELECT v.DeltaX, v.DeltaY, v.DeltaZ FROM Vector v")
+    rows = walk.sql("SELECT v.DeltaX, v.DeltaY, v.DeltaZ " + geonet)
     if len(rows) != 1:
-        raise StepFailed("the project holds %d vectors: %s" % (len(rows), rows))
+        raise StepFailed("the project holds %d vectors of the GEONET pair: %s" % (len(rows), rows))
     length = sum(float(c) ** 2 for c in rows[0]) ** 0.5
     distance = re.match(r"\s*([-0-9.]+)", summary[3]) if len(summary) > 3 else None
     if not distance or abs(float(distance.group(1)) - length) > 0.0006:
