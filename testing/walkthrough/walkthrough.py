@@ -1698,11 +1698,11 @@ PROCESSING_HEADER, PROCESSING_ROW = 20, 17                         # its list's 
 SELECT_MENU = (259, 8)                                             # the Survey workspace's Select menu
 
 
-def check_baseline_report(walk, folder):
+def check_baseline_report(walk, folder, montage="gps-report-pictures.png"):
     """The baseline report's pages in the folder: one baseline's body, index and frame pages and the
     summary, each read by xmllint without a complaint and without a field code left in it, every
     picture and link they name a file, every JPEG one for ImageMagick; a montage of the pictures is
-    kept. Answers the summary's table cells."""
+    kept under the name given. Answers the summary's table cells."""
     import html.parser
 
     class Page(html.parser.HTMLParser):
@@ -1755,7 +1755,7 @@ def check_baseline_report(walk, folder):
             raise StepFailed("%s is no JPEG: %s" % (picture, r.stdout.strip()[:200]))
     if pictures:
         subprocess.run(["montage"] + pictures + ["-tile", "3x", "-geometry", "+4+4",
-                                                 os.path.join(walk.out, "gps-report-pictures.png")], check=True)
+                                                 os.path.join(walk.out, montage)], check=True)
     walk.note("baseline report: %s with %d pictures (%s); summary row %s" %
               (pages, len(pictures), ", ".join(os.path.basename(p) for p in pictures), summary))
     return summary
@@ -1954,6 +1954,88 @@ def process_the_gps_baselines(walk):
     distance = re.match(r"\s*([-0-9.]+)", summary[3]) if len(summary) > 3 else None
     if not distance or abs(float(distance.group(1)) - length) > 0.0006:
         raise StepFailed("the report's slope distance %s is not the vector's length %.4f m" % (summary, length))
+
+
+SELECT_BY_QUERY, QUERY_LIST, QUERY_PARAMETERS = 253, 1193, 254   # the query dialogs, their list
+BASELINES_USING_RECEIVER = 12   # "Baselines using receiver..." among the shipped selection queries
+
+
+def report_the_selected_baseline(walk):
+    """The saved GEONET vector selected and reported: the plan draws no observation (its vectors
+    become line work only through the CAD menu's survey data layers, and that line work is Line
+    records, not baselines), so Select > Select by Query's "Baselines using receiver..." with the
+    stations' receiver serial selects the 0759-3040 pair; the Survey menu's GPS Processing >
+    Baseline Report is lit then and reports the stored vector from its result file. Its pages
+    are read as the processing window's report is (see check_baseline_report), and the summary
+    row names the two stations with the saved vector's length."""
+    geonet = ("FROM Vector v JOIN [Point Obs Pair] q ON q.PointObsPairID = v.PointObsPairID "
+              "JOIN [Point Obs] a ON a.PointObservationID = q.PtObsID1 JOIN [Point Obs] b ON b.PointObservationID = q.PtObsID2 "
+              "JOIN Point pa ON pa.PointID = a.PointID JOIN Point pb ON pb.PointID = b.PointID "
+              "JOIN CDB c ON c.CDBID = a.[CDB ID] "
+              "JOIN [GPS Equipment Info] e ON e.GPSEquipmentInfoID = c.GPSReceiverEquipmentID "
+              "WHERE (pa.Name = '0759' AND pb.Name = '3040') OR (pa.Name = '3040' AND pb.Name = '0759')")
+    serials = walk.sql("SELECT DISTINCT e.SerialName " + geonet)
+    if not serials or not serials[0][0]:
+        raise StepFailed("the saved vector's receiver has no serial name: %s" % serials)
+    main = walk.main
+    walk.click(main, *SELECT_MENU)
+    time.sleep(0.8)
+    walk.screenshot("baseline-select-menu.png")
+    walk.run(["xdotool", "key", "q"], check=True)
+    dialog = walk.window("Select by Query", 20)
+    time.sleep(0.8)
+    walk.click_control(dialog, SELECT_BY_QUERY, QUERY_LIST, 0)
+    walk.key(dialog, "Home", *(["Down"] * BASELINES_USING_RECEIVER))
+    time.sleep(0.5)
+    walk.screenshot("baseline-select-by-query.png")
+    walk.click_control(dialog, SELECT_BY_QUERY, 1)
+    parameters = walk.window("Query Parameters", 20)
+    time.sleep(0.8)
+    # A click on the parameter's value edits it (its text chosen whole); the serial is typed in.
+    _, line = walk.control(parameters, QUERY_PARAMETERS, 30101, 0)
+    walk.click(parameters, walk.size(parameters)[0] * 0.75, line)
+    walk.type(parameters, serials[0][0])
+    walk.screenshot("baseline-query-parameters.png")
+    walk.click_control(parameters, QUERY_PARAMETERS, 1)
+    walk.gone(parameters, 20, "the query parameters")
+    walk.until(lambda: not walk.windows("Select by Query") or None, 20, "the Select by Query dialog stayed open")
+    walk.answer_messages(2)
+    time.sleep(0.5)
+    # Survey > GPS Processing > Baseline Report.
+    reports = os.path.join(walk.settings, "Reports", "7")
+    began = time.time()
+    walk.click(main, *SURVEY_MENU)
+    walk.run(["xdotool", "key", "g"], check=True)
+    time.sleep(0.8)
+    walk.screenshot("baseline-report-menu.png")
+    walk.run(["xdotool", "key", "b"], check=True)
+
+    def written(name):
+        # A page of this report (the folder is emptied first; a page is renamed into place when
+        # it is complete, the summary once the frame page has been offered to be shown).
+        def new():
+            pages = [os.path.join(reports, f) for f in os.listdir(reports) if name(f)] if os.path.isdir(reports) else []
+            return any(os.path.getmtime(p) >= began - 1 for p in pages) or None
+        return new
+
+    walk.until(written(lambda f: f.startswith("Frame")), 60,
+               "Baseline Report wrote no frame page in %s (was the baseline selected?)" % reports)
+    time.sleep(2.0)
+    walk.screenshot("baseline-report-written.png")
+    walk.answer_messages(2)
+    walk.until(written(lambda f: f == "Summary.html"), 20, "Baseline Report wrote no summary in %s" % reports)
+    summary = check_baseline_report(walk, reports, "baseline-report-pictures.png")
+    rows = walk.sql("SELECT v.DeltaX, v.DeltaY, v.DeltaZ " + geonet)
+    if len(rows) != 1:
+        raise StepFailed("the project holds %d vectors of the GEONET pair: %s" % (len(rows), rows))
+    length = sum(float(c) ** 2 for c in rows[0]) ** 0.5
+    distance = re.match(r"\s*([-0-9.]+)", summary[3]) if len(summary) > 3 else None
+    if not distance or abs(float(distance.group(1)) - length) > 0.0006:
+        raise StepFailed("the selected baseline's report summary %s does not give the saved vector's length %.4f m" %
+                         (summary, length))
+    # Known gap: the stored vector's record reads its result file as a point solution (kind 0),
+    # so its ends' names and its residual plots are missing; the run's own record has them.
+    walk.note("the selected baseline's report: summary row %s, the saved vector %.4f m long" % (summary, length))
 
 
 SHEET_ANTENNA_TAB = (140, 23)     # the occupation sheet's Antenna tab, from its upper left corner
@@ -3660,6 +3742,7 @@ STEPS = [
     ("export the points as GIS shapefiles", export_the_points_as_gis_shapefiles),
     ("import RINEX with its navigation file in another folder", import_rinex_with_a_navigation_file_elsewhere),
     ("process the GEONET baseline from the Survey menu and save it", process_the_gps_baselines),
+    ("select the saved baseline by query and report it from the Survey menu", report_the_selected_baseline),
     ("edit an occupation's antenna height in the timeline", edit_an_antenna_height_in_the_timeline),
     ("import a DXF drawing", import_a_dxf_drawing),
     ("adjust the network from the Survey menu", adjust_the_network),

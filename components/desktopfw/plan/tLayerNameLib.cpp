@@ -117,7 +117,10 @@ tMapLayer* tLayerNameLib::QuastelLayer(std::int32_t id)
 
 bool tLayerNameLib::AnySelectable() const
 {
-    for (const Row& r : Rows()) {
+    // With no layer at all every record lies on none, and a pick takes those: nothing is barred.
+    const std::vector<Row> rows = Rows();
+    if (rows.empty()) return true;
+    for (const Row& r : rows) {
         const auto found = layers_.find(r.id);
         if (found == layers_.end() || found->second->Selectable()) return true;
     }

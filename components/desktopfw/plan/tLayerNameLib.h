@@ -42,7 +42,8 @@ public:
     // The map layer of a layer, refreshed from its row; null for an unknown id. -1 is the current
     // layer (the default value of the layer field type).
     tMapLayer* QuastelLayer(std::int32_t id);
-    // Whether any layer's entities can be picked.
+    // Whether any layer's entities can be picked; true when the project has no layer (its records
+    // then lie on none, and those are always picked).
     bool AnySelectable() const;
     // The layer construction points go on ("Construction Points", made when first asked for).
     std::int32_t ConstructionPointsLayerID();

@@ -109,6 +109,10 @@ TEST(PlanLibrariesTest, MapLayersCarryTheirRowAndTheSelectableFlag)
     PlanProject project;
     tDorxQuastelDrawing model;
     tLayerNameLib layers(&model);
+    // A new project has no layer: its points lie on none and can be picked, so the selections by
+    // query and by type are open to it.
+    ASSERT_TRUE(layers.Rows().empty());
+    EXPECT_TRUE(layers.AnySelectable());
     tPointStyleLib points;
     tTextStyleLib texts;
 
