@@ -2033,8 +2033,9 @@ def report_the_selected_baseline(walk):
     if not distance or abs(float(distance.group(1)) - length) > 0.0006:
         raise StepFailed("the selected baseline's report summary %s does not give the saved vector's length %.4f m" %
                          (summary, length))
-    # Known gap: the stored vector's record reads its result file as a point solution (kind 0),
-    # so its ends' names and its residual plots are missing; the run's own record has them.
+    # The stored vector is reported as a stored solution: the row names both ends.
+    if not {"0759", "3040"} <= {c.strip() for c in summary}:
+        raise StepFailed("the selected baseline's report summary %s does not name both ends" % (summary,))
     walk.note("the selected baseline's report: summary row %s, the saved vector %.4f m long" % (summary, length))
 
 

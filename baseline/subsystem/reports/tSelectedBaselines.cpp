@@ -52,6 +52,9 @@ tSelectedSolutions SelectedSolutions(const tSelectionSet& chosen)
         FerrixSolutionRow& row = out.rows.emplace_back();
         row = {};
         row.zero = vector.VectorID;
+        // The translated type is the row's kind, as the processing store wrote it into the type
+        // column; the record is a stored solution, as the processing window hands one over.
+        row.kind = kind;
         row.ordinal = vector.SatelliteCount;  // the vector's solution number in its result file
         long from = 0, to = 0;
         VectorEndSegments(vector.VectorID, from, to);
@@ -61,7 +64,7 @@ tSelectedSolutions SelectedSolutions(const tSelectionSet& chosen)
         FerrixSolution& record = out.records.emplace_back();
         record = {};
         record.hostField = vector.SolutionID;
-        record.kind = kind;
+        record.kind = 1;
         if (vector.SourceReferenceID != 0) {
             const tSourceReference source(static_cast<long>(vector.SourceReferenceID));
             const std::string path = source.FullPath().str();

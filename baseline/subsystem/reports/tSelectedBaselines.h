@@ -21,7 +21,7 @@ struct tSelectedSolutions {
     std::vector<const FerrixSolution*> List() const;
 };
 
-// The solution kind a report takes for a vector of that stored vector type (1 epoch 2, 5 3,
+// The row kind a report takes for a vector of that stored vector type (1 epoch 2, 5 3,
 // 6 kinematic-list baseline 1, any other value 0); only kinds 0 and 1 are reported.
 int ReportKindOfVectorType(int vectorType);
 

@@ -562,7 +562,8 @@ TEST_F(ReportSet, TheSelectionReportsItsPairsBaselineVectors)
         SCOPED_TRACE(k);
         const FerrixSolution& r = chosen.records[k];
         EXPECT_EQ(r.hostField, sol);
-        EXPECT_EQ(r.kind, expected[k].kind);
+        EXPECT_EQ(r.kind, 1);  // a stored solution, whatever its vector's kind
+        EXPECT_EQ(r.rows[0].kind, expected[k].kind);
         EXPECT_EQ(std::string(r.resultFile), path);
         ASSERT_EQ(r.rowCount, 1);
         EXPECT_EQ(r.rows[0].zero, expected[k].vector);
