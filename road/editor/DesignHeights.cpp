@@ -15,9 +15,10 @@ constexpr double HeightTol = 0.001;
 
 }  // namespace
 
-std::vector<VertIPRecord> VIPChainOf(int entry)
+std::vector<VertIPRecord> VIPChainOf(int entry, std::vector<int>* numbers)
 {
     std::vector<VertIPRecord> out;
+    if (numbers) numbers->clear();
     if (entry < 0 || entry >= AlignmentCount) return out;
     const TRoadModel& m = RoadModel();
     if (!m.alignmentTable) return out;
@@ -27,6 +28,7 @@ std::vector<VertIPRecord> VIPChainOf(int entry)
         VertIPRecord r{};
         TableRecordGet(m.alignmentTable, n, &r);
         out.push_back(r);
+        if (numbers) numbers->push_back(n);
         n = VIPGet<std::int16_t>(r, vipfield::Next);
     }
     return out;

@@ -7,8 +7,9 @@
 #include <vector>
 
 // The entry's VIPs in chain order from the road model's table. A link outside the table or a chain
-// longer than its count ends the walk: a damaged chain gives the VIPs read so far.
-std::vector<VertIPRecord> VIPChainOf(int entry);
+// longer than its count ends the walk: a damaged chain gives the VIPs read so far. The records'
+// numbers in the table go into numbers when given.
+std::vector<VertIPRecord> VIPChainOf(int entry, std::vector<int>* numbers = nullptr);
 
 // The slope of the vertical alignment at a station within the VIP's reach.
 double GradeAtStation(const VertIPRecord& vip, double station);

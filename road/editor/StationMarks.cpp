@@ -132,19 +132,9 @@ namespace {
 // The alignment table records of the entry's VIPs, in the order VIPChainOf gives the VIPs.
 std::vector<int> VIPNumbersOf(int entry)
 {
-    std::vector<int> out;
-    if (entry < 0 || entry >= AlignmentCount) return out;
-    const TRoadModel& m = RoadModel();
-    if (!m.alignmentTable) return out;
-    const TAlignmentEntry& chain = m.verticalChains[entry];
-    int n = chain.first;
-    for (int steps = 0; steps < chain.count && n >= 1 && n <= AlignmentRecords; ++steps) {
-        out.push_back(n);
-        VertIPRecord r{};
-        TableRecordGet(m.alignmentTable, n, &r);
-        n = VIPGet<std::int16_t>(r, vipfield::Next);
-    }
-    return out;
+    std::vector<int> numbers;
+    VIPChainOf(entry, &numbers);
+    return numbers;
 }
 
 void ToPart(const std::vector<int>& numbers, const TKeyPoint& p, TRoadDataSeams::TVerticalPart& part)
