@@ -662,6 +662,13 @@ TEST(PlanContentTest, EachViewDrawsThroughItsOwnPortSlot)
     a->Split(false);
     EXPECT_EQ(PointsDrawn(*a), 7) << "the view's own bit stays as it was";
 
+    // A layer made while the project is open is drawn by its visibility too.
+    const std::int32_t late = c.layers.Add("Late");
+    ASSERT_NE(late, 0);
+    tMapLayer* made = c.layers.QuastelLayer(late);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(c.model.Layer(late), made);
+
     // A view made after the first is gone takes its slot again and shows every layer.
     const std::uint16_t freed = a->PortNumber();
     a.reset();
