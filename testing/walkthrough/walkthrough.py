@@ -430,26 +430,13 @@ def plan_area(width, height, raw, main_box, background=255):
 
 
 def the_plan_shows_the_points(walk):
-    main = walk.main
-    info = walk.run(["xwininfo", "-id", main])
-    mx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
-    my = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
-    mw, mh = walk.size(main)
     # The list bar is on the left; the plan lies in the rest of the window.
-    box = (mx + 200, my + 60, mx + mw - 2, my + mh - 30)
+    box = mdi_box(walk)
     time.sleep(1.0)
     shot = walk.screenshot("plan.png")
-    width, height, raw = walk.pixels(shot)
-    left, top, right, bottom = plan_area(width, height, raw, box)
+    drawn, (left, top, right, bottom) = plan_pixels(walk, shot, box)
     if right - left < 50 or bottom - top < 50:
         raise StepFailed("no plan view on the screen (%s)" % shot)
-    drawn = 0
-    for y in range(top + 2, bottom - 2):
-        row = y * width * 3
-        for x in range(left + 2, right - 2):
-            i = row + x * 3
-            if not (raw[i] == 255 and raw[i + 1] == 255 and raw[i + 2] == 255):
-                drawn += 1
     walk.note("plan area %s: %d drawn pixels" % ((left, top, right, bottom), drawn))
     if drawn < 40:
         raise StepFailed("the plan (%d x %d pixels at %d,%d) shows no points: %d drawn pixels (%s)" %
