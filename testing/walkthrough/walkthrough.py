@@ -179,7 +179,8 @@ class Walk:
 
     def type(self, window, text):
         self.focus(window)
-        self.run(["xdotool", "type", "--delay", "15", text], check=True)
+        # (After "--" a text that starts with a minus sign is typed, not read as an option.)
+        self.run(["xdotool", "type", "--delay", "15", "--", text], check=True)
         time.sleep(0.2)
 
     def control(self, window, dialog, control, row=None):
