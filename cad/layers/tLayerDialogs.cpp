@@ -45,7 +45,7 @@ constexpr int kFeatureClass = 3;
 
 // The bit of a plan view's drawing port among the model's port slots, and whether a layer is
 // shown there (outside a drawing the view's port is known by its slot alone).
-std::uint16_t PortBit(const tSurveyPlanView& view) { return static_cast<std::uint16_t>(1u << view.PortNumber()); }
+std::uint16_t PortBit(const tSurveyPlanView& view) { return view.PortBit(); }
 
 bool VisibleIn(const tMapLayer& layer, const tSurveyPlanView& view) { return (layer.PortVisibility() & PortBit(view)) != 0; }
 

@@ -309,15 +309,15 @@ void tCADLayerDlg::DoDataExchange(CDataExchange* pDX)
 bool tCADLayerDlg::IsLayerVisible(tMapLayer& layer)
 {
     auto* view = dynamic_cast<tArtistView*>(tDataView::ActiveView());
-    return view && layer.IsVisibleInPort(view->ArtistPort());
+    return view && (layer.PortVisibility() & view->PortBit()) != 0;
 }
 
 void tCADLayerDlg::SetLayerVisible(tMapLayer& layer, bool visible)
 {
     auto* view = dynamic_cast<tArtistView*>(tDataView::ActiveView());
-    if (!view || layer.IsVisibleInPort(view->ArtistPort()) == visible)
+    if (!view || ((layer.PortVisibility() & view->PortBit()) != 0) == visible)
         return;
-    layer.SetVisibleInPort(visible, view->ArtistPort());
+    layer.SetPortVisibility(visible, view->PortBit());
     cad_layer_dialog::LayersChanged();
     cad_layer_dialog::Publish16();
 }

@@ -77,8 +77,8 @@ void tNewLayerDlg::OnOK()
     if (tMapLayer* layer = layers->QuastelLayer(static_cast<std::int32_t>(LayerHandle))) {
         const bool visible = IsDlgButtonChecked(new_layer_dialog::kVisible) != 0;
         if (auto* view = dynamic_cast<tArtistView*>(tDataView::ActiveView()))
-            if (layer->IsVisibleInPort(view->ArtistPort()) != visible)
-                layer->SetVisibleInPort(visible, view->ArtistPort());
+            if (((layer->PortVisibility() & view->PortBit()) != 0) != visible)
+                layer->SetPortVisibility(visible, view->PortBit());
         const bool selectable = !IsDlgButtonChecked(new_layer_dialog::kNotSelectable);
         if (layer->Selectable() != selectable)
             layer->Selectable(selectable);

@@ -240,7 +240,7 @@ void tClipboardContents::AddLayer(const tString& name)
     tArtistView* view = clipboardtransfer::ActivePlanView();
     if (layers && view)
         if (tMapLayer* layer = layers->QuastelLayer(layers->Handle(name.GetString())))
-            record->Visible = layer->IsVisibleInPort(view->ArtistPort()) ? 1 : 0;
+            record->Visible = (layer->PortVisibility() & view->PortBit()) != 0 ? 1 : 0;
     Layers.push_back(std::move(record));
 }
 
@@ -441,10 +441,9 @@ long tClipboardContents::CreateSystemRecord(std::size_t k, int type, const tStri
         const std::int32_t handle = layers->Add(name.GetString());
         tClipboardLayerRecord* record = FindLayer(name);
         tArtistView* view = clipboardtransfer::ActivePlanView();
-        tDorxQuastelDrawing* model = tDorxQuastelDrawing::TheModel();
-        if (handle > 0 && record && view && model)
+        if (handle > 0 && record && view)
             if (tMapLayer* layer = layers->QuastelLayer(handle)) {
-                layer->SetPortVisibility(record->Visible != 0, model->PortMask(view->ArtistPort()));
+                layer->SetPortVisibility(record->Visible != 0, view->PortBit());
                 if (record->Visible == 0)
                     LayersChanged = 1;
             }

@@ -422,6 +422,8 @@ void tPlotSettings::DrawModel(CoreQuastel::t3DGraphicPort& port)
     const bool highlight = model->IgnoreHighlight();
     model->SetIgnoreHighlight(true);
     tQuastelEntityDrawer* drawer = model->EntityDrawer();
+    const tArtistView* planView = PlanView();
+    const std::uint16_t portMask = portMask_ ? portMask_ : planView ? planView->PortBit() : std::uint16_t(1);
     if (drawer) {
         tEntityDrawContext context;
         context.port = &port;
@@ -436,7 +438,7 @@ void tPlotSettings::DrawModel(CoreQuastel::t3DGraphicPort& port)
         const tQuastelEntity& e = it.Entity();
         const tMapLayer* layer = model->Layer(e.layer);
         const bool visible = (e.flags & tQuastelEntity::Live) && !e.coords.empty() &&
-                             (!layer || (layer->PortVisibility() & portMask_) != 0);
+                             (!layer || (layer->PortVisibility() & portMask) != 0);
         if (visible) {
             if (drawer)
                 drawer->Draw(e);

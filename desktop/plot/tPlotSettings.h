@@ -130,7 +130,8 @@ public:
     void DrawModel(CoreQuastel::t3DGraphicPort& port);
 
     // The plan the plot draws: the active plan view (null: tDataView's active view when it is a
-    // plan view) and the mask of the view's port among the model's ports (the plan view's slot 0).
+    // plan view) and the mask of the port whose layer visibility it plots (0: the plan view's own
+    // port; slot 0 without a plan view).
     void SetPlanView(tArtistView* view) { view_ = view; }
     tArtistView* PlanView() const;
     tDorxQuastelDrawing* PlanModel() const;
@@ -159,7 +160,7 @@ private:
     tString projectFolder_;
     tString outputFile_;
     tArtistView* view_ = nullptr;
-    std::uint16_t portMask_ = 1;
+    std::uint16_t portMask_ = 0;
 };
 
 // The plot commands of the project document: set-up (59418) and plot (33417).

@@ -285,8 +285,10 @@ UINT CToolBar::GetButtonStyle(int index) const
 
 void CToolBar::SetButtonStyle(int index, UINT style)
 {
-    if (index < 0 || index >= GetCount()) return;
+    if (index < 0 || index >= GetCount() || m_buttons[static_cast<size_t>(index)].style == style) return;
     m_buttons[static_cast<size_t>(index)].style = style;
+    // Whoever shows the bar follows (a dialog's bar has no frame's idle update to carry it).
+    NotifyObserver(WNDCHANGE_BUTTONS);
 }
 
 void CToolBar::GetButtonInfo(int index, UINT& id, UINT& style, int& width) const

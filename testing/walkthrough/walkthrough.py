@@ -179,7 +179,8 @@ class Walk:
 
     def type(self, window, text):
         self.focus(window)
-        self.run(["xdotool", "type", "--delay", "15", text], check=True)
+        # (After "--" a text that starts with a minus sign is typed, not read as an option.)
+        self.run(["xdotool", "type", "--delay", "15", "--", text], check=True)
         time.sleep(0.2)
 
     def control(self, window, dialog, control, row=None):
@@ -430,26 +431,13 @@ def plan_area(width, height, raw, main_box, background=255):
 
 
 def the_plan_shows_the_points(walk):
-    main = walk.main
-    info = walk.run(["xwininfo", "-id", main])
-    mx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
-    my = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
-    mw, mh = walk.size(main)
     # The list bar is on the left; the plan lies in the rest of the window.
-    box = (mx + 200, my + 60, mx + mw - 2, my + mh - 30)
+    box = mdi_box(walk)
     time.sleep(1.0)
     shot = walk.screenshot("plan.png")
-    width, height, raw = walk.pixels(shot)
-    left, top, right, bottom = plan_area(width, height, raw, box)
+    drawn, (left, top, right, bottom) = plan_pixels(walk, shot, box)
     if right - left < 50 or bottom - top < 50:
         raise StepFailed("no plan view on the screen (%s)" % shot)
-    drawn = 0
-    for y in range(top + 2, bottom - 2):
-        row = y * width * 3
-        for x in range(left + 2, right - 2):
-            i = row + x * 3
-            if not (raw[i] == 255 and raw[i + 1] == 255 and raw[i + 2] == 255):
-                drawn += 1
     walk.note("plan area %s: %d drawn pixels" % ((left, top, right, bottom), drawn))
     if drawn < 40:
         raise StepFailed("the plan (%d x %d pixels at %d,%d) shows no points: %d drawn pixels (%s)" %
@@ -3713,6 +3701,202 @@ def export_a_road_with_natural_sections_to_a_data_collector_file(walk):
         raise StepFailed("the desktop ended with the road link")
 
 
+SURVEY_DATA_LAYERS, SURVEY_DATA_LAYERS_GRID = 2031, 1572  # the survey data layers dialog and its grid
+SURVEY_DATA_ROW = 19             # its rows' height in pixels (the header row first)
+SURVEY_DATA_KIND_COLUMN = 150    # the width of its first column (the kinds), in pixels
+TERRESTRIAL_ROW = 3              # the terrestrial observations' row, after the two kinds of vectors
+
+
+def project_settings(walk):
+    """The project's settings file, read as the program writes it (sections of key=value)."""
+    import configparser
+    ini = configparser.ConfigParser(interpolation=None, strict=False)
+    ini.optionxform = str
+    ini.read(os.path.join(walk.project, "qvx_v160.ini"), encoding="latin-1")
+    return ini
+
+
+def draw_the_observations_on_a_layer(walk):
+    """CAD > Survey Data Layers: the surveyor opens the terrestrial observations' layer cell, drops
+    its list of the project's layers down and takes the second (the first is where the line work
+    goes while nothing is chosen); OK keeps the choice in the project settings and draws every
+    observed pair of points once as a Line on that layer, in one undoable step."""
+    main = walk.main
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.5)
+    layers = sorted(walk.sql("SELECT Name, LayerID FROM Layer"), key=lambda row: row[0].encode())
+    if not layers:
+        raise StepFailed("the project has no layers to choose from")
+    name, layer = layers[1 if len(layers) > 1 else 0]
+    # The observed pairs of points, each once: terrestrial and laser observations between the
+    # points of their set-ups, reduced ones between their points; excluded ones left out.
+    pairs = int(walk.sql(
+        "SELECT COUNT(*) FROM (SELECT DISTINCT MIN(a, b), MAX(a, b) FROM ("
+        " SELECT s.PointID AS a, t.PointID AS b FROM [Terrestrial Observation] o"
+        "  JOIN [Terrestrial Setup] s ON s.TerrestrialSetupID = o.TerrestrialSetupID"
+        "  JOIN [Terrestrial Setup] t ON t.TerrestrialSetupID = o.TargetSetupID WHERE o.ObservationStatus = 0"
+        " UNION ALL SELECT s.PointID, t.PointID FROM [Laser Observation] o"
+        "  JOIN [Terrestrial Setup] s ON s.TerrestrialSetupID = o.InstrumentSetupID"
+        "  JOIN [Terrestrial Setup] t ON t.TerrestrialSetupID = o.TargetSetupID WHERE o.ObservationStatus = 0"
+        " UNION ALL SELECT FromPointID, ToPointID FROM [Reduced Observation] WHERE ObservationStatus = 0)"
+        " WHERE a <> 0 AND b <> 0)")[0][0])
+    before = int(walk.sql("SELECT COUNT(*) FROM Line WHERE LayerID = %s" % layer)[0][0])
+    walk.click(main, *CAD_MENU)
+    walk.run(["xdotool", "key", "d"], check=True)
+    dialog = walk.window("Survey Data Layers")
+    time.sleep(0.5)
+    walk.layouts[SURVEY_DATA_LAYERS] = dialog_layouts(os.path.join(SOURCE, "resources", "plavet", "Plavet.ui"))[
+        SURVEY_DATA_LAYERS]
+    width, height, controls = walk.layouts[SURVEY_DATA_LAYERS]
+    pw, ph = walk.size(dialog)
+    x, y, w, h = controls[SURVEY_DATA_LAYERS_GRID]
+    cell = (x * pw / width + 2 + SURVEY_DATA_KIND_COLUMN + 60,
+            y * ph / height + 2 + SURVEY_DATA_ROW * TERRESTRIAL_ROW + SURVEY_DATA_ROW / 2)
+    # A click makes the cell current, the next one opens its list box, a third gives that the
+    # keyboard, and F4 drops the list down (the project's layers by name, then None); the second
+    # layer is taken.
+    walk.click(dialog, *cell)
+    walk.click(dialog, *cell)
+    time.sleep(0.5)
+    walk.click(dialog, cell[0] + 60, cell[1])
+    time.sleep(0.8)
+    walk.run(["xdotool", "key", "F4"], check=True)
+    time.sleep(0.8)
+    walk.screenshot("survey-data-layers.png")
+    walk.run(["xdotool", "key", "Home"] + ["Down"] * (len(layers) > 1) + ["Return"], check=True)
+    time.sleep(0.5)
+    walk.screenshot("survey-data-layers-chosen.png")
+    walk.click_control(dialog, SURVEY_DATA_LAYERS, 1)
+    walk.gone(dialog, 30, "Survey Data Layers (OK)")
+    kept = project_settings(walk).get("Survey Data Layers", "TerrObs Layer ID", fallback=None)
+    walk.note("survey data layers: %s chosen (layer %s), the settings keep %s; %s observed pairs"
+              % (name, layer, kept, pairs))
+    if kept != layer:
+        raise StepFailed("the settings keep layer %s for the terrestrial observations, not %s (%s)" % (kept, layer, name))
+    lines = int(walk.sql("SELECT COUNT(*) FROM Line WHERE LayerID = %s" % layer)[0][0]) - before
+    walk.note("line work on %s: %d new lines" % (name, lines))
+    if pairs == 0 or lines != pairs:
+        raise StepFailed("%d new lines on %s for %d observed point pairs" % (lines, name, pairs))
+    time.sleep(1.0)
+    walk.screenshot("survey-data-layers-drawn.png")
+
+
+KEYIN_POINT = 2076               # the key-in point dialog
+KEYIN_NAME, KEYIN_EAST, KEYIN_NORTH, KEYIN_ELEVATION, KEYIN_ADD = 1795, 1445, 1446, 1447, 7540
+LAYER_VISIBILITY, LAYER_LIST = 118, 1026  # the layer visibility dialog and its list of layers
+
+
+def plan_pixels(walk, shot, box):
+    """The drawn (not white) pixels of the plan in a box of the screen, and the plan's area."""
+    width, height, raw = walk.pixels(shot)
+    left, top, right, bottom = plan_area(width, height, raw, box)
+    drawn = 0
+    for y in range(top + 2, bottom - 2):
+        row = y * width * 3
+        for x in range(left + 2, right - 2):
+            i = row + x * 3
+            if not (raw[i] == 255 and raw[i + 1] == 255 and raw[i + 2] == 255):
+                drawn += 1
+    return drawn, (left, top, right, bottom)
+
+
+def mdi_box(walk):
+    """Where the workspace windows lie on the screen: the main window right of the list bar,
+    below the tool bars and above the status bar."""
+    info = walk.run(["xwininfo", "-id", walk.main])
+    mx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    my = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    mw, mh = walk.size(walk.main)
+    return mx + 200, my + 60, mx + mw - 2, my + mh - 30
+
+
+def key_in_a_point_in_the_cad_plan(walk):
+    """The list bar's Tools > Key In Point over the CAD workspace's plan: a point typed in by its
+    grid coordinates among the project's points is written with Add and drawn in the open plan at
+    once, its name beside it; Close leaves it there."""
+    main = walk.main
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.5)
+    rows = walk.sql("SELECT AVG(Easting), AVG(Northing) FROM Point WHERE Easting < 1e300 AND Northing < 1e300")
+    east, north = float(rows[0][0]) + 3.0, float(rows[0][1]) - 4.0
+    box = mdi_box(walk)
+    before, area = plan_pixels(walk, walk.screenshot("keyin-plan-before.png"), box)
+    walk.click(main, *LIST_BAR_TOOLS)
+    time.sleep(1.0)
+    walk.click(main, *TOOLS_FIRST_ITEM)
+    dialog = walk.window("Key In Point")
+    time.sleep(0.5)
+    walk.layouts[KEYIN_POINT] = dialog_layouts(os.path.join(SOURCE, "resources", "mossel", "Mossel.ui"))[KEYIN_POINT]
+    for control, text in ((KEYIN_NAME, "KP1"), (KEYIN_EAST, "%.3f" % east), (KEYIN_NORTH, "%.3f" % north),
+                          (KEYIN_ELEVATION, "12.500")):
+        walk.click_control(dialog, KEYIN_POINT, control)
+        walk.key(dialog, "ctrl+a")
+        walk.type(dialog, text)
+    walk.screenshot("keyin-in-cad.png")
+    walk.click_control(dialog, KEYIN_POINT, KEYIN_ADD)
+    point = walk.until(lambda: walk.sql("SELECT Easting, Northing FROM Point WHERE Name = 'KP1'") or None, 20,
+                       "the keyed-in point KP1 is not in the project")
+    walk.note("keyed-in point KP1 at %s (typed %.3f %.3f)" % (point, east, north))
+    if abs(float(point[0][0]) - east) > 0.001 or abs(float(point[0][1]) - north) > 0.001:
+        raise StepFailed("KP1 was stored at %s, not at %.3f %.3f" % (point, east, north))
+    walk.click_control(dialog, KEYIN_POINT, 2)
+    walk.gone(dialog, 10, "Key In Point (Close)")
+    time.sleep(1.5)
+    after, area_after = plan_pixels(walk, walk.screenshot("keyin-plan-after.png"), box)
+    walk.note("the plan %s drew %d pixels before the key-in, %d after (%s)" % (area, before, after, area_after))
+    if after <= before:
+        raise StepFailed("the open plan did not draw the keyed-in point: %d drawn pixels before, %d after"
+                         % (before, after))
+
+
+def hide_a_layer_in_one_of_two_plan_windows(walk):
+    """Window > New Window opens a second window onto the CAD plan, Window > Tile puts the two side
+    by side; CAD > Layer Visibility in the new window hides the layer of the observation line work
+    and the drawing: that window no longer draws them, the first still does. The second window is
+    closed again."""
+    main = walk.main
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.5)
+    # The Window menu, four to the right of the CAD menu.
+    walk.click(main, *CAD_MENU)
+    walk.run(["xdotool", "key", "Right", "Right", "Right", "Right", "n"], check=True)
+    time.sleep(1.5)
+    walk.click(main, *CAD_MENU)
+    walk.run(["xdotool", "key", "Right", "Right", "Right", "Right", "t"], check=True)
+    time.sleep(1.5)
+    x0, y0, x1, y1 = mdi_box(walk)
+    halves = [(x0, y0, (x0 + x1) // 2, y1), ((x0 + x1) // 2, y0, x1, y1)]
+    shot = walk.screenshot("two-plan-windows.png")
+    shown = [plan_pixels(walk, shot, half)[0] for half in halves]
+    walk.click(main, *CAD_MENU)
+    walk.run(["xdotool", "key", "v"], check=True)
+    dialog = walk.window("Layer Visibility")
+    time.sleep(0.5)
+    walk.layouts[LAYER_VISIBILITY] = dialog_layouts(os.path.join(SOURCE, "resources", "plavet", "Plavet.ui"))[
+        LAYER_VISIBILITY]
+    walk.screenshot("layer-visibility.png")
+    walk.key(dialog, "alt+h")
+    time.sleep(0.3)
+    walk.screenshot("layer-visibility-hidden.png")
+    walk.key(dialog, "Return")
+    walk.gone(dialog, 10, "Layer Visibility (OK)")
+    time.sleep(1.5)
+    shot = walk.screenshot("two-plan-windows-hidden.png")
+    hidden = [plan_pixels(walk, shot, half)[0] for half in halves]
+    walk.note("two plan windows: %s drawn pixels, %s after hiding every layer in the active one" % (shown, hidden))
+    # The points of the field files lie on no layer and stay; the line work and the drawing go.
+    kept = [i for i in range(2) if abs(hidden[i] - shown[i]) <= shown[i] * 0.02]
+    lost = [i for i in range(2) if shown[i] - hidden[i] >= max(100, shown[i] * 0.1)]
+    if len(kept) != 1 or len(lost) != 1:
+        raise StepFailed("hiding the layers in one window changed the plans from %s to %s drawn pixels" % (shown, hidden))
+    # The new window closes again (Ctrl+F4), the first stays.
+    walk.run(["xdotool", "key", "ctrl+F4"], check=True)
+    time.sleep(1.0)
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -3776,6 +3960,9 @@ STEPS = [
      compute_a_new_roads_natural_sections_from_a_terrain_model),
     ("export a road with natural cross-sections to a data collector file in the road link",
      export_a_road_with_natural_sections_to_a_data_collector_file),
+    ("draw the observations as line work on a layer from CAD > Survey Data Layers", draw_the_observations_on_a_layer),
+    ("key in a point in the list bar's Tools and see it in the open CAD plan", key_in_a_point_in_the_cad_plan),
+    ("hide the layers in one of two plan windows from CAD > Layer Visibility", hide_a_layer_in_one_of_two_plan_windows),
 ]
 
 

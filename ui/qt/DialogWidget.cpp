@@ -1,5 +1,6 @@
 // Dialog models shown as Qt dialogs.
 #include "ui/qt/DialogWidget.h"
+#include "ui/qt/FrameWindow.h"
 #include "ui/qt/OwnerDrawnButton.h"
 #include "ui/qt/DrawView.h"
 
@@ -47,6 +48,7 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
@@ -99,6 +101,39 @@ QString dlgPlain(const CString& s)
         out += t[i];
     }
     return out;
+}
+
+// A dialog's tool bar shows the model's buttons (pictures from its strip when it has one for
+// each, else texts), enabled and checked as the model's; pressing one presses the model's.
+void fillToolBar(QToolBar& t, CToolBar& bar)
+{
+    t.clear();
+    t.setOrientation(bar.GetBarStyle() & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT) ? Qt::Vertical : Qt::Horizontal);
+    const bool pictures = ToolBarHasPictures(bar);
+    t.setToolButtonStyle(pictures ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
+    if (pictures)
+        t.setIconSize(QSize(bar.GetButtonSize().cx, bar.GetButtonSize().cy));
+    const std::vector<CToolBar::Button>& buttons = bar.Buttons();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const CToolBar::Button& b = buttons[i];
+        if (b.style & TBBS_SEPARATOR || b.id == ID_SEPARATOR) {
+            t.addSeparator();
+            continue;
+        }
+        const QString label = CommandLabel(b.id);
+        const QString text = b.text.IsEmpty() ? label : dlgPlain(b.text);
+        QAction* a = t.addAction(text);
+        a->setToolTip(label.isEmpty() ? text : label);
+        if (pictures)
+            a->setIcon(ToolBarButtonIcon(bar, i));
+        a->setEnabled(!(b.style & TBBS_DISABLED));
+        if (b.style & TBBS_CHECKBOX) {
+            a->setCheckable(true);
+            a->setChecked(b.style & TBBS_CHECKED);
+        }
+        const int index = static_cast<int>(i);
+        QObject::connect(a, &QAction::triggered, &t, [&bar, index] { bar.Press(index); });
+    }
 }
 
 // Buttons show the mnemonic as Qt writes it: the same "&".
@@ -531,6 +566,20 @@ void DialogWidget::AddRunTimeButtons(CWnd& container)
             child->SetObserver(this);
             continue;
         }
+        if (auto* bar = dynamic_cast<CToolBar*>(child)) {
+            // A tool bar the dialog (or a panel of it) makes: its buttons, each pressing the
+            // model's button, which sends its command to the bar's owner.
+            auto* t = new QToolBar(this);
+            t->setFloatable(false);
+            t->setMovable(false);
+            widgets_[child] = t;
+            runTime_[child] = &container;
+            child->SetObserver(this);
+            Refresh(*child, WNDCHANGE_BUTTONS | WNDCHANGE_STATE);
+            PlaceRunTimeChild(*child);
+            t->raise();
+            continue;
+        }
         if (auto* bar = dynamic_cast<CStatusBar*>(child)) {
             // A status bar the dialog adds at its foot: one sunken label per pane, the stretching
             // pane taking the room the fixed ones leave.
@@ -642,6 +691,10 @@ void DialogWidget::PlaceRunTimeChild(CWnd& child)
         const double ch = fm.height();
         it->second->move(origin.x() + qRound(r.left * cw / 4), origin.y() + qRound(r.top * ch / 8));
     }
+    else if (qobject_cast<QToolBar*>(it->second))
+        // A tool bar is as large as its buttons need, at least.
+        it->second->setGeometry(origin.x() + r.left, origin.y() + r.top, std::max(r.Width(), it->second->sizeHint().width()),
+                                std::max(r.Height(), it->second->sizeHint().height()));
     else
         it->second->setGeometry(origin.x() + r.left, origin.y() + r.top, r.Width(), r.Height());
 }
@@ -673,7 +726,10 @@ void DialogWidget::Refresh(CWnd& control, UINT changes)
         // hidden widget by itself.
         w->setVisible((control.GetStyle() & WS_VISIBLE) != 0);
     }
-    if (auto* bar = dynamic_cast<CStatusBar*>(&control); bar && (changes & (WNDCHANGE_BUTTONS | WNDCHANGE_TEXT))) {
+    if (auto* bar = dynamic_cast<CToolBar*>(&control); bar && (changes & WNDCHANGE_BUTTONS)) {
+        if (auto* t = qobject_cast<QToolBar*>(w))
+            fillToolBar(*t, *bar);
+    } else if (auto* bar = dynamic_cast<CStatusBar*>(&control); bar && (changes & (WNDCHANGE_BUTTONS | WNDCHANGE_TEXT))) {
         const QList<QLabel*> labels = w->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
         for (int i = 0; i < labels.size() && i < bar->GetCount(); ++i)
             labels[i]->setText(dlgPlain(bar->GetPaneText(i)));

@@ -194,6 +194,15 @@ Qt::DockWidgetArea dockArea(DWORD side)
 
 } // namespace
 
+QIcon ToolBarButtonIcon(const CToolBar& bar, size_t index)
+{
+    return index < bar.Buttons().size() ? buttonIcon(bar, bar.Buttons()[index]) : QIcon();
+}
+
+bool ToolBarHasPictures(const CToolBar& bar) { return barHasPictures(bar); }
+
+QString CommandLabel(UINT id) { return commandPrompt(id).label; }
+
 // A child frame's sub-window: closing it asks the child frame (which may keep it open).
 class FrameChildSubWindow : public QMdiSubWindow {
 public:

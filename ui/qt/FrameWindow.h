@@ -34,6 +34,8 @@ class CMDIChildWnd;
 class CMenu;
 class CToolBar;
 class QAction;
+class QIcon;
+class QString;
 class QDockWidget;
 class QLabel;
 class QMdiArea;
@@ -42,6 +44,15 @@ class QMenu;
 class QToolBar;
 
 namespace uiqt {
+
+// The picture of a tool bar's button (by its index among the bar's buttons) from the bar's image
+// strip, null when the strip has none for it; and whether the strip has one for every button (a
+// bar without shows its buttons' texts).
+QIcon ToolBarButtonIcon(const CToolBar& bar, size_t index);
+bool ToolBarHasPictures(const CToolBar& bar);
+// The label of a command's button from its prompt in the string table (the tip, else the status
+// text).
+QString CommandLabel(UINT id);
 
 class DrawView;
 

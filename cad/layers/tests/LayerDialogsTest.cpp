@@ -7,6 +7,9 @@
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
 #include "components/desktopfw/plan/tPlanView.h"
+#include "graphics/tDorxQuastelDrawing.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/RecordingDriver.h"
 #include "engine/access/tFeatureTables.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/dictionary/CDataDictionary.h"
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -160,6 +164,78 @@ TEST(LayerVisibility, OKChangesOnlyThePortsBitOfChangedLayers)
     });
     ASSERT_TRUE(RunCommand(s, 123));
     EXPECT_EQ(layers->QuastelLayer(2)->PortVisibility(), 0xFFFF & ~bit);
+}
+
+// The records a plan view draws in one pass (through a drawer standing in for the model's).
+class RecordingDrawer : public tQuastelEntityDrawer {
+public:
+    void BeginPass(const tEntityDrawContext&) override {}
+    void Draw(const tQuastelEntity& entity) override
+    {
+        if (entity.kind == tQuastelEntity::Point) points.insert(entity.recordID);
+    }
+    void EndPass() override {}
+    std::set<long> points;
+};
+
+std::set<long> PointsDrawn(tSurveyPlanView& view)
+{
+    tDorxQuastelDrawing* model = view.Model();
+    RecordingDrawer drawer;
+    tQuastelEntityDrawer* before = model->EntityDrawer();
+    model->SetEntityDrawer(&drawer);
+    CDC dc;
+    if (dc.CreateFromDriver(std::make_unique<gdi::RecordingDriver>())) {
+        view.SetDeviceSize(400, 300);
+        view.FullExtent();
+        view.Draw(dc, CRect(0, 0, 400, 300));
+    }
+    model->SetEntityDrawer(before);
+    return drawer.points;
+}
+
+TEST(LayerVisibility, ALayerHiddenInOnePlanViewStaysDrawnInTheOther)
+{
+    CADShell s;
+    Opened p(s, "TwoViews");
+    ASSERT_TRUE(p.opened);
+    auto* first = dynamic_cast<tSurveyPlanView*>(tDataView::ActiveView());
+    ASSERT_NE(first, nullptr);
+    // A second window onto the plan becomes the active view.
+    s.shell.Frame()->SendMessage(WM_COMMAND, 57648, 0);
+    s.shell.Pump();
+    auto* second = dynamic_cast<tSurveyPlanView*>(tDataView::ActiveView());
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    ASSERT_NE(first->PortBit(), second->PortBit());
+    tLayerNameLib* layers = tDesktop::TheLayerNames();
+    const std::set<long> all{1, 2, 3, 4, 5};
+    EXPECT_EQ(PointsDrawn(*first), all);
+    EXPECT_EQ(PointsDrawn(*second), all);
+
+    // Fence hidden in the second window.
+    s.shell.frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tLayerVisibilityDialog&>(w);
+        d.Layers().UserClickItem(Find(d.Layers(), "Fence"));
+        d.OnOK();
+    });
+    ASSERT_TRUE(RunCommand(s, 123));
+    EXPECT_EQ(layers->QuastelLayer(2)->PortVisibility() & second->PortBit(), 0);
+    EXPECT_NE(layers->QuastelLayer(2)->PortVisibility() & first->PortBit(), 0);
+    EXPECT_EQ(PointsDrawn(*second), (std::set<long>{1, 2, 4}));
+    EXPECT_EQ(PointsDrawn(*first), all) << "still drawn in the other window";
+
+    // In the first window the dialog lists Fence shown, and hiding Trees there leaves the second's.
+    tDataView::SetActiveView(first);
+    s.shell.frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tLayerVisibilityDialog&>(w);
+        EXPECT_EQ(Entries(d.Layers()), (std::vector<std::string>{"Boundary=1", "Fence=1", "Trees=1"}));
+        d.Layers().UserClickItem(Find(d.Layers(), "Trees"));
+        d.OnOK();
+    });
+    ASSERT_TRUE(RunCommand(s, 123));
+    EXPECT_EQ(PointsDrawn(*first), (std::set<long>{1, 2, 3, 5}));
+    EXPECT_EQ(PointsDrawn(*second), (std::set<long>{1, 2, 4}));
 }
 
 TEST(SelectByLayer, TheChosenLayersRecordsReplaceTheSelection)

@@ -11,7 +11,10 @@
 #include "components/desktopfw/plan/tPlanViewWnd.h"
 #include "components/desktopfw/plan/tQuastelManager.h"
 #include "desktop/shell/tDesktopSubSystem.h"
+#include "engine/access/tFeatureTables.h"
 #include "engine/access/tSelectionSet.h"
+#include "engine/access/tPointAttributeMap.h"
+#include "engine/dictionary/CDataDictionary.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeConverter.h"
@@ -21,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -330,6 +334,46 @@ TEST(CADSubSystem, PropertyPanelsByTheRecordsTable)
         EXPECT_EQ(sheet.Count(), 0);
     }
     s.cad->AddPropertyPanels(nullptr);
+
+    // With a point attribute table in the project a point also gets the GIS sheet, after its own
+    // page; other records do not.
+    tFeatureTables::SetDictionaryIO(
+        [](const tString&, CDataDictionary& d, long& checksum) {
+            d.name = "Test";
+            CDataFeature* f = d.AddFeature();
+            f->name = "Pole";
+            CFeatureAttribute* a = f->AddAttribute();
+            a->kind = CFeatureAttribute::Numeric;
+            a->name = "Height";
+            checksum = 1;
+            return 1;
+        },
+        nullptr);
+    ASSERT_EQ(tFeatureTables::ImportDataDictionary("any.ddf"), 1);
+    tFeatureTables::SetDictionaryIO(nullptr, nullptr);
+    s.shell.app->CloseProject();
+    std::filesystem::remove(s.project + "/qvx_v160.DBS");  // the cached schema predates the table
+    ASSERT_NE(s.shell.app->OpenDocumentFile(s.project.c_str()), nullptr);
+    s.shell.Pump();
+    ASSERT_GT(KodrinClient::InternalClient()->PointAttributeMap().AttributeTableCount(), 0);
+    for (int kind = 1; kind <= 9; ++kind) {
+        made.clear();
+        tPropertyPanelSheet sheet;
+        sheet.Records().push_back(tRecordHandle(static_cast<tTableType>(tables[kind - 1]), 1));
+        s.cad->AddPropertyPanels(&sheet);
+        std::vector<std::string> expected{"page " + std::to_string(kind)};
+        if (kind == 1) expected.push_back("gis");
+        EXPECT_EQ(made, expected) << tables[kind - 1];
+        EXPECT_EQ(sheet.Count(), static_cast<int>(expected.size()));
+    }
+    // Without a GIS entry a point gets its own page alone.
+    seams.gisInsetSheet = nullptr;
+    made.clear();
+    tPropertyPanelSheet point;
+    point.Records().push_back(tRecordHandle(static_cast<tTableType>(27), 1));
+    s.cad->AddPropertyPanels(&point);
+    EXPECT_EQ(made, (std::vector<std::string>{"page 1"}));
+
     // Insets go through the GIS entry.
     tInsetSheet inset(0);
     s.cad->AddPropertyPanelInsets(&inset);

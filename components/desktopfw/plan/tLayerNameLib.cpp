@@ -107,7 +107,12 @@ tMapLayer* tLayerNameLib::QuastelLayer(std::int32_t id)
     for (const Row& r : Rows()) {
         if (r.id != id) continue;
         std::unique_ptr<tMapLayer>& layer = layers_[id];
-        if (!layer) layer = std::make_unique<tMapLayer>(model_, id);
+        if (!layer) {
+            // The model draws and picks the layer's entities by it, also for a layer made while
+            // the project is open (an import's, a new one).
+            layer = std::make_unique<tMapLayer>(model_, id);
+            if (model_ && !model_->Layer(id)) model_->SetLayer(id, layer.get());
+        }
         layer->SetNameText(r.name);
         layer->SetStyleIDs(r.pointStyle, r.lineStyle, r.textStyle);
         return layer.get();

@@ -19,6 +19,7 @@
 #include "platform/win/Profile.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -72,9 +73,33 @@ tDataView* tDataView::GetTimelinesSurveyPlanView() { return gTimelinesPlanView; 
 
 void tDataView::SetSourceView(tDataView* source) { source_ = source == this ? nullptr : source; }
 
-tArtistView::tArtistView(tDorxQuastelDrawing* model) : model_(model) {}
+namespace {
 
-tArtistView::~tArtistView() = default;
+// How many live views hold each port slot.
+std::array<int, tDorxQuastelDrawing::kPortSlots>& portSlotUsers()
+{
+    static std::array<int, tDorxQuastelDrawing::kPortSlots> users{};
+    return users;
+}
+
+std::uint16_t takePortSlot()
+{
+    auto& users = portSlotUsers();
+    std::uint16_t slot = tDorxQuastelDrawing::kPortSlots - 1;
+    for (std::uint16_t i = 0; i < users.size(); ++i)
+        if (users[i] == 0) {
+            slot = i;
+            break;
+        }
+    ++users[slot];
+    return slot;
+}
+
+} // namespace
+
+tArtistView::tArtistView(tDorxQuastelDrawing* model) : model_(model), slot_(takePortSlot()) {}
+
+tArtistView::~tArtistView() { --portSlotUsers()[slot_]; }
 
 void tArtistView::SetDeviceSize(int width, int height)
 {
@@ -299,9 +324,9 @@ void tArtistView::Draw(CDC& dc, const CRect& client)
     if (grid_) grid_->Draw(port, *driver, CanvasInWorldCoords());
     if (model_) {
         model_->LockForDrawing();
-        model_->SetPort(0, &port);
+        model_->SetPort(slot_, &port);
         DrawEntities(port, *driver);
-        model_->SetPort(0, nullptr);
+        model_->SetPort(slot_, nullptr);
         model_->UnlockForDrawing();
     }
     if (topMost_) topMost_->Draw(port, *driver);
@@ -466,6 +491,11 @@ bool tNormalView::Split(bool split)
     pane_->owner_ = this;
     pane_->SetSourceView(this);
     pane_->SetMouseTool(MouseTool());
+    // The lower pane starts showing the layers this view shows.
+    if (auto* survey = dynamic_cast<tSurveyPlanView*>(this); survey && survey->Layers())
+        for (tLayerNameLibIterator it(*survey->Layers()); it.More(); it.Next())
+            if (tMapLayer* layer = survey->Layers()->QuastelLayer(it.ID()))
+                layer->SetPortVisibility((layer->PortVisibility() & PortBit()) != 0, pane_->PortBit());
     split_ = (clientHeight_ - kBarHeight) / 2;
     Layout();
     return true;
@@ -592,6 +622,13 @@ int tNormalView::CursorId() const
 
 // ---- tSurveyPlanView
 
+tSurveyPlanView::tSurveyPlanView(tDorxQuastelDrawing* model, tLayerNameLib* layers) : tNormalView(model), layers_(layers)
+{
+    if (!layers_) return;
+    for (tLayerNameLibIterator it(*layers_); it.More(); it.Next())
+        if (tMapLayer* layer = layers_->QuastelLayer(it.ID())) layer->SetPortVisibility(true, PortBit());
+}
+
 tSurveyPlanView::~tSurveyPlanView() = default;
 
 void tSurveyPlanView::AllLayersVisible(bool visible)
@@ -599,7 +636,7 @@ void tSurveyPlanView::AllLayersVisible(bool visible)
     if (!layers_) return;
     for (tLayerNameLibIterator it(*layers_); it.More(); it.Next())
         if (tMapLayer* layer = layers_->QuastelLayer(it.ID())) {
-            layer->SetPortVisibility(visible, 0xFFFF);
+            layer->SetPortVisibility(visible, PortBit());
             if (Model()) Model()->SetLayer(it.ID(), layer);
         }
 }
@@ -802,7 +839,7 @@ int tSurveyPlanView::Select(POINT pixel, tQuastelEntityList& list, tEntityAccept
     const CoreQuastel::C2DCoord click = WorldCoord(pixel);
     const double half = tDorxMouseTool::kPickHalfWidth * MetresPerPixel();
     const CoreQuastel::CRectExtent square(click.x - half, click.y - half, click.x + half, click.y + half);
-    const std::uint16_t bit = static_cast<std::uint16_t>(1u << PortNumber());
+    const std::uint16_t bit = PortBit();
     std::vector<std::pair<double, std::int32_t>> hits;
     for (tQuastelModelIterator it(*model); it.More(); it.Next()) {
         const tQuastelEntity& e = it.Entity();

@@ -69,6 +69,12 @@ public:
     explicit tArtistView(tDorxQuastelDrawing* model = nullptr);
     ~tArtistView() override;
 
+    // The port slot of the model the view draws through: each view takes the lowest slot no other
+    // live view holds (beyond sixteen views the last slot is shared), so a layer's visibility bit
+    // of the slot is the view's own. PortBit is that bit of a layer's port visibility.
+    std::uint16_t PortNumber() const { return slot_; }
+    std::uint16_t PortBit() const { return static_cast<std::uint16_t>(1u << slot_); }
+
     void SetModel(tDorxQuastelDrawing* model) { model_ = model; }
     tDorxQuastelDrawing* Model() const { return model_; }
 
@@ -167,6 +173,7 @@ protected:
 
 private:
     tDorxQuastelDrawing* model_;
+    std::uint16_t slot_ = 0;
     tDorxMouseTool* tool_ = nullptr;
     tGridLineModel* grid_ = nullptr;
     tTopMostModel* topMost_ = nullptr;
@@ -304,22 +311,22 @@ int EntityListToSelectionSet(std::uint16_t port, const tQuastelEntityList& list,
 
 class tSurveyPlanView : public tNormalView {
 public:
-    explicit tSurveyPlanView(tDorxQuastelDrawing* model = nullptr, tLayerNameLib* layers = nullptr)
-        : tNormalView(model), layers_(layers) {}
+    // A new view shows every layer of its library: its port's bit is set in each (a view before it
+    // may have left the slot's bit cleared).
+    explicit tSurveyPlanView(tDorxQuastelDrawing* model = nullptr, tLayerNameLib* layers = nullptr);
     ~tSurveyPlanView() override;
 
     // The layer library the view shows (not owned; null: none).
     void SetLayers(tLayerNameLib* layers) { layers_ = layers; }
     tLayerNameLib* Layers() const { return layers_; }
 
-    // Shows (or hides) every layer of the library in this view, or makes every layer selectable.
+    // Shows (or hides) every layer of the library in this view (its port's bit only), or makes
+    // every layer selectable.
     void AllLayersVisible(bool visible);
     void AllLayersSelectable(bool selectable);
     bool FiltersOn() const { return filtersOn_; }
     void SetFiltersOn(bool on) { filtersOn_ = on; }
 
-    // The port slot of the model the view draws through (its layers' visibility bit).
-    std::uint16_t PortNumber() const { return 0; }
     // The entities under a pixel: those that come within the pick square (kPickHalfWidth pixels
     // each way) of it, on layers visible in the view's port and selectable, that the filter
     // accepts (null: any), nearest first (the model's order among equals). They are appended to

@@ -5,6 +5,8 @@
 
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
+#include "components/desktopfw/plan/tPlanView.h"
+#include "components/gridctl/CGXRange.h"
 #include "components/gridctl/CGXControl.h"
 #include "platform/gdi/SysColor.h"
 #include "desktop/edit/tCADLayerDlg.h"
@@ -195,6 +197,44 @@ TEST(LayerManager, CancelWritesNothing)
     });
     EXPECT_EQ(tDesktopDialogs::Current().layerManager(), IDCANCEL);
     EXPECT_EQ(p.Layers(), "1|L1|1\n2|L2|1\n3|L3|1");
+}
+
+// The visible column shows and sets the layers' visibility in the active plan view only: another
+// view keeps its own.
+TEST(LayerManager, VisibilityIsTheActivePlanViewsOwn)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    Opened p(shell);
+    ASSERT_TRUE(p.opened);
+    tLayerNameLib* layers = tDesktop::TheLayerNames();
+    ASSERT_NE(layers, nullptr);
+    tSurveyPlanView active(nullptr, layers), other(nullptr, layers);
+    ASSERT_NE(active.PortBit(), other.PortBit());
+    layers->QuastelLayer(2)->SetPortVisibility(false, active.PortBit());
+    tDataView* before = tDataView::ActiveView();
+    tDataView::SetActiveView(&active);
+    shell.frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tCADLayerDlg&>(w);
+        tLayerGrid& g = d.Grid();
+        ASSERT_EQ(g.GetRowCount(), 3u);
+        std::string shown;
+        for (ROWCOL r = 1; r <= 3; ++r)
+            shown += std::string(g.GetValueRowCol(r, tLayerGrid::kVisible).Left(1).GetString());
+        EXPECT_EQ(shown, "101");
+        // L1 hidden, L2 shown again.
+        g.SetValueRange(CGXRange(1, tLayerGrid::kVisible), "0");
+        g.SetValueRange(CGXRange(2, tLayerGrid::kVisible), "1");
+        d.OnOK();
+    });
+    EXPECT_EQ(tDesktopDialogs::Current().layerManager(), IDOK);
+    tDataView::SetActiveView(before);
+    const auto bits = [&](std::int32_t id) { return layers->QuastelLayer(id)->PortVisibility(); };
+    EXPECT_EQ(bits(1) & active.PortBit(), 0);
+    EXPECT_NE(bits(2) & active.PortBit(), 0);
+    EXPECT_NE(bits(3) & active.PortBit(), 0);
+    for (std::int32_t id : {1, 2, 3})
+        EXPECT_NE(bits(id) & other.PortBit(), 0) << "the other view shows layer " << id;
 }
 
 // A press and release of a mouse button at the middle of a cell.

@@ -91,7 +91,8 @@ protected:
         // The drawing: world metres are paper millimetres from the plan origin at 1:1000.
         shown.SetNameText("Shown");
         hidden.SetNameText("Hidden");
-        hidden.SetPortVisibility(false, 1);  // hidden in the plan view's port
+        hidden.SetPortVisibility(false, view.PortBit());  // hidden in the plan view's port
+        other.SetModel(&model);  // a second view onto the plan, which shows the layer
         model.SetLayer(1, &shown);
         model.SetLayer(2, &hidden);
         AddPoint(1, 50, 50);          // sheet (60, 237): printed
@@ -139,7 +140,7 @@ protected:
     tDorxQuastelDrawing model;
     tMapLayer shown{&model, 1};
     tMapLayer hidden{&model, 2};
-    tArtistView view;
+    tArtistView view, other;
 };
 
 TEST_F(PlotRunTest, PlotsThePlanInsideThePlanform)
@@ -190,6 +191,28 @@ TEST_F(PlotRunTest, PlotsThePlanInsideThePlanform)
     tString printer;
     ASSERT_TRUE(tProjCfg::Get("Plotting", "Printer", printer));
     EXPECT_EQ(std::string(printer.GetString()), "Plotter");
+}
+
+// The plot takes the layer visibility of the plan view it plots: from a view that shows the
+// layer the other hides, the layer's line is printed.
+TEST_F(PlotRunTest, TheLayersArePlottedAsThePlottedViewShowsThem)
+{
+    ASSERT_NE(view.PortBit(), other.PortBit());
+    tDataView::SetActiveView(&other);
+    InstallPlotCommands();
+    CScriptedChooser chooser;
+    CChooserScope scope(chooser);
+    CPrintChoice print;
+    print.printerName = "Plotter";
+    chooser.AnswerPrint(print);
+    chooser.AnswerPrint(print);
+    tDocumentDialogs::Current().plot();
+    tDocumentDialogs::Reset();
+    ASSERT_TRUE(fs::exists(output));
+    const int dpi = 100;
+    const std::string page = Rasterise(dpi);
+    EXPECT_LT(Brightness(page, 100, 217, dpi, 3), 0.99) << "the layer hidden in the first view only";
+    EXPECT_LT(Brightness(page, 100, 257, dpi, 2), 0.8);
 }
 
 TEST_F(PlotRunTest, BestFitForAProjectWithoutValues)

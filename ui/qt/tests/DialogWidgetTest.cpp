@@ -6,6 +6,7 @@
 
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
+#include "platform/mfc/Frame.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/OleControlWnd.h"
 #include "platform/mfc/Prompter.h"
@@ -28,6 +29,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolBar>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -621,4 +623,77 @@ TEST_F(DialogWidgetTest, AControlMadeFromItsClassIdPaintsAndSendsItsEventsToTheD
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     ComClassTable::Unregister(kSwatchClass);
+}
+
+namespace dialogwidget_tool_bar {
+
+enum : UINT { kPrevious = 3401, kNext = 3402, kLock = 3403 };
+
+// A dialog that makes a tool bar of three buttons (the last a check button) and counts the
+// commands that reach it.
+class ToolBarDialog : public CDialog {
+public:
+    ToolBarDialog() : CDialog(IDD_STATION) {}
+    CToolBar bar;
+    std::vector<UINT> commands;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        bar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP, 3400);
+        const UINT ids[] = {kPrevious, ID_SEPARATOR, kNext, kLock};
+        bar.SetButtons(ids, 4);
+        bar.SetButtonText(0, "Previous");
+        bar.SetButtonText(2, "Next");
+        bar.SetButtonText(3, "Lock");
+        bar.SetButtonStyle(3, TBBS_CHECKBOX);
+        bar.MoveWindow(0, 0, 120, 22);
+        return CDialog::OnInitDialog();
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(wParam) >= kPrevious && LOWORD(wParam) <= kLock) {
+            commands.push_back(LOWORD(wParam));
+            return TRUE;
+        }
+        return CDialog::OnCommand(wParam, lParam);
+    }
+};
+
+} // namespace dialogwidget_tool_bar
+
+TEST_F(DialogWidgetTest, ADialogsToolBarShowsItsButtonsAndTheirCommandsReachTheDialog)
+{
+    using namespace dialogwidget_tool_bar;
+    ToolBarDialog dlg;
+    WhenShown([&](uiqt::DialogWidget& w) {
+        auto* t = qobject_cast<QToolBar*>(w.widgetForWindow(&dlg.bar));
+        ASSERT_NE(t, nullptr);
+        EXPECT_TRUE(t->isVisibleTo(&w));
+        EXPECT_GE(t->width(), 120);
+        const auto texts = [&] {
+            QStringList out;
+            for (QAction* a : t->actions())
+                out << (a->isSeparator() ? QStringLiteral("|") : a->text());
+            return out.join(QLatin1Char(' '));
+        };
+        EXPECT_EQ(texts(), QStringLiteral("Previous | Next Lock"));
+        t->actions()[2]->trigger();
+        t->actions()[0]->trigger();
+        EXPECT_EQ(dlg.commands, (std::vector<UINT>{kNext, kPrevious}));
+
+        // The model's changes follow: a disabled button, a checked one, buttons set anew.
+        dlg.bar.SetButtonStyle(0, TBBS_BUTTON | TBBS_DISABLED);
+        dlg.bar.SetButtonStyle(3, TBBS_CHECKBOX | TBBS_CHECKED);
+        EXPECT_FALSE(t->actions()[0]->isEnabled());
+        EXPECT_TRUE(t->actions()[3]->isChecked());
+        t->actions()[0]->trigger();
+        EXPECT_EQ(dlg.commands.size(), 2u) << "a disabled button sends nothing";
+        const UINT again[] = {kLock};
+        dlg.bar.SetButtons(again, 1);
+        dlg.bar.SetButtonText(0, "Lock");
+        EXPECT_EQ(texts(), QStringLiteral("Lock"));
+        dlg.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }

@@ -613,6 +613,70 @@ TEST(PlanContentTest, TheLoadedModelIsDrawnThroughTheView)
     EXPECT_TRUE(found) << expected;
 }
 
+// How many points a view draws (single pixels), each pass into a recording device.
+int PointsDrawn(tArtistView& view)
+{
+    tViewOptions options;
+    options.pointSize = 1;
+    view.SetOptions(options);
+    auto owned = std::make_unique<gdi::RecordingDriver>();
+    gdi::RecordingDriver* recording = owned.get();
+    CDC dc;
+    if (!dc.CreateFromDriver(std::move(owned))) return -1;
+    view.SetDeviceSize(400, 300);
+    if (!view.FullExtent()) return -1;
+    view.Draw(dc, CRect(0, 0, 400, 300));
+    return static_cast<int>(std::count_if(recording->Calls().begin(), recording->Calls().end(),
+                                          [](const std::string& call) { return call.rfind("SetPixel ", 0) == 0; }));
+}
+
+TEST(PlanContentTest, EachViewDrawsThroughItsOwnPortSlot)
+{
+    Content c;
+    ASSERT_GT(c.Load(), 0);
+    tMapLayer* hidden = c.model.Layer(c.hiddenLayer);
+    ASSERT_NE(hidden, nullptr);
+    auto a = std::make_unique<tSurveyPlanView>(&c.model, &c.layers);
+    auto b = std::make_unique<tSurveyPlanView>(&c.model, &c.layers);
+    ASSERT_NE(a->PortNumber(), b->PortNumber());
+    EXPECT_EQ(a->PortBit(), 1u << a->PortNumber());
+
+    // Hidden in the first view only: the second still draws the layer's point.
+    a->AllLayersVisible(false);
+    a->AllLayersVisible(true);
+    hidden->SetPortVisibility(false, a->PortBit());
+    EXPECT_EQ(PointsDrawn(*a), 7);
+    EXPECT_EQ(PointsDrawn(*b), 8);
+    EXPECT_NE(hidden->PortVisibility() & b->PortBit(), 0);
+
+    // The lower pane of a split starts with what its view shows, and then goes its own way.
+    a->SetClientSize(400, 300);
+    ASSERT_TRUE(a->Split(true));
+    tNormalView* pane = a->SplitPane();
+    ASSERT_NE(pane->PortNumber(), a->PortNumber());
+    ASSERT_NE(pane->PortNumber(), b->PortNumber());
+    EXPECT_EQ(hidden->PortVisibility() & pane->PortBit(), 0);
+    EXPECT_EQ(PointsDrawn(*pane), 7);
+    hidden->SetPortVisibility(true, pane->PortBit());
+    EXPECT_EQ(PointsDrawn(*pane), 8);
+    a->Split(false);
+    EXPECT_EQ(PointsDrawn(*a), 7) << "the view's own bit stays as it was";
+
+    // A layer made while the project is open is drawn by its visibility too.
+    const std::int32_t late = c.layers.Add("Late");
+    ASSERT_NE(late, 0);
+    tMapLayer* made = c.layers.QuastelLayer(late);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(c.model.Layer(late), made);
+
+    // A view made after the first is gone takes its slot again and shows every layer.
+    const std::uint16_t freed = a->PortNumber();
+    a.reset();
+    tSurveyPlanView again(&c.model, &c.layers);
+    EXPECT_EQ(again.PortNumber(), freed);
+    EXPECT_EQ(PointsDrawn(again), 8);
+}
+
 TEST(PlanContentTest, LayerWalksGiveNamesAndMapLayers)
 {
     Content c;
