@@ -2025,6 +2025,11 @@ def report_the_selected_baseline(walk):
     if not {"0759", "3040"} <= {c.strip() for c in summary}:
         raise StepFailed("the selected baseline's report summary %s does not name both ends" % (summary,))
     walk.note("the selected baseline's report: summary row %s, the saved vector %.4f m long" % (summary, length))
+    # Nothing left selected for the steps after: with the pair still selected the timeline step
+    # found no occupation where it looks.
+    walk.click(main, *SELECT_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.0)
 
 
 SHEET_ANTENNA_TAB = (140, 23)     # the occupation sheet's Antenna tab, from its upper left corner
