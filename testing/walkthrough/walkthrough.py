@@ -217,7 +217,7 @@ class Walk:
         return os.path.join(self.project, "qvx_v160.MDB")
 
     def sql(self, statement):
-        r = subprocess.run(["sqlite3", "-readonly", "-separator", "|", self.database(), statement],
+        r = subprocess.run(["sqlite3", "-readonly", "-cmd", ".timeout 10000", "-separator", "|", self.database(), statement],
                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=30)
         if r.returncode != 0:
             raise StepFailed("sqlite3 could not read the project database: " + r.stderr.strip())
@@ -3774,12 +3774,19 @@ def draw_the_observations_on_a_layer(walk):
     walk.screenshot("survey-data-layers-chosen.png")
     walk.click_control(dialog, SURVEY_DATA_LAYERS, 1)
     walk.gone(dialog, 30, "Survey Data Layers (OK)")
-    kept = project_settings(walk).get("Survey Data Layers", "TerrObs Layer ID", fallback=None)
+    # The dialog goes from the screen first; the settings and the line work are written after it,
+    # so both are waited for (a loaded machine took longer than one look).
+    deadline = time.time() + 30
+    while True:
+        kept = project_settings(walk).get("Survey Data Layers", "TerrObs Layer ID", fallback=None)
+        lines = int(walk.sql("SELECT COUNT(*) FROM Line WHERE LayerID = %s" % layer)[0][0]) - before
+        if (kept == layer and lines >= pairs) or time.time() > deadline:
+            break
+        time.sleep(0.5)
     walk.note("survey data layers: %s chosen (layer %s), the settings keep %s; %s observed pairs"
               % (name, layer, kept, pairs))
     if kept != layer:
         raise StepFailed("the settings keep layer %s for the terrestrial observations, not %s (%s)" % (kept, layer, name))
-    lines = int(walk.sql("SELECT COUNT(*) FROM Line WHERE LayerID = %s" % layer)[0][0]) - before
     walk.note("line work on %s: %d new lines" % (name, lines))
     if pairs == 0 or lines != pairs:
         raise StepFailed("%d new lines on %s for %d observed point pairs" % (lines, name, pairs))
