@@ -742,7 +742,12 @@ def label_the_points(walk):
     width, height = walk.size(sheet)
     walk.click(sheet, width - SHEET_OK[0], height - SHEET_OK[1])
     walk.gone(sheet, 10, "New Annotation Template (OK)")
-    rows = walk.sql("SELECT Name, TemplateText2, TemplateRotation FROM [Annotation Template]")
+    # The row is written as the sheet closes: looked for a while on a loaded machine.
+    try:
+        rows = walk.until(lambda: walk.sql("SELECT Name, TemplateText2, TemplateRotation FROM [Annotation Template]"),
+                          10, "no annotation template stored")
+    except StepFailed:
+        rows = []
     if rows != [["Point heights", "[Elevation]", "90.0"]]:
         raise StepFailed("the template sheet stored %s" % rows)
     walk.key(templates, "Return")
@@ -2136,7 +2141,13 @@ def edit_an_antenna_height_in_the_timeline(walk):
     walk.click(sheet, width - SHEET_OK_BUTTON[0], height - SHEET_OK_BUTTON[1])
     walk.gone(sheet, 20, "the occupation sheet (OK)")
     time.sleep(1.0)
-    after = {r[0]: r[1] for r in walk.sql("SELECT AntennaSetupID, [Antenna Height] FROM [Antenna Setup]")}
+
+    def heights():
+        return {r[0]: r[1] for r in walk.sql("SELECT AntennaSetupID, [Antenna Height] FROM [Antenna Setup]")}
+    try:
+        after = walk.until(lambda: heights() if heights() != before else None, 20, "no antenna height changed")
+    except StepFailed:
+        after = heights()
     changed = {k: (before.get(k), v) for k, v in after.items() if before.get(k) != v}
     walk.note("antenna set-ups changed by the sheet: %s" % changed)
     if len(changed) != 1 or float(list(changed.values())[0][1]) != 1.234:
