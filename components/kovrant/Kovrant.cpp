@@ -30,6 +30,23 @@ int NoNode(void*, int*, int*, int*, int*, int*, int*, void**, int*, double*, dou
 int NoSegment(void*, void*, double*, int*) { return kNotAvailable; }
 int NoSetPoint(int, int, int*) { return kNotAvailable; }
 int NoDelete(void*) { return 0; }
+int NoCallback(int (*)(int, const char*)) { return 0; }
+int NoNewProject(const char*, int*) { return kNotAvailable; }
+int NoHeaderCounts(const char*, int*) { return kNotAvailable; }
+int NoLimits(int*) { return kNotAvailable; }
+int NoSetLimits(int, int, int, int) { return kNotAvailable; }
+int NoDwgIn(int, int, const char*) { return kNotAvailable; }
+int NoDwgOut(double, const int*, const char*) { return kNotAvailable; }
+int NoUnitSettings(double*) { return kNotAvailable; }
+int NoExtents(int, double*) { return kNotAvailable; }
+int NoLayerInfo(int, int*) { return kNotAvailable; }
+int NoSetLayerInfo(int, const int*) { return kNotAvailable; }
+int NoSelectByLayer(const char*, int, int, int, int) { return kNotAvailable; }
+int NoLayer(int) { return kNotAvailable; }
+int NoStatus(int, int, int) { return kNotAvailable; }
+int NoFlagCount(int, int, int*) { return kNotAvailable; }
+int NoRoad(int, char*, char*) { return kNotAvailable; }
+int NoDtm(int, int*, int*) { return -1; }
 
 // The direction from the first point to the second, counter-clockwise from east in [0, 2π).
 int PlaneInverse(double x1, double y1, double x2, double y2, double* azimuth, double* distance)
@@ -63,7 +80,9 @@ int PlaneTwoPointOneLine(double x1, double y1, double azimuth, double x2, double
 const tKovrantCalls kShipped = {
     NoContext, NoContextDestroy, NoRead, NoClose, NoUnits, NoFactors, NoCount, NoName, NoCount, NoRecInfo,
     NoRecName, NoXyz, NoName, NoHeader, NoCp, NoPolyseg, NoHead, NoNode, NoSegment, NoSetPoint, NoDelete,
-    PlaneInverse, PlaneTwoPointOneLine,
+    PlaneInverse, PlaneTwoPointOneLine, NoCallback, NoNewProject, NoHeaderCounts, NoLimits, NoSetLimits, NoDwgIn,
+    NoDwgOut, NoUnitSettings, NoExtents, NoLayerInfo, NoSetLayerInfo, NoSelectByLayer, NoLayer, NoStatus, NoFlagCount,
+    NoCount, NoRoad, NoDtm,
 };
 
 const tKovrantCalls* g_calls = &kShipped;

@@ -38,7 +38,35 @@ struct tKovrantCalls {
     int (*Inverse)(double x1, double y1, double x2, double y2, double* azimuth, double* distance);
     int (*TwoPointOneLineRp)(double x1, double y1, double azimuth, double x2, double y2, double* centreX,
                              double* centreY);
+
+    // The project and its object limits, and the DWG exchange.
+    // An error handler of the engine (none: unregistered); it answers 0.
+    int (*RegisterCallbacksError)(int (*handler)(int code, const char* text));
+    int (*NewProject)(const char* path, int* project);
+    int (*ReadProjectHeader)(const char* path, int counts[3]);
+    int (*GetMaxObjects)(int limits[3]);
+    int (*SetMaxObjects)(int zero, int first, int second, int third);
+    int (*DwgIn)(int zero1, int zero2, const char* file);
+    // Writes the selected objects; the flags are the engine's (kKovrantDwgOutFlags of them).
+    int (*DwgOut)(double scale, const int* flags, const char* file);
+    int (*GetUnitSettings)(double* footLength);
+    // Layers: their extents (seven values), the engine's twelve values of layer information (the
+    // first the on flag), the selection by layer and the current layer.
+    int (*GetPointExtents)(int layer, double extents[7]);
+    int (*GetLayerInfo)(int layer, int info[12]);
+    int (*SetLayerInfo)(int layer, const int info[12]);
+    int (*SelectByLayer)(const char* name, int kindMask, int zero1, int mode, int zero2);
+    int (*SetCurrentLayer)(int layer);
+    int (*ChangeRecStatus)(int what, int from, int to);
+    int (*SelectFlagCount)(int kindMask, int flagMask, int* count);
+    // Roads (16-character names, 80-character descriptions) and the terrain check of a layer,
+    // whose answer is -1 when the layer holds no terrain model.
+    int (*GetNumberRoad)(int* count);
+    int (*GetRoad)(int index, char name[17], char description[81]);
+    int (*CheckDtm)(int layer, int* count, int* second);
 };
+
+constexpr int kKovrantDwgOutFlags = 14;
 
 // The table in use; SetKovrantCalls(nullptr) puts the shipped one back.
 const tKovrantCalls& KovrantCalls();

@@ -341,7 +341,9 @@ bool TImportDXF::Execute(std::string& folder)
     return true;
 }
 
-void TImportDXF::Configure()
+void TImportDXF::Configure() { ConfigureDXFImport(); }
+
+void ConfigureDXFImport()
 {
     TDXFConfigurationForm form(nullptr);
     if (form.ShowModal() != mrOk)

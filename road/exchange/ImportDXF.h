@@ -72,6 +72,9 @@ bool ImportDXFLinework(TDQM& model, const std::string& fileName, const std::stri
 // The same into the program's plan model (false, with a message, when there is none).
 bool ImportDXFLinework(const std::string& fileName, const std::string& importName, int fileUnits);
 
+// The configuration dialog of the DXF linework imports; OK keeps the tolerance and the file unit.
+void ConfigureDXFImport();
+
 class TImportDXF : public TImportBase {
 public:
     TImportDXF();
