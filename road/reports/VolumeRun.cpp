@@ -285,14 +285,47 @@ const TSectionLine* NaturalLineOf(const TVolumeRunStation& s, int surface)
     return nullptr;
 }
 
-// The partner of a tie-surface piece that has none at the other station: no area, the piece's
-// surface and pass, placed by the other station's pieces of the surface (candidate: the first of
-// them not yet paired, pieces.size() when none is left). A candidate to the left: at its right
-// crossing. A candidate wholly to the right: at the right crossing of an earlier piece there that
-// reaches the piece's left crossing, else on the other station's natural line at the piece's
-// centroid offset, else at the candidate's left crossing. No piece of the surface there: a fill
-// partner at the centroid of that natural line. An overlapping candidate: at the piece itself.
-TMeasuredPiece PartnerOf(const TMeasuredPiece& p, const TVolumeRunStation& other, const std::vector<TMeasuredPiece>& pieces,
+// The piece between two offsets of a natural line and a design line, where both lines reach: its
+// crossings on the design line, its outline along the natural line and back along the design line,
+// its area, centroid and kind. False when the lines share no stretch of the offsets.
+bool CutPiece(const TSectionLine& natural, const TSectionLine& design, double from, double to, TMeasuredPiece& out)
+{
+    if (natural.size() < 2 || design.size() < 2)
+        return false;
+    const double lo = std::max({from, natural.front().offset, design.front().offset});
+    const double hi = std::min({to, natural.back().offset, design.back().offset});
+    double nl = 0, nh = 0, dl = 0, dh = 0;
+    if (hi - lo <= 1e-6 || !LevelAt(natural, lo, nl) || !LevelAt(natural, hi, nh) || !LevelAt(design, lo, dl) ||
+        !LevelAt(design, hi, dh))
+        return false;
+    TSectionLine n = natural, d = design;
+    const int n0 = InsertAtOffset({lo, nl}, n);
+    const int n1 = InsertAtOffset({hi, nh}, n);
+    const int d0 = InsertAtOffset({lo, dl}, d);
+    const int d1 = InsertAtOffset({hi, dh}, d);
+    if (n1 < n0 || d1 < d0)
+        return false;
+    TSectionLine upper(n.begin() + n0, n.begin() + n1 + 1);
+    TSectionLine lowerBack(d.begin() + d0, d.begin() + d1 + 1);
+    std::reverse(lowerBack.begin(), lowerBack.end());
+    PolygonPiece(upper, lowerBack, out.area, out.centroid, out.kind);
+    out.left = {lo, dl};
+    out.right = {hi, dh};
+    out.outline = upper;
+    out.outline.insert(out.outline.end(), lowerBack.begin(), lowerBack.end());
+    return true;
+}
+
+// The partner of a tie-surface piece that has none at the other station, with the piece's surface
+// and pass, placed by the other station's pieces of the surface (candidate: the first of them not
+// yet paired, pieces.size() when none is left). A candidate to the left: no area, at its right
+// crossing. A candidate wholly to the right: no area, at the right crossing of an earlier piece
+// there that reaches the piece's left crossing, else on the other station's natural line at the
+// piece's centroid offset, else at the candidate's left crossing. No piece of the surface there: a
+// fill partner of no area at the centroid of that natural line. An overlapping candidate: the
+// partner is cut out of the other station's lines between the piece's crossings and measured; when
+// it has area, the candidate keeps only its part from the partner's right crossing on.
+TMeasuredPiece PartnerOf(const TMeasuredPiece& p, const TVolumeRunStation& other, std::vector<TMeasuredPiece>& pieces,
                          size_t candidate)
 {
     TMeasuredPiece z = p;
@@ -328,6 +361,28 @@ TMeasuredPiece PartnerOf(const TMeasuredPiece& p, const TVolumeRunStation& other
         }
         return z;
     }
+    const TSectionLine& design = other.lines[0].design;
+    TMeasuredPiece cut;
+    if (line && CutPiece(*line, design, p.left.offset, p.right.offset, cut)) {
+        z.area = cut.area;
+        z.kind = cut.kind;
+        z.left = cut.left;
+        z.right = cut.right;
+        z.centroid = cut.centroid;
+        z.outline = std::move(cut.outline);
+        if (z.area > 0.01 && candidate < pieces.size()) {
+            TMeasuredPiece& next = pieces[candidate];
+            TMeasuredPiece rest;
+            if (CutPiece(*line, design, z.right.offset, next.right.offset, rest)) {
+                next.area = rest.area;
+                next.kind = rest.kind;
+                next.left = rest.left;
+                next.centroid = rest.centroid;
+                next.outline = std::move(rest.outline);
+            }
+        }
+    }
+    // Lines that share no stretch there: a partner of no area at the piece itself.
     return z;
 }
 

@@ -359,6 +359,30 @@ TEST_F(VolumeRunTest, PiecesWithoutPartnersVanishTowardsTheirPlacedPartners)
     EndVolumeRun(false);
 }
 
+TEST_F(VolumeRunTest, AnOverlappingPieceWithoutAPartnerGetsOneCutOutOfTheOtherStation)
+{
+    // A cut 12 m wide centred 5.5 m left at station 0, a fill of the same shape centred 5.5 m right
+    // at station 10: their centroids are 11 m apart, more than the 10 m between the stations, so
+    // they are no partners, yet they overlap between offsets -0.5 and 0.5. The cut's partner is the
+    // fill triangle of station 10 there (area 0.5), and the fill keeps the rest (19.5).
+    Road({0, 10}, Constant, [](double x) { return x > 5; }, false, [](double x) { return x < 5 ? -5.5 : 5.5; });
+    ASSERT_EQ(BeginVolumeRun(4, 6, false, 10, 0, false), 0);
+    double station = 0, cutA = 0, fillA = 0, cutV = 0, fillV = 0;
+    ASSERT_TRUE(NextVolumeStation(station));
+    StationVolumes(1, false, false, cutA, fillA, cutV, fillV, 1);
+    ASSERT_TRUE(NextVolumeStation(station));
+    ASSERT_TRUE(StationVolumes(1, false, false, cutA, fillA, cutV, fillV, 1));
+    EndVolumeRun(false);
+    // The cut and its partner vanish towards each other as two wedges; the rest of the fill meets
+    // a partner of no area at the cut's right crossing.
+    const double P = 10, A1 = 20, A2 = 0.5, w1 = 12, w2 = 1;
+    const double G1 = A1 / (A1 + A2) * P, G2 = A2 / (A1 + A2) * P;
+    const double J = w1 + (w2 - w1) / P * G1;
+    const double V1 = A1 * G1 / 3 * (J / (2 * w1) + 1), V2 = A2 * G2 / 3 * (J / (2 * w2) + 1);
+    EXPECT_NEAR(cutV, V1, 1e-6);
+    EXPECT_NEAR(fillV, V2 + 19.5 / 2 * P, 1e-6);
+}
+
 TEST_F(VolumeRunTest, RangeIsClampedToTheRoadAndARangeOutsideItFails)
 {
     Road({0, 10, 20}, Constant);
