@@ -21,7 +21,7 @@ namespace {
 enum : unsigned {
     kvtNoLayers = 24011, kvtEngineFailed = 24015, kvtProFilter = 24086, kvtProCaption = 24087, kvtProDescription = 24088,
     kvtDwgNotRead = 24089, kvtDwgCaption = 24090, kvtDwgDescription = 24091, kvtDwgFilter = 24092,
-    kvtProNotRead = 24132, kvtDxfNotImported = 24190
+    kvtProNotRead = 24132, kvtDxfNotImported = 24190, kvtNoEngine = 63901
 };
 
 // Every kind of object.
@@ -143,6 +143,10 @@ bool ExtractDXFFromPRO(const std::string& proFile, std::string& dxfFile, int& un
 {
     try {
         TPROFile pro(proFile);
+        if (!pro.Valid()) {
+            ErrorBox(ProMessage(kvtNoEngine, {proFile}));
+            return false;
+        }
         if (!pro.ReadProject()) {
             ErrorBox(ProMessage(kvtProNotRead, {proFile}));
             return false;
@@ -177,7 +181,7 @@ bool ExtractDXFFromDWG(const std::string& dwgFile, std::string& dxfFile, int& un
         TPROFile pro(scratch);
         // Without the engine the drawing cannot be read: said, not skipped in silence.
         if (!pro.Valid())
-            ErrorBox(ProMessage(kvtDwgNotRead, {dwgFile}));
+            ErrorBox(ProMessage(kvtNoEngine, {dwgFile}));
         else if (pro.NewProject()) {
             if (!pro.ReadDWG(dwgFile)) {
                 ErrorBox(ProMessage(kvtDwgNotRead, {dwgFile}));

@@ -377,7 +377,7 @@ TEST_F(ImportPROLineworkTest, FailuresAreReportedAndNothingIsImported)
         {"the engine cannot read the project", [] { e.readable = false; }, false, true, {},
          "The design project " + name + " could not be read.", 1},
         {"no engine (the shipped calls)", [] { e.context = false; }, false, true, {},
-         "The design project " + name + " could not be read.", 1},
+         name + " cannot be read: the design project engine is not available here.", 1},
         {"a project without layers", [] { e.layers.clear(); }, false, true, {},
          name + " has no layers: there is no linework to import.", 1},
         {"Cancel in the layer form", [] {}, true, false, {}, "", 0},
@@ -563,7 +563,7 @@ TEST_F(ImportPROLineworkTest, DWGDrawings)
         std::string folder;
         EXPECT_FALSE(filter.Execute(folder));
         EXPECT_EQ(prompter.Prompts().size(), before + 1);
-        EXPECT_EQ(prompter.LastText(), "The DWG drawing " + dwg + " could not be read.");
+        EXPECT_EQ(prompter.LastText(), dwg + " cannot be read: the design project engine is not available here.");
     }
 }
 

@@ -36,6 +36,9 @@
 #include "road/roaddata/TemplateLibrary.h"
 #include "road/shell/PellamState.h"
 #include "road/reports/VolumeReportForm.h"
+#include "road/exchange/ChooseImportLayers.h"
+#include "road/exchange/ImportDXF.h"
+#include "road/exchange/SetoutReportForm.h"
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadGeometry.h"
@@ -703,6 +706,53 @@ void LayersShot()
     form.ShowModal();
 }
 
+// importlayers.png: the layer choice of a design project's linework import, the layers that are
+// on checked.
+void ImportLayersShot()
+{
+    TChooseImportLayersForm form(nullptr);
+    const char* names[] = {"0", "ALIGNMENT", "KERBS", "SURVEY", "CONTOURS", "DTM"};
+    for (int k = 0; k < 6; ++k) {
+        form.CheckListBox1->Items.Add(names[k]);
+        form.CheckListBox1->SetChecked(k, k != 4);
+    }
+    form.CheckListBox1->SetItemIndex(0);
+    QTimer::singleShot(500, [&form] {
+        Settle(300);
+        Save("importlayers", Around({uiqt::vclFormWidget(form)}));
+        form.btnCancel->Click();
+    });
+    form.ShowModal();
+}
+
+// dxfconfig.png: the configuration of the DXF and DWG linework imports, polylines compressed.
+void DXFConfigurationShot()
+{
+    TDXFConfigurationForm form(nullptr);
+    form.chkCompressPolylines->SetChecked(true);
+    form.chkCompressPolylinesClick();
+    form.edtCompressionTolerance->SetText("0.250");
+    QTimer::singleShot(500, [&form] {
+        Settle(300);
+        Save("dxfconfig", Around({uiqt::vclFormWidget(form)}));
+        form.Button2->Click();
+    });
+    form.ShowModal();
+}
+
+// stakeout.png: the stakeout form of the road export, before a road fills its range.
+void StakeoutShot()
+{
+    TSetoutReportForm form(nullptr);
+    form.OnShow = nullptr;
+    QTimer::singleShot(500, [&form] {
+        Settle(300);
+        Save("stakeout", Around({uiqt::vclFormWidget(form)}));
+        form.SetModalResult(mrCancel);
+    });
+    form.ShowModal();
+}
+
 } // namespace
 
 // The tip of the day over the program's own tips file, on its third tip.
@@ -769,6 +819,9 @@ int main(int argc, char** argv)
     ImportRoadShot();
     RoadOptionsShot();
     LayersShot();
+    ImportLayersShot();
+    DXFConfigurationShot();
+    StakeoutShot();
     TipOfTheDayShot();
     AboutShot();
     uiqt::uninstallVclFrontEnd();
