@@ -15,9 +15,10 @@
 #include "baseline/subsystem/reports/tBaselineReport.h"
 #include "baseline/subsystem/reports/tSelectedBaselines.h"
 #include "baseline/subsystem/shell/procsess.h"
-#include "baseline/subsystem/shell/tBaselineSolutionList.h"
 #include "baseline/subsystem/shell/tFerrixSubSystem.h"
 #include "baseline/subsystem/shell/tSolvaneSeams.h"
+#include "baseline/subsystem/styles/tFerrixStyleLibrary.h"
+#include "baseline/subsystem/styles/tNamedControls.h"
 #include "components/desktopfw/app/tReporterHTML.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/settings/tAppConfig.h"
@@ -309,17 +310,29 @@ TEST_F(GeonetReport, TheSavedVectorAgreesWithRnx2rtkpAndItsReportReads)
                   fs::copy_options::overwrite_existing);
     desktop.Hand(ForTheProject(solved, files[0].marker, desktop.fromSegment, desktop.toSegment));
 
+    // A style made through the library, from the system's default, whose reference variance
+    // filter takes the pair's solution (its variance factor is about 22), made the active one.
+    {
+        tFerrixStyleLibrary library;
+        ASSERT_EQ(library.NewStyle(tString("GEONET"), 0), 1);
+        tNamedControls style{tString("GEONET")};
+        style.Read();
+        for (int frequency = 0; frequency < 2; ++frequency) {
+            style.SolutionFilters().SetFilterFlag(frequency, 2, 40.0);
+            style.SolutionFilters().SetFilterReject(frequency, 2, 60.0);
+        }
+        style.Write();
+        library.ActivateStyle(tString("GEONET"));
+        EXPECT_EQ(std::string(library.ActiveControls().Name().GetString()), "GEONET");
+    }
+
     // Process, then Save.
     ASSERT_EQ(tProcessingSession::StartProcessing(), 1);
     desktop.RunToEnd();
     tProcessingSession* session = tFerrixLibraryState::Get().session;
     ASSERT_NE(session, nullptr);
     ASSERT_EQ(session->solutions, 1);
-    // The default style's quality check leaves it unticked (its reference variance, about 22, is
-    // above the style's limit): the surveyor ticks its Use box, as the walk-through does.
-    EXPECT_EQ(session->acceptedSolutions + session->otherSolutions, 1);
-    ASSERT_EQ(session->received.size(), 1u);
-    tBaselineSolutionList::AcceptVectorsOfSolution(session->received[0].record->hostField, true);
+    EXPECT_EQ(session->acceptedSolutions, 1);
     session->SaveResults();
 
     // One vector on the pair, fixed, from the pair's first end 0759 (its from end's position in
@@ -375,6 +388,9 @@ TEST_F(GeonetReport, TheSavedVectorAgreesWithRnx2rtkpAndItsReportReads)
     }();
     ASSERT_FALSE(jpegs.empty());
     EXPECT_GE(std::stoi(jpegs[1]), 4);  // three tracking charts and a residual plot at least
+
+    // The body page names the run's style.
+    EXPECT_NE(suite_testing::readFile(folder + "/" + name + ".html").find("GEONET"), std::string::npos);
 
     // The summary's slope distance: the saved vector's length as the converter writes it, within
     // the comparison's 5 mm of rnx2rtkp's length (the two texts may differ in the last figure).
