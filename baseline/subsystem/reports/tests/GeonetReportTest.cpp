@@ -3,7 +3,8 @@
 // desktop's processing session over a project holding the pair's rows, is saved there, and the
 // saved vector is reported from the selection. The saved components are compared with rnx2rtkp's
 // fixed static solution of the same RINEX files, the saved covariance is factorised by numpy, and
-// the report's pages, links and pictures are read by xmllint, Python's HTML parser and ImageMagick.
+// the report's pages, links and pictures are read by xmllint, Python's HTML parser and ImageMagick
+// (the report folder is copied into $FERRIX_REPORT_FOLDER when set, to be looked at).
 #include "baseline/engine/interface/tests/GeonetRunFixture.h"
 #include "baseline/subsystem/results/tests/SolvaneProject.h"
 
@@ -369,6 +370,10 @@ TEST_F(GeonetReport, TheSavedVectorAgreesWithRnx2rtkpAndItsReportReads)
     const std::string name = "BL" + S;
     EXPECT_EQ(Desktop::Shown(), folder + "/Frame" + name + ".html");
 
+    // The pages and pictures kept for looking at, when a folder is named.
+    if (const char* keep = std::getenv("FERRIX_REPORT_FOLDER"))
+        fs::copy(folder, keep, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+
     const std::string script = dir.path() + "/check_report.py";
     std::ofstream(script) << kCheckScript;
     const std::string checked = suite_testing::CommandOutput("/usr/bin/python3 '" + script + "' '" + folder + "' '" +
@@ -387,7 +392,12 @@ TEST_F(GeonetReport, TheSavedVectorAgreesWithRnx2rtkpAndItsReportReads)
         return m;
     }();
     ASSERT_FALSE(jpegs.empty());
-    EXPECT_GE(std::stoi(jpegs[1]), 4);  // three tracking charts and a residual plot at least
+    // The combined tracking chart and a residual plot per satellite at least; the two receivers'
+    // own charts are the stock picture here, since the project holds none of the tracking flags
+    // an import writes.
+    EXPECT_TRUE(fs::exists(folder + "/" + name + "CSumm.jpg"));
+    EXPECT_TRUE(fs::exists(folder + "/" + name + "R0.jpg"));
+    EXPECT_GE(std::stoi(jpegs[1]), 6);
 
     // The body page names the run's style.
     EXPECT_NE(suite_testing::readFile(folder + "/" + name + ".html").find("GEONET"), std::string::npos);
