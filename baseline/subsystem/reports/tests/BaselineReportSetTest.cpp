@@ -488,8 +488,16 @@ TEST_F(ReportSet, TheShippedTemplatesMakeValidPagesThatLinkEachOther)
 {
     tReporterBase::SetTemplateDirectory(tString(dir.path().c_str()));
     tReporterBase::AddTemplateDirectory(tString((tResourceModules::Folder() + "/solvane/Reports").c_str()));
-    Run({&Solution(), &Solution()});
+    // A covariance of sub-millimetre errors, whose elements are shown in full and not as zeros.
+    FerrixSolution& first = Solution();
+    project.Sql("INSERT INTO [Vector Quality] (VectorID, CovarianceXX, CovarianceXY, CovarianceXZ, CovarianceYY, "
+                "CovarianceYZ, CovarianceZZ) VALUES (" + std::to_string(first.rows[0].zero) +
+                ", 2.5e-7, -1.25e-7, 0.5e-7, 3e-7, 0, 4e-7)");
+    Run({&first, &Solution()});
     const std::string folder = reports.path() + "/7";
+    EXPECT_NE(Page(Name(0) + ".html").find("<tr><th>Y</th><td>-1.250000E-07</td><td>3.000000E-07</td><td></td></tr>"),
+              std::string::npos)
+        << Page(Name(0) + ".html");
     int pages = 0;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string path = entry.path().string();
