@@ -4,6 +4,7 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/win/Screen.h"
 #include "platform/win/WinBase.h"
+#include "platform/win/WinHitTest.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -804,6 +805,14 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (m_pSuperHandler) return m_pSuperHandler->handleMessage(m_hWnd, message, wParam, lParam);
     if (message == WM_CLOSE) DestroyWindow();
+    if (message == WM_NCHITTEST) {
+        // Windows here have no non-client area: the whole window is client.
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ScreenToClient(&at);
+        return at.x >= 0 && at.y >= 0 && at.x < m_rect.Width() && at.y < m_rect.Height() ? HTCLIENT : HTNOWHERE;
+    }
+    // Help a child window leaves alone goes to its parent.
+    if (message == WM_HELP) return m_pParentWnd && m_pParentWnd->m_hWnd ? m_pParentWnd->SendMessage(message, wParam, lParam) : 0;
     if (message == WM_SETREDRAW) {
         UINT pending = 0;
         {

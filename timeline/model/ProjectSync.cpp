@@ -386,7 +386,12 @@ void CTimelineSS::UpdateSelections()
         m_pDocument->m_bOwnSelectionChange = 0;
         return;
     }
+    // The timeline's old selection goes without being written back into the project's set: that
+    // would replace the selection being shown with what the timeline had selected.
+    Cdgroupobj* group = m_pDocument->GetDataGroup();
+    if (group) group->SuspendSelSet();
     m_pDocument->DeselectAll();
+    if (group) group->ResumeSelSet(0);
     m_pDocument->m_bOwnSelectionChange = 0;
     tSelectionSet* set = client_ ? client_->TheSelectionSet() : nullptr;
     if (!set) return;

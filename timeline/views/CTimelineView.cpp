@@ -10,12 +10,14 @@
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win/WinCtrl.h"
+#include "platform/win/WinHitTest.h"
 #include "platform/win/WinUser.h"
 #include "timeline/views/CTimeEdit.h"
 #include "timeline/dialogs/TimelineDialogs.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/CTimelineSS.h"
 #include "timeline/model/tTimelineSeams.h"
+#include "timeline/objects/Cviewobj.h"
 #include "timeline/objects/OccupationPlan.h"
 #include "timeline/views/COmbrelLabelView.h"
 #include "timeline/views/COmbrelMainView.h"
@@ -63,6 +65,8 @@ using namespace timeline_view;
 BEGIN_MESSAGE_MAP(CTimelineView, CView)
     ON_WM_SIZE()
     ON_WM_DESTROY()
+    ON_WM_KILLFOCUS()
+    ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
 END_MESSAGE_MAP()
 
 CTimelineView::CTimelineView() = default;
@@ -218,12 +222,14 @@ LRESULT CTimelineView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message >= kFirstMouse && message <= kLastMouse && message != kWheel) {
         const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         POINT origin{0, 0};
-        if (CView* pane = PaneAt(point, origin)) {
-            if (message == WM_LBUTTONDOWN && pane != MainView())
-                if (COmbrelMainView* main = MainView()) main->SendMessage(WM_KILLFOCUS, 0, 0);
-            return pane->SendMessage(message, wParam, MAKELPARAM(point.x - origin.x, point.y - origin.y));
-        }
+        CView* pane = PaneAt(point, origin);
+        // A press outside the main view (another pane, the pane frame) ends what it edits.
+        if (message == WM_LBUTTONDOWN && (!pane || pane != MainView()))
+            if (COmbrelMainView* main = MainView()) main->SendMessage(WM_KILLFOCUS, 0, 0);
+        if (pane) return pane->SendMessage(message, wParam, MAKELPARAM(point.x - origin.x, point.y - origin.y));
     }
+    if (message == WM_NCHITTEST) return OnNcHitTest(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+    if (message == WM_HELP) return OnHelpInfo(reinterpret_cast<HELPINFO*>(lParam));
     if (message == kWheel)
         if (COmbrelMainView* main = MainView()) return main->SendMessage(message, wParam, lParam);
     return CView::WindowProc(message, wParam, lParam);
@@ -237,6 +243,67 @@ void CTimelineView::OnSize(UINT, int cx, int cy)
     m_wndSplitter.MoveWindow(b, b, std::max(0, cx - 2 * b), std::max(0, cy - 2 * b), TRUE);
     m_wndSplitter.RecalcLayout();
     if (m_wndSplitter2.GetSafeHwnd()) m_wndSplitter2.RecalcLayout();
+}
+
+void CTimelineView::OnKillFocus(CWnd* next)
+{
+    CView::OnKillFocus(next);
+    const WPARAM to = reinterpret_cast<WPARAM>(next ? next->GetSafeHwnd() : nullptr);
+    if (COmbrelMainView* main = MainView(); main && main->GetSafeHwnd()) main->SendMessage(WM_KILLFOCUS, to, 0);
+    if (COmbrelLabelView* labels = LabelView(); labels && labels->GetSafeHwnd()) labels->SendMessage(WM_KILLFOCUS, to, 0);
+    // The pane frame shows whether the pane is active.
+    Invalidate(FALSE);
+}
+
+LRESULT CTimelineView::OnNcHitTest(CPoint screen)
+{
+    LRESULT hit = CView::WindowProc(WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+    if (hit == HTCLIENT) {
+        // The pane frame's band around the panes is the view's border.
+        POINT at = screen;
+        ScreenToClient(&at);
+        CRect inside;
+        GetClientRect(&inside);
+        inside.DeflateRect(tActivePanelDrawer::kBorder, tActivePanelDrawer::kBorder);
+        if (!inside.PtInRect(at)) hit = HTBORDER;
+    }
+    // The pane cannot be moved by its caption.
+    return hit == HTCAPTION ? HTBORDER : hit;
+}
+
+UINT CTimelineView::HelpContext() const
+{
+    // The first selected drawing object's class, or the timeline's own help.
+    CTimelineDoc* doc = GetDocument();
+    const Cviewobj* selected = doc ? doc->GetNextSelected(TRUE) : nullptr;
+    return selected ? static_cast<UINT>(selected->m_nClassNo) : 1u;
+}
+
+void CTimelineView::OpenHelp() const
+{
+    if (const auto& help = tTimelineSeams::Get().help) help(HelpContext());
+}
+
+BOOL CTimelineView::OnHelpInfo(HELPINFO* info)
+{
+    // The window rectangle in screen coordinates.
+    CRect client;
+    GetClientRect(&client);
+    POINT origin{0, 0};
+    ClientToScreen(&origin);
+    const CRect window(origin.x, origin.y, origin.x + client.Width(), origin.y + client.Height());
+    if (info && window.PtInRect(info->MousePos)) {
+        OpenHelp();
+        return TRUE;
+    }
+    return static_cast<BOOL>(CView::WindowProc(WM_HELP, 0, reinterpret_cast<LPARAM>(info)));
+}
+
+LRESULT CTimelineView::OnCommandHelp(WPARAM, LPARAM)
+{
+    // Help asked for with the focus in the pane (F1 in the application).
+    OpenHelp();
+    return TRUE;
 }
 
 void CTimelineView::OnDestroy()

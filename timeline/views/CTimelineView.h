@@ -5,6 +5,7 @@
 // and lays the panes out; its going tells the application that no timeline window is open.
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Frame.h"
+#include "platform/win/WinHitTest.h"
 #include "timeline/views/CFixedSplit.h"
 
 #include <memory>
@@ -39,6 +40,15 @@ public:
     BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
     void OnSize(UINT type, int cx, int cy);
     void OnDestroy();
+    // Focus leaving the view leaves its panes too; the pane frame is drawn again.
+    void OnKillFocus(CWnd* next);
+    // The pane frame is the view's border, and the view cannot be moved by a caption.
+    LRESULT OnNcHitTest(CPoint screen);
+    // Help over the view (or with the focus in it) opens the help of the first selected drawing
+    // object's class, or the timeline's own (1) when nothing is selected.
+    BOOL OnHelpInfo(HELPINFO* info);
+    LRESULT OnCommandHelp(WPARAM, LPARAM);
+    UINT HelpContext() const;
 
     // Makes the splitters and the three panes over the document; false when a pane cannot be made.
     static bool MakePanes(CWnd* parent, CFixedSplit& outer, CFixedSplit& inner, CTimelineDoc* doc);
@@ -47,6 +57,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void OpenHelp() const;
+
     CFixedSplit m_wndSplitter;
     CFixedSplit m_wndSplitter2;
     // The document the view was made with, when the timeline's took its place.

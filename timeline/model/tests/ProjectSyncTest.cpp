@@ -191,6 +191,25 @@ TEST_F(ProjectSync, TheSelectSetGainsTheObservationsOfTheTimelinesSelectionOrOfI
     auto* first = static_cast<Cvoccobj*>(survey->m_occs.GetHead());
     EXPECT_TRUE(first->m_bSelected);
     EXPECT_FALSE(second->m_bSelected);
+    EXPECT_EQ(*current, byPoint);
+    // A Point Obs handle and a Segment handle select their occupations, both kept.
+    tSelectionSet byHandles;
+    byHandles.Add(0, tRecordHandle(ttPointObs, second->m_pOcc->GetObsData()->id));
+    byHandles.Add(0, tRecordHandle(ttSegment, first->m_pOcc->GetOccID(0)));
+    *current = byHandles;
+    ss->UpdateSelections();
+    EXPECT_TRUE(first->m_bSelected);
+    EXPECT_TRUE(second->m_bSelected);
+    EXPECT_EQ(*current, byHandles) << "the project's selection stays as it was made";
+    // A set of other tables' handles leaves nothing selected.
+    tSelectionSet other;
+    other.Add(0, tRecordHandle(ttCDB, ss->GetDataGroup()->surveys.front()->GetCDBID()));
+    *current = other;
+    ss->UpdateSelections();
+    EXPECT_FALSE(first->m_bSelected);
+    EXPECT_FALSE(second->m_bSelected);
+    *current = byPoint;
+    ss->UpdateSelections();
     // The timeline's own change is left alone once.
     ss->GetDocument()->m_bOwnSelectionChange = 1;
     *current = tSelectionSet();

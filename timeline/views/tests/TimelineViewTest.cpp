@@ -8,9 +8,11 @@
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/UiResources.h"
 #include "platform/win/UiThread.h"
+#include "platform/win/WinHitTest.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"
 #include "timeline/objects/Cvrowobj.h"
+#include "timeline/objects/Cvsurvobj.h"
 #include "timeline/objects/tests/TimelineGroups.h"
 #include "timeline/views/COmbrelLabelView.h"
 #include "timeline/views/COmbrelMainView.h"
@@ -260,6 +262,47 @@ TEST_F(TimelineViewTest, APressInAnyPaneMakesTheHostTheActiveView)
         EXPECT_EQ(frame->GetActiveView(), view) << pane->GetRuntimeClass()->m_lpszClassName;
         EXPECT_TRUE(view->IsActivePane());
     }
+}
+
+TEST_F(TimelineViewTest, ThePaneFrameIsTheBorderAndHelpNamesTheSelectedObject)
+{
+    // Hit tests in screen coordinates: the pane frame's band is the border, the panes client.
+    POINT host{0, 0};
+    view->ClientToScreen(&host);
+    const auto hit = [&](int x, int y) {
+        return view->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(host.x + x, host.y + y));
+    };
+    CRect client;
+    view->GetClientRect(&client);
+    EXPECT_EQ(hit(0, 0), HTBORDER);
+    EXPECT_EQ(hit(client.right - 1, client.bottom / 2), HTBORDER);
+    EXPECT_EQ(hit(client.right / 2, client.bottom / 2), HTCLIENT);
+    EXPECT_EQ(hit(client.right + 3, 5), HTNOWHERE);
+
+    std::vector<unsigned> opened;
+    tTimelineSeams::Get().help = [&](unsigned context) { opened.push_back(context); };
+    // F1 with the focus in the pane: the desktop walks up from the focus and the host answers.
+    view->MainView()->SetFocus();
+    EXPECT_EQ(view->SendMessage(WM_COMMANDHELP, 0, 0), TRUE);
+    // Over the main view (a child): the request reaches the host; nothing selected gives 1.
+    auto* row = static_cast<Cvrowobj*>(doc.Rows().GetHead());
+    auto* occupation = static_cast<Cviewobj*>(static_cast<Cvsurvobj*>(row->m_surveys.GetHead())->m_occs.GetHead());
+    occupation->Select(0, 0);
+    HELPINFO info;
+    info.MousePos = POINT{host.x + client.right / 2, host.y + client.bottom / 2};
+    EXPECT_EQ(view->MainView()->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info)), TRUE);
+    // Outside the view the request goes on to the frame, which leaves it.
+    info.MousePos = POINT{host.x + client.right + 20, host.y};
+    EXPECT_EQ(view->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info)), FALSE);
+    EXPECT_EQ(opened, (std::vector<unsigned>{1u, static_cast<unsigned>(occupation->m_nClassNo)}));
+    EXPECT_EQ(occupation->m_nClassNo, 13);
+
+    // The focus leaving the host redraws the pane frame.
+    view->SetFocus();
+    view->ClearNeedsPaint();
+    frame->SetFocus();
+    EXPECT_TRUE(view->NeedsPaint());
+    tTimelineSeams::Get().help = nullptr;
 }
 
 TEST(StandAloneTimeline, FramesOverFilesShareOneToolBar)
