@@ -296,8 +296,18 @@ void CTimelineDoc::OpenSelectedDialogs()
             first = false;
         }
     }
-    for (Cviewobj* object : selected)
-        if (object->m_nKind == kVoSpanSelection) object->OpenDialog(nullptr);
+    // Span selections merge into the first of their file, which opens its dialog; a merged one
+    // leaves the selection (and is gone).
+    bool firstSpans = true;
+    for (Cviewobj* object : selected) {
+        if (object->m_nKind != kVoSpanSelection || !m_Selection.Find(object)) continue;
+        if (Cvsurvobj* survey = object->GetSurveyObject()) {
+            survey->OpenSelectionDialog(object, firstSpans ? 1 : 0);
+            firstSpans = false;
+        } else {
+            object->OpenDialog(nullptr);
+        }
+    }
 }
 
 void CTimelineDoc::RemoveStation(Cvstatobj* station)

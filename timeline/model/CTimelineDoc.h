@@ -17,6 +17,7 @@ class Cvoccobj;
 class Cdsurvobj;
 class Cviewobj;
 class Cvrowobj;
+class Cvspanselobj;
 class Cvstatobj;
 class Cvsurvobj;
 
@@ -165,6 +166,9 @@ public:
     int m_bOwnSelectionChange = 0, m_bDeletingFromTimeline = 0, m_bEditing = 0;
     // The occupation whose sheet serves the selection being opened (OpenSelectionDialog).
     Cvoccobj* m_pSelectionSheetOccupation = nullptr;
+    // The event whose dialog, and the span selection into which the others merge, serve it.
+    Cvevtobj* m_pSelectionDialogEvent = nullptr;
+    Cvspanselobj* m_pSelectionSpans = nullptr;
     // Colours (0x00BBGGRR).
     COLORREF m_crText = 0, m_crOutline = 0x808080, m_crOutlineSelected = 0x7B7B7B, m_crBackground = 0xFFFFFF,
              m_crLightGrey = 0xC0C0C0, m_crValidation = 0x00005A, m_crValidationSelected = 0x0000C0;
