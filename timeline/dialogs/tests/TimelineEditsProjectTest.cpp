@@ -21,13 +21,16 @@
 #include "timeline/model/tTimelineSeams.h"
 #include "timeline/objects/Cvoccobj.h"
 #include "timeline/objects/Cvrowobj.h"
+#include "timeline/objects/Cvantobj.h"
 #include "timeline/objects/Cvsurvobj.h"
+#include "timeline/objects/Cvsvrowobj.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 #include <memory>
 #include <string>
@@ -223,6 +226,98 @@ TEST_F(TimelineEdits, ThePagesEditingControlsFollowTheSemiModalActivities)
     EXPECT_TRUE(enabled(sheet->m_antennaPage, CAntennaPage::kHeight));
     activity.DestroyWindow();
     sheet->CloseSheet();
+}
+
+} // namespace timeline_edits_project_test
+
+namespace timeline_edits_project_test {
+
+// The GEONET file 0759 with its navigation file, imported into the project.
+class GeonetDialogs : public RawImportTest {
+protected:
+    void SetUp() override
+    {
+        RawImportTest::SetUp();
+        tResourceModules::AddExtension(tResourceModules::LoadLibrary("solvane/SolvaneRes"));
+        std::string error;
+        ASSERT_NE(CUiResources::LoadLibrary("solvane/Solvane", &error), nullptr) << error;
+        tTimelineSeams::Get() = tTimelineSeams();
+        InstallTimelineDialogs(tTimelineSeams::Get());
+        gnss = std::filesystem::absolute(std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests/data/gnss").string();
+        const std::string dat = Field() + "/0759.dat", eph = Field() + "/0759.eph";
+        Shell("/usr/bin/python3 " + dir_.write("convert.py", "import sys\nsys.path[:0] = ['" + EngineTools() +
+                                                                 "']\nimport rnx2dat\nrnx2dat.main(['" + gnss +
+                                                                 "/07590920.05o', '--nav', '" + gnss + "/07590920.05n', '--eph', '" +
+                                                                 eph + "', '-o', '" + dat + "'])\n"));
+        tDATFileImportFilter filter(0, 0);
+        tImportReporter reporter;
+        ASSERT_EQ(Import(filter, dat, reporter), 0) << reporter.Text();
+        ASSERT_EQ(group.LoadFromKodrin(&project.Master()), 1);
+        doc.OnNewDocument();
+        doc.SetDataGroup(&group);
+        survey = static_cast<Cvsurvobj*>(doc.RowAt(0)->m_surveys.GetHead());
+    }
+    void TearDown() override
+    {
+        doc.DropRows();
+        tTimelineSeams::Get() = tTimelineSeams();
+        RawImportTest::TearDown();
+    }
+    std::string gnss;
+    Cdgroupobj group;
+    CTimelineDoc doc;
+    Cvsurvobj* survey = nullptr;
+};
+
+TEST_F(GeonetDialogs, TheEphemerisDialogOfG03ShowsWhatTheNavigationFileHoldsForMidnight)
+{
+    // G03's record of 00:00 read plainly from the navigation file: week, accuracy, health and
+    // time of ephemeris.
+    const std::string reader = dir_.write("g03.py", R"(import sys
+lines = open(sys.argv[1]).read().splitlines()
+i = next(k for k, l in enumerate(lines) if l[60:].strip() == 'END OF HEADER') + 1
+def f(text): return float(text.replace('D', 'E').replace('d', 'e'))
+while i + 8 <= len(lines):
+    head = lines[i]
+    if int(head[0:2]) == 3 and head[3:22].split() == ['05', '4', '2', '0', '0', '0.0']:
+        v = [f(head[22 + 19 * k:41 + 19 * k]) for k in range(3)]
+        for row in lines[i + 1:i + 8]:
+            v += [f(row[3 + 19 * k:22 + 19 * k]) for k in range(4) if row[3 + 19 * k:22 + 19 * k].strip()]
+        print('%d|%.1f|%d|%d' % (v[21], v[23], v[24], v[11]))
+        break
+    i += 8
+)");
+    const std::string expected = Shell("/usr/bin/python3 " + reader + " '" + gnss + "/07590920.05n'");
+    ASSERT_FALSE(expected.empty());
+    int week = 0, health = 0, toe = 0;
+    double accuracy = 0;
+    ASSERT_EQ(std::sscanf(expected.c_str(), "%d|%lf|%d|%d", &week, &accuracy, &health, &toe), 4) << expected;
+    EXPECT_EQ(expected, "1316|0.0|0|518400\n");
+    Cvsvrowobj* g03 = survey->FindSvRowByPrn(3);
+    ASSERT_NE(g03, nullptr);
+    Cvephobj* marker = nullptr;
+    for (POSITION pos = g03->m_ephs.GetHeadPosition(); pos && !marker;) {
+        auto* e = static_cast<Cvephobj*>(g03->m_ephs.GetNext(pos));
+        if (e->m_pEph->GetGPSWeek() == week && e->m_pEph->GetEphTime() == UlvantaTime(week, toe)) marker = e;
+    }
+    ASSERT_NE(marker, nullptr) << "a marker of the 00:00 record";
+    marker->OpenDialog(nullptr);
+    ASSERT_NE(marker->m_pDialog, nullptr);
+    CEphemerisDlg& dialog = *marker->m_pDialog;
+    auto item = [&](int id) {
+        CString text;
+        dialog.GetDlgItemText(id, text);
+        return std::string(text.GetString());
+    };
+    EXPECT_EQ(item(32151), std::to_string(week));
+    EXPECT_EQ(item(32155), LoadStr(32360 + static_cast<unsigned>(health)));
+    // The receiver's ephemeris record carries no range accuracy and the project keeps none: the
+    // dialog says it is not known rather than show the file's figure.
+    EXPECT_EQ(item(32015), LoadStr(32371));
+    EXPECT_EQ(marker->m_pEph->GetURA(), 9999);
+    EXPECT_EQ(item(32154), CTimePlus(UlvantaTime(week, toe)).Format("%H:%M:%S.S  %Y/%m/%d", 0));
+    dialog.OnOK();
+    EXPECT_EQ(marker->m_pDialog, nullptr);
 }
 
 } // namespace timeline_edits_project_test
