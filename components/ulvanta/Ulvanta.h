@@ -395,9 +395,11 @@ public:
     // Project side: the rows of an occupation made in the timeline (inserted, or the part a cut
     // leaves) in the CDB row: its antenna set-up, its Segment and its Point Obs of type 1 on the
     // station's point (none without a station). The model's rows, when given, lend what memory
-    // does not hold (the set-up's method by file, the observation's source). The ids go into the
-    // records; nonzero when the rows were written.
-    int WriteNewRows(long cdbId, const Cdoccobj* model);
+    // does not hold (the set-up's method by file, the observation's source). With copySolutions
+    // (the part a cut leaves of the model) the model observation's Position Solution rows are
+    // copied onto the new observation, so that its station keeps the navigated position. The ids
+    // go into the records; nonzero when the rows were written.
+    int WriteNewRows(long cdbId, const Cdoccobj* model, int copySolutions = 0);
     // Project side: reads the Segment row (times and type) and the antenna set-up again; 0 when
     // the segment row is gone (memory unchanged).
     int RefreshData();

@@ -625,7 +625,7 @@ int CTimelineDoc::RemoveSurvey(Cvsurvobj* survey)
     return 1;
 }
 
-Cvoccobj* CTimelineDoc::AddOccupation(const CTimePlus& start, const CTimePlus& stop, Cvoccobj* model)
+Cvoccobj* CTimelineDoc::AddOccupation(const CTimePlus& start, const CTimePlus& stop, Cvoccobj* model, int split)
 {
     Cvsurvobj* survey = m_pCurrentSurvey;
     if (!survey || !survey->m_pSurv) return nullptr;
@@ -637,6 +637,13 @@ Cvoccobj* CTimelineDoc::AddOccupation(const CTimePlus& start, const CTimePlus& s
         occ->obs_.id = 0;
         if (from->GetStatInfo()) {
             occ->station_ = std::make_unique<Cdstatobj>(*from->GetStatInfo());
+            // Only the part a cut leaves takes the model's solutions; an inserted occupation has
+            // none of its own, so its station stands at the point's keyed-in position.
+            if (!split && occ->station_->positionSource_ != kUlvantaKeyedIn) {
+                occ->station_->positionSource_ = kUlvantaKeyedIn;
+                occ->station_->point_.quality = 200;
+                if (m_pDataGroup && m_pDataGroup->IsBoundToProject()) occ->station_->RefreshData();
+            }
         }
         occ->antenna_.setup_ = from->antenna_.setup_;
         occ->antenna_.setup_.id = 0;
@@ -656,7 +663,7 @@ Cvoccobj* CTimelineDoc::AddOccupation(const CTimePlus& start, const CTimePlus& s
     if (m_pDataGroup && m_pDataGroup->IsBoundToProject() && survey->m_pSurv->GetCDBID() != 0) {
         if (occ->segment_.id == kNewOccupationId) occ->segment_.id = 0;
         const int opened = m_pDataGroup->BeginUndoAction(LoadStr(kInsertOccupationAction));
-        occ->WriteNewRows(survey->m_pSurv->GetCDBID(), model ? model->m_pOcc : nullptr);
+        occ->WriteNewRows(survey->m_pSurv->GetCDBID(), model ? model->m_pOcc : nullptr, split);
         if (opened) m_pDataGroup->EndAction();
     }
     Cdoccobj* raw = occ.get();

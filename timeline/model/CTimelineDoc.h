@@ -71,7 +71,9 @@ public:
     int RemoveSurvey(Cvsurvobj* survey);
     // A new occupation or event on the current survey, modelled on the template (or new); null
     // without a current survey.
-    Cvoccobj* AddOccupation(const CTimePlus& start, const CTimePlus& stop, Cvoccobj* model);
+    // split: the new occupation is the part of the model a cut leaves (it takes the model's
+    // position solutions too).
+    Cvoccobj* AddOccupation(const CTimePlus& start, const CTimePlus& stop, Cvoccobj* model, int split = 0);
     Cvevtobj* AddEvent(const CTimePlus& time, Cvevtobj* model);
     // Rows stacked again: each top the previous row's bottom + 2.
     void StackRows();

@@ -911,7 +911,7 @@ Cdgpsobj* Cdsvobj::AddGPSObjCopy(const Cdgpsobj* source, int write)
 
 // ---- an occupation made in the timeline
 
-int Cdoccobj::WriteNewRows(long cdbId, const Cdoccobj* model)
+int Cdoccobj::WriteNewRows(long cdbId, const Cdoccobj* model, int copySolutions)
 {
     if (cdbId == 0 || obs_.id != 0) return 0;
     tAntennaSetupTbl setup{};
@@ -971,6 +971,25 @@ int Cdoccobj::WriteNewRows(long cdbId, const Cdoccobj* model)
         rs.Close();
     }
     if (observationId == 0) return 0;
+    if (model && copySolutions && model->obs_.id != 0) {
+        std::vector<tPositionSolutionTbl> solutions;
+        {
+            tPositionSolutionRS rs;
+            OpenRows(rs, "Position Solution", "PointObsID", model->obs_.id);
+            for (; !rs.IsEOF(); rs.MoveNext()) solutions.push_back(rs.RowData());
+            rs.Close();
+        }
+        for (tPositionSolutionTbl& solution : solutions) {
+            solution.PositionSolutionID = 0;
+            solution.PointObsID = static_cast<std::int32_t>(observationId);
+            tPositionSolutionRS rs;
+            rs.OpenTable(3);
+            rs.AddNew(1);
+            rs.RowData() = solution;
+            rs.UpdateAndMoveLast();
+            rs.Close();
+        }
+    }
     segment_.id = segmentId;
     obs_.id = observationId;
     obs_.obsType = 1;

@@ -141,9 +141,11 @@ TEST_F(TimelineEdits, OccupationsMadeInTheTimelineAreInTheProjectWhenItIsOpenedA
         for (auto& occ : g.surveys[0]->occupations) {
             char line[200];
             const Cdstatobj* station = occ->GetStatInfo();
-            std::snprintf(line, sizeof line, "%.3f %.3f %.3f %.3f %d %s %.3f", occ->GetStartTime(1), occ->GetStopTime(1),
-                          occ->GetStartTime(0), occ->GetStopTime(0), occ->GetCkFlag(), station ? station->point_.name : "-",
-                          occ->GetAntInfo()->GetSetupData()->antennaHeight);
+            std::snprintf(line, sizeof line, "%.3f %.3f %.3f %.3f %d %s %.3f %d %.9f %.9f %.3f", occ->GetStartTime(1),
+                          occ->GetStopTime(1), occ->GetStartTime(0), occ->GetStopTime(0), occ->GetCkFlag(),
+                          station ? station->point_.name : "-", occ->GetAntInfo()->GetSetupData()->antennaHeight,
+                          station ? station->point_.quality : -1, station ? station->point_.latitude : 0,
+                          station ? station->point_.longitude : 0, station ? station->point_.height : 0);
             out.push_back(line);
         }
         std::sort(out.begin(), out.end());
@@ -151,6 +153,10 @@ TEST_F(TimelineEdits, OccupationsMadeInTheTimelineAreInTheProjectWhenItIsOpenedA
     };
     const std::vector<std::string> before = occupations(group);
     ASSERT_EQ(before.size(), 2u);
+    // K1's navigated position is a Position Solution of its observation.
+    const std::string solutions = "SELECT COUNT(*) FROM [Position Solution];";
+    ASSERT_EQ(Sql(solutions), "2\n");
+    ASSERT_EQ(Occ(0)->m_pOcc->GetStatInfo()->point_.quality, kUlvantaNavigated);
     const double s = Occ(0)->m_pOcc->GetStartTime(1), e = Occ(0)->m_pOcc->GetStopTime(1);
     const double epoch = survey->m_pSurv->cdb_.settings[0] > 0 ? survey->m_pSurv->cdb_.settings[0] : 1.0;
     ASSERT_GT(e - s, 6 * epoch);
@@ -172,7 +178,9 @@ TEST_F(TimelineEdits, OccupationsMadeInTheTimelineAreInTheProjectWhenItIsOpenedA
         EXPECT_EQ(occupations(reopened), shown);
     }
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM Segment;"), "4\n");
+    EXPECT_EQ(Sql(solutions), "3\n") << "the part of K1 after the insert has K1's solution, the new occupation none";
     Undo();
+    EXPECT_EQ(Sql(solutions), "2\n");
     Cdgroupobj undone;
     ASSERT_EQ(undone.LoadFromKodrin(&project.Master()), 1);
     EXPECT_EQ(occupations(undone), before);
