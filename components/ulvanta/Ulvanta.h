@@ -459,6 +459,15 @@ public:
     void SetDataFileName(const std::string& name, int write);
     // Project side: reads the CDB row's file span and used window again; 0 when it is gone.
     int RefreshData();
+    // Project side: deletes the file's CDB row and every row that depends on it, in one undoable
+    // action (joining one in progress): its segments, point observations (occupations and
+    // events) with their position solutions and event properties, tracking flags, ephemerides
+    // and kinematic initialisations, and the baselines that use one of its observations (their
+    // Point Obs Pair, Vector and solution rows: a vector whose observations are gone cannot be
+    // processed or checked again). Antenna set-ups only its observations used go too, and its
+    // stations' points when no row refers to them any more. The ids of the deleted pairs go into
+    // pairs. Nonzero when the CDB row is gone.
+    int RemoveDBEntry(std::vector<long>* pairs = nullptr);
     // The occupation or event leaves the file's lists (memory; the rows are the caller's).
     // Nonzero when it was the file's.
     int RemoveOcc(Cdoccobj* occupation);

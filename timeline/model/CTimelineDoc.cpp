@@ -590,7 +590,38 @@ void CTimelineDoc::AddSurvey(Cdsurvobj* survey)
     SetZoom(1, 0, 0);
 }
 
-int CTimelineDoc::RemoveSurvey(Cvsurvobj* survey)
+void CTimelineDoc::RemoveBaselinesOf(Cvsurvobj* survey, const std::vector<long>* pairs)
+{
+    const auto gone = [&](Cvblobj* baseline) {
+        for (Cvstatobj* end : {baseline->m_pFromStat, baseline->m_pToStat, baseline->m_pOtherStat})
+            if (end && end->GetSurveyObject() == survey) return true;
+        return pairs && baseline->m_pBl &&
+               std::find(pairs->begin(), pairs->end(), baseline->m_pBl->GetBaselineID()) != pairs->end();
+    };
+    for (POSITION pos = m_Stations.GetHeadPosition(); pos;) {
+        auto* station = static_cast<Cvstatobj*>(m_Stations.GetNext(pos));
+        Cvstatblobj* owner = station->m_pBaselines;
+        if (!owner || station->GetSurveyObject() == survey) continue;
+        std::vector<Cvblobj*> leaving;
+        for (POSITION b = owner->m_baselines.GetHeadPosition(); b;) {
+            auto* baseline = static_cast<Cvblobj*>(owner->m_baselines.GetNext(b));
+            if (gone(baseline)) leaving.push_back(baseline);
+        }
+        if (leaving.empty()) continue;
+        for (Cvblobj* baseline : leaving) {
+            if (m_Selection.Find(baseline)) RemoveFromSelection(baseline, 1);
+            owner->RemoveBaseline(baseline, 0);
+        }
+        owner->Invalidate(kInvMain);
+        if (owner->m_baselines.IsEmpty()) {
+            if (m_Selection.Find(owner)) RemoveFromSelection(owner, 1);
+            station->m_pBaselines = nullptr;
+            delete owner;
+        }
+    }
+}
+
+int CTimelineDoc::RemoveSurvey(Cvsurvobj* survey, const std::vector<long>* pairs)
 {
     if (!survey) return 1;
     Cvrowobj* row = survey->m_pRow;
@@ -603,6 +634,7 @@ int CTimelineDoc::RemoveSurvey(Cvsurvobj* survey)
     const bool atStop = survey->m_pSurv && survey->m_pSurv->GetStopTime(0) == m_StopTime;
     CTimelineSS* ss = CTimelineSS::GetSubsystem();
     if (ss && ss->GetDataGroup() == m_pDataGroup) ss->m_RecordIndex.RemoveSurveyData(survey->m_pSurv);
+    RemoveBaselinesOf(survey, pairs);
     if (row && row->m_surveys.GetCount() == 1) {
         const int dy = -(row->m_rcExtent.bottom - row->m_rcExtent.top + 2);
         row->RemoveSurvey(survey);
@@ -612,6 +644,15 @@ int CTimelineDoc::RemoveSurvey(Cvsurvobj* survey)
         delete row;
     } else if (row) {
         row->RemoveSurvey(survey);
+    }
+    // The group lets go of the baselines whose pairs went with the file's rows.
+    if (pairs && !pairs->empty() && m_pDataGroup) {
+        auto& baselines = m_pDataGroup->baselines;
+        baselines.erase(std::remove_if(baselines.begin(), baselines.end(),
+                                       [&](const std::unique_ptr<Cdblobj>& b) {
+                                           return std::find(pairs->begin(), pairs->end(), b->GetBaselineID()) != pairs->end();
+                                       }),
+                        baselines.end());
     }
     if ((atStart || atStop) && m_pDataGroup) {
         m_StartTime = m_pDataGroup->GetStartTime();

@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // The timeline document: the receiver rows built from the raw GPS data group, the time scale its
 // panes share (seconds per logical pixel, zoom), the display filters and the content flags, and
 // the view settings it keeps in the group when its host pane goes.
@@ -68,7 +69,12 @@ public:
     // below the others).
     void AddSurvey(Cdsurvobj* survey);
     // Takes a survey out of the timeline (and out of the group); 1.
-    int RemoveSurvey(Cvsurvobj* survey);
+    // pairs: the Point Obs Pair rows deleted with the survey's rows; the group lets go of their
+    // baselines.
+    int RemoveSurvey(Cvsurvobj* survey, const std::vector<long>* pairs = nullptr);
+    // The baselines drawn at other surveys' stations that end at one of the survey's stations or
+    // whose pair is one of pairs go; a station left without baselines loses its marker.
+    void RemoveBaselinesOf(Cvsurvobj* survey, const std::vector<long>* pairs);
     // A new occupation or event on the current survey, modelled on the template (or new); null
     // without a current survey.
     // split: the new occupation is the part of the model a cut leaves (it takes the model's

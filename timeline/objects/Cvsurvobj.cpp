@@ -41,8 +41,6 @@ Cvsurvobj::Cvsurvobj(Cdsurvobj* survey, Cvrowobj* row, CTimelineDoc* doc)
     m_nKind = kVoSurvey;
     m_nClassNo = 11;
     m_bCanDelete = 0;
-    // The remove command cannot take a file out of the project.
-    if (Cdgroupobj* group = doc ? doc->GetDataGroup() : nullptr; group && group->IsBoundToProject()) m_bCanRemove = 0;
     m_window = Cviewobj(doc, survey);
     m_strip = Cviewobj(doc, survey);
     for (auto& sv : survey->satellites) {
@@ -760,15 +758,24 @@ void Cvsurvobj::Remove(int deselect)
 {
     CTimelineDoc* doc = m_pDoc;
     Cdgroupobj* group = doc ? doc->GetDataGroup() : nullptr;
-    if (doc && doc->m_bDeletingFromTimeline && group && group->IsBoundToProject()) {
-        MessageBeep(static_cast<UINT>(-1));
-        return;
-    }
     if (!doc || !m_pRow || !m_pRow->m_surveys.Find(this)) {
         Cviewobj::Remove(deselect);
         return;
     }
-    doc->RemoveSurvey(this); // deletes this
+    std::vector<long> pairs;
+    if (doc->m_bDeletingFromTimeline && group && group->IsBoundToProject() && m_pSurv && m_pSurv->GetCDBID() != 0) {
+        // The record index lets go of the file's records before its rows go.
+        if (CTimelineSS* ss = CTimelineSS::GetSubsystem(); ss && ss->GetDataGroup() == group)
+            ss->m_RecordIndex.RemoveSurveyData(m_pSurv);
+        const int opened = group->BeginUndoAction(LoadStr(31));
+        const int removed = m_pSurv->RemoveDBEntry(&pairs);
+        if (opened) group->EndAction();
+        if (!removed) {
+            MessageBeep(static_cast<UINT>(-1));
+            return;
+        }
+    }
+    doc->RemoveSurvey(this, &pairs); // deletes this
 }
 
 void Cvsurvobj::Restore()

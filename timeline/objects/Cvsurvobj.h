@@ -114,8 +114,10 @@ public:
     // name and the used window's extent taken from it, redrawn.
     void UpdateAfterEdit();
     // The survey leaves the timeline: the document takes it out of its row (the row too when it
-    // was the row's only survey) and deletes it with its raw data. A file of the project's own
-    // group is not removed by the remove command (its project rows would stay behind): a beep.
+    // was the row's only survey) and deletes it with its raw data, and the baselines of other
+    // stations that end at one of its stations go. From the remove command, a file of the
+    // project's own group first deletes its project rows (with the baselines that use its
+    // observations) in one undo step; when they cannot be deleted, a beep and nothing goes.
     void Remove(int deselect) override;
     // The row takes a survey back that it no longer lists.
     void Restore() override;

@@ -4,6 +4,7 @@
 #include "components/desktopfw/app/tDialog.h"
 #include "components/ulvanta/Ulvanta.h"
 #include "engine/db/tLumaricPublisher.h"
+#include "engine/db/tTableRS.h"
 #include "timeline/dialogs/CAntennaPage.h"
 #include "timeline/dialogs/COccPage.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
@@ -326,6 +327,98 @@ while i + 8 <= len(lines):
     EXPECT_EQ(item(32154), CTimePlus(UlvantaTime(week, toe)).Format("%H:%M:%S.S  %Y/%m/%d", 0));
     dialog.OnOK();
     EXPECT_EQ(marker->m_pDialog, nullptr);
+}
+
+} // namespace timeline_edits_project_test
+
+namespace timeline_edits_project_test {
+
+// A second file (K3) beside K1 and K2, and a processed baseline from K1 to K3: removing the file
+// of K1 and K2 from the timeline deletes its project rows with the baseline in one undo step, and
+// K3 no longer draws it.
+TEST_F(TimelineEdits, RemovingAFileDeletesItsRowsAndTheBaselinesThatUseItInOneUndoStep)
+{
+    const std::string path = Dat("b.dat", std::string(kReference) + Station("K3") + Epochs(10));
+    {
+        tDATFileImportFilter filter(0, 0);
+        tImportReporter reporter;
+        ASSERT_EQ(Import(filter, path, reporter), 0) << reporter.Text();
+    }
+    doc.DropRows();
+    group.RemoveSurveyData();
+    ASSERT_EQ(group.LoadFromKodrin(&project.Master()), 1);
+    ASSERT_EQ(group.surveys.size(), 2u);
+    const long k1 = group.surveys[0]->occupations[0]->GetObsData()->id;
+    const long k3 = group.surveys[1]->occupations[0]->GetObsData()->id;
+    {
+        tVectorRS vectors;
+        vectors.Open(nullptr, 3, 3, 512);
+        vectors.AddNew(1);
+        vectors.RowData() = tVectorTbl{};
+        vectors.RowData().DeltaX = 100;
+        const long vectorId = vectors.UpdateAndMoveLast();
+        vectors.Close();
+        tPointObsPairRS pairs;
+        pairs.Open(nullptr, 3, 3, 512);
+        pairs.AddNew(1);
+        tPointObsPairTbl& p = pairs.RowData();
+        p = tPointObsPairTbl{};
+        p.PtObsID1 = static_cast<std::int32_t>(k1);
+        p.PtObsID2 = static_cast<std::int32_t>(k3);
+        p.VectorID = static_cast<std::int32_t>(vectorId);
+        const long pairId = pairs.UpdateAndMoveLast();
+        pairs.Close();
+        vectors.Open(nullptr, 3, 3, 512);
+        ASSERT_TRUE(vectors.SeekByHandle(vectorId));
+        vectors.RowData().PointObsPairID = static_cast<std::int32_t>(pairId);
+        vectors.Update();
+        vectors.Close();
+    }
+    ASSERT_EQ(group.LoadFromKodrin(&project.Master()), 1);
+    ASSERT_EQ(group.baselines.size(), 1u);
+    doc.OnNewDocument();
+    doc.SetDataGroup(&group);
+    std::vector<Cvsurvobj*> surveys;
+    for (POSITION r = doc.Rows().GetHeadPosition(); r;) {
+        auto* row = static_cast<Cvrowobj*>(doc.Rows().GetNext(r));
+        for (POSITION s = row->m_surveys.GetHeadPosition(); s;) surveys.push_back(static_cast<Cvsurvobj*>(row->m_surveys.GetNext(s)));
+    }
+    ASSERT_EQ(surveys.size(), 2u);
+    Cvsurvobj* second = surveys[0]->m_pSurv == group.surveys[1].get() ? surveys[0] : surveys[1];
+    Cvsurvobj* first = second == surveys[0] ? surveys[1] : surveys[0];
+    Cvoccobj* k3Occ = static_cast<Cvoccobj*>(second->m_occs.GetHead());
+    ASSERT_TRUE(k3Occ->m_pStation && k3Occ->m_pStation->m_pBaselines) << "K3 shows its baseline to K1";
+    const std::string counts =
+        "SELECT (SELECT COUNT(*) FROM CDB), (SELECT COUNT(*) FROM Segment), (SELECT COUNT(*) FROM [Point Obs]), "
+        "(SELECT COUNT(*) FROM [GPS Flags]), (SELECT COUNT(*) FROM [Antenna Setup]), (SELECT COUNT(*) FROM [Point Obs Pair]), "
+        "(SELECT COUNT(*) FROM Vector), (SELECT COUNT(*) FROM Point WHERE Name IN ('K1', 'K2'));";
+    const std::string before = Sql(counts);
+    const std::string flagsOfK1 = "SELECT COUNT(*) FROM [GPS Flags] WHERE CDBID = " + std::to_string(first->m_pSurv->GetCDBID()) + ";";
+    ASSERT_NE(Sql(flagsOfK1), "0\n");
+    first->Select(0, 0);
+    doc.OnRemove();
+    // K3's file and its rows stay; the other file, its rows, its points and the baseline go.
+    const std::string after = Sql(counts);
+    EXPECT_EQ(after.substr(0, after.find('|')), "1");
+    EXPECT_EQ(Sql(flagsOfK1), "0\n");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM [Point Obs] WHERE PointObservationID = " + std::to_string(k1) + ";"), "0\n");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM [Point Obs] WHERE PointObservationID = " + std::to_string(k3) + ";"), "1\n");
+    std::vector<std::string> fields;
+    for (std::size_t from = 0, bar; from < after.size(); from = bar + 1) {
+        bar = after.find_first_of("|\n", from);
+        if (bar == std::string::npos) bar = after.size();
+        fields.push_back(after.substr(from, bar - from));
+    }
+    ASSERT_EQ(fields.size(), 8u) << after;
+    EXPECT_EQ((std::vector<std::string>(fields.begin() + 5, fields.end())), (std::vector<std::string>{"0", "0", "0"}))
+        << "the pair, its vector and the points K1 and K2: " << after;
+    EXPECT_EQ(group.surveys.size(), 1u);
+    EXPECT_TRUE(group.baselines.empty());
+    EXPECT_EQ(k3Occ->m_pStation->m_pBaselines, nullptr) << "K3 has no baseline left to draw";
+    EXPECT_EQ(doc.m_bDeletingFromTimeline, 0);
+    // One Undo brings every row back.
+    Undo();
+    EXPECT_EQ(Sql(counts), before);
 }
 
 } // namespace timeline_edits_project_test
