@@ -155,6 +155,15 @@ void CTimelineDoc::SetDataGroup(Cdgroupobj* group)
         m_Rows.AddTail(new Cvrowobj(survey.get(), this, total));
         total += m_nRowHeight + 2;
     }
+    // A file's stations took their baselines when the file was laid out, before the stations of
+    // the files after it existed: those baselines' far ends were not found. Every station takes
+    // its baselines again now that all stations are there.
+    for (POSITION pos = m_Stations.GetHeadPosition(); pos;) {
+        auto* station = static_cast<Cvstatobj*>(m_Stations.GetNext(pos));
+        delete station->m_pBaselines;
+        station->m_pBaselines = nullptr;
+        station->CreateBaselines();
+    }
     if (const UlvantaViewSettings* settings = group->ViewSettings()) {
         UpdateScrollSizes();
         for (POSITION pos = m_Rows.GetHeadPosition(); pos;) {

@@ -388,6 +388,10 @@ TEST_F(TimelineEdits, RemovingAFileDeletesItsRowsAndTheBaselinesThatUseItInOneUn
     Cvsurvobj* first = second == surveys[0] ? surveys[1] : surveys[0];
     Cvoccobj* k3Occ = static_cast<Cvoccobj*>(second->m_occs.GetHead());
     ASSERT_TRUE(k3Occ->m_pStation && k3Occ->m_pStation->m_pBaselines) << "K3 shows its baseline to K1";
+    Cvoccobj* k1Occ = static_cast<Cvoccobj*>(first->m_occs.GetHead());
+    ASSERT_TRUE(k1Occ->m_pStation && k1Occ->m_pStation->m_pBaselines)
+        << "K1 shows it too, though its file was laid out before K3's";
+    EXPECT_EQ(k1Occ->m_pStation->m_pBaselines->m_nCount, 1);
     const std::string counts =
         "SELECT (SELECT COUNT(*) FROM CDB), (SELECT COUNT(*) FROM Segment), (SELECT COUNT(*) FROM [Point Obs]), "
         "(SELECT COUNT(*) FROM [GPS Flags]), (SELECT COUNT(*) FROM [Antenna Setup]), (SELECT COUNT(*) FROM [Point Obs Pair]), "
