@@ -395,9 +395,11 @@ public:
     // Project side: the rows of an occupation made in the timeline (inserted, or the part a cut
     // leaves) in the CDB row: its antenna set-up, its Segment and its Point Obs of type 1 on the
     // station's point (none without a station). The model's rows, when given, lend what memory
-    // does not hold (the set-up's method by file, the observation's source). The ids go into the
-    // records; nonzero when the rows were written.
-    int WriteNewRows(long cdbId, const Cdoccobj* model);
+    // does not hold (the set-up's method by file, the observation's source). With copySolutions
+    // (the part a cut leaves of the model) the model observation's Position Solution rows are
+    // copied onto the new observation, so that its station keeps the navigated position. The ids
+    // go into the records; nonzero when the rows were written.
+    int WriteNewRows(long cdbId, const Cdoccobj* model, int copySolutions = 0);
     // Project side: reads the Segment row (times and type) and the antenna set-up again; 0 when
     // the segment row is gone (memory unchanged).
     int RefreshData();
@@ -457,6 +459,15 @@ public:
     void SetDataFileName(const std::string& name, int write);
     // Project side: reads the CDB row's file span and used window again; 0 when it is gone.
     int RefreshData();
+    // Project side: deletes the file's CDB row and every row that depends on it, in one undoable
+    // action (joining one in progress): its segments, point observations (occupations and
+    // events) with their position solutions and event properties, tracking flags, ephemerides
+    // and kinematic initialisations, and the baselines that use one of its observations (their
+    // Point Obs Pair, Vector and solution rows: a vector whose observations are gone cannot be
+    // processed or checked again). Antenna set-ups only its observations used go too, and its
+    // stations' points when no row refers to them any more. The ids of the deleted pairs go into
+    // pairs. Nonzero when the CDB row is gone.
+    int RemoveDBEntry(std::vector<long>* pairs = nullptr);
     // The occupation or event leaves the file's lists (memory; the rows are the caller's).
     // Nonzero when it was the file's.
     int RemoveOcc(Cdoccobj* occupation);

@@ -194,4 +194,7 @@ void InstallSurveyDialog(tTimelineSeams& seams)
         survey.PlaceDialog(dialog, RECT{0, 0, 0, 0});
         dialog->ShowWindow(SW_SHOW);
     };
+    seams.reloadSurveyDialog = [](CTimelineDoc&, Cvsurvobj& survey) {
+        if (survey.m_pDialog && survey.m_pDialog->GetSafeHwnd()) survey.m_pDialog->UpdateData(FALSE);
+    };
 }

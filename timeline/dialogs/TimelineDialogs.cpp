@@ -544,6 +544,7 @@ void InstallTimelineDialogs(tTimelineSeams& seams)
     seams.openEventDialog = [](CTimelineDoc&, Cvevtobj& event, CWnd* parent) {
         return timeline_dialogs::Open(event, event.m_pDialog, parent);
     };
+    seams.addToEventDialog = [](CTimelineDoc&, CEventDlg& dialog, Cvevtobj& event) { dialog.AddEvent(&event); };
     seams.closeEventDialog = [](CTimelineDoc&, Cvevtobj& event) {
         if (CEventDlg* dialog = event.m_pDialog) {
             event.m_pDialog = nullptr;

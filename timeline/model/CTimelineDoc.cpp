@@ -155,6 +155,15 @@ void CTimelineDoc::SetDataGroup(Cdgroupobj* group)
         m_Rows.AddTail(new Cvrowobj(survey.get(), this, total));
         total += m_nRowHeight + 2;
     }
+    // A file's stations took their baselines when the file was laid out, before the stations of
+    // the files after it existed: those baselines' far ends were not found. Every station takes
+    // its baselines again now that all stations are there.
+    for (POSITION pos = m_Stations.GetHeadPosition(); pos;) {
+        auto* station = static_cast<Cvstatobj*>(m_Stations.GetNext(pos));
+        delete station->m_pBaselines;
+        station->m_pBaselines = nullptr;
+        station->CreateBaselines();
+    }
     if (const UlvantaViewSettings* settings = group->ViewSettings()) {
         UpdateScrollSizes();
         for (POSITION pos = m_Rows.GetHeadPosition(); pos;) {
@@ -296,8 +305,18 @@ void CTimelineDoc::OpenSelectedDialogs()
             first = false;
         }
     }
-    for (Cviewobj* object : selected)
-        if (object->m_nKind == kVoSpanSelection) object->OpenDialog(nullptr);
+    // Span selections merge into the first of their file, which opens its dialog; a merged one
+    // leaves the selection (and is gone).
+    bool firstSpans = true;
+    for (Cviewobj* object : selected) {
+        if (object->m_nKind != kVoSpanSelection || !m_Selection.Find(object)) continue;
+        if (Cvsurvobj* survey = object->GetSurveyObject()) {
+            survey->OpenSelectionDialog(object, firstSpans ? 1 : 0);
+            firstSpans = false;
+        } else {
+            object->OpenDialog(nullptr);
+        }
+    }
 }
 
 void CTimelineDoc::RemoveStation(Cvstatobj* station)
@@ -580,7 +599,38 @@ void CTimelineDoc::AddSurvey(Cdsurvobj* survey)
     SetZoom(1, 0, 0);
 }
 
-int CTimelineDoc::RemoveSurvey(Cvsurvobj* survey)
+void CTimelineDoc::RemoveBaselinesOf(Cvsurvobj* survey, const std::vector<long>* pairs)
+{
+    const auto gone = [&](Cvblobj* baseline) {
+        for (Cvstatobj* end : {baseline->m_pFromStat, baseline->m_pToStat, baseline->m_pOtherStat})
+            if (end && end->GetSurveyObject() == survey) return true;
+        return pairs && baseline->m_pBl &&
+               std::find(pairs->begin(), pairs->end(), baseline->m_pBl->GetBaselineID()) != pairs->end();
+    };
+    for (POSITION pos = m_Stations.GetHeadPosition(); pos;) {
+        auto* station = static_cast<Cvstatobj*>(m_Stations.GetNext(pos));
+        Cvstatblobj* owner = station->m_pBaselines;
+        if (!owner || station->GetSurveyObject() == survey) continue;
+        std::vector<Cvblobj*> leaving;
+        for (POSITION b = owner->m_baselines.GetHeadPosition(); b;) {
+            auto* baseline = static_cast<Cvblobj*>(owner->m_baselines.GetNext(b));
+            if (gone(baseline)) leaving.push_back(baseline);
+        }
+        if (leaving.empty()) continue;
+        for (Cvblobj* baseline : leaving) {
+            if (m_Selection.Find(baseline)) RemoveFromSelection(baseline, 1);
+            owner->RemoveBaseline(baseline, 0);
+        }
+        owner->Invalidate(kInvMain);
+        if (owner->m_baselines.IsEmpty()) {
+            if (m_Selection.Find(owner)) RemoveFromSelection(owner, 1);
+            station->m_pBaselines = nullptr;
+            delete owner;
+        }
+    }
+}
+
+int CTimelineDoc::RemoveSurvey(Cvsurvobj* survey, const std::vector<long>* pairs)
 {
     if (!survey) return 1;
     Cvrowobj* row = survey->m_pRow;
@@ -593,6 +643,7 @@ int CTimelineDoc::RemoveSurvey(Cvsurvobj* survey)
     const bool atStop = survey->m_pSurv && survey->m_pSurv->GetStopTime(0) == m_StopTime;
     CTimelineSS* ss = CTimelineSS::GetSubsystem();
     if (ss && ss->GetDataGroup() == m_pDataGroup) ss->m_RecordIndex.RemoveSurveyData(survey->m_pSurv);
+    RemoveBaselinesOf(survey, pairs);
     if (row && row->m_surveys.GetCount() == 1) {
         const int dy = -(row->m_rcExtent.bottom - row->m_rcExtent.top + 2);
         row->RemoveSurvey(survey);
@@ -602,6 +653,15 @@ int CTimelineDoc::RemoveSurvey(Cvsurvobj* survey)
         delete row;
     } else if (row) {
         row->RemoveSurvey(survey);
+    }
+    // The group lets go of the baselines whose pairs went with the file's rows.
+    if (pairs && !pairs->empty() && m_pDataGroup) {
+        auto& baselines = m_pDataGroup->baselines;
+        baselines.erase(std::remove_if(baselines.begin(), baselines.end(),
+                                       [&](const std::unique_ptr<Cdblobj>& b) {
+                                           return std::find(pairs->begin(), pairs->end(), b->GetBaselineID()) != pairs->end();
+                                       }),
+                        baselines.end());
     }
     if ((atStart || atStop) && m_pDataGroup) {
         m_StartTime = m_pDataGroup->GetStartTime();
@@ -615,7 +675,7 @@ int CTimelineDoc::RemoveSurvey(Cvsurvobj* survey)
     return 1;
 }
 
-Cvoccobj* CTimelineDoc::AddOccupation(const CTimePlus& start, const CTimePlus& stop, Cvoccobj* model)
+Cvoccobj* CTimelineDoc::AddOccupation(const CTimePlus& start, const CTimePlus& stop, Cvoccobj* model, int split)
 {
     Cvsurvobj* survey = m_pCurrentSurvey;
     if (!survey || !survey->m_pSurv) return nullptr;
@@ -627,6 +687,13 @@ Cvoccobj* CTimelineDoc::AddOccupation(const CTimePlus& start, const CTimePlus& s
         occ->obs_.id = 0;
         if (from->GetStatInfo()) {
             occ->station_ = std::make_unique<Cdstatobj>(*from->GetStatInfo());
+            // Only the part a cut leaves takes the model's solutions; an inserted occupation has
+            // none of its own, so its station stands at the point's keyed-in position.
+            if (!split && occ->station_->positionSource_ != kUlvantaKeyedIn) {
+                occ->station_->positionSource_ = kUlvantaKeyedIn;
+                occ->station_->point_.quality = 200;
+                if (m_pDataGroup && m_pDataGroup->IsBoundToProject()) occ->station_->RefreshData();
+            }
         }
         occ->antenna_.setup_ = from->antenna_.setup_;
         occ->antenna_.setup_.id = 0;
@@ -646,7 +713,7 @@ Cvoccobj* CTimelineDoc::AddOccupation(const CTimePlus& start, const CTimePlus& s
     if (m_pDataGroup && m_pDataGroup->IsBoundToProject() && survey->m_pSurv->GetCDBID() != 0) {
         if (occ->segment_.id == kNewOccupationId) occ->segment_.id = 0;
         const int opened = m_pDataGroup->BeginUndoAction(LoadStr(kInsertOccupationAction));
-        occ->WriteNewRows(survey->m_pSurv->GetCDBID(), model ? model->m_pOcc : nullptr);
+        occ->WriteNewRows(survey->m_pSurv->GetCDBID(), model ? model->m_pOcc : nullptr, split);
         if (opened) m_pDataGroup->EndAction();
     }
     Cdoccobj* raw = occ.get();

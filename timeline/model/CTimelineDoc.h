@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // The timeline document: the receiver rows built from the raw GPS data group, the time scale its
 // panes share (seconds per logical pixel, zoom), the display filters and the content flags, and
 // the view settings it keeps in the group when its host pane goes.
@@ -17,6 +18,7 @@ class Cvoccobj;
 class Cdsurvobj;
 class Cviewobj;
 class Cvrowobj;
+class Cvspanselobj;
 class Cvstatobj;
 class Cvsurvobj;
 
@@ -67,10 +69,17 @@ public:
     // below the others).
     void AddSurvey(Cdsurvobj* survey);
     // Takes a survey out of the timeline (and out of the group); 1.
-    int RemoveSurvey(Cvsurvobj* survey);
+    // pairs: the Point Obs Pair rows deleted with the survey's rows; the group lets go of their
+    // baselines.
+    int RemoveSurvey(Cvsurvobj* survey, const std::vector<long>* pairs = nullptr);
+    // The baselines drawn at other surveys' stations that end at one of the survey's stations or
+    // whose pair is one of pairs go; a station left without baselines loses its marker.
+    void RemoveBaselinesOf(Cvsurvobj* survey, const std::vector<long>* pairs);
     // A new occupation or event on the current survey, modelled on the template (or new); null
     // without a current survey.
-    Cvoccobj* AddOccupation(const CTimePlus& start, const CTimePlus& stop, Cvoccobj* model);
+    // split: the new occupation is the part of the model a cut leaves (it takes the model's
+    // position solutions too).
+    Cvoccobj* AddOccupation(const CTimePlus& start, const CTimePlus& stop, Cvoccobj* model, int split = 0);
     Cvevtobj* AddEvent(const CTimePlus& time, Cvevtobj* model);
     // Rows stacked again: each top the previous row's bottom + 2.
     void StackRows();
@@ -165,6 +174,9 @@ public:
     int m_bOwnSelectionChange = 0, m_bDeletingFromTimeline = 0, m_bEditing = 0;
     // The occupation whose sheet serves the selection being opened (OpenSelectionDialog).
     Cvoccobj* m_pSelectionSheetOccupation = nullptr;
+    // The event whose dialog, and the span selection into which the others merge, serve it.
+    Cvevtobj* m_pSelectionDialogEvent = nullptr;
+    Cvspanselobj* m_pSelectionSpans = nullptr;
     // Colours (0x00BBGGRR).
     COLORREF m_crText = 0, m_crOutline = 0x808080, m_crOutlineSelected = 0x7B7B7B, m_crBackground = 0xFFFFFF,
              m_crLightGrey = 0xC0C0C0, m_crValidation = 0x00005A, m_crValidationSelected = 0x0000C0;

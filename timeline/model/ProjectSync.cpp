@@ -150,8 +150,8 @@ void CTimelineSS::UpdateAfterEdit(tCRUDEvent& event)
         if (!m_RecordIndex.Lookup(CRecordIndex::kCDB, id, entry) || editing) return;
         if (shown && entry.object) {
             auto* survey = static_cast<Cvsurvobj*>(entry.object);
-            if (survey->m_pSurv && survey->m_pSurv->RefreshData())
-                survey->SetUsedWindow(survey->m_pSurv->GetStartTime(1), survey->m_pSurv->GetStopTime(1));
+            survey->UpdateAfterEdit();
+            survey->ApplyWindow();
             survey->Invalidate(kInvBoth, -1, -1);
         } else if (entry.data) {
             static_cast<Cdsurvobj*>(entry.data)->RefreshData();

@@ -112,6 +112,8 @@ struct tTimelineSeams {
     std::function<void(CTimelineDoc& document, Cvephobj& ephemeris)> closeEphemerisDialog;
     std::function<CEventDlg*(CTimelineDoc& document, Cvevtobj& event, CWnd* parent)> openEventDialog;
     std::function<void(CTimelineDoc& document, Cvevtobj& event)> closeEventDialog;
+    // A further event of the selection joins the open event dialog.
+    std::function<void(CTimelineDoc& document, CEventDlg& dialog, Cvevtobj& event)> addToEventDialog;
     // The occupation sheet of an occupation: the open one restored with its occupation page
     // active, else one made modeless (owner the parent or the main view), placed and enabled;
     // answers the sheet (null when it cannot be made). A further occupation joins an open sheet;
@@ -127,6 +129,8 @@ struct tTimelineSeams {
     // The properties dialog of a survey: the open one restored and focused, else one made
     // modeless (parent the given window or the main view), placed beside the survey.
     std::function<void(CTimelineDoc& document, Cvsurvobj& survey, CWnd* parent)> openSurveyDialog;
+    // The survey's open properties dialog shows the file's values again.
+    std::function<void(CTimelineDoc& document, Cvsurvobj& survey)> reloadSurveyDialog;
     // A help request of a timeline dialog, by its help context.
     std::function<void(unsigned context)> help;
     // Opens (or brings back) the summary list of a survey.

@@ -41,8 +41,6 @@ Cvsurvobj::Cvsurvobj(Cdsurvobj* survey, Cvrowobj* row, CTimelineDoc* doc)
     m_nKind = kVoSurvey;
     m_nClassNo = 11;
     m_bCanDelete = 0;
-    // The remove command cannot take a file out of the project.
-    if (Cdgroupobj* group = doc ? doc->GetDataGroup() : nullptr; group && group->IsBoundToProject()) m_bCanRemove = 0;
     m_window = Cviewobj(doc, survey);
     m_strip = Cviewobj(doc, survey);
     for (auto& sv : survey->satellites) {
@@ -140,6 +138,36 @@ void Cvsurvobj::OpenSurveyDialog()
 void Cvsurvobj::OpenSelectionDialog(Cviewobj* object, int restart)
 {
     if (!object) return;
+    if (restart && m_pDoc) {
+        m_pDoc->m_pSelectionSheetOccupation = nullptr;
+        m_pDoc->m_pSelectionDialogEvent = nullptr;
+        m_pDoc->m_pSelectionSpans = nullptr;
+    }
+    // Events share one event dialog.
+    if (object->m_nKind == kVoEvent && m_pDoc) {
+        auto* event = static_cast<Cvevtobj*>(object);
+        Cvevtobj* first = m_pDoc->m_pSelectionDialogEvent;
+        const auto& add = tTimelineSeams::Get().addToEventDialog;
+        if (first && first != event && first->m_pDialog && add) {
+            add(*m_pDoc, *first->m_pDialog, *event);
+            return;
+        }
+        event->OpenDialog(nullptr);
+        if (event->m_pDialog) m_pDoc->m_pSelectionDialogEvent = event;
+        return;
+    }
+    // Span selections merge into the first, whose observable dialog then serves them all.
+    if (object->m_nKind == kVoSpanSelection && m_pDoc) {
+        auto* selection = static_cast<Cvspanselobj*>(object);
+        Cvspanselobj* first = m_pDoc->m_pSelectionSpans;
+        if (!first || first == selection || first->m_pSurvey != selection->m_pSurvey || !first->m_pSurvey) {
+            m_pDoc->m_pSelectionSpans = selection;
+            selection->OpenDialog(nullptr);
+            return;
+        }
+        first->m_pSurvey->MergeSpanSelection(first, selection);
+        return;
+    }
     // Occupations and their antenna and station markers share one occupation sheet.
     Cvoccobj* occ = nullptr;
     if (object->m_nKind == kVoOccupation) occ = static_cast<Cvoccobj*>(object);
@@ -149,7 +177,6 @@ void Cvsurvobj::OpenSelectionDialog(Cviewobj* object, int restart)
         object->OpenDialog(nullptr);
         return;
     }
-    if (restart) m_pDoc->m_pSelectionSheetOccupation = nullptr;
     Cvoccobj* first = m_pDoc->m_pSelectionSheetOccupation;
     const auto& add = tTimelineSeams::Get().addToOccupationSheet;
     if (first && first != occ && first->m_pSheet && add) {
@@ -256,6 +283,8 @@ short Cvsurvobj::EndDrag()
     if (mode == 1) m_pSurv->SetStartTime(std::min(snapped, m_pSurv->GetStopTime(1)), write);
     else m_pSurv->SetStopTime(std::max(snapped, m_pSurv->GetStartTime(1)), write);
     SetExtents();
+    if (m_pDialog)
+        if (const auto& reload = tTimelineSeams::Get().reloadSurveyDialog) reload(*m_pDoc, *this);
     ApplyWindow();
     Invalidate(kInvMain);
     m_pDoc->m_bEditing = 0;
@@ -289,6 +318,27 @@ void Cvsurvobj::ApplyWindow()
         else if (!outside && event->m_bExcluded) event->UnExclude();
     }
     for (POSITION pos = m_svRows.GetHeadPosition(); pos;) static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos))->ApplyWindow(ws, we);
+    // One edge a pass; the selections the cuts make are not visited.
+    std::vector<Cvspanselobj*> selections;
+    for (POSITION pos = m_spanSels.GetHeadPosition(); pos;) selections.push_back(static_cast<Cvspanselobj*>(m_spanSels.GetNext(pos)));
+    for (Cvspanselobj* selection : selections) {
+        const double a = selection->m_tStart.GetTime(), b = selection->m_tStop.GetTime();
+        if (a < ws && b > ws) SplitSpanSelection(selection, ws);
+        else if (a < we && b > we) SplitSpanSelection(selection, we);
+    }
+}
+
+void Cvsurvobj::UpdateAfterEdit()
+{
+    if (!m_pSurv) return;
+    // A group in memory has no rows to read.
+    if (Cdgroupobj* group = m_pDoc ? m_pDoc->GetDataGroup() : nullptr; group && group->IsBoundToProject()) m_pSurv->RefreshData();
+    if (m_pDialog)
+        if (const auto& reload = tTimelineSeams::Get().reloadSurveyDialog; reload && m_pDoc) reload(*m_pDoc, *this);
+    m_strSession = std::filesystem::path(m_pSurv->GetDataFileName(1)).stem().string();
+    const int top = m_window.m_rcExtent.top, bottom = m_window.m_rcExtent.bottom;
+    m_window.TimeToExtent(CTimePlus(m_pSurv->GetStartTime(1)), CTimePlus(m_pSurv->GetStopTime(1)), &top, &bottom);
+    Invalidate(0);
 }
 
 // ---- Clicks
@@ -464,12 +514,73 @@ Cviewobj* Cvsurvobj::BeginSpanSelection(UINT flags, int x, int y, int clicks)
     return nullptr;
 }
 
-void Cvsurvobj::ForgetSpan(Cviewobj* span)
+void Cvsurvobj::ForgetSpan(Cviewobj* span, Cviewobj* by)
 {
     for (POSITION pos = m_spanSels.GetHeadPosition(); pos;) {
         auto* selection = static_cast<Cvspanselobj*>(m_spanSels.GetNext(pos));
-        if (const POSITION at = selection->m_spans.Find(span)) selection->m_spans.RemoveAt(at);
+        const POSITION at = selection->m_spans.Find(span);
+        if (!at) continue;
+        if (by && !selection->m_spans.Find(by)) selection->m_spans.SetAt(at, by);
+        else selection->m_spans.RemoveAt(at);
     }
+}
+
+void Cvsurvobj::MergeSpanSelection(Cvspanselobj* into, Cvspanselobj* further)
+{
+    if (!into || !further || into == further) return;
+    into->Invalidate(kInvOwnPane);
+    RECT& e = into->m_rcExtent;
+    const RECT& f = further->m_rcExtent;
+    e = RECT{std::min(e.left, f.left), std::min(e.top, f.top), std::max(e.right, f.right), std::max(e.bottom, f.bottom)};
+    const CTimePlus start = std::min(into->m_tStart, further->m_tStart), stop = std::max(into->m_tStop, further->m_tStop);
+    into->m_tStart = start;
+    into->m_tStop = stop;
+    for (POSITION pos = further->m_spans.GetHeadPosition(); pos;)
+        into->AddSpan(static_cast<Cvgpsobj*>(further->m_spans.GetNext(pos)), &start, &stop);
+    int all = into->m_spans.IsEmpty() ? 0 : 1;
+    for (POSITION pos = into->m_spans.GetHeadPosition(); pos && all;)
+        if (!static_cast<Cviewobj*>(into->m_spans.GetNext(pos))->m_bDeleted) all = 0;
+    into->m_bDeleted = all;
+    // An open dialog lists the satellites it was made with: it is made again for the merged one.
+    if (into->m_pDialog) {
+        into->CloseDialog();
+        into->OpenDialog(nullptr);
+    }
+    into->Invalidate(kInvOwnPane);
+    // Deselected without a dialog, the further selection goes (its survey removes it).
+    if (further->m_pDialog) further->CloseDialog();
+    further->Deselect(1);
+}
+
+Cvspanselobj* Cvsurvobj::SplitSpanSelection(Cvspanselobj* selection, double t)
+{
+    if (!selection || !m_spanSels.Find(selection)) return nullptr;
+    const CTimePlus start = selection->m_tStart, stop = selection->m_tStop, edge(t);
+    if (!(start < edge && edge < stop)) return nullptr;
+    // The spans of the selection's satellites on each side (the tracking rows cut them at the
+    // window's edges before), by the selection's own overlap rule.
+    CObList before, after;
+    for (POSITION pos = m_svRows.GetHeadPosition(); pos;) {
+        auto* svRow = static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos));
+        if (!svRow->m_pSv || !selection->m_svids.Find(CString(svRow->m_pSv->GetSVID()))) continue;
+        for (POSITION s = svRow->m_spans.GetHeadPosition(); s;) {
+            auto* span = static_cast<Cvgpsobj*>(svRow->m_spans.GetNext(s));
+            const CTimePlus a(span->m_pGps->GetStartTime(1)), b(span->m_pGps->GetStopTime(1));
+            auto meets = [&](const CTimePlus& from, const CTimePlus& to) {
+                return (a >= from && a < to) || (b > from && b <= to) || (a <= from && b >= to);
+            };
+            if (meets(start, edge)) before.AddTail(span);
+            if (meets(edge, stop)) after.AddTail(span);
+        }
+    }
+    if (before.IsEmpty() || after.IsEmpty()) return nullptr;
+    selection->Invalidate(kInvOwnPane);
+    selection->SetSpans(start, edge, &before);
+    auto* later = new Cvspanselobj(this, m_pDoc, nullptr, edge, stop, &after);
+    m_spanSels.AddHead(later);
+    later->Select(1, 1);
+    selection->Invalidate(kInvOwnPane);
+    return later;
 }
 
 void Cvsurvobj::RemoveChild(Cviewobj* child)
@@ -647,15 +758,24 @@ void Cvsurvobj::Remove(int deselect)
 {
     CTimelineDoc* doc = m_pDoc;
     Cdgroupobj* group = doc ? doc->GetDataGroup() : nullptr;
-    if (doc && doc->m_bDeletingFromTimeline && group && group->IsBoundToProject()) {
-        MessageBeep(static_cast<UINT>(-1));
-        return;
-    }
     if (!doc || !m_pRow || !m_pRow->m_surveys.Find(this)) {
         Cviewobj::Remove(deselect);
         return;
     }
-    doc->RemoveSurvey(this); // deletes this
+    std::vector<long> pairs;
+    if (doc->m_bDeletingFromTimeline && group && group->IsBoundToProject() && m_pSurv && m_pSurv->GetCDBID() != 0) {
+        // The record index lets go of the file's records before its rows go.
+        if (CTimelineSS* ss = CTimelineSS::GetSubsystem(); ss && ss->GetDataGroup() == group)
+            ss->m_RecordIndex.RemoveSurveyData(m_pSurv);
+        const int opened = group->BeginUndoAction(LoadStr(31));
+        const int removed = m_pSurv->RemoveDBEntry(&pairs);
+        if (opened) group->EndAction();
+        if (!removed) {
+            MessageBeep(static_cast<UINT>(-1));
+            return;
+        }
+    }
+    doc->RemoveSurvey(this, &pairs); // deletes this
 }
 
 void Cvsurvobj::Restore()

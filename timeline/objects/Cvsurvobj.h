@@ -63,8 +63,17 @@ public:
     // join their adjacent spans again, written within one undo step; the other selections drop
     // spans that went). Other kinds are left in place.
     void RemoveChild(Cviewobj* child);
-    // A data span went from its tracking row: no span selection holds it any more.
-    void ForgetSpan(Cviewobj* span);
+    // A data span went from its tracking row: no span selection holds it any more. With by (the
+    // span it was joined into) a selection that held it holds by instead.
+    void ForgetSpan(Cviewobj* span, Cviewobj* by = nullptr);
+    // Cuts the span selection at t: it keeps the spans of its satellites from its start to t and
+    // a new selection, selected and put at the head of the list, takes those from t to its stop.
+    // The new selection, or null when all its data lies on one side of t (nothing is cut).
+    Cvspanselobj* SplitSpanSelection(Cvspanselobj* selection, double t);
+    // The further span selection merges into the other: its extent and time window grow to hold
+    // both, the further one's spans join it (by its overlap rule), an open dialog is made again
+    // for it, and the further one is deselected (and so removed).
+    void MergeSpanSelection(Cvspanselobj* into, Cvspanselobj* further);
     // The overlap rule for occ's new interval [a, b] (occ null: a new occupation): a partial
     // overlap asks Yes (keep the times), No (give way by one epoch) or Cancel; a covering one asks
     // Yes or No. Then every other occupation makes room. 1 go on, 0 refused.
@@ -98,11 +107,17 @@ public:
     // The used window given by the survey dialog (already stored): its extent, then applied.
     void SetUsedWindow(double start, double stop);
     // Occupations and events outside the used window are excluded, those in it included; each
-    // tracking row cuts its data spans at the window's edges.
+    // tracking row cuts its data spans at the window's edges; a span selection across the window's
+    // start (else across its stop) is cut there in two.
     void ApplyWindow();
+    // After the file's record changed: the data read again, an open dialog reloaded, the session
+    // name and the used window's extent taken from it, redrawn.
+    void UpdateAfterEdit();
     // The survey leaves the timeline: the document takes it out of its row (the row too when it
-    // was the row's only survey) and deletes it with its raw data. A file of the project's own
-    // group is not removed by the remove command (its project rows would stay behind): a beep.
+    // was the row's only survey) and deletes it with its raw data, and the baselines of other
+    // stations that end at one of its stations go. From the remove command, a file of the
+    // project's own group first deletes its project rows (with the baselines that use its
+    // observations) in one undo step; when they cannot be deleted, a beep and nothing goes.
     void Remove(int deselect) override;
     // The row takes a survey back that it no longer lists.
     void Restore() override;

@@ -335,7 +335,7 @@ void Cvsvrowobj::JoinSpans()
         p->UpdateExtent();
         q->Invalidate(kInvOwnPane);
         if (q->m_bSelected && m_pDoc) m_pDoc->RemoveFromSelection(q, 1);
-        if (m_pSurvey) m_pSurvey->ForgetSpan(q);
+        if (m_pSurvey) m_pSurvey->ForgetSpan(q, p);
         m_spans.RemoveAt(m_spans.Find(q));
         Cdgpsobj* gone = q->m_pGps;
         if (write) gone->DeleteDB();

@@ -155,7 +155,7 @@ void Cvoccobj::CutOut(const CTimePlus& a, const CTimePlus& b)
         if (m_pDoc && m_pSurvey) {
             Cvsurvobj* current = m_pDoc->GetCurrentSurvey();
             if (current != m_pSurvey) m_pSurvey->MakeCurrent();
-            copy = m_pDoc->AddOccupation(Plus(b, epoch), e1, this);
+            copy = m_pDoc->AddOccupation(Plus(b, epoch), e1, this, 1);
             if (current && current != m_pSurvey) current->MakeCurrent();
         }
         const CTimePlus end = Plus(a, -epoch);

@@ -766,6 +766,39 @@ int Cdoccobj::RemoveDBEntry()
     return 1;
 }
 
+int Cdsurvobj::RemoveDBEntry(std::vector<long>* pairs)
+{
+    const long cdbId = cdb_.id;
+    if (cdbId == 0) return 0;
+    std::vector<long> setups, points;
+    for (const auto& occ : occupations) {
+        if (occ->antenna_.setup_.id != 0) setups.push_back(occ->antenna_.setup_.id);
+        if (occ->station_ && occ->station_->point_.id != 0) points.push_back(occ->station_->point_.id);
+    }
+    tSelectionSet set;
+    set.Add(0, tRecordHandle(ttCDB, cdbId));
+    const tSelectionSet dependent = set.Subrecords();
+    for (int k = 0; k < dependent.GetSize(); ++k)
+        if (const tRecordHandle h = dependent.GetAt(k); h.TableType() == ttPointObsPair && pairs) pairs->push_back(h.recordID);
+    set.DeleteEntities(1, nullptr);
+    if (ReadRow<tCDBRS>(cdbId, [](const tCDBTbl&) {})) return 0;
+    // The rows the observations referred to, once nothing refers to them any more.
+    std::sort(setups.begin(), setups.end());
+    setups.erase(std::unique(setups.begin(), setups.end()), setups.end());
+    for (long id : setups)
+        if (!Refers<tPointObsRS>("Point Obs", "AntennaSetup ID", id)) DeleteRow<tAntennaSetupRS>(id);
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    for (long id : points)
+        if (!PointInUse(id)) DeleteRow<tZorPointRS>(id);
+    cdb_.id = 0;
+    for (auto& occ : occupations) {
+        occ->obs_.id = 0;
+        occ->segment_.id = 0;
+    }
+    return 1;
+}
+
 // ---- tracked spans
 
 namespace ulvanta_project {
@@ -911,7 +944,7 @@ Cdgpsobj* Cdsvobj::AddGPSObjCopy(const Cdgpsobj* source, int write)
 
 // ---- an occupation made in the timeline
 
-int Cdoccobj::WriteNewRows(long cdbId, const Cdoccobj* model)
+int Cdoccobj::WriteNewRows(long cdbId, const Cdoccobj* model, int copySolutions)
 {
     if (cdbId == 0 || obs_.id != 0) return 0;
     tAntennaSetupTbl setup{};
@@ -971,6 +1004,25 @@ int Cdoccobj::WriteNewRows(long cdbId, const Cdoccobj* model)
         rs.Close();
     }
     if (observationId == 0) return 0;
+    if (model && copySolutions && model->obs_.id != 0) {
+        std::vector<tPositionSolutionTbl> solutions;
+        {
+            tPositionSolutionRS rs;
+            OpenRows(rs, "Position Solution", "PointObsID", model->obs_.id);
+            for (; !rs.IsEOF(); rs.MoveNext()) solutions.push_back(rs.RowData());
+            rs.Close();
+        }
+        for (tPositionSolutionTbl& solution : solutions) {
+            solution.PositionSolutionID = 0;
+            solution.PointObsID = static_cast<std::int32_t>(observationId);
+            tPositionSolutionRS rs;
+            rs.OpenTable(3);
+            rs.AddNew(1);
+            rs.RowData() = solution;
+            rs.UpdateAndMoveLast();
+            rs.Close();
+        }
+    }
     segment_.id = segmentId;
     obs_.id = observationId;
     obs_.obsType = 1;

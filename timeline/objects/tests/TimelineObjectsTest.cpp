@@ -328,7 +328,7 @@ class DialogProbe : public Cviewobj {
 public:
     DialogProbe(CTimelineDoc* doc, Cvsurvobj* survey) : Cviewobj(doc, nullptr), survey_(survey)
     {
-        m_nKind = kVoEvent;
+        m_nKind = kVoBaseline;
         m_rcExtent = RECT{0, 0, 100, 20};
     }
     CWnd* OpenDialog(CWnd*) override

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -850,6 +851,136 @@ TEST_F(TimelineLabelDrag, ASpanSelectionHoldsTheSpansOfItsRowsOverItsTime)
     survey->SelectSpans(selection, kT0 + 700, kT0 + 800, prn14->m_rcExtent.top + 5, prn14->m_rcExtent.bottom - 5);
     EXPECT_EQ(selection->m_spans.GetCount(), 5);
     EXPECT_EQ(selection->m_svids.GetCount(), 3);
+}
+
+} // namespace timeline_rows_test
+
+namespace timeline_rows_test {
+
+// Two satellites, each tracked over [0, 300] and [600, 900] of a one-hour file.
+class SelectionsAndWindow : public TimelineRows {
+protected:
+    void SetUp() override
+    {
+        TimelineRows::SetUp();
+        group.surveys.push_back(Survey(1, "RX-1", 0, 3600, {}, 0, {5, 9}));
+        Build();
+        survey = SurveyOf(Row(0), 0);
+        prn5 = TrackingRow(survey, "PRN  5");
+        prn9 = TrackingRow(survey, "PRN  9");
+        ASSERT_TRUE(prn5 && prn9);
+    }
+    struct Held {
+        double start, stop;                                   // seconds after kT0
+        std::vector<std::pair<std::string, double>> spans;    // satellite, start after kT0
+        bool operator==(const Held&) const = default;
+        friend void PrintTo(const Held& h, std::ostream* os)
+        {
+            *os << "[" << h.start << ", " << h.stop << "]";
+            for (const auto& [svid, start] : h.spans) *os << " " << svid << "@" << start;
+        }
+    };
+    // The survey's selections, newest first, each with its window and spans.
+    std::vector<Held> Selections()
+    {
+        std::vector<Held> held;
+        for (POSITION pos = survey->m_spanSels.GetHeadPosition(); pos;) {
+            auto* selection = static_cast<Cvspanselobj*>(survey->m_spanSels.GetNext(pos));
+            Held h{selection->m_tStart.GetTime() - kT0, selection->m_tStop.GetTime() - kT0, {}};
+            for (POSITION s = selection->m_spans.GetHeadPosition(); s;) {
+                auto* span = static_cast<Cvgpsobj*>(selection->m_spans.GetNext(s));
+                EXPECT_TRUE(span->m_pSvRow->m_spans.Find(span)) << "a span the rows still hold";
+                h.spans.push_back({span->m_pSvRow->m_pSv->GetSVID(), span->m_pGps->GetStartTime(1) - kT0});
+            }
+            held.push_back(h);
+        }
+        return held;
+    }
+    void Window(double ws, double we)
+    {
+        survey->m_pSurv->SetStartTime(kT0 + ws, 0);
+        survey->m_pSurv->SetStopTime(kT0 + we, 0);
+        survey->ApplyWindow();
+    }
+    Cvsurvobj* survey = nullptr;
+    Cvsvrowobj *prn5 = nullptr, *prn9 = nullptr;
+};
+
+TEST_F(SelectionsAndWindow, ASelectionAcrossAWindowEdgeIsCutThereAndKeepsItsSpansWhenTheyJoinAgain)
+{
+    using H = std::vector<Held>;
+    Cvspanselobj* selection = survey->SelectSpans(nullptr, kT0 + 100, kT0 + 700, prn5->m_rcExtent.top, prn9->m_rcExtent.bottom);
+    ASSERT_NE(selection, nullptr);
+    ASSERT_EQ(Selections(), (H{{100, 700, {{"PRN  5", 0}, {"PRN  5", 600}, {"PRN  9", 0}, {"PRN  9", 600}}}}));
+
+    // The window's start at 200: the rows cut their first spans there, the selection is cut in
+    // two, the new part (from 200) selected and first in the list.
+    Window(200, 3600);
+    EXPECT_EQ(Selections(), (H{{200, 700, {{"PRN  5", 200}, {"PRN  5", 600}, {"PRN  9", 200}, {"PRN  9", 600}}},
+                               {100, 200, {{"PRN  5", 0}, {"PRN  9", 0}}}}));
+    auto* later = static_cast<Cvspanselobj*>(survey->m_spanSels.GetHead());
+    EXPECT_EQ(later->m_bSelected, 1);
+    EXPECT_TRUE(doc.m_Selection.Find(later));
+    EXPECT_EQ(later->m_rcExtent.top, prn5->m_rcExtent.top);
+    EXPECT_EQ(later->m_rcExtent.bottom, prn9->m_rcExtent.bottom);
+    EXPECT_NEAR(later->m_rcExtent.left, doc.TimeToX(kT0 + 200), 1);
+
+    // The stop at 650 cuts the newer one at its stop; a selection meets one edge a pass.
+    Window(200, 650);
+    EXPECT_EQ(Selections(), (H{{650, 700, {{"PRN  5", 650}, {"PRN  9", 650}}},
+                               {200, 650, {{"PRN  5", 200}, {"PRN  5", 600}, {"PRN  9", 200}, {"PRN  9", 600}}},
+                               {100, 200, {{"PRN  5", 0}, {"PRN  9", 0}}}}));
+
+    // The whole file again: the rows join their spans, and every selection holds the joined
+    // span in place of the one that went (none left without its spans).
+    Window(0, 3600);
+    EXPECT_EQ(prn5->m_spans.GetCount(), 2);
+    EXPECT_EQ(Selections(), (H{{650, 700, {{"PRN  5", 600}, {"PRN  9", 600}}},
+                               {200, 650, {{"PRN  5", 0}, {"PRN  5", 600}, {"PRN  9", 0}, {"PRN  9", 600}}},
+                               {100, 200, {{"PRN  5", 0}, {"PRN  9", 0}}}}));
+
+    // A selection whose data all lies on one side of the edge is not cut.
+    EXPECT_EQ(survey->SplitSpanSelection(selection, kT0 + 400), nullptr);
+}
+
+TEST_F(SelectionsAndWindow, SelectionsOpenedTogetherMergeIntoTheFirstWhichOpensOneDialog)
+{
+    std::vector<Cvspanselobj*> opened;
+    tTimelineSeams::Get().openObservableDialog = [&](CTimelineDoc&, Cvspanselobj& selection, CObservableDlg* open, CWnd*) {
+        opened.push_back(&selection);
+        return open;   // no dialog is made here
+    };
+    Cvspanselobj* first = survey->SelectSpans(nullptr, kT0 + 100, kT0 + 200, prn5->m_rcExtent.top, prn5->m_rcExtent.bottom);
+    Cvspanselobj* second = survey->SelectSpans(nullptr, kT0 + 650, kT0 + 700, prn9->m_rcExtent.top, prn9->m_rcExtent.bottom);
+    ASSERT_TRUE(first && second);
+    first->Select(1, 0);
+    second->Select(1, 0);
+    doc.OpenSelectedDialogs();
+    ASSERT_EQ(survey->m_spanSels.GetCount(), 1) << "the further selection merged and went";
+    // The document lists the newest selected first: the second serves both.
+    Cvspanselobj* merged = static_cast<Cvspanselobj*>(survey->m_spanSels.GetHead());
+    EXPECT_EQ(merged, second);
+    EXPECT_EQ(opened, std::vector<Cvspanselobj*>{merged});
+    EXPECT_EQ(Selections(), (std::vector<Held>{{100, 700, {{"PRN  9", 600}, {"PRN  5", 0}}}}));
+    EXPECT_EQ(merged->m_rcExtent.top, prn5->m_rcExtent.top);
+    EXPECT_EQ(merged->m_rcExtent.bottom, prn9->m_rcExtent.bottom);
+    EXPECT_NEAR(merged->m_rcExtent.left, doc.TimeToX(kT0 + 100), 1);
+    EXPECT_NEAR(merged->m_rcExtent.right, doc.TimeToX(kT0 + 700), 1);
+    EXPECT_EQ(merged->m_svids.GetCount(), 2);
+}
+
+TEST_F(SelectionsAndWindow, AnEditOfTheFileRecordIsReadAgainIntoTheWindowAndTheOpenDialog)
+{
+    int reloads = 0;
+    tTimelineSeams::Get().reloadSurveyDialog = [&](CTimelineDoc&, Cvsurvobj& which) {
+        EXPECT_EQ(&which, survey);
+        ++reloads;
+    };
+    survey->m_pSurv->cdb_.editStart = kT0 + 300;
+    survey->UpdateAfterEdit();
+    EXPECT_EQ(reloads, 0) << "no dialog open";
+    EXPECT_NEAR(survey->m_window.m_rcExtent.left, doc.TimeToX(kT0 + 300), 1);
+    EXPECT_EQ(survey->m_strSession, "RX-11");
 }
 
 } // namespace timeline_rows_test

@@ -2,15 +2,18 @@
 // occupation sheet on its occupation or antenna page, the observable dialog of a span selection,
 // the survey properties dialog, the insert dialog, the summary of the file with a time box open,
 // the dialog of a processed baseline between two of its stations, an ephemeris, two events and the
-// receiver.
+// receiver; and the sky plot and DOP plot windows of the GEONET station 0759 over the first hour of
+// its navigation file.
 //   uiqt_timeline_dialog_shots [--hold ms]
 //       occupation|antenna|observable|survey|insert|summary|baseline|ephemeris|event|receiver <file.png>
+//   uiqt_timeline_dialog_shots [--hold ms] skyplot|dop <07590920.05n> <file.png>
 // Run it under a virtual screen (xvfb-run); the screen is grabbed.
 #include "components/ulvanta/Ulvanta.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeSettings.h"
 #include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "platform/mfc/TempHeap.h"
 #include "platform/mfc/UiResources.h"
 #include "timeline/dialogs/CInsertObjectDlg.h"
 #include "timeline/dialogs/COccSheet.h"
@@ -27,7 +30,12 @@
 #include "timeline/objects/Cvrowobj.h"
 #include "timeline/objects/Cvsurvobj.h"
 #include "timeline/objects/Cvsvrowobj.h"
+#include "timeline/objects/OccupationPlan.h"
 #include "timeline/objects/tests/TimelineGroups.h"
+#include "components/nelvic/tests/NelvicFixture.h"
+#include "platform/gdi/CDC.h"
+#include "platform/win/WinUser.h"
+#include "ui/qt/DrawView.h"
 #include "ui/qt/FrontEnd.h"
 
 #include <QtCore/QTimer>
@@ -40,12 +48,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace timeline_dialog_shots {
 
 using namespace timeline_groups;
 
-int Shot(const std::string& mode, const char* file, int hold)
+int Shot(const std::string& mode, const char* file, int hold, const char* navigation)
 {
     std::string error;
     const tStringTable* strings = tResourceModules::LoadLibrary("solvane/SolvaneRes", &error);
@@ -97,6 +106,10 @@ int Shot(const std::string& mode, const char* file, int hold)
     survey->UpdateExtent();
     auto* occ = static_cast<Cvoccobj*>(survey->m_occs.GetAt(survey->m_occs.FindIndex(1)));
     std::unique_ptr<CInsertObjectDlg> insert;
+    std::vector<BroadcastEphemeris> almanac;
+    PLIHANDLE plan = 0;
+    HWND plot = nullptr;
+    std::unique_ptr<uiqt::DrawView> plotView;
 
     if (mode == "occupation" || mode == "antenna") {
         occ->OpenDialog(nullptr);
@@ -178,6 +191,35 @@ int Shot(const std::string& mode, const char* file, int hold)
             std::fprintf(stderr, "the baseline dialog was not made\n");
             return 1;
         }
+    } else if (mode == "skyplot" || mode == "dop") {
+        // 0759's approximate position from its observation file's header; 2005-04-02 00:00 to
+        // 01:00 GPS time.
+        const CTimePlus start(1316, 518400.0), stop(1316, 518400.0 + 3600);
+        almanac = nelvic_fixture::Almanac(nelvic_fixture::ReadNavigation(navigation ? navigation : ""), start.GetTime());
+        const double xyz[3] = {-3976219.5082, 3382372.5671, 3652512.9849};
+        const PliPosition position = nelvic_fixture::Geodetic(xyz);
+        const PliControls controls = occupation_plan::OpenControls(kPlanElevationMask, start, stop);
+        const PliAlmanac records{almanac.data(), static_cast<int>(almanac.size())};
+        if (almanac.empty() || pli_OpenPlan(&plan, &records, &position, 0, &controls) != PLI_OK) {
+            std::fprintf(stderr, "no plan from %s\n", navigation ? navigation : "(no navigation file)");
+            return 1;
+        }
+        const RECT rect{0, 0, 560, 440};
+        const std::string caption = std::string(LoadStr(mode == "skyplot" ? 32357 : 32358)) + "0759";
+        plot = mode == "skyplot" ? pli_SkyPlot(plan, nullptr, &rect, caption.c_str(), occupation_plan::PlanTime(start), 0)
+                                 : pli_PlotSVDop(plan, 3, 0, nullptr, &rect, caption.c_str());
+        if (!plot) {
+            std::fprintf(stderr, "the plot window was not made\n");
+            return 1;
+        }
+        // The plot window draws itself on WM_PRINTCLIENT; a draw view of the front end shows it.
+        plotView = std::make_unique<uiqt::DrawView>();
+        plotView->setPainter([plot](CDC& dc, const CRect&) {
+            SendMessage(plot, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+        });
+        plotView->setWindowTitle(QString::fromUtf8(caption.c_str()));
+        plotView->resize(rect.right - rect.left, rect.bottom - rect.top);
+        plotView->show();
     } else {
         survey->OpenSurveyDialog();
         if (!survey->m_pDialog) {
@@ -204,6 +246,9 @@ int Shot(const std::string& mode, const char* file, int hold)
     }
     if (survey->m_pDialog) survey->m_pDialog->OnCancel();
     if (insert) insert->DestroyWindow();
+    plotView.reset();
+    if (plot) pli_DestroyPlot(plot);
+    if (plan) pli_ClosePlan(plan);
     if (const auto& close = tTimelineSeams::Get().closeWindows) close(doc);
     doc.DropRows();
     tTimelineSeams::Get() = tTimelineSeams();
@@ -221,27 +266,34 @@ int main(int argc, char** argv)
     uiqt::installFrontEnd();
     int hold = 800;
     const char* mode = nullptr;
+    const char* navigation = nullptr;
     const char* file = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--hold") && i + 1 < argc)
             hold = std::atoi(argv[++i]);
         else if (!mode)
             mode = argv[i];
-        else
+        else if (!file)
             file = argv[i];
+        else if (!navigation) {
+            // skyplot and dop: the navigation file comes before the picture's.
+            navigation = file;
+            file = argv[i];
+        }
     }
+    const bool plot = mode && (!std::strcmp(mode, "skyplot") || !std::strcmp(mode, "dop"));
     int code = 2;
     const bool known = mode && (!std::strcmp(mode, "occupation") || !std::strcmp(mode, "antenna") ||
                                 !std::strcmp(mode, "observable") || !std::strcmp(mode, "survey") ||
                                 !std::strcmp(mode, "insert") || !std::strcmp(mode, "summary") ||
                                 !std::strcmp(mode, "baseline") || !std::strcmp(mode, "ephemeris") ||
-                                !std::strcmp(mode, "event") || !std::strcmp(mode, "receiver"));
-    if (known && file)
-        code = timeline_dialog_shots::Shot(mode, file, hold);
+                                !std::strcmp(mode, "event") || !std::strcmp(mode, "receiver") || plot);
+    if (known && file && (navigation != nullptr) == plot)
+        code = timeline_dialog_shots::Shot(mode, file, hold, navigation);
     else
         std::fprintf(stderr, "usage: uiqt_timeline_dialog_shots [--hold ms] "
                              "occupation|antenna|observable|survey|insert|summary|baseline|ephemeris|event|receiver "
-                             "<file.png>\n");
+                             "<file.png>\n       uiqt_timeline_dialog_shots [--hold ms] skyplot|dop <07590920.05n> <file.png>\n");
     uiqt::uninstallFrontEnd();
     return code;
 }
