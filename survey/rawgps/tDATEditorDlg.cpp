@@ -454,7 +454,7 @@ void tDATEditorDlg::FillGrid()
             Kodrin::StatusBarMessage(tString(LoadStr(raw_review_text::kListing)).Replace("%1", name.GetString()));
             AddGroupRows(group, name);
         }
-        Kodrin::ResetStatusBarMessage();
+    Kodrin::ResetStatusBarMessage();
     // Fixed widths: the times and antenna names in full, the rest as their headers need.
     static constexpr int kWidths[] = {24, 56, 80, 90, 120, 120, 100, 104, 104, 140, 110, 110};
     for (ROWCOL c = 0; c <= tMyGrid::kNote; ++c) grid.SetColWidth(c, c, kWidths[c]);

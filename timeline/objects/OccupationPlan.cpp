@@ -9,6 +9,7 @@
 #include "timeline/model/tTimelineSeams.h"
 #include "timeline/objects/Cvoccobj.h"
 #include "timeline/objects/Cvsurvobj.h"
+#include "timeline/objects/PlanPlotFrame.h"
 
 #include <string>
 #include <vector>
@@ -95,12 +96,16 @@ void Cvoccobj::UpdatePlan()
     if (PliControls* controls = pli_GetPlanControls(plan))
         UpdateControls(*controls, kPlanElevationMask, CTimePlus(m_pOcc->GetStartTime(0)), CTimePlus(m_pOcc->GetStopTime(0)));
     for (HWND window : {m_hSkyPlot, m_hDopPlot})
-        if (window && IsWindow(window)) pli_UpdatePlotData(window, 0);
+        if (window && IsWindow(window)) {
+            pli_UpdatePlotData(window, 0);
+            RedrawPlanPlot(window);
+        }
 }
 
 void Cvoccobj::ClosePlan()
 {
     for (HWND* window : {&m_hSkyPlot, &m_hDopPlot}) {
+        ClosePlanPlotFrame(*window);
         if (*window && IsWindow(*window)) pli_DestroyPlot(*window);
         *window = nullptr;
     }
@@ -113,7 +118,9 @@ void InstallOccupationPlots(tTimelineSeams& seams)
     seams.openPlanPlot = [](CTimelineDoc& doc, Cvoccobj& occ, int which) {
         HWND& window = which == 0 ? occ.m_hSkyPlot : occ.m_hDopPlot;
         if (window && IsWindow(window)) {
-            if (CWnd* shown = CWnd::FromHandle(window)) {
+            if (PlanPlotFrame(window)) {
+                ShowPlanPlot(window, RECT{}, std::string());
+            } else if (CWnd* shown = CWnd::FromHandle(window)) {
                 shown->ShowWindow(SW_SHOWNORMAL);
                 shown->SetFocus();
             }
@@ -132,5 +139,7 @@ void InstallOccupationPlots(tTimelineSeams& seams)
                                  occupation_plan::PlanTime(CTimePlus(occ.m_pOcc->GetStartTime(0))), 0);
         else
             window = pli_PlotSVDop(static_cast<PLIHANDLE>(occ.m_hPlan), 3, 0, nullptr, &rect, caption.c_str());
+        // The plot window is not shown by itself: a frame of its own shows it.
+        if (window) ShowPlanPlot(window, rect, caption);
     };
 }

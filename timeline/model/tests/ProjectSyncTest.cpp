@@ -113,7 +113,8 @@ TEST_F(ProjectSync, AFileImportedInOneActionShowsWithItsOccupationsAtTheActionsE
         if (c.shown) Show();
         Cdgroupobj& group = *ss->GetDataGroup();
         const std::size_t before = group.surveys.size();
-        ImportFile("b" + std::to_string(k++) + ".dat", Static("RX-" + std::to_string(7 + k), "N" + std::to_string(k)));
+        const int n = k++;
+        ImportFile("b" + std::to_string(n) + ".dat", Static("RX-" + std::to_string(8 + n), "N" + std::to_string(n + 1)));
         EXPECT_TRUE(ss->m_NewSurveyIDs.empty());
         EXPECT_TRUE(ss->m_NewPointObsRows.empty()) << "rows of a file not yet indexed are not queued";
         ASSERT_EQ(group.surveys.size(), before + 1);

@@ -19,6 +19,9 @@
 #include "timeline/objects/Cvgpsobj.h"
 #include "timeline/objects/Cvsvrowobj.h"
 #include "timeline/objects/OccupationPlan.h"
+#include "timeline/objects/PlanPlotFrame.h"
+#include "platform/mfc/DocView.h"
+#include "platform/mfc/Frame.h"
 #include "engine/settings/tUndoManager.h"
 
 #include <algorithm>
@@ -520,8 +523,49 @@ for sv in sorted(best): print(best[sv][1])
     const HWND sky = occ->m_hSkyPlot;
     doc.OnSkyPlot();
     EXPECT_EQ(occ->m_hSkyPlot, sky) << "an open window is shown again";
+    // Each plot is shown in a frame of its own, whose view draws the plot.
+    CFrameWnd* frame = PlanPlotFrame(sky);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(PlanPlotFrame(occ->m_hDopPlot), nullptr);
+    EXPECT_TRUE(frame->IsWindowVisible());
+    CString title;
+    frame->GetWindowText(title);
+    EXPECT_NE(std::string(title.GetString()).find("0759"), std::string::npos) << title.GetString();
+    CView* view = frame->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    {
+        CDC dc;
+        ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+        CBitmap bitmap;
+        ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&dc, 200, 200));
+        CBitmap* old = dc.SelectObject(&bitmap);
+        dc.PatBlt(0, 0, 200, 200, BLACKNESS);
+        view->OnDraw(&dc);
+        dc.SelectObject(old);
+        const auto pixels = bitmap.GetBits();
+        int white = 0, ink = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const std::uint32_t p = pixels->Pixel(x, y) & 0xFFFFFF;
+                white += p == 0xFFFFFF;
+                ink += p != 0xFFFFFF && p != 0;
+            }
+        EXPECT_GT(white, 10000) << "the plot's background";
+        EXPECT_GT(ink, 50) << "the plot's lines and texts";
+    }
+    // Closing the frame takes the plot with it; the command opens a new one.
+    frame->SendMessage(WM_CLOSE);
+    EXPECT_FALSE(IsWindow(sky));
+    EXPECT_EQ(PlanPlotFrame(sky), nullptr);
+    doc.OnSkyPlot();
+    ASSERT_TRUE(occ->m_hSkyPlot && IsWindow(occ->m_hSkyPlot));
+    EXPECT_NE(PlanPlotFrame(occ->m_hSkyPlot), nullptr);
+    const HWND reopened = occ->m_hSkyPlot, dop = occ->m_hDopPlot;
+    // Closing the plan closes both frames.
     occ->ClosePlan();
     EXPECT_EQ(occ->m_hPlan, 0);
+    EXPECT_EQ(PlanPlotFrame(reopened), nullptr);
+    EXPECT_EQ(PlanPlotFrame(dop), nullptr);
     doc.DropRows();
     Cdsurvobj missing;
     missing.path_ = Field() + "/none.dat";
