@@ -1241,3 +1241,30 @@ void CMDIChildWnd::OnDestroyWindow()
     }
     CFrameWnd::OnDestroyWindow();
 }
+
+// ---- frames of their own
+
+namespace {
+CTopLevelFrameShower& TopLevelFrameShower()
+{
+    static CTopLevelFrameShower shower;
+    return shower;
+}
+} // namespace
+
+CTopLevelFrameShower AfxSetTopLevelFrameShower(CTopLevelFrameShower shower)
+{
+    CTopLevelFrameShower previous = std::move(TopLevelFrameShower());
+    TopLevelFrameShower() = std::move(shower);
+    return previous;
+}
+
+void AfxShowTopLevelFrame(CFrameWnd* frame)
+{
+    if (!frame)
+        return;
+    if (!frame->IsWindowVisible())
+        frame->ShowWindow(SW_SHOW);
+    if (const CTopLevelFrameShower& show = TopLevelFrameShower())
+        show(frame);
+}

@@ -20,6 +20,7 @@
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/Wnd.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -446,3 +447,10 @@ protected:
     CMDIFrameWnd* m_pMDIFrame = nullptr;
     int m_nWindow = 0;
 };
+
+// A frame of its own that a part of the program opens while it runs (not the main frame): shown on
+// the screen through the front end, which installs the shower; without one it is only made
+// visible. AfxSetTopLevelFrameShower answers the shower it replaces.
+using CTopLevelFrameShower = std::function<void(CFrameWnd* frame)>;
+CTopLevelFrameShower AfxSetTopLevelFrameShower(CTopLevelFrameShower shower);
+void AfxShowTopLevelFrame(CFrameWnd* frame);

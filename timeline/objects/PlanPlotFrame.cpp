@@ -79,6 +79,7 @@ bool ShowPlanPlot(HWND plot, const RECT& rect, const std::string& caption)
         return false;
     if (CFrameWnd* open = PlanPlotFrame(plot)) {
         open->ActivateFrame(SW_SHOWNORMAL);
+        AfxShowTopLevelFrame(open);
         return true;
     }
     auto* frame = new CPlanPlotFrame(plot);
@@ -91,7 +92,7 @@ bool ShowPlanPlot(HWND plot, const RECT& rect, const std::string& caption)
         }
         return false;
     }
-    frame->ShowWindow(SW_SHOW);
+    AfxShowTopLevelFrame(frame);
     return true;
 }
 

@@ -527,7 +527,7 @@ bool CChartMainFrame::Open(const std::string& title)
         DestroyWindow();
         return false;
     }
-    ShowWindow(SW_SHOW);
+    AfxShowTopLevelFrame(this);
     UpdateCommandUI();
     return true;
 }

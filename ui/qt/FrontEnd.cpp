@@ -84,6 +84,7 @@ struct FrontEndState {
     win::WaitCursorObserver previousWait;
     win::UiThreadRunner previousRunner;
     win::BeepHook previousBeep;
+    CTopLevelFrameShower previousFrameShower;
     QtDragService drags;
     win::DragService* previousDrags = nullptr;
     std::unique_ptr<ClipboardBridge> clipboard;
@@ -129,6 +130,8 @@ void installFrontEnd()
         QMetaObject::invokeMethod(app, [&work] { work(); }, Qt::BlockingQueuedConnection);
     });
     s.previousBeep = win::setBeepHook([](UINT) { QApplication::beep(); });
+    // Frames of their own opened while the program runs get windows of their own.
+    s.previousFrameShower = AfxSetTopLevelFrameShower([](CFrameWnd* frame) { showFrame(frame, 800, 600); });
     s.previousDrags = win::setDragService(&s.drags);
     // The lines a wheel notch scrolls: the desktop's setting as Qt reads it.
     if (QStyleHints* hints = QGuiApplication::styleHints(); hints && hints->wheelScrollLines() > 0)
@@ -146,6 +149,7 @@ void uninstallFrontEnd()
     s.clipboard.reset();
     win::setDragService(s.previousDrags);
     win::setBeepHook(std::move(s.previousBeep));
+    AfxSetTopLevelFrameShower(std::move(s.previousFrameShower));
     win::setUiThreadRunner(std::move(s.previousRunner));
     win::setWaitCursorObserver(std::move(s.previousWait));
     win::setShellImages(s.previousShellImages);

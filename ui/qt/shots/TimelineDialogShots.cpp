@@ -24,6 +24,7 @@
 #include "timeline/dialogs/TimelineDialogs.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"
+#include "timeline/objects/PlanPlotFrame.h"
 #include "timeline/objects/Cvantobj.h"
 #include "timeline/objects/Cvgpsobj.h"
 #include "timeline/objects/Cvoccobj.h"
@@ -109,7 +110,6 @@ int Shot(const std::string& mode, const char* file, int hold, const char* naviga
     std::vector<BroadcastEphemeris> almanac;
     PLIHANDLE plan = 0;
     HWND plot = nullptr;
-    std::unique_ptr<uiqt::DrawView> plotView;
 
     if (mode == "occupation" || mode == "antenna") {
         occ->OpenDialog(nullptr);
@@ -212,14 +212,11 @@ int Shot(const std::string& mode, const char* file, int hold, const char* naviga
             std::fprintf(stderr, "the plot window was not made\n");
             return 1;
         }
-        // The plot window draws itself on WM_PRINTCLIENT; a draw view of the front end shows it.
-        plotView = std::make_unique<uiqt::DrawView>();
-        plotView->setPainter([plot](CDC& dc, const CRect&) {
-            SendMessage(plot, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
-        });
-        plotView->setWindowTitle(QString::fromUtf8(caption.c_str()));
-        plotView->resize(rect.right - rect.left, rect.bottom - rect.top);
-        plotView->show();
+        // The plot window in its frame, as the program shows it.
+        if (!ShowPlanPlot(plot, RECT{0, 0, 560, 470}, caption)) {
+            std::fprintf(stderr, "the plot's frame was not made\n");
+            return 1;
+        }
     } else {
         survey->OpenSurveyDialog();
         if (!survey->m_pDialog) {
@@ -246,7 +243,7 @@ int Shot(const std::string& mode, const char* file, int hold, const char* naviga
     }
     if (survey->m_pDialog) survey->m_pDialog->OnCancel();
     if (insert) insert->DestroyWindow();
-    plotView.reset();
+    ClosePlanPlotFrame(plot);
     if (plot) pli_DestroyPlot(plot);
     if (plan) pli_ClosePlan(plan);
     if (const auto& close = tTimelineSeams::Get().closeWindows) close(doc);
