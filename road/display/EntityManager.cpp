@@ -257,6 +257,38 @@ void TEntityManager::SetCurrentRecord(int kind, const void* record)
         std::memcpy(b->Bytes, record, static_cast<std::size_t>(EntityRecordSize(kind)));
 }
 
+bool TEntityManager::LoadCurrentPoints(int kind)
+{
+    std::int32_t ids[3] = {0, 0, 0};
+    currentPointCount_ = 0;
+    const TEntityBuffer* b = kind >= ekRay && kind <= ekArc ? CurrentRecordOfKind(kind) : nullptr;
+    if (!b)
+        return false;
+    switch (kind) {
+    case ekRay: ids[0] = b->As<TRayRecord>().Point, currentPointCount_ = 1; break;
+    case ekLine: ids[0] = b->As<TLineRecord>().Point1, ids[1] = b->As<TLineRecord>().Point2, currentPointCount_ = 2; break;
+    case ekCurve:
+        ids[0] = b->As<TCurveRecord>().Point1, ids[1] = b->As<TCurveRecord>().Point2, currentPointCount_ = 2;
+        break;
+    case ekArc:
+        ids[0] = b->As<TArcRecord>().Point1, ids[1] = b->As<TArcRecord>().Point2, ids[2] = b->As<TArcRecord>().Centre;
+        currentPointCount_ = 3;
+        break;
+    default: return false;
+    }
+    bool all = true;
+    for (int n = 0; n < currentPointCount_; ++n) {
+        TPointRecord& p = currentPoints_[static_cast<std::size_t>(n)];
+        if (ids[n] != 0 && EntityExists(ids[n]) != 0) {
+            GetPointRecord(ids[n], p);
+        } else {
+            InitEntityRecord(p);
+            all = false;
+        }
+    }
+    return all;
+}
+
 TEntityBuffer* TEntityManager::CurrentRecordOfKind(int kind)
 {
     if (kind == ekCadPoint)
