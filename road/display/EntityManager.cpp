@@ -4,6 +4,8 @@
 #include "road/display/LayerManager.h"
 #include "road/display/MessageBoxes.h"
 #include "road/display/QuadTree.h"
+#include "road/display/StyleTables.h"
+#include "road/display/SymPatt.h"
 #include "road/display/TextDisplayer.h"
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/CurStyles.h"
@@ -1336,9 +1338,36 @@ void TEntityManager::DeleteEntity(int kind, std::int32_t id, std::int32_t& freeH
 
 void TEntityManager::CountPoint(const TPointRecord&, int change) { livePoints_ += change; }
 
+void TEntityManager::ResetMultiPointStyle(std::int32_t id, const TPointRecord& record)
+{
+    TPointStyleRec style{};
+    GetPointStyle(record.H.Style, style);
+    if (GetSymbolPointCount(style.Symbol) <= 1)
+        return;
+    // The other points the symbol is drawn through lose it: they keep the style only while the
+    // deleted point is there to place it.
+    for (int n = 0; n < 6; ++n) {
+        const std::int32_t other = style.PointIds[n];
+        if (other == 0 || other == id || EntityExists(other) == 0)
+            continue;
+        TPointRecord p;
+        GetPointRecord(other, p);
+        if (p.H.Style != record.H.Style)
+            continue;
+        if (FQuadTree)
+            FQuadTree->RemoveEntity(ekPoint, other, &p);
+        p.H.Style = static_cast<decltype(p.H.Style)>(GetDefaultPointStyle());
+        PutPointRecord(other, p);
+        if (FQuadTree)
+            FQuadTree->InsertEntity(ekPoint, other, &p);
+    }
+}
+
 void TEntityManager::DeletePoint(std::int32_t id, TPointRecord& record, bool visible)
 {
     (void)visible;
+    GetPointRecord(id, record);
+    ResetMultiPointStyle(id, record);
     for (int guard = 0; guard < 1000000; ++guard) {
         GetPointRecord(id, record);
         const TEntityRef ref = record.FirstUser;

@@ -154,6 +154,9 @@ public:
     void RemoveCurrentLayersFromAll();
     void DeleteEntity(int kind, std::int32_t id, std::int32_t& freeHead, TEntityBuffer& record, bool visible);
     void DeletePoint(std::int32_t id, TPointRecord& record, bool visible);
+    // Before a point whose style is drawn through more than one point goes: every other live
+    // point the style names that has the same style gets the default point style.
+    void ResetMultiPointStyle(std::int32_t id, const TPointRecord& record);
 
     // The (point id, next-user field) pairs of an entity's chains, each point once: rays their
     // point; lines both; arcs ends and centre; curves ends and point handles.
