@@ -1165,11 +1165,25 @@ int TEntityManager::StoreEntity(int kind, TEntityBuffer& record, bool stampLayer
             if (moved && FOnPointMoved)
                 FOnPointMoved(id, c);
             if (moved && FQuadTree) {
-                // Lines, curves and arcs through the point change their boxes with it.
+                // Lines, curves and arcs through the point change their boxes with it, and so do
+                // the lists that hold the point or them.
+                auto takeLists = [&](int k, std::int32_t entity) {
+                    for (const std::int32_t list : ListsHolding(k, entity))
+                        if (std::none_of(attached.begin(), attached.end(), [&](const TEntityRef& r) {
+                                return r.Kind == ekList && r.Id == list;
+                            })) {
+                            TListRecord l;
+                            GetEntity(ekList, list, &l);
+                            FQuadTree->RemoveEntity(ekList, list, &l);
+                            attached.push_back({ekList, list});
+                        }
+                };
+                takeLists(ekPoint, id);
                 TEntityRef ref = o.FirstUser;
                 while (ref.Kind != ekNone) {
                     TEntityBuffer e;
                     GetEntity(ref.Kind, ref.Id, e.Bytes);
+                    takeLists(ref.Kind, ref.Id);
                     attached.push_back(ref);
                     FQuadTree->RemoveEntity(ref.Kind, ref.Id, e.Bytes);
                     std::int32_t ids[4];
@@ -1287,6 +1301,27 @@ void TEntityManager::DeleteList(std::int32_t listId, bool deleting)
     }
     ReleaseVertices(l);
     PutEntity(ekList, listId, &l);
+}
+
+std::vector<std::int32_t> TEntityManager::ListsHolding(int kind, std::int32_t id)
+{
+    std::vector<std::int32_t> lists;
+    if (IsPluginKind(kind) || !IsLive(kind, id))
+        return lists;
+    TEntityBuffer e;
+    GetEntity(kind, id, e.Bytes);
+    std::int32_t list = e.Header().ListChain;
+    while (list > 0 && list <= counts_[etLists] && std::find(lists.begin(), lists.end(), list) == lists.end()) {
+        lists.push_back(list);
+        TListRecord l;
+        GetEntity(ekList, list, &l);
+        int index = 0;
+        const int n = FindVertex(MemberTable(), l, kind, id, index);
+        if (n == 0)
+            break;
+        list = GetVertex(MemberTable(), l, n).NextList;
+    }
+    return lists;
 }
 
 void TEntityManager::DeleteListsOf(TEntityHeader&, int kind, std::int32_t id)

@@ -171,6 +171,8 @@ private:
     void UnchainFromPoints(int kind, std::int32_t id, TEntityBuffer& record);
     void LinkListMembers(std::int32_t listId, TListRecord& list);
     void DeleteListsOf(TEntityHeader& header, int kind, std::int32_t id);
+    // The lists that hold the entity, along its list chain.
+    std::vector<std::int32_t> ListsHolding(int kind, std::int32_t id);
     void DeleteList(std::int32_t listId, bool deleting);
     void UnlinkMember(std::int32_t listId, const TListMember& m);
     void DeleteOrRemove(int kind, std::int32_t id, bool deleting);
