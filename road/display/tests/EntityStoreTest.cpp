@@ -213,6 +213,33 @@ TEST_F(EntityStore, DeletingAPointOfATwoPointSymbolGivesItsPartnerTheDefaultStyl
     ResetCurrentStyles();
 }
 
+// The editors' walk over the points of the current layers, deleting each point as it goes: every
+// point of those layers is visited once and deleted, the others stay.
+TEST_F(EntityStore, AWalkOverTheCurrentLayersMayDeleteEachPointItVisits)
+{
+    ASSERT_GE(layers->AddLayer("Survey"), 0);
+    std::vector<std::int32_t> survey, other;
+    for (int i = 0; i < 6; ++i) {
+        layers->SetCurrentLayer(i % 2 ? "Survey" : DefaultLayerName(), true);
+        (i % 2 ? survey : other).push_back(AddPoint(i, 2.0 * i));
+    }
+    layers->SetCurrentLayer("Survey", true);
+    std::vector<std::int32_t> visited;
+    TPointRecord p;
+    for (bool found = store->FindCurrent(ekPoint, 0); found; found = store->FindCurrent(ekPoint, 1)) {
+        store->GetCurrentPointRecord(p);
+        visited.push_back(std::int32_t{p.Id});
+        store->DeleteCurrent(ekPoint);
+    }
+    EXPECT_EQ(visited, survey);
+    for (const std::int32_t id : survey)
+        EXPECT_FALSE(store->IsLive(ekPoint, id)) << id;
+    for (const std::int32_t id : other)
+        EXPECT_TRUE(store->IsLive(ekPoint, id)) << id;
+    const auto faults = CheckInvariants();
+    EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
 TEST_F(EntityStore, LinesAreMatchedByTheirPointsNotTheirOwnId)
 {
     const std::int32_t a = AddPoint(0, 0), b = AddPoint(1, 0), c = AddPoint(2, 0);
