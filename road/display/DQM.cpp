@@ -71,6 +71,7 @@ TDQM::TDQM(TMapSurface* surface, TMapDisplay* display) : TDQMClassBase()
     FQuadTree->FLayerManager = FLayerManager.get();
     FQuadTree->FStore = FEntityManager.get();
     FQuadTree->FCurveDisplayer = FCurveDisplayer.get();
+    FQuadTree->FHatchingDisplayer = dynamic_cast<THatchingDisplayer*>(FHatchingDisplayer.get());
     FQuadTree->FPluginManager = FPluginManager.get();
 
     FTextDisplayer->FLayerManager = FLayerManager.get();

@@ -197,15 +197,13 @@ void TDQMFFI::FillFields(TFFIFieldSet& set, TSelection& selection, bool)
     TFFIFieldHandlersSet& handlers = TFFIFieldHandlersSet::Instance();
     for (TFFIFieldHandlers* h : handlers.Sets())
         h->Start(FModel, &selection);
+    // A set whose form did not assign its handlers gets them here, the same way.
+    if (!set.HandlersAssigned())
+        set.AssignFieldHandlers();
     bool anyUsed = false;
     for (int i = 0; i < set.Count(); ++i) {
         TFFIInfoPacket& packet = set[i];
-        TFFIFieldHandlers* claimer = nullptr;
-        for (TFFIFieldHandlers* h : handlers.Sets())
-            if (h->HandlesFieldType(packet.FieldType)) {
-                claimer = h;
-                break;
-            }
+        TFFIFieldHandlers* claimer = packet.Handler;
         bool filled = false;
         if (claimer) {
             filled = claimer->GetFieldValues(packet);

@@ -4,6 +4,8 @@
 #include "road/display/LayerManager.h"
 #include "road/display/MessageBoxes.h"
 #include "road/display/QuadTree.h"
+#include "road/display/StyleTables.h"
+#include "road/display/SymPatt.h"
 #include "road/display/TextDisplayer.h"
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/CurStyles.h"
@@ -255,6 +257,38 @@ void TEntityManager::SetCurrentRecord(int kind, const void* record)
 {
     if (TEntityBuffer* b = CurrentRecordOfKind(kind))
         std::memcpy(b->Bytes, record, static_cast<std::size_t>(EntityRecordSize(kind)));
+}
+
+bool TEntityManager::LoadCurrentPoints(int kind)
+{
+    std::int32_t ids[3] = {0, 0, 0};
+    currentPointCount_ = 0;
+    const TEntityBuffer* b = kind >= ekRay && kind <= ekArc ? CurrentRecordOfKind(kind) : nullptr;
+    if (!b)
+        return false;
+    switch (kind) {
+    case ekRay: ids[0] = b->As<TRayRecord>().Point, currentPointCount_ = 1; break;
+    case ekLine: ids[0] = b->As<TLineRecord>().Point1, ids[1] = b->As<TLineRecord>().Point2, currentPointCount_ = 2; break;
+    case ekCurve:
+        ids[0] = b->As<TCurveRecord>().Point1, ids[1] = b->As<TCurveRecord>().Point2, currentPointCount_ = 2;
+        break;
+    case ekArc:
+        ids[0] = b->As<TArcRecord>().Point1, ids[1] = b->As<TArcRecord>().Point2, ids[2] = b->As<TArcRecord>().Centre;
+        currentPointCount_ = 3;
+        break;
+    default: return false;
+    }
+    bool all = true;
+    for (int n = 0; n < currentPointCount_; ++n) {
+        TPointRecord& p = currentPoints_[static_cast<std::size_t>(n)];
+        if (ids[n] != 0 && EntityExists(ids[n]) != 0) {
+            GetPointRecord(ids[n], p);
+        } else {
+            InitEntityRecord(p);
+            all = false;
+        }
+    }
+    return all;
 }
 
 TEntityBuffer* TEntityManager::CurrentRecordOfKind(int kind)
@@ -1131,11 +1165,25 @@ int TEntityManager::StoreEntity(int kind, TEntityBuffer& record, bool stampLayer
             if (moved && FOnPointMoved)
                 FOnPointMoved(id, c);
             if (moved && FQuadTree) {
-                // Lines, curves and arcs through the point change their boxes with it.
+                // Lines, curves and arcs through the point change their boxes with it, and so do
+                // the lists that hold the point or them.
+                auto takeLists = [&](int k, std::int32_t entity) {
+                    for (const std::int32_t list : ListsHolding(k, entity))
+                        if (std::none_of(attached.begin(), attached.end(), [&](const TEntityRef& r) {
+                                return r.Kind == ekList && r.Id == list;
+                            })) {
+                            TListRecord l;
+                            GetEntity(ekList, list, &l);
+                            FQuadTree->RemoveEntity(ekList, list, &l);
+                            attached.push_back({ekList, list});
+                        }
+                };
+                takeLists(ekPoint, id);
                 TEntityRef ref = o.FirstUser;
                 while (ref.Kind != ekNone) {
                     TEntityBuffer e;
                     GetEntity(ref.Kind, ref.Id, e.Bytes);
+                    takeLists(ref.Kind, ref.Id);
                     attached.push_back(ref);
                     FQuadTree->RemoveEntity(ref.Kind, ref.Id, e.Bytes);
                     std::int32_t ids[4];
@@ -1255,6 +1303,27 @@ void TEntityManager::DeleteList(std::int32_t listId, bool deleting)
     PutEntity(ekList, listId, &l);
 }
 
+std::vector<std::int32_t> TEntityManager::ListsHolding(int kind, std::int32_t id)
+{
+    std::vector<std::int32_t> lists;
+    if (IsPluginKind(kind) || !IsLive(kind, id))
+        return lists;
+    TEntityBuffer e;
+    GetEntity(kind, id, e.Bytes);
+    std::int32_t list = e.Header().ListChain;
+    while (list > 0 && list <= counts_[etLists] && std::find(lists.begin(), lists.end(), list) == lists.end()) {
+        lists.push_back(list);
+        TListRecord l;
+        GetEntity(ekList, list, &l);
+        int index = 0;
+        const int n = FindVertex(MemberTable(), l, kind, id, index);
+        if (n == 0)
+            break;
+        list = GetVertex(MemberTable(), l, n).NextList;
+    }
+    return lists;
+}
+
 void TEntityManager::DeleteListsOf(TEntityHeader&, int kind, std::int32_t id)
 {
     for (int guard = 0; guard < 1000000; ++guard) {
@@ -1304,9 +1373,36 @@ void TEntityManager::DeleteEntity(int kind, std::int32_t id, std::int32_t& freeH
 
 void TEntityManager::CountPoint(const TPointRecord&, int change) { livePoints_ += change; }
 
+void TEntityManager::ResetMultiPointStyle(std::int32_t id, const TPointRecord& record)
+{
+    TPointStyleRec style{};
+    GetPointStyle(record.H.Style, style);
+    if (GetSymbolPointCount(style.Symbol) <= 1)
+        return;
+    // The other points the symbol is drawn through lose it: they keep the style only while the
+    // deleted point is there to place it.
+    for (int n = 0; n < 6; ++n) {
+        const std::int32_t other = style.PointIds[n];
+        if (other == 0 || other == id || EntityExists(other) == 0)
+            continue;
+        TPointRecord p;
+        GetPointRecord(other, p);
+        if (p.H.Style != record.H.Style)
+            continue;
+        if (FQuadTree)
+            FQuadTree->RemoveEntity(ekPoint, other, &p);
+        p.H.Style = static_cast<decltype(p.H.Style)>(GetDefaultPointStyle());
+        PutPointRecord(other, p);
+        if (FQuadTree)
+            FQuadTree->InsertEntity(ekPoint, other, &p);
+    }
+}
+
 void TEntityManager::DeletePoint(std::int32_t id, TPointRecord& record, bool visible)
 {
     (void)visible;
+    GetPointRecord(id, record);
+    ResetMultiPointStyle(id, record);
     for (int guard = 0; guard < 1000000; ++guard) {
         GetPointRecord(id, record);
         const TEntityRef ref = record.FirstUser;

@@ -94,6 +94,17 @@ public:
     void SetCurrentArcRecord(const TArcRecord& r) { current_[ekArc].As<TArcRecord>() = r; }
     void GetCurrentTextRecord(TTextRecord& r) const { r = current_[ekText].As<TTextRecord>(); }
     void SetCurrentTextRecord(const TTextRecord& r) { current_[ekText].As<TTextRecord>() = r; }
+    // The end of the current entity that an editor works from (1 the first, 2 the second; 0 when
+    // not told), given by the walk over the tag list from the tagged item.
+    int CurrentEnd() const { return currentEnd_; }
+    void SetCurrentEnd(int end) { currentEnd_ = end; }
+    // Reads the points of the kind's current record into the current end points: a ray's point,
+    // a line's or curve's two ends, an arc's two ends and centre (1, 2, 3). Other kinds load none.
+    // False when one of them is not a stored point (its slot is then cleared).
+    bool LoadCurrentPoints(int kind);
+    int CurrentPointCount() const { return currentPointCount_; }
+    // Current end point n (1 to CurrentPointCount()).
+    const TPointRecord& CurrentEndPoint(int n) const { return currentPoints_.at(static_cast<std::size_t>(n - 1)); }
 
     // Reading and writing stored records (run-time error 99 for a bad kind, 76 out of range).
     void GetEntity(int kind, std::int32_t id, void* buffer);
@@ -143,6 +154,9 @@ public:
     void RemoveCurrentLayersFromAll();
     void DeleteEntity(int kind, std::int32_t id, std::int32_t& freeHead, TEntityBuffer& record, bool visible);
     void DeletePoint(std::int32_t id, TPointRecord& record, bool visible);
+    // Before a point whose style is drawn through more than one point goes: every other live
+    // point the style names that has the same style gets the default point style.
+    void ResetMultiPointStyle(std::int32_t id, const TPointRecord& record);
 
     // The (point id, next-user field) pairs of an entity's chains, each point once: rays their
     // point; lines both; arcs ends and centre; curves ends and point handles.
@@ -157,6 +171,8 @@ private:
     void UnchainFromPoints(int kind, std::int32_t id, TEntityBuffer& record);
     void LinkListMembers(std::int32_t listId, TListRecord& list);
     void DeleteListsOf(TEntityHeader& header, int kind, std::int32_t id);
+    // The lists that hold the entity, along its list chain.
+    std::vector<std::int32_t> ListsHolding(int kind, std::int32_t id);
     void DeleteList(std::int32_t listId, bool deleting);
     void UnlinkMember(std::int32_t listId, const TListMember& m);
     void DeleteOrRemove(int kind, std::int32_t id, bool deleting);
@@ -174,6 +190,9 @@ private:
     std::int32_t PluginCount(int kind) const;
     std::array<TPagedArrayHandle, EntityTableCount> tables_{};
     std::array<TEntityBuffer, ekLastPlugin + 1> current_{};  // kinds 0 .. 6 and the plug-in kinds
+    int currentEnd_ = 0;
+    std::array<TPointRecord, 3> currentPoints_{};
+    int currentPointCount_ = 0;
     TDQMPluginBase* PluginOfKind(int kind) const;
     std::array<std::int32_t, 24> cursor_{};
     std::int32_t livePoints_ = 0;

@@ -4,10 +4,12 @@
 #include "road/display/DQMPlugins.h"
 #include "road/display/DQMStandIns.h"
 #include "road/display/EntityManager.h"
+#include "road/display/HatchingDisplayer.h"
 #include "road/display/LayerManager.h"
 #include "road/display/PlaneGeometry.h"
 #include "road/display/PointNames.h"
 #include "road/display/Selection.h"
+#include "road/display/SlopeLotManager.h"
 #include "road/display/StyleTables.h"
 #include "road/display/TextDisplayer.h"
 #include "road/display/mapctrls.h"
@@ -320,6 +322,34 @@ void ShowEntityProperties(TDQM& model, int kind, std::int32_t id)
             ShowProperty(PropertyText(6680), font->Name);
         ShowProperty(PropertyText(3307), SizeText(t.HeightUnit, t.HeightValue));
         ShowProperty(PropertyText(3534), FormatAngle(0, GetAngleUnits(), false, 4, t.Angle * 180 / M_PI));
+        {
+            const int sizeMode = (t.Justification >> 7) & 3;
+            ShowProperty(PropertyText(1355) + ":", PropertyText(sizeMode == 1 ? 1361 : sizeMode == 2 ? 1363 : 1368));
+            const int across = t.Justification & 3, up = (t.Justification >> 2) & 3;
+            const std::string horizontal = PropertyText(across == 0 ? 63400 : across == 1 ? 63401 : 23956);
+            const std::string vertical =
+                up == 3 ? std::string("Descender") : PropertyText(up == 0 ? 23957 : up == 1 ? 23958 : 23956);
+            ShowProperty(PropertyText(23960), horizontal + ", " + vertical);
+        }
+        break;
+    }
+    case ekList: {
+        const auto& area = rec.As<TListRecord>();
+        if (area.ShapeCode == 0) {
+            const THatchFields f = HatchFieldsOf(area);
+            ShowProperty(PropertyText(6114), PropertyText(f.Cross ? 6116 : 6115));
+            ShowProperty(PropertyText(6117), SizeText(f.SpacingUnit, f.Spacing));
+            ShowPropertyName(PropertyText(6118));
+            ShowPropertyName(FormatAngle(0, GetAngleUnits(), false, 4, f.Angle * 180 / M_PI));
+        } else if (area.ShapeCode == 3) {
+            const auto* b = reinterpret_cast<const std::uint8_t*>(&area);
+            const TSlopeLotFields f = SlopeLotFieldsOf(area);
+            ShowPropertyName(PropertyText(9799));
+            ShowProperty(PropertyText(63402), SizeText(b[53], f.ShortSpacing));
+            ShowProperty(PropertyText(63403), SizeText(b[62], f.LongSpacing));
+            ShowProperty(PropertyText(9800), std::to_string(f.ShortPercent));
+            ShowProperty(PropertyText(8234), std::to_string(f.Kept1));
+        }
         break;
     }
     case ekCurve: {

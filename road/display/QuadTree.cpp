@@ -2,6 +2,7 @@
 
 #include "road/display/CurveDisplayer.h"
 #include "road/display/EntityManager.h"
+#include "road/display/HatchingDisplayer.h"
 #include "road/display/LayerManager.h"
 #include "road/display/PlaneGeometry.h"
 #include "road/display/StyleTables.h"
@@ -495,7 +496,17 @@ bool TQuadTree::EntityBox(int kind, const void* record, TQuadBox& box, bool& eve
             box = {t.Position[0], t.Position[1], t.Position[0], t.Position[1]};
         return true;
     }
-    default: return false;  // lists get their extents from the hatching displayer
+    case ekList: {
+        // Lists get their extents from the hatching displayer (slope lots through its slope lot
+        // manager); without one they have none.
+        double minX = 0, maxX = 0, minY = 0, maxY = 0;
+        if (!FHatchingDisplayer ||
+            !FHatchingDisplayer->AreaExtents(*static_cast<const TListRecord*>(record), minX, maxX, minY, maxY))
+            return false;
+        box = {minX, minY, maxX, maxY};
+        return true;
+    }
+    default: return false;
     }
 }
 
@@ -883,8 +894,17 @@ bool TQuadTree::PickNearest(std::int32_t kindMask, const std::function<bool()>& 
                 continue;
             }
             d = plugin->PickDistance(b.Bytes, p1, p2);
+        } else if (k == ekList) {
+            // A hatched area that holds the position is the area candidate unless one is there
+            // already (a surface triangle gives way to it).
+            if (FHatchingDisplayer && (!area || areaKind == ekTriangle) &&
+                FHatchingDisplayer->AreaContains(b.As<TListRecord>(), p1, p2)) {
+                area = true, areaKind = k, areaId = i, areaDistance = 0, areaEnd = 1, areaPriority = -1;
+                areaRecord = b;
+            }
+            continue;
         } else
-            continue;  // lists are picked through the hatching displayer
+            continue;
         (void)areaEnd;
         const bool isPoint = k == ekPoint;
         bool better = isPoint ? d < pointLimit : d < best;

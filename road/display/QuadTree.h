@@ -14,6 +14,7 @@
 #include <vector>
 
 class TEntityManager;
+class THatchingDisplayer;
 class TLayerManager;
 class TTextDisplayer;
 class TCurveDisplayer;
@@ -127,6 +128,8 @@ public:
     TLayerManager* FLayerManager = nullptr;
     TTextDisplayer* FTextDisplayer = nullptr;
     TCurveDisplayer* FCurveDisplayer = nullptr;
+    // Gives lists (hatched areas and slope lots) their boxes and tells whether one holds a pick.
+    THatchingDisplayer* FHatchingDisplayer = nullptr;
     TDQMPluginManagerBase* FPluginManager = nullptr;
     // World size of one pixel of the current view on the second axis (0: as on the first axis,
     // the configuration's PixelSize).

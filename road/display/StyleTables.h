@@ -26,7 +26,10 @@ struct TPointStyleRec {
     std::uint8_t Symbol;
     TDQMSize SymbolSize;
     std::uint8_t Colour;
-    std::uint8_t Further[33];
+    double SymbolValue;  // handed to the symbol displayer
+    // The points a symbol drawn through more than one point is drawn through (0: none).
+    std::int32_t PointIds[6];
+    std::uint8_t Further43;
 };
 
 struct TLineStyleRec {
@@ -61,7 +64,8 @@ struct TTextStyleRec {
 static_assert(sizeof(TDQMSize) == 9);
 static_assert(sizeof(TPointStyleRec) == PointStyleRecordSize);
 static_assert(offsetof(TPointStyleRec, SymbolSize) == 1 && offsetof(TPointStyleRec, Colour) == 10 &&
-              offsetof(TPointStyleRec, Further) == 11);
+              offsetof(TPointStyleRec, SymbolValue) == 11 && offsetof(TPointStyleRec, PointIds) == 19 &&
+              offsetof(TPointStyleRec, Further43) == 43);
 static_assert(sizeof(TLineStyleRec) == LineStyleRecordSize);
 static_assert(offsetof(TLineStyleRec, Colour) == 2 && offsetof(TLineStyleRec, Further) == 3 &&
               offsetof(TLineStyleRec, PatternLength) == 19 && offsetof(TLineStyleRec, PatternSize) == 28);

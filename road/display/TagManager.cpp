@@ -424,6 +424,8 @@ void TTagManager::TagPointsByFilter(const TPointFilter& filter)
     }
 }
 
+int TTagManager::CurrentEndFlag() const { return FEntityManager ? FEntityManager->CurrentEnd() : 0; }
+
 bool TTagManager::NextTag(int& kind)
 {
     if (FTags.FNextIndex < 1)
@@ -433,11 +435,13 @@ bool TTagManager::NextTag(int& kind)
         if (it.Kind > 18)
             continue;
         kind = it.Kind;
-        currentEnd_ = it.End;
         if (FEntityManager) {
+            FEntityManager->SetCurrentEnd(it.End);
             TEntityBuffer b;
             FEntityManager->GetEntity(kind, it.Id, b.Bytes);
             FEntityManager->SetCurrentRecord(kind, b.Bytes);
+            if (kind == ekRay || kind == ekLine || kind == ekCurve || kind == ekArc)
+                FEntityManager->LoadCurrentPoints(kind);
         }
         return true;
     }

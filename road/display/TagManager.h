@@ -120,7 +120,7 @@ public:
     // The next entity of the tag list as the store's current record of its kind; false at the end.
     bool NextTag(int& kind);
     // The end flag of the item NextTag gave last.
-    int CurrentEndFlag() const { return currentEnd_; }
+    int CurrentEndFlag() const;
     // Sets or clears the entity's emphasis (flag bit 4), erasing and redrawing it.
     void SetEntityEmphasis(int kind, const void* record, bool on);
     // The store's hook: the attached line work of the point erased, the record stored, redrawn.
@@ -132,7 +132,6 @@ public:
 
 private:
     TQuadTree* tree_ = nullptr;
-    int currentEnd_ = 0;
 };
 
 // The references of a model's list work.

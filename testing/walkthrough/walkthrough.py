@@ -14,6 +14,7 @@ program's standard error, the screenshots and a log are kept in the output folde
 A later step is a function that takes the walk (Walk) and a line in STEPS.
 """
 import argparse
+import fcntl
 import os
 import re
 import shutil
@@ -3732,6 +3733,56 @@ def project_settings(walk):
     return ini
 
 
+def road_data_folders(walk):
+    """The project's road data folders: those holding the road link's settings file."""
+    return [os.path.join(root, d) for root, dirs, _ in os.walk(walk.work) for d in dirs
+            if os.path.isfile(os.path.join(root, d, "STATDAT.INI"))]
+
+
+def folder_held(folder):
+    """Whether another process holds the exclusive lock on the folder (the try is let go at once)."""
+    fd = os.open(folder, os.O_RDONLY | os.O_DIRECTORY)
+    try:
+        fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except BlockingIOError:
+        return True
+    finally:
+        os.close(fd)
+    return False
+
+
+def the_road_data_folder_is_held_while_the_road_link_is_open(walk):
+    """While the road link has the project open, the project's road data folder is held by the
+    road link's exclusive lock on it, so a second copy would be asked whether to try again: a try
+    to take the lock from here is refused. Closing the road link lets it go. The picture:
+    vesqor-road-data-held.png."""
+    before = [f for f in road_data_folders(walk) if folder_held(f)]
+    if before:
+        raise StepFailed("road data folders held before the road link starts: %s" % ", ".join(before))
+    link = start_the_road_link(walk)
+    held = walk.until(lambda: [f for f in road_data_folders(walk) if folder_held(f)], 20,
+                      "no road data folder of the project is held while the road link is open")
+    walk.note("held by the road link: " + ", ".join(held))
+    walk.screenshot("vesqor-road-data-held.png")
+    shown = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+    walk.key(link, "alt+F4")
+    deadline = time.monotonic() + 10 * walk.scale
+    while time.monotonic() < deadline and link in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
+        asked = [i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+                 if i not in shown and walk.run(["xdotool", "getwindowname", i]).strip()]
+        if asked:
+            walk.note("closing the road link asked: " + walk.run(["xdotool", "getwindowname", asked[0]]).strip())
+            walk.key(asked[0], "n")
+            walk.gone(asked[0], 10, "the question on closing the road link (No)")
+            break
+        time.sleep(0.3)
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    walk.until(lambda: not any(folder_held(f) for f in held), 20,
+               "the road data folder is still held after the road link closed")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
+
 def draw_the_observations_on_a_layer(walk):
     """CAD > Survey Data Layers: the surveyor opens the terrestrial observations' layer cell, drops
     its list of the project's layers down and takes the second (the first is where the line work
@@ -3983,6 +4034,8 @@ STEPS = [
      compute_a_new_roads_natural_sections_from_a_terrain_model),
     ("export a road with natural cross-sections to a data collector file in the road link",
      export_a_road_with_natural_sections_to_a_data_collector_file),
+    ("the road data folder is held while the road link has the project open",
+     the_road_data_folder_is_held_while_the_road_link_is_open),
     ("draw the observations as line work on a layer from CAD > Survey Data Layers", draw_the_observations_on_a_layer),
     ("key in a point in the list bar's Tools and see it in the open CAD plan", key_in_a_point_in_the_cad_plan),
     ("hide the layers in one of two plan windows from CAD > Layer Visibility", hide_a_layer_in_one_of_two_plan_windows),

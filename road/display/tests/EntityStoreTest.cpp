@@ -1,4 +1,7 @@
 #include "EntityStoreFixture.h"
+#include "road/display/StartUp.h"
+#include "road/display/StyleTables.h"
+#include "road/display/SymPatt.h"
 #include "road/shell/units/CurStyles.h"
 
 #include <algorithm>
@@ -158,6 +161,82 @@ TEST_F(EntityStore, DeletingAPointCascadesToItsUsersAndTheirLists)
     EXPECT_FALSE(store->IsLive(ekList, holdsPoint));
     EXPECT_FALSE(store->IsLive(ekLine, l2));
     faults = CheckInvariants();
+    EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+// The other points a two-point symbol is drawn through lose its style with the point, unless
+// they have a style of their own.
+TEST_F(EntityStore, DeletingAPointOfATwoPointSymbolGivesItsPartnerTheDefaultStyle)
+{
+    ASSERT_TRUE(CreateStyleTables());
+    TDisplayStyleSettings defaults;
+    defaults.PointSymbol = 1;
+    SetDefaultStyles(defaults);
+    SetCurrentPointStyle(GetDefaultPointStyle());
+    ASSERT_TRUE(CreateSymbolAndPatternTables());
+    ASSERT_EQ(0, LoadSymbolFile("tests/data/symbols.dat").Error);
+    ASSERT_EQ(2, GetSymbolPointCount(2));
+    const std::int32_t own = AddPoint(-5, -5);  // the default style
+    const std::int32_t a = own + 1, b = own + 2, c = own + 3;
+    TPointStyleRec two{};
+    two.Symbol = 2;
+    two.SymbolSize = {0, 1.0};
+    two.Colour = 3;
+    two.PointIds[0] = a, two.PointIds[1] = b, two.PointIds[2] = own;
+    TPointStyleRecord working;
+    std::memcpy(working.data(), &two, sizeof two);
+    SetCurrentPointAttributes(working);
+    ASSERT_TRUE(FindOrAddPointStyle());
+    const int style = GetCurrentPointStyle();
+    ASSERT_NE(style, GetDefaultPointStyle());
+    EXPECT_EQ(AddPoint(0, 0), a);
+    EXPECT_EQ(AddPoint(10, 0), b);
+    EXPECT_EQ(AddPoint(5, 5), c);  // of the style, not named by it
+    ASSERT_TRUE(CheckInvariants().empty()) << CheckInvariants().front();
+    TPointRecord p;
+    store->GetPointRecord(a, p);
+    ASSERT_EQ(int{p.H.Style}, style);
+    store->SetCurrentPointRecord(p);
+    store->DeleteCurrent(ekPoint);
+    auto styleOf = [&](std::int32_t id) {
+        store->GetPointRecord(id, p);
+        return int{p.H.Style};
+    };
+    EXPECT_EQ(styleOf(b), GetDefaultPointStyle());
+    EXPECT_EQ(styleOf(c), style);
+    EXPECT_NE(styleOf(own), style);
+    const auto faults = CheckInvariants();
+    EXPECT_TRUE(faults.empty()) << faults.front();
+
+    FreeSymbolsAndPatterns();
+    FreeStyleTables();
+    ResetCurrentStyles();
+}
+
+// The editors' walk over the points of the current layers, deleting each point as it goes: every
+// point of those layers is visited once and deleted, the others stay.
+TEST_F(EntityStore, AWalkOverTheCurrentLayersMayDeleteEachPointItVisits)
+{
+    ASSERT_GE(layers->AddLayer("Survey"), 0);
+    std::vector<std::int32_t> survey, other;
+    for (int i = 0; i < 6; ++i) {
+        layers->SetCurrentLayer(i % 2 ? "Survey" : DefaultLayerName(), true);
+        (i % 2 ? survey : other).push_back(AddPoint(i, 2.0 * i));
+    }
+    layers->SetCurrentLayer("Survey", true);
+    std::vector<std::int32_t> visited;
+    TPointRecord p;
+    for (bool found = store->FindCurrent(ekPoint, 0); found; found = store->FindCurrent(ekPoint, 1)) {
+        store->GetCurrentPointRecord(p);
+        visited.push_back(std::int32_t{p.Id});
+        store->DeleteCurrent(ekPoint);
+    }
+    EXPECT_EQ(visited, survey);
+    for (const std::int32_t id : survey)
+        EXPECT_FALSE(store->IsLive(ekPoint, id)) << id;
+    for (const std::int32_t id : other)
+        EXPECT_TRUE(store->IsLive(ekPoint, id)) << id;
+    const auto faults = CheckInvariants();
     EXPECT_TRUE(faults.empty()) << faults.front();
 }
 

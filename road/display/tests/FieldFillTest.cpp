@@ -211,6 +211,24 @@ TEST_F(FieldFillTest, ARegisteredHandlerSetClaimsItsTypesFirst)
     ASSERT_FALSE(first.starts.empty());
     EXPECT_EQ(first.starts.front().first, model.get());
     EXPECT_EQ(first.starts.front().second, &Pick());
+    EXPECT_EQ(set[0].Handler, &second);
+    EXPECT_EQ(set[1].Handler, &first);
+    EXPECT_EQ(set[2].Handler, nullptr);
+
+    // The handlers are those the form assigned: a set registered later that claims every type
+    // takes no packet of this set over, but starts with each fill.
+    AllHandlers later;
+    TFFIFieldHandlersSet::Instance().Clear();
+    TFFIFieldHandlersSet::Instance().Add(&later);
+    north.SetValue(2), east.SetValue(1);
+    EXPECT_TRUE(PressAndRelease(set, 100, 200));
+    EXPECT_EQ(static_cast<double>(north.Value()), -1);
+    EXPECT_EQ(static_cast<double>(east.Value()), -2);
+    EXPECT_FALSE(later.starts.empty());
+    // A packet added afterwards has the handlers asked again.
+    set.Add(&height, ed_north_fld);
+    EXPECT_TRUE(PressAndRelease(set, 100, 200));
+    EXPECT_EQ(set[1].Handler, &later);
 }
 
 TEST_F(FieldFillTest, GradientsOfTwoPickedPoints)

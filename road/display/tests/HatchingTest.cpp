@@ -224,6 +224,51 @@ TEST_F(HatchingTest, AreaContainsAgreesWithAnEvenOddCountOnTheDensifiedBoundary)
 
 // The vertex functions: vertex n of an area at its first member + n - 1, searches that go on
 // after an index, and an area that let go of its vertices.
+// With the hatching displayer the index holds each area by its box: a window inside it and a pick
+// inside it find it; a moved corner moves its entries with it, none left where they were.
+TEST_F(HatchingTest, AreasAreIndexedByTheirBoxesAndFollowAMovedCorner)
+{
+    tree->FHatchingDisplayer = &hatching;
+    const std::int32_t a = AddPoint(0, 0), b = AddPoint(10, 0), c = AddPoint(10, 6), d = AddPoint(0, 6);
+    TListRecord l = Area({{ekLine, Line(a, b)}, {ekLine, Line(b, c)}, {ekLine, Line(c, d)}, {ekLine, Line(d, a)}},
+                         1, 0, false);
+    std::int32_t out = 0;
+    ASSERT_EQ(store->AddEntity(ekList, &l, out), arStored);
+    auto listsIn = [&](double x1, double y1, double x2, double y2) {
+        TQuadQuery q;
+        tree->BeginQuery(1 << 10, 0, {x1, y1, x2, y2}, true, q);
+        int kind = 0, n = 0;
+        std::int32_t id = 0;
+        TEntityBuffer r;
+        while (tree->NextMatch(q, kind, id, r.Bytes))
+            n += kind == ekList ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(listsIn(4, 2, 6, 4), 1);
+    EXPECT_EQ(listsIn(20, 20, 30, 30), 0);
+    int kind = 0, end = 0;
+    std::int32_t id = 0;
+    double best = 0;
+    EXPECT_TRUE(tree->PickNearest(1 << 10, nullptr, 5, 3, kind, id, end, nullptr, best));
+    EXPECT_EQ(kind, ekList);
+    EXPECT_EQ(id, std::int32_t{l.OwnId});
+    EXPECT_FALSE(tree->PickNearest(1 << 10, nullptr, 15, 3, kind, id, end, nullptr, best));
+    auto faults = CheckInvariants();
+    EXPECT_TRUE(faults.empty()) << faults.front();
+
+    TPointRecord p;
+    store->GetPointRecord(c, p);
+    p.Coords[0] = 40, p.Coords[1] = 36;
+    ASSERT_EQ(store->AddEntity(ekPoint, &p, out), arStored);
+    EXPECT_EQ(listsIn(30, 28, 32, 30), 1);
+    faults = CheckInvariants();
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    store->GetEntity(ekList, l.OwnId, &l);
+    store->SetCurrentRecord(ekList, &l);
+    store->DeleteCurrent(ekList);
+    EXPECT_EQ(listsIn(-100, -100, 100, 100), 0);
+}
+
 TEST_F(HatchingTest, VerticesArePutReadAndFoundWithinTheirArea)
 {
     TListRecord area{};

@@ -4,13 +4,18 @@
 #include "road/display/DQMCTMPlugin.h"
 #include "road/display/DQMPlugins.h"
 #include "road/display/EntityManager.h"
+#include "road/display/HatchingDisplayer.h"
 #include "road/display/LayerManager.h"
 #include "road/display/PropertyDisplay.h"
 #include "road/display/QuadTree.h"
 #include "road/display/Selection.h"
+#include "road/display/SlopeLotManager.h"
 #include "road/display/TagManager.h"
+#include "road/shell/units/RoadFormat.h"
 #include "road/shell/units/SysDat.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -138,6 +143,7 @@ TEST_F(PropertyDisplayTest, ATextShowsSixLinesAndALayerItsNameAfterATab)
         text += (i > 1 ? "\r\n" : "") + std::string("line ") + std::to_string(i);
     SetRecordText(t, text);
     t.Position[0] = 1, t.Position[1] = 2;
+    t.Justification = 2 | (1 << 2) | (2 << 7);  // centred on its base line, always drawn as text
     std::int32_t out = 0;
     ASSERT_EQ(model->FEntityManager->AddEntity(ekText, &t, out), arStored);
     ShowEntityProperties(*model, ekText, t.OwnId);
@@ -154,6 +160,72 @@ TEST_F(PropertyDisplayTest, ATextShowsSixLinesAndALayerItsNameAfterATab)
     EXPECT_EQ(lines, (std::vector<std::string>{"line 1", "line 2", "line 3", "line 4", "line 5", "line 6", "..."}));
     EXPECT_EQ(Value("Size"), SizeText(t.HeightUnit, t.HeightValue));
     EXPECT_EQ(Value("Layer"), "Kerbs");
+    EXPECT_EQ(Value("Justification:"), "Full text");
+    EXPECT_EQ(Value("Alignment"), "Centre, Baseline");
+    for (const auto& [code, alignment] : std::vector<std::pair<int, std::string>>{
+             {0, "Left, Top"}, {1 | (3 << 2), "Right, Descender"}, {3 | (2 << 2), "Centre, Centre"}}) {
+        t.Justification = static_cast<std::int16_t>(code | (1 << 7));
+        ASSERT_EQ(model->FEntityManager->AddEntity(ekText, &t, out), arStored);
+        ShowEntityProperties(*model, ekNone, 0);
+        ShowEntityProperties(*model, ekText, t.OwnId);
+        EXPECT_EQ(Value("Alignment"), alignment) << code;
+        EXPECT_EQ(Value("Justification:"), "Outline") << code;
+    }
+}
+
+// A hatched area lists its hatching, spacing and angle; a slope lot its two tick spacings, the
+// short tick's length and its kept value; both then their layer and colour.
+TEST_F(PropertyDisplayTest, HatchedAreasAndSlopeLotsListTheirFill)
+{
+    const std::int32_t a = AddPoint(0, 0, NullValue), b = AddPoint(10, 0, NullValue), c = AddPoint(0, 6, NullValue);
+    std::int32_t out = 0;
+    auto line = [&](std::int32_t p, std::int32_t q) {
+        TLineRecord l{};
+        l.Point1 = p, l.Point2 = q;
+        EXPECT_EQ(model->FEntityManager->AddEntity(ekLine, &l, out), arStored);
+        return l.OwnId;
+    };
+    const std::int32_t ab = line(a, b), bc = line(b, c), ca = line(c, a);
+    const std::int32_t d = AddPoint(0, 10, NullValue), e = AddPoint(10, 10, NullValue), de = line(d, e);
+    int nextMember = 0;
+    auto area = [&](std::uint8_t shape, const std::vector<TListMember>& members, auto&& fill) {
+        TListRecord l{};
+        l.FirstMember = nextMember;
+        l.MemberCount = static_cast<std::int16_t>(members.size());
+        l.ShapeCode = shape;
+        for (std::size_t n = 0; n < members.size(); ++n, ++nextMember)
+            PutVertex(model->FEntityManager->MemberTable(), l, static_cast<int>(n + 1), members[n]);
+        fill(l);
+        EXPECT_EQ(model->FEntityManager->AddEntity(ekList, &l, out), arStored);
+        return l.OwnId;
+    };
+    const std::int32_t hatched = area(0, {{ekLine, ab, 0, 0}, {ekLine, bc, 0, 0}, {ekLine, ca, 0, 0}}, [](TListRecord& l) { SetHatchFields(l, {0, 2.5, M_PI / 6, true}); });
+    ShowEntityProperties(*model, ekList, hatched);
+    EXPECT_EQ(Value("Hatching"), "Cross");
+    EXPECT_EQ(Value("Spacing"), SizeText(0, 2.5));
+    const auto angleRow = std::find(rows.begin(), rows.end(), std::pair<std::string, std::string>{"Hatch angle", ""});
+    ASSERT_NE(angleRow, rows.end());
+    ASSERT_NE(angleRow + 1, rows.end());
+    EXPECT_EQ((angleRow + 1)->first, FormatAngle(0, GetAngleUnits(), false, 4, 30.0));
+    EXPECT_EQ(Value("Layer"), DefaultLayerName());
+    EXPECT_NE(Value("Colour"), "-");
+
+    // Its upper and lower lines, each from its first point.
+    const std::vector<TListMember> lines = {
+        {ekPoint, a, 0, 0}, {ekLine, ab, 0, 0}, {ekPoint, d, 0, 0}, {ekLine, de, 0, 0}, {ekNone, 0, 0, 0}};
+    const std::int32_t lot = area(3, lines, [](TListRecord& l) {
+        TSlopeLotFields f;
+        f.ShortSpacing = 1, f.LongSpacing = 5, f.ShortPercent = 40, f.Kept1 = 7;
+        SetSlopeLotFields(l, f);
+    });
+    ShowEntityProperties(*model, ekList, lot);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0], (std::pair<std::string, std::string>{"Slope lot", ""}));
+    EXPECT_EQ(Value("Short tick spacing"), SizeText(0, 1));
+    EXPECT_EQ(Value("Long tick spacing"), SizeText(0, 5));
+    EXPECT_EQ(Value("Short tick length (%)"), "40");
+    EXPECT_EQ(Value("Value"), "7");
+    EXPECT_EQ(Value("Hatching"), "-");
 }
 
 // A curve lists each end's handle after the end; stored coordinates are listed with it. A plug-in's

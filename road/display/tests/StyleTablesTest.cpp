@@ -158,9 +158,11 @@ TEST_F(StyleTablesTest, GoldenBytes)
     point.Symbol = 3;
     point.SymbolSize = {1, 2.5};
     point.Colour = 4;
-    point.Further[0] = 0xAA;
-    point.Further[32] = 0x55;
-    EXPECT_EQ(Hex(StyleBytes(point)), "0301000000000000044004aa" + std::string(62, '0') + "55");
+    point.SymbolValue = -2;
+    point.PointIds[0] = 7;
+    point.PointIds[5] = -1;
+    point.Further43 = 0x55;
+    EXPECT_EQ(Hex(StyleBytes(point)), "030100000000000004400400000000000000c007000000" + std::string(32, '0') + "ffffffff55");
 
     TLineStyleRec line{};
     line.LineType = -1;

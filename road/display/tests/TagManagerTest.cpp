@@ -167,25 +167,49 @@ TEST_F(TagsTest, TheCurrentEntityIsTaggedOnMarkedLayersAndEmphasisRedrawsIt)
     EXPECT_EQ(FlagsOf(ekLine, line) & 16, 0);
 }
 
+// The walk tells the store each item's end and has it load a line's or arc's points.
 TEST_F(TagsTest, NextTagSkipsFreePositions)
 {
-    const std::int32_t a = AddPoint(0, 0), b = AddPoint(10, 0);
+    const std::int32_t a = AddPoint(0, 0), b = AddPoint(10, 0), c = AddPoint(5, 5);
     std::int32_t line = 0;
     ASSERT_EQ(AddLine(a, b, line), arStored);
+    const std::int32_t arc = AddArc(b, a, c);
     tags->FTags.Add(ekLine, line, 0, 0, NullValue, 1);
     tags->FTags.Add(ekCoord, 0, 4, 4, 0, 0);
+    tags->FTags.Add(ekArc, arc, 0, 0, NullValue, 2);
     tags->FTags.Add(ekPoint, a, 0, 0, NullValue, 0);
     tags->FirstTag();
     int kind = -1;
     ASSERT_TRUE(tags->NextTag(kind));
     EXPECT_EQ(kind, ekLine);
     EXPECT_EQ(tags->CurrentEndFlag(), 1);
+    EXPECT_EQ(store->CurrentEnd(), 1);
     TLineRecord l;
     store->GetCurrentSegmentRecord(l);
     EXPECT_EQ(std::int32_t{l.Point2}, b);
+    ASSERT_EQ(store->CurrentPointCount(), 2);
+    EXPECT_EQ(std::int32_t{store->CurrentEndPoint(1).Id}, a);
+    EXPECT_EQ(double{store->CurrentEndPoint(2).Coords[0]}, 10);
+
+    ASSERT_TRUE(tags->NextTag(kind));
+    EXPECT_EQ(kind, ekArc);
+    EXPECT_EQ(store->CurrentEnd(), 2);
+    ASSERT_EQ(store->CurrentPointCount(), 3);
+    EXPECT_EQ(std::int32_t{store->CurrentEndPoint(1).Id}, b);
+    EXPECT_EQ(std::int32_t{store->CurrentEndPoint(2).Id}, a);
+    EXPECT_EQ(double{store->CurrentEndPoint(3).Coords[1]}, 5);
+
+    // A point loads no points; a line whose end is gone loads a cleared one and says so.
     ASSERT_TRUE(tags->NextTag(kind));
     EXPECT_EQ(kind, ekPoint);
+    EXPECT_EQ(store->CurrentEnd(), 0);
     EXPECT_FALSE(tags->NextTag(kind));
+    l.Point2 = 999;
+    store->SetCurrentSegmentRecord(l);
+    EXPECT_FALSE(store->LoadCurrentPoints(ekLine));
+    EXPECT_EQ(std::int32_t{store->CurrentEndPoint(2).Id}, 0);
+    EXPECT_FALSE(store->LoadCurrentPoints(ekText));
+    EXPECT_EQ(store->CurrentPointCount(), 0);
 }
 
 TEST_F(TagsTest, AMovedPointRedrawsExactlyItsLineWorkAndAreas)

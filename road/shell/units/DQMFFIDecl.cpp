@@ -28,6 +28,11 @@ const char* FieldTypeName(field_types type)
     return type < FieldTypeCount ? names[type] : "";
 }
 
+TFFIInfoPacket::TFFIInfoPacket(TBasicEdit* edit, field_types fieldType)
+    : Edit(edit), FieldType(fieldType), WasFocused(!edit || edit->Focused())
+{
+}
+
 void TFFIInfoPacket::SaveValue()
 {
     if (Edit)
@@ -62,14 +67,30 @@ void TFFIInfoPacket::SetEntity(void*, int, int) {}
 
 TFFIInfoPacket& TFFIFieldSet::Add(std::unique_ptr<TFFIInfoPacket> packet)
 {
+    handlersAssigned_ = false;
     packets_.push_back(std::move(packet));
     return *packets_.back();
 }
 
 TFFIInfoPacket& TFFIFieldSet::Add(TBasicEdit* edit, field_types fieldType)
 {
+    handlersAssigned_ = false;
     packets_.push_back(std::make_unique<TFFIInfoPacket>(edit, fieldType));
     return *packets_.back();
+}
+
+void TFFIFieldSet::AssignFieldHandlers()
+{
+    const std::vector<TFFIFieldHandlers*>& sets = TFFIFieldHandlersSet::Instance().Sets();
+    for (const std::unique_ptr<TFFIInfoPacket>& packet : packets_) {
+        packet->Handler = nullptr;
+        for (TFFIFieldHandlers* h : sets)
+            if (h->HandlesFieldType(packet->FieldType)) {
+                packet->Handler = h->HandlerFor(packet->FieldType);
+                break;
+            }
+    }
+    handlersAssigned_ = true;
 }
 
 TFFIFieldHandlers* TFFIFieldHandlers::HandlerFor(field_types fieldType)

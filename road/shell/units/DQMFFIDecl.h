@@ -56,16 +56,24 @@ struct ChainageReference {
 #pragma pack(pop)
 static_assert(sizeof(ChainageReference) == 20);
 
+class TFFIFieldHandlers;
+
 // One typed edit offered to a pick: the two values a field handler fills in, the edit and its
 // field type.
 class TFFIInfoPacket {
 public:
-    TFFIInfoPacket(TBasicEdit* edit, field_types fieldType) : Edit(edit), FieldType(fieldType) {}
+    // WasFocused: the edit has the input focus now (true for a packet without an edit).
+    TFFIInfoPacket(TBasicEdit* edit, field_types fieldType);
     virtual ~TFFIInfoPacket() = default;
     TBasicEdit* Edit;
     field_types FieldType;
+    bool WasFocused = true;
+    // The handler set that fills this packet, given when the form assigns the handlers; none when
+    // the display model fills it by its field type.
+    TFFIFieldHandlers* Handler = nullptr;
     // The chainage reference of a station edit that holds one; null for the others.
     ChainageReference* Reference = nullptr;
+    virtual ChainageReference* GetChainageReference() { return Reference; }
     int Value1 = 0;
     int Value2 = 0;
     // The edit keeps its current text, and gets it back.
@@ -84,7 +92,16 @@ public:
 // The packets of one pick; owns them.
 class TFFIFieldSet {
 public:
-    void Clear() { packets_.clear(); }
+    void Clear()
+    {
+        packets_.clear();
+        handlersAssigned_ = false;
+    }
+    // Each packet's handler: asked of the program's handler sets in their order, the first that
+    // handles its field type giving it (TFFIFieldHandlers::HandlerFor); none when no set does.
+    void AssignFieldHandlers();
+    // Whether the handlers were assigned since the last packet came.
+    bool HandlersAssigned() const { return handlersAssigned_; }
     TFFIInfoPacket& Add(TBasicEdit* edit, field_types fieldType);
     // Takes a packet of a class of the form's own (a grid cell's).
     TFFIInfoPacket& Add(std::unique_ptr<TFFIInfoPacket> packet);
@@ -94,6 +111,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<TFFIInfoPacket>> packets_;
+    bool handlersAssigned_ = false;
 };
 
 // A set of field handlers: which field types it fills from the plan's selection, and how.

@@ -162,6 +162,8 @@ void TSemiModalForm::RestoreFieldValues()
         fieldInfo_[i].RestoreValue();
 }
 
+void TSemiModalForm::AssignFieldHandlers() { fieldInfo_.AssignFieldHandlers(); }
+
 void TSemiModalForm::FillFromFieldHandlers(TFFIFieldSet& list)
 {
     for (int i = 0; i < list.Count(); ++i)

@@ -61,6 +61,8 @@ public:
     virtual TFFIFieldSet& GetFieldInfoPackets(unsigned flags);
     virtual void SaveFieldValues();
     virtual void RestoreFieldValues();
+    // Gives each packet of the form's field set its handler set (TFFIFieldSet::AssignFieldHandlers).
+    virtual void AssignFieldHandlers();
     virtual void FillFromFieldHandlers(TFFIFieldSet& list);
     TFFIFieldSet& FieldInfo() { return fieldInfo_; }
 

@@ -108,6 +108,10 @@ TEST_F(SemiModalTest, PicksAreOfferedToTheActiveTypedEditAndItsGroup)
     EXPECT_EQ(ed_east_fld, all[0].FieldType);
     EXPECT_EQ(f.Find<TBasicEdit>("N"), all[1].Edit);
     EXPECT_EQ(ed_north_fld, all[1].FieldType);
+    // Only the focused edit's packet says it had the focus.
+    EXPECT_TRUE(all[0].WasFocused);
+    EXPECT_FALSE(all[1].WasFocused);
+    EXPECT_TRUE(TFFIInfoPacket(nullptr, ed_north_fld).WasFocused);
     EXPECT_EQ(1, f.GetFieldInfoPackets(2).Count());
     // An edit of no group is offered alone.
     f.Find<TBasicEdit>("Lonely")->SetFocus();
@@ -141,6 +145,9 @@ TEST_F(SemiModalTest, AnAbandonedPickPutsTheTextsBack)
     e->SetFocus();
     TFFIFieldSet& packets = f.GetFieldInfoPackets(0);
     f.SaveFieldValues();
+    f.AssignFieldHandlers();
+    EXPECT_EQ(&handlers, packets[0].Handler);
+    EXPECT_EQ(&handlers, packets[1].Handler);
     f.FillFromFieldHandlers(packets);
     EXPECT_EQ("100.000", e->Text());
     EXPECT_EQ("200.000", n->Text());
