@@ -794,16 +794,37 @@ void TEditTemplate::TreeChange(TTreeNode* node)
     if (clearing_ || !node) return;
     TTreeNode* left = shownNode_;
     // The element left is checked; a failure takes the selection back to it.
-    if (left && left != node && left->Level() >= 2 && !afterReload_ && !pendingDecision_) {
-        SettlePendingDecision();
+    if (left && left != node && left->Level() >= 2 && !afterReload_) {
+        // Followers moved to the other branch make the tree again: the node chosen is found again
+        // in it by what it shows.
+        const int level = node->Level();
+        const std::int32_t record = NodeRecord(node);
+        const bool falseNode = node->ImageIndex == ImageFalse;
+        std::string rootText;
+        for (TTreeNode* r = node; r; r = r->Parent()) rootText = r->Text;
+        const bool rebuilt = SettlePendingDecision();
         if (adding_ != 2 && (!PageValid() || !ValidateTemplateElement(current_))) {
-            SelectNodeQuietly(left);
+            if (rebuilt) {
+                RebuildAndSelect(current_.number);
+            } else {
+                SelectNodeQuietly(left);
+            }
             ShowElement();
+            return;
+        }
+        if (rebuilt) {
+            RebuildAndSelect(0);
+            TTreeNode* again = nullptr;
+            if (level == 0) again = TemplateNode(rootText);
+            else if (level >= 2) again = NodeOfRecord(record, falseNode);
+            else if (TTreeNode* root = TemplateNode(rootText))
+                for (int i = 0; i < root->Count() && !again; ++i)
+                    if (NodeRecord(root->Item(i)) == record) again = root->Item(i);
+            if (again) SurfaceTreeView->SetSelected(again);
             return;
         }
     }
     afterReload_ = false;
-    pendingDecision_ = false;
     shownNode_ = node;
     const int level = node->Level();
     if (level >= 2) {
@@ -963,10 +984,19 @@ bool TEditTemplate::WriteBack()
     return true;
 }
 
-void TEditTemplate::SettlePendingDecision()
+bool TEditTemplate::SettlePendingDecision()
 {
-    // The library has the followers on the branch chosen when the decision was made.
+    if (!pendingDecision_) return false;
     pendingDecision_ = false;
+    TemplateElementRecord decision;
+    if (!TemplateReadElement(pendingRecord_, decision) || decision.kind != K::Decision) return false;
+    // The followers hang on the true branch since the decision was made.
+    if (followersOnTrue_) return false;
+    const bool isCurrent = current_.number == decision.number;
+    if (!MoveDecisionFollowers(decision, false)) return false;
+    if (isCurrent) current_ = decision;
+    state_.modified = true;
+    return true;
 }
 
 void TEditTemplate::RebuildAndSelect(std::int32_t record, bool falseNode)
@@ -995,21 +1025,21 @@ void TEditTemplate::ElementTypeClick(TObject*)
     for (int k = K::DesignLine; k <= K::Text; ++k)
         if (LoadLangString(TemplateKindTexts[k]) == chosen) kind = k;
     if (kind == 0 || kind == current_.kind) return;
-    bool followersOnTrue = true;
-    if (kind == K::Decision && LinksOf(current_.number).next != 0) {
-        // The elements that follow go onto the branch the user names.
-        followersOnTrue =
-            MessageDlg(LoadLangString(TemplateFollowersBranchText), mtConfirmation, mbYes | mbNo, 0) == mrYes;
-        InsertBranch->SetItemIndex(followersOnTrue ? 0 : 1);
-    }
-    const TTemplateTypeChange change = ChangeTemplateElementType(current_, kind, last_, style_, followersOnTrue);
+    const bool rebuilt = SettlePendingDecision();
+    // A decision's followers hang on its true branch until the branch chosen for them is settled.
+    const bool followers = kind == K::Decision && LinksOf(current_.number).next != 0;
+    const TTemplateTypeChange change = ChangeTemplateElementType(current_, kind, last_, style_, true);
     if (change != TTemplateTypeChange::Changed) {
+        if (rebuilt) RebuildAndSelect(current_.number);
         FillTypeList();
         ShowElement();
         return;
     }
     state_.modified = true;
-    pendingDecision_ = false;
+    pendingDecision_ = followers;
+    pendingRecord_ = current_.number;
+    followersOnTrue_ = true;
+    InsertBranch->SetItemIndex(0);
     RebuildAndSelect(current_.number);
 }
 
@@ -1036,7 +1066,9 @@ void TEditTemplate::NewElementClick(TObject*)
         return;
     }
     ApplyClick(nullptr);
-    if (!ValidateTemplateElement(current_)) return;
+    // Apply may have made the tree again.
+    node = SurfaceTreeView->Selected();
+    if (!node || !ValidateTemplateElement(current_)) return;
     if (IsLine(current_)) last_.line = current_;
     else if (current_.kind == K::DesignPoint) last_.point = current_;
     adding_ = 1;
@@ -1067,6 +1099,7 @@ void TEditTemplate::ApplyClick(TObject*)
     if (IsLine(current_)) ApplyZeroWidthRule(current_);
     if (!afterReload_) WriteBack();
     state_.modified = true;
+    if (SettlePendingDecision()) RebuildAndSelect(current_.number);
     Redraw();
     if (adding_ == 1 && NewElement->Enabled() && Visible()) NewElement->SetFocus();
     adding_ = 0;
@@ -1084,6 +1117,7 @@ void TEditTemplate::DeleteElemClick(TObject*)
         adding_ = 0;
         return;
     }
+    if (SettlePendingDecision()) RebuildAndSelect(current_.number);
     TemplateElementRecord e = current_;
     if (Skin && IsLine(e)) {
         TemplateElementRecord next;
@@ -1222,7 +1256,7 @@ void TEditTemplate::InsertBranchChange(TObject*) { followersOnTrue_ = InsertBran
 
 void TEditTemplate::LibNameEnter(TObject*)
 {
-    SettlePendingDecision();
+    if (SettlePendingDecision()) RebuildAndSelect(current_.number);
     libraryOnEnter_ = LibName->ItemIndex();
 }
 

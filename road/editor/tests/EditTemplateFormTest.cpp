@@ -234,6 +234,55 @@ TEST_F(EditTemplateFormTest, TypeChangesWithFollowersAndDelete)
     EXPECT_EQ(form->SurfaceTreeView->Selected()->Text, "KERBED");
 }
 
+TEST_F(EditTemplateFormTest, ANewDecisionsFollowersGoOnTheBranchChosenWhenItIsSettled)
+{
+    // LANE made a decision: its followers hang on the true branch while the choice is open.
+    ASSERT_TRUE(form->SelectRecord(lane));
+    ChooseType(20060);
+    EXPECT_EQ(form->Current().kind, K::Decision);
+    EXPECT_NE(TreeText().find("LANE:2 {KERBED:2 {KERB:1} KERBED:3 {VERGE:1 BATTER:1}} LANE:3"), std::string::npos)
+        << TreeText();
+    EXPECT_TRUE(form->InsertBranch->Visible());
+    EXPECT_EQ(form->InsertBranch->ItemIndex(), 0);
+    // "False" chosen, then another element selected: the followers move to the false branch and
+    // the element chosen is selected in the tree made again.
+    form->InsertBranch->UserSelect(1);
+    TemplateElementRecord subline;
+    ASSERT_TRUE(TemplateFindElement("SUBLINE", subline));
+    form->SurfaceTreeView->SetSelected(form->NodeOfRecord(subline.number));
+    EXPECT_NE(TreeText().find("LANE:2 LANE:3 {KERBED:2 {KERB:1} KERBED:3 {VERGE:1 BATTER:1}}"), std::string::npos)
+        << TreeText();
+    ASSERT_TRUE(form->SurfaceTreeView->Selected());
+    EXPECT_EQ(form->SurfaceTreeView->Selected()->Text, "SUBLINE");
+    TemplateElementRecord made;
+    ASSERT_TRUE(TemplateFindElement("LANE", made));
+    TemplateElementRecord first;
+    ASSERT_TRUE(TemplateBranchB(first));
+    EXPECT_EQ(TemplateRecordName(first), "KERBED");
+    // Leaving it again settles nothing more.
+    ASSERT_TRUE(form->SelectRecord(made.number));
+    EXPECT_FALSE(form->InsertBranch->Visible());
+    form->SurfaceTreeView->SetSelected(form->NodeOfRecord(subline.number));
+    EXPECT_NE(TreeText().find("LANE:2 LANE:3 {KERBED:2"), std::string::npos) << TreeText();
+
+    // VERGE made a decision, "False" chosen and applied: BATTER goes onto the false branch and
+    // the decision stays selected; "True" left as it is keeps the followers where they are.
+    TemplateElementRecord v;
+    ASSERT_TRUE(TemplateFindElement("VERGE", v));
+    ASSERT_TRUE(form->SelectRecord(v.number));
+    ChooseType(20060);
+    form->InsertBranch->UserSelect(1);
+    form->Apply->Click();
+    EXPECT_NE(TreeText().find("VERGE:2 VERGE:3 {BATTER:1}"), std::string::npos) << TreeText();
+    EXPECT_EQ(form->SurfaceTreeView->Selected()->Text, "VERGE");
+    EXPECT_EQ(form->Current().kind, K::Decision);
+    ASSERT_TRUE(form->SelectRecord(kerb));
+    ChooseType(20060);
+    form->SurfaceTreeView->SetSelected(form->NodeOfRecord(subline.number));
+    EXPECT_NE(TreeText().find("KERB:2 KERB:3"), std::string::npos) << TreeText();
+    EXPECT_TRUE(form->Modified());
+}
+
 TEST_F(EditTemplateFormTest, RenamesInTheTree)
 {
     // A used name is refused (47) and the node keeps its name; a decision's twin follows.
