@@ -2,6 +2,8 @@
 
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/ListViews.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "road/display/DQM.h"
@@ -45,6 +47,25 @@ constexpr int WildGradeAt = 33;  // a template intersection's wild flag
 TEditTemplate* g_open = nullptr;
 
 enum { ImageTemplate = 0, ImageElement = 1, ImageTrue = 2, ImageFalse = 3 };
+
+// The tree's pictures by image index: a template or surface (a stacked cross-section), an element
+// (one layer), a true branch (a green block) and a false branch (a red one).
+void AddTreeImages(TImageList& images)
+{
+    const auto picture = [&](std::initializer_list<std::pair<TColor, TRect>> blocks) {
+        TBitmap b;
+        b.SetSize(images.Width(), images.Height());
+        for (const auto& [colour, r] : blocks) {
+            b.Canvas().Brush.Color = colour;
+            b.Canvas().FillRect(r);
+        }
+        images.Add(b);
+    };
+    picture({{clNavy, Rect(1, 4, 15, 7)}, {clTeal, Rect(3, 9, 13, 12)}});
+    picture({{clBlack, Rect(2, 7, 14, 9)}});
+    picture({{clGreen, Rect(3, 3, 13, 13)}});
+    picture({{clRed, Rect(3, 3, 13, 13)}});
+}
 
 void* RecordData(std::int32_t record) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(record)); }
 
@@ -317,6 +338,9 @@ TEditTemplate::TEditTemplate(TComponent* owner) : TSemiModalForm(owner)
     ReadVesqorForm(*this, "EditTemplate");
     LibName = Find<TComboBox>("LibName");
     SurfaceTreeView = Find<TTreeView>("SurfaceTreeView");
+    treeImages_ = new TImageList(this);
+    AddTreeImages(*treeImages_);
+    SurfaceTreeView->Images = treeImages_;
     ElementType = Find<TListBox>("ElementType");
     LineType = Find<TComboBox>("LineType");
     FlipView = Find<TComboBox>("FlipView");

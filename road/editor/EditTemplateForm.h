@@ -23,6 +23,7 @@ class TControl;
 class TDQM;
 class TDrawTemplate;
 class TEdit;
+class TImageList;
 class TListBox;
 class TMainMenu;
 class TMenuItem;
@@ -146,6 +147,7 @@ private:
     TDrawTemplate* window_ = nullptr;
     std::string surface_;
     TTreeNode* shownNode_ = nullptr;
+    TImageList* treeImages_ = nullptr;
     bool onlyText_ = false;
     bool clearing_ = false;
     bool afterReload_ = true;

@@ -17,6 +17,7 @@
 #include "road/display/TagManager.h"
 #include "road/editor/TemplateEditing.h"
 #include "road/roaddata/RoadContext.h"
+#include "platform/vcl/ListViews.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/TemplateLibrary.h"
@@ -125,6 +126,27 @@ TEST_F(EditTemplateFormTest, TreeShowsTemplatesSurfacesChainsAndBothNodesOfADeci
     // Both nodes of the decision stand for its record.
     EXPECT_EQ(TEditTemplate::NodeRecord(form->NodeOfRecord(decision, true)), decision);
     EXPECT_EQ(form->NodeOfRecord(decision, true)->ImageIndex, 3);
+}
+
+TEST_F(EditTemplateFormTest, TheTreeHasAPictureForEachImageOfItsNodes)
+{
+    const TImageList* images = form->SurfaceTreeView->Images;
+    ASSERT_NE(images, nullptr);
+    ASSERT_EQ(images->Count(), 4);
+    // Four different pictures, none of them blank.
+    const std::vector<std::uint32_t> white(images->Pixels(0).size(), 0xFFFFFF);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NE(images->Pixels(i), white) << i;
+        for (int j = 0; j < i; ++j) EXPECT_NE(images->Pixels(i), images->Pixels(j)) << i << " " << j;
+    }
+    // Every node names one of them.
+    std::function<void(const TTreeNode&)> check = [&](const TTreeNode& n) {
+        EXPECT_GE(n.ImageIndex, 0) << n.Text;
+        EXPECT_LT(n.ImageIndex, images->Count()) << n.Text;
+        for (int i = 0; i < n.Count(); ++i) check(*n.Item(i));
+    };
+    ASSERT_FALSE(form->SurfaceTreeView->TopItems().empty());
+    for (const auto& root : form->SurfaceTreeView->TopItems()) check(*root);
 }
 
 TEST_F(EditTemplateFormTest, SelectingShowsEachKindsPageAndFields)
