@@ -822,7 +822,8 @@ void TEditTemplate::TreeChange(TTreeNode* node)
         // Followers moved to the other branch make the tree again: the node chosen is found again
         // in it by what it shows.
         const int level = node->Level();
-        const std::int32_t record = NodeRecord(node);
+        std::int32_t record = NodeRecord(node);
+        const std::int32_t decisionBefore = pendingRecord_;
         const bool falseNode = node->ImageIndex == ImageFalse;
         std::string rootText;
         for (TTreeNode* r = node; r; r = r->Parent()) rootText = r->Text;
@@ -837,6 +838,8 @@ void TEditTemplate::TreeChange(TTreeNode* node)
             return;
         }
         if (rebuilt) {
+            // The decision itself went in again under a new number.
+            if (record == decisionBefore) record = pendingRecord_;
             RebuildAndSelect(0);
             TTreeNode* again = nullptr;
             if (level == 0) again = TemplateNode(rootText);
@@ -1018,6 +1021,7 @@ bool TEditTemplate::SettlePendingDecision()
     if (followersOnTrue_) return false;
     const bool isCurrent = current_.number == decision.number;
     if (!MoveDecisionFollowers(decision, false)) return false;
+    pendingRecord_ = decision.number;
     if (isCurrent) current_ = decision;
     state_.modified = true;
     return true;

@@ -302,6 +302,19 @@ TEST_F(EditTemplateFormTest, ANewDecisionsFollowersGoOnTheBranchChosenWhenItIsSe
     ChooseType(20060);
     form->SurfaceTreeView->SetSelected(form->NodeOfRecord(subline.number));
     EXPECT_NE(TreeText().find("KERB:2 KERB:3"), std::string::npos) << TreeText();
+    // The decision's own false node chosen as its followers move there: the decision, put in
+    // again under a new number, has that node selected in the tree made again.
+    ASSERT_TRUE(form->SelectRecord(subline.number));
+    form->NewElement->Click();
+    ASSERT_TRUE(form->SelectRecord(subline.number));
+    ChooseType(20060);
+    const std::int32_t made2 = form->Current().number;
+    form->InsertBranch->UserSelect(1);
+    form->SurfaceTreeView->SetSelected(form->NodeOfRecord(made2, true));
+    EXPECT_NE(TreeText().find("SUBLINE:2 SUBLINE:3 {SUBLINF:1}"), std::string::npos) << TreeText();
+    ASSERT_TRUE(form->SurfaceTreeView->Selected());
+    EXPECT_EQ(form->SurfaceTreeView->Selected()->Text, "SUBLINE");
+    EXPECT_EQ(form->SurfaceTreeView->Selected()->ImageIndex, 3);
     EXPECT_TRUE(form->Modified());
 }
 
