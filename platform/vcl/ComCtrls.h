@@ -128,6 +128,8 @@ using TTVEditedEvent = std::function<void(TObject* sender, TTreeNode* node, std:
 using TTVDragOverEvent = std::function<void(TObject* sender, TTreeNode* source, TTreeNode* target, bool& accept)>;
 using TTVDragDropEvent = std::function<void(TObject* sender, TTreeNode* source, TTreeNode* target)>;
 
+class TImageList;
+
 class TTreeView : public TWinControl {
     VCL_CLASS(TTreeView)
 public:
@@ -141,6 +143,8 @@ public:
     TTreeNode* Selected() const { return selected_; }
     void SetSelected(TTreeNode* node);
     bool ReadOnly = false;
+    // The pictures the nodes' ImageIndex names (none: the nodes have no pictures).
+    TImageList* Images = nullptr;
     bool ShowLines = true;
     bool ShowRoot = true;
     std::function<void(TObject* sender, TTreeNode* node)> OnChange;

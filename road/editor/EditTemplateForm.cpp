@@ -2,6 +2,8 @@
 
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/ListViews.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "road/display/DQM.h"
@@ -45,6 +47,25 @@ constexpr int WildGradeAt = 33;  // a template intersection's wild flag
 TEditTemplate* g_open = nullptr;
 
 enum { ImageTemplate = 0, ImageElement = 1, ImageTrue = 2, ImageFalse = 3 };
+
+// The tree's pictures by image index: a template or surface (a stacked cross-section), an element
+// (one layer), a true branch (a green block) and a false branch (a red one).
+void AddTreeImages(TImageList& images)
+{
+    const auto picture = [&](std::initializer_list<std::pair<TColor, TRect>> blocks) {
+        TBitmap b;
+        b.SetSize(images.Width(), images.Height());
+        for (const auto& [colour, r] : blocks) {
+            b.Canvas().Brush.Color = colour;
+            b.Canvas().FillRect(r);
+        }
+        images.Add(b);
+    };
+    picture({{clNavy, Rect(1, 4, 15, 7)}, {clTeal, Rect(3, 9, 13, 12)}});
+    picture({{clBlack, Rect(2, 7, 14, 9)}});
+    picture({{clGreen, Rect(3, 3, 13, 13)}});
+    picture({{clRed, Rect(3, 3, 13, 13)}});
+}
 
 void* RecordData(std::int32_t record) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(record)); }
 
@@ -317,6 +338,9 @@ TEditTemplate::TEditTemplate(TComponent* owner) : TSemiModalForm(owner)
     ReadVesqorForm(*this, "EditTemplate");
     LibName = Find<TComboBox>("LibName");
     SurfaceTreeView = Find<TTreeView>("SurfaceTreeView");
+    treeImages_ = new TImageList(this);
+    AddTreeImages(*treeImages_);
+    SurfaceTreeView->Images = treeImages_;
     ElementType = Find<TListBox>("ElementType");
     LineType = Find<TComboBox>("LineType");
     FlipView = Find<TComboBox>("FlipView");
@@ -794,16 +818,40 @@ void TEditTemplate::TreeChange(TTreeNode* node)
     if (clearing_ || !node) return;
     TTreeNode* left = shownNode_;
     // The element left is checked; a failure takes the selection back to it.
-    if (left && left != node && left->Level() >= 2 && !afterReload_ && !pendingDecision_) {
-        SettlePendingDecision();
+    if (left && left != node && left->Level() >= 2 && !afterReload_) {
+        // Followers moved to the other branch make the tree again: the node chosen is found again
+        // in it by what it shows.
+        const int level = node->Level();
+        std::int32_t record = NodeRecord(node);
+        const std::int32_t decisionBefore = pendingRecord_;
+        const bool falseNode = node->ImageIndex == ImageFalse;
+        std::string rootText;
+        for (TTreeNode* r = node; r; r = r->Parent()) rootText = r->Text;
+        const bool rebuilt = SettlePendingDecision();
         if (adding_ != 2 && (!PageValid() || !ValidateTemplateElement(current_))) {
-            SelectNodeQuietly(left);
+            if (rebuilt) {
+                RebuildAndSelect(current_.number);
+            } else {
+                SelectNodeQuietly(left);
+            }
             ShowElement();
+            return;
+        }
+        if (rebuilt) {
+            // The decision itself went in again under a new number.
+            if (record == decisionBefore) record = pendingRecord_;
+            RebuildAndSelect(0);
+            TTreeNode* again = nullptr;
+            if (level == 0) again = TemplateNode(rootText);
+            else if (level >= 2) again = NodeOfRecord(record, falseNode);
+            else if (TTreeNode* root = TemplateNode(rootText))
+                for (int i = 0; i < root->Count() && !again; ++i)
+                    if (NodeRecord(root->Item(i)) == record) again = root->Item(i);
+            if (again) SurfaceTreeView->SetSelected(again);
             return;
         }
     }
     afterReload_ = false;
-    pendingDecision_ = false;
     shownNode_ = node;
     const int level = node->Level();
     if (level >= 2) {
@@ -963,10 +1011,20 @@ bool TEditTemplate::WriteBack()
     return true;
 }
 
-void TEditTemplate::SettlePendingDecision()
+bool TEditTemplate::SettlePendingDecision()
 {
-    // The library has the followers on the branch chosen when the decision was made.
+    if (!pendingDecision_) return false;
     pendingDecision_ = false;
+    TemplateElementRecord decision;
+    if (!TemplateReadElement(pendingRecord_, decision) || decision.kind != K::Decision) return false;
+    // The followers hang on the true branch since the decision was made.
+    if (followersOnTrue_) return false;
+    const bool isCurrent = current_.number == decision.number;
+    if (!MoveDecisionFollowers(decision, false)) return false;
+    pendingRecord_ = decision.number;
+    if (isCurrent) current_ = decision;
+    state_.modified = true;
+    return true;
 }
 
 void TEditTemplate::RebuildAndSelect(std::int32_t record, bool falseNode)
@@ -995,21 +1053,21 @@ void TEditTemplate::ElementTypeClick(TObject*)
     for (int k = K::DesignLine; k <= K::Text; ++k)
         if (LoadLangString(TemplateKindTexts[k]) == chosen) kind = k;
     if (kind == 0 || kind == current_.kind) return;
-    bool followersOnTrue = true;
-    if (kind == K::Decision && LinksOf(current_.number).next != 0) {
-        // The elements that follow go onto the branch the user names.
-        followersOnTrue =
-            MessageDlg(LoadLangString(TemplateFollowersBranchText), mtConfirmation, mbYes | mbNo, 0) == mrYes;
-        InsertBranch->SetItemIndex(followersOnTrue ? 0 : 1);
-    }
-    const TTemplateTypeChange change = ChangeTemplateElementType(current_, kind, last_, style_, followersOnTrue);
+    const bool rebuilt = SettlePendingDecision();
+    // A decision's followers hang on its true branch until the branch chosen for them is settled.
+    const bool followers = kind == K::Decision && LinksOf(current_.number).next != 0;
+    const TTemplateTypeChange change = ChangeTemplateElementType(current_, kind, last_, style_, true);
     if (change != TTemplateTypeChange::Changed) {
+        if (rebuilt) RebuildAndSelect(current_.number);
         FillTypeList();
         ShowElement();
         return;
     }
     state_.modified = true;
-    pendingDecision_ = false;
+    pendingDecision_ = followers;
+    pendingRecord_ = current_.number;
+    followersOnTrue_ = true;
+    InsertBranch->SetItemIndex(0);
     RebuildAndSelect(current_.number);
 }
 
@@ -1036,7 +1094,9 @@ void TEditTemplate::NewElementClick(TObject*)
         return;
     }
     ApplyClick(nullptr);
-    if (!ValidateTemplateElement(current_)) return;
+    // Apply may have made the tree again.
+    node = SurfaceTreeView->Selected();
+    if (!node || !ValidateTemplateElement(current_)) return;
     if (IsLine(current_)) last_.line = current_;
     else if (current_.kind == K::DesignPoint) last_.point = current_;
     adding_ = 1;
@@ -1067,6 +1127,7 @@ void TEditTemplate::ApplyClick(TObject*)
     if (IsLine(current_)) ApplyZeroWidthRule(current_);
     if (!afterReload_) WriteBack();
     state_.modified = true;
+    if (SettlePendingDecision()) RebuildAndSelect(current_.number);
     Redraw();
     if (adding_ == 1 && NewElement->Enabled() && Visible()) NewElement->SetFocus();
     adding_ = 0;
@@ -1084,6 +1145,7 @@ void TEditTemplate::DeleteElemClick(TObject*)
         adding_ = 0;
         return;
     }
+    if (SettlePendingDecision()) RebuildAndSelect(current_.number);
     TemplateElementRecord e = current_;
     if (Skin && IsLine(e)) {
         TemplateElementRecord next;
@@ -1222,7 +1284,7 @@ void TEditTemplate::InsertBranchChange(TObject*) { followersOnTrue_ = InsertBran
 
 void TEditTemplate::LibNameEnter(TObject*)
 {
-    SettlePendingDecision();
+    if (SettlePendingDecision()) RebuildAndSelect(current_.number);
     libraryOnEnter_ = LibName->ItemIndex();
 }
 

@@ -23,6 +23,7 @@ class TControl;
 class TDQM;
 class TDrawTemplate;
 class TEdit;
+class TImageList;
 class TListBox;
 class TMainMenu;
 class TMenuItem;
@@ -127,7 +128,9 @@ private:
     void Highlight();
     void LoadTemplate(const std::string& name);
     bool WriteBack();
-    void SettlePendingDecision();
+    // The followers of a decision just made moved to the branch chosen for them; true when they
+    // moved (the tree is then out of date).
+    bool SettlePendingDecision();
     void RebuildAndSelect(std::int32_t record, bool falseNode = false);
     void AddChain(TTreeNode* parent, std::int32_t first);
     void SelectNodeQuietly(TTreeNode* node);
@@ -144,11 +147,13 @@ private:
     TDrawTemplate* window_ = nullptr;
     std::string surface_;
     TTreeNode* shownNode_ = nullptr;
+    TImageList* treeImages_ = nullptr;
     bool onlyText_ = false;
     bool clearing_ = false;
     bool afterReload_ = true;
     bool updating_ = false;
     bool pendingDecision_ = false;
+    std::int32_t pendingRecord_ = 0;
     bool followersOnTrue_ = true;
     int adding_ = 0;
     int openedLibrary_ = 1;
@@ -174,7 +179,7 @@ void RegisterEditTemplateForm();
 void TemplateEditorCommand();
 void InstallTemplateEditorCommand();
 
-inline constexpr unsigned EditTemplateStartKindText = 59950, TemplateFollowersBranchText = 59951;
+inline constexpr unsigned EditTemplateStartKindText = 59950;
 inline constexpr unsigned TemplateNewOnTemplateText = 20085, TemplateDeleteElementText = 20086,
                           TemplateSkinSurfaceDeleteText = 21777, TemplateSurfaceNotSelectedText = 20090,
                           TemplateReportNotTemplateText = 20099;

@@ -4,10 +4,14 @@
 #include "road/roaddata/NatSurf.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadGeometry.h"
+#include "road/roaddata/RoadModel.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/NetFind.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -83,11 +87,71 @@ bool ValidateNaturalSurface()
             return false;
         }
         const int other = NatSurfaceNumber(p.name);
-        if (other >= 1) {
+        if (other >= 1 && other <= NatSurfaceMax) {
             const int otherPriority = NatSurfacePlace(other);
             p.offset = otherPriority >= w.priority ? std::fabs(p.offset) : -std::fabs(p.offset);
         }
     }
+    return true;
+}
+
+namespace {
+
+constexpr std::size_t SourceNameLength = 34;
+
+// The stored definitions of the working definition's parts, from the road's start station: a part
+// on another natural surface keeps that surface's name and the height offset, a part on a surface
+// file its two values (the surface file is the one the definition is named after); without such
+// a part, one definition of the working state.
+std::vector<TNatSurfaceDefinition> StoredDefinitions(const TWorkingNatSurface& w)
+{
+    std::vector<TNatSurfaceDefinition> out;
+    const double start = RoadModel().startStation;
+    for (const TNatSurfacePart& p : w.parts) {
+        TNatSurfaceDefinition d{};
+        d.chainage = start;
+        if (p.kind == 1) {
+            d.kind = 1;
+            auto* b = reinterpret_cast<std::uint8_t*>(&d);
+            const std::size_t n = std::min(p.name.size(), SourceNameLength);
+            b[9] = static_cast<std::uint8_t>(n);
+            std::memcpy(b + 10, p.name.data(), n);
+            std::memcpy(b + 44, &p.offset, sizeof p.offset);
+        } else if (p.kind == 2) {
+            d.kind = 3;
+            d.value1 = p.value1;
+            d.value2 = p.value2;
+        } else {
+            continue;
+        }
+        out.push_back(d);
+    }
+    if (out.empty()) {
+        TNatSurfaceDefinition d{};
+        d.chainage = start;
+        d.kind = static_cast<std::uint8_t>(w.state);
+        d.value1 = d.value2 = w.state == NatSurfNoDefinition ? RoadNull : 0.001;
+        out.push_back(d);
+    }
+    return out;
+}
+
+}  // namespace
+
+bool StoreNaturalSurface(bool asNew)
+{
+    TWorkingNatSurface& w = WorkingNatSurface();
+    if (w.name.empty()) return true;
+    TNatSurfaceRecord record{};
+    if (!asNew && !ReadNatSurface(w.number, record)) return true;
+    if (!ValidateNaturalSurface()) return false;
+    if (asNew) {
+        SetNatSurfaceRecordName(record, w.name);
+        record.number = NatSurfaceUnused;
+    }
+    record.place = static_cast<std::uint8_t>(w.priority);
+    if (!AddNatSurface(record, StoredDefinitions(w))) return false;
+    g_changed = true;
     return true;
 }
 

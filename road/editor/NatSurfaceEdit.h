@@ -29,6 +29,13 @@ void ResetNaturalSurface();
 // offset from the priorities.
 bool ValidateNaturalSurface();
 
+// The working definition stored: nothing (true) without a name, nor (true) for an existing
+// definition whose number is no longer stored. Once it validates it is added under its own name
+// when new, else stored over the definition of its number under that definition's name (the
+// working copy keeps its own); the changed flag is set. False when the validation or the store
+// refuses it.
+bool StoreNaturalSurface(bool asNew);
+
 // Up to 200 terrain surfaces of the project folder (those whose count is 4 passed over).
 inline constexpr int MaxSurfaceNames = 200;
 // The surface list: text 23187 first with withNone, then the surface names trimmed. Unless

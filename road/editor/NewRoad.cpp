@@ -1,4 +1,5 @@
 #include "road/editor/NewRoad.h"
+#include "road/editor/NatSurfaceEdit.h"
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/win/CodePage.h"
@@ -163,18 +164,14 @@ void TNewRoadForm::OKButtonClick(TObject*)
         // The road's natural surface: one definition of the chosen surface from the start on.
         ResetNatSurfaces();
         LoadNatSurfaces();
+        TWorkingNatSurface& w = WorkingNatSurface();
+        w = TWorkingNatSurface{};
+        w.name = w.surfaceName = DTMSurfaceList->Items.Get(surface);
+        w.state = 3;
+        w.parts.assign(1, TNatSurfacePart{});
         for (int n = NatSurfaceMax; n >= 1; --n)
             if (!NatSurfaceName(n).empty()) DeleteNatSurface(n);
-        TNatSurfaceRecord r;
-        std::memset(&r, 0, sizeof r);
-        SetNatSurfaceRecordName(r, DTMSurfaceList->Items.Get(surface));
-        r.place = 1;
-        TNatSurfaceDefinition d;
-        std::memset(&d, 0, sizeof d);
-        d.chainage = start;
-        d.kind = 3;
-        d.value1 = d.value2 = 0.001;
-        AddNatSurface(r, {d});
+        StoreNaturalSurface(true);
         SaveNatSurfaces();
         // The road's sections are computed from the surface once it has an alignment.
         RoadModel().naturalSectionsStale = true;

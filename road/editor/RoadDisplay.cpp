@@ -7,6 +7,7 @@
 #include "road/display/EntityRecords.h"
 #include "road/display/LayerManager.h"
 #include "road/editor/HorizIPFields.h"
+#include "road/editor/NatSectionRun.h"
 #include "road/editor/RoadCursor.h"
 #include "road/editor/RoadEditor.h"
 #include "road/roaddata/RoadContext.h"
@@ -258,7 +259,14 @@ bool UpdateRoadDisplay()
 {
     const TRoadEditState& st = RoadEditState();
     if (!st.labels[0].on && !st.labels[1].on) return true;
-    for (int entry = 0; entry < AlignmentCount; ++entry)
+    if (EntryShowsDesignPoints(0) && !EnsureEntryLayer(EntryLayerName(0))) return false;
+    // The labels stand at the natural cross-sections, so sections out of date are computed first
+    // (without asking, kept as the road's); a road whose sections cannot be computed is left as
+    // it is. Only a road with a surface taken from a terrain model has sections to compute: the
+    // others are displayed without labels, and without a complaint at every update.
+    if (RoadModel().naturalSectionsStale && RoadHasTerrainSurface() && !UpdateNaturalSectionsIfStale(false, true))
+        return false;
+    for (int entry = 1; entry < AlignmentCount; ++entry)
         if (EntryShowsDesignPoints(entry) && !EnsureEntryLayer(EntryLayerName(entry))) return false;
     const int road = GetCurrentRoadIndex();
     if (road > 0) RemoveRoadPlanEntities(road, false);
@@ -268,8 +276,8 @@ bool UpdateRoadDisplay()
     plan->Configuration()->PickFilter = DesignPointPickFilter;
     DrawIPPoints();
     JoinElementsToPoints();
-    // The labels stand at the natural cross-sections: a road whose sections are not computed yet
-    // gets none (and no complaint) until they are.
+    // A road without any section (one without a terrain surface is never out of date) gets no
+    // labels and no complaint.
     TNatXSSection section{};
     if (EnsureNatXSLoaded() && FirstNatXS(section)) DrawPositionLabels();
     if (pushed) plan->FLayerManager->PopLayerFlags(true);

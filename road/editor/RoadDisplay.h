@@ -63,8 +63,9 @@ int DrawIPPoints();
 // false after road condition 20 when a layer cannot be made.
 bool PlotRoadDesignPoints();
 // After the road was loaded or its labelling changed: nothing unless a position label switch is
-// on; the entries' layers, the road's entities handed to the default layer, and the IP points
-// drawn again under pick filter 113 with the layer flags kept. False when a layer cannot be made.
+// on; the entries' layers, natural sections out of date computed, the road's entities handed to
+// the default layer, and the IP points drawn again under pick filter 113 with the layer flags
+// kept. False when a layer cannot be made or the sections cannot be computed.
 bool UpdateRoadDisplay();
 
 // The natural cross-section after the store's current one that is not a skipped section (flags

@@ -10,12 +10,14 @@
 #include "road/display/StyleTables.h"
 #include "road/editor/TemplateAssignments.h"
 #include "road/roaddata/DesXS.h"
+#include "road/roaddata/Measures.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadDef.h"
 #include "road/roaddata/RoadGeometry.h"
+#include "road/roaddata/RoadRecordFile.h"
 #include "road/roaddata/RoadModel.h"
 #include "road/roaddata/SectionCompute.h"
 #include "road/shell/VesqorSeams.h"
@@ -26,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <tuple>
 
@@ -493,6 +496,15 @@ bool BuildRoadLinework()
         if (RoadDataSeams().ShowMessageText) RoadDataSeams().ShowMessageText(LoadLangString(LineworkDoneText));
     }
     if (RoadDataSeams().ShowMessageText) RoadDataSeams().ShowMessageText(std::string());
+    // The road's measures come from the sections just computed: a readable measures file is
+    // dated now.
+    TMeasureRecord header;
+    if (OpenMeasuresFile(GetCurrentRoadIndex(), header) == MeasuresReady) {
+        CloseMeasuresFile();
+        std::error_code ec;
+        std::filesystem::last_write_time(FindFileIgnoringCase(MeasuresFileName(GetCurrentRoadIndex())),
+                                         std::filesystem::file_time_type::clock::now(), ec);
+    }
     PopCursor();
     return drawn && !build.failed();
 }

@@ -6,6 +6,7 @@
 #include "road/display/EntityRecords.h"
 #include "road/display/LayerManager.h"
 #include "road/display/StyleTables.h"
+#include "road/display/SymPatt.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/TemplateLibrary.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -442,6 +444,55 @@ void ClearTemplateLayers(TDQM& model)
     layers.SetCurrentLayer(LoadLangString(TemplateLayerText), true);
 }
 
+int TemplateGotoLineType()
+{
+    // Made once and found again while the pattern tables keep it; made anew when they were
+    // loaded again without it.
+    static std::string made;
+    if (!SymbolAndPatternTablesMade()) return 1;
+    // The pattern of the name, 0 when none (the look-up answers the first pattern then).
+    const auto named = [](const std::string& name) {
+        const int n = FindPattern(name);
+        return GetPatternName(n) == name ? n : 0;
+    };
+    if (!made.empty()) {
+        const int n = named(made);
+        if (n >= 1) return n + 1;
+    }
+    std::string name;
+    for (int k = 1; k <= 9999 && name.empty(); ++k) {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%04d", k);
+        const std::string candidate = std::string(1, '\x1b') + digits;
+        if (named(candidate) == 0) name = candidate;
+    }
+    if (name.empty()) return 1;
+    TPatternRec pattern{};
+    SetShortName(pattern.Name, name);
+    // The first pattern is the continuous line.
+    const int number = AddPattern(pattern, 2);
+    if (number < 1) return 1;
+    // The shaft along the line and the two strokes of the head meeting at its tip.
+    static constexpr std::uint8_t strokes[3][4] = {{0, 100, 160, 100}, {120, 200, 160, 100}, {160, 100, 120, 0}};
+    bool ok = true;
+    for (const auto& st : strokes) {
+        TPatternElementRec e{};
+        e.X1 = st[0], e.Y1 = st[1], e.X2 = st[2], e.Y2 = st[3];
+        e.Kind = 0;
+        if (AddPatternElement(pattern, e) < 1) ok = false;
+    }
+    if (!ok) {
+        // A pattern without all its strokes is no arrow: the slot is given back.
+        TPatternRec placeholder{};
+        SetShortName(placeholder.Name, "<>");
+        PutPattern(number, placeholder);
+        return 1;
+    }
+    PutPattern(number, pattern);
+    made = name;
+    return number + 1;
+}
+
 bool PutTemplateDrawing(TDQM& model, const TTemplateDrawing& drawing)
 {
     ClearTemplateLayers(model);
@@ -464,6 +515,22 @@ bool PutTemplateDrawing(TDQM& model, const TTemplateDrawing& drawing)
         style.Colour = 2;
         SetCurrentLineAttributes(StyleBytes(style));
         if (FindOrAddLineStyle()) constructionStyle = GetCurrentLineStyle();
+        SetCurrentLineAttributes(saved);
+        SetCurrentLineStyle(current);
+    }
+    // Goto arcs: the design line style with the arrow line type, 75 pixels a repeat, 15 wide.
+    int gotoStyle = GetDefaultLineStyle();
+    if (std::any_of(drawing.items.begin(), drawing.items.end(), [](const TTemplateDrawnItem& i) { return i.gotoArc; })) {
+        TLineStyleRecord saved;
+        GetCurrentLineAttributes(saved);
+        const int current = GetCurrentLineStyle();
+        TLineStyleRec style;
+        GetLineStyle(GetDefaultLineStyle(), style);
+        style.LineType = static_cast<std::int16_t>(TemplateGotoLineType());
+        style.PatternLength = TDQMSize{2, 75};
+        style.PatternSize = TDQMSize{2, 15};
+        SetCurrentLineAttributes(StyleBytes(style));
+        if (FindOrAddLineStyle()) gotoStyle = GetCurrentLineStyle();
         SetCurrentLineAttributes(saved);
         SetCurrentLineStyle(current);
     }
@@ -504,7 +571,7 @@ bool PutTemplateDrawing(TDQM& model, const TTemplateDrawing& drawing)
             TArcRecord a{};
             a.H.Layer = set;
             a.H.OwnerTag = TemplateRecordTag(i.record);
-            a.H.Style = static_cast<std::int16_t>(GetDefaultLineStyle());
+            a.H.Style = static_cast<std::int16_t>(i.gotoArc ? gotoStyle : GetDefaultLineStyle());
             a.Point1 = addPoint(i.a, i.record, set);
             a.Point2 = addPoint(i.b, i.record, set);
             a.Centre = addPoint(centre, i.record, set);

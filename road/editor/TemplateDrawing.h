@@ -87,6 +87,10 @@ private:
 // The end point of a run at a grade from P (the null run: half the offset of P, at least 1.0).
 TSectionPoint TemplateRunAndGrade(const TSectionPoint& p, double run, double grade, bool flip);
 
+// The arrow line type of goto arcs (a style's line type number): a pattern named by the escape
+// character and four digits, a shaft and a head, added to the line patterns once and found again
+// afterwards; line type 1 (continuous) when it cannot be made.
+int TemplateGotoLineType();
 // The drawing put into the cross-section model: its items as entities on the template layer (the
 // construction lines on theirs), each tagged with its record; the template layers cleared first.
 bool PutTemplateDrawing(TDQM& model, const TTemplateDrawing& drawing);

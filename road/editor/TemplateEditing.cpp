@@ -169,6 +169,24 @@ TTemplateTypeChange ChangeTemplateElementType(TemplateElementRecord& e, int kind
     return TTemplateTypeChange::Changed;
 }
 
+bool MoveDecisionFollowers(TemplateElementRecord& decision, bool followersOnTrue)
+{
+    const TLinks links = EdLinks(decision.number);
+    if (decision.kind != K::Decision || (links.next != 0) == (links.other != 0)) return true;
+    if ((links.next != 0) == followersOnTrue) return true;
+    TemplateElementRecord before, stored;
+    if (!EdRead(links.previous, before) || !EdRead(decision.number, stored)) return false;
+    // Taken out, its followers join the chain before it; put in again, they hang on the branch.
+    const bool intoTrue = before.kind != K::Decision || EdLinks(before.number).next == decision.number;
+    if (!TemplateDeleteRecord(decision.number)) return false;
+    if (!TemplateInsertElement(before.number, intoTrue, followersOnTrue, false, stored)) {
+        RoadError(52, TemplateRecordName(stored));
+        return false;
+    }
+    decision = stored;
+    return true;
+}
+
 bool AddTemplateElementAfter(const TemplateElementRecord& current, bool intoTrue, const TTemplateLastValues& last,
                              const std::string& surface, TemplateElementRecord& made, bool& onlyText)
 {

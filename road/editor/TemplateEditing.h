@@ -32,6 +32,12 @@ TTemplateTypeChange ChangeTemplateElementType(TemplateElementRecord& element, in
                                               const TTemplateLastValues& last, const TTemplateTextStyle& style,
                                               bool followersOnTrue = true);
 
+// The followers of a decision moved onto its true or its false branch (nothing to do when they
+// hang there already, or when both branches hold elements): the decision is taken out and put in
+// again after the element before it, so it has a new record number. False when the library
+// refuses.
+bool MoveDecisionFollowers(TemplateElementRecord& decision, bool followersOnTrue);
+
 // New after the element (at the head of a branch of a decision: intoTrue); false after road error
 // 62 on a goto or chain, or 52 when the library refuses. onlyText tells that only a text may
 // follow now.

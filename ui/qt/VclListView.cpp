@@ -19,11 +19,10 @@
 #include <map>
 
 namespace uiqt {
-namespace {
 
-QString Text(const std::string& s) { return QString::fromUtf8(s.c_str(), static_cast<int>(s.size())); }
-
-QIcon IconOf(const TImageList* images, int index)
+// The picture of an image list as an icon (none for an index outside the list); the tree views
+// show theirs with it too.
+QIcon imageListIcon(const TImageList* images, int index)
 {
     if (!images || index < 0 || index >= images->Count())
         return QIcon();
@@ -34,6 +33,11 @@ QIcon IconOf(const TImageList* images, int index)
             image.setPixel(x, y, 0xFF000000u | px[static_cast<std::size_t>(y * images->Width() + x)]);
     return QIcon(QPixmap::fromImage(image));
 }
+
+namespace {
+
+QString Text(const std::string& s) { return QString::fromUtf8(s.c_str(), static_cast<int>(s.size())); }
+
 
 // Both views of one list: the icon and list styles in a list widget, the report in a tree widget
 // with columns; only the one of the current style is shown.
@@ -121,7 +125,7 @@ private:
         auto icon = [&](int index) {
             auto it = icons.find(index);
             if (it == icons.end())
-                it = icons.emplace(index, IconOf(images, index)).first;
+                it = icons.emplace(index, imageListIcon(images, index)).first;
             return it->second;
         };
         if (style_ == vsReport) {

@@ -2,12 +2,14 @@
 
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ListViews.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QDragMoveEvent>
 #include <QtGui/QDropEvent>
+#include <QtGui/QIcon>
 #include <QtWidgets/QAbstractItemDelegate>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTreeWidget>
@@ -16,6 +18,10 @@
 #include <vector>
 
 namespace uiqt {
+
+// VclListView.cpp
+QIcon imageListIcon(const TImageList* images, int index);
+
 namespace {
 
 QString NodeText(const std::string& s) { return QString::fromUtf8(s.c_str(), static_cast<int>(s.size())); }
@@ -60,6 +66,8 @@ public:
             editor_ = false;
             Build();
         }
+        // A node's picture may change after the node is added.
+        ShowImages();
         ShowSelection();
         refreshing_ = false;
         if (tree_->IsEditing() && !editor_)
@@ -189,6 +197,26 @@ private:
         };
         for (const auto& root : tree_->TopItems())
             add(*root, nullptr);
+    }
+
+    void ShowImages()
+    {
+        const TImageList* images = tree_->Images;
+        const unsigned generation = images ? images->Generation() : 0u;
+        std::function<void(const TTreeNode&, QTreeWidgetItem*)> show = [&](const TTreeNode& n, QTreeWidgetItem* item) {
+            const int index = images ? n.ImageIndex : -1;
+            const QVariant key = item->data(0, Qt::UserRole);
+            const qlonglong wanted = (static_cast<qlonglong>(generation) << 32) | static_cast<unsigned>(index + 1);
+            if (!key.isValid() || key.toLongLong() != wanted) {
+                item->setIcon(0, imageListIcon(images, index));
+                item->setData(0, Qt::UserRole, wanted);
+            }
+            for (int i = 0; i < n.Count() && i < item->childCount(); ++i)
+                show(*n.Item(i), item->child(i));
+        };
+        const auto& roots = tree_->TopItems();
+        for (int i = 0; i < static_cast<int>(roots.size()) && i < topLevelItemCount(); ++i)
+            show(*roots[static_cast<std::size_t>(i)], topLevelItem(i));
     }
 
     void ShowSelection()

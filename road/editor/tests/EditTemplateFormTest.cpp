@@ -17,6 +17,7 @@
 #include "road/display/TagManager.h"
 #include "road/editor/TemplateEditing.h"
 #include "road/roaddata/RoadContext.h"
+#include "platform/vcl/ListViews.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/TemplateLibrary.h"
@@ -127,6 +128,27 @@ TEST_F(EditTemplateFormTest, TreeShowsTemplatesSurfacesChainsAndBothNodesOfADeci
     EXPECT_EQ(form->NodeOfRecord(decision, true)->ImageIndex, 3);
 }
 
+TEST_F(EditTemplateFormTest, TheTreeHasAPictureForEachImageOfItsNodes)
+{
+    const TImageList* images = form->SurfaceTreeView->Images;
+    ASSERT_NE(images, nullptr);
+    ASSERT_EQ(images->Count(), 4);
+    // Four different pictures, none of them blank.
+    const std::vector<std::uint32_t> white(images->Pixels(0).size(), 0xFFFFFF);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NE(images->Pixels(i), white) << i;
+        for (int j = 0; j < i; ++j) EXPECT_NE(images->Pixels(i), images->Pixels(j)) << i << " " << j;
+    }
+    // Every node names one of them.
+    std::function<void(const TTreeNode&)> check = [&](const TTreeNode& n) {
+        EXPECT_GE(n.ImageIndex, 0) << n.Text;
+        EXPECT_LT(n.ImageIndex, images->Count()) << n.Text;
+        for (int i = 0; i < n.Count(); ++i) check(*n.Item(i));
+    };
+    ASSERT_FALSE(form->SurfaceTreeView->TopItems().empty());
+    for (const auto& root : form->SurfaceTreeView->TopItems()) check(*root);
+}
+
 TEST_F(EditTemplateFormTest, SelectingShowsEachKindsPageAndFields)
 {
     ASSERT_TRUE(form->SelectRecord(lane));
@@ -232,6 +254,68 @@ TEST_F(EditTemplateFormTest, TypeChangesWithFollowersAndDelete)
     form->DeleteElem->Click();
     EXPECT_NE(TreeText().find("KERBED:2 KERBED:3 {VERGE:1"), std::string::npos) << TreeText();
     EXPECT_EQ(form->SurfaceTreeView->Selected()->Text, "KERBED");
+}
+
+TEST_F(EditTemplateFormTest, ANewDecisionsFollowersGoOnTheBranchChosenWhenItIsSettled)
+{
+    // LANE made a decision: its followers hang on the true branch while the choice is open.
+    ASSERT_TRUE(form->SelectRecord(lane));
+    ChooseType(20060);
+    EXPECT_EQ(form->Current().kind, K::Decision);
+    EXPECT_NE(TreeText().find("LANE:2 {KERBED:2 {KERB:1} KERBED:3 {VERGE:1 BATTER:1}} LANE:3"), std::string::npos)
+        << TreeText();
+    EXPECT_TRUE(form->InsertBranch->Visible());
+    EXPECT_EQ(form->InsertBranch->ItemIndex(), 0);
+    // "False" chosen, then another element selected: the followers move to the false branch and
+    // the element chosen is selected in the tree made again.
+    form->InsertBranch->UserSelect(1);
+    TemplateElementRecord subline;
+    ASSERT_TRUE(TemplateFindElement("SUBLINE", subline));
+    form->SurfaceTreeView->SetSelected(form->NodeOfRecord(subline.number));
+    EXPECT_NE(TreeText().find("LANE:2 LANE:3 {KERBED:2 {KERB:1} KERBED:3 {VERGE:1 BATTER:1}}"), std::string::npos)
+        << TreeText();
+    ASSERT_TRUE(form->SurfaceTreeView->Selected());
+    EXPECT_EQ(form->SurfaceTreeView->Selected()->Text, "SUBLINE");
+    TemplateElementRecord made;
+    ASSERT_TRUE(TemplateFindElement("LANE", made));
+    TemplateElementRecord first;
+    ASSERT_TRUE(TemplateBranchB(first));
+    EXPECT_EQ(TemplateRecordName(first), "KERBED");
+    // Leaving it again settles nothing more.
+    ASSERT_TRUE(form->SelectRecord(made.number));
+    EXPECT_FALSE(form->InsertBranch->Visible());
+    form->SurfaceTreeView->SetSelected(form->NodeOfRecord(subline.number));
+    EXPECT_NE(TreeText().find("LANE:2 LANE:3 {KERBED:2"), std::string::npos) << TreeText();
+
+    // VERGE made a decision, "False" chosen and applied: BATTER goes onto the false branch and
+    // the decision stays selected; "True" left as it is keeps the followers where they are.
+    TemplateElementRecord v;
+    ASSERT_TRUE(TemplateFindElement("VERGE", v));
+    ASSERT_TRUE(form->SelectRecord(v.number));
+    ChooseType(20060);
+    form->InsertBranch->UserSelect(1);
+    form->Apply->Click();
+    EXPECT_NE(TreeText().find("VERGE:2 VERGE:3 {BATTER:1}"), std::string::npos) << TreeText();
+    EXPECT_EQ(form->SurfaceTreeView->Selected()->Text, "VERGE");
+    EXPECT_EQ(form->Current().kind, K::Decision);
+    ASSERT_TRUE(form->SelectRecord(kerb));
+    ChooseType(20060);
+    form->SurfaceTreeView->SetSelected(form->NodeOfRecord(subline.number));
+    EXPECT_NE(TreeText().find("KERB:2 KERB:3"), std::string::npos) << TreeText();
+    // The decision's own false node chosen as its followers move there: the decision, put in
+    // again under a new number, has that node selected in the tree made again.
+    ASSERT_TRUE(form->SelectRecord(subline.number));
+    form->NewElement->Click();
+    ASSERT_TRUE(form->SelectRecord(subline.number));
+    ChooseType(20060);
+    const std::int32_t made2 = form->Current().number;
+    form->InsertBranch->UserSelect(1);
+    form->SurfaceTreeView->SetSelected(form->NodeOfRecord(made2, true));
+    EXPECT_NE(TreeText().find("SUBLINE:2 SUBLINE:3 {SUBLINF:1}"), std::string::npos) << TreeText();
+    ASSERT_TRUE(form->SurfaceTreeView->Selected());
+    EXPECT_EQ(form->SurfaceTreeView->Selected()->Text, "SUBLINE");
+    EXPECT_EQ(form->SurfaceTreeView->Selected()->ImageIndex, 3);
+    EXPECT_TRUE(form->Modified());
 }
 
 TEST_F(EditTemplateFormTest, RenamesInTheTree)

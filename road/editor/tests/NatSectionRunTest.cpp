@@ -13,6 +13,8 @@
 #include "road/editor/NatSectionRun.h"
 #include "road/editor/AlignmentBuild.h"
 #include "road/editor/RoadOptionsForm.h"
+#include "road/editor/RoadDisplay.h"
+#include "road/editor/RoadEditor.h"
 #include "road/editor/TemplateAssignments.h"
 #include "road/editor/VertCurve.h"
 #include "road/editor/XSDisplayForm.h"
@@ -653,6 +655,56 @@ TEST_F(RoadOptions, AnAlignmentEditLeavesTheSectionsOfARoadWithATerrainSurfaceOu
 
 // The cross-section review steps through the road's computed natural cross-sections: by the
 // track bar and by a typed station; Hold View reaches the computation.
+TEST_F(NatSectionRun, TheOpenRoadsLabelsComputeSectionsOutOfDateFirst)
+{
+    PellamState().SkinMode = false;
+    TEntityManager& store = *Plan().FEntityManager;
+    const auto livePoints = [&] {
+        int n = 0;
+        for (std::int32_t id = 1; id <= store.Count(ekPoint); ++id)
+            if (store.IsLive(ekPoint, id)) ++n;
+        return n;
+    };
+    TNatXSSection s;
+    // Without labels the display asks nothing of the sections.
+    RoadEditState().labels[0].on = RoadEditState().labels[1].on = false;
+    RoadModel().naturalSectionsStale = true;
+    EXPECT_TRUE(UpdateRoadDisplay());
+    EXPECT_TRUE(RoadModel().naturalSectionsStale);
+    EXPECT_FALSE(FirstNatXS(s));
+
+    // With them, sections out of date are computed before the labels are drawn at them.
+    RoadEditState().labels[0].on = RoadEditState().labels[1].on = true;
+    RoadModel().naturalSectionsStale = false;
+    ASSERT_TRUE(UpdateRoadDisplay());
+    const int withoutSections = livePoints();
+    RoadModel().naturalSectionsStale = true;
+    ASSERT_TRUE(UpdateRoadDisplay()) << (errors.empty() ? "" : errors.front());
+    EXPECT_FALSE(RoadModel().naturalSectionsStale);
+    EXPECT_TRUE(FirstNatXS(s));
+    EXPECT_GT(livePoints(), withoutSections);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+
+    // Sections that cannot be computed stop the display where it stands.
+    const int withSections = livePoints();
+    std::filesystem::remove(folder + "SPARM001");
+    ForgetSurfaceParams();
+    RoadModel().naturalSectionsStale = true;
+    EXPECT_FALSE(UpdateRoadDisplay());
+    EXPECT_TRUE(RoadModel().naturalSectionsStale);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0], FormatRoadMessage(44, "GROUND"));
+    EXPECT_EQ(livePoints(), withSections);
+
+    // A road without natural surfaces is displayed without sections and without a complaint.
+    ASSERT_TRUE(DeleteNatSurface(NatSurfaceNumber("SUB")));
+    ASSERT_TRUE(DeleteNatSurface(NatSurfaceNumber("GROUND")));
+    errors.clear();
+    EXPECT_TRUE(UpdateRoadDisplay());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    RoadEditState().labels[0].on = RoadEditState().labels[1].on = false;
+}
+
 TEST_F(NatSectionRun, TheReviewStepsThroughTheSectionsByTrackBarAndStation)
 {
     RoadModel().naturalSectionsStale = true;

@@ -2,6 +2,7 @@
 #include "road/editor/tests/EditorProjectTest.h"
 
 #include "road/editor/NatSurfaceEdit.h"
+#include "road/roaddata/NatSurf.h"
 #include "road/roaddata/RoadGeometry.h"
 
 #include <algorithm>
@@ -81,6 +82,85 @@ TEST_F(NatSurfaceEdit, ANewDefinitionAndItsChecks)
     EXPECT_TRUE(ValidateNaturalSurface());
     EXPECT_EQ(w.parts[0].offset, -2.5);  // Ground's priority 1 is smaller
     EXPECT_EQ(w.parts[1].offset, 2.5);   // Rock's priority 2 is equal
+    // A part naming no stored definition keeps its offset as it is.
+    w.parts = {{1, "Nowhere", 1e308, 1e308, -2.5}};
+    EXPECT_TRUE(ValidateNaturalSurface());
+    EXPECT_EQ(w.parts[0].offset, -2.5);
+}
+
+TEST_F(NatSurfaceEdit, TheWorkingDefinitionStored)
+{
+    StoredSurface("Ground", 1);
+    std::vector<std::string> reported;
+    RoadDataSeams().ShowError = [&](const std::string& text) { reported.push_back(text); };
+    const auto count = [] {
+        TNatSurfHeader h;
+        return GetNatSurfHeader(h) ? +h.count : -1;
+    };
+    TWorkingNatSurface& w = WorkingNatSurface();
+    SetSurfaceDefinitionChanged(false);
+
+    // Without a name nothing is stored, and that is no failure.
+    w = TWorkingNatSurface{};
+    w.surfaceName = "DTM";
+    w.parts.assign(1, TNatSurfacePart{});
+    EXPECT_TRUE(StoreNaturalSurface(true));
+    EXPECT_EQ(count(), 1);
+    EXPECT_FALSE(SurfaceDefinitionChanged());
+
+    // A refused part stores nothing.
+    w.name = "Sub";
+    w.priority = 2;
+    w.parts = {{2, "LIDAR", 1, 1e308, 0}};
+    EXPECT_FALSE(StoreNaturalSurface(true));
+    EXPECT_EQ(count(), 1);
+    EXPECT_FALSE(SurfaceDefinitionChanged());
+
+    // A new definition on another surface: its offset signed by the priorities.
+    w.parts = {{1, "Ground", 1e308, 1e308, 2.5}};
+    ASSERT_TRUE(StoreNaturalSurface(true));
+    EXPECT_TRUE(SurfaceDefinitionChanged());
+    ASSERT_EQ(count(), 2);
+    const int sub = NatSurfaceNumber("Sub");
+    ASSERT_GE(sub, 1);
+    ASSERT_LE(sub, NatSurfaceMax);
+    EXPECT_EQ(NatSurfacePlace(sub), 2);
+    std::vector<TNatSurfaceDefinition> defs = ReadNatSurfaceDefinitions(sub);
+    ASSERT_EQ(defs.size(), 1u);
+    const auto* b = reinterpret_cast<const std::uint8_t*>(&defs[0]);
+    EXPECT_EQ(+defs[0].kind, 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b + 10), b[9]), "Ground");
+    double offset;
+    std::memcpy(&offset, b + 44, sizeof offset);
+    EXPECT_EQ(offset, -2.5);
+
+    // The existing definition stored again keeps its stored name; the working copy keeps its own.
+    TNatSurfaceRecord r;
+    ASSERT_TRUE(ReadNatSurface(sub, r));
+    w.number = r.number;
+    w.name = "Renamed";
+    w.parts = {{2, "LIDAR", 0.002, 0.003, 0}};
+    SetSurfaceDefinitionChanged(false);
+    ASSERT_TRUE(StoreNaturalSurface(false));
+    EXPECT_TRUE(SurfaceDefinitionChanged());
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(NatSurfaceName(sub), "Sub");
+    EXPECT_EQ(NatSurfaceNumber("Renamed"), NatSurfaceUnused);
+    EXPECT_EQ(w.name, "Renamed");
+    defs = ReadNatSurfaceDefinitions(sub);
+    ASSERT_EQ(defs.size(), 1u);
+    const double v1 = defs[0].value1, v2 = defs[0].value2;
+    EXPECT_EQ(+defs[0].kind, 3);
+    EXPECT_EQ(v1, 0.002);
+    EXPECT_EQ(v2, 0.003);
+
+    // An existing definition no longer stored: nothing to store.
+    ASSERT_TRUE(DeleteNatSurface(sub));
+    SetSurfaceDefinitionChanged(false);
+    EXPECT_TRUE(StoreNaturalSurface(false));
+    EXPECT_EQ(count(), 1);
+    EXPECT_FALSE(SurfaceDefinitionChanged());
+    EXPECT_TRUE(reported.size() == 1u) << reported.size();  // the refused part's error only
 }
 
 TEST_F(NatSurfaceEdit, TheSurfaceListOfTheProjectFolder)

@@ -12,13 +12,18 @@
 #include "road/editor/RoadLinework.h"
 #include "road/roaddata/DesXS.h"
 #include "road/roaddata/DesignSection.h"
+#include "road/roaddata/Measures.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadGeometry.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -259,6 +264,36 @@ TEST_F(RoadLineworkPlanTest, PointsNamesAndJoins)
     EXPECT_EQ(d.pointCount, 0);
     EXPECT_TRUE(d.lines.empty());
     EXPECT_FALSE(RoadHasLinework());
+}
+
+TEST_F(RoadLineworkPlanTest, TheRoadsMeasuresFileIsDatedWhenTheLineworkIsBuilt)
+{
+    namespace fs = std::filesystem;
+    Section(0, {{"EDGE", 5, 100}});
+    Section(5, {{"EDGE", 5, 100}});
+    const fs::file_time_type old = fs::file_time_type::clock::now() - std::chrono::hours(48);
+    // A measures file with its header is dated now; one of another version is left as it is.
+    ASSERT_TRUE(WriteMeasuresFile(1, 0, 5, {}));
+    const std::string path = MeasuresFileName(1);
+    fs::last_write_time(path, old);
+    ASSERT_TRUE(Build());
+    EXPECT_GT(fs::last_write_time(path), old + std::chrono::hours(47));
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GE(bytes.size(), 9u);
+    const double version = 1.0;
+    std::memcpy(&bytes[1], &version, sizeof version);
+    std::ofstream(path, std::ios::binary) << bytes;
+    fs::last_write_time(path, old);
+    ASSERT_TRUE(Build());
+    EXPECT_EQ(fs::last_write_time(path), old);
+    // Without one nothing is made.
+    fs::remove(path);
+    ASSERT_TRUE(Build());
+    EXPECT_FALSE(fs::exists(path));
 }
 
 TEST_F(RoadLineworkPlanTest, ABatterChangingFromCutToFillIsSplitWhereItMeetsTheGround)

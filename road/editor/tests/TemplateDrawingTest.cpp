@@ -7,6 +7,10 @@
 #include "road/display/EntityManager.h"
 #include "road/display/EntityRecords.h"
 #include "road/display/LayerManager.h"
+#include "road/display/CurveDisplayer.h"
+#include "road/display/StartUp.h"
+#include "road/display/StyleTables.h"
+#include "road/display/SymPatt.h"
 #include "road/editor/DrawTemplateForm.h"
 #include "road/editor/TemplateDrawing.h"
 #include "road/roaddata/RoadGeometry.h"
@@ -277,6 +281,80 @@ TEST_F(TemplateDrawingTest, TheDrawingInTheCrossSectionModel)
     for (std::int32_t id = 1; id <= store.Count(ekLine); ++id)
         if (store.IsLive(ekLine, id)) ++lines;
     EXPECT_EQ(lines, 1);
+}
+
+TEST_F(TemplateDrawingTest, AGotoArcIsDrawnWithTheArrowLineType)
+{
+    ASSERT_TRUE(TemplateCreate("ROAD"));
+    const TemplateElementRecord s = Surface("TOP");
+    const TemplateElementRecord a = Line(s.number, "A", 0, -0.02, 3);
+    const TemplateElementRecord d1 = Element(a.number, "D1", K::Decision);
+    // On the true branch a line and then the goto back to B on the false branch.
+    const TemplateElementRecord t = Line(d1.number, "T", 0, -0.02, 2);
+    Element(t.number, "G1", K::GoTo, "B");
+    Line(d1.number, "B", 1, 2, 0.5, false);
+    ASSERT_TRUE(CreateStyleTables());
+    ASSERT_TRUE(CreateSymbolAndPatternTables());
+    TPatternRec library{};
+    SetShortName(library.Name, "DASHED");
+    ASSERT_EQ(AddPattern(library, 2), 2);
+
+    TTemplateDrawing d;
+    ASSERT_TRUE(d.Draw("ROAD"));
+    TDQM& xs = *ProgramModels().CrossSection;
+    TEntityManager& store = *xs.FEntityManager;
+    const auto arcStyle = [&] {
+        std::vector<int> styles;
+        for (std::int32_t id = 1; id <= store.Count(ekArc); ++id)
+            if (store.IsLive(ekArc, id)) {
+                TArcRecord r;
+                store.GetEntity(ekArc, id, &r);
+                styles.push_back(r.H.Style);
+            }
+        EXPECT_EQ(styles.size(), 1u);
+        TLineStyleRec style{};
+        if (!styles.empty()) GetLineStyle(styles[0], style);
+        return style;
+    };
+    ASSERT_TRUE(PutTemplateDrawing(xs, d));
+    const TLineStyleRec style = arcStyle();
+    // The pattern after the library's: the escape character and four digits, a shaft and a head
+    // meeting at its tip.
+    EXPECT_EQ(+style.LineType, 3 + 1);
+    EXPECT_EQ(GetPatternName(3), std::string("\x1b") + "0001");
+    const double length = style.PatternLength.Value, size = style.PatternSize.Value;
+    EXPECT_EQ(+style.PatternLength.Unit, 2);
+    EXPECT_EQ(length, 75.0);
+    EXPECT_EQ(+style.PatternSize.Unit, 2);
+    EXPECT_EQ(size, 15.0);
+    const TLineTypeDefinition arrow = LineTypeOfPattern(3);
+    ASSERT_EQ(arrow.ElementCount, 3);
+    const int expected[3][4] = {{0, 100, 160, 100}, {120, 200, 160, 100}, {160, 100, 120, 0}};
+    for (int k = 0; k < 3; ++k) {
+        const TLineTypeElement& e = arrow.Elements[static_cast<std::size_t>(k)];
+        EXPECT_FALSE(e.Arc);
+        EXPECT_EQ((std::vector<int>{e.X1, e.Y1, e.X2, e.Y2}),
+                  (std::vector<int>{expected[k][0], expected[k][1], expected[k][2], expected[k][3]})) << k;
+    }
+    // The line work keeps the design line style.
+    for (std::int32_t id = 1; id <= store.Count(ekLine); ++id)
+        if (store.IsLive(ekLine, id)) {
+            TLineRecord l;
+            store.GetEntity(ekLine, id, &l);
+            EXPECT_EQ(+l.H.Style, GetDefaultLineStyle());
+        }
+    // Drawn again, the same pattern serves.
+    ASSERT_TRUE(PutTemplateDrawing(xs, d));
+    EXPECT_EQ(+arcStyle().LineType, 4);
+    EXPECT_EQ(PatternCount(), 3);
+    // Patterns loaded again without it: it is made again; without pattern tables the arc is
+    // continuous.
+    ASSERT_TRUE(CreateSymbolAndPatternTables());
+    EXPECT_EQ(TemplateGotoLineType(), 2 + 1);
+    FreeSymbolsAndPatterns();
+    ASSERT_TRUE(PutTemplateDrawing(xs, d));
+    EXPECT_EQ(+arcStyle().LineType, 1);
+    FreeStyleTables();
 }
 
 TEST_F(TemplateDrawingTest, LayersAndErrorsShownAfterTheDrawing)

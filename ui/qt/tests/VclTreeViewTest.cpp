@@ -5,10 +5,15 @@
 
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/ListViews.h"
 
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
+#include <QtGui/QIcon>
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTreeWidget>
@@ -138,6 +143,48 @@ TEST_F(VclTreeViewTest, DraggingFollowsTheTreesSwitch)
     Settle();
     EXPECT_TRUE(view->dragEnabled());
     EXPECT_EQ(3, view->topLevelItem(0)->childCount());
+}
+
+TEST_F(VclTreeViewTest, NodesShowThePicturesTheirImageIndexNames)
+{
+    ASSERT_NE(nullptr, view);
+    TImageList images(&form, 16, 16);
+    for (const TColor colour : {clRed, clBlue}) {
+        TBitmap b;
+        b.SetSize(16, 16);
+        b.Canvas().Brush.Color = colour;
+        b.Canvas().FillRect(Rect(0, 0, 16, 16));
+        images.Add(b);
+    }
+    const auto colourOf = [&](QTreeWidgetItem* item) -> QRgb {
+        const QIcon icon = item->icon(0);
+        if (icon.isNull())
+            return 0;
+        return icon.pixmap(16, 16).toImage().pixel(8, 8) & 0xFFFFFFu;
+    };
+    // Without an image list no node has a picture.
+    road->ImageIndex = 0;
+    tree->SetSelected(road);
+    Settle();
+    EXPECT_EQ(0u, colourOf(view->topLevelItem(0)));
+    // With one, the nodes show theirs (set after the node was added), an index outside it none.
+    tree->Images = &images;
+    road->Item(0)->ImageIndex = 1;
+    road->Item(1)->ImageIndex = 5;
+    tree->SetSelected(road->Item(0));
+    Settle();
+    EXPECT_EQ(0xFF0000u, colourOf(view->topLevelItem(0)));
+    EXPECT_EQ(0x0000FFu, colourOf(Row(0)));
+    EXPECT_EQ(0u, colourOf(Row(1)));
+    // A changed index is shown at the next change of the tree.
+    road->ImageIndex = 1;
+    tree->AddChild(road, "SUB");
+    Settle();
+    EXPECT_EQ(0x0000FFu, colourOf(view->topLevelItem(0)));
+    tree->Images = nullptr;
+    tree->SetSelected(road);
+    Settle();
+    EXPECT_EQ(0u, colourOf(Row(0)));
 }
 
 } // namespace
