@@ -3,6 +3,7 @@
 // coordinates back to station, offset and elevation, the result marked and drawn in the plan.
 #include "road/shell/units/NumComps.h"
 #include "road/shell/units/ResComps.h"
+#include "road/shell/units/RoadTypes.h"
 #include "road/shell/units/SemiModalFrms.h"
 
 #include <functional>
