@@ -1,13 +1,23 @@
 // Pictures of the road alignment editor's smaller dialogs as the Qt front end shows them:
 //   vesqor_editor_shots <folder>
 // writes insertvpis.png (Insert VPIs beside the Vertical Profile dialog, over a profile with a
-// crest and a sag), editvpis.png (Edit VPIs moving two VPIs to typed positions) and calculate.png
-// (Calculate with the coordinates and elevation of a station 10 m right of the centre line). Run it
-// under a virtual screen (xvfb-run).
+// crest and a sag), editvpis.png (Edit VPIs in its position mode), calculate.png (Calculate with
+// the coordinates and elevation of a centre-line station) and calculate-plan.png (a plan window
+// with the centre line and the result of a station 10 m right of it drawn and marked, Calculate
+// beside it). Run it under a virtual screen (xvfb-run).
 #include "ui/qt/FrontEnd.h"
 #include "ui/qt/VclForms.h"
 
 #include "platform/vcl/Forms.h"
+#include "road/display/DQM.h"
+#include "road/display/DQMModels.h"
+#include "road/display/DisplayForms.h"
+#include "road/display/EntityManager.h"
+#include "road/display/LayerManager.h"
+#include "road/display/MessageBoxes.h"
+#include "road/display/StartUp.h"
+#include "road/display/ViewManager.h"
+#include "road/display/mapctrls.h"
 #include "road/editor/AlignmentBuild.h"
 #include "road/editor/EditRoadVerticalForm.h"
 #include "road/editor/InsertVIPsForm.h"
@@ -26,6 +36,7 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
@@ -159,9 +170,9 @@ bool Route()
     return true;
 }
 
+// The road's tables, beside the display model's style tables made at start-up.
 void Begin()
 {
-    PagedArrayResetAll();
     if (!CreateRoadModelTables()) ++g_failures;
     NameRoad();
 }
@@ -236,6 +247,100 @@ void CalculateShot()
     End();
 }
 
+// The window as it is drawn, with a second window to the right of it.
+void GrabBeside(QWidget* w, QWidget* beside, const char* name)
+{
+    QPixmap shot = w->window()->grab();
+    const QPixmap other = beside->window()->grab();
+    QPixmap both(shot.width() + other.width() + 12, std::max(shot.height(), other.height()));
+    both.fill(Qt::darkGray);
+    QPainter p(&both);
+    p.drawPixmap(0, 0, shot);
+    p.drawPixmap(shot.width() + 12, 0, other);
+    p.end();
+    const std::string path = g_folder + "/" + name + ".png";
+    if (!both.save(QString::fromStdString(path))) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        ++g_failures;
+        return;
+    }
+    std::printf("%s\n", path.c_str());
+}
+
+std::int32_t PlanPoint(TDQM& plan, const TPlanePoint& at)
+{
+    TPointRecord p;
+    TEntityManager::InitEntityRecord(p);
+    p.Coords[0] = at.east;
+    p.Coords[1] = at.north;
+    std::int32_t id = 0;
+    return plan.FEntityManager->AddEntity(ekPoint, &p, id) == arStored ? id : 0;
+}
+
+// calculate-plan.png: the route drawn in a plan window and a station 10 m right of it calculated.
+void CalculatePlanShot()
+{
+    Begin();
+    TDQMModel* model = ModelManager().CreateModel("PLAN");
+    if (!model || !Route() || !Profile()) {
+        ++g_failures;
+        End();
+        return;
+    }
+    TDQM& plan = *model->Model();
+    ProgramModels().Plan = &plan;
+    plan.FLayerManager->SetCurrentLayer(DefaultLayerName(), true);
+    std::int32_t last = 0;
+    for (double s = 0; s <= RoadModel().endStation + 1e-9; s += 20) {
+        AlignmentPosition at{};
+        TPlanePoint c;
+        Real bearing = 0;
+        if (FindHorizIPAtStation(at, s) != TChainResult::Found || !HorizPointAtStation(at, c, bearing, 0)) continue;
+        const std::int32_t id = PlanPoint(plan, c);
+        if (last != 0 && id != 0) {
+            TLineRecord l{};
+            l.Point1 = last;
+            l.Point2 = id;
+            std::int32_t lid = 0;
+            plan.FEntityManager->AddEntity(ekLine, &l, lid);
+        }
+        last = id;
+    }
+    plan.Rebuild();
+    auto* manager = new TDisplayManager();
+    SetDisplayManager(manager);
+    TDQMDisplayBaseForm* window = manager->CreateDisplay(
+        [](TComponent* o) -> TDQMDisplayBaseForm* { return new TDQMDisplayBaseForm(o); }, "PLAN", "Plan");
+    if (!window) {
+        ++g_failures;
+    } else {
+        window->Position = poDesigned;
+        window->Show();
+        window->SetBounds(20, 20, 620, 480);
+        Settle();
+        plan.SetCurrentView(window->View());
+        window->MapSurface->PushView();
+        plan.FViewManager->ZoomExtents(true, true);
+        TStationdetailsform form(nullptr);
+        plan.FLayerManager->AddLayer(form.LayerName());
+        form.ShowSemiModal();
+        form.FindStation->UserSetText("1300");
+        form.FindOffset->UserSetText("10");
+        form.OKButClick(form.OKBut);
+        plan.FViewManager->ZoomExtents(true, true);
+        Settle();
+        GrabBeside(uiqt::vclFormWidget(*window), uiqt::vclFormWidget(form), "calculate-plan");
+        form.CloseButClick(form.CloseBut);
+        Settle(100);
+    }
+    delete manager;
+    SetDisplayManager(nullptr);
+    ProgramModels().Plan = nullptr;
+    TDQM* m = &plan;
+    ModelManager().FreeModel(m);
+    End();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -248,10 +353,15 @@ int main(int argc, char** argv)
     }
     g_folder = argv[1];
     uiqt::installVclFrontEnd();
+    InstallDisplayModelSeams();
     LoadLanguageLibrary("vesqor");
     LoadUnitSettings();
+    RegisterMapControls();
+    LoadPlanColours();
+    DisplayModelStartUp();
     VerticalShots();
     CalculateShot();
+    CalculatePlanShot();
     uiqt::uninstallVclFrontEnd();
     uiqt::uninstallFrontEnd();
     return g_failures ? 1 : 0;
