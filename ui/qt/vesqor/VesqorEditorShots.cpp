@@ -4,7 +4,8 @@
 // crest and a sag), editvpis.png (Edit VPIs in its position mode), calculate.png (Calculate with
 // the coordinates and elevation of a centre-line station) and calculate-plan.png (a plan window
 // with the centre line and the result of a station 10 m right of it drawn and marked, Calculate
-// beside it). Run it under a virtual screen (xvfb-run).
+// beside it), editroad-plan-pi.png and editroad-plan-elements.png (the Horizontal dialog on its two
+// pages beside the plan). Run it under a virtual screen (xvfb-run).
 #include "ui/qt/FrontEnd.h"
 #include "ui/qt/VclForms.h"
 
@@ -19,6 +20,10 @@
 #include "road/display/ViewManager.h"
 #include "road/display/mapctrls.h"
 #include "road/editor/AlignmentBuild.h"
+#include "road/editor/EditRoadForm.h"
+#include "road/editor/HorizontalElements.h"
+#include "road/editor/IPChainWalk.h"
+#include "road/editor/PlanMarks.h"
 #include "road/editor/EditRoadVerticalForm.h"
 #include "road/editor/InsertVIPsForm.h"
 #include "road/editor/ShiftVertAlignForm.h"
@@ -44,6 +49,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -277,8 +283,9 @@ std::int32_t PlanPoint(TDQM& plan, const TPlanePoint& at)
     return plan.FEntityManager->AddEntity(ekPoint, &p, id) == arStored ? id : 0;
 }
 
-// calculate-plan.png: the route drawn in a plan window and a station 10 m right of it calculated.
-void CalculatePlanShot()
+// The route drawn in a plan window (its centre line every 20 m), for the body to show a dialog
+// beside.
+void WithRouteInPlan(const std::function<void(TDQM& plan, TDQMDisplayBaseForm& window)>& body)
 {
     Begin();
     TDQMModel* model = ModelManager().CreateModel("PLAN");
@@ -321,6 +328,20 @@ void CalculatePlanShot()
         plan.SetCurrentView(window->View());
         window->MapSurface->PushView();
         plan.FViewManager->ZoomExtents(true, true);
+        body(plan, *window);
+    }
+    delete manager;
+    SetDisplayManager(nullptr);
+    ProgramModels().Plan = nullptr;
+    TDQM* m = &plan;
+    ModelManager().FreeModel(m);
+    End();
+}
+
+// calculate-plan.png: a station 10 m right of the route calculated.
+void CalculatePlanShot()
+{
+    WithRouteInPlan([](TDQM& plan, TDQMDisplayBaseForm& window) {
         TStationdetailsform form(nullptr);
         plan.FLayerManager->AddLayer(form.LayerName());
         form.ShowSemiModal();
@@ -329,16 +350,41 @@ void CalculatePlanShot()
         form.OKButClick(form.OKBut);
         plan.FViewManager->ZoomExtents(true, true);
         Settle();
-        GrabBeside(uiqt::vclFormWidget(*window), uiqt::vclFormWidget(form), "calculate-plan");
+        GrabBeside(uiqt::vclFormWidget(window), uiqt::vclFormWidget(form), "calculate-plan");
         form.CloseButClick(form.CloseBut);
         Settle(100);
-    }
-    delete manager;
-    SetDisplayManager(nullptr);
-    ProgramModels().Plan = nullptr;
-    TDQM* m = &plan;
-    ModelManager().FreeModel(m);
-    End();
+    });
+}
+
+// editroad-plan-pi.png and editroad-plan-elements.png: the Horizontal dialog beside the plan, at
+// the route's curve on its PI page, then on its element page with the elements drawn.
+void EditRoadPlanShot()
+{
+    WithRouteInPlan([](TDQM& plan, TDQMDisplayBaseForm& window) {
+        const TAlignmentEntry& chain = RoadModel().ipChains[0];
+        HorizIPRecord first{};
+        ReadIPRecord(RoadModel().alignmentTable, chain.first, first);
+        GoToIP(0, first.next);
+        InstallHorizontalEditor();
+        InstallHorizontalAdapters();
+        InstallPlanMarkHooks();
+        InstallStationCalculator();
+        {
+            TEditRoadForm form(nullptr);
+            form.ShowSemiModal();
+            plan.FViewManager->ZoomExtents(true, true);
+            Settle();
+            GrabBeside(uiqt::vclFormWidget(window), uiqt::vclFormWidget(form), "editroad-plan-pi");
+            form.EditAlignPages->UserSelectPage(1);
+            plan.FViewManager->ZoomExtents(true, true);
+            Settle();
+            GrabBeside(uiqt::vclFormWidget(window), uiqt::vclFormWidget(form), "editroad-plan-elements");
+            form.Hide();
+        }
+        ResetElementChain();
+        ElementHooks() = TElementHooks{};
+        Settle(100);
+    });
 }
 
 }  // namespace
@@ -362,6 +408,7 @@ int main(int argc, char** argv)
     VerticalShots();
     CalculateShot();
     CalculatePlanShot();
+    EditRoadPlanShot();
     uiqt::uninstallVclFrontEnd();
     uiqt::uninstallFrontEnd();
     return g_failures ? 1 : 0;
