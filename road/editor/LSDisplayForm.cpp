@@ -3,6 +3,10 @@
 
 #include "road/display/mapctrls.h"
 #include "road/editor/EditRoadVerticalForm.h"
+#include "road/editor/RoadEditor.h"
+#include "road/roaddata/LongSectionDrawing.h"
+#include "road/roaddata/RoadModel.h"
+#include "road/shell/units/PagedArray.h"
 #include "road/reports/AlignmentReport.h"
 
 namespace {
@@ -56,6 +60,16 @@ void InstallVerticalEditorDisplay()
     TEditVerticalHooks& h = EditVerticalHooks();
     if (!h.OpenLongSection) h.OpenLongSection = [](const std::string& caption) { OpenLongSectionWindow(caption); };
     if (!h.CloseLongSection) h.CloseLongSection = CloseLongSectionWindow;
+    // A VIP of the edited entry drawn again in the long section, with its grade lines.
+    if (!h.DrawVIPLines)
+        h.DrawVIPLines = [](int vip) {
+            const int entry = RoadEditState().currentEntry;
+            const TPagedArrayHandle table = RoadModel().alignmentTable;
+            if (vip < 1 || vip > PagedArrayHighestIndex(table) || entry < 0 || entry >= AlignmentCount) return;
+            VertIPRecord current{};
+            PagedArrayGet(table, vip, &current);
+            DrawVIP(entry, vip, VertIPRecord{}, current, VertIPRecord{});
+        };
     if (!h.WriteAlignmentReportBody)
         h.WriteAlignmentReportBody = [](std::FILE* file, int entry) { WriteAlignmentSection(file, entry, false); };
 }
