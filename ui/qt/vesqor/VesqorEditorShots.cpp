@@ -5,7 +5,8 @@
 // the coordinates and elevation of a centre-line station) and calculate-plan.png (a plan window
 // with the centre line and the result of a station 10 m right of it drawn and marked, Calculate
 // beside it), editroad-plan-pi.png and editroad-plan-elements.png (the Horizontal dialog on its two
-// pages beside the plan). Run it under a virtual screen (xvfb-run).
+// pages beside the plan) and editroad-vertical-ls.png (the Vertical Profile dialog beside its long
+// section). Run it under a virtual screen (xvfb-run).
 #include "ui/qt/FrontEnd.h"
 #include "ui/qt/VclForms.h"
 
@@ -23,7 +24,10 @@
 #include "road/editor/EditRoadForm.h"
 #include "road/editor/HorizontalElements.h"
 #include "road/editor/IPChainWalk.h"
+#include "road/editor/LSDisplayForm.h"
 #include "road/editor/PlanMarks.h"
+#include "road/editor/RoadEditor.h"
+#include "road/roaddata/LongSectionDrawing.h"
 #include "road/editor/EditRoadVerticalForm.h"
 #include "road/editor/InsertVIPsForm.h"
 #include "road/editor/ShiftVertAlignForm.h"
@@ -387,6 +391,58 @@ void EditRoadPlanShot()
     });
 }
 
+// editroad-vertical-ls.png: the Vertical Profile dialog beside its long section over the profile
+// with a crest and a sag, with the current VIP marked.
+void VerticalLongSectionShot()
+{
+    Begin();
+    TDQMModel* model = ModelManager().CreateModel("LS");
+    if (!model || !Profile()) {
+        ++g_failures;
+        End();
+        return;
+    }
+    TDQM& ls = *model->Model();
+    ProgramModels().LongSection = &ls;
+    InstallRoadDrawingSeams();
+    InstallVerticalEditorDisplay();
+    InstallPlanMarkHooks();
+    RoadEditState().currentEntry = 0;
+    DrawStringLongSection(0);
+    ls.Rebuild();
+    auto* manager = new TDisplayManager();
+    SetDisplayManager(manager);
+    {
+        TEditRoadVerticalForm editor(nullptr);
+        editor.ShowSemiModal();
+        TLSDQMDisplayForm* window = LongSectionWindow();
+        if (!window) {
+            ++g_failures;
+        } else {
+            // The program shows it in its main window; here it stands on its own.
+            window->Hide();
+            window->SetFormStyle(fsNormal);
+            window->Position = poDesigned;
+            window->Show();
+            window->SetBounds(20, 20, 620, 420);
+            Settle();
+            ls.SetCurrentView(window->View());
+            window->MapSurface->PushView();
+            ls.FViewManager->SetViewWindow(true, true, -20, 94, 720, 110);
+            Settle();
+            GrabBeside(uiqt::vclFormWidget(*window), uiqt::vclFormWidget(editor), "editroad-vertical-ls");
+        }
+        editor.Hide();
+        CloseLongSectionWindow();
+    }
+    delete manager;
+    SetDisplayManager(nullptr);
+    ProgramModels().LongSection = nullptr;
+    TDQM* m = &ls;
+    ModelManager().FreeModel(m);
+    End();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -409,6 +465,7 @@ int main(int argc, char** argv)
     CalculateShot();
     CalculatePlanShot();
     EditRoadPlanShot();
+    VerticalLongSectionShot();
     uiqt::uninstallVclFrontEnd();
     uiqt::uninstallFrontEnd();
     return g_failures ? 1 : 0;
