@@ -415,6 +415,8 @@ void TDQMDisplayBaseForm::SurfaceMouseDown(TMouseButton button, TShiftState shif
     } guard{Busy};
     lastMouse_ = {x, y};
     TDisplayFormGlobals& g = DisplayFormGlobals();
+    if (g.MouseDownHook && g.MouseDownHook(this, button, shift, x, y))
+        return;
     ForwardMouse(OnDisplayMouseDown, button, shift, x, y);
     if (g.SelectionDragPending) {
         if (g.ClearSelection)

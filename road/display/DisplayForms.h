@@ -60,6 +60,11 @@ struct TDisplayFormGlobals {
     std::function<bool(TDQMDisplayBaseForm* form, double x, double y)> DoubleClickHook;
     // A pick for a semi-modal editor finished.
     TDisplayFormEvent PickFinishedHook;
+    // An editor's press handler, asked first on every press; when it answers that it took the
+    // press the window does nothing more with it. One editor holds it at a time and puts back the
+    // one before when it closes.
+    std::function<bool(TDQMDisplayBaseForm* form, TMouseButton button, TShiftState shift, double x, double y)>
+        MouseDownHook;
     // The slave view's and the floating window's boxes, and the slave view's mouse moves.
     TDisplayBoxEvent SlaveBoxHook;
     TDisplayBoxEvent FloatingBoxHook;

@@ -1351,6 +1351,7 @@ void InstallHorizontalEditor()
         return true;
     };
     InstallElementPlan();
+    InstallInsertIPClick();
     TElementHooks& e = ElementHooks();
     e.InsertElementGridRow = [form](int row) {
         if (TEditRoadForm* f = form()) f->InsertElementGridRow(row);

@@ -7,6 +7,8 @@
 #include "road/display/EntityManager.h"
 #include "road/display/EntityRecords.h"
 #include "road/display/LayerManager.h"
+#include "road/display/Mapdisp.h"
+#include "road/display/TagManager.h"
 #include "road/display/PointNames.h"
 #include "road/editor/AlignmentBuild.h"
 #include "road/editor/EditRoadForm.h"
@@ -20,6 +22,7 @@
 #include "road/editor/RoadCursor.h"
 #include "road/editor/RoadEditor.h"
 #include "road/editor/RoadPoints.h"
+#include "road/editor/SelectLineForm.h"
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadModel.h"
@@ -75,6 +78,10 @@ std::vector<TTraceEntity> Attached(std::int32_t point)
             store.GetCurrentCurveRecord(c);
             e.point1 = c.Point1;
             e.point2 = c.Point2;
+            // Curves keep no number of their own: the store finds the record's.
+            TCurveRecord copy = c;
+            std::int32_t id = 0;
+            if (store.Find(ekCurve, id, &copy, 2, true)) e.id = id;
         } else {
             continue;
         }
@@ -83,6 +90,46 @@ std::vector<TTraceEntity> Attached(std::int32_t point)
         out.push_back(e);
     }
     return out;
+}
+
+// The line, curve or arc of the plan under the cursor of the plan's current view, with its end
+// points.
+bool LineAtCursor(int& kind, std::int32_t& point1, std::int32_t& point2)
+{
+    TDQM* plan = Plan();
+    if (!plan || !plan->CurrentView() || !plan->CurrentView()->Display) return false;
+    const TMapDisplay& display = *plan->CurrentView()->Display;
+    if (!display.HasCursorPosition()) return false;
+    double x = 0, y = 0;
+    display.GetCursorWorld(x, y);
+    // The store keeps one line between two points, so the candidates' copies are the plan's own
+    // lines on their layers: the pick is not held to the marked layers, and a line that is not a
+    // candidate is asked for again by the tracing.
+    TDQMModelConfiguration* c = plan->Configuration();
+    const std::uint32_t filter = c ? c->PickFilter : 0;
+    if (c) c->PickFilter = filter & ~1u;
+    int found = ekNone;
+    std::int32_t id = 0;
+    plan->FTagManager->FPickSelection.PickEntityAt(x, y, found, id);
+    if (c) c->PickFilter = filter;
+    if (id == 0 || (found != ekLine && found != ekCurve && found != ekArc)) return false;
+    TEntityBuffer entity;
+    plan->FEntityManager->GetEntity(found, id, entity.Bytes);
+    if (found == ekLine) {
+        const auto& l = *reinterpret_cast<const TLineRecord*>(entity.Bytes);
+        point1 = l.Point1;
+        point2 = l.Point2;
+    } else if (found == ekCurve) {
+        const auto& c = *reinterpret_cast<const TCurveRecord*>(entity.Bytes);
+        point1 = c.Point1;
+        point2 = c.Point2;
+    } else {
+        const auto& a = *reinterpret_cast<const TArcRecord*>(entity.Bytes);
+        point1 = a.Point1;
+        point2 = a.Point2;
+    }
+    kind = found;
+    return true;
 }
 
 std::int32_t LineBetween(std::int32_t from, std::int32_t to)
@@ -150,12 +197,30 @@ void InstallHorizontalAdapters()
         plan->FEntityManager->SetCurrentRecord(ekLine, &l);
         plan->FEntityManager->DeleteCurrent(ekLine);
     };
+    // The candidates' copies are what the user picks from: their layer alone is marked.
     t.DrawCandidates = [](const std::vector<TTraceEntity>& candidates) {
-        for (const TTraceEntity& e : candidates) AddLineOnLayer(LoadLangString(23174), e.point1, e.point2);
+        const std::string layer = LoadLangString(23174);
+        for (const TTraceEntity& e : candidates) AddLineOnLayer(layer, e.point1, e.point2);
+        if (TDQM* plan = Plan(); plan && plan->FLayerManager->IndexOfLayer(layer) > 0)
+            plan->FLayerManager->MarkLayer(layer, true);
     };
     t.ClearCandidates = [] {
         if (TDQM* plan = Plan()) plan->FEntityManager->DeleteLayerWithEntities(LoadLangString(23174));
     };
+    // The followed entities are the plan's tags while the chain is built.
+    t.TagEntity = [](const TTraceEntity& e) {
+        TDQM* plan = Plan();
+        if (!plan || e.id == 0) return;
+        TSelection& tags = plan->FTagManager->FTags;
+        if (tags.Add(e.kind, e.id, NullValue, NullValue, NullValue, 0)) {
+            THoverRecord hover;
+            tags.RemoveDuplicate(hover);
+        }
+    };
+    t.ClearTags = [] {
+        if (TDQM* plan = Plan()) plan->FTagManager->ClearTags();
+    };
+    SelectLineHooks().PickLineAtCursor = LineAtCursor;
 
     TSelectRouteHooks& r = SelectRouteHooks();
     r.PickFilter = [] {

@@ -8,6 +8,8 @@
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadModel.h"
+#include "road/display/DQMModels.h"
+#include "road/display/DisplayForms.h"
 #include "road/shell/units/LangText.h"
 
 #include <mutex>
@@ -71,7 +73,8 @@ void TInsertIPForm::FormShow(TObject*)
     FocusFirstInTabOrder(Easting, Northing);
     UpdateInsertCaption();
     if (InsertIPHooks().SetPlanClickHandler)
-        InsertIPHooks().SetPlanClickHandler([this](bool planModel) { return InsertPIAtClick(planModel); });
+        InsertIPHooks().SetPlanClickHandler(
+            [this](bool planModel, double x, double y) { return InsertPIAtClick(planModel, x, y); });
 }
 
 void TInsertIPForm::IPPosClick(TObject*)
@@ -126,9 +129,12 @@ void TInsertIPForm::InsButClick(TObject*)
     MarkRoadModified(true);
 }
 
-bool TInsertIPForm::InsertPIAtClick(bool planModel)
+bool TInsertIPForm::InsertPIAtClick(bool planModel, double x, double y)
 {
     if (!planModel) return false;
+    // The edits follow the cursor: the point pressed is the one inserted.
+    Easting->SetValue(x);
+    Northing->SetValue(y);
     InsButClick(InsBut);
     return true;
 }
@@ -148,6 +154,30 @@ void TInsertIPForm::FormClose(TObject*, TCloseAction& action)
 {
     if (InsertIPHooks().SetPlanClickHandler) InsertIPHooks().SetPlanClickHandler(nullptr);
     action = caHide;
+}
+
+void InstallInsertIPClick()
+{
+    if (InsertIPHooks().SetPlanClickHandler) return;
+    // While the dialog is open its handler is the display windows' press hook for the left
+    // button; the hook before it comes back when the dialog closes.
+    InsertIPHooks().SetPlanClickHandler = [](std::function<bool(bool, double, double)> handler) {
+        static std::function<bool(TDQMDisplayBaseForm*, TMouseButton, TShiftState, double, double)> before;
+        static bool installed = false;
+        TDisplayFormGlobals& g = DisplayFormGlobals();
+        if (!handler) {
+            if (installed) g.MouseDownHook = before;
+            before = nullptr;
+            installed = false;
+            return;
+        }
+        if (!installed) before = g.MouseDownHook;
+        installed = true;
+        g.MouseDownHook = [handler](TDQMDisplayBaseForm* form, TMouseButton button, TShiftState, double x, double y) {
+            if (button != mbLeft) return false;
+            return handler(form && form->Model() && form->Model() == ProgramModels().Plan, x, y);
+        };
+    };
 }
 
 void RegisterInsertIPForm()

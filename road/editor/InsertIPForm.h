@@ -20,8 +20,9 @@ struct TInsertIPHooks {
     // The editor's request to go to the first PI when the build closes; cleared with more than 2.
     std::function<bool()> ToFirstPending;
     std::function<void()> ClearToFirstPending;
-    // The plan click handler of the open dialog: installed (empty function: removed).
-    std::function<void(std::function<bool(bool planModel)> handler)> SetPlanClickHandler;
+    // The plan click handler of the open dialog: installed (empty function: removed). The handler
+    // is given whether the window shows the plan and the world point pressed (east, north).
+    std::function<void(std::function<bool(bool planModel, double x, double y)> handler)> SetPlanClickHandler;
 };
 TInsertIPHooks& InsertIPHooks();
 
@@ -43,8 +44,9 @@ public:
     void IPPosClick(TObject* sender);
     void InsButClick(TObject* sender);
     void CloseButClick(TObject* sender);
-    // A click in a plan window while the dialog is open; true when it was taken (a plan model's).
-    bool InsertPIAtClick(bool planModel);
+    // A click in a plan window while the dialog is open; true when it was taken (a plan model's:
+    // the edits take the point pressed, and a PI goes there as by Insert).
+    bool InsertPIAtClick(bool planModel, double x, double y);
     void UpdateInsertCaption();
     // Inserts a PI at the point after the chain position; false when none was added.
     bool InsertPIAtPoint(const TPlanePoint& point);
@@ -54,3 +56,5 @@ private:
 };
 
 void RegisterInsertIPForm();
+// The plan windows' press hook for the open dialog: filled once by the editor's start-up.
+void InstallInsertIPClick();

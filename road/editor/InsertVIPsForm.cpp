@@ -4,6 +4,9 @@
 #include "road/editor/EditRoadVerticalForm.h"
 #include "road/editor/RoadEditor.h"
 #include "road/editor/VIPFields.h"
+#include "road/editor/RoadPoints.h"
+#include "road/display/DQMModels.h"
+#include "road/display/DisplayForms.h"
 #include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadModel.h"
@@ -112,7 +115,8 @@ void TInsertVIPsForm::FormShow(TObject*)
     if (Chainage->CanFocus()) Chainage->SetFocus();
     UpdateInsertCaption();
     if (InsertVIPsHooks().SetLongSectionClickHandler)
-        InsertVIPsHooks().SetLongSectionClickHandler([this](bool ls) { return InsertVIPAtClick(ls); });
+        InsertVIPsHooks().SetLongSectionClickHandler(
+            [this](bool ls, double x, double y) { return InsertVIPAtClick(ls, x, y); });
 }
 
 void TInsertVIPsForm::IPPosClick(TObject*)
@@ -173,9 +177,12 @@ void TInsertVIPsForm::InsButClick(TObject*)
     MarkRoadModified(true);
 }
 
-bool TInsertVIPsForm::InsertVIPAtClick(bool longSectionModel)
+bool TInsertVIPsForm::InsertVIPAtClick(bool longSectionModel, double x, double y)
 {
     if (!longSectionModel) return false;
+    // The edits follow the cursor: the long section's stations carry the entry's station offset.
+    Chainage->SetValue(SubtractStationOffset(x, InsEntry()));
+    Height->SetValue(y);
     InsButClick(InsBut);
     return true;
 }
@@ -200,6 +207,27 @@ void RegisterInsertVIPsForm()
 
 void InstallInsertVIPsCommand()
 {
+    // While the dialog is open its handler is the display windows' press hook for the left
+    // button; the hook before it comes back when the dialog closes.
+    if (!InsertVIPsHooks().SetLongSectionClickHandler)
+        InsertVIPsHooks().SetLongSectionClickHandler = [](std::function<bool(bool, double, double)> handler) {
+            static std::function<bool(TDQMDisplayBaseForm*, TMouseButton, TShiftState, double, double)> before;
+            static bool installed = false;
+            TDisplayFormGlobals& g = DisplayFormGlobals();
+            if (!handler) {
+                if (installed) g.MouseDownHook = before;
+                before = nullptr;
+                installed = false;
+                return;
+            }
+            if (!installed) before = g.MouseDownHook;
+            installed = true;
+            g.MouseDownHook = [handler](TDQMDisplayBaseForm* form, TMouseButton button, TShiftState, double x,
+                                        double y) {
+                if (button != mbLeft) return false;
+                return handler(form && form->Model() && form->Model() == ProgramModels().LongSection, x, y);
+            };
+        };
     if (EditVerticalHooks().OpenInsertVIPs) return;
     EditVerticalHooks().OpenInsertVIPs = [] {
         TEditRoadVerticalForm* editor = TEditRoadVerticalForm::Instance();

@@ -14,8 +14,11 @@ inline constexpr int RoadConditionVIPOutsideNeighbours = 81;
 // What the dialog asks of the long section, finished elsewhere. Empty: nothing.
 struct TInsertVIPsHooks {
     // The long section's mouse-down handler of the open dialog: installed (empty function:
-    // removed). The handler answers true when it took the click (a long-section model's).
-    std::function<void(std::function<bool(bool longSectionModel)> handler)> SetLongSectionClickHandler;
+    // removed). The handler is given whether the window shows the long section and the world point
+    // pressed (station with the entry's station offset, elevation); it answers true when it took
+    // the click (a long-section model's).
+    std::function<void(std::function<bool(bool longSectionModel, double x, double y)> handler)>
+        SetLongSectionClickHandler;
 };
 TInsertVIPsHooks& InsertVIPsHooks();
 
@@ -39,7 +42,7 @@ public:
     void CloseButClick(TObject* sender);
     // A mouse-down in a display while the dialog is open; true when it was taken (the long
     // section's: a VIP at the clicked position, which the edits follow).
-    bool InsertVIPAtClick(bool longSectionModel);
+    bool InsertVIPAtClick(bool longSectionModel, double x, double y);
     void UpdateInsertCaption();
 
 private:
@@ -48,4 +51,5 @@ private:
 
 void RegisterInsertVIPsForm();
 // The "Vertical Profile" dialog's Insert: the dialog of the program, made once and shown.
+// The dialog's press hook in the display windows is installed with the command.
 void InstallInsertVIPsCommand();

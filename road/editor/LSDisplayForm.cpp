@@ -3,6 +3,12 @@
 
 #include "road/display/mapctrls.h"
 #include "road/editor/EditRoadVerticalForm.h"
+#include "road/editor/RoadEditor.h"
+#include "road/editor/StationMarks.h"
+#include "road/roaddata/RoadGeometry.h"
+#include "road/roaddata/LongSectionDrawing.h"
+#include "road/roaddata/RoadModel.h"
+#include "road/shell/units/PagedArray.h"
 #include "road/reports/AlignmentReport.h"
 
 namespace {
@@ -56,6 +62,39 @@ void InstallVerticalEditorDisplay()
     TEditVerticalHooks& h = EditVerticalHooks();
     if (!h.OpenLongSection) h.OpenLongSection = [](const std::string& caption) { OpenLongSectionWindow(caption); };
     if (!h.CloseLongSection) h.CloseLongSection = CloseLongSectionWindow;
+    // A VIP of the edited entry drawn again in the long section, with its grade lines.
+    if (!h.DrawVIPLines)
+        h.DrawVIPLines = [](int vip) {
+            const int entry = RoadEditState().currentEntry;
+            const TPagedArrayHandle table = RoadModel().alignmentTable;
+            if (vip < 1 || vip > PagedArrayHighestIndex(table) || entry < 0 || entry >= AlignmentCount) return;
+            VertIPRecord current{};
+            PagedArrayGet(table, vip, &current);
+            DrawVIP(entry, vip, VertIPRecord{}, current, VertIPRecord{});
+        };
+    // The horizontal curves of the edited entry marked in the long section at the design height:
+    // the ends of each arc (style 2) and, with transition spirals, the start of the entry spiral
+    // and the end of the exit spiral (style 1).
+    if (!h.DrawCurveMarkers)
+        h.DrawCurveMarkers = [] {
+            const int entry = RoadEditState().currentEntry;
+            if (entry < 0 || entry >= AlignmentCount) return;
+            const TPagedArrayHandle table = RoadModel().alignmentTable;
+            int n = RoadModel().ipChains[entry].first;
+            for (int steps = 0; n > 0 && n <= PagedArrayHighestIndex(table) && steps < AlignmentRecords; ++steps) {
+                HorizIPRecord ip{};
+                ReadIPRecord(table, n, ip);
+                if (ip.curveType != 3) {
+                    for (const auto& [k, style] : {std::pair{1, 2}, std::pair{2, 2}, std::pair{0, 1}, std::pair{3, 1}}) {
+                        if (style == 1 && ip.curveType == 0) continue;
+                        AlignmentPosition at{};
+                        at.station = static_cast<double>(IPElementStation(ip, k));
+                        MarkStation(at, style);
+                    }
+                }
+                n = ip.next;
+            }
+        };
     if (!h.WriteAlignmentReportBody)
         h.WriteAlignmentReportBody = [](std::FILE* file, int entry) { WriteAlignmentSection(file, entry, false); };
 }

@@ -46,11 +46,24 @@ std::vector<TTraceEntity> CandidatesAt(std::int32_t point)
     return out;
 }
 
+// The entity tagged, here and in the plan.
+void Tag(const TTraceEntity& e)
+{
+    LineTrace().tags.push_back(e);
+    if (LineTraceHooks().TagEntity) LineTraceHooks().TagEntity(e);
+}
+
+void ClearTraceTags()
+{
+    LineTrace().tags.clear();
+    if (LineTraceHooks().ClearTags) LineTraceHooks().ClearTags();
+}
+
 void Follow(const TTraceEntity& e, std::int32_t from)
 {
     std::int32_t other = 0;
     OtherEnd(e, from, other);
-    LineTrace().tags.push_back(e);
+    Tag(e);
     LineTrace().current = other;
     Position(other, LineTrace().currentAt);
 }
@@ -82,7 +95,7 @@ void ResetTrace() { LineTrace().current = 0; }
 
 void EndTrace()
 {
-    LineTrace().tags.clear();
+    ClearTraceTags();
     if (LineTraceHooks().ClearCandidates) LineTraceHooks().ClearCandidates();
 }
 
@@ -189,7 +202,7 @@ bool AddChainLine(std::int32_t start, std::int32_t end)
     e.point2 = end;
     Position(start, e.p1);
     Position(end, e.p2);
-    if (!IsTraced(e)) LineTrace().tags.push_back(e);
+    if (!IsTraced(e)) Tag(e);
     return true;
 }
 
@@ -208,7 +221,7 @@ static bool ManualTraceStep(std::int32_t start, std::int32_t& end)
         e.point2 = end;
         Position(start, e.p1);
         Position(end, e.p2);
-        if (!IsTraced(e)) t.tags.push_back(e);
+        if (!IsTraced(e)) Tag(e);
         if (LineTraceHooks().RemoveLine) LineTraceHooks().RemoveLine(start, end);
         end = 0;
         return true;
@@ -243,6 +256,6 @@ bool TraceLineChain(std::int32_t start, std::int32_t& end, bool curvesAllowed)
         LineTraceHooks().ShowMessage(text);
     else
         RoadDataShowError(text);
-    t.tags.clear();
+    ClearTraceTags();
     return false;
 }

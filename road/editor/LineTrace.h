@@ -44,6 +44,10 @@ struct TLineTraceHooks {
     std::function<std::int32_t(std::int32_t from, std::int32_t to)> FindLine;
     std::function<std::int32_t(std::int32_t from, std::int32_t to)> AddChainLine;
     std::function<void(std::int32_t from, std::int32_t to)> RemoveLine;
+    // The followed entity put on the plan's tag list (drawn as tagged), and the list cleared.
+    // Empty: nothing.
+    std::function<void(const TTraceEntity& entity)> TagEntity;
+    std::function<void()> ClearTags;
 };
 TLineTraceHooks& LineTraceHooks();
 

@@ -11,6 +11,10 @@
 #include "road/editor/PlanMarks.h"
 #include "road/editor/RoadPoints.h"
 #include "road/roaddata/AlignmentProjection.h"
+#include "road/roaddata/DesXS.h"
+#include "road/roaddata/NatXS.h"
+#include "road/roaddata/RoadDef.h"
+#include "road/roaddata/SectionCompute.h"
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadFiles.h"
@@ -43,6 +47,12 @@ void CalcFocus(TWinControl* c)
 TStationdetailsform* g_calculator = nullptr;
 
 }  // namespace
+
+TStationCalculatorHooks& StationCalculatorHooks()
+{
+    static TStationCalculatorHooks hooks;
+    return hooks;
+}
 
 TStationdetailsform::TStationdetailsform(TComponent* owner) : TSemiModalForm(owner)
 {
@@ -109,6 +119,7 @@ void TStationdetailsform::RemoveMarksAndEntities()
 
 void TStationdetailsform::FormShow(TObject*)
 {
+    lastSectionStation_ = RoadNull;
     CoordinateBut->SetChecked(coordinateMode_);
     StationOffsetBut->SetChecked(!coordinateMode_);
     EnableFields();
@@ -138,14 +149,38 @@ void TStationdetailsform::CoordinateGroupEnter(TObject*)
     RemoveMarksAndEntities();
 }
 
-void TStationdetailsform::ShowResult(const TPlanePoint& centre, const TPlanePoint& result, double station, double offset)
+void TStationdetailsform::ShowElevation(double station, double offset)
 {
-    // On the centre line the profile gives the elevation; beside it a design section would.
-    if (std::fabs(offset) <= 0) {
+    // On the centre line the profile gives the elevation.
+    if (offset == 0) {
         double height = RoadNull;
         DesignHeightAtStation(0, station, height);
         Elevation->SetValue(height);
+        return;
     }
+    // Beside it the design section at the station does: a station without a natural section
+    // becomes one of the road's extra section stations, and the section is computed once for any
+    // number of offsets there.
+    // The road is saved first (the computation reads its files), but only when there is something
+    // to compute or add.
+    const TStationCalculatorHooks& h = StationCalculatorHooks();
+    auto saved = [&h] { return h.SaveRoad && h.SaveRoad(); };
+    if (IsRoadNull(lastSectionStation_) || std::fabs(lastSectionStation_ - station) > CalcTol) {
+        const bool natural = h.NaturalSectionAt && h.NaturalSectionAt(station);
+        if (!natural && h.AddSectionStation && saved()) {
+            h.AddSectionStation(station);
+            MarkRoadModified(true);
+        }
+        if (natural && h.ComputeSectionAt && saved() && h.ComputeSectionAt(station)) lastSectionStation_ = station;
+    }
+    if (IsRoadNull(lastSectionStation_) || std::fabs(lastSectionStation_ - station) > CalcTol) return;
+    const double height = h.SectionHeightAtOffset ? h.SectionHeightAtOffset(offset) : RoadNull;
+    if (!IsRoadNull(height)) Elevation->SetValue(height);
+}
+
+void TStationdetailsform::ShowResult(const TPlanePoint& centre, const TPlanePoint& result, double station, double offset)
+{
+    ShowElevation(station, offset);
     RemoveMarksAndEntities();
     MarkPlanPoint(result.north, result.east);
     TDQM* plan = ProgramModels().Plan;
@@ -203,6 +238,8 @@ void TStationdetailsform::CloseButClick(TObject*) { Close(); }
 
 void TStationdetailsform::FormClose(TObject*, TCloseAction& action)
 {
+    if (StationCalculatorHooks().EndSectionCompute) StationCalculatorHooks().EndSectionCompute();
+    lastSectionStation_ = RoadNull;
     RemoveMarksAndEntities();
     if (TDQM* plan = ProgramModels().Plan)
         if (plan->FLayerManager->IndexOfLayer(layer_) > 0) plan->FEntityManager->DeleteLayerWithEntities(layer_);
@@ -228,6 +265,33 @@ void InstallStationCalculator()
         }
         g_calculator->ShowSemiModal();
     };
+    // The design section of the elevation beside the centre line: the cross-section review's
+    // computation at the natural section of the station, begun once and ended when the dialog
+    // closes. The road keeps no extra section stations, so a station without a natural section
+    // gives no elevation beside the centre line.
+    TStationCalculatorHooks& h = StationCalculatorHooks();
+    static bool begun = false;
+    if (!h.SaveRoad) h.SaveRoad = [] { return GetCurrentRoadIndex() > 0 && SaveRoadIfModified(); };
+    if (!h.NaturalSectionAt)
+        h.NaturalSectionAt = [](double station) {
+            int number = 0;
+            return NatXSNumberAtStation(station, number);
+        };
+    if (!h.ComputeSectionAt)
+        h.ComputeSectionAt = [](double station) {
+            int number = 0;
+            if (!NatXSNumberAtStation(station, number)) return false;
+            if (!begun) begun = BeginSectionCompute(true, true);
+            if (!begun) return false;
+            double at = station;
+            return ComputeSectionAtNatXS(number, nullptr, nullptr, false, at, false, false);
+        };
+    if (!h.SectionHeightAtOffset) h.SectionHeightAtOffset = SectionDisplayLevelAt;
+    if (!h.EndSectionCompute)
+        h.EndSectionCompute = [] {
+            if (begun) EndSectionDisplay();
+            begun = false;
+        };
     if (!EditRoadHooks().OpenStationCalculator) EditRoadHooks().OpenStationCalculator = open;
     if (!EditVerticalHooks().OpenStationCalculator) EditVerticalHooks().OpenStationCalculator = [open] { open(false); };
 }

@@ -484,6 +484,31 @@ TEST_F(DisplayFormInputTest, ALeftPressPicksIntoAnOpenEditorThatTakesPicks)
     delete editor;
 }
 
+TEST_F(DisplayFormInputTest, AnEditorsPressHandlerComesFirstAndATakenPressGoesNoFurther)
+{
+    TDisplayFormGlobals& g = DisplayFormGlobals();
+    int selects = 0, forwarded = 0;
+    g.SelectAt = [&](TDQM*, double, double, TShiftState) { ++selects; };
+    form->OnDisplayMouseDown = [&](TDQMDisplayBaseForm*, TMouseButton, TShiftState, double, double) { ++forwarded; };
+    bool take = true;
+    std::vector<double> seen;
+    g.MouseDownHook = [&](TDQMDisplayBaseForm* f, TMouseButton b, TShiftState, double x, double y) {
+        EXPECT_EQ(f, form);
+        EXPECT_EQ(b, mbLeft);
+        seen = {x, y};
+        return take;
+    };
+    Click(mbLeft, 100, 200);
+    EXPECT_EQ(seen, (std::vector<double>{100, 200}));
+    EXPECT_EQ(selects, 0);
+    EXPECT_EQ(forwarded, 0);
+    EXPECT_FALSE(form->ActionInProgress);
+    take = false;
+    Click(mbLeft, 120, 200);
+    EXPECT_EQ(selects, 1);
+    EXPECT_EQ(forwarded, 1);
+}
+
 TEST_F(DisplayFormInputTest, StatusTextsOfPlanAndSuperelevationViews)
 {
     std::string cursor, size;

@@ -30,7 +30,7 @@ protected:
         TransferHooks() = TTransferHooks{};
         AlignmentBuildHooks() = TAlignmentBuildHooks{};
         InsertIPHooks() = TInsertIPHooks{};
-        InsertIPHooks().SetPlanClickHandler = [this](std::function<bool(bool)> h) { click = std::move(h); };
+        InsertIPHooks().SetPlanClickHandler = [this](std::function<bool(bool, double, double)> h) { click = std::move(h); };
         InsertIPHooks().EditorChainChanged = [this] { ++editorUpdates; };
     }
     void TearDown() override
@@ -60,7 +60,7 @@ protected:
     }
     suite_testing::TempDir dataDir_;
     std::string savedDataDir_;
-    std::function<bool(bool)> click;
+    std::function<bool(bool, double, double)> click;
     int editorUpdates = 0;
 };
 
@@ -147,11 +147,16 @@ TEST_F(InsertIPFormTest, OnlyClicksInThePlanInsert)
     TInsertIPForm f(nullptr);
     f.ShowSemiModal();
     ASSERT_TRUE(static_cast<bool>(click));
-    Type(f, 40, 60);
-    EXPECT_FALSE(click(false));
+    EXPECT_FALSE(click(false, 40, 60));
     EXPECT_TRUE(Points().empty());
-    EXPECT_TRUE(click(true));
-    EXPECT_EQ(Points().size(), 1u);
+    // The point pressed is the one inserted, the edits cleared for the next.
+    EXPECT_TRUE(click(true, 40, 60));
+    ASSERT_EQ(Points().size(), 1u);
+    EXPECT_TRUE(Same(Points()[0], 60, 40));
+    EXPECT_TRUE(click(true, 70, 90));
+    ASSERT_EQ(Points().size(), 2u);
+    EXPECT_TRUE(Same(Points()[1], 90, 70));
+    EXPECT_EQ(f.Easting->Text(), "?");
     f.Close();
     EXPECT_FALSE(static_cast<bool>(click));
 }

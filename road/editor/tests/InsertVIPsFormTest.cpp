@@ -4,6 +4,7 @@
 #include "road/editor/AlignmentBuild.h"
 #include "road/editor/InsertVIPsForm.h"
 #include "road/editor/RoadEditor.h"
+#include "road/editor/RoadPoints.h"
 #include "road/editor/VIPFields.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
@@ -29,7 +30,7 @@ protected:
         RoadEditState().currentEntry = 2;
         RoadModel().startStation = 20;
         InsertVIPsHooks() = TInsertVIPsHooks{};
-        InsertVIPsHooks().SetLongSectionClickHandler = [this](std::function<bool(bool)> h) { click = std::move(h); };
+        InsertVIPsHooks().SetLongSectionClickHandler = [this](std::function<bool(bool, double, double)> h) { click = std::move(h); };
         RoadDataSeams().RoadCondition = [this](int kind, long double value) {
             conditions.emplace_back(kind, static_cast<double>(value));
         };
@@ -76,7 +77,7 @@ protected:
         f.Height->SetValue(level);
         f.InsBut->Click();
     }
-    std::function<bool(bool)> click;
+    std::function<bool(bool, double, double)> click;
     std::vector<std::pair<int, double>> conditions;
 };
 
@@ -168,13 +169,17 @@ TEST_F(InsertVIPsFormTest, AClickInTheLongSectionInsertsAndOtherModelsAreLeftAlo
     TInsertVIPsForm f(nullptr);
     f.ShowSemiModal();
     ASSERT_TRUE(click);
-    // The edits follow the cursor before the click reaches the dialog.
-    f.Chainage->SetValue(120);
-    f.Height->SetValue(30);
-    EXPECT_FALSE(click(false));
+    // The edits follow the cursor: the long section's station carries the entry's offset.
+    EXPECT_FALSE(click(false, 120, 30));
     EXPECT_TRUE(VIPs().empty());
-    EXPECT_TRUE(click(true));
+    EXPECT_TRUE(click(true, AddStationOffset(120, 2), 30));
+    ASSERT_EQ(Stations(), std::vector<double>{120});
+    EXPECT_DOUBLE_EQ(VIPs()[0].level, 30);
+    // A press too near the VIP is refused with the gap's condition.
+    EXPECT_TRUE(click(true, AddStationOffset(120.0005, 2), 31));
     EXPECT_EQ(Stations(), std::vector<double>{120});
+    ASSERT_FALSE(conditions.empty());
+    EXPECT_EQ(conditions.back().first, RoadConditionVIPOutsideNeighbours);
     f.CloseBut->Click();
     EXPECT_FALSE(click) << "the handler goes when the dialog closes";
 }

@@ -1,10 +1,23 @@
 // The vertical editor's long-section window: on the long-section model, without square aspect,
-// kept open against the user's Close while the editor has it; and the report body it is given.
+// kept open against the user's Close while the editor has it; the report body it is given; a VIP
+// drawn again with its grade lines, and the horizontal curve markers at the design height.
 #include "road/editor/tests/EditorProjectTest.h"
 
 #include "road/display/mapctrls.h"
 #include "road/editor/EditRoadVerticalForm.h"
+#include "road/editor/AlignmentBuild.h"
 #include "road/editor/LSDisplayForm.h"
+#include "road/editor/VIPFields.h"
+#include "road/editor/VertCurve.h"
+#include "road/display/DisplayForms.h"
+#include "road/display/EntityManager.h"
+#include "road/display/MarkManager.h"
+#include "road/editor/PlanMarks.h"
+#include "road/editor/RoadPoints.h"
+#include "road/roaddata/RoadAlignment.h"
+#include "road/roaddata/RoadGeometry.h"
+
+#include <algorithm>
 #include "road/reports/AlignmentReport.h"
 
 #include <cstdio>
@@ -54,6 +67,143 @@ TEST_F(LSDisplay, TheReportBodyIsTheVerticalSection)
     EditVerticalHooks().WriteAlignmentReportBody(f, 0);
     std::fclose(f);
     EXPECT_NE(suite_testing::readFile(path).find(LoadLangString(VerticalTitleText)), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+class LSDrawing : public EditorProjectTest {
+protected:
+    void SetUp() override
+    {
+        EditorProjectTest::SetUp();
+        ASSERT_TRUE(RDEDInitialise());
+        // The long section's drawing services, as the program's start-up gives them.
+        InstallRoadDrawingSeams();
+        editor_test::OpenSmallRoad(1, "Main", 500);
+        RoadEditState().currentEntry = 0;
+    }
+    int Lines() { return LongSection().FEntityManager->Count(ekLine); }
+    int Points() { return static_cast<int>(RoadDataSeams().SectionCadPoints().size()); }
+};
+
+TEST_F(LSDrawing, AVIPIsDrawnAgainWithItsGradeLines)
+{
+    ASSERT_TRUE(EditVerticalHooks().DrawVIPLines);
+    TAlignmentEntry& c = RoadModel().verticalChains[0];
+    for (const auto& [s, h] : {std::pair{0.0, 100.0}, std::pair{200.0, 104.0}, std::pair{400.0, 100.0}}) {
+        c.current = c.last;
+        c.next = 0;
+        ASSERT_TRUE(InsertVIPAtStation(s, h));
+    }
+    std::vector<int> ids;
+    for (int n = c.first; n != 0 && ids.size() < 10;) {
+        ids.push_back(n);
+        VertIPRecord v{};
+        PagedArrayGet(RoadModel().alignmentTable, n, &v);
+        n = VIPGet<std::int16_t>(v, vipfield::Next);
+    }
+    ASSERT_EQ(ids.size(), 3u);
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        VertIPRecord v{}, pv{}, nv{};
+        PagedArrayGet(RoadModel().alignmentTable, ids[k], &v);
+        if (k > 0) PagedArrayGet(RoadModel().alignmentTable, ids[k - 1], &pv);
+        if (k + 1 < ids.size()) PagedArrayGet(RoadModel().alignmentTable, ids[k + 1], &nv);
+        ComputeVIPGrades(pv, v, nv, true, k + 1 < ids.size(), k > 0);
+        PagedArrayPut(RoadModel().alignmentTable, ids[k], &v);
+    }
+    const int lines = Lines();
+    EXPECT_EQ(Points(), 0);
+    for (int n : ids) EditVerticalHooks().DrawVIPLines(n);
+    // A point at each VIP, and the two grade lines between them.
+    EXPECT_EQ(Points(), 3);
+    EXPECT_EQ(Lines() - lines, 2);
+    // Drawn again, the middle VIP replaces its point and lines.
+    EditVerticalHooks().DrawVIPLines(ids[1]);
+    EXPECT_EQ(Points(), 3);
+    EXPECT_EQ(Lines() - lines, 2);
+    // Nothing for a record that is not there.
+    EditVerticalHooks().DrawVIPLines(0);
+    EditVerticalHooks().DrawVIPLines(99999);
+}
+
+TEST_F(LSDrawing, HorizontalCurveMarkersStandAtTheCurvesEndsAtTheDesignHeight)
+{
+    ASSERT_TRUE(EditVerticalHooks().DrawCurveMarkers);
+    // The route: after its first IP a spiral curve about 100 (arc 40, spirals 20 and 10), an arc
+    // about 300 (arc 20), an angle point, and an arc about 600 beyond the profile (no marks).
+    struct Curve {
+        std::uint8_t type;
+        double middle, arc, in, out;
+    };
+    const Curve curves[] = {{1, 100, 40, 20, 10}, {0, 300, 20, 0, 0}, {3, 350, 0, 0, 0}, {0, 600, 20, 0, 0}};
+    int previous = RoadModel().ipChains[0].first;
+    HorizIPRecord start{};
+    ReadIPRecord(RoadModel().alignmentTable, previous, start);
+    start.curveType = 3;  // the start: no curve
+    WriteIPRecord(RoadModel().alignmentTable, previous, start);
+    for (const Curve& c : curves) {
+        HorizIPRecord r{};
+        r.entryOuterRadius = r.exitOuterRadius = RoadNull;
+        r.curveType = c.type;
+        r.middleStation = c.middle;
+        r.arcLength = c.arc;
+        r.entrySpiral = c.in;
+        r.exitSpiral = c.out;
+        const int n = AllocAlignmentRecord();
+        InsertIPAfter(0, n, previous, r);
+        // The stations as a computed chain gives them.
+        ReadIPRecord(RoadModel().alignmentTable, n, r);
+        r.curveType = c.type;
+        r.middleStation = c.middle;
+        r.arcLength = c.arc;
+        r.entrySpiral = c.in;
+        r.exitSpiral = c.out;
+        WriteIPRecord(RoadModel().alignmentTable, n, r);
+        previous = n;
+    }
+    // The profile: 100 at 0, 104 at 200, 100 at 400.
+    TAlignmentEntry& v = RoadModel().verticalChains[0];
+    v = TAlignmentEntry{};
+    for (const auto& [s, h] : {std::pair{0.0, 100.0}, std::pair{200.0, 104.0}, std::pair{400.0, 100.0}}) {
+        v.current = v.last;
+        v.next = 0;
+        ASSERT_TRUE(InsertVIPAtStation(s, h));
+    }
+    std::vector<int> vips;
+    for (int n = v.first; n != 0 && vips.size() < 10;) {
+        vips.push_back(n);
+        VertIPRecord r{};
+        PagedArrayGet(RoadModel().alignmentTable, n, &r);
+        n = VIPGet<std::int16_t>(r, vipfield::Next);
+    }
+    for (std::size_t k = 0; k < vips.size(); ++k) {
+        VertIPRecord r{}, pr{}, nr{};
+        PagedArrayGet(RoadModel().alignmentTable, vips[k], &r);
+        if (k > 0) PagedArrayGet(RoadModel().alignmentTable, vips[k - 1], &pr);
+        if (k + 1 < vips.size()) PagedArrayGet(RoadModel().alignmentTable, vips[k + 1], &nr);
+        ComputeVIPGrades(pr, r, nr, true, k + 1 < vips.size(), k > 0);
+        r.curveType = 3;
+        PagedArrayPut(RoadModel().alignmentTable, vips[k], &r);
+    }
+    InstallPlanMarkHooks();
+    RoadEditState().verticalMode = true;
+    EditVerticalHooks().DrawCurveMarkers();
+    std::vector<std::vector<double>> marks;
+    for (const TMark* m = dynamic_cast<TMarkManager&>(*LongSection().FMarkManager).First(); m; m = m->Next.get())
+        marks.push_back({m->X - AddStationOffset(0, 0), m->Y, static_cast<double>(m->Shape)});
+    std::sort(marks.begin(), marks.end());
+    auto h = [](double s) { return s <= 200 ? 100 + 0.02 * s : 104 - 0.02 * (s - 200); };
+    const std::vector<std::vector<double>> expected = {
+        {60, h(60), 1}, {80, h(80), 2}, {120, h(120), 2}, {130, h(130), 1}, {290, h(290), 2}, {310, h(310), 2}};
+    ASSERT_EQ(marks.size(), expected.size()) << ::testing::PrintToString(marks);
+    for (std::size_t k = 0; k < marks.size(); ++k) {
+        EXPECT_NEAR(marks[k][0], expected[k][0], 1e-9) << k;
+        EXPECT_NEAR(marks[k][1], expected[k][1], 1e-9) << k;
+        EXPECT_EQ(marks[k][2], expected[k][2]) << k;
+    }
+    RoadEditState().verticalMode = false;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // "Calculate" headless: station and offset to coordinates on a straight and on an arc against the
-// road's plain geometry, coordinates back, the profile's elevation on the centre line, a station
-// outside the road and a point that cannot be referred to it, and the result drawn and marked.
+// road's plain geometry, coordinates back, the profile's elevation on the centre line and the
+// design section's beside it, a station outside the road and a point that cannot be referred to
+// it, and the result drawn and marked.
 #include "road/editor/tests/EditorProjectTest.h"
 
 #include "road/display/EntityManager.h"
@@ -117,7 +118,7 @@ TEST_F(StationDetails, StationAndOffsetToCoordinatesAndBack)
         ASSERT_EQ(Marks()->Count(), 1);
         EXPECT_NEAR(Marks()->First()->X, c.east, 1e-6);
         EXPECT_TRUE(conditions.empty());
-        EXPECT_TRUE(errors.empty());
+        EXPECT_TRUE(errors.empty()) << errors.front();
     }
     TEntityManager& store = *ProgramModels().Plan->FEntityManager;
     EXPECT_TRUE(ProgramModels().Plan->FLayerManager->IndexOfLayer(f.LayerName()) > 0);
@@ -169,4 +170,63 @@ TEST_F(StationDetails, AStationOutsideTheRoadAndAPointOffItAreRefused)
     f.OKButClick(f.OKBut);
     EXPECT_EQ(conditions, std::vector<int>{RoadConditionNotOnCentreLine});
     f.CloseButClick(f.CloseBut);
+}
+
+TEST_F(StationDetails, BesideTheCentreLineTheDesignSectionGivesTheElevationComputedOncePerStation)
+{
+    // The design section services scripted: natural sections at 400 and 600, a section whose
+    // elevation falls 2 % away from 105 at the centre line.
+    std::vector<double> computed, added;
+    int saves = 0, ended = 0;
+    TStationCalculatorHooks& h = StationCalculatorHooks();
+    const TStationCalculatorHooks kept = h;
+    bool canSave = true;
+    h.SaveRoad = [&] {
+        ++saves;
+        return canSave;
+    };
+    h.NaturalSectionAt = [](double s) { return std::fabs(s - 400) <= 0.001 || std::fabs(s - 600) <= 0.001; };
+    h.AddSectionStation = [&](double s) { added.push_back(s); };
+    h.ComputeSectionAt = [&](double s) {
+        computed.push_back(s);
+        return true;
+    };
+    h.SectionHeightAtOffset = [](double o) { return o > 50 ? RoadNull : 105 - 0.02 * std::fabs(o); };
+    h.EndSectionCompute = [&] { ++ended; };
+    {
+        TStationdetailsform f(nullptr);
+        f.ShowSemiModal();
+        auto at = [&](double s, double o) {
+            f.StationGroupEnter(f.FindStation);
+            f.FindStation->SetValue(s);
+            f.FindOffset->SetValue(o);
+            f.OKButClick(f.OKBut);
+            return static_cast<double>(f.Elevation->Value());
+        };
+        // Two offsets at one station: one section.
+        EXPECT_NEAR(at(400, 10), 104.8, 1e-9);
+        EXPECT_NEAR(at(400, -5), 104.9, 1e-9);
+        EXPECT_EQ(computed, std::vector<double>{400});
+        // On the centre line the profile answers, without a section.
+        EXPECT_NEAR(at(400, 0), 100 + 0.02 * 400, 1e-6);
+        EXPECT_EQ(computed, std::vector<double>{400});
+        // Beyond the section's ends the elevation is left as it was (cleared by the entry).
+        EXPECT_TRUE(IsRoadNull(at(400, 60)));
+        // Another natural section: computed; a station without one becomes an extra station and
+        // gives no elevation.
+        EXPECT_NEAR(at(600, 3), 104.94, 1e-9);
+        EXPECT_TRUE(added.empty());
+        EXPECT_TRUE(IsRoadNull(at(500, 3)));
+        EXPECT_EQ(added, std::vector<double>{500});
+        EXPECT_EQ(computed, (std::vector<double>{400, 600}));
+        // A road that cannot be saved computes and adds nothing.
+        canSave = false;
+        EXPECT_TRUE(IsRoadNull(at(300, 3)));
+        EXPECT_EQ(added, std::vector<double>{500});
+        EXPECT_EQ(computed, (std::vector<double>{400, 600}));
+        EXPECT_EQ(saves, 4) << "saved before each computation and addition";
+        f.CloseButClick(f.CloseBut);
+        EXPECT_EQ(ended, 1);
+    }
+    h = kept;
 }

@@ -1,0 +1,152 @@
+// Tracing line work of the plan model as the program wires it: at a junction the Select Line form
+// takes the line under the plan's cursor, the followed lines are the plan's tags while the chain
+// is built, and ending the trace clears them.
+#include "road/editor/tests/EditorProjectTest.h"
+
+#include "road/display/DisplayForms.h"
+#include "road/display/EntityManager.h"
+#include "road/display/Mapdisp.h"
+#include "road/display/TagManager.h"
+#include "road/display/mapctrls.h"
+#include "road/editor/LineTrace.h"
+#include "road/editor/SelectLineForm.h"
+
+#include "platform/win/Messages.h"
+
+#include <deque>
+#include <set>
+
+namespace {
+
+class LineTracePlan : public EditorProjectTest {
+protected:
+    void SetUp() override
+    {
+        EditorProjectTest::SetUp();
+        if (!DisplayManager()) SetDisplayManager(new TDisplayManager());
+        window = DisplayManager()->CreateDisplay(
+            [](TComponent* o) -> TDQMDisplayBaseForm* { return new TDQMDisplayForm(o); }, "PLAN", "Plan");
+        ASSERT_NE(window, nullptr);
+        window->MapSurface->ResizeTo(400, 400);
+        window->MapSurface->SetWindow(-50, -150, 250, 150, 0);
+        LineTraceHooks().ShowMessage = [this](const std::string& text) { messages.push_back(text); };
+        // A junction at (100, 0): lines on to (200, 0) and up to (100, 100), on a layer of their own.
+        TLayerManager& layers = *Plan().FLayerManager;
+        if (layers.IndexOfLayer("KERB") <= 0) layers.AddLayer("KERB");
+        layers.SetCurrentLayer("KERB", true);
+        p1 = Point(0, 0);
+        p2 = Point(100, 0);
+        p3 = Point(200, 0);
+        p4 = Point(100, 100);
+        l12 = Line(p1, p2);
+        l23 = Line(p2, p3);
+        l24 = Line(p2, p4);
+        loop = win::createWindow(&handler, "line trace plan test");
+    }
+    void TearDown() override
+    {
+        DestroyWindow(loop);
+        EndTrace();
+        ResetLineTrace();
+        delete DisplayManager();
+        SetDisplayManager(nullptr);
+        ResetDisplayFormGlobals();
+        EditorProjectTest::TearDown();
+    }
+    std::int32_t Point(double east, double north)
+    {
+        TPointRecord p;
+        TEntityManager::InitEntityRecord(p);
+        p.Coords[0] = east;
+        p.Coords[1] = north;
+        p.Coords[2] = 10;
+        std::int32_t id = 0;
+        EXPECT_EQ(Plan().FEntityManager->AddEntity(ekPoint, &p, id), 0);
+        return id;
+    }
+    std::int32_t Line(std::int32_t a, std::int32_t b)
+    {
+        TLineRecord l{};
+        l.Point1 = a;
+        l.Point2 = b;
+        std::int32_t id = 0;
+        EXPECT_EQ(Plan().FEntityManager->AddEntity(ekLine, &l, id), 0);
+        return l.OwnId;
+    }
+    std::set<std::int32_t> TaggedLines()
+    {
+        std::set<std::int32_t> out;
+        TSelection& tags = Plan().FTagManager->FTags;
+        for (std::int32_t k = 1; k <= tags.Count(); ++k) {
+            const TSelectionItem item = tags.Item(k);
+            if (item.Kind == ekLine) out.insert(item.Id);
+        }
+        return out;
+    }
+    // The user's answer in the open form: the cursor over a plan position, then the pick.
+    void Answer(double east, double north)
+    {
+        answers.push_back({east, north});
+        PostMessage(loop, WM_USER + 1, 0, 0);
+    }
+    LRESULT OnMessage(UINT message)
+    {
+        if (message != WM_USER + 1 || answers.empty()) return 0;
+        auto* form = dynamic_cast<TSelectLineForm*>(TSemiModality::Instance().Top());
+        if (!form || !form->Visible()) return 0;
+        ++formsSeen;
+        tagsWhileAsked = TaggedLines();
+        TMapDisplay& display = *Plan().CurrentView()->Display;
+        display.CursorKnown = true;
+        display.CursorWorldX = answers.front().first;
+        display.CursorWorldY = answers.front().second;
+        answers.pop_front();
+        form->LinePt2->UserSetText("1");  // the pick fills the field in
+        picked = {form->LinePt1->Text(), form->LinePt2->Text()};
+        form->OKButtonClick(form->OKButton);
+        return 0;
+    }
+    TDQMDisplayBaseForm* window = nullptr;
+    std::int32_t p1 = 0, p2 = 0, p3 = 0, p4 = 0, l12 = 0, l23 = 0, l24 = 0;
+    std::vector<std::string> messages;
+    std::deque<std::pair<double, double>> answers;
+    std::set<std::int32_t> tagsWhileAsked;
+    std::pair<std::string, std::string> picked;
+    int formsSeen = 0;
+    win::FunctionHandler handler{[this](HWND, UINT m, WPARAM, LPARAM) { return OnMessage(m); }};
+    HWND loop = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LineTracePlan, TheLineUnderTheCursorIsFollowedAndTheChainIsThePlansTags)
+{
+    ASSERT_NE(Plan().CurrentView(), nullptr);
+    SetTraceMode(false, false);
+    Answer(100, 60);  // over the line up to (100, 100)
+    std::int32_t end = p4;
+    EXPECT_TRUE(TraceLineChain(p1, end, false)) << (messages.empty() ? "" : messages[0]);
+    EXPECT_EQ(formsSeen, 1);
+    EXPECT_EQ(tagsWhileAsked, std::set<std::int32_t>{l12});
+    EXPECT_EQ(picked, (std::pair{std::to_string(p2), std::to_string(p4)}));
+    ASSERT_EQ(LineTrace().tags.size(), 2u);
+    EXPECT_EQ(LineTrace().tags[1].id, l24);
+    EXPECT_EQ(TaggedLines(), (std::set<std::int32_t>{l12, l24}));
+    EndTrace();
+    EXPECT_TRUE(TaggedLines().empty());
+    // The candidates' layer went without taking the plan's lines with it.
+    for (std::int32_t id : {l12, l23, l24}) EXPECT_NE(Plan().FEntityManager->EntityExists(id), 0) << id;
+}
+
+TEST_F(LineTracePlan, NothingUnderTheCursorEmptiesTheAnswerAndAChainStoppedShortLeavesNoTags)
+{
+    // Nothing is under the cursor: the form answers no line, so the trace stops short.
+    Answer(20, 120);
+    std::int32_t end = p4;
+    EXPECT_FALSE(TraceLineChain(p1, end, false));
+    EXPECT_EQ(formsSeen, 1);
+    EXPECT_EQ(picked, (std::pair{std::string(), std::string()}));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(TaggedLines().empty());
+    EXPECT_TRUE(LineTrace().tags.empty());
+}
