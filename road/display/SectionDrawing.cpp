@@ -1,0 +1,196 @@
+#include "road/display/SectionDrawing.h"
+
+#include "road/display/DQM.h"
+#include "road/display/DQMModels.h"
+#include "road/display/DisplayForms.h"
+#include "road/display/EntityManager.h"
+#include "road/display/EntityRecords.h"
+#include "road/display/LayerManager.h"
+#include "road/display/mapctrls.h"
+#include "road/roaddata/DesXS.h"
+#include "road/roaddata/NatXS.h"
+#include "road/roaddata/RoadContext.h"
+#include "road/roaddata/RoadDataSeams.h"
+#include "road/roaddata/RoadGeometry.h"
+#include "road/roaddata/SectionCompute.h"
+#include "road/shell/units/CurStyles.h"
+#include "road/shell/units/LangText.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr double SectionStationTol = 0.001;
+constexpr int NaturalKey = 1, DesignLineKey = 3, DesignPointKey = 4;
+
+TDQM* SectionModel()
+{
+    TDQMModel* m = ModelManager().FindModel("XS");
+    return m ? m->Model() : nullptr;
+}
+
+// The named layer (added when missing) made the model's only current layer and emptied.
+bool StartSectionLayer(TDQM* model, const std::string& name)
+{
+    if (!model || !model->FLayerManager || !model->FEntityManager) return false;
+    TLayerManager& layers = *model->FLayerManager;
+    if (layers.IndexOfLayer(name) <= 0 && layers.AddLayer(name) > 1) return false;
+    layers.SetCurrentLayer(name, true);
+    model->FEntityManager->RemoveCurrentLayersFromAll();
+    layers.SetCurrentLayer(name, true);
+    return true;
+}
+
+class TSectionPen {
+public:
+    explicit TSectionPen(TDQM* model) : model_(model) {}
+    // A point at (offset, level) keyed to its record; its id, 0 when the model refused it.
+    std::int32_t Point(double offset, double level, std::int32_t key)
+    {
+        TPointRecord r;
+        TEntityManager::InitEntityRecord(r);
+        r.Id = 0;
+        r.H.OwnerTag = key;
+        r.H.Style = static_cast<std::int16_t>(GetCurrentPointStyle());
+        r.H.TextStyle = static_cast<std::int16_t>(GetCurrentTextStyle());
+        const double coords[5] = {offset, level, NullValue, NullValue, NullValue};
+        std::memcpy(r.Coords, coords, sizeof r.Coords);
+        std::int16_t set = 0;
+        if (!model_->FLayerManager->FindOrAddLayerSet(model_->FLayerManager->CurrentLayers(), set) || set == 0)
+            return 0;
+        r.H.Layer = set;
+        std::int32_t out = 0;
+        if (model_->FEntityManager->AddEntity(ekPoint, &r, out) != arStored) return 0;
+        const std::int32_t id = r.Id;
+        return id;
+    }
+    bool Line(std::int32_t from, std::int32_t to, std::int32_t key)
+    {
+        TLineRecord r{};
+        r.H.OwnerTag = key;
+        r.H.Style = static_cast<std::int16_t>(GetCurrentLineStyle());
+        r.Point1 = from;
+        r.Point2 = to;
+        std::int32_t id = 0;
+        return model_->FEntityManager->AddEntity(ekLine, &r, id) == arStored;
+    }
+
+private:
+    TDQM* model_;
+};
+
+void RedrawSectionModel()
+{
+    TDQM* model = SectionModel();
+    if (model && DisplayManager()) DisplayManager()->RefreshModel(model);
+}
+
+// The surface of the cross-section model's current view.
+TMapSurface* SectionSurface()
+{
+    TDQM* model = SectionModel();
+    TDQMView* view = model ? model->CurrentView() : nullptr;
+    return view ? view->Surface : nullptr;
+}
+
+} // namespace
+
+bool DrawNaturalSectionAt(TDQM* model, double station)
+{
+    if (!model || !StartSectionLayer(model, LoadLangString(NaturalLayerText))) return false;
+    const TNatXSCursors cursors = GetNatXSCursors();
+    TNatXSSection section;
+    bool ok = FindNatXS(section, station) && std::fabs(section.station - station) <= SectionStationTol;
+    TSectionPen pen(model);
+    TNatXSSurfaceLine line;
+    for (bool more = ok && FirstNatXSSurface(line); more && ok; more = NextNatXSSurface(line)) {
+        const std::int32_t key = MakeRecordKey(NaturalKey, line.surface);
+        std::int32_t previous = 0;
+        TNatXSPoint p;
+        for (bool point = FirstNatXSPoint(p); point; point = NextNatXSPoint(p)) {
+            const std::int32_t id = pen.Point(p.offset, p.height, key);
+            if (id == 0 || (previous != 0 && !pen.Line(previous, id, key))) {
+                ok = false;
+                break;
+            }
+            previous = id;
+        }
+    }
+    SetNatXSCursors(cursors);
+    return ok;
+}
+
+bool DrawDesignSectionAt(TDQM* model, double station)
+{
+    if (!model || !StartSectionLayer(model, LoadLangString(DesignLayerText))) return false;
+    TDesXSElement section;
+    if (!FindDesXS(section, station) || std::fabs(section.DoubleAt(1) - station) > SectionStationTol) return false;
+    TSectionPen pen(model);
+    TDesXSElement surface;
+    int place = 0;
+    for (bool more = FirstDesXSSurface(surface); more; more = NextDesXSSurface(surface)) {
+        const std::int32_t key = MakeRecordKey(DesignLineKey, ++place);
+        TDesXSElement line;
+        for (bool lines = FirstDesXSLine(line); lines; lines = NextDesXSLine(line)) {
+            std::int32_t previous = 0;
+            TDesXSElement v;
+            for (bool vertex = FirstDesXSVertex(v); vertex; vertex = NextDesXSVertex(v)) {
+                const std::int32_t id = pen.Point(v.DoubleAt(1), v.DoubleAt(9), key);
+                if (id == 0 || (previous != 0 && !pen.Line(previous, id, key))) return false;
+                previous = id;
+            }
+        }
+    }
+    TDesXSElement point;
+    int number = 0;
+    for (bool more = FirstDesXSPoint(point); more; more = NextDesXSPoint(point)) {
+        if (pen.Point(point.DoubleAt(1), point.DoubleAt(9), MakeRecordKey(DesignPointKey, ++number)) == 0) {
+            RoadError(7, std::string());
+            return false;
+        }
+    }
+    return true;
+}
+
+void InstallSectionDrawingSeams()
+{
+    TRoadDataSeams& s = RoadDataSeams();
+    s.SetSectionLayer = [](const std::string& name, int flag) {
+        TDQM* model = SectionModel();
+        if (!model || !model->FLayerManager) return;
+        TLayerManager& layers = *model->FLayerManager;
+        if (layers.IndexOfLayer(name) <= 0) layers.AddLayer(name);
+        if (flag == 1) layers.SetCurrentLayer(name, true);
+    };
+    s.SectionLayerVisible = [](const std::string& name) {
+        TDQM* model = SectionModel();
+        return model && model->FLayerManager && model->FLayerManager->IsLayerVisibleByName(name);
+    };
+    s.ShowSectionLayer = [](const std::string& name, bool visible) {
+        TDQM* model = SectionModel();
+        if (!model || !model->FLayerManager) return;
+        if (visible)
+            model->FLayerManager->ShowLayer(name, false);
+        else
+            model->FLayerManager->HideLayer(name, false);
+    };
+    s.DrawNaturalSection = [](double station) { DrawNaturalSectionAt(SectionModel(), station); };
+    s.DrawDesignSection = [](double station) { DrawDesignSectionAt(SectionModel(), station); };
+    s.ZoomSectionView = [](double left, double bottom, double right, double top) {
+        TMapSurface* surface = SectionSurface();
+        if (!surface || right <= left || top < bottom) return;
+        if (top == bottom) top = bottom + 1;
+        surface->FitWindow(left, bottom, right, top);
+        surface->SetWindow(left, bottom, right, top, 0);
+    };
+    s.MoveSectionView = [](double levelChange) {
+        TMapSurface* surface = SectionSurface();
+        if (!surface) return;
+        double x, y;
+        surface->GetCentre(x, y);
+        surface->CentreOn(x, y + levelChange);
+    };
+    s.RedrawSectionView = [] { RedrawSectionModel(); };
+}

@@ -1,0 +1,157 @@
+// The cross-section model as the section computation draws into it: the natural surfaces and the
+// design section of a station, each on its layer, each drawing replacing the one before.
+#include "road/display/tests/DisplayTest.h"
+
+#include "road/display/DQM.h"
+#include "road/display/DQMModels.h"
+#include "road/display/EntityManager.h"
+#include "road/display/EntityRecords.h"
+#include "road/display/LayerManager.h"
+#include "road/display/SectionDrawing.h"
+#include "road/roaddata/DesignSection.h"
+#include "road/roaddata/NatSurf.h"
+#include "road/roaddata/NatXS.h"
+#include "road/roaddata/NatXSDatabase.h"
+#include "road/roaddata/RoadContext.h"
+#include "road/roaddata/RoadDataSeams.h"
+#include "road/roaddata/SectionCompute.h"
+#include "testing/TempDir.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class SectionDrawingTest : public DisplayTest {
+protected:
+    void SetUp() override
+    {
+        DisplayTest::SetUp();
+        ASSERT_NE(ModelManager().CreateModel("XS"), nullptr);
+        model = ModelManager().FindModel("XS")->Model();
+        RoadDataSeams() = TRoadDataSeams{};
+        ResetRoadContext();
+        ResetNatXSDatabase();
+        ResetNatSurfaces();
+        ResetDesignSectionBuilder();
+        RoadDataSeams().ProjectFolder = [this] { return dir.path(); };
+        RoadDataSeams().NatSurfaceRank = [](int surface) { return surface; };
+        SetRoadDataDir(dir.path());
+        SetCurrentRoadIndex(1);
+        ASSERT_TRUE(EnsureNatXSLoaded());
+        ASSERT_TRUE(InitDesXSStore());
+    }
+    void TearDown() override
+    {
+        ReleaseNatXS();
+        ResetNatXSDatabase();
+        ResetNatSurfaces();
+        ResetDesignSectionBuilder();
+        ResetRoadContext();
+        RoadDataSeams() = TRoadDataSeams{};
+        ModelManager().FreeModel(model);
+        DisplayTest::TearDown();
+    }
+    static void NaturalSection(double station, const std::vector<std::pair<double, double>>& one,
+                               const std::vector<std::pair<double, double>>& two)
+    {
+        TNatXSSection s{};
+        s.kind = 1;
+        s.station = station;
+        s.leftLimit = -10, s.rightLimit = 10;
+        std::uint8_t r[84] = {};
+        std::memcpy(r, &s, sizeof s);
+        ASSERT_TRUE(insert_section(r));
+        ASSERT_TRUE(add_surface_line(1, SurfaceLineTraced, one));
+        if (!two.empty()) ASSERT_TRUE(add_surface_line(2, SurfaceLineTraced, two));
+    }
+    static TDesXSElement At(double a, double b = 0)
+    {
+        TDesXSElement e;
+        e.SetDoubleAt(1, a);
+        e.SetDoubleAt(9, b);
+        return e;
+    }
+    // The points of the layer as (offset, level, key) and its lines as pairs of point places.
+    struct TDrawn {
+        std::vector<std::vector<double>> points;
+        std::set<std::pair<std::size_t, std::size_t>> lines;
+    };
+    TDrawn Drawn(unsigned layerText) const
+    {
+        TDrawn out;
+        TEntityManager& store = *model->FEntityManager;
+        TLayerManager& layers = *model->FLayerManager;
+        const int layer = layers.IndexOfLayer(LoadLangString(layerText));
+        std::vector<std::int32_t> ids;
+        for (std::int32_t i = 1; i <= store.Count(ekPoint); ++i) {
+            if (store.EntityExists(i) == 0) continue;
+            TPointRecord p;
+            store.GetPointRecord(i, p);
+            const int set = p.H.Layer;
+            const auto members = layers.SetMembers(set);
+            if (std::find(members.begin(), members.end(), layer) == members.end()) continue;
+            ids.push_back(i);
+            out.points.push_back({p.Coords[0], p.Coords[1], static_cast<double>(p.H.OwnerTag)});
+        }
+        for (std::int32_t i = 1; i <= store.Count(ekLine); ++i) {
+            TLineRecord l{};
+            store.GetEntity(ekLine, i, &l);
+            const std::int32_t p1 = l.Point1, p2 = l.Point2;
+            const auto a = std::find(ids.begin(), ids.end(), p1);
+            const auto b = std::find(ids.begin(), ids.end(), p2);
+            if (a != ids.end() && b != ids.end() && p1 != 0)
+                out.lines.insert({static_cast<std::size_t>(a - ids.begin()), static_cast<std::size_t>(b - ids.begin())});
+        }
+        return out;
+    }
+    suite_testing::TempDir dir;
+    TDQM* model = nullptr;
+};
+
+TEST_F(SectionDrawingTest, TheNaturalSurfacesOfAStationReplaceThoseOfTheStationBefore)
+{
+    NaturalSection(100, {{-10, 5}, {0, 4}, {10, 5}}, {{-10, 3}, {10, 3}});
+    NaturalSection(120, {{-10, 6}, {10, 6}}, {});
+    ASSERT_TRUE(DrawNaturalSectionAt(model, 100));
+    TDrawn d = Drawn(NaturalLayerText);
+    const double one = MakeRecordKey(1, 1), two = MakeRecordKey(1, 2);
+    EXPECT_EQ(d.points, (std::vector<std::vector<double>>{
+                            {-10, 5, one}, {0, 4, one}, {10, 5, one}, {-10, 3, two}, {10, 3, two}}));
+    EXPECT_EQ(d.lines, (std::set<std::pair<std::size_t, std::size_t>>{{0, 1}, {1, 2}, {3, 4}}));
+
+    ASSERT_TRUE(DrawNaturalSectionAt(model, 120.0005));
+    d = Drawn(NaturalLayerText);
+    EXPECT_EQ(d.points, (std::vector<std::vector<double>>{{-10, 6, one}, {10, 6, one}}));
+    EXPECT_EQ(d.lines.size(), 1u);
+    // No section there: the layer is left empty.
+    EXPECT_FALSE(DrawNaturalSectionAt(model, 110));
+    EXPECT_TRUE(Drawn(NaturalLayerText).points.empty());
+}
+
+TEST_F(SectionDrawingTest, TheDesignSectionGivesItsLinesAndPointsOnTheDesignLayer)
+{
+    NaturalSection(100, {{-10, 5}, {10, 5}}, {});
+    ASSERT_TRUE(BeginDesignSection(At(100)));
+    ASSERT_TRUE(AddDesignSurface(At(0, 100)));
+    TDesXSElement a = At(0, 100), b = At(3.5, 99.93), c = At(-3.5, 99.93);
+    ASSERT_TRUE(AddDesignLinePoint("TOP", a, 0));
+    ASSERT_TRUE(AddDesignLinePoint("TOP", b, a.Int32At(17)));
+    ASSERT_TRUE(AddDesignLinePoint("LEFT", c, 0));
+    ASSERT_TRUE(AddDesignPoint(At(2, 99.96)));
+    ASSERT_TRUE(DrawNaturalSectionAt(model, 100));
+    ASSERT_TRUE(DrawDesignSectionAt(model, 100));
+    const TDrawn d = Drawn(DesignLayerText);
+    const double line = MakeRecordKey(3, 1), point = MakeRecordKey(4, 1);
+    EXPECT_EQ(d.points, (std::vector<std::vector<double>>{
+                            {0, 100, line}, {3.5, 99.93, line}, {-3.5, 99.93, line}, {2, 99.96, point}}));
+    EXPECT_EQ(d.lines, (std::set<std::pair<std::size_t, std::size_t>>{{0, 1}}));
+    // The natural layer kept its drawing.
+    EXPECT_EQ(Drawn(NaturalLayerText).points.size(), 2u);
+    EXPECT_FALSE(DrawDesignSectionAt(model, 101));
+}
+
+}  // namespace
