@@ -6,8 +6,10 @@
 #include "road/display/EntityManager.h"
 #include "road/display/EntityRecords.h"
 #include "road/display/LayerManager.h"
+#include "road/display/PropertyDisplay.h"
 #include "road/display/mapctrls.h"
 #include "road/roaddata/DesXS.h"
+#include "road/roaddata/NatSurf.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
@@ -15,7 +17,9 @@
 #include "road/roaddata/SectionCompute.h"
 #include "road/shell/units/CurStyles.h"
 #include "road/shell/units/LangText.h"
+#include "road/shell/units/RoadFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -193,4 +197,89 @@ void InstallSectionDrawingSeams()
         surface->CentreOn(x, y + levelChange);
     };
     s.RedrawSectionView = [] { RedrawSectionModel(); };
+}
+
+// ---- Properties of design lines and points ----
+
+namespace {
+
+constexpr unsigned TextKind = 20290, TextLine = 63200, TextPoint = 1926, TextSurface = 1828, TextString = 8309,
+                   TextOffset = 1296, TextLevel = 1173, TextGrade = 22827, TextLeftEnd = 8318, TextRightEnd = 8319,
+                   TextPicked = 2792, TextBelow = 8307, TextAbove = 8308, TextRouteType = 8317, TextFirstType = 8311;
+constexpr double SteepGrade = 99999999.999;
+
+void ShowPointRow(const std::string& indent, double offset, double level)
+{
+    ShowProperty(indent + LoadLangString(TextOffset), FormatDistanceValue(3, offset));
+    ShowProperty(indent + LoadLangString(TextLevel), FormatDistanceValue(3, level));
+}
+
+void ShowHeightAboveSurface(int surface, double station, double offset, double level)
+{
+    double natural = 0;
+    if (!NaturalLevelAt(surface, station, offset, natural)) return;
+    const double d = level - natural;
+    ShowProperty(LoadLangString(d >= 0 ? TextAbove : TextBelow), FormatDistanceValue(3, std::fabs(d)));
+}
+
+} // namespace
+
+std::string FormatDistanceValue(int decimals, double metres)
+{
+    if (metres == RoadNull) return std::string();
+    return FloatToStrFixed(decimals, static_cast<long double>(metres) / CurrentDistanceFactor());
+}
+
+bool NaturalLevelAt(int surface, double station, double offset, double& level)
+{
+    const TNatXSCursors cursors = GetNatXSCursors();
+    TNatXSSection section;
+    TNatXSSurfaceLine line;
+    bool found = false;
+    if (FindNatXS(section, station) && std::fabs(section.station - station) <= SectionStationTol &&
+        FindNatXSSurface(surface, line)) {
+        TNatXSPoint p;
+        bool have = false;
+        double o0 = 0, h0 = 0;
+        for (bool more = FirstNatXSPoint(p); more && !found; more = NextNatXSPoint(p)) {
+            const double o1 = p.offset, h1 = p.height;
+            if (have && offset >= std::min(o0, o1) && offset <= std::max(o0, o1)) {
+                level = o1 == o0 ? h1 : h0 + (h1 - h0) * (offset - o0) / (o1 - o0);
+                found = true;
+            }
+            o0 = o1, h0 = h1, have = true;
+        }
+    }
+    SetNatXSCursors(cursors);
+    return found;
+}
+
+void ShowDesignPointProperties(const TDesignEntityInfo& info, double station)
+{
+    ShowProperty(LoadLangString(TextKind), LoadLangString(info.line ? TextLine : TextPoint));
+    ShowProperty(LoadLangString(TextSurface) + ":", NatSurfaceName(info.surface));
+    const bool skin = RoadDataSeams().SkinMode && RoadDataSeams().SkinMode();
+    if (!skin) {
+        ShowProperty(LoadLangString(TextString) + ":", info.stringName);
+        const unsigned type = info.stringType <= 0 ? TextRouteType
+                                                   : TextFirstType + static_cast<unsigned>(std::min(info.stringType, 6) - 1);
+        ShowProperty(LoadLangString(type) + ":", std::string());
+    }
+    if (!info.line) {
+        ShowPointRow(std::string(), info.offset, info.level);
+        ShowHeightAboveSurface(info.surface, station, info.offset, info.level);
+        return;
+    }
+    // The ends ordered by offset, whichever was drawn first.
+    double lo = info.offset1, ll = info.level1, ro = info.offset2, rl = info.level2;
+    if (ro < lo) std::swap(lo, ro), std::swap(ll, rl);
+    const double grade = ro == lo ? (rl >= ll ? SteepGrade : -SteepGrade) : (rl - ll) / (ro - lo);
+    ShowProperty(LoadLangString(TextGrade), FormatSideSlopeGrade(grade));
+    ShowPropertyName(LoadLangString(TextLeftEnd));
+    ShowPointRow(" ", lo, ll);
+    ShowPropertyName(LoadLangString(TextRightEnd));
+    ShowPointRow(" ", ro, rl);
+    ShowPropertyName(LoadLangString(TextPicked));
+    ShowPointRow(" ", info.offset, info.level);
+    ShowHeightAboveSurface(info.surface, station, info.offset, info.level);
 }

@@ -18,3 +18,25 @@ bool DrawDesignSectionAt(TDQM* model, double station);
 // Fills the road data's cross-section view entries over the display model "XS": the layers, the
 // drawings above, the view's zoom, move and redraw.
 void InstallSectionDrawingSeams();
+
+#include <string>
+
+// A value in metres in the current distance unit with the decimals; empty for the null value.
+std::string FormatDistanceValue(int decimals, double metres);
+
+// What the property editor lists of a design line or point picked in a cross-section: its
+// natural surface, its string (name and type), and for a point its offset and level, for a line its
+// two ends and the position picked on it; then the height above (or below) the natural surface of
+// the section at the station.
+struct TDesignEntityInfo {
+    bool line = false;
+    int surface = 0;
+    std::string stringName;
+    int stringType = 0;
+    double offset = 0, level = 0;
+    double offset1 = 0, level1 = 0, offset2 = 0, level2 = 0;
+};
+void ShowDesignPointProperties(const TDesignEntityInfo& info, double station);
+// The natural surface's level at the offset in the section at the station, by the first segment
+// holding the offset (its end level when the segment is vertical); false when none holds it.
+bool NaturalLevelAt(int surface, double station, double offset, double& level);

@@ -7,12 +7,14 @@
 #include "road/display/EntityManager.h"
 #include "road/display/EntityRecords.h"
 #include "road/display/LayerManager.h"
+#include "road/display/PropertyDisplay.h"
 #include "road/display/SectionDrawing.h"
 #include "road/roaddata/DesignSection.h"
 #include "road/roaddata/NatSurf.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/NatXSDatabase.h"
 #include "road/roaddata/RoadContext.h"
+#include "road/shell/units/RoadTypes.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/SectionCompute.h"
 #include "testing/TempDir.h"
@@ -152,6 +154,68 @@ TEST_F(SectionDrawingTest, TheDesignSectionGivesItsLinesAndPointsOnTheDesignLaye
     // The natural layer kept its drawing.
     EXPECT_EQ(Drawn(NaturalLayerText).points.size(), 2u);
     EXPECT_FALSE(DrawDesignSectionAt(model, 101));
+}
+
+TEST_F(SectionDrawingTest, ThePropertiesOfADesignPointOrLineGiveTheirHeightAboveTheNaturalSurface)
+{
+    NaturalSection(100, {{-10, 5}, {0, 4}, {10, 5}}, {});
+    std::vector<std::pair<std::string, std::string>> rows;
+    PropertyDisplay().AddRow = [&](const std::string& n, const std::string& v, bool) { rows.emplace_back(n, v); };
+    auto value = [&](unsigned text) {
+        for (const auto& [n, v] : rows)
+            if (n == LoadLangString(text) || n == " " + LoadLangString(text)) return v;
+        return std::string("missing");
+    };
+    TDesignEntityInfo point;
+    point.surface = 1;
+    point.stringName = "KERB";
+    point.stringType = 1;
+    // On the surface exactly: above by 0.000.
+    point.offset = 5, point.level = 4.5;
+    ShowDesignPointProperties(point, 100);
+    EXPECT_EQ(rows.front(), std::make_pair(LoadLangString(20290), LoadLangString(1926)));
+    EXPECT_EQ(value(8308), "0.000");
+    EXPECT_EQ(value(1296), "5.000");
+    EXPECT_EQ(rows[2], std::make_pair(LoadLangString(8309) + ":", std::string("KERB")));
+    EXPECT_EQ(rows[3].first, LoadLangString(8311) + ":");
+    rows.clear();
+    point.offset = -2.5, point.level = 3.25;
+    ShowDesignPointProperties(point, 100);
+    EXPECT_EQ(value(8307), "1.000");
+    EXPECT_EQ(value(8308), "missing");
+
+    // A line drawn right to left: its left end is the one of the smaller offset.
+    rows.clear();
+    TDesignEntityInfo line;
+    line.line = true;
+    line.surface = 1;
+    line.offset1 = 4, line.level1 = 6;
+    line.offset2 = -4, line.level2 = 4;
+    line.offset = 0, line.level = 5;
+    ShowDesignPointProperties(line, 100);
+    EXPECT_EQ(rows.front().second, LoadLangString(63200));
+    std::vector<std::string> names;
+    for (const auto& r : rows) names.push_back(r.first);
+    const auto left = std::find(names.begin(), names.end(), LoadLangString(8318));
+    ASSERT_NE(left, names.end());
+    EXPECT_EQ(rows[static_cast<std::size_t>(left - names.begin()) + 1].second, "-4.000");
+    EXPECT_EQ(value(22827), FormatSideSlopeGrade(0.25));
+    EXPECT_EQ(value(8308), "1.000");
+    // A vertical line takes the steepness marker; skin mode lists no string rows.
+    rows.clear();
+    line.offset2 = 4;
+    RoadDataSeams().SkinMode = [] { return true; };
+    ShowDesignPointProperties(line, 100);
+    EXPECT_EQ(value(22827), FormatSideSlopeGrade(-99999999.999));
+    EXPECT_EQ(value(8309), "missing");
+    // Beyond the section's surface: no height row.
+    rows.clear();
+    point.offset = 20;
+    ShowDesignPointProperties(point, 100);
+    EXPECT_EQ(value(8307), "missing");
+    EXPECT_EQ(value(8308), "missing");
+    ResetPropertyDisplay();
+    EXPECT_EQ(FormatDistanceValue(2, RoadNull), "");
 }
 
 }  // namespace
