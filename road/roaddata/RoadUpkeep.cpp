@@ -1,6 +1,7 @@
 #include "road/roaddata/RoadUpkeep.h"
 
 #include "road/roaddata/AlignmentProjection.h"
+#include "road/roaddata/LongSectionDrawing.h"
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadModel.h"
@@ -9,6 +10,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -449,3 +451,50 @@ void MovePositionsOnIP(int oldIP, const AlignmentPosition& now)
         return true;
     });
 }
+
+namespace {
+
+// The numbers of a chain of the alignment table (links in each record's first two bytes).
+std::vector<int> AlignmentChainNumbers(int first)
+{
+    std::vector<int> out;
+    const TPagedArrayHandle table = RoadModel().alignmentTable;
+    int n = first;
+    while (n != 0 && table != 0 && n >= 1 && n <= PagedArrayHighestIndex(table) &&
+           static_cast<int>(out.size()) < AlignmentRecords) {
+        if (std::find(out.begin(), out.end(), n) != out.end()) break;
+        out.push_back(n);
+        HorizIPRecord r{};
+        PagedArrayGet(table, n, &r);
+        n = r.next;
+    }
+    return out;
+}
+
+void DeleteStringAt(int slot, int depth)
+{
+    TRoadModel& m = RoadModel();
+    if (slot < 0 || slot >= AlignmentCount || StringEntry(slot).used == 0 || depth > AlignmentCount) return;
+    for (int s = 0; s < AlignmentCount; ++s)
+        if (s != slot && StringEntry(s).used != 0 && StringEntry(s).horizontalRef == slot) DeleteStringAt(s, depth + 1);
+    for (int n : AlignmentChainNumbers(m.ipChains[slot].first)) FreeAlignmentRecord(n);
+    m.ipChains[slot] = TAlignmentEntry{};
+    if (m.currentString == slot) m.currentString = 0;
+    if (m.markedString == slot) m.markedString = 0;
+    const std::vector<int> vips = AlignmentChainNumbers(m.verticalChains[slot].first);
+    for (int n : vips) RemoveVIPEntities(n);
+    for (int n : vips) FreeAlignmentRecord(n);
+    m.verticalChains[slot] = TAlignmentEntry{};
+    // Its template changes too: a chain left behind would come back with the next string of the slot.
+    if (m.templateChanges != 0) {
+        const TChainAccess chain = TemplateChain(slot);
+        for (int n : chain.Numbers()) FreeTemplateChangeRecord(n);
+    }
+    m.templateChains[slot] = TAlignmentEntry{};
+    StringEntry(slot).used = 0;
+    if (m.stringCount > 0) --m.stringCount;
+}
+
+}  // namespace
+
+void DeleteString(int slot) { DeleteStringAt(slot, 0); }

@@ -32,3 +32,9 @@ void FollowMasterChange();
 
 // Every position on IP oldIP takes the IP, part and distance of the new position, its station kept.
 void MovePositionsOnIP(int oldIP, const AlignmentPosition& now);
+
+// Deletes the string in the slot and, first, every string whose horizontal reference it is (and
+// theirs): its horizontal and vertical records and its template changes go back to their tables,
+// its VIP entities leave the long section, the current and marked strings lose it, its slot becomes
+// free. Nothing for a free slot.
+void DeleteString(int slot);

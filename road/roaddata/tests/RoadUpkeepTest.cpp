@@ -301,4 +301,44 @@ TEST_F(RoadUpkeepTest, PositionsOnARemovedIPTakeTheNewIPAndKeepTheirStations)
     EXPECT_EQ(TemplateChanges(0), (std::vector<double>{1120}));
 }
 
+TEST_F(RoadUpkeepTest, DeletingAStringDeletesTheStringsThatDependOnItFirst)
+{
+    TRoadModel& m = RoadModel();
+    // Slot 1 depends on the route; 2 on 1; 3 on the route.
+    for (int slot : {2, 3}) {
+        StringEntry(slot).used = 1;
+        StringEntry(slot).type = 1;
+    }
+    StringEntry(1).horizontalRef = 0;
+    StringEntry(2).horizontalRef = 1;
+    StringEntry(3).horizontalRef = 0;
+    m.stringCount = 4;
+    AddElement(1000, 1100, 0);
+    AddElement(1100, 1200, 0);
+    const int kept = m.ipChains[1].first;
+    AddTemplateChange(1, 1050);
+    m.currentString = 2;
+    m.markedString = 1;
+    const int highest = m.highestUsed;
+
+    DeleteString(1);
+    EXPECT_EQ(StringEntry(1).used, 0);
+    EXPECT_EQ(StringEntry(2).used, 0);
+    EXPECT_EQ(StringEntry(3).used, 1);
+    EXPECT_EQ(StringEntry(0).used, 1);
+    EXPECT_EQ(int{m.stringCount}, 2);
+    EXPECT_EQ(int{m.currentString}, 0);
+    EXPECT_EQ(int{m.markedString}, 0);
+    EXPECT_EQ(int{m.ipChains[1].first}, 0);
+    EXPECT_EQ(int{m.templateChains[1].count}, 0);
+    // The element records are given back: the next records handed out are theirs.
+    const int a = AllocAlignmentRecord(), b = AllocAlignmentRecord();
+    EXPECT_TRUE(a == kept || b == kept);
+    EXPECT_EQ(int{m.highestUsed}, highest);
+    // The route's records are untouched; a free slot is left alone.
+    EXPECT_EQ(int{m.ipChains[0].count}, 3);
+    DeleteString(1);
+    EXPECT_EQ(int{m.stringCount}, 2);
+}
+
 }  // namespace
