@@ -193,6 +193,17 @@ void TFloatingWindowForm::FloatMouseUp(double x, double y)
 
 void TFloatingWindowForm::FormShow() { ZoomExtentsItemClick(); }
 
+void TFloatingWindowForm::Activate()
+{
+    TDisplayManager* m = DisplayManager();
+    TDQMDisplayBaseForm* current = m ? m->CurrentDisplay : nullptr;
+    TDQM* model = Model();
+    TDQMView* view = model ? model->CurrentView() : nullptr;
+    TDQMDisplayBaseForm::Activate();
+    if (m && current != this) m->SetCurrent(current);
+    if (model && view) model->SetCurrentView(view);
+}
+
 void TFloatingWindowForm::DoClose(TCloseAction& action)
 {
     if (PellamState().Hooks.FloatingWindowClosed) PellamState().Hooks.FloatingWindowClosed();

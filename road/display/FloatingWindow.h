@@ -31,6 +31,8 @@ public:
     void FloatMouseUp(double x, double y);
 
     void FormShow();
+    // Activating the tool window leaves the current display window and its view current.
+    void Activate() override;
 
 protected:
     void DoClose(TCloseAction& action) override;

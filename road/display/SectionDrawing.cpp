@@ -49,8 +49,9 @@ bool StartSectionLayer(TDQM* model, const std::string& name)
 
 class TSectionPen {
 public:
-    explicit TSectionPen(TDQM* model) : model_(model) {}
-    // A point at (offset, level) keyed to its record; its id, 0 when the model refused it.
+    TSectionPen(TDQM* model, double station) : model_(model), station_(station) {}
+    // A point at (offset, level) of the station keyed to its record; its id, 0 when the model
+    // refused it.
     std::int32_t Point(double offset, double level, std::int32_t key)
     {
         TPointRecord r;
@@ -59,7 +60,8 @@ public:
         r.H.OwnerTag = key;
         r.H.Style = static_cast<std::int16_t>(GetCurrentPointStyle());
         r.H.TextStyle = static_cast<std::int16_t>(GetCurrentTextStyle());
-        const double coords[5] = {offset, level, NullValue, NullValue, NullValue};
+        // The cross-section's axes: the offset across, the level up.
+        const double coords[5] = {NullValue, NullValue, level, station_, offset};
         std::memcpy(r.Coords, coords, sizeof r.Coords);
         std::int16_t set = 0;
         if (!model_->FLayerManager->FindOrAddLayerSet(model_->FLayerManager->CurrentLayers(), set) || set == 0)
@@ -83,6 +85,7 @@ public:
 
 private:
     TDQM* model_;
+    double station_;
 };
 
 void RedrawSectionModel()
@@ -107,7 +110,7 @@ bool DrawNaturalSectionAt(TDQM* model, double station)
     const TNatXSCursors cursors = GetNatXSCursors();
     TNatXSSection section;
     bool ok = FindNatXS(section, station) && std::fabs(section.station - station) <= SectionStationTol;
-    TSectionPen pen(model);
+    TSectionPen pen(model, station);
     TNatXSSurfaceLine line;
     for (bool more = ok && FirstNatXSSurface(line); more && ok; more = NextNatXSSurface(line)) {
         const std::int32_t key = MakeRecordKey(NaturalKey, line.surface);
@@ -131,7 +134,7 @@ bool DrawDesignSectionAt(TDQM* model, double station)
     if (!model || !StartSectionLayer(model, LoadLangString(DesignLayerText))) return false;
     TDesXSElement section;
     if (!FindDesXS(section, station) || std::fabs(section.DoubleAt(1) - station) > SectionStationTol) return false;
-    TSectionPen pen(model);
+    TSectionPen pen(model, station);
     TDesXSElement surface;
     int place = 0;
     for (bool more = FirstDesXSSurface(surface); more; more = NextDesXSSurface(surface)) {

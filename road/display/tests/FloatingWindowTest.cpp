@@ -114,6 +114,10 @@ TEST_F(FloatingWindowTest, ItsOwnZoomsLeaveThePlanWindowAndItsCurrentView)
 
 TEST_F(FloatingWindowTest, ABoxZoomsTheCurrentPlanWindowAndAClickCentresIt)
 {
+    // Clicking into the tool window activates it; the plan window stays the current one.
+    floating->Activate();
+    EXPECT_EQ(manager->CurrentDisplay, plan);
+    EXPECT_EQ(plan->Model()->CurrentView(), plan->View());
     // A box of 300 by 200 world units (30 by 20 pixels here): the plan's scale is its width.
     DragInFloating(900, 700, 600, 500);
     EXPECT_NEAR(plan->MapSurface->Scale(), 300, 1e-9);

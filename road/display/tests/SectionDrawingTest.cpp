@@ -80,6 +80,7 @@ protected:
     // The points of the layer as (offset, level, key) and its lines as pairs of point places.
     struct TDrawn {
         std::vector<std::vector<double>> points;
+        std::vector<double> stations;
         std::set<std::pair<std::size_t, std::size_t>> lines;
     };
     TDrawn Drawn(unsigned layerText) const
@@ -97,7 +98,8 @@ protected:
             const auto members = layers.SetMembers(set);
             if (std::find(members.begin(), members.end(), layer) == members.end()) continue;
             ids.push_back(i);
-            out.points.push_back({p.Coords[0], p.Coords[1], static_cast<double>(p.H.OwnerTag)});
+            out.stations.push_back(double{p.Coords[3]});
+            out.points.push_back({p.Coords[4], p.Coords[2], static_cast<double>(p.H.OwnerTag)});
         }
         for (std::int32_t i = 1; i <= store.Count(ekLine); ++i) {
             TLineRecord l{};
@@ -124,6 +126,7 @@ TEST_F(SectionDrawingTest, TheNaturalSurfacesOfAStationReplaceThoseOfTheStationB
     EXPECT_EQ(d.points, (std::vector<std::vector<double>>{
                             {-10, 5, one}, {0, 4, one}, {10, 5, one}, {-10, 3, two}, {10, 3, two}}));
     EXPECT_EQ(d.lines, (std::set<std::pair<std::size_t, std::size_t>>{{0, 1}, {1, 2}, {3, 4}}));
+    EXPECT_EQ(d.stations, std::vector<double>(5, 100.0));
 
     ASSERT_TRUE(DrawNaturalSectionAt(model, 120.0005));
     d = Drawn(NaturalLayerText);
