@@ -11,6 +11,7 @@
 #include "road/roaddata/DesXS.h"
 #include "road/roaddata/NatSurf.h"
 #include "road/roaddata/NatXS.h"
+#include "road/roaddata/RVal.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadGeometry.h"
@@ -27,7 +28,9 @@
 namespace {
 
 constexpr double SectionStationTol = 0.001;
-constexpr int NaturalKey = 1, DesignLineKey = 3, DesignPointKey = 4;
+constexpr int NaturalKey = 1, DesignLineKey = 3, DesignPointKey = 4, RoadValueKey = 7;
+constexpr double NoLevelMark = -999999.999;
+constexpr double HalfTurnUp = 1.5707963267948966;
 
 TDQM* SectionModel()
 {
@@ -71,6 +74,16 @@ public:
         if (model_->FEntityManager->AddEntity(ekPoint, &r, out) != arStored) return 0;
         const std::int32_t id = r.Id;
         return id;
+    }
+    bool Ray(std::int32_t from, double direction, std::int32_t key)
+    {
+        TRayRecord r{};
+        r.H.OwnerTag = key;
+        r.H.Style = static_cast<std::int16_t>(GetCurrentLineStyle());
+        r.Point = from;
+        r.Direction = direction;
+        std::int32_t id = 0;
+        return model_->FEntityManager->AddEntity(ekRay, &r, id) == arStored;
     }
     bool Line(std::int32_t from, std::int32_t to, std::int32_t key)
     {
@@ -161,8 +174,41 @@ bool DrawDesignSectionAt(TDQM* model, double station)
     return true;
 }
 
+bool DrawRoadValuePointsAt(TDQM* model, double station)
+{
+    if (!model || !StartSectionLayer(model, LoadLangString(StringLayerText))) return false;
+    TRValRecord at;
+    if (!FindRValStation(at, station)) return false;
+    // Where the natural section's first surface begins.
+    double surfaceStart = 0;
+    {
+        const TNatXSCursors cursors = GetNatXSCursors();
+        TNatXSSection section;
+        TNatXSSurfaceLine line;
+        TNatXSPoint p;
+        if (FindNatXS(section, station) && std::fabs(section.station - station) <= SectionStationTol &&
+            FirstNatXSSurface(line) && FirstNatXSPoint(p))
+            surfaceStart = p.offset;
+        SetNatXSCursors(cursors);
+    }
+    TSectionPen pen(model, station);
+    TRValRecord r;
+    for (bool more = FirstRValString(r); more; more = NextRValString(r)) {
+        if (r.Kind() != 19 && r.Kind() != 20) continue;
+        const std::int32_t key = MakeRecordKey(RoadValueKey, r.Int16At(1));
+        const double level = r.DoubleAt(11);
+        const bool noLevel = level == RoadNull;
+        const double offset = r.Kind() == 20 ? surfaceStart : r.DoubleAt(3);
+        const std::int32_t id = pen.Point(offset, noLevel ? NoLevelMark : level, key);
+        if (id == 0) return false;
+        if ((r.Kind() == 20 || noLevel) && !pen.Ray(id, r.Kind() == 20 ? HalfTurnUp : 0.0, key)) return false;
+    }
+    return true;
+}
+
 void InstallSectionDrawingSeams()
 {
+    RoadDataSeams().DrawSectionStrings = [](double station) { DrawRoadValuePointsAt(SectionModel(), station); };
     TRoadDataSeams& s = RoadDataSeams();
     s.SetSectionLayer = [](const std::string& name, int flag) {
         TDQM* model = SectionModel();

@@ -15,6 +15,13 @@ bool DrawNaturalSectionAt(TDQM* model, double station);
 // design points.
 bool DrawDesignSectionAt(TDQM* model, double station);
 
+// The strings of the road value station within 0.001 of the station, on the road values layer: a
+// point per string at its offset and level (-999999.999 without a level); a string carried at the
+// natural surface (kind 20, at the first point of the section's first surface) or without a level
+// gets a ray from its point too, up (90 degrees) for kind 20, else along 0. Keys: kind 7 and the
+// string's slot.
+bool DrawRoadValuePointsAt(TDQM* model, double station);
+
 // Fills the road data's cross-section view entries over the display model "XS": the layers, the
 // drawings above, the view's zoom, move and redraw.
 void InstallSectionDrawingSeams();

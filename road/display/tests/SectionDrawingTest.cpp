@@ -13,6 +13,7 @@
 #include "road/roaddata/NatSurf.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/NatXSDatabase.h"
+#include "road/roaddata/RVal.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/shell/units/RoadTypes.h"
 #include "road/roaddata/RoadDataSeams.h"
@@ -20,6 +21,8 @@
 #include "testing/TempDir.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <sys/wait.h>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -49,6 +52,7 @@ protected:
     void TearDown() override
     {
         ReleaseNatXS();
+        ReleaseRValStore();
         ResetNatXSDatabase();
         ResetNatSurfaces();
         ResetDesignSectionBuilder();
@@ -157,6 +161,47 @@ TEST_F(SectionDrawingTest, TheDesignSectionGivesItsLinesAndPointsOnTheDesignLaye
     // The natural layer kept its drawing.
     EXPECT_EQ(Drawn(NaturalLayerText).points.size(), 2u);
     EXPECT_FALSE(DrawDesignSectionAt(model, 101));
+}
+
+TEST_F(SectionDrawingTest, TheRoadValueStringsOfAStationArePointsWithRaysWhereTheyHaveNoOffsetOrLevel)
+{
+    NaturalSection(100, {{-10, 5}, {10, 5}}, {});
+    const std::string records = R"([
+ {"kind": 1, "version": 13, "road": 1, "equations": 0, "strings": 1},
+ {"kind": 2, "count1": 1},
+ {"kind": 4}, {"kind": 5},
+ {"kind": 6, "slot": 0, "name": "Route", "verticalReference": -1},
+ {"kind": 7},
+ {"kind": 10, "string": 0, "start": 0.0, "part": 3},
+ {"kind": 18, "sequence": 1, "station": 100.0},
+ {"kind": 19, "string": 0, "offset": 0.0, "level": 5.5},
+ {"kind": 19, "string": 3, "offset": 4.0, "level": 1e308},
+ {"kind": 20, "string": 5, "level": 7.5}
+])";
+    const std::string in = dir.write("tool-input.json", records);
+    const std::string cmd = "/usr/bin/python3 ../roaddata/tests/tools/roadfiles.py pack RVAL '" + dir.file("RVAL001") +
+                            "' < '" + in + "'";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(DrawRoadValuePointsAt(model, 100));
+    const TDrawn d = Drawn(StringLayerText);
+    std::vector<std::vector<double>> points = d.points;
+    std::sort(points.begin(), points.end());
+    EXPECT_EQ(points, (std::vector<std::vector<double>>{{-10, 7.5, double(MakeRecordKey(7, 5))},
+                                                        {0, 5.5, double(MakeRecordKey(7, 0))},
+                                                        {4, -999999.999, double(MakeRecordKey(7, 3))}}));
+    // Two rays: up from the string carried at the surface, along 0 from the one without a level.
+    std::vector<double> directions;
+    TEntityManager& store = *model->FEntityManager;
+    for (std::int32_t i = 1; i <= store.Count(ekRay); ++i) {
+        TRayRecord r{};
+        store.GetEntity(ekRay, i, &r);
+        directions.push_back(double{r.Direction});
+    }
+    std::sort(directions.begin(), directions.end());
+    EXPECT_EQ(directions, (std::vector<double>{0.0, 1.5707963267948966}));
+    ReleaseRValStore();
+    EXPECT_FALSE(DrawRoadValuePointsAt(model, 110));
 }
 
 TEST_F(SectionDrawingTest, ThePropertiesOfADesignPointOrLineGiveTheirHeightAboveTheNaturalSurface)
