@@ -7,6 +7,7 @@
 #include "road/display/EntityRecords.h"
 #include "road/display/LayerManager.h"
 #include "road/display/PropertyDisplay.h"
+#include "road/display/TextDisplayer.h"
 #include "road/display/mapctrls.h"
 #include "road/roaddata/DesXS.h"
 #include "road/roaddata/NatSurf.h"
@@ -85,6 +86,24 @@ public:
         std::int32_t id = 0;
         return model_->FEntityManager->AddEntity(ekRay, &r, id) == arStored;
     }
+    // A design section's text: at its position moved by its offsets, turned by its rotation, with
+    // its justification and up to 100 characters of its text.
+    bool Text(const TDesXSElement& e)
+    {
+        TTextRecord t{};
+        TTextDisplayer::InitTextRecord(t);
+        t.Position[0] = e.DoubleAt(1) + e.DoubleAt(68);
+        t.Position[1] = e.DoubleAt(9) + e.DoubleAt(76);
+        t.Angle = e.DoubleAt(17);
+        t.Justification = e.content[84];
+        SetRecordText(t, e.ShortStringAt(85, 64).substr(0, 100));
+        std::int16_t set = 0;
+        if (!model_->FLayerManager->FindOrAddLayerSet(model_->FLayerManager->CurrentLayers(), set) || set == 0)
+            return false;
+        t.H.Layer = set;
+        std::int32_t id = 0;
+        return model_->FEntityManager->AddEntity(ekText, &t, id) == arStored;
+    }
     bool Line(std::int32_t from, std::int32_t to, std::int32_t key)
     {
         TLineRecord r{};
@@ -161,6 +180,13 @@ bool DrawDesignSectionAt(TDQM* model, double station)
                 if (id == 0 || (previous != 0 && !pen.Line(previous, id, key))) return false;
                 previous = id;
             }
+        }
+    }
+    TDesXSElement text;
+    for (bool more = FirstDesXSText(text); more; more = NextDesXSText(text)) {
+        if (!pen.Text(text)) {
+            RoadError(11, std::string());
+            return false;
         }
     }
     TDesXSElement point;

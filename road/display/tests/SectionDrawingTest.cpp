@@ -151,8 +151,32 @@ TEST_F(SectionDrawingTest, TheDesignSectionGivesItsLinesAndPointsOnTheDesignLaye
     ASSERT_TRUE(AddDesignLinePoint("TOP", b, a.Int32At(17)));
     ASSERT_TRUE(AddDesignLinePoint("LEFT", c, 0));
     ASSERT_TRUE(AddDesignPoint(At(2, 99.96)));
+    TDesXSElement label = At(1, 101);
+    label.SetDoubleAt(68, 0.5);
+    label.SetDoubleAt(76, -0.25);
+    label.SetDoubleAt(17, 0.3);
+    label.content[85] = 4;
+    std::memcpy(label.content + 86, "KERB", 4);
+    ASSERT_TRUE(AddDesignText(label));
     ASSERT_TRUE(DrawNaturalSectionAt(model, 100));
     ASSERT_TRUE(DrawDesignSectionAt(model, 100));
+    ASSERT_TRUE(DrawDesignSectionAt(model, 100));
+    {
+        // One text (drawn again, not twice), at its position moved by its offsets.
+        TEntityManager& store = *model->FEntityManager;
+        int texts = 0;
+        for (std::int32_t i = 1; i <= store.Count(ekText); ++i) {
+            if (!store.IsLive(ekText, i)) continue;
+            TTextRecord t{};
+            store.GetEntity(ekText, i, &t);
+            ++texts;
+            EXPECT_DOUBLE_EQ(double{t.Position[0]}, 1.5);
+            EXPECT_DOUBLE_EQ(double{t.Position[1]}, 100.75);
+            EXPECT_DOUBLE_EQ(double{t.Angle}, 0.3);
+            EXPECT_EQ(std::string(t.Text, t.TextLength), "KERB");
+        }
+        EXPECT_EQ(texts, 1);
+    }
     const TDrawn d = Drawn(DesignLayerText);
     const double line = MakeRecordKey(3, 1), point = MakeRecordKey(4, 1);
     EXPECT_EQ(d.points, (std::vector<std::vector<double>>{
