@@ -218,6 +218,8 @@ bool CreateFloatingWindow()
     if (FloatingSlot()) return true;
     TDQM* plan = PlanModel();
     if (!plan) return false;
+    // The display manager keeps the window for its refreshes and placements.
+    if (!DisplayManager() && VesqorSeams().DisplayManagerExists) VesqorSeams().DisplayManagerExists();
     TDQMView* before = plan->CurrentView();
     auto* form = new TFloatingWindowForm(Application());
     form->SetModel(plan);
