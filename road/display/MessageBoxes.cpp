@@ -1,5 +1,7 @@
 #include "road/display/MessageBoxes.h"
 #include "road/display/DisplayForms.h"
+#include "road/display/FloatingWindow.h"
+#include "road/display/SectionDrawing.h"
 
 #include "road/display/DQMModels.h"
 #include "road/display/DisplaySeams.h"
@@ -119,6 +121,8 @@ void InstallDisplayModelSeams()
     InstallRoadStatFileSeams();
     InstallDisplayModelInitialisers();
     InstallDisplayWindowSeams();
+    InstallFloatingWindow();
+    InstallSectionDrawingSeams();
     InstallRoadDrawingSeams();
     road.XYToPolar = [](const TPlanePoint& from, const TPlanePoint& to, long double& bearing, long double& distance) {
         XYToPolarExtended(from.north, from.east, to.north, to.east, bearing, distance);

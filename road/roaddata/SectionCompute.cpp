@@ -91,6 +91,14 @@ void ScDrawStation(double station)
     TemplateComputeState().somethingDrawn = true;
 }
 
+// The design section just computed at the station, drawn in the cross-section view.
+void ScDrawComputedDesign(double station)
+{
+    TDesXSElement sec;
+    if (ScSeams().DrawDesignSection && FindDesXS(sec, station) && std::fabs(sec.DoubleAt(1) - station) <= 0.001)
+        ScSeams().DrawDesignSection(station);
+}
+
 // The strings of the station from the RVAL station store, with the station's superelevation.
 void ScLoadStrings(const TRValRecord& station)
 {
@@ -394,6 +402,7 @@ void RunSectionCompute(bool warnIfNothingComputed, bool quietBeyondData)
         const TNatXSCursors cursors = GetNatXSCursors();
         if (m.designs) {
             ComputeSectionAtStation(station, quietBeyondData);
+            if (m.display) ScDrawComputedDesign(station);
         } else if (m.display) {
             TDesXSElement sec;
             if (FindDesXS(sec, station) && std::fabs(sec.DoubleAt(1) - station) <= 0.001 && seams.DrawDesignSection)
@@ -475,6 +484,7 @@ bool ComputeSectionAtNatXS(int number, const std::function<void(const std::strin
                                  {TrimSpaces(FormatStation(3, station)), std::to_string(number), std::to_string(count)}, true));
     }
     ComputeSectionAtStation(station, true);
+    ScDrawComputedDesign(station);
     if (zoom) {
         run.zoomMode = zoomMode;
         ScZoom();
