@@ -1,6 +1,7 @@
 #include "road/display/DisplayForms.h"
 
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/HelpService.h"
 #include "platform/vcl/IniFiles.h"
 #include "platform/vcl/Menus.h"
 #include "road/display/DQM.h"
@@ -653,6 +654,14 @@ void TDQMDisplayBaseForm::FormKeyDown(unsigned short& key, TShiftState)
 {
     if (key == VK_ESCAPE && (ActionInProgress || MapToolMode() == mtFourth)) {
         CancelAction();
+        key = 0;
+    } else if (key == VK_F1 && HelpContext == 0) {
+        // A window without a help topic of its own opens the help contents.
+        const TCustomForm* main = Application() ? Application()->MainForm() : nullptr;
+        std::string file = main && !main->HelpFile.empty() ? main->HelpFile : std::string();
+        if (file.empty() && Application())
+            file = Application()->HelpFile;
+        HelpCommand(file, HELP_CONTENTS, 0);
         key = 0;
     }
 }

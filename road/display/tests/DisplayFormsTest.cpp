@@ -4,6 +4,7 @@
 #include "road/display/tests/DisplayTest.h"
 
 #include "platform/mfc/Prompter.h"
+#include "platform/vcl/HelpService.h"
 #include "platform/vcl/IniFiles.h"
 #include "platform/vcl/Menus.h"
 #include "road/display/DQM.h"
@@ -543,6 +544,25 @@ TEST_F(DisplayFormInputTest, ThePopupTicksItsItemsAndGreysPanToWhileOneIsOpen)
     ResetDisplayFormGlobals();
     form->DQMPopupMenu1Popup();
     EXPECT_FALSE(form->PanTo->Enabled);
+}
+
+TEST_F(DisplayFormInputTest, F1OpensTheHelpContentsOnlyInAWindowWithoutAHelpTopic)
+{
+    ASSERT_EQ(Application()->MainForm(), nullptr);
+    const std::string savedFile = Application()->HelpFile;
+    Application()->HelpFile = "Road.hlp";
+    ClearHelpRequests();
+    unsigned short key = VK_F1;
+    form->FormKeyDown(key, 0);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(HelpRequests(), (std::vector<THelpRequest>{{"Road.hlp", HELP_CONTENTS, 0}}));
+    form->HelpContext = 5504;
+    key = VK_F1;
+    form->FormKeyDown(key, 0);
+    EXPECT_EQ(key, VK_F1);
+    EXPECT_EQ(HelpRequests().size(), 1u);
+    ClearHelpRequests();
+    Application()->HelpFile = savedFile;
 }
 
 // ---- The magnifier ----
