@@ -964,8 +964,12 @@ private:
                 pb->setValue(p->Position());
             }
         } else if (auto* tw = qobject_cast<QTableWidget*>(&w)) {
-            if (auto* g = dynamic_cast<TStringGrid*>(&c))
+            // A string grid that draws its own cells and is not edited in place (the rows of
+            // the road program's property window, each in its own font) shows their pictures.
+            if (auto* g = dynamic_cast<TStringGrid*>(&c); g && !(g->OnDrawCell && !(g->Options & goEditing)))
                 RefreshGrid(*g, *tw);
+            else if (g)
+                RefreshDrawGrid(*g, *tw);
             else if (auto* d = dynamic_cast<TDrawGrid*>(&c); d && d->OnDrawCell)
                 RefreshDrawGrid(*d, *tw);
         } else if (auto* tree = qobject_cast<QTreeWidget*>(&w)) {
