@@ -155,6 +155,12 @@ void TPropertyEditorForm::StringGrid1DrawCell(int col, int row, const TRect& rec
         if (state & kFocusedCell)
             canvas.DrawFocusRect(rect);
     } else {
+        // No cell can be selected, so none is drawn as the selected one.
+        if (row > 0) {
+            canvas.Brush.Color = clWindow;
+            canvas.Font.SetColor(clWindowText);
+            canvas.FillRect(rect);
+        }
         canvas.TextRect(rect, rect.Left + 2, rect.Top + 2, text);
     }
 }

@@ -201,6 +201,23 @@ TEST_F(VclFormsTest, ASimpleComboBoxShowsItsListBelowItsEditLine)
     Settle();
 }
 
+TEST_F(VclFormsTest, AWindowOfItsOwnTakesItsFormsSizeWhenMadeSmallerOrLarger)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 600, 400);
+    form.Show();
+    Settle();
+    QWidget* window = uiqt::vclFormWidget(form);
+    ASSERT_NE(window, nullptr);
+    for (const QSize size : {QSize(300, 200), QSize(700, 450)}) {
+        form.SetBounds(0, 0, size.width(), size.height());
+        Settle();
+        EXPECT_EQ(window->size(), QSize(form.ClientWidth(), form.ClientHeight())) << size.width();
+    }
+    form.Hide();
+    Settle();
+}
+
 TEST_F(VclFormsTest, AStringGridThatDrawsItsCellsShowsThePicturesUnlessItIsEditedInPlace)
 {
     TForm form(nullptr);
@@ -227,6 +244,17 @@ TEST_F(VclFormsTest, AStringGridThatDrawsItsCellsShowsThePicturesUnlessItIsEdite
     ASSERT_NE(table->item(1, 1), nullptr);
     EXPECT_TRUE(table->item(1, 1)->text().isEmpty());
     EXPECT_FALSE(table->item(1, 1)->data(Qt::DecorationRole).value<QPixmap>().isNull());
+    EXPECT_TRUE(table->item(1, 1)->flags() & Qt::ItemIsSelectable);
+    // Cells that cannot be selected: none is shown selected.
+    grid->OnSelectCell = [](TObject*, int, int, bool& can) { can = false; };
+    form.Hide();
+    Settle();
+    form.Show();
+    Settle();
+    table = WidgetOf<QTableWidget>(form, "Props");
+    ASSERT_NE(table, nullptr);
+    EXPECT_FALSE(table->item(1, 1)->flags() & Qt::ItemIsSelectable);
+    EXPECT_TRUE(table->selectedItems().isEmpty());
     // Edited in place, the cells stay text that the user can type into.
     form.Hide();
     Settle();
