@@ -1,6 +1,7 @@
 #include "road/display/DisplayForms.h"
 
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/HelpService.h"
 #include "platform/vcl/IniFiles.h"
 #include "platform/vcl/Menus.h"
 #include "road/display/DQM.h"
@@ -656,6 +657,14 @@ void TDQMDisplayBaseForm::FormKeyDown(unsigned short& key, TShiftState)
     if (key == VK_ESCAPE && (ActionInProgress || MapToolMode() == mtFourth)) {
         CancelAction();
         key = 0;
+    } else if (key == VK_F1 && HelpContext == 0) {
+        // A window without a help topic of its own opens the help contents.
+        const TCustomForm* main = Application() ? Application()->MainForm() : nullptr;
+        std::string file = main && !main->HelpFile.empty() ? main->HelpFile : std::string();
+        if (file.empty() && Application())
+            file = Application()->HelpFile;
+        HelpCommand(file, HELP_CONTENTS, 0);
+        key = 0;
     }
 }
 
@@ -718,6 +727,19 @@ void TDQMDisplayBaseForm::OpenPanTo()
         return;
     if (g.OpenPanToForm(PanToFormClass(model_), model_))
         g.PanToOpen = true;
+}
+
+void SetPlanDoubleClickHandler(std::function<bool(bool planModel)> handler)
+{
+    TDisplayFormGlobals& g = DisplayFormGlobals();
+    if (!handler) {
+        g.DoubleClickHook = nullptr;
+        return;
+    }
+    g.DoubleClickHook = [handler = std::move(handler)](TDQMDisplayBaseForm* form, double, double) {
+        TDQMModel* plan = ModelManager().FindModel("PLAN");
+        return handler(plan && form && form->Model() == plan->Model());
+    };
 }
 
 // ---- The plain window ----

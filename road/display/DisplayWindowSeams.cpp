@@ -7,7 +7,9 @@
 #include "road/display/DQMgraph.h"
 #include "road/display/DisplayForms.h"
 #include "road/display/PanToForms.h"
+#include "road/display/MapTools.h"
 #include "road/display/PropertyEditor.h"
+#include "road/display/SlaveViewForm.h"
 #include "road/display/SurfaceManager.h"
 #include "road/display/ViewManager.h"
 #include "road/display/mapctrls.h"
@@ -189,6 +191,35 @@ void InstallDisplayWindowSeams()
             g->SetGridColours(c, c, static_cast<std::uint8_t>(penStyle));
             g->SetGridLabels(label);
         }
+    };
+    // The view tools of the main window's tool bar: every window takes the tool and its cursor;
+    // the magnifier tool opens the magnifier window the first time.
+    s.Commands["ViewToolChanged"] = [] {
+        SetMapTool(PellamState().ViewTool);
+        if (DisplayManager())
+            DisplayManager()->UpdateCursors();
+    };
+    const auto magnifier = [] {
+        PellamState().ViewTool = mtFourth;
+        OpenSlaveView();
+    };
+    s.Commands["MagnifyGlass"] = magnifier;
+    s.Commands["Slave"] = magnifier;
+    // The main window's status bar: the cursor position in panel 2, the view size in panel 3; the
+    // popup's selection mode clicks the Select tool.
+    TDisplayFormGlobals& g = DisplayFormGlobals();
+    g.DefaultCursorText = [](const std::string& text) {
+        if (PellamState().Hooks.StatusTextN)
+            PellamState().Hooks.StatusTextN(2, text);
+    };
+    g.DefaultViewSizeText = [](const std::string& text) {
+        if (PellamState().Hooks.StatusTextN)
+            PellamState().Hooks.StatusTextN(3, text);
+    };
+    g.DefaultSelectionModeSetting = [] {
+        PellamState().ViewTool = mtSelect;
+        if (PellamState().Hooks.ToolReset)
+            PellamState().Hooks.ToolReset();
     };
     DisplayFormGlobals().DragThreshold = 8;
     // The cursor's elevation: the model's loaded ground surface.

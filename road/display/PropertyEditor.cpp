@@ -71,6 +71,9 @@ void TPropertyEditorForm::FormCreate()
     StringGrid1->SetCells(0, 0, LoadLangString(22825));
     StringGrid1->SetCells(1, 0, LoadLangString(20575));
     StringGrid1->OnSelectCell = [](TObject*, int, int, bool& canSelect) { canSelect = false; };
+    StringGrid1->OnDrawCell = [this](TObject*, int col, int row, const TRect& rect, unsigned state) {
+        StringGrid1DrawCell(col, row, rect, state);
+    };
     PropertyDisplay().AddRow = [this](const std::string& name, const std::string& value, bool marked) {
         AddProperty(name, value, marked ? fsBold : 0);
     };
@@ -133,6 +136,33 @@ void TPropertyEditorForm::FormActivate()
     if (TSemiModality::Instance().Top())
         Invalidate();
     ResetColumnWidths();
+}
+
+namespace {
+// The grid's draw state of the cell that has the focus.
+constexpr unsigned kFocusedCell = 2;
+} // namespace
+
+void TPropertyEditorForm::StringGrid1DrawCell(int col, int row, const TRect& rect, unsigned state)
+{
+    TCanvas& canvas = StringGrid1->Canvas;
+    canvas.Font.SetStyle(CellStyle(row));
+    const std::string text = StringGrid1->Cells(col, row);
+    if (col == 0 && row > 0) {
+        canvas.Brush.Color = clSilver;
+        canvas.FillRect(rect);
+        canvas.TextOut(rect.Left + 2, rect.Top + 2, text);
+        if (state & kFocusedCell)
+            canvas.DrawFocusRect(rect);
+    } else {
+        // No cell can be selected, so none is drawn as the selected one.
+        if (row > 0) {
+            canvas.Brush.Color = clWindow;
+            canvas.Font.SetColor(clWindowText);
+            canvas.FillRect(rect);
+        }
+        canvas.TextRect(rect, rect.Left + 2, rect.Top + 2, text);
+    }
 }
 
 TFontStyles TPropertyEditorForm::CellStyle(int row) const

@@ -8,6 +8,7 @@
 #include <vector>
 
 class TStringGrid;
+struct TRect;
 class TTimer;
 
 class TPropertyEditorForm : public TPellamForm {
@@ -30,8 +31,10 @@ public:
     void FormHide() { Clear(); }
     void FormActivate();
     void FormResize() { ResetColumnWidths(); }
-    // The font style a cell is drawn in (the grid's draw handler).
+    // The font style a cell is drawn in, and the grid's draw handler: the row's style; the names
+    // below the header on silver.
     TFontStyles CellStyle(int row) const;
+    void StringGrid1DrawCell(int col, int row, const TRect& rect, unsigned state);
     void ResetColumnWidths();
 
 protected:

@@ -423,6 +423,13 @@ public:
                 setWindowTitle(Q(form_->Caption()));
             if (changes & chBounds) {
                 client_->setFixedSize(form_->ClientWidth(), form_->ClientHeight());
+                // A window of its own takes the new size also when it is made smaller (the layout
+                // only ever grows it to its contents).
+                if (isWindow()) {
+                    if (QLayout* l = layout())
+                        l->activate();
+                    resize(sizeHint());
+                }
                 if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
                     sub->setGeometry(form_->Left(), form_->Top(), form_->Width(), form_->Height());
                 if (mdi_)
@@ -964,9 +971,24 @@ private:
                 pb->setValue(p->Position());
             }
         } else if (auto* tw = qobject_cast<QTableWidget*>(&w)) {
-            if (auto* g = dynamic_cast<TStringGrid*>(&c))
+            // A string grid that draws its own cells and is not edited in place (the rows of
+            // the road program's property window, each in its own font) shows their pictures.
+            if (auto* g = dynamic_cast<TStringGrid*>(&c); g && !(g->OnDrawCell && !(g->Options & goEditing)))
                 RefreshGrid(*g, *tw);
-            else if (auto* d = dynamic_cast<TDrawGrid*>(&c); d && d->OnDrawCell)
+            else if (g) {
+                RefreshDrawGrid(*g, *tw);
+                // A grid whose cells cannot be selected shows none as selected.
+                bool can = true;
+                if (g->OnSelectCell)
+                    g->OnSelectCell(g, g->Col(), g->Row(), can);
+                if (!can) {
+                    for (int r = 0; r < tw->rowCount(); ++r)
+                        for (int col = 0; col < tw->columnCount(); ++col)
+                            if (QTableWidgetItem* item = tw->item(r, col))
+                                item->setFlags(Qt::ItemIsEnabled);
+                    tw->clearSelection();
+                }
+            } else if (auto* d = dynamic_cast<TDrawGrid*>(&c); d && d->OnDrawCell)
                 RefreshDrawGrid(*d, *tw);
         } else if (auto* tree = qobject_cast<QTreeWidget*>(&w)) {
             if (auto* tv = dynamic_cast<TTreeView*>(&c))

@@ -1,8 +1,10 @@
 // The display windows headless: the display manager's captions, close lock and layout files,
-// and the base form's zooms, pans, boxes, wheel, picks and status texts.
+// the base form's zooms, pans, boxes, wheel, picks and status texts, the magnifier window, and
+// the shell's entries that the display windows fill.
 #include "road/display/tests/DisplayTest.h"
 
 #include "platform/mfc/Prompter.h"
+#include "platform/vcl/HelpService.h"
 #include "platform/vcl/IniFiles.h"
 #include "platform/vcl/Menus.h"
 #include "road/display/DQM.h"
@@ -11,6 +13,9 @@
 #include "road/display/MapTools.h"
 #include "road/display/Mapdisp.h"
 #include "road/display/MessageBoxes.h"
+#include "road/display/SlaveViewForm.h"
+#include "road/exchange/ExchangeSeams.h"
+#include "road/shell/PellamState.h"
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/SemiModalFrms.h"
@@ -564,6 +569,195 @@ TEST_F(DisplayFormInputTest, ThePopupTicksItsItemsAndGreysPanToWhileOneIsOpen)
     ResetDisplayFormGlobals();
     form->DQMPopupMenu1Popup();
     EXPECT_FALSE(form->PanTo->Enabled);
+}
+
+TEST_F(DisplayFormInputTest, F1OpensTheHelpContentsOnlyInAWindowWithoutAHelpTopic)
+{
+    ASSERT_EQ(Application()->MainForm(), nullptr);
+    const std::string savedFile = Application()->HelpFile;
+    Application()->HelpFile = "Road.hlp";
+    ClearHelpRequests();
+    unsigned short key = VK_F1;
+    form->FormKeyDown(key, 0);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(HelpRequests(), (std::vector<THelpRequest>{{"Road.hlp", HELP_CONTENTS, 0}}));
+    form->HelpContext = 5504;
+    key = VK_F1;
+    form->FormKeyDown(key, 0);
+    EXPECT_EQ(key, VK_F1);
+    EXPECT_EQ(HelpRequests().size(), 1u);
+    ClearHelpRequests();
+    Application()->HelpFile = savedFile;
+}
+
+// ---- The magnifier ----
+
+TEST_F(DisplayFormInputTest, TheMagnifierFollowsTheMainViewAndShowsItsBoxes)
+{
+    form->SetWindowState(wsMaximized);
+    TSlaveViewForm* slave = OpenSlaveView();
+    ASSERT_NE(slave, nullptr);
+    EXPECT_EQ(SlaveView(), slave);
+    EXPECT_EQ(MapToolMode(), mtFourth);
+    // The first time maximised windows come back to their normal size; a second call opens none.
+    EXPECT_EQ(form->WindowState(), wsNormal);
+    EXPECT_EQ(OpenSlaveView(), slave);
+    EXPECT_EQ(manager->Displays.Count(), 2);
+    EXPECT_EQ(slave->Model(), form->Model());
+    slave->MapSurface->ResizeTo(200, 200);
+    slave->MapSurface->SetWindow(0, 0, 100, 100, 0);
+
+    // A move without a box centres the magnifier on the main view's centre, at its own scale.
+    form->MapSurface->SetWindow(400, 500, 600, 700, 0);
+    form->SurfaceMouseMove(0, 450, 520);
+    EXPECT_EQ(slave->MainView(), form);
+    EXPECT_DOUBLE_EQ(slave->MapSurface->CentreX, 500);
+    EXPECT_DOUBLE_EQ(slave->MapSurface->CentreY, 600);
+    EXPECT_DOUBLE_EQ(slave->MapSurface->Scale(), 100);
+    // A box: its north extent is the scale, its middle the centre; the main view stays current.
+    Drag(mbLeft, 420, 540, 520, 580);
+    EXPECT_DOUBLE_EQ(slave->MapSurface->Scale(), 40);
+    EXPECT_DOUBLE_EQ(slave->MapSurface->CentreX, 470);
+    EXPECT_DOUBLE_EQ(slave->MapSurface->CentreY, 560);
+    EXPECT_EQ(form->Model()->CurrentView(), form->View());
+    // The main view itself was not zoomed.
+    EXPECT_NEAR(form->MapSurface->OriginX, 400, 1e-9);
+    // A box without north extent keeps the scale.
+    slave->ZoomToBox({10, 30}, {90, 30});
+    EXPECT_DOUBLE_EQ(slave->MapSurface->Scale(), 40);
+    EXPECT_DOUBLE_EQ(slave->MapSurface->CentreX, 50);
+    // Moves over the magnifier itself change nothing.
+    slave->FollowMainView(slave);
+    EXPECT_EQ(slave->MainView(), form);
+}
+
+TEST_F(DisplayFormInputTest, TheMagnifierTakesTheModelOfTheViewItFollowsAndHidesPanToOverSuperelevation)
+{
+    TSlaveViewForm* slave = OpenSlaveView();
+    ASSERT_NE(slave, nullptr);
+    DisplayFormGlobals().OpenPanToForm = [](int, TDQM*) { return true; };
+    slave->DQMPopupMenu1->OnPopup(slave->DQMPopupMenu1);
+    EXPECT_TRUE(slave->PanTo->Visible);
+    TDQMDisplayBaseForm* super = Open("SUPER", "Super");
+    super->MapSurface->ResizeTo(300, 300);
+    super->MapSurface->SetWindow(0, -10, 100, 10, 0);
+    DisplayFormGlobals().SlaveMoveHook(super, 5, 5);
+    EXPECT_EQ(slave->Model(), super->Model());
+    EXPECT_EQ(super->Model()->CurrentView(), super->View());
+    slave->DQMPopupMenu1->OnPopup(slave->DQMPopupMenu1);
+    EXPECT_FALSE(slave->PanTo->Visible);
+    // The plan's window closed meanwhile: following and drawing go on without it.
+    form->Close();
+    Application()->ProcessMessages();
+    DisplayFormGlobals().SlaveMoveHook(super, 5, 5);
+    slave->RedrawFollowing();
+}
+
+TEST_F(DisplayFormInputTest, TheMagnifierIsLeftOutOfTheLayoutAndKeepsItsPlacement)
+{
+    TSlaveViewForm* slave = OpenSlaveView();
+    ASSERT_NE(slave, nullptr);
+    slave->SetBounds(30, 40, 200, 150);
+    slave->Close();
+    Application()->ProcessMessages();
+    EXPECT_EQ(SlaveView(), nullptr);
+    EXPECT_FALSE(DisplayFormGlobals().SlaveMoveHook);
+    EXPECT_FALSE(DisplayFormGlobals().SlaveBoxHook);
+    EXPECT_EQ(manager->Displays.Count(), 1);
+    TIniFile sys((folder / "SysForms.Ini").string());
+    EXPECT_EQ(sys.ReadInteger("Slave", "Left", 0), 30);
+    EXPECT_EQ(sys.ReadInteger("Slave", "Bottom", 0), 190);
+    // Opened again it comes back at its placement.
+    slave = OpenSlaveView();
+    ASSERT_NE(slave, nullptr);
+    EXPECT_EQ(slave->Left(), 30);
+    EXPECT_EQ(slave->Width(), 200);
+    manager->SaveLayoutAndCloseAll();
+    TIniFile ini(FormsIni());
+    EXPECT_EQ(ini.ReadInteger("Header", "NWindows", 0), 1);
+    EXPECT_EQ(ini.ReadString("Window1", "Type", ""), "PLAN");
+    EXPECT_EQ(SlaveView(), nullptr);
+}
+
+// ---- Double clicks ----
+
+TEST_F(DisplayFormInputTest, AnEditorsPlanClickHandlerTakesDoubleClicksBeforeThePropertyWindow)
+{
+    int shown = 0;
+    DisplayFormGlobals().ShowPropertyWindow = [&](bool) { ++shown; };
+    std::vector<bool> asked;
+    SetPlanDoubleClickHandler([&](bool planModel) {
+        asked.push_back(planModel);
+        return planModel;
+    });
+    form->SurfaceDoubleClick(10, 10);
+    EXPECT_EQ(shown, 0);
+    // In a window of another model the handler leaves the click to the window.
+    TDQMDisplayBaseForm* ls = Open("LS", "Long");
+    ls->SurfaceDoubleClick(10, 10);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(asked, (std::vector<bool>{true, false}));
+    // Removed: the plan's double click shows the property window again.
+    SetPlanDoubleClickHandler(nullptr);
+    EXPECT_FALSE(DisplayFormGlobals().DoubleClickHook);
+    form->SurfaceDoubleClick(10, 10);
+    EXPECT_EQ(shown, 2);
+}
+
+// ---- The shell's entries ----
+
+class DisplayWindowSeamsTest : public DisplayFormInputTest {
+protected:
+    void SetUp() override
+    {
+        DisplayFormInputTest::SetUp();
+        ResetPellamState();
+        InstallDisplayWindowSeams();
+        PellamState().Hooks.StatusTextN = [this](int panel, const std::string& t) { panels.emplace_back(panel, t); };
+        PellamState().Hooks.ToolReset = [this] { ++toolResets; };
+    }
+    void TearDown() override
+    {
+        ExchangeSeams().SetBackgroundImage = nullptr;
+        ResetPellamState();
+        DisplayFormInputTest::TearDown();
+        VesqorSeams() = TVesqorSeams();
+    }
+    void Run(const std::string& command) { VesqorSeams().Commands.at(command)(); }
+    std::vector<std::pair<int, std::string>> panels;
+    int toolResets = 0;
+};
+
+TEST_F(DisplayWindowSeamsTest, TheMainWindowsViewToolsReachEveryWindowAndItsStatusBar)
+{
+    TDQMDisplayBaseForm* second = Open("PLAN");
+    PellamState().ViewTool = mtZoomIn;
+    Run("ViewToolChanged");
+    EXPECT_EQ(MapToolMode(), mtZoomIn);
+    EXPECT_EQ(form->MapSurface->Cursor, DisplayFormGlobals().ModeCursors[mtZoomIn]);
+    EXPECT_EQ(second->MapSurface->Cursor, DisplayFormGlobals().ModeCursors[mtZoomIn]);
+    // The magnifier: the fourth tool and its window, once.
+    Run("MagnifyGlass");
+    EXPECT_EQ(PellamState().ViewTool, mtFourth);
+    EXPECT_EQ(MapToolMode(), mtFourth);
+    ASSERT_NE(SlaveView(), nullptr);
+    Run("Slave");
+    EXPECT_EQ(manager->Displays.Count(), 3);
+    // Windows made now report to the status bar: cursor in panel 2, view size in panel 3.
+    TDQMDisplayBaseForm* third = Open("PLAN");
+    panels.clear();
+    third->ShowCursorPosition(10, 20);
+    ASSERT_EQ(panels.size(), 2u);
+    EXPECT_EQ(panels[0].first, 2);
+    EXPECT_EQ(panels[1].first, 3);
+    EXPECT_FALSE(panels[0].second.empty());
+    EXPECT_FALSE(panels[1].second.empty());
+    // The popup's selection mode clicks the main window's Select tool.
+    third->SelectionModeClick();
+    EXPECT_EQ(toolResets, 1);
+    EXPECT_EQ(PellamState().ViewTool, mtSelect);
+    EXPECT_EQ(MapToolMode(), mtSelect);
+    EXPECT_TRUE(infos.empty());
 }
 
 }  // namespace

@@ -237,6 +237,34 @@ TEST_F(PropertyWindowTest, RowsAreAddedAfterTheEmptyOneAndABlankRowIsReused)
     EXPECT_FALSE(can);
 }
 
+TEST_F(PropertyWindowTest, EachRowIsDrawnInItsOwnFontStyleAndTheNamesOnSilver)
+{
+    form->Clear();
+    ShowProperty("Kind", "Line");
+    ShowProperty("Length", "12.5 m", true);
+    const std::string header = LoadLangString(22825);
+    RecordingCanvas rec;
+    TCanvas& canvas = form->StringGrid1->Canvas;
+    canvas.SetHandle(&rec.dc);
+    struct Case {
+        int col, row;
+        const char* text;
+        bool bold, silver;
+    };
+    for (const Case& c : {Case{1, 1, "Line", false, false}, Case{1, 2, "12.5 m", true, false},
+                          Case{0, 2, "Length", true, true}, Case{0, 0, header.c_str(), false, false}}) {
+        rec.Clear();
+        form->StringGrid1->OnDrawCell(form->StringGrid1, c.col, c.row, Rect(0, 0, 120, 18), 0);
+        const std::vector<std::string> texts = rec.Of("Text");
+        ASSERT_EQ(texts.size(), 1u) << c.text;
+        EXPECT_NE(texts[0].find(std::string("\"") + c.text + "\""), std::string::npos) << texts[0];
+        EXPECT_NE(texts[0].find(c.bold ? "/700" : "/400"), std::string::npos) << texts[0];
+        EXPECT_EQ(!rec.Of("FillRect").empty() && rec.Of("FillRect")[0].find("#c0c0c0") != std::string::npos, c.silver)
+            << c.text;
+    }
+    canvas.SetHandle(nullptr);
+}
+
 TEST_F(PropertyWindowTest, HidingEmptiesItAndTheCaptionFollowsOnTheTimer)
 {
     form->SetVisible(true);

@@ -201,6 +201,75 @@ TEST_F(VclFormsTest, ASimpleComboBoxShowsItsListBelowItsEditLine)
     Settle();
 }
 
+TEST_F(VclFormsTest, AWindowOfItsOwnTakesItsFormsSizeWhenMadeSmallerOrLarger)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 600, 400);
+    form.Show();
+    Settle();
+    QWidget* window = uiqt::vclFormWidget(form);
+    ASSERT_NE(window, nullptr);
+    for (const QSize size : {QSize(300, 200), QSize(700, 450)}) {
+        form.SetBounds(0, 0, size.width(), size.height());
+        Settle();
+        EXPECT_EQ(window->size(), QSize(form.ClientWidth(), form.ClientHeight())) << size.width();
+    }
+    form.Hide();
+    Settle();
+}
+
+TEST_F(VclFormsTest, AStringGridThatDrawsItsCellsShowsThePicturesUnlessItIsEditedInPlace)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* grid = new TStringGrid(&form);
+    grid->SetName("Props");
+    grid->SetParent(&form);
+    grid->SetBounds(0, 0, 280, 180);
+    grid->SetColCount(2);
+    grid->SetRowCount(3);
+    grid->SetCells(0, 1, "Kind");
+    grid->SetCells(1, 1, "Line");
+    int drawn = 0;
+    grid->OnDrawCell = [&](TObject*, int c, int r, const TRect& rect, unsigned) {
+        ++drawn;
+        grid->Canvas.Font.SetStyle(r == 1 ? fsBold : 0);
+        grid->Canvas.TextRect(rect, rect.Left + 2, rect.Top + 2, grid->Cells(c, r));
+    };
+    form.Show();
+    Settle();
+    auto* table = WidgetOf<QTableWidget>(form, "Props");
+    ASSERT_NE(table, nullptr);
+    EXPECT_GE(drawn, 6);
+    ASSERT_NE(table->item(1, 1), nullptr);
+    EXPECT_TRUE(table->item(1, 1)->text().isEmpty());
+    EXPECT_FALSE(table->item(1, 1)->data(Qt::DecorationRole).value<QPixmap>().isNull());
+    EXPECT_TRUE(table->item(1, 1)->flags() & Qt::ItemIsSelectable);
+    // Cells that cannot be selected: none is shown selected.
+    grid->OnSelectCell = [](TObject*, int, int, bool& can) { can = false; };
+    form.Hide();
+    Settle();
+    form.Show();
+    Settle();
+    table = WidgetOf<QTableWidget>(form, "Props");
+    ASSERT_NE(table, nullptr);
+    EXPECT_FALSE(table->item(1, 1)->flags() & Qt::ItemIsSelectable);
+    EXPECT_TRUE(table->selectedItems().isEmpty());
+    // Edited in place, the cells stay text that the user can type into.
+    form.Hide();
+    Settle();
+    grid->Options = grid->Options | goEditing;
+    drawn = 0;
+    form.Show();
+    Settle();
+    table = WidgetOf<QTableWidget>(form, "Props");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(drawn, 0);
+    EXPECT_EQ(table->item(1, 1)->text(), QStringLiteral("Line"));
+    form.Hide();
+    Settle();
+}
+
 TEST_F(VclFormsTest, AModalFormRunsInQtsLoopUntilItsButtonEndsIt)
 {
     TForm form(nullptr);

@@ -5,7 +5,9 @@
 // temporary marks; vesqor-plan-resized.png the same window made larger;
 // vesqor-plan-pan-drag.png while a pan drag is held), vesqor-long-section.png (a
 // long-section window), vesqor-pan-to.png (the plan
-// window with its pan-to form), vesqor-properties.png (the property window listing a line) and
+// window with its pan-to form), vesqor-properties.png (the property window listing a line, the
+// rows of its ends in bold), vesqor-magnifier.png (the
+// plan beside the magnifier showing the box drawn with the magnifier tool),
 // vesqor-draw-template.png (the template editor's Draw Template window over a template with a
 // decision and a batter) and vesqor-edit-template.png (Edit Template beside it).
 // Run it under a virtual screen (xvfb-run).
@@ -29,6 +31,7 @@
 #include "road/display/PanToForms.h"
 #include "road/display/PropertyDisplay.h"
 #include "road/display/PropertyEditor.h"
+#include "road/display/SlaveViewForm.h"
 #include "road/display/StartUp.h"
 #include "road/display/StyleTables.h"
 #include "road/display/TextDisplayer.h"
@@ -267,6 +270,7 @@ int main(int argc, char** argv)
     auto* manager = new TDisplayManager();
     SetDisplayManager(manager);
     manager->ProjectFolder = [work] { return work; };
+    manager->RunFolder = [work] { return work + "/"; };
     manager->SetCaption("Road 1");
     TDQMDisplayBaseForm* planForm = manager->CreateDisplay(
         [](TComponent* o) -> TDQMDisplayBaseForm* { return new TDQMDisplayBaseForm(o); }, "PLAN", "Plan");
@@ -310,7 +314,12 @@ int main(int argc, char** argv)
     Settle();
     planForm->ShowCursorPosition(250, 200);
     failures += Grab(uiqt::vclFormWidget(*planForm), folder + "/vesqor-plan.png");
+    // The long section with the names of its VIPs only: elevations at every station crowd it.
+    PointLabelSwitches().Elevation = false;
+    lsForm->Refresh();
+    Settle();
     failures += Grab(uiqt::vclFormWidget(*lsForm), folder + "/vesqor-long-section.png");
+    PointLabelSwitches().Elevation = true;
     // Pan to... from the plan's popup menu.
     planForm->Activate();
     planForm->OpenPanTo();
@@ -336,8 +345,26 @@ int main(int argc, char** argv)
     properties->RefreshPropertyCaption();
     Settle();
     failures += Grab(uiqt::vclFormWidget(*properties), folder + "/vesqor-properties.png");
-
     properties->Hide();
+
+    // The magnifier beside the plan, showing the box drawn over the curve with the magnifier tool.
+    if (TSlaveViewForm* slave = OpenSlaveView()) {
+        slave->Position = poDesigned;
+        slave->SetBounds(660, 20, 360, 360);
+        Settle();
+        planForm->SurfaceMouseDown(mbLeft, 0, 180, 40);
+        planForm->SurfaceMouseMove(ssLeft, 250, 100);
+        planForm->SurfaceMouseMove(ssLeft, 320, 180);
+        planForm->SurfaceMouseUp(mbLeft, 0, 320, 180);
+        Settle();
+        failures += Grab(uiqt::vclFormWidget(*planForm), folder + "/vesqor-magnifier.png", uiqt::vclFormWidget(*slave));
+        slave->Close();
+        Settle(200);
+    } else {
+        std::fprintf(stderr, "no magnifier\n");
+        ++failures;
+    }
+    SetMapTool(mtSelect);
 
     // A pan drag held half way: the last drawing moved with the mouse, the strip it left empty.
     {
