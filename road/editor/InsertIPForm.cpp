@@ -5,6 +5,7 @@
 #include "road/editor/HorizontalCurveFields.h"
 #include "road/editor/HorizontalTransfer.h"
 #include "road/editor/IPChainWalk.h"
+#include "road/editor/PressHook.h"
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadModel.h"
@@ -161,23 +162,7 @@ void InstallInsertIPClick()
     if (InsertIPHooks().SetPlanClickHandler) return;
     // While the dialog is open its handler is the display windows' press hook for the left
     // button; the hook before it comes back when the dialog closes.
-    InsertIPHooks().SetPlanClickHandler = [](std::function<bool(bool, double, double)> handler) {
-        static std::function<bool(TDQMDisplayBaseForm*, TMouseButton, TShiftState, double, double)> before;
-        static bool installed = false;
-        TDisplayFormGlobals& g = DisplayFormGlobals();
-        if (!handler) {
-            if (installed) g.MouseDownHook = before;
-            before = nullptr;
-            installed = false;
-            return;
-        }
-        if (!installed) before = g.MouseDownHook;
-        installed = true;
-        g.MouseDownHook = [handler](TDQMDisplayBaseForm* form, TMouseButton button, TShiftState, double x, double y) {
-            if (button != mbLeft) return false;
-            return handler(form && form->Model() && form->Model() == ProgramModels().Plan, x, y);
-        };
-    };
+    InsertIPHooks().SetPlanClickHandler = MakePressHookInstaller([] { return ProgramModels().Plan; });
 }
 
 void RegisterInsertIPForm()

@@ -5,6 +5,7 @@
 #include "road/editor/RoadEditor.h"
 #include "road/editor/VIPFields.h"
 #include "road/editor/RoadPoints.h"
+#include "road/editor/PressHook.h"
 #include "road/display/DQMModels.h"
 #include "road/display/DisplayForms.h"
 #include "road/roaddata/RoadFiles.h"
@@ -210,24 +211,8 @@ void InstallInsertVIPsCommand()
     // While the dialog is open its handler is the display windows' press hook for the left
     // button; the hook before it comes back when the dialog closes.
     if (!InsertVIPsHooks().SetLongSectionClickHandler)
-        InsertVIPsHooks().SetLongSectionClickHandler = [](std::function<bool(bool, double, double)> handler) {
-            static std::function<bool(TDQMDisplayBaseForm*, TMouseButton, TShiftState, double, double)> before;
-            static bool installed = false;
-            TDisplayFormGlobals& g = DisplayFormGlobals();
-            if (!handler) {
-                if (installed) g.MouseDownHook = before;
-                before = nullptr;
-                installed = false;
-                return;
-            }
-            if (!installed) before = g.MouseDownHook;
-            installed = true;
-            g.MouseDownHook = [handler](TDQMDisplayBaseForm* form, TMouseButton button, TShiftState, double x,
-                                        double y) {
-                if (button != mbLeft) return false;
-                return handler(form && form->Model() && form->Model() == ProgramModels().LongSection, x, y);
-            };
-        };
+        InsertVIPsHooks().SetLongSectionClickHandler =
+            MakePressHookInstaller([] { return ProgramModels().LongSection; });
     if (EditVerticalHooks().OpenInsertVIPs) return;
     EditVerticalHooks().OpenInsertVIPs = [] {
         TEditRoadVerticalForm* editor = TEditRoadVerticalForm::Instance();

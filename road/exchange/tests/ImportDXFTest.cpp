@@ -1,6 +1,7 @@
 // The DXF import filter into a display model of its own: entities and layers in the store, the
 // rollback of a failed load, the file dialog and the configuration dialog.
 #include "road/shell/units/tests/RoadFormsTest.h"
+#include "road/exchange/tests/PlanStyles.h"
 
 #include "platform/mfc/Chooser.h"
 #include "platform/vcl/StdCtrls.h"
@@ -37,21 +38,9 @@ protected:
     void SetUp() override
     {
         RoadFormsTest::SetUp();
-        ResetStyleTables();
-        ASSERT_TRUE(PagedArrayCreate(PointStyleTable().Handle, 100, PointStyleRecordSize, "DQMINIT:1"));
-        ASSERT_TRUE(PagedArrayCreate(LineStyleTable().Handle, 100, LineStyleRecordSize, "DQMINIT:2"));
-        TPointStyleRec point{};
-        point.Symbol = 1;
-        point.Colour = 1;
-        PutPointStyle(1, point);
-        PointStyleTable().Count = 1;
-        PointStyleTable().Limit = 100;
-        TLineStyleRec line{};
-        line.Colour = 1;
-        PutLineStyle(1, line);
-        LineStyleTable().Count = 1;
-        LineStyleTable().Limit = 100;
-        SetDefaultStyles({1, 1, 1, 1, 1});
+        MakePlanStyles();
+        if (HasFatalFailure())
+            return;
         model = std::make_unique<TDQM>(nullptr, nullptr);
         ProgramModels().Plan = model.get();
         chooserScope = std::make_unique<CChooserScope>(chooser);
@@ -62,10 +51,7 @@ protected:
         chooserScope.reset();
         ProgramModels().Plan = nullptr;
         model.reset();
-        PagedArrayFree(PointStyleTable().Handle);
-        PagedArrayFree(LineStyleTable().Handle);
-        ResetStyleTables();
-        ResetCurrentStyles();
+        FreePlanStyles();
         DXFImportSettings() = TDXFImportSettings();
         RoadFormsTest::TearDown();
     }

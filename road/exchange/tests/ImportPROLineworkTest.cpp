@@ -2,6 +2,7 @@
 // keeps layers with their on flags and objects, and writes the selected layers' lines as a DXF
 // drawing, which the imports bring into a display model of their own.
 #include "road/shell/units/tests/RoadFormsTest.h"
+#include "road/exchange/tests/PlanStyles.h"
 
 #include "components/kovrant/Kovrant.h"
 #include "platform/mfc/Chooser.h"
@@ -258,21 +259,9 @@ protected:
         e.layers = {{"ROAD", true, 2}, {"KERB", false, 1}, {"", true, 1}, {"TREES", true, 3}};
         calls_ = Scripted();
         SetKovrantCalls(&calls_);
-        ResetStyleTables();
-        ASSERT_TRUE(PagedArrayCreate(PointStyleTable().Handle, 100, PointStyleRecordSize, "DQMINIT:1"));
-        ASSERT_TRUE(PagedArrayCreate(LineStyleTable().Handle, 100, LineStyleRecordSize, "DQMINIT:2"));
-        TPointStyleRec point{};
-        point.Symbol = 1;
-        point.Colour = 1;
-        PutPointStyle(1, point);
-        PointStyleTable().Count = 1;
-        PointStyleTable().Limit = 100;
-        TLineStyleRec line{};
-        line.Colour = 1;
-        PutLineStyle(1, line);
-        LineStyleTable().Count = 1;
-        LineStyleTable().Limit = 100;
-        SetDefaultStyles({1, 1, 1, 1, 1});
+        MakePlanStyles();
+        if (HasFatalFailure())
+            return;
         model = std::make_unique<TDQM>(nullptr, nullptr);
         ProgramModels().Plan = model.get();
         chooserScope = std::make_unique<CChooserScope>(chooser);
@@ -286,10 +275,7 @@ protected:
         chooserScope.reset();
         ProgramModels().Plan = nullptr;
         model.reset();
-        PagedArrayFree(PointStyleTable().Handle);
-        PagedArrayFree(LineStyleTable().Handle);
-        ResetStyleTables();
-        ResetCurrentStyles();
+        FreePlanStyles();
         DXFImportSettings() = TDXFImportSettings();
         SetKovrantCalls(nullptr);
         EXPECT_EQ(e.contexts, 0) << "every engine context is destroyed";
