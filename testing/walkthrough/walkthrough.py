@@ -775,6 +775,61 @@ def label_the_points(walk):
     walk.screenshot("cad-labels.png")
 
 
+TIMELINE_SUMMARY_BUTTON = (734, 57)   # the Timeline Tools band's Summary List button, on the screen
+SUMMARY_FIRST_ROW = (34, 58)           # the summary window's first row, in that window
+SUMMARY_SKY_PLOT = (98, 14)            # its tool bar's Sky Plot button, in that window
+
+
+def open_a_sky_plot_from_the_timeline_summary(walk):
+    """With the timeline shown and an occupation selected, the Timeline Tools band's Summary List
+    opens the file's summary in a window of its own; its first row selected, the tool bar's Sky
+    Plot opens the occupation's sky plot in a window of its own, drawn by the planning library.
+    Both windows are closed again and the timeline hidden."""
+    main = walk.main
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "t"], check=True)
+    time.sleep(2.5)
+    walk.click(main, *an_occupation_in_the_timeline(walk, "timeline-summary"))
+    time.sleep(1.0)
+    walk.run(["xdotool", "mousemove", str(TIMELINE_SUMMARY_BUTTON[0]), str(TIMELINE_SUMMARY_BUTTON[1]), "click", "1"],
+             check=True)
+    summary = walk.window("Timeline Summary.*", 20)
+    time.sleep(1.0)
+    walk.screenshot("timeline-summary.png")
+    walk.click(summary, *SUMMARY_FIRST_ROW)
+    time.sleep(0.8)
+    walk.click(summary, *SUMMARY_SKY_PLOT)
+    plot = walk.window("Sky plot - .*", 20)
+    time.sleep(1.5)
+    shot = walk.screenshot("timeline-sky-plot.png")
+    name = walk.run(["xdotool", "getwindowname", plot]).strip()
+    pw, ph = walk.size(plot)
+    walk.note("sky plot window %r, %d x %d" % (name, pw, ph))
+    if pw < 200 or ph < 200:
+        raise StepFailed("the sky plot's window is %d x %d (%s)" % (pw, ph, shot))
+    # The plot is drawn: its white page carries the grid's dark lines.
+    info = walk.run(["xwininfo", "-id", plot])
+    px = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    py = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    width, height, raw = walk.pixels(shot)
+    white = dark = 0
+    for y in range(max(0, py + 20), min(height, py + ph - 10), 2):
+        for x in range(max(0, px + 10), min(width, px + pw - 10), 2):
+            r, g, b = raw[(y * width + x) * 3:(y * width + x) * 3 + 3]
+            white += r > 240 and g > 240 and b > 240
+            dark += r < 160 and g < 160 and b < 160
+    walk.note("sky plot: %d white and %d dark samples" % (white, dark))
+    if white < 1000 or dark < 50:
+        raise StepFailed("the sky plot's window shows no plot (%s)" % shot)
+    for window, what in ((plot, "the sky plot"), (summary, "the timeline summary")):
+        walk.key(window, "alt+F4")
+        walk.gone(window, 20, what + " (Alt+F4)")
+        time.sleep(0.5)
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "t"], check=True)
+    time.sleep(2.0)
+
+
 def review_an_imported_file_again(walk):
     """The same raw data file chosen again: its occupations are in the project already and show
     locked in the review; the surveyor cancels and nothing more is imported."""
@@ -3984,6 +4039,7 @@ STEPS = [
     ("import an M5 job", import_an_m5_job),
     ("import a raw GPS data file", import_a_raw_data_file),
     ("show the timeline below the plan", show_the_timeline_below_the_plan),
+    ("open a sky plot from the timeline's summary list", open_a_sky_plot_from_the_timeline_summary),
     ("the same raw GPS data file shows locked in the review", review_an_imported_file_again),
     ("label the points with a new annotation template", label_the_points),
     ("import a BRV job", import_a_brv_job),

@@ -100,7 +100,7 @@ bool CSummListFrame::Open()
         MoveWindow(frame.left, frame.top, frame.Width() + dx, frame.Height() + dy + bar.Height());
         RecalcLayout();
     }
-    ShowWindow(SW_SHOW);
+    AfxShowTopLevelFrame(this);
     return true;
 }
 
@@ -136,6 +136,7 @@ void InstallSummaryList(tTimelineSeams& seams)
     seams.openSummaryList = [](CTimelineDoc& document, Cvsurvobj& survey) {
         if (CSummListFrame* open = CSummListFrame::Find(&document, &survey)) {
             open->ShowWindow(SW_RESTORE);
+            AfxShowTopLevelFrame(open);
             open->SetFocus();
             return;
         }
