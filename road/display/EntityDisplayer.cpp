@@ -437,8 +437,45 @@ void TEntityDisplayer::DrawPoint(TPointRecord p, bool extras, bool erase)
     PointXY(p, x, y);
     if (n == 0)
         return;
-    // A symbol drawn through several points is drawn at this point alone.
-    DrawPointAlone(p, x, y, extras, erase);
+    if (n == 1) {
+        DrawPointAlone(p, x, y, extras, erase);
+        return;
+    }
+    // A symbol drawn through several points: its style names them. Without all of them the
+    // point is drawn alone in the default point style.
+    TPointStyleRec style{};
+    GetPointStyle(p.H.Style == -1 ? GetDefaultPointStyle() : p.H.Style, style);
+    const int count = std::min(n, 6);
+    bool complete = FEntityManager != nullptr;
+    for (int i = 0; i < count && complete; ++i)
+        complete = FEntityManager->EntityExists(style.PointIds[i]) != 0;
+    if (!complete) {
+        p.H.Style = static_cast<decltype(p.H.Style)>(GetDefaultPointStyle());
+        SetPointStyle(p.H.Style);
+        DrawPointAlone(p, x, y, extras, erase);
+        return;
+    }
+    // The symbol displayer counts the points it was given in the symbol's record; a set of which
+    // a point could not be placed must not shift the next set, so every set starts at its first.
+    if (FSymbolDisplayer) {
+        TSymbolRec symbol{};
+        if (GetSymbol(FSymbolDisplayer->Symbol, symbol) && symbol.Loaded != 1) {
+            symbol.Loaded = 1;
+            PutSymbol(FSymbolDisplayer->Symbol, symbol);
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        TPointRecord q{};
+        if (style.PointIds[i] == p.Id)
+            q = p;
+        else
+            FEntityManager->GetPointRecord(style.PointIds[i], q);
+        if (!Usable(q))
+            continue;
+        double qx, qy;
+        PointXY(q, qx, qy);
+        DrawPointAlone(q, qx, qy, extras, erase);
+    }
 }
 
 void TEntityDisplayer::DrawPointAlone(const TPointRecord& p, double x, double y, bool extras, bool erase)

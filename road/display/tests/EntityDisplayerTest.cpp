@@ -1,6 +1,6 @@
 // The entity displayer on a recording surface: lines, reversed lines, rays to the window edge,
 // full-circle arcs, curves as chords in section views, hidden layers, erase mode and the
-// selection looks.
+// selection looks, and symbols drawn through the points their style names.
 #include "road/display/tests/DisplayTest.h"
 
 #include "road/display/CurveDisplayer.h"
@@ -11,8 +11,10 @@
 #include "road/display/LayerManager.h"
 #include "road/display/Mapdisp.h"
 #include "road/display/StyleTables.h"
+#include "road/display/SymPatt.h"
 #include "road/shell/units/CurStyles.h"
 #include "road/shell/units/PagedArray.h"
+#include "testing/TempDir.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -291,6 +293,131 @@ TEST_F(EntityDisplayerTest, PatternsBelowFivePixelsDrawSolid)
     EXPECT_FALSE(displayer->IsBelowLegibleSize(world));
     surface.SetWindow(0, 0, 4000, 4000, 0);
     EXPECT_TRUE(displayer->IsBelowLegibleSize(world));
+}
+
+// Points whose style is a symbol drawn through two or three points: the symbol is fitted to the
+// points the style names, whichever of them is drawn.
+class MultiPointSymbolTest : public EntityDisplayerTest {
+protected:
+    void SetUp() override
+    {
+        EntityDisplayerTest::SetUp();
+        ASSERT_TRUE(CreateSymbolAndPatternTables());
+        // A line from reference point 1 to 2; lines from 1 to 2 and from 2 to 3.
+        const std::string file = "h\nh\nS DOT\n1\n50 50\n1\nA 53 50 53 50 50 50 360\n-\n"
+                                 "S TWO\n2\n0 0\n100 0\n1\nL 0 0 100 0\n-\n"
+                                 "S THREE\n3\n0 0\n100 0\n0 100\n2\nL 0 0 100 0\nL 100 0 0 100\n-\n";
+        ASSERT_EQ(3, LoadSymbolFile(dir.write("SYMBOLS.DAT", file)).Loaded);
+        ASSERT_TRUE(PagedArrayCreate(PointStyleTable().Handle, 10, PointStyleRecordSize, "DQMINIT:1"));
+        TDefaultStyles defaults;
+        defaults.point = 1;
+        SetDefaultStyles(defaults);
+        TPointStyleRec dot{};
+        dot.Symbol = 1;
+        dot.SymbolSize = {0, 1};
+        dot.Colour = 2;
+        PutPointStyle(1, dot);
+        PointStyleTable().Count = 1;
+        a = Point(100, 100), b = Point(300, 100), c = Point(100, 300);
+        unplaced = Point(200, 200);
+        TPointRecord p;
+        model->FEntityManager->GetPointRecord(unplaced, p);
+        p.Coords[1] = NullValue;
+        model->FEntityManager->PutPointRecord(unplaced, p);
+    }
+    void TearDown() override
+    {
+        PagedArrayFree(PointStyleTable().Handle);
+        FreeSymbolsAndPatterns();
+        EntityDisplayerTest::TearDown();
+    }
+    int Style(int symbol, std::vector<std::int32_t> ids)
+    {
+        TPointStyleRec r{};
+        r.Symbol = static_cast<std::uint8_t>(symbol);
+        r.SymbolSize = {0, 5};
+        r.Colour = 4;
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            r.PointIds[i] = ids[i];
+        PutPointStyle(++PointStyleTable().Count, r);
+        return PointStyleTable().Count;
+    }
+    void Draw(std::int32_t id, int style)
+    {
+        TPointRecord p;
+        model->FEntityManager->GetPointRecord(id, p);
+        p.H.Style = static_cast<decltype(p.H.Style)>(style);
+        displayer->DrawEntity(ekPoint, &p, true, false, 0);
+    }
+    // The segments drawn, in world units (a pixel a unit, north up).
+    std::vector<Seg> World() const
+    {
+        std::vector<Seg> out;
+        for (const Seg& s : Segments())
+            out.push_back({s.x1, 400 - s.y1, s.x2, 400 - s.y2});
+        return out;
+    }
+    static void ExpectSegments(const std::vector<Seg>& got, const std::vector<Seg>& want)
+    {
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(got[i].x1, want[i].x1, 1);
+            EXPECT_NEAR(got[i].y1, want[i].y1, 1);
+            EXPECT_NEAR(got[i].x2, want[i].x2, 1);
+            EXPECT_NEAR(got[i].y2, want[i].y2, 1);
+        }
+    }
+    suite_testing::TempDir dir;
+    std::int32_t a = 0, b = 0, c = 0, unplaced = 0;
+};
+
+TEST_F(MultiPointSymbolTest, TheSymbolIsFittedToTheNamedPointsWhicheverOfThemIsDrawn)
+{
+    const int two = Style(2, {a, b}), three = Style(3, {a, b, c});
+    for (const std::int32_t drawn : {a, b}) {
+        SCOPED_TRACE(drawn);
+        record.Clear();
+        Draw(drawn, two);
+        ExpectSegments(World(), {{100, 100, 300, 100}});
+    }
+    for (const std::int32_t drawn : {a, b, c}) {
+        SCOPED_TRACE(drawn);
+        record.Clear();
+        Draw(drawn, three);
+        ExpectSegments(World(), {{100, 100, 300, 100}, {300, 100, 100, 300}});
+    }
+    // The drawn record stands for its own point: moved, the symbol follows it.
+    record.Clear();
+    TPointRecord p;
+    model->FEntityManager->GetPointRecord(b, p);
+    p.H.Style = static_cast<decltype(p.H.Style)>(two);
+    p.Coords[1] = 200;
+    displayer->DrawEntity(ekPoint, &p, true, false, 0);
+    ExpectSegments(World(), {{100, 100, 300, 200}});
+}
+
+TEST_F(MultiPointSymbolTest, WithoutAllItsPointsThePointIsDrawnAloneInTheDefaultStyle)
+{
+    // A deleted or never made point, and a style naming too few.
+    for (const int style : {Style(2, {a, 999}), Style(3, {a, b, -7}), Style(2, {a})}) {
+        SCOPED_TRACE(style);
+        record.Clear();
+        Draw(a, style);
+        EXPECT_TRUE(Segments().empty());
+        EXPECT_EQ(record.Of("FillRect").size(), 1u) << "the default style's dot";
+    }
+}
+
+TEST_F(MultiPointSymbolTest, APointThatCannotBePlacedDoesNotShiftTheNextSymbol)
+{
+    // The third point has no north: the symbol is not drawn, and the next one of the same symbol
+    // still starts at its first point.
+    const int broken = Style(3, {a, b, unplaced}), three = Style(3, {b, c, a});
+    Draw(a, broken);
+    EXPECT_TRUE(Segments().empty());
+    Draw(c, three);
+    ExpectSegments(World(), {{300, 100, 100, 300}, {100, 300, 100, 100}});
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // them:
 //   vesqor_displayers_shots <folder>
 // writes vesqor-displayers.png: a plan window over the library's shipped symbols (each point
-// annotated with its symbol's name; the symbols drawn through two or three points fitted to
-// theirs), an area hatched once and an area cross-hatched, both bounded by lines and an arc, and a
+// annotated with its symbol's name; the symbols drawn through two or three points drawn by the
+// points whose style names them, crosses at those points), an area hatched once and an area cross-hatched, both bounded by lines and an arc, and a
 // slope lot between two lines. Run it under a virtual screen (xvfb-run).
 #include "ui/qt/FrontEnd.h"
 #include "ui/qt/VclForms.h"
@@ -137,33 +137,34 @@ void AddList(TDQM& m, const std::vector<TListMember>& members, std::uint8_t shap
         std::fprintf(stderr, "a list was refused\n");
 }
 
-// The symbols drawn through two or three points, each fitted to its own points, over the model.
-class MultiPointSymbols : public TMapDisplayBase {
+// A point style of a symbol drawn through the points named.
+int AddMultiPointStyle(int symbol, std::uint8_t colour, double size, const std::vector<std::int32_t>& ids)
+{
+    const int style = AddPointStyle(symbol, colour, size);
+    TPointStyleRec r{};
+    GetPointStyle(style, r);
+    for (std::size_t n = 0; n < ids.size() && n < 6; ++n)
+        r.PointIds[n] = ids[n];
+    PutPointStyle(style, r);
+    return style;
+}
+
+// Crosses at the points the symbols drawn through several points are fitted to.
+class PlacementCrosses : public TMapDisplayBase {
 public:
-    struct Placed {
-        int Symbol;
-        std::vector<std::pair<double, double>> Points;
-    };
-    explicit MultiPointSymbols(std::vector<Placed> placed) : TMapDisplayBase(nullptr), placed_(std::move(placed)) {}
+    explicit PlacementCrosses(std::vector<std::pair<double, double>> points)
+        : TMapDisplayBase(nullptr), points_(std::move(points))
+    {
+    }
     void DrawContent() override
     {
-        TMapSurface* s = GetMapView();
-        if (!s)
-            return;
-        TSymbolDisplayer symbols(s);
-        for (const Placed& p : placed_) {
-            symbols.SetSymbol(p.Symbol);
-            symbols.ColourIndex = 4;
-            symbols.Size = 6;
-            for (const auto& [x, y] : p.Points)
-                symbols.DrawSymbolAt(0, 0, x, y);
-            for (const auto& [x, y] : p.Points)
+        if (TMapSurface* s = GetMapView())
+            for (const auto& [x, y] : points_)
                 s->DrawCross(PlanColours[1], x, y);
-        }
     }
 
 private:
-    std::vector<Placed> placed_;
+    std::vector<std::pair<double, double>> points_;
 };
 
 } // namespace
@@ -195,7 +196,6 @@ int main(int argc, char** argv)
 
     // Every shipped symbol: those of one point as annotated points in rows, the others fitted to
     // two or three points of their own with their names beside them.
-    std::vector<MultiPointSymbols::Placed> multi;
     std::vector<int> several;
     int column = 0, row = 0;
     for (int n = 1; n <= SymbolCount(); ++n) {
@@ -208,12 +208,25 @@ int main(int argc, char** argv)
         if (++column == 6)
             column = 0, ++row;
     }
+    // The symbols of several points are the points' own: the entity displayer fits each to the
+    // points its style names.
+    std::vector<std::pair<double, double>> placements;
     for (const int n : several) {
         const double y = 150 - (++row) * 26.0;
-        MultiPointSymbols::Placed p{n, {{10, y}, {60, y + 6}}};
+        std::vector<std::pair<double, double>> at{{10, y}, {60, y + 6}};
         if (GetSymbolPointCount(n) == 3)
-            p.Points.push_back({45, y + 18});
-        multi.push_back(p);
+            at.push_back({45, y + 18});
+        std::vector<std::int32_t> ids;
+        for (const auto& [x, py] : at)
+            ids.push_back(AddPoint(plan, x, py, "", 1));
+        const int style = AddMultiPointStyle(n, 4, 6, ids);
+        for (const std::int32_t id : ids) {
+            TPointRecord p;
+            plan.FEntityManager->GetPointRecord(id, p);
+            p.H.Style = static_cast<decltype(p.H.Style)>(style);
+            plan.FEntityManager->PutPointRecord(id, p);
+        }
+        placements.insert(placements.end(), at.begin(), at.end());
         AddText(plan, 75, y + 4, GetSymbolName(n));
     }
 
@@ -263,7 +276,7 @@ int main(int argc, char** argv)
         [](TComponent* o) -> TDQMDisplayBaseForm* { return new TDQMDisplayBaseForm(o); }, "PLAN", "Plan");
     if (!form)
         return 1;
-    MultiPointSymbols extra(multi);
+    PlacementCrosses extra(placements);
     form->MapDisplay->AddDisplayer(&extra);
     form->Position = poDesigned;
     form->Show();
