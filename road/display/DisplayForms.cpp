@@ -130,6 +130,19 @@ void TDQMDisplayBaseForm::FormCreate()
     MapDisplay->OnMapWheelUp = [this](TMapSurface*, TShiftState) { WheelUp(); };
     MapDisplay->OnMapWheelDown = [this](TMapSurface*, TShiftState) { WheelDown(); };
     MapDisplay->OnMapClick = nullptr;
+    // A redraw the hook itself asks for does not call it again.
+    MapDisplay->OnDrawn = [this] {
+        TDisplayFormGlobals& g = DisplayFormGlobals();
+        if (!g.RedrawHook || inRedrawHook_)
+            return;
+        inRedrawHook_ = true;
+        struct Guard {
+            bool& b;
+            ~Guard() { b = false; }
+        } guard{inRedrawHook_};
+        const TDisplayFormEvent hook = g.RedrawHook;
+        hook(this);
+    };
     Picking = false;
     Panning = false;
     Box = false;

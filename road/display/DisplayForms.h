@@ -65,6 +65,9 @@ struct TDisplayFormGlobals {
     // one before when it closes.
     std::function<bool(TDQMDisplayBaseForm* form, TMouseButton button, TShiftState shift, double x, double y)>
         MouseDownHook;
+    // Called after every finished redraw of a window, with the window (an editor draws its marks
+    // again over the new picture). One editor holds it at a time.
+    TDisplayFormEvent RedrawHook;
     // The slave view's and the floating window's boxes, and the slave view's mouse moves.
     TDisplayBoxEvent SlaveBoxHook;
     TDisplayBoxEvent FloatingBoxHook;
@@ -205,6 +208,7 @@ private:
     TDQM* model_ = nullptr;
     TDQMView* view_ = nullptr;
     TWorldPoint lastMouse_;
+    bool inRedrawHook_ = false;
     TSemiModalForm* pickEditor_ = nullptr;
 };
 

@@ -97,7 +97,17 @@ void TMapDisplay::DrawContent()
     if (Drawing && DrawScale)
         surface->DrawScaleBar();
     // A cancelled pass does not show its unfinished picture.
-    surface->EndBatchDraw(Drawing);
+    lastPassFinished_ = Drawing;
+    surface->EndBatchDraw(lastPassFinished_);
+}
+
+void TMapDisplay::Draw()
+{
+    const bool nested = Drawing;
+    lastPassFinished_ = false;
+    TMapDisplayBase::Draw();
+    if (!nested && lastPassFinished_ && OnDrawn)
+        OnDrawn();
 }
 
 void TMapDisplay::UpdateCursorPosition()

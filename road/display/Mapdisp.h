@@ -45,6 +45,9 @@ public:
     TMapPointEvent OnMapDblClick;
     TMapWheelEvent OnMapWheelUp;
     TMapWheelEvent OnMapWheelDown;
+    // After a redraw whose last pass finished, with the picture shown (outside the pass, so that it
+    // may ask for a redraw itself).
+    std::function<void()> OnDrawn;
 
     // Null makes a new surface owned by the display's owner. The surface's mouse, click and wheel
     // events are taken over.
@@ -52,6 +55,7 @@ public:
     void AddDisplayer(TMapDisplayBase* displayer) { Displayers.Add(displayer); }
     void Redraw() { RequestRedraw(); }
     void CancelDraw() override;
+    void Draw() override;
     void DrawContent() override;
     // The world position of the pointer: its last pixel position over a surface (the platform has
     // no pointer of its own) through PixelToWorld.
@@ -74,6 +78,9 @@ public:
     void DoubleClicked();
     bool WheelDown(TShiftState shift);
     bool WheelUp(TShiftState shift);
+
+private:
+    bool lastPassFinished_ = false;
 };
 
 // The last pixel position of a mouse move or press over any surface, and the move handler's

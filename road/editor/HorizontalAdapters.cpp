@@ -2,6 +2,7 @@
 // the tracing follows and the lines it adds, the pick filter, and the road table and IP drawing
 // that the working IP, the transfer and the IP shift ask for.
 #include "road/display/DQM.h"
+#include "road/display/DisplayForms.h"
 #include "road/display/DQMBase.h"
 #include "road/display/DQMModels.h"
 #include "road/display/EntityManager.h"
@@ -27,9 +28,11 @@
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadModel.h"
 #include "road/roaddata/RoadPlanDrawing.h"
+#include "road/roaddata/RoadUpkeep.h"
 #include "road/shell/units/LangText.h"
 #include "platform/vcl/Dialogs.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -236,6 +239,17 @@ void InstallHorizontalAdapters()
     IPShiftHooks().SetPickFilter = SetPlanPickFilter;
     IPShiftHooks().SelectRoad = SelectRoad;
     IPShiftHooks().EntryKind = [](int entry) { return static_cast<int>(StringEntry(entry).type); };
+    IPShiftHooks().RecomputeAfterMasterEdit = RecomputeAfterMasterEdit;
+    // The shift's redraw hook runs after each finished redraw of a plan window.
+    IPShiftHooks().SetPlanRedrawHook = [](std::function<void()> hook) {
+        if (!hook) {
+            DisplayFormGlobals().RedrawHook = nullptr;
+            return;
+        }
+        DisplayFormGlobals().RedrawHook = [hook = std::move(hook)](TDQMDisplayBaseForm* form) {
+            if (form && form->Model() && form->Model() == Plan()) hook();
+        };
+    };
 
     TAlignmentBuildHooks& b = AlignmentBuildHooks();
     b.AddPlanRoadPoint = [](int record, const TPlanePoint& at) {
@@ -276,6 +290,21 @@ void InstallHorizontalAdapters()
     x.SelectRoad = SelectRoad;
     x.SetElementDefined = [](int, bool defined) { ElementTransfer().elementDefined = defined; };
     x.RoadInUse = [](int entry) { return entry >= 0 && entry < AlignmentCount && StringEntry(entry).used != 0; };
+    x.HasDependants = HasDependentStrings;
+    // The entry and every string that follows it leave the plan and the road table.
+    x.DeleteRoadWithDependants = [](int entry) {
+        if (entry < 0 || entry >= AlignmentCount || StringEntry(entry).used == 0) return;
+        std::vector<int> gone{entry};
+        for (std::size_t i = 0; i < gone.size() && gone.size() <= AlignmentCount; ++i)
+            for (int s = 0; s < AlignmentCount; ++s)
+                if (StringEntry(s).used != 0 && StringEntry(s).horizontalRef == gone[i] &&
+                    std::find(gone.begin(), gone.end(), s) == gone.end())
+                    gone.push_back(s);
+        for (int s : gone) RemoveStringPlan(s);
+        DeleteString(entry);
+    };
+    x.RecomputeDependentRoads = RecomputeAfterMasterEdit;
+    x.AdjustDependentStations = RefindPositionsOnIP;
     x.ConfirmOKCancel = [](const std::string& text) { return MessageDlg(text, mtWarning, mbOK | mbCancel, 0) == mrOk; };
 
     THorizontalEditHooks& h = HorizontalEditHooks();
@@ -285,5 +314,6 @@ void InstallHorizontalAdapters()
         RedrawAroundIP(CurrentHorizontalEntry(), true);
     };
     h.SetPlanConfiguration = SetPlanPickFilter;
+    h.RecomputeAfterMasterEdit = RecomputeAfterMasterEdit;
     h.ParentCode = EntryParentCode;
 }

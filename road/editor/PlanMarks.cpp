@@ -107,6 +107,12 @@ void InstallPlanMarkHooks()
             const double station = vip.chainage, level = vip.level;
             AddStationMarkTo(true, 0, AddStationOffset(station, RoadEditState().currentEntry), level);
         };
+    // The IP shift's marks: its kind becomes the mark's tag, its flag the glyph.
+    if (!IPShiftHooks().AddMark)
+        IPShiftHooks().AddMark = [](int kind, const TPlanePoint& at, int flag) {
+            if (TMarkManager* marks = Marks())
+                marks->AddMark(static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(flag), at.east, at.north);
+        };
     if (!VertShiftHooks().ClearMarks) VertShiftHooks().ClearMarks = ClearLongSectionMarks;
     if (!VertShiftHooks().AddMark) VertShiftHooks().AddMark = MarkLongSection;
     if (!ElementHooks().MarkPlanPoint)

@@ -5,6 +5,7 @@
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadModel.h"
+#include "road/roaddata/RoadPlanDrawing.h"
 #include "road/shell/units/PagedArray.h"
 #include "road/shell/units/SysDat.h"
 
@@ -413,16 +414,12 @@ void FollowMasterChange()
     }
 }
 
-void MovePositionsOnIP(int oldIP, const AlignmentPosition& now)
+namespace {
+
+// Applies move to every position of the road model; move answers whether it changed the position.
+template <class Move> void ForEachPosition(Move move)
 {
     TRoadModel& m = RoadModel();
-    auto move = [&](AlignmentPosition& p) {
-        if (p.ip != oldIP) return false;
-        p.ip = now.ip;
-        p.part = now.part;
-        p.distance = now.distance;
-        return true;
-    };
     std::vector<RangeRecord> ranges = ReadRanges();
     for (RangeRecord& r : ranges) {
         move(r.start);
@@ -450,6 +447,39 @@ void MovePositionsOnIP(int oldIP, const AlignmentPosition& now)
         move(p);
         return true;
     });
+}
+
+}  // namespace
+
+void MovePositionsOnIP(int oldIP, const AlignmentPosition& now)
+{
+    ForEachPosition([&](AlignmentPosition& p) {
+        if (p.ip != oldIP) return false;
+        p.ip = now.ip;
+        p.part = now.part;
+        p.distance = now.distance;
+        return true;
+    });
+}
+
+void RefindPositionsOnIP(int oldIP)
+{
+    if (oldIP == 0) return;
+    ForEachPosition([&](AlignmentPosition& p) { return p.ip == oldIP && Refind(p, true); });
+}
+
+bool HasDependentStrings(int slot)
+{
+    if (slot < 0 || slot >= AlignmentCount) return false;
+    for (int s = 0; s < AlignmentCount; ++s)
+        if (s != slot && StringEntry(s).used != 0 && StringEntry(s).horizontalRef == slot) return true;
+    return false;
+}
+
+void RecomputeAfterMasterEdit()
+{
+    FollowMasterChange();
+    RedrawOffsetStrings();
 }
 
 namespace {

@@ -33,6 +33,18 @@ void FollowMasterChange();
 // Every position on IP oldIP takes the IP, part and distance of the new position, its station kept.
 void MovePositionsOnIP(int oldIP, const AlignmentPosition& now);
 
+// Every position on IP oldIP (an IP just taken out of the master) found again from its station on
+// the master as it is now (clamped to its end station); one that cannot be placed keeps its IP and
+// is dropped by the next upkeep.
+void RefindPositionsOnIP(int oldIP);
+
+// Whether another used string takes the slot as its horizontal reference.
+bool HasDependentStrings(int slot);
+
+// The master's IPs changed: every position follows its place on its IP, and every dependent
+// string is drawn again in the plan.
+void RecomputeAfterMasterEdit();
+
 // Deletes the string in the slot and, first, every string whose horizontal reference it is (and
 // theirs): its horizontal and vertical records and its template changes go back to their tables,
 // its VIP entities leave the long section, the current and marked strings lose it, its slot becomes

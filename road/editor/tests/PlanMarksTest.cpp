@@ -5,6 +5,7 @@
 #include "road/display/MarkManager.h"
 #include "road/editor/HorizontalCurveFields.h"
 #include "road/editor/HorizontalElements.h"
+#include "road/editor/HorizontalShift.h"
 #include "road/editor/HorizontalTransfer.h"
 #include "road/editor/EditRoadVerticalForm.h"
 #include "road/editor/EditorSeams.h"
@@ -12,7 +13,9 @@
 #include "road/editor/VerticalShift.h"
 #include "road/roaddata/RoadAlignment.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -121,6 +124,28 @@ TEST_F(PlanMarks, TheWorkingIPMarksTheMiddleOfItsArc)
     ElementHooks().MarkPlanPoint(TRecPoint{2000, 300});
     ASSERT_EQ(Shown().size(), 1u);
     EXPECT_EQ(Shown()[0], (std::pair<double, double>{300, 2000}));
+}
+
+// The IP shift's preview in the plan: the current IP marked where it is, and again where the
+// shift would put it.
+TEST_F(PlanMarks, TheIPShiftMarksItsRangeInThePlan)
+{
+    IPShiftHooks() = TIPShiftHooks{};
+    InstallPlanMarkHooks();
+    const std::vector<int> ips = Road();
+    ASSERT_TRUE(GoToIP(0, ips[1]));
+    ResetIPShift();
+    ASSERT_TRUE(BeginIPShift());
+    PreviewIPShift(10, -20);
+    std::vector<std::tuple<double, double, int, int>> shown;
+    for (const TMark* m = marks->First(); m; m = m->Next.get()) shown.emplace_back(m->X, m->Y, m->Tag, m->Shape);
+    std::sort(shown.begin(), shown.end());
+    using M = std::tuple<double, double, int, int>;
+    EXPECT_EQ(shown, (std::vector<M>{{-20, 1010, MarkFirstIP, MarkPreviewed}, {0, 1000, MarkFirstIP, MarkPresent}}));
+    EndIPShift();
+    EXPECT_TRUE(Shown().empty());
+    ResetIPShift();
+    IPShiftHooks() = TIPShiftHooks{};
 }
 
 // The long section's marks: the vertical editor's current VIP at its station plus the entry's

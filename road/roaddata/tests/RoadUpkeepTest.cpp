@@ -341,4 +341,73 @@ TEST_F(RoadUpkeepTest, DeletingAStringDeletesTheStringsThatDependOnItFirst)
     EXPECT_EQ(int{m.stringCount}, 2);
 }
 
+// The middle IP taken out: the master runs straight from the first IP to the last, 141.42 m.
+// What lay on the removed IP is found again from its station (past the new end: at the end); what
+// lay on another IP is left alone.
+TEST_F(RoadUpkeepTest, PositionsOnATakenOutIPAreFoundAgainFromTheirStations)
+{
+    AddRange(1050, 1110);
+    AddRange(1110, 1150);
+    AddEquation(1130);
+    AddTemplateChange(0, 1120);
+    TRoadModel& m = RoadModel();
+    const int gone = ips_[1];
+    HorizIPRecord first{}, last{};
+    ReadIPRecord(m.alignmentTable, ips_[0], first);
+    ReadIPRecord(m.alignmentTable, ips_[2], last);
+    first.next = static_cast<std::int16_t>(ips_[2]);
+    last.prev = static_cast<std::int16_t>(ips_[0]);
+    WriteIPRecord(m.alignmentTable, ips_[0], first);
+    WriteIPRecord(m.alignmentTable, ips_[2], last);
+    m.ipChains[0].count = 2;
+    m.ipChains[0].current = static_cast<std::int16_t>(ips_[0]);
+    ips_ = {ips_[0], ips_[2]};
+    MoveIP(1, 100, 100);
+    const double end = 1000 + std::hypot(100.0, 100.0);
+    ASSERT_NEAR(m.masterEnd, end, 1e-9);
+
+    RefindPositionsOnIP(gone);
+    std::vector<RangeRecord> r(2);
+    for (int n = 1; n <= 2; ++n) PagedArrayGet(m.ranges, n, &r[static_cast<std::size_t>(n - 1)]);
+    EXPECT_EQ(int{r[0].start.ip}, ips_[0]);
+    EXPECT_NEAR(r[0].start.distance, 50, 1e-9);
+    for (const AlignmentPosition& p : {r[0].end, r[1].start}) {
+        EXPECT_EQ(int{p.ip}, ips_[0]);
+        EXPECT_EQ(p.part, 3);
+        EXPECT_NEAR(p.distance, 110, 1e-9);
+        EXPECT_NEAR(p.station, 1110, 1e-9);
+    }
+    EXPECT_NE(int{r[1].end.ip}, gone);
+    EXPECT_NEAR(r[1].end.station, end, 1e-9);
+    StationEquationRecord e{};
+    PagedArrayGet(m.equations, 1, &e);
+    EXPECT_NE(int{e.truePosition.ip}, gone);
+    EXPECT_NEAR(e.truePosition.station, 1130, 1e-9);
+    EXPECT_EQ(TemplateChanges(0), (std::vector<double>{1120}));
+    // No position names the removed IP any more.
+    FollowMasterChange();
+    EXPECT_EQ(Equations(), (std::vector<double>{1130}));
+    // (A lead range from the master start comes first.)
+    ASSERT_EQ(Ranges().size(), 3u);
+    EXPECT_NEAR(Ranges()[1].first, 1050, 1e-9);
+    EXPECT_NEAR(Ranges()[2].first, 1110, 1e-9);
+    EXPECT_NEAR(Ranges()[2].second, end, 1e-9);
+}
+
+TEST_F(RoadUpkeepTest, AStringHasDependantsWhenAnotherUsedStringTakesItAsReference)
+{
+    StringEntry(1).horizontalRef = 0;
+    StringEntry(2).used = 0;
+    StringEntry(2).horizontalRef = 1;
+    StringEntry(3).horizontalRef = 3;
+    StringEntry(3).used = 1;
+    EXPECT_TRUE(HasDependentStrings(0));
+    EXPECT_FALSE(HasDependentStrings(1));  // slot 2 is free
+    StringEntry(2).used = 1;
+    EXPECT_TRUE(HasDependentStrings(1));
+    EXPECT_FALSE(HasDependentStrings(3));  // itself only
+    EXPECT_FALSE(HasDependentStrings(-1));
+    EXPECT_FALSE(HasDependentStrings(AlignmentCount));
+}
+
 }  // namespace
