@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <typeinfo>
 
 namespace {
 
@@ -642,6 +644,7 @@ void TQuadTree::BeginQuery(std::int32_t kindMask, std::uint8_t layerMask, TQuadB
     q.LayerMask = static_cast<std::uint8_t>(layerMask | ((kindMask & 1) ? 8 : 0));
     q.Stamp = NextStamp();
     q.CellIndex = 1;
+    q.InPlace = FStore && typeid(*this) == typeid(TQuadTree);
     q.NoDecimation = true;
     if (!noDecimation && Configuration() && Configuration()->PixelSize > 0) {
         const double g1 = Configuration()->PixelSize, g2 = PixelSize2 > 0 ? PixelSize2 : g1;
@@ -671,6 +674,28 @@ bool TQuadTree::Accept(TQuadQuery& q, const TQuadEntry& e, int& kind, std::int32
     }
     if (!(static_cast<std::uint32_t>(q.KindMask) & KindBit(e.Kind, e.Id)))
         return false;
+    TPagedArrayHandle table = 0;
+    if (std::uint8_t* at = q.InPlace ? FStore->RecordInPlace(e.Kind, e.Id, table) : nullptr) {
+        // The same tests on the header where the record is kept; only a record taken is copied.
+        TEntityHeader h;
+        std::memcpy(&h, at, sizeof h);
+        if (annotatedOnly && h.TextStyle == GetDefaultTextStyle())
+            return false;
+        const auto stamp = static_cast<std::uint16_t>(q.Stamp);
+        if (h.QueryStamp == stamp || h.FreeLink != 0)
+            return false;
+        if (FLayerManager && (FLayerManager->SetFlags(std::abs(h.Layer)) & q.LayerMask) != q.LayerMask)
+            return false;
+        std::memcpy(at + offsetof(TEntityHeader, QueryStamp), &stamp, sizeof stamp);
+        PagedArrayTouch(table);
+        kind = e.Kind;
+        id = e.Id;
+        if (record)
+            std::memcpy(record, at, static_cast<std::size_t>(EntityRecordSize(e.Kind)));
+        if (!q.NoDecimation)
+            q.DecimationKey = e.Code & q.DecimationMask;
+        return true;
+    }
     ReadEntity(e.Kind, e.Id, b.Bytes);
     if (annotatedOnly && b.Header().TextStyle == GetDefaultTextStyle())
         return false;

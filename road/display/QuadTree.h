@@ -117,6 +117,9 @@ struct TQuadQuery {
     // Where the walk goes on: valid while the index has had no edit since (else it seeks past Last).
     TQuadEntryIndex::Pos Next{};
     std::uint64_t Edits = ~std::uint64_t{0};
+    // The store's records are read and stamped where they are kept (not through the record slots
+    // ReadEntity and WriteEntity): a plain tree with a store (a derived index keeps its slots).
+    bool InPlace = false;
 };
 
 class TQuadTree : public TDQMClassBase {

@@ -152,6 +152,23 @@ void PagedArrayPrefetch(TPagedArrayHandle handle, int index)
         __builtin_prefetch(at + s.elementSize - 1, 1);
 }
 
+std::uint8_t* PagedArrayElement(TPagedArrayHandle handle, int index)
+{
+    if (handle < 1 || handle > PagedArraySlots || index < 0)
+        return nullptr;
+    Slot& s = Table().slot[handle];
+    if (!s.inUse || index > s.highestIndex)
+        return nullptr;
+    const long long offset = static_cast<long long>(index) * s.elementSize;
+    const auto page = static_cast<std::size_t>(offset / PagedArrayPageSize);
+    const int within = static_cast<int>(offset % PagedArrayPageSize);
+    if (page >= s.pages.size() || !s.pages[page] || within + s.elementSize > PagedArrayPageSize)
+        return nullptr;
+    return s.pages[page].get() + within;
+}
+
+void PagedArrayTouch(TPagedArrayHandle handle) { Used(handle).stamp = NextStamp(); }
+
 void PagedArrayFree(TPagedArrayHandle& handle)
 {
     if (handle == 0 || handle == 255)
