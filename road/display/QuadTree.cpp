@@ -51,7 +51,7 @@ std::uint32_t EveryThirdBit(std::uint32_t x)
 }
 
 // The level of a cell code other than -1 and its cell indices on both axes at that level.
-void CellIndices(std::uint32_t code, int& level, std::uint32_t& i1, std::uint32_t& i2)
+[[gnu::always_inline]] inline void CellIndices(std::uint32_t code, int& level, std::uint32_t& i1, std::uint32_t& i2)
 {
     if (code == 0) {
         level = 0, i1 = i2 = 0;
@@ -728,18 +728,6 @@ bool Touches(const TQuadQuery& q, const TQuadEntry& e)
 
 }  // namespace
 
-// Whether the cell of a code (not 0) lies in the window's span of its level; the spans nest, so
-// its coarser cells then do too.
-bool TQuadTree::InSpan(const TQuadQuery& q, std::uint32_t code)
-{
-    int level = 0;
-    std::uint32_t i1 = 0, i2 = 0;
-    CellIndices(code, level, i1, i2);
-    const auto& s = q.Span[static_cast<std::size_t>(level)];
-    return static_cast<int>(i1) >= s[0] && static_cast<int>(i1) <= s[1] && static_cast<int>(i2) >= s[2] &&
-           static_cast<int>(i2) <= s[3];
-}
-
 // Walks the entries of codes first .. last from where the query stopped. Below fromLevel (not
 // for -1), the subtree of a cell outside the window's span at its level is passed over.
 bool TQuadTree::Scan(TQuadQuery& q, std::uint32_t first, std::uint32_t last, int fromLevel, int& kind,
@@ -757,11 +745,18 @@ bool TQuadTree::Scan(TQuadQuery& q, std::uint32_t first, std::uint32_t last, int
         const TQuadEntry& e = entries_.At(it);
         if (e.Code > last || e.Code < first)
             break;
-        if (fromLevel >= 0 && e.Code != first && !InSpan(q, e.Code)) {
-            // The coarsest level below fromLevel whose cell lies apart: its subtree is passed over.
-            int level = 0, skipLevel = 0;
-            std::uint32_t i1 = 0, i2 = 0;
+        int level = 0;
+        std::uint32_t i1 = 0, i2 = 0;
+        if (fromLevel >= 0 && e.Code != first)
             CellIndices(e.Code, level, i1, i2);
+        // Whether the cell lies in the window's span of its level (the spans nest, so its coarser
+        // cells then do too).
+        const auto& span = q.Span[static_cast<std::size_t>(level)];
+        if (fromLevel >= 0 && e.Code != first &&
+            !(static_cast<int>(i1) >= span[0] && static_cast<int>(i1) <= span[1] && static_cast<int>(i2) >= span[2] &&
+              static_cast<int>(i2) <= span[3])) {
+            // The coarsest level below fromLevel whose cell lies apart: its subtree is passed over.
+            int skipLevel = 0;
             for (int l = fromLevel + 1; l <= level && skipLevel == 0; ++l) {
                 const auto& s = q.Span[static_cast<std::size_t>(l)];
                 const int a = static_cast<int>(i1 >> (level - l)), b = static_cast<int>(i2 >> (level - l));

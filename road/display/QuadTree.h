@@ -186,7 +186,6 @@ private:
     bool Accept(TQuadQuery& q, const TQuadEntry& e, int& kind, std::int32_t& id, void* record);
 
     TDQMPluginBase* PluginOfKind(int kind) const;
-    static bool InSpan(const TQuadQuery& q, std::uint32_t code);
     bool Scan(TQuadQuery& q, std::uint32_t first, std::uint32_t last, int fromLevel, int& kind, std::int32_t& id,
               void* record);
 
