@@ -21,13 +21,11 @@ constexpr int QuadLevels = 10;
 constexpr int QuadCells = 1024;
 constexpr std::size_t PrefetchDistance = 16;
 
-// The level of a cell: how many of its digits, from the coarsest, are set.
+// The level of a cell: how many of its digits, from the coarsest, are set (a code's set digits
+// come first, so they are those above its trailing zero digits; -1 is of the finest level).
 int CellLevel(std::uint32_t code)
 {
-    int level = 0;
-    while (level < QuadLevels && ((code >> (3 * (QuadLevels - 1 - level))) & 7) != 0)
-        ++level;
-    return level;
+    return code == EverywhereCell ? QuadLevels : QuadLevels - std::countr_zero(code) / 3;
 }
 
 // The codes below a cell at a level: the mask of its finer groups.
