@@ -233,10 +233,23 @@ bool TQuadTree::Reset()
 {
     entries_.Clear();
     levelEntries_.fill(0);
+    coarseCodes_.clear();
     stampCounter_ = 1;
     changeStamp_ = 1;
     extentSet_ = false;
     return true;
+}
+
+void TQuadTree::CountEntry(std::uint32_t code, int change)
+{
+    const std::size_t slot = LevelSlot(code);
+    levelEntries_[slot] += static_cast<std::size_t>(change);
+    if (slot >= static_cast<std::size_t>(QuadLevels))
+        return;
+    auto [it, made] = coarseCodes_.try_emplace(code, 0);
+    it->second += static_cast<std::size_t>(change);
+    if (it->second == 0)
+        coarseCodes_.erase(it);
 }
 
 void TQuadTree::SetExtent(double min1, double min2, double max1, double max2)
@@ -528,13 +541,13 @@ int TQuadTree::EntityCells(int kind, const void* record, std::uint32_t cells[4])
 void TQuadTree::InsertCellEntry(std::uint32_t code, int kind, std::int32_t id)
 {
     if (entries_.Insert({code, static_cast<std::uint8_t>(kind), id}))
-        ++levelEntries_[LevelSlot(code)];
+        CountEntry(code, 1);
 }
 
 void TQuadTree::RemoveCellEntry(std::uint32_t code, int kind, std::int32_t id)
 {
     if (entries_.Erase({code, static_cast<std::uint8_t>(kind), id}))
-        --levelEntries_[LevelSlot(code)];
+        CountEntry(code, -1);
 }
 
 void TQuadTree::InsertEntity(int kind, std::int32_t id, const void* record)
@@ -547,7 +560,7 @@ void TQuadTree::InsertEntity(int kind, std::int32_t id, const void* record)
         const int n = EntityCells(kind, record, cells);
         for (int i = 0; i < n; ++i)
             if (entries_.Insert({cells[i], static_cast<std::uint8_t>(kind), id}))
-                ++levelEntries_[LevelSlot(cells[i])];
+                CountEntry(cells[i], 1);
         if (n > 0)
             changeStamp_ = NextStamp();
         return;
@@ -574,7 +587,7 @@ void TQuadTree::InsertEntity(int kind, std::int32_t id, const void* record)
     for (int i = 0; i < n; ++i) {
         e.Code = cells[i];
         if (entries_.Insert(e))
-            ++levelEntries_[LevelSlot(e.Code)];
+            CountEntry(e.Code, 1);
     }
     if (n > 0)
         changeStamp_ = NextStamp();
@@ -586,7 +599,7 @@ void TQuadTree::RemoveEntity(int kind, std::int32_t id, const void* record)
     const int n = EntityCells(kind, record, cells);
     for (int i = 0; i < n; ++i)
         if (entries_.Erase({cells[i], static_cast<std::uint8_t>(kind), id}))
-            --levelEntries_[LevelSlot(cells[i])];
+            CountEntry(cells[i], -1);
     if (n > 0)
         changeStamp_ = NextStamp();
 }
@@ -626,18 +639,15 @@ void TQuadTree::BeginQuery(std::int32_t kindMask, std::uint8_t layerMask, TQuadB
             ++l;
         first = static_cast<std::int16_t>(f), last = static_cast<std::int16_t>(l);
     };
-    for (int level = 0; level <= QuadLevels; ++level) {
-        auto& s = q.Span[static_cast<std::size_t>(level)];
-        span(min1_, max1_, window.Min1, window.Max1, level, s[0], s[1]);
-        span(min2_, max2_, window.Min2, window.Max2, level, s[2], s[3]);
-        if (level > 0) {
-            const auto& up = q.Span[static_cast<std::size_t>(level - 1)];
-            s[0] = std::max<std::int16_t>(s[0], static_cast<std::int16_t>(2 * up[0]));
-            s[1] = std::min<std::int16_t>(s[1], static_cast<std::int16_t>(2 * up[1] + 1));
-            s[2] = std::max<std::int16_t>(s[2], static_cast<std::int16_t>(2 * up[2]));
-            s[3] = std::min<std::int16_t>(s[3], static_cast<std::int16_t>(2 * up[3] + 1));
-        }
-    }
+    // A coarser cell reaches the window when one of its finest cells does (a cell's edges are
+    // those of its finest cells, the widths differing by powers of two), so the finest spans give
+    // the others.
+    auto& finest = q.Span[static_cast<std::size_t>(QuadLevels)];
+    span(min1_, max1_, window.Min1, window.Max1, QuadLevels, finest[0], finest[1]);
+    span(min2_, max2_, window.Min2, window.Max2, QuadLevels, finest[2], finest[3]);
+    for (int level = 0; level < QuadLevels; ++level)
+        for (std::size_t k = 0; k < 4; ++k)
+            q.Span[static_cast<std::size_t>(level)][k] = static_cast<std::int16_t>(finest[k] >> (QuadLevels - level));
     q.KindMask = kindMask | ((kindMask & 2) ? 256 : 0);
     q.LayerMask = static_cast<std::uint8_t>(layerMask | ((kindMask & 1) ? 8 : 0));
     q.Stamp = NextStamp();
@@ -819,7 +829,8 @@ bool TQuadTree::NextMatch(TQuadQuery& q, int& kind, std::int32_t& id, void* reco
         if (q.Phase == 0) {
             while (q.AncestorLevel < level) {
                 // A level that holds no entries at all needs no search.
-                if (!q.Started && levelEntries_[static_cast<std::size_t>(q.AncestorLevel)] == 0) {
+                if (!q.Started && (levelEntries_[static_cast<std::size_t>(q.AncestorLevel)] == 0 ||
+                                   !coarseCodes_.contains(cell & ~FinerMask(q.AncestorLevel)))) {
                     ++q.AncestorLevel;
                     continue;
                 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TEntityManager;
@@ -192,6 +193,10 @@ private:
     TQuadEntryIndex entries_;
     // How many entries each level holds (0 .. 10; 11: the everywhere entries).
     std::array<std::size_t, 12> levelEntries_{};
+    // How many entries each code of the levels above the finest holds (codes with none left out),
+    // so that a walk passes over the ancestors of a cell that hold nothing without a search.
+    std::unordered_map<std::uint32_t, std::size_t> coarseCodes_;
+    void CountEntry(std::uint32_t code, int change);
     double min1_ = 0, max1_ = 0, min2_ = 0, max2_ = 0;
     bool extentSet_ = false;
     std::uint16_t changeStamp_ = 1, stampCounter_ = 1;
