@@ -409,6 +409,22 @@ void TEntityManager::PrefetchEntity(int kind, std::int32_t id) const
         PagedArrayPrefetch(tables_[t], std::abs(id));
 }
 
+std::uint8_t* TEntityManager::RecordInPlace(int kind, std::int32_t id, TPagedArrayHandle& table) const
+{
+    int t = -1;
+    if (kind == ekPoint || kind == ekCadPoint) {
+        if (kind == ekCadPoint)
+            id = -std::abs(id);
+        t = id >= 0 ? etPoints : etCadPoints;
+        id = std::abs(id);
+    } else
+        t = TableOfKindId(kind, id);
+    if (t < 0 || id < 1 || id > counts_[static_cast<std::size_t>(t)])
+        return nullptr;
+    table = tables_[static_cast<std::size_t>(t)];
+    return PagedArrayElement(table, id);
+}
+
 std::int32_t TEntityManager::EntityExists(std::int32_t pointId)
 {
     if (pointId == 0 || pointId < -MaxPoints)

@@ -111,6 +111,11 @@ public:
     void PutEntity(int kind, std::int32_t id, const void* record);
     // A hint that the entity's record is read soon (the quad tree's walks give it ahead).
     void PrefetchEntity(int kind, std::int32_t id) const;
+    // The bytes of a record of the store's own tables (points, CAD points, lines, arcs, curves,
+    // rays, texts, lists) where they are kept, for a reader that looks at a few fields and stamps
+    // the record in place (the quad tree's walks), and its table for PagedArrayTouch; null when
+    // the id is out of range or the record cannot be reached in place (GetEntity then serves).
+    std::uint8_t* RecordInPlace(int kind, std::int32_t id, TPagedArrayHandle& table) const;
     void GetPointRecord(std::int32_t id, TPointRecord& r);
     // The plan position of a stored point: its coordinates of the two kinds (kinds from 5 on
     // stand for 0 and 1); false when there is no such point.

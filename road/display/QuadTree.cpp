@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <typeinfo>
 
 namespace {
 
@@ -19,13 +21,11 @@ constexpr int QuadLevels = 10;
 constexpr int QuadCells = 1024;
 constexpr std::size_t PrefetchDistance = 16;
 
-// The level of a cell: how many of its digits, from the coarsest, are set.
+// The level of a cell: how many of its digits, from the coarsest, are set (a code's set digits
+// come first, so they are those above its trailing zero digits; -1 is of the finest level).
 int CellLevel(std::uint32_t code)
 {
-    int level = 0;
-    while (level < QuadLevels && ((code >> (3 * (QuadLevels - 1 - level))) & 7) != 0)
-        ++level;
-    return level;
+    return code == EverywhereCell ? QuadLevels : QuadLevels - std::countr_zero(code) / 3;
 }
 
 // The codes below a cell at a level: the mask of its finer groups.
@@ -49,7 +49,7 @@ std::uint32_t EveryThirdBit(std::uint32_t x)
 }
 
 // The level of a cell code other than -1 and its cell indices on both axes at that level.
-void CellIndices(std::uint32_t code, int& level, std::uint32_t& i1, std::uint32_t& i2)
+[[gnu::always_inline]] inline void CellIndices(std::uint32_t code, int& level, std::uint32_t& i1, std::uint32_t& i2)
 {
     if (code == 0) {
         level = 0, i1 = i2 = 0;
@@ -233,10 +233,23 @@ bool TQuadTree::Reset()
 {
     entries_.Clear();
     levelEntries_.fill(0);
+    coarseCodes_.clear();
     stampCounter_ = 1;
     changeStamp_ = 1;
     extentSet_ = false;
     return true;
+}
+
+void TQuadTree::CountEntry(std::uint32_t code, int change)
+{
+    const std::size_t slot = LevelSlot(code);
+    levelEntries_[slot] += static_cast<std::size_t>(change);
+    if (slot >= static_cast<std::size_t>(QuadLevels))
+        return;
+    auto [it, made] = coarseCodes_.try_emplace(code, 0);
+    it->second += static_cast<std::size_t>(change);
+    if (it->second == 0)
+        coarseCodes_.erase(it);
 }
 
 void TQuadTree::SetExtent(double min1, double min2, double max1, double max2)
@@ -528,13 +541,13 @@ int TQuadTree::EntityCells(int kind, const void* record, std::uint32_t cells[4])
 void TQuadTree::InsertCellEntry(std::uint32_t code, int kind, std::int32_t id)
 {
     if (entries_.Insert({code, static_cast<std::uint8_t>(kind), id}))
-        ++levelEntries_[LevelSlot(code)];
+        CountEntry(code, 1);
 }
 
 void TQuadTree::RemoveCellEntry(std::uint32_t code, int kind, std::int32_t id)
 {
     if (entries_.Erase({code, static_cast<std::uint8_t>(kind), id}))
-        --levelEntries_[LevelSlot(code)];
+        CountEntry(code, -1);
 }
 
 void TQuadTree::InsertEntity(int kind, std::int32_t id, const void* record)
@@ -547,7 +560,7 @@ void TQuadTree::InsertEntity(int kind, std::int32_t id, const void* record)
         const int n = EntityCells(kind, record, cells);
         for (int i = 0; i < n; ++i)
             if (entries_.Insert({cells[i], static_cast<std::uint8_t>(kind), id}))
-                ++levelEntries_[LevelSlot(cells[i])];
+                CountEntry(cells[i], 1);
         if (n > 0)
             changeStamp_ = NextStamp();
         return;
@@ -574,7 +587,7 @@ void TQuadTree::InsertEntity(int kind, std::int32_t id, const void* record)
     for (int i = 0; i < n; ++i) {
         e.Code = cells[i];
         if (entries_.Insert(e))
-            ++levelEntries_[LevelSlot(e.Code)];
+            CountEntry(e.Code, 1);
     }
     if (n > 0)
         changeStamp_ = NextStamp();
@@ -586,7 +599,7 @@ void TQuadTree::RemoveEntity(int kind, std::int32_t id, const void* record)
     const int n = EntityCells(kind, record, cells);
     for (int i = 0; i < n; ++i)
         if (entries_.Erase({cells[i], static_cast<std::uint8_t>(kind), id}))
-            --levelEntries_[LevelSlot(cells[i])];
+            CountEntry(cells[i], -1);
     if (n > 0)
         changeStamp_ = NextStamp();
 }
@@ -626,22 +639,20 @@ void TQuadTree::BeginQuery(std::int32_t kindMask, std::uint8_t layerMask, TQuadB
             ++l;
         first = static_cast<std::int16_t>(f), last = static_cast<std::int16_t>(l);
     };
-    for (int level = 0; level <= QuadLevels; ++level) {
-        auto& s = q.Span[static_cast<std::size_t>(level)];
-        span(min1_, max1_, window.Min1, window.Max1, level, s[0], s[1]);
-        span(min2_, max2_, window.Min2, window.Max2, level, s[2], s[3]);
-        if (level > 0) {
-            const auto& up = q.Span[static_cast<std::size_t>(level - 1)];
-            s[0] = std::max<std::int16_t>(s[0], static_cast<std::int16_t>(2 * up[0]));
-            s[1] = std::min<std::int16_t>(s[1], static_cast<std::int16_t>(2 * up[1] + 1));
-            s[2] = std::max<std::int16_t>(s[2], static_cast<std::int16_t>(2 * up[2]));
-            s[3] = std::min<std::int16_t>(s[3], static_cast<std::int16_t>(2 * up[3] + 1));
-        }
-    }
+    // A coarser cell reaches the window when one of its finest cells does (a cell's edges are
+    // those of its finest cells, the widths differing by powers of two), so the finest spans give
+    // the others.
+    auto& finest = q.Span[static_cast<std::size_t>(QuadLevels)];
+    span(min1_, max1_, window.Min1, window.Max1, QuadLevels, finest[0], finest[1]);
+    span(min2_, max2_, window.Min2, window.Max2, QuadLevels, finest[2], finest[3]);
+    for (int level = 0; level < QuadLevels; ++level)
+        for (std::size_t k = 0; k < 4; ++k)
+            q.Span[static_cast<std::size_t>(level)][k] = static_cast<std::int16_t>(finest[k] >> (QuadLevels - level));
     q.KindMask = kindMask | ((kindMask & 2) ? 256 : 0);
     q.LayerMask = static_cast<std::uint8_t>(layerMask | ((kindMask & 1) ? 8 : 0));
     q.Stamp = NextStamp();
     q.CellIndex = 1;
+    q.InPlace = FStore && typeid(*this) == typeid(TQuadTree);
     q.NoDecimation = true;
     if (!noDecimation && Configuration() && Configuration()->PixelSize > 0) {
         const double g1 = Configuration()->PixelSize, g2 = PixelSize2 > 0 ? PixelSize2 : g1;
@@ -671,6 +682,28 @@ bool TQuadTree::Accept(TQuadQuery& q, const TQuadEntry& e, int& kind, std::int32
     }
     if (!(static_cast<std::uint32_t>(q.KindMask) & KindBit(e.Kind, e.Id)))
         return false;
+    TPagedArrayHandle table = 0;
+    if (std::uint8_t* at = q.InPlace ? FStore->RecordInPlace(e.Kind, e.Id, table) : nullptr) {
+        // The same tests on the header where the record is kept; only a record taken is copied.
+        TEntityHeader h;
+        std::memcpy(&h, at, sizeof h);
+        if (annotatedOnly && h.TextStyle == GetDefaultTextStyle())
+            return false;
+        const auto stamp = static_cast<std::uint16_t>(q.Stamp);
+        if (h.QueryStamp == stamp || h.FreeLink != 0)
+            return false;
+        if (FLayerManager && (FLayerManager->SetFlags(std::abs(h.Layer)) & q.LayerMask) != q.LayerMask)
+            return false;
+        std::memcpy(at + offsetof(TEntityHeader, QueryStamp), &stamp, sizeof stamp);
+        PagedArrayTouch(table);
+        kind = e.Kind;
+        id = e.Id;
+        if (record)
+            std::memcpy(record, at, static_cast<std::size_t>(EntityRecordSize(e.Kind)));
+        if (!q.NoDecimation)
+            q.DecimationKey = e.Code & q.DecimationMask;
+        return true;
+    }
     ReadEntity(e.Kind, e.Id, b.Bytes);
     if (annotatedOnly && b.Header().TextStyle == GetDefaultTextStyle())
         return false;
@@ -703,18 +736,6 @@ bool Touches(const TQuadQuery& q, const TQuadEntry& e)
 
 }  // namespace
 
-// Whether the cell of a code (not 0) lies in the window's span of its level; the spans nest, so
-// its coarser cells then do too.
-bool TQuadTree::InSpan(const TQuadQuery& q, std::uint32_t code)
-{
-    int level = 0;
-    std::uint32_t i1 = 0, i2 = 0;
-    CellIndices(code, level, i1, i2);
-    const auto& s = q.Span[static_cast<std::size_t>(level)];
-    return static_cast<int>(i1) >= s[0] && static_cast<int>(i1) <= s[1] && static_cast<int>(i2) >= s[2] &&
-           static_cast<int>(i2) <= s[3];
-}
-
 // Walks the entries of codes first .. last from where the query stopped. Below fromLevel (not
 // for -1), the subtree of a cell outside the window's span at its level is passed over.
 bool TQuadTree::Scan(TQuadQuery& q, std::uint32_t first, std::uint32_t last, int fromLevel, int& kind,
@@ -732,11 +753,18 @@ bool TQuadTree::Scan(TQuadQuery& q, std::uint32_t first, std::uint32_t last, int
         const TQuadEntry& e = entries_.At(it);
         if (e.Code > last || e.Code < first)
             break;
-        if (fromLevel >= 0 && e.Code != first && !InSpan(q, e.Code)) {
-            // The coarsest level below fromLevel whose cell lies apart: its subtree is passed over.
-            int level = 0, skipLevel = 0;
-            std::uint32_t i1 = 0, i2 = 0;
+        int level = 0;
+        std::uint32_t i1 = 0, i2 = 0;
+        if (fromLevel >= 0 && e.Code != first)
             CellIndices(e.Code, level, i1, i2);
+        // Whether the cell lies in the window's span of its level (the spans nest, so its coarser
+        // cells then do too).
+        const auto& span = q.Span[static_cast<std::size_t>(level)];
+        if (fromLevel >= 0 && e.Code != first &&
+            !(static_cast<int>(i1) >= span[0] && static_cast<int>(i1) <= span[1] && static_cast<int>(i2) >= span[2] &&
+              static_cast<int>(i2) <= span[3])) {
+            // The coarsest level below fromLevel whose cell lies apart: its subtree is passed over.
+            int skipLevel = 0;
             for (int l = fromLevel + 1; l <= level && skipLevel == 0; ++l) {
                 const auto& s = q.Span[static_cast<std::size_t>(l)];
                 const int a = static_cast<int>(i1 >> (level - l)), b = static_cast<int>(i2 >> (level - l));
@@ -801,7 +829,8 @@ bool TQuadTree::NextMatch(TQuadQuery& q, int& kind, std::int32_t& id, void* reco
         if (q.Phase == 0) {
             while (q.AncestorLevel < level) {
                 // A level that holds no entries at all needs no search.
-                if (!q.Started && levelEntries_[static_cast<std::size_t>(q.AncestorLevel)] == 0) {
+                if (!q.Started && (levelEntries_[static_cast<std::size_t>(q.AncestorLevel)] == 0 ||
+                                   !coarseCodes_.contains(cell & ~FinerMask(q.AncestorLevel)))) {
                     ++q.AncestorLevel;
                     continue;
                 }

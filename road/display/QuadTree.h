@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TEntityManager;
@@ -117,6 +118,9 @@ struct TQuadQuery {
     // Where the walk goes on: valid while the index has had no edit since (else it seeks past Last).
     TQuadEntryIndex::Pos Next{};
     std::uint64_t Edits = ~std::uint64_t{0};
+    // The store's records are read and stamped where they are kept (not through the record slots
+    // ReadEntity and WriteEntity): a plain tree with a store (a derived index keeps its slots).
+    bool InPlace = false;
 };
 
 class TQuadTree : public TDQMClassBase {
@@ -183,13 +187,16 @@ private:
     bool Accept(TQuadQuery& q, const TQuadEntry& e, int& kind, std::int32_t& id, void* record);
 
     TDQMPluginBase* PluginOfKind(int kind) const;
-    static bool InSpan(const TQuadQuery& q, std::uint32_t code);
     bool Scan(TQuadQuery& q, std::uint32_t first, std::uint32_t last, int fromLevel, int& kind, std::int32_t& id,
               void* record);
 
     TQuadEntryIndex entries_;
     // How many entries each level holds (0 .. 10; 11: the everywhere entries).
     std::array<std::size_t, 12> levelEntries_{};
+    // How many entries each code of the levels above the finest holds (codes with none left out),
+    // so that a walk passes over the ancestors of a cell that hold nothing without a search.
+    std::unordered_map<std::uint32_t, std::size_t> coarseCodes_;
+    void CountEntry(std::uint32_t code, int change);
     double min1_ = 0, max1_ = 0, min2_ = 0, max2_ = 0;
     bool extentSet_ = false;
     std::uint16_t changeStamp_ = 1, stampCounter_ = 1;

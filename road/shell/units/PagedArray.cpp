@@ -30,7 +30,7 @@ struct Slots {
     Slot slot[PagedArraySlots + 1];  // slot 0 is never used
 };
 
-Slots& Table()
+[[gnu::always_inline]] inline Slots& Table()
 {
     static Slots table;
     return table;
@@ -43,10 +43,15 @@ std::uint64_t NextStamp()
     return ++last;
 }
 
-Slot& Used(TPagedArrayHandle handle)
+[[gnu::noinline]] [[noreturn]] void NoArray(TPagedArrayHandle handle)
+{
+    FatalError("Paged array: the handle " + std::to_string(handle) + " names no array");
+}
+
+[[gnu::always_inline]] inline Slot& Used(TPagedArrayHandle handle)
 {
     if (handle < 1 || handle > PagedArraySlots || !Table().slot[handle].inUse)
-        FatalError("Paged array: the handle " + std::to_string(handle) + " names no array");
+        NoArray(handle);
     return Table().slot[handle];
 }
 
@@ -143,14 +148,32 @@ void PagedArrayPrefetch(TPagedArrayHandle handle, int index)
     const auto page = static_cast<std::size_t>(offset / PagedArrayPageSize);
     if (page >= s.pages.size() || !s.pages[page])
         return;
-    const std::uint8_t* at = s.pages[page].get() + offset % PagedArrayPageSize;
-    // The element's first and last byte, which may lie in two cache lines (or two pages).
-    __builtin_prefetch(at, 1);
-    const long long lastOffset = offset + s.elementSize - 1;
-    const auto lastPage = static_cast<std::size_t>(lastOffset / PagedArrayPageSize);
-    if (lastPage == page)
-        __builtin_prefetch(at + s.elementSize - 1, 1);
+    // Every cache line of the element in its first page (a record of 89 bytes may touch three);
+    // the part of an element in the next page is left to the read.
+    constexpr int Line = 64;
+    const int within = static_cast<int>(offset % PagedArrayPageSize);
+    const int end = std::min(within + s.elementSize, PagedArrayPageSize);
+    const std::uint8_t* base = s.pages[page].get();
+    for (int at = within & ~(Line - 1); at < end; at += Line)
+        __builtin_prefetch(base + at, 1);
 }
+
+std::uint8_t* PagedArrayElement(TPagedArrayHandle handle, int index)
+{
+    if (handle < 1 || handle > PagedArraySlots || index < 0)
+        return nullptr;
+    Slot& s = Table().slot[handle];
+    if (!s.inUse || index > s.highestIndex)
+        return nullptr;
+    const long long offset = static_cast<long long>(index) * s.elementSize;
+    const auto page = static_cast<std::size_t>(offset / PagedArrayPageSize);
+    const int within = static_cast<int>(offset % PagedArrayPageSize);
+    if (page >= s.pages.size() || !s.pages[page] || within + s.elementSize > PagedArrayPageSize)
+        return nullptr;
+    return s.pages[page].get() + within;
+}
+
+void PagedArrayTouch(TPagedArrayHandle handle) { Used(handle).stamp = NextStamp(); }
 
 void PagedArrayFree(TPagedArrayHandle& handle)
 {

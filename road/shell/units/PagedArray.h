@@ -26,6 +26,13 @@ void PagedArrayGet(TPagedArrayHandle handle, int index, void* buffer);
 // A hint before a read of the element: the processor starts bringing its bytes into its caches.
 // Does nothing for a handle that names no array or an element not made yet.
 void PagedArrayPrefetch(TPagedArrayHandle handle, int index);
+// The bytes of an element already made that lies within one page, to be read or written in
+// place; null when the handle names no array, the index is beyond the array or the element's page
+// is not made yet or it runs into the next page (then Get and Put serve). The bytes stay where they
+// are until the array grows. A write in place is announced with PagedArrayTouch.
+std::uint8_t* PagedArrayElement(TPagedArrayHandle handle, int index);
+// Changes the array's stamp, as a Put does, after its bytes were written in place.
+void PagedArrayTouch(TPagedArrayHandle handle);
 // Frees the array and sets handle to 0; 0 and 255 are ignored.
 void PagedArrayFree(TPagedArrayHandle& handle);
 // Pages made from now on are filled with the byte when filling is on, else with zero bytes.

@@ -98,6 +98,37 @@ TEST_F(PagedArrayTest, AnElementAcrossTwoPagesAndUntouchedElements)
     EXPECT_EQ(std::vector<std::uint8_t>(96, 0), back);
 }
 
+// Elements reached in place: only those already made and within one page; a write there is
+// what Get reads next, and Touch changes the stamp as a Put does.
+TEST_F(PagedArrayTest, ElementsInPlace)
+{
+    TPagedArrayHandle h = 0;
+    ASSERT_TRUE(PagedArrayCreate(h, 400, 96, "inplace"));
+    EXPECT_EQ(nullptr, PagedArrayElement(h, 5));  // its page is not made yet
+    PagedArrayPut(h, 5, Record(96, 5).data());
+    PagedArrayPut(h, 341, Record(96, 341).data());  // bytes 32736 to 32831: across two pages
+    EXPECT_EQ(nullptr, PagedArrayElement(h, 341));
+    EXPECT_EQ(nullptr, PagedArrayElement(h, 401));  // beyond the array
+    EXPECT_EQ(nullptr, PagedArrayElement(h, -1));
+    EXPECT_EQ(nullptr, PagedArrayElement(0, 5));
+    EXPECT_EQ(nullptr, PagedArrayElement(200, 5));  // no such array
+    std::uint8_t* at = PagedArrayElement(h, 5);
+    ASSERT_NE(nullptr, at);
+    EXPECT_EQ(0, std::memcmp(at, Record(96, 5).data(), 96));
+    EXPECT_EQ(at + 96 * 335, PagedArrayElement(h, 340));  // the last whole element of page 0
+    const std::uint64_t before = PagedArrayStamp(h);
+    at[95] = 0xEE;
+    PagedArrayTouch(h);
+    EXPECT_NE(before, PagedArrayStamp(h));
+    std::vector<std::uint8_t> back(96), expected = Record(96, 5);
+    expected[95] = 0xEE;
+    PagedArrayGet(h, 5, back.data());
+    EXPECT_EQ(expected, back);
+    PagedArrayPrefetch(h, 341);  // a hint only, across pages too
+    PagedArrayGet(h, 341, back.data());
+    EXPECT_EQ(Record(96, 341), back);
+}
+
 TEST_F(PagedArrayTest, TheSlotTableHolds254Arrays)
 {
     std::vector<TPagedArrayHandle> handles;
