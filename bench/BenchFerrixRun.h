@@ -59,6 +59,27 @@ inline long PeakKilobytes(int who)
     return usage.ru_maxrss;
 }
 
+// The engine's controls of the GEONET pair's runs, its result and work files in the folder (with
+// its trailing separator), static or with kinematic processing forced.
+inline void UseGeonetControls(const std::string& folder, bool kinematic)
+{
+    ferrix_DisableProjectDatabase();
+    mcdbutil_set_unpositioned_wait(0);
+    ferrix_SetDirectory(3, folder.c_str());
+    ferrix_SetDirectory(5, folder.c_str());
+    auto_control_t c = *ferrix_GetDefaultControlsPtr();
+    c.StaticNetwork = 2;
+    c.MinOccupationTime = 0;
+    c.FinalSolnType = 8;
+    c.StopOnFloatFinalSolution = 0;
+    c.RefCoordSeedingEnable = 0;
+    c.Ephemeris = 0;
+    c.ElevationMask = 15;
+    c.EstimatedZDelayInterval = 0;
+    if (kinematic) c.ForceKinematicProcessing = 1;
+    ferrix_SetControls(&c);
+}
+
 // The engine's run of the pair, static or with kinematic processing forced.
 inline void RunEngine(benchmark::State& state, bool kinematic)
 {
@@ -71,22 +92,7 @@ inline void RunEngine(benchmark::State& state, bool kinematic)
     }();
     (void)ready;
     // No project database: the files speak for themselves.
-    ferrix_DisableProjectDatabase();
-    mcdbutil_set_unpositioned_wait(0);
-    const std::string slot = f.folder.path + "/";
-    ferrix_SetDirectory(3, slot.c_str());
-    ferrix_SetDirectory(5, slot.c_str());
-    auto_control_t c = *ferrix_GetDefaultControlsPtr();
-    c.StaticNetwork = 2;
-    c.MinOccupationTime = 0;
-    c.FinalSolnType = 8;
-    c.StopOnFloatFinalSolution = 0;
-    c.RefCoordSeedingEnable = 0;
-    c.Ephemeris = 0;
-    c.ElevationMask = 15;
-    c.EstimatedZDelayInterval = 0;
-    if (kinematic) c.ForceKinematicProcessing = 1;
-    ferrix_SetControls(&c);
+    UseGeonetControls(f.folder.path + "/", kinematic);
     suite_testing::FerrixHost host;
     host.answer(QUERY_APPROVE_PAIR, [](std::int32_t*) { return LRESULT{1}; });
     int solutions = 0;

@@ -162,22 +162,9 @@ struct GeonetDesktop {
     {
         bench_ferrix_run::Files& f = bench_ferrix_run::files();
         ferrix_seams() = kept;
-        ferrix_DisableProjectDatabase();
-        mcdbutil_set_unpositioned_wait(0);
         const std::string slot = (project.folder / "Baseline Processing").string() + "/";
         std::filesystem::create_directories(slot);
-        ferrix_SetDirectory(3, slot.c_str());
-        ferrix_SetDirectory(5, slot.c_str());
-        auto_control_t c = *ferrix_GetDefaultControlsPtr();
-        c.StaticNetwork = 2;
-        c.MinOccupationTime = 0;
-        c.FinalSolnType = 8;
-        c.StopOnFloatFinalSolution = 0;
-        c.RefCoordSeedingEnable = 0;
-        c.Ephemeris = 0;
-        c.ElevationMask = 15;
-        c.EstimatedZDelayInterval = 0;
-        ferrix_SetControls(&c);
+        bench_ferrix_run::UseGeonetControls(slot, false);
         FerrixSession* session = ferrix_CreateSession();
         ferrix_SessionAddFile(session, f.dat[0].c_str(), 1);
         ferrix_SessionAddFile(session, f.dat[1].c_str(), 2);

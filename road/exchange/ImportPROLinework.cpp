@@ -163,7 +163,7 @@ bool ExtractDXFFromPRO(const std::string& proFile, std::string& dxfFile, int& un
         dxfFile = DxfFileFor(proFile);
         if (!WriteChosenLayers(pro, chosen, true, dxfFile))
             return false;
-        DXFImportSettings().DXFFileUnits = pro.ProjectUnits();
+        DXFImportSettings().DXFFileUnits = units;
         return true;
     } catch (const std::exception& e) {
         ErrorBox(ProMessage(kvtEngineFailed, {proFile, e.what()}));
