@@ -13,6 +13,7 @@
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadFiles.h"
+#include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/RoadModel.h"
@@ -28,6 +29,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace {
@@ -132,6 +134,57 @@ void CloseRoadDisplay()
     if (road <= 0) return;
     RemoveRoadPlanEntities(road, false);
     RemoveRoadLabels(road);
+}
+
+void RemoveRoadDisplayEntities(int road, bool all)
+{
+    TDQM* plan = ProgramModels().Plan;
+    if (!plan || road <= 0) return;
+    TEntityManager& store = *plan->FEntityManager;
+    const auto byte = static_cast<std::uint8_t>(road & 0xFF);
+    std::set<std::int32_t> deleted;
+    std::vector<int> classes{DesignPointClass};
+    if (all) classes.insert(classes.end(), {6, 18});
+    for (int pointClass : classes) {
+        std::vector<std::int32_t> ids;
+        const std::int32_t count = store.Count(ekPoint);
+        for (std::int32_t id = 1; id <= count; ++id) {
+            if (store.EntityExists(id) == 0) continue;
+            TPointRecord p;
+            store.GetPointRecord(id, p);
+            if (p.Spare != byte || p.PointClass != pointClass) continue;
+            // A point joined in a cad point's place belongs to the road's drawing, which takes it
+            // away with its line work when it is drawn again.
+            const auto key = static_cast<std::uint32_t>(p.H.OwnerTag);
+            if (!all && pointClass == DesignPointClass && key != 0 && (key & RoadTickMark) == 0) continue;
+            ids.push_back(id);
+        }
+        // Deleted as the model's current point: the lines drawn to it go with it.
+        for (std::int32_t id : ids) {
+            if (store.EntityExists(id) == 0) continue;
+            TPointRecord p;
+            store.GetPointRecord(id, p);
+            store.SetCurrentPointRecord(p);
+            store.DeleteCurrent(ekPoint);
+            deleted.insert(id);
+        }
+    }
+    // The open road's IP records forget the points that went (their numbers are given out again).
+    TRoadModel& m = RoadModel();
+    if (road != GetCurrentRoadIndex() || m.alignmentTable == 0 || deleted.empty()) return;
+    for (int entry = 0; entry < AlignmentCount; ++entry) {
+        const TAlignmentEntry& chain = m.ipChains[entry];
+        int n = chain.first;
+        for (int steps = 0; steps < chain.count && n >= 1 && n <= AlignmentRecords; ++steps) {
+            HorizIPRecord r;
+            PagedArrayGet(m.alignmentTable, n, &r);
+            if (deleted.count(HIPGet<std::int32_t>(r, hipfield::EntityId))) {
+                HIPSet<std::int32_t>(r, hipfield::EntityId, 0);
+                PagedArrayPut(m.alignmentTable, n, &r);
+            }
+            n = r.next;
+        }
+    }
 }
 
 bool EntryInUse(int entry)
@@ -358,6 +411,14 @@ struct TRoadElement {
 
 std::uint8_t RoadByte() { return static_cast<std::uint8_t>(std::max(GetCurrentRoadIndex(), 0) & 0xFF); }
 
+bool TickKey(std::int32_t key) { return (static_cast<std::uint32_t>(key) & RoadTickMark) != 0; }
+
+// A point joined in a cad point's place: class 19 with the cad point's key (not a tick's).
+bool JoinedPoint(const TPointRecord& p)
+{
+    return p.PointClass == DesignPointClass && p.H.OwnerTag != 0 && !TickKey(p.H.OwnerTag);
+}
+
 // An alignment point of the open road: one of its cad points, or a point joined in a cad point's
 // place (class 19 with the cad point's key).
 bool AlignmentPoint(TEntityManager& store, std::int32_t id, TPointRecord& p)
@@ -365,10 +426,8 @@ bool AlignmentPoint(TEntityManager& store, std::int32_t id, TPointRecord& p)
     if (id == 0 || store.EntityExists(id) == 0) return false;
     store.GetPointRecord(id, p);
     if (p.Spare != RoadByte()) return false;
-    return p.PointClass == 3 || (p.PointClass == DesignPointClass && p.H.OwnerTag != 0);
+    return p.PointClass == 3 || JoinedPoint(p);
 }
-
-bool JoinedPoint(const TPointRecord& p) { return p.PointClass == DesignPointClass && p.H.OwnerTag != 0; }
 
 // The entry whose IP chain holds each alignment record (-1: none); each chain walked at most its
 // count of steps.
@@ -524,6 +583,63 @@ std::int32_t Live(TEntityManager& store, std::int32_t id, bool screenError)
     return !screenError && id != 0 && store.EntityExists(id) != 0 ? id : 0;
 }
 
+// A line between two points on a layer in a line style, carrying a key; false when refused.
+bool AddLineBetween(TDQM& plan, const std::string& layer, std::int32_t start, std::int32_t end, int lineStyle,
+                    std::int32_t key)
+{
+    if (start == 0 || end == 0 || start == end) return false;
+    TEntityBuffer b;
+    b.Header() = TEntityHeader{};
+    b.Header().OwnerTag = key;
+    auto& line = b.As<TLineRecord>();
+    line.Point1 = start, line.Point2 = end;
+    line.Next1 = line.Next2 = TEntityRef{ekNone, 0};
+    plan.FLayerManager->SetCurrentLayer(layer, true);
+    const int saved = GetCurrentLineStyle();
+    SetCurrentLineStyle(lineStyle);
+    std::int32_t id = 0;
+    const int result = plan.FEntityManager->AddEntity(ekLine, b.Bytes, id);
+    SetCurrentLineStyle(saved);
+    return result == arStored;
+}
+
+// Whether an alignment point (its id and record) is the start of entry spiral or the end of exit
+// spiral of a curved IP (for an IP without spirals its start and end of arc); ip: that IP.
+bool CurveEndPoint(std::int32_t id, const TPointRecord& p, HorizIPRecord& ip)
+{
+    const auto key = static_cast<std::uint32_t>(p.H.OwnerTag);
+    if (key == 0 || (key & RoadTickMark) != 0) return false;
+    const int n = static_cast<int>(key & 0xFFFF), element = static_cast<int>(key >> 16);
+    if (RoadModel().alignmentTable == 0 || !ReadIPRecord(RoadModel().alignmentTable, n, ip)) return false;
+    if (ip.curveType == 3) return false;
+    if (id == ip.tsId || id == ip.stId) return true;
+    return element == 4 || element == 5 || (ip.curveType == 0 && (element == 1 || element == 2));
+}
+
+// A tick across the master alignment at a station, the position label size long, between two
+// points of its own on the layer; both carry the element point's key with the tick mark.
+bool DrawElementTick(TDQM& plan, const std::string& layer, double station, std::int32_t key, int lineStyle)
+{
+    const double half = RoadEditState().labels[0].size / 2;
+    if (!(half > 0)) return false;
+    std::int32_t ends[2] = {};
+    const std::int32_t tickKey = static_cast<std::int32_t>(static_cast<std::uint32_t>(key) | RoadTickMark);
+    for (int i = 0; i < 2; ++i) {
+        AlignmentPosition pos{};
+        if (FindHorizIPAtStation(pos, station) != TChainResult::Found) return false;
+        TPlanePoint at{};
+        Real bearing = 0;
+        if (!HorizPointAtStation(pos, at, bearing, i == 0 ? -half : half)) return false;
+        bool screenError = false;
+        ends[i] = Live(*plan.FEntityManager,
+                       AddDesignPoint(plan, layer, std::string(), static_cast<double>(at.north),
+                                      static_cast<double>(at.east), screenError, NullValue, station, tickKey),
+                       screenError);
+        if (ends[i] == 0) return false;
+    }
+    return AddLineBetween(plan, layer, ends[0], ends[1], lineStyle, tickKey);
+}
+
 std::int32_t MakeDesignPointAt(std::int32_t pointId, bool withLabel, const std::vector<int>& entryOf)
 {
     TDQM* plan = ProgramModels().Plan;
@@ -623,6 +739,11 @@ int JoinElementsToPoints()
             if (made[i] == 0) break;
             joined[ends[i]] = made[i];
             changed = true;
+            // The start and end of the whole curve are ticked across the alignment.
+            HorizIPRecord ip;
+            if (RoadEditState().elementTicks && EntryIsDrawn(0) && station != NullValue &&
+                CurveEndPoint(ends[i], p, ip))
+                DrawElementTick(*plan, layer, station, p.H.OwnerTag, EntryLineStyle(0));
         }
         if (made[0] == 0 || made[1] == 0 || !changed) continue;
         // A spiral's control points become handle points on the default layer, keyed as its
@@ -651,7 +772,31 @@ std::int32_t MakeDesignPointAt(std::int32_t pointId, bool withLabel)
     return MakeDesignPointAt(pointId, withLabel, EntryOfRecords());
 }
 
-bool RewireAlignmentEntity(int kind, std::int32_t id, std::int32_t newStart, std::int32_t newEnd)
+namespace {
+
+// The closed road's tangent lines at the ends of an element being rewired: from the new design
+// point of an end at a curve's start of entry spiral or end of exit spiral to the IP's design
+// point; each design point gets one (done holds those that have theirs).
+void AddTangentLines(TDQM& plan, int entry, const std::int32_t oldEnds[2], const std::int32_t newEnds[2],
+                     std::set<std::int32_t>& done)
+{
+    if (!RoadEditState().tangentLines || !EntryIsDrawn(entry) || EntryIsDependent(entry)) return;
+    TEntityManager& store = *plan.FEntityManager;
+    for (int i = 0; i < 2; ++i) {
+        if (oldEnds[i] == 0 || store.EntityExists(oldEnds[i]) == 0 || done.count(newEnds[i])) continue;
+        TPointRecord p;
+        store.GetPointRecord(oldEnds[i], p);
+        HorizIPRecord ip;
+        if (!CurveEndPoint(oldEnds[i], p, ip) || ip.curveType == 4) continue;
+        const std::int32_t ipPoint = HIPGet<std::int32_t>(ip, hipfield::EntityId);
+        if (ipPoint == 0 || store.EntityExists(ipPoint) == 0) continue;
+        if (AddLineBetween(plan, DesignPointLayerName(), newEnds[i], ipPoint, EntryLineStyle(entry), 0))
+            done.insert(newEnds[i]);
+    }
+}
+
+bool RewireAlignmentEntity(int kind, std::int32_t id, std::int32_t newStart, std::int32_t newEnd,
+                           std::set<std::int32_t>& tangentsDone)
 {
     TDQM* plan = ProgramModels().Plan;
     if (!plan || newStart == 0 || newEnd == 0) return false;
@@ -659,17 +804,19 @@ bool RewireAlignmentEntity(int kind, std::int32_t id, std::int32_t newStart, std
     if (id <= 0 || id > store.Count(kind) || !store.IsLive(kind, id)) return false;
     const std::vector<int> entryOf = EntryOfRecords();
     int entry = 0;
+    std::int32_t oldEnds[2] = {};
     {
         TEntityBuffer b;
         store.GetEntity(kind, id, b.Bytes);
-        std::int32_t start = 0, end = 0;
-        EndsOf(kind, b, start, end);
+        EndsOf(kind, b, oldEnds[0], oldEnds[1]);
         TPointRecord p;
-        if (store.EntityExists(start) != 0) {
-            store.GetPointRecord(start, p);
+        if (store.EntityExists(oldEnds[0]) != 0) {
+            store.GetPointRecord(oldEnds[0], p);
             entry = std::max(EntryOfPoint(p, entryOf), 0);
         }
     }
+    const std::int32_t newEnds[2] = {newStart, newEnd};
+    AddTangentLines(*plan, entry, oldEnds, newEnds, tangentsDone);
     return StoreElementBetween(*plan, kind, id, newStart, newEnd, DesignPointLayerName(),
                                EntryLineStyle(entry, ClosedLineColour), [&](TEntityBuffer& b) {
                                    if (kind == ekCurve) {
@@ -683,6 +830,14 @@ bool RewireAlignmentEntity(int kind, std::int32_t id, std::int32_t newStart, std
                                });
 }
 
+}  // namespace
+
+bool RewireAlignmentEntity(int kind, std::int32_t id, std::int32_t newStart, std::int32_t newEnd)
+{
+    std::set<std::int32_t> done;
+    return RewireAlignmentEntity(kind, id, newStart, newEnd, done);
+}
+
 int ConnectAlignmentToPoints()
 {
     TDQM* plan = ProgramModels().Plan;
@@ -692,6 +847,7 @@ int ConnectAlignmentToPoints()
     // The replaced alignment points and the design points in their places: elements that meet
     // share the design point.
     std::map<std::int32_t, std::int32_t> replaced;
+    std::set<std::int32_t> tangentsDone;
     int count = 0;
     for (const TRoadElement& e : RoadElements(store, entryOf)) {
         if (!EntryShowsDesignPoints(e.entry)) continue;
@@ -707,7 +863,7 @@ int ConnectAlignmentToPoints()
             replaced[ends[i]] = made[i];
         }
         if (made[0] == 0 || made[1] == 0) continue;
-        if (RewireAlignmentEntity(e.kind, e.id, made[0], made[1])) ++count;
+        if (RewireAlignmentEntity(e.kind, e.id, made[0], made[1], tangentsDone)) ++count;
     }
     return count;
 }

@@ -38,6 +38,16 @@ bool PrepareDesignPointLayer();
 // drawn on it. False after road condition 20 when the name is empty or the layer cannot be added.
 bool EnsureEntryLayer(const std::string& layer);
 
+// The mark in the key of a tick's points and line: they stand at an element point of the road
+// (so a redraw of its IP takes them away) but are not alignment points or elements themselves.
+inline constexpr std::uint32_t RoadTickMark = 0x40000000;
+
+// The road's own entities taken out of the plan (the plan display model's entry of the road data):
+// its points of class 19 that are not joined in a cad point's place (IP points, position labels,
+// ticks, the closed road's design points), with the line work drawn between them; with all also
+// its points of classes 6 and 18 and the joined points.
+void RemoveRoadDisplayEntities(int road, bool all);
+
 // Before the open road is replaced or closed: its entities go to the default layer and its text
 // entities are deleted. Nothing without a current road.
 void CloseRoadDisplay();
@@ -84,7 +94,9 @@ int DrawPositionLabels();
 // (ElementPointNameAt) with the station as chainage and the entry's design height, on the entry's
 // layer and in the entry's line style. Elements that meet share the point. A joined point keeps
 // the key of the cad point it stands for, so that redrawing the IP removes it with its line work.
-// Nothing in skin mode. Answers the elements joined.
+// At the start and end of each curve of a drawn entry (its start of entry spiral and end of exit
+// spiral) a tick is drawn across the alignment, the position label size long, unless the tick
+// switch is off. Nothing in skin mode. Answers the elements joined.
 int JoinElementsToPoints();
 
 // While the road closes: the design point that takes an alignment point's place on the design
@@ -94,7 +106,10 @@ int JoinElementsToPoints();
 std::int32_t MakeDesignPointAt(std::int32_t pointId, bool withLabel);
 // An element stored again between two design points on the design point layer, in the line style
 // of its entry's record with colour 15; a spiral's handles become design points named by text
-// 8678, an arc's centre a design point without label. False when the element is gone.
+// 8678, an arc's centre a design point without label. With the tangent line switch on, an end at
+// the start of entry spiral or end of exit spiral of a curve (not of an angle point or a curve
+// kind 4) of a drawn, independent entry also gets a line to the IP's design point, in the entry's
+// line style. False when the element is gone.
 bool RewireAlignmentEntity(int kind, std::int32_t id, std::int32_t newStart, std::int32_t newEnd);
 // The closed road's line work joined to its design points: every line, arc and spiral of an entry
 // that shows its design points, rewired to design points made at its ends (elements that meet

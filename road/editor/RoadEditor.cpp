@@ -314,6 +314,8 @@ void InstallRoadEditorSeams()
             return names;
         };
     if (!EditorCloseRoadDisplay) EditorCloseRoadDisplay = CloseRoadDisplay;
+    // The road's own points and labels leave the plan before it is drawn again or closed.
+    if (!RoadDataSeams().RemoveRoadPlanEntities) RoadDataSeams().RemoveRoadPlanEntities = RemoveRoadDisplayEntities;
     if (!EditorPlotRoadDesignPoints) EditorPlotRoadDesignPoints = [] { PlotRoadDesignPoints(); };
     // The close-road command's drawing of the closed road: its design points and its line work
     // joined to them. After the horizontal editor closes, the open road's display is drawn again.

@@ -81,6 +81,11 @@ struct TRoadEditState {
     std::array<std::string, 7> layerNames;
     // The station offset of each road table entry (its long-section values are shifted by it).
     std::array<double, 76> stationOffsets{};
+    // The open road's ticks across the alignment at the start and end of each curve, and the
+    // closed road's tangent lines from those points to the IP's design point. The job keeps no
+    // switch for either: they live here, for the session.
+    bool elementTicks = true;
+    bool tangentLines = false;
 };
 TRoadEditState& RoadEditState();
 

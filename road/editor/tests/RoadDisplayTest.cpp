@@ -6,6 +6,7 @@
 #include "road/display/DisplayForms.h"
 #include "road/display/StyleTables.h"
 #include "road/display/StartUp.h"
+#include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadPlanDrawing.h"
 #include "road/display/EntityManager.h"
@@ -19,6 +20,7 @@
 #include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadRecords.h"
 #include "road/roaddata/RoadStrings.h"
+#include "road/shell/units/CurStyles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -365,6 +367,37 @@ TEST_F(RoadPositionLabels, SwitchesDecideTheLabelKind)
     }
 }
 
+TEST_F(RoadPositionLabels, AnUpdateReplacesTheRoadsLabelsAndLeavesOtherRoadsAlone)
+{
+    Section(40, 1);
+    Section(270, 4);
+    RoadEditState().labels[0].on = RoadEditState().labels[1].on = true;
+    // A design point of another road stays.
+    TPointRecord other;
+    TEntityManager::InitEntityRecord(other);
+    other.PointClass = DesignPointClass;
+    other.Spare = 5;
+    other.H.Layer = static_cast<std::int16_t>(Plan().FLayerManager->CurrentLayerSet());
+    other.H.Style = static_cast<std::int16_t>(GetSymbolOnePointStyle());
+    other.H.TextStyle = static_cast<std::int16_t>(GetDefaultTextStyle());
+    other.Coords[0] = 2000, other.Coords[1] = 5040;
+    other.Coords[2] = NullValue, other.Coords[3] = 40, other.Coords[4] = NullValue;
+    std::int32_t otherId = 0;
+    Plan().FEntityManager->AddEntityRaw(ekPoint, &other, otherId);
+    ASSERT_GT(otherId, 0);
+    ASSERT_TRUE(UpdateRoadDisplay());
+    const auto once = Labels();
+    // The two labels, the other road's point and the IP points of the two curved IPs.
+    ASSERT_EQ(once.size(), 5u);
+    ASSERT_TRUE(UpdateRoadDisplay());
+    EXPECT_EQ(Labels(), once);
+    // Closing takes the road's points away, not the other road's.
+    CloseRoadDisplay();
+    EXPECT_EQ(Labels(), (std::vector<std::pair<double, std::string>>{{40, ""}}));
+    RemoveRoadDisplayEntities(5, true);
+    EXPECT_TRUE(Labels().empty());
+}
+
 TEST_F(RoadPositionLabels, AnEmptyExclusionFileIsDeletedAndNoSectionsAreReported)
 {
     std::vector<int> conditions;
@@ -446,8 +479,8 @@ protected:
         std::int32_t id, start, end;
         TEntityBuffer record;
     };
-    // The plan's live lines, arcs and spirals.
-    static std::vector<Element> Elements()
+    // The plan's live lines, arcs and spirals, without the ticks (ticks: only the ticks).
+    static std::vector<Element> Elements(bool ticks = false)
     {
         std::vector<Element> out;
         TEntityManager& store = *Plan().FEntityManager;
@@ -456,6 +489,8 @@ protected:
                 if (!store.IsLive(kind, id)) continue;
                 Element e{kind, id, 0, 0, {}};
                 store.GetEntity(kind, id, e.record.Bytes);
+                const bool tick = (static_cast<std::uint32_t>(e.record.Header().OwnerTag) & RoadTickMark) != 0;
+                if (tick != ticks) continue;
                 const auto& line = e.record.As<TLineRecord>();
                 const auto& curve = e.record.As<TCurveRecord>();
                 e.start = kind == ekCurve ? curve.Point1 : kind == ekArc ? e.record.As<TArcRecord>().Point1 : line.Point1;
@@ -560,12 +595,117 @@ TEST_F(RoadLineWork, TheOpenRoadsLineWorkIsJoinedToNamedPointsAndRedrawnWithoutL
     const std::int32_t points = Plan().FEntityManager->Count(ekPoint);
     EXPECT_EQ(JoinElementsToPoints(), 0);
     EXPECT_EQ(Plan().FEntityManager->Count(ekPoint), points);
-    // The road drawn again (as after an edit) takes the joined points and their line work with it.
+    EXPECT_EQ(Elements(true).size(), 4u);
+    // The road drawn again (as after an edit) takes the joined points and their line work with it,
+    // and the ticks at them.
     ASSERT_TRUE(DrawStringPlan(0, true));
     EXPECT_EQ(Elements().size(), 7u);
+    EXPECT_TRUE(Elements(true).empty());
     for (const auto& [id, point] : EndPoints()) EXPECT_LT(id, 0) << point.first;
     EXPECT_EQ(liveHandles(), 0);
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(RoadLineWork, EachCurveIsTickedAcrossTheAlignmentAtItsStartAndEnd)
+{
+    const std::map<std::string, double> keys = KeyStations();
+    const std::string layer = LoadLangString(4431);
+    RoadEditState().labels[0].size = 6;
+    EXPECT_EQ(JoinElementsToPoints(), 7);
+    // The spiral curve at its start of entry spiral and end of exit spiral, the plain arc at its
+    // start and end of arc.
+    std::set<double> expected;
+    for (int text : {TextEntrySpiralStart, TextExitSpiralEnd, TextArcStartNoSpirals, TextArcEndNoSpirals})
+        expected.insert(std::round(keys.at(LoadLangString(static_cast<unsigned>(text))) * 1000) / 1000);
+    const std::vector<Element> ticks = Elements(true);
+    ASSERT_EQ(ticks.size(), 4u);
+    std::set<double> stations;
+    // The road's line work, by plan position of its joined points.
+    std::vector<std::pair<double, double>> joined;
+    for (const auto& [id, point] : EndPoints()) {
+        const TPointRecord p = Point(id);
+        const double x = p.Coords[0], y = p.Coords[1];
+        joined.emplace_back(x, y);
+    }
+    for (const Element& t : ticks) {
+        ASSERT_EQ(t.kind, ekLine);
+        EXPECT_EQ(LayerOf(t.record.Header()), layer);
+        const TPointRecord a = Point(t.start), b = Point(t.end);
+        for (const TPointRecord* p : {&a, &b}) {
+            EXPECT_EQ(p->PointClass, DesignPointClass);
+            EXPECT_EQ(PointName(*p), "");
+            EXPECT_EQ(LayerOf(p->H), layer);
+        }
+        const double station = a.Coords[3], stationB = b.Coords[3];
+        EXPECT_EQ(station, stationB);
+        stations.insert(std::round(station * 1000) / 1000);
+        // Six long, its middle at the joined point of the station, across the alignment there.
+        const double mx = (a.Coords[0] + b.Coords[0]) / 2, my = (a.Coords[1] + b.Coords[1]) / 2;
+        EXPECT_NEAR(std::hypot(a.Coords[0] - b.Coords[0], a.Coords[1] - b.Coords[1]), 6, 1e-6);
+        bool atJoined = false;
+        for (const auto& [x, y] : joined) atJoined = atJoined || std::hypot(x - mx, y - my) < 1e-4;
+        EXPECT_TRUE(atJoined) << station;
+        AlignmentPosition pos{};
+        ASSERT_EQ(FindHorizIPAtStation(pos, station), TChainResult::Found);
+        TPlanePoint on{};
+        Real bearing = 0;
+        ASSERT_TRUE(HorizPointAtStation(pos, on, bearing, 0));
+        const double along = std::sin(static_cast<double>(bearing)) * (b.Coords[0] - a.Coords[0]) +
+                             std::cos(static_cast<double>(bearing)) * (b.Coords[1] - a.Coords[1]);
+        EXPECT_NEAR(along, 0, 1e-6);
+    }
+    EXPECT_EQ(stations, expected);
+    // The ticks are no elements of the road: the closed road leaves them to the display's removal.
+    // (The road has no natural sections to mark.)
+    RoadDataSeams().RoadCondition = [](int, long double) {};
+    CloseRoadDisplay();
+    EXPECT_TRUE(Elements(true).empty());
+    EXPECT_EQ(Elements().size(), 7u);
+    ASSERT_TRUE(PlotRoadDesignPoints());
+    EXPECT_EQ(Elements().size(), 7u);
+    EXPECT_TRUE(Elements(true).empty());
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(RoadLineWork, TheClosedRoadsCurvesGetTangentLinesToTheirIPsWhenAsked)
+{
+    RoadDataSeams().RoadCondition = [](int, long double) {};
+    RoadEditState().tangentLines = true;
+    EXPECT_EQ(JoinElementsToPoints(), 7);
+    CloseRoadDisplay();
+    ASSERT_TRUE(PlotRoadDesignPoints());
+    RoadEditState().tangentLines = false;
+    // The seven elements and four tangent lines: from the spiral curve's start of entry spiral and
+    // end of exit spiral, and the plain arc's start and end, to the IP design point of each.
+    const std::vector<Element> closed = Elements();
+    ASSERT_EQ(closed.size(), 11u);
+    const std::string ipName = (LoadLangString(TextIPDesignPoint) + " Bypass").substr(0, 16);
+    std::map<std::string, int> toIP;
+    std::set<std::int32_t> fromPoints;
+    for (const Element& e : closed) {
+        if (e.kind != ekLine || PointName(Point(e.end)) != ipName) continue;
+        EXPECT_EQ(LayerOf(e.record.Header()), "_Bypass");
+        ++toIP[PointName(Point(e.end))];
+        fromPoints.insert(e.start);
+        const TPointRecord from = Point(e.start);
+        EXPECT_EQ(PointName(from), "Bypass");
+    }
+    EXPECT_EQ(toIP[ipName], 4);
+    EXPECT_EQ(fromPoints.size(), 4u);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(RoadLineWork, NoTicksWhileTheirSwitchOrTheEntrysDrawingIsOff)
+{
+    for (int off = 0; off < 2; ++off) {
+        SCOPED_TRACE(off);
+        RoadEditState().elementTicks = off != 0;
+        StringRecord(0)[StringDrawn] = off == 0 ? 1 : 0;
+        EXPECT_EQ(JoinElementsToPoints(), 7);
+        EXPECT_TRUE(Elements(true).empty());
+        ASSERT_TRUE(DrawStringPlan(0, true));
+    }
+    RoadEditState().elementTicks = true;
 }
 
 TEST_F(RoadLineWork, UpdatingTheOpenRoadsDisplayKeepsItsLineWork)
@@ -590,6 +730,7 @@ TEST_F(RoadLineWork, TheClosedRoadsLineWorkStaysJoinedToItsDesignPoints)
     RoadDataSeams().RoadCondition = [&](int kind, long double) { conditions.push_back(kind); };
     // The open road was joined first (its editing display), then the road closes.
     EXPECT_EQ(JoinElementsToPoints(), 7);
+    CloseRoadDisplay();
     ASSERT_TRUE(PlotRoadDesignPoints());
     const std::vector<Element> closed = Elements();
     ASSERT_EQ(closed.size(), 7u);
