@@ -6,6 +6,7 @@
 #include "platform/vcl/ListViews.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "road/display/MarkManager.h"
 #include "road/display/DQM.h"
 #include "road/display/DQMModels.h"
 #include "road/display/DisplayForms.h"
@@ -775,13 +776,34 @@ void TEditTemplate::Redraw(bool zoom)
     Highlight();
 }
 
+void TEditTemplate::RemoveNextElementMark()
+{
+    if (!nextMarkShown_) return;
+    nextMarkShown_ = false;
+    if (auto* marks = model_ ? dynamic_cast<TMarkManager*>(model_->FMarkManager.get()) : nullptr)
+        marks->RemoveMarkAt(nextMark_.offset, nextMark_.level);
+}
+
 void TEditTemplate::Highlight()
 {
     if (!model_ || !model_->FTagManager || !model_->FEntityManager) return;
     TSelection& tags = model_->FTagManager->FTags;
     tags.Clear();
+    RemoveNextElementMark();
     TTreeNode* node = SurfaceTreeView->Selected();
     if (!node || node->Level() < 2 || current_.number == 0) return;
+    // A new element not applied yet: a mark where it goes, at the end of the element it follows.
+    if (adding_ == 1 && addedRecord_ != 0 && current_.number == addedRecord_) {
+        const auto it = drawing_.records.find(addedAfter_);
+        if (it != drawing_.records.end() && it->second.drawn) {
+            if (auto* marks = dynamic_cast<TMarkManager*>(model_->FMarkManager.get())) {
+                nextMark_ = it->second.end;
+                marks->AddDefaultMark(nextMark_.level, nextMark_.offset);
+                nextMarkShown_ = true;
+            }
+            return;
+        }
+    }
     // Every entity drawn for the element shown.
     TEntityManager& store = *model_->FEntityManager;
     const std::int32_t tag = TemplateRecordTag(current_.number);
@@ -1113,6 +1135,8 @@ void TEditTemplate::NewElementClick(TObject*)
         adding_ = 0;
         return;
     }
+    addedRecord_ = made.number;
+    addedAfter_ = after.number;
     last_.line = made;
     state_.modified = true;
     RebuildAndSelect(made.number);
@@ -1127,6 +1151,8 @@ void TEditTemplate::ApplyClick(TObject*)
     if (IsLine(current_)) ApplyZeroWidthRule(current_);
     if (!afterReload_) WriteBack();
     state_.modified = true;
+    // The new element is applied: the drawing highlights it from now on.
+    addedRecord_ = 0;
     if (SettlePendingDecision()) RebuildAndSelect(current_.number);
     Redraw();
     if (adding_ == 1 && NewElement->Enabled() && Visible()) NewElement->SetFocus();

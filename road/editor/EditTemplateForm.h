@@ -110,6 +110,13 @@ public:
     bool PageValid() const;
 
     const TemplateElementRecord& Current() const { return current_; }
+    // The mark of the next element in the drawing (offset and level), while a new element is not
+    // applied yet; false when none is shown.
+    bool NextElementMark(TSectionPoint& at) const
+    {
+        at = nextMark_;
+        return nextMarkShown_;
+    }
     const TTemplateEditorState& State() const { return state_; }
     bool Modified() const { return state_.modified; }
     bool OnlyText() const { return onlyText_; }
@@ -126,6 +133,7 @@ private:
     void Redraw(bool zoom = false);
     // The entities drawn for the element shown are the model's tags, and only they.
     void Highlight();
+    void RemoveNextElementMark();
     void LoadTemplate(const std::string& name);
     bool WriteBack();
     // The followers of a decision just made moved to the branch chosen for them; true when they
@@ -156,6 +164,11 @@ private:
     std::int32_t pendingRecord_ = 0;
     bool followersOnTrue_ = true;
     int adding_ = 0;
+    // The element New made and the one it went after: while it is not applied yet the drawing
+    // marks where it goes instead of highlighting it. The mark shown, and where.
+    std::int32_t addedRecord_ = 0, addedAfter_ = 0;
+    bool nextMarkShown_ = false;
+    TSectionPoint nextMark_{};
     int openedLibrary_ = 1;
     int libraryOnEnter_ = -1;
     // The decisions' branch display flags, both shown until changed.

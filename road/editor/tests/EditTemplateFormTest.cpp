@@ -4,6 +4,8 @@
 // Delete, a type change with followers, renames, the check that keeps an invalid element
 // selected, the reordering of surfaces and the close without saving.
 #include "road/editor/EditTemplateForm.h"
+#include "road/display/MarkManager.h"
+#include "road/editor/TemplateDrawing.h"
 
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -503,6 +505,42 @@ TEST_F(EditTemplateFormTest, TheDrawingShowsTheSelectedElementTagged)
     // The template node: nothing tagged.
     form->SurfaceTreeView->SetSelected(form->TemplateNode("ROAD"));
     EXPECT_EQ(tags.LiveCount(), 0);
+    form->AttachDrawing(nullptr, nullptr);
+}
+
+TEST_F(EditTemplateFormTest, ANewElementIsMarkedWhereItGoesUntilItIsApplied)
+{
+    TDQM& xs = *ProgramModels().CrossSection;
+    auto& marks = dynamic_cast<TMarkManager&>(*xs.FMarkManager);
+    form->AttachDrawing(&xs, nullptr);
+    ASSERT_TRUE(form->SelectRecord(lane));
+    TSectionPoint at{};
+    EXPECT_FALSE(form->NextElementMark(at));
+    const int before = marks.Count();
+    form->NewElement->Click();
+    const std::int32_t made = form->Current().number;
+    ASSERT_NE(made, lane);
+    // The mark stands at the end of the lane, and nothing is tagged.
+    ASSERT_TRUE(form->NextElementMark(at));
+    EXPECT_EQ(marks.Count(), before + 1);
+    TTemplateDrawing own;
+    ASSERT_TRUE(own.Draw("ROAD"));
+    ASSERT_TRUE(own.records.count(lane));
+    EXPECT_DOUBLE_EQ(at.offset, own.records.at(lane).end.offset);
+    EXPECT_DOUBLE_EQ(at.level, own.records.at(lane).end.level);
+    ASSERT_NE(marks.First(), nullptr);
+    EXPECT_EQ(xs.FTagManager->FTags.LiveCount(), 0);
+    // Applied, the new line is highlighted as any other and the mark goes.
+    form->Apply->Click();
+    EXPECT_FALSE(form->NextElementMark(at));
+    EXPECT_EQ(marks.Count(), before);
+    EXPECT_GT(xs.FTagManager->FTags.LiveCount(), 0);
+    // Another New, then leaving it for the lane: the lane is highlighted, without the mark.
+    form->NewElement->Click();
+    ASSERT_TRUE(form->NextElementMark(at));
+    ASSERT_TRUE(form->SelectRecord(lane));
+    EXPECT_FALSE(form->NextElementMark(at));
+    EXPECT_EQ(marks.Count(), before);
     form->AttachDrawing(nullptr, nullptr);
 }
 
