@@ -706,6 +706,16 @@ int JoinElementsToPoints()
     const std::vector<int> entryOf = EntryOfRecords();
     // Each alignment point is joined once: elements that meet there share its point.
     std::map<std::int32_t, std::int32_t> joined;
+    // The element points ticked already (by key).
+    const bool ticks = RoadEditState().elementTicks && EntryIsDrawn(0);
+    std::set<std::int32_t> ticked;
+    for (std::int32_t id = 1; ticks && id <= store.Count(ekPoint); ++id) {
+        if (store.EntityExists(id) == 0) continue;
+        TPointRecord p;
+        store.GetPointRecord(id, p);
+        if (p.PointClass == DesignPointClass && p.Spare == RoadByte() && TickKey(p.H.OwnerTag))
+            ticked.insert(static_cast<std::int32_t>(static_cast<std::uint32_t>(p.H.OwnerTag) & ~RoadTickMark));
+    }
     int count = 0;
     for (const TRoadElement& e : RoadElements(store, entryOf)) {
         // The master alignment's elements: their ends are named by the element points of its IPs.
@@ -739,11 +749,18 @@ int JoinElementsToPoints()
             if (made[i] == 0) break;
             joined[ends[i]] = made[i];
             changed = true;
-            // The start and end of the whole curve are ticked across the alignment.
+        }
+        // The start and end of the whole curve are ticked across the alignment, once (also when
+        // the display is drawn again and the ends were joined before).
+        for (int i = 0; i < 2 && ticks; ++i) {
+            TPointRecord p;
+            if (made[i] == 0 || store.EntityExists(ends[i]) == 0) continue;
+            store.GetPointRecord(ends[i], p);
             HorizIPRecord ip;
-            if (RoadEditState().elementTicks && EntryIsDrawn(0) && station != NullValue &&
-                CurveEndPoint(ends[i], p, ip))
-                DrawElementTick(*plan, layer, station, p.H.OwnerTag, EntryLineStyle(0));
+            double station = 0;
+            const std::int32_t key = p.H.OwnerTag;
+            if (ticked.count(key) || !CurveEndPoint(ends[i], p, ip) || !StationOfAlignmentPoint(p, station)) continue;
+            if (DrawElementTick(*plan, layer, station, key, EntryLineStyle(0))) ticked.insert(key);
         }
         if (made[0] == 0 || made[1] == 0 || !changed) continue;
         // A spiral's control points become handle points on the default layer, keyed as its

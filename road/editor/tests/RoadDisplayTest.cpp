@@ -719,7 +719,14 @@ TEST_F(RoadLineWork, UpdatingTheOpenRoadsDisplayKeepsItsLineWork)
         EXPECT_TRUE(UpdateRoadDisplay());
         ASSERT_EQ(Elements().size(), 7u);
         for (const auto& [id, point] : EndPoints()) EXPECT_EQ(id > 0, !skin) << point.first;
+        EXPECT_EQ(Elements(true).size(), skin ? 0u : 4u);
     }
+    // Drawn again over line work joined before: one set of ticks.
+    EXPECT_TRUE(UpdateRoadDisplay());
+    EXPECT_EQ(Elements().size(), 7u);
+    EXPECT_EQ(Elements(true).size(), 4u);
+    EXPECT_EQ(JoinElementsToPoints(), 0);
+    EXPECT_EQ(Elements(true).size(), 4u);
     EXPECT_TRUE(errors.empty());
 }
 
