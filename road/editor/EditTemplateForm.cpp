@@ -7,6 +7,9 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "road/display/MarkManager.h"
+#include "road/roaddata/DesignLibraries.h"
+#include "road/shell/units/CurStyles.h"
+#include "road/shell/units/StrFuncs.h"
 #include "road/display/DQM.h"
 #include "road/display/DQMModels.h"
 #include "road/display/DisplayForms.h"
@@ -455,6 +458,16 @@ void TEditTemplate::MakeFieldControls()
                 list->SetBounds(120, top, 134, 23);
                 list->OnChange = [this, &c, list](TObject*) { FieldChanged(c, list); };
                 control = list;
+            } else if (IsDesignFeatureList(name)) {
+                // The project's design features, or a name typed in that may become one.
+                auto* list = new TComboBox(this);
+                list->SetName(name);
+                list->SetParent(page);
+                list->Style = csDropDown;
+                list->SetBounds(120, top, 134, 23);
+                list->OnChange = [this, &c, list](TObject*) { FieldChanged(c, list); };
+                list->OnExit = [this, &c, list](TObject*) { DesignFeatureListLeft(c, list); };
+                control = list;
             } else {
                 auto* edit = new TEdit(this);
                 edit->SetName(name);
@@ -563,6 +576,11 @@ void TEditTemplate::FieldChanged(const TTemplateFieldControl& c, TControl* contr
         if (name == "StartType") {
             SetTemplateStartType(current_, list->ItemIndex() < 0 ? 0 : list->ItemIndex());
             ShowElement();
+        } else if (IsDesignFeatureList(name)) {
+            // Written as typed; a name that is no design feature is settled when the list is left.
+            if (TemplateFieldText(current_, name) == list->Text()) return;
+            SetTemplateFieldText(current_, name, list->Text());
+            state_.modified = true;
         } else {
             SetTemplateFieldText(current_, name, list->Text());
         }
@@ -776,6 +794,72 @@ void TEditTemplate::Redraw(bool zoom)
     Highlight();
 }
 
+bool TEditTemplate::IsDesignFeatureList(const std::string& name)
+{
+    for (const char* list : {"StartDesignPoint", "DPDesignPoint", "TargetDesignPoint", "TDPDesignPoint", "BatterCut",
+                             "BatterFill"})
+        if (name == list) return true;
+    return false;
+}
+
+int TEditTemplate::DesignFeatureItem(const TComboBox& list, const std::string& name)
+{
+    const std::string wanted = UpperStr(name);
+    for (int i = 0; i < list.Items.Count(); ++i)
+        if (UpperStr(list.Items[i]) == wanted) return i;
+    return -1;
+}
+
+void TEditTemplate::FillDesignFeatureList(TComboBox& list) const
+{
+    list.Items.Clear();
+    // Skin mode keeps no design features.
+    if (Skin) return;
+    TDesignPointRecord r;
+    for (bool ok = FirstDesignPoint(r); ok; ok = NextDesignPoint(r)) list.Items.Add(LibraryRecordName(r.data()));
+}
+
+void TEditTemplate::DesignFeatureListLeft(const TTemplateFieldControl& c, TComboBox* list)
+{
+    if (updating_ || !list) return;
+    const std::string name = c.control;
+    std::string text = list->Text();
+    // A design point's feature holds 16 characters.
+    if (name == "DPDesignPoint" && text.size() > 16) {
+        text.resize(16);
+        MessageDlg(LoadLangString(20120), mtInformation, mbOK, 0);
+    }
+    const std::string trimmed = TrimSpaces(text);
+    if (!Skin && !trimmed.empty() && DesignFeatureItem(*list, text) < 0 &&
+        MessageDlg(FormatLangMessage(LoadLangString(DesignFeatureCreateText), {trimmed}, true), mtConfirmation,
+                   mbYes | mbNo, 0) == mrYes) {
+        // A design feature of that name in the current point style, with default attributes.
+        TDesignPointRecord r{};
+        SetLibraryRecordName(r.data(), trimmed.substr(0, 20));
+        TPointStyleRecord style{};
+        GetCurrentPointAttributes(style);
+        const std::int16_t symbol = style[0];
+        std::memcpy(&r[LibraryField::Symbol], &symbol, 2);
+        r[LibraryField::StyleByte] = style[10];
+        std::memcpy(&r[LibraryField::StyleField42], &style[1], 4);
+        std::memcpy(&r[LibraryField::StyleField46], &style[5], 4);
+        r[LibraryField::StyleByte50] = style[9];
+        if (!AddOrReplaceDesignPoint(r) || !SaveDesPnts())
+            MessageDlg(LoadLangString(DesignFeatureNotAddedText), mtError, mbOK, 0);
+        text = trimmed.substr(0, 20);
+        FillDesignFeatureList(*list);
+    }
+    updating_ = true;
+    list->SetItemIndex(DesignFeatureItem(*list, text));
+    if (list->ItemIndex() < 0) list->SetText(text);
+    updating_ = false;
+    if (TemplateFieldText(current_, name) != text) {
+        SetTemplateFieldText(current_, name, text);
+        state_.modified = true;
+        Redraw();
+    }
+}
+
 void TEditTemplate::RemoveNextElementMark()
 {
     if (!nextMarkShown_) return;
@@ -982,7 +1066,12 @@ void TEditTemplate::ShowElement(bool focus)
             else
                 box->SetChecked(TemplateFieldValue(current_, name) != 0);
         } else if (auto* list = dynamic_cast<TComboBox*>(f.control)) {
-            if (std::string(c.control) != "StartType") {
+            if (IsDesignFeatureList(c.control)) {
+                FillDesignFeatureList(*list);
+                const std::string text = TemplateFieldText(current_, c.control);
+                list->SetItemIndex(DesignFeatureItem(*list, text));
+                if (list->ItemIndex() < 0) list->SetText(text);
+            } else if (std::string(c.control) != "StartType") {
                 const std::string text = TemplateFieldText(current_, c.control);
                 list->SetItemIndex(list->Items.IndexOf(text));
             }

@@ -134,6 +134,13 @@ private:
     // The entities drawn for the element shown are the model's tags, and only they.
     void Highlight();
     void RemoveNextElementMark();
+    // The lists of design features: filled from the project's (none in skin mode), the item of a
+    // name (case-insensitive, -1: none), and a name typed in settled when the list is left (made
+    // a design feature when the user agrees).
+    static bool IsDesignFeatureList(const std::string& name);
+    static int DesignFeatureItem(const TComboBox& list, const std::string& name);
+    void FillDesignFeatureList(TComboBox& list) const;
+    void DesignFeatureListLeft(const TTemplateFieldControl& c, TComboBox* list);
     void LoadTemplate(const std::string& name);
     bool WriteBack();
     // The followers of a decision just made moved to the branch chosen for them; true when they
@@ -202,3 +209,5 @@ inline constexpr unsigned TemplateSkinSurfaceText = 9791, TemplateSureText = 232
 inline constexpr unsigned TemplateKindTexts[] = {0, 0, EditTemplateStartKindText, 20057, 20058, 20056,
                                                  20059, 20060, 20061, 20062, 20055};
 inline constexpr unsigned TemplateMethodFirstText = 20063;  // to 20077, in method order
+// A name typed into a design feature list: made a design feature (asked), or not (failure).
+inline constexpr unsigned DesignFeatureCreateText = 64050, DesignFeatureNotAddedText = 64051;

@@ -6,6 +6,12 @@
 #include "road/editor/EditTemplateForm.h"
 #include "road/display/MarkManager.h"
 #include "road/editor/TemplateDrawing.h"
+#include "road/roaddata/RoadFiles.h"
+#include "testing/TempDir.h"
+#include "road/shell/units/SysDat.h"
+#include "road/shell/units/NetFind.h"
+#include "road/roaddata/DesignLibraries.h"
+#include "platform/vcl/Registry.h"
 
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -506,6 +512,116 @@ TEST_F(EditTemplateFormTest, TheDrawingShowsTheSelectedElementTagged)
     form->SurfaceTreeView->SetSelected(form->TemplateNode("ROAD"));
     EXPECT_EQ(tags.LiveCount(), 0);
     form->AttachDrawing(nullptr, nullptr);
+}
+
+// The design feature lists over a design point library of the test's own.
+class EditTemplateFeaturesTest : public EditTemplateFormTest {
+protected:
+    void SetUp() override
+    {
+        EditTemplateFormTest::SetUp();
+        ResetDesignLibraries();
+        // The library folder is searched too: what is saved there is read back.
+        ClearSearchFolders();
+        SetSearchFolder(1, library.path() + "/");
+        TRegistry machine;
+        machine.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(machine.OpenKey(VesqorProductKey, true));
+        machine.WriteString("LibraryDir", library.path());
+        for (const char* name : {"EDGE", "TOE"}) {
+            TDesignPointRecord r{};
+            SetLibraryRecordName(r.data(), name);
+            ASSERT_TRUE(AddOrReplaceDesignPoint(r));
+        }
+        ASSERT_TRUE(SaveDesPnts());
+    }
+    void TearDown() override
+    {
+        EditTemplateFormTest::TearDown();
+        ResetDesignLibraries();
+        ClearSearchFolders();
+    }
+    TComboBox& List(const char* name) { return *static_cast<TComboBox*>(form->FieldControl(name)); }
+    // The list left after the text was typed into it.
+    void TypeAndLeave(const char* name, const std::string& text)
+    {
+        List(name).UserSetText(text);
+        List(name).OnExit(&List(name));
+    }
+    std::vector<std::string> Items(const char* name)
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < List(name).Items.Count(); ++i) out.push_back(List(name).Items[i]);
+        return out;
+    }
+    std::string Stored(const char* name)
+    {
+        TemplateElementRecord r;
+        EXPECT_TRUE(TemplateReadElement(form->Current().number, r));
+        return TemplateFieldText(r, name);
+    }
+    suite_testing::TempDir library;
+};
+
+TEST_F(EditTemplateFeaturesTest, ANameTypedIntoAFeatureListBecomesAFeatureWhenTheUserAgrees)
+{
+    ASSERT_TRUE(form->SelectRecord(batter));
+    EXPECT_EQ(Items("BatterCut"), (std::vector<std::string>{"EDGE", "TOE"}));
+    // A feature of the library in other letters: no question, the item chosen.
+    std::size_t asked = prompter.Prompts().size();
+    TypeAndLeave("BatterCut", "toe");
+    EXPECT_EQ(prompter.Prompts().size(), asked);
+    EXPECT_EQ(List("BatterCut").ItemIndex(), 1);
+    // A new name refused: kept in the element as typed, the library unchanged.
+    prompter.Answer(IDNO);
+    TypeAndLeave("BatterCut", "BERM");
+    EXPECT_EQ(prompter.Prompts().size(), asked + 1);
+    EXPECT_EQ(prompter.LastText(), FormatLangMessage(LoadLangString(DesignFeatureCreateText), {"BERM"}, true));
+    EXPECT_EQ(DesignPointCount(), 2);
+    EXPECT_EQ(List("BatterCut").Text(), "BERM");
+    // Agreed: the feature is added and saved, the lists offer it and it is chosen.
+    prompter.Answer(IDYES);
+    TypeAndLeave("BatterFill", "  SHOULDER ");
+    TDesignPointRecord r;
+    EXPECT_TRUE(FindDesignPoint("SHOULDER", r));
+    ResetDesignLibraries();
+    EXPECT_TRUE(FindDesignPoint("shoulder", r)) << "saved to the library file";
+    EXPECT_EQ(Items("BatterFill"), (std::vector<std::string>{"EDGE", "SHOULDER", "TOE"}));
+    EXPECT_EQ(List("BatterFill").Text(), "SHOULDER");
+    form->Apply->Click();
+    EXPECT_EQ(Stored("BatterFill"), "SHOULDER");
+    EXPECT_EQ(Stored("BatterCut"), "BERM");
+    // A blank name asks nothing.
+    asked = prompter.Prompts().size();
+    TypeAndLeave("BatterCut", "   ");
+    EXPECT_EQ(prompter.Prompts().size(), asked);
+}
+
+TEST_F(EditTemplateFeaturesTest, AFullLibraryRefusesTheFeatureAndADesignPointsFeatureIsCut)
+{
+    for (int i = 0; i < DesignPointMax - 2; ++i) {
+        TDesignPointRecord r{};
+        SetLibraryRecordName(r.data(), "F" + std::to_string(100 + i));
+        ASSERT_TRUE(AddOrReplaceDesignPoint(r));
+    }
+    ASSERT_TRUE(form->SelectRecord(batter));
+    prompter.Answer(IDYES);
+    TypeAndLeave("BatterCut", "BERM");
+    EXPECT_EQ(prompter.LastText(), LoadLangString(DesignFeatureNotAddedText));
+    EXPECT_EQ(DesignPointCount(), DesignPointMax);
+    EXPECT_EQ(List("BatterCut").Text(), "BERM");
+    // A design point's feature holds 16 characters.
+    ASSERT_TRUE(form->SelectRecord(lane));
+    form->NewElement->Click();
+    ChooseType(TemplateKindTexts[K::DesignPoint]);
+    ASSERT_EQ(form->Current().kind, K::DesignPoint);
+    prompter.Answer(IDOK);
+    prompter.Answer(IDNO);
+    TypeAndLeave("DPDesignPoint", "A_VERY_LONG_FEATURE");
+    EXPECT_EQ(prompter.Count(LoadLangString(20120)), 1);
+    EXPECT_EQ(List("DPDesignPoint").Text(), "A_VERY_LONG_FEAT");
+    EXPECT_EQ(prompter.LastText(),
+              FormatLangMessage(LoadLangString(DesignFeatureCreateText), {"A_VERY_LONG_FEAT"}, true));
 }
 
 TEST_F(EditTemplateFormTest, ANewElementIsMarkedWhereItGoesUntilItIsApplied)
