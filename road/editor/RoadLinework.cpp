@@ -1,4 +1,5 @@
 #include "road/editor/RoadLinework.h"
+#include "road/roaddata/RVal.h"
 
 #include "platform/win/CodePage.h"
 #include "road/display/DQM.h"
@@ -448,6 +449,20 @@ std::vector<double> LineworkStations()
 
 }  // namespace
 
+bool SectionValueStation(double section, double& station)
+{
+    TRValRecord r;
+    if (!FindRValStation(r, section)) return false;
+    station = r.DoubleAt(4);
+    return true;
+}
+
+bool SectionValueStationCheck(double section)
+{
+    double station = 0;
+    return SectionValueStation(section, station);
+}
+
 bool BuildRoadLinework()
 {
     TDQM* plan = ProgramModels().Plan;
@@ -477,8 +492,16 @@ bool BuildRoadLinework()
         if (build.failed()) break;
         sections.push_back(std::move(nodes));
     }
-    for (std::size_t k = 1; k < sections.size() && !build.failed(); ++k)
+    // The joins reach a section only while its station can be read from the road's values: a
+    // section the road value file does not hold ends the walk.
+    bool walking = true;
+    for (std::size_t k = 1; k < sections.size() && !build.failed() && walking; ++k)
         for (const TLineworkNode& b : sections[k]) {
+            if (!SectionValueStationCheck(b.feature.station)) {
+                RoadError(51, "linework_profile_chainage - cannot get value chainage");
+                walking = false;
+                break;
+            }
             // The same feature at the section before: its occurrence, else a lower one.
             const TLineworkNode* a = nullptr;
             for (int occurrence = b.feature.occurrence; occurrence >= 1 && !a; --occurrence)

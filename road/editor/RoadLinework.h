@@ -65,7 +65,12 @@ std::string LineworkLayerName();
 // Computes the sections of the current road and draws its linework in the plan, after taking the
 // old linework off; false when the road could not be saved or computed.
 bool GenerateRoadLinework();
-// The linework of the computed sections; true when a point was drawn.
+// The value station of a section at a station: the station of the road value file's station
+// record there (within 0.001); false when the file does not hold it or cannot be read.
+bool SectionValueStation(double section, double& station);
+bool SectionValueStationCheck(double section);
+// The linework of the computed sections; true when a point was drawn. Before the joins reach a
+// section its value station is read: one that cannot be read shows road error 51 and ends them.
 bool BuildRoadLinework();
 // Deletes the linework points of the current road (with their joins).
 void RemoveRoadLinework();

@@ -10,6 +10,7 @@
 #include "road/display/StartUp.h"
 #include "road/display/StyleTables.h"
 #include "road/editor/RoadLinework.h"
+#include "road/roaddata/RVal.h"
 #include "road/roaddata/DesXS.h"
 #include "road/roaddata/DesignSection.h"
 #include "road/roaddata/Measures.h"
@@ -177,8 +178,11 @@ protected:
         Plan().FEntityManager->GetPointRecord(id, r);
         return r;
     }
-    bool Build()
+    bool Build(bool writeValues = true)
     {
+        // The sections' stations as the road value file holds them.
+        ReleaseRValStore();
+        if (writeValues) EXPECT_TRUE(WriteRValFile());
         RemoveRoadLinework();
         if (Plan().FLayerManager->IndexOfLayer(LineworkLayerName()) <= 0) Plan().FLayerManager->AddLayer(LineworkLayerName());
         return BuildRoadLinework();
@@ -264,6 +268,33 @@ TEST_F(RoadLineworkPlanTest, PointsNamesAndJoins)
     EXPECT_EQ(d.pointCount, 0);
     EXPECT_TRUE(d.lines.empty());
     EXPECT_FALSE(RoadHasLinework());
+}
+
+TEST_F(RoadLineworkPlanTest, TheJoinsEndAtASectionWhoseValueStationCannotBeRead)
+{
+    Section(0, {{"EDGE", 5, 100}});
+    Section(5, {{"EDGE", 6, 100}});
+    ReleaseRValStore();
+    ASSERT_TRUE(WriteRValFile());
+    double station = 0;
+    EXPECT_TRUE(SectionValueStation(5.0004, station));
+    EXPECT_EQ(station, 5);
+    // A section the road value file does not hold.
+    Section(10, {{"EDGE", 7, 100}});
+    Section(15, {{"EDGE", 8, 100}});
+    EXPECT_FALSE(SectionValueStation(10, station));
+    errors.clear();
+    ASSERT_TRUE(Build(false));
+    Drawn d = Linework();
+    EXPECT_EQ(d.pointCount, 4);
+    EXPECT_EQ(d.lines.size(), 1u);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("linework_profile_chainage - cannot get value chainage"), std::string::npos) << errors[0];
+    // With every section in the file all three joins are made.
+    errors.clear();
+    ASSERT_TRUE(Build());
+    EXPECT_EQ(Linework().lines.size(), 3u);
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(RoadLineworkPlanTest, TheRoadsMeasuresFileIsDatedWhenTheLineworkIsBuilt)
