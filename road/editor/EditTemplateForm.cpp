@@ -813,8 +813,10 @@ int TEditTemplate::DesignFeatureItem(const TComboBox& list, const std::string& n
 void TEditTemplate::FillDesignFeatureList(TComboBox& list) const
 {
     list.Items.Clear();
-    // Skin mode keeps no design features.
+    // Skin mode keeps no design features; without a design point library there are none (the
+    // list does not make one: adding a feature does).
     if (Skin) return;
+    if (FindLibraryFile(LibraryFileStem("DEPNTS", GetDesignLibraryNumber())).empty()) return;
     TDesignPointRecord r;
     for (bool ok = FirstDesignPoint(r); ok; ok = NextDesignPoint(r)) list.Items.Add(LibraryRecordName(r.data()));
 }
