@@ -34,6 +34,7 @@ double CarriedHeightAt(int entry, double station)
 {
     if (entry <= 0 || entry >= AlignmentCount || StringEntry(entry).used == 0 || StringEntry(entry).type == 1)
         return RoadNull;
+    if (RoadModel().ipChains[0].count < 2) return RoadNull;
     AlignmentPosition pos{};
     if (FindHorizIPAtStation(pos, station) != TChainResult::Found) return RoadNull;
     TPlanePoint centre;
@@ -85,11 +86,18 @@ bool LineReferenceAt(int entry, double station, TLineReference& ref)
     ref = TLineReference{};
     if (entry < 0 || entry >= AlignmentCount) return false;
     const StringEntryRecord& e = StringEntry(entry);
-    if (e.used == 0) return false;
+    // A road without a route (fewer than two master IPs) places nothing.
+    if (e.used == 0 || RoadModel().ipChains[0].count < 2) return false;
     int element = 0, code = 0;
     double value1 = RoadNull, value2 = RoadNull, offset = 0;
-    TPlanePoint point;
-    if (!AlignmentPointAtStation(entry, element, code, value1, value2, offset, point, station)) return false;
+    if (entry == 0) {
+        // The master itself lies at offset 0 between its start and end stations.
+        const TRoadModel& m = RoadModel();
+        if (LessByTol(station, m.masterStart, LineRefTol) || GreaterByTol(station, m.masterEnd, LineRefTol)) return false;
+    } else {
+        TPlanePoint point;
+        if (!AlignmentPointAtStation(entry, element, code, value1, value2, offset, point, station)) return false;
+    }
     ref.inUse = true;
     ref.code = e.verticalRef;
     // A dependent line's crossfalls (and widened offset) come with its position; a line of IPs of

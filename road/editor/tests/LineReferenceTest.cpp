@@ -95,11 +95,23 @@ TEST_F(LineReference, CarriedHeightsAreInterpolatedAlongTheLineBetweenTheIPsThat
         DesignHeightAtStation(3, c.station, h);
         EXPECT_NEAR(h, c.height, 1e-9) << c.station;
     }
+    // The master itself at offset 0 along its length.
+    ASSERT_TRUE(LineReferenceAt(0, 150, ref));
+    EXPECT_EQ(ref.offset, 0);
+    EXPECT_FALSE(LineReferenceAt(0, 300.01, ref));
     // Nothing for a free slot or beyond the master.
     EXPECT_FALSE(LineReferenceAt(7, 50, ref));
     double h = 0;
     DesignHeightAtStation(3, 400, h);
     EXPECT_TRUE(IsRoadNull(h));
+    // A road without a route places nothing, and its chain is not walked.
+    std::vector<int> conditions;
+    RoadDataSeams().RoadCondition = [&](int kind, long double) { conditions.push_back(kind); };
+    RoadModel().ipChains[0].count = 1;
+    EXPECT_FALSE(LineReferenceAt(3, 50, ref));
+    EXPECT_TRUE(IsRoadNull(CarriedHeightAt(3, 50)));
+    EXPECT_TRUE(conditions.empty());
+    RoadDataSeams().RoadCondition = nullptr;
 }
 
 TEST_F(LineReference, AFollowingLineTakesItsCrossfallAcrossTheOffsetBetween)
