@@ -254,7 +254,9 @@ TEST_F(DependentRoads, ATemplateChangeBeyondTheShortenedMasterIsDroppedWithAWarn
     ASSERT_EQ(m.templateChains[0].count, 2);
     moveIP(ips[2], 110);
     ASSERT_TRUE(IPShiftHooks().CommitIPChain);
+    RoadFlags().modified = false;
     IPShiftHooks().CommitIPChain(0);
+    EXPECT_TRUE(RoadFlags().modified) << "the shifted IPs are saved with the road";
     IPShiftHooks().RecomputeAfterMasterEdit();
     EXPECT_NEAR(m.masterEnd, 1110, 1e-6);
     EXPECT_EQ(m.templateChains[0].count, 1);
