@@ -1,5 +1,6 @@
 #include "road/editor/DesignHeights.h"
 
+#include "road/editor/LineReference.h"
 #include "road/editor/VIPFields.h"
 #include "road/roaddata/AlignmentProjection.h"
 #include "road/roaddata/RoadDataSeams.h"
@@ -164,6 +165,7 @@ bool HasReferenceHeight(int entry, double x)
 
 void InstallRoadValueServices()
 {
+    if (!EditorLineReferenceAt) EditorLineReferenceAt = LineReferenceAt;
     TRoadDataSeams& s = RoadDataSeams();
     // The design elevation of an alignment's own vertical alignment; null where it has none.
     s.VerticalElevationAtStation = [](int slot, double station) {

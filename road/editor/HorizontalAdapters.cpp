@@ -17,6 +17,7 @@
 #include "road/editor/HorizontalElements.h"
 #include "road/editor/HorizontalShift.h"
 #include "road/editor/HorizontalTransfer.h"
+#include "road/editor/IPChainCommit.h"
 #include "road/editor/LineTrace.h"
 #include "road/editor/NRSelectRouteForm.h"
 #include "road/editor/PlanMarks.h"
@@ -239,7 +240,8 @@ void InstallHorizontalAdapters()
     IPShiftHooks().SetPickFilter = SetPlanPickFilter;
     IPShiftHooks().SelectRoad = SelectRoad;
     IPShiftHooks().EntryKind = [](int entry) { return static_cast<int>(StringEntry(entry).type); };
-    IPShiftHooks().RecomputeAfterMasterEdit = RecomputeAfterMasterEdit;
+    IPShiftHooks().CommitIPChain = CommitIPChain;
+    IPShiftHooks().RecomputeAfterMasterEdit = RecomputeMasterDependantsAndWarn;
     // The shift's redraw hook runs after each finished redraw of a plan window.
     IPShiftHooks().SetPlanRedrawHook = [](std::function<void()> hook) {
         if (!hook) {
@@ -303,7 +305,7 @@ void InstallHorizontalAdapters()
         for (int s : gone) RemoveStringPlan(s);
         DeleteString(entry);
     };
-    x.RecomputeDependentRoads = RecomputeAfterMasterEdit;
+    x.RecomputeDependentRoads = RecomputeMasterDependantsAndWarn;
     x.AdjustDependentStations = RefindPositionsOnIP;
     x.ConfirmOKCancel = [](const std::string& text) { return MessageDlg(text, mtWarning, mbOK | mbCancel, 0) == mrOk; };
 
@@ -314,6 +316,9 @@ void InstallHorizontalAdapters()
         RedrawAroundIP(CurrentHorizontalEntry(), true);
     };
     h.SetPlanConfiguration = SetPlanPickFilter;
-    h.RecomputeAfterMasterEdit = RecomputeAfterMasterEdit;
+    h.CommitIPChain = CommitIPChain;
+    // The editor shows the warning itself once the master's upkeep has run.
+    h.RecomputeAfterMasterEdit = RecomputeMasterDependants;
+    h.RoadHeaderWarning = TakeRoadHeaderWarning;
     h.ParentCode = EntryParentCode;
 }

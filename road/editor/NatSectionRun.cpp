@@ -1,4 +1,5 @@
 #include "road/editor/NatSectionRun.h"
+#include "road/editor/SectionStations.h"
 
 #include "road/display/DQM.h"
 #include "road/display/DQMModels.h"
@@ -178,7 +179,7 @@ void PrepareSectionStations()
         std::memcpy(&station, r + 34, sizeof station);
         if (!Null(station)) supers.push_back(station);
     }
-    BuildKeyStations(supers, {});
+    BuildKeyStations(supers, ExtraSectionStations());
     st.roadEnd = m.masterEnd > m.masterStart ? m.masterEnd : m.endStation;
 }
 

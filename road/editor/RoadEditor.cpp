@@ -17,6 +17,8 @@
 #include "road/editor/EditorSeams.h"
 #include "road/editor/NatSectionRun.h"
 #include "road/editor/NatSections.h"
+#include "road/editor/IPChainCommit.h"
+#include "road/editor/SectionStations.h"
 #include "road/editor/LayersForm.h"
 #include "road/editor/NewRoad.h"
 #include "road/editor/XSDisplayForm.h"
@@ -144,6 +146,8 @@ void ResetRoadEditState()
         if (layers.IndexOfLayer(st.layerNames[0]) > 0) layers.SetCurrentLayer(st.layerNames[0], true);
     }
     SetCurrentRoadIndex(0);
+    ClearSectionStations();
+    ClearRoadHeaderWarning();
     m.roadName.clear();
     m.startStation = 0;
     st.pendingFlags[0] = st.pendingFlags[1] = false;

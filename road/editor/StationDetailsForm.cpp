@@ -8,8 +8,10 @@
 #include "road/editor/DesignHeights.h"
 #include "road/editor/EditRoadForm.h"
 #include "road/editor/EditRoadVerticalForm.h"
+#include "road/editor/NatSectionRun.h"
 #include "road/editor/PlanMarks.h"
 #include "road/editor/RoadPoints.h"
+#include "road/editor/SectionStations.h"
 #include "road/roaddata/AlignmentProjection.h"
 #include "road/roaddata/DesXS.h"
 #include "road/roaddata/NatXS.h"
@@ -162,16 +164,22 @@ void TStationdetailsform::ShowElevation(double station, double offset)
     // becomes one of the road's extra section stations, and the section is computed once for any
     // number of offsets there.
     // The road is saved first (the computation reads its files), but only when there is something
-    // to compute or add.
+    // to compute or add; a station is added only to a road with a terrain surface to take its
+    // section from.
     const TStationCalculatorHooks& h = StationCalculatorHooks();
     auto saved = [&h] { return h.SaveRoad && h.SaveRoad(); };
     if (IsRoadNull(lastSectionStation_) || std::fabs(lastSectionStation_ - station) > CalcTol) {
         const bool natural = h.NaturalSectionAt && h.NaturalSectionAt(station);
-        if (!natural && h.AddSectionStation && saved()) {
+        bool added = false;
+        if (!natural && h.AddSectionStation && (!h.CanAddSectionStation || h.CanAddSectionStation()) && saved()) {
             h.AddSectionStation(station);
             MarkRoadModified(true);
+            added = true;
         }
-        if (natural && h.ComputeSectionAt && saved() && h.ComputeSectionAt(station)) lastSectionStation_ = station;
+        // Saving the road takes a natural section at a station just added (from its terrain surface).
+        if ((natural || added) && h.ComputeSectionAt && saved() &&
+            (natural || (h.NaturalSectionAt && h.NaturalSectionAt(station))) && h.ComputeSectionAt(station))
+            lastSectionStation_ = station;
     }
     if (IsRoadNull(lastSectionStation_) || std::fabs(lastSectionStation_ - station) > CalcTol) return;
     const double height = h.SectionHeightAtOffset ? h.SectionHeightAtOffset(offset) : RoadNull;
@@ -267,8 +275,9 @@ void InstallStationCalculator()
     };
     // The design section of the elevation beside the centre line: the cross-section review's
     // computation at the natural section of the station, begun once and ended when the dialog
-    // closes. The road keeps no extra section stations, so a station without a natural section
-    // gives no elevation beside the centre line.
+    // closes. A station without a natural section becomes an extra section station of the road:
+    // its natural sections are out of date then, and the save before the computation takes a
+    // section there; a computation already begun reads the sections again.
     TStationCalculatorHooks& h = StationCalculatorHooks();
     static bool begun = false;
     if (!h.SaveRoad) h.SaveRoad = [] { return GetCurrentRoadIndex() > 0 && SaveRoadIfModified(); };
@@ -286,6 +295,13 @@ void InstallStationCalculator()
             double at = station;
             return ComputeSectionAtNatXS(number, nullptr, nullptr, false, at, false, false);
         };
+    if (!h.AddSectionStation)
+        h.AddSectionStation = [](double station) {
+            AddSectionStation(station);
+            RoadAlignmentChanged();
+            if (StationCalculatorHooks().EndSectionCompute) StationCalculatorHooks().EndSectionCompute();
+        };
+    if (!h.CanAddSectionStation) h.CanAddSectionStation = RoadHasTerrainSurface;
     if (!h.SectionHeightAtOffset) h.SectionHeightAtOffset = SectionDisplayLevelAt;
     if (!h.EndSectionCompute)
         h.EndSectionCompute = [] {

@@ -22,6 +22,9 @@ struct TStationCalculatorHooks {
     // The station taken into the road's sorted extra section stations (unless one lies within
     // 0.001). Empty: nothing.
     std::function<void(double station)> AddSectionStation;
+    // Whether the road can take a natural section at a station added (it has a terrain surface to
+    // sample). Empty: it can.
+    std::function<bool()> CanAddSectionStation;
     // The design section computed at the natural cross-section at the station (the section
     // computation begun first when it is not yet); false when it could not be. Empty: false.
     std::function<bool(double station)> ComputeSectionAt;

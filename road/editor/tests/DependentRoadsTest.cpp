@@ -8,11 +8,19 @@
 #include "road/editor/HorizontalCurveFields.h"
 #include "road/editor/HorizontalShift.h"
 #include "road/editor/HorizontalTransfer.h"
+#include "road/editor/IPChainCommit.h"
 #include "road/editor/LSDisplayForm.h"
 #include "road/roaddata/RoadAlignment.h"
+#include "road/roaddata/RoadDataSeams.h"
+#include "road/roaddata/RoadGeometry.h"
+#include "road/display/EntityManager.h"
+#include "road/display/DQM.h"
+#include "road/roaddata/RoadPlanDrawing.h"
 #include "road/roaddata/RoadUpkeep.h"
+#include "road/shell/units/LangText.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -152,6 +160,109 @@ TEST_F(DependentRoads, ARangeOnARemovedMasterIPIsFoundAgain)
     EXPECT_NEAR(m.masterEnd, 1000 + std::hypot(100.0, 100.0), 1e-6);
     EXPECT_TRUE(HorizontalEditHooks().RecomputeAfterMasterEdit);
     EXPECT_TRUE(IPShiftHooks().RecomputeAfterMasterEdit);
+}
+
+// Ending the edit of a changed chain: its stations are numbered again, the road is marked modified
+// and the lines that follow it (and theirs) are drawn again; a line following another road is not.
+TEST_F(DependentRoads, EndingAChangedChainCommitsItAndRedrawsItsFollowers)
+{
+    String(0, 0, {{0, 0}, {0, 100}, {100, 100}});
+    const std::vector<int> edited = String(3, 0, {{10, 0}, {10, 100}});
+    String(4, 3, {{20, 0}, {20, 100}});
+    String(5, 4, {{30, 0}, {30, 100}, {30, 200}});
+    String(6, 0, {{40, 0}, {40, 100}});
+    // The IP points drawn in the plan, by their north.
+    std::vector<double> norths;
+    std::int32_t ids = 0;
+    RoadDataSeams().AddPlanCadPoint = [&](std::uint32_t, const TPlanePoint& at, double, std::int32_t& id) {
+        norths.push_back(at.north);
+        id = --ids;
+        return 0;
+    };
+    // The edited line's geometry is made, its last station then spoilt as an edit leaves it.
+    RecomputeRoadIPs(3);
+    EXPECT_EQ(norths, (std::vector<double>{10, 10}));
+    norths.clear();
+    HorizIPRecord last{};
+    PagedArrayGet(RoadModel().alignmentTable, edited[1], &last);
+    last.middleStation = 0;
+    PagedArrayPut(RoadModel().alignmentTable, edited[1], &last);
+    RoadFlags().modified = false;
+    ASSERT_TRUE(GoToIP(3, edited[0]));
+    HorizontalEdit().ipsChanged = true;
+    EXPECT_TRUE(EndHorizontalEdit());
+    PagedArrayGet(RoadModel().alignmentTable, edited[1], &last);
+    EXPECT_NEAR(last.middleStation, 100, 1e-9);
+    EXPECT_TRUE(RoadFlags().modified);
+    // Strings 4 and 5 drawn, not 6 nor the master.
+    EXPECT_EQ(norths, (std::vector<double>{20, 20, 30, 30, 30}));
+    RoadDataSeams().AddPlanCadPoint = nullptr;
+    EXPECT_FALSE(RoadHeaderWarningSet());
+}
+
+// The master shortened so that a template change lies beyond its new end: the change goes and the
+// editor warns once (text 10100); the IP shift's upkeep warns at once; an upkeep that drops
+// nothing does not.
+TEST_F(DependentRoads, ATemplateChangeBeyondTheShortenedMasterIsDroppedWithAWarning)
+{
+    TRoadModel& m = RoadModel();
+    const std::vector<int> ips = String(0, 0, {{0, 0}, {0, 100}, {0, 200}});
+    m.masterStart = 1000;
+    RecomputeRoadIPs(0);
+    ASSERT_NEAR(m.masterEnd, 1200, 1e-6);
+    auto addChange = [&](double station) {
+        TemplateChangeRecord r{};
+        AlignmentPosition p{};
+        ASSERT_EQ(FindHorizIPAtStation(p, station), TChainResult::Found);
+        p.kind = PositionElsewhere;
+        std::memcpy(&r, &p, sizeof p);
+        TAlignmentEntry& e = m.templateChains[0];
+        e.current = e.last;
+        AppendTemplateChange(0, AllocTemplateChangeRecord(), r);
+    };
+    addChange(1050);
+    addChange(1150);
+    ASSERT_EQ(m.templateChains[0].count, 2);
+    std::vector<std::string> shown;
+    RoadDataSeams().ShowError = [&](const std::string& t) { shown.push_back(t); };
+
+    // The last IP moves back along the straight: the master ends at 1140.
+    auto moveIP = [&](int ip, double east) {
+        HorizIPRecord r{};
+        PagedArrayGet(m.alignmentTable, ip, &r);
+        r.east = east;
+        PagedArrayPut(m.alignmentTable, ip, &r);
+        RecomputeRoadIPs(0);
+    };
+    moveIP(ips[2], 140);
+    ASSERT_EQ(m.templateChains[0].count, 2);
+    ASSERT_TRUE(GoToIP(0, ips[0]));
+    HorizontalEdit().ipsChanged = true;
+    EXPECT_TRUE(EndHorizontalEdit());
+    EXPECT_NEAR(m.masterEnd, 1140, 1e-6);
+    EXPECT_EQ(m.templateChains[0].count, 1);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], LoadLangString(TextRecordsBeyondMasterEnd));
+    EXPECT_FALSE(RoadHeaderWarningSet());
+    // Nothing more to drop: no warning.
+    HorizontalEdit().ipsChanged = true;
+    EXPECT_TRUE(EndHorizontalEdit());
+    EXPECT_EQ(shown.size(), 1u);
+
+    // The IP shift's upkeep shows it itself.
+    addChange(1120);
+    ASSERT_EQ(m.templateChains[0].count, 2);
+    moveIP(ips[2], 110);
+    ASSERT_TRUE(IPShiftHooks().CommitIPChain);
+    RoadFlags().modified = false;
+    IPShiftHooks().CommitIPChain(0);
+    EXPECT_TRUE(RoadFlags().modified) << "the shifted IPs are saved with the road";
+    IPShiftHooks().RecomputeAfterMasterEdit();
+    EXPECT_NEAR(m.masterEnd, 1110, 1e-6);
+    EXPECT_EQ(m.templateChains[0].count, 1);
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_FALSE(RoadHeaderWarningSet());
+    RoadDataSeams().ShowError = nullptr;
 }
 
 TEST_F(DependentRoads, TheShiftsRedrawHookRunsAfterEachRedrawOfAPlanWindow)

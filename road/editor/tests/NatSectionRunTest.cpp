@@ -11,6 +11,7 @@
 #include "road/display/EntityRecords.h"
 #include "road/display/SurfaceParams.h"
 #include "road/editor/NatSectionRun.h"
+#include "road/editor/SectionStations.h"
 #include "road/editor/AlignmentBuild.h"
 #include "road/editor/RoadOptionsForm.h"
 #include "road/editor/RoadDisplay.h"
@@ -288,6 +289,27 @@ TEST_F(NatSectionRun, SectionsOfTheRoadOverATerrainModelOfItsProject)
     }
     EXPECT_GT(onGround, 50);
     EXPECT_EQ(onGround, below);
+}
+
+// A station the calculator added between the interval stations gets a section of its own at the
+// next run; one only asked for within 0.001 of it is the same station.
+TEST_F(NatSectionRun, AnExtraSectionStationGetsASectionOfItsOwn)
+{
+    PellamState().SkinMode = false;
+    ClearSectionStations();
+    const double extra = RoadModel().startStation + 7.3, other = RoadModel().startStation + 9.1;
+    AddSectionStation(extra);
+    AddSectionStation(extra + 0.0004);
+    ASSERT_EQ(ExtraSectionStations(), std::vector<double>{extra});
+    RoadModel().naturalSectionsStale = true;
+    ASSERT_TRUE(UpdateNaturalSectionsIfStale(false, true)) << (errors.empty() ? "" : errors.front());
+    ReleaseNatXS();
+    int number = 0;
+    EXPECT_TRUE(NatXSNumberAtStation(extra, number));
+    EXPECT_FALSE(NatXSNumberAtStation(other, number));
+    // A road opened again keeps none.
+    ResetRoadEditState();
+    EXPECT_TRUE(ExtraSectionStations().empty());
 }
 
 TEST_F(NatSectionRun, UpToDateSectionsStayAndARoadWithoutSurfacesIsRefused)

@@ -181,12 +181,21 @@ TEST_F(StationDetails, BesideTheCentreLineTheDesignSectionGivesTheElevationCompu
     TStationCalculatorHooks& h = StationCalculatorHooks();
     const TStationCalculatorHooks kept = h;
     bool canSave = true;
+    // With a terrain surface the save takes a natural section at each station added.
+    bool terrain = false;
+    std::vector<double> taken;
     h.SaveRoad = [&] {
         ++saves;
+        if (canSave && terrain) taken = added;
         return canSave;
     };
-    h.NaturalSectionAt = [](double s) { return std::fabs(s - 400) <= 0.001 || std::fabs(s - 600) <= 0.001; };
+    h.NaturalSectionAt = [&](double s) {
+        for (double t : taken)
+            if (std::fabs(s - t) <= 0.001) return true;
+        return std::fabs(s - 400) <= 0.001 || std::fabs(s - 600) <= 0.001;
+    };
     h.AddSectionStation = [&](double s) { added.push_back(s); };
+    h.CanAddSectionStation = nullptr;
     h.ComputeSectionAt = [&](double s) {
         computed.push_back(s);
         return true;
@@ -224,7 +233,20 @@ TEST_F(StationDetails, BesideTheCentreLineTheDesignSectionGivesTheElevationCompu
         EXPECT_TRUE(IsRoadNull(at(300, 3)));
         EXPECT_EQ(added, std::vector<double>{500});
         EXPECT_EQ(computed, (std::vector<double>{400, 600}));
-        EXPECT_EQ(saves, 4) << "saved before each computation and addition";
+        EXPECT_EQ(saves, 5) << "saved before each computation and addition";
+        // With a terrain surface the save after the addition takes a section there: computed.
+        canSave = terrain = true;
+        EXPECT_NEAR(at(700, 3), 104.94, 1e-9);
+        EXPECT_EQ(added, (std::vector<double>{500, 700}));
+        EXPECT_EQ(computed, (std::vector<double>{400, 600, 700}));
+        EXPECT_NEAR(at(700, -10), 104.8, 1e-9);
+        EXPECT_EQ(computed, (std::vector<double>{400, 600, 700}));
+        // A road without a terrain surface to take a section from: nothing added, nothing saved.
+        h.CanAddSectionStation = [] { return false; };
+        const int savesBefore = saves;
+        EXPECT_TRUE(IsRoadNull(at(800, 3)));
+        EXPECT_EQ(added, (std::vector<double>{500, 700}));
+        EXPECT_EQ(saves, savesBefore);
         f.CloseButClick(f.CloseBut);
         EXPECT_EQ(ended, 1);
     }
