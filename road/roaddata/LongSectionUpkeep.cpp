@@ -49,9 +49,9 @@ std::vector<double> UsableSectionStations()
     std::vector<double> out;
     TNatXSSection sec{};
     if (!FirstNatXS(sec)) return out;
-    out.push_back(sec.station);
+    out.push_back(double{sec.station});
     for (int guard = 0; NextNatXS(sec) && guard < 1000000; ++guard)
-        if (sec.flags != 8) out.push_back(sec.station);
+        if (sec.flags != 8) out.push_back(double{sec.station});
     return out;
 }
 
