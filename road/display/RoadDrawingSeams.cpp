@@ -221,6 +221,7 @@ void InstallRoadDrawingSeams()
     s.DeleteSectionCadPoint = [](std::int32_t id) { DeleteCadPoint(ProgramModels().LongSection, id); };
     s.UseStringVerticalStyle = UseStyleBlock;
     s.UseGridLineStyle = [] { SetCurrentLineStyle(GetDefaultLineStyle()); };
+    s.RedrawLongSectionView = [] { Redraw(ProgramModels().LongSection); };
     s.MakeVerticalLayerCurrent = [] {
         MakeOnlyCurrent(ProgramModels().LongSection, LoadLangString(VerticalLayerText));
     };
