@@ -264,6 +264,39 @@ TEST_F(RoadDrawingSeamsTest, AVerticalCurveIsDrawnAsLinesBetweenLongSectionPoint
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(RoadDrawingSeamsTest, AVIPAnnotationIsATextOnTheAnnotationLayerOfTheLongSection)
+{
+    TRoadDataSeams& s = RoadDataSeams();
+    AnnotationRecord a{};
+    a.station = 250;
+    const double level = 31.5;
+    std::memcpy(reinterpret_cast<std::uint8_t*>(&a) + 52, &level, sizeof level);
+    const std::string text = "VIP 3|K 12";
+    a.text[0] = static_cast<std::uint8_t>(text.size());
+    std::memcpy(a.text + 1, text.data(), text.size());
+    StringEntry(2).used = 1;
+    AddVIPAnnotation(2, 9, a, 4);
+    const std::int32_t id = VIPAnnotationStyle(4).textId;
+    ASSERT_GT(id, 0);
+    TEntityManager& store = *ls->FEntityManager;
+    TEntityBuffer b;
+    store.GetEntity(ekText, id, b.Bytes);
+    const TTextRecord& t = b.As<TTextRecord>();
+    EXPECT_EQ(double{t.Position[0]}, 250);
+    EXPECT_EQ(double{t.Position[1]}, 31.5);
+    EXPECT_EQ(static_cast<std::uint32_t>(t.H.OwnerTag), MakePlanEntityKey(9, 4));
+    EXPECT_EQ(std::string(t.Text, t.TextLength), "VIP 3\r\nK 12");
+    EXPECT_EQ(LayerOf(ls, t.H.Layer), LoadLangString(3120));
+    // The profile layers by name.
+    s.MakeProfileLayerCurrent(0);
+    EXPECT_EQ(ls->FLayerManager->IndexOfLayer(LoadLangString(8242)) > 0, true);
+    RemoveVIPAnnotation(9);
+    EXPECT_FALSE(store.IsLive(ekText, id));
+    EXPECT_EQ(VIPAnnotationStyle(4).textId, 0);
+    ForgetVIPAnnotationStyles();
+    EXPECT_TRUE(errors.empty());
+}
+
 } // namespace
 
 namespace {
