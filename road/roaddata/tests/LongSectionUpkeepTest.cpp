@@ -13,6 +13,7 @@
 #include "road/shell/units/LangText.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sys/wait.h>
@@ -261,6 +262,70 @@ TEST_F(LongSectionUpkeepTest, DependantsAreMarkedDepthFirstAndTheReferenceQuesti
     for (int s : {0, 1, 2, 4, 5}) EXPECT_TRUE(StringLongSection(s).needsRecompute) << s;
     EXPECT_FALSE(StringLongSection(3).needsRecompute);
     RoadFlags() = TRoadFlags{};
+}
+
+TEST_F(LongSectionUpkeepTest, RecomputingEverythingMarksTheRoadAndResetsTheDependantsCurvesThatNoLongerFit)
+{
+    // String 3 depends on the master with three VIPs, the middle one on a curve.
+    StringEntry(3).used = 1;
+    StringEntry(3).type = 1;
+    StringEntry(3).horizontalRef = 0;
+    StringEntry(6).used = 1;
+    StringEntry(6).type = 1;
+    StringEntry(6).horizontalRef = 0;
+    std::vector<int> n;
+    for (int i = 0; i < 3; ++i) n.push_back(AllocAlignmentRecord());
+    for (int i = 0; i < 3; ++i) {
+        VertIPRecord v{};
+        v.chainage = 100.0 * i;
+        v.level = i == 1 ? 12 : 10;
+        v.curveType = i == 1 ? 0 : 3;
+        auto* b = reinterpret_cast<std::uint8_t*>(&v);
+        const std::int16_t next = i < 2 ? static_cast<std::int16_t>(n[i + 1]) : 0;
+        const std::int16_t prev = i > 0 ? static_cast<std::int16_t>(n[i - 1]) : 0;
+        std::memcpy(b + vipdraw::Next, &next, 2);
+        std::memcpy(b + vipdraw::Previous, &prev, 2);
+        b[vipdraw::GradeIn] = i > 0;
+        b[vipdraw::GradeOut] = i < 2;
+        PagedArrayPut(RoadModel().alignmentTable, n[i], &v);
+    }
+    RoadModel().verticalChains[3].first = static_cast<std::int16_t>(n[0]);
+    RoadModel().verticalChains[3].last = static_cast<std::int16_t>(n[2]);
+    RoadModel().verticalChains[3].count = 3;
+    RoadDataSeams().ComputeVIPCurve = [](const VertIPRecord&, VertIPRecord&, const VertIPRecord&) { return false; };
+
+    // Only the superelevated dependant is marked by its own call.
+    StringLongSection(6).superelevated = true;
+    MarkSuperelevatedDependants();
+    EXPECT_TRUE(StringLongSection(6).needsRecompute);
+    EXPECT_FALSE(StringLongSection(3).needsRecompute || StringLongSection(0).needsRecompute);
+
+    AnnounceRecomputeEverything() = true;
+    RoadModel().naturalSectionsStale = false;
+    RecomputeEverything();
+    AnnounceRecomputeEverything() = false;
+    EXPECT_TRUE(RoadModel().naturalSectionsStale);
+    for (int s : {0, 3, 6}) EXPECT_TRUE(StringLongSection(s).needsRecompute) << s;
+    VertIPRecord middle{};
+    PagedArrayGet(RoadModel().alignmentTable, n[1], &middle);
+    EXPECT_EQ(int{middle.curveType}, 3);
+    EXPECT_NEAR(double{middle.gradeIn}, 0.02, 1e-12);
+    EXPECT_NEAR(double{middle.gradeOut}, -0.02, 1e-12);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), LoadLangString(TextRecomputedEverything)), 1);
+}
+
+TEST_F(LongSectionUpkeepTest, AVIPsRemovalLeavesProfilePointsWhoseKeysLookLikeItsNumber)
+{
+    // A profile point's key is the id of the point before it: with ids running down from
+    // -65536 + 5, the low half of a key can equal VIP number 5.
+    nextId = -65536 + 5;
+    ASSERT_TRUE(DrawLongSection(0));
+    bool lookalike = false;
+    for (const auto& [id, p] : points) lookalike = lookalike || (p.key & 0xFFFF) == 5;
+    ASSERT_TRUE(lookalike);
+    const std::size_t before = points.size();
+    RemoveVIPEntities(5);
+    EXPECT_EQ(points.size(), before);
 }
 
 }  // namespace
