@@ -11,6 +11,7 @@
 #include "road/display/StyleTables.h"
 #include "road/display/TextDisplayer.h"
 #include "road/display/ViewManager.h"
+#include "road/roaddata/LongSectionUpkeep.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/shell/units/CurStyles.h"
@@ -326,6 +327,9 @@ void InstallRoadDrawingSeams()
     // may put its own steps here.
     if (!s.ShowOpenedRoad)
         s.ShowOpenedRoad = [](int, int) {
+            // The long section of every string: its profiles, VIPs and annotations.
+            if (ProgramModels().LongSection)
+                DrawAllLongSections();
             for (TDQM* model : {ProgramModels().Plan, ProgramModels().LongSection}) {
                 if (!model || !model->FViewManager)
                     continue;

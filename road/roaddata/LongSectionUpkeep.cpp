@@ -4,6 +4,7 @@
 #include "road/roaddata/LongSectionDrawing.h"
 #include "road/roaddata/NatSurf.h"
 #include "road/roaddata/NatXS.h"
+#include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadGeometry.h"
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -44,11 +46,18 @@ int SurfaceAtPlace(int place)
 
 // The stations of the natural sections a profile is drawn at: the first and every following one
 // whose flags are not exactly 8.
+// A road without natural sections has no file of them; its profiles are empty without a word.
+bool HasNaturalSections()
+{
+    std::error_code error;
+    return std::filesystem::exists(RoadDataFileName(GetCurrentRoadIndex(), "NATXS"), error);
+}
+
 std::vector<double> UsableSectionStations()
 {
     std::vector<double> out;
     TNatXSSection sec{};
-    if (!FirstNatXS(sec)) return out;
+    if (!HasNaturalSections() || !FirstNatXS(sec)) return out;
     out.push_back(double{sec.station});
     for (int guard = 0; NextNatXS(sec) && guard < 1000000; ++guard)
         if (sec.flags != 8) out.push_back(double{sec.station});
@@ -60,7 +69,7 @@ std::vector<TProfilePoint> MasterSurfaceProfile(int surface)
 {
     std::vector<TProfilePoint> out;
     TSurfaceQuery q;
-    if (FirstSurfaceHeight(surface, q, 0)) {
+    if (HasNaturalSections() && FirstSurfaceHeight(surface, q, 0)) {
         out.push_back({q.station, q.height, false});
         for (int guard = 0; NextSurfaceHeight(q, 0) && guard < 1000000; ++guard)
             out.push_back({q.station, q.height, q.joined != 0});
@@ -223,9 +232,10 @@ bool DrawLongSection(int string)
     for (int n : StringVIPs(string)) RemoveVIPAnnotation(n);
     st.needsRedraw = true;
     bool ok = true;
+    const bool sections = HasNaturalSections();
     const std::vector<double> stations = UsableSectionStations();
     // 1. The top natural surface.
-    if (ok && st.showNatural) {
+    if (ok && sections && st.showNatural) {
         const int top = SurfaceAtPlace(1);
         if (top != 0) {
             ProfileLayer(0);
@@ -234,7 +244,7 @@ bool DrawLongSection(int string)
         }
     }
     // 2. The other surfaces, each line keyed by the surface's place.
-    if (ok && st.showOthers) {
+    if (ok && sections && st.showOthers) {
         ProfileLayer(1);
         for (int place = 2; ok && place <= NatSurfaceMax; ++place) {
             const int surface = SurfaceAtPlace(place);
@@ -305,7 +315,7 @@ void SetLongSectionExtents(bool suppressDrawing)
     if (s.LongSectionExtentsSet && s.LongSectionExtentsSet()) return;
     double low = RoadNull, high = RoadNull;
     TNatXSHeader h{};
-    if (ReadNatXSHeader(h)) {
+    if (HasNaturalSections() && ReadNatXSHeader(h)) {
         low = h.lowest;
         high = h.highest;
     }
