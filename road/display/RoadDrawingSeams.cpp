@@ -9,7 +9,9 @@
 #include "road/display/LayerManager.h"
 #include "road/display/Selection.h"
 #include "road/display/StyleTables.h"
+#include "road/display/TextDisplayer.h"
 #include "road/display/ViewManager.h"
+#include "road/roaddata/LongSectionUpkeep.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/shell/units/CurStyles.h"
@@ -29,6 +31,9 @@ using TDrawEntity = TRoadDataSeams::TPlanDrawEntity;
 // layer of the long section.
 constexpr int AlignmentLayerText = 4431;
 constexpr int VerticalLayerText = 2739;
+// The long section's profile layers: the natural profile, the other natural surfaces, the design
+// profile and the annotations.
+constexpr int ProfileLayerTexts[4] = {8242, 8979, 8310, 3120};
 
 std::uint8_t RoadNumberByte()
 {
@@ -191,6 +196,54 @@ void UseStyleBlock(const std::uint8_t block[39])
         SetCurrentLineStyle(GetDefaultLineStyle());
 }
 
+// A text of the long section model at (chainage, level) on its current layers, keyed back to its
+// record; the store's result, the new id out.
+int AddSectionTextEntity(TDQM* model, const TRoadDataSeams::TSectionText& text, std::int32_t& id)
+{
+    id = 0;
+    if (!model || !model->FEntityManager)
+        return 0;
+    TTextRecord r{};
+    TTextDisplayer::InitTextRecord(r);
+    r.H.OwnerTag = static_cast<std::int32_t>(text.key);
+    r.Position[0] = text.chainage;
+    r.Position[1] = text.level;
+    r.Angle = text.angle;
+    r.Justification = static_cast<std::int16_t>(text.justification);
+    if (text.size > 0)
+        r.HeightValue = text.size;
+    SetRecordText(r, text.text.substr(0, 100));
+    if (model->FLayerManager) {
+        std::int16_t set = 0;
+        if (!model->FLayerManager->FindOrAddLayerSet(model->FLayerManager->CurrentLayers(), set) || set == 0)
+            return arNoLayers;
+        r.H.Layer = set;
+    }
+    std::int32_t out = 0;
+    const int result = model->FEntityManager->AddEntity(ekText, &r, out);
+    if (result == arStored)
+        id = r.OwnId;
+    return result;
+}
+
+// A cad point (negative id) or a text of the model deleted.
+void DeleteSectionEntityOf(TDQM* model, std::int32_t id)
+{
+    if (!model || !model->FEntityManager || id == 0)
+        return;
+    if (id < 0) {
+        DeleteCadPoint(model, id);
+        return;
+    }
+    TEntityManager& store = *model->FEntityManager;
+    if (id > store.Count(ekText) || !store.IsLive(ekText, id))
+        return;
+    TEntityBuffer b;
+    store.GetEntity(ekText, id, b.Bytes);
+    store.SetCurrentTextRecord(b.As<TTextRecord>());
+    store.DeleteCurrent(ekText);
+}
+
 void Redraw(TDQM* model)
 {
     if (model && DisplayManager())
@@ -221,6 +274,15 @@ void InstallRoadDrawingSeams()
     s.DeleteSectionCadPoint = [](std::int32_t id) { DeleteCadPoint(ProgramModels().LongSection, id); };
     s.UseStringVerticalStyle = UseStyleBlock;
     s.UseGridLineStyle = [] { SetCurrentLineStyle(GetDefaultLineStyle()); };
+    s.RedrawLongSectionView = [] { Redraw(ProgramModels().LongSection); };
+    s.MakeProfileLayerCurrent = [](int layer) {
+        if (layer >= 0 && layer < 4)
+            MakeOnlyCurrent(ProgramModels().LongSection, LoadLangString(ProfileLayerTexts[layer]));
+    };
+    s.AddSectionText = [](const TRoadDataSeams::TSectionText& t, std::int32_t& id) {
+        return AddSectionTextEntity(ProgramModels().LongSection, t, id);
+    };
+    s.DeleteSectionEntity = [](std::int32_t id) { DeleteSectionEntityOf(ProgramModels().LongSection, id); };
     s.MakeVerticalLayerCurrent = [] {
         MakeOnlyCurrent(ProgramModels().LongSection, LoadLangString(VerticalLayerText));
     };
@@ -265,6 +327,9 @@ void InstallRoadDrawingSeams()
     // may put its own steps here.
     if (!s.ShowOpenedRoad)
         s.ShowOpenedRoad = [](int, int) {
+            // The long section of every string: its profiles, VIPs and annotations.
+            if (ProgramModels().LongSection)
+                DrawAllLongSections();
             for (TDQM* model : {ProgramModels().Plan, ProgramModels().LongSection}) {
                 if (!model || !model->FViewManager)
                     continue;

@@ -819,4 +819,16 @@ void RegisterEditRoadVerticalForm()
     std::call_once(once, [] { RegisterVclClass("TEditRoadVerticalForm", "TSemiModalForm", nullptr); });
 }
 
-void InstallVerticalEditor() { VesqorSeams().Commands["Vertical"] = [] { VerticalCommand(); }; }
+void InstallVerticalEditor()
+{
+    VesqorSeams().Commands["Vertical"] = [] { VerticalCommand(); };
+    // The long section's VIP upkeep computes grades and curves as the editor does.
+    TRoadDataSeams& s = RoadDataSeams();
+    s.ComputeVIPGeometry = [](const VertIPRecord& p, VertIPRecord& v, const VertIPRecord& n, bool reset, bool useNext,
+                              bool usePrevious) { ComputeVIPGrades(p, v, n, reset, useNext, usePrevious); };
+    s.ComputeVIPCurve = [](const VertIPRecord& p, VertIPRecord& v, const VertIPRecord& n) {
+        double value = 0;
+        int code = 0;
+        return ComputeVerticalCurve(p, v, n, value, code, false);
+    };
+}

@@ -114,6 +114,10 @@ void InstallPlanMarkHooks()
                 marks->AddMark(static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(flag), at.east, at.north);
         };
     if (!VertShiftHooks().ClearMarks) VertShiftHooks().ClearMarks = ClearLongSectionMarks;
+    // The long section's own VIP editing marks the current VIP and the one after it.
+    if (!RoadDataSeams().ClearLongSectionMarks) RoadDataSeams().ClearLongSectionMarks = ClearLongSectionMarks;
+    if (!RoadDataSeams().MarkLongSectionPoint)
+        RoadDataSeams().MarkLongSectionPoint = [](double chainage, double level) { AddStationMarkTo(true, 0, chainage, level); };
     if (!VertShiftHooks().AddMark) VertShiftHooks().AddMark = MarkLongSection;
     if (!ElementHooks().MarkPlanPoint)
         ElementHooks().MarkPlanPoint = [](const TRecPoint& p) { MarkPlanPoint(p.north, p.east); };

@@ -11,6 +11,7 @@
 #include <vector>
 
 struct TNatPlanPoint;
+struct VertIPRecord;
 
 struct TRoadDataSeams {
     // The plan model's polar routines with the plan axis signs. Empty: north and east signs +1.
@@ -285,6 +286,41 @@ struct TRoadDataSeams {
     std::function<void()> MakeVerticalLayerCurrent;
     std::function<double(int string, double level)> AddVerticalOffset;
     std::function<bool()> VIPPointsOff;
+    // The vertical editor's geometry of a VIP from its neighbours (a missing one an empty record):
+    // its grades (the curve reset with resetCurve; a side counts only with its flag), and its curve
+    // checked against them (false when it does not fit). Empty: the grades as rise over run, the
+    // reset curve through the VIP; every curve fits.
+    std::function<void(const VertIPRecord& previous, VertIPRecord& vip, const VertIPRecord& next, bool resetCurve,
+                       bool useNext, bool usePrevious)> ComputeVIPGeometry;
+    std::function<bool(const VertIPRecord& previous, VertIPRecord& vip, const VertIPRecord& next)> ComputeVIPCurve;
+    // The long section's marks: cleared, and one put at (chainage, level). Empty: none.
+    std::function<void()> ClearLongSectionMarks;
+    std::function<void(double chainage, double level)> MarkLongSectionPoint;
+    // A text entity (kind 6) of the long section model with the model's text settings: the text
+    // with its line breaks, at (chainage, level), its font, style, size, angle and justification and
+    // its key; the id out and the screen error answered. The deletion of a text entity by id, and
+    // an annotation's point (its id out). Empty: no text, no point (ids 0).
+    struct TSectionText {
+        std::string text, fontName;
+        double chainage = 0, level = 0, size = 0, angle = 0;
+        int fontStyle = 0, justification = 0;
+        std::uint32_t key = 0;
+    };
+    std::function<int(const TSectionText& text, std::int32_t& id)> AddSectionText;
+    std::function<void(std::int32_t id)> DeleteSectionEntity;
+    std::function<void(int annotation, double chainage, double level, std::int32_t& id)> AddAnnotationPoint;
+    // The long section view: redrawn; its default extents (set, or asked whether set) and its
+    // profile layers made current (0 natural, 1 other surfaces, 2 design, 3 annotations). Empty:
+    // not redrawn, extents never set, layers as they are.
+    std::function<void()> RedrawLongSectionView;
+    std::function<bool()> LongSectionExtentsSet;
+    std::function<void(double firstChainage, double lowLevel, double lastChainage, double highLevel)>
+        SetLongSectionExtents;
+    std::function<void(int layer)> MakeProfileLayerCurrent;
+    // The road editor's switch of its edit view (1: the long section) and its reload of the vertical
+    // editing state of the current string. Empty: nothing.
+    std::function<void(int view)> SwitchEditView;
+    std::function<void(int string)> MakeStringCurrent;
 };
 
 TRoadDataSeams& RoadDataSeams();

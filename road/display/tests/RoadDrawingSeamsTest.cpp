@@ -18,6 +18,7 @@
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDef.h"
 #include "road/roaddata/LongSectionDrawing.h"
+#include "road/roaddata/LongSectionUpkeep.h"
 #include "road/roaddata/RoadPlanDrawing.h"
 #include "road/shell/units/CurStyles.h"
 
@@ -261,6 +262,74 @@ TEST_F(RoadDrawingSeamsTest, AVerticalCurveIsDrawnAsLinesBetweenLongSectionPoint
     RemoveVIPEntities(1);
     EXPECT_TRUE(s.SectionCadPoints().empty());
     EXPECT_EQ(store.EntityExists(b), 0);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(RoadDrawingSeamsTest, AnOpenedRoadShowsTheVIPsOfItsStringsInTheLongSection)
+{
+    // Two VIPs of the route joined by a grade line; the road has no natural sections.
+    StringEntry(0).used = 1;
+    const int a = AllocAlignmentRecord(), b = AllocAlignmentRecord();
+    for (int i = 0; i < 2; ++i) {
+        VertIPRecord v{};
+        v.chainage = i == 0 ? 0 : 200;
+        v.level = i == 0 ? 50 : 54;
+        v.curveType = 3;
+        auto* bytes = reinterpret_cast<std::uint8_t*>(&v);
+        const std::int16_t next = i == 0 ? static_cast<std::int16_t>(b) : 0;
+        const std::int16_t prev = i == 1 ? static_cast<std::int16_t>(a) : 0;
+        std::memcpy(bytes + vipdraw::Next, &next, 2);
+        std::memcpy(bytes + vipdraw::Previous, &prev, 2);
+        bytes[vipdraw::GradeIn] = i == 1;
+        bytes[vipdraw::GradeOut] = i == 0;
+        PagedArrayPut(RoadModel().alignmentTable, i == 0 ? a : b, &v);
+    }
+    RoadModel().verticalChains[0].first = static_cast<std::int16_t>(a);
+    RoadModel().verticalChains[0].last = static_cast<std::int16_t>(b);
+    RoadModel().verticalChains[0].count = 2;
+    RoadDataSeams().ShowOpenedRoad(1, 0);
+    std::vector<std::uint32_t> keys;
+    for (const auto& [id, key] : RoadDataSeams().SectionCadPoints()) keys.push_back(key);
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::uint32_t>{MakePlanEntityKey(VIPPointElement, a), MakePlanEntityKey(VIPPointElement, b)}));
+    // Shown again: drawn again, not doubled.
+    RoadDataSeams().ShowOpenedRoad(1, 0);
+    EXPECT_EQ(RoadDataSeams().SectionCadPoints().size(), 2u);
+    EXPECT_TRUE(errors.empty());
+    RemoveLongSection(0);
+    EXPECT_TRUE(RoadDataSeams().SectionCadPoints().empty());
+}
+
+TEST_F(RoadDrawingSeamsTest, AVIPAnnotationIsATextOnTheAnnotationLayerOfTheLongSection)
+{
+    TRoadDataSeams& s = RoadDataSeams();
+    AnnotationRecord a{};
+    a.station = 250;
+    const double level = 31.5;
+    std::memcpy(reinterpret_cast<std::uint8_t*>(&a) + 52, &level, sizeof level);
+    const std::string text = "VIP 3|K 12";
+    a.text[0] = static_cast<std::uint8_t>(text.size());
+    std::memcpy(a.text + 1, text.data(), text.size());
+    StringEntry(2).used = 1;
+    AddVIPAnnotation(2, 9, a, 4);
+    const std::int32_t id = VIPAnnotationStyle(4).textId;
+    ASSERT_GT(id, 0);
+    TEntityManager& store = *ls->FEntityManager;
+    TEntityBuffer b;
+    store.GetEntity(ekText, id, b.Bytes);
+    const TTextRecord& t = b.As<TTextRecord>();
+    EXPECT_EQ(double{t.Position[0]}, 250);
+    EXPECT_EQ(double{t.Position[1]}, 31.5);
+    EXPECT_EQ(static_cast<std::uint32_t>(t.H.OwnerTag), MakePlanEntityKey(9, 4));
+    EXPECT_EQ(std::string(t.Text, t.TextLength), "VIP 3\r\nK 12");
+    EXPECT_EQ(LayerOf(ls, t.H.Layer), LoadLangString(3120));
+    // The profile layers by name.
+    s.MakeProfileLayerCurrent(0);
+    EXPECT_EQ(ls->FLayerManager->IndexOfLayer(LoadLangString(8242)) > 0, true);
+    RemoveVIPAnnotation(9);
+    EXPECT_FALSE(store.IsLive(ekText, id));
+    EXPECT_EQ(VIPAnnotationStyle(4).textId, 0);
+    ForgetVIPAnnotationStyles();
     EXPECT_TRUE(errors.empty());
 }
 

@@ -5,6 +5,7 @@
 #include "road/roaddata/tests/RoadGeometryFixture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -180,6 +181,254 @@ TEST_F(LongSectionDrawingTest, RedrawingAVIPReplacesItsChainAndAScreenErrorIsSho
     DrawVIP(slot, n[1], vips[0], vips[1], vips[2]);
     EXPECT_EQ(PointKeyed(VIPPointElement, n[1]), 0);
     EXPECT_EQ(LinesKeyed(3, n[1]), 0);
+}
+
+// The VIPs of the string in list order, with their grade line flags.
+struct TListed {
+    double chainage;
+    bool in, out;
+};
+
+class LongSectionEditTest : public LongSectionDrawingTest {
+protected:
+    std::vector<std::pair<double, double>> marks;
+    int clears = 0;
+
+    void SetUp() override
+    {
+        LongSectionDrawingTest::SetUp();
+        TRoadDataSeams& s = RoadDataSeams();
+        s.ClearLongSectionMarks = [this] {
+            ++clears;
+            marks.clear();
+        };
+        s.MarkLongSectionPoint = [this](double c, double l) { marks.emplace_back(c, l); };
+    }
+    void TearDown() override
+    {
+        ForgetVIPAnnotationStyles();
+        SelectVerticalString(0);
+        LongSectionDrawingTest::TearDown();
+    }
+    std::vector<TListed> Listed()
+    {
+        std::vector<TListed> out;
+        int prev = 0;
+        for (int n = RoadModel().verticalChains[slot].first; n != 0 && out.size() < 20;) {
+            VertIPRecord v{};
+            PagedArrayGet(RoadModel().alignmentTable, n, &v);
+            EXPECT_EQ(VIPPrevious(v), prev);
+            out.push_back({v.chainage, VIPHasGradeIn(v), VIPHasGradeOut(v)});
+            prev = n;
+            n = VIPNext(v);
+        }
+        EXPECT_EQ(RoadModel().verticalChains[slot].last, prev);
+        EXPECT_EQ(RoadModel().verticalChains[slot].count, static_cast<int>(out.size()));
+        return out;
+    }
+    VertIPRecord Current()
+    {
+        VertIPRecord v{};
+        PagedArrayGet(RoadModel().alignmentTable, RoadModel().verticalChains[slot].current, &v);
+        return v;
+    }
+    void MakeCurrent(int n)
+    {
+        RoadModel().verticalChains[slot].current = static_cast<std::int16_t>(n);
+        SelectVerticalString(slot);
+    }
+    std::vector<double> ChainagesDrawn(int element)
+    {
+        std::vector<double> out;
+        for (const auto& [id, p] : points)
+            if (p.key >> 16 == static_cast<std::uint32_t>(element)) out.push_back(p.chainage);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+TEST_F(LongSectionEditTest, InsertingAfterAndBeforeTheCurrentVIPAndRefusingNearNeighbours)
+{
+    const std::vector<int> n = BuildVIPs(40);
+    DrawStringLongSection(slot);
+    MakeCurrent(n[1]);
+    // The current VIP marked at its raised level.
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0], std::pair(100.0, 112.0));
+
+    // Within 0.001 of the current VIP or of one of its neighbours: refused, nothing changes.
+    for (double c : {100.0009, 0.0005, 299.9991}) {
+        SCOPED_TRACE(c);
+        EXPECT_FALSE(InsertVIPAndRedraw(5, c));
+        EXPECT_EQ(Listed().size(), 3u);
+    }
+    // At or beyond the current VIP's chainage: after it, with grade lines both ways, its grades
+    // from its neighbours and no curve; the next VIP drawn again with the line from the new one.
+    ASSERT_TRUE(InsertVIPAndRedraw(11, 200));
+    std::vector<TListed> l = Listed();
+    ASSERT_EQ(l.size(), 4u);
+    EXPECT_EQ(l[2].chainage, 200.0);
+    EXPECT_TRUE(l[2].in && l[2].out);
+    VertIPRecord v = Current();
+    EXPECT_EQ(double{v.chainage}, 200);
+    EXPECT_NEAR(double{v.gradeIn}, -0.01, 1e-12);
+    EXPECT_NEAR(double{v.gradeOut}, -0.03, 1e-12);
+    EXPECT_EQ(int{v.curveType}, 3);
+    const int added = RoadModel().verticalChains[slot].current;
+    EXPECT_NE(PointKeyed(VIPPointElement, added), 0);
+    EXPECT_EQ(LinesKeyed(0, added), 1);
+    // The previous VIP's curve is checked against its new neighbour and kept.
+    EXPECT_EQ(LinesKeyed(2, n[1]), 40);
+    // Marked with the VIP after it; shown.
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_EQ(marks[0], std::pair(200.0, 111.0));
+    EXPECT_EQ(marks[1], std::pair(300.0, 108.0));
+    EXPECT_EQ(ShownVIP(), added);
+
+    // Below the current VIP's chainage: before it.
+    ASSERT_TRUE(InsertVIPAndRedraw(9, 150));
+    l = Listed();
+    ASSERT_EQ(l.size(), 5u);
+    EXPECT_EQ(l[2].chainage, 150);
+    EXPECT_EQ(l[3].chainage, 200);
+    v = Current();
+    EXPECT_NEAR(double{v.gradeIn}, (9.0 - 12.0) / 50, 1e-12);
+    EXPECT_NEAR(double{v.gradeOut}, (11.0 - 9.0) / 50, 1e-12);
+
+    // Before the first VIP: it becomes the first, without a grade line in.
+    MakeCurrent(n[0]);
+    ASSERT_TRUE(InsertVIPAndRedraw(7, -50));
+    l = Listed();
+    EXPECT_EQ(l[0].chainage, -50);
+    EXPECT_FALSE(l[0].in);
+    EXPECT_TRUE(l[0].out && l[1].in);
+    EXPECT_EQ(RoadModel().verticalChains[slot].first, RoadModel().verticalChains[slot].current);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(LongSectionEditTest, DeletingJoinsTheNeighboursAndDeletingAllLeavesNothing)
+{
+    // The first VIP of an empty list stands alone.
+    SelectVerticalString(slot);
+    ASSERT_TRUE(InsertVIPAndRedraw(10, 0));
+    std::vector<TListed> l = Listed();
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_FALSE(l[0].in || l[0].out);
+    DeleteAllVIPs();
+    EXPECT_TRUE(Listed().empty());
+
+    const std::vector<int> n = BuildVIPs(40);
+    DrawStringLongSection(slot);
+    // A screen error of a redraw is shown and the deletion goes on.
+    MakeCurrent(n[1]);
+    failLines = true;
+    DeleteCurrentVIP();
+    failLines = false;
+    EXPECT_FALSE(errors.empty());
+    l = Listed();
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_TRUE(l[0].out && l[1].in);
+    // Its curve and point are gone; the grade between the two left is drawn again.
+    for (const auto& [id, p] : points) EXPECT_NE(p.key & 0xFFFF, static_cast<std::uint32_t>(n[1]));
+    failLines = false;
+    errors.clear();
+    RedrawAroundVIP(slot, true);
+    EXPECT_EQ(LinesKeyed(0, n[0]), 1);
+    EXPECT_EQ(double{Current().chainage}, 300);
+    EXPECT_NEAR(double{Current().gradeIn}, -2.0 / 300, 1e-12);
+
+    DeleteAllVIPs();
+    EXPECT_TRUE(Listed().empty());
+    EXPECT_TRUE(points.empty());
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(RoadModel().verticalChains[slot].current, 0);
+}
+
+TEST_F(LongSectionEditTest, CurvesThatNoLongerFitAreResetInTheSecondPass)
+{
+    const std::vector<int> n = BuildVIPs(40);
+    // The curve check refuses the middle VIP's curve: it falls back to its grades, curve reset;
+    // the ends get their grades from their one neighbour.
+    int checks = 0;
+    RoadDataSeams().ComputeVIPCurve = [&](const VertIPRecord&, VertIPRecord&, const VertIPRecord&) {
+        ++checks;
+        return false;
+    };
+    StringEntry(slot).verticalRef = -50;
+    RecomputeVIPCurves(slot);
+    EXPECT_EQ(checks, 0);
+    StringEntry(slot).verticalRef = 0;
+    RecomputeVIPCurves(slot);
+    EXPECT_EQ(checks, 1);
+    VertIPRecord v[3];
+    for (int i = 0; i < 3; ++i) PagedArrayGet(RoadModel().alignmentTable, n[i], &v[i]);
+    EXPECT_EQ(int{v[1].curveType}, 3);
+    EXPECT_EQ(double{v[1].bvcChainage}, 100);
+    EXPECT_NEAR(double{v[1].gradeIn}, 0.02, 1e-12);
+    EXPECT_NEAR(double{v[1].gradeOut}, -0.02, 1e-12);
+    EXPECT_NEAR(double{v[0].gradeOut}, 0.02, 1e-12);
+    EXPECT_NEAR(double{v[2].gradeIn}, -0.02, 1e-12);
+    // A curve that fits is kept.
+    RoadDataSeams().ComputeVIPCurve = nullptr;
+    PagedArrayPut(RoadModel().alignmentTable, n[1], &vips[1]);
+    RecomputeVIPCurves(slot);
+    PagedArrayGet(RoadModel().alignmentTable, n[1], &v[1]);
+    EXPECT_EQ(int{v[1].curveType}, 0);
+    EXPECT_EQ(double{v[1].bvcChainage}, 80);
+}
+
+TEST_F(LongSectionEditTest, AnnotationTextsWithLineBreaksAndTheirRemoval)
+{
+    EXPECT_EQ(LineBreaksAtBars("KP 1|grade 2 %|", 100), "KP 1\r\ngrade 2 %\r\n");
+    EXPECT_EQ(LineBreaksAtBars("abc|def", 4), "abc\r\n");
+    std::vector<TRoadDataSeams::TSectionText> texts;
+    std::vector<std::int32_t> deleted;
+    int refuse = 0;
+    std::int32_t nextText = 500;
+    TRoadDataSeams& s = RoadDataSeams();
+    s.AddSectionText = [&](const TRoadDataSeams::TSectionText& t, std::int32_t& id) {
+        if (refuse) return refuse;
+        texts.push_back(t);
+        id = nextText++;
+        return 0;
+    };
+    s.AddAnnotationPoint = [&](int, double, double, std::int32_t& id) { id = 900; };
+    s.DeleteSectionEntity = [&](std::int32_t id) { deleted.push_back(id); };
+
+    AnnotationRecord a{};
+    a.station = 120;
+    const double level = 14.5;
+    std::memcpy(reinterpret_cast<std::uint8_t*>(&a) + 52, &level, sizeof level);
+    const std::string text = "BVC|12.5";
+    a.text[0] = static_cast<std::uint8_t>(text.size());
+    std::memcpy(a.text + 1, text.data(), text.size());
+    VIPAnnotationStyle(4).size = 2.5;
+    AddVIPAnnotation(slot, 7, a, 4);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "BVC\r\n12.5");
+    EXPECT_EQ(texts[0].chainage, 120);
+    EXPECT_EQ(texts[0].level, 114.5);
+    EXPECT_EQ(texts[0].size, 2.5);
+    EXPECT_EQ(texts[0].key, MakePlanEntityKey(7, 4));
+    EXPECT_EQ(VIPAnnotationStyle(4).textId, 500);
+    EXPECT_EQ(VIPAnnotationStyle(4).pointId, 900);
+
+    // Hidden: no text, the point still; refused: the screen error shown, no id kept.
+    VIPAnnotationStyle(5).shown = false;
+    AddVIPAnnotation(slot, 7, a, 5);
+    EXPECT_EQ(texts.size(), 1u);
+    EXPECT_EQ(VIPAnnotationStyle(5).textId, 0);
+    refuse = 4;
+    AddVIPAnnotation(slot, 8, a, 6);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Scrn_err = 4");
+    EXPECT_EQ(VIPAnnotationStyle(6).textId, 0);
+
+    RemoveVIPAnnotation(7);
+    std::sort(deleted.begin(), deleted.end());
+    EXPECT_EQ(deleted, (std::vector<std::int32_t>{500, 900, 900}));
+    EXPECT_EQ(VIPAnnotationStyle(4).textId, 0);
+    EXPECT_EQ(VIPAnnotationStyle(6).pointId, 900);
 }
 
 }  // namespace
