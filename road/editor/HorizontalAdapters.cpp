@@ -318,7 +318,7 @@ void InstallHorizontalAdapters()
     h.SetPlanConfiguration = SetPlanPickFilter;
     h.CommitIPChain = CommitIPChain;
     // The editor shows the warning itself once the master's upkeep has run.
-    h.RecomputeAfterMasterEdit = RecomputeMasterDependants;
+    h.RecomputeAfterMasterEdit = RecomputeAfterMasterEdit;
     h.RoadHeaderWarning = TakeRoadHeaderWarning;
     h.ParentCode = EntryParentCode;
 }

@@ -14,27 +14,7 @@
 
 namespace {
 
-bool& HeaderWarning()
-{
-    static bool warning = false;
-    return warning;
-}
-
 bool Used(int slot) { return slot >= 0 && slot < AlignmentCount && StringEntry(slot).used != 0; }
-
-// The records that lie on the master alignment, by kind: ranges, station equations, the template
-// changes of every string and the elements of every offset line. (A road left without ranges gets
-// its default one: kinds are compared one by one.)
-std::vector<int> RecordsOnMaster()
-{
-    const TRoadModel& m = RoadModel();
-    std::vector<int> n{std::max<int>(m.rangeCount, 0), std::max<int>(m.equationCount, 0)};
-    for (int s = 0; s < AlignmentCount; ++s) {
-        n.push_back(Used(s) ? std::max<int>(m.templateChains[s].count, 0) : 0);
-        n.push_back(Used(s) && s != 0 && StringEntry(s).type == 1 ? std::max<int>(m.ipChains[s].count, 0) : 0);
-    }
-    return n;
-}
 
 // The lines that follow the entry, and theirs, in the order they are found.
 std::vector<int> Followers(int entry)
@@ -60,28 +40,8 @@ void CommitIPChain(int entry)
     for (int s : Followers(entry)) DrawStringPlan(s, true);
 }
 
-void RecomputeMasterDependants()
-{
-    const std::vector<int> before = RecordsOnMaster();
-    RecomputeAfterMasterEdit();
-    const std::vector<int> after = RecordsOnMaster();
-    for (std::size_t k = 0; k < before.size(); ++k)
-        if (after[k] < before[k]) HeaderWarning() = true;
-}
-
 void RecomputeMasterDependantsAndWarn()
 {
-    RecomputeMasterDependants();
+    RecomputeAfterMasterEdit();
     if (TakeRoadHeaderWarning()) RoadDataShowError(LoadLangString(TextRecordsBeyondMasterEnd));
 }
-
-bool RoadHeaderWarningSet() { return HeaderWarning(); }
-
-bool TakeRoadHeaderWarning()
-{
-    const bool set = HeaderWarning();
-    HeaderWarning() = false;
-    return set;
-}
-
-void ClearRoadHeaderWarning() { HeaderWarning() = false; }

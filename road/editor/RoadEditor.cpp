@@ -18,6 +18,7 @@
 #include "road/editor/NatSectionRun.h"
 #include "road/editor/NatSections.h"
 #include "road/editor/IPChainCommit.h"
+#include "road/roaddata/RoadUpkeep.h"
 #include "road/editor/SectionStations.h"
 #include "road/editor/LayersForm.h"
 #include "road/editor/NewRoad.h"

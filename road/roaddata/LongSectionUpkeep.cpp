@@ -23,7 +23,6 @@
 namespace {
 
 TStringLongSection g_strings[AlignmentCount];
-bool g_announce = false;
 
 bool ValidString(int s) { return s >= 0 && s < AlignmentCount; }
 bool Used(int s) { return ValidString(s) && StringEntry(s).used != 0; }
@@ -210,8 +209,6 @@ void ResetStringLongSections()
     for (TStringLongSection& s : g_strings) s = TStringLongSection{};
 }
 
-bool& AnnounceRecomputeEverything() { return g_announce; }
-
 void RemoveLongSection(int string)
 {
     if (!ValidString(string)) return;
@@ -383,5 +380,5 @@ void RecomputeEverything()
     MarkAllForRecompute();
     RedrawOffsetStrings();
     RecomputeAllVIPCurves();
-    if (g_announce) RoadDataShowError(LoadLangString(TextRecomputedEverything));
+    if (TakeRoadHeaderWarning()) RoadDataShowError(LoadLangString(TextRecordsBeyondMasterEnd));
 }

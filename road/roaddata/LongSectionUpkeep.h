@@ -15,12 +15,9 @@ struct TStringLongSection {
 };
 TStringLongSection& StringLongSection(int string);
 void ResetStringLongSections();
-// The road-wide switch that announces a full recompute to the user.
-bool& AnnounceRecomputeEverything();
 
 // Language texts of the upkeep.
 inline constexpr unsigned TextReferenceInUse = 63950;
-inline constexpr unsigned TextRecomputedEverything = 63951;
 
 // The string's profiles, VIPs and annotations, stopping at the first step that fails; the redraw
 // mark is cleared when all succeeded. The long section view is redrawn afterwards.
@@ -50,5 +47,6 @@ void RecomputeAllVIPCurves();
 // dependants marked.
 void AfterStringChange(bool recompute);
 // After a change of the whole road: the natural sections out of date, every position following the
-// master, every string marked, the offset strings drawn again, every VIP curve recomputed.
+// master, every string marked, the offset strings drawn again, every VIP curve recomputed; the road
+// header's warning (text 10100) shown when records beyond the master's end had to go.
 void RecomputeEverything();

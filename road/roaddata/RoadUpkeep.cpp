@@ -345,11 +345,61 @@ void RefreshPositions()
     UpkeepDependentElements([](AlignmentPosition& p, bool end) { return Refind(p, end); });
 }
 
+namespace {
+
+bool& HeaderWarning()
+{
+    static bool warning = false;
+    return warning;
+}
+
+bool UsedSlot(int slot) { return slot >= 0 && slot < AlignmentCount && StringEntry(slot).used != 0; }
+
+// The records that lie on the master alignment, by kind: ranges, station equations, the template
+// changes of every string and the elements of every offset line. (A road left without ranges gets
+// its default one: kinds are compared one by one.)
+std::vector<int> RecordsOnMaster()
+{
+    const TRoadModel& m = RoadModel();
+    std::vector<int> n{std::max<int>(m.rangeCount, 0), std::max<int>(m.equationCount, 0)};
+    for (int s = 0; s < AlignmentCount; ++s) {
+        n.push_back(UsedSlot(s) ? std::max<int>(m.templateChains[s].count, 0) : 0);
+        n.push_back(UsedSlot(s) && s != 0 && StringEntry(s).type == 1 ? std::max<int>(m.ipChains[s].count, 0) : 0);
+    }
+    return n;
+}
+
+void FollowMaster(const TMasterChain& master);
+
+}  // namespace
+
+bool RoadHeaderWarningSet() { return HeaderWarning(); }
+
+bool TakeRoadHeaderWarning()
+{
+    const bool set = HeaderWarning();
+    HeaderWarning() = false;
+    return set;
+}
+
+void ClearRoadHeaderWarning() { HeaderWarning() = false; }
+
 void FollowMasterChange()
 {
-    TRoadModel& m = RoadModel();
     const TMasterChain master;
     if (master.Empty()) return;
+    const std::vector<int> before = RecordsOnMaster();
+    FollowMaster(master);
+    const std::vector<int> after = RecordsOnMaster();
+    for (std::size_t k = 0; k < before.size(); ++k)
+        if (after[k] < before[k]) HeaderWarning() = true;
+}
+
+namespace {
+
+void FollowMaster(const TMasterChain& master)
+{
+    TRoadModel& m = RoadModel();
     AlignmentPosition end{};
     end.kind = PositionAtEnd;
     end.ip = static_cast<std::int16_t>(master.Last());
@@ -413,8 +463,6 @@ void FollowMasterChange()
         }
     }
 }
-
-namespace {
 
 // Applies move to every position of the road model; move answers whether it changed the position.
 template <class Move> void ForEachPosition(Move move)

@@ -27,8 +27,19 @@ void RefreshPositions();
 // station, or on the last IP, follow the new end. Ranges that shrank to nothing are dropped (the
 // last one and one ending at the end station kept), a range is put first when the first no longer
 // starts at the master start, and a road left without ranges gets the default one. Template
-// changes beyond the new end are deleted.
+// changes beyond the new end are deleted. When records had to go on the way (ranges, station
+// equations, template changes or offset-line elements beyond the new end), the road header's
+// warning flag is set.
 void FollowMasterChange();
+
+// The road header's warning flag (kept in memory: no stored field holds it), set by
+// FollowMasterChange; cleared by taking it and when another road opens.
+bool RoadHeaderWarningSet();
+bool TakeRoadHeaderWarning();
+void ClearRoadHeaderWarning();
+
+// Language text of the warning.
+inline constexpr int TextRecordsBeyondMasterEnd = 10100;
 
 // Every position on IP oldIP takes the IP, part and distance of the new position, its station kept.
 void MovePositionsOnIP(int oldIP, const AlignmentPosition& now);

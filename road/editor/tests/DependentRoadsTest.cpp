@@ -16,6 +16,7 @@
 #include "road/display/EntityManager.h"
 #include "road/display/DQM.h"
 #include "road/roaddata/RoadPlanDrawing.h"
+#include "road/roaddata/LongSectionUpkeep.h"
 #include "road/roaddata/RoadUpkeep.h"
 #include "road/shell/units/LangText.h"
 
@@ -261,6 +262,15 @@ TEST_F(DependentRoads, ATemplateChangeBeyondTheShortenedMasterIsDroppedWithAWarn
     EXPECT_NEAR(m.masterEnd, 1110, 1e-6);
     EXPECT_EQ(m.templateChains[0].count, 1);
     EXPECT_EQ(shown.size(), 2u);
+    EXPECT_FALSE(RoadHeaderWarningSet());
+
+    // Recomputing the whole road warns too.
+    addChange(1105);
+    moveIP(ips[2], 100);
+    RecomputeEverything();
+    EXPECT_EQ(m.templateChains[0].count, 1);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[2], LoadLangString(TextRecordsBeyondMasterEnd));
     EXPECT_FALSE(RoadHeaderWarningSet());
     RoadDataSeams().ShowError = nullptr;
 }

@@ -3,6 +3,7 @@
 // string-level upkeep: recompute marks, dependants and the reference question.
 #include "road/roaddata/LongSectionDrawing.h"
 #include "road/roaddata/LongSectionUpkeep.h"
+#include "road/roaddata/RoadUpkeep.h"
 
 #include "road/roaddata/NatSurf.h"
 #include "road/roaddata/NatXS.h"
@@ -300,10 +301,8 @@ TEST_F(LongSectionUpkeepTest, RecomputingEverythingMarksTheRoadAndResetsTheDepen
     EXPECT_TRUE(StringLongSection(6).needsRecompute);
     EXPECT_FALSE(StringLongSection(3).needsRecompute || StringLongSection(0).needsRecompute);
 
-    AnnounceRecomputeEverything() = true;
     RoadModel().naturalSectionsStale = false;
     RecomputeEverything();
-    AnnounceRecomputeEverything() = false;
     EXPECT_TRUE(RoadModel().naturalSectionsStale);
     for (int s : {0, 3, 6}) EXPECT_TRUE(StringLongSection(s).needsRecompute) << s;
     VertIPRecord middle{};
@@ -311,7 +310,8 @@ TEST_F(LongSectionUpkeepTest, RecomputingEverythingMarksTheRoadAndResetsTheDepen
     EXPECT_EQ(int{middle.curveType}, 3);
     EXPECT_NEAR(double{middle.gradeIn}, 0.02, 1e-12);
     EXPECT_NEAR(double{middle.gradeOut}, -0.02, 1e-12);
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), LoadLangString(TextRecomputedEverything)), 1);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), LoadLangString(TextRecordsBeyondMasterEnd)), 0)
+        << "nothing beyond the master's end had to go";
 }
 
 TEST_F(LongSectionUpkeepTest, AVIPsRemovalLeavesProfilePointsWhoseKeysLookLikeItsNumber)
