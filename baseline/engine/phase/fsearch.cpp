@@ -15,6 +15,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const char* const kFsearchModule = "fsearch";
@@ -102,19 +106,32 @@ CandidateSearch* fsearch_run(std::int16_t count, SearchEntry* table, EngineMatri
     }
     // K = P S^T Qa^-1 (n x m).
     // Row by row, the terms of every sum added in the order of i, with the row of P gathered
-    // and Qa^-1 read by rows.
+    // and Qa^-1 read by rows; four sums at a time in registers where the processor has pairs.
     EngineMatrix* K = s->K;
     std::vector<double> gathered(m);
     for (std::uint16_t r = 0; r < n; ++r) {
         for (std::uint16_t i = 0; i < m; ++i)
             gathered[i] = P->row[r][table[i].param_index];
         double* k = K->row[r];
-        std::fill(k, k + m, 0.0);
-        for (std::uint16_t i = 0; i < m; ++i) {
-            const double p = gathered[i];
-            const double* q = Qi->row[i];
-            for (std::uint16_t j = 0; j < m; ++j)
-                k[j] += p * q[j];
+        std::uint16_t j = 0;
+#if defined(__SSE2__)
+        for (; j + 4 <= m; j += 4) {
+            __m128d a = _mm_setzero_pd(), b = _mm_setzero_pd();
+            for (std::uint16_t i = 0; i < m; ++i) {
+                const __m128d p = _mm_set1_pd(gathered[i]);
+                const double* q = Qi->row[i] + j;
+                a = _mm_add_pd(a, _mm_mul_pd(p, _mm_loadu_pd(q)));
+                b = _mm_add_pd(b, _mm_mul_pd(p, _mm_loadu_pd(q + 2)));
+            }
+            _mm_storeu_pd(k + j, a);
+            _mm_storeu_pd(k + j + 2, b);
+        }
+#endif
+        for (; j < m; ++j) {
+            double sum = 0.0;
+            for (std::uint16_t i = 0; i < m; ++i)
+                sum += gathered[i] * Qi->row[i][j];
+            k[j] = sum;
         }
     }
     K->rows = n;
@@ -319,29 +336,31 @@ std::int16_t fsearch_enumerate(CandidateSearch* s, std::int16_t depth)
     const std::int16_t count = std::max<std::int16_t>(s->entry_count, 0);
     const std::function<std::int64_t()>* clock = fsearch_clock() ? &fsearch_clock() : nullptr;
     std::vector<FsearchLevel> levels;
-    std::vector<double> coupling, sums;
-    std::vector<double> values;
+    std::vector<double> scratch;  // the couplings, the sums and the values, one after another
     std::vector<FsearchStep> steps;
+    double* values = nullptr;
     bool sumAll = false;
     if (depth >= 0 && depth < count) {
         const std::size_t n = static_cast<std::size_t>(count);
         const double* const* U = s->U->row;
-        coupling.assign(n * n, 0.0);
-        sums.assign(n * (n + 1), 0.0);
-        values.assign(n, 0.0);
+        scratch.assign(n * n + n * (n + 1) + n, 0.0);
+        double* const coupling = scratch.data();
+        double* const sums = coupling + n * n;
+        values = sums + n * (n + 1);
         levels.assign(n, FsearchLevel{});
-        std::vector<std::size_t> first(n + 1, 0);
-        std::vector<bool> seen(s->m, false);
+        std::size_t total = 0;
+        for (std::size_t t = 0; t < n; ++t)
+            total += 2 * static_cast<std::size_t>(s->table[t].window) + 1;
+        steps.reserve(total);  // the levels point into it
         for (std::size_t t = 0; t < n; ++t) {
             const SearchEntry& e = s->table[t];
             values[t] = e.column >= 0 && e.column < s->m ? s->work[e.column] : 0.0;
-            if (e.column >= 0 && e.column < s->m) {
-                sumAll = sumAll || seen[e.column];
-                seen[e.column] = true;
-            }
-            for (std::size_t u = 0; u < t; ++u)
+            for (std::size_t u = 0; u < t; ++u) {
+                sumAll = sumAll || s->table[u].column == e.column;
                 coupling[t * n + u] = U[s->table[u].column][e.column];
-            first[t] = steps.size();
+            }
+            FsearchLevel& L = levels[t];
+            L.begin = steps.data() + steps.size();
             const double diag = U[e.column][e.column];
             for (int k = 0; k <= 2 * static_cast<int>(e.window); ++k) {
                 FsearchStep st{};
@@ -356,9 +375,9 @@ std::int16_t fsearch_enumerate(CandidateSearch* s, std::int16_t depth)
                 st.dg = diag * st.g;
                 steps.push_back(st);
             }
-            FsearchLevel& L = levels[t];
-            L.sums = sums.data() + t * (n + 1);
-            L.coupling = coupling.data() + t * n;
+            L.end = steps.data() + steps.size();
+            L.sums = sums + t * (n + 1);
+            L.coupling = coupling + t * n;
             L.column = e.column;
             L.rising = fsearch_sign(diag) * fsearch_sign(e.cycle_length);
             L.wide = e.window >= 2;
@@ -371,13 +390,8 @@ std::int16_t fsearch_enumerate(CandidateSearch* s, std::int16_t depth)
             }
             L.plain = !L.wide && L.linkColumn < 0;
         }
-        first[n] = steps.size();
-        for (std::size_t t = 0; t < n; ++t) {
-            levels[t].begin = steps.data() + first[t];
-            levels[t].end = steps.data() + first[t + 1];
-        }
     }
-    return fsearch_walk(s, levels.data(), values.data(), count, depth, clock, sumAll);
+    return fsearch_walk(s, levels.data(), values, count, depth, clock, sumAll);
 }
 
 std::int16_t fsearch_keep(CandidateSearch* s)
