@@ -9,6 +9,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -161,7 +162,12 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     if (rtklibLambda()) {
-        const double ours = searchSeconds(20), theirs = lambdaSeconds(20);
+        // Rounds taken in turn, the fastest of each side: a shared machine's load falls on both.
+        double ours = 1e9, theirs = 1e9;
+        for (int round = 0; round < 15; ++round) {
+            ours = std::min(ours, searchSeconds(20));
+            theirs = std::min(theirs, lambdaSeconds(20));
+        }
         std::printf("candidate search %.3f ms, lambda %.3f ms: %.2f x lambda's time\n", ours * 1e3, theirs * 1e3,
                     ours / theirs);
     }

@@ -11,8 +11,13 @@
 #include <ctime>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -24,11 +29,9 @@ std::function<std::int64_t()>& fsearch_clock()
     return clock;
 }
 
-std::int64_t fsearch_now()
+// Whole seconds only: the coarse monotonic clock is read without the cost of the precise one.
+std::int64_t fsearch_steady_seconds()
 {
-    if (fsearch_clock())
-        return fsearch_clock()();
-    // Whole seconds only: the coarse monotonic clock is read without the cost of the precise one.
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
     return static_cast<std::int64_t>(now.tv_sec);
@@ -102,14 +105,35 @@ CandidateSearch* fsearch_run(std::int16_t count, SearchEntry* table, EngineMatri
         return nullptr;
     }
     // K = P S^T Qa^-1 (n x m).
+    // Row by row, the terms of every sum added in the order of i, with the row of P gathered
+    // and Qa^-1 read by rows; four sums at a time in registers where the processor has pairs.
     EngineMatrix* K = s->K;
-    for (std::uint16_t r = 0; r < n; ++r)
-        for (std::uint16_t j = 0; j < m; ++j) {
+    std::vector<double> gathered(m);
+    for (std::uint16_t r = 0; r < n; ++r) {
+        for (std::uint16_t i = 0; i < m; ++i)
+            gathered[i] = P->row[r][table[i].param_index];
+        double* k = K->row[r];
+        std::uint16_t j = 0;
+#if defined(__SSE2__)
+        for (; j + 4 <= m; j += 4) {
+            __m128d a = _mm_setzero_pd(), b = _mm_setzero_pd();
+            for (std::uint16_t i = 0; i < m; ++i) {
+                const __m128d p = _mm_set1_pd(gathered[i]);
+                const double* q = Qi->row[i] + j;
+                a = _mm_add_pd(a, _mm_mul_pd(p, _mm_loadu_pd(q)));
+                b = _mm_add_pd(b, _mm_mul_pd(p, _mm_loadu_pd(q + 2)));
+            }
+            _mm_storeu_pd(k + j, a);
+            _mm_storeu_pd(k + j + 2, b);
+        }
+#endif
+        for (; j < m; ++j) {
             double sum = 0.0;
             for (std::uint16_t i = 0; i < m; ++i)
-                sum += P->row[r][table[i].param_index] * Qi->row[i][j];
-            K->row[r][j] = sum;
+                sum += gathered[i] * Qi->row[i][j];
+            k[j] = sum;
         }
+    }
     K->rows = n;
     K->columns = m;
     s->time_limit = timeLimit;
@@ -152,60 +176,222 @@ CandidateSearch* fsearch_run(std::int16_t count, SearchEntry* table, EngineMatri
     return s;
 }
 
+namespace {
+
+// One integer of a depth's window, worked out once per search with the same expressions the
+// enumeration evaluated at every node, so every form comes out the same to the last bit. The
+// integers an entry's own parity rules out (links -2 and -3) are left out.
+struct FsearchStep {
+    double g;     // (integer - float value) x cycle length
+    double dg;    // U[c][c] x g
+    int offset;   // 0, -1, +1, -2, ...
+    bool odd;     // the integer is odd (for a link to another entry)
+};
+
+// One depth of the walk: what is fixed for the search, then the node being worked on there.
+struct FsearchLevel {
+    const FsearchStep* begin;  // in the order 0, -1, +1, -2, ...
+    const FsearchStep* end;
+    double* sums;              // [u]: the sum over the entries above u, in table order
+    const double* coupling;    // [u]: U[column of entry u][this column], u above
+    std::int16_t column;
+    std::int16_t fresh;        // sums[0..fresh] hold the present values
+    std::int16_t linkColumn;   // the linked entry's column, -1 without one
+    int rising;                // the sign of h's slope in the integer, 0 when h stays
+    bool wide;                 // a window of 2 or more: a side can be cut short
+    bool plain;                // neither wide nor linked to another entry
+    double linkCycle, linkFloat;
+    // The node.
+    const FsearchStep* step;   // the next integer to try
+    double sum;
+    double entryPartial;
+    bool belowDone, aboveDone, linkedOdd;
+};
+
+double fsearch_bound(const CandidateSearch* s)
+{
+    return (s->count >= FSEARCH_CANDIDATES && s->worst) ? s->worst->variance
+                                                       : std::numeric_limits<double>::infinity();
+}
+
+int fsearch_sign(double v)
+{
+    return (v > 0.0) - (v < 0.0);
+}
+
+// The depth-first walk from depth top, in a loop of its own with one level record per depth.
+//
+// The running sum of the earlier entries of each depth is kept term by term with the first term
+// that may be stale since an entry above changed (marked on the way down, as lazy sphere decoders
+// do); a node sums again only from there, in the same order of additions as summing all entries
+// above it. values[u] is the work vector's value of entry u's column; sumAll (two entries on one
+// column, where a later entry changes the value an earlier one reads) sums every node from the
+// top out of the work vector itself.
+std::int16_t fsearch_walk(CandidateSearch* s, FsearchLevel* levels, double* values, std::int16_t count,
+                          std::int16_t top, const std::function<std::int64_t()>* clock, bool sumAll)
+{
+    double bound = fsearch_bound(s);
+    std::int16_t depth = top;
+    for (;;) {
+        // A node: the poll and the clock, then a leaf's keeping or the node's set-up.
+        if (progress_poll())
+            return 1;
+        s->current_time = clock ? (*clock)() : fsearch_steady_seconds();
+        if (depth == 0)
+            s->start_time = s->current_time;
+        else if (s->current_time - s->start_time > s->time_limit)
+            return 2;
+        if (depth >= count) {
+            fsearch_keep(s);
+            bound = fsearch_bound(s);
+            if (depth == top)
+                return 0;
+            --depth;
+        } else {
+            FsearchLevel& L = levels[depth];
+            // What is stale here is stale below too; then this depth's sum is brought up to date.
+            std::int16_t from = sumAll ? 0 : L.fresh;
+            if (depth + 1 < count && levels[depth + 1].fresh > from)
+                levels[depth + 1].fresh = from;
+            if (sumAll)
+                for (std::int16_t u = 0; u < depth; ++u)
+                    values[u] = s->work[levels[u].column];
+            for (; from < depth; ++from)
+                L.sums[from + 1] = L.sums[from] + L.coupling[from] * values[from];
+            L.fresh = depth;
+            L.sum = L.sums[depth];
+            if (L.linkColumn >= 0)
+                L.linkedOdd =
+                    (std::llround(fsearch_round_half_away(s->work[L.linkColumn] / L.linkCycle + L.linkFloat)) & 1) != 0;
+            L.belowDone = false;
+            L.aboveDone = false;
+            L.entryPartial = s->partial;
+            L.step = L.begin;
+        }
+        // The next integer of the node at depth, going back up while a node is done.
+        const FsearchStep* taken = nullptr;
+        double q = 0.0;
+        for (;;) {
+            FsearchLevel& L = levels[depth];
+            const double sum = L.sum;
+            const double entryPartial = L.entryPartial;
+            const FsearchStep* step = L.step;
+            const FsearchStep* const end = L.end;
+            if (L.plain) {
+                for (; step != end; ++step) {
+                    const double h = sum + step->dg;
+                    q = entryPartial + h * h;
+                    if (!(q > bound)) {
+                        taken = step;
+                        break;
+                    }
+                }
+            } else {
+                for (; step != end; ++step) {
+                    const int offset = step->offset;
+                    if (L.wide && ((offset < 0 && L.belowDone) || (offset > 0 && L.aboveDone)))
+                        continue;
+                    if (L.linkColumn >= 0 && step->odd != L.linkedOdd)
+                        continue;
+                    const double h = sum + step->dg;
+                    q = entryPartial + h * h;
+                    if (q > bound) {
+                        // The form grows with the distance from its lowest point and the bound
+                        // only falls: pruned where the form rises outwards (h moves the way the
+                        // offset moves it and is already on that side of zero), the rest of the
+                        // side is pruned too.
+                        if (L.wide && offset != 0) {
+                            const int outward = offset < 0 ? -L.rising : L.rising;
+                            if (outward == 0 || (outward > 0 ? h >= 0.0 : h <= 0.0))
+                                (offset < 0 ? L.belowDone : L.aboveDone) = true;
+                        }
+                        continue;
+                    }
+                    taken = step;
+                    break;
+                }
+            }
+            if (taken) {
+                L.step = taken + 1;
+                s->work[L.column] = taken->g;
+                values[depth] = taken->g;
+                s->partial = q;
+                if (depth + 1 < count && levels[depth + 1].fresh > depth)
+                    levels[depth + 1].fresh = depth;
+                break;
+            }
+            L.step = L.end;
+            if (depth == top)
+                return 0;
+            --depth;
+        }
+        ++depth;
+    }
+}
+
+}  // namespace
+
 std::int16_t fsearch_enumerate(CandidateSearch* s, std::int16_t depth)
 {
-    if (progress_poll())
-        return 1;
-    s->current_time = fsearch_now();
-    if (depth == 0)
-        s->start_time = s->current_time;
-    else if (s->current_time - s->start_time > s->time_limit)
-        return 2;
-    if (depth >= s->entry_count) {
-        fsearch_keep(s);
-        return 0;
-    }
-    const SearchEntry& e = s->table[depth];
-    const std::int16_t c = e.column;
-    const double* const* U = s->U->row;
-    double sum = 0.0;
-    for (std::int16_t t = 0; t < depth; ++t) {
-        const std::int16_t cj = s->table[t].column;
-        sum += U[cj][c] * s->work[cj];
-    }
-    bool linked = false;
-    double linkedInteger = 0.0;
-    if (e.link >= 0 && e.link < s->entry_count) {
-        const SearchEntry& j = s->table[e.link];
-        linked = true;
-        linkedInteger = fsearch_round_half_away(s->work[j.column] / j.cycle_length + j.float_value);
-    }
-    const double entryPartial = s->partial;
-    const int window = e.window;
-    for (int step = 0; step <= 2 * window; ++step) {
-        const int offset = (step + 1) / 2 * (step % 2 == 1 ? -1 : 1);
-        const double integer = e.nearest + offset;
-        if (e.link != -1) {
-            const long long whole = std::llround(integer);
-            if (linked && ((std::llround(linkedInteger) + whole) & 1) != 0)
-                continue;
-            if (e.link == -2 && (whole & 1) != 0)
-                continue;
-            if (e.link == -3 && (whole & 1) == 0)
-                continue;
+    const std::int16_t count = std::max<std::int16_t>(s->entry_count, 0);
+    const std::function<std::int64_t()>* clock = fsearch_clock() ? &fsearch_clock() : nullptr;
+    std::vector<FsearchLevel> levels;
+    std::vector<double> scratch;  // the couplings, the sums and the values, one after another
+    std::vector<FsearchStep> steps;
+    double* values = nullptr;
+    bool sumAll = false;
+    if (depth >= 0 && depth < count) {
+        const std::size_t n = static_cast<std::size_t>(count);
+        const double* const* U = s->U->row;
+        scratch.assign(n * n + n * (n + 1) + n, 0.0);
+        double* const coupling = scratch.data();
+        double* const sums = coupling + n * n;
+        values = sums + n * (n + 1);
+        levels.assign(n, FsearchLevel{});
+        std::size_t total = 0;
+        for (std::size_t t = 0; t < n; ++t)
+            total += 2 * static_cast<std::size_t>(s->table[t].window) + 1;
+        steps.reserve(total);  // the levels point into it
+        for (std::size_t t = 0; t < n; ++t) {
+            const SearchEntry& e = s->table[t];
+            values[t] = e.column >= 0 && e.column < s->m ? s->work[e.column] : 0.0;
+            for (std::size_t u = 0; u < t; ++u) {
+                sumAll = sumAll || s->table[u].column == e.column;
+                coupling[t * n + u] = U[s->table[u].column][e.column];
+            }
+            FsearchLevel& L = levels[t];
+            L.begin = steps.data() + steps.size();
+            const double diag = U[e.column][e.column];
+            for (int k = 0; k <= 2 * static_cast<int>(e.window); ++k) {
+                FsearchStep st{};
+                st.offset = (k + 1) / 2 * (k % 2 == 1 ? -1 : 1);
+                const double integer = e.nearest + st.offset;
+                if (e.link != -1) {
+                    st.odd = (std::llround(integer) & 1) != 0;
+                    if ((e.link == -2 && st.odd) || (e.link == -3 && !st.odd))
+                        continue;
+                }
+                st.g = (integer - e.float_value) * e.cycle_length;
+                st.dg = diag * st.g;
+                steps.push_back(st);
+            }
+            L.end = steps.data() + steps.size();
+            L.sums = sums + t * (n + 1);
+            L.coupling = coupling + t * n;
+            L.column = e.column;
+            L.rising = fsearch_sign(diag) * fsearch_sign(e.cycle_length);
+            L.wide = e.window >= 2;
+            L.linkColumn = -1;
+            if (e.link >= 0 && e.link < count) {
+                const SearchEntry& j = s->table[e.link];
+                L.linkColumn = j.column;
+                L.linkCycle = j.cycle_length;
+                L.linkFloat = j.float_value;
+            }
+            L.plain = !L.wide && L.linkColumn < 0;
         }
-        const double g = (integer - e.float_value) * e.cycle_length;
-        const double h = sum + U[c][c] * g;
-        const double q = entryPartial + h * h;
-        if (s->count >= FSEARCH_CANDIDATES && s->worst && q > s->worst->variance)
-            continue;
-        s->work[c] = g;
-        s->partial = q;
-        const std::int16_t r = fsearch_enumerate(s, depth + 1);
-        if (r != 0)
-            return r;
     }
-    return 0;
+    return fsearch_walk(s, levels.data(), values, count, depth, clock, sumAll);
 }
 
 std::int16_t fsearch_keep(CandidateSearch* s)

@@ -220,6 +220,109 @@ TEST_F(CandidateSearchTest, BestVectorsEqualAnExhaustiveSearchOfTheWindows)
     }
 }
 
+// The enumeration written plainly, a node at a time as the search describes it: each node sums
+// the entries above it, tries the offsets 0, -1, +1, ... of its window under the parity rules and
+// prunes against the worst of the ten kept; keeping and sorting as the search does. Gives the
+// ambiguity vectors in their sorted order.
+std::vector<std::vector<double>> plainWalk(const CandidateSearch& s)
+{
+    const int count = s.entry_count, m = s.m;
+    std::vector<double> work(m, 0.0), variance;
+    std::vector<std::vector<double>> kept;
+    int worst = -1;
+    double partial = 0.0;
+    auto sortKept = [&] {
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            for (std::size_t j = i + 1; j < kept.size(); ++j)
+                if (variance[j] < variance[i]) {
+                    std::swap(variance[i], variance[j]);
+                    std::swap(kept[i], kept[j]);
+                    j = i;
+                }
+    };
+    std::function<void(int)> walk = [&](int t) {
+        if (t == count) {
+            if (kept.size() < FSEARCH_CANDIDATES) {
+                kept.push_back(work);
+                variance.push_back(partial);
+                return;
+            }
+            if (worst < 0) {
+                sortKept();
+                worst = FSEARCH_CANDIDATES - 1;
+            }
+            if (partial < variance[worst]) {
+                variance[worst] = partial;
+                kept[worst] = work;
+                worst = 0;
+                for (int c = 1; c < FSEARCH_CANDIDATES; ++c)
+                    if (variance[c] > variance[worst])
+                        worst = c;
+            }
+            return;
+        }
+        const SearchEntry& e = s.table[t];
+        const int c = e.column;
+        double sum = 0.0;
+        for (int u = 0; u < t; ++u)
+            sum += s.U->row[s.table[u].column][c] * work[s.table[u].column];
+        long long linkedInteger = 0;
+        const bool linked = e.link >= 0 && e.link < count;
+        if (linked) {
+            const SearchEntry& j = s.table[e.link];
+            const double v = work[j.column] / j.cycle_length + j.float_value;
+            linkedInteger = std::llround(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
+        }
+        const double entryPartial = partial;
+        for (int step = 0; step <= 2 * e.window; ++step) {
+            const int offset = (step + 1) / 2 * (step % 2 == 1 ? -1 : 1);
+            const double integer = e.nearest + offset;
+            const long long whole = std::llround(integer);
+            if ((linked && ((linkedInteger + whole) & 1) != 0) || (e.link == -2 && (whole & 1) != 0) ||
+                (e.link == -3 && (whole & 1) == 0))
+                continue;
+            const double g = (integer - e.float_value) * e.cycle_length;
+            const double h = sum + s.U->row[c][c] * g;
+            const double q = entryPartial + h * h;
+            if (worst >= 0 && q > variance[worst])
+                continue;
+            work[c] = g;
+            partial = q;
+            walk(t + 1);
+        }
+    };
+    walk(0);
+    sortKept();
+    return kept;
+}
+
+TEST_F(CandidateSearchTest, CandidatesAreThoseOfThePlainWalkToTheLastBit)
+{
+    // Wide and narrow windows, the three kinds of parity link, two cycle lengths: the search's
+    // own walk keeps the same vectors in the same order as the plain one, bit for bit.
+    std::mt19937 rng(1170);
+    for (int trial = 0; trial < 120; ++trial) {
+        const int d = 2 + trial % 9;
+        Problem p = randomProblem(rng, d, std::pow(10.0, 1 + trial % 5), 0.05 + 0.1 * (trial % 4), trial % 3,
+                                  trial % 2 ? 0.19 : 1.0);
+        for (int i = 0; i < d; ++i) {
+            SearchEntry& e = p.table[i];
+            e.half_width = static_cast<std::uint16_t>(rng() % 3);
+            e.max_half_width = static_cast<std::uint16_t>(e.half_width + rng() % 3);
+            const unsigned kind = rng() % 6;
+            e.link = kind == 0 ? -2 : kind == 1 ? -3 : (kind == 2 && i > 0) ? static_cast<std::int8_t>(rng() % i) : -1;
+        }
+        SearchRun r;
+        runSearch(p, r);
+        ASSERT_NE(r.search, nullptr) << trial;
+        const std::vector<std::vector<double>> plain = plainWalk(*r.search);
+        ASSERT_GE(plain.size(), r.search->count) << trial;
+        for (int c = 0; c < r.search->count; ++c)
+            for (int j = 0; j < r.search->m; ++j)
+                ASSERT_EQ(r.search->candidates[c].ambiguity[j], plain[c][j]) << "trial " << trial << " candidate " << c;
+    }
+}
+
 #ifdef FERRIX_HAVE_RTKLIB
 TEST_F(CandidateSearchTest, BestTwoVectorsEqualRtklibLambda)
 {
