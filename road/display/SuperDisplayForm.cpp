@@ -248,7 +248,8 @@ void ShowSuperPointCoordinates(TDQM& model, const std::string& label, std::int32
         ShowPropertyName(label);
         indent = " ";
     }
-    const std::pair<unsigned, double> east{TextEast, p.Coords[0]}, north{TextNorth, p.Coords[1]};
+    const double e = p.Coords[0], n = p.Coords[1];
+    const std::pair<unsigned, double> east{TextEast, e}, north{TextNorth, n};
     for (const auto& [name, v] : GetEastBeforeNorth() ? std::array{east, north} : std::array{north, east})
         ShowProperty(indent + LoadLangString(name), FormatDistanceWithUnit(v));
 }
