@@ -158,6 +158,11 @@ bool TApplySuperForm::BeginSuperelevationEdit()
 {
     ips_ = MasterIPRecords();
     rows_ = LoadSuperTable();
+    // The diagram's working data: the road's records copied, the diagram cleared for the edit.
+    if (ProgramModels().Super && CreateSuperWorkspace()) {
+        CopySuperRecords();
+        StartSuperEdit(0);
+    }
     const int stored = ReadSysDatInteger(SuperSettingPivot);
     pivotDefault_ = static_cast<std::uint8_t>(stored >= 0 && stored <= 3 ? stored : 0);
     Pivot->SetItemIndex(pivotDefault_);
@@ -657,6 +662,8 @@ void TApplySuperForm::FormClose(TObject*, TCloseAction& action)
         if (SfSet(v)) WriteSysDatFloat(number, v);
     }
     WriteSysDatInteger(SuperSettingPivot, pivotDefault_);
+    // The edit's working records go with it.
+    FreeSuperWorkspace();
     if (FreeOnClose) action = caFree;
 }
 
