@@ -88,6 +88,8 @@ bool EnsureSuperLayer(TDQM* model)
     layers.SetCurrentLayer(name, true);
     layers.MarkLayer(name, true);
     layers.ShowLayer(name, false);
+    // Every kind of entity but polylines and hatched areas is picked in the diagram.
+    if (model->Configuration()) model->Configuration()->PickFilter = DefaultPickFilter;
     return true;
 }
 
@@ -369,6 +371,8 @@ void ClearSuperDisplay(bool flag)
 
 bool CreateSuperWorkspace()
 {
+    if (TDQM* model = SuperModel(); model && model->Configuration())
+        model->Configuration()->PickFilter = DefaultPickFilter;
     if (!CreateSuperWorkingRecords()) {
         DQMShowError(LoadLangString(TextWorkingRecords));
         return false;

@@ -13,6 +13,7 @@
 #include "road/display/StartUp.h"
 #include "road/display/StyleTables.h"
 #include "road/display/SuperDisplayForm.h"
+#include "road/display/TextDisplayer.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/shell/units/CurStyles.h"
 #include "road/shell/units/RoadFormat.h"
@@ -145,7 +146,9 @@ TEST_F(SuperDisplayFormTest, OnlyTheEditorClosesTheWindow)
 TEST_F(SuperDisplayFormTest, TheDiagramLayerIsMadeCurrentOnlyWhenItIsNew)
 {
     TDQM* model = form->Model();
+    model->Configuration()->PickFilter = 0;
     ASSERT_TRUE(EnsureSuperLayer(model));
+    EXPECT_EQ(model->Configuration()->PickFilter, DefaultPickFilter);
     TLayerManager& layers = *model->FLayerManager;
     const int index = layers.IndexOfLayer(LoadLangString(8978));
     ASSERT_GT(index, 0);
@@ -293,6 +296,17 @@ TEST_F(SuperBrowseTest, PointsLinesAndTheCursorAreListedWithTheirStationAndSuper
         north{" " + T(64016), FormatDistanceWithUnit(34)};
     EXPECT_EQ(rows, GetEastBeforeNorth() ? (Rows{{"P", ""}, east, north}) : (Rows{{"P", ""}, north, east}));
 
+    // A text's font, height in small units and angle in degrees.
+    TTextRecord text{};
+    text.Font = RegisterFont("Arial", 0);
+    text.HeightValue = 2.5;
+    text.Angle = 0.7853981634;
+    rows.clear();
+    ShowSuperTextInfo(text);
+    EXPECT_EQ(rows, (Rows{{T(64012), std::to_string(text.Font) + ", " + T(6680) + " Arial"},
+                          {T(64013), "2.50 mm"},
+                          {T(64014), "45.00"}}));
+
     // The cursor: its station; other kinds a name alone; nothing picked lists nothing.
     EXPECT_EQ(Browse(ekCoord, 0, 250), (Rows{{T(20290), T(64005)}, {T(64008), FormatStationDefault(250)}}));
     EXPECT_EQ(Browse(ekText, 1), (Rows{{T(64006), ""}}));
@@ -303,7 +317,9 @@ TEST_F(SuperBrowseTest, PointsLinesAndTheCursorAreListedWithTheirStationAndSuper
 
 TEST_F(SuperBrowseTest, ARecordsPointsAreMarkedAndAnEditStartsWithAClearedDiagram)
 {
+    model->Configuration()->PickFilter = 0;
     ASSERT_TRUE(CreateSuperWorkspace());
+    EXPECT_EQ(model->Configuration()->PickFilter, DefaultPickFilter);
     // The settings' defaults and the working records, which take the road's records.
     const TSuperEditState& s = SuperEditState();
     EXPECT_EQ(s.settings[7], s.working);
