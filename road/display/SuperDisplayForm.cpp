@@ -121,10 +121,10 @@ bool ZoomSuperDisplayToCurrentIP(TSuperDisplayForm* form)
 namespace {
 
 constexpr unsigned TextType = 20290, TextPointKind = 1926, TextStart = 3449, TextFont = 6680;
-constexpr unsigned TextLeftLine = 64000, TextRightLine = 64001, TextPivotLine = 64002, TextOtherLine = 64003,
-                   TextEnd = 64004, TextCoordinate = 64005, TextNothing = 64006, TextMissing = 64007,
-                   TextStation = 64008, TextSuper = 64009, TextPatternLength = 64010, TextPatternSize = 64011,
-                   TextFontNumber = 64012, TextHeight = 64013, TextAngle = 64014, TextEast = 64015, TextNorth = 64016;
+constexpr unsigned TextLeftLine = 64001, TextRightLine = 64002, TextPivotLine = 64003, TextOtherLine = 64004,
+                   TextEnd = 64005, TextCoordinate = 64006, TextNothing = 64007, TextMissing = 64008,
+                   TextStation = 64009, TextSuper = 64010, TextPatternLength = 64011, TextPatternSize = 64012,
+                   TextFontNumber = 64013, TextHeight = 64014, TextAngle = 64015, TextEast = 64016, TextNorth = 64017;
 
 std::string Missing() { return "<" + LoadLangString(TextMissing) + ">"; }
 
