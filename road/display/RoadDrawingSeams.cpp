@@ -8,6 +8,7 @@
 #include "road/display/EntityRecords.h"
 #include "road/display/LayerManager.h"
 #include "road/display/Selection.h"
+#include "road/display/StringStyles.h"
 #include "road/display/StyleTables.h"
 #include "road/display/TextDisplayer.h"
 #include "road/display/ViewManager.h"
@@ -263,6 +264,7 @@ void InstallRoadDrawingSeams()
     s.PlanCadPoints = [] { return RoadCadPoints(ProgramModels().Plan); };
     s.DeletePlanCadPoint = [](std::int32_t id) { DeleteCadPoint(ProgramModels().Plan, id); };
     s.UseStringLineStyle = UseStyleBlock;
+    InstallStringStyleSeams();
     s.MakeAlignmentLayerCurrent = [] { MakeOnlyCurrent(ProgramModels().Plan, LoadLangString(AlignmentLayerText)); };
     // The long section: chainage is the model's fourth value, the level its third.
     s.AddSectionCadPoint = [](std::uint32_t key, double chainage, double level, std::int32_t& id) {

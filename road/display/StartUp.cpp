@@ -1,4 +1,5 @@
 #include "road/display/StartUp.h"
+#include "road/roaddata/RoadDrawingLayers.h"
 
 #include "road/display/DQMBase.h"
 #include "road/display/DisplaySeams.h"
@@ -224,6 +225,7 @@ bool DisplayModelStartUp()
     InternalUnitFlag() = 1;
     // The program's unit and format names, once per run.
     LoadUnitTexts();
+    LoadRoadLayerNames();
     SetStyleNames(Capitalised(LoadLangString(1859)), Capitalised(LoadLangString(2735)), LoadLangString(3808));
     const bool made = CreateStyleTables();
     if (made)
@@ -241,6 +243,7 @@ void DisplayModelShutDown()
 {
     if (StyleTablesMade())
         FreeStyleTables();
+    FreeRoadLayerNames();
     if (DisplaySeams().SharedDisplayShutDown)
         DisplaySeams().SharedDisplayShutDown();
 }

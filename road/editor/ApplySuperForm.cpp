@@ -11,10 +11,12 @@
 #include "road/display/EntityRecords.h"
 #include "road/display/LayerManager.h"
 #include "road/display/StyleTables.h"
+#include "road/display/SuperDisplayForm.h"
 #include "road/reports/AlignmentReport.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadModel.h"
+#include "road/roaddata/SuperWorkspace.h"
 #include "road/shell/PellamState.h"
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/CurStyles.h"
@@ -91,24 +93,6 @@ std::vector<HorizIPRecord> MasterIPRecords()
 // The widening limit: 20 metres, or 60 feet in a project of feet.
 double WideningLimit() { return CurrentDistanceFactor() == 1 ? 20.0 : 60.0 * 0.3048; }
 
-// A line style of the diagram: the default line style in a colour, dashed (line type -4) or solid.
-int DiagramLineStyle(int colour, bool dashed)
-{
-    TLineStyleRecord saved;
-    GetCurrentLineAttributes(saved);
-    const int current = GetCurrentLineStyle();
-    TLineStyleRec style;
-    GetLineStyle(GetDefaultLineStyle(), style);
-    style.LineType = dashed ? -4 : style.LineType;
-    style.Colour = static_cast<decltype(style.Colour)>(colour);
-    SetCurrentLineAttributes(StyleBytes(style));
-    int made = GetDefaultLineStyle();
-    if (FindOrAddLineStyle()) made = GetCurrentLineStyle();
-    SetCurrentLineAttributes(saved);
-    SetCurrentLineStyle(current);
-    return made;
-}
-
 }  // namespace
 
 TApplySuperForm* TApplySuperForm::Instance() { return g_superForm; }
@@ -174,6 +158,11 @@ bool TApplySuperForm::BeginSuperelevationEdit()
 {
     ips_ = MasterIPRecords();
     rows_ = LoadSuperTable();
+    // The diagram's working data: the road's records copied, the diagram cleared for the edit.
+    if (ProgramModels().Super && CreateSuperWorkspace()) {
+        CopySuperRecords();
+        StartSuperEdit(0);
+    }
     const int stored = ReadSysDatInteger(SuperSettingPivot);
     pivotDefault_ = static_cast<std::uint8_t>(stored >= 0 && stored <= 3 ? stored : 0);
     Pivot->SetItemIndex(pivotDefault_);
@@ -528,6 +517,9 @@ int TApplySuperForm::DrawSuperDiagram()
     if (layers.IndexOfLayer(layer) <= 0) layers.AddLayer(layer);
     layers.SetCurrentLayer(layer, true);
     const std::int16_t set = static_cast<std::int16_t>(layers.CurrentLayerSet());
+    // The points of each record as the diagram now has them.
+    CreateSuperEntityTable(SuperWorkingRecords);
+    for (int n = 1; n <= SuperWorkingRecords; ++n) SetSuperRecordEntities(n, {});
     // The pivot line of offset pivots: the offset scaled to the crossfalls.
     double largestFall = 0, largestOffset = 0;
     for (const SuperelevationRecord& r : rows_) {
@@ -536,10 +528,11 @@ int TApplySuperForm::DrawSuperDiagram()
         const double o = r.pivotValue;
         if (SfSet(o)) largestOffset = std::max(largestOffset, std::fabs(o));
     }
-    const auto addPoint = [&](double station, double height) {
+    const auto addPoint = [&](double station, double height, std::int32_t key) {
         TPointRecord p;
         TEntityManager::InitEntityRecord(p);
         p.H.Layer = set;
+        p.H.OwnerTag = key;
         p.H.Style = static_cast<std::int16_t>(GetDefaultPointStyle());
         p.Coords[0] = p.Coords[1] = p.Coords[4] = NullValue;
         p.Coords[2] = height;
@@ -547,10 +540,11 @@ int TApplySuperForm::DrawSuperDiagram()
         std::int32_t id = 0;
         return store.AddEntityRaw(ekPoint, &p, id) == arStored ? id : 0;
     };
-    const auto addLine = [&](std::int32_t a, std::int32_t b, int style) {
+    const auto addLine = [&](std::int32_t a, std::int32_t b, int style, std::int32_t key) {
         if (a == 0 || b == 0) return;
         TLineRecord l{};
         l.H.Layer = set;
+        l.H.OwnerTag = key;
         l.H.Style = static_cast<std::int16_t>(style);
         l.Point1 = a;
         l.Point2 = b;
@@ -558,9 +552,9 @@ int TApplySuperForm::DrawSuperDiagram()
         store.AddEntityRaw(ekLine, &l, id);
     };
     // The styles by pivot: left, pivot line, right.
-    const int solid1 = DiagramLineStyle(1, false), solid2 = DiagramLineStyle(2, false), solid3 = DiagramLineStyle(3, false);
-    const int dashed1 = DiagramLineStyle(1, true), dashed2 = DiagramLineStyle(2, true), dashed3 = DiagramLineStyle(3, true),
-              dashed5 = DiagramLineStyle(5, true);
+    const std::array<int, 7> made = MakeSuperLineStyles();
+    const int solid1 = made[0], solid3 = made[1], solid2 = made[2];
+    const int dashed1 = made[3], dashed3 = made[4], dashed2 = made[5], dashed5 = made[6];
     const auto styles = [&](int pivot) -> std::array<int, 3> {
         switch (pivot) {
         case 0: return {solid3, dashed1, solid2};
@@ -584,12 +578,15 @@ int TApplySuperForm::DrawSuperDiagram()
             const TSuperValues v = SuperelevationAtStation(rows_, i + 1, station);
             if (SfSet(v.pivotOffset) && largestOffset > 0) pivotHeight = v.pivotOffset * largestFall / (2 * largestOffset);
         }
-        const std::array<std::int32_t, 3> points = {addPoint(station, left), addPoint(station, pivotHeight),
-                                                    addPoint(station, right)};
+        // The left superelevation, the pivot line and the right superelevation, each keyed by what it shows.
+        constexpr std::array<std::int32_t, 3> keys = {SuperLeftKey, SuperPivotKey, SuperRightKey};
+        const std::array<std::int32_t, 3> points = {addPoint(station, left, keys[0]),
+                                                    addPoint(station, pivotHeight, keys[1]),
+                                                    addPoint(station, right, keys[2])};
+        SetSuperRecordEntities(i + 1, {points.begin(), points.end()});
         if (previousPivot >= 0) {
             const std::array<int, 3> s = styles(previousPivot);
-            for (int k = 0; k < 3; ++k) addLine(previous[static_cast<std::size_t>(k)], points[static_cast<std::size_t>(k)],
-                                                s[static_cast<std::size_t>(k)]);
+            for (std::size_t k = 0; k < 3; ++k) addLine(previous[k], points[k], s[k], keys[k]);
         }
         previous = points;
         previousPivot = r.pivotCode;
@@ -665,6 +662,8 @@ void TApplySuperForm::FormClose(TObject*, TCloseAction& action)
         if (SfSet(v)) WriteSysDatFloat(number, v);
     }
     WriteSysDatInteger(SuperSettingPivot, pivotDefault_);
+    // The edit's working records go with it.
+    FreeSuperWorkspace();
     if (FreeOnClose) action = caFree;
 }
 

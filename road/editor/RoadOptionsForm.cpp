@@ -11,6 +11,7 @@
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadModel.h"
+#include "road/roaddata/RoadUpkeep.h"
 #include "road/shell/PellamState.h"
 #include "road/shell/units/InputBox.h"
 #include "road/shell/units/LangText.h"
@@ -313,6 +314,15 @@ bool MoveRoadStations(double d)
     Move(m.endStation, d);
     Move(m.masterStart, d);
     Move(m.masterEnd, d);
+    // The master's ends are those of its first and last IP (a road read from its file may not have
+    // them yet), so that the upkeep below measures against the moved alignment.
+    const std::vector<HorizIPRecord> master = AlignmentChain<HorizIPRecord>(m.ipChains[0].first);
+    if (!master.empty()) {
+        m.masterStart = master.front().middleStation;
+        m.masterEnd = master.back().middleStation;
+    }
+    // Every position placed again on its IP, and the dependent strings drawn again where they now are.
+    RecomputeAfterMasterEdit();
     RoadModel().naturalSectionsStale = true;
     MarkRoadModified(true);
     return true;

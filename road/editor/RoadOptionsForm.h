@@ -26,7 +26,8 @@ void SetRangeIntervalAndWidth(double interval, double width);
 // records, template changes, annotations, ranges, station equations, superelevation records, the
 // natural surfaces' definitions (saved) and its start and end. The move is made in copies and
 // takes effect only when the natural surfaces are saved; otherwise the road stays as it was,
-// message 20405 is shown and the answer is false.
+// message 20405 is shown and the answer is false. After the move every position is placed again
+// on its IP and the dependent strings are drawn again.
 bool MoveRoadStations(double d);
 
 // Asks for a new surface name (caption and prompt texts): false on Cancel; an empty name or one of

@@ -1,5 +1,7 @@
 #include "road/editor/XSBrowser.h"
 
+#include "road/roaddata/RoadDrawingLayers.h"
+
 #include "platform/win/CodePage.h"
 #include "road/display/AnnotDisplayer.h"
 #include "road/display/DQM.h"
@@ -287,10 +289,9 @@ TXSBrowserSeams& XSBrowserSeams()
 
 std::vector<std::string> CrossSectionLayerNames()
 {
-    std::vector<std::string> names;
-    for (const unsigned n : {8413u, 8414u, 8415u, 8416u, 8417u, 8418u, 8419u, 8420u, 8363u, 8421u})
-        names.push_back(Capitalised(Text(n)));
-    return names;
+    // Read again: the language library may have changed since they were read last.
+    LoadRoadLayerNames();
+    return RoadLayerNames();
 }
 
 bool XSBrowse(TDQM& model, int kind, int vertex, std::int32_t id, double x, double y)

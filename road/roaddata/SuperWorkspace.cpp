@@ -235,3 +235,86 @@ std::string FormatSuperPercent(double value)
     if (value < -100 || value > 100) return LoadLangString(TextSuperOutOfRange);
     return FloatToStrFixed(1, value) + "%";
 }
+
+TSuperEditState& SuperEditState()
+{
+    static TSuperEditState state;
+    return state;
+}
+
+void InitSuperSettings(std::uint8_t settings[SuperSettingsSize])
+{
+    std::memset(settings, 0, SuperSettingsSize);
+    settings[11] = settings[12] = 1;
+    settings[21] = 1;
+    const double null = RoadNull;
+    std::memcpy(settings + 55, &null, sizeof null);
+    settings[63] = 3;
+    const double lengths[11] = {RoadNull, 750.0, RoadNull, 1000.0, RoadNull, RoadNull,
+                                1500.0,   RoadNull, 1750.0, RoadNull, RoadNull};
+    std::memcpy(settings + 173, lengths, sizeof lengths);
+}
+
+namespace {
+
+// The working records, when the handle still names them (the arrays may have been reset under it).
+bool WorkingLive()
+{
+    TSuperEditState& s = SuperEditState();
+    if (s.working != 0 && (!PagedArrayInUse(s.working) || PagedArrayTag(s.working) != "SUPERINI:1")) s.working = 0;
+    return s.working != 0;
+}
+
+} // namespace
+
+bool CreateSuperWorkingRecords()
+{
+    TSuperEditState& s = SuperEditState();
+    WorkingLive();
+    if (!s.settingsMade) {
+        InitSuperSettings(s.settings);
+        s.settingsMade = true;
+    }
+    if (s.working == 0 &&
+        !PagedArrayCreate(s.working, SuperWorkingRecords, static_cast<int>(sizeof(SuperelevationRecord)), "SUPERINI:1"))
+        return false;
+    s.settings[7] = s.working;
+    return true;
+}
+
+bool PutSuperRecord(const SuperelevationRecord& record, int n)
+{
+    const TSuperEditState& s = SuperEditState();
+    if (!WorkingLive() || n < 1 || n > SuperWorkingRecords) return false;
+    PagedArrayPut(s.working, n, &record);
+    return true;
+}
+
+bool GetSuperRecord(int n, SuperelevationRecord& record)
+{
+    const TSuperEditState& s = SuperEditState();
+    if (!WorkingLive() || n < 1 || n > SuperWorkingRecords) return false;
+    PagedArrayGet(s.working, n, &record);
+    return true;
+}
+
+int CopySuperRecords()
+{
+    SuperEditState().maxWidening = MaxWidening();
+    const TRoadModel& m = RoadModel();
+    int copied = 0;
+    for (int n = 1; n <= m.superCount && m.superelevations != 0 && n <= SuperWorkingRecords; ++n) {
+        SuperelevationRecord r{};
+        PagedArrayGet(m.superelevations, n, &r);
+        if (!PutSuperRecord(r, n)) break;
+        ++copied;
+    }
+    return copied;
+}
+
+void FreeSuperWorkspace()
+{
+    TSuperEditState& s = SuperEditState();
+    if (WorkingLive()) PagedArrayFree(s.working);
+    s = TSuperEditState{};
+}

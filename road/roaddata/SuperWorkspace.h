@@ -3,6 +3,8 @@
 // current curve in the road's superelevation records (the records the diagram zooms to), the
 // defaults file "supered.dat", and the range checks of the widening and offset columns.
 #include "road/roaddata/RoadRecords.h"
+#include "road/shell/units/PagedArray.h"
+#include "road/shell/units/RoadTypes.h"
 
 #include <string>
 #include <vector>
@@ -47,3 +49,43 @@ bool CheckSuperOffset(double value);
 bool CheckSuperValue(bool skip, int column, double value);
 // A superelevation percent with one decimal, or text 6359 outside -100 to 100.
 std::string FormatSuperPercent(double value);
+
+// What the superelevation editor and the diagram share while an edit runs: the editor's switches,
+// the settings record and the working copy of the records ("SUPERINI:1", 101 records), the
+// defaults read from "supered.dat", and the property listing's length scale and decimals.
+inline constexpr int SuperSettingsSize = 275, SuperWorkingRecords = 101;
+struct TSuperEditState {
+    // Set by the editor: the station rows left out of the listing, its entities kept when an edit
+    // starts, its result, its flag cleared when an edit starts.
+    bool stationDisplayOff = false;
+    bool keepEntities = false;
+    bool result = false;
+    bool flag = false;
+    std::uint8_t mode = 0;
+    int state = 0;
+    double maxWidening = 20.0;
+    // The two defaults of "supered.dat" (null until read).
+    double defaultFirst = RoadNull, defaultSecond = RoadNull;
+    bool settingsMade = false;
+    std::uint8_t settings[SuperSettingsSize] = {};
+    TPagedArrayHandle working = 0;
+    // The property listing: lengths times the scale with their decimals, angles with theirs.
+    double lengthScale = 1.0;
+    int lengthDecimals = 2, angleDecimals = 2;
+    int lastBrowsedKind = -1;
+};
+TSuperEditState& SuperEditState();
+
+// The settings record's defaults.
+void InitSuperSettings(std::uint8_t settings[SuperSettingsSize]);
+// The settings record made once and the working records "SUPERINI:1" (their handle in byte 7 of
+// the settings); false when the array cannot be made.
+bool CreateSuperWorkingRecords();
+// Stores a record at position n (1 to 101) of the working records; false outside them.
+bool PutSuperRecord(const SuperelevationRecord& record, int n);
+bool GetSuperRecord(int n, SuperelevationRecord& record);
+// The largest widening set, and records 1 to count of the road's table copied into the working
+// records (as many as they hold); the number copied.
+int CopySuperRecords();
+// The working records freed and the state back to its defaults.
+void FreeSuperWorkspace();

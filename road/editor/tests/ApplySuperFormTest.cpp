@@ -5,6 +5,9 @@
 
 #include "road/display/EntityManager.h"
 #include "road/display/LayerManager.h"
+#include "road/display/MarkManager.h"
+#include "road/display/SuperDisplayForm.h"
+#include "road/roaddata/SuperWorkspace.h"
 #include "road/editor/ApplySuperForm.h"
 #include "road/editor/DCRoadImport.h"
 #include "road/editor/RoadImport.h"
@@ -99,6 +102,25 @@ TEST_F(ApplySuper, TheCircularExampleIsPutInDrawnAndKept)
     // The diagram, drawn again in place of the one Apply drew: three points a row.
     EXPECT_EQ(f.DrawSuperDiagram(), 8);
     EXPECT_EQ(ProgramModels().Super->FEntityManager->LivePointCount(), 24);
+    // Each row's three points are the row's entities, keyed by what they show, and are marked
+    // together.
+    const std::vector<std::int32_t> fourth = SuperRecordEntities(4);
+    ASSERT_EQ(fourth.size(), 3u);
+    TPointRecord left;
+    ProgramModels().Super->FEntityManager->GetPointRecord(fourth[0], left);
+    const double leftValue = left.Coords[2], leftStation = left.Coords[3];
+    const std::int32_t leftKey = left.H.OwnerTag;
+    EXPECT_EQ(leftKey, SuperLeftKey);
+    EXPECT_NEAR(leftValue, 8, 1e-6);
+    EXPECT_NEAR(leftStation, 1036, 1e-6);
+    ClearSuperMarks(4);
+    EXPECT_EQ(dynamic_cast<TMarkManager&>(*ProgramModels().Super->FMarkManager).Count(), 3);
+    ClearSuperMarks(0);
+    // The working records take the road's records.
+    EXPECT_EQ(CopySuperRecords(), 8);
+    SuperelevationRecord working{};
+    ASSERT_TRUE(GetSuperRecord(1, working));
+    EXPECT_NEAR(static_cast<double>(working.station), 961, 1e-6);
 
     // Closing keeps the design values for the next window.
     bool canClose = false;

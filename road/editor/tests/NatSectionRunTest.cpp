@@ -597,7 +597,8 @@ TEST_F(RoadOptions, AStartStationMoveMovesEveryStationOrNone)
     PagedArrayPut(m.superelevations, 2, super);
     m.superCount = 2;
     StationEquationRecord eq{};
-    eq.truePosition.station = 1050;
+    eq.truePosition.kind = 4;
+    ASSERT_EQ(FindHorizIPAtStation(eq.truePosition, 1050), TChainResult::Found);
     eq.equationStation = 2050;
     PagedArrayPut(m.equations, 1, &eq);
     m.equationCount = 1;
@@ -646,6 +647,16 @@ TEST_F(RoadOptions, AStartStationMoveMovesEveryStationOrNone)
         EXPECT_EQ(after[k], before[k] == RoadNull ? RoadNull : before[k] + 10) << k;
     EXPECT_EQ(after[chain.size()], 1110.0);
     EXPECT_TRUE(m.naturalSectionsStale);
+    // The positions are placed again on their IPs where they were: the range over the whole master
+    // and the equation stay, on the same IP and at the same distance into it.
+    EXPECT_EQ(m.rangeCount, 1);
+    ASSERT_EQ(m.equationCount, 1);
+    StationEquationRecord moved;
+    PagedArrayGet(m.equations, 1, &moved);
+    EXPECT_EQ(static_cast<int>(moved.truePosition.ip), static_cast<int>(eq.truePosition.ip));
+    EXPECT_EQ(static_cast<int>(moved.truePosition.part), static_cast<int>(eq.truePosition.part));
+    EXPECT_NEAR(static_cast<double>(moved.truePosition.distance), static_cast<double>(eq.truePosition.distance), 1e-9);
+    EXPECT_NEAR(static_cast<double>(moved.truePosition.station), 1060, 1e-6);
     // The moved surfaces are saved.
     ResetNatSurfaces();
     const double saved = ReadNatSurfaceDefinitions(NatSurfaceNumber("GROUND"))[0].chainage;
