@@ -286,6 +286,12 @@ private:
     const char* text_ = line_;
     int lineLength_ = 0;
     int cursor_ = 0;
+    // The record code of the line in the buffer as ReadRecordCode read it from the line's start
+    // (a line read ahead and handed out again is looked at by the code more than once):
+    // kCodeUnread until then, else the answer and the kind it gave.
+    enum : std::int8_t { kCodeUnread, kCodeValid, kCodeInvalid, kCodeBlank };
+    std::int8_t lineCode_ = kCodeUnread;
+    std::int32_t lineKind_ = 0;
     std::int32_t settingsNoteCounter_ = 0;
     bool laterThanSDR1_ = false;
     bool extendedFormat_ = false;

@@ -368,6 +368,31 @@ TEST_F(RecordReader, CodesOutsideTheTableGoToTheUnknownHandler)
     EXPECT_NE(t.find("angleUnit=1 distanceUnit=1"), std::string::npos);
 }
 
+// A line read ahead after a measurement (for its note, then for its stake-out run) and handed
+// back is read by its code again each time: garbled and blank codes stay no record, and the line
+// after them is read as it stands.
+TEST_F(RecordReader, LinesReadAheadKeepTheirCodes)
+{
+    const std::string t = Run(Lines({kNarrowHeader, "09F100120013   123.456   90.0000   45.0000CODE", "zz", "  NM",
+                                     "B6NMStanding alone", "11NM00120014   12.5000    33.300    -1.500SIDE", "?0NM",
+                                     "03NM1"}));
+    const std::size_t measured = t.find("OnRecord09 kind=9 sub=\"F1\"");
+    const std::size_t note = t.find("OnRecordB6 kind=116 sub=\"NM\" text=\"Standing alone\"");
+    const std::size_t side = t.find("OnRecord11 kind=11");
+    const std::size_t last = t.find("OnRecord03 kind=3 sub=\"NM\" distance1=1\n");
+    ASSERT_NE(measured, std::string::npos) << t;
+    EXPECT_NE(t.find("code=\"CODE\"", measured), std::string::npos) << t;
+    ASSERT_NE(note, std::string::npos) << t;
+    ASSERT_NE(side, std::string::npos) << t;
+    ASSERT_NE(last, std::string::npos) << t;
+    EXPECT_LT(measured, note);
+    EXPECT_LT(note, side);
+    EXPECT_LT(side, last);
+    EXPECT_EQ(t.find("OnRecord09", measured + 1), std::string::npos) << t;
+    EXPECT_EQ(t.find("OnRecord11", side + 1), std::string::npos) << t;
+    EXPECT_EQ(t.find("OnUnknownRecord"), std::string::npos) << t;
+}
+
 // Every prefix of every fixture, and random bytes behind a valid header, read without a fault.
 TEST_F(RecordReader, TruncatedAndGarbledFilesReadSafely)
 {
