@@ -930,10 +930,22 @@ void tSDRFileReaderBase::ReadFollowingNote(R& record)
     if (read && ReadRecordCode(kind) && kind == sdr_reader_detail::kKindB6) {
         tString sub;
         ReadSubCode(sub);
+        // A note is longer than a string holds in place: it is read into the reader's kept
+        // buffer, lent to the record until its handler has run (GiveBackNote).
+        record.code.str().swap(noteBuffer_);
+        noteLent_ = true;
         ReadQuotedText(record.code, 100);
         return;
     }
     PushBackLine();
+}
+
+template <class R>
+void tSDRFileReaderBase::GiveBackNote(R& record)
+{
+    if (!noteLent_) return;
+    noteLent_ = false;
+    noteBuffer_.swap(record.code.str());
 }
 
 bool tSDRFileReaderBase::ReadGroupNote(std::int32_t kind)
@@ -1173,6 +1185,8 @@ void tSDRFileReaderBase::ApplySettingsNote(const tString& text)
 void tSDRFileReaderBase::ReadNoteRecord()
 {
     tSDRRecordCode13 record;
+    // The text read into the reader's kept buffer, lent to the record until its handler has run.
+    record.text.str().swap(textBuffer_);
     ReadLayout(record);
     if (record.subCode == "CP") {
         ApplySettingsNote(record.text);
@@ -1183,6 +1197,7 @@ void tSDRFileReaderBase::ReadNoteRecord()
     } else {
         OnRecord13(record);
     }
+    textBuffer_.swap(record.text.str());
 }
 
 namespace sdr_reader_detail {
@@ -1214,6 +1229,7 @@ void tSDRFileReaderBase::HandleGrouped(R& record)
         OnRecord67(record, IfFound(found[0], r62), IfFound(found[1], r59), IfFound(found[2], r60), list);
     else
         OnRecord66(record, IfFound(found[0], r62), IfFound(found[1], r59), IfFound(found[2], r60), list);
+    GiveBackNote(record);
 }
 
 void tSDRFileReaderBase::Dispatch(std::int32_t kind)
@@ -1229,6 +1245,7 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
         tStakeOutList list;
         ReadStakeOut(list);
         (this->*handler)(record, list);
+        GiveBackNote(record);
     };
     using T = tSDRFileReaderBase;
     switch (kind) {
@@ -1239,6 +1256,7 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
         ReadLayout(r);
         ReadFollowingNote(r);
         OnRecord02(r);
+        GiveBackNote(r);
         break;
     }
     case 3: simple(tSDRRecordCode03(), &T::OnRecord03); break;
@@ -1384,6 +1402,7 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
             classes(r, false);
             ReadFollowingNote(r);
             OnRecord53(r);
+            GiveBackNote(r);
         } else {
             tSDRRecordCode54 r;
             ReadSubCode(r.subCode);

@@ -266,6 +266,26 @@ TEST_F(RecordReader, NotesFollowingARecord)
     EXPECT_EQ(t.find("OnRecordB6 kind=116 sub=\"NM\" text=\"Note of"), std::string::npos) << t;
 }
 
+// Long and short notes and note texts one after the other: each record holds its own text only.
+TEST_F(RecordReader, EachNoteHoldsItsOwnText)
+{
+    const std::string t = Run(Lines({kNarrowHeader, "09F100120013   123.456   90.0000   45.0000FIRST",
+                                     "B6NMA note of a good many more bytes than fit in place",
+                                     "09F100120014     1.000    2.0000    3.0000SECOND", "B6NMShort",
+                                     "09F100120015     1.000    2.0000    3.0000PLAIN",
+                                     "13NTA note record of a good many bytes", "13NTBrief", "13NT", "03NM1"}));
+    const std::vector<std::string> expected = {
+        "code=\"A note of a good many more bytes than fit in place\"", "code=\"Short\"", "code=\"PLAIN\"",
+        "OnRecord13 kind=13 sub=\"NT\" text=\"A note record of a good many bytes\"\n",
+        "OnRecord13 kind=13 sub=\"NT\" text=\"Brief\"\n", "OnRecord13 kind=13 sub=\"NT\" text=\"\"\n",
+        "OnRecord03 kind=3"};
+    std::size_t at = 0;
+    for (const std::string& part : expected) {
+        at = t.find(part, at);
+        ASSERT_NE(at, std::string::npos) << part << "\n" << t;
+    }
+}
+
 TEST_F(RecordReader, DistanceUnitNote)
 {
     const std::string t = Run(Lines({kNarrowHeader, "03NM       100", "13DU2 feet", "03NM       100", "13DUx", "03NM       100",
