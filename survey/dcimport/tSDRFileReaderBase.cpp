@@ -59,15 +59,28 @@ tString FieldText(std::string_view s)
 // without a string made for it first.
 inline void AssignFieldText(tString& text, std::string_view s)
 {
-    // Any byte at or above 0x80, eight bytes at a time.
+    // Any byte at or above 0x80, eight bytes at a time; the last word (or the two halves of a
+    // short text, or its first, middle and last byte) overlaps the words before it, so that no
+    // byte is looked at one by one.
+    const char* const at = s.data();
+    const std::size_t n = s.size();
     std::uint64_t high = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, s.data() + i, 8);
-        high |= word;
+    if (n >= 8) {
+        std::memcpy(&high, at + n - 8, 8);
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, at + i, 8);
+            high |= word;
+        }
+    } else if (n >= 4) {
+        std::uint32_t first, last;
+        std::memcpy(&first, at, 4);
+        std::memcpy(&last, at + n - 4, 4);
+        high = first | last;
+    } else if (n > 0) {
+        high = static_cast<unsigned char>(at[0]) | static_cast<unsigned char>(at[n / 2]) |
+               static_cast<unsigned char>(at[n - 1]);
     }
-    for (; i < s.size(); ++i) high |= static_cast<unsigned char>(s[i]);
     if (high & 0x8080808080808080ull) {
         text = tString(win::AnsiFileToUtf8(s));
         return;
@@ -161,7 +174,7 @@ double ParseRealFully(std::string_view s)
 }
 
 // The whole text is an optional sign and digits that fit a 32-bit integer.
-inline bool IsWholeNumber(std::string_view s, std::int32_t& value)
+[[gnu::always_inline]] inline bool IsWholeNumber(std::string_view s, std::int32_t& value)
 {
     std::size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
     if (i == s.size() || s.size() - i > 10) return false;
@@ -360,6 +373,7 @@ bool tSDRFileReaderBase::ReadPhysicalLine()
     line_[0] = '\0';
     text_ = line_;
     lineLength_ = 0;
+    lineCode_ = kCodeUnread;
     cursor_ = 0;
     if (!file_ || dataEnded_) return false;
     // The usual line: whole in the block, ended by a line feed (a carriage return before it
@@ -457,6 +471,7 @@ bool tSDRFileReaderBase::ReadLine()
             text_ = line_;
             line_[0] = '\0';
             lineLength_ = 0;
+            lineCode_ = kCodeUnread;
             dataEnded_ = true;
             return false;
         }
@@ -481,6 +496,7 @@ void tSDRFileReaderBase::SetLine(std::string_view line)
     line_[n] = '\0';
     text_ = line_;
     lineLength_ = static_cast<int>(std::strlen(line_));
+    lineCode_ = kCodeUnread;
     cursor_ = 0;
     pushedBack_ = false;
 }
@@ -509,6 +525,7 @@ bool tSDRFileReaderBase::CheckFormat()
     text_ = line_;
     line_[0] = '\0';
     lineLength_ = cursor_ = 0;
+    lineCode_ = kCodeUnread;
     sdr_reader_detail::ReaderState().lineNumber = 0;
     return ok && rewound;
 }
@@ -518,9 +535,19 @@ bool tSDRFileReaderBase::CheckFormat()
 
 bool tSDRFileReaderBase::ReadRecordCode(std::int32_t& kind)
 {
+    const bool atStart = cursor_ == 0;
+    if (atStart && lineCode_ != kCodeUnread) {
+        cursor_ = 2;
+        if (lineCode_ == kCodeBlank) return false;
+        kind = lineKind_;
+        return lineCode_ == kCodeValid;
+    }
     std::string_view raw = TakeField(2);
     while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
-    if (raw.empty()) return false;
+    if (raw.empty()) {
+        if (atStart) lineCode_ = kCodeBlank;
+        return false;
+    }
     // Parsed as tSDRRecordCode::Parse parses a code, digit by digit (an invalid or missing
     // character counts 0), without a copy of the text.
     bool valid = true;
@@ -532,6 +559,10 @@ bool tSDRFileReaderBase::ReadRecordCode(std::int32_t& kind)
     };
     const std::int32_t tens = digit(raw[0]);
     kind = 10 * tens + digit(raw.size() > 1 ? raw[1] : '\0');
+    if (atStart) {
+        lineCode_ = valid ? kCodeValid : kCodeInvalid;
+        lineKind_ = kind;
+    }
     // A code with a character outside the scheme ("zz", "?0") is no record code: read as its
     // kind, a garbled line would replace the kept header or pass for a stake-out record.
     return valid;
@@ -899,10 +930,22 @@ void tSDRFileReaderBase::ReadFollowingNote(R& record)
     if (read && ReadRecordCode(kind) && kind == sdr_reader_detail::kKindB6) {
         tString sub;
         ReadSubCode(sub);
+        // A note is longer than a string holds in place: it is read into the reader's kept
+        // buffer, lent to the record until its handler has run (GiveBackNote).
+        record.code.str().swap(noteBuffer_);
+        noteLent_ = true;
         ReadQuotedText(record.code, 100);
         return;
     }
     PushBackLine();
+}
+
+template <class R>
+void tSDRFileReaderBase::GiveBackNote(R& record)
+{
+    if (!noteLent_) return;
+    noteLent_ = false;
+    noteBuffer_.swap(record.code.str());
 }
 
 bool tSDRFileReaderBase::ReadGroupNote(std::int32_t kind)
@@ -1142,6 +1185,8 @@ void tSDRFileReaderBase::ApplySettingsNote(const tString& text)
 void tSDRFileReaderBase::ReadNoteRecord()
 {
     tSDRRecordCode13 record;
+    // The text read into the reader's kept buffer, lent to the record until its handler has run.
+    record.text.str().swap(textBuffer_);
     ReadLayout(record);
     if (record.subCode == "CP") {
         ApplySettingsNote(record.text);
@@ -1152,6 +1197,7 @@ void tSDRFileReaderBase::ReadNoteRecord()
     } else {
         OnRecord13(record);
     }
+    textBuffer_.swap(record.text.str());
 }
 
 namespace sdr_reader_detail {
@@ -1183,6 +1229,7 @@ void tSDRFileReaderBase::HandleGrouped(R& record)
         OnRecord67(record, IfFound(found[0], r62), IfFound(found[1], r59), IfFound(found[2], r60), list);
     else
         OnRecord66(record, IfFound(found[0], r62), IfFound(found[1], r59), IfFound(found[2], r60), list);
+    GiveBackNote(record);
 }
 
 void tSDRFileReaderBase::Dispatch(std::int32_t kind)
@@ -1198,6 +1245,7 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
         tStakeOutList list;
         ReadStakeOut(list);
         (this->*handler)(record, list);
+        GiveBackNote(record);
     };
     using T = tSDRFileReaderBase;
     switch (kind) {
@@ -1208,6 +1256,7 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
         ReadLayout(r);
         ReadFollowingNote(r);
         OnRecord02(r);
+        GiveBackNote(r);
         break;
     }
     case 3: simple(tSDRRecordCode03(), &T::OnRecord03); break;
@@ -1353,6 +1402,7 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
             classes(r, false);
             ReadFollowingNote(r);
             OnRecord53(r);
+            GiveBackNote(r);
         } else {
             tSDRRecordCode54 r;
             ReadSubCode(r.subCode);

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <string_view>
 
 class tFileImportProgress;
@@ -261,6 +262,7 @@ private:
     void SetOVVersion();
     template <class R> void ReadLayout(R& record);
     template <class R> void ReadFollowingNote(R& record);
+    template <class R> void GiveBackNote(R& record);
     void ReadGroup(tSDRRecordCode62& r62, tSDRRecordCode59& r59, tSDRRecordCode60& r60, bool found[3]);
     void ReadGroup62(std::int32_t kind, tSDRRecordCode62& record);
     void ReadStakeOut(tStakeOutList& list);
@@ -286,6 +288,17 @@ private:
     const char* text_ = line_;
     int lineLength_ = 0;
     int cursor_ = 0;
+    // The record code of the line in the buffer as ReadRecordCode read it from the line's start
+    // (a line read ahead and handed out again is looked at by the code more than once):
+    // kCodeUnread until then, else the answer and the kind it gave.
+    enum : std::int8_t { kCodeUnread, kCodeValid, kCodeInvalid, kCodeBlank };
+    std::int8_t lineCode_ = kCodeUnread;
+    std::int32_t lineKind_ = 0;
+    // Buffers lent to a record for its note (a following B6 note) or its text (a note record)
+    // while the record is read and handled, so that a long text is not allocated for each record.
+    std::string noteBuffer_;
+    std::string textBuffer_;
+    bool noteLent_ = false;
     std::int32_t settingsNoteCounter_ = 0;
     bool laterThanSDR1_ = false;
     bool extendedFormat_ = false;

@@ -266,6 +266,26 @@ TEST_F(RecordReader, NotesFollowingARecord)
     EXPECT_EQ(t.find("OnRecordB6 kind=116 sub=\"NM\" text=\"Note of"), std::string::npos) << t;
 }
 
+// Long and short notes and note texts one after the other: each record holds its own text only.
+TEST_F(RecordReader, EachNoteHoldsItsOwnText)
+{
+    const std::string t = Run(Lines({kNarrowHeader, "09F100120013   123.456   90.0000   45.0000FIRST",
+                                     "B6NMA note of a good many more bytes than fit in place",
+                                     "09F100120014     1.000    2.0000    3.0000SECOND", "B6NMShort",
+                                     "09F100120015     1.000    2.0000    3.0000PLAIN",
+                                     "13NTA note record of a good many bytes", "13NTBrief", "13NT", "03NM1"}));
+    const std::vector<std::string> expected = {
+        "code=\"A note of a good many more bytes than fit in place\"", "code=\"Short\"", "code=\"PLAIN\"",
+        "OnRecord13 kind=13 sub=\"NT\" text=\"A note record of a good many bytes\"\n",
+        "OnRecord13 kind=13 sub=\"NT\" text=\"Brief\"\n", "OnRecord13 kind=13 sub=\"NT\" text=\"\"\n",
+        "OnRecord03 kind=3"};
+    std::size_t at = 0;
+    for (const std::string& part : expected) {
+        at = t.find(part, at);
+        ASSERT_NE(at, std::string::npos) << part << "\n" << t;
+    }
+}
+
 TEST_F(RecordReader, DistanceUnitNote)
 {
     const std::string t = Run(Lines({kNarrowHeader, "03NM       100", "13DU2 feet", "03NM       100", "13DUx", "03NM       100",
@@ -366,6 +386,31 @@ TEST_F(RecordReader, CodesOutsideTheTableGoToTheUnknownHandler)
               "OnRecord03 kind=3 sub=\"NM\" distance1=1\nOnEndOfFile\n")
         << t;
     EXPECT_NE(t.find("angleUnit=1 distanceUnit=1"), std::string::npos);
+}
+
+// A line read ahead after a measurement (for its note, then for its stake-out run) and handed
+// back is read by its code again each time: garbled and blank codes stay no record, and the line
+// after them is read as it stands.
+TEST_F(RecordReader, LinesReadAheadKeepTheirCodes)
+{
+    const std::string t = Run(Lines({kNarrowHeader, "09F100120013   123.456   90.0000   45.0000CODE", "zz", "  NM",
+                                     "B6NMStanding alone", "11NM00120014   12.5000    33.300    -1.500SIDE", "?0NM",
+                                     "03NM1"}));
+    const std::size_t measured = t.find("OnRecord09 kind=9 sub=\"F1\"");
+    const std::size_t note = t.find("OnRecordB6 kind=116 sub=\"NM\" text=\"Standing alone\"");
+    const std::size_t side = t.find("OnRecord11 kind=11");
+    const std::size_t last = t.find("OnRecord03 kind=3 sub=\"NM\" distance1=1\n");
+    ASSERT_NE(measured, std::string::npos) << t;
+    EXPECT_NE(t.find("code=\"CODE\"", measured), std::string::npos) << t;
+    ASSERT_NE(note, std::string::npos) << t;
+    ASSERT_NE(side, std::string::npos) << t;
+    ASSERT_NE(last, std::string::npos) << t;
+    EXPECT_LT(measured, note);
+    EXPECT_LT(note, side);
+    EXPECT_LT(side, last);
+    EXPECT_EQ(t.find("OnRecord09", measured + 1), std::string::npos) << t;
+    EXPECT_EQ(t.find("OnRecord11", side + 1), std::string::npos) << t;
+    EXPECT_EQ(t.find("OnUnknownRecord"), std::string::npos) << t;
 }
 
 // Every prefix of every fixture, and random bytes behind a valid header, read without a fault.
