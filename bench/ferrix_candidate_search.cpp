@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -136,13 +137,14 @@ double searchSeconds(int repeats)
 // and the state back (search_untransform). x and P are set anew for every repetition, since the
 // transformation works on them in place. With `check`, the best two integer vectors of the last
 // repetition (the float value plus each candidate's correction, mapped back) and their quadratic
-// forms go to `check`.
+// forms go to `check`; `searchOnly` receives the time of the search itself (fsearch_run) per
+// repetition.
 struct DecorrelatedResult {
     std::vector<std::vector<long>> best;
     std::vector<double> forms;
 };
 
-double decorrelatedSearchSeconds(int repeats, DecorrelatedResult* check = nullptr)
+double decorrelatedSearchSeconds(int repeats, DecorrelatedResult* check = nullptr, double* searchOnly = nullptr)
 {
     const SearchProblem& p = problem();
     EngineMatrix *x = nullptr, *P = nullptr, *work = nullptr;
@@ -150,6 +152,7 @@ double decorrelatedSearchSeconds(int repeats, DecorrelatedResult* check = nullpt
     mmalloc(kDim, kDim, 2, &P);
     mmalloc(kDim, kDim, 2, &work);
     std::vector<SearchEntry> table(kDim);
+    std::chrono::steady_clock::duration inSearch{};
     const auto t0 = std::chrono::steady_clock::now();
     for (int r = 0; r < repeats; ++r) {
         for (int i = 0; i < kDim; ++i) {
@@ -170,8 +173,10 @@ double decorrelatedSearchSeconds(int repeats, DecorrelatedResult* check = nullpt
         search_transform(x, P, Z, table.data(), kDim);
         double variance = 1.0, ratio = 0.0;
         std::int16_t cancelled = 0, limit = 0;
+        const auto s0 = std::chrono::steady_clock::now();
         CandidateSearch* s =
             fsearch_run(kDim, table.data(), x, P, 30, 1.0, &variance, &ratio, &cancelled, 3600, &limit);
+        inSearch += std::chrono::steady_clock::now() - s0;
         search_untransform(x, P, Z, work, s);
         mfree(&Z);
         benchmark::DoNotOptimize(s);
@@ -199,6 +204,8 @@ double decorrelatedSearchSeconds(int repeats, DecorrelatedResult* check = nullpt
     mfree(&x);
     mfree(&P);
     mfree(&work);
+    if (searchOnly)
+        *searchOnly = std::chrono::duration<double>(inSearch).count() / repeats;
     return seconds / repeats;
 }
 
@@ -242,19 +249,42 @@ BENCHMARK(BM_RtklibLambda14)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    // `--repeat=<row>,<count>` (row plain, decorrelated or lambda) runs only that row `count`
+    // times, for instruction counts: the difference between two counts under callgrind is the
+    // row's work.
+    for (int i = 1; i < argc; ++i) {
+        char row[32] = {};
+        int count = 0;
+        if (std::sscanf(argv[i], "--repeat=%31[a-z],%d", row, &count) != 2)
+            continue;
+        const std::string which = row;
+        if (which == "plain")
+            searchSeconds(count);
+        else if (which == "decorrelated")
+            decorrelatedSearchSeconds(count);
+        else if (which == "lambda" && rtklibLambda())
+            lambdaSeconds(count);
+        else
+            return 1;
+        return 0;
+    }
     benchmark::RunSpecifiedBenchmarks();
     if (rtklibLambda()) {
         // Rounds taken in turn, the fastest of each side: a shared machine's load falls on both.
-        double ours = 1e9, decorrelated = 1e9, theirs = 1e9;
+        double ours = 1e9, decorrelated = 1e9, decorrelatedSearch = 1e9, theirs = 1e9;
         for (int round = 0; round < 15; ++round) {
             ours = std::min(ours, searchSeconds(20));
-            decorrelated = std::min(decorrelated, decorrelatedSearchSeconds(20));
+            double searchOnly = 0;
+            decorrelated = std::min(decorrelated, decorrelatedSearchSeconds(20, nullptr, &searchOnly));
+            decorrelatedSearch = std::min(decorrelatedSearch, searchOnly);
             theirs = std::min(theirs, lambdaSeconds(20));
         }
         std::printf("candidate search %.3f ms, lambda %.3f ms: %.2f x lambda's time\n", ours * 1e3, theirs * 1e3,
                     ours / theirs);
-        std::printf("decorrelated candidate search %.3f ms, lambda %.3f ms: %.2f x lambda's time\n",
-                    decorrelated * 1e3, theirs * 1e3, decorrelated / theirs);
+        std::printf("decorrelated candidate search %.3f ms (the search itself %.3f ms), lambda %.3f ms: %.2f x "
+                    "lambda's time (the search itself %.2f x)\n",
+                    decorrelated * 1e3, decorrelatedSearch * 1e3, theirs * 1e3, decorrelated / theirs,
+                    decorrelatedSearch / theirs);
 
         // The decorrelated search's best two against lambda's on the same problem.
         const SearchProblem& p = problem();
