@@ -4,6 +4,7 @@
 #include "baseline/engine/phase/fsearch.h"
 
 #include "baseline/engine/estimator/matrix.h"
+#include "baseline/engine/estimator/srchmngr.h"
 #include "baseline/engine/util/progress.h"
 
 #ifdef FERRIX_HAVE_RTKLIB
@@ -367,6 +368,65 @@ TEST_F(CandidateSearchTest, BestTwoVectorsEqualRtklibLambda)
             EXPECT_NEAR(form, s[c], 1e-9 * std::max(1.0, s[c])) << trial;
         }
         EXPECT_NEAR(r.search->candidates[0].quadratic_form, s[0], 1e-9 * std::max(1.0, s[0])) << trial;
+    }
+}
+
+// As a run searches: the search tables scale the ambiguities to cycles and decorrelate them by
+// integer Gauss transformations, the search runs with the widths they leave, and the candidates
+// are mapped back. With ambiguities of 0.19 m cycles and two further parameters, the best two
+// integer vectors equal lambda's on the ambiguity block.
+TEST_F(CandidateSearchTest, DecorrelatedBestTwoVectorsEqualRtklibLambda)
+{
+    std::mt19937 rng(1117);
+    std::uniform_int_distribution<int> dims(2, 14);
+    std::uniform_real_distribution<double> logCond(0.0, 6.0), var(0.01, 0.2);
+    const double cycle = 0.19;
+    for (int trial = 0; trial < 500; ++trial) {
+        const int d = dims(rng);
+        Problem p = randomProblem(rng, d, std::pow(10.0, logCond(rng)), var(rng), 2, cycle);
+        std::vector<double> a(d), Q(d * d), F(d * 2), s(2);
+        for (int i = 0; i < d; ++i) {
+            a[i] = p.x[i] / cycle;
+            for (int j = 0; j < d; ++j)
+                Q[i * d + j] = p.P[i * p.n + j] / (cycle * cycle);
+        }
+        ASSERT_EQ(lambda(d, 2, a.data(), Q.data(), F.data(), s.data()), 0) << trial;
+        for (SearchEntry& e : p.table) {
+            e.float_value = p.x[e.param_index] / cycle;
+            e.nearest = std::round(e.float_value);
+        }
+        Matrix x(p.n, 1), P(p.n, p.n), Z(p.n, p.n), work(p.n, p.n);
+        for (int i = 0; i < p.n; ++i) {
+            x[i][0] = p.x[i];
+            for (int j = 0; j < p.n; ++j)
+                P[i][j] = p.P[i * p.n + j];
+        }
+        ASSERT_EQ(search_transform(x.m, P.m, Z.m, p.table.data(), static_cast<std::int16_t>(d)), 0) << trial;
+        SearchRun r;
+        r.search = fsearch_run(static_cast<std::int16_t>(d), p.table.data(), x.m, P.m, 20, 1.0, &r.variance, &r.ratio,
+                               &r.cancelled, 3600, &r.limit);
+        ASSERT_NE(r.search, nullptr) << trial;
+        ASSERT_GE(r.search->count, 2) << trial;
+        ASSERT_EQ(search_untransform(x.m, P.m, Z.m, work.m, r.search), 0) << trial;
+        for (int c = 0; c < 2; ++c) {
+            std::vector<long> ours(d), theirs(d);
+            for (int i = 0; i < d; ++i) {
+                ours[i] = std::lround((x[i][0] + r.search->candidates[c].correction[i]) / cycle);
+                theirs[i] = std::lround(F[c * d + i]);
+            }
+            EXPECT_EQ(ours, theirs) << "trial " << trial << " candidate " << c;
+            // The transformation is unimodular: the form in the decorrelated ambiguities is
+            // lambda's squared norm.
+            const double* v = r.search->candidates[c].ambiguity;
+            double form = 0;
+            for (int k = 0; k < d; ++k)
+                for (int l = 0; l < d; ++l)
+                    form += v[k] * r.search->Qa_inv->row[k][l] * v[l];
+            EXPECT_NEAR(form, s[c], 1e-9 * std::max(1.0, s[c])) << trial;
+        }
+        // The float state went back to metres as it came.
+        for (int i = 0; i < d; ++i)
+            EXPECT_NEAR(x[i][0], p.x[i], 1e-9) << trial;
     }
 }
 #endif
