@@ -118,6 +118,13 @@ struct TQuadQuery {
     // Where the walk goes on: valid while the index has had no edit since (else it seeks past Last).
     TQuadEntryIndex::Pos Next{};
     std::uint64_t Edits = ~std::uint64_t{0};
+    // The candidates the walk found ahead of Last (their boxes reach the window), whose records
+    // were sent for together so that their reads overlap; dropped on an edit of the index, and
+    // the walk goes on past Last. WalkDone: the walk of the phase has reached its end.
+    static constexpr int BatchMost = 16;
+    std::array<TQuadEntry, BatchMost> Batch{};
+    int BatchAt = 0, BatchCount = 0;
+    bool WalkDone = false;
     // The store's records are read and stamped where they are kept (not through the record slots
     // ReadEntity and WriteEntity): a plain tree with a store (a derived index keeps its slots).
     bool InPlace = false;
@@ -193,9 +200,11 @@ private:
     TQuadEntryIndex entries_;
     // How many entries each level holds (0 .. 10; 11: the everywhere entries).
     std::array<std::size_t, 12> levelEntries_{};
-    // How many entries each code of the levels above the finest holds (codes with none left out),
-    // so that a walk passes over the ancestors of a cell that hold nothing without a search.
-    std::unordered_map<std::uint32_t, std::size_t> coarseCodes_;
+    // How many entries each cell of the levels above the finest holds, level by level, each level's
+    // cells row by row (made with the first such entry), so that a walk passes over the ancestors
+    // of a cell that hold nothing without a search.
+    std::vector<std::uint32_t> coarseCounts_;
+    std::uint32_t CoarseCount(std::uint32_t code) const;
     void CountEntry(std::uint32_t code, int change);
     double min1_ = 0, max1_ = 0, min2_ = 0, max2_ = 0;
     bool extentSet_ = false;

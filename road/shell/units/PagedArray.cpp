@@ -5,15 +5,30 @@
 
 #include "platform/win/Registry.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// The first pages of an array are made one by one; those beyond come from blocks of 64 pages
+// (2 MiB, so aligned) that the system may keep as one large page each, so that walks over a big
+// array's elements need fewer address translations, and its elements lie side by side.
+constexpr std::size_t PagesPerBlock = 64;
+constexpr std::size_t BlockBytes = PagesPerBlock * PagedArrayPageSize;
+
+struct FreeBytes {
+    void operator()(std::uint8_t* p) const { std::free(p); }
+};
+using Bytes = std::unique_ptr<std::uint8_t[], FreeBytes>;
 
 struct Slot {
     bool inUse = false;
@@ -23,7 +38,10 @@ struct Slot {
     bool fillOn = false;
     int highestIndex = -1;
     std::string tag;
-    std::vector<std::unique_ptr<std::uint8_t[]>> pages;
+    // Each page made, or null; the memory is owned by smallPages and blocks.
+    std::vector<std::uint8_t*> pages;
+    std::vector<Bytes> smallPages;
+    std::vector<Bytes> blocks;
 };
 
 struct Slots {
@@ -53,6 +71,30 @@ std::uint64_t NextStamp()
     if (handle < 1 || handle > PagedArraySlots || !Table().slot[handle].inUse)
         NoArray(handle);
     return Table().slot[handle];
+}
+
+std::uint8_t* MakePage(Slot& s, std::size_t page)
+{
+    std::uint8_t* p = nullptr;
+    if (page < PagesPerBlock) {
+        s.smallPages.emplace_back(static_cast<std::uint8_t*>(std::malloc(PagedArrayPageSize)));
+        p = s.smallPages.back().get();
+    } else {
+        const std::size_t b = page / PagesPerBlock;
+        if (s.blocks.size() <= b)
+            s.blocks.resize(b + 1);
+        if (!s.blocks[b]) {
+            s.blocks[b].reset(static_cast<std::uint8_t*>(std::aligned_alloc(BlockBytes, BlockBytes)));
+            if (s.blocks[b])
+                madvise(s.blocks[b].get(), BlockBytes, MADV_HUGEPAGE);
+        }
+        p = s.blocks[b] ? s.blocks[b].get() + (page % PagesPerBlock) * PagedArrayPageSize : nullptr;
+    }
+    if (!p)
+        throw std::bad_alloc();
+    std::memset(p, s.fillOn ? s.fillByte : 0, PagedArrayPageSize);
+    s.pages[page] = p;
+    return p;
 }
 
 void Grow(Slot& s, int index)
@@ -86,13 +128,11 @@ void Access(TPagedArrayHandle handle, int index, Copy copy)
     while (done < s.elementSize) {
         if (page >= static_cast<long long>(s.pages.size()))
             s.pages.resize(static_cast<size_t>(page + 1));
-        auto& p = s.pages[static_cast<size_t>(page)];
-        if (!p) {
-            p = std::make_unique<std::uint8_t[]>(PagedArrayPageSize);
-            std::memset(p.get(), s.fillOn ? s.fillByte : 0, PagedArrayPageSize);
-        }
+        std::uint8_t* p = s.pages[static_cast<size_t>(page)];
+        if (!p)
+            p = MakePage(s, static_cast<size_t>(page));
         const int n = std::min(PagedArrayPageSize - within, s.elementSize - done);
-        copy(p.get() + within, done, n);
+        copy(p + within, done, n);
         done += n;
         within = 0;
         ++page;
@@ -153,7 +193,7 @@ void PagedArrayPrefetch(TPagedArrayHandle handle, int index)
     constexpr int Line = 64;
     const int within = static_cast<int>(offset % PagedArrayPageSize);
     const int end = std::min(within + s.elementSize, PagedArrayPageSize);
-    const std::uint8_t* base = s.pages[page].get();
+    const std::uint8_t* base = s.pages[page];
     for (int at = within & ~(Line - 1); at < end; at += Line)
         __builtin_prefetch(base + at, 1);
 }
@@ -170,7 +210,7 @@ std::uint8_t* PagedArrayElement(TPagedArrayHandle handle, int index)
     const int within = static_cast<int>(offset % PagedArrayPageSize);
     if (page >= s.pages.size() || !s.pages[page] || within + s.elementSize > PagedArrayPageSize)
         return nullptr;
-    return s.pages[page].get() + within;
+    return s.pages[page] + within;
 }
 
 void PagedArrayTouch(TPagedArrayHandle handle) { Used(handle).stamp = NextStamp(); }
