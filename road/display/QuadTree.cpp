@@ -188,11 +188,26 @@ TQuadEntryIndex::Pos TQuadEntryIndex::UpperBound(const TQuadEntry& e) const
 
 TQuadEntryIndex::Pos TQuadEntryIndex::LowerBoundFrom(Pos from, const TQuadEntry& e) const
 {
-    if (AtEnd(from) || leaves_[from.Leaf].back() < e || e < At(from))
+    if (AtEnd(from) || e < At(from))
         return LowerBound(e);
+    if (leaves_[from.Leaf].back() < e) {
+        // Into the next leaf, when the place is there.
+        if (from.Leaf + 1 >= leaves_.size() || leaves_[from.Leaf + 1].back() < e)
+            return LowerBound(e);
+        from = {from.Leaf + 1, 0};
+    }
+    // The place is most often a few entries on: steps of 1, 2, 4 .. from there read the entries
+    // near it first, then a search within the last step.
     const std::vector<TQuadEntry>& leaf = leaves_[from.Leaf];
+    std::size_t lo = from.At, step = 1;
+    while (lo + step < leaf.size() && leaf[lo + step] < e) {
+        lo += step;
+        step *= 2;
+    }
+    const std::size_t hi = std::min(leaf.size(), lo + step + 1);
     from.At = static_cast<std::size_t>(
-        std::lower_bound(leaf.begin() + static_cast<std::ptrdiff_t>(from.At), leaf.end(), e) - leaf.begin());
+        std::lower_bound(leaf.begin() + static_cast<std::ptrdiff_t>(lo), leaf.begin() + static_cast<std::ptrdiff_t>(hi), e) -
+        leaf.begin());
     return from;
 }
 
@@ -684,6 +699,38 @@ void TQuadTree::BeginQuery(std::int32_t kindMask, std::uint8_t layerMask, TQuadB
     }
 }
 
+void TQuadTree::FetchRecordTable(RecordTable& t, int kind, bool cad)
+{
+    t.Edits = entries_.Edits();
+    t.Store = FStore;
+    t.Handle = 0;
+    t.Pages = {};
+    t.Count = FStore->Count(cad ? ekCadPoint : kind);
+    t.Size = EntityRecordSize(kind);
+    // The store names the table along with its first record.
+    if (t.Count > 0)
+        FStore->RecordInPlace(kind, cad ? -1 : 1, t.Handle);
+    if (t.Handle != 0)
+        t.Pages = PagedArrayPages(t.Handle);
+}
+
+[[gnu::always_inline]] inline std::uint8_t* TQuadTree::RecordPlace(int kind, std::int32_t id, TPagedArrayHandle& table,
+                                                                  int& size)
+{
+    if (kind > ekText || !FStore)
+        return nullptr;
+    const bool cad = kind == ekPoint && id < 0;
+    RecordTable& t = recordTables_[cad ? 7u : static_cast<std::size_t>(kind)];
+    if (t.Edits != entries_.Edits() || t.Store != FStore || (t.Handle != 0 && !PagedArrayPagesCurrent(t.Pages)))
+        [[unlikely]] FetchRecordTable(t, kind, cad);
+    const std::int32_t n = cad ? -id : id;
+    if (n < 1 || n > t.Count || t.Handle == 0)
+        return nullptr;
+    table = t.Handle;
+    size = t.Size;
+    return PagedArrayElementIn(t.Pages, n);
+}
+
 bool TQuadTree::Accept(TQuadQuery& q, const TQuadEntry& e, int& kind, std::int32_t& id, void* record)
 {
     TEntityBuffer b;
@@ -697,7 +744,8 @@ bool TQuadTree::Accept(TQuadQuery& q, const TQuadEntry& e, int& kind, std::int32
     if (!(static_cast<std::uint32_t>(q.KindMask) & KindBit(e.Kind, e.Id)))
         return false;
     TPagedArrayHandle table = 0;
-    if (std::uint8_t* at = q.InPlace ? FStore->RecordInPlace(e.Kind, e.Id, table) : nullptr) {
+    int size = 0;
+    if (std::uint8_t* at = q.InPlace ? RecordPlace(e.Kind, e.Id, table, size) : nullptr) {
         // The same tests on the header where the record is kept; only a record taken is copied.
         TEntityHeader h;
         std::memcpy(&h, at, sizeof h);
@@ -713,7 +761,7 @@ bool TQuadTree::Accept(TQuadQuery& q, const TQuadEntry& e, int& kind, std::int32
         kind = e.Kind;
         id = e.Id;
         if (record)
-            std::memcpy(record, at, static_cast<std::size_t>(EntityRecordSize(e.Kind)));
+            std::memcpy(record, at, static_cast<std::size_t>(size));
         if (!q.NoDecimation)
             q.DecimationKey = e.Code & q.DecimationMask;
         return true;
@@ -822,7 +870,15 @@ bool TQuadTree::Scan(TQuadQuery& q, std::uint32_t first, std::uint32_t last, int
                 continue;
             }
             if (Touches(q, e)) {
-                if (FStore)
+                // Every cache line of the record (one of 89 bytes may touch three) is sent for.
+                TPagedArrayHandle table = 0;
+                int size = 0;
+                if (const std::uint8_t* at = q.InPlace ? RecordPlace(e.Kind, e.Id, table, size) : nullptr) {
+                    const auto from = reinterpret_cast<std::uintptr_t>(at) & ~std::uintptr_t{63};
+                    for (auto line = from; line < reinterpret_cast<std::uintptr_t>(at) + static_cast<std::uintptr_t>(size);
+                         line += 64)
+                        __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+                } else if (FStore)
                     FStore->PrefetchEntity(e.Kind, e.Id);
                 q.Batch[static_cast<std::size_t>(q.BatchCount++)] = e;
                 if (q.BatchCount == TQuadQuery::BatchMost) {

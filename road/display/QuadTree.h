@@ -5,6 +5,7 @@
 // pixel; picks find the entity nearest to a position.
 #include "road/display/DQMBase.h"
 #include "road/display/EntityRecords.h"
+#include "road/shell/units/PagedArray.h"
 
 #include <array>
 #include <cmath>
@@ -196,6 +197,21 @@ private:
     TDQMPluginBase* PluginOfKind(int kind) const;
     bool Scan(TQuadQuery& q, std::uint32_t first, std::uint32_t last, int fromLevel, int& kind, std::int32_t& id,
               void* record);
+
+    // The store's record of an entry where it is kept (null when it is not in one page or not in
+    // the store's tables) and its table. The tables are looked up again after an edit of the index
+    // or when a table's pages moved: the kinds 0 .. 6 and, in slot 7, the CAD points.
+    std::uint8_t* RecordPlace(int kind, std::int32_t id, TPagedArrayHandle& table, int& size);
+    struct RecordTable {
+        std::uint64_t Edits = ~std::uint64_t{0};
+        const TEntityManager* Store = nullptr;
+        TPagedArrayHandle Handle = 0;
+        TPagedArrayPages Pages;
+        std::int32_t Count = 0;
+        int Size = 0;
+    };
+    std::array<RecordTable, 8> recordTables_{};
+    [[gnu::noinline]] void FetchRecordTable(RecordTable& t, int kind, bool cad);
 
     TQuadEntryIndex entries_;
     // How many entries each level holds (0 .. 10; 11: the everywhere entries).

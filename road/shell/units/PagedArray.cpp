@@ -38,6 +38,9 @@ struct Slot {
     bool fillOn = false;
     int highestIndex = -1;
     std::string tag;
+    // A stamp that changes whenever the list of pages may have moved (a page list given out is
+    // current while it holds).
+    std::uint64_t layout = 0;
     // Each page made, or null; the memory is owned by smallPages and blocks.
     std::vector<std::uint8_t*> pages;
     std::vector<Bytes> smallPages;
@@ -107,6 +110,7 @@ void Grow(Slot& s, int index)
     const long long count = (high + 1) * s.elementSize / PagedArrayPageSize + 1;
     s.pages.resize(static_cast<size_t>(count));
     s.highestIndex = static_cast<int>(high);
+    s.layout = NextStamp();
 }
 
 // The bytes of element index, page by page: each page is made on first touch.
@@ -127,7 +131,7 @@ void Access(TPagedArrayHandle handle, int index, Copy copy)
     int done = 0;
     while (done < s.elementSize) {
         if (page >= static_cast<long long>(s.pages.size()))
-            s.pages.resize(static_cast<size_t>(page + 1));
+            s.pages.resize(static_cast<size_t>(page + 1)), s.layout = NextStamp();
         std::uint8_t* p = s.pages[static_cast<size_t>(page)];
         if (!p)
             p = MakePage(s, static_cast<size_t>(page));
@@ -157,6 +161,7 @@ bool PagedArrayCreate(TPagedArrayHandle& handle, int highestIndex, int elementSi
         s.pages.resize(static_cast<size_t>(count));
         s.inUse = true;
         s.stamp = NextStamp();
+        s.layout = NextStamp();
         handle = static_cast<TPagedArrayHandle>(i);
         return true;
     }
@@ -213,6 +218,14 @@ std::uint8_t* PagedArrayElement(TPagedArrayHandle handle, int index)
     return s.pages[page] + within;
 }
 
+TPagedArrayPages PagedArrayPages(TPagedArrayHandle handle)
+{
+    if (!PagedArrayInUse(handle))
+        return {};
+    const Slot& s = Table().slot[handle];
+    return {s.pages.data(), s.pages.size(), s.elementSize, s.highestIndex, &s.layout, s.layout};
+}
+
 void PagedArrayTouch(TPagedArrayHandle handle) { Used(handle).stamp = NextStamp(); }
 
 void PagedArrayFree(TPagedArrayHandle& handle)
@@ -220,7 +233,7 @@ void PagedArrayFree(TPagedArrayHandle& handle)
     if (handle == 0 || handle == 255)
         return;
     if (handle <= PagedArraySlots)
-        Table().slot[handle] = Slot();
+        Table().slot[handle] = Slot(), Table().slot[handle].layout = NextStamp();
     handle = 0;
 }
 
@@ -234,7 +247,7 @@ void PagedArraySetFill(TPagedArrayHandle handle, bool fillOn, std::uint8_t fillB
 void PagedArrayResetAll()
 {
     for (Slot& s : Table().slot)
-        s.inUse = false;
+        s.inUse = false, s.layout = NextStamp();
 }
 
 bool PagedArrayInUse(TPagedArrayHandle handle)
