@@ -839,53 +839,59 @@ bool TQuadTree::Scan(TQuadQuery& q, std::uint32_t first, std::uint32_t last, int
             const TQuadEntry& e = entries_.At(it);
             if (e.Code > last || e.Code < first)
                 break;
-            int level = 0;
-            std::uint32_t i1 = 0, i2 = 0;
-            if (fromLevel >= 0 && e.Code != first)
-                CellIndices(e.Code, level, i1, i2);
-            // Whether the cell lies in the window's span of its level (the spans nest, so its
-            // coarser cells then do too).
-            const auto& span = q.Span[static_cast<std::size_t>(level)];
-            if (fromLevel >= 0 && e.Code != first &&
-                !(static_cast<int>(i1) >= span[0] && static_cast<int>(i1) <= span[1] &&
-                  static_cast<int>(i2) >= span[2] && static_cast<int>(i2) <= span[3])) {
-                // The coarsest level below fromLevel whose cell lies apart: its subtree is passed
-                // over.
-                int skipLevel = 0;
-                for (int l = fromLevel + 1; l <= level && skipLevel == 0; ++l) {
-                    const auto& s = q.Span[static_cast<std::size_t>(l)];
-                    const int a = static_cast<int>(i1 >> (level - l)), b = static_cast<int>(i2 >> (level - l));
-                    if (a < s[0] || a > s[1] || b < s[2] || b > s[3])
-                        skipLevel = l;
+            // An entry whose box reaches the window is a candidate whatever its cell (an entity
+            // is returned once); the cells of the others tell which subtrees to pass over.
+            if (!(e.Box[0] > -HUGE_VALF && Touches(q, e))) {
+                int level = 0;
+                std::uint32_t i1 = 0, i2 = 0;
+                if (fromLevel >= 0 && e.Code != first)
+                    CellIndices(e.Code, level, i1, i2);
+                // Whether the cell lies in the window's span of its level (the spans nest, so its
+                // coarser cells then do too).
+                const auto& span = q.Span[static_cast<std::size_t>(level)];
+                if (fromLevel >= 0 && e.Code != first &&
+                    !(static_cast<int>(i1) >= span[0] && static_cast<int>(i1) <= span[1] &&
+                      static_cast<int>(i2) >= span[2] && static_cast<int>(i2) <= span[3])) {
+                    // The coarsest level below fromLevel whose cell lies apart: its subtree is passed
+                    // over.
+                    int skipLevel = 0;
+                    for (int l = fromLevel + 1; l <= level && skipLevel == 0; ++l) {
+                        const auto& s = q.Span[static_cast<std::size_t>(l)];
+                        const int a = static_cast<int>(i1 >> (level - l)), b = static_cast<int>(i2 >> (level - l));
+                        if (a < s[0] || a > s[1] || b < s[2] || b > s[3])
+                            skipLevel = l;
+                    }
+                    const std::uint32_t end = (e.Code & ~FinerMask(skipLevel)) | FinerMask(skipLevel);
+                    if (end >= last)
+                        break;
+                    // Most such subtrees hold an entry or two: step over them before searching.
+                    int steps = 0;
+                    while (!entries_.AtEnd(it) && entries_.At(it).Code <= end && steps++ < 8)
+                        entries_.Next(it);
+                    if (!entries_.AtEnd(it) && entries_.At(it).Code <= end)
+                        it = entries_.LowerBoundFrom(it, {end + 1, 0, 0});
+                    continue;
                 }
-                const std::uint32_t end = (e.Code & ~FinerMask(skipLevel)) | FinerMask(skipLevel);
-                if (end >= last)
-                    break;
-                // Most such subtrees hold an entry or two: step over them before searching.
-                int steps = 0;
-                while (!entries_.AtEnd(it) && entries_.At(it).Code <= end && steps++ < 8)
+                if (!Touches(q, e)) {
                     entries_.Next(it);
-                if (!entries_.AtEnd(it) && entries_.At(it).Code <= end)
-                    it = entries_.LowerBoundFrom(it, {end + 1, 0, 0});
-                continue;
+                    continue;
+                }
             }
-            if (Touches(q, e)) {
-                // Every cache line of the record (one of 89 bytes may touch three) is sent for.
-                TPagedArrayHandle table = 0;
-                int size = 0;
-                if (const std::uint8_t* at = q.InPlace ? RecordPlace(e.Kind, e.Id, table, size) : nullptr) {
-                    const auto from = reinterpret_cast<std::uintptr_t>(at) & ~std::uintptr_t{63};
-                    for (auto line = from; line < reinterpret_cast<std::uintptr_t>(at) + static_cast<std::uintptr_t>(size);
-                         line += 64)
-                        __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
-                } else if (FStore)
-                    FStore->PrefetchEntity(e.Kind, e.Id);
-                q.Batch[static_cast<std::size_t>(q.BatchCount++)] = e;
-                if (q.BatchCount == TQuadQuery::BatchMost) {
-                    entries_.Next(it);
-                    q.WalkDone = false;
-                    break;
-                }
+            // Every cache line of the record (one of 89 bytes may touch three) is sent for.
+            TPagedArrayHandle table = 0;
+            int size = 0;
+            if (const std::uint8_t* at = q.InPlace ? RecordPlace(e.Kind, e.Id, table, size) : nullptr) {
+                const auto from = reinterpret_cast<std::uintptr_t>(at) & ~std::uintptr_t{63};
+                for (auto line = from; line < reinterpret_cast<std::uintptr_t>(at) + static_cast<std::uintptr_t>(size);
+                     line += 64)
+                    __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+            } else if (FStore)
+                FStore->PrefetchEntity(e.Kind, e.Id);
+            q.Batch[static_cast<std::size_t>(q.BatchCount++)] = e;
+            if (q.BatchCount == TQuadQuery::BatchMost) {
+                entries_.Next(it);
+                q.WalkDone = false;
+                break;
             }
             entries_.Next(it);
         }
