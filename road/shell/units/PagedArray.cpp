@@ -19,9 +19,9 @@
 
 namespace {
 
-// The first pages of an array are made one by one; those beyond come from blocks of 64 pages
-// (2 MiB, so aligned) that the system may keep as one large page each, so that walks over a big
-// array's elements need fewer address translations, and its elements lie side by side.
+// The pages of a small array are made one by one; those of an array of more than 64 pages lie in
+// blocks of 64 (2 MiB, so aligned) that the system may keep as one large page each, so that walks
+// over a big array's elements need fewer address translations, and its elements lie side by side.
 constexpr std::size_t PagesPerBlock = 64;
 constexpr std::size_t BlockBytes = PagesPerBlock * PagedArrayPageSize;
 
@@ -76,25 +76,46 @@ std::uint64_t NextStamp()
     return Table().slot[handle];
 }
 
+std::uint8_t* Block(Slot& s, std::size_t b)
+{
+    if (s.blocks.size() <= b)
+        s.blocks.resize(b + 1);
+    if (!s.blocks[b]) {
+        s.blocks[b].reset(static_cast<std::uint8_t*>(std::aligned_alloc(BlockBytes, BlockBytes)));
+        if (!s.blocks[b])
+            throw std::bad_alloc();
+        madvise(s.blocks[b].get(), BlockBytes, MADV_HUGEPAGE);
+    }
+    return s.blocks[b].get();
+}
+
+// Once an array reaches beyond its first block, the pages made one by one move into one (an
+// element's bytes move only as the array grows).
+void MoveIntoFirstBlock(Slot& s)
+{
+    if (s.pages.size() <= PagesPerBlock || (!s.blocks.empty() && s.blocks[0]))
+        return;
+    std::uint8_t* block = Block(s, 0);
+    for (std::size_t page = 0; page < PagesPerBlock; ++page)
+        if (s.pages[page]) {
+            std::memcpy(block + page * PagedArrayPageSize, s.pages[page], PagedArrayPageSize);
+            s.pages[page] = block + page * PagedArrayPageSize;
+        }
+    s.smallPages.clear();
+    s.layout = NextStamp();
+}
+
 std::uint8_t* MakePage(Slot& s, std::size_t page)
 {
     std::uint8_t* p = nullptr;
-    if (page < PagesPerBlock) {
+    MoveIntoFirstBlock(s);
+    if (page < PagesPerBlock && (s.blocks.empty() || !s.blocks[0])) {
         s.smallPages.emplace_back(static_cast<std::uint8_t*>(std::malloc(PagedArrayPageSize)));
         p = s.smallPages.back().get();
-    } else {
-        const std::size_t b = page / PagesPerBlock;
-        if (s.blocks.size() <= b)
-            s.blocks.resize(b + 1);
-        if (!s.blocks[b]) {
-            s.blocks[b].reset(static_cast<std::uint8_t*>(std::aligned_alloc(BlockBytes, BlockBytes)));
-            if (s.blocks[b])
-                madvise(s.blocks[b].get(), BlockBytes, MADV_HUGEPAGE);
-        }
-        p = s.blocks[b] ? s.blocks[b].get() + (page % PagesPerBlock) * PagedArrayPageSize : nullptr;
-    }
-    if (!p)
-        throw std::bad_alloc();
+        if (!p)
+            throw std::bad_alloc();
+    } else
+        p = Block(s, page / PagesPerBlock) + (page % PagesPerBlock) * PagedArrayPageSize;
     std::memset(p, s.fillOn ? s.fillByte : 0, PagedArrayPageSize);
     s.pages[page] = p;
     return p;
@@ -111,6 +132,7 @@ void Grow(Slot& s, int index)
     s.pages.resize(static_cast<size_t>(count));
     s.highestIndex = static_cast<int>(high);
     s.layout = NextStamp();
+    MoveIntoFirstBlock(s);
 }
 
 // The bytes of element index, page by page: each page is made on first touch.

@@ -142,6 +142,17 @@ TEST_F(PagedArrayTest, ElementsInPlace)
     const TPagedArrayPages grown = PagedArrayPages(h);
     EXPECT_TRUE(PagedArrayPagesCurrent(grown));
     EXPECT_EQ(0, std::memcmp(PagedArrayElementIn(grown, 5000), Record(96, 5000).data(), 96));
+    // Beyond 64 pages the array's pages lie side by side, the elements made before kept.
+    PagedArrayPut(h, 30000, Record(96, 30000).data());
+    const TPagedArrayPages big = PagedArrayPages(h);
+    EXPECT_FALSE(PagedArrayPagesCurrent(grown));
+    EXPECT_EQ(PagedArrayElementIn(big, 5) + 96 * 337, PagedArrayElementIn(big, 342));
+    PagedArrayGet(h, 5, back.data());
+    EXPECT_EQ(expected, back);
+    for (int i : {341, 5000, 30000}) {
+        PagedArrayGet(h, i, back.data());
+        EXPECT_EQ(Record(96, i), back) << i;
+    }
     PagedArrayFree(h);
     EXPECT_FALSE(PagedArrayPagesCurrent(grown));
 }
