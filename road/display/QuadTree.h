@@ -68,17 +68,6 @@ public:
         if (++p.At == leaves_[p.Leaf].size())
             ++p.Leaf, p.At = 0;
     }
-    // The entry ahead places after p (within p's leaf or the next), or null.
-    const TQuadEntry* Ahead(Pos p, std::size_t ahead) const
-    {
-        if (AtEnd(p))
-            return nullptr;
-        p.At += ahead;
-        if (p.At < leaves_[p.Leaf].size())
-            return &leaves_[p.Leaf][p.At];
-        p.At -= leaves_[p.Leaf].size();
-        return p.Leaf + 1 < leaves_.size() && p.At < leaves_[p.Leaf + 1].size() ? &leaves_[p.Leaf + 1][p.At] : nullptr;
-    }
     std::vector<TQuadEntry> All() const;
     // Leaves sorted, in order, none empty, the first entries and the size right: "" or the fault.
     std::string Check() const;
