@@ -64,12 +64,13 @@ std::uint32_t EveryThirdBit(std::uint32_t x)
 // The cells of the levels above the finest (4^0 + 4^1 + .. + 4^9), and the place of a cell of one
 // of them among them: its level's first place, then row by row.
 constexpr std::size_t CoarseCells = ((std::size_t{1} << (2 * QuadLevels)) - 1) / 3;
+constexpr std::size_t CoarseLevelStart(int level) { return ((std::size_t{1} << (2 * level)) - 1) / 3; }
 std::size_t CoarseSlot(std::uint32_t code)
 {
     int level = 0;
     std::uint32_t i1 = 0, i2 = 0;
     CellIndices(code, level, i1, i2);
-    return (((std::size_t{1} << (2 * level)) - 1) / 3) + (static_cast<std::size_t>(i2) << level) + i1;
+    return CoarseLevelStart(level) + (static_cast<std::size_t>(i2) << level) + i1;
 }
 
 std::uint32_t KindBit(int kind, std::int32_t id)
@@ -274,11 +275,6 @@ void TQuadTree::CountEntry(std::uint32_t code, int change)
     if (coarseCounts_.empty())
         coarseCounts_.assign(CoarseCells, 0);
     coarseCounts_[CoarseSlot(code)] += static_cast<std::uint32_t>(change);
-}
-
-std::uint32_t TQuadTree::CoarseCount(std::uint32_t code) const
-{
-    return coarseCounts_.empty() ? 0 : coarseCounts_[CoarseSlot(code)];
 }
 
 void TQuadTree::SetExtent(double min1, double min2, double max1, double max2)
@@ -821,7 +817,8 @@ bool TQuadTree::Scan(TQuadQuery& q, std::uint32_t first, std::uint32_t last, int
                 q.WalkDone = false;
                 break;
             }
-            q.Last = q.Batch[static_cast<std::size_t>(q.BatchAt++)];
+            const TQuadQuery::Candidate& c = q.Batch[static_cast<std::size_t>(q.BatchAt++)];
+            q.Last = {c.Code, c.Kind, c.Id};
             if (Accept(q, q.Last, kind, id, record))
                 return true;
         }
@@ -887,7 +884,7 @@ bool TQuadTree::Scan(TQuadQuery& q, std::uint32_t first, std::uint32_t last, int
                     __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
             } else if (FStore)
                 FStore->PrefetchEntity(e.Kind, e.Id);
-            q.Batch[static_cast<std::size_t>(q.BatchCount++)] = e;
+            q.Batch[static_cast<std::size_t>(q.BatchCount++)] = {e.Code, e.Kind, e.Id};
             if (q.BatchCount == TQuadQuery::BatchMost) {
                 entries_.Next(it);
                 q.WalkDone = false;
@@ -920,12 +917,16 @@ bool TQuadTree::NextMatch(TQuadQuery& q, int& kind, std::int32_t& id, void* reco
             q.Phase = 2;
             continue;
         }
-        const int level = CellLevel(cell);
+        int level = 0;
+        std::uint32_t i1 = 0, i2 = 0;
+        CellIndices(cell, level, i1, i2);
         if (q.Phase == 0) {
             while (q.AncestorLevel < level) {
-                // A level that holds no entries at all needs no search.
-                if (!q.Started && (levelEntries_[static_cast<std::size_t>(q.AncestorLevel)] == 0 ||
-                                   CoarseCount(cell & ~FinerMask(q.AncestorLevel)) == 0)) {
+                // A level that holds no entries at all needs no search, nor an ancestor without.
+                const int a = q.AncestorLevel;
+                if (!q.Started && (levelEntries_[static_cast<std::size_t>(a)] == 0 || coarseCounts_.empty() ||
+                                   coarseCounts_[CoarseLevelStart(a) + (static_cast<std::size_t>(i2 >> (level - a)) << a) +
+                                                 (i1 >> (level - a))] == 0)) {
                     ++q.AncestorLevel;
                     continue;
                 }

@@ -112,7 +112,12 @@ struct TQuadQuery {
     // were sent for together so that their reads overlap; dropped on an edit of the index, and
     // the walk goes on past Last. WalkDone: the walk of the phase has reached its end.
     static constexpr int BatchMost = 16;
-    std::array<TQuadEntry, BatchMost> Batch{};
+    struct Candidate {
+        std::uint32_t Code;
+        std::uint8_t Kind;
+        std::int32_t Id;
+    };
+    std::array<Candidate, BatchMost> Batch{};
     int BatchAt = 0, BatchCount = 0;
     bool WalkDone = false;
     // The store's records are read and stamped where they are kept (not through the record slots
@@ -209,7 +214,6 @@ private:
     // cells row by row (made with the first such entry), so that a walk passes over the ancestors
     // of a cell that hold nothing without a search.
     std::vector<std::uint32_t> coarseCounts_;
-    std::uint32_t CoarseCount(std::uint32_t code) const;
     void CountEntry(std::uint32_t code, int change);
     double min1_ = 0, max1_ = 0, min2_ = 0, max2_ = 0;
     bool extentSet_ = false;
