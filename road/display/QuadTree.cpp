@@ -19,7 +19,6 @@ namespace {
 
 constexpr int QuadLevels = 10;
 constexpr int QuadCells = 1024;
-constexpr std::size_t PrefetchDistance = 16;
 
 // The level of a cell: how many of its digits, from the coarsest, are set (a code's set digits
 // come first, so they are those above its trailing zero digits; -1 is of the finest level).
@@ -60,6 +59,18 @@ std::uint32_t EveryThirdBit(std::uint32_t x)
     const std::uint32_t bits = code - (0x09249249u & ~FinerMask(level));
     i1 = EveryThirdBit(bits) >> (QuadLevels - level);
     i2 = EveryThirdBit(bits >> 1) >> (QuadLevels - level);
+}
+
+// The cells of the levels above the finest (4^0 + 4^1 + .. + 4^9), and the place of a cell of one
+// of them among them: its level's first place, then row by row.
+constexpr std::size_t CoarseCells = ((std::size_t{1} << (2 * QuadLevels)) - 1) / 3;
+constexpr std::size_t CoarseLevelStart(int level) { return ((std::size_t{1} << (2 * level)) - 1) / 3; }
+std::size_t CoarseSlot(std::uint32_t code)
+{
+    int level = 0;
+    std::uint32_t i1 = 0, i2 = 0;
+    CellIndices(code, level, i1, i2);
+    return CoarseLevelStart(level) + (static_cast<std::size_t>(i2) << level) + i1;
 }
 
 std::uint32_t KindBit(int kind, std::int32_t id)
@@ -178,11 +189,26 @@ TQuadEntryIndex::Pos TQuadEntryIndex::UpperBound(const TQuadEntry& e) const
 
 TQuadEntryIndex::Pos TQuadEntryIndex::LowerBoundFrom(Pos from, const TQuadEntry& e) const
 {
-    if (AtEnd(from) || leaves_[from.Leaf].back() < e || e < At(from))
+    if (AtEnd(from) || e < At(from))
         return LowerBound(e);
+    if (leaves_[from.Leaf].back() < e) {
+        // Into the next leaf, when the place is there.
+        if (from.Leaf + 1 >= leaves_.size() || leaves_[from.Leaf + 1].back() < e)
+            return LowerBound(e);
+        from = {from.Leaf + 1, 0};
+    }
+    // The place is most often a few entries on: steps of 1, 2, 4 .. from there read the entries
+    // near it first, then a search within the last step.
     const std::vector<TQuadEntry>& leaf = leaves_[from.Leaf];
+    std::size_t lo = from.At, step = 1;
+    while (lo + step < leaf.size() && leaf[lo + step] < e) {
+        lo += step;
+        step *= 2;
+    }
+    const std::size_t hi = std::min(leaf.size(), lo + step + 1);
     from.At = static_cast<std::size_t>(
-        std::lower_bound(leaf.begin() + static_cast<std::ptrdiff_t>(from.At), leaf.end(), e) - leaf.begin());
+        std::lower_bound(leaf.begin() + static_cast<std::ptrdiff_t>(lo), leaf.begin() + static_cast<std::ptrdiff_t>(hi), e) -
+        leaf.begin());
     return from;
 }
 
@@ -233,7 +259,7 @@ bool TQuadTree::Reset()
 {
     entries_.Clear();
     levelEntries_.fill(0);
-    coarseCodes_.clear();
+    coarseCounts_.clear();
     stampCounter_ = 1;
     changeStamp_ = 1;
     extentSet_ = false;
@@ -246,10 +272,9 @@ void TQuadTree::CountEntry(std::uint32_t code, int change)
     levelEntries_[slot] += static_cast<std::size_t>(change);
     if (slot >= static_cast<std::size_t>(QuadLevels))
         return;
-    auto [it, made] = coarseCodes_.try_emplace(code, 0);
-    it->second += static_cast<std::size_t>(change);
-    if (it->second == 0)
-        coarseCodes_.erase(it);
+    if (coarseCounts_.empty())
+        coarseCounts_.assign(CoarseCells, 0);
+    coarseCounts_[CoarseSlot(code)] += static_cast<std::uint32_t>(change);
 }
 
 void TQuadTree::SetExtent(double min1, double min2, double max1, double max2)
@@ -670,6 +695,38 @@ void TQuadTree::BeginQuery(std::int32_t kindMask, std::uint8_t layerMask, TQuadB
     }
 }
 
+void TQuadTree::FetchRecordTable(RecordTable& t, int kind, bool cad)
+{
+    t.Edits = entries_.Edits();
+    t.Store = FStore;
+    t.Handle = 0;
+    t.Pages = {};
+    t.Count = FStore->Count(cad ? ekCadPoint : kind);
+    t.Size = EntityRecordSize(kind);
+    // The store names the table along with its first record.
+    if (t.Count > 0)
+        FStore->RecordInPlace(kind, cad ? -1 : 1, t.Handle);
+    if (t.Handle != 0)
+        t.Pages = PagedArrayPages(t.Handle);
+}
+
+[[gnu::always_inline]] inline std::uint8_t* TQuadTree::RecordPlace(int kind, std::int32_t id, TPagedArrayHandle& table,
+                                                                  int& size)
+{
+    if (kind > ekText || !FStore)
+        return nullptr;
+    const bool cad = kind == ekPoint && id < 0;
+    RecordTable& t = recordTables_[cad ? 7u : static_cast<std::size_t>(kind)];
+    if (t.Edits != entries_.Edits() || t.Store != FStore || (t.Handle != 0 && !PagedArrayPagesCurrent(t.Pages)))
+        [[unlikely]] FetchRecordTable(t, kind, cad);
+    const std::int32_t n = cad ? -id : id;
+    if (n < 1 || n > t.Count || t.Handle == 0)
+        return nullptr;
+    table = t.Handle;
+    size = t.Size;
+    return PagedArrayElementIn(t.Pages, n);
+}
+
 bool TQuadTree::Accept(TQuadQuery& q, const TQuadEntry& e, int& kind, std::int32_t& id, void* record)
 {
     TEntityBuffer b;
@@ -683,7 +740,8 @@ bool TQuadTree::Accept(TQuadQuery& q, const TQuadEntry& e, int& kind, std::int32
     if (!(static_cast<std::uint32_t>(q.KindMask) & KindBit(e.Kind, e.Id)))
         return false;
     TPagedArrayHandle table = 0;
-    if (std::uint8_t* at = q.InPlace ? FStore->RecordInPlace(e.Kind, e.Id, table) : nullptr) {
+    int size = 0;
+    if (std::uint8_t* at = q.InPlace ? RecordPlace(e.Kind, e.Id, table, size) : nullptr) {
         // The same tests on the header where the record is kept; only a record taken is copied.
         TEntityHeader h;
         std::memcpy(&h, at, sizeof h);
@@ -699,7 +757,7 @@ bool TQuadTree::Accept(TQuadQuery& q, const TQuadEntry& e, int& kind, std::int32
         kind = e.Kind;
         id = e.Id;
         if (record)
-            std::memcpy(record, at, static_cast<std::size_t>(EntityRecordSize(e.Kind)));
+            std::memcpy(record, at, static_cast<std::size_t>(size));
         if (!q.NoDecimation)
             q.DecimationKey = e.Code & q.DecimationMask;
         return true;
@@ -737,75 +795,109 @@ bool Touches(const TQuadQuery& q, const TQuadEntry& e)
 }  // namespace
 
 // Walks the entries of codes first .. last from where the query stopped. Below fromLevel (not
-// for -1), the subtree of a cell outside the window's span at its level is passed over.
+// for -1), the subtree of a cell outside the window's span at its level is passed over. The walk
+// gathers a batch of candidates at a time and sends for their records before the first is tried.
 bool TQuadTree::Scan(TQuadQuery& q, std::uint32_t first, std::uint32_t last, int fromLevel, int& kind,
                      std::int32_t& id, void* record)
 {
-    TQuadEntryIndex::Pos it;
-    if (!q.Started)
-        it = entries_.LowerBoundFrom(q.Edits == entries_.Edits() ? q.Next : TQuadEntryIndex::Pos{}, {first, 0, 0});
-    else if (q.Edits == entries_.Edits())
-        it = q.Next;
-    else
-        it = entries_.UpperBound(q.Last);
-    q.Started = true;
-    while (!entries_.AtEnd(it)) {
-        const TQuadEntry& e = entries_.At(it);
-        if (e.Code > last || e.Code < first)
-            break;
-        int level = 0;
-        std::uint32_t i1 = 0, i2 = 0;
-        if (fromLevel >= 0 && e.Code != first)
-            CellIndices(e.Code, level, i1, i2);
-        // Whether the cell lies in the window's span of its level (the spans nest, so its coarser
-        // cells then do too).
-        const auto& span = q.Span[static_cast<std::size_t>(level)];
-        if (fromLevel >= 0 && e.Code != first &&
-            !(static_cast<int>(i1) >= span[0] && static_cast<int>(i1) <= span[1] && static_cast<int>(i2) >= span[2] &&
-              static_cast<int>(i2) <= span[3])) {
-            // The coarsest level below fromLevel whose cell lies apart: its subtree is passed over.
-            int skipLevel = 0;
-            for (int l = fromLevel + 1; l <= level && skipLevel == 0; ++l) {
-                const auto& s = q.Span[static_cast<std::size_t>(l)];
-                const int a = static_cast<int>(i1 >> (level - l)), b = static_cast<int>(i2 >> (level - l));
-                if (a < s[0] || a > s[1] || b < s[2] || b > s[3])
-                    skipLevel = l;
-            }
-            const std::uint32_t end = (e.Code & ~FinerMask(skipLevel)) | FinerMask(skipLevel);
-            q.Last = {end, 0xFF, -1};
-            if (end >= last)
-                break;
-            // Most such subtrees hold an entry or two: step over them before searching.
-            int steps = 0;
-            while (!entries_.AtEnd(it) && entries_.At(it).Code <= end && steps++ < 8)
-                entries_.Next(it);
-            if (!entries_.AtEnd(it) && entries_.At(it).Code <= end)
-                it = entries_.LowerBoundFrom(it, {end + 1, 0, 0});
-            continue;
-        }
-        if (!Touches(q, e)) {
-            q.Last = e;
-            entries_.Next(it);
-            continue;
-        }
-        q.Last = e;
-        // The records of the entries a few places on are on their way while this one is read.
-        if (FStore)
-            if (const TQuadEntry* ahead = entries_.Ahead(it, PrefetchDistance); ahead && Touches(q, *ahead))
-                FStore->PrefetchEntity(ahead->Kind, ahead->Id);
-        const std::uint64_t edits = entries_.Edits();
-        entries_.Next(it);
-        if (Accept(q, q.Last, kind, id, record)) {
-            q.Next = it;
-            q.Edits = edits == entries_.Edits() ? edits : ~std::uint64_t{0};
-            return true;
-        }
-        if (edits != entries_.Edits())
-            it = entries_.UpperBound(q.Last);
+    if (!q.Started) {
+        q.Started = true;
+        q.BatchAt = q.BatchCount = 0;
+        q.WalkDone = false;
+        q.Next = entries_.LowerBoundFrom(q.Edits == entries_.Edits() ? q.Next : TQuadEntryIndex::Pos{}, {first, 0, 0});
+        q.Edits = entries_.Edits();
+        // Until a candidate is tried, an edit seeks again from the first code (no entity has id 0).
+        q.Last = {first, 0, 0};
     }
-    q.Next = it;
-    q.Edits = entries_.Edits();
+    for (;;) {
+        while (q.BatchAt < q.BatchCount) {
+            if (q.Edits != entries_.Edits()) {
+                // The index changed under the batch: the walk goes on past the last tried entry.
+                q.BatchAt = q.BatchCount = 0;
+                q.WalkDone = false;
+                break;
+            }
+            const TQuadQuery::Candidate& c = q.Batch[static_cast<std::size_t>(q.BatchAt++)];
+            q.Last = {c.Code, c.Kind, c.Id};
+            if (Accept(q, q.Last, kind, id, record))
+                return true;
+        }
+        if (q.WalkDone && q.Edits == entries_.Edits())
+            break;
+        TQuadEntryIndex::Pos it = q.Next;
+        if (q.Edits != entries_.Edits()) {
+            // The first code itself is sought when nothing of it was tried yet.
+            it = q.Last == TQuadEntry{first, 0, 0} ? entries_.LowerBound(q.Last) : entries_.UpperBound(q.Last);
+            q.Edits = entries_.Edits();
+        }
+        q.BatchAt = q.BatchCount = 0;
+        q.WalkDone = true;
+        while (!entries_.AtEnd(it)) {
+            const TQuadEntry& e = entries_.At(it);
+            if (e.Code > last || e.Code < first)
+                break;
+            // An entry whose box reaches the window is a candidate whatever its cell (an entity
+            // is returned once); the cells of the others tell which subtrees to pass over.
+            if (!(e.Box[0] > -HUGE_VALF && Touches(q, e))) {
+                int level = 0;
+                std::uint32_t i1 = 0, i2 = 0;
+                if (fromLevel >= 0 && e.Code != first)
+                    CellIndices(e.Code, level, i1, i2);
+                // Whether the cell lies in the window's span of its level (the spans nest, so its
+                // coarser cells then do too).
+                const auto& span = q.Span[static_cast<std::size_t>(level)];
+                if (fromLevel >= 0 && e.Code != first &&
+                    !(static_cast<int>(i1) >= span[0] && static_cast<int>(i1) <= span[1] &&
+                      static_cast<int>(i2) >= span[2] && static_cast<int>(i2) <= span[3])) {
+                    // The coarsest level below fromLevel whose cell lies apart: its subtree is passed
+                    // over.
+                    int skipLevel = 0;
+                    for (int l = fromLevel + 1; l <= level && skipLevel == 0; ++l) {
+                        const auto& s = q.Span[static_cast<std::size_t>(l)];
+                        const int a = static_cast<int>(i1 >> (level - l)), b = static_cast<int>(i2 >> (level - l));
+                        if (a < s[0] || a > s[1] || b < s[2] || b > s[3])
+                            skipLevel = l;
+                    }
+                    const std::uint32_t end = (e.Code & ~FinerMask(skipLevel)) | FinerMask(skipLevel);
+                    if (end >= last)
+                        break;
+                    // Most such subtrees hold an entry or two: step over them before searching.
+                    int steps = 0;
+                    while (!entries_.AtEnd(it) && entries_.At(it).Code <= end && steps++ < 8)
+                        entries_.Next(it);
+                    if (!entries_.AtEnd(it) && entries_.At(it).Code <= end)
+                        it = entries_.LowerBoundFrom(it, {end + 1, 0, 0});
+                    continue;
+                }
+                if (!Touches(q, e)) {
+                    entries_.Next(it);
+                    continue;
+                }
+            }
+            // Every cache line of the record (one of 89 bytes may touch three) is sent for.
+            TPagedArrayHandle table = 0;
+            int size = 0;
+            if (const std::uint8_t* at = q.InPlace ? RecordPlace(e.Kind, e.Id, table, size) : nullptr) {
+                const auto from = reinterpret_cast<std::uintptr_t>(at) & ~std::uintptr_t{63};
+                for (auto line = from; line < reinterpret_cast<std::uintptr_t>(at) + static_cast<std::uintptr_t>(size);
+                     line += 64)
+                    __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+            } else if (FStore)
+                FStore->PrefetchEntity(e.Kind, e.Id);
+            q.Batch[static_cast<std::size_t>(q.BatchCount++)] = {e.Code, e.Kind, e.Id};
+            if (q.BatchCount == TQuadQuery::BatchMost) {
+                entries_.Next(it);
+                q.WalkDone = false;
+                break;
+            }
+            entries_.Next(it);
+        }
+        q.Next = it;
+        if (q.BatchCount == 0)
+            break;
+    }
     q.Started = false;
+    q.BatchAt = q.BatchCount = 0;
     return false;
 }
 
@@ -825,12 +917,16 @@ bool TQuadTree::NextMatch(TQuadQuery& q, int& kind, std::int32_t& id, void* reco
             q.Phase = 2;
             continue;
         }
-        const int level = CellLevel(cell);
+        int level = 0;
+        std::uint32_t i1 = 0, i2 = 0;
+        CellIndices(cell, level, i1, i2);
         if (q.Phase == 0) {
             while (q.AncestorLevel < level) {
-                // A level that holds no entries at all needs no search.
-                if (!q.Started && (levelEntries_[static_cast<std::size_t>(q.AncestorLevel)] == 0 ||
-                                   !coarseCodes_.contains(cell & ~FinerMask(q.AncestorLevel)))) {
+                // A level that holds no entries at all needs no search, nor an ancestor without.
+                const int a = q.AncestorLevel;
+                if (!q.Started && (levelEntries_[static_cast<std::size_t>(a)] == 0 || coarseCounts_.empty() ||
+                                   coarseCounts_[CoarseLevelStart(a) + (static_cast<std::size_t>(i2 >> (level - a)) << a) +
+                                                 (i1 >> (level - a))] == 0)) {
                     ++q.AncestorLevel;
                     continue;
                 }

@@ -5,6 +5,7 @@
 // pixel; picks find the entity nearest to a position.
 #include "road/display/DQMBase.h"
 #include "road/display/EntityRecords.h"
+#include "road/shell/units/PagedArray.h"
 
 #include <array>
 #include <cmath>
@@ -67,17 +68,6 @@ public:
         if (++p.At == leaves_[p.Leaf].size())
             ++p.Leaf, p.At = 0;
     }
-    // The entry ahead places after p (within p's leaf or the next), or null.
-    const TQuadEntry* Ahead(Pos p, std::size_t ahead) const
-    {
-        if (AtEnd(p))
-            return nullptr;
-        p.At += ahead;
-        if (p.At < leaves_[p.Leaf].size())
-            return &leaves_[p.Leaf][p.At];
-        p.At -= leaves_[p.Leaf].size();
-        return p.Leaf + 1 < leaves_.size() && p.At < leaves_[p.Leaf + 1].size() ? &leaves_[p.Leaf + 1][p.At] : nullptr;
-    }
     std::vector<TQuadEntry> All() const;
     // Leaves sorted, in order, none empty, the first entries and the size right: "" or the fault.
     std::string Check() const;
@@ -118,6 +108,18 @@ struct TQuadQuery {
     // Where the walk goes on: valid while the index has had no edit since (else it seeks past Last).
     TQuadEntryIndex::Pos Next{};
     std::uint64_t Edits = ~std::uint64_t{0};
+    // The candidates the walk found ahead of Last (their boxes reach the window), whose records
+    // were sent for together so that their reads overlap; dropped on an edit of the index, and
+    // the walk goes on past Last. WalkDone: the walk of the phase has reached its end.
+    static constexpr int BatchMost = 16;
+    struct Candidate {
+        std::uint32_t Code;
+        std::uint8_t Kind;
+        std::int32_t Id;
+    };
+    std::array<Candidate, BatchMost> Batch{};
+    int BatchAt = 0, BatchCount = 0;
+    bool WalkDone = false;
     // The store's records are read and stamped where they are kept (not through the record slots
     // ReadEntity and WriteEntity): a plain tree with a store (a derived index keeps its slots).
     bool InPlace = false;
@@ -190,12 +192,28 @@ private:
     bool Scan(TQuadQuery& q, std::uint32_t first, std::uint32_t last, int fromLevel, int& kind, std::int32_t& id,
               void* record);
 
+    // The store's record of an entry where it is kept (null when it is not in one page or not in
+    // the store's tables) and its table. The tables are looked up again after an edit of the index
+    // or when a table's pages moved: the kinds 0 .. 6 and, in slot 7, the CAD points.
+    std::uint8_t* RecordPlace(int kind, std::int32_t id, TPagedArrayHandle& table, int& size);
+    struct RecordTable {
+        std::uint64_t Edits = ~std::uint64_t{0};
+        const TEntityManager* Store = nullptr;
+        TPagedArrayHandle Handle = 0;
+        TPagedArrayPages Pages;
+        std::int32_t Count = 0;
+        int Size = 0;
+    };
+    std::array<RecordTable, 8> recordTables_{};
+    [[gnu::noinline]] void FetchRecordTable(RecordTable& t, int kind, bool cad);
+
     TQuadEntryIndex entries_;
     // How many entries each level holds (0 .. 10; 11: the everywhere entries).
     std::array<std::size_t, 12> levelEntries_{};
-    // How many entries each code of the levels above the finest holds (codes with none left out),
-    // so that a walk passes over the ancestors of a cell that hold nothing without a search.
-    std::unordered_map<std::uint32_t, std::size_t> coarseCodes_;
+    // How many entries each cell of the levels above the finest holds, level by level, each level's
+    // cells row by row (made with the first such entry), so that a walk passes over the ancestors
+    // of a cell that hold nothing without a search.
+    std::vector<std::uint32_t> coarseCounts_;
     void CountEntry(std::uint32_t code, int change);
     double min1_ = 0, max1_ = 0, min2_ = 0, max2_ = 0;
     bool extentSet_ = false;

@@ -249,6 +249,34 @@ TEST_F(QuadTreeIndex, QueriesKeepTheirPlaceThroughEditsAndEachOther)
         ASSERT_TRUE(bySecond.count(point)) << "point " << point << " missing";
 }
 
+// The store's tables may grow between two steps of a walk without an edit of the index (points
+// without a position are not indexed): the walk reads each record where it is now kept.
+TEST_F(QuadTreeIndex, AWalkGoesOnWhileTheStoreGrowsUnseenByTheIndex)
+{
+    tree->Rebuild(-1000, -1000, 1000, 1000);
+    std::set<std::int32_t> inside;
+    for (int i = 0; i < 30; ++i)
+        for (int j = 0; j < 30; ++j)
+            inside.insert(AddPoint(-300 + 20 * i, -300 + 20 * j));
+    TQuadQuery q;
+    tree->BeginQuery(0x7FFFFFFE, 0, {-310, -310, 290, 290}, true, q);
+    const std::uint64_t edits = tree->Index().Edits();
+    std::set<std::int32_t> got;
+    int kind = 0;
+    std::int32_t id = 0;
+    TEntityBuffer b, stored;
+    while (tree->NextMatch(q, kind, id, b.Bytes)) {
+        ASSERT_EQ(kind, ekPoint);
+        ASSERT_TRUE(got.insert(id).second) << "point " << id << " twice";
+        store->GetEntity(ekPoint, id, stored.Bytes);
+        ASSERT_EQ(0, std::memcmp(b.Bytes, stored.Bytes, sizeof(TPointRecord))) << "point " << id;
+        for (int k = 0; k < 40; ++k)
+            AddPoint(NullValue, NullValue);
+    }
+    EXPECT_EQ(edits, tree->Index().Edits());
+    EXPECT_EQ(got, inside);
+}
+
 TEST_F(QuadTreeIndex, ZoomedFarOutAQueryThinsSmallEntitiesButKeepsAnnotatedPoints)
 {
     tree->Rebuild(0, 0, 1000, 1000);

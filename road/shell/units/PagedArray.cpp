@@ -5,15 +5,30 @@
 
 #include "platform/win/Registry.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// The pages of a small array are made one by one; those of an array of more than 64 pages lie in
+// blocks of 64 (2 MiB, so aligned) that the system may keep as one large page each, so that walks
+// over a big array's elements need fewer address translations, and its elements lie side by side.
+constexpr std::size_t PagesPerBlock = 64;
+constexpr std::size_t BlockBytes = PagesPerBlock * PagedArrayPageSize;
+
+struct FreeBytes {
+    void operator()(std::uint8_t* p) const { std::free(p); }
+};
+using Bytes = std::unique_ptr<std::uint8_t[], FreeBytes>;
 
 struct Slot {
     bool inUse = false;
@@ -23,7 +38,13 @@ struct Slot {
     bool fillOn = false;
     int highestIndex = -1;
     std::string tag;
-    std::vector<std::unique_ptr<std::uint8_t[]>> pages;
+    // A stamp that changes whenever the list of pages may have moved (a page list given out is
+    // current while it holds).
+    std::uint64_t layout = 0;
+    // Each page made, or null; the memory is owned by smallPages and blocks.
+    std::vector<std::uint8_t*> pages;
+    std::vector<Bytes> smallPages;
+    std::vector<Bytes> blocks;
 };
 
 struct Slots {
@@ -55,6 +76,51 @@ std::uint64_t NextStamp()
     return Table().slot[handle];
 }
 
+std::uint8_t* Block(Slot& s, std::size_t b)
+{
+    if (s.blocks.size() <= b)
+        s.blocks.resize(b + 1);
+    if (!s.blocks[b]) {
+        s.blocks[b].reset(static_cast<std::uint8_t*>(std::aligned_alloc(BlockBytes, BlockBytes)));
+        if (!s.blocks[b])
+            throw std::bad_alloc();
+        madvise(s.blocks[b].get(), BlockBytes, MADV_HUGEPAGE);
+    }
+    return s.blocks[b].get();
+}
+
+// Once an array reaches beyond its first block, the pages made one by one move into one (an
+// element's bytes move only as the array grows).
+void MoveIntoFirstBlock(Slot& s)
+{
+    if (s.pages.size() <= PagesPerBlock || (!s.blocks.empty() && s.blocks[0]))
+        return;
+    std::uint8_t* block = Block(s, 0);
+    for (std::size_t page = 0; page < PagesPerBlock; ++page)
+        if (s.pages[page]) {
+            std::memcpy(block + page * PagedArrayPageSize, s.pages[page], PagedArrayPageSize);
+            s.pages[page] = block + page * PagedArrayPageSize;
+        }
+    s.smallPages.clear();
+    s.layout = NextStamp();
+}
+
+std::uint8_t* MakePage(Slot& s, std::size_t page)
+{
+    std::uint8_t* p = nullptr;
+    MoveIntoFirstBlock(s);
+    if (page < PagesPerBlock && (s.blocks.empty() || !s.blocks[0])) {
+        s.smallPages.emplace_back(static_cast<std::uint8_t*>(std::malloc(PagedArrayPageSize)));
+        p = s.smallPages.back().get();
+        if (!p)
+            throw std::bad_alloc();
+    } else
+        p = Block(s, page / PagesPerBlock) + (page % PagesPerBlock) * PagedArrayPageSize;
+    std::memset(p, s.fillOn ? s.fillByte : 0, PagedArrayPageSize);
+    s.pages[page] = p;
+    return p;
+}
+
 void Grow(Slot& s, int index)
 {
     long long high = static_cast<long long>(std::trunc(s.highestIndex * 1.5)) + 1;
@@ -65,6 +131,8 @@ void Grow(Slot& s, int index)
     const long long count = (high + 1) * s.elementSize / PagedArrayPageSize + 1;
     s.pages.resize(static_cast<size_t>(count));
     s.highestIndex = static_cast<int>(high);
+    s.layout = NextStamp();
+    MoveIntoFirstBlock(s);
 }
 
 // The bytes of element index, page by page: each page is made on first touch.
@@ -85,14 +153,12 @@ void Access(TPagedArrayHandle handle, int index, Copy copy)
     int done = 0;
     while (done < s.elementSize) {
         if (page >= static_cast<long long>(s.pages.size()))
-            s.pages.resize(static_cast<size_t>(page + 1));
-        auto& p = s.pages[static_cast<size_t>(page)];
-        if (!p) {
-            p = std::make_unique<std::uint8_t[]>(PagedArrayPageSize);
-            std::memset(p.get(), s.fillOn ? s.fillByte : 0, PagedArrayPageSize);
-        }
+            s.pages.resize(static_cast<size_t>(page + 1)), s.layout = NextStamp();
+        std::uint8_t* p = s.pages[static_cast<size_t>(page)];
+        if (!p)
+            p = MakePage(s, static_cast<size_t>(page));
         const int n = std::min(PagedArrayPageSize - within, s.elementSize - done);
-        copy(p.get() + within, done, n);
+        copy(p + within, done, n);
         done += n;
         within = 0;
         ++page;
@@ -117,6 +183,7 @@ bool PagedArrayCreate(TPagedArrayHandle& handle, int highestIndex, int elementSi
         s.pages.resize(static_cast<size_t>(count));
         s.inUse = true;
         s.stamp = NextStamp();
+        s.layout = NextStamp();
         handle = static_cast<TPagedArrayHandle>(i);
         return true;
     }
@@ -153,7 +220,7 @@ void PagedArrayPrefetch(TPagedArrayHandle handle, int index)
     constexpr int Line = 64;
     const int within = static_cast<int>(offset % PagedArrayPageSize);
     const int end = std::min(within + s.elementSize, PagedArrayPageSize);
-    const std::uint8_t* base = s.pages[page].get();
+    const std::uint8_t* base = s.pages[page];
     for (int at = within & ~(Line - 1); at < end; at += Line)
         __builtin_prefetch(base + at, 1);
 }
@@ -170,7 +237,15 @@ std::uint8_t* PagedArrayElement(TPagedArrayHandle handle, int index)
     const int within = static_cast<int>(offset % PagedArrayPageSize);
     if (page >= s.pages.size() || !s.pages[page] || within + s.elementSize > PagedArrayPageSize)
         return nullptr;
-    return s.pages[page].get() + within;
+    return s.pages[page] + within;
+}
+
+TPagedArrayPages PagedArrayPages(TPagedArrayHandle handle)
+{
+    if (!PagedArrayInUse(handle))
+        return {};
+    const Slot& s = Table().slot[handle];
+    return {s.pages.data(), s.pages.size(), s.elementSize, s.highestIndex, &s.layout, s.layout};
 }
 
 void PagedArrayTouch(TPagedArrayHandle handle) { Used(handle).stamp = NextStamp(); }
@@ -180,7 +255,7 @@ void PagedArrayFree(TPagedArrayHandle& handle)
     if (handle == 0 || handle == 255)
         return;
     if (handle <= PagedArraySlots)
-        Table().slot[handle] = Slot();
+        Table().slot[handle] = Slot(), Table().slot[handle].layout = NextStamp();
     handle = 0;
 }
 
@@ -194,7 +269,7 @@ void PagedArraySetFill(TPagedArrayHandle handle, bool fillOn, std::uint8_t fillB
 void PagedArrayResetAll()
 {
     for (Slot& s : Table().slot)
-        s.inUse = false;
+        s.inUse = false, s.layout = NextStamp();
 }
 
 bool PagedArrayInUse(TPagedArrayHandle handle)

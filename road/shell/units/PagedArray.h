@@ -3,6 +3,7 @@
 // stored in 32768-byte pages that are made when an element in them is first touched. They grow
 // when an index beyond their end is read or written. New pages hold zero bytes, or the fill
 // byte when one is set.
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -31,6 +32,35 @@ void PagedArrayPrefetch(TPagedArrayHandle handle, int index);
 // is not made yet or it runs into the next page (then Get and Put serve). The bytes stay where they
 // are until the array grows. A write in place is announced with PagedArrayTouch.
 std::uint8_t* PagedArrayElement(TPagedArrayHandle handle, int index);
+// An array's list of pages, for a walk that reaches many elements in place without a call for
+// each: valid until the array grows or is freed, which PagedArrayPagesCurrent tells. Empty for a
+// handle that names no array.
+struct TPagedArrayPages {
+    std::uint8_t* const* Pages = nullptr;
+    std::size_t PageCount = 0;
+    int ElementSize = 0;
+    int HighestIndex = -1;
+    const std::uint64_t* Layout = nullptr;
+    std::uint64_t LayoutWhenTaken = 0;
+};
+TPagedArrayPages PagedArrayPages(TPagedArrayHandle handle);
+// Whether a page list is still that of its array (the array has not grown nor been freed).
+[[gnu::always_inline]] inline bool PagedArrayPagesCurrent(const TPagedArrayPages& pages)
+{
+    return pages.Layout && *pages.Layout == pages.LayoutWhenTaken;
+}
+// PagedArrayElement through a page list.
+[[gnu::always_inline]] inline std::uint8_t* PagedArrayElementIn(const TPagedArrayPages& pages, int index)
+{
+    if (index < 0 || index > pages.HighestIndex)
+        return nullptr;
+    const auto offset = static_cast<std::uint64_t>(index) * static_cast<std::uint64_t>(pages.ElementSize);
+    const auto page = static_cast<std::size_t>(offset / PagedArrayPageSize);
+    const auto within = static_cast<int>(offset % PagedArrayPageSize);
+    if (page >= pages.PageCount || !pages.Pages[page] || within + pages.ElementSize > PagedArrayPageSize)
+        return nullptr;
+    return pages.Pages[page] + within;
+}
 // Changes the array's stamp, as a Put does, after its bytes were written in place.
 void PagedArrayTouch(TPagedArrayHandle handle);
 // Frees the array and sets handle to 0; 0 and 255 are ignored.

@@ -124,9 +124,37 @@ TEST_F(PagedArrayTest, ElementsInPlace)
     expected[95] = 0xEE;
     PagedArrayGet(h, 5, back.data());
     EXPECT_EQ(expected, back);
+    // Through the page list, the same places.
+    const TPagedArrayPages pages = PagedArrayPages(h);
+    for (int i : {-1, 5, 6, 340, 341, 400, 401})
+        EXPECT_EQ(PagedArrayElement(h, i), PagedArrayElementIn(pages, i)) << i;
+    EXPECT_EQ(nullptr, PagedArrayElementIn(PagedArrayPages(200), 5));
+    EXPECT_FALSE(PagedArrayPagesCurrent(PagedArrayPages(200)));
+    EXPECT_TRUE(PagedArrayPagesCurrent(pages));
+    PagedArrayPut(h, 6, Record(96, 6).data());  // within the array: the list holds
+    EXPECT_TRUE(PagedArrayPagesCurrent(pages));
     PagedArrayPrefetch(h, 341);  // a hint only, across pages too
     PagedArrayGet(h, 341, back.data());
     EXPECT_EQ(Record(96, 341), back);
+    // Growing or freeing the array ends the list's life.
+    PagedArrayPut(h, 5000, Record(96, 5000).data());
+    EXPECT_FALSE(PagedArrayPagesCurrent(pages));
+    const TPagedArrayPages grown = PagedArrayPages(h);
+    EXPECT_TRUE(PagedArrayPagesCurrent(grown));
+    EXPECT_EQ(0, std::memcmp(PagedArrayElementIn(grown, 5000), Record(96, 5000).data(), 96));
+    // Beyond 64 pages the array's pages lie side by side, the elements made before kept.
+    PagedArrayPut(h, 30000, Record(96, 30000).data());
+    const TPagedArrayPages big = PagedArrayPages(h);
+    EXPECT_FALSE(PagedArrayPagesCurrent(grown));
+    EXPECT_EQ(PagedArrayElementIn(big, 5) + 96 * 337, PagedArrayElementIn(big, 342));
+    PagedArrayGet(h, 5, back.data());
+    EXPECT_EQ(expected, back);
+    for (int i : {341, 5000, 30000}) {
+        PagedArrayGet(h, i, back.data());
+        EXPECT_EQ(Record(96, i), back) << i;
+    }
+    PagedArrayFree(h);
+    EXPECT_FALSE(PagedArrayPagesCurrent(grown));
 }
 
 TEST_F(PagedArrayTest, TheSlotTableHolds254Arrays)
