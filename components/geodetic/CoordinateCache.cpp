@@ -160,33 +160,6 @@ bool CachePlace(std::int16_t slot, LONG setKind, double v0, double v1, double v2
     return true;
 }
 
-// The placed position on the grid in kind 6 to 9: with its ellipsoidal (6, 8) or orthometric
-// (7, 9) height, as projected (6, 7) or orientated (8, 9); false when it cannot be worked out.
-bool CacheGrid(std::int16_t slot, const CachePosition& p, LONG kind, double& first, double& second, double& third)
-{
-    const bool ellipsoidal = kind == 6 || kind == 8;
-    grid_position g;
-    if (geo_to_grid(slot, &p.local, &g) < 0) return false;
-    double ne[2] = {g.north, g.east};
-    // The projection's position, then the site's ground coordinates, then its adjustment.
-    if (geo_get_ground_present(slot) && geo_ground_apply(slot, ne) < 0) return false;
-    if (geo_get_horizontal_present(slot) && geo_horizontal_apply(slot, ne) < 0) return false;
-    g.north = ne[0];
-    g.east = ne[1];
-    g.height = p.local.height;
-    g.height_valid = p.local.height_valid;
-    g.orthometric_height = p.local.orthometric_height;
-    g.orthometric_valid = p.local.orthometric_valid;
-    if (geo_get_vertical_present(slot) && g.orthometric_valid && geo_vertical_apply(slot, &g) < 0) return false;
-    double fn, fe;
-    CacheFalseOrigin(slot, fn, fe);
-    double north = g.north + fn, east = g.east + fe;
-    if (kind >= 8) CacheOrient(slot, north, east);
-    first = north, second = east;
-    third = ellipsoidal ? g.height : g.orthometric_height;
-    return true;
-}
-
 }  // namespace
 
 CoordinateCache::~CoordinateCache()
@@ -235,7 +208,6 @@ HRESULT CoordinateCache::GetCoordinate(LONG kind, double* first, double* second,
     if (!placedValid_ || placedBy_ != transformer_ || placedGeneration_ != generation) {
         placed_ = CachePosition{};
         placedOk_ = CachePlace(slot, kind_, v0, v1, v2, placed_);
-        for (GridRead& g : grid_) g = GridRead{};
         placedValid_ = true;
         placedBy_ = transformer_;
         placedGeneration_ = generation;
@@ -279,15 +251,25 @@ HRESULT CoordinateCache::GetCoordinate(LONG kind, double* first, double* second,
         if (!p.localOk) return S_OK;
         const bool ellipsoidal = kind == 6 || kind == 8;
         if (ellipsoidal ? !p.local.height_valid : !p.local.orthometric_valid) return S_OK;
-        // Worked out once for the placed position.
-        GridRead& kept = grid_[kind - 6];
-        if (!kept.known) {
-            kept.ok = CacheGrid(slot, p, kind, kept.first, kept.second, kept.third);
-            kept.known = true;
-        }
-        if (!kept.ok) return S_OK;
-        *first = kept.first, *second = kept.second;
-        *third = kept.third;
+        grid_position g;
+        if (geo_to_grid(slot, &p.local, &g) < 0) return S_OK;
+        double ne[2] = {g.north, g.east};
+        // The projection's position, then the site's ground coordinates, then its adjustment.
+        if (geo_get_ground_present(slot) && geo_ground_apply(slot, ne) < 0) return S_OK;
+        if (geo_get_horizontal_present(slot) && geo_horizontal_apply(slot, ne) < 0) return S_OK;
+        g.north = ne[0];
+        g.east = ne[1];
+        g.height = p.local.height;
+        g.height_valid = p.local.height_valid;
+        g.orthometric_height = p.local.orthometric_height;
+        g.orthometric_valid = p.local.orthometric_valid;
+        if (geo_get_vertical_present(slot) && g.orthometric_valid && geo_vertical_apply(slot, &g) < 0) return S_OK;
+        double fn, fe;
+        CacheFalseOrigin(slot, fn, fe);
+        double north = g.north + fn, east = g.east + fe;
+        if (kind >= 8) CacheOrient(slot, north, east);
+        *first = north, *second = east;
+        *third = ellipsoidal ? g.height : g.orthometric_height;
         break;
     }
     }

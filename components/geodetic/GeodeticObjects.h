@@ -126,13 +126,6 @@ private:
     const CoordinateTransformer* placedBy_ = nullptr;
     std::uint64_t placedGeneration_ = 0;
     CachePosition placed_;
-    // The grid kinds (6 to 9) worked out from the placed position, kept with it: a coordinate
-    // is read on the grid many times between two settings.
-    struct GridRead {
-        bool known = false, ok = false;
-        double first = 0, second = 0, third = 0;
-    };
-    GridRead grid_[4];
 };
 
 }  // namespace geodetic

@@ -517,65 +517,6 @@ TEST_F(GeodeticComponentTest, CacheReadsAgainOnTheSystemLoadedNow)
     EXPECT_NEAR(lon - lon9, 6 * kDeg, 1e-12);
 }
 
-// A grid reading kept with the placed position is what a cache reading it for the first time
-// gives (a reading that cannot be made too), in every grid kind, and is worked out anew for a new
-// coordinate or a system loaded since.
-TEST_F(GeodeticComponentTest, CacheGridReadingsFollowTheCoordinateAndTheSystem)
-{
-    SystemSpec nine, fifteen;
-    fifteen.lon0Deg = 15;
-    const auto t = MakeTransformer(MakeBlock(nine));
-    struct Reading {
-        double v[3];
-        LONG status;
-    };
-    auto read = [](ICoordinateCache* cache, LONG kind) {
-        Reading r{};
-        r.status = 1;
-        EXPECT_EQ(cache->GetCoordinate(kind, &r.v[0], &r.v[1], &r.v[2], &r.status), S_OK);
-        return r;
-    };
-    auto firstReading = [&](LONG setKind, const double (&v)[3], LONG kind) {
-        CComPtr<ICoordinateCache> fresh;
-        EXPECT_EQ(fresh.CreateInstance(kCacheProgId), S_OK);
-        EXPECT_EQ(fresh->SetTransformer(t.GetInterfacePtr()), S_OK);
-        EXPECT_EQ(fresh->SetCoordinate(setKind, v[0], v[1], v[2]), S_OK);
-        return read(fresh, kind);
-    };
-    auto same = [](const Reading& a, const Reading& b) {
-        return a.status == b.status && std::memcmp(a.v, b.v, sizeof a.v) == 0;
-    };
-    CComPtr<ICoordinateCache> cache;
-    ASSERT_EQ(cache.CreateInstance(kCacheProgId), S_OK);
-    ASSERT_EQ(cache->SetTransformer(t.GetInterfacePtr()), S_OK);
-    const double points[2][3] = {{0.86, 0.16, 40.0}, {0.87, 0.17, 55.0}};
-    int readable = 0;
-    for (LONG setKind : {4L, 5L})
-        for (const auto& point : points) {
-            ASSERT_EQ(cache->SetCoordinate(setKind, point[0], point[1], point[2]), S_OK);
-            for (int pass = 0; pass < 2; ++pass)
-                for (LONG kind = 6; kind <= 9; ++kind) {
-                    const Reading kept = read(cache, kind), first = firstReading(setKind, point, kind);
-                    EXPECT_TRUE(same(kept, first)) << setKind << " " << kind;
-                    readable += kept.status == 0;
-                }
-        }
-    EXPECT_GE(readable, 8);
-
-    ASSERT_EQ(cache->SetCoordinate(4, points[1][0], points[1][1], points[1][2]), S_OK);
-    const Reading before = read(cache, 6);
-    ASSERT_EQ(before.status, 0);
-    _variant_t block, message;
-    LONG status = 1;
-    geodetic::BlockToVariant(MakeBlock(fifteen), &block);
-    ASSERT_EQ(t->LoadCoordinateSystem(block, &message, &status), S_OK);
-    ASSERT_EQ(status, 0);
-    const Reading after = read(cache, 6);
-    ASSERT_EQ(after.status, 0);
-    EXPECT_GT(std::fabs(after.v[1] - before.v[1]), 1000.0);
-    EXPECT_TRUE(same(after, firstReading(4, points[1], 6)));
-}
-
 // The convergence asked for again at the same position is the one worked out first, for the
 // transformer asked and the system it holds now: two transformers on other meridians asked in
 // turn, and one loaded with another system, each answer as a transformer asked once does.
