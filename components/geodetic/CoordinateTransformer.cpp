@@ -3,11 +3,27 @@
 
 #include "coordsys/engine/geo_engine.h"
 
+#include <atomic>
 #include <cmath>
+#include <cstring>
 
 namespace geodetic {
 
 namespace {
+
+// Every load of every transformer is numbered apart, so that a number names one system.
+std::atomic<std::uint64_t> gTransformerLoads{0};
+
+// The last convergence worked out on this thread: the same position on the same load gives the
+// same answer (a station's convergence is asked for once for each of its observations).
+struct TransformerConvergence {
+    std::uint64_t load = 0;
+    double latitude = 0, longitude = 0, value = 0;
+    std::int16_t r = 0;
+};
+thread_local TransformerConvergence tKeptConvergence;
+
+bool TransformerSameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool TransformerInputOk(double v) { return std::isfinite(v) && std::fabs(v) < 1e300; }
 
@@ -79,7 +95,7 @@ HRESULT CoordinateTransformer::LoadCoordinateSystem(VARIANT csib, VARIANT* messa
         } else {
             if (!block_.empty()) table.Drop(block_);
             block_ = std::move(block);
-            ++generation_;
+            generation_ = ++gTransformerLoads;
         }
     }
     if (refusal) {
@@ -94,7 +110,18 @@ HRESULT CoordinateTransformer::LoadCoordinateSystem(VARIANT csib, VARIANT* messa
 
 HRESULT CoordinateTransformer::ConvergenceAt(double latitude, double longitude, double* convergence, LONG* status)
 {
-    return TransformerValueAt(*this, latitude, longitude, geo_grid_convergence, convergence, status);
+    TransformerConvergence& kept = tKeptConvergence;
+    if (!block_.empty() && kept.load == generation_ && TransformerSameBits(kept.latitude, latitude) &&
+        TransformerSameBits(kept.longitude, longitude))
+        return TransformerAnswer(kept.r, kept.value, convergence, status);
+    double value = 0;
+    std::int16_t r = GEO_ERR_RANGE;
+    if (TransformerInputOk(latitude) && TransformerInputOk(longitude) && (r = Slot()) >= 0) {
+        const geo_position p = TransformerPosition(latitude, longitude, 0);
+        r = geo_grid_convergence(r, &p, &value);
+        kept = TransformerConvergence{generation_, latitude, longitude, value, r};
+    }
+    return TransformerAnswer(r, value, convergence, status);
 }
 
 HRESULT CoordinateTransformer::ScaleFactorAt(double latitude, double longitude, double* factor, LONG* status)

@@ -61,7 +61,8 @@ public:
     // The engine slot of the loaded system, or a negative status (none loaded: GEO_ERR_NOT_IN_USE).
     std::int16_t Slot() const;
     bool Loaded() const { return !block_.empty(); }
-    // Changes with every load, so that what was worked out on an earlier system is not reused.
+    // Changes with every load, so that what was worked out on an earlier system is not reused:
+    // no two loads of any transformers have the same number (0 before the first).
     std::uint64_t Generation() const { return generation_; }
 
 private:

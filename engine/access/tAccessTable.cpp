@@ -964,17 +964,24 @@ const unsigned char* tAccessTable::ToDatabase(const void* row)
 {
     Statements& s = *statements_;
     const unsigned char* p = static_cast<const unsigned char*>(row);
-    if (s.unitColumns.empty()) return p;
-    s.converted.assign(p, p + layout_->size);
+    // The row is copied only when a value changes (a project in SI units with no rotated grid
+    // changes none).
+    bool copied = false;
     for (const auto& [column, type] : s.unitColumns) {
-        unsigned char* at = s.converted.data() + layout_->columns[column].offset;
+        const size_t offset = layout_->columns[column].offset;
         double v;
-        std::memcpy(&v, at, sizeof v);
+        std::memcpy(&v, p + offset, sizeof v);
         if (v >= kAccessNullReal) continue;
-        s.units->SIToDB(type, v);
-        std::memcpy(at, &v, sizeof v);
+        double stored = v;
+        s.units->SIToDB(type, stored);
+        if (std::memcmp(&stored, &v, sizeof v) == 0) continue;
+        if (!copied) {
+            s.converted.assign(p, p + layout_->size);
+            copied = true;
+        }
+        std::memcpy(s.converted.data() + offset, &stored, sizeof stored);
     }
-    return s.converted.data();
+    return copied ? s.converted.data() : p;
 }
 
 void tAccessTable::Publish(int kind, long id)

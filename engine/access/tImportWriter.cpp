@@ -139,6 +139,16 @@ std::uint64_t tImportWriter::StoredNameHash(const char* name)
     return NameHash(win::AnsiFileToUtf8(bytes));
 }
 
+std::uint64_t tImportWriter::RowNameHash(const char* name)
+{
+    const std::string_view bytes(name, strnlen(name, 255));
+    if (lastNameHash_ == 0 || bytes != lastHashedName_) {
+        lastNameHash_ = StoredNameHash(name);
+        lastHashedName_.assign(bytes);
+    }
+    return lastNameHash_;
+}
+
 void tImportWriter::KeepName(std::uint64_t hash)
 {
     if ((namesKept_ + 1) * 2 > nameSlots_.size()) {
@@ -225,7 +235,7 @@ bool tImportWriter::NamesKnownAbsent(const char* name)
         ReadNames();
         if (!namesValid_) return false;
     }
-    return !MayBeKept(StoredNameHash(name));
+    return !MayBeKept(RowNameHash(name));
 }
 
 void tImportWriter::IDList(const tZorPointTbl& point, tIDList* ids, int all)
@@ -242,7 +252,7 @@ int tImportWriter::Create(const tZorPointTbl& point)
     const bool kept = NamesStillKept();
     const int created = tRecordWriter::Create(point);
     if (!kept) return created;
-    if (created) KeepName(StoredNameHash(point.Name));
+    if (created) KeepName(RowNameHash(point.Name));
     // What the creation wrote besides the point row (its pending data) drops the names at the
     // next search unless it was the point row alone.
     const unsigned long after = tAccessTable::Generation(ttPoint);

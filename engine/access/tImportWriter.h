@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -79,9 +80,14 @@ private:
     // slot): a name whose hash is there may still be absent, and is searched for in the table.
     static std::uint64_t NameHash(std::string_view name);
     static std::uint64_t StoredNameHash(const char* name);
+    // StoredNameHash of the name, kept for the last name hashed: a row's name is searched for
+    // and then created, each asking for its hash.
+    std::uint64_t RowNameHash(const char* name);
     void KeepName(std::uint64_t hash);
     bool MayBeKept(std::uint64_t hash) const;
     std::vector<std::uint64_t> nameSlots_;
+    std::string lastHashedName_;
+    std::uint64_t lastNameHash_ = 0;
     std::size_t namesKept_ = 0;
     bool namesValid_ = false;
     unsigned long namesGeneration_ = 0;

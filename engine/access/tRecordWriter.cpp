@@ -156,22 +156,24 @@ void tRecordWriter::PointUsed(long pointID)
     ReadPoint(pointID, row);
     std::string key = WriterKey(row.Name);
     if (key.empty()) return;
-    auto range = fPendingPointData.equal_range(key);
-    // Taken out of the map first: writing may submit more data or use more points.
-    std::vector<tAdditionalPointData*> due;
-    for (auto it = range.first; it != range.second; ++it) due.push_back(it->second.data);
-    fPendingPointData.erase(range.first, range.second);
-    for (std::size_t i = 0; i < due.size(); ++i) {
-        std::unique_ptr<tAdditionalPointData> owned(due[i]);
-        due[i] = nullptr;
-        try {
-            owned->WriteForPoint(pointID);
-        } catch (...) {
-            for (tAdditionalPointData* rest : due) delete rest;
-            throw;
+    if (!fPendingPointData.empty()) {
+        auto range = fPendingPointData.equal_range(key);
+        // Taken out of the map first: writing may submit more data or use more points.
+        std::vector<tAdditionalPointData*> due;
+        for (auto it = range.first; it != range.second; ++it) due.push_back(it->second.data);
+        fPendingPointData.erase(range.first, range.second);
+        for (std::size_t i = 0; i < due.size(); ++i) {
+            std::unique_ptr<tAdditionalPointData> owned(due[i]);
+            due[i] = nullptr;
+            try {
+                owned->WriteForPoint(pointID);
+            } catch (...) {
+                for (tAdditionalPointData* rest : due) delete rest;
+                throw;
+            }
         }
     }
-    fPointsByName.emplace(key, pointID);
+    fPointsByName.try_emplace(std::move(key), pointID);
 }
 
 void tRecordWriter::SubmitAdditionalPointData(const tString& pointName, tAdditionalPointData*& data)

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Data that belongs to a named point (notes, attributes ...) is a tAdditionalPointData, written
@@ -97,7 +98,9 @@ protected:
     int fMergeAlways = 1;
     tTableType fLastWritten = static_cast<tTableType>(12);
     int fCreatingPoint = 0;
-    std::map<std::string, long> fPointsByName;
+    // The points used or created so far by their lower-case names (looked up for every row; never
+    // walked in order).
+    std::unordered_map<std::string, long> fPointsByName;
     struct PendingPointData {
         tString pointName;
         tAdditionalPointData* data;

@@ -75,6 +75,7 @@ void tSchema::Clear()
 {
     links_.clear();
     views_.clear();
+    ForgetViewsOfTypes();
     baseViews_.clear();
     parentViews_.clear();
     parameterDefinitions_.clear();
@@ -84,6 +85,7 @@ void tSchema::AppendView(std::unique_ptr<tSurveyPacketDefn> view, int baseView,
                          std::unique_ptr<tSurveyPacketDefn> parameters)
 {
     views_.push_back(std::move(view));
+    ForgetViewsOfTypes();
     baseViews_.push_back(baseView);
     parameterDefinitions_.push_back(std::move(parameters));
 }
@@ -184,9 +186,22 @@ tString tSchema::CurrentVersion() { return tSchemaVersion::CurrentSchema(); }
 
 long tSchema::ViewIDFromTableType(tTableType type) const
 {
+    const bool kept = type >= 0 && type < kViewsOfTypes;
+    if (kept)
+        if (const int known = viewOfType_[static_cast<size_t>(type)].load(std::memory_order_relaxed)) return known - 1;
+    int found = 0;
     for (int i = 1; i < ViewCount(); ++i)
-        if (View(i)->TableType() == type) return i;
-    return 0;
+        if (View(i)->TableType() == type) {
+            found = i;
+            break;
+        }
+    if (kept) viewOfType_[static_cast<size_t>(type)].store(found + 1, std::memory_order_relaxed);
+    return found;
+}
+
+void tSchema::ForgetViewsOfTypes()
+{
+    for (std::atomic<int>& v : viewOfType_) v.store(0, std::memory_order_relaxed);
 }
 
 int tSchema::ViewIDFromName(const tString& name) const

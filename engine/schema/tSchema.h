@@ -10,6 +10,8 @@
 #include "engine/records/tRecordHandle.h"
 #include "engine/records/tSurveyPacketDefn.h"
 
+#include <array>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -112,6 +114,12 @@ private:
     std::vector<int> baseViews_;
     std::vector<int> parentViews_;
     std::vector<std::unique_ptr<tSurveyPacketDefn>> parameterDefinitions_;
+    // The first view of each table type as ViewIDFromTableType finds it, plus one (0: not looked
+    // up yet), forgotten whenever a view is added or the views are cleared. Every record handle
+    // made asks for it; threads that read the schema may fill it at once, each with the same value.
+    void ForgetViewsOfTypes();
+    static constexpr int kViewsOfTypes = 256;
+    mutable std::array<std::atomic<int>, kViewsOfTypes> viewOfType_{};
     tString version_;
     std::unique_ptr<tSchemaLoader> loader_;
 };

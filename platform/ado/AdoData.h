@@ -66,6 +66,16 @@ public:
     static Cell FromReal(double v) { Cell c; c.kind = Real; c.d = v; return c; }
     static Cell FromText(std::string_view v) { Cell c; c.SetBytes(Text, v); return c; }
     static Cell FromBytes(std::string_view v) { Cell c; c.SetBytes(Blob, v); return c; }
+    // The cell made another value in place (as assigning FromInt, ... does, without the copy).
+    void SetNull() { Release(); kind = Null; i = 0; }
+    void SetInt(std::int64_t v) { Release(); kind = Int; i = v; }
+    void SetReal(double v) { Release(); kind = Real; d = v; }
+    void SetText(std::string_view v) {
+        const std::string_view own = str();
+        const auto at = reinterpret_cast<std::uintptr_t>(v.data()), from = reinterpret_cast<std::uintptr_t>(own.data());
+        if (!own.empty() && at >= from && at < from + own.size()) *this = FromText(v);   // a part of itself
+        else SetBytes(Text, v);
+    }
 
     // The text or bytes of a Text or Blob cell; empty for the other kinds.
     std::string_view str() const {

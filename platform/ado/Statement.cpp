@@ -32,11 +32,13 @@ struct Statement::Data {
         CachedStatement st = conn->Prepare(sql, hint);
         sqlite3_stmt* s = st.get();
         // The values stay unchanged until the statement is handed back (which clears them).
+        // A statement is taken with every parameter null (newly prepared, or cleared when it was
+        // handed back): a null value needs no binding.
         for (size_t i = 0; i < values.size(); ++i) {
             const Cell& c = values[i];
             int at = static_cast<int>(i + 1);
             switch (c.kind) {
-            case Cell::Null: sqlite3_bind_null(s, at); break;
+            case Cell::Null: break;
             case Cell::Int: sqlite3_bind_int64(s, at, c.i); break;
             case Cell::Real: sqlite3_bind_double(s, at, c.d); break;
             case Cell::Text: sqlite3_bind_text(s, at, c.str().data(), static_cast<int>(c.str().size()), SQLITE_STATIC); break;
@@ -67,10 +69,10 @@ Statement::Statement(const ConnectionPtr& connection, const std::string& text) :
 
 Statement::~Statement() = default;
 
-void Statement::BindNull(int index) { d_->Value(index) = Cell(); }
-void Statement::BindInt(int index, std::int64_t value) { d_->Value(index) = Cell::FromInt(value); }
-void Statement::BindReal(int index, double value) { d_->Value(index) = Cell::FromReal(value); }
-void Statement::BindText(int index, std::string_view value) { d_->Value(index) = Cell::FromText(value); }
+void Statement::BindNull(int index) { d_->Value(index).SetNull(); }
+void Statement::BindInt(int index, std::int64_t value) { d_->Value(index).SetInt(value); }
+void Statement::BindReal(int index, double value) { d_->Value(index).SetReal(value); }
+void Statement::BindText(int index, std::string_view value) { d_->Value(index).SetText(value); }
 
 long Statement::Execute() {
     d_->EndRun();

@@ -13,6 +13,7 @@
 #include <proj.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -514,4 +515,42 @@ TEST_F(GeodeticComponentTest, CacheReadsAgainOnTheSystemLoadedNow)
     ASSERT_EQ(status, 0);
     ASSERT_EQ(cache->GetCoordinate(5, &lat, &lon, &h, &status), S_OK);
     EXPECT_NEAR(lon - lon9, 6 * kDeg, 1e-12);
+}
+
+// The convergence asked for again at the same position is the one worked out first, for the
+// transformer asked and the system it holds now: two transformers on other meridians asked in
+// turn, and one loaded with another system, each answer as a transformer asked once does.
+TEST_F(GeodeticComponentTest, ConvergenceAskedAgainFollowsTheTransformerAndItsSystem)
+{
+    SystemSpec nine, fifteen;
+    fifteen.lon0Deg = 15;
+    const auto a = MakeTransformer(MakeBlock(nine));
+    const auto b = MakeTransformer(MakeBlock(fifteen));
+    const double la = 50 * kDeg, lo = 12 * kDeg;
+    auto convergence = [&](ICoordinateTransformer* t) {
+        double c = 0;
+        LONG status = 1;
+        EXPECT_EQ(t->ConvergenceAt(la, lo, &c, &status), S_OK);
+        EXPECT_EQ(status, 0);
+        return c;
+    };
+    const double onNine = convergence(a), onFifteen = convergence(b);
+    EXPECT_GT(onNine, 0.0);
+    EXPECT_LT(onFifteen, 0.0);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(convergence(a), onNine);
+        EXPECT_EQ(convergence(b), onFifteen);
+        EXPECT_EQ(convergence(b), onFifteen);
+    }
+    _variant_t block, message;
+    LONG status = 1;
+    geodetic::BlockToVariant(MakeBlock(fifteen), &block);
+    EXPECT_EQ(convergence(a), onNine);
+    ASSERT_EQ(a->LoadCoordinateSystem(block, &message, &status), S_OK);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(convergence(a), onFifteen);
+    double missing = 0;
+    ASSERT_EQ(a->ConvergenceAt(1e308, lo, &missing, &status), S_OK);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(missing, kMissing);
 }

@@ -130,3 +130,31 @@ TEST_F(StatementFixture, AFailedStepReachesTheCallerAndTheLevelFollowsTheEngine)
     EXPECT_NE(StatementFailure([&] { overflow.Step(); }).find("integer overflow"), std::string::npos);
     EXPECT_NE(StatementFailure([&] { overflow.ColumnInt(0); }).find("no current row"), std::string::npos);
 }
+
+// A value made null, or never bound, after a run with values is written as a null: nothing of an
+// earlier run (of this statement or another of the same text) is left bound. A long text bound
+// over a short one and a number over a text take the new value whole.
+TEST_F(StatementFixture, NullsAndReboundValuesLeaveNothingOfAnEarlierRun) {
+    ado::Statement add(conn, "INSERT INTO [Station] ([Name], [Height]) VALUES (?, ?)");
+    add.BindText(0, "A1");
+    add.BindReal(1, 1.0);
+    ASSERT_EQ(add.Execute(), 1);
+    add.BindNull(0);
+    add.BindReal(1, 2.0);
+    ASSERT_EQ(add.Execute(), 1);
+    ado::Statement other(conn, "INSERT INTO [Station] ([Name], [Height]) VALUES (?, ?)");
+    other.BindText(0, "C3");
+    ASSERT_EQ(other.Execute(), 1);
+    const std::string longName = "a name longer than sixteen bytes";
+    add.BindText(0, "x");
+    add.BindText(0, longName);
+    add.BindText(1, "not a number");
+    add.BindReal(1, 4.0);
+    ASSERT_EQ(add.Execute(), 1);
+    ado::Statement read(conn, "SELECT [Name], [Height] FROM [Station] ORDER BY [StationID]");
+    std::vector<std::string> rows;
+    while (read.Step())
+        rows.push_back((read.IsNull(0) ? std::string("<null>") : std::string(read.ColumnText(0))) + "|" +
+                       (read.IsNull(1) ? std::string("<null>") : std::to_string(read.ColumnReal(1))));
+    EXPECT_EQ(rows, (std::vector<std::string>{"A1|1.000000", "<null>|2.000000", "C3|<null>", longName + "|4.000000"}));
+}
