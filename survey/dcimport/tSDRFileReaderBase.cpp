@@ -55,9 +55,16 @@ tString FieldText(std::string_view s)
     return tString(s);
 }
 
+// A text with a byte of the code page's upper half, turned into UTF-8: kept out of line, so
+// that the ASCII path of AssignFieldText stays small enough to be inlined.
+[[gnu::noinline]] void AssignConvertedText(tString& text, std::string_view s)
+{
+    text = tString(win::AnsiFileToUtf8(s));
+}
+
 // FieldText into a record's string: an ASCII text is copied into the string's own storage,
 // without a string made for it first.
-inline void AssignFieldText(tString& text, std::string_view s)
+[[gnu::always_inline]] inline void AssignFieldText(tString& text, std::string_view s)
 {
     // Any byte at or above 0x80, eight bytes at a time; the last word (or the two halves of a
     // short text, or its first, middle and last byte) overlaps the words before it, so that no
@@ -81,8 +88,8 @@ inline void AssignFieldText(tString& text, std::string_view s)
         high = static_cast<unsigned char>(at[0]) | static_cast<unsigned char>(at[n / 2]) |
                static_cast<unsigned char>(at[n - 1]);
     }
-    if (high & 0x8080808080808080ull) {
-        text = tString(win::AnsiFileToUtf8(s));
+    if (high & 0x8080808080808080ull) [[unlikely]] {
+        AssignConvertedText(text, s);
         return;
     }
     std::string& bytes = text.str();
@@ -91,7 +98,7 @@ inline void AssignFieldText(tString& text, std::string_view s)
 }
 
 // The field's text without its trailing blanks.
-inline void AssignTrimmedRight(tString& text, std::string_view s)
+[[gnu::always_inline]] inline void AssignTrimmedRight(tString& text, std::string_view s)
 {
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     AssignFieldText(text, s);
