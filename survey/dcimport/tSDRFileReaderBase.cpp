@@ -55,9 +55,16 @@ tString FieldText(std::string_view s)
     return tString(s);
 }
 
+// A text with a byte of the code page's upper half, turned into UTF-8: kept out of line, so
+// that the ASCII path of AssignFieldText stays small enough to be inlined.
+[[gnu::noinline]] void AssignConvertedText(tString& text, std::string_view s)
+{
+    text = tString(win::AnsiFileToUtf8(s));
+}
+
 // FieldText into a record's string: an ASCII text is copied into the string's own storage,
 // without a string made for it first.
-inline void AssignFieldText(tString& text, std::string_view s)
+[[gnu::always_inline]] inline void AssignFieldText(tString& text, std::string_view s)
 {
     // Any byte at or above 0x80, eight bytes at a time; the last word (or the two halves of a
     // short text, or its first, middle and last byte) overlaps the words before it, so that no
@@ -81,8 +88,8 @@ inline void AssignFieldText(tString& text, std::string_view s)
         high = static_cast<unsigned char>(at[0]) | static_cast<unsigned char>(at[n / 2]) |
                static_cast<unsigned char>(at[n - 1]);
     }
-    if (high & 0x8080808080808080ull) {
-        text = tString(win::AnsiFileToUtf8(s));
+    if (high & 0x8080808080808080ull) [[unlikely]] {
+        AssignConvertedText(text, s);
         return;
     }
     std::string& bytes = text.str();
@@ -91,7 +98,7 @@ inline void AssignFieldText(tString& text, std::string_view s)
 }
 
 // The field's text without its trailing blanks.
-inline void AssignTrimmedRight(tString& text, std::string_view s)
+[[gnu::always_inline]] inline void AssignTrimmedRight(tString& text, std::string_view s)
 {
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     AssignFieldText(text, s);
@@ -279,12 +286,62 @@ private:
     tSDRFileReaderBase& r_;
 };
 
+namespace sdr_reader_detail {
+
+// Puts every field of a kept record back to the value of a record just made (the null real, an
+// empty text, 0, a point id numbered -1 without a name), keeping the strings' storage.
+class tFieldClearer {
+public:
+    void D(const char*, double& v) { v = kNullDouble; }
+    void A(const char*, double& v) { v = kNullDouble; }
+    void AZ(const char*, double& v) { v = kNullDouble; }
+    void NEZ(const char*, double& n, const char*, double& e, const char*, double& z) { n = e = z = kNullDouble; }
+    void PI(const char*, tSDRPointId& v)
+    {
+        v.number = -1;
+        v.name.str().clear();
+    }
+    void T(const char*, tString& v, int) { v.str().clear(); }
+    void TQ(const char*, tString& v, int) { v.str().clear(); }
+    void DG(const char*, std::int8_t& v) { v = 0; }
+    template <class T> void Set(const char*, T& v) { v = T(); }
+};
+
+// A kept record cleared for the next line, as a record made for it would start.
+template <class R>
+R& Cleared(R& record)
+{
+    static_assert(std::is_same_v<R, tSDRRecordCode02> || std::is_same_v<R, tSDRRecordCode03> ||
+                      std::is_same_v<R, tSDRRecordCode07> || std::is_same_v<R, tSDRRecordCode09> ||
+                      std::is_same_v<R, tSDRRecordCode11> || std::is_same_v<R, tSDRRecordCode13> ||
+                      std::is_same_v<R, tSDRRecordCode69>,
+                  "only the kept kinds, whose fields all start as the clearer leaves them");
+    record.kind = R::kKind;
+    record.subCode.str().clear();
+    tFieldClearer clearer;
+    record.Visit(clearer);
+    return record;
+}
+
+} // namespace sdr_reader_detail
+
+struct tSDRFileReaderBase::tKeptRecords {
+    tSDRRecordCode02 r02;
+    tSDRRecordCode03 r03;
+    tSDRRecordCode07 r07;
+    tSDRRecordCode69 r08;
+    tSDRRecordCode09 r09;
+    tSDRRecordCode11 r11;
+    tSDRRecordCode13 r13;
+};
+
 tSDRFileReaderBase::tSDRFileReaderBase() { Initialise(); }
 
 tSDRFileReaderBase::tSDRFileReaderBase(tFileImportProgress* progress) : progress_(progress) { Initialise(); }
 
 void tSDRFileReaderBase::Initialise()
 {
+    kept_ = std::make_unique<tKeptRecords>();
     sdr_reader_detail::ReaderState().Reset();
     header_.angleUnit = header_.distanceUnit = header_.pressureUnit = 1;
     header_.temperatureUnit = header_.coordinateOrder = header_.unit6 = 1;
@@ -928,8 +985,8 @@ void tSDRFileReaderBase::ReadFollowingNote(R& record)
     const bool read = ReadLine();
     std::int32_t kind = -1;
     if (read && ReadRecordCode(kind) && kind == sdr_reader_detail::kKindB6) {
-        tString sub;
-        ReadSubCode(sub);
+        // The note's sub-code is not kept.
+        TakeField(2);
         // A note is longer than a string holds in place: it is read into the reader's kept
         // buffer, lent to the record until its handler has run (GiveBackNote).
         record.code.str().swap(noteBuffer_);
@@ -1184,9 +1241,7 @@ void tSDRFileReaderBase::ApplySettingsNote(const tString& text)
 
 void tSDRFileReaderBase::ReadNoteRecord()
 {
-    tSDRRecordCode13 record;
-    // The text read into the reader's kept buffer, lent to the record until its handler has run.
-    record.text.str().swap(textBuffer_);
+    tSDRRecordCode13& record = sdr_reader_detail::Cleared(kept_->r13);
     ReadLayout(record);
     if (record.subCode == "CP") {
         ApplySettingsNote(record.text);
@@ -1197,7 +1252,6 @@ void tSDRFileReaderBase::ReadNoteRecord()
     } else {
         OnRecord13(record);
     }
-    textBuffer_.swap(record.text.str());
 }
 
 namespace sdr_reader_detail {
@@ -1248,18 +1302,24 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
         GiveBackNote(record);
     };
     using T = tSDRFileReaderBase;
+    using sdr_reader_detail::Cleared;
     switch (kind) {
     case 0: ReadHeader(); break;
     case 1: simple(tSDRRecordCode01(), &T::OnRecord01); break;
     case 2: {
-        tSDRRecordCode02 r;
+        tSDRRecordCode02& r = Cleared(kept_->r02);
         ReadLayout(r);
         ReadFollowingNote(r);
         OnRecord02(r);
         GiveBackNote(r);
         break;
     }
-    case 3: simple(tSDRRecordCode03(), &T::OnRecord03); break;
+    case 3: {
+        tSDRRecordCode03& r = Cleared(kept_->r03);
+        ReadLayout(r);
+        OnRecord03(r);
+        break;
+    }
     case 4: simple(tSDRRecordCode04(), &T::OnRecord04); break;
     case 5: {
         tSDRRecordCode05 r;
@@ -1282,9 +1342,14 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
         break;
     }
     case 6: simple(tSDRRecordCode06(), &T::OnRecord06); break;
-    case 7: simple(tSDRRecordCode07(), &T::OnRecord07); break;
+    case 7: {
+        tSDRRecordCode07& r = Cleared(kept_->r07);
+        ReadLayout(r);
+        OnRecord07(r);
+        break;
+    }
     case 8: {
-        tSDRRecordCode69 r;
+        tSDRRecordCode69& r = Cleared(kept_->r08);
         TextField(r.subCode, 2);
         PointIdField(r.pointId);
         ReadCoordinates(r.north, r.east, r.elevation);
@@ -1300,7 +1365,7 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
         const int start = cursor_;
         const bool mc = TakeField(2) == "MC";
         cursor_ = start;
-        tSDRRecordCode09 r = mc ? tSDRRecordCode09(tSDRRecordCode09::tMC()) : tSDRRecordCode09();
+        tSDRRecordCode09& r = Cleared(kept_->r09);
         TextField(r.subCode, 2);
         PointIdField(r.fromId);
         PointIdField(r.toId);
@@ -1316,7 +1381,7 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
     }
     case 10: ReadJob(); break;
     case 11: {
-        tSDRRecordCode11 r;
+        tSDRRecordCode11& r = Cleared(kept_->r11);
         ReadLayout(r);
         r.flag1 = r.flag2 = 1;
         r.jobSetting5 = job_.setting5;

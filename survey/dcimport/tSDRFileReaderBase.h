@@ -232,6 +232,7 @@ protected:
 private:
     class tFieldReader;
     friend class tFieldReader;
+    struct tKeptRecords;
 
     void Initialise();
     bool ReadPhysicalLine();
@@ -297,8 +298,11 @@ private:
     // Buffers lent to a record for its note (a following B6 note) or its text (a note record)
     // while the record is read and handled, so that a long text is not allocated for each record.
     std::string noteBuffer_;
-    std::string textBuffer_;
     bool noteLent_ = false;
+    // The records of the kinds that make up most of a job (stations, target heights, backsights,
+    // points, observations, side shots, notes), made once and cleared for each line they are read
+    // from, so that their strings are not made and freed for every line.
+    std::unique_ptr<tKeptRecords> kept_;
     std::int32_t settingsNoteCounter_ = 0;
     bool laterThanSDR1_ = false;
     bool extendedFormat_ = false;

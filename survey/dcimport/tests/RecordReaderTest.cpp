@@ -286,6 +286,69 @@ TEST_F(RecordReader, EachNoteHoldsItsOwnText)
     }
 }
 
+// Puts a value into every field a record has, as a handler that works in the record might.
+class tFieldScribbler {
+public:
+    void D(const char*, double& v) { v = 77.5; }
+    void A(const char*, double& v) { v = 1.25; }
+    void AZ(const char*, double& v) { v = 2.5; }
+    void NEZ(const char*, double& n, const char*, double& e, const char*, double& z) { n = e = z = 9.75; }
+    void PI(const char*, tSDRPointId& v)
+    {
+        v.number = 4242;
+        v.name = "SCRIBBLED NAME OF MANY BYTES";
+    }
+    void T(const char*, tString& v, int) { v = "SCRIBBLED TEXT OF MANY BYTES"; }
+    void TQ(const char*, tString& v, int) { v = "SCRIBBLED CODE OF MANY BYTES"; }
+    void DG(const char*, std::int8_t& v) { v = 7; }
+    template <class T> void Set(const char*, T& v) { v = T(9); }
+};
+
+// Records its records, then scribbles over every field of each of them.
+class tScribblingReader : public tRecordingReader {
+public:
+    template <class R>
+    void Scribble(R& r)
+    {
+        r.kind = 200;
+        r.subCode = "ZZ";
+        tFieldScribbler s;
+        r.Visit(s);
+    }
+    void OnRecord02(tSDRRecordCode02& r) override { tRecordingReader::OnRecord02(r), Scribble(r); }
+    void OnRecord03(tSDRRecordCode03& r) override { tRecordingReader::OnRecord03(r), Scribble(r); }
+    void OnRecord07(tSDRRecordCode07& r) override { tRecordingReader::OnRecord07(r), Scribble(r); }
+    void OnRecord13(tSDRRecordCode13& r) override { tRecordingReader::OnRecord13(r), Scribble(r); }
+    void OnRecord09(tSDRRecordCode09& r, tStakeOutList& l) override { tRecordingReader::OnRecord09(r, l), Scribble(r); }
+    void OnRecord09MC(tSDRRecordCode09& r, tStakeOutList& l) override { tRecordingReader::OnRecord09MC(r, l), Scribble(r); }
+    void OnRecord11(tSDRRecordCode11& r, tStakeOutList& l) override { tRecordingReader::OnRecord11(r, l), Scribble(r); }
+    void OnRecord69(tSDRRecordCode69& r, tStakeOutList& l) override { tRecordingReader::OnRecord69(r, l), Scribble(r); }
+};
+
+// A record of a kind read before starts as a new record would: what a handler left in the last
+// one (or what a full line filled in) is not seen in the next one, down to a line cut short
+// after its sub-code.
+TEST_F(RecordReader, EachRecordStartsAfresh)
+{
+    const std::string bytes = Lines(
+        {kNarrowHeader, "02NM0012   100.000   200.000    10.000     1.500STN", "B6NMNote of the station",
+         "02NM", "02NM0013", "03NM     1.500", "03NM", "07NM00120013   45.0000    0.0000", "07NM",
+         "08KI0014  1500.000  2500.000   150.000CTRL", "08NM", "08KI0015",
+         "09F100120013   123.456   90.0000   45.0000FIRST", "B6NMA note", "09F1", "09MC00120014     1.000    2.0000    3.0000AZ",
+         "09MC", "11NM00120016  123.4567    33.300    -1.500SIDE", "11NM", "13NTA note record", "13NT", "03NM1"});
+    tRecordingReader plain;
+    ASSERT_TRUE(plain.Open(Write("plain.sdr", bytes)));
+    ASSERT_TRUE(plain.ReadAll());
+    tScribblingReader scribbling;
+    ASSERT_TRUE(scribbling.Open(Write("scribbled.sdr", bytes)));
+    ASSERT_TRUE(scribbling.ReadAll());
+    EXPECT_EQ(scribbling.transcript, plain.transcript);
+    // The short lines read as empty records.
+    EXPECT_NE(plain.transcript.find("OnRecord02 kind=2 sub=\"NM\" pointId=-1/\"\" north=null"), std::string::npos)
+        << plain.transcript;
+    EXPECT_EQ(plain.transcript.find("SCRIBBLED"), std::string::npos);
+}
+
 TEST_F(RecordReader, DistanceUnitNote)
 {
     const std::string t = Run(Lines({kNarrowHeader, "03NM       100", "13DU2 feet", "03NM       100", "13DUx", "03NM       100",
