@@ -16,6 +16,7 @@
 #include "road/shell/units/RoadTypes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -213,6 +214,34 @@ void FitLongSectionExtents()
     c.rememberedExtents[0] = e.Min1, c.rememberedExtents[1] = e.Min2;
     c.rememberedExtents[2] = e.Max1, c.rememberedExtents[3] = e.Max2;
     tree.EnsureExtent(e.Min1, e.Min2, e.Max1 + std::max(30000.0, roadLength), e.Max2 + std::max(height, heightRange + 10));
+}
+
+bool LongSectionExtentsSet()
+{
+    for (double e : RoadEditState().longSectionExtents)
+        if (e == RoadNull || !std::isfinite(e)) return false;
+    return true;
+}
+
+void SetLongSectionDefaultExtents(double firstStation, double lowLevel, double lastStation, double highLevel)
+{
+    double* e = RoadEditState().longSectionExtents;
+    e[0] = std::min(firstStation, lastStation), e[1] = std::min(lowLevel, highLevel);
+    e[2] = std::max(firstStation, lastStation), e[3] = std::max(lowLevel, highLevel);
+    TDQM* ls = ProgramModels().LongSection;
+    if (ls && ls->FQuadTree) ls->FQuadTree->EnsureExtent(e[0], e[1], e[2], e[3]);
+}
+
+void InstallRoadCursorSeams()
+{
+    TRoadDataSeams& s = RoadDataSeams();
+    if (!s.SwitchEditView) s.SwitchEditView = [](int view) {
+        // Only a real switch: the mode switch remembers the entry of the mode it leaves.
+        if ((view == 1) != RoadEditState().verticalMode) SwitchAlignmentMode(view == 1 ? 1 : 0);
+    };
+    if (!s.MakeStringCurrent) s.MakeStringCurrent = [](int string) { SelectRoad(string); };
+    if (!s.LongSectionExtentsSet) s.LongSectionExtentsSet = LongSectionExtentsSet;
+    if (!s.SetLongSectionExtents) s.SetLongSectionExtents = SetLongSectionDefaultExtents;
 }
 
 void SwitchAlignmentMode(int mode)

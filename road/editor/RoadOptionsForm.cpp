@@ -8,6 +8,7 @@
 #include "road/editor/RoadEditor.h"
 #include "road/roaddata/AlignmentProjection.h"
 #include "road/roaddata/NatSurf.h"
+#include "road/roaddata/LongSectionUpkeep.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadContext.h"
@@ -325,9 +326,11 @@ bool MoveRoadStations(double d)
         m.masterStart = master.front().middleStation;
         m.masterEnd = master.back().middleStation;
     }
-    // Every position placed again on its IP, and the dependent strings drawn again where they now are.
-    RecomputeAfterMasterEdit();
-    RoadModel().naturalSectionsStale = true;
+    // The road brought up to date: the sections out of date, every position placed again on its IP,
+    // every string marked for recompute, the dependent strings drawn again where they now are and
+    // their VIP curves computed again; then the current string made current again.
+    RecomputeEverything();
+    if (RoadDataSeams().MakeStringCurrent) RoadDataSeams().MakeStringCurrent(m.currentString);
     MarkRoadModified(true);
     return true;
 }

@@ -26,8 +26,8 @@ void SetRangeIntervalAndWidth(double interval, double width);
 // records, template changes, annotations, ranges, station equations, superelevation records, the
 // natural surfaces' definitions (saved) and its start and end. The move is made in copies and
 // takes effect only when the natural surfaces are saved; otherwise the road stays as it was,
-// message 20405 is shown and the answer is false. After the move every position is placed again
-// on its IP and the dependent strings are drawn again.
+// message 20405 is shown and the answer is false. After the move the road is brought up to date
+// (RecomputeEverything) and the current string made current again.
 bool MoveRoadStations(double d);
 
 // The position label switches and height from the options: stored when the stations moved, the

@@ -29,6 +29,7 @@
 #include "testing/TempDir.h"
 #include "platform/win/WinUser.h"
 #include "road/roaddata/NatSurf.h"
+#include "road/roaddata/LongSectionUpkeep.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/NatXSDatabase.h"
 #include "road/roaddata/PlanGeometry.h"
@@ -710,6 +711,9 @@ TEST_F(RoadOptions, AStartStationMoveMovesEveryStationOrNone)
     m.naturalSectionsStale = false;
     // Without position labels: their redraw after a move would compute the sections at once.
     RoadEditState().labels[0].on = RoadEditState().labels[1].on = false;
+    ResetStringLongSections();
+    std::vector<int> madeCurrent;
+    RoadDataSeams().MakeStringCurrent = [&](int string) { madeCurrent.push_back(string); };
     auto moveBy = [&](double d) {
         WithForm([&](TPellamOptionsForm& f) {
             EXPECT_NEAR(static_cast<double>(f.StartChain->Value()), m.startStation, 1e-9);
@@ -725,6 +729,10 @@ TEST_F(RoadOptions, AStartStationMoveMovesEveryStationOrNone)
         EXPECT_EQ(after[k], before[k] == RoadNull ? RoadNull : before[k] + 10) << k;
     EXPECT_EQ(after[chain.size()], 1110.0);
     EXPECT_TRUE(m.naturalSectionsStale);
+    // The whole road brought up to date: every string marked for recompute, the current string
+    // made current again.
+    EXPECT_TRUE(StringLongSection(0).needsRecompute);
+    EXPECT_EQ(madeCurrent, std::vector<int>{m.currentString});
     // The positions are placed again on their IPs where they were: the range over the whole master
     // and the equation stay, on the same IP and at the same distance into it.
     EXPECT_EQ(m.rangeCount, 1);
