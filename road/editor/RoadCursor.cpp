@@ -4,6 +4,8 @@
 #include "road/display/DQMModels.h"
 #include "road/display/LayerManager.h"
 #include "road/display/QuadTree.h"
+#include "road/display/mapctrls.h"
+#include "road/editor/LSDisplayForm.h"
 #include "road/editor/RoadEditor.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/RoadDataSeams.h"
@@ -255,6 +257,12 @@ void SwitchAlignmentMode(int mode)
         return;
     }
     FitLongSectionExtents();
+    // The long section's window, when one was set for the road, is what its window shows.
+    if (TLSDQMDisplayForm* w = LongSectionWindow(); w && w->MapSurface && LongSectionExtentsSet()) {
+        const double* e = st.longSectionExtents;
+        w->MapSurface->SetWindow(e[0], e[1], e[2], e[3], 0);
+        w->Refresh();
+    }
     c.horizontalEntry = c.entry;
     if (TDQM* ls = ProgramModels().LongSection) {
         TLayerManager& layers = *ls->FLayerManager;

@@ -53,7 +53,8 @@ void ShowStation(double station);
 void ShowEndStation();
 
 // 0: plan work (the horizontal entry selected again); 1: long-section work (the long section's
-// extents fitted to the road, its five layers shown by the road's switches with layer 8242 the
+// extents fitted to the road, its window showing the road's long-section window when one is set,
+// its five layers shown by the road's switches with layer 8242 the
 // first current one, the vertical entry selected).
 void SwitchAlignmentMode(int mode);
 // The long section's default extents (first and last station, lowest and highest level): whether
