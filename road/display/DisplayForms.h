@@ -94,6 +94,8 @@ struct TDisplayFormGlobals {
     // the model and shows it semi-modally; whether it opened. Filled by the pan-to forms at load.
     // Empty: Pan to is greyed.
     std::function<bool(int formClass, TDQM* model)> OpenPanToForm;
+    // Given to the next pan-to form that opens, called when its OK closes it (then emptied).
+    std::function<void()> NextPanToClosed;
 };
 TDisplayFormGlobals& DisplayFormGlobals();
 void ResetDisplayFormGlobals();

@@ -148,10 +148,22 @@ void TFloatingWindowForm::ZoomExtentsItemClick()
 
 void TFloatingWindowForm::OpenPanTo()
 {
-    // The pan-to form moves the model's current view: the floating one, until a plan window is
-    // activated again and makes its own current.
-    if (Model() && View()) Model()->SetCurrentView(View());
+    // The pan-to form moves the model's current view: the floating one; its OK gives the model
+    // back the view it had (when that window is still there).
+    TDQM* model = Model();
+    if (!model || !View()) return;
+    TDQMView* before = model->CurrentView();
+    model->SetCurrentView(View());
+    DisplayFormGlobals().NextPanToClosed = [model, before] {
+        for (const auto& view : model->Views())
+            if (view.get() == before) {
+                model->SetCurrentView(before);
+                return;
+            }
+    };
     TDQMDisplayBaseForm::OpenPanTo();
+    // Not opened: nothing is waiting for it.
+    DisplayFormGlobals().NextPanToClosed = nullptr;
 }
 
 void TFloatingWindowForm::FloatMouseDown(double x, double y)

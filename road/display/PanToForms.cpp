@@ -411,6 +411,8 @@ void InstallPanToForms()
         if (!f)
             return false;
         f->SetModel(model);
+        f->OnClosed = std::move(DisplayFormGlobals().NextPanToClosed);
+        DisplayFormGlobals().NextPanToClosed = nullptr;
         f->ShowSemiModal();
         PellamState().PanToFormOpen = true;
         return true;

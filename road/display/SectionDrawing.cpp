@@ -104,15 +104,21 @@ public:
         std::int32_t id = 0;
         return model_->FEntityManager->AddEntity(ekText, &t, id) == arStored;
     }
-    bool Line(std::int32_t from, std::int32_t to, std::int32_t key)
+    bool Line(std::int32_t from, std::int32_t to, std::int32_t key, int style = -1)
     {
         TLineRecord r{};
         r.H.OwnerTag = key;
-        r.H.Style = static_cast<std::int16_t>(GetCurrentLineStyle());
+        r.H.Style = static_cast<std::int16_t>(style >= 0 ? style : GetCurrentLineStyle());
         r.Point1 = from;
         r.Point2 = to;
         std::int32_t id = 0;
-        return model_->FEntityManager->AddEntity(ekLine, &r, id) == arStored;
+        // The store gives a new line the current line style: a style of its own is made current
+        // for it.
+        const int current = GetCurrentLineStyle();
+        if (style >= 0) SetCurrentLineStyle(style);
+        const bool stored = model_->FEntityManager->AddEntity(ekLine, &r, id) == arStored;
+        SetCurrentLineStyle(current);
+        return stored;
     }
 
 private:
@@ -146,11 +152,13 @@ bool DrawNaturalSectionAt(TDQM* model, double station)
     TNatXSSurfaceLine line;
     for (bool more = ok && FirstNatXSSurface(line); more && ok; more = NextNatXSSurface(line)) {
         const std::int32_t key = MakeRecordKey(NaturalKey, line.surface);
+        // Each surface's lines in its own line style.
+        const int style = NatSurfaceLineStyle(line.surface);
         std::int32_t previous = 0;
         TNatXSPoint p;
         for (bool point = FirstNatXSPoint(p); point; point = NextNatXSPoint(p)) {
             const std::int32_t id = pen.Point(p.offset, p.height, key);
-            if (id == 0 || (previous != 0 && !pen.Line(previous, id, key))) {
+            if (id == 0 || (previous != 0 && !pen.Line(previous, id, key, style))) {
                 ok = false;
                 break;
             }

@@ -105,9 +105,16 @@ bool ZoomSuperDisplayToCurrentIP(TSuperDisplayForm* form)
         PagedArrayGet(m.superelevations, n, &r);
         records.push_back(r);
     }
+    return ZoomSuperDisplayToIP(form, ip, records, m.ipChains[0].count);
+}
+
+bool ZoomSuperDisplayToIP(TSuperDisplayForm* form, const HorizIPRecord& ip,
+                          const std::vector<SuperelevationRecord>& records, int ipCount)
+{
+    if (!form || form->IsViewHeld()) return false;
     TSuperWindow w;
     if (!SuperZoomWindow(records, static_cast<double>(IPElementStation(ip, 1)),
-                         static_cast<double>(IPElementStation(ip, 2)), m.ipChains[0].count, w))
+                         static_cast<double>(IPElementStation(ip, 2)), ipCount, w))
         return false;
     double x1 = w.stationMin, y1 = w.valueMin, x2 = w.stationMax, y2 = w.valueMax;
     form->MapSurface->PushView();

@@ -39,6 +39,11 @@ bool EnsureSuperLayer(TDQM* model);
 // superelevation records; nothing while the window's view is held (or without records or an IP).
 // Whether the view changed.
 bool ZoomSuperDisplayToCurrentIP(TSuperDisplayForm* form);
+// The same over the given records, around the given IP of an alignment of ipCount IPs.
+struct HorizIPRecord;
+struct SuperelevationRecord;
+bool ZoomSuperDisplayToIP(TSuperDisplayForm* form, const HorizIPRecord& ip,
+                          const std::vector<SuperelevationRecord>& records, int ipCount);
 
 // The browse listing of the diagram in the property editor. The editor keys its diagram entities
 // by what they show: the left and right superelevation and the pivot line.

@@ -150,6 +150,7 @@ TApplySuperForm::TApplySuperForm(TComponent* owner) : TSemiModalForm(owner)
 TApplySuperForm::~TApplySuperForm()
 {
     if (g_superForm == this) g_superForm = nullptr;
+    CloseDiagram();
 }
 
 void RegisterApplySuperForm() { RegisterVclClass("TApplySuperForm", "TSemiModalForm", nullptr); }
@@ -190,9 +191,60 @@ void TApplySuperForm::FormShow(TObject*)
     SfSetEdit(RunoffLengthIn, static_cast<double>(ReadSysDatFloat(SuperSettingLengthIn)));
     SfSetEdit(RunoffLengthOut, static_cast<double>(ReadSysDatFloat(SuperSettingLengthOut)));
     cellError_ = false;
+    OpenDiagram();
     FillSuperGrid();
     SuperGrid->SetRow(0);
-    if (!rows_.empty()) DrawSuperDiagram();
+    if (!rows_.empty()) {
+        DrawSuperDiagram();
+        ZoomDiagramToCurve();
+    }
+}
+
+TSuperDisplayForm* TApplySuperForm::Diagram() const
+{
+    // The display manager may have closed it (the project closing): then it is gone.
+    TDisplayManager* manager = DisplayManager();
+    if (!diagram_ || !manager || manager->Displays.IndexOf(diagram_) < 0) return nullptr;
+    return diagram_;
+}
+
+void TApplySuperForm::OpenDiagram()
+{
+    TDQM* model = ProgramModels().Super;
+    TDisplayManager* manager = DisplayManager();
+    if (!model || !manager) return;
+    EnsureSuperLayer(model);
+    if (!Diagram()) {
+        diagram_ = nullptr;
+        // A diagram window left open (a restored layout) is taken over.
+        for (int i = 0; i < manager->Displays.Count() && !diagram_; ++i)
+            diagram_ = dynamic_cast<TSuperDisplayForm*>(manager->Displays[i]);
+        if (!diagram_) {
+            diagram_ = static_cast<TSuperDisplayForm*>(manager->CreateDisplay(
+                [](TComponent* o) -> TDQMDisplayBaseForm* { return new TSuperDisplayForm(o); }, "SUPER",
+                SfLang(SuperDiagramCaptionText)));
+            if (!diagram_) return;
+            manager->RestoreWindowPos(diagram_, "Super");
+        }
+    }
+    diagram_->Show();
+}
+
+void TApplySuperForm::CloseDiagram()
+{
+    TSuperDisplayForm* diagram = Diagram();
+    diagram_ = nullptr;
+    if (!diagram) return;
+    DisplayManager()->SaveWindowPos(diagram, "Super");
+    diagram->CloseByEditor();
+}
+
+bool TApplySuperForm::ZoomDiagramToCurve()
+{
+    TSuperDisplayForm* diagram = Diagram();
+    if (!diagram || ipNumber_ < 0 || ipNumber_ >= static_cast<int>(ips_.size())) return false;
+    return ZoomSuperDisplayToIP(diagram, ips_[static_cast<std::size_t>(ipNumber_)], rows_,
+                                static_cast<int>(ips_.size()));
 }
 
 TSuperDesign TApplySuperForm::DesignValues() const
@@ -216,12 +268,15 @@ bool TApplySuperForm::SelectIP(int number)
             ipNumber_ = 1;
             IP->SetText("1");
             ShowCurveSettings();
+            ZoomDiagramToCurve();
         }
         return false;
     }
+    const bool changed = number != ipNumber_;
     ipNumber_ = number;
     if (IPBar->Position() != number) IPBar->SetPosition(number);
     ShowCurveSettings();
+    if (changed) ZoomDiagramToCurve();
     return true;
 }
 
@@ -662,8 +717,9 @@ void TApplySuperForm::FormClose(TObject*, TCloseAction& action)
         if (SfSet(v)) WriteSysDatFloat(number, v);
     }
     WriteSysDatInteger(SuperSettingPivot, pivotDefault_);
-    // The edit's working records go with it.
+    // The edit's working records and its diagram window go with it.
     FreeSuperWorkspace();
+    CloseDiagram();
     if (FreeOnClose) action = caFree;
 }
 

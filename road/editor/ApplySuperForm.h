@@ -14,6 +14,7 @@
 
 class TCheckBox;
 class TComboBox;
+class TSuperDisplayForm;
 class TEdit;
 class TTrackBar;
 
@@ -94,6 +95,11 @@ public:
     // The report: the road's report folder, the road name and the report's suffix.
     std::string ReportFile() const;
     bool WriteReport(const std::string& path);
+    // The diagram window the form opened (on the superelevation model, placed as it was left);
+    // null before it is shown, without a display manager and after the form closed.
+    TSuperDisplayForm* Diagram() const;
+    // The diagram zoomed to the run-off of the curve shown, unless its view is held.
+    bool ZoomDiagramToCurve();
     // The design values shown.
     TSuperDesign DesignValues() const;
     std::uint8_t PivotDefault() const { return pivotDefault_; }
@@ -103,6 +109,9 @@ private:
     void EnableDesignValues();
     void ShowRow(int tableRow);
     void StoreAndMark();
+    void OpenDiagram();
+    void CloseDiagram();
+    TSuperDisplayForm* diagram_ = nullptr;
     std::vector<HorizIPRecord> ips_;
     TSuperCurve curve_;
     TSuperTable rows_;

@@ -4,6 +4,8 @@
 #include "road/display/DQMModels.h"
 #include "road/display/LayerManager.h"
 #include "road/display/QuadTree.h"
+#include "road/display/mapctrls.h"
+#include "road/editor/LSDisplayForm.h"
 #include "road/editor/RoadEditor.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/RoadDataSeams.h"
@@ -16,6 +18,7 @@
 #include "road/shell/units/RoadTypes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -215,6 +218,34 @@ void FitLongSectionExtents()
     tree.EnsureExtent(e.Min1, e.Min2, e.Max1 + std::max(30000.0, roadLength), e.Max2 + std::max(height, heightRange + 10));
 }
 
+bool LongSectionExtentsSet()
+{
+    for (double e : RoadEditState().longSectionExtents)
+        if (e == RoadNull || !std::isfinite(e)) return false;
+    return true;
+}
+
+void SetLongSectionDefaultExtents(double firstStation, double lowLevel, double lastStation, double highLevel)
+{
+    double* e = RoadEditState().longSectionExtents;
+    e[0] = std::min(firstStation, lastStation), e[1] = std::min(lowLevel, highLevel);
+    e[2] = std::max(firstStation, lastStation), e[3] = std::max(lowLevel, highLevel);
+    TDQM* ls = ProgramModels().LongSection;
+    if (ls && ls->FQuadTree) ls->FQuadTree->EnsureExtent(e[0], e[1], e[2], e[3]);
+}
+
+void InstallRoadCursorSeams()
+{
+    TRoadDataSeams& s = RoadDataSeams();
+    if (!s.SwitchEditView) s.SwitchEditView = [](int view) {
+        // Only a real switch: the mode switch remembers the entry of the mode it leaves.
+        if ((view == 1) != RoadEditState().verticalMode) SwitchAlignmentMode(view == 1 ? 1 : 0);
+    };
+    if (!s.MakeStringCurrent) s.MakeStringCurrent = [](int string) { SelectRoad(string); };
+    if (!s.LongSectionExtentsSet) s.LongSectionExtentsSet = LongSectionExtentsSet;
+    if (!s.SetLongSectionExtents) s.SetLongSectionExtents = SetLongSectionDefaultExtents;
+}
+
 void SwitchAlignmentMode(int mode)
 {
     TRoadCursor& c = RoadCursor();
@@ -226,6 +257,12 @@ void SwitchAlignmentMode(int mode)
         return;
     }
     FitLongSectionExtents();
+    // The long section's window, when one was set for the road, is what its window shows.
+    if (TLSDQMDisplayForm* w = LongSectionWindow(); w && w->MapSurface && LongSectionExtentsSet()) {
+        const double* e = st.longSectionExtents;
+        w->MapSurface->SetWindow(e[0], e[1], e[2], e[3], 0);
+        w->Refresh();
+    }
     c.horizontalEntry = c.entry;
     if (TDQM* ls = ProgramModels().LongSection) {
         TLayerManager& layers = *ls->FLayerManager;

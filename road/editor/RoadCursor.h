@@ -53,9 +53,18 @@ void ShowStation(double station);
 void ShowEndStation();
 
 // 0: plan work (the horizontal entry selected again); 1: long-section work (the long section's
-// extents fitted to the road, its five layers shown by the road's switches with layer 8242 the
+// extents fitted to the road, its window showing the road's long-section window when one is set,
+// its five layers shown by the road's switches with layer 8242 the
 // first current one, the vertical entry selected).
 void SwitchAlignmentMode(int mode);
+// The long section's default extents (first and last station, lowest and highest level): whether
+// they are set for the open road, and setting them (the long-section model's extents widened to
+// hold them, so that a zoom to the extents shows the whole road).
+bool LongSectionExtentsSet();
+void SetLongSectionDefaultExtents(double firstStation, double lowLevel, double lastStation, double highLevel);
+// The road data's entries of the editor: its view switch (0 plan, 1 long section), the current
+// string made current again, and the long section's default extents.
+void InstallRoadCursorSeams();
 // Widens the long-section model's extents when they are narrower than the road or lower than the
 // natural sections' height range + 10.
 void FitLongSectionExtents();

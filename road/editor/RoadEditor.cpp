@@ -281,6 +281,7 @@ void InstallRoadEditorSeams()
     RoadDataSeams().CreateNewRoad = [] { return CreateRoad(true); };
     RegisterNewRoadForm();
     RegisterRoadOptionsForm();
+    InstallRoadCursorSeams();
     RegisterCopyRoadForm();
     // The template of a station between assignments, "*" resolved on both sides.
     InstallTemplateAssignmentServices();

@@ -4,15 +4,20 @@
 #include "platform/win/WinUser.h"
 #include "road/editor/NatSectionRun.h"
 #include "road/editor/NatSurfaceEdit.h"
+#include "road/editor/RoadDisplay.h"
+#include "road/editor/RoadEditor.h"
 #include "road/roaddata/AlignmentProjection.h"
 #include "road/roaddata/NatSurf.h"
+#include "road/roaddata/LongSectionUpkeep.h"
 #include "road/roaddata/NatXS.h"
+#include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadModel.h"
 #include "road/roaddata/RoadUpkeep.h"
 #include "road/shell/PellamState.h"
+#include "road/shell/VesqorSeams.h"
 #include "road/shell/units/InputBox.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/PagedArray.h"
@@ -321,10 +326,31 @@ bool MoveRoadStations(double d)
         m.masterStart = master.front().middleStation;
         m.masterEnd = master.back().middleStation;
     }
-    // Every position placed again on its IP, and the dependent strings drawn again where they now are.
-    RecomputeAfterMasterEdit();
-    RoadModel().naturalSectionsStale = true;
+    // The road brought up to date: the sections out of date, every position placed again on its IP,
+    // every string marked for recompute, the dependent strings drawn again where they now are and
+    // their VIP curves computed again; then the current string made current again.
+    RecomputeEverything();
+    if (RoadDataSeams().MakeStringCurrent) RoadDataSeams().MakeStringCurrent(m.currentString);
     MarkRoadModified(true);
+    return true;
+}
+
+bool ApplyPositionLabelOptions(bool curveLabels, bool sectionLabels, double size, bool moved)
+{
+    TRoadEditState& st = RoadEditState();
+    const bool changed = st.labels[0].on != curveLabels || st.labels[1].on != sectionLabels ||
+                         !EqualWithinTol(st.labels[0].size, size, 1e-9) || !EqualWithinTol(st.labels[1].size, size, 1e-9);
+    if (!moved && !changed) return false;
+    st.labels[0].on = curveLabels, st.labels[1].on = sectionLabels;
+    st.labels[0].size = st.labels[1].size = size;
+    const int road = GetCurrentRoadIndex();
+    if (curveLabels || sectionLabels) {
+        // The redraw takes the road's old labels away first.
+        UpdateRoadDisplay();
+    } else {
+        if (road > 0) RemoveRoadPlanEntities(road, false);
+        if (VesqorSeams().RedrawAllDisplays) VesqorSeams().RedrawAllDisplays();
+    }
     return true;
 }
 
@@ -355,6 +381,7 @@ TPellamOptionsForm::TPellamOptionsForm(TComponent* owner) : TPellamForm(owner)
                        SecondarySurfaceListKeyDown(s, k, sh);
                    }));
     RegisterMethod("DerivationClick", TNotifyEvent([this](TObject* s) { DerivationClick(s); }));
+    RegisterMethod("AnnotBoxClick", TNotifyEvent([this](TObject* s) { AnnotBoxClick(s); }));
     RegisterMethod("InsertButtonClick", TNotifyEvent([this](TObject* s) { InsertButtonClick(s); }));
     RegisterMethod("DeleteButtonClick", TNotifyEvent([this](TObject* s) { DeleteButtonClick(s); }));
     RegisterMethod("RenameButtonClick", TNotifyEvent([this](TObject* s) { RenameButtonClick(s); }));
@@ -374,6 +401,12 @@ TPellamOptionsForm::TPellamOptionsForm(TComponent* owner) : TPellamForm(owner)
     SecondaryParallel = Find<TRadioButton>("SecondaryParallel");
     SecondaryParallelName = Find<TComboBox>("SecondaryParallelName");
     ParallelHeightDifference = Find<THeightEdit>("ParallelHeightDifference");
+    ChainTol = Find<TDistanceEdit>("ChainTol");
+    CLannotCheckBox = Find<TResCheckBox>("CLannotCheckBox");
+    XSannotCheckBox = Find<TResCheckBox>("XSannotCheckBox");
+    AnnotSize = Find<TDistanceEdit>("AnnotSize");
+    AnnotSize->MinValue = 1;
+    AnnotSize->MaxValue = 200;
     InsertButton = Find<TResButton>("InsertButton");
     DeleteButton = Find<TResButton>("DeleteButton");
     RenameButton = Find<TResButton>("RenameButton");
@@ -399,6 +432,14 @@ void TPellamOptionsForm::FormShow(TObject*)
     TRoadModel& m = RoadModel();
     shownStart_ = m.startStation;
     StartChain->SetValue(shownStart_);
+    const TRoadEditState& st = RoadEditState();
+    ChainTol->SetValue(st.design.chainTol);
+    ChainTol->SetVisible(!skin);
+    if (auto* label = Find<TResLabel>("ChainTolLabel")) label->SetVisible(!skin);
+    CLannotCheckBox->SetChecked(st.labels[0].on);
+    XSannotCheckBox->SetChecked(st.labels[1].on);
+    AnnotSize->SetValue(st.labels[0].size);
+    AnnotBoxClick(nullptr);
     if (m.rangeCount <= 0) ResetRoadRanges();
     double width = 50, interval = 20;
     DefaultRangeValues(width, interval);
@@ -549,6 +590,11 @@ void TPellamOptionsForm::SecondarySurfaceListKeyDown(TObject*, unsigned short& k
     }
 }
 
+void TPellamOptionsForm::AnnotBoxClick(TObject*)
+{
+    AnnotSize->SetEnabled(CLannotCheckBox->Checked() || XSannotCheckBox->Checked());
+}
+
 void TPellamOptionsForm::DerivationClick(TObject*)
 {
     if (showing_) return;
@@ -617,6 +663,7 @@ void TPellamOptionsForm::OKButtonClick(TObject*)
 {
     SetModalResult(mrNone);
     if (!StartChain->Validate() || !StationInterval->Validate() || !SampleWidth->Validate()) return;
+    if ((!PellamState().SkinMode && !ChainTol->Validate()) || (AnnotSize->Enabled() && !AnnotSize->Validate())) return;
     const bool skin = PellamState().SkinMode;
     if (skin) {
         const int at = DTMSurfaceList->ItemIndex();
@@ -641,10 +688,13 @@ void TPellamOptionsForm::OKButtonClick(TObject*)
         }
     }
     const double start = static_cast<double>(StartChain->Value());
+    bool moved = false;
     if (start != shownStart_) {
         if (!MoveRoadStations(start - shownStart_)) return;
         shownStart_ = start;
+        moved = true;
     }
+    RoadEditState().design.chainTol = static_cast<double>(ChainTol->Value());
     const double interval = static_cast<double>(StationInterval->Value());
     const double width = static_cast<double>(SampleWidth->Value());
     if (!EqualWithinTol(interval, shownInterval_, 1e-9) || !EqualWithinTol(width, shownWidth_, 1e-9)) {
@@ -658,6 +708,8 @@ void TPellamOptionsForm::OKButtonClick(TObject*)
         }
         MarkSectionsStale();
     }
+    const double size = AnnotSize->Enabled() ? static_cast<double>(AnnotSize->Value()) : RoadEditState().labels[0].size;
+    ApplyPositionLabelOptions(CLannotCheckBox->Checked(), XSannotCheckBox->Checked(), size, moved);
     MarkRoadModified(true);
     SetModalResult(mrOk);
 }

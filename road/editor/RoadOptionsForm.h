@@ -26,9 +26,15 @@ void SetRangeIntervalAndWidth(double interval, double width);
 // records, template changes, annotations, ranges, station equations, superelevation records, the
 // natural surfaces' definitions (saved) and its start and end. The move is made in copies and
 // takes effect only when the natural surfaces are saved; otherwise the road stays as it was,
-// message 20405 is shown and the answer is false. After the move every position is placed again
-// on its IP and the dependent strings are drawn again.
+// message 20405 is shown and the answer is false. After the move the road is brought up to date
+// (RecomputeEverything) and the current string made current again.
 bool MoveRoadStations(double d);
+
+// The position label switches and height from the options: stored when the stations moved, the
+// height changed or either switch changed (the height as the size of both label kinds); then, with
+// either switch on, the labels drawn again (the redraw replaces the old ones), else taken away and
+// the views redrawn. False when nothing was to be stored.
+bool ApplyPositionLabelOptions(bool curveLabels, bool sectionLabels, double size, bool moved);
 
 // Asks for a new surface name (caption and prompt texts): false on Cancel; an empty name or one of
 // an existing surface (road error 54) is asked again.
@@ -52,6 +58,10 @@ public:
     TRadioButton* SecondaryParallel = nullptr;
     TComboBox* SecondaryParallelName = nullptr;
     THeightEdit* ParallelHeightDifference = nullptr;
+    TDistanceEdit* ChainTol = nullptr;
+    TResCheckBox* CLannotCheckBox = nullptr;
+    TResCheckBox* XSannotCheckBox = nullptr;
+    TDistanceEdit* AnnotSize = nullptr;
     TResButton* InsertButton = nullptr;
     TResButton* DeleteButton = nullptr;
     TResButton* RenameButton = nullptr;
@@ -64,6 +74,7 @@ public:
     void SecondarySurfaceListClick(TObject* sender);
     void SecondarySurfaceListKeyDown(TObject* sender, unsigned short& key, TShiftState shift);
     void DerivationClick(TObject* sender);
+    void AnnotBoxClick(TObject* sender);
     void InsertButtonClick(TObject* sender);
     void DeleteButtonClick(TObject* sender);
     void RenameButtonClick(TObject* sender);

@@ -1,10 +1,12 @@
 #include "road/roaddata/NatSurf.h"
 
+#include "road/display/StyleTables.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadRecordFile.h"
+#include "road/shell/units/CurStyles.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/NetFind.h"
 #include "road/shell/units/RoadTypes.h"
@@ -263,6 +265,32 @@ std::string NatSurfaceName(int n)
 {
     if (!LoadNatSurfaces() || !InUse(n)) return std::string();
     return NatSurfaceRecordName(GetRecord(n));
+}
+
+int NatSurfaceLineStyle(int n)
+{
+    const int current = GetCurrentLineStyle();
+    if (!LoadNatSurfaces() || !InUse(n)) return current;
+    const TNatSurfaceRecord r = GetRecord(n);
+    const auto* b = reinterpret_cast<const std::uint8_t*>(&r);  // by record offsets
+    TLineStyleRecord saved;
+    GetCurrentLineAttributes(saved);
+    TLineStyleRecord style = saved;
+    style[0] = 1;
+    style[1] = 0;
+    style[2] = b[61];
+    std::memcpy(&style[19], b + 80, 4);
+    std::memcpy(&style[23], b + 84, 4);
+    style[27] = b[88];
+    std::memcpy(&style[28], b + 89, 4);
+    std::memcpy(&style[32], b + 93, 4);
+    style[36] = b[97];
+    SetCurrentLineAttributes(style);
+    const int found = FindOrAddLineStyle() ? GetCurrentLineStyle() : current;
+    // The drawing's working style is left as it was.
+    SetCurrentLineAttributes(saved);
+    SetCurrentLineStyle(current);
+    return found;
 }
 
 bool GetNatSurfHeader(TNatSurfHeader& out)

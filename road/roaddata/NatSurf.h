@@ -68,6 +68,10 @@ bool FindNatSurface(const std::string& name);
 int NatSurfaceNumber(const std::string& name);
 bool ReadNatSurface(int n, TNatSurfaceRecord& out);
 std::string NatSurfaceName(int n);
+// The line style of surface n (its line block over the current line style), found in or added to
+// the line style table; the current line style when n is not in use or the table is full. The
+// current line style is left as it was.
+int NatSurfaceLineStyle(int n);
 bool GetNatSurfHeader(TNatSurfHeader& out);
 void SetNatSurfHeader(const TNatSurfHeader& header);
 int NatSurfacePlace(int n);

@@ -641,6 +641,8 @@ bool OpenRoadDefinition()
     m.problemMark = false;
     DrawAllStrings();
     if (RoadDataSeams().ShowOpenedRoad) RoadDataSeams().ShowOpenedRoad(GetCurrentRoadIndex(), m.currentString);
+    // The string the road was saved with is the editor's current one again.
+    if (RoadDataSeams().MakeStringCurrent) RoadDataSeams().MakeStringCurrent(m.currentString);
     return true;
 }
 

@@ -88,6 +88,58 @@ object PellamOptionsForm: TPellamOptionsForm
             Height = 21
             TabOrder = 3
           end
+          object ChainTolLabel: TResLabel
+            Left = 10
+            Top = 126
+            Width = 140
+            Height = 15
+            Caption = 'Station &tolerance:'
+            CaptionResourceID = 64150
+            FocusControl = ChainTol
+          end
+          object ChainTol: TDistanceEdit
+            Left = 160
+            Top = 122
+            Width = 180
+            Height = 21
+            TabOrder = 4
+          end
+          object CLannotCheckBox: TResCheckBox
+            Left = 10
+            Top = 150
+            Width = 160
+            Height = 19
+            Caption = '&Curve position labels'
+            CaptionResourceID = 64151
+            TabOrder = 5
+            OnClick = AnnotBoxClick
+          end
+          object XSannotCheckBox: TResCheckBox
+            Left = 175
+            Top = 150
+            Width = 170
+            Height = 19
+            Caption = 'Cr&oss-section labels'
+            CaptionResourceID = 64152
+            TabOrder = 6
+            OnClick = AnnotBoxClick
+          end
+          object AnnotSizeLabel: TResLabel
+            Left = 10
+            Top = 178
+            Width = 140
+            Height = 15
+            Caption = '&Label height:'
+            CaptionResourceID = 64153
+            FocusControl = AnnotSize
+          end
+          object AnnotSize: TDistanceEdit
+            Left = 160
+            Top = 174
+            Width = 180
+            Height = 21
+            TabOrder = 7
+          end
     end
     object SurfacesTab: TResTabSheet
       Caption = 'Surfaces'

@@ -94,6 +94,34 @@ protected:
     TFloatingWindowForm* floating = nullptr;
 };
 
+TEST_F(FloatingWindowTest, ItsPanToDialogMovesItsOwnViewAndGivesTheModelBackItsView)
+{
+    TDQM* model = plan->Model();
+    ASSERT_EQ(model->CurrentView(), plan->View());
+    std::function<void()> closed;
+    int opened = 0;
+    DisplayFormGlobals().OpenPanToForm = [&](int, TDQM* m) {
+        EXPECT_EQ(m, model);
+        // The dialog works on the floating window's view.
+        EXPECT_EQ(m->CurrentView(), floating->View());
+        closed = std::move(DisplayFormGlobals().NextPanToClosed);
+        ++opened;
+        return true;
+    };
+    floating->OpenPanTo();
+    ASSERT_EQ(opened, 1);
+    ASSERT_TRUE(closed);
+    EXPECT_FALSE(DisplayFormGlobals().NextPanToClosed);
+    // Its OK: the model's view is the plan window's again.
+    closed();
+    EXPECT_EQ(model->CurrentView(), plan->View());
+    // A refused dialog leaves no callback waiting for the next one.
+    DisplayFormGlobals().OpenPanToForm = [](int, TDQM*) { return false; };
+    DisplayFormGlobals().PanToOpen = false;
+    floating->OpenPanTo();
+    EXPECT_FALSE(DisplayFormGlobals().NextPanToClosed);
+}
+
 TEST_F(FloatingWindowTest, ItsOwnZoomsLeaveThePlanWindowAndItsCurrentView)
 {
     TDQM* model = plan->Model();

@@ -9,6 +9,9 @@
 #include "road/display/LayerManager.h"
 #include "road/display/PropertyDisplay.h"
 #include "road/display/SectionDrawing.h"
+#include "road/display/StartUp.h"
+#include "road/display/StyleTables.h"
+#include "road/shell/units/CurStyles.h"
 #include "road/roaddata/DesignSection.h"
 #include "road/roaddata/NatSurf.h"
 #include "road/roaddata/NatXS.h"
@@ -24,6 +27,7 @@
 #include <cstdlib>
 #include <sys/wait.h>
 #include <cstring>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -288,6 +292,49 @@ TEST_F(SectionDrawingTest, ThePropertiesOfADesignPointOrLineGiveTheirHeightAbove
     EXPECT_EQ(value(8308), "missing");
     ResetPropertyDisplay();
     EXPECT_EQ(FormatDistanceValue(2, RoadNull), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Each natural surface's lines are drawn in the line style its record gives.
+TEST_F(SectionDrawingTest, EachNaturalSurfaceIsDrawnInItsOwnLineStyle)
+{
+    ASSERT_TRUE(CreateStyleTables());
+    struct TFree {
+        ~TFree() { FreeStyleTables(); }
+    } freeTables;
+    for (const auto& [name, colour] : {std::pair<const char*, int>{"ONE", 4}, {"TWO", 9}}) {
+        TNatSurfaceRecord r{};
+        SetNatSurfaceRecordName(r, name);
+        r.number = NatSurfaceUnused;
+        r.lineBlock[61 - 59] = static_cast<std::uint8_t>(colour);
+        TNatSurfaceDefinition d{};
+        d.kind = NatSurfNoDefinition;
+        ASSERT_TRUE(AddNatSurface(r, {d}));
+    }
+    ASSERT_EQ(NatSurfaceNumber("ONE"), 1);
+    ASSERT_EQ(NatSurfaceNumber("TWO"), 2);
+    NaturalSection(100, {{-10, 5}, {0, 4}, {10, 5}}, {{-10, 3}, {10, 3}});
+    const int current = GetCurrentLineStyle();
+    ASSERT_TRUE(DrawNaturalSectionAt(model, 100));
+    EXPECT_EQ(GetCurrentLineStyle(), current);
+    std::map<std::int32_t, std::set<int>> colours;
+    TEntityManager& store = *model->FEntityManager;
+    for (std::int32_t i = 1; i <= store.Count(ekLine); ++i) {
+        TLineRecord l{};
+        store.GetEntity(ekLine, i, &l);
+        if (l.Point1 == 0) continue;
+        const std::int32_t key = l.H.OwnerTag;
+        const int number = l.H.Style;
+        TLineStyleRec style{};
+        GetLineStyle(number, style);
+        colours[key].insert(style.Colour);
+    }
+    EXPECT_EQ(colours, (std::map<std::int32_t, std::set<int>>{{MakeRecordKey(1, 1), {4}}, {MakeRecordKey(1, 2), {9}}}));
+    // A surface not in use: the current line style.
+    EXPECT_EQ(NatSurfaceLineStyle(7), current);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "road/display/EntityManager.h"
 #include "road/display/LayerManager.h"
 #include "road/display/MarkManager.h"
+#include "road/display/DisplayForms.h"
 #include "road/display/SuperDisplayForm.h"
 #include "road/roaddata/SuperWorkspace.h"
 #include "road/editor/ApplySuperForm.h"
@@ -219,3 +220,75 @@ TEST_F(ApplySuper, TheReportIsWrittenAndShown)
 }
 
 }  // namespace
+
+// The diagram window: opened with the form on the superelevation model, zoomed to the run-off of
+// the curve shown and following the IP chosen unless its view is held, closed with the form.
+TEST_F(ApplySuper, TheDiagramWindowFollowsTheCurveShown)
+{
+    // Two curves: arcs 1000-1200 and 1700-1900.
+    const std::string dc = "00NMSDR33 V04-04                        11  1 \r\n" + SuperDCLine("28", {"C"}) +
+                           SuperDCLine("84", {"0", "90", "1000", "5000"}) + SuperDCLine("31", {"90", "1000"}) +
+                           SuperDCLine("32", {"200", "300"}) + SuperDCLine("31", {"?", "500"}) +
+                           SuperDCLine("32", {"200", "-300"}) + SuperDCLine("31", {"?", "500"});
+    SetDCImportFileName(dir.write("two.sdr", dc));
+    ASSERT_TRUE(ImportRoadFromDCFile(false));
+    errors.clear();
+    const std::string folder = dir.path();
+    auto manager = std::make_unique<TDisplayManager>();
+    manager->ProjectFolder = [folder] { return folder; };
+    manager->RunFolder = [folder] { return folder + "/"; };
+    SetDisplayManager(manager.get());
+    {
+        TApplySuperForm f(nullptr);
+        ASSERT_TRUE(f.BeginSuperelevationEdit());
+        f.FormShow(nullptr);
+        TSuperDisplayForm* diagram = f.Diagram();
+        ASSERT_NE(diagram, nullptr);
+        EXPECT_EQ(manager->Displays.Count(), 1);
+        EXPECT_EQ(diagram->Model(), ProgramModels().Super);
+        EXPECT_TRUE(diagram->Visible());
+        EXPECT_EQ(diagram->BaseCaption, LoadLangString(SuperDiagramCaptionText));
+        diagram->MapSurface->ResizeTo(400, 200);
+        // Without rows there is nothing to zoom to.
+        EXPECT_FALSE(f.ZoomDiagramToCurve());
+        // Both curves put in.
+        ASSERT_TRUE(f.SelectIP(1));
+        Design(f, "8");
+        f.ApplyButtonClick(nullptr);
+        ASSERT_TRUE(f.SelectIP(2));
+        Design(f, "6");
+        f.ApplyButtonClick(nullptr);
+        ASSERT_EQ(f.Rows().size(), 16u);
+        // The IP chosen moves the view to its curve.
+        ASSERT_TRUE(f.SelectIP(1));
+        const double firstFrom = diagram->MapSurface->OriginX, firstTo = diagram->MapSurface->LimitX;
+        EXPECT_NEAR(firstFrom, 961, 1e-6);
+        EXPECT_LT(firstTo, 1900);
+        EXPECT_NEAR(diagram->MapSurface->LimitY, 12, 1e-6) << "1.5 times the largest superelevation";
+        ASSERT_TRUE(f.SelectIP(2));
+        EXPECT_GT(diagram->MapSurface->OriginX, 1200);
+        EXPECT_GT(diagram->MapSurface->LimitX, 1900);
+        // Held: the view stays where the user put it.
+        diagram->MapSurface->SetWindow(-1000, -1000, 1000, 1000, 0);
+        diagram->HoldViewClick();
+        ASSERT_TRUE(f.SelectIP(1));
+        EXPECT_NEAR(diagram->MapSurface->OriginX, -1000, 1e-9);
+        diagram->HoldViewClick();
+        ASSERT_TRUE(f.SelectIP(2));
+        ASSERT_TRUE(f.SelectIP(1));
+        EXPECT_NEAR(diagram->MapSurface->OriginX, firstFrom, 1e-9);
+        // The window cannot be closed by the user, only with the form.
+        diagram->Close();
+        Application()->ProcessMessages();
+        EXPECT_EQ(manager->Displays.Count(), 1);
+        TCloseAction action = caHide;
+        f.FormClose(nullptr, action);
+        Application()->ProcessMessages();
+        EXPECT_EQ(manager->Displays.Count(), 0);
+        EXPECT_EQ(f.Diagram(), nullptr);
+    }
+    manager->ProjectFolder = [] { return std::string(); };
+    manager.reset();
+    SetDisplayManager(nullptr);
+    Application()->ProcessMessages();
+}

@@ -7,6 +7,10 @@
 #include "road/editor/EditRoadVerticalForm.h"
 #include "road/editor/AlignmentBuild.h"
 #include "road/editor/LSDisplayForm.h"
+#include "road/editor/RoadCursor.h"
+#include "road/editor/RoadEditor.h"
+#include "road/roaddata/LongSectionUpkeep.h"
+#include "road/roaddata/RoadDataSeams.h"
 #include "road/editor/VIPFields.h"
 #include "road/editor/VertCurve.h"
 #include "road/display/DisplayForms.h"
@@ -57,6 +61,32 @@ TEST_F(LSDisplay, TheWindowKeepsItsAxesAndStaysOpenUntilTheEditorCloses)
     EditVerticalHooks().CloseLongSection();
     EXPECT_EQ(LongSectionWindow(), nullptr);
     EXPECT_EQ(DisplayManager()->Displays.Count(), 0);
+}
+
+TEST_F(LSDisplay, TheRoadsLongSectionExtentsAreWhatTheWindowShows)
+{
+    ResetRoadEditState();
+    TLSDQMDisplayForm* w = OpenLongSectionWindow("Long Section");
+    ASSERT_NE(w, nullptr);
+    w->MapSurface->ResizeTo(400, 200);
+    w->MapSurface->SetWindow(-5, -5, 5, 5, 0);
+    // Not set: the switch leaves the window alone.
+    SwitchAlignmentMode(1);
+    EXPECT_NEAR(w->MapSurface->OriginX, -5, 1e-9);
+    SwitchAlignmentMode(0);
+    RoadModel().masterStart = 100;
+    RoadModel().masterEnd = 2100;
+    RoadDataSeams().LongSectionExtentsSet = nullptr;
+    RoadDataSeams().SetLongSectionExtents = nullptr;
+    RoadDataSeams().SwitchEditView = nullptr;
+    InstallRoadCursorSeams();
+    // The road data's default extents, then its switch to the long section.
+    SetLongSectionExtents(true);
+    EXPECT_TRUE(RoadEditState().verticalMode);
+    EXPECT_NEAR(w->MapSurface->OriginX, 100, 1e-6);
+    EXPECT_NEAR(w->MapSurface->LimitX, 2100, 1e-6);
+    EXPECT_NEAR(w->MapSurface->OriginY, 0, 1e-6);
+    EXPECT_NEAR(w->MapSurface->LimitY, 10, 1e-6);
 }
 
 TEST_F(LSDisplay, TheReportBodyIsTheVerticalSection)

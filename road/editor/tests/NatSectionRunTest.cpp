@@ -29,6 +29,7 @@
 #include "testing/TempDir.h"
 #include "platform/win/WinUser.h"
 #include "road/roaddata/NatSurf.h"
+#include "road/roaddata/LongSectionUpkeep.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/NatXSDatabase.h"
 #include "road/roaddata/PlanGeometry.h"
@@ -493,6 +494,82 @@ TEST_F(RoadOptions, IntervalAndWidthGoIntoEveryRangeAndMarkTheSectionsOutOfDate)
     EXPECT_FALSE(RoadOptionsCommand());
 }
 
+TEST_F(RoadOptions, ToleranceAndPositionLabelsAreShownAndKept)
+{
+    PellamState().SkinMode = false;
+    std::vector<int> removed;
+    int redraws = 0;
+    RoadDataSeams().RemoveRoadPlanEntities = [&](int road, bool all) { removed.push_back(all ? -road : road); };
+    VesqorSeams().RedrawAllDisplays = [&] { ++redraws; };
+    TRoadEditState& st = RoadEditState();
+    st.labels[0].on = true, st.labels[1].on = false;
+    st.labels[0].size = st.labels[1].size = 10;
+    const int road = GetCurrentRoadIndex();
+    // Shown from the road; the height is open only while a label kind is on.
+    WithForm([](TPellamOptionsForm& f) {
+        EXPECT_TRUE(f.ChainTol->Visible());
+        EXPECT_NEAR(static_cast<double>(f.ChainTol->Value()), 0.000999, 1e-12);
+        EXPECT_TRUE(f.CLannotCheckBox->Checked());
+        EXPECT_FALSE(f.XSannotCheckBox->Checked());
+        EXPECT_NEAR(static_cast<double>(f.AnnotSize->Value()), 10, 1e-9);
+        EXPECT_TRUE(f.AnnotSize->Enabled());
+        f.CLannotCheckBox->Toggle();
+        EXPECT_FALSE(f.AnnotSize->Enabled());
+        f.XSannotCheckBox->Toggle();
+        EXPECT_TRUE(f.AnnotSize->Enabled());
+        f.XSannotCheckBox->Toggle();
+        f.ChainTol->SetValue(0.01);
+        f.OKButton->Click();
+    });
+    // Both kinds off: the labels taken away and the views redrawn.
+    EXPECT_NEAR(st.design.chainTol, 0.01, 1e-12);
+    EXPECT_FALSE(st.labels[0].on);
+    EXPECT_FALSE(st.labels[1].on);
+    EXPECT_EQ(removed, std::vector<int>{road});
+    EXPECT_EQ(redraws, 1);
+    // Nothing of the labels changed: nothing removed or redrawn.
+    removed.clear();
+    WithForm([](TPellamOptionsForm& f) { f.OKButton->Click(); });
+    EXPECT_TRUE(removed.empty());
+    EXPECT_EQ(redraws, 1);
+    // A height out of its range keeps the dialog open.
+    frontEnd.Add([](TCustomForm& f) {
+        auto& o = dynamic_cast<TPellamOptionsForm&>(f);
+        o.XSannotCheckBox->Toggle();
+        o.AnnotSize->SetValue(250);
+        o.OKButton->Click();
+        EXPECT_EQ(o.ModalResult(), mrNone);
+        o.SetModalResult(mrCancel);
+    });
+    EXPECT_FALSE(RoadOptionsCommand());
+    EXPECT_FALSE(st.labels[1].on);
+    // Section labels on at a new height: the height of both kinds; the labels drawn again (the
+    // redraw takes the old ones away).
+    WithForm([](TPellamOptionsForm& f) {
+        f.XSannotCheckBox->Toggle();
+        f.AnnotSize->SetValue(25);
+        f.OKButton->Click();
+    });
+    EXPECT_FALSE(st.labels[0].on);
+    EXPECT_TRUE(st.labels[1].on);
+    EXPECT_EQ(st.labels[0].size, 25.0);
+    EXPECT_EQ(st.labels[1].size, 25.0);
+    EXPECT_EQ(removed, std::vector<int>{road});
+    EXPECT_EQ(redraws, 1);
+    // The stations moved: the labels are drawn again even with nothing else changed.
+    removed.clear();
+    EXPECT_TRUE(ApplyPositionLabelOptions(false, true, 25, true));
+    EXPECT_EQ(removed, std::vector<int>{road});
+    removed.clear();
+    EXPECT_FALSE(ApplyPositionLabelOptions(false, true, 25, false));
+    // Skin mode hides the tolerance.
+    PellamState().SkinMode = true;
+    WithForm([](TPellamOptionsForm& f) {
+        EXPECT_FALSE(f.ChainTol->Visible());
+        f.SetModalResult(mrCancel);
+    }, mrCancel);
+}
+
 TEST_F(RoadOptions, SecondarySurfacesInsertedMadeParallelRenamedAndDeleted)
 {
     PellamState().SkinMode = false;
@@ -632,6 +709,11 @@ TEST_F(RoadOptions, AStartStationMoveMovesEveryStationOrNone)
     };
     const std::vector<double> before = stations();
     m.naturalSectionsStale = false;
+    // Without position labels: their redraw after a move would compute the sections at once.
+    RoadEditState().labels[0].on = RoadEditState().labels[1].on = false;
+    ResetStringLongSections();
+    std::vector<int> madeCurrent;
+    RoadDataSeams().MakeStringCurrent = [&](int string) { madeCurrent.push_back(string); };
     auto moveBy = [&](double d) {
         WithForm([&](TPellamOptionsForm& f) {
             EXPECT_NEAR(static_cast<double>(f.StartChain->Value()), m.startStation, 1e-9);
@@ -647,6 +729,10 @@ TEST_F(RoadOptions, AStartStationMoveMovesEveryStationOrNone)
         EXPECT_EQ(after[k], before[k] == RoadNull ? RoadNull : before[k] + 10) << k;
     EXPECT_EQ(after[chain.size()], 1110.0);
     EXPECT_TRUE(m.naturalSectionsStale);
+    // The whole road brought up to date: every string marked for recompute, the current string
+    // made current again.
+    EXPECT_TRUE(StringLongSection(0).needsRecompute);
+    EXPECT_EQ(madeCurrent, std::vector<int>{m.currentString});
     // The positions are placed again on their IPs where they were: the range over the whole master
     // and the equation stay, on the same IP and at the same distance into it.
     EXPECT_EQ(m.rangeCount, 1);

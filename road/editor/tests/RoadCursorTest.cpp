@@ -2,6 +2,9 @@
 #include "road/editor/tests/EditorProjectTest.h"
 
 #include "road/editor/RoadCursor.h"
+#include "road/editor/RoadEditor.h"
+#include "road/roaddata/LongSectionUpkeep.h"
+#include "road/roaddata/RoadDataSeams.h"
 
 #include <algorithm>
 #include <cstring>
@@ -259,3 +262,40 @@ TEST_F(RoadCursorTest, StylesOfTheEntriesStyleBlocks)
 }
 
 }  // namespace
+
+// The road data's entries of the editor: the long section's default extents set once (the model
+// widened to hold them), the switch to the long section, the current string made current again.
+TEST_F(RoadCursorTest, TheRoadDataSetsTheLongSectionExtentsAndTheCurrentString)
+{
+    TRoadDataSeams& s = RoadDataSeams();
+    s.SwitchEditView = nullptr;
+    s.MakeStringCurrent = nullptr;
+    s.LongSectionExtentsSet = nullptr;
+    s.SetLongSectionExtents = nullptr;
+    InstallRoadCursorSeams();
+    ResetRoadEditState();
+    LongSection().FQuadTree->Rebuild(0, 0, 10, 5);
+    RoadModel().masterStart = 100;
+    RoadModel().masterEnd = 2100;
+    EXPECT_FALSE(LongSectionExtentsSet());
+    // No natural sections: levels 0 to 10.
+    SetLongSectionExtents(true);
+    ASSERT_TRUE(LongSectionExtentsSet());
+    const double* e = RoadEditState().longSectionExtents;
+    EXPECT_EQ(std::vector<double>(e, e + 4), (std::vector<double>{100, 0, 2100, 10}));
+    const TQuadBox box = LongSection().FQuadTree->Extent();
+    EXPECT_LE(box.Min1, 100);
+    EXPECT_GE(box.Max1, 2100);
+    EXPECT_GE(box.Max2, 10);
+    EXPECT_TRUE(RoadEditState().verticalMode);
+    // Set once: a longer master leaves them; the editor stays in the long section.
+    RoadModel().masterEnd = 5000;
+    SetLongSectionExtents(true);
+    EXPECT_EQ(e[2], 2100);
+    EXPECT_TRUE(RoadEditState().verticalMode);
+    s.SwitchEditView(0);
+    EXPECT_FALSE(RoadEditState().verticalMode);
+    s.MakeStringCurrent(3);
+    EXPECT_EQ(RoadCursor().entry, 3);
+    EXPECT_EQ(RoadModel().currentString, 3);
+}

@@ -404,8 +404,16 @@ TEST_F(RoadDefTest, DamagedFilesAreRefused)
         EXPECT_FALSE(StringRecord(0)[StringUsed]);
         EXPECT_EQ(RoadModel().stringCount, 0);
     }
+    // The string saved as current is made the editor's current one, only when the road opened.
+    std::vector<int> made;
+    RoadDataSeams().MakeStringCurrent = [&](int string) { made.push_back(string); };
+    dir.write("RDEF007", good.substr(0, good.size() / 2));
+    EXPECT_FALSE(OpenRoadDefinition());
+    EXPECT_TRUE(made.empty());
     dir.write("RDEF007", good);
     EXPECT_TRUE(OpenRoadDefinition());
+    EXPECT_EQ(made, std::vector<int>{RoadModel().currentString});
+    RoadDataSeams().MakeStringCurrent = nullptr;
 }
 
 TEST_F(RoadDefTest, FailedSaveKeepsTheOldFile)
