@@ -31,16 +31,18 @@ std::int16_t search_table_build(EstimatorRun* run, const FixWindow* window, cons
                                 std::int16_t* count, SearchEntry** table);
 void search_table_link(EstimatorRun* run, std::int16_t baselineIndex, SearchEntry* table, std::int16_t index);
 // Scales the ambiguities to cycles, orders the entries by variance and decorrelates by integer
-// Gauss transformations; Z (n x n) receives the transformation.
+// Gauss transformations; Z (n x n) receives the transformation and Zinv (n x n, when given) its
+// inverse, kept step by step.
 std::int16_t search_transform(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, SearchEntry* table,
-                              std::int16_t count);
+                              std::int16_t count, EngineMatrix* Zinv = nullptr);
 // Reduces the pair of parameters c, d; answers the transformations applied and sets *exchanged
 // when the final c is the second parameter.
 std::int32_t search_reduce_pair(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, std::int16_t c, std::int16_t d,
                                 int* exchanged);
-// Inverts Z and maps the candidates' corrections, x and P back (work: n x n).
+// Maps the candidates' corrections, x and P back with Zinv, the inverse search_transform kept;
+// without it Z is inverted in place (work: n x n).
 std::int16_t search_untransform(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, EngineMatrix* work,
-                                CandidateSearch* search);
+                                CandidateSearch* search, const EngineMatrix* Zinv = nullptr);
 // The search over the table with the run's state; applies the best candidate. 0, 11, 12, 13.
 std::int16_t search_initial(EstimatorRun* run, const FixWindow* window, std::int16_t count, SearchEntry* table,
                             double* ratio);
