@@ -168,19 +168,19 @@ double decorrelatedSearchSeconds(int repeats, DecorrelatedResult* check = nullpt
             table[i].max_half_width = 8;
             table[i].link = -1;
         }
-        EngineMatrix *Z = nullptr, *Zinv = nullptr;
+        // As the search tables do: the transformation and what undoes it.
+        EngineMatrix* Z = nullptr;
+        SearchUndo undo;
         mmalloc(kDim, kDim, 1, &Z);
-        mmalloc(kDim, kDim, 1, &Zinv);
-        search_transform(x, P, Z, table.data(), kDim, Zinv);
+        search_transform(x, P, Z, table.data(), kDim, &undo);
         double variance = 1.0, ratio = 0.0;
         std::int16_t cancelled = 0, limit = 0;
         const auto s0 = std::chrono::steady_clock::now();
         CandidateSearch* s =
             fsearch_run(kDim, table.data(), x, P, 30, 1.0, &variance, &ratio, &cancelled, 3600, &limit);
         inSearch += std::chrono::steady_clock::now() - s0;
-        search_untransform(x, P, Z, work, s, Zinv);
+        search_untransform(x, P, Z, work, s, &undo);
         mfree(&Z);
-        mfree(&Zinv);
         benchmark::DoNotOptimize(s);
         if (check && r == repeats - 1 && s) {
             check->best.clear();

@@ -37,7 +37,7 @@ bool srch_phase_kind(std::uint8_t kind) { return kind == 3 || kind == 4 || kind 
 
 // x[i] += mu x[j] with P and Z following (the transformation of parameter i by mu times j). The
 // transposed inverse (when given) takes the inverse step: row j less mu times row i.
-void srch_transform_parameter(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, double** inverseT, int i, int j,
+void srch_transform_parameter(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, double* inverseT, int i, int j,
                               double mu)
 {
     const int n = P->rows;
@@ -46,24 +46,25 @@ void srch_transform_parameter(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z,
     x->row[i][0] += mu * x->row[j][0];
     double* pi = p[i];
     const double* pj = p[j];
-    for (int k = 0; k < n; ++k) {
-        if (k == i) continue;
+    for (int k = 0; k < i; ++k) {
+        pi[k] += mu * pj[k];
+        p[k][i] = pi[k];
+    }
+    for (int k = i + 1; k < n; ++k) {
         pi[k] += mu * pj[k];
         p[k][i] = pi[k];
     }
     double* zi = Z->row[i];
     const double* zj = Z->row[j];
-    for (int k = 0; k < n; ++k)
-        if (zj[k] != 0.0) zi[k] += mu * zj[k];
+    for (int k = 0; k < n; ++k) zi[k] += mu * zj[k];
     if (inverseT) {
-        double* tj = inverseT[j];
-        const double* ti = inverseT[i];
-        for (int k = 0; k < n; ++k)
-            if (ti[k] != 0.0) tj[k] -= mu * ti[k];
+        double* tj = inverseT + static_cast<std::size_t>(j) * n;
+        const double* ti = inverseT + static_cast<std::size_t>(i) * n;
+        for (int k = 0; k < n; ++k) tj[k] -= mu * ti[k];
     }
 }
 
-std::int32_t srch_reduce_pair(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, double** inverseT, std::int16_t c,
+std::int32_t srch_reduce_pair(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, double* inverseT, std::int16_t c,
                               std::int16_t d, int* exchanged)
 {
     std::int32_t applied = 0;
@@ -235,23 +236,28 @@ std::int32_t search_reduce_pair(EngineMatrix* x, EngineMatrix* P, EngineMatrix* 
 }
 
 std::int16_t search_transform(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, SearchEntry* table,
-                              std::int16_t count, EngineMatrix* Zinv)
+                              std::int16_t count, SearchUndo* undo)
 {
     const int n = P->rows;
     mfill(Z, static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(n), 1, 0.0);
     for (int i = 0; i < n; ++i) Z->row[i][i] = 1.0;
     for (std::int16_t e = 0; e < count; ++e) Z->row[table[e].param_index][table[e].param_index] /= table[e].cycle_length;
     // Z is the integer part G times the scaling D. The inverse of G follows each Gauss step
-    // exactly, kept transposed (a step is then a row operation) in Zinv, which at the end receives
-    // D^-1 G^-1.
+    // exactly, kept transposed (a step is then a row operation), and at the end becomes D^-1 G^-1.
+    double* inverseT = nullptr;
     std::vector<double> scale;
-    double** inverseT = nullptr;
-    if (Zinv) {
-        mfill(Zinv, static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(n), 1, 0.0);
-        for (int i = 0; i < n; ++i) Zinv->row[i][i] = 1.0;
+    if (undo) {
         scale.resize(n);
         for (int i = 0; i < n; ++i) scale[i] = Z->row[i][i];
-        inverseT = Zinv->row;
+        undo->x.resize(n);
+        undo->P.resize(static_cast<std::size_t>(n) * n);
+        for (int i = 0; i < n; ++i) {
+            undo->x[i] = x->row[i][0];
+            std::copy(P->row[i], P->row[i] + n, undo->P.begin() + static_cast<std::ptrdiff_t>(i) * n);
+        }
+        undo->inverse.assign(static_cast<std::size_t>(n) * n, 0.0);
+        for (int i = 0; i < n; ++i) undo->inverse[static_cast<std::size_t>(i) * n + i] = 1.0;
+        inverseT = undo->inverse.data();
     }
     for (int i = 0; i < n; ++i) x->row[i][0] *= Z->row[i][i];
     for (int i = 0; i < n; ++i)
@@ -281,9 +287,10 @@ std::int16_t search_transform(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z,
                 // The pair reduction's first step decides most pairs: nothing to do, or only the
                 // exchange.
                 int exchanged = 0;
-                const double pc = p[c][c], pd = p[d][d];
+                const double* pdRow = p[d];
+                const double pc = p[c][c], pd = pdRow[d];
                 if (pc < pd) {
-                    if (srch_rounds_to_zero(-p[d][c] / pc)) continue;
+                    if (srch_rounds_to_zero(-pdRow[c] / pc)) continue;
                     applied += srch_reduce_pair(x, P, Z, inverseT, c, d, &exchanged);
                 } else if (pc > pd) {
                     if (srch_rounds_to_zero(-p[c][d] / pd))
@@ -304,13 +311,15 @@ std::int16_t search_transform(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z,
         const std::vector<SearchEntry> entries(table, table + count);
         for (std::int16_t e = 0; e < count; ++e) table[e] = entries[place[e]];
     }
-    if (Zinv)
+    if (undo)
         for (int i = 0; i < n; ++i)
             for (int k = i; k < n; ++k) {
-                const double upper = inverseT[k][i] / scale[i];
-                const double lower = inverseT[i][k] / scale[k];
-                inverseT[i][k] = upper;
-                inverseT[k][i] = lower;
+                double& ik = inverseT[static_cast<std::size_t>(i) * n + k];
+                double& ki = inverseT[static_cast<std::size_t>(k) * n + i];
+                const double upper = ki / scale[i];
+                const double lower = ik / scale[k];
+                ik = upper;
+                ki = lower;
             }
     for (std::int16_t e = 0; e < count; ++e) {
         SearchEntry& entry = table[e];
@@ -324,13 +333,34 @@ std::int16_t search_transform(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z,
 }
 
 std::int16_t search_untransform(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, EngineMatrix* work,
-                                CandidateSearch* search, const EngineMatrix* Zinv)
+                                CandidateSearch* search, const SearchUndo* undo)
 {
     const int n = Z->rows;
-    if (!Zinv) {
-        if (minvert(Z) != 0) log_printf(10, "Singular ambiguity transformation\n");
-        Zinv = Z;
+    if (undo && undo->inverse.size() == static_cast<std::size_t>(n) * n && undo->x.size() == static_cast<std::size_t>(n)) {
+        // The search leaves x and P as the transformation made them: what they were before it is
+        // theirs mapped back. The candidates' corrections go through the inverse.
+        std::vector<double> v(n);
+        const double* inverse = undo->inverse.data();
+        for (std::uint16_t c = 0; search && c < search->count; ++c) {
+            double* correction = search->candidates[c].correction;
+            for (int i = 0; i < n; ++i) {
+                const double* zi = inverse + static_cast<std::size_t>(i) * n;
+                double s = 0.0;
+                for (int k = 0; k < n; ++k)
+                    if (zi[k] != 0.0) s += zi[k] * correction[k];
+                v[i] = s;
+            }
+            std::copy(v.begin(), v.end(), correction);
+        }
+        for (int i = 0; i < n; ++i) {
+            x->row[i][0] = undo->x[i];
+            std::copy(undo->P.begin() + static_cast<std::ptrdiff_t>(i) * n,
+                      undo->P.begin() + static_cast<std::ptrdiff_t>(i + 1) * n, P->row[i]);
+        }
+        return 0;
     }
+    if (minvert(Z) != 0) log_printf(10, "Singular ambiguity transformation\n");
+    const EngineMatrix* Zinv = Z;
     // The inverse is the identity but for the ambiguities' rows and columns: the products run
     // over each row's nonzero elements only, in the order of a full product.
     std::vector<int> start(n + 1, 0), column;
@@ -418,15 +448,14 @@ std::int16_t search_initial(EstimatorRun* run, const FixWindow* window, std::int
         return 12;
     }
     EngineMatrix* Z = nullptr;
-    EngineMatrix* Zinv = nullptr;
+    SearchUndo transformUndo;
     const std::uint16_t n = run->lsq_params->rows;
     if (run->amb_kind != 3) {
-        if (mmalloc(n, n, 1, &Z) != 0 || mmalloc(n, n, 1, &Zinv) != 0) {
-            mfree(&Z);
+        if (mmalloc(n, n, 1, &Z) != 0) {
             trace_error(srch_kModule, __LINE__);
             return 12;
         }
-        search_transform(run->lsq_params, run->lsq_covariance, Z, table, count, Zinv);
+        search_transform(run->lsq_params, run->lsq_covariance, Z, table, count, &transformUndo);
     }
     double factor = run->apost_variance;
     double searchRatio = 0.0;
@@ -438,9 +467,8 @@ std::int16_t search_initial(EstimatorRun* run, const FixWindow* window, std::int
     auto undo = [&] {
         // Without candidates the state goes back to metres as it came.
         if (Z) {
-            search_untransform(run->lsq_params, run->lsq_covariance, Z, run->work_matrix, nullptr, Zinv);
+            search_untransform(run->lsq_params, run->lsq_covariance, Z, run->work_matrix, nullptr, &transformUndo);
             mfree(&Z);
-            mfree(&Zinv);
         }
     };
     if (!search) {
@@ -459,9 +487,8 @@ std::int16_t search_initial(EstimatorRun* run, const FixWindow* window, std::int
     run->amb_search = search;
     search_table_print(run, Z ? "Transformed initial search table" : "Non-transformed initial search table");
     if (Z) {
-        search_untransform(run->lsq_params, run->lsq_covariance, Z, run->work_matrix, search, Zinv);
+        search_untransform(run->lsq_params, run->lsq_covariance, Z, run->work_matrix, search, &transformUndo);
         mfree(&Z);
-        mfree(&Zinv);
         search_table_print(run, "Search table after inverse transformation");
     }
     *ratio = search->count < 2 ? 9999.0 : search->candidates[1].statistic;

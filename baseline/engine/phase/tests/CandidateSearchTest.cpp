@@ -397,7 +397,8 @@ TEST_F(CandidateSearchTest, DecorrelatedBestTwoVectorsEqualRtklibLambda)
             e.float_value = p.x[e.param_index] / cycle;
             e.nearest = std::round(e.float_value);
         }
-        Matrix x(p.n, 1), P(p.n, p.n), Z(p.n, p.n), Zinv(p.n, p.n), work(p.n, p.n), Qinv(d, d);
+        Matrix x(p.n, 1), P(p.n, p.n), Z(p.n, p.n), work(p.n, p.n), Qinv(d, d);
+        SearchUndo undo;
         for (int i = 0; i < p.n; ++i) {
             x[i][0] = p.x[i];
             for (int j = 0; j < p.n; ++j)
@@ -407,13 +408,13 @@ TEST_F(CandidateSearchTest, DecorrelatedBestTwoVectorsEqualRtklibLambda)
             for (int j = 0; j < d; ++j)
                 Qinv[i][j] = p.P[i * p.n + j];
         ASSERT_EQ(minvert(Qinv.m), 0) << trial;
-        ASSERT_EQ(search_transform(x.m, P.m, Z.m, p.table.data(), static_cast<std::int16_t>(d), Zinv.m), 0) << trial;
+        ASSERT_EQ(search_transform(x.m, P.m, Z.m, p.table.data(), static_cast<std::int16_t>(d), &undo), 0) << trial;
         SearchRun r;
         r.search = fsearch_run(static_cast<std::int16_t>(d), p.table.data(), x.m, P.m, 20, 1.0, &r.variance, &r.ratio,
                                &r.cancelled, 3600, &r.limit);
         ASSERT_NE(r.search, nullptr) << trial;
         ASSERT_GE(r.search->count, 2) << trial;
-        ASSERT_EQ(search_untransform(x.m, P.m, Z.m, work.m, r.search, Zinv.m), 0) << trial;
+        ASSERT_EQ(search_untransform(x.m, P.m, Z.m, work.m, r.search, &undo), 0) << trial;
         for (int c = 0; c < 2; ++c) {
             std::vector<long> ours(d), theirs(d);
             for (int i = 0; i < d; ++i) {
