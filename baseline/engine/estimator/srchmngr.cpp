@@ -35,20 +35,65 @@ int srch_round_minutes(std::int32_t seconds) { return static_cast<int>(srch_roun
 
 bool srch_phase_kind(std::uint8_t kind) { return kind == 3 || kind == 4 || kind == 5; }
 
-// x[i] += mu x[j] with P and Z following (the transformation of parameter i by mu times j).
-void srch_transform_parameter(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, int i, int j, double mu)
+// x[i] += mu x[j] with P and Z following (the transformation of parameter i by mu times j). The
+// transposed inverse (when given) takes the inverse step: row j less mu times row i.
+void srch_transform_parameter(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, double* inverseT, int i, int j,
+                              double mu)
 {
     const int n = P->rows;
     double** p = P->row;
     p[i][i] = p[i][i] + 2.0 * mu * p[i][j] + mu * mu * p[j][j];
     x->row[i][0] += mu * x->row[j][0];
-    for (int k = 0; k < n; ++k) {
-        if (k == i) continue;
-        p[i][k] += mu * p[j][k];
-        p[k][i] = p[i][k];
+    double* pi = p[i];
+    const double* pj = p[j];
+    for (int k = 0; k < i; ++k) {
+        pi[k] += mu * pj[k];
+        p[k][i] = pi[k];
     }
-    for (int k = 0; k < n; ++k) Z->row[i][k] += mu * Z->row[j][k];
+    for (int k = i + 1; k < n; ++k) {
+        pi[k] += mu * pj[k];
+        p[k][i] = pi[k];
+    }
+    double* zi = Z->row[i];
+    const double* zj = Z->row[j];
+    for (int k = 0; k < n; ++k) zi[k] += mu * zj[k];
+    if (inverseT) {
+        double* tj = inverseT + static_cast<std::size_t>(j) * n;
+        const double* ti = inverseT + static_cast<std::size_t>(i) * n;
+        for (int k = 0; k < n; ++k) tj[k] -= mu * ti[k];
+    }
 }
+
+std::int32_t srch_reduce_pair(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, double* inverseT, std::int16_t c,
+                              std::int16_t d, int* exchanged)
+{
+    std::int32_t applied = 0;
+    const std::int16_t first = c;
+    double** p = P->row;
+    for (int guard = 0; guard < 1000; ++guard) {
+        if (p[c][c] < p[d][d]) {
+            const double mu = srch_round_half_away(-p[d][c] / p[c][c]);
+            if (mu == 0.0) break;
+            srch_transform_parameter(x, P, Z, inverseT, d, c, mu);
+            ++applied;
+        } else if (p[c][c] > p[d][d]) {
+            const double mu = srch_round_half_away(-p[c][d] / p[d][d]);
+            if (mu != 0.0) {
+                srch_transform_parameter(x, P, Z, inverseT, c, d, mu);
+                ++applied;
+            }
+            std::swap(c, d);
+            if (mu == 0.0) break;
+        } else {
+            break;
+        }
+    }
+    if (exchanged) *exchanged = c != first;
+    return applied;
+}
+
+// Whether v rounds (half away from zero) to 0.
+bool srch_rounds_to_zero(double v) { return std::fabs(v) + 0.5 < 1.0; }
 
 CandidateSearch* srch_search_of(const EstimatorRun* run) { return static_cast<CandidateSearch*>(run->amb_search); }
 
@@ -187,58 +232,95 @@ std::int16_t search_table_build(EstimatorRun* run, const FixWindow* window, cons
 std::int32_t search_reduce_pair(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, std::int16_t c, std::int16_t d,
                                 int* exchanged)
 {
-    std::int32_t applied = 0;
-    const std::int16_t first = c;
-    double** p = P->row;
-    for (int guard = 0; guard < 1000; ++guard) {
-        if (p[c][c] < p[d][d]) {
-            const double mu = srch_round_half_away(-p[d][c] / p[c][c]);
-            if (mu == 0.0) break;
-            srch_transform_parameter(x, P, Z, d, c, mu);
-            ++applied;
-        } else if (p[c][c] > p[d][d]) {
-            const double mu = srch_round_half_away(-p[c][d] / p[d][d]);
-            if (mu != 0.0) {
-                srch_transform_parameter(x, P, Z, c, d, mu);
-                ++applied;
-            }
-            std::swap(c, d);
-            if (mu == 0.0) break;
-        } else {
-            break;
-        }
-    }
-    if (exchanged) *exchanged = c != first;
-    return applied;
+    return srch_reduce_pair(x, P, Z, nullptr, c, d, exchanged);
 }
 
 std::int16_t search_transform(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, SearchEntry* table,
-                              std::int16_t count)
+                              std::int16_t count, SearchUndo* undo)
 {
     const int n = P->rows;
     mfill(Z, static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(n), 1, 0.0);
     for (int i = 0; i < n; ++i) Z->row[i][i] = 1.0;
     for (std::int16_t e = 0; e < count; ++e) Z->row[table[e].param_index][table[e].param_index] /= table[e].cycle_length;
+    // Z is the integer part G times the scaling D. The inverse of G follows each Gauss step
+    // exactly, kept transposed (a step is then a row operation), and at the end becomes D^-1 G^-1.
+    double* inverseT = nullptr;
+    std::vector<double> scale;
+    if (undo) {
+        scale.resize(n);
+        for (int i = 0; i < n; ++i) scale[i] = Z->row[i][i];
+        undo->x.resize(n);
+        undo->P.resize(static_cast<std::size_t>(n) * n);
+        for (int i = 0; i < n; ++i) {
+            undo->x[i] = x->row[i][0];
+            std::copy(P->row[i], P->row[i] + n, undo->P.begin() + static_cast<std::ptrdiff_t>(i) * n);
+        }
+        undo->inverse.assign(static_cast<std::size_t>(n) * n, 0.0);
+        for (int i = 0; i < n; ++i) undo->inverse[static_cast<std::size_t>(i) * n + i] = 1.0;
+        inverseT = undo->inverse.data();
+    }
     for (int i = 0; i < n; ++i) x->row[i][0] *= Z->row[i][i];
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j) {
             P->row[i][j] *= Z->row[i][i] * Z->row[j][j];
             P->row[j][i] = P->row[i][j];
         }
+    // The entries move as their parameters do: the ordering and the sweeps exchange parameter
+    // indices and the entries' places, and the table is rearranged once at the end.
+    std::vector<std::int16_t> param(count), place(count);
+    for (std::int16_t e = 0; e < count; ++e) {
+        param[e] = table[e].param_index;
+        place[e] = e;
+    }
+    double** p = P->row;
     for (std::int16_t a = 0; a < count; ++a)
         for (std::int16_t b = a + 1; b < count; ++b)
-            if (P->row[table[b].param_index][table[b].param_index] < P->row[table[a].param_index][table[a].param_index])
-                std::swap(table[a], table[b]);
+            if (p[param[b]][param[b]] < p[param[a]][param[a]]) {
+                std::swap(param[a], param[b]);
+                std::swap(place[a], place[b]);
+            }
     for (int sweep = 0; sweep < 100; ++sweep) {
         std::int32_t applied = 0;
         for (std::int16_t a = 0; a < count; ++a)
             for (std::int16_t b = a + 1; b < count; ++b) {
+                const std::int16_t c = param[a], d = param[b];
+                // The pair reduction's first step decides most pairs: nothing to do, or only the
+                // exchange.
                 int exchanged = 0;
-                applied += search_reduce_pair(x, P, Z, table[a].param_index, table[b].param_index, &exchanged);
-                if (exchanged) std::swap(table[a], table[b]);
+                const double* pdRow = p[d];
+                const double pc = p[c][c], pd = pdRow[d];
+                if (pc < pd) {
+                    if (srch_rounds_to_zero(-pdRow[c] / pc)) continue;
+                    applied += srch_reduce_pair(x, P, Z, inverseT, c, d, &exchanged);
+                } else if (pc > pd) {
+                    if (srch_rounds_to_zero(-p[c][d] / pd))
+                        exchanged = 1;
+                    else
+                        applied += srch_reduce_pair(x, P, Z, inverseT, c, d, &exchanged);
+                } else {
+                    continue;
+                }
+                if (exchanged) {
+                    std::swap(param[a], param[b]);
+                    std::swap(place[a], place[b]);
+                }
             }
         if (applied == 0) break;
     }
+    if (count > 0) {
+        const std::vector<SearchEntry> entries(table, table + count);
+        for (std::int16_t e = 0; e < count; ++e) table[e] = entries[place[e]];
+    }
+    if (undo)
+        for (int i = 0; i < n; ++i)
+            for (int k = i; k < n; ++k) {
+                double& ik = inverseT[static_cast<std::size_t>(i) * n + k];
+                double& ki = inverseT[static_cast<std::size_t>(k) * n + i];
+                const double upper = ki / scale[i];
+                const double lower = ik / scale[k];
+                ik = upper;
+                ki = lower;
+            }
     for (std::int16_t e = 0; e < count; ++e) {
         SearchEntry& entry = table[e];
         entry.float_value = x->row[entry.param_index][0];
@@ -251,15 +333,49 @@ std::int16_t search_transform(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z,
 }
 
 std::int16_t search_untransform(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, EngineMatrix* work,
-                                CandidateSearch* search)
+                                CandidateSearch* search, const SearchUndo* undo)
 {
     const int n = Z->rows;
+    if (undo && undo->inverse.size() == static_cast<std::size_t>(n) * n && undo->x.size() == static_cast<std::size_t>(n)) {
+        // The search leaves x and P as the transformation made them: what they were before it is
+        // theirs mapped back. The candidates' corrections go through the inverse.
+        std::vector<double> v(n);
+        const double* inverse = undo->inverse.data();
+        for (std::uint16_t c = 0; search && c < search->count; ++c) {
+            double* correction = search->candidates[c].correction;
+            for (int i = 0; i < n; ++i) {
+                const double* zi = inverse + static_cast<std::size_t>(i) * n;
+                double s = 0.0;
+                for (int k = 0; k < n; ++k)
+                    if (zi[k] != 0.0) s += zi[k] * correction[k];
+                v[i] = s;
+            }
+            std::copy(v.begin(), v.end(), correction);
+        }
+        for (int i = 0; i < n; ++i) {
+            x->row[i][0] = undo->x[i];
+            std::copy(undo->P.begin() + static_cast<std::ptrdiff_t>(i) * n,
+                      undo->P.begin() + static_cast<std::ptrdiff_t>(i + 1) * n, P->row[i]);
+        }
+        return 0;
+    }
     if (minvert(Z) != 0) log_printf(10, "Singular ambiguity transformation\n");
+    const EngineMatrix* Zinv = Z;
+    // The inverse is the identity but for the ambiguities' rows and columns: the products run
+    // over each row's nonzero elements only, in the order of a full product.
+    std::vector<int> start(n + 1, 0), column;
+    column.reserve(static_cast<std::size_t>(n) * 2);
+    for (int i = 0; i < n; ++i) {
+        for (int k = 0; k < n; ++k)
+            if (Zinv->row[i][k] != 0.0) column.push_back(k);
+        start[i + 1] = static_cast<int>(column.size());
+    }
     std::vector<double> v(n);
     auto apply = [&](double* vec) {
         for (int i = 0; i < n; ++i) {
+            const double* zi = Zinv->row[i];
             double s = 0.0;
-            for (int k = 0; k < n; ++k) s += Z->row[i][k] * vec[k];
+            for (int e = start[i]; e < start[i + 1]; ++e) s += zi[column[e]] * vec[column[e]];
             v[i] = s;
         }
         for (int i = 0; i < n; ++i) vec[i] = v[i];
@@ -271,18 +387,24 @@ std::int16_t search_untransform(EngineMatrix* x, EngineMatrix* P, EngineMatrix* 
     for (int i = 0; i < n; ++i) x->row[i][0] = xs[i];
     // work = Z^-1 P, then P = work Z^-T.
     mfill(work, static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(n), 0, 0.0);
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
+        const double* zi = Zinv->row[i];
+        double* wi = work->row[i];
         for (int j = 0; j < n; ++j) {
             double s = 0.0;
-            for (int k = 0; k < n; ++k) s += Z->row[i][k] * P->row[k][j];
-            work->row[i][j] = s;
+            for (int e = start[i]; e < start[i + 1]; ++e) s += zi[column[e]] * P->row[column[e]][j];
+            wi[j] = s;
         }
-    for (int i = 0; i < n; ++i)
+    }
+    for (int i = 0; i < n; ++i) {
+        const double* wi = work->row[i];
         for (int j = 0; j < n; ++j) {
+            const double* zj = Zinv->row[j];
             double s = 0.0;
-            for (int k = 0; k < n; ++k) s += work->row[i][k] * Z->row[j][k];
+            for (int e = start[j]; e < start[j + 1]; ++e) s += wi[column[e]] * zj[column[e]];
             P->row[i][j] = s;
         }
+    }
     return 0;
 }
 
@@ -326,13 +448,14 @@ std::int16_t search_initial(EstimatorRun* run, const FixWindow* window, std::int
         return 12;
     }
     EngineMatrix* Z = nullptr;
+    SearchUndo transformUndo;
     const std::uint16_t n = run->lsq_params->rows;
     if (run->amb_kind != 3) {
         if (mmalloc(n, n, 1, &Z) != 0) {
             trace_error(srch_kModule, __LINE__);
             return 12;
         }
-        search_transform(run->lsq_params, run->lsq_covariance, Z, table, count);
+        search_transform(run->lsq_params, run->lsq_covariance, Z, table, count, &transformUndo);
     }
     double factor = run->apost_variance;
     double searchRatio = 0.0;
@@ -344,7 +467,7 @@ std::int16_t search_initial(EstimatorRun* run, const FixWindow* window, std::int
     auto undo = [&] {
         // Without candidates the state goes back to metres as it came.
         if (Z) {
-            search_untransform(run->lsq_params, run->lsq_covariance, Z, run->work_matrix, nullptr);
+            search_untransform(run->lsq_params, run->lsq_covariance, Z, run->work_matrix, nullptr, &transformUndo);
             mfree(&Z);
         }
     };
@@ -364,7 +487,7 @@ std::int16_t search_initial(EstimatorRun* run, const FixWindow* window, std::int
     run->amb_search = search;
     search_table_print(run, Z ? "Transformed initial search table" : "Non-transformed initial search table");
     if (Z) {
-        search_untransform(run->lsq_params, run->lsq_covariance, Z, run->work_matrix, search);
+        search_untransform(run->lsq_params, run->lsq_covariance, Z, run->work_matrix, search, &transformUndo);
         mfree(&Z);
         search_table_print(run, "Search table after inverse transformation");
     }

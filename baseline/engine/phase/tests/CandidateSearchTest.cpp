@@ -373,8 +373,10 @@ TEST_F(CandidateSearchTest, BestTwoVectorsEqualRtklibLambda)
 
 // As a run searches: the search tables scale the ambiguities to cycles and decorrelate them by
 // integer Gauss transformations, the search runs with the widths they leave, and the candidates
-// are mapped back. With ambiguities of 0.19 m cycles and two further parameters, the best two
-// integer vectors equal lambda's on the ambiguity block.
+// are mapped back with the inverse kept beside the transformation. With ambiguities of 0.19 m
+// cycles and two further parameters, the best two integer vectors equal lambda's on the ambiguity
+// block; every candidate's correction of every parameter is the one of the untransformed state
+// (P S^T Qa^-1 (z - a) in metres), and x and P go back as they came.
 TEST_F(CandidateSearchTest, DecorrelatedBestTwoVectorsEqualRtklibLambda)
 {
     std::mt19937 rng(1117);
@@ -395,19 +397,24 @@ TEST_F(CandidateSearchTest, DecorrelatedBestTwoVectorsEqualRtklibLambda)
             e.float_value = p.x[e.param_index] / cycle;
             e.nearest = std::round(e.float_value);
         }
-        Matrix x(p.n, 1), P(p.n, p.n), Z(p.n, p.n), work(p.n, p.n);
+        Matrix x(p.n, 1), P(p.n, p.n), Z(p.n, p.n), work(p.n, p.n), Qinv(d, d);
+        SearchUndo undo;
         for (int i = 0; i < p.n; ++i) {
             x[i][0] = p.x[i];
             for (int j = 0; j < p.n; ++j)
                 P[i][j] = p.P[i * p.n + j];
         }
-        ASSERT_EQ(search_transform(x.m, P.m, Z.m, p.table.data(), static_cast<std::int16_t>(d)), 0) << trial;
+        for (int i = 0; i < d; ++i)
+            for (int j = 0; j < d; ++j)
+                Qinv[i][j] = p.P[i * p.n + j];
+        ASSERT_EQ(minvert(Qinv.m), 0) << trial;
+        ASSERT_EQ(search_transform(x.m, P.m, Z.m, p.table.data(), static_cast<std::int16_t>(d), &undo), 0) << trial;
         SearchRun r;
         r.search = fsearch_run(static_cast<std::int16_t>(d), p.table.data(), x.m, P.m, 20, 1.0, &r.variance, &r.ratio,
                                &r.cancelled, 3600, &r.limit);
         ASSERT_NE(r.search, nullptr) << trial;
         ASSERT_GE(r.search->count, 2) << trial;
-        ASSERT_EQ(search_untransform(x.m, P.m, Z.m, work.m, r.search), 0) << trial;
+        ASSERT_EQ(search_untransform(x.m, P.m, Z.m, work.m, r.search, &undo), 0) << trial;
         for (int c = 0; c < 2; ++c) {
             std::vector<long> ours(d), theirs(d);
             for (int i = 0; i < d; ++i) {
@@ -427,6 +434,27 @@ TEST_F(CandidateSearchTest, DecorrelatedBestTwoVectorsEqualRtklibLambda)
         // The float state went back to metres as it came.
         for (int i = 0; i < d; ++i)
             EXPECT_NEAR(x[i][0], p.x[i], 1e-9) << trial;
+        double largest = 0;
+        for (double v : p.P)
+            largest = std::max(largest, std::fabs(v));
+        for (int i = 0; i < p.n; ++i)
+            for (int j = 0; j < p.n; ++j)
+                ASSERT_NEAR(P[i][j], p.P[i * p.n + j], 1e-9 * largest) << "trial " << trial << " P " << i << "," << j;
+        for (int c = 0; c < r.search->count; ++c) {
+            std::vector<double> v(d), w(d, 0.0);
+            for (int i = 0; i < d; ++i)
+                v[i] = std::round((x[i][0] + r.search->candidates[c].correction[i]) / cycle) * cycle - p.x[i];
+            for (int i = 0; i < d; ++i)
+                for (int j = 0; j < d; ++j)
+                    w[i] += Qinv[i][j] * v[j];
+            for (int k = 0; k < p.n; ++k) {
+                double expected = 0;
+                for (int i = 0; i < d; ++i)
+                    expected += p.P[k * p.n + i] * w[i];
+                ASSERT_NEAR(r.search->candidates[c].correction[k], expected, 1e-7)
+                    << "trial " << trial << " candidate " << c << " parameter " << k;
+            }
+        }
     }
 }
 #endif
