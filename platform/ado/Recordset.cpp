@@ -1574,7 +1574,14 @@ Field Fields::Item(const std::string& name) const {
 }
 
 namespace {
-const Cell& fieldCell(const RecordsetData& rs, long index);
+// The value a field reads: the one set by the edit in progress, else the current row's (a new row's
+// fields not set read as nulls). An edit of a row began at the current row, which it keeps: every
+// move and deletion ends the edit first.
+inline const Cell& fieldCell(const RecordsetData& rs, long index) {
+    if (rs.editMode == adEditNone) return rs.Current().cells[index];
+    if (rs.editMode == adEditAdd || rs.editSet[index]) return rs.editCells[index];
+    return rs.rows[rs.order[rs.pos]].cells[index];
+}
 }
 
 std::string Field::Name() const { return rs_->fields[index_].name; }
@@ -1641,12 +1648,6 @@ void fieldStore(RecordsetData& rs, long index, Cell&& c) {
     rs.editSet[index] = true;
 }
 
-// The value a field reads: the one set by the edit in progress, else the current row's (a new row's
-// fields not set read as nulls).
-const Cell& fieldCell(const RecordsetData& rs, long index) {
-    if (rs.editMode == adEditAdd || (rs.editMode == adEditInProgress && rs.editSet[index])) return rs.editCells[index];
-    return rs.Current().cells[index];
-}
 
 bool fieldAscii(std::string_view s) {
     for (unsigned char ch : s)
