@@ -550,11 +550,30 @@ void tViewRS::PublishCRUDEvent(tCRUDEvents kind)
         id = ado->RecordID(*currentBinding_);
     tCRUDEvent event(kind, viewID_, id);
     if ((kind == eBeforeEdit || kind == eBeforeDelete) && definition_ && ado) {
-        tSurveyPacket* packet = definition_->Generate();
+        tSurveyPacket* packet = NewDefaultPacket();
         ado->RowToPacket(*currentBinding_, *packet);
         event.SetPacket(packet);
     }
     Publish(event);
+}
+
+tSurveyPacket* tViewRS::NewDefaultPacket()
+{
+    if (defaultsOf_ != definition_ || defaultsColumns_ != definition_->ColumnCount()) {
+        defaultPacket_.reset();
+        defaultsOf_ = definition_;
+        defaultsColumns_ = definition_->ColumnCount();
+        bool timed = false;
+        for (int i = 0; i < definition_->ColumnCount(); ++i) {
+            const tColumnTypeInfo& column = definition_->ColumnTypeInfo(i);
+            if ((column.surveyFieldType == sftFeatureDate || column.surveyFieldType == sftFeatureTime) &&
+                column.defaultValue == -1)
+                timed = true;
+        }
+        if (!timed) defaultPacket_.reset(definition_->Generate());
+    }
+    if (!defaultPacket_) return definition_->Generate();
+    return new tSurveyPacket(*defaultPacket_);
 }
 
 void tViewRS::ConvertForSecondary()

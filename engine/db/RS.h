@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class tSurveyPacketDefn;
 class tSurveyPacket;
@@ -118,6 +119,9 @@ protected:
     virtual void BindData(tBinding& binding);
     // Publishes a built event through the context.
     void Publish(tCRUDEvent& event);
+    // A new packet of the set's definition with every field at its default, as the definition
+    // generates it: a copy of one generated once, unless a default is the time of the call.
+    tSurveyPacket* NewDefaultPacket();
     void ConvertForSecondary();
     // After a refused write: drops the pending change so that the record set stays usable.
     void CancelPendingWrite();
@@ -133,6 +137,9 @@ protected:
     KodrinDatabase* database_ = nullptr;
     std::int32_t eventsSuppressed_ = 1;
     const tSurveyPacketDefn* definition_ = nullptr;
+    std::unique_ptr<tSurveyPacket> defaultPacket_;   // NewDefaultPacket's, of definition_
+    const tSurveyPacketDefn* defaultsOf_ = nullptr;   // the definition defaultPacket_ was made for
+    int defaultsColumns_ = -1;                        // and its columns then
     long viewID_ = 0;
     std::int32_t secondaryActive_ = 0;
     std::int32_t coordinateTable_ = 0;

@@ -25,7 +25,7 @@ void tRSBase::PublishCRUDEvent(tCRUDEvents kind)
         id = ado->RecordID(*currentBinding_);
     tCRUDEvent event(kind, viewID_, id);
     if ((kind == eBeforeEdit || kind == eBeforeDelete) && definition_ && ado) {
-        tSurveyPacket* packet = definition_->Generate();
+        tSurveyPacket* packet = NewDefaultPacket();
         ado->RowToPacket(*currentBinding_, *packet);
         event.SetPacket(packet);
     }

@@ -413,6 +413,7 @@ struct RecordsetData {
     EditModeEnum editMode = adEditNone;
     std::vector<Cell> editCells;
     std::vector<bool> editSet;
+    std::vector<long> editSetList;   // Update's list of the fields set, kept for its buffer
 
     RecordsetData() = default;
     RecordsetData(const RecordsetData&) = delete;

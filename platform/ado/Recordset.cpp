@@ -1202,7 +1202,8 @@ void Recordset::Update() {
     RecordsetData& d = *d_;
     if (d.editMode == adEditNone) return;
     ConnectionData& c = *d.conn;
-    std::vector<long> set;
+    std::vector<long>& set = d.editSetList;
+    set.clear();
     for (size_t f = 0; f < d.fields.size(); ++f)
         if (d.editSet[f]) set.push_back(static_cast<long>(f));
     if (d.editMode == adEditAdd) {
@@ -1572,6 +1573,17 @@ Field Fields::Item(const std::string& name) const {
     return Field(rs_, i);
 }
 
+namespace {
+// The value a field reads: the one set by the edit in progress, else the current row's (a new row's
+// fields not set read as nulls). An edit of a row began at the current row, which it keeps: every
+// move and deletion ends the edit first.
+inline const Cell& fieldCell(const RecordsetData& rs, long index) {
+    if (rs.editMode == adEditNone) return rs.Current().cells[index];
+    if (rs.editMode == adEditAdd || rs.editSet[index]) return rs.editCells[index];
+    return rs.rows[rs.order[rs.pos]].cells[index];
+}
+}
+
 std::string Field::Name() const { return rs_->fields[index_].name; }
 DataTypeEnum Field::Type() const { return rs_->fields[index_].type; }
 long Field::DefinedSize() const { return rs_->fields[index_].definedSize; }
@@ -1580,9 +1592,7 @@ std::string Field::BaseTableName() const { return rs_->fields[index_].baseTable;
 std::string Field::BaseColumnName() const { return rs_->fields[index_].baseColumn; }
 
 long Field::ActualSize() const {
-    const Cell* c = nullptr;
-    if (rs_->editMode != adEditNone) c = &rs_->editCells[index_];
-    else c = &rs_->Current().cells[index_];
+    const Cell* c = &fieldCell(*rs_, index_);
     switch (c->kind) {
     case Cell::Null: return 0;
     case Cell::Text:
@@ -1593,8 +1603,7 @@ long Field::ActualSize() const {
 
 _variant_t Field::Value() const {
     rs_->RequireOpen();
-    if (rs_->editMode != adEditNone) return CellToVariant(rs_->editCells[index_], rs_->fields[index_]);
-    return CellToVariant(rs_->Current().cells[index_], rs_->fields[index_]);
+    return CellToVariant(fieldCell(*rs_, index_), rs_->fields[index_]);
 }
 
 _variant_t Field::OriginalValue() const {
@@ -1628,8 +1637,10 @@ void fieldStore(RecordsetData& rs, long index, Cell&& c) {
             _com_issue_error(AdoResult(adErrDataConversion), ("The text is too long for field '" + f.name + "'").c_str(), "ado");
     }
     if (rs.editMode == adEditNone) {
-        const RowCells& current = rs.Current().cells;
-        rs.editCells.assign(current.begin(), current.end());
+        // The row's values are not copied: a field not set reads the current row's (which an edit
+        // in progress keeps current: every move ends the edit first).
+        rs.Current();
+        rs.editCells.assign(rs.fields.size(), Cell());
         rs.editSet.assign(rs.fields.size(), false);
         rs.editMode = adEditInProgress;
     }
@@ -1637,9 +1648,6 @@ void fieldStore(RecordsetData& rs, long index, Cell&& c) {
     rs.editSet[index] = true;
 }
 
-const Cell& fieldCell(const RecordsetData& rs, long index) {
-    return rs.editMode != adEditNone ? rs.editCells[index] : rs.Current().cells[index];
-}
 
 bool fieldAscii(std::string_view s) {
     for (unsigned char ch : s)
