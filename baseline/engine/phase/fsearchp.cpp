@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -54,6 +55,8 @@ void fsearch_attach_block(CandidateSearch* search, std::uint16_t f, std::uint16_
         a->storage = 1;
         *holders[k] = a;
     }
+    std::memset(elements, 0, (m + FSEARCH_CANDIDATES * (std::size_t(m) + std::max<std::uint16_t>(search->n, 1))) *
+                                 sizeof(double));
     search->work = elements;
     elements += m;
     const std::uint16_t n = std::max<std::uint16_t>(search->n, 1);
@@ -81,15 +84,17 @@ CandidateSearch* fsearch_init(std::int16_t count, SearchEntry* table, EngineMatr
         trace_error(kFsearchpModule, __LINE__);
         return nullptr;
     }
-    // The search, its matrices, the work vector and the candidates' vectors in one zeroed block.
+    // The search, its matrices, the work vector and the candidates' vectors in one block. The
+    // matrices' elements are all written before they are read; the rest starts at zero.
     const std::uint16_t rows = P->rows;
     const std::uint16_t entries = static_cast<std::uint16_t>(count);
     const std::uint16_t f = std::max<std::uint16_t>(std::max(rows, entries), 12);
-    auto* search = static_cast<CandidateSearch*>(std::calloc(1, fsearch_block_bytes(f, entries, rows)));
+    auto* search = static_cast<CandidateSearch*>(std::malloc(fsearch_block_bytes(f, entries, rows)));
     if (!search) {
         trace_error(kFsearchpModule, __LINE__);
         return nullptr;
     }
+    std::memset(static_cast<void*>(search), 0, sizeof(CandidateSearch));
     search->n = P->rows;
     search->entry_count = count;
     search->table = table;
