@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -349,15 +350,17 @@ std::int16_t fsearch_enumerate(CandidateSearch* s, std::int16_t depth)
     const std::int16_t count = std::max<std::int16_t>(s->entry_count, 0);
     const std::function<std::int64_t()>* clock = fsearch_clock() ? &fsearch_clock() : nullptr;
     std::vector<FsearchLevel> levels;
-    std::vector<double> scratch;  // the couplings, the sums and the values, one after another
+    // The couplings, the sums and the values, one after another: every element is written before
+    // it is read but each depth's first sum, which is zero.
+    std::unique_ptr<double[]> scratch;
     std::vector<FsearchStep> steps;
     double* values = nullptr;
     bool sumAll = false;
     if (depth >= 0 && depth < count) {
         const std::size_t n = static_cast<std::size_t>(count);
         const double* const* U = s->U->row;
-        scratch.assign(n * n + n * (n + 1) + n, 0.0);
-        double* const coupling = scratch.data();
+        scratch.reset(new double[n * n + n * (n + 1) + n]);
+        double* const coupling = scratch.get();
         double* const sums = coupling + n * n;
         values = sums + n * (n + 1);
         levels.assign(n, FsearchLevel{});
@@ -390,6 +393,7 @@ std::int16_t fsearch_enumerate(CandidateSearch* s, std::int16_t depth)
             }
             L.end = steps.data() + steps.size();
             L.sums = sums + t * (n + 1);
+            L.sums[0] = 0.0;
             L.coupling = coupling + t * n;
             L.column = e.column;
             L.rising = fsearch_sign(diag) * fsearch_sign(e.cycle_length);
