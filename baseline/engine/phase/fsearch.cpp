@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -42,14 +43,27 @@ double fsearch_round_half_away(double v)
     return v < 0.0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
 }
 
-// Grows a work matrix so that it holds at least rows x columns.
-bool fsearch_fit(EngineMatrix* m, std::uint16_t rows, std::uint16_t columns)
+// Grows a work matrix of the search so that it holds at least rows x columns; one still in the
+// search's block is replaced by a copy of its own.
+bool fsearch_fit(CandidateSearch* s, EngineMatrix** held, std::uint16_t rows, std::uint16_t columns)
 {
+    EngineMatrix* m = *held;
     const std::uint16_t extraRows = rows > m->row_capacity ? rows - m->row_capacity : 0;
     const std::uint16_t extraColumns = columns > m->column_capacity ? columns - m->column_capacity : 0;
     if (extraRows == 0 && extraColumns == 0)
         return true;
-    return mrealloc(m, extraRows, extraColumns) == 0;
+    if (!fsearch_in_block(s, m))
+        return mrealloc(m, extraRows, extraColumns) == 0;
+    EngineMatrix* grown = nullptr;
+    if (mmalloc(static_cast<std::uint16_t>(m->row_capacity + extraRows),
+                static_cast<std::uint16_t>(m->column_capacity + extraColumns), 1, &grown) != 0)
+        return false;
+    for (std::uint16_t i = 0; i < m->row_capacity; ++i)
+        std::memcpy(grown->row[i], m->row[i], m->column_capacity * sizeof(double));
+    grown->rows = m->rows;
+    grown->columns = m->columns;
+    *held = grown;
+    return true;
 }
 
 }  // namespace
@@ -108,7 +122,7 @@ CandidateSearch* fsearch_run(std::int16_t count, SearchEntry* table, EngineMatri
     // Row by row, the terms of every sum added in the order of i, with the row of P gathered
     // and Qa^-1 read by rows; four sums at a time in registers where the processor has pairs.
     EngineMatrix* K = s->K;
-    std::vector<double> gathered(m);
+    double* const gathered = s->W->row[0];  // the work rows are free until an epoch is validated
     for (std::uint16_t r = 0; r < n; ++r) {
         for (std::uint16_t i = 0; i < m; ++i)
             gathered[i] = P->row[r][table[i].param_index];
@@ -336,15 +350,17 @@ std::int16_t fsearch_enumerate(CandidateSearch* s, std::int16_t depth)
     const std::int16_t count = std::max<std::int16_t>(s->entry_count, 0);
     const std::function<std::int64_t()>* clock = fsearch_clock() ? &fsearch_clock() : nullptr;
     std::vector<FsearchLevel> levels;
-    std::vector<double> scratch;  // the couplings, the sums and the values, one after another
+    // The couplings, the sums and the values, one after another: every element is written before
+    // it is read but each depth's first sum, which is zero.
+    std::unique_ptr<double[]> scratch;
     std::vector<FsearchStep> steps;
     double* values = nullptr;
     bool sumAll = false;
     if (depth >= 0 && depth < count) {
         const std::size_t n = static_cast<std::size_t>(count);
         const double* const* U = s->U->row;
-        scratch.assign(n * n + n * (n + 1) + n, 0.0);
-        double* const coupling = scratch.data();
+        scratch.reset(new double[n * n + n * (n + 1) + n]);
+        double* const coupling = scratch.get();
         double* const sums = coupling + n * n;
         values = sums + n * (n + 1);
         levels.assign(n, FsearchLevel{});
@@ -377,6 +393,7 @@ std::int16_t fsearch_enumerate(CandidateSearch* s, std::int16_t depth)
             }
             L.end = steps.data() + steps.size();
             L.sums = sums + t * (n + 1);
+            L.sums[0] = 0.0;
             L.coupling = coupling + t * n;
             L.column = e.column;
             L.rising = fsearch_sign(diag) * fsearch_sign(e.cycle_length);
@@ -440,7 +457,7 @@ std::int16_t fsearch_statistics(CandidateSearch* s, double varianceFactor, std::
     log_printf(10, "\nCandidate rejection statistics (> 99%% rejected) ");
     log_printf(10, "\n #     Statistic  Flag   Probability           DOF1         DOF2       LAMBDA");
     log_printf(10, "\n-----------------------------------------------------------------------------\n");
-    std::vector<double> v(m);
+    double* const v = s->W->row[0];  // a work row (at least m long), free until an epoch is validated
     for (std::uint16_t p = 0; p < s->count; ++p) {
         AmbCandidate& c = s->candidates[p];
         if (flag == 0) {
@@ -483,7 +500,7 @@ std::int16_t fsearch_validate_epoch(CandidateSearch* s, EngineMatrix* P, EngineM
     const std::uint16_t nc = std::min<std::uint16_t>(n, Aw->columns);
     // The work rows hold vectors of both lengths and the gains one row per observation row.
     const std::uint16_t width = std::max(n, o);
-    if (!fsearch_fit(s->W, 5, width) || !fsearch_fit(s->K, o, n)) {
+    if (!fsearch_fit(s, &s->W, 5, width) || !fsearch_fit(s, &s->K, o, n)) {
         trace_error(kFsearchModule, __LINE__);
         return -1;
     }

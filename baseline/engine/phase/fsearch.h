@@ -61,6 +61,10 @@ struct CandidateSearch {
     std::int32_t validation_observations;
 };
 
+// Whether one of the search's matrices is still the one allocated with it (a work matrix grown
+// for a larger epoch is allocated on its own and freed by fsearch_free).
+bool fsearch_in_block(CandidateSearch* search, const EngineMatrix* matrix);
+
 CandidateSearch* fsearch_init(std::int16_t count, SearchEntry* table, EngineMatrix* x, EngineMatrix* P,
                               double covarianceScale, double varianceFactor);
 // The search with its candidates, or null when it was cancelled (cancelled set), reached the time

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -18,7 +19,63 @@ double fsearchp_round_half_away(double v)
     return v < 0.0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
 }
 
+
+// The block behind the search: the four matrices' records, their row pointers, then the
+// elements (W and K f x f, Qa^-1 and U m x m), the work vector and each candidate's two vectors.
+std::size_t fsearch_block_bytes(std::uint16_t f, std::uint16_t m, std::uint16_t n)
+{
+    const std::size_t pointers = 2 * std::size_t(f) + 2 * std::size_t(m);
+    const std::size_t elements = 2 * std::size_t(f) * f + 2 * std::size_t(m) * m + m +
+                                 FSEARCH_CANDIDATES * (std::size_t(m) + std::max<std::uint16_t>(n, 1));
+    return sizeof(CandidateSearch) + 4 * sizeof(EngineMatrix) + pointers * sizeof(double*) +
+           elements * sizeof(double);
+}
+
+EngineMatrix* fsearch_block_matrices(CandidateSearch* search)
+{
+    return reinterpret_cast<EngineMatrix*>(reinterpret_cast<char*>(search) + sizeof(CandidateSearch));
+}
+
+void fsearch_attach_block(CandidateSearch* search, std::uint16_t f, std::uint16_t m)
+{
+    EngineMatrix* matrices = fsearch_block_matrices(search);
+    auto** pointers = reinterpret_cast<double**>(matrices + 4);
+    auto* elements = reinterpret_cast<double*>(pointers + 2 * std::size_t(f) + 2 * std::size_t(m));
+    const std::uint16_t sizes[4] = {f, f, m, m};
+    EngineMatrix** holders[4] = {&search->W, &search->K, &search->Qa_inv, &search->U};
+    for (int k = 0; k < 4; ++k) {
+        EngineMatrix* a = &matrices[k];
+        const std::uint16_t size = sizes[k];
+        a->row = pointers;
+        for (std::uint16_t i = 0; i < size; ++i, elements += size)
+            pointers[i] = elements;
+        pointers += size;
+        a->row_capacity = a->rows = size;
+        a->column_capacity = a->columns = size;
+        a->storage = 1;
+        *holders[k] = a;
+    }
+    std::memset(elements, 0, (m + FSEARCH_CANDIDATES * (std::size_t(m) + std::max<std::uint16_t>(search->n, 1))) *
+                                 sizeof(double));
+    search->work = elements;
+    elements += m;
+    const std::uint16_t n = std::max<std::uint16_t>(search->n, 1);
+    for (AmbCandidate& cand : search->candidates) {
+        cand.variance = 1e99;
+        cand.ambiguity = elements;
+        elements += m;
+        cand.correction = elements;
+        elements += n;
+    }
+}
+
 }  // namespace
+
+bool fsearch_in_block(CandidateSearch* search, const EngineMatrix* matrix)
+{
+    const EngineMatrix* matrices = fsearch_block_matrices(search);
+    return matrix >= matrices && matrix < matrices + 4;
+}
 
 CandidateSearch* fsearch_init(std::int16_t count, SearchEntry* table, EngineMatrix* x, EngineMatrix* P,
                               double covarianceScale, double varianceFactor)
@@ -27,11 +84,17 @@ CandidateSearch* fsearch_init(std::int16_t count, SearchEntry* table, EngineMatr
         trace_error(kFsearchpModule, __LINE__);
         return nullptr;
     }
-    auto* search = static_cast<CandidateSearch*>(std::calloc(1, sizeof(CandidateSearch)));
+    // The search, its matrices, the work vector and the candidates' vectors in one block. The
+    // matrices' elements are all written before they are read; the rest starts at zero.
+    const std::uint16_t rows = P->rows;
+    const std::uint16_t entries = static_cast<std::uint16_t>(count);
+    const std::uint16_t f = std::max<std::uint16_t>(std::max(rows, entries), 12);
+    auto* search = static_cast<CandidateSearch*>(std::malloc(fsearch_block_bytes(f, entries, rows)));
     if (!search) {
         trace_error(kFsearchpModule, __LINE__);
         return nullptr;
     }
+    std::memset(static_cast<void*>(search), 0, sizeof(CandidateSearch));
     search->n = P->rows;
     search->entry_count = count;
     search->table = table;
@@ -69,24 +132,7 @@ CandidateSearch* fsearch_init(std::int16_t count, SearchEntry* table, EngineMatr
     }
     log_printf(10, "\nTotal possible ambiguity combinations %10.0lf\n", combinations);
 
-    const std::uint16_t m = search->m;
-    const std::uint16_t f = std::max<std::uint16_t>(std::max<std::uint16_t>(search->n, m), 12);
-    bool ok = mmalloc(f, f, 1, &search->W) == 0 && mmalloc(f, f, 1, &search->K) == 0 &&
-              mmalloc(m, m, 2, &search->Qa_inv) == 0 && mmalloc(m, m, 1, &search->U) == 0;
-    search->work = ok ? static_cast<double*>(std::calloc(m, sizeof(double))) : nullptr;
-    ok = ok && search->work;
-    for (int c = 0; ok && c < FSEARCH_CANDIDATES; ++c) {
-        AmbCandidate& cand = search->candidates[c];
-        cand.variance = 1e99;
-        cand.ambiguity = static_cast<double*>(std::calloc(m, sizeof(double)));
-        cand.correction = static_cast<double*>(std::calloc(std::max<std::uint16_t>(search->n, 1), sizeof(double)));
-        ok = cand.ambiguity && cand.correction;
-    }
-    if (!ok) {
-        trace_error(kFsearchpModule, __LINE__);
-        fsearch_free(search);
-        return nullptr;
-    }
+    fsearch_attach_block(search, f, search->m);
     return search;
 }
 
@@ -94,15 +140,10 @@ std::int16_t fsearch_free(CandidateSearch* search)
 {
     if (!search)
         return 0;
-    mfree(&search->W);
-    mfree(&search->K);
-    mfree(&search->Qa_inv);
-    mfree(&search->U);
-    std::free(search->work);
-    for (AmbCandidate& c : search->candidates) {
-        std::free(c.ambiguity);
-        std::free(c.correction);
-    }
+    // The matrices of the block go with it; one grown beyond it was allocated on its own.
+    for (EngineMatrix** held : {&search->W, &search->K, &search->Qa_inv, &search->U})
+        if (*held && !fsearch_in_block(search, *held))
+            mfree(held);
     std::free(search);
     return 0;
 }
