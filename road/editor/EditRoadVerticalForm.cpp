@@ -4,6 +4,7 @@
 #include "road/editor/YesNoAllBox.h"
 #include "road/editor/VIPFields.h"
 #include "road/editor/VertCurve.h"
+#include "road/roaddata/LongSectionDrawing.h"
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
@@ -67,15 +68,6 @@ int VIPAtPosition(int entry, int pos)
     return k;
 }
 
-// An empty VIP of the entry, as the place of a missing neighbour.
-VertIPRecord EmptyVIP(int entry)
-{
-    VertIPRecord v{};
-    v.curveType = 3;
-    VIPSet<std::uint8_t>(v, vipfield::Kind, 1);
-    VIPSet<std::int16_t>(v, vipfield::Alignment, static_cast<std::int16_t>(entry));
-    return v;
-}
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "road/editor/RoadPoints.h"
 #include "road/editor/VIPFields.h"
 #include "road/editor/VertCurve.h"
+#include "road/roaddata/LongSectionDrawing.h"
 #include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadModel.h"
 #include "road/shell/units/PagedArray.h"
@@ -65,15 +66,6 @@ std::vector<int> Run(int first, int last)
     return out;
 }
 
-VertIPRecord Boundary(int entry)
-{
-    VertIPRecord v{};
-    v.curveType = 3;
-    VIPSet<std::uint8_t>(v, vipfield::Kind, 1);
-    VIPSet<std::int16_t>(v, vipfield::Alignment, static_cast<std::int16_t>(entry));
-    return v;
-}
-
 // The grades of a stored VIP from its neighbours and, with both, its curve with its present
 // settings; a curve that cannot be made becomes none.
 void RecomputeShifted(int entry, int n)
@@ -81,7 +73,7 @@ void RecomputeShifted(int entry, int n)
     if (n == 0) return;
     VertIPRecord v = ShiftRead(n);
     const int p = VIPGet<std::int16_t>(v, vipfield::Previous), q = VIPGet<std::int16_t>(v, vipfield::Next);
-    const VertIPRecord pv = p != 0 ? ShiftRead(p) : Boundary(entry), nv = q != 0 ? ShiftRead(q) : Boundary(entry);
+    const VertIPRecord pv = p != 0 ? ShiftRead(p) : EmptyVIP(entry), nv = q != 0 ? ShiftRead(q) : EmptyVIP(entry);
     ComputeVIPGrades(pv, v, nv, false, q != 0, p != 0);
     if (p != 0 && q != 0) {
         VertIPRecord tried = v;

@@ -196,15 +196,6 @@ void WriteVIP(int n, const VertIPRecord& v)
     if (ValidVIP(n)) TableRecordPut(RoadModel().alignmentTable, n, &v);
 }
 
-// The place of a missing neighbour.
-VertIPRecord EmptyVIP(int string)
-{
-    VertIPRecord v{};
-    v.curveType = 3;
-    SetVIPField<std::uint8_t>(v, vipdraw::Kind, 1);
-    SetVIPField<std::int16_t>(v, vipdraw::Alignment, static_cast<std::int16_t>(string));
-    return v;
-}
 
 // The reset curve: no curve, its points at the VIP.
 void ResetCurve(VertIPRecord& v)
@@ -257,6 +248,15 @@ std::vector<int> VIPChainNumbers(int string)
 }
 
 }  // namespace
+
+VertIPRecord EmptyVIP(int string)
+{
+    VertIPRecord v{};
+    v.curveType = 3;
+    SetVIPField<std::uint8_t>(v, vipdraw::Kind, 1);
+    SetVIPField<std::int16_t>(v, vipdraw::Alignment, static_cast<std::int16_t>(string));
+    return v;
+}
 
 void SelectVerticalString(int string)
 {

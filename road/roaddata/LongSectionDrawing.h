@@ -15,6 +15,8 @@ int VIPNext(const VertIPRecord& vip);
 int VIPPrevious(const VertIPRecord& vip);
 bool VIPHasGradeIn(const VertIPRecord& vip);
 bool VIPHasGradeOut(const VertIPRecord& vip);
+// An empty VIP of the string (no curve, kind 1), the place of a missing neighbour.
+VertIPRecord EmptyVIP(int string);
 
 // Element numbers of the cad points of a VIP (the high half of their keys); a curve point holds the
 // negated id of the point before it instead.
