@@ -205,18 +205,32 @@ void ShowSuperEntityInfo(TDQM& model, int kind, std::int32_t id, double x)
     }
 }
 
+namespace {
+
+// Reads the point for a listing: "missing" when it cannot be read; with a label, the label (and the
+// point's name when named) as a heading and the point's rows indented under it.
+bool BeginSuperPointListing(TDQM& model, const std::string& label, std::int32_t pointId, bool named,
+                            TPointRecord& p, std::string& indent)
+{
+    if (!ReadSuperPoint(model, pointId, p)) {
+        ShowPropertyName(Missing());
+        return false;
+    }
+    indent.clear();
+    if (!label.empty()) {
+        ShowPropertyName(named ? label + " " + SuperPointName(p) : label);
+        indent = " ";
+    }
+    return true;
+}
+
+}  // namespace
+
 void ShowSuperPointInfo(TDQM& model, const std::string& label, std::int32_t pointId)
 {
     TPointRecord p;
-    if (!ReadSuperPoint(model, pointId, p)) {
-        ShowPropertyName(Missing());
-        return;
-    }
     std::string indent;
-    if (!label.empty()) {
-        ShowPropertyName(label + " " + SuperPointName(p));
-        indent = " ";
-    }
+    if (!BeginSuperPointListing(model, label, pointId, true, p, indent)) return;
     const TDQMModelConfiguration* c = model.Configuration();
     const int stationSlot = c ? c->XKind : 3, valueSlot = c ? c->YKind : 2;
     const double station = p.Coords[stationSlot], value = p.Coords[valueSlot];
@@ -248,15 +262,8 @@ void ShowSuperTextInfo(const TTextRecord& text)
 void ShowSuperPointCoordinates(TDQM& model, const std::string& label, std::int32_t pointId)
 {
     TPointRecord p;
-    if (!ReadSuperPoint(model, pointId, p)) {
-        ShowPropertyName(Missing());
-        return;
-    }
     std::string indent;
-    if (!label.empty()) {
-        ShowPropertyName(label);
-        indent = " ";
-    }
+    if (!BeginSuperPointListing(model, label, pointId, false, p, indent)) return;
     const double e = p.Coords[0], n = p.Coords[1];
     const std::pair<unsigned, double> east{TextEast, e}, north{TextNorth, n};
     for (const auto& [name, v] : GetEastBeforeNorth() ? std::array{east, north} : std::array{north, east})
