@@ -3,6 +3,7 @@
 
 #include "road/display/mapctrls.h"
 #include "road/editor/EditRoadVerticalForm.h"
+#include "road/editor/RoadCursor.h"
 #include "road/editor/RoadEditor.h"
 #include "road/editor/StationMarks.h"
 #include "road/roaddata/RoadGeometry.h"
@@ -42,6 +43,9 @@ TLSDQMDisplayForm* OpenLongSectionWindow(const std::string& caption)
         g_lsWindow->Show();
         // Its Close greyed (the making of a window sets it from the manager's lock).
         g_lsWindow->SystemCloseEnabled = false;
+        // A road drawn before the window opened: its layers shown and the view on it.
+        ShowLongSectionLayers();
+        FitLongSectionWindow();
     }
     return g_lsWindow;
 }

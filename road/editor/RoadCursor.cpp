@@ -1,6 +1,7 @@
 #include "road/editor/RoadCursor.h"
 
 #include "road/display/DQM.h"
+#include "road/display/ViewManager.h"
 #include "road/display/DQMModels.h"
 #include "road/display/LayerManager.h"
 #include "road/display/QuadTree.h"
@@ -246,6 +247,44 @@ void InstallRoadCursorSeams()
     if (!s.SetLongSectionExtents) s.SetLongSectionExtents = SetLongSectionDefaultExtents;
 }
 
+void ShowLongSectionLayers()
+{
+    const TRoadEditState& st = RoadEditState();
+    if (TDQM* ls = ProgramModels().LongSection) {
+        TLayerManager& layers = *ls->FLayerManager;
+        // Layers 8242, 8979, 2739, 8310 and 3120 with their show switches.
+        const int order[5] = {1, 4, 3, 2, 5};
+        const int switchOf[5] = {0, 3, 2, 1, 4};
+        layers.HideLayer(st.layerNames[3], false);
+        for (int k = 0; k < 5; ++k) {
+            const std::string& name = st.layerNames[static_cast<std::size_t>(order[k])];
+            if (st.longSectionSwitches[switchOf[k]])
+                layers.ShowLayer(name, false);
+            else
+                layers.HideLayer(name, false);
+        }
+        layers.SetCurrentLayer(st.layerNames[1], true);
+        for (int k = 1; k < 5; ++k) layers.SetCurrentLayer(st.layerNames[static_cast<std::size_t>(order[k])], false);
+    }
+}
+
+void FitLongSectionWindow()
+{
+    TLSDQMDisplayForm* w = LongSectionWindow();
+    if (!w || !w->MapSurface || !w->Model()) return;
+    const double* e = RoadEditState().longSectionExtents;
+    if (LongSectionExtentsSet() && e[2] > e[0] && e[3] > e[1]) {
+        w->MapSurface->SetWindow(e[0], e[1], e[2], e[3], 0);
+        w->Refresh();
+        return;
+    }
+    // No window set for the road: the window shows all that is drawn in the long section.
+    TDQM& model = *w->Model();
+    if (!model.FViewManager) return;
+    model.SetCurrentView(w->View());
+    model.FViewManager->ZoomExtents(true, true);
+}
+
 void SwitchAlignmentMode(int mode)
 {
     TRoadCursor& c = RoadCursor();
@@ -264,22 +303,7 @@ void SwitchAlignmentMode(int mode)
         w->Refresh();
     }
     c.horizontalEntry = c.entry;
-    if (TDQM* ls = ProgramModels().LongSection) {
-        TLayerManager& layers = *ls->FLayerManager;
-        // Layers 8242, 8979, 2739, 8310 and 3120 with their show switches.
-        const int order[5] = {1, 4, 3, 2, 5};
-        const int switchOf[5] = {0, 3, 2, 1, 4};
-        layers.HideLayer(st.layerNames[3], false);
-        for (int k = 0; k < 5; ++k) {
-            const std::string& name = st.layerNames[static_cast<std::size_t>(order[k])];
-            if (st.longSectionSwitches[switchOf[k]])
-                layers.ShowLayer(name, false);
-            else
-                layers.HideLayer(name, false);
-        }
-        layers.SetCurrentLayer(st.layerNames[1], true);
-        for (int k = 1; k < 5; ++k) layers.SetCurrentLayer(st.layerNames[static_cast<std::size_t>(order[k])], false);
-    }
+    ShowLongSectionLayers();
     st.verticalMode = true;
     SelectRoad(c.verticalEntry);
 }

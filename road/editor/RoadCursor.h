@@ -57,6 +57,12 @@ void ShowEndStation();
 // its five layers shown by the road's switches with layer 8242 the
 // first current one, the vertical entry selected).
 void SwitchAlignmentMode(int mode);
+// The long section's five layers shown or hidden by the road's switches, layer 8242 the first
+// current one.
+void ShowLongSectionLayers();
+// The long section window's view: the road's long-section window when one is set, else all that
+// is drawn in the long section.
+void FitLongSectionWindow();
 // The long section's default extents (first and last station, lowest and highest level): whether
 // they are set for the open road, and setting them (the long-section model's extents widened to
 // hold them, so that a zoom to the extents shows the whole road).

@@ -16,6 +16,7 @@
 #include "road/display/DisplayForms.h"
 #include "road/display/EntityManager.h"
 #include "road/display/MarkManager.h"
+#include "road/display/ViewManager.h"
 #include "road/editor/PlanMarks.h"
 #include "road/editor/RoadPoints.h"
 #include "road/roaddata/RoadAlignment.h"
@@ -113,6 +114,13 @@ protected:
         InstallRoadDrawingSeams();
         editor_test::OpenSmallRoad(1, "Main", 500);
         RoadEditState().currentEntry = 0;
+    }
+    void TearDown() override
+    {
+        CloseLongSectionWindow();
+        delete DisplayManager();
+        SetDisplayManager(nullptr);
+        EditorProjectTest::TearDown();
     }
     int Lines() { return LongSection().FEntityManager->Count(ekLine); }
     int Points() { return static_cast<int>(RoadDataSeams().SectionCadPoints().size()); }
@@ -234,6 +242,61 @@ TEST_F(LSDrawing, HorizontalCurveMarkersStandAtTheCurvesEndsAtTheDesignHeight)
         EXPECT_EQ(marks[k][2], expected[k][2]) << k;
     }
     RoadEditState().verticalMode = false;
+}
+
+}  // namespace
+
+namespace {
+
+// A road opened before its long section window exists: the window, opened by the vertical editor,
+// shows the road's profile, and its Extents finds it.
+TEST_F(LSDrawing, AWindowOpenedAfterTheRoadShowsItsProfile)
+{
+    TAlignmentEntry& c = RoadModel().verticalChains[0];
+    for (const auto& [s, h] : {std::pair{0.0, 50.0}, std::pair{300.0, 53.0}}) {
+        c.current = c.last;
+        c.next = 0;
+        ASSERT_TRUE(InsertVIPAtStation(s, h));
+    }
+    std::vector<int> ids;
+    for (int n = c.first; n != 0 && ids.size() < 10;) {
+        ids.push_back(n);
+        VertIPRecord v{};
+        PagedArrayGet(RoadModel().alignmentTable, n, &v);
+        n = VIPGet<std::int16_t>(v, vipfield::Next);
+    }
+    ASSERT_EQ(ids.size(), 2u);
+    VertIPRecord a{}, b{};
+    PagedArrayGet(RoadModel().alignmentTable, ids[0], &a);
+    PagedArrayGet(RoadModel().alignmentTable, ids[1], &b);
+    ComputeVIPGrades(VertIPRecord{}, a, b, true, true, false);
+    ComputeVIPGrades(a, b, VertIPRecord{}, true, false, true);
+    PagedArrayPut(RoadModel().alignmentTable, ids[0], &a);
+    PagedArrayPut(RoadModel().alignmentTable, ids[1], &b);
+    // The opened road is drawn while no long section window is open.
+    ASSERT_TRUE(RoadDataSeams().ShowOpenedRoad);
+    RoadDataSeams().ShowOpenedRoad(1, 0);
+    ASSERT_EQ(Points(), 2);
+    EditVerticalHooks().OpenLongSection("Long Section");
+    TLSDQMDisplayForm* w = LongSectionWindow();
+    ASSERT_NE(w, nullptr);
+    const double offset = AddStationOffset(0, 0);
+    auto covers = [&](const char* when) {
+        const TMapSurface& m = *w->MapSurface;
+        EXPECT_LE(m.OriginX, offset + 0.001) << when;
+        EXPECT_GE(m.LimitX, offset + 299.999) << when;
+        EXPECT_LE(m.OriginY, 50.001) << when;
+        EXPECT_GE(m.LimitY, 52.999) << when;
+        // Not a window of the whole world either: the profile fills a fair part of it.
+        EXPECT_LT(m.LimitX - m.OriginX, 3000) << when;
+        EXPECT_LT(m.LimitY - m.OriginY, 300) << when;
+    };
+    covers("opened");
+    // The window moved away, Extents brings the profile back.
+    w->MapSurface->SetWindow(-5, -5, 5, 5, 0);
+    w->Model()->SetCurrentView(w->View());
+    w->Model()->FViewManager->ZoomExtents(true, true);
+    covers("extents");
 }
 
 }  // namespace

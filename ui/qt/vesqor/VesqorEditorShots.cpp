@@ -426,6 +426,8 @@ void VerticalLongSectionShot()
             window->Show();
             window->SetBounds(20, 20, 620, 420);
             Settle();
+            // The window as it opened: fitted to the drawn profile.
+            GrabBeside(uiqt::vclFormWidget(*window), uiqt::vclFormWidget(editor), "editroad-vertical-ls-opened");
             ls.SetCurrentView(window->View());
             window->MapSurface->PushView();
             ls.FViewManager->SetViewWindow(true, true, -20, 94, 720, 110);
