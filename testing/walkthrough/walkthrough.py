@@ -3425,9 +3425,9 @@ def import_a_road_from_a_tdf_file(walk):
     chosen TDF file (a straight road of 300 m with a profile and one template) becomes a new road
     of the project, opened: its definition file is written in the road data folder and the plan
     shows its alignment. Any message the import shows (the opened road has no natural
-    cross-sections yet) is answered with Enter and named in the log; Alt+F4 on the road link, with
-    No to a question. The pictures: the Import dialog with the entry selected and the plan with the
-    imported road."""
+    cross-sections yet) is answered with Enter and named in the log; Road > Vertical shows its profile
+    in the Long Section window; Alt+F4 on the road link, with No to a question. The pictures: the
+    Import dialog with the entry selected, the plan with the imported road and its long section."""
     path = os.path.join(walk.work, "walk_road.tdf")
     shutil.copyfile(os.path.join(DATA, "walk_road.tdf"), path)
     link = start_the_road_link(walk)
@@ -3491,6 +3491,33 @@ def import_a_road_from_a_tdf_file(walk):
     answer_messages(2)
     if answered:
         walk.note("the TDF import showed: " + ", ".join(answered))
+    # Road > Vertical on the imported road opens the Long Section window with the road's profile
+    # (a red grade line on black) beside the "Vertical Profile" dialog; Close.
+    info = walk.run(["xwininfo", "-id", link])
+    lx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    ly = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    walk.key(link, "alt+r")
+    walk.run(["xdotool", "key", "v"], check=True)
+    vertical = walk.window("^Vertical Profile$", 20)
+    dx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", walk.run(["xwininfo", "-id", vertical])).group(1))
+
+    def profile_pixels():
+        width, height, raw = walk.pixels(walk.screenshot("vesqor-import-tdf-long-section.png"))
+        red = 0
+        # Below the plan window's top edge and right of its left edge, where the long section
+        # window lies over it, and left of the dialog.
+        for y in range(max(ly + 100, 0), min(ly + 480, height)):
+            row = y * width * 3
+            for x in range(max(lx + 40, 0), min(dx - 5, width)):
+                i = row + x * 3
+                if raw[i] > 150 and raw[i + 1] < 90 and raw[i + 2] < 90:
+                    red += 1
+        return red
+
+    red = walk.until(profile_pixels, 20, "the Long Section window shows no profile of the imported road")
+    walk.note("the long section drew the imported road's profile in %d red pixels" % red)
+    walk.key(vertical, "alt+c")
+    walk.gone(vertical, 20, "the Vertical Profile dialog (Close)")
     before = visible()
     walk.key(link, "alt+F4")
     time.sleep(1.0)
