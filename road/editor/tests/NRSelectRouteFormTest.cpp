@@ -20,6 +20,7 @@ protected:
     {
         RoadFormsTest::SetUp();
         PagedArrayResetAll();
+        CurrentIPRecords() = TCurrentIPRecords{};
         ASSERT_TRUE(CreateRoadModelTables());
         ResetHorizontalEdit();
         ResetAlignmentBuild();

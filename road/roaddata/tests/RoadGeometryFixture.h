@@ -82,6 +82,7 @@ protected:
     {
         RoadUnitsTest::SetUp();
         PagedArrayResetAll();
+        CurrentIPRecords() = TCurrentIPRecords{};  // no alignment is being edited yet
         ASSERT_TRUE(CreateRoadModelTables());
     }
     void TearDown() override
