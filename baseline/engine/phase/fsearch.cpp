@@ -270,10 +270,16 @@ std::int16_t fsearch_walk(CandidateSearch* s, FsearchLevel* levels, double* valu
             if (sumAll)
                 for (std::int16_t u = 0; u < depth; ++u)
                     values[u] = s->work[levels[u].column];
-            for (; from < depth; ++from)
-                L.sums[from + 1] = L.sums[from] + L.coupling[from] * values[from];
+            // The running sum stays in a register (stored, not read back, term by term).
+            double* const sums = L.sums;
+            const double* const coupling = L.coupling;
+            double running = sums[from];
+            for (; from < depth; ++from) {
+                running = running + coupling[from] * values[from];
+                sums[from + 1] = running;
+            }
             L.fresh = depth;
-            L.sum = L.sums[depth];
+            L.sum = running;
             if (L.linkColumn >= 0)
                 L.linkedOdd =
                     (std::llround(fsearch_round_half_away(s->work[L.linkColumn] / L.linkCycle + L.linkFloat)) & 1) != 0;

@@ -148,6 +148,17 @@ std::vector<long> integers(const Problem& p, const AmbCandidate& c)
     return v;
 }
 
+// A candidate's form v^T Qa^-1 v with the search's own inverse ambiguity covariance.
+double searchForm(const CandidateSearch* search, const AmbCandidate& c)
+{
+    const double* v = c.ambiguity;
+    double form = 0;
+    for (int k = 0; k < search->m; ++k)
+        for (int l = 0; l < search->m; ++l)
+            form += v[k] * search->Qa_inv->row[k][l] * v[l];
+    return form;
+}
+
 // (a - z)^T Q^-1 (a - z) in metres over the ambiguity block, by Cholesky.
 double quadraticForm(const Problem& p, const std::vector<long>& z)
 {
@@ -359,12 +370,7 @@ TEST_F(CandidateSearchTest, BestTwoVectorsEqualRtklibLambda)
             for (int i = 0; i < d; ++i)
                 theirs[i] = std::lround(F[c * d + i]);
             EXPECT_EQ(integers(p, r.search->candidates[c]), theirs) << "trial " << trial << " candidate " << c;
-            // The form of the candidate with the search's inverse ambiguity covariance.
-            const double* v = r.search->candidates[c].ambiguity;
-            double form = 0;
-            for (int k = 0; k < d; ++k)
-                for (int l = 0; l < d; ++l)
-                    form += v[k] * r.search->Qa_inv->row[k][l] * v[l];
+            const double form = searchForm(r.search, r.search->candidates[c]);
             EXPECT_NEAR(form, s[c], 1e-9 * std::max(1.0, s[c])) << trial;
         }
         EXPECT_NEAR(r.search->candidates[0].quadratic_form, s[0], 1e-9 * std::max(1.0, s[0])) << trial;
@@ -424,11 +430,7 @@ TEST_F(CandidateSearchTest, DecorrelatedBestTwoVectorsEqualRtklibLambda)
             EXPECT_EQ(ours, theirs) << "trial " << trial << " candidate " << c;
             // The transformation is unimodular: the form in the decorrelated ambiguities is
             // lambda's squared norm.
-            const double* v = r.search->candidates[c].ambiguity;
-            double form = 0;
-            for (int k = 0; k < d; ++k)
-                for (int l = 0; l < d; ++l)
-                    form += v[k] * r.search->Qa_inv->row[k][l] * v[l];
+            const double form = searchForm(r.search, r.search->candidates[c]);
             EXPECT_NEAR(form, s[c], 1e-9 * std::max(1.0, s[c])) << trial;
         }
         // The float state went back to metres as it came.
