@@ -87,15 +87,31 @@ int stat_betacf(double a, double b, double x, double* result)
     return -1;
 }
 
-int stat_betai(double a, double b, double x, double* result)
+// The incomplete beta function's parameters with their log-gamma values, worked out once for
+// every x evaluated with the same a and b.
+struct CrssfBetaParams {
+    double a, b;
+    double lab, la, lb;  // ln Gamma of a + b, a and b
+    bool valid;          // a and b positive and their log-gamma values computed
+};
+
+static CrssfBetaParams crssf_beta_params(double a, double b)
+{
+    CrssfBetaParams k{a, b, 0.0, 0.0, 0.0, false};
+    if (a > 0.0 && b > 0.0)
+        k.valid = !(stat_gammln(a + b, &k.lab) || stat_gammln(a, &k.la) || stat_gammln(b, &k.lb));
+    return k;
+}
+
+static int crssf_betai(const CrssfBetaParams& k, double x, double* result)
 {
     *result = 0.0;
+    const double a = k.a, b = k.b;
     if (!(x >= 0.0 && x <= 1.0) || !(a > 0.0) || !(b > 0.0)) return -1;
     double bt = 0.0;
     if (x != 0.0 && x != 1.0) {
-        double lab, la, lb;
-        if (stat_gammln(a + b, &lab) || stat_gammln(a, &la) || stat_gammln(b, &lb)) return -1;
-        bt = crssf_exp(lab - la - lb + a * std::log(x) + b * std::log(1.0 - x));
+        if (!k.valid) return -1;
+        bt = crssf_exp(k.lab - k.la - k.lb + a * std::log(x) + b * std::log(1.0 - x));
     }
     double cf;
     if (x < (a + 1.0) / (a + b + 2.0)) {
@@ -106,6 +122,13 @@ int stat_betai(double a, double b, double x, double* result)
         *result = 1.0 - bt * cf / b;
     }
     return 0;
+}
+
+int stat_betai(double a, double b, double x, double* result)
+{
+    *result = 0.0;
+    if (!(x >= 0.0 && x <= 1.0) || !(a > 0.0) || !(b > 0.0)) return -1;
+    return crssf_betai(crssf_beta_params(a, b), x, result);
 }
 
 int stat_gser(double a, double x, double* result, double* gln)
@@ -193,21 +216,50 @@ int stat_normal_inverse(double p, double* result)
     return 0;
 }
 
+// The (non-central) F distribution through its central approximation, set up once for any
+// number of x: the degrees of freedom as the incomplete beta function takes them, with their
+// log-gamma values.
+struct CrssfF {
+    double nu1;
+    double lambda;
+    double shift;  // nu1 + lambda
+    double a;      // nu1, or its central equivalent
+    double b;      // nu2
+    CrssfBetaParams beta;
+};
+
+static CrssfF crssf_f(std::int32_t nu1, double lambda, std::int32_t nu2)
+{
+    CrssfF f{};
+    f.nu1 = nu1;
+    f.lambda = lambda;
+    f.a = nu1;
+    f.b = nu2;
+    if (lambda > 0.0) {
+        f.shift = f.a + lambda;
+        f.a = (f.a + lambda) * (f.a + lambda) / (f.a + 2.0 * lambda);
+    }
+    f.beta = crssf_beta_params(f.b / 2.0, f.a / 2.0);
+    return f;
+}
+
+// The degrees of freedom and x checked by the caller (not NaN).
+static int crssf_f_cdf(const CrssfF& f, double x, double* result)
+{
+    *result = 0.0;
+    if (x <= 0.0) x = CRSSF_X_MIN;
+    if (f.lambda > 0.0) x = x * f.nu1 / f.shift;
+    double i;
+    if (crssf_betai(f.beta, f.b / (f.b + f.a * x), &i)) return -1;
+    *result = crssf_clamp01(1.0 - i);
+    return 0;
+}
+
 int stat_f_cdf(double x, std::int32_t nu1, double lambda, std::int32_t nu2, double* result)
 {
     *result = 0.0;
     if (nu1 < 1 || nu2 < 1 || std::isnan(x) || std::isnan(lambda)) return -1;
-    double a = nu1;
-    const double b = nu2;
-    if (x <= 0.0) x = CRSSF_X_MIN;
-    if (lambda > 0.0) {
-        x = x * a / (a + lambda);
-        a = (a + lambda) * (a + lambda) / (a + 2.0 * lambda);
-    }
-    double i;
-    if (stat_betai(b / 2.0, a / 2.0, b / (b + a * x), &i)) return -1;
-    *result = crssf_clamp01(1.0 - i);
-    return 0;
+    return crssf_f_cdf(crssf_f(nu1, lambda, nu2), x, result);
 }
 
 // The distribution function a quantile is refined against.
@@ -216,9 +268,17 @@ struct CrssfCdf {
     std::int32_t nu1;
     std::int32_t nu2;
     double lambda;
+    CrssfF f;  // kind 0
+    CrssfCdf(int kind, std::int32_t nu1, std::int32_t nu2, double lambda)
+        : kind(kind), nu1(nu1), nu2(nu2), lambda(lambda), f(kind == 0 ? crssf_f(nu1, lambda, nu2) : CrssfF{})
+    {
+    }
     int operator()(double x, double* p) const
     {
-        return kind == 0 ? stat_f_cdf(x, nu1, lambda, nu2, p) : stat_chi2_cdf(x, nu1, lambda, p);
+        if (kind != 0) return stat_chi2_cdf(x, nu1, lambda, p);
+        *p = 0.0;
+        if (std::isnan(x)) return -1;
+        return crssf_f_cdf(f, x, p);
     }
 };
 
