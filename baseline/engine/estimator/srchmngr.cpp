@@ -21,6 +21,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr const char* srch_kModule = "srchmngr";
@@ -35,6 +39,24 @@ int srch_round_minutes(std::int32_t seconds) { return static_cast<int>(srch_roun
 
 bool srch_phase_kind(std::uint8_t kind) { return kind == 3 || kind == 4 || kind == 5; }
 
+// y[k] += mu x[k] (Add) or y[k] -= mu x[k], k < n: the same operations element by element, two
+// at a time where the processor has pairs.
+template <bool Add>
+inline __attribute__((always_inline)) void srch_row_update(double* y, const double* x, double mu, int n)
+{
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128d m = _mm_set1_pd(mu);
+    for (; k + 2 <= n; k += 2) {
+        const __m128d t = _mm_mul_pd(m, _mm_loadu_pd(x + k));
+        const __m128d v = _mm_loadu_pd(y + k);
+        _mm_storeu_pd(y + k, Add ? _mm_add_pd(v, t) : _mm_sub_pd(v, t));
+    }
+#endif
+    for (; k < n; ++k)
+        y[k] = Add ? y[k] + mu * x[k] : y[k] - mu * x[k];
+}
+
 // x[i] += mu x[j] with P and Z following (the transformation of parameter i by mu times j). The
 // transposed inverse (when given) takes the inverse step: row j less mu times row i.
 void srch_transform_parameter(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, double* inverseT, int i, int j,
@@ -44,24 +66,17 @@ void srch_transform_parameter(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z,
     double** p = P->row;
     p[i][i] = p[i][i] + 2.0 * mu * p[i][j] + mu * mu * p[j][j];
     x->row[i][0] += mu * x->row[j][0];
+    // Row i but its diagonal, then column i from it.
     double* pi = p[i];
     const double* pj = p[j];
-    for (int k = 0; k < i; ++k) {
-        pi[k] += mu * pj[k];
-        p[k][i] = pi[k];
-    }
-    for (int k = i + 1; k < n; ++k) {
-        pi[k] += mu * pj[k];
-        p[k][i] = pi[k];
-    }
-    double* zi = Z->row[i];
-    const double* zj = Z->row[j];
-    for (int k = 0; k < n; ++k) zi[k] += mu * zj[k];
-    if (inverseT) {
-        double* tj = inverseT + static_cast<std::size_t>(j) * n;
-        const double* ti = inverseT + static_cast<std::size_t>(i) * n;
-        for (int k = 0; k < n; ++k) tj[k] -= mu * ti[k];
-    }
+    srch_row_update<true>(pi, pj, mu, i);
+    srch_row_update<true>(pi + i + 1, pj + i + 1, mu, n - i - 1);
+    for (int k = 0; k < n; ++k)
+        if (k != i) p[k][i] = pi[k];
+    srch_row_update<true>(Z->row[i], Z->row[j], mu, n);
+    if (inverseT)
+        srch_row_update<false>(inverseT + static_cast<std::size_t>(j) * n, inverseT + static_cast<std::size_t>(i) * n,
+                               mu, n);
 }
 
 std::int32_t srch_reduce_pair(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, double* inverseT, std::int16_t c,
