@@ -463,19 +463,40 @@ std::int16_t fsearch_statistics(CandidateSearch* s, double varianceFactor, std::
     log_printf(10, "\nCandidate rejection statistics (> 99%% rejected) ");
     log_printf(10, "\n #     Statistic  Flag   Probability           DOF1         DOF2       LAMBDA");
     log_printf(10, "\n-----------------------------------------------------------------------------\n");
-    double* const v = s->W->row[0];  // a work row (at least m long), free until an epoch is validated
+    // Two work rows (at least m long), free until an epoch is validated.
+    double* const v = s->W->row[0];
+    double* const rows = s->W->row[1];
     for (std::uint16_t p = 0; p < s->count; ++p) {
         AmbCandidate& c = s->candidates[p];
         if (flag == 0) {
             for (std::uint16_t j = 0; j < m; ++j)
                 v[j] = p == 0 ? c.ambiguity[j] : c.ambiguity[j] - s->candidates[0].ambiguity[j];
-            double qf = 0.0;
-            for (std::uint16_t i = 0; i < m; ++i) {
+            // Each row's sum in the order of j, four rows side by side; then the form in the
+            // order of i.
+            const double* const* Q = s->Qa_inv->row;
+            std::uint16_t i = 0;
+            for (; i + 4 <= m; i += 4) {
+                double r0 = 0.0, r1 = 0.0, r2 = 0.0, r3 = 0.0;
+                for (std::uint16_t j = 0; j < m; ++j) {
+                    r0 += Q[i][j] * v[j];
+                    r1 += Q[i + 1][j] * v[j];
+                    r2 += Q[i + 2][j] * v[j];
+                    r3 += Q[i + 3][j] * v[j];
+                }
+                rows[i] = r0;
+                rows[i + 1] = r1;
+                rows[i + 2] = r2;
+                rows[i + 3] = r3;
+            }
+            for (; i < m; ++i) {
                 double row = 0.0;
                 for (std::uint16_t j = 0; j < m; ++j)
-                    row += s->Qa_inv->row[i][j] * v[j];
-                qf += v[i] * row;
+                    row += Q[i][j] * v[j];
+                rows[i] = row;
             }
+            double qf = 0.0;
+            for (i = 0; i < m; ++i)
+                qf += v[i] * rows[i];
             c.quadratic_form = qf;
             c.variance += dof1 * sigma2;
         }
