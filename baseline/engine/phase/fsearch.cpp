@@ -120,7 +120,8 @@ CandidateSearch* fsearch_run(std::int16_t count, SearchEntry* table, EngineMatri
     }
     // K = P S^T Qa^-1 (n x m).
     // Row by row, the terms of every sum added in the order of i, with the row of P gathered
-    // and Qa^-1 read by rows; four sums at a time in registers where the processor has pairs.
+    // and Qa^-1 read by rows; four sums (then two) at a time in registers where the processor
+    // has pairs.
     EngineMatrix* K = s->K;
     double* const gathered = s->W->row[0];  // the work rows are free until an epoch is validated
     for (std::uint16_t r = 0; r < n; ++r) {
@@ -139,6 +140,12 @@ CandidateSearch* fsearch_run(std::int16_t count, SearchEntry* table, EngineMatri
             }
             _mm_storeu_pd(k + j, a);
             _mm_storeu_pd(k + j + 2, b);
+        }
+        for (; j + 2 <= m; j += 2) {
+            __m128d a = _mm_setzero_pd();
+            for (std::uint16_t i = 0; i < m; ++i)
+                a = _mm_add_pd(a, _mm_mul_pd(_mm_set1_pd(gathered[i]), _mm_loadu_pd(Qi->row[i] + j)));
+            _mm_storeu_pd(k + j, a);
         }
 #endif
         for (; j < m; ++j) {
@@ -176,10 +183,27 @@ CandidateSearch* fsearch_run(std::int16_t count, SearchEntry* table, EngineMatri
             s->count = c;
             break;
         }
-        for (std::uint16_t r = 0; r < n; ++r) {
+        // Each sum in the order of j, four rows side by side.
+        const double* const v = cand.ambiguity;
+        const double* const* Kr = K->row;
+        std::uint16_t r = 0;
+        for (; r + 4 <= n; r += 4) {
+            double c0 = 0.0, c1 = 0.0, c2 = 0.0, c3 = 0.0;
+            for (std::uint16_t j = 0; j < m; ++j) {
+                c0 += Kr[r][j] * v[j];
+                c1 += Kr[r + 1][j] * v[j];
+                c2 += Kr[r + 2][j] * v[j];
+                c3 += Kr[r + 3][j] * v[j];
+            }
+            cand.correction[r] = c0;
+            cand.correction[r + 1] = c1;
+            cand.correction[r + 2] = c2;
+            cand.correction[r + 3] = c3;
+        }
+        for (; r < n; ++r) {
             double sum = 0.0;
             for (std::uint16_t j = 0; j < m; ++j)
-                sum += K->row[r][j] * cand.ambiguity[j];
+                sum += Kr[r][j] * v[j];
             cand.correction[r] = sum;
         }
     }
