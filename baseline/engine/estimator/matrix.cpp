@@ -11,6 +11,10 @@
 #include <algorithm>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // In-use shapes fit the capacity.
 [[maybe_unused]] static bool matrix_fits(const EngineMatrix* m)
 {
@@ -207,6 +211,19 @@ std::int16_t mdelete(EngineMatrix* m, std::uint16_t firstRow, std::uint16_t rowC
     return 0;
 }
 
+// y[k] -= f x[k] for k < n (y and x distinct rows), two elements at a time where the processor
+// has pairs: the same operation on every element.
+static void matrix_row_subtract(double* y, const double* x, double f, std::uint16_t n)
+{
+    std::uint16_t k = 0;
+#if defined(__SSE2__)
+    const __m128d m = _mm_set1_pd(f);
+    for (; k + 2 <= n; k += 2)
+        _mm_storeu_pd(y + k, _mm_sub_pd(_mm_loadu_pd(y + k), _mm_mul_pd(m, _mm_loadu_pd(x + k))));
+#endif
+    for (; k < n; ++k) y[k] -= f * x[k];
+}
+
 std::int16_t minvert(EngineMatrix* a)
 {
     assert(matrix_fits(a) && a->rows == a->columns);
@@ -246,7 +263,7 @@ std::int16_t minvert(EngineMatrix* a)
             if (j == i || r[j][i] == 0.0) continue;
             const double f = r[j][i];
             r[j][i] = 0.0;
-            for (std::uint16_t k = 0; k < n; ++k) r[j][k] -= f * r[i][k];
+            matrix_row_subtract(r[j], r[i], f, n);
         }
     }
     for (std::uint16_t i = 0; i < n; ++i) {
