@@ -4,6 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <cstring>
+
 namespace ado {
 
 struct Statement::Data {
@@ -16,6 +19,33 @@ struct Statement::Data {
     // The declared types of the columns, found once a run: the statement is not prepared again
     // while a run is under way.
     const StatementShape* shape = nullptr;
+    // The statement's values stay bound when it is handed back to the cache (under this
+    // statement's number, StatementCacheEntry::boundBy): the next run binds only the numbers
+    // that changed. `bound` is what the cached statement in `boundEntry` holds, by position.
+    struct Bound {
+        Cell::Kind kind = Cell::Null;
+        std::uint64_t bits = 0;
+    };
+    const std::uint64_t binder = NextBinder();
+    std::vector<Bound> bound;
+    StatementCacheEntry* boundEntry = nullptr;
+
+    static std::uint64_t NextBinder() {
+        static std::atomic<std::uint64_t> next{0};
+        return ++next;
+    }
+
+    ~Data() {
+        run.reset();
+        // The values left bound point into this statement's cells: cleared while the entry is
+        // known to be in the cache still (otherwise whoever takes it next clears it).
+        StatementCacheEntry* e = boundEntry;
+        if (e && conn && conn->db && hint.entry == e && hint.epoch == conn->cacheEpoch && !e->inUse && !e->dropped &&
+            e->boundBy == binder) {
+            sqlite3_clear_bindings(e->st);
+            e->boundBy = 0;
+        }
+    }
 
     Cell& Value(int index) {
         if (index < 0) Raise(adErrInvalidArgument, "A parameter position cannot be negative");
@@ -29,21 +59,51 @@ struct Statement::Data {
         run.reset();   // reset and handed back to the cache
     }
     CachedStatement Take() {
-        CachedStatement st = conn->Prepare(sql, hint);
+        CachedStatement st = conn->Prepare(sql, hint, binder);
         sqlite3_stmt* s = st.get();
-        // The values stay unchanged until the statement is handed back (which clears them).
-        // A statement is taken with every parameter null (newly prepared, or cleared when it was
-        // handed back): a null value needs no binding.
-        for (size_t i = 0; i < values.size(); ++i) {
+        StatementCacheEntry* e = st.entry();
+        // A statement is taken with every parameter null (newly prepared, or cleared by whoever
+        // bound it last), unless this statement's own values were left bound in it.
+        if (!e || e != boundEntry || e->boundBy != binder) bound.clear();
+        if (bound.size() < values.size()) bound.resize(values.size());
+        // The values stay unchanged until the statement is handed back. Texts and bytes are bound
+        // again every run: the engine holds the cell's own buffer.
+        for (size_t i = 0; i < bound.size(); ++i) {
+            Bound& b = bound[i];
+            const int at = static_cast<int>(i + 1);
+            if (i >= values.size()) {
+                if (b.kind != Cell::Null) sqlite3_bind_null(s, at);
+                b = Bound{};
+                continue;
+            }
             const Cell& c = values[i];
-            int at = static_cast<int>(i + 1);
+            std::uint64_t bits = 0;
             switch (c.kind) {
-            case Cell::Null: break;
-            case Cell::Int: sqlite3_bind_int64(s, at, c.i); break;
-            case Cell::Real: sqlite3_bind_double(s, at, c.d); break;
+            case Cell::Null:
+                if (b.kind != Cell::Null) sqlite3_bind_null(s, at);
+                break;
+            case Cell::Int:
+                bits = static_cast<std::uint64_t>(c.i);
+                if (b.kind != Cell::Int || b.bits != bits) sqlite3_bind_int64(s, at, c.i);
+                break;
+            case Cell::Real:
+                std::memcpy(&bits, &c.d, sizeof bits);
+                if (b.kind != Cell::Real || b.bits != bits) sqlite3_bind_double(s, at, c.d);
+                break;
             case Cell::Text: sqlite3_bind_text(s, at, c.str().data(), static_cast<int>(c.str().size()), SQLITE_STATIC); break;
             case Cell::Blob: sqlite3_bind_blob(s, at, c.str().data(), static_cast<int>(c.str().size()), SQLITE_STATIC); break;
             }
+            b.kind = c.kind;
+            b.bits = bits;
+        }
+        if (e) {
+            // Handed back without clearing its values (ConnectionData::Return).
+            e->boundBy = binder;
+            boundEntry = e;
+        } else {
+            // A statement newly prepared is cleared when the cache takes it in.
+            boundEntry = nullptr;
+            bound.clear();
         }
         return st;
     }
