@@ -168,7 +168,7 @@ std::vector<AddedRows> ReadAddedRows(const std::filesystem::path& imported, cons
 
 // Inserts the rows through one prepared statement a table in one transaction, table after table;
 // the processor seconds it took.
-double InsertRaw(const std::filesystem::path& database, const std::vector<AddedRows>& added, std::string& error)
+[[gnu::noinline]] double InsertRaw(const std::filesystem::path& database, const std::vector<AddedRows>& added, std::string& error)
 {
     const double start = Cpu();
     sqlite3* db = nullptr;

@@ -20,15 +20,15 @@ struct Statement::Data {
     // while a run is under way.
     const StatementShape* shape = nullptr;
     // The statement's values stay bound when it is handed back to the cache (under this
-    // statement's number, StatementCacheEntry::boundBy): the next run binds only the numbers
-    // that changed. `bound` is what the cached statement in `boundEntry` holds, by position.
-    struct Bound {
-        Cell::Kind kind = Cell::Null;
-        std::uint64_t bits = 0;
-    };
+    // statement's number, StatementCacheEntry::boundBy): the next run binds only the positions
+    // set since (`changed`), while the statement taken is the one left bound (`boundEntry`).
+    // A cell's text keeps its place until the cell is set again or the values grow (then every
+    // position is bound again), so a text left bound still points at the cell's own bytes.
     const std::uint64_t binder = NextBinder();
-    std::vector<Bound> bound;
     StatementCacheEntry* boundEntry = nullptr;
+    std::vector<int> changed;
+    std::vector<unsigned char> isChanged;   // by position
+    bool allChanged = true;
 
     static std::uint64_t NextBinder() {
         static std::atomic<std::uint64_t> next{0};
@@ -50,52 +50,51 @@ struct Statement::Data {
     Cell& Value(int index) {
         if (index < 0) Raise(adErrInvalidArgument, "A parameter position cannot be negative");
         EndRun();
-        if (values.size() <= static_cast<size_t>(index)) values.resize(static_cast<size_t>(index) + 1);
-        return values[static_cast<size_t>(index)];
+        const size_t at = static_cast<size_t>(index);
+        if (values.size() <= at) {
+            values.resize(at + 1);
+            isChanged.resize(at + 1);
+            allChanged = true;
+        }
+        if (!isChanged[at]) {
+            isChanged[at] = 1;
+            changed.push_back(index);
+        }
+        return values[at];
     }
     void EndRun() {
         atRow = false;
         shape = nullptr;
         run.reset();   // reset and handed back to the cache
     }
+    void BindValue(sqlite3_stmt* s, size_t i) {
+        const Cell& c = values[i];
+        const int at = static_cast<int>(i + 1);
+        switch (c.kind) {
+        case Cell::Null: sqlite3_bind_null(s, at); break;
+        case Cell::Int: sqlite3_bind_int64(s, at, c.i); break;
+        case Cell::Real: sqlite3_bind_double(s, at, c.d); break;
+        case Cell::Text: sqlite3_bind_text(s, at, c.str().data(), static_cast<int>(c.str().size()), SQLITE_STATIC); break;
+        case Cell::Blob: sqlite3_bind_blob(s, at, c.str().data(), static_cast<int>(c.str().size()), SQLITE_STATIC); break;
+        }
+    }
     CachedStatement Take() {
         CachedStatement st = conn->Prepare(sql, hint, binder);
         sqlite3_stmt* s = st.get();
         StatementCacheEntry* e = st.entry();
-        // A statement is taken with every parameter null (newly prepared, or cleared by whoever
-        // bound it last), unless this statement's own values were left bound in it.
-        if (!e || e != boundEntry || e->boundBy != binder) bound.clear();
-        if (bound.size() < values.size()) bound.resize(values.size());
-        // The values stay unchanged until the statement is handed back. Texts and bytes are bound
-        // again every run: the engine holds the cell's own buffer.
-        for (size_t i = 0; i < bound.size(); ++i) {
-            Bound& b = bound[i];
-            const int at = static_cast<int>(i + 1);
-            if (i >= values.size()) {
-                if (b.kind != Cell::Null) sqlite3_bind_null(s, at);
-                b = Bound{};
-                continue;
-            }
-            const Cell& c = values[i];
-            std::uint64_t bits = 0;
-            switch (c.kind) {
-            case Cell::Null:
-                if (b.kind != Cell::Null) sqlite3_bind_null(s, at);
-                break;
-            case Cell::Int:
-                bits = static_cast<std::uint64_t>(c.i);
-                if (b.kind != Cell::Int || b.bits != bits) sqlite3_bind_int64(s, at, c.i);
-                break;
-            case Cell::Real:
-                std::memcpy(&bits, &c.d, sizeof bits);
-                if (b.kind != Cell::Real || b.bits != bits) sqlite3_bind_double(s, at, c.d);
-                break;
-            case Cell::Text: sqlite3_bind_text(s, at, c.str().data(), static_cast<int>(c.str().size()), SQLITE_STATIC); break;
-            case Cell::Blob: sqlite3_bind_blob(s, at, c.str().data(), static_cast<int>(c.str().size()), SQLITE_STATIC); break;
-            }
-            b.kind = c.kind;
-            b.bits = bits;
+        // The values stay unchanged until the statement is handed back.
+        if (e && e == boundEntry && e->boundBy == binder && !allChanged) {
+            for (int i : changed) BindValue(s, static_cast<size_t>(i));
+        } else {
+            // A statement is taken with every parameter null (newly prepared, or cleared by
+            // whoever bound it last) unless it is this one's own.
+            if (e && e->boundBy == binder) sqlite3_clear_bindings(s);
+            for (size_t i = 0; i < values.size(); ++i)
+                if (values[i].kind != Cell::Null) BindValue(s, i);
         }
+        for (int i : changed) isChanged[static_cast<size_t>(i)] = 0;
+        changed.clear();
+        allChanged = false;
         if (e) {
             // Handed back without clearing its values (ConnectionData::Return).
             e->boundBy = binder;
@@ -103,7 +102,6 @@ struct Statement::Data {
         } else {
             // A statement newly prepared is cleared when the cache takes it in.
             boundEntry = nullptr;
-            bound.clear();
         }
         return st;
     }
