@@ -3,7 +3,10 @@
 // import run calls it, into a project made from the template project database. The peer (run
 // first) inserts the same 100,000 point rows through one prepared statement in one transaction
 // on a project made the same way. Both report rows per second of processor time; "of peer" is
-// the filter's rate over the peer's in the same run.
+// the filter's rate over the peer's in the same run. "of same rows" is the filter's time against
+// a raw insert of exactly the rows it wrote (every row of its four tables, every column, read back
+// from its project and inserted through one prepared statement a table into a new template
+// database, in the same run, out of the filter's time).
 #include "BenchProject.h"
 
 #include "components/converter/Converters.h"
@@ -15,7 +18,9 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -96,6 +101,116 @@ long Rows(const std::filesystem::path& database)
     return n;
 }
 
+// The rows an import added to one table, kept as the engine gave them, to be inserted again raw.
+struct AddedRows {
+    std::string table;
+    std::string insert;                 // every column, the id included
+    int columns = 0;
+    std::vector<unsigned char> kinds;   // SQLITE_INTEGER, ... per value, row after row
+    std::vector<sqlite3_int64> numbers; // a whole number, or a real's bits
+    std::vector<std::string> texts;
+    long rows = 0;
+};
+
+const char* const kImportTables[] = {"Point", "NECoordinate", "Terrestrial Setup", "Terrestrial Observation"};
+
+// The rows of the import's four tables past the highest id each has in a new template database.
+std::vector<AddedRows> ReadAddedRows(const std::filesystem::path& imported, const std::filesystem::path& fresh)
+{
+    std::vector<AddedRows> added;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(imported.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3* before = nullptr;
+    sqlite3_open_v2(fresh.c_str(), &before, SQLITE_OPEN_READONLY, nullptr);
+    for (const char* table : kImportTables) {
+        AddedRows t;
+        t.table = table;
+        sqlite3_int64 last = 0;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(before, ("SELECT IFNULL(MAX(rowid), 0) FROM [" + t.table + "]").c_str(), -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW) last = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_prepare_v2(db, ("SELECT * FROM [" + t.table + "] WHERE rowid > ? ORDER BY rowid").c_str(), -1, &st, nullptr);
+        sqlite3_bind_int64(st, 1, last);
+        t.columns = sqlite3_column_count(st);
+        std::string columns, marks;
+        for (int c = 0; c < t.columns; ++c) {
+            columns += (c ? ", [" : "[") + std::string(sqlite3_column_name(st, c)) + "]";
+            marks += c ? ", ?" : "?";
+        }
+        t.insert = "INSERT INTO [" + t.table + "] (" + columns + ") VALUES (" + marks + ")";
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++t.rows;
+            for (int c = 0; c < t.columns; ++c) {
+                const int kind = sqlite3_column_type(st, c);
+                t.kinds.push_back(static_cast<unsigned char>(kind));
+                if (kind == SQLITE_INTEGER) {
+                    t.numbers.push_back(sqlite3_column_int64(st, c));
+                } else if (kind == SQLITE_FLOAT) {
+                    const double d = sqlite3_column_double(st, c);
+                    sqlite3_int64 bits;
+                    std::memcpy(&bits, &d, sizeof bits);
+                    t.numbers.push_back(bits);
+                } else if (kind == SQLITE_TEXT || kind == SQLITE_BLOB) {
+                    const void* p = kind == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(st, c))
+                                                        : sqlite3_column_blob(st, c);
+                    t.texts.emplace_back(static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st, c)));
+                }
+            }
+        }
+        sqlite3_finalize(st);
+        added.push_back(std::move(t));
+    }
+    sqlite3_close(before);
+    sqlite3_close(db);
+    return added;
+}
+
+// Inserts the rows through one prepared statement a table in one transaction, table after table;
+// the processor seconds it took.
+[[gnu::noinline]] double InsertRaw(const std::filesystem::path& database, const std::vector<AddedRows>& added, std::string& error)
+{
+    const double start = Cpu();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (const AddedRows& t : added) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, t.insert.c_str(), -1, &st, nullptr) != SQLITE_OK) error = sqlite3_errmsg(db);
+        size_t v = 0, n = 0, x = 0;
+        for (long r = 0; r < t.rows && st; ++r) {
+            for (int c = 1; c <= t.columns; ++c) {
+                switch (t.kinds[v++]) {
+                case SQLITE_INTEGER: sqlite3_bind_int64(st, c, t.numbers[n++]); break;
+                case SQLITE_FLOAT: {
+                    double d;
+                    std::memcpy(&d, &t.numbers[n++], sizeof d);
+                    sqlite3_bind_double(st, c, d);
+                    break;
+                }
+                case SQLITE_TEXT: {
+                    const std::string& text = t.texts[x++];
+                    sqlite3_bind_text(st, c, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+                    break;
+                }
+                case SQLITE_BLOB: {
+                    const std::string& bytes = t.texts[x++];
+                    sqlite3_bind_blob(st, c, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
+                    break;
+                }
+                default: sqlite3_bind_null(st, c); break;
+                }
+            }
+            if (sqlite3_step(st) != SQLITE_DONE && error.empty()) error = t.table + ": " + sqlite3_errmsg(db);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return Cpu() - start;
+}
+
 double gPeerRate = 0;
 
 void BM_PointRowsPeer(benchmark::State& state)
@@ -143,8 +258,8 @@ void BM_DCImportFilter(benchmark::State& state)
     CorvaneConverterRegisterClasses();
     tResourceModules::AddExtension(tResourceModules::LoadLibrary("mossel/MosselRes"));
     const std::string job = JobFile();
-    double seconds = 0;
-    long rows = 0;
+    double seconds = 0, sameRowsSeconds = 0;
+    long rows = 0, sameRows = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto project = std::make_unique<BenchProject>("dc_import_filter");
@@ -167,6 +282,16 @@ void BM_DCImportFilter(benchmark::State& state)
         state.counters["points"] = static_cast<double>(Count(project->folder / "qvx_v160.MDB", "Point"));
         state.counters["observations"] =
             static_cast<double>(Count(project->folder / "qvx_v160.MDB", "[Terrestrial Observation]"));
+        // The same rows (every column as the import wrote it) inserted raw into a project made the
+        // same way, out of the filter's time.
+        const std::filesystem::path raw = project->folder / "same_rows.MDB";
+        CreateTemplateDatabase(raw.string());
+        const std::vector<AddedRows> added = ReadAddedRows(project->folder / "qvx_v160.MDB", raw);
+        std::string error;
+        sameRowsSeconds += InsertRaw(raw, added, error);
+        if (!error.empty()) state.SkipWithError(("the same rows were not inserted: " + error).c_str());
+        sameRows = 0;
+        for (const AddedRows& t : added) sameRows += t.rows;
         project.reset();
         state.ResumeTiming();
     }
@@ -174,6 +299,9 @@ void BM_DCImportFilter(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["rows/s"] = rate;
     if (gPeerRate > 0) state.counters["of peer"] = rate / gPeerRate;
+    // The filter's time over the raw insert's of the rows it wrote (the peer above writes the
+    // coordinate records' point rows alone, with half their columns).
+    if (sameRowsSeconds > 0 && sameRows == rows) state.counters["of same rows"] = sameRowsSeconds / seconds;
 }
 
 } // namespace

@@ -549,6 +549,13 @@ struct tAccessTable::Statements {
     bool unitsKnown = false;
     std::unique_ptr<tADO> units;
     std::vector<unsigned char> converted;  // the row a write binds
+    // The row last bound to each write statement: a statement keeps its values from run to run,
+    // so a column that holds the same bytes is not bound again.
+    struct BoundRow {
+        const ado::Statement* statement = nullptr;
+        std::vector<unsigned char> bytes;
+    };
+    BoundRow insertBound, insertWithIDBound, updateBound;
 };
 
 tAccessTable::tAccessTable(tTableType type)
@@ -627,6 +634,44 @@ void AccessBindColumns(ado::Statement& st, const tRowLayout& layout, size_t firs
 {
     for (size_t i = first; i < layout.columns.size(); ++i)
         AccessBindCell(st, static_cast<int>(i - first), layout.columns[i], row);
+}
+
+// Whether the column holds the same value in both rows (a text up to its end or 255 bytes).
+bool AccessSameCell(const tRowColumn& c, const unsigned char* a, const unsigned char* b)
+{
+    a += c.offset;
+    b += c.offset;
+    switch (c.kind) {
+    case tRowColumnKind::Long: return std::memcmp(a, b, sizeof(std::int32_t)) == 0;
+    case tRowColumnKind::Double: return std::memcmp(a, b, sizeof(double)) == 0;
+    case tRowColumnKind::Byte: return *a == *b;
+    case tRowColumnKind::Short: return std::memcmp(a, b, sizeof(std::int16_t)) == 0;
+    case tRowColumnKind::Text:
+        return std::strncmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b), 255) == 0;
+    }
+    return false;
+}
+
+// As AccessBindColumns, binding only the columns whose bytes differ from the row the statement
+// was last given through `last` (the statement keeps its values between runs); `last` becomes the
+// row.
+template <class BoundRow>
+void AccessBindChangedColumns(ado::Statement& st, const tRowLayout& layout, size_t first, const unsigned char* row,
+                              BoundRow& last)
+{
+    if (last.statement != &st || last.bytes.size() != layout.size) {
+        AccessBindColumns(st, layout, first, row);
+        last.statement = &st;
+        last.bytes.assign(row, row + layout.size);
+        return;
+    }
+    const unsigned char* before = last.bytes.data();
+    last.statement = nullptr;   // a bind that raises leaves the values unknown
+    for (size_t i = first; i < layout.columns.size(); ++i)
+        if (!AccessSameCell(layout.columns[i], row, before))
+            AccessBindCell(st, static_cast<int>(i - first), layout.columns[i], row);
+    std::memcpy(last.bytes.data(), row, layout.size);
+    last.statement = &st;
 }
 
 // Whether the column is the table's autonumber key, which is the row id of its rows.
@@ -805,7 +850,7 @@ int tAccessTable::AppendWithID(const void* row)
             context_->Connection(), "INSERT INTO [" + AccessTableName(type_) + "] (" + cols + ") VALUES (" + vals + ")");
     }
     const unsigned char* p = static_cast<const unsigned char*>(row);
-    AccessBindColumns(*statements_->insertWithID, *layout_, 0, ToDatabase(row));
+    AccessBindChangedColumns(*statements_->insertWithID, *layout_, 0, ToDatabase(row), statements_->insertWithIDBound);
     {
         AccessOwnWrite own(context_);
         if (statements_->insertWithID->Execute() <= 0) return 0;
@@ -830,7 +875,7 @@ long tAccessTable::Append(const void* row)
         statements_->insert = std::make_unique<ado::Statement>(context_->Connection(), sql);
     }
     ado::Statement& st = *statements_->insert;
-    AccessBindColumns(st, *layout_, 1, ToDatabase(row));
+    AccessBindChangedColumns(st, *layout_, 1, ToDatabase(row), statements_->insertBound);
     long id = 0;
     {
         AccessOwnWrite own(context_);
@@ -872,7 +917,7 @@ int tAccessTable::Update(const void* row)
     std::int32_t id;
     std::memcpy(&id, p + layout_->columns[0].offset, sizeof id);
     Publish(2, id);
-    AccessBindColumns(*statements_->update, *layout_, 1, ToDatabase(row));
+    AccessBindChangedColumns(*statements_->update, *layout_, 1, ToDatabase(row), statements_->updateBound);
     statements_->update->BindInt(static_cast<int>(n - 1), id);
     long affected;
     {

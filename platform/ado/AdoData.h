@@ -132,6 +132,10 @@ struct StatementCacheEntry {
     std::list<const std::string*>::iterator place; // in the cache's order of use
     bool inUse = false;
     bool dropped = false;   // the cache was cleared while the statement was out: finalized on return
+    // Nonzero: the statement (ado::Statement) whose values are still bound. Its values are kept
+    // when it is handed back, so that its next run binds only what changed; anyone else taking it
+    // gets it cleared.
+    std::uint64_t boundBy = 0;
 };
 
 // A prepared statement taken from the connection's cache; reset and handed back on destruction,
@@ -218,14 +222,16 @@ struct ConnectionData {
     void RequireOpen() const;
     // A statement of engine SQL, from the cache or newly prepared; raises on a preparation error.
     // A statement that writes settles the streaming record sets first.
-    CachedStatement Prepare(const std::string& sql);
+    // Every parameter is null, unless `binder` (nonzero) is the statement that left its values
+    // bound (StatementCacheEntry::boundBy).
+    CachedStatement Prepare(const std::string& sql, std::uint64_t binder = 0);
     // The same for a statement run again and again: the entry it was last taken from is noted
     // in `hint` and taken again without looking its text up while it stays in the cache.
     struct PrepareHint {
         StatementCacheEntry* entry = nullptr;
         std::uint64_t epoch = 0;
     };
-    CachedStatement Prepare(const std::string& sql, PrepareHint& hint);
+    CachedStatement Prepare(const std::string& sql, PrepareHint& hint, std::uint64_t binder = 0);
     void Return(const std::string& key, sqlite3_stmt* st, std::shared_ptr<const StatementShape> shape = {});
     void Return(StatementCacheEntry* entry, std::shared_ptr<const StatementShape> shape);
     void ClearCache();

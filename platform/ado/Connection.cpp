@@ -368,10 +368,22 @@ void ConnectionData::RequireOpen() const {
     if (!db) Raise(adErrObjectClosed, "The connection is closed");
 }
 
-CachedStatement ConnectionData::Prepare(const std::string& sql, PrepareHint& hint) {
+namespace {
+
+// A statement of the cache handed out: cleared unless the taker left its own values bound.
+void ClearOthersBindings(StatementCacheEntry& e, std::uint64_t binder) {
+    if (e.boundBy == 0 || e.boundBy == binder) return;
+    sqlite3_clear_bindings(e.st);
+    e.boundBy = 0;
+}
+
+}   // namespace
+
+CachedStatement ConnectionData::Prepare(const std::string& sql, PrepareHint& hint, std::uint64_t binder) {
     StatementCacheEntry* e = hint.entry;
     if (e && hint.epoch == cacheEpoch && db && !e->inUse && !e->dropped) {
         // As an idle statement found by its text below.
+        ClearOthersBindings(*e, binder);
         e->inUse = true;
         lru.splice(lru.end(), lru, e->place);
         CachedStatement cached(this, e);
@@ -381,18 +393,19 @@ CachedStatement ConnectionData::Prepare(const std::string& sql, PrepareHint& hin
         }
         return cached;
     }
-    CachedStatement st = Prepare(sql);
+    CachedStatement st = Prepare(sql, binder);
     hint.entry = st.entry();
     hint.epoch = cacheEpoch;
     return st;
 }
 
-CachedStatement ConnectionData::Prepare(const std::string& sql) {
+CachedStatement ConnectionData::Prepare(const std::string& sql, std::uint64_t binder) {
     RequireOpen();
     auto it = idle.find(sql);
     if (it != idle.end() && !it->second.inUse) {
         StatementCacheEntry& entry = it->second;
         sqlite3_stmt* st = entry.st;
+        ClearOthersBindings(entry, binder);
         entry.inUse = true;
         lru.splice(lru.end(), lru, entry.place);
         CachedStatement cached(this, &entry);
@@ -464,7 +477,7 @@ void ConnectionData::Return(StatementCacheEntry* entry, std::shared_ptr<const St
     }
     if (!sqlite3_stmt_readonly(st)) ++writes;   // counted after the write too
     sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
+    if (!entry->boundBy) sqlite3_clear_bindings(st);
     entry->shape = std::move(shape);
     entry->inUse = false;
 }

@@ -4,6 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <cstring>
+
 namespace ado {
 
 struct Statement::Data {
@@ -16,34 +19,89 @@ struct Statement::Data {
     // The declared types of the columns, found once a run: the statement is not prepared again
     // while a run is under way.
     const StatementShape* shape = nullptr;
+    // The statement's values stay bound when it is handed back to the cache (under this
+    // statement's number, StatementCacheEntry::boundBy): the next run binds only the positions
+    // set since (`changed`), while the statement taken is the one left bound (`boundEntry`).
+    // A cell's text keeps its place until the cell is set again or the values grow (then every
+    // position is bound again), so a text left bound still points at the cell's own bytes.
+    const std::uint64_t binder = NextBinder();
+    StatementCacheEntry* boundEntry = nullptr;
+    std::vector<int> changed;
+    std::vector<unsigned char> isChanged;   // by position
+    bool allChanged = true;
+
+    static std::uint64_t NextBinder() {
+        static std::atomic<std::uint64_t> next{0};
+        return ++next;
+    }
+
+    ~Data() {
+        run.reset();
+        // The values left bound point into this statement's cells: cleared while the entry is
+        // known to be in the cache still (otherwise whoever takes it next clears it).
+        StatementCacheEntry* e = boundEntry;
+        if (e && conn && conn->db && hint.entry == e && hint.epoch == conn->cacheEpoch && !e->inUse && !e->dropped &&
+            e->boundBy == binder) {
+            sqlite3_clear_bindings(e->st);
+            e->boundBy = 0;
+        }
+    }
 
     Cell& Value(int index) {
         if (index < 0) Raise(adErrInvalidArgument, "A parameter position cannot be negative");
         EndRun();
-        if (values.size() <= static_cast<size_t>(index)) values.resize(static_cast<size_t>(index) + 1);
-        return values[static_cast<size_t>(index)];
+        const size_t at = static_cast<size_t>(index);
+        if (values.size() <= at) {
+            values.resize(at + 1);
+            isChanged.resize(at + 1);
+            allChanged = true;
+        }
+        if (!isChanged[at]) {
+            isChanged[at] = 1;
+            changed.push_back(index);
+        }
+        return values[at];
     }
     void EndRun() {
         atRow = false;
         shape = nullptr;
         run.reset();   // reset and handed back to the cache
     }
+    void BindValue(sqlite3_stmt* s, size_t i) {
+        const Cell& c = values[i];
+        const int at = static_cast<int>(i + 1);
+        switch (c.kind) {
+        case Cell::Null: sqlite3_bind_null(s, at); break;
+        case Cell::Int: sqlite3_bind_int64(s, at, c.i); break;
+        case Cell::Real: sqlite3_bind_double(s, at, c.d); break;
+        case Cell::Text: sqlite3_bind_text(s, at, c.str().data(), static_cast<int>(c.str().size()), SQLITE_STATIC); break;
+        case Cell::Blob: sqlite3_bind_blob(s, at, c.str().data(), static_cast<int>(c.str().size()), SQLITE_STATIC); break;
+        }
+    }
     CachedStatement Take() {
-        CachedStatement st = conn->Prepare(sql, hint);
+        CachedStatement st = conn->Prepare(sql, hint, binder);
         sqlite3_stmt* s = st.get();
-        // The values stay unchanged until the statement is handed back (which clears them).
-        // A statement is taken with every parameter null (newly prepared, or cleared when it was
-        // handed back): a null value needs no binding.
-        for (size_t i = 0; i < values.size(); ++i) {
-            const Cell& c = values[i];
-            int at = static_cast<int>(i + 1);
-            switch (c.kind) {
-            case Cell::Null: break;
-            case Cell::Int: sqlite3_bind_int64(s, at, c.i); break;
-            case Cell::Real: sqlite3_bind_double(s, at, c.d); break;
-            case Cell::Text: sqlite3_bind_text(s, at, c.str().data(), static_cast<int>(c.str().size()), SQLITE_STATIC); break;
-            case Cell::Blob: sqlite3_bind_blob(s, at, c.str().data(), static_cast<int>(c.str().size()), SQLITE_STATIC); break;
-            }
+        StatementCacheEntry* e = st.entry();
+        // The values stay unchanged until the statement is handed back.
+        if (e && e == boundEntry && e->boundBy == binder && !allChanged) {
+            for (int i : changed) BindValue(s, static_cast<size_t>(i));
+        } else {
+            // A statement is taken with every parameter null (newly prepared, or cleared by
+            // whoever bound it last) unless it is this one's own.
+            if (e && e->boundBy == binder) sqlite3_clear_bindings(s);
+            for (size_t i = 0; i < values.size(); ++i)
+                if (values[i].kind != Cell::Null) BindValue(s, i);
+        }
+        for (int i : changed) isChanged[static_cast<size_t>(i)] = 0;
+        changed.clear();
+        allChanged = false;
+        if (e) {
+            // Handed back without clearing its values (ConnectionData::Return).
+            e->boundBy = binder;
+            boundEntry = e;
+        } else {
+            // A statement newly prepared is cleared when the cache takes it in.
+            boundEntry = nullptr;
         }
         return st;
     }

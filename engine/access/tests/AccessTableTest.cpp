@@ -77,6 +77,65 @@ TEST(AccessTable, RowsRoundTripWithNullsAndQuotesAndArePublished)
     EXPECT_EQ(project.events[0].view, project.Context().PointTableID());
 }
 
+// A write binds only the columns that differ from the row written before it through the same
+// statement: every row stored is still the whole row given, whatever the row before it held (a
+// shorter name that begins as the last one did, a value made null and back, a flag and a class
+// set back, the same row twice, updates of two rows one after the other).
+TEST(AccessTable, EachWriteStoresItsWholeRowWhateverTheRowBeforeIt)
+{
+    AccessTestProject project;
+    tAccessTable points(ttPoint);
+    struct Case {
+        const char* name;
+        const char* description;
+        double elevation;
+        unsigned char fixed;
+        int pointClass;
+    };
+    const std::vector<Case> cases = {
+        {"ABC", "first", 5.0, 1, 3},  {"AB", "", 5.0, 1, 3},    {"AB", "", 1e308, 0, 0},
+        {"ABC", "first", 5.0, 1, 3},  {"ABC", "first", 5.0, 1, 3}, {"X", "long description of it", 2.5, 0, 3},
+    };
+    auto row = [](const Case& c) {
+        tZorPointTbl p{};
+        std::strcpy(p.Name, c.name);
+        std::strcpy(p.Description, c.description);
+        p.Latitude = p.Longitude = p.EllipsoidHeight = 1e308;
+        p.Northing = 100.0;
+        p.Easting = 200.0;
+        p.Elevation = c.elevation;
+        p.fHorizontalFixed = c.fixed;
+        p.PointClass = c.pointClass;
+        return p;
+    };
+    auto stored = [&](long id) {
+        return project.Column("SELECT Name || '|' || IFNULL(Description, '') || '|' || IFNULL(Elevation, 'null') || '|' || "
+                              "fHorizontalFixed || '|' || PointClass FROM Point WHERE PointID = " + std::to_string(id));
+    };
+    auto expected = [](const Case& c) {
+        const std::string elevation = c.elevation >= 1e308 ? "null" : c.elevation == 5.0 ? "5.0" : "2.5";
+        return std::vector<std::string>{std::string(c.name) + "|" + c.description + "|" + elevation + "|" +
+                                        (c.fixed ? "-1" : "0") + "|" + std::to_string(c.pointClass)};
+    };
+    std::vector<long> ids;
+    for (const Case& c : cases) {
+        const tZorPointTbl p = row(c);
+        ids.push_back(points.Append(&p));
+        ASSERT_GT(ids.back(), 0);
+    }
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(stored(ids[i]), expected(cases[i])) << i;
+
+    // Updates: the first two rows swap their values.
+    for (size_t i : {0u, 1u}) {
+        tZorPointTbl p = row(cases[1 - i]);
+        p.PointID = static_cast<std::int32_t>(ids[i]);
+        EXPECT_EQ(points.Update(&p), 1);
+    }
+    EXPECT_EQ(stored(ids[0]), expected(cases[1]));
+    EXPECT_EQ(stored(ids[1]), expected(cases[0]));
+    EXPECT_EQ(stored(ids[2]), expected(cases[2]));
+}
+
 // Rows are read through statements; a value stored with another kind than its column's reads as a
 // record set reads it, through every way of reading a row.
 TEST(AccessTable, ValuesStoredWithAnotherKindReadAsARecordSetReadsThem)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -157,4 +158,56 @@ TEST_F(StatementFixture, NullsAndReboundValuesLeaveNothingOfAnEarlierRun) {
         rows.push_back((read.IsNull(0) ? std::string("<null>") : std::string(read.ColumnText(0))) + "|" +
                        (read.IsNull(1) ? std::string("<null>") : std::to_string(read.ColumnReal(1))));
     EXPECT_EQ(rows, (std::vector<std::string>{"A1|1.000000", "<null>|2.000000", "C3|<null>", longName + "|4.000000"}));
+}
+
+// A statement's values stay bound in the cached statement between its runs, and each run binds
+// only what changed: a value changed in kind alone (the same bits), a value made null and a value
+// put back reach the engine as set; anyone else taking the statement of the same text (another
+// statement, the connection's own Execute, a statement made after the first one went) finds every
+// parameter null.
+TEST_F(StatementFixture, ValuesLeftBoundServeTheirOwnStatementOnly) {
+    ado::Statement kind(conn, "SELECT typeof(?1), ?1, typeof(?2)");
+    auto seen = [&] {
+        EXPECT_TRUE(kind.Step());
+        std::string s = std::string(kind.ColumnText(0)) + "|" + std::string(kind.ColumnText(2));
+        kind.Reset();
+        return s;
+    };
+    double real = 1.5;
+    std::int64_t bits;
+    std::memcpy(&bits, &real, sizeof bits);
+    kind.BindInt(0, bits);
+    kind.BindText(1, "t");
+    EXPECT_EQ(seen(), "integer|text");
+    kind.BindReal(0, real);
+    EXPECT_EQ(seen(), "real|text");
+    kind.BindNull(1);
+    EXPECT_EQ(seen(), "real|null");
+    kind.BindInt(1, 7);
+    EXPECT_EQ(seen(), "real|integer");
+
+    const char* insert = "INSERT INTO [Station] ([Name], [Height]) VALUES (?, ?)";
+    {
+        ado::Statement add(conn, insert);
+        add.BindText(0, "A1");
+        add.BindReal(1, 1.0);
+        for (int run = 0; run < 3; ++run) ASSERT_EQ(add.Execute(), 1);
+        ado::Statement other(conn, insert);
+        other.BindText(0, "B2");
+        ASSERT_EQ(other.Execute(), 1);
+        conn->Execute("INSERT INTO [Station] ([Name], [Height]) VALUES (?, ?)");
+        ASSERT_EQ(add.Execute(), 1);   // its own values again, after the others took the statement
+        add.BindReal(1, 5.0);
+        ASSERT_EQ(add.Execute(), 1);
+    }
+    ado::Statement later(conn, insert);
+    later.BindText(0, "C3");
+    ASSERT_EQ(later.Execute(), 1);
+    ado::Statement read(conn, "SELECT [Name], [Height] FROM [Station] ORDER BY [StationID]");
+    std::vector<std::string> rows;
+    while (read.Step())
+        rows.push_back((read.IsNull(0) ? std::string("<null>") : std::string(read.ColumnText(0))) + "|" +
+                       (read.IsNull(1) ? std::string("<null>") : std::to_string(read.ColumnReal(1))));
+    EXPECT_EQ(rows, (std::vector<std::string>{"A1|1.000000", "A1|1.000000", "A1|1.000000", "B2|<null>", "<null>|<null>",
+                                              "A1|1.000000", "A1|5.000000", "C3|<null>"}));
 }
