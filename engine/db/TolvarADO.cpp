@@ -11,10 +11,12 @@
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/schema/tSchema.h"
+#include "engine/units/SurveyFieldTypeTable.h"
 #include "engine/units/tDisplaySettings.h"
 #include "platform/ado/Ado.h"
 #include "platform/win/CodePage.h"
 
+#include <array>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -230,9 +232,10 @@ void* tBinding::Address(int i, void* rowStart) const
     return at;
 }
 
-tBindingKind BindingKindOf(tSurveyFieldTypes type)
+namespace {
+
+tBindingKind BindingKindOfStorage(std::uint32_t s)
 {
-    std::uint32_t s = TypeFlags(type).storage;
     if (s & skDouble) return bkDouble;
     if (s & skSingle) return bkSingle;
     if (s & skLong) return bkLong;
@@ -242,6 +245,22 @@ tBindingKind BindingKindOf(tSurveyFieldTypes type)
     if (s & skText) return bkString;
     if (s & skBinary) return bkBinary;
     return bkNone;
+}
+
+}  // namespace
+
+tBindingKind BindingKindOf(tSurveyFieldTypes type)
+{
+    // Asked for every value of every row read or written: the kinds of the fixed table of types
+    // are worked out once. A number outside the table has no storage kind.
+    static const std::array<tBindingKind, kSurveyFieldTypeCount> kinds = [] {
+        std::array<tBindingKind, kSurveyFieldTypeCount> k{};
+        for (int i = 0; i < kSurveyFieldTypeCount; ++i)
+            k[static_cast<std::size_t>(i)] = BindingKindOfStorage(TypeFlags(static_cast<tSurveyFieldTypes>(i)).storage);
+        return k;
+    }();
+    const int i = static_cast<int>(type);
+    return i >= 0 && i < kSurveyFieldTypeCount ? kinds[static_cast<std::size_t>(i)] : BindingKindOfStorage(TypeFlags(type).storage);
 }
 
 std::uint32_t UnitClassOf(tSurveyFieldTypes type)

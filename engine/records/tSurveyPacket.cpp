@@ -441,7 +441,17 @@ void tSurveyPacket::Unpack(const unsigned char* bytes, std::uint32_t length)
 
 void tSurveyPacket::Serialize(tOutputStream& out) const
 {
-    tByteBuffer packed;
+    // Packed into one block of the thread's, kept between calls: a buffer grown 8 bytes at a time
+    // was reallocated for nearly every field. A block grown past 64 KB is not kept.
+    thread_local tByteBuffer packed(0, 1024);
+    packed.SetLength(0);
+    struct tTrim {
+        tByteBuffer& buffer;
+        ~tTrim()
+        {
+            if (buffer.Capacity() > 65536) buffer = tByteBuffer(0, 1024);
+        }
+    } trim{packed};
     Pack(packed);
     PacketIO::WriteLong(out, static_cast<std::int32_t>(packed.Length()));
     if (packed.Length()) PacketIO::WriteRaw(out, packed.Data(), packed.Length());

@@ -282,10 +282,14 @@ void tUndoManager::MakeActionPermanent()
 
 std::int32_t tUndoManager::DeletedType70Rows() const { return undo_->DeletedType70Rows(); }
 
-void tUndoManager::PushRecord(const tUndoRecord& record, bool mirrored)
+void tUndoManager::PushRecordTaking(tUndoRecord& record, bool mirrored)
 {
+    if (!mirrored) {
+        undo_->PushTaking(record);
+        return;
+    }
     undo_->Push(record);
-    if (mirrored) redo_->Push(record);
+    redo_->PushTaking(record);
 }
 
 void tUndoManager::UserDefinedCommand(tUndoableCommand*& command)
@@ -315,7 +319,7 @@ void tUndoManager::Record(tCRUDEvent* event)
             if (pendingDelete_->image && pendingDelete_->image->Definition() &&
                 pendingDelete_->image->Definition()->TableType() == 70)
                 undo_->DeletedType70Row();
-            PushRecord(*pendingDelete_, undo_->outermostType & ActionMirrored);
+            PushRecordTaking(*pendingDelete_, undo_->outermostType & ActionMirrored);
         }
         pendingDelete_.reset();
         return;
@@ -338,7 +342,7 @@ void tUndoManager::Record(tCRUDEvent* event)
         return;
     default: return;
     }
-    PushRecord(r, undo_->outermostType & ActionMirrored);
+    PushRecordTaking(r, undo_->outermostType & ActionMirrored);
 }
 
 // ---- replay

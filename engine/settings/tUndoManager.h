@@ -113,7 +113,9 @@ private:
     bool ReplayPass(tUndoStack& stack, tUndoStack* opposite, std::int32_t required, std::int32_t forbidden, bool single,
                     std::set<long>& repair);
     void RepairAutoNumbers(const std::set<long>& tables);
-    void PushRecord(const tUndoRecord& record, bool mirrored);
+    // Pushes the record onto the undo stack (and a copy onto the redo stack when mirrored); its
+    // image moves onto the stack and the record is left cleared.
+    void PushRecordTaking(tUndoRecord& record, bool mirrored);
     void BeginTransaction();
     void CommitTransaction();
 

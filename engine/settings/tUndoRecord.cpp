@@ -8,6 +8,8 @@
 #include "engine/settings/tUndoManager.h"
 #include "engine/settings/tUndoStack.h"
 
+#include <utility>
+
 tUndoRecord::tUndoRecord() = default;
 
 tUndoRecord::~tUndoRecord() { Release(); }
@@ -34,6 +36,20 @@ tUndoRecord& tUndoRecord::operator=(const tUndoRecord& o)
     kind = o.kind;
     handle = o.handle;
     name = o.name;
+    return *this;
+}
+
+tUndoRecord& tUndoRecord::operator=(tUndoRecord&& o) noexcept
+{
+    if (this == &o) return *this;
+    Release();
+    image = std::exchange(o.image, nullptr);
+    command = std::exchange(o.command, nullptr);
+    typeFlags = o.typeFlags;
+    kind = o.kind;
+    handle = o.handle;
+    name = std::move(o.name);
+    o.Clear();
     return *this;
 }
 

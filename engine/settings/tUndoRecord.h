@@ -32,6 +32,8 @@ public:
     ~tUndoRecord();
     tUndoRecord(const tUndoRecord& o);
     tUndoRecord& operator=(const tUndoRecord& o);
+    // Takes the other record's image, command and name; the other is left cleared.
+    tUndoRecord& operator=(tUndoRecord&& o) noexcept;
 
     // Frees image and command, empties the name and sets the type flags to 1.
     void Clear();

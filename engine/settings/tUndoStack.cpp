@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -139,26 +140,30 @@ bool tUndoSpillFile::Write(const tUndoRecord& record)
 std::size_t tUndoSpillFile::WriteRun(const std::vector<const tUndoRecord*>& records, std::int32_t limit)
 {
     if (!file_ || g_injectedSpillWriteError || g_spillWriteCheck) return 0;
-    std::vector<unsigned char> run;
+    // The entries are written one after another into one block: each record's stream form, then
+    // its length. A record whose form cannot be made ends the run before it.
+    tBufferOutputStream form(65536);
+    std::uint32_t size = 0;
     std::size_t count = 0;
     const tUndoRecord* marker = nullptr;
     for (const tUndoRecord* record : records) {
-        tBufferOutputStream form;
         record->Write(form);
         if (form.Error()) break;
-        const std::uint32_t length = form.BufferSize();
-        unsigned char* bytes = static_cast<unsigned char*>(form.Buffer());
-        run.insert(run.end(), bytes, bytes + length);
-        std::free(bytes);
-        for (int shift = 0; shift < 32; shift += 8) run.push_back(static_cast<unsigned char>(length >> shift));
+        const std::uint32_t length = form.BufferSize() - size;
+        unsigned char tail[4];
+        for (int shift = 0; shift < 32; shift += 8) tail[shift / 8] = static_cast<unsigned char>(length >> shift);
+        form.Write(tail, 4, 0);
+        if (form.Error()) break;
+        size = form.BufferSize();
         ++count;
         if (record->kind == ActionEnd && !(record->typeFlags & ActionSystemBit)) marker = record;
-        if (record->kind == ActionEnd && static_cast<std::int64_t>(end_) + static_cast<std::int64_t>(run.size()) > limit)
+        if (record->kind == ActionEnd && static_cast<std::int64_t>(end_) + static_cast<std::int64_t>(size) > limit)
             break;
     }
     if (count == 0) return 0;
-    if (static_cast<std::int64_t>(end_) + static_cast<std::int64_t>(run.size()) > INT32_MAX) return 0;
-    const bool ok = std::fseek(file_, end_, SEEK_SET) == 0 && std::fwrite(run.data(), 1, run.size(), file_) == run.size();
+    if (static_cast<std::int64_t>(end_) + static_cast<std::int64_t>(size) > INT32_MAX) return 0;
+    const std::unique_ptr<unsigned char, decltype(&std::free)> run(static_cast<unsigned char*>(form.Buffer()), &std::free);
+    const bool ok = std::fseek(file_, end_, SEEK_SET) == 0 && std::fwrite(run.get(), 1, size, file_) == size;
     if (!ok) {
         // Whatever reached the file lies beyond its end; the records go one at a time instead,
         // where a failure is met and answered record by record.
@@ -166,7 +171,7 @@ std::size_t tUndoSpillFile::WriteRun(const std::vector<const tUndoRecord*>& reco
         std::fseek(file_, end_, SEEK_SET);
         return 0;
     }
-    end_ += static_cast<std::int32_t>(run.size());
+    end_ += static_cast<std::int32_t>(size);
     if (marker) marker_ = *marker;
     return count;
 }
@@ -239,11 +244,11 @@ tUndoStack::tUndoStack(tUndoManager& manager, int redo) : ring_(kRingSize), redo
 
 tUndoStack::~tUndoStack() = default;
 
-bool tUndoStack::RingPush(const tUndoRecord& record)
+bool tUndoStack::RingPush(tUndoRecord& record)
 {
     if (Step(top_) == bottom_) return false;
     top_ = Step(top_);
-    ring_[top_] = record;
+    ring_[top_] = std::move(record);
     return true;
 }
 
@@ -288,6 +293,12 @@ int tUndoStack::CountInRing(tUndoRecordKind kind) const
 int tUndoStack::Pop(tUndoRecord& out) { return RingPop(out) ? 1 : 0; }
 
 void tUndoStack::Push(const tUndoRecord& record)
+{
+    tUndoRecord copy(record);
+    PushTaking(copy);
+}
+
+void tUndoStack::PushTaking(tUndoRecord& record)
 {
     if (!RingPush(record)) {
         // A ring without spill files drops its oldest record to make room.
@@ -446,7 +457,7 @@ int tSpillingUndoStack::Pop(tUndoRecord& out)
     return ok ? 1 : 0;
 }
 
-void tSpillingUndoStack::Push(const tUndoRecord& record)
+void tSpillingUndoStack::PushTaking(tUndoRecord& record)
 {
     bool kept = true;
     if (Step(top_) == bottom_) kept = SpillRing();

@@ -80,7 +80,11 @@ public:
     virtual void Clear();
     virtual int FindTopUserAction(tUndoRecord* out);
     virtual int Pop(tUndoRecord& out);
-    virtual void Push(const tUndoRecord& record);
+    // Pushes a copy of the record.
+    void Push(const tUndoRecord& record);
+    // Pushes the record itself: its image and command move onto the stack, and the record is left
+    // cleared.
+    virtual void PushTaking(tUndoRecord& record);
 
     // Records the deletion or the re-insertion of a row of table type 70.
     void DeletedType70Row() { ++deletedType70Rows_; }
@@ -103,7 +107,7 @@ public:
     bool overflow = false;
 
 protected:
-    bool RingPush(const tUndoRecord& record);
+    bool RingPush(tUndoRecord& record);
     bool RingPop(tUndoRecord& out);
     static int Step(int i) { return (i + 1) % kRingSize; }
     static int StepDown(int i) { return (i + kRingSize - 1) % kRingSize; }
@@ -129,7 +133,7 @@ public:
     void Clear() override;
     int FindTopUserAction(tUndoRecord* out) override;
     int Pop(tUndoRecord& out) override;
-    void Push(const tUndoRecord& record) override;
+    void PushTaking(tUndoRecord& record) override;
 
     // Clears the stack; the rest of an open action is not recorded.
     void Discard();

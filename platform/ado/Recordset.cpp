@@ -1070,8 +1070,14 @@ void Recordset::Seek(const _variant_t& key, SeekEnum option) {
         return 0;
     };
     auto& ord = d_->order;
-    long lower = static_cast<long>(std::partition_point(ord.begin(), ord.end(), [&](std::uint32_t r) { return cmpKey(r) < 0; }) - ord.begin());
-    long upper = static_cast<long>(std::partition_point(ord.begin(), ord.end(), [&](std::uint32_t r) { return cmpKey(r) <= 0; }) - ord.begin());
+    const auto first = std::partition_point(ord.begin(), ord.end(), [&](std::uint32_t r) { return cmpKey(r) < 0; });
+    // The rows equal to the key follow the first of them: with a unique key one comparison more
+    // finds their end, instead of a second search over the whole index.
+    auto last = first;
+    if (last != ord.end() && cmpKey(*last) == 0 && ++last != ord.end() && cmpKey(*last) == 0)
+        last = std::partition_point(last + 1, ord.end(), [&](std::uint32_t r) { return cmpKey(r) <= 0; });
+    long lower = static_cast<long>(first - ord.begin());
+    long upper = static_cast<long>(last - ord.begin());
     long n = static_cast<long>(ord.size());
     long p = n;
     switch (option) {

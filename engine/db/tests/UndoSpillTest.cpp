@@ -4,12 +4,16 @@
 #include "ServerFixture.h"
 #include "engine/settings/tUndoManager.h"
 #include "engine/settings/tUndoRecord.h"
+#include "engine/records/tSurveyPacket.h"
+#include "engine/records/tSurveyPacketDefn.h"
 #include "engine/settings/tUndoStack.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -303,6 +307,54 @@ TEST_F(UndoSpillTest, ClearLeavesExactlyOneEmptyFile)
     tUndoRecord r;
     EXPECT_EQ(stack.PeekAction(&r), 0);
     EXPECT_EQ(stack.Pop(r), 0);
+}
+
+// A full ring is spilled in runs of one write each; what reaches the file is the same as when every
+// record is spilled alone: each record's stream form (row images of every length included) and its
+// length, oldest first.
+TEST_F(UndoSpillTest, ARingSpilledInRunsWritesWhatRecordsSpilledAloneWrite)
+{
+    tSurveyPacketDefn definition(0);
+    definition.AddField("Id", sftLong, 0);
+    definition.AddField("North", sftDouble, 0);
+    definition.AddField("Name", sftString, 0);
+    auto records = [&](long n) {
+        std::vector<tUndoRecord> made;
+        for (long i = 0; i < n; ++i) {
+            tUndoRecord r;
+            r.kind = i % 7 == 6 ? ActionEnd : RowChanged;
+            r.typeFlags = 1;
+            r.name = tString("step " + std::to_string(i));
+            r.handle = tRecordHandle(9999, i + 1);
+            if (r.kind == RowChanged) {
+                r.image = definition.Generate();
+                r.image->SetField(0, static_cast<std::int32_t>(i));
+                r.image->SetField(1, 1000.25 + static_cast<double>(i));
+                r.image->SetField(2, tString(std::string(static_cast<std::size_t>(i % 300), 'n')));
+            }
+            made.push_back(std::move(r));
+        }
+        return made;
+    };
+    auto bytes = [](const tUndoSpillFile* file) {
+        std::ifstream in(file->Path().str(), std::ios::binary);
+        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return all.substr(0, static_cast<std::size_t>(file->Size()));
+    };
+    const long count = 3 * tUndoStack::kRingSize + 17;
+    tSpillingUndoStack inRuns(*undo_, 0), alone(*undo_, 0);
+    for (tUndoRecord& r : records(count)) inRuns.PushTaking(r);
+    for (const tUndoRecord& r : records(count)) {
+        alone.Push(r);
+        SpillAll(alone);
+    }
+    SpillAll(inRuns);
+    ASSERT_EQ(inRuns.FileCount(), 1);
+    ASSERT_EQ(alone.FileCount(), 1);
+    EXPECT_TRUE(inRuns.RingEmpty());
+    EXPECT_GT(inRuns.Slot(0)->Size(), 0);
+    EXPECT_EQ(inRuns.Slot(0)->Size(), alone.Slot(0)->Size());
+    EXPECT_TRUE(bytes(inRuns.Slot(0)) == bytes(alone.Slot(0)));
 }
 
 TEST_F(UndoSpillTest, AStackWhoseFileCannotBeMadeKeepsNothingAndSaysSo)

@@ -232,6 +232,43 @@ TEST_F(UndoTest, ThousandsOfSpilledChangesUndoAndRedo)
     EXPECT_EQ(Notes(), after);
 }
 
+// Edits and deletions carry the row as it was: thousands of them fill the ring again and again, so
+// that their images are spilled in runs, and are read back when the action is undone.
+TEST_F(UndoTest, ThousandsOfSpilledEditsAndDeletionsUndoAndRedo)
+{
+    tPacketRS rs(static_cast<int>(NoteView()));
+    rs.Open(nullptr, 3, 3, 512);
+    std::vector<long> ids;
+    {
+        tUndoAction setup(*undo_, "setup");
+        for (int i = 0; i < 1500; ++i) ids.push_back(AddNote(rs, ("note " + std::to_string(i)).c_str()));
+    }
+    const std::string before = Notes();
+    {
+        tUndoAction action(*undo_, "edit and delete");
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            ASSERT_EQ(rs.SeekByHandle(ids[i]), 1);
+            if (i % 3 == 2) {
+                ASSERT_EQ(rs.Delete(), S_OK);
+                continue;
+            }
+            rs.Edit();
+            rs.RowPacket()->SetField(1, ("edited " + std::string(i % 40, 'x') + std::to_string(i)).c_str());
+            ASSERT_EQ(rs.Update(), S_OK);
+        }
+    }
+    rs.Close();
+    EXPECT_GT(undo_->UndoStack().SpilledBytes(), 0);
+    const std::string after = Notes();
+    ASSERT_NE(after, before);
+    undo_->Undo();
+    EXPECT_EQ(Notes(), before);
+    undo_->Redo();
+    EXPECT_EQ(Notes(), after);
+    undo_->Undo();
+    EXPECT_EQ(Notes(), before);
+}
+
 TEST_F(UndoTest, AFailedSpillDiscardsTheHistoryAndNeverUndoesInPart)
 {
     tPacketRS rs(static_cast<int>(NoteView()));

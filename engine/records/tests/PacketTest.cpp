@@ -113,7 +113,23 @@ TEST(SurveyPacket, StreamFormOfBinaryFields)
     tByteBuffer* b = BufferOf({1, 2, 3});
     p->SetField(0, tPacketBase::ftByteBuffer, &b);
     delete b;
-    EXPECT_EQ(PacketBytes(*p), (std::vector<unsigned char>{7, 0, 0, 0, 3, 0, 0, 0, 1, 2, 3}));
+    const std::vector<unsigned char> small{7, 0, 0, 0, 3, 0, 0, 0, 1, 2, 3};
+    EXPECT_EQ(PacketBytes(*p), small);
+
+    // Written after longer packets (one longer than any block kept between writes), a packet's
+    // form holds its own bytes and nothing of theirs.
+    for (std::uint32_t length : {40u, 100000u}) {
+        std::unique_ptr<tSurveyPacket> longer(d.Generate());
+        auto* block = new tByteBuffer;
+        block->SetLength(length);
+        block->Data()[length - 1] = 5;
+        longer->SetField(0, tPacketBase::ftByteBuffer, &block);
+        delete block;
+        const std::vector<unsigned char> bytes = PacketBytes(*longer);
+        ASSERT_EQ(bytes.size(), length + 8);
+        EXPECT_EQ(bytes.back(), 5);
+        EXPECT_EQ(PacketBytes(*p), small) << "after " << length << " bytes";
+    }
 }
 
 TEST(SurveyPacket, CopiesOwnTheirObjects)

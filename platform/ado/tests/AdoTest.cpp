@@ -219,6 +219,10 @@ TEST_F(AdoFixture, SeekAndIndexOrderIgnoreCase) {
         {"alpha", adSeekFirstEQ, "Alpha"}, {"ALPHA", adSeekLastEQ, "ALPHA"}, {"Beta", adSeekFirstEQ, "beta"},
         {"c", adSeekFirstEQ, nullptr},     {"c", adSeekAfterEQ, "delta"},    {"beta", adSeekAfter, "delta"},
         {"c", adSeekBefore, "beta"},       {"zzz", adSeekAfterEQ, nullptr},
+        // The end of a run of equal keys, of a single key and of the last one in the index.
+        {"alpha", adSeekAfter, "beta"},    {"alpha", adSeekBeforeEQ, "ALPHA"}, {"beta", adSeekLastEQ, "beta"},
+        {"beta", adSeekBeforeEQ, "beta"},  {"gamma", adSeekLastEQ, "gamma"},   {"gamma", adSeekAfter, nullptr},
+        {"GAMMA", adSeekBefore, "delta"},
     };
     for (const auto& s : seeks) {
         rs->Seek(_variant_t(s.key), s.opt);
