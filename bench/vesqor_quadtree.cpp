@@ -3,8 +3,9 @@
 // over the same boxes in the same run. The quad tree returns each record, stamped; the R-tree only
 // the values it holds, so a second R-tree run does the quad tree's work on each value it returns
 // (the record read in place, its stamp tested and written, the record copied out). The goal: within
-// 3 times the plain R-tree. "digest" is a hash of everything the quad tree's first round of windows
-// and picks returned (kinds, ids, records with their stamps, the tables' stamps), to compare builds.
+// 3 times the plain R-tree. "digest" is a hash of everything a round of the quad tree's windows and
+// picks returned when the model was made (kinds, ids, records with their stamps, the tables'
+// stamps), to compare builds.
 #include "road/display/EntityManager.h"
 #include "road/display/LayerManager.h"
 #include "road/display/QuadTree.h"
@@ -91,11 +92,6 @@ struct Model {
     }
 };
 
-Model& TheModel()
-{
-    static Model model;
-    return model;
-}
 
 // The seconds a round of the plain R-tree took, for the ratios.
 double gRTreeWindows = 0, gRTreeWindowsRecords = 0, gRTreePicks = 0;
@@ -124,7 +120,8 @@ std::uint64_t TablesStamp(Model& m)
     return h;
 }
 
-// One round of windows and picks through the quad tree, hashed; taken once, on the first call.
+// One round of windows and picks through the quad tree, hashed; taken once, when the model is made,
+// before any run.
 double Digest(Model& m)
 {
     static const double digest = [&] {
@@ -157,6 +154,13 @@ double Digest(Model& m)
         return static_cast<double>(h & ((std::uint64_t{1} << 53) - 1));
     }();
     return digest;
+}
+
+Model& TheModel()
+{
+    static Model model;
+    Digest(model);
+    return model;
 }
 
 using Clock = std::chrono::steady_clock;

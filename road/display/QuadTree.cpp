@@ -710,7 +710,7 @@ void TQuadTree::FetchRecordTable(RecordTable& t, int kind, bool cad)
         t.Pages = PagedArrayPages(t.Handle);
 }
 
-[[gnu::always_inline]] inline std::uint8_t* TQuadTree::RecordPlace(int kind, std::int32_t id, TPagedArrayHandle& table,
+[[gnu::always_inline]] inline std::uint8_t* TQuadTree::RecordPlace(int kind, std::int32_t id, RecordTable*& table,
                                                                   int& size)
 {
     if (kind > ekText || !FStore)
@@ -722,26 +722,34 @@ void TQuadTree::FetchRecordTable(RecordTable& t, int kind, bool cad)
     const std::int32_t n = cad ? -id : id;
     if (n < 1 || n > t.Count || t.Handle == 0)
         return nullptr;
-    table = t.Handle;
+    table = &t;
     size = t.Size;
     return PagedArrayElementIn(t.Pages, n);
 }
 
-bool TQuadTree::Accept(TQuadQuery& q, const TQuadEntry& e, int& kind, std::int32_t& id, void* record)
+bool TQuadTree::Accept(TQuadQuery& q, const TQuadQuery::Candidate& c, int& kind, std::int32_t& id, void* record)
 {
     TEntityBuffer b;
     bool annotatedOnly = false;
-    if (!q.NoDecimation && e.Code != EverywhereCell && (e.Code & q.DecimationMask) == q.DecimationKey &&
-        (e.Code & q.DecimationGroup) != 0) {
-        if (e.Kind != ekPoint)
+    if (!q.NoDecimation && c.Code != EverywhereCell && (c.Code & q.DecimationMask) == q.DecimationKey &&
+        (c.Code & q.DecimationGroup) != 0) {
+        if (c.Kind != ekPoint)
             return false;
         annotatedOnly = true;
     }
-    if (!(static_cast<std::uint32_t>(q.KindMask) & KindBit(e.Kind, e.Id)))
+    if (!(static_cast<std::uint32_t>(q.KindMask) & KindBit(c.Kind, c.Id)))
         return false;
-    TPagedArrayHandle table = 0;
+    RecordTable* table = nullptr;
     int size = 0;
-    if (std::uint8_t* at = q.InPlace ? RecordPlace(e.Kind, e.Id, table, size) : nullptr) {
+    std::uint8_t* at = nullptr;
+    if (c.At && q.BatchLayout == *layoutEpoch_ && q.BatchStore == FStore) {
+        // Where the walk found it: no array's pages moved since.
+        at = c.At;
+        table = &recordTables_[c.Table];
+        size = table->Size;
+    } else if (q.InPlace)
+        at = RecordPlace(c.Kind, c.Id, table, size);
+    if (at) {
         // The same tests on the header where the record is kept; only a record taken is copied.
         TEntityHeader h;
         std::memcpy(&h, at, sizeof h);
@@ -750,38 +758,51 @@ bool TQuadTree::Accept(TQuadQuery& q, const TQuadEntry& e, int& kind, std::int32
         const auto stamp = static_cast<std::uint16_t>(q.Stamp);
         if (h.QueryStamp == stamp || h.FreeLink != 0)
             return false;
-        if (FLayerManager && (FLayerManager->SetFlags(std::abs(h.Layer)) & q.LayerMask) != q.LayerMask)
+        // No set flag is asked for when the mask is empty.
+        if (q.LayerMask != 0 && FLayerManager &&
+            (FLayerManager->SetFlags(std::abs(h.Layer)) & q.LayerMask) != q.LayerMask)
             return false;
         std::memcpy(at + offsetof(TEntityHeader, QueryStamp), &stamp, sizeof stamp);
-        PagedArrayTouch(table);
-        kind = e.Kind;
-        id = e.Id;
+        PagedArrayTouchIn(table->Pages);
+        kind = c.Kind;
+        id = c.Id;
         if (record)
             std::memcpy(record, at, static_cast<std::size_t>(size));
         if (!q.NoDecimation)
-            q.DecimationKey = e.Code & q.DecimationMask;
+            q.DecimationKey = c.Code & q.DecimationMask;
         return true;
     }
-    ReadEntity(e.Kind, e.Id, b.Bytes);
+    ReadEntity(c.Kind, c.Id, b.Bytes);
     if (annotatedOnly && b.Header().TextStyle == GetDefaultTextStyle())
         return false;
     if (b.Header().QueryStamp == static_cast<std::uint16_t>(q.Stamp))
         return false;
-    if (e.Kind != ekTriangle) {
+    if (c.Kind != ekTriangle) {
         if (b.Header().FreeLink != 0)
             return false;
         if (FLayerManager && (FLayerManager->SetFlags(std::abs(b.Header().Layer)) & q.LayerMask) != q.LayerMask)
             return false;
     }
     b.Header().QueryStamp = static_cast<std::uint16_t>(q.Stamp);
-    WriteEntity(e.Kind, e.Id, b.Bytes);
-    kind = e.Kind;
-    id = e.Id;
+    WriteEntity(c.Kind, c.Id, b.Bytes);
+    kind = c.Kind;
+    id = c.Id;
     if (record)
-        std::memcpy(record, b.Bytes, static_cast<std::size_t>(EntityRecordSize(e.Kind)));
+        std::memcpy(record, b.Bytes, static_cast<std::size_t>(EntityRecordSize(c.Kind)));
     if (!q.NoDecimation)
-        q.DecimationKey = e.Code & q.DecimationMask;
+        q.DecimationKey = c.Code & q.DecimationMask;
     return true;
+}
+
+bool TQuadTree::AcceptFromBatch(TQuadQuery& q, int& kind, std::int32_t& id, void* record)
+{
+    while (q.BatchAt < q.BatchCount) {
+        const TQuadQuery::Candidate& c = q.Batch[static_cast<std::size_t>(q.BatchAt++)];
+        q.Last.Code = c.Code, q.Last.Kind = c.Kind, q.Last.Id = c.Id;
+        if (Accept(q, c, kind, id, record))
+            return true;
+    }
+    return false;
 }
 
 namespace {
@@ -810,16 +831,12 @@ bool TQuadTree::Scan(TQuadQuery& q, std::uint32_t first, std::uint32_t last, int
         q.Last = {first, 0, 0};
     }
     for (;;) {
-        while (q.BatchAt < q.BatchCount) {
+        if (q.BatchAt < q.BatchCount) {
             if (q.Edits != entries_.Edits()) {
                 // The index changed under the batch: the walk goes on past the last tried entry.
                 q.BatchAt = q.BatchCount = 0;
                 q.WalkDone = false;
-                break;
-            }
-            const TQuadQuery::Candidate& c = q.Batch[static_cast<std::size_t>(q.BatchAt++)];
-            q.Last = {c.Code, c.Kind, c.Id};
-            if (Accept(q, q.Last, kind, id, record))
+            } else if (AcceptFromBatch(q, kind, id, record))
                 return true;
         }
         if (q.WalkDone && q.Edits == entries_.Edits())
@@ -831,66 +848,97 @@ bool TQuadTree::Scan(TQuadQuery& q, std::uint32_t first, std::uint32_t last, int
             q.Edits = entries_.Edits();
         }
         q.BatchAt = q.BatchCount = 0;
+        q.BatchLayout = *layoutEpoch_;
+        q.BatchStore = FStore;
         q.WalkDone = true;
-        while (!entries_.AtEnd(it)) {
-            const TQuadEntry& e = entries_.At(it);
-            if (e.Code > last || e.Code < first)
-                break;
-            // An entry whose box reaches the window is a candidate whatever its cell (an entity
-            // is returned once); the cells of the others tell which subtrees to pass over.
-            if (!(e.Box[0] > -HUGE_VALF && Touches(q, e))) {
-                int level = 0;
-                std::uint32_t i1 = 0, i2 = 0;
-                if (fromLevel >= 0 && e.Code != first)
-                    CellIndices(e.Code, level, i1, i2);
-                // Whether the cell lies in the window's span of its level (the spans nest, so its
-                // coarser cells then do too).
-                const auto& span = q.Span[static_cast<std::size_t>(level)];
-                if (fromLevel >= 0 && e.Code != first &&
-                    !(static_cast<int>(i1) >= span[0] && static_cast<int>(i1) <= span[1] &&
-                      static_cast<int>(i2) >= span[2] && static_cast<int>(i2) <= span[3])) {
-                    // The coarsest level below fromLevel whose cell lies apart: its subtree is passed
-                    // over.
-                    int skipLevel = 0;
-                    for (int l = fromLevel + 1; l <= level && skipLevel == 0; ++l) {
-                        const auto& s = q.Span[static_cast<std::size_t>(l)];
-                        const int a = static_cast<int>(i1 >> (level - l)), b = static_cast<int>(i2 >> (level - l));
-                        if (a < s[0] || a > s[1] || b < s[2] || b > s[3])
-                            skipLevel = l;
-                    }
-                    const std::uint32_t end = (e.Code & ~FinerMask(skipLevel)) | FinerMask(skipLevel);
-                    if (end >= last)
+        bool stop = false;
+        const std::size_t leafCount = entries_.LeafCount();
+        while (!stop && it.Leaf < leafCount) {
+            // The entries of one leaf side by side; a search for a place elsewhere starts the
+            // leaf loop again.
+            const TQuadEntry* const base = entries_.LeafData(it.Leaf);
+            const TQuadEntry* const leafEnd = base + entries_.LeafSize(it.Leaf);
+            const TQuadEntry* p = base + it.At;
+            bool sought = false;
+            while (p < leafEnd) {
+                const TQuadEntry& e = *p;
+                if (e.Code > last || e.Code < first) {
+                    stop = true;
+                    break;
+                }
+                // An entry whose box reaches the window is a candidate whatever its cell (an
+                // entity is returned once); the cells of the others tell which subtrees to pass
+                // over.
+                if (!(e.Box[0] > -HUGE_VALF && Touches(q, e))) {
+                    int level = 0;
+                    std::uint32_t i1 = 0, i2 = 0;
+                    if (fromLevel >= 0 && e.Code != first)
+                        CellIndices(e.Code, level, i1, i2);
+                    // Whether the cell lies in the window's span of its level (the spans nest, so
+                    // its coarser cells then do too).
+                    const auto& span = q.Span[static_cast<std::size_t>(level)];
+                    if (fromLevel >= 0 && e.Code != first &&
+                        !(static_cast<int>(i1) >= span[0] && static_cast<int>(i1) <= span[1] &&
+                          static_cast<int>(i2) >= span[2] && static_cast<int>(i2) <= span[3])) {
+                        // The coarsest level below fromLevel whose cell lies apart: its subtree is
+                        // passed over.
+                        int skipLevel = 0;
+                        for (int l = fromLevel + 1; l <= level && skipLevel == 0; ++l) {
+                            const auto& sp = q.Span[static_cast<std::size_t>(l)];
+                            const int a = static_cast<int>(i1 >> (level - l)), b = static_cast<int>(i2 >> (level - l));
+                            if (a < sp[0] || a > sp[1] || b < sp[2] || b > sp[3])
+                                skipLevel = l;
+                        }
+                        const std::uint32_t end = (e.Code & ~FinerMask(skipLevel)) | FinerMask(skipLevel);
+                        if (end >= last) {
+                            stop = true;
+                            break;
+                        }
+                        // Most such subtrees hold an entry or two: step over them before searching.
+                        int steps = 0;
+                        while (p < leafEnd && p->Code <= end && steps++ < 8)
+                            ++p;
+                        if (p < leafEnd && p->Code > end)
+                            continue;
+                        TQuadEntryIndex::Pos from{it.Leaf, static_cast<std::size_t>(p - base)};
+                        if (p == leafEnd)
+                            from = {it.Leaf + 1, 0};
+                        it = entries_.AtEnd(from) || entries_.At(from).Code > end
+                                 ? from
+                                 : entries_.LowerBoundFrom(from, {end + 1, 0, 0});
+                        sought = true;
                         break;
-                    // Most such subtrees hold an entry or two: step over them before searching.
-                    int steps = 0;
-                    while (!entries_.AtEnd(it) && entries_.At(it).Code <= end && steps++ < 8)
-                        entries_.Next(it);
-                    if (!entries_.AtEnd(it) && entries_.At(it).Code <= end)
-                        it = entries_.LowerBoundFrom(it, {end + 1, 0, 0});
-                    continue;
+                    }
+                    if (!Touches(q, e)) {
+                        ++p;
+                        continue;
+                    }
                 }
-                if (!Touches(q, e)) {
-                    entries_.Next(it);
-                    continue;
+                // Every cache line of the record (one of 89 bytes may touch three) is sent for.
+                RecordTable* table = nullptr;
+                int size = 0;
+                std::uint8_t* at = q.InPlace ? RecordPlace(e.Kind, e.Id, table, size) : nullptr;
+                if (at) {
+                    const auto from = reinterpret_cast<std::uintptr_t>(at) & ~std::uintptr_t{63};
+                    for (auto line = from; line < reinterpret_cast<std::uintptr_t>(at) + static_cast<std::uintptr_t>(size);
+                         line += 64)
+                        __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+                } else if (FStore)
+                    FStore->PrefetchEntity(e.Kind, e.Id);
+                q.Batch[static_cast<std::size_t>(q.BatchCount++)] = {
+                    e.Code, e.Kind, static_cast<std::uint8_t>(at ? table - recordTables_.data() : 0), e.Id, at};
+                ++p;
+                if (q.BatchCount == TQuadQuery::BatchMost) {
+                    q.WalkDone = false;
+                    stop = true;
+                    break;
                 }
             }
-            // Every cache line of the record (one of 89 bytes may touch three) is sent for.
-            TPagedArrayHandle table = 0;
-            int size = 0;
-            if (const std::uint8_t* at = q.InPlace ? RecordPlace(e.Kind, e.Id, table, size) : nullptr) {
-                const auto from = reinterpret_cast<std::uintptr_t>(at) & ~std::uintptr_t{63};
-                for (auto line = from; line < reinterpret_cast<std::uintptr_t>(at) + static_cast<std::uintptr_t>(size);
-                     line += 64)
-                    __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
-            } else if (FStore)
-                FStore->PrefetchEntity(e.Kind, e.Id);
-            q.Batch[static_cast<std::size_t>(q.BatchCount++)] = {e.Code, e.Kind, e.Id};
-            if (q.BatchCount == TQuadQuery::BatchMost) {
-                entries_.Next(it);
-                q.WalkDone = false;
-                break;
+            if (!sought) {
+                it = {it.Leaf, static_cast<std::size_t>(p - base)};
+                if (p == leafEnd)
+                    it = {it.Leaf + 1, 0};
             }
-            entries_.Next(it);
         }
         q.Next = it;
         if (q.BatchCount == 0)
@@ -903,6 +951,9 @@ bool TQuadTree::Scan(TQuadQuery& q, std::uint32_t first, std::uint32_t last, int
 
 bool TQuadTree::NextMatch(TQuadQuery& q, int& kind, std::int32_t& id, void* record)
 {
+    // The candidates the walk gathered come first, as the walk would try them.
+    if (q.BatchAt < q.BatchCount && q.Edits == entries_.Edits() && AcceptFromBatch(q, kind, id, record))
+        return true;
     if (!extentSet_ || q.CellCount == 0)
         return false;
     while (q.Phase < 3) {
