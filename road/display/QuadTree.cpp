@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -73,20 +74,36 @@ std::size_t CoarseSlot(std::uint32_t code)
     return CoarseLevelStart(level) + (static_cast<std::size_t>(i2) << level) + i1;
 }
 
+// The kind mask's bit of each kind (a CAD point's is the point's next one up).
+constexpr std::array<std::uint32_t, 32> KindBits = [] {
+    std::array<std::uint32_t, 32> bits{};
+    bits[ekPoint] = 1u << 2, bits[ekLine] = 1u << 4, bits[ekArc] = 1u << 5, bits[ekCurve] = 1u << 6;
+    bits[ekRay] = 1u << 7, bits[ekTriangle] = 1u << 8, bits[ekText] = 1u << 9, bits[ekList] = 1u << 10;
+    for (int kind = ekFirstPlugin; kind <= ekLastPlugin; ++kind)
+        bits[static_cast<std::size_t>(kind)] = 2048u << (kind - ekFirstPlugin);
+    return bits;
+}();
+
 std::uint32_t KindBit(int kind, std::int32_t id)
 {
-    switch (kind) {
-    case ekPoint: return id < 0 ? 1u << 3 : 1u << 2;
-    case ekLine: return 1u << 4;
-    case ekArc: return 1u << 5;
-    case ekCurve: return 1u << 6;
-    case ekRay: return 1u << 7;
-    case ekTriangle: return 1u << 8;
-    case ekText: return 1u << 9;
-    case ekList: return 1u << 10;
-    default: return kind >= ekFirstPlugin && kind <= ekLastPlugin ? 2048u << (kind - ekFirstPlugin) : 0u;
-    }
+    if (static_cast<unsigned>(kind) >= KindBits.size())
+        return 0;
+    return KindBits[static_cast<std::size_t>(kind)] << (kind == ekPoint && id < 0 ? 1 : 0);
 }
+
+// The least float not below v and the greatest not above it (NaN for NaN): a float compares
+// with either as with v (f < v just when f < FloatAtLeast(v), f > v just when f > FloatAtMost(v)).
+float FloatAtLeast(double v)
+{
+    if (v > FLT_MAX)
+        return HUGE_VALF;
+    if (v < -FLT_MAX)
+        return v == -HUGE_VAL ? -HUGE_VALF : -FLT_MAX;
+    const auto f = static_cast<float>(v);
+    return static_cast<double>(f) < v ? std::nextafter(f, HUGE_VALF) : f;
+}
+
+float FloatAtMost(double v) { return -FloatAtLeast(-v); }
 
 void Widen(TQuadBox& b, double v1, double v2)
 {
@@ -646,6 +663,8 @@ void TQuadTree::BeginQuery(std::int32_t kindMask, std::uint8_t layerMask, TQuadB
         cells[0] = 0;
     std::copy(cells, cells + 4, q.Cells.begin());
     q.Window[0] = window.Min1, q.Window[1] = window.Min2, q.Window[2] = window.Max1, q.Window[3] = window.Max2;
+    q.WindowF[0] = FloatAtLeast(window.Min1), q.WindowF[1] = FloatAtLeast(window.Min2);
+    q.WindowF[2] = FloatAtMost(window.Max1), q.WindowF[3] = FloatAtMost(window.Max2);
     // The cells of each level that reach the window (edges touching count), as CellBounds
     // places them; each level's span lies within the children of the coarser one.
     auto span = [](double lo, double hi, double wMin, double wMax, int level, std::int16_t& first, std::int16_t& last) {
@@ -727,30 +746,32 @@ void TQuadTree::FetchRecordTable(RecordTable& t, int kind, bool cad)
     return PagedArrayElementIn(t.Pages, n);
 }
 
-bool TQuadTree::Accept(TQuadQuery& q, const TQuadQuery::Candidate& c, int& kind, std::int32_t& id, void* record)
+[[gnu::always_inline]] inline std::uint8_t* TQuadTree::RecordPlaceInBatch(int kind, std::int32_t id, RecordTable*& table,
+                                                                         int& size)
 {
-    TEntityBuffer b;
-    bool annotatedOnly = false;
-    if (!q.NoDecimation && c.Code != EverywhereCell && (c.Code & q.DecimationMask) == q.DecimationKey &&
-        (c.Code & q.DecimationGroup) != 0) {
-        if (c.Kind != ekPoint)
-            return false;
-        annotatedOnly = true;
+    if (kind > ekText || !FStore)
+        return nullptr;
+    const bool cad = kind == ekPoint && id < 0;
+    RecordTable& t = recordTables_[cad ? 7u : static_cast<std::size_t>(kind)];
+    if (t.CheckedInFill != fill_) [[unlikely]] {
+        if (t.Edits != entries_.Edits() || t.Store != FStore || (t.Handle != 0 && !PagedArrayPagesCurrent(t.Pages)))
+            FetchRecordTable(t, kind, cad);
+        t.CheckedInFill = fill_;
     }
-    if (!(static_cast<std::uint32_t>(q.KindMask) & KindBit(c.Kind, c.Id)))
-        return false;
+    const std::int32_t n = cad ? -id : id;
+    if (n < 1 || n > t.Count || t.Handle == 0)
+        return nullptr;
+    table = &t;
+    size = t.Size;
+    return PagedArrayElementIn(t.Pages, n);
+}
+
+bool TQuadTree::AcceptElsewhere(TQuadQuery& q, const TQuadQuery::Candidate& c, bool annotatedOnly, int& kind,
+                                std::int32_t& id, void* record)
+{
     RecordTable* table = nullptr;
     int size = 0;
-    std::uint8_t* at = nullptr;
-    if (c.At && q.BatchLayout == *layoutEpoch_ && q.BatchStore == FStore) {
-        // Where the walk found it: no array's pages moved since.
-        at = c.At;
-        table = &recordTables_[c.Table];
-        size = table->Size;
-    } else if (q.InPlace)
-        at = RecordPlace(c.Kind, c.Id, table, size);
-    if (at) {
-        // The same tests on the header where the record is kept; only a record taken is copied.
+    if (std::uint8_t* at = q.InPlace ? RecordPlace(c.Kind, c.Id, table, size) : nullptr) {
         TEntityHeader h;
         std::memcpy(&h, at, sizeof h);
         if (annotatedOnly && h.TextStyle == GetDefaultTextStyle())
@@ -758,9 +779,7 @@ bool TQuadTree::Accept(TQuadQuery& q, const TQuadQuery::Candidate& c, int& kind,
         const auto stamp = static_cast<std::uint16_t>(q.Stamp);
         if (h.QueryStamp == stamp || h.FreeLink != 0)
             return false;
-        // No set flag is asked for when the mask is empty.
-        if (q.LayerMask != 0 && FLayerManager &&
-            (FLayerManager->SetFlags(std::abs(h.Layer)) & q.LayerMask) != q.LayerMask)
+        if (FLayerManager && (FLayerManager->SetFlags(std::abs(h.Layer)) & q.LayerMask) != q.LayerMask)
             return false;
         std::memcpy(at + offsetof(TEntityHeader, QueryStamp), &stamp, sizeof stamp);
         PagedArrayTouchIn(table->Pages);
@@ -772,6 +791,7 @@ bool TQuadTree::Accept(TQuadQuery& q, const TQuadQuery::Candidate& c, int& kind,
             q.DecimationKey = c.Code & q.DecimationMask;
         return true;
     }
+    TEntityBuffer b;
     ReadEntity(c.Kind, c.Id, b.Bytes);
     if (annotatedOnly && b.Header().TextStyle == GetDefaultTextStyle())
         return false;
@@ -796,11 +816,49 @@ bool TQuadTree::Accept(TQuadQuery& q, const TQuadQuery::Candidate& c, int& kind,
 
 bool TQuadTree::AcceptFromBatch(TQuadQuery& q, int& kind, std::int32_t& id, void* record)
 {
+    // Where the walk found the records stays right while no array's pages moved and the store is
+    // the same.
+    const bool inPlace = q.BatchLayout == *layoutEpoch_ && q.BatchStore == FStore;
     while (q.BatchAt < q.BatchCount) {
         const TQuadQuery::Candidate& c = q.Batch[static_cast<std::size_t>(q.BatchAt++)];
         q.Last.Code = c.Code, q.Last.Kind = c.Kind, q.Last.Id = c.Id;
-        if (Accept(q, c, kind, id, record))
-            return true;
+        bool annotatedOnly = false;
+        if (!q.NoDecimation && c.Code != EverywhereCell && (c.Code & q.DecimationMask) == q.DecimationKey &&
+            (c.Code & q.DecimationGroup) != 0) {
+            if (c.Kind != ekPoint)
+                continue;
+            annotatedOnly = true;
+        }
+        if (!(static_cast<std::uint32_t>(q.KindMask) & KindBit(c.Kind, c.Id)))
+            continue;
+        if (!c.At || !inPlace) {
+            if (AcceptElsewhere(q, c, annotatedOnly, kind, id, record))
+                return true;
+            continue;
+        }
+        // The same tests on the header where the record is kept; only a record taken is copied.
+        std::uint8_t* const at = c.At;
+        TEntityHeader h;
+        std::memcpy(&h, at, sizeof h);
+        if (annotatedOnly && h.TextStyle == GetDefaultTextStyle())
+            continue;
+        const auto stamp = static_cast<std::uint16_t>(q.Stamp);
+        if (h.QueryStamp == stamp || h.FreeLink != 0)
+            continue;
+        // No set flag is asked for when the mask is empty.
+        if (q.LayerMask != 0 && FLayerManager &&
+            (FLayerManager->SetFlags(std::abs(h.Layer)) & q.LayerMask) != q.LayerMask)
+            continue;
+        std::memcpy(at + offsetof(TEntityHeader, QueryStamp), &stamp, sizeof stamp);
+        const RecordTable& table = recordTables_[c.Table];
+        PagedArrayTouchIn(table.Pages);
+        kind = c.Kind;
+        id = c.Id;
+        if (record)
+            std::memcpy(record, at, static_cast<std::size_t>(table.Size));
+        if (!q.NoDecimation)
+            q.DecimationKey = c.Code & q.DecimationMask;
+        return true;
     }
     return false;
 }
@@ -810,7 +868,7 @@ namespace {
 // Whether an entry's box reaches the window (edges touching count).
 bool Touches(const TQuadQuery& q, const TQuadEntry& e)
 {
-    return !(e.Box[2] < q.Window[0] || e.Box[0] > q.Window[2] || e.Box[3] < q.Window[1] || e.Box[1] > q.Window[3]);
+    return !(e.Box[2] < q.WindowF[0] || e.Box[0] > q.WindowF[2] || e.Box[3] < q.WindowF[1] || e.Box[1] > q.WindowF[3]);
 }
 
 }  // namespace
@@ -848,6 +906,7 @@ bool TQuadTree::Scan(TQuadQuery& q, std::uint32_t first, std::uint32_t last, int
             q.Edits = entries_.Edits();
         }
         q.BatchAt = q.BatchCount = 0;
+        ++fill_;
         q.BatchLayout = *layoutEpoch_;
         q.BatchStore = FStore;
         q.WalkDone = true;
@@ -917,7 +976,7 @@ bool TQuadTree::Scan(TQuadQuery& q, std::uint32_t first, std::uint32_t last, int
                 // Every cache line of the record (one of 89 bytes may touch three) is sent for.
                 RecordTable* table = nullptr;
                 int size = 0;
-                std::uint8_t* at = q.InPlace ? RecordPlace(e.Kind, e.Id, table, size) : nullptr;
+                std::uint8_t* at = q.InPlace ? RecordPlaceInBatch(e.Kind, e.Id, table, size) : nullptr;
                 if (at) {
                     const auto from = reinterpret_cast<std::uintptr_t>(at) & ~std::uintptr_t{63};
                     for (auto line = from; line < reinterpret_cast<std::uintptr_t>(at) + static_cast<std::uintptr_t>(size);
@@ -954,6 +1013,11 @@ bool TQuadTree::NextMatch(TQuadQuery& q, int& kind, std::int32_t& id, void* reco
     // The candidates the walk gathered come first, as the walk would try them.
     if (q.BatchAt < q.BatchCount && q.Edits == entries_.Edits() && AcceptFromBatch(q, kind, id, record))
         return true;
+    return NextMatchWalk(q, kind, id, record);
+}
+
+bool TQuadTree::NextMatchWalk(TQuadQuery& q, int& kind, std::int32_t& id, void* record)
+{
     if (!extentSet_ || q.CellCount == 0)
         return false;
     while (q.Phase < 3) {

@@ -109,6 +109,9 @@ struct TQuadQuery {
     // subtrees of the cells outside these spans are passed over.
     std::array<std::array<std::int16_t, 4>, 11> Span{};
     double Window[4]{};
+    // The window as floats that compare with an entry's float box as the window does: the least
+    // float not below each low corner and the greatest not above each high corner.
+    float WindowF[4]{};
     // Where the walk goes on: valid while the index has had no edit since (else it seeks past Last).
     TQuadEntryIndex::Pos Next{};
     std::uint64_t Edits = ~std::uint64_t{0};
@@ -197,9 +200,14 @@ private:
     std::uint16_t NextStamp();
     int CellIndex(double v, double lo, double hi) const;
     bool EntityBox(int kind, const void* record, TQuadBox& box, bool& everywhere);
-    bool Accept(TQuadQuery& q, const TQuadQuery::Candidate& c, int& kind, std::int32_t& id, void* record);
+    // Accept for a candidate whose record is not where the walk found it (read and written
+    // through the record slots or looked up again).
+    [[gnu::noinline]] bool AcceptElsewhere(TQuadQuery& q, const TQuadQuery::Candidate& c, bool annotatedOnly, int& kind,
+                                          std::int32_t& id, void* record);
     // Tries the candidates of the batch in turn from where the query stopped.
     bool AcceptFromBatch(TQuadQuery& q, int& kind, std::int32_t& id, void* record);
+    // NextMatch past the batch: the phases of the walk.
+    bool NextMatchWalk(TQuadQuery& q, int& kind, std::int32_t& id, void* record);
 
     TDQMPluginBase* PluginOfKind(int kind) const;
     bool Scan(TQuadQuery& q, std::uint32_t first, std::uint32_t last, int fromLevel, int& kind, std::int32_t& id,
@@ -210,7 +218,12 @@ private:
     // or when a table's pages moved: the kinds 0 .. 6 and, in slot 7, the CAD points.
     struct RecordTable;
     std::uint8_t* RecordPlace(int kind, std::int32_t id, RecordTable*& table, int& size);
+    // RecordPlace while a walk gathers a batch: nothing changes the index, the store or any array's
+    // pages meanwhile, so each table is looked at once a batch (fill_ counts the batches).
+    std::uint8_t* RecordPlaceInBatch(int kind, std::int32_t id, RecordTable*& table, int& size);
+    std::uint64_t fill_ = 0;
     struct RecordTable {
+        std::uint64_t CheckedInFill = 0;
         std::uint64_t Edits = ~std::uint64_t{0};
         const TEntityManager* Store = nullptr;
         TPagedArrayHandle Handle = 0;
