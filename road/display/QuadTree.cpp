@@ -814,49 +814,57 @@ bool TQuadTree::AcceptElsewhere(TQuadQuery& q, const TQuadQuery::Candidate& c, b
     return true;
 }
 
-bool TQuadTree::AcceptFromBatch(TQuadQuery& q, int& kind, std::int32_t& id, void* record)
+[[gnu::always_inline]] inline bool TQuadTree::AcceptFromBatch(TQuadQuery& q, int& kind, std::int32_t& id, void* record)
 {
     // Where the walk found the records stays right while no array's pages moved and the store is
     // the same.
-    const bool inPlace = q.BatchLayout == *layoutEpoch_ && q.BatchStore == FStore;
-    while (q.BatchAt < q.BatchCount) {
-        const TQuadQuery::Candidate& c = q.Batch[static_cast<std::size_t>(q.BatchAt++)];
+    bool inPlace = q.BatchLayout == *layoutEpoch_ && q.BatchStore == FStore;
+    const bool decimate = !q.NoDecimation;
+    const auto kindMask = static_cast<std::uint32_t>(q.KindMask);
+    const auto stamp = static_cast<std::uint16_t>(q.Stamp);
+    const std::uint8_t layerMask = q.LayerMask;
+    for (int at = q.BatchAt, count = q.BatchCount; at < count;) {
+        const TQuadQuery::Candidate& c = q.Batch[static_cast<std::size_t>(at++)];
+        q.BatchAt = at;
         q.Last.Code = c.Code, q.Last.Kind = c.Kind, q.Last.Id = c.Id;
         bool annotatedOnly = false;
-        if (!q.NoDecimation && c.Code != EverywhereCell && (c.Code & q.DecimationMask) == q.DecimationKey &&
+        if (decimate && c.Code != EverywhereCell && (c.Code & q.DecimationMask) == q.DecimationKey &&
             (c.Code & q.DecimationGroup) != 0) {
             if (c.Kind != ekPoint)
                 continue;
             annotatedOnly = true;
         }
-        if (!(static_cast<std::uint32_t>(q.KindMask) & KindBit(c.Kind, c.Id)))
+        if (!(kindMask & KindBit(c.Kind, c.Id)))
             continue;
         if (!c.At || !inPlace) {
             if (AcceptElsewhere(q, c, annotatedOnly, kind, id, record))
                 return true;
+            // The record slots may have changed the index (the walk then goes on past Last) or
+            // moved pages.
+            if (q.Edits != entries_.Edits())
+                return false;
+            inPlace = q.BatchLayout == *layoutEpoch_ && q.BatchStore == FStore;
             continue;
         }
         // The same tests on the header where the record is kept; only a record taken is copied.
-        std::uint8_t* const at = c.At;
+        std::uint8_t* const place = c.At;
         TEntityHeader h;
-        std::memcpy(&h, at, sizeof h);
+        std::memcpy(&h, place, sizeof h);
         if (annotatedOnly && h.TextStyle == GetDefaultTextStyle())
             continue;
-        const auto stamp = static_cast<std::uint16_t>(q.Stamp);
         if (h.QueryStamp == stamp || h.FreeLink != 0)
             continue;
         // No set flag is asked for when the mask is empty.
-        if (q.LayerMask != 0 && FLayerManager &&
-            (FLayerManager->SetFlags(std::abs(h.Layer)) & q.LayerMask) != q.LayerMask)
+        if (layerMask != 0 && FLayerManager && (FLayerManager->SetFlags(std::abs(h.Layer)) & layerMask) != layerMask)
             continue;
-        std::memcpy(at + offsetof(TEntityHeader, QueryStamp), &stamp, sizeof stamp);
+        std::memcpy(place + offsetof(TEntityHeader, QueryStamp), &stamp, sizeof stamp);
         const RecordTable& table = recordTables_[c.Table];
         PagedArrayTouchIn(table.Pages);
         kind = c.Kind;
         id = c.Id;
         if (record)
-            std::memcpy(record, at, static_cast<std::size_t>(table.Size));
-        if (!q.NoDecimation)
+            std::memcpy(record, place, static_cast<std::size_t>(table.Size));
+        if (decimate)
             q.DecimationKey = c.Code & q.DecimationMask;
         return true;
     }
