@@ -879,6 +879,30 @@ bool Touches(const TQuadQuery& q, const TQuadEntry& e)
     return !(e.Box[2] < q.WindowF[0] || e.Box[0] > q.WindowF[2] || e.Box[3] < q.WindowF[1] || e.Box[1] > q.WindowF[3]);
 }
 
+// The coarsest level from fromLevel + 1 to level at which the cell (i1, i2) of the level, or its
+// coarser cell, lies outside the window's span (0 when none does). A cell index and a span bound
+// seen at a level are their finest values shifted right, so the cell lies below the first bound
+// from the level that keeps the highest bit in which the two finest values differ, and at every
+// finer level; likewise for the others.
+int CoarsestApart(const TQuadQuery& q, int level, std::uint32_t i1, std::uint32_t i2, int fromLevel)
+{
+    const auto& finest = q.Span[static_cast<std::size_t>(QuadLevels)];
+    const std::uint32_t x1 = i1 << (QuadLevels - level), x2 = i2 << (QuadLevels - level);
+    auto from = [](std::uint32_t x, std::int16_t bound) {
+        return QuadLevels + 1 - static_cast<int>(std::bit_width(x ^ static_cast<std::uint32_t>(bound)));
+    };
+    int coarsest = QuadLevels + 1;
+    if (static_cast<int>(x1) < finest[0])
+        coarsest = std::min(coarsest, from(x1, finest[0]));
+    if (static_cast<int>(x1) > finest[1])
+        coarsest = std::min(coarsest, from(x1, finest[1]));
+    if (static_cast<int>(x2) < finest[2])
+        coarsest = std::min(coarsest, from(x2, finest[2]));
+    if (static_cast<int>(x2) > finest[3])
+        coarsest = std::min(coarsest, from(x2, finest[3]));
+    return coarsest > level ? 0 : std::max(fromLevel + 1, coarsest);
+}
+
 }  // namespace
 
 // Walks the entries of codes first .. last from where the query stopped. Below fromLevel (not
@@ -949,13 +973,7 @@ bool TQuadTree::Scan(TQuadQuery& q, std::uint32_t first, std::uint32_t last, int
                           static_cast<int>(i2) >= span[2] && static_cast<int>(i2) <= span[3])) {
                         // The coarsest level below fromLevel whose cell lies apart: its subtree is
                         // passed over.
-                        int skipLevel = 0;
-                        for (int l = fromLevel + 1; l <= level && skipLevel == 0; ++l) {
-                            const auto& sp = q.Span[static_cast<std::size_t>(l)];
-                            const int a = static_cast<int>(i1 >> (level - l)), b = static_cast<int>(i2 >> (level - l));
-                            if (a < sp[0] || a > sp[1] || b < sp[2] || b > sp[3])
-                                skipLevel = l;
-                        }
+                        const int skipLevel = CoarsestApart(q, level, i1, i2, fromLevel);
                         const std::uint32_t end = (e.Code & ~FinerMask(skipLevel)) | FinerMask(skipLevel);
                         if (end >= last) {
                             stop = true;
