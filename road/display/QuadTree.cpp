@@ -999,19 +999,26 @@ bool TQuadTree::Scan(TQuadQuery& q, std::uint32_t first, std::uint32_t last, int
                         continue;
                     }
                 }
-                // Every cache line of the record (one of 89 bytes may touch three) is sent for.
+                // Every cache line of the record is sent for: its first and last bytes' and those
+                // 64 and 128 bytes on in a longer one (89 bytes may touch three lines, a text's
+                // 187 four).
                 RecordTable* table = nullptr;
                 int size = 0;
                 std::uint8_t* at = q.InPlace ? RecordPlaceInBatch(e.Kind, e.Id, table, size) : nullptr;
                 if (at) {
-                    const auto from = reinterpret_cast<std::uintptr_t>(at) & ~std::uintptr_t{63};
-                    for (auto line = from; line < reinterpret_cast<std::uintptr_t>(at) + static_cast<std::uintptr_t>(size);
-                         line += 64)
-                        __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+                    __builtin_prefetch(at, 1);
+                    __builtin_prefetch(at + size - 1, 1);
+                    if (size > 64) [[unlikely]] {
+                        __builtin_prefetch(at + 64, 1);
+                        if (size > 128)
+                            __builtin_prefetch(at + 128, 1);
+                    }
                 } else if (FStore)
                     FStore->PrefetchEntity(e.Kind, e.Id);
-                q.Batch[static_cast<std::size_t>(q.BatchCount++)] = {
-                    e.Code, e.Kind, static_cast<std::uint8_t>(at ? table - recordTables_.data() : 0), e.Id, at};
+                TQuadQuery::Candidate& c = q.Batch[static_cast<std::size_t>(q.BatchCount++)];
+                c.Code = e.Code, c.Kind = e.Kind, c.Id = e.Id, c.At = at;
+                if (at)
+                    c.Table = static_cast<std::uint8_t>(table - recordTables_.data());
                 ++p;
                 if (q.BatchCount == TQuadQuery::BatchMost) {
                     q.WalkDone = false;
