@@ -1008,7 +1008,7 @@ bool TQuadTree::Scan(TQuadQuery& q, std::uint32_t first, std::uint32_t last, int
                 if (at) {
                     __builtin_prefetch(at, 1);
                     __builtin_prefetch(at + size - 1, 1);
-                    if (size > 64) [[unlikely]] {
+                    if (size > 64) {
                         __builtin_prefetch(at + 64, 1);
                         if (size > 128)
                             __builtin_prefetch(at + 128, 1);
