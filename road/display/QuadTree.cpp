@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -73,20 +74,36 @@ std::size_t CoarseSlot(std::uint32_t code)
     return CoarseLevelStart(level) + (static_cast<std::size_t>(i2) << level) + i1;
 }
 
+// The kind mask's bit of each kind (a CAD point's is the point's next one up).
+constexpr std::array<std::uint32_t, 32> KindBits = [] {
+    std::array<std::uint32_t, 32> bits{};
+    bits[ekPoint] = 1u << 2, bits[ekLine] = 1u << 4, bits[ekArc] = 1u << 5, bits[ekCurve] = 1u << 6;
+    bits[ekRay] = 1u << 7, bits[ekTriangle] = 1u << 8, bits[ekText] = 1u << 9, bits[ekList] = 1u << 10;
+    for (int kind = ekFirstPlugin; kind <= ekLastPlugin; ++kind)
+        bits[static_cast<std::size_t>(kind)] = 2048u << (kind - ekFirstPlugin);
+    return bits;
+}();
+
 std::uint32_t KindBit(int kind, std::int32_t id)
 {
-    switch (kind) {
-    case ekPoint: return id < 0 ? 1u << 3 : 1u << 2;
-    case ekLine: return 1u << 4;
-    case ekArc: return 1u << 5;
-    case ekCurve: return 1u << 6;
-    case ekRay: return 1u << 7;
-    case ekTriangle: return 1u << 8;
-    case ekText: return 1u << 9;
-    case ekList: return 1u << 10;
-    default: return kind >= ekFirstPlugin && kind <= ekLastPlugin ? 2048u << (kind - ekFirstPlugin) : 0u;
-    }
+    if (static_cast<unsigned>(kind) >= KindBits.size())
+        return 0;
+    return KindBits[static_cast<std::size_t>(kind)] << (kind == ekPoint && id < 0 ? 1 : 0);
 }
+
+// The least float not below v and the greatest not above it (NaN for NaN): a float compares
+// with either as with v (f < v just when f < FloatAtLeast(v), f > v just when f > FloatAtMost(v)).
+float FloatAtLeast(double v)
+{
+    if (v > FLT_MAX)
+        return HUGE_VALF;
+    if (v < -FLT_MAX)
+        return v == -HUGE_VAL ? -HUGE_VALF : -FLT_MAX;
+    const auto f = static_cast<float>(v);
+    return static_cast<double>(f) < v ? std::nextafter(f, HUGE_VALF) : f;
+}
+
+float FloatAtMost(double v) { return -FloatAtLeast(-v); }
 
 void Widen(TQuadBox& b, double v1, double v2)
 {
@@ -646,6 +663,8 @@ void TQuadTree::BeginQuery(std::int32_t kindMask, std::uint8_t layerMask, TQuadB
         cells[0] = 0;
     std::copy(cells, cells + 4, q.Cells.begin());
     q.Window[0] = window.Min1, q.Window[1] = window.Min2, q.Window[2] = window.Max1, q.Window[3] = window.Max2;
+    q.WindowF[0] = FloatAtLeast(window.Min1), q.WindowF[1] = FloatAtLeast(window.Min2);
+    q.WindowF[2] = FloatAtMost(window.Max1), q.WindowF[3] = FloatAtMost(window.Max2);
     // The cells of each level that reach the window (edges touching count), as CellBounds
     // places them; each level's span lies within the children of the coarser one.
     auto span = [](double lo, double hi, double wMin, double wMax, int level, std::int16_t& first, std::int16_t& last) {
@@ -710,7 +729,7 @@ void TQuadTree::FetchRecordTable(RecordTable& t, int kind, bool cad)
         t.Pages = PagedArrayPages(t.Handle);
 }
 
-[[gnu::always_inline]] inline std::uint8_t* TQuadTree::RecordPlace(int kind, std::int32_t id, TPagedArrayHandle& table,
+[[gnu::always_inline]] inline std::uint8_t* TQuadTree::RecordPlace(int kind, std::int32_t id, RecordTable*& table,
                                                                   int& size)
 {
     if (kind > ekText || !FStore)
@@ -722,27 +741,37 @@ void TQuadTree::FetchRecordTable(RecordTable& t, int kind, bool cad)
     const std::int32_t n = cad ? -id : id;
     if (n < 1 || n > t.Count || t.Handle == 0)
         return nullptr;
-    table = t.Handle;
+    table = &t;
     size = t.Size;
     return PagedArrayElementIn(t.Pages, n);
 }
 
-bool TQuadTree::Accept(TQuadQuery& q, const TQuadEntry& e, int& kind, std::int32_t& id, void* record)
+[[gnu::always_inline]] inline std::uint8_t* TQuadTree::RecordPlaceInBatch(int kind, std::int32_t id, RecordTable*& table,
+                                                                         int& size)
 {
-    TEntityBuffer b;
-    bool annotatedOnly = false;
-    if (!q.NoDecimation && e.Code != EverywhereCell && (e.Code & q.DecimationMask) == q.DecimationKey &&
-        (e.Code & q.DecimationGroup) != 0) {
-        if (e.Kind != ekPoint)
-            return false;
-        annotatedOnly = true;
+    if (kind > ekText || !FStore)
+        return nullptr;
+    const bool cad = kind == ekPoint && id < 0;
+    RecordTable& t = recordTables_[cad ? 7u : static_cast<std::size_t>(kind)];
+    if (t.CheckedInFill != fill_) [[unlikely]] {
+        if (t.Edits != entries_.Edits() || t.Store != FStore || (t.Handle != 0 && !PagedArrayPagesCurrent(t.Pages)))
+            FetchRecordTable(t, kind, cad);
+        t.CheckedInFill = fill_;
     }
-    if (!(static_cast<std::uint32_t>(q.KindMask) & KindBit(e.Kind, e.Id)))
-        return false;
-    TPagedArrayHandle table = 0;
+    const std::int32_t n = cad ? -id : id;
+    if (n < 1 || n > t.Count || t.Handle == 0)
+        return nullptr;
+    table = &t;
+    size = t.Size;
+    return PagedArrayElementIn(t.Pages, n);
+}
+
+bool TQuadTree::AcceptElsewhere(TQuadQuery& q, const TQuadQuery::Candidate& c, bool annotatedOnly, int& kind,
+                                std::int32_t& id, void* record)
+{
+    RecordTable* table = nullptr;
     int size = 0;
-    if (std::uint8_t* at = q.InPlace ? RecordPlace(e.Kind, e.Id, table, size) : nullptr) {
-        // The same tests on the header where the record is kept; only a record taken is copied.
+    if (std::uint8_t* at = q.InPlace ? RecordPlace(c.Kind, c.Id, table, size) : nullptr) {
         TEntityHeader h;
         std::memcpy(&h, at, sizeof h);
         if (annotatedOnly && h.TextStyle == GetDefaultTextStyle())
@@ -753,35 +782,93 @@ bool TQuadTree::Accept(TQuadQuery& q, const TQuadEntry& e, int& kind, std::int32
         if (FLayerManager && (FLayerManager->SetFlags(std::abs(h.Layer)) & q.LayerMask) != q.LayerMask)
             return false;
         std::memcpy(at + offsetof(TEntityHeader, QueryStamp), &stamp, sizeof stamp);
-        PagedArrayTouch(table);
-        kind = e.Kind;
-        id = e.Id;
+        PagedArrayTouchIn(table->Pages);
+        kind = c.Kind;
+        id = c.Id;
         if (record)
             std::memcpy(record, at, static_cast<std::size_t>(size));
         if (!q.NoDecimation)
-            q.DecimationKey = e.Code & q.DecimationMask;
+            q.DecimationKey = c.Code & q.DecimationMask;
         return true;
     }
-    ReadEntity(e.Kind, e.Id, b.Bytes);
+    TEntityBuffer b;
+    ReadEntity(c.Kind, c.Id, b.Bytes);
     if (annotatedOnly && b.Header().TextStyle == GetDefaultTextStyle())
         return false;
     if (b.Header().QueryStamp == static_cast<std::uint16_t>(q.Stamp))
         return false;
-    if (e.Kind != ekTriangle) {
+    if (c.Kind != ekTriangle) {
         if (b.Header().FreeLink != 0)
             return false;
         if (FLayerManager && (FLayerManager->SetFlags(std::abs(b.Header().Layer)) & q.LayerMask) != q.LayerMask)
             return false;
     }
     b.Header().QueryStamp = static_cast<std::uint16_t>(q.Stamp);
-    WriteEntity(e.Kind, e.Id, b.Bytes);
-    kind = e.Kind;
-    id = e.Id;
+    WriteEntity(c.Kind, c.Id, b.Bytes);
+    kind = c.Kind;
+    id = c.Id;
     if (record)
-        std::memcpy(record, b.Bytes, static_cast<std::size_t>(EntityRecordSize(e.Kind)));
+        std::memcpy(record, b.Bytes, static_cast<std::size_t>(EntityRecordSize(c.Kind)));
     if (!q.NoDecimation)
-        q.DecimationKey = e.Code & q.DecimationMask;
+        q.DecimationKey = c.Code & q.DecimationMask;
     return true;
+}
+
+[[gnu::always_inline]] inline bool TQuadTree::AcceptFromBatch(TQuadQuery& q, int& kind, std::int32_t& id, void* record)
+{
+    // Where the walk found the records stays right while no array's pages moved and the store is
+    // the same.
+    bool inPlace = q.BatchLayout == *layoutEpoch_ && q.BatchStore == FStore;
+    const bool decimate = !q.NoDecimation;
+    const auto kindMask = static_cast<std::uint32_t>(q.KindMask);
+    const auto stamp = static_cast<std::uint16_t>(q.Stamp);
+    const std::uint8_t layerMask = q.LayerMask;
+    for (int at = q.BatchAt, count = q.BatchCount; at < count;) {
+        const TQuadQuery::Candidate& c = q.Batch[static_cast<std::size_t>(at++)];
+        q.BatchAt = at;
+        q.Last.Code = c.Code, q.Last.Kind = c.Kind, q.Last.Id = c.Id;
+        bool annotatedOnly = false;
+        if (decimate && c.Code != EverywhereCell && (c.Code & q.DecimationMask) == q.DecimationKey &&
+            (c.Code & q.DecimationGroup) != 0) {
+            if (c.Kind != ekPoint)
+                continue;
+            annotatedOnly = true;
+        }
+        if (!(kindMask & KindBit(c.Kind, c.Id)))
+            continue;
+        if (!c.At || !inPlace) {
+            if (AcceptElsewhere(q, c, annotatedOnly, kind, id, record))
+                return true;
+            // The record slots may have changed the index (the walk then goes on past Last) or
+            // moved pages.
+            if (q.Edits != entries_.Edits())
+                return false;
+            inPlace = q.BatchLayout == *layoutEpoch_ && q.BatchStore == FStore;
+            continue;
+        }
+        // The same tests on the header where the record is kept; only a record taken is copied.
+        std::uint8_t* const place = c.At;
+        TEntityHeader h;
+        std::memcpy(&h, place, sizeof h);
+        if (annotatedOnly && h.TextStyle == GetDefaultTextStyle())
+            continue;
+        if (h.QueryStamp == stamp || h.FreeLink != 0)
+            continue;
+        // No set flag is asked for when the mask is empty.
+        if (layerMask != 0 && FLayerManager && (FLayerManager->SetFlags(std::abs(h.Layer)) & layerMask) != layerMask)
+            continue;
+        std::memcpy(place + offsetof(TEntityHeader, QueryStamp), &stamp, sizeof stamp);
+        const RecordTable& table = recordTables_[c.Table];
+        PagedArrayTouchIn(table.Pages);
+        kind = c.Kind;
+        id = c.Id;
+        if (record)
+            std::memcpy(record, place, static_cast<std::size_t>(table.Size));
+        if (decimate)
+            q.DecimationKey = c.Code & q.DecimationMask;
+        return true;
+    }
+    return false;
 }
 
 namespace {
@@ -789,7 +876,31 @@ namespace {
 // Whether an entry's box reaches the window (edges touching count).
 bool Touches(const TQuadQuery& q, const TQuadEntry& e)
 {
-    return !(e.Box[2] < q.Window[0] || e.Box[0] > q.Window[2] || e.Box[3] < q.Window[1] || e.Box[1] > q.Window[3]);
+    return !(e.Box[2] < q.WindowF[0] || e.Box[0] > q.WindowF[2] || e.Box[3] < q.WindowF[1] || e.Box[1] > q.WindowF[3]);
+}
+
+// The coarsest level from fromLevel + 1 to level at which the cell (i1, i2) of the level, or its
+// coarser cell, lies outside the window's span (0 when none does). A cell index and a span bound
+// seen at a level are their finest values shifted right, so the cell lies below the first bound
+// from the level that keeps the highest bit in which the two finest values differ, and at every
+// finer level; likewise for the others.
+int CoarsestApart(const TQuadQuery& q, int level, std::uint32_t i1, std::uint32_t i2, int fromLevel)
+{
+    const auto& finest = q.Span[static_cast<std::size_t>(QuadLevels)];
+    const std::uint32_t x1 = i1 << (QuadLevels - level), x2 = i2 << (QuadLevels - level);
+    auto from = [](std::uint32_t x, std::int16_t bound) {
+        return QuadLevels + 1 - static_cast<int>(std::bit_width(x ^ static_cast<std::uint32_t>(bound)));
+    };
+    int coarsest = QuadLevels + 1;
+    if (static_cast<int>(x1) < finest[0])
+        coarsest = std::min(coarsest, from(x1, finest[0]));
+    if (static_cast<int>(x1) > finest[1])
+        coarsest = std::min(coarsest, from(x1, finest[1]));
+    if (static_cast<int>(x2) < finest[2])
+        coarsest = std::min(coarsest, from(x2, finest[2]));
+    if (static_cast<int>(x2) > finest[3])
+        coarsest = std::min(coarsest, from(x2, finest[3]));
+    return coarsest > level ? 0 : std::max(fromLevel + 1, coarsest);
 }
 
 }  // namespace
@@ -810,16 +921,12 @@ bool TQuadTree::Scan(TQuadQuery& q, std::uint32_t first, std::uint32_t last, int
         q.Last = {first, 0, 0};
     }
     for (;;) {
-        while (q.BatchAt < q.BatchCount) {
+        if (q.BatchAt < q.BatchCount) {
             if (q.Edits != entries_.Edits()) {
                 // The index changed under the batch: the walk goes on past the last tried entry.
                 q.BatchAt = q.BatchCount = 0;
                 q.WalkDone = false;
-                break;
-            }
-            const TQuadQuery::Candidate& c = q.Batch[static_cast<std::size_t>(q.BatchAt++)];
-            q.Last = {c.Code, c.Kind, c.Id};
-            if (Accept(q, q.Last, kind, id, record))
+            } else if (AcceptFromBatch(q, kind, id, record))
                 return true;
         }
         if (q.WalkDone && q.Edits == entries_.Edits())
@@ -831,66 +938,99 @@ bool TQuadTree::Scan(TQuadQuery& q, std::uint32_t first, std::uint32_t last, int
             q.Edits = entries_.Edits();
         }
         q.BatchAt = q.BatchCount = 0;
+        ++fill_;
+        q.BatchLayout = *layoutEpoch_;
+        q.BatchStore = FStore;
         q.WalkDone = true;
-        while (!entries_.AtEnd(it)) {
-            const TQuadEntry& e = entries_.At(it);
-            if (e.Code > last || e.Code < first)
-                break;
-            // An entry whose box reaches the window is a candidate whatever its cell (an entity
-            // is returned once); the cells of the others tell which subtrees to pass over.
-            if (!(e.Box[0] > -HUGE_VALF && Touches(q, e))) {
-                int level = 0;
-                std::uint32_t i1 = 0, i2 = 0;
-                if (fromLevel >= 0 && e.Code != first)
-                    CellIndices(e.Code, level, i1, i2);
-                // Whether the cell lies in the window's span of its level (the spans nest, so its
-                // coarser cells then do too).
-                const auto& span = q.Span[static_cast<std::size_t>(level)];
-                if (fromLevel >= 0 && e.Code != first &&
-                    !(static_cast<int>(i1) >= span[0] && static_cast<int>(i1) <= span[1] &&
-                      static_cast<int>(i2) >= span[2] && static_cast<int>(i2) <= span[3])) {
-                    // The coarsest level below fromLevel whose cell lies apart: its subtree is passed
-                    // over.
-                    int skipLevel = 0;
-                    for (int l = fromLevel + 1; l <= level && skipLevel == 0; ++l) {
-                        const auto& s = q.Span[static_cast<std::size_t>(l)];
-                        const int a = static_cast<int>(i1 >> (level - l)), b = static_cast<int>(i2 >> (level - l));
-                        if (a < s[0] || a > s[1] || b < s[2] || b > s[3])
-                            skipLevel = l;
-                    }
-                    const std::uint32_t end = (e.Code & ~FinerMask(skipLevel)) | FinerMask(skipLevel);
-                    if (end >= last)
+        bool stop = false;
+        const std::size_t leafCount = entries_.LeafCount();
+        while (!stop && it.Leaf < leafCount) {
+            // The entries of one leaf side by side; a search for a place elsewhere starts the
+            // leaf loop again.
+            const TQuadEntry* const base = entries_.LeafData(it.Leaf);
+            const TQuadEntry* const leafEnd = base + entries_.LeafSize(it.Leaf);
+            const TQuadEntry* p = base + it.At;
+            bool sought = false;
+            while (p < leafEnd) {
+                const TQuadEntry& e = *p;
+                if (e.Code > last || e.Code < first) {
+                    stop = true;
+                    break;
+                }
+                // An entry whose box reaches the window is a candidate whatever its cell (an
+                // entity is returned once); the cells of the others tell which subtrees to pass
+                // over.
+                if (!(e.Box[0] > -HUGE_VALF && Touches(q, e))) {
+                    int level = 0;
+                    std::uint32_t i1 = 0, i2 = 0;
+                    if (fromLevel >= 0 && e.Code != first)
+                        CellIndices(e.Code, level, i1, i2);
+                    // Whether the cell lies in the window's span of its level (the spans nest, so
+                    // its coarser cells then do too).
+                    const auto& span = q.Span[static_cast<std::size_t>(level)];
+                    if (fromLevel >= 0 && e.Code != first &&
+                        !(static_cast<int>(i1) >= span[0] && static_cast<int>(i1) <= span[1] &&
+                          static_cast<int>(i2) >= span[2] && static_cast<int>(i2) <= span[3])) {
+                        // The coarsest level below fromLevel whose cell lies apart: its subtree is
+                        // passed over.
+                        const int skipLevel = CoarsestApart(q, level, i1, i2, fromLevel);
+                        const std::uint32_t end = (e.Code & ~FinerMask(skipLevel)) | FinerMask(skipLevel);
+                        if (end >= last) {
+                            stop = true;
+                            break;
+                        }
+                        // Most such subtrees hold an entry or two: step over them before searching.
+                        int steps = 0;
+                        while (p < leafEnd && p->Code <= end && steps++ < 8)
+                            ++p;
+                        if (p < leafEnd && p->Code > end)
+                            continue;
+                        TQuadEntryIndex::Pos from{it.Leaf, static_cast<std::size_t>(p - base)};
+                        if (p == leafEnd)
+                            from = {it.Leaf + 1, 0};
+                        it = entries_.AtEnd(from) || entries_.At(from).Code > end
+                                 ? from
+                                 : entries_.LowerBoundFrom(from, {end + 1, 0, 0});
+                        sought = true;
                         break;
-                    // Most such subtrees hold an entry or two: step over them before searching.
-                    int steps = 0;
-                    while (!entries_.AtEnd(it) && entries_.At(it).Code <= end && steps++ < 8)
-                        entries_.Next(it);
-                    if (!entries_.AtEnd(it) && entries_.At(it).Code <= end)
-                        it = entries_.LowerBoundFrom(it, {end + 1, 0, 0});
-                    continue;
+                    }
+                    if (!Touches(q, e)) {
+                        ++p;
+                        continue;
+                    }
                 }
-                if (!Touches(q, e)) {
-                    entries_.Next(it);
-                    continue;
+                // Every cache line of the record is sent for: its first and last bytes' and those
+                // 64 and 128 bytes on in a longer one (89 bytes may touch three lines, a text's
+                // 187 four).
+                RecordTable* table = nullptr;
+                int size = 0;
+                std::uint8_t* at = q.InPlace ? RecordPlaceInBatch(e.Kind, e.Id, table, size) : nullptr;
+                if (at) {
+                    __builtin_prefetch(at, 1);
+                    __builtin_prefetch(at + size - 1, 1);
+                    if (size > 64) {
+                        __builtin_prefetch(at + 64, 1);
+                        if (size > 128)
+                            __builtin_prefetch(at + 128, 1);
+                    }
+                } else if (FStore)
+                    FStore->PrefetchEntity(e.Kind, e.Id);
+                TQuadQuery::Candidate& c = q.Batch[static_cast<std::size_t>(q.BatchCount++)];
+                c.Code = e.Code, c.Kind = e.Kind, c.Id = e.Id, c.At = at;
+                if (at)
+                    c.Table = static_cast<std::uint8_t>(table - recordTables_.data());
+                ++p;
+                if (q.BatchCount == TQuadQuery::BatchMost) {
+                    q.WalkDone = false;
+                    stop = true;
+                    break;
                 }
             }
-            // Every cache line of the record (one of 89 bytes may touch three) is sent for.
-            TPagedArrayHandle table = 0;
-            int size = 0;
-            if (const std::uint8_t* at = q.InPlace ? RecordPlace(e.Kind, e.Id, table, size) : nullptr) {
-                const auto from = reinterpret_cast<std::uintptr_t>(at) & ~std::uintptr_t{63};
-                for (auto line = from; line < reinterpret_cast<std::uintptr_t>(at) + static_cast<std::uintptr_t>(size);
-                     line += 64)
-                    __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
-            } else if (FStore)
-                FStore->PrefetchEntity(e.Kind, e.Id);
-            q.Batch[static_cast<std::size_t>(q.BatchCount++)] = {e.Code, e.Kind, e.Id};
-            if (q.BatchCount == TQuadQuery::BatchMost) {
-                entries_.Next(it);
-                q.WalkDone = false;
-                break;
+            if (!sought) {
+                it = {it.Leaf, static_cast<std::size_t>(p - base)};
+                if (p == leafEnd)
+                    it = {it.Leaf + 1, 0};
             }
-            entries_.Next(it);
         }
         q.Next = it;
         if (q.BatchCount == 0)
@@ -902,6 +1042,14 @@ bool TQuadTree::Scan(TQuadQuery& q, std::uint32_t first, std::uint32_t last, int
 }
 
 bool TQuadTree::NextMatch(TQuadQuery& q, int& kind, std::int32_t& id, void* record)
+{
+    // The candidates the walk gathered come first, as the walk would try them.
+    if (q.BatchAt < q.BatchCount && q.Edits == entries_.Edits() && AcceptFromBatch(q, kind, id, record))
+        return true;
+    return NextMatchWalk(q, kind, id, record);
+}
+
+bool TQuadTree::NextMatchWalk(TQuadQuery& q, int& kind, std::int32_t& id, void* record)
 {
     if (!extentSet_ || q.CellCount == 0)
         return false;

@@ -68,6 +68,10 @@ public:
         if (++p.At == leaves_[p.Leaf].size())
             ++p.Leaf, p.At = 0;
     }
+    // The leaves, for a walk that reads a leaf's entries side by side (a position's Leaf and At).
+    std::size_t LeafCount() const { return leaves_.size(); }
+    const TQuadEntry* LeafData(std::size_t leaf) const { return leaves_[leaf].data(); }
+    std::size_t LeafSize(std::size_t leaf) const { return leaves_[leaf].size(); }
     std::vector<TQuadEntry> All() const;
     // Leaves sorted, in order, none empty, the first entries and the size right: "" or the fault.
     std::string Check() const;
@@ -105,6 +109,9 @@ struct TQuadQuery {
     // subtrees of the cells outside these spans are passed over.
     std::array<std::array<std::int16_t, 4>, 11> Span{};
     double Window[4]{};
+    // The window as floats that compare with an entry's float box as the window does: the least
+    // float not below each low corner and the greatest not above each high corner.
+    float WindowF[4]{};
     // Where the walk goes on: valid while the index has had no edit since (else it seeks past Last).
     TQuadEntryIndex::Pos Next{};
     std::uint64_t Edits = ~std::uint64_t{0};
@@ -115,10 +122,17 @@ struct TQuadQuery {
     struct Candidate {
         std::uint32_t Code;
         std::uint8_t Kind;
+        // The slot of the tree's record tables that At lies in.
+        std::uint8_t Table;
         std::int32_t Id;
+        // Where the record was kept when the batch was made (null: not in place); still there
+        // while no array's pages moved since (BatchLayout) and the store is the same.
+        std::uint8_t* At;
     };
     std::array<Candidate, BatchMost> Batch{};
     int BatchAt = 0, BatchCount = 0;
+    std::uint64_t BatchLayout = 0;
+    const void* BatchStore = nullptr;
     bool WalkDone = false;
     // The store's records are read and stamped where they are kept (not through the record slots
     // ReadEntity and WriteEntity): a plain tree with a store (a derived index keeps its slots).
@@ -186,7 +200,14 @@ private:
     std::uint16_t NextStamp();
     int CellIndex(double v, double lo, double hi) const;
     bool EntityBox(int kind, const void* record, TQuadBox& box, bool& everywhere);
-    bool Accept(TQuadQuery& q, const TQuadEntry& e, int& kind, std::int32_t& id, void* record);
+    // Accept for a candidate whose record is not where the walk found it (read and written
+    // through the record slots or looked up again).
+    [[gnu::noinline]] bool AcceptElsewhere(TQuadQuery& q, const TQuadQuery::Candidate& c, bool annotatedOnly, int& kind,
+                                          std::int32_t& id, void* record);
+    // Tries the candidates of the batch in turn from where the query stopped.
+    bool AcceptFromBatch(TQuadQuery& q, int& kind, std::int32_t& id, void* record);
+    // NextMatch past the batch: the phases of the walk.
+    bool NextMatchWalk(TQuadQuery& q, int& kind, std::int32_t& id, void* record);
 
     TDQMPluginBase* PluginOfKind(int kind) const;
     bool Scan(TQuadQuery& q, std::uint32_t first, std::uint32_t last, int fromLevel, int& kind, std::int32_t& id,
@@ -195,8 +216,14 @@ private:
     // The store's record of an entry where it is kept (null when it is not in one page or not in
     // the store's tables) and its table. The tables are looked up again after an edit of the index
     // or when a table's pages moved: the kinds 0 .. 6 and, in slot 7, the CAD points.
-    std::uint8_t* RecordPlace(int kind, std::int32_t id, TPagedArrayHandle& table, int& size);
+    struct RecordTable;
+    std::uint8_t* RecordPlace(int kind, std::int32_t id, RecordTable*& table, int& size);
+    // RecordPlace while a walk gathers a batch: nothing changes the index, the store or any array's
+    // pages meanwhile, so each table is looked at once a batch (fill_ counts the batches).
+    std::uint8_t* RecordPlaceInBatch(int kind, std::int32_t id, RecordTable*& table, int& size);
+    std::uint64_t fill_ = 0;
     struct RecordTable {
+        std::uint64_t CheckedInFill = 0;
         std::uint64_t Edits = ~std::uint64_t{0};
         const TEntityManager* Store = nullptr;
         TPagedArrayHandle Handle = 0;
@@ -205,6 +232,7 @@ private:
         int Size = 0;
     };
     std::array<RecordTable, 8> recordTables_{};
+    const std::uint64_t* layoutEpoch_ = PagedArrayLayoutEpoch();
     [[gnu::noinline]] void FetchRecordTable(RecordTable& t, int kind, bool cad);
 
     TQuadEntryIndex entries_;

@@ -58,11 +58,14 @@ struct Slots {
 }
 
 // Stamps never repeat over the run, so that a stamp names one state of one array.
-std::uint64_t NextStamp()
-{
-    static std::uint64_t last = 0;
-    return ++last;
-}
+std::uint64_t lastStamp = 0;
+std::uint64_t NextStamp() { return ++lastStamp; }
+
+// The last layout stamp given to any array.
+std::uint64_t layoutEpoch = 0;
+
+// A new layout stamp for the array: its page list may have moved.
+void Relayout(Slot& s) { layoutEpoch = s.layout = NextStamp(); }
 
 [[gnu::noinline]] [[noreturn]] void NoArray(TPagedArrayHandle handle)
 {
@@ -102,7 +105,7 @@ void MoveIntoFirstBlock(Slot& s)
             s.pages[page] = block + page * PagedArrayPageSize;
         }
     s.smallPages.clear();
-    s.layout = NextStamp();
+    Relayout(s);
 }
 
 std::uint8_t* MakePage(Slot& s, std::size_t page)
@@ -131,7 +134,7 @@ void Grow(Slot& s, int index)
     const long long count = (high + 1) * s.elementSize / PagedArrayPageSize + 1;
     s.pages.resize(static_cast<size_t>(count));
     s.highestIndex = static_cast<int>(high);
-    s.layout = NextStamp();
+    Relayout(s);
     MoveIntoFirstBlock(s);
 }
 
@@ -153,7 +156,7 @@ void Access(TPagedArrayHandle handle, int index, Copy copy)
     int done = 0;
     while (done < s.elementSize) {
         if (page >= static_cast<long long>(s.pages.size()))
-            s.pages.resize(static_cast<size_t>(page + 1)), s.layout = NextStamp();
+            s.pages.resize(static_cast<size_t>(page + 1)), Relayout(s);
         std::uint8_t* p = s.pages[static_cast<size_t>(page)];
         if (!p)
             p = MakePage(s, static_cast<size_t>(page));
@@ -183,7 +186,7 @@ bool PagedArrayCreate(TPagedArrayHandle& handle, int highestIndex, int elementSi
         s.pages.resize(static_cast<size_t>(count));
         s.inUse = true;
         s.stamp = NextStamp();
-        s.layout = NextStamp();
+        Relayout(s);
         handle = static_cast<TPagedArrayHandle>(i);
         return true;
     }
@@ -244,18 +247,20 @@ TPagedArrayPages PagedArrayPages(TPagedArrayHandle handle)
 {
     if (!PagedArrayInUse(handle))
         return {};
-    const Slot& s = Table().slot[handle];
-    return {s.pages.data(), s.pages.size(), s.elementSize, s.highestIndex, &s.layout, s.layout};
+    Slot& s = Table().slot[handle];
+    return {s.pages.data(), s.pages.size(), s.elementSize, s.highestIndex, &s.layout, s.layout, &s.stamp, &lastStamp};
 }
 
 void PagedArrayTouch(TPagedArrayHandle handle) { Used(handle).stamp = NextStamp(); }
+
+const std::uint64_t* PagedArrayLayoutEpoch() { return &layoutEpoch; }
 
 void PagedArrayFree(TPagedArrayHandle& handle)
 {
     if (handle == 0 || handle == 255)
         return;
     if (handle <= PagedArraySlots)
-        Table().slot[handle] = Slot(), Table().slot[handle].layout = NextStamp();
+        Table().slot[handle] = Slot(), Relayout(Table().slot[handle]);
     handle = 0;
 }
 
@@ -269,7 +274,7 @@ void PagedArraySetFill(TPagedArrayHandle handle, bool fillOn, std::uint8_t fillB
 void PagedArrayResetAll()
 {
     for (Slot& s : Table().slot)
-        s.inUse = false, s.layout = NextStamp();
+        s.inUse = false, Relayout(s);
 }
 
 bool PagedArrayInUse(TPagedArrayHandle handle)

@@ -42,6 +42,9 @@ struct TPagedArrayPages {
     int HighestIndex = -1;
     const std::uint64_t* Layout = nullptr;
     std::uint64_t LayoutWhenTaken = 0;
+    // The array's stamp and the last stamp given out, for PagedArrayTouchIn.
+    std::uint64_t* Stamp = nullptr;
+    std::uint64_t* LastStamp = nullptr;
 };
 TPagedArrayPages PagedArrayPages(TPagedArrayHandle handle);
 // Whether a page list is still that of its array (the array has not grown nor been freed).
@@ -63,6 +66,14 @@ TPagedArrayPages PagedArrayPages(TPagedArrayHandle handle);
 }
 // Changes the array's stamp, as a Put does, after its bytes were written in place.
 void PagedArrayTouch(TPagedArrayHandle handle);
+// PagedArrayTouch through a current page list.
+[[gnu::always_inline]] inline void PagedArrayTouchIn(const TPagedArrayPages& pages)
+{
+    *pages.Stamp = ++*pages.LastStamp;
+}
+// The last layout stamp given to any array: while it stays, every page list still current stays
+// so, and the elements reached through them stay where they are.
+const std::uint64_t* PagedArrayLayoutEpoch();
 // Frees the array and sets handle to 0; 0 and 255 are ignored.
 void PagedArrayFree(TPagedArrayHandle& handle);
 // Pages made from now on are filled with the byte when filling is on, else with zero bytes.

@@ -131,14 +131,22 @@ TEST_F(PagedArrayTest, ElementsInPlace)
     EXPECT_EQ(nullptr, PagedArrayElementIn(PagedArrayPages(200), 5));
     EXPECT_FALSE(PagedArrayPagesCurrent(PagedArrayPages(200)));
     EXPECT_TRUE(PagedArrayPagesCurrent(pages));
+    // A touch through the list changes the array's stamp as PagedArrayTouch does, to one not given
+    // before.
+    const std::uint64_t touched = PagedArrayStamp(h);
+    PagedArrayTouchIn(pages);
+    EXPECT_GT(PagedArrayStamp(h), touched);
+    const std::uint64_t epoch = *PagedArrayLayoutEpoch();
     PagedArrayPut(h, 6, Record(96, 6).data());  // within the array: the list holds
     EXPECT_TRUE(PagedArrayPagesCurrent(pages));
+    EXPECT_EQ(epoch, *PagedArrayLayoutEpoch());
     PagedArrayPrefetch(h, 341);  // a hint only, across pages too
     PagedArrayGet(h, 341, back.data());
     EXPECT_EQ(Record(96, 341), back);
     // Growing or freeing the array ends the list's life.
     PagedArrayPut(h, 5000, Record(96, 5000).data());
     EXPECT_FALSE(PagedArrayPagesCurrent(pages));
+    EXPECT_NE(epoch, *PagedArrayLayoutEpoch());  // so does the last layout of all
     const TPagedArrayPages grown = PagedArrayPages(h);
     EXPECT_TRUE(PagedArrayPagesCurrent(grown));
     EXPECT_EQ(0, std::memcmp(PagedArrayElementIn(grown, 5000), Record(96, 5000).data(), 96));
@@ -153,8 +161,10 @@ TEST_F(PagedArrayTest, ElementsInPlace)
         PagedArrayGet(h, i, back.data());
         EXPECT_EQ(Record(96, i), back) << i;
     }
+    const std::uint64_t beforeFree = *PagedArrayLayoutEpoch();
     PagedArrayFree(h);
     EXPECT_FALSE(PagedArrayPagesCurrent(grown));
+    EXPECT_NE(beforeFree, *PagedArrayLayoutEpoch());
 }
 
 TEST_F(PagedArrayTest, TheSlotTableHolds254Arrays)
