@@ -105,6 +105,8 @@ private:
 struct CachePosition {
     geo_position local, wgs;
     bool localOk = false, wgsOk = false;
+    // Placed locally, its WGS-84 position (and the local height it supplies) not yet worked out.
+    bool wgsPending = false;
 };
 
 class CoordinateCache : public ComObject<CoreGeodeticLib::ICoordinateCache> {
