@@ -310,3 +310,10 @@ HRESULT CoordinateCache::GetCoordinate(LONG kind, double* first, double* second,
 }
 
 }  // namespace geodetic
+
+extern "C" LONG CorvaneGeodeticCacheSystemLoaded(CoreGeodeticLib::ICoordinateCache* cache)
+{
+    const auto* impl = dynamic_cast<const geodetic::CoordinateCache*>(cache);
+    if (!impl) return -1;
+    return impl->SystemLoaded() ? 1 : 0;
+}

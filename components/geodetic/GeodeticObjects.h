@@ -119,6 +119,9 @@ public:
     HRESULT SetCoordinate(LONG kind, double first, double second, double third) override;
     HRESULT GetCoordinate(LONG kind, double* first, double* second, double* third, LONG* status) override;
 
+    // Whether its transformer holds a coordinate system.
+    bool SystemLoaded() const { return transformer_ && transformer_->Loaded(); }
+
 private:
     CoordinateTransformer* transformer_ = nullptr;  // one reference held
     LONG kind_ = -1;                                 // none set
