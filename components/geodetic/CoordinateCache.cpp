@@ -46,13 +46,25 @@ void CacheOrient(std::int16_t slot, double& north, double& east)
 }
 
 // The false origin of the slot's projection: the engine's projections leave it to their callers.
-void CacheFalseOrigin(std::int16_t slot, double& fn, double& fe)
+// Kept a thread for the last load asked about (a load's number belongs to one block: its slot
+// holds the same parameters whenever it is loaded again).
+void CacheFalseOrigin(std::int16_t slot, std::uint64_t load, double& fn, double& fe)
 {
+    thread_local struct {
+        std::uint64_t load = 0;
+        double fn = 0, fe = 0;
+    } kept;
+    if (load != 0 && kept.load == load) {
+        fn = kept.fn;
+        fe = kept.fe;
+        return;
+    }
     fn = fe = 0;
     if (const auto* v = static_cast<const double*>(geo_get_projection_param_address(slot, 2))) fn = *v;
     if (const auto* v = static_cast<const double*>(geo_get_projection_param_address(slot, 3))) fe = *v;
     if (!std::isfinite(fn)) fn = 0;
     if (!std::isfinite(fe)) fe = 0;
+    kept = {load, fn, fe};
 }
 
 // Local datum position (with both heights where they can be had) from a WGS-84 position.
@@ -111,9 +123,21 @@ void CacheWgsFromLocal(std::int16_t slot, CachePosition& p)
     p.wgs = again;
 }
 
+// Whether a reading in the kind takes anything from the WGS-84 position of a position placed
+// locally, or a local height that only the way through WGS-84 supplies: a grid reading whose
+// height is there and that has no vertical adjustment to apply (which is given both heights)
+// and a local reading whose height is there do not.
+bool CacheNeedsWgs(std::int16_t slot, LONG kind, const geo_position& local)
+{
+    if (kind < 4) return true;
+    const bool ellipsoidal = kind == 4 || kind == 6 || kind == 8;
+    if (!(ellipsoidal ? local.height_valid : local.orthometric_valid)) return true;
+    return kind >= 6 && geo_get_vertical_present(slot);
+}
+
 // Works out the position from what was set (kind and values, the first two valid): false when it
 // cannot be placed at all.
-bool CachePlace(std::int16_t slot, LONG setKind, double v0, double v1, double v2, CachePosition& p)
+bool CachePlace(std::int16_t slot, std::uint64_t load, LONG setKind, double v0, double v1, double v2, CachePosition& p)
 {
     const bool thirdOk = CacheValueOk(v2);
     switch (setKind) {
@@ -133,7 +157,7 @@ bool CachePlace(std::int16_t slot, LONG setKind, double v0, double v1, double v2
     default: {  // grid kinds 6 to 9
         double north = v0, east = v1, fn, fe;
         if (setKind >= 8) CacheOrient(slot, north, east);
-        CacheFalseOrigin(slot, fn, fe);
+        CacheFalseOrigin(slot, load, fn, fe);
         grid_position g;
         g.north = north - fn;
         g.east = east - fe;
@@ -155,7 +179,7 @@ bool CachePlace(std::int16_t slot, LONG setKind, double v0, double v1, double v2
     }
     }
     if (p.wgsOk && !p.localOk) CacheLocalFromWgs(slot, p);
-    else if (p.localOk && !p.wgsOk) CacheWgsFromLocal(slot, p);
+    else if (p.localOk && !p.wgsOk) p.wgsPending = true;  // worked out when a reading needs it
 
     return true;
 }
@@ -207,12 +231,16 @@ HRESULT CoordinateCache::GetCoordinate(LONG kind, double* first, double* second,
     const std::uint64_t generation = transformer_->Generation();
     if (!placedValid_ || placedBy_ != transformer_ || placedGeneration_ != generation) {
         placed_ = CachePosition{};
-        placedOk_ = CachePlace(slot, kind_, v0, v1, v2, placed_);
+        placedOk_ = CachePlace(slot, generation, kind_, v0, v1, v2, placed_);
         placedValid_ = true;
         placedBy_ = transformer_;
         placedGeneration_ = generation;
     }
     if (!placedOk_) return S_OK;
+    if (placed_.wgsPending && CacheNeedsWgs(slot, kind, placed_.local)) {
+        placed_.wgsPending = false;
+        CacheWgsFromLocal(slot, placed_);
+    }
     const CachePosition& p = placed_;
 
     switch (kind) {
@@ -265,7 +293,7 @@ HRESULT CoordinateCache::GetCoordinate(LONG kind, double* first, double* second,
         g.orthometric_valid = p.local.orthometric_valid;
         if (geo_get_vertical_present(slot) && g.orthometric_valid && geo_vertical_apply(slot, &g) < 0) return S_OK;
         double fn, fe;
-        CacheFalseOrigin(slot, fn, fe);
+        CacheFalseOrigin(slot, generation, fn, fe);
         double north = g.north + fn, east = g.east + fe;
         if (kind >= 8) CacheOrient(slot, north, east);
         *first = north, *second = east;
@@ -282,3 +310,10 @@ HRESULT CoordinateCache::GetCoordinate(LONG kind, double* first, double* second,
 }
 
 }  // namespace geodetic
+
+extern "C" LONG CorvaneGeodeticCacheSystemLoaded(CoreGeodeticLib::ICoordinateCache* cache)
+{
+    const auto* impl = dynamic_cast<const geodetic::CoordinateCache*>(cache);
+    if (!impl) return -1;
+    return impl->SystemLoaded() ? 1 : 0;
+}

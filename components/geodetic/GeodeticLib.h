@@ -86,3 +86,8 @@ inline constexpr CLSID CLSID_CoordinateCache = MakeGuid("{5C0A3E21-7D41-4B8E-9F1
 
 // Registers the three classes (done when the library loads; callable again).
 extern "C" HRESULT CorvaneGeodeticRegisterClasses();
+
+// Whether the transformer of a cache of this component holds a coordinate system, without a copy
+// of its block: 1 when it does, 0 when it holds none or the cache has no transformer, -1 when the
+// object is not a cache of this component.
+extern "C" LONG CorvaneGeodeticCacheSystemLoaded(CoreGeodeticLib::ICoordinateCache* cache);

@@ -105,6 +105,8 @@ private:
 struct CachePosition {
     geo_position local, wgs;
     bool localOk = false, wgsOk = false;
+    // Placed locally, its WGS-84 position (and the local height it supplies) not yet worked out.
+    bool wgsPending = false;
 };
 
 class CoordinateCache : public ComObject<CoreGeodeticLib::ICoordinateCache> {
@@ -116,6 +118,9 @@ public:
     HRESULT SetTransformer(IUnknown* transformer) override;
     HRESULT SetCoordinate(LONG kind, double first, double second, double third) override;
     HRESULT GetCoordinate(LONG kind, double* first, double* second, double* third, LONG* status) override;
+
+    // Whether its transformer holds a coordinate system.
+    bool SystemLoaded() const { return transformer_ && transformer_->Loaded(); }
 
 private:
     CoordinateTransformer* transformer_ = nullptr;  // one reference held

@@ -249,6 +249,9 @@ int tTolvarWorldCoord::IsNull() const
 {
     if (!cache_)
         return 0;
+    // The component's own cache answers without copying the system's block.
+    if (const LONG loaded = CorvaneGeodeticCacheSystemLoaded(cache_); loaded >= 0)
+        return loaded ? 1 : 0;
     _com_ptr_t<IUnknown> unknown;
     if (FAILED(cache_->GetTransformer(&unknown)) || !unknown)
         return 0;

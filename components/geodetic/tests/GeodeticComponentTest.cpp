@@ -554,3 +554,80 @@ TEST_F(GeodeticComponentTest, ConvergenceAskedAgainFollowsTheTransformerAndItsSy
     EXPECT_NE(status, 0);
     EXPECT_EQ(missing, kMissing);
 }
+
+// A position reads the same in every kind whatever was read before it and whichever other
+// system a cache on another transformer read in between: positions set by grid and local values
+// with either height, on a system, the same system with another false origin, and one with a
+// datum shift and site adjustments, read in turn, each reading as a cache read once does; the
+// system with the other false origin reads the grid shifted by it and the rest as the first.
+TEST_F(GeodeticComponentTest, CacheReadingsDoNotDependOnWhatWasReadBefore)
+{
+    SystemSpec plain, far, adjusted;
+    far.fn = 1000000;
+    far.fe = 300000;
+    adjusted.helmert = true;
+    adjusted.siteAdjusted = true;
+    const CComPtr<ICoordinateTransformer> systems[3] = {
+        MakeTransformer(MakeBlock(plain)), MakeTransformer(MakeBlock(far)), MakeTransformer(MakeBlock(adjusted))};
+    // What a grid position on the first system is on the second.
+    const double shift[2] = {far.fn - plain.fn, far.fe - plain.fe};
+    struct Reading {
+        double v[3];
+        LONG status;
+    };
+    const LONG kinds[] = {0, 1, 2, 4, 5, 6, 7, 8, 9};
+    auto read = [](ICoordinateCache* cache, LONG kind) {
+        Reading r{};
+        EXPECT_EQ(cache->GetCoordinate(kind, &r.v[0], &r.v[1], &r.v[2], &r.status), S_OK);
+        return r;
+    };
+    struct Set {
+        LONG kind;
+        double v[3];
+    };
+    const Set sets[] = {{7, {5500000, 480000, 12}},  {9, {5500000, 480000, 12}},          {6, {5512000, 470000, 250}},
+                        {5, {49.7 * kDeg, 8.8 * kDeg, 120}}, {4, {50.1 * kDeg, 8.1 * kDeg, 400}}};
+    auto set = [&](ICoordinateCache* cache, int system, const Set& s) {
+        const bool grid = s.kind >= 6;
+        EXPECT_EQ(cache->SetCoordinate(s.kind, s.v[0] + (grid && system == 1 ? shift[0] : 0),
+                                       s.v[1] + (grid && system == 1 ? shift[1] : 0), s.v[2]),
+                  S_OK);
+    };
+    auto fresh = [&](int system, const Set& s, LONG kind) {
+        CComPtr<ICoordinateCache> cache;
+        EXPECT_EQ(cache.CreateInstance(kCacheProgId), S_OK);
+        EXPECT_EQ(cache->SetTransformer(systems[system].GetInterfacePtr()), S_OK);
+        set(cache, system, s);
+        return read(cache, kind);
+    };
+    int compared = 0;
+    for (const Set& s : sets) {
+        for (int order = 0; order < 2; ++order) {
+            CComPtr<ICoordinateCache> caches[3];
+            for (int i = 0; i < 3; ++i) {
+                ASSERT_EQ(caches[i].CreateInstance(kCacheProgId), S_OK);
+                ASSERT_EQ(caches[i]->SetTransformer(systems[i].GetInterfacePtr()), S_OK);
+                set(caches[i], i, s);
+            }
+            for (int k = 0; k < 9; ++k) {
+                const LONG kind = kinds[order == 0 ? k : 8 - k];
+                Reading got[3];
+                for (int i = 0; i < 3; ++i) {
+                    got[i] = read(caches[i], kind);
+                    const Reading once = fresh(i, s, kind);
+                    SCOPED_TRACE(testing::Message() << "set " << s.kind << " read " << kind << " system " << i);
+                    EXPECT_EQ(got[i].status, once.status);
+                    for (int j = 0; j < 3; ++j) EXPECT_EQ(got[i].v[j], once.v[j]);
+                    compared += got[i].status == 0;
+                }
+                SCOPED_TRACE(testing::Message() << "set " << s.kind << " read " << kind << " on the false origins");
+                ASSERT_EQ(got[1].status, got[0].status);
+                const bool grid = kind >= 6;
+                const double tolerance[3] = {grid ? 1e-6 : kind == 0 ? 1e-6 : 1e-12, grid ? 1e-6 : kind == 0 ? 1e-6 : 1e-12, 1e-6};
+                for (int j = 0; j < 3; ++j)
+                    EXPECT_NEAR(got[1].v[j], got[0].v[j] + (grid && j < 2 ? shift[j] : 0), tolerance[j]);
+            }
+        }
+    }
+    EXPECT_GT(compared, 200);  // most readings are positions, not missing values
+}

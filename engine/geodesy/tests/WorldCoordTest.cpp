@@ -424,4 +424,18 @@ TEST(WorldCoord, GeoidGridElevationsAgainstVgridshift)
     EXPECT_EQ(outside.AsNEE().Elevation(), kNullDouble);
 }
 
+// A coordinate has a system to convert through while its transformer holds one: none before the
+// transformer is loaded, one after it is (a coordinate made before asks the transformer again),
+// none without a transformer.
+TEST(WorldCoord, HasASystemWhileItsTransformerHoldsOne)
+{
+    tTolvarWorldTransformer t;
+    tTolvarWorldCoord before(&t);
+    EXPECT_EQ(before.IsNull(), 0);
+    ASSERT_EQ(t.Create(UtmOn(32, tTolvarGeoParameters::dmMolodensky, -87, -98, -121)), 1);
+    EXPECT_EQ(before.IsNull(), 1);
+    EXPECT_EQ(tTolvarWorldCoord(&t).IsNull(), 1);
+    EXPECT_EQ(tTolvarWorldCoord(static_cast<const tTolvarWorldTransformer*>(nullptr)).IsNull(), 0);
+}
+
 }  // namespace geodesy_world_coord_test
