@@ -24,6 +24,33 @@ namespace {
 
 const char* const kFsearchModule = "fsearch";
 
+// out[r] = the sum over j of A[r][j] * v[j] for each of the rows, each sum in the order of j and
+// four rows worked side by side (the same bits as one row after another).
+inline void fsearch_rows_times(const double* const* A, std::uint16_t rows, const double* v, std::uint16_t m,
+                               double* out)
+{
+    std::uint16_t r = 0;
+    for (; r + 4 <= rows; r += 4) {
+        double c0 = 0.0, c1 = 0.0, c2 = 0.0, c3 = 0.0;
+        for (std::uint16_t j = 0; j < m; ++j) {
+            c0 += A[r][j] * v[j];
+            c1 += A[r + 1][j] * v[j];
+            c2 += A[r + 2][j] * v[j];
+            c3 += A[r + 3][j] * v[j];
+        }
+        out[r] = c0;
+        out[r + 1] = c1;
+        out[r + 2] = c2;
+        out[r + 3] = c3;
+    }
+    for (; r < rows; ++r) {
+        double sum = 0.0;
+        for (std::uint16_t j = 0; j < m; ++j)
+            sum += A[r][j] * v[j];
+        out[r] = sum;
+    }
+}
+
 std::function<std::int64_t()>& fsearch_clock()
 {
     static std::function<std::int64_t()> clock;
@@ -183,29 +210,7 @@ CandidateSearch* fsearch_run(std::int16_t count, SearchEntry* table, EngineMatri
             s->count = c;
             break;
         }
-        // Each sum in the order of j, four rows side by side.
-        const double* const v = cand.ambiguity;
-        const double* const* Kr = K->row;
-        std::uint16_t r = 0;
-        for (; r + 4 <= n; r += 4) {
-            double c0 = 0.0, c1 = 0.0, c2 = 0.0, c3 = 0.0;
-            for (std::uint16_t j = 0; j < m; ++j) {
-                c0 += Kr[r][j] * v[j];
-                c1 += Kr[r + 1][j] * v[j];
-                c2 += Kr[r + 2][j] * v[j];
-                c3 += Kr[r + 3][j] * v[j];
-            }
-            cand.correction[r] = c0;
-            cand.correction[r + 1] = c1;
-            cand.correction[r + 2] = c2;
-            cand.correction[r + 3] = c3;
-        }
-        for (; r < n; ++r) {
-            double sum = 0.0;
-            for (std::uint16_t j = 0; j < m; ++j)
-                sum += Kr[r][j] * v[j];
-            cand.correction[r] = sum;
-        }
+        fsearch_rows_times(K->row, n, cand.ambiguity, m, cand.correction);
     }
     if (s->count > 0)
         *varianceFactor = s->candidates[0].variance;
@@ -495,31 +500,10 @@ std::int16_t fsearch_statistics(CandidateSearch* s, double varianceFactor, std::
         if (flag == 0) {
             for (std::uint16_t j = 0; j < m; ++j)
                 v[j] = p == 0 ? c.ambiguity[j] : c.ambiguity[j] - s->candidates[0].ambiguity[j];
-            // Each row's sum in the order of j, four rows side by side; then the form in the
-            // order of i.
-            const double* const* Q = s->Qa_inv->row;
-            std::uint16_t i = 0;
-            for (; i + 4 <= m; i += 4) {
-                double r0 = 0.0, r1 = 0.0, r2 = 0.0, r3 = 0.0;
-                for (std::uint16_t j = 0; j < m; ++j) {
-                    r0 += Q[i][j] * v[j];
-                    r1 += Q[i + 1][j] * v[j];
-                    r2 += Q[i + 2][j] * v[j];
-                    r3 += Q[i + 3][j] * v[j];
-                }
-                rows[i] = r0;
-                rows[i + 1] = r1;
-                rows[i + 2] = r2;
-                rows[i + 3] = r3;
-            }
-            for (; i < m; ++i) {
-                double row = 0.0;
-                for (std::uint16_t j = 0; j < m; ++j)
-                    row += Q[i][j] * v[j];
-                rows[i] = row;
-            }
+            // Each row's sum, then the form in the order of i.
+            fsearch_rows_times(s->Qa_inv->row, m, v, m, rows);
             double qf = 0.0;
-            for (i = 0; i < m; ++i)
+            for (std::uint16_t i = 0; i < m; ++i)
                 qf += v[i] * rows[i];
             c.quadratic_form = qf;
             c.variance += dof1 * sigma2;
