@@ -317,3 +317,10 @@ extern "C" LONG CorvaneGeodeticCacheSystemLoaded(CoreGeodeticLib::ICoordinateCac
     if (!impl) return -1;
     return impl->SystemLoaded() ? 1 : 0;
 }
+
+extern "C" LONG CorvaneGeodeticTransformerSystemLoaded(CoreGeodeticLib::ICoordinateTransformer* transformer)
+{
+    const auto* impl = dynamic_cast<const geodetic::CoordinateTransformer*>(transformer);
+    if (!impl) return -1;
+    return impl->Loaded() ? 1 : 0;
+}

@@ -91,3 +91,6 @@ extern "C" HRESULT CorvaneGeodeticRegisterClasses();
 // of its block: 1 when it does, 0 when it holds none or the cache has no transformer, -1 when the
 // object is not a cache of this component.
 extern "C" LONG CorvaneGeodeticCacheSystemLoaded(CoreGeodeticLib::ICoordinateCache* cache);
+// The same of a transformer: 1 when it holds a system, 0 when not, -1 when the object is not a
+// transformer of this component.
+extern "C" LONG CorvaneGeodeticTransformerSystemLoaded(CoreGeodeticLib::ICoordinateTransformer* transformer);

@@ -36,14 +36,15 @@ bool WriterAngle(double g, double c)
     return d * d < 1e-11 * 1e-11;
 }
 
-// The name in ASCII lower case, as tString::Lower makes it, without the copies between.
-std::string WriterKey(const char* name)
+// The name in ASCII lower case, as tString::Lower makes it, without the copies between, into key.
+void WriterKey(const char* name, std::string& key)
 {
-    std::string key(name ? name : "");
+    key.assign(name ? name : "");
     for (char& c : key)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return key;
 }
+
+std::uint64_t WriterHash(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
 }   // namespace
 
@@ -59,14 +60,78 @@ tRecordWriter::~tRecordWriter()
 {
     for (auto& [key, pending] : fPendingPointData) delete pending.data;
     fPendingPointData.clear();
-    fPointsByName.clear();
+    fPointsByName.Clear();
+}
+
+std::size_t tRecordWriter::PointsByName::Probe(std::string_view key, std::uint64_t hash, bool& found) const
+{
+    const std::uint32_t tag = static_cast<std::uint32_t>(hash >> 32) | 1u;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.tag == 0) {
+            found = false;
+            return i;
+        }
+        if (slot.tag == tag && names_.compare(slot.offset, key.size(), key) == 0 && names_[slot.offset + key.size()] == '\0') {
+            found = true;
+            return i;
+        }
+    }
+}
+
+long tRecordWriter::PointsByName::Find(std::string_view key) const
+{
+    if (count_ == 0) return 0;
+    bool found = false;
+    const std::size_t i = Probe(key, WriterHash(key), found);
+    return found ? slots_[i].id : 0;
+}
+
+void tRecordWriter::PointsByName::Add(std::string_view key, long pointID)
+{
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    const std::uint64_t hash = WriterHash(key);
+    bool found = false;
+    const std::size_t i = Probe(key, hash, found);
+    if (found) return;
+    Slot& slot = slots_[i];
+    slot.tag = static_cast<std::uint32_t>(hash >> 32) | 1u;
+    slot.offset = static_cast<std::uint32_t>(names_.size());
+    slot.id = pointID;
+    names_.append(key);
+    names_.push_back('\0');
+    ++count_;
+}
+
+void tRecordWriter::PointsByName::Grow()
+{
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.tag == 0) continue;
+        const std::string_view key(names_.data() + slot.offset);
+        std::size_t i = static_cast<std::size_t>(WriterHash(key)) & mask;
+        while (slots_[i].tag != 0) i = (i + 1) & mask;
+        slots_[i] = slot;
+    }
+}
+
+void tRecordWriter::PointsByName::Clear()
+{
+    slots_.clear();
+    slots_.shrink_to_fit();
+    names_.clear();
+    names_.shrink_to_fit();
+    count_ = 0;
 }
 
 long tRecordWriter::PointIDForName(const char* name) const
 {
     if (!fTrackPointsByName || !name || !*name) return 0;
-    auto it = fPointsByName.find(WriterKey(name));
-    return it == fPointsByName.end() ? 0 : it->second;
+    WriterKey(name, fKey);
+    return fPointsByName.Find(fKey);
 }
 
 int tRecordWriter::Find(const tZorPointTbl& point)
@@ -154,7 +219,8 @@ void tRecordWriter::PointUsed(long pointID)
     if (pointID == 0 || !fTrackPointsByName) return;
     tZorPointTbl row{};
     ReadPoint(pointID, row);
-    std::string key = WriterKey(row.Name);
+    std::string key;
+    WriterKey(row.Name, key);
     if (key.empty()) return;
     if (!fPendingPointData.empty()) {
         auto range = fPendingPointData.equal_range(key);
@@ -173,7 +239,7 @@ void tRecordWriter::PointUsed(long pointID)
             }
         }
     }
-    fPointsByName.try_emplace(std::move(key), pointID);
+    fPointsByName.Add(key, pointID);
 }
 
 void tRecordWriter::SubmitAdditionalPointData(const tString& pointName, tAdditionalPointData*& data)

@@ -17,8 +17,9 @@
 
 #include <map>
 #include <memory>
+#include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 // Data that belongs to a named point (notes, attributes ...) is a tAdditionalPointData, written
@@ -99,8 +100,33 @@ protected:
     tTableType fLastWritten = static_cast<tTableType>(12);
     int fCreatingPoint = 0;
     // The points used or created so far by their lower-case names (looked up for every row; never
-    // walked in order).
-    std::unordered_map<std::string, long> fPointsByName;
+    // walked in order). An open-addressed table of small slots over one buffer of names: a name
+    // not met costs one slot read, where a node map walks a bucket, a link and a node, each a cache
+    // miss once the import has met some ten thousand points.
+    class PointsByName {
+    public:
+        // 0 when the name is not kept.
+        long Find(std::string_view key) const;
+        // Keeps the first point given a name.
+        void Add(std::string_view key, long pointID);
+        void Clear();
+        std::size_t Size() const { return count_; }
+
+    private:
+        struct Slot {
+            std::uint32_t tag = 0;      // 0: empty; else the hash's high half with its low bit set
+            std::uint32_t offset = 0;   // of the name in names_, each name followed by a NUL
+            long id = 0;
+        };
+        std::size_t Probe(std::string_view key, std::uint64_t hash, bool& found) const;
+        void Grow();
+        std::vector<Slot> slots_;
+        std::string names_;
+        std::size_t count_ = 0;
+    };
+    PointsByName fPointsByName;
+    // The lower-case name of the latest look-up, kept for its storage.
+    mutable std::string fKey;
     struct PendingPointData {
         tString pointName;
         tAdditionalPointData* data;

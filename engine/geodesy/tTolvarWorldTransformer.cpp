@@ -129,7 +129,13 @@ COleVariant tTolvarWorldTransformer::GetCSIB() const
     return COleVariant(csib);
 }
 
-bool tTolvarWorldTransformer::IsLoaded() const { return GetCSIB().vt != VT_EMPTY; }
+bool tTolvarWorldTransformer::IsLoaded() const
+{
+    // The component's own transformer answers without copying the system's block.
+    if (const LONG loaded = transformer_ ? CorvaneGeodeticTransformerSystemLoaded(transformer_) : 0; loaded >= 0)
+        return loaded != 0;
+    return GetCSIB().vt != VT_EMPTY;
+}
 
 COleVariant tTolvarWorldTransformer::GetProjectCSIB() const
 {

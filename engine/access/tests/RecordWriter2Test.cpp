@@ -1,11 +1,14 @@
 #include "AccessTestProject.h"
 #include "engine/access/tImportWriter.h"
+#include "engine/access/tRecordWriter.h"
 #include "engine/access/tRecordWriter2.h"
 #include "engine/access/tSelectionSet.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -81,3 +84,35 @@ TEST(SSRecordWriter, CollectsEveryRowMovingKnownHandlesLast)
 }
 
 }   // namespace
+
+TEST(RecordWriter, KnowsEveryPointItCreatedByNameInAnyCase)
+{
+    AccessTestProject project;
+    tRecordWriter writer(1);
+    // Enough names for the writer's table of names to grow several times; names that are
+    // prefixes of one another ("P1", "P10", "P100") and names longer than a short string.
+    constexpr int kPoints = 3000;
+    std::vector<long> ids;
+    for (int i = 1; i <= kPoints; ++i) {
+        tZorPointTbl point;
+        writer.Initialise(point);
+        std::snprintf(point.Name, sizeof point.Name, i % 7 ? "P%d" : "Point of the long name number %d", i);
+        ASSERT_EQ(writer.Create(point), 1);
+        ids.push_back(writer.fPointID);
+    }
+    EXPECT_EQ(project.Count("Point"), kPoints);
+    char name[64];
+    for (int i = 1; i <= kPoints; ++i) {
+        std::snprintf(name, sizeof name, i % 7 ? "p%d" : "POINT OF THE LONG NAME NUMBER %d", i);
+        ASSERT_EQ(writer.PointIDForName(name), ids[i - 1]) << name;
+    }
+    EXPECT_EQ(writer.PointIDForName("P0"), 0);
+    EXPECT_EQ(writer.PointIDForName("P3001"), 0);
+    EXPECT_EQ(writer.PointIDForName("P"), 0);
+    EXPECT_EQ(writer.PointIDForName("Point of the long name number 7x"), 0);
+    EXPECT_EQ(writer.PointIDForName(""), 0);
+
+    // A writer that does not track names knows none.
+    tRecordWriter untracked(0);
+    EXPECT_EQ(untracked.PointIDForName("P1"), 0);
+}

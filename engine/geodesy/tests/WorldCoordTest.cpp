@@ -426,14 +426,18 @@ TEST(WorldCoord, GeoidGridElevationsAgainstVgridshift)
 
 // A coordinate has a system to convert through while its transformer holds one: none before the
 // transformer is loaded, one after it is (a coordinate made before asks the transformer again),
-// none without a transformer.
+// none without a transformer; the transformer says it is loaded exactly when it hands out a block.
 TEST(WorldCoord, HasASystemWhileItsTransformerHoldsOne)
 {
     tTolvarWorldTransformer t;
     tTolvarWorldCoord before(&t);
     EXPECT_EQ(before.IsNull(), 0);
+    EXPECT_FALSE(t.IsLoaded());
+    EXPECT_EQ(t.GetCSIB().vt, VT_EMPTY);
     ASSERT_EQ(t.Create(UtmOn(32, tTolvarGeoParameters::dmMolodensky, -87, -98, -121)), 1);
     EXPECT_EQ(before.IsNull(), 1);
+    EXPECT_TRUE(t.IsLoaded());
+    EXPECT_NE(t.GetCSIB().vt, VT_EMPTY);
     EXPECT_EQ(tTolvarWorldCoord(&t).IsNull(), 1);
     EXPECT_EQ(tTolvarWorldCoord(static_cast<const tTolvarWorldTransformer*>(nullptr)).IsNull(), 0);
 }
