@@ -23,6 +23,7 @@
 #include "road/roaddata/RoadGeometry.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include "road/reports/AlignmentReport.h"
 
 #include <cstdio>
@@ -124,24 +125,37 @@ protected:
     }
     int Lines() { return LongSection().FEntityManager->Count(ekLine); }
     int Points() { return static_cast<int>(RoadDataSeams().SectionCadPoints().size()); }
+    // Inserts a VIP at each station and height, each after the last; false when one is refused.
+    static bool InsertVIPs(std::initializer_list<std::pair<double, double>> vips)
+    {
+        TAlignmentEntry& c = RoadModel().verticalChains[0];
+        for (const auto& [s, h] : vips) {
+            c.current = c.last;
+            c.next = 0;
+            if (!InsertVIPAtStation(s, h))
+                return false;
+        }
+        return true;
+    }
+    // The main string's VIP records from its first (ten at most).
+    static std::vector<int> VIPIds()
+    {
+        std::vector<int> ids;
+        for (int n = RoadModel().verticalChains[0].first; n != 0 && ids.size() < 10;) {
+            ids.push_back(n);
+            VertIPRecord v{};
+            PagedArrayGet(RoadModel().alignmentTable, n, &v);
+            n = VIPGet<std::int16_t>(v, vipfield::Next);
+        }
+        return ids;
+    }
 };
 
 TEST_F(LSDrawing, AVIPIsDrawnAgainWithItsGradeLines)
 {
     ASSERT_TRUE(EditVerticalHooks().DrawVIPLines);
-    TAlignmentEntry& c = RoadModel().verticalChains[0];
-    for (const auto& [s, h] : {std::pair{0.0, 100.0}, std::pair{200.0, 104.0}, std::pair{400.0, 100.0}}) {
-        c.current = c.last;
-        c.next = 0;
-        ASSERT_TRUE(InsertVIPAtStation(s, h));
-    }
-    std::vector<int> ids;
-    for (int n = c.first; n != 0 && ids.size() < 10;) {
-        ids.push_back(n);
-        VertIPRecord v{};
-        PagedArrayGet(RoadModel().alignmentTable, n, &v);
-        n = VIPGet<std::int16_t>(v, vipfield::Next);
-    }
+    ASSERT_TRUE(InsertVIPs({std::pair{0.0, 100.0}, std::pair{200.0, 104.0}, std::pair{400.0, 100.0}}));
+    const std::vector<int> ids = VIPIds();
     ASSERT_EQ(ids.size(), 3u);
     for (std::size_t k = 0; k < ids.size(); ++k) {
         VertIPRecord v{}, pv{}, nv{};
@@ -252,19 +266,8 @@ namespace {
 // shows the road's profile, and its Extents finds it.
 TEST_F(LSDrawing, AWindowOpenedAfterTheRoadShowsItsProfile)
 {
-    TAlignmentEntry& c = RoadModel().verticalChains[0];
-    for (const auto& [s, h] : {std::pair{0.0, 50.0}, std::pair{300.0, 53.0}}) {
-        c.current = c.last;
-        c.next = 0;
-        ASSERT_TRUE(InsertVIPAtStation(s, h));
-    }
-    std::vector<int> ids;
-    for (int n = c.first; n != 0 && ids.size() < 10;) {
-        ids.push_back(n);
-        VertIPRecord v{};
-        PagedArrayGet(RoadModel().alignmentTable, n, &v);
-        n = VIPGet<std::int16_t>(v, vipfield::Next);
-    }
+    ASSERT_TRUE(InsertVIPs({std::pair{0.0, 50.0}, std::pair{300.0, 53.0}}));
+    const std::vector<int> ids = VIPIds();
     ASSERT_EQ(ids.size(), 2u);
     VertIPRecord a{}, b{};
     PagedArrayGet(RoadModel().alignmentTable, ids[0], &a);
