@@ -729,15 +729,24 @@ void TQuadTree::FetchRecordTable(RecordTable& t, int kind, bool cad)
         t.Pages = PagedArrayPages(t.Handle);
 }
 
-[[gnu::always_inline]] inline std::uint8_t* TQuadTree::RecordPlace(int kind, std::int32_t id, RecordTable*& table,
-                                                                  int& size)
+template <bool InBatch>
+[[gnu::always_inline]] inline std::uint8_t* TQuadTree::RecordPlaceOf(int kind, std::int32_t id, RecordTable*& table,
+                                                                    int& size)
 {
     if (kind > ekText || !FStore)
         return nullptr;
     const bool cad = kind == ekPoint && id < 0;
     RecordTable& t = recordTables_[cad ? 7u : static_cast<std::size_t>(kind)];
-    if (t.Edits != entries_.Edits() || t.Store != FStore || (t.Handle != 0 && !PagedArrayPagesCurrent(t.Pages)))
-        [[unlikely]] FetchRecordTable(t, kind, cad);
+    if constexpr (InBatch) {
+        if (t.CheckedInFill != fill_) [[unlikely]] {
+            if (t.Edits != entries_.Edits() || t.Store != FStore || (t.Handle != 0 && !PagedArrayPagesCurrent(t.Pages)))
+                FetchRecordTable(t, kind, cad);
+            t.CheckedInFill = fill_;
+        }
+    } else {
+        if (t.Edits != entries_.Edits() || t.Store != FStore || (t.Handle != 0 && !PagedArrayPagesCurrent(t.Pages)))
+            [[unlikely]] FetchRecordTable(t, kind, cad);
+    }
     const std::int32_t n = cad ? -id : id;
     if (n < 1 || n > t.Count || t.Handle == 0)
         return nullptr;
@@ -746,24 +755,16 @@ void TQuadTree::FetchRecordTable(RecordTable& t, int kind, bool cad)
     return PagedArrayElementIn(t.Pages, n);
 }
 
+[[gnu::always_inline]] inline std::uint8_t* TQuadTree::RecordPlace(int kind, std::int32_t id, RecordTable*& table,
+                                                                  int& size)
+{
+    return RecordPlaceOf<false>(kind, id, table, size);
+}
+
 [[gnu::always_inline]] inline std::uint8_t* TQuadTree::RecordPlaceInBatch(int kind, std::int32_t id, RecordTable*& table,
                                                                          int& size)
 {
-    if (kind > ekText || !FStore)
-        return nullptr;
-    const bool cad = kind == ekPoint && id < 0;
-    RecordTable& t = recordTables_[cad ? 7u : static_cast<std::size_t>(kind)];
-    if (t.CheckedInFill != fill_) [[unlikely]] {
-        if (t.Edits != entries_.Edits() || t.Store != FStore || (t.Handle != 0 && !PagedArrayPagesCurrent(t.Pages)))
-            FetchRecordTable(t, kind, cad);
-        t.CheckedInFill = fill_;
-    }
-    const std::int32_t n = cad ? -id : id;
-    if (n < 1 || n > t.Count || t.Handle == 0)
-        return nullptr;
-    table = &t;
-    size = t.Size;
-    return PagedArrayElementIn(t.Pages, n);
+    return RecordPlaceOf<true>(kind, id, table, size);
 }
 
 bool TQuadTree::AcceptElsewhere(TQuadQuery& q, const TQuadQuery::Candidate& c, bool annotatedOnly, int& kind,

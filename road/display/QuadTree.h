@@ -221,6 +221,8 @@ private:
     // RecordPlace while a walk gathers a batch: nothing changes the index, the store or any array's
     // pages meanwhile, so each table is looked at once a batch (fill_ counts the batches).
     std::uint8_t* RecordPlaceInBatch(int kind, std::int32_t id, RecordTable*& table, int& size);
+    template <bool InBatch>
+    std::uint8_t* RecordPlaceOf(int kind, std::int32_t id, RecordTable*& table, int& size);
     std::uint64_t fill_ = 0;
     struct RecordTable {
         std::uint64_t CheckedInFill = 0;
