@@ -156,6 +156,16 @@ void TControl::Click()
         OnClick(this);
 }
 
+void TControl::DblClick()
+{
+    if (!enabled_)
+        return;
+    if (OnDblClick)
+        OnDblClick(this);
+}
+
+bool TControl::DoMouseWheel(TShiftState, int, TPoint) { return false; }
+
 void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
     if (OnMouseDown)

@@ -146,10 +146,14 @@ public:
     TMouseMoveEvent OnMouseMove;
 
     virtual void Click();
+    virtual void DblClick();
     // The user's mouse, as the front end reports it (client coordinates of the control).
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
     virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
     virtual void MouseMove(TShiftState shift, int x, int y);
+    // The wheel turned over the control by wheelMovement (120 a notch, positive away from the
+    // user); answers whether the control took it. The base takes none.
+    virtual bool DoMouseWheel(TShiftState shift, int wheelMovement, TPoint mousePos);
 
     // Visible with every parent up to a visible form.
     bool Showing() const;

@@ -56,7 +56,7 @@ public:
     TMouseWheelUpDownEvent OnMouseWheelUp;
 
     // Answer whether the wheel was handled.
-    virtual bool DoMouseWheel(TShiftState shift, int wheelMovement, TPoint mousePos);
+    bool DoMouseWheel(TShiftState shift, int wheelMovement, TPoint mousePos) override;
     virtual bool DoMouseWheelDown(TShiftState shift, TPoint mousePos);
     virtual bool DoMouseWheelUp(TShiftState shift, TPoint mousePos);
     // Sends a wheel message to the control itself and stores the result in the message (the main

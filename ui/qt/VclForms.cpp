@@ -22,7 +22,9 @@
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QResizeEvent>
+#include <QtGui/QWheelEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -100,13 +102,102 @@ QImage PaintedImage(int w, int h, const std::function<void(TCanvas&)>& paint, TC
     return image;
 }
 
+// The keys held and, for the mouse, the buttons held, as the models' handlers take them.
+TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons buttons = Qt::NoButton)
+{
+    TShiftState s = 0;
+    if (m & Qt::ShiftModifier)
+        s |= ssShift;
+    if (m & Qt::ControlModifier)
+        s |= ssCtrl;
+    if (m & Qt::AltModifier)
+        s |= ssAlt;
+    if (buttons & Qt::LeftButton)
+        s |= ssLeft;
+    if (buttons & Qt::RightButton)
+        s |= ssRight;
+    if (buttons & Qt::MiddleButton)
+        s |= ssMiddle;
+    return s;
+}
+
 // A control that paints itself (paint boxes, images, custom controls).
 class PaintedWidget : public QWidget {
 public:
-    PaintedWidget(TControl& c, QWidget* parent) : QWidget(parent), c_(&c) {}
+    PaintedWidget(TControl& c, QWidget* parent) : QWidget(parent), c_(&c)
+    {
+        // Moves without a button held reach the control too (a plan's cursor read-out).
+        setMouseTracking(true);
+    }
     void forget() { c_ = nullptr; }
 
 protected:
+    // The pointer in the control's own pixels. Qt keeps the pointer grabbed by the widget from a
+    // press to its release, as the platform captures it; a left press released over the control
+    // clicks it (before its mouse-up, as on the platform), and a double click raises the double
+    // click and a press with ssDouble, the second release no click.
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        TMouseButton button;
+        if (!Takes(*e, button))
+            return;
+        if (button == mbLeft)
+            clicking_ = true;
+        const QPoint at = e->position().toPoint();
+        c_->MouseDown(button, ShiftOf(e->modifiers(), e->buttons()), at.x(), at.y());
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        TMouseButton button;
+        if (!Takes(*e, button))
+            return;
+        const QPoint at = e->position().toPoint();
+        if (button == mbLeft && clicking_) {
+            clicking_ = false;
+            if (rect().contains(at)) {
+                c_->Click();
+                if (!c_)
+                    return;
+            }
+        }
+        c_->MouseUp(button, ShiftOf(e->modifiers(), e->buttons()), at.x(), at.y());
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        TMouseButton button;
+        if (!Takes(*e, button))
+            return;
+        clicking_ = false;
+        if (button == mbLeft) {
+            c_->DblClick();
+            if (!c_)
+                return;
+        }
+        const QPoint at = e->position().toPoint();
+        c_->MouseDown(button, ShiftOf(e->modifiers(), e->buttons()) | ssDouble, at.x(), at.y());
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (!c_ || !c_->Enabled()) {
+            e->ignore();
+            return;
+        }
+        const QPoint at = e->position().toPoint();
+        c_->MouseMove(ShiftOf(e->modifiers(), e->buttons()), at.x(), at.y());
+    }
+    // The wheel in the platform's units (120 a notch, up away from the user); a wheel the control
+    // does not take goes on to the widgets around it.
+    void wheelEvent(QWheelEvent* e) override
+    {
+        const int movement = e->angleDelta().y();
+        if (!c_ || !c_->Enabled() || movement == 0) {
+            e->ignore();
+            return;
+        }
+        const QPoint at = e->position().toPoint();
+        if (!c_->DoMouseWheel(ShiftOf(e->modifiers(), e->buttons()), movement, TPoint{at.x(), at.y()}))
+            e->ignore();
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -150,7 +241,25 @@ protected:
     }
 
 private:
+    // The platform's button of a press, release or double click the control takes.
+    bool Takes(QMouseEvent& e, TMouseButton& button)
+    {
+        switch (e.button()) {
+        case Qt::LeftButton: button = mbLeft; break;
+        case Qt::RightButton: button = mbRight; break;
+        case Qt::MiddleButton: button = mbMiddle; break;
+        default: e.ignore(); return false;
+        }
+        if (!c_ || !c_->Enabled()) {
+            e.ignore();
+            return false;
+        }
+        return true;
+    }
+
     TControl* c_;
+    // A left press on the control not yet released.
+    bool clicking_ = false;
 };
 
 // Owner-drawn items of a combo box: the model's DrawItem on the raster backend.
@@ -246,18 +355,6 @@ unsigned short VirtualKeyOf(int qtKey)
             return static_cast<unsigned short>(VK_F1 + (qtKey - Qt::Key_F1));
         return 0;
     }
-}
-
-TShiftState ShiftOf(Qt::KeyboardModifiers m)
-{
-    TShiftState s = 0;
-    if (m & Qt::ShiftModifier)
-        s |= ssShift;
-    if (m & Qt::ControlModifier)
-        s |= ssCtrl;
-    if (m & Qt::AltModifier)
-        s |= ssAlt;
-    return s;
 }
 
 class FormWidget;

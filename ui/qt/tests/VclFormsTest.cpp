@@ -19,6 +19,8 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -157,6 +159,135 @@ TEST_F(VclFormsTest, TheUsersTypingClicksAndChoicesReachTheModel)
     EXPECT_EQ(1, form.Find<TPageControl>("Pages")->ActivePageIndex());
     EXPECT_TRUE(uiqt::vclWidgetFor(*form.Find<TControl>("Grid"))->isVisible());
     EXPECT_FALSE(uiqt::vclWidgetFor(*form.Find<TControl>("NameEdit"))->isVisible());
+}
+
+// A paint box that takes the wheel when told to and records what reaches it.
+class PointerBox : public TPaintBox {
+public:
+    using TPaintBox::TPaintBox;
+    bool takesWheel = true;
+    std::vector<std::string>* log = nullptr;
+    bool DoMouseWheel(TShiftState shift, int movement, TPoint at) override
+    {
+        log->push_back("wheel " + std::to_string(movement) + " " + std::to_string(shift) + " " +
+                       std::to_string(at.X) + "," + std::to_string(at.Y));
+        return takesWheel;
+    }
+};
+
+TEST_F(VclFormsTest, APaintBoxGetsThePointerInItsOwnPixels)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 250);
+    auto* box = new PointerBox(&form);
+    box->SetName("Plan");
+    box->SetParent(&form);
+    box->SetBounds(20, 30, 200, 100);
+    std::vector<std::string> log;
+    box->log = &log;
+    const char* names[] = {"L", "R", "M"};
+    auto at = [](int x, int y) { return std::to_string(x) + "," + std::to_string(y); };
+    box->OnMouseDown = [&](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+        EXPECT_EQ(box, s);
+        log.push_back("down " + std::string(names[b]) + " " + std::to_string(sh) + " " + at(x, y));
+    };
+    box->OnMouseUp = [&](TObject*, TMouseButton b, TShiftState sh, int x, int y) {
+        log.push_back("up " + std::string(names[b]) + " " + std::to_string(sh) + " " + at(x, y));
+    };
+    box->OnMouseMove = [&](TObject*, TShiftState sh, int x, int y) { log.push_back("move " + std::to_string(sh) + " " + at(x, y)); };
+    box->OnClick = [&](TObject*) { log.push_back("click"); };
+    box->OnDblClick = [&](TObject*) { log.push_back("dblclick"); };
+    form.Show();
+    Settle();
+    QWidget* w = uiqt::vclWidgetFor(*box);
+    ASSERT_NE(nullptr, w);
+    EXPECT_TRUE(w->hasMouseTracking());
+
+    struct Event {
+        QEvent::Type type;
+        Qt::MouseButton button;
+        Qt::MouseButtons held; // after the event, as Qt reports them
+        Qt::KeyboardModifiers keys;
+        QPoint at;
+    };
+    const auto P = QEvent::MouseButtonPress, R = QEvent::MouseButtonRelease, M = QEvent::MouseMove,
+               D = QEvent::MouseButtonDblClick;
+    const Qt::MouseButtons none = Qt::NoButton;
+    const std::string S = std::to_string(ssShift), L = std::to_string(ssLeft), SL = std::to_string(ssShift | ssLeft);
+    struct Case {
+        const char* what;
+        std::vector<Event> events;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"a move without a button", {{M, Qt::NoButton, none, Qt::NoModifier, {15, 25}}}, {"move 0 15,25"}},
+        {"a left click with shift",
+         {{P, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier, {10, 20}},
+          {R, Qt::LeftButton, none, Qt::ShiftModifier, {12, 21}}},
+         {"down L " + SL + " 10,20", "click", "up L " + S + " 12,21"}},
+        {"a drag out of the box: no click, the positions beyond its edge",
+         {{P, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, {190, 50}},
+          {M, Qt::NoButton, Qt::LeftButton, Qt::NoModifier, {230, -5}},
+          {R, Qt::LeftButton, none, Qt::NoModifier, {230, -5}}},
+         {"down L " + L + " 190,50", "move " + L + " 230,-5", "up L 0 230,-5"}},
+        {"the right button with control, the middle one with alt: no click",
+         {{P, Qt::RightButton, Qt::RightButton, Qt::ControlModifier, {5, 6}},
+          {R, Qt::RightButton, none, Qt::ControlModifier, {5, 6}},
+          {P, Qt::MiddleButton, Qt::MiddleButton, Qt::AltModifier, {7, 8}},
+          {R, Qt::MiddleButton, none, Qt::AltModifier, {7, 8}}},
+         {"down R " + std::to_string(ssCtrl | ssRight) + " 5,6", "up R " + std::to_string(ssCtrl) + " 5,6",
+          "down M " + std::to_string(ssAlt | ssMiddle) + " 7,8", "up M " + std::to_string(ssAlt) + " 7,8"}},
+        {"a double click: one click, the double click, then a press with ssDouble",
+         {{P, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, {40, 40}},
+          {R, Qt::LeftButton, none, Qt::NoModifier, {40, 40}},
+          {D, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, {40, 40}},
+          {R, Qt::LeftButton, none, Qt::NoModifier, {40, 40}}},
+         {"down L " + L + " 40,40", "click", "up L 0 40,40", "dblclick",
+          "down L " + std::to_string(ssLeft | ssDouble) + " 40,40", "up L 0 40,40"}},
+        {"a button the platform has not", {{P, Qt::BackButton, Qt::BackButton, Qt::NoModifier, {1, 1}}}, {}},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        for (const Event& e : c.events) {
+            QMouseEvent event(e.type, QPointF(e.at), QPointF(w->mapToGlobal(e.at)), e.button, e.held, e.keys);
+            QApplication::sendEvent(w, &event);
+        }
+        EXPECT_EQ(c.expected, log) << c.what;
+    }
+
+    // The wheel: a notch up, two down with control; a wheel the box does not take goes on.
+    for (const bool takes : {true, false}) {
+        box->takesWheel = takes;
+        log.clear();
+        for (const int delta : {120, -240}) {
+            QWheelEvent event(QPointF(30, 40), QPointF(w->mapToGlobal(QPoint(30, 40))), QPoint(), QPoint(0, delta),
+                              Qt::NoButton, delta < 0 ? Qt::ControlModifier : Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(w, &event);
+            EXPECT_EQ(takes, event.isAccepted()) << delta;
+        }
+        EXPECT_EQ((std::vector<std::string>{"wheel 120 0 30,40", "wheel -240 " + std::to_string(ssCtrl) + " 30,40"}), log);
+    }
+
+    // A disabled box takes nothing.
+    box->SetEnabled(false);
+    Settle();
+    log.clear();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(w->mapToGlobal(QPoint(5, 5))), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    EXPECT_TRUE(log.empty());
+    box->SetEnabled(true);
+    Settle();
+
+    // A handler that frees the box: the rest of the event and what follows find no control.
+    box->OnClick = [&](TObject*) { delete box; };
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseMove}) {
+        QMouseEvent event(type, QPointF(5, 5), QPointF(w->mapToGlobal(QPoint(5, 5))), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &event);
+    }
+    EXPECT_EQ((std::vector<std::string>{"down L " + L + " 5,5"}), log);
+    form.Hide();
+    Settle();
 }
 
 TEST_F(VclFormsTest, ASimpleComboBoxShowsItsListBelowItsEditLine)
