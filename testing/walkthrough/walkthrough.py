@@ -3420,6 +3420,104 @@ def export_a_new_road_to_a_data_collector_file(walk):
 ROAD_IMPORT_TDF_FILE, ROAD_IMPORT_OK = (80, 115), (371, 42)
 
 
+# The Zoom In and Zoom Out tools of the road link's view tool bar, in its main window.
+ROAD_ZOOM_IN_TOOL, ROAD_ZOOM_OUT_TOOL = (464, 31), (526, 31)
+
+
+def zoom_the_plan_with_the_pointer(walk, link):
+    """The pointer in the road link's plan, on the imported road (a red straight across the plan):
+    Extents (Ctrl+E); View > Zoom In and a drag of a box beside the alignment zoom to the box, so
+    that the alignment's crossing of the plan's middle row lies several times further from the
+    centre; a notch of the wheel up over the centre zooms in about the pointer and two down zoom
+    out; View > Zoom Out and a click zoom out about the point clicked; and the status bar's cursor
+    read-out follows the pointer. The pictures: the plan after each of them."""
+    info = walk.run(["xwininfo", "-id", link])
+    lx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    ly = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    lw, lh = walk.size(link)
+    box = (max(lx, 0), max(ly + 50, 0), lx + lw - 2, ly + lh - 30)
+    width, height, raw = walk.pixels(walk.screenshot("vesqor-zoom-plan.png"))
+    left, top, right, bottom = plan_area(width, height, raw, box, 0)
+    if right - left < 300 or bottom - top < 200:
+        raise StepFailed("no plan window in the road link")
+    cx, cy = (left + right) // 2, (top + bottom) // 2
+    # The box dragged: centred 40 pixels left of the plan's centre, a third of the plan wide.
+    bx, bw, bh = cx - 40, (right - left) // 3, (bottom - top) // 3
+
+    def move(x, y):
+        walk.run(["xdotool", "mousemove", str(int(x)), str(int(y))], check=True)
+        time.sleep(0.2)
+
+    def crossing(name, centre):
+        """The alignment's mean crossing of the plan's middle rows, from the centre given."""
+        width, height, raw = walk.pixels(walk.screenshot(name))
+        xs = []
+        for y in range(cy - 3, cy + 4):
+            row = y * width * 3
+            for x in range(left + 3, right - 3):
+                i = row + x * 3
+                if raw[i] > 200 and raw[i + 1] < 60 and raw[i + 2] < 60:
+                    xs.append(x)
+        return sum(xs) / len(xs) - centre if xs else None
+
+    def settled(name, centre, test, what):
+        seen = []
+
+        def check():
+            d = crossing(name, centre)
+            seen.append(d)
+            return d is not None and test(abs(d))
+        try:
+            walk.until(check, 15, what)
+        except StepFailed:
+            raise StepFailed("%s: the alignment crossed the middle row at %s pixels from the centre" % (what, seen[-1]))
+        walk.note("%s: the alignment %.1f pixels from the centre" % (name, abs(seen[-1])))
+        return abs(seen[-1])
+
+    move(cx, cy)
+    walk.key(link, "ctrl+e")
+    extents = settled("vesqor-zoom-extents.png", bx, lambda d: d > 10 and d < bw / 2,
+                      "Extents left the alignment beside the box to be dragged")
+    walk.click(link, *ROAD_ZOOM_IN_TOOL)
+    move(bx - bw / 2, cy - bh / 2)
+    walk.run(["xdotool", "mousedown", "1"], check=True)
+    for k in range(1, 9):
+        move(bx - bw / 2 + bw * k / 8, cy - bh / 2 + bh * k / 8)
+    walk.run(["xdotool", "mouseup", "1"], check=True)
+    zoomed = settled("vesqor-zoom-in-dragged.png", cx, lambda d: d > 2 * extents,
+                     "a drag with Zoom In did not zoom to the box")
+    # The wheel over the centre: the point under the pointer stays, the rest moves out and in.
+    move(cx + 1, cy)
+    move(cx, cy)
+    walk.run(["xdotool", "click", "4"], check=True)
+    up = settled("vesqor-zoom-wheel-up.png", cx, lambda d: d > zoomed * 1.1, "a notch of the wheel up did not zoom in")
+    walk.run(["xdotool", "click", "5"], check=True)
+    time.sleep(0.3)
+    walk.run(["xdotool", "click", "5"], check=True)
+    down = settled("vesqor-zoom-wheel-down.png", cx, lambda d: d < up / 1.2,
+                   "two notches of the wheel down did not zoom out")
+    # Zoom Out and a click at the centre.
+    walk.click(link, *ROAD_ZOOM_OUT_TOOL)
+    move(cx, cy)
+    walk.run(["xdotool", "click", "1"], check=True)
+    settled("vesqor-zoom-out-clicked.png", cx, lambda d: d < down * 0.85, "a click with Zoom Out did not zoom out")
+    # The cursor read-out in the status bar at two places of the plan.
+    strip = (max(lx, 0), ly + lh - 28, lx + lw - 2, ly + lh - 2)
+
+    def status(name):
+        width, height, raw = walk.pixels(walk.screenshot(name))
+        return b"".join(raw[(y * width + strip[0]) * 3:(y * width + strip[2]) * 3] for y in range(strip[1], strip[3]))
+
+    move(left + 60, top + 60)
+    first = walk.until(lambda: status("vesqor-zoom-pointer-top-left.png"), 5, "no status bar")
+    move(right - 60, bottom - 60)
+    walk.until(lambda: status("vesqor-zoom-pointer-bottom-right.png") != first, 10,
+               "the status bar's cursor read-out stayed when the pointer moved over the plan")
+    # The whole road again.
+    walk.key(link, "ctrl+e")
+    time.sleep(1.0)
+
+
 def import_a_road_from_a_tdf_file(walk):
     """In the road link, File > Import, the Road page's "TDF file" and OK open the file chooser; the
     chosen TDF file (a straight road of 300 m with a profile and one template) becomes a new road
@@ -3491,6 +3589,7 @@ def import_a_road_from_a_tdf_file(walk):
     answer_messages(2)
     if answered:
         walk.note("the TDF import showed: " + ", ".join(answered))
+    zoom_the_plan_with_the_pointer(walk, link)
     # Road > Vertical on the imported road opens the Long Section window with the road's profile
     # (a red grade line on black) beside the "Vertical Profile" dialog; Close.
     info = walk.run(["xwininfo", "-id", link])
