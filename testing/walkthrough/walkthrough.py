@@ -3426,10 +3426,10 @@ ROAD_ZOOM_IN_TOOL, ROAD_ZOOM_OUT_TOOL = (464, 31), (526, 31)
 
 def zoom_the_plan_with_the_pointer(walk, link):
     """The pointer in the road link's plan, on the imported road (a red straight across the plan):
-    Extents (Ctrl+E); View > Zoom In and a drag of a box beside the alignment zoom to the box, so
+    Extents (Ctrl+E); the Zoom In tool and a drag of a box beside the alignment zoom to the box, so
     that the alignment's crossing of the plan's middle row lies several times further from the
     centre; a notch of the wheel up over the centre zooms in about the pointer and two down zoom
-    out; View > Zoom Out and a click zoom out about the point clicked; and the status bar's cursor
+    out; the Zoom Out tool and a click zoom out about the point clicked; and the status bar's cursor
     read-out follows the pointer. The pictures: the plan after each of them."""
     info = walk.run(["xwininfo", "-id", link])
     lx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
@@ -3523,7 +3523,8 @@ def import_a_road_from_a_tdf_file(walk):
     chosen TDF file (a straight road of 300 m with a profile and one template) becomes a new road
     of the project, opened: its definition file is written in the road data folder and the plan
     shows its alignment. Any message the import shows (the opened road has no natural
-    cross-sections yet) is answered with Enter and named in the log; Road > Vertical shows its profile
+    cross-sections yet) is answered with Enter and named in the log; the pointer zooms the plan and
+    moves its cursor read-out (zoom_the_plan_with_the_pointer); Road > Vertical shows its profile
     in the Long Section window; Alt+F4 on the road link, with No to a question. The pictures: the
     Import dialog with the entry selected, the plan with the imported road and its long section."""
     path = os.path.join(walk.work, "walk_road.tdf")
