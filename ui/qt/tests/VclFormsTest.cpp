@@ -1,6 +1,6 @@
 // The forms of the visual classes under Qt (offscreen): every control kind, docked and floating
-// tool bars, a modal form in Qt's loop, an MDI parent with two children, and the sizing panels
-// measured with Qt's fonts.
+// tool bars, a modal form in Qt's loop, an MDI parent with two children, the sizing panels
+// measured with Qt's fonts, and the pointer on a paint box.
 #include "ui/qt/VclForms.h"
 
 #include "platform/vcl/ComCtrls.h"
