@@ -238,6 +238,14 @@ bool tImportWriter::NamesKnownAbsent(const char* name)
     return !MayBeKept(RowNameHash(name));
 }
 
+void tImportWriter::ExpectPoint(const char* name)
+{
+    tRecordWriter::ExpectPoint(name);
+    // The slot of the names known absent that the search will look at (its hash is kept).
+    if (!name || !*name || !namesValid_ || nameSlots_.empty()) return;
+    __builtin_prefetch(&nameSlots_[RowNameHash(name) & (nameSlots_.size() - 1)]);
+}
+
 void tImportWriter::IDList(const tZorPointTbl& point, tIDList* ids, int all)
 {
     if (point.PointID == 0 && point.Name[0] != 0 && NamesKnownAbsent(point.Name)) {

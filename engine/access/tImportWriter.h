@@ -52,6 +52,7 @@ public:
 
     using tRecordWriter::Create;
     int Create(const tZorPointTbl& point) override;
+    void ExpectPoint(const char* name) override;
 
 protected:
     void RecordAdded(tRecordHandle handle) override;

@@ -133,6 +133,20 @@ void tRecordFinder::ReadPoint(long pointID, tZorPointTbl& row)
     if (points_->Read(pointID, &read)) row = read;
 }
 
+const char* tRecordFinder::PointName(long pointID)
+{
+    // As ReadPoint gives the row, without copying it.
+    if (pointID != 0 && justCreated_.PointID == pointID) {
+        justCreated_.PointID = 0;
+        return justCreated_.Name;
+    }
+    if (const tZorPointTbl* fresh = FreshCandidate(pointID)) return fresh->Name;
+    if (!nameRead_) nameRead_ = std::make_unique<tZorPointTbl>();
+    *nameRead_ = tZorPointTbl{};
+    if (!points_->Read(pointID, nameRead_.get())) *nameRead_ = tZorPointTbl{};
+    return nameRead_->Name;
+}
+
 long tRecordFinder::PointTableID() const { return points_->TableID(); }
 
 void tRecordFinder::Expand(long pointID) { tLazyPointExpander::ExpandIn(pointID, *points_, *neCoordinates_); }

@@ -55,6 +55,9 @@ public:
 
     // Reads the point; the row is left as it was when there is none.
     void ReadPoint(long pointID, tZorPointTbl& row);
+    // The point's name as ReadPoint reads its row, without copying the row; empty when there is
+    // none. Valid until the finder reads or creates another point.
+    const char* PointName(long pointID);
     long PointTableID() const;
     // Makes a compact point full (its coordinate becomes a row).
     void Expand(long pointID);
@@ -285,6 +288,7 @@ private:
     bool candidatesFresh_ = false;
     // The point row appended last, for the PointUsed that follows its creation.
     tZorPointTbl justCreated_{};
+    std::unique_ptr<tZorPointTbl> nameRead_;   // the row PointName reads
 
     // Points computed from coordinate rows share one world coordinate while the finder lives.
     tWorldCoordKeeper worldCoordKeeper_;

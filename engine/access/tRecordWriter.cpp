@@ -39,9 +39,13 @@ bool WriterAngle(double g, double c)
 // The name in ASCII lower case, as tString::Lower makes it, without the copies between, into key.
 void WriterKey(const char* name, std::string& key)
 {
-    key.assign(name ? name : "");
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::size_t n = name ? std::strlen(name) : 0;
+    key.resize(n);
+    char* out = key.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = name[i];
+        out[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
 }
 
 std::uint64_t WriterHash(std::string_view key) { return std::hash<std::string_view>{}(key); }
@@ -80,21 +84,41 @@ std::size_t tRecordWriter::PointsByName::Probe(std::string_view key, std::uint64
     }
 }
 
+void tRecordWriter::PointsByName::Prefetch(std::string_view key) const
+{
+    if (slots_.empty()) return;
+    __builtin_prefetch(&slots_[static_cast<std::size_t>(WriterHash(key)) & (slots_.size() - 1)]);
+}
+
 long tRecordWriter::PointsByName::Find(std::string_view key) const
 {
     if (count_ == 0) return 0;
     bool found = false;
-    const std::size_t i = Probe(key, WriterHash(key), found);
-    return found ? slots_[i].id : 0;
+    const std::uint64_t hash = WriterHash(key);
+    const std::size_t i = Probe(key, hash, found);
+    if (found) return slots_[i].id;
+    missSlot_ = i;
+    missHash_ = hash;
+    missAt_ = changes_;
+    return 0;
 }
 
 void tRecordWriter::PointsByName::Add(std::string_view key, long pointID)
 {
     if ((count_ + 1) * 2 > slots_.size()) Grow();
     const std::uint64_t hash = WriterHash(key);
-    bool found = false;
-    const std::size_t i = Probe(key, hash, found);
-    if (found) return;
+    std::size_t i;
+    if (missAt_ == changes_ && missHash_ == hash) {
+        // The last search was for a key of this hash and ended at this empty slot, and nothing
+        // was added since: the slot is still the first empty one of the key's probe. (Were the
+        // key another of the same hash already kept, that one lies before the slot and is still
+        // the one found.)
+        i = missSlot_;
+    } else {
+        bool found = false;
+        i = Probe(key, hash, found);
+        if (found) return;
+    }
     Slot& slot = slots_[i];
     slot.tag = static_cast<std::uint32_t>(hash >> 32) | 1u;
     slot.offset = static_cast<std::uint32_t>(names_.size());
@@ -102,10 +126,12 @@ void tRecordWriter::PointsByName::Add(std::string_view key, long pointID)
     names_.append(key);
     names_.push_back('\0');
     ++count_;
+    ++changes_;
 }
 
 void tRecordWriter::PointsByName::Grow()
 {
+    ++changes_;
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
     const std::size_t mask = slots_.size() - 1;
@@ -120,11 +146,19 @@ void tRecordWriter::PointsByName::Grow()
 
 void tRecordWriter::PointsByName::Clear()
 {
+    ++changes_;
     slots_.clear();
     slots_.shrink_to_fit();
     names_.clear();
     names_.shrink_to_fit();
     count_ = 0;
+}
+
+void tRecordWriter::ExpectPoint(const char* name)
+{
+    if (!fTrackPointsByName || !name || !*name) return;
+    WriterKey(name, fKey);
+    fPointsByName.Prefetch(fKey);
 }
 
 long tRecordWriter::PointIDForName(const char* name) const
@@ -217,10 +251,8 @@ int tRecordWriter::Create(const tLLCoordinateTbl& coordinate, const tZorPointTbl
 void tRecordWriter::PointUsed(long pointID)
 {
     if (pointID == 0 || !fTrackPointsByName) return;
-    tZorPointTbl row{};
-    ReadPoint(pointID, row);
     std::string key;
-    WriterKey(row.Name, key);
+    WriterKey(PointName(pointID), key);
     if (key.empty()) return;
     if (!fPendingPointData.empty()) {
         auto range = fPendingPointData.equal_range(key);

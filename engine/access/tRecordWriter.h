@@ -34,6 +34,11 @@ public:
     using tRecordFinder::Find;
     using tRecordFinder::FindOrCreate;
 
+    // Readies the look-ups of the point of that name that writing a row for it makes: the memory
+    // they read is fetched while the caller goes on (a row's conversions, the coordinate's search),
+    // so that the look-ups of a name not met yet do not wait for it in turn. Changes nothing.
+    virtual void ExpectPoint(const char* name);
+
     int Find(const tZorPointTbl& point) override;
     int Create(const tNECoordinateTbl& coordinate, const tZorPointTbl& point) override;
     int Create(const tLLCoordinateTbl& coordinate, const tZorPointTbl& point) override;
@@ -111,6 +116,8 @@ protected:
         void Add(std::string_view key, long pointID);
         void Clear();
         std::size_t Size() const { return count_; }
+        // Fetches the slot where the name's search starts.
+        void Prefetch(std::string_view key) const;
 
     private:
         struct Slot {
@@ -123,6 +130,14 @@ protected:
         std::vector<Slot> slots_;
         std::string names_;
         std::size_t count_ = 0;
+        // Where the last search that did not find its key stopped (the empty slot the key goes
+        // into) and the key's hash, valid while the table has not changed since (changes_ moves
+        // with every change): a key of that hash added next is written there without a second
+        // search, whose first read would wait for memory again.
+        mutable std::size_t missSlot_ = 0;
+        mutable std::uint64_t missHash_ = 0;
+        mutable std::uint64_t missAt_ = ~std::uint64_t{0};
+        std::uint64_t changes_ = 0;
     };
     PointsByName fPointsByName;
     // The lower-case name of the latest look-up, kept for its storage.

@@ -249,6 +249,8 @@ void tDCFileDBWriter::FillPoint(tZorPointTbl& point, const tSDRPointId& id, cons
 
 long tDCFileDBWriter::WriteGridCoordinate(const tSDRRecordCode69& record)
 {
+    // The point's look-ups get their memory while the coordinate is converted.
+    recordWriter_->ExpectPoint(record.pointId.name);
     AddElevation(record.elevation);
     const std::int32_t quality = Quality(record.digit1, record.digit2);
     tNEE nee(record.north, record.east, record.elevation);

@@ -8,6 +8,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -115,4 +118,37 @@ TEST(RecordWriter, KnowsEveryPointItCreatedByNameInAnyCase)
     // A writer that does not track names knows none.
     tRecordWriter untracked(0);
     EXPECT_EQ(untracked.PointIDForName("P1"), 0);
+}
+
+TEST(RecordWriter, KeepsNamesLookedUpBeforeTheyWereCreatedWhateverCameBetween)
+{
+    AccessTestProject project;
+    tRecordWriter writer(1);
+    // Each pair of names is looked up while neither is known and created in the order of the
+    // look-ups, so the one looked up last was looked up before another name went in (and at times
+    // before the table grew); every third pair it is looked up again just before. The table of names grows several times on the way.
+    constexpr int kPairs = 1500;
+    std::map<std::string, long> ids;
+    const auto create = [&](const std::string& name) {
+        tZorPointTbl point;
+        writer.Initialise(point);
+        std::snprintf(point.Name, sizeof point.Name, "%s", name.c_str());
+        ASSERT_EQ(writer.Create(point), 1);
+        ids[name] = writer.fPointID;
+    };
+    for (int i = 0; i < kPairs; ++i) {
+        const std::string a = "A" + std::to_string(i), b = "B" + std::to_string(i);
+        ASSERT_EQ(writer.PointIDForName(b.c_str()), 0) << b;
+        ASSERT_EQ(writer.PointIDForName(a.c_str()), 0) << a;
+        create(b);
+        if (i % 3 == 0) ASSERT_EQ(writer.PointIDForName(a.c_str()), 0) << a;
+        create(a);
+    }
+    std::set<long> distinct;
+    for (const auto& [name, id] : ids) {
+        ASSERT_EQ(writer.PointIDForName(name.c_str()), id) << name;
+        distinct.insert(id);
+    }
+    EXPECT_EQ(distinct.size(), static_cast<std::size_t>(2 * kPairs));
+    EXPECT_EQ(writer.PointIDForName("A1500"), 0);
 }
