@@ -90,10 +90,16 @@ bool tQuastelRecordEntities::Line(const tLineTbl& row, const tPointLookup& point
 {
     CoreQuastel::C2DCoord a, b;
     if (!quastel_records::Ends(points, row.StartPointID, row.EndPointID, a, b)) return false;
+    LineBetween(row, a, b, entity);
+    return true;
+}
+
+void tQuastelRecordEntities::LineBetween(const tLineTbl& row, CoreQuastel::C2DCoord start, CoreQuastel::C2DCoord end,
+                                         tQuastelEntity& entity) const
+{
     quastel_records::EdgeHeader(entity, tQuastelEntity::Line, tables_.line, row.LineID, row.LayerID, row.LineStyleID, tables_.point,
                                 row.StartPointID, row.EndPointID);
-    entity.coords = {a, b};
-    return true;
+    entity.coords = {start, end};
 }
 
 void tQuastelRecordEntities::ArcBetween(CoreQuastel::C2DCoord start, CoreQuastel::C2DCoord end, CoreQuastel::C2DCoord centre,
