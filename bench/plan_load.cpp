@@ -2,7 +2,9 @@
 // the graphics manager's load (both tables read through their record sets, entities made, each
 // line's ends looked up), against SQLite stepping through the same columns of the same rows (the
 // floor). The floor runs first; "x peer" is the load's processor time over the floor's in the same
-// run, "of peer" its inverse (the load's rate over the floor's).
+// run, "of peer" its inverse (the load's rate over the floor's). The first floor leaves out the
+// points' names, which the load reads for the labels; "x same columns" (and "of same columns") is
+// the load's time against a second floor that reads every column the load reads, the names too.
 #include "BenchProject.h"
 #include "components/desktopfw/plan/tQuastelManager.h"
 #include "graphics/tDorxQuastelDrawing.h"
@@ -23,6 +25,7 @@ double Cpu()
 }
 
 double gPeerSeconds = 0;
+double gSameColumnsSeconds = 0;
 
 BenchProject& planProject()
 {
@@ -75,6 +78,10 @@ void BM_LoadQuastelModel(benchmark::State& state)
         state.counters["x peer"] = each / gPeerSeconds;
         state.counters["of peer"] = gPeerSeconds / each;
     }
+    if (gSameColumnsSeconds > 0) {
+        state.counters["x same columns"] = each / gSameColumnsSeconds;
+        state.counters["of same columns"] = gSameColumnsSeconds / each;
+    }
 }
 
 void BM_SqliteSameColumns(benchmark::State& state)
@@ -95,8 +102,34 @@ void BM_SqliteSameColumns(benchmark::State& state)
     state.counters["s"] = gPeerSeconds;
 }
 
+// The columns the load reads, in the order it reads them: the points' names among them.
+void BM_SqlitePlanColumns(benchmark::State& state)
+{
+    const ado::ConnectionPtr& c = planProject().master->Database()->m_pConnection;
+    double seconds = 0;
+    for (auto _ : state) {
+        const double start = Cpu();
+        double sum = 0;
+        std::size_t names = 0;
+        ado::Statement points(c, "SELECT PointID, Name, Easting, Northing, PointStyleID, LayerID FROM Point ORDER BY _rowid_");
+        while (points.Step()) {
+            sum += points.ColumnReal(2) + points.ColumnReal(3) + static_cast<double>(points.ColumnInt(0) + points.ColumnInt(4) + points.ColumnInt(5));
+            names += points.ColumnText(1).size();
+        }
+        ado::Statement lines(c, "SELECT \"Line ID\", StartPointID, EndPointID, LayerID, LineStyleID FROM Line ORDER BY _rowid_");
+        while (lines.Step())
+            sum += static_cast<double>(lines.ColumnInt(0) + lines.ColumnInt(1) + lines.ColumnInt(2) + lines.ColumnInt(3) + lines.ColumnInt(4));
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(names);
+        seconds += Cpu() - start;
+    }
+    gSameColumnsSeconds = seconds / static_cast<double>(state.iterations());
+    state.counters["s"] = gSameColumnsSeconds;
+}
+
 } // namespace
 
 BENCHMARK(BM_SqliteSameColumns)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SqlitePlanColumns)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadQuastelModel)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();

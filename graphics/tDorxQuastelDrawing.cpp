@@ -30,11 +30,17 @@ tDorxQuastelDrawing::~tDorxQuastelDrawing()
 
 std::int32_t tDorxQuastelDrawing::AddEntity(tQuastelEntity&& entity)
 {
+    const auto place = static_cast<std::uint32_t>(entities_.size());
+    // The entity's own id when it is free, else the first free one from nextID_ on: each id
+    // tried is looked up and taken in one walk of the index.
     std::int32_t id = entity.id;
-    if (id <= 0 || index_.contains(id)) id = nextID_;
-    while (index_.contains(id)) ++id;
+    std::pair<std::uint32_t*, bool> slot{nullptr, false};
+    if (id > 0) slot = index_.Emplace(id);
+    if (!slot.second)
+        for (id = nextID_; !(slot = index_.Emplace(id)).second; ++id) {
+        }
+    *slot.first = place;
     nextID_ = std::max(nextID_, id + 1);
-    index_[id] = static_cast<std::uint32_t>(entities_.size());
     if (entity.recordID != 0) records_[quastelRecordKey(entity.tableID, entity.recordID)] = id;
     entities_.push_back(std::move(entity));
     entities_.back().id = id;

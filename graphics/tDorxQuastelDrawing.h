@@ -64,6 +64,26 @@ struct tQuastelEntity {
     std::int32_t recordID = 0;
     std::int32_t nodeTable = 0;
     std::int32_t nodes[2] = {0, 0};
+
+    // Every member as a new entity has it (keep it beside the members above), without making one
+    // and moving it in: what a loader calls before it fills the entity of each row.
+    void Reset()
+    {
+        id = 0;
+        kind = Point;
+        layer = 0;
+        flags = Live;
+        colour = kByStyle;
+        style = kByLayer;
+        coords = tCoordList();
+        text.clear();
+        rotation = 0;
+        anchor = 0;
+        tableID = 0;
+        recordID = 0;
+        nodeTable = 0;
+        nodes[0] = nodes[1] = 0;
+    }
 };
 
 // An arc entity seen as an arc: centre, radius, the angles of its ends and its direction.

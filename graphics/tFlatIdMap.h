@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 template <class K, class V>
@@ -47,7 +48,11 @@ public:
     bool contains(K key) const { return find(key) != nullptr; }
 
     // The key's value, made (value-initialised) when the map has none.
-    V& operator[](K key)
+    V& operator[](K key) { return *Emplace(key).first; }
+
+    // The key's value and whether it was made now (value-initialised): one walk of the slots for
+    // a look-up that adds the key when it is missing.
+    std::pair<V*, bool> Emplace(K key)
     {
         if (slots_.empty() || Full(size_ + 1, slots_.size())) Rehash(slots_.empty() ? 16 : 2 * slots_.size());
         for (std::size_t i = Home(key);; i = (i + 1) & mask_) {
@@ -57,9 +62,9 @@ public:
                 s.key = key;
                 s.value = V();
                 ++size_;
-                return s.value;
+                return {&s.value, true};
             }
-            if (s.key == key) return s.value;
+            if (s.key == key) return {&s.value, false};
         }
     }
 

@@ -6,6 +6,7 @@
 #include "platform/mfc/CString.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <map>
 #include <mutex>
@@ -32,9 +33,13 @@ struct CfTable {
     std::map<CLSID, int> hiddenClsids;
 
     bool hidden(const CfEntry& e) const {
-        if (hiddenClsids.count(e.info.clsid)) return true;
-        return !e.info.progId.empty() && hiddenProgIds.count(cfFold(e.info.progId));
+        if (!hiddenClsids.empty() && hiddenClsids.count(e.info.clsid)) return true;
+        return !hiddenProgIds.empty() && !e.info.progId.empty() && hiddenProgIds.count(cfFold(e.info.progId));
     }
+    // Moves on with every change of what the table answers (a class registered or removed, hidden
+    // or restored), so that a thread's last answers below are taken again only while it stands.
+    std::atomic<std::uint64_t> generation{1};
+    void changed() { generation.fetch_add(1, std::memory_order_release); }
     const CfEntry* find(REFCLSID clsid) const {
         auto it = classes.find(clsid);
         if (it == classes.end() || hidden(it->second)) return nullptr;
@@ -46,6 +51,19 @@ CfTable& cfTable() {
     static CfTable* table = new CfTable();   // lives until the process ends; classes register from static objects
     return *table;
 }
+
+// A thread's last ProgID found in the table and its last class's creation function, as the table
+// gave them at a generation: a class made again and again by its ProgID (a cache object for every
+// coordinate) is found without the table's lock and its look-ups while the table is unchanged.
+struct CfLastAnswers {
+    std::uint64_t progIdGeneration = 0;
+    std::string progId;   // as asked, not folded: another spelling is looked up in the table
+    CLSID progIdClsid{};
+    std::uint64_t creatorGeneration = 0;
+    CLSID creatorClsid{};
+    ComCreateFunction creator;
+};
+thread_local CfLastAnswers cfLast;
 
 // ---- In-process servers named by the registry ---------------------------------------------------
 // A class the table does not hold may still be installed: HKCR\CLSID\{clsid}\InprocServer32 names
@@ -197,6 +215,7 @@ HRESULT ComClassTable::Register(REFCLSID clsid, std::string_view progId, ComCrea
     if (old != t.classes.end() && !old->second.info.progId.empty()) t.progIds.erase(cfFold(old->second.info.progId));
     t.classes[clsid] = CfEntry{ClassInfo{clsid, std::string(progId), std::string(description)}, std::move(create)};
     if (!progId.empty()) t.progIds[folded] = clsid;
+    t.changed();
     return S_OK;
 }
 
@@ -207,6 +226,7 @@ HRESULT ComClassTable::Unregister(REFCLSID clsid) {
     if (it == t.classes.end()) return S_FALSE;
     if (!it->second.info.progId.empty()) t.progIds.erase(cfFold(it->second.info.progId));
     t.classes.erase(it);
+    t.changed();
     return S_OK;
 }
 
@@ -286,12 +306,14 @@ void ComClassTable::HideClass(std::string_view progId) {
     CfTable& t = cfTable();
     std::lock_guard<std::mutex> g(t.lock);
     ++t.hiddenProgIds[cfFold(progId)];
+    t.changed();
 }
 
 void ComClassTable::HideClass(REFCLSID clsid) {
     CfTable& t = cfTable();
     std::lock_guard<std::mutex> g(t.lock);
     ++t.hiddenClsids[clsid];
+    t.changed();
 }
 
 void ComClassTable::RestoreClass(std::string_view progId) {
@@ -299,6 +321,7 @@ void ComClassTable::RestoreClass(std::string_view progId) {
     std::lock_guard<std::mutex> g(t.lock);
     auto it = t.hiddenProgIds.find(cfFold(progId));
     if (it != t.hiddenProgIds.end() && --it->second <= 0) t.hiddenProgIds.erase(it);
+    t.changed();
 }
 
 void ComClassTable::RestoreClass(REFCLSID clsid) {
@@ -306,6 +329,7 @@ void ComClassTable::RestoreClass(REFCLSID clsid) {
     std::lock_guard<std::mutex> g(t.lock);
     auto it = t.hiddenClsids.find(clsid);
     if (it != t.hiddenClsids.end() && --it->second <= 0) t.hiddenClsids.erase(it);
+    t.changed();
 }
 
 void ComClassTable::RestoreAllClasses() {
@@ -313,22 +337,38 @@ void ComClassTable::RestoreAllClasses() {
     std::lock_guard<std::mutex> g(t.lock);
     t.hiddenProgIds.clear();
     t.hiddenClsids.clear();
+    t.changed();
 }
 
 ComCreateFunction ComClassTable::Creator(REFCLSID clsid) {
     CfTable& t = cfTable();
+    CfLastAnswers& last = cfLast;
+    if (last.creatorGeneration == t.generation.load(std::memory_order_acquire) && last.creatorClsid == clsid)
+        return last.creator;
     std::lock_guard<std::mutex> g(t.lock);
     const CfEntry* e = t.find(clsid);
-    return e ? e->create : ComCreateFunction();
+    if (!e) return ComCreateFunction();
+    last.creatorGeneration = t.generation.load(std::memory_order_relaxed);
+    last.creatorClsid = clsid;
+    last.creator = e->create;
+    return e->create;
 }
 
 bool ComClassTable::FindProgID(std::string_view progId, CLSID* clsid) {
     CfTable& t = cfTable();
+    CfLastAnswers& last = cfLast;
+    if (last.progIdGeneration == t.generation.load(std::memory_order_acquire) && last.progId == progId) {
+        if (clsid) *clsid = last.progIdClsid;
+        return true;
+    }
     std::lock_guard<std::mutex> g(t.lock);
     std::string folded = cfFold(progId);
     if (t.hiddenProgIds.count(folded)) return false;
     auto it = t.progIds.find(folded);
     if (it == t.progIds.end() || !t.find(it->second)) return false;
+    last.progIdGeneration = t.generation.load(std::memory_order_relaxed);
+    last.progId.assign(progId);
+    last.progIdClsid = it->second;
     if (clsid) *clsid = it->second;
     return true;
 }

@@ -239,7 +239,10 @@ int tDefaultNodeIterator::IsDone()
 
 void tDefaultNodeIterator::Next(int)
 {
-    if (!IsDone()) ++position_;
+    if (!IsDone()) {
+        ++position_;
+        ++place_;
+    }
 }
 
 tReportItem* tDefaultNodeIterator::Current()
@@ -250,6 +253,13 @@ tReportItem* tDefaultNodeIterator::Current()
 void tDefaultNodeIterator::First()
 {
     if (items_) position_ = items_->begin();
+    place_ = 0;
+}
+
+void tDefaultNodeIterator::KeepAnswers(bool keep)
+{
+    keep_ = keep;
+    problems_.clear();
 }
 
 int tDefaultNodeIterator::IncludesPoint(long point)
@@ -260,14 +270,29 @@ int tDefaultNodeIterator::IncludesPoint(long point)
     return Includes(*it->second, kAnyTableType, 0);
 }
 
+bool tDefaultNodeIterator::HasProblem(const tReportItem& item) const
+{
+    if (item.IsStartingPoint() || item.controlPoint) return true;
+    for (const auto& c : item.contributions) {
+        int code = 0;
+        if (c->HasMessage(code) || item.CalibrationOutOfTolerance(*c) || item.FieldDerivedOutOfTolerance(*c)) return true;
+    }
+    return false;
+}
+
 int tDefaultNodeIterator::Includes(tReportItem& item, int tableType, int skipTolerance)
 {
-    int problem = (!skipTolerance && !item.PassesTolerance(item.quality, tolClasses)) || item.IsStartingPoint() ||
-                  item.controlPoint;
-    for (const auto& c : item.contributions) {
-        if (problem) break;
-        int code = 0;
-        problem = c->HasMessage(code) || item.CalibrationOutOfTolerance(*c) || item.FieldDerivedOutOfTolerance(*c);
+    bool problem = false;
+    if (!skipTolerance && !item.PassesTolerance(item.quality, tolClasses)) {
+        problem = true;
+    } else if (keep_ && !IsDone() && position_->second.get() == &item) {
+        // The item under the walk: what was found for its place in an earlier pass.
+        if (place_ >= problems_.size()) problems_.resize(place_ + 1, -1);
+        signed char& kept = problems_[place_];
+        if (kept < 0) kept = HasProblem(item) ? 1 : 0;
+        problem = kept != 0;
+    } else {
+        problem = HasProblem(item);
     }
     return problem && tNodeIterator::Includes(item, tableType, skipTolerance);
 }
@@ -815,13 +840,19 @@ void tRecomputeReportGenerator::SurveyDataPass(tNodeIterator& it, long control)
 {
     struct tKeepTolerance {
         tRecomputeReportGenerator& g;
-        explicit tKeepTolerance(tRecomputeReportGenerator& generator) : g(generator) { g.keepTolerance_ = true; }
+        tNodeIterator& it;
+        tKeepTolerance(tRecomputeReportGenerator& generator, tNodeIterator& walk) : g(generator), it(walk)
+        {
+            g.keepTolerance_ = true;
+            it.KeepAnswers(true);
+        }
         ~tKeepTolerance()
         {
             g.keepTolerance_ = false;
             g.tolerance_ = {};
+            it.KeepAnswers(false);
         }
-    } keep(*this);
+    } keep(*this, it);
     RecordsPass(it, ttVector, control);
     if (sectionStarted[sVectors]) EndVectorsSection();
     RecordsPass(it, ttTerrestrialObservation, control);

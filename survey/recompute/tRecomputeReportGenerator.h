@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class tValuePageArrayBase;
 template <class T>
@@ -115,6 +116,9 @@ public:
     // Whether the item earns a place in a detailed section for records of the table type (41:
     // any): for any type, or when one of its contributions has a record of the type.
     virtual int Includes(tReportItem& item, int tableType, int skipTolerance);
+    // Set while nothing in the report model changes (the survey data passes): an iterator may
+    // keep what it found out about each item for the passes after. Cleared, it keeps nothing.
+    virtual void KeepAnswers(bool) {}
 };
 
 // Every item of the report in point order; only points with something to say are included.
@@ -127,10 +131,19 @@ public:
     void First() override;
     int IncludesPoint(long point) override;
     int Includes(tReportItem& item, int tableType, int skipTolerance) override;
+    void KeepAnswers(bool keep) override;
 
 private:
+    // Whether the item has something to say whatever the table type (tolerances aside).
+    bool HasProblem(const tReportItem& item) const;
+
     tReportItemMap* items_;
     tReportItemMap::iterator position_;
+    // While answers are kept: the items' places in the walk from First, and for each place
+    // whether its item has a problem (-1: not found out yet).
+    bool keep_ = false;
+    std::size_t place_ = 0;
+    std::vector<signed char> problems_;
 };
 
 // The point handles of a selection in its order; every one is included.

@@ -194,12 +194,17 @@ int tQuastelManager::LoadQuastelModel()
         return positions.Find(id, at);
     };
     if (tables_.line) {
-        std::vector<long> ends(2);
+        // As IndexEdge and tQuastelRecordEntities::Line, with the two ends looked up directly.
+        const long lineTable = tables_.line;
         const auto line = [&](const tLineTbl& row) {
-            ends[0] = row.StartPointID;
-            ends[1] = row.EndPointID;
-            IndexEdge(tables_.line, row.LineID, ends);
-            if (records.Line(row, lookup, entity)) made += model_->AddEntity(std::move(entity)) ? 1 : 0;
+            if (row.StartPointID != 0) edgesAt_.Add(row.StartPointID, lineTable, row.LineID);
+            if (row.EndPointID != 0) edgesAt_.Add(row.EndPointID, lineTable, row.LineID);
+            CoreQuastel::C2DCoord a, b;
+            if (row.StartPointID == 0 || row.EndPointID == 0 || !positions.Find(row.StartPointID, a) ||
+                !positions.Find(row.EndPointID, b))
+                return;
+            records.LineBetween(row, a, b, entity);
+            made += model_->AddEntity(std::move(entity)) ? 1 : 0;
         };
         if (!ReadTableColumns<tLineRS>({offsetof(tLineTbl, LineID), offsetof(tLineTbl, StartPointID),
                                                     offsetof(tLineTbl, EndPointID), offsetof(tLineTbl, LayerID),

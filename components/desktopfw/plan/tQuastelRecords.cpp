@@ -8,6 +8,7 @@
 #include "engine/schema/tTableType.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace quastel_records {
@@ -50,11 +51,11 @@ bool tQuastelTables::Drawn(long tableID) const
 bool tQuastelRecordEntities::Point(const tZorPointTbl& row, tQuastelEntity& entity) const
 {
     if (!quastel_records::Known(row.Easting) || !quastel_records::Known(row.Northing)) return false;
-    entity = tQuastelEntity{};
+    entity.Reset();
     entity.kind = tQuastelEntity::Point;
     entity.coords = {{row.Easting, row.Northing}};
     // The point's name: the label the views write beside it.
-    entity.text = plan_names::FromField(row.Name);
+    entity.text.assign(row.Name, ::strnlen(row.Name, sizeof row.Name));
     entity.layer = row.LayerID;
     entity.style = row.PointStyleID;
     entity.tableID = static_cast<std::int32_t>(tables_.point);
@@ -73,7 +74,7 @@ bool Ends(const tQuastelRecordEntities::tPointLookup& points, long first, long s
 void EdgeHeader(tQuastelEntity& entity, tQuastelEntity::Kind kind, long table, std::int32_t id, std::int32_t layer,
                 std::int32_t style, long pointTable, std::int32_t first, std::int32_t second)
 {
-    entity = tQuastelEntity{};
+    entity.Reset();
     entity.kind = kind;
     entity.layer = layer;
     entity.style = style;
@@ -90,10 +91,16 @@ bool tQuastelRecordEntities::Line(const tLineTbl& row, const tPointLookup& point
 {
     CoreQuastel::C2DCoord a, b;
     if (!quastel_records::Ends(points, row.StartPointID, row.EndPointID, a, b)) return false;
+    LineBetween(row, a, b, entity);
+    return true;
+}
+
+void tQuastelRecordEntities::LineBetween(const tLineTbl& row, CoreQuastel::C2DCoord start, CoreQuastel::C2DCoord end,
+                                         tQuastelEntity& entity) const
+{
     quastel_records::EdgeHeader(entity, tQuastelEntity::Line, tables_.line, row.LineID, row.LayerID, row.LineStyleID, tables_.point,
                                 row.StartPointID, row.EndPointID);
-    entity.coords = {a, b};
-    return true;
+    entity.coords = {start, end};
 }
 
 void tQuastelRecordEntities::ArcBetween(CoreQuastel::C2DCoord start, CoreQuastel::C2DCoord end, CoreQuastel::C2DCoord centre,
@@ -159,7 +166,7 @@ bool tQuastelRecordEntities::Curve(const tCurveTbl& row, const tPointLookup& poi
 bool tQuastelRecordEntities::Text(const tTextTbl& row, tQuastelEntity& entity) const
 {
     if (!quastel_records::Known(row.Easting) || !quastel_records::Known(row.Northing)) return false;
-    entity = tQuastelEntity{};
+    entity.Reset();
     entity.kind = tQuastelEntity::Text;
     entity.coords = {{row.Easting, row.Northing}};
     entity.text = plan_names::FromField(row.TextExpression);
@@ -192,7 +199,7 @@ int tQuastelRecordEntities::PlacementAnchor(int placement)
 bool tQuastelRecordEntities::Annotation(long tableID, const tAnnotationTbl& row, tQuastelEntity& entity) const
 {
     if (!quastel_records::Known(row.Easting) || !quastel_records::Known(row.Northing)) return false;
-    entity = tQuastelEntity{};
+    entity.Reset();
     entity.kind = tQuastelEntity::Text;
     entity.coords = {{row.Easting, row.Northing}};
     entity.text = plan_names::FromField(row.TextExpression);

@@ -28,6 +28,8 @@ public:
 
     bool Point(const tZorPointTbl& row, tQuastelEntity& entity) const;
     bool Line(const tLineTbl& row, const tPointLookup& points, tQuastelEntity& entity) const;
+    // The line's entity between the positions of its two ends, already looked up.
+    void LineBetween(const tLineTbl& row, CoreQuastel::C2DCoord start, CoreQuastel::C2DCoord end, tQuastelEntity& entity) const;
     bool Arc(const tArcTbl& row, const tPointLookup& points, tQuastelEntity& entity) const;
     bool Curve(const tCurveTbl& row, const tPointLookup& points, tQuastelEntity& entity) const;
     bool Text(const tTextTbl& row, tQuastelEntity& entity) const;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -162,6 +163,63 @@ TEST_F(ComObjects, MissingClassesFailAsUninstalledComponents) {
     // A ProgID belongs to one class.
     constexpr CLSID another = MakeGuid("{6B1E4C2A-93D5-4F1A-8C0E-2D7A5B9F1E11}");
     EXPECT_EQ(ComClassTable::Register<Counter>(another, "TEST.counter"), E_INVALIDARG);
+}
+
+// A class made again and again by its ProgID follows every change of the table between two
+// creations, on the thread that made it before and on another.
+TEST_F(ComObjects, ClassesMadeAgainByProgIdFollowEveryChangeOfTheTable) {
+    const auto made = [] {
+        _com_ptr_t<ICounter> counter;
+        const HRESULT hr = counter.CreateInstance(kCounterProgId);
+        if (FAILED(hr)) return std::string("failed");
+        LONG total = 0;
+        counter->Add(1, &total);
+        return std::string(total == 1 ? "counter" : "replacement");
+    };
+    ASSERT_EQ(made(), "counter");
+    ASSERT_EQ(made(), "counter");
+
+    // The ProgID handed to another class, whose objects start at 100.
+    constexpr CLSID replacement = MakeGuid("{6B1E4C2A-93D5-4F1A-8C0E-2D7A5B9F1E12}");
+    ASSERT_EQ(ComClassTable::Unregister(kCounterClsid), S_OK);
+    EXPECT_EQ(made(), "failed");
+    const ComCreateFunction hundred = [](IUnknown* outer, REFIID riid, void** ppv) {
+        const HRESULT hr = ComCreatorOf<Counter>()(outer, riid, ppv);
+        if (SUCCEEDED(hr)) static_cast<ICounter*>(*ppv)->Add(99, nullptr);
+        return hr;
+    };
+    ASSERT_EQ(ComClassTable::Register(replacement, kCounterProgId, hundred), S_OK);
+    EXPECT_EQ(made(), "replacement");
+    CLSID clsid{};
+    ASSERT_EQ(CLSIDFromProgID(kCounterProgId, &clsid), S_OK);
+    EXPECT_EQ(clsid, replacement);
+
+    // Hidden by its CLSID, by its ProgID in another spelling, and restored.
+    ComClassTable::HideClass(replacement);
+    EXPECT_EQ(made(), "failed");
+    ComClassTable::RestoreClass(replacement);
+    EXPECT_EQ(made(), "replacement");
+    ComClassTable::HideClass("TEST.COUNTER");
+    EXPECT_EQ(made(), "failed");
+    ComClassTable::RestoreAllClasses();
+    EXPECT_EQ(made(), "replacement");
+
+    // Changed by another thread after this one made the class: this thread sees the change, and
+    // the other sees what this one changes.
+    std::string there;
+    std::thread([&] {
+        there = made();
+        ASSERT_EQ(ComClassTable::Unregister(replacement), S_OK);
+        ASSERT_EQ(ComClassTable::Register<Counter>(kCounterClsid, kCounterProgId, "Counter"), S_OK);
+    }).join();
+    EXPECT_EQ(there, "replacement");
+    EXPECT_EQ(made(), "counter");
+    ComClassTable::HideClass(kCounterClsid);
+    std::thread([&] { there = made(); }).join();
+    EXPECT_EQ(there, "failed");
+    ComClassTable::RestoreClass(kCounterClsid);
+    std::thread([&] { there = made(); }).join();
+    EXPECT_EQ(there, "counter");
 }
 
 TEST_F(ComObjects, SelfRegistrationWritesClassKeys) {

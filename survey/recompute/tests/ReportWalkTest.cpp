@@ -628,6 +628,26 @@ TEST_F(ReportWalk, NodeIterators)
     EXPECT_EQ(it.Includes(*report.FindItem(failing), ttReducedObservation, 0), 1);
     EXPECT_EQ(it.Includes(*report.FindItem(failing), ttNECoordinate, 0), 0);
 
+    // Answers kept across walks while the model stands still are those found afresh, for the
+    // item under the walk and for any other item asked about meanwhile; cleared, nothing is kept.
+    const auto walk = [&](tDefaultNodeIterator& i) {
+        std::vector<int> answers;
+        for (i.First(); !i.IsDone(); i.Next(0)) {
+            answers.push_back(i.Includes(*i.Current(), kAnyTableType, 1));
+            answers.push_back(i.Includes(*report.FindItem(control), kAnyTableType, 1));
+            answers.push_back(i.Includes(*report.FindItem(quiet), kAnyTableType, 1));
+        }
+        return answers;
+    };
+    const std::vector<int> fresh = walk(it);
+    EXPECT_EQ(fresh, (std::vector<int>{0, 1, 0, 0, 1, 0, 1, 1, 0, 1, 1, 0}));
+    it.KeepAnswers(true);
+    EXPECT_EQ(walk(it), fresh);
+    EXPECT_EQ(walk(it), fresh) << "the second walk from the kept answers";
+    it.KeepAnswers(false);
+    report.AddPointError(quiet, 12);
+    EXPECT_EQ(walk(it), (std::vector<int>{1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1}));
+
     tSelectionSet selection;
     selection.Append(ttLine, 4);
     selection.Append(ttPoint, failing);
