@@ -459,11 +459,17 @@ const std::vector<int>& tADO::UnitColumns(const tBinding& binding)
     if (same) return columns;
     key.resize(n);
     columns.clear();
+    binding.columnKinds.resize(n);
+    binding.columnHasUnit.assign(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
         const tBindingType& t = binding.types[i];
         key[i] = {t.type, t.indirect};
-        if (BindingKindOf(t.type) == bkDouble && !t.indirect && HasDatabaseUnit(t.type))
-            columns.push_back(static_cast<int>(i));
+        const tBindingKind kind = BindingKindOf(t.type);
+        binding.columnKinds[i] = static_cast<std::uint8_t>(kind);
+        if (kind == bkDouble && HasDatabaseUnit(t.type)) {
+            binding.columnHasUnit[i] = 1;
+            if (!t.indirect) columns.push_back(static_cast<int>(i));
+        }
     }
     return columns;
 }
@@ -557,10 +563,12 @@ HRESULT tADO::WriteRow(KodrinRecordset& rs, const tBinding& binding, int allColu
         // On an existing row only the columns that changed are written; a new row and a
         // re-addition take every column.
         bool comparing = r.EditMode() != ado::adEditAdd && allColumns == 0;
+        // The columns' kinds and units, decided once for the binding's types.
+        UnitColumns(binding);
         for (int i = 0; i < binding.Count(); ++i) {
             const tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
             const tBindingType& t = binding.types[static_cast<std::size_t>(i)];
-            tBindingKind kind = BindingKindOf(t.type);
+            const tBindingKind kind = static_cast<tBindingKind>(binding.columnKinds[static_cast<std::size_t>(i)]);
             if (kind == bkNone || kind == bkSingle) continue;
             if (kind == bkLong && i == 0 && allColumns == 0 && IsRecordID(t.type)) continue;
             void* at = binding.Address(i);
@@ -573,7 +581,8 @@ HRESULT tADO::WriteRow(KodrinRecordset& rs, const tBinding& binding, int allColu
                 if (d == kNullDouble) {
                     field.PutNull(comparing);
                 } else if (!comparing || !StoredReadsAs(field, t.type, d)) {
-                    SIToDB(t.type, d);
+                    // A type without a database unit is stored as it is (SIToDB leaves it).
+                    if (binding.columnHasUnit[static_cast<std::size_t>(i)]) SIToDB(t.type, d);
                     field.PutReal(d, comparing);
                 }
                 break;
@@ -675,12 +684,13 @@ HRESULT tADO::InsertRow(KodrinDatabase& database, long viewID, const tBinding& b
 void tADO::SetNulls(const tBinding& binding, void* rowStart, int count)
 {
     if (count > binding.Count()) count = binding.Count();
+    UnitColumns(binding);   // the columns' kinds
     for (int i = 0; i < count; ++i) {
         const tBindingType& t = binding.types[static_cast<std::size_t>(i)];
         const tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
         void* at = binding.Address(i, rowStart);
         if (!at) continue;
-        switch (BindingKindOf(t.type)) {
+        switch (static_cast<tBindingKind>(binding.columnKinds[static_cast<std::size_t>(i)])) {
         case bkDouble: {
             double d = TypeFlags(t.type).DefaultDouble();
             std::memcpy(at, &d, sizeof d);

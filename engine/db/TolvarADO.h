@@ -51,6 +51,10 @@ struct tBinding {
     // do not decide again at every row.
     mutable std::vector<std::pair<tSurveyFieldTypes, std::int32_t>> unitKey;
     mutable std::vector<int> unitColumns;
+    // Decided with unitColumns, by column: the storage kind of its type, and whether its reals are
+    // stored in a database unit (held in the row or through a pointer).
+    mutable std::vector<std::uint8_t> columnKinds;
+    mutable std::vector<std::uint8_t> columnHasUnit;
 
     void ClearColumns() { columns.clear(); }
     void ClearTypes() { types.clear(); }
