@@ -453,17 +453,17 @@ const std::vector<int>& tADO::UnitColumns(const tBinding& binding)
     const std::size_t n = static_cast<std::size_t>(binding.Count());
     auto& key = binding.unitKey;
     auto& columns = binding.unitColumns;
-    bool same = key.size() == n;
-    for (std::size_t i = 0; same && i < n; ++i)
-        same = key[i].first == binding.types[i].type && key[i].second == binding.types[i].indirect;
-    if (same) return columns;
-    key.resize(n);
+    // Asked for every row read or written: the types are compared as one block (a change of a
+    // field index decides again, needlessly but harmlessly).
+    static_assert(sizeof(tBindingType) == 4 * sizeof(std::int32_t), "a binding type has no padding");
+    if (key.size() == n && (n == 0 || std::memcmp(key.data(), binding.types.data(), n * sizeof(tBindingType)) == 0))
+        return columns;
+    key.assign(binding.types.begin(), binding.types.begin() + static_cast<std::ptrdiff_t>(n));
     columns.clear();
     binding.columnKinds.resize(n);
     binding.columnHasUnit.assign(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
         const tBindingType& t = binding.types[i];
-        key[i] = {t.type, t.indirect};
         const tBindingKind kind = BindingKindOf(t.type);
         binding.columnKinds[i] = static_cast<std::uint8_t>(kind);
         if (kind == bkDouble && HasDatabaseUnit(t.type)) {

@@ -49,7 +49,7 @@ struct tBinding {
     // The columns converted between the database's units and SI, with the types and indirect
     // flags they were decided for: each binding keeps its own, so sets read in turn (a merge walk)
     // do not decide again at every row.
-    mutable std::vector<std::pair<tSurveyFieldTypes, std::int32_t>> unitKey;
+    mutable std::vector<tBindingType> unitKey;
     mutable std::vector<int> unitColumns;
     // Decided with unitColumns, by column: the storage kind of its type, and whether its reals are
     // stored in a database unit (held in the row or through a pointer).
