@@ -220,18 +220,6 @@ void tBinding::Clear()
     rowBase = nullptr;
 }
 
-void* tBinding::Address(int i, void* rowStart) const
-{
-    const tBindingColumn& c = columns[static_cast<std::size_t>(i)];
-    unsigned char* at = static_cast<unsigned char*>(rowStart) + c.offset;
-    if (types[static_cast<std::size_t>(i)].indirect) {
-        void* p;
-        std::memcpy(&p, at, sizeof p);
-        return p;
-    }
-    return at;
-}
-
 namespace {
 
 tBindingKind BindingKindOfStorage(std::uint32_t s)

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -63,7 +64,15 @@ struct tBinding {
 
     // Row base plus the column's offset; for an indirect column the pointer stored there.
     void* Address(int i) const { return Address(i, rowBase); }
-    void* Address(int i, void* rowStart) const;
+    void* Address(int i, void* rowStart) const
+    {
+        const tBindingColumn& c = columns[static_cast<std::size_t>(i)];
+        unsigned char* at = static_cast<unsigned char*>(rowStart) + c.offset;
+        if (!types[static_cast<std::size_t>(i)].indirect) return at;
+        void* p;
+        std::memcpy(&p, at, sizeof p);
+        return p;
+    }
 };
 
 // One column of a list binding.
