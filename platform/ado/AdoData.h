@@ -66,6 +66,14 @@ public:
     static Cell FromReal(double v) { Cell c; c.kind = Real; c.d = v; return c; }
     static Cell FromText(std::string_view v) { Cell c; c.SetBytes(Text, v); return c; }
     static Cell FromBytes(std::string_view v) { Cell c; c.SetBytes(Blob, v); return c; }
+    // Takes o's value into this cell, which must hold nothing (a null made and never set, as a
+    // set's store hands them out): the move assignment without its release; o becomes a null.
+    void MoveIntoEmpty(Cell& o) noexcept {
+        kind = o.kind;
+        onHeap_ = o.onHeap_;
+        size_ = o.size_;
+        TakeFrom(o);
+    }
     // The cell made another value in place (as assigning FromInt, ... does, without the copy).
     void SetNull() { Release(); kind = Null; i = 0; }
     void SetInt(std::int64_t v) { Release(); kind = Int; i = v; }

@@ -1297,7 +1297,8 @@ void Recordset::Update() {
                 row.rowid = sqlite3_last_insert_rowid(c.db);
                 row.cells = d.cells.Take(d.fields.size());
                 for (size_t f = 0; f < d.fields.size(); ++f) {
-                    if (d.editSet[f]) row.cells[f] = std::move(d.editCells[f]);
+                    // The store's cells are new nulls.
+                    if (d.editSet[f]) row.cells[f].MoveIntoEmpty(d.editCells[f]);
                     else if (d.leftOutKnown[f] == 2) row.cells[f] = Cell::FromInt(row.rowid);
                 }
             }
