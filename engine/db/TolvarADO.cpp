@@ -449,13 +449,13 @@ const std::vector<int>& tADO::UnitColumns(const tBinding& binding)
     key.assign(binding.types.begin(), binding.types.begin() + static_cast<std::ptrdiff_t>(n));
     columns.clear();
     binding.columnKinds.resize(n);
-    binding.columnHasUnit.assign(n, 0);
+    binding.columnUnitClass.assign(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
         const tBindingType& t = binding.types[i];
         const tBindingKind kind = BindingKindOf(t.type);
         binding.columnKinds[i] = static_cast<std::uint8_t>(kind);
         if (kind == bkDouble && HasDatabaseUnit(t.type)) {
-            binding.columnHasUnit[i] = 1;
+            binding.columnUnitClass[i] = UnitClassOf(t.type);
             if (!t.indirect) columns.push_back(static_cast<int>(i));
         }
     }
@@ -570,7 +570,8 @@ HRESULT tADO::WriteRow(KodrinRecordset& rs, const tBinding& binding, int allColu
                     field.PutNull(comparing);
                 } else if (!comparing || !StoredReadsAs(field, t.type, d)) {
                     // A type without a database unit is stored as it is (SIToDB leaves it).
-                    if (binding.columnHasUnit[static_cast<std::size_t>(i)]) SIToDB(t.type, d);
+                    const std::uint32_t unitClass = binding.columnUnitClass[static_cast<std::size_t>(i)];
+                    if (unitClass) SIToDB(t.type, unitClass, d);
                     field.PutReal(d, comparing);
                 }
                 break;
@@ -871,9 +872,14 @@ void Converted(bool converted, tSurveyFieldTypes type, bool toDatabase)
 
 void tADO::SIToDB(tSurveyFieldTypes type, double& value)
 {
+    if (value == kNullDouble) return;
+    SIToDB(type, UnitClassOf(type), value);
+}
+
+void tADO::SIToDB(tSurveyFieldTypes type, std::uint32_t uc, double& value)
+{
     constexpr bool toDatabase = true;
     if (value == kNullDouble) return;
-    std::uint32_t uc = UnitClassOf(type);
     if (!uc) return;
     tDBSettings* db = tDBSettings::Instance();
     if (uc & (ucGridEast | ucGridNorth)) {

@@ -52,10 +52,10 @@ struct tBinding {
     // do not decide again at every row.
     mutable std::vector<tBindingType> unitKey;
     mutable std::vector<int> unitColumns;
-    // Decided with unitColumns, by column: the storage kind of its type, and whether its reals are
-    // stored in a database unit (held in the row or through a pointer).
+    // Decided with unitColumns, by column: the storage kind of its type, and the unit class of a
+    // real's type (UnitClassOf; 0 for a column without a database unit).
     mutable std::vector<std::uint8_t> columnKinds;
-    mutable std::vector<std::uint8_t> columnHasUnit;
+    mutable std::vector<std::uint32_t> columnUnitClass;
 
     void ClearColumns() { columns.clear(); }
     void ClearTypes() { types.clear(); }
@@ -136,6 +136,8 @@ public:
     // Whether values of the type are stored in a database unit (converted by the two below).
     static bool HasDatabaseUnit(tSurveyFieldTypes type);
     void SIToDB(tSurveyFieldTypes type, double& value);
+    // SIToDB for a type whose unit class (UnitClassOf) the caller already knows.
+    void SIToDB(tSurveyFieldTypes type, std::uint32_t unitClass, double& value);
     void DBToSI(tSurveyFieldTypes type, double& value);
     // The transformer grid coordinates are written through (none: the project's); answers the
     // previous one. Not owned.
