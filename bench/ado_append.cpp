@@ -41,7 +41,8 @@ ado::ConnectionPtr benchCreate(const std::string& path) {
     return c;
 }
 
-void benchAppend(ado::ConnectionPtr& c) {
+// A function of its own (not inlined), so that an instruction count can be taken of it alone.
+[[gnu::noinline]] void benchAppend(ado::ConnectionPtr& c) {
     auto rs = ado::Recordset::Create();
     rs->Open("Point", c, ado::adOpenKeyset, ado::adLockOptimistic, ado::adCmdTableDirect);
     c->BeginTrans();
@@ -68,7 +69,7 @@ double benchCpuSeconds() {
 }
 
 // The same rows through a prepared INSERT of the engine, on a database made the same way.
-void benchAppendRaw(const std::string& path) {
+[[gnu::noinline]] void benchAppendRaw(const std::string& path) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) throw std::runtime_error("open");
     sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);

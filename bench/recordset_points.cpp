@@ -24,8 +24,9 @@ namespace {
 
 constexpr long kPoints = 100000;
 
-// Appends the benchmark's points in one transaction.
-void AppendPoints(BenchProject& project)
+// Appends the benchmark's points in one transaction (kept a function of its own, so that an
+// instruction count can be taken of it alone).
+[[gnu::noinline]] void AppendPoints(BenchProject& project)
 {
     ado::ConnectionPtr connection = project.master->Database()->m_pConnection;
     tZorPointRS rs;
@@ -68,7 +69,7 @@ sqlite3_stmt* PreparePeer(sqlite3* db, const char* sql)
 }
 
 // The same points through a prepared INSERT of every column but the key, in one transaction.
-void AppendPointsRaw(sqlite3* db)
+[[gnu::noinline]] void AppendPointsRaw(sqlite3* db)
 {
     sqlite3_stmt* st = PreparePeer(
         db, "INSERT INTO [Point] ([Name], [Description], [FeatureCode], [Latitude], [Longitude], [Northing], [Easting], "

@@ -220,18 +220,6 @@ void tBinding::Clear()
     rowBase = nullptr;
 }
 
-void* tBinding::Address(int i, void* rowStart) const
-{
-    const tBindingColumn& c = columns[static_cast<std::size_t>(i)];
-    unsigned char* at = static_cast<unsigned char*>(rowStart) + c.offset;
-    if (types[static_cast<std::size_t>(i)].indirect) {
-        void* p;
-        std::memcpy(&p, at, sizeof p);
-        return p;
-    }
-    return at;
-}
-
 namespace {
 
 tBindingKind BindingKindOfStorage(std::uint32_t s)
@@ -453,17 +441,23 @@ const std::vector<int>& tADO::UnitColumns(const tBinding& binding)
     const std::size_t n = static_cast<std::size_t>(binding.Count());
     auto& key = binding.unitKey;
     auto& columns = binding.unitColumns;
-    bool same = key.size() == n;
-    for (std::size_t i = 0; same && i < n; ++i)
-        same = key[i].first == binding.types[i].type && key[i].second == binding.types[i].indirect;
-    if (same) return columns;
-    key.resize(n);
+    // Asked for every row read or written: the types are compared as one block (a change of a
+    // field index decides again, needlessly but harmlessly).
+    static_assert(sizeof(tBindingType) == 4 * sizeof(std::int32_t), "a binding type has no padding");
+    if (key.size() == n && (n == 0 || std::memcmp(key.data(), binding.types.data(), n * sizeof(tBindingType)) == 0))
+        return columns;
+    key.assign(binding.types.begin(), binding.types.begin() + static_cast<std::ptrdiff_t>(n));
     columns.clear();
+    binding.columnKinds.resize(n);
+    binding.columnUnitClass.assign(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
         const tBindingType& t = binding.types[i];
-        key[i] = {t.type, t.indirect};
-        if (BindingKindOf(t.type) == bkDouble && !t.indirect && HasDatabaseUnit(t.type))
-            columns.push_back(static_cast<int>(i));
+        const tBindingKind kind = BindingKindOf(t.type);
+        binding.columnKinds[i] = static_cast<std::uint8_t>(kind);
+        if (kind == bkDouble && HasDatabaseUnit(t.type)) {
+            binding.columnUnitClass[i] = UnitClassOf(t.type);
+            if (!t.indirect) columns.push_back(static_cast<int>(i));
+        }
     }
     return columns;
 }
@@ -557,10 +551,12 @@ HRESULT tADO::WriteRow(KodrinRecordset& rs, const tBinding& binding, int allColu
         // On an existing row only the columns that changed are written; a new row and a
         // re-addition take every column.
         bool comparing = r.EditMode() != ado::adEditAdd && allColumns == 0;
+        // The columns' kinds and units, decided once for the binding's types.
+        UnitColumns(binding);
         for (int i = 0; i < binding.Count(); ++i) {
             const tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
             const tBindingType& t = binding.types[static_cast<std::size_t>(i)];
-            tBindingKind kind = BindingKindOf(t.type);
+            const tBindingKind kind = static_cast<tBindingKind>(binding.columnKinds[static_cast<std::size_t>(i)]);
             if (kind == bkNone || kind == bkSingle) continue;
             if (kind == bkLong && i == 0 && allColumns == 0 && IsRecordID(t.type)) continue;
             void* at = binding.Address(i);
@@ -573,7 +569,9 @@ HRESULT tADO::WriteRow(KodrinRecordset& rs, const tBinding& binding, int allColu
                 if (d == kNullDouble) {
                     field.PutNull(comparing);
                 } else if (!comparing || !StoredReadsAs(field, t.type, d)) {
-                    SIToDB(t.type, d);
+                    // A type without a database unit is stored as it is (SIToDB leaves it).
+                    const std::uint32_t unitClass = binding.columnUnitClass[static_cast<std::size_t>(i)];
+                    if (unitClass) SIToDB(t.type, unitClass, d);
                     field.PutReal(d, comparing);
                 }
                 break;
@@ -675,12 +673,13 @@ HRESULT tADO::InsertRow(KodrinDatabase& database, long viewID, const tBinding& b
 void tADO::SetNulls(const tBinding& binding, void* rowStart, int count)
 {
     if (count > binding.Count()) count = binding.Count();
+    UnitColumns(binding);   // the columns' kinds
     for (int i = 0; i < count; ++i) {
         const tBindingType& t = binding.types[static_cast<std::size_t>(i)];
         const tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
         void* at = binding.Address(i, rowStart);
         if (!at) continue;
-        switch (BindingKindOf(t.type)) {
+        switch (static_cast<tBindingKind>(binding.columnKinds[static_cast<std::size_t>(i)])) {
         case bkDouble: {
             double d = TypeFlags(t.type).DefaultDouble();
             std::memcpy(at, &d, sizeof d);
@@ -873,9 +872,14 @@ void Converted(bool converted, tSurveyFieldTypes type, bool toDatabase)
 
 void tADO::SIToDB(tSurveyFieldTypes type, double& value)
 {
+    if (value == kNullDouble) return;
+    SIToDB(type, UnitClassOf(type), value);
+}
+
+void tADO::SIToDB(tSurveyFieldTypes type, std::uint32_t uc, double& value)
+{
     constexpr bool toDatabase = true;
     if (value == kNullDouble) return;
-    std::uint32_t uc = UnitClassOf(type);
     if (!uc) return;
     tDBSettings* db = tDBSettings::Instance();
     if (uc & (ucGridEast | ucGridNorth)) {

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -49,8 +50,12 @@ struct tBinding {
     // The columns converted between the database's units and SI, with the types and indirect
     // flags they were decided for: each binding keeps its own, so sets read in turn (a merge walk)
     // do not decide again at every row.
-    mutable std::vector<std::pair<tSurveyFieldTypes, std::int32_t>> unitKey;
+    mutable std::vector<tBindingType> unitKey;
     mutable std::vector<int> unitColumns;
+    // Decided with unitColumns, by column: the storage kind of its type, and the unit class of a
+    // real's type (UnitClassOf; 0 for a column without a database unit).
+    mutable std::vector<std::uint8_t> columnKinds;
+    mutable std::vector<std::uint32_t> columnUnitClass;
 
     void ClearColumns() { columns.clear(); }
     void ClearTypes() { types.clear(); }
@@ -59,7 +64,15 @@ struct tBinding {
 
     // Row base plus the column's offset; for an indirect column the pointer stored there.
     void* Address(int i) const { return Address(i, rowBase); }
-    void* Address(int i, void* rowStart) const;
+    void* Address(int i, void* rowStart) const
+    {
+        const tBindingColumn& c = columns[static_cast<std::size_t>(i)];
+        unsigned char* at = static_cast<unsigned char*>(rowStart) + c.offset;
+        if (!types[static_cast<std::size_t>(i)].indirect) return at;
+        void* p;
+        std::memcpy(&p, at, sizeof p);
+        return p;
+    }
 };
 
 // One column of a list binding.
@@ -123,6 +136,8 @@ public:
     // Whether values of the type are stored in a database unit (converted by the two below).
     static bool HasDatabaseUnit(tSurveyFieldTypes type);
     void SIToDB(tSurveyFieldTypes type, double& value);
+    // SIToDB for a type whose unit class (UnitClassOf) the caller already knows.
+    void SIToDB(tSurveyFieldTypes type, std::uint32_t unitClass, double& value);
     void DBToSI(tSurveyFieldTypes type, double& value);
     // The transformer grid coordinates are written through (none: the project's); answers the
     // previous one. Not owned.

@@ -66,6 +66,14 @@ public:
     static Cell FromReal(double v) { Cell c; c.kind = Real; c.d = v; return c; }
     static Cell FromText(std::string_view v) { Cell c; c.SetBytes(Text, v); return c; }
     static Cell FromBytes(std::string_view v) { Cell c; c.SetBytes(Blob, v); return c; }
+    // Takes o's value into this cell, which must hold nothing (a null made and never set, as a
+    // set's store hands them out): the move assignment without its release; o becomes a null.
+    void MoveIntoEmpty(Cell& o) noexcept {
+        kind = o.kind;
+        onHeap_ = o.onHeap_;
+        size_ = o.size_;
+        TakeFrom(o);
+    }
     // The cell made another value in place (as assigning FromInt, ... does, without the copy).
     void SetNull() { Release(); kind = Null; i = 0; }
     void SetInt(std::int64_t v) { Release(); kind = Int; i = v; }
@@ -125,6 +133,9 @@ struct JetStatement;
 
 // A statement kept in a connection's cache: idle, or handed out (it stays in the cache meanwhile,
 // so that taking and handing back cost no more than a look-up).
+// A number of its own for each holder of values left bound in cached statements (never 0).
+std::uint64_t NewBinder();
+
 struct StatementCacheEntry {
     sqlite3_stmt* st = nullptr;
     std::shared_ptr<const StatementShape> shape;   // moved to the holder while handed out
@@ -402,6 +413,13 @@ struct RecordsetData {
     // set the same fields.
     std::string insertSql;
     std::vector<bool> insertSet;
+    std::vector<long> insertSetList;   // the fields of insertSet, in order
+    // The values the insert statement was left bound with, by position, and the cache entry that
+    // holds them bound (under `binder`, StatementCacheEntry::boundBy): the next row added binds
+    // only the positions whose values differ. Texts are bound where these cells hold them.
+    std::vector<Cell> insertBound;
+    StatementCacheEntry* insertBoundEntry = nullptr;
+    const std::uint64_t binder = NewBinder();
     bool insertReturns = true;   // insertSql reads the row back (RETURNING)
     std::string updateSql;         // the last update's statement, for the columns of updateSet
     std::vector<bool> updateSet;
@@ -420,6 +438,10 @@ struct RecordsetData {
     std::vector<Cell> editCells;
     std::vector<bool> editSet;
     std::vector<long> editSetList;   // Update's list of the fields set, kept for its buffer
+
+    // Clears what the insert statement was left bound with, while its entry is known to be in the
+    // cache still (otherwise whoever takes it next clears it).
+    void ReleaseInsertBinding();
 
     RecordsetData() = default;
     RecordsetData(const RecordsetData&) = delete;
@@ -458,6 +480,11 @@ Cell VariantToCell(const VARIANT& v, DataTypeEnum type);
 VARTYPE ColumnVarType(DataTypeEnum type);
 // A variant bound as an engine parameter.
 void BindCell(sqlite3_stmt* st, int index, const Cell& c);
+// The same, a text or bytes bound where the cell holds them: the cell must stay unchanged until
+// the statement is reset or bound again.
+void BindCellInPlace(sqlite3_stmt* st, int index, const Cell& c);
+// Whether two cells hold the same value bit for bit (the same kind, bits of the number, bytes).
+bool SameCell(const Cell& a, const Cell& b);
 Cell ColumnCell(sqlite3_stmt* st, int column);
 
 // Lower-case ASCII copy, for names compared without case.

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -317,6 +318,31 @@ void BindCell(sqlite3_stmt* st, int index, const Cell& c) {
     case Cell::Text: sqlite3_bind_text(st, index, c.str().data(), static_cast<int>(c.str().size()), SQLITE_TRANSIENT); break;
     case Cell::Blob: sqlite3_bind_blob(st, index, c.str().data(), static_cast<int>(c.str().size()), SQLITE_TRANSIENT); break;
     }
+}
+
+void BindCellInPlace(sqlite3_stmt* st, int index, const Cell& c) {
+    switch (c.kind) {
+    case Cell::Null: sqlite3_bind_null(st, index); break;
+    case Cell::Int: sqlite3_bind_int64(st, index, c.i); break;
+    case Cell::Real: sqlite3_bind_double(st, index, c.d); break;
+    case Cell::Text: sqlite3_bind_text(st, index, c.str().data(), static_cast<int>(c.str().size()), SQLITE_STATIC); break;
+    case Cell::Blob: sqlite3_bind_blob(st, index, c.str().data(), static_cast<int>(c.str().size()), SQLITE_STATIC); break;
+    }
+}
+
+bool SameCell(const Cell& a, const Cell& b) {
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+    case Cell::Null: return true;
+    case Cell::Int: return a.i == b.i;
+    case Cell::Real: return std::memcmp(&a.d, &b.d, sizeof a.d) == 0;
+    default: return a.str() == b.str();
+    }
+}
+
+std::uint64_t NewBinder() {
+    static std::atomic<std::uint64_t> next{0};
+    return ++next;
 }
 
 Cell ColumnCell(sqlite3_stmt* st, int column) {

@@ -82,7 +82,20 @@ Row& RecordsetData::Current() {
 
 const Row& RecordsetData::Current() const { return const_cast<RecordsetData*>(this)->Current(); }
 
-RecordsetData::~RecordsetData() { ReleaseStream(); }
+RecordsetData::~RecordsetData() {
+    ReleaseStream();
+    ReleaseInsertBinding();
+}
+
+void RecordsetData::ReleaseInsertBinding() {
+    StatementCacheEntry* e = insertBoundEntry;
+    insertBoundEntry = nullptr;
+    if (e && conn && conn->db && insertHint.entry == e && insertHint.epoch == conn->cacheEpoch && !e->inUse &&
+        !e->dropped && e->boundBy == binder) {
+        sqlite3_clear_bindings(e->st);
+        e->boundBy = 0;
+    }
+}
 
 void RecordsetData::StatementFinalizer::operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
 
@@ -97,8 +110,11 @@ void RecordsetData::Reset() {
     ReleaseStream();
     reread.reset();
     rereadSql.clear();
+    ReleaseInsertBinding();
     insertSql.clear();
     insertSet.clear();
+    insertSetList.clear();
+    insertBound.clear();
     updateSql.clear();
     updateSet.clear();
     insertHint = {};
@@ -1213,7 +1229,7 @@ void Recordset::Update() {
     for (size_t f = 0; f < d.fields.size(); ++f)
         if (d.editSet[f]) set.push_back(static_cast<long>(f));
     if (d.editMode == adEditAdd) {
-        if (d.insertSql.empty() || d.insertSet != d.editSet) {
+        if (d.insertSql.empty() || d.insertSetList != set) {
             std::string sql = "INSERT INTO [" + d.table + "]";
             if (set.empty()) {
                 sql += " DEFAULT VALUES";
@@ -1232,14 +1248,39 @@ void Recordset::Update() {
             d.insertReturns = false;
             for (size_t f = 0; f < d.fields.size(); ++f)
                 if (!d.editSet[f] && d.leftOutKnown[f] == 0) d.insertReturns = true;
+            d.ReleaseInsertBinding();
             d.insertSql = d.insertReturns ? sql + rsReturning(d) : sql;
             d.insertSet = d.editSet;
+            d.insertSetList = set;
             d.insertHint = {};
         }
         Row row;
         {
-            auto st = c.Prepare(d.insertSql, d.insertHint);
-            for (size_t k = 0; k < set.size(); ++k) BindCell(st.get(), static_cast<int>(k + 1), d.editCells[set[k]]);
+            auto st = c.Prepare(d.insertSql, d.insertHint, d.binder);
+            StatementCacheEntry* e = st.entry();
+            // The values of the row before stay bound in the statement it left them in: only the
+            // positions whose values differ are bound again. Any other statement is taken with
+            // every parameter null (newly prepared, or cleared by whoever bound it last).
+            const bool kept = e && e == d.insertBoundEntry && e->boundBy == d.binder && d.insertBound.size() == set.size();
+            if (!kept) {
+                if (e && e->boundBy == d.binder) sqlite3_clear_bindings(st.get());
+                d.insertBound.assign(set.size(), Cell());
+            }
+            for (size_t k = 0; k < set.size(); ++k) {
+                const Cell& v = d.editCells[set[k]];
+                Cell& bound = d.insertBound[k];
+                if (kept && SameCell(bound, v)) continue;
+                bound = v;
+                BindCellInPlace(st.get(), static_cast<int>(k + 1), bound);
+            }
+            if (e) {
+                // Handed back without clearing its values (ConnectionData::Return).
+                e->boundBy = d.binder;
+                d.insertBoundEntry = e;
+            } else {
+                // A statement newly prepared is cleared when the cache takes it in.
+                d.insertBoundEntry = nullptr;
+            }
             int rc = sqlite3_step(st.get());
             if (d.insertReturns) {
                 if (rc != SQLITE_ROW) RaiseEngine(c.db, rc, adErrUpdateFailed, "The row cannot be added");
@@ -1256,7 +1297,8 @@ void Recordset::Update() {
                 row.rowid = sqlite3_last_insert_rowid(c.db);
                 row.cells = d.cells.Take(d.fields.size());
                 for (size_t f = 0; f < d.fields.size(); ++f) {
-                    if (d.editSet[f]) row.cells[f] = std::move(d.editCells[f]);
+                    // The store's cells are new nulls.
+                    if (d.editSet[f]) row.cells[f].MoveIntoEmpty(d.editCells[f]);
                     else if (d.leftOutKnown[f] == 2) row.cells[f] = Cell::FromInt(row.rowid);
                 }
             }
@@ -1288,7 +1330,9 @@ void Recordset::Update() {
             std::int64_t rowid = cur.rowid;
             {
                 auto st = c.Prepare(d.updateSql, d.updateHint);
-                for (size_t k = 0; k < set.size(); ++k) BindCell(st.get(), static_cast<int>(k + 1), d.editCells[set[k]]);
+                // The edit's cells stay as they are until the statement is handed back.
+                for (size_t k = 0; k < set.size(); ++k)
+                    BindCellInPlace(st.get(), static_cast<int>(k + 1), d.editCells[set[k]]);
                 sqlite3_bind_int64(st.get(), static_cast<int>(set.size() + 1), cur.rowid);
                 int rc = sqlite3_step(st.get());
                 if (d.updateReturns) {
@@ -1632,16 +1676,21 @@ void fieldRequireUpdatable(const FieldInfo& f) {
 
 // Stores a value already in the column's form at the current row, starting an edit when none is
 // in progress; text longer than the column's defined size (in characters) raises.
-void fieldStore(RecordsetData& rs, long index, Cell&& c) {
-    const FieldInfo& f = rs.fields[index];
-    if ((f.type == adVarWChar || f.type == adWChar) && c.kind == Cell::Text && f.definedSize > 0) {
+void fieldRequireFits(const FieldInfo& f, std::string_view text) {
+    if ((f.type == adVarWChar || f.type == adWChar) && f.definedSize > 0 &&
+        text.size() > static_cast<size_t>(f.definedSize)) {
         // The defined size counts characters.
         long chars = 0;
-        for (unsigned char ch : c.str())
+        for (unsigned char ch : text)
             if ((ch & 0xC0) != 0x80) ++chars;
         if (chars > f.definedSize)
             _com_issue_error(AdoResult(adErrDataConversion), ("The text is too long for field '" + f.name + "'").c_str(), "ado");
     }
+}
+
+void fieldStore(RecordsetData& rs, long index, Cell&& c) {
+    const FieldInfo& f = rs.fields[index];
+    if (c.kind == Cell::Text) fieldRequireFits(f, c.str());
     if (rs.editMode == adEditNone) {
         // The row's values are not copied: a field not set reads the current row's (which an edit
         // in progress keeps current: every move ends the edit first).
@@ -1707,6 +1756,21 @@ struct Field::Typed {
         }
         return true;
     }
+    // Direct(to, c) made in place in a cell of the edit; false (nothing changed) when it does not apply.
+    bool DirectInPlace(VARTYPE to, Cell& c) const {
+        if (vt == VT_NULL) {
+            c.SetNull();
+            return true;
+        }
+        if (to != vt && to != VT_EMPTY) return false;
+        switch (vt) {
+        case VT_BOOL: c.SetInt(i ? -1 : 0); break;
+        case VT_R8: c.SetReal(d); break;
+        case VT_BSTR: c.SetText(s); break;
+        default: c.SetInt(i); break;
+        }
+        return true;
+    }
     // Whether CellToVariant(held) == Variant() for a column of the variant type `to`, told
     // without variants: 1 equal, 0 not, -1 when only the variants can tell.
     int SameAs(const Cell& held, const FieldInfo& f, VARTYPE to) const {
@@ -1750,6 +1814,14 @@ void Field::PutTyped(const Typed& value, bool onlyChanged) {
         if (same == 1 || (same < 0 && Value() == value.Variant())) return;
     }
     fieldRequireUpdatable(f);
+    if (rs_->editMode != adEditNone) {
+        // Made in place in the edit's cell, as fieldStore would store it.
+        if (value.vt == VT_BSTR && (to == VT_BSTR || to == VT_EMPTY)) fieldRequireFits(f, value.s);
+        if (value.DirectInPlace(to, rs_->editCells[index_])) {
+            rs_->editSet[index_] = true;
+            return;
+        }
+    }
     Cell c;
     if (!value.Direct(to, c)) c = VariantToCell(value.Variant(), f.type);
     fieldStore(*rs_, index_, std::move(c));

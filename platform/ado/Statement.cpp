@@ -24,16 +24,11 @@ struct Statement::Data {
     // set since (`changed`), while the statement taken is the one left bound (`boundEntry`).
     // A cell's text keeps its place until the cell is set again or the values grow (then every
     // position is bound again), so a text left bound still points at the cell's own bytes.
-    const std::uint64_t binder = NextBinder();
+    const std::uint64_t binder = NewBinder();
     StatementCacheEntry* boundEntry = nullptr;
     std::vector<int> changed;
     std::vector<unsigned char> isChanged;   // by position
     bool allChanged = true;
-
-    static std::uint64_t NextBinder() {
-        static std::atomic<std::uint64_t> next{0};
-        return ++next;
-    }
 
     ~Data() {
         run.reset();

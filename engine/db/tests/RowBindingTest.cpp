@@ -296,3 +296,37 @@ TEST_F(RowBindings, ManyRowsAreReadUpToWhatIsLeft)
 }
 
 }  // namespace
+
+// A binding whose column types change between uses is decided again: its null values follow the
+// types it holds now, not those of its first use.
+TEST_F(RowBindings, ABindingWhoseTypesChangeIsDecidedAgain)
+{
+    ASSERT_EQ(BindingKindOf(sftElevation), bkDouble);
+    ASSERT_EQ(BindingKindOf(sftLong), bkLong);
+    const tQueryBindingInfo info[] = {{sftElevation, 8, 0, 0}, {sftLong, 10, 8, 0}};
+    tBinding binding;
+    Ado().MakeMultiRowBinding(binding, 2, info);
+    ASSERT_EQ(binding.Count(), 2);
+    unsigned char row[16];
+    auto longAt = [&](int offset) {
+        std::int32_t l;
+        std::memcpy(&l, row + offset, sizeof l);
+        return l;
+    };
+    std::memset(row, 0x55, sizeof row);
+    Ado().SetNulls(binding, row, 2);
+    double d;
+    std::memcpy(&d, row, sizeof d);
+    EXPECT_EQ(d, kNullDouble);
+    EXPECT_EQ(longAt(8), static_cast<std::int32_t>(TypeFlags(sftLong).DefaultLong()));
+    // The first column becomes a whole number, the second a real: each gets its new kind's null.
+    binding.types[0].type = sftLong;
+    binding.types[1].type = sftElevation;
+    binding.columns[1].offset = 8;
+    std::memset(row, 0x55, sizeof row);
+    Ado().SetNulls(binding, row, 2);
+    EXPECT_EQ(longAt(0), static_cast<std::int32_t>(TypeFlags(sftLong).DefaultLong()));
+    EXPECT_EQ(row[4], 0x55);   // a whole number writes four bytes only
+    std::memcpy(&d, row + 8, sizeof d);
+    EXPECT_EQ(d, kNullDouble);
+}

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -1431,4 +1433,68 @@ TEST_F(AdoFixture, TypedPutsAndPeekAgreeWithTheVariants) {
             }
         }
     }
+}
+
+// Rows added one after another keep their own values whatever the row before bound: the same
+// value again, a null after a value and a value after a null, texts held in the cell or on the
+// heap, a real differing only in its sign; two sets of the same table adding in turn share one
+// statement; a set closed and made again, and a failed row, leave nothing bound for the next.
+TEST_F(AdoFixture, AddedRowsStoreTheirOwnValuesWhateverTheRowBefore) {
+    conn->Execute("DELETE FROM [Point]");
+    conn->Execute("CREATE UNIQUE INDEX [CodeUnique] ON [Point] ([Code])");
+    const std::string longName(19, 'L');
+    struct Added {
+        const char* name;   // nullptr: null
+        const char* code;
+        double north;       // NaN: null
+        int quality;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Added> rows = {
+        {"short", "1", 1.0, 1},          {"short", "2", 1.0, 1},        {nullptr, "3", nan, 2},
+        {longName.c_str(), "4", 0.0, 2}, {"x", "5", -0.0, 3},           {longName.c_str(), "6", -0.0, 3},
+        {"e", "7", 7.0, 0},               {"sixteen-letters!", "8", 8.0, 0}, {"sixteen-letters!", "9", 8.0, 0},
+    };
+    auto a = Open("Point", adOpenKeyset, adLockOptimistic, adCmdTableDirect);
+    auto b = Open("Point", adOpenKeyset, adLockOptimistic, adCmdTableDirect);
+    auto add = [&](const RecordsetPtr& rs, const Added& r) {
+        rs->AddNew();
+        if (r.name) rs->GetField("Name").PutValue(_variant_t(r.name));
+        else rs->GetField("Name").PutNull();
+        rs->GetField("Code").PutValue(_variant_t(r.code));
+        if (r.north == r.north) rs->GetField("Northing").PutReal(r.north);
+        else rs->GetField("Northing").PutNull();
+        rs->GetField("Quality").PutShort(static_cast<std::int16_t>(r.quality));
+        rs->Update();
+    };
+    for (size_t i = 0; i < rows.size(); ++i) add(i % 3 == 2 ? b : a, rows[i]);
+    // A refused row (its code is taken) and a set made again after the first is closed.
+    EXPECT_NE(ErrorOf([&] { add(a, {"refused", "1", 9.0, 9}); }), S_OK);
+    a->CancelUpdate();
+    a->Close();
+    a = Open("Point", adOpenKeyset, adLockOptimistic, adCmdTableDirect);
+    add(a, {"short", "10", 1.0, 1});
+    add(b, {"sixteen-letters!", "11", 8.0, 0});
+
+    std::vector<Added> expected = rows;
+    expected.push_back({"short", "10", 1.0, 1});
+    expected.push_back({"sixteen-letters!", "11", 8.0, 0});
+    auto read = Open("SELECT [Name], [Code], [Northing], [Quality] FROM [Point] ORDER BY [PointID]", adOpenStatic,
+                     adLockReadOnly);
+    size_t n = 0;
+    for (; !read->EndOfFile(); read->MoveNext(), ++n) {
+        ASSERT_LT(n, expected.size());
+        const Added& r = expected[n];
+        EXPECT_EQ(Text(read->GetField(0L).Value()), r.name ? r.name : "<null>") << n;
+        EXPECT_EQ(Text(read->GetField(1L).Value()), r.code) << n;
+        _variant_t north = read->GetField(2L).Value();
+        if (r.north == r.north) {
+            ASSERT_EQ(north.vt, VT_R8) << n;
+            EXPECT_EQ(north.dblVal, r.north) << n;
+        } else {
+            EXPECT_EQ(north.vt, VT_NULL) << n;
+        }
+        EXPECT_EQ(static_cast<long>(read->GetField(3L).Value()), r.quality) << n;
+    }
+    EXPECT_EQ(n, expected.size());
 }
