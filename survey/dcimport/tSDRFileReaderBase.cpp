@@ -157,6 +157,79 @@ long ParseLong(std::string_view s)
     return true;
 }
 
+#if defined(__SSE2__)
+// Up to eight digits whose bytes end the word (the first digit in the word's lowest byte of them,
+// as the bytes lie in the line), as a number; the word's lower bytes, before the digits, are read
+// as zeros whatever they hold. count is 1 to 8.
+[[gnu::always_inline]] inline std::uint64_t EightDigits(std::uint64_t word, unsigned count)
+{
+    constexpr std::uint64_t kZeros = 0x3030303030303030ull;
+    const std::uint64_t keep = ~0ull << (8 * (8 - count));
+    word = ((word & keep) | (kZeros & ~keep)) - kZeros;
+    word = word * 10 + (word >> 8);
+    return (((word & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+            (((word >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+           32;
+}
+
+// The run of count digits (0 to 8) at offset from at, where at has sixteen bytes that may be read
+// and the run lies within them.
+[[gnu::always_inline]] inline std::uint64_t DigitRun(const char* at, unsigned offset, unsigned count)
+{
+    if (count == 0) return 0;
+    std::uint64_t word;
+    if (offset <= 8) {
+        // The word from the run's start: its digits moved up to the word's top.
+        std::memcpy(&word, at + offset, 8);
+        word <<= 8 * (8 - count);
+    } else {
+        // The word that ends with the run.
+        std::memcpy(&word, at + offset + count - 8, 8);
+    }
+    return EightDigits(word, count);
+}
+
+// ParsePlainDecimal for a field of at most sixteen bytes with sixteen bytes that may be read at
+// its start, leading blanks included, its bytes classified sixteen at a time and each run of
+// digits read as a word: the fields of a job ("  1234.567", "   -0.2500"), whose whole and
+// decimal runs are each of at most eight digits. The same answer as ParsePlainDecimal after the
+// leading blanks where it answers; false for every other field (it may hold no number, a longer
+// run, an exponent or a hexadecimal number), which the plain reader then reads.
+[[gnu::always_inline]] inline bool ParseShortDecimal(const char* at, std::size_t size, double& value)
+{
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const unsigned inField = size >= 16 ? 0xFFFFu : (1u << size) - 1u;
+    const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))) & inField;
+    const __m128i offsets = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    const unsigned digits =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offsets, _mm_set1_epi8(9)), offsets))) & inField;
+    unsigned p = static_cast<unsigned>(__builtin_ctz(~blanks));
+    if (p >= size) return false;
+    bool negative = false;
+    const bool sign = at[p] == '+' || at[p] == '-';
+    if (sign) negative = at[p++] == '-';
+    const unsigned whole = static_cast<unsigned>(__builtin_ctz(~(digits >> p)));
+    // A field whose first byte after its blanks is neither a digit nor a sign holds no number.
+    if (whole == 0 && !sign) return false;
+    const unsigned wholeAt = p;
+    p += whole;
+    unsigned decimals = 0, decimalsAt = p;
+    if (p < size && at[p] == '.') {
+        decimalsAt = ++p;
+        decimals = static_cast<unsigned>(__builtin_ctz(~(digits >> p)));
+        p += decimals;
+    }
+    if (whole + decimals == 0 || whole > 8 || decimals > 8 || whole + decimals > 15) return false;
+    if (p < size && (at[p] == 'e' || at[p] == 'E' || at[p] == 'x' || at[p] == 'X')) return false;
+    const std::uint64_t mantissa =
+        DigitRun(at, wholeAt, whole) * static_cast<std::uint64_t>(kPowersOfTen[decimals]) + DigitRun(at, decimalsAt, decimals);
+    const double v = static_cast<double>(mantissa) / kPowersOfTen[decimals];
+    value = negative ? -v : v;
+    return true;
+}
+#endif
+
 // The C library's real conversion in the C locale (the longest number at the start of the text,
 // 0 where none begins it) of a text that begins with a digit or a sign. Decimal numbers are read
 // by from_chars, which rounds as strtod does; the rest (hexadecimal numbers, values beyond the
@@ -729,6 +802,11 @@ bool tSDRFileReaderBase::ReadDigitOrBlank(std::int32_t& value)
 [[gnu::always_inline]] inline bool tSDRFileReaderBase::RealField(double& value, int width)
 {
     std::string_view raw = TakeField(width ? width : RealFieldWidth());
+#if defined(__SSE2__)
+    // The line has sixteen bytes that may be read after each of its bytes (the read block and
+    // the line buffer have room after their ends).
+    if (raw.size() <= 16 && !raw.empty() && sdr_reader_detail::ParseShortDecimal(raw.data(), raw.size(), value)) return true;
+#endif
     while (!raw.empty() && raw.front() == ' ') raw.remove_prefix(1);
     value = kNullDouble;
     if (raw.empty()) return false;

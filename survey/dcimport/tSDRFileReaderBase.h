@@ -283,7 +283,8 @@ private:
     std::int32_t lineBeforeRead_ = 0;
     std::int32_t pushedLineNumber_ = 0;
     bool dataEnded_ = false;
-    char line_[kLineBufferSize] = {};
+    // With room for reads of sixteen bytes from any of its bytes.
+    char line_[kLineBufferSize + 16] = {};
     // The line's text: in the read block where the line lies whole in it, else in line_;
     // NUL-terminated either way.
     const char* text_ = line_;
