@@ -55,6 +55,40 @@ tString FieldText(std::string_view s)
     return tString(s);
 }
 
+// The string holds exactly the bytes afterwards, whatever it held before. Where it already holds
+// as many, they are overwritten in place (a field's bytes are read into the same kept record for
+// line after line, mostly as many as the line before gave it); a short text is copied as
+// overlapping words, without a call.
+[[gnu::always_inline]] inline void AssignBytes(std::string& bytes, const char* s, std::size_t n)
+{
+    if (n > bytes.size()) [[unlikely]] {
+        bytes.clear();
+        bytes.append(s, n);
+        return;
+    }
+    char* to = bytes.data();
+    if (n >= 8 && n <= 16) {
+        std::uint64_t first, last;
+        std::memcpy(&first, s, 8);
+        std::memcpy(&last, s + n - 8, 8);
+        std::memcpy(to, &first, 8);
+        std::memcpy(to + n - 8, &last, 8);
+    } else if (n >= 4 && n < 8) {
+        std::uint32_t first, last;
+        std::memcpy(&first, s, 4);
+        std::memcpy(&last, s + n - 4, 4);
+        std::memcpy(to, &first, 4);
+        std::memcpy(to + n - 4, &last, 4);
+    } else if (n > 0 && n < 4) {
+        to[0] = s[0];
+        to[n / 2] = s[n / 2];
+        to[n - 1] = s[n - 1];
+    } else if (n > 16) {
+        std::memcpy(to, s, n);
+    }
+    bytes.resize(n);
+}
+
 // A text with a byte of the code page's upper half, turned into UTF-8: kept out of line, so
 // that the ASCII path of AssignFieldText stays small enough to be inlined.
 [[gnu::noinline]] void AssignConvertedText(tString& text, std::string_view s)
@@ -92,9 +126,7 @@ tString FieldText(std::string_view s)
         AssignConvertedText(text, s);
         return;
     }
-    std::string& bytes = text.str();
-    bytes.clear();
-    bytes.append(s.data(), s.size());
+    AssignBytes(text.str(), s.data(), s.size());
 }
 
 // The field's text without its trailing blanks.
@@ -361,26 +393,24 @@ private:
 
 namespace sdr_reader_detail {
 
-// Puts every field of a kept record back to the value of a record just made (the null real, an
-// empty text, 0, a point id numbered -1 without a name), keeping the strings' storage.
+// Puts every field of a kept record but its texts back to the value of a record just made (the
+// null real, 0, a point id numbered -1). Its texts (the sub-code, the point ids' names, the code
+// and the note) are left as they are: the reader of each kept kind gives every one of them the
+// bytes of its field (empty beyond the line's end), overwriting what they held in place.
 class tFieldClearer {
 public:
     void D(const char*, double& v) { v = kNullDouble; }
     void A(const char*, double& v) { v = kNullDouble; }
     void AZ(const char*, double& v) { v = kNullDouble; }
     void NEZ(const char*, double& n, const char*, double& e, const char*, double& z) { n = e = z = kNullDouble; }
-    void PI(const char*, tSDRPointId& v)
-    {
-        v.number = -1;
-        v.name.str().clear();
-    }
-    void T(const char*, tString& v, int) { v.str().clear(); }
-    void TQ(const char*, tString& v, int) { v.str().clear(); }
+    void PI(const char*, tSDRPointId& v) { v.number = -1; }
+    void T(const char*, tString&, int) {}
+    void TQ(const char*, tString&, int) {}
     void DG(const char*, std::int8_t& v) { v = 0; }
     template <class T> void Set(const char*, T& v) { v = T(); }
 };
 
-// A kept record cleared for the next line, as a record made for it would start.
+// A kept record cleared for the next line: once read, as a record made for it would be.
 template <class R>
 R& Cleared(R& record)
 {
@@ -388,9 +418,9 @@ R& Cleared(R& record)
                       std::is_same_v<R, tSDRRecordCode07> || std::is_same_v<R, tSDRRecordCode09> ||
                       std::is_same_v<R, tSDRRecordCode11> || std::is_same_v<R, tSDRRecordCode13> ||
                       std::is_same_v<R, tSDRRecordCode69>,
-                  "only the kept kinds, whose fields all start as the clearer leaves them");
+                  "only the kept kinds, whose fields all start as the clearer leaves them and whose "
+                  "texts are all read from their fields");
     record.kind = R::kKind;
-    record.subCode.str().clear();
     tFieldClearer clearer;
     record.Visit(clearer);
     return record;
@@ -744,6 +774,28 @@ bool tSDRFileReaderBase::ReadPointId(tSDRPointId& id)
 [[gnu::always_inline]] inline void tSDRFileReaderBase::PointIdField(tSDRPointId& id)
 {
     std::string_view raw = TakeField(PointIdWidth());
+#if defined(__SSE2__)
+    // The usual narrow id, blanks and then digits to the field's end ("   7", "0012"), its bytes
+    // classified at once (the line has sixteen bytes that may be read after each of its bytes):
+    // the number and the name without its leading zeros, as below.
+    if (!widePointIds_ && raw.size() == 4) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw.data()));
+        const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))) & 0xFu;
+        const __m128i offsets = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+        const unsigned digits =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offsets, _mm_set1_epi8(9)), offsets))) & 0xFu;
+        if (digits != 0 && (blanks | digits) == 0xFu) {
+            const unsigned first = static_cast<unsigned>(__builtin_ctz(digits));
+            if (blanks == (1u << first) - 1u) {
+                id.number = static_cast<std::int32_t>(sdr_reader_detail::DigitRun(raw.data(), first, 4 - first));
+                const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('0')))) & 0xFu;
+                const unsigned name = std::min(first + static_cast<unsigned>(__builtin_ctz(~(zeros >> first))), 3u);
+                sdr_reader_detail::AssignBytes(id.name.str(), raw.data() + name, 4 - name);
+                return;
+            }
+        }
+    }
+#endif
     while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
     while (!raw.empty() && raw.front() == ' ') raw.remove_prefix(1);
     id.number = -1;
@@ -893,7 +945,15 @@ bool tSDRFileReaderBase::ReadAzimuth(double& value)
     // and then into the zone's orientation.
     ReadAngle(value, 0, true, false);
     if (IsNullDouble(value)) return true;
-    value = zone_.ConvertAzimuth(sdr_reader_detail::kHalfPi - NormalizeAngle(value));
+    // NormalizeAngle's own answer for an angle of the first turn, where its remainder is the
+    // angle itself.
+    constexpr double kTwoPi = 6.283185307179586;
+    double turned;
+    if (value >= 0.0 && value < kTwoPi)
+        turned = kTwoPi - value < 1e-7 ? 0.0 : value;
+    else
+        turned = NormalizeAngle(value);
+    value = zone_.ConvertAzimuth(sdr_reader_detail::kHalfPi - turned);
     return true;
 }
 
