@@ -86,7 +86,7 @@ tString FieldText(std::string_view s)
     } else if (n > 16) {
         std::memcpy(to, s, n);
     }
-    bytes.resize(n);
+    bytes.erase(n);
 }
 
 // A text with a byte of the code page's upper half, turned into UTF-8: kept out of line, so
@@ -230,6 +230,7 @@ long ParseLong(std::string_view s)
 [[gnu::always_inline]] inline bool ParseShortDecimal(const char* at, std::size_t size, double& value)
 {
     static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    static constexpr std::uint64_t kWholePowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const unsigned inField = size >= 16 ? 0xFFFFu : (1u << size) - 1u;
     const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))) & inField;
@@ -247,15 +248,29 @@ long ParseLong(std::string_view s)
     const unsigned wholeAt = p;
     p += whole;
     unsigned decimals = 0, decimalsAt = p;
-    if (p < size && at[p] == '.') {
+    const bool point = p < size && at[p] == '.';
+    if (point) {
         decimalsAt = ++p;
         decimals = static_cast<unsigned>(__builtin_ctz(~(digits >> p)));
         p += decimals;
     }
     if (whole + decimals == 0 || whole > 8 || decimals > 8 || whole + decimals > 15) return false;
     if (p < size && (at[p] == 'e' || at[p] == 'E' || at[p] == 'x' || at[p] == 'X')) return false;
-    const std::uint64_t mantissa =
-        DigitRun(at, wholeAt, whole) * static_cast<std::uint64_t>(kPowersOfTen[decimals]) + DigitRun(at, decimalsAt, decimals);
+    std::uint64_t mantissa;
+    if (whole + decimals + (point ? 1 : 0) <= 8 && p >= 8) {
+        // The usual field: the eight bytes that end with the number and hold all of it, its
+        // point taken out by moving the bytes before it up by one, read as one word.
+        std::uint64_t word;
+        std::memcpy(&word, at + p - 8, 8);
+        if (point) {
+            const unsigned at8 = decimalsAt - 1 - (p - 8);
+            const std::uint64_t before = (1ull << (8 * at8)) - 1;
+            word = (word & (~before << 8)) | ((word & before) << 8);
+        }
+        mantissa = EightDigits(word, whole + decimals);
+    } else {
+        mantissa = DigitRun(at, wholeAt, whole) * kWholePowersOfTen[decimals] + DigitRun(at, decimalsAt, decimals);
+    }
     const double v = static_cast<double>(mantissa) / kPowersOfTen[decimals];
     value = negative ? -v : v;
     return true;
