@@ -86,7 +86,7 @@ tString FieldText(std::string_view s)
     } else if (n > 16) {
         std::memcpy(to, s, n);
     }
-    bytes.erase(n);
+    if (n != bytes.size()) bytes.erase(n);
 }
 
 // A text with a byte of the code page's upper half, turned into UTF-8: kept out of line, so
@@ -1133,13 +1133,18 @@ void tSDRFileReaderBase::ReadLayout(R& record)
 }
 
 template <class R>
-void tSDRFileReaderBase::ReadFollowingNote(R& record)
+void tSDRFileReaderBase::ReadFollowingNote(R& record, bool kept)
 {
     const bool read = ReadLine();
     std::int32_t kind = -1;
     if (read && ReadRecordCode(kind) && kind == sdr_reader_detail::kKindB6) {
         // The note's sub-code is not kept.
         TakeField(2);
+        // A kept record's code keeps its storage from line to line: the note is read into it.
+        if (kept) {
+            ReadQuotedText(record.code, 100);
+            return;
+        }
         // A note is longer than a string holds in place: it is read into the reader's kept
         // buffer, lent to the record until its handler has run (GiveBackNote).
         record.code.str().swap(noteBuffer_);
@@ -1169,7 +1174,7 @@ bool tSDRFileReaderBase::ReadGroupNote(std::int32_t kind)
     tSDRRecordCode13 note;
     ReadSubCode(note.subCode);
     ReadText(note.text, 60);
-    if (note.subCode != "TS") return false;
+    if (note.subCode.str() != "TS") return false;
     OnRecord13(note);
     return true;
 }
@@ -1396,10 +1401,10 @@ void tSDRFileReaderBase::ReadNoteRecord()
 {
     tSDRRecordCode13& record = sdr_reader_detail::Cleared(kept_->r13);
     ReadLayout(record);
-    if (record.subCode == "CP") {
+    if (record.subCode.str() == "CP") {
         ApplySettingsNote(record.text);
         OnRecord13(record);
-    } else if (record.subCode == "DU") {
+    } else if (record.subCode.str() == "DU") {
         const char first = record.text.GetLength() > 0 ? record.text[0] : '\0';
         if (first >= '1' && first <= '3') header_.distanceUnit = static_cast<std::int8_t>(first - '0');
     } else {
@@ -1447,8 +1452,8 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
         (this->*handler)(record);
     };
     // A record with a following note and a stake-out run.
-    auto measured = [this](auto& record, auto handler) {
-        ReadFollowingNote(record);
+    auto measured = [this](auto& record, auto handler, bool kept = false) {
+        ReadFollowingNote(record, kept);
         tStakeOutList list;
         ReadStakeOut(list);
         (this->*handler)(record, list);
@@ -1462,7 +1467,7 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
     case 2: {
         tSDRRecordCode02& r = Cleared(kept_->r02);
         ReadLayout(r);
-        ReadFollowingNote(r);
+        ReadFollowingNote(r, true);
         OnRecord02(r);
         GiveBackNote(r);
         break;
@@ -1508,8 +1513,8 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
         ReadCoordinates(r.north, r.east, r.elevation);
         ReadQuotedText(r.code, 16);
         r.digit1 = 1;
-        r.digit2 = r.subCode == "KI" ? 2 : 1;
-        measured(r, &T::OnRecord69);
+        r.digit2 = r.subCode.str() == "KI" ? 2 : 1;
+        measured(r, &T::OnRecord69, true);
         break;
     }
     case 9: {
@@ -1529,7 +1534,7 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
         else
             AngleField(r.angle2, 0, true, false);
         ReadQuotedText(r.code, 16);
-        measured(r, mc ? &T::OnRecord09MC : &T::OnRecord09);
+        measured(r, mc ? &T::OnRecord09MC : &T::OnRecord09, true);
         break;
     }
     case 10: ReadJob(); break;
@@ -1538,7 +1543,7 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
         ReadLayout(r);
         r.flag1 = r.flag2 = 1;
         r.jobSetting5 = job_.setting5;
-        measured(r, &T::OnRecord11);
+        measured(r, &T::OnRecord11, true);
         break;
     }
     case 12: simple(tSDRRecordCode12(), &T::OnRecord12); break;
