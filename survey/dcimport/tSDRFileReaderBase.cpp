@@ -129,6 +129,13 @@ tString FieldText(std::string_view s)
     AssignBytes(text.str(), s.data(), s.size());
 }
 
+// Whether a sub-code is the two characters given.
+[[gnu::always_inline]] inline bool IsSubCode(const tString& subCode, const char (&code)[3])
+{
+    const std::string& s = subCode.str();
+    return s.size() == 2 && s[0] == code[0] && s[1] == code[1];
+}
+
 // The field's text without its trailing blanks.
 [[gnu::always_inline]] inline void AssignTrimmedRight(tString& text, std::string_view s)
 {
@@ -1174,7 +1181,7 @@ bool tSDRFileReaderBase::ReadGroupNote(std::int32_t kind)
     tSDRRecordCode13 note;
     ReadSubCode(note.subCode);
     ReadText(note.text, 60);
-    if (note.subCode.str() != "TS") return false;
+    if (!sdr_reader_detail::IsSubCode(note.subCode, "TS")) return false;
     OnRecord13(note);
     return true;
 }
@@ -1401,10 +1408,10 @@ void tSDRFileReaderBase::ReadNoteRecord()
 {
     tSDRRecordCode13& record = sdr_reader_detail::Cleared(kept_->r13);
     ReadLayout(record);
-    if (record.subCode.str() == "CP") {
+    if (sdr_reader_detail::IsSubCode(record.subCode, "CP")) {
         ApplySettingsNote(record.text);
         OnRecord13(record);
-    } else if (record.subCode.str() == "DU") {
+    } else if (sdr_reader_detail::IsSubCode(record.subCode, "DU")) {
         const char first = record.text.GetLength() > 0 ? record.text[0] : '\0';
         if (first >= '1' && first <= '3') header_.distanceUnit = static_cast<std::int8_t>(first - '0');
     } else {
@@ -1513,7 +1520,7 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
         ReadCoordinates(r.north, r.east, r.elevation);
         ReadQuotedText(r.code, 16);
         r.digit1 = 1;
-        r.digit2 = r.subCode.str() == "KI" ? 2 : 1;
+        r.digit2 = sdr_reader_detail::IsSubCode(r.subCode, "KI") ? 2 : 1;
         measured(r, &T::OnRecord69, true);
         break;
     }
