@@ -55,6 +55,40 @@ tString FieldText(std::string_view s)
     return tString(s);
 }
 
+// The string holds exactly the bytes afterwards, whatever it held before. Where it already holds
+// as many, they are overwritten in place (a field's bytes are read into the same kept record for
+// line after line, mostly as many as the line before gave it); a short text is copied as
+// overlapping words, without a call.
+[[gnu::always_inline]] inline void AssignBytes(std::string& bytes, const char* s, std::size_t n)
+{
+    if (n > bytes.size()) [[unlikely]] {
+        bytes.clear();
+        bytes.append(s, n);
+        return;
+    }
+    char* to = bytes.data();
+    if (n >= 8 && n <= 16) {
+        std::uint64_t first, last;
+        std::memcpy(&first, s, 8);
+        std::memcpy(&last, s + n - 8, 8);
+        std::memcpy(to, &first, 8);
+        std::memcpy(to + n - 8, &last, 8);
+    } else if (n >= 4 && n < 8) {
+        std::uint32_t first, last;
+        std::memcpy(&first, s, 4);
+        std::memcpy(&last, s + n - 4, 4);
+        std::memcpy(to, &first, 4);
+        std::memcpy(to + n - 4, &last, 4);
+    } else if (n > 0 && n < 4) {
+        to[0] = s[0];
+        to[n / 2] = s[n / 2];
+        to[n - 1] = s[n - 1];
+    } else if (n > 16) {
+        std::memcpy(to, s, n);
+    }
+    if (n != bytes.size()) bytes.erase(n);
+}
+
 // A text with a byte of the code page's upper half, turned into UTF-8: kept out of line, so
 // that the ASCII path of AssignFieldText stays small enough to be inlined.
 [[gnu::noinline]] void AssignConvertedText(tString& text, std::string_view s)
@@ -92,9 +126,14 @@ tString FieldText(std::string_view s)
         AssignConvertedText(text, s);
         return;
     }
-    std::string& bytes = text.str();
-    bytes.clear();
-    bytes.append(s.data(), s.size());
+    AssignBytes(text.str(), s.data(), s.size());
+}
+
+// Whether a sub-code is the two characters given.
+[[gnu::always_inline]] inline bool IsSubCode(const tString& subCode, const char (&code)[3])
+{
+    const std::string& s = subCode.str();
+    return s.size() == 2 && s[0] == code[0] && s[1] == code[1];
 }
 
 // The field's text without its trailing blanks.
@@ -156,6 +195,94 @@ long ParseLong(std::string_view s)
     value = negative ? -v : v;
     return true;
 }
+
+#if defined(__SSE2__)
+// Up to eight digits whose bytes end the word (the first digit in the word's lowest byte of them,
+// as the bytes lie in the line), as a number; the word's lower bytes, before the digits, are read
+// as zeros whatever they hold. count is 1 to 8.
+[[gnu::always_inline]] inline std::uint64_t EightDigits(std::uint64_t word, unsigned count)
+{
+    constexpr std::uint64_t kZeros = 0x3030303030303030ull;
+    const std::uint64_t keep = ~0ull << (8 * (8 - count));
+    word = ((word & keep) | (kZeros & ~keep)) - kZeros;
+    word = word * 10 + (word >> 8);
+    return (((word & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+            (((word >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+           32;
+}
+
+// The run of count digits (0 to 8) at offset from at, where at has sixteen bytes that may be read
+// and the run lies within them.
+[[gnu::always_inline]] inline std::uint64_t DigitRun(const char* at, unsigned offset, unsigned count)
+{
+    if (count == 0) return 0;
+    std::uint64_t word;
+    if (offset <= 8) {
+        // The word from the run's start: its digits moved up to the word's top.
+        std::memcpy(&word, at + offset, 8);
+        word <<= 8 * (8 - count);
+    } else {
+        // The word that ends with the run.
+        std::memcpy(&word, at + offset + count - 8, 8);
+    }
+    return EightDigits(word, count);
+}
+
+// ParsePlainDecimal for a field of at most sixteen bytes with sixteen bytes that may be read at
+// its start, leading blanks included, its bytes classified sixteen at a time and each run of
+// digits read as a word: the fields of a job ("  1234.567", "   -0.2500"), whose whole and
+// decimal runs are each of at most eight digits. The same answer as ParsePlainDecimal after the
+// leading blanks where it answers; false for every other field (it may hold no number, a longer
+// run, an exponent or a hexadecimal number), which the plain reader then reads.
+[[gnu::always_inline]] inline bool ParseShortDecimal(const char* at, std::size_t size, double& value)
+{
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    static constexpr std::uint64_t kWholePowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const unsigned inField = size >= 16 ? 0xFFFFu : (1u << size) - 1u;
+    const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))) & inField;
+    const __m128i offsets = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    const unsigned digits =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offsets, _mm_set1_epi8(9)), offsets))) & inField;
+    unsigned p = static_cast<unsigned>(__builtin_ctz(~blanks));
+    if (p >= size) return false;
+    bool negative = false;
+    const bool sign = at[p] == '+' || at[p] == '-';
+    if (sign) negative = at[p++] == '-';
+    const unsigned whole = static_cast<unsigned>(__builtin_ctz(~(digits >> p)));
+    // A field whose first byte after its blanks is neither a digit nor a sign holds no number.
+    if (whole == 0 && !sign) return false;
+    const unsigned wholeAt = p;
+    p += whole;
+    unsigned decimals = 0, decimalsAt = p;
+    const bool point = p < size && at[p] == '.';
+    if (point) {
+        decimalsAt = ++p;
+        decimals = static_cast<unsigned>(__builtin_ctz(~(digits >> p)));
+        p += decimals;
+    }
+    if (whole + decimals == 0 || whole > 8 || decimals > 8 || whole + decimals > 15) return false;
+    if (p < size && (at[p] == 'e' || at[p] == 'E' || at[p] == 'x' || at[p] == 'X')) return false;
+    std::uint64_t mantissa;
+    if (whole + decimals + (point ? 1 : 0) <= 8 && p >= 8) {
+        // The usual field: the eight bytes that end with the number and hold all of it, its
+        // point taken out by moving the bytes before it up by one, read as one word.
+        std::uint64_t word;
+        std::memcpy(&word, at + p - 8, 8);
+        if (point) {
+            const unsigned at8 = decimalsAt - 1 - (p - 8);
+            const std::uint64_t before = (1ull << (8 * at8)) - 1;
+            word = (word & (~before << 8)) | ((word & before) << 8);
+        }
+        mantissa = EightDigits(word, whole + decimals);
+    } else {
+        mantissa = DigitRun(at, wholeAt, whole) * kWholePowersOfTen[decimals] + DigitRun(at, decimalsAt, decimals);
+    }
+    const double v = static_cast<double>(mantissa) / kPowersOfTen[decimals];
+    value = negative ? -v : v;
+    return true;
+}
+#endif
 
 // The C library's real conversion in the C locale (the longest number at the start of the text,
 // 0 where none begins it) of a text that begins with a digit or a sign. Decimal numbers are read
@@ -288,26 +415,24 @@ private:
 
 namespace sdr_reader_detail {
 
-// Puts every field of a kept record back to the value of a record just made (the null real, an
-// empty text, 0, a point id numbered -1 without a name), keeping the strings' storage.
+// Puts every field of a kept record but its texts back to the value of a record just made (the
+// null real, 0, a point id numbered -1). Its texts (the sub-code, the point ids' names, the code
+// and the note) are left as they are: the reader of each kept kind gives every one of them the
+// bytes of its field (empty beyond the line's end), overwriting what they held in place.
 class tFieldClearer {
 public:
     void D(const char*, double& v) { v = kNullDouble; }
     void A(const char*, double& v) { v = kNullDouble; }
     void AZ(const char*, double& v) { v = kNullDouble; }
     void NEZ(const char*, double& n, const char*, double& e, const char*, double& z) { n = e = z = kNullDouble; }
-    void PI(const char*, tSDRPointId& v)
-    {
-        v.number = -1;
-        v.name.str().clear();
-    }
-    void T(const char*, tString& v, int) { v.str().clear(); }
-    void TQ(const char*, tString& v, int) { v.str().clear(); }
+    void PI(const char*, tSDRPointId& v) { v.number = -1; }
+    void T(const char*, tString&, int) {}
+    void TQ(const char*, tString&, int) {}
     void DG(const char*, std::int8_t& v) { v = 0; }
     template <class T> void Set(const char*, T& v) { v = T(); }
 };
 
-// A kept record cleared for the next line, as a record made for it would start.
+// A kept record cleared for the next line: once read, as a record made for it would be.
 template <class R>
 R& Cleared(R& record)
 {
@@ -315,9 +440,9 @@ R& Cleared(R& record)
                       std::is_same_v<R, tSDRRecordCode07> || std::is_same_v<R, tSDRRecordCode09> ||
                       std::is_same_v<R, tSDRRecordCode11> || std::is_same_v<R, tSDRRecordCode13> ||
                       std::is_same_v<R, tSDRRecordCode69>,
-                  "only the kept kinds, whose fields all start as the clearer leaves them");
+                  "only the kept kinds, whose fields all start as the clearer leaves them and whose "
+                  "texts are all read from their fields");
     record.kind = R::kKind;
-    record.subCode.str().clear();
     tFieldClearer clearer;
     record.Visit(clearer);
     return record;
@@ -671,6 +796,28 @@ bool tSDRFileReaderBase::ReadPointId(tSDRPointId& id)
 [[gnu::always_inline]] inline void tSDRFileReaderBase::PointIdField(tSDRPointId& id)
 {
     std::string_view raw = TakeField(PointIdWidth());
+#if defined(__SSE2__)
+    // The usual narrow id, blanks and then digits to the field's end ("   7", "0012"), its bytes
+    // classified at once (the line has sixteen bytes that may be read after each of its bytes):
+    // the number and the name without its leading zeros, as below.
+    if (!widePointIds_ && raw.size() == 4) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw.data()));
+        const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))) & 0xFu;
+        const __m128i offsets = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+        const unsigned digits =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offsets, _mm_set1_epi8(9)), offsets))) & 0xFu;
+        if (digits != 0 && (blanks | digits) == 0xFu) {
+            const unsigned first = static_cast<unsigned>(__builtin_ctz(digits));
+            if (blanks == (1u << first) - 1u) {
+                id.number = static_cast<std::int32_t>(sdr_reader_detail::DigitRun(raw.data(), first, 4 - first));
+                const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('0')))) & 0xFu;
+                const unsigned name = std::min(first + static_cast<unsigned>(__builtin_ctz(~(zeros >> first))), 3u);
+                sdr_reader_detail::AssignBytes(id.name.str(), raw.data() + name, 4 - name);
+                return;
+            }
+        }
+    }
+#endif
     while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
     while (!raw.empty() && raw.front() == ' ') raw.remove_prefix(1);
     id.number = -1;
@@ -729,6 +876,11 @@ bool tSDRFileReaderBase::ReadDigitOrBlank(std::int32_t& value)
 [[gnu::always_inline]] inline bool tSDRFileReaderBase::RealField(double& value, int width)
 {
     std::string_view raw = TakeField(width ? width : RealFieldWidth());
+#if defined(__SSE2__)
+    // The line has sixteen bytes that may be read after each of its bytes (the read block and
+    // the line buffer have room after their ends).
+    if (raw.size() <= 16 && !raw.empty() && sdr_reader_detail::ParseShortDecimal(raw.data(), raw.size(), value)) return true;
+#endif
     while (!raw.empty() && raw.front() == ' ') raw.remove_prefix(1);
     value = kNullDouble;
     if (raw.empty()) return false;
@@ -815,7 +967,15 @@ bool tSDRFileReaderBase::ReadAzimuth(double& value)
     // and then into the zone's orientation.
     ReadAngle(value, 0, true, false);
     if (IsNullDouble(value)) return true;
-    value = zone_.ConvertAzimuth(sdr_reader_detail::kHalfPi - NormalizeAngle(value));
+    // NormalizeAngle's own answer for an angle of the first turn, where its remainder is the
+    // angle itself.
+    constexpr double kTwoPi = 6.283185307179586;
+    double turned;
+    if (value >= 0.0 && value < kTwoPi)
+        turned = kTwoPi - value < 1e-7 ? 0.0 : value;
+    else
+        turned = NormalizeAngle(value);
+    value = zone_.ConvertAzimuth(sdr_reader_detail::kHalfPi - turned);
     return true;
 }
 
@@ -980,13 +1140,18 @@ void tSDRFileReaderBase::ReadLayout(R& record)
 }
 
 template <class R>
-void tSDRFileReaderBase::ReadFollowingNote(R& record)
+void tSDRFileReaderBase::ReadFollowingNote(R& record, bool kept)
 {
     const bool read = ReadLine();
     std::int32_t kind = -1;
     if (read && ReadRecordCode(kind) && kind == sdr_reader_detail::kKindB6) {
         // The note's sub-code is not kept.
         TakeField(2);
+        // A kept record's code keeps its storage from line to line: the note is read into it.
+        if (kept) {
+            ReadQuotedText(record.code, 100);
+            return;
+        }
         // A note is longer than a string holds in place: it is read into the reader's kept
         // buffer, lent to the record until its handler has run (GiveBackNote).
         record.code.str().swap(noteBuffer_);
@@ -1016,7 +1181,7 @@ bool tSDRFileReaderBase::ReadGroupNote(std::int32_t kind)
     tSDRRecordCode13 note;
     ReadSubCode(note.subCode);
     ReadText(note.text, 60);
-    if (note.subCode != "TS") return false;
+    if (!sdr_reader_detail::IsSubCode(note.subCode, "TS")) return false;
     OnRecord13(note);
     return true;
 }
@@ -1243,10 +1408,10 @@ void tSDRFileReaderBase::ReadNoteRecord()
 {
     tSDRRecordCode13& record = sdr_reader_detail::Cleared(kept_->r13);
     ReadLayout(record);
-    if (record.subCode == "CP") {
+    if (sdr_reader_detail::IsSubCode(record.subCode, "CP")) {
         ApplySettingsNote(record.text);
         OnRecord13(record);
-    } else if (record.subCode == "DU") {
+    } else if (sdr_reader_detail::IsSubCode(record.subCode, "DU")) {
         const char first = record.text.GetLength() > 0 ? record.text[0] : '\0';
         if (first >= '1' && first <= '3') header_.distanceUnit = static_cast<std::int8_t>(first - '0');
     } else {
@@ -1294,8 +1459,8 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
         (this->*handler)(record);
     };
     // A record with a following note and a stake-out run.
-    auto measured = [this](auto& record, auto handler) {
-        ReadFollowingNote(record);
+    auto measured = [this](auto& record, auto handler, bool kept = false) {
+        ReadFollowingNote(record, kept);
         tStakeOutList list;
         ReadStakeOut(list);
         (this->*handler)(record, list);
@@ -1309,7 +1474,7 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
     case 2: {
         tSDRRecordCode02& r = Cleared(kept_->r02);
         ReadLayout(r);
-        ReadFollowingNote(r);
+        ReadFollowingNote(r, true);
         OnRecord02(r);
         GiveBackNote(r);
         break;
@@ -1355,8 +1520,8 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
         ReadCoordinates(r.north, r.east, r.elevation);
         ReadQuotedText(r.code, 16);
         r.digit1 = 1;
-        r.digit2 = r.subCode == "KI" ? 2 : 1;
-        measured(r, &T::OnRecord69);
+        r.digit2 = sdr_reader_detail::IsSubCode(r.subCode, "KI") ? 2 : 1;
+        measured(r, &T::OnRecord69, true);
         break;
     }
     case 9: {
@@ -1376,7 +1541,7 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
         else
             AngleField(r.angle2, 0, true, false);
         ReadQuotedText(r.code, 16);
-        measured(r, mc ? &T::OnRecord09MC : &T::OnRecord09);
+        measured(r, mc ? &T::OnRecord09MC : &T::OnRecord09, true);
         break;
     }
     case 10: ReadJob(); break;
@@ -1385,7 +1550,7 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
         ReadLayout(r);
         r.flag1 = r.flag2 = 1;
         r.jobSetting5 = job_.setting5;
-        measured(r, &T::OnRecord11);
+        measured(r, &T::OnRecord11, true);
         break;
     }
     case 12: simple(tSDRRecordCode12(), &T::OnRecord12); break;

@@ -262,7 +262,9 @@ private:
     void SetFormatFlags();
     void SetOVVersion();
     template <class R> void ReadLayout(R& record);
-    template <class R> void ReadFollowingNote(R& record);
+    // A kept record (kept_) reads the note into its own code; any other borrows the reader's
+    // buffer for it until GiveBackNote.
+    template <class R> void ReadFollowingNote(R& record, bool kept = false);
     template <class R> void GiveBackNote(R& record);
     void ReadGroup(tSDRRecordCode62& r62, tSDRRecordCode59& r59, tSDRRecordCode60& r60, bool found[3]);
     void ReadGroup62(std::int32_t kind, tSDRRecordCode62& record);
@@ -283,7 +285,8 @@ private:
     std::int32_t lineBeforeRead_ = 0;
     std::int32_t pushedLineNumber_ = 0;
     bool dataEnded_ = false;
-    char line_[kLineBufferSize] = {};
+    // With room for reads of sixteen bytes from any of its bytes.
+    char line_[kLineBufferSize + 16] = {};
     // The line's text: in the read block where the line lies whole in it, else in line_;
     // NUL-terminated either way.
     const char* text_ = line_;

@@ -95,49 +95,52 @@ TEST_F(FieldReaders, PlainDecimalsReadAsTheCLibraryReadsThem)
 }
 
 // Reals of every shape of the plain decimal form and around it (whole and decimal digits of 0 to
-// 9 each, a sign, a point or none, each of the bytes that may follow a number), in fields with
-// digits after them on the line and at the very end of the longest line, read as the C library
-// reads them.
+// 9 each, a sign, a point or none, each of the bytes that may follow a number), in wide and narrow
+// fields, right-aligned or with blanks after them, with digits after them on the line and at the
+// very end of the longest line, read as the C library reads them.
 TEST_F(FieldReaders, DecimalsOfEveryLengthReadAsTheCLibraryReadsThemWhereverTheyLie)
 {
-    auto reader = Reader("SDR33");
-    const std::string stops[] = {"", " ", "5", ".", "e", "E2", "x", ":", "/", "\xFA", "\xFF", "\x80"};
-    unsigned seed = 7;
-    const auto digits = [&seed](int n) {
-        std::string d;
-        for (int i = 0; i < n; ++i) {
-            seed = seed * 1103515245u + 12345u;
-            d += static_cast<char>('0' + (seed >> 16) % 10);
-        }
-        return d;
-    };
-    int read = 0;
-    for (const char* sign : {"", "-", "+"})
-        for (int whole = 0; whole <= 9; ++whole)
-            for (int decimals = -1; decimals <= 9; ++decimals)
-                for (const std::string& stop : stops)
-                    for (const bool atEnd : {false, true}) {
-                        std::string field = sign + digits(whole);
-                        if (decimals >= 0) field += "." + digits(decimals);
-                        if (field.empty() || field.size() + stop.size() > 16) continue;
-                        field = std::string(16 - field.size() - stop.size(), ' ') + field + stop;
-                        // The field with digits after it, or at the end of the longest line.
-                        const std::string line = atEnd ? std::string(1023 - 16, 'A') + field : field + "77 ";
-                        reader->SetLine(line);
-                        if (atEnd) reader->ReadText(*std::make_unique<tString>(), 1023 - 16);
-                        double v = 0;
-                        reader->ReadReal(v);
-                        const std::string text = field.substr(0, field.find_last_not_of(' ') + 1);
-                        const char* begin = text.c_str();
-                        while (*begin == ' ') ++begin;
-                        char* end = nullptr;
-                        double expected = std::strtod(begin, &end);
-                        if (*begin == '.') expected = kNull;
-                        EXPECT_EQ(v, expected) << '"' << field << '"' << (atEnd ? " at the line's end" : "");
-                        EXPECT_EQ(std::signbit(v), std::signbit(expected)) << '"' << field << '"';
-                        ++read;
-                    }
-    EXPECT_GT(read, 4000);
+    for (const int width : {16, 10}) {
+        auto reader = Reader(width == 16 ? "SDR33" : "SDR20");
+        const std::string stops[] = {"", " ", "   ", "5", ".", "e", "E2", "x", ":", "/", "\xFA", "\xFF", "\x80"};
+        unsigned seed = 7;
+        const auto digits = [&seed](int n) {
+            std::string d;
+            for (int i = 0; i < n; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                d += static_cast<char>('0' + (seed >> 16) % 10);
+            }
+            return d;
+        };
+        int read = 0;
+        for (const char* sign : {"", "-", "+"})
+            for (int whole = 0; whole <= 9; ++whole)
+                for (int decimals = -1; decimals <= 9; ++decimals)
+                    for (const std::string& stop : stops)
+                        for (const bool atEnd : {false, true}) {
+                            std::string field = sign + digits(whole);
+                            if (decimals >= 0) field += "." + digits(decimals);
+                            const std::size_t size = static_cast<std::size_t>(width);
+                            if (field.empty() || field.size() + stop.size() > size) continue;
+                            field = std::string(size - field.size() - stop.size(), ' ') + field + stop;
+                            // The field with digits after it, or at the end of the longest line.
+                            const std::string line = atEnd ? std::string(1023 - size, 'A') + field : field + "77 ";
+                            reader->SetLine(line);
+                            if (atEnd) reader->ReadText(*std::make_unique<tString>(), 1023 - width);
+                            double v = 0;
+                            reader->ReadReal(v);
+                            const std::string text = field.substr(0, field.find_last_not_of(' ') + 1);
+                            const char* begin = text.c_str();
+                            while (*begin == ' ') ++begin;
+                            char* end = nullptr;
+                            double expected = std::strtod(begin, &end);
+                            if (*begin == '.') expected = kNull;
+                            EXPECT_EQ(v, expected) << '"' << field << '"' << (atEnd ? " at the line's end" : "");
+                            EXPECT_EQ(std::signbit(v), std::signbit(expected)) << '"' << field << '"';
+                            ++read;
+                        }
+        EXPECT_GT(read, width == 16 ? 4000 : 1500);
+    }
 }
 
 TEST_F(FieldReaders, RealsIgnoreTheProcessLocale)
