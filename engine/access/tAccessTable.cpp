@@ -544,8 +544,14 @@ struct tAccessTable::Statements {
     // The real columns stored in a database unit (lengths in the project's units, angles in its
     // angle unit, azimuths as bearings, latitudes and longitudes in degrees), with their survey
     // field types: rows are SI in memory, as the record sets hold them, and in the database's
-    // units on disk. Learned once per table object.
-    std::vector<std::pair<size_t, tSurveyFieldTypes>> unitColumns;
+    // units on disk. Learned once per table object, with each column's place in the row and its
+    // unit class (UnitClassOf), so that a write looks up neither for each value.
+    struct UnitColumn {
+        size_t offset;
+        tSurveyFieldTypes type;
+        std::uint32_t unitClass;
+    };
+    std::vector<UnitColumn> unitColumns;
     bool unitsKnown = false;
     std::unique_ptr<tADO> units;
     std::vector<unsigned char> converted;  // the row a write binds
@@ -984,7 +990,8 @@ void tAccessTable::LearnUnits()
         for (int f = 0; f < d->FieldCount(); ++f)
             if (d->FieldName(f).str() == names_[i]) {
                 const tSurveyFieldTypes type = d->SurveyFieldType(f);
-                if (tADO::HasDatabaseUnit(type)) s.unitColumns.emplace_back(i, type);
+                if (const std::uint32_t unitClass = UnitClassOf(type))
+                    s.unitColumns.push_back({layout_->columns[i].offset, type, unitClass});
                 break;
             }
     }
@@ -996,12 +1003,12 @@ void tAccessTable::ToSI(void* row)
     Statements& s = *statements_;
     if (s.unitColumns.empty()) return;
     unsigned char* base = static_cast<unsigned char*>(row);
-    for (const auto& [column, type] : s.unitColumns) {
+    for (const Statements::UnitColumn& c : s.unitColumns) {
         double v;
-        std::memcpy(&v, base + layout_->columns[column].offset, sizeof v);
+        std::memcpy(&v, base + c.offset, sizeof v);
         if (v >= kAccessNullReal) continue;
-        s.units->DBToSI(type, v);
-        std::memcpy(base + layout_->columns[column].offset, &v, sizeof v);
+        s.units->DBToSI(c.type, v);
+        std::memcpy(base + c.offset, &v, sizeof v);
     }
 }
 
@@ -1012,13 +1019,13 @@ const unsigned char* tAccessTable::ToDatabase(const void* row)
     // The row is copied only when a value changes (a project in SI units with no rotated grid
     // changes none).
     bool copied = false;
-    for (const auto& [column, type] : s.unitColumns) {
-        const size_t offset = layout_->columns[column].offset;
+    for (const Statements::UnitColumn& c : s.unitColumns) {
+        const size_t offset = c.offset;
         double v;
         std::memcpy(&v, p + offset, sizeof v);
         if (v >= kAccessNullReal) continue;
         double stored = v;
-        s.units->SIToDB(type, stored);
+        s.units->SIToDB(c.type, c.unitClass, stored);
         if (std::memcmp(&stored, &v, sizeof v) == 0) continue;
         if (!copied) {
             s.converted.assign(p, p + layout_->size);

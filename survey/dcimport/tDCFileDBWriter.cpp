@@ -170,7 +170,13 @@ std::int32_t tDCFileDBWriter::Quality(int digit1, int digit2)
     }
 }
 
-std::int32_t tDCFileDBWriter::MethodValue(const tString& subCode) { return subCode.Upper() == "FD" ? 3 : 0; }
+std::int32_t tDCFileDBWriter::MethodValue(const tString& subCode)
+{
+    // "FD" in either case of each letter, up to the text's first zero byte, without making the
+    // upper-case copy for every coordinate.
+    const char* s = subCode.str().c_str();
+    return (s[0] | 0x20) == 'f' && (s[1] | 0x20) == 'd' && s[2] == '\0' ? 3 : 0;
+}
 
 void tDCFileDBWriter::AddToSelectionSet(long viewId, long recordId, tSelectionSet* selectionSet)
 {

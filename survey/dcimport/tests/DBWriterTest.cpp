@@ -427,8 +427,10 @@ TEST_F(DBWriterTest, ValueMappingsClassTextsAndTheSelectionSetName)
                                  QualityCase{3, 1, 3}, QualityCase{6, 1, 3}, QualityCase{7, 1, 3}, QualityCase{9, 1, 3},
                                  QualityCase{2, 1, 4}, QualityCase{0, 1, 4}, QualityCase{5, 2, 0}})
         EXPECT_EQ(tDCFileDBWriter::Quality(c.digit1, c.digit2), c.quality) << c.digit1 << "," << c.digit2;
-    EXPECT_EQ(tDCFileDBWriter::MethodValue("fd"), 3);
-    EXPECT_EQ(tDCFileDBWriter::MethodValue("KI"), 0);
+    // The method is "FD" in any case of its letters, and nothing longer, shorter or near it.
+    for (const char* fd : {"FD", "fd", "Fd", "fD"}) EXPECT_EQ(tDCFileDBWriter::MethodValue(fd), 3) << fd;
+    for (const char* other : {"KI", "", "F", "D", "FDX", " FD", "FD ", "fe", "GD", "F\x04", "\xc6\xc4", "fd\xff"})
+        EXPECT_EQ(tDCFileDBWriter::MethodValue(other), 0) << other;
     std::int8_t d1 = 1, d2 = 2;
     tDCFileDBWriter::NormaliseClasses(d1, d2);
     EXPECT_EQ(d1, 4);
