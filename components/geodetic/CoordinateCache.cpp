@@ -38,11 +38,33 @@ void CacheGeodetic(geo_position& g, double latitude, double longitude, double he
     CacheHeight(g, height, ellipsoidal, heightOk);
 }
 
-// North and east negated where the zone's axes increase south or west.
-void CacheOrient(std::int16_t slot, double& north, double& east)
+// What the slot's system applies besides its projection: its site adjustments, its ground
+// coordinates and the directions of its axes. Kept a thread for the last load asked about, as the
+// false origin is (a load's number belongs to one block).
+struct CacheSystemParts {
+    std::uint64_t load = 0;
+    bool vertical = false, horizontal = false, ground = false;
+    bool southing = false, westing = false;  // the axes increase south, west
+};
+
+const CacheSystemParts& CacheParts(std::int16_t slot, std::uint64_t load)
 {
-    if (geo_get_display_code(slot, 4) == 2) north = -north;
-    if (geo_get_display_code(slot, 5) == 2) east = -east;
+    thread_local CacheSystemParts kept;
+    if (load != 0 && kept.load == load) return kept;
+    kept.load = load;
+    kept.vertical = geo_get_vertical_present(slot) != 0;
+    kept.horizontal = geo_get_horizontal_present(slot) != 0;
+    kept.ground = geo_get_ground_present(slot) != 0;
+    kept.southing = geo_get_display_code(slot, 4) == 2;
+    kept.westing = geo_get_display_code(slot, 5) == 2;
+    return kept;
+}
+
+// North and east negated where the zone's axes increase south or west.
+void CacheOrient(const CacheSystemParts& parts, double& north, double& east)
+{
+    if (parts.southing) north = -north;
+    if (parts.westing) east = -east;
 }
 
 // The false origin of the slot's projection: the engine's projections leave it to their callers.
@@ -127,12 +149,12 @@ void CacheWgsFromLocal(std::int16_t slot, CachePosition& p)
 // locally, or a local height that only the way through WGS-84 supplies: a grid reading whose
 // height is there and that has no vertical adjustment to apply (which is given both heights)
 // and a local reading whose height is there do not.
-bool CacheNeedsWgs(std::int16_t slot, LONG kind, const geo_position& local)
+bool CacheNeedsWgs(std::int16_t slot, std::uint64_t load, LONG kind, const geo_position& local)
 {
     if (kind < 4) return true;
     const bool ellipsoidal = kind == 4 || kind == 6 || kind == 8;
     if (!(ellipsoidal ? local.height_valid : local.orthometric_valid)) return true;
-    return kind >= 6 && geo_get_vertical_present(slot);
+    return kind >= 6 && CacheParts(slot, load).vertical;
 }
 
 // Works out the position from what was set (kind and values, the first two valid): false when it
@@ -155,18 +177,19 @@ bool CachePlace(std::int16_t slot, std::uint64_t load, LONG setKind, double v0, 
         p.localOk = true;
         break;
     default: {  // grid kinds 6 to 9
+        const CacheSystemParts& parts = CacheParts(slot, load);
         double north = v0, east = v1, fn, fe;
-        if (setKind >= 8) CacheOrient(slot, north, east);
+        if (setKind >= 8) CacheOrient(parts, north, east);
         CacheFalseOrigin(slot, load, fn, fe);
         grid_position g;
         g.north = north - fn;
         g.east = east - fe;
         const bool ellipsoidal = setKind == 6 || setKind == 8;
         CacheHeight(g, v2, ellipsoidal, thirdOk);
-        if (geo_get_vertical_present(slot) && g.orthometric_valid && geo_vertical_remove(slot, &g) < 0) return false;
+        if (parts.vertical && g.orthometric_valid && geo_vertical_remove(slot, &g) < 0) return false;
         double ne[2] = {g.north, g.east};
-        if (geo_get_horizontal_present(slot) && geo_horizontal_remove(slot, ne) < 0) return false;
-        if (geo_get_ground_present(slot) && geo_ground_remove(slot, ne) < 0) return false;
+        if (parts.horizontal && geo_horizontal_remove(slot, ne) < 0) return false;
+        if (parts.ground && geo_ground_remove(slot, ne) < 0) return false;
         g.north = ne[0];
         g.east = ne[1];
         if (geo_to_geographic(slot, &g, &p.local) < 0) return false;
@@ -237,7 +260,7 @@ HRESULT CoordinateCache::GetCoordinate(LONG kind, double* first, double* second,
         placedGeneration_ = generation;
     }
     if (!placedOk_) return S_OK;
-    if (placed_.wgsPending && CacheNeedsWgs(slot, kind, placed_.local)) {
+    if (placed_.wgsPending && CacheNeedsWgs(slot, generation, kind, placed_.local)) {
         placed_.wgsPending = false;
         CacheWgsFromLocal(slot, placed_);
     }
@@ -281,21 +304,22 @@ HRESULT CoordinateCache::GetCoordinate(LONG kind, double* first, double* second,
         if (ellipsoidal ? !p.local.height_valid : !p.local.orthometric_valid) return S_OK;
         grid_position g;
         if (geo_to_grid(slot, &p.local, &g) < 0) return S_OK;
+        const CacheSystemParts& parts = CacheParts(slot, generation);
         double ne[2] = {g.north, g.east};
         // The projection's position, then the site's ground coordinates, then its adjustment.
-        if (geo_get_ground_present(slot) && geo_ground_apply(slot, ne) < 0) return S_OK;
-        if (geo_get_horizontal_present(slot) && geo_horizontal_apply(slot, ne) < 0) return S_OK;
+        if (parts.ground && geo_ground_apply(slot, ne) < 0) return S_OK;
+        if (parts.horizontal && geo_horizontal_apply(slot, ne) < 0) return S_OK;
         g.north = ne[0];
         g.east = ne[1];
         g.height = p.local.height;
         g.height_valid = p.local.height_valid;
         g.orthometric_height = p.local.orthometric_height;
         g.orthometric_valid = p.local.orthometric_valid;
-        if (geo_get_vertical_present(slot) && g.orthometric_valid && geo_vertical_apply(slot, &g) < 0) return S_OK;
+        if (parts.vertical && g.orthometric_valid && geo_vertical_apply(slot, &g) < 0) return S_OK;
         double fn, fe;
         CacheFalseOrigin(slot, generation, fn, fe);
         double north = g.north + fn, east = g.east + fe;
-        if (kind >= 8) CacheOrient(slot, north, east);
+        if (kind >= 8) CacheOrient(parts, north, east);
         *first = north, *second = east;
         *third = ellipsoidal ? g.height : g.orthometric_height;
         break;

@@ -71,7 +71,7 @@ CoordinateTransformer::~CoordinateTransformer()
 std::int16_t CoordinateTransformer::Slot() const
 {
     if (block_.empty()) return GEO_ERR_NOT_IN_USE;
-    return SlotTable::Instance().Use(block_);
+    return SlotTable::Instance().Use(block_, place_);
 }
 
 HRESULT CoordinateTransformer::LoadCoordinateSystem(VARIANT csib, VARIANT* message, LONG* status)
@@ -95,6 +95,7 @@ HRESULT CoordinateTransformer::LoadCoordinateSystem(VARIANT csib, VARIANT* messa
         } else {
             if (!block_.empty()) table.Drop(block_);
             block_ = std::move(block);
+            place_ = SlotTable::Place{};
             generation_ = ++gTransformerLoads;
         }
     }

@@ -24,6 +24,15 @@ public:
     // The slot holding the block, loading it when needed; a negative engine status when the block
     // cannot be read.
     std::int16_t Use(const Block& block);
+    // Where a user of one block last found it in the table: valid while no entry was added or
+    // removed since, so that a user asking again does not compare the block with every entry's.
+    struct Place {
+        std::uint64_t layout = 0;  // none found yet
+        std::size_t index = 0;
+    };
+    // Use, finding the block through its user's place (kept up to date). The place must be forgotten
+    // (made a new Place) when its user's block changes.
+    std::int16_t Use(const Block& block, Place& place);
     // Forgets every slot (closing those still open). For tests that restart the engine.
     void Reset();
     int LoadedCount() const;
@@ -37,8 +46,12 @@ private:
     };
     Entry* Find(const Block& block);
     std::int16_t Load(Entry& entry);
+    std::int16_t UseEntry(Entry& entry);
     std::vector<Entry> entries_;
     std::uint64_t clock_ = 0;
+    // Counts the additions and removals of entries (starting at one, so that no place is valid
+    // before its first use).
+    std::uint64_t layout_ = 1;
 };
 
 // The bytes of a block in a variant (a one-dimensional byte array); false for anything else.
@@ -68,6 +81,7 @@ public:
 private:
     Block block_;
     std::uint64_t generation_ = 0;
+    mutable SlotTable::Place place_;  // of block_
 };
 
 // The implementation behind an interface pointer of this component, or null.
