@@ -59,6 +59,16 @@ bool BlockFromVariant(const VARIANT& v, Block& out);
 // A byte-array variant of the block; an empty variant for an empty block.
 void BlockToVariant(const Block& block, VARIANT* out);
 
+// What a system applies besides its projection, read from its slot once when it is loaded (a
+// block's slot holds the same parameters whenever it is loaded again): its false origin (the
+// engine's projections leave it to their callers), its site adjustments, its ground coordinates
+// and the directions of its axes.
+struct SystemParts {
+    double falseNorth = 0, falseEast = 0;
+    bool vertical = false, horizontal = false, ground = false;
+    bool southing = false, westing = false;  // the axes increase south, west
+};
+
 class CoordinateTransformer : public ComObject<CoreGeodeticLib::ICoordinateTransformer> {
 public:
     CoordinateTransformer() = default;
@@ -77,10 +87,13 @@ public:
     // Changes with every load, so that what was worked out on an earlier system is not reused:
     // no two loads of any transformers have the same number (0 before the first).
     std::uint64_t Generation() const { return generation_; }
+    // Of the loaded system.
+    const SystemParts& Parts() const { return parts_; }
 
 private:
     Block block_;
     std::uint64_t generation_ = 0;
+    SystemParts parts_;
     mutable SlotTable::Place place_;  // of block_
 };
 
