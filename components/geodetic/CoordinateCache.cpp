@@ -39,32 +39,10 @@ void CacheGeodetic(geo_position& g, double latitude, double longitude, double he
 }
 
 // North and east negated where the zone's axes increase south or west.
-void CacheOrient(std::int16_t slot, double& north, double& east)
+void CacheOrient(const SystemParts& parts, double& north, double& east)
 {
-    if (geo_get_display_code(slot, 4) == 2) north = -north;
-    if (geo_get_display_code(slot, 5) == 2) east = -east;
-}
-
-// The false origin of the slot's projection: the engine's projections leave it to their callers.
-// Kept a thread for the last load asked about (a load's number belongs to one block: its slot
-// holds the same parameters whenever it is loaded again).
-void CacheFalseOrigin(std::int16_t slot, std::uint64_t load, double& fn, double& fe)
-{
-    thread_local struct {
-        std::uint64_t load = 0;
-        double fn = 0, fe = 0;
-    } kept;
-    if (load != 0 && kept.load == load) {
-        fn = kept.fn;
-        fe = kept.fe;
-        return;
-    }
-    fn = fe = 0;
-    if (const auto* v = static_cast<const double*>(geo_get_projection_param_address(slot, 2))) fn = *v;
-    if (const auto* v = static_cast<const double*>(geo_get_projection_param_address(slot, 3))) fe = *v;
-    if (!std::isfinite(fn)) fn = 0;
-    if (!std::isfinite(fe)) fe = 0;
-    kept = {load, fn, fe};
+    if (parts.southing) north = -north;
+    if (parts.westing) east = -east;
 }
 
 // Local datum position (with both heights where they can be had) from a WGS-84 position.
@@ -127,17 +105,17 @@ void CacheWgsFromLocal(std::int16_t slot, CachePosition& p)
 // locally, or a local height that only the way through WGS-84 supplies: a grid reading whose
 // height is there and that has no vertical adjustment to apply (which is given both heights)
 // and a local reading whose height is there do not.
-bool CacheNeedsWgs(std::int16_t slot, LONG kind, const geo_position& local)
+bool CacheNeedsWgs(const SystemParts& parts, LONG kind, const geo_position& local)
 {
     if (kind < 4) return true;
     const bool ellipsoidal = kind == 4 || kind == 6 || kind == 8;
     if (!(ellipsoidal ? local.height_valid : local.orthometric_valid)) return true;
-    return kind >= 6 && geo_get_vertical_present(slot);
+    return kind >= 6 && parts.vertical;
 }
 
 // Works out the position from what was set (kind and values, the first two valid): false when it
 // cannot be placed at all.
-bool CachePlace(std::int16_t slot, std::uint64_t load, LONG setKind, double v0, double v1, double v2, CachePosition& p)
+bool CachePlace(std::int16_t slot, const SystemParts& parts, LONG setKind, double v0, double v1, double v2, CachePosition& p)
 {
     const bool thirdOk = CacheValueOk(v2);
     switch (setKind) {
@@ -155,18 +133,17 @@ bool CachePlace(std::int16_t slot, std::uint64_t load, LONG setKind, double v0, 
         p.localOk = true;
         break;
     default: {  // grid kinds 6 to 9
-        double north = v0, east = v1, fn, fe;
-        if (setKind >= 8) CacheOrient(slot, north, east);
-        CacheFalseOrigin(slot, load, fn, fe);
+        double north = v0, east = v1;
+        if (setKind >= 8) CacheOrient(parts, north, east);
         grid_position g;
-        g.north = north - fn;
-        g.east = east - fe;
+        g.north = north - parts.falseNorth;
+        g.east = east - parts.falseEast;
         const bool ellipsoidal = setKind == 6 || setKind == 8;
         CacheHeight(g, v2, ellipsoidal, thirdOk);
-        if (geo_get_vertical_present(slot) && g.orthometric_valid && geo_vertical_remove(slot, &g) < 0) return false;
+        if (parts.vertical && g.orthometric_valid && geo_vertical_remove(slot, &g) < 0) return false;
         double ne[2] = {g.north, g.east};
-        if (geo_get_horizontal_present(slot) && geo_horizontal_remove(slot, ne) < 0) return false;
-        if (geo_get_ground_present(slot) && geo_ground_remove(slot, ne) < 0) return false;
+        if (parts.horizontal && geo_horizontal_remove(slot, ne) < 0) return false;
+        if (parts.ground && geo_ground_remove(slot, ne) < 0) return false;
         g.north = ne[0];
         g.east = ne[1];
         if (geo_to_geographic(slot, &g, &p.local) < 0) return false;
@@ -229,15 +206,16 @@ HRESULT CoordinateCache::GetCoordinate(LONG kind, double* first, double* second,
 
     // A position read again (in another kind, or the same) is placed once.
     const std::uint64_t generation = transformer_->Generation();
+    const SystemParts& parts = transformer_->Parts();
     if (!placedValid_ || placedBy_ != transformer_ || placedGeneration_ != generation) {
         placed_ = CachePosition{};
-        placedOk_ = CachePlace(slot, generation, kind_, v0, v1, v2, placed_);
+        placedOk_ = CachePlace(slot, parts, kind_, v0, v1, v2, placed_);
         placedValid_ = true;
         placedBy_ = transformer_;
         placedGeneration_ = generation;
     }
     if (!placedOk_) return S_OK;
-    if (placed_.wgsPending && CacheNeedsWgs(slot, kind, placed_.local)) {
+    if (placed_.wgsPending && CacheNeedsWgs(parts, kind, placed_.local)) {
         placed_.wgsPending = false;
         CacheWgsFromLocal(slot, placed_);
     }
@@ -283,19 +261,17 @@ HRESULT CoordinateCache::GetCoordinate(LONG kind, double* first, double* second,
         if (geo_to_grid(slot, &p.local, &g) < 0) return S_OK;
         double ne[2] = {g.north, g.east};
         // The projection's position, then the site's ground coordinates, then its adjustment.
-        if (geo_get_ground_present(slot) && geo_ground_apply(slot, ne) < 0) return S_OK;
-        if (geo_get_horizontal_present(slot) && geo_horizontal_apply(slot, ne) < 0) return S_OK;
+        if (parts.ground && geo_ground_apply(slot, ne) < 0) return S_OK;
+        if (parts.horizontal && geo_horizontal_apply(slot, ne) < 0) return S_OK;
         g.north = ne[0];
         g.east = ne[1];
         g.height = p.local.height;
         g.height_valid = p.local.height_valid;
         g.orthometric_height = p.local.orthometric_height;
         g.orthometric_valid = p.local.orthometric_valid;
-        if (geo_get_vertical_present(slot) && g.orthometric_valid && geo_vertical_apply(slot, &g) < 0) return S_OK;
-        double fn, fe;
-        CacheFalseOrigin(slot, generation, fn, fe);
-        double north = g.north + fn, east = g.east + fe;
-        if (kind >= 8) CacheOrient(slot, north, east);
+        if (parts.vertical && g.orthometric_valid && geo_vertical_apply(slot, &g) < 0) return S_OK;
+        double north = g.north + parts.falseNorth, east = g.east + parts.falseEast;
+        if (kind >= 8) CacheOrient(parts, north, east);
         *first = north, *second = east;
         *third = ellipsoidal ? g.height : g.orthometric_height;
         break;

@@ -61,6 +61,21 @@ HRESULT TransformerValueAt(const CoordinateTransformer& t, double latitude, doub
     return TransformerAnswer(r, value, out, status);
 }
 
+SystemParts TransformerParts(std::int16_t slot)
+{
+    SystemParts parts;
+    if (const auto* v = static_cast<const double*>(geo_get_projection_param_address(slot, 2))) parts.falseNorth = *v;
+    if (const auto* v = static_cast<const double*>(geo_get_projection_param_address(slot, 3))) parts.falseEast = *v;
+    if (!std::isfinite(parts.falseNorth)) parts.falseNorth = 0;
+    if (!std::isfinite(parts.falseEast)) parts.falseEast = 0;
+    parts.vertical = geo_get_vertical_present(slot) != 0;
+    parts.horizontal = geo_get_horizontal_present(slot) != 0;
+    parts.ground = geo_get_ground_present(slot) != 0;
+    parts.southing = geo_get_display_code(slot, 4) == 2;
+    parts.westing = geo_get_display_code(slot, 5) == 2;
+    return parts;
+}
+
 }  // namespace
 
 CoordinateTransformer::~CoordinateTransformer()
@@ -71,7 +86,7 @@ CoordinateTransformer::~CoordinateTransformer()
 std::int16_t CoordinateTransformer::Slot() const
 {
     if (block_.empty()) return GEO_ERR_NOT_IN_USE;
-    return SlotTable::Instance().Use(block_);
+    return SlotTable::Instance().Use(block_, place_);
 }
 
 HRESULT CoordinateTransformer::LoadCoordinateSystem(VARIANT csib, VARIANT* message, LONG* status)
@@ -95,6 +110,8 @@ HRESULT CoordinateTransformer::LoadCoordinateSystem(VARIANT csib, VARIANT* messa
         } else {
             if (!block_.empty()) table.Drop(block_);
             block_ = std::move(block);
+            place_ = SlotTable::Place{};
+            parts_ = TransformerParts(r);
             generation_ = ++gTransformerLoads;
         }
     }

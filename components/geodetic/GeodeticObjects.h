@@ -24,6 +24,15 @@ public:
     // The slot holding the block, loading it when needed; a negative engine status when the block
     // cannot be read.
     std::int16_t Use(const Block& block);
+    // Where a user of one block last found it in the table: valid while no entry was added or
+    // removed since, so that a user asking again does not compare the block with every entry's.
+    struct Place {
+        std::uint64_t layout = 0;  // none found yet
+        std::size_t index = 0;
+    };
+    // Use, finding the block through its user's place (kept up to date). The place must be forgotten
+    // (made a new Place) when its user's block changes.
+    std::int16_t Use(const Block& block, Place& place);
     // Forgets every slot (closing those still open). For tests that restart the engine.
     void Reset();
     int LoadedCount() const;
@@ -37,14 +46,28 @@ private:
     };
     Entry* Find(const Block& block);
     std::int16_t Load(Entry& entry);
+    std::int16_t UseEntry(Entry& entry);
     std::vector<Entry> entries_;
     std::uint64_t clock_ = 0;
+    // Counts the additions and removals of entries (starting at one, so that no place is valid
+    // before its first use).
+    std::uint64_t layout_ = 1;
 };
 
 // The bytes of a block in a variant (a one-dimensional byte array); false for anything else.
 bool BlockFromVariant(const VARIANT& v, Block& out);
 // A byte-array variant of the block; an empty variant for an empty block.
 void BlockToVariant(const Block& block, VARIANT* out);
+
+// What a system applies besides its projection, read from its slot once when it is loaded (a
+// block's slot holds the same parameters whenever it is loaded again): its false origin (the
+// engine's projections leave it to their callers), its site adjustments, its ground coordinates
+// and the directions of its axes.
+struct SystemParts {
+    double falseNorth = 0, falseEast = 0;
+    bool vertical = false, horizontal = false, ground = false;
+    bool southing = false, westing = false;  // the axes increase south, west
+};
 
 class CoordinateTransformer : public ComObject<CoreGeodeticLib::ICoordinateTransformer> {
 public:
@@ -64,10 +87,14 @@ public:
     // Changes with every load, so that what was worked out on an earlier system is not reused:
     // no two loads of any transformers have the same number (0 before the first).
     std::uint64_t Generation() const { return generation_; }
+    // Of the loaded system.
+    const SystemParts& Parts() const { return parts_; }
 
 private:
     Block block_;
     std::uint64_t generation_ = 0;
+    SystemParts parts_;
+    mutable SlotTable::Place place_;  // of block_
 };
 
 // The implementation behind an interface pointer of this component, or null.

@@ -32,6 +32,7 @@ void SlotTable::Hold(const Block& block)
     e.block = block;
     e.holders = 1;
     entries_.push_back(std::move(e));
+    ++layout_;
 }
 
 void SlotTable::Drop(const Block& block)
@@ -40,6 +41,7 @@ void SlotTable::Drop(const Block& block)
     if (it == entries_.end() || --it->holders > 0) return;
     if (it->slot >= 0) geo_close_system(it->slot);
     entries_.erase(it);
+    ++layout_;
 }
 
 std::int16_t SlotTable::Load(Entry& entry)
@@ -69,10 +71,25 @@ std::int16_t SlotTable::Use(const Block& block)
 {
     Entry* e = Find(block);
     if (!e) return GEO_ERR_NOT_IN_USE;
-    e->lastUse = ++clock_;
-    if (e->slot >= 0 && geo_check_slot(e->slot) >= 0) return e->slot;
-    e->slot = -1;
-    return Load(*e);
+    return UseEntry(*e);
+}
+
+std::int16_t SlotTable::Use(const Block& block, Place& place)
+{
+    if (place.layout == layout_ && place.index < entries_.size()) return UseEntry(entries_[place.index]);
+    Entry* e = Find(block);
+    if (!e) return GEO_ERR_NOT_IN_USE;
+    place.layout = layout_;
+    place.index = static_cast<std::size_t>(e - entries_.data());
+    return UseEntry(*e);
+}
+
+std::int16_t SlotTable::UseEntry(Entry& entry)
+{
+    entry.lastUse = ++clock_;
+    if (entry.slot >= 0 && geo_check_slot(entry.slot) >= 0) return entry.slot;
+    entry.slot = -1;
+    return Load(entry);
 }
 
 void SlotTable::Reset()
@@ -80,6 +97,7 @@ void SlotTable::Reset()
     for (Entry& e : entries_)
         if (e.slot >= 0) geo_close_system(e.slot);
     entries_.clear();
+    ++layout_;
 }
 
 int SlotTable::LoadedCount() const

@@ -631,3 +631,65 @@ TEST_F(GeodeticComponentTest, CacheReadingsDoNotDependOnWhatWasReadBefore)
     }
     EXPECT_GT(compared, 200);  // most readings are positions, not missing values
 }
+
+// A transformer keeps finding its own system while other transformers come and go around it in
+// the table of slots, and reads the adjustments, axes and false origin of the system it loads
+// last: its readings of every kind have the bits of a new transformer's on the same block.
+TEST_F(GeodeticComponentTest, TransformerReadsItsOwnSystemAsTheTableChanges)
+{
+    SystemSpec three, nine, fifteen, site;
+    three.lon0Deg = 3;
+    fifteen.lon0Deg = 15;
+    site.siteAdjusted = site.southWest = true;
+    site.fn = 10000000;
+    site.fe = 300000;
+    const geodetic::Block blocks[] = {MakeBlock(three), MakeBlock(nine), MakeBlock(fifteen), MakeBlock(site)};
+    for (const auto& b : blocks) ASSERT_FALSE(b.empty());
+
+    using Readings = std::vector<double>;
+    const auto read = [](const CComPtr<ICoordinateTransformer>& t) {
+        CComPtr<ICoordinateCache> cache;
+        EXPECT_EQ(cache.CreateInstance(kCacheProgId), S_OK);
+        EXPECT_EQ(cache->SetTransformer(t.GetInterfacePtr()), S_OK);
+        Readings out;
+        for (LONG from : {4L, 7L, 9L}) {
+            EXPECT_EQ(cache->SetCoordinate(from, from == 4 ? 0.9 : 5500000, from == 4 ? 0.2 : 480000, 35), S_OK);
+            for (LONG kind : {0L, 1L, 4L, 5L, 6L, 7L, 8L, 9L}) {
+                double a, b, c;
+                LONG status = 1;
+                EXPECT_EQ(cache->GetCoordinate(kind, &a, &b, &c, &status), S_OK);
+                EXPECT_EQ(status, 0) << from << " to " << kind;
+                out.insert(out.end(), {a, b, c});
+            }
+        }
+        return out;
+    };
+    const auto same = [](const Readings& x, const Readings& y) {
+        return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof(double)) == 0;
+    };
+
+    auto first = MakeTransformer(blocks[0]);
+    const auto second = MakeTransformer(blocks[1]);
+    const auto t = MakeTransformer(blocks[2]);
+    const auto twin = MakeTransformer(blocks[2]);
+    const auto siteOnce = MakeTransformer(blocks[3]);
+    const Readings fifteenOnce = read(t);
+    EXPECT_FALSE(same(fifteenOnce, read(second)));
+    // The table's first entry goes: the others move up.
+    first = nullptr;
+    EXPECT_TRUE(same(read(t), fifteenOnce));
+
+    // Loaded with a block another transformer holds while its own block stays held by its twin:
+    // nothing is added to the table or taken from it.
+    _variant_t siteBlock, nineBlock, message, again;
+    LONG status = 1;
+    geodetic::BlockToVariant(blocks[3], &siteBlock);
+    ASSERT_EQ(t->LoadCoordinateSystem(siteBlock, &message, &status), S_OK);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(same(read(t), read(siteOnce)));
+    EXPECT_TRUE(same(read(twin), fifteenOnce));
+    geodetic::BlockToVariant(blocks[1], &nineBlock);
+    ASSERT_EQ(t->LoadCoordinateSystem(nineBlock, &again, &status), S_OK);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(same(read(t), read(second)));
+}
