@@ -132,6 +132,15 @@ void TolvarStore(const tBindingType& t, const tBindingColumn& c, void* at, const
     }
 }
 
+// True when every byte is plain ASCII other than zero: UTF-8 without a zero byte, told apart
+// without a call for the short texts most columns hold.
+inline bool TolvarPlainText(std::string_view s)
+{
+    for (const char ch : s)
+        if (static_cast<unsigned char>(ch) - 1u >= 0x7Fu) return false;
+    return true;
+}
+
 // Stores the field's current value at the column's storage exactly as TolvarStore stores the
 // field's Value(), without the variant for the kinds a row structure holds.
 // Stores a value peeked without a variant (see ado::Field::Peek); false when the value must be
@@ -162,7 +171,8 @@ void TolvarStore(const tBindingType& t, const tBindingColumn& c, void* at, const
         case bkString:
             // Bytes that are not UTF-8, or hold a zero byte, are read through the variant, which
             // converts them.
-            if (vt == VT_BSTR && (!win::isValidUtf8(text) || text.find('\0') != std::string_view::npos)) break;
+            if (vt == VT_BSTR && !TolvarPlainText(text) && (!win::isValidUtf8(text) || text.find('\0') != std::string_view::npos))
+                break;
             if (vt != VT_BSTR) text = {};
             if (t.indirect)
                 *static_cast<tString*>(at) = tString(text);
@@ -455,13 +465,20 @@ const std::vector<int>& tADO::UnitColumns(const tBinding& binding)
 
 void tADO::ConvertRowToSI(const tBinding& binding, void* rowStart, const std::vector<int>& unitColumns)
 {
+    ProjectionOnce projection;
+    ConvertRowToSI(binding, rowStart, unitColumns, projection);
+}
+
+void tADO::ConvertRowToSI(const tBinding& binding, void* rowStart, const std::vector<int>& unitColumns, ProjectionOnce& projection)
+{
+    // unitColumns is UnitColumns(binding), which worked out each column's unit class with it.
     for (int i : unitColumns) {
         const tBindingType& t = binding.types[static_cast<std::size_t>(i)];
         double d;
         void* at = binding.Address(i, rowStart);
         if (!at) continue;
         std::memcpy(&d, at, sizeof d);
-        DBToSI(t.type, d);
+        DBToSI(t.type, binding.columnUnitClass[static_cast<std::size_t>(i)], projection, d);
         std::memcpy(at, &d, sizeof d);
     }
 }
@@ -809,7 +826,8 @@ int tADO::GetMultiRows(KodrinRecordset& rs, const tBinding& binding, void* buffe
             ++rows;
         });
         const std::vector<int>& unitColumns = UnitColumns(binding);
-        for (int r = 0; r < rows; ++r) ConvertRowToSI(binding, base + static_cast<std::size_t>(r) * stride, unitColumns);
+        ProjectionOnce projection;
+        for (int r = 0; r < rows; ++r) ConvertRowToSI(binding, base + static_cast<std::size_t>(r) * stride, unitColumns, projection);
     } catch (_com_error&) {
         return 0;
     }
@@ -920,14 +938,24 @@ void tADO::SIToDB(tSurveyFieldTypes type, std::uint32_t uc, double& value)
 
 void tADO::DBToSI(tSurveyFieldTypes type, double& value)
 {
+    if (value == kNullDouble) return;
+    ProjectionOnce projection;
+    DBToSI(type, UnitClassOf(type), projection, value);
+}
+
+void tADO::DBToSI(tSurveyFieldTypes type, std::uint32_t uc, ProjectionOnce& projection, double& value)
+{
     constexpr bool toDatabase = false;
     if (value == kNullDouble) return;
-    std::uint32_t uc = UnitClassOf(type);
     if (!uc) return;
     tDBSettings* db = tDBSettings::Instance();
     if (uc & (ucGridEast | ucGridNorth)) {
         Converted(ConvertLength(db->coordinateUnits, value, 0), type, toDatabase);
-        TolvarOrientate(TolvarProjectTransformer(), uc, value);
+        if (!projection.asked) {
+            projection.transformer = TolvarProjectTransformer();
+            projection.asked = true;
+        }
+        TolvarOrientate(projection.transformer, uc, value);
     } else if (uc & (ucHeight | ucHeightDifference)) {
         Converted(ConvertLength(db->heightUnits, value, 0), type, toDatabase);
     } else if (uc & (ucLatitude | ucLongitude)) {
