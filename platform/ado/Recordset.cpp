@@ -1610,15 +1610,25 @@ VARTYPE RowView::Peek(long field, double& real, std::int32_t& integer, std::stri
 }
 
 void RowView::PeekFields(const long* fields, size_t count, Peeked* out) const {
-    for (size_t k = 0; k < count; ++k) {
-        const long field = fields[k];
-        if (field < 0 || static_cast<size_t>(field) >= count_) Raise(adErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
-        const size_t f = static_cast<size_t>(field);
-        Peeked& p = out[k];
-        p = Peeked{};
-        const PeekedValue v = statement_ ? PeekColumn(statement_, static_cast<int>(field) + first_) : CellPeeked(cells_[field]);
-        p.type = PeekValueAs(v, PeekType(f), p.real, p.integer, p.text);
-    }
+    auto peek = [&](auto&& valueOf, auto&& typeOf) {
+        for (size_t k = 0; k < count; ++k) {
+            const long field = fields[k];
+            if (field < 0 || static_cast<size_t>(field) >= count_) Raise(adErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+            const size_t f = static_cast<size_t>(field);
+            Peeked& p = out[k];
+            p = Peeked{};
+            p.type = PeekValueAs(valueOf(f), typeOf(f), p.real, p.integer, p.text);
+        }
+    };
+    // The row's source and the fields' types are decided once for the row, not once a value.
+    auto fromStatement = [&](size_t f) { return PeekColumn(statement_, static_cast<int>(f) + first_); };
+    auto fromCells = [&](size_t f) { return CellPeeked(cells_[f]); };
+    auto typeKept = [&](size_t f) { return types_[f]; };
+    auto typeOfField = [&](size_t f) { return PeekTypeOf(rs_->fields[f]); };
+    if (statement_ && types_) peek(fromStatement, typeKept);
+    else if (statement_) peek(fromStatement, typeOfField);
+    else if (types_) peek(fromCells, typeKept);
+    else peek(fromCells, typeOfField);
 }
 
 // ---- Fields --------------------------------------------------------------------------------------
