@@ -132,12 +132,22 @@ void TolvarStore(const tBindingType& t, const tBindingColumn& c, void* at, const
     }
 }
 
+// True when every byte is plain ASCII other than zero: UTF-8 without a zero byte, told apart
+// without a call for the short texts most columns hold.
+inline bool TolvarPlainText(std::string_view s)
+{
+    for (const char ch : s)
+        if (static_cast<unsigned char>(ch) - 1u >= 0x7Fu) return false;
+    return true;
+}
+
 // Stores the field's current value at the column's storage exactly as TolvarStore stores the
 // field's Value(), without the variant for the kinds a row structure holds.
 // Stores a value peeked without a variant (see ado::Field::Peek); false when the value must be
 // read through its variant.
-bool TolvarStorePeeked(tBindingKind kind, const tBindingType& t, const tBindingColumn& c, void* at, VARTYPE vt, double real,
-                       std::int32_t integer, std::string_view text)
+// Inlined where it is called: the multi-row read calls it for every value.
+[[gnu::always_inline]] inline bool TolvarStorePeeked(tBindingKind kind, const tBindingType& t, const tBindingColumn& c, void* at,
+                                                     VARTYPE vt, double real, std::int32_t integer, std::string_view text)
 {
     if (vt != VT_EMPTY) {
         switch (kind) {
@@ -161,7 +171,8 @@ bool TolvarStorePeeked(tBindingKind kind, const tBindingType& t, const tBindingC
         case bkString:
             // Bytes that are not UTF-8, or hold a zero byte, are read through the variant, which
             // converts them.
-            if (vt == VT_BSTR && (!win::isValidUtf8(text) || text.find('\0') != std::string_view::npos)) break;
+            if (vt == VT_BSTR && !TolvarPlainText(text) && (!win::isValidUtf8(text) || text.find('\0') != std::string_view::npos))
+                break;
             if (vt != VT_BSTR) text = {};
             if (t.indirect)
                 *static_cast<tString*>(at) = tString(text);
@@ -181,16 +192,6 @@ void TolvarStoreField(const tBindingType& t, const tBindingColumn& c, void* at, 
     std::string_view text;
     const VARTYPE vt = field.Peek(real, integer, text);
     if (!TolvarStorePeeked(BindingKindOf(t.type), t, c, at, vt, real, integer, text)) TolvarStore(t, c, at, field.Value());
-}
-
-// The same for a row handed out by a multi-row read; `kind` is the storage kind of t's type.
-void TolvarStoreFromRow(tBindingKind kind, const tBindingType& t, const tBindingColumn& c, void* at, const ado::RowView& row)
-{
-    double real = 0;
-    std::int32_t integer = 0;
-    std::string_view text;
-    const VARTYPE vt = row.Peek(c.ordinal, real, integer, text);
-    if (!TolvarStorePeeked(kind, t, c, at, vt, real, integer, text)) TolvarStore(t, c, at, row.Value(c.ordinal));
 }
 
 std::uint32_t TolvarStorageSize(tBindingKind kind, std::uint32_t textSize)
@@ -464,13 +465,20 @@ const std::vector<int>& tADO::UnitColumns(const tBinding& binding)
 
 void tADO::ConvertRowToSI(const tBinding& binding, void* rowStart, const std::vector<int>& unitColumns)
 {
+    ProjectionOnce projection;
+    ConvertRowToSI(binding, rowStart, unitColumns, projection);
+}
+
+void tADO::ConvertRowToSI(const tBinding& binding, void* rowStart, const std::vector<int>& unitColumns, ProjectionOnce& projection)
+{
+    // unitColumns is UnitColumns(binding), which worked out each column's unit class with it.
     for (int i : unitColumns) {
         const tBindingType& t = binding.types[static_cast<std::size_t>(i)];
         double d;
         void* at = binding.Address(i, rowStart);
         if (!at) continue;
         std::memcpy(&d, at, sizeof d);
-        DBToSI(t.type, d);
+        DBToSI(t.type, binding.columnUnitClass[static_cast<std::size_t>(i)], projection, d);
         std::memcpy(at, &d, sizeof d);
     }
 }
@@ -771,28 +779,55 @@ int tADO::GetMultiRows(KodrinRecordset& rs, const tBinding& binding, void* buffe
     try {
         if (rs.IsEmpty() || maxRows <= 0) return 0;
         unsigned char* base = static_cast<unsigned char*>(buffer);
-        // The columns' storage kinds are taken once for the rows, not once a value.
         const int count = binding.Count();
-        tBindingKind kinds[64];
-        std::vector<tBindingKind> more;
-        tBindingKind* kind = kinds;
-        if (count > 64) {
-            more.resize(static_cast<std::size_t>(count));
-            kind = more.data();
+        // The columns' storage kinds and ordinals are taken once for the rows, not once a value,
+        // and each row's values are peeked in one call.
+        constexpr int kHere = 64;
+        tBindingKind kindsHere[kHere];
+        long ordinalsHere[kHere];
+        ado::RowView::Peeked peekedHere[kHere];
+        std::vector<tBindingKind> kindsMore;
+        std::vector<long> ordinalsMore;
+        std::vector<ado::RowView::Peeked> peekedMore;
+        tBindingKind* kind = kindsHere;
+        long* ordinal = ordinalsHere;
+        ado::RowView::Peeked* peeked = peekedHere;
+        if (count > kHere) {
+            kindsMore.resize(static_cast<std::size_t>(count));
+            ordinalsMore.resize(static_cast<std::size_t>(count));
+            peekedMore.resize(static_cast<std::size_t>(count));
+            kind = kindsMore.data();
+            ordinal = ordinalsMore.data();
+            peeked = peekedMore.data();
         }
-        for (int i = 0; i < count; ++i) kind[i] = BindingKindOf(binding.types[static_cast<std::size_t>(i)].type);
+        for (int i = 0; i < count; ++i) {
+            kind[i] = BindingKindOf(binding.types[static_cast<std::size_t>(i)].type);
+            ordinal[i] = binding.columns[static_cast<std::size_t>(i)].ordinal;
+        }
+        // The columns a row of rowFields fields holds: those before the first it does not.
+        long rowFields = -1;
+        int stored = 0;
         // Each row is stored as it is read, without an array of variants between.
         rs.Recordset()->ReadRows(maxRows, [&](const ado::RowView& view) {
             unsigned char* row = base + static_cast<std::size_t>(rows) * stride;
-            for (int i = 0; i < count; ++i) {
+            if (view.Count() != rowFields) {
+                rowFields = view.Count();
+                stored = 0;
+                while (stored < count && ordinal[stored] >= 0 && ordinal[stored] < rowFields) ++stored;
+            }
+            view.PeekFields(ordinal, static_cast<std::size_t>(stored), peeked);
+            for (int i = 0; i < stored; ++i) {
                 const tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
-                if (c.ordinal < 0 || c.ordinal >= view.Count()) break;
-                TolvarStoreFromRow(kind[i], binding.types[static_cast<std::size_t>(i)], c, row + c.offset, view);
+                const tBindingType& t = binding.types[static_cast<std::size_t>(i)];
+                const ado::RowView::Peeked& p = peeked[i];
+                if (!TolvarStorePeeked(kind[i], t, c, row + c.offset, p.type, p.real, p.integer, p.text))
+                    TolvarStore(t, c, row + c.offset, view.Value(c.ordinal));
             }
             ++rows;
         });
         const std::vector<int>& unitColumns = UnitColumns(binding);
-        for (int r = 0; r < rows; ++r) ConvertRowToSI(binding, base + static_cast<std::size_t>(r) * stride, unitColumns);
+        ProjectionOnce projection;
+        for (int r = 0; r < rows; ++r) ConvertRowToSI(binding, base + static_cast<std::size_t>(r) * stride, unitColumns, projection);
     } catch (_com_error&) {
         return 0;
     }
@@ -903,14 +938,24 @@ void tADO::SIToDB(tSurveyFieldTypes type, std::uint32_t uc, double& value)
 
 void tADO::DBToSI(tSurveyFieldTypes type, double& value)
 {
+    if (value == kNullDouble) return;
+    ProjectionOnce projection;
+    DBToSI(type, UnitClassOf(type), projection, value);
+}
+
+void tADO::DBToSI(tSurveyFieldTypes type, std::uint32_t uc, ProjectionOnce& projection, double& value)
+{
     constexpr bool toDatabase = false;
     if (value == kNullDouble) return;
-    std::uint32_t uc = UnitClassOf(type);
     if (!uc) return;
     tDBSettings* db = tDBSettings::Instance();
     if (uc & (ucGridEast | ucGridNorth)) {
         Converted(ConvertLength(db->coordinateUnits, value, 0), type, toDatabase);
-        TolvarOrientate(TolvarProjectTransformer(), uc, value);
+        if (!projection.asked) {
+            projection.transformer = TolvarProjectTransformer();
+            projection.asked = true;
+        }
+        TolvarOrientate(projection.transformer, uc, value);
     } else if (uc & (ucHeight | ucHeightDifference)) {
         Converted(ConvertLength(db->heightUnits, value, 0), type, toDatabase);
     } else if (uc & (ucLatitude | ucLongitude)) {

@@ -145,7 +145,16 @@ public:
 
 private:
     int BuildViewBinding(tBinding& binding, long viewID);
+    // The project's transformer, asked for once for the values converted together (it stands
+    // while they are).
+    struct ProjectionOnce {
+        bool asked = false;
+        const tTolvarWorldTransformer* transformer = nullptr;
+    };
     void ConvertRowToSI(const tBinding& binding, void* rowStart, const std::vector<int>& unitColumns);
+    void ConvertRowToSI(const tBinding& binding, void* rowStart, const std::vector<int>& unitColumns, ProjectionOnce& projection);
+    // DBToSI for a type of a known unit class (UnitClassOf).
+    void DBToSI(tSurveyFieldTypes type, std::uint32_t unitClass, ProjectionOnce& projection, double& value);
     // The columns of the binding whose reals are stored in a database unit (those
     // ConvertRowToSI converts), decided once for the binding's types rather than once a value.
     const std::vector<int>& UnitColumns(const tBinding& binding);

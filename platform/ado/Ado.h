@@ -253,22 +253,41 @@ private:
 // (`statement`, its columns from `first` on), without copying them into cells first.
 class RowView {
 public:
+    // A value as Peek answers it: `type` is Peek's answer, `real`, `integer` or `text` the output
+    // it sets (the others left at zero and empty).
+    struct Peeked {
+        VARTYPE type = VT_EMPTY;
+        std::int32_t integer = 0;
+        double real = 0;
+        std::string_view text;
+    };
+
     long Count() const { return static_cast<long>(count_); }
     _variant_t Value(long field) const;
     VARTYPE Peek(long field, double& real, std::int32_t& integer, std::string_view& text) const;
+    // Peeks the `count` fields named in `fields` into `out`, in one call for the row: each as
+    // Peek reads it, and a field the row does not hold raises as Peek does.
+    void PeekFields(const long* fields, size_t count, Peeked* out) const;
 
-    RowView(const RecordsetData* rs, const Cell* cells, size_t count) : rs_(rs), cells_(cells), count_(count) {}
-    RowView(const RecordsetData* rs, sqlite3_stmt* statement, int first, size_t count)
-        : rs_(rs), statement_(statement), first_(first), count_(count)
+    // `types`, when given, holds the variant type each field's values are peeked as (VT_EMPTY for
+    // a field typed by its values), worked out by the set once for the rows it hands.
+    RowView(const RecordsetData* rs, const Cell* cells, size_t count, const VARTYPE* types = nullptr)
+        : rs_(rs), cells_(cells), count_(count), types_(types)
+    {
+    }
+    RowView(const RecordsetData* rs, sqlite3_stmt* statement, int first, size_t count, const VARTYPE* types = nullptr)
+        : rs_(rs), statement_(statement), first_(first), count_(count), types_(types)
     {
     }
 
 private:
+    VARTYPE PeekType(size_t field) const;
     const RecordsetData* rs_;
     const Cell* cells_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;
     int first_ = 0;
     size_t count_;
+    const VARTYPE* types_ = nullptr;
 };
 
 class Recordset {

@@ -1428,11 +1428,13 @@ struct PeekedValue {
     std::string_view text;
 };
 
-// A value without a variant, as Field::Peek describes it.
-VARTYPE PeekValue(const PeekedValue& c, const FieldInfo& f, double& real, std::int32_t& integer, std::string_view& text) {
+// The variant type a field's values are peeked as: VT_EMPTY for a field typed by its values.
+inline VARTYPE PeekTypeOf(const FieldInfo& f) { return f.typeFromValues ? static_cast<VARTYPE>(VT_EMPTY) : ColumnVarType(f.type); }
+
+// A value without a variant, as Field::Peek describes it; `vt` is the field's PeekTypeOf.
+inline VARTYPE PeekValueAs(const PeekedValue& c, VARTYPE vt, double& real, std::int32_t& integer, std::string_view& text) {
     if (c.kind == Cell::Null) return VT_NULL;
-    if (f.typeFromValues) return VT_EMPTY;
-    switch (ColumnVarType(f.type)) {
+    switch (vt) {
     case VT_R8:
         if (c.kind == Cell::Real) real = c.d;
         else if (c.kind == Cell::Int) real = static_cast<double>(c.i);
@@ -1456,19 +1458,28 @@ VARTYPE PeekValue(const PeekedValue& c, const FieldInfo& f, double& real, std::i
     return VT_EMPTY;
 }
 
-VARTYPE PeekCell(const Cell& c, const FieldInfo& f, double& real, std::int32_t& integer, std::string_view& text) {
+VARTYPE PeekValue(const PeekedValue& c, const FieldInfo& f, double& real, std::int32_t& integer, std::string_view& text) {
+    if (c.kind == Cell::Null) return VT_NULL;
+    return PeekValueAs(c, PeekTypeOf(f), real, integer, text);
+}
+
+inline PeekedValue CellPeeked(const Cell& c) {
     PeekedValue v;
     v.kind = c.kind;
     if (c.kind == Cell::Int) v.i = c.i;
     else if (c.kind == Cell::Real) v.d = c.d;
     else if (c.kind == Cell::Text) v.text = c.str();
-    return PeekValue(v, f, real, integer, text);
+    return v;
+}
+
+VARTYPE PeekCell(const Cell& c, const FieldInfo& f, double& real, std::int32_t& integer, std::string_view& text) {
+    return PeekValue(CellPeeked(c), f, real, integer, text);
 }
 
 // A column of the statement's current row, read as ColumnCell reads it into a cell. The column's
 // value is taken once and read where it lies: the connections run without the engine's own locks
 // (each is used by one thread at a time), so the value needs no protection of its own.
-PeekedValue PeekColumn(sqlite3_stmt* st, int column) {
+inline PeekedValue PeekColumn(sqlite3_stmt* st, int column) {
     PeekedValue v;
     sqlite3_value* value = sqlite3_column_value(st, column);
     switch (sqlite3_value_type(value)) {
@@ -1498,9 +1509,18 @@ long Recordset::ReadRows(long rows, const std::function<void(const RowView&)>& v
     if (!d_->AtRow()) Raise(adErrNoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.");
     rsFlushEdit(*this, *d_);
     long read = 0;
+    // The type each field is peeked as, worked out once for the rows handed.
+    VARTYPE typesHere[64];
+    std::vector<VARTYPE> typesMore;
+    VARTYPE* types = typesHere;
+    if (d_->fields.size() > 64) {
+        typesMore.resize(d_->fields.size());
+        types = typesMore.data();
+    }
+    for (size_t f = 0; f < d_->fields.size(); ++f) types[f] = PeekTypeOf(d_->fields[f]);
     auto wanted = [&] { return rows < 0 || read < rows; };
     auto hand = [&](const Row& r) {
-        visit(RowView(d_.get(), r.cells.begin(), std::min<size_t>(r.cells.size(), d_->fields.size())));
+        visit(RowView(d_.get(), r.cells.begin(), std::min<size_t>(r.cells.size(), d_->fields.size()), types));
         ++read;
     };
     if (d_->stream) {
@@ -1517,7 +1537,7 @@ long Recordset::ReadRows(long rows, const std::function<void(const RowView&)>& v
             int rc = sqlite3_step(st);
             while (rc == SQLITE_ROW && wanted()) {
                 try {
-                    visit(RowView(d_.get(), st, first, count));
+                    visit(RowView(d_.get(), st, first, count, types));
                 } catch (...) {
                     // The row that failed stays the current one, in cells, as it would have been.
                     d_->Fetched(rc);
@@ -1580,12 +1600,35 @@ _variant_t RowView::Value(long field) const {
     return CellToVariant(cells_[field], rs_->fields[static_cast<size_t>(field)]);
 }
 
+VARTYPE RowView::PeekType(size_t field) const { return types_ ? types_[field] : PeekTypeOf(rs_->fields[field]); }
+
 VARTYPE RowView::Peek(long field, double& real, std::int32_t& integer, std::string_view& text) const {
     if (field < 0 || static_cast<size_t>(field) >= count_) Raise(adErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
-    if (statement_)
-        return PeekValue(PeekColumn(statement_, static_cast<int>(field) + first_), rs_->fields[static_cast<size_t>(field)], real,
-                         integer, text);
-    return PeekCell(cells_[field], rs_->fields[static_cast<size_t>(field)], real, integer, text);
+    const size_t f = static_cast<size_t>(field);
+    if (statement_) return PeekValueAs(PeekColumn(statement_, static_cast<int>(field) + first_), PeekType(f), real, integer, text);
+    return PeekValueAs(CellPeeked(cells_[field]), PeekType(f), real, integer, text);
+}
+
+void RowView::PeekFields(const long* fields, size_t count, Peeked* out) const {
+    auto peek = [&](auto&& valueOf, auto&& typeOf) {
+        for (size_t k = 0; k < count; ++k) {
+            const long field = fields[k];
+            if (field < 0 || static_cast<size_t>(field) >= count_) Raise(adErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+            const size_t f = static_cast<size_t>(field);
+            Peeked& p = out[k];
+            p = Peeked{};
+            p.type = PeekValueAs(valueOf(f), typeOf(f), p.real, p.integer, p.text);
+        }
+    };
+    // The row's source and the fields' types are decided once for the row, not once a value.
+    auto fromStatement = [&](size_t f) { return PeekColumn(statement_, static_cast<int>(f) + first_); };
+    auto fromCells = [&](size_t f) { return CellPeeked(cells_[f]); };
+    auto typeKept = [&](size_t f) { return types_[f]; };
+    auto typeOfField = [&](size_t f) { return PeekTypeOf(rs_->fields[f]); };
+    if (statement_ && types_) peek(fromStatement, typeKept);
+    else if (statement_) peek(fromStatement, typeOfField);
+    else if (types_) peek(fromCells, typeKept);
+    else peek(fromCells, typeOfField);
 }
 
 // ---- Fields --------------------------------------------------------------------------------------

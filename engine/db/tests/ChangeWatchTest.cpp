@@ -8,6 +8,7 @@
 #include "engine/db/tLumaricCSIB.h"
 #include "engine/db/tPacketRS.h"
 #include "engine/db/tTableQuery.h"
+#include "engine/db/tTableColumns.h"
 #include "engine/db/tTableRS.h"
 #include "engine/db/tdserver.h"
 #include "engine/db/TolvarADO.h"
@@ -24,6 +25,7 @@
 #include "platform/win/Messages.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -412,6 +414,17 @@ TEST_F(ChangeWatchTest, ASouthWestSystemStoresGridInItsOrientation)
     ASSERT_EQ(server_->TableQuery()->RowData(ttNECoordinate, id, &row), 1);
     EXPECT_EQ(row.Northing, 6200100.25);
     EXPECT_EQ(row.Easting, 300200.5);
+    // Rows read a block at a time are turned back the same way.
+    int read = 0;
+    ASSERT_TRUE(ReadTableColumns<tNECoordinateRS>(
+        {offsetof(tNECoordinateTbl, NECoordinateID), offsetof(tNECoordinateTbl, Northing), offsetof(tNECoordinateTbl, Easting)},
+        [&](const tNECoordinateTbl& r) {
+            if (r.NECoordinateID != id) return;
+            ++read;
+            EXPECT_EQ(r.Northing, 6200100.25);
+            EXPECT_EQ(r.Easting, 300200.5);
+        }));
+    EXPECT_EQ(read, 1);
 
     // A transformer set for writing decides the orientation of what is written.
     tTolvarWorldTransformer plain;

@@ -264,7 +264,8 @@ TEST_F(RowBindings, ManyRowsAreReadUpToWhatIsLeft)
     points.OpenTable(3);
     for (int i = 0; i < 5; ++i) {
         points.AddNew(1);
-        std::snprintf(points.RowData().Name, sizeof points.RowData().Name, "P%d", i);
+        // One name beyond plain ASCII.
+        std::snprintf(points.RowData().Name, sizeof points.RowData().Name, i == 3 ? "P\u00f8%d" : "P%d", i);
         points.RowData().Latitude = 0.01 * i;
         ASSERT_GT(points.UpdateAndMoveLast(), 0);
     }
@@ -289,6 +290,7 @@ TEST_F(RowBindings, ManyRowsAreReadUpToWhatIsLeft)
     Row rows[50] = {};
     ASSERT_EQ(Ado().GetMultiRows(rs, binding, rows, sizeof(Row), 50), 3);
     EXPECT_STREQ(rows[0].name, "P2");
+    EXPECT_STREQ(rows[1].name, "P\u00f83");
     EXPECT_STREQ(rows[2].name, "P4");
     EXPECT_NEAR(rows[2].latitude, 0.04, 1e-15);
     EXPECT_EQ(rows[3].id, 0);
