@@ -310,25 +310,22 @@ Cell VariantToCell(const VARIANT& in, DataTypeEnum type) {
     }
 }
 
-void BindCell(sqlite3_stmt* st, int index, const Cell& c) {
+namespace {
+// A cell bound with the engine's treatment of its text or bytes (copied, or left where they are).
+inline void BindCellWith(sqlite3_stmt* st, int index, const Cell& c, sqlite3_destructor_type bytes) {
     switch (c.kind) {
     case Cell::Null: sqlite3_bind_null(st, index); break;
     case Cell::Int: sqlite3_bind_int64(st, index, c.i); break;
     case Cell::Real: sqlite3_bind_double(st, index, c.d); break;
-    case Cell::Text: sqlite3_bind_text(st, index, c.str().data(), static_cast<int>(c.str().size()), SQLITE_TRANSIENT); break;
-    case Cell::Blob: sqlite3_bind_blob(st, index, c.str().data(), static_cast<int>(c.str().size()), SQLITE_TRANSIENT); break;
+    case Cell::Text: sqlite3_bind_text(st, index, c.str().data(), static_cast<int>(c.str().size()), bytes); break;
+    case Cell::Blob: sqlite3_bind_blob(st, index, c.str().data(), static_cast<int>(c.str().size()), bytes); break;
     }
 }
+}  // namespace
 
-void BindCellInPlace(sqlite3_stmt* st, int index, const Cell& c) {
-    switch (c.kind) {
-    case Cell::Null: sqlite3_bind_null(st, index); break;
-    case Cell::Int: sqlite3_bind_int64(st, index, c.i); break;
-    case Cell::Real: sqlite3_bind_double(st, index, c.d); break;
-    case Cell::Text: sqlite3_bind_text(st, index, c.str().data(), static_cast<int>(c.str().size()), SQLITE_STATIC); break;
-    case Cell::Blob: sqlite3_bind_blob(st, index, c.str().data(), static_cast<int>(c.str().size()), SQLITE_STATIC); break;
-    }
-}
+void BindCell(sqlite3_stmt* st, int index, const Cell& c) { BindCellWith(st, index, c, SQLITE_TRANSIENT); }
+
+void BindCellInPlace(sqlite3_stmt* st, int index, const Cell& c) { BindCellWith(st, index, c, SQLITE_STATIC); }
 
 bool SameCell(const Cell& a, const Cell& b) {
     if (a.kind != b.kind) return false;

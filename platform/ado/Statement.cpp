@@ -62,17 +62,7 @@ struct Statement::Data {
         shape = nullptr;
         run.reset();   // reset and handed back to the cache
     }
-    void BindValue(sqlite3_stmt* s, size_t i) {
-        const Cell& c = values[i];
-        const int at = static_cast<int>(i + 1);
-        switch (c.kind) {
-        case Cell::Null: sqlite3_bind_null(s, at); break;
-        case Cell::Int: sqlite3_bind_int64(s, at, c.i); break;
-        case Cell::Real: sqlite3_bind_double(s, at, c.d); break;
-        case Cell::Text: sqlite3_bind_text(s, at, c.str().data(), static_cast<int>(c.str().size()), SQLITE_STATIC); break;
-        case Cell::Blob: sqlite3_bind_blob(s, at, c.str().data(), static_cast<int>(c.str().size()), SQLITE_STATIC); break;
-        }
-    }
+    void BindValue(sqlite3_stmt* s, size_t i) { BindCellInPlace(s, static_cast<int>(i + 1), values[i]); }
     CachedStatement Take() {
         CachedStatement st = conn->Prepare(sql, hint, binder);
         sqlite3_stmt* s = st.get();
