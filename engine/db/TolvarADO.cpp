@@ -561,6 +561,7 @@ HRESULT tADO::WriteRow(KodrinRecordset& rs, const tBinding& binding, int allColu
         bool comparing = r.EditMode() != ado::adEditAdd && allColumns == 0;
         // The columns' kinds and units, decided once for the binding's types.
         UnitColumns(binding);
+        const ado::Fields fields = r.GetFields();
         for (int i = 0; i < binding.Count(); ++i) {
             const tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
             const tBindingType& t = binding.types[static_cast<std::size_t>(i)];
@@ -569,7 +570,7 @@ HRESULT tADO::WriteRow(KodrinRecordset& rs, const tBinding& binding, int allColu
             if (kind == bkLong && i == 0 && allColumns == 0 && IsRecordID(t.type)) continue;
             void* at = binding.Address(i);
             if (!at) continue;
-            ado::Field field = r.GetField(c.ordinal);
+            ado::Field field = fields.Item(c.ordinal);
             switch (kind) {
             case bkDouble: {
                 double d;
