@@ -561,6 +561,7 @@ HRESULT tADO::WriteRow(KodrinRecordset& rs, const tBinding& binding, int allColu
         bool comparing = r.EditMode() != ado::adEditAdd && allColumns == 0;
         // The columns' kinds and units, decided once for the binding's types.
         UnitColumns(binding);
+        const ado::Fields fields = r.GetFields();
         for (int i = 0; i < binding.Count(); ++i) {
             const tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
             const tBindingType& t = binding.types[static_cast<std::size_t>(i)];
@@ -569,7 +570,7 @@ HRESULT tADO::WriteRow(KodrinRecordset& rs, const tBinding& binding, int allColu
             if (kind == bkLong && i == 0 && allColumns == 0 && IsRecordID(t.type)) continue;
             void* at = binding.Address(i);
             if (!at) continue;
-            ado::Field field = r.GetField(c.ordinal);
+            ado::Field field = fields.Item(c.ordinal);
             switch (kind) {
             case bkDouble: {
                 double d;
@@ -678,6 +679,19 @@ HRESULT tADO::InsertRow(KodrinDatabase& database, long viewID, const tBinding& b
     return S_OK;
 }
 
+namespace {
+
+// A type's defaults depend on its number alone: they are asked for without looking up its row of
+// the type table (its storage kind is the binding's, decided once).
+inline tSurveyFieldTypeInfo NullDefaults(tSurveyFieldTypes type)
+{
+    tSurveyFieldTypeInfo info;
+    info.type = type;
+    return info;
+}
+
+}  // namespace
+
 void tADO::SetNulls(const tBinding& binding, void* rowStart, int count)
 {
     if (count > binding.Count()) count = binding.Count();
@@ -689,7 +703,7 @@ void tADO::SetNulls(const tBinding& binding, void* rowStart, int count)
         if (!at) continue;
         switch (static_cast<tBindingKind>(binding.columnKinds[static_cast<std::size_t>(i)])) {
         case bkDouble: {
-            double d = TypeFlags(t.type).DefaultDouble();
+            double d = NullDefaults(t.type).DefaultDouble();
             std::memcpy(at, &d, sizeof d);
             break;
         }
@@ -699,7 +713,7 @@ void tADO::SetNulls(const tBinding& binding, void* rowStart, int count)
             break;
         }
         case bkLong: {
-            std::int32_t l = (t.type == 50 || t.type == 51) ? -1 : static_cast<std::int32_t>(TypeFlags(t.type).DefaultLong());
+            std::int32_t l = (t.type == 50 || t.type == 51) ? -1 : static_cast<std::int32_t>(NullDefaults(t.type).DefaultLong());
             std::memcpy(at, &l, sizeof l);
             break;
         }
