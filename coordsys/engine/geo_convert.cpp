@@ -41,12 +41,33 @@ std::int16_t convSeparation(const geo_slot& s, const geo_position* p, double* n)
     return s.geoid.separation(s.geoid_instance, p, n);
 }
 
+// The slot's record, looked up once for a whole conversion: the codes of geo_check_slot.
+std::int16_t convSlot(std::int16_t slot, geo_slot*& s)
+{
+    s = geo_slot_record(slot);
+    if (!s)
+        return GEO_ERR_BAD_SLOT;
+    return s->in_use ? 0 : GEO_ERR_NOT_IN_USE;
+}
+
+// Whether a position lies in the working area of a slot in use.
+bool convInArea(const geo_slot& s, const geo_position* p)
+{
+    if (!s.area_limited)
+        return true;
+    double lon = p->longitude < 0 ? p->longitude + 2 * M_PI : p->longitude;
+    if (p->latitude < s.area_south || p->latitude > s.area_north)
+        return false;
+    if (s.area_west > s.area_east)
+        return lon >= s.area_west || lon <= s.area_east;
+    return lon >= s.area_west && lon <= s.area_east;
+}
+
 std::int16_t convCheckProjection(std::int16_t slot, geo_slot*& s)
 {
-    std::int16_t r = geo_check_slot(slot);
+    std::int16_t r = convSlot(slot, s);
     if (r < 0)
         return r;
-    s = geo_slot_record(slot);
     return s->projection.to_grid ? 0 : GEO_ERR_NO_PROJECTION;
 }
 
@@ -55,10 +76,11 @@ template <class T>
 std::int16_t convCorrection(std::int16_t slot, geo_correction geo_slot::*which,
                             std::int16_t (*run)(std::int16_t, T*), T* value, std::int16_t missing)
 {
-    std::int16_t r = geo_check_slot(slot);
+    geo_slot* s = nullptr;
+    std::int16_t r = convSlot(slot, s);
     if (r < 0)
         return r;
-    const geo_correction& c = geo_slot_record(slot)->*which;
+    const geo_correction& c = s->*which;
     return c.present ? run(c.instance, value) : missing;
 }
 
@@ -66,11 +88,12 @@ std::int16_t convCorrection(std::int16_t slot, geo_correction geo_slot::*which,
 template <class Fill>
 std::int16_t convWithSeparation(std::int16_t slot, geo_position* p, Fill fill)
 {
-    std::int16_t r = geo_check_slot(slot);
+    geo_slot* s = nullptr;
+    std::int16_t r = convSlot(slot, s);
     if (r < 0)
         return r;
     double n = 0;
-    if ((r = convSeparation(*geo_slot_record(slot), p, &n)) < 0)
+    if ((r = convSeparation(*s, p, &n)) < 0)
         return r;
     fill(p, n);
     return 0;
@@ -80,26 +103,20 @@ std::int16_t convWithSeparation(std::int16_t slot, geo_position* p, Fill fill)
 
 std::uint8_t geo_in_working_area(std::int16_t slot, const geo_position* p)
 {
-    if (geo_check_slot(slot) < 0)
+    geo_slot* s = nullptr;
+    if (convSlot(slot, s) < 0)
         return 0;
-    const geo_slot& s = *geo_slot_record(slot);
-    if (!s.area_limited)
-        return 1;
-    double lon = p->longitude < 0 ? p->longitude + 2 * M_PI : p->longitude;
-    if (p->latitude < s.area_south || p->latitude > s.area_north)
-        return 0;
-    if (s.area_west > s.area_east)
-        return lon >= s.area_west || lon <= s.area_east;
-    return lon >= s.area_west && lon <= s.area_east;
+    return convInArea(*s, p) ? 1 : 0;
 }
 
 std::int16_t geo_wgs84_to_local(std::int16_t slot, geo_position* wgs84, geo_position* local)
 {
-    std::int16_t r = geo_check_slot(slot);
+    geo_slot* record = nullptr;
+    std::int16_t r = convSlot(slot, record);
     if (r < 0)
         return r;
-    const geo_slot& s = *geo_slot_record(slot);
-    if (!geo_in_working_area(slot, wgs84))
+    const geo_slot& s = *record;
+    if (!convInArea(s, wgs84))
         return GEO_ERR_OUTSIDE_AREA;
     const bool geoid = convHasGeoid(s);
     if (wgs84->height_valid && !wgs84->orthometric_valid && geoid) {
@@ -122,11 +139,12 @@ std::int16_t geo_wgs84_to_local(std::int16_t slot, geo_position* wgs84, geo_posi
 
 std::int16_t geo_local_to_wgs84(std::int16_t slot, const geo_position* local, geo_position* wgs84)
 {
-    std::int16_t r = geo_check_slot(slot);
+    geo_slot* record = nullptr;
+    std::int16_t r = convSlot(slot, record);
     if (r < 0)
         return r;
-    const geo_slot& s = *geo_slot_record(slot);
-    if (!geo_in_working_area(slot, local))
+    const geo_slot& s = *record;
+    if (!convInArea(s, local))
         return GEO_ERR_OUTSIDE_AREA;
     if (local->height_valid) {
         geo_position copy = *local;
@@ -181,7 +199,7 @@ std::int16_t geo_to_grid(std::int16_t slot, const geo_position* local, grid_posi
     std::int16_t r = convCheckProjection(slot, s);
     if (r < 0)
         return r;
-    if (!geo_in_working_area(slot, local))
+    if (!convInArea(*s, local))
         return GEO_ERR_OUTSIDE_AREA;
     r = s->projection.to_grid(s->projection_instance, local, grid);
     return convChecked(r, *grid);

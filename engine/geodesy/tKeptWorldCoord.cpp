@@ -35,12 +35,7 @@ tKeptWorldCoord::~tKeptWorldCoord() = default;
 tTolvarWorldCoord& tKeptWorldCoord::Coordinate()
 {
     const tTolvarWorldTransformer* system = KeptProjectSystem();
-    const void* component = nullptr;
-    if (system) {
-        CoreGeodeticLib::ICoordinateTransformer* t = system->CoordinateTransformer();
-        component = t;
-        if (t) t->Release();
-    }
+    const void* component = system ? system->CoordinateTransformerIdentity() : nullptr;
     // A coordinate whose cache could not be created is bound again, as a new one would try again.
     if (!coord_ || coord_->Transformer() != system || component_ != component || !coord_->HasCache()) {
         coord_.reset();

@@ -40,6 +40,8 @@ public:
     // The component objects with one added reference (the caller releases them); null without.
     CoreGeodeticLib::ICoordinateTransformer* CoordinateTransformer() const;
     CoreGeodeticLib::ICoordinateGeometry* CoordinateGeometry() const;
+    // The transformer component's identity, without a reference: only to compare, never to use.
+    const void* CoordinateTransformerIdentity() const { return transformer_; }
 
     tTolvarGeoParameters GeoParameters() const { return parameters_; }
     // The datum transformation a network adjustment stored in the open project (validity 0 when
