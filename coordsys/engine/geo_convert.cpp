@@ -41,15 +41,6 @@ std::int16_t convSeparation(const geo_slot& s, const geo_position* p, double* n)
     return s.geoid.separation(s.geoid_instance, p, n);
 }
 
-// The slot's record, looked up once for a whole conversion: the codes of geo_check_slot.
-std::int16_t convSlot(std::int16_t slot, geo_slot*& s)
-{
-    s = geo_slot_record(slot);
-    if (!s)
-        return GEO_ERR_BAD_SLOT;
-    return s->in_use ? 0 : GEO_ERR_NOT_IN_USE;
-}
-
 // Whether a position lies in the working area of a slot in use.
 bool convInArea(const geo_slot& s, const geo_position* p)
 {
@@ -65,7 +56,7 @@ bool convInArea(const geo_slot& s, const geo_position* p)
 
 std::int16_t convCheckProjection(std::int16_t slot, geo_slot*& s)
 {
-    std::int16_t r = convSlot(slot, s);
+    std::int16_t r = geo_check_slot(slot, s);
     if (r < 0)
         return r;
     return s->projection.to_grid ? 0 : GEO_ERR_NO_PROJECTION;
@@ -77,7 +68,7 @@ std::int16_t convCorrection(std::int16_t slot, geo_correction geo_slot::*which,
                             std::int16_t (*run)(std::int16_t, T*), T* value, std::int16_t missing)
 {
     geo_slot* s = nullptr;
-    std::int16_t r = convSlot(slot, s);
+    std::int16_t r = geo_check_slot(slot, s);
     if (r < 0)
         return r;
     const geo_correction& c = s->*which;
@@ -89,7 +80,7 @@ template <class Fill>
 std::int16_t convWithSeparation(std::int16_t slot, geo_position* p, Fill fill)
 {
     geo_slot* s = nullptr;
-    std::int16_t r = convSlot(slot, s);
+    std::int16_t r = geo_check_slot(slot, s);
     if (r < 0)
         return r;
     double n = 0;
@@ -104,7 +95,7 @@ std::int16_t convWithSeparation(std::int16_t slot, geo_position* p, Fill fill)
 std::uint8_t geo_in_working_area(std::int16_t slot, const geo_position* p)
 {
     geo_slot* s = nullptr;
-    if (convSlot(slot, s) < 0)
+    if (geo_check_slot(slot, s) < 0)
         return 0;
     return convInArea(*s, p) ? 1 : 0;
 }
@@ -112,7 +103,7 @@ std::uint8_t geo_in_working_area(std::int16_t slot, const geo_position* p)
 std::int16_t geo_wgs84_to_local(std::int16_t slot, geo_position* wgs84, geo_position* local)
 {
     geo_slot* record = nullptr;
-    std::int16_t r = convSlot(slot, record);
+    std::int16_t r = geo_check_slot(slot, record);
     if (r < 0)
         return r;
     const geo_slot& s = *record;
@@ -140,7 +131,7 @@ std::int16_t geo_wgs84_to_local(std::int16_t slot, geo_position* wgs84, geo_posi
 std::int16_t geo_local_to_wgs84(std::int16_t slot, const geo_position* local, geo_position* wgs84)
 {
     geo_slot* record = nullptr;
-    std::int16_t r = convSlot(slot, record);
+    std::int16_t r = geo_check_slot(slot, record);
     if (r < 0)
         return r;
     const geo_slot& s = *record;

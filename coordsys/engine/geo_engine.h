@@ -230,6 +230,8 @@ void geo_free_slot(geo_slot* slot);
 geo_slot* geo_slot_record(std::int16_t slot);
 // 0 for an open slot, -20 or -1 otherwise.
 std::int16_t geo_check_slot(std::int16_t slot);
+// The same, handing back the slot's record too (null for a number outside 0-4).
+std::int16_t geo_check_slot(std::int16_t slot, geo_slot*& record);
 
 // ---- coordinate system information block ---------------------------------------------------------
 

@@ -95,12 +95,18 @@ geo_slot* geo_slot_record(std::int16_t slot)
     return &geoEngine().slots[slot];
 }
 
+std::int16_t geo_check_slot(std::int16_t slot, geo_slot*& record)
+{
+    record = geo_slot_record(slot);
+    if (!record)
+        return GEO_ERR_BAD_SLOT;
+    return record->in_use ? 0 : GEO_ERR_NOT_IN_USE;
+}
+
 std::int16_t geo_check_slot(std::int16_t slot)
 {
-    geo_slot* s = geo_slot_record(slot);
-    if (!s)
-        return GEO_ERR_BAD_SLOT;
-    return s->in_use ? 0 : GEO_ERR_NOT_IN_USE;
+    geo_slot* record;
+    return geo_check_slot(slot, record);
 }
 
 std::int16_t geo_init()

@@ -437,6 +437,12 @@ HRESULT tADO::ReadRow(KodrinRecordset& rs, tBinding& binding)
 
 const std::vector<int>& tADO::UnitColumns(const tBinding& binding)
 {
+    DecideColumns(binding);
+    return binding.unitColumns;
+}
+
+void tADO::DecideColumns(const tBinding& binding)
+{
     // The decision is taken again only when the binding's columns or their types differ from
     // those it was taken for.
     const std::size_t n = static_cast<std::size_t>(binding.Count());
@@ -446,7 +452,7 @@ const std::vector<int>& tADO::UnitColumns(const tBinding& binding)
     // field index decides again, needlessly but harmlessly).
     static_assert(sizeof(tBindingType) == 4 * sizeof(std::int32_t), "a binding type has no padding");
     if (key.size() == n && (n == 0 || std::memcmp(key.data(), binding.types.data(), n * sizeof(tBindingType)) == 0))
-        return columns;
+        return;
     key.assign(binding.types.begin(), binding.types.begin() + static_cast<std::ptrdiff_t>(n));
     columns.clear();
     binding.columnKinds.resize(n);
@@ -460,7 +466,6 @@ const std::vector<int>& tADO::UnitColumns(const tBinding& binding)
             if (!t.indirect) columns.push_back(static_cast<int>(i));
         }
     }
-    return columns;
 }
 
 void tADO::ConvertRowToSI(const tBinding& binding, void* rowStart, const std::vector<int>& unitColumns)
@@ -560,7 +565,7 @@ HRESULT tADO::WriteRow(KodrinRecordset& rs, const tBinding& binding, int allColu
         // re-addition take every column.
         bool comparing = r.EditMode() != ado::adEditAdd && allColumns == 0;
         // The columns' kinds and units, decided once for the binding's types.
-        UnitColumns(binding);
+        DecideColumns(binding);
         const ado::Fields fields = r.GetFields();
         for (int i = 0; i < binding.Count(); ++i) {
             const tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
@@ -695,7 +700,7 @@ inline tSurveyFieldTypeInfo NullDefaults(tSurveyFieldTypes type)
 void tADO::SetNulls(const tBinding& binding, void* rowStart, int count)
 {
     if (count > binding.Count()) count = binding.Count();
-    UnitColumns(binding);   // the columns' kinds
+    DecideColumns(binding);
     for (int i = 0; i < count; ++i) {
         const tBindingType& t = binding.types[static_cast<std::size_t>(i)];
         const tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];

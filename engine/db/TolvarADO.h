@@ -158,6 +158,9 @@ private:
     // The columns of the binding whose reals are stored in a database unit (those
     // ConvertRowToSI converts), decided once for the binding's types rather than once a value.
     const std::vector<int>& UnitColumns(const tBinding& binding);
+    // Works out, once for the binding's types, each column's kind and unit class
+    // (binding.columnKinds, binding.columnUnitClass) and the columns UnitColumns answers.
+    void DecideColumns(const tBinding& binding);
     bool StoredReadsAs(const ado::Field& field, tSurveyFieldTypes type, double value);
     bool ConvertLength(int from, double& value, int to);
     bool ConvertAngle(int from, double& value, int to);
