@@ -327,10 +327,17 @@ int tNode::WriteBack()
     }
     tZorPointTbl copy = rs.RowData();
     coordinate.Point(copy);
+    const tZorPointTbl& stored = rs.RowData();
     // The record set holds the row in SI units; the comparison wants the stored row in the
-    // database's units beside the computed one in SI units.
-    if (coordinate.EqualCoordinates(network_state_detail::AsStored(rs.RowData()), copy) ||
-        network_state_detail::SameRow(rs.RowData(), copy))
+    // database's units beside the computed one in SI units. Rows whose qualities or flags differ
+    // are not equal whatever their coordinates: the stored row is converted only for the others.
+    const bool sameFlags = stored.HorizontalQuality == copy.HorizontalQuality &&
+                           stored.ElevationQuality == copy.ElevationQuality &&
+                           stored.EllipsoidHeightQuality == copy.EllipsoidHeightQuality &&
+                           stored.GeoidDerived == copy.GeoidDerived && stored.VerticalFixed == copy.VerticalFixed &&
+                           stored.fHorizontalFixed == copy.fHorizontalFixed;
+    if ((sameFlags && coordinate.EqualCoordinates(network_state_detail::AsStored(stored), copy)) ||
+        network_state_detail::SameRow(stored, copy))
         return 1;
     rs.Edit();
     rs.RowData() = copy;

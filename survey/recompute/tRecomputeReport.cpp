@@ -389,6 +389,7 @@ void tRecomputeReport::Prepare()
 void tRecomputeReport::Clear()
 {
     items.reset();
+    itemIndex.clear();
     generalErrors.reset();
     Unsubscribe();
     valid = 0;
@@ -403,8 +404,11 @@ void tRecomputeReport::OnSystemEvent(void* object, tSystemEvent* event)
 tReportItem* tRecomputeReport::FindItem(long point)
 {
     MakeContainers();
+    if (const auto indexed = itemIndex.find(point); indexed != itemIndex.end()) return indexed->second;
     auto it = items->find(point);
-    return it == items->end() ? nullptr : it->second.get();
+    if (it == items->end()) return nullptr;
+    itemIndex.emplace(point, it->second.get());
+    return it->second.get();
 }
 
 void tRecomputeReport::AddPoint(long point)
@@ -412,6 +416,7 @@ void tRecomputeReport::AddPoint(long point)
     MakeContainers();
     auto& slot = (*items)[point];
     if (!slot) slot = std::make_unique<tReportItem>(point);
+    itemIndex[point] = slot.get();
 }
 
 tReportItem* tRecomputeReport::CountStationObservation(long point)
@@ -485,6 +490,7 @@ void tRecomputeReport::Finish()
             item.contributions.front()->GetInfo(info);
             single = info.isSubRecord != 0;
         }
+        if (single) itemIndex.erase(it->first);
         it = single ? items->erase(it) : std::next(it);
     }
     Subscribe();

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class tProgressBar;
@@ -278,6 +279,8 @@ public:
 
     int IsValid() const { return valid; }
     long Code15Count() const { return code15Count; }
+    // The items by point. Only the model itself removes items (Finish, Clear): its index of them
+    // would otherwise keep a removed one.
     tReportItemMap* Items() { return items.get(); }
     const std::vector<int>* GeneralErrors() const { return generalErrors.get(); }
 
@@ -289,6 +292,9 @@ private:
     int valid = 0;
     long code15Count = 0;
     std::unique_ptr<tReportItemMap> items;
+    // The items of the map by point, for the look-ups of every pass: the map's order is for the
+    // walks. An item the index lacks (one put into the map from outside) is looked for in the map.
+    std::unordered_map<long, tReportItem*> itemIndex;
     std::unique_ptr<std::vector<int>> generalErrors;
     int subscribed_ = 0;
 };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace report_model_test {
@@ -253,6 +254,36 @@ TEST_F(ReportModel, FinishFollowsTraverseChainsAndDropsSingleRecordPoints)
     EXPECT_NE(report.FindItem(12), nullptr);
     EXPECT_NE(report.FindItem(13), nullptr);
     EXPECT_EQ(report.IsValid(), 1);
+}
+
+TEST_F(ReportModel, LookupsFollowEveryChangeOfTheItems)
+{
+    const tRecomputeCoordinate none;
+    report.AddPoint(5);
+    report.AddPoint(6);
+    tReportItem* five = report.FindItem(5);
+    ASSERT_NE(five, nullptr);
+    EXPECT_EQ(report.FindItem(5), five);
+    EXPECT_EQ(report.FindItem(6)->pointId, 6);
+    report.AddPoint(5);
+    EXPECT_EQ(report.FindItem(5), five) << "adding a point again keeps its item";
+
+    // An item put into the map from outside is found; one dropped by Finish is not.
+    (*report.Items())[9] = std::make_unique<tReportItem>(9);
+    ASSERT_NE(report.FindItem(9), nullptr);
+    EXPECT_EQ(report.FindItem(9), report.Items()->at(9).get());
+    report.AddContribution(6, new tReportSubRecord(6, tRecordHandle(ttNECoordinate, 6), none, 0), 0);
+    report.Finish();
+    EXPECT_EQ(report.FindItem(6), nullptr);
+    EXPECT_EQ(report.FindItem(5), five);
+
+    // After clearing, the same point is a new item.
+    report.Clear();
+    EXPECT_EQ(report.FindItem(5), nullptr);
+    EXPECT_EQ(report.FindItem(9), nullptr);
+    report.AddPoint(5);
+    ASSERT_NE(report.FindItem(5), nullptr);
+    EXPECT_EQ(report.FindItem(5), report.Items()->at(5).get());
 }
 
 TEST_F(ReportModel, LookupsOnAClearedModelLeaveItIncomplete)
