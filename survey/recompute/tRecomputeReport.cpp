@@ -414,6 +414,8 @@ tReportItem* tRecomputeReport::FindItem(long point)
 void tRecomputeReport::AddPoint(long point)
 {
     MakeContainers();
+    // A point is added once for each observation made from it: one already indexed has its item.
+    if (itemIndex.find(point) != itemIndex.end()) return;
     auto& slot = (*items)[point];
     if (!slot) slot = std::make_unique<tReportItem>(point);
     itemIndex[point] = slot.get();
