@@ -6,7 +6,9 @@
 // the filter's rate over the peer's in the same run. "of same rows" is the filter's time against
 // a raw insert of exactly the rows it wrote (every row of its four tables, every column, read back
 // from its project and inserted through one prepared statement a table into a new template
-// database, in the same run, out of the filter's time).
+// database, in the same run, out of the filter's time). "of written rows" is the same against a
+// raw insert of every row the filter added to any table, table after table in the order in which
+// it first wrote to each (see BM_DCImportFilter).
 #include "BenchProject.h"
 
 #include "components/converter/Converters.h"
@@ -18,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -114,15 +117,16 @@ struct AddedRows {
 
 const char* const kImportTables[] = {"Point", "NECoordinate", "Terrestrial Setup", "Terrestrial Observation"};
 
-// The rows of the import's four tables past the highest id each has in a new template database.
-std::vector<AddedRows> ReadAddedRows(const std::filesystem::path& imported, const std::filesystem::path& fresh)
+// The rows of the tables past the highest id each has in a new template database.
+std::vector<AddedRows> ReadAddedRows(const std::filesystem::path& imported, const std::filesystem::path& fresh,
+                                     const std::vector<std::string>& tables)
 {
     std::vector<AddedRows> added;
     sqlite3* db = nullptr;
     sqlite3_open_v2(imported.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3* before = nullptr;
     sqlite3_open_v2(fresh.c_str(), &before, SQLITE_OPEN_READONLY, nullptr);
-    for (const char* table : kImportTables) {
+    for (const std::string& table : tables) {
         AddedRows t;
         t.table = table;
         sqlite3_int64 last = 0;
@@ -159,11 +163,30 @@ std::vector<AddedRows> ReadAddedRows(const std::filesystem::path& imported, cons
             }
         }
         sqlite3_finalize(st);
-        added.push_back(std::move(t));
+        if (t.rows > 0 || std::find(std::begin(kImportTables), std::end(kImportTables), t.table) != std::end(kImportTables))
+            added.push_back(std::move(t));
     }
     sqlite3_close(before);
     sqlite3_close(db);
     return added;
+}
+
+// Every table of the project, those of the engine's sequence table first in its order (the order
+// in which the import first added a row to each), the rest after them.
+std::vector<std::string> WrittenTables(const std::filesystem::path& imported)
+{
+    std::vector<std::string> tables;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(imported.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT m.name FROM sqlite_master m LEFT JOIN sqlite_sequence s ON s.name = m.name "
+                       "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite%' ORDER BY s.rowid IS NULL, s.rowid, m.name",
+                       -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return tables;
 }
 
 // Inserts the rows through one prepared statement a table in one transaction, table after table;
@@ -258,8 +281,8 @@ void BM_DCImportFilter(benchmark::State& state)
     CorvaneConverterRegisterClasses();
     tResourceModules::AddExtension(tResourceModules::LoadLibrary("mossel/MosselRes"));
     const std::string job = JobFile();
-    double seconds = 0, sameRowsSeconds = 0;
-    long rows = 0, sameRows = 0;
+    double seconds = 0, sameRowsSeconds = 0, writtenSeconds = 0;
+    long rows = 0, sameRows = 0, writtenRows = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto project = std::make_unique<BenchProject>("dc_import_filter");
@@ -286,12 +309,25 @@ void BM_DCImportFilter(benchmark::State& state)
         // same way, out of the filter's time.
         const std::filesystem::path raw = project->folder / "same_rows.MDB";
         CreateTemplateDatabase(raw.string());
-        const std::vector<AddedRows> added = ReadAddedRows(project->folder / "qvx_v160.MDB", raw);
+        const std::vector<AddedRows> added = ReadAddedRows(project->folder / "qvx_v160.MDB", raw,
+                                                           std::vector<std::string>(std::begin(kImportTables), std::end(kImportTables)));
         std::string error;
         sameRowsSeconds += InsertRaw(raw, added, error);
         if (!error.empty()) state.SkipWithError(("the same rows were not inserted: " + error).c_str());
         sameRows = 0;
         for (const AddedRows& t : added) sameRows += t.rows;
+        // Every row the import added to any table (its few set-up rows too), table after table in
+        // the order the import first wrote to each: the engine then keeps its tables' last ids in
+        // the same order as in the project, which it walks for every insert into a table whose ids
+        // never repeat.
+        const std::filesystem::path rawAll = project->folder / "written_rows.MDB";
+        CreateTemplateDatabase(rawAll.string());
+        const std::vector<AddedRows> written =
+            ReadAddedRows(project->folder / "qvx_v160.MDB", rawAll, WrittenTables(project->folder / "qvx_v160.MDB"));
+        writtenSeconds += InsertRaw(rawAll, written, error);
+        if (!error.empty()) state.SkipWithError(("the written rows were not inserted: " + error).c_str());
+        writtenRows = 0;
+        for (const AddedRows& t : written) writtenRows += t.rows;
         project.reset();
         state.ResumeTiming();
     }
@@ -302,6 +338,11 @@ void BM_DCImportFilter(benchmark::State& state)
     // The filter's time over the raw insert's of the rows it wrote (the peer above writes the
     // coordinate records' point rows alone, with half their columns).
     if (sameRowsSeconds > 0 && sameRows == rows) state.counters["of same rows"] = sameRowsSeconds / seconds;
+    // The filter's time over the raw insert's of every row it added, in its order of tables.
+    if (writtenSeconds > 0 && writtenRows >= rows) {
+        state.counters["of written rows"] = writtenSeconds / seconds;
+        state.counters["written rows"] = static_cast<double>(writtenRows);
+    }
 }
 
 } // namespace

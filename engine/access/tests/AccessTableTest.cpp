@@ -92,9 +92,13 @@ TEST(AccessTable, EachWriteStoresItsWholeRowWhateverTheRowBeforeIt)
         unsigned char fixed;
         int pointClass;
     };
+    // Texts of the longest length a column holds, differing in their last byte only.
+    const std::string longest(255, 'd'), longestOther = std::string(254, 'd') + "e";
     const std::vector<Case> cases = {
         {"ABC", "first", 5.0, 1, 3},  {"AB", "", 5.0, 1, 3},    {"AB", "", 1e308, 0, 0},
         {"ABC", "first", 5.0, 1, 3},  {"ABC", "first", 5.0, 1, 3}, {"X", "long description of it", 2.5, 0, 3},
+        {"X", longest.c_str(), 2.5, 0, 3}, {"X", longestOther.c_str(), 2.5, 0, 3}, {"X", "long", 2.5, 0, 3},
+        {"X", longestOther.c_str(), 2.5, 0, 3},
     };
     auto row = [](const Case& c) {
         tZorPointTbl p{};
