@@ -88,16 +88,24 @@ std::int16_t geoTakeTable(Table& field, bool (*lookup)(std::int16_t, Table*), st
 
 } // namespace
 
-geo_slot* geo_slot_record(std::int16_t slot)
+namespace {
+
+// The record of a slot number, or null outside the table: shared by the exported look-ups so that
+// a check does not call through the library's exported entry of the other.
+inline geo_slot* geoSlotRecord(std::int16_t slot)
 {
     if (slot < 0 || slot >= GEO_SLOT_COUNT)
         return nullptr;
     return &geoEngine().slots[slot];
 }
 
+} // namespace
+
+geo_slot* geo_slot_record(std::int16_t slot) { return geoSlotRecord(slot); }
+
 std::int16_t geo_check_slot(std::int16_t slot, geo_slot*& record)
 {
-    record = geo_slot_record(slot);
+    record = geoSlotRecord(slot);
     if (!record)
         return GEO_ERR_BAD_SLOT;
     return record->in_use ? 0 : GEO_ERR_NOT_IN_USE;
@@ -105,8 +113,10 @@ std::int16_t geo_check_slot(std::int16_t slot, geo_slot*& record)
 
 std::int16_t geo_check_slot(std::int16_t slot)
 {
-    geo_slot* record;
-    return geo_check_slot(slot, record);
+    const geo_slot* record = geoSlotRecord(slot);
+    if (!record)
+        return GEO_ERR_BAD_SLOT;
+    return record->in_use ? 0 : GEO_ERR_NOT_IN_USE;
 }
 
 std::int16_t geo_init()

@@ -123,10 +123,15 @@ void tZorPointRS::Convert()
     } else {
         bool keepHeight = r.EllipsoidHeight != keptHeight_;
         double lat = kNullDouble, lon = kNullDouble, height = kNullDouble, elevation = kNullDouble;
-        if (!converter->GridToLocal(r.Northing, r.Easting, r.Elevation, r.EllipsoidHeight, lat, lon, height,
-                                    elevation))
-            return;
-        if (r.Elevation == kNullDouble) {
+        // A given elevation stays as it is: the grid elevation is asked for only to fill a missing one.
+        if (r.Elevation != kNullDouble) {
+            if (!converter->GridToLocalPosition(r.Northing, r.Easting, r.Elevation, r.EllipsoidHeight, lat, lon,
+                                                height))
+                return;
+        } else {
+            if (!converter->GridToLocal(r.Northing, r.Easting, r.Elevation, r.EllipsoidHeight, lat, lon, height,
+                                        elevation))
+                return;
             r.Elevation = elevation;
             r.GeoidDerived = 2;
         }

@@ -4,6 +4,7 @@
 // longitude and height, and the grid northing, easting and elevation: when the caller changed
 // one, the other is computed through the project's coordinate system) and fits a name too long
 // for the name column.
+#include "engine/base/tValueTypes.h"
 #include "engine/db/tRSBase.h"
 #include "engine/schema/tTableRows.h"
 
@@ -56,6 +57,14 @@ public:
     // latitude, longitude, height.
     virtual bool GridToLocal(double north, double east, double elevation, double height, double& lat, double& lon,
                              double& localHeight, double& gridElevation) = 0;
+    // The same for a caller that keeps the elevation it gave (a non-null one) and needs no grid
+    // elevation back: the local position alone, equal to GridToLocal's. By default GridToLocal's.
+    virtual bool GridToLocalPosition(double north, double east, double elevation, double height, double& lat,
+                                     double& lon, double& localHeight)
+    {
+        double gridElevation = kNullDouble;
+        return GridToLocal(north, east, elevation, height, lat, lon, localHeight, gridElevation);
+    }
     // A converter of its own for one record set, which may keep what it binds from one point to
     // the next (a world coordinate bound once rather than per point). A set asks for it when it
     // first converts and uses it while this converter stays the current one. None (the default):

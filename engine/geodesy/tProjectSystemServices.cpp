@@ -42,8 +42,10 @@ bool LocalToGridThrough(tTolvarWorldCoord& coord, double lat, double lon, double
     return true;
 }
 
-bool GridToLocalThrough(tTolvarWorldCoord& coord, double north, double east, double elevation, double height,
-                        double& lat, double& lon, double& localHeight, double& gridElevation)
+// The local position of a grid position; the coordinate is left holding it, for the grid
+// elevation to be read back when it is wanted.
+bool GridPositionThrough(tTolvarWorldCoord& coord, double north, double east, double elevation, double height,
+                         double& lat, double& lon, double& localHeight)
 {
     coord.AsNEE(tNEE(north, east, elevation), height);
     const tLLH llh = coord.AsLocalLLH();
@@ -52,6 +54,14 @@ bool GridToLocalThrough(tTolvarWorldCoord& coord, double north, double east, dou
     lat = llh.Latitude();
     lon = llh.Longitude();
     localHeight = llh.Height();
+    return true;
+}
+
+bool GridToLocalThrough(tTolvarWorldCoord& coord, double north, double east, double elevation, double height,
+                        double& lat, double& lon, double& localHeight, double& gridElevation)
+{
+    if (!GridPositionThrough(coord, north, east, elevation, height, lat, lon, localHeight))
+        return false;
     gridElevation = coord.AsNEE().Elevation();
     return true;
 }
@@ -76,6 +86,15 @@ public:
         if (!coord.Transformer())
             return false;
         return GridToLocalThrough(coord, north, east, elevation, height, lat, lon, localHeight, gridElevation);
+    }
+    // Without the grid elevation read back, which is a forward projection of the position.
+    bool GridToLocalPosition(double north, double east, double elevation, double height, double& lat, double& lon,
+                             double& localHeight) override
+    {
+        tTolvarWorldCoord& coord = kept_.Coordinate();
+        if (!coord.Transformer())
+            return false;
+        return GridPositionThrough(coord, north, east, elevation, height, lat, lon, localHeight);
     }
 
 private:
@@ -102,6 +121,15 @@ public:
             return false;
         tTolvarWorldCoord coord(project);
         return GridToLocalThrough(coord, north, east, elevation, height, lat, lon, localHeight, gridElevation);
+    }
+    bool GridToLocalPosition(double north, double east, double elevation, double height, double& lat, double& lon,
+                             double& localHeight) override
+    {
+        const tTolvarWorldTransformer* project = ProjectSystem();
+        if (!project)
+            return false;
+        tTolvarWorldCoord coord(project);
+        return GridPositionThrough(coord, north, east, elevation, height, lat, lon, localHeight);
     }
     std::unique_ptr<tPointCoordinateConverter> ForRecordSet() override
     {

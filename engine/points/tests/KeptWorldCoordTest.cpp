@@ -163,6 +163,42 @@ TEST(KeptWorldCoord, PointsAppendedThroughOneRecordSetTakeTheSystemOfTheirTime)
     rs.Close();
 }
 
+// The local position alone, asked for by a record set whose point keeps the elevation it was
+// given, is GridToLocal's to the bit: on both converters, both systems, with and without the height,
+// far outside the zone too.
+TEST(KeptWorldCoord, TheLocalPositionAloneIsThatOfTheFullConversion)
+{
+    PointsTestProject project;
+    tPointCoordinateConverter* perPoint = tPointCoordinateConverter::Current();
+    ASSERT_NE(perPoint, nullptr);
+    std::unique_ptr<tPointCoordinateConverter> perSet = perPoint->ForRecordSet();
+    ASSERT_NE(perSet, nullptr);
+    constexpr double N = kNullDouble;
+    const double grid[][4] = {
+        {5512345.678, 612345.678, 250.0, N}, {5512345.678, 612345.678, 250.0, 297.5},
+        {5487654.321, 587654.321, 180.0, N}, {9.5e6, 4.9e6, 10.0, N},
+        {-9.5e6, -4.0e6, 10.0, 55.0},        {N, 600000.0, 100.0, N},
+    };
+    auto check = [&](const char* system) {
+        int converted = 0;
+        for (tPointCoordinateConverter* c : {perPoint, perSet.get()})
+            for (const auto& g : grid) {
+                KeptResult full, alone;
+                full.ok = c->GridToLocal(g[0], g[1], g[2], g[3], full.v[0], full.v[1], full.v[2], full.v[3]);
+                alone.ok = c->GridToLocalPosition(g[0], g[1], g[2], g[3], alone.v[0], alone.v[1], alone.v[2]);
+                alone.v[3] = full.v[3];
+                EXPECT_EQ(alone, full) << system << " " << g[0] << " " << g[1] << " " << g[3];
+                converted += full.ok;
+            }
+        EXPECT_GE(converted, 6) << system;
+    };
+    check("project");
+    tTolvarWorldTransformer lambert;
+    ASSERT_EQ(lambert.Create(KeptCalibratedLambert()), 1);
+    KodrinClient::InternalClient()->SetProjection(&lambert, 0, true);
+    check("calibrated Lambert");
+}
+
 TEST(KeptWorldCoord, RecomputedCoordinatesUnderAKeeperAreThoseOfAWorldCoordinatePerPoint)
 {
     PointsTestProject project;
