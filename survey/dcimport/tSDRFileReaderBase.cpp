@@ -973,7 +973,7 @@ bool tSDRFileReaderBase::ReadAzimuth(double& value)
 {
     // The direction as the file gives it, clockwise from north, turned into the angle from east
     // and then into the zone's orientation.
-    ReadAngle(value, 0, true, false);
+    AngleField(value, 0, true, false);
     if (IsNullDouble(value)) return true;
     // NormalizeAngle's own answer for an angle of the first turn, where its remainder is the
     // angle itself.
@@ -1152,12 +1152,47 @@ bool tSDRFileReaderBase::ReadRecord()
     return true;
 }
 
+namespace sdr_reader_detail {
+
+// The kinds that make up most of a job (the kept ones): their layouts read the common fields
+// (distances, angles, point ids, texts) inlined, without a call a field.
+template <class R>
+constexpr bool kKeptKind = std::is_same_v<R, tSDRRecordCode02> || std::is_same_v<R, tSDRRecordCode03> ||
+                           std::is_same_v<R, tSDRRecordCode07> || std::is_same_v<R, tSDRRecordCode09> ||
+                           std::is_same_v<R, tSDRRecordCode11> || std::is_same_v<R, tSDRRecordCode13> ||
+                           std::is_same_v<R, tSDRRecordCode69>;
+
+} // namespace sdr_reader_detail
+
+// The field reader of the kept kinds: the same readers, the common ones inlined.
+class tSDRFileReaderBase::tInlineFieldReader : public tSDRFileReaderBase::tFieldReader {
+public:
+    explicit tInlineFieldReader(tSDRFileReaderBase& r) : tFieldReader(r), r_(r) {}
+    [[gnu::always_inline]] void D(const char*, double& v) { r_.DistanceField(v); }
+    [[gnu::always_inline]] void A(const char*, double& v) { r_.AngleField(v, 0, true, false); }
+    [[gnu::always_inline]] void PI(const char*, tSDRPointId& v) { r_.PointIdField(v); }
+    [[gnu::always_inline]] void T(const char*, tString& v, int width) { r_.TextField(v, width); }
+    [[gnu::always_inline]] void TQ(const char*, tString& v, int width)
+    {
+        r_.TextField(v, width);
+        MakeStringSQLSafe(v);
+    }
+
+private:
+    tSDRFileReaderBase& r_;
+};
+
 template <class R>
 void tSDRFileReaderBase::ReadLayout(R& record)
 {
     TextField(record.subCode, 2);
-    tFieldReader reader(*this);
-    record.Visit(reader);
+    if constexpr (sdr_reader_detail::kKeptKind<R>) {
+        tInlineFieldReader reader(*this);
+        record.Visit(reader);
+    } else {
+        tFieldReader reader(*this);
+        record.Visit(reader);
+    }
 }
 
 template <class R>

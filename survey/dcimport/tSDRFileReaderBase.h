@@ -268,6 +268,8 @@ protected:
 private:
     class tFieldReader;
     friend class tFieldReader;
+    class tInlineFieldReader;
+    friend class tInlineFieldReader;
     struct tKeptRecords;
 
     void Initialise();
