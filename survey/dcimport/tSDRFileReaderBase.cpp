@@ -361,15 +361,12 @@ std::unique_ptr<tTypedConverterBase<double>> DateTimeConverter(int type, const c
 
 namespace sdr_reader_detail {
 
-// Constant-initialised, so that it is there before any reader of any static initialiser.
-static tSDRReaderState gReaderState;
+constinit tSDRReaderState gReaderState;
 
 // The state, for the reader's own use: the same object as Global, without a call.
 inline tSDRReaderState& ReaderState() { return gReaderState; }
 
 } // namespace sdr_reader_detail
-
-tSDRReaderState& tSDRReaderState::Global() { return sdr_reader_detail::gReaderState; }
 
 // Reads the fields of a structure, one field reader per mark.
 class tSDRFileReaderBase::tFieldReader {
@@ -631,14 +628,8 @@ bool tSDRFileReaderBase::ReadPhysicalLine()
     return true;
 }
 
-bool tSDRFileReaderBase::ReadLine()
+bool tSDRFileReaderBase::ReadNextLine()
 {
-    if (pushedBack_) {
-        pushedBack_ = false;
-        cursor_ = 0;
-        sdr_reader_detail::ReaderState().lineNumber = pushedLineNumber_;
-        return lineLength_ > 0;
-    }
     lineBeforeRead_ = sdr_reader_detail::ReaderState().lineNumber;
     bool replaced = false;
     for (;;) {
@@ -661,14 +652,6 @@ bool tSDRFileReaderBase::ReadLine()
         for (int i = 0; i < lineLength_ && blank; ++i) blank = sdr_reader_detail::IsBlank(text_[i]) || text_[i] == '\r';
         if (!blank) return true;
     }
-}
-
-void tSDRFileReaderBase::PushBackLine()
-{
-    if (pushedBack_) return;
-    pushedBack_ = true;
-    pushedLineNumber_ = sdr_reader_detail::ReaderState().lineNumber;
-    sdr_reader_detail::ReaderState().lineNumber = lineBeforeRead_;
 }
 
 void tSDRFileReaderBase::SetLine(std::string_view line)
@@ -715,14 +698,39 @@ bool tSDRFileReaderBase::CheckFormat()
 // ---------------------------------------------------------------------------------------------
 // Field readers
 
-bool tSDRFileReaderBase::ReadRecordCode(std::int32_t& kind)
+namespace sdr_reader_detail {
+
+// The value of each byte as a character of a record code ('0' to '9', 'A' to 'Z'), -1 for any
+// other byte.
+struct tCodeCharacters {
+    std::int8_t value[256];
+    constexpr tCodeCharacters() : value()
+    {
+        for (int ch = 0; ch < 256; ++ch)
+            value[ch] = ch >= '0' && ch <= '9' ? static_cast<std::int8_t>(ch - '0')
+                        : ch >= 'A' && ch <= 'Z' ? static_cast<std::int8_t>(ch - 'A' + 10)
+                                                 : std::int8_t(-1);
+    }
+};
+constexpr tCodeCharacters kCodeCharacters;
+
+} // namespace sdr_reader_detail
+
+bool tSDRFileReaderBase::ParseRecordCode(std::int32_t& kind)
 {
     const bool atStart = cursor_ == 0;
-    if (atStart && lineCode_ != kCodeUnread) {
-        cursor_ = 2;
-        if (lineCode_ == kCodeBlank) return false;
-        kind = lineKind_;
-        return lineCode_ == kCodeValid;
+    // The usual line: two characters of the scheme at its start, read through the table; the
+    // same kind as the reading below gives them.
+    if (atStart && lineLength_ >= 2) {
+        const int tens = sdr_reader_detail::kCodeCharacters.value[static_cast<unsigned char>(text_[0])];
+        const int units = sdr_reader_detail::kCodeCharacters.value[static_cast<unsigned char>(text_[1])];
+        if ((tens | units) >= 0) {
+            cursor_ = 2;
+            kind = 10 * tens + units;
+            lineCode_ = kCodeValid;
+            lineKind_ = kind;
+            return true;
+        }
     }
     std::string_view raw = TakeField(2);
     while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
@@ -965,7 +973,7 @@ bool tSDRFileReaderBase::ReadAzimuth(double& value)
 {
     // The direction as the file gives it, clockwise from north, turned into the angle from east
     // and then into the zone's orientation.
-    ReadAngle(value, 0, true, false);
+    AngleField(value, 0, true, false);
     if (IsNullDouble(value)) return true;
     // NormalizeAngle's own answer for an angle of the first turn, where its remainder is the
     // angle itself.
@@ -975,7 +983,20 @@ bool tSDRFileReaderBase::ReadAzimuth(double& value)
         turned = kTwoPi - value < 1e-7 ? 0.0 : value;
     else
         turned = NormalizeAngle(value);
-    value = zone_.ConvertAzimuth(sdr_reader_detail::kHalfPi - turned);
+    value = sdr_reader_detail::kHalfPi - turned;
+    // The zone's turn as tZoneOrientation::ConvertAzimuth makes it, taken here for an angle
+    // within a turn either side of zero: there its remainder of a turn is the angle itself
+    // (the remainder is exact), and a negative one is a turn added. Anything else is left to it.
+    double zoned = value;
+    const std::int32_t code = zone_.FirstCode();
+    if (code == 2)
+        zoned -= M_PI;
+    else if (code == 3)
+        zoned = M_PI / 2 - zoned;
+    if (zoned > -kTwoPi && zoned < kTwoPi)
+        value = zoned < 0 ? zoned + kTwoPi : zoned;
+    else
+        value = zone_.ConvertAzimuth(value);
     return true;
 }
 
@@ -1131,12 +1152,47 @@ bool tSDRFileReaderBase::ReadRecord()
     return true;
 }
 
+namespace sdr_reader_detail {
+
+// The kinds that make up most of a job (the kept ones): their layouts read the common fields
+// (distances, angles, point ids, texts) inlined, without a call a field.
+template <class R>
+constexpr bool kKeptKind = std::is_same_v<R, tSDRRecordCode02> || std::is_same_v<R, tSDRRecordCode03> ||
+                           std::is_same_v<R, tSDRRecordCode07> || std::is_same_v<R, tSDRRecordCode09> ||
+                           std::is_same_v<R, tSDRRecordCode11> || std::is_same_v<R, tSDRRecordCode13> ||
+                           std::is_same_v<R, tSDRRecordCode69>;
+
+} // namespace sdr_reader_detail
+
+// The field reader of the kept kinds: the same readers, the common ones inlined.
+class tSDRFileReaderBase::tInlineFieldReader : public tSDRFileReaderBase::tFieldReader {
+public:
+    explicit tInlineFieldReader(tSDRFileReaderBase& r) : tFieldReader(r), r_(r) {}
+    [[gnu::always_inline]] void D(const char*, double& v) { r_.DistanceField(v); }
+    [[gnu::always_inline]] void A(const char*, double& v) { r_.AngleField(v, 0, true, false); }
+    [[gnu::always_inline]] void PI(const char*, tSDRPointId& v) { r_.PointIdField(v); }
+    [[gnu::always_inline]] void T(const char*, tString& v, int width) { r_.TextField(v, width); }
+    [[gnu::always_inline]] void TQ(const char*, tString& v, int width)
+    {
+        r_.TextField(v, width);
+        MakeStringSQLSafe(v);
+    }
+
+private:
+    tSDRFileReaderBase& r_;
+};
+
 template <class R>
 void tSDRFileReaderBase::ReadLayout(R& record)
 {
     TextField(record.subCode, 2);
-    tFieldReader reader(*this);
-    record.Visit(reader);
+    if constexpr (sdr_reader_detail::kKeptKind<R>) {
+        tInlineFieldReader reader(*this);
+        record.Visit(reader);
+    } else {
+        tFieldReader reader(*this);
+        record.Visit(reader);
+    }
 }
 
 template <class R>

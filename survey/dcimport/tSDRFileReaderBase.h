@@ -38,6 +38,14 @@ struct tSDRReaderState {
     void Reset() { *this = tSDRReaderState(); }
 };
 
+namespace sdr_reader_detail {
+// The state itself, constant-initialised so that it is there before any reader of any static
+// initialiser; reached through Global.
+extern constinit tSDRReaderState gReaderState;
+} // namespace sdr_reader_detail
+
+inline tSDRReaderState& tSDRReaderState::Global() { return sdr_reader_detail::gReaderState; }
+
 class tSDRFileReaderBase {
 public:
     static constexpr int kLineBufferSize = 1024;
@@ -167,11 +175,29 @@ public:
 
     // The line source: the next non-blank line into the line buffer (false at the end of the
     // data), and the line just read handed out again by the next ReadLine.
-    bool ReadLine();
+    bool ReadLine()
+    {
+        if (pushedBack_) [[likely]] {
+            // The line handed back, taken without a call: the reader looks ahead a line after
+            // most records.
+            pushedBack_ = false;
+            cursor_ = 0;
+            tSDRReaderState::Global().lineNumber = pushedLineNumber_;
+            return lineLength_ > 0;
+        }
+        return ReadNextLine();
+    }
     // The line read last is handed out again; until then the line number is that of the line
     // before it, so that a record's handler names the record's own last line and not the line
     // read ahead of it.
-    void PushBackLine();
+    void PushBackLine()
+    {
+        if (pushedBack_) return;
+        pushedBack_ = true;
+        tSDRReaderState& state = tSDRReaderState::Global();
+        pushedLineNumber_ = state.lineNumber;
+        state.lineNumber = lineBeforeRead_;
+    }
     // Reads the first line (a header record with a two-character alphanumeric sub-code and a
     // header number of 0 to 9999) and moves the file back to its start.
     bool CheckFormat();
@@ -187,7 +213,17 @@ public:
     // "SDR33" and OV files), P the point id width (4 or 16).
     // False for a line without a record code: the kind stays as it was when the two characters
     // are blank, and is that of the code as parsed when a character lies outside the scheme.
-    bool ReadRecordCode(std::int32_t& kind);
+    bool ReadRecordCode(std::int32_t& kind)
+    {
+        // A line looked at again (read ahead and handed back): the answer kept from its first look.
+        if (cursor_ == 0 && lineCode_ != kCodeUnread) {
+            cursor_ = 2;
+            if (lineCode_ == kCodeBlank) return false;
+            kind = lineKind_;
+            return lineCode_ == kCodeValid;
+        }
+        return ParseRecordCode(kind);
+    }
     bool ReadSubCode(tString& text);
     bool ReadText(tString& text, int width = 0);
     bool ReadQuotedText(tString& text, int width = 0);
@@ -232,15 +268,21 @@ protected:
 private:
     class tFieldReader;
     friend class tFieldReader;
+    class tInlineFieldReader;
+    friend class tInlineFieldReader;
     struct tKeptRecords;
 
     void Initialise();
     bool ReadPhysicalLine();
+    // ReadLine past a line handed back: the next non-blank line of the file.
+    bool ReadNextLine();
+    // ReadRecordCode of a line not looked at before, or of the code at another place.
+    bool ParseRecordCode(std::int32_t& kind);
     // The next block of the file into the read buffer; false at its end (or on a read error).
     bool FillBuffer();
     void DropBuffer();
     // The next field's bytes (fewer where the line ends first); the cursor moves on by the width.
-    std::string_view TakeField(int width)
+    [[gnu::always_inline]] std::string_view TakeField(int width)
     {
         const int start = cursor_;
         cursor_ = std::min(cursor_ + std::max(width, 0), kLineBufferSize);

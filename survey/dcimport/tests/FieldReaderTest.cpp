@@ -1,11 +1,14 @@
 // The field readers: widths, the null real, unit conversions and the markers for infinite values.
 // Expected values are computed here from the units' definitions.
+#include "engine/base/tCogoError.h"
 #include "engine/base/tValueTypes.h"
 #include "survey/dcimport/tests/DCTestSupport.h"
 #include "testing/TestLocales.h"
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace dcimport_field_test {
@@ -248,6 +251,34 @@ TEST_F(FieldReaders, AzimuthsTurnIntoTheProjectsZoneOrientation)
             EXPECT_EQ(v, kNull);
         else
             EXPECT_NEAR(v, c.expected, 1e-12) << c.orientation << " " << c.field;
+    }
+}
+
+// Every orientation, directions of the first turn, of later turns and negative ones: the reader's
+// answer is, to the bit, the engine's own turn of the direction (NormalizeAngle, then the zone's
+// ConvertAzimuth).
+TEST_F(FieldReaders, AzimuthsOfAnyTurnAreTheEnginesZoneTurnToTheBit)
+{
+    const char* fields[] = {"         0", "        45", "        90", "  180.0001", "       270", "       300",
+                            "359.999999", "       360", "       400", "       725", "       -30", "      -360",
+                            "      -725", "   1000000", "  -0.00001"};
+    for (const std::int32_t orientation : {1, 2, 3}) {
+        tZoneOrientation zone;
+        zone.SetFirstCode(orientation);
+        tDCImportSeams::Get().projectZoneOrientation = [orientation](tZoneOrientation& z) {
+            z.SetFirstCode(orientation);
+            return true;
+        };
+        auto reader = Reader();
+        for (const char* field : fields) {
+            reader->SetLine(field);
+            double v = 0;
+            reader->ReadAzimuth(v);
+            const double direction = std::strtod(field, nullptr) * 0.017453292519943295;
+            const double expected = zone.ConvertAzimuth(kPi / 2 - NormalizeAngle(direction));
+            EXPECT_EQ(std::memcmp(&v, &expected, sizeof v), 0)
+                << orientation << " \"" << field << "\": " << v << " against " << expected;
+        }
     }
 }
 
