@@ -756,10 +756,13 @@ bool tADO::NullsKept(const tBinding& binding, int count)
     const std::uint64_t change = FieldTypeDefaultsChange();
     const std::size_t n = static_cast<std::size_t>(count);
     auto& places = binding.nullPlaces;
-    bool same = binding.nullsChange == change && places.size() == n;
-    for (std::size_t i = 0; same && i < n; ++i)
-        same = places[i].first == binding.columns[i].offset && places[i].second == binding.columns[i].size;
-    if (same) return !binding.nullsOverlap;
+    if (binding.nullsChange == change && places.size() == n) {
+        const tBindingColumn* c = binding.columns.data();
+        const auto* p = places.data();
+        std::size_t i = 0;
+        while (i < n && p[i].first == c[i].offset && p[i].second == c[i].size) ++i;
+        if (i == n) return !binding.nullsOverlap;
+    }
     places.resize(n);
     binding.nullRuns.clear();
     binding.nullImage.clear();

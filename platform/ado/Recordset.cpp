@@ -1639,7 +1639,7 @@ Fields Recordset::GetFields() const { return Fields(d_.get()); }
 long Fields::Count() const { return static_cast<long>(rs_->fields.size()); }
 
 Field Fields::Item(long index) const {
-    if (index < 0 || index >= Count()) Raise(adErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+    if (index < 0 || index >= static_cast<long>(rs_->fields.size())) Raise(adErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
     return Field(rs_, index);
 }
 
@@ -1850,8 +1850,7 @@ struct Field::Typed {
     }
 };
 
-// Made in each typed put below, with the value's kind known there.
-[[gnu::always_inline]] inline void Field::PutTyped(const Typed& value, bool onlyChanged) {
+void Field::PutTyped(const Typed& value, bool onlyChanged) {
     rs_->RequireOpen();
     const FieldInfo& f = rs_->fields[index_];
     VARTYPE to = ColumnVarType(f.type);
