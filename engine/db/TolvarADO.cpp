@@ -454,6 +454,7 @@ void tADO::DecideColumns(const tBinding& binding)
     if (key.size() == n && (n == 0 || std::memcmp(key.data(), binding.types.data(), n * sizeof(tBindingType)) == 0))
         return;
     key.assign(binding.types.begin(), binding.types.begin() + static_cast<std::ptrdiff_t>(n));
+    binding.nullsChange = 0;
     columns.clear();
     binding.columnKinds.resize(n);
     binding.columnUnitClass.assign(n, 0);
@@ -695,46 +696,128 @@ inline tSurveyFieldTypeInfo NullDefaults(tSurveyFieldTypes type)
     return info;
 }
 
+// The bytes a new row's null puts in column i held in the row: answers their number (at most 8),
+// 0 for a column that takes none.
+std::size_t NullBytesOf(const tBinding& binding, int i, unsigned char* bytes)
+{
+    const tBindingType& t = binding.types[static_cast<std::size_t>(i)];
+    switch (static_cast<tBindingKind>(binding.columnKinds[static_cast<std::size_t>(i)])) {
+    case bkDouble: {
+        double d = NullDefaults(t.type).DefaultDouble();
+        std::memcpy(bytes, &d, sizeof d);
+        return sizeof d;
+    }
+    case bkSingle: {
+        float f = kNullFloat;
+        std::memcpy(bytes, &f, sizeof f);
+        return sizeof f;
+    }
+    case bkLong: {
+        std::int32_t l = (t.type == 50 || t.type == 51) ? -1 : static_cast<std::int32_t>(NullDefaults(t.type).DefaultLong());
+        std::memcpy(bytes, &l, sizeof l);
+        return sizeof l;
+    }
+    case bkShort: std::memset(bytes, 0, 2); return 2;
+    case bkByte:
+    case bkBoolean: *bytes = 0; return 1;
+    case bkString:
+        if (binding.columns[static_cast<std::size_t>(i)].size == 0) return 0;
+        *bytes = 0;
+        return 1;
+    default: return 0;
+    }
+}
+
+// Sets column i of the row to the null of its kind.
+void SetNullOf(const tBinding& binding, void* rowStart, int i)
+{
+    const tBindingType& t = binding.types[static_cast<std::size_t>(i)];
+    void* at = binding.Address(i, rowStart);
+    if (!at) return;
+    switch (static_cast<tBindingKind>(binding.columnKinds[static_cast<std::size_t>(i)])) {
+    case bkString:
+        if (t.indirect) {
+            static_cast<tString*>(at)->Empty();
+            return;
+        }
+        break;
+    case bkBinary: static_cast<tByteBuffer*>(at)->SetLength(0); return;
+    default: break;
+    }
+    unsigned char bytes[8];
+    std::size_t n = NullBytesOf(binding, i, bytes);
+    if (n) std::memcpy(at, bytes, n);
+}
+
 }  // namespace
+
+bool tADO::NullsKept(const tBinding& binding, int count)
+{
+    const std::uint64_t change = FieldTypeDefaultsChange();
+    const std::size_t n = static_cast<std::size_t>(count);
+    auto& places = binding.nullPlaces;
+    if (binding.nullsChange == change && places.size() == n) {
+        const tBindingColumn* c = binding.columns.data();
+        const auto* p = places.data();
+        std::size_t i = 0;
+        while (i < n && p[i].first == c[i].offset && p[i].second == c[i].size) ++i;
+        if (i == n) return !binding.nullsOverlap;
+    }
+    places.resize(n);
+    binding.nullRuns.clear();
+    binding.nullImage.clear();
+    binding.nullByColumn.clear();
+    binding.nullsOverlap = false;
+    // The row's bytes each column reads or writes, to find columns that share them.
+    std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> taken;
+    for (std::size_t i = 0; i < n; ++i) {
+        const tBindingColumn& c = binding.columns[i];
+        const tBindingType& t = binding.types[i];
+        places[i] = {c.offset, c.size};
+        const tBindingKind kind = static_cast<tBindingKind>(binding.columnKinds[i]);
+        if (kind == bkNone) continue;
+        unsigned char bytes[8];
+        std::size_t size = 0;
+        std::ptrdiff_t end = c.offset;
+        if (t.indirect || kind == bkBinary) {
+            // Set through what the row holds there, each time.
+            binding.nullByColumn.push_back(static_cast<int>(i));
+            end += t.indirect ? static_cast<std::ptrdiff_t>(sizeof(void*)) : static_cast<std::ptrdiff_t>(sizeof(tByteBuffer));
+        } else {
+            size = NullBytesOf(binding, static_cast<int>(i), bytes);
+            end += static_cast<std::ptrdiff_t>(size);
+        }
+        if (end == c.offset) continue;
+        for (const auto& [from, to] : taken)
+            if (c.offset < to && from < end) binding.nullsOverlap = true;
+        taken.emplace_back(c.offset, end);
+        if (!size) continue;
+        auto& runs = binding.nullRuns;
+        if (!runs.empty() && runs.back().offset + static_cast<std::ptrdiff_t>(runs.back().size) == c.offset)
+            runs.back().size += static_cast<std::uint32_t>(size);
+        else
+            runs.push_back({c.offset, static_cast<std::uint32_t>(binding.nullImage.size()), static_cast<std::uint32_t>(size)});
+        binding.nullImage.insert(binding.nullImage.end(), bytes, bytes + size);
+    }
+    binding.nullsChange = change;
+    return !binding.nullsOverlap;
+}
 
 void tADO::SetNulls(const tBinding& binding, void* rowStart, int count)
 {
     if (count > binding.Count()) count = binding.Count();
     DecideColumns(binding);
-    for (int i = 0; i < count; ++i) {
-        const tBindingType& t = binding.types[static_cast<std::size_t>(i)];
-        const tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
-        void* at = binding.Address(i, rowStart);
-        if (!at) continue;
-        switch (static_cast<tBindingKind>(binding.columnKinds[static_cast<std::size_t>(i)])) {
-        case bkDouble: {
-            double d = NullDefaults(t.type).DefaultDouble();
-            std::memcpy(at, &d, sizeof d);
-            break;
-        }
-        case bkSingle: {
-            float f = kNullFloat;
-            std::memcpy(at, &f, sizeof f);
-            break;
-        }
-        case bkLong: {
-            std::int32_t l = (t.type == 50 || t.type == 51) ? -1 : static_cast<std::int32_t>(NullDefaults(t.type).DefaultLong());
-            std::memcpy(at, &l, sizeof l);
-            break;
-        }
-        case bkShort: std::memset(at, 0, 2); break;
-        case bkByte:
-        case bkBoolean: *static_cast<unsigned char*>(at) = 0; break;
-        case bkString:
-            if (t.indirect)
-                static_cast<tString*>(at)->Empty();
-            else if (c.size)
-                *static_cast<char*>(at) = 0;
-            break;
-        case bkBinary: static_cast<tByteBuffer*>(at)->SetLength(0); break;
-        case bkNone: break;
-        }
+    if (count <= 0) return;
+    // A row in memory takes the nulls worked out for its columns: their bytes copied in runs,
+    // then the texts and bytes held elsewhere emptied.
+    if (rowStart && NullsKept(binding, count)) {
+        unsigned char* row = static_cast<unsigned char*>(rowStart);
+        const unsigned char* image = binding.nullImage.data();
+        for (const tBinding::NullRun& run : binding.nullRuns) std::memcpy(row + run.offset, image + run.from, run.size);
+        for (int i : binding.nullByColumn) SetNullOf(binding, rowStart, i);
+        return;
     }
+    for (int i = 0; i < count; ++i) SetNullOf(binding, rowStart, i);
 }
 
 void tADO::RowToPacket(const tBinding& binding, tSurveyPacket& packet)

@@ -56,6 +56,22 @@ struct tBinding {
     // real's type (UnitClassOf; 0 for a column without a database unit).
     mutable std::vector<std::uint8_t> columnKinds;
     mutable std::vector<std::uint32_t> columnUnitClass;
+    // A new row's nulls as tADO::SetNulls worked them out, for the columns' places, the number of
+    // columns and the types' defaults they were made with (nullsChange: FieldTypeDefaultsChange()
+    // then, 0 for none; taken again when the types are decided again): the bytes of the columns
+    // held in the row, in runs copied from one image, and the columns set one by one (texts and
+    // bytes held elsewhere).
+    struct NullRun {
+        std::ptrdiff_t offset;
+        std::uint32_t from;   // in nullImage
+        std::uint32_t size;
+    };
+    mutable std::vector<NullRun> nullRuns;
+    mutable std::vector<unsigned char> nullImage;
+    mutable std::vector<int> nullByColumn;
+    mutable std::vector<std::pair<std::ptrdiff_t, std::uint32_t>> nullPlaces;   // each column's offset and size
+    mutable std::uint64_t nullsChange = 0;
+    mutable bool nullsOverlap = false;   // columns share storage: set one by one, in their order
 
     void ClearColumns() { columns.clear(); }
     void ClearTypes() { types.clear(); }
@@ -161,6 +177,10 @@ private:
     // Works out, once for the binding's types, each column's kind and unit class
     // (binding.columnKinds, binding.columnUnitClass) and the columns UnitColumns answers.
     void DecideColumns(const tBinding& binding);
+    // Whether binding.nullRuns and the rest hold the nulls of the first count columns as the
+    // binding and the types' defaults stand, working them out again where they do not; false when
+    // the columns' storage overlaps (they are then set one by one, in their order).
+    bool NullsKept(const tBinding& binding, int count);
     bool StoredReadsAs(const ado::Field& field, tSurveyFieldTypes type, double value);
     bool ConvertLength(int from, double& value, int to);
     bool ConvertAngle(int from, double& value, int to);

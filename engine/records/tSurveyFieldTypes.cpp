@@ -42,6 +42,7 @@ private:
 struct FieldTypeDefaults {
     FieldTypeDefaultList<long> longs;
     FieldTypeDefaultList<double> doubles;
+    std::uint64_t change = 1;   // counts every setting and reset (FieldTypeDefaultsChange)
 };
 
 FieldTypeDefaults& TheFieldTypeDefaults()
@@ -71,7 +72,12 @@ long tSurveyFieldTypeInfo::DefaultLong() const
     return set ? *set : BuiltInDefaultLong(type);
 }
 
-void tSurveyFieldTypeInfo::DefaultLong(long value) const { TheFieldTypeDefaults().longs.Set(type, value); }
+void tSurveyFieldTypeInfo::DefaultLong(long value) const
+{
+    FieldTypeDefaults& defaults = TheFieldTypeDefaults();
+    defaults.longs.Set(type, value);
+    ++defaults.change;
+}
 
 double tSurveyFieldTypeInfo::DefaultDouble() const
 {
@@ -79,7 +85,12 @@ double tSurveyFieldTypeInfo::DefaultDouble() const
     return set ? *set : BuiltInDefaultDouble(type);
 }
 
-void tSurveyFieldTypeInfo::DefaultDouble(double value) const { TheFieldTypeDefaults().doubles.Set(type, value); }
+void tSurveyFieldTypeInfo::DefaultDouble(double value) const
+{
+    FieldTypeDefaults& defaults = TheFieldTypeDefaults();
+    defaults.doubles.Set(type, value);
+    ++defaults.change;
+}
 
 tSurveyFieldTypeInfo TypeFlags(tSurveyFieldTypes type)
 {
@@ -104,4 +115,7 @@ void ResetFieldTypeDefaults()
 {
     TheFieldTypeDefaults().longs.Clear();
     TheFieldTypeDefaults().doubles.Clear();
+    ++TheFieldTypeDefaults().change;
 }
+
+std::uint64_t FieldTypeDefaultsChange() { return TheFieldTypeDefaults().change; }

@@ -121,3 +121,6 @@ int IsSysRecordID(tSurveyFieldTypes type);
 
 // Forgets every integer and real default set at run time (tests).
 void ResetFieldTypeDefaults();
+// A number that changes whenever a default is set at run time or the defaults are forgotten: what
+// was worked out from the defaults holds while it stays the same.
+std::uint64_t FieldTypeDefaultsChange();

@@ -412,7 +412,7 @@ struct RecordsetData {
     // The statement text of the last row added, and the fields it sets: used again while rows
     // set the same fields.
     std::string insertSql;
-    std::vector<bool> insertSet;
+    std::vector<std::uint8_t> insertSet;
     std::vector<long> insertSetList;   // the fields of insertSet, in order
     // The values the insert statement was left bound with, by position, and the cache entry that
     // holds them bound (under `binder`, StatementCacheEntry::boundBy): the next row added binds
@@ -422,7 +422,7 @@ struct RecordsetData {
     const std::uint64_t binder = NewBinder();
     bool insertReturns = true;   // insertSql reads the row back (RETURNING)
     std::string updateSql;         // the last update's statement, for the columns of updateSet
-    std::vector<bool> updateSet;
+    std::vector<std::uint8_t> updateSet;
     bool updateReturns = true;   // updateSql reads the row back (RETURNING)
     ConnectionData::PrepareHint insertHint, updateHint;   // where insertSql and updateSql were taken from
     // By field: 1 when the database gives the column no value of its own when a row leaves it
@@ -436,7 +436,8 @@ struct RecordsetData {
 
     EditModeEnum editMode = adEditNone;
     std::vector<Cell> editCells;
-    std::vector<bool> editSet;
+    // By field: 1 when the edit set it (a byte each, read and set for every value written).
+    std::vector<std::uint8_t> editSet;
     std::vector<long> editSetList;   // Update's list of the fields set, kept for its buffer
 
     // Clears what the insert statement was left bound with, while its entry is known to be in the
@@ -477,14 +478,40 @@ _variant_t CellToVariant(const Cell& c, const FieldInfo& f);
 // The value of a variant for a field of the given type; raises when it does not convert.
 Cell VariantToCell(const VARIANT& v, DataTypeEnum type);
 // The variant type a column of the given type gives and takes (VT_EMPTY: any kind).
-VARTYPE ColumnVarType(DataTypeEnum type);
+inline VARTYPE ColumnVarType(DataTypeEnum type) {
+    switch (type) {
+    case adSmallInt: return VT_I2;
+    case adInteger: return VT_I4;
+    case adSingle: return VT_R4;
+    case adDouble: return VT_R8;
+    case adCurrency: return VT_CY;
+    case adDate: return VT_DATE;
+    case adBoolean: return VT_BOOL;
+    case adUnsignedTinyInt: return VT_UI1;
+    case adBigInt: return VT_I8;
+    case adBinary:
+    case adVarBinary:
+    case adLongVarBinary: return VT_ARRAY | VT_UI1;
+    case adVariant:
+    case adEmpty: return VT_EMPTY;
+    default: return VT_BSTR;
+    }
+}
 // A variant bound as an engine parameter.
 void BindCell(sqlite3_stmt* st, int index, const Cell& c);
 // The same, a text or bytes bound where the cell holds them: the cell must stay unchanged until
 // the statement is reset or bound again.
 void BindCellInPlace(sqlite3_stmt* st, int index, const Cell& c);
 // Whether two cells hold the same value bit for bit (the same kind, bits of the number, bytes).
-bool SameCell(const Cell& a, const Cell& b);
+inline bool SameCell(const Cell& a, const Cell& b) {
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+    case Cell::Null: return true;
+    case Cell::Int: return a.i == b.i;
+    case Cell::Real: return std::memcmp(&a.d, &b.d, sizeof a.d) == 0;
+    default: return a.str() == b.str();
+    }
+}
 Cell ColumnCell(sqlite3_stmt* st, int column);
 
 // Lower-case ASCII copy, for names compared without case.

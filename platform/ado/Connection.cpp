@@ -172,25 +172,7 @@ _variant_t connNatural(const Cell& c) {
     return _variant_t();
 }
 
-VARTYPE connVarType(DataTypeEnum t) {
-    switch (t) {
-    case adSmallInt: return VT_I2;
-    case adInteger: return VT_I4;
-    case adSingle: return VT_R4;
-    case adDouble: return VT_R8;
-    case adCurrency: return VT_CY;
-    case adDate: return VT_DATE;
-    case adBoolean: return VT_BOOL;
-    case adUnsignedTinyInt: return VT_UI1;
-    case adBigInt: return VT_I8;
-    case adBinary:
-    case adVarBinary:
-    case adLongVarBinary: return VT_ARRAY | VT_UI1;
-    case adVariant:
-    case adEmpty: return VT_EMPTY;
-    default: return VT_BSTR;
-    }
-}
+VARTYPE connVarType(DataTypeEnum t) { return ColumnVarType(t); }
 
 [[noreturn]] void connConversionFailed(HRESULT hr) {
     _com_issue_error(hr, "The value does not convert to the field's type", "ado");
@@ -245,8 +227,6 @@ _variant_t CellToVariant(const Cell& c, const FieldInfo& f) {
     if (FAILED(hr)) return natural;
     return out;
 }
-
-VARTYPE ColumnVarType(DataTypeEnum type) { return connVarType(type); }
 
 Cell VariantToCell(const VARIANT& in, DataTypeEnum type) {
     // Only a reference is copied (to its value); any other variant is read where it is.
@@ -326,16 +306,6 @@ inline void BindCellWith(sqlite3_stmt* st, int index, const Cell& c, sqlite3_des
 void BindCell(sqlite3_stmt* st, int index, const Cell& c) { BindCellWith(st, index, c, SQLITE_TRANSIENT); }
 
 void BindCellInPlace(sqlite3_stmt* st, int index, const Cell& c) { BindCellWith(st, index, c, SQLITE_STATIC); }
-
-bool SameCell(const Cell& a, const Cell& b) {
-    if (a.kind != b.kind) return false;
-    switch (a.kind) {
-    case Cell::Null: return true;
-    case Cell::Int: return a.i == b.i;
-    case Cell::Real: return std::memcmp(&a.d, &b.d, sizeof a.d) == 0;
-    default: return a.str() == b.str();
-    }
-}
 
 std::uint64_t NewBinder() {
     static std::atomic<std::uint64_t> next{0};

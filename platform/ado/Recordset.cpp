@@ -1124,8 +1124,10 @@ void Recordset::AddNew() {
     d_->RequireOpen();
     if (!d_->updatable) Raise(adErrFeatureNotAvailable, "Current Recordset does not support updating.");
     rsFlushEdit(*this, *d_);
-    d_->editCells.assign(d_->fields.size(), Cell());
-    d_->editSet.assign(d_->fields.size(), false);
+    // New nulls made in place (not copied from one).
+    d_->editCells.clear();
+    d_->editCells.resize(d_->fields.size());
+    d_->editSet.assign(d_->fields.size(), 0);
     d_->editMode = adEditAdd;
 }
 
@@ -1637,7 +1639,7 @@ Fields Recordset::GetFields() const { return Fields(d_.get()); }
 long Fields::Count() const { return static_cast<long>(rs_->fields.size()); }
 
 Field Fields::Item(long index) const {
-    if (index < 0 || index >= Count()) Raise(adErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+    if (index < 0 || index >= static_cast<long>(rs_->fields.size())) Raise(adErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
     return Field(rs_, index);
 }
 
@@ -1739,11 +1741,11 @@ void fieldStore(RecordsetData& rs, long index, Cell&& c) {
         // in progress keeps current: every move ends the edit first).
         rs.Current();
         rs.editCells.assign(rs.fields.size(), Cell());
-        rs.editSet.assign(rs.fields.size(), false);
+        rs.editSet.assign(rs.fields.size(), 0);
         rs.editMode = adEditInProgress;
     }
     rs.editCells[index] = std::move(c);
-    rs.editSet[index] = true;
+    rs.editSet[index] = 1;
 }
 
 
@@ -1861,7 +1863,7 @@ void Field::PutTyped(const Typed& value, bool onlyChanged) {
         // Made in place in the edit's cell, as fieldStore would store it.
         if (value.vt == VT_BSTR && (to == VT_BSTR || to == VT_EMPTY)) fieldRequireFits(f, value.s);
         if (value.DirectInPlace(to, rs_->editCells[index_])) {
-            rs_->editSet[index_] = true;
+            rs_->editSet[index_] = 1;
             return;
         }
     }

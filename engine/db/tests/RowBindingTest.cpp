@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -331,4 +332,70 @@ TEST_F(RowBindings, ABindingWhoseTypesChangeIsDecidedAgain)
     EXPECT_EQ(row[4], 0x55);   // a whole number writes four bytes only
     std::memcpy(&d, row + 8, sizeof d);
     EXPECT_EQ(d, kNullDouble);
+}
+
+// A new row's nulls are worked out once for a binding and then copied: they still follow the
+// types' defaults set at run time, columns moved in the row, and columns sharing storage (set in
+// their order, the later one's bytes last).
+TEST_F(RowBindings, NewRowNullsFollowTheDefaultsAndPlacesOfTheMoment)
+{
+    struct Forget {
+        ~Forget() { ResetFieldTypeDefaults(); }
+    } forget;
+    const tQueryBindingInfo info[] = {{sftElevation, 8, 0, 0}, {sftLong, 10, 8, 0}, {sftName, 1, 12, 0}};
+    tBinding binding;
+    Ado().MakeMultiRowBinding(binding, 3, info);
+    ASSERT_EQ(binding.Count(), 3);
+    binding.columns[2].size = 4;
+    unsigned char row[32];
+    auto longAt = [&](int offset) {
+        std::int32_t l;
+        std::memcpy(&l, row + offset, sizeof l);
+        return l;
+    };
+    auto doubleAt = [&](int offset) {
+        double d;
+        std::memcpy(&d, row + offset, sizeof d);
+        return d;
+    };
+    const std::int32_t builtInLong = static_cast<std::int32_t>(TypeFlags(sftLong).DefaultLong());
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        double real;            // at offset 0
+        std::int32_t integer;   // at longOffset
+        int longOffset;
+    };
+    const Case cases[] = {
+        {"built-in defaults", [] {}, kNullDouble, builtInLong, 8},
+        {"defaults set", [] { TypeFlags(sftElevation).DefaultDouble(12.5); TypeFlags(sftLong).DefaultLong(7); }, 12.5, 7, 8},
+        {"a default set again", [] { TypeFlags(sftLong).DefaultLong(-3); }, 12.5, -3, 8},
+        {"defaults forgotten", [] { ResetFieldTypeDefaults(); }, kNullDouble, builtInLong, 8},
+        {"the whole number moved", [&] { binding.columns[1].offset = 20; }, kNullDouble, builtInLong, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        std::memset(row, 0x55, sizeof row);
+        Ado().SetNulls(binding, row, 3);
+        EXPECT_EQ(doubleAt(0), c.real);
+        EXPECT_EQ(longAt(c.longOffset), c.integer);
+        EXPECT_EQ(row[12], 0);      // the text emptied
+        EXPECT_EQ(row[13], 0x55);   // by its first byte only
+        EXPECT_EQ(row[c.longOffset == 8 ? 20 : 8], 0x55);
+    }
+    // Fewer columns: the text is left.
+    std::memset(row, 0x55, sizeof row);
+    Ado().SetNulls(binding, row, 2);
+    EXPECT_EQ(row[12], 0x55);
+    EXPECT_EQ(longAt(20), builtInLong);
+    // The whole number over the real's last four bytes: written after it.
+    binding.columns[1].offset = 4;
+    TypeFlags(sftLong).DefaultLong(9);
+    std::memset(row, 0x55, sizeof row);
+    Ado().SetNulls(binding, row, 3);
+    double real = kNullDouble;
+    EXPECT_EQ(std::memcmp(row, &real, 4), 0);
+    EXPECT_EQ(longAt(4), 9);
+    EXPECT_EQ(row[8], 0x55);
 }
