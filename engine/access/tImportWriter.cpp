@@ -134,7 +134,21 @@ std::uint64_t tImportWriter::StoredNameHash(const char* name)
 {
     // The name as the table stores it (a text that is not UTF-8 is stored converted), so that a
     // record's name and the stored one hash alike.
-    const std::string_view bytes(name, strnlen(name, 255));
+    // A name of ASCII bytes alone (the common case) is folded and hashed in one pass; any other
+    // is checked as UTF-8 first.
+    char folded[256];
+    std::size_t n = 0;
+    unsigned char high = 0;
+    for (; n < 255 && name[n] != 0; ++n) {
+        const char c = name[n];
+        high |= static_cast<unsigned char>(c);
+        folded[n] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    if (high < 0x80) {
+        const std::uint64_t hash = std::hash<std::string_view>()(std::string_view(folded, n));
+        return hash == 0 ? 1 : hash;
+    }
+    const std::string_view bytes(name, n);
     if (win::isValidUtf8(bytes)) return NameHash(bytes);
     return NameHash(win::AnsiFileToUtf8(bytes));
 }

@@ -50,6 +50,11 @@ void WriterKey(const char* name, std::string& key)
 
 std::uint64_t WriterHash(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
+// A key's search starts at the slot its hash's bits 33 to 63 give, the bits its slot's tag keeps:
+// a table that grows places its keys again from their tags, without hashing their names again.
+std::uint32_t WriterTag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32) | 1u; }
+std::size_t WriterHome(std::uint32_t tag, std::size_t mask) { return static_cast<std::size_t>(tag >> 1) & mask; }
+
 }   // namespace
 
 tRecordWriter::tRecordWriter(int trackPointsByName) : fTrackPointsByName(trackPointsByName)
@@ -69,9 +74,9 @@ tRecordWriter::~tRecordWriter()
 
 std::size_t tRecordWriter::PointsByName::Probe(std::string_view key, std::uint64_t hash, bool& found) const
 {
-    const std::uint32_t tag = static_cast<std::uint32_t>(hash >> 32) | 1u;
+    const std::uint32_t tag = WriterTag(hash);
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = WriterHome(tag, mask);; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
         if (slot.tag == 0) {
             found = false;
@@ -87,7 +92,7 @@ std::size_t tRecordWriter::PointsByName::Probe(std::string_view key, std::uint64
 void tRecordWriter::PointsByName::Prefetch(std::string_view key) const
 {
     if (slots_.empty()) return;
-    __builtin_prefetch(&slots_[static_cast<std::size_t>(WriterHash(key)) & (slots_.size() - 1)]);
+    __builtin_prefetch(&slots_[WriterHome(WriterTag(WriterHash(key)), slots_.size() - 1)]);
 }
 
 long tRecordWriter::PointsByName::Find(std::string_view key) const
@@ -120,7 +125,7 @@ void tRecordWriter::PointsByName::Add(std::string_view key, long pointID)
         if (found) return;
     }
     Slot& slot = slots_[i];
-    slot.tag = static_cast<std::uint32_t>(hash >> 32) | 1u;
+    slot.tag = WriterTag(hash);
     slot.offset = static_cast<std::uint32_t>(names_.size());
     slot.id = pointID;
     names_.append(key);
@@ -137,8 +142,7 @@ void tRecordWriter::PointsByName::Grow()
     const std::size_t mask = slots_.size() - 1;
     for (const Slot& slot : old) {
         if (slot.tag == 0) continue;
-        const std::string_view key(names_.data() + slot.offset);
-        std::size_t i = static_cast<std::size_t>(WriterHash(key)) & mask;
+        std::size_t i = WriterHome(slot.tag, mask);
         while (slots_[i].tag != 0) i = (i + 1) & mask;
         slots_[i] = slot;
     }

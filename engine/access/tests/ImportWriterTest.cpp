@@ -178,6 +178,12 @@ TEST_F(ImportCases, NamesWrittenInsideTheImportAreFoundHoweverTheyWereWritten)
         EXPECT_EQ(writer.FindOrCreate(c, point), 1) << name;
     };
     for (int i = 0; i < 3000; ++i) write("N" + std::to_string(i), 1000.0 + i);
+    // Names beyond ASCII while the names are kept: one in the code page (stored converted), met
+    // again in UTF-8 with its ASCII letters in the other case.
+    write("Z\xFC", 70.0);
+    write("z\xC3\xBC", 71.0);
+    write("\xC3\x84x", 72.0);
+    write("\xC3\x84X", 73.0);
     project_->Connection()->Execute("INSERT INTO Point (Name, PointClass) VALUES ('ByStatement', 3)");
     write("BYSTATEMENT", 50.0);
     for (int i = 0; i < 3000; ++i) write("M" + std::to_string(i), 1000.0 + i);
@@ -192,10 +198,11 @@ TEST_F(ImportCases, NamesWrittenInsideTheImportAreFoundHoweverTheyWereWritten)
     write("byrecordset", 60.0);
     write("n2999", 4000.0);
     writer.Finish();
-    EXPECT_EQ(project_->Count("Point"), 6002);
+    EXPECT_EQ(project_->Count("Point"), 6004);
+    EXPECT_EQ(project_->Column("SELECT COUNT(*) FROM Point WHERE Name IN ('Z\xC3\xBC', '\xC3\x84x')"), Strings{"2"});
     EXPECT_EQ(project_->Column("SELECT COUNT(*) FROM Point WHERE Name IN ('ByStatement', 'ByRecordSet', 'N2999')"),
               Strings{"3"});
-    EXPECT_EQ(project_->Count("NECoordinate"), 3);
+    EXPECT_EQ(project_->Count("NECoordinate"), 5);
 }
 
 }   // namespace
