@@ -1873,14 +1873,14 @@ void Field::PutTyped(const Typed& value, bool onlyChanged) {
 }
 
 namespace {
-// The cell of the edit in progress an integer or a real of the variant type vt goes into as it
-// is, as PutTyped would make it in place; null when PutTyped has more to do (a closed set, no
-// edit yet, a column that converts or may not be written).
-inline Cell* fieldDirectCell(RecordsetData& rs, long index, VARTYPE vt) {
+// The cell of the edit in progress an integer or a real goes into as it is, as PutTyped would
+// make it in place: in a column of the value's own type (`own`, whose ColumnVarType is the
+// value's) or of any kind; null when PutTyped has more to do (a closed set, no edit yet, a column
+// that converts or may not be written).
+inline Cell* fieldDirectCell(RecordsetData& rs, long index, DataTypeEnum own) {
     if (rs.state != adStateOpen || rs.editMode == adEditNone) return nullptr;
     const FieldInfo& f = rs.fields[index];
-    const VARTYPE to = ColumnVarType(f.type);
-    if ((to != vt && to != VT_EMPTY) || !(f.attributes & adFldUpdatable)) return nullptr;
+    if ((f.type != own && f.type != adVariant && f.type != adEmpty) || !(f.attributes & adFldUpdatable)) return nullptr;
     rs.editSet[index] = 1;
     return &rs.editCells[index];
 }
@@ -1889,7 +1889,7 @@ inline Cell* fieldDirectCell(RecordsetData& rs, long index, VARTYPE vt) {
 void Field::PutNull(bool onlyChanged) { PutTyped(Typed{VT_NULL, 0, 0, {}}, onlyChanged); }
 void Field::PutLong(std::int32_t value, bool onlyChanged) {
     if (!onlyChanged) {
-        if (Cell* c = fieldDirectCell(*rs_, index_, VT_I4)) {
+        if (Cell* c = fieldDirectCell(*rs_, index_, adInteger)) {
             c->SetInt(value);
             return;
         }
@@ -1901,7 +1901,7 @@ void Field::PutByte(std::uint8_t value, bool onlyChanged) { PutTyped(Typed{VT_UI
 void Field::PutBool(bool value, bool onlyChanged) { PutTyped(Typed{VT_BOOL, value ? 1 : 0, 0, {}}, onlyChanged); }
 void Field::PutReal(double value, bool onlyChanged) {
     if (!onlyChanged) {
-        if (Cell* c = fieldDirectCell(*rs_, index_, VT_R8)) {
+        if (Cell* c = fieldDirectCell(*rs_, index_, adDouble)) {
             c->SetReal(value);
             return;
         }
