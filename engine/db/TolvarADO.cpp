@@ -458,6 +458,7 @@ void tADO::DecideColumns(const tBinding& binding)
     columns.clear();
     binding.columnKinds.resize(n);
     binding.columnUnitClass.assign(n, 0);
+    binding.writeSteps.clear();
     for (std::size_t i = 0; i < n; ++i) {
         const tBindingType& t = binding.types[i];
         const tBindingKind kind = BindingKindOf(t.type);
@@ -466,6 +467,14 @@ void tADO::DecideColumns(const tBinding& binding)
             binding.columnUnitClass[i] = UnitClassOf(t.type);
             if (!t.indirect) columns.push_back(static_cast<int>(i));
         }
+        if (kind == bkNone || kind == bkSingle) continue;
+        tBinding::WriteStep step{};
+        step.column = static_cast<std::int32_t>(i);
+        step.unitClass = binding.columnUnitClass[i];
+        step.kind = static_cast<std::uint8_t>(kind);
+        step.indirect = t.indirect ? 1 : 0;
+        step.recordID = kind == bkLong && i == 0 && IsRecordID(t.type) ? 1 : 0;
+        binding.writeSteps.push_back(step);
     }
 }
 
@@ -568,15 +577,18 @@ HRESULT tADO::WriteRow(KodrinRecordset& rs, const tBinding& binding, int allColu
         // The columns' kinds and units, decided once for the binding's types.
         DecideColumns(binding);
         const ado::Fields fields = r.GetFields();
-        for (int i = 0; i < binding.Count(); ++i) {
+        const long fieldCount = fields.Count();
+        for (const tBinding::WriteStep& step : binding.writeSteps) {
+            const int i = step.column;
+            if (step.recordID && allColumns == 0) continue;
             const tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
             const tBindingType& t = binding.types[static_cast<std::size_t>(i)];
-            const tBindingKind kind = static_cast<tBindingKind>(binding.columnKinds[static_cast<std::size_t>(i)]);
-            if (kind == bkNone || kind == bkSingle) continue;
-            if (kind == bkLong && i == 0 && allColumns == 0 && IsRecordID(t.type)) continue;
-            void* at = binding.Address(i);
+            const tBindingKind kind = static_cast<tBindingKind>(step.kind);
+            // binding.Address(i), with the indirect flag decided.
+            void* at = binding.rowBase + c.offset;
+            if (step.indirect) std::memcpy(&at, at, sizeof at);
             if (!at) continue;
-            ado::Field field = fields.Item(c.ordinal);
+            ado::Field field = c.ordinal >= 0 && c.ordinal < fieldCount ? fields.ItemInRange(c.ordinal) : fields.Item(c.ordinal);
             switch (kind) {
             case bkDouble: {
                 double d;
@@ -585,8 +597,7 @@ HRESULT tADO::WriteRow(KodrinRecordset& rs, const tBinding& binding, int allColu
                     field.PutNull(comparing);
                 } else if (!comparing || !StoredReadsAs(field, t.type, d)) {
                     // A type without a database unit is stored as it is (SIToDB leaves it).
-                    const std::uint32_t unitClass = binding.columnUnitClass[static_cast<std::size_t>(i)];
-                    if (unitClass) SIToDB(t.type, unitClass, d);
+                    if (step.unitClass) SIToDB(t.type, step.unitClass, d);
                     field.PutReal(d, comparing);
                 }
                 break;

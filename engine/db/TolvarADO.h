@@ -56,6 +56,17 @@ struct tBinding {
     // real's type (UnitClassOf; 0 for a column without a database unit).
     mutable std::vector<std::uint8_t> columnKinds;
     mutable std::vector<std::uint32_t> columnUnitClass;
+    // Decided with them: the columns tADO::WriteRow writes, in their order, with what it needs of
+    // each (the columns of no kind it writes left out), so that a row's write does not decide
+    // again column by column.
+    struct WriteStep {
+        std::int32_t column;
+        std::uint32_t unitClass;   // as columnUnitClass
+        std::uint8_t kind;         // tBindingKind
+        std::uint8_t indirect;
+        std::uint8_t recordID;     // the leading record identifier, left out unless every column is written
+    };
+    mutable std::vector<WriteStep> writeSteps;
     // A new row's nulls as tADO::SetNulls worked them out, for the columns' places, the number of
     // columns and the types' defaults they were made with (nullsChange: FieldTypeDefaultsChange()
     // then, 0 for none; taken again when the types are decided again): the bytes of the columns

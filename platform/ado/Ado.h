@@ -237,6 +237,8 @@ public:
     // By ordinal (from 0) or by name (case ignored); a missing one raises adErrItemNotFound.
     Field Item(long index) const;
     Field Item(const std::string& name) const;
+    // Item(index) for an ordinal the caller has checked against Count().
+    Field ItemInRange(long index) const { return Field(rs_, index); }
     // The ordinal of a name, -1 when there is none.
     long IndexOf(const std::string& name) const;
 

@@ -1872,12 +1872,42 @@ void Field::PutTyped(const Typed& value, bool onlyChanged) {
     fieldStore(*rs_, index_, std::move(c));
 }
 
+namespace {
+// The cell of the edit in progress an integer or a real goes into as it is, as PutTyped would
+// make it in place: in a column of the value's own type (`own`, whose ColumnVarType is the
+// value's) or of any kind; null when PutTyped has more to do (a closed set, no edit yet, a column
+// that converts or may not be written).
+inline Cell* fieldDirectCell(RecordsetData& rs, long index, DataTypeEnum own) {
+    if (rs.state != adStateOpen || rs.editMode == adEditNone) return nullptr;
+    const FieldInfo& f = rs.fields[index];
+    if ((f.type != own && f.type != adVariant && f.type != adEmpty) || !(f.attributes & adFldUpdatable)) return nullptr;
+    rs.editSet[index] = 1;
+    return &rs.editCells[index];
+}
+}   // namespace
+
 void Field::PutNull(bool onlyChanged) { PutTyped(Typed{VT_NULL, 0, 0, {}}, onlyChanged); }
-void Field::PutLong(std::int32_t value, bool onlyChanged) { PutTyped(Typed{VT_I4, value, 0, {}}, onlyChanged); }
+void Field::PutLong(std::int32_t value, bool onlyChanged) {
+    if (!onlyChanged) {
+        if (Cell* c = fieldDirectCell(*rs_, index_, adInteger)) {
+            c->SetInt(value);
+            return;
+        }
+    }
+    PutTyped(Typed{VT_I4, value, 0, {}}, onlyChanged);
+}
 void Field::PutShort(std::int16_t value, bool onlyChanged) { PutTyped(Typed{VT_I2, value, 0, {}}, onlyChanged); }
 void Field::PutByte(std::uint8_t value, bool onlyChanged) { PutTyped(Typed{VT_UI1, value, 0, {}}, onlyChanged); }
 void Field::PutBool(bool value, bool onlyChanged) { PutTyped(Typed{VT_BOOL, value ? 1 : 0, 0, {}}, onlyChanged); }
-void Field::PutReal(double value, bool onlyChanged) { PutTyped(Typed{VT_R8, 0, value, {}}, onlyChanged); }
+void Field::PutReal(double value, bool onlyChanged) {
+    if (!onlyChanged) {
+        if (Cell* c = fieldDirectCell(*rs_, index_, adDouble)) {
+            c->SetReal(value);
+            return;
+        }
+    }
+    PutTyped(Typed{VT_R8, 0, value, {}}, onlyChanged);
+}
 void Field::PutText(std::string_view utf8, bool onlyChanged) { PutTyped(Typed{VT_BSTR, 0, 0, utf8}, onlyChanged); }
 
 VARTYPE Field::Peek(double& real, std::int32_t& integer, std::string_view& text) const {

@@ -1407,6 +1407,17 @@ TEST_F(AdoFixture, TypedPutsAndPeekAgreeWithTheVariants) {
                 continue;
             }
             rs->Update();
+            // The same in an edit of the stored row already begun by another column's put.
+            for (bool typed : {false, true}) {
+                rs->GetField("M").PutValue(_variant_t("begun"));
+                HRESULT hr = ErrorOf([&] {
+                    if (typed) put(rs->GetField(column), v, false);
+                    else rs->GetField(column).PutValue(variant(v));
+                });
+                EXPECT_EQ(hr, S_OK);
+                EXPECT_TRUE(rs->GetField(column).Value() == stored) << (typed ? "typed" : "variant");
+                rs->CancelUpdate();
+            }
             // Peek reads what Value() reads.
             double real = 0;
             std::int32_t integer = 0;
