@@ -7,6 +7,7 @@
 #include "coordsys/engine/geo_engine.h"
 
 #include <cmath>
+#include <typeinfo>
 
 namespace geodetic {
 
@@ -289,14 +290,14 @@ HRESULT CoordinateCache::GetCoordinate(LONG kind, double* first, double* second,
 
 extern "C" LONG CorvaneGeodeticCacheSystemLoaded(CoreGeodeticLib::ICoordinateCache* cache)
 {
-    const auto* impl = dynamic_cast<const geodetic::CoordinateCache*>(cache);
-    if (!impl) return -1;
-    return impl->SystemLoaded() ? 1 : 0;
+    // Asked for every position a world coordinate reads: the class is final, so its exact type
+    // answers what a dynamic_cast would, without walking the hierarchy.
+    if (!cache || typeid(*cache) != typeid(geodetic::CoordinateCache)) return -1;
+    return static_cast<const geodetic::CoordinateCache*>(cache)->SystemLoaded() ? 1 : 0;
 }
 
 extern "C" LONG CorvaneGeodeticTransformerSystemLoaded(CoreGeodeticLib::ICoordinateTransformer* transformer)
 {
-    const auto* impl = dynamic_cast<const geodetic::CoordinateTransformer*>(transformer);
-    if (!impl) return -1;
-    return impl->Loaded() ? 1 : 0;
+    if (!transformer || typeid(*transformer) != typeid(geodetic::CoordinateTransformer)) return -1;
+    return static_cast<const geodetic::CoordinateTransformer*>(transformer)->Loaded() ? 1 : 0;
 }

@@ -69,7 +69,7 @@ struct SystemParts {
     bool southing = false, westing = false;  // the axes increase south, west
 };
 
-class CoordinateTransformer : public ComObject<CoreGeodeticLib::ICoordinateTransformer> {
+class CoordinateTransformer final : public ComObject<CoreGeodeticLib::ICoordinateTransformer> {
 public:
     CoordinateTransformer() = default;
     ~CoordinateTransformer() override;
@@ -136,7 +136,7 @@ struct CachePosition {
     bool wgsPending = false;
 };
 
-class CoordinateCache : public ComObject<CoreGeodeticLib::ICoordinateCache> {
+class CoordinateCache final : public ComObject<CoreGeodeticLib::ICoordinateCache> {
 public:
     CoordinateCache() = default;
     ~CoordinateCache() override;

@@ -693,3 +693,33 @@ TEST_F(GeodeticComponentTest, TransformerReadsItsOwnSystemAsTheTableChanges)
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(same(read(t), read(second)));
 }
+
+// The quick "is a system loaded" questions answer for the component's own objects alone: another
+// implementation of the interface (or none) is told apart from an object without a system.
+TEST_F(GeodeticComponentTest, LoadedQueriesAnswerForTheComponentsOwnObjectsAlone)
+{
+    struct ForeignCache : ComObject<ICoordinateCache> {
+        HRESULT GetTransformer(IUnknown** transformer) override { return *transformer = nullptr, S_OK; }
+        HRESULT SetTransformer(IUnknown*) override { return S_OK; }
+        HRESULT SetCoordinate(LONG, double, double, double) override { return S_OK; }
+        HRESULT GetCoordinate(LONG, double*, double*, double*, LONG* status) override { return *status = 1, S_OK; }
+    };
+    CComPtr<ICoordinateCache> foreign(static_cast<ICoordinateCache*>(new ForeignCache));
+    EXPECT_EQ(CorvaneGeodeticCacheSystemLoaded(foreign.GetInterfacePtr()), -1);
+    EXPECT_EQ(CorvaneGeodeticCacheSystemLoaded(nullptr), -1);
+    EXPECT_EQ(CorvaneGeodeticTransformerSystemLoaded(nullptr), -1);
+
+    CComPtr<ICoordinateTransformer> empty;
+    ASSERT_EQ(empty.CreateInstance(kTransformerProgId), S_OK);
+    const auto loaded = MakeTransformer(MakeBlock(SystemSpec{}));
+    EXPECT_EQ(CorvaneGeodeticTransformerSystemLoaded(empty.GetInterfacePtr()), 0);
+    EXPECT_EQ(CorvaneGeodeticTransformerSystemLoaded(loaded.GetInterfacePtr()), 1);
+
+    CComPtr<ICoordinateCache> cache;
+    ASSERT_EQ(cache.CreateInstance(kCacheProgId), S_OK);
+    EXPECT_EQ(CorvaneGeodeticCacheSystemLoaded(cache.GetInterfacePtr()), 0);
+    ASSERT_EQ(cache->SetTransformer(empty.GetInterfacePtr()), S_OK);
+    EXPECT_EQ(CorvaneGeodeticCacheSystemLoaded(cache.GetInterfacePtr()), 0);
+    ASSERT_EQ(cache->SetTransformer(loaded.GetInterfacePtr()), S_OK);
+    EXPECT_EQ(CorvaneGeodeticCacheSystemLoaded(cache.GetInterfacePtr()), 1);
+}
