@@ -248,6 +248,7 @@ LIST_BAR_FIRST_ITEM = (92, 104)  # the first item of the list bar's open folder,
 PROPERTY_SHEET_OK = (224, 22)   # the property sheet's OK, from its window's lower right corner
 PROPERTY_SHEET_FEATURE_TAB = (340, 26)  # the Feature Codes tab, from the sheet's top left
 SURVEY_MENU = (108, 8)           # the menu bar's Survey menu, in the main window
+TOOLBAR_UNDO, TOOLBAR_REDO = (141, 37), (165, 37)  # the Standard toolbar's Undo and Redo, in the main window
 NEW_PROJECT, IMPORT = 110, 2023  # dialog templates
 REVIEW, REVIEW_GRID = 2035, 1572 # the raw data review and its grid
 REVIEW_COLUMNS = [24, 56, 80, 90, 120, 120, 100, 104, 104, 140, 110, 110]  # its column widths in pixels
@@ -405,6 +406,28 @@ def import_the_dc_file(walk):
     walk.run(["xdotool", "key", "r"], check=True)
     walk.answer_messages(3)
     check_points(walk, "second_day", "ST2")
+
+
+def undo_and_redo_the_recompute(walk):
+    """The toolbar's Undo takes the recompute of the DC file's points back (their coordinates empty
+    again in the database) and Redo puts them back to the very digits the recompute stored."""
+    names = ",".join("'%s'" % n for n in expected_points("second_day"))
+    # Every bit of the stored reals, and how many of the points have a northing.
+    query = ("SELECT Name, printf('%%.17g %%.17g %%.17g', Northing, Easting, Elevation) FROM Point "
+             "WHERE Name IN (%s) ORDER BY Name" % names)
+    placed = "SELECT COUNT(*) FROM Point WHERE Name IN (%s) AND Northing IS NOT NULL" % names
+    stored = walk.sql(query)
+    if int(walk.sql(placed)[0][0]) != len(stored) or not stored:
+        raise StepFailed("the recompute's points are not stored before the undo: %s" % stored)
+    walk.click(walk.main, *TOOLBAR_UNDO)
+    walk.until(lambda: int(walk.sql(placed)[0][0]) == 0 or None, 30,
+               "Undo did not take the recompute back: %s" % walk.sql(query))
+    walk.screenshot("recompute-undone.png")
+    walk.click(walk.main, *TOOLBAR_REDO)
+    walk.until(lambda: walk.sql(query) == stored or None, 30,
+               "Redo did not put the recompute back as it was: %s, not %s" % (walk.sql(query), stored))
+    walk.note("undo and redo of the recompute: %s" % stored)
+    walk.screenshot("recompute-redone.png")
 
 
 def plan_area(width, height, raw, main_box, background=255):
@@ -4161,6 +4184,7 @@ STEPS = [
     ("close the property sheet with OK", close_the_property_sheet),
     ("import the SDR file", import_the_sdr_file),
     ("import the DC file", import_the_dc_file),
+    ("undo and redo the recompute from the toolbar", undo_and_redo_the_recompute),
     ("the plan shows the points", the_plan_shows_the_points),
     ("a hostile field file fails and the program goes on", a_hostile_file_fails_and_the_program_goes_on),
     ("import an M5 job", import_an_m5_job),
