@@ -113,10 +113,8 @@ std::int16_t geo_check_slot(std::int16_t slot, geo_slot*& record)
 
 std::int16_t geo_check_slot(std::int16_t slot)
 {
-    const geo_slot* record = geoSlotRecord(slot);
-    if (!record)
-        return GEO_ERR_BAD_SLOT;
-    return record->in_use ? 0 : GEO_ERR_NOT_IN_USE;
+    geo_slot* record;
+    return geo_check_slot(slot, record);
 }
 
 std::int16_t geo_init()
