@@ -163,39 +163,54 @@ std::uint64_t tImportWriter::RowNameHash(const char* name)
     return lastNameHash_;
 }
 
+// A kept name is the high half of its hash with the low bit set (0 marks an empty slot), and its
+// search starts at the slot those bits give: a table that grows places its names again from what it
+// keeps. Half the memory of the whole hash; a name absent that shares the kept bits of one present
+// is searched for in the table, as any name of a hash kept.
+std::uint32_t tImportWriter::NameTag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32) | 1u; }
+
 void tImportWriter::KeepName(std::uint64_t hash)
 {
-    if ((namesKept_ + 1) * 2 > nameSlots_.size()) {
-        std::vector<std::uint64_t> old(std::max<std::size_t>(1024, nameSlots_.size() * 2), 0);
-        old.swap(nameSlots_);
-        namesKept_ = 0;
-        for (std::uint64_t h : old)
-            if (h) KeepName(h);
-    }
+    if ((namesKept_ + 1) * 2 > nameSlots_.size()) GrowNames();
+    const std::uint32_t tag = NameTag(hash);
     const std::size_t mask = nameSlots_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        if (nameSlots_[i] == hash) return;
+    for (std::size_t i = (tag >> 1) & mask;; i = (i + 1) & mask) {
+        if (nameSlots_[i] == tag) return;
         if (nameSlots_[i] == 0) {
-            nameSlots_[i] = hash;
+            nameSlots_[i] = tag;
             ++namesKept_;
             return;
         }
     }
 }
 
+void tImportWriter::GrowNames()
+{
+    std::vector<std::uint32_t> old(std::max<std::size_t>(1024, nameSlots_.size() * 2), 0);
+    old.swap(nameSlots_);
+    const std::size_t mask = nameSlots_.size() - 1;
+    for (std::uint32_t tag : old) {
+        if (tag == 0) continue;
+        std::size_t i = (tag >> 1) & mask;
+        while (nameSlots_[i] != 0) i = (i + 1) & mask;
+        nameSlots_[i] = tag;
+    }
+}
+
 bool tImportWriter::MayBeKept(std::uint64_t hash) const
 {
     if (nameSlots_.empty()) return false;
+    const std::uint32_t tag = NameTag(hash);
     const std::size_t mask = nameSlots_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        if (nameSlots_[i] == hash) return true;
+    for (std::size_t i = (tag >> 1) & mask;; i = (i + 1) & mask) {
+        if (nameSlots_[i] == tag) return true;
         if (nameSlots_[i] == 0) return false;
     }
 }
 
 void tImportWriter::DropNames()
 {
-    std::vector<std::uint64_t>().swap(nameSlots_);
+    std::vector<std::uint32_t>().swap(nameSlots_);
     namesKept_ = 0;
     namesValid_ = false;
 }
@@ -257,14 +272,20 @@ void tImportWriter::ExpectPoint(const char* name)
     tRecordWriter::ExpectPoint(name);
     // The slot of the names known absent that the search will look at (its hash is kept).
     if (!name || !*name || !namesValid_ || nameSlots_.empty()) return;
-    __builtin_prefetch(&nameSlots_[RowNameHash(name) & (nameSlots_.size() - 1)]);
+    __builtin_prefetch(&nameSlots_[(NameTag(RowNameHash(name)) >> 1) & (nameSlots_.size() - 1)]);
 }
 
 void tImportWriter::IDList(const tZorPointTbl& point, tIDList* ids, int all)
 {
-    if (point.PointID == 0 && point.Name[0] != 0 && NamesKnownAbsent(point.Name)) {
-        ClearList(ids);
-        return;
+    if (point.PointID == 0 && point.Name[0] != 0) {
+        // The first search for a name fetches the writer's slot for it together with the slot of
+        // the names known absent, so that the two reads wait for memory once, not in turn.
+        if (namesValid_ && (lastNameHash_ == 0 || std::string_view(point.Name, strnlen(point.Name, 255)) != lastHashedName_))
+            ExpectPoint(point.Name);
+        if (NamesKnownAbsent(point.Name)) {
+            ClearList(ids);
+            return;
+        }
     }
     tRecordWriter::IDList(point, ids, all);
 }

@@ -77,16 +77,19 @@ private:
     bool NamesStillKept() const;
     void ReadNames();
     void DropNames();
-    // The names are kept as hashes of their folded text in an open table (0 marks an empty
-    // slot): a name whose hash is there may still be absent, and is searched for in the table.
+    // The names are kept as hashes of their folded text in an open table (the hash's high half,
+    // NameTag; 0 marks an empty slot): a name whose tag is there may still be absent, and is
+    // searched for in the table.
     static std::uint64_t NameHash(std::string_view name);
     static std::uint64_t StoredNameHash(const char* name);
     // StoredNameHash of the name, kept for the last name hashed: a row's name is searched for
     // and then created, each asking for its hash.
     std::uint64_t RowNameHash(const char* name);
+    static std::uint32_t NameTag(std::uint64_t hash);
     void KeepName(std::uint64_t hash);
+    void GrowNames();
     bool MayBeKept(std::uint64_t hash) const;
-    std::vector<std::uint64_t> nameSlots_;
+    std::vector<std::uint32_t> nameSlots_;
     std::string lastHashedName_;
     std::uint64_t lastNameHash_ = 0;
     std::size_t namesKept_ = 0;

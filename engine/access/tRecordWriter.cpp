@@ -82,9 +82,12 @@ std::size_t tRecordWriter::PointsByName::Probe(std::string_view key, std::uint64
             found = false;
             return i;
         }
-        if (slot.tag == tag && names_.compare(slot.offset, key.size(), key) == 0 && names_[slot.offset + key.size()] == '\0') {
-            found = true;
-            return i;
+        if (slot.tag == tag) {
+            const std::uint32_t offset = entries_[slot.entry].offset;
+            if (names_.compare(offset, key.size(), key) == 0 && names_[offset + key.size()] == '\0') {
+                found = true;
+                return i;
+            }
         }
     }
 }
@@ -101,7 +104,7 @@ long tRecordWriter::PointsByName::Find(std::string_view key) const
     bool found = false;
     const std::uint64_t hash = WriterHash(key);
     const std::size_t i = Probe(key, hash, found);
-    if (found) return slots_[i].id;
+    if (found) return entries_[slots_[i].entry].id;
     missSlot_ = i;
     missHash_ = hash;
     missAt_ = changes_;
@@ -126,8 +129,8 @@ void tRecordWriter::PointsByName::Add(std::string_view key, long pointID)
     }
     Slot& slot = slots_[i];
     slot.tag = WriterTag(hash);
-    slot.offset = static_cast<std::uint32_t>(names_.size());
-    slot.id = pointID;
+    slot.entry = static_cast<std::uint32_t>(entries_.size());
+    entries_.push_back(Entry{static_cast<std::uint32_t>(names_.size()), pointID});
     names_.append(key);
     names_.push_back('\0');
     ++count_;
@@ -153,6 +156,8 @@ void tRecordWriter::PointsByName::Clear()
     ++changes_;
     slots_.clear();
     slots_.shrink_to_fit();
+    entries_.clear();
+    entries_.shrink_to_fit();
     names_.clear();
     names_.shrink_to_fit();
     count_ = 0;

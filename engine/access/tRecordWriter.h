@@ -120,14 +120,21 @@ protected:
         void Prefetch(std::string_view key) const;
 
     private:
+        // A slot is what a search reads for a name not kept (the table is at most half full,
+        // so that is most searches of an import); the point and its name are in the entries,
+        // kept in the order the names were added.
         struct Slot {
-            std::uint32_t tag = 0;      // 0: empty; else the hash's high half with its low bit set
-            std::uint32_t offset = 0;   // of the name in names_, each name followed by a NUL
-            long id = 0;
+            std::uint32_t tag = 0;     // 0: empty; else the hash's high half with its low bit set
+            std::uint32_t entry = 0;   // of the name in entries_
+        };
+        struct Entry {
+            std::uint32_t offset;   // of the name in names_, each name followed by a NUL
+            long id;
         };
         std::size_t Probe(std::string_view key, std::uint64_t hash, bool& found) const;
         void Grow();
         std::vector<Slot> slots_;
+        std::vector<Entry> entries_;
         std::string names_;
         std::size_t count_ = 0;
         // Where the last search that did not find its key stopped (the empty slot the key goes
