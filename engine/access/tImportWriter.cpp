@@ -163,12 +163,9 @@ std::uint64_t tImportWriter::RowNameHash(const char* name)
     return lastNameHash_;
 }
 
-// A kept name is the high half of its hash with the low bit set (0 marks an empty slot), and its
-// search starts at the slot those bits give: a table that grows places its names again from what it
-// keeps. Half the memory of the whole hash; a name absent that shares the kept bits of one present
-// is searched for in the table, as any name of a hash kept.
-std::uint32_t tImportWriter::NameTag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32) | 1u; }
-
+// A kept name is its NameTag, and its search starts at the slot the tag gives: a table that grows
+// places its names again from what it keeps. Half the memory of the whole hash; a name absent that
+// shares the kept bits of one present is searched for in the table, as any name of a hash kept.
 void tImportWriter::KeepName(std::uint64_t hash)
 {
     if ((namesKept_ + 1) * 2 > nameSlots_.size()) GrowNames();
@@ -264,7 +261,12 @@ bool tImportWriter::NamesKnownAbsent(const char* name)
         ReadNames();
         if (!namesValid_) return false;
     }
-    return !MayBeKept(RowNameHash(name));
+    const std::uint64_t hash = RowNameHash(name);
+    // The writer's slot for the name (the same hash of the same folded bytes when the name is
+    // ASCII, as most are) is fetched before the probe below waits for its own, so that the two
+    // reads wait for memory once, not in turn.
+    PrefetchPointName(hash);
+    return !MayBeKept(hash);
 }
 
 void tImportWriter::ExpectPoint(const char* name)
@@ -277,15 +279,9 @@ void tImportWriter::ExpectPoint(const char* name)
 
 void tImportWriter::IDList(const tZorPointTbl& point, tIDList* ids, int all)
 {
-    if (point.PointID == 0 && point.Name[0] != 0) {
-        // The first search for a name fetches the writer's slot for it together with the slot of
-        // the names known absent, so that the two reads wait for memory once, not in turn.
-        if (namesValid_ && (lastNameHash_ == 0 || std::string_view(point.Name, strnlen(point.Name, 255)) != lastHashedName_))
-            ExpectPoint(point.Name);
-        if (NamesKnownAbsent(point.Name)) {
-            ClearList(ids);
-            return;
-        }
+    if (point.PointID == 0 && point.Name[0] != 0 && NamesKnownAbsent(point.Name)) {
+        ClearList(ids);
+        return;
     }
     tRecordWriter::IDList(point, ids, all);
 }

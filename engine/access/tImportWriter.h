@@ -85,7 +85,8 @@ private:
     // StoredNameHash of the name, kept for the last name hashed: a row's name is searched for
     // and then created, each asking for its hash.
     std::uint64_t RowNameHash(const char* name);
-    static std::uint32_t NameTag(std::uint64_t hash);
+    // The hash's high half with its low bit set (0 marks an empty slot).
+    static std::uint32_t NameTag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32) | 1u; }
     void KeepName(std::uint64_t hash);
     void GrowNames();
     bool MayBeKept(std::uint64_t hash) const;

@@ -94,8 +94,17 @@ std::size_t tRecordWriter::PointsByName::Probe(std::string_view key, std::uint64
 
 void tRecordWriter::PointsByName::Prefetch(std::string_view key) const
 {
-    if (slots_.empty()) return;
-    __builtin_prefetch(&slots_[WriterHome(WriterTag(WriterHash(key)), slots_.size() - 1)]);
+    if (!slots_.empty()) PrefetchHash(WriterHash(key));
+}
+
+void tRecordWriter::PointsByName::PrefetchHash(std::uint64_t hash) const
+{
+    if (!slots_.empty()) __builtin_prefetch(&slots_[WriterHome(WriterTag(hash), slots_.size() - 1)]);
+}
+
+void tRecordWriter::PrefetchPointName(std::uint64_t hash) const
+{
+    if (fTrackPointsByName) fPointsByName.PrefetchHash(hash);
 }
 
 long tRecordWriter::PointsByName::Find(std::string_view key) const

@@ -69,6 +69,9 @@ public:
     tTableType LastWrittenTable() const { return fLastWritten; }
 
 protected:
+    // Fetches the slot where the search for a name of that hash (std::hash of the lower-case name)
+    // starts, as ExpectPoint does from the name. Changes nothing.
+    void PrefetchPointName(std::uint64_t hash) const;
     int Compare(const tZorPointTbl& given, const tZorPointTbl& candidate) override;
     int Compare(const tNECoordinateTbl& given, const tNECoordinateTbl& candidate) override;
     int Compare(const tLLCoordinateTbl& given, const tLLCoordinateTbl& candidate) override;
@@ -116,8 +119,10 @@ protected:
         void Add(std::string_view key, long pointID);
         void Clear();
         std::size_t Size() const { return count_; }
-        // Fetches the slot where the name's search starts.
+        // Fetches the slot where the name's search starts; PrefetchHash from the key's hash
+        // (WriterHash: std::hash of the lower-case name).
         void Prefetch(std::string_view key) const;
+        void PrefetchHash(std::uint64_t hash) const;
 
     private:
         // A slot is what a search reads for a name not kept (the table is at most half full,
