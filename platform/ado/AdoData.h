@@ -19,33 +19,39 @@ struct sqlite3_stmt;
 namespace ado {
 
 // One value as the engine holds it. A record set keeps one cell per value of every row it
-// holds, so a cell is kept small (24 bytes): text and bytes of up to 16 bytes are held in the
+// holds, so a cell is kept small (16 bytes): text and bytes of up to 14 bytes are held in the
 // cell itself, longer ones in a block of their own. Read `i` and `d` directly; write a cell by
 // assigning one made with the From functions.
+//
+// Layout: bytes 0-13 hold the number (i, d: bytes 0-7), the text held in the cell, or the block's
+// address (0-7) and length (8-11); byte 14 is the length of the text held in the cell, or kOnHeap;
+// byte 15 is the kind. A cell of all zero bytes is a null.
 struct Cell {
-    enum Kind : std::uint8_t { Null, Int, Real, Text, Blob };
-    Kind kind = Null;
-
 private:
-    static constexpr std::uint32_t kLocal = 16;
-    bool onHeap_ = false;
-    std::uint32_t size_ = 0;   // bytes of text or bytes
+    static constexpr std::uint32_t kLocal = 14;
+    static constexpr std::uint8_t kOnHeap = 0xFF;
 
 public:
     union {
         std::int64_t i;
         double d;
         char* heap_;
-        char local_[kLocal];
     };
 
+private:
+    char tail_[6] = {};        // bytes 8-13: more text held in the cell, or the block's length
+    std::uint8_t tag_ = 0;     // length of the text held in the cell, or kOnHeap
+
+public:
+    enum Kind : std::uint8_t { Null, Int, Real, Text, Blob };
+    Kind kind = Null;
+
     Cell() : i(0) {}
-    Cell(const Cell& o) : kind(o.kind), i(0) { CopyFrom(o); }
-    Cell(Cell&& o) noexcept : kind(o.kind), onHeap_(o.onHeap_), size_(o.size_) { TakeFrom(o); }
+    Cell(const Cell& o) : i(0) { CopyFrom(o); }
+    Cell(Cell&& o) noexcept : i(0) { TakeFrom(o); }
     Cell& operator=(const Cell& o) {
         if (this != &o) {
             Release();
-            kind = o.kind;
             CopyFrom(o);
         }
         return *this;
@@ -53,9 +59,6 @@ public:
     Cell& operator=(Cell&& o) noexcept {
         if (this != &o) {
             Release();
-            kind = o.kind;
-            onHeap_ = o.onHeap_;
-            size_ = o.size_;
             TakeFrom(o);
         }
         return *this;
@@ -68,12 +71,7 @@ public:
     static Cell FromBytes(std::string_view v) { Cell c; c.SetBytes(Blob, v); return c; }
     // Takes o's value into this cell, which must hold nothing (a null made and never set, as a
     // set's store hands them out): the move assignment without its release; o becomes a null.
-    void MoveIntoEmpty(Cell& o) noexcept {
-        kind = o.kind;
-        onHeap_ = o.onHeap_;
-        size_ = o.size_;
-        TakeFrom(o);
-    }
+    void MoveIntoEmpty(Cell& o) noexcept { TakeFrom(o); }
     // The cell made another value in place (as assigning FromInt, ... does, without the copy).
     void SetNull() { Release(); kind = Null; i = 0; }
     void SetInt(std::int64_t v) { Release(); kind = Int; i = v; }
@@ -88,36 +86,40 @@ public:
     // The text or bytes of a Text or Blob cell; empty for the other kinds.
     std::string_view str() const {
         if (kind != Text && kind != Blob) return {};
-        return std::string_view(onHeap_ ? heap_ : local_, size_);
+        if (tag_ == kOnHeap) return std::string_view(heap_, HeapSize());
+        return std::string_view(Bytes(), tag_);
     }
 
 private:
+    // The cell's first 14 bytes, where text held in the cell is.
+    char* Bytes() { return reinterpret_cast<char*>(this); }
+    const char* Bytes() const { return reinterpret_cast<const char*>(this); }
+    std::uint32_t HeapSize() const {
+        std::uint32_t n;
+        std::memcpy(&n, tail_, sizeof n);
+        return n;
+    }
     void SetBytes(Kind k, std::string_view v);
     void Release() {
-        if (onHeap_) std::free(heap_);
-        onHeap_ = false;
-        size_ = 0;
+        if (tag_ == kOnHeap) std::free(heap_);
+        tag_ = 0;
     }
+    // Copies o's value into this cell, which holds nothing of its own on the heap.
     void CopyFrom(const Cell& o) {
-        if (o.onHeap_) {
-            onHeap_ = false;
-            size_ = 0;
+        if (o.tag_ == kOnHeap) {
             SetBytes(o.kind, o.str());
         } else {
-            onHeap_ = false;
-            size_ = o.size_;
-            std::memcpy(local_, o.local_, kLocal);
+            std::memcpy(static_cast<void*>(this), static_cast<const void*>(&o), sizeof(Cell));
         }
     }
-    void TakeFrom(Cell& o) {
-        std::memcpy(local_, o.local_, kLocal);
-        o.onHeap_ = false;
-        o.size_ = 0;
-        o.kind = Null;
-        o.i = 0;
+    // Takes o's value (and its block) into this cell, which holds nothing of its own on the heap;
+    // o becomes a null.
+    void TakeFrom(Cell& o) noexcept {
+        std::memcpy(static_cast<void*>(this), static_cast<const void*>(&o), sizeof(Cell));
+        std::memset(static_cast<void*>(&o), 0, sizeof(Cell));
     }
 };
-static_assert(sizeof(Cell) == 24, "a cell stays small: record sets keep one for every value of every row");
+static_assert(sizeof(Cell) == 16, "a cell stays small: record sets keep one for every value of every row");
 
 // Order of two values as the engine orders them (null, numbers, text ignoring case, bytes).
 int CompareCells(const Cell& a, const Cell& b);
@@ -341,6 +343,7 @@ private:
     struct Block {
         Cell* cells;
         size_t size;
+        bool mapped;   // mapped from the system (otherwise from malloc)
     };
     std::vector<Block> blocks_;
     size_t used_ = 0;       // cells taken from the last block

@@ -76,19 +76,23 @@ void Cell::SetBytes(Kind k, std::string_view v) {
     Release();
     kind = k;
     if (v.size() > UINT32_MAX) throw std::length_error("A value is too long");
-    size_ = static_cast<std::uint32_t>(v.size());
-    if (size_ <= kLocal) {
-        if (size_) std::memcpy(local_, v.data(), size_);
+    const auto n = static_cast<std::uint32_t>(v.size());
+    if (n <= kLocal) {
+        i = 0;
+        std::memset(tail_, 0, sizeof tail_);
+        if (n) std::memcpy(Bytes(), v.data(), n);
+        tag_ = static_cast<std::uint8_t>(n);
         return;
     }
-    char* p = static_cast<char*>(std::malloc(size_));
+    char* p = static_cast<char*>(std::malloc(n));
     if (!p) {
-        size_ = 0;
+        i = 0;
         throw std::bad_alloc();
     }
-    std::memcpy(p, v.data(), size_);
+    std::memcpy(p, v.data(), n);
     heap_ = p;
-    onHeap_ = true;
+    std::memcpy(tail_, &n, sizeof n);
+    tag_ = kOnHeap;
 }
 
 int CompareCells(const Cell& a, const Cell& b) {

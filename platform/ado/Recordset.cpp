@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -19,25 +20,37 @@ namespace ado {
 // ---- Cells of a set ------------------------------------------------------------------------------
 namespace {
 
-// Blocks of cells as large as a huge page are made of huge pages where the system offers them: a
-// set of a hundred thousand rows takes some hundred megabytes, and filling them a small page at a
-// time costs more than reading the rows.
+// Blocks of cells as large as a huge page are mapped from the system and made of huge pages where
+// it offers them: a set of a hundred thousand rows takes some tens of megabytes, and filling them a
+// small page at a time costs more than reading the rows. Mapped memory comes zeroed, and a cell of
+// zero bytes is a null: the cells of such a block are not written until a row takes them, so that
+// each page is filled once, as it is used.
 constexpr size_t kCellHugePage = size_t(1) << 21;
 constexpr size_t kCellsInHugeBlock = kCellHugePage / sizeof(Cell);
 
-Cell* rsMakeCells(size_t n) {
+// A block of n cells (its size in bytes rounded up to whole huge pages when mapped), each null.
+Cell* rsMakeCells(size_t& n, bool& mapped) {
     size_t bytes = n * sizeof(Cell);
-    void* p = nullptr;
     if (bytes >= kCellHugePage / 2) {
         bytes = (bytes + kCellHugePage - 1) / kCellHugePage * kCellHugePage;
-        p = std::aligned_alloc(kCellHugePage, bytes);
-        if (p) ::madvise(p, bytes, MADV_HUGEPAGE);   // advice only: without it the pages are small
-    } else {
-        p = std::malloc(bytes);
+        // Mapped a huge page longer and trimmed to a huge page's boundary at both ends.
+        void* p = ::mmap(nullptr, bytes + kCellHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        const auto at = reinterpret_cast<std::uintptr_t>(p);
+        const std::uintptr_t aligned = (at + kCellHugePage - 1) & ~(std::uintptr_t(kCellHugePage) - 1);
+        if (aligned > at) ::munmap(p, aligned - at);
+        if (const size_t tail = at + kCellHugePage - aligned) ::munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+        void* block = reinterpret_cast<void*>(aligned);
+        ::madvise(block, bytes, MADV_HUGEPAGE);   // advice only: without it the pages are small
+        n = bytes / sizeof(Cell);
+        mapped = true;
+        return static_cast<Cell*>(block);
     }
+    void* p = std::malloc(bytes);
     if (!p) throw std::bad_alloc();
     Cell* cells = static_cast<Cell*>(p);
     std::uninitialized_value_construct_n(cells, n);
+    mapped = false;
     return cells;
 }
 
@@ -50,8 +63,9 @@ RowCells CellStore::Take(size_t n) {
         constexpr size_t kSmallest = 64;
         size_t size = std::max(n, std::min(kCellsInHugeBlock, std::max(kSmallest, capacity_ * 2)));
         blocks_.reserve(blocks_.size() + 1);
-        Cell* cells = rsMakeCells(size);
-        blocks_.push_back({cells, size});
+        bool mapped = false;
+        Cell* cells = rsMakeCells(size, mapped);
+        blocks_.push_back({cells, size, mapped});
         capacity_ = size;
         used_ = 0;
     }
@@ -62,8 +76,11 @@ RowCells CellStore::Take(size_t n) {
 
 void CellStore::Clear() {
     for (const Block& b : blocks_) {
-        std::destroy_n(b.cells, b.size);
-        std::free(b.cells);
+        // The cells a row took (and of a block before the last, all of them: the rest are nulls).
+        const size_t taken = &b == &blocks_.back() ? used_ : b.size;
+        std::destroy_n(b.cells, b.mapped ? taken : b.size);
+        if (b.mapped) ::munmap(b.cells, b.size * sizeof(Cell));
+        else std::free(b.cells);
     }
     blocks_.clear();
     used_ = 0;

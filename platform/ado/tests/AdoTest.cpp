@@ -545,6 +545,40 @@ TEST_F(AdoFixture, TextsOfEveryLengthKeepTheirBytesInTheSetAndOnDisk) {
                                         "sixteen-letters!", "SEVENTEEN-LETTERS", "Sixteen-Letters?"}));
 }
 
+// A set of some thousands of rows takes its cells from blocks mapped from the system, which are
+// not written until a row takes them: the fields a row added leaves out read as nulls, and texts
+// on both sides of the length a cell holds itself keep their bytes, in the set that added the rows
+// and in one that reads them back.
+TEST_F(AdoFixture, LargeSetsKeepTextsAndNullsOfTheRowsTheyHold) {
+    constexpr int kRows = 8000;   // some 80,000 cells: past the first mapped block
+    auto name = [](int i) { return std::string(static_cast<size_t>(i % 18), static_cast<char>('a' + i % 26)); };
+    auto t = Open("Point", adOpenKeyset, adLockOptimistic, adCmdTableDirect);
+    for (int i = 0; i < kRows; ++i) {
+        t->AddNew();
+        t->GetField("Name").PutValue(_variant_t(name(i).c_str()));
+        if (i % 2 == 0) t->GetField("Northing").PutValue(_variant_t(0.5 * i));
+        t->Update();
+    }
+    auto check = [&](const RecordsetPtr& rs, int first, const char* when) {
+        rs->MoveFirst();
+        for (int k = 0; k < first; ++k) rs->MoveNext();
+        for (int i = 0; i < kRows; ++i, rs->MoveNext()) {
+            ASSERT_FALSE(rs->EndOfFile()) << when << i;
+            ASSERT_EQ(static_cast<_bstr_t>(rs->GetField("Name").Value()).str(), name(i)) << when << i;
+            ASSERT_EQ(rs->GetField("Name").ActualSize(), static_cast<long>(name(i).size())) << when << i;
+            const _variant_t northing = rs->GetField("Northing").Value();
+            if (i % 2 == 0) ASSERT_EQ(static_cast<double>(northing), 0.5 * i) << when << i;
+            else ASSERT_EQ(northing.vt, VT_NULL) << when << i;
+            for (const char* empty : {"Code", "Quality", "Observed", "Note"})
+                ASSERT_EQ(rs->GetField(empty).Value().vt, VT_NULL) << when << i << ' ' << empty;
+        }
+        EXPECT_TRUE(rs->EndOfFile()) << when;
+    };
+    check(t, 5, "added ");   // after the fixture's five rows
+    auto s = Open("SELECT * FROM [Point] WHERE [PointID] > 5 ORDER BY [PointID]", adOpenStatic, adLockReadOnly);
+    check(s, 0, "read back ");
+}
+
 TEST_F(AdoFixture, JetFunctionsInQueries) {
     struct { const char* expr; const char* result; } cases[] = {
         {"Left('Survey', 3)", "Sur"},     {"Right('Survey', 2)", "ey"},    {"Mid('Survey', 2, 3)", "urv"},
