@@ -9,12 +9,15 @@
 #include "survey/recompute/tObservation.h"
 #include "survey/recompute/tObservationKinds.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <list>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class tZorPointRS;
@@ -29,6 +32,46 @@ class tReportAzimuth;
 class tVectorNetwork;
 
 using tObservationArray = std::vector<tObservation*>;
+
+// Objects made one at a time and released together, in chunks of some 32 KB: a recompute's nodes
+// (and its links) lie side by side in the order made, and go without a release each.
+template <class T>
+class tChunkStore {
+public:
+    tChunkStore() = default;
+    ~tChunkStore() { Clear(); }
+    tChunkStore(const tChunkStore&) = delete;
+    tChunkStore& operator=(const tChunkStore&) = delete;
+
+    template <class... Args>
+    T* Make(Args&&... args)
+    {
+        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+        if (chunks.empty() || used == kPerChunk) {
+            chunks.push_back(static_cast<T*>(::operator new(kPerChunk * sizeof(T))));
+            used = 0;
+        }
+        T* made = new (chunks.back() + used) T(std::forward<Args>(args)...);
+        ++used;
+        return made;
+    }
+    // Destroys every object in the order made, then releases the chunks.
+    void Clear()
+    {
+        for (std::size_t c = 0; c < chunks.size(); ++c) {
+            const std::size_t count = c + 1 == chunks.size() ? used : kPerChunk;
+            for (std::size_t i = 0; i < count; ++i) chunks[c][i].~T();
+            ::operator delete(chunks[c]);
+        }
+        chunks.clear();
+        used = 0;
+    }
+
+private:
+    static constexpr std::size_t kPerChunk = sizeof(T) < 32768 ? 32768 / sizeof(T) : 1;
+    std::vector<T*> chunks;
+    std::size_t used = 0;
+};
 
 struct tDeferredCoordinate {
     tNode* fixingNode = nullptr;
@@ -47,6 +90,10 @@ public:
     tNode* FindNode(long pointId) const;
     // The only way a node is made: a registered id answers its node.
     tNode* FindOrCreateNode(long pointId);
+    // The only way a link is made; the state keeps it until it closes.
+    tLink* MakeLink(tNode* from, tNode* to);
+    // The observation array a pair of links shares; the state keeps it until it closes.
+    tObservationArray* MakeObservationArray() { return arrayStore.Make(); }
     long NodeCount() const { return static_cast<long>(nodeOrder.size()); }
     // Nodes in creation order.
     const std::vector<tNode*>& Nodes() const { return nodeOrder; }
@@ -55,7 +102,7 @@ public:
     // Makes the GPS vector network and keeps it only when it opens; answers whether it is kept.
     int OpenVectorNetwork();
 
-    std::unordered_map<long, std::unique_ptr<tNode>> nodes;
+    std::unordered_map<long, tNode*> nodes;
     std::vector<tNode*> nodeOrder;
     // Null unless opening it succeeded (OpenVectorNetwork).
     std::unique_ptr<tVectorNetwork> vectorNetwork;
@@ -71,6 +118,10 @@ public:
     tRecomputeReport* report;
 
 private:
+    // The nodes and links themselves (the links hold the observations).
+    tChunkStore<tNode> nodeStore;
+    tChunkStore<tLink> linkStore;
+    tChunkStore<tObservationArray> arrayStore;
     // Positions in reportAzimuths by set-up, of its first azimuthIndexed entries.
     std::unordered_map<long, std::size_t> azimuthIndex;
     std::size_t azimuthIndexed = 0;
@@ -113,7 +164,6 @@ public:
         eNodeLevelUsed = 0x40000,
     };
 
-    ~tNode();
     tNode(const tNode&) = delete;
     tNode& operator=(const tNode&) = delete;
 
@@ -143,6 +193,7 @@ public:
     // The link from this node to the other, made when missing.
     tLink* GetLink(tNode* to);
     tLink* FindLinkTo(long pointId) const;
+    // A link made by the state (MakeLink).
     void AddLink(tLink* link) { links.push_back(link); }
     void CollectIncomingLinks(std::vector<tLink*>& incoming) const;
     tLink* NextLink(int& index);
@@ -161,7 +212,7 @@ public:
     tFixedStatus fixedHeight = fsNotFixed;
 
 private:
-    friend class tNetworkState;
+    friend class tChunkStore<tNode>;
     explicit tNode(long pointId);
 
     unsigned long flags = eNodeNoObservationsFrom;
@@ -181,6 +232,7 @@ public:
     tLink(const tLink&) = delete;
     tLink& operator=(const tLink&) = delete;
 
+    // The array is one the state made (MakeObservationArray).
     void SetObservations(tObservationArray* array, int owner);
     void AddObservation(tObservation* observation);
     tLink* Reverse() const { return reverse; }
