@@ -69,7 +69,7 @@ bool SameRow(const tZorPointTbl& stored, const tZorPointTbl& computed)
 }
 }  // namespace network_state_detail
 
-tNetworkState::tNetworkState() : report(&tRecomputeReport::Instance()) { nodes.reserve(100); }
+tNetworkState::tNetworkState() : report(&tRecomputeReport::Instance()) {}
 
 tNetworkState::~tNetworkState()
 {
@@ -78,7 +78,6 @@ tNetworkState::~tNetworkState()
     arrayStore.Clear();
     nodeOrder.clear();
     nodeStore.Clear();
-    nodes.clear();
     vectorNetwork.reset();
     for (tAzimuthObservation* a : azimuthObservations) delete a;
     for (tReportAzimuth* a : reportAzimuths) delete a;
@@ -86,15 +85,14 @@ tNetworkState::~tNetworkState()
 
 tNode* tNetworkState::FindNode(long pointId) const
 {
-    auto it = nodes.find(pointId);
-    return it == nodes.end() ? nullptr : it->second;
+    return nodes.Find(pointId);
 }
 
 tNode* tNetworkState::FindOrCreateNode(long pointId)
 {
     if (tNode* node = FindNode(pointId)) return node;
     tNode* made = nodeStore.Make(pointId);
-    nodes.emplace(pointId, made);
+    nodes.Insert(pointId, made);
     nodeOrder.push_back(made);
     return made;
 }

@@ -73,6 +73,55 @@ private:
     std::size_t used = 0;
 };
 
+// The nodes by point id: one array of slots probed in turn from the id's hash, with no allocation
+// per entry. Entries are never removed.
+class tNodeTable {
+public:
+    tNode* Find(long pointId) const
+    {
+        if (slots.empty()) return nullptr;
+        for (std::size_t i = Home(pointId);; i = (i + 1) & mask)
+            if (!slots[i].node || slots[i].pointId == pointId) return slots[i].node;
+    }
+    // The id is not in the table yet.
+    void Insert(long pointId, tNode* node)
+    {
+        if (2 * (count + 1) > slots.size()) Grow();
+        std::size_t i = Home(pointId);
+        while (slots[i].node) i = (i + 1) & mask;
+        slots[i] = {pointId, node};
+        ++count;
+    }
+    std::size_t Size() const { return count; }
+
+private:
+    struct tSlot {
+        long pointId = 0;
+        tNode* node = nullptr;
+    };
+    std::size_t Home(long pointId) const
+    {
+        return static_cast<std::size_t>((static_cast<unsigned long long>(pointId) * 0x9E3779B97F4A7C15ull) >> shift);
+    }
+    void Grow()
+    {
+        std::vector<tSlot> old = std::move(slots);
+        const std::size_t size = old.empty() ? 256 : 2 * old.size();
+        slots.assign(size, tSlot{});
+        mask = size - 1;
+        shift = 64;
+        for (std::size_t s = size; s > 1; s >>= 1) --shift;
+        count = 0;
+        for (const tSlot& slot : old)
+            if (slot.node) Insert(slot.pointId, slot.node);
+    }
+
+    std::vector<tSlot> slots;
+    std::size_t mask = 0;
+    int shift = 64;
+    std::size_t count = 0;
+};
+
 struct tDeferredCoordinate {
     tNode* fixingNode = nullptr;
     tRecomputeCoordinate coordinate;
@@ -102,7 +151,7 @@ public:
     // Makes the GPS vector network and keeps it only when it opens; answers whether it is kept.
     int OpenVectorNetwork();
 
-    std::unordered_map<long, tNode*> nodes;
+    tNodeTable nodes;
     std::vector<tNode*> nodeOrder;
     // Null unless opening it succeeded (OpenVectorNetwork).
     std::unique_ptr<tVectorNetwork> vectorNetwork;
