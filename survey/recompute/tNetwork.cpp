@@ -97,6 +97,13 @@ tNode* tNetworkState::FindOrCreateNode(long pointId)
     return made;
 }
 
+void tNetworkState::ReserveNodes(long count)
+{
+    if (count <= 0) return;
+    nodeOrder.reserve(static_cast<std::size_t>(count));
+    nodes.Reserve(static_cast<std::size_t>(count));
+}
+
 tLink* tNetworkState::MakeLink(tNode* from, tNode* to) { return linkStore.Make(from, to); }
 
 int tNetworkState::OpenVectorNetwork()

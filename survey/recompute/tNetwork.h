@@ -93,6 +93,11 @@ public:
         ++count;
     }
     std::size_t Size() const { return count; }
+    // Room for that many entries without growing.
+    void Reserve(std::size_t entries)
+    {
+        while (2 * entries > slots.size()) Grow();
+    }
 
 private:
     struct tSlot {
@@ -139,6 +144,8 @@ public:
     tNode* FindNode(long pointId) const;
     // The only way a node is made: a registered id answers its node.
     tNode* FindOrCreateNode(long pointId);
+    // Room for that many nodes without growing the table.
+    void ReserveNodes(long count);
     // The only way a link is made; the state keeps it until it closes.
     tLink* MakeLink(tNode* from, tNode* to);
     // The observation array a pair of links shares; the state keeps it until it closes.

@@ -593,10 +593,13 @@ void LoadRecomputeNetwork(tNetwork& network, tRecomputePoint& point)
     using namespace recompute_loaders_detail;
     NetworkState().report->Clear();
     NetworkState().report->Prepare();
-    long total = 1;
-    for (tTableType type : {ttPoint, ttLLCoordinate, ttNECoordinate, ttPositionSolution, ttVector,
-                            ttTerrestrialObservation, ttReducedObservation, ttLaserObservation, ttLevelRun, ttAzimuth})
+    const long points = Count(ttPoint);
+    long total = 1 + points;
+    for (tTableType type : {ttLLCoordinate, ttNECoordinate, ttPositionSolution, ttVector, ttTerrestrialObservation,
+                            ttReducedObservation, ttLaserObservation, ttLevelRun, ttAzimuth})
         total += Count(type);
+    // Nearly every node is a point of the table.
+    NetworkState().ReserveNodes(points);
     tRecomputeLoadProgress& progress = tRecomputeLoadProgress::Instance();
     progress.Begin(kLoadTitle, total);
     try {
