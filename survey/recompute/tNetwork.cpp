@@ -69,13 +69,15 @@ bool SameRow(const tZorPointTbl& stored, const tZorPointTbl& computed)
 }
 }  // namespace network_state_detail
 
-tNetworkState::tNetworkState() : report(&tRecomputeReport::Instance()) { nodes.reserve(100); }
+tNetworkState::tNetworkState() : report(&tRecomputeReport::Instance()) {}
 
 tNetworkState::~tNetworkState()
 {
-    // Links hold the observations; every node goes before the table.
-    nodes.clear();
+    // Links hold the observations; links and nodes go before the table.
+    linkStore.Clear();
+    arrayStore.Clear();
     nodeOrder.clear();
+    nodeStore.Clear();
     vectorNetwork.reset();
     for (tAzimuthObservation* a : azimuthObservations) delete a;
     for (tReportAzimuth* a : reportAzimuths) delete a;
@@ -83,19 +85,26 @@ tNetworkState::~tNetworkState()
 
 tNode* tNetworkState::FindNode(long pointId) const
 {
-    auto it = nodes.find(pointId);
-    return it == nodes.end() ? nullptr : it->second.get();
+    return nodes.Find(pointId);
 }
 
 tNode* tNetworkState::FindOrCreateNode(long pointId)
 {
     if (tNode* node = FindNode(pointId)) return node;
-    std::unique_ptr<tNode> node(new tNode(pointId));
-    tNode* made = node.get();
-    nodes.emplace(pointId, std::move(node));
+    tNode* made = nodeStore.Make(pointId);
+    nodes.Insert(pointId, made);
     nodeOrder.push_back(made);
     return made;
 }
+
+void tNetworkState::ReserveNodes(long count)
+{
+    if (count <= 0) return;
+    nodeOrder.reserve(static_cast<std::size_t>(count));
+    nodes.Reserve(static_cast<std::size_t>(count));
+}
+
+tLink* tNetworkState::MakeLink(tNode* from, tNode* to) { return linkStore.Make(from, to); }
 
 int tNetworkState::OpenVectorNetwork()
 {
@@ -155,11 +164,6 @@ int MeasurementSpace() { return tRecomputeSettings::Settings().SeaLevelCorrectio
 // ---- tNode
 
 tNode::tNode(long id) : pointId(id) {}
-
-tNode::~tNode()
-{
-    for (tLink* link : links) delete link;
-}
 
 int tNode::HasElevation() const { return coordinate.Elevation() != kNullDouble; }
 
@@ -240,7 +244,7 @@ tLink* tNode::GetLink(tNode* to)
         }
     }
     if (found) return found;
-    tLink* link = new tLink(this, to);
+    tLink* link = NetworkState().MakeLink(this, to);
     links.push_back(link);
     return link;
 }
@@ -368,9 +372,9 @@ tLink::tLink(tNode* fromNode, tNode* toNode) : to(toNode), from(fromNode)
 
 tLink::~tLink()
 {
+    // The array itself is the state's.
     if (!IsFAO() || !observations) return;
     for (tObservation* o : *observations) delete o;
-    delete observations;
 }
 
 void tLink::SetObservations(tObservationArray* array, int owner)
@@ -542,7 +546,7 @@ void tNetwork::AddObservation(long fromPoint, long toPoint, tObservation* observ
     from->ClearFlag(tNode::eNodeNoObservationsFrom);
     if (!link->Observations()) {
         tLink* back = to->GetLink(from);
-        auto* array = new tObservationArray;
+        tObservationArray* array = NetworkState().MakeObservationArray();
         link->SetObservations(array, 1);
         back->SetObservations(array, 0);
         link->SetReverse(back);

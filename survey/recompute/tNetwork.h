@@ -9,12 +9,15 @@
 #include "survey/recompute/tObservation.h"
 #include "survey/recompute/tObservationKinds.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <list>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class tZorPointRS;
@@ -29,6 +32,100 @@ class tReportAzimuth;
 class tVectorNetwork;
 
 using tObservationArray = std::vector<tObservation*>;
+
+// Objects made one at a time and released together, in chunks of some 32 KB: a recompute's nodes
+// (and its links) lie side by side in the order made, and go without a release each.
+template <class T>
+class tChunkStore {
+public:
+    tChunkStore() = default;
+    ~tChunkStore() { Clear(); }
+    tChunkStore(const tChunkStore&) = delete;
+    tChunkStore& operator=(const tChunkStore&) = delete;
+
+    template <class... Args>
+    T* Make(Args&&... args)
+    {
+        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+        if (chunks.empty() || used == kPerChunk) {
+            chunks.push_back(static_cast<T*>(::operator new(kPerChunk * sizeof(T))));
+            used = 0;
+        }
+        T* made = new (chunks.back() + used) T(std::forward<Args>(args)...);
+        ++used;
+        return made;
+    }
+    // Destroys every object in the order made, then releases the chunks.
+    void Clear()
+    {
+        for (std::size_t c = 0; c < chunks.size(); ++c) {
+            const std::size_t count = c + 1 == chunks.size() ? used : kPerChunk;
+            for (std::size_t i = 0; i < count; ++i) chunks[c][i].~T();
+            ::operator delete(chunks[c]);
+        }
+        chunks.clear();
+        used = 0;
+    }
+
+private:
+    static constexpr std::size_t kPerChunk = sizeof(T) < 32768 ? 32768 / sizeof(T) : 1;
+    std::vector<T*> chunks;
+    std::size_t used = 0;
+};
+
+// The nodes by point id: one array of slots probed in turn from the id's hash, with no allocation
+// per entry. Entries are never removed.
+class tNodeTable {
+public:
+    tNode* Find(long pointId) const
+    {
+        if (slots.empty()) return nullptr;
+        for (std::size_t i = Home(pointId);; i = (i + 1) & mask)
+            if (!slots[i].node || slots[i].pointId == pointId) return slots[i].node;
+    }
+    // The id is not in the table yet.
+    void Insert(long pointId, tNode* node)
+    {
+        if (2 * (count + 1) > slots.size()) Grow();
+        std::size_t i = Home(pointId);
+        while (slots[i].node) i = (i + 1) & mask;
+        slots[i] = {pointId, node};
+        ++count;
+    }
+    std::size_t Size() const { return count; }
+    // Room for that many entries without growing.
+    void Reserve(std::size_t entries)
+    {
+        while (2 * entries > slots.size()) Grow();
+    }
+
+private:
+    struct tSlot {
+        long pointId = 0;
+        tNode* node = nullptr;
+    };
+    std::size_t Home(long pointId) const
+    {
+        return static_cast<std::size_t>((static_cast<unsigned long long>(pointId) * 0x9E3779B97F4A7C15ull) >> shift);
+    }
+    void Grow()
+    {
+        std::vector<tSlot> old = std::move(slots);
+        const std::size_t size = old.empty() ? 256 : 2 * old.size();
+        slots.assign(size, tSlot{});
+        mask = size - 1;
+        shift = 64;
+        for (std::size_t s = size; s > 1; s >>= 1) --shift;
+        count = 0;
+        for (const tSlot& slot : old)
+            if (slot.node) Insert(slot.pointId, slot.node);
+    }
+
+    std::vector<tSlot> slots;
+    std::size_t mask = 0;
+    int shift = 64;
+    std::size_t count = 0;
+};
 
 struct tDeferredCoordinate {
     tNode* fixingNode = nullptr;
@@ -47,6 +144,12 @@ public:
     tNode* FindNode(long pointId) const;
     // The only way a node is made: a registered id answers its node.
     tNode* FindOrCreateNode(long pointId);
+    // Room for that many nodes without growing the table.
+    void ReserveNodes(long count);
+    // The only way a link is made; the state keeps it until it closes.
+    tLink* MakeLink(tNode* from, tNode* to);
+    // The observation array a pair of links shares; the state keeps it until it closes.
+    tObservationArray* MakeObservationArray() { return arrayStore.Make(); }
     long NodeCount() const { return static_cast<long>(nodeOrder.size()); }
     // Nodes in creation order.
     const std::vector<tNode*>& Nodes() const { return nodeOrder; }
@@ -55,7 +158,7 @@ public:
     // Makes the GPS vector network and keeps it only when it opens; answers whether it is kept.
     int OpenVectorNetwork();
 
-    std::unordered_map<long, std::unique_ptr<tNode>> nodes;
+    tNodeTable nodes;
     std::vector<tNode*> nodeOrder;
     // Null unless opening it succeeded (OpenVectorNetwork).
     std::unique_ptr<tVectorNetwork> vectorNetwork;
@@ -71,6 +174,10 @@ public:
     tRecomputeReport* report;
 
 private:
+    // The nodes and links themselves (the links hold the observations).
+    tChunkStore<tNode> nodeStore;
+    tChunkStore<tLink> linkStore;
+    tChunkStore<tObservationArray> arrayStore;
     // Positions in reportAzimuths by set-up, of its first azimuthIndexed entries.
     std::unordered_map<long, std::size_t> azimuthIndex;
     std::size_t azimuthIndexed = 0;
@@ -113,7 +220,6 @@ public:
         eNodeLevelUsed = 0x40000,
     };
 
-    ~tNode();
     tNode(const tNode&) = delete;
     tNode& operator=(const tNode&) = delete;
 
@@ -143,6 +249,7 @@ public:
     // The link from this node to the other, made when missing.
     tLink* GetLink(tNode* to);
     tLink* FindLinkTo(long pointId) const;
+    // A link made by the state (MakeLink).
     void AddLink(tLink* link) { links.push_back(link); }
     void CollectIncomingLinks(std::vector<tLink*>& incoming) const;
     tLink* NextLink(int& index);
@@ -161,7 +268,7 @@ public:
     tFixedStatus fixedHeight = fsNotFixed;
 
 private:
-    friend class tNetworkState;
+    friend class tChunkStore<tNode>;
     explicit tNode(long pointId);
 
     unsigned long flags = eNodeNoObservationsFrom;
@@ -181,6 +288,7 @@ public:
     tLink(const tLink&) = delete;
     tLink& operator=(const tLink&) = delete;
 
+    // The array is one the state made (MakeObservationArray).
     void SetObservations(tObservationArray* array, int owner);
     void AddObservation(tObservation* observation);
     tLink* Reverse() const { return reverse; }

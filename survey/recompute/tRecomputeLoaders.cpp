@@ -19,7 +19,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace Recompute {
 
@@ -225,35 +225,43 @@ void LoadVectors(tNetwork& network)
 }
 
 // The set-up rows the terrestrial and laser observations name, read in one pass of the table on
-// first use instead of one lookup per observation.
+// first use instead of one lookup per observation: one array in order of id, searched by halves.
 class tSetupRows {
 public:
-    bool Find(long id, tTerrestrialSetupTbl& row)
+    // Null when no set-up has the id.
+    const tTerrestrialSetupTbl* Find(long id)
     {
         if (!loaded) Load();
-        auto it = rows.find(id);
-        if (it == rows.end()) return false;
-        row = it->second;
-        return true;
+        auto it = std::lower_bound(rows.begin(), rows.end(), id,
+                                   [](const tTerrestrialSetupTbl& row, long key) { return row.TerrestrialSetupID < key; });
+        return it != rows.end() && it->TerrestrialSetupID == id ? &*it : nullptr;
     }
 
 private:
     void Load()
     {
         loaded = true;
+        rows.reserve(static_cast<std::size_t>(std::max(0L, Count(ttTerrestrialSetup))));
         tTerrestrialSetupLoaderRS loader(kBlockSize);
         loader.Open(nullptr, kForwardOnlyCursor, kReadOnlyLock, kTableDirect);
         loader.FetchBlock();
+        bool ordered = true;
         while (loader.RowsInBlock() != 0) {
             const tTerrestrialSetupTbl& row = *loader.Current();
-            rows.emplace(row.TerrestrialSetupID, row);
+            if (!rows.empty() && rows.back().TerrestrialSetupID >= row.TerrestrialSetupID) ordered = false;
+            rows.push_back(row);
             loader.Next();
         }
         loader.Close();
+        // The table is read in order of id; should it not be, the first row of an id is the one found.
+        if (!ordered)
+            std::stable_sort(rows.begin(), rows.end(), [](const tTerrestrialSetupTbl& a, const tTerrestrialSetupTbl& b) {
+                return a.TerrestrialSetupID < b.TerrestrialSetupID;
+            });
     }
 
     bool loaded = false;
-    std::unordered_map<long, tTerrestrialSetupTbl> rows;
+    std::vector<tTerrestrialSetupTbl> rows;
 };
 
 void LoadTerrestrialObservations(tNetwork& network, tSetupRows& setups)
@@ -262,11 +270,14 @@ void LoadTerrestrialObservations(tNetwork& network, tSetupRows& setups)
     tTerrestrialObsLoaderRS loader(kBlockSize);
     Visit(loader, [&](const tTerrestrialObservationTbl& row) {
         if (row.ObservationStatus != 0 || IsNullDouble(row.HorizontalAngle)) return;
-        tTerrestrialSetupTbl station{}, target{};
-        if (!setups.Find(row.TerrestrialSetupID, station) || !setups.Find(row.TargetSetupID, target)) {
+        const tTerrestrialSetupTbl* stationRow = setups.Find(row.TerrestrialSetupID);
+        const tTerrestrialSetupTbl* targetRow = stationRow ? setups.Find(row.TargetSetupID) : nullptr;
+        if (!stationRow || !targetRow) {
             report.AddGeneralError(kMissingSetupError);
             return;
         }
+        const tTerrestrialSetupTbl& station = *stationRow;
+        const tTerrestrialSetupTbl& target = *targetRow;
         Mark(network, station.PointID);
         network.AddObservation(station.PointID, target.PointID, new tTerrestrialObservation(row, station, target));
         if (station.BacksightPointID == target.PointID)
@@ -295,13 +306,14 @@ void LoadLaserObservations(tNetwork& network, tSetupRows& setups)
     tLaserObsLoaderRS loader(kBlockSize);
     Visit(loader, [&](const tLaserObservationTbl& row) {
         if (row.ObservationStatus != 0 || IsNullDouble(row.Azimuth) || IsNullDouble(row.SlopeDistance)) return;
-        tTerrestrialSetupTbl from{}, to{};
-        if (!setups.Find(row.InstrumentSetupID, from) || !setups.Find(row.TargetSetupID, to)) {
+        const tTerrestrialSetupTbl* from = setups.Find(row.InstrumentSetupID);
+        const tTerrestrialSetupTbl* to = from ? setups.Find(row.TargetSetupID) : nullptr;
+        if (!from || !to) {
             report.AddGeneralError(kMissingSetupError);
             return;
         }
-        Mark(network, from.PointID);
-        network.AddObservation(from.PointID, to.PointID, new tLaserObservation(row));
+        Mark(network, from->PointID);
+        network.AddObservation(from->PointID, to->PointID, new tLaserObservation(row));
     });
 }
 
@@ -581,10 +593,13 @@ void LoadRecomputeNetwork(tNetwork& network, tRecomputePoint& point)
     using namespace recompute_loaders_detail;
     NetworkState().report->Clear();
     NetworkState().report->Prepare();
-    long total = 1;
-    for (tTableType type : {ttPoint, ttLLCoordinate, ttNECoordinate, ttPositionSolution, ttVector,
-                            ttTerrestrialObservation, ttReducedObservation, ttLaserObservation, ttLevelRun, ttAzimuth})
+    const long points = Count(ttPoint);
+    long total = 1 + points;
+    for (tTableType type : {ttLLCoordinate, ttNECoordinate, ttPositionSolution, ttVector, ttTerrestrialObservation,
+                            ttReducedObservation, ttLaserObservation, ttLevelRun, ttAzimuth})
         total += Count(type);
+    // Nearly every node is a point of the table.
+    NetworkState().ReserveNodes(points);
     tRecomputeLoadProgress& progress = tRecomputeLoadProgress::Instance();
     progress.Begin(kLoadTitle, total);
     try {

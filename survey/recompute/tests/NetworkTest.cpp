@@ -21,6 +21,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace network_test {
 
@@ -272,6 +273,31 @@ TEST_F(Network, OppositeObservationsShareOneArrayTheFirstDecidesTheOwner)
     EXPECT_EQ(report.FindItem(1)->stationObservationCount, 1);
     EXPECT_EQ(report.FindItem(2)->stationObservationCount, 1);
     EXPECT_EQ(FindNode(2)->ObservationCount(), 2);
+}
+
+// Enough nodes and links for the node table to grow several times and the stores to fill many
+// chunks: every id answers its own node (ids of either sign, spread and adjacent), an unknown id
+// none, the order stays that of creation, and each link still reaches its observations.
+TEST_F(Network, ManyNodesKeepTheirIdsOrderAndLinksThroughGrowth)
+{
+    std::vector<long> ids;
+    for (long i = 0; i < 3000; ++i) ids.push_back(i % 3 == 0 ? -i * 7919 : i % 3 == 1 ? i : i * 1000003);
+    for (std::size_t i = 1; i < ids.size(); ++i) Add(ids[i - 1], ids[i]);
+    ASSERT_EQ(NetworkState().NodeCount(), static_cast<long>(ids.size()));
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        tNode* node = FindNode(ids[i]);
+        ASSERT_NE(node, nullptr) << ids[i];
+        EXPECT_EQ(node->PointId(), ids[i]);
+        EXPECT_EQ(NetworkState().Nodes()[i], node);
+        if (i > 0) {
+            tLink* link = FindNode(ids[i - 1])->FindLinkTo(ids[i]);
+            ASSERT_NE(link, nullptr);
+            ASSERT_EQ(link->Observations()->size(), 1u);
+            EXPECT_EQ(link->Reverse()->Observations(), link->Observations());
+        }
+    }
+    for (long missing : {2L, -7918L, 1000004L, 3000L * 1000003L}) EXPECT_EQ(FindNode(missing), nullptr) << missing;
+    EXPECT_EQ(network->LinkCount(), 2 * static_cast<long>(ids.size() - 1));
 }
 
 TEST_F(Network, TheToPointGetsItsItemAtItsSecondObservation)
