@@ -137,8 +137,11 @@ private:
     // Whether the item has something to say whatever the table type (tolerances aside).
     bool HasProblem(const tReportItem& item) const;
 
-    tReportItemMap* items_;
-    tReportItemMap::iterator position_;
+    tRecomputeReport& report_;
+    // The items in point order: the report's own order when it is in step with the map, else
+    // one made from the map by First.
+    const std::vector<tReportItem*>* order_ = nullptr;
+    std::vector<tReportItem*> ownOrder_;
     // While answers are kept: the items' places in the walk from First, and for each place
     // whether its item has a problem (-1: not found out yet).
     bool keep_ = false;
@@ -307,8 +310,8 @@ private:
     void TraversesPass(tNodeIterator& it);
     void TraverseLegs(tReportItem& item, int& legsStarted);
     void SurveyDataPass(tNodeIterator& it, long control);
-    // Whether the item's contributions are within the tolerances of its quality; kept for each
-    // item while keepTolerance_ is set (the survey data passes visit every item once per kind of
+    // Whether the item's contributions are within the tolerances of its quality; kept with each
+    // item while keptWalk_ is set (the survey data passes visit every item once per kind of
     // record, and nothing in the model changes between them).
     int PassesTolerance(const tReportItem& item);
     void RecordsPass(tNodeIterator& it, tTableType type, long control);
@@ -316,8 +319,8 @@ private:
     void StartErrorsOnce();
     void OpenWarningsOnce();
     void StartSection(tSection section);
-    bool keepTolerance_ = false;
-    std::unordered_map<const tReportItem*, bool> tolerance_;
+    // The number of the walk whose answers the items keep, unique to the process; 0: none kept.
+    unsigned keptWalk_ = 0;
     tReportPointRef PointRef(long point, int linked) const;
 };
 
