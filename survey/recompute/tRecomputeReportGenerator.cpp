@@ -270,7 +270,20 @@ void tDefaultNodeIterator::First()
 void tDefaultNodeIterator::KeepAnswers(bool keep)
 {
     keep_ = keep;
-    problems_.clear();
+    kept_.clear();
+}
+
+tDefaultNodeIterator::tKept* tDefaultNodeIterator::KeptHere(const tReportItem& item)
+{
+    if (!keep_ || IsDone() || (*order_)[place_] != &item) return nullptr;
+    if (place_ >= kept_.size()) kept_.resize(std::max(order_->size(), place_ + 1));
+    return &kept_[place_];
+}
+
+signed char* tDefaultNodeIterator::KeptTolerance(const tReportItem& item)
+{
+    tKept* kept = KeptHere(item);
+    return kept ? &kept->tolerance : nullptr;
 }
 
 int tDefaultNodeIterator::IncludesPoint(long point)
@@ -295,12 +308,10 @@ int tDefaultNodeIterator::Includes(tReportItem& item, int tableType, int skipTol
     bool problem = false;
     if (!skipTolerance && !item.PassesTolerance(item.quality, tolClasses)) {
         problem = true;
-    } else if (keep_ && !IsDone() && (*order_)[place_] == &item) {
+    } else if (tKept* kept = KeptHere(item)) {
         // The item under the walk: what was found for its place in an earlier pass.
-        if (place_ >= problems_.size()) problems_.resize(place_ + 1, -1);
-        signed char& kept = problems_[place_];
-        if (kept < 0) kept = HasProblem(item) ? 1 : 0;
-        problem = kept != 0;
+        if (kept->problem < 0) kept->problem = HasProblem(item) ? 1 : 0;
+        problem = kept->problem != 0;
     } else {
         problem = HasProblem(item);
     }
@@ -413,6 +424,10 @@ int tRecomputeReportGenerator::Admit(tReportItem& item, long& remainingControl, 
 int tRecomputeReportGenerator::PassesTolerance(const tReportItem& item)
 {
     if (!keptWalk_) return item.PassesTolerance(item.quality, tolClasses);
+    if (signed char* kept = keptIterator_->KeptTolerance(item)) {
+        if (*kept < 0) *kept = item.PassesTolerance(item.quality, tolClasses) ? 1 : 0;
+        return *kept;
+    }
     if (item.toleranceWalk != keptWalk_) {
         item.toleranceKept = item.PassesTolerance(item.quality, tolClasses) != 0;
         item.toleranceWalk = keptWalk_;
@@ -860,11 +875,13 @@ void tRecomputeReportGenerator::SurveyDataPass(tNodeIterator& it, long control)
             static unsigned walks = 0;
             if (++walks == 0) ++walks;
             g.keptWalk_ = walks;
+            g.keptIterator_ = &it;
             it.KeepAnswers(true);
         }
         ~tKeepTolerance()
         {
             g.keptWalk_ = 0;
+            g.keptIterator_ = nullptr;
             it.KeepAnswers(false);
         }
     } keep(*this, it);
