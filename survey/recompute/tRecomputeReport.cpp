@@ -390,6 +390,8 @@ void tRecomputeReport::Clear()
 {
     items.reset();
     itemIndex.clear();
+    order = {};
+    orderSettled = false;
     generalErrors.reset();
     Unsubscribe();
     valid = 0;
@@ -417,7 +419,10 @@ void tRecomputeReport::AddPoint(long point)
     // A point is added once for each observation made from it: one already indexed has its item.
     if (itemIndex.find(point) != itemIndex.end()) return;
     auto& slot = (*items)[point];
-    if (!slot) slot = std::make_unique<tReportItem>(point);
+    if (!slot) {
+        slot = std::make_unique<tReportItem>(point);
+        orderSettled = false;
+    }
     itemIndex[point] = slot.get();
 }
 
@@ -470,33 +475,50 @@ void tRecomputeReport::SetEllipsoidSource(long point, tRecordHandle source, long
 void tRecomputeReport::Finish()
 {
     MakeContainers();
-    for (auto& [id, item] : *items) {
-        if (!item->stationObservationCount || item->traverseInner || !item->traverse) continue;
-        long previous = item->TraversePreviousPoint();
+    // One walk of the map; the passes below go through its entries in the same order.
+    std::vector<tReportItemMap::iterator> entries;
+    entries.reserve(items->size());
+    for (auto it = items->begin(); it != items->end(); ++it) entries.push_back(it);
+    for (const auto& entry : entries) {
+        tReportItem& item = *entry->second;
+        if (!item.stationObservationCount || item.traverseInner || !item.traverse) continue;
+        long previous = item.TraversePreviousPoint();
         // A chain that loops back is followed once round: a point already inner stops it.
         while (previous) {
-            auto it = items->find(previous);
-            if (it == items->end()) break;
-            tReportItem& p = *it->second;
+            tReportItem* found = FindItem(previous);
+            if (!found) break;
+            tReportItem& p = *found;
             p.traverseSuccessor = 1;
             if (p.traverseInner || !p.traverse) break;
             p.traverseInner = 1;
             previous = p.TraversePreviousPoint();
         }
     }
-    for (auto it = items->begin(); it != items->end();) {
-        const tReportItem& item = *it->second;
+    order.clear();
+    order.reserve(entries.size());
+    for (const auto& entry : entries) {
+        tReportItem& item = *entry->second;
         bool single = false;
         if (item.stationObservationCount == 0 && item.contributions.size() == 1) {
             tContributionInfo info;
             item.contributions.front()->GetInfo(info);
             single = info.isSubRecord != 0;
         }
-        if (single) itemIndex.erase(it->first);
-        it = single ? items->erase(it) : std::next(it);
+        if (!single) {
+            order.push_back(&item);
+            continue;
+        }
+        itemIndex.erase(entry->first);
+        items->erase(entry);
     }
+    orderSettled = true;
     Subscribe();
     valid = 1;
+}
+
+const std::vector<tReportItem*>* tRecomputeReport::Order() const
+{
+    return orderSettled && items && order.size() == items->size() ? &order : nullptr;
 }
 
 void tRecomputeReport::GetAzimuth(long backsightPoint, long setup, int& kind, double& azimuth, tQuality& quality)

@@ -237,6 +237,10 @@ public:
     long flags = 0;
     tNEE coordinate;
     double height = kNullDouble;
+    // What a report walk found out about the item's tolerances, kept with the item for the walk's
+    // later passes: the number of the walk that kept it (0: none) and its answer.
+    mutable unsigned toleranceWalk = 0;
+    mutable bool toleranceKept = false;
 };
 
 using tReportItemMap = std::map<long, std::unique_ptr<tReportItem>>;
@@ -279,9 +283,12 @@ public:
 
     int IsValid() const { return valid; }
     long Code15Count() const { return code15Count; }
-    // The items by point. Only the model itself removes items (Finish, Clear): its index of them
-    // would otherwise keep a removed one.
+    // The items by point. Only the model itself removes or replaces items (Finish, Clear): its
+    // index and its order of them would otherwise keep a removed one.
     tReportItemMap* Items() { return items.get(); }
+    // The items of the map in point order, made by Finish for the walks; null when the map has
+    // changed since (a point added, or the map changed from outside and its size with it).
+    const std::vector<tReportItem*>* Order() const;
     const std::vector<int>* GeneralErrors() const { return generalErrors.get(); }
 
 private:
@@ -295,6 +302,9 @@ private:
     // The items of the map by point, for the look-ups of every pass: the map's order is for the
     // walks. An item the index lacks (one put into the map from outside) is looked for in the map.
     std::unordered_map<long, tReportItem*> itemIndex;
+    // The map's items in its order as Finish left them (see Order); AddPoint and Clear drop it.
+    std::vector<tReportItem*> order;
+    bool orderSettled = false;
     std::unique_ptr<std::vector<int>> generalErrors;
     int subscribed_ = 0;
 };

@@ -227,47 +227,70 @@ int tNodeIterator::Includes(tReportItem& item, int tableType, int)
     return 0;
 }
 
-tDefaultNodeIterator::tDefaultNodeIterator(tRecomputeReport& report) : items_(report.Items())
+tDefaultNodeIterator::tDefaultNodeIterator(tRecomputeReport& report) : report_(report)
 {
     First();
 }
 
 int tDefaultNodeIterator::IsDone()
 {
-    return !items_ || position_ == items_->end();
+    return !order_ || place_ >= order_->size();
 }
 
 void tDefaultNodeIterator::Next(int)
 {
-    if (!IsDone()) {
-        ++position_;
-        ++place_;
-    }
+    if (!IsDone()) ++place_;
 }
 
 tReportItem* tDefaultNodeIterator::Current()
 {
-    return IsDone() ? nullptr : position_->second.get();
+    return IsDone() ? nullptr : (*order_)[place_];
 }
 
 void tDefaultNodeIterator::First()
 {
-    if (items_) position_ = items_->begin();
     place_ = 0;
+    const tReportItemMap* items = report_.Items();
+    if (!items) {
+        order_ = nullptr;
+        return;
+    }
+    if (const std::vector<tReportItem*>* settled = report_.Order()) {
+        order_ = settled;
+        return;
+    }
+    // The map has changed since the report was settled, or it never was: the order is made anew
+    // for each walk.
+    ownOrder_.clear();
+    ownOrder_.reserve(items->size());
+    for (const auto& [id, item] : *items) ownOrder_.push_back(item.get());
+    order_ = &ownOrder_;
 }
 
 void tDefaultNodeIterator::KeepAnswers(bool keep)
 {
     keep_ = keep;
-    problems_.clear();
+    kept_.clear();
+}
+
+tDefaultNodeIterator::tKept* tDefaultNodeIterator::KeptHere(const tReportItem& item)
+{
+    if (!keep_ || IsDone() || (*order_)[place_] != &item) return nullptr;
+    if (place_ >= kept_.size()) kept_.resize(std::max(order_->size(), place_ + 1));
+    return &kept_[place_];
+}
+
+signed char* tDefaultNodeIterator::KeptTolerance(const tReportItem& item)
+{
+    tKept* kept = KeptHere(item);
+    return kept ? &kept->tolerance : nullptr;
 }
 
 int tDefaultNodeIterator::IncludesPoint(long point)
 {
-    if (!items_) return 0;
-    auto it = items_->find(point);
-    if (it == items_->end()) return 0;
-    return Includes(*it->second, kAnyTableType, 0);
+    if (!report_.Items()) return 0;
+    tReportItem* item = report_.FindItem(point);
+    return item ? Includes(*item, kAnyTableType, 0) : 0;
 }
 
 bool tDefaultNodeIterator::HasProblem(const tReportItem& item) const
@@ -285,12 +308,10 @@ int tDefaultNodeIterator::Includes(tReportItem& item, int tableType, int skipTol
     bool problem = false;
     if (!skipTolerance && !item.PassesTolerance(item.quality, tolClasses)) {
         problem = true;
-    } else if (keep_ && !IsDone() && position_->second.get() == &item) {
+    } else if (tKept* kept = KeptHere(item)) {
         // The item under the walk: what was found for its place in an earlier pass.
-        if (place_ >= problems_.size()) problems_.resize(place_ + 1, -1);
-        signed char& kept = problems_[place_];
-        if (kept < 0) kept = HasProblem(item) ? 1 : 0;
-        problem = kept != 0;
+        if (kept->problem < 0) kept->problem = HasProblem(item) ? 1 : 0;
+        problem = kept->problem != 0;
     } else {
         problem = HasProblem(item);
     }
@@ -402,10 +423,16 @@ int tRecomputeReportGenerator::Admit(tReportItem& item, long& remainingControl, 
 
 int tRecomputeReportGenerator::PassesTolerance(const tReportItem& item)
 {
-    if (!keepTolerance_) return item.PassesTolerance(item.quality, tolClasses);
-    auto [kept, added] = tolerance_.try_emplace(&item, false);
-    if (added) kept->second = item.PassesTolerance(item.quality, tolClasses) != 0;
-    return kept->second ? 1 : 0;
+    if (!keptWalk_) return item.PassesTolerance(item.quality, tolClasses);
+    if (signed char* kept = keptIterator_->KeptTolerance(item)) {
+        if (*kept < 0) *kept = item.PassesTolerance(item.quality, tolClasses) ? 1 : 0;
+        return *kept;
+    }
+    if (item.toleranceWalk != keptWalk_) {
+        item.toleranceKept = item.PassesTolerance(item.quality, tolClasses) != 0;
+        item.toleranceWalk = keptWalk_;
+    }
+    return item.toleranceKept ? 1 : 0;
 }
 
 int tRecomputeReportGenerator::DistanceOutOfTolerance(const tReportItem& item, const tContribution& contribution,
@@ -843,13 +870,18 @@ void tRecomputeReportGenerator::SurveyDataPass(tNodeIterator& it, long control)
         tNodeIterator& it;
         tKeepTolerance(tRecomputeReportGenerator& generator, tNodeIterator& walk) : g(generator), it(walk)
         {
-            g.keepTolerance_ = true;
+            // Every walk that keeps answers has its own number, so an item's answer from an
+            // earlier walk, or from another generator's, is never taken for this one's.
+            static unsigned walks = 0;
+            if (++walks == 0) ++walks;
+            g.keptWalk_ = walks;
+            g.keptIterator_ = &it;
             it.KeepAnswers(true);
         }
         ~tKeepTolerance()
         {
-            g.keepTolerance_ = false;
-            g.tolerance_ = {};
+            g.keptWalk_ = 0;
+            g.keptIterator_ = nullptr;
             it.KeepAnswers(false);
         }
     } keep(*this, it);

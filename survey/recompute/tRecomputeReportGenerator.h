@@ -119,6 +119,9 @@ public:
     // Set while nothing in the report model changes (the survey data passes): an iterator may
     // keep what it found out about each item for the passes after. Cleared, it keeps nothing.
     virtual void KeepAnswers(bool) {}
+    // While answers are kept: where the walk keeps whether the item under it is within its
+    // tolerances (-1: not found out yet); null for any other item, or when nothing is kept.
+    virtual signed char* KeptTolerance(const tReportItem&) { return nullptr; }
 };
 
 // Every item of the report in point order; only points with something to say are included.
@@ -132,18 +135,28 @@ public:
     int IncludesPoint(long point) override;
     int Includes(tReportItem& item, int tableType, int skipTolerance) override;
     void KeepAnswers(bool keep) override;
+    signed char* KeptTolerance(const tReportItem& item) override;
 
 private:
     // Whether the item has something to say whatever the table type (tolerances aside).
     bool HasProblem(const tReportItem& item) const;
 
-    tReportItemMap* items_;
-    tReportItemMap::iterator position_;
+    tRecomputeReport& report_;
+    // The items in point order: the report's own order when it is in step with the map, else
+    // one made from the map by First.
+    const std::vector<tReportItem*>* order_ = nullptr;
+    std::vector<tReportItem*> ownOrder_;
     // While answers are kept: the items' places in the walk from First, and for each place
-    // whether its item has a problem (-1: not found out yet).
+    // whether its item has a problem and whether it is within its tolerances (-1: not found out
+    // yet), beside each other so that a pass reads them without reading the items.
+    struct tKept {
+        signed char problem = -1;
+        signed char tolerance = -1;
+    };
+    tKept* KeptHere(const tReportItem& item);
     bool keep_ = false;
     std::size_t place_ = 0;
-    std::vector<signed char> problems_;
+    std::vector<tKept> kept_;
 };
 
 // The point handles of a selection in its order; every one is included.
@@ -307,8 +320,8 @@ private:
     void TraversesPass(tNodeIterator& it);
     void TraverseLegs(tReportItem& item, int& legsStarted);
     void SurveyDataPass(tNodeIterator& it, long control);
-    // Whether the item's contributions are within the tolerances of its quality; kept for each
-    // item while keepTolerance_ is set (the survey data passes visit every item once per kind of
+    // Whether the item's contributions are within the tolerances of its quality; kept with each
+    // item while keptWalk_ is set (the survey data passes visit every item once per kind of
     // record, and nothing in the model changes between them).
     int PassesTolerance(const tReportItem& item);
     void RecordsPass(tNodeIterator& it, tTableType type, long control);
@@ -316,8 +329,10 @@ private:
     void StartErrorsOnce();
     void OpenWarningsOnce();
     void StartSection(tSection section);
-    bool keepTolerance_ = false;
-    std::unordered_map<const tReportItem*, bool> tolerance_;
+    // The walk whose answers are kept, while they are (see tNodeIterator::KeptTolerance), and
+    // its number, unique to the process, for the items it keeps no place for (0: none kept).
+    tNodeIterator* keptIterator_ = nullptr;
+    unsigned keptWalk_ = 0;
     tReportPointRef PointRef(long point, int linked) const;
 };
 

@@ -662,6 +662,44 @@ TEST_F(ReportWalk, NodeIterators)
     EXPECT_EQ(s.Includes(*report.FindItem(quiet), kAnyTableType, 0), 1) << "the default rule";
 }
 
+// The walks take the order Finish settled, and what a walk keeps about each item serves that walk
+// alone: a later one sees the model as it stands then.
+TEST_F(ReportWalk, LaterWalksFollowTheModelAsItStandsThen)
+{
+    const long a = Point("A"), b = Point("B", 1.0);
+    report.Finish();
+    const auto order = [&] {
+        std::vector<long> ids;
+        tDefaultNodeIterator it(report);
+        for (it.First(); !it.IsDone(); it.Next(0)) ids.push_back(it.Current()->pointId);
+        return ids;
+    };
+    EXPECT_EQ(order(), (std::vector<long>{a, b}));
+
+    Recorder first(report);
+    first.ReportAll();
+    EXPECT_TRUE(first.Has("ReportStationToleranceError B"));
+    EXPECT_TRUE(first.Has("StartREDSection")) << "B's observation, B out of tolerance";
+
+    // B's observation brought into tolerance: nothing of the first walk's answers is taken.
+    for (const auto& c : report.FindItem(b)->contributions)
+        static_cast<tReportObservation&>(*c).coordinate = tNEE(0, 0, 0);
+    Recorder second(report);
+    second.ReportAll();
+    EXPECT_FALSE(second.Has("ReportStationToleranceError B"));
+    EXPECT_FALSE(second.Has("StartREDSection"));
+
+    // A point added after Finish, and an item put into the map from outside, take their places
+    // in point order.
+    report.AddPoint(b + 1);
+    (*report.Items())[a - 1] = std::make_unique<tReportItem>(a - 1);
+    EXPECT_EQ(order(), (std::vector<long>{a - 1, a, b, b + 1}));
+    report.Finish();
+    EXPECT_EQ(order(), (std::vector<long>{a - 1, a, b, b + 1})) << "settled again";
+    report.Clear();
+    EXPECT_TRUE(order().empty());
+}
+
 struct StepCounter : tReportProgressDetails {
     void Step() override { ++steps; }
     int steps = 0;
