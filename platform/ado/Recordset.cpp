@@ -1103,7 +1103,19 @@ void Recordset::Seek(const _variant_t& key, SeekEnum option) {
         return 0;
     };
     auto& ord = d_->order;
-    const auto first = std::partition_point(ord.begin(), ord.end(), [&](std::uint32_t r) { return cmpKey(r) < 0; });
+    // A walk in key order seeks the row the set sits on or the next one: a row there equal to the
+    // key, after a row below it (or first in the index), is where the search would end, and the
+    // search is left out.
+    auto first = ord.end();
+    for (const long at : {d_->pos, d_->pos + 1}) {
+        if (at < 0 || at >= static_cast<long>(ord.size())) continue;
+        if (cmpKey(ord[static_cast<size_t>(at)]) == 0 && (at == 0 || cmpKey(ord[static_cast<size_t>(at) - 1]) < 0)) {
+            first = ord.begin() + at;
+            break;
+        }
+    }
+    if (first == ord.end())
+        first = std::partition_point(ord.begin(), ord.end(), [&](std::uint32_t r) { return cmpKey(r) < 0; });
     // The rows equal to the key follow the first of them: with a unique key one comparison more
     // finds their end, instead of a second search over the whole index.
     auto last = first;

@@ -225,6 +225,11 @@ TEST_F(AdoFixture, SeekAndIndexOrderIgnoreCase) {
         {"alpha", adSeekAfter, "beta"},    {"alpha", adSeekBeforeEQ, "ALPHA"}, {"beta", adSeekLastEQ, "beta"},
         {"beta", adSeekBeforeEQ, "beta"},  {"gamma", adSeekLastEQ, "gamma"},   {"gamma", adSeekAfter, nullptr},
         {"GAMMA", adSeekBefore, "delta"},
+        // Seeks from the row found or the one before it: sitting on the second of two equal keys,
+        // the first is found; sitting on the first row, it stays; the next key, from the row before.
+        {"alpha", adSeekLastEQ, "ALPHA"},  {"Alpha", adSeekFirstEQ, "Alpha"}, {"ALPHA", adSeekFirstEQ, "Alpha"},
+        {"BETA", adSeekFirstEQ, "beta"},   {"delta", adSeekFirstEQ, "delta"}, {"beta", adSeekFirstEQ, "beta"},
+        {"gamma", adSeekFirstEQ, "gamma"}, {"gamma", adSeekFirstEQ, "gamma"}, {"delta", adSeekLastEQ, "delta"},
     };
     for (const auto& s : seeks) {
         rs->Seek(_variant_t(s.key), s.opt);
