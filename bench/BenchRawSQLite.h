@@ -8,6 +8,17 @@
 #include <functional>
 #include <string>
 
+// The settings ado::Connection::Open gives every project connection (platform/ado/Connection.cpp),
+// for the peers that open their own connection: a peer compares like with like only with the same
+// journal, synchronisation and page cache.
+inline void ApplyProjectConnectionSettings(sqlite3* db)
+{
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; "
+                 "PRAGMA case_sensitive_like=OFF; PRAGMA cache_size=-16384;",
+                 nullptr, nullptr, nullptr);
+}
+
 class BenchRawSQLite {
 public:
     explicit BenchRawSQLite(const std::string& database)
@@ -17,7 +28,7 @@ public:
             db_ = nullptr;
             return;
         }
-        Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF;");
+        ApplyProjectConnectionSettings(db_);
     }
     ~BenchRawSQLite() { sqlite3_close(db_); }
     BenchRawSQLite(const BenchRawSQLite&) = delete;

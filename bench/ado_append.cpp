@@ -5,6 +5,7 @@
 // back in order; walks a large table forward only, and opens a query on it to read one row.
 #include "platform/ado/Ado.h"
 #include "platform/ado/Adox.h"
+#include "BenchRawSQLite.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -72,7 +73,7 @@ double benchCpuSeconds() {
 [[gnu::noinline]] void benchAppendRaw(const std::string& path) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) throw std::runtime_error("open");
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    ApplyProjectConnectionSettings(db);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
                        "INSERT INTO [Point] ([Name], [Code], [Northing], [Easting], [Elevation], [Quality], [Fixed]) "

@@ -10,6 +10,7 @@
 // raw insert of every row the filter added to any table, table after table in the order in which
 // it first wrote to each (see BM_DCImportFilter).
 #include "BenchProject.h"
+#include "BenchRawSQLite.h"
 
 #include "components/converter/Converters.h"
 #include "components/desktopfw/plan/tFileImport.h"
@@ -196,6 +197,7 @@ std::vector<std::string> WrittenTables(const std::filesystem::path& imported)
     const double start = Cpu();
     sqlite3* db = nullptr;
     sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    ApplyProjectConnectionSettings(db);
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     for (const AddedRows& t : added) {
         sqlite3_stmt* st = nullptr;
@@ -247,6 +249,7 @@ void BM_PointRowsPeer(benchmark::State& state)
         const double start = Cpu();
         sqlite3* db = nullptr;
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        ApplyProjectConnectionSettings(db);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db,
                            "INSERT INTO [Point] ([Name], [FeatureCode], [Northing], [Easting], [Elevation], "

@@ -11,6 +11,7 @@
 #include "platform/ado/Ado.h"
 #include "platform/ado/Adox.h"
 #include "platform/mfc/Prompter.h"
+#include "BenchRawSQLite.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -91,6 +92,7 @@ void BM_ImportPointsRawPeer(benchmark::State& state)
             state.SkipWithError("open");
             return;
         }
+        ApplyProjectConnectionSettings(db);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db,
                            "INSERT INTO [Point] ([Name], [FeatureCode], [Northing], [Easting], [Elevation], "

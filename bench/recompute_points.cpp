@@ -6,6 +6,7 @@
 // same way (run first). Figures are points per second of processor time; "of peer" is the run's
 // rate over the peer's.
 #include "BenchProject.h"
+#include "BenchRawSQLite.h"
 #include "engine/access/tAccessContext.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tRecordWriter.h"
@@ -110,6 +111,7 @@ void BM_RawPointInsertsPeer(benchmark::State& state)
             state.SkipWithError("open");
             return;
         }
+        ApplyProjectConnectionSettings(db);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db,
                            "INSERT INTO [Point] ([Name], [FeatureCode], [Northing], [Easting], [Elevation], "

@@ -5,6 +5,7 @@
 // through a prepared SELECT. The counter "of peer" is the case's rate divided by its peer's, both
 // in processor time of the same run (run the peer first, as registered).
 #include "BenchProject.h"
+#include "BenchRawSQLite.h"
 #include "engine/db/tZorPointRS.h"
 
 #include <benchmark/benchmark.h>
@@ -57,7 +58,7 @@ sqlite3* OpenPeer(BenchProject& project)
     sqlite3* db = nullptr;
     std::string path = (project.folder / "qvx_v160.MDB").string();
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) throw std::runtime_error("open");
-    sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    ApplyProjectConnectionSettings(db);
     return db;
 }
 

@@ -5,6 +5,7 @@
 // on a project made the same way. All report rows per second of processor time (every row the
 // import writes, of any table); "of peer" is the import's rate over the peer's in the same run.
 #include "BenchProject.h"
+#include "BenchRawSQLite.h"
 
 #include "components/converter/Converters.h"
 #include "components/desktopfw/plan/tFileImport.h"
@@ -146,6 +147,7 @@ void BM_PointRowsPeer(benchmark::State& state)
         const double start = Cpu();
         sqlite3* db = nullptr;
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        ApplyProjectConnectionSettings(db);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db,
                            "INSERT INTO [Point] ([Name], [Description], [HorizontalQuality], [ElevationQuality], "

@@ -4,6 +4,7 @@
 // Point row appended), in one transaction; beside it, sqlite3 inserting the same 10,000 rows in
 // one transaction through one prepared statement. Both report rows per second.
 #include "bench/BenchProject.h"
+#include "bench/BenchRawSQLite.h"
 
 #include "engine/access/tAccessContext.h"
 #include "survey/dcimport/tSDRRecords.h"
@@ -101,7 +102,7 @@ void BM_SqliteInsertSameRows(benchmark::State& state)
             state.SkipWithError("open");
             break;
         }
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+        ApplyProjectConnectionSettings(db);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db,
                            "INSERT INTO [StakeOut Point] (ZorPointID, SourceReferenceID, PolarDeltaAzimuth, "
