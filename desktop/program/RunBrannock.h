@@ -125,6 +125,10 @@ inline void UseTheShippedPlotting()
     }
     namespace fs = std::filesystem;
     std::error_code error;
+    // The program's folders are set when the application starts, after this runs: without them
+    // the system folder would be taken in the current folder.
+    if (tOSDirectory::Home().IsEmpty())
+        tOSDirectory::Initialise();
     const fs::path system = tOSDirectory::System().GetString();
     const fs::path shipped = fs::path(tResourceModules::Folder()) / "brannock" / "planforms";
     if (!system.empty() && fs::is_directory(shipped, error)) {

@@ -264,6 +264,13 @@ PROJECT = "First Hour"
 def start(walk):
     walk.start()
     walk.main = walk.window("Corvane Fenwold", 60)
+    # The shipped planforms go to the program's system folder, where the plot looks for them,
+    # and nothing into the folder the program was started in.
+    system = os.path.join(os.path.dirname(walk.program), "System")
+    if not os.path.exists(os.path.join(system, "default.frm")):
+        raise StepFailed("the shipped planforms are not in the system folder " + system)
+    if os.path.exists(os.path.join(walk.home, "System")):
+        raise StepFailed("the program made a System folder in the folder it was started in")
 
 
 def close_the_tip(walk):
