@@ -547,6 +547,24 @@ inline std::size_t FindLineStop(const char* at, std::size_t count)
 
 } // namespace sdr_reader_detail
 
+namespace sdr_reader_detail {
+
+// The value of each byte as a character of a record code ('0' to '9', 'A' to 'Z'), -1 for any
+// other byte.
+struct tCodeCharacters {
+    std::int8_t value[256];
+    constexpr tCodeCharacters() : value()
+    {
+        for (int ch = 0; ch < 256; ++ch)
+            value[ch] = ch >= '0' && ch <= '9' ? static_cast<std::int8_t>(ch - '0')
+                        : ch >= 'A' && ch <= 'Z' ? static_cast<std::int8_t>(ch - 'A' + 10)
+                                                 : std::int8_t(-1);
+    }
+};
+constexpr tCodeCharacters kCodeCharacters;
+
+} // namespace sdr_reader_detail
+
 bool tSDRFileReaderBase::ReadPhysicalLine()
 {
     line_[0] = '\0';
@@ -630,6 +648,44 @@ bool tSDRFileReaderBase::ReadPhysicalLine()
 
 bool tSDRFileReaderBase::ReadNextLine()
 {
+    // The usual line, taken here without the line source's loop: whole in the block, ended by a
+    // line feed with no NUL or Ctrl-Z before it, shorter than the buffer, and beginning with a
+    // byte that is neither a control character nor a blank (so neither a start- or end-of-text
+    // line nor a blank one). It reads as ReadPhysicalLine reads it, and its record code is
+    // looked at once here, as ParseRecordCode looks at a code of the scheme at a line's start.
+    if (blockAt_ < blockEnd_ && !dataEnded_ && file_) [[likely]] {
+        char* const at = block_.get() + blockAt_;
+        const std::size_t scan = std::min(blockEnd_ - blockAt_, static_cast<std::size_t>(kLineBufferSize));
+        const std::size_t stop = sdr_reader_detail::FindLineStop(at, scan);
+        if (stop < scan && at[stop] == '\n' && static_cast<unsigned char>(at[0]) > ' ') [[likely]] {
+            const std::size_t length = at[stop - 1] == '\r' ? stop - 1 : stop;
+            if (length > 0 && length < static_cast<std::size_t>(kLineBufferSize - 1)) [[likely]] {
+                tSDRReaderState& state = sdr_reader_detail::ReaderState();
+                lineBeforeRead_ = state.lineNumber;
+                at[length] = '\0';
+                text_ = at;
+                lineLength_ = static_cast<int>(length);
+                cursor_ = 0;
+                blockAt_ += stop + 1;
+                consumed_ += static_cast<std::int64_t>(stop + 1);
+                ++state.lineNumber;
+                const int tens = sdr_reader_detail::kCodeCharacters.value[static_cast<unsigned char>(at[0])];
+                const int units = sdr_reader_detail::kCodeCharacters.value[static_cast<unsigned char>(at[1])];
+                if (length >= 2 && (tens | units) >= 0) {
+                    lineCode_ = kCodeValid;
+                    lineKind_ = 10 * tens + units;
+                } else {
+                    lineCode_ = kCodeUnread;
+                }
+                return true;
+            }
+        }
+    }
+    return ReadNextLineSlowly();
+}
+
+bool tSDRFileReaderBase::ReadNextLineSlowly()
+{
     lineBeforeRead_ = sdr_reader_detail::ReaderState().lineNumber;
     bool replaced = false;
     for (;;) {
@@ -697,24 +753,6 @@ bool tSDRFileReaderBase::CheckFormat()
 
 // ---------------------------------------------------------------------------------------------
 // Field readers
-
-namespace sdr_reader_detail {
-
-// The value of each byte as a character of a record code ('0' to '9', 'A' to 'Z'), -1 for any
-// other byte.
-struct tCodeCharacters {
-    std::int8_t value[256];
-    constexpr tCodeCharacters() : value()
-    {
-        for (int ch = 0; ch < 256; ++ch)
-            value[ch] = ch >= '0' && ch <= '9' ? static_cast<std::int8_t>(ch - '0')
-                        : ch >= 'A' && ch <= 'Z' ? static_cast<std::int8_t>(ch - 'A' + 10)
-                                                 : std::int8_t(-1);
-    }
-};
-constexpr tCodeCharacters kCodeCharacters;
-
-} // namespace sdr_reader_detail
 
 bool tSDRFileReaderBase::ParseRecordCode(std::int32_t& kind)
 {

@@ -276,6 +276,8 @@ private:
     bool ReadPhysicalLine();
     // ReadLine past a line handed back: the next non-blank line of the file.
     bool ReadNextLine();
+    // ReadNextLine's loop over the line source, for every line that its usual line is not.
+    [[gnu::noinline]] bool ReadNextLineSlowly();
     // ReadRecordCode of a line not looked at before, or of the code at another place.
     bool ParseRecordCode(std::int32_t& kind);
     // The next block of the file into the read buffer; false at its end (or on a read error).
