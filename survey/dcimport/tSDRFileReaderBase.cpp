@@ -282,6 +282,45 @@ long ParseLong(std::string_view s)
     value = negative ? -v : v;
     return true;
 }
+
+// The usual real field of a job, whole in the line ("  1234.567", "   -1.5000"): w bytes (8 to
+// 16, sixteen of which may be read from at) of leading blanks, an optional sign, and digits with
+// at most one point among or after them, the first right after the blanks and sign, running to
+// the field's end and at most eight bytes long without the sign. Read as one word, as
+// ParseShortDecimal reads such a number, to the same value; false for every other field.
+[[gnu::always_inline]] inline bool ParseFullDecimal(const char* at, unsigned w, double& value)
+{
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const unsigned field = (1u << w) - 1u;
+    const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
+    const __m128i offsets = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    const unsigned digits =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offsets, _mm_set1_epi8(9)), offsets))) & field;
+    const unsigned points = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')))) & field;
+    const unsigned first = static_cast<unsigned>(__builtin_ctz(~blanks));
+    if (first >= w) return false;
+    const char lead = at[first];
+    const bool negative = lead == '-';
+    const unsigned start = first + ((negative || lead == '+') ? 1u : 0u);
+    const unsigned number = field & ~((1u << start) - 1u);
+    if (w - start > 8 || !(digits >> start & 1u) || (digits | points) != number || (points & (points - 1u)) != 0) return false;
+    std::uint64_t word;
+    std::memcpy(&word, at + w - 8, 8);
+    unsigned count = w - start;
+    unsigned decimals = 0;
+    if (points) {
+        // The point taken out by moving the bytes before it up by one.
+        const unsigned point = static_cast<unsigned>(__builtin_ctz(points));
+        const std::uint64_t before = (1ull << (8 * (point - (w - 8)))) - 1;
+        word = (word & (~before << 8)) | ((word & before) << 8);
+        decimals = w - 1 - point;
+        --count;
+    }
+    const double v = static_cast<double>(EightDigits(word, count)) / kPowersOfTen[decimals];
+    value = negative ? -v : v;
+    return true;
+}
 #endif
 
 // The C library's real conversion in the C locale (the longest number at the start of the text,
@@ -921,7 +960,17 @@ bool tSDRFileReaderBase::ReadDigitOrBlank(std::int32_t& value)
 
 [[gnu::always_inline]] inline bool tSDRFileReaderBase::RealField(double& value, int width)
 {
-    std::string_view raw = TakeField(width ? width : RealFieldWidth());
+    if (!width) width = RealFieldWidth();
+#if defined(__SSE2__)
+    // A field whole in the line, in the usual form: read without its bytes cut first. The
+    // line has sixteen bytes that may be read after each of its bytes.
+    if (width >= 8 && width <= 16 && cursor_ + width <= lineLength_ &&
+        sdr_reader_detail::ParseFullDecimal(text_ + cursor_, static_cast<unsigned>(width), value)) [[likely]] {
+        cursor_ += width;
+        return true;
+    }
+#endif
+    std::string_view raw = TakeField(width);
 #if defined(__SSE2__)
     // The line has sixteen bytes that may be read after each of its bytes (the read block and
     // the line buffer have room after their ends).
