@@ -568,11 +568,12 @@ namespace sdr_reader_detail {
 inline std::size_t FindLineStop(const char* at, std::size_t count)
 {
 #if defined(__SSE2__)
-    const __m128i feed = _mm_set1_epi8('\n'), nul = _mm_setzero_si128(), eof = _mm_set1_epi8('\x1A');
+    // A line feed (0x0A) and a Ctrl-Z (0x1A) differ by one bit: both are 0x1A with it set.
+    const __m128i bit = _mm_set1_epi8(0x10), stops = _mm_set1_epi8('\x1A'), nul = _mm_setzero_si128();
     for (std::size_t i = 0; i < count; i += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
-        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, feed), _mm_cmpeq_epi8(bytes, nul)),
-                                          _mm_cmpeq_epi8(bytes, eof));
+        const __m128i hits =
+            _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(bytes, bit), stops), _mm_cmpeq_epi8(bytes, nul));
         const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
         if (mask) return std::min(count, i + static_cast<std::size_t>(__builtin_ctz(mask)));
     }
@@ -1417,7 +1418,22 @@ tSDR_BaseRecord* NewStakeOut(Reader& read)
 
 } // namespace sdr_reader_detail
 
-void tSDRFileReaderBase::ReadStakeOut(tStakeOutList& list)
+inline void tSDRFileReaderBase::ReadStakeOut(tStakeOutList& list)
+{
+    // The usual case: the line read ahead was handed back, and its record code (looked at
+    // already) begins neither a stake-out record nor a note. The run is empty, and the line is
+    // left as reading the run would leave it: handed back, its code read.
+    if (pushedBack_ && lineCode_ == kCodeValid) [[likely]] {
+        const std::int32_t kind = lineKind_;
+        if (kind != tSDRRecordCode13::kKind && !(kind >= 100 && kind <= 110) && kind != 129 && kind != 131 && kind != 133) {
+            cursor_ = 2;
+            return;
+        }
+    }
+    ReadStakeOutRun(list);
+}
+
+void tSDRFileReaderBase::ReadStakeOutRun(tStakeOutList& list)
 {
     for (;;) {
         std::int32_t kind = -1;

@@ -313,6 +313,8 @@ private:
     void ReadGroup(tSDRRecordCode62& r62, tSDRRecordCode59& r59, tSDRRecordCode60& r60, bool found[3]);
     void ReadGroup62(std::int32_t kind, tSDRRecordCode62& record);
     void ReadStakeOut(tStakeOutList& list);
+    // ReadStakeOut's reading of the lines after the record.
+    void ReadStakeOutRun(tStakeOutList& list);
     bool ReadGroupNote(std::int32_t kind);
     void Dispatch(std::int32_t kind);
     template <class R> void HandleGrouped(R& record);
