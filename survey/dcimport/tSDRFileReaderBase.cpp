@@ -1059,10 +1059,16 @@ bool tSDRFileReaderBase::ReadDegreesAngle(double& value) { return ReadAngle(valu
 
 bool tSDRFileReaderBase::ReadAzimuth(double& value)
 {
+    AzimuthField(value);
+    return true;
+}
+
+[[gnu::always_inline]] inline void tSDRFileReaderBase::AzimuthField(double& value)
+{
     // The direction as the file gives it, clockwise from north, turned into the angle from east
     // and then into the zone's orientation.
     AngleField(value, 0, true, false);
-    if (IsNullDouble(value)) return true;
+    if (IsNullDouble(value)) return;
     // NormalizeAngle's own answer for an angle of the first turn, where its remainder is the
     // angle itself.
     constexpr double kTwoPi = 6.283185307179586;
@@ -1085,7 +1091,6 @@ bool tSDRFileReaderBase::ReadAzimuth(double& value)
         value = zoned < 0 ? zoned + kTwoPi : zoned;
     else
         value = zone_.ConvertAzimuth(value);
-    return true;
 }
 
 bool tSDRFileReaderBase::ReadGrade(double& value)
@@ -1258,6 +1263,7 @@ public:
     explicit tInlineFieldReader(tSDRFileReaderBase& r) : tFieldReader(r), r_(r) {}
     [[gnu::always_inline]] void D(const char*, double& v) { r_.DistanceField(v); }
     [[gnu::always_inline]] void A(const char*, double& v) { r_.AngleField(v, 0, true, false); }
+    [[gnu::always_inline]] void AZ(const char*, double& v) { r_.AzimuthField(v); }
     [[gnu::always_inline]] void PI(const char*, tSDRPointId& v) { r_.PointIdField(v); }
     [[gnu::always_inline]] void T(const char*, tString& v, int width) { r_.TextField(v, width); }
     [[gnu::always_inline]] void TQ(const char*, tString& v, int width)
@@ -1677,7 +1683,8 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
         TextField(r.subCode, 2);
         PointIdField(r.pointId);
         ReadCoordinates(r.north, r.east, r.elevation);
-        ReadQuotedText(r.code, 16);
+        TextField(r.code, 16);
+        MakeStringSQLSafe(r.code);
         r.digit1 = 1;
         r.digit2 = sdr_reader_detail::IsSubCode(r.subCode, "KI") ? 2 : 1;
         measured(r, &T::OnRecord69, true);
@@ -1699,7 +1706,8 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
             ReadAzimuth(r.angle2);
         else
             AngleField(r.angle2, 0, true, false);
-        ReadQuotedText(r.code, 16);
+        TextField(r.code, 16);
+        MakeStringSQLSafe(r.code);
         measured(r, mc ? &T::OnRecord09MC : &T::OnRecord09, true);
         break;
     }
