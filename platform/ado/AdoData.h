@@ -344,6 +344,7 @@ private:
         Cell* cells;
         size_t size;
         bool mapped;   // mapped from the system (otherwise from malloc)
+        bool kept;     // kept from a closed set: only the cells rows took are nulls
     };
     std::vector<Block> blocks_;
     size_t used_ = 0;       // cells taken from the last block

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <sys/mman.h>
 #include <tuple>
@@ -28,11 +29,58 @@ namespace {
 constexpr size_t kCellHugePage = size_t(1) << 21;
 constexpr size_t kCellsInHugeBlock = kCellHugePage / sizeof(Cell);
 
-// A block of n cells (its size in bytes rounded up to whole huge pages when mapped), each null.
-Cell* rsMakeCells(size_t& n, bool& mapped) {
+// Blocks of one huge page that closed sets gave back, kept for the next sets of the process (at
+// most kKeptCellBlocks, 64 MiB). They are advised free: the system takes their pages back when it
+// runs short of memory (a page taken back comes zeroed again, as a new mapping's). A set that
+// takes such a block makes its cells nulls as rows take them, which costs much less than the
+// fresh pages of a new mapping: here a fresh page costs more than writing it.
+constexpr size_t kKeptCellBlocks = 32;
+
+struct KeptCellBlocks {
+    std::mutex mutex;
+    std::vector<void*> blocks;
+};
+
+KeptCellBlocks& rsKeptCellBlocks() {
+    static KeptCellBlocks* kept = new KeptCellBlocks;   // outlives every set
+    return *kept;
+}
+
+void* rsTakeKeptBlock() {
+    KeptCellBlocks& k = rsKeptCellBlocks();
+    std::lock_guard<std::mutex> lock(k.mutex);
+    if (k.blocks.empty()) return nullptr;
+    void* b = k.blocks.back();
+    k.blocks.pop_back();
+    return b;
+}
+
+// Keeps a mapped block of one huge page for a later set; false when enough are kept.
+bool rsKeepBlock(void* block) {
+    KeptCellBlocks& k = rsKeptCellBlocks();
+    std::lock_guard<std::mutex> lock(k.mutex);
+    if (k.blocks.size() >= kKeptCellBlocks) return false;
+    if (k.blocks.capacity() == 0) k.blocks.reserve(kKeptCellBlocks);
+    ::madvise(block, kCellHugePage, MADV_FREE);
+    k.blocks.push_back(block);
+    return true;
+}
+
+// A block of n cells (its size in bytes rounded up to whole huge pages when mapped), each null,
+// or (`kept`) a block of one huge page kept from a closed set, whose bytes are what that set left.
+Cell* rsMakeCells(size_t& n, bool& mapped, bool& kept) {
     size_t bytes = n * sizeof(Cell);
+    kept = false;
     if (bytes >= kCellHugePage / 2) {
         bytes = (bytes + kCellHugePage - 1) / kCellHugePage * kCellHugePage;
+        if (bytes == kCellHugePage) {
+            if (void* block = rsTakeKeptBlock()) {
+                n = kCellsInHugeBlock;
+                mapped = true;
+                kept = true;
+                return static_cast<Cell*>(block);
+            }
+        }
         // Mapped a huge page longer and trimmed to a huge page's boundary at both ends.
         void* p = ::mmap(nullptr, bytes + kCellHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) throw std::bad_alloc();
@@ -63,13 +111,18 @@ RowCells CellStore::Take(size_t n) {
         constexpr size_t kSmallest = 64;
         size_t size = std::max(n, std::min(kCellsInHugeBlock, std::max(kSmallest, capacity_ * 2)));
         blocks_.reserve(blocks_.size() + 1);
-        bool mapped = false;
-        Cell* cells = rsMakeCells(size, mapped);
-        blocks_.push_back({cells, size, mapped});
+        // The cells no row took of a kept block left behind are made nulls, as Clear takes them.
+        if (!blocks_.empty() && blocks_.back().kept)
+            std::memset(static_cast<void*>(blocks_.back().cells + used_), 0, (capacity_ - used_) * sizeof(Cell));
+        bool mapped = false, kept = false;
+        Cell* cells = rsMakeCells(size, mapped, kept);
+        blocks_.push_back({cells, size, mapped, kept});
         capacity_ = size;
         used_ = 0;
     }
-    RowCells r{blocks_.back().cells + used_, static_cast<std::uint32_t>(n)};
+    const Block& b = blocks_.back();
+    RowCells r{b.cells + used_, static_cast<std::uint32_t>(n)};
+    if (b.kept) std::memset(static_cast<void*>(r.first), 0, n * sizeof(Cell));
     used_ += n;
     return r;
 }
@@ -79,8 +132,8 @@ void CellStore::Clear() {
         // The cells a row took (and of a block before the last, all of them: the rest are nulls).
         const size_t taken = &b == &blocks_.back() ? used_ : b.size;
         std::destroy_n(b.cells, b.mapped ? taken : b.size);
-        if (b.mapped) ::munmap(b.cells, b.size * sizeof(Cell));
-        else std::free(b.cells);
+        if (!b.mapped) std::free(b.cells);
+        else if (b.size != kCellsInHugeBlock || !rsKeepBlock(b.cells)) ::munmap(b.cells, b.size * sizeof(Cell));
     }
     blocks_.clear();
     used_ = 0;

@@ -584,6 +584,45 @@ TEST_F(AdoFixture, LargeSetsKeepTextsAndNullsOfTheRowsTheyHold) {
     check(s, 0, "read back ");
 }
 
+// The cells of a closed set's large blocks serve the sets made after it: a row added there leaving
+// fields out reads nulls, not the values (or the freed memo texts) the closed set held there.
+TEST_F(AdoFixture, ASetDoesNotSeeTheValuesOfASetClosedBeforeIt) {
+    constexpr int kRows = 8000;   // past the first mapped block
+    const std::string memo(40, 'm');
+    auto full = Open("Point", adOpenKeyset, adLockOptimistic, adCmdTableDirect);
+    for (int i = 0; i < kRows; ++i) {
+        full->AddNew();
+        full->GetField("Name").PutValue(_variant_t(("full" + std::to_string(i)).c_str()));
+        full->GetField("Code").PutValue(_variant_t("CODE"));
+        full->GetField("Northing").PutValue(_variant_t(1.5 * i));
+        full->GetField("Quality").PutValue(_variant_t(static_cast<short>(i % 100)));
+        full->GetField("Note").PutValue(_variant_t(memo.c_str()));
+        full->Update();
+    }
+    full->Close();
+    conn->Execute("DELETE FROM [Point]");
+    // The same places of the store, row for row. The set places each row added by the values it
+    // holds (the code first): every code is null, so the rows come in the order of their names.
+    auto sparse = Open("Point", adOpenKeyset, adLockOptimistic, adCmdTableDirect);
+    sparse->PutIndex("CodeIndex");
+    std::vector<std::string> names;
+    for (int i = 0; i < kRows + 10; ++i) {
+        names.push_back("sparse" + std::to_string(i));
+        sparse->AddNew();
+        sparse->GetField("Name").PutValue(_variant_t(names.back().c_str()));
+        sparse->Update();
+    }
+    std::sort(names.begin(), names.end());
+    size_t seen = 0;
+    for (sparse->MoveFirst(); !sparse->EndOfFile(); sparse->MoveNext(), ++seen) {
+        ASSERT_LT(seen, names.size());
+        ASSERT_EQ(static_cast<_bstr_t>(sparse->GetField("Name").Value()).str(), names[seen]) << seen;
+        for (const char* empty : {"Code", "Northing", "Quality", "Note"})
+            ASSERT_EQ(sparse->GetField(empty).Value().vt, VT_NULL) << seen << ' ' << empty;
+    }
+    EXPECT_EQ(seen, names.size());
+}
+
 TEST_F(AdoFixture, JetFunctionsInQueries) {
     struct { const char* expr; const char* result; } cases[] = {
         {"Left('Survey', 3)", "Sur"},     {"Right('Survey', 2)", "ey"},    {"Mid('Survey', 2, 3)", "urv"},
