@@ -3,9 +3,13 @@
 // name index. Each is run beside its peer on the same project file: the same rows through a
 // prepared INSERT of the engine on a connection of its own, and the same rows read back by name
 // through a prepared SELECT. The counter "of peer" is the case's rate divided by its peer's, both
-// in processor time of the same run (run the peer first, as registered).
+// in processor time of the same run (run the peer first, as registered). The append's "of same
+// rows" is its time against a raw insert of exactly the rows the set wrote (every column, with the
+// latitudes, longitudes and heights its conversion derived, which the peer leaves null), read back
+// from the project and inserted again into a new template database, out of the set's time.
 #include "BenchProject.h"
 #include "BenchRawSQLite.h"
+#include "BenchSameRows.h"
 #include "engine/db/tZorPointRS.h"
 
 #include <benchmark/benchmark.h>
@@ -118,12 +122,21 @@ void BM_AppendPointsRawPeer(benchmark::State& state)
 void BM_AppendPoints(benchmark::State& state)
 {
     auto project = std::make_unique<BenchProject>("recordset_points");
-    double seconds = 0;
+    double seconds = 0, sameRowsSeconds = 0;
+    long sameRows = 0;
     for (auto _ : state) {
         double start = CpuSeconds();
         AppendPoints(*project);
         seconds += CpuSeconds() - start;
         state.PauseTiming();
+        const std::filesystem::path raw = project->folder / "same_rows.MDB";
+        std::filesystem::remove(raw);
+        CreateTemplateDatabase(raw.string());
+        const std::vector<AddedRows> added = ReadAddedRows(project->folder / "qvx_v160.MDB", raw, {"Point"});
+        std::string error;
+        sameRowsSeconds += InsertRaw(raw, added, error);
+        if (!error.empty()) state.SkipWithError(("the same rows were not inserted: " + error).c_str());
+        sameRows = added.empty() ? 0 : added.front().rows;
         project->master->Database()->Execute("DELETE FROM [Point]");
         state.ResumeTiming();
     }
@@ -131,6 +144,7 @@ void BM_AppendPoints(benchmark::State& state)
         benchmark::Counter(static_cast<double>(kPoints) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     double rate = static_cast<double>(kPoints) * static_cast<double>(state.iterations()) / seconds;
     if (gAppendPeerRate > 0) state.counters["of peer"] = rate / gAppendPeerRate;
+    if (sameRowsSeconds > 0 && sameRows == kPoints) state.counters["of same rows"] = sameRowsSeconds / seconds;
 }
 
 // Every point read back by name, all its columns, through a prepared SELECT outside a transaction.
