@@ -71,6 +71,7 @@ void SetForceFlag(int flag) { NetworkState().force = flag; }
 void tNetwork::Derive()
 {
     tNetworkState& state = NetworkState();
+    followFacts.valid = false;
 
     // Level phase: better elevations first, equal ones by point id.
     std::vector<tNode*> order(startingPoints.begin(), startingPoints.end());
