@@ -437,17 +437,18 @@ tReportItem* tRecomputeReport::FindItem(long point)
     return it->second.get();
 }
 
-void tRecomputeReport::AddPoint(long point)
+tReportItem* tRecomputeReport::AddPoint(long point)
 {
     MakeContainers();
     // A point is added once for each observation made from it: one already indexed has its item.
-    if (itemIndex.find(point) != itemIndex.end()) return;
+    if (const auto indexed = itemIndex.find(point); indexed != itemIndex.end()) return indexed->second;
     auto& slot = (*items)[point];
     if (!slot) {
         slot = std::make_unique<tReportItem>(point);
         orderSettled = false;
     }
     itemIndex[point] = slot.get();
+    return slot.get();
 }
 
 tReportItem* tRecomputeReport::CountStationObservation(long point)
