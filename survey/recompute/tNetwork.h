@@ -10,6 +10,7 @@
 #include "survey/recompute/tObservationKinds.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <list>
 #include <map>
@@ -20,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+class tTolvarWorldTransformer;
 class tZorPointRS;
 
 namespace Recompute {
@@ -349,6 +351,24 @@ public:
     tNode* waitNode = nullptr;
 };
 
+// What a follow along an azimuth works out from its start alone (the start as its coordinate
+// reads it back, its place on the local datum, the grid's convergence there, the grid position the
+// work coordinate gives), kept for the next follow from the same start: the shots of one station
+// start from one grid position at one line height. Keyed by the start's exact bits and the system
+// the network's follow coordinates are bound to.
+struct tFollowStartFacts {
+    bool valid = false;
+    std::uint64_t key[3] = {};
+    const tTolvarWorldTransformer* system = nullptr;
+    bool startWithoutElevation = false;
+    bool computedWithoutElevation = false;
+    bool available = false;
+    double convergence = 0.0;
+    tLLH llh;
+    tNEE gridStart;
+    const tTolvarWorldTransformer* transformer = nullptr;
+};
+
 class tNetwork {
 public:
     tNetwork();
@@ -374,6 +394,10 @@ public:
     // Each follow sets the start before it reads it and reads the end only after the follow set it.
     tTolvarWorldCoord& FollowStart() { return followStart.Coordinate(); }
     tTolvarWorldCoord& FollowEnd() { return followEnd.Coordinate(); }
+    // The follow's own coordinate on the start, and what the last start gave (see
+    // tFollowStartFacts); both are worked out anew whenever the start or the system differs.
+    tTolvarWorldCoord& FollowWork() { return followWork.Coordinate(); }
+    tFollowStartFacts& FollowFacts() { return followFacts; }
 
 private:
     void LevelPropagation();
@@ -385,6 +409,8 @@ private:
     long linkCount = 0;
     tKeptWorldCoord followStart;
     tKeptWorldCoord followEnd;
+    tKeptWorldCoord followWork;
+    tFollowStartFacts followFacts;
 };
 
 }  // namespace Recompute

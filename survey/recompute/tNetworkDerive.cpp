@@ -29,8 +29,8 @@ void AddRecordContributions(tRecomputeReport& report, const tNode& target, const
             c = new tReportObservation(point, r.SourceHandle(), r.coordinate, r.useHorizontal, r.useElevation,
                                        r.useHeight, 0, r.reportFlag);
         target.Coordinate().ShareDerivation(r.coordinate);
-        report.AddPoint(point);
-        report.AddContribution(point, c, 0);
+        // The item AddPoint answers is the one AddContribution would look up again.
+        report.AddPoint(point)->Add(c, 0);
     }
 }
 
@@ -71,6 +71,7 @@ void SetForceFlag(int flag) { NetworkState().force = flag; }
 void tNetwork::Derive()
 {
     tNetworkState& state = NetworkState();
+    followFacts.valid = false;
 
     // Level phase: better elevations first, equal ones by point id.
     std::vector<tNode*> order(startingPoints.begin(), startingPoints.end());

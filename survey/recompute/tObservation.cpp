@@ -5,11 +5,14 @@
 #include "engine/geodesy/tCoordinateGeometry.h"
 #include "engine/geodesy/tTolvarAzimuth.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
+#include "engine/geodesy/tEllipsoid.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/points/tRecomputeSettings.h"
 #include "survey/recompute/tNetwork.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace Recompute {
@@ -141,6 +144,87 @@ double DefaultLocationHeight()
     transformer->DefaultLocation(location, height);
     return height;
 }
+
+double FollowDefaultElevation(const tTolvarWorldCoord& coord)
+{
+    const tTolvarWorldTransformer* t = coord.Transformer();
+    return t ? t->LegacyDefaultElevation() : kNullDouble;
+}
+
+// tTolvarAzimuth::TolvarFollowAzimuth from a grid start through the network's coordinates, call
+// for call: what depends on the start alone is read once for a run of follows from the same start
+// (tFollowStartFacts) in the calls and the order the engine's follow makes them on its own work
+// coordinate; the rest is the engine's follow as it stands. Grid distances go to the engine.
+tCogoError FollowFromStart(tNetwork& network, const tNEE& startAt, const tWorldDistance& distance,
+                           const tWorldAzimuth& azimuth, tTolvarWorldCoord& to)
+{
+    const tMeasurementSpace space = distance.MeasurementSpace();
+    const tWorldAzimuth secondAzimuth(kNullDouble, space);
+    tTolvarWorldCoord& from = network.FollowStart();
+    if (space == 0 || space == 1) {
+        from.AsNEE(startAt, kNullDouble);
+        return tTolvarAzimuth::TolvarFollowAzimuth(from, distance, azimuth, secondAzimuth, to);
+    }
+    tFollowStartFacts& facts = network.FollowFacts();
+    const std::uint64_t key[3] = {std::bit_cast<std::uint64_t>(startAt.North()),
+                                  std::bit_cast<std::uint64_t>(startAt.East()),
+                                  std::bit_cast<std::uint64_t>(startAt.Elevation())};
+    if (!facts.valid || facts.system != from.Transformer() || facts.key[0] != key[0] || facts.key[1] != key[1] ||
+        facts.key[2] != key[2]) {
+        facts.valid = false;
+        from.AsNEE(startAt, kNullDouble);
+        tNEE nee = from.AsNEE();
+        facts.startWithoutElevation = IsNullDouble(nee.Elevation());
+        if (facts.startWithoutElevation)
+            nee.SetElevation(FollowDefaultElevation(from));
+        tTolvarWorldCoord& work = network.FollowWork();
+        work.AsNEE(nee, kNullDouble);
+        facts.computedWithoutElevation = false;
+        if (IsNullDouble(nee.Elevation())) {
+            facts.computedWithoutElevation = true;
+            const double elevation = FollowDefaultElevation(work);
+            nee.SetElevation(IsNullDouble(elevation) ? 0.0 : elevation);
+            work.AsNEE(nee, kNullDouble);
+        }
+        facts.available = work.Available(wcsLocalLatLong);
+        if (facts.available) {
+            facts.llh = work.AsLocalLLH();
+            if (IsNullDouble(facts.llh.Height()))
+                facts.llh.SetHeight(nee.Elevation());
+            work.GetPointConvergence(facts.convergence);
+            facts.transformer = work.Transformer();
+            facts.gridStart = work.AsNEE();
+        }
+        facts.key[0] = key[0];
+        facts.key[1] = key[1];
+        facts.key[2] = key[2];
+        facts.system = from.Transformer();
+        facts.valid = true;
+    }
+    if (!facts.available)
+        return tCogoError(kCogoNoLocalCoordinates);
+
+    const double onEllipsoid = NormaliseAngleFrom(NormaliseAngleFrom(azimuth.Azimuth(), 0.0) + facts.convergence, 0.0);
+    const tWorldAzimuth ellipsoidAzimuth(onEllipsoid, azimuth.MeasurementSpace());
+    tLLH end;
+    const tCogoError error = facts.transformer ? FollowAzimuthOnEllipsoid(facts.llh, facts.transformer->Ellipsoid(),
+                                                                          distance, ellipsoidAzimuth, secondAzimuth, end)
+                                               : tCogoError(kCogoNoLocalCoordinates);
+    if (error.ErrorCode() == kCogoOK) {
+        to.AsLocalLLH(end, kNullDouble);
+        const tNEE& start = facts.gridStart;
+        double gridDistance = 0.0, unused = 0.0;
+        GridDistanceAndAzimuth(start, to.AsNEE(), gridDistance, unused);
+        to.AsNEE(tNEE(start.North() + std::cos(azimuth.Azimuth()) * gridDistance,
+                      start.East() + std::sin(azimuth.Azimuth()) * gridDistance, kNullDouble),
+                 kNullDouble);
+    }
+    tNEE result = to.AsNEE();
+    if (facts.startWithoutElevation || facts.computedWithoutElevation)
+        result.SetElevation(kNullDouble);
+    to.AsNEE(result, kNullDouble);
+    return error;
+}
 }  // namespace observation_detail
 
 bool tObservation::DeriveAlongAzimuth(const tNEE& start, double azimuth, double horizontalDistance,
@@ -174,16 +258,22 @@ bool tObservation::DeriveAlongAzimuth(const tNEE& start, double azimuth, double 
     double lineHeight = elevation;
     if (!IsNullDouble(elevation) && !noHeight) lineHeight = elevation + heightDifference / 2;
 
-    // The network's kept coordinates while one is built or derived; coordinates of their own
-    // otherwise (an observation derived alone).
+    // The network's kept coordinates while one is built or derived, with what the last start gave;
+    // coordinates of their own otherwise (an observation derived alone).
     std::optional<tTolvarWorldCoord> ownFrom, ownTo;
     tNetwork* network = NetworkState().currentNetwork;
-    tTolvarWorldCoord& from = network ? network->FollowStart() : ownFrom.emplace(-1L);
     tTolvarWorldCoord& to = network ? network->FollowEnd() : ownTo.emplace(-1L);
-    from.AsNEE(tNEE(start.North(), start.East(), lineHeight), kNullDouble);
-    const tCogoError error = tTolvarAzimuth::TolvarFollowAzimuth(from, tWorldDistance(horizontalDistance, space),
-                                                                 tWorldAzimuth(bearing, space),
-                                                                 tWorldAzimuth(kNullDouble, space), to);
+    const tNEE startAt(start.North(), start.East(), lineHeight);
+    tCogoError error;
+    if (network) {
+        error = observation_detail::FollowFromStart(*network, startAt, tWorldDistance(horizontalDistance, space),
+                                                    tWorldAzimuth(bearing, space), to);
+    } else {
+        tTolvarWorldCoord& from = ownFrom.emplace(-1L);
+        from.AsNEE(startAt, kNullDouble);
+        error = tTolvarAzimuth::TolvarFollowAzimuth(from, tWorldDistance(horizontalDistance, space),
+                                                    tWorldAzimuth(bearing, space), tWorldAzimuth(kNullDouble, space), to);
+    }
     if (error.ErrorCode() != kCogoOK) return false;
     // A grid position the end cannot give reads as nulls (read once: each reading converts).
     tNEE end = to.AsNEE();

@@ -50,9 +50,8 @@ void RunFlagPass(tRecomputeReport& report, tReportProgressDetails* progress)
     tFlagStore::GetSuppressedFlags(suppressed);
     for (const auto& entry : suppressed) {
         if (entry.first.TableType() != ttPoint) continue;
-        tReportItem* item = report.Items() && report.Items()->count(entry.first.recordID)
-                                ? report.Items()->at(entry.first.recordID).get()
-                                : nullptr;
+        // One look-up through the report's index (the map's own when the index lacks it).
+        tReportItem* item = report.Items() ? report.FindItem(entry.first.recordID) : nullptr;
         if (!item) continue;
         const tString& message = entry.second.Message();
         if (message == tolerance) item->SetFlags(tRecomputeFlagReporter::kItemToleranceSuppressed);

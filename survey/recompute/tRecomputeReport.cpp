@@ -214,12 +214,12 @@ void tDistanceTolerance::GetInfo(tContributionInfo& info) const
 
 // ---- tolerance tests
 
-tToleranceResult CheckTolerance(const tContribution& contribution, const tNEE& coordinate, double height,
-                                tCoordinateQuality quality, tToleranceType type)
+namespace recompute_report {
+
+// CheckTolerance on what the contribution answered already.
+tToleranceResult CheckToleranceOf(const tContributionInfo& info, const tNEE& coordinate, double height,
+                                  tCoordinateQuality quality, tToleranceType type)
 {
-    using namespace recompute_report;
-    tContributionInfo info;
-    contribution.GetInfo(info);
     const tCoordinateQuality own = tTolerances::GetCoordinateQuality(info);
     double horizontal = kNullDouble, vertical = kNullDouble, heightTolerance = kNullDouble;
     tRecomputeSettings::Settings().Tolerances.GetTolerancesSquared(type, own, quality, horizontal, vertical,
@@ -236,12 +236,34 @@ tToleranceResult CheckTolerance(const tContribution& contribution, const tNEE& c
     return result;
 }
 
+// tReportItem::IsSkipped on what the contribution answered already.
+int IsSkippedWith(const tReportItem& item, const tContribution& contribution, const tContributionInfo& info)
+{
+    if (!contribution.IsOptional()) return 0;
+    if (info.usedHorizontal || info.usedElevation || info.usedHeight) return 0;
+    return info.record == item.horizontalSource.record || info.record == item.elevationSource.record ||
+                   info.record == item.ellipsoidSource.record
+               ? 0
+               : 1;
+}
+
+}  // namespace recompute_report
+
+tToleranceResult CheckTolerance(const tContribution& contribution, const tNEE& coordinate, double height,
+                                tCoordinateQuality quality, tToleranceType type)
+{
+    tContributionInfo info;
+    contribution.GetInfo(info);
+    return recompute_report::CheckToleranceOf(info, coordinate, height, quality, type);
+}
+
 int CalibrationOutOfTolerance(const tContribution& contribution, const tNEE& coordinate, double height,
                               tCoordinateQuality quality)
 {
     tContributionInfo info;
     contribution.GetInfo(info);
-    return info.isCalibration && CheckTolerance(contribution, coordinate, height, quality, tolMillimetre).Any();
+    return info.isCalibration &&
+           recompute_report::CheckToleranceOf(info, coordinate, height, quality, tolMillimetre).Any();
 }
 
 int FieldDerivedOutOfTolerance(const tContribution& contribution, const tNEE& coordinate, double height,
@@ -249,7 +271,8 @@ int FieldDerivedOutOfTolerance(const tContribution& contribution, const tNEE& co
 {
     tContributionInfo info;
     contribution.GetInfo(info);
-    return info.isFieldDerived && CheckTolerance(contribution, coordinate, height, quality, tolMillimetre).Any();
+    return info.isFieldDerived &&
+           recompute_report::CheckToleranceOf(info, coordinate, height, quality, tolMillimetre).Any();
 }
 
 // ---- items
@@ -287,31 +310,32 @@ int tReportItem::IsSkipped(const tContribution& contribution) const
     if (!contribution.IsOptional()) return 0;
     tContributionInfo info;
     contribution.GetInfo(info);
-    if (info.usedHorizontal || info.usedElevation || info.usedHeight) return 0;
-    return info.record == horizontalSource.record || info.record == elevationSource.record ||
-                   info.record == ellipsoidSource.record
-               ? 0
-               : 1;
+    return recompute_report::IsSkippedWith(*this, contribution, info);
 }
 
+// Each contribution is asked for its information once for all the tests of it.
 int tReportItem::PassesTolerance(tCoordinateQuality pointQuality, tToleranceType type) const
 {
+    using namespace recompute_report;
     for (const auto& c : contributions) {
         tContributionInfo info;
         c->GetInfo(info);
-        if (info.isCalibration || info.isFieldDerived || IsSkipped(*c)) continue;
-        if (CheckTolerance(*c, coordinate, height, pointQuality, type).Any()) return 0;
+        if (info.isCalibration || info.isFieldDerived || IsSkippedWith(*this, *c, info)) continue;
+        if (CheckToleranceOf(info, coordinate, height, pointQuality, type).Any()) return 0;
     }
     return 1;
 }
 
 int tReportItem::HasClosure(tCoordinateQuality pointQuality, tToleranceType type) const
 {
+    using namespace recompute_report;
     if (!controlPoint) return 0;
     for (const auto& c : contributions) {
-        if (IsSkipped(*c)) continue;
-        if (CheckTolerance(*c, coordinate, height, pointQuality, type).Any()) continue;
-        if (CheckTolerance(*c, coordinate, height, pointQuality, tolZero).Any()) return 1;
+        tContributionInfo info;
+        c->GetInfo(info);
+        if (IsSkippedWith(*this, *c, info)) continue;
+        if (CheckToleranceOf(info, coordinate, height, pointQuality, type).Any()) continue;
+        if (CheckToleranceOf(info, coordinate, height, pointQuality, tolZero).Any()) return 1;
     }
     return 0;
 }
@@ -413,17 +437,18 @@ tReportItem* tRecomputeReport::FindItem(long point)
     return it->second.get();
 }
 
-void tRecomputeReport::AddPoint(long point)
+tReportItem* tRecomputeReport::AddPoint(long point)
 {
     MakeContainers();
     // A point is added once for each observation made from it: one already indexed has its item.
-    if (itemIndex.find(point) != itemIndex.end()) return;
+    if (const auto indexed = itemIndex.find(point); indexed != itemIndex.end()) return indexed->second;
     auto& slot = (*items)[point];
     if (!slot) {
         slot = std::make_unique<tReportItem>(point);
         orderSettled = false;
     }
     itemIndex[point] = slot.get();
+    return slot.get();
 }
 
 tReportItem* tRecomputeReport::CountStationObservation(long point)

@@ -263,7 +263,8 @@ public:
 
     // Lookups make the containers when absent but never mark the model complete.
     tReportItem* FindItem(long point);
-    void AddPoint(long point);
+    // The point's item, made when it has none.
+    tReportItem* AddPoint(long point);
     tReportItem* CountStationObservation(long point);
     // Takes ownership; without an item for the point the contribution is destroyed.
     void AddContribution(long point, tContribution* contribution, int traverse);

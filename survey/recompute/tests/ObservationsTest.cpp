@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -596,6 +598,58 @@ TEST_F(Observations, TheFaceFollowsTheApplicationSettingAtEveryCall)
     tAppConfig::Put("Debug", "UseNewFaceCompare", 1);
     EXPECT_EQ(shot.Face(), 2);
     tAppConfig::DeleteValue("Debug", "UseNewFaceCompare");
+}
+
+// A network keeps what a follow works out from its start for the next follow from the same start;
+// every shot must still end, bit for bit, where the same shot followed on its own ends: shots
+// from two stations taken in turn, from one station at other line heights (other zenith angles),
+// from a station without elevation (followed at height 0), on the grid and on the ground.
+TEST_F(Observations, ShotsInANetworkEndBitForBitWhereTheyEndOnTheirOwn)
+{
+    struct Row {
+        long station;
+        double horizontalAngle, zenith, distance;
+    } rows[] = {
+        {1, 0.7, M_PI / 2, 250.0}, {1, 2.1, M_PI / 2, 75.0},  {4, 0.3, M_PI / 2, 410.0}, {1, 4.0, M_PI / 2, 1234.5},
+        {1, 4.0, 1.45, 600.0},     {1, 5.5, 1.45, 90.0},      {5, 1.0, M_PI / 2, 300.0}, {5, 3.0, 1.62, 120.0},
+        {4, 0.3, M_PI / 2, 410.0}, {1, 0.7, M_PI / 2, 250.0},
+    };
+    for (int seaLevel : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "sea level correction " << seaLevel);
+        Settings().SeaLevelCorrection = seaLevel;
+        ResetNetworkState();
+        NetworkState().report = &report;
+        Node(1, kNorth, kEast, kElevation);
+        Node(4, kNorth - 2500, kEast + 3100, 812.25);
+        Node(5, kNorth + 900, kEast - 700, kNull);
+        Node(3, kNorth + 100, kEast + 100, 300.0);
+        auto derive = [&](const Row& r) {
+            Shot s;
+            s.station = r.station;
+            s.horizontalAngle = r.horizontalAngle;
+            s.zenith = r.zenith;
+            s.distance = r.distance;
+            tTerrestrialObservation shot = Terrestrial(s);
+            tDerivation d;
+            shot.Derive(1, *NetworkState().FindNode(r.station), d);
+            return d;
+        };
+        std::vector<tDerivation> alone;
+        for (const Row& r : rows) alone.push_back(derive(r));
+        tNetwork network;
+        for (const Row& r : rows) {
+            SCOPED_TRACE(testing::Message() << "row " << (&r - rows));
+            const tDerivation& expected = alone[static_cast<std::size_t>(&r - rows)];
+            const tDerivation d = derive(r);
+            ASSERT_EQ(d.success, 1);
+            EXPECT_EQ(d.success, expected.success);
+            EXPECT_EQ(d.errorCode, expected.errorCode);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(d.coordinate.North), std::bit_cast<std::uint64_t>(expected.coordinate.North));
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(d.coordinate.East), std::bit_cast<std::uint64_t>(expected.coordinate.East));
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(d.coordinate.ElevationValue),
+                      std::bit_cast<std::uint64_t>(expected.coordinate.ElevationValue));
+        }
+    }
 }
 
 }  // namespace observations_test
