@@ -71,15 +71,14 @@ tCogoError tTolvarAzimuth::TolvarFollowAzimuth(const tTolvarWorldCoord& from, co
                                                const tWorldAzimuth& azimuth, const tWorldAzimuth& secondAzimuth,
                                                tTolvarWorldCoord& to)
 {
-    tNEE nee = from.AsNEE();
-    const bool startWithoutElevation = IsNullDouble(nee.Elevation());
-    if (startWithoutElevation)
-        nee.SetElevation(TolvarAzDefaultElevation(from));
     tTolvarWorldCoord work(-1L);
-    work.AsNEE(nee, kNullDouble);
-
     const tMeasurementSpace space = distance.MeasurementSpace();
     if (space == 0 || space == 1) {
+        tNEE nee = from.AsNEE();
+        const bool startWithoutElevation = IsNullDouble(nee.Elevation());
+        if (startWithoutElevation)
+            nee.SetElevation(TolvarAzDefaultElevation(from));
+        work.AsNEE(nee, kNullDouble);
         const tNEE start = work.AsNEE();
         if (!tCoordinateGeometry::Valid2D(start))
             return tCogoError(kCogoNoGridCoordinates);
@@ -90,42 +89,61 @@ tCogoError tTolvarAzimuth::TolvarFollowAzimuth(const tTolvarWorldCoord& from, co
         to.AsNEE(end, kNullDouble);
         return error;
     }
+    tFollowStart start;
+    PrepareFollowStart(from, work, start);
+    return FollowFromStart(start, distance, azimuth, secondAzimuth, to);
+}
 
+void tTolvarAzimuth::PrepareFollowStart(const tTolvarWorldCoord& from, tTolvarWorldCoord& work, tFollowStart& start)
+{
+    start = tFollowStart();
+    tNEE nee = from.AsNEE();
+    start.startWithoutElevation = IsNullDouble(nee.Elevation());
+    if (start.startWithoutElevation)
+        nee.SetElevation(TolvarAzDefaultElevation(from));
+    work.AsNEE(nee, kNullDouble);
     // The geodesic needs a height: the system's default elevation, else the ellipsoid itself.
-    bool computedWithoutElevation = false;
     if (IsNullDouble(nee.Elevation())) {
-        computedWithoutElevation = true;
+        start.computedWithoutElevation = true;
         double elevation = TolvarAzDefaultElevation(work);
         nee.SetElevation(IsNullDouble(elevation) ? 0.0 : elevation);
         work.AsNEE(nee, kNullDouble);
     }
-    if (!work.Available(wcsLocalLatLong))
-        return tCogoError(kCogoNoLocalCoordinates);
-    tLLH llh = work.AsLocalLLH();
-    if (IsNullDouble(llh.Height()))
-        llh.SetHeight(nee.Elevation());
+    start.available = work.Available(wcsLocalLatLong);
+    if (!start.available)
+        return;
+    start.llh = work.AsLocalLLH();
+    if (IsNullDouble(start.llh.Height()))
+        start.llh.SetHeight(nee.Elevation());
+    work.GetPointConvergence(start.convergence);
+    start.transformer = work.Transformer();
+    start.gridStart = work.AsNEE();
+}
 
-    double convergence = 0.0;
-    work.GetPointConvergence(convergence);
-    const double onEllipsoid = NormaliseAngleFrom(NormaliseAngleFrom(azimuth.Azimuth(), 0.0) + convergence, 0.0);
+tCogoError tTolvarAzimuth::FollowFromStart(const tFollowStart& start, const tWorldDistance& distance,
+                                           const tWorldAzimuth& azimuth, const tWorldAzimuth& secondAzimuth,
+                                           tTolvarWorldCoord& to)
+{
+    if (!start.available)
+        return tCogoError(kCogoNoLocalCoordinates);
+    const double onEllipsoid = NormaliseAngleFrom(NormaliseAngleFrom(azimuth.Azimuth(), 0.0) + start.convergence, 0.0);
     const tWorldAzimuth ellipsoidAzimuth(onEllipsoid, azimuth.MeasurementSpace());
-    const tTolvarWorldTransformer* transformer = work.Transformer();
     tLLH end;
-    const tCogoError error = transformer ? FollowAzimuthOnEllipsoid(llh, transformer->Ellipsoid(), distance,
-                                                                    ellipsoidAzimuth, secondAzimuth, end)
-                                         : tCogoError(kCogoNoLocalCoordinates);
+    const tCogoError error = start.transformer ? FollowAzimuthOnEllipsoid(start.llh, start.transformer->Ellipsoid(),
+                                                                          distance, ellipsoidAzimuth, secondAzimuth, end)
+                                               : tCogoError(kCogoNoLocalCoordinates);
     if (error.ErrorCode() == kCogoOK) {
         to.AsLocalLLH(end, kNullDouble);
-        const tNEE start = work.AsNEE();
+        const tNEE& from = start.gridStart;
         double gridDistance = 0.0, unused = 0.0;
-        GridDistanceAndAzimuth(start, to.AsNEE(), gridDistance, unused);
+        GridDistanceAndAzimuth(from, to.AsNEE(), gridDistance, unused);
         // On the requested grid bearing, at the grid length of the geodesic.
-        to.AsNEE(tNEE(start.North() + std::cos(azimuth.Azimuth()) * gridDistance,
-                      start.East() + std::sin(azimuth.Azimuth()) * gridDistance, kNullDouble),
+        to.AsNEE(tNEE(from.North() + std::cos(azimuth.Azimuth()) * gridDistance,
+                      from.East() + std::sin(azimuth.Azimuth()) * gridDistance, kNullDouble),
                  kNullDouble);
     }
     tNEE result = to.AsNEE();
-    if (startWithoutElevation || computedWithoutElevation)
+    if (start.startWithoutElevation || start.computedWithoutElevation)
         result.SetElevation(kNullDouble);
     to.AsNEE(result, kNullDouble);
     return error;

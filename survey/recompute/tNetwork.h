@@ -5,6 +5,7 @@
 // length of one recompute (node table, deferred coordinates, azimuth lists, the point record set
 // the nodes are written back through).
 #include "engine/geodesy/tKeptWorldCoord.h"
+#include "engine/geodesy/tTolvarAzimuth.h"
 #include "engine/points/tRecomputeCoordinate.h"
 #include "survey/recompute/tObservation.h"
 #include "survey/recompute/tObservationKinds.h"
@@ -351,22 +352,15 @@ public:
     tNode* waitNode = nullptr;
 };
 
-// What a follow along an azimuth works out from its start alone (the start as its coordinate
-// reads it back, its place on the local datum, the grid's convergence there, the grid position the
-// work coordinate gives), kept for the next follow from the same start: the shots of one station
-// start from one grid position at one line height. Keyed by the start's exact bits and the system
-// the network's follow coordinates are bound to.
+// What a follow along an azimuth works out from its start alone (tFollowStart, on the network's
+// work coordinate), kept for the next follow from the same start: the shots of one station start
+// from one grid position at one line height. Keyed by the start's exact bits and the system the
+// network's follow coordinates are bound to.
 struct tFollowStartFacts {
     bool valid = false;
     std::uint64_t key[3] = {};
     const tTolvarWorldTransformer* system = nullptr;
-    bool startWithoutElevation = false;
-    bool computedWithoutElevation = false;
-    bool available = false;
-    double convergence = 0.0;
-    tLLH llh;
-    tNEE gridStart;
-    const tTolvarWorldTransformer* transformer = nullptr;
+    tFollowStart start;
 };
 
 class tNetwork {

@@ -5,7 +5,6 @@
 #include "engine/geodesy/tCoordinateGeometry.h"
 #include "engine/geodesy/tTolvarAzimuth.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
-#include "engine/geodesy/tEllipsoid.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/points/tRecomputeSettings.h"
 #include "survey/recompute/tNetwork.h"
@@ -145,16 +144,9 @@ double DefaultLocationHeight()
     return height;
 }
 
-double FollowDefaultElevation(const tTolvarWorldCoord& coord)
-{
-    const tTolvarWorldTransformer* t = coord.Transformer();
-    return t ? t->LegacyDefaultElevation() : kNullDouble;
-}
-
-// tTolvarAzimuth::TolvarFollowAzimuth from a grid start through the network's coordinates, call
-// for call: what depends on the start alone is read once for a run of follows from the same start
-// (tFollowStartFacts) in the calls and the order the engine's follow makes them on its own work
-// coordinate; the rest is the engine's follow as it stands. Grid distances go to the engine.
+// tTolvarAzimuth::TolvarFollowAzimuth from a grid start through the network's coordinates: what
+// depends on the start alone is worked out once for a run of follows from the same start
+// (tFollowStartFacts); grid distances go to the engine's follow as they stand.
 tCogoError FollowFromStart(tNetwork& network, const tNEE& startAt, const tWorldDistance& distance,
                            const tWorldAzimuth& azimuth, tTolvarWorldCoord& to)
 {
@@ -173,57 +165,14 @@ tCogoError FollowFromStart(tNetwork& network, const tNEE& startAt, const tWorldD
         facts.key[2] != key[2]) {
         facts.valid = false;
         from.AsNEE(startAt, kNullDouble);
-        tNEE nee = from.AsNEE();
-        facts.startWithoutElevation = IsNullDouble(nee.Elevation());
-        if (facts.startWithoutElevation)
-            nee.SetElevation(FollowDefaultElevation(from));
-        tTolvarWorldCoord& work = network.FollowWork();
-        work.AsNEE(nee, kNullDouble);
-        facts.computedWithoutElevation = false;
-        if (IsNullDouble(nee.Elevation())) {
-            facts.computedWithoutElevation = true;
-            const double elevation = FollowDefaultElevation(work);
-            nee.SetElevation(IsNullDouble(elevation) ? 0.0 : elevation);
-            work.AsNEE(nee, kNullDouble);
-        }
-        facts.available = work.Available(wcsLocalLatLong);
-        if (facts.available) {
-            facts.llh = work.AsLocalLLH();
-            if (IsNullDouble(facts.llh.Height()))
-                facts.llh.SetHeight(nee.Elevation());
-            work.GetPointConvergence(facts.convergence);
-            facts.transformer = work.Transformer();
-            facts.gridStart = work.AsNEE();
-        }
+        tTolvarAzimuth::PrepareFollowStart(from, network.FollowWork(), facts.start);
         facts.key[0] = key[0];
         facts.key[1] = key[1];
         facts.key[2] = key[2];
         facts.system = from.Transformer();
         facts.valid = true;
     }
-    if (!facts.available)
-        return tCogoError(kCogoNoLocalCoordinates);
-
-    const double onEllipsoid = NormaliseAngleFrom(NormaliseAngleFrom(azimuth.Azimuth(), 0.0) + facts.convergence, 0.0);
-    const tWorldAzimuth ellipsoidAzimuth(onEllipsoid, azimuth.MeasurementSpace());
-    tLLH end;
-    const tCogoError error = facts.transformer ? FollowAzimuthOnEllipsoid(facts.llh, facts.transformer->Ellipsoid(),
-                                                                          distance, ellipsoidAzimuth, secondAzimuth, end)
-                                               : tCogoError(kCogoNoLocalCoordinates);
-    if (error.ErrorCode() == kCogoOK) {
-        to.AsLocalLLH(end, kNullDouble);
-        const tNEE& start = facts.gridStart;
-        double gridDistance = 0.0, unused = 0.0;
-        GridDistanceAndAzimuth(start, to.AsNEE(), gridDistance, unused);
-        to.AsNEE(tNEE(start.North() + std::cos(azimuth.Azimuth()) * gridDistance,
-                      start.East() + std::sin(azimuth.Azimuth()) * gridDistance, kNullDouble),
-                 kNullDouble);
-    }
-    tNEE result = to.AsNEE();
-    if (facts.startWithoutElevation || facts.computedWithoutElevation)
-        result.SetElevation(kNullDouble);
-    to.AsNEE(result, kNullDouble);
-    return error;
+    return tTolvarAzimuth::FollowFromStart(facts.start, distance, azimuth, secondAzimuth, to);
 }
 }  // namespace observation_detail
 
