@@ -11,6 +11,7 @@
 // it first wrote to each (see BM_DCImportFilter).
 #include "BenchProject.h"
 #include "BenchRawSQLite.h"
+#include "BenchSameRows.h"
 
 #include "components/converter/Converters.h"
 #include "components/desktopfw/plan/tFileImport.h"
@@ -105,72 +106,7 @@ long Rows(const std::filesystem::path& database)
     return n;
 }
 
-// The rows an import added to one table, kept as the engine gave them, to be inserted again raw.
-struct AddedRows {
-    std::string table;
-    std::string insert;                 // every column, the id included
-    int columns = 0;
-    std::vector<unsigned char> kinds;   // SQLITE_INTEGER, ... per value, row after row
-    std::vector<sqlite3_int64> numbers; // a whole number, or a real's bits
-    std::vector<std::string> texts;
-    long rows = 0;
-};
-
-const char* const kImportTables[] = {"Point", "NECoordinate", "Terrestrial Setup", "Terrestrial Observation"};
-
-// The rows of the tables past the highest id each has in a new template database.
-std::vector<AddedRows> ReadAddedRows(const std::filesystem::path& imported, const std::filesystem::path& fresh,
-                                     const std::vector<std::string>& tables)
-{
-    std::vector<AddedRows> added;
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(imported.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3* before = nullptr;
-    sqlite3_open_v2(fresh.c_str(), &before, SQLITE_OPEN_READONLY, nullptr);
-    for (const std::string& table : tables) {
-        AddedRows t;
-        t.table = table;
-        sqlite3_int64 last = 0;
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(before, ("SELECT IFNULL(MAX(rowid), 0) FROM [" + t.table + "]").c_str(), -1, &st, nullptr);
-        if (sqlite3_step(st) == SQLITE_ROW) last = sqlite3_column_int64(st, 0);
-        sqlite3_finalize(st);
-        sqlite3_prepare_v2(db, ("SELECT * FROM [" + t.table + "] WHERE rowid > ? ORDER BY rowid").c_str(), -1, &st, nullptr);
-        sqlite3_bind_int64(st, 1, last);
-        t.columns = sqlite3_column_count(st);
-        std::string columns, marks;
-        for (int c = 0; c < t.columns; ++c) {
-            columns += (c ? ", [" : "[") + std::string(sqlite3_column_name(st, c)) + "]";
-            marks += c ? ", ?" : "?";
-        }
-        t.insert = "INSERT INTO [" + t.table + "] (" + columns + ") VALUES (" + marks + ")";
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            ++t.rows;
-            for (int c = 0; c < t.columns; ++c) {
-                const int kind = sqlite3_column_type(st, c);
-                t.kinds.push_back(static_cast<unsigned char>(kind));
-                if (kind == SQLITE_INTEGER) {
-                    t.numbers.push_back(sqlite3_column_int64(st, c));
-                } else if (kind == SQLITE_FLOAT) {
-                    const double d = sqlite3_column_double(st, c);
-                    sqlite3_int64 bits;
-                    std::memcpy(&bits, &d, sizeof bits);
-                    t.numbers.push_back(bits);
-                } else if (kind == SQLITE_TEXT || kind == SQLITE_BLOB) {
-                    const void* p = kind == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(st, c))
-                                                        : sqlite3_column_blob(st, c);
-                    t.texts.emplace_back(static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st, c)));
-                }
-            }
-        }
-        sqlite3_finalize(st);
-        if (t.rows > 0 || std::find(std::begin(kImportTables), std::end(kImportTables), t.table) != std::end(kImportTables))
-            added.push_back(std::move(t));
-    }
-    sqlite3_close(before);
-    sqlite3_close(db);
-    return added;
-}
+const std::vector<std::string> kImportTableList = {"Point", "NECoordinate", "Terrestrial Setup", "Terrestrial Observation"};
 
 // Every table of the project, those of the engine's sequence table first in its order (the order
 // in which the import first added a row to each), the rest after them.
@@ -188,52 +124,6 @@ std::vector<std::string> WrittenTables(const std::filesystem::path& imported)
     sqlite3_finalize(st);
     sqlite3_close(db);
     return tables;
-}
-
-// Inserts the rows through one prepared statement a table in one transaction, table after table;
-// the processor seconds it took.
-[[gnu::noinline]] double InsertRaw(const std::filesystem::path& database, const std::vector<AddedRows>& added, std::string& error)
-{
-    const double start = Cpu();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    ApplyProjectConnectionSettings(db);
-    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    for (const AddedRows& t : added) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, t.insert.c_str(), -1, &st, nullptr) != SQLITE_OK) error = sqlite3_errmsg(db);
-        size_t v = 0, n = 0, x = 0;
-        for (long r = 0; r < t.rows && st; ++r) {
-            for (int c = 1; c <= t.columns; ++c) {
-                switch (t.kinds[v++]) {
-                case SQLITE_INTEGER: sqlite3_bind_int64(st, c, t.numbers[n++]); break;
-                case SQLITE_FLOAT: {
-                    double d;
-                    std::memcpy(&d, &t.numbers[n++], sizeof d);
-                    sqlite3_bind_double(st, c, d);
-                    break;
-                }
-                case SQLITE_TEXT: {
-                    const std::string& text = t.texts[x++];
-                    sqlite3_bind_text(st, c, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-                    break;
-                }
-                case SQLITE_BLOB: {
-                    const std::string& bytes = t.texts[x++];
-                    sqlite3_bind_blob(st, c, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
-                    break;
-                }
-                default: sqlite3_bind_null(st, c); break;
-                }
-            }
-            if (sqlite3_step(st) != SQLITE_DONE && error.empty()) error = t.table + ": " + sqlite3_errmsg(db);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return Cpu() - start;
 }
 
 double gPeerRate = 0;
@@ -312,8 +202,7 @@ void BM_DCImportFilter(benchmark::State& state)
         // same way, out of the filter's time.
         const std::filesystem::path raw = project->folder / "same_rows.MDB";
         CreateTemplateDatabase(raw.string());
-        const std::vector<AddedRows> added = ReadAddedRows(project->folder / "qvx_v160.MDB", raw,
-                                                           std::vector<std::string>(std::begin(kImportTables), std::end(kImportTables)));
+        const std::vector<AddedRows> added = ReadAddedRows(project->folder / "qvx_v160.MDB", raw, kImportTableList, kImportTableList);
         std::string error;
         sameRowsSeconds += InsertRaw(raw, added, error);
         if (!error.empty()) state.SkipWithError(("the same rows were not inserted: " + error).c_str());
@@ -326,7 +215,8 @@ void BM_DCImportFilter(benchmark::State& state)
         const std::filesystem::path rawAll = project->folder / "written_rows.MDB";
         CreateTemplateDatabase(rawAll.string());
         const std::vector<AddedRows> written =
-            ReadAddedRows(project->folder / "qvx_v160.MDB", rawAll, WrittenTables(project->folder / "qvx_v160.MDB"));
+            ReadAddedRows(project->folder / "qvx_v160.MDB", rawAll, WrittenTables(project->folder / "qvx_v160.MDB"),
+                          kImportTableList);
         writtenSeconds += InsertRaw(rawAll, written, error);
         if (!error.empty()) state.SkipWithError(("the written rows were not inserted: " + error).c_str());
         writtenRows = 0;
