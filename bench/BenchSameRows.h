@@ -80,6 +80,7 @@ inline std::vector<AddedRows> ReadAddedRows(const std::filesystem::path& importe
     return added;
 }
 
+// Processor time of the process, for the ratios to the peers.
 inline double BenchCpuSeconds()
 {
     timespec t{};

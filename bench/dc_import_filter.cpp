@@ -33,13 +33,6 @@ constexpr long kPoints = 100000;
 constexpr long kStations = 200;
 constexpr long kObservationsPerStation = 100;
 
-double Cpu()
-{
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
 // The job, written once beside the benchmark's projects; removed when the program ends.
 std::string JobFile()
 {
@@ -136,7 +129,7 @@ void BM_PointRowsPeer(benchmark::State& state)
         auto project = std::make_unique<BenchProject>("dc_import_peer");
         const std::string path = (project->folder / "qvx_v160.MDB").string();
         state.ResumeTiming();
-        const double start = Cpu();
+        const double start = BenchCpuSeconds();
         sqlite3* db = nullptr;
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
         ApplyProjectConnectionSettings(db);
@@ -160,7 +153,7 @@ void BM_PointRowsPeer(benchmark::State& state)
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_finalize(st);
         sqlite3_close(db);
-        seconds += Cpu() - start;
+        seconds += BenchCpuSeconds() - start;
         state.PauseTiming();
         project.reset();
         state.ResumeTiming();
@@ -185,13 +178,13 @@ void BM_DCImportFilter(benchmark::State& state)
         CScriptedPrompter prompter;
         CPrompterScope scope(prompter);
         state.ResumeTiming();
-        const double start = Cpu();
+        const double start = BenchCpuSeconds();
         tString file(job);
         tFileImportFilterOptions options;
         filter.OpenSourceInfo(file, &reporter);
         const int result = filter.ImportFile(0, file, 0, options, nullptr, &reporter, &made);
         filter.CloseSourceInfo();
-        seconds += Cpu() - start;
+        seconds += BenchCpuSeconds() - start;
         state.PauseTiming();
         if (result != 0) state.SkipWithError(("the job was not imported: " + reporter.Text()).c_str());
         rows = Rows(project->folder / "qvx_v160.MDB");

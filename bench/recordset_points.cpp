@@ -46,14 +46,6 @@ constexpr long kPoints = 100000;
     rs.Close();
 }
 
-// Processor time of the process, for the ratios to the peers.
-double CpuSeconds()
-{
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
 double gAppendPeerRate = 0;
 double gReadPeerRate = 0;
 
@@ -106,9 +98,9 @@ void BM_AppendPointsRawPeer(benchmark::State& state)
     sqlite3* db = OpenPeer(*project);
     double seconds = 0;
     for (auto _ : state) {
-        double start = CpuSeconds();
+        double start = BenchCpuSeconds();
         AppendPointsRaw(db);
-        seconds += CpuSeconds() - start;
+        seconds += BenchCpuSeconds() - start;
         state.PauseTiming();
         sqlite3_exec(db, "DELETE FROM [Point]", nullptr, nullptr, nullptr);
         state.ResumeTiming();
@@ -125,9 +117,9 @@ void BM_AppendPoints(benchmark::State& state)
     double seconds = 0, sameRowsSeconds = 0;
     long sameRows = 0;
     for (auto _ : state) {
-        double start = CpuSeconds();
+        double start = BenchCpuSeconds();
         AppendPoints(*project);
-        seconds += CpuSeconds() - start;
+        seconds += BenchCpuSeconds() - start;
         state.PauseTiming();
         const std::filesystem::path raw = project->folder / "same_rows.MDB";
         std::filesystem::remove(raw);
@@ -157,7 +149,7 @@ void BM_ReadPointsByNameRawPeer(benchmark::State& state)
     double sum = 0, seconds = 0;
     long found = 0;
     for (auto _ : state) {
-        double start = CpuSeconds();
+        double start = BenchCpuSeconds();
         found = 0;
         char name[32];
         for (long i = 0; i < kPoints; ++i) {
@@ -172,7 +164,7 @@ void BM_ReadPointsByNameRawPeer(benchmark::State& state)
             }
             sqlite3_reset(st);
         }
-        seconds += CpuSeconds() - start;
+        seconds += BenchCpuSeconds() - start;
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
@@ -194,7 +186,7 @@ void BM_ReadPointsByName(benchmark::State& state)
     double sum = 0, seconds = 0;
     long found = 0;
     for (auto _ : state) {
-        double start = CpuSeconds();
+        double start = BenchCpuSeconds();
         if (inTransaction) connection->BeginTrans();
         tZorPointRS rs;
         rs.OpenWithNameIndex();
@@ -209,7 +201,7 @@ void BM_ReadPointsByName(benchmark::State& state)
         }
         rs.Close();
         if (inTransaction) connection->CommitTrans();
-        seconds += CpuSeconds() - start;
+        seconds += BenchCpuSeconds() - start;
     }
     benchmark::DoNotOptimize(sum);
     if (found != kPoints) state.SkipWithError("not every point was found");

@@ -847,6 +847,12 @@ bool tSDRFileReaderBase::ReadSubCode(tString& text)
     sdr_reader_detail::AssignTrimmedRight(text, TakeField(width ? width : 16));
 }
 
+[[gnu::always_inline]] inline void tSDRFileReaderBase::QuotedTextField(tString& text, int width)
+{
+    TextField(text, width);
+    MakeStringSQLSafe(text);
+}
+
 bool tSDRFileReaderBase::ReadText(tString& text, int width)
 {
     TextField(text, width);
@@ -855,8 +861,7 @@ bool tSDRFileReaderBase::ReadText(tString& text, int width)
 
 bool tSDRFileReaderBase::ReadQuotedText(tString& text, int width)
 {
-    TextField(text, width);
-    MakeStringSQLSafe(text);
+    QuotedTextField(text, width);
     return true;
 }
 
@@ -1266,11 +1271,7 @@ public:
     [[gnu::always_inline]] void AZ(const char*, double& v) { r_.AzimuthField(v); }
     [[gnu::always_inline]] void PI(const char*, tSDRPointId& v) { r_.PointIdField(v); }
     [[gnu::always_inline]] void T(const char*, tString& v, int width) { r_.TextField(v, width); }
-    [[gnu::always_inline]] void TQ(const char*, tString& v, int width)
-    {
-        r_.TextField(v, width);
-        MakeStringSQLSafe(v);
-    }
+    [[gnu::always_inline]] void TQ(const char*, tString& v, int width) { r_.QuotedTextField(v, width); }
 
 private:
     tSDRFileReaderBase& r_;
@@ -1683,8 +1684,7 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
         TextField(r.subCode, 2);
         PointIdField(r.pointId);
         ReadCoordinates(r.north, r.east, r.elevation);
-        TextField(r.code, 16);
-        MakeStringSQLSafe(r.code);
+        QuotedTextField(r.code, 16);
         r.digit1 = 1;
         r.digit2 = sdr_reader_detail::IsSubCode(r.subCode, "KI") ? 2 : 1;
         measured(r, &T::OnRecord69, true);
@@ -1706,8 +1706,7 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
             ReadAzimuth(r.angle2);
         else
             AngleField(r.angle2, 0, true, false);
-        TextField(r.code, 16);
-        MakeStringSQLSafe(r.code);
+        QuotedTextField(r.code, 16);
         measured(r, mc ? &T::OnRecord09MC : &T::OnRecord09, true);
         break;
     }

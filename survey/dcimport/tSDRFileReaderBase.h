@@ -293,12 +293,14 @@ private:
     }
     // The field readers' own work, inlined where the reader's layouts and its own readers call
     // them: the real of the field (false, with the null real, when it holds none), a distance,
-    // an angle, an azimuth, a text and a point id, each as its public reader reads it.
+    // an angle, an azimuth, a text, a quoted text (made safe for the database) and a point id,
+    // each as its public reader reads it.
     inline bool RealField(double& value, int width);
     inline void DistanceField(double& value);
     inline void AngleField(double& value, int width, bool convert, bool complement);
     inline void AzimuthField(double& value);
     inline void TextField(tString& text, int width);
+    inline void QuotedTextField(tString& text, int width);
     inline void PointIdField(tSDRPointId& id);
     void ReadHeader();
     void ReadJob();
