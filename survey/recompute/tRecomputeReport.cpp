@@ -7,7 +7,27 @@
 #include "engine/points/tRecomputeCoordinate.h"
 #include "engine/schema/tTableRows.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define RECOMPUTE_REPORT_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RECOMPUTE_REPORT_ASAN 1
+#endif
+#endif
+#if defined(RECOMPUTE_REPORT_ASAN)
+#include <sanitizer/asan_interface.h>
+#define REPORT_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define REPORT_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define REPORT_POISON(p, n) ((void)(p), (void)(n))
+#define REPORT_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace Recompute {
 
@@ -28,7 +48,100 @@ bool Exceeds(double squared, double tolerance)
 
 tReportProgressDetails* g_currentProgress = nullptr;
 
+// The memory of the report's items and contributions: 2 MB blocks, taken from in turn and kept
+// for the life of the process, asked of the kernel as huge pages where it grants them (one page
+// fault a block instead of one every 4 kB); what is deleted goes on a free list by size for the
+// next of that size. The objects are made and deleted on the thread that runs the recompute and
+// the report walks. The blocks are never given back: a recompute's report is as large as the
+// last one's, give or take.
+class tObjectBlocks {
+public:
+    static tObjectBlocks& Instance()
+    {
+        // Never destroyed: the process-wide report deletes its items at exit, after the statics
+        // made later than it.
+        static tObjectBlocks* blocks = new tObjectBlocks;
+        return *blocks;
+    }
+
+    void* Take(std::size_t size)
+    {
+        const std::size_t rounded = Rounded(size);
+        if (rounded > kLargest) return ::operator new(size);
+        void*& head = free_[rounded / kGrain];
+        if (head) {
+            void* object = head;
+            REPORT_UNPOISON(object, rounded);
+            head = *static_cast<void**>(object);
+            return object;
+        }
+        if (static_cast<std::size_t>(end_ - next_) < rounded) NewBlock();
+        void* object = next_;
+        next_ += rounded;
+        REPORT_UNPOISON(object, rounded);
+        return object;
+    }
+
+    void Give(void* object, std::size_t size)
+    {
+        if (!object) return;
+        const std::size_t rounded = Rounded(size);
+        if (rounded > kLargest) {
+            ::operator delete(object);
+            return;
+        }
+        void*& head = free_[rounded / kGrain];
+        *static_cast<void**>(object) = head;
+        head = object;
+        REPORT_POISON(object, rounded);
+    }
+
+private:
+    static constexpr std::size_t kGrain = 16;
+    static constexpr std::size_t kLargest = 512;
+    static constexpr std::size_t kBlock = std::size_t(2) << 20;
+
+    static std::size_t Rounded(std::size_t size) { return (std::max<std::size_t>(size, 1) + kGrain - 1) / kGrain * kGrain; }
+
+    void NewBlock()
+    {
+        void* block = std::aligned_alloc(kBlock, kBlock);
+        if (!block) throw std::bad_alloc();
+        // Advice only: without it the block is faulted in 4 kB pages as before.
+        ::madvise(block, kBlock, MADV_HUGEPAGE);
+        blocks_.push_back(block);
+        next_ = static_cast<char*>(block);
+        end_ = next_ + kBlock;
+        REPORT_POISON(block, kBlock);
+    }
+
+    std::vector<void*> blocks_;
+    char* next_ = nullptr;
+    char* end_ = nullptr;
+    void* free_[kLargest / kGrain + 1] = {};
+};
+
 }  // namespace recompute_report
+
+void* tContribution::operator new(std::size_t size)
+{
+    return recompute_report::tObjectBlocks::Instance().Take(size);
+}
+
+void tContribution::operator delete(void* object, std::size_t size)
+{
+    recompute_report::tObjectBlocks::Instance().Give(object, size);
+}
+
+void* tReportItem::operator new(std::size_t size)
+{
+    return recompute_report::tObjectBlocks::Instance().Take(size);
+}
+
+void tReportItem::operator delete(void* object, std::size_t size)
+{
+    recompute_report::tObjectBlocks::Instance().Give(object, size);
+}
 
 // ---- contributions
 
@@ -260,6 +373,7 @@ tToleranceResult CheckTolerance(const tContribution& contribution, const tNEE& c
 int CalibrationOutOfTolerance(const tContribution& contribution, const tNEE& coordinate, double height,
                               tCoordinateQuality quality)
 {
+    if (!(contribution.InfoKinds() & tContribution::kInfoCalibration)) return 0;
     tContributionInfo info;
     contribution.GetInfo(info);
     return info.isCalibration &&
@@ -269,6 +383,7 @@ int CalibrationOutOfTolerance(const tContribution& contribution, const tNEE& coo
 int FieldDerivedOutOfTolerance(const tContribution& contribution, const tNEE& coordinate, double height,
                                tCoordinateQuality quality)
 {
+    if (!(contribution.InfoKinds() & tContribution::kInfoFieldDerived)) return 0;
     tContributionInfo info;
     contribution.GetInfo(info);
     return info.isFieldDerived &&

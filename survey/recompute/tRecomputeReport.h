@@ -9,6 +9,7 @@
 #include "engine/records/tRecordHandle.h"
 #include "engine/units/UnitTypes.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -30,7 +31,21 @@ enum : int { kDistanceErrorCode = 10, kCalibratedPointErrorCode = 15 };
 class tContribution {
 public:
     virtual ~tContribution();
+    // Contributions come from blocks the report keeps (see tReportItem).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* object, std::size_t size);
+
     virtual void GetInfo(tContributionInfo& info) const;
+    // What GetInfo can give, as tInfoKind bits: a test that concerns one kind passes over a
+    // contribution without it unasked. A contribution with a GetInfo of its own answers its kinds.
+    enum tInfoKind : unsigned {
+        kInfoRecord = 1,        // a record handle
+        kInfoCalibration = 2,   // isCalibration
+        kInfoFieldDerived = 4,  // isFieldDerived
+        kInfoDistance = 8,      // a distance to another point
+        kInfoAny = 15
+    };
+    virtual unsigned InfoKinds() const { return kInfoAny; }
     // Optional contributions that took no part in the coordinate are left out of the tests.
     virtual int IsOptional() const { return 0; }
     virtual int IsPlaceholder() const { return 0; }
@@ -47,6 +62,7 @@ public:
 class tPointSource : public tContribution {
 public:
     void GetInfo(tContributionInfo& info) const override;
+    unsigned InfoKinds() const override { return kInfoRecord; }
     // The point has no record for this part.
     int IsPlaceholder() const override;
 
@@ -59,6 +75,7 @@ class tTraverseContribution : public tContribution {
 public:
     explicit tTraverseContribution(long previous) : previousPointId(previous) {}
     void GetInfo(tContributionInfo& info) const override;
+    unsigned InfoKinds() const override { return kInfoRecord; }
 
     long previousPointId;
 };
@@ -67,6 +84,7 @@ class tReportGeneralClosure : public tContribution {
 public:
     tReportGeneralClosure(long point, const tRecomputeCoordinate& coordinate, long tag);
     void GetInfo(tContributionInfo& info) const override;
+    unsigned InfoKinds() const override { return 0; }
     long Tag() const override { return tag; }
 
     long pointId;
@@ -83,6 +101,7 @@ class tReportSubRecord : public tReportGeneralClosure {
 public:
     tReportSubRecord(long point, tRecordHandle record, const tRecomputeCoordinate& coordinate, long tag);
     void GetInfo(tContributionInfo& info) const override;
+    unsigned InfoKinds() const override { return kInfoRecord; }
     // A position solution of quality 4.
     int IsOptional() const override;
 
@@ -101,6 +120,7 @@ public:
     tReportObservation(long point, tRecordHandle record, const tRecomputeCoordinate& coordinate, int usedHorizontal,
                        int usedElevation, int usedHeight, long observationFlag, long tag);
     void GetInfo(tContributionInfo& info) const override;
+    unsigned InfoKinds() const override { return kInfoRecord; }
     long ObservationFlag() const override { return observationFlag; }
 
     tRecordHandle record;
@@ -125,6 +145,7 @@ public:
     {
     }
     void GetInfo(tContributionInfo& info) const override;
+    unsigned InfoKinds() const override { return fieldDerived ? kInfoFieldDerived : kInfoCalibration; }
 
     tNEE coordinate;
     double height;
@@ -134,6 +155,7 @@ public:
 class tReportPointError : public tContribution {
 public:
     explicit tReportPointError(int code) : code(code) {}
+    unsigned InfoKinds() const override { return 0; }
     // The warning codes 0, 12, 13, 14 and 16.
     int IsWarning(int& code) const override;
     // Every other code.
@@ -149,6 +171,7 @@ public:
         : backsightPointId(backsightPoint), setupId(setup), kind(kind), azimuth(azimuth), quality(quality)
     {
     }
+    unsigned InfoKinds() const override { return 0; }
     void GetAzimuth(long& backsightPoint, long& setup, int& kind, double& azimuth, tQuality& quality) const override;
 
     long backsightPointId;
@@ -166,6 +189,7 @@ public:
     {
     }
     void GetInfo(tContributionInfo& info) const override;
+    unsigned InfoKinds() const override { return kInfoDistance; }
 
     long toPointId;
     double distance;
@@ -196,6 +220,11 @@ public:
     virtual ~tReportItem();
     tReportItem(const tReportItem&) = delete;
     tReportItem& operator=(const tReportItem&) = delete;
+    // Items (and contributions) come from blocks of memory the process keeps for them and takes
+    // back into when they are deleted: a recompute makes one for each point, and fresh memory
+    // for each is a page fault every few items. Ownership is as ever (new, delete, unique_ptr).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* object, std::size_t size);
 
     // With the traverse flag the contribution replaces the traverse link; otherwise it is appended.
     void Add(tContribution* contribution, int traverse);

@@ -220,6 +220,7 @@ int tNodeIterator::Includes(tReportItem& item, int tableType, int)
 {
     if (tableType == kAnyTableType) return 1;
     for (const auto& c : item.contributions) {
+        if (!(c->InfoKinds() & tContribution::kInfoRecord)) continue;
         tContributionInfo info;
         c->GetInfo(info);
         if (info.record != tRecordHandle() && info.record.TableType() == tableType) return 1;
@@ -438,6 +439,7 @@ int tRecomputeReportGenerator::PassesTolerance(const tReportItem& item)
 int tRecomputeReportGenerator::DistanceOutOfTolerance(const tReportItem& item, const tContribution& contribution,
                                                       int& code)
 {
+    if (!(contribution.InfoKinds() & tContribution::kInfoDistance)) return 0;
     tContributionInfo info;
     contribution.GetInfo(info);
     if (IsNullDouble(info.distance)) return 0;
@@ -738,6 +740,7 @@ void tRecomputeReportGenerator::ReportComponents(tReportItem& item, const tZorPo
     int started = 0;
     std::set<tRecordHandle> met;
     for (const auto& c : item.contributions) {
+        if (!(c->InfoKinds() & tContribution::kInfoRecord)) continue;
         tContributionInfo info;
         c->GetInfo(info);
         if (!info.isSubRecord && !info.isObservation) continue;
@@ -919,6 +922,7 @@ void tRecomputeReportGenerator::RecordsPass(tNodeIterator& it, tTableType type, 
         const int included = it.Includes(item, type, 1);
         if (!admittedHere && !included) continue;
         for (const auto& c : item.contributions) {
+            if (!(c->InfoKinds() & tContribution::kInfoRecord)) continue;
             tContributionInfo info;
             c->GetInfo(info);
             if (!info.isSubRecord && !info.isObservation) continue;
