@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace report_model_test {
 
@@ -185,6 +188,122 @@ TEST_F(ReportModel, ContributionSlots)
     EXPECT_EQ(info.traversePreviousPoint, 4);
     EXPECT_TRUE(info.record == tRecordHandle(ttPoint, 4));
     EXPECT_EQ(tTolerances::GetCoordinateQuality(info).Horizontal, qCheck);
+}
+
+// A contribution of a kind the model does not know, giving a calibration record's information.
+struct ForeignCalibration : tContribution {
+    void GetInfo(tContributionInfo& info) const override
+    {
+        tContribution::GetInfo(info);
+        info.coordinate = tNEE(1, 1, 1);
+        info.height = 1;
+        info.isCalibration = 1;
+    }
+};
+
+// The tests of one kind of contribution pass over those whose InfoKinds lack the kind: every
+// contribution must give nothing of a kind it does not answer.
+TEST_F(ReportModel, InfoKindsCoverAllThatGetInfoGives)
+{
+    const tRecomputeCoordinate none;
+    tPointSource source;
+    source.record = tRecordHandle(ttNECoordinate, 2);
+    std::vector<std::unique_ptr<tContribution>> all;
+    all.emplace_back(new tPointSource(source));
+    all.emplace_back(new tTraverseContribution(4));
+    all.emplace_back(new tReportGeneralClosure(1, none, 0));
+    all.emplace_back(new tReportSubRecord(1, tRecordHandle(ttNECoordinate, 5), none, 0));
+    all.emplace_back(new tReportAverage(1, tRecordHandle(ttNECoordinate, 6), none));
+    all.emplace_back(new tReportObservation(1, tRecordHandle(ttTerrestrialObservation, 7), none, 1, 0, 0, 0, 0));
+    all.emplace_back(new tReportBacksight(1, tRecordHandle(ttTerrestrialObservation, 8), none, 0, 1, 0));
+    all.emplace_back(new tReportCalibRecord(tNEE(1, 2, 3), 4, 0));
+    all.emplace_back(new tReportCalibRecord(tNEE(1, 2, 3), 4, 1));
+    all.emplace_back(new tReportPointError(15));
+    all.emplace_back(new tReportAzimuth(3, 4, 1, 0.5, qControl));
+    all.emplace_back(new tDistanceTolerance(7, 12.5, 2));
+    all.emplace_back(new ForeignCalibration);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const tContribution& c = *all[i];
+        const unsigned kinds = c.InfoKinds();
+        tContributionInfo info;
+        c.GetInfo(info);
+        if (!(kinds & tContribution::kInfoRecord)) EXPECT_TRUE(info.record == tRecordHandle()) << i;
+        if (!(kinds & tContribution::kInfoCalibration)) EXPECT_EQ(info.isCalibration, 0) << i;
+        if (!(kinds & tContribution::kInfoFieldDerived)) EXPECT_EQ(info.isFieldDerived, 0) << i;
+        if (!(kinds & tContribution::kInfoDistance)) EXPECT_TRUE(IsNullDouble(info.distance)) << i;
+    }
+    // A calibration record a metre off: found by its own test only, and by it when it comes
+    // from a class that does not say what it gives.
+    tReportItem item(1);
+    item.coordinate = tNEE(2, 2, 2);
+    item.height = 2;
+    const tReportCalibRecord calibration(tNEE(1, 2, 2), 2, 0), fieldDerived(tNEE(1, 2, 2), 2, 1);
+    EXPECT_EQ(item.CalibrationOutOfTolerance(calibration), 1);
+    EXPECT_EQ(item.FieldDerivedOutOfTolerance(calibration), 0);
+    EXPECT_EQ(item.CalibrationOutOfTolerance(fieldDerived), 0);
+    EXPECT_EQ(item.FieldDerivedOutOfTolerance(fieldDerived), 1);
+    EXPECT_EQ(item.CalibrationOutOfTolerance(ForeignCalibration()), 1);
+}
+
+// A contribution larger than the report's blocks hand out.
+struct Large : tContribution {
+    explicit Large(long v) { std::fill(std::begin(values), std::end(values), v); }
+    long values[300];
+};
+
+// Items and contributions come from blocks the process keeps and are taken back into them:
+// objects alive together never share memory and keep what was written into them, however
+// often memory is given back and taken again, at every size.
+TEST_F(ReportModel, ItemsAndContributionsKeepTheirOwnMemory)
+{
+    const tRecomputeCoordinate none;
+    std::vector<std::unique_ptr<tReportItem>> items;
+    std::vector<std::unique_ptr<tContribution>> contributions;
+    auto make = [&](long n) {
+        items.push_back(std::make_unique<tReportItem>(n));
+        items.back()->stationObservationCount = n;
+        switch (n % 4) {
+        case 0: contributions.emplace_back(new tReportPointError(static_cast<int>(n))); break;
+        case 1: contributions.emplace_back(new tDistanceTolerance(n, 0.5, 2)); break;
+        case 2: contributions.emplace_back(new tReportObservation(n, tRecordHandle(ttTerrestrialObservation, n), none, 0, 0, 0, n, n)); break;
+        default: contributions.emplace_back(new Large(n)); break;
+        }
+    };
+    auto valueOf = [](const tContribution& c) -> long {
+        if (auto* e = dynamic_cast<const tReportPointError*>(&c)) return e->code;
+        if (auto* d = dynamic_cast<const tDistanceTolerance*>(&c)) return d->toPointId;
+        if (auto* o = dynamic_cast<const tReportObservation*>(&c)) return o->Tag() == o->pointId ? o->pointId : -1;
+        const auto& l = dynamic_cast<const Large&>(c);
+        return std::all_of(std::begin(l.values), std::end(l.values), [&](long v) { return v == l.values[0]; }) ? l.values[0] : -1;
+    };
+    long next = 1;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 5000; ++i) make(next++);
+        // Every other one goes back before the next round takes memory again.
+        for (std::size_t i = round % 2; i < items.size(); i += 2) {
+            items[i].reset();
+            contributions[i].reset();
+        }
+        items.erase(std::remove(items.begin(), items.end(), nullptr), items.end());
+        contributions.erase(std::remove(contributions.begin(), contributions.end(), nullptr), contributions.end());
+    }
+    std::vector<std::pair<const char*, const char*>> spans;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i]->stationObservationCount, items[i]->pointId);
+        EXPECT_EQ(valueOf(*contributions[i]), items[i]->pointId);
+        const char* item = reinterpret_cast<const char*>(items[i].get());
+        spans.emplace_back(item, item + sizeof(tReportItem));
+    }
+    for (const auto& c : contributions) {
+        const char* at = reinterpret_cast<const char*>(c.get());
+        const std::size_t size = dynamic_cast<const Large*>(c.get())                ? sizeof(Large)
+                                 : dynamic_cast<const tReportObservation*>(c.get()) ? sizeof(tReportObservation)
+                                 : dynamic_cast<const tDistanceTolerance*>(c.get()) ? sizeof(tDistanceTolerance)
+                                                                                     : sizeof(tReportPointError);
+        spans.emplace_back(at, at + size);
+    }
+    std::sort(spans.begin(), spans.end());
+    for (std::size_t i = 1; i < spans.size(); ++i) ASSERT_LE(spans[i - 1].second, spans[i].first) << i;
 }
 
 TEST_F(ReportModel, OwnershipOfContributions)
