@@ -48,7 +48,7 @@ bool Exceeds(double squared, double tolerance)
 
 tReportProgressDetails* g_currentProgress = nullptr;
 
-// The memory of the report's items and contributions: 2 MB blocks, taken from in turn and kept
+// The memory of the report's items, contributions and containers: 2 MB blocks, taken from in turn and kept
 // for the life of the process, asked of the kernel as huge pages where it grants them (one page
 // fault a block instead of one every 4 kB); what is deleted goes on a free list by size for the
 // next of that size. The objects are made and deleted on the thread that runs the recompute and
@@ -122,6 +122,16 @@ private:
 };
 
 }  // namespace recompute_report
+
+void* TakeReportMemory(std::size_t size)
+{
+    return recompute_report::tObjectBlocks::Instance().Take(size);
+}
+
+void GiveReportMemory(void* memory, std::size_t size)
+{
+    recompute_report::tObjectBlocks::Instance().Give(memory, size);
+}
 
 void* tContribution::operator new(std::size_t size)
 {

@@ -23,6 +23,34 @@ namespace Recompute {
 
 class tRecomputeCoordinate;
 
+// The memory of the report's items, contributions and containers (tReportItem tells why): taken
+// from blocks the process keeps, and given back with the size it was taken with.
+void* TakeReportMemory(std::size_t size);
+void GiveReportMemory(void* memory, std::size_t size);
+
+// An allocator of the report's containers from that memory.
+template <class T>
+struct tReportAllocator {
+    using value_type = T;
+    tReportAllocator() = default;
+    template <class U>
+    tReportAllocator(const tReportAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n) { return static_cast<T*>(TakeReportMemory(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { GiveReportMemory(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const tReportAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const tReportAllocator<U>&) const noexcept
+    {
+        return false;
+    }
+};
+
 // Error codes the model itself knows.
 enum : int { kDistanceErrorCode = 10, kCalibratedPointErrorCode = 15 };
 
@@ -252,7 +280,7 @@ public:
     int IsTraverseEnd() const;
     int HasUsedSource() const;
 
-    std::vector<std::unique_ptr<tContribution>> contributions;
+    std::vector<std::unique_ptr<tContribution>, tReportAllocator<std::unique_ptr<tContribution>>> contributions;
     std::unique_ptr<tContribution> traverse;
     tPointSource horizontalSource;
     tPointSource elevationSource;
@@ -272,7 +300,8 @@ public:
     mutable bool toleranceKept = false;
 };
 
-using tReportItemMap = std::map<long, std::unique_ptr<tReportItem>>;
+using tReportItemMap = std::map<long, std::unique_ptr<tReportItem>, std::less<long>,
+                                tReportAllocator<std::pair<const long, std::unique_ptr<tReportItem>>>>;
 
 class tRecomputeReport {
 public:
@@ -331,7 +360,9 @@ private:
     std::unique_ptr<tReportItemMap> items;
     // The items of the map by point, for the look-ups of every pass: the map's order is for the
     // walks. An item the index lacks (one put into the map from outside) is looked for in the map.
-    std::unordered_map<long, tReportItem*> itemIndex;
+    std::unordered_map<long, tReportItem*, std::hash<long>, std::equal_to<long>,
+                       tReportAllocator<std::pair<const long, tReportItem*>>>
+        itemIndex;
     // The map's items in its order as Finish left them (see Order); AddPoint and Clear drop it.
     std::vector<tReportItem*> order;
     bool orderSettled = false;
