@@ -283,10 +283,10 @@ long ParseLong(std::string_view s)
     return true;
 }
 
-// The usual real field of a job, whole in the line ("  1234.567", "   -1.5000"): w bytes (8 to
-// 16, sixteen of which may be read from at) of leading blanks, an optional sign, and digits with
-// at most one point among or after them, the first right after the blanks and sign, running to
-// the field's end and at most eight bytes long without the sign. Read as one word, as
+// The usual real field of a job, whole in the line ("  1234.567", "   -1.5000", " 12345.678"):
+// w bytes (9 to 16, sixteen of which may be read from at) of leading blanks, an optional sign,
+// and digits with at most one point among or after them, the first right after the blanks and
+// sign, running to the field's end and at most eight digits long. Read as one word, as
 // ParseShortDecimal reads such a number, to the same value; false for every other field.
 [[gnu::always_inline]] inline bool ParseFullDecimal(const char* at, unsigned w, double& value)
 {
@@ -304,16 +304,22 @@ long ParseLong(std::string_view s)
     const bool negative = lead == '-';
     const unsigned start = first + ((negative || lead == '+') ? 1u : 0u);
     const unsigned number = field & ~((1u << start) - 1u);
-    if (w - start > 8 || !(digits >> start & 1u) || (digits | points) != number || (points & (points - 1u)) != 0) return false;
+    // Nine bytes are eight digits and a point (the first byte a digit, so the point lies in the
+    // last eight).
+    if (w - start > (points ? 9u : 8u) || !(digits >> start & 1u) || (digits | points) != number ||
+        (points & (points - 1u)) != 0)
+        return false;
     std::uint64_t word;
     std::memcpy(&word, at + w - 8, 8);
     unsigned count = w - start;
     unsigned decimals = 0;
     if (points) {
-        // The point taken out by moving the bytes before it up by one.
+        // The point taken out by moving the bytes before it up by one, and the byte before the
+        // word (a digit of nine bytes, else a blank or sign that EightDigits reads as zero) moved
+        // into the word's first.
         const unsigned point = static_cast<unsigned>(__builtin_ctz(points));
         const std::uint64_t before = (1ull << (8 * (point - (w - 8)))) - 1;
-        word = (word & (~before << 8)) | ((word & before) << 8);
+        word = (word & (~before << 8)) | ((word & before) << 8) | static_cast<unsigned char>(at[w - 9]);
         decimals = w - 1 - point;
         --count;
     }
@@ -970,12 +976,17 @@ bool tSDRFileReaderBase::ReadDigitOrBlank(std::int32_t& value)
 #if defined(__SSE2__)
     // A field whole in the line, in the usual form: read without its bytes cut first. The
     // line has sixteen bytes that may be read after each of its bytes.
-    if (width >= 8 && width <= 16 && cursor_ + width <= lineLength_ &&
+    if (width >= 9 && width <= 16 && cursor_ + width <= lineLength_ &&
         sdr_reader_detail::ParseFullDecimal(text_ + cursor_, static_cast<unsigned>(width), value)) [[likely]] {
         cursor_ += width;
         return true;
     }
 #endif
+    return RealFieldSlowly(value, width);
+}
+
+bool tSDRFileReaderBase::RealFieldSlowly(double& value, int width)
+{
     std::string_view raw = TakeField(width);
 #if defined(__SSE2__)
     // The line has sixteen bytes that may be read after each of its bytes (the read block and
@@ -1003,11 +1014,15 @@ bool tSDRFileReaderBase::ReadReal(double& value, int width)
 
 [[gnu::always_inline]] inline void tSDRFileReaderBase::DistanceField(double& value)
 {
-    if (!RealField(value, 0)) return;
-    if (header_.distanceUnit == 2)
-        value /= sdr_reader_detail::kInternationalFoot;
-    else if (header_.distanceUnit == 3)
-        value /= sdr_reader_detail::kUSSurveyFoot;
+    // Read and turned into metres in a register, stored once.
+    double v;
+    if (RealField(v, 0)) {
+        if (header_.distanceUnit == 2)
+            v /= sdr_reader_detail::kInternationalFoot;
+        else if (header_.distanceUnit == 3)
+            v /= sdr_reader_detail::kUSSurveyFoot;
+    }
+    value = v;
 }
 
 bool tSDRFileReaderBase::ReadDistance(double& value)
@@ -1043,15 +1058,19 @@ bool tSDRFileReaderBase::ReadAngle(double& value, int width, bool convert, bool 
 
 [[gnu::always_inline]] inline void tSDRFileReaderBase::AngleField(double& value, int width, bool convert, bool complement)
 {
-    if (!RealField(value, width)) return;
-    if (convert) {
-        if (header_.angleUnit == 2)
-            value = value * 360.0 / 400.0;
-        else if (header_.angleUnit == 3)
-            value = value * 360.0 / 6400.0;
+    // Read and turned into radians in a register, stored once.
+    double v;
+    if (RealField(v, width)) {
+        if (convert) {
+            if (header_.angleUnit == 2)
+                v = v * 360.0 / 400.0;
+            else if (header_.angleUnit == 3)
+                v = v * 360.0 / 6400.0;
+        }
+        v *= sdr_reader_detail::kDegreesToRadians;
+        if (complement) v = sdr_reader_detail::kHalfPi - v;
     }
-    value *= sdr_reader_detail::kDegreesToRadians;
-    if (complement) value = sdr_reader_detail::kHalfPi - value;
+    value = v;
 }
 
 bool tSDRFileReaderBase::ReadConvertedAngle(double& value)
@@ -1071,9 +1090,18 @@ bool tSDRFileReaderBase::ReadAzimuth(double& value)
 [[gnu::always_inline]] inline void tSDRFileReaderBase::AzimuthField(double& value)
 {
     // The direction as the file gives it, clockwise from north, turned into the angle from east
-    // and then into the zone's orientation.
-    AngleField(value, 0, true, false);
-    if (IsNullDouble(value)) return;
+    // and then into the zone's orientation; in a register, stored once.
+    double angle;
+    AngleField(angle, 0, true, false);
+    if (IsNullDouble(angle)) {
+        value = angle;
+        return;
+    }
+    AzimuthTurned(value, angle);
+}
+
+[[gnu::always_inline]] inline void tSDRFileReaderBase::AzimuthTurned(double& result, double value)
+{
     // NormalizeAngle's own answer for an angle of the first turn, where its remainder is the
     // angle itself.
     constexpr double kTwoPi = 6.283185307179586;
@@ -1092,10 +1120,10 @@ bool tSDRFileReaderBase::ReadAzimuth(double& value)
         zoned -= M_PI;
     else if (code == 3)
         zoned = M_PI / 2 - zoned;
-    if (zoned > -kTwoPi && zoned < kTwoPi)
-        value = zoned < 0 ? zoned + kTwoPi : zoned;
+    if (zoned > -kTwoPi && zoned < kTwoPi) [[likely]]
+        result = zoned < 0 ? zoned + kTwoPi : zoned;
     else
-        value = zone_.ConvertAzimuth(value);
+        result = zone_.ConvertAzimuth(value);
 }
 
 bool tSDRFileReaderBase::ReadGrade(double& value)
@@ -1138,12 +1166,22 @@ bool tSDRFileReaderBase::ReadPressure(double& value)
     return true;
 }
 
+[[gnu::always_inline]] inline void tSDRFileReaderBase::CoordinatesField(double& north, double& east, double& elevation)
+{
+    // The three read into registers and stored once each.
+    double n, e, z;
+    DistanceField(n);
+    DistanceField(e);
+    DistanceField(z);
+    if (header_.coordinateOrder == 2 || header_.coordinateOrder == 3) std::swap(n, e);
+    north = n;
+    east = e;
+    elevation = z;
+}
+
 bool tSDRFileReaderBase::ReadCoordinates(double& north, double& east, double& elevation)
 {
-    DistanceField(north);
-    DistanceField(east);
-    DistanceField(elevation);
-    if (header_.coordinateOrder == 2 || header_.coordinateOrder == 3) std::swap(north, east);
+    CoordinatesField(north, east, elevation);
     return true;
 }
 
@@ -1269,6 +1307,10 @@ public:
     [[gnu::always_inline]] void D(const char*, double& v) { r_.DistanceField(v); }
     [[gnu::always_inline]] void A(const char*, double& v) { r_.AngleField(v, 0, true, false); }
     [[gnu::always_inline]] void AZ(const char*, double& v) { r_.AzimuthField(v); }
+    [[gnu::always_inline]] void NEZ(const char*, double& n, const char*, double& e, const char*, double& z)
+    {
+        r_.CoordinatesField(n, e, z);
+    }
     [[gnu::always_inline]] void PI(const char*, tSDRPointId& v) { r_.PointIdField(v); }
     [[gnu::always_inline]] void T(const char*, tString& v, int width) { r_.TextField(v, width); }
     [[gnu::always_inline]] void TQ(const char*, tString& v, int width) { r_.QuotedTextField(v, width); }
@@ -1434,6 +1476,12 @@ inline void tSDRFileReaderBase::ReadStakeOut(tStakeOutList& list)
         const std::int32_t kind = lineKind_;
         if (kind != tSDRRecordCode13::kKind && !(kind >= 100 && kind <= 110) && kind != 129 && kind != 131 && kind != 133) {
             cursor_ = 2;
+            return;
+        }
+        // A note of any sub-code but "TS" (the line's text ends with a NUL) ends the run too, its
+        // sub-code looked at (the cursor after it).
+        if (kind == tSDRRecordCode13::kKind && !(text_[2] == 'T' && text_[3] == 'S')) {
+            cursor_ = 4;
             return;
         }
     }
@@ -1683,7 +1731,7 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
         tSDRRecordCode69& r = Cleared(kept_->r08);
         TextField(r.subCode, 2);
         PointIdField(r.pointId);
-        ReadCoordinates(r.north, r.east, r.elevation);
+        CoordinatesField(r.north, r.east, r.elevation);
         QuotedTextField(r.code, 16);
         r.digit1 = 1;
         r.digit2 = sdr_reader_detail::IsSubCode(r.subCode, "KI") ? 2 : 1;
