@@ -844,8 +844,26 @@ bool tSDRFileReaderBase::ParseRecordCode(std::int32_t& kind)
 
 bool tSDRFileReaderBase::ReadSubCode(tString& text)
 {
-    TextField(text, 2);
+    SubCodeField(text);
     return true;
+}
+
+[[gnu::always_inline]] inline void tSDRFileReaderBase::SubCodeField(tString& text)
+{
+    // The usual sub-code: two bytes whole in the line, the second no blank, neither of the code
+    // page's upper half, into a string that holds two already (a kept record's, from the line
+    // before): its bytes written over, as TextField writes them.
+    std::string& s = text.str();
+    if (cursor_ + 2 <= lineLength_ && s.size() == 2) [[likely]] {
+        const char first = text_[cursor_], second = text_[cursor_ + 1];
+        if (second != ' ' && static_cast<unsigned char>(first) < 0x80 && static_cast<unsigned char>(second) < 0x80) [[likely]] {
+            s[0] = first;
+            s[1] = second;
+            cursor_ += 2;
+            return;
+        }
+    }
+    TextField(text, 2);
 }
 
 [[gnu::always_inline]] inline void tSDRFileReaderBase::TextField(tString& text, int width)
@@ -1322,7 +1340,7 @@ private:
 template <class R>
 void tSDRFileReaderBase::ReadLayout(R& record)
 {
-    TextField(record.subCode, 2);
+    SubCodeField(record.subCode);
     if constexpr (sdr_reader_detail::kKeptKind<R>) {
         tInlineFieldReader reader(*this);
         record.Visit(reader);
@@ -1729,7 +1747,7 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
     }
     case 8: {
         tSDRRecordCode69& r = Cleared(kept_->r08);
-        TextField(r.subCode, 2);
+        SubCodeField(r.subCode);
         PointIdField(r.pointId);
         CoordinatesField(r.north, r.east, r.elevation);
         QuotedTextField(r.code, 16);
@@ -1745,7 +1763,7 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
         const bool mc = TakeField(2) == "MC";
         cursor_ = start;
         tSDRRecordCode09& r = Cleared(kept_->r09);
-        TextField(r.subCode, 2);
+        SubCodeField(r.subCode);
         PointIdField(r.fromId);
         PointIdField(r.toId);
         DistanceField(r.distance1);

@@ -306,6 +306,7 @@ private:
     inline void AzimuthTurned(double& result, double angle);
     inline void CoordinatesField(double& north, double& east, double& elevation);
     inline void TextField(tString& text, int width);
+    inline void SubCodeField(tString& text);
     inline void QuotedTextField(tString& text, int width);
     inline void PointIdField(tSDRPointId& id);
     void ReadHeader();
