@@ -910,29 +910,38 @@ bool tSDRFileReaderBase::ReadPointId(tSDRPointId& id)
 
 [[gnu::always_inline]] inline void tSDRFileReaderBase::PointIdField(tSDRPointId& id)
 {
-    std::string_view raw = TakeField(PointIdWidth());
 #if defined(__SSE2__)
-    // The usual narrow id, blanks and then digits to the field's end ("   7", "0012"), its bytes
-    // classified at once (the line has sixteen bytes that may be read after each of its bytes):
-    // the number and the name without its leading zeros, as below.
-    if (!widePointIds_ && raw.size() == 4) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw.data()));
+    // The usual narrow id, whole in the line, blanks and then digits to the field's end ("   7",
+    // "0012"), its bytes classified at once (the line has sixteen bytes that may be read after
+    // each of its bytes) and read in place: the number and the name without its leading zeros,
+    // as below.
+    if (!widePointIds_ && cursor_ + 4 <= lineLength_) [[likely]] {
+        const char* const at = text_ + cursor_;
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))) & 0xFu;
         const __m128i offsets = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
         const unsigned digits =
             static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offsets, _mm_set1_epi8(9)), offsets))) & 0xFu;
-        if (digits != 0 && (blanks | digits) == 0xFu) {
+        if (digits != 0 && (blanks | digits) == 0xFu) [[likely]] {
             const unsigned first = static_cast<unsigned>(__builtin_ctz(digits));
-            if (blanks == (1u << first) - 1u) {
-                id.number = static_cast<std::int32_t>(sdr_reader_detail::DigitRun(raw.data(), first, 4 - first));
+            if (blanks == (1u << first) - 1u) [[likely]] {
+                // The four bytes as digits, the leading blanks as zeros (a blank and a zero differ
+                // by one bit); the first byte is the thousands.
+                std::uint32_t word;
+                std::memcpy(&word, at, 4);
+                word = (word | 0x10101010u) - 0x30303030u;
+                word = word * 10 + (word >> 8);
+                id.number = static_cast<std::int32_t>((word & 0xFFu) * 100 + ((word >> 16) & 0xFFu));
                 const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('0')))) & 0xFu;
                 const unsigned name = std::min(first + static_cast<unsigned>(__builtin_ctz(~(zeros >> first))), 3u);
-                sdr_reader_detail::AssignBytes(id.name.str(), raw.data() + name, 4 - name);
+                sdr_reader_detail::AssignBytes(id.name.str(), at + name, 4 - name);
+                cursor_ += 4;
                 return;
             }
         }
     }
 #endif
+    std::string_view raw = TakeField(PointIdWidth());
     while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
     while (!raw.empty() && raw.front() == ' ') raw.remove_prefix(1);
     id.number = -1;
