@@ -306,20 +306,21 @@ long ParseLong(std::string_view s)
     const unsigned number = field & ~((1u << start) - 1u);
     // Nine bytes are eight digits and a point (the first byte a digit, so the point lies in the
     // last eight).
-    if (w - start > (points ? 9u : 8u) || !(digits >> start & 1u) || (digits | points) != number ||
-        (points & (points - 1u)) != 0)
-        return false;
+    const unsigned bytesOfNumber = w - start;
+    if (bytesOfNumber > 8 && (bytesOfNumber > 9 || !points)) return false;
+    if (!(digits >> start & 1u) || (digits | points) != number || (points & (points - 1u)) != 0) return false;
     std::uint64_t word;
     std::memcpy(&word, at + w - 8, 8);
-    unsigned count = w - start;
+    unsigned count = bytesOfNumber;
     unsigned decimals = 0;
     if (points) {
-        // The point taken out by moving the bytes before it up by one, and the byte before the
-        // word (a digit of nine bytes, else a blank or sign that EightDigits reads as zero) moved
-        // into the word's first.
+        // The point taken out by moving the bytes before it up by one; of nine bytes, the first
+        // digit (the byte before the word) moved into the word's first byte.
         const unsigned point = static_cast<unsigned>(__builtin_ctz(points));
         const std::uint64_t before = (1ull << (8 * (point - (w - 8)))) - 1;
-        word = (word & (~before << 8)) | ((word & before) << 8) | static_cast<unsigned char>(at[w - 9]);
+        word = (word & (~before << 8)) | ((word & before) << 8);
+        if (bytesOfNumber == 9) [[unlikely]]
+            word |= static_cast<unsigned char>(at[w - 9]);
         decimals = w - 1 - point;
         --count;
     }
