@@ -283,10 +283,10 @@ long ParseLong(std::string_view s)
     return true;
 }
 
-// The usual real field of a job, whole in the line ("  1234.567", "   -1.5000"): w bytes (8 to
-// 16, sixteen of which may be read from at) of leading blanks, an optional sign, and digits with
-// at most one point among or after them, the first right after the blanks and sign, running to
-// the field's end and at most eight bytes long without the sign. Read as one word, as
+// The usual real field of a job, whole in the line ("  1234.567", "   -1.5000", " 12345.678"):
+// w bytes (9 to 16, sixteen of which may be read from at) of leading blanks, an optional sign,
+// and digits with at most one point among or after them, the first right after the blanks and
+// sign, running to the field's end and at most eight digits long. Read as one word, as
 // ParseShortDecimal reads such a number, to the same value; false for every other field.
 [[gnu::always_inline]] inline bool ParseFullDecimal(const char* at, unsigned w, double& value)
 {
@@ -304,16 +304,23 @@ long ParseLong(std::string_view s)
     const bool negative = lead == '-';
     const unsigned start = first + ((negative || lead == '+') ? 1u : 0u);
     const unsigned number = field & ~((1u << start) - 1u);
-    if (w - start > 8 || !(digits >> start & 1u) || (digits | points) != number || (points & (points - 1u)) != 0) return false;
+    // Nine bytes are eight digits and a point (the first byte a digit, so the point lies in the
+    // last eight).
+    const unsigned bytesOfNumber = w - start;
+    if (bytesOfNumber > 8 && (bytesOfNumber > 9 || !points)) return false;
+    if (!(digits >> start & 1u) || (digits | points) != number || (points & (points - 1u)) != 0) return false;
     std::uint64_t word;
     std::memcpy(&word, at + w - 8, 8);
-    unsigned count = w - start;
+    unsigned count = bytesOfNumber;
     unsigned decimals = 0;
     if (points) {
-        // The point taken out by moving the bytes before it up by one.
+        // The point taken out by moving the bytes before it up by one; of nine bytes, the first
+        // digit (the byte before the word) moved into the word's first byte.
         const unsigned point = static_cast<unsigned>(__builtin_ctz(points));
         const std::uint64_t before = (1ull << (8 * (point - (w - 8)))) - 1;
         word = (word & (~before << 8)) | ((word & before) << 8);
+        if (bytesOfNumber == 9) [[unlikely]]
+            word |= static_cast<unsigned char>(at[w - 9]);
         decimals = w - 1 - point;
         --count;
     }
@@ -838,8 +845,26 @@ bool tSDRFileReaderBase::ParseRecordCode(std::int32_t& kind)
 
 bool tSDRFileReaderBase::ReadSubCode(tString& text)
 {
-    TextField(text, 2);
+    SubCodeField(text);
     return true;
+}
+
+[[gnu::always_inline]] inline void tSDRFileReaderBase::SubCodeField(tString& text)
+{
+    // The usual sub-code: two bytes whole in the line, the second no blank, neither of the code
+    // page's upper half, into a string that holds two already (a kept record's, from the line
+    // before): its bytes written over, as TextField writes them.
+    std::string& s = text.str();
+    if (cursor_ + 2 <= lineLength_ && s.size() == 2) [[likely]] {
+        const char first = text_[cursor_], second = text_[cursor_ + 1];
+        if (second != ' ' && static_cast<unsigned char>(first) < 0x80 && static_cast<unsigned char>(second) < 0x80) [[likely]] {
+            s[0] = first;
+            s[1] = second;
+            cursor_ += 2;
+            return;
+        }
+    }
+    TextField(text, 2);
 }
 
 [[gnu::always_inline]] inline void tSDRFileReaderBase::TextField(tString& text, int width)
@@ -886,29 +911,38 @@ bool tSDRFileReaderBase::ReadPointId(tSDRPointId& id)
 
 [[gnu::always_inline]] inline void tSDRFileReaderBase::PointIdField(tSDRPointId& id)
 {
-    std::string_view raw = TakeField(PointIdWidth());
 #if defined(__SSE2__)
-    // The usual narrow id, blanks and then digits to the field's end ("   7", "0012"), its bytes
-    // classified at once (the line has sixteen bytes that may be read after each of its bytes):
-    // the number and the name without its leading zeros, as below.
-    if (!widePointIds_ && raw.size() == 4) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw.data()));
+    // The usual narrow id, whole in the line, blanks and then digits to the field's end ("   7",
+    // "0012"), its bytes classified at once (the line has sixteen bytes that may be read after
+    // each of its bytes) and read in place: the number and the name without its leading zeros,
+    // as below.
+    if (!widePointIds_ && cursor_ + 4 <= lineLength_) [[likely]] {
+        const char* const at = text_ + cursor_;
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))) & 0xFu;
         const __m128i offsets = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
         const unsigned digits =
             static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offsets, _mm_set1_epi8(9)), offsets))) & 0xFu;
-        if (digits != 0 && (blanks | digits) == 0xFu) {
+        if (digits != 0 && (blanks | digits) == 0xFu) [[likely]] {
             const unsigned first = static_cast<unsigned>(__builtin_ctz(digits));
-            if (blanks == (1u << first) - 1u) {
-                id.number = static_cast<std::int32_t>(sdr_reader_detail::DigitRun(raw.data(), first, 4 - first));
+            if (blanks == (1u << first) - 1u) [[likely]] {
+                // The four bytes as digits, the leading blanks as zeros (a blank and a zero differ
+                // by one bit); the first byte is the thousands.
+                std::uint32_t word;
+                std::memcpy(&word, at, 4);
+                word = (word | 0x10101010u) - 0x30303030u;
+                word = word * 10 + (word >> 8);
+                id.number = static_cast<std::int32_t>((word & 0xFFu) * 100 + ((word >> 16) & 0xFFu));
                 const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('0')))) & 0xFu;
                 const unsigned name = std::min(first + static_cast<unsigned>(__builtin_ctz(~(zeros >> first))), 3u);
-                sdr_reader_detail::AssignBytes(id.name.str(), raw.data() + name, 4 - name);
+                sdr_reader_detail::AssignBytes(id.name.str(), at + name, 4 - name);
+                cursor_ += 4;
                 return;
             }
         }
     }
 #endif
+    std::string_view raw = TakeField(PointIdWidth());
     while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
     while (!raw.empty() && raw.front() == ' ') raw.remove_prefix(1);
     id.number = -1;
@@ -970,12 +1004,17 @@ bool tSDRFileReaderBase::ReadDigitOrBlank(std::int32_t& value)
 #if defined(__SSE2__)
     // A field whole in the line, in the usual form: read without its bytes cut first. The
     // line has sixteen bytes that may be read after each of its bytes.
-    if (width >= 8 && width <= 16 && cursor_ + width <= lineLength_ &&
+    if (width >= 9 && width <= 16 && cursor_ + width <= lineLength_ &&
         sdr_reader_detail::ParseFullDecimal(text_ + cursor_, static_cast<unsigned>(width), value)) [[likely]] {
         cursor_ += width;
         return true;
     }
 #endif
+    return RealFieldSlowly(value, width);
+}
+
+bool tSDRFileReaderBase::RealFieldSlowly(double& value, int width)
+{
     std::string_view raw = TakeField(width);
 #if defined(__SSE2__)
     // The line has sixteen bytes that may be read after each of its bytes (the read block and
@@ -1003,11 +1042,15 @@ bool tSDRFileReaderBase::ReadReal(double& value, int width)
 
 [[gnu::always_inline]] inline void tSDRFileReaderBase::DistanceField(double& value)
 {
-    if (!RealField(value, 0)) return;
-    if (header_.distanceUnit == 2)
-        value /= sdr_reader_detail::kInternationalFoot;
-    else if (header_.distanceUnit == 3)
-        value /= sdr_reader_detail::kUSSurveyFoot;
+    // Read and turned into metres in a register, stored once.
+    double v;
+    if (RealField(v, 0)) {
+        if (header_.distanceUnit == 2)
+            v /= sdr_reader_detail::kInternationalFoot;
+        else if (header_.distanceUnit == 3)
+            v /= sdr_reader_detail::kUSSurveyFoot;
+    }
+    value = v;
 }
 
 bool tSDRFileReaderBase::ReadDistance(double& value)
@@ -1043,15 +1086,19 @@ bool tSDRFileReaderBase::ReadAngle(double& value, int width, bool convert, bool 
 
 [[gnu::always_inline]] inline void tSDRFileReaderBase::AngleField(double& value, int width, bool convert, bool complement)
 {
-    if (!RealField(value, width)) return;
-    if (convert) {
-        if (header_.angleUnit == 2)
-            value = value * 360.0 / 400.0;
-        else if (header_.angleUnit == 3)
-            value = value * 360.0 / 6400.0;
+    // Read and turned into radians in a register, stored once.
+    double v;
+    if (RealField(v, width)) {
+        if (convert) {
+            if (header_.angleUnit == 2)
+                v = v * 360.0 / 400.0;
+            else if (header_.angleUnit == 3)
+                v = v * 360.0 / 6400.0;
+        }
+        v *= sdr_reader_detail::kDegreesToRadians;
+        if (complement) v = sdr_reader_detail::kHalfPi - v;
     }
-    value *= sdr_reader_detail::kDegreesToRadians;
-    if (complement) value = sdr_reader_detail::kHalfPi - value;
+    value = v;
 }
 
 bool tSDRFileReaderBase::ReadConvertedAngle(double& value)
@@ -1071,9 +1118,18 @@ bool tSDRFileReaderBase::ReadAzimuth(double& value)
 [[gnu::always_inline]] inline void tSDRFileReaderBase::AzimuthField(double& value)
 {
     // The direction as the file gives it, clockwise from north, turned into the angle from east
-    // and then into the zone's orientation.
-    AngleField(value, 0, true, false);
-    if (IsNullDouble(value)) return;
+    // and then into the zone's orientation; in a register, stored once.
+    double angle;
+    AngleField(angle, 0, true, false);
+    if (IsNullDouble(angle)) {
+        value = angle;
+        return;
+    }
+    AzimuthTurned(value, angle);
+}
+
+[[gnu::always_inline]] inline void tSDRFileReaderBase::AzimuthTurned(double& result, double value)
+{
     // NormalizeAngle's own answer for an angle of the first turn, where its remainder is the
     // angle itself.
     constexpr double kTwoPi = 6.283185307179586;
@@ -1092,10 +1148,10 @@ bool tSDRFileReaderBase::ReadAzimuth(double& value)
         zoned -= M_PI;
     else if (code == 3)
         zoned = M_PI / 2 - zoned;
-    if (zoned > -kTwoPi && zoned < kTwoPi)
-        value = zoned < 0 ? zoned + kTwoPi : zoned;
+    if (zoned > -kTwoPi && zoned < kTwoPi) [[likely]]
+        result = zoned < 0 ? zoned + kTwoPi : zoned;
     else
-        value = zone_.ConvertAzimuth(value);
+        result = zone_.ConvertAzimuth(value);
 }
 
 bool tSDRFileReaderBase::ReadGrade(double& value)
@@ -1138,12 +1194,22 @@ bool tSDRFileReaderBase::ReadPressure(double& value)
     return true;
 }
 
+[[gnu::always_inline]] inline void tSDRFileReaderBase::CoordinatesField(double& north, double& east, double& elevation)
+{
+    // The three read into registers and stored once each.
+    double n, e, z;
+    DistanceField(n);
+    DistanceField(e);
+    DistanceField(z);
+    if (header_.coordinateOrder == 2 || header_.coordinateOrder == 3) std::swap(n, e);
+    north = n;
+    east = e;
+    elevation = z;
+}
+
 bool tSDRFileReaderBase::ReadCoordinates(double& north, double& east, double& elevation)
 {
-    DistanceField(north);
-    DistanceField(east);
-    DistanceField(elevation);
-    if (header_.coordinateOrder == 2 || header_.coordinateOrder == 3) std::swap(north, east);
+    CoordinatesField(north, east, elevation);
     return true;
 }
 
@@ -1269,6 +1335,10 @@ public:
     [[gnu::always_inline]] void D(const char*, double& v) { r_.DistanceField(v); }
     [[gnu::always_inline]] void A(const char*, double& v) { r_.AngleField(v, 0, true, false); }
     [[gnu::always_inline]] void AZ(const char*, double& v) { r_.AzimuthField(v); }
+    [[gnu::always_inline]] void NEZ(const char*, double& n, const char*, double& e, const char*, double& z)
+    {
+        r_.CoordinatesField(n, e, z);
+    }
     [[gnu::always_inline]] void PI(const char*, tSDRPointId& v) { r_.PointIdField(v); }
     [[gnu::always_inline]] void T(const char*, tString& v, int width) { r_.TextField(v, width); }
     [[gnu::always_inline]] void TQ(const char*, tString& v, int width) { r_.QuotedTextField(v, width); }
@@ -1280,7 +1350,7 @@ private:
 template <class R>
 void tSDRFileReaderBase::ReadLayout(R& record)
 {
-    TextField(record.subCode, 2);
+    SubCodeField(record.subCode);
     if constexpr (sdr_reader_detail::kKeptKind<R>) {
         tInlineFieldReader reader(*this);
         record.Visit(reader);
@@ -1434,6 +1504,12 @@ inline void tSDRFileReaderBase::ReadStakeOut(tStakeOutList& list)
         const std::int32_t kind = lineKind_;
         if (kind != tSDRRecordCode13::kKind && !(kind >= 100 && kind <= 110) && kind != 129 && kind != 131 && kind != 133) {
             cursor_ = 2;
+            return;
+        }
+        // A note of any sub-code but "TS" (the line's text ends with a NUL) ends the run too, its
+        // sub-code looked at (the cursor after it).
+        if (kind == tSDRRecordCode13::kKind && !(text_[2] == 'T' && text_[3] == 'S')) {
+            cursor_ = 4;
             return;
         }
     }
@@ -1681,9 +1757,9 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
     }
     case 8: {
         tSDRRecordCode69& r = Cleared(kept_->r08);
-        TextField(r.subCode, 2);
+        SubCodeField(r.subCode);
         PointIdField(r.pointId);
-        ReadCoordinates(r.north, r.east, r.elevation);
+        CoordinatesField(r.north, r.east, r.elevation);
         QuotedTextField(r.code, 16);
         r.digit1 = 1;
         r.digit2 = sdr_reader_detail::IsSubCode(r.subCode, "KI") ? 2 : 1;
@@ -1697,7 +1773,7 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
         const bool mc = TakeField(2) == "MC";
         cursor_ = start;
         tSDRRecordCode09& r = Cleared(kept_->r09);
-        TextField(r.subCode, 2);
+        SubCodeField(r.subCode);
         PointIdField(r.fromId);
         PointIdField(r.toId);
         DistanceField(r.distance1);

@@ -296,10 +296,17 @@ private:
     // an angle, an azimuth, a text, a quoted text (made safe for the database) and a point id,
     // each as its public reader reads it.
     inline bool RealField(double& value, int width);
+    // RealField of every field its usual form is not: out of line, so that the usual form stays
+    // small where it is inlined.
+    [[gnu::noinline]] bool RealFieldSlowly(double& value, int width);
     inline void DistanceField(double& value);
     inline void AngleField(double& value, int width, bool convert, bool complement);
     inline void AzimuthField(double& value);
+    // The azimuth's turn into the zone's orientation, of an angle read (not null).
+    inline void AzimuthTurned(double& result, double angle);
+    inline void CoordinatesField(double& north, double& east, double& elevation);
     inline void TextField(tString& text, int width);
+    inline void SubCodeField(tString& text);
     inline void QuotedTextField(tString& text, int width);
     inline void PointIdField(tSDRPointId& id);
     void ReadHeader();

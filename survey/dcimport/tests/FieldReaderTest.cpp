@@ -7,6 +7,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -388,6 +389,25 @@ TEST_F(FieldReaders, PointIdsNarrowAndWide)
         EXPECT_EQ(id.name.str(), c.name) << c.tag << " '" << c.field << "'";
         EXPECT_EQ(reader->Cursor(), reader->PointIdWidth());
     }
+}
+
+TEST_F(FieldReaders, EveryNarrowNumberedIdReadsItsNumberAndNameIntoTheSameId)
+{
+    // Blank- and zero-padded, one after the other into one id (as the reader's kept records read
+    // them), so that a longer name read before a shorter one is seen if any of it is left.
+    auto reader = Reader("SDR20");
+    tSDRPointId id;
+    char field[16];
+    for (int n = 0; n <= 9999; ++n)
+        for (const char* shape : {"%4d", "%04d"}) {
+            std::snprintf(field, sizeof field, shape, (n * 7919) % 10000);
+            const int value = (n * 7919) % 10000;
+            reader->SetLine(std::string(field) + "12.5");
+            reader->ReadPointId(id);
+            ASSERT_EQ(id.number, value) << '"' << field << '"';
+            ASSERT_EQ(id.name.str(), std::to_string(value)) << '"' << field << '"';
+            ASSERT_EQ(reader->Cursor(), 4);
+        }
 }
 
 TEST_F(FieldReaders, TextsNamesAndSmallNumbers)
