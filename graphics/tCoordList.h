@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class tCoordList {
@@ -68,6 +70,8 @@ public:
     const_iterator end() const { return data() + size_; }
 
     void clear() { size_ = 0; }
+    // Empties the list and frees its block: it is as a new list (without one made and moved in).
+    void Reset() { Free(); }
     void push_back(const value_type& c)
     {
         if (size_ == Capacity()) Grow(std::max<size_type>(2 * Capacity(), kLocal + 2));
@@ -83,6 +87,7 @@ public:
 
 private:
     static constexpr size_type kLocal = 2;
+    static_assert(std::is_trivially_copyable_v<value_type>, "coordinates copied as bytes");
 
     size_type Capacity() const { return heap_ ? capacity_ : kLocal; }
     void Free()
@@ -98,7 +103,9 @@ private:
         if (o.heap_) {
             heap_ = std::move(o.heap_);
         } else {
-            std::copy(o.local_, o.local_ + o.size_, local_);
+            // The whole inline room, used or not (its coordinates are always initialised): a copy
+            // of fixed size, without a call for the one or two a point or line holds.
+            std::memcpy(static_cast<void*>(local_), static_cast<const void*>(o.local_), sizeof local_);
         }
         o.size_ = 0;
         o.capacity_ = 0;
@@ -112,6 +119,13 @@ private:
     }
     void Assign(const value_type* coords, size_type n)
     {
+        if (!heap_ && n <= kLocal) {
+            // One or two coordinates into the inline room, each copied in place.
+            if (n > 0) local_[0] = coords[0];
+            if (n > 1) local_[1] = coords[1];
+            size_ = static_cast<std::uint32_t>(n);
+            return;
+        }
         if (n > Capacity()) {
             heap_.reset();
             size_ = 0;

@@ -30,7 +30,13 @@ tDorxQuastelDrawing::~tDorxQuastelDrawing()
 
 std::int32_t tDorxQuastelDrawing::AddEntity(tQuastelEntity&& entity)
 {
-    const auto place = static_cast<std::uint32_t>(entities_.size());
+    entities_.push_back(std::move(entity));
+    return Enter(static_cast<std::uint32_t>(entities_.size() - 1));
+}
+
+std::int32_t tDorxQuastelDrawing::Enter(std::uint32_t place)
+{
+    tQuastelEntity& entity = entities_[place];
     // The entity's own id when it is free, else the first free one from nextID_ on: each id
     // tried is looked up and taken in one walk of the index.
     std::int32_t id = entity.id;
@@ -42,8 +48,7 @@ std::int32_t tDorxQuastelDrawing::AddEntity(tQuastelEntity&& entity)
     *slot.first = place;
     nextID_ = std::max(nextID_, id + 1);
     if (entity.recordID != 0) records_[quastelRecordKey(entity.tableID, entity.recordID)] = id;
-    entities_.push_back(std::move(entity));
-    entities_.back().id = id;
+    entity.id = id;
     return id;
 }
 

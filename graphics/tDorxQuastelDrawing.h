@@ -75,7 +75,7 @@ struct tQuastelEntity {
         flags = Live;
         colour = kByStyle;
         style = kByLayer;
-        coords = tCoordList();
+        coords.Reset();
         text.clear();
         rotation = 0;
         anchor = 0;
@@ -152,6 +152,26 @@ public:
     // Adds an entity and answers its id (a new one when its id is 0 or already taken).
     std::int32_t AddEntity(tQuastelEntity&& entity);
     std::int32_t AddEntity(const tQuastelEntity& entity) { return AddEntity(tQuastelEntity(entity)); }
+    // Adds the entity `make` fills in the model's own room for it (a new entity), so that none is
+    // moved in; `make` answers false to add none. Answers the id as AddEntity does, 0 when none is
+    // added. `make` does not look at the model.
+    template <class Make>
+    std::int32_t AddEntityMade(Make&& make)
+    {
+        tQuastelEntity& entity = entities_.emplace_back();
+        bool made = false;
+        try {
+            made = make(entity);
+        } catch (...) {
+            entities_.pop_back();
+            throw;
+        }
+        if (!made) {
+            entities_.pop_back();
+            return 0;
+        }
+        return Enter(static_cast<std::uint32_t>(entities_.size() - 1));
+    }
     bool RemoveEntity(std::int32_t id);
     // Puts the entity in place of the model's entity with its id (keeping its place in the order);
     // false, changing nothing, when the model has none with that id.
@@ -205,6 +225,10 @@ public:
     bool IsDrawing() const { return drawing_; }
 
 private:
+    // Gives the entity at the place its id (its own when free, else the first free one from
+    // nextID_ on) and enters it in the look-ups by id and by record.
+    std::int32_t Enter(std::uint32_t place);
+
     std::uint64_t filling_ = 0;
     std::vector<tQuastelEntity> entities_;
     // Each entity's place in entities_ by its id, and the id of the entity drawing a record.

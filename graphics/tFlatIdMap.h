@@ -54,7 +54,7 @@ public:
     // a look-up that adds the key when it is missing.
     std::pair<V*, bool> Emplace(K key)
     {
-        if (slots_.empty() || Full(size_ + 1, slots_.size())) Rehash(slots_.empty() ? 16 : 2 * slots_.size());
+        if (size_ + 1 > limit_) Rehash(slots_.empty() ? 16 : 2 * slots_.size());
         for (std::size_t i = Home(key);; i = (i + 1) & mask_) {
             Slot& s = slots_[i];
             if (!s.used) {
@@ -114,6 +114,7 @@ private:
         old.swap(slots_);
         slots_.assign(capacity, Slot());
         mask_ = capacity - 1;
+        limit_ = 4 * capacity / 5;
         size_ = 0;
         for (const Slot& s : old)
             if (s.used) (*this)[s.key] = s.value;
@@ -122,4 +123,5 @@ private:
     std::vector<Slot> slots_;
     std::size_t size_ = 0;
     std::size_t mask_ = 0;
+    std::size_t limit_ = 0;   // the most entries the slots take before they grow (see Full)
 };

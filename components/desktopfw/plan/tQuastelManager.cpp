@@ -163,7 +163,10 @@ int tQuastelManager::LoadQuastelModel()
         const long lines = tables_.line ? query->RecordCount(tables_.line) : 0;
         if (points > 0) positions.Reserve(static_cast<std::size_t>(points));
         if (points + lines > 0) model_->Reserve(static_cast<std::size_t>(points + lines));
-        if (lines > 0) edgesAt_.Reserve(2 * static_cast<std::size_t>(lines));
+        // The line work's ends are points of the table (one that names a missing point only
+        // grows the index).
+        if (lines > 0)
+            edgesAt_.Reserve(2 * static_cast<std::size_t>(lines), static_cast<std::size_t>(std::max(points, 0L)));
         // The project's units, which the first converted value reads (writing back any the project
         // lacks), are read before a table's read is running: a write while it runs would copy the
         // rows not yet read into the read's cells first.
@@ -176,11 +179,14 @@ int tQuastelManager::LoadQuastelModel()
         }
     }
     if (tables_.point) {
+        // Each entity made in the model's own room for it.
         const auto point = [&](const tZorPointTbl& row) {
-            if (!records.Point(row, entity)) return;
-            positions.Add(row.PointID, entity.coords[0]);
-            model_->AddEntity(std::move(entity));
-            ++made;
+            const bool added = model_->AddEntityMade([&](tQuastelEntity& e) {
+                if (!records.Point(row, e)) return false;
+                positions.Add(row.PointID, e.coords[0]);
+                return true;
+            }) != 0;
+            made += added ? 1 : 0;
         };
         // The point's entity is made from these columns alone (see tQuastelRecordEntities::Point).
         if (!ReadTableColumns<tZorPointRS>({offsetof(tZorPointTbl, PointID), offsetof(tZorPointTbl, Name),
@@ -203,8 +209,10 @@ int tQuastelManager::LoadQuastelModel()
             if (row.StartPointID == 0 || row.EndPointID == 0 || !positions.Find(row.StartPointID, a) ||
                 !positions.Find(row.EndPointID, b))
                 return;
-            records.LineBetween(row, a, b, entity);
-            made += model_->AddEntity(std::move(entity)) ? 1 : 0;
+            made += model_->AddEntityMade([&](tQuastelEntity& e) {
+                records.LineBetween(row, a, b, e);
+                return true;
+            }) ? 1 : 0;
         };
         if (!ReadTableColumns<tLineRS>({offsetof(tLineTbl, LineID), offsetof(tLineTbl, StartPointID),
                                                     offsetof(tLineTbl, EndPointID), offsetof(tLineTbl, LayerID),

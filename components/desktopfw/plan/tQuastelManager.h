@@ -13,6 +13,7 @@
 #include "graphics/tDorxQuastelDrawing.h"
 #include "graphics/tFlatIdMap.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -110,9 +111,10 @@ private:
             first_.clear();
             edges_.clear();
         }
-        void Reserve(std::size_t edges)
+        // Room for that many edges at no more than that many points.
+        void Reserve(std::size_t edges, std::size_t points)
         {
-            first_.reserve(edges);
+            first_.reserve(std::min(edges, points));
             edges_.reserve(edges);
         }
         // Adds the line work at the point unless it is there already.
@@ -121,7 +123,7 @@ private:
             std::int32_t& first = first_[point];
             for (std::int32_t e = first - 1; e >= 0; e = edges_[static_cast<std::size_t>(e)].next)
                 if (edges_[static_cast<std::size_t>(e)].tableID == tableID && edges_[static_cast<std::size_t>(e)].recordID == recordID) return;
-            edges_.push_back({tableID, recordID, first - 1});
+            edges_.push_back({static_cast<std::int32_t>(tableID), static_cast<std::int32_t>(recordID), first - 1});
             first = static_cast<std::int32_t>(edges_.size());
         }
         // Every line work at the point, each once.
@@ -130,13 +132,14 @@ private:
         {
             const std::int32_t* first = first_.find(point);
             for (std::int32_t e = first ? *first - 1 : -1; e >= 0; e = edges_[static_cast<std::size_t>(e)].next)
-                each(std::make_pair(edges_[static_cast<std::size_t>(e)].tableID, edges_[static_cast<std::size_t>(e)].recordID));
+                each(std::pair<long, long>(edges_[static_cast<std::size_t>(e)].tableID, edges_[static_cast<std::size_t>(e)].recordID));
         }
 
     private:
+        // Table and record ids of 32 bits, as the model's entities hold them.
         struct tEdge {
-            long tableID;
-            long recordID;
+            std::int32_t tableID;
+            std::int32_t recordID;
             std::int32_t next;   // the point's next edge, -1 after its last
         };
         tFlatIdMap<long, std::int32_t> first_;   // one past the index of the point's latest edge

@@ -13,7 +13,7 @@
 
 namespace quastel_records {
 
-bool Known(double v) { return std::isfinite(v) && v != kNullDouble; }
+inline bool Known(double v) { return std::isfinite(v) && v != kNullDouble; }
 
 // The table id of a table type; 0 when the schema has no such table.
 long TableOf(tTableType type)
@@ -65,13 +65,13 @@ bool tQuastelRecordEntities::Point(const tZorPointTbl& row, tQuastelEntity& enti
 
 namespace quastel_records {
 
-bool Ends(const tQuastelRecordEntities::tPointLookup& points, long first, long second, CoreQuastel::C2DCoord& a,
+inline bool Ends(const tQuastelRecordEntities::tPointLookup& points, long first, long second, CoreQuastel::C2DCoord& a,
           CoreQuastel::C2DCoord& b)
 {
     return first != 0 && second != 0 && points && points(first, a) && points(second, b);
 }
 
-void EdgeHeader(tQuastelEntity& entity, tQuastelEntity::Kind kind, long table, std::int32_t id, std::int32_t layer,
+inline void EdgeHeader(tQuastelEntity& entity, tQuastelEntity::Kind kind, long table, std::int32_t id, std::int32_t layer,
                 std::int32_t style, long pointTable, std::int32_t first, std::int32_t second)
 {
     entity.Reset();
