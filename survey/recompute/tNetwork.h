@@ -77,7 +77,9 @@ private:
 };
 
 // The nodes by point id: one array of slots probed in turn from the id's hash, with no allocation
-// per entry. Entries are never removed.
+// per entry. Entries are never removed. The hash spreads runs of kRun neighbouring ids and keeps
+// the ids of a run in neighbouring slots: a station's targets and the points read in order of id
+// are looked up in a few cache lines rather than one line each.
 class tNodeTable {
 public:
     tNode* Find(long pointId) const
@@ -107,9 +109,13 @@ private:
         long pointId = 0;
         tNode* node = nullptr;
     };
+    static constexpr int kRunBits = 4;
+    static constexpr unsigned long long kRun = 1ull << kRunBits;
     std::size_t Home(long pointId) const
     {
-        return static_cast<std::size_t>((static_cast<unsigned long long>(pointId) * 0x9E3779B97F4A7C15ull) >> shift);
+        const unsigned long long id = static_cast<unsigned long long>(pointId);
+        const unsigned long long run = ((id >> kRunBits) * 0x9E3779B97F4A7C15ull) >> (shift + kRunBits);
+        return static_cast<std::size_t>(((run << kRunBits) | (id & (kRun - 1))) & mask);
     }
     void Grow()
     {

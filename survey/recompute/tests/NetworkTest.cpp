@@ -13,11 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -298,6 +300,37 @@ TEST_F(Network, ManyNodesKeepTheirIdsOrderAndLinksThroughGrowth)
     }
     for (long missing : {2L, -7918L, 1000004L, 3000L * 1000003L}) EXPECT_EQ(FindNode(missing), nullptr) << missing;
     EXPECT_EQ(network->LinkCount(), 2 * static_cast<long>(ids.size() - 1));
+}
+
+// The table finds every id of families its hash could crowd into few slots (runs of neighbouring
+// ids, ids sharing their low bits over strides up to 2^40, ids of either sign near the ends of the
+// range), grown entry by entry and reserved at once, and no id it was not given.
+TEST(NodeTable, FindsEveryIdOfCrowdingFamiliesAndNoOther)
+{
+    std::vector<long> ids;
+    for (long i = 0; i < 700; ++i) ids.push_back(100000 + i);
+    for (long i = 1; i <= 700; ++i) ids.push_back(-i);
+    for (long i = 1; i <= 700; ++i) ids.push_back(i * 16 + 3000000);
+    for (long i = 1; i <= 300; ++i) ids.push_back(i << 20);
+    for (long i = 1; i <= 300; ++i) ids.push_back(-(i << 40) + 5);
+    for (long i = 0; i < 50; ++i) {
+        ids.push_back(std::numeric_limits<long>::max() - i);
+        ids.push_back(std::numeric_limits<long>::min() + i);
+    }
+    const auto nodeFor = [](std::size_t i) { return reinterpret_cast<tNode*>(static_cast<std::uintptr_t>(i + 1) * 64); };
+    for (int reserved = 0; reserved < 2; ++reserved) {
+        tNodeTable table;
+        if (reserved) table.Reserve(ids.size());
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            ASSERT_EQ(table.Find(ids[i]), nullptr) << ids[i];
+            table.Insert(ids[i], nodeFor(i));
+        }
+        EXPECT_EQ(table.Size(), ids.size());
+        for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(table.Find(ids[i]), nodeFor(i)) << ids[i];
+        for (long absent : {0L, 100700L, -701L, 3000000L + 701 * 16, 3000001L, 301L << 20, (1L << 20) + 1, -(1L << 40),
+                            std::numeric_limits<long>::max() - 50, std::numeric_limits<long>::min() + 50})
+            EXPECT_EQ(table.Find(absent), nullptr) << absent;
+    }
 }
 
 TEST_F(Network, TheToPointGetsItsItemAtItsSecondObservation)
