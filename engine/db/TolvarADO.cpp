@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -416,16 +417,49 @@ int tADO::MakePacketBinding(tBinding& binding, long viewID, tSurveyPacket& packe
 
 void tADO::ReleasePacketBinding(tBinding&, tSurveyPacket&) {}
 
+bool tADO::ReadCurrentRow(const ado::Recordset& rs, const tBinding& binding)
+{
+    // The row's values are peeked in one call, with the columns' kinds decided once for the
+    // binding, as the multi-row read stores them; a set in an edit, off a row, or a binding of a
+    // column the row does not hold is read field by field instead.
+    const std::optional<ado::RowView> view = rs.CurrentRowView();
+    if (!view) return false;
+    const int count = binding.Count();
+    constexpr int kHere = 64;
+    if (count > kHere) return false;
+    long ordinal[kHere];
+    for (int i = 0; i < count; ++i) {
+        ordinal[i] = binding.columns[static_cast<std::size_t>(i)].ordinal;
+        if (ordinal[i] < 0 || ordinal[i] >= view->Count()) return false;
+    }
+    DecideColumns(binding);
+    ado::RowView::Peeked peeked[kHere];
+    view->PeekFields(ordinal, static_cast<std::size_t>(count), peeked);
+    for (int i = 0; i < count; ++i) {
+        void* at = binding.Address(i);
+        if (!at) continue;
+        const tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
+        const tBindingType& t = binding.types[static_cast<std::size_t>(i)];
+        const ado::RowView::Peeked& p = peeked[i];
+        if (!TolvarStorePeeked(static_cast<tBindingKind>(binding.columnKinds[static_cast<std::size_t>(i)]), t, c, at,
+                               p.type, p.real, p.integer, p.text))
+            TolvarStore(t, c, at, view->Value(c.ordinal));
+    }
+    return true;
+}
+
 HRESULT tADO::ReadRow(KodrinRecordset& rs, tBinding& binding)
 {
     try {
         if (rs.IsEmpty()) _com_issue_error(E_POINTER);
         ado::Recordset& r = *rs.Recordset();
-        for (int i = 0; i < binding.Count(); ++i) {
-            const tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
-            ado::Field field = r.GetField(c.ordinal);
-            void* at = binding.Address(i);
-            if (at) TolvarStoreField(binding.types[static_cast<std::size_t>(i)], c, at, field);
+        if (!ReadCurrentRow(r, binding)) {
+            for (int i = 0; i < binding.Count(); ++i) {
+                const tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
+                ado::Field field = r.GetField(c.ordinal);
+                void* at = binding.Address(i);
+                if (at) TolvarStoreField(binding.types[static_cast<std::size_t>(i)], c, at, field);
+            }
         }
     } catch (_com_error& e) {
         KodrinDatabase::ImportErrorEx(e, kTolvarADOModule, __LINE__);
@@ -833,13 +867,16 @@ void tADO::SetNulls(const tBinding& binding, void* rowStart, int count)
 
 void tADO::RowToPacket(const tBinding& binding, tSurveyPacket& packet)
 {
+    // The columns' kinds as decided once for the binding's types.
+    DecideColumns(binding);
+    const int fields = packet.FieldCount();
     for (int i = 0; i < binding.Count(); ++i) {
         const tBindingType& t = binding.types[static_cast<std::size_t>(i)];
         int k = t.fieldIndex;
-        if (k < 0 || k >= packet.FieldCount()) continue;
+        if (k < 0 || k >= fields) continue;
         void* at = binding.Address(i);
         if (!at) continue;
-        switch (BindingKindOf(t.type)) {
+        switch (static_cast<tBindingKind>(binding.columnKinds[static_cast<std::size_t>(i)])) {
         case bkString:
             if (t.indirect)
                 packet.SetField(k, *static_cast<tString*>(at));

@@ -27,6 +27,7 @@ class tCOMLengthConverter;
 class tCOMAngleConverter;
 namespace ado {
 class Field;
+class Recordset;
 }
 
 struct tBindingColumn {
@@ -193,6 +194,9 @@ private:
     // the columns' storage overlaps (they are then set one by one, in their order).
     bool NullsKept(const tBinding& binding, int count);
     bool StoredReadsAs(const ado::Field& field, tSurveyFieldTypes type, double value);
+    // ReadRow's copy of the current row, all its values peeked at once; false, with nothing
+    // stored, where the row is read field by field instead.
+    bool ReadCurrentRow(const ado::Recordset& rs, const tBinding& binding);
     bool ConvertLength(int from, double& value, int to);
     bool ConvertAngle(int from, double& value, int to);
 

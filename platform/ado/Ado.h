@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -389,6 +390,11 @@ public:
     // Raises as GetRows does; rows handed over before an error stay handed over. `visit` reads
     // the row and does not write through the connection while the set is read.
     long ReadRows(long rows, const std::function<void(const RowView&)>& visit);
+
+    // The current row as ReadRows hands one, where its fields read the row's own values: the set
+    // is open, on a row not deleted, and no edit is under way. Empty otherwise; the fields are
+    // then read one by one. Valid until the set moves, changes or closes.
+    std::optional<RowView> CurrentRowView() const;
 
     // Refreshes the rows from the database, keeping the source, cursor, lock and index.
     void Requery();

@@ -1652,6 +1652,14 @@ long Recordset::ReadRows(long rows, const std::function<void(const RowView&)>& v
     return read;
 }
 
+std::optional<RowView> Recordset::CurrentRowView() const {
+    const RecordsetData& d = *d_;
+    if (d.state != adStateOpen || d.editMode != adEditNone || !d.AtRow()) return std::nullopt;
+    const Row& r = d.rows[d.order[d.pos]];
+    if (r.deleted) return std::nullopt;
+    return RowView(&d, r.cells.begin(), std::min<size_t>(r.cells.size(), d.fields.size()));
+}
+
 _variant_t Recordset::GetRows(long rows) {
     std::vector<std::vector<_variant_t>> picked;
     ReadRows(rows, [&](const RowView& row) {

@@ -9,6 +9,7 @@
 #include "engine/records/tSurveyPacket.h"
 #include "engine/schema/tSchema.h"
 #include "engine/units/UnitTypes.h"
+#include "platform/ado/Ado.h"
 #include "platform/com/ClassFactory.h"
 
 #include <cmath>
@@ -239,6 +240,72 @@ TEST_F(RowBindings, WritingOnlyChangesTheColumnsThatChanged)
     EXPECT_EQ(rs.Update(), S_OK);
     // The unchanged description was not written over theirs.
     EXPECT_EQ(Query("SELECT Northing, Description FROM Point;"), "6.0|theirs\n");
+}
+
+// A row read into a binding holds what its fields read: the row's own values at rest, the values
+// put while an edit of it is under way; a column the set does not hold fails the read.
+TEST_F(RowBindings, ARowReadHoldsWhatItsFieldsRead)
+{
+    tZorPointRS points;
+    points.OpenTable(3);
+    points.AddNew(1);
+    std::strcpy(points.RowData().Name, "P\u00f81");
+    points.RowData().Northing = 5;
+    points.RowData().HorizontalQuality = 2;
+    const long id = points.UpdateAndMoveLast();
+    ASSERT_GT(id, 0);
+
+    struct Row {
+        std::int32_t id;
+        char name[16];
+        double northing;
+        double easting;
+        std::int32_t quality;
+    };
+    const tSurveyPacketDefn* d = points.Definition();
+    tQueryBindingInfo info[] = {
+        {d->SurveyFieldType(0), 0, static_cast<std::int32_t>(offsetof(Row, id)), 0},
+        {d->SurveyFieldType(1), 1, static_cast<std::int32_t>(offsetof(Row, name)), 0},
+        {d->SurveyFieldType(6), 6, static_cast<std::int32_t>(offsetof(Row, northing)), 0},
+        {d->SurveyFieldType(7), 7, static_cast<std::int32_t>(offsetof(Row, easting)), 0},
+        {d->SurveyFieldType(10), 10, static_cast<std::int32_t>(offsetof(Row, quality)), 0},
+    };
+    tBinding binding;
+    Ado().MakeMultiRowBinding(binding, 5, info);
+    binding.columns[1].size = sizeof(Row::name);
+    ASSERT_EQ(points.SeekByHandle(id), 1);
+    ado::Recordset& set = *points.Recordset()->Recordset();
+    const struct {
+        const char* when;
+        bool editing;
+        const char* name;
+        double northing;
+    } cases[] = {
+        {"at rest", false, "P\u00f81", 5},
+        {"while an edit is under way", true, "Q2", 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        if (c.editing) {
+            set.GetField(1).PutText("Q2", false);
+            set.GetField(6).PutReal(7, false);
+        }
+        Row row{};
+        row.easting = 1;
+        binding.rowBase = reinterpret_cast<unsigned char*>(&row);
+        ASSERT_EQ(Ado().ReadRow(*points.Recordset(), binding), S_OK);
+        EXPECT_EQ(row.id, id);
+        EXPECT_STREQ(row.name, c.name);
+        EXPECT_EQ(row.northing, c.northing);
+        EXPECT_EQ(row.easting, kNullDouble);
+        EXPECT_EQ(row.quality, 2);
+    }
+    set.CancelUpdate();
+
+    Row row{};
+    binding.rowBase = reinterpret_cast<unsigned char*>(&row);
+    binding.columns[4].ordinal = static_cast<std::int32_t>(set.GetFields().Count());
+    EXPECT_NE(Ado().ReadRow(*points.Recordset(), binding), S_OK);
 }
 
 TEST_F(RowBindings, SetNullsGivesEachKindItsNullValue)
