@@ -437,6 +437,30 @@ def undo_and_redo_the_recompute(walk):
     walk.screenshot("recompute-redone.png")
 
 
+def recompute_again_and_nothing_moves(walk):
+    """A second Survey > Recompute, with nothing changed since, writes its report anew and leaves
+    every point's stored coordinates, heights and qualities as they were, to the last bit."""
+    query = ("SELECT Name, printf('%.17g %.17g %.17g %.17g %.17g %.17g', Northing, Easting, Elevation, "
+             "Latitude, Longitude, EllipsoidHeight), HorizontalQuality, ElevationQuality, "
+             "EllipsoidHeightQuality FROM Point ORDER BY PointID")
+    stored = walk.sql(query)
+    report = os.path.join(walk.settings, "Reports", "4", "Recompute.html")
+    if not stored or not os.path.exists(report):
+        raise StepFailed("no recomputed points or no recompute report before the second recompute")
+    written = os.stat(report).st_mtime_ns
+    walk.click(walk.main, *SURVEY_MENU)
+    walk.run(["xdotool", "key", "r"], check=True)
+    walk.until(lambda: os.stat(report).st_mtime_ns != written or None, 60,
+               "the second recompute wrote no report")
+    walk.answer_messages(3)
+    again = walk.sql(query)
+    if again != stored:
+        moved = [(a, b) for a, b in zip(stored, again) if a != b]
+        raise StepFailed("the second recompute moved points: %s" % moved[:5])
+    walk.note("second recompute: %d points as they were" % len(again))
+    walk.screenshot("recompute-again.png")
+
+
 def plan_area(width, height, raw, main_box, background=255):
     """A plan's drawing area: the rows of the box with a long run of the plan's background grey
     level (white in the survey plan, black in the road link's), and the span of those runs. Texts
@@ -4192,6 +4216,7 @@ STEPS = [
     ("import the SDR file", import_the_sdr_file),
     ("import the DC file", import_the_dc_file),
     ("undo and redo the recompute from the toolbar", undo_and_redo_the_recompute),
+    ("recompute again and every point stays where it is", recompute_again_and_nothing_moves),
     ("the plan shows the points", the_plan_shows_the_points),
     ("a hostile field file fails and the program goes on", a_hostile_file_fails_and_the_program_goes_on),
     ("import an M5 job", import_an_m5_job),
