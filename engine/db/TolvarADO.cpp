@@ -195,6 +195,13 @@ void TolvarStoreField(const tBindingType& t, const tBindingColumn& c, void* at, 
     if (!TolvarStorePeeked(BindingKindOf(t.type), t, c, at, vt, real, integer, text)) TolvarStore(t, c, at, field.Value());
 }
 
+// A value of a row a read peeked: stored without its variant where it can be, else through it.
+[[gnu::always_inline]] inline void TolvarStoreRowValue(tBindingKind kind, const tBindingType& t, const tBindingColumn& c,
+                                                       void* at, const ado::RowView::Peeked& p, const ado::RowView& view)
+{
+    if (!TolvarStorePeeked(kind, t, c, at, p.type, p.real, p.integer, p.text)) TolvarStore(t, c, at, view.Value(c.ordinal));
+}
+
 std::uint32_t TolvarStorageSize(tBindingKind kind, std::uint32_t textSize)
 {
     switch (kind) {
@@ -439,11 +446,8 @@ bool tADO::ReadCurrentRow(const ado::Recordset& rs, const tBinding& binding)
         void* at = binding.Address(i);
         if (!at) continue;
         const tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
-        const tBindingType& t = binding.types[static_cast<std::size_t>(i)];
-        const ado::RowView::Peeked& p = peeked[i];
-        if (!TolvarStorePeeked(static_cast<tBindingKind>(binding.columnKinds[static_cast<std::size_t>(i)]), t, c, at,
-                               p.type, p.real, p.integer, p.text))
-            TolvarStore(t, c, at, view->Value(c.ordinal));
+        TolvarStoreRowValue(static_cast<tBindingKind>(binding.columnKinds[static_cast<std::size_t>(i)]),
+                            binding.types[static_cast<std::size_t>(i)], c, at, peeked[i], *view);
     }
     return true;
 }
@@ -968,10 +972,7 @@ int tADO::GetMultiRows(KodrinRecordset& rs, const tBinding& binding, void* buffe
             view.PeekFields(ordinal, static_cast<std::size_t>(stored), peeked);
             for (int i = 0; i < stored; ++i) {
                 const tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
-                const tBindingType& t = binding.types[static_cast<std::size_t>(i)];
-                const ado::RowView::Peeked& p = peeked[i];
-                if (!TolvarStorePeeked(kind[i], t, c, row + c.offset, p.type, p.real, p.integer, p.text))
-                    TolvarStore(t, c, row + c.offset, view.Value(c.ordinal));
+                TolvarStoreRowValue(kind[i], binding.types[static_cast<std::size_t>(i)], c, row + c.offset, peeked[i], view);
             }
             ++rows;
         });

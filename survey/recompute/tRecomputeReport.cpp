@@ -135,22 +135,22 @@ void GiveReportMemory(void* memory, std::size_t size)
 
 void* tContribution::operator new(std::size_t size)
 {
-    return recompute_report::tObjectBlocks::Instance().Take(size);
+    return TakeReportMemory(size);
 }
 
 void tContribution::operator delete(void* object, std::size_t size)
 {
-    recompute_report::tObjectBlocks::Instance().Give(object, size);
+    GiveReportMemory(object, size);
 }
 
 void* tReportItem::operator new(std::size_t size)
 {
-    return recompute_report::tObjectBlocks::Instance().Take(size);
+    return TakeReportMemory(size);
 }
 
 void tReportItem::operator delete(void* object, std::size_t size)
 {
-    recompute_report::tObjectBlocks::Instance().Give(object, size);
+    GiveReportMemory(object, size);
 }
 
 // ---- contributions
