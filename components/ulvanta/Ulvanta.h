@@ -560,6 +560,10 @@ public:
     virtual int ValidateGroup(UlvantaReporter* reporter, int level);
 
     const std::string& FileName() const { return fileName_; }
+    // Where the file read ends inside a record: the byte its header begins (-1 when the file ends
+    // with a whole record) and the record's type. What came before it was read.
+    std::int32_t CutAt() const { return cutAt_; }
+    int CutType() const { return cutType_; }
     std::vector<std::unique_ptr<Cdsurvobj>> surveys;
     // The baselines that start or end at an occupation of the group's surveys (the project's
     // Point Obs Pair rows, read with the surveys).
@@ -610,6 +614,8 @@ public:
 
 private:
     std::string fileName_;
+    std::int32_t cutAt_ = -1;
+    int cutType_ = 0;
     bool boundToProject_ = false;
     KodrinClient* client_ = nullptr;
     bool actionOpen_ = false;
