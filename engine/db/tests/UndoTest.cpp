@@ -389,6 +389,36 @@ TEST_F(UndoTest, AScopedActionWhoseWorkIsRefusedTellsTheUser)
     DatabaseErrorLog::Instance().SetEcho(true);
 }
 
+// An undo whose replay the database refuses to store changes nothing, and says why; the
+// history it consumed is gone, and that is said too.
+TEST_F(UndoTest, AnUndoTheDiskRefusesChangesNothingAndSaysWhy)
+{
+    ASSERT_TRUE(suite_testing::FullDisk::Available());
+    DatabaseErrorLog::Instance().SetEcho(false);
+    tPacketRS rs(static_cast<int>(NoteView()));
+    rs.Open(nullptr, 3, 3, 512);
+    {
+        tUndoAction action(*undo_, "notes");
+        AddNote(rs, "one");
+        AddNote(rs, "two");
+    }
+    rs.Close();
+    const std::string before = Notes();
+    const size_t prompts = Prompts().size();
+    {
+        suite_testing::FullDisk disk;
+        disk.Fill();
+        undo_->Undo();
+    }
+    EXPECT_EQ(Notes(), before);
+    ASSERT_EQ(Prompts().size(), prompts + 1);
+    EXPECT_EQ(Prompts().back(), "The undo failed: the disk is full. Nothing was changed. " + std::string(LoadStr(1165)));
+    EXPECT_EQ(undo_->CanUndo(), 0);
+    EXPECT_EQ(undo_->CanRedo(), 0);
+    DatabaseErrorLog::Instance().Clear();
+    DatabaseErrorLog::Instance().SetEcho(true);
+}
+
 TEST_F(UndoTest, ProjectConfigurationCommandsRestoreOrRemoveTheKey)
 {
     tProjCfg::Put("Test", "Present", tString("old"));
