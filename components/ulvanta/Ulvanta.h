@@ -592,7 +592,9 @@ public:
     // Opens an undoable action named by the text; 0 when one is open already or an undo or redo
     // is being replayed. EndAction closes the action this group opened.
     int BeginUndoAction(const std::string& name);
-    void EndAction();
+    // False, the user told why, when the database refused to store the action's edits (the
+    // project is then as it was before them).
+    bool EndAction();
     KodrinClient* Client() const { return client_; }
     // An object of the group was selected or deselected: the selection hook runs (the project
     // side's UpdateSelSet), unless none is set.
