@@ -9,6 +9,7 @@
 #include "baseline/subsystem/reports/tVectorQualityDetails.h"
 #include "baseline/subsystem/results/tProcessingQueries.h"
 #include "baseline/subsystem/styles/tNamedControls.h"
+#include "components/desktopfw/app/tProjectionModifier.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/access/tSolutionConverter.h"
 #include "engine/base/TempHeap.h"
@@ -366,6 +367,12 @@ void tBaselineReport::WriteComponentsSection()
     set("To Height", tConvert::Height(toLocal[2]));
     set("Delta Northing", tConvert::CoordinateDelta(q.NorthingDifference()));
     set("Fwd Azimuth", tConvert::Azimuth(q.forwardAzimuth));
+    set("Grid Azimuth", tConvert::Azimuth(q.gridAzimuth));
+    set("Convergence", q.gridConvergence == kNullDouble ? tString() : tConvert::Angle(q.gridConvergence));
+    // Grid values of a plane without an origin place nothing: the report says so.
+    set("Grid Note", tProjectionModifier::PlaneWithoutOrigin()
+                         ? tString("The project's plane has no origin yet: its grid values do not place the points.")
+                         : tString());
     set("Delta X", tConvert::CoordinateDelta(q.dX));
     set("Delta Easting", tConvert::CoordinateDelta(q.EastingDifference()));
     set("Ell Distance", tConvert::Length(q.ellipsoidDistance));
