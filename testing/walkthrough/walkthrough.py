@@ -1882,23 +1882,26 @@ def process_the_gps_baselines(walk):
         shutil.copyfile(os.path.join(gnss, name), os.path.join(folder, name))
     walk.layouts[NAV_MATCHING] = dialog_layouts(os.path.join(SOURCE, "resources", "mossel", "Mossel.ui"))[NAV_MATCHING]
     walk.layouts[PROCESSING] = dialog_layouts(os.path.join(SOURCE, "resources", "solvane", "Solvane.ui"))[PROCESSING]
-    dialog = open_import_on(walk, SURVEY_TAB, survey_filter_row(7))
-    walk.click_control(dialog, IMPORT, 1)
-    choose_file(walk, obs)
-    # The navigation file lies beside the observations: the matching dialog, if it comes, has it.
-    shown = walk.until(lambda: (walk.windows("Match Navigation Files") or walk.windows("Review Raw Data") or [None])[0],
-                       60, "neither the navigation file matching nor the raw data review came up")
-    if walk.windows("Match Navigation Files"):
+    # (A project that holds 3040 already, as the default plane's walk imports it, is processed as it is.)
+    station_sql = "SELECT o.PointObservationID FROM [Point Obs] o JOIN Point p ON p.PointID = o.PointID WHERE p.Name = '3040'"
+    if not walk.sql(station_sql):
+        dialog = open_import_on(walk, SURVEY_TAB, survey_filter_row(7))
+        walk.click_control(dialog, IMPORT, 1)
+        choose_file(walk, obs)
+        # The navigation file lies beside the observations: the matching dialog, if it comes, has it.
+        shown = walk.until(lambda: (walk.windows("Match Navigation Files") or walk.windows("Review Raw Data") or [None])[0],
+                           60, "neither the navigation file matching nor the raw data review came up")
+        if walk.windows("Match Navigation Files"):
+            time.sleep(1.0)
+            walk.screenshot("gps-processing-nav-matching.png")
+            walk.click_control(shown, NAV_MATCHING, 1)
+            walk.gone(shown, 20, "the navigation file matching dialog")
+        review = walk.window("Review Raw Data", 60)
         time.sleep(1.0)
-        walk.screenshot("gps-processing-nav-matching.png")
-        walk.click_control(shown, NAV_MATCHING, 1)
-        walk.gone(shown, 20, "the navigation file matching dialog")
-    review = walk.window("Review Raw Data", 60)
-    time.sleep(1.0)
-    walk.click_control(review, REVIEW, 1)
-    walk.gone(review, 20, "the raw data review")
-    walk.answer_messages(4)
-    walk.until(lambda: not walk.windows("Import"), 90, "the Import dialog stayed open after the RINEX import")
+        walk.click_control(review, REVIEW, 1)
+        walk.gone(review, 20, "the raw data review")
+        walk.answer_messages(4)
+        walk.until(lambda: not walk.windows("Import"), 90, "the Import dialog stayed open after the RINEX import")
     walk.until(lambda: walk.sql("SELECT o.PointObservationID FROM [Point Obs] o JOIN Point p ON p.PointID = o.PointID "
                                 "WHERE p.Name = '3040'") or None, 30, "the RINEX station 3040 has no occupation")
     pair_sql = ("SELECT q.PointObsPairID FROM [Point Obs Pair] q JOIN [Point Obs] a ON a.PointObservationID = q.PtObsID1 "
