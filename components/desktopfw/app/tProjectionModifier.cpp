@@ -159,8 +159,8 @@ int tProjectionModifier::FirstPositionedPoint(tLLH& position, tNEE& grid, tStrin
             fixed = points.RowData().fHorizontalFixed != 0;
             return true;
         };
-        // Fixed points first, then in the order they came; a geographic position before a grid
-        // one, since it places the plane on the earth.
+        // A geographic position before a grid one, since it places the plane on the earth; among
+        // each, fixed points first, then in the order they came.
         bool found = false, foundFixed = false;
         tLLCoordinateRS geographic;
         geographic.Open("SELECT LLCoordinate.* FROM LLCoordinate ORDER BY LLCoordinate.LLCoordinateID", 3, 1, 1);

@@ -86,7 +86,8 @@ public:
     // Nonzero while the user has declined to give the project's plane an origin (and it has none).
     static int PlaneOriginDeclined();
     // The project's first point with a position: a geographic one (on the project's datum) in
-    // position, else a grid one in grid; fixed points come first. 0 when the project has none.
+    // position, else a grid one in grid; among each, fixed points come first. 0 when the project
+    // has none.
     static int FirstPositionedPoint(tLLH& position, tNEE& grid, tString& name);
     // The origin of the project's plane: a known latitude and longitude of position become its
     // central latitude and longitude, a known north and east of grid its false northing and easting

@@ -52,8 +52,10 @@ def new_project_for_the_default_plane(walk):
     walk.run(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"], check=True)
     time.sleep(1.5)
     walk.screenshot("default-plane-units-editing.png")
-    walk.run(["xdotool", "key", "ctrl+a"], check=True)
-    walk.run(["xdotool", "type", "--delay", "25", "--", "DDD\u00b0MM'SS\""], check=True)
+    # The value shows degrees and minutes (DDD°MM'): the seconds are added at its end, so that
+    # only plain characters are typed.
+    walk.run(["xdotool", "key", "End"], check=True)
+    walk.run(["xdotool", "type", "--delay", "25", "--", "SS\""], check=True)
     time.sleep(0.5)
     # Tab ends the edit (Return would press the sheet's OK first).
     walk.run(["xdotool", "key", "Tab"], check=True)
