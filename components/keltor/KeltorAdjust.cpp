@@ -927,12 +927,16 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
             const VectorDesign design = DesignOf(n, v, u, frames, positions);
             const Vector3 misclosure = Vector3(v.delta[0], v.delta[1], v.delta[2]) - design.f;
             const int m = design.size;
-            const Eigen::MatrixXd atp = design.a.leftCols(m).transpose() * weight;
-            const Eigen::MatrixXd block = atp * design.a.leftCols(m);
-            const Eigen::VectorXd b = atp * misclosure;
+            // At most ten columns: fixed-capacity matrices, no allocation per vector.
+            using Columns = Eigen::Matrix<double, Eigen::Dynamic, 3, 0, 10, 3>;
+            using Square = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, 0, 10, 10>;
+            const Columns atp = design.a.leftCols(m).transpose() * weight;
+            const Square block = atp * design.a.leftCols(m);
+            const Eigen::Matrix<double, Eigen::Dynamic, 1, 0, 10, 1> b = atp * misclosure;
             for (int i = 0; i < m; ++i) {
                 rhs(design.columns[i]) += b(i);
-                for (int j = 0; j < m; ++j) triplets.emplace_back(design.columns[i], design.columns[j], block(i, j));
+                for (int j = 0; j < m; ++j)
+                    if (design.columns[j] <= design.columns[i]) triplets.emplace_back(design.columns[i], design.columns[j], block(i, j));
             }
         }
         Rows(n, u, active, positions, locals, rows);
@@ -944,7 +948,9 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
                 const double w = block.weight(static_cast<Eigen::Index>(p), static_cast<Eigen::Index>(q));
                 for (int i = 0; i < a.size; ++i) {
                     rhs(a.columns[i]) += w * a.coefficients[i] * b.misclosure;
-                    for (int j = 0; j < b.size; ++j) triplets.emplace_back(a.columns[i], b.columns[j], w * a.coefficients[i] * b.coefficients[j]);
+                    for (int j = 0; j < b.size; ++j)
+                        if (b.columns[j] <= a.columns[i])
+                            triplets.emplace_back(a.columns[i], b.columns[j], w * a.coefficients[i] * b.coefficients[j]);
                 }
             }
         for (const Row& r : rows) {
@@ -953,9 +959,12 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
             for (int i = 0; i < r.size; ++i) {
                 rhs(r.columns[i]) += w * r.coefficients[i] * r.misclosure;
                 for (int j = 0; j < r.size; ++j)
-                    triplets.emplace_back(r.columns[i], r.columns[j], w * r.coefficients[i] * r.coefficients[j]);
+                    if (r.columns[j] <= r.columns[i])
+                        triplets.emplace_back(r.columns[i], r.columns[j], w * r.coefficients[i] * r.coefficients[j]);
             }
         }
+        // The lower triangle only: the factorisation and every later use read the normals as
+        // self-adjoint through it.
         normals.setFromTriplets(triplets.begin(), triplets.end());
         normals.makeCompressed();
         // The rows keep their zeros, so the pattern stays from one iteration to the next; should
