@@ -132,6 +132,7 @@ void tAdjustNetwork::Adjust()
         try {
             stations_.RefreshKnownMasks();
             KeltorNetworkCalls().ClearReducedObservations(handle_);
+            leftOutPoints_.clear();
             computationStatus_ = KeltorNetworkCalls().ComputeNetwork(handle_);
         } catch (...) {
             computationStatus_ = 7;

@@ -104,6 +104,8 @@ public:
     // The names of the points the last computation left out, having no position and no
     // observation that gives one (the engine's messages of stations without start position).
     const std::vector<tString>& LeftOutPoints() const { return leftOutPoints_; }
+    // Before each computation: the list is that computation's.
+    void ClearLeftOutPoints() { leftOutPoints_.clear(); }
     // True while the adjust command writes its results and the recompute that follows runs: the
     // point changes it causes are the adjustment's own and keep it current.
     bool WritingBack() const { return writingBack_; }

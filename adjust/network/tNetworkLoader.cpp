@@ -359,6 +359,7 @@ int tNetworkLoader::Load(tAdjustNetwork& network)
         controls.flags |= KT_ControlLeaveOutUnplaced;
         KeltorNetworkCalls().SetAdjustmentControls(network.Handle(), &controls);
     }
+    network.ClearLeftOutPoints();
     const std::fenv_t saved = tAdjustNetwork::MaskFloatingPoint();
     const int status = KeltorNetworkCalls().ComputeNetwork(network.Handle());
     tAdjustNetwork::RestoreFloatingPoint(saved);
