@@ -7,6 +7,7 @@
 #include "engine/base/tOSDirectory.h"
 #include "engine/db/Kodrin.h"
 #include "engine/db/tTableRS.h"
+#include "engine/db/tddbase.h"
 #include "engine/db/tdserver.h"
 #include "engine/points/tNAStartCoord.h"
 #include "engine/points/tNetworkAdjustmentParams.h"
@@ -215,11 +216,20 @@ void tAdjustNetwork::Adjust()
         const WriteBackScope scope(writingBack_);
         SendRecompute();
     }
+    // The results are stored when the adjustment's action ends.
+    if (action && !action->EndAction()) {
+        KodrinServer* server = KodrinServer::Server();
+        const tString cause = server && server->TheUndoManager() ? server->TheUndoManager()->FailureCause() : tString();
+        AfxMessageBox(KodrinDatabase::FailedCommandText(
+                          "The adjustment was not saved", cause,
+                          "Its results were not stored; the project is as it was before the adjustment.")
+                          .GetString(),
+                      MB_OK | MB_ICONEXCLAMATION);
+        result = 0;
+    }
     adjusted_ = result;
-    if (!result) return;
-    // The results are written once the undoable step that holds them is committed.
-    if (action) action->EndAction();
-    Kodrin::StatusBarMessage(tString(LoadStr(kFinishedText)));
+    // Finished only once the undoable step that holds the results is committed.
+    if (result) Kodrin::StatusBarMessage(tString(LoadStr(kFinishedText)));
 }
 
 int tAdjustNetwork::WriteBack()
