@@ -197,7 +197,7 @@ TEST_F(AdjustCommands, AnUninitialisedPlaneLetsTheAdjustmentGoOnWithoutAQuestion
     Use(p);
     EXPECT_TRUE(tAdjustAddIn::CheckPlaneProjection());
     addin.Run(tAdjustAddIn::kAdjust);
-    EXPECT_TRUE(prompter.Prompts().empty());
+    EXPECT_TRUE(prompter.Prompts().empty()) << prompter.LastText();
     EXPECT_EQ(g_engine.adjusts, 1);
 }
 
