@@ -15,6 +15,7 @@
 #include "timeline/views/CFixedSplit.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -228,6 +229,10 @@ void CTickView::OnDraw(CDC* dc)
             dc->LineTo(x, m_rcRuler.bottom - height);
         };
         const std::int64_t last = static_cast<std::int64_t>(std::trunc(b + interval));
+        // A label is written only where it clears the one before by a few pixels and ends inside
+        // the ruler: at a close zoom every tick is labelled, further out only some of them.
+        long labelsEnd = LONG_MIN;
+        constexpr int kLabelGap = 6;
         CTimePlus t(std::trunc(a / interval) * interval);
         for (; t.GetGPSTime() <= last; t = CTimePlus(t.GetTime() + interval)) {
             const int x = gps ? TimeToX(t) : UTCTimeToX(t);
@@ -243,7 +248,11 @@ void CTickView::OnDraw(CDC* dc)
                 } else {
                     label = t.Format(interval >= 86400 ? "/%d" : interval >= 3600 ? "%H:00" : ":%M", 0);
                 }
-                dc->TextOut(x + 2, m_rcRuler.bottom - h - 2, label);
+                const long width = dc->GetTextExtent(label).cx;
+                if (x + 2 >= labelsEnd + kLabelGap && x + 2 + width <= m_rcRuler.right) {
+                    dc->TextOut(x + 2, m_rcRuler.bottom - h - 2, label);
+                    labelsEnd = x + 2 + width;
+                }
             }
             if (half > 6 && inside(x - half)) tick(x - half, static_cast<int>(h * 0.7692307692307692));
             for (int step : {sixth, 2 * sixth}) {
