@@ -226,6 +226,18 @@ void Cvsvlabelobj::Draw(CDC* dc)
     dc->Rectangle(&m_rcExtent);
     dc->SetBkMode(TRANSPARENT);
     dc->SetTextColor(m_pDoc->m_crText);
+    // The whole id inside the label: where the view's font writes it wider than the label leaves
+    // room for, a smaller one of the same face does.
+    CFont smaller;
+    const int room = (m_rcExtent.right - m_rcExtent.left) - 8;
+    if (const CSize size = dc->GetTextExtent(m_strSvid); room > 0 && size.cx > room && size.cy > 0) {
+        LOGFONT font{};
+        font.lfWeight = FW_NORMAL;
+        if (CFont* current = dc->GetCurrentFont()) current->GetLogFont(&font);
+        font.lfHeight = -std::max(6, static_cast<int>(std::floor(size.cy * static_cast<double>(room) / size.cx)));
+        font.lfWidth = 0;
+        if (smaller.CreateFontIndirect(&font)) dc->SelectObject(&smaller);
+    }
     dc->TextOut(m_rcExtent.left + 6, m_rcExtent.top + 3, m_strSvid.c_str(), static_cast<int>(m_strSvid.size()));
     dc->RestoreDC(saved);
 }
