@@ -8,23 +8,23 @@ What the plan shows is read from the state the program writes when CORVANE_VIEW_
 folder (the plan's extent, its selection and highlight, its labels with their boxes, the List
 Window's rows, the property window's texts) and compared with the project database (sqlite3).
 
-    xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 plan_mouse.py \\
-        --program <build>/desktop/brannock --out <folder>
+    /usr/bin/python3 testing/walkthrough/walks/plan_mouse.py \\
+        --program build-test/desktop/brannock --out /tmp/plan_mouse
 """
-import argparse
 import os
 import re
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import walkthrough as wt  # noqa: E402
-from walkthrough import StepFailed  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import walklib as wt  # noqa: E402
+from walklib import StepFailed  # noqa: E402
 
 POINT_TYPE = 27          # the table type of points in the state files
 SELECT_BY_TYPE = 1543    # its dialog template; the record kinds' check list and Check All
 SELECT_BY_TYPE_LIST, SELECT_BY_TYPE_ALL = 1026, 3
 SAVE_SELECTION = 229     # the dialog naming a new selection set
+SELECT_MENU = (259, 8)   # the Survey workspace's Select menu, in the main window
 
 
 # ---- the program's own account of its views
@@ -127,10 +127,9 @@ def overlapping(labels):
 
 # ---- the steps
 
-def start_the_program(walk):
+def ask_for_the_views_state(walk):
     walk.env["CORVANE_VIEW_STATE"] = os.path.join(walk.work, "views")
     os.makedirs(walk.env["CORVANE_VIEW_STATE"], exist_ok=True)
-    wt.start(walk)
 
 
 def the_plan_writes_every_point_name_readable(walk):
@@ -212,7 +211,7 @@ def click_a_point_and_it_is_selected(walk):
     time.sleep(1.0)
     walk.screenshot("plan-mouse-selected.png")
     # The selection as the project keeps it: saved as a set from the Select menu.
-    walk.click(walk.main, *wt.SELECT_MENU)
+    walk.click(walk.main, *SELECT_MENU)
     walk.run(["xdotool", "key", "s"], check=True)
     dialog = walk.window("Save Selection Set")
     time.sleep(0.5)
@@ -257,7 +256,7 @@ def double_click_opens_the_properties(walk):
 def select_by_type_highlights_every_point(walk):
     """Select > Select by Type with Check All: the current selection holds every record of the
     plan's kinds, and the plan highlights each positioned point of it."""
-    walk.click(walk.main, *wt.SELECT_MENU)
+    walk.click(walk.main, *SELECT_MENU)
     for _ in range(5):
         walk.run(["xdotool", "key", "Down"], check=True)
     walk.run(["xdotool", "key", "Return"], check=True)
@@ -284,12 +283,7 @@ def select_by_type_highlights_every_point(walk):
     walk.note("List Window rows: %d" % (len(rows) - 1))
 
 
-STEPS = [
-    ("start the program", start_the_program),
-    ("close the tip of the day", wt.close_the_tip),
-    ("New Project with the shipped template", wt.new_project),
-    ("close the property sheet with OK", wt.close_the_property_sheet),
-    ("import the SDR file", wt.import_the_sdr_file),
+STEPS = [("ask the program for its views' state", ask_for_the_views_state)] + wt.FIXTURE + [
     ("the plan writes every point's name where none overprints another", the_plan_writes_every_point_name_readable),
     ("the wheel zooms the plan about the pointer", wheel_zoom_about_the_pointer),
     ("a click on a point selects it", click_a_point_and_it_is_selected),
@@ -297,17 +291,5 @@ STEPS = [
     ("Select by Type highlights every point", select_by_type_highlights_every_point),
 ]
 
-
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--out", required=True)
-    parser.add_argument("--timeout-scale", type=float, default=float(os.environ.get("WALKTHROUGH_TIMEOUT_SCALE", "1")))
-    args = parser.parse_args()
-    wt.STEPS = STEPS
-    sys.argv = [sys.argv[0], "--program", args.program, "--out", args.out, "--timeout-scale", str(args.timeout_scale)]
-    return wt.main()
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(wt.main(STEPS))
