@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
+#include <utility>
 
 IMPLEMENT_DYNCREATE(CTickView, CView)
 
@@ -233,6 +235,7 @@ void CTickView::OnDraw(CDC* dc)
         // the ruler: at a close zoom every tick is labelled, further out only some of them.
         long labelsEnd = LONG_MIN;
         constexpr int kLabelGap = 6;
+        std::vector<std::pair<int, std::string>> labels;
         CTimePlus t(std::trunc(a / interval) * interval);
         for (; t.GetGPSTime() <= last; t = CTimePlus(t.GetTime() + interval)) {
             const int x = gps ? TimeToX(t) : UTCTimeToX(t);
@@ -250,7 +253,7 @@ void CTickView::OnDraw(CDC* dc)
                 }
                 const long width = dc->GetTextExtent(label).cx;
                 if (x + 2 >= labelsEnd + kLabelGap && x + 2 + width <= m_rcRuler.right) {
-                    dc->TextOut(x + 2, m_rcRuler.bottom - h - 2, label);
+                    labels.emplace_back(x + 2, std::move(label));
                     labelsEnd = x + 2 + width;
                 }
             }
@@ -261,6 +264,10 @@ void CTickView::OnDraw(CDC* dc)
                     if (inside(sx)) tick(sx, static_cast<int>(h * 0.47619047619047616));
             }
         }
+        // The labels over the marks they stand among, on the ruler's own background.
+        dc->SetBkMode(OPAQUE);
+        dc->SetBkColor(doc ? doc->m_crBackground : 0xFFFFFF);
+        for (const auto& [x, label] : labels) dc->TextOut(x, m_rcRuler.bottom - h - 2, label);
     }
     dc->RestoreDC(saved);
     m_nCursorX = 0;
