@@ -253,6 +253,27 @@ def double_click_opens_the_properties(walk):
     walk.screenshot("plan-mouse-properties.png")
 
 
+def the_right_buttons_menu_opens_the_properties(walk):
+    """The right button on another point selects it and offers Properties, which show it."""
+    state = walk.until(lambda: plan_state(walk), 10, "no plan state")
+    origin = plan_origin(walk, state)
+    other = next(p for p in points(walk) if p[1] == "C1")
+    x, y = to_screen(state, origin, other[3], other[2])
+    move(walk, x, y)
+    walk.run(["xdotool", "click", "3"], check=True)
+    time.sleep(0.8)
+    walk.screenshot("plan-mouse-menu.png")
+    walk.run(["xdotool", "key", "Down", "Return"], check=True)
+
+    def shown():
+        lines = property_window(walk)
+        return lines if lines and "shown 1" in lines and ("record %d %d" % (POINT_TYPE, other[0])) in lines else None
+
+    walk.until(shown, 15, "the right button's Properties did not show %s: %s" % (other[1], property_window(walk)))
+    walk.until(lambda: (lambda s: s and s["selected"] == [(POINT_TYPE, other[0])])(plan_state(walk)), 10,
+               "the right button did not select %s: %s" % (other[1], plan_state(walk)))
+
+
 def select_by_type_highlights_every_point(walk):
     """Select > Select by Type with Check All: the current selection holds every record of the
     plan's kinds, and the plan highlights each positioned point of it."""
@@ -288,6 +309,7 @@ STEPS = [("ask the program for its views' state", ask_for_the_views_state)] + wt
     ("the wheel zooms the plan about the pointer", wheel_zoom_about_the_pointer),
     ("a click on a point selects it", click_a_point_and_it_is_selected),
     ("a double click on the point opens its properties", double_click_opens_the_properties),
+    ("the right button's menu opens another point's properties", the_right_buttons_menu_opens_the_properties),
     ("Select by Type highlights every point", select_by_type_highlights_every_point),
 ]
 
