@@ -6,6 +6,8 @@
 #include "graphics/tDorxQuastelDrawing.h"
 #include "platform/win/WinUser.h"
 
+#include <cstdlib>
+
 bool SelectPlanEntities(const tQuastelEntityList& list, tPlanSelect how)
 {
     KodrinClient* client = tDesktop::Client();
@@ -33,8 +35,37 @@ bool PickPlanRecord(const tSurveyPlanView& view, POINT pixel, tRecordHandle& rec
     return false;
 }
 
+void tSelectTool::ButtonDown(tArtistView& view, POINT at, unsigned flags)
+{
+    tDorxMouseTool::ButtonDown(view, at, flags);
+    // A press on a record of the selection may start its drag.
+    onSelection_ = false;
+    KodrinClient* client = tDesktop::Client();
+    const tSelectionSet* selection = client ? client->TheSelectionSet() : nullptr;
+    tRecordHandle record;
+    auto* plan = dynamic_cast<tSurveyPlanView*>(&view);
+    if (!selection || selection->IsEmpty() || !plan || !PickPlanRecord(*plan, at, record)) return;
+    const tTableType type = record.TableType();
+    for (int i = 0; i < selection->GetSize() && !onSelection_; ++i) {
+        const tRecordHandle held = selection->GetAt(i);
+        onSelection_ = held.recordID == record.recordID && (held.viewID == record.viewID || held.TableType() == type);
+    }
+}
+
+void tSelectTool::MouseMove(tArtistView& view, POINT at, unsigned flags)
+{
+    tDorxMouseTool::MouseMove(view, at, flags);
+    if (!dragging_ || !onSelection_ || (std::abs(at.x - anchor_.x) < kDragDistance && std::abs(at.y - anchor_.y) < kDragDistance))
+        return;
+    // The selection leaves the view: no rectangle, no pick when the button comes up.
+    dragging_ = false;
+    onSelection_ = false;
+    if (KodrinClient* client = tDesktop::Client()) client->DragHandler();
+}
+
 void tSelectTool::ButtonUp(tArtistView& view, POINT at, unsigned flags)
 {
+    onSelection_ = false;
     const bool wasDragging = dragging_;
     tDorxMouseTool::ButtonUp(view, at, flags);
     auto* plan = dynamic_cast<tSurveyPlanView*>(&view);

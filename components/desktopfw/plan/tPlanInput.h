@@ -21,11 +21,20 @@ bool PickPlanRecord(const tSurveyPlanView& view, POINT pixel, tRecordHandle& rec
 
 // A click picks the nearest entity within the pick square and makes its record the selection (a
 // click on nothing clears it); a dragged rectangle selects every entity wholly inside it. With
-// Shift or Ctrl a click toggles the record in the selection and a rectangle adds to it.
+// Shift or Ctrl a click toggles the record in the selection and a rectangle adds to it. A drag
+// that starts on a record of the selection drags the selection out of the view instead (the
+// project's drag handler, KodrinClient::DragHandler).
 class tSelectTool : public tDorxMouseTool {
 public:
+    // How far the pointer moves before a press on the selection becomes its drag.
+    static constexpr int kDragDistance = 4;
     explicit tSelectTool(tMousePane* pane = nullptr) : tDorxMouseTool(pane) { cursor_ = kCursorArrow; }
+    void ButtonDown(tArtistView& view, POINT at, unsigned flags) override;
+    void MouseMove(tArtistView& view, POINT at, unsigned flags) override;
     void ButtonUp(tArtistView& view, POINT at, unsigned flags) override;
+
+private:
+    bool onSelection_ = false;
 };
 
 // The tools of one plan window by the desktop's tool number (tDesktop::ActiveMouseTool): 0 select,

@@ -304,6 +304,36 @@ def select_by_type_highlights_every_point(walk):
     walk.note("List Window rows: %d" % (len(rows) - 1))
 
 
+def drag_a_point_out_of_the_plan(walk):
+    """A selected point dragged out of the plan and dropped on the workspace's background: the
+    selection leaves as a data collector file, which the main window's drop imports again (a
+    second point of that name at the same place)."""
+    state = walk.until(lambda: plan_state(walk), 10, "no plan state")
+    origin = plan_origin(walk, state)
+    target = walk.point
+    x, y = to_screen(state, origin, target[3], target[2])
+    move(walk, x, y)
+    walk.run(["xdotool", "click", "1"], check=True)
+    walk.until(lambda: (lambda s: s and s["selected"] == [(POINT_TYPE, target[0])])(plan_state(walk)), 10,
+               "a click on %s did not select it" % target[1])
+    before = walk.sql("SELECT COUNT(*) FROM Point WHERE Name = '%s'" % target[1])[0][0]
+    # (A press soon after the click would be its double click.)
+    time.sleep(1.0)
+    walk.run(["xdotool", "mousedown", "1"], check=True)
+    # Out of the plan's window, left and down to the workspace's edge beside the list bar.
+    for k in range(1, 12):
+        move(walk, x + (origin[0] - 3 - x) * k / 11, y + 5 * k)
+    walk.run(["xdotool", "mouseup", "1"], check=True)
+    walk.answer_messages(3)
+    rows = walk.until(lambda: (lambda r: r if len(r) == int(before) + 1 else None)(
+        walk.sql("SELECT Northing, Easting FROM Point WHERE Name = '%s'" % target[1])), 30,
+        "the point dropped was not imported again")
+    for north, east in rows:
+        if abs(float(north) - target[2]) > 0.001 or abs(float(east) - target[3]) > 0.001:
+            raise StepFailed("a point %s at %s, %s after the drop, not at %.4f, %.4f" % (target[1], north, east, target[2], target[3]))
+    walk.screenshot("plan-mouse-dropped.png")
+
+
 STEPS = [("ask the program for its views' state", ask_for_the_views_state)] + wt.FIXTURE + [
     ("the plan writes every point's name where none overprints another", the_plan_writes_every_point_name_readable),
     ("the wheel zooms the plan about the pointer", wheel_zoom_about_the_pointer),
@@ -311,6 +341,7 @@ STEPS = [("ask the program for its views' state", ask_for_the_views_state)] + wt
     ("a double click on the point opens its properties", double_click_opens_the_properties),
     ("the right button's menu opens another point's properties", the_right_buttons_menu_opens_the_properties),
     ("Select by Type highlights every point", select_by_type_highlights_every_point),
+    ("a point dragged out of the plan is dropped on the workspace", drag_a_point_out_of_the_plan),
 ]
 
 if __name__ == "__main__":

@@ -636,6 +636,22 @@ TEST(PlanContentTest, TheSelectToolPicksBoxesAndTogglesTheCurrentSelectionAndThe
         EXPECT_EQ(selection(), expected) << k.what;
     }
 
+    // A drag that starts on a record of the selection drags the selection out (the project's drag
+    // handler) and changes nothing; one that starts beside it draws a rectangle.
+    static int drags = 0;
+    drags = 0;
+    c.project.Master().SetDragHandler([] { ++drags; });
+    const std::vector<Handle> four = selection();
+    const POINT on = pixel({1050, 1950});
+    drag(on, POINT{on.x + tSelectTool::kDragDistance + 6, on.y + 3}, 0);
+    EXPECT_EQ(drags, 1);
+    EXPECT_EQ(selection(), four);
+    EXPECT_FALSE(tool.Dragging());
+    drag(pixel({1150, 2150}), pixel({1160, 2140}), MK_SHIFT);
+    EXPECT_EQ(drags, 1) << "a rectangle from empty ground";
+    EXPECT_EQ(selection(), four);
+    c.project.Master().SetDragHandler(nullptr);
+
     // Drawn, the view highlights the four entities of the selection.
     auto owned = std::make_unique<gdi::RecordingDriver>();
     CDC dc;
