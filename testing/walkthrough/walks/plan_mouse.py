@@ -160,7 +160,10 @@ def wheel_zoom_about_the_pointer(walk):
     state = walk.until(lambda: plan_state(walk), 10, "no plan state")
     origin = plan_origin(walk, state)
     w, h = state["size"]
-    at = (origin[0] + w * 0.3, origin[1] + h * 0.6)
+    # Beside the point the next steps click (it stays in the plan however far it zooms).
+    c3 = next(p for p in points(walk) if p[1] == "C3")
+    x, y = to_screen(state, origin, c3[3], c3[2])
+    at = (x + 10, y - 10)
     move(walk, at[0] + 2, at[1])
     move(walk, *at)
     before = to_world(state, origin, *at)
@@ -181,6 +184,12 @@ def wheel_zoom_about_the_pointer(walk):
     walk.run(["xdotool", "click", "5"], check=True)
     walk.until(lambda: (lambda s: s and s["extent"][2] - s["extent"][0] > narrow * 1.9)(plan_state(walk)), 10,
                "two notches of the wheel back did not zoom the plan out")
+    # Two forward again: the plan closer than it first showed, for the steps that follow.
+    for _ in range(2):
+        walk.run(["xdotool", "click", "4"], check=True)
+        time.sleep(0.3)
+    walk.until(lambda: (lambda s: s and s["extent"][2] - s["extent"][0] < width * 0.9)(plan_state(walk)), 10,
+               "two notches of the wheel forward did not zoom the plan in again")
 
 
 def click_a_point_and_it_is_selected(walk):
@@ -257,7 +266,14 @@ def the_right_buttons_menu_opens_the_properties(walk):
     """The right button on another point selects it and offers Properties, which show it."""
     state = walk.until(lambda: plan_state(walk), 10, "no plan state")
     origin = plan_origin(walk, state)
-    other = next(p for p in points(walk) if p[1] == "C1")
+    w, h = state["size"]
+
+    def shown(p):
+        x, y = to_screen(state, origin, p[3], p[2])
+        return origin[0] + 15 < x < origin[0] + w - 15 and origin[1] + 15 < y < origin[1] + h - 15
+
+    # Another point of the field book in the plan's window.
+    other = next(p for p in points(walk) if p[1] in ("C1", "C2", "C4", "C5", "ST1", "FENCE1") and shown(p))
     x, y = to_screen(state, origin, other[3], other[2])
     move(walk, x, y)
     walk.run(["xdotool", "click", "3"], check=True)
@@ -265,11 +281,11 @@ def the_right_buttons_menu_opens_the_properties(walk):
     walk.screenshot("plan-mouse-menu.png")
     walk.run(["xdotool", "key", "Down", "Return"], check=True)
 
-    def shown():
+    def opened():
         lines = property_window(walk)
         return lines if lines and "shown 1" in lines and ("record %d %d" % (POINT_TYPE, other[0])) in lines else None
 
-    walk.until(shown, 15, "the right button's Properties did not show %s: %s" % (other[1], property_window(walk)))
+    walk.until(opened, 15, "the right button's Properties did not show %s: %s" % (other[1], property_window(walk)))
     walk.until(lambda: (lambda s: s and s["selected"] == [(POINT_TYPE, other[0])])(plan_state(walk)), 10,
                "the right button did not select %s: %s" % (other[1], plan_state(walk)))
 
@@ -277,6 +293,23 @@ def the_right_buttons_menu_opens_the_properties(walk):
 def select_by_type_highlights_every_point(walk):
     """Select > Select by Type with Check All: the current selection holds every record of the
     plan's kinds, and the plan highlights each positioned point of it."""
+    # The wheel back until the plan shows every positioned point again.
+    state = walk.until(lambda: plan_state(walk), 10, "no plan state")
+    origin = plan_origin(walk, state)
+    w, h = state["size"]
+    move(walk, origin[0] + w / 2, origin[1] + h / 2)
+
+    def everything_shown():
+        s = plan_state(walk)
+        return s if s and all(s["extent"][0] < p[3] < s["extent"][2] and s["extent"][1] < p[2] < s["extent"][3]
+                              for p in points(walk)) else None
+
+    for _ in range(4):
+        if everything_shown():
+            break
+        walk.run(["xdotool", "click", "5"], check=True)
+        time.sleep(0.5)
+    walk.until(everything_shown, 10, "the wheel back did not show every point again")
     walk.click(walk.main, *SELECT_MENU)
     for _ in range(5):
         walk.run(["xdotool", "key", "Down"], check=True)
