@@ -444,7 +444,7 @@ def recompute_again_and_nothing_moves(walk):
              "Latitude, Longitude, EllipsoidHeight), HorizontalQuality, ElevationQuality, "
              "EllipsoidHeightQuality FROM Point ORDER BY PointID")
     stored = walk.sql(query)
-    report = os.path.join(walk.settings, "Reports", "4", "Recompute.html")
+    report = os.path.join(walk.project, "Reports", "4", "Recompute.html")
     if not stored or not os.path.exists(report):
         raise StepFailed("no recomputed points or no recompute report before the second recompute")
     written = os.stat(report).st_mtime_ns
@@ -1992,7 +1992,7 @@ def process_the_gps_baselines(walk):
     walk.click(window, lx * pw / width + 120, ly * ph / height + PROCESSING_HEADER + PROCESSING_ROW / 2)
     time.sleep(0.8)
     walk.click_control(window, PROCESSING, PROCESSING_REPORT)
-    reports = os.path.join(walk.settings, "Reports", "7")
+    reports = os.path.join(walk.project, "Reports", "7")
     walk.until(lambda: os.path.isdir(reports) and any(f.startswith("Frame") for f in os.listdir(reports)) or None, 60,
                "the processing window's Report wrote no pages in %s" % reports)
     time.sleep(2.0)
@@ -2105,7 +2105,7 @@ def report_the_selected_baseline(walk):
     walk.answer_messages(2)
     time.sleep(0.5)
     # Survey > GPS Processing > Baseline Report.
-    reports = os.path.join(walk.settings, "Reports", "7")
+    reports = os.path.join(walk.project, "Reports", "7")
     began = time.time()
     walk.click(main, *SURVEY_MENU)
     walk.run(["xdotool", "key", "g"], check=True)
@@ -2562,7 +2562,7 @@ def open_the_adjustment_report(walk):
     walk.key(dialog, "Return")
     walk.gone(dialog, 10, "Adjustment Report Options")
     sources = int(walk.sql("SELECT COUNT(*) FROM SourceReference WHERE Type = 50")[0][0])
-    folder = os.path.join(walk.settings, "Reports", "3")
+    folder = os.path.join(walk.project, "Reports", "3")
     walk.click(main, *SURVEY_MENU)
     walk.run(["xdotool", "key", "d"], check=True)
     time.sleep(0.8)
