@@ -2,6 +2,12 @@
 #include "ui/qt/QtChooser.h"
 
 #include "platform/gdi/CDC.h"
+#include "platform/win/Printers.h"
+
+#include <QtPrintSupport/QPageSetupDialog>
+#include <QtPrintSupport/QPrintDialog>
+#include <QtPrintSupport/QPrinter>
+#include <QtPrintSupport/QPrinterInfo>
 
 #include <QtCore/QMimeDatabase>
 #include <QtGui/QColor>
@@ -125,21 +131,53 @@ bool QtChooser::ChooseFont(CFontChoice& choice)
 
 bool QtChooser::ChoosePrint(CPrintChoice& choice)
 {
-    choice.printerName = "PDF";
-    if (choice.setupOnly)
+    // Qt's print dialog: the machine's printer queues and printing to a PDF file. A queue the user
+    // picks becomes a printer of the platform whose jobs go to that queue.
+    QPrinter printer(QPrinter::HighResolution);
+    const QString named = QString::fromUtf8(choice.printerName.GetString());
+    if (!named.isEmpty() && named != QStringLiteral("PDF") && QPrinterInfo::availablePrinterNames().contains(named))
+        printer.setPrinterName(named);
+    else if (!choice.outputFile.IsEmpty() || QPrinterInfo::availablePrinterNames().isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromUtf8(choice.outputFile.GetString()));
+    }
+    if (choice.setupOnly) {
+        QPageSetupDialog setup(&printer, QApplication::activeWindow());
+        if (setup.exec() != QDialog::Accepted)
+            return false;
+    } else {
+        QPrintDialog dialog(&printer, QApplication::activeWindow());
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+    }
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
+    if (toFile) {
+        choice.printerName = "PDF";
+        if (choice.setupOnly)
+            return true;
+        QString file = printer.outputFileName();
+        if (file.isEmpty())
+            return false;
+        if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+            file += QStringLiteral(".pdf");
+        choice.outputFile = file.toUtf8().constData();
+        choice.flags |= PD_PRINTTOFILE;
         return true;
-    NameOnlyFileIconProvider names;
-    QFileDialog d(QApplication::activeWindow(), QStringLiteral("Print to PDF"),
-                  QString::fromUtf8(choice.outputFile.GetString()), QStringLiteral("PDF documents (*.pdf)"));
-    d.setIconProvider(&names);
-    d.setAcceptMode(QFileDialog::AcceptSave);
-    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
+    }
+    win::PrinterInfo queue;
+    queue.name = printer.printerName().toStdString();
+    queue.driver = "CUPS";
+    queue.port = queue.name;
+    const QPageSize::PageSizeId size = printer.pageLayout().pageSize().id();
+    queue.paper = size == QPageSize::A3 ? "A3" : size == QPageSize::Letter ? "Letter" : size == QPageSize::Legal ? "Legal" : "A4";
+    if (printer.pageLayout().orientation() == QPageLayout::Landscape)
+        queue.paper += ",landscape";
+    if (queue.name.empty() || !win::AddPrinter(queue))
         return false;
-    const QString file = d.selectedFiles().first();
-    if (file.isEmpty())
-        return false;
-    choice.outputFile = file.toUtf8().constData();
-    choice.flags |= PD_PRINTTOFILE;
+    choice.printerName = queue.name.c_str();
+    choice.outputFile = "";
+    choice.flags &= ~static_cast<DWORD>(PD_PRINTTOFILE);
     return true;
 }
 
