@@ -269,7 +269,8 @@ TEST_F(DrawingExport, TheShippedTemplateWritesEveryPointsNameCodeElevationAndDes
     for (const char* name : {"options.ini", "qvx_v160.ini"})
         std::filesystem::copy_file(SUITE_SOURCE_DIR "/resources/brannock/Template/Default/" + std::string(name),
                                    folder + "/" + name, std::filesystem::copy_options::overwrite_existing);
-    tDisplaySettings::Global()->RestoreSettings();
+    // The program takes the project's text for unknown values as it opens the project.
+    tDisplaySettings::Global()->RestoreNullString();
     const std::string out = Out("template.dxf");
     {
         tAD2Exporter exporter(nullptr, kAD2FormatAsciiDXF, kAD2Version2000, 6, tString());
