@@ -4,11 +4,11 @@
 #include "platform/gdi/CDC.h"
 #include "platform/win/Printers.h"
 
-#include <QtPrintSupport/QPageSetupDialog>
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
 #include <QtPrintSupport/QPrinterInfo>
 
+#include <QtCore/QDir>
 #include <QtCore/QMimeDatabase>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
@@ -129,28 +129,67 @@ bool QtChooser::ChooseFont(CFontChoice& choice)
     return true;
 }
 
+namespace {
+
+// The platform's printer that writes PDF files ("PDF"), there for every print choice.
+void EnsurePdfPrinter()
+{
+    win::PrinterInfo known;
+    if (win::GetPrinter("PDF", known))
+        return;
+    win::PrinterInfo pdf;
+    pdf.name = "PDF";
+    pdf.driver = "PDF";
+    pdf.port = (QDir::homePath() + QStringLiteral("/plot.pdf")).toStdString();
+    win::AddPrinter(pdf);
+}
+
+// A queue of the machine's print system as a printer of the platform; its name, or empty.
+std::string RegisterQueue(const QString& name, const QPageLayout& layout)
+{
+    win::PrinterInfo queue;
+    queue.name = name.toStdString();
+    queue.driver = "CUPS";
+    queue.port = queue.name;
+    const QPageSize::PageSizeId size = layout.pageSize().id();
+    queue.paper = size == QPageSize::A3 ? "A3" : size == QPageSize::Letter ? "Letter" : size == QPageSize::Legal ? "Legal" : "A4";
+    if (layout.orientation() == QPageLayout::Landscape)
+        queue.paper += ",landscape";
+    return !queue.name.empty() && win::AddPrinter(queue) ? queue.name : std::string();
+}
+
+} // namespace
+
 bool QtChooser::ChoosePrint(CPrintChoice& choice)
 {
+    EnsurePdfPrinter();
+    // The default printer, without a dialog: the print system's default queue, else PDF.
+    if (choice.flags & PD_RETURNDEFAULT) {
+        const QPrinterInfo queue = QPrinterInfo::defaultPrinter();
+        std::string name;
+        if (!queue.isNull())
+            name = RegisterQueue(queue.printerName(), QPageLayout(queue.defaultPageSize(), QPageLayout::Portrait, QMarginsF()));
+        choice.printerName = name.empty() ? "PDF" : name.c_str();
+        return true;
+    }
     // Qt's print dialog: the machine's printer queues and printing to a PDF file. A queue the user
     // picks becomes a printer of the platform whose jobs go to that queue.
     QPrinter printer(QPrinter::HighResolution);
     const QString named = QString::fromUtf8(choice.printerName.GetString());
-    if (!named.isEmpty() && named != QStringLiteral("PDF") && QPrinterInfo::availablePrinterNames().contains(named))
+    const QStringList queues = QPrinterInfo::availablePrinterNames();
+    if (!named.isEmpty() && queues.contains(named)) {
         printer.setPrinterName(named);
-    else if (!choice.outputFile.IsEmpty() || QPrinterInfo::availablePrinterNames().isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromUtf8(choice.outputFile.GetString()));
-    }
-    if (choice.setupOnly) {
-        QPageSetupDialog setup(&printer, QApplication::activeWindow());
-        if (setup.exec() != QDialog::Accepted)
-            return false;
     } else {
-        QPrintDialog dialog(&printer, QApplication::activeWindow());
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        QString file = QString::fromUtf8(choice.outputFile.GetString());
+        if (file.isEmpty())
+            file = QDir::homePath() + QStringLiteral("/plot.pdf");
+        printer.setOutputFileName(file);
     }
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setWindowTitle(QStringLiteral("Print"));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
     if (toFile) {
         choice.printerName = "PDF";
@@ -165,17 +204,10 @@ bool QtChooser::ChoosePrint(CPrintChoice& choice)
         choice.flags |= PD_PRINTTOFILE;
         return true;
     }
-    win::PrinterInfo queue;
-    queue.name = printer.printerName().toStdString();
-    queue.driver = "CUPS";
-    queue.port = queue.name;
-    const QPageSize::PageSizeId size = printer.pageLayout().pageSize().id();
-    queue.paper = size == QPageSize::A3 ? "A3" : size == QPageSize::Letter ? "Letter" : size == QPageSize::Legal ? "Legal" : "A4";
-    if (printer.pageLayout().orientation() == QPageLayout::Landscape)
-        queue.paper += ",landscape";
-    if (queue.name.empty() || !win::AddPrinter(queue))
+    const std::string queue = RegisterQueue(printer.printerName(), printer.pageLayout());
+    if (queue.empty())
         return false;
-    choice.printerName = queue.name.c_str();
+    choice.printerName = queue.c_str();
     choice.outputFile = "";
     choice.flags &= ~static_cast<DWORD>(PD_PRINTTOFILE);
     return true;
