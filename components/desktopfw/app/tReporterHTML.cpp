@@ -74,10 +74,11 @@ std::string FileTimeText(const std::filesystem::path& file)
     return std::strftime(text, sizeof text, "%Y-%m-%d %H-%M-%S", &local) ? std::string(text) : std::string();
 }
 
-// A report about to be written over an earlier one keeps the earlier one: it is renamed to its name
+// A report about to be written over an earlier one keeps the earlier one: it is also given its name
 // with the time it was written ("Recompute 2026-05-04 10-20-30.html", a number added when that is
-// taken too). The new report then takes the name every command and page link knows. False when
-// the earlier report could not be kept (it is then not written over).
+// taken too; a second link to the file, or a copy). The new report then replaces the name every
+// command and page link knows, in one rename, so that name never goes missing. False when the
+// earlier report could not be kept (it is then not written over).
 bool KeepEarlierReport(const std::filesystem::path& file)
 {
     std::error_code ec;
@@ -89,7 +90,11 @@ bool KeepEarlierReport(const std::filesystem::path& file)
         const std::string name = n == 1 ? base + extension : base + " (" + std::to_string(n) + ")" + extension;
         const std::filesystem::path kept = file.parent_path() / name;
         if (std::filesystem::exists(kept, ec)) continue;
-        std::filesystem::rename(file, kept, ec);
+        std::filesystem::create_hard_link(file, kept, ec);
+        if (ec) {
+            ec.clear();
+            std::filesystem::copy_file(file, kept, ec);
+        }
         return !ec;
     }
     return false;
@@ -230,7 +235,6 @@ int tReporterBase::InitFromText(const std::string& templateText, const tString& 
     if (outputName.IsEmpty()) return 0;
     templateDir_ = templateFolder;
     output_ = GetFullReportFileName(outputName, location, 1);
-    if (!KeepEarlierReport(output_.GetString())) return 0;
     if (!macros_) {
         macros_ = std::make_unique<tMacros>();
         macros_->InitialiseDoHTMLSubstitution(1);
@@ -268,7 +272,7 @@ int tReporterBase::End()
     if (!open_) return 0;
     tReporterBase::OutputSection("report footer");
     open_ = false;
-    saved_ = win::replaceFileContents(output_.GetString(), body_, 0644, false).ok;
+    saved_ = KeepEarlierReport(output_.GetString()) && win::replaceFileContents(output_.GetString(), body_, 0644, false).ok;
     return saved_ ? 1 : 0;
 }
 

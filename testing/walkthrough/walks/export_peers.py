@@ -182,13 +182,11 @@ def export_and_read_back_sdr_and_dc(walk):
             raise StepFailed("the job record of %s is %s" % (path, job))
     for path in files:
         walk.key(walk.main, "ctrl+n")
-        walk.answer_messages(2)
         dialog = walk.window("New Project")
         time.sleep(0.5)
         walk.type(dialog, "Read Back " + path[-3:].strip("."))
         walk.key(dialog, "Return")
         walk.gone(dialog, 20, "New Project")
-        walk.answer_messages(2)
         walk.project = os.path.join(walk.home, "Corvane Fenwold", "Projects", "Read Back " + path[-3:].strip("."))
         walk.until(lambda: os.path.exists(walk.database()), 20, "no project database in " + walk.project)
         close_the_property_sheet(walk)
