@@ -129,26 +129,32 @@ struct Before {
 void ExpectNikonFileInProject(FieldFiles& t, const std::string& text, const Before& before)
 {
     int setups = 0;
-    std::vector<std::pair<double, double>> shots;  // slope distance, zenith angle in gon
+    struct Shot {
+        double distance, horizontal, zenith;  // metres, gon, gon
+    };
+    std::vector<Shot> shots;
     for (const std::string& l : Lines(text)) {
         const std::vector<std::string> f = Fields(l);
         if (f.empty()) continue;
         if (f[0] == "ST") ++setups;
-        if (f[0] == "SS" && f.size() > 5) shots.push_back({std::stod(f[3]), std::stod(f[5])});
+        if (f[0] == "SS" && f.size() > 5) shots.push_back({std::stod(f[3]), std::stod(f[4]), std::stod(f[5])});
     }
     EXPECT_EQ(t.Count(("[Terrestrial Setup] WHERE SetupType = 0 AND TerrestrialSetupID > " + before.setup).c_str()),
               std::to_string(setups) + "\n");
     const std::vector<std::string> rows =
-        Lines(t.Sql("SELECT Distance || ',' || VerticalAngle FROM [Terrestrial Observation] WHERE "
+        Lines(t.Sql("SELECT Distance || ',' || HorizontalAngle || ',' || VerticalAngle FROM [Terrestrial "
+                    "Observation] WHERE "
                     "TerrestrialObservationID > " + before.observation + " ORDER BY TerrestrialObservationID;"));
     ASSERT_EQ(rows.size(), shots.size());
     constexpr double kGon = 0.9;  // the project's angles are in degrees
     for (size_t i = 0; i < rows.size(); ++i) {
         const std::vector<std::string> v = Fields(rows[i]);
-        ASSERT_EQ(v.size(), 2u) << rows[i];
-        EXPECT_NEAR(std::stod(v[0]), shots[i].first, 0.0005) << "shot " << i;
+        ASSERT_EQ(v.size(), 3u) << rows[i];
+        EXPECT_NEAR(std::stod(v[0]), shots[i].distance, 0.0005) << "shot " << i;
+        // The set-ups read their circle at 0 towards the azimuth: the angle stays the file's.
+        EXPECT_NEAR(std::stod(v[1]), shots[i].horizontal * kGon, 0.00005 * kGon) << "shot " << i;
         // The import's vertical corrections move a zenith angle by well under a second of arc.
-        EXPECT_NEAR(std::stod(v[1]), shots[i].second * kGon, 0.0003) << "shot " << i;
+        EXPECT_NEAR(std::stod(v[2]), shots[i].zenith * kGon, 0.0003) << "shot " << i;
     }
 }
 
