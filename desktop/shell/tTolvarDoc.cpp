@@ -412,13 +412,14 @@ BOOL tTolvarDoc::OnOpenDocument(LPCTSTR path)
     opened_ = true;
     g_tolvarTheDocument = this;
     tOSDirectory::SetCurrentProject(projectFolder_);
-    // The text of unknown values is the project's (its template's for a new project).
-    if (tDisplaySettings* display = tDisplaySettings::Global())
-        display->RestoreNullString();
     // The spans of the project's point observations come from its raw data rows (a subsystem
     // that knows them better may install its own as it opens).
     g_docSpansBefore = SetPointObsSpanSource(&ProjectPointObsSpan);
     tSubSystem::OpenAll(projectFolder_);
+    // The text of unknown values is the project's (its template's for a new project); the display
+    // settings may first be made as the subsystems open.
+    if (tDisplaySettings* display = tDisplaySettings::Global())
+        display->RestoreNullString();
     // A drag of the selection out of a view runs data exchange's drag handler.
     if (KodrinClient* internal = KodrinClient::InternalClient())
         internal->SetDragHandler(tDocumentDialogs::Current().startSelectionDrag);

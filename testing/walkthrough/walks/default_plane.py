@@ -246,7 +246,7 @@ def the_baseline_reports_azimuths_agree_with_the_inverse(walk):
     grid azimuth, beside it, is that less the convergence at the from end (0 at the plane's
     origin, 0759)."""
     gnss.report_the_selected_baseline(walk)
-    reports = os.path.join(walk.settings, "Reports", "7")
+    reports = os.path.join(walk.project, "Reports", "7")
     bodies = [f for f in os.listdir(reports) if f.endswith(".html") and f != "Summary.html"
               and not f.startswith(("Contents", "Frame"))]
     text = open(os.path.join(reports, bodies[0]), encoding="utf-8", errors="replace").read()
