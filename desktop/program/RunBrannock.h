@@ -36,6 +36,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <utility>
 #include <string>
 #include <system_error>
 
@@ -176,8 +177,9 @@ inline void UseTheCADLibrary()
 }
 
 // firstCommand, when not 0, is posted to the main frame once it exists (the picture program opens
-// a command's window that way).
-inline int RunBrannock(int argc, char** argv, int appArgc, const char* const* appArgv, UINT firstCommand = 0)
+// a command's window that way); started, when given, runs then too.
+inline int RunBrannock(int argc, char** argv, int appArgc, const char* const* appArgv, UINT firstCommand = 0,
+                       std::function<void()> started = {})
 {
     UseTheSurveyLibrary();
     UseTheCADLibrary();
@@ -223,6 +225,8 @@ inline int RunBrannock(int argc, char** argv, int appArgc, const char* const* ap
                 status->cursorPosition = &uiqt::pointerPosition;
             if (firstCommand && app->m_pMainWnd)
                 app->m_pMainWnd->PostMessage(WM_COMMAND, firstCommand, 0);
+            if (started)
+                started();
             return dynamic_cast<CFrameWnd*>(app->m_pMainWnd);
         },
         [&] {
