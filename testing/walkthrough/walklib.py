@@ -1,0 +1,673 @@
+#!/usr/bin/python3
+"""The walk library: what every walk through the real desktop program shares.
+
+A walk is a file of testing/walkthrough/walks/ with a list STEPS of (name, function of the walk)
+and, at its end, `sys.exit(walklib.main(STEPS))`. Run alone it starts its own virtual screen (Xvfb
+on a display number it takes free), the openbox window manager (without one no window gets the
+keyboard focus), and the program of the build with fresh settings and home folders, as a user
+starts it (no LD_LIBRARY_PATH); its steps then drive it with real input events (xdotool) and check
+the project database (sqlite3), the files written and screenshots. Each step has a time-out; a
+failure names the walk and its step. The program's standard error, the screenshots and a log are
+kept in the output folder.
+
+    /usr/bin/python3 testing/walkthrough/walks/first_hour.py \\
+        --program <build>/desktop/brannock --out <folder>
+
+The steps most walks begin with (the program started, a project made from the shipped template,
+the field files imported) are FIXTURE below; a walk that needs more of a project makes it with
+these and its own steps, never by running another walk.
+"""
+import argparse
+import fcntl
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(os.path.dirname(HERE))
+DATA = os.path.join(HERE, "data")
+
+
+class StepFailed(Exception):
+    pass
+
+
+# ---- the dialog layouts: controls are found where the front end puts them -------------------
+
+def dialog_layouts(path):
+    """Dialog id -> (width, height, {control id: (x, y, w, h)}) in dialog units, from a .ui file."""
+    layouts = {}
+    current = None
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            words = line.split()
+            if not words or words[0].startswith("#"):
+                continue
+            if words[0] == "dialog" and len(words) >= 6:
+                current = int(words[1]) if words[1].isdigit() else None
+                if current is not None:
+                    layouts[current] = (int(words[4]), int(words[5]), {})
+            elif words[0] == "end":
+                current = None
+            elif current is not None and len(words) >= 6:
+                try:
+                    layouts[current][2][int(words[1])] = tuple(int(w) for w in words[2:6])
+                except ValueError:
+                    pass
+    return layouts
+
+
+class Walk:
+    def __init__(self, program, out, timeout_scale):
+        self.program = program
+        self.out = out
+        self.scale = timeout_scale
+        self.work = tempfile.mkdtemp(prefix="walkthrough-")
+        self.home = os.path.join(self.work, "home")
+        self.settings = os.path.join(self.work, "settings")
+        os.makedirs(self.home)
+        os.makedirs(self.settings)
+        self.layouts = dialog_layouts(os.path.join(SOURCE, "resources", "brannock", "Brannock.ui"))
+        self.layouts[REVIEW] = dialog_layouts(os.path.join(SOURCE, "resources", "mossel", "Mossel.ui"))[REVIEW]
+        self.env = dict(os.environ)
+        self.env.update({"HOME": self.home, "CORVANE_HOME": self.settings, "XDG_RUNTIME_DIR": self.work,
+                         "XDG_CONFIG_HOME": os.path.join(self.home, ".config")})
+        self.env.pop("QT_QPA_PLATFORM", None)
+        # Started as a user starts it: the program finds its libraries by itself.
+        self.env.pop("LD_LIBRARY_PATH", None)
+        # The sanitizers' report at exit is not what this test is about: the program is ended.
+        self.env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=0"
+        self.stderr_path = os.path.join(out, "brannock.stderr")
+        self.log = open(os.path.join(out, "walkthrough.log"), "w")
+        self.wm = None
+        self.app = None
+        self.project = None
+        self.main = None
+        self.messages = []
+
+    # ---- processes
+
+    def start(self):
+        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.until(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).find("window id") >= 0, 20,
+                   "the window manager openbox did not start")
+        self.app = subprocess.Popen([self.program], env=self.env, cwd=self.home, stdout=subprocess.DEVNULL,
+                                    stderr=open(self.stderr_path, "w"))
+
+    def stop(self):
+        for p in (self.app, self.wm):
+            if p and p.poll() is None:
+                p.send_signal(signal.SIGTERM)
+                try:
+                    p.wait(10)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+        if os.environ.get("WALKTHROUGH_KEEP"):
+            print("walkthrough: the settings, home and project folders are kept in " + self.work)
+        else:
+            shutil.rmtree(self.work, ignore_errors=True)
+
+    def alive(self):
+        return self.app is not None and self.app.poll() is None
+
+    def run(self, command, check=False):
+        r = subprocess.run(command, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                           timeout=30)
+        if check and r.returncode != 0:
+            raise StepFailed("%s failed: %s" % (" ".join(command), r.stdout.strip()))
+        return r.stdout
+
+    def note(self, text):
+        self.log.write(text + "\n")
+        self.log.flush()
+
+    # ---- waiting
+
+    def until(self, condition, seconds, failure):
+        end = time.monotonic() + seconds * self.scale
+        while True:
+            if self.app is not None and not self.alive():
+                raise StepFailed("the program ended (exit %s) while waiting: %s" % (self.app.returncode, failure))
+            value = condition()
+            if value:
+                return value
+            if time.monotonic() > end:
+                raise StepFailed(failure + " (after %g s)" % (seconds * self.scale))
+            time.sleep(0.2)
+
+    # ---- windows and input
+
+    def windows(self, title):
+        """The visible windows whose whole title matches the pattern."""
+        ids = self.run(["xdotool", "search", "--onlyvisible", "--name", title]).split()
+        found = []
+        for i in ids:
+            if not i.isdigit():
+                continue
+            name = self.run(["xdotool", "getwindowname", i]).strip()
+            if re.fullmatch(title, name):
+                found.append(i)
+        return found
+
+    def window(self, title, seconds=20):
+        return self.until(lambda: (self.windows(title) or [None])[0], seconds,
+                          "no window titled \"%s\" appeared" % title)
+
+    def gone(self, window, seconds=20, what=None):
+        self.until(lambda: window not in self.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split(),
+                   seconds, "the window %s stayed open" % (what or window))
+
+    def size(self, window):
+        info = self.run(["xwininfo", "-id", window])
+        width = int(re.search(r"Width: (\d+)", info).group(1))
+        height = int(re.search(r"Height: (\d+)", info).group(1))
+        return width, height
+
+    def click(self, window, x, y, button=1):
+        self.run(["xdotool", "mousemove", "--window", window, str(int(x)), str(int(y))], check=True)
+        time.sleep(0.15)
+        self.run(["xdotool", "click", str(button)], check=True)
+        time.sleep(0.3)
+
+    def focus(self, window):
+        self.run(["xdotool", "windowactivate", "--sync", window])
+        time.sleep(0.2)
+
+    def key(self, window, *keys):
+        self.focus(window)
+        self.run(["xdotool", "key", "--clearmodifiers"] + list(keys), check=True)
+        time.sleep(0.3)
+
+    def type(self, window, text):
+        self.focus(window)
+        # (After "--" a text that starts with a minus sign is typed, not read as an option.)
+        self.run(["xdotool", "type", "--delay", "15", "--", text], check=True)
+        time.sleep(0.2)
+
+    def control(self, window, dialog, control, row=None):
+        """Where the front end draws a control of a dialog template: its centre, or the centre of
+        one row of a list (rows one character height high)."""
+        width, height, controls = self.layouts[dialog]
+        pw, ph = self.size(window)
+        sx, sy = pw / width, ph / height
+        x, y, w, h = controls[control]
+        if row is None:
+            return (x + w / 2) * sx, (y + h / 2) * sy
+        return (x + w / 2) * sx, y * sy + 1 + (row + 0.5) * 8 * sy
+
+    def click_control(self, window, dialog, control, row=None):
+        self.click(window, *self.control(window, dialog, control, row))
+
+    # ---- pictures
+
+    def screenshot(self, name):
+        path = os.path.join(self.out, name)
+        self.run(["import", "-window", "root", path], check=True)
+        return path
+
+    def pixels(self, path):
+        """The screenshot as (width, height, bytes of RGB)."""
+        size = self.run(["/usr/bin/identify", "-format", "%w %h", path]).split()
+        raw = subprocess.run(["/usr/bin/convert", path, "-depth", "8", "rgb:-"], stdout=subprocess.PIPE,
+                             check=True).stdout
+        return int(size[0]), int(size[1]), raw
+
+    # ---- the project
+
+    def database(self):
+        return os.path.join(self.project, "qvx_v160.MDB")
+
+    def sql(self, statement):
+        r = subprocess.run(["sqlite3", "-readonly", "-cmd", ".timeout 10000", "-separator", "|", self.database(), statement],
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=30)
+        if r.returncode != 0:
+            raise StepFailed("sqlite3 could not read the project database: " + r.stderr.strip())
+        return [line.split("|") for line in r.stdout.splitlines()]
+
+    def answer_messages(self, seconds):
+        """Answers every message box that comes up within the time with Enter; their pictures are kept."""
+        end = time.monotonic() + seconds
+        answered = 0
+        while time.monotonic() < end:
+            boxes = self.windows("Corvane Fenwold")
+            if not boxes:
+                time.sleep(0.3)
+                continue
+            answered += 1
+            picture = self.screenshot("message-%02d.png" % (len(self.messages) + 1))
+            self.messages.append(picture)
+            self.note("message box answered: " + picture)
+            self.key(boxes[0], "Return")
+            self.gone(boxes[0], 10, "message box")
+        return answered
+
+
+# ---- the steps --------------------------------------------------------------------------------
+
+LIST_BAR_FIRST_ITEM = (92, 104)  # the first item of the list bar's open folder, in the main window
+PROPERTY_SHEET_OK = (224, 22)   # the property sheet's OK, from its window's lower right corner
+SURVEY_MENU = (108, 8)           # the menu bar's Survey menu, in the main window
+NEW_PROJECT, IMPORT = 110, 2023  # dialog templates
+REVIEW, REVIEW_GRID = 2035, 1572 # the raw data review and its grid
+IMPORT_FILTER_LIST = 1273
+DATA_COLLECTOR_FILES = 3         # its row among the Survey filters
+OTHER_TAB_ROWS = {4}             # rows of the survey library's filter table listed on the Other tab (NMEA)
+PROJECT = "First Hour"
+
+
+def start(walk):
+    walk.start()
+    walk.main = walk.window("Corvane Fenwold", 60)
+    # The shipped planforms go to the program's system folder, where the plot looks for them,
+    # and nothing into the folder the program was started in.
+    system = os.path.join(os.path.dirname(walk.program), "System")
+    if not os.path.exists(os.path.join(system, "default.frm")):
+        raise StepFailed("the shipped planforms are not in the system folder " + system)
+    if os.path.exists(os.path.join(walk.home, "System")):
+        raise StepFailed("the program made a System folder in the folder it was started in")
+
+
+def close_the_tip(walk):
+    tip = walk.window("Tip of the Day", 60)
+    walk.key(tip, "Escape")
+    walk.gone(tip, 10, "Tip of the Day (Escape)")
+
+
+def new_project(walk):
+    main = walk.main
+    walk.click(main, *LIST_BAR_FIRST_ITEM)
+    dialog = walk.window("New Project")
+    time.sleep(0.5)
+    walk.screenshot("new-project.png")
+    walk.type(dialog, PROJECT)
+    walk.key(dialog, "Return")
+    walk.gone(dialog, 20, "New Project")
+    walk.project = os.path.join(walk.home, "Corvane Fenwold", "Projects", PROJECT)
+    walk.until(lambda: os.path.exists(walk.database()), 20, "no project database in " + walk.project)
+    # The program writes the project's settings after it has opened the copied template, so they
+    # are read until both marks are there.
+    settings = os.path.join(walk.project, "qvx_v160.ini")
+
+    def read_settings():
+        try:
+            return open(settings, encoding="latin-1").read()
+        except OSError:
+            return ""
+
+    def marked():
+        ini = read_settings()
+        return "Project Template Name=Default" in ini and "Is Default Projection=1" in ini
+
+    try:
+        walk.until(marked, 20, "the project's settings name no Default template or default projection")
+    except StepFailed as failure:
+        raise StepFailed(str(failure) + ": " + read_settings())
+
+
+def close_the_property_sheet(walk):
+    sheet = walk.window("Project Properties", 30)
+    width, height = walk.size(sheet)
+    walk.click(sheet, width - PROPERTY_SHEET_OK[0], height - PROPERTY_SHEET_OK[1])
+    walk.gone(sheet, 10, "Project Properties (OK)")
+
+
+def choose_file(walk, path):
+    """Types the path into the file chooser's name field and opens it. The chooser lists its folder
+    and puts the focus into that field after it shows, and on a busy machine the first keys can
+    come before it: the path is typed again over whatever the field holds until the chooser goes."""
+    chooser = walk.window("Open")
+    for attempt in range(3):
+        time.sleep(0.5)
+        walk.key(chooser, "ctrl+a")
+        walk.type(chooser, path)
+        walk.key(chooser, "Return")
+        try:
+            walk.gone(chooser, 8, "the file chooser")
+            return
+        except StepFailed:
+            if attempt == 2:
+                raise
+            if chooser not in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
+                return
+
+
+def import_field_file(walk, path):
+    main = walk.main
+    walk.click(main, *LIST_BAR_FIRST_ITEM)
+    dialog = walk.window("Import")
+    walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, DATA_COLLECTOR_FILES)
+    walk.click_control(dialog, IMPORT, 1)
+    choose_file(walk, path)
+    walk.answer_messages(4)
+    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the import")
+
+
+def expected_points(job):
+    points = {}
+    for line in open(os.path.join(DATA, job + ".expected")):
+        name, north, east, elevation = line.split()
+        points[name] = (float(north), float(east), float(elevation))
+    return points
+
+
+def check_points(walk, job, station):
+    expected = expected_points(job)
+    names = ",".join("'%s'" % n for n in expected)
+
+    def recomputed():
+        rows = walk.sql("SELECT Name, Northing, Easting, Elevation FROM Point WHERE Name IN (%s) "
+                        "AND Northing IS NOT NULL AND Easting IS NOT NULL AND Elevation IS NOT NULL" % names)
+        return rows if len(rows) == len(expected) else None
+
+    rows = walk.until(recomputed, 60, "the recompute did not position the points of %s: %s" %
+                      (job, walk.sql("SELECT Name, Northing, Easting, Elevation FROM Point")))
+    for name, north, east, elevation in rows:
+        want = expected[name]
+        got = (float(north), float(east), float(elevation))
+        worst = max(abs(a - b) for a, b in zip(got, want))
+        walk.note("%s: %s, field %s, %.4f m apart" % (name, got, want, worst))
+        if worst > 0.001:
+            raise StepFailed("point %s of %s is at %s, the field computed %s" % (name, job, got, want))
+    count = walk.sql("SELECT COUNT(*) FROM Point WHERE Name IN (%s, '%s')" % (names, station))[0][0]
+    if int(count) != len(expected) + 1:
+        raise StepFailed("%s points of %s and its station in the project, not %d" % (count, job, len(expected) + 1))
+
+
+def import_the_sdr_file(walk):
+    # The first job places the project on the default projection: the recompute follows by itself
+    # at the next idle time.
+    import_field_file(walk, os.path.join(DATA, "first_hour.sdr"))
+    check_points(walk, "first_hour", "ST1")
+
+
+def import_the_dc_file(walk):
+    # An import into a project whose coordinate system it leaves as it was only marks the project
+    # as needing a recompute (the status bar's indicator): the surveyor recomputes (Survey, Recompute).
+    import_field_file(walk, os.path.join(DATA, "second_day.dc"))
+    walk.click(walk.main, *SURVEY_MENU)
+    walk.run(["xdotool", "key", "r"], check=True)
+    walk.answer_messages(3)
+    check_points(walk, "second_day", "ST2")
+
+
+def plan_area(width, height, raw, main_box, background=255):
+    """A plan's drawing area: the rows of the box with a long run of the plan's background grey
+    level (white in the survey plan, black in the road link's), and the span of those runs. Texts
+    in that colour (a title) make only short runs."""
+    x0, y0, x1, y1 = main_box
+    left, top, right, bottom = x1, y1, x0, y0
+    for y in range(y0, y1):
+        row = y * width * 3
+        run_start, best = None, (0, 0)
+        for x in range(x0, x1 + 1):
+            i = row + x * 3
+            plain = x < x1 and raw[i] == background and raw[i + 1] == background and raw[i + 2] == background
+            if plain and run_start is None:
+                run_start = x
+            elif not plain and run_start is not None:
+                if x - run_start > best[1] - best[0]:
+                    best = (run_start, x)
+                run_start = None
+        if best[1] - best[0] >= 100:
+            left, right = min(left, best[0]), max(right, best[1])
+            top, bottom = min(top, y), max(bottom, y + 1)
+    return left, top, right, bottom
+
+
+VIEW_MENU, CAD_MENU = (58, 8), (100, 8)   # the menu bar's View and CAD menus, in the main window
+LIST_BAR_ITEM_SPACING = 65         # between the items of an open list bar group
+COMMON_TASKS_EXPORT = 6            # Export among the Common Tasks (command 32995)
+DRAWING_SETTINGS = 1539            # the drawing export's settings
+
+
+OTHER_TAB = (150, 14)   # the "Other" tab of the Import and Export dialogs, in dialog units
+LIST_BAR_SCROLL_UP = (167, 98)  # the scroll arrow of the list bar's open folder, in the main window
+
+
+SURVEY_TAB = (40, 14)              # the "Survey" tab of the filter dialogs, in dialog units
+
+
+def survey_filter_row(table_row):
+    """The Import dialog's row of a filter of the survey library's filter table (its row there):
+    after the data collector filter come the table's rows before it that are listed on the Survey
+    tab, read from the importRow entries the survey library fills."""
+    rows = set()
+    for folder, _, files in os.walk(os.path.join(SOURCE, "survey")):
+        if os.sep + "tests" in folder:
+            continue
+        for name in files:
+            if name.endswith(".cpp"):
+                text = open(os.path.join(folder, name), encoding="utf-8", errors="replace").read()
+                rows.update(int(k) for k in re.findall(r"importRow\[(\d+)\]\s*=", text))
+                for loop in re.findall(r"for \(int row : \{([\d, ]+)\}\)\s*\n\s*seams\.importRow", text):
+                    rows.update(int(k) for k in loop.split(","))
+    return DATA_COLLECTOR_FILES + 1 + len([k for k in rows if 2 <= k < table_row and k not in OTHER_TAB_ROWS])
+
+
+def choose_filter_row(walk, dialog, row):
+    """Selects a row of the Import dialog's filter list that may lie below its visible part: the
+    first row is clicked, then the arrow key moves the selection down (the list scrolls with it)."""
+    walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, 0)
+    time.sleep(0.3)
+    for _ in range(row):
+        walk.run(["xdotool", "key", "Down"], check=True)
+        time.sleep(0.05)
+    time.sleep(0.3)
+
+
+def open_import_on(walk, tab, row, scroll_up=COMMON_TASKS_EXPORT - 3):
+    """Opens Import from the first item of the list bar's Common Tasks (scrolled back up to it
+    first, from where the earlier steps left it), changes to the tab (its place in dialog units:
+    the dialog opens on the tab of the filter used last) and selects the filter row there."""
+    main = walk.main
+    for _ in range(scroll_up):
+        walk.click(main, *LIST_BAR_SCROLL_UP)
+        time.sleep(0.4)
+    time.sleep(0.5)
+    walk.click(main, *LIST_BAR_FIRST_ITEM)
+    dialog = walk.window("Import")
+    width, height, _ = walk.layouts[IMPORT]
+    pw, ph = walk.size(dialog)
+    walk.click(dialog, tab[0] * pw / width, tab[1] * ph / height)
+    time.sleep(0.5)
+    choose_filter_row(walk, dialog, row)
+    return dialog
+
+
+def find_a_run(walk, path, colour, top=0):
+    """The first horizontal run of at least 9 pixels of the colour in the main window's workspace
+    below the top (window coordinates): (left, right, y), or None."""
+    main = walk.main
+    info = walk.run(["xwininfo", "-id", main])
+    mx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    my = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    mw, mh = walk.size(main)
+    width, _, raw = walk.pixels(path)
+    for y in range(my + max(top, 60), my + mh - 25):
+        row = y * width * 3
+        run = None
+        for x in range(mx + 185, mx + mw - 20):
+            i = row + x * 3
+            if colour(raw[i], raw[i + 1], raw[i + 2]):
+                run = (run[0], x) if run else (x, x)
+            elif run and run[1] - run[0] >= 8:
+                return run[0] - mx, run[1] - mx, y - my
+            else:
+                run = None
+    return None
+
+
+LIST_BAR_TOOLS = (92, 428)    # the Survey workspace's closed Tools group, in the main window
+TOOLS_FIRST_ITEM = (92, 235)  # the first item of the open Tools group (its header then above it)
+
+
+# The centres of the element grid's columns in the Horizontal dialog.
+ELEMENT_COLUMNS = (50, 119, 185, 251, 317, 383, 449, 520)
+
+def start_the_road_link(walk):
+    """The road link started from the CAD menu of the desktop (its server registered first, any
+    window an earlier step left open closed); its main window."""
+    main = walk.main
+    road_link = os.path.join(os.path.dirname(os.path.dirname(walk.program)), "road", "program", "vesqor")
+    walk.run([road_link, "/RegServer"], check=True)
+    for other in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
+        title = walk.run(["xdotool", "getwindowname", other]).strip()
+        if other != main and title and not title.endswith("Corvane Fenwold"):
+            walk.note("closed a window left open before the road link: " + title)
+            walk.key(other, "alt+F4")
+            walk.gone(other, 10, "the window \"%s\" left open before the road link" % title)
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.5)
+    walk.click(main, *CAD_MENU)
+    walk.run(["xdotool", "key", "r"], check=True)
+    link = walk.window("Corvane Vantrel - .*", 60)
+    time.sleep(1.5)
+    return link
+
+
+def new_road_in_the_road_link(walk, link, name):
+    """File > New Road in the road link with the name typed and OK."""
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "w"], check=True)
+    dialog = walk.window("New  Road", 20)
+    time.sleep(0.5)
+    walk.type(dialog, name)
+    walk.key(dialog, "Return")
+    walk.gone(dialog, 20, "the New Road dialog (OK)")
+
+
+def plan_pixels(walk, shot, box):
+    """The drawn (not white) pixels of the plan in a box of the screen, and the plan's area."""
+    width, height, raw = walk.pixels(shot)
+    left, top, right, bottom = plan_area(width, height, raw, box)
+    drawn = 0
+    for y in range(top + 2, bottom - 2):
+        row = y * width * 3
+        for x in range(left + 2, right - 2):
+            i = row + x * 3
+            if not (raw[i] == 255 and raw[i + 1] == 255 and raw[i + 2] == 255):
+                drawn += 1
+    return drawn, (left, top, right, bottom)
+
+
+def mdi_box(walk):
+    """Where the workspace windows lie on the screen: the main window right of the list bar,
+    below the tool bars and above the status bar."""
+    info = walk.run(["xwininfo", "-id", walk.main])
+    mx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    my = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    mw, mh = walk.size(walk.main)
+    return mx + 200, my + 60, mx + mw - 2, my + mh - 30
+
+
+# ---- the fixture every walk that needs a project starts from -----------------------------------
+
+# The program started, its tip closed, a project made from the shipped template and the two field
+# files imported and recomputed (their points checked against the field's coordinates).
+FIXTURE = [
+    ("start the program", start),
+    ("close the tip of the day", close_the_tip),
+    ("New Project with the shipped template", new_project),
+    ("close the property sheet with OK", close_the_property_sheet),
+    ("import the SDR file", import_the_sdr_file),
+    ("import the DC file", import_the_dc_file),
+]
+
+
+# ---- the virtual screen and the step runner -----------------------------------------------------
+
+class Screen:
+    """An Xvfb of its own: the server picks a free display number itself (-displayfd) and holds it
+    by its lock file, so walks started at the same time never share one."""
+
+    def __init__(self, geometry="1280x1024x24"):
+        read, write = os.pipe()
+        self.process = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", geometry,
+                                         "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        with os.fdopen(read, "rb") as f:
+            while not number.endswith(b"\n"):
+                chunk = f.read(1)
+                if not chunk:
+                    break
+                number += chunk
+        if not number.strip().isdigit():
+            self.stop()
+            raise RuntimeError("Xvfb did not start (exit %s)" % self.process.poll())
+        self.display = ":" + number.decode().strip()
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+def main(steps, name=None):
+    """Runs the steps of a walk on a screen of its own; 0 when every step passed."""
+    name = name or os.path.splitext(os.path.basename(sys.argv[0]))[0]
+    parser = argparse.ArgumentParser(description="the walk " + name)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--timeout-scale", type=float, default=float(os.environ.get("WALKTHROUGH_TIMEOUT_SCALE", "1")))
+    args = parser.parse_args()
+    out = os.path.abspath(args.out)
+    # What an earlier run left (its screenshots, log, program output) is not this run's.
+    shutil.rmtree(out, ignore_errors=True)
+    os.makedirs(out, exist_ok=True)
+    screen = Screen()
+    os.environ["DISPLAY"] = screen.display
+    walk = Walk(os.path.abspath(args.program), out, args.timeout_scale)
+    walk.note("walk %s on the display %s" % (name, screen.display))
+    failed = None
+    began_walk = time.monotonic()
+    try:
+        for number, (step_name, step) in enumerate(steps, 1):
+            began = time.monotonic()
+            try:
+                step(walk)
+            except StepFailed as e:
+                failed = "walk %s, step %d \"%s\" FAILED: %s" % (name, number, step_name, e)
+            except Exception as e:  # a fault of the walk itself names its step too
+                failed = "walk %s, step %d \"%s\" FAILED: %s: %s" % (name, number, step_name, type(e).__name__, e)
+            if failed:
+                try:
+                    walk.screenshot("failed.png")
+                    shown = ["%s \"%s\"" % (i, walk.run(["xdotool", "getwindowname", i]).strip())
+                             for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()]
+                    walk.note("windows on the screen: " + ", ".join(shown))
+                    print("windows on the screen: " + ", ".join(shown))
+                except Exception:
+                    pass
+                break
+            line = "walk %s, step %d \"%s\": passed in %.1f s" % (name, number, step_name, time.monotonic() - began)
+            print(line, flush=True)
+            walk.note(line)
+    finally:
+        walk.stop()
+        screen.stop()
+    if failed:
+        print(failed, flush=True)
+        walk.note(failed)
+        print("The program's standard error (%s), last lines:" % walk.stderr_path)
+        with open(walk.stderr_path, errors="replace") as f:
+            for line in f.readlines()[-30:]:
+                print("    " + line.rstrip())
+        print("Screenshots and the log: " + out)
+        return 1
+    line = "The walk %s passed: %d steps in %.0f s; screenshots in %s" % (name, len(steps), time.monotonic() - began_walk, out)
+    print(line)
+    walk.note(line)
+    return 0

@@ -1,0 +1,124 @@
+#!/usr/bin/python3
+"""The stand-alone feature code library editor, started from the list bar's Tools.
+
+    /usr/bin/python3 programs.py --program <build>/desktop/brannock --out <folder>
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import walklib  # noqa: E402
+from walklib import *  # noqa: E402,F401,F403
+
+
+TOOLS_SCROLL_DOWN = (167, 425)  # the open Tools group's scroll arrow: one item a click
+TOOLS_FEATURE_CODES = 6       # the feature code library editor among the Tools (command 34017)
+EDITOR_POINT_STYLES_TAB = (209, 57)  # the editor's Point Styles page tab, in its window
+EDITOR_FIRST_ICON = (57, 88)  # the first item of a page's list shown as large icons
+EDITOR_EMPTY_LIST = (330, 300)  # a place of that list beside its items
+
+
+def open_the_feature_code_editor(walk):
+    """The list bar's Tools > Feature Codes starts the feature code library editor: its window
+    shows a new library from the template on the Feature Codes page, the View menu turns the list
+    to details, and the Point Styles page shows the template's style. A right press on the style
+    opens the item pop-up, whose Rename edits its caption in place (the library becomes modified);
+    one beside it opens the view pop-up, whose Details turns the list. Closing the window asks to
+    save, No ends the editor and leaves the desktop running."""
+    main = walk.main
+    walk.click(main, *VIEW_MENU)
+    time.sleep(0.5)
+    walk.run(["xdotool", "key", "Down", "Return"], check=True)
+    time.sleep(1.5)
+    walk.click(main, *LIST_BAR_TOOLS)
+    time.sleep(1.0)
+    # The group shows three items whole: scrolled until Feature Codes is the third.
+    for _ in range(TOOLS_FEATURE_CODES - 3):
+        walk.click(main, *TOOLS_SCROLL_DOWN)
+    time.sleep(0.5)
+    walk.screenshot("feature-editor-tools.png")
+    walk.click(main, TOOLS_FIRST_ITEM[0], TOOLS_FIRST_ITEM[1] + 2 * LIST_BAR_ITEM_SPACING)
+    editor = walk.window("Untitled - Tamsel", 60)
+    time.sleep(1.5)
+    walk.screenshot("feature-editor.png")
+    # View > Details.
+    walk.key(editor, "alt+v")
+    walk.run(["xdotool", "key", "d"], check=True)
+    time.sleep(1.0)
+    walk.screenshot("feature-editor-details.png")
+    # The template's point style on its page, as large icons.
+    walk.click(editor, *EDITOR_POINT_STYLES_TAB)
+    time.sleep(1.0)
+    walk.screenshot("feature-editor-point-styles.png")
+    # A right press on the style opens the item pop-up; its Rename edits the caption in place,
+    # and Enter renames the style (the library is then modified).
+    walk.click(editor, *EDITOR_FIRST_ICON)
+    walk.click(editor, *EDITOR_FIRST_ICON, button=3)
+    time.sleep(0.8)
+    walk.screenshot("feature-editor-item-popup.png")
+    walk.run(["xdotool", "key", "m"], check=True)
+    time.sleep(0.8)
+    walk.key(editor, "ctrl+a")
+    walk.run(["xdotool", "type", "--delay", "60", "Marker"], check=True)
+    time.sleep(0.3)
+    walk.screenshot("feature-editor-rename.png")
+    walk.run(["xdotool", "key", "Return"], check=True)
+    walk.window("Untitled - Tamsel\\*", 10)
+    # A right press beside the items opens the other pop-up; its Details turns the list.
+    walk.click(editor, *EDITOR_EMPTY_LIST, button=3)
+    time.sleep(0.8)
+    walk.screenshot("feature-editor-list-popup.png")
+    walk.run(["xdotool", "key", "d"], check=True)
+    time.sleep(1.0)
+    walk.screenshot("feature-editor-renamed.png")
+    walk.key(editor, "alt+F4")
+    time.sleep(1.0)
+    # The renamed style made the library modified: No to the save question.
+    walk.run(["xdotool", "key", "alt+n"], check=True)
+    walk.gone(editor, 20, "the feature code library editor (Alt+F4, No to the save question)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the feature code library editor")
+
+
+def add_and_undo_a_feature_code_in_the_editor(walk):
+    """The feature code library editor again from the list bar's Tools: Edit > New on its Feature
+    Codes page adds a new feature code and opens its Properties dialog (picture kept); OK keeps the
+    code, selected; Edit > Undo twice takes the dialog's change and then the code away again; closing
+    asks to save the library and No ends the editor, leaving the desktop running."""
+    main = walk.main
+    walk.click(main, TOOLS_FIRST_ITEM[0], TOOLS_FIRST_ITEM[1] + 2 * LIST_BAR_ITEM_SPACING)
+    editor = walk.window("Untitled - Tamsel", 60)
+    time.sleep(1.5)
+    walk.key(editor, "alt+e")
+    walk.run(["xdotool", "key", "n"], check=True)
+    properties = walk.window("Feature Code - .*", 20)
+    time.sleep(1.0)
+    walk.screenshot("feature-editor-new-code-properties.png")
+    walk.key(properties, "Return")
+    walk.gone(properties, 10, "the new feature code's Properties (OK)")
+    time.sleep(1.0)
+    walk.window("Untitled - Tamsel\\*", 10)
+    walk.screenshot("feature-editor-new-code.png")
+    # Edit > Undo, the menu's first item: the dialog's change, then the new code.
+    for _ in range(2):
+        walk.key(editor, "alt+e")
+        walk.run(["xdotool", "key", "Return"], check=True)
+        time.sleep(1.0)
+    walk.screenshot("feature-editor-new-code-undone.png")
+    walk.key(editor, "alt+F4")
+    time.sleep(1.0)
+    walk.screenshot("feature-editor-save-question.png")
+    walk.run(["xdotool", "key", "alt+n"], check=True)
+    walk.gone(editor, 20, "the feature code library editor (No to the save question)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the feature code library editor")
+
+
+STEPS = FIXTURE + [
+    ("open the feature code library editor from the list bar's Tools", open_the_feature_code_editor),
+    ("add a feature code in the editor and undo it", add_and_undo_a_feature_code_in_the_editor),
+]
+
+
+if __name__ == "__main__":
+    sys.exit(walklib.main(STEPS))

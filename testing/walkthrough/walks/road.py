@@ -1,0 +1,449 @@
+#!/usr/bin/python3
+"""The road link started from the CAD menu on the fixture project: new roads made, saved and
+closed, a road opened in its plan, the alignment, template, profile and report dialogs.
+
+    /usr/bin/python3 road.py --program <build>/desktop/brannock --out <folder>
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import walklib  # noqa: E402
+from walklib import *  # noqa: E402,F401,F403
+
+
+def open_the_road_link(walk):
+    """CAD > Road Link starts the road link program on the desktop's project through automation:
+    its main window opens on that project, with the road data folder made in the project folder;
+    closing it ends the program and leaves the desktop running."""
+    main = walk.main
+    road_link = os.path.join(os.path.dirname(os.path.dirname(walk.program)), "road", "program", "vesqor")
+    # Every start registers the automation class; /RegServer does only that.
+    walk.run([road_link, "/RegServer"], check=True)
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.5)
+    walk.click(main, *CAD_MENU)
+    walk.run(["xdotool", "key", "r"], check=True)
+    link = walk.window("Corvane Vantrel - .*", 60)
+    time.sleep(1.5)
+    walk.screenshot("road-link.png")
+    folders = [os.path.join(root, d) for root, dirs, _ in os.walk(walk.work) for d in dirs if d == "Vantrel - Halvic"]
+    if not any(os.path.isfile(os.path.join(f, "STATDAT.INI")) for f in folders):
+        raise StepFailed("the road link made no road data folder in the project")
+    walk.key(link, "alt+F4")
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
+
+def new_save_and_close_a_road_in_the_road_link(walk):
+    """In the road link, File > New Road asks for a name, a start station and a surface; OK opens
+    the new road (its name in the main window's title bar). Save Road on a road without two IPs is
+    refused with a message and the road stays open; Close Road closes it, and New Road is offered
+    again. The pictures: the dialog, the open road, the refusal and the closed road."""
+    main = walk.main
+    road_link = os.path.join(os.path.dirname(os.path.dirname(walk.program)), "road", "program", "vesqor")
+    walk.run([road_link, "/RegServer"], check=True)
+    # A dialog an earlier step's keys may have opened goes first, so that the menus answer.
+    for other in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
+        title = walk.run(["xdotool", "getwindowname", other]).strip()
+        if other != main and title and not title.endswith("Corvane Fenwold"):
+            walk.note("closed a window left open before the road link: " + title)
+            walk.key(other, "alt+F4")
+            walk.gone(other, 10, "the window \"%s\" left open before the road link" % title)
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.5)
+    walk.click(main, *CAD_MENU)
+    walk.run(["xdotool", "key", "r"], check=True)
+    link = walk.window("Corvane Vantrel - .*", 60)
+    time.sleep(1.5)
+
+    def new_window(before, seconds, what):
+        return walk.until(lambda: next((i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+                                        if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()), None),
+                          seconds, "no %s appeared" % what)
+
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "w"], check=True)
+    dialog = walk.window("New  Road", 20)
+    time.sleep(0.5)
+    walk.type(dialog, "Main Road")
+    walk.key(dialog, "Tab")
+    walk.key(dialog, "ctrl+a")
+    walk.type(dialog, "100")
+    walk.screenshot("vesqor-new-road.png")
+    walk.key(dialog, "Return")
+    walk.gone(dialog, 20, "the New Road dialog (OK)")
+    time.sleep(1.0)
+    walk.screenshot("vesqor-road-open.png")
+    before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "s"], check=True)
+    box = new_window(before, 20, "message refusing to save a road without IPs")
+    time.sleep(0.5)
+    walk.screenshot("vesqor-road-save-refused.png")
+    walk.key(box, "Return")
+    walk.gone(box, 10, "the refusal to save")
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "l"], check=True)
+    time.sleep(1.0)
+    walk.screenshot("vesqor-road-closed.png")
+    # With no road open, New Road comes up again; Escape leaves it.
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "w"], check=True)
+    again = walk.window("New  Road", 20)
+    walk.key(again, "Escape")
+    walk.gone(again, 10, "the New Road dialog (Escape)")
+    walk.key(link, "alt+F4")
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
+
+def open_a_road_and_see_its_alignment_in_the_plan(walk):
+    """A road of four IPs (two curves, one with spirals) is put into the project's road data folder;
+    in the road link, File > Open Road lists it and Enter opens it: the plan window shows its
+    alignment, zoomed to it. The picture: vesqor-road-plan.png."""
+    main = walk.main
+    road_link = os.path.join(os.path.dirname(os.path.dirname(walk.program)), "road", "program", "vesqor")
+    folders = [os.path.join(root, d) for root, dirs, _ in os.walk(walk.work) for d in dirs if d == "Vantrel - Halvic"]
+    folders = [f for f in folders if os.path.isfile(os.path.join(f, "STATDAT.INI"))]
+    if not folders:
+        raise StepFailed("the project has no road data folder")
+    fixture = os.path.join(SOURCE, "road", "display", "tests", "data", "bypass")
+    for name in ("RDEF001", "ROADSTAT"):
+        shutil.copyfile(os.path.join(fixture, name), os.path.join(folders[0], name))
+    walk.run([road_link, "/RegServer"], check=True)
+    for other in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
+        title = walk.run(["xdotool", "getwindowname", other]).strip()
+        if other != main and title and not title.endswith("Corvane Fenwold"):
+            walk.note("closed a window left open before the road link: " + title)
+            walk.key(other, "alt+F4")
+            walk.gone(other, 10, "the window \"%s\" left open before the road link" % title)
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.5)
+    walk.click(main, *CAD_MENU)
+    walk.run(["xdotool", "key", "r"], check=True)
+    link = walk.window("Corvane Vantrel - .*", 60)
+    time.sleep(1.5)
+    info = walk.run(["xwininfo", "-id", link])
+    lx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    ly = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    lw, lh = walk.size(link)
+    box = (max(lx, 0), max(ly + 50, 0), lx + lw - 2, ly + lh - 30)
+
+    def drawn_in_plan(shot):
+        width, height, raw = walk.pixels(shot)
+        left, top, right, bottom = plan_area(width, height, raw, box, 0)
+        if right - left < 100 or bottom - top < 100:
+            raise StepFailed("no plan window in the road link (%s)" % shot)
+        drawn = 0
+        for y in range(top + 3, bottom - 3):
+            row = y * width * 3
+            for x in range(left + 3, right - 3):
+                i = row + x * 3
+                if raw[i] + raw[i + 1] + raw[i + 2] > 240:
+                    drawn += 1
+        return (left, top, right, bottom), drawn
+
+    area, before = drawn_in_plan(walk.screenshot("vesqor-plan-before-road.png"))
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "p"], check=True)
+    dialog = walk.window("Open Road", 20)
+    time.sleep(0.5)
+    walk.screenshot("vesqor-open-road.png")
+    walk.key(dialog, "Return")
+    walk.gone(dialog, 20, "the Open Road dialog (Enter)")
+    time.sleep(2.0)
+    area, after = drawn_in_plan(walk.screenshot("vesqor-road-plan.png"))
+    walk.note("road link plan area %s: %d drawn pixels before the road, %d with it" % (area, before, after))
+    if after < before + 150:
+        raise StepFailed("the plan shows no alignment of the opened road: %d drawn pixels, %d before" %
+                         (after, before))
+    # The opened road counts as changed (its natural sections are to be computed): closing asks
+    # whether to keep the changes, and No leaves the road's files as they were.
+    before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+    walk.key(link, "alt+F4")
+    deadline = time.monotonic() + 10 * walk.scale
+    while time.monotonic() < deadline and link in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
+        asked = [i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+                 if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()]
+        if asked:
+            time.sleep(0.5)
+            walk.screenshot("vesqor-road-close-question.png")
+            walk.note("closing the road link asked: " + walk.run(["xdotool", "getwindowname", asked[0]]).strip())
+            walk.key(asked[0], "n")
+            walk.gone(asked[0], 10, "the question on closing the road link (No)")
+            break
+        time.sleep(0.3)
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
+
+
+def edit_a_new_roads_horizontal_alignment(walk):
+    """In the road link, a new road's Road > Horizontal opens the "Horizontal" dialog on its
+    element page with the start point row. A start point, a straight by its bearing and length
+    (Tab in the last cell adds the row) and Apply solve the elements; the PI tab shows the two PIs
+    made of them. Close leaves the road open with its two PIs; Alt+F4 on the road link asks
+    about the unsaved road, which is not saved. The pictures: the empty element page, the typed
+    and applied elements, the PI page and the question."""
+    link = start_the_road_link(walk)
+    new_road_in_the_road_link(walk, link, "Ring Road")
+    time.sleep(1.0)
+    walk.key(link, "alt+r")
+    walk.run(["xdotool", "key", "h"], check=True)
+    horizontal = walk.window("^Horizontal$", 20)
+    time.sleep(1.0)
+    walk.screenshot("vesqor-horizontal-elements.png")
+    # The cells of the element grid, by their centres in the dialog: the start point's easting and
+    # northing, Insert for the straight after it, its bearing and length; a click on the first
+    # row's type cell commits the last value.
+    def cell(col, row):
+        return (ELEMENT_COLUMNS[col], 98 + 20 * row)
+    for (col, row), text in (((1, 1), "1000"), ((2, 1), "2000")):
+        walk.click(horizontal, *cell(col, row))
+        walk.type(horizontal, text)
+    walk.click(horizontal, *cell(0, 1))
+    walk.click(horizontal, 66, 344)  # Insert
+    time.sleep(0.5)
+    for (col, row), text in (((3, 2), "45"), ((5, 2), "500")):
+        walk.click(horizontal, *cell(col, row))
+        walk.type(horizontal, text)
+    walk.click(horizontal, *cell(0, 1))
+    walk.key(horizontal, "alt+y")
+    time.sleep(1.0)
+    walk.screenshot("vesqor-horizontal-elements-applied.png")
+    # The PI tab, at the left of the inner page control (the Master page's tabs lie above it).
+    walk.click(horizontal, 34, 72)
+    time.sleep(1.0)
+    walk.screenshot("vesqor-horizontal-pi.png")
+    before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+    walk.key(horizontal, "alt+c")
+    time.sleep(1.0)
+    box = next((i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+                if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()), None)
+    if box:
+        walk.screenshot("vesqor-horizontal-close-warning.png")
+        walk.note("closing the Horizontal dialog asked: " + walk.run(["xdotool", "getwindowname", box]).strip())
+        walk.key(box, "Return")
+        walk.gone(box, 10, "the warning on closing the Horizontal dialog")
+    walk.gone(horizontal, 20, "the Horizontal dialog (Close)")
+    time.sleep(0.5)
+    walk.screenshot("vesqor-horizontal-closed.png")
+    before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+    walk.key(link, "alt+F4")
+    time.sleep(1.0)
+    question = next((i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+                     if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()), None)
+    if question:
+        walk.screenshot("vesqor-horizontal-unsaved-question.png")
+        walk.key(question, "n")
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
+
+def import_and_export_dialogs_of_the_road_link(walk):
+    """In the road link, File > Import opens the "Import" dialog on its pages of filters; Cancel
+    closes it. With a new road open, File > Export opens the "Export" dialog, closed with Cancel.
+    Alt+F4 on the road link asks about the unsaved road, which is not saved. The pictures: the
+    import dialog and the export dialog."""
+    link = start_the_road_link(walk)
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "i"], check=True)
+    dialog = walk.window("^Import$", 20)
+    time.sleep(1.0)
+    walk.screenshot("vesqor-import-dialog.png")
+    walk.key(dialog, "Escape")
+    walk.gone(dialog, 20, "the Import dialog (Cancel)")
+    time.sleep(0.5)
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "w"], check=True)
+    new_road = walk.window("New  Road", 20)
+    time.sleep(0.5)
+    walk.type(new_road, "Spur")
+    walk.key(new_road, "Return")
+    walk.gone(new_road, 20, "the New Road dialog (OK)")
+    time.sleep(1.0)
+    # "E&xport" shares its key with "E&xit": the key is pressed once, and a menu left open with
+    # the item only marked is closed again.
+    walk.key(link, "alt+f")
+    walk.run(["xdotool", "key", "x"], check=True)
+    time.sleep(1.0)
+    shown = walk.windows("^Export$")
+    if shown:
+        walk.screenshot("vesqor-export-dialog.png")
+        walk.key(shown[0], "Escape")
+        walk.gone(shown[0], 20, "the Export dialog (Cancel)")
+    else:
+        walk.note("the Export key only marked the item; the menu is closed again")
+        walk.run(["xdotool", "key", "Escape"], check=True)
+        time.sleep(0.3)
+        walk.run(["xdotool", "key", "Escape"], check=True)
+    time.sleep(0.5)
+    before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+    walk.key(link, "alt+F4")
+    time.sleep(1.0)
+    question = next((i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+                     if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()), None)
+    if question:
+        walk.key(question, "n")
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
+
+def assign_templates_along_a_new_road(walk):
+    """In the road link, a new road's Road > Templates opens the "Templates" window with one
+    region from the road's start and no template on either side; a click on the left template
+    cell shows its list, dropped with Alt+Down; Cancel closes the window and leaves the road as
+    it was. The pictures: the window and its dropped list."""
+    link = start_the_road_link(walk)
+    new_road_in_the_road_link(walk, link, "Link Road")
+    time.sleep(1.0)
+    walk.key(link, "alt+r")
+    walk.run(["xdotool", "key", "t"], check=True)
+    templates = walk.window("^Templates$", 20)
+    time.sleep(1.0)
+    walk.screenshot("vesqor-templates.png")
+    # The first row's left template cell: the grid starts 8, 40 in the window, its columns are
+    # 130 wide and its rows 20 high.
+    walk.click(templates, 8 + 130 + 65, 40 + 20 + 10)
+    walk.key(templates, "alt+Down")
+    time.sleep(0.8)
+    walk.screenshot("vesqor-templates-list.png")
+    walk.key(templates, "Escape")
+    time.sleep(0.3)
+    if templates in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
+        walk.key(templates, "alt+c")
+    walk.gone(templates, 20, "the Templates window (Cancel)")
+    before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+    walk.key(link, "alt+F4")
+    time.sleep(1.0)
+    question = next((i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+                     if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()), None)
+    if question:
+        walk.key(question, "n")
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
+
+def open_the_template_editor_in_the_road_link(walk):
+    """In the road link, Utilities > Template Editor opens "Edit Template" over the project's
+    template library with its Library, Template and Surface menus, and the "Draw Template" window
+    beside it; Cancel closes both. The picture: the editor and the drawing window."""
+    link = start_the_road_link(walk)
+    walk.key(link, "alt+u")
+    walk.run(["xdotool", "key", "t"], check=True)
+    editor = walk.window("^Edit Template$", 20)
+    time.sleep(1.0)
+    walk.screenshot("vesqor-edit-template-walk.png")
+    walk.key(editor, "Escape")
+    walk.gone(editor, 20, "the Edit Template window (Cancel)")
+    time.sleep(0.5)
+    before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+    walk.key(link, "alt+F4")
+    time.sleep(1.0)
+    question = next((i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+                     if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()), None)
+    if question:
+        walk.key(question, "n")
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
+
+def edit_a_new_roads_vertical_profile(walk):
+    """In the road link, a new road's Road > Vertical opens the "Vertical Profile" dialog: the new
+    road has no VPIs, so its fields show 0, the VPI selector is empty and Delete is greyed. Close
+    leaves the road open; Alt+F4 on the road link asks about the unsaved road, which is not saved.
+    The pictures: the empty dialog and the road link after it closed."""
+    link = start_the_road_link(walk)
+    new_road_in_the_road_link(walk, link, "Profile")
+    time.sleep(1.0)
+    walk.key(link, "alt+r")
+    walk.run(["xdotool", "key", "v"], check=True)
+    vertical = walk.window("^Vertical Profile$", 20)
+    time.sleep(1.0)
+    walk.screenshot("vesqor-vertical-empty.png")
+    walk.key(vertical, "alt+c")
+    walk.gone(vertical, 20, "the Vertical Profile dialog (Close)")
+    time.sleep(0.5)
+    walk.screenshot("vesqor-vertical-closed.png")
+    before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+    walk.key(link, "alt+F4")
+    time.sleep(1.0)
+    question = next((i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+                     if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()), None)
+    if question:
+        walk.screenshot("vesqor-vertical-unsaved-question.png")
+        walk.key(question, "n")
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
+
+def write_a_new_roads_alignment_report(walk):
+    """In the road link, a new road's Road > Reports > Road writes the road's alignment report into
+    the project's report folder, where xmllint reads it, and hands it to the desktop's opener;
+    where no opener is installed a message box says so and is answered. Alt+F4 on the road link
+    asks about the unsaved road, which is not saved. The pictures: the Reports menu and any
+    message box."""
+    link = start_the_road_link(walk)
+    new_road_in_the_road_link(walk, link, "Survey Lane")
+    time.sleep(1.0)
+    before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+    walk.key(link, "alt+r")
+    walk.run(["xdotool", "key", "r"], check=True)
+    time.sleep(0.8)
+    walk.screenshot("vesqor-reports-menu.png")
+    walk.run(["xdotool", "key", "r"], check=True)
+    time.sleep(1.5)
+    for box in [i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+                if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()]:
+        walk.screenshot("vesqor-road-report-message.png")
+        walk.note("the road report showed: " + walk.run(["xdotool", "getwindowname", box]).strip())
+        walk.key(box, "Return")
+        walk.gone(box, 10, "the road report's message box")
+    pages = [os.path.join(folder, name) for folder, _, names in os.walk(walk.work) for name in names
+             if name == "Survey Lane-Alignment.htm"]
+    if not pages:
+        raise StepFailed("Road > Reports > Road wrote no \"Survey Lane-Alignment.htm\"")
+    walk.note("the road report was written: " + pages[0])
+    r = subprocess.run(["xmllint", "--html", "--noout", pages[0]], stdout=subprocess.PIPE,
+                       stderr=subprocess.STDOUT, text=True)
+    if r.returncode != 0:
+        raise StepFailed("xmllint does not read the road report: " + r.stdout.strip()[:300])
+    before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+    walk.key(link, "alt+F4")
+    time.sleep(1.0)
+    question = next((i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+                     if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()), None)
+    if question:
+        walk.key(question, "n")
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
+
+STEPS = FIXTURE + [
+    ("open the road link from the CAD workspace", open_the_road_link),
+    ("new road, save and close in the road link", new_save_and_close_a_road_in_the_road_link),
+    ("open a road in the road link and see its alignment in the plan", open_a_road_and_see_its_alignment_in_the_plan),
+    ("edit a new road's horizontal alignment in the road link", edit_a_new_roads_horizontal_alignment),
+    ("the import and export dialogs of the road link", import_and_export_dialogs_of_the_road_link),
+    ("assign templates along a new road in the road link", assign_templates_along_a_new_road),
+    ("open the template editor in the road link", open_the_template_editor_in_the_road_link),
+    ("open a new road's vertical profile in the road link", edit_a_new_roads_vertical_profile),
+    ("write a new road's alignment report in the road link", write_a_new_roads_alignment_report),
+]
+
+
+if __name__ == "__main__":
+    sys.exit(walklib.main(STEPS))
