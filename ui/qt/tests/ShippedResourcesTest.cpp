@@ -111,8 +111,9 @@ private:
 int pressInDialog(ProbeDialog& dialog, Qt::Key key, UINT* focused = nullptr)
 {
     auto running = std::make_shared<bool>(true);
+    // A dialog that did not open leaves the timer to a later loop: it then touches nothing.
     QTimer::singleShot(0, [&dialog, key, running, focused] {
-        uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog();
+        uiqt::DialogWidget* w = *running ? uiqt::QtFrontEnd::ActiveDialog() : nullptr;
         if (!w)
             return;
         w->activateWindow();
@@ -130,8 +131,9 @@ int pressInDialog(ProbeDialog& dialog, Qt::Key key, UINT* focused = nullptr)
                 dialog.EndModalLoop(-2);
         });
     });
-    dialog.DoModal();
+    const INT_PTR shown = dialog.DoModal();
     *running = false;
+    EXPECT_NE(shown, -1) << "the dialog did not open";
     return dialog.command;
 }
 
