@@ -194,6 +194,8 @@ tImportResult tDATFileImportFilter::ImportFile(unsigned, tString& file, unsigned
         group = own.get();
     }
     if (!group) return 2;
+    // A project whose plane has no origin takes the first antenna position as its origin.
+    if (!tDATDBWriter::CheckPlaneInitialisation(group)) return kImportStop;
     tImportResult result = 2;
     std::string reason;
     try {
