@@ -12,8 +12,9 @@ temporary prefix. In each, with an environment of HOME, DISPLAY and PATH only:
   its own run path (a sanitized program intercepts dlopen and looks in its own instead, so the
   loads below cannot tell this in the test build);
 - the programs that register components do so as an installation does (the coordinate system
-  editor, the feature code library editor, the road link program, the field file importer's
-  installer; the selection library through its DllRegisterServer);
+  editor, the feature code library editor, the road link program, the converter installer with
+  the field file importer and the Blue Book export; the selection library through its
+  DllRegisterServer);
 - the load probe, placed in the tree as a program is, loads every library that the registry then
   names for a class, checks every registered server program, and loads the libraries the programs
   load by name at run time (the RINEX conversion library, the baseline engine, the optional
@@ -122,11 +123,13 @@ class Tree:
                 if r.returncode != 0:
                     self.problem("%s %s failed (%d): %s" % (base, " ".join(REGISTRATIONS[base]), r.returncode,
                                                             r.stdout.strip()))
-            elif base == "tessaly_install":
-                module = [l for l in self.libraries if os.path.basename(l) == "libtessaly.so"]
-                r = self.run([f] + module)
-                if r.returncode != 0:
-                    self.problem("tessaly_install failed (%d): %s" % (r.returncode, r.stdout.strip()))
+            elif base == "converter_install":
+                for switch, name in (("--import", "libtessaly.so"), ("--export", "libnestrow.so")):
+                    for module in [l for l in self.libraries if os.path.basename(l) == name]:
+                        r = self.run([f, switch, module])
+                        if r.returncode != 0:
+                            self.problem("converter_install %s %s failed (%d): %s" % (switch, name, r.returncode,
+                                                                                   r.stdout.strip()))
 
     def probe_loads(self):
         selection = [l for l in self.libraries if os.path.basename(l) == "libvornas95.so"]
@@ -148,8 +151,9 @@ class Tree:
                 self.problem("%s is mapped from the build folder" % words[1])
         if r.returncode != 0 and not self.problems:
             self.problem("the load probe failed (%d): %s" % (r.returncode, r.stdout.strip()[-2000:]))
-        # The registry names at least the selection library, the importer and the servers.
-        if loaded < len(RUN_TIME_LIBRARIES) + 2:
+        # The registry names at least the selection library, the importer, the Blue Book export and
+        # the servers.
+        if loaded < len(RUN_TIME_LIBRARIES) + 3:
             self.problem("only %d libraries were loaded:\n%s" % (loaded, r.stdout))
 
     def check(self, library_folder):
