@@ -411,3 +411,75 @@ extern const suite_version_@target@::Block suite_version_block_@target@;
   target_sources(${target} PRIVATE ${source})
   set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUDE ON)
 endfunction()
+
+# Run paths. Every program and shared library finds the suite's libraries from its own location,
+# with no environment variable set: in the build tree the libraries lie at the top of the build
+# folder, in an installed tree in lib/ beside bin/. Each ELF object carries a run path relative to
+# $ORIGIN, not the build folder's absolute path, so that a copied or installed tree never reaches
+# back into the build. The libraries carry "$ORIGIN" too although most of them link nothing of
+# ours: libraries that the suite loads at run time by name (converters, engines, subsystem and
+# component libraries) are looked for by the dynamic loader in the run path of the library that
+# calls dlopen (libplatform.so's LoadLibrary), not in the program's.
+set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
+set(SUITE_INSTALL_BINDIR bin)
+set(SUITE_INSTALL_LIBDIR lib)
+set(SUITE_INSTALL_DATADIR share/corvane)
+
+function(suite_targets_below out dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    suite_targets_below(more ${sub})
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# suite_run_paths(): the run paths of every program and shared library of the project; called
+# once every target exists.
+function(suite_run_paths)
+  suite_targets_below(targets ${CMAKE_SOURCE_DIR})
+  file(RELATIVE_PATH bin_to_lib ${CMAKE_INSTALL_PREFIX}/${SUITE_INSTALL_BINDIR} ${CMAKE_INSTALL_PREFIX}/${SUITE_INSTALL_LIBDIR})
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      get_target_property(out ${t} RUNTIME_OUTPUT_DIRECTORY)
+      set(install_rpath "$ORIGIN/${bin_to_lib}")
+    elseif(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
+      get_target_property(out ${t} LIBRARY_OUTPUT_DIRECTORY)
+      set(install_rpath "$ORIGIN")
+    else()
+      continue()
+    endif()
+    if(NOT out)
+      get_target_property(out ${t} BINARY_DIR)
+    endif()
+    file(RELATIVE_PATH to_libs ${out} ${CMAKE_BINARY_DIR})
+    if(to_libs STREQUAL "")
+      set(build_rpath "$ORIGIN")
+    else()
+      set(build_rpath "$ORIGIN/${to_libs}")
+    endif()
+    set_target_properties(${t} PROPERTIES BUILD_RPATH "${build_rpath}" INSTALL_RPATH "${install_rpath}")
+  endforeach()
+endfunction()
+
+# suite_install(PROGRAMS <targets...>): the installed tree. The shipped programs go to bin/, every
+# shared library of the deliverables (and the extra LIBRARIES named) to lib/, the resources to
+# share/corvane/resources, where the programs look for them beside bin/.
+function(suite_install)
+  cmake_parse_arguments(S "" "" "PROGRAMS;LIBRARIES" ${ARGN})
+  get_property(done GLOBAL PROPERTY SUITE_DONE_LIBRARIES)
+  set(libraries ${S_LIBRARIES})
+  foreach(d IN LISTS done)
+    get_target_property(type ${d} TYPE)
+    if(type STREQUAL "SHARED_LIBRARY")
+      list(APPEND libraries ${d})
+    endif()
+  endforeach()
+  install(TARGETS ${S_PROGRAMS} RUNTIME DESTINATION ${SUITE_INSTALL_BINDIR})
+  install(TARGETS ${libraries} LIBRARY DESTINATION ${SUITE_INSTALL_LIBDIR})
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${SUITE_INSTALL_DATADIR}/resources)
+  set_property(GLOBAL PROPERTY SUITE_SHIPPED_PROGRAMS ${S_PROGRAMS})
+  set_property(GLOBAL PROPERTY SUITE_SHIPPED_LIBRARIES ${libraries})
+endfunction()

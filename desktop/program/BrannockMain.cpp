@@ -1,39 +1,4 @@
-// The desktop application: start-up brings the system up and shows the main frame; the command line
-// may name a project, "last", "new", "nologo" and the module switches.
-#include "cad/fcprocess/tFCProcessing.h"
-#include "components/mirfex/Mirfex.h"
-#include "components/taldrun/Taldrun.h"
-#include "desktop/exchange/tExchangeSeams.h"
-#include "desktop/program/RunBrannock.h"
-#include "desktop/project/tOptionsProjectMiscPage.h"
-#include "desktop/shell/tDesktopSeams.h"
-#include "desktop/shell/tReportViewer.h"
-#include "desktop/shell/tTolvarApp.h"
-#include "engine/access/tFeatureTables.h"
-#include "survey/export/tDCExportFilter.h"
-#include "survey/export/tSDRExporter.h"
+// The desktop application.
+#include "desktop/program/BrannockProgram.h"
 
-int main(int argc, char** argv)
-{
-    UseTheBuildsGeodeticData();
-    RegisterInstalledComponents();
-    // The antenna and receiver catalogues come with the program; loading their libraries hands
-    // the data engine their calls.
-    TaldrunLibraryPresent();
-    MirfexLibraryPresent();
-    UseTheBuildsSelectionLibrary();
-    // Reports are shown in the desktop's web browser.
-    InstallReportViewer();
-    // Dragging project data out writes a data collector file through the survey library.
-    tExchangeSeams::Get().createDCFileExportFilter = [] { return tDCFileExportFilter::Create(); };
-    // An opened project's definition files for the field software are kept current.
-    tDesktopDialogs::Current().writeProjectDefinition = [] { tSDRExporter::WriteProjInfoOnly(); };
-    // The project options' feature page: the feature code library chooser, and whether the data
-    // dictionary may still be replaced (no feature attribute data, none to undo).
-    tFeaturePageServices::Current().browseLibrary = [] {
-        tString path;
-        return tProcessFCDialog::Browse(path) ? path : tString();
-    };
-    tFeaturePageServices::Current().allFeatureTablesEmpty = [] { return tFeatureTables::AllFeatureTablesEmpty() != 0; };
-    return RunBrannock(argc, argv, argc, argv);
-}
+int main(int argc, char** argv) { return RunTheDesktopProgram(argc, argv); }

@@ -36,13 +36,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <utility>
 #include <string>
 #include <system_error>
 
 // An installation names the geodetic data folder in the registry. A program started from its build
 // folder, where nothing named one yet, takes the build's data folder (resources/csdb of the build, a
-// folder or two above the program), whose current coordinate system database starts as a copy of
-// the seed database built beside it (copied through a temporary file).
+// folder or two above the program), and an installed program the installed tree's
+// (share/corvane/csdb beside its bin folder); the current coordinate system database there starts
+// as a copy of the seed database built beside it (copied through a temporary file).
 inline void UseTheBuildsGeodeticData()
 {
     std::string folder;
@@ -59,7 +61,8 @@ inline void UseTheBuildsGeodeticData()
         return;
     fs::path data;
     const fs::path build = program.parent_path().parent_path();
-    for (const fs::path& candidate : {build / "resources" / "csdb", build.parent_path() / "resources" / "csdb"})
+    for (const fs::path& candidate : {build / "resources" / "csdb", build.parent_path() / "resources" / "csdb",
+                                      build / "share" / "corvane" / "csdb"})
         if (data.empty() && fs::exists(candidate / "system.csd", error))
             data = candidate;
     if (data.empty())
@@ -83,7 +86,8 @@ inline void UseTheBuildsGeodeticData()
 // An installation registers the coordinate system selection library ("Corvane.Vorna"; scripts/run
 // registers the build's). A program started from its build folder, where nothing registered it
 // yet, registers the build's library (libvornas95.so at the top of the build, a folder or a few
-// above the program). False when the class is still not there.
+// above the program), and an installed program the library in the lib folder beside its own.
+// False when the class is still not there.
 inline bool UseTheBuildsSelectionLibrary()
 {
     CLSID clsid{};
@@ -96,7 +100,9 @@ inline bool UseTheBuildsSelectionLibrary()
         return false;
     fs::path folder = program.parent_path();
     for (int up = 0; up < 4 && !folder.empty(); ++up, folder = folder.parent_path()) {
-        const fs::path library = folder / "libvornas95.so";
+        fs::path library = folder / "libvornas95.so";
+        if (!fs::exists(library, error))
+            library = folder / "lib" / "libvornas95.so";
         if (!fs::exists(library, error))
             continue;
         HMODULE module = LoadLibrary(library.c_str());
@@ -171,8 +177,9 @@ inline void UseTheCADLibrary()
 }
 
 // firstCommand, when not 0, is posted to the main frame once it exists (the picture program opens
-// a command's window that way).
-inline int RunBrannock(int argc, char** argv, int appArgc, const char* const* appArgv, UINT firstCommand = 0)
+// a command's window that way); started, when given, runs then too.
+inline int RunBrannock(int argc, char** argv, int appArgc, const char* const* appArgv, UINT firstCommand = 0,
+                       std::function<void()> started = {})
 {
     UseTheSurveyLibrary();
     UseTheCADLibrary();
@@ -224,6 +231,8 @@ inline int RunBrannock(int argc, char** argv, int appArgc, const char* const* ap
                 status->cursorPosition = &uiqt::pointerPosition;
             if (firstCommand && app->m_pMainWnd)
                 app->m_pMainWnd->PostMessage(WM_COMMAND, firstCommand, 0);
+            if (started)
+                started();
             return dynamic_cast<CFrameWnd*>(app->m_pMainWnd);
         },
         [&] {

@@ -14,6 +14,8 @@
 #include "engine/settings/tProjCfg.h"
 #include "engine/settings/tUndoManager.h"
 
+#include <utility>
+
 namespace projection_page {
 
 constexpr int kLabels[5] = {1272, 1274, 1275, 1276, 1280};
@@ -57,9 +59,17 @@ void tOptionsProjectProjectionPage::DoDataExchange(CDataExchange* pDX)
 {
     using namespace projection_page;
     tOptionsPropertyPage::DoDataExchange(pDX);
+    // The site location is shown, never read back (its controls are read-only); a part of it
+    // that is not known is shown empty.
+    if (pDX->m_bSaveAndValidate)
+        return;
     DDX_Latitude(pDX, kLatitude, m_dLatitude, 0);
     DDX_Longitude(pDX, kLongitude, m_dLongitude, 0);
     DDX_Height(pDX, kHeight, m_dHeight, 0);
+    const std::pair<int, double> shown[] = {{kLatitude, m_dLatitude}, {kLongitude, m_dLongitude}, {kHeight, m_dHeight}};
+    for (const auto& [id, value] : shown)
+        if (IsNullDouble(value))
+            SetDlgItemText(id, "");
 }
 
 BOOL tOptionsProjectProjectionPage::OnInitDialog()

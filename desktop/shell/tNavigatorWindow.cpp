@@ -75,7 +75,10 @@ void BuildPlanThumbnail(std::shared_ptr<Bitmap>& thumbnail)
         memory.SelectObject(old);
         return;
     }
-    thumb.Draw(memory, CRect(0, 0, tNavigatorWindow::kThumbnailSide, tNavigatorWindow::kThumbnailSide));
+    // The picture starts from the background: a model with nothing to draw leaves it so, not black.
+    const CRect whole(0, 0, tNavigatorWindow::kThumbnailSide, tNavigatorWindow::kThumbnailSide);
+    memory.FillSolidRect(whole, options.background);
+    thumb.Draw(memory, whole);
     memory.SelectObject(old);
     thumbnail = std::make_shared<Bitmap>(*bitmap.GetBits());
 

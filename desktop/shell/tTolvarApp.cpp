@@ -383,8 +383,10 @@ BOOL tTolvarApp::InitInstance()
         return FALSE;
     }
     m_pMainWnd = frame;
-    tAppConfig::LoadWindowPlacement("Mainframe", frame, 1);
-    frame->ShowWindow(SW_SHOW);
+    // The place, size and bars the user left; on the first start the frame fills the screen.
+    const bool placed = tAppConfig::LoadWindowPlacement("Mainframe", frame, 1) != 0;
+    tAppConfig::LoadToolBarPlacements("Mainframe", frame, 1);
+    frame->ShowWindow(!placed || frame->IsZoomed() ? SW_SHOWMAXIMIZED : SW_SHOW);
     frame->OnUpdateFrameTitle(TRUE);
     frame->SetMessageString(0, nullptr);
     // 19.

@@ -4,7 +4,7 @@ COLORREF GetSysColor(int index)
 {
     switch (index) {
     case COLOR_SCROLLBAR: return RGB(200, 200, 200);
-    case COLOR_BACKGROUND: return RGB(0, 0, 0);
+    case COLOR_BACKGROUND: return RGB(58, 110, 165);
     case COLOR_WINDOW: return RGB(255, 255, 255);
     case COLOR_WINDOWTEXT: return RGB(0, 0, 0);
     case COLOR_APPWORKSPACE: return RGB(171, 171, 171);

@@ -204,6 +204,15 @@ BOOL CDialog::CreateDialogWindow(const CDialogRes& dialogTemplate, CWnd* parent)
         DestroyWindow();
         return FALSE;
     }
+    // The default button is the template's default push button, as the dialog manager makes it.
+    if (!m_bDefIDSet) {
+        m_nDefID = IDOK;
+        for (const CDialogItemRes& item : dialogTemplate.items)
+            if (item.kind == "button" && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+                m_nDefID = item.id;
+                break;
+            }
+    }
     // The focus goes to the first control that takes it, unless OnInitDialog set it (FALSE).
     if (SendMessage(WM_INITDIALOG, 0, 0) && m_hWnd) {
         for (CWnd* ctl : GetChildren()) {

@@ -69,9 +69,14 @@ public:
     void NextDlgCtrl();
     void PrevDlgCtrl();
     void GotoDlgCtrl(CWnd* ctl);
-    void SetDefID(UINT id) { m_nDefID = id; }
+    void SetDefID(UINT id)
+    {
+        m_nDefID = id;
+        m_bDefIDSet = true;
+    }
     DWORD GetDefID() const { return m_nDefID; }
-    // The user presses Enter (the default button, IDOK unless SetDefID changed it) or Escape (IDCANCEL).
+    // The user presses Enter (the default button: the template's default push button, IDOK when it
+    // has none, unless SetDefID changed it) or Escape (IDCANCEL).
     void PressEnter();
     void PressEscape();
 
@@ -90,6 +95,7 @@ protected:
     CWnd* m_pDialogOwner = nullptr;
     const CDialogRes* m_pTemplate = nullptr;
     UINT m_nDefID = IDOK;
+    bool m_bDefIDSet = false;
     bool m_bModal = false;
     bool m_bEnded = false;
 

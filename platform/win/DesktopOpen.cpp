@@ -1,6 +1,7 @@
 #include "platform/win/DesktopOpen.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
 #include <spawn.h>
@@ -33,12 +34,12 @@ bool startDesktopOpener(const std::string& path)
     const std::string document = std::filesystem::absolute(path, ec).string();
     if (ec || document.empty())
         return false;
-    return spawnDetached("xdg-open", {"xdg-open", document.c_str()}, true) == 0;
+    return spawnDetached("xdg-open", {"xdg-open", document.c_str()}, true, true) == 0;
 }
 
 } // namespace
 
-int spawnDetached(const char* program, const std::vector<const char*>& args, bool searchPath)
+int spawnDetached(const char* program, const std::vector<const char*>& args, bool searchPath, bool quiet)
 {
     DesktopOpenState& s = desktopOpenState();
     std::lock_guard<std::mutex> guard(s.lock);
@@ -55,8 +56,18 @@ int spawnDetached(const char* program, const std::vector<const char*>& args, boo
         argv.push_back(const_cast<char*>(a));
     argv.push_back(nullptr);
     pid_t pid = 0;
-    const int rc = searchPath ? ::posix_spawnp(&pid, program, nullptr, nullptr, argv.data(), environ)
-                              : ::posix_spawn(&pid, program, nullptr, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_t silence;
+    posix_spawn_file_actions_t* actions = nullptr;
+    if (quiet && ::posix_spawn_file_actions_init(&silence) == 0) {
+        actions = &silence;
+        ::posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0);
+        ::posix_spawn_file_actions_addopen(actions, 1, "/dev/null", O_WRONLY, 0);
+        ::posix_spawn_file_actions_addopen(actions, 2, "/dev/null", O_WRONLY, 0);
+    }
+    const int rc = searchPath ? ::posix_spawnp(&pid, program, actions, nullptr, argv.data(), environ)
+                              : ::posix_spawn(&pid, program, actions, nullptr, argv.data(), environ);
+    if (actions)
+        ::posix_spawn_file_actions_destroy(actions);
     if (rc == 0)
         s.children.push_back(pid);
     return rc;

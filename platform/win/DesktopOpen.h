@@ -12,7 +12,9 @@ namespace win {
 // Starts a program with its arguments (the first is its name), no shell in between, searching PATH
 // when asked; the answer is posix_spawn's (0 when started). The process keeps every program it
 // started this way and collects those that have ended at each start, so none lingers as a zombie.
-int spawnDetached(const char* program, const std::vector<const char*>& args, bool searchPath);
+// quiet: the program reads nothing and writes nowhere (/dev/null), so that what the desktop's
+// programs say does not end up on this program's standard output and error.
+int spawnDetached(const char* program, const std::vector<const char*>& args, bool searchPath, bool quiet = false);
 
 // Hands the document to the opener; false when it could not be started (no opener program).
 bool openDocument(const std::string& path);

@@ -96,7 +96,12 @@ private:
 class tEndRecomputeGuard {
 public:
     tEndRecomputeGuard() = default;
-    ~tEndRecomputeGuard() { EndRecompute(); }
+    // The message pane returns to its idle text once the recompute is over, whatever its end.
+    ~tEndRecomputeGuard()
+    {
+        EndRecompute();
+        Kodrin::ResetStatusBarMessage();
+    }
     tEndRecomputeGuard(const tEndRecomputeGuard&) = delete;
     tEndRecomputeGuard& operator=(const tEndRecomputeGuard&) = delete;
 };

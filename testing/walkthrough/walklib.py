@@ -62,6 +62,25 @@ def dialog_layouts(path):
     return layouts
 
 
+# The main window the walks' places were measured in: the place and size (left, top, width,
+# height) a user left it in, which the program restores from its settings. A walk of the first
+# start (the program then fills the screen) sets it to None.
+FIRST_WINDOW = (0, 0, 800, 600)
+
+
+def left_window_settings(settings, window):
+    """The user hive of a program closed with its main window at the place and size given (not
+    maximised), for a start in settings that hold nothing yet."""
+    left, top, width, height = window
+    path = ["Software", "Corvane", "Corvane Fenwold", "1.6", "Window Placement"]
+    lines = ["# Corvane registry, user hive", "format 1"]
+    lines += ["key " + " ".join('"%s"' % k for k in path[:n]) for n in range(1, len(path) + 1)]
+    lines.append('value "Mainframe" sz "0,1;-1,-1;-1,-1;%d,%d,%d,%d"' % (left, top, left + width, top + height))
+    lines.append("end")
+    with open(os.path.join(settings, "user.hive"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
 class Walk:
     def __init__(self, program, out, timeout_scale):
         self.program = program
@@ -107,6 +126,8 @@ class Walk:
         self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.until(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).find("window id") >= 0, 20,
                    "the window manager openbox did not start")
+        if FIRST_WINDOW and not os.path.exists(os.path.join(self.settings, "user.hive")):
+            left_window_settings(self.settings, FIRST_WINDOW)
         self.app = subprocess.Popen([self.program], env=self.env, cwd=self.home, stdout=subprocess.DEVNULL,
                                     stderr=open(self.stderr_path, "w"))
 

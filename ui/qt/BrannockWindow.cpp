@@ -13,6 +13,7 @@
 #include "ui/qt/StatusBarScene.h"
 #include "ui/qt/StatusBarWidget.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QCursor>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDockWidget>
@@ -27,8 +28,12 @@ void dockBrannockBars(FrameWindow& window, const BrannockBars& bars)
 {
     // What follows the frame's bar commands (they show and hide the bars).
     std::vector<std::function<void()>> followers;
+    // The widgets below show models the frame owns (its cool bar, list bar, list window and
+    // status bar): they go with the frame, before its models are destroyed.
+    std::vector<QPointer<QWidget>> shown;
     if (coolbar::Source* cool = bars.coolbar ? bars.coolbar() : nullptr) {
         auto* strip = new QToolBar(QStringLiteral("Cool Bar"), &window);
+        shown.emplace_back(strip);
         strip->setObjectName(QStringLiteral("brannock-coolbar"));
         strip->setMovable(false);
         strip->setFloatable(false);
@@ -36,12 +41,13 @@ void dockBrannockBars(FrameWindow& window, const BrannockBars& bars)
         window.addToolBar(Qt::TopToolBarArea, strip);
     }
     if (bars.statusScene)
-        new StatusBarWidget(bars.statusScene, window.statusBar());
+        shown.emplace_back(new StatusBarWidget(bars.statusScene, window.statusBar()));
     if (bars.listWindowHeight) {
         auto* dock = new QDockWidget(QStringLiteral("List Window"), &window);
         dock->setObjectName(QStringLiteral("brannock-listwindow"));
         dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
         dock->setTitleBarWidget(new QWidget(dock));
+        shown.emplace_back(dock);
         auto* list = new ListWindowWidget(bars.listWindowHeight, bars.listWindowTrack, dock);
         dock->setWidget(list);
         window.addDockWidget(Qt::BottomDockWidgetArea, dock);
@@ -60,12 +66,20 @@ void dockBrannockBars(FrameWindow& window, const BrannockBars& bars)
         dock->setObjectName(QStringLiteral("brannock-listbar"));
         dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
         dock->setTitleBarWidget(new QWidget(dock));
+        shown.emplace_back(dock);
         auto* widget = new ListBarWidget(*source, dock);
-        widget->setMinimumWidth(190);
+        // A height of its own too: without one the dock's least height would be negative.
+        widget->setMinimumSize(190, 1);
         dock->setWidget(widget);
         window.addDockWidget(Qt::LeftDockWidgetArea, dock);
         followers.push_back([dock, visible = bars.listbarVisible] { dock->setVisible(!visible || visible()); });
     }
+    window.whenFrameDestroyed([shown, watch = bars.watch] {
+        if (watch)
+            watch(nullptr);
+        for (const QPointer<QWidget>& w : shown)
+            delete w.data();
+    });
     if (followers.empty())
         return;
     auto followAll = [followers] {

@@ -174,13 +174,18 @@ std::vector<QDialog*>& dlgStack()
 constexpr const char* kDlgWantReturn = "dialogWantReturn";
 
 // Whether the control with the focus takes the key itself, as a control that asks the dialog for
-// all keys does on the platform: a grid, an item being edited in a list or tree, a multi-line edit
-// made to want Enter.
+// all keys does on the platform: a grid while one of its cells is being edited, an item being
+// edited in a list or tree, a multi-line edit made to want Enter. A grid that only shows its
+// current cell leaves Enter and Escape to the dialog.
 bool dlgControlTakesKey(QWidget* focus, bool enter)
 {
     for (QWidget* w = focus; w && !w->isWindow(); w = w->parentWidget()) {
-        if (dynamic_cast<GridWidget*>(w))
-            return true;
+        if (dynamic_cast<GridWidget*>(w)) {
+            for (QWidget* e = focus; e && e != w; e = e->parentWidget())
+                if (e->objectName() == QLatin1String("gridCellEditor"))
+                    return true;
+            return false;
+        }
         if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view != focus)
             return true;  // an editor open on one of its items
     }

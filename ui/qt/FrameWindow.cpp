@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 #include <string>
 
 namespace uiqt {
@@ -1027,6 +1028,8 @@ void FrameWindow::windowChanged(CWnd& wnd, UINT changes)
 void FrameWindow::windowDestroyed(CWnd& wnd)
 {
     if (&wnd == frame_) {
+        for (const std::function<void()>& work : std::exchange(frameDestroyed_, {}))
+            work();
         frame_ = nullptr;
         if (view_)
             view_->bindWindow(nullptr, nullptr);

@@ -23,6 +23,7 @@
 
 #include <QtWidgets/QMainWindow>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -84,6 +85,11 @@ public:
     // the model's show state says so.
     void showAtModelPlacement();
 
+    // Work done when the frame model is destroyed, first of all, while the frame and what it owns
+    // still exist: widgets that show objects the frame owns are taken down then, not when this
+    // window is deleted after the frame has gone.
+    void whenFrameDestroyed(std::function<void()> work) { frameDestroyed_.push_back(std::move(work)); }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     // Moves, size changes and maximizing by the user reach the model frame as MoveWindow and
@@ -140,6 +146,7 @@ private:
     qint64 lastIdle_ = -1;
     bool idleQueued_ = false;
     QMetaObject::Connection idleConnection_;
+    std::vector<std::function<void()>> frameDestroyed_;
 };
 
 } // namespace uiqt

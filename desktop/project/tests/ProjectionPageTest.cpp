@@ -52,6 +52,15 @@ TEST(ProjectionPage, ShowsTheSystemAndAChangeIsOneUndoStep)
     EXPECT_EQ(std::string(page->GetDlgItem(1277)->GetWindowTextString().GetString()),
               std::string(before.CoordinateSystemName().IsEmpty() ? before.ProjectionKey().GetString() : before.CoordinateSystemName().GetString()));
     EXPECT_TRUE(page->GetDlgItem(1271)->IsWindowEnabled()) << "the local site settings open from here";
+    // What is not known is shown empty, never as the display's null text.
+    const double location[] = {before.SiteLocationLatitude(), before.SiteLocationLongitude(), before.SiteLocationHeight()};
+    const int locationIds[] = {7026, 7027, 1020};
+    for (int i = 0; i < 3; ++i) {
+        const std::string text = page->GetDlgItem(locationIds[i])->GetWindowTextString().GetString();
+        EXPECT_EQ(text.find("null"), std::string::npos) << locationIds[i];
+        if (IsNullDouble(location[i]))
+            EXPECT_EQ(text, "") << locationIds[i];
+    }
 
     const std::string db = project + "/qvx_v160.MDB";
     const std::string rowsBefore = sqliteOut(db, "SELECT hex(CSIB) FROM CSIB");

@@ -1,5 +1,6 @@
 // The zoom navigator: fitting the plan, the thumbnail file, panning and zooming by mouse.
 #include "desktop/shell/tNavigatorWindow.h"
+#include "components/desktopfw/plan/tColourLib.h"
 
 #include "components/desktopfw/plan/tPlanView.h"
 #include "engine/base/tOSDirectory.h"
@@ -115,6 +116,10 @@ TEST_F(NavigatorTest, ThumbnailIsWrittenAsA128PixelBmp)
             }
     EXPECT_GT(drawn, 120);
     for (int x = 0; x < 128; ++x) EXPECT_EQ(t.Pixel(x, 5), t.Pixel(0, 0));
+    const std::uint32_t bgr = tColourLib::Resolve(tColourLib::SystemColour(1));
+    EXPECT_EQ(t.Pixel(0, 0) & 0xFFFFFF, ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF))
+        << "the background is the desktop's colour";
+    EXPECT_NE(t.Pixel(0, 0) & 0xFFFFFF, 0u) << "a background that looks like a pane never painted";
 
     const std::string file = project.file("thmbnail.bmp");
     ASSERT_TRUE(std::filesystem::exists(file));

@@ -187,6 +187,27 @@ TEST(Startup, StartsInOrderAndExitsInReverse)
     EXPECT_EQ(tAppConfig::Registry(), nullptr);
 }
 
+// The first start fills the screen; a later one opens where and as the user left the frame.
+TEST(Startup, TheFirstStartIsMaximisedAndALaterOneKeepsThePlaceLeft)
+{
+    {
+        Shell shell;
+        ASSERT_TRUE(shell.Start());
+        EXPECT_TRUE(shell.Frame()->IsZoomed());
+        EXPECT_TRUE(shell.Frame()->IsWindowVisible());
+        // The user makes it a window of its own and closes the program.
+        shell.Frame()->ShowWindow(SW_SHOWNORMAL);
+        shell.Frame()->MoveWindow(40, 30, 700, 500);
+        shell.Frame()->SendMessage(WM_CLOSE);
+    }
+    Shell again;
+    ASSERT_TRUE(again.Start());
+    EXPECT_FALSE(again.Frame()->IsZoomed());
+    CRect placed;
+    again.Frame()->GetWindowRect(&placed);
+    EXPECT_EQ(placed, CRect(40, 30, 740, 530));
+}
+
 TEST(CommandLine, SwitchesAndParameters)
 {
     struct Case {

@@ -10,6 +10,7 @@
 #include "components/desktopfw/app/tReporterHTML.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/TempHeap.h"
+#include "engine/db/Kodrin.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tLumaricPublisher.h"
 #include "engine/db/tTableRS.h"
@@ -408,6 +409,35 @@ TEST_F(Driver, PointsBeyondTheProjectionsReachGiveGeneralError11Once)
     RecomputeIdle();
     EXPECT_NE(n, 0);
     EXPECT_EQ(GeneralErrors(11), 1);
+}
+
+// The status bar's message pane: the recompute's text while it runs, the idle text after it,
+// also when the recompute fails.
+TEST_F(Driver, TheRecomputeTextLeavesTheMessagePaneWhenTheRecomputeEnds)
+{
+    struct Pane : KodrinNotificationTarget {
+        void StatusBarMessage(tString text) override { messages.push_back(text.str()); }
+        void UpdateStatusBar() override {}
+        void ResetStatusBarMessage() override { messages.push_back("<idle>"); }
+        void ViewStatusChanged() override {}
+        void ClearStatusIndicator(long) override {}
+        void ShowStatusIndicator(long, long, tString, long) override {}
+        void ProgressBarStart(tString) override {}
+        void ProgressBarPercentComplete(long) override {}
+        void ProgressBarStop() override {}
+        int ProgressBarCancelPressed() override { return 0; }
+        void HideLayer(long) override {}
+        std::vector<std::string> messages;
+    } pane;
+    KodrinNotificationTarget* before = Kodrin::Owner();
+    Kodrin::Owner(&pane);
+    Control("K1", kOrigin, kElevation);
+    RequestRecompute(false);
+    RecomputeIdle();
+    Kodrin::Owner(before);
+    ASSERT_FALSE(pane.messages.empty());
+    EXPECT_NE(pane.messages.front(), "<idle>");
+    EXPECT_EQ(pane.messages.back(), "<idle>");
 }
 
 TEST_F(Driver, ExtentsAndRoundTrip)

@@ -1,0 +1,248 @@
+// Every dialog of the shipped window resources, opened on screen: Enter presses its default button
+// (OK where it has none) and Escape cancels, from the control that has the focus when it opens.
+// And every text the shipped menus, dialogs and list bar show reads as a user's text: no raw
+// field code, no null marker, no format directive left unexpanded, no developer's note.
+#include "ui/qt/DialogWidget.h"
+#include "ui/qt/FrontEnd.h"
+
+#include "components/gridctl/CGXGridWnd.h"
+#include "platform/mfc/Dialog.h"
+#include "platform/mfc/UiResources.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kResources = fs::path(SUITE_SOURCE_DIR) / "resources";
+
+std::vector<fs::path> shippedFiles(const std::string& extension)
+{
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(kResources))
+        if (entry.is_regular_file() && entry.path().extension() == extension)
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string readAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A dialog on a shipped template that records the command its keys send; its grids are grids,
+// as the dialogs that own them make them.
+class ProbeDialog : public CDialog {
+public:
+    explicit ProbeDialog(UINT id, const CDialogRes& res) : CDialog(id), res_(res) {}
+    int command = 0;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        for (const CDialogItemRes& item : res_.items)
+            if (item.kind == "custom" && item.text.CompareNoCase("GXWND") == 0) {
+                auto grid = std::make_unique<CGXGridWnd>();
+                if (grid->SubclassDlgItem(item.id, this)) {
+                    grid->Initialize();
+                    grid->SetRowCount(3);
+                    grid->SetColCount(3);
+                    grids_.push_back(std::move(grid));
+                }
+            }
+        return CDialog::OnInitDialog();
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM) override
+    {
+        const int id = LOWORD(wParam);
+        if (HIWORD(wParam) == BN_CLICKED && !command) {
+            command = id;
+            EndDialog(id);
+        }
+        return TRUE;
+    }
+
+public:
+    // What Enter presses: the push button that has the focus, else the default button; 0 when
+    // the control with the focus keeps Enter (a multi-line text that wants it).
+    UINT enterId(UINT focus) const
+    {
+        if (const CDialogItemRes* item = res_.FindItem(focus)) {
+            if (item->kind == "button" && ((item->style & BS_TYPEMASK) == BS_PUSHBUTTON ||
+                                           (item->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON))
+                return item->id;
+            if (item->kind == "edit" && (item->style & ES_MULTILINE) && (item->style & ES_WANTRETURN))
+                return 0;
+        }
+        return defaultId();
+    }
+    UINT defaultId() const
+    {
+        for (const CDialogItemRes& item : res_.items)
+            if (item.kind == "button" && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+                return item.id;
+        return IDOK;
+    }
+
+private:
+    const CDialogRes& res_;
+    std::vector<std::unique_ptr<CGXGridWnd>> grids_;
+};
+
+// Opens the dialog, sends the key to the control that has the focus, and answers the command the
+// dialog received (0 when none; the dialog is then closed by the test).
+int pressInDialog(ProbeDialog& dialog, Qt::Key key, UINT* focused = nullptr)
+{
+    auto running = std::make_shared<bool>(true);
+    // A dialog that did not open leaves the timer to a later loop: it then touches nothing.
+    QTimer::singleShot(0, [&dialog, key, running, focused] {
+        uiqt::DialogWidget* w = *running ? uiqt::QtFrontEnd::ActiveDialog() : nullptr;
+        if (!w)
+            return;
+        w->activateWindow();
+        // The control the dialog gave the focus when it opened (its first control that takes it).
+        QWidget* focus = w;
+        if (CWnd* control = CWnd::GetFocus()) {
+            if (focused)
+                *focused = static_cast<UINT>(control->GetDlgCtrlID());
+            if (QWidget* shown = w->widgetFor(static_cast<UINT>(control->GetDlgCtrlID())))
+                focus = shown->focusProxy() ? shown->focusProxy() : shown;
+        }
+        QTest::keyClick(focus, key);
+        QTimer::singleShot(0, [&dialog, running] {
+            if (*running && dialog.ContinueModal())
+                dialog.EndModalLoop(-2);
+        });
+    });
+    const INT_PTR shown = dialog.DoModal();
+    *running = false;
+    EXPECT_NE(shown, -1) << "the dialog did not open";
+    return dialog.command;
+}
+
+TEST(ShippedResources, EveryDialogTakesEnterForItsDefaultButtonAndEscapeForCancel)
+{
+    int dialogs = 0;
+    for (const fs::path& file : shippedFiles(".ui")) {
+        CUiResources::Reset();
+        std::string error;
+        const CUiResourceFile* resources = CUiResources::AddText(readAll(file), file.string(), &error);
+        ASSERT_NE(resources, nullptr) << error;
+        for (const auto& [id, res] : resources->dialogs) {
+            if (res.style & WS_CHILD)
+                continue;  // a property page, shown inside its sheet
+            SCOPED_TRACE(file.filename().string() + " dialog " + std::to_string(id) + " \"" + res.caption.GetString() + "\"");
+            ++dialogs;
+            ProbeDialog enter(id, res);
+            UINT focused = 0;
+            const int pressed = pressInDialog(enter, Qt::Key_Return, &focused);
+            EXPECT_EQ(pressed, static_cast<int>(enter.enterId(focused))) << "the focus on control " << focused;
+            ProbeDialog escape(id, res);
+            EXPECT_EQ(pressInDialog(escape, Qt::Key_Escape), IDCANCEL);
+        }
+    }
+    CUiResources::Reset();
+    EXPECT_GT(dialogs, 50);
+}
+
+// What a shown text must not hold, and why.
+struct Flaw {
+    const char* what;
+    std::regex pattern;
+};
+
+const std::vector<Flaw>& flaws()
+{
+    static const std::vector<Flaw> list = {
+        {"a raw field code", std::regex(R"(\[[A-Za-z][A-Za-z0-9_]*( [A-Za-z0-9_]+)*\])")},
+        {"a null marker", std::regex(R"(<null>|\(null\)|<none>)", std::regex::icase)},
+        {"a format directive", std::regex(R"(%[0-9]|%[-+ #0]*[0-9]*(\.[0-9]+)?(l|ll|h)?[sdiufgxXc])")},
+        {"a developer's note", std::regex(R"(\b(TODO|FIXME|XXX|TBD|not implemented|stub|placeholder)\b)", std::regex::icase)},
+    };
+    return list;
+}
+
+void expectUserText(const std::string& where, const std::string& text)
+{
+    for (const Flaw& f : flaws())
+        EXPECT_FALSE(std::regex_search(text, f.pattern)) << where << " shows " << f.what << ": \"" << text << "\"";
+}
+
+void expectMenuTexts(const std::string& where, const std::vector<CMenuItemRes>& items)
+{
+    for (const CMenuItemRes& item : items) {
+        expectUserText(where + " item " + std::to_string(item.id), item.text.GetString());
+        expectMenuTexts(where, item.popup);
+    }
+}
+
+// The controls whose template text is the format of the text their dialog writes into them when
+// it opens (the local site settings' summary of the ground offsets).
+bool formattedBeforeShown(const std::string& file, UINT dialog, UINT control)
+{
+    return file == "Brannock.ui" && dialog == 7006 && control == 7036;
+}
+
+TEST(ShippedResources, MenuDialogAndListBarTextsReadAsTheUsersTexts)
+{
+    int texts = 0;
+    for (const fs::path& file : shippedFiles(".ui")) {
+        CUiResources::Reset();
+        std::string error;
+        const CUiResourceFile* resources = CUiResources::AddText(readAll(file), file.string(), &error);
+        ASSERT_NE(resources, nullptr) << error;
+        const std::string name = file.filename().string();
+        for (const auto& [id, menu] : resources->menus) {
+            expectMenuTexts(name + " menu " + std::to_string(id), menu.items);
+            ++texts;
+        }
+        for (const auto& [id, res] : resources->dialogs) {
+            const std::string where = name + " dialog " + std::to_string(id);
+            expectUserText(where, res.caption.GetString());
+            for (const CDialogItemRes& item : res.items)
+                if (item.kind != "custom" && !formattedBeforeShown(name, id, item.id))
+                    expectUserText(where + " control " + std::to_string(item.id), item.text.GetString());
+            ++texts;
+        }
+    }
+    CUiResources::Reset();
+    // The list bar: its groups and items (ProjBar.csv) and the texts of its own string table.
+    const std::string bar = readAll(kResources / "brannock" / "ProjBar.csv");
+    std::istringstream lines(bar);
+    for (std::string line; std::getline(lines, line); ++texts) {
+        // Group and caption, the first two quoted fields.
+        std::smatch m;
+        if (std::regex_search(line, m, std::regex(R"re(^"([^"]*)","([^"]*)")re"))) {
+            expectUserText("ProjBar.csv group", m[1].str());
+            expectUserText("ProjBar.csv item", m[2].str());
+        }
+    }
+    const std::string strings = readAll(kResources / "brannock" / "ListBarRes.strings");
+    std::istringstream entries(strings);
+    for (std::string line; std::getline(entries, line); ++texts) {
+        const auto tab = line.find('\t');
+        if (line.empty() || line[0] == '#' || tab == std::string::npos)
+            continue;
+        expectUserText("ListBarRes.strings " + line.substr(0, tab), line.substr(tab + 1));
+    }
+    EXPECT_GT(texts, 100);
+}
+
+} // namespace
