@@ -18,6 +18,8 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -371,4 +373,19 @@ TEST_F(EditRoadVerticalFormTest, RefusalsReachTheUserWithoutAConditionHandler)
     Enter(f.Length, 600, &TEditRoadVerticalForm::Group2Exit, f);
     EXPECT_EQ(prompter.Prompts().size(), prompts + 2);
     EXPECT_TRUE(f.LengthsInvalid());
+}
+
+// The profile's report goes beside the horizontal one, its name written the same way.
+TEST_F(EditRoadVerticalFormTest, TheReportIsNamedLikeTheHorizontalOne)
+{
+    const std::string folder = ::testing::TempDir() + "vertical-report/";
+    std::filesystem::create_directories(folder);
+    RoadDataSeams().GetRoadReportDir = [folder] { return folder; };
+    EditVerticalHooks().WriteAlignmentReportBody = [](std::FILE* f, int) { std::fputs("body\n", f); };
+    Profile({{0, 10}, {100, 12}});
+    TEditRoadVerticalForm& f = Open();
+    const std::string path = f.WriteVerticalReport();
+    EXPECT_EQ(path, folder + "R1_Vertical.htm");
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(LoadLangString(20288), "_Horizontal");
 }
