@@ -122,6 +122,9 @@ TEST_F(EditRoadVerticalFormTest, EmptyAlignmentShowsZerosAndStillInserts)
     EXPECT_FALSE(f.ShiftVertBut->Enabled());
     EXPECT_FALSE(f.VertCurveCombo->Enabled());
     EXPECT_EQ(f.VertCurveCombo->ItemIndex(), -1);
+    // The curve types, the last one for a VPI without a curve.
+    EXPECT_EQ(f.VertCurveCombo->Items.Items(),
+              (std::vector<std::string>{"Symmetric parabola", "Asymmetric parabola", "Circular arc", "No curve"}));
     EXPECT_DOUBLE_EQ(static_cast<double>(f.Length->Value()), 0.0);
     EXPECT_DOUBLE_EQ(f.WorkingVIP().chainage, 0.0);
     f.InsertButClick(f.InsertBut);
