@@ -264,18 +264,17 @@ bool LeaveOpenRoad()
 
 bool ImportCentreLineFile()
 {
-    if (!LeaveOpenRoad()) return false;
-    TImportScope scope;
-    Screen()->Cursor = crHourGlass;
     TPellamState& st = PellamState();
     const TRoadImportFiles& files = RoadImportFiles();
     TClineFile file;
     TClineReadReport report;
-    if (!ReadCentreLineFile(files.centreLine, file, report, files.zeroAzimuth)) {
-        st.RoadOpen = false;
-        return false;
-    }
-    for (std::size_t k = 0; k < report.unknownLines.size(); ++k) ReportRoadCondition(74, 0);
+    // The file is read before the open road is left: a file that gives no road leaves it as it was.
+    const bool read = ReadCentreLineFile(files.centreLine, file, report, files.zeroAzimuth);
+    for (std::size_t k = 0; read && k < report.unknownLines.size(); ++k) ReportRoadCondition(74, 0);
+    if (!read || file.elements.empty()) return false;
+    if (!LeaveOpenRoad()) return false;
+    TImportScope scope;
+    Screen()->Cursor = crHourGlass;
     TRoadImportState& import = RoadImportState();
     import.kind = TRoadImportKind::CentreLine;
     TRoadModel& m = RoadModel();

@@ -1217,7 +1217,12 @@ void TEditRoadForm::CloseButClick(TObject*)
 {
     if (HorizontalEdit().closeWarningArmed) {
         std::string text;
-        for (int t : {20299, 20300, 20301, 23130}) text += FormatLangMessageNoArgs(Lang(t));
+        // The pieces come trimmed: one blank between each two.
+        for (int t : {20299, 20300, 20301, 23130}) {
+            const std::string piece = FormatLangMessageNoArgs(Lang(t));
+            if (!text.empty() && !piece.empty()) text += ' ';
+            text += piece;
+        }
         MessageDlg(text, mtWarning, mbOK, 0);
         HorizontalEdit().closeWarningArmed = false;
     }

@@ -149,6 +149,31 @@ bool IsCheck(const TTemplateFieldControl& c)
 {
     return (c.form == TTemplateFieldForm::Flag || c.edit == TTemplateEdit::Radio) && std::string(c.control) != "StartType";
 }
+// A cross fall (or change of cross fall) field: shown and typed in percent, kept as a fraction.
+// The batter slopes are gradients too but keep their side slope form.
+bool IsCrossFall(const TTemplateFieldControl& c)
+{
+    const std::string name = c.control;
+    return c.edit == TTemplateEdit::Gradient && name != "CutGrade" && name != "FillGrade";
+}
+
+// The value a field's text gives: a cross fall in percent, a trailing "%" allowed.
+bool ReadFieldNumber(const TTemplateFieldControl& c, const std::string& text, double& v)
+{
+    if (!IsCrossFall(c)) return ReadNumber(text, v);
+    std::string t = Trim(text);
+    if (!t.empty() && t.back() == '%') t.pop_back();
+    if (!ReadNumber(t, v)) return false;
+    v /= 100;
+    return true;
+}
+
+std::string FieldNumberText(const TTemplateFieldControl& c, double v)
+{
+    if (!IsCrossFall(c) || v == RoadNull) return NumberText(v);
+    return NumberText(v * 100) + "%";
+}
+
 bool IsNumber(const TTemplateFieldControl& c)
 {
     return c.form == TTemplateFieldForm::Real || c.form == TTemplateFieldForm::Int16;
@@ -538,7 +563,7 @@ bool TEditTemplate::PageValid() const
         if (std::string(f.field->control) == "FixGrade" && current_.body[WildGradeAt - 30] != 0) continue;
         if (std::string(f.field->control) == "MaxGrade" && current_.body[WildGradeAt - 30] == 0) continue;
         double v = 0;
-        if (!ReadNumber(static_cast<const TEdit*>(f.control)->Text(), v)) return false;
+        if (!ReadFieldNumber(*f.field, static_cast<const TEdit*>(f.control)->Text(), v)) return false;
     }
     return true;
 }
@@ -553,7 +578,9 @@ void TEditTemplate::FieldChanged(const TTemplateFieldControl& c, TControl* contr
             double maximum = TemplateFieldValue(current_, box->Checked() ? "MaxGrade" : "FixGrade");
             if (!box->Checked()) {
                 double typed = 0;
-                if (ReadNumber(static_cast<TEdit*>(FieldControl("FixGrade"))->Text(), typed)) maximum = typed;
+                std::string t = Trim(static_cast<TEdit*>(FieldControl("FixGrade"))->Text());
+                if (!t.empty() && t.back() == '%') t.pop_back();
+                if (ReadNumber(t, typed)) maximum = typed / 100;  // typed in percent
             }
             if (SetTemplateCrossFallWild(current_, box->Checked(), minimum == RoadNull ? 0 : minimum, maximum)) {
                 state_.modified = true;
@@ -590,7 +617,7 @@ void TEditTemplate::FieldChanged(const TTemplateFieldControl& c, TControl* contr
     auto* edit = static_cast<TEdit*>(control);
     if (IsNumber(c)) {
         double v = 0;
-        if (!ReadNumber(edit->Text(), v)) return;
+        if (!ReadFieldNumber(c, edit->Text(), v)) return;
         SetTemplateFieldValue(current_, name, v);
         return;
     }
@@ -1078,7 +1105,7 @@ void TEditTemplate::ShowElement(bool focus)
                 list->SetItemIndex(list->Items.IndexOf(text));
             }
         } else if (auto* edit = dynamic_cast<TEdit*>(f.control)) {
-            edit->SetText(IsNumber(c) ? NumberText(TemplateFieldValue(current_, c.control))
+            edit->SetText(IsNumber(c) ? FieldNumberText(c, TemplateFieldValue(current_, c.control))
                                       : TemplateFieldText(current_, c.control));
         }
     }

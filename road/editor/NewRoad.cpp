@@ -150,7 +150,8 @@ void TNewRoadForm::OKButtonClick(TObject*)
     if (EditorCloseRoadDisplay) EditorCloseRoadDisplay();
     if (roadWasOpen && EditorPlotRoadDesignPoints) EditorPlotRoadDesignPoints();
     ResetRoadEditState();
-    RoadModel().startStation = start;
+    // The master alignment begins at the road's start station.
+    RoadModel().startStation = RoadModel().masterStart = start;
     if (!CreateRoad(true)) {
         SetModalResult(mrCancel);
         return;

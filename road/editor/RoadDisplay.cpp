@@ -397,6 +397,9 @@ int PlotStationPoints()
 {
     // A road without a route has no stations to mark.
     if (RoadModel().ipChains[0].count < 2) return 0;
+    // Nor does a road without any section, and closing it is no occasion to complain of that.
+    TNatXSSection section{};
+    if (!EnsureNatXSLoaded() || !FirstNatXS(section)) return 0;
     return DrawSectionPoints(true);
 }
 

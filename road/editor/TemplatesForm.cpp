@@ -11,6 +11,7 @@
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadModel.h"
+#include "road/roaddata/RoadStrings.h"
 #include "road/roaddata/TemplateLibrary.h"
 #include "road/shell/PellamState.h"
 #include "road/shell/VesqorSeams.h"
@@ -483,9 +484,13 @@ bool TTemplatesForm::WriteReport(const std::string& path)
     const std::string part = path + ".part";
     std::FILE* f = std::fopen(part.c_str(), "wb");
     if (!f) return false;
-    if (RoadDataSeams().WriteHtmlReportHeader)
+    const bool framed = RoadDataSeams().WriteHtmlReportHeader && RoadDataSeams().WriteHtmlReportFooter;
+    if (framed) {
+        // The report frame leaves a text block open; the table is markup, so the block is shut
+        // around it.
         RoadDataSeams().WriteHtmlReportHeader(f, TfLang(TemplatesReportTitleText));
-    else
+        std::fprintf(f, "</xmp>\n");
+    } else
         std::fprintf(f, "<html><head><title>%s</title></head><body>\n", TfHtml(TfLang(TemplatesReportTitleText)).c_str());
     std::fprintf(f, "<table border=\"1\">\n<tr><th>%s</th><th>%s</th><th>%s</th><th>%s</th></tr>\n",
                  TfHtml(TfLang(20494)).c_str(), TfHtml(TfLang(TemplatesReportEntryText)).c_str(), TfHtml(TfLang(20142)).c_str(),
@@ -501,15 +506,22 @@ bool TTemplatesForm::WriteReport(const std::string& path)
             if (current == 0) continue;
             TemplateChangeRecord r{};
             PagedArrayGet(RoadModel().templateChanges, current, &r);
-            std::fprintf(f, "<tr><td>%s</td><td>%d</td><td>%s</td><td>%s</td></tr>\n", TfHtml(TfStation(station)).c_str(),
-                         entry, TfHtml(ShownName(AssignmentTemplate(r, -1))).c_str(),
+            std::string alignment = StringNameOf(entry);
+            if (alignment.empty()) alignment = std::to_string(entry);
+            std::fprintf(f, "<tr><td>%s</td><td>%s</td><td>%s</td><td>%s</td></tr>\n", TfHtml(TfStation(station)).c_str(),
+                         TfHtml(alignment).c_str(), TfHtml(ShownName(AssignmentTemplate(r, -1))).c_str(),
                          TfHtml(ShownName(AssignmentTemplate(r, 1))).c_str());
         }
         if (AssignmentCursor().kind == 6) break;
         AdvanceToNextAssignment();
         if (AssignmentCursor().kind == 6 || AssignmentCursor().station <= station + 0.001) break;
     }
-    std::fprintf(f, "</table>\n</body></html>\n");
+    if (framed) {
+        std::fprintf(f, "</table>\n<xmp>\n");
+        RoadDataSeams().WriteHtmlReportFooter(f);
+    } else {
+        std::fprintf(f, "</table>\n</body></html>\n");
+    }
     const bool ok = std::fflush(f) == 0 && !std::ferror(f);
     std::fclose(f);
     if (!ok || std::rename(part.c_str(), path.c_str()) != 0) {

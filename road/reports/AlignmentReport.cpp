@@ -477,7 +477,7 @@ void WriteAlignmentSection(std::FILE* file, int entry, bool horizontal)
         return;
     }
     for (size_t i = 0; i < chain.size(); ++i)
-        WriteVerticalBlock(file, chain[i], i + 1 < chain.size(), i > 0, VIPGet<std::int16_t>(chain[i], 26));
+        WriteVerticalBlock(file, chain[i], i + 1 < chain.size(), i > 0, static_cast<std::int16_t>(i));
 }
 
 void WriteSuperelevationSection(std::FILE* file)

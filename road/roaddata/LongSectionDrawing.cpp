@@ -46,18 +46,36 @@ std::int32_t SectionPoint(std::uint32_t key, int string, double chainage, double
     return id;
 }
 
+// The BVC and EVC points of each VIP's curve as drawn last. A curve point's key names the point
+// before it, so a point after the one of id -4 or -5 carries the key of a BVC or EVC: the ends are
+// known by their ids rather than by their keys alone.
+std::map<int, std::pair<std::int32_t, std::int32_t>>& CurveEnds()
+{
+    static std::map<int, std::pair<std::int32_t, std::int32_t>> ends;
+    return ends;
+}
+
 // The id of the VIP's cad point of that element, else of its VIP point (which stands for BVC and
 // EVC without a curve); 0 when neither is drawn.
 std::int32_t FindSectionPoint(int element, int vip)
 {
     const TRoadDataSeams& s = RoadDataSeams();
     if (!s.SectionCadPoints) return 0;
-    std::int32_t fallback = 0;
+    const std::uint32_t wanted = MakePlanEntityKey(element, vip);
+    std::int32_t known = 0;
+    if (element == BVCPointElement || element == EVCPointElement) {
+        const auto it = CurveEnds().find(vip);
+        if (it != CurveEnds().end()) known = element == BVCPointElement ? it->second.first : it->second.second;
+    }
+    std::int32_t first = 0, fallback = 0;
     for (const auto& [id, key] : s.SectionCadPoints()) {
-        if (key == MakePlanEntityKey(element, vip)) return id;
+        if (key == wanted) {
+            if (known != 0 && id == known) return id;
+            if (first == 0) first = id;
+        }
         if (key == MakePlanEntityKey(VIPPointElement, vip)) fallback = id;
     }
-    return fallback;
+    return first != 0 ? first : fallback;
 }
 
 bool HasCurve(const VertIPRecord& v) { return VIPHasGradeIn(v) && VIPHasGradeOut(v) && v.curveType != 3; }
@@ -73,6 +91,8 @@ int AddSectionLine(std::int32_t startId, std::int32_t endId, int element, int vi
 {
     const TRoadDataSeams& s = RoadDataSeams();
     if (!s.AddSectionEntity) return 0;
+    // An end not drawn (yet): the line is drawn with the point that is missing.
+    if (startId == 0 || endId == 0) return 0;
     TRoadDataSeams::TPlanDrawEntity e;
     e.kind = 3;
     e.startId = startId;
@@ -115,6 +135,7 @@ void DrawVerticalCurve(int string, const VertIPRecord& v, int vip)
     }
     const std::int32_t evcId = SectionPoint(MakePlanEntityKey(EVCPointElement, vip), string, v.evcChainage, v.evcLevel);
     AddSectionLine(last, evcId, element, vip);
+    CurveEnds()[vip] = {bvcId, evcId};
     if (points) {
         if (s.UseGridLineStyle) s.UseGridLineStyle();
         AddSectionLine(bvcId, vipId, 3, vip);
@@ -131,6 +152,7 @@ void DrawVIPWith(int string, int vip, const VertIPRecord& current, bool lineOut)
     if (s.UseStringVerticalStyle && string >= 0 && string < AlignmentCount)
         s.UseStringVerticalStyle(StringEntry(string).style[1]);
     RemoveVIPEntities(vip);
+    CurveEnds().erase(vip);
     std::int32_t bvc, evc;
     if (HasCurve(current)) {
         DrawVerticalCurve(string, current, vip);

@@ -458,6 +458,8 @@ bool TRoadDefReader::Read(bool& converted)
     m.rangeCount = Get<std::int16_t>(r, 24);
     m.equationCount = Get<std::int16_t>(r, 26);
     m.startStation = Get<double>(r, 28);
+    // The master alignment's stations are counted from the road's start station.
+    m.masterStart = m.startStation;
     m.endStation = Get<double>(r, 36);
     m.naturalSectionsStale = r[44] == 1;
     m.currentString = Get<std::int16_t>(r, 45);

@@ -150,7 +150,8 @@ bool PellamCanCloseProject()
         if (TCustomForm* active = Screen()->ActiveForm()) {
             if (active->Modal())
                 return false;
-            if (!dynamic_cast<TPellamForm*>(active))
+            // The main window itself is no form of the program's own kind, and holds nothing open.
+            if (active != main && !dynamic_cast<TPellamForm*>(active))
                 return false;
         }
         for (TCustomForm* f : Screen()->Forms())

@@ -816,6 +816,9 @@ private:
             } else {
                 w = new QComboBox(host);
                 w->setEditable(cb->Style == csDropDown || cb->Style == csSimple);
+                // The list is the model's: Enter leaves the typed text in the edit line rather
+                // than adding it as an item the model does not have.
+                w->setInsertPolicy(QComboBox::NoInsert);
                 if (w->isEditable())
                     connect(w, &QComboBox::editTextChanged, this, [this, cb](const QString& t) {
                         if (!refreshing_)

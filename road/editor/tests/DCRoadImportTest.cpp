@@ -126,8 +126,8 @@ TEST_F(DCRoadImport, TheChosenRoadOfTwoIsMadeSavedAndOpened)
     ASSERT_EQ(LoadSuperTable().size(), 1u);
     EXPECT_NEAR(LoadSuperTable()[0].station, 90, 1e-9);
     EXPECT_EQ(Assignments(), (std::vector<std::pair<double, std::string>>{{0, "T1|T1"}, {300, "T2|T2"}}));
-    // The new road has no natural cross-sections yet; nothing else is reported.
-    EXPECT_EQ(errors, std::vector<std::string>{LoadLangString(8788)});
+    // The new road has no natural cross-sections yet, which is nothing to report.
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(DCRoadImport, AFileWithoutARoadOrOfAnUnknownVersionMakesNone)
@@ -329,6 +329,29 @@ TEST_F(DCRoadImport, ACentreLineFileBecomesARoadWithItsProfileTemplatesSectionsA
     while (TemplateNextSubElement(t) && kinds.size() < 10) kinds.emplace_back(TemplateRecordName(t), t.kind);
     EXPECT_EQ(kinds, (std::vector<std::pair<std::string, int>>{
                          {"Subgrade02", 3}, {"Code02", 5}, {"Subgrade03", 4}, {"Code03", 5}, {"Subgrade04", 6}}));
+}
+
+// A file that gives no road, with a line the reader does not know: the line is named, and the
+// open road stays open with its files as they were.
+TEST_F(DCRoadImport, ACentreLineFileWithoutElementsLeavesTheOpenRoadAlone)
+{
+    const std::string good = "CLINE FILE V1.00\r\nMETRES\r\nDEGREES\r\nSTART CHAINAGE,0.0000\r\nHORIZ\r\n"
+                             "N,MAIN\r\nPT,5000.000000,2000.000000,\r\nR.,100.000000,90.00000000,\r\n\r\n";
+    SetCentreLineFileName(dir.write("good.tdf", good));
+    ASSERT_TRUE(ImportCentreLineFile()) << (errors.empty() ? "" : errors.back());
+    const int road = GetCurrentRoadIndex();
+    ASSERT_GT(road, 0);
+    PellamState().RoadModified = true;
+    errors.clear();
+    SetCentreLineFileName(
+        dir.write("bad.tdf", "CLINE FILE V1.00\r\nMETRES\r\nDEGREES\r\nSTART CHAINAGE,0.0000\r\nHORIZ\r\nXX,what\r\n"));
+    EXPECT_FALSE(ImportCentreLineFile());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], LoadLangString(779));
+    EXPECT_NE(errors[0].find("skipped"), std::string::npos);
+    EXPECT_EQ(GetCurrentRoadIndex(), road);
+    EXPECT_TRUE(PellamState().RoadOpen);
+    EXPECT_TRUE(PellamState().RoadModified) << "the road was not saved";
 }
 
 TEST_F(DCRoadImport, ACentreLineFileWrittenAndReadAgainWritesTheSameFile)

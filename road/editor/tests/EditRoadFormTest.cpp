@@ -392,6 +392,17 @@ TEST_F(EditRoadFormTest, RefusalsOfTheRouteAndOfLeavingAnElementDefinedRoad)
     ElementTransfer().elementDefined = false;
 }
 
+TEST_F(EditRoadFormTest, TheWarningOnClosingAChangedAlignmentKeepsItsBlanks)
+{
+    TEditRoadForm& f = NewRoadElements();
+    HorizontalEdit().closeWarningArmed = true;
+    f.CloseButClick(nullptr);
+    EXPECT_EQ(prompter.Count("The horizontal alignment was changed. Templates, superelevation and the vertical "
+                             "profile may no longer fit it; check them before the road is saved."),
+              1);
+    EXPECT_FALSE(HorizontalEdit().closeWarningArmed);
+}
+
 TEST_F(EditRoadFormTest, ReportIsWrittenInTheRoadsReportFolder)
 {
     const std::string folder = ::testing::TempDir() + "editroad-report/";

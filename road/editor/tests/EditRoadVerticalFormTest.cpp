@@ -18,6 +18,8 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -120,6 +122,9 @@ TEST_F(EditRoadVerticalFormTest, EmptyAlignmentShowsZerosAndStillInserts)
     EXPECT_FALSE(f.ShiftVertBut->Enabled());
     EXPECT_FALSE(f.VertCurveCombo->Enabled());
     EXPECT_EQ(f.VertCurveCombo->ItemIndex(), -1);
+    // The curve types, the last one for a VPI without a curve.
+    EXPECT_EQ(f.VertCurveCombo->Items.Items(),
+              (std::vector<std::string>{"Symmetric parabola", "Asymmetric parabola", "Circular arc", "No curve"}));
     EXPECT_DOUBLE_EQ(static_cast<double>(f.Length->Value()), 0.0);
     EXPECT_DOUBLE_EQ(f.WorkingVIP().chainage, 0.0);
     f.InsertButClick(f.InsertBut);
@@ -371,4 +376,19 @@ TEST_F(EditRoadVerticalFormTest, RefusalsReachTheUserWithoutAConditionHandler)
     Enter(f.Length, 600, &TEditRoadVerticalForm::Group2Exit, f);
     EXPECT_EQ(prompter.Prompts().size(), prompts + 2);
     EXPECT_TRUE(f.LengthsInvalid());
+}
+
+// The profile's report goes beside the horizontal one, its name written the same way.
+TEST_F(EditRoadVerticalFormTest, TheReportIsNamedLikeTheHorizontalOne)
+{
+    const std::string folder = ::testing::TempDir() + "vertical-report/";
+    std::filesystem::create_directories(folder);
+    RoadDataSeams().GetRoadReportDir = [folder] { return folder; };
+    EditVerticalHooks().WriteAlignmentReportBody = [](std::FILE* f, int) { std::fputs("body\n", f); };
+    Profile({{0, 10}, {100, 12}});
+    TEditRoadVerticalForm& f = Open();
+    const std::string path = f.WriteVerticalReport();
+    EXPECT_EQ(path, folder + "R1_Vertical.htm");
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(LoadLangString(20288), "_Horizontal");
 }

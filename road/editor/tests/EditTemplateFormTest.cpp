@@ -163,7 +163,7 @@ TEST_F(EditTemplateFormTest, SelectingShowsEachKindsPageAndFields)
     EXPECT_EQ(form->State().currentTemplate, "ROAD");
     EXPECT_EQ(form->ElementPageControl->ActivePage()->Name(), "DesignSheet");
     EXPECT_EQ(form->TypePageControl->ActivePage()->Name(), "GradeOffsetPage");
-    EXPECT_EQ(EditText("GOGrade"), "-0.025");
+    EXPECT_EQ(EditText("GOGrade"), "-2.5%");
     EXPECT_EQ(EditText("GOOffset"), "3.5");
     EXPECT_EQ(form->TypeChoiceTexts().size(), 8u);
     EXPECT_TRUE(form->NewElement->Enabled());
@@ -191,6 +191,20 @@ TEST_F(EditTemplateFormTest, SelectingShowsEachKindsPageAndFields)
     EXPECT_EQ(static_cast<TComboBox*>(form->FieldControl("StartType"))->Items.Count(), 1);
     ASSERT_TRUE(form->SelectRecord(sub));
     EXPECT_EQ(static_cast<TComboBox*>(form->FieldControl("StartType"))->Items.Count(), 2);
+}
+
+// A cross fall is typed in percent, with or without its sign, and kept as a fraction.
+TEST_F(EditTemplateFormTest, CrossFallsAreTypedInPercent)
+{
+    ASSERT_TRUE(form->SelectRecord(lane));
+    for (const auto& [text, value] : {std::pair<std::string, double>{"-2", -0.02}, {"3.5%", 0.035}, {" -0.5 % ", -0.005}}) {
+        SCOPED_TRACE(text);
+        Type("GOGrade", text);
+        EXPECT_NEAR(TemplateFieldValue(form->Current(), "GOGrade"), value, 1e-12);
+    }
+    form->Apply->Click();
+    ASSERT_TRUE(form->SelectRecord(lane));
+    EXPECT_EQ(EditText("GOGrade"), "-0.5%");
 }
 
 TEST_F(EditTemplateFormTest, ApplyWritesTheFieldsAndAnInvalidElementKeepsTheSelection)

@@ -125,6 +125,8 @@ TEST_F(NewRoad, TheStartStationAndTheChosenSurface)
     TNewRoadForm form(nullptr);
     ASSERT_EQ(form.ShowModal(), mrOk);
     EXPECT_EQ(RoadModel().startStation, 250);
+    // The horizontal side counts its stations from the same start.
+    EXPECT_EQ(RoadModel().masterStart, 250);
     ASSERT_EQ(GetCurrentRoadIndex(), 1);
     // The natural surface file holds the one surface, defined from the start station.
     ResetNatSurfaces();

@@ -172,8 +172,8 @@ TEST_F(RoadIPPoints, AClosedRoadLeavesNamedDesignPointsAtItsCurvedIPs)
     RoadDataSeams().RoadCondition = [&](int kind, long double) { conditions.push_back(kind); };
     ASSERT_TRUE(EditorPlotRoadDesignPoints);
     EditorPlotRoadDesignPoints();
-    // The road has no natural cross-sections: no station points, and that is said.
-    EXPECT_EQ(conditions, std::vector<int>{RoadConditionNoSections});
+    // The road has no natural cross-sections: no station points, and closing says nothing of it.
+    EXPECT_TRUE(conditions.empty());
     EXPECT_TRUE(Plan().FLayerManager->IsUserLayer("_Main Road"));
     EXPECT_EQ(PointOf(2), 0) << "an angle point gets no design point";
     for (int n : {1, 3}) {

@@ -10,12 +10,15 @@
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadModel.h"
+#include "road/roaddata/RoadStrings.h"
 #include "road/roaddata/TemplateLibrary.h"
 #include "road/shell/PellamState.h"
 #include "road/shell/units/tests/RoadFormsTest.h"
 #include "testing/TempDir.h"
 
+#include "road/roaddata/RoadStrings.h"
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -378,6 +381,15 @@ TEST_F(TemplatesFormTest, TheReportListsEveryAssignmentStationAsValidHtml)
     Add(0, 0, "ROAD", "R<1>");
     Add(0, 300, "*", "RAMP");
     Add(2, 150, "RAMP", "");
+    // The master named "Centre"; string 2 has no name and is shown by its number.
+    std::uint8_t* name = StringRecord(0) + StringName;
+    name[0] = 6;
+    std::memcpy(name + 1, "Centre", 6);
+    // A frame as the reports write it: a text block left open after the header.
+    RoadDataSeams().WriteHtmlReportHeader = [](std::FILE* file, const std::string& title) {
+        std::fprintf(file, "<html><head><title>%s</title></head><body>\n<xmp>\n", title.c_str());
+    };
+    RoadDataSeams().WriteHtmlReportFooter = [](std::FILE* file) { std::fprintf(file, "</xmp>FOOT</body></html>\n"); };
     TTemplatesForm f(nullptr);
     f.ShowSemiModal();
     f.ReportButClick(f.ReportBut);
@@ -387,9 +399,16 @@ TEST_F(TemplatesFormTest, TheReportListsEveryAssignmentStationAsValidHtml)
     std::stringstream text;
     text << in.rdbuf();
     const std::string html = text.str();
-    EXPECT_NE(html.find("<td>0+00.000</td><td>0</td><td>ROAD</td><td>R&lt;1&gt;</td>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<td>0+00.000</td><td>Centre</td><td>ROAD</td><td>R&lt;1&gt;</td>"), std::string::npos) << html;
     EXPECT_NE(html.find("<td>1+50.000</td><td>2</td><td>RAMP</td><td>No template</td>"), std::string::npos) << html;
-    EXPECT_NE(html.find("<td>3+00.000</td><td>0</td><td>Interpolated</td><td>RAMP</td>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<td>3+00.000</td><td>Centre</td><td>Interpolated</td><td>RAMP</td>"), std::string::npos) << html;
+    // The report frame's text block is shut around the table.
+    const std::size_t table = html.find("<table"), shut = html.rfind("</xmp>", table);
+    ASSERT_NE(table, std::string::npos);
+    ASSERT_NE(shut, std::string::npos) << html;
+    EXPECT_EQ(html.find("<xmp>", shut), html.find("<xmp>", table)) << html;
+    EXPECT_GT(html.find("<xmp>", table), html.find("</table>")) << html;
+    EXPECT_NE(html.find("FOOT"), std::string::npos);
     if (std::system("command -v xmllint > /dev/null 2>&1") == 0)
         EXPECT_EQ(std::system(("xmllint --html --noout '" + path + "' 2>/dev/null").c_str()), 0);
     // Regions out of order: no report.

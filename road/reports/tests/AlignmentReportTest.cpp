@@ -149,7 +149,8 @@ protected:
             v.length2 = p.evc - p.station;
             VIPSet<double>(v, vipfield::TurningStation, p.turning);
             VIPSet<double>(v, vipfield::TurningLevel, p.level - 0.25);
-            VIPSet<std::int16_t>(v, 26, static_cast<std::int16_t>(i));
+            // The profile editor leaves a VIP's list place unset: the report counts them itself.
+            VIPSet<std::int16_t>(v, 26, 0);
             VIPSet<std::int16_t>(v, vipfield::Next, static_cast<std::int16_t>(i + 1 < vips.size() ? numbers[i + 1] : 0));
             VIPSet<std::int16_t>(v, vipfield::Previous, static_cast<std::int16_t>(i > 0 ? numbers[i - 1] : 0));
             TableRecordPut(m.alignmentTable, numbers[i], &v);

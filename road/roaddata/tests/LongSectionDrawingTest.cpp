@@ -147,10 +147,11 @@ TEST_F(LongSectionDrawingTest, CurveChainsAndGradeLinesAtTheCurveLevels)
         for (const TEntity& e : lines) {
             if (e.key == MakePlanEntityKey(0, n[0])) {
                 EXPECT_EQ(e.startId, PointKeyed(VIPPointElement, n[0]));
-                EXPECT_EQ(e.endId, PointKeyed(BVCPointElement, n[1]));
+                // (A curve point can carry a BVC's key: the end is known by where it lies.)
+                EXPECT_DOUBLE_EQ(points[e.endId].chainage, vips[1].bvcChainage);
             }
             if (e.key == MakePlanEntityKey(0, n[1])) {
-                EXPECT_EQ(e.startId, PointKeyed(EVCPointElement, n[1]));
+                EXPECT_DOUBLE_EQ(points[e.startId].chainage, vips[1].evcChainage);
                 EXPECT_EQ(e.endId, PointKeyed(VIPPointElement, n[2]));
             }
         }
@@ -181,6 +182,40 @@ TEST_F(LongSectionDrawingTest, RedrawingAVIPReplacesItsChainAndAScreenErrorIsSho
     DrawVIP(slot, n[1], vips[0], vips[1], vips[2]);
     EXPECT_EQ(PointKeyed(VIPPointElement, n[1]), 0);
     EXPECT_EQ(LinesKeyed(3, n[1]), 0);
+}
+
+// A display that lists its points in the order they were added: the points after those of ids -4
+// and -5 carry the keys of a BVC and an EVC, and the grade lines still start and end at the curve's
+// own ends. A VIP drawn before its neighbours draws no line to a point that is not there.
+TEST_F(LongSectionDrawingTest, GradeLinesMeetTheCurveEndsAndWaitForUndrawnNeighbours)
+{
+    RoadDataSeams().SectionCadPoints = [this] {
+        std::vector<std::pair<std::int32_t, std::uint32_t>> all;
+        for (auto it = points.rbegin(); it != points.rend(); ++it) all.emplace_back(it->first, it->second.key);
+        return all;
+    };
+    const std::vector<int> n = BuildVIPs(80);
+    DrawStringLongSection(slot);
+    EXPECT_TRUE(errors.empty());
+    int gradeLines = 0;
+    for (const TEntity& e : lines) {
+        if (e.key == MakePlanEntityKey(0, n[0])) {
+            EXPECT_DOUBLE_EQ(points[e.endId].chainage, 60);
+            ++gradeLines;
+        }
+        if (e.key == MakePlanEntityKey(0, n[1])) {
+            EXPECT_DOUBLE_EQ(points[e.startId].chainage, 140);
+            EXPECT_DOUBLE_EQ(points[e.endId].chainage, 300);
+            ++gradeLines;
+        }
+    }
+    EXPECT_EQ(gradeLines, 2);
+
+    points.clear();
+    lines.clear();
+    DrawVIP(slot, n[1], vips[0], vips[1], vips[2]);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(LinesKeyed(0, n[0]) + LinesKeyed(0, n[1]), 0);
 }
 
 // The VIPs of the string in list order, with their grade line flags.

@@ -237,11 +237,13 @@ TEST_F(RoadDefTest, SmallRoadWrittenAndReadBackRenumbered)
 
     // Read back into slots 0, 1, 2 with every list at consecutive indexes.
     FreeRoadModelTables();
+    RoadModel().masterStart = 1000;  // left by the road open before
     bool converted = true;
     ASSERT_TRUE(ReadRoadDefFile(converted)) << ::testing::PrintToString(conditions);
     EXPECT_FALSE(converted);
     const TRoadModel& m = RoadModel();
     EXPECT_EQ(m.roadName, "Main St");
+    EXPECT_EQ(m.masterStart, m.startStation);
     EXPECT_EQ(m.endStation, 420.5);
     EXPECT_EQ(m.currentString, 1);
     EXPECT_EQ(m.markedString, 2);

@@ -281,6 +281,28 @@ TEST_F(RoadUpkeepTest, FollowingAMovedIPKeepsPositionsOnTheirIP)
     EXPECT_EQ(el[1].transition, 2);
 }
 
+// The last tangent lengthened by 50 m: nothing lies beyond the new end, so nothing is removed and
+// nothing is said; the assignment at the start and the range to the end stay.
+TEST_F(RoadUpkeepTest, LengtheningTheMasterKeepsEveryAssignment)
+{
+    ResetRanges();
+    AddTemplateChange(0, 1000);
+    AddTemplateChange(0, 1200);
+    ClearRoadHeaderWarning();
+    MoveIP(2, 150, 100);
+    ASSERT_NEAR(RoadModel().masterEnd, 1250, 1e-9);
+    FollowMasterChange();
+    EXPECT_FALSE(TakeRoadHeaderWarning());
+    const std::vector<double> tc = TemplateChanges(0);
+    ASSERT_EQ(tc.size(), 2u);
+    EXPECT_NEAR(tc[0], 1000, 1e-9);
+    EXPECT_NEAR(tc[1], 1200, 1e-9);
+    const auto ranges = Ranges();
+    ASSERT_EQ(ranges.size(), 1u);
+    EXPECT_NEAR(ranges[0].first, 1000, 1e-9);
+    EXPECT_NEAR(ranges[0].second, 1250, 1e-9);
+}
+
 TEST_F(RoadUpkeepTest, FollowingAChangeWithoutRangesGivesTheDefaultRange)
 {
     FollowMasterChange();

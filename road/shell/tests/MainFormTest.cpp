@@ -316,6 +316,26 @@ TEST_F(MainFormTest, ClosingTheMainFormClosesTheProjectOrStays)
     EXPECT_TRUE(Application()->Terminated());
 }
 
+// The desktop asks to close the project while the main window is the active one: with no road
+// open, or an unmodified one, it closes; a modified road keeps it open.
+TEST_F(MainFormTest, TheDesktopClosesTheProjectWhileTheMainWindowIsActive)
+{
+    TPellamMainForm& f = Make();
+    MakeProject("Desk");
+    ASSERT_TRUE(OpenProject("Desk"));
+    f.Show();
+    Screen()->SetActiveForm(&f);
+    ASSERT_EQ(Screen()->ActiveForm(), &f);
+    EXPECT_TRUE(PellamCanCloseProject());
+    PellamState().RoadOpen = true;
+    PellamState().RoadModified = true;
+    EXPECT_FALSE(PellamCanCloseProject());
+    PellamState().RoadOpen = false;
+    PellamState().RoadModified = false;
+    EXPECT_TRUE(PellamCloseProject());
+    EXPECT_EQ(CurrentProject(), nullptr);
+}
+
 TEST_F(MainFormTest, ToolbarLayoutIsKeptUnderTheProgramKey)
 {
     TPellamMainForm& f = Make();

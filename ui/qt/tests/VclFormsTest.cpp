@@ -332,6 +332,35 @@ TEST_F(VclFormsTest, ASimpleComboBoxShowsItsListBelowItsEditLine)
     Settle();
 }
 
+TEST_F(VclFormsTest, EnterInADropDownComboBoxKeepsTheTypedText)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 120);
+    auto* combo = new TComboBox(&form);
+    combo->SetName("Projects");
+    combo->SetParent(&form);
+    combo->SetBounds(8, 8, 250, 22);
+    combo->Style = csDropDown;
+    combo->Items.Add("Main");
+    combo->Items.Add("Bypass");
+    combo->SetItemIndex(0);
+    form.Show();
+    Settle();
+    auto* w = qobject_cast<QComboBox*>(uiqt::vclWidgetFor(*combo));
+    ASSERT_NE(nullptr, w);
+    ASSERT_NE(nullptr, w->lineEdit());
+    w->lineEdit()->clear();
+    QTest::keyClicks(w->lineEdit(), "Ring road");
+    QTest::keyClick(w->lineEdit(), Qt::Key_Return);
+    Settle();
+    EXPECT_EQ("Ring road", combo->Text());
+    EXPECT_EQ(QStringLiteral("Ring road"), w->currentText());
+    EXPECT_EQ(2, w->count());
+    EXPECT_EQ(2, combo->Items.Count());
+    form.Hide();
+    Settle();
+}
+
 TEST_F(VclFormsTest, AWindowOfItsOwnTakesItsFormsSizeWhenMadeSmallerOrLarger)
 {
     TForm form(nullptr);

@@ -101,6 +101,25 @@ TEST_F(FormBasesTest, APlacementOffASmallerScreenComesBackOnIt)
     EXPECT_EQ(wsMaximized, f.WindowState());
 }
 
+// A placement partly off the screen (above it, left of it, over its right or bottom edge) is
+// moved just far enough to lie on it.
+TEST_F(FormBasesTest, APlacementPartlyOffTheScreenIsMovedOntoIt)
+{
+    SetScreenSize(1280, 1024);
+    struct Case {
+        int left, top, wantLeft, wantTop;
+    };
+    for (const Case& c : {Case{100, -40, 100, 0}, Case{-60, 50, 0, 50}, Case{1100, 900, 1280 - 300, 1024 - 200},
+                          Case{400, 300, 400, 300}}) {
+        SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top));
+        StorePlacement("TPanToForm", PlacementBytes(1, c.left, c.top, c.left + 300, c.top + 200));
+        TPanToForm f(nullptr);
+        f.Show();
+        EXPECT_EQ(c.wantLeft, f.Left());
+        EXPECT_EQ(c.wantTop, f.Top());
+    }
+}
+
 TEST_F(FormBasesTest, WithoutAPlacementTheFormIsCentredOrLeftWhereItWas)
 {
     {
