@@ -1580,4 +1580,16 @@ SheetWidget* QtFrontEnd::ActiveSheet()
     return dlgStack().empty() ? nullptr : dynamic_cast<SheetWidget*>(dlgStack().back());
 }
 
+QWidget* topLevelWidgetOfHandle(std::uintptr_t handle)
+{
+    CWnd* host = handle ? CWnd::FromHandle(reinterpret_cast<HWND>(handle)) : nullptr;
+    if (!host) return nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible()) continue;
+        if (auto* frame = dynamic_cast<FrameWindow*>(top); frame && frame->frame() == host) return frame;
+        if (auto* dialog = dynamic_cast<DialogWidget*>(top); dialog && dialog->model() == host) return dialog;
+    }
+    return nullptr;
+}
+
 } // namespace uiqt
