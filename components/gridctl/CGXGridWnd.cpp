@@ -2,6 +2,7 @@
 #include "components/gridctl/CGXGridWnd.h"
 
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/DialogUnits.h"
 
 #include "platform/win/WinUser.h"
 
@@ -58,6 +59,9 @@ CRect CGXGridWnd::GetGridRect() const
     CRect r;
     GetClientRect(&r);
     if (r.IsRectEmpty()) return CGXGridCore::GetGridRect();
+    // A grid placed by a dialog template has its size in dialog units; the grid's column widths
+    // and row heights are pixels.
+    if (m_bDialogUnits) MapDialogRect(GetSafeHwnd(), &r);
     return r;
 }
 

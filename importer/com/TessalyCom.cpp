@@ -117,7 +117,7 @@ void TConverterObject::AddMembers(DispatchMembers& members)
     members.AddMethod(
         "SetParentWindow", 1,
         [this](const DispatchArgs& a, _variant_t& r) {
-            SetParentWindow(static_cast<std::uint32_t>(static_cast<long long>(a[0])));
+            SetParentWindow(static_cast<std::uintptr_t>(static_cast<long long>(a[0])));
             r = _variant_t();
         },
         kDispSetParentWindow);
@@ -172,7 +172,13 @@ std::string TConverterObject::GetShortDesc() const { return TessalyStr(info_.sho
 
 std::string TConverterObject::GetLongDesc() const { return TessalyStr(info_.longDesc); }
 
-void TConverterObject::SetParentWindow(std::uint32_t wnd) { Conversion().ParentWindow = wnd; }
+void TConverterObject::SetParentWindow(std::uintptr_t wnd)
+{
+    // The handle is the host's window object: kept whole, it makes the library's forms owned by
+    // that window.
+    Conversion().ParentWindow = wnd;
+    Application()->Handle = wnd;
+}
 
 TConvertToSDR_v40::TConvertToSDR_v40() : TConverterClass(ConverterClasses()[0]) {}
 TZeissREC500ConvertToSDR_v40::TZeissREC500ConvertToSDR_v40() : TConverterClass(ConverterClasses()[1]) {}

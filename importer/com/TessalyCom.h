@@ -63,7 +63,7 @@ public:
     bool ConvertFile(const std::string& srcFile, const std::string& destFile);
     std::string GetShortDesc() const;
     std::string GetLongDesc() const;
-    void SetParentWindow(std::uint32_t wnd);
+    void SetParentWindow(std::uintptr_t wnd);
     const std::string& GetSrcFileName() const { return srcFileName_; }
 
     const ConverterClassInfo& Info() const { return info_; }

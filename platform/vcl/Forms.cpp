@@ -645,6 +645,7 @@ void TApplication::HandleException(const std::exception& e)
 void TApplication::Reset()
 {
     mainForm_ = nullptr;
+    Handle = 0;
     terminated_ = false;
     minimized_ = false;
     active_ = true;

@@ -9,6 +9,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/win/Screen.h"
 
+#include <cstdint>
 #include <deque>
 
 class TMainMenu;
@@ -167,6 +168,9 @@ public:
 
     TCustomForm* MainForm() const { return mainForm_; }
     void SetMainForm(TCustomForm* form) { mainForm_ = form; }
+    // The window handle of the host window that owns the top-level forms (0: none), as a library
+    // loaded by another program is given it; the front end shows those forms over that window.
+    std::uintptr_t Handle = 0;
     std::string Title;
     std::string HelpFile;
     const std::string& Hint() const { return hint_; }

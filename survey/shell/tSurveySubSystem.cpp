@@ -27,6 +27,7 @@
 #include "survey/dcimport/tDataCollectorFileImportFilter.h"
 #include "survey/dcimport/tDownloadImportFilter.h"
 #include "survey/quality/tLoopClosureCommands.h"
+#include "survey/recompute/tRecomputeReport.h"
 #include "survey/shell/SurveyMessages.h"
 #include "survey/shell/tSurveyAddIn.h"
 #include "survey/shell/tSurveyConverters.h"
@@ -91,6 +92,13 @@ tSurveySubSystem::tSurveySubSystem() : tSubSystem(new tSurveyAddIn, nullptr), cl
     tSurveySeams& seams = tSurveySeams::Current();
     seams.runLoopClosureReport = &LoopClosure::RunLoopClosure;
     seams.editLoopClosureSettings = &LoopClosure::EditLoopClosureSettings;
+    // The set-up panels' backsight azimuth, from the report of the last recompute.
+    seams.setupAzimuth = [](long backsightPoint, long setupID, int& code, double& azimuth, int& quality) {
+        tQuality q = qCheck;
+        Recompute::tRecomputeReport::Instance().GetAzimuth(backsightPoint, setupID, code, azimuth, q);
+        quality = q;
+        return true;
+    };
     // The data collector file import filters: the first entry, then the second.
     for (int row : {1, 2})
         seams.importRow[row] = [row]() -> std::unique_ptr<tFileFilter> {

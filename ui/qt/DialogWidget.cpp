@@ -350,6 +350,20 @@ void DialogWidget::Build()
                     if (edit)
                         edit->UserType(s.toUtf8().constData());
                 });
+                // The edit's own context menu when its window answers WM_CONTEXTMENU (a field
+                // menu), else the standard one.
+                e->setContextMenuPolicy(Qt::CustomContextMenu);
+                const int id = static_cast<int>(item->id);
+                connect(e, &QWidget::customContextMenuRequested, this, [this, e, id](const QPoint& at) {
+                    const QPoint global = e->mapToGlobal(at);
+                    CWnd* model = dialog_->GetDlgItem(id);
+                    if (model && model->GetSafeHwnd() &&
+                        model->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(model->GetSafeHwnd()),
+                                           MAKELPARAM(global.x(), global.y())))
+                        return;
+                    std::unique_ptr<QMenu> standard(e->createStandardContextMenu());
+                    standard->exec(global);
+                });
                 w = e;
             }
         } else if (kind == "button") {
@@ -1569,6 +1583,18 @@ DialogWidget* QtFrontEnd::ActiveDialog()
 SheetWidget* QtFrontEnd::ActiveSheet()
 {
     return dlgStack().empty() ? nullptr : dynamic_cast<SheetWidget*>(dlgStack().back());
+}
+
+QWidget* topLevelWidgetOfHandle(std::uintptr_t handle)
+{
+    CWnd* host = handle ? CWnd::FromHandle(reinterpret_cast<HWND>(handle)) : nullptr;
+    if (!host) return nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible()) continue;
+        if (auto* frame = dynamic_cast<FrameWindow*>(top); frame && frame->frame() == host) return frame;
+        if (auto* dialog = dynamic_cast<DialogWidget*>(top); dialog && dialog->model() == host) return dialog;
+    }
+    return nullptr;
 }
 
 } // namespace uiqt

@@ -12,6 +12,7 @@
 #include <functional>
 
 class CFrameWnd;
+class QWidget;
 
 namespace uiqt {
 
@@ -43,6 +44,10 @@ int runServerProgram(int argc, char** argv, const char* name, const std::functio
 // first shown), where the frame places itself or at the given size, and brings it to the front.
 // The window hides and shows again with the frame (ShowWindow).
 void showFrame(CFrameWnd* frame, int width, int height);
+
+// The shown top-level widget of the window object of a window handle (a frame or a dialog), or
+// null when the handle names no window shown here: the owner of a library's forms.
+QWidget* topLevelWidgetOfHandle(std::uintptr_t handle);
 
 // The reference for the device context's line drawing: segments (x0, y0, x1, y1 each) drawn with
 // QPainter, one pixel wide and without anti-aliasing, into 0x00RRGGBB pixels of the given size.

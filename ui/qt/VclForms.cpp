@@ -1293,6 +1293,9 @@ public:
             }
         }
         auto* widget = new FormWidget(form, nullptr);
+        // A form of a library whose host gave its window is owned by that window: it stays over it.
+        if (QWidget* owner = topLevelWidgetOfHandle(Application()->Handle))
+            widget->setParent(owner, widget->windowFlags() | Qt::Dialog);
         ShowTop(form, *widget);
     }
     void FormHidden(TCustomForm& form) override

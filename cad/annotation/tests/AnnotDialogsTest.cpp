@@ -10,6 +10,7 @@
 #include "engine/records/tSurveyPacketDefn.h"
 #include "engine/settings/tUndoManager.h"
 #include "engine/settings/tUndoRecord.h"
+#include "platform/mfc/Menu.h"
 #include "platform/mfc/PropertySheet.h"
 #include "platform/mfc/TempHeap.h"
 
@@ -310,6 +311,75 @@ TEST(AnnotateCommand, AppliesTheChosenTemplateToTheSelectionOrEverything)
     a.s.shell.frontEnd.Add([&](CWnd& w) { NameAndOK(w, "Corners"); });
     ASSERT_TRUE(a.Run(132));
     EXPECT_EQ(a.Count("Point Annotation"), 1) << "cancelled: nothing annotated";
+}
+
+// A front end whose pop-up menus pick the item with the given text, and keep what they offered.
+class FieldPicker : public CFrontEnd {
+public:
+    UINT TrackPopupMenu(CMenu& menu, UINT, int, int, CWnd*) override
+    {
+        offered.clear();
+        UINT chosen = 0;
+        for (UINT i = 0; i < menu.GetMenuItemCount(); ++i) {
+            CString text;
+            menu.GetMenuString(i, text, MF_BYPOSITION);
+            offered.emplace_back(text.GetString());
+            if (text == pick.c_str()) chosen = menu.GetMenuItemID(static_cast<int>(i));
+        }
+        return chosen;
+    }
+    std::string pick;
+    std::vector<std::string> offered;
+};
+
+// The context menu of a label text is the field menu of its table: the chosen field's code goes
+// in at the caret and is stored with the template.
+TEST(AnnotTemplateSheet, TheFieldMenuOfALabelTextPutsTheFieldCodeAtTheCaret)
+{
+    App a("FieldMenu");
+    ASSERT_TRUE(a.ok);
+    a.s.shell.frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tAnnotTemplatesDialog&>(w);
+        d.List().SetCurSel(1);
+        d.UpdateButtons();
+        d.OnProperties();
+        d.EndDialog(IDOK);
+    });
+    a.s.shell.frontEnd.Add([&](CWnd& w) {
+        auto& sheet = dynamic_cast<tAnnotTemplateSheet&>(w);
+        sheet.SetActivePage(1);
+        tMacroAwareEdit* edit = sheet.PointPage().Edit(1044);
+        ASSERT_NE(edit, nullptr);
+        ASSERT_NE(edit->GetSafeHwnd(), nullptr);
+        const tMacroEditWizard& wizard = sheet.PointPage().Wizard();
+        std::string caption;
+        for (const auto& f : wizard.Fields())
+            if (f.code == "[Elevation]") caption = f.caption.GetString();
+        ASSERT_FALSE(caption.empty());
+        edit->SetWindowText("Pt  m");
+        edit->SetSel(3, 3);
+        FieldPicker picker;
+        {
+            CFrontEndScope scope(picker);
+            // Nothing chosen: the menu was the field menu, the text stays.
+            EXPECT_EQ(edit->SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(10, 10)), 1);
+            EXPECT_EQ(picker.offered.size(), wizard.Fields().size());
+            EXPECT_EQ(TextOf(*edit), "Pt  m");
+            picker.pick = caption;
+            EXPECT_EQ(edit->SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(10, 10)), 1);
+            EXPECT_EQ(TextOf(*edit), "Pt [Elevation] m");
+            EXPECT_TRUE(edit->GetModify());
+            // A read-only text offers no field menu.
+            edit->SetReadOnly(TRUE);
+            picker.offered.clear();
+            EXPECT_EQ(edit->SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(10, 10)), 0);
+            EXPECT_TRUE(picker.offered.empty());
+            edit->SetReadOnly(FALSE);
+        }
+        sheet.PressButton(PSBTN_OK);
+    });
+    ASSERT_TRUE(a.Run(33427));
+    EXPECT_EQ(a.Templates("AnnotationTemplateID, TemplateText4"), (std::vector<std::string>{"1|Pt [Elevation] m", "2|[Elevation]"}));
 }
 
 } // namespace annot_dialogs_test

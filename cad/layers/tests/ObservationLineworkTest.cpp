@@ -11,6 +11,7 @@
 #include "engine/settings/tUndoManager.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/settings/tProjCfg.h"
+#include "platform/gdi/DialogUnits.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,28 @@ TEST(SurveyDataLayersDialog, OKStoresTheLayersAndDrawsTheLineWorkAsOneUndoStep)
     ASSERT_TRUE(undo->CanUndo());
     undo->Undo();
     EXPECT_EQ(Lines(s.Database()), drawn) << "one undo step";
+}
+
+// The columns fill the grid as it is shown: its template size converted from dialog units to
+// pixels, the column widths' unit; the kinds' column grows beyond its first width.
+TEST(SurveyDataLayersDialog, TheColumnsFillTheGridsWidthInPixels)
+{
+    CADShell s;
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.Open("Widths", kFixture));
+    s.shell.frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tSurveyDataLayersDialog&>(w);
+        CRect shown;
+        d.GetDlgItem(1572)->GetClientRect(&shown);
+        MapDialogRect(d.GetSafeHwnd(), &shown);
+        ASSERT_GT(shown.Width(), 300) << "the template's grid is wider than the two first widths";
+        tSurveyDataLayerGrid& g = d.Grid();
+        EXPECT_EQ(g.GetGridRect().Width(), shown.Width());
+        EXPECT_EQ(g.GetColWidth(0) + g.GetColWidth(1), shown.Width());
+        EXPECT_EQ(g.GetColWidth(0), 150 + (shown.Width() - 300) / 3);
+        d.OnCancel();
+    });
+    ASSERT_TRUE(RunCommand(s, 33316));
 }
 
 TEST(SurveyDataLayersDialog, TheCellCheckAcceptsLayersAndOffersNewOnes)

@@ -1,6 +1,9 @@
 // The framework's tree list box, its header and the macro-aware edit.
 #include "components/desktopfw/app/tTreeListBox.h"
 
+#include "components/desktopfw/app/tMacroEditWizard.h"
+#include "platform/mfc/Menu.h"
+
 #include <algorithm>
 
 namespace {
@@ -34,6 +37,26 @@ void tMacroAwareEdit::InsertMacro(const tString& code)
     if (code.IsEmpty() || IsReadOnly()) return;
     ReplaceSel(tString("%") + code + "%", TRUE);
     SetModify(TRUE);
+}
+
+bool tMacroAwareEdit::ShowFieldMenu(CPoint at)
+{
+    if (!m_pWizard || IsReadOnly() || m_pWizard->Fields().empty()) return false;
+    const tArrayOfStrings captions = m_pWizard->MenuItems();
+    CMenu menu;
+    menu.CreatePopupMenu();
+    for (int i = 0; i < captions.GetSize(); ++i)
+        menu.AppendMenu(MF_STRING, static_cast<UINT_PTR>(i + 1), captions[i].GetString());
+    const UINT chosen =
+        static_cast<UINT>(menu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, this));
+    if (chosen) m_pWizard->Insert(*this, static_cast<int>(chosen) - 1);
+    return true;
+}
+
+LRESULT tMacroAwareEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CONTEXTMENU && ShowFieldMenu(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)))) return 1;
+    return CEdit::WindowProc(message, wParam, lParam);
 }
 
 // ---- virtual tree list box

@@ -86,6 +86,13 @@ public:
     tMacroEditWizard* Wizard() const { return m_pWizard; }
     // Puts a field code in place of the selection, as "%code%", and marks the text modified.
     void InsertMacro(const tString& code);
+    // The field menu of the wizard at the screen point: the chosen field's code replaces the
+    // selection. False when there is no menu to offer (no wizard, no fields, a read-only edit).
+    bool ShowFieldMenu(CPoint at);
+
+protected:
+    // The context menu of an edit with a wizard is its field menu; the message then answers 1.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     tMacroEditWizard* m_pWizard;

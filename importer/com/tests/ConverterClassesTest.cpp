@@ -8,6 +8,8 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/mfc/Chooser.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/vcl/Forms.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/win/Registry.h"
 #include "testing/TempDir.h"
@@ -152,7 +154,25 @@ TEST_F(ConverterClassTest, IdentifiersExportsAndDispatchMembers)
         DispatchCall(object, "SetParentWindow", {_variant_t(0x1234L)});
         EXPECT_EQ(Conversion().ParentWindow, 0x1234u);
     }
+    Application()->Handle = 0;
     EXPECT_EQ(TConverterObject::LiveObjects(), before);
+}
+
+// The host passes its main window's handle as it is: the whole handle reaches the library's
+// application object, which the front end shows the library's forms over; 0 takes the owner away.
+TEST_F(ConverterClassTest, TheHostsWindowOwnsTheFormsWithItsWholeHandle)
+{
+    CWnd host;
+    ASSERT_TRUE(host.Create(nullptr, "Desktop", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, 0));
+    const auto handle = reinterpret_cast<std::intptr_t>(host.GetSafeHwnd());
+    IDispatchPtr object = Create(kConvertToSDRClass);
+    ASSERT_TRUE(object);
+    DispatchCall(object, "SetParentWindow", {_variant_t(static_cast<long>(handle))});
+    EXPECT_EQ(Application()->Handle, static_cast<std::uintptr_t>(handle));
+    EXPECT_EQ(CWnd::FromHandle(reinterpret_cast<HWND>(Application()->Handle)), &host);
+    DispatchCall(object, "SetParentWindow", {_variant_t(0L)});
+    EXPECT_EQ(Application()->Handle, 0u);
+    host.DestroyWindow();
 }
 
 TEST_F(ConverterClassTest, EachClassConvertsOnlyItsFormats)

@@ -24,6 +24,11 @@
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/Prompter.h"
 #include "survey/shell/tSurveyAddIn.h"
+#include "components/desktopfw/plan/tFileImport.h"
+#include "engine/units/tConvert.h"
+#include "survey/dcimport/tDataCollectorFileImportFilter.h"
+#include "survey/panels/tTerrestrialSetupInsets.h"
+#include "survey/recompute/tRecomputeDriver.h"
 #include "survey/shell/tSurveySpaceView.h"
 #include "testing/FullDisk.h"
 
@@ -723,6 +728,60 @@ TEST(SurveyCommands, TheFramesMenuShowsTheUpdates)
     states = MenuStates(p);
     EXPECT_TRUE(states[tSurveyAddIn::kEnableDisable].first);
     EXPECT_FALSE(states[tSurveyAddIn::kReverse].first);
+}
+
+
+// A station set-up imported from a data collector job with its backsight shows, once the project
+// is recomputed, the backsight azimuth the recompute found, with its derivation and quality.
+TEST(SurveyCommands, TheSetUpShowsTheBacksightAzimuthOfTheRecomputeAfterAnImport)
+{
+    CommandProject p;
+    ASSERT_TRUE(p.Open({}));
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    suite_testing::TempDir reports;
+    tReporterBase::SetReportsDirectory(reports.path().c_str());
+    // The recompute entries the survey library fills when it loads (the shell's tests reset them).
+    Recompute::InstallRecomputeSeams();
+
+    tDataCollectorFileImportFilter filter(1);
+    tImportReporter reporter;
+    const std::string job = std::string(SUITE_SOURCE_DIR) + "/survey/dcimport/tests/data/reader_sdr33.sdr";
+    ASSERT_EQ(tFileImportDlg::ProcessFiles(filter, 0, {job}, nullptr, &reporter), 1) << reporter.Text();
+    const std::string row = p.Column("SELECT s.TerrestrialSetupID || '|' || s.BacksightPointID FROM [Terrestrial Setup] s "
+                                     "JOIN Point a ON a.PointID = s.PointID JOIN Point b ON b.PointID = s.BacksightPointID "
+                                     "WHERE a.Name = 'ST1' AND b.Name = 'BS1' LIMIT 1");
+    ASSERT_NE(row.find('|'), std::string::npos) << "no station set-up with its backsight: " << row;
+    const long setup = std::stol(row.substr(0, row.find('|')));
+
+    CWnd host;
+    ASSERT_TRUE(host.Create(nullptr, "Properties", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 500, 400), nullptr, 0));
+    tTerrestrialSetupInset inset(tRecordHandle(ttTerrestrialSetup, setup));
+    inset.ReloadData();
+    ASSERT_TRUE(inset.CreatePanel(&host));
+    EXPECT_EQ(inset.BacksightQuality(), 4) << "nothing before the first recompute";
+    const std::string before = inset.GetDlgItem(1454)->GetWindowTextString().GetString();
+
+    // The recompute command, then its end (system event 17) as the property sheet passes it on.
+    p.Command(tSurveyAddIn::kRecompute);
+    p.s.shell.Pump();
+    ASSERT_TRUE(std::filesystem::exists(reports.file("4/Recompute.html"))) << "the recompute ran";
+    tSystemEvent finished;
+    finished.code = 17;
+    inset.HandleEvent(&finished);
+    // The job gives the set-up's backsight azimuth: the recompute takes it as given (code 3), of
+    // control quality.
+    EXPECT_EQ(inset.BacksightCode(), 3);
+    EXPECT_EQ(inset.BacksightQuality(), 2);
+    EXPECT_NE(inset.BacksightAzimuth(), 1e308);
+    EXPECT_EQ(inset.QualitySelector().GetQuality(), 2);
+    const std::string shown = inset.GetDlgItem(1454)->GetWindowTextString().GetString();
+    EXPECT_EQ(shown, std::string(tConvert::Azimuth(inset.BacksightAzimuth()).GetString()));
+    EXPECT_NE(shown, before);
+
+    inset.DestroyWindow();
+    host.DestroyWindow();
+    tReporterBase::SetReportsDirectory("");
 }
 
 } // namespace survey_commands_test

@@ -68,6 +68,9 @@ TEST_F(SatelliteChartTest, AChartWindowStartsWithTheValuesAt8AndSwitchesRebuildI
 {
     ASSERT_NE(Open(), nullptr);
     ASSERT_EQ(frame->ChartWindows().size(), 1u);
+    // The tool bar's three buttons show pictures.
+    EXPECT_EQ(frame->ToolBar().GetCount(), 4);
+    EXPECT_EQ(frame->ToolBar().GetImageList().GetImageCount(), 3);
     CChartFrame* chart = frame->ChartWindows()[0];
     CChartView* view = chart->GetView();
     ASSERT_NE(view, nullptr);

@@ -329,6 +329,8 @@ TEST(StandAloneTimeline, FramesOverFilesShareOneToolBar)
     CToolBar* shared = CTLMainFrame::SharedToolBar(main, false);
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(shared->GetCount(), 27);
+    // Its buttons show pictures: one image of the strip for each of the 21 buttons.
+    EXPECT_EQ(shared->GetImageList().GetImageCount(), 21);
     ASSERT_TRUE(a->MainView() && a->Ruler());
     EXPECT_EQ(first.Rows().GetCount(), 2);
     EXPECT_GT(a->Ruler()->Interval(), 0);

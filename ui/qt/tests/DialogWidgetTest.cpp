@@ -205,6 +205,53 @@ TEST_F(DialogWidgetTest, EscapeCancelsThroughTheModel)
     EXPECT_EQ(dlg.m_name, "Base");
 }
 
+namespace dialogwidget_context_menu {
+// An edit whose window offers a menu of its own on WM_CONTEXTMENU, as a field code edit does.
+class MenuEdit : public CEdit {
+public:
+    std::vector<CPoint> asked;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_CONTEXTMENU) {
+            asked.emplace_back(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            return 1;
+        }
+        return CEdit::WindowProc(message, wParam, lParam);
+    }
+};
+
+class MenuEditDialog : public StationDialog {
+public:
+    MenuEdit name;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Control(pDX, IDC_ST_NAME, name);
+        StationDialog::DoDataExchange(pDX);
+    }
+};
+} // namespace dialogwidget_context_menu
+
+// The right button on an edit asks the edit's window for its context menu at the screen point.
+TEST_F(DialogWidgetTest, TheContextMenuOfAnEditIsAskedOfItsWindow)
+{
+    dialogwidget_context_menu::MenuEditDialog dlg;
+    WhenShown([&](uiqt::DialogWidget& w) {
+        auto* name = qobject_cast<QLineEdit*>(w.widgetFor(IDC_ST_NAME));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->contextMenuPolicy(), Qt::CustomContextMenu);
+        emit name->customContextMenuRequested(QPoint(3, 4));
+        ASSERT_EQ(dlg.name.asked.size(), 1u);
+        const QPoint global = name->mapToGlobal(QPoint(3, 4));
+        EXPECT_EQ(dlg.name.asked[0], CPoint(global.x(), global.y()));
+        qobject_cast<QPushButton*>(w.widgetFor(IDOK))->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
 // A window that a running modal dialog owns (the progress window of a run its OK started) shows
 // above the dialog and takes input beside it; one owned by no modal dialog is left as it was.
 TEST_F(DialogWidgetTest, AWindowOwnedByARunningModalDialogStaysAboveItAndTakesInput)

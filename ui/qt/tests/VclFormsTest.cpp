@@ -2,6 +2,8 @@
 // tool bars, a modal form in Qt's loop, an MDI parent with two children, the sizing panels
 // measured with Qt's fonts, and the pointer on a paint box.
 #include "ui/qt/VclForms.h"
+#include "ui/qt/FrameWindow.h"
+#include "platform/mfc/Frame.h"
 
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -128,6 +130,37 @@ TEST_F(VclFormsTest, EveryControlKindIsShown)
     form.Hide();
     Settle();
     EXPECT_EQ(nullptr, uiqt::vclFormWidget(form));
+}
+
+// A library given its host's window shows its top-level forms owned by that window; without one
+// they stand alone.
+TEST_F(VclFormsTest, TheHostsWindowOwnsTheForms)
+{
+    auto* frame = new CFrameWnd;  // deletes itself when destroyed
+    ASSERT_TRUE(frame->Create(nullptr, "Desktop", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
+    auto* host = new uiqt::FrameWindow(frame);
+    host->show();
+    Settle();
+    TForm alone(nullptr);
+    alone.Show();
+    Settle();
+    ASSERT_NE(nullptr, uiqt::vclFormWidget(alone));
+    EXPECT_EQ(nullptr, uiqt::vclFormWidget(alone)->parentWidget());
+    alone.Hide();
+
+    Application()->Handle = reinterpret_cast<std::uintptr_t>(frame->GetSafeHwnd());
+    TForm owned(nullptr);
+    owned.Show();
+    Settle();
+    QWidget* w = uiqt::vclFormWidget(owned);
+    ASSERT_NE(nullptr, w);
+    EXPECT_EQ(host, w->parentWidget());
+    EXPECT_TRUE(w->isWindow()) << "a window of its own over the host's";
+    owned.Hide();
+    Settle();
+    Application()->Handle = 0;
+    frame->DestroyWindow();
+    delete host;
 }
 
 TEST_F(VclFormsTest, TheUsersTypingClicksAndChoicesReachTheModel)
