@@ -92,10 +92,8 @@ void tOccupationDetails::ReadReceiver(const tString& path, int station, std::int
     tCDBTbl cdb{};
     tGPSEquipmentInfoTbl equipment{};
     if (!ReadRow<tCDBRS>(cdbID, cdb) || !ReadRow<tGPSEquipmentInfoRS>(cdb.GPSReceiverEquipmentID, equipment)) return;
-    // The row holds the model in ModelName and the receiver's serial number in SerialName, as the
-    // importers write them.
-    receiverType_ = Text(equipment.ModelName, sizeof equipment.ModelName);
-    receiverSerial_ = Text(equipment.SerialName, sizeof equipment.SerialName);
+    receiverType_ = Text(equipment.SerialName, sizeof equipment.SerialName);
+    receiverSerial_ = Text(equipment.ModelName, sizeof equipment.ModelName);
 }
 
 void tOccupationDetails::ReadOccupation(const tString& path, int solution, int kind, int end)

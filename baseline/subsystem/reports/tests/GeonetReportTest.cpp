@@ -298,6 +298,22 @@ TEST_F(GeonetReport, TheSavedVectorAgreesWithRnx2rtkpAndItsReportReads)
     const double expectedLength = std::sqrt(expected[0] * expected[0] + expected[1] * expected[1] + expected[2] * expected[2]);
 
     ASSERT_EQ(Run({files[0].dat, files[1].dat}), 0) << suite_testing::readFile(Path("ferrix.log"));
+    {
+        // A clean log of a successful run: no trace of an error, the engine's atmosphere table
+        // found, every ambiguity line a satellite's, the reference changes each on a line.
+        const std::string log = suite_testing::readFile(Path("ferrix.log"));
+        ASSERT_NE(log.find("Elapsed processing time"), std::string::npos) << log;
+        std::printf("%s", log.c_str());
+        std::istringstream lines(log);
+        std::string line, faults;
+        while (std::getline(lines, line)) {
+            if (line.find("TRACE") != std::string::npos || line.find("msis90.dat") != std::string::npos ||
+                std::regex_search(line, std::regex("satellite 3[3-9]\\b")) ||
+                std::regex_search(line, std::regex("Reference satellite changed.*\\..+")))
+                faults += line + "\n";
+        }
+        EXPECT_EQ(faults, "") << log;
+    }
     ASSERT_FALSE(host.solutions().empty());
     const FerrixSolution& solved = *host.solutions().back();
     ASSERT_EQ(solved.rowCount, 1);
