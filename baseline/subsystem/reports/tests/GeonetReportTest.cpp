@@ -303,7 +303,6 @@ TEST_F(GeonetReport, TheSavedVectorAgreesWithRnx2rtkpAndItsReportReads)
         // found, every ambiguity line a satellite's, the reference changes each on a line.
         const std::string log = suite_testing::readFile(Path("ferrix.log"));
         ASSERT_NE(log.find("Elapsed processing time"), std::string::npos) << log;
-        std::printf("%s", log.c_str());
         std::istringstream lines(log);
         std::string line, faults;
         while (std::getline(lines, line)) {
