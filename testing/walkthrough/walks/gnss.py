@@ -510,7 +510,7 @@ def process_the_gps_baselines(walk):
     walk.click(window, lx * pw / width + 120, ly * ph / height + PROCESSING_HEADER + PROCESSING_ROW / 2)
     time.sleep(0.8)
     walk.click_control(window, PROCESSING, PROCESSING_REPORT)
-    reports = os.path.join(walk.settings, "Reports", "7")
+    reports = os.path.join(walk.project, "Reports", "7")
     walk.until(lambda: os.path.isdir(reports) and any(f.startswith("Frame") for f in os.listdir(reports)) or None, 60,
                "the processing window's Report wrote no pages in %s" % reports)
     time.sleep(2.0)
@@ -623,7 +623,7 @@ def report_the_selected_baseline(walk):
     walk.answer_messages(2)
     time.sleep(0.5)
     # Survey > GPS Processing > Baseline Report.
-    reports = os.path.join(walk.settings, "Reports", "7")
+    reports = os.path.join(walk.project, "Reports", "7")
     began = time.time()
     walk.click(main, *SURVEY_MENU)
     walk.run(["xdotool", "key", "g"], check=True)
