@@ -81,7 +81,7 @@ def the_saved_solution_reads_as_one(walk):
         walk.note("saved vector - rnx2rtkp: %.4f %.4f %.4f m" % tuple(d))
         if max(abs(x) for x in d) > 0.005:
             raise StepFailed("the saved vector %s is off rnx2rtkp's %s by %s m" % (saved, theirs, d))
-    reports = os.path.join(walk.settings, "Reports", "7")
+    reports = os.path.join(walk.project, "Reports", "7")
     bodies = [f for f in os.listdir(reports) if re.match(r"BL\d+\.html$", f)]
     if not bodies:
         raise StepFailed("no report body page in %s" % reports)
