@@ -181,6 +181,9 @@ void setConfigurationDirectory()
         }
         RegCloseKey(key);
     }
+    // Without a shared files folder the engine's own tables (msis90.dat, iono.dat) are the ones
+    // installed beside the engine library.
+    if (folder.empty()) folder = engine_module_dir();
     projinfo_set_engine_dir(folder.c_str());
 }
 
@@ -673,7 +676,7 @@ bool kinematicRows(FerrixSolution* record, const LoadedSolution* loaded, const c
     FerrixSolutionRow pattern{};
     pattern.ordinal = ordinal;
     std::snprintf(pattern.firstStation, sizeof pattern.firstStation, "%.20s", v.firstName);
-    std::snprintf(pattern.secondStation, sizeof pattern.secondStation, "%.22s", record->secondFile);
+    std::snprintf(pattern.secondStation, sizeof pattern.secondStation, "%.22s", v.secondName);
     pattern.firstOccupation = hostOccupation(v.firstFileId, loaded->summary.start);
     pattern.secondOccupation = hostOccupation(v.secondFileId, loaded->summary.start);
     for (int k = 0; k < 3; ++k) pattern.firstPosition[k] = v.firstXyz[k];

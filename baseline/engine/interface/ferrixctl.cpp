@@ -68,11 +68,12 @@ const char* ferrix_PhaseModelName(int code) { return mapssf_phase_model_name(cod
 const char* ferrix_SolutionString(int frequency, int solutionType)
 {
     static char buffer[520];
-    static constexpr int kTypeOffsets[] = {0, 2, 4, 5, 8};
+    // The hand-over codes: 1 code, 2 mixed, 3 float, 4 fixed.
+    static constexpr int kTypeTexts[] = {23005, 23005, 23004, 23007, 23010};
     const int type = solutionType & 0xFF;
-    const int n = type >= 1 && type <= 4 ? kTypeOffsets[type] : 0;
+    const int text = type >= 1 && type <= 4 ? kTypeTexts[type] : 23005;
     const char* first = res_string(static_cast<std::uint16_t>(23028 + (frequency & 0xFF)));
-    const char* second = res_string(static_cast<std::uint16_t>(23005 + n));
+    const char* second = res_string(static_cast<std::uint16_t>(text));
     std::snprintf(buffer, sizeof buffer, "%s %s", first, second);
     return buffer;
 }

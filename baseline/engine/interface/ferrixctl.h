@@ -24,9 +24,9 @@ FERRIX_API const char* ferrix_IonoCorrectionName(int code);
 FERRIX_API const char* ferrix_FinalSolutionName(int code);
 FERRIX_API const char* ferrix_FinalFrequencyName(int code);
 FERRIX_API const char* ferrix_PhaseModelName(int code);
-// "<frequency> <solution type>": text 23028 + the frequency code's low byte, a blank, and text
-// 23005 + 2, 4, 5 or 8 for the type codes 1 to 4 (23005 for any other); one buffer, overwritten
-// by each call.
+// "<frequency> <solution type>": text 23028 + the frequency code's low byte, a blank, and the
+// text of the hand-over type code (1 code 23005, 2 mixed 23004, 3 float 23007, 4 fixed 23010,
+// 23005 for any other); one buffer, overwritten by each call.
 FERRIX_API const char* ferrix_SolutionString(int frequency, int solutionType);
 
 // The host block as at load (tests).

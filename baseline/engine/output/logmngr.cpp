@@ -145,7 +145,8 @@ std::int16_t logmngr_report_groups(EstimatorRun* run, std::uint16_t vector)
         const double cycle = o.cycle_length != 0.0 ? o.cycle_length : 1.0;
         bool first = true;
         for (const AmbiguitySpanRecord& s : spans) {
-            if (s.state == 0) continue;
+            // Only spans of a satellite: the estimator's spare slot past the last satellite holds none.
+            if (s.state == 0 || s.sv_code < 1 || s.sv_code > 32) continue;
             report_line(false, first ? 29037 : 29038, kPrefix, int(s.sv_code), s.value / cycle, root(s.variance) / cycle);
             first = false;
         }

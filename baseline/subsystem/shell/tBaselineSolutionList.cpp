@@ -4,6 +4,7 @@
 #include "baseline/engine/interface/ferrixrun.h"
 #include "baseline/subsystem/results/tProcessingQueries.h"
 #include "engine/access/tPacketUtility.h"
+#include "engine/access/tSolutionConverter.h"
 #include "engine/db/tTableRS.h"
 #include "engine/records/tRecordHandle.h"
 #include "engine/units/tConvert.h"
@@ -73,8 +74,10 @@ tString tBaselineSolutionList::CellText(const FerrixSolution& record, int column
     case 3: return first ? tString(std::string(first->secondStation, strnlen(first->secondStation, 21))) : tString();
     case 4: return first && record.kind == 1 ? tConvert::Length(first->length) : tString();
     case 5: {
-        const char* text = ferrix_SolutionString(static_cast<std::uint8_t>(record.frequency), static_cast<std::uint8_t>(record.solutionType));
-        return tString(text ? text : "");
+        // The name the report and the project's other views give the same codes.
+        const int type = record.solutionType >= sotCode && record.solutionType <= sotFixed ? record.solutionType : 0;
+        const int frequency = record.frequency >= sofL1 && record.frequency <= sofIonoFree ? record.frequency : 0;
+        return tSolutionConverter::Description(static_cast<tSolutionType>(type), static_cast<tSolutionFrequency>(frequency));
     }
     case 6: return record.solutionType == 4 ? tConvert::BaselineRatio(record.valueE) : tString();
     case 7: return tConvert::BaselineRefVar(record.valueC7);
@@ -186,11 +189,25 @@ void tBaselineSolutionList::AcceptVectorsOfSolution(long solutionID, bool accept
     }
     tVectorRS vectors;
     vectors.Open(nullptr, 3, 3, 512);
+    std::vector<std::int32_t> pairIDs;
     for (const std::int32_t id : ids) {
         if (vectors.SeekByHandle(id) != 1) continue;
         vectors.Edit();
         vectors.RowData().fVectorFlag1 = accepted ? 1 : 0;
         vectors.Update();
+        pairIDs.push_back(vectors.RowData().PointObsPairID);
     }
     vectors.Close();
+    // A solution the user keeps is offered to the adjustment, whether or not the quality filters
+    // passed it: the user's tick is the last word on its use.
+    if (!accepted || pairIDs.empty()) return;
+    tPointObsPairRS pairs;
+    pairs.Open(nullptr, 3, 3, 512);
+    for (const std::int32_t id : pairIDs) {
+        if (id <= 0 || pairs.SeekByHandle(id) != 1 || pairs.RowData().fAdjustmentEnabled) continue;
+        pairs.Edit();
+        pairs.RowData().fAdjustmentEnabled = 1;
+        pairs.Update();
+    }
+    pairs.Close();
 }

@@ -108,8 +108,8 @@ TEST_F(HostControls, NameFunctionsAndTheSolutionString)
         int frequency, type;
         const char* expected;
     } solutions[] = {
-        {1, 3, "<23029> <23010>"}, {1, 1, "<23029> <23007>"}, {2, 2, "<23030> <23009>"},
-        {4, 4, "<23032> <23013>"}, {5, 9, "<23033> <23005>"}, {0x101, 0x103, "<23029> <23010>"},
+        {1, 4, "<23029> <23010>"}, {1, 3, "<23029> <23007>"}, {2, 2, "<23030> <23004>"},
+        {6, 1, "<23034> <23005>"}, {5, 9, "<23033> <23005>"}, {0x101, 0x104, "<23029> <23010>"},
     };
     for (const auto& s : solutions) EXPECT_STREQ(ferrix_SolutionString(s.frequency, s.type), s.expected);
 }

@@ -65,7 +65,7 @@ protected:
         FerrixSolutionRow p{};
         p.ordinal = 3;
         std::strcpy(p.firstStation, "0759");
-        std::strcpy(p.secondStation, "30400920.dat");
+        std::strcpy(p.secondStation, "3040");
         p.firstOccupation = 101;
         p.secondOccupation = 102;
         p.firstPosition[0] = -3976219.5;
@@ -90,7 +90,7 @@ TEST_F(KinematicHandOver, LastPointSolutionsEpochsWithAWeekWrap)
         EXPECT_EQ(r.kind, 2);
         EXPECT_EQ(r.ordinal, 3);
         EXPECT_STREQ(r.firstStation, "0759");
-        EXPECT_STREQ(r.secondStation, "30400920.dat");
+        EXPECT_STREQ(r.secondStation, "3040");
         EXPECT_EQ(r.firstOccupation, 101);
         EXPECT_EQ(r.secondOccupation, 102);
         EXPECT_EQ(r.firstPosition[0], -3976219.5);

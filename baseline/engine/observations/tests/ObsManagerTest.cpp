@@ -1124,7 +1124,13 @@ TEST_F(ManagerRules, ReferenceChangeChoosesTheSmallestL1PhaseVariance)
     log_close();
     const std::string log = suite_testing::readFile(Path("manager.log"));
     EXPECT_NE(log.find("Receiver 2 (NOISELESS) has no noise models"), std::string::npos) << log;
-    EXPECT_NE(log.find("Reference satellite changed from 10 to 6"), std::string::npos) << log;
+    const std::size_t changed = log.find("Reference satellite changed from 10 to 6");
+    ASSERT_NE(changed, std::string::npos) << log;
+    // The change ends its own line: the next text starts on a line of its own.
+    const std::size_t end = log.find('\n', changed);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(log.substr(changed, end - changed).find("No reference"), std::string::npos) << log;
+    EXPECT_EQ(log[end - 1], '.') << log.substr(changed, end - changed);
     EXPECT_NE(log.find("No reference satellite at 518400.000 s of week"), std::string::npos) << log;
 }
 

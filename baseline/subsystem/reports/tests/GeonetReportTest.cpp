@@ -16,6 +16,7 @@
 #include "baseline/subsystem/reports/tBaselineReport.h"
 #include "baseline/subsystem/reports/tSelectedBaselines.h"
 #include "baseline/subsystem/shell/procsess.h"
+#include "baseline/subsystem/shell/tProcessingDialog.h"
 #include "baseline/subsystem/shell/tFerrixSubSystem.h"
 #include "baseline/subsystem/shell/tSolvaneSeams.h"
 #include "baseline/subsystem/styles/tFerrixStyleLibrary.h"
@@ -297,6 +298,21 @@ TEST_F(GeonetReport, TheSavedVectorAgreesWithRnx2rtkpAndItsReportReads)
     const double expectedLength = std::sqrt(expected[0] * expected[0] + expected[1] * expected[1] + expected[2] * expected[2]);
 
     ASSERT_EQ(Run({files[0].dat, files[1].dat}), 0) << suite_testing::readFile(Path("ferrix.log"));
+    {
+        // A clean log of a successful run: no trace of an error, the engine's atmosphere table
+        // found, every ambiguity line a satellite's, the reference changes each on a line.
+        const std::string log = suite_testing::readFile(Path("ferrix.log"));
+        ASSERT_NE(log.find("Elapsed processing time"), std::string::npos) << log;
+        std::istringstream lines(log);
+        std::string line, faults;
+        while (std::getline(lines, line)) {
+            if (line.find("TRACE") != std::string::npos || line.find("msis90.dat") != std::string::npos ||
+                std::regex_search(line, std::regex("satellite 3[3-9]\\b")) ||
+                std::regex_search(line, std::regex("Reference satellite changed.*\\..+")))
+                faults += line + "\n";
+        }
+        EXPECT_EQ(faults, "") << log;
+    }
     ASSERT_FALSE(host.solutions().empty());
     const FerrixSolution& solved = *host.solutions().back();
     ASSERT_EQ(solved.rowCount, 1);
@@ -334,6 +350,16 @@ TEST_F(GeonetReport, TheSavedVectorAgreesWithRnx2rtkpAndItsReportReads)
     ASSERT_NE(session, nullptr);
     ASSERT_EQ(session->solutions, 1);
     EXPECT_EQ(session->acceptedSolutions, 1);
+    // The dialog's list names the solution by the codes the project stores: a fixed one "Fixed".
+    ASSERT_NE(session->dialog, nullptr);
+    // Finished: the progress bar full.
+    EXPECT_EQ(session->state, tProcessingSession::kStateFinished);
+    session->dialog->SendMessage(tProcessingDialog::kIdleMessage, 0, 0);
+    EXPECT_EQ(session->dialog->Progress().GetPos(), 100);
+    ASSERT_EQ(session->dialog->List().GetItemCount(), 1);
+    const std::string listed = session->dialog->List().GetItemText(0, 5).GetString();
+    EXPECT_NE(listed.find("Fixed"), std::string::npos) << listed;
+    EXPECT_EQ(listed.find("Wide lane"), std::string::npos) << listed;
     session->SaveResults();
 
     // One vector on the pair, fixed, from the pair's first end 0759 (its from end's position in
@@ -399,8 +425,10 @@ TEST_F(GeonetReport, TheSavedVectorAgreesWithRnx2rtkpAndItsReportReads)
     EXPECT_TRUE(fs::exists(folder + "/" + name + "R0.jpg"));
     EXPECT_GE(std::stoi(jpegs[1]), 6);
 
-    // The body page names the run's style.
-    EXPECT_NE(suite_testing::readFile(folder + "/" + name + ".html").find("GEONET"), std::string::npos);
+    // The body page names the run's style, and the solution as the list did.
+    const std::string body = suite_testing::readFile(folder + "/" + name + ".html");
+    EXPECT_NE(body.find("GEONET"), std::string::npos);
+    EXPECT_NE(body.find(listed), std::string::npos) << listed;
 
     // The summary's slope distance: the saved vector's length as the converter writes it, within
     // the comparison's 5 mm of rnx2rtkp's length (the two texts may differ in the last figure).

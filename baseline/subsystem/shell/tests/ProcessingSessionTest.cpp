@@ -39,6 +39,7 @@
 #include "platform/win/WinBase.h"
 #include "components/desktopfw/app/tProgressBar.h"
 #include "engine/access/tSelectionSet.h"
+#include "engine/access/tSolutionConverter.h"
 
 #include <gtest/gtest.h>
 
@@ -397,6 +398,7 @@ TEST_F(ProcessingSession, SolutionsAreStoredAsTheyArriveAndTheQueriesAreAnswered
 
     tProcessingSession& session = *Session();
     EXPECT_EQ(session.state, tProcessingSession::kStateFinished);
+    EXPECT_EQ(session.percent, 100);  // the bar full once finished
     EXPECT_EQ(session.solutions, 2);
     EXPECT_EQ(session.acceptedSolutions, 1);
     EXPECT_EQ(session.otherSolutions, 1);
@@ -902,7 +904,7 @@ TEST_F(ProcessingSession, TheSolutionListShowsSortsAndAcceptsSolutions)
         int type;
         double ratio, rms, length;
         int pass;
-    } const made[] = {{4, 9.0, 0.003, 1200.0, 1}, {2, 0.0, 0.001, 800.0, 1}, {4, 5.0, 0.002, 2500.0, 0}};
+    } const made[] = {{4, 9.0, 0.003, 1200.0, 1}, {3, 0.0, 0.001, 800.0, 1}, {4, 5.0, 0.002, 2500.0, 0}};
     std::vector<tSolutionCopy> records;
     for (int i = 0; i < 3; ++i) {
         FerrixSolution* s = Solution("l.ssf", segA, segB, made[i].ratio);
@@ -925,6 +927,12 @@ TEST_F(ProcessingSession, TheSolutionListShowsSortsAndAcceptsSolutions)
     EXPECT_EQ(std::string(list.GetItemText(1, 6).GetString()), "");  // a float has no ratio
     EXPECT_NE(std::string(list.GetItemText(0, 6).GetString()), "");
     EXPECT_NE(std::string(list.GetItemText(0, 4).GetString()), "");
+    // The solution column names the project's codes as the report does: 4 fixed, 3 float.
+    tResourceModules::AddExtension(tResourceModules::LoadLibrary("brannock/BrannockRes"));
+    EXPECT_EQ(std::string(list.GetItemText(0, 5).GetString()), "L1 Fixed");
+    EXPECT_EQ(std::string(list.GetItemText(1, 5).GetString()), "L1 Float");
+    EXPECT_EQ(std::string(list.CellText(*records[0].record, 5).GetString()),
+              std::string(tSolutionConverter::Description(sotFixed, sofL1).GetString()));
 
     const auto order = [&] {
         std::string out;
@@ -950,6 +958,12 @@ TEST_F(ProcessingSession, TheSolutionListShowsSortsAndAcceptsSolutions)
     // Confirming an unticked row writes false to its vectors.
     tBaselineSolutionList::AcceptVectorsOfSolution(102, false);
     EXPECT_EQ(Pending("SELECT SolutionID, fVectorFlag1 FROM Vector ORDER BY SolutionID", 2), "100|-1\n101|-1\n102|0\n");
+    // Confirming a ticked row (its pair not yet enabled, as after a failed quality check) offers
+    // its pair to the adjustment; the other pairs are left as they were.
+    tBaselineSolutionList::AcceptVectorsOfSolution(101, true);
+    EXPECT_EQ(Pending("SELECT v.SolutionID, v.fVectorFlag1, p.fAdjustmentEnabled FROM Vector v JOIN [Point Obs Pair] p "
+                      "ON p.PointObsPairID = v.PointObsPairID ORDER BY v.SolutionID", 3),
+              "100|-1|\n101|-1|-1\n102|0|\n");
 }
 
 }  // namespace processing_session_test

@@ -1,0 +1,116 @@
+"""The GEONET pair 0759-3040 processed from the Survey menu and read back as a surveyor checks it:
+the two RINEX stations imported, the pair processed and saved (the gnss walk's steps), then the
+run's log, the solution's one name in the processing list's store and the report, and the saved
+vector against the engine's own run of the same files."""
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import walklib  # noqa: E402
+from walklib import *  # noqa: E402,F401,F403
+import gnss  # noqa: E402
+
+# The engine's own run of the pair (the interface's GEONET run through ferrix_Process under its
+# test controls, fixed, ratio 41.6): 0759 to 3040 in metres.
+ENGINE_VECTOR = (-2022.7713, 468.6306, -2610.2877)
+GNSS = os.path.join(SOURCE, "baseline", "engine", "observations", "tests", "data", "gnss")
+HEADER_0759 = (-3976219.5082, 3382372.5671, 3652512.9849)   # its RINEX header's position
+
+
+def rtklib_vector(walk):
+    """rnx2rtkp's fixed static solution of the pair (the engine tests' settings): 0759, held at its
+    header position, to 3040; None without the program."""
+    if not shutil.which("rnx2rtkp"):
+        return None
+    out = os.path.join(walk.work, "rtk.pos")
+    conf = os.path.join(SOURCE, "baseline", "engine", "estimator", "tests", "data", "geonet_static.conf")
+    subprocess.run(["rnx2rtkp", "-k", conf, "-p", "3", "-e", "-o", out, os.path.join(GNSS, "30400920.05o"),
+                    os.path.join(GNSS, "07590920.05o"), os.path.join(GNSS, "07590920.05n")],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+    lines = [line.split() for line in open(out) if line.strip() and not line.startswith("%")]
+    if not lines:
+        raise StepFailed("rnx2rtkp gave no solution of the pair")
+    return [float(lines[-1][2 + i]) - HEADER_0759[i] for i in range(3)]
+
+
+def the_runs_log_is_clean(walk):
+    """The engine's log of the run the processing window made: it ended, it holds no trace of an
+    error, the atmosphere table was found, every ambiguity line names a satellite, and each change
+    of the reference satellite stands on its own line."""
+    log = os.path.join(walk.project, "Baseline Processing", "ferrix.log")
+    text = open(log, encoding="latin-1").read()
+    if "Elapsed processing time" not in text:
+        raise StepFailed("the run's log %s has no end" % log)
+    faults = [line for line in text.splitlines()
+              if "TRACE" in line or "msis90.dat" in line or re.search(r"satellite\s+3[3-9]\b", line)
+              or re.search(r"Reference satellite changed.*\.\S", line)]
+    walk.note("log lines %d, faults %d" % (len(text.splitlines()), len(faults)))
+    if faults:
+        raise StepFailed("the run's log holds %d faulty lines: %s" % (len(faults), faults[:6]))
+
+
+def the_saved_solution_reads_as_one(walk):
+    """The saved vector's solution row: fixed (4) on L1 or a dual frequency combination, its ratio,
+    reference variance and RMS; the report's body page names it as the list does ("Fixed"), and
+    its components agree with rnx2rtkp's fixed solution of the same files within 5 mm (its
+    difference from the engine's own run of the pair under the engine tests' controls is noted)."""
+    rows = walk.sql("SELECT s.SolutionType, s.SolutionFrequency, s.Ratio, s.ReferenceVariance, s.RMS, "
+                    "v.DeltaX, v.DeltaY, v.DeltaZ, pa.Name, pb.Name "
+                    "FROM Vector v JOIN Solution s ON s.SolutionID = v.SolutionID "
+                    "JOIN [Point Obs Pair] q ON q.PointObsPairID = v.PointObsPairID "
+                    "JOIN [Point Obs] a ON a.PointObservationID = q.PtObsID1 "
+                    "JOIN [Point Obs] b ON b.PointObservationID = q.PtObsID2 "
+                    "JOIN Point pa ON pa.PointID = a.PointID JOIN Point pb ON pb.PointID = b.PointID "
+                    "WHERE (pa.Name = '0759' AND pb.Name = '3040') OR (pa.Name = '3040' AND pb.Name = '0759')")
+    if len(rows) != 1:
+        raise StepFailed("the project holds %d vectors of the GEONET pair: %s" % (len(rows), rows))
+    row = rows[0]
+    walk.note("GEONET solution: type %s frequency %s ratio %s reference variance %s RMS %s" % tuple(row[:5]))
+    if row[0] != "4":
+        raise StepFailed("the saved GEONET solution is of type %s, not fixed" % row[0])
+    sign = 1.0 if row[8] == "0759" else -1.0
+    saved = [sign * float(c) for c in row[5:8]]
+    walk.note("saved vector - engine's own run: %.4f %.4f %.4f m" % tuple(a - e for a, e in zip(saved, ENGINE_VECTOR)))
+    theirs = rtklib_vector(walk)
+    if theirs:
+        d = [a - t for a, t in zip(saved, theirs)]
+        walk.note("saved vector - rnx2rtkp: %.4f %.4f %.4f m" % tuple(d))
+        if max(abs(x) for x in d) > 0.005:
+            raise StepFailed("the saved vector %s is off rnx2rtkp's %s by %s m" % (saved, theirs, d))
+    reports = os.path.join(walk.project, "Reports", "7")
+    bodies = [f for f in os.listdir(reports) if re.match(r"BL\d+\.html$", f)]
+    if not bodies:
+        raise StepFailed("no report body page in %s" % reports)
+    body = open(os.path.join(reports, bodies[0]), encoding="utf-8", errors="replace").read()
+    named = re.search(r"<th>Solution type</th><td>([^<]*)</td>", body)
+    walk.note("report's solution: %s" % (named.group(1) if named else None))
+    if not named or "Fixed" not in named.group(1) or "Wide lane" in named.group(1):
+        raise StepFailed("the report names the fixed solution %r" % (named.group(1) if named else None))
+
+
+def the_kept_baseline_is_offered_to_the_adjustment(walk):
+    """The pair whose solution the user kept (its Use box ticked although the quality check left
+    it unticked) is enabled for the adjustment and no longer pending."""
+    rows = walk.sql("SELECT q.PointObsPairID, q.ObservationStatus, q.ObservationUsage, q.fAdjustmentEnabled, "
+                    "v.fVectorFlag1 FROM [Point Obs Pair] q JOIN Vector v ON v.PointObsPairID = q.PointObsPairID")
+    walk.note("pairs with vectors (id, status, usage, enabled, vector accepted): %s" % rows)
+    if len(rows) != 1:
+        raise StepFailed("%d pairs hold a vector: %s" % (len(rows), rows))
+    if rows[0][3] in ("0", "") or rows[0][4] in ("0", ""):
+        raise StepFailed("the kept baseline is not offered to the adjustment: %s" % rows[0])
+
+
+STEPS = FIXTURE + [
+    ("import a RINEX file with its navigation file elsewhere", gnss.import_rinex_with_a_navigation_file_elsewhere),
+    ("process the GEONET baseline from the Survey menu and save it", gnss.process_the_gps_baselines),
+    ("the run's log is clean", the_runs_log_is_clean),
+    ("the saved solution reads as one, and as rnx2rtkp's", the_saved_solution_reads_as_one),
+    ("the kept baseline is offered to the adjustment", the_kept_baseline_is_offered_to_the_adjustment),
+]
+
+if __name__ == "__main__":
+    sys.exit(walklib.main(STEPS))
