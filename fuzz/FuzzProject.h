@@ -5,6 +5,7 @@
 // write into it run after run. The settings and the shared files (the catalogues the project
 // copies out) live in the scratch folder, not in the user's.
 #include "desktop/shell/tTolvarApp.h"
+#include "engine/access/tAccessContext.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/db/tddbase.h"
@@ -18,6 +19,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace suite_fuzz {
@@ -30,6 +32,38 @@ public:
         return project;
     }
     const std::string& Folder() const { return folder_; }
+
+    // One run's work on the project, undone when the run ends: the run's transactions nest in
+    // one that is rolled back, so that the project keeps the size it had when it was made and
+    // every run costs what the first did (a project that grew with each imported input would
+    // make the imports, which read its tables, slower run after run).
+    class Run {
+    public:
+        Run()
+        {
+            Get();
+            tAccessContext* c = tAccessContext::Current();
+            if (!c || !c->Connection()) __builtin_trap();
+            connection_ = c->Connection();
+            level_ = connection_->BeginTrans();
+        }
+        ~Run()
+        {
+            // A run that ended the transaction itself (a failed write that the database rolled
+            // back) leaves nothing to roll back.
+            if (connection_->TransactionLevel() >= level_) {
+                while (connection_->TransactionLevel() > level_) connection_->RollbackTrans();
+                connection_->RollbackTrans();
+            }
+            if (connection_->TransactionLevel() != level_ - 1) __builtin_trap();
+        }
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+
+    private:
+        std::shared_ptr<ado::Connection> connection_;
+        long level_ = 0;
+    };
 
 private:
     ImportProject() : folder_(ScratchFolder() + "/project")

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,6 +93,16 @@ long Integer(const tLines& f, std::size_t i, std::size_t from, std::size_t n, co
     const long v = std::strtol(text.c_str(), &end, 10);
     if (end != text.c_str() + text.size() || errno == ERANGE) f.Fail(i, std::string("bad ") + what + " \"" + text + "\"");
     return v;
+}
+
+// A navigation value that the record stores as a whole number: it is rounded towards zero, or to
+// the nearest whole number when `nearest`, and refused with its line when that falls outside
+// [lo, hi].
+long WholeValue(const tLines& f, std::size_t i, double v, double lo, double hi, const char* what, bool nearest = false)
+{
+    const double w = nearest ? std::nearbyint(v) : std::trunc(v);
+    if (!(w >= lo && w <= hi)) f.Fail(i, std::string("bad ") + what + " (out of range)");
+    return static_cast<long>(w);
 }
 
 long DaysFromCivil(long y, long m, long d)
@@ -381,15 +392,18 @@ std::vector<BroadcastEphemeris> ReadNavigation(const tLines& f)
         for (std::size_t row = 1; row < 8; ++row)
             for (int k = 0; k < 4; ++k)
                 v.push_back(Real(f, i + row, 3 + 19 * static_cast<std::size_t>(k), 19, "orbit value"));
-        i += 8;
+        // The line of value k of the record: three on the first line, four on each after it.
+        const auto lineOf = [i](std::size_t k) { return k < 3 ? i : i + 1 + (k - 3) / 4; };
+        constexpr double i16Lo = INT16_MIN, i16Hi = INT16_MAX, i32Lo = INT32_MIN, i32Hi = INT32_MAX;
         BroadcastEphemeris e{};
         e.sv = static_cast<std::uint8_t>(sv);
-        e.week = static_cast<std::int16_t>(static_cast<long>(v[21]));
-        e.iodc = static_cast<std::int16_t>(static_cast<long>(v[26]));
-        e.iode = static_cast<std::uint8_t>(static_cast<long>(v[3]) & 0xFF);
-        e.tot = static_cast<std::int32_t>(std::nearbyint(v[27]));
+        e.week = static_cast<std::int16_t>(WholeValue(f, lineOf(21), v[21], i16Lo, i16Hi, "GPS week"));
+        e.iodc = static_cast<std::int16_t>(WholeValue(f, lineOf(26), v[26], i16Lo, i16Hi, "IODC"));
+        e.iode = static_cast<std::uint8_t>(WholeValue(f, lineOf(3), v[3], i32Lo, i32Hi, "IODE") & 0xFF);
+        e.tot = static_cast<std::int32_t>(WholeValue(f, lineOf(27), v[27], i32Lo, i32Hi, "transmission time", true));
         e.toc = static_cast<std::int32_t>(std::nearbyint(toc.tow));
-        e.toe = static_cast<std::int32_t>(std::nearbyint(v[11]));
+        e.toe = static_cast<std::int32_t>(WholeValue(f, lineOf(11), v[11], i32Lo, i32Hi, "Toe", true));
+        i += 8;
         e.tgd = v[25];
         e.af2 = v[2];
         e.af1 = v[1];
@@ -409,7 +423,7 @@ std::vector<BroadcastEphemeris> ReadNavigation(const tLines& f)
         e.omega = v[17] / kPi;
         e.omegaDot = v[18] / kPi;
         e.idot = v[19] / kPi;
-        e.status = (static_cast<std::uint32_t>(static_cast<long>(v[24])) & 0x3F) << 4;
+        e.status = (static_cast<std::uint32_t>(WholeValue(f, lineOf(24), v[24], i32Lo, i32Hi, "health")) & 0x3F) << 4;
         records.push_back(e);
     }
     return records;

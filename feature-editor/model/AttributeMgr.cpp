@@ -233,7 +233,10 @@ void TFeatureCodeAttributes::Assign(const TFeatureCodeAttributes& source)
     for (const auto& a : source.Items) {
         if (!a)
             continue;
+        // An attribute of a type the registry does not know cannot be made again: it is left out.
         const TAttributeClass* c = FindClass(a->TypeName());
+        if (!c)
+            continue;
         auto copy = c->Make(this);
         copy->Assign(*a);
         copy->Owner = this;
@@ -244,16 +247,24 @@ void TFeatureCodeAttributes::Assign(const TFeatureCodeAttributes& source)
 void TFeatureCodeAttributes::WriteSource(TStringList& lines) const
 {
     for (const auto& a : Items)
-        a->WriteSource(lines);
+        if (a)
+            a->WriteSource(lines);
 }
 
 bool TFeatureCodeAttributes::IsEqual(const TFeatureCodeAttributes& other) const
 {
     if (Items.size() != other.Items.size())
         return false;
-    for (size_t i = 0; i < Items.size(); ++i)
-        if (!Items[i]->IsEqual(*other.Items[i]))
+    for (size_t i = 0; i < Items.size(); ++i) {
+        const TAttributeBase* a = Items[i].get();
+        const TAttributeBase* b = other.Items[i].get();
+        if (!a || !b) {
+            if (a != b)
+                return false;
+        } else if (!a->IsEqual(*b)) {
             return false;
+        }
+    }
     return true;
 }
 
@@ -295,5 +306,6 @@ void TSeparatorAttribute::WriteToDictionary(TSusxddfState& w) const { w.AddSepar
 void TFeatureCodeAttributes::WriteToDictionary(TSusxddfState& w) const
 {
     for (const auto& a : Items)
-        a->WriteToDictionary(w);
+        if (a)
+            a->WriteToDictionary(w);
 }

@@ -25,7 +25,19 @@ const char* const kLinePositions[7] = {"Above left", "Above centre", "Above righ
 const char* const kArcPositions[7] = {"Outside left", "Outside centre", "Outside right", "Inside left",
                                       "Inside centre", "Inside right", "cvFloating"};
 
-bool SameText(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+// Equal but for the case of ASCII letters, over every byte: a NUL inside a name counts like any
+// other character, or names that differ after it would never be told apart.
+bool SameText(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x != y && std::tolower(x) != std::tolower(y))
+            return false;
+    }
+    return true;
+}
 
 std::string StripSpaces(const std::string& text)
 {

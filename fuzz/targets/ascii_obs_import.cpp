@@ -10,7 +10,7 @@
 
 SUITE_FUZZ_TARGET(ascii_obs_import)
 {
-    suite_fuzz::ImportProject::Get();
+    const suite_fuzz::ImportProject::Run project;
     static unsigned long run = 0;
     const std::string path = suite_fuzz::ScratchFolder() + "/observations" + std::to_string(++run) + ".obs";
     struct Remove {

@@ -3,11 +3,11 @@
 // project's row counts as they were); recognition never crashes.
 #include "cad/dwg/tAutoCADImportFilter.h"
 #include "components/desktopfw/plan/tFileImport.h"
+#include "engine/access/tAccessContext.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tOSDirectory.h"
-#include "engine/db/tTableRS.h"
-#include "engine/db/tZorPointRS.h"
 #include "fuzz/FuzzProject.h"
+#include "platform/ado/Ado.h"
 #include "platform/mfc/Wnd.h"
 
 #include <cstdio>
@@ -16,23 +16,25 @@
 
 namespace fuzz_dxf_import {
 
-template <class RS>
-long Rows()
+// The rows of the drawing tables, counted by the database: loading every row into a record set
+// would make each run slower than the last as the imports fill the project.
+long AllRows()
 {
-    RS rs;
-    rs.Open(nullptr, 3, 1, 512);
-    const long n = rs.IsOpen() ? rs.GetRecordCount() : -1;
-    if (rs.IsOpen()) rs.Close();
+    tAccessContext* c = tAccessContext::Current();
+    if (!c || !c->Connection()) __builtin_trap();
+    long n = 0;
+    for (const char* table : {"Point", "Line", "Arc", "Text"}) {
+        ado::RecordsetPtr rs = c->Connection()->Execute(std::string("SELECT COUNT(*) FROM [") + table + "]");
+        n += static_cast<long>(rs->GetField(0L).Value());
+    }
     return n;
 }
-
-long AllRows() { return Rows<tZorPointRS>() + Rows<tLineRS>() + Rows<tArcRS>() + Rows<tTextRS>(); }
 
 }  // namespace fuzz_dxf_import
 
 SUITE_FUZZ_TARGET(dxf_import)
 {
-    suite_fuzz::ImportProject::Get();
+    const suite_fuzz::ImportProject::Run project;
     // The drawing library's initialisation file in the system folder of a program of the scratch folder.
     static const bool home = [] {
         const std::string folder = suite_fuzz::ScratchFolder() + "/dxf_program";

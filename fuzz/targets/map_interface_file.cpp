@@ -11,7 +11,7 @@
 
 SUITE_FUZZ_TARGET(map_interface_file)
 {
-    suite_fuzz::ImportProject::Get();
+    const suite_fuzz::ImportProject::Run project;
     static unsigned long run = 0;
     const std::string path = suite_fuzz::ScratchFolder() + "/map" + std::to_string(++run) + ".dat";
     struct Remove {

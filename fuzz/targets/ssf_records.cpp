@@ -11,7 +11,7 @@
 
 SUITE_FUZZ_TARGET(ssf_records)
 {
-    suite_fuzz::ImportProject::Get();
+    const suite_fuzz::ImportProject::Run project;
     suite_fuzz::RunFolder folder("ssf");
     // The length picks the extension, so both source pairs of the vectors are walked.
     const bool kinematic = (size & 1) != 0;

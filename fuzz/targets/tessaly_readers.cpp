@@ -51,10 +51,13 @@ bool HandedOnWhole(bool written, const std::string& path)
 SUITE_FUZZ_TARGET(tessaly_readers)
 {
     suite_fuzz::RunFolder folder("tessaly");
-    // The forms keep their settings in the registry: a registry of this run's own.
+    // The forms keep their settings in the registry: a registry of this target's own, erased at
+    // the end of each run so that every run starts with an empty one. Its folder is the same for
+    // every run: the C library keeps every value the environment ever held.
+    static const std::string home = suite_fuzz::ScratchFolder() + "/tessaly-home";
     const char* previous = std::getenv("CORVANE_HOME");
     const std::string saved = previous ? previous : "";
-    setenv("CORVANE_HOME", (folder.Path() + "/home").c_str(), 1);
+    setenv("CORVANE_HOME", home.c_str(), 1);
     win::RegistryStore::reset();
     const std::string in =
         folder.Write("field.txt", std::string(reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + size));

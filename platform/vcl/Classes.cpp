@@ -756,8 +756,13 @@ void ApplyFormTree(TComponent& root, const TFormNode& tree)
                          ", not a " + root.ClassName());
     root.SetLoading(true);
     try {
-        if (!tree.name.empty())
-            root.SetName(tree.name);
+        if (!tree.name.empty()) {
+            try {
+                root.SetName(tree.name);
+            } catch (const EComponentError& e) {
+                throw EReadError("Form file line " + std::to_string(tree.line) + ": " + e.what());
+            }
+        }
         ApplyProperties(root, root, tree);
         MakeChildren(root, root, tree, made);
         for (TComponent* c : made)

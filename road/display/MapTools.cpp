@@ -135,10 +135,13 @@ const TMapCursor* RegisteredMapCursor(int number)
 bool DeleteFileForce(const std::string& path)
 {
     std::error_code ec;
-    if (path.empty() || fs::is_directory(fs::symlink_status(path, ec)))
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (path.empty() || fs::is_directory(status))
         return false;
-    // Archive only: the owner may write it again.
-    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+    // Archive only: the owner may write it again. A symbolic link is removed as it is: its
+    // target, which may lie anywhere, is left alone.
+    if (fs::is_regular_file(status))
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
     ec.clear();
     return fs::remove(path, ec) && !ec;
 }

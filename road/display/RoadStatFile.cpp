@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <string>
 
 #include "road/display/DisplaySeams.h"
 #include "road/display/MessageBoxes.h"
@@ -199,8 +200,21 @@ void InstallRoadStatFileSeams()
     s.WriteRoadStatusItem = [](road_info_rec& slot, int road, const std::array<std::uint8_t, 257>& item) {
         if (road < 1 || road > 255) return false;
         int number = slot.Index[static_cast<size_t>(road)];
+        if (number == 0) {
+            // A new item goes at the end of the file, and the index holds a record number of
+            // one byte: an item that would lie past record 255 is not written, or it would be
+            // in the file without any road finding it.
+            std::FILE* f = RoadStatFile(slot.File);
+            if (!f || std::fseek(f, 0, SEEK_END) != 0) return false;
+            const long records = std::ftell(f) / RoadStatusItemSize;
+            if (records > 255) {
+                DQMShowError("The road status file " + RoadStatusPath(slot.Folder) + " holds " +
+                             std::to_string(records) + " records, more than its road index can number: the status of road " +
+                             std::to_string(road) + " was not stored.");
+                return false;
+            }
+        }
         if (!WriteStatusRecord(slot.File, number, item)) return false;
-        if (number > 255) return false;
         slot.Index[static_cast<size_t>(road)] = static_cast<std::uint8_t>(number);
         return true;
     };

@@ -286,14 +286,18 @@ std::vector<TSurfaceContourPiece> SurfaceTriangleContours(const TSurfaceTriangle
                                                           int majorEvery)
 {
     std::vector<TSurfaceContourPiece> pieces;
-    if (interval < 0.01) interval = 1.0;
+    if (!(interval >= 0.01) || !std::isfinite(interval)) interval = 1.0;
     if (majorEvery < 1) majorEvery = 1;
     const TSurfaceVertex v[3] = {SurfaceVertex(t, 1), SurfaceVertex(t, 2), SurfaceVertex(t, 3)};
     const long double lo = std::min({v[0].Elevation, v[1].Elevation, v[2].Elevation});
     const long double hi = std::max({v[0].Elevation, v[1].Elevation, v[2].Elevation});
     auto floorOf = [](long double x) { return static_cast<long long>(std::trunc(x < 0 ? x - 0.99999L : x)); };
+    // A damaged elevation (not a number, or too large for a contour number): nothing sensible
+    // to trace, nor so many contours over one triangle.
+    constexpr long double kLimit = 1e15L;
+    if (!(std::fabs(lo / interval) < kLimit && std::fabs(hi / interval) < kLimit)) return pieces;
     const long long first = floorOf(lo / interval) + 1, last = floorOf(hi / interval);
-    if (last - first > 100000) return pieces;  // a damaged elevation; nothing sensible to trace
+    if (last - first > 100000) return pieces;
     for (long long k = first; k <= last; ++k) {
         const long double z = k * static_cast<long double>(interval);
         struct Crossing {

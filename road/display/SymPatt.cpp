@@ -76,7 +76,9 @@ private:
 // Numbers of a line separated by blanks.
 class TSpNumberScanner {
 public:
-    explicit TSpNumberScanner(const std::string& text, size_t from = 0) : text_(text), pos_(from) {}
+    // A start past the end (the kind letter of a blank entry) scans nothing.
+    explicit TSpNumberScanner(const std::string& text, size_t from = 0)
+        : text_(text), pos_(std::min(from, text.size())) {}
     bool Integer(long long& value)
     {
         const std::string token = Token();

@@ -268,7 +268,10 @@ bool ReadDCRoad(const std::vector<std::string>& lines, const TDCHeader& h, const
         previous = code;
     }
 
-    // The vertical, template assignment and superelevation records up to the next road.
+    // The vertical, template assignment and superelevation records up to the next road. Each VIP
+    // keeps the record it came from: a later vertical group makes the last VIP of the one before
+    // an inner one, whose curve comes from its own group's record.
+    std::vector<std::pair<const std::string*, int>> vipRecords(road.vips.size(), {nullptr, 0});
     for (; n < lines.size(); ++n) {
         const std::string& line = lines[n];
         const int code = DCRecordCode(line);
@@ -280,7 +283,6 @@ bool ReadDCRoad(const std::vector<std::string>& lines, const TDCHeader& h, const
                 if (next != 35 && next != 36 && next != 37 && next != 118) break;
                 records.emplace_back(&lines[n + 1], next);
             }
-            std::vector<std::size_t> from;  // the record each VIP came from
             for (std::size_t r = 0; r < records.size(); ++r) {
                 double s = ClineNull, e = ClineNull;
                 if (!DCField(*records[r].first, 0, s) || !DCField(*records[r].first, 1, e)) continue;
@@ -292,11 +294,12 @@ bool ReadDCRoad(const std::vector<std::string>& lines, const TDCHeader& h, const
                 v.station = s;
                 v.elevation = e;
                 road.vips.push_back(v);
-                from.push_back(r);
+                vipRecords.push_back(records[r]);
             }
             for (std::size_t k = 1; k + 1 < road.vips.size(); ++k) {
-                const std::string& rec = *records[from[k]].first;
-                const int c = records[from[k]].second;
+                if (!vipRecords[k].first) continue;
+                const std::string& rec = *vipRecords[k].first;
+                const int c = vipRecords[k].second;
                 double a = ClineNull, b = ClineNull;
                 DCField(rec, 2, a);
                 DCField(rec, 3, b);

@@ -182,9 +182,15 @@ void COmbrelLabelView::OnRButtonDown(UINT flags, CPoint point)
 {
     ActivatePane();
     const POINT p = ToLogical(point);
-    Cviewobj* object = nullptr;
-    if (Cvrowobj* row = RowAt(p)) object = row->OnLabelButtonDown(flags, p.x, p.y, 1);
-    m_nLastMenu = object || RowAt(p) ? kLabelMenu : kBackgroundMenu;
+    // A row's label answers the object the click is on (a satellite label); a click on a row
+    // that answers none (its button, its receiver label) opens no menu.
+    Cvrowobj* row = RowAt(p);
+    Cviewobj* object = row ? row->OnLabelButtonDown(flags, p.x, p.y, 1) : nullptr;
+    if (row && !object) {
+        m_nLastMenu = 0;
+        return;
+    }
+    m_nLastMenu = object ? kLabelMenu : kBackgroundMenu;
     CMenu menu;
     if (menu.LoadMenu(m_nLastMenu))
         if (CMenu* popup = menu.GetSubMenu(0)) {

@@ -135,8 +135,16 @@ int statsv_baseline(std::uint16_t from, std::uint16_t to, int referenceStation, 
     if (mcqcdb_read_selected(ids, 2, files) != 0) return trace_error(kModule, __LINE__), -1;
     GpsTime s{}, e{}, ws{}, we{};
     if (gps_time_overlap(&a.start, &a.stop, &b.start, &b.stop, &s, &e) != 0 ||
-        gps_time_overlap(&s, &e, &c->StartTime, &c->StopTime, &ws, &we) != 0)
-        return trace_error(kModule, __LINE__), -1;
+        gps_time_overlap(&s, &e, &c->StartTime, &c->StopTime, &ws, &we) != 0) {
+        // Files without common time inside the processing window: this baseline has no
+        // solution, for that reason, and the run goes on with the others.
+        log_printf(LOG_ERROR | LOG_HOST, res_string(24013), a.station, b.station);
+        log_printf(LOG_ERROR | LOG_HOST, "\n");
+        char status[256];
+        std::snprintf(status, sizeof status, res_string(24007), a.station, b.station);
+        show_status_text(status);
+        return STATSV_NO_SOLUTION;
+    }
     s = ws;
     e = we;
 

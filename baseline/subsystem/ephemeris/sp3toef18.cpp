@@ -101,7 +101,7 @@ bool tSP3Conversion::HeaderLine(int n, const char* prefix, std::string& line)
     }
     if (line.size() < kSP3PadTo) line.resize(kSP3PadTo, ' ');
     if (line.compare(0, 3, prefix) != 0) {
-        Say("\"%s\" not found in \"%s\n\"\n", prefix, line.c_str());
+        Say("\"%s\" not found in \"%s\"\n", prefix, line.c_str());
         Say("The sp3ascii header line %d has a flaw.\n", n);
         Say("Please edit the file and rerun.\n");
         return false;

@@ -507,6 +507,14 @@ TEST(RinexToDat, DamagedInputNamesItsLineAndLeavesNoFile)
     const std::string metHeader = "     2.10           METEOROLOGICAL DATA                     RINEX VERSION / TYPE\n"
                                   "     2    PR    TD                                          # / TYPES OF OBSERV\n"
                                   "                                                            END OF HEADER\n";
+    // The first record's GPS week (line 18, columns 42-60) too large for any week number.
+    std::string hugeWeek = nav;
+    {
+        std::size_t line = 0;
+        for (int n = 1; n < 18; ++n) line = hugeWeek.find('\n', line) + 1;
+        ASSERT_EQ(hugeWeek.substr(line + 41, 19), " 1.316000000000D+03");
+        hugeWeek.replace(line + 41, 19, " 1.316000000000D+30");
+    }
     struct Case {
         const char* name;
         std::string obs;
@@ -523,6 +531,7 @@ TEST(RinexToDat, DamagedInputNamesItsLineAndLeavesNoFile)
         {"bad epoch time", kHeader + std::string(" 05 13  2  0  0  0.0000000  0  1G05\n") + Obs(1, 2, 0, 3, 4), "",
          "line 8"},
         {"navigation record cut", kHeader + epoch, nav.substr(0, nav.size() - 100), ".05n, line"},
+        {"navigation week out of range", kHeader + epoch, hugeWeek, ".05n, line 18: bad GPS week"},
         {"letters in a meteorological reading", kHeader + epoch, "", ".05m, line 5",
          metHeader + " 05  4  2  0  0  0 1013.2   15.3\n 05  4  2  0  0 30 1013.2   1x.3\n"},
         {"an observation file as meteorological file", kHeader + epoch, "", ".05m, line 1", kHeader + epoch},

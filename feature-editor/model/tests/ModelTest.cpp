@@ -149,6 +149,43 @@ TEST_F(ModelTest, AssignCopiesTheAttributesDeeply)
     EXPECT_EQ(lib.Layers.Items(), std::vector<std::string>{"Trees"});
 }
 
+// An attribute type of a later library version that this registry does not know.
+class TColourAttribute final : public TAttributeBase {
+public:
+    using TAttributeBase::TAttributeBase;
+    std::string TypeName() const override { return "Colour"; }
+    std::string KindWord() const override { return "COLOUR"; }
+    void WriteOwnLines(TStringList&) const override {}
+    void WriteToDictionary(TSusxddfState&) const override {}
+};
+
+TEST_F(ModelTest, AttributesOfAnUnknownTypeAndEmptySlots)
+{
+    TFeatureCode& a = AddCode("A");
+    a.Attributes.Items.push_back(std::make_unique<TColourAttribute>(&a.Attributes));
+    a.Attributes.Items.push_back(nullptr);
+    auto text = a.Attributes.FindClass("Text")->Make(&a.Attributes);
+    text->Name = "Note";
+    a.Attributes.Items.push_back(std::move(text));
+    // The copy leaves out what it cannot make again.
+    TFeatureCode copy(&lib);
+    copy.Assign(a);
+    ASSERT_EQ(copy.Attributes.Count(), 1);
+    EXPECT_EQ(copy.Attributes.Items[0]->TypeName(), "Text");
+    EXPECT_EQ(copy.Attributes.Items[0]->Name, "Note");
+    // Empty slots are equal to each other only.
+    TFeatureCodeAttributes one, two;
+    one.Items.push_back(nullptr);
+    two.Items.push_back(nullptr);
+    EXPECT_TRUE(one.IsEqual(two));
+    two.Items[0] = one.FindClass("Text")->Make(&two);
+    EXPECT_FALSE(one.IsEqual(two));
+    EXPECT_FALSE(two.IsEqual(one));
+    TStringList lines;
+    one.WriteSource(lines);
+    EXPECT_EQ(lines.Count(), 0);
+}
+
 TEST_F(ModelTest, AttributeEquality)
 {
     TFeatureCodeAttributes owner;

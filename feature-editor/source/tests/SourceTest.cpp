@@ -83,6 +83,7 @@ TEST_F(SourceTest, WriterForms)
 
 TEST_F(SourceTest, ParserCases)
 {
+    using namespace std::string_literals;
     const std::string v = "VERSION FC SRCLIB C\n";
     struct Case {
         const char* what;
@@ -145,6 +146,16 @@ TEST_F(SourceTest, ParserCases)
          v + "PROCEDURE A\nBEGIN\n;<-- ATTRIBUTE MENU\n;<-- BEGIN\n;<--   Item:=\"Oak|O|\"\n", 22358, nullptr},
         {"annotation text with comma and brackets", v + "PROCEDURE A\nBEGIN\n  ANNOTATE(THIS, \"a, (b)\")\nEND\n", 0,
          [](TFeatureCodeLibrary& l) { EXPECT_EQ(l.FeatureCodes[0]->Point.Annotation, "a, (b)"); }},
+        {"style names that differ after a NUL byte",
+         v + "INITIALIZE C\0x\nTABLE Line Style\nBEGIN\nEND\nINITIALIZE c\0y\nTABLE Line Style\nBEGIN\nEND\n"s
+                 "INITIALIZE C\0X\nTABLE Line Style\nBEGIN\nEND\n"s,
+         0,
+         [](TFeatureCodeLibrary& l) {
+             ASSERT_EQ(l.LineStyles.size(), 3u);
+             EXPECT_EQ(l.LineStyles[1]->Name, "c\0y"s);
+             EXPECT_EQ(l.LineStyles[2]->Name, "C\0X2"s) << "the same name but for case";
+             EXPECT_EQ(l.Warnings.size(), 1u);
+         }},
         {"control match taken by its prefix", v + "SUBPROC S\nMATCH \"AB $\"\nBEGIN\nEND\nSUBPROC T\nMATCH \"AB\"\nBEGIN\nEND\n",
          0, [](TFeatureCodeLibrary& l) { EXPECT_EQ(l.ControlCodes[1]->MatchText, "AB2"); }},
     };

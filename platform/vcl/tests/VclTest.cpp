@@ -152,6 +152,8 @@ TEST_F(VclTest, BrokenFormFilesAreRefusedWithTheirLine)
         {"object F: TTestForm\n  Width = 99999999999999999999\nend\n", "number expected"},
         {"object F: TTestForm\nend\nobject G: TTestForm\nend\n", "text after the last end"},
         {"object F: TListBox\nend\n", "not a TTestForm"},
+        {"object F.G: TTestForm\nend\n", "'F.G' is not a valid component name"},
+        {"object F: TTestForm\n  object B.C: TButton\n  end\nend\n", "'B.C' is not a valid component name"},
         {"object F: TTestForm\n  Tag = #999\nend\n", "character number"},
         {"\x01\x02\xff\xfe garbage", "object expected"},
     };

@@ -106,6 +106,22 @@ TEST_F(MapToolsTest, ReadOnlyFilesAreDeletedByForce)
     EXPECT_FALSE(fs::exists(path));
     EXPECT_FALSE(DeleteFileForce(path)) << "gone already";
     EXPECT_FALSE(DeleteFileForce(dir.path())) << "a folder is no file";
+
+    // A symbolic link goes; the read-only file it points to, outside the folder, keeps its
+    // permissions, whether the link is deleted alone or with the folder's files.
+    suite_testing::TempDir outside;
+    const std::string target = outside.write("elsewhere.dat", "keep");
+    ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+    fs::create_directories(dir.file("road"));
+    for (const char* link : {"road/link.tmp", "road/link2.tmp"})
+        fs::create_symlink(target, dir.file(link));
+    EXPECT_TRUE(DeleteFileForce(dir.file("road/link.tmp")));
+    EXPECT_TRUE(DeleteFilesInFolder(dir.file("road")));
+    for (const char* link : {"road/link.tmp", "road/link2.tmp"})
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir.file(link)))) << link;
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(suite_testing::readFile(target), "keep");
 }
 
 TEST_F(MapToolsTest, DeletingTheFilesOfAFolder)

@@ -141,4 +141,35 @@ TEST_F(RoadStatFile, ADamagedFileIsReportedOnceAndMadeAgainThroughTheCache)
     SetProjectDirs("", "", "", "", "");
 }
 
+TEST_F(RoadStatFile, ANewItemThatTheIndexCannotNumberIsRefusedWithItsReason)
+{
+    InstallRoadStatFileSeams();
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    TStatusRecord item{};
+    item[3] = 7;
+    // Record 0 and 254 items: the next item is record 255, the last the index can hold.
+    std::string header(257, '\0');
+    header[0] = 3;
+    dir.write("ROADSTAT", header + std::string(254 * 257, '\x01'));
+    ASSERT_EQ(0, OpenRoadStat(slot));
+    ASSERT_TRUE(DisplaySeams().WriteRoadStatusItem(slot, 9, item));
+    EXPECT_EQ(255, slot.Index[9]);
+    // One record more (a damaged file): a new item is not written, the reason is shown and an
+    // item of a road that has its record is still written in place.
+    ASSERT_TRUE(DisplaySeams().WriteRoadStatusItem(slot, 9, item));
+    slot.Index[5] = 3;
+    const std::size_t size = std::filesystem::file_size(slot.Folder + "ROADSTAT");
+    ASSERT_EQ(256u * 257, size);
+    EXPECT_FALSE(DisplaySeams().WriteRoadStatusItem(slot, 10, item));
+    EXPECT_EQ(0, slot.Index[10]);
+    EXPECT_NE(prompter.LastText().find("256 records"), std::string::npos) << prompter.LastText();
+    EXPECT_NE(prompter.LastText().find("road 10"), std::string::npos) << prompter.LastText();
+    EXPECT_TRUE(DisplaySeams().WriteRoadStatusItem(slot, 5, item));
+    EXPECT_EQ(size, std::filesystem::file_size(slot.Folder + "ROADSTAT"));
+    TStatusRecord back{};
+    ASSERT_TRUE(ReadStatusRecord(slot.File, 3, back));
+    EXPECT_EQ(7, back[3]);
+}
+
 }  // namespace

@@ -341,6 +341,13 @@ TEST_F(SurfaceFilesTest, ContourPiecesOfOneTriangle)
     EXPECT_NEAR(static_cast<double>(onSide[0].East1), 10, 1e-12);
     EXPECT_NEAR(static_cast<double>(onSide[0].East2), 0, 1e-12);
     EXPECT_NEAR(static_cast<double>(onSide[0].North2), 0, 1e-12);
+    // A damaged elevation or interval gives no contours (and no contour number out of range).
+    for (const double bad : {1e300, -1e300, 1e19, std::nan("")}) {
+        TSurfaceTriangleRecord damaged = t;
+        SetSurfaceVertex(damaged, 2, {0, 10, bad});
+        EXPECT_TRUE(SurfaceTriangleContours(damaged, 1.0, 2).empty()) << bad;
+        EXPECT_EQ(SurfaceTriangleContours(t, bad, 2).size(), bad == 1e19 || bad == 1e300 ? 0u : 3u) << bad;
+    }
 }
 
 TEST_F(SurfaceFilesTest, TheManagerLoadsIndexesAndAnswersHeightsAndTrianglesThroughTheQuadTree)

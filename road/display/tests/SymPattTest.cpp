@@ -218,6 +218,7 @@ TEST_F(SymPatt, PatternFileErrors)
         {"not closed by E", "File format version 2\n" + Pattern("ONE", {}, {}, "X") + one, 5, 0, 2021},
         {"class integer unreadable", "File format version 2\nS ONE\nM\nseven\nN\ns\n0\n0\n0\nE\n", 2, '3', 2019},
         {"dash entry unreadable", "File format version 2\n" + Pattern("ONE", {"D ten 100"}, {}), 2, 'B', 2019},
+        {"blank dash entry", "File format version 2\n" + Pattern("ONE", {"  "}, {}), 2, 'B', 2019},
         {"T extras missing", "File format version 2\n" + Pattern("ONE", {"T 1 100 3"}, {}), 2, 'C', 2019},
         {"element cut", "File format version 2\n" + Pattern("ONE", {}, {"A 0 100 200 100 1.5"}), 2, 'F', 2019},
         {"ends inside the elements", "File format version 2\nS ONE\nM\n0\nN\ns\n0\n0\n2\nL 0 100 1 100 0\n", 3, 'E', 2021},

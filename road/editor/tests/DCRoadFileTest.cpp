@@ -264,3 +264,20 @@ TEST(DCRoadFileTest, AssignmentRecordsGiveTheTemplateRegions)
 }
 
 }  // namespace
+
+TEST(DCRoadFileTest, ASecondVerticalGroupContinuesTheVerticalIPs)
+{
+    // Two groups of vertical records: the first group's last VIP becomes an inner one and takes
+    // the curve of its own record; the second group's inner VIP takes the curve of its record.
+    const TDCRoad r = Read({Rec("84", {"0", "0", "0", "0"}), Rec("31", {"0", "900"}), Rec("34", {"0", "100"}),
+                            Rec("36", {"200", "104", "80"}), Rec("34", {"400", "100"}),
+                            Rec("35", {"600", "103", "1500"}), Rec("37", {"800", "101"})});
+    ASSERT_EQ(r.vips.size(), 5u);
+    EXPECT_DOUBLE_EQ(r.vips[3].station, 600);
+    EXPECT_EQ(r.vips[1].curveType, 0);
+    EXPECT_DOUBLE_EQ(r.vips[1].lengthIn, 40);
+    EXPECT_EQ(r.vips[2].curveType, 3) << "the record of the VIP at 400 gives no curve";
+    EXPECT_EQ(r.vips[3].curveType, 2);
+    EXPECT_DOUBLE_EQ(r.vips[3].radius, 1500);
+    EXPECT_EQ(r.vips[4].curveType, 3);
+}

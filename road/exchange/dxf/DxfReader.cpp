@@ -615,7 +615,12 @@ bool TDXFReader::ReadTextStyles()
         if (g.Str != "STYLE")
             continue;
         TDXFTextStyle st;
-        while (ReadGroup(g) && g.Code != 0) {
+        bool atNext = false;  // the group that ended the style was read and belongs to the next one
+        while (ReadGroup(g)) {
+            if (g.Code == 0) {
+                atNext = true;
+                break;
+            }
             switch (g.Code) {
             case 2: st.Name = g.Str; break;
             case 3: st.FontFile = g.Str; break;
@@ -628,8 +633,11 @@ bool TDXFReader::ReadTextStyles()
             }
         }
         styles_.push_back(st);
-        if (g.Code == 0)
-            src_.PushBackGroup(g);
+        // At the end of the data the last group read is the style's own "0 / STYLE": it is
+        // not pushed back, or it would be read as a new style for ever.
+        if (!atNext)
+            return false;
+        src_.PushBackGroup(g);
     }
     return false;
 }

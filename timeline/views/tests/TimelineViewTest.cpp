@@ -51,7 +51,7 @@ protected:
         tTimelineSeams::Get() = tTimelineSeams();
         InstallTimelineWindows(tTimelineSeams::Get());
         previousBeep_ = win::setBeepHook([](UINT) {});
-        group.surveys.push_back(Survey(1, "RX-1", 0, 3600, {{600, 2400, 1, 11, 21, 31}}));
+        group.surveys.push_back(Survey(1, "RX-1", 0, 3600, {{600, 2400, 1, 11, 21, 31}}, 0, {5}));
         doc.m_bAutoDelete = FALSE;
         frame = new CFrameWnd;
         ASSERT_TRUE(frame->Create(nullptr, "Survey", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 500), nullptr));
@@ -116,11 +116,19 @@ TEST_F(TimelineViewTest, TheContextMenusOfferCommandsThePaneHandles)
     labels->GetClientRect(&client);
     labels->OnRButtonDown(0, CPoint(20, client.bottom - 5));
     EXPECT_EQ(labels->LastMenu(), COmbrelLabelView::kBackgroundMenu);
-    const auto* row = static_cast<Cvrowobj*>(doc.Rows().GetHead());
+    // A receiver's label answers no object: no menu. A satellite label of the expanded row does.
+    auto* row = static_cast<Cvrowobj*>(doc.Rows().GetHead());
     labels->OnRButtonDown(0, CPoint(20, row->m_rcExtent.top + 5));
+    EXPECT_EQ(labels->LastMenu(), 0u);
+    EXPECT_EQ(menus.shown.size(), 1u);
+    doc.m_bShowSatellites = 1;
+    if (row->GetRowState() != 2) row->ToggleExpand();
+    ASSERT_FALSE(row->m_svLabels.IsEmpty());
+    const RECT label = static_cast<Cviewobj*>(row->m_svLabels.GetHead())->m_rcExtent;
+    labels->OnRButtonDown(0, CPoint((label.left + label.right) / 2, (label.top + label.bottom) / 2));
     EXPECT_EQ(labels->LastMenu(), COmbrelLabelView::kLabelMenu);
     main->OnRButtonDown(0, CPoint(5, client.bottom - 5));
-    ASSERT_EQ(menus.shown.size(), 3u) << "each click shows its menu";
+    ASSERT_EQ(menus.shown.size(), 3u) << "each click with an object shows its menu";
     const std::vector<UINT> background = {120, 121, 32336, 32337, 32299, 32461, 32462};
     EXPECT_EQ(menus.shown[0], (std::vector<UINT>{32461, 32462, 32459}));
     EXPECT_EQ(menus.shown[1], (std::vector<UINT>{32271, 32318, 32282}));

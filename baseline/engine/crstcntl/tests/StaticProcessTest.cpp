@@ -8,6 +8,7 @@
 #include "baseline/engine/crssf/ssfrec.h"
 #include "baseline/engine/crstcntl/statnet.h"
 #include "baseline/engine/crstcntl/statsv.h"
+#include "baseline/engine/crstcntl/stblsol.h"
 #include "baseline/engine/mcdb/mcdbsol.h"
 #include "baseline/engine/mcdb/mcdbsolo.h"
 #include "baseline/engine/mcdb/mcdbssf.h"
@@ -217,6 +218,43 @@ TEST_F(StaticProcess, ABaselineWithoutSolutionIsDeletedAndProcessingGoesOn)
     EXPECT_EQ(statnet_process(), 1);
     answer = 7;
     EXPECT_EQ(statnet_process(), -1);
+}
+
+TEST_F(StaticProcess, ABaselineWithoutCommonTimeFailsWithItsReasonAndTheOthersGoOn)
+{
+    const double here[3] = {4000000.0, 500000.0, 4900000.0}, there[3] = {4000020.0, 500000.0, 4900000.0},
+                 far[3] = {4000040.0, 500000.0, 4900000.0};
+    AddFile(1, 1);
+    AddFile(2, 1);
+    AddFile(3, 1);
+    AddSegment(1, "A", 0, 3600, 0, false, here);
+    AddSegment(2, "B", 600, 3600, 0, false, there);
+    AddSegment(3, "C", 5000, 8000, 0, false, far);
+    ASSERT_EQ(stocclst_build(), 0);
+    ASSERT_EQ(statnet_plan(), 0);
+    ASSERT_EQ(stblsol_planned_count(), 1);
+    ASSERT_EQ(stblsol_init_list(1, 0), 0);
+    // A baseline between files of no common time ahead of the planned one.
+    DArray* network = stblsol_get_network();
+    ASSERT_TRUE(network && network->count > 0);
+    auto* group = static_cast<StaticGroup*>(network->entries[0]->data);
+    StaticBaseline apart{};
+    apart.from = 1;
+    apart.to = 3;
+    ASSERT_NE(darray_insert_before(group->baselines, 0, &apart, sizeof apart, 1), nullptr);
+    OpenLog(0);
+    EXPECT_EQ(statnet_process(), 0);
+    log_close();
+    ASSERT_EQ(solves.size(), 1u) << "the planned baseline is solved";
+    EXPECT_EQ(solves[0].files[1] + solves[0].files[0], 3u);
+    EXPECT_EQ(Solutions(), 1);
+    EXPECT_NE(LogText().find("Baseline A - C: the observation files have no common time"), std::string::npos)
+        << LogText();
+    // The same for a window of the controls that misses the common time of the files.
+    solves.clear();
+    current_controls()->StartTime = At(4000);
+    EXPECT_EQ(statsv_baseline(1, 2, 1, 1, 0), STATSV_NO_SOLUTION);
+    EXPECT_TRUE(solves.empty());
 }
 
 TEST_F(StaticProcess, AFloatSolutionAsksWhetherToStop)

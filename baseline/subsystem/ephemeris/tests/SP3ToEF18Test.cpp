@@ -249,6 +249,14 @@ TEST(SP3ToEF18, RecordsAndFailures)
         EXPECT_FALSE(std::filesystem::exists(out + ".part")) << f.what;
     }
 
+    // The flawed line is quoted as read, its closing quote before the line end.
+    const Conversion flawed =
+        Convert(dir.write("bad.sp3", SP3(slots, accuracy, 2, {lines, lines}, "++         0  0  0")), dir.file("bad.e18"));
+    const std::size_t quoted = flawed.messages.find("\"+  \" not found in \"++         0  0  0");
+    ASSERT_NE(quoted, std::string::npos) << flawed.messages;
+    const std::size_t close = flawed.messages.find_first_not_of(' ', quoted + 38);
+    EXPECT_EQ(flawed.messages.substr(close, 2), "\"\n") << flawed.messages;
+
     // A failed conversion keeps the file it would have replaced.
     const std::string kept = dir.file("a.e18");
     EXPECT_EQ(Convert(dir.write("cut.sp3", good.substr(0, good.size() / 2)), kept).result, kSP3Malformed);

@@ -427,6 +427,15 @@ TEST_F(DxfTest, TruncatedAndRandomFilesFailCleanly)
             EXPECT_EQ(load.target.layerNames.size(), 1u) << format << " cut at " << cut;
         }
     }
+    // Files that end inside a table, the text style table just after a style's first group
+    // among them: each load ends with its error.
+    for (const char* cut : {"0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n0\nSTYLE\n",
+                            "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n0\nSTYLE\n2\nS1\n0\nSTYLE\n",
+                            "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n"}) {
+        TLoad load;
+        EXPECT_FALSE(load.Bytes(cut)) << cut;
+        EXPECT_FALSE(load.target.errors.empty()) << cut;
+    }
     // Random bytes after the binary sentinel, and random text lines.
     unsigned seed = 12345;
     const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };

@@ -1,0 +1,2 @@
+object F.G: TForm
+end
