@@ -6,6 +6,7 @@
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/db/tTableRS.h"
+#include "engine/db/tddbase.h"
 #include "engine/db/tdserver.h"
 #include "engine/points/tNAStartCoord.h"
 #include "engine/points/tNetworkAdjustmentParams.h"
@@ -186,6 +187,17 @@ void tAdjustNetwork::Adjust()
         weighting_.Save();
         AfxMessageBox(LoadStr(kUnsettledText), MB_OK);
         SendRecompute();
+    }
+    // The results are stored when the adjustment's action ends.
+    if (action && !action->EndAction()) {
+        KodrinServer* server = KodrinServer::Server();
+        const tString cause = server && server->TheUndoManager() ? server->TheUndoManager()->FailureCause() : tString();
+        AfxMessageBox(KodrinDatabase::FailedCommandText(
+                          "The adjustment was not saved", cause,
+                          "Its results were not stored; the project is as it was before the adjustment.")
+                          .GetString(),
+                      MB_OK | MB_ICONEXCLAMATION);
+        result = 0;
     }
     adjusted_ = result;
 }

@@ -8,6 +8,7 @@
 #include "engine/base/TempHeap.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableRS.h"
+#include "engine/db/tddbase.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "platform/ado/Ado.h"
 #include "platform/mfc/Prompter.h"
@@ -79,10 +80,11 @@ bool Station(tAdjustNetwork& network, long pointID, std::int32_t& station, const
 }
 
 // The start coordinates the vectors add, written in one transaction: committed when the loop
-// ends, rolled back when it is left by an exception.
+// ends, rolled back when it is left by an exception. A commit the database refuses fails the
+// load with the database's reason: the start coordinates are not in the project.
 class StartCoordinateTransaction {
 public:
-    StartCoordinateTransaction()
+    explicit StartCoordinateTransaction(tAdjustNetwork& network) : network_(network)
     {
         tAccessContext* c = tAccessContext::Current();
         if (!c || !c->Connection()) return;
@@ -93,25 +95,37 @@ public:
     ~StartCoordinateTransaction()
     {
         if (!connection_) return;
+        const bool unwinding = std::uncaught_exceptions() > uncaught_;
         try {
-            if (std::uncaught_exceptions() > uncaught_)
+            if (unwinding)
                 connection_->RollbackTrans();
             else
                 connection_->CommitTrans();
-        } catch (const _com_error&) {
+        } catch (_com_error& e) {
+            KodrinDatabase::ImportErrorEx(e, "tNetworkLoader", __LINE__);
+            try {
+                if (connection_->TransactionLevel() > 0) connection_->RollbackTrans();
+            } catch (const _com_error&) {
+            }
+            if (!unwinding && !network_.LoadError())
+                Fail(network_, KodrinDatabase::FailedCommandText("The start coordinates were not stored",
+                                                                 KodrinDatabase::WriteFailureCause(e), tString())
+                                   .str(),
+                     false);
         }
     }
     StartCoordinateTransaction(const StartCoordinateTransaction&) = delete;
     StartCoordinateTransaction& operator=(const StartCoordinateTransaction&) = delete;
 
 private:
+    tAdjustNetwork& network_;
     std::shared_ptr<ado::Connection> connection_;
     int uncaught_ = 0;
 };
 
 void LoadVectors(tAdjustNetwork& network, RecordSets& rs)
 {
-    const StartCoordinateTransaction transaction;
+    const StartCoordinateTransaction transaction(network);
     tNetObservations& obs = network.ObservationsAsTheyAre();
     rs.vectors.Open("SELECT [Vector].* FROM [Vector] ORDER BY [Vector].[PointObsPairID]", 0, 1, 1);
     // The project keeps no index on the quality rows' vector: they are read in one walk.

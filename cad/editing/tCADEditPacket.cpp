@@ -9,6 +9,7 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tPacketRS.h"
 #include "engine/db/tTableQuery.h"
+#include "engine/db/tddbase.h"
 #include "engine/enumconvert/DataExchange.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/records/tSurveyPacketDefn.h"
@@ -41,6 +42,22 @@ std::unique_ptr<tUndoAction> UndoStep(unsigned text)
     KodrinClient* client = Client();
     tUndoManager* manager = client ? client->TheUndoManager() : nullptr;
     return manager ? std::make_unique<tUndoAction>(*manager, tString(LoadStr(text)), ActionUndoable) : nullptr;
+}
+
+// Ends an edit's undo step; false, the user told why, when the database refused to store it (the
+// project is then as it was before the edit).
+bool StepStored(std::unique_ptr<tUndoAction>& undo)
+{
+    if (!undo || undo->EndAction())
+        return true;
+    KodrinClient* client = Client();
+    tUndoManager* manager = client ? client->TheUndoManager() : nullptr;
+    AfxMessageBox(KodrinDatabase::FailedCommandText("The edit was not stored",
+                                                    manager ? manager->FailureCause() : tString(),
+                                                    "The drawing is as it was before.")
+                      .GetString(),
+                  MB_OK | MB_ICONEXCLAMATION);
+    return false;
 }
 
 // A new packet of the table, its defaults filled in; null without an open project.
@@ -334,7 +351,8 @@ int tLineItemEditor::Store()
     item.Item = tRecordHandle(query->LineTableID(), id);
     item.ToPointID = to;
     item.StartDirection = item.EndDirection = Bearing(a, b);
-    dialog_->Append(item);
+    if (!dialog_->AppendStored(item, undo))
+        return 0;
     return 1;
 }
 
@@ -485,7 +503,8 @@ int tCurveItemEditor::Store()
     item.ToPointID = LongField(*row, kToField);
     item.StartDirection = FieldReal(*row, kStartField);
     item.EndDirection = FieldReal(*row, kEndField);
-    dialog_->Append(item);
+    if (!dialog_->AppendStored(item, undo))
+        return 0;
     return 1;
 }
 
@@ -700,8 +719,8 @@ int tArcItemEditor::Store()
     item.ToPointID = to;
     item.EndDirection = BearingEN(toE_, toN_, centreE_, centreN_) + quarter;
     item.StartDirection = BearingEN(fromE_, fromN_, centreE_, centreN_) + quarter;
-    dialog_->Append(item);
-    undo.reset();
+    if (!dialog_->AppendStored(item, undo))
+        return 0;
     packet_->SetField(kCentreXField, enteredX);
     packet_->SetField(kCentreYField, enteredY);
     return 1;
@@ -848,6 +867,16 @@ void tCADEditPacket::Append(const tEnteredItem& item)
     curve_->AfterAppend(this);
 }
 
+bool tCADEditPacket::AppendStored(const tEnteredItem& item, std::unique_ptr<tUndoAction>& undo)
+{
+    const std::vector<tEnteredItem> before = history_;
+    Append(item);
+    if (cad_editing::StepStored(undo))
+        return true;
+    history_ = before;
+    return false;
+}
+
 void tCADEditPacket::RestartUnlessContinued(long fromPointID)
 {
     if (!history_.empty() && history_.back().ToPointID != fromPointID)
@@ -892,7 +921,10 @@ void tAddPacket::OnOK()
         Message(kNotAdded);
         return;
     }
-    undo.reset();
+    if (!StepStored(undo)) {
+        addedID_ = 0;
+        return;
+    }
     EndDialog(IDOK);
 }
 

@@ -17,6 +17,7 @@
 
 class tCADEditPacket;
 class tSurveyPacket;
+class tUndoAction;
 
 
 // The values of one Curve packet; bearings counter-clockwise from east in radians, null for a
@@ -158,6 +159,9 @@ public:
     void OnTabChanged();
 
     void Append(const tEnteredItem& item);
+    // Appends a stored item (the repairs of its neighbours made in the same undo step) and ends
+    // the step; false, the user told and the history as it was, when the step could not be stored.
+    bool AppendStored(const tEnteredItem& item, std::unique_ptr<tUndoAction>& undo);
     void RestartUnlessContinued(long fromPointID);
     const std::vector<tEnteredItem>& History() const { return history_; }
     CTabCtrl& Tabs() { return tabs_; }

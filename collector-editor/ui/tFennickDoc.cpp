@@ -260,6 +260,14 @@ BOOL tFennickDoc::OnSaveDocument(LPCTSTR path)
     return TRUE;
 }
 
+BOOL tFennickDoc::DoSave(LPCTSTR path, BOOL replace)
+{
+    if (!CDocument::DoSave(path, replace))
+        return FALSE;
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
 bool tFennickDoc::Revert()
 {
     const std::string path = io_.FileName();

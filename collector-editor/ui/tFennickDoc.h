@@ -48,6 +48,9 @@ public:
     static tCharString CurrentDateText();
     BOOL OnOpenDocument(LPCTSTR path) override;
     BOOL OnSaveDocument(LPCTSTR path) override;
+    // Save and Save As: the file written, then the path taken (when replace is set) and the
+    // modified flag cleared, so that closing after a save asks nothing.
+    BOOL DoSave(LPCTSTR path, BOOL replace = TRUE) override;
     // Copies the RAW file back and reads it again; false when it could not.
     bool Revert();
 

@@ -440,7 +440,14 @@ Cdgroupobj::Cdgroupobj(const char* fileName) : fileName_(fileName ? fileName : "
     long epochs = 0;
     bool metSeen = false;
     for (; code == 0; code = table.nextHeader(slot, &type, &subtype)) {
-        if (table.readRecord(slot, record.get()) != 0) continue;
+        if (const int read = table.readRecord(slot, record.get()); read != 0) {
+            // A body the file ends inside: the file was cut there, and the record is left out.
+            if (read == EPHIO_READ_FAILURE && table.slot(slot) && table.slot(slot)->status == EPHIO_AT_END) {
+                cutAt_ = table.headerPosition(slot);
+                cutType_ = type;
+            }
+            continue;
+        }
         const EphioRecord& rec = *record;
         switch (type) {
         case 5:

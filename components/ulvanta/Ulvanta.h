@@ -560,6 +560,10 @@ public:
     virtual int ValidateGroup(UlvantaReporter* reporter, int level);
 
     const std::string& FileName() const { return fileName_; }
+    // Where the file read ends inside a record: the byte its header begins (-1 when the file ends
+    // with a whole record) and the record's type. What came before it was read.
+    std::int32_t CutAt() const { return cutAt_; }
+    int CutType() const { return cutType_; }
     std::vector<std::unique_ptr<Cdsurvobj>> surveys;
     // The baselines that start or end at an occupation of the group's surveys (the project's
     // Point Obs Pair rows, read with the surveys).
@@ -588,7 +592,9 @@ public:
     // Opens an undoable action named by the text; 0 when one is open already or an undo or redo
     // is being replayed. EndAction closes the action this group opened.
     int BeginUndoAction(const std::string& name);
-    void EndAction();
+    // False, the user told why, when the database refused to store the action's edits (the
+    // project is then as it was before them).
+    bool EndAction();
     KodrinClient* Client() const { return client_; }
     // An object of the group was selected or deselected: the selection hook runs (the project
     // side's UpdateSelSet), unless none is set.
@@ -610,6 +616,8 @@ public:
 
 private:
     std::string fileName_;
+    std::int32_t cutAt_ = -1;
+    int cutType_ = 0;
     bool boundToProject_ = false;
     KodrinClient* client_ = nullptr;
     bool actionOpen_ = false;

@@ -17,6 +17,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -102,6 +103,34 @@ bool CVornaApp::RegisterServer(const std::string& programPath)
     return ok;
 }
 
+bool CVornaApp::RegisterSystemDatabase(const std::string& programPath)
+{
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        win::RegKey key;
+        std::string value;
+        if (key.open(root, "Software\\Corvane\\Share") == ERROR_SUCCESS &&
+            key.readString("SystemDatabaseFile", value) == ERROR_SUCCESS && !value.empty())
+            return true;
+    }
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path program = programPath;
+    if (!program.is_absolute())
+        program = fs::read_symlink("/proc/self/exe", error);
+    if (error || program.empty())
+        return false;
+    fs::path folder = program.parent_path();
+    for (int up = 0; up < 5 && !folder.empty(); ++up, folder = folder.parent_path()) {
+        const fs::path shipped = folder / "resources" / "csdb" / "system.csd";
+        if (!fs::is_regular_file(shipped, error))
+            continue;
+        win::RegKey key;
+        return key.create(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Share") == ERROR_SUCCESS &&
+               key.writeString("SystemDatabaseFile", shipped.lexically_normal().string()) == ERROR_SUCCESS;
+    }
+    return false;
+}
+
 CVornaDoc2* CVornaApp::ensureDocument()
 {
     if (!document_) {
@@ -140,6 +169,7 @@ BOOL CVornaApp::InitInstance()
         return TRUE;
     }
     RegisterServer(programPath_);
+    RegisterSystemDatabase(programPath_);
     m_bStandAlone = 1;
     return RunCommandLine(info);
 }

@@ -49,6 +49,11 @@ public:
     // Writes the local server's entries under HKEY_CLASSES_ROOT, the program path standing for
     // "%3"; false when the registry cannot be written.
     static bool RegisterServer(const std::string& programPath);
+    // Where neither hive names the system database ("SystemDatabaseFile" under
+    // Software\Corvane\Share), names the one shipped with the program (resources/csdb/system.csd
+    // of the program's build or installation, a folder or a few above the program) in the machine
+    // hive, as an installation does. False when none is named and none is found.
+    static bool RegisterSystemDatabase(const std::string& programPath);
     // Loads the editor's string tables (its own, then the record model's) as the resource modules.
     static void LoadResources();
     // The command-line actions of a stand-alone start, in order; false ends the program.

@@ -16,6 +16,7 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tPacketRS.h"
 #include "engine/db/tTableQuery.h"
+#include "engine/db/tddbase.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/points/tSecondaryTransformer.h"
@@ -590,7 +591,13 @@ tSelectionSet tClipboardContents::Paste()
         client->ClearSecondaryTransformer();
     if (LayersChanged)
         Kodrin::ViewStatusChanged();
-    undo.EndAction();
+    if (!undo.EndAction()) {
+        AfxMessageBox(KodrinDatabase::FailedCommandText("The paste failed", client->TheUndoManager()->FailureCause(),
+                                                        "Nothing was pasted.")
+                          .GetString(),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return tSelectionSet();
+    }
     if (!PasteErrors.empty()) {
         std::string lines = clipboard_texts::Text(clipboard_texts::kPasteErrors).GetString();
         for (const std::string& line : PasteErrors)

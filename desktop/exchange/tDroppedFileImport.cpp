@@ -63,7 +63,8 @@ bool Run(tDropFilter entry, const std::vector<std::string>& files, bool prepare)
     if (result) {
         tFileImportProgress progress;
         tImportReporter reporter;
-        result = tFileImportDlg::ProcessFiles(*importer, entry.index, chosen, &progress, &reporter) != 0;
+        // The user hears of the run as from the import dialog: a failure is not dropped unheard.
+        result = tFileImportDlg::ProcessFilesAndReport(*importer, entry.index, chosen, &progress, reporter) != 0;
     }
     if (prepare)
         TypeFlags(static_cast<tSurveyFieldTypes>(25)).DefaultLong(kept);

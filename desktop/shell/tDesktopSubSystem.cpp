@@ -15,6 +15,7 @@
 #include "engine/access/tMRUList.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/db/tddbase.h"
 #include "engine/settings/tUndoManager.h"
 #include "graphics/tDorxQuastelDrawing.h"
 #include "platform/mfc/Prompter.h"
@@ -134,6 +135,20 @@ void OpenIfSet(const Entry& entry, Args... args)
 {
     if (entry)
         entry(args...);
+}
+
+
+// Ends the action of an entry made for another program; false, the user told why, when the
+// database refused to store it (the entry is then not in the project).
+bool StoredOrTold(tUndoAction& action, tUndoManager& manager)
+{
+    if (action.EndAction())
+        return true;
+    AfxMessageBox(KodrinDatabase::FailedCommandText("The entry was not added", manager.FailureCause(),
+                                                    "The project is as it was before.")
+                      .GetString(),
+                  MB_OK | MB_ICONEXCLAMATION);
+    return false;
 }
 
 } // namespace
@@ -407,7 +422,12 @@ void tDesktopAddIn::OnSaveSelection()
         return;
     tUndoAction action(*client->TheUndoManager(), desktopText(kDesktopSaveSelectionUndo), ActionUndoable);
     selection->SaveToDatabase(tSelectionSet::ID(name), 0);
-    action.EndAction();
+    if (!action.EndAction())
+        AfxMessageBox(KodrinDatabase::FailedCommandText("The selection was not saved",
+                                                        client->TheUndoManager()->FailureCause(),
+                                                        "The project is as it was before.")
+                          .GetString(),
+                      MB_OK | MB_ICONEXCLAMATION);
 }
 
 void tDesktopAddIn::OnClearSelection()
@@ -497,14 +517,18 @@ bool tDesktopAddIn::OnCreationRequest(UINT code, tCreationRequest& request, LRES
     tLayerNameLib* layers = tLayerNameLib::Current();
     if (!client || !client->TheUndoManager() || !layers)
         return true;
+    // An entry the database refused to store leaves the identifier as it was.
+    const std::int32_t previousId = request.id;
     tUndoAction action(*client->TheUndoManager(), desktopText(k->undoText));
     if (code == 2272) {
         const std::int32_t id = layers->Add(request.name.GetString());
         if (id)
             request.id = id;
-        action.EndAction();
+        const bool stored = StoredOrTold(action, *client->TheUndoManager());
+        if (!stored)
+            request.id = previousId;
         if (result)
-            *result = id ? 1 : 0;
+            *result = id && stored ? 1 : 0;
         return true;
     }
     tMapLayer* first = layers->QuastelLayer(0);
@@ -534,9 +558,11 @@ bool tDesktopAddIn::OnCreationRequest(UINT code, tCreationRequest& request, LRES
             made = true;
         }
     }
-    action.EndAction();
+    const bool stored = StoredOrTold(action, *client->TheUndoManager());
+    if (!stored)
+        request.id = previousId;
     if (result)
-        *result = made ? 1 : 0;
+        *result = made && stored ? 1 : 0;
     return true;
 }
 

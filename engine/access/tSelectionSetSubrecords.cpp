@@ -6,11 +6,13 @@
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/Kodrin.h"
+#include "engine/db/tddbase.h"
 #include "engine/records/tSurveyPacketDefn.h"
 #include "engine/schema/tSchema.h"
 #include "engine/schema/tTableRows.h"
 #include "engine/settings/tUndoManager.h"
 #include "platform/ado/Ado.h"
+#include "platform/mfc/Prompter.h"
 
 #include <vector>
 
@@ -225,4 +227,13 @@ void tSelectionSet::DeleteEntities(int quiet, tSelectionSet* spared)
         throw;
     }
     if (!quiet) Kodrin::ResetStatusBarMessage();
+    // The deletion is stored when its own action ends: a refusal is told, and nothing was deleted.
+    if (actionEnd.own) {
+        actionEnd.own = false;
+        if (!undo->EndAction())
+            AfxMessageBox(KodrinDatabase::FailedCommandText("The deletion failed", undo->FailureCause(),
+                                                            "Nothing was deleted.")
+                              .GetString(),
+                          MB_OK | MB_ICONEXCLAMATION);
+    }
 }

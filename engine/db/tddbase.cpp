@@ -4,6 +4,7 @@
 #include "engine/base/tVariant.h"
 #include "platform/ado/Adox.h"
 
+#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -37,6 +38,33 @@ void KodrinDatabase::ImportErrorEx(_com_error& error, const char* module, int li
     std::string text = error.Description().str();
     e.message = text.empty() ? std::string(error.ErrorMessage()) : text;
     DatabaseErrorLog::Instance().Add(std::move(e));
+}
+
+tString KodrinDatabase::WriteFailureCause(const _com_error& error) {
+    tString text = error.Description().str();
+    if (text.IsEmpty()) text = error.ErrorMessage();
+    return WriteFailureCause(text);
+}
+
+tString KodrinDatabase::WriteFailureCause(const tString& description) {
+    // The engine's words for a full disk, the system's for a full disk or a file grown past its
+    // limit, and the connection's own for a write cut short.
+    static const char* const kFull[] = {"disk is full", "no space left on device", "file too large",
+                                        "file size limit", "disk quota exceeded"};
+    std::string lower = description.str();
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* words : kFull)
+        if (lower.find(words) != std::string::npos) return tString("the disk is full");
+    std::string text = description.str();
+    while (!text.empty() && (text.back() == '.' || text.back() == ' ' || text.back() == '\n')) text.pop_back();
+    if (text.empty()) return tString("the database refused the change");
+    return tString(text.c_str());
+}
+
+tString KodrinDatabase::FailedCommandText(const tString& failed, const tString& cause, const tString& consequence) {
+    std::string text = failed.str() + ": " + cause.str() + ".";
+    if (!consequence.IsEmpty()) text += " " + consequence.str();
+    return tString(text.c_str());
 }
 
 // ---- KodrinDatabase ------------------------------------------------------------------------------

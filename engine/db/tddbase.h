@@ -48,6 +48,15 @@ public:
     // Records a database error that a wrapper caught.
     static void ImportErrorEx(_com_error& error, const char* module, int line);
 
+    // Why a write failed, in the words the user is told: "the disk is full" when the disk (or a
+    // limit on the size of a file) stopped it, otherwise the database's own description without
+    // its closing full stop.
+    static tString WriteFailureCause(const _com_error& error);
+    static tString WriteFailureCause(const tString& description);
+    // The message of a command whose work could not be stored: "The import failed: the disk is
+    // full. Nothing was imported." from "The import failed", the cause and "Nothing was imported.".
+    static tString FailedCommandText(const tString& failed, const tString& cause, const tString& consequence);
+
     // "*" and "?" inside quoted parts become "%" and "_"; a "[" directly followed by "*" or "?"
     // keeps that character (a literal star or question mark). Text outside quotes is unchanged; a
     // quote left open runs to the end of the text.

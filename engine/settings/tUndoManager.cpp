@@ -121,25 +121,24 @@ void tUndoManager::BeginTransaction()
     }
 }
 
-void tUndoManager::CommitTransaction()
+bool tUndoManager::CommitTransaction()
 {
-    if (!transaction_) return;
+    if (!transaction_) return true;
     transaction_ = false;
     ado::Connection* c = UndoConnection();
-    if (!c) return;
+    if (!c) return true;
     try {
         c->CommitTrans();
+        return true;
     } catch (_com_error& e) {
-        // The action's changes are gone with the failed commit: its records would undo changes
-        // that were never made, so the history goes too.
+        // Nothing of the action was stored; the caller tells the user.
         KodrinDatabase::ImportErrorEx(e, "tUndoManager", __LINE__);
+        failureCause_ = KodrinDatabase::WriteFailureCause(e);
         try {
             if (c->TransactionLevel() > 0) c->RollbackTrans();
         } catch (_com_error&) {
         }
-        undo_->Clear();
-        redo_->Clear();
-        AfxMessageBox(LoadStr(1165), MB_OK | MB_ICONEXCLAMATION);
+        return false;
     }
 }
 
@@ -163,13 +162,14 @@ void tUndoManager::BeginAction(tCommandActionType type, tString name, int)
     if (s.outermostType & ActionMirrored) redo_->Push(begin);
 }
 
-void tUndoManager::EndOnUndoStack()
+bool tUndoManager::EndOnUndoStack()
 {
     tSpillingUndoStack& s = *undo_;
-    if (s.depth <= 0) return;
+    if (s.depth <= 0) return false;
     const bool mirrored = s.outermostType & ActionMirrored;
     --s.depth;
     const tUndoRecord* top = s.RingTop();
+    bool stored = false;
     // An action that recorded nothing leaves nothing, nested ones too.
     if (top && top->kind == ActionBegin) {
         tUndoRecord dropped;
@@ -185,22 +185,62 @@ void tUndoManager::EndOnUndoStack()
         end.name = s.actionNames.empty() ? tString() : s.actionNames.back();
         s.Push(end);
         if (mirrored) redo_->Push(end);
+        stored = true;
     }
     if (!s.actionTypes.empty()) s.actionTypes.pop_back();
     if (!s.actionNames.empty()) s.actionNames.pop_back();
     if (s.depth == 0) s.outermostType = 0;
+    return stored;
 }
 
-void tUndoManager::EndAction(int)
+bool tUndoManager::DropEndedAction(bool mirrored)
 {
-    if (depth_ <= 0) return;
+    // From the action's end marker down to its begin marker, nested actions inside it included.
+    // What lies below belongs to actions that were stored, and stays.
+    bool ok = true;
+    for (tSpillingUndoStack* stack : {undo_.get(), mirrored ? redo_.get() : nullptr}) {
+        if (!stack) continue;
+        int nesting = 0;
+        for (;;) {
+            tUndoRecord r;
+            if (!stack->Pop(r)) {
+                ok = false;
+                break;
+            }
+            if (r.kind == ActionEnd) {
+                ++nesting;
+            } else if (r.kind == ActionBegin) {
+                if (--nesting <= 0) break;
+            } else if (stack == undo_.get() && r.kind == RowDeleted && r.image && r.image->Definition() &&
+                       r.image->Definition()->TableType() == 70) {
+                stack->ReinsertedType70Row();
+            }
+        }
+    }
+    if (!ok) {
+        undo_->Clear();
+        redo_->Clear();
+    }
+    return ok;
+}
+
+bool tUndoManager::EndAction(int)
+{
+    if (depth_ <= 0) return true;
     const bool outermost = --depth_ == 0;
     if (outermost) Publish(23);
-    EndOnUndoStack();
+    const bool mirrored = undo_->outermostType & ActionMirrored;
+    const bool stored = EndOnUndoStack();
+    bool ok = true;
     if (outermost) {
-        CommitTransaction();
+        failureCause_ = tString();
+        ok = CommitTransaction();
+        // The action's records would undo changes that were never made. Should they not all come
+        // off again, the history cannot be trusted and is gone: that alone is what 1165 tells.
+        if (!ok && stored && !DropEndedAction(mirrored)) AfxMessageBox(LoadStr(1165), MB_OK | MB_ICONEXCLAMATION);
         Publish(24);
     }
+    return ok;
 }
 
 void tUndoManager::UnwindAction(int)
@@ -218,6 +258,7 @@ void tUndoManager::UnwindAction(int)
     EndOnUndoStack();
     if (!empty) Replay(s, nullptr);
     --suppress_;
+    // A commit refused here rolls the whole action back, which is what unwinding asks for.
     if (depth_ == 0) CommitTransaction();
     Publish(26);
     Publish(24);
@@ -383,6 +424,8 @@ bool tUndoManager::ReplayPass(tUndoStack& stack, tUndoStack* opposite, std::int3
 bool tUndoManager::Replay(tUndoStack& stack, tUndoStack* opposite)
 {
     skipped_ = 0;
+    failureCause_ = tString();
+    bool committed = true;
     std::set<long> repair;
     ado::Connection* c = UndoConnection();
     bool own = false;
@@ -408,6 +451,8 @@ bool tUndoManager::Replay(tUndoStack& stack, tUndoStack* opposite)
         } catch (_com_error& e) {
             KodrinDatabase::ImportErrorEx(e, "tUndoManager", __LINE__);
             ok = false;
+            committed = false;
+            failureCause_ = KodrinDatabase::WriteFailureCause(e);
             try {
                 if (c->TransactionLevel() > 0) c->RollbackTrans();
             } catch (_com_error&) {
@@ -418,7 +463,16 @@ bool tUndoManager::Replay(tUndoStack& stack, tUndoStack* opposite)
         // The history cannot be trusted any more.
         undo_->Clear();
         redo_->Clear();
-        AfxMessageBox(LoadStr(1165), MB_OK | MB_ICONEXCLAMATION);
+        if (!committed) {
+            // The replay's own changes were refused: the project is as it was before it.
+            const tString failed(stack.IsRedo() ? "The redo failed" : "The undo failed");
+            AfxMessageBox(KodrinDatabase::FailedCommandText(failed, failureCause_,
+                                                            "Nothing was changed. " + tString(LoadStr(1165)).str())
+                              .GetString(),
+                          MB_OK | MB_ICONEXCLAMATION);
+        } else {
+            AfxMessageBox(LoadStr(1165), MB_OK | MB_ICONEXCLAMATION);
+        }
     } else if (skipped_ > 0) {
         tString text;
         text.Format("%d changes could not be replayed: their rows no longer exist.", skipped_);
@@ -453,26 +507,35 @@ void tUndoManager::RepairAutoNumbers(const std::set<long>& tables)
 
 // ---- scope objects
 
-tUndoAction::tUndoAction(tUndoManager& manager, tString name, tCommandActionType type) : manager_(&manager), active_(1)
+tUndoAction::tUndoAction(tUndoManager& manager, tString name, tCommandActionType type)
+    : manager_(&manager), name_(name), active_(1)
 {
     manager_->BeginAction(type, std::move(name), 1);
 }
 
 tUndoAction::tUndoAction(tUndoManager& manager, tString name, int begin, tCommandActionType type)
-    : manager_(&manager), active_(begin)
+    : manager_(&manager), name_(name), active_(begin)
 {
     if (begin) manager_->BeginAction(type, std::move(name), 1);
 }
 
 tUndoAction::~tUndoAction()
 {
-    if (active_ && !unwound_) EndAction();
+    if (!active_ || unwound_) return;
+    if (EndAction()) return;
+    // No caller hears of the failure here: the user is told in the action's name.
+    const tString failed(name_.IsEmpty() ? std::string("The change failed")
+                                         : "\u201c" + name_.str() + "\u201d failed");
+    AfxMessageBox(
+        KodrinDatabase::FailedCommandText(failed, manager_->FailureCause(), "The project is as it was before.")
+            .GetString(),
+        MB_OK | MB_ICONEXCLAMATION);
 }
 
-void tUndoAction::EndAction()
+bool tUndoAction::EndAction()
 {
     active_ = 0;
-    manager_->EndAction(1);
+    return manager_->EndAction(1);
 }
 
 void tUndoAction::Unwind()

@@ -80,7 +80,15 @@ public:
     virtual void Clear();
 
     void BeginAction(tCommandActionType type, tString name = tString(), int unused = 1);
-    void EndAction(int unused = 1);
+    // Ends the innermost action. Ending the outermost one stores the action's work in one commit;
+    // false when the database refused it: the work is rolled back, the project is as it was
+    // before the action began, the action leaves nothing to undo (the actions before it stay),
+    // and FailureCause says why. The command that began the action tells the user. Inner ends
+    // and an end without an open action answer true.
+    bool EndAction(int unused = 1);
+    // Why the last outermost action (or replay) could not be stored, in the user's words ("the
+    // disk is full"); empty after one that was stored.
+    const tString& FailureCause() const { return failureCause_; }
     // Ends the innermost action and undoes it at once; nothing of it can be redone.
     void UnwindAction(int unused = 1);
     void Undo();
@@ -107,7 +115,12 @@ public:
 private:
     static void OnCRUDEvent(void* self, tCRUDEvent* event);
     void Record(tCRUDEvent* event);
-    void EndOnUndoStack();
+    // Ends the innermost action on the undo stack; true when its end marker was stored (the
+    // action recorded something and its records were kept).
+    bool EndOnUndoStack();
+    // Takes the records of the outermost action just ended off the stacks: its work was never
+    // stored. False when they could not all be read back (the history is cleared then).
+    bool DropEndedAction(bool mirrored);
     void Publish(std::int32_t code);
     bool Replay(tUndoStack& stack, tUndoStack* opposite);
     bool ReplayPass(tUndoStack& stack, tUndoStack* opposite, std::int32_t required, std::int32_t forbidden, bool single,
@@ -117,7 +130,9 @@ private:
     // image moves onto the stack and the record is left cleared.
     void PushRecordTaking(tUndoRecord& record, bool mirrored);
     void BeginTransaction();
-    void CommitTransaction();
+    // Commits the outermost action's transaction; false (rolled back, FailureCause set) when the
+    // database refused the commit.
+    bool CommitTransaction();
 
     std::unique_ptr<tPacketRSList> recordSets_;
     std::unique_ptr<tSpillingUndoStack> redo_;
@@ -128,6 +143,7 @@ private:
     bool redoing_ = false;
     int skipped_ = 0;
     bool transaction_ = false;
+    tString failureCause_;
     // A deletion heard before it happened, kept until the database confirms it.
     std::unique_ptr<tUndoRecord> pendingDelete_;
 };
@@ -142,11 +158,15 @@ public:
     tUndoAction(const tUndoAction&) = delete;
     tUndoAction& operator=(const tUndoAction&) = delete;
 
-    void EndAction();
+    // Ends the action; false when its work could not be stored (the manager's FailureCause says
+    // why, and the caller tells the user in its own words). An action left to the destructor
+    // tells the user itself when its work could not be stored.
+    bool EndAction();
     void Unwind();
 
 private:
     tUndoManager* manager_;
+    tString name_;
     int active_;
     int unwound_ = 0;
 };

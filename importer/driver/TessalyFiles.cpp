@@ -19,6 +19,8 @@ struct ModuleFiles {
     std::string outName;
     std::string tempName;
     std::FILE* in = nullptr;
+    bool lineEnded = true;   // the last line read had its line end
+    long lineStart = 0;      // and began at this byte
 };
 
 ModuleFiles& Files()
@@ -126,17 +128,23 @@ bool ReadInputLine(std::string& s)
     std::string bytes;
     int c = 0;
     bool any = false;
+    f.lineStart = std::ftell(f.in);
     while ((c = std::fgetc(f.in)) != EOF) {
         any = true;
         if (c == '\n') break;
         bytes.push_back(static_cast<char>(c));
     }
+    f.lineEnded = c == '\n';
     if (std::ferror(f.in)) throw EInOutError("I/O error reading the input file");
     if (!any) return false;
     if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
     s = win::AnsiFileToUtf8(bytes);
     return true;
 }
+
+bool InputLineEnded() { return Files().lineEnded; }
+
+long InputLineStart() { return Files().lineStart; }
 
 void CloseInputFile()
 {

@@ -35,6 +35,10 @@ bool OpenInputFile(const std::string& name);
 // The next line without its line end and true; at the end of the file an empty S and false. A read
 // error raises EInOutError.
 bool ReadInputLine(std::string& s);
+// Whether the line ReadInputLine gave last ended with a line end (false: the file ends inside it),
+// and the byte of the file it began at.
+bool InputLineEnded();
+long InputLineStart();
 void CloseInputFile();
 
 // Closes both files (the output one discarded): the module's state as at load.

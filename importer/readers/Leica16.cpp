@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace tessaly {
 
@@ -243,6 +244,24 @@ FileUnits UnitsPass()
     return u;
 }
 
+// Whether a line holds more than blanks and control characters (an end of file mark).
+bool HoldsData(const std::string& line)
+{
+    for (char ch : line)
+        if (static_cast<unsigned char>(ch) > ' ') return true;
+    return false;
+}
+
+// The start of a line for a message: trailing blanks off, control characters as blanks.
+std::string Excerpt(const std::string& line)
+{
+    std::string text = line.size() > 40 ? line.substr(0, 40) + "..." : line;
+    for (char& ch : text)
+        if (static_cast<unsigned char>(ch) < ' ') ch = ' ';
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
 std::string BaseName(const std::string& path)
 {
     size_t slash = path.find_last_of("/\\");
@@ -281,7 +300,19 @@ bool ConvertLeicaFile(const std::string& fileName, const std::string& outputName
         writer->WriteInstrument("", "", "V", "1", kNull, kNull, 0);
         leica16::Conversion c(units, *writer);
         std::string line;
-        while (ReadInputLine(line)) c.Line(line);
+        for (long number = 1; ReadInputLine(line); ++number) {
+            if (!InputLineEnded() && leica16::HoldsData(line)) {
+                // The file was cut inside this line: its words are not whole, and are left out.
+                const long start = InputLineStart();
+                PrompterMessageBox(("The file " + fileName + " ends inside a record at line " + std::to_string(number) +
+                                    " (byte " + std::to_string(start) + "): that record was left out (\"" +
+                                    leica16::Excerpt(line) + "\").")
+                                       .c_str(),
+                                   "Warning", MB_OK | MB_ICONWARNING);
+                break;
+            }
+            c.Line(line);
+        }
         CloseInputFile();
         if (c.records == 0) {
             DiscardOutputFile();

@@ -369,8 +369,5 @@ extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv)
 extern "C" HRESULT DllCanUnloadNow() { return S_FALSE; }
 extern "C" HRESULT DllRegisterServer() { return nestrow::NestrowRegisterServer(); }
 extern "C" HRESULT DllUnregisterServer() { return nestrow::NestrowUnregisterServer(); }
-extern "C" unsigned char* GetGUID(unsigned char* buffer)
-{
-    std::memcpy(buffer, &nestrow::CLSID_NestrowCtrl, 16);
-    return buffer;
-}
+// The control's class id, returned by value: the form the desktop's converter installation calls.
+extern "C" GUID GetGUID() { return nestrow::CLSID_NestrowCtrl; }

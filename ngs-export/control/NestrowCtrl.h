@@ -117,6 +117,6 @@ HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv);
 HRESULT DllCanUnloadNow();
 HRESULT DllRegisterServer();
 HRESULT DllUnregisterServer();
-// Writes the control's class id into the 16-byte buffer and answers its address.
-unsigned char* GetGUID(unsigned char* buffer);
+// The control's class id.
+GUID GetGUID();
 }

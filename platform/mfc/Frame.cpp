@@ -1195,6 +1195,8 @@ BOOL CMDIChildWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreate
     m_nIDHelp = idResource;
     if (context && context->m_pNewDocTemplate) m_pSharedMenu = context->m_pNewDocTemplate->m_pSharedMenu;
     if (!Create(nullptr, "", style | WS_CHILD, CRect(0, 0, 400, 300), m_pMDIFrame, nullptr, 0, context)) return FALSE;
+    // The keys of the document type's menu, active while this frame is.
+    m_accelTable.Load(idResource);
     m_pMDIFrame->AddMDIChild(this);
     return TRUE;
 }

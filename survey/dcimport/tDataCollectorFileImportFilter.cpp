@@ -9,6 +9,7 @@
 #include "engine/access/tSourceReference.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSFile.h"
+#include "engine/db/tddbase.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/records/tSurveyFieldTypes.h"
@@ -196,8 +197,7 @@ tImportResult tDataCollectorFileImportFilter::ImportFile(unsigned i, tString& fi
             AnnounceImported(importSet);
         return result;
     } catch (const _com_error& e) {
-        const tString description = static_cast<const char*>(e.Description());
-        reason = description.IsEmpty() ? std::string(e.ErrorMessage()) : description.str();
+        reason = KodrinDatabase::WriteFailureCause(e).str();
     } catch (const std::exception& e) {
         reason = e.what();
     } catch (...) {
@@ -291,12 +291,14 @@ tImportResult tDataCollectorFileImportFilter::ImportJob(unsigned i, tString& fil
                 if (progress) progress->Titles(file.str());
                 readOk = reader->ReadAll();
                 reader->Close();
+                tString refused;
                 if (readOk && !(progress && progress->CancelPressed())) {
                     try {
                         reader->ImportWriter().Finish();
                         committed = true;
                     } catch (const _com_error& e) {
-                        if (reporter) reporter->Error(e.ErrorMessage(), -1, -1);
+                        // The database refused the job's commit: nothing of it is in the project.
+                        refused = KodrinDatabase::WriteFailureCause(e);
                     }
                 } else {
                     reader->ImportWriter().Abandon();
@@ -312,6 +314,9 @@ tImportResult tDataCollectorFileImportFilter::ImportJob(unsigned i, tString& fil
                     }
                     dcFiles.push_back(entry);
                     rawResult = ImportReferencedRawFiles(i, file, options, progress, reporter, importSet);
+                } else if (reporter && !refused.IsEmpty()) {
+                    reporter->Error(tString(LoadStr(kJobFailed)).Replace("%1", file).Replace("%2", refused).str(), -1,
+                                    -1);
                 } else if (reporter) {
                     reporter->Error(Formatted(kJobRolledBack, file).str(), -1, -1);
                 }

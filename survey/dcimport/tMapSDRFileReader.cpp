@@ -136,6 +136,17 @@ bool tMapSDRFileReader::ReadAll()
     readingAll_ = 1;
     const bool ok = tSDRFileReaderBase::ReadAll();
     readingAll_ = 0;
+    if (const tCutRecord& cut = CutRecord(); cut.line > 0 && reporter_) {
+        // The records before it are whole and imported; the user learns what was not.
+        std::string text = cut.text;
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.pop_back();
+        if (text.size() > 40) text = text.substr(0, 40) + "...";
+        for (char& c : text)
+            if (static_cast<unsigned char>(c) < ' ') c = ' ';
+        reporter_->Warning("The file " + fileName_.str() + " ends inside a record at line " + std::to_string(cut.line) +
+                               " (byte " + std::to_string(cut.byte) + "): that record was left out (\"" + text + "\").",
+                           cut.line);
+    }
     passSucceeded_ = ok ? 1 : 0;
     Close();
     return ok;

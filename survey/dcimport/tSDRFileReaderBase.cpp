@@ -534,6 +534,7 @@ bool tSDRFileReaderBase::Open(const tString& path)
         file_ = nullptr;
     }
     pushedBack_ = dataEnded_ = false;
+    cut_ = tCutRecord();
     DropBuffer();
     file_ = tOSFile::Open(path, "rb");
     if (!file_) return false;
@@ -647,9 +648,11 @@ bool tSDRFileReaderBase::ReadPhysicalLine()
     }
     int n = 0;
     bool newline = false;
+    bool fileEnded = false;
     while (n < kLineBufferSize - 1) {
         if (blockAt_ == blockEnd_ && !FillBuffer()) {
             dataEnded_ = true;
+            fileEnded = true;
             break;
         }
         // The run of plain bytes up to a line end, a carriage return or a Ctrl-Z, as much of it
@@ -690,6 +693,14 @@ bool tSDRFileReaderBase::ReadPhysicalLine()
     // A NUL byte ends the line, as it ends the text of a C string.
     lineLength_ = static_cast<int>(std::strlen(line_));
     ++sdr_reader_detail::ReaderState().lineNumber;
+    if (fileEnded && !newline && std::any_of(line_, line_ + n, [](char c) { return !sdr_reader_detail::IsBlank(c) && c != '\r'; })) {
+        // The file was cut inside a record (a field device stopped writing, a copy broke off):
+        // the bytes after the last line end are a line, but no record: its code is not read.
+        cut_.line = sdr_reader_detail::ReaderState().lineNumber;
+        cut_.byte = consumed_ - n;
+        cut_.text.assign(line_, static_cast<std::size_t>(n));
+        lineCode_ = kCodeBlank;
+    }
     return true;
 }
 
@@ -790,6 +801,7 @@ bool tSDRFileReaderBase::CheckFormat()
     const bool rewound = std::fseek(file_, 0, SEEK_SET) == 0;
     DropBuffer();
     pushedBack_ = dataEnded_ = false;
+    cut_ = tCutRecord();
     text_ = line_;
     line_[0] = '\0';
     lineLength_ = cursor_ = 0;

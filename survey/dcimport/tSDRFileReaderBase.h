@@ -67,6 +67,16 @@ public:
     // Reads and handles one record; false at the end of the data.
     virtual bool ReadRecord();
 
+    // Where the file ends inside a record: the bytes after its last line end (with no end of
+    // text mark after them) are the last line, but not a whole record, and are not read as one.
+    // Line 0 when the file ends with a whole line. Set while the file is read.
+    struct tCutRecord {
+        std::int32_t line = 0;   // the line the bytes begin (1 the first)
+        std::int64_t byte = 0;   // their position in the file (0 the first byte)
+        std::string text;
+    };
+    const tCutRecord& CutRecord() const { return cut_; }
+
     // The handlers, one per record kind (see the record code table). Group records are null when
     // the group lacked them; the list holds the stake-out records that followed the record.
     virtual void OnRecordD8(tSDRRecordCodeD8& /*record*/) {}
@@ -341,6 +351,7 @@ private:
     std::int32_t lineBeforeRead_ = 0;
     std::int32_t pushedLineNumber_ = 0;
     bool dataEnded_ = false;
+    tCutRecord cut_;
     // With room for reads of sixteen bytes from any of its bytes.
     char line_[kLineBufferSize + 16] = {};
     // The line's text: in the read block where the line lies whole in it, else in line_;

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <cstring>
 #include <new>
 
@@ -93,6 +94,12 @@ Cdgroupobj* tDATFileReader::Read(const tString& path, tImportReporter* reporter)
     } catch (const std::bad_alloc&) {
         if (reporter) reporter->Error(Formatted(kUnreadable, path, tString(std::to_string(kUlvantaNoMemory))).str(), -1, -1);
         return nullptr;
+    }
+    if (group->CutAt() >= 0 && reporter) {
+        // What came before the cut record was read and is imported.
+        reporter->Warning("The file " + path.str() + " ends inside a record at byte " + std::to_string(group->CutAt()) +
+                              " (a record of type " + std::to_string(group->CutType()) + "): that record was left out.",
+                          -1, -1);
     }
     MarkStoredOccupations(group);
     return group;

@@ -9,12 +9,14 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tLumaricPublisher.h"
 #include "engine/db/tZorPointRS.h"
+#include "engine/db/tddbase.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/points/tRecomputePoint.h"
 #include "engine/points/tRecomputeSettings.h"
 #include "engine/settings/tUndoManager.h"
 #include "engine/units/tBasicConverters.h"
 #include "platform/mfc/Frame.h"
+#include "platform/mfc/Prompter.h"
 #include "platform/win/WaitCursor.h"
 #include "survey/quality/tRecomputeReportReporter.h"
 #include "survey/recompute/tNetwork.h"
@@ -308,7 +310,12 @@ int RecomputeIdle()
         if (onlyReporter) log->DisplayErrorsIfAny();
         log->Close();
         log.reset();
-        if (action) action->EndAction();
+        if (action && !action->EndAction())
+            AfxMessageBox(KodrinDatabase::FailedCommandText(
+                              "The recompute failed", undo->FailureCause(),
+                              "Its results were not stored; the project is as it was before.")
+                              .GetString(),
+                          MB_OK | MB_ICONEXCLAMATION);
     }
     if (state.refreshView) {
         state.refreshView = false;

@@ -9,9 +9,11 @@
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tOSFile.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/db/tddbase.h"
 #include "engine/points/tRecompute.h"
 #include "engine/settings/tUndoManager.h"
 #include "platform/mfc/Menu.h"
+#include "platform/mfc/Prompter.h"
 #include "platform/mfc/TempHeap.h"
 #include "survey/shell/tSurveySeams.h"
 #include "survey/shell/tSurveySpaceView.h"
@@ -83,6 +85,13 @@ void tSurveyAddIn::OnRecompute()
     Seams().runRecompute(log.get());
     if (onlyReporter) log->DisplayErrorsIfAny();
     log->Close();
+    // The recompute's results are stored when its action ends; one begun by another command is
+    // that command's to end.
+    if (!inProgress && !action.EndAction())
+        AfxMessageBox(KodrinDatabase::FailedCommandText("The recompute failed", undo->FailureCause(),
+                                                        "Its results were not stored; the project is as it was before.")
+                          .GetString(),
+                      MB_OK | MB_ICONEXCLAMATION);
 }
 
 void tSurveyAddIn::OnUpdateRecompute(CCmdUI* ui) { ui->Enable(survey_reports::Seams().runRecompute != nullptr); }

@@ -9,10 +9,12 @@
 #include "adjust/shell/tTarkelSeams.h"
 #include "components/keltor/Keltor.h"
 #include "engine/base/TempHeap.h"
+#include "engine/db/tddbase.h"
 #include "engine/settings/tAppConfig.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/Registry.h"
+#include "testing/FullDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,7 @@ struct Engine {
     int abortAdjustment = 0;  // the adjustment starts its bar and fails as aborted
     KT_Callback callback = nullptr;
     std::vector<KT_GPSModel> models;
+    suite_testing::FullDisk* fillAtAdjustment = nullptr;  // the disk fills once the engine adjusts
 };
 Engine g_engine;
 
@@ -86,6 +89,7 @@ int DisabledCount(int) { return g_engine.disabled; }
 int AdjustNetwork(int)
 {
     ++g_engine.adjusts;
+    if (g_engine.fillAtAdjustment) g_engine.fillAtAdjustment->Fill();
     if (!g_engine.abortAdjustment) return 0;
     g_engine.callback(nullptr, nullptr, reinterpret_cast<void*>(static_cast<std::intptr_t>(KT_NotifyStart)), nullptr);
     return KT_StatusAborted;
@@ -384,6 +388,45 @@ TEST_F(NetworkLoad, PassesOfTheAdjustCommand)
         // Automatic weighting ends with the engine's computed scalar.
         EXPECT_EQ(network.Entry(1).weighting, c.weighting == 4 ? 2 : c.weighting) << c.what;
     }
+}
+
+// An adjustment whose results the disk refuses when its action ends is not taken for done: the
+// user is told why, and the project keeps every row it had.
+TEST_F(NetworkLoad, AnAdjustmentWhoseResultsAreRefusedTellsTheUserAndChangesNothing)
+{
+    ASSERT_TRUE(suite_testing::FullDisk::Available());
+    DatabaseErrorLog::Instance().SetEcho(false);
+    const long a = Point("A"), b = Point("B");
+    LevelRun(a, b, "0.002", 0);
+    tTarkelSeams::Get().loadFromProject = &tNetworkLoader::Load;
+    // Every row of the project as the sqlite3 program reads it.
+    const auto dump = [&] {
+        std::string all;
+        if (FILE* pipe = ::popen(("sqlite3 '" + project.Connection()->DataSource() + "' .dump").c_str(), "r")) {
+            char buffer[4096];
+            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) all.append(buffer, n);
+            ::pclose(pipe);
+        }
+        return all;
+    };
+    const std::string before = dump();
+    ASSERT_NE(before.find("CREATE TABLE"), std::string::npos);
+    suite_testing::FullDisk disk;
+    g_engine = Engine();
+    g_engine.fillAtAdjustment = &disk;
+    network.Entry(1).weighting = 1;
+    network.Invalidate();
+    network.Adjust();
+    disk.Free();
+    g_engine.fillAtAdjustment = nullptr;
+    EXPECT_EQ(g_engine.adjusts, 1);
+    EXPECT_GT(disk.Refused(), 0);
+    EXPECT_EQ(network.Adjusted(), 0);
+    EXPECT_EQ(prompter.LastText(), "The adjustment was not saved: the disk is full. Its results were not stored; the "
+                                   "project is as it was before the adjustment.");
+    EXPECT_EQ(dump(), before);
+    DatabaseErrorLog::Instance().Clear();
+    DatabaseErrorLog::Instance().SetEcho(true);
 }
 
 TEST_F(NetworkLoad, ARefusedSetIsToldByTheAdjustCommandNotByTheLoad)

@@ -17,6 +17,7 @@
 #include "engine/base/tOSFile.h"
 #include "engine/base/tTime.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/db/tddbase.h"
 #include "engine/access/tNameUtility.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/db/tTableRS.h"
@@ -25,6 +26,7 @@
 #include "platform/mfc/Wnd.h"
 #include "engine/settings/tUndoManager.h"
 #include "engine/units/tConvert.h"
+#include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/TempHeap.h"
 #include "platform/win/Messages.h"
@@ -646,19 +648,27 @@ int tProcessingSession::SaveResults()
 
     recomputeBlocker.StopBlocking();
     if (CWnd* frame = AfxGetMainWnd()) SendMessage(frame->GetSafeHwnd(), WM_COMMAND, 34162, 0);
-    CloseRunAction(true);
+    if (!CloseRunAction(true)) {
+        KodrinClient* client = tFerrixSubSystem::Client();
+        const tString cause = client && client->TheUndoManager() ? client->TheUndoManager()->FailureCause() : tString();
+        AfxMessageBox(KodrinDatabase::FailedCommandText(
+                          "The baseline results were not saved", cause,
+                          "Nothing of the processing run was stored; the project is as it was before it.")
+                          .GetString(),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
     return 1;
 }
 
-void tProcessingSession::CloseRunAction(bool keep)
+bool tProcessingSession::CloseRunAction(bool keep)
 {
     KodrinClient* client = tFerrixSubSystem::Client();
-    if (!client || !client->TheUndoManager() || !UndoActionOpen()) return;
-    if (keep)
-        client->TheUndoManager()->EndAction(0);
-    else
-        client->TheUndoManager()->UnwindAction(0);
+    if (!client || !client->TheUndoManager() || !UndoActionOpen()) return true;
     actionOpen_ = false;
+    if (keep) return client->TheUndoManager()->EndAction(0);
+    client->TheUndoManager()->UnwindAction(0);
+    return true;
 }
 
 int tProcessingSession::DiscardResults()

@@ -141,7 +141,8 @@ private:
                                    const class tVectorPrecision& precision);
     bool UndoActionOpen() const { return actionOpen_; }
 
-    // Ends the run's open undo action, kept as one step or unwound.
-    void CloseRunAction(bool keep);
+    // Ends the run's open undo action, kept as one step or unwound; false when the kept step
+    // could not be stored (the database rolled the whole run back).
+    bool CloseRunAction(bool keep);
     bool actionOpen_ = false;
 };

@@ -6,10 +6,12 @@
 #include "cad/editing/tCADEditPacket.h"
 #include "components/desktopfw/app/tDialog.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/db/tddbase.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/settings/tUndoManager.h"
 #include "engine/settings/tUndoRecord.h"
 #include "platform/mfc/TempHeap.h"
+#include "testing/FullDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +156,36 @@ TEST(LineEntry, RefusedLinesWriteNothingAndPointAtTheirLine)
     }
     d->OnCancel();
     a.s.shell.Pump();
+}
+
+// A line whose store the disk refuses is not entered: the user is told why, nothing is written
+// and no step is left to undo; with room again the same entry is stored.
+TEST(LineEntry, ALineTheDiskRefusesIsNotEnteredAndTheUserIsTold)
+{
+    ASSERT_TRUE(suite_testing::FullDisk::Available());
+    DatabaseErrorLog::Instance().SetEcho(false);
+    App a("Full");
+    ASSERT_TRUE(a.ok);
+    tCADEditPacket* d = a.OpenEntry();
+    ASSERT_NE(d, nullptr);
+    Type(*d, tLineItemEditor::kFromField, "A");
+    Type(*d, tLineItemEditor::kToField, "B");
+    {
+        suite_testing::FullDisk disk;
+        disk.Fill();
+        d->OnStore();
+    }
+    EXPECT_EQ(a.s.shell.prompter.LastText(), "The edit was not stored: the disk is full. The drawing is as it was before.");
+    EXPECT_TRUE(a.Lines().empty());
+    EXPECT_TRUE(d->History().empty());
+    EXPECT_EQ(a.UndoName(), "");
+    d->OnStore();
+    EXPECT_EQ(a.Lines(), (std::vector<std::string>{"1|1|2"}));
+    EXPECT_EQ(d->History().size(), 1u);
+    d->OnCancel();
+    a.s.shell.Pump();
+    DatabaseErrorLog::Instance().Clear();
+    DatabaseErrorLog::Instance().SetEcho(true);
 }
 
 double Turn(double a)

@@ -5,6 +5,8 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace sequencerules_test {
@@ -57,6 +59,30 @@ protected:
     }
     void TearDown() override { tResourceModules::Reset(); }
 };
+
+// The captions of an observation's and a backsight's angles: the zenith angle, a vertical one,
+// follows the slope distance, and the circle reading is a horizontal angle.
+TEST_F(SequenceRules, AngleFieldsAreCaptionedByWhatTheyHold)
+{
+    hobrin::tVersionCatalogue catalogue;
+    hobrin::tDCRecordDefinitionSet* set = catalogue.VersionSet(12);
+    ASSERT_NE(set, nullptr);
+    struct Case {
+        int record;
+        std::vector<std::string> captions;  // one after the other, among the record's fields
+    };
+    for (const Case& c : std::vector<Case>{{9, {"Slope distance", "Vertical angle", "Horizontal angle"}},
+                                           {7, {"To point", "Azimuth", "Horizontal angle"}}}) {
+        const hobrin::tDCRecordDefinition& d = set->DefinitionAt(set->IndexOfRecordNumber(c.record));
+        std::vector<std::string> all;
+        for (int i = 0; i < d.FieldCount(); ++i)
+            if (d.FieldLabelId(i, false) > 0)
+                all.emplace_back(hobrin::LoadText(d.FieldLabelId(i, false)).c_str());
+        EXPECT_NE(std::search(all.begin(), all.end(), c.captions.begin(), c.captions.end()), all.end())
+            << "record " << c.record << ": " << ::testing::PrintToString(all);
+    }
+    catalogue.ReleaseVersionSet(12);
+}
 
 TEST(UndoableRecordList, ChangesAndUndo)
 {

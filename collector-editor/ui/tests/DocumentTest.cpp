@@ -39,6 +39,20 @@ protected:
     }
 };
 
+// Save clears the modified flag: closing after it asks nothing, and the file holds the change.
+TEST_F(Document, CloseAfterSaveAsksNothing)
+{
+    const std::string path = Fixture("kind00.dc", "saved.dc");
+    tFennickDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+    doc.SetModifiedFlag(TRUE);
+    ASSERT_TRUE(doc.DoSave(path.c_str()));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_TRUE(doc.SaveModified());
+    EXPECT_TRUE(prompter.Prompts().empty());
+    EXPECT_EQ(suite_testing::readFile(path).substr(2, 2), "ED");
+}
+
 TEST_F(Document, OpenMakesRawAndBakAndSavesBackAsEdited)
 {
     const std::string original = suite_testing::readFile(kFixtures + "/kind00.dc");

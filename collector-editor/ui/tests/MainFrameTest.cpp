@@ -49,6 +49,12 @@ TEST(MainFrame, PlacementBarsAndRecordPane)
         EXPECT_EQ(made.Height(), hobrin::tMainFrame::kDefaultHeight);
         EXPECT_EQ(frame->ToolBar().GetCount(), 17);
         EXPECT_EQ(frame->StatusBar().GetCount(), 5);
+        // The keys of the menus: the main frame's without a file, the file's frame's with one.
+        EXPECT_EQ(frame->m_accelTable.Find('O', FCONTROL), static_cast<UINT>(ID_FILE_OPEN));
+        EXPECT_EQ(frame->m_accelTable.Find('N', FCONTROL), static_cast<UINT>(ID_FILE_NEW));
+        ASSERT_NE(frame->MDIGetActive(), nullptr);
+        EXPECT_EQ(frame->MDIGetActive()->m_accelTable.Find('S', FCONTROL), static_cast<UINT>(ID_FILE_SAVE));
+        EXPECT_EQ(frame->MDIGetActive()->m_accelTable.Find('F', FCONTROL), static_cast<UINT>(ID_EDIT_FIND));
         // The command-line file is open: the pane names the current record, counted from 1.
         auto* view = dynamic_cast<hobrin::tFennickView*>(frame->MDIGetActive()->GetActiveView());
         ASSERT_NE(view, nullptr);

@@ -4,6 +4,7 @@
 #include "components/desktopfw/app/tProgressBar.h"
 #include "engine/base/tOSFile.h"
 #include "engine/base/tSubSystem.h"
+#include "engine/db/tddbase.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/com/ComBase.h"
 #include "platform/mfc/Prompter.h"
@@ -220,20 +221,27 @@ INT_PTR tFileImportDlg::DoModal()
 
     ImportProgressWindow window;
     tFileImportProgress progress(&window);
-    int done = 0;
-    // A filter that raises ends the run as failed, with the reason in its report: no import ends
-    // the program. What the filter wrote in its import's transaction was rolled back on the way.
-    try {
-        done = ProcessFiles(*m_pFilter, m_nIndex, m_files, &progress, &m_reporter, m_nFlags, &m_options, m_pMade);
-    } catch (const _com_error& e) {
-        const std::string description = static_cast<const char*>(e.Description());
-        m_reporter.Error("The import stopped: " + (description.empty() ? std::string(e.ErrorMessage()) : description));
-    } catch (const std::exception& e) {
-        m_reporter.Error(std::string("The import stopped: ") + e.what());
-    }
-    window.KillProgress();
-    ShowRunReport(m_reporter);
+    const int done = ProcessFilesAndReport(*m_pFilter, m_nIndex, m_files, &progress, m_reporter, m_nFlags, &m_options,
+                                           m_pMade);
     return done ? IDOK : IDCANCEL;
+}
+
+int tFileImportDlg::ProcessFilesAndReport(tFileImportFilter& filter, unsigned index, const std::vector<std::string>& files,
+                                          tFileImportProgress* progress, tImportReporter& reporter, std::uint32_t flags,
+                                          tFileImportFilterOptions* options, tSelectionSet* made)
+{
+    int done = 0;
+    // No import ends the program.
+    try {
+        done = ProcessFiles(filter, index, files, progress, &reporter, flags, options, made);
+    } catch (const _com_error& e) {
+        reporter.Error("The import stopped: " + KodrinDatabase::WriteFailureCause(e).str());
+    } catch (const std::exception& e) {
+        reporter.Error(std::string("The import stopped: ") + e.what());
+    }
+    if (progress) progress->Finish();
+    ShowRunReport(reporter);
+    return done;
 }
 
 INT_PTR tExportDlg::DoModal()

@@ -115,6 +115,12 @@ public:
                             tFileImportProgress* progress, tImportReporter* reporter, std::uint32_t flags = 0,
                             tFileImportFilterOptions* options = nullptr, tSelectionSet* made = nullptr,
                             const std::vector<std::string>* displayNames = nullptr);
+    // ProcessFiles as the dialog runs it: a filter that raises ends the run as failed, with the
+    // reason in the report (what it wrote in its import's transaction was rolled back on the way);
+    // then the progress ends and the report is shown when it holds anything.
+    static int ProcessFilesAndReport(tFileImportFilter& filter, unsigned index, const std::vector<std::string>& files,
+                                     tFileImportProgress* progress, tImportReporter& reporter, std::uint32_t flags = 0,
+                                     tFileImportFilterOptions* options = nullptr, tSelectionSet* made = nullptr);
 
 private:
     CWnd* m_pParent;

@@ -32,10 +32,12 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableRS.h"
 #include "engine/db/tZorPointRS.h"
+#include "engine/db/tddbase.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/access/tSourceReference.h"
 #include "engine/schema/tTableType.h"
 #include "engine/settings/tUndoManager.h"
+#include "platform/mfc/Prompter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -615,11 +617,18 @@ int Cdgroupobj::BeginUndoAction(const std::string& name)
     return 1;
 }
 
-void Cdgroupobj::EndAction()
+bool Cdgroupobj::EndAction()
 {
-    if (!actionOpen_) return;
+    if (!actionOpen_) return true;
     actionOpen_ = false;
-    if (tUndoManager* manager = client_ ? client_->TheUndoManager() : nullptr) manager->EndAction();
+    tUndoManager* manager = client_ ? client_->TheUndoManager() : nullptr;
+    if (!manager || manager->EndAction()) return true;
+    // The editors that opened the action go on without a result: the user is told here.
+    AfxMessageBox(KodrinDatabase::FailedCommandText("The edit of the raw data was not stored", manager->FailureCause(),
+                                                    "The project is as it was before the edit.")
+                      .GetString(),
+                  MB_OK | MB_ICONEXCLAMATION);
+    return false;
 }
 
 // ---- the setters

@@ -249,6 +249,35 @@ TEST_F(Editor, MissingSystemDatabaseFailsTheNewDocument)
               "Unable to access the system database " + data.file("nowhere.csd"));
 }
 
+// A fresh installation names no system database: the start takes the one shipped with the program
+// (the build's, found above the program) and names it, so a new document is its copy; a setting
+// already made is kept, and a program with nothing shipped above it names nothing.
+TEST_F(Editor, AFreshStartNamesTheShippedSystemDatabase)
+{
+    win::RegistryStore::erase();
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    CVornaApp app;
+    const char* argv[] = {"vorna95"};
+    app.SetCommandLine(1, argv);
+    ASSERT_TRUE(app.InitInstance());
+    const std::string named = registryText(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Share", "SystemDatabaseFile");
+    ASSERT_TRUE(std::filesystem::is_regular_file(named)) << named;
+    EXPECT_EQ(std::filesystem::path(named).filename(), "system.csd");
+    EXPECT_EQ(CVornaDoc2::SystemDatabasePath(), named);
+    EXPECT_TRUE(newDoc()->OnNewDocument());
+    EXPECT_TRUE(prompter.Prompts().empty());
+    app.ExitInstance();
+
+    setSystemDatabase(seedPath);
+    EXPECT_TRUE(CVornaApp::RegisterSystemDatabase(""));
+    EXPECT_EQ(CVornaDoc2::SystemDatabasePath(), seedPath) << "the user's setting is kept";
+
+    win::RegistryStore::erase();
+    EXPECT_FALSE(CVornaApp::RegisterSystemDatabase("/nowhere/bin/vorna95"));
+    EXPECT_EQ(registryText(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Share", "SystemDatabaseFile"), "<none>");
+}
+
 TEST_F(Editor, SecondEditorOpensReadOnlyAndCannotSaveOverTheFile)
 {
     const std::string file = data.file("shared.csd");

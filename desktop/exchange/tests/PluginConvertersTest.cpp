@@ -472,4 +472,38 @@ TEST(PluginConverters, LocalServerInstalled)
     EXPECT_EQ(InitialiseOle(), 1) << "already initialised counts as success";
 }
 
+// Every converter library the suite ships installs as the desktop's customise dialog installs it:
+// its self-registration, the class it names (GetGUIDItem or GetGUID, in the calling form the
+// desktop uses) and the filter the Import or Export dialog then lists by the converter's name.
+TEST(PluginConverters, EveryShippedConverterLibraryInstallsAndIsListed)
+{
+    struct Case {
+        const char* library;
+        int import;
+        const char* clsid;
+        const char* listed;
+    };
+    const Case cases[] = {
+        {SHIPPED_IMPORT_CONVERTER, 1, "{E2EA51AB-4A37-11D5-8E6A-00105A746F61}",
+         "Datenrekorder-Dateien anderer Hersteller"},
+        {SHIPPED_EXPORT_CONVERTER, 0, "{CF079D90-E983-11D3-9774-00104B7294D3}", "NGS Nestrow Files"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.library);
+        Opened o;
+        CScriptedPrompter prompter;
+        CPrompterScope scope(prompter);
+        const tString path = Absolute(c.library).c_str();
+        ASSERT_EQ(c.import ? InstallImportPlugin(path, 0) : InstallExportPlugin(path, 0), 1);
+        EXPECT_TRUE(prompter.Prompts().empty());
+        long tab = -1;
+        EXPECT_TRUE(tAppConfig::Get(kPluginTabsSection, c.clsid, tab)) << "the class the library names";
+        EXPECT_EQ(tab, 0);
+        const std::vector<std::string> names = c.import ? o.Names<tWrapPluginImportFilter>(1, 0)
+                                                        : o.Names<tWrapPluginExportFilter>(0, 0);
+        EXPECT_NE(std::find(names.begin(), names.end(), c.listed), names.end());
+        RegDeleteTree(HKEY_CLASSES_ROOT, (std::string("CLSID\\") + c.clsid).c_str());
+    }
+}
+
 } // namespace pluginconverters_test

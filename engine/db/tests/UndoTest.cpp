@@ -12,6 +12,7 @@
 #include "engine/settings/tUndoManager.h"
 #include "engine/settings/tUndoRecord.h"
 #include "engine/settings/tUndoStack.h"
+#include "testing/FullDisk.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -290,6 +291,132 @@ TEST_F(UndoTest, AFailedSpillDiscardsTheHistoryAndNeverUndoesInPart)
     EXPECT_EQ(Prompts().back(), LoadStr(1165));
     EXPECT_EQ(undo_->CanUndo(), 0);
     EXPECT_EQ(Query("SELECT COUNT(*) FROM Note;"), "701");
+}
+
+// A commit the database refuses fails the action: its work is rolled back, its records come off
+// the history (spilled ones too) while the action before it stays undoable, the caller hears why,
+// and the message about lost undo information is not shown for it.
+TEST_F(UndoTest, ARefusedCommitFailsTheActionAndKeepsTheHistoryBeforeIt)
+{
+    ASSERT_TRUE(suite_testing::FullDisk::Available());
+    DatabaseErrorLog::Instance().SetEcho(false);
+    struct Case {
+        const char* what;
+        int notes;
+    } cases[] = {{"a small action", 3}, {"an action whose records spilled to files", 700}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        undo_->Clear();
+        tPacketRS rs(static_cast<int>(NoteView()));
+        rs.Open(nullptr, 3, 3, 512);
+        long kept = 0;
+        const std::string initial = Notes();
+        {
+            tUndoAction first(*undo_, "first");
+            kept = AddNote(rs, "kept");
+        }
+        const std::string before = Notes();
+        const size_t prompts = Prompts().size();
+        suite_testing::FullDisk disk;
+        undo_->BeginAction(ActionUndoable, "second");
+        ASSERT_EQ(rs.SeekByHandle(kept), 1);
+        rs.Edit();
+        rs.RowPacket()->SetField(1, "changed");
+        ASSERT_EQ(rs.Update(), S_OK);
+        for (int i = 0; i < c.notes; ++i) AddNote(rs, "lost");
+        disk.Fill();
+        g_undoEvents.clear();
+        EXPECT_FALSE(undo_->EndAction());
+        disk.Free();
+        EXPECT_GT(disk.Refused(), 0);
+        EXPECT_EQ(undo_->FailureCause(), tString("the disk is full"));
+        EXPECT_EQ(g_undoEvents, (std::vector<int>{23, 24}));
+        EXPECT_EQ(Prompts().size(), prompts);
+        EXPECT_EQ(Notes(), before);
+
+        tUndoRecord top;
+        ASSERT_EQ(undo_->CanUndo(&top), 1);
+        EXPECT_STREQ(top.name, "first");
+        undo_->Undo();
+        EXPECT_EQ(Notes(), initial);
+        undo_->Redo();
+        EXPECT_EQ(Notes(), before);
+        // The next action is stored as usual.
+        {
+            tUndoAction next(*undo_, "next");
+            AddNote(rs, "after");
+        }
+        EXPECT_EQ(undo_->FailureCause(), tString());
+        EXPECT_NE(Notes(), before);
+        rs.Close();
+        EXPECT_EQ(Prompts().size(), prompts);
+    }
+    DatabaseErrorLog::Instance().Clear();
+    DatabaseErrorLog::Instance().SetEcho(true);
+}
+
+// An action left to its scope's end tells the user itself, in the action's name, when its work
+// could not be stored; one ended by its caller leaves the telling to the caller.
+TEST_F(UndoTest, AScopedActionWhoseWorkIsRefusedTellsTheUser)
+{
+    ASSERT_TRUE(suite_testing::FullDisk::Available());
+    DatabaseErrorLog::Instance().SetEcho(false);
+    tPacketRS rs(static_cast<int>(NoteView()));
+    rs.Open(nullptr, 3, 3, 512);
+    suite_testing::FullDisk disk;
+    const size_t prompts = Prompts().size();
+    const std::string before = Notes();
+    {
+        tUndoAction action(*undo_, "Edit notes");
+        AddNote(rs, "lost");
+        disk.Fill();
+    }
+    disk.Free();
+    ASSERT_EQ(Prompts().size(), prompts + 1);
+    EXPECT_EQ(Prompts().back(), "\u201cEdit notes\u201d failed: the disk is full. The project is as it was before.");
+    {
+        tUndoAction action(*undo_, "Edit notes");
+        AddNote(rs, "lost");
+        disk.Fill();
+        EXPECT_FALSE(action.EndAction());
+        disk.Free();
+    }
+    EXPECT_EQ(Prompts().size(), prompts + 1);
+    EXPECT_EQ(Notes(), before);
+    EXPECT_EQ(undo_->CanUndo(), 0);
+    rs.Close();
+    DatabaseErrorLog::Instance().Clear();
+    DatabaseErrorLog::Instance().SetEcho(true);
+}
+
+// An undo whose replay the database refuses to store changes nothing, and says why; the
+// history it consumed is gone, and that is said too.
+TEST_F(UndoTest, AnUndoTheDiskRefusesChangesNothingAndSaysWhy)
+{
+    ASSERT_TRUE(suite_testing::FullDisk::Available());
+    DatabaseErrorLog::Instance().SetEcho(false);
+    tPacketRS rs(static_cast<int>(NoteView()));
+    rs.Open(nullptr, 3, 3, 512);
+    {
+        tUndoAction action(*undo_, "notes");
+        AddNote(rs, "one");
+        AddNote(rs, "two");
+    }
+    rs.Close();
+    const std::string before = Notes();
+    const size_t prompts = Prompts().size();
+    {
+        suite_testing::FullDisk disk;
+        disk.Fill();
+        undo_->Undo();
+    }
+    EXPECT_EQ(Notes(), before);
+    ASSERT_EQ(Prompts().size(), prompts + 1);
+    EXPECT_EQ(Prompts().back(), "The undo failed: the disk is full. Nothing was changed. " + std::string(LoadStr(1165)));
+    EXPECT_EQ(undo_->CanUndo(), 0);
+    EXPECT_EQ(undo_->CanRedo(), 0);
+    DatabaseErrorLog::Instance().Clear();
+    DatabaseErrorLog::Instance().SetEcho(true);
 }
 
 TEST_F(UndoTest, ProjectConfigurationCommandsRestoreOrRemoveTheKey)

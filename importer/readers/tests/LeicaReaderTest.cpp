@@ -129,6 +129,25 @@ TEST_F(LeicaReader, StationThenBacksightThenObservations)
     EXPECT_EQ(got, want);
 }
 
+// A file cut inside its last line converts the whole lines before it, as the file without that
+// line does, and the user is told where it ends and what was left out; an end of file mark after
+// the last line end is no cut.
+TEST_F(LeicaReader, AFileCutInsideALineConvertsItsWholeLinesAndSaysWhatWasLeftOut)
+{
+    const std::string first = Line("1", {W(21, '3', "4500000"), W(31, '0', "100000")});
+    const std::string last = Line("300", {W(81, '0', "5000000"), W(82, '0', "6000000"), W(83, '0', "12500")});
+    const std::vector<std::string> whole = Records(first);
+    const size_t prompts = prompter.Prompts().size();
+    EXPECT_EQ(Records(first + last.substr(0, 40)), whole);
+    ASSERT_EQ(prompter.Prompts().size(), prompts + 1);
+    EXPECT_EQ(prompter.LastText(), "The file " + dir.file("job.gsi") + " ends inside a record at line 2 (byte " +
+                                       std::to_string(first.size()) + "): that record was left out (\"" +
+                                       last.substr(0, 40) + "\").");
+    EXPECT_EQ(Records(first + "\x1a"), whole);
+    EXPECT_EQ(prompter.Prompts().size(), prompts + 1);
+    EXPECT_NE(Records(first + last), whole);
+}
+
 TEST_F(LeicaReader, InputWithoutGsiLinesAndUnreadableInputWriteNothing)
 {
     std::string out = dir.write("job.dc", "kept");
@@ -139,11 +158,14 @@ TEST_F(LeicaReader, InputWithoutGsiLinesAndUnreadableInputWriteNothing)
         EXPECT_EQ(prompter.LastText(), "The file holds no GSI-16 data");
         EXPECT_EQ(suite_testing::readFile(out), "kept");
     }
-    // A line cut short inside its words still converts what it holds.
+    // A line cut short inside its words is not converted: its last word may have lost digits.
     std::string in = dir.write("cut.gsi", "*110001+0000000000000007 21.323+00000000045");
-    ASSERT_TRUE(ConvertLeicaFile(in, dir.file("cut.dc"))) << prompter.LastText();
-    EXPECT_EQ(reader_test::CrLfLines(suite_testing::readFile(dir.file("cut.dc"))).back(),
-              Obs("", "7", kNull, kNull, 0.00045, '1'));
+    EXPECT_FALSE(ConvertLeicaFile(in, dir.file("cut.dc")));
+    ASSERT_GE(prompter.Prompts().size(), 2u);
+    EXPECT_EQ(std::string(prompter.Prompts()[prompter.Prompts().size() - 2].text.GetString()),
+              "The file " + in + " ends inside a record at line 1 (byte 0): that record was left out "
+              "(\"*110001+0000000000000007 21.323+00000000...\").");
+    EXPECT_EQ(prompter.LastText(), "The file holds no GSI-16 data");
     EXPECT_FALSE(ConvertLeicaFile(dir.file("none.gsi"), out));
     EXPECT_EQ(prompter.LastText(), "Error opening input file");
 }

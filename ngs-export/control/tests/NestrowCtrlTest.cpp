@@ -100,9 +100,8 @@ TEST_F(Control, MembersByName)
     // The project folder ends before the last separator, also when the path ends in one.
     DispatchCall(ctrl, "SetDatabaseName", {_variant_t(std::string("/a/b/"))});
     EXPECT_EQ(NestrowApp().projectFolder, "/a");
-    unsigned char guid[16];
-    EXPECT_EQ(GetGUID(guid), guid);
-    EXPECT_EQ(std::memcmp(guid, &CLSID_NestrowCtrl, 16), 0);
+    const GUID guid = GetGUID();
+    EXPECT_EQ(std::memcmp(&guid, &CLSID_NestrowCtrl, 16), 0);
 }
 
 TEST_F(Control, ConvertWritesTheFilesOfTheRealBaseline)

@@ -14,6 +14,7 @@
 #include "components/desktopfw/plan/tQuastelManager.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/TempHeap.h"
+#include "engine/db/tddbase.h"
 #include "engine/records/tSurveyFieldTypes.h"
 #include "engine/settings/tProjCfg.h"
 #include "platform/gdi/CDC.h"
@@ -32,6 +33,7 @@
 #include "survey/dcimport/tests/DCTestSupport.h"
 #include "survey/recompute/tRecomputeDriver.h"
 #include "components/converter/Converters.h"
+#include "testing/FullDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -457,6 +459,103 @@ TEST_F(DCImportFilterTest, AJobThatIsNotImportedLeavesNothing)
     EXPECT_EQ(quiet.producerSeen, tString());
 }
 
+// A disk that fills while a job is read: the job's commit is refused, the report says the job
+// failed and why, nothing of it is in the project, and the next import, with room again, works.
+TEST_F(DCImportFilterTest, AFullDiskAtTheCommitFailsTheImportAndLeavesTheProjectAsItWas)
+{
+    ASSERT_TRUE(suite_testing::FullDisk::Available());
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    DatabaseErrorLog::Instance().SetEcho(false);
+    tDataCollectorFileImportFilter filter(1);
+    tImportReporter seeded;
+    ASSERT_EQ(tFileImportDlg::ProcessFiles(filter, 0, {PutFixture("reader_sdr2.sdr", "seed.sdr")}, nullptr, &seeded), 1)
+        << seeded.Text();
+    const std::string before = All();
+
+    // The disk fills once the job's rows are being read, after its source reference was stored.
+    struct FillsOnReading : tProgressDisplay {
+        suite_testing::FullDisk* disk;
+        int shown = 0;
+        void ShowProgress(const std::string&, std::int64_t) override
+        {
+            if (++shown == 2) disk->Fill();
+        }
+        void CountComplete(std::int64_t) override {}
+        void SetText(const std::string&) override {}
+        bool CancelPressed() override { return false; }
+        void KillProgress() override {}
+    };
+    suite_testing::FullDisk disk;
+    FillsOnReading window;
+    window.disk = &disk;
+    tFileImportProgress progress(&window);
+    // Room comes back once the job has failed: its source reference, stored before the job's
+    // rows, can be taken away again (on a disk that stays full it could not be).
+    struct FreesOnFailure : tImportReporter {
+        suite_testing::FullDisk* disk;
+        void Add(Line line) override
+        {
+            if (line.kind == ErrorLine && line.text.find("was not imported") != std::string::npos) disk->Free();
+            tImportReporter::Add(std::move(line));
+        }
+    } reporter;
+    reporter.disk = &disk;
+    tSelectionSet made;
+    const std::string job = PutFixture("reader_sdr33.sdr", "job.sdr");
+    EXPECT_EQ(tFileImportDlg::ProcessFiles(filter, 0, {job}, &progress, &reporter, 0, nullptr, &made), 0);
+    disk.Free();
+    EXPECT_GT(disk.Refused(), 0);
+    EXPECT_TRUE(Has(reporter, tImportReporter::ErrorLine,
+                    "The job " + job + " was not imported: the disk is full. Nothing of it was kept."))
+        << reporter.Text();
+    EXPECT_TRUE(Has(reporter, tImportReporter::ErrorLine, "The import of " + job + " failed.")) << reporter.Text();
+    EXPECT_EQ(reporter.Count(tImportReporter::InfoLine), 0) << reporter.Text();
+    EXPECT_EQ(All(), before);
+    EXPECT_EQ(made.GetSize(), 0);
+    EXPECT_FALSE(std::filesystem::exists(RawFolder() + "/job.sdr"));
+
+    tImportReporter again;
+    EXPECT_EQ(tFileImportDlg::ProcessFiles(filter, 0, {job}, nullptr, &again), 1) << again.Text();
+    EXPECT_NE(All(), before);
+    DatabaseErrorLog::Instance().Clear();
+    DatabaseErrorLog::Instance().SetEcho(true);
+}
+
+// A job whose file ends inside a record imports every whole record before it, and its report
+// says where the file ends and what was left out; a file that ends with a whole line says nothing.
+TEST_F(DCImportFilterTest, AJobCutInsideARecordImportsItsWholeRecordsAndSaysWhatWasLeftOut)
+{
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    const std::string whole = dcfilter_test::ReadBytes(dcimport_testing::Fixture("reader_sdr33.sdr"));
+    // Line 31 holds the only record of point P9.
+    std::size_t line31 = 0;
+    for (int n = 1; n < 31; ++n) line31 = whole.find('\n', line31) + 1;
+    const std::size_t line32 = whole.find('\n', line31) + 1;
+    const std::string cut = Put("cut.sdr", whole.substr(0, line31 + 30));
+    const auto hasP9 = [&] { return Sql("SELECT COUNT(*) FROM Point WHERE Name = 'P9';"); };
+
+    tDataCollectorFileImportFilter filter(1);
+    tImportReporter reporter;
+    ASSERT_EQ(tFileImportDlg::ProcessFiles(filter, 0, {cut}, nullptr, &reporter), 1) << reporter.Text();
+    EXPECT_EQ(hasP9(), "0\n");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM Point WHERE Name = 'P8';"), "1\n");
+    std::string left = whole.substr(line31, 30);
+    while (!left.empty() && left.back() == ' ') left.pop_back();
+    EXPECT_TRUE(Has(reporter, tImportReporter::WarningLine,
+                    "The file " + cut + " ends inside a record at line 31 (byte " + std::to_string(line31) +
+                        "): that record was left out (\"" + left + "\")."))
+        << reporter.Text();
+    EXPECT_EQ(reporter.Text().find("ends inside"), reporter.Text().rfind("ends inside")) << reporter.Text();
+
+    tImportReporter complete;
+    const std::string ends = Put("ends.sdr", whole.substr(0, line32));
+    ASSERT_EQ(tFileImportDlg::ProcessFiles(filter, 0, {ends}, nullptr, &complete), 1) << complete.Text();
+    EXPECT_EQ(hasP9(), "1\n");
+    EXPECT_EQ(complete.Text().find("ends inside a record"), std::string::npos) << complete.Text();
+}
+
 TEST_F(DCImportFilterTest, RawDataFilesTheJobNames)
 {
     const std::string extra = "72NMRAW1            \r\n72NMGONE            \r\n72NMRAW2            \r\n";
@@ -583,12 +682,14 @@ TEST_F(DCImportFilterTest, HostileFieldFilesFailWithTheirReasonAndLeaveTheProjec
         const char* what;
         std::string bytes;
         bool imported;       // whole records are imported, the rest is skipped
-        const char* report;  // a text the report must hold when the job failed
+        const char* report;  // a text the report must hold
+        const char* p1;      // the count of points P1 after an import
     } cases[] = {
-        {"a geoid model this machine lacks", ov, false, "the geoid model \"T81-7\" that the job names cannot be used"},
-        {"truncated in a record", truncated, true, ""},
-        {"unknown record codes", unknown, true, ""},
-        {"a coordinate system the database lacks", lacking, true, ""},
+        {"a geoid model this machine lacks", ov, false, "the geoid model \"T81-7\" that the job names cannot be used", ""},
+        // The cut record, the only one of P1, is left out, and the report says so.
+        {"truncated in a record", truncated, true, "ends inside a record at line", "0\n"},
+        {"unknown record codes", unknown, true, "", "1\n"},
+        {"a coordinate system the database lacks", lacking, true, "", "1\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -604,7 +705,8 @@ TEST_F(DCImportFilterTest, HostileFieldFilesFailWithTheirReasonAndLeaveTheProjec
         EXPECT_FALSE(tProjectionModifier::Paused());
         EXPECT_EQ(result, c.imported ? 1 : 0) << reporter.Text();
         if (c.imported) {
-            EXPECT_EQ(Sql("SELECT COUNT(*) FROM Point WHERE Name = 'P1';"), "1\n");
+            EXPECT_EQ(Sql("SELECT COUNT(*) FROM Point WHERE Name = 'P1';"), c.p1);
+            EXPECT_NE(reporter.Text().find(c.report), std::string::npos) << reporter.Text();
             continue;
         }
         EXPECT_EQ(All(), before) << reporter.Text();

@@ -12,8 +12,10 @@
 #include "testing/FakeDravel.h"
 
 #include <cstring>
-
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 
 namespace rawgps_import_test {
 
@@ -152,6 +154,47 @@ TEST_F(RawDataImport, TheRowsOfAFile)
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM LLCoordinate; SELECT COUNT(*), COUNT(DISTINCT SVID) FROM [GPS Flags];"), "0\n3|3\n");
     // The two points are in the import's selection set.
     EXPECT_EQ(set.Count(), 2u);
+}
+
+// A receiver file that ends inside a record reads every whole record before it, as the file
+// that ends before that record does, and the report says where it ends; that file says nothing.
+TEST_F(RawDataImport, AFileCutInsideARecordReadsItsWholeRecordsAndSaysWhatWasLeftOut)
+{
+    std::string bytes;
+    {
+        std::ifstream in(Dat("whole.dat", TwoStations()), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(bytes.size(), 3u);
+    const std::string cut = Put("cut.dat", bytes.substr(0, bytes.size() - 3));
+    // The segments of each occupation of a file as read.
+    const auto read = [](const std::string& path, tImportReporter& reporter) {
+        tDATFileReader reader;
+        std::unique_ptr<Cdgroupobj> group(reader.Read(tString(path), &reporter));
+        std::string segments;
+        if (group)
+            for (auto& survey : group->surveys)
+                for (auto& o : survey->occupations)
+                    segments += std::to_string(o->GetSegData()->start) + "-" + std::to_string(o->GetSegData()->stop) + " ";
+        return segments;
+    };
+    tImportReporter reporter;
+    const std::string fromCut = read(cut, reporter);
+    ASSERT_EQ(reporter.Lines().size(), 1u) << reporter.Text();
+    const std::string& warning = reporter.Lines()[0].text;
+    EXPECT_EQ(reporter.Lines()[0].kind, tImportReporter::WarningLine);
+    const std::string lead = "The file " + cut + " ends inside a record at byte ";
+    ASSERT_EQ(warning.rfind(lead, 0), 0u) << warning;
+    EXPECT_NE(warning.find("): that record was left out."), std::string::npos) << warning;
+    const std::size_t at = std::stoul(warning.substr(lead.size()));
+    ASSERT_LT(at, bytes.size() - 3);
+
+    tImportReporter quiet;
+    EXPECT_EQ(read(Put("ends.dat", bytes.substr(0, at)), quiet), fromCut);
+    EXPECT_TRUE(quiet.Lines().empty()) << quiet.Text();
+    tImportReporter whole;
+    EXPECT_NE(read(Field() + "/whole.dat", whole), fromCut);
+    EXPECT_TRUE(whole.Lines().empty()) << whole.Text();
 }
 
 TEST_F(RawDataImport, StationsWithKnownPositionsAndWithoutNames)

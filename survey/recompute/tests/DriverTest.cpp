@@ -3,6 +3,7 @@
 // tools), the coordinate system round trip of the extents, the report, a recompute asked for from
 // inside a running one, the point derivation report, and the point flags.
 #include "testing/RecomputeTestProject.h"
+#include "testing/FullDisk.h"
 
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tFlagStore.h"
@@ -12,8 +13,10 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tLumaricPublisher.h"
 #include "engine/db/tTableRS.h"
+#include "engine/db/tddbase.h"
 #include "engine/settings/tUndoManager.h"
 #include "platform/mfc/Frame.h"
+#include "platform/mfc/Prompter.h"
 #include "survey/recompute/tNetwork.h"
 #include "survey/recompute/tRecomputeDriver.h"
 #include "survey/recompute/tRecomputeFlagReporter.h"
@@ -359,6 +362,37 @@ TEST_F(Driver, RecomputedRowsMatchTheOracleAndOneUndoRestoresThem)
     EXPECT_EQ(events.pointChanges, 0);
     EXPECT_EQ(events.recomputed, 3);
     EXPECT_EQ(PointRows(), settled);
+}
+
+// A recompute whose results the disk refuses at the end of its action says so, and the project
+// keeps the rows it had; with room again the next recompute stores them.
+TEST_F(Driver, ARecomputeWhoseResultsAreRefusedTellsTheUserAndChangesNothing)
+{
+    const long k1 = Control("K1", kOrigin, kElevation);
+    const long b = Control("B", kBacksight, kElevation);
+    Radiate(k1, kOrigin, b, kBacksight, {0.2, 1.1}, {150.0, 275.5}, "R");
+    const std::string before = PointRows();
+    ASSERT_TRUE(suite_testing::FullDisk::Available());
+    DatabaseErrorLog::Instance().SetEcho(false);
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    {
+        suite_testing::FullDisk disk;
+        disk.Fill();
+        RequestRecompute(false);
+        RecomputeIdle();
+    }
+    EXPECT_EQ(prompter.Count("The recompute failed: the disk is full. Its results were not stored; the project is as it "
+                             "was before."),
+              1);
+    EXPECT_EQ(PointRows(), before);
+    EXPECT_FALSE(Client().TheUndoManager()->CanUndo());
+    RequestRecompute(false);
+    RecomputeIdle();
+    EXPECT_NE(PointRows(), before);
+    EXPECT_EQ(prompter.Prompts().size(), 1u);
+    DatabaseErrorLog::Instance().Clear();
+    DatabaseErrorLog::Instance().SetEcho(true);
 }
 
 TEST_F(Driver, PointsBeyondTheProjectionsReachGiveGeneralError11Once)

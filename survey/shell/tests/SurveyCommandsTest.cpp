@@ -15,14 +15,17 @@
 #include "engine/db/tCRUDMonitor.h"
 #include "engine/db/tLumaricPublisher.h"
 #include "engine/db/tZorPointRS.h"
+#include "engine/db/tddbase.h"
 #include "engine/points/tRecompute.h"
 #include "engine/settings/tProjCfg.h"
 #include "engine/settings/tUndoManager.h"
 #include "engine/settings/tUndoRecord.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Menu.h"
+#include "platform/mfc/Prompter.h"
 #include "survey/shell/tSurveyAddIn.h"
 #include "survey/shell/tSurveySpaceView.h"
+#include "testing/FullDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -383,6 +386,47 @@ TEST(SurveyCommands, PanesAndTheTimelineLink)
 
     Kodrin::Owner(owner);
     tQuastelManager::SetReapplyViewOptions(previousReapply);
+}
+
+// The recompute command whose results the disk refuses when its step ends says so, and the
+// project keeps what it had; run inside another command's step it leaves the telling to that one.
+TEST(SurveyCommands, ARecomputeWhoseResultsAreRefusedSaysSo)
+{
+    ASSERT_TRUE(suite_testing::FullDisk::Available());
+    CommandProject p;
+    ASSERT_TRUE(p.Open({}));
+    suite_testing::TempDir reports;
+    tReporterBase::SetReportsDirectory(reports.path().c_str());
+    DatabaseErrorLog::Instance().SetEcho(false);
+    suite_testing::FullDisk disk;
+    const auto previous = tSurveySeams::Current().runRecompute;
+    tSurveySeams::Current().runRecompute = [&](desktopfw::tSysLog*) {
+        AddPoint("R1");
+        disk.Fill();
+        return 1;
+    };
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    p.Command(tSurveyAddIn::kRecompute);
+    disk.Free();
+    EXPECT_EQ(prompter.LastText(),
+              "The recompute failed: the disk is full. Its results were not stored; the project is as it was before.");
+    EXPECT_EQ(p.Column("SELECT COUNT(*) FROM Point"), "0\n");
+    EXPECT_FALSE(p.Client()->TheUndoManager()->CanUndo());
+
+    const size_t prompts = prompter.Prompts().size();
+    {
+        tUndoAction running(*p.Client()->TheUndoManager(), "Import");
+        p.Command(tSurveyAddIn::kRecompute);
+        EXPECT_EQ(prompter.Prompts().size(), prompts);
+        disk.Free();
+        EXPECT_TRUE(running.EndAction());
+    }
+    EXPECT_EQ(p.Column("SELECT COUNT(*) FROM Point"), "1\n");
+    tSurveySeams::Current().runRecompute = previous;
+    tReporterBase::SetReportsDirectory("");
+    DatabaseErrorLog::Instance().Clear();
+    DatabaseErrorLog::Instance().SetEcho(true);
 }
 
 TEST(SurveyCommands, RecomputeWithItsReport)

@@ -452,7 +452,8 @@ def import_another_makers_field_file(walk):
     desktop's open dialog picked, and the job reaches the project as a data collector file would:
     the station, its observations and the coordinates the job held."""
     build = os.path.dirname(os.path.dirname(walk.program))
-    walk.run([os.path.join(build, "importer", "tessaly_install"), os.path.join(build, "libtessaly.so")], check=True)
+    walk.run([os.path.join(build, "desktop", "converter_install"), "--import", os.path.join(build, "libtessaly.so")],
+             check=True)
     path = os.path.join(walk.work, "leica.gsi")
     with open(path, "w", newline="") as job:
         job.write(gsi_line("G901", [(84, "0", "1000000"), (85, "0", "2000000"), (86, "0", "100000"), (88, "0", "1500")]))

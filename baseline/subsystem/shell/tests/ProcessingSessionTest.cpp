@@ -25,6 +25,8 @@
 #include "baseline/subsystem/shell/tSolvaneSeams.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableRS.h"
+#include "engine/db/tddbase.h"
+#include "testing/FullDisk.h"
 #include "engine/access/tSourceReference.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/settings/tUndoManager.h"
@@ -442,6 +444,33 @@ TEST_F(ProcessingSession, AReversedSolutionOnALockedPairIsStoredFromAToB)
     EXPECT_STREQ(r.rows[0].firstStation, "B");
     EXPECT_EQ(r.rows[0].firstOccupation, segA);
     EXPECT_EQ(r.rows[0].vector[0], -100.0);
+}
+
+// Saving a run whose results the disk refuses: the save fails, the user is told why, and the
+// project is as it was before the run.
+TEST_F(ProcessingSession, ASaveTheDiskRefusesTellsTheUserAndLeavesTheProjectAsBeforeTheRun)
+{
+    ASSERT_TRUE(suite_testing::FullDisk::Available());
+    DatabaseErrorLog::Instance().SetEcho(false);
+    const std::string before = Dump();
+    Script([&](HWND host, UINT notify, FerrixSession*) {
+        SendMessage(host, notify, FERRIX_SOLUTION, reinterpret_cast<LPARAM>(Solution("r3.ssf", segA, segB)));
+    });
+    ASSERT_EQ(tProcessingSession::StartProcessing(), 1);
+    RunToEnd();
+    ASSERT_EQ(Pending("SELECT count(*) FROM Vector", 1), "1\n");
+    {
+        suite_testing::FullDisk disk;
+        disk.Fill();
+        EXPECT_EQ(Session()->SaveResults(), 0);
+    }
+    EXPECT_EQ(project.Prompter().LastText(),
+              "The baseline results were not saved: the disk is full. Nothing of the processing run was stored; the "
+              "project is as it was before it.");
+    EXPECT_EQ(Dump(), before);
+    EXPECT_FALSE(tFerrixSubSystem::Client()->TheUndoManager()->CanUndo());
+    DatabaseErrorLog::Instance().Clear();
+    DatabaseErrorLog::Instance().SetEcho(true);
 }
 
 TEST_F(ProcessingSession, DiscardKeepsAnEarlierRunsFileAndLeavesTheProjectAsBefore)

@@ -6,7 +6,10 @@
 #include "components/ulvanta/Ulvanta.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableRS.h"
+#include "engine/db/tddbase.h"
 #include "engine/settings/tUndoManager.h"
+#include "platform/mfc/Prompter.h"
+#include "testing/FullDisk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -164,6 +167,34 @@ TEST_F(UlvantaProject, TheImportedSessionsAreReadAsTheRowsHoldThem)
     EXPECT_EQ(group.surveys.size(), 2u);
     group.RemoveSurveyData();
     EXPECT_TRUE(group.surveys.empty());
+}
+
+// Edits whose undo step the disk refuses to store leave the rows as they were, and the user is
+// told why.
+TEST_F(UlvantaProject, EditsTheDiskRefusesLeaveTheRowsAndSaySo)
+{
+    ASSERT_TRUE(suite_testing::FullDisk::Available());
+    DatabaseErrorLog::Instance().SetEcho(false);
+    ImportFile("two.dat", TwoStations());
+    Cdgroupobj group;
+    ASSERT_EQ(group.LoadFromKodrin(&client), 1);
+    const std::string surveysBefore = StoredSurveys(), occupationsBefore = StoredOccupations();
+    Cdsurvobj& s = *group.surveys[0];
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    suite_testing::FullDisk disk;
+    ASSERT_EQ(group.BeginUndoAction("Edit occupations"), 1);
+    s.occupations[0]->SetStartTime(s.occupations[0]->GetStartTime(0) + 2, 0, 1);
+    s.SetStartTime(s.GetStartTime(0) + 1, 1);
+    disk.Fill();
+    EXPECT_FALSE(group.EndAction());
+    disk.Free();
+    EXPECT_EQ(prompter.LastText(), "The edit of the raw data was not stored: the disk is full. The project is as it was "
+                                   "before the edit.");
+    EXPECT_EQ(StoredSurveys(), surveysBefore);
+    EXPECT_EQ(StoredOccupations(), occupationsBefore);
+    DatabaseErrorLog::Instance().Clear();
+    DatabaseErrorLog::Instance().SetEcho(true);
 }
 
 TEST_F(UlvantaProject, EditsAreWrittenInOneUndoStep)
