@@ -3,7 +3,7 @@
 // vector a few millimetres off. Peer: the same normal equations assembled from triplets and
 // solved once with Eigen's SimplicialLDLT directly. Cases: one engine iteration (no statistics),
 // and the whole run (start positions, adjustment, every station's results), each with and without
-// the fill-reducing ordering (control 0x200).
+// control 0x200 (the engine orders the normals to reduce fill either way).
 #include "components/keltor/Keltor.h"
 
 #include <eigen3/Eigen/Dense>

@@ -22,6 +22,7 @@ class tGraphicDriver;
 }
 
 class tGlyph;
+class tLabelPlacer;
 
 class tMapLayer;
 
@@ -127,6 +128,8 @@ struct tEntityDrawContext {
     std::uint32_t foreground = 0;
     int pointSize = 3;
     bool showText = true;
+    // Where the pass's labels go so that none overprints another (null: each where it stands).
+    tLabelPlacer* labels = nullptr;
 };
 
 // Draws the entities of a model into a port during a pass. A view whose model has a drawer draws

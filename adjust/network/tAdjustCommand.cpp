@@ -5,6 +5,7 @@
 #include "components/keltor/Keltor.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSDirectory.h"
+#include "engine/db/Kodrin.h"
 #include "engine/db/tTableRS.h"
 #include "engine/db/tddbase.h"
 #include "engine/db/tdserver.h"
@@ -28,6 +29,9 @@ constexpr unsigned kWriteBackText = 40098;
 constexpr unsigned kClearText = 40099;
 constexpr unsigned kEllipsesText = 40101;
 constexpr unsigned kUnsettledText = 40129;
+constexpr unsigned kFinishedText = 40105;
+constexpr unsigned kLeftOutText = 40153;
+constexpr unsigned kWriteFailedText = 40154;
 constexpr UINT kSurveyRecompute = 34162;
 constexpr int kPassLimit = 10;
 const char* const kSection = "Adjustment";
@@ -74,6 +78,19 @@ bool AnyUsableVector()
     return found;
 }
 
+// Marks the adjustment's own write-back and recompute for as long as it lives.
+class WriteBackScope {
+public:
+    explicit WriteBackScope(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~WriteBackScope() { flag_ = was_; }
+    WriteBackScope(const WriteBackScope&) = delete;
+    WriteBackScope& operator=(const WriteBackScope&) = delete;
+
+private:
+    bool& flag_;
+    bool was_;
+};
+
 std::string Format(unsigned text, long value)
 {
     std::string message = LoadStr(text);
@@ -116,6 +133,7 @@ void tAdjustNetwork::Adjust()
         try {
             stations_.RefreshKnownMasks();
             KeltorNetworkCalls().ClearReducedObservations(handle_);
+            leftOutPoints_.clear();
             computationStatus_ = KeltorNetworkCalls().ComputeNetwork(handle_);
         } catch (...) {
             computationStatus_ = 7;
@@ -132,6 +150,8 @@ void tAdjustNetwork::Adjust()
         AfxMessageBox(loadMessage_.GetString(), MB_OK);
         return;
     }
+    // Points that cannot take part: told once, and the run goes on with the others.
+    if (!leftOutPoints_.empty()) AfxMessageBox(Format(kLeftOutText, static_cast<long>(leftOutPoints_.size())).c_str(), MB_OK);
     finished_ = finishedWithData_ = 0;
     const int observations = KeltorNetworkCalls().GetNumberOfObservations(handle_);
     if (observations < 1 || observations == KeltorNetworkCalls().GetNumberOfDisabledObservations(handle_)) {
@@ -160,7 +180,14 @@ void tAdjustNetwork::Adjust()
             break;
         }
         if (!iterating_) CollectEllipses();
-        WriteBack();
+        if (!WriteBack()) {
+            // Nothing of this run stays in the project.
+            if (action) action->Unwind();
+            ClearResults();
+            AfxMessageBox(LoadStr(kWriteFailedText), MB_OK);
+            adjusted_ = 0;
+            return;
+        }
         result = 1;
         tProjCfg::Put(kSection, "TerrObsPresent", observations_.Has(1) ? 1 : 0);
         if (!iterating_) continue;
@@ -186,6 +213,7 @@ void tAdjustNetwork::Adjust()
             if (weighting_.entries[k].weighting == 4) weighting_.entries[k].weighting = 2;
         weighting_.Save();
         AfxMessageBox(LoadStr(kUnsettledText), MB_OK);
+        const WriteBackScope scope(writingBack_);
         SendRecompute();
     }
     // The results are stored when the adjustment's action ends.
@@ -200,10 +228,13 @@ void tAdjustNetwork::Adjust()
         result = 0;
     }
     adjusted_ = result;
+    // Finished only once the undoable step that holds the results is committed.
+    if (result) Kodrin::StatusBarMessage(tString(LoadStr(kFinishedText)));
 }
 
 int tAdjustNetwork::WriteBack()
 {
+    const adjust_command::WriteBackScope scope(writingBack_);
     const std::unique_ptr<tUndoAction> action = adjust_command::Action(adjust_command::kWriteBackText);
     const tTarkelSeams& seams = tTarkelSeams::Get();
     if (!stations_.WriteAdjustedCoordinates()) return 0;

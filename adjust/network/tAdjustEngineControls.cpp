@@ -66,7 +66,9 @@ int tAdjustNetwork::SetControls()
     const tAdjustControls& c = style_.controls;
     const tAdjustObservationDefaults& d = style_.observationDefaults;
     KT_AdjustmentControls controls{};
-    controls.flags = 0x188;
+    // Points without a position that no observation gives one are left out of the run rather
+    // than stopping it; the adjust command names them once.
+    controls.flags = 0x188 | KT_ControlLeaveOutUnplaced;
     if (!observations_.HasGPSObservations()) {
         if (!d.performOneDAdjustment) controls.flags &= ~0x100;
         if (!d.performTwoDAdjustment) controls.flags &= ~0x80;

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class tCRUDEvent;
 class tProgressBar;
@@ -100,6 +101,14 @@ public:
     int Mode() const { return weighting_.mode; }
     void SetMode(int mode);
     int Finished() const { return finishedWithData_; }
+    // The names of the points the last computation left out, having no position and no
+    // observation that gives one (the engine's messages of stations without start position).
+    const std::vector<tString>& LeftOutPoints() const { return leftOutPoints_; }
+    // Before each computation: the list is that computation's.
+    void ClearLeftOutPoints() { leftOutPoints_.clear(); }
+    // True while the adjust command writes its results and the recompute that follows runs: the
+    // point changes it causes are the adjustment's own and keep it current.
+    bool WritingBack() const { return writingBack_; }
     int SettingsCheck() const { return settings_.IsCoordinateTypeOne(); }
 
     // The adjust command: one adjustment, or passes that settle the weights, written back in one
@@ -245,6 +254,8 @@ private:
     int finished_ = 0;
     int loadError_ = 0;
     int adjusted_ = 0;
+    bool writingBack_ = false;
+    std::vector<tString> leftOutPoints_;
     std::int32_t computationStatus_ = 0;
     std::int32_t terrestrialMessage_ = 0;
     long terrestrialSetup_ = 0;

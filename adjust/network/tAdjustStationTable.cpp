@@ -290,6 +290,9 @@ void tAdjustStationTable::OnPointChanged(tCRUDEvent* event)
         return;
     }
     if (event->Kind() != eAfterEdit || !network->IsCurrent()) return;
+    // The adjustment's own write-back (and the recompute it asks for) moves the points to the
+    // stations' adjusted values: the network and its results stay current.
+    if (network->WritingBack()) return;
     const auto* row = static_cast<const tZorPointTbl*>(event->Row());
     if (!row) return;
     KT_Station record;

@@ -91,7 +91,7 @@ public:
 
     // Writes the adjusted coordinates of every station the adjustment determined into the
     // project, under the network adjustment's source, after taking the previous adjustment's out;
-    // true when at least one station reached the writing step.
+    // false when the project refused a row it was to take.
     bool WriteAdjustedCoordinates();
     // Local datum with observed geoid heights and nothing else fixing the geoid: adjusted
     // ellipsoidal heights are WGS-84 heights and are stored as the local heights giving them.

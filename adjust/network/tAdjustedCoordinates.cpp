@@ -91,7 +91,7 @@ bool tAdjustStationTable::WriteAdjustedCoordinates()
     const bool typeOne = network->Settings().IsCoordinateTypeOne();
     const bool wgs = network->Mode() == 1;
     bool thumped = false;
-    bool wrote = false;
+    bool refused = false;
     OpenPoints();
     for (int i = 1; i <= n; ++i) {
         KT_Station record{};
@@ -124,7 +124,7 @@ bool tAdjustStationTable::WriteAdjustedCoordinates()
                 const std::int32_t id = geodetic.RowData().LLCoordinateID;
                 geodetic.RowData() = row;
                 geodetic.RowData().LLCoordinateID = id;
-                geodetic.UpdateAndMoveLast();
+                if (geodetic.UpdateAndMoveLast() == 0) refused = true;
             }
         } else if (typeOne) {
             tTolvarWorldCoord coordinate(-1L);
@@ -155,7 +155,7 @@ bool tAdjustStationTable::WriteAdjustedCoordinates()
                 const std::int32_t id = grid.RowData().NECoordinateID;
                 grid.RowData() = row;
                 grid.RowData().NECoordinateID = id;
-                grid.UpdateAndMoveLast();
+                if (grid.UpdateAndMoveLast() == 0) refused = true;
             }
         } else {
             tNECoordinateTbl row{};
@@ -170,12 +170,11 @@ bool tAdjustStationTable::WriteAdjustedCoordinates()
                 static_cast<std::int32_t>(source);
             tZorPointTbl point{};
             writer.ReadPoint(record.pointId, point);
-            writer.Create(row, point);
+            if (!writer.Create(row, point)) refused = true;
         }
-        wrote = true;
     }
     ClosePoints();
     geodetic.Close();
     grid.Close();
-    return wrote;
+    return !refused;
 }

@@ -33,6 +33,7 @@ constexpr unsigned kIterationText = 40104;
 constexpr unsigned kFinishedText = 40105;
 constexpr unsigned kEngineMessageText = 40106;
 constexpr unsigned kStationTexts[3] = {40150, 40151, 40152};  // message codes 19, 20, 21
+constexpr unsigned kDatumFreeText = 40155;
 constexpr unsigned kWorkingText = 1011;
 constexpr UINT kHelpContext = 4150;
 constexpr long kProgressSteps = 100;
@@ -133,10 +134,10 @@ void tAdjustNetwork::OnEngineNotify(long code, void* data)
         break;
     }
     case KT_NotifyEnd:
+        // The run has ended; the adjust command says it finished once its results are written.
         finished_ = 1;
         finishedWithData_ = data != nullptr;
         DeleteProgress();
-        Kodrin::StatusBarMessage(tString(Text(kFinishedText).c_str()));
         break;
     case KT_NotifyMessage: {
         DeleteProgress();
@@ -145,11 +146,28 @@ void tAdjustNetwork::OnEngineNotify(long code, void* data)
         std::memcpy(&message, data, sizeof message);
         message.text[sizeof message.text - 1] = 0;
         switch (message.code) {
+        case KT_MessageNoStartPositions:
+            leftOutPoints_.clear();
+            break;
+        case KT_MessageNoStartPosition: {
+            // Collected for the one message of the adjust command and the report's list.
+            KT_Station station{};
+            if (KeltorNetworkCalls().GetStationData(handle_, message.station, &station) != 0) break;
+            tString name;
+            if (!adjust_network::RowName(ttPoint, station.pointId, name)) break;
+            leftOutPoints_.push_back(name);
+            break;
+        }
         case KT_MessageLastDitch:
             Kodrin::StatusBarMessage(MessageText(message.code));
             break;
-        case KT_MessageNoStartPosition:
         case KT_MessageSingular:
+            if (message.station == 0 && message.text[0]) {
+                // The datum leaves motions of the whole network free: the engine names them.
+                ShowHelpMessage(Fill(Text(kDatumFreeText), message.text));
+                break;
+            }
+            [[fallthrough]];
         case KT_MessageNotConverged: {
             KT_Station station{};
             if (KeltorNetworkCalls().GetStationData(handle_, message.station, &station) != 0) break;

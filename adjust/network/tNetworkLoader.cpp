@@ -367,6 +367,13 @@ int tNetworkLoader::Load(tAdjustNetwork& network)
     if (!network.LoadError()) PrepareStations(network);
     if (network.LoadError()) return 0;
 
+    // Points the observations cannot position are left out from the first computation on.
+    KT_AdjustmentControls controls{};
+    if (KeltorNetworkCalls().GetAdjustmentControls(network.Handle(), &controls) == 0) {
+        controls.flags |= KT_ControlLeaveOutUnplaced;
+        KeltorNetworkCalls().SetAdjustmentControls(network.Handle(), &controls);
+    }
+    network.ClearLeftOutPoints();
     const std::fenv_t saved = tAdjustNetwork::MaskFloatingPoint();
     const int status = KeltorNetworkCalls().ComputeNetwork(network.Handle());
     tAdjustNetwork::RestoreFloatingPoint(saved);

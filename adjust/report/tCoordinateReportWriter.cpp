@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -142,12 +143,22 @@ public:
     double control[4] = {kNull, kNull, kNull, kNull};
     // Points, fixed, then the seven fix codes.
     std::int32_t counters[9] = {};
-    tString ellHtPrompt, elevPrompt, datum, answer, pointName, subNet;
+    tString ellHtPrompt, elevPrompt, datum, answer, pointName, subNet, leftOutName;
+    std::int32_t leftOutCount = 0;
 
 protected:
     void* GetValue(tString name, tSurveyFieldTypes& type) override
     {
         answer = LoadStr(56828);
+        // The points the run left out.
+        if (std::strcmp(name.GetString(), "leftoutname") == 0) {
+            type = sftString;
+            return &leftOutName;
+        }
+        if (std::strcmp(name.GetString(), "numleftout") == 0) {
+            type = sftLong;
+            return &leftOutCount;
+        }
         int index = -1;
         for (std::size_t i = 0; i < keys.size(); ++i)
             if (std::strcmp(keys[i].GetString(), name.GetString()) == 0) {
@@ -334,6 +345,17 @@ int tCoordinateReportWriter::Write(tReporterBase& reporter)
             c.geodetic = 0;
             WriteTable(reporter, c, "AdjCoordDeltaTableHeader", "AdjCoordDeltaTableRow", "AdjCoordDeltaTableFooter");
         }
+    }
+    // Points without a position that no observation gives one took no part: listed once.
+    const std::vector<tString>& leftOut = network->LeftOutPoints();
+    if (!leftOut.empty()) {
+        c.leftOutCount = static_cast<std::int32_t>(leftOut.size());
+        reporter.OutputSection("LeftOutPointsHeader", &c);
+        for (const tString& name : leftOut) {
+            c.leftOutName = tString(MakePlainText(name.GetString()));
+            reporter.OutputSection("LeftOutPointsRow", &c);
+        }
+        reporter.OutputSection("LeftOutPointsFooter", &c);
     }
     if (options & 0x10) WriteControl(reporter, c);
     return 1;

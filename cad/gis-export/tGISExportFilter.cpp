@@ -475,9 +475,11 @@ void tGISExportFilter::AddFixedFieldValues(const tGISFeatureDefn& definition, tG
             continue;
         tGISAttributeValue* value = nullptr;
         switch (i) {
-        case 0: {
-            const tString name(row.Name);
-            value = name.IsEmpty() ? new tGISTextAttributeValue(attribute) : new tGISTextAttributeValue(attribute, name);
+        case 0:
+        case 6:
+        case 7: {
+            const tString text(i == 0 ? row.Name : i == 6 ? row.FeatureCode : row.Description);
+            value = text.IsEmpty() ? new tGISTextAttributeValue(attribute) : new tGISTextAttributeValue(attribute, text);
             break;
         }
         case 1: {
@@ -499,7 +501,8 @@ void tGISExportFilter::AddFixedFieldValues(const tGISFeatureDefn& definition, tG
             value = Known(elevation) ? new tGISRealAttributeValue(attribute, elevation) : new tGISRealAttributeValue(attribute);
             break;
         }
-        default: {
+        case 4:
+        case 5: {
             const double v = i == 4 ? horizontal : vertical;
             value = Known(v) ? new tGISRealAttributeValue(attribute, v) : new tGISRealAttributeValue(attribute);
             break;

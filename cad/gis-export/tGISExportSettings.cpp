@@ -9,11 +9,61 @@
 #include "engine/settings/tProjCfg.h"
 #include "engine/units/tDisplaySettings.h"
 
+#include <cstdlib>
+
 namespace gis_settings {
 
 const char* const kGeneral = "General";
-const char* const kFieldNames[tGISFieldSelections::kCount] = {"GIS PointName", "GIS Date", "GIS Time",
-                                                              "GIS Elevation", "GIS H Precision", "GIS V Precision"};
+const char* const kFieldNames[tGISFieldSelections::kCount] = {"GIS PointName",   "GIS Date",        "GIS Time",
+                                                              "GIS Elevation",   "GIS H Precision", "GIS V Precision",
+                                                              "GIS Code",        "GIS Description"};
+const char* const kProjectSection = "GIS Export";
+
+// An integer of the project's options file; false when it is missing or not a number.
+bool ProjectOption(const char* name, long& value)
+{
+    tString text;
+    if (!tProjOptns::Get(kProjectSection, name, text) || text.IsEmpty())
+        return false;
+    char* end = nullptr;
+    value = std::strtol(text.GetString(), &end, 10);
+    return end && *end == '\0';
+}
+
+// Reads the fields [first, last) and, for the first group, the menu type, from the user's settings or,
+// where they hold none of the group, from the project's options; false when neither holds the
+// whole group (the group then keeps its defaults).
+bool LoadFieldGroup(tGISFieldSelections& s, int first, int last, bool withMenu)
+{
+    tGISFieldSelections read = s;
+    bool whole = true;
+    for (int i = first; i < last && whole; ++i) {
+        int value = 0;
+        whole = tAppConfig::Get(kGeneral, kFieldNames[i], value) != 0;
+        read.fields[i] = value;
+    }
+    long menu = 0;
+    if (whole && withMenu) {
+        whole = tAppConfig::Get(kGeneral, "GIS Menu Type", menu) != 0;
+        read.menuType = static_cast<std::int32_t>(menu);
+    }
+    if (!whole) {
+        whole = true;
+        read = s;
+        for (int i = first; i < last && whole; ++i) {
+            long value = 0;
+            whole = ProjectOption(kFieldNames[i], value);
+            read.fields[i] = static_cast<std::int32_t>(value);
+        }
+        if (whole && withMenu) {
+            whole = ProjectOption("GIS Menu Type", menu);
+            read.menuType = static_cast<std::int32_t>(menu);
+        }
+    }
+    if (whole)
+        s = read;
+    return whole;
+}
 const char* const kOriginNames[3] = {"GIS DGN Global Origin X", "GIS DGN Global Origin Y", "GIS DGN Global Origin Z"};
 // The survey field types of the origin's lengths: X, Y, Z.
 const int kOriginTypes[3] = {70, 69, 71};
@@ -66,16 +116,8 @@ void tGISExportSettings::StoreGeneral(const tGISGeneralOptions& o)
 tGISFieldSelections tGISExportSettings::LoadFieldSelections()
 {
     tGISFieldSelections s;
-    for (int i = 0; i < tGISFieldSelections::kCount; ++i) {
-        int value = 0;
-        if (!tAppConfig::Get(kGeneral, kFieldNames[i], value))
-            return tGISFieldSelections();
-        s.fields[i] = value;
-    }
-    long menu = 0;
-    if (!tAppConfig::Get(kGeneral, "GIS Menu Type", menu))
-        return tGISFieldSelections();
-    s.menuType = static_cast<std::int32_t>(menu);
+    LoadFieldGroup(s, 0, tGISFieldSelections::kFirstGroup, true);
+    LoadFieldGroup(s, tGISFieldSelections::kFirstGroup, tGISFieldSelections::kCount, false);
     return s;
 }
 

@@ -15,10 +15,17 @@ struct tGISGeneralOptions {
     std::int32_t dimensions = 0;
 };
 
-// The fixed fields in order: point name, date, time, elevation, horizontal and vertical precision.
+// The fixed fields in order: point name, date, time, elevation, horizontal and vertical precision,
+// then the point's feature code and description. The first six load as one group and the last two
+// as another, so that settings stored before the last two existed still load.
+//
+// Where the user has stored no choice, the open project's options file gives it (section
+// "GIS Export", the same value names): a project made from a template carries the template's
+// choice. Without either the fields are off.
 struct tGISFieldSelections {
-    static constexpr int kCount = 6;
-    std::int32_t fields[kCount] = {0, 0, 0, 0, 0, 0};
+    static constexpr int kCount = 8;
+    static constexpr int kFirstGroup = 6;
+    std::int32_t fields[kCount] = {0, 0, 0, 0, 0, 0, 0, 0};
     std::int32_t menuType = 0;
 };
 

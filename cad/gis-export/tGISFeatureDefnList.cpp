@@ -37,8 +37,8 @@ void tGISFeatureDefnList::AddFixedFields(tGISAttributeDefnList& list)
     tDisplaySettings* display = tDisplaySettings::Global();
     const int height = display ? display->HeightOptions().decimalPlaces : 3;
     const int length = display ? display->LengthOptions().decimalPlaces : 3;
-    const int types[tGISFieldSelections::kCount] = {178, 146, 147, 145, 145, 145};
-    const int places[tGISFieldSelections::kCount] = {0, 0, 0, height, length, length};
+    const int types[tGISFieldSelections::kCount] = {178, 146, 147, 145, 145, 145, 178, 178};
+    const int places[tGISFieldSelections::kCount] = {0, 0, 0, height, length, length, 0, 0};
     for (int i = 0; i < tGISFieldSelections::kCount; ++i)
         if (fields_[i])
             AddAttributeDefn(types[i], kFixedNames[i], list, places[i], nullptr, -1);

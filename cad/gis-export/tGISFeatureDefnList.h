@@ -14,7 +14,8 @@ class tGISFeatureDefnList : public tGISFeatureSchema {
 public:
     static constexpr const char* kPointPosition = "PntPosn";
     static constexpr const char* kFixedNames[tGISFieldSelections::kCount] = {"Point Name", "Date Obs", "Time Obs",
-                                                                           "Elev Obs", "H Prec Obs", "V Prec Obs"};
+                                                                           "Elev Obs", "H Prec Obs", "V Prec Obs",
+                                                                           "Feature Code", "Description"};
 
     tGISFeatureDefnList(const std::vector<std::unique_ptr<tViewItem>>& views, const std::int32_t fields[tGISFieldSelections::kCount]);
 

@@ -8,7 +8,7 @@
 void tGISFieldsDlg::DoDataExchange(CDataExchange* pDX)
 {
     tDialog::DoDataExchange(pDX);
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < tGISFieldSelections::kCount; ++i)
         DDX_Check(pDX, kFlags[i], flags[i]);
     DDX_Radio(pDX, kMenuType, menuType);
 }
@@ -41,12 +41,12 @@ void tGISOptionsDlg::OnOK()
 void tGISOptionsDlg::OnFields()
 {
     // A Cancel there keeps what the dialog held.
-    int flags[6];
-    for (int i = 0; i < 6; ++i)
+    int flags[tGISFieldSelections::kCount];
+    for (int i = 0; i < tGISFieldSelections::kCount; ++i)
         flags[i] = fields_.flags[i];
     const int menuType = fields_.menuType;
     if (fields_.DoModal() != IDOK) {
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < tGISFieldSelections::kCount; ++i)
             fields_.flags[i] = flags[i];
         fields_.menuType = menuType;
     }
@@ -159,12 +159,12 @@ void tGISDXFOptionsDlg::OnOK()
 
 void tGISDXFOptionsDlg::OnFields()
 {
-    int flags[6];
-    for (int i = 0; i < 6; ++i)
+    int flags[tGISFieldSelections::kCount];
+    for (int i = 0; i < tGISFieldSelections::kCount; ++i)
         flags[i] = fields_.flags[i];
     const int menuType = fields_.menuType;
     if (fields_.DoModal() != IDOK) {
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < tGISFieldSelections::kCount; ++i)
             fields_.flags[i] = flags[i];
         fields_.menuType = menuType;
     }
@@ -231,12 +231,12 @@ void tGISDGNOptionsDlg::OnUORChoice()
 
 void tGISDGNOptionsDlg::OnFields()
 {
-    int flags[6];
-    for (int i = 0; i < 6; ++i)
+    int flags[tGISFieldSelections::kCount];
+    for (int i = 0; i < tGISFieldSelections::kCount; ++i)
         flags[i] = fields_.flags[i];
     const int menuType = fields_.menuType;
     if (fields_.DoModal() != IDOK) {
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < tGISFieldSelections::kCount; ++i)
             fields_.flags[i] = flags[i];
         fields_.menuType = menuType;
     }

@@ -2,6 +2,7 @@
 // The GIS export's option dialogs: the field selection (template 2047) and the general options
 // of the MapInfo and shapefile exports (template 2044: file format and dimensions, each variant
 // fixing what its format allows), each with a button that opens the field selection.
+#include "cad/gis-export/tGISExportSettings.h"
 #include "components/desktopfw/app/tDialog.h"
 
 #include <cstdint>
@@ -9,13 +10,13 @@
 class tGISFieldsDlg : public tDialog {
 public:
     enum { IDD = 2047 };
-    static constexpr int kFlags[6] = {8505, 1548, 1549, 1550, 1551, 1552};
+    static constexpr int kFlags[tGISFieldSelections::kCount] = {8505, 1548, 1549, 1550, 1551, 1552, 1553, 1554};
     static constexpr int kMenuType = 1568;
 
     explicit tGISFieldsDlg(CWnd* parent = nullptr) : tDialog(IDD, parent) {}
     void DoDataExchange(CDataExchange* pDX) override;
 
-    int flags[6] = {0, 0, 0, 0, 0, 0};
+    int flags[tGISFieldSelections::kCount] = {};
     int menuType = -1;
 };
 

@@ -9,6 +9,13 @@
 
 namespace shapebytes {
 
+// The suite's unknown real never reaches the file: an unknown measure is the format's no-data
+// (any value below -1e38), an unknown coordinate or height 0 (the format has no no-data for them).
+constexpr double kMeasureNoData = -1.0e39;
+
+double StoredMeasure(double v) { return v == kNullDouble ? kMeasureNoData : v; }
+double StoredCoordinate(double v) { return v == kNullDouble ? 0.0 : v; }
+
 void PutBig32(unsigned char* at, std::int32_t v)
 {
     const auto u = static_cast<std::uint32_t>(v);
@@ -82,12 +89,12 @@ using namespace shapebytes;
 
 void tShapePoint::Write(tBufferedFile& file) const
 {
-    WriteLittleDouble(file, x);
-    WriteLittleDouble(file, y);
+    WriteLittleDouble(file, StoredCoordinate(x));
+    WriteLittleDouble(file, StoredCoordinate(y));
     if (hasZ)
-        WriteLittleDouble(file, z);
+        WriteLittleDouble(file, StoredCoordinate(z));
     if (hasM)
-        WriteLittleDouble(file, m);
+        WriteLittleDouble(file, StoredMeasure(m));
 }
 
 void tShapeFileHeader::Encode(unsigned char* b, std::int32_t withZ) const
@@ -97,8 +104,10 @@ void tShapeFileHeader::Encode(unsigned char* b, std::int32_t withZ) const
     PutBig32(b + 24, fileLength);
     PutLittle32(b + 28, 1000);
     PutLittle32(b + 32, shapeType);
-    const double values[8] = {xmin, ymin, xmax, ymax, withZ ? zmin : 0.0, withZ ? zmax : 0.0,
-                              withZ ? mmin : 0.0, withZ ? mmax : 0.0};
+    const double values[8] = {StoredCoordinate(xmin), StoredCoordinate(ymin), StoredCoordinate(xmax),
+                              StoredCoordinate(ymax),   withZ ? StoredCoordinate(zmin) : 0.0,
+                              withZ ? StoredCoordinate(zmax) : 0.0, withZ ? StoredMeasure(mmin) : 0.0,
+                              withZ ? StoredMeasure(mmax) : 0.0};
     for (int i = 0; i < 8; ++i)
         PutLittleDouble(b + 36 + 8 * i, values[i]);
 }
@@ -190,35 +199,38 @@ void tShapePolyRecord::WriteContent(tBufferedFile& file) const
     unsigned char* p = b.data();
     PutLittle32(p, type), p += 4;
     for (double v : {extent.XMin(), extent.YMin(), extent.XMax(), extent.YMax()})
-        PutLittleDouble(p, v), p += 8;
+        PutLittleDouble(p, StoredCoordinate(v)), p += 8;
     PutLittle32(p, numberOfParts), p += 4;
     PutLittle32(p, n), p += 4;
     PutLittle32(p, 0), p += 4;
     for (std::int32_t i = 0; i < n; ++i) {
-        PutLittleDouble(p, points.At(i)->x), p += 8;
-        PutLittleDouble(p, points.At(i)->y), p += 8;
+        PutLittleDouble(p, StoredCoordinate(points.At(i)->x)), p += 8;
+        PutLittleDouble(p, StoredCoordinate(points.At(i)->y)), p += 8;
     }
     const bool hasZ = n > 0 && points.At(0)->hasZ;
     const bool hasM = n > 0 && points.At(0)->hasM;
     if (hasZ && (type == 13 || type == 15)) {
-        PutLittleDouble(p, extent.ZMin()), p += 8;
-        PutLittleDouble(p, extent.ZMax()), p += 8;
+        PutLittleDouble(p, StoredCoordinate(extent.ZMin())), p += 8;
+        PutLittleDouble(p, StoredCoordinate(extent.ZMax())), p += 8;
         for (std::int32_t i = 0; i < n; ++i)
-            PutLittleDouble(p, points.At(i)->z), p += 8;
+            PutLittleDouble(p, StoredCoordinate(points.At(i)->z)), p += 8;
     }
     if (hasM) {
-        double lo = n ? points.At(0)->m : 0.0, hi = lo;
-        for (std::int32_t i = 1; i < n; ++i) {
+        // The range of the known measures; no-data when none is known.
+        double lo = kNullDouble, hi = kNullDouble;
+        for (std::int32_t i = 0; i < n; ++i) {
             const double m = points.At(i)->m;
-            if (m < lo)
+            if (m == kNullDouble)
+                continue;
+            if (lo == kNullDouble || m < lo)
                 lo = m;
-            if (m > hi)
+            if (hi == kNullDouble || m > hi)
                 hi = m;
         }
-        PutLittleDouble(p, lo), p += 8;
-        PutLittleDouble(p, hi), p += 8;
+        PutLittleDouble(p, StoredMeasure(lo)), p += 8;
+        PutLittleDouble(p, StoredMeasure(hi)), p += 8;
         for (std::int32_t i = 0; i < n; ++i)
-            PutLittleDouble(p, points.At(i)->m), p += 8;
+            PutLittleDouble(p, StoredMeasure(points.At(i)->m)), p += 8;
     }
     file.Write(b.data(), static_cast<std::size_t>(p - b.data()));
 }

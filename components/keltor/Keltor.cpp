@@ -361,6 +361,7 @@ int Compute(Network& n)
     n.abortRequested = false;
     Notify(n, KT_NotifyStart, nullptr);
     const int count = static_cast<int>(n.stations.size());
+    for (Station& st : n.stations) st.leftOut = false;
     // Sub-networks: the stations joined by vectors, numbered by their first station.
     std::vector<int> parent(static_cast<std::size_t>(count));
     std::iota(parent.begin(), parent.end(), 0);
@@ -440,10 +441,14 @@ int Compute(Network& n)
     if (!missing.empty()) {
         SendMessage(n, KT_MessageNoStartPositions, 0);
         for (int s : missing) SendMessage(n, KT_MessageNoStartPosition, s);
-        Notify(n, KT_NotifyEnd, nullptr);
-        return n.lastCompute = KT_StatusNoStartPosition;
+        if (!(n.controls.flags & KT_ControlLeaveOutUnplaced)) {
+            Notify(n, KT_NotifyEnd, nullptr);
+            return n.lastCompute = KT_StatusNoStartPosition;
+        }
+        for (int s : missing) n.stations[static_cast<std::size_t>(s - 1)].leftOut = true;
     }
     for (Station& st : n.stations) {
+        if (st.leftOut) continue;
         KT_Station& s = st.record;
         if (!((s.knownMask | s.fixedMask) & KT_MaskElevation)) {
             s.elevation = s.ellipsoidalHeight;

@@ -207,7 +207,9 @@ int KT_SetVarianceComponentGroupUDWeightsScalar(int handle, int group, double sc
 // Runs.
 // Drops the adjustment's results and observations reduced for it.
 int KT_ClearReducedObservations(int handle);
-// Start positions along the vectors and the sub-networks: 0, 2 (message 11, then 19 per station).
+// Start positions along the vectors and the sub-networks: 0, 2 (message 11, then 19 per station);
+// under the controls' KT_ControlLeaveOutUnplaced those stations are left out after the messages and
+// the computation answers 0.
 int KT_ComputeNetwork(int handle);
 // 0 when adjusted; 2, 3, 4, 5 as the statuses say. Station results: the packed covariance of
 // north, east, h and H (elements 3, 6, 8 and 9 the elevation's row) and the changes, 13 that of

@@ -15,6 +15,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace keltor_engine {
 namespace {
@@ -568,8 +570,11 @@ Row MakeRow(const Unknowns& u, const Linear& l, double misclosure, double varian
         if (!l.stations[k]) continue;
         const auto& idx = u.index[static_cast<std::size_t>(l.stations[k] - 1)];
         for (int c = 0; c < 4; ++c) {
+            // A coefficient that is exactly zero at these positions (a line due north has no
+            // east gradient) stays in the row: the pattern of the normals must not depend on
+            // where the stations are in this iteration.
             const double g = l.gradient(k, c);
-            if (g == 0.0 || idx[static_cast<std::size_t>(c)] < 0) continue;
+            if (idx[static_cast<std::size_t>(c)] < 0) continue;
             r.columns[r.size] = idx[static_cast<std::size_t>(c)];
             r.coefficients[r.size] = g;
             ++r.size;
@@ -578,7 +583,7 @@ Row MakeRow(const Unknowns& u, const Linear& l, double misclosure, double varian
     if (l.group > 0)
         for (int k = 0; k < 7; ++k) {
             const int column = u.parameters[static_cast<std::size_t>(l.group - 1)][static_cast<std::size_t>(k)];
-            if (column < 0 || l.parameters[k] == 0.0) continue;
+            if (column < 0) continue;
             r.columns[r.size] = column;
             r.coefficients[r.size] = l.parameters[k];
             ++r.size;
@@ -705,6 +710,160 @@ GeoidBlock CorrelatedGeoid(const Network& n, const std::vector<Row>& rows, const
     return b;
 }
 
+// The datum freedoms that singular normals leave: which motions of the whole network (its
+// translation north-east and up, its rotation about the vertical and about horizontal axes, its
+// scale) move the free components without changing any observation. Answers their names, empty
+// when no motion of the whole network is free (a station lacks observations).
+std::string DatumFreedoms(const Unknowns& u, const SparseMatrix& normals, const std::vector<Vector3>& positions,
+                          const std::vector<Matrix3>& frames)
+{
+    const std::size_t stations = u.index.size();
+    Vector3 centre = Vector3::Zero(), up = Vector3::Zero();
+    Matrix3 frame = Matrix3::Identity();
+    int moving = 0;
+    for (std::size_t s = 0; s < stations; ++s) {
+        const auto& idx = u.index[s];
+        if (idx[0] < 0 && idx[2] < 0 && idx[3] < 0) continue;
+        if (!moving) frame = frames[s];
+        centre += positions[s];
+        up += frames[s].col(2);
+        ++moving;
+    }
+    if (!moving || normals.rows() == 0) return {};
+    centre /= moving;
+    up.normalize();
+    const Vector3 north = (frame.col(0) - frame.col(0).dot(up) * up).normalized(), east = up.cross(north);
+    // A motion's displacements of the unknowns: the local components of its global displacement.
+    const Eigen::Index m = normals.rows();
+    auto motion = [&](const std::function<Vector3(const Vector3&)>& field) {
+        Eigen::VectorXd v = Eigen::VectorXd::Zero(m);
+        for (std::size_t s = 0; s < stations; ++s) {
+            const auto& idx = u.index[s];
+            const Vector3 d = frames[s].transpose() * field(positions[s] - centre);
+            for (int k = 0; k < 3; ++k)
+                if (idx[static_cast<std::size_t>(k)] >= 0) v(idx[static_cast<std::size_t>(k)]) = d(k);
+            if (idx[3] >= 0 && idx[3] != idx[2]) v(idx[3]) = d(2);
+        }
+        const double norm = v.norm();
+        return norm > 0 ? Eigen::VectorXd(v / norm) : v;
+    };
+    const Eigen::VectorXd translations[3] = {motion([&](const Vector3&) { return north; }),
+                                             motion([&](const Vector3&) { return east; }),
+                                             motion([&](const Vector3&) { return up; })};
+    const Eigen::VectorXd vertical = motion([&](const Vector3& x) { return up.cross(x); });
+    const Eigen::VectorXd tilts[2] = {motion([&](const Vector3& x) { return north.cross(x); }),
+                                      motion([&](const Vector3& x) { return east.cross(x); })};
+    // Distances fix the scale; height differences and zenith angles the heights: the scale that
+    // angles leave free stretches the network across the vertical.
+    const Eigen::VectorXd scale = motion([&](const Vector3& x) { return Vector3(x - x.dot(up) * up); });
+    // Free: what the normals resist of a unit motion, below a millionth of their largest diagonal
+    // (a motion the datum leaves free is resisted only through the curvature of the ellipsoid,
+    // some 1e-8 of it over a few kilometres; a determined one some 1e-3 at least).
+    constexpr double kFree = 1e-6;
+    double largest = 0;
+    for (int k = 0; k < normals.outerSize(); ++k) largest = std::max(largest, std::fabs(normals.coeff(k, k)));
+    // How many independent motions of a set leave the observations unchanged.
+    auto freeIn = [&](const std::vector<const Eigen::VectorXd*>& set) {
+        Eigen::MatrixXd t(m, static_cast<Eigen::Index>(set.size()));
+        for (std::size_t k = 0; k < set.size(); ++k) t.col(static_cast<Eigen::Index>(k)) = *set[k];
+        Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(t);
+        qr.setThreshold(1e-9);
+        const Eigen::Index rank = qr.rank();
+        if (rank == 0) return 0;
+        const Eigen::MatrixXd q = Eigen::MatrixXd(qr.householderQ()).leftCols(rank);
+        const Eigen::MatrixXd reduced = q.transpose() * (normals.selfadjointView<Eigen::Lower>() * q);
+        const Eigen::VectorXd values = Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd>(reduced, Eigen::EigenvaluesOnly).eigenvalues();
+        int count = 0;
+        for (Eigen::Index k = 0; k < values.size(); ++k) count += values(k) <= kFree * largest;
+        return count;
+    };
+    // A combination of the motions can also move a single station that lacks observations while
+    // it holds the others: that is no freedom of the datum. Each motion free in the span of all of
+    // them must move every station with free components.
+    {
+        const std::vector<const Eigen::VectorXd*> every = {&translations[0], &translations[1], &translations[2], &vertical,
+                                                           &tilts[0], &tilts[1], &scale};
+        Eigen::MatrixXd t(m, static_cast<Eigen::Index>(every.size()));
+        for (std::size_t k = 0; k < every.size(); ++k) t.col(static_cast<Eigen::Index>(k)) = *every[k];
+        Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(t);
+        qr.setThreshold(1e-9);
+        const Eigen::Index rank = qr.rank();
+        if (rank == 0) return {};
+        const Eigen::MatrixXd q = Eigen::MatrixXd(qr.householderQ()).leftCols(rank);
+        const Eigen::MatrixXd reduced = q.transpose() * (normals.selfadjointView<Eigen::Lower>() * q);
+        const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(reduced);
+        for (Eigen::Index k = 0; k < rank; ++k) {
+            if (eigen.eigenvalues()(k) > kFree * largest) continue;
+            const Eigen::VectorXd v = q * eigen.eigenvectors().col(k);
+            double smallest = HUGE_VAL, biggest = 0;
+            for (std::size_t s = 0; s < stations; ++s) {
+                double size = 0;
+                bool any = false;
+                for (int c : u.index[s])
+                    if (c >= 0) {
+                        size = std::max(size, std::fabs(v(c)));
+                        any = true;
+                    }
+                if (!any) continue;
+                smallest = std::min(smallest, size);
+                biggest = std::max(biggest, size);
+            }
+            if (!(smallest > 1e-3 * biggest)) return {};
+        }
+    }
+    const std::vector<const Eigen::VectorXd*> horizontal = {&translations[0], &translations[1]};
+    const std::vector<const Eigen::VectorXd*> all = {&translations[0], &translations[1], &translations[2]};
+    std::vector<std::string> names;
+    const int across = freeIn(horizontal), height = freeIn({&translations[2]});
+    if (across) names.push_back(across > 1 ? "translation north and east" : "horizontal translation");
+    if (height) names.push_back("translation in height");
+    // Each motion in turn: free when it adds a free motion to those before it.
+    std::vector<const Eigen::VectorXd*> base = all;
+    int before = freeIn(base);
+    const std::pair<const char*, std::vector<const Eigen::VectorXd*>> motions[] = {
+        {"rotation about the vertical", {&vertical}}, {"scale", {&scale}}, {"rotation about a horizontal axis", {&tilts[0], &tilts[1]}}};
+    for (const auto& [name, set] : motions) {
+        std::vector<const Eigen::VectorXd*> with = base;
+        with.insert(with.end(), set.begin(), set.end());
+        const int count = freeIn(with);
+        if (count <= before) continue;
+        names.push_back(name);
+        base = with;
+        before = count;
+    }
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+// The fill-reducing ordering of the normals: approximate minimum degree over the whole matrix,
+// except that the columns of the groups' parameters stay last and in their order, so that their
+// pivots are what the stations leave of them and tell whether the observations determine them.
+struct ParametersLastOrdering {
+    using PermutationType = Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int>;
+    // The first parameter column of the normals being analysed (-1: none); set around each analysis.
+    static int& FirstParameter()
+    {
+        thread_local int first = -1;
+        return first;
+    }
+    template <class MatrixType>
+    void operator()(const MatrixType& mat, PermutationType& perm)
+    {
+        Eigen::AMDOrdering<int>()(mat, perm);
+        const int first = FirstParameter(), size = static_cast<int>(perm.size());
+        if (first < 0 || first >= size) return;
+        // perm lists the old columns in their new order.
+        std::vector<int> order;
+        order.reserve(static_cast<std::size_t>(size));
+        for (int i = 0; i < size; ++i)
+            if (perm.indices()(i) < first) order.push_back(perm.indices()(i));
+        for (int c = first; c < size; ++c) order.push_back(c);
+        for (int i = 0; i < size; ++i) perm.indices()(i) = order[static_cast<std::size_t>(i)];
+    }
+};
+using NormalsSolver = Eigen::SimplicialLDLT<SparseMatrix, Eigen::Lower, ParametersLastOrdering>;
+
 template <class Solver>
 int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& active, const std::shared_ptr<Solver>& kept)
 {
@@ -732,6 +891,13 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
     std::vector<Row> rows;
     SparseMatrix normals(u.count, u.count);
     Eigen::VectorXd rhs(u.count);
+    struct {
+        std::vector<int> outer, inner;
+    } pattern;
+    int firstParameter = -1;
+    for (const auto& columns : u.parameters)
+        for (int c : columns)
+            if (c >= 0 && (firstParameter < 0 || c < firstParameter)) firstParameter = c;
     auto geometry = [&]() {
         for (std::size_t s = 0; s < stations; ++s) {
             locals[s] = LocalOf(n, n.stations[s].record);
@@ -761,12 +927,16 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
             const VectorDesign design = DesignOf(n, v, u, frames, positions);
             const Vector3 misclosure = Vector3(v.delta[0], v.delta[1], v.delta[2]) - design.f;
             const int m = design.size;
-            const Eigen::MatrixXd atp = design.a.leftCols(m).transpose() * weight;
-            const Eigen::MatrixXd block = atp * design.a.leftCols(m);
-            const Eigen::VectorXd b = atp * misclosure;
+            // At most ten columns: fixed-capacity matrices, no allocation per vector.
+            using Columns = Eigen::Matrix<double, Eigen::Dynamic, 3, 0, 10, 3>;
+            using Square = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, 0, 10, 10>;
+            const Columns atp = design.a.leftCols(m).transpose() * weight;
+            const Square block = atp * design.a.leftCols(m);
+            const Eigen::Matrix<double, Eigen::Dynamic, 1, 0, 10, 1> b = atp * misclosure;
             for (int i = 0; i < m; ++i) {
                 rhs(design.columns[i]) += b(i);
-                for (int j = 0; j < m; ++j) triplets.emplace_back(design.columns[i], design.columns[j], block(i, j));
+                for (int j = 0; j < m; ++j)
+                    if (design.columns[j] <= design.columns[i]) triplets.emplace_back(design.columns[i], design.columns[j], block(i, j));
             }
         }
         Rows(n, u, active, positions, locals, rows);
@@ -778,7 +948,9 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
                 const double w = block.weight(static_cast<Eigen::Index>(p), static_cast<Eigen::Index>(q));
                 for (int i = 0; i < a.size; ++i) {
                     rhs(a.columns[i]) += w * a.coefficients[i] * b.misclosure;
-                    for (int j = 0; j < b.size; ++j) triplets.emplace_back(a.columns[i], b.columns[j], w * a.coefficients[i] * b.coefficients[j]);
+                    for (int j = 0; j < b.size; ++j)
+                        if (b.columns[j] <= a.columns[i])
+                            triplets.emplace_back(a.columns[i], b.columns[j], w * a.coefficients[i] * b.coefficients[j]);
                 }
             }
         for (const Row& r : rows) {
@@ -787,12 +959,28 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
             for (int i = 0; i < r.size; ++i) {
                 rhs(r.columns[i]) += w * r.coefficients[i] * r.misclosure;
                 for (int j = 0; j < r.size; ++j)
-                    triplets.emplace_back(r.columns[i], r.columns[j], w * r.coefficients[i] * r.coefficients[j]);
+                    if (r.columns[j] <= r.columns[i])
+                        triplets.emplace_back(r.columns[i], r.columns[j], w * r.coefficients[i] * r.coefficients[j]);
             }
         }
+        // The lower triangle only: the factorisation and every later use read the normals as
+        // self-adjoint through it.
         normals.setFromTriplets(triplets.begin(), triplets.end());
-        if (!analysed) {
+        normals.makeCompressed();
+        // The rows keep their zeros, so the pattern stays from one iteration to the next; should
+        // it change all the same (an observation that cannot be linearised at these positions),
+        // the factor is analysed again.
+        const bool samePattern =
+            analysed && pattern.outer.size() == static_cast<std::size_t>(normals.outerSize() + 1) &&
+            std::equal(pattern.outer.begin(), pattern.outer.end(), normals.outerIndexPtr()) &&
+            pattern.inner.size() == static_cast<std::size_t>(normals.nonZeros()) &&
+            std::equal(pattern.inner.begin(), pattern.inner.end(), normals.innerIndexPtr());
+        if (!samePattern) {
+            ParametersLastOrdering::FirstParameter() = firstParameter;
             solver.analyzePattern(normals);
+            ParametersLastOrdering::FirstParameter() = -1;
+            pattern.outer.assign(normals.outerIndexPtr(), normals.outerIndexPtr() + normals.outerSize() + 1);
+            pattern.inner.assign(normals.innerIndexPtr(), normals.innerIndexPtr() + normals.nonZeros());
             analysed = true;
         }
         solver.factorize(normals);
@@ -848,7 +1036,10 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
             for (std::size_t s = 0; s < stations && !station; ++s)
                 for (int k = 0; k < 4; ++k)
                     if (u.index[s][static_cast<std::size_t>(k)] == unknown) station = static_cast<int>(s) + 1;
-            SendMessage(n, KT_MessageSingular, station);
+            // When the datum leaves a motion of the whole network free, the message names it;
+            // otherwise the station of the pivot lacks observations.
+            const std::string freedoms = DatumFreedoms(u, normals, positions, frames);
+            SendMessage(n, KT_MessageSingular, freedoms.empty() ? station : 0, freedoms.c_str());
             return Fail(n, start, KT_StatusSingular);
         }
         const Eigen::VectorXd dx = solver.solve(rhs);
@@ -1269,6 +1460,10 @@ int Adjust(Network& n)
             Observation& ob = n.observations[o];
             if (SwitchedOff(n, ob)) continue;
             const Ends e = EndsOf(n, ob);
+            bool reachesLeftOut = false;
+            for (int s : {e.from, e.to, e.third})
+                reachesLeftOut = reachesLeftOut || (s && n.stations[static_cast<std::size_t>(s - 1)].leftOut);
+            if (reachesLeftOut) continue;
             int kind = KT_KindGPSVector;
             if (ob.vector < 0) {
                 const Terrestrial& t = n.terrestrial[static_cast<std::size_t>(ob.terrestrial)];
@@ -1377,13 +1572,10 @@ int Adjust(Network& n)
                 if (n.groups[g].Estimated() & (1 << k)) u.parameters[g][static_cast<std::size_t>(k)] = u.count++;
         }
         int status;
-        // With parameters their columns stay last, so that their pivots tell whether the
-        // observations determine them.
-        if ((n.controls.flags & KT_ControlReorder) && u.count == stationUnknowns) {
-            auto solver = std::make_shared<Eigen::SimplicialLDLT<SparseMatrix, Eigen::Lower, Eigen::AMDOrdering<int>>>();
-            status = Run(n, *solver, u, active, solver);
-        } else {
-            auto solver = std::make_shared<Eigen::SimplicialLDLT<SparseMatrix, Eigen::Lower, Eigen::NaturalOrdering<int>>>();
+        // The normals are always ordered to reduce fill (the parameters' columns last): the
+        // reorder switch of the controls only chooses which relative covariances are answered.
+        {
+            auto solver = std::make_shared<NormalsSolver>();
             status = Run(n, *solver, u, active, solver);
         }
         if (status == KT_StatusOk) return status;

@@ -48,6 +48,7 @@ struct Station {
     KT_Station record{};  // current values; the sub-network number is kept in it
     int datumHeld = 0;    // components the engine holds to fix its sub-network's datum
     int givenKnown = 0;   // the known mask as the caller gave it, before start positions were computed
+    bool leftOut = false; // no start position could be computed and the controls leave it out
 };
 
 // A parameter group: its number (1, 2, 3 the default groups of the GPS, terrestrial and geoid

@@ -162,6 +162,10 @@ enum : std::int32_t {
     KT_ControlHeights = 0x100,
     KT_ControlReorder = 0x200,
     KT_ControlHeldGeoid = 0x800,
+    // Stations that get no start position are left out instead of stopping the computation: they
+    // are still named by messages 11 and 19, the computation answers 0, and the adjustment leaves
+    // out every observation that reaches one of them.
+    KT_ControlLeaveOutUnplaced = 0x2000,
 };
 
 // A station's adjustment results: 0 to 9 the packed upper triangle (row by row) of the covariance of

@@ -218,7 +218,9 @@ tImportResult tWrapPluginImportFilter::ImportFile(unsigned i, tString& file, uns
     file = ConverterSourceFileName();
     if (!converted || !tOSFile::Exists(intermediate)) {
         tOSFile::Delete(intermediate);
-        return 1;
+        // Without a source file the user cancelled the converter's dialog; with one the
+        // conversion failed (the converter has said why) and the run goes on with the next file.
+        return file.IsEmpty() ? kImportStop : kConversionFailed;
     }
     if (filters_.empty())
         tFilterCollection::ImportFilters(filters_, 1, 0);

@@ -26,6 +26,9 @@ public:
     tString FilterText(unsigned i) override;
     int FilterCategory() override;
     int NoSaveDialog() override { return 1; }
+    // 0 imported; 1 the user cancelled (no source file); 2 no import filter reads the converter's
+    // format; kConversionFailed the converter read the source but wrote no file.
+    static constexpr tImportResult kConversionFailed = 3;
     tImportResult ImportFile(unsigned i, tString& file, unsigned flags, tFileImportFilterOptions& options,
                              tFileImportProgress* progress, tImportReporter* reporter,
                              tSelectionSet* importSet) override;

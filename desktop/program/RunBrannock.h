@@ -186,6 +186,12 @@ inline int RunBrannock(int argc, char** argv, int appArgc, const char* const* ap
             app->MainFrame()->ListWindow()->SplitterEndTrack(dy);
     };
     bars.listWindowVisible = [&] { return app && app->MainFrame() && app->MainFrame()->ListWindowVisible(); };
+    bars.listWindowRows = [&] {
+        return app && app->MainFrame() ? app->MainFrame()->ListWindow()->Content() : tListWindow::Rows{};
+    };
+    bars.listWindowWatch = [&](std::function<void()> changed) {
+        if (app && app->MainFrame()) app->MainFrame()->ListWindow()->contentChanged = std::move(changed);
+    };
     bars.listbarVisible = [&] { return app && app->MainFrame() && app->MainFrame()->ListbarVisible(); };
     bars.statusScene = [&](int width, int height) {
         tStatusBar* status = app && app->MainFrame() ? app->MainFrame()->StatusBar() : nullptr;

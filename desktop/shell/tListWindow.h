@@ -1,14 +1,23 @@
 #pragma once
-// The bars docked at the bottom of the main frame beside the views: the list window (no content of
-// its own; it keeps its height in the settings) and the utility panel (the tab window the framework
-// puts its utility windows in). Both are resized by a 5-pixel splitter strip along their top edge:
+// The bars docked at the bottom of the main frame beside the views: the list window (it lists the
+// project's current selection and keeps its height in the settings) and the utility panel (the tab
+// window the framework puts its utility windows in). Both are resized by a 5-pixel splitter strip along their top edge:
 // dragging it up makes the bar taller, and the frame lays out again at its next idle time.
 #include "desktop/shell/tListbarView.h"
 
 #include <functional>
+#include <string>
+#include <vector>
+
+struct tSystemEvent;
 
 class tListWindow {
 public:
+    // The rows the list window shows: the captions first, then one row per record of the current
+    // selection in its order: the table's caption, the record's name and, for records whose table
+    // has them, northing, easting and elevation in the project's units (empty when not known).
+    using Rows = std::vector<std::vector<std::string>>;
+
     // Reads "ListWindow height" (150 when not set, at least 20).
     tListWindow();
     // Writes the docked height.
@@ -29,8 +38,19 @@ public:
     bool OnContextMenu() const { return true; }
     std::function<void()> delayedLayout;
 
+    // The rows of the selection now, and what hears that they changed (the selection changed or a
+    // project opened or closed). With CORVANE_VIEW_STATE naming a folder the rows are also written
+    // to "list-window.txt" there, one row a line, the values separated by tabs.
+    const Rows& Content() const { return rows_; }
+    void Refresh();
+    std::function<void()> contentChanged;
+    static Rows SelectionRows();
+
 private:
+    static void SystemEventCallback(void* window, tSystemEvent* event);
     tBarSizes sizes_;
+    Rows rows_;
+    bool subscribed_ = false;
 };
 
 class tUtilityPanel {

@@ -1,6 +1,7 @@
 #include "desktop/shell/tStatusBar.h"
 
 #include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tProjectionModifier.h"
 #include "components/desktopfw/plan/tPlanOverlays.h"
 #include "components/desktopfw/plan/tPlanView.h"
 #include "components/desktopfw/plan/tPlanViewWnd.h"
@@ -303,6 +304,9 @@ LRESULT tStatusBar::ShowPosition(const double* xy)
     tString text;
     if (tMacros* macros = client ? client->Macro() : nullptr)
         text = macros->Substitute(templates_[kind + 1], packet_.get(), 0);
+    // Grid values of a plane without an origin place nothing on the earth.
+    if (!text.IsEmpty() && tProjectionModifier::PlaneWithoutOrigin())
+        text += " (plane has no origin)";
     ShowInPositionPane(CString(text.GetString()), 0);
     return 0;
 }

@@ -412,6 +412,9 @@ BOOL tTolvarDoc::OnOpenDocument(LPCTSTR path)
     opened_ = true;
     g_tolvarTheDocument = this;
     tOSDirectory::SetCurrentProject(projectFolder_);
+    // The text of unknown values is the project's (its template's for a new project).
+    if (tDisplaySettings* display = tDisplaySettings::Global())
+        display->RestoreNullString();
     // The spans of the project's point observations come from its raw data rows (a subsystem
     // that knows them better may install its own as it opens).
     g_docSpansBefore = SetPointObsSpanSource(&ProjectPointObsSpan);

@@ -257,6 +257,15 @@ int tDisplaySettings::SaveSettings()
         ? 1 : 0;
 }
 
+void tDisplaySettings::RestoreNullString()
+{
+    tDisplaySettingsStore* store = g_displaySettingsStore;
+    tString nullText("<null>");
+    if (store)
+        store->Get(kUnitsSection, "Null String", nullText);
+    m_nullString = nullText.IsEmpty() ? tString(" ") : nullText;
+}
+
 void tDisplaySettings::RestoreSettings()
 {
     tDisplaySettingsStore* store = g_displaySettingsStore;

@@ -48,6 +48,8 @@ public:
 
     int SaveSettings();
     void RestoreSettings();
+    // Only the text shown for an unknown value, as RestoreSettings reads it: the project's.
+    void RestoreNullString();
 
     // System events of the project server, to which the settings subscribe when they are made:
     // code 6 follows a change of the display units and saves the settings.

@@ -10,6 +10,7 @@
 #include "importer/readers/TessalyStrings.h"
 #include "importer/readers/TopconRead.h"
 #include "importer/readers/ZeissRead.h"
+#include "platform/mfc/Prompter.h"
 
 #include <fstream>
 #include <iterator>
@@ -130,8 +131,26 @@ bool RunConversion(FormatSet include, FormatSet exclude, std::string& sourceName
     if (listed && chosenFilter >= 1 && chosenFilter <= static_cast<int>(formats.size()))
         format = formats[static_cast<size_t>(chosenFilter - 1)];
     if (format == kFormatNone) format = DetectFileFormat(state.SourceFileName);
+    const int found = format;
     if ((include != 0 && !InFormatSet(include, format)) || InFormatSet(exclude, format)) format = kFormatNone;
+    if (format == kFormatNone) {
+        // A file that could not be opened has had its box already.
+        if (found != kFormatNone || std::ifstream(state.SourceFileName, std::ios::binary).is_open())
+            PrompterMessageBox(RefusedFormatText(found).c_str(), "Error", MB_OK | MB_ICONERROR);
+        return false;
+    }
     return ConvertWithReader(format, state.SourceFileName);
+}
+
+std::string RefusedFormatText(int detected)
+{
+    static const char* const names[] = {"none of the formats it knows", "SDMS file",
+                                        "Topcon FC-5 or GTS-700 file", "Nikon raw data file",
+                                        "Brisvane job", "Leica GSI-16 file",
+                                        "Zeiss REC 500 job", "TDS raw data file",
+                                        "Autodesk FBK field book", "Zeiss M5 job"};
+    const char* name = detected >= 0 && detected <= 9 ? names[detected] : names[0];
+    return std::string("The file's format is not one this import reads (detected: ") + name + ").";
 }
 
 } // namespace tessaly

@@ -112,6 +112,8 @@ struct Conversion {
     std::string firstResectionObs;
     bool stakeoutPending = false;
     std::string stakeoutComment;
+    std::vector<std::string> setupNotes;  // comments that belong to the coming set-up
+    size_t withoutStation = 0;            // observations read before any set-up, not written
 
     size_t pos = 0; // the body's reading position
 
@@ -245,6 +247,10 @@ struct Conversion {
 
     void WriteObservation(const Observation& o)
     {
+        if (current.empty()) {
+            ++withoutStation;
+            return;
+        }
         writer.WriteTargetHeight(o.targetHeight);
         writer.WriteObservation(current, o.code == "CP" ? o.name2 : o.name, o.pointCode, o.slope, o.va, o.hz,
                                 Face(o.va));
@@ -295,9 +301,20 @@ struct Conversion {
             stnEast = stnNorth = stnElev = kNull;
         }
         writer.WriteStation(station2, "", type, instHeight, stnEast, stnNorth, stnElev);
+        // The comments just before the set-up are the set-up's: they follow its station record.
+        for (const std::string& note : setupNotes) writer.WriteNote(note);
+        setupNotes.clear();
         current = station2;
         if (!v200) {
             backsightPending = true;
+            return;
+        }
+        if (backsight2.empty()) {
+            // Oriented by the azimuth alone: the backsight record carries the orientation, and the
+            // reading that goes with it has no point to be an observation to; it is kept as a note
+            // of the station.
+            if (IsFaceLine(pos)) writer.WriteNote(lines[pos++]);
+            writer.WriteBacksight(station2, backsight2, type, bsCircle, bsAzimuth);
             return;
         }
         writer.WriteBacksight(station2, backsight2, type, bsCircle, bsAzimuth);
@@ -345,6 +362,10 @@ struct Conversion {
     void Stakeout(const std::string& line)
     {
         Observation o = ReadObservation(line);
+        if (current.empty()) {
+            ++withoutStation;
+            return;
+        }
         o.pointCode = o.pointCode.empty() ? o.name2 : o.name2 + ":" + o.pointCode;
         writer.WriteTargetHeight(o.targetHeight);
         writer.WriteObservation(current, o.name, o.pointCode, o.slope, o.va, o.hz, Face(o.va));
@@ -445,10 +466,25 @@ struct Conversion {
             stakeoutComment = comment;
             stakeoutPending = true;
         } else if (!Has(upper, "RESIDUALS:")) {
+            if (!IsResectionStart(upper) && !Has(upper, "FINISH OF RESECTION FROM PT:") && StartsSetup(at)) {
+                setupNotes.push_back(comment);
+                return;
+            }
             writer.WriteNote(comment);
             if (IsResectionStart(upper)) StartResection(at);
             else if (Has(upper, "FINISH OF RESECTION FROM PT:")) resection = false;
         }
+    }
+
+    // Whether the comments from line `at` on lead straight to a station set-up.
+    bool StartsSetup(size_t at) const
+    {
+        size_t j = at + 1;
+        while (j < lines.size() && Code(lines[j]) == "CO") {
+            if (IsResectionStart(UpperStr(lines[j]))) return false;
+            ++j;
+        }
+        return j < lines.size() && Code(lines[j]) == "ST";
     }
 
     void Body(size_t start)
@@ -487,6 +523,8 @@ struct Conversion {
             backsightPending = false;
             OldBacksight(nullptr);
         }
+        for (const std::string& note : setupNotes) writer.WriteNote(note);
+        setupNotes.clear();
     }
 };
 
@@ -518,6 +556,14 @@ bool ConvertNikonFile(const std::string& fileName, const std::string& outputName
         const size_t body = c.ReadHeader();
         c.WriteHeaderRecords(body);
         c.Body(body);
+        if (c.withoutStation > 0) {
+            const std::string text = std::to_string(c.withoutStation) +
+                                     (c.withoutStation == 1 ? " observation of the file comes"
+                                                            : " observations of the file come") +
+                                     " before any station set-up (ST record): the file does not say where the "
+                                     "instrument stood, so they are not imported.";
+            PrompterMessageBox(text.c_str(), "Error", MB_OK | MB_ICONERROR);
+        }
         return KeepOutputFile();
     } catch (const EInOutError& e) {
         return AbandonConversion(e.what());

@@ -6,6 +6,12 @@
 #include "platform/gdi/DrawingDriver.h"
 #include "platform/win/Printers.h"
 
+#include <cstdint>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +19,9 @@
 #include <limits>
 #include <string_view>
 #include <utility>
+
+
+extern char** environ;
 
 namespace gdi {
 
@@ -56,6 +65,7 @@ struct DeviceContext {
     bool inDoc = false;
     bool inPage = false;
     std::string output;
+    std::string queue;                  // a printer queue of the machine's print system (driver "CUPS")
     DcState state;
     std::vector<DcState> saved;
 };
@@ -667,7 +677,12 @@ BOOL CDC::CreatePrinterDC(const std::string& printerName, const std::string& out
 
 BOOL CDC::CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void*)
 {
-    if (m_hDC || !driver || std::string_view(driver) != "PDF")
+    // "PDF" writes each job as a PDF file to the output; "CUPS" hands it, as a PDF, to the print
+    // system's queue named by the output.
+    const bool queue = driver && std::string_view(driver) == "CUPS";
+    if (m_hDC || !driver || (std::string_view(driver) != "PDF" && !queue))
+        return FALSE;
+    if (queue && (!output || !*output || *output == '-'))
         return FALSE;
     double w = 210, h = 297;
     std::string d = device ? device : "";
@@ -692,6 +707,10 @@ BOOL CDC::CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void*)
     if (!CreateFromDriver(gdi::MakePdfDriver(w, h, dpi)))
         return FALSE;
     m_hDC->output = output ? output : "";
+    if (queue) {
+        m_hDC->queue = m_hDC->output;
+        m_hDC->output.clear();
+    }
     return TRUE;
 }
 
@@ -748,6 +767,20 @@ int CDC::StartDoc(const DOCINFO* doc)
     if (!m_hDC || !m_hDC->printer || m_hDC->inDoc)
         return -1;
     std::string out = doc && doc->lpszOutput ? doc->lpszOutput : m_hDC->output;
+    // A job for a queue is written to a file of its own first, then handed to the print system.
+    if (out.empty() && !m_hDC->queue.empty()) {
+        std::error_code ec;
+        const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+        if (ec)
+            return -1;
+        m_hDC->output = (folder / ("print-job-" + std::to_string(::getpid()) + "-" +
+                                   std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".pdf"))
+                            .string();
+        out = m_hDC->output;
+    } else if (!m_hDC->queue.empty()) {
+        // Printing to a file: the queue is not asked.
+        m_hDC->queue.clear();
+    }
     if (!m_hDC->driver->StartDoc(doc && doc->lpszDocName ? doc->lpszDocName : "", out))
         return -1;
     m_hDC->inDoc = true;
@@ -786,7 +819,28 @@ int CDC::EndDoc()
     if (m_hDC->inPage)
         EndPage();
     m_hDC->inDoc = false;
-    return m_hDC->driver->EndDoc() ? 1 : -1;
+    bool ok = m_hDC->driver->EndDoc();
+    if (!m_hDC->queue.empty()) {
+        // lp of the print system takes the PDF; the job failed when it does not answer 0.
+        const std::string file = m_hDC->output;
+        if (ok) {
+            std::vector<char*> argv;
+            std::string program = "lp", dash = "-d", queue = m_hDC->queue, end = "--";
+            for (std::string* a : {&program, &dash, &queue, &end})
+                argv.push_back(a->data());
+            std::string path = file;
+            argv.push_back(path.data());
+            argv.push_back(nullptr);
+            pid_t pid = 0;
+            int status = 0;
+            ok = ::posix_spawnp(&pid, "lp", nullptr, nullptr, argv.data(), environ) == 0 &&
+                 ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        m_hDC->output.clear();
+    }
+    return ok ? 1 : -1;
 }
 
 int CDC::AbortDoc()

@@ -138,7 +138,8 @@ bool CConversionJob::fill(std::string& message)
     block_.deltaE = s.ReadTextAsReal(37, "0");
     block_.deltaN = s.ReadTextAsReal(38, "0");
     block_.useOffsets = block_.deltaH != 0.0 && block_.deltaE != 0.0 && block_.deltaN != 0.0;
-    block_.writeNavigation = s.ReadInt(S::A, 5, 0);
+    // As the output flags dialog shows it on a fresh installation: the navigation file is written.
+    block_.writeNavigation = s.ReadInt(S::A, 5, 1);
     block_.switch1 = s.ReadInt(S::A, 9, 0);
     block_.switch2 = s.ReadInt(S::A, 10, 0);
     block_.writeClockOffset = s.ReadInt(S::A, 90, 0);

@@ -713,5 +713,12 @@ BOOL CResultDlg::OnInitDialog()
 
 void CResultDlg::OnOpenLog()
 {
-    win::openDocument(S().ReadText(S::B, 111, "Ruxtal.log"));
+    const std::string log = S().ReadText(S::B, 111, "Ruxtal.log");
+    if (win::openDocument(log))
+        return;
+    // No opener answered: the user is told where the log lies.
+    std::string text = RuxtalText(27009);
+    if (const auto at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, log);
+    PrompterMessageBox(text.c_str(), RuxtalText(27006).c_str(), MB_OK | MB_ICONINFORMATION);
 }

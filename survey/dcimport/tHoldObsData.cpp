@@ -113,9 +113,13 @@ void tHoldObsDataList::WriteStation()
     using namespace holdobs_list;
     if (empty()) return;
 
-    // Without station or backsight nothing of the station can be written: each observation is
+    // A set-up oriented by its backsight azimuth alone (no backsight point) is written without a
+    // backsight point; its observations are reduced to the orientation that reading gave.
+    const bool azimuthOnly = backsightName.IsEmpty() && !IsNullDouble(backsightAzimuth);
+
+    // Without station or orientation nothing of the station can be written: each observation is
     // reported and dropped, so that it is never written under a later station.
-    if (stationName.IsEmpty() || backsightName.IsEmpty()) {
+    if (stationName.IsEmpty() || (backsightName.IsEmpty() && !azimuthOnly)) {
         for (const tHoldObsData& obs : *this) {
             if (stationName.IsEmpty()) Report(kNoStation, obs.targetName);
             else Report(kNoBacksight, stationName, obs.targetName);
@@ -145,7 +149,9 @@ void tHoldObsDataList::WriteStation()
 
     // A set-up that can be neither found nor created takes the station's observations with it:
     // written against another set-up they would belong to the wrong station.
-    if (!finder.FindOrCreate(setup, station, backsight)) {
+    const bool setupWritten = azimuthOnly ? (finder.Find(setup, station) || finder.Create(setup, station))
+                                          : finder.FindOrCreate(setup, station, backsight) != 0;
+    if (!setupWritten) {
         Report(kSetupNotWritten, stationName, backsightName);
         RemoveAll();
         return;

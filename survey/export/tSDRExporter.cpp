@@ -24,6 +24,7 @@
 #include "engine/geodesy/tSiteTransformationParameters.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "engine/macros/tMacros.h"
 #include "engine/points/tSecondaryTransformer.h"
 #include "engine/settings/tProjCfg.h"
 #include "engine/units/tDisplaySettings.h"
@@ -380,7 +381,12 @@ int tSDRExporter::WriteJobRecord()
 {
     tSDRRecordCode10 job;
     job.subCode = "NM";
+    // A job name may be a field code template: it is expanded first, and only its value is cut to
+    // the record's width.
     job.jobName = jobName_;
+    if (KodrinClient* client = KodrinClient::InternalClient())
+        if (tMacros* macros = client->Macro())
+            job.jobName = macros->Substitute(jobName_, static_cast<const tSurveyPacket*>(nullptr), 0, nullptr, nullptr);
     job.setting1 = 0;
     job.setting2 = job.setting3 = job.setting4 = 1;
     job.refraction = 0;

@@ -1,5 +1,6 @@
 #include "survey/rawgps/tDATDBWriter.h"
 
+#include "components/desktopfw/app/tProjectionModifier.h"
 #include "components/desktopfw/plan/tFileFilter.h"
 #include "components/desktopfw/plan/tFileImport.h"
 #include "engine/access/tSourceReference.h"
@@ -7,12 +8,14 @@
 #include "engine/base/tOSFile.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tZorPointRS.h"
+#include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/points/tRecompute.h"
 #include "engine/points/tRecomputePoint.h"
 #include "engine/records/tSurveyFieldTypes.h"
 #include "survey/rawgps/tDATFileReader.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -153,6 +156,35 @@ int tDATDBWriter::SatelliteNumber(const char* id)
     int value = 0;
     while (std::isdigit(static_cast<unsigned char>(*p))) value = value * 10 + (*p++ - '0');
     return value;
+}
+
+int tDATDBWriter::CheckPlaneInitialisation(Cdgroupobj* group)
+{
+    using namespace dat_db_writer;
+    if (!group || !tProjectionModifier::PlaneWithoutOrigin()) return 1;
+    for (auto& survey : group->surveys) {
+        if (!survey) continue;
+        for (auto& occupation : survey->occupations) {
+            if (!occupation || !occupation->importFlag || occupation->storedFlag) continue;
+            Cdstatobj* station = occupation->GetStatInfo();
+            if (!station) continue;
+            const a_point_t* point = station->GetPointData();
+            const double latitude = Radians(point->latitude), longitude = Radians(point->longitude);
+            // A receiver that gave no position leaves zeros.
+            if (latitude == kNull || longitude == kNull || !std::isfinite(latitude) || !std::isfinite(longitude) ||
+                (point->latitude == 0.0 && point->longitude == 0.0 && point->height == 0.0))
+                continue;
+            const double height = point->height == kNull || !std::isfinite(point->height) ? 0.0 : point->height;
+            tTolvarWorldCoord coordinate(-1);
+            coordinate.AsWGS(tLLH(latitude, longitude, height), kNull);
+            tLLH origin = coordinate.AsLocalLLH();
+            if (origin.Latitude() == kNull || origin.Longitude() == kNull) origin = tLLH(latitude, longitude, height);
+            const tString name(std::string(point->name, strnlen(point->name, sizeof point->name)));
+            return tProjectionModifier::CheckForPlaneInitialisation(origin, tNEE(kNull, kNull, kNull), 0, name, 1.0, 0,
+                                                                    0, 0, 0, 1);
+        }
+    }
+    return 1;
 }
 
 int tDATDBWriter::Write(Cdgroupobj* group)

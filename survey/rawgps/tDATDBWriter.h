@@ -71,6 +71,11 @@ public:
     // 1 when at least one survey had an occupation marked for import, else 0 (nothing written).
     int Write(Cdgroupobj* group);
 
+    // Before a file is written: when the project's plane has no origin yet, the antenna position
+    // of the first occupation marked for import (on the project's datum) is offered as its origin.
+    // 0 when the user cancelled the import, else 1.
+    static int CheckPlaneInitialisation(Cdgroupobj* group);
+
     // Steps of Write.
     static bool HasOccupationToImport(Cdsurvobj* survey);
     long WriteCDB(a_cdb_t* record, long receiverId, long dataCollectorId);

@@ -492,8 +492,9 @@ void tDATEditorDlg::AddGroupRows(tGroupStruct& group, const tString& name)
             }
             if (row.segmentType == 4 || row.segmentType == 5) row.note = LoadStr(raw_review_text::kPairNote);
             else if (station) row.note = station->GetPointData()->note;
-            auto gps = [](double t) {
-                if (t >= kNull) return kNull;
+            // Times the reader has converted stand as they are.
+            auto gps = [&group](double t) {
+                if (t >= kNull || group.gpsSeconds) return t >= kNull ? kNull : t;
                 return std::floor(t - kUlvantaGpsEpoch) + (t - std::floor(t));
             };
             row.start = gps(occ->GetSegData()->start);

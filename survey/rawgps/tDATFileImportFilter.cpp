@@ -92,7 +92,7 @@ int tDATFileImportFilter::ReadFiles(tArrayOfStrings& paths, std::vector<tImportR
     for (int i = 0; i < paths.GetSize(); ++i) {
         tImportReporter* reporter = static_cast<std::size_t>(i) < reporters.size() ? reporters[i] : nullptr;
         Cdgroupobj* group = reader.Read(paths[i], reporter);
-        groups->push_back({paths[i], i < names.GetSize() ? names[i] : paths[i], group});
+        groups->push_back({paths[i], i < names.GetSize() ? names[i] : paths[i], group, true});
         any = any || group;
     }
     Kodrin::ResetStatusBarMessage();
@@ -194,6 +194,8 @@ tImportResult tDATFileImportFilter::ImportFile(unsigned, tString& file, unsigned
         group = own.get();
     }
     if (!group) return 2;
+    // A project whose plane has no origin takes the first antenna position as its origin.
+    if (!tDATDBWriter::CheckPlaneInitialisation(group)) return kImportStop;
     tImportResult result = 2;
     std::string reason;
     try {

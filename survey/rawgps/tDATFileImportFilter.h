@@ -16,6 +16,9 @@ struct tGroupStruct {
     tString fileName;
     tString displayName;
     Cdgroupobj* group = nullptr;
+    // Whether its segments' start and stop times are GPS seconds already (the reader converts
+    // them when it reads the file); otherwise they are the raw data's seconds since 1970.
+    bool gpsSeconds = false;
 };
 
 class tDATFileImportFilter : public tRawDataImportFilter {

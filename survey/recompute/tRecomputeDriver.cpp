@@ -307,7 +307,11 @@ int RecomputeIdle()
             log->Close();
             throw;
         }
-        if (onlyReporter) log->DisplayErrorsIfAny();
+        // The recompute the program runs by itself after an import: its report never asks.
+        if (onlyReporter) {
+            const tReporterBase::tUnattended unattended;
+            log->DisplayErrorsIfAny();
+        }
         log->Close();
         log.reset();
         if (action && !action->EndAction())

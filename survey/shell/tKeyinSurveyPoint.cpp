@@ -2,12 +2,15 @@
 
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tFFI.h"
+#include "components/desktopfw/app/tProjectionModifier.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
 #include "engine/access/tNameUtility.h"
 #include "engine/access/tRecordWriter.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/enumconvert/DataExchange.h"
+#include "engine/base/tValueTypes.h"
+#include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/schema/tTableRows.h"
 #include "engine/settings/tUndoManager.h"
 #include "graphics/tDorxQuastelDrawing.h"
@@ -161,6 +164,8 @@ void tKeyinSurveyPoint::OnAddPoint()
         }
     }
     m_coordGroup.UpdateQualities();
+    if (!OfferAsPlaneOrigin())
+        return;
     {
         tUndoAction action(*undo, tString(LoadStr(kUndoText)), ActionUndoable);
         const auto source = static_cast<std::int32_t>(KeyedInSourceReference());
@@ -232,6 +237,30 @@ void tKeyinSurveyPoint::OnAddPoint()
     m_description = tString();
     GotoDlgCtrl(GetDlgItem(kName));
     UpdateData(FALSE);
+}
+
+int tKeyinSurveyPoint::OfferAsPlaneOrigin()
+{
+    if (!tProjectionModifier::PlaneWithoutOrigin())
+        return 1;
+    const double null = kNullDouble;
+    tLLH position(null, null, null);
+    tNEE grid(null, null, null);
+    const int kind = m_coordGroup.SaveAs();
+    if (kind == tCoordGroup::kGrid) {
+        grid = m_coordGroup.NEE();
+    } else if (kind == tCoordGroup::kLocal) {
+        position = m_coordGroup.Local();
+    } else if (kind == tCoordGroup::kGlobal) {
+        // The plane's origin is on the project's own datum.
+        const tLLH wgs = m_coordGroup.WGS();
+        tTolvarWorldCoord coordinate(-1);
+        coordinate.AsWGS(wgs, null);
+        position = coordinate.AsLocalLLH();
+        if (IsNullDouble(position.Latitude()) || IsNullDouble(position.Longitude()))
+            position = wgs;
+    }
+    return tProjectionModifier::CheckForPlaneInitialisation(position, grid, 0, m_pointName, 1.0, 0, 0, 0, 0, 1);
 }
 
 void tKeyinSurveyPoint::DoubleClickAdd(CWnd* dialog)

@@ -22,6 +22,9 @@ public:
     BOOL OnInitDialog() override;
     int DoFFI(tFFI* ffi) override;
 
+    // When the project's plane has no origin yet, offers the point about to be added as its
+    // origin; 0 when the user cancelled (nothing is added).
+    int OfferAsPlaneOrigin();
     void OnAddPoint();
     void OnDisplayTypeChanged();
     void OnSaveAsTypeChanged();

@@ -207,6 +207,17 @@ class Walk:
         self.env.update({"HOME": self.home, "CORVANE_HOME": self.settings, "XDG_RUNTIME_DIR": self.work,
                          "XDG_CONFIG_HOME": os.path.join(self.home, ".config")})
         self.env.pop("QT_QPA_PLATFORM", None)
+        # The desktop's opener of documents (reports, logs) answers from a stand-in that notes what
+        # it was asked to open in "opened.txt": a browser window would take the keyboard from the
+        # program, and a step reads the note to see that a document was handed out.
+        bin_folder = os.path.join(self.work, "bin")
+        os.makedirs(bin_folder)
+        self.opened_path = os.path.join(self.work, "opened.txt")
+        opener = os.path.join(bin_folder, "xdg-open")
+        with open(opener, "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s"\n' % self.opened_path)
+        os.chmod(opener, 0o755)
+        self.env["PATH"] = bin_folder + os.pathsep + self.env.get("PATH", "/usr/bin:/bin")
         # Started as a user starts it: the program finds its libraries by itself.
         self.env.pop("LD_LIBRARY_PATH", None)
         # The sanitizers' report at exit is not what this test is about: the program is ended.

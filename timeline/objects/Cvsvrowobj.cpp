@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -226,6 +227,25 @@ void Cvsvlabelobj::Draw(CDC* dc)
     dc->Rectangle(&m_rcExtent);
     dc->SetBkMode(TRANSPARENT);
     dc->SetTextColor(m_pDoc->m_crText);
+    // The whole id inside the label: where the view's font writes it wider than the label leaves
+    // room for, a smaller one of the same face does.
+    // (Small sizes of a face are relatively wider: measured again until the id fits.)
+    CFont smaller[4];
+    const int room = (m_rcExtent.right - m_rcExtent.left) - 8;
+    LOGFONT font{};
+    font.lfWeight = FW_NORMAL;
+    if (CFont* current = dc->GetCurrentFont()) current->GetLogFont(&font);
+    // The em height of the font now: its own, or of the line the DC measures.
+    int em = font.lfHeight != 0 ? std::abs(static_cast<int>(font.lfHeight)) : static_cast<int>(dc->GetTextExtent("X").cy);
+    for (CFont& next : smaller) {
+        const CSize size = dc->GetTextExtent(m_strSvid);
+        if (room <= 0 || size.cx <= room || em <= 6) break;
+        em = std::max(6, std::min(em - 1, static_cast<int>(std::floor(em * static_cast<double>(room) / size.cx))));
+        font.lfHeight = -em;
+        font.lfWidth = 0;
+        if (!next.CreateFontIndirect(&font)) break;
+        dc->SelectObject(&next);
+    }
     dc->TextOut(m_rcExtent.left + 6, m_rcExtent.top + 3, m_strSvid.c_str(), static_cast<int>(m_strSvid.size()));
     dc->RestoreDC(saved);
 }

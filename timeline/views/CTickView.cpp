@@ -15,10 +15,13 @@
 #include "timeline/views/CFixedSplit.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
+#include <utility>
 
 IMPLEMENT_DYNCREATE(CTickView, CView)
 
@@ -228,6 +231,11 @@ void CTickView::OnDraw(CDC* dc)
             dc->LineTo(x, m_rcRuler.bottom - height);
         };
         const std::int64_t last = static_cast<std::int64_t>(std::trunc(b + interval));
+        // A label is written only where it clears the one before by a few pixels and ends inside
+        // the ruler: at a close zoom every tick is labelled, further out only some of them.
+        long labelsEnd = LONG_MIN;
+        constexpr int kLabelGap = 6;
+        std::vector<std::pair<int, std::string>> labels;
         CTimePlus t(std::trunc(a / interval) * interval);
         for (; t.GetGPSTime() <= last; t = CTimePlus(t.GetTime() + interval)) {
             const int x = gps ? TimeToX(t) : UTCTimeToX(t);
@@ -243,7 +251,11 @@ void CTickView::OnDraw(CDC* dc)
                 } else {
                     label = t.Format(interval >= 86400 ? "/%d" : interval >= 3600 ? "%H:00" : ":%M", 0);
                 }
-                dc->TextOut(x + 2, m_rcRuler.bottom - h - 2, label);
+                const long width = dc->GetTextExtent(label).cx;
+                if (x + 2 >= labelsEnd + kLabelGap && x + 2 + width <= m_rcRuler.right) {
+                    labels.emplace_back(x + 2, std::move(label));
+                    labelsEnd = x + 2 + width;
+                }
             }
             if (half > 6 && inside(x - half)) tick(x - half, static_cast<int>(h * 0.7692307692307692));
             for (int step : {sixth, 2 * sixth}) {
@@ -252,6 +264,10 @@ void CTickView::OnDraw(CDC* dc)
                     if (inside(sx)) tick(sx, static_cast<int>(h * 0.47619047619047616));
             }
         }
+        // The labels over the marks they stand among, on the ruler's own background.
+        dc->SetBkMode(OPAQUE);
+        dc->SetBkColor(doc ? doc->m_crBackground : 0xFFFFFF);
+        for (const auto& [x, label] : labels) dc->TextOut(x, m_rcRuler.bottom - h - 2, label);
     }
     dc->RestoreDC(saved);
     m_nCursorX = 0;

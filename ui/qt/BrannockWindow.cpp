@@ -45,6 +45,11 @@ void dockBrannockBars(FrameWindow& window, const BrannockBars& bars)
         auto* list = new ListWindowWidget(bars.listWindowHeight, bars.listWindowTrack, dock);
         dock->setWidget(list);
         window.addDockWidget(Qt::BottomDockWidgetArea, dock);
+        if (bars.listWindowRows) {
+            list->showRows(bars.listWindowRows());
+            if (bars.listWindowWatch)
+                bars.listWindowWatch([list, rows = bars.listWindowRows] { list->showRows(rows()); });
+        }
         followers.push_back([dock, list, visible = bars.listWindowVisible] {
             list->follow();
             dock->setVisible(visible && visible());
@@ -108,6 +113,8 @@ int runBrannockProgram(int argc, char** argv, const std::function<CFrameWnd*()>&
         [&] {
             if (bars.watch)
                 bars.watch(nullptr);
+            if (bars.listWindowWatch)
+                bars.listWindowWatch(nullptr);
             finish();
         },
         width, height, [&](FrameWindow& window) { dockBrannockBars(window, bars); });

@@ -5,6 +5,8 @@
 #include "ui/qt/StatusBarScene.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 class CFrameWnd;
 
@@ -31,6 +33,9 @@ struct BrannockBars {
     std::function<int()> listWindowHeight;
     std::function<void(int dy)> listWindowTrack;
     std::function<bool()> listWindowVisible;
+    // Its rows (captions first) and a way to be told when they change.
+    std::function<std::vector<std::vector<std::string>>()> listWindowRows;
+    std::function<void(std::function<void()> changed)> listWindowWatch;
     // The status bar's panes and icons, painted over the window's status bar.
     std::function<statusbar::Scene(int width, int height)> statusScene;
 };

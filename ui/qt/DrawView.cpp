@@ -558,10 +558,11 @@ void DrawView::leaveEvent(QEvent* e)
 
 void DrawView::wheelEvent(QWheelEvent* e)
 {
-    // The wheel message carries screen coordinates: a pane's in the platform's screen, where its
-    // window lies among the other panes.
+    // The wheel message carries screen coordinates: the platform's, in which the window lies (it
+    // places frames without the menu and tool bars Qt adds around them, so Qt's own screen point
+    // would land elsewhere in the window's client area, or outside it).
     QPoint g = e->globalPosition().toPoint();
-    if (hosted_ && window_ && hwnd_ && IsWindow(hwnd_)) {
+    if (window_ && hwnd_ && IsWindow(hwnd_) && CWnd::FromHandle(hwnd_) == window_) {
         POINT p{static_cast<LONG>(e->position().x()), static_cast<LONG>(e->position().y())};
         window_->ClientToScreen(&p);
         g = QPoint(p.x, p.y);

@@ -6,6 +6,7 @@
 #include "platform/gdi/Dib.h"
 #include "platform/mfc/Frame.h"
 #include "platform/gdi/DrawingDriver.h"
+#include "platform/win/DesktopOpen.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/win/UiThread.h"
 #include "platform/win/WaitCursor.h"
@@ -18,6 +19,9 @@
 #include "ui/qt/QtPrompter.h"
 #include "ui/qt/ShellImages.h"
 
+#include <QtCore/QFileInfo>
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -87,6 +91,7 @@ struct FrontEndState {
     CTopLevelFrameShower previousFrameShower;
     QtDragService drags;
     win::DragService* previousDrags = nullptr;
+    win::DocumentOpener previousOpener;
     std::unique_ptr<ClipboardBridge> clipboard;
     bool installed = false;
 };
@@ -133,6 +138,10 @@ void installFrontEnd()
     // Frames of their own opened while the program runs get windows of their own.
     s.previousFrameShower = AfxSetTopLevelFrameShower([](CFrameWnd* frame) { showFrame(frame, 800, 600); });
     s.previousDrags = win::setDragService(&s.drags);
+    // Documents (reports, help pages) go to the desktop's opener as Qt reaches it.
+    s.previousOpener = win::setDocumentOpener([](const std::string& path) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(QString::fromStdString(path)).absoluteFilePath()));
+    });
     // The lines a wheel notch scrolls: the desktop's setting as Qt reads it.
     if (QStyleHints* hints = QGuiApplication::styleHints(); hints && hints->wheelScrollLines() > 0)
         win::SetWheelScrollLines(static_cast<UINT>(hints->wheelScrollLines()));
@@ -147,6 +156,7 @@ void uninstallFrontEnd()
         return;
     s.installed = false;
     s.clipboard.reset();
+    win::setDocumentOpener(std::move(s.previousOpener));
     win::setDragService(s.previousDrags);
     win::setBeepHook(std::move(s.previousBeep));
     AfxSetTopLevelFrameShower(std::move(s.previousFrameShower));

@@ -2,6 +2,8 @@
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTreeWidget>
 
 namespace uiqt {
 
@@ -9,7 +11,44 @@ ListWindowWidget::ListWindowWidget(std::function<int()> height, std::function<vo
     : QWidget(parent), height_(std::move(height)), endTrack_(std::move(endTrack))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    list_ = new QTreeWidget(this);
+    list_->setRootIsDecorated(false);
+    list_->setUniformRowHeights(true);
+    list_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_->setFocusPolicy(Qt::NoFocus);
+    list_->hide();
     follow();
+}
+
+void ListWindowWidget::showRows(const std::vector<std::vector<std::string>>& rows)
+{
+    list_->clear();
+    if (rows.empty()) {
+        list_->hide();
+        return;
+    }
+    QStringList captions;
+    for (const std::string& caption : rows.front())
+        captions << QString::fromStdString(caption);
+    list_->setColumnCount(static_cast<int>(captions.size()));
+    list_->setHeaderLabels(captions);
+    QList<QTreeWidgetItem*> items;
+    for (size_t r = 1; r < rows.size(); ++r) {
+        QStringList values;
+        for (const std::string& value : rows[r])
+            values << QString::fromStdString(value);
+        items << new QTreeWidgetItem(values);
+    }
+    list_->addTopLevelItems(items);
+    for (int c = 0; c < list_->columnCount(); ++c)
+        list_->resizeColumnToContents(c);
+    list_->show();
+}
+
+void ListWindowWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    list_->setGeometry(2, kSplitter + 2, std::max(0, width() - 4), std::max(0, height() - kSplitter - 4));
 }
 
 void ListWindowWidget::follow()

@@ -1,10 +1,15 @@
 #pragma once
 // The list window on screen: a bar along the bottom of the main window, as tall as its model says,
 // with the 5-pixel splitter strip along its top edge; dragging the strip up makes it taller. The
-// model's height and its end of a drag come in as functions, so no model type appears here.
+// model's height and its end of a drag come in as functions, so no model type appears here. Below
+// the strip it lists rows of values under a caption row (the model's content).
 #include <QtWidgets/QWidget>
 
 #include <functional>
+#include <string>
+#include <vector>
+
+class QTreeWidget;
 
 namespace uiqt {
 
@@ -13,6 +18,9 @@ public:
     ListWindowWidget(std::function<int()> height, std::function<void(int dy)> endTrack, QWidget* parent = nullptr);
     // Takes the model's height again.
     void follow();
+    // The list's content: the captions first, then the rows.
+    void showRows(const std::vector<std::vector<std::string>>& rows);
+    QTreeWidget* list() const { return list_; }
     QSize sizeHint() const override;
     static constexpr int kSplitter = 5;
 
@@ -21,6 +29,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     std::function<int()> height_;
@@ -28,6 +37,7 @@ private:
     bool tracking_ = false;
     int pressY_ = 0;
     int dragY_ = 0;
+    QTreeWidget* list_ = nullptr;
 };
 
 } // namespace uiqt

@@ -2,7 +2,13 @@
 #include "ui/qt/QtChooser.h"
 
 #include "platform/gdi/CDC.h"
+#include "platform/win/Printers.h"
 
+#include <QtPrintSupport/QPrintDialog>
+#include <QtPrintSupport/QPrinter>
+#include <QtPrintSupport/QPrinterInfo>
+
+#include <QtCore/QDir>
 #include <QtCore/QMimeDatabase>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
@@ -123,23 +129,87 @@ bool QtChooser::ChooseFont(CFontChoice& choice)
     return true;
 }
 
+namespace {
+
+// The platform's printer that writes PDF files ("PDF"), there for every print choice.
+void EnsurePdfPrinter()
+{
+    win::PrinterInfo known;
+    if (win::GetPrinter("PDF", known))
+        return;
+    win::PrinterInfo pdf;
+    pdf.name = "PDF";
+    pdf.driver = "PDF";
+    pdf.port = (QDir::homePath() + QStringLiteral("/plot.pdf")).toStdString();
+    win::AddPrinter(pdf);
+}
+
+// A queue of the machine's print system as a printer of the platform; its name, or empty.
+std::string RegisterQueue(const QString& name, const QPageLayout& layout)
+{
+    win::PrinterInfo queue;
+    queue.name = name.toStdString();
+    queue.driver = "CUPS";
+    queue.port = queue.name;
+    const QPageSize::PageSizeId size = layout.pageSize().id();
+    queue.paper = size == QPageSize::A3 ? "A3" : size == QPageSize::Letter ? "Letter" : size == QPageSize::Legal ? "Legal" : "A4";
+    if (layout.orientation() == QPageLayout::Landscape)
+        queue.paper += ",landscape";
+    return !queue.name.empty() && win::AddPrinter(queue) ? queue.name : std::string();
+}
+
+} // namespace
+
 bool QtChooser::ChoosePrint(CPrintChoice& choice)
 {
-    choice.printerName = "PDF";
-    if (choice.setupOnly)
+    EnsurePdfPrinter();
+    // The default printer, without a dialog: the print system's default queue, else PDF.
+    if (choice.flags & PD_RETURNDEFAULT) {
+        const QPrinterInfo queue = QPrinterInfo::defaultPrinter();
+        std::string name;
+        if (!queue.isNull())
+            name = RegisterQueue(queue.printerName(), QPageLayout(queue.defaultPageSize(), QPageLayout::Portrait, QMarginsF()));
+        choice.printerName = name.empty() ? "PDF" : name.c_str();
         return true;
-    NameOnlyFileIconProvider names;
-    QFileDialog d(QApplication::activeWindow(), QStringLiteral("Print to PDF"),
-                  QString::fromUtf8(choice.outputFile.GetString()), QStringLiteral("PDF documents (*.pdf)"));
-    d.setIconProvider(&names);
-    d.setAcceptMode(QFileDialog::AcceptSave);
-    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
+    }
+    // Qt's print dialog: the machine's printer queues and printing to a PDF file. A queue the user
+    // picks becomes a printer of the platform whose jobs go to that queue.
+    QPrinter printer(QPrinter::HighResolution);
+    const QString named = QString::fromUtf8(choice.printerName.GetString());
+    const QStringList queues = QPrinterInfo::availablePrinterNames();
+    if (!named.isEmpty() && queues.contains(named)) {
+        printer.setPrinterName(named);
+    } else {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        QString file = QString::fromUtf8(choice.outputFile.GetString());
+        if (file.isEmpty())
+            file = QDir::homePath() + QStringLiteral("/plot.pdf");
+        printer.setOutputFileName(file);
+    }
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setWindowTitle(QStringLiteral("Print"));
+    if (dialog.exec() != QDialog::Accepted)
         return false;
-    const QString file = d.selectedFiles().first();
-    if (file.isEmpty())
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
+    if (toFile) {
+        choice.printerName = "PDF";
+        if (choice.setupOnly)
+            return true;
+        QString file = printer.outputFileName();
+        if (file.isEmpty())
+            return false;
+        if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+            file += QStringLiteral(".pdf");
+        choice.outputFile = file.toUtf8().constData();
+        choice.flags |= PD_PRINTTOFILE;
+        return true;
+    }
+    const std::string queue = RegisterQueue(printer.printerName(), printer.pageLayout());
+    if (queue.empty())
         return false;
-    choice.outputFile = file.toUtf8().constData();
-    choice.flags |= PD_PRINTTOFILE;
+    choice.printerName = queue.c_str();
+    choice.outputFile = "";
+    choice.flags &= ~static_cast<DWORD>(PD_PRINTTOFILE);
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "engine/settings/tUndoManager.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "platform/mfc/TempHeap.h"
 #include "platform/win/Registry.h"
 #include "testing/CommandOutput.h"
 
@@ -116,6 +117,35 @@ TEST_F(AdjustProject, ANetworkAdjustsWritesBackAndUndoesInOneStep)
     EXPECT_EQ(counts(), std::vector<std::string>{"1|5|0|4"});
     undo.Undo();
     EXPECT_EQ(Dump(), before);
+}
+
+TEST_F(AdjustProject, PointsWithoutAPositionAreLeftOutAndToldOnce)
+{
+    MakeNetwork();
+    // Two points that only azimuths reach: nothing gives them a position.
+    const long lost1 = project.Execute("INSERT INTO Point (Name) VALUES ('Lost1')");
+    const long lost2 = project.Execute("INSERT INTO Point (Name) VALUES ('Lost2')");
+    for (auto [from, to] : {std::pair<long, long>{ids[1], lost1}, {lost1, lost2}})
+        project.Execute("INSERT INTO Azimuth (FromPointID, ToPointID, Azimuth, AzimuthType, Quality, AzimuthStandardError, "
+                        "ObservationStatus, ObservationUsage, fAdjustmentEnabled, fUserReversed) VALUES (" +
+                        std::to_string(from) + ", " + std::to_string(to) + ", 0.5, 0, 1, 0.0001, 0, 0, 1, 0)");
+
+    addin.Run(tAdjustAddIn::kAdjust);
+    ASSERT_TRUE(network.Adjusted()) << prompter.LastText();
+    // One message with their number, none per point.
+    ASSERT_EQ(prompter.Prompts().size(), 1u) << prompter.LastText();
+    std::string told = LoadStr(40153);
+    told.replace(told.find("%1"), 2, "2");
+    EXPECT_EQ(prompter.LastText(), told);
+    ASSERT_EQ(network.LeftOutPoints().size(), 2u);
+    EXPECT_STREQ(network.LeftOutPoints()[0].GetString(), "Lost1");
+    EXPECT_STREQ(network.LeftOutPoints()[1].GetString(), "Lost2");
+    // The others are adjusted and written; the left-out ones get nothing.
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM LLCoordinate"), std::vector<std::string>{"4"});
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM LLCoordinate WHERE PointID IN (" + std::to_string(lost1) + ", " +
+                  std::to_string(lost2) + ")"),
+              std::vector<std::string>{"0"});
+    EXPECT_EQ(network.ReportState(), 0) << "the report of this run can be made";
 }
 
 TEST_F(AdjustProject, DeletingTheAdjustmentKeepsTheObservationsEnabled)

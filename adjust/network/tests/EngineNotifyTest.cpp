@@ -177,8 +177,8 @@ TEST_F(EngineNotify, TheProgressBarFollowsARunAndItsTextChangesOnlyWithTheIterat
     Notify(KT_NotifyEnd, &results);
     EXPECT_EQ(network.Progress(), nullptr);
     EXPECT_EQ(network.Finished(), 1);
-    ASSERT_EQ(statusBar.texts.size(), 1u);
-    EXPECT_EQ(statusBar.texts[0], Text(40105));
+    // Finished is told by the adjust command once the results are written, not by the engine's end.
+    EXPECT_TRUE(statusBar.texts.empty());
 
     // An end without results: finished, but without data.
     Notify(KT_NotifyStart);
@@ -220,7 +220,7 @@ TEST_F(EngineNotify, EngineMessagesBecomeStatusTextsAndMessageBoxes)
         std::string prompt;  // "" for none
     };
     const std::vector<Case> cases = {
-        {KT_MessageNoStartPosition, known, Fill(Text(40150), "P7")},
+        {KT_MessageNoStartPosition, known, ""},  // collected for the adjust command's one message
         {KT_MessageSingular, known, Fill(Text(40151), "P7")},
         {KT_MessageNotConverged, known, Fill(Text(40152), "P7")},
         {KT_MessageNoStartPosition, 77, ""},          // a station the engine does not know
@@ -244,6 +244,20 @@ TEST_F(EngineNotify, EngineMessagesBecomeStatusTextsAndMessageBoxes)
         EXPECT_EQ(prompter.Prompts().back().helpId, kHelpPrompt);
     }
     EXPECT_TRUE(statusBar.texts.empty());
+
+    // Points without a start position are collected from the run's messages, with no box each.
+    const std::size_t shown = prompter.Prompts().size();
+    Message(KT_MessageNoStartPositions, 0);
+    Message(KT_MessageNoStartPosition, known);
+    Message(KT_MessageNoStartPosition, 77);
+    EXPECT_EQ(prompter.Prompts().size(), shown);
+    ASSERT_EQ(network.LeftOutPoints().size(), 1u);
+    EXPECT_STREQ(network.LeftOutPoints()[0].GetString(), "P7");
+    Message(KT_MessageNoStartPositions, 0);
+    EXPECT_TRUE(network.LeftOutPoints().empty()) << "each computation lists its own";
+    // A datum that leaves motions of the network free: the engine's names, no station.
+    Message(KT_MessageSingular, 0, 0, "rotation about the vertical, scale");
+    EXPECT_EQ(prompter.LastText(), Fill(Text(40155), "rotation about the vertical, scale"));
 
     // The last-ditch tolerance is only told in the status bar.
     const std::size_t prompts = prompter.Prompts().size();

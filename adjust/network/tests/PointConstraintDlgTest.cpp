@@ -207,6 +207,80 @@ TEST_F(PointConstraints, AHeldComponentFromAnExistingRecordWritesNoRecordAndName
     EXPECT_EQ(Sql("SELECT CoordinateUsage FROM LLCoordinate WHERE PointID = " + std::to_string(nord)).at(0), "0");
 }
 
+// A point whose coordinate record gives its position (and elevation) but no ellipsoidal height:
+// held, the height is the point's own, in the grid and in what OK writes.
+TEST_F(PointConstraints, AHeldHeightIsThePointsOwnWhereItsRecordHasNone)
+{
+    const long nord = ids[1];
+    const std::string id = std::to_string(nord);
+    const auto position = Sql("SELECT Longitude || ' ' || Latitude FROM Point WHERE PointID = " + id);
+    ASSERT_EQ(position.size(), 1u);
+    // The grid position by PROJ (UTM 32 on WGS-84).
+    std::istringstream grid(suite_testing::CommandOutput("echo '" + position[0] +
+                                                         "' | proj -f %.4f +proj=utm +zone=32 +datum=WGS84"));
+    double east = 0, north = 0;
+    ASSERT_TRUE(grid >> east >> north);
+    struct Case {
+        const char* name;
+        std::string record;
+    } cases[] = {
+        {"grid row with an elevation",
+         "INSERT INTO NECoordinate (PointID, Northing, Easting, Elevation, EllipsoidHeight, HorizontalQuality, "
+         "ElevationQuality, EllipsoidHeightQuality, HorizSourceRefID, ElevationSourceRefID, EllipsoidHeightSourceRefID, "
+         "[CSIB Reference], ObservationStatus, CoordinateUsage) VALUES (" + id + ", " + std::to_string(north) + ", " +
+             std::to_string(east) + ", 22.75, 1e308, 1, 1, 1, 0, 0, 0, -1, 0, 0)"},
+        {"control grid row with an elevation and an empty height",
+         "INSERT INTO NECoordinate (PointID, Northing, Easting, Elevation, EllipsoidHeight, HorizontalQuality, "
+         "ElevationQuality, EllipsoidHeightQuality, HorizSourceRefID, ElevationSourceRefID, EllipsoidHeightSourceRefID, "
+         "[CSIB Reference], ObservationStatus, CoordinateUsage) VALUES (" + id + ", " + std::to_string(north) + ", " +
+             std::to_string(east) + ", 22.75, 1e308, 0, 0, 0, 0, 0, 0, -1, 0, 0)"},
+        {"geographic row without heights",
+         "INSERT INTO LLCoordinate (PointID, Latitude, Longitude, Elevation, EllipsoidHeight, HorizontalQuality, "
+         "ElevationQuality, EllipsoidHeightQuality, HorizSourceRefID, ElevationSourceRefID, EllipsoidHeightSourceRefID, "
+         "[CSIB Reference], ObservationStatus, CoordinateUsage) SELECT PointID, Latitude, Longitude, 1e308, 1e308, 1, 1, "
+         "1, 0, 0, 0, 0, 0, 0 FROM Point WHERE PointID = " + id},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        project.Execute("DELETE FROM NECoordinate WHERE PointID = " + id);
+        project.Execute("DELETE FROM LLCoordinate WHERE PointID = " + id);
+        project.Execute(c.record);
+        project.Execute("UPDATE Point SET EllipsoidHeight = -5.524, NetworkFlowOut = 0, FlowOut2 = 0, FlowOut3 = 0 WHERE PointID = " + id);
+        network.Invalidate();
+        ASSERT_TRUE(network.EnsureBuilt());
+        for (int mode : {0, 1, 2}) {
+            SCOPED_TRACE(mode);
+            Open([&](tPointConstraintDlg& d) {
+                d.SetMode(mode);
+                const tConstraintRow& row = Row(d, "NORD");
+                Select(d, {"NORD"});
+                Click(d, tPointConstraintDlg::kHeightBox, BST_CHECKED);
+                EXPECT_EQ(row.edited & 4, 4);
+                EXPECT_NEAR(row.controlWGS.Height(), -5.524, 1e-6);
+                ROWCOL r = 0;
+                for (ROWCOL k = 1; k <= d.Grid().GetRowCount(); ++k)
+                    if (d.Grid().GetValueRowCol(k, 0) == "NORD") r = k;
+                ASSERT_NE(r, 0u);
+                if (mode == 2)
+                    EXPECT_EQ(std::string(d.Grid().GetValueRowCol(r, 3).GetString()).find("-5.524"), 0u)
+                        << d.Grid().GetValueRowCol(r, 3).GetString();
+                d.SendMessage(WM_COMMAND, IDCANCEL, 0);
+            });
+        }
+        Open([&](tPointConstraintDlg& d) {
+            d.SetMode(2);
+            Select(d, {"NORD"});
+            Click(d, tPointConstraintDlg::kHeightBox, BST_CHECKED);
+            d.SendMessage(WM_COMMAND, IDOK, 0);
+        });
+        const auto written = Sql("SELECT EllipsoidHeight FROM LLCoordinate WHERE PointID = " + id +
+                                 " AND EllipsoidHeight < 1e300 UNION ALL SELECT EllipsoidHeight FROM NECoordinate WHERE PointID = " +
+                                 id + " AND EllipsoidHeight < 1e300");
+        ASSERT_FALSE(written.empty());
+        for (const std::string& h : written) EXPECT_NEAR(std::stod(h), -5.524, 1e-6) << h;
+    }
+}
+
 TEST_F(PointConstraints, OnWGS84AHeldElevationGoesIntoAGridRowOfItsOwn)
 {
     // A level run between NORD and OST: their elevations are observed, SUED's is not.

@@ -8,6 +8,7 @@
 #include "adjust/shell/tTarkelSeams.h"
 #include "adjust/network/tErrorEllipseStore.h"
 #include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tProjectionModifier.h"
 #include "components/desktopfw/plan/tPlanView.h"
 #include "components/keltor/Keltor.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
@@ -196,8 +197,48 @@ TEST_F(AdjustCommands, AnUninitialisedPlaneLetsTheAdjustmentGoOnWithoutAQuestion
     Use(p);
     EXPECT_TRUE(tAdjustAddIn::CheckPlaneProjection());
     addin.Run(tAdjustAddIn::kAdjust);
-    EXPECT_TRUE(prompter.Prompts().empty());
+    EXPECT_TRUE(prompter.Prompts().empty()) << prompter.LastText();
     EXPECT_EQ(g_engine.adjusts, 1);
+}
+
+// With positioned points the guard offers the first fixed one as the plane's origin; Cancel stops
+// the adjustment before anything else is asked, No adjusts on the plane without an origin.
+TEST_F(AdjustCommands, AnUninitialisedPlaneOffersTheFirstFixedPointAsItsOrigin)
+{
+    tTolvarGeoParameters p = Current().GeoParameters();
+    p.ProjectionID(21);
+    p.ProjectionCentralLatitude(0.0);
+    p.ProjectionCentralLongitude(0.0);
+    p.ProjectionFalseNorthing(0.0);
+    p.ProjectionFalseEasting(0.0);
+    p.ProjectionScaleFactor(1.0);
+    const long loose = project.Execute("INSERT INTO Point (Name, fHorizontalFixed) VALUES ('L1', 0)");
+    const long fixed = project.Execute("INSERT INTO Point (Name, fHorizontalFixed) VALUES ('F1', -1)");
+    // The table keeps degrees.
+    project.Execute("INSERT INTO LLCoordinate (PointID, Latitude, Longitude, EllipsoidHeight, [CSIB Reference]) VALUES (" +
+                    std::to_string(loose) + ", 35.1, 139.6, 40, 0)");
+    project.Execute("INSERT INTO LLCoordinate (PointID, Latitude, Longitude, EllipsoidHeight, [CSIB Reference]) VALUES (" +
+                    std::to_string(fixed) + ", 35.2, 139.7, 45, 0)");
+    struct Case {
+        int answer;
+        int adjusts;
+        bool initialised;
+    };
+    for (const Case& c : {Case{IDCANCEL, 0, false}, Case{IDNO, 1, false}, Case{IDYES, 1, true}}) {
+        SCOPED_TRACE(c.answer);
+        tProjectionModifier::Reset();
+        Use(p);
+        g_engine.adjusts = 0;
+        const size_t before = prompter.Prompts().size();
+        prompter.Answer(c.answer);
+        addin.Run(tAdjustAddIn::kAdjust);
+        ASSERT_EQ(prompter.Prompts().size(), before + 1) << "one question, and no other";
+        EXPECT_NE(std::string(prompter.Prompts().back().text.GetString()).find("point F1 "), std::string::npos);
+        EXPECT_EQ(g_engine.adjusts, c.adjusts);
+        EXPECT_EQ(Current().DefaultProjectionWithUninitialisedNorthEastOrigin(), c.initialised ? 0 : 1);
+        if (c.initialised) EXPECT_NEAR(Current().GeoParameters().ProjectionCentralLatitude(), 35.2 * 0.017453292519943295, 1e-9);
+    }
+    tProjectionModifier::Reset();
 }
 
 TEST_F(AdjustCommands, WhichCommandsAreEnabled)

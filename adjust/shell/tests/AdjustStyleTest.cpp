@@ -468,10 +468,11 @@ TEST_F(AdjustStyles, TheEngineGetsTheStylesControlsOnceMoreWithoutGPSObservation
 
         // No GPS observations: the switches clear their flags in a first call.
         ASSERT_EQ(g_recorded.controls.size(), 2u);
-        EXPECT_EQ(g_recorded.controls[0].flags, 0x008);
+        // Points without a position are left out of the run in every call.
+        EXPECT_EQ(g_recorded.controls[0].flags, 0x008 | KT_ControlLeaveOutUnplaced);
         EXPECT_EQ(g_recorded.controls[0].endTolerance, 0.0);
         // No terrestrial observations and no geoid model: elevations follow the heights.
-        EXPECT_EQ(g_recorded.controls[1].flags, 0x008 | 0x800 | 0x200);
+        EXPECT_EQ(g_recorded.controls[1].flags, 0x008 | 0x800 | 0x200 | KT_ControlLeaveOutUnplaced);
         EXPECT_EQ(g_recorded.controls[1].univariateScalar, kNullDouble);
         EXPECT_EQ(g_recorded.controls[1].bivariateScalar, 2.447);
         EXPECT_EQ(g_recorded.controls[1].maximumIterations, 10);

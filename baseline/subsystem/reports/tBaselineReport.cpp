@@ -9,9 +9,11 @@
 #include "baseline/subsystem/reports/tVectorQualityDetails.h"
 #include "baseline/subsystem/results/tProcessingQueries.h"
 #include "baseline/subsystem/styles/tNamedControls.h"
+#include "components/desktopfw/app/tProjectionModifier.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/access/tSolutionConverter.h"
 #include "engine/base/TempHeap.h"
+#include "engine/base/tCogoError.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tOSFile.h"
 #include "engine/base/tQVXTimeZone.h"
@@ -365,7 +367,18 @@ void tBaselineReport::WriteComponentsSection()
     set("To Elev", tConvert::Height(toGrid[2]));
     set("To Height", tConvert::Height(toLocal[2]));
     set("Delta Northing", tConvert::CoordinateDelta(q.NorthingDifference()));
-    set("Fwd Azimuth", tConvert::Azimuth(q.forwardAzimuth));
+    // The azimuth converter takes directions (counter-clockwise from east) and shows them as
+    // azimuths; the details give azimuths.
+    const auto direction = [](double azimuth) {
+        return azimuth == kNullDouble ? kNullDouble : NormaliseAngle(M_PI / 2 - azimuth);
+    };
+    set("Fwd Azimuth", tConvert::Azimuth(direction(q.forwardAzimuth)));
+    set("Grid Azimuth", tConvert::Azimuth(direction(q.gridAzimuth)));
+    set("Convergence", q.gridConvergence == kNullDouble ? tString() : tConvert::Angle(q.gridConvergence));
+    // Grid values of a plane without an origin place nothing: the report says so.
+    set("Grid Note", tProjectionModifier::PlaneWithoutOrigin()
+                         ? tString("The project's plane has no origin yet: its grid values do not place the points.")
+                         : tString());
     set("Delta X", tConvert::CoordinateDelta(q.dX));
     set("Delta Easting", tConvert::CoordinateDelta(q.EastingDifference()));
     set("Ell Distance", tConvert::Length(q.ellipsoidDistance));

@@ -21,6 +21,7 @@
 #include "engine/schema/tTableRows.h"
 #include "platform/gdi/CDC.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -48,6 +49,16 @@ CBitmap* Drawn(Draw draw)
 {
     auto bitmap = std::make_unique<CBitmap>();
     return draw(*bitmap) ? bitmap.release() : nullptr;
+}
+
+// An earth-centred position near the earth's surface (not null, not the earth's centre).
+bool OnTheEarth(const tECEF& p)
+{
+    const double x = p.X(), y = p.Y(), z = p.Z();
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) || x == 1e308 || y == 1e308 || z == 1e308)
+        return false;
+    const double r = std::sqrt(x * x + y * y + z * z);
+    return r > 6.0e6 && r < 7.0e6;
 }
 
 }  // namespace baseline_report_data
@@ -113,9 +124,16 @@ tBaselineReportData::tBaselineReportData(const FerrixSolution& solution)
         style = new tNamedControls(tString(), &block);
     }
 
-    if (solution.rowCount <= 1)
-        vectorQuality = new tVectorQualityDetails(
-            vector, tECEF(first.firstPosition[0], first.firstPosition[1], first.firstPosition[2]));
+    if (solution.rowCount <= 1) {
+        // The from end as the solution gives it; a stored solution read back from its result file
+        // may give none, and then the vector row's own (its from end beside its components).
+        tECEF from(first.firstPosition[0], first.firstPosition[1], first.firstPosition[2]);
+        if (!baseline_report_data::OnTheEarth(from)) {
+            const tECEF stored(vector.DeltaNorth, vector.DeltaEast, vector.DeltaUp);
+            if (baseline_report_data::OnTheEarth(stored)) from = stored;
+        }
+        vectorQuality = new tVectorQualityDetails(vector, from);
+    }
     fromOccupation = new tOccupationDetails(pair.PtObsID1, solution, 0, path);
     toOccupation = new tOccupationDetails(pair.PtObsID2, solution, 1, path);
 

@@ -1,6 +1,6 @@
 #pragma once
 // The positions, geometry and standard errors of one stored GPS vector for the baseline report:
-// both ends in every coordinate form of the project, the forward azimuth, ellipsoid distance and
+// both ends in every coordinate form of the project, the geodetic and grid azimuths, ellipsoid distance and
 // height difference, the sigmas of the components, of the vector's azimuth, height and distance
 // (as the network engine models them) and of the local north, east and up. A value that is not
 // available is the null real 1e308.
@@ -38,7 +38,12 @@ public:
     double ElevationDifference() const;
 
     double dX, dY, dZ;
+    // The geodetic azimuth of the geodesic from the from end (the ellipsoidal inverse of the two
+    // positions), and the grid azimuth: the geodetic one less the convergence at the from end
+    // (the bearing of grid north clockwise from true north, also kept). Radians in [0, 2pi).
     double forwardAzimuth = 1e308;
+    double gridAzimuth = 1e308;
+    double gridConvergence = 1e308;
     double ellipsoidDistance = 1e308;
     double heightDifference = 1e308;
     double sigmaX = 1e308, sigmaY = 1e308, sigmaZ = 1e308;

@@ -15,6 +15,7 @@
 #include "engine/points/tSecondaryTransformer.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/settings/tProjCfg.h"
+#include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/TempHeap.h"
 #include "platform/win/Registry.h"
 #include "testing/TempDir.h"
@@ -257,6 +258,45 @@ TEST_F(DrawingExport, PointsCarryTheirAttributesAndPrototypeBlocksTheirDefinitio
                       " [('FEATURE_CODE', 'H'), ('LEVEL', '7.0')] False True\n",
                   RunTool("/usr/bin/python3 '" + scriptPath + "' '" + out + "'"));
     }
+}
+
+// A project made from the shipped template: every point leaves with its name, feature code,
+// elevation and description as visible attributes; an unknown elevation is an empty text (the
+// template's null text), never the suite's unknown real.
+TEST_F(DrawingExport, TheShippedTemplateWritesEveryPointsNameCodeElevationAndDescription)
+{
+    const std::string folder = tOSDirectory::CurrentProject().GetString();
+    for (const char* name : {"options.ini", "qvx_v160.ini"})
+        std::filesystem::copy_file(SUITE_SOURCE_DIR "/resources/brannock/Template/Default/" + std::string(name),
+                                   folder + "/" + name, std::filesystem::copy_options::overwrite_existing);
+    // The program takes the project's text for unknown values as it opens the project.
+    tDisplaySettings::Global()->RestoreNullString();
+    const std::string out = Out("template.dxf");
+    {
+        tAD2Exporter exporter(nullptr, kAD2FormatAsciiDXF, kAD2Version2000, 6, tString());
+        ASSERT_EQ(4, exporter.Attributes().RuleCount());
+        ASSERT_TRUE(exporter.Export(tString(out)));
+    }
+    const char* script =
+        "import ezdxf,sys\n"
+        "from ezdxf import recover\n"
+        "d,auditor=recover.readfile(sys.argv[1])\n"
+        "print('errors', len(auditor.errors))\n"
+        "for i in d.modelspace().query('INSERT'):\n"
+        "  print([(a.dxf.tag, a.dxf.text.strip()) for a in i.attribs], any(a.is_invisible for a in i.attribs))\n";
+    const std::string scriptPath = Out("template.py");
+    std::ofstream(scriptPath) << script;
+    const std::string got = RunTool("/usr/bin/python3 '" + scriptPath + "' '" + out + "'");
+    EXPECT_EQ(got.rfind("errors 0\n", 0), 0u) << got;
+    EXPECT_NE(got.find("[('POINT_NAME', 'B'), ('CODE', ''), ('ELEVATION', '11.500'), ('DESCRIPTION', '')] False"),
+              std::string::npos)
+        << got;
+    EXPECT_NE(got.find("[('POINT_NAME', 'E'), ('CODE', ''), ('ELEVATION', ''), ('DESCRIPTION', '')] False"), std::string::npos)
+        << got;
+    std::ifstream in(out, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("e+308"), std::string::npos);
+    EXPECT_EQ(text.find("<null>"), std::string::npos);
 }
 
 // An export whose progress bar sees Cancel pressed (here while it writes the points) stops in the

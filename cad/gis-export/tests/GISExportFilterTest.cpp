@@ -60,6 +60,20 @@ void ExpectAt(const std::string& json, std::size_t index, double x, double y, do
     EXPECT_NEAR(points[index][2], z, 1e-6) << json;
 }
 
+// Whether a file holds the suite's unknown real, as text or as the bytes of a double.
+bool HoldsTheNullReal(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const double null = 1e308;
+    const std::string binary(reinterpret_cast<const char*>(&null), sizeof null);
+    for (const std::string& form : {std::string("1e+308"), std::string("1e308"), std::string("1E+308"),
+                                    std::string("100000000000000001097906362944045541740492309677"), binary})
+        if (bytes.find(form) != std::string::npos)
+            return true;
+    return false;
+}
+
 int Occurrences(const std::string& text, const std::string& what)
 {
     int n = 0;
@@ -255,6 +269,38 @@ TEST_F(GISExport, EachFormatWritesWhatGDALReads)
         ASSERT_EQ(json.rfind("{", 0), 0u) << json;
         EXPECT_GE(Occurrences(json, "\"Feature\""), 1) << json;
     }
+}
+
+// B's elevation and C's fence height are unknown, and so are every point's observation date, time
+// and precisions: no format writes the suite's unknown real for them.
+TEST_F(GISExport, UnknownValuesLeaveAsEachFormatsOwnNoData)
+{
+    ASSERT_EQ(Shell("sqlite3 '" + s_.Database() + "' \"UPDATE Point SET FeatureCode = 'KERB', Description = 'north side'"
+                    " WHERE Name = 'B'\" 2>&1"), "");
+    for (int row : {4, 5, 6, 7}) {
+        SCOPED_TRACE(row);
+        fs::remove_all(out_);
+        fs::create_directories(out_);
+        auto filter = Row<tGISExportFilter>(row);
+        AllFields(*filter);
+        tExportOptions all;
+        const char* file = row == 4 ? "plan.dxf" : row == 5 ? "any.dbf" : row == 6 ? "any.mif" : "plan.dgn";
+        ASSERT_EQ(filter->ExportFile(0, Out(file).c_str(), &all), 1) << s_.shell.prompter.LastText();
+        for (const std::string& name : OutFiles())
+            EXPECT_FALSE(HoldsTheNullReal(Out(name))) << name;
+    }
+    // The shapefile's measures are its no-data (below -1e38), and B carries its code and
+    // description.
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    auto shapes = Row<tGISExportFilter>(5);
+    AllFields(*shapes);
+    tExportOptions all;
+    ASSERT_EQ(shapes->ExportFile(0, Out("any.dbf").c_str(), &all), 1);
+    const std::string info = Shell("ogrinfo -al '" + Out("PntPosn.shp") + "' 2>&1");
+    EXPECT_NE(info.find("Feature_Co (String) = KERB"), std::string::npos) << info;
+    EXPECT_NE(info.find("Descriptio (String) = north side"), std::string::npos) << info;
+    EXPECT_EQ(info.find("e+308"), std::string::npos) << info;
 }
 
 TEST_F(GISExport, ASelectionExportsOnlyItsPoints)
@@ -472,11 +518,48 @@ TEST_F(GISExport, SettingsGroupsLoadWholeOrTakeTheirDefaults)
         EXPECT_EQ(std::string(tGISExportSettings::UnitLabel(units).GetString()), LoadStr(text)) << units;
 }
 
+// The user's stored choice wins; where the user has stored none, the project's options (what a
+// project's template gave it) choose; the two later fields load on their own.
+TEST_F(GISExport, FieldChoicesComeFromTheUserElseFromTheProjectsOptions)
+{
+    const char* names[] = {"GIS PointName", "GIS Date", "GIS Time", "GIS Elevation", "GIS H Precision",
+                           "GIS V Precision", "GIS Code", "GIS Description"};
+    for (const char* name : names)
+        tAppConfig::DeleteValue("General", name);
+    tAppConfig::DeleteValue("General", "GIS Menu Type");
+    auto loaded = [] {
+        const tGISFieldSelections s = tGISExportSettings::LoadFieldSelections();
+        std::string out;
+        for (int f : s.fields)
+            out += std::to_string(f);
+        return out + "/" + std::to_string(s.menuType);
+    };
+    EXPECT_EQ(loaded(), "00000000/0");
+    const char* project[] = {"1", "0", "0", "1", "0", "0", "1", "1"};
+    for (int i = 0; i < 8; ++i)
+        tProjOptns::Put("GIS Export", names[i], project[i]);
+    tProjOptns::Put("GIS Export", "GIS Menu Type", "2");
+    EXPECT_EQ(loaded(), "10010011/2");
+    // A project value that is no number leaves its group off.
+    tProjOptns::Put("GIS Export", "GIS Code", "yes");
+    EXPECT_EQ(loaded(), "10010000/2");
+    tProjOptns::Put("GIS Export", "GIS Code", "1");
+    // Settings stored before the code and description existed: the six and the menu type are the
+    // user's, the two later ones the project's.
+    for (int i = 0; i < 6; ++i)
+        tAppConfig::Put("General", names[i], 0);
+    tAppConfig::Put("General", "GIS Menu Type", 1L);
+    EXPECT_EQ(loaded(), "00000011/1");
+    tGISFieldSelections none;
+    tGISExportSettings::StoreFieldSelections(none);
+    EXPECT_EQ(loaded(), "00000000/0");
+}
+
 TEST_F(GISExport, FeatureClassesComeFromTheViewsWithTheFixedFieldsLast)
 {
     std::vector<std::unique_ptr<tViewItem>> views;
     tAttUtil::GetFeatureViewIds(views);
-    const std::int32_t none[6] = {0, 0, 0, 0, 0, 0}, all[6] = {1, 1, 1, 1, 1, 1};
+    const std::int32_t none[8] = {0, 0, 0, 0, 0, 0, 0, 0}, all[8] = {1, 1, 1, 1, 1, 1, 1, 1};
     auto names = [](const tGISFeatureDefn& d) {
         std::vector<std::string> out;
         for (int i = 0; i < d.Definitions().Count(); ++i)
@@ -496,7 +579,8 @@ TEST_F(GISExport, FeatureClassesComeFromTheViewsWithTheFixedFieldsLast)
     EXPECT_EQ(static_cast<const tGISMenuAttributeDefn*>(post)->Items().Count(), 3);
 
     const tGISFeatureDefnList full(views, all);
-    const std::vector<std::string> fixed{"Point Name:2", "Date Obs:4", "Time Obs:5", "Elev Obs:3", "H Prec Obs:3", "V Prec Obs:3"};
+    const std::vector<std::string> fixed{"Point Name:2", "Date Obs:4",   "Time Obs:5",      "Elev Obs:3",
+                                         "H Prec Obs:3", "V Prec Obs:3", "Feature Code:2", "Description:2"};
     EXPECT_EQ(names(*full.At(0)), fixed);
     std::vector<std::string> tree{"Girth:3"};
     tree.insert(tree.end(), fixed.begin(), fixed.end());

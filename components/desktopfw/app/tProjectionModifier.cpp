@@ -5,6 +5,10 @@
 #include "components/desktopfw/plan/tFileImport.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/db/tTableRS.h"
+#include "engine/db/tZorPointRS.h"
+#include "engine/geodesy/tTolvarWorldCoord.h"
+#include "engine/settings/tProjCfg.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/settings/tUndoManager.h"
@@ -22,6 +26,19 @@ int g_projectionPauses = 0;
 int g_ownChangeBase = 0;
 
 constexpr UINT kSurveyRecompute = 34162;
+
+// The project whose user answered No to the plane's origin: its plane stays without an origin
+// until the user sets one on the projection page, and the question is not asked again.
+struct tDeclinedPlane {
+    const KodrinClient* client = nullptr;
+    tString project;
+};
+tDeclinedPlane g_declined;
+
+bool SameProject(const tDeclinedPlane& d, KodrinClient* client)
+{
+    return client && d.client == client && d.project == client->ProjectDirectory();
+}
 
 const tTolvarWorldTransformer* ProjectProjection()
 {
@@ -48,6 +65,7 @@ int tProjectionModifier::AllowProjectionChange() { return g_projectionPauses > g
 
 void tProjectionModifier::Reset()
 {
+    g_declined = tDeclinedPlane();
     g_projectionStarted = false;
     g_projectionPauses = 0;
     g_ownChangeBase = 0;
@@ -114,28 +132,121 @@ void tProjectionModifier::CheckAndIssueScaleOnlyMessage(tTolvarGeoParameters pro
     reporter->Warning(text);
 }
 
+int tProjectionModifier::PlaneWithoutOrigin()
+{
+    const tTolvarWorldTransformer* project = ProjectProjection();
+    return project && project->DefaultProjectionWithUninitialisedNorthEastOrigin() ? 1 : 0;
+}
+
+int tProjectionModifier::PlaneOriginDeclined()
+{
+    return PlaneWithoutOrigin() && SameProject(g_declined, tDesktop::Client()) ? 1 : 0;
+}
+
+int tProjectionModifier::FirstPositionedPoint(tLLH& position, tNEE& grid, tString& name)
+{
+    position = tLLH(kNullDouble, kNullDouble, kNullDouble);
+    grid = tNEE(kNullDouble, kNullDouble, kNullDouble);
+    name = tString();
+    if (!tDesktop::Client()) return 0;
+    try {
+        tZorPointRS points;
+        points.OpenTable(1);
+        // The point's name and whether it is horizontally fixed; false for a point not found.
+        const auto pointOf = [&](long id, tString& pointName, bool& fixed) {
+            if (!points.SeekByHandle(id)) return false;
+            pointName = tString(points.RowData().Name);
+            fixed = points.RowData().fHorizontalFixed != 0;
+            return true;
+        };
+        // A geographic position before a grid one, since it places the plane on the earth; among
+        // each, fixed points first, then in the order they came.
+        bool found = false, foundFixed = false;
+        tLLCoordinateRS geographic;
+        geographic.Open("SELECT LLCoordinate.* FROM LLCoordinate ORDER BY LLCoordinate.LLCoordinateID", 3, 1, 1);
+        for (geographic.MoveFirst(); !foundFixed && !geographic.IsEOF(); geographic.MoveNext()) {
+            const tLLCoordinateTbl& row = geographic.RowData();
+            tString pointName;
+            bool fixed = false;
+            if (!Known(row.Latitude) || !Known(row.Longitude) || !pointOf(row.PointID, pointName, fixed)) continue;
+            if (found && !fixed) continue;
+            tLLH llh(row.Latitude, row.Longitude, Known(row.EllipsoidHeight) ? row.EllipsoidHeight : 0.0);
+            if (row.CSIBReference == 0) {
+                // A WGS 1984 position: the plane's origin is on the project's own datum.
+                tTolvarWorldCoord coordinate(-1);
+                coordinate.AsWGS(llh, kNullDouble);
+                const tLLH local = coordinate.AsLocalLLH();
+                if (Known(local.Latitude()) && Known(local.Longitude())) llh = local;
+            }
+            position = llh;
+            name = pointName;
+            found = true;
+            foundFixed = fixed;
+        }
+        geographic.Close();
+        if (found) {
+            points.Close();
+            return 1;
+        }
+        tNECoordinateRS planar;
+        planar.Open("SELECT NECoordinate.* FROM NECoordinate ORDER BY NECoordinate.NECoordinateID", 3, 1, 1);
+        for (planar.MoveFirst(); !foundFixed && !planar.IsEOF(); planar.MoveNext()) {
+            const tNECoordinateTbl& row = planar.RowData();
+            tString pointName;
+            bool fixed = false;
+            if (!Known(row.Northing) || !Known(row.Easting) || !pointOf(row.PointID, pointName, fixed)) continue;
+            if (found && !fixed) continue;
+            grid = tNEE(row.Northing, row.Easting, row.Elevation);
+            name = pointName;
+            found = true;
+            foundFixed = fixed;
+        }
+        planar.Close();
+        points.Close();
+        return found ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
 int tProjectionModifier::CheckForPlaneInitialisation(tLLH& position, const tNEE& grid, long, const tString& name,
                                                      double scale, int scaleOnly, int recompute, int noPoint, int,
                                                      int ask)
 {
+    KodrinClient* client = tDesktop::Client();
     const tTolvarWorldTransformer* project = ProjectProjection();
     if (!project || !project->DefaultProjectionWithUninitialisedNorthEastOrigin()) return 1;
-    if (noPoint || !Known(grid.North()) || !Known(grid.East())) return 1;
+    // The user chose to keep this project's plane without an origin.
+    if (SameProject(g_declined, client)) return 1;
+    tLLH origin = position;
+    tNEE gridOrigin = grid;
+    tString pointName = name;
+    if (noPoint && !FirstPositionedPoint(origin, gridOrigin, pointName)) return 1;
+    const bool byPosition = Known(origin.Latitude()) && Known(origin.Longitude());
+    const bool byGrid = Known(gridOrigin.North()) && Known(gridOrigin.East());
+    if (!byPosition && !byGrid) return 1;
     if (ask) {
         tString question;
         question.Format("The project's coordinate system has no origin yet. Take point %s as its origin?",
-                        name.GetString());
+                        pointName.GetString());
         const int answer = AfxMessageBox(question.GetString(), MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDCANCEL) return 0;
-        if (answer != IDYES) return 1;
+        if (answer != IDYES) {
+            g_declined.client = client;
+            g_declined.project = client ? client->ProjectDirectory() : tString();
+            return 1;
+        }
     }
     tTolvarGeoParameters parameters = project->GeoParameters();
-    parameters.ProjectionFalseNorthing(grid.North());
-    parameters.ProjectionFalseEasting(grid.East());
-    if (Known(position.Latitude()) && Known(position.Longitude())) {
-        parameters.ProjectionCentralLatitude(position.Latitude());
-        parameters.ProjectionCentralLongitude(position.Longitude());
-    } else {
+    // A grid position gives the false origin; without one the template's false origin stays.
+    if (byGrid) {
+        parameters.ProjectionFalseNorthing(gridOrigin.North());
+        parameters.ProjectionFalseEasting(gridOrigin.East());
+    }
+    if (byPosition) {
+        parameters.ProjectionCentralLatitude(origin.Latitude());
+        parameters.ProjectionCentralLongitude(origin.Longitude());
+    } else if (!noPoint) {
         position.SetLatitude(parameters.ProjectionCentralLatitude());
         position.SetLongitude(parameters.ProjectionCentralLongitude());
         if (!Known(position.Height())) position.SetHeight(Known(grid.Elevation()) ? grid.Elevation() : 0.0);
@@ -144,7 +255,10 @@ int tProjectionModifier::CheckForPlaneInitialisation(tLLH& position, const tNEE&
     tTolvarWorldTransformer initialised;
     if (!initialised.Create(parameters)) return 0;
     tTolvarWorldTransformer* slot = &initialised;
-    return ConvertDatabase(slot, recompute, 1, 0);
+    const int converted = ConvertDatabase(slot, recompute, 1, 0);
+    // A plane placed on the earth is no longer the default one.
+    if (converted && byPosition) tProjCfg::Put("Projection", "Is Default Projection", "0");
+    return converted;
 }
 
 int tProjectionModifier::UpdatePlaneInitialisation(const tLLH& position, const tNEE& grid, long, bool publish)

@@ -68,15 +68,27 @@ public:
     static void CheckAndIssueScaleOnlyMessage(tTolvarGeoParameters projectParameters, double scale,
                                               tImportReporter* reporter);
     // Answers 0 when the caller must stop (the user cancelled), else nonzero. Only a project whose
-    // system is the default plane with an uninitialised north/east origin is changed, from a grid
-    // position whose north and east are known; position (in and out) gives the origin's latitude
-    // and longitude when known and receives them when not. Options: scaleOnly (the file's scale
-    // factor becomes the plane's when it is a positive value), recompute (as for ConvertDatabase),
-    // noPoint (the grid position is no point's: nothing is initialised), reserved (no effect), ask
-    // (the user is asked first: Yes initialises, No goes on without, Cancel stops).
+    // system is the default plane with an uninitialised origin is changed, from the first point
+    // that brings a position: a known north and east of grid become the plane's false origin, a
+    // known latitude and longitude of position (on the project's datum) its central latitude and
+    // longitude; what is not given stays as the template has it (a point with a grid position only
+    // receives the origin's latitude and longitude in position). Options: scaleOnly (the file's
+    // scale factor becomes the plane's when it is a positive value), recompute (as for
+    // ConvertDatabase), noPoint (the caller has no point: the project's first positioned point is
+    // taken, fixed points first, see FirstPositionedPoint), reserved (no effect), ask (the user is
+    // asked first: Yes initialises, No leaves the plane without an origin for the rest of the
+    // project's session and is not asked again, Cancel stops the caller).
     static int CheckForPlaneInitialisation(tLLH& position, const tNEE& grid, long pointID, const tString& name,
                                            double scale, int scaleOnly, int recompute, int noPoint, int reserved,
                                            int ask);
+    // Nonzero while the project's system is the default plane without any origin.
+    static int PlaneWithoutOrigin();
+    // Nonzero while the user has declined to give the project's plane an origin (and it has none).
+    static int PlaneOriginDeclined();
+    // The project's first point with a position: a geographic one (on the project's datum) in
+    // position, else a grid one in grid; among each, fixed points come first. 0 when the project
+    // has none.
+    static int FirstPositionedPoint(tLLH& position, tNEE& grid, tString& name);
     // The origin of the project's plane: a known latitude and longitude of position become its
     // central latitude and longitude, a known north and east of grid its false northing and easting
     // (what is null stays). Stored as one undoable step (inside the caller's, when one is open);

@@ -16,7 +16,10 @@
 #include "platform/mfc/Frame.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
+#include <string>
 #include <utility>
 
 namespace {
@@ -95,6 +98,37 @@ void PropertyWindowBuild(const std::vector<tRecordHandle>& records)
     tPropertyDialogFrame::SetPanels(std::move(panels));
 }
 
+// The texts of a window and of its children, one window a line: depth, control id, visible flag
+// and text (line breaks as spaces).
+void PropertyWindowWriteTexts(std::FILE* out, CWnd& wnd, int depth)
+{
+    std::string text = wnd.GetWindowTextString().GetString();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    std::fprintf(out, "%d %d %d %s\n", depth, wnd.GetDlgCtrlID(), (wnd.GetStyle() & WS_VISIBLE) ? 1 : 0, text.c_str());
+    for (CWnd* child : wnd.GetChildren())
+        if (child && child->GetSafeHwnd()) PropertyWindowWriteTexts(out, *child, depth + 1);
+}
+
+// With CORVANE_VIEW_STATE naming a folder, what the property window shows goes to
+// "property-window.txt" there: whether it is shown, the records, then its windows' texts.
+void PropertyWindowWriteState()
+{
+    const char* folder = std::getenv("CORVANE_VIEW_STATE");
+    PropertyWindowState& s = PropertyWindow();
+    if (!folder || !*folder || !s.window || !s.window->GetSafeHwnd()) return;
+    const std::string file = std::string(folder) + "/property-window.txt", temporary = file + ".part";
+    std::FILE* out = std::fopen(temporary.c_str(), "w");
+    if (!out) return;
+    std::fprintf(out, "shown %d\n", (s.window->GetStyle() & WS_VISIBLE) ? 1 : 0);
+    if (s.panels)
+        for (const tRecordHandle& record : s.panels->Records())
+            std::fprintf(out, "record %d %d\n", static_cast<int>(record.TableType()), static_cast<int>(record.recordID));
+    PropertyWindowWriteTexts(out, *s.window, 0);
+    const bool written = std::fflush(out) == 0;
+    if (std::fclose(out) != 0 || !written || std::rename(temporary.c_str(), file.c_str()) != 0) std::remove(temporary.c_str());
+}
+
 // Makes the windows of the sheets as children of the property window and shows their best panel.
 void PropertyWindowShowSheets()
 {
@@ -129,6 +163,7 @@ void PropertyWindowShowSheets()
     }
     // The front end learns of the new windows.
     s.window->NotifyObserver(WNDCHANGE_LAYOUT);
+    PropertyWindowWriteState();
 }
 
 } // namespace
@@ -163,6 +198,7 @@ void tPropertyDialogFrame::Show(bool show)
     }
     PropertyWindowShowSheets();
     s.window->ShowWindow(SW_SHOW);
+    PropertyWindowWriteState();
 }
 
 bool tPropertyDialogFrame::IsShown()

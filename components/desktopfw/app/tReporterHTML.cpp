@@ -1,6 +1,7 @@
 // HTML reports from templates, and the system log.
 #include "components/desktopfw/app/tReporterHTML.h"
 
+#include "engine/base/tOSDirectory.h"
 #include "engine/macros/tMacroCustomization.h"
 #include "engine/macros/tMacros.h"
 #include "platform/mfc/ResourceStrings.h"
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -23,6 +26,7 @@ struct ReporterState {
     tString reportsDir;
     tReporterBase::tViewer viewer = nullptr;
     int count = 0;
+    int unattended = 0;
     desktopfw::tSysLog* global = nullptr;
 };
 
@@ -55,6 +59,46 @@ std::string ReporterEscape(const char* text)
 }
 
 const char kSectionMark[] = "<!--SECTION ";
+
+// The local time of a file's last change as "YYYY-MM-DD HH-MM-SS" (a name part); empty when unknown.
+std::string FileTimeText(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(file, ec);
+    if (ec) return std::string();
+    const auto system = std::chrono::file_clock::to_sys(written);
+    const std::time_t t = std::chrono::system_clock::to_time_t(system);
+    std::tm local {};
+    if (!localtime_r(&t, &local)) return std::string();
+    char text[32];
+    return std::strftime(text, sizeof text, "%Y-%m-%d %H-%M-%S", &local) ? std::string(text) : std::string();
+}
+
+// A report about to be written over an earlier one keeps the earlier one: it is also given its name
+// with the time it was written ("Recompute 2026-05-04 10-20-30.html", a number added when that is
+// taken too; a second link to the file, or a copy). The new report then replaces the name every
+// command and page link knows, in one rename, so that name never goes missing. False when the
+// earlier report could not be kept (it is then not written over).
+bool KeepEarlierReport(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return true;
+    const std::string stem = file.stem().string(), extension = file.extension().string();
+    const std::string time = FileTimeText(file);
+    const std::string base = stem + " " + (time.empty() ? std::string("earlier") : time);
+    for (int n = 1; n < 1000; ++n) {
+        const std::string name = n == 1 ? base + extension : base + " (" + std::to_string(n) + ")" + extension;
+        const std::filesystem::path kept = file.parent_path() / name;
+        if (std::filesystem::exists(kept, ec)) continue;
+        std::filesystem::create_hard_link(file, kept, ec);
+        if (ec) {
+            ec.clear();
+            std::filesystem::copy_file(file, kept, ec);
+        }
+        return !ec;
+    }
+    return false;
+}
 
 // Splits a template into its opening text and its sections; false when a marker is not closed.
 bool ReporterParse(const std::string& text, std::string& opening, std::map<std::string, std::string>& sections)
@@ -93,6 +137,11 @@ void tReporterBase::SetTemplateDirectory(const tString& folder) { Reporting().te
 tString tReporterBase::ReportsDirectory()
 {
     if (!Reporting().reportsDir.IsEmpty()) return Reporting().reportsDir;
+    // Beside the open project: its reports folder; without a project, the settings folder's.
+    if (!tOSDirectory::CurrentProject().IsEmpty()) {
+        const tString folder = tOSDirectory::CurrentProjectSubDir("Reports");
+        if (!folder.IsEmpty()) return folder;
+    }
     return tString((win::RegistryStore::folder() + "/Reports").c_str());
 }
 
@@ -153,6 +202,10 @@ int tReporterBase::ExecReport(const tString& fullName, int)
 }
 
 void tReporterBase::SetViewer(tViewer viewer) { Reporting().viewer = viewer; }
+
+tReporterBase::tUnattended::tUnattended() { ++Reporting().unattended; }
+tReporterBase::tUnattended::~tUnattended() { --Reporting().unattended; }
+bool tReporterBase::Unattended() { return Reporting().unattended > 0; }
 
 int tReporterBase::ReporterCount() { return Reporting().count; }
 
@@ -219,7 +272,7 @@ int tReporterBase::End()
     if (!open_) return 0;
     tReporterBase::OutputSection("report footer");
     open_ = false;
-    saved_ = win::replaceFileContents(output_.GetString(), body_, 0644, false).ok;
+    saved_ = KeepEarlierReport(output_.GetString()) && win::replaceFileContents(output_.GetString(), body_, 0644, false).ok;
     return saved_ ? 1 : 0;
 }
 

@@ -6,8 +6,10 @@
 // section; End writes the "report footer" section when the template has one and saves the file
 // (a temporary file renamed into place).
 //
-// Report locations: every location is a folder below the reports folder (default
-// "<settings folder>/Reports"); location 0 is the reports folder itself.
+// Report locations: every location is a folder below the reports folder (default: the open
+// project's "Reports" folder; without a project "<settings folder>/Reports"); location 0 is the
+// reports folder itself. A report is never written over an earlier one of the same name: that one
+// is kept under its name and the time it was written.
 //
 // desktopfw::tSysLog: an HTML log over the same machinery; it remembers whether a message was
 // written so that it is shown only when there is something to see. It is the log the data engine
@@ -53,6 +55,15 @@ public:
     static int ExecReport(const tString& fullName, int flag);
     using tViewer = bool (*)(const tString& fullName);
     static void SetViewer(tViewer viewer);
+    // While one lives, reports are shown without the user having asked for them (the program wrote
+    // them by itself): a viewer must not stop the user with a question then.
+    struct tUnattended {
+        tUnattended();
+        ~tUnattended();
+        tUnattended(const tUnattended&) = delete;
+        tUnattended& operator=(const tUnattended&) = delete;
+    };
+    static bool Unattended();
     // Reporters alive now.
     static int ReporterCount();
 

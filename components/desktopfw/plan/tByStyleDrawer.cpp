@@ -164,16 +164,70 @@ tResolvedStyle tByStyleDrawer::Resolve(const tQuastelEntity& entity, double scal
     return r;
 }
 
-void DrawPointLabel(CoreQuastel::tGraphicDriver& driver, POINT mark, int markPixels, const std::string& label,
-                    std::uint32_t colour)
+int tLabelPlacer::Place(const std::string& text, const std::vector<CRect>& candidates)
 {
-    if (label.empty()) return;
+    const bool bounded = bounds_.right > bounds_.left && bounds_.bottom > bounds_.top;
+    const auto seen = [&](const CRect& r) {
+        return !bounded || (r.left >= bounds_.left && r.top >= bounds_.top && r.right <= bounds_.right && r.bottom <= bounds_.bottom);
+    };
+    for (const bool inside : {true, false})
+        for (size_t i = 0; i < candidates.size(); ++i)
+            if (seen(candidates[i]) == inside && !Overlaps(candidates[i])) {
+                labels_.push_back(Label{text, candidates[i]});
+                return static_cast<int>(i);
+            }
+    return -1;
+}
+
+bool tLabelPlacer::Overlaps(const CRect& box) const
+{
+    for (const Label& label : labels_)
+        if (box.left < label.box.right && label.box.left < box.right && box.top < label.box.bottom && label.box.top < box.bottom)
+            return true;
+    return false;
+}
+
+namespace {
+
+// The size of a text in the driver's font now; an estimate when the driver draws on no DC.
+CSize labelExtent(CoreQuastel::tGraphicDriver& driver, const std::string& text)
+{
+    if (CDC* dc = CDC::FromHandle(driver.OutputDC())) {
+        const CSize size = dc->GetTextExtent(text);
+        if (size.cx > 0 && size.cy > 0) return size;
+    }
+    return CSize(static_cast<LONG>(7 * text.size()), 14);
+}
+
+} // namespace
+
+bool DrawPointLabel(CoreQuastel::tGraphicDriver& driver, POINT mark, int markPixels, const std::string& label,
+                    std::uint32_t colour, tLabelPlacer* placer)
+{
+    if (label.empty()) return false;
     driver.SetFont(nullptr);
+    // The text's top-left corner: past the mark's right edge, half a line above its centre.
+    const int gap = std::max(1, markPixels) / 2 + 3;
+    POINT at{mark.x + gap, mark.y - 7};
+    if (placer) {
+        const CSize size = labelExtent(driver, label);
+        const LONG w = size.cx, h = size.cy;
+        const LONG right = mark.x + gap, left = mark.x - gap - w, level = mark.y - 7;
+        // Level with the mark on either side, then a line up or down, then two.
+        const POINT corners[] = {{right, level},         {left, level},          {right, level - h}, {right, level + h},
+                                 {left, level - h},      {left, level + h},      {right, level - 2 * h},
+                                 {right, level + 2 * h}, {left, level - 2 * h},  {left, level + 2 * h}};
+        std::vector<CRect> boxes;
+        for (const POINT& c : corners) boxes.emplace_back(c.x, c.y, c.x + w, c.y + h);
+        const int taken = placer->Place(label, boxes);
+        if (taken < 0) return false;
+        at = corners[taken];
+    }
     driver.SetTextColour(styleColour(colour));
     driver.SetTransparent(true);
-    // The text's top-left corner: past the mark's right edge, half a line above its centre.
-    driver.MoveTo(mark.x + std::max(1, markPixels) / 2 + 3, mark.y - 7);
+    driver.MoveTo(at.x, at.y);
     driver.DrawString(label);
+    return true;
 }
 
 void PlanTextAnchor(int anchor, int& horizontal, int& vertical)
@@ -183,11 +237,11 @@ void PlanTextAnchor(int anchor, int& horizontal, int& vertical)
     vertical = anchor / 3;
 }
 
-void DrawPlanText(CoreQuastel::tGraphicDriver& driver, POINT at, const std::string& text, double rotation, int anchor,
-                  CoreQuastel::tFontDescription* font)
+bool DrawPlanText(CoreQuastel::tGraphicDriver& driver, POINT at, const std::string& text, double rotation, int anchor,
+                  CoreQuastel::tFontDescription* font, tLabelPlacer* placer)
 {
     CDC* dc = CDC::FromHandle(driver.OutputDC());
-    if (!dc || text.empty()) return;
+    if (!dc || text.empty()) return false;
     // The device's own font turned with the text when the caller gives none.
     std::unique_ptr<CoreQuastel::tFontDescription> plain;
     if (!font) {
@@ -208,12 +262,30 @@ void DrawPlanText(CoreQuastel::tGraphicDriver& driver, POINT at, const std::stri
         p.x += static_cast<LONG>(std::lround(-std::sin(a) * half));
         p.y += static_cast<LONG>(std::lround(-std::cos(a) * half));
     }
+    const double turn = std::isfinite(rotation) ? rotation : 0.0;
+    if (placer && std::fabs(std::remainder(turn, 2 * std::numbers::pi)) < 1e-9) {
+        // The text's box where it stands, then a line lower, higher, two lower, two higher.
+        const CSize size = dc->GetTextExtent(text);
+        const LONG w = std::max<LONG>(1, size.cx), h = std::max<LONG>(1, size.cy);
+        const LONG left = horizontal == 1 ? p.x - w / 2 : horizontal == 2 ? p.x - w : p.x;
+        const LONG top = vertical == 0 ? p.y - h : p.y;
+        const LONG steps[] = {0, h, -h, 2 * h, -2 * h};
+        std::vector<CRect> boxes;
+        for (LONG d : steps) boxes.emplace_back(left, top + d, left + w, top + d + h);
+        const int taken = placer->Place(text, boxes);
+        if (taken < 0) {
+            driver.SetFont(nullptr);
+            return false;
+        }
+        p.y += steps[taken];
+    }
     const UINT align = dc->GetTextAlign();
     dc->SetTextAlign((horizontal == 1 ? TA_CENTER : horizontal == 2 ? TA_RIGHT : TA_LEFT) |
                      (vertical == 0 ? TA_BOTTOM : TA_TOP));
     dc->TextOut(p.x, p.y, text);
     dc->SetTextAlign(align);
     driver.SetFont(nullptr);
+    return true;
 }
 
 void tByStyleDrawer::BeginPass(const tEntityDrawContext& context)
@@ -265,7 +337,7 @@ void tByStyleDrawer::Draw(const tQuastelEntity& entity)
             tool.Draw(entity.coords[0], context_.scale);
             if (style.symbol && style.diameter > 0) mark = stylePixels(style.diameter, context_.metresPerPixel);
         }
-        if (shown && context_.showText) DrawPointLabel(driver, p, mark, entity.text, style.colour);
+        if (shown && context_.showText) DrawPointLabel(driver, p, mark, entity.text, style.colour, context_.labels);
         break;
     }
     case tQuastelEntity::Text: {
@@ -282,7 +354,7 @@ void tByStyleDrawer::Draw(const tQuastelEntity& entity)
             font.Log().lfUnderline = style.underline ? 1 : 0;
         }
         driver.SetTextColour(styleColour(style.colour));
-        DrawPlanText(driver, p, entity.text, entity.rotation, entity.anchor, pixels > 0 ? &font : nullptr);
+        DrawPlanText(driver, p, entity.text, entity.rotation, entity.anchor, pixels > 0 ? &font : nullptr, context_.labels);
         break;
     }
     default: {

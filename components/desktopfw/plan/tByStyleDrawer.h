@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class tGlyph;
 namespace CoreQuastel {
@@ -45,18 +46,50 @@ struct tResolvedStyle {
     bool underline = false;
 };
 
-// Writes a point's label (its name) beside its mark at the device point: right of the mark
-// (markPixels across) and level with it, in the device's font and the colour given (0x00BBGGRR).
-void DrawPointLabel(CoreQuastel::tGraphicDriver& driver, POINT mark, int markPixels, const std::string& label,
-                    std::uint32_t colour);
+// The labels one drawing pass has written, as boxes of device pixels. A label goes to the first
+// of its places whose box overlaps no label written before it; when every place would overprint
+// one, the label is left out.
+class tLabelPlacer {
+public:
+    struct Label {
+        std::string text;
+        CRect box;
+    };
+    // Forgets the labels; the area the labels are seen in (an empty one: anywhere).
+    void Clear(const CRect& bounds = CRect())
+    {
+        labels_.clear();
+        bounds_ = bounds;
+    }
+    // The index of the candidate taken (its box is kept), or -1 when each overlaps a kept box.
+    // The candidates that lie wholly in the area come first, in their order.
+    int Place(const std::string& text, const std::vector<CRect>& candidates);
+    // Whether the box overlaps a kept one.
+    bool Overlaps(const CRect& box) const;
+    const std::vector<Label>& Labels() const { return labels_; }
+
+private:
+    std::vector<Label> labels_;
+    CRect bounds_;
+};
+
+// Writes a point's label (its name) beside its mark at the device point, in the device's font and
+// the colour given (0x00BBGGRR): right of the mark (markPixels across) and level with it. With a
+// placer, where that would overprint a label written before, it goes left of the mark, then a
+// line higher or lower on the right, then on the left, then two lines; where every place would
+// overprint, it is left out. Answers whether it was written.
+bool DrawPointLabel(CoreQuastel::tGraphicDriver& driver, POINT mark, int markPixels, const std::string& label,
+                    std::uint32_t colour, tLabelPlacer* placer = nullptr);
 
 // Writes a text of the plan at the device point: turned by its rotation (radians counter-clockwise
 // from east) and placed by its anchor, horizontal + 3 x vertical: horizontal 0 the text starts at
 // the point, 1 is centred on it, 2 ends at it; vertical 0 the text's bottom, 1 its middle, 2 its
-// top is at the point. The font (null: the device's) is turned with the text.
+// top is at the point. The font (null: the device's) is turned with the text. With a placer an
+// unturned text that would overprint a label written before moves down or up by whole lines, and
+// is left out when no such place is free (turned texts are written where they stand).
 void PlanTextAnchor(int anchor, int& horizontal, int& vertical);
-void DrawPlanText(CoreQuastel::tGraphicDriver& driver, POINT at, const std::string& text, double rotation, int anchor,
-                  CoreQuastel::tFontDescription* font);
+bool DrawPlanText(CoreQuastel::tGraphicDriver& driver, POINT at, const std::string& text, double rotation, int anchor,
+                  CoreQuastel::tFontDescription* font, tLabelPlacer* placer = nullptr);
 
 class tByStyleDrawer : public tQuastelEntityDrawer {
 public:

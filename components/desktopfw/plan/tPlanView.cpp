@@ -1,5 +1,8 @@
 #include "components/desktopfw/plan/tPlanView.h"
 
+#include "components/desktopfw/app/tDesktop.h"
+#include "engine/db/KodrinClient.h"
+
 #include "components/desktopfw/plan/tByStyleDrawer.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
 #include "components/desktopfw/plan/tMouseTool.h"
@@ -24,6 +27,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,7 +102,10 @@ std::uint16_t takePortSlot()
 
 } // namespace
 
-tArtistView::tArtistView(tDorxQuastelDrawing* model) : model_(model), slot_(takePortSlot()) {}
+tArtistView::tArtistView(tDorxQuastelDrawing* model)
+    : model_(model), slot_(takePortSlot()), labels_(std::make_unique<tLabelPlacer>())
+{
+}
 
 tArtistView::~tArtistView() { --portSlotUsers()[slot_]; }
 
@@ -320,12 +328,14 @@ void tArtistView::Draw(CDC& dc, const CRect& client)
         CoreQuastel::CRectExtent(client.left, client.top, client.left + width_, client.top + height_));
 
     port_ = &port;
+    labels_->Clear(CRect(client.left, client.top, client.left + width_, client.top + height_));
     driver->BeginDraw();
     if (grid_) grid_->Draw(port, *driver, CanvasInWorldCoords());
     if (model_) {
         model_->LockForDrawing();
         model_->SetPort(slot_, &port);
         DrawEntities(port, *driver);
+        DrawHighlights(port, *driver);
         model_->SetPort(slot_, nullptr);
         model_->UnlockForDrawing();
     }
@@ -350,6 +360,7 @@ void tArtistView::DrawEntities(CoreQuastel::t3DGraphicPort& port, CoreQuastel::t
         context.foreground = options_.foreground;
         context.pointSize = options_.pointSize;
         context.showText = options_.showText;
+        context.labels = labels_.get();
         drawer->BeginPass(context);
         for (tQuastelModelIterator it(*model_); it.More(); it.Next()) {
             const tQuastelEntity& e = it.Entity();
@@ -384,7 +395,7 @@ void tArtistView::DrawEntities(CoreQuastel::t3DGraphicPort& port, CoreQuastel::t
             else
                 driver.Dot(p.x, p.y, options_.pointSize);
             if (options_.showText) {
-                DrawPointLabel(driver, p, options_.pointSize, e.text, colour);
+                DrawPointLabel(driver, p, options_.pointSize, e.text, colour, labels_.get());
                 driver.SetTextColour(planColour(colour));
             }
             break;
@@ -399,7 +410,7 @@ void tArtistView::DrawEntities(CoreQuastel::t3DGraphicPort& port, CoreQuastel::t
             const CoreQuastel::C2DCoord d = toDevice.Apply2D(e.coords[0].x, e.coords[0].y);
             POINT p;
             if (!clip.Contains(d.x, d.y) || !CoreQuastel::AsDevicePoint(d.x, d.y, p, 1e9, -1e9)) break;
-            DrawPlanText(driver, p, e.text, e.rotation, e.anchor, nullptr);
+            DrawPlanText(driver, p, e.text, e.rotation, e.anchor, nullptr, labels_.get());
             driver.SetTextColour(planColour(colour));
             break;
         }
@@ -853,6 +864,88 @@ int tSurveyPlanView::Select(POINT pixel, tQuastelEntityList& list, tEntityAccept
     std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& hit : hits) list.push_back(hit.second);
     return static_cast<int>(hits.size());
+}
+
+int tSurveyPlanView::SelectInside(const CRect& pixels, tQuastelEntityList& list, tEntityAcceptFilter accept) const
+{
+    const tDorxQuastelDrawing* model = Model();
+    if (!model) return 0;
+    const CoreQuastel::CRectExtent box = TransformRect(pixels);
+    const std::uint16_t bit = PortBit();
+    int found = 0;
+    for (tQuastelModelIterator it(*model); it.More(); it.Next()) {
+        const tQuastelEntity& e = it.Entity();
+        if (!(e.flags & tQuastelEntity::Live) || e.coords.empty()) continue;
+        if (const tMapLayer* layer = model->Layer(e.layer); layer && (!(layer->PortVisibility() & bit) || !layer->Selectable()))
+            continue;
+        bool inside = true;
+        if (e.kind == tQuastelEntity::Point || e.kind == tQuastelEntity::Text)
+            inside = box.Contains(e.coords[0].x, e.coords[0].y);
+        else
+            for (const auto& c : e.coords) inside = inside && box.Contains(c.x, c.y);
+        if (!inside || (accept && !accept(*this, e))) continue;
+        list.push_back(e.id);
+        ++found;
+    }
+    return found;
+}
+
+void tSurveyPlanView::DrawHighlights(CoreQuastel::t3DGraphicPort& port, CoreQuastel::tGraphicDriver& driver)
+{
+    highlighted_ = 0;
+    KodrinClient* client = tDesktop::Client();
+    const tSelectionSet* selection = client ? client->TheSelectionSet() : nullptr;
+    if (!selection || selection->IsEmpty() || !Model()) return;
+    // The same record through another view of its table is the same record.
+    std::set<std::pair<int, long>> records;
+    std::map<long, int> typeOfView;
+    auto typeOf = [&typeOfView](long view) {
+        auto it = typeOfView.find(view);
+        if (it == typeOfView.end()) it = typeOfView.emplace(view, static_cast<int>(tRecordHandle(view, 0).TableType())).first;
+        return it->second;
+    };
+    for (int i = 0; i < selection->GetSize(); ++i) {
+        const tRecordHandle h = selection->GetAt(i);
+        records.emplace(typeOf(h.viewID), static_cast<long>(h.recordID));
+    }
+    const CoreQuastel::tTransform& toDevice = port.Projection()->WorldToDevice();
+    const CoreQuastel::CRectExtent& clip = port.Projection()->ClipWindow();
+    driver.SetColour(planColour(kHighlightColour));
+    driver.SetLineStyle(CoreQuastel::tGraphicDriver::StyleSolid);
+    const int ring = std::max(3, Options().pointSize / 2 + 2);
+    for (tQuastelModelIterator it(*Model()); it.More(); it.Next()) {
+        const tQuastelEntity& e = it.Entity();
+        if (!(e.flags & 1u) || e.coords.empty() || e.recordID == 0) continue;
+        if (!records.count({typeOf(static_cast<long>(e.tableID)), static_cast<long>(e.recordID)})) continue;
+        if (const tMapLayer* layer = Model()->Layer(e.layer); layer && !DrawsInPort(e.flags, *layer, &port)) continue;
+        if (!Shows(e)) continue;
+        if (e.kind == tQuastelEntity::Point || e.kind == tQuastelEntity::Text) {
+            const CoreQuastel::C2DCoord d = toDevice.Apply2D(e.coords[0].x, e.coords[0].y);
+            POINT p;
+            if (!clip.Contains(d.x, d.y) || !CoreQuastel::AsDevicePoint(d.x, d.y, p, 1e9, -1e9)) continue;
+            driver.SetPenWidth(2);
+            driver.MoveTo(p.x - ring, p.y - ring);
+            driver.LineTo(p.x + ring, p.y - ring);
+            driver.LineTo(p.x + ring, p.y + ring);
+            driver.LineTo(p.x - ring, p.y + ring);
+            driver.LineTo(p.x - ring, p.y - ring);
+            ++highlighted_;
+            continue;
+        }
+        std::vector<CoreQuastel::C2DCoord> points;
+        if (e.kind == tQuastelEntity::Arc)
+            points = tQuastelArcBase(e).Points(std::numbers::pi / 90);
+        else if (e.kind == tQuastelEntity::Bezier)
+            points = BezierPoints(e.coords, 16);
+        else
+            points = e.coords;
+        if (points.empty()) continue;
+        driver.SetPenWidth(3);
+        port.MoveTo(points[0].x, points[0].y);
+        for (size_t i = 1; i < points.size(); ++i) port.LineTo(points[i].x, points[i].y);
+        ++highlighted_;
+    }
+    driver.SetPenWidth(0);
 }
 
 int EntityListToSelectionSet(std::uint16_t, const tQuastelEntityList& list, tSelectionSet& set)

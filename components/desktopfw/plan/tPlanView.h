@@ -20,6 +20,7 @@ class CCmdUI;
 class CDC;
 class tDorxMouseTool;
 class tGridLineModel;
+class tLabelPlacer;
 class tLayerNameLib;
 class tTopMostModel;
 
@@ -144,6 +145,8 @@ public:
     virtual void Draw(CDC& dc, const CRect& client);
     // The port of the drawing in progress (null outside Draw).
     CoreQuastel::t3DGraphicPort* ArtistPort() const { return port_; }
+    // The labels the last drawing wrote, with their boxes in the pixels of the DC it drew on.
+    const tLabelPlacer& Labels() const { return *labels_; }
 
     const tViewOptions& Options() const { return options_; }
     void SetOptions(const tViewOptions& options) { options_ = options; }
@@ -166,6 +169,8 @@ public:
 
 protected:
     virtual void DrawEntities(CoreQuastel::t3DGraphicPort& port, CoreQuastel::tGraphicDriver& driver);
+    // Drawn over the entities, still inside the model's drawing lock (the selection's highlight).
+    virtual void DrawHighlights(CoreQuastel::t3DGraphicPort& /*port*/, CoreQuastel::tGraphicDriver& /*driver*/) {}
     // A drawing pass asks once before it starts (the view may gather what it filters by) and then
     // for each entity whether the view shows it.
     virtual void BeginFilter() {}
@@ -187,6 +192,7 @@ private:
     tViewOptions options_;
     CoreQuastel::tProjection master_;
     bool ellipseDisplay_ = false;
+    std::unique_ptr<tLabelPlacer> labels_;
 };
 
 class tNormalView;
@@ -332,6 +338,14 @@ public:
     // accepts (null: any), nearest first (the model's order among equals). They are appended to
     // the list; answers how many.
     int Select(POINT pixel, tQuastelEntityList& list, tEntityAcceptFilter accept) const;
+    // The entities that lie wholly inside a rectangle of pixels (every vertex of line work, the
+    // place of a point or text), under the same rules, in the model's order. Answers how many.
+    int SelectInside(const CRect& pixels, tQuastelEntityList& list, tEntityAcceptFilter accept) const;
+
+    // The colour the records of the project's current selection are drawn over with (0x00BBGGRR),
+    // and how many entities the last drawing highlighted.
+    static constexpr std::uint32_t kHighlightColour = 0x0000FF;
+    int HighlightCount() const { return highlighted_; }
 
     // The filter settings the view shows its records by.
     tViewOptionsSettings& Settings() { return settings_; }
@@ -353,8 +367,14 @@ public:
     void BeginFilter() override;
     bool Shows(const tQuastelEntity& entity) const override;
 
+protected:
+    // Every entity drawn from a record of the current selection is drawn again in the highlight
+    // colour: a point with a ring round its mark, line work with a wider pen.
+    void DrawHighlights(CoreQuastel::t3DGraphicPort& port, CoreQuastel::tGraphicDriver& driver) override;
+
 private:
     struct Filter;
+    int highlighted_ = 0;
     tLayerNameLib* layers_;
     bool filtersOn_ = false;
     tViewOptionsSettings settings_;

@@ -1,13 +1,23 @@
 #include "components/desktopfw/plan/tPlanViewWnd.h"
 
 #include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tPanel.h"
+#include "components/desktopfw/plan/tByStyleDrawer.h"
+#include "components/desktopfw/plan/tPlanInput.h"
 #include "components/desktopfw/plan/tPlanView.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/db/tdserver.h"
 #include "graphics/tDorxQuastelDrawing.h"
 #include "platform/gdi/CDC.h"
+#include "platform/mfc/Menu.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinUser.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 IMPLEMENT_DYNCREATE(tPlanViewWnd, CView)
@@ -37,10 +47,46 @@ POINT planViewPoint(LPARAM lParam)
     return POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
 }
 
+int& planViewSerial()
+{
+    static int serial = 0;
+    return serial;
+}
+
+// The project's selection changed: every plan view draws its highlight again.
+KodrinServer*& planViewSubscribed()
+{
+    static KodrinServer* server = nullptr;
+    return server;
+}
+
+void planViewHearsSystem(void*, tSystemEvent* event)
+{
+    if (!event || event->code != seSelectionChanged) return;
+    for (tPlanViewWnd* wnd : planViewWindows())
+        if (wnd->GetSafeHwnd()) wnd->Invalidate(FALSE);
+}
+
+void planViewSubscribe()
+{
+    KodrinServer* server = KodrinServer::Server();
+    if (!server || planViewSubscribed() == server) return;
+    server->SystemEventPublisher().Subscribe(&planViewWindows(), &planViewHearsSystem);
+    planViewSubscribed() = server;
+}
+
+void planViewUnsubscribe()
+{
+    if (KodrinServer* server = planViewSubscribed(); server && server == KodrinServer::Server())
+        server->SystemEventPublisher().Unsubscribe(&planViewWindows(), &planViewHearsSystem);
+    planViewSubscribed() = nullptr;
+}
+
 }  // namespace
 
 tPlanViewWnd::tPlanViewWnd()
-    : view_(std::make_unique<tSurveyPlanView>(tDorxQuastelDrawing::TheModel(), tDesktop::TheLayerNames()))
+    : view_(std::make_unique<tSurveyPlanView>(tDorxQuastelDrawing::TheModel(), tDesktop::TheLayerNames())),
+      tools_(std::make_unique<tPlanTools>()), serial_(++planViewSerial())
 {
     view_->SetGridModel(planViewGrid());
     planViewWindows().push_back(this);
@@ -52,6 +98,7 @@ tPlanViewWnd::~tPlanViewWnd()
 {
     std::vector<tPlanViewWnd*>& windows = planViewWindows();
     windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+    if (windows.empty()) planViewUnsubscribe();
     tDesktop::UnregisterView(view_.get());
     if (view_->SplitPane()) tDesktop::UnregisterView(view_->SplitPane());
 }
@@ -108,6 +155,15 @@ void tPlanViewWnd::OnDraw(CDC* dc)
     GetClientRect(&client);
     if (sized_) client = CRect(0, 0, view_->ClientSize().cx, view_->ClientSize().cy);
     view_->Draw(*dc, client);
+    // The rubber band of a selection or zoom window being dragged.
+    if (tDorxMouseTool* tool = view_->MouseTool(); tool && tool->Dragging() && tools_->Bands(*tool)) {
+        CRect band = tool->MouseRectangle();
+        if (!tDorxMouseTool::RectTooSmall(band)) {
+            if (pressedLower_) band.OffsetRect(0, view_->LowerPaneRect().top);
+            dc->DrawFocusRect(&band);
+        }
+    }
+    WriteState();
 }
 
 void tPlanViewWnd::OnInitialUpdate()
@@ -120,6 +176,7 @@ void tPlanViewWnd::OnInitialUpdate()
     }
     fittedModel_ = nullptr;
     FitNewContent();
+    planViewSubscribe();
     if (!tDesktop::GetMasterView()) tDesktop::SetMasterView(view_.get());
     if (!tDataView::ActiveView()) MakeActive();
     CView::OnInitialUpdate();
@@ -132,6 +189,8 @@ void tPlanViewWnd::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
     if (view_->Model() != model) view_->SetModel(model);
     if (view_->SplitPane() && view_->SplitPane()->Model() != model) view_->SplitPane()->SetModel(model);
     if (view_->Layers() != tDesktop::TheLayerNames()) view_->SetLayers(tDesktop::TheLayerNames());
+    // A project opened since: its server tells of its selection.
+    planViewSubscribe();
     CView::OnUpdate(sender, hint, hintObject);
 }
 
@@ -156,6 +215,10 @@ LRESULT tPlanViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             Invalidate(FALSE);
             return 0;
         }
+        if (LOWORD(wParam) == kZoomExtents) {
+            if (view_->FullExtent()) Invalidate(FALSE);
+            return 0;
+        }
         break;
     case WM_SIZE: {
         const int width = LOWORD(lParam), height = HIWORD(lParam);
@@ -170,7 +233,11 @@ LRESULT tPlanViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         Invalidate(FALSE);
         return 0;
     }
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
+        // The tool of the desktop's tool number now (the tool bar may have changed it).
+        UseActiveTool();
+        POINT at = planViewPoint(lParam);
+        pressedLower_ = &PaneAt(at) != view_.get();
         // The pane pressed in becomes the active view; the desktop follows.
         view_->MouseDown(planViewPoint(lParam), static_cast<unsigned>(wParam));
         if (tDataView* active = tDataView::ActiveView(); active && WindowOf(active) == this)
@@ -179,14 +246,84 @@ LRESULT tPlanViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             MakeActive();
         Invalidate(FALSE);
         return 0;
-    case WM_MOUSEMOVE:
+    }
+    case WM_MOUSEMOVE: {
+        POINT at = planViewPoint(lParam);
+        tNormalView& pane = PaneAt(at);
+        if (panning_) {
+            if (wParam & MK_MBUTTON) {
+                panning_->Pan(at.x - panLast_.x, at.y - panLast_.y);
+                panLast_ = at;
+                Invalidate(FALSE);
+            } else {
+                panning_ = nullptr;
+            }
+        }
         view_->MouseMove(planViewPoint(lParam), static_cast<unsigned>(wParam));
         if (wParam & MK_LBUTTON) Invalidate(FALSE);
+        // The grid coordinate under the pointer.
+        const CoreQuastel::C2DCoord world = pane.WorldCoord(at);
+        if (std::isfinite(world.x) && std::isfinite(world.y)) tDesktop::StatusPosition(world.x, world.y);
         return 0;
+    }
     case WM_LBUTTONUP:
         view_->MouseUp(planViewPoint(lParam), static_cast<unsigned>(wParam));
         Invalidate(FALSE);
         return 0;
+    case WM_LBUTTONDBLCLK:
+        OpenProperties(planViewPoint(lParam));
+        Invalidate(FALSE);
+        return 0;
+    case WM_MBUTTONDOWN: {
+        POINT at = planViewPoint(lParam);
+        panning_ = &PaneAt(at);
+        panLast_ = at;
+        return 0;
+    }
+    case WM_MBUTTONUP:
+        panning_ = nullptr;
+        return 0;
+    case WM_RBUTTONUP: {
+        // The record under the pointer becomes the selection (unless it is in it already) and the
+        // menu offers its properties.
+        const POINT at = planViewPoint(lParam);
+        tRecordHandle record;
+        if (!PickPlanRecord(*view_, at, record)) return 0;
+        KodrinClient* client = tDesktop::Client();
+        const tSelectionSet* current = client ? client->TheSelectionSet() : nullptr;
+        bool held = false;
+        for (int i = 0; current && i < current->GetSize() && !held; ++i) held = current->GetAt(i) == record;
+        if (!held && client) {
+            tSelectionSet one;
+            one.Append(record.viewID, record.recordID);
+            client->TheSelectionSet(one, 0);
+        }
+        CMenu menu;
+        menu.CreatePopupMenu();
+        menu.AppendMenu(MF_STRING, kPropertiesItem, "&Properties");
+        POINT screen = at;
+        ClientToScreen(&screen);
+        if (static_cast<UINT>(menu.TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, this)) ==
+            kPropertiesItem) {
+            std::vector<tRecordHandle> records;
+            if (const tSelectionSet* now = client ? client->TheSelectionSet() : nullptr)
+                for (int i = 0; i < now->GetSize(); ++i) records.push_back(now->GetAt(i));
+            tPropertyDialogFrame::Show(true);
+            tPropertyDialogFrame::ShowRecords(records);
+        }
+        Invalidate(FALSE);
+        return 0;
+    }
+    case WM_MOUSEWHEEL: {
+        // The point comes in screen coordinates; the pane under it zooms about it.
+        POINT at{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+        ScreenToClient(&at);
+        const int delta = static_cast<SHORT>(HIWORD(wParam));
+        if (delta == 0) return 0;
+        tNormalView& pane = PaneAt(at);
+        if (pane.ZoomAt(at, std::pow(kWheelFactor, delta / static_cast<double>(WHEEL_DELTA)))) Invalidate(FALSE);
+        return 0;
+    }
     default:
         break;
     }
@@ -198,4 +335,68 @@ void tPlanViewWnd::OnDestroyWindow()
     if (tDesktop::ActiveView() == view_.get() || (view_->SplitPane() && tDesktop::ActiveView() == view_->SplitPane()))
         tDesktop::SetActiveView(nullptr);
     CView::OnDestroyWindow();
+}
+
+tNormalView& tPlanViewWnd::PaneAt(POINT& point) const
+{
+    tNormalView* lower = view_->SplitPane();
+    const CRect below = view_->LowerPaneRect();
+    if (lower && point.y >= below.top) {
+        point.y -= below.top;
+        return *lower;
+    }
+    return *view_;
+}
+
+void tPlanViewWnd::UseActiveTool()
+{
+    tDorxMouseTool& tool = tools_->ForNumber(tDesktop::ActiveMouseTool());
+    if (view_->MouseTool() != &tool) view_->SetMouseTool(&tool);
+    if (tNormalView* lower = view_->SplitPane(); lower && lower->MouseTool() != &tool) lower->SetMouseTool(&tool);
+}
+
+bool tPlanViewWnd::OpenProperties(POINT client)
+{
+    tRecordHandle record;
+    if (!PickPlanRecord(*view_, client, record)) return false;
+    if (KodrinClient* c = tDesktop::Client()) {
+        tSelectionSet one;
+        one.Append(record.viewID, record.recordID);
+        c->TheSelectionSet(one, 0);
+    }
+    tPropertyDialogFrame::Show(true);
+    tPropertyDialogFrame::ShowRecords({record});
+    return true;
+}
+
+std::string tPlanViewWnd::StateFile() const
+{
+    const char* folder = std::getenv("CORVANE_VIEW_STATE");
+    if (!folder || !*folder) return {};
+    return std::string(folder) + "/plan-" + std::to_string(serial_) + ".txt";
+}
+
+void tPlanViewWnd::WriteState() const
+{
+    const std::string file = StateFile();
+    if (file.empty()) return;
+    const std::string temporary = file + ".part";
+    std::FILE* out = std::fopen(temporary.c_str(), "w");
+    if (!out) return;
+    const CoreQuastel::CRectExtent e = view_->CanvasInWorldCoords();
+    std::fprintf(out, "window %d\nactive %d\nsize %ld %ld\nscale %.17g\nextent %.17g %.17g %.17g %.17g\ntool %d\n", serial_,
+                 tDesktop::ActiveView() == view_.get() ? 1 : 0, static_cast<long>(view_->ClientSize().cx),
+                 static_cast<long>(view_->ClientSize().cy), view_->Scale(), e.x1, e.y1, e.x2, e.y2, tDesktop::ActiveMouseTool());
+    KodrinClient* client = tDesktop::Client();
+    const tSelectionSet* selection = client ? client->TheSelectionSet() : nullptr;
+    std::fprintf(out, "selection %d\n", selection ? selection->GetSize() : 0);
+    for (int i = 0; selection && i < selection->GetSize(); ++i)
+        std::fprintf(out, "selected %d %d\n", static_cast<int>(selection->GetAt(i).TableType()),
+                     static_cast<int>(selection->GetAt(i).recordID));
+    std::fprintf(out, "highlighted %d\n", view_->HighlightCount());
+    for (const tLabelPlacer::Label& label : view_->Labels().Labels())
+        std::fprintf(out, "label %ld %ld %ld %ld %s\n", static_cast<long>(label.box.left), static_cast<long>(label.box.top),
+                     static_cast<long>(label.box.right), static_cast<long>(label.box.bottom), label.text.c_str());
+    const bool written = std::fflush(out) == 0;
+    if (std::fclose(out) != 0 || !written || std::rename(temporary.c_str(), file.c_str()) != 0) std::remove(temporary.c_str());
 }

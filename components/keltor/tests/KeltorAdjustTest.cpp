@@ -535,6 +535,19 @@ TEST_F(KeltorAdjust, StartPositionsAlongAChainAndStationsWithout)
     EXPECT_EQ(MessageCodes(), (std::vector<int>{KT_MessageNoStartPositions, KT_MessageNoStartPosition}));
     EXPECT_EQ(seen.messages.back().station, 5);
     EXPECT_EQ(KT_AdjustNetwork(h), KT_StatusNoStartPosition);
+
+    // Left out under the controls: named all the same, and the others adjust without it.
+    KT_AdjustmentControls c{};
+    ASSERT_EQ(KT_GetAdjustmentControls(h, &c), 0);
+    c.flags |= KT_ControlLeaveOutUnplaced;
+    ASSERT_EQ(KT_SetAdjustmentControls(h, &c), 0);
+    seen.messages.clear();
+    EXPECT_EQ(KT_ComputeNetwork(h), 0);
+    EXPECT_EQ(MessageCodes(), (std::vector<int>{KT_MessageNoStartPositions, KT_MessageNoStartPosition}));
+    EXPECT_EQ(seen.messages.back().station, 5);
+    EXPECT_EQ(KT_AdjustNetwork(h), 0);
+    EXPECT_EQ(Station(h, 5).knownMask, 0);
+    for (int k = 0; k < 3; ++k) EXPECT_LT(Distance(Xyz(Station(h, station[k])), net.True(station[k])), 0.05) << station[k];
 }
 
 TEST(KeltorStations, ChangeCodesChangeTheirFieldsOnly)

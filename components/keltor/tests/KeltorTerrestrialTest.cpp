@@ -1209,4 +1209,115 @@ TEST(KeltorRelative, PrecisionKindsAndRestrictedPairs)
     KT_CloseNetwork(h, 0);
 }
 
+// Lines due north and due east: at the meridian 0 and the equator their cross gradients are exactly
+// zero while the stations sit on the lines, and no longer once an iteration has moved them off.
+TEST(KeltorTerrestrial, LinesDueNorthAndDueEastAdjust)
+{
+    const double step = 0.009;  // about a kilometre
+    const Truth truth[] = {{0, 0, 0, 0}, {step, 0, 0, 0}, {0, step, 0, 0}, {step, step, 0, 0}, {-step, 0.5 * step, 0, 0}};
+    auto enu = [&](int a, int b) {
+        const Truth &p = truth[a - 1], &q = truth[b - 1];
+        return Enu(p.lat, p.lon, p.h, q.lat, q.lon, q.h);
+    };
+    auto direction = [&](int a, int b) {
+        const auto p = enu(a, b);
+        const double d = std::atan2(p[0], p[1]) / kDeg;
+        return d < 0 ? d + 360 : d;
+    };
+    auto distance = [&](int a, int b) {
+        const auto p = enu(a, b);
+        return std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+    };
+    std::vector<KT_TerrestrialObservation> observations;
+    const std::pair<int, int> lines[] = {{1, 2}, {1, 3}, {2, 4}, {3, 4}, {1, 4}, {1, 5}, {3, 5}};
+    int k = 0;
+    for (auto [a, b] : lines) {
+        // Millimetres of noise, so that the adjustment moves the stations off their lines.
+        observations.push_back(Record(KT_KindDistance, a, b, 0, distance(a, b) + 0.002 * ((k++ % 3) - 1), 0.002));
+    }
+    observations.push_back(Record(KT_KindAzimuth, 1, 2, 0, direction(1, 2) + 0.5 / 3600, 1.0));
+    for (auto [back, at, to] : {std::array<int, 3>{2, 1, 3}, {3, 1, 5}, {1, 2, 4}, {4, 3, 1}, {1, 3, 5}}) {
+        double angle = direction(at, to) - direction(at, back);
+        if (angle < 0) angle += 360;
+        observations.push_back(Record(KT_KindAngle, back, at, to, angle + 1.0 / 3600, 2.0));
+    }
+    for (int startOnLine : {1, 0}) {
+        SCOPED_TRACE(startOnLine ? "stations start on their lines" : "stations start off their lines");
+        KT_DatumDefinition d = Grs80();
+        int h = 0;
+        ASSERT_EQ(KT_OpenEmptyNetwork(0, "", nullptr, &d, &h, ""), 0);
+        KT_AdjustmentControls controls{};
+        controls.flags = KT_ControlStatistics | KT_ControlPositions;
+        controls.maximumIterations = 20;
+        controls.endTolerance = 1e-7;
+        ASSERT_EQ(KT_SetAdjustmentControls(h, &controls), 0);
+        for (int i = 0; i < 5; ++i) {
+            KT_Station s{};
+            s.knownMask = 15;
+            s.fixedMask = i == 0 ? 15 : 0;
+            const double off = startOnLine ? 0 : 0.3 / 111000.0;
+            s.latitude = truth[i].lat + (i == 2 ? off : 0) + (i == 4 ? 1e-5 : 0);
+            s.longitude = truth[i].lon + (i == 1 ? off : 0) + (i == 3 ? 1e-5 : 0);
+            int station = 0;
+            ASSERT_EQ(KT_CreateStation(h, 0, &s, &station), 0);
+        }
+        for (const auto& r : observations) {
+            KT_TerrestrialObservation copy = r;
+            int handle = 0;
+            ASSERT_EQ(KT_CreateObservation(h, static_cast<int>(r.kind), &copy, 0, &handle), 0);
+        }
+        ASSERT_EQ(KT_AdjustNetwork(h), 0);
+        for (int i = 2; i <= 5; ++i) {
+            KT_Station after{};
+            ASSERT_EQ(KT_GetStationData(h, i, &after), 0);
+            EXPECT_NEAR(after.latitude, truth[i - 1].lat, 0.01 / 111000.0) << i;
+            EXPECT_NEAR(after.longitude, truth[i - 1].lon, 0.01 / 111000.0) << i;
+        }
+        KT_StationResults r{};
+        EXPECT_EQ(KT_GetStationAdjustResults(h, 2, &r), 0);
+        KT_CloseNetwork(h, 0);
+    }
+}
+
+// Singular normals: the message names the motions of the whole network the datum leaves free, or,
+// when the datum is complete, the station the observations do not determine.
+TEST(KeltorTerrestrial, ASingularNetworkSaysWhatIsFree)
+{
+    const ExactNetwork net;
+    struct Case {
+        const char* name;
+        std::set<int> kinds;  // of the exact network's observations
+        std::vector<std::string> free, determined;
+    } cases[] = {
+        {"no azimuth", {KT_KindAngle, KT_KindDistance, KT_KindZenith, KT_KindHeightDifference},
+         {"rotation about the vertical"}, {"scale", "translation"}},
+        // Zenith angles with the height differences would give the lines' lengths.
+        {"angles and level runs", {KT_KindAngle, KT_KindHeightDifference}, {"rotation about the vertical", "scale"},
+         {"translation"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<KT_Message> messages;
+        static std::vector<KT_Message>* seen;
+        seen = &messages;
+        const int h = net.Open(7, KT_ControlStatistics | KT_ControlPositions | KT_ControlHeights, [](void*, void*, void* code, void* data) {
+            if (static_cast<int>(reinterpret_cast<std::intptr_t>(code)) == KT_NotifyMessage) seen->push_back(*static_cast<KT_Message*>(data));
+            return 0;
+        });
+        ASSERT_NE(h, 0);
+        for (const auto& r : net.observations)
+            if (c.kinds.count(static_cast<int>(r.kind))) net.Add(h, r);
+        EXPECT_EQ(KT_AdjustNetwork(h), KT_StatusSingular);
+        ASSERT_FALSE(messages.empty());
+        const KT_Message& m = messages.back();
+        EXPECT_EQ(m.code, KT_MessageSingular);
+        EXPECT_EQ(m.station, 0) << "the datum, not a station, is missing";
+        const std::string text = m.text;
+        for (const std::string& f : c.free) EXPECT_NE(text.find(f), std::string::npos) << text;
+        for (const std::string& f : c.determined) EXPECT_EQ(text.find(f), std::string::npos) << text;
+        KT_CloseNetwork(h, 0);
+        seen = nullptr;
+    }
+}
+
 }  // namespace keltor_terrestrial_test

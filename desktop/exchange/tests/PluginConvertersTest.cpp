@@ -292,11 +292,12 @@ TEST(PluginConverters, ImportsThroughTheTextImportUnderTheSourceName)
     for (const auto& entry : std::filesystem::directory_iterator(o.folder + "/Export"))
         ADD_FAILURE() << "left behind: " << entry.path();
 
-    // A file the converter cannot read fails the conversion: cancelled, nothing left.
+    // A file the converter cannot read fails the conversion (not a cancel): nothing left.
     const std::string empty = o.shell.dir.file("empty.tp");
     std::ofstream(empty) << "";
     tString second(empty.c_str());
-    EXPECT_EQ(filter.ImportFile(0, second, 0, options, nullptr, &reporter, &made), 1);
+    EXPECT_EQ(filter.ImportFile(0, second, 0, options, nullptr, &reporter, &made),
+              tWrapPluginImportFilter::kConversionFailed);
     EXPECT_TRUE(std::filesystem::is_empty(o.folder + "/Export"));
 
     // Reported names split at ";": the first is the file, the others its companions.

@@ -19,6 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -288,6 +291,44 @@ TEST_F(PlotRunTest, GridLinesPrintInsideTheClip)
     EXPECT_GT(Brightness(page, 110, 125, dpi, 2), 0.99);
     // The line of northing 50 m, 50 mm above the plan origin (237 mm down).
     EXPECT_LT(Brightness(page, 40, 237, dpi, 2), 0.97);
+}
+
+// A printer queue of the machine (as the print dialog offers it): the job reaches the print
+// system's lp as a PDF of the plot, and a queue that refuses the job is a failed plot.
+TEST_F(PlotRunTest, APlotForAPrinterQueueReachesItsQueueAsPDF)
+{
+    const std::string bin = shell.dir.file("bin");
+    fs::create_directories(bin);
+    const std::string received = shell.dir.file("queue.pdf"), asked = shell.dir.file("queue.txt");
+    std::ofstream(bin + "/lp") << "#!/bin/sh\n[ \"$2\" = Refusing ] && exit 1\necho \"$@\" > '" << asked
+                               << "'\neval last=\\${$#}\ncp \"$last\" '" << received << "'\n";
+    fs::permissions(bin + "/lp", fs::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    for (const char* queue : {"Office", "Refusing"}) {
+        SCOPED_TRACE(queue);
+        ASSERT_TRUE(win::AddPrinter({"Plotter", "CUPS", queue, "A4", 300}));
+        tPlotPrinter::Reset();
+        tPlotSettings s;
+        ASSERT_TRUE(s.Load(false));
+        const bool office = std::string(queue) == "Office";
+        EXPECT_EQ(s.Plot("Site"), office);
+        if (office) {
+            EXPECT_EQ(Command("cat '" + asked + "'").substr(0, 13), "-d Office -- ");
+            output = received;
+            const int dpi = 100;
+            const std::string page = Rasterise(dpi);
+            // The printed point and line.
+            EXPECT_LT(Brightness(page, 60, 237, dpi, 2), 0.95);
+            EXPECT_LT(Brightness(page, 100, 257, dpi, 2), 0.8);
+        } else {
+            EXPECT_NE(std::string(shell.prompter.Prompts().back().text).find("Plotter"), std::string::npos);
+        }
+    }
+    setenv("PATH", path.c_str(), 1);
+    // The job's own file does not stay behind.
+    for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
+        EXPECT_EQ(e.path().filename().string().rfind("print-job-" + std::to_string(::getpid()) + "-", 0), std::string::npos);
 }
 
 TEST_F(PlotRunTest, PrinterFaultsAreReported)

@@ -7,6 +7,7 @@
 #include "engine/base/tOSDirectory.h"
 #include "engine/settings/tAppConfig.h"
 #include "platform/gdi/Dib.h"
+#include "platform/mfc/UiResources.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/win/Registry.h"
@@ -14,7 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -213,6 +218,59 @@ TEST_F(ListbarTest, AvailabilityStatesChooseTheProjectRows)
     view.Create(180, 600);
     view.AddDefaultItems(tListbarView::ProjectTable());
     EXPECT_STREQ(view.Items()[0].Parameters, (tString("Import|") + ListbarText(50352)).GetString());
+}
+
+// Every item of the bar, built in or as shipped in "ProjBar.csv", sends the command of the menu
+// entry of the same name in every workspace's menus.
+TEST_F(ListbarTest, EachItemSendsTheCommandOfItsMenuEntry)
+{
+    CUiResources::Reset();
+    for (const char* library : {"brannock/Brannock", "mossel/Mossel", "plavet/Plavet"})
+        ASSERT_NE(CUiResources::LoadLibrary(library), nullptr) << library;
+    // A menu text as the bar would name it: no mnemonic, no ellipsis, no accelerator.
+    auto plain = [](std::string text) {
+        if (const auto tab = text.find('\t'); tab != std::string::npos) text.erase(tab);
+        text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+        while (!text.empty() && text.back() == '.') text.pop_back();
+        return text;
+    };
+    struct Entry {
+        UINT menu, command;
+    };
+    std::map<std::string, std::vector<Entry>> entries;
+    std::function<void(UINT, const std::vector<CMenuItemRes>&)> walk = [&](UINT menu, const std::vector<CMenuItemRes>& items) {
+        for (const CMenuItemRes& item : items) {
+            if (item.IsPopup()) walk(menu, item.popup);
+            else if (!item.separator) entries[plain(item.text.GetString())].push_back({menu, item.id});
+        }
+    };
+    for (const char* library : {"brannock/Brannock", "mossel/Mossel", "plavet/Plavet"})
+        for (const auto& [id, menu] : CUiResources::LoadLibrary(library)->menus) walk(id, menu.items);
+
+    tListbarView view;
+    view.Create(180, 600);
+    view.AddDefaultItems(tListbarView::ProjectTable());
+    const std::vector<tListItemDescr> builtIn = view.Items();
+    std::filesystem::copy_file(std::string(SUITE_SOURCE_DIR) + "/resources/brannock/ProjBar.csv", tListbarView::ItemFilePath().GetString(),
+                               std::filesystem::copy_options::overwrite_existing);
+    view.ClearItems();
+    view.ReadItemFile();
+    const std::vector<tListItemDescr> shipped = view.Items();
+    ASSERT_EQ(shipped.size(), builtIn.size());
+    std::set<std::string> compared;
+    for (const auto* items : {&builtIn, &shipped})
+        for (const tListItemDescr& item : *items) {
+            if (item.CommandID == 0) continue;
+            const auto it = entries.find(item.Caption.GetString());
+            if (it == entries.end()) continue;
+            compared.insert(it->first);
+            for (const Entry& e : it->second)
+                EXPECT_EQ(static_cast<UINT>(item.CommandID), e.command)
+                    << '"' << it->first << "\" of the group " << item.Group.GetString() << " against menu " << e.menu;
+        }
+    for (const char* name : {"Adjust Network", "Adjustment Report", "Adjustment Styles", "Process Baselines", "Key In Point"})
+        EXPECT_TRUE(compared.count(name)) << name << " has a menu entry to compare with";
+    CUiResources::Reset();
 }
 
 TEST_F(ListbarTest, RecentProjectsTakeTheirPlaceInTheApplicationList)

@@ -5,7 +5,11 @@
 #include "desktop/shell/tOptionalSubSystems.h"
 #include "desktop/shell/tStatusBar.h"
 #include "desktop/shell/tShellSeams.h"
+#include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/plan/tPlanOverlays.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "components/desktopfw/plan/tPlanView.h"
 #include "components/desktopfw/plan/tPlanViewWnd.h"
 #include "platform/mfc/AfxRes.h"
@@ -196,6 +200,33 @@ TEST(StatusBar, ExtentAndGridPanes)
     EXPECT_EQ(bar.PositionMode(), 0);
     EXPECT_EQ(paneStyle(bar, 1), SBPS_DISABLED);
     EXPECT_EQ(paneWidth(bar, 1), 150);
+}
+
+// Grid values of a default plane without an origin place nothing: the position pane says so.
+TEST(StatusBar, APlaneWithoutAnOriginIsToldWithThePosition)
+{
+    StatusBarShell s;
+    ASSERT_TRUE(s.started);
+    ASSERT_TRUE(s.OpenProject());
+    KodrinClient* client = tDesktop::Client();
+    ASSERT_NE(client, nullptr);
+    const std::string note = "(plane has no origin)";
+    tDesktop::StatusPosition(1000.0, 2000.0);
+    const std::string placed = s.bar->GetPaneText(tStatusBar::kPositionPane).GetString();
+    ASSERT_FALSE(placed.empty());
+    EXPECT_EQ(placed.find(note), std::string::npos);
+    tTolvarGeoParameters p = client->TheProjection()->GeoParameters();
+    p.ProjectionID(21);
+    p.ProjectionCentralLatitude(0.0);
+    p.ProjectionCentralLongitude(0.0);
+    p.ProjectionFalseNorthing(0.0);
+    p.ProjectionFalseEasting(0.0);
+    tTolvarWorldTransformer plane;
+    ASSERT_TRUE(plane.Create(p));
+    client->SetProjection(&plane, -1, false);
+    tDesktop::StatusPosition(1000.0, 2000.0);
+    const std::string unplaced = s.bar->GetPaneText(tStatusBar::kPositionPane).GetString();
+    EXPECT_NE(unplaced.find(note), std::string::npos) << unplaced;
 }
 
 TEST(StatusBar, SceneResizeKeepsTheBarInPlace)

@@ -181,6 +181,27 @@ TEST_F(DisplaySettings, RestoreDefaultsForMissingKeys)
     EXPECT_EQ(tString("<null>"), r.NullString());
 }
 
+// The project's text for unknown values alone: the other settings stay as they are.
+TEST_F(DisplaySettings, TheNullTextAloneIsRestored)
+{
+    const struct {
+        const char* stored;  // null: no key
+        const char* shown;
+    } cases[] = {{nullptr, "<null>"}, {"", " "}, {"-", "-"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(none)");
+        store.values.clear();
+        if (c.stored) store.values["Units/Null String"] = c.stored;
+        store.values["Units/Distance"] = "7";
+        tDisplaySettings r;
+        r.DistanceUnits(luMeters);
+        r.NullString("x");
+        r.RestoreNullString();
+        EXPECT_EQ(tString(c.shown), r.NullString());
+        EXPECT_EQ(luMeters, r.DistanceUnits());
+    }
+}
+
 TEST_F(DisplaySettings, AFailedWriteEndsTheSave)
 {
     tDisplaySettings s;

@@ -163,18 +163,21 @@ TEST_F(ConverterClassTest, EachClassConvertsOnlyItsFormats)
     for (const ConverterClassInfo& info : ConverterClasses()) {
         SCOPED_TRACE(info.coclass);
         IDispatchPtr object = Create(info.clsid);
-        // TDS raw data: no class converts it, and nothing is asked.
+        // TDS raw data: no class converts it, and each says so.
+        const size_t prompts = prompter.Prompts().size();
         EXPECT_FALSE(Value(DispatchCall(object, "ConvertFile", {_variant_t(tds.c_str()), _variant_t(out.c_str())})));
         EXPECT_EQ(Str(DispatchCall(object, "GetSrcFileName")), tds);
         EXPECT_FALSE(fs::exists(out));
+        ASSERT_EQ(prompter.Prompts().size(), prompts + 1);
+        EXPECT_EQ(prompter.LastText(), "The file's format is not one this import reads (detected: TDS raw data file).");
         // SDMS: only the class for every maker's files.
         const bool all = info.clsid == kConvertToSDRClass;
         EXPECT_EQ(Value(DispatchCall(object, "ConvertFile", {_variant_t(sdms.c_str()), _variant_t(out.c_str())})), all);
         EXPECT_EQ(fs::exists(out), all);
         fs::remove(out);
+        if (!all) EXPECT_EQ(prompter.LastText(), "The file's format is not one this import reads (detected: SDMS file).");
     }
     EXPECT_TRUE(chooser.asked.empty());
-    EXPECT_TRUE(prompter.Prompts().empty()) << prompter.LastText();
 }
 
 TEST_F(ConverterClassTest, FilterListsOfTheClasses)

@@ -157,7 +157,8 @@ TEST_F(DesktopImport, InstalledListedAndImportingIntoTheProject)
     const std::string broken = dir.write("broken.fbk", "nothing of a field book\r\n");
     chooser.AnswerFile({CString(broken.c_str())});
     tString second = "intmed.dat";
-    EXPECT_EQ(converter->ImportFile(0, second, 0, options, nullptr, &reporter, &made), 1);
+    EXPECT_EQ(converter->ImportFile(0, second, 0, options, nullptr, &reporter, &made),
+              tWrapPluginImportFilter::kConversionFailed);
     EXPECT_EQ(std::string(second.GetString()), broken);
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM Point; SELECT COUNT(*) FROM [Terrestrial Observation];"), before);
     for (const auto& entry : fs::directory_iterator(project.Folder() + "/Export"))

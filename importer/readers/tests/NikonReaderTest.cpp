@@ -108,16 +108,16 @@ TEST_F(NikonReader, HeaderValuesAndUnits)
         std::vector<std::string> want;
     } cases[] = {
         {"a 16-character description is no note", "CO,JOB\nCO,Description: ABCDEFGHIJKLMNOP\n", "SS,1,,10,0,90",
-         {Obs("", "1", 10, 90, 0)}},
+         {Obs("S", "1", 10, 90, 0)}},
         {"MILS 4000: gons with factor 0.1", "CO,JOB\nCO,Angle Units: Mils 4000\n", "SS,1,,10,1000,1000",
-         {Obs("", "1", 10, 100, 100)}},
+         {Obs("S", "1", 10, 100, 100)}},
         {"gons after a mils file: factor 1", "CO,JOB\nCO,Angle Units: Gons\n", "SS,1,,10,100,100",
-         {Obs("", "1", 10, 100, 100)}},
+         {Obs("S", "1", 10, 100, 100)}},
         {"MILS 6400: mils", "CO,JOB\nCO,Angle Units: Mils 6400\n", "SS,1,,10,1600,3200",
-         {Obs("", "1", 10, 3200, 1600, '2')}},
+         {Obs("S", "1", 10, 3200, 1600, '2')}},
         {"DDD.MMSS angles; horizontal zero of the vertical angle gives face 2",
          "CO,JOB\nCO,Zero VA: Horizontal\n", "SS,1,,10,123.03305,95.0000",
-         {Obs("", "1", 10, 95, 123 + 3 / 60.0 + 30.5 / 3600, '2')}},
+         {Obs("S", "1", 10, 95, 123 + 3 / 60.0 + 30.5 / 3600, '2')}},
         {"ENZ: the first coordinate is east", "CO,JOB\nCO,Coord Order: ENZ\n", "UP,7,,5000,7000,12,TREE",
          {"08KI" + PadLeft("7", 16) + Num(5000, 3) + Num(7000, 3) + Num(12, 3) + PadRight("TREE", 16)}},
         {"NEZ and the record types", "CO,JOB\n",
@@ -128,9 +128,15 @@ TEST_F(NikonReader, HeaderValuesAndUnits)
           "08RS" + PadLeft("4", 16) + Num(7000, 3) + Num(5000, 3) + Num(1, 3) + std::string(16, ' '),
           "08KI" + PadLeft("5", 16) + Num(n, 3) + Num(n, 3) + Num(1, 3) + std::string(16, ' ')}},
         {"unknown codes, '*' lines and empty lines are skipped", "CO,JOB\n", "XX,1,2\n*SS,1,,10,0,90\n\nSS,2,,5,0,90",
-         {Obs("", "2", 5, 90, 0)}},
+         {Obs("S", "2", 5, 90, 0)}},
     };
-    for (const Case& c : cases) EXPECT_EQ(Body(c.header + c.body + "\n"), c.want) << c.what;
+    // Each body follows a set-up on S, whose station and backsight records are left out here.
+    for (const Case& c : cases) {
+        std::vector<std::string> body = Body(c.header + "ST,S,,B,,1.5,0\n" + c.body + "\n");
+        ASSERT_GE(body.size(), 2u) << c.what;
+        EXPECT_EQ(body[0].substr(0, 2) + body[1].substr(0, 2), "0207") << c.what;
+        EXPECT_EQ(std::vector<std::string>(body.begin() + 2, body.end()), c.want) << c.what;
+    }
 }
 
 TEST_F(NikonReader, StationSetUpsAndBacksights)
@@ -162,11 +168,39 @@ TEST_F(NikonReader, StationSetUpsAndBacksights)
          v2 + "ST,1,S1,2,B2,1.5,0.0000,0.0000\nF1,X,1.6,50,0.0000,90.0000,10:00\n",
          {Stn("S1", "TP", 1.5), Bs("S1", "B2", "TP", 0, 0), Th(1.6), Obs("S1", "B2", 50, 90, 0)}},
         {"CP writes its second name, SO its design point in the code",
-         v2 + "CP,1,A,1.6,10,0,90,10:00,WALL\nCO,SO Deltas: dN 0.01 dE 0.02\nSO,5,D5,1.7,20,0,90,10:01,PEG\n",
-         {Th(1.6), Obs("", "A", 10, 90, 0, '1', "WALL"), Th(1.7), Obs("", "5", 20, 90, 0, '1', "D5:PEG"),
-          Note("SO Deltas: dN 0.01 dE 0.02")}},
+         v2 + "ST,9,,B,,1.5,0.0000\nCP,1,A,1.6,10,0,90,10:00,WALL\nCO,SO Deltas: dN 0.01 dE 0.02\n"
+              "SO,5,D5,1.7,20,0,90,10:01,PEG\n",
+         {Stn("9", "TP", 1.5), Bs("9", "B", "TP", n, 0), Th(1.6), Obs("9", "A", 10, 90, 0, '1', "WALL"), Th(1.7),
+          Obs("9", "5", 20, 90, 0, '1', "D5:PEG"), Note("SO Deltas: dN 0.01 dE 0.02")}},
+        {"V2.00 ST oriented by its azimuth alone: the reading after it is a note of the station",
+         v2 + "ST,1,,,,1.5,120.0000,0.0000\nF1,,1.6,,0.0000,90.0000,10:00\nSS,3,1.6,10,5.0000,90,,\n",
+         {Stn("1", "TP", 1.5), Note("F1,,1.6,,0.0000,90.0000,10:00"), Bs("1", "", "TP", 0, 120), Th(1.6),
+          Obs("1", "3", 10, 90, 5)}},
+        {"comments just before a set-up follow its station record; others stay where they are",
+         v2 + "ST,1,,2,,1.5,0.0000\nSS,3,1.6,10,5,90,,\nCO,After 3\nSS,4,1.6,11,6,90,,\nCO,Set-up on 4\n"
+              "CO,Second line\nST,4,,3,,1.4,0.0000\n",
+         {Stn("1", "TP", 1.5), Bs("1", "2", "TP", n, 0), Th(1.6), Obs("1", "3", 10, 90, 5), Note("After 3"),
+          Obs("1", "4", 11, 90, 6), Stn("4", "TP", 1.4), Note("Set-up on 4"), Note("Second line"),
+          Bs("4", "3", "TP", n, 0)}},
     };
     for (const Case& c : cases) EXPECT_EQ(Body(c.content), c.want) << c.what;
+}
+
+TEST_F(NikonReader, ObservationsBeforeAnySetUpAreToldOnceAndNotWritten)
+{
+    const std::vector<std::string> body = Body("CO,Nikon RAW DATA FORMAT V2.00\nCO,JOB\nMP,1,,100,200,10,\n"
+                                               "SS,2,1.6,10,5,90,,\nCP,3,A,1.6,10,0,90,10:00,WALL\n"
+                                               "SO,5,D5,1.7,20,0,90,10:01,PEG\nST,1,,2,,1.5,0.0000\n"
+                                               "SS,6,1.6,12,7,90,,\n");
+    EXPECT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(prompter.LastText(), "3 observations of the file come before any station set-up (ST record): the "
+                                   "file does not say where the instrument stood, so they are not imported.");
+    // The coordinates, the set-up and its one observation; nothing of the three before it.
+    ASSERT_EQ(body.size(), 5u);
+    EXPECT_EQ(body[0].substr(0, 2), "08");
+    EXPECT_EQ(std::vector<std::string>(body.begin() + 1, body.end()),
+              (std::vector<std::string>{Stn("1", "TP", 1.5), Bs("1", "2", "TP", n, 0), Th(1.6),
+                                        Obs("1", "6", 12, 90, 7)}));
 }
 
 TEST_F(NikonReader, AtmosphereComments)
@@ -177,8 +211,9 @@ TEST_F(NikonReader, AtmosphereComments)
         std::vector<std::string> want;
     } cases[] = {
         {"68 F and 29.92 inHg in a Fahrenheit and inHg file",
-         "CO,JOB\nCO,Dist Units: Feet\nSS,1,,10,0,90\nCO,Temp:68F Press:29.92inHg\n",
-         {Obs("", "1", 10, 90, 0), "05NM" + Num(29.92, 2) + Num(68, 1)}},
+         "CO,JOB\nCO,Dist Units: Feet\nST,S,,B,,1.5,0\nSS,1,,10,0,90\nCO,Temp:68F Press:29.92inHg\n",
+         {Stn("S", "TP", 1.5), Bs("S", "B", "TP", n, 0), Obs("S", "1", 10, 90, 0),
+          "05NM" + Num(29.92, 2) + Num(68, 1)}},
         {"Celsius and hPa spelt out in a metre file",
          "CO,JOB\nXX\nCO,Temperature: 20 Centigrade Pressure: 1013 hPa\n", {"05NM" + Num(1013, 2) + Num(20, 1)}},
         {"mmHg into mbar", "CO,JOB\nXX\nCO,Temp:10C Press:750mmHg\n", {"05NM" + Num(1000, 2) + Num(10, 1)}},
@@ -209,9 +244,12 @@ TEST_F(NikonReader, AResectionBecomesAResectionStation)
         Obs("R1", "A", n, 90, 10),
     };
     EXPECT_EQ(got, want);
-    // Without an RE line the resection is dropped; the comment stays a note.
+    // Without an RE line the resection is dropped; the comment stays a note, and the observation
+    // then has no station.
     EXPECT_EQ(Body("CO,JOB\nXX\nCO,Start Resection\nF1,A,100,10.0000,90.0000\n"),
-              (std::vector<std::string>{Note("Start Resection"), Obs("", "A", 100, 90, 10)}));
+              (std::vector<std::string>{Note("Start Resection")}));
+    EXPECT_NE(prompter.LastText().find("1 observation of the file comes before any station set-up"),
+              std::string::npos);
 }
 
 TEST_F(NikonReader, LinesOfAnyLengthSplitAtTheirCommas)
@@ -223,8 +261,9 @@ TEST_F(NikonReader, LinesOfAnyLengthSplitAtTheirCommas)
     ASSERT_EQ(fields.size(), 7u);
     EXPECT_EQ(fields[5], longTime);
     EXPECT_EQ(fields[6], "TREE");
-    EXPECT_EQ(Body("CO,JOB\n" + line + "\n"),
-              (std::vector<std::string>{Th(1.6), Obs("", "P1", 12.345, 90, 10, '1', "TREE")}));
+    EXPECT_EQ(Body("CO,JOB\nST,S,,B,,1.5,0\n" + line + "\n"),
+              (std::vector<std::string>{Stn("S", "TP", 1.5), Bs("S", "B", "TP", n, 0), Th(1.6),
+                                        Obs("S", "P1", 12.345, 90, 10, '1', "TREE")}));
     EXPECT_EQ(SplitNikonFields("SS"), std::vector<std::string>{""});
     EXPECT_EQ(SplitNikonFields("SS, a ,,b"), (std::vector<std::string>{"a", "", "b"}));
 }

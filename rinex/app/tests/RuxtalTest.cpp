@@ -17,6 +17,8 @@
 #include "rinex/app/ConverterSettings.h"
 #include "testing/TempDir.h"
 
+#include "platform/win/DesktopOpen.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -293,8 +295,8 @@ TEST_F(RuxtalTest, ConversionThroughTheDialogs)
     frontEnd.Add([&](CWnd& w) {
         auto& options = dynamic_cast<CRinexOptionsDlg&>(w);
         shown = &options;
-        // The output flags with their dialog's defaults: the navigation file is written.
-        options.OnOutputFlags();
+        // A fresh installation: the output flags dialog is never opened, and the run writes the
+        // navigation file as that dialog's ticked box says.
         // The file names no antenna: string 79 first, type 9999.
         auto* antennas = dynamic_cast<CComboBox*>(options.GetDlgItem(1007));
         ASSERT_NE(antennas, nullptr);
@@ -317,10 +319,6 @@ TEST_F(RuxtalTest, ConversionThroughTheDialogs)
         options.SetDlgItemText(1005, "Agency");
         options.OnOK();
     });
-    frontEnd.Add([&](CWnd& w) {
-        EXPECT_TRUE(w.IsDlgButtonChecked(1098));
-        dynamic_cast<CDialog&>(w).OnOK();
-    });
     std::string result;
     frontEnd.Add([&](CWnd& w) {
         CString text;
@@ -328,13 +326,18 @@ TEST_F(RuxtalTest, ConversionThroughTheDialogs)
         result = text.GetString();
         EXPECT_EQ(result, shown->message);
         EXPECT_EQ(shown->result, 0);
+        // Show the log where no program opens it: the message says where the log is.
+        win::DocumentOpener before = win::setDocumentOpener([](const std::string&) { return false; });
+        dynamic_cast<CResultDlg&>(w).OnOpenLog();
+        win::setDocumentOpener(before);
         dynamic_cast<CDialog&>(w).EndDialog(IDOK);
     });
     main.OnCheckAndRun();
     EXPECT_EQ(frontEnd.Remaining(), 0);
     const auto texts = prompts();
-    ASSERT_EQ(texts.size(), 2u);
+    ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[0], RuxtalText(53));
+    EXPECT_NE(texts[2].find(out.file("Ruxtal.log")), std::string::npos) << texts[2];
     EXPECT_NE(result.find("120 epochs"), std::string::npos) << result;
     S s;
     EXPECT_EQ(s.ReadText(S::B, 49), dat);

@@ -129,7 +129,7 @@ std::string Describe(const tTolvarGeoParameters& p)
 }
 
 enum class ProjectKind { DefaultEmpty, DefaultOnePoint, Initialised };
-enum class JobKind { None, Same, ScaleOnly, Bessel, DefaultBessel, SouthAndHeight };
+enum class JobKind { None, Same, ScaleOnly, Bessel, DefaultBessel, SouthAndHeight, GnssOnly };
 enum class Answer { None, Keep, Adopt, Cancel };
 
 // What the calibration reader leaves of a job, made through its record handlers.
@@ -145,6 +145,14 @@ struct Job {
             geo = project;
             geo.DatumKey("");
             geo.ProjectionKey("");
+            break;
+        case JobKind::GnssOnly:
+            // A job of the project's system whose first point has a geographic position only.
+            geo = project;
+            geo.DatumKey("");
+            geo.ProjectionKey("");
+            firstLLH = tLLH(35.5 * kDeg, 139.5 * kDeg, 60.0);
+            firstName = "G1";
             break;
         case JobKind::SouthAndHeight: {
             geo = project;
@@ -352,6 +360,8 @@ TEST_F(CoordinateSystemImportTest, ScenariosOfProjectsJobsAndAnswers)
         {"new: Bessel adopted without a dialog", ProjectKind::DefaultEmpty, JobKind::Bessel, Answer::None, 0, 0, kBessel, "0", "<none>", "0", false, false, 0, 0},
         {"new: default Bessel, the plane from the first point", ProjectKind::DefaultEmpty, JobKind::DefaultBessel, Answer::None, IDYES, 0, "21 E2000 N1000 a6377397.155", "0", "<none>", "0", false, false, 0, 0},
         {"new: default Bessel, plane refused", ProjectKind::DefaultEmpty, JobKind::DefaultBessel, Answer::None, IDCANCEL, 1, kBesselDefault, "0", "<none>", "0", false, false, 0, 0},
+        {"new: a GNSS point places the plane by its position", ProjectKind::DefaultEmpty, JobKind::GnssOnly, Answer::None, 0, 0, kDefault, "0", "<none>", "2", false, false, 0, 0},
+        {"initialised: a GNSS point changes nothing", ProjectKind::Initialised, JobKind::GnssOnly, Answer::None, 0, 0, kUtm, "<none>", "<none>", "2", false, false, 0, 0},
         {"one point: no system", ProjectKind::DefaultOnePoint, JobKind::None, Answer::None, 0, 0, kDefault, "1", "<none>", "2", false, false, 0, 0},
         {"one point: scale only", ProjectKind::DefaultOnePoint, JobKind::ScaleOnly, Answer::None, 0, 0, kDefault, "1", "0", "2", false, false, 0, 0},
         {"one point: other azimuths refused", ProjectKind::DefaultOnePoint, JobKind::SouthAndHeight, Answer::None, 0, 1, kDefault, "1", "<none>", "2", false, false, 0, 1},
@@ -407,6 +417,13 @@ TEST_F(CoordinateSystemImportTest, ScenariosOfProjectsJobsAndAnswers)
         EXPECT_EQ(info242, replacedNew ? 1 : 0) << job.reporter.Text();
         if (s.job == JobKind::SouthAndHeight && s.result == 0) {
             EXPECT_EQ(Current().SiteLocationHeight(), 312.5) << "the project takes over the job's site height";
+        }
+        if (s.job == JobKind::GnssOnly) {
+            // The point's position is the origin of a plane that had none; an initialised
+            // system keeps its own.
+            const bool placed = s.project != ProjectKind::Initialised;
+            EXPECT_NEAR(Current().ProjectionCentralLatitude(), placed ? 35.5 * csimport_test::kDeg : 0.0, 1e-12);
+            EXPECT_NEAR(Current().ProjectionCentralLongitude(), placed ? 139.5 * csimport_test::kDeg : 15 * csimport_test::kDeg, 1e-12);
         }
     }
 }

@@ -40,6 +40,8 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Wnd.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/macros/tMacroExtension.h"
+#include "engine/macros/tMacros.h"
 #include "engine/points/tSecondaryTransformer.h"
 #include "engine/enumconvert/tEnumConverters.h"
 #include "survey/export/tSDR33FCLExporter.h"
@@ -297,6 +299,35 @@ TEST_F(ExportFilters, AnEmptyJobNameBecomesTheExpandedFieldCodeWrittenBack)
         tProjCfg::Put("General", key, "North Field");
         std::unique_ptr<tFileExportFilter> g(kind == 2 ? tDCFileExportFilter::Create() : tSDRFileExportFilter::Create());
         EXPECT_EQ(g->JobName().str(), "North Field");
+    }
+}
+
+// The job name is a field code template: the written job record holds its value, cut to the
+// record's width, never the template cut before it was expanded.
+TEST_F(ExportFilters, TheJobNameIsExpandedBeforeItIsCutToTheRecordsWidth)
+{
+    struct Title : tMacroExtension {
+        int Evaluate(const tString& qualifier, const tString& nameKey, tString& result, const tString&) override
+        {
+            if (qualifier != "project" || nameKey != "projecttitle") return 0;
+            result = "Riverside Boundary Survey";
+            return 1;
+        }
+    };
+    KodrinClient* client = KodrinClient::InternalClient();
+    ASSERT_TRUE(client && client->Macro());
+    tMacroExtension* title = new Title;
+    client->Macro()->InstallExtension(title);
+    for (int kind : {2, 3}) {
+        SCOPED_TRACE(kind);
+        tProjCfg::Put("General", tDCExportFilter::JobNameKey(kind), "[Project.ProjectTitle]");
+        std::unique_ptr<tFileExportFilter> f(kind == 2 ? tDCFileExportFilter::Create() : tSDRFileExportFilter::Create());
+        const std::string out = dir_.file(kind == 2 ? "job.dc" : "job.sdr");
+        ASSERT_EQ(f->ExportFile(0, tString(out.c_str()), nullptr), 1) << prompter_.LastText();
+        const std::string text = ReadAll(out);
+        EXPECT_NE(text.find("Riverside Bounda"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Riverside Boundary"), std::string::npos) << text;
+        EXPECT_EQ(text.find('['), std::string::npos) << text;
     }
 }
 

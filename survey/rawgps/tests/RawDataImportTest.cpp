@@ -3,7 +3,10 @@
 // database refuses, the filing of imported files and the receiver download.
 #include "RawGPSTestSupport.h"
 
+#include "components/desktopfw/app/tProjectionModifier.h"
 #include "components/ulvanta/Ulvanta.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/records/tSurveyFieldTypes.h"
 #include "survey/rawgps/tDATDBWriter.h"
 #include "survey/rawgps/tDATFileReader.h"
@@ -21,6 +24,7 @@ namespace rawgps_import_test {
 
 using namespace rawgps_testing;
 namespace fs = std::filesystem;
+constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 // Two static occupations, K1 and K2, an event in the first and a receiver.
 std::string TwoStations() { return kReference + Station("K1") + Epochs(5) + "('event', 0, 0)," + Epochs(5) + kEndObs + Station("K2") + Epochs(5); }
@@ -584,5 +588,72 @@ TEST_F(RawDataImport, TheGeonetFileIntoTheProject)
                   std::to_string(e.week) + "|" + std::to_string(static_cast<long>(e.toe)) + ".0|" +
                       std::to_string(e.iode) + "\n");
 }
+
+// A project whose default plane has no origin offers the first antenna position as its origin:
+// each answer, and a plane already placed.
+struct PlaneCase {
+    const char* what;
+    bool placed;       // the plane has its origin before the import
+    int answer;        // the user's answer; 0 when no question is expected
+    int result;        // of the import
+    int points;        // written
+    bool initialised;  // afterwards
+};
+
+class RawPlaneOrigin : public RawImportTest, public ::testing::WithParamInterface<PlaneCase> {};
+
+TEST_P(RawPlaneOrigin, TheFirstAntennaPositionPlacesThePlane)
+{
+    const PlaneCase& c = GetParam();
+    tProjectionModifier::Reset();
+    tTolvarGeoParameters p = project.Master().TheProjection()->GeoParameters();
+    p.ProjectionID(21);
+    p.ProjectionCentralLatitude(c.placed ? 0.6 : 0.0);
+    p.ProjectionCentralLongitude(c.placed ? 2.4 : 0.0);
+    p.ProjectionFalseNorthing(0.0);
+    p.ProjectionFalseEasting(0.0);
+    p.ProjectionScaleFactor(1.0);
+    {
+        tTolvarWorldTransformer t;
+        ASSERT_TRUE(t.Create(p));
+        project.Master().SetProjection(&t, -1, false);
+    }
+    if (c.answer) prompter.Answer(c.answer);
+    const std::string path = Dat("two.dat", TwoStations());
+    tDATFileImportFilter filter(0, 0);
+    tImportReporter reporter;
+    ASSERT_EQ(Prepare(filter, {path}, reporter), 1);
+    EXPECT_EQ(Import(filter, path, reporter), c.result) << reporter.Text();
+    ASSERT_EQ(prompter.Prompts().size(), c.answer ? 1u : 0u);
+    if (c.answer)
+        EXPECT_EQ(prompter.LastText(), "The project's coordinate system has no origin yet. Take point K1 as its origin?");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM Point;"), std::to_string(c.points) + "\n");
+    const tTolvarGeoParameters after = project.Master().TheProjection()->GeoParameters();
+    EXPECT_EQ(project.Master().TheProjection()->DefaultProjectionWithUninitialisedNorthEastOrigin(), c.initialised ? 0 : 1);
+    if (c.placed) {
+        EXPECT_EQ(after.ProjectionCentralLatitude(), 0.6) << "a placed plane never moves";
+    } else if (c.initialised) {
+        // The station (35.5 N, 139.5 E) is the origin: its grid values are the false origin's.
+        EXPECT_NEAR(after.ProjectionCentralLatitude() / kRadiansPerDegree, 35.5, 1e-9);
+        EXPECT_NEAR(after.ProjectionCentralLongitude() / kRadiansPerDegree, 139.5, 1e-9);
+        EXPECT_EQ(Sql("SELECT ABS(Northing) < 1, ABS(Easting) < 1 FROM Point WHERE Name = 'K1';"), "1|1\n");
+    }
+    // A No holds for the rest of the session: the next file asks nothing.
+    if (c.answer == IDNO) {
+        const std::string next = Dat("next.dat", kReference + Station("S1") + Epochs(4), "", ", start=(1316, 400000.0)");
+        tDATFileImportFilter again(0, 0);
+        ASSERT_EQ(Prepare(again, {next}, reporter), 1);
+        EXPECT_EQ(Import(again, next, reporter), 0) << reporter.Text();
+        EXPECT_EQ(prompter.Prompts().size(), 1u);
+        EXPECT_EQ(project.Master().TheProjection()->DefaultProjectionWithUninitialisedNorthEastOrigin(), 1);
+    }
+    tProjectionModifier::Reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RawPlaneOrigin,
+    ::testing::Values(PlaneCase{"yes", false, IDYES, 0, 2, true}, PlaneCase{"no", false, IDNO, 0, 2, false},
+                      PlaneCase{"cancel", false, IDCANCEL, 1, 0, false}, PlaneCase{"placed", true, 0, 0, 2, true}),
+    [](const ::testing::TestParamInfo<PlaneCase>& info) { return std::string(info.param.what); });
 
 } // namespace rawgps_import_test

@@ -10,6 +10,7 @@
 #include "survey/rawgps/tAntennaLists.h"
 #include "survey/rawgps/tDATEditorDlg.h"
 #include "survey/rawgps/tMultiColSelectionGrid.h"
+#include "engine/units/tConvert.h"
 
 #include <tuple>
 
@@ -247,6 +248,45 @@ TEST_F(RawReviewDialogTest, ShowsEveryOccupationAndRefusesBadCells)
     tDATFileImportFilter filter(0, 0);
     Prepare(filter, 0);
     EXPECT_EQ(filter.ReviewState(), 1) << "cancelled";
+}
+
+// The file's own times in the review, once: the reader has made them GPS seconds before the
+// dialog shows them, and groups that did not come through the reader are still converted.
+TEST_F(RawReviewDialogTest, TheStartAndEndShowTheFilesOwnTimes)
+{
+    CFrontEndScope scope(front);
+    tRawGPSSeams::Get() = tRawGPSSeams();
+    InstallRawReviewSeam();
+    const double start = 1316 * 604800.0 + 518400.0;  // 2005-04-02 00:00:00 GPS time
+    const std::string file = Dat("W.DAT", std::string(kReference) + Station("W1") + Epochs(4) + kEndObs, "", ", start=(1316, 518400.0)");
+    const std::string expected = tConvert::GPSTime(tGPSTime(start)).str();
+    ASSERT_EQ(expected.rfind("1316", 0), 0u) << expected;
+    std::string shown;
+    front.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tDATEditorDlg&>(w);
+        shown = Value(d.Grid(), 1, tMyGrid::kStart);
+        d.OnCancel();
+    });
+    tDATFileImportFilter filter(0, 0);
+    paths = {file};
+    tImportReporter reporter;
+    RawImportTest::Prepare(filter, paths, reporter);
+    EXPECT_EQ(shown, expected) << "read by the filter";
+
+    // A group read here, its segment times still the raw data's seconds since 1970.
+    Cdgroupobj raw(file.c_str());
+    ASSERT_FALSE(raw.surveys.empty());
+    ASSERT_FALSE(raw.surveys[0]->occupations.empty());
+    EXPECT_NEAR(raw.surveys[0]->occupations[0]->GetSegData()->start, start + kUlvantaGpsEpoch, 1e-3);
+    std::vector<tGroupStruct> groups = {{tString(file), tString("W.DAT"), &raw}};
+    front.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tDATEditorDlg&>(w);
+        shown = Value(d.Grid(), 1, tMyGrid::kStart);
+        d.OnCancel();
+    });
+    tDATEditorDlg dialog(nullptr, 0);
+    dialog.Review(groups);
+    EXPECT_EQ(shown, expected) << "as the raw data has it";
 }
 
 TEST_F(RawReviewDialogTest, OKAppliesExactlyTheRecordedEditsAndTheWriterStoresThem)

@@ -6,6 +6,9 @@
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tDialog.h"
 #include "components/desktopfw/app/tFFI.h"
+#include "components/desktopfw/app/tProjectionModifier.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/tDesktopSeams.h"
 #include "engine/access/tAccessTable.h"
@@ -197,6 +200,75 @@ TEST_F(EntryDialogs, KeyinDuplicateNamesAndNamesWithoutNumbers)
     prompter.Answer(IDYES);
     AddGridPoint(dlg, "Base", 5300010.0, 500000.0, 1.0);
     EXPECT_EQ(Db("SELECT count(*) FROM Point WHERE Name='Base'"), "2\n");
+}
+
+// On a project whose default plane has no origin the first keyed-in point is offered as its
+// origin: a grid point gives the false origin, a WGS-84 one the central latitude and longitude.
+TEST_F(EntryDialogs, TheFirstKeyedInPointOffersItselfAsThePlanesOrigin)
+{
+    struct Case {
+        const char* name;
+        bool grid;
+        int answer;
+        int added;
+        bool initialised;
+    };
+    const Case cases[] = {{"GY1", true, IDYES, 1, true},   {"GN1", true, IDNO, 1, false},
+                          {"GC1", true, IDCANCEL, 0, false}, {"WY1", false, IDYES, 1, true},
+                          {"WN1", false, IDNO, 1, false}};
+    KodrinClient* client = tSurveySubSystem::Client();
+    tTolvarGeoParameters plane = client->TheProjection()->GeoParameters();
+    plane.ProjectionID(21);
+    plane.ProjectionCentralLatitude(0.0);
+    plane.ProjectionCentralLongitude(0.0);
+    plane.ProjectionFalseNorthing(0.0);
+    plane.ProjectionFalseEasting(0.0);
+    plane.ProjectionScaleFactor(1.0);
+    tKeyinSurveyPoint* dlg = Keyin();
+    ASSERT_NE(dlg, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tProjectionModifier::Reset();
+        {
+            tTolvarWorldTransformer t;
+            ASSERT_TRUE(t.Create(plane));
+            client->SetProjection(&t, -1, false);
+        }
+        const long before = std::atol(Db("SELECT count(*) FROM Point").c_str());
+        const size_t asked = prompter.Prompts().size();
+        prompter.Answer(c.answer);
+        if (c.grid) {
+            AddGridPoint(dlg, c.name, 5000.0, 2000.0, 10.0);
+        } else {
+            dlg->m_pointName = c.name;
+            dlg->m_coordGroup.SetSaveAsDisplay(tCoordGroup::kGlobal);
+            dlg->m_coordGroup.SetCoordGroupDisplay(tCoordGroup::kGlobal);
+            dlg->m_coordGroup.InitCoordGroupDisplay(tLLH(47.85 * kDegree, 9.05 * kDegree, 512.25), false, 300.0);
+            dlg->UpdateData(FALSE);
+            dlg->OnAddPoint();
+            dlg->m_coordGroup.SetSaveAsDisplay(tCoordGroup::kGrid);
+            dlg->m_coordGroup.SetCoordGroupDisplay(tCoordGroup::kGrid);
+        }
+        ASSERT_EQ(prompter.Prompts().size(), asked + 1);
+        EXPECT_EQ(prompter.LastText(),
+                  std::string("The project's coordinate system has no origin yet. Take point ") + c.name + " as its origin?");
+        EXPECT_EQ(std::atol(Db("SELECT count(*) FROM Point").c_str()), before + c.added);
+        const tTolvarGeoParameters p = client->TheProjection()->GeoParameters();
+        EXPECT_EQ(client->TheProjection()->DefaultProjectionWithUninitialisedNorthEastOrigin(), c.initialised ? 0 : 1);
+        if (c.initialised && c.grid) {
+            EXPECT_EQ(p.ProjectionFalseNorthing(), 5000.0);
+            EXPECT_EQ(p.ProjectionFalseEasting(), 2000.0);
+        }
+        if (c.initialised && !c.grid) {
+            EXPECT_NEAR(p.ProjectionCentralLatitude(), 47.85 * kDegree, 1e-12);
+            EXPECT_NEAR(p.ProjectionCentralLongitude(), 9.05 * kDegree, 1e-12);
+            // The point sits on the plane's origin.
+            EXPECT_EQ(Db(std::string("SELECT ABS(Northing) < 0.001, ABS(Easting) < 0.001 FROM Point WHERE Name='") +
+                         c.name + "'"),
+                      "1|1\n");
+        }
+    }
+    tProjectionModifier::Reset();
 }
 
 TEST_F(EntryDialogs, KeyinFillsFromAPickedPointAndAddsOnDoubleClick)

@@ -164,7 +164,7 @@ def open_the_adjustment_report(walk):
     walk.key(dialog, "Return")
     walk.gone(dialog, 10, "Adjustment Report Options")
     sources = int(walk.sql("SELECT COUNT(*) FROM SourceReference WHERE Type = 50")[0][0])
-    folder = os.path.join(walk.settings, "Reports", "3")
+    folder = os.path.join(walk.project, "Reports", "3")
     walk.click(main, *SURVEY_MENU)
     walk.run(["xdotool", "key", "d"], check=True)
     walk.screenshot("report-menu.png")

@@ -62,7 +62,7 @@ def recompute_again_and_nothing_moves(walk):
              "Latitude, Longitude, EllipsoidHeight), HorizontalQuality, ElevationQuality, "
              "EllipsoidHeightQuality FROM Point ORDER BY PointID")
     stored = walk.sql(query)
-    report = os.path.join(walk.settings, "Reports", "4", "Recompute.html")
+    report = os.path.join(walk.project, "Reports", "4", "Recompute.html")
     if not stored or not os.path.exists(report):
         raise StepFailed("no recomputed points or no recompute report before the second recompute")
     written = os.stat(report).st_mtime_ns

@@ -472,7 +472,7 @@ def process_the_gps_baselines(walk):
     # button: the report of the run's solution, its tracking and residual pictures.
     walk.click(window, lx * pw / width + 120, ly * ph / height + PROCESSING_HEADER + PROCESSING_ROW / 2)
     walk.click_control(window, PROCESSING, PROCESSING_REPORT)
-    reports = os.path.join(walk.settings, "Reports", "7")
+    reports = os.path.join(walk.project, "Reports", "7")
     walk.until(lambda: os.path.isdir(reports) and any(f.startswith("Frame") for f in os.listdir(reports)) or None, 60,
                "the processing window's Report wrote no pages in %s" % reports)
     walk.answer_messages()
@@ -578,7 +578,7 @@ def report_the_selected_baseline(walk):
     walk.until(lambda: not walk.windows("Select by Query") or None, 20, "the Select by Query dialog stayed open")
     walk.answer_messages()
     # Survey > GPS Processing > Baseline Report.
-    reports = os.path.join(walk.settings, "Reports", "7")
+    reports = os.path.join(walk.project, "Reports", "7")
     began = time.time()
     walk.click(main, *SURVEY_MENU)
     walk.run(["xdotool", "key", "g"], check=True)

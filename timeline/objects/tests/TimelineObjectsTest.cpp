@@ -15,6 +15,9 @@
 #include "timeline/objects/Cvsvrowobj.h"
 #include "timeline/objects/tests/TimelineGroups.h"
 
+#include "platform/gdi/RecordingDriver.h"
+#include "platform/gdi/CDC.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -186,6 +189,27 @@ TEST_F(TimelineObjects, TheTreeIsBuiltFromTheDataObjects)
     auto* prn5 = static_cast<Cvsvlabelobj*>(first->m_svLabels.GetHead());
     EXPECT_EQ(prn5->GetSvid(), "PRN  5");
     EXPECT_EQ(prn5->m_svRows.GetCount(), 2) << "the label collects both files' tracking rows of its satellite";
+    {
+        // The id is written whole inside its label, in a smaller font when the DC's is too wide
+        // (the recording device's texts advance half their height a character).
+        doc.m_bShowSatellites = 1;
+        auto owned = std::make_unique<gdi::RecordingDriver>();
+        gdi::RecordingDriver* recording = owned.get();
+        CDC dc;
+        ASSERT_TRUE(dc.CreateFromDriver(std::move(owned)));
+        prn5->Draw(&dc);
+        std::string text;
+        for (const std::string& call : recording->Calls())
+            if (call.rfind("Text ", 0) == 0) text = call;
+        ASSERT_NE(text.find("\"PRN  5\""), std::string::npos) << text;
+        const size_t font = text.find("font=");
+        ASSERT_NE(font, std::string::npos) << text;
+        const size_t slash = text.find('/', font);
+        const int height = std::stoi(text.substr(slash + 1));
+        const RECT box = prn5->m_rcExtent;
+        EXPECT_LE(6 + 6 * height / 2, box.right - box.left) << text;
+        EXPECT_GE(height, 6) << text;
+    }
 
     // Every member: kind, class number and command flags, and its place in the tree.
     Cvsurvobj* survey = SurveyOf(0);

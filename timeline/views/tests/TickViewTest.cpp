@@ -23,6 +23,7 @@
 #include "timeline/views/CTickView.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 #include <cstdint>
 #include <cstring>
@@ -168,6 +169,36 @@ TEST_F(TickViewTest, GPSSecondsLabelEveryMinuteWithHalfAndSixthMarksBetween)
     EXPECT_EQ(ruler->Interval(), 480);
     ruler->SetVisibleRange(CTimePlus(kMidnight), CTimePlus(kMidnight + 36000));
     EXPECT_EQ(ruler->Interval(), 3600);
+}
+
+TEST_F(TickViewTest, LabelsThatWouldRunIntoTheOneBeforeAreLeftOutAtEveryZoom)
+{
+    // The recording device's texts advance half their height a character.
+    const auto boxes = [](const std::vector<std::string>& texts) {
+        std::vector<std::pair<int, int>> out;
+        for (const std::string& t : texts) {
+            const int x = std::stoi(t.substr(t.find('(') + 1));
+            const size_t quote = t.find('"');
+            const size_t length = t.find('"', quote + 1) - quote - 1;
+            const size_t font = t.find('/', t.find("font="));
+            out.emplace_back(x, x + static_cast<int>(length) * std::stoi(t.substr(font + 1)) / 2);
+        }
+        return out;
+    };
+    for (const int format : {0, 2})
+        for (const int span : {600, 1200, 1500, 2400, 7000, 40000, 200000}) {
+            tDisplaySettings::Global()->GPSTimeFormat(format);
+            ruler->SetVisibleRange(CTimePlus(kMidnight + 600), CTimePlus(kMidnight + 600 + span));
+            const auto calls = Draw();
+            const auto texts = Starting(calls, "Text");
+            const auto marks = Count(Starting(calls, "Polyline"), "pen=solid/2");
+            const auto at = boxes(texts);
+            ASSERT_FALSE(at.empty()) << span;
+            for (size_t i = 1; i < at.size(); ++i)
+                EXPECT_LT(at[i - 1].second, at[i].first) << format << " " << span << ": " << texts[i - 1] << " and " << texts[i];
+            EXPECT_LE(static_cast<int>(texts.size()), marks) << span;
+            if (format == 0 && span == 1200) EXPECT_LT(static_cast<int>(texts.size()), marks) << "30 pixels a minute: some go";
+        }
 }
 
 TEST_F(TickViewTest, ClockLabelsStandAtTheInstantOfTheirUTCReading)

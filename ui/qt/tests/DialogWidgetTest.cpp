@@ -12,6 +12,7 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/PropertySheet.h"
 #include "platform/mfc/UiResources.h"
+#include "platform/win/Printers.h"
 
 #include "testing/TempDir.h"
 
@@ -30,6 +31,9 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
+#include <QtPrintSupport/QPrintDialog>
+#include <QtPrintSupport/QPrinter>
+#include <QtPrintSupport/QPrinterInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -258,6 +262,49 @@ TEST(QtChooserTest, ChoicesGoThroughQtsDialogs)
             d->reject();
     });
     CColorDialog cancelled(RGB(1, 2, 3));
+    EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+}
+
+// Printing goes through Qt's print dialog: with no printer queue on the machine it offers the PDF
+// file, and what it prints to comes back as the platform's PDF printer and the file; the default
+// printer is answered without a dialog; a cancelled dialog chooses nothing.
+TEST(QtChooserTest, PrintingGoesThroughQtsPrintDialog)
+{
+    suite_testing::TempDir dir;
+    CPrintDialog defaults(FALSE);
+    ASSERT_TRUE(defaults.GetDefaults());
+    const bool queues = !QPrinterInfo::availablePrinterNames().isEmpty();
+    if (!queues)
+        EXPECT_EQ(std::string(defaults.GetDeviceName().GetString()), "PDF");
+    win::PrinterInfo pdf;
+    ASSERT_TRUE(win::GetPrinter("PDF", pdf));
+    EXPECT_EQ(pdf.driver, "PDF");
+
+    const std::string file = dir.file("plan");
+    QString offered;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        offered = d->printer()->outputFileName();
+        // The file as a user types it into the dialog's output file field.
+        for (QLineEdit* edit : d->findChildren<QLineEdit*>())
+            if (edit->text() == offered) edit->setText(QString::fromStdString(file));
+        d->accept();
+    });
+    CPrintDialog print(FALSE);
+    print.m_choice.outputFile = dir.file("asked.pdf").c_str();
+    EXPECT_EQ(print.DoModal(), IDOK);
+    if (!queues)
+        EXPECT_EQ(offered.toStdString(), dir.file("asked.pdf"));
+    EXPECT_EQ(std::string(print.GetDeviceName().GetString()), "PDF");
+    EXPECT_TRUE(print.PrintToFile());
+    EXPECT_EQ(std::string(print.m_choice.outputFile.GetString()), file + ".pdf");
+
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+    CPrintDialog cancelled(FALSE);
     EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
 }
 

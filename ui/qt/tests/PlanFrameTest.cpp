@@ -16,6 +16,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/win/Messages.h"
 
+#include <QtGui/QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
@@ -95,14 +96,24 @@ TEST(PlanFrameTest, AChildFrameShowsThePlanViewAndPassesTheMouseToIt)
         for (std::uint32_t px : widget->backing()->pixels) green += (px & 0xFFFFFF) == 0x00C000;
         EXPECT_GT(green, 100);
 
-        // A click in the widget reaches the view's tool.
-        tZoomWindowTool zoom;
-        view.SetMouseTool(&zoom);
+        // A click in the widget reaches the tool of the desktop's tool number (Zoom In).
+        tDesktop::ActiveMouseTool(3);
         const double before = view.Scale();
         QTest::mouseClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 30));
         EXPECT_NEAR(view.Scale(), before / 2, before * 1e-9);
         EXPECT_EQ(tDesktop::ActiveView(), &view);
-        view.SetMouseTool(nullptr);
+        tDesktop::ActiveMouseTool(0);
+
+        // The wheel over the widget zooms about the pointer: the ground under it stays.
+        const CoreQuastel::C2DCoord ground = view.WorldCoord(POINT{40, 30});
+        const QPointF at(40, 30);
+        QWheelEvent wheel(at, widget->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(widget->viewport(), &wheel);
+        EXPECT_NEAR(view.Scale(), before / 2 / tPlanViewWnd::kWheelFactor, before * 1e-9);
+        const CoreQuastel::C2DCoord still = view.WorldCoord(POINT{40, 30});
+        EXPECT_NEAR(still.x, ground.x, view.MetresPerPixel());
+        EXPECT_NEAR(still.y, ground.y, view.MetresPerPixel());
 
         main->DestroyWindow();
         PfDrain();

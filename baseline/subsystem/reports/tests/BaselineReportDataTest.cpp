@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -121,6 +122,27 @@ TEST_F(ReportData, OneVectorRowTakesTheVectorAndTheRunsStyle)
     EXPECT_FALSE(data.IsFlagged(-1));
     EXPECT_FALSE(data.IsRejected(-1));
     EXPECT_EQ(std::string(data.AcceptanceText(-1).GetString()), LoadStr(5156));
+}
+
+// A stored solution read back from its result file may give no from end: the vector row's own
+// (beside its components) places the report's positions, not the earth's centre.
+TEST_F(ReportData, AStoredSolutionWithoutAFromEndTakesTheVectorRows)
+{
+    const long id = Vector(2000.0, 5600.0);
+    project.Sql("UPDATE Vector SET DeltaNorth = " + N(kBase[0]) + ", DeltaEast = " + N(kBase[1]) +
+                ", DeltaUp = " + N(kBase[2]) + " WHERE VectorID = " + std::to_string(id));
+    Use(File(), id);
+    for (double& c : row.firstPosition) c = 0.0;
+    const tBaselineReportData data(solution);
+    ASSERT_NE(data.vectorQuality, nullptr);
+    const auto from = data.vectorQuality->FromECEF();
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(from[k], kBase[k], 1e-6);
+    EXPECT_LT(std::fabs(data.vectorQuality->FromWGS()[2]), 1000.0) << "a height on the earth";
+    // With neither, the solution's (null) position stays: nothing is made up.
+    project.Sql("UPDATE Vector SET DeltaNorth = 0, DeltaEast = 0, DeltaUp = 0 WHERE VectorID = " + std::to_string(id));
+    const tBaselineReportData bare(solution);
+    ASSERT_NE(bare.vectorQuality, nullptr);
+    EXPECT_NEAR(bare.vectorQuality->FromECEF()[0], 0.0, 1e-6);
 }
 
 TEST_F(ReportData, SeveralVectorRowsTakeTheSolutionsTimesAndNoVectorQuality)

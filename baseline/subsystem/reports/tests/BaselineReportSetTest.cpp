@@ -18,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include "baseline/subsystem/reports/tVectorQualityDetails.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <cstring>
@@ -80,7 +83,8 @@ struct ReportSet : ::testing::Test {
                                           {"Main Heading", heading},
                                           {"Baseline Summary", kSummaryValues},
                                           {"Baseline Components", {"From Name", "To Name", "Column 3 Label", "Column 3 X", "From X",
-                                                                   "To Z", "Delta X", "Delta Northing"}},
+                                                                   "To Z", "Delta X", "Delta Northing", "Fwd Azimuth",
+                                                                   "Grid Azimuth"}},
                                           {"Baseline Standard Errors", {"Sigma X", "Sigma Fwd Azimuth"}},
                                           {"Aposteriori Covariance Matrix", {"Aposteriori XX", "Aposteriori YX"}},
                                           {"Occupations Section", {"From Name", "From Antenna Measured", "To Name", "To dat File"}},
@@ -316,6 +320,22 @@ TEST_F(ReportSet, ComponentsFollowTheWGSDisplayTypeAndNeedVectorDetails)
     EXPECT_EQ(v.at("Delta X"), tConvert::CoordinateDelta(3.0).GetString());
     // The pair has no occupations: empty names.
     EXPECT_EQ(v.at("From Name"), "");
+    // The azimuths are shown as azimuths: read back they are the details' own.
+    {
+        const tBaselineReportData data(one);
+        ASSERT_NE(data.vectorQuality, nullptr);
+        for (const auto& [name, azimuth] : {std::pair{"Fwd Azimuth", data.vectorQuality->forwardAzimuth},
+                                            std::pair{"Grid Azimuth", data.vectorQuality->gridAzimuth}}) {
+            // The page escapes the degree sign and the quote.
+            std::string text = v.at(name);
+            for (const auto& [entity, plain] : {std::pair{"&deg;", "\u00b0"}, std::pair{"&quot;", "\""}})
+                for (std::size_t at; (at = text.find(entity)) != std::string::npos;)
+                    text.replace(at, std::strlen(entity), plain);
+            double shown = kNullDouble;
+            ASSERT_TRUE(tConvert::Azimuth(tString(text.c_str()), shown)) << name << " " << text;
+            EXPECT_NEAR(std::remainder(M_PI / 2 - shown - azimuth, 2 * M_PI), 0.0, 3e-4) << name << " " << v.at(name);
+        }
+    }
     const auto errors = Values(Page(Name(0) + ".html"), "Baseline Standard Errors");
     EXPECT_EQ(errors.at("Sigma X"), tConvert::Length(2.0).GetString());
     const std::string xxMetres = Values(Page(Name(0) + ".html"), "Aposteriori Covariance Matrix").at("Aposteriori XX");

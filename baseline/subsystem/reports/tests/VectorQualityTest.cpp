@@ -6,6 +6,8 @@
 #include "baseline/subsystem/reports/tests/Zone54Project.h"
 #include "components/keltor/Keltor.h"
 #include "engine/access/tAccessTable.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/schema/tTableRows.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +114,59 @@ TEST_F(VectorQuality, PositionsAndGeodesicAgainstTheOutsideTools)
                      details.sigmaEllipsoidDistance, details.sigmaNorthing, details.sigmaEasting,
                      details.sigmaElevation, details.covarianceXX, details.covarianceYZ, details.covarianceZZ})
         EXPECT_EQ(v, kNull);
+}
+
+// The geodetic azimuth comes from the ellipsoidal inverse of the two ends whatever the project's
+// plane, even one without an origin (whose grid lies far around the earth); the grid azimuth turns
+// it by the convergence at the from end, as GeographicLib's TransverseMercatorProj gives it.
+TEST_F(VectorQuality, AzimuthsOfARealBaselineOnEveryPlane)
+{
+    // The approximate positions of the GEONET stations 0759 and 3040 (their RINEX headers).
+    const std::array<double, 3> a = {-3976219.5082, 3382372.5671, 3652512.9849};
+    const std::array<double, 3> b = {-3978242.4348, 3382841.1715, 3649902.7667};
+    const long id = Vector(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+    const auto llA = Tool("echo " + Text(a[0]) + " " + Text(a[1]) + " " + Text(a[2]) + " | CartConvert -r");
+    const auto llB = Tool("echo " + Text(b[0]) + " " + Text(b[1]) + " " + Text(b[2]) + " | CartConvert -r");
+    const auto geodesic = Tool("echo " + Text(llA[0]) + " " + Text(llA[1]) + " " + Text(llB[0]) + " " + Text(llB[1]) +
+                              " | GeodSolve -i -p 9 | awk '{print $1}'");
+    const double geodetic = std::fmod(geodesic[0] + 360.0, 360.0);
+    ASSERT_NEAR(geodetic, 163.39, 0.01);
+
+    struct Case {
+        const char* what;
+        bool defaultPlane;
+        double latitude, longitude;  // the plane's origin, degrees
+        const char* gamma;           // TransverseMercatorProj's options, or none
+    };
+    const Case cases[] = {
+        {"UTM zone 54", false, 0, 0, "-k 0.9996 -l 141"},
+        {"the default plane without an origin", true, 0, 0, nullptr},
+        {"the default plane with its origin at the from end", true, llA[0], llA[1], "-k 1 -l 139.61383725278"},
+    };
+    const tTolvarGeoParameters zone = project.Master().TheProjection()->GeoParameters();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.defaultPlane) {
+            tTolvarGeoParameters p = zone;
+            p.ProjectionID(21);
+            p.ProjectionCentralLatitude(c.latitude * kDegree);
+            p.ProjectionCentralLongitude(c.longitude * kDegree);
+            p.ProjectionFalseNorthing(0.0);
+            p.ProjectionFalseEasting(0.0);
+            p.ProjectionScaleFactor(1.0);
+            tTolvarWorldTransformer t;
+            ASSERT_TRUE(t.Create(p));
+            project.Master().SetProjection(&t, -1, false);
+        }
+        const tVectorQualityDetails details(Row(id, b[0] - a[0], b[1] - a[1], b[2] - a[2]), tECEF(a[0], a[1], a[2]));
+        EXPECT_NEAR(details.forwardAzimuth / kDegree * 3600.0, geodetic * 3600.0, 1.0);
+        if (!c.gamma) continue;
+        const auto tm = Tool("echo " + Text(llA[0]) + " " + Text(llA[1]) + " | TransverseMercatorProj " + c.gamma +
+                             " | awk '{print $3}'");
+        const double grid = std::fmod(geodetic - tm[0] + 360.0, 360.0);
+        EXPECT_NEAR(details.gridAzimuth / kDegree * 3600.0, grid * 3600.0, 1.0);
+        EXPECT_NEAR(details.gridConvergence / kDegree * 3600.0, tm[0] * 3600.0, 1.0);
+    }
 }
 
 TEST_F(VectorQuality, SigmasOfTheComponentsTheModelAndTheLocalFrame)

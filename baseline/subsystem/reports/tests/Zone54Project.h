@@ -46,6 +46,7 @@ public:
     Zone54Project& operator=(const Zone54Project&) = delete;
 
     std::string Folder() const { return dir_.path(); }
+    KodrinMasterClient& Master() { return *master_; }
     std::string Database() const { return dir_.file("qvx_v160.MDB"); }
 
     // Runs statements through the sqlite3 tool; for an INSERT the new row's id.

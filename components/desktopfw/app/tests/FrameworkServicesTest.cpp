@@ -4,6 +4,8 @@
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tFFI.h"
 #include "components/desktopfw/app/tProjectionModifier.h"
+#include "engine/access/tRecordWriter.h"
+#include "engine/schema/tTableRows.h"
 #include "engine/settings/tUndoManager.h"
 #include "components/desktopfw/app/tReporterHTML.h"
 #include "components/desktopfw/plan/tFileImport.h"
@@ -340,7 +342,7 @@ TEST_F(ProjectionServicesTest, TheDefaultPlaneIsInitialisedFromTheFirstPointOnly
         const char* what;
         tLLH position;
         tNEE grid;
-        int scaleOnly, noPoint, ask;
+        int scaleOnly, ask;
         int answer;           // the user's answer when asked
         double scale;
         int result;
@@ -349,29 +351,35 @@ TEST_F(ProjectionServicesTest, TheDefaultPlaneIsInitialisedFromTheFirstPointOnly
     };
     const double n = kNullDouble;
     const Case cases[] = {
-        {"a point with both positions", {0.8, 0.2, 50}, {5000, 2000, 10}, 0, 0, 0, 0, 1.0, 1, true, 5000, 2000, 0.8, 0.2, 1.0},
-        {"a grid position only", {n, n, n}, {5000, 2000, 10}, 0, 0, 0, 0, 1.0, 1, true, 5000, 2000, 0.0, 0.0, 1.0},
-        {"the file's scale", {0.8, 0.2, 50}, {5000, 2000, 10}, 1, 0, 0, 0, 0.9996, 1, true, 5000, 2000, 0.8, 0.2, 0.9996},
-        {"a scale that is no scale", {0.8, 0.2, 50}, {5000, 2000, 10}, 1, 0, 0, 0, n, 1, true, 5000, 2000, 0.8, 0.2, 1.0},
-        {"no grid position", {0.8, 0.2, 50}, {n, n, n}, 0, 0, 0, 0, 1.0, 1, false, 0, 0, 0, 0, 1.0},
-        {"no point", {n, n, 0}, {0, 0, 0}, 0, 1, 1, 0, 1.0, 1, false, 0, 0, 0, 0, 1.0},
-        {"asked, yes", {0.8, 0.2, 50}, {5000, 2000, 10}, 0, 0, 1, IDYES, 1.0, 1, true, 5000, 2000, 0.8, 0.2, 1.0},
-        {"asked, no", {0.8, 0.2, 50}, {5000, 2000, 10}, 0, 0, 1, IDNO, 1.0, 1, false, 0, 0, 0, 0, 1.0},
-        {"asked, cancel", {0.8, 0.2, 50}, {5000, 2000, 10}, 0, 0, 1, IDCANCEL, 1.0, 0, false, 0, 0, 0, 0, 1.0},
+        {"a point with both positions", {0.8, 0.2, 50}, {5000, 2000, 10}, 0, 0, 0, 1.0, 1, true, 5000, 2000, 0.8, 0.2, 1.0},
+        {"a grid position only", {n, n, n}, {5000, 2000, 10}, 0, 0, 0, 1.0, 1, true, 5000, 2000, 0.0, 0.0, 1.0},
+        {"a geographic position only", {0.8, -2.1, 50}, {n, n, n}, 0, 0, 0, 1.0, 1, true, 0, 0, 0.8, -2.1, 1.0},
+        {"the file's scale", {0.8, 0.2, 50}, {5000, 2000, 10}, 1, 0, 0, 0.9996, 1, true, 5000, 2000, 0.8, 0.2, 0.9996},
+        {"a scale that is no scale", {0.8, 0.2, 50}, {5000, 2000, 10}, 1, 0, 0, n, 1, true, 5000, 2000, 0.8, 0.2, 1.0},
+        {"no position at all", {0.8, n, 50}, {n, 3, n}, 0, 1, 0, 1.0, 1, false, 0, 0, 0, 0, 1.0},
+        {"asked, yes", {0.8, 0.2, 50}, {5000, 2000, 10}, 0, 1, IDYES, 1.0, 1, true, 5000, 2000, 0.8, 0.2, 1.0},
+        {"asked, yes, geographic", {0.8, 0.2, 50}, {n, n, n}, 0, 1, IDYES, 1.0, 1, true, 0, 0, 0.8, 0.2, 1.0},
+        {"asked, no", {0.8, 0.2, 50}, {5000, 2000, 10}, 0, 1, IDNO, 1.0, 1, false, 0, 0, 0, 0, 1.0},
+        {"asked, cancel", {0.8, 0.2, 50}, {5000, 2000, 10}, 0, 1, IDCANCEL, 1.0, 0, false, 0, 0, 0, 0, 1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        tProjectionModifier::Reset();
         ASSERT_TRUE(Use(DefaultPlane()));
-        ASSERT_EQ(project.Master().TheProjection()->DefaultProjectionWithUninitialisedNorthEastOrigin(), 1);
+        ASSERT_EQ(tProjectionModifier::PlaneWithoutOrigin(), 1);
+        const bool asked = c.ask && (c.answer != 0);
         const size_t prompts = project.prompter.Prompts().size();
-        if (c.ask && !c.noPoint) project.prompter.Answer(c.answer);
+        if (asked) project.prompter.Answer(c.answer);
         tLLH position = c.position;
         EXPECT_EQ(tProjectionModifier::CheckForPlaneInitialisation(position, c.grid, 0, "P1", c.scale, c.scaleOnly, 0,
-                                                                   c.noPoint, 0, c.ask),
+                                                                   0, 0, c.ask),
                   c.result);
-        EXPECT_EQ(project.prompter.Prompts().size(), prompts + (c.ask && !c.noPoint ? 1 : 0));
+        ASSERT_EQ(project.prompter.Prompts().size(), prompts + (asked ? 1 : 0));
+        if (asked)
+            EXPECT_EQ(std::string(project.prompter.Prompts().back().text.GetString()),
+                      "The project's coordinate system has no origin yet. Take point P1 as its origin?");
         const tTolvarGeoParameters p = Current();
-        EXPECT_EQ(project.Master().TheProjection()->DefaultProjectionWithUninitialisedNorthEastOrigin(), c.initialised ? 0 : 1);
+        EXPECT_EQ(tProjectionModifier::PlaneWithoutOrigin(), c.initialised ? 0 : 1);
         EXPECT_NEAR(p.ProjectionFalseNorthing(), c.north, 1e-9);
         EXPECT_NEAR(p.ProjectionFalseEasting(), c.east, 1e-9);
         EXPECT_NEAR(p.ProjectionCentralLatitude(), c.latitude, 1e-12);
@@ -383,14 +391,76 @@ TEST_F(ProjectionServicesTest, TheDefaultPlaneIsInitialisedFromTheFirstPointOnly
             EXPECT_EQ(position.Longitude(), 0.0);
             EXPECT_EQ(position.Height(), 10.0);
         }
+        // Once answered, the question is not asked again: after a No the plane stays without an
+        // origin whatever comes next, after a Cancel the next point is asked about again.
+        const size_t before = project.prompter.Prompts().size();
+        const bool askedAgain = !c.initialised && c.answer != IDNO;
+        if (askedAgain) project.prompter.Answer(IDYES);
+        tLLH next(0.5, 0.5, 0);
+        EXPECT_EQ(tProjectionModifier::CheckForPlaneInitialisation(next, tNEE(7, 8, 9), 0, "P2", 1.0, 0, 0, 0, 0, 1), 1);
+        EXPECT_EQ(project.prompter.Prompts().size(), before + (askedAgain ? 1 : 0));
+        EXPECT_EQ(tProjectionModifier::PlaneOriginDeclined(), c.answer == IDNO ? 1 : 0);
+        if (c.answer == IDNO) {
+            EXPECT_EQ(tProjectionModifier::CheckForPlaneInitialisation(next, tNEE(7, 8, 9), 0, "P2", 1.0, 0, 0, 0, 0, 0), 1);
+            EXPECT_EQ(tProjectionModifier::PlaneWithoutOrigin(), 1) << "nothing initialises a declined plane";
+        }
+        if (c.initialised) EXPECT_NEAR(Current().ProjectionFalseNorthing(), c.north, 1e-9) << "an origin never moves";
     }
-    // An initialised plane is never changed again.
-    tLLH position(0.1, 0.1, 0);
-    tTolvarGeoParameters initialised = DefaultPlane();
-    initialised.ProjectionFalseNorthing(100.0);
-    ASSERT_TRUE(Use(initialised));
-    EXPECT_EQ(tProjectionModifier::CheckForPlaneInitialisation(position, tNEE(1, 2, 3), 0, "P2", 1.0, 0, 0, 0, 0, 0), 1);
-    EXPECT_EQ(Current().ProjectionFalseNorthing(), 100.0);
+}
+
+// Without a point of its own (the adjustment's guard) the project's first positioned point is
+// taken: a fixed one first, a geographic position before a grid one.
+TEST_F(ProjectionServicesTest, WithoutAPointTheProjectsFirstPositionedPointIsTaken)
+{
+    const auto addPoint = [](const char* name, bool fixed, const tLLH* llh, const tNEE* nee) {
+        tRecordWriter writer(1);
+        tZorPointTbl point{};
+        writer.Initialise(point);
+        std::snprintf(point.Name, sizeof point.Name, "%s", name);
+        point.fHorizontalFixed = fixed ? 1 : 0;
+        if (llh) {
+            tLLCoordinateTbl row{};
+            writer.Initialise(row);
+            row.Latitude = llh->Latitude();
+            row.Longitude = llh->Longitude();
+            row.EllipsoidHeight = llh->Height();
+            row.Elevation = kNullDouble;
+            row.CSIBReference = 0;
+            writer.Create(point);
+            point.PointID = static_cast<std::int32_t>(writer.fPointID);
+            writer.Create(row, point);
+        } else {
+            tNECoordinateTbl row{};
+            writer.Initialise(row);
+            row.Northing = nee->North();
+            row.Easting = nee->East();
+            row.Elevation = nee->Elevation();
+            writer.Create(point);
+            point.PointID = static_cast<std::int32_t>(writer.fPointID);
+            writer.Create(row, point);
+        }
+    };
+    ASSERT_TRUE(Use(DefaultPlane()));
+    tLLH none(kNullDouble, kNullDouble, 0.0);
+    // An empty project: nothing to take, nothing asked.
+    EXPECT_EQ(tProjectionModifier::CheckForPlaneInitialisation(none, tNEE(0, 0, 0), 0, " ", 1.0, 0, 0, 1, 1, 1), 1);
+    EXPECT_TRUE(project.prompter.Prompts().empty());
+    EXPECT_EQ(tProjectionModifier::PlaneWithoutOrigin(), 1);
+
+    const tNEE grid(5000, 3000, 12);
+    const tLLH loose(0.61, -2.09, 40), held(0.62, -2.08, 45);
+    addPoint("G1", true, nullptr, &grid);
+    addPoint("L1", false, &loose, nullptr);
+    addPoint("F1", true, &held, nullptr);
+    project.prompter.Answer(IDYES);
+    EXPECT_EQ(tProjectionModifier::CheckForPlaneInitialisation(none, tNEE(0, 0, 0), 0, " ", 1.0, 0, 0, 1, 1, 1), 1);
+    ASSERT_EQ(project.prompter.Prompts().size(), 1u);
+    EXPECT_NE(std::string(project.prompter.Prompts()[0].text.GetString()).find("point F1 "), std::string::npos);
+    const tTolvarGeoParameters p = Current();
+    EXPECT_NEAR(p.ProjectionCentralLatitude(), 0.62, 1e-9);
+    EXPECT_NEAR(p.ProjectionCentralLongitude(), -2.08, 1e-9);
+    EXPECT_EQ(p.ProjectionFalseNorthing(), 0.0);
+    EXPECT_EQ(tProjectionModifier::PlaneWithoutOrigin(), 0);
 }
 
 // The local site settings move the plane's origin: a known position gives its central latitude

@@ -2,6 +2,7 @@
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tProgressBar.h"
 #include "components/desktopfw/app/tReporterHTML.h"
+#include "engine/base/tOSDirectory.h"
 #include "engine/macros/tMacroCustomization.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
@@ -12,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -161,6 +165,51 @@ TEST_F(ReportTest, ReportFromATemplateIsWellFormedHTML)
     EXPECT_EQ(report.CopyIcon("Flag.png"), 1);
     EXPECT_TRUE(std::filesystem::exists(dir.file("Reports") + "/18/Flag.png"));
     EXPECT_EQ(report.CopyIcon("Missing.png"), 0);
+}
+
+// A report written again never replaces the earlier one: that one keeps its content under the
+// report's name and the time it was written, a number added when that name is taken too.
+TEST_F(ReportTest, AReportWrittenAgainKeepsTheEarlierOneUnderItsTime)
+{
+    const std::filesystem::path folder = dir.file("Reports") + "/2";
+    std::tm when{};
+    when.tm_year = 2026 - 1900, when.tm_mon = 4, when.tm_mday = 4, when.tm_hour = 10, when.tm_min = 20, when.tm_sec = 30;
+    when.tm_isdst = -1;
+    const auto stamp = std::chrono::system_clock::from_time_t(std::mktime(&when));
+    auto write = [&](const char* title) {
+        tReporterHTML report;
+        tMacroCustomization custom;
+        custom.Value("Title", sftString, tString(title));
+        ASSERT_EQ(report.InitReport(tReporterBase::PrependTemplateDir("Report.html"), "points.html", 2, 0, 0,
+                                    "report header", 0, &custom, ""), 1);
+        ASSERT_EQ(report.End(), 1);
+        std::filesystem::last_write_time(folder / "points.html", std::chrono::file_clock::from_sys(stamp));
+    };
+    for (const char* title : {"First", "Second", "Third"})
+        write(title);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"points 2026-05-04 10-20-30 (2).html", "points 2026-05-04 10-20-30.html",
+                                               "points.html"}));
+    EXPECT_NE(ReadAll((folder / "points.html").string()).find("Third"), std::string::npos);
+    EXPECT_NE(ReadAll((folder / "points 2026-05-04 10-20-30.html").string()).find("First"), std::string::npos);
+    EXPECT_NE(ReadAll((folder / "points 2026-05-04 10-20-30 (2).html").string()).find("Second"), std::string::npos);
+}
+
+// Without a folder set, reports go beside the open project, into its reports folder.
+TEST_F(ReportTest, ReportsGoIntoTheOpenProjectsReportsFolder)
+{
+    tReporterBase::SetReportsDirectory("");
+    const std::string project = dir.file("North Field");
+    std::filesystem::create_directories(project);
+    tOSDirectory::SetCurrentProject(project.c_str());
+    EXPECT_EQ(std::string(tReporterBase::Directory(4).GetString()), project + "/Reports/4");
+    EXPECT_EQ(std::string(tReporterBase::GetFullReportFileName("Recompute.html", 4, 1).GetString()),
+              project + "/Reports/4/Recompute.html");
+    EXPECT_TRUE(std::filesystem::is_directory(project + "/Reports/4"));
+    tOSDirectory::SetCurrentProject(tString());
 }
 
 TEST_F(ReportTest, FailuresAreReportedNotHidden)

@@ -5,6 +5,8 @@
 #include "components/desktopfw/plan/PlanNames.h"
 #include "components/desktopfw/plan/tByStyleDrawer.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
+#include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/plan/tPlanInput.h"
 #include "components/desktopfw/plan/tPlanView.h"
 #include "components/desktopfw/plan/tQuastelManager.h"
 #include "engine/access/tSelectionSet.h"
@@ -21,6 +23,7 @@
 #include "graphics/tQuastelFacets.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/RecordingDriver.h"
+#include "platform/win/WinUser.h"
 
 #include <gtest/gtest.h>
 
@@ -574,6 +577,93 @@ TEST(PlanContentTest, PicksTakeTheNearestAcceptedEntityOnVisibleSelectableLayers
     c.model.Layer(c.hiddenLayer)->SetPortVisibility(true, 0xFFFF);
     tQuastelEntityList list;
     EXPECT_EQ(view.Select(pixel({1250, 2100}), list, &AcceptSelectablePointEntities), 1);
+}
+
+// The select tool over the loaded plan: a click makes the nearest record the project's current
+// selection, Shift toggles a record in it, a dragged rectangle takes what lies wholly inside it,
+// and the view draws the selection's entities over in the highlight colour.
+TEST(PlanContentTest, TheSelectToolPicksBoxesAndTogglesTheCurrentSelectionAndTheViewHighlightsIt)
+{
+    Content c;
+    ASSERT_GT(c.Load(), 0);
+    tDesktop::Client(&c.project.Master());
+    const tQuastelTables& t = c.tables;
+    tSurveyPlanView view(&c.model, &c.layers);
+    view.SetClientSize(400, 300);
+    view.SetCentre({1150, 2025});
+    view.SetScale(5000);
+    c.model.Layer(c.lockedLayer)->Selectable(false);
+    tSelectTool tool;
+    view.SetMouseTool(&tool);
+    auto pixel = [&](C2DCoord world) {
+        const C2DCoord d = view.DeviceCoord(world);
+        return POINT{static_cast<LONG>(std::lround(d.x)), static_cast<LONG>(std::lround(d.y))};
+    };
+    auto drag = [&](POINT from, POINT to, unsigned flags) {
+        view.MouseDown(from, MK_LBUTTON | flags);
+        view.MouseMove(to, MK_LBUTTON | flags);
+        view.MouseUp(to, flags);
+    };
+    using Handle = std::pair<long, long>;
+    auto selection = [&] {
+        std::vector<Handle> handles;
+        const tSelectionSet* set = c.project.Master().TheSelectionSet();
+        for (int i = 0; set && i < set->GetSize(); ++i) handles.emplace_back(set->GetAt(i).TableID(), set->GetAt(i).recordID);
+        std::sort(handles.begin(), handles.end());
+        return handles;
+    };
+    struct Step {
+        const char* what;
+        C2DCoord from, to;
+        unsigned flags;
+        std::vector<Handle> selected;
+    };
+    const std::vector<Step> steps{
+        {"a click beside a point", {1051, 1951}, {1051, 1951}, 0, {{t.point, c.centre}}},
+        {"Shift and a click on another", {1295, 2001}, {1295, 2001}, MK_SHIFT, {{t.line, c.far}, {t.point, c.centre}}},
+        {"Shift and a click on the first again", {1050, 1950}, {1050, 1950}, MK_SHIFT, {{t.line, c.far}}},
+        {"a point that cannot be picked", {1250, 1950}, {1250, 1950}, MK_SHIFT, {{t.line, c.far}}},
+        {"a click on empty ground", {1300, 2150}, {1300, 2150}, 0, {}},
+        {"a rectangle round two points and the line between them", {1190, 2010}, {1310, 1990}, 0,
+         {{t.point, c.p6}, {t.point, c.p7}, {t.line, c.far}}},
+        {"Ctrl and a rectangle round a third", {1040, 1960}, {1060, 1940}, MK_CONTROL,
+         {{t.point, c.centre}, {t.point, c.p6}, {t.point, c.p7}, {t.line, c.far}}},
+    };
+    for (const Step& k : steps) {
+        drag(pixel(k.from), pixel(k.to), k.flags);
+        std::vector<Handle> expected = k.selected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(selection(), expected) << k.what;
+    }
+
+    // A drag that starts on a record of the selection drags the selection out (the project's drag
+    // handler) and changes nothing; one that starts beside it draws a rectangle.
+    static int drags = 0;
+    drags = 0;
+    c.project.Master().SetDragHandler([] { ++drags; });
+    const std::vector<Handle> four = selection();
+    const POINT on = pixel({1050, 1950});
+    drag(on, POINT{on.x + tSelectTool::kDragDistance + 6, on.y + 3}, 0);
+    EXPECT_EQ(drags, 1);
+    EXPECT_EQ(selection(), four);
+    EXPECT_FALSE(tool.Dragging());
+    drag(pixel({1150, 2150}), pixel({1160, 2140}), MK_SHIFT);
+    EXPECT_EQ(drags, 1) << "a rectangle from empty ground";
+    EXPECT_EQ(selection(), four);
+    c.project.Master().SetDragHandler(nullptr);
+
+    // Drawn, the view highlights the four entities of the selection.
+    auto owned = std::make_unique<gdi::RecordingDriver>();
+    CDC dc;
+    ASSERT_TRUE(dc.CreateFromDriver(std::move(owned)));
+    view.Draw(dc, CRect(0, 0, 400, 300));
+    EXPECT_EQ(view.HighlightCount(), 4);
+    tSelectionSet none;
+    c.project.Master().TheSelectionSet(none, 0);
+    view.Draw(dc, CRect(0, 0, 400, 300));
+    EXPECT_EQ(view.HighlightCount(), 0);
+    view.SetMouseTool(nullptr);
+    tDesktop::Client(nullptr);
 }
 
 TEST(PlanContentTest, TheLoadedModelIsDrawnThroughTheView)

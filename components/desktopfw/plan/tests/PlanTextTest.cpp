@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace plan_text_test {
 
@@ -67,6 +70,71 @@ TEST(PlanText, LabelPlacementsHaveTheirAnchors)
     const int expected[12] = {0, 6, 5, 4, 3, 0, 1, 2, 6, 7, 8, 0};
     for (int p = 0; p < 12; ++p)
         EXPECT_EQ(tQuastelRecordEntities::PlacementAnchor(p), expected[p]) << p;
+}
+
+// Labels written through one placer: where each text went ("x,y"; "none" for one left out).
+std::vector<std::string> PlacedLabels(const std::vector<std::pair<POINT, std::string>>& labels, tLabelPlacer& placer,
+                                      bool texts = false)
+{
+    auto owned = std::make_unique<gdi::RecordingDriver>();
+    gdi::RecordingDriver* recording = owned.get();
+    CDC dc;
+    EXPECT_TRUE(dc.CreateFromDriver(std::move(owned)));
+    CoreQuastel::tCDCGraphicDriver driver;
+    EXPECT_TRUE(driver.SetDC(dc.m_hDC, nullptr));
+    driver.BeginDraw();
+    std::vector<std::string> out;
+    for (const auto& [at, text] : labels) {
+        const size_t before = recording->Calls().size();
+        const bool written = texts ? DrawPlanText(driver, at, text, 0, 0, nullptr, &placer)
+                                   : DrawPointLabel(driver, at, 3, text, 0, &placer);
+        std::string where = "none";
+        for (size_t i = before; i < recording->Calls().size(); ++i)
+            if (const std::string& call = recording->Calls()[i]; call.rfind("Text ", 0) == 0) {
+                const size_t from = call.find('(') + 1;
+                where = call.substr(from, call.find(')') - from);
+            }
+        EXPECT_EQ(written, where != "none") << text;
+        out.push_back(where);
+    }
+    driver.EndDraw();
+    // No two kept boxes overlap.
+    const auto& kept = placer.Labels();
+    for (size_t i = 0; i < kept.size(); ++i)
+        for (size_t j = i + 1; j < kept.size(); ++j) {
+            const CRect& a = kept[i].box;
+            const CRect& b = kept[j].box;
+            EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+                << kept[i].text << " and " << kept[j].text;
+        }
+    return out;
+}
+
+TEST(PlanText, ALabelThatWouldOverprintAnotherMovesAsideAndOneWithNoFreePlaceIsLeftOut)
+{
+    // The device's font (its texts 13 pixels high); the mark 3 pixels across: a label starts 4
+    // pixels right of the point, 7 above it.
+    tLabelPlacer placer;
+    placer.Clear(CRect(0, 0, 200, 200));
+    const std::vector<std::string> placed = PlacedLabels({{{100, 100}, "1000"},   // where it always stood
+                                                          {{104, 100}, "9"},      // would run into "1000": left of its mark
+                                                          {{60, 40}, "A"},        // free: right of it
+                                                          {{196, 150}, "EDGE"}},  // would leave the view: left
+                                                         placer);
+    EXPECT_EQ(placed, (std::vector<std::string>{"104,93", "93,93", "64,33", "166,143"}));
+
+    // Eleven names on one point: the ten places round the mark, then none is left.
+    tLabelPlacer crowd;
+    std::vector<std::pair<POINT, std::string>> same(11, {POINT{100, 100}, "ABC"});
+    const std::vector<std::string> crowded = PlacedLabels(same, crowd);
+    EXPECT_EQ(std::count(crowded.begin(), crowded.end(), "none"), 1);
+    EXPECT_EQ(crowded.back(), "none");
+    EXPECT_EQ(crowd.Labels().size(), 10u);
+
+    // Plan texts step down, then up, by whole lines; without a placer each stands where it is.
+    tLabelPlacer lines;
+    EXPECT_EQ(PlacedLabels({{{50, 50}, "Gate"}, {{52, 52}, "Gate"}, {{52, 52}, "Gate"}}, lines, true),
+              (std::vector<std::string>{"50,37", "52,52", "52,65"}));
 }
 
 } // namespace plan_text_test

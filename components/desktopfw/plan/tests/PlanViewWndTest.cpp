@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -106,20 +107,84 @@ TEST_F(PlanViewWndTest, AFrameMakesThePlanViewOfTheWorkspaceAndItShowsTheWholeMo
     EXPECT_GE(std::max(shown.y1, shown.y2), 2050.0);
     EXPECT_GT(Inks(*wnd)[0xC00000], 50);
 
-    // The left button reaches the view's tool: a click of the zoom tool zooms in about the point.
-    tZoomWindowTool zoom;
-    view.SetMouseTool(&zoom);
+    // The left button reaches the tool of the desktop's tool number: a click of the zoom tool
+    // zooms in about the point.
+    tDesktop::ActiveMouseTool(3);
     const double before = view.Scale();
     wnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(120, 80));
     wnd->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(120, 80));
     EXPECT_NEAR(view.Scale(), before / 2, before * 1e-9);
-    view.SetMouseTool(nullptr);
+    tDesktop::ActiveMouseTool(0);
 
     // The view's window going takes it out of the desktop.
     frame->DestroyWindow();
     EXPECT_EQ(tDataView::ActiveView(), nullptr);
     EXPECT_EQ(tDesktop::ActiveView(), nullptr);
     EXPECT_EQ(tDesktop::GetMasterView(), nullptr);
+}
+
+TEST_F(PlanViewWndTest, TheWheelZoomsAboutThePointerTheMiddleButtonPansAndEachToolNumberHasItsTool)
+{
+    CFrameWnd* frame = NewFrame();
+    auto* wnd = dynamic_cast<tPlanViewWnd*>(frame->GetActiveView());
+    ASSERT_NE(wnd, nullptr);
+    wnd->MoveWindow(0, 0, 240, 160);
+    tSurveyPlanView& view = wnd->PlanView();
+    const auto near = [](CoreQuastel::C2DCoord a, CoreQuastel::C2DCoord b, double within) {
+        return std::fabs(a.x - b.x) <= within && std::fabs(a.y - b.y) <= within;
+    };
+
+    // The wheel's point is on the screen; the ground under it stays under it.
+    const POINT at{60, 40};
+    POINT screen = at;
+    wnd->ClientToScreen(&screen);
+    const CoreQuastel::C2DCoord ground = view.WorldCoord(at);
+    const double scale = view.Scale();
+    wnd->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(screen.x, screen.y));
+    EXPECT_NEAR(view.Scale(), scale / tPlanViewWnd::kWheelFactor, scale * 1e-9) << "a notch forward comes closer";
+    EXPECT_TRUE(near(view.WorldCoord(at), ground, view.MetresPerPixel()));
+    wnd->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-2 * WHEEL_DELTA)), MAKELPARAM(screen.x, screen.y));
+    EXPECT_NEAR(view.Scale(), scale * tPlanViewWnd::kWheelFactor, scale * 1e-9) << "two back go further away";
+    EXPECT_TRUE(near(view.WorldCoord(at), ground, view.MetresPerPixel()));
+
+    // A drag with the middle button takes the ground with the pointer, whatever the tool.
+    tDesktop::ActiveMouseTool(4);
+    const CoreQuastel::C2DCoord grabbed = view.WorldCoord(POINT{100, 80});
+    wnd->SendMessage(WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(100, 80));
+    wnd->SendMessage(WM_MOUSEMOVE, MK_MBUTTON, MAKELPARAM(130, 90));
+    wnd->SendMessage(WM_MBUTTONUP, 0, MAKELPARAM(130, 90));
+    EXPECT_TRUE(near(view.WorldCoord(POINT{130, 90}), grabbed, 1e-6 * view.MetresPerPixel()));
+    const CoreQuastel::C2DCoord centre = view.Centre();
+    wnd->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+    EXPECT_TRUE(near(view.Centre(), centre, 0)) << "the button up, moves no longer pan";
+
+    // Tool 4 zooms out about the click, tool 5 to the rectangle dragged, tool 2 drags the picture.
+    const double before = view.Scale();
+    wnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(120, 80));
+    wnd->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(120, 80));
+    EXPECT_NEAR(view.Scale(), before * 2, before * 1e-9);
+    tDesktop::ActiveMouseTool(5);
+    const CoreQuastel::C2DCoord corner = view.WorldCoord(POINT{20, 20}), other = view.WorldCoord(POINT{140, 100});
+    wnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+    wnd->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(140, 100));
+    wnd->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(140, 100));
+    const CoreQuastel::CRectExtent shown = view.CanvasInWorldCoords();
+    EXPECT_NEAR(std::fabs(shown.x2 - shown.x1), std::fabs(other.x - corner.x), 1e-6 * std::fabs(other.x - corner.x))
+        << "the rectangle's width fills the view (it is the wider side)";
+    tDesktop::ActiveMouseTool(2);
+    const CoreQuastel::C2DCoord held = view.WorldCoord(POINT{50, 50});
+    wnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
+    wnd->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(70, 60));
+    wnd->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(70, 60));
+    EXPECT_TRUE(near(view.WorldCoord(POINT{70, 60}), held, 1e-6 * view.MetresPerPixel()));
+    tDesktop::ActiveMouseTool(0);
+
+    // Zoom Extents shows the whole model again.
+    wnd->SendMessage(WM_COMMAND, tPlanViewWnd::kZoomExtents, 0);
+    const CoreQuastel::CRectExtent all = view.CanvasInWorldCoords();
+    EXPECT_LE(std::min(all.x1, all.x2), 1000.0);
+    EXPECT_GE(std::max(all.x1, all.x2), 1100.0);
+    frame->DestroyWindow();
 }
 
 TEST_F(PlanViewWndTest, TwoFramesKeepTheFirstAsMasterAndActivationFollowsThePress)
@@ -247,11 +312,10 @@ TEST_F(PlanViewWndTest, TheFirstDrawingOfAProjectWhosePointsCameLaterShowsThemAl
     EXPECT_TRUE(inside(512400, 6120300));
 
     // Once the user zoomed, the zoom stays as more comes.
-    tZoomWindowTool zoom;
-    view.SetMouseTool(&zoom);
+    tDesktop::ActiveMouseTool(3);
     wnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
     wnd->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
-    view.SetMouseTool(nullptr);
+    tDesktop::ActiveMouseTool(0);
     const double zoomed = view.Scale();
     tQuastelEntity more;
     more.kind = tQuastelEntity::Point;

@@ -1,0 +1,243 @@
+// Real field files of other makers through the installed converter and the desktop's import
+// together: what comes into the project (rows read with sqlite3) against what the file holds.
+#include "../../../survey/dcimport/tests/DCWriterTestSupport.h"
+
+#include "components/converter/Converters.h"
+#include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/plan/tFileImport.h"
+#include "desktop/exchange/tPluginRegistration.h"
+#include "desktop/exchange/tWrapPluginFilters.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/base/tOSDirectory.h"
+#include "importer/com/TessalyCom.h"
+#include "platform/mfc/Chooser.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/win/Registry.h"
+#include "survey/dcimport/tDCImportSeams.h"
+#include "survey/dcimport/tDataCollectorFileImportFilter.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace field_files_import_test {
+
+const std::string kField = "/work/shared/data/field/";
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> f;
+    std::stringstream in(line);
+    for (std::string x; std::getline(in, x, ',');) f.push_back(x);
+    return f;
+}
+
+class FieldFiles : public dcwriter_support::WriterTest {
+protected:
+    void SetUp() override
+    {
+        WriterTest::SetUp();
+        CorvaneConverterRegisterClasses();
+        tDCImportSeams::Get().projectZoneOrientation = nullptr;
+        tDCImportSeams::Get().newStakeOutWriter = nullptr;
+        tDCImportSeams::Get().deleteStakeOutWriter = nullptr;
+        tDCImportSeams::Get().newStakeoutPointData = nullptr;
+        tDesktop::Client(&project.Master());
+        tOSDirectory::SetCurrentProject(project.Folder().c_str());
+        registrar = std::make_unique<tPluginRegistrar>(TESSALY_MODULE);
+        ASSERT_EQ(registrar->RegisterImporters(), 1);
+        AppendImportPluginsOfTab(filters, 0);
+        for (auto& f : filters)
+            if (auto* w = dynamic_cast<tWrapPluginImportFilter*>(f.get()))
+                if (w->ClassID() == tessaly::kConvertToSDRClass) converter = w;
+        ASSERT_NE(converter, nullptr);
+        converter->Filters().push_back(std::make_unique<tDataCollectorFileImportFilter>(1));
+    }
+    void TearDown() override
+    {
+        tOSDirectory::SetCurrentProject("");
+        tDesktop::Client(nullptr);
+        for (const tessaly::ConverterClassInfo& info : tessaly::ConverterClasses()) {
+            RegDeleteTree(HKEY_CLASSES_ROOT, ("CLSID\\" + GuidToString(info.clsid)).c_str());
+            RegDeleteTree(HKEY_CLASSES_ROOT, tessaly::ConverterProgId(info).c_str());
+        }
+        WriterTest::TearDown();
+    }
+    // Imports the file as the Import dialog does (the converter's open dialog picks it).
+    tImportResult Import(const std::string& path)
+    {
+        chooser.AnswerFile({CString(path.c_str())});
+        tString file = "intmed.dat";
+        tFileImportFilterOptions options;
+        tSelectionSet made;
+        return converter->ImportFile(0, file, 0, options, nullptr, &reporter, &made);
+    }
+public:
+    std::string Count(const char* table) { return Sql(std::string("SELECT COUNT(*) FROM ") + table + ";"); }
+    using WriterTest::Sql;
+
+protected:
+
+    suite_testing::TempDir dir;
+    CScriptedPrompter prompter;
+    CPrompterScope prompterScope{prompter};
+    CScriptedChooser chooser;
+    CChooserScope chooserScope{chooser};
+    std::unique_ptr<tPluginRegistrar> registrar;
+    tFilterArray filters;
+    tWrapPluginImportFilter* converter = nullptr;
+    tImportReporter reporter;
+};
+
+// A Nikon V2.00 file: every SS and CP shot of every set-up is one observation of the project with
+// the file's slope distance (to the file's millimetre) and zenith angle; the set-ups are the
+// file's ST records.
+struct NikonCase {
+    const char* what;
+    std::string text;
+};
+
+// The rows an import adds: ids above those the project held before.
+struct Before {
+    std::string setup, observation;
+};
+
+void ExpectNikonFileInProject(FieldFiles& t, const std::string& text, const Before& before)
+{
+    int setups = 0;
+    struct Shot {
+        double distance, horizontal, zenith;  // metres, gon, gon
+    };
+    std::vector<Shot> shots;
+    for (const std::string& l : Lines(text)) {
+        const std::vector<std::string> f = Fields(l);
+        if (f.empty()) continue;
+        if (f[0] == "ST") ++setups;
+        if (f[0] == "SS" && f.size() > 5) shots.push_back({std::stod(f[3]), std::stod(f[4]), std::stod(f[5])});
+    }
+    EXPECT_EQ(t.Count(("[Terrestrial Setup] WHERE SetupType = 0 AND TerrestrialSetupID > " + before.setup).c_str()),
+              std::to_string(setups) + "\n");
+    const std::vector<std::string> rows =
+        Lines(t.Sql("SELECT Distance || ',' || HorizontalAngle || ',' || VerticalAngle FROM [Terrestrial "
+                    "Observation] WHERE "
+                    "TerrestrialObservationID > " + before.observation + " ORDER BY TerrestrialObservationID;"));
+    ASSERT_EQ(rows.size(), shots.size());
+    constexpr double kGon = 0.9;  // the project's angles are in degrees
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::vector<std::string> v = Fields(rows[i]);
+        ASSERT_EQ(v.size(), 3u) << rows[i];
+        EXPECT_NEAR(std::stod(v[0]), shots[i].distance, 0.0005) << "shot " << i;
+        // The set-ups read their circle at 0 towards the azimuth: the angle stays the file's.
+        EXPECT_NEAR(std::stod(v[1]), shots[i].horizontal * kGon, 0.00005 * kGon) << "shot " << i;
+        // The import's vertical corrections move a zenith angle by well under a second of arc.
+        EXPECT_NEAR(std::stod(v[2]), shots[i].zenith * kGon, 0.0003) << "shot " << i;
+    }
+}
+
+const char* const kNikonHeader = "CO,Nikon RAW data format V2.00\r\nCO,CUT\r\nCO,Dist Units: Metres\r\n"
+                                 "CO,Angle Units: Gons\r\nCO,Zero VA: Zenith\r\nCO,Coord Order: NEZ\r\n"
+                                 "CO,HA Raw data: Azimuth\r\n";
+
+TEST_F(FieldFiles, NikonSetupsOrientedByAzimuthBringEveryObservation)
+{
+    const std::vector<NikonCase> cases = {
+        {"the shared Nikon file (one Quick Station set-up)", Slurp(kField + "nikon_raw_v200.tops")},
+        {"two azimuth-only set-ups, a backsight reading after the first",
+         std::string(kNikonHeader) +
+             "ST,1000,,,,1.430,0.0000,0.0000\r\nF1,,1.500,,0.0000,100.5344,13:47:08\r\n"
+             "SS,1001,1.500,8.986,107.9916,102.3376,14:00:04,P\r\nSS,1002,1.500,7.706,110.4894,103.4372,14:00:51,P\r\n"
+             "ST,1001,,,,1.550,125.5000,0.0000\r\nSS,1003,1.600,12.345,20.0000,99.1234,14:10:00,P\r\n"},
+    };
+    for (const NikonCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto last = [&](const char* table, const char* id) {
+            std::string v = Sql(std::string("SELECT IFNULL(MAX(") + id + "), 0) FROM " + table + ";");
+            while (!v.empty() && v.back() == '\n') v.pop_back();
+            return v;
+        };
+        const Before before{last("[Terrestrial Setup]", "TerrestrialSetupID"),
+                            last("[Terrestrial Observation]", "TerrestrialObservationID")};
+        reporter = tImportReporter();
+        const std::string path = dir.write("job.raw", c.text);
+        ASSERT_EQ(Import(path), 0) << reporter.Text() << prompter.LastText();
+        EXPECT_EQ(reporter.Count(tImportReporter::ErrorLine), 0) << reporter.Text();
+        ExpectNikonFileInProject(*this, c.text, before);
+        // The orientation the set-up record gave is the set-up's backsight azimuth.
+        EXPECT_EQ(Count("[Terrestrial Setup] WHERE SetupType = 0 AND BacksightBearing IS NULL"), "0\n");
+        EXPECT_EQ(Count("[Terrestrial Observation] o JOIN [Terrestrial Setup] t ON t.TerrestrialSetupID = "
+                        "o.TargetSetupID JOIN Point p ON p.PointID = t.PointID WHERE p.Name = ''"),
+                  "0\n")
+            << "no observation to an unnamed point";
+    }
+}
+
+TEST_F(FieldFiles, NikonObservationsWithoutStationGiveOneMessage)
+{
+    const std::string path = dir.write(
+        "nostation.raw", std::string(kNikonHeader) + "MP,1,,100.000,200.000,10.000,ST\r\n"
+                                                     "SS,2,1.500,8.986,107.9916,102.3376,14:00:04,P\r\n"
+                                                     "SS,3,1.500,7.706,110.4894,103.4372,14:00:51,P\r\n"
+                                                     "SS,4,1.500,7.620,105.5898,104.3960,14:01:30,P\r\n");
+    const size_t before = prompter.Prompts().size();
+    EXPECT_EQ(Import(path), 0) << reporter.Text();
+    ASSERT_EQ(prompter.Prompts().size(), before + 1);
+    EXPECT_EQ(prompter.LastText(), "3 observations of the file come before any station set-up (ST record): the "
+                                   "file does not say where the instrument stood, so they are not imported.");
+    EXPECT_EQ(reporter.Count(tImportReporter::ErrorLine), 0) << reporter.Text();
+    EXPECT_EQ(Count("[Terrestrial Observation]"), "0\n");
+    EXPECT_EQ(Sql("SELECT Name FROM Point;"), "1\n") << "the file's coordinates still come in";
+}
+
+TEST_F(FieldFiles, FormatsTheImportDoesNotReadAreNamed)
+{
+    const struct {
+        const char* what;
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {"a Zeiss REC 500 job", kField + "zeiss_elta_r55-REC_500.tops",
+         "The file's format is not one this import reads (detected: Zeiss REC 500 job)."},
+        {"text of no field file format", dir.write("notes.txt", "shopping list\r\nmilk\r\n"),
+         "The file's format is not one this import reads (detected: none of the formats it knows)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reporter = tImportReporter();
+        std::vector<std::string> files{c.path};
+        tFileImportFilterOptions options;
+        tSelectionSet made;
+        chooser.AnswerFile({CString(c.path.c_str())});
+        EXPECT_EQ(tFileImportDlg::ProcessFiles(*converter, 0, {"intmed.dat"}, nullptr, &reporter, 0, &options, &made),
+                  0);
+        EXPECT_EQ(prompter.LastText(), c.message);
+        EXPECT_EQ(reporter.Text().find("cancelled"), std::string::npos) << reporter.Text();
+        EXPECT_NE(reporter.Text().find("failed"), std::string::npos) << reporter.Text();
+        EXPECT_EQ(Count("[Terrestrial Observation]"), "0\n");
+    }
+}
+
+} // namespace field_files_import_test

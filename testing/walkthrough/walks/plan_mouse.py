@@ -1,0 +1,381 @@
+#!/usr/bin/python3
+"""The plan views and the mouse: a surveyor imports a field book and works in the Survey
+workspace's plan with the pointer only: the wheel zooms about the pointer, a click on a point
+selects it (the List Window lists it, a saved selection set holds it), a double click opens its
+properties, Select by Type highlights every point, and no two point names overprint.
+
+What the plan shows is read from the state the program writes when CORVANE_VIEW_STATE names a
+folder (the plan's extent, its selection and highlight, its labels with their boxes, the List
+Window's rows, the property window's texts) and compared with the project database (sqlite3).
+
+    /usr/bin/python3 testing/walkthrough/walks/plan_mouse.py \\
+        --program build-test/desktop/brannock --out /tmp/plan_mouse
+"""
+import os
+import re
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import walklib as wt  # noqa: E402
+from walklib import StepFailed  # noqa: E402
+
+POINT_TYPE = 27          # the table type of points in the state files
+SELECT_BY_TYPE = 1543    # its dialog template; the record kinds' check list and Check All
+SELECT_BY_TYPE_LIST, SELECT_BY_TYPE_ALL = 1026, 3
+SAVE_SELECTION = 229     # the dialog naming a new selection set
+SELECT_MENU = (259, 8)   # the Survey workspace's Select menu, in the main window
+
+
+# ---- the program's own account of its views
+
+def state_folder(walk):
+    return walk.env["CORVANE_VIEW_STATE"]
+
+
+def read_lines(path):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read().splitlines()
+    except OSError:
+        return None
+
+
+def plan_state(walk):
+    """The state of the plan window drawn last: a dict of its lines."""
+    folder = state_folder(walk)
+    files = [os.path.join(folder, n) for n in os.listdir(folder) if re.fullmatch(r"plan-\d+\.txt", n)]
+    if not files:
+        return None
+    lines = read_lines(max(files, key=os.path.getmtime))
+    if not lines:
+        return None
+    state = {"labels": [], "selected": []}
+    for line in lines:
+        words = line.split(" ", 5)
+        if words[0] == "label" and len(words) == 6:
+            state["labels"].append((tuple(int(w) for w in words[1:5]), words[5]))
+        elif words[0] == "selected":
+            state["selected"].append((int(words[1]), int(words[2])))
+        elif words[0] in ("size",):
+            state["size"] = (int(words[1]), int(words[2]))
+        elif words[0] == "extent":
+            state["extent"] = tuple(float(w) for w in words[1:5])
+        elif words[0] in ("selection", "highlighted", "tool", "window", "active"):
+            state[words[0]] = int(words[1])
+        elif words[0] == "scale":
+            state["scale"] = float(words[1])
+    return state if "extent" in state and "size" in state else None
+
+
+def list_window(walk):
+    lines = read_lines(os.path.join(state_folder(walk), "list-window.txt"))
+    return [line.split("\t") for line in lines] if lines else None
+
+
+def property_window(walk):
+    return read_lines(os.path.join(state_folder(walk), "property-window.txt"))
+
+
+def plan_origin(walk, state):
+    """Where the plan's client area lies on the screen: the white area of the plan in the
+    workspace window, which must be as large as the plan says it is (found once: the plan's
+    window stays where it is, and the List Window shown later is white too)."""
+    if getattr(walk, "plan_origin", None):
+        return walk.plan_origin
+    shot = walk.screenshot("plan-mouse-find.png")
+    width, height, raw = walk.pixels(shot)
+    left, top, right, bottom = wt.plan_area(width, height, raw, wt.mdi_box(walk))
+    w, h = state["size"]
+    if abs((right - left) - w) > 3 or abs((bottom - top) - h) > 3:
+        raise StepFailed("the plan on the screen (%d x %d at %d,%d) is not the plan's client area of %d x %d" %
+                         (right - left, bottom - top, left, top, w, h))
+    walk.plan_origin = (left, top)
+    return left, top
+
+
+def to_screen(state, origin, east, north):
+    x1, y1, x2, y2 = state["extent"]
+    w, h = state["size"]
+    return (origin[0] + (east - x1) / (x2 - x1) * w, origin[1] + (y2 - north) / (y2 - y1) * h)
+
+
+def to_world(state, origin, x, y):
+    x1, y1, x2, y2 = state["extent"]
+    w, h = state["size"]
+    return (x1 + (x - origin[0]) / w * (x2 - x1), y2 - (y - origin[1]) / h * (y2 - y1))
+
+
+def move(walk, x, y):
+    walk.run(["xdotool", "mousemove", str(int(round(x))), str(int(round(y)))], check=True)
+    time.sleep(0.2)
+
+
+def points(walk):
+    rows = walk.sql("SELECT PointID, Name, Northing, Easting, Elevation FROM Point "
+                    "WHERE Northing IS NOT NULL AND Easting IS NOT NULL ORDER BY PointID")
+    return [(int(r[0]), r[1], float(r[2]), float(r[3]), float(r[4]) if r[4] else None) for r in rows]
+
+
+def overlapping(labels):
+    for i, (a, ta) in enumerate(labels):
+        for b, tb in labels[i + 1:]:
+            if a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]:
+                return (ta, a, tb, b)
+    return None
+
+
+# ---- the steps
+
+def ask_for_the_views_state(walk):
+    walk.env["CORVANE_VIEW_STATE"] = os.path.join(walk.work, "views")
+    os.makedirs(walk.env["CORVANE_VIEW_STATE"], exist_ok=True)
+
+
+def the_plan_writes_every_point_name_readable(walk):
+    """After the import the plan shows every positioned point's name, and no two label boxes of
+    the plan overlap."""
+    names = {p[1] for p in points(walk)}
+
+    def labelled():
+        state = plan_state(walk)
+        return state if state and names <= {text for _, text in state["labels"]} else None
+
+    try:
+        state = walk.until(labelled, 30, "the plan did not write every point's name")
+    except StepFailed:
+        state = plan_state(walk)
+        raise StepFailed("the plan wrote the labels %s, the project's points are %s" %
+                         (state and [t for _, t in state["labels"]], sorted(names)))
+    walk.screenshot("plan-mouse-labels.png")
+    clash = overlapping(state["labels"])
+    if clash:
+        raise StepFailed("the labels %r at %s and %r at %s overprint each other" % clash)
+    walk.note("labels: %s" % state["labels"])
+
+
+def wheel_zoom_about_the_pointer(walk):
+    """A notch of the wheel forward over the plan shows it closer (the extent shrinks) with the
+    ground under the pointer kept under it; two notches back show it further away again."""
+    state = walk.until(lambda: plan_state(walk), 10, "no plan state")
+    origin = plan_origin(walk, state)
+    w, h = state["size"]
+    # Beside the point the next steps click (it stays in the plan however far it zooms).
+    c3 = next(p for p in points(walk) if p[1] == "C3")
+    x, y = to_screen(state, origin, c3[3], c3[2])
+    at = (x + 10, y - 10)
+    move(walk, at[0] + 2, at[1])
+    move(walk, *at)
+    before = to_world(state, origin, *at)
+    width = state["extent"][2] - state["extent"][0]
+    walk.run(["xdotool", "click", "4"], check=True)
+    zoomed = walk.until(lambda: (lambda s: s if s and s["extent"][2] - s["extent"][0] < width * 0.9 else None)(plan_state(walk)),
+                        10, "a notch of the wheel forward did not zoom the plan in (extent width %g)" % width)
+    after = to_world(zoomed, origin, *at)
+    walk.note("wheel: extent width %g -> %g, ground under the pointer %s -> %s" %
+              (width, zoomed["extent"][2] - zoomed["extent"][0], before, after))
+    pixel = width / w
+    if abs(after[0] - before[0]) > 2 * pixel or abs(after[1] - before[1]) > 2 * pixel:
+        raise StepFailed("the wheel moved the ground under the pointer from %s to %s" % (before, after))
+    walk.screenshot("plan-mouse-wheel-in.png")
+    narrow = zoomed["extent"][2] - zoomed["extent"][0]
+    walk.run(["xdotool", "click", "5"], check=True)
+    time.sleep(0.3)
+    walk.run(["xdotool", "click", "5"], check=True)
+    walk.until(lambda: (lambda s: s and s["extent"][2] - s["extent"][0] > narrow * 1.9)(plan_state(walk)), 10,
+               "two notches of the wheel back did not zoom the plan out")
+    # Two forward again: the plan closer than it first showed, for the steps that follow.
+    for _ in range(2):
+        walk.run(["xdotool", "click", "4"], check=True)
+        time.sleep(0.3)
+    walk.until(lambda: (lambda s: s and s["extent"][2] - s["extent"][0] < width * 0.9)(plan_state(walk)), 10,
+               "two notches of the wheel forward did not zoom the plan in again")
+
+
+def click_a_point_and_it_is_selected(walk):
+    """A click on a point of the field book selects it: the plan highlights it, the List Window
+    lists it with its coordinates, and a selection set saved from the Select menu holds it."""
+    state = walk.until(lambda: plan_state(walk), 10, "no plan state")
+    origin = plan_origin(walk, state)
+    target = next(p for p in points(walk) if p[1] == "C3")
+    walk.point = target
+    x, y = to_screen(state, origin, target[3], target[2])
+    move(walk, x, y)
+    walk.run(["xdotool", "click", "1"], check=True)
+    walk.until(lambda: (lambda s: s and s["selected"] == [(POINT_TYPE, target[0])] and s["highlighted"] >= 1)(plan_state(walk)),
+               10, "a click on %s did not select it: %s" % (target[1], plan_state(walk)))
+    rows = walk.until(lambda: (lambda r: r if r and len(r) == 2 else None)(list_window(walk)), 10,
+                      "the List Window does not list the one selected point: %s" % list_window(walk))
+    walk.note("List Window: %s" % rows)
+    row = dict(zip(rows[0], rows[1]))
+    if row.get("Name") != target[1]:
+        raise StepFailed("the List Window lists %s, not the point clicked (%s)" % (rows, target[1]))
+    for caption, value in (("Northing", target[2]), ("Easting", target[3])):
+        shown = re.sub(r"[^0-9.\-]", "", row.get(caption, ""))
+        if not shown or abs(float(shown) - value) > 0.001:
+            raise StepFailed("the List Window shows %s %r for %s, the project %.4f" % (caption, row.get(caption), target[1], value))
+    # View > List Window shows it below the plan.
+    walk.click(walk.main, *wt.VIEW_MENU)
+    walk.run(["xdotool", "key", "w"], check=True)
+    time.sleep(1.0)
+    walk.screenshot("plan-mouse-selected.png")
+    # The selection as the project keeps it: saved as a set from the Select menu.
+    walk.click(walk.main, *SELECT_MENU)
+    walk.run(["xdotool", "key", "s"], check=True)
+    dialog = walk.window("Save Selection Set")
+    time.sleep(0.5)
+    walk.type(dialog, "Clicked")
+    walk.key(dialog, "Return")
+    walk.gone(dialog, 10, "Save Selection Set")
+    saved = walk.until(lambda: walk.sql("SELECT d.[Table name], d.[Record ID] FROM [Selection Set Data] d JOIN [Selection Set Name] n "
+                                        "ON n.[Selection set name ID] = d.[Selection set name ID] "
+                                        "WHERE n.[Selection set name] = 'Clicked'"),
+                       10, "no selection set Clicked in the project")
+    if [(r[0], int(r[1])) for r in saved] != [("Point", target[0])]:
+        raise StepFailed("the saved selection holds %s, not point %s (%d)" % (saved, target[1], target[0]))
+
+
+def double_click_opens_the_properties(walk):
+    """A double click on the point opens the property window on it: its name and its coordinates
+    as the project holds them."""
+    state = walk.until(lambda: plan_state(walk), 10, "no plan state")
+    origin = plan_origin(walk, state)
+    target = walk.point
+    x, y = to_screen(state, origin, target[3], target[2])
+    move(walk, x, y)
+    walk.run(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"], check=True)
+
+    def shown():
+        lines = property_window(walk)
+        return lines if lines and "shown 1" in lines and ("record %d %d" % (POINT_TYPE, target[0])) in lines else None
+
+    lines = walk.until(shown, 15, "a double click on %s did not open its properties: %s" % (target[1], property_window(walk)))
+    texts = [line.split(" ", 3)[3] for line in lines if len(line.split(" ", 3)) == 4 and line.split(" ")[2] == "1"]
+    walk.note("property window: %s" % texts)
+    if target[1] not in texts:
+        raise StepFailed("the property window does not show the name %s: %s" % (target[1], texts))
+    numbers = [float(m) for t in texts for m in re.findall(r"-?\d+\.\d+", t.replace(",", ""))]
+    for what, value in (("northing", target[2]), ("easting", target[3])):
+        if not any(abs(n - value) <= 0.001 for n in numbers):
+            raise StepFailed("the property window shows no %s %.4f for %s: %s" % (what, value, target[1], texts))
+    time.sleep(0.5)
+    walk.screenshot("plan-mouse-properties.png")
+
+
+def the_right_buttons_menu_opens_the_properties(walk):
+    """The right button on another point selects it and offers Properties, which show it."""
+    state = walk.until(lambda: plan_state(walk), 10, "no plan state")
+    origin = plan_origin(walk, state)
+    w, h = state["size"]
+
+    def shown(p):
+        x, y = to_screen(state, origin, p[3], p[2])
+        return origin[0] + 15 < x < origin[0] + w - 15 and origin[1] + 15 < y < origin[1] + h - 15
+
+    # Another point of the field book in the plan's window.
+    other = next(p for p in points(walk) if p[1] in ("C1", "C2", "C4", "C5", "ST1", "FENCE1") and shown(p))
+    x, y = to_screen(state, origin, other[3], other[2])
+    move(walk, x, y)
+    walk.run(["xdotool", "click", "3"], check=True)
+    time.sleep(0.8)
+    walk.screenshot("plan-mouse-menu.png")
+    walk.run(["xdotool", "key", "Down", "Return"], check=True)
+
+    def opened():
+        lines = property_window(walk)
+        return lines if lines and "shown 1" in lines and ("record %d %d" % (POINT_TYPE, other[0])) in lines else None
+
+    walk.until(opened, 15, "the right button's Properties did not show %s: %s" % (other[1], property_window(walk)))
+    walk.until(lambda: (lambda s: s and s["selected"] == [(POINT_TYPE, other[0])])(plan_state(walk)), 10,
+               "the right button did not select %s: %s" % (other[1], plan_state(walk)))
+
+
+def select_by_type_highlights_every_point(walk):
+    """Select > Select by Type with Check All: the current selection holds every record of the
+    plan's kinds, and the plan highlights each positioned point of it."""
+    # The wheel back until the plan shows every positioned point again.
+    state = walk.until(lambda: plan_state(walk), 10, "no plan state")
+    origin = plan_origin(walk, state)
+    w, h = state["size"]
+    move(walk, origin[0] + w / 2, origin[1] + h / 2)
+
+    def everything_shown():
+        s = plan_state(walk)
+        return s if s and all(s["extent"][0] < p[3] < s["extent"][2] and s["extent"][1] < p[2] < s["extent"][3]
+                              for p in points(walk)) else None
+
+    for _ in range(4):
+        if everything_shown():
+            break
+        walk.run(["xdotool", "click", "5"], check=True)
+        time.sleep(0.5)
+    walk.until(everything_shown, 10, "the wheel back did not show every point again")
+    walk.click(walk.main, *SELECT_MENU)
+    for _ in range(5):
+        walk.run(["xdotool", "key", "Down"], check=True)
+    walk.run(["xdotool", "key", "Return"], check=True)
+    dialog = walk.window("Select by Type")
+    time.sleep(0.5)
+    walk.layouts[SELECT_BY_TYPE] = wt.dialog_layouts(os.path.join(wt.SOURCE, "resources", "brannock", "Brannock.ui"))[SELECT_BY_TYPE]
+    walk.click_control(dialog, SELECT_BY_TYPE, SELECT_BY_TYPE_ALL)
+    walk.screenshot("plan-mouse-select-by-type.png")
+    walk.click_control(dialog, SELECT_BY_TYPE, 1)
+    walk.gone(dialog, 10, "Select by Type (OK)")
+    placed = len(points(walk))
+    everything = int(walk.sql("SELECT COUNT(*) FROM Point")[0][0])
+    state = walk.until(lambda: (lambda s: s if s and s["selection"] >= everything and s["highlighted"] >= placed else None)(plan_state(walk)),
+                       10, "Select by Type did not highlight the %d points: %s" % (placed, plan_state(walk)))
+    drawn = sum(1 for t, _ in state["selected"] if t == POINT_TYPE)
+    walk.note("select by type: %d records, %d points, %d highlighted of %d placed" %
+              (state["selection"], drawn, state["highlighted"], placed))
+    if drawn != everything:
+        raise StepFailed("Select by Type selected %d points, the project has %d" % (drawn, everything))
+    rows = walk.until(lambda: (lambda r: r if r and len(r) == state["selection"] + 1 else None)(list_window(walk)), 10,
+                      "the List Window does not list the %d selected records" % state["selection"])
+    time.sleep(0.5)
+    walk.screenshot("plan-mouse-list-window.png")
+    walk.note("List Window rows: %d" % (len(rows) - 1))
+
+
+def drag_a_point_out_of_the_plan(walk):
+    """A selected point dragged out of the plan and dropped on the workspace's background: the
+    selection leaves as a data collector file, which the main window's drop imports again (a
+    second point of that name at the same place)."""
+    state = walk.until(lambda: plan_state(walk), 10, "no plan state")
+    origin = plan_origin(walk, state)
+    target = walk.point
+    x, y = to_screen(state, origin, target[3], target[2])
+    move(walk, x, y)
+    walk.run(["xdotool", "click", "1"], check=True)
+    walk.until(lambda: (lambda s: s and s["selected"] == [(POINT_TYPE, target[0])])(plan_state(walk)), 10,
+               "a click on %s did not select it" % target[1])
+    before = walk.sql("SELECT COUNT(*) FROM Point WHERE Name = '%s'" % target[1])[0][0]
+    # (A press soon after the click would be its double click.)
+    time.sleep(1.0)
+    walk.run(["xdotool", "mousedown", "1"], check=True)
+    # Out of the plan's window, left and down to the workspace's edge beside the list bar.
+    for k in range(1, 12):
+        move(walk, x + (origin[0] - 3 - x) * k / 11, y + 5 * k)
+    walk.run(["xdotool", "mouseup", "1"], check=True)
+    walk.answer_messages(3)
+    rows = walk.until(lambda: (lambda r: r if len(r) == int(before) + 1 else None)(
+        walk.sql("SELECT Northing, Easting FROM Point WHERE Name = '%s'" % target[1])), 30,
+        "the point dropped was not imported again")
+    for north, east in rows:
+        if abs(float(north) - target[2]) > 0.001 or abs(float(east) - target[3]) > 0.001:
+            raise StepFailed("a point %s at %s, %s after the drop, not at %.4f, %.4f" % (target[1], north, east, target[2], target[3]))
+    walk.screenshot("plan-mouse-dropped.png")
+
+
+STEPS = [("ask the program for its views' state", ask_for_the_views_state)] + wt.FIXTURE + [
+    ("the plan writes every point's name where none overprints another", the_plan_writes_every_point_name_readable),
+    ("the wheel zooms the plan about the pointer", wheel_zoom_about_the_pointer),
+    ("a click on a point selects it", click_a_point_and_it_is_selected),
+    ("a double click on the point opens its properties", double_click_opens_the_properties),
+    ("the right button's menu opens another point's properties", the_right_buttons_menu_opens_the_properties),
+    ("Select by Type highlights every point", select_by_type_highlights_every_point),
+    ("a point dragged out of the plan is dropped on the workspace", drag_a_point_out_of_the_plan),
+]
+
+if __name__ == "__main__":
+    sys.exit(wt.main(STEPS))
