@@ -267,7 +267,7 @@ class Walk:
     DOUBLE_CLICK = 0.45
 
     def run(self, command, check=False):
-        if command[0] == "xdotool" and ("click" in command or "mousedown" in command):
+        if command[0] == "xdotool" and ("click" in command or "mousedown" in command) and command[-1] in "123":
             gap = self.last_click + self.DOUBLE_CLICK - time.monotonic()
             if gap > 0:
                 time.sleep(gap)
@@ -277,7 +277,7 @@ class Walk:
             raise StepFailed("%s failed: %s" % (" ".join(command), r.stdout.strip()))
         # Input is sent on: the program has read it and handled it before the step goes on.
         if command[0] == "xdotool" and len(command) > 1 and command[1] in self.INPUT:
-            if "click" in command or "mousedown" in command:
+            if ("click" in command or "mousedown" in command) and command[-1] in "123":
                 self.last_click = time.monotonic()
             self.settle()
         return r.stdout
