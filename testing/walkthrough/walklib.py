@@ -18,9 +18,11 @@ the field files imported) are FIXTURE below; a walk that needs more of a project
 these and its own steps, never by running another walk.
 """
 import argparse
+import ctypes
 import fcntl
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -35,6 +37,133 @@ DATA = os.path.join(HERE, "data")
 
 class StepFailed(Exception):
     pass
+
+
+# ---- knowing that a program has taken its input ------------------------------------------------
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("l", ctypes.c_long * 5)]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+_CLIENT_MESSAGE = 33
+_PROPERTY_NOTIFY = 28
+_STRUCTURE_NOTIFY = 1 << 17
+_SUBSTRUCTURE_NOTIFY, _SUBSTRUCTURE_REDIRECT, _PROPERTY_CHANGE = 1 << 19, 1 << 20, 1 << 22
+_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+
+
+class Pinger:
+    """The window manager's ping (_NET_WM_PING) sent to the programs' windows: a program answers
+    it from its event loop, in the order of the events before it, so an answer says the program has
+    read the input sent before the ping and has come back to its event loop (or sits in a dialog's).
+    Three pings in a row also see the events the input's handling posted to the loop handled."""
+
+    def __init__(self):
+        x = ctypes.CDLL("libX11.so.6")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XInternAtom.restype = ctypes.c_ulong
+        x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(_Event)]
+        x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x.XPending.argtypes = [ctypes.c_void_p]
+        x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_Event)]
+        x.XConnectionNumber.argtypes = [ctypes.c_void_p]
+        x.XCreateSimpleWindow.restype = ctypes.c_ulong
+        x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 + \
+            [ctypes.c_uint] * 3 + [ctypes.c_ulong] * 2
+        self.x = x
+        self.errors = 0
+
+        def on_error(display, error):  # a window that went away: its ping is not answered
+            self.errors += 1
+            return 0
+
+        self.handler = _ERROR_HANDLER(on_error)
+        x.XSetErrorHandler(self.handler)
+        self.display = x.XOpenDisplay(None)
+        if not self.display:
+            raise RuntimeError("cannot open the display " + os.environ.get("DISPLAY", ""))
+        self.root = x.XDefaultRootWindow(self.display)
+        self.protocols = x.XInternAtom(self.display, b"WM_PROTOCOLS", 0)
+        self.ping_atom = x.XInternAtom(self.display, b"_NET_WM_PING", 0)
+        # The answer goes to the root window, to whoever listens for its structure events.
+        x.XSelectInput(self.display, self.root, _STRUCTURE_NOTIFY)
+        self.stamp = 1
+        # A window of the walk's own, never shown, whose frame sizes the window manager is asked for.
+        self.frame_request = x.XInternAtom(self.display, b"_NET_REQUEST_FRAME_EXTENTS", 0)
+        self.frame_extents = x.XInternAtom(self.display, b"_NET_FRAME_EXTENTS", 0)
+        self.probe = x.XCreateSimpleWindow(self.display, self.root, 0, 0, 1, 1, 0, 0, 0)
+        x.XSelectInput(self.display, self.probe, _PROPERTY_CHANGE)
+
+    def window_manager(self, seconds):
+        """True once the window manager has handled what it was sent before: it answers the request
+        for a window's frame sizes in its order, after the windows the programs asked it to show."""
+        x = self.x
+        e = _Event()
+        e.xclient.type = _CLIENT_MESSAGE
+        e.xclient.window = self.probe
+        e.xclient.message_type = self.frame_request
+        e.xclient.format = 32
+        x.XSendEvent(self.display, self.root, 0, _SUBSTRUCTURE_NOTIFY | _SUBSTRUCTURE_REDIRECT, ctypes.byref(e))
+        x.XSync(self.display, 0)
+        end = time.monotonic() + seconds
+        fd = x.XConnectionNumber(self.display)
+        while True:
+            while x.XPending(self.display):
+                r = _Event()
+                x.XNextEvent(self.display, ctypes.byref(r))
+                if r.type == _PROPERTY_NOTIFY and r.xclient.window == self.probe \
+                        and r.xclient.message_type == self.frame_extents:
+                    return True
+            left = end - time.monotonic()
+            if left <= 0:
+                return False
+            select.select([fd], [], [], min(left, 0.5))
+
+    def ping(self, windows, seconds):
+        """Pings each window; the windows that answered within the time (a window that no longer
+        exists counts as answered: its program has nothing of it left to handle)."""
+        x = self.x
+        waiting = {}
+        for w in windows:
+            self.stamp += 1
+            e = _Event()
+            e.xclient.type = _CLIENT_MESSAGE
+            e.xclient.window = int(w)
+            e.xclient.message_type = self.protocols
+            e.xclient.format = 32
+            e.xclient.l[0] = self.ping_atom
+            e.xclient.l[1] = self.stamp
+            e.xclient.l[2] = int(w)
+            self.errors = 0
+            x.XSendEvent(self.display, int(w), 0, 0, ctypes.byref(e))
+            x.XSync(self.display, 0)
+            if not self.errors:
+                waiting[self.stamp] = w
+        end = time.monotonic() + seconds
+        fd = x.XConnectionNumber(self.display)
+        while waiting:
+            while x.XPending(self.display):
+                r = _Event()
+                x.XNextEvent(self.display, ctypes.byref(r))
+                if r.type == _CLIENT_MESSAGE and r.xclient.message_type == self.protocols \
+                        and r.xclient.l[0] == self.ping_atom:
+                    waiting.pop(r.xclient.l[1], None)
+            left = end - time.monotonic()
+            if not waiting or left <= 0:
+                break
+            select.select([fd], [], [], min(left, 0.5))
+        return [w for w in windows if w not in waiting.values()]
 
 
 # ---- the dialog layouts: controls are found where the front end puts them -------------------
@@ -118,6 +247,9 @@ class Walk:
         self.app = None
         self.project = None
         self.main = None
+        self.anchors = []   # a long-lived window of each program the walk drives, pinged after input
+        self.pinger = None
+        self.last_click = -1.0
         self.messages = []
 
     # ---- processes
@@ -148,12 +280,77 @@ class Walk:
     def alive(self):
         return self.app is not None and self.app.poll() is None
 
+    INPUT = {"key", "keydown", "keyup", "type", "click", "mousedown", "mouseup", "mousemove", "windowactivate"}
+
+    # The toolkit takes a press within its double-click time of the one before for a double click
+    # (a tab bar then changes no page, a tool bar button does nothing): a click of its own comes
+    # after that time (400 ms, and a little over it).
+    DOUBLE_CLICK = 0.45
+
     def run(self, command, check=False):
+        if command[0] == "xdotool" and ("click" in command or "mousedown" in command) and command[-1] in "123":
+            gap = self.last_click + self.DOUBLE_CLICK - time.monotonic()
+            if gap > 0:
+                time.sleep(gap)
         r = subprocess.run(command, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                            timeout=30)
         if check and r.returncode != 0:
             raise StepFailed("%s failed: %s" % (" ".join(command), r.stdout.strip()))
+        # Input is sent on: the program has read it and handled it before the step goes on.
+        if command[0] == "xdotool" and len(command) > 1 and command[1] in self.INPUT:
+            if ("click" in command or "mousedown" in command) and command[-1] in "123":
+                self.last_click = time.monotonic()
+            self.settle()
         return r.stdout
+
+    def anchor(self, window):
+        """Makes the window (a program's main window) one the walk pings after each input."""
+        if window and window not in self.anchors:
+            self.anchors.append(window)
+
+    WAITS = {"7", "271", "23", "270", "232", "281", "441"}  # poll, ppoll, select, pselect6, epoll_wait...
+
+    @staticmethod
+    def waiting(pid):
+        """The process's main thread waits in poll (or has ended); a poll with no time (a look at
+        the events from inside a long piece of work) is not waiting."""
+        try:
+            with open("/proc/%d/syscall" % pid) as f:
+                call = f.read().split()
+        except OSError:
+            return True
+        if not call:
+            return True
+        if call[0] == "7" and len(call) > 3:
+            return int(call[3], 16) != 0
+        return call[0] in Walk.WAITS
+
+    def settle(self, seconds=120):
+        """Waits until every program the walk drives (its main windows and the active window's)
+        has handled the input sent so far and come back to its event loop."""
+        if self.pinger is None:
+            self.pinger = Pinger()
+        active = self.active()
+        windows = list(self.anchors)
+        if active.isdigit() and active not in windows:
+            windows.append(active)
+        if not windows:
+            return
+        end = time.monotonic() + seconds * self.scale
+        began = time.monotonic()
+        for _ in range(3):
+            answered = []
+            while len(answered) < len(windows):
+                if self.app is not None and not self.alive():
+                    raise StepFailed("the program ended (exit %s)" % self.app.returncode)
+                answered = self.pinger.ping(windows, min(1.0, max(0.0, end - time.monotonic())))
+                if len(answered) < len(windows) and time.monotonic() > end:
+                    raise StepFailed("the program did not come back to its input within %g s" % (seconds * self.scale))
+        # What the programs asked to show is on the screen once the window manager has caught up.
+        if not self.pinger.window_manager(max(1.0, end - time.monotonic())):
+            raise StepFailed("the window manager did not answer within %g s" % (seconds * self.scale))
+        if time.monotonic() - began > 1:
+            self.note("settled in %.1f s" % (time.monotonic() - began))
 
     def note(self, text):
         self.log.write(text + "\n")
@@ -201,31 +398,47 @@ class Walk:
         height = int(re.search(r"Height: (\d+)", info).group(1))
         return width, height
 
+    # Each of these returns once the program has handled the input (run settles after input).
+
     def click(self, window, x, y, button=1):
+        # A dialog the window manager put below the main window (a window that comes up while the
+        # pointer is busy in another does not take the focus) is raised first, as the user's
+        # click on the part of it that shows would.
+        if window != self.main and self.active() != window:
+            self.focus(window)
         self.run(["xdotool", "mousemove", "--window", window, str(int(x)), str(int(y))], check=True)
-        time.sleep(0.15)
         self.run(["xdotool", "click", str(button)], check=True)
-        time.sleep(0.3)
+
+    def active(self):
+        return subprocess.run(["xdotool", "getactivewindow"], env=self.env, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, text=True, timeout=30).stdout.strip()
 
     def focus(self, window):
         self.run(["xdotool", "windowactivate", "--sync", window])
-        time.sleep(0.2)
 
     def key(self, window, *keys):
         self.focus(window)
         self.run(["xdotool", "key", "--clearmodifiers"] + list(keys), check=True)
-        time.sleep(0.3)
+
+    def press(self, *keys):
+        """Keys to whatever has the keyboard (an open menu, the focused window)."""
+        self.run(["xdotool", "key"] + list(keys), check=True)
+
+    def menu(self, window, position, *keys):
+        """Opens the menu of the menu bar at the position and chooses with the keys."""
+        self.click(window, *position)
+        self.press(*keys)
 
     def type(self, window, text):
         self.focus(window)
         # (After "--" a text that starts with a minus sign is typed, not read as an option.)
         self.run(["xdotool", "type", "--delay", "15", "--", text], check=True)
-        time.sleep(0.2)
 
     def control(self, window, dialog, control, row=None):
         """Where the front end draws a control of a dialog template: its centre, or the centre of
         one row of a list (rows one character height high)."""
         width, height, controls = self.layouts[dialog]
+        self.settle()  # a dialog just shown has its final size once its program has laid it out
         pw, ph = self.size(window)
         sx, sy = pw / width, ph / height
         x, y, w, h = controls[control]
@@ -239,6 +452,8 @@ class Walk:
     # ---- pictures
 
     def screenshot(self, name):
+        """The screen once the programs have handled what was sent and painted it."""
+        self.settle()
         path = os.path.join(self.out, name)
         self.run(["import", "-window", "root", path], check=True)
         return path
@@ -262,22 +477,63 @@ class Walk:
             raise StepFailed("sqlite3 could not read the project database: " + r.stderr.strip())
         return [line.split("|") for line in r.stdout.splitlines()]
 
-    def answer_messages(self, seconds):
-        """Answers every message box that comes up within the time with Enter; their pictures are kept."""
-        end = time.monotonic() + seconds
+    def new_windows(self, before):
+        """The windows with a title on the screen that are not among before."""
+        return [i for i in self.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+                if i not in before and self.run(["xdotool", "getwindowname", i]).strip()]
+
+    def answer_windows(self, before, picture=None, seconds=60, until=None, keys=("Return",)):
+        """Answers with the keys every window with a title that the last input brings up and that
+        is not among before (the first one's picture kept), until the programs have handled all
+        and none is left (and the condition holds); their titles. The time is the time-out."""
+        before = list(before)
+        titles = []
+        end = time.monotonic() + seconds * self.scale
+        while True:
+            self.settle()
+            shown = self.new_windows(before)
+            if shown:
+                title = self.run(["xdotool", "getwindowname", shown[0]]).strip()
+                if not titles and picture:
+                    self.screenshot(picture)
+                titles.append(title)
+                self.key(shown[0], *keys)
+                self.gone(shown[0], 10, "the window \"%s\"" % title)
+                before.append(shown[0])
+            elif until is None or until():
+                return titles
+            if time.monotonic() > end:
+                raise StepFailed("the windows after the input did not end within %g s (answered: %s)"
+                                 % (seconds * self.scale, ", ".join(titles)))
+
+    MESSAGE = "Corvane Fenwold"
+
+    def message_boxes(self):
+        """The message boxes on the screen (the desktop's boxes bear its name alone)."""
+        return [w for w in self.windows(self.MESSAGE) if w != self.main]
+
+    def answer_messages(self, seconds=60, until=None):
+        """Answers with Enter every message box the last input brings up, their pictures kept, until
+        the condition holds (by default: none is left) with no box on the screen and the program
+        back at its event loop; the number answered. The time is the time-out."""
+        end = time.monotonic() + seconds * self.scale
         answered = 0
-        while time.monotonic() < end:
-            boxes = self.windows("Corvane Fenwold")
-            if not boxes:
-                time.sleep(0.3)
+        while True:
+            boxes = self.message_boxes()
+            if boxes:
+                answered += 1
+                picture = self.screenshot("message-%02d.png" % (len(self.messages) + 1))
+                self.messages.append(picture)
+                self.note("message box answered: " + picture)
+                self.key(boxes[0], "Return")
+                self.gone(boxes[0], 10, "message box")
                 continue
-            answered += 1
-            picture = self.screenshot("message-%02d.png" % (len(self.messages) + 1))
-            self.messages.append(picture)
-            self.note("message box answered: " + picture)
-            self.key(boxes[0], "Return")
-            self.gone(boxes[0], 10, "message box")
-        return answered
+            self.settle()
+            if not self.message_boxes() and (until is None or until()):
+                return answered
+            if time.monotonic() > end:
+                raise StepFailed("the program's messages did not end within %g s" % (seconds * self.scale))
+            time.sleep(0.2)
 
 
 # ---- the steps --------------------------------------------------------------------------------
@@ -296,6 +552,7 @@ PROJECT = "First Hour"
 def start(walk):
     walk.start()
     walk.main = walk.window("Corvane Fenwold", 60)
+    walk.anchor(walk.main)
     # The shipped planforms go to the program's system folder, where the plot looks for them,
     # and nothing into the folder the program was started in.
     system = os.path.join(os.path.dirname(walk.program), "System")
@@ -315,7 +572,6 @@ def new_project(walk):
     main = walk.main
     walk.click(main, *LIST_BAR_FIRST_ITEM)
     dialog = walk.window("New Project")
-    time.sleep(0.5)
     walk.screenshot("new-project.png")
     walk.type(dialog, PROJECT)
     walk.key(dialog, "Return")
@@ -352,21 +608,33 @@ def close_the_property_sheet(walk):
 def choose_file(walk, path):
     """Types the path into the file chooser's name field and opens it. The chooser lists its folder
     and puts the focus into that field after it shows, and on a busy machine the first keys can
-    come before it: the path is typed again over whatever the field holds until the chooser goes."""
+    come before it: when the program has handled the keys and the chooser is still there, the path
+    is typed again over whatever the field holds (a message of the chooser's own answered first)."""
     chooser = walk.window("Open")
     for attempt in range(3):
-        time.sleep(0.5)
         walk.key(chooser, "ctrl+a")
         walk.type(chooser, path)
         walk.key(chooser, "Return")
-        try:
-            walk.gone(chooser, 8, "the file chooser")
-            return
-        except StepFailed:
-            if attempt == 2:
-                raise
+        # The chooser goes (the program may work a while with it still shown), tells of a file it
+        # did not find, or stays with its program waiting for input: then the keys went astray.
+        end = time.monotonic() + 60 * walk.scale
+        idle = 0
+        while True:
             if chooser not in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
                 return
+            boxes = [w for w in walk.windows("Open") if w != chooser]
+            if boxes:
+                walk.note("the file chooser said: " + walk.screenshot("file-chooser-message-%d.png" % attempt))
+                walk.key(boxes[0], "Return")
+                walk.gone(boxes[0], 10, "the file chooser's message")
+                break
+            idle = idle + 1 if walk.waiting(walk.app.pid) else 0
+            if idle >= 3:
+                break
+            if time.monotonic() > end:
+                raise StepFailed("the file chooser stayed after the path %s was typed" % path)
+            time.sleep(0.05)
+    raise StepFailed("the file chooser did not take the path " + path)
 
 
 def import_field_file(walk, path):
@@ -376,8 +644,7 @@ def import_field_file(walk, path):
     walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, DATA_COLLECTOR_FILES)
     walk.click_control(dialog, IMPORT, 1)
     choose_file(walk, path)
-    walk.answer_messages(4)
-    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the import")
+    walk.answer_messages(60, until=lambda: not walk.windows("Import"))
 
 
 def expected_points(job):
@@ -422,9 +689,8 @@ def import_the_dc_file(walk):
     # An import into a project whose coordinate system it leaves as it was only marks the project
     # as needing a recompute (the status bar's indicator): the surveyor recomputes (Survey, Recompute).
     import_field_file(walk, os.path.join(DATA, "second_day.dc"))
-    walk.click(walk.main, *SURVEY_MENU)
-    walk.run(["xdotool", "key", "r"], check=True)
-    walk.answer_messages(3)
+    walk.menu(walk.main, SURVEY_MENU, "r")
+    walk.answer_messages()
     check_points(walk, "second_day", "ST2")
 
 
@@ -486,11 +752,8 @@ def choose_filter_row(walk, dialog, row):
     """Selects a row of the Import dialog's filter list that may lie below its visible part: the
     first row is clicked, then the arrow key moves the selection down (the list scrolls with it)."""
     walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, 0)
-    time.sleep(0.3)
-    for _ in range(row):
-        walk.run(["xdotool", "key", "Down"], check=True)
-        time.sleep(0.05)
-    time.sleep(0.3)
+    if row:
+        walk.press(*["Down"] * row)
 
 
 def open_import_on(walk, tab, row, scroll_up=COMMON_TASKS_EXPORT - 3):
@@ -500,14 +763,11 @@ def open_import_on(walk, tab, row, scroll_up=COMMON_TASKS_EXPORT - 3):
     main = walk.main
     for _ in range(scroll_up):
         walk.click(main, *LIST_BAR_SCROLL_UP)
-        time.sleep(0.4)
-    time.sleep(0.5)
     walk.click(main, *LIST_BAR_FIRST_ITEM)
     dialog = walk.window("Import")
     width, height, _ = walk.layouts[IMPORT]
     pw, ph = walk.size(dialog)
     walk.click(dialog, tab[0] * pw / width, tab[1] * ph / height)
-    time.sleep(0.5)
     choose_filter_row(walk, dialog, row)
     return dialog
 
@@ -554,22 +814,19 @@ def start_the_road_link(walk):
             walk.note("closed a window left open before the road link: " + title)
             walk.key(other, "alt+F4")
             walk.gone(other, 10, "the window \"%s\" left open before the road link" % title)
-    walk.click(main, *VIEW_MENU)
-    walk.run(["xdotool", "key", "c"], check=True)
-    time.sleep(1.5)
-    walk.click(main, *CAD_MENU)
-    walk.run(["xdotool", "key", "r"], check=True)
+    walk.menu(main, VIEW_MENU, "c")
+    walk.menu(main, CAD_MENU, "r")
     link = walk.window("Corvane Vantrel - .*", 60)
-    time.sleep(1.5)
+    walk.anchor(link)
+    walk.settle()
     return link
 
 
 def new_road_in_the_road_link(walk, link, name):
     """File > New Road in the road link with the name typed and OK."""
     walk.key(link, "alt+f")
-    walk.run(["xdotool", "key", "w"], check=True)
+    walk.press("w")
     dialog = walk.window("New  Road", 20)
-    time.sleep(0.5)
     walk.type(dialog, name)
     walk.key(dialog, "Return")
     walk.gone(dialog, 20, "the New Road dialog (OK)")

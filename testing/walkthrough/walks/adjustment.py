@@ -22,14 +22,12 @@ def adjust_the_network(walk):
     # The View menu's first item is the Survey workspace (its letter is the status bar's too).
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "Down", "Return"], check=True)
-    time.sleep(1.5)
     before = walk.sql("SELECT COUNT(*) FROM SourceReference WHERE Type = 50")[0][0]
     walk.click(main, *SURVEY_MENU)
     walk.run(["xdotool", "key", "d"], check=True)
-    time.sleep(0.8)
     walk.screenshot("adjust-menu.png")
     walk.run(["xdotool", "key", "a"], check=True)
-    answered = walk.answer_messages(15)
+    answered = walk.answer_messages()
     if not walk.alive():
         raise StepFailed("the program ended during the adjustment")
     sources = walk.sql("SELECT COUNT(*) FROM SourceReference WHERE Type = 50")[0][0]
@@ -37,7 +35,6 @@ def adjust_the_network(walk):
     params = walk.sql("SELECT COUNT(*) FROM [Network Adjustment Params]")[0][0]
     walk.note("adjustment: %s message boxes, %s adjustment sources (%s before), %s point adjustment rows, "
               "%s network parameter rows" % (answered, sources, before, infos, params))
-    time.sleep(0.5)
     walk.screenshot("adjust-done.png")
     if int(sources) == 1 and int(infos) > 0 and int(params) == 1:
         return
@@ -56,7 +53,6 @@ def look_at_the_weighting_strategy(walk):
     before = open(settings, encoding="latin-1").read() if os.path.exists(settings) else ""
     walk.click(main, *SURVEY_MENU)
     walk.run(["xdotool", "key", "d"], check=True)
-    time.sleep(0.8)
     walk.run(["xdotool", "key", "w"], check=True)
     answered = 0
     end = time.monotonic() + 20
@@ -64,10 +60,9 @@ def look_at_the_weighting_strategy(walk):
     while time.monotonic() < end and not dialog:
         dialog = (walk.windows("Weighting Strategy") or [None])[0]
         if not dialog:
-            answered += walk.answer_messages(2)
+            answered += walk.answer_messages()
     walk.note("weighting strategy: %s message boxes answered, dialog %s" % (answered, "shown" if dialog else "not shown"))
     if dialog:
-        time.sleep(0.8)
         walk.screenshot("weighting-strategy.png")
         walk.key(dialog, "Escape")
         walk.gone(dialog, 10, "Weighting Strategy (Escape)")
@@ -97,13 +92,11 @@ def look_through_the_observation_groups(walk):
     main = walk.main
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "Down", "Return"], check=True)
-    time.sleep(1.5)
 
     def command(letter, title):
         """The command's dialog; None when a message box told why the network did not load."""
         walk.click(main, *SURVEY_MENU)
         walk.run(["xdotool", "key", "d"], check=True)
-        time.sleep(0.5)
         walk.run(["xdotool", "key", letter], check=True)
         end = time.monotonic() + 20 * walk.scale
         told = 0
@@ -111,9 +104,8 @@ def look_through_the_observation_groups(walk):
             shown = walk.windows(title)
             if shown:
                 return shown[0]
-            told += walk.answer_messages(1)
+            told += walk.answer_messages()
             if told and not walk.windows("Corvane Fenwold"):
-                time.sleep(1)
                 if not walk.windows(title):
                     return None
         raise StepFailed("no window titled \"%s\" appeared and no message told why" % title)
@@ -122,13 +114,11 @@ def look_through_the_observation_groups(walk):
     if categories is None:
         walk.note("observation groups: the network did not load; its message is kept")
         return
-    time.sleep(1)
     walk.screenshot("category-gps.png")
     # The first tab takes the focus; the arrow keys go on to the geoid tab.
     _, y = walk.control(categories, CATEGORIES, CATEGORY_TABS)
     walk.click(categories, 24, y)
     walk.key(categories, "Right", "Right")
-    time.sleep(0.8)
     walk.screenshot("category-geoid.png")
     walk.key(categories, "Escape")
     walk.gone(categories, 10, "the observation categories")
@@ -136,11 +126,9 @@ def look_through_the_observation_groups(walk):
     groups = command("p", "Parameter Groups")
     if groups is None:
         raise StepFailed("the network loaded for the observations but not for the parameter groups")
-    time.sleep(1)
     walk.screenshot("parameter-groups.png")
     walk.click_control(groups, PARAMETER_GROUPS, GROUP_EDIT)
     members = walk.window("Parameter Group")
-    time.sleep(1)
     walk.screenshot("parameter-group-members.png")
     walk.key(members, "Escape")
     walk.gone(members, 10, "the parameter group's members")
@@ -150,7 +138,6 @@ def look_through_the_observation_groups(walk):
     variances = command("v", "Variance Component Groups")
     if variances is None:
         raise StepFailed("the network loaded for the observations but not for the variance component groups")
-    time.sleep(1)
     walk.screenshot("variance-groups.png")
     walk.key(variances, "Escape")
     walk.gone(variances, 10, "the variance component groups")
@@ -171,10 +158,8 @@ def open_the_adjustment_report(walk):
     main = walk.main
     walk.click(main, *SURVEY_MENU)
     walk.run(["xdotool", "key", "d"], check=True)
-    time.sleep(0.8)
     walk.run(["xdotool", "key", "t"], check=True)
     dialog = walk.window("Adjustment Report Options", 20)
-    time.sleep(0.8)
     walk.screenshot("report-options.png")
     walk.key(dialog, "Return")
     walk.gone(dialog, 10, "Adjustment Report Options")
@@ -182,14 +167,11 @@ def open_the_adjustment_report(walk):
     folder = os.path.join(walk.project, "Reports", "3")
     walk.click(main, *SURVEY_MENU)
     walk.run(["xdotool", "key", "d"], check=True)
-    time.sleep(0.8)
     walk.screenshot("report-menu.png")
     walk.run(["xdotool", "key", "r"], check=True)
-    time.sleep(1.0)
-    answered = walk.answer_messages(5)
+    answered = walk.answer_messages()
     # A greyed item leaves the popup open.
     walk.run(["xdotool", "key", "Escape", "Escape", "Escape"], check=True)
-    time.sleep(0.5)
     pages = ["AdjustmentReport.html", "AdjustContents.html", "AdjustmentFrame.html"]
     present = [p for p in pages if os.path.exists(os.path.join(folder, p))]
     walk.note("adjustment report: %d adjustment sources, %d message boxes, pages written: %s" %
@@ -218,28 +200,23 @@ def create_calibration_points_from_the_adjustment(walk):
     # where this one is.
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "Down", "Return"], check=True)
-    time.sleep(1.5)
     walk.click(main, *SURVEY_MENU)
     walk.run(["xdotool", "key", "d"], check=True)
-    time.sleep(0.8)
     walk.run(["xdotool", "key", "n"], check=True)
-    time.sleep(1.0)
     dialogs = walk.windows("Calibration Points")
     if not dialogs:
         # A greyed item leaves the popup open.
         walk.run(["xdotool", "key", "Escape", "Escape", "Escape"], check=True)
-        time.sleep(0.5)
         after = int(walk.sql("SELECT COUNT(*) FROM SourceReference WHERE Type = 54")[0][0])
         walk.note("calibration points: the command is greyed; type-54 sources %d before, %d after" % (before, after))
         if after != before:
             raise StepFailed("a greyed calibration points command wrote a source")
         return
     dialog = dialogs[0]
-    time.sleep(0.5)
     walk.screenshot("calibration-naming.png")
     walk.key(dialog, "Return")
     walk.gone(dialog, 10, "Calibration Points")
-    answered = walk.answer_messages(5)
+    answered = walk.answer_messages()
     if not walk.alive():
         raise StepFailed("the program ended while creating calibration points")
     rows = int(walk.sql("SELECT COUNT(*) FROM LLCoordinate c JOIN SourceReference s ON "
@@ -266,13 +243,10 @@ def look_through_an_adjustment_style(walk):
     # step's Survey menu keys open the survey data layers there).
     for left in walk.windows("Survey Data Layers"):
         walk.key(left, "Escape")
-        time.sleep(0.5)
         if left in walk.windows("Survey Data Layers"):
             walk.key(left, "Escape")
-            time.sleep(0.5)
         if left in walk.windows("Survey Data Layers"):
             walk.key(left, "alt+F4")
-            time.sleep(1.0)
     if walk.windows("Survey Data Layers"):
         walk.note("adjustment style sheet: not walked, the survey data layers left open by an earlier step "
                   "would not close")
@@ -280,23 +254,18 @@ def look_through_an_adjustment_style(walk):
     # The survey view first: its menu bar holds the Survey menu.
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "Down", "Return"], check=True)
-    time.sleep(1.5)
     walk.click(main, *SURVEY_MENU)
     walk.run(["xdotool", "key", "d"], check=True)
-    time.sleep(0.8)
     walk.run(["xdotool", "key", "s"], check=True)
     library = walk.window("Style Library", 20)
-    time.sleep(0.8)
     before = set(walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split())
     walk.click_control(library, 30110, 30111, 0)
     walk.click_control(library, 30110, 30114)
     sheet = walk.until(lambda: next(iter(set(walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split())
                                          - before), None), 20, "Edit showed no style sheet")
     title = walk.run(["xdotool", "getwindowname", sheet]).strip()
-    time.sleep(1.0)
     for tab, picture in STYLE_PAGES:
         walk.click(sheet, *tab)
-        time.sleep(0.8)
         walk.screenshot(picture)
     walk.key(sheet, "Escape")
     walk.gone(sheet, 10, title)
@@ -315,16 +284,12 @@ def look_at_the_point_constraints(walk):
     before = walk.sql("SELECT group_concat(NetworkFlowOut || FlowOut2 || FlowOut3) FROM Point")
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "Down", "Return"], check=True)
-    time.sleep(1.5)
     walk.click(main, *SURVEY_MENU)
     walk.run(["xdotool", "key", "d"], check=True)
-    time.sleep(0.8)
     walk.run(["xdotool", "key", "c"], check=True)
-    time.sleep(2.0)
     dialogs = walk.windows("Point Constraints")
     if dialogs:
         dialog = dialogs[0]
-        time.sleep(1.0)
         walk.screenshot("constraints-grid.png")
         walk.key(dialog, "Escape")
         walk.gone(dialog, 10, "Point Constraints")
@@ -332,7 +297,7 @@ def look_at_the_point_constraints(walk):
         # A network that does not build is told instead (the walk's result file vector lies far
         # outside the project's coordinate system, so its base has no position to start from).
         walk.screenshot("constraints-refused.png")
-        answered = walk.answer_messages(5)
+        answered = walk.answer_messages()
         walk.note("point constraints: the network did not build, %d message boxes answered" % answered)
         if answered == 0:
             raise StepFailed("the point constraints neither opened nor told why")

@@ -27,13 +27,11 @@ def label_the_points(walk):
     main = walk.main
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "c"], check=True)
-    time.sleep(1.5)
     walk.click(main, *CAD_MENU)
     walk.run(["xdotool", "key", "m"], check=True)
     templates = walk.window("Annotation Templates")
     walk.key(templates, "alt+n")
     sheet = walk.window("New Annotation Template")
-    time.sleep(0.5)
     walk.click(sheet, *SHEET_NAME)
     walk.type(sheet, "Point heights")
     walk.click(sheet, *SHEET_AZIMUTH)
@@ -59,10 +57,8 @@ def label_the_points(walk):
     walk.click(main, *CAD_MENU)
     # Two items of the menu have the letter p: it moves to the first, Return chooses it.
     walk.run(["xdotool", "key", "p"], check=True)
-    time.sleep(0.3)
     walk.run(["xdotool", "key", "Return"], check=True)
     annotate = walk.window("Apply Annotation Template")
-    time.sleep(0.5)
     walk.screenshot("annotate-dialog.png")
     walk.key(annotate, "Return")
     walk.gone(annotate, 20, "Apply Annotation Template (OK)")
@@ -74,7 +70,6 @@ def label_the_points(walk):
 
     walk.until(labelled, 30, "the points of the plan were not all labelled: %s of %s" %
                (walk.sql("SELECT COUNT(*) FROM [Point Annotation]"), placed))
-    time.sleep(1.5)
     walk.screenshot("cad-labels.png")
 
 
@@ -84,13 +79,11 @@ def open_the_line_and_text_entry(walk):
     main = walk.main
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "c"], check=True)
-    time.sleep(1.5)
     lines = walk.sql("SELECT COUNT(*) FROM Line")
     texts = walk.sql("SELECT COUNT(*) FROM Text")
     walk.click(main, *CAD_MENU)
     walk.run(["xdotool", "key", "l"], check=True)
     entry = walk.window("Enter Line Work")
-    time.sleep(0.5)
     walk.screenshot("cad-line-entry.png")
     walk.layouts[148] = dialog_layouts(os.path.join(SOURCE, "resources", "plavet", "Plavet.ui"))[148]
     walk.click_control(entry, 148, 2)
@@ -98,7 +91,6 @@ def open_the_line_and_text_entry(walk):
     walk.click(main, *CAD_MENU)
     walk.run(["xdotool", "key", "t"], check=True)
     text = walk.window("Text")
-    time.sleep(0.5)
     walk.screenshot("cad-add-text.png")
     walk.key(text, "Escape")
     walk.gone(text, 10, "Text (Escape)")
@@ -112,14 +104,12 @@ def open_the_curve_and_arc_entry(walk):
     main = walk.main
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "c"], check=True)
-    time.sleep(1.5)
     counts = [walk.sql(f"SELECT COUNT(*) FROM {table}") for table in ("Line", "Curve", "Arc")]
     walk.layouts[148] = dialog_layouts(os.path.join(SOURCE, "resources", "plavet", "Plavet.ui"))[148]
     for key, shot in (("u", "cad-edit-packet.png"), ("a", "cad-edit-arc.png")):
         walk.click(main, *CAD_MENU)
         walk.run(["xdotool", "key", key], check=True)
         entry = walk.window("Enter Line Work")
-        time.sleep(0.5)
         walk.screenshot(shot)
         walk.click_control(entry, 148, 2)
         walk.gone(entry, 10, "Enter Line Work (Close)")
@@ -163,15 +153,12 @@ def import_a_dxf_drawing(walk):
     main = walk.main
     # The Survey workspace (the View menu's first item), its Common Tasks scrolled back to Import.
     walk.click(main, *VIEW_MENU)
-    time.sleep(0.5)
     walk.run(["xdotool", "key", "Down", "Return"], check=True)
-    time.sleep(1.5)
     dialog = open_import_on(walk, DXF_IMPORT_OTHER_TAB, DXF_FILES, scroll_up=max(4, COMMON_TASKS_EXPORT - 3))
-    time.sleep(0.5)
     walk.screenshot("dxf-import-filter.png")
     walk.click_control(dialog, IMPORT, 1)
     choose_file(walk, path)
-    walk.answer_messages(4)
+    walk.answer_messages()
     walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the drawing import")
     lines = walk.until(lambda: walk.sql("SELECT printf('%%.3f %%.3f %%.3f %%.3f', a.Easting - %r, a.Northing - %r, "
                                         "b.Easting - %r, b.Northing - %r), l.Name FROM Line x JOIN Point a ON "
@@ -190,12 +177,10 @@ def import_a_dxf_drawing(walk):
     texts = walk.sql("SELECT TextExpression FROM Text WHERE [Text ID] > %d" % before["Text"])
     if arcs != [["2"]] or texts != [["Kerb design"]]:
         raise StepFailed("the drawing gave %s arcs and the texts %s, not 2 and 'Kerb design'" % (arcs, texts))
-    time.sleep(1)
     walk.screenshot("dxf-imported.png")
     # The plan of the CAD workspace with the drawing's records among the project's.
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "c"], check=True)
-    time.sleep(2)
     walk.screenshot("dxf-imported-plan.png")
 
 
@@ -206,17 +191,13 @@ def open_the_feature_code_processing(walk):
     main = walk.main
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "c"], check=True)
-    time.sleep(1.5)
     lines = walk.sql("SELECT COUNT(*) FROM Line")
     walk.click(main, *CAD_MENU)
-    time.sleep(0.5)
     walk.screenshot("fc-processing-menu.png")
     walk.run(["xdotool", "key", "f"], check=True)
-    time.sleep(2.0)
     if walk.windows("Feature Code Processing"):
         raise StepFailed("the greyed feature code processing opened its dialog")
     walk.run(["xdotool", "key", "Escape"], check=True)
-    time.sleep(0.3)
     if walk.sql("SELECT COUNT(*) FROM Line") != lines:
         raise StepFailed("the greyed feature code processing wrote line work")
 
@@ -244,7 +225,6 @@ def draw_the_observations_on_a_layer(walk):
     main = walk.main
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "c"], check=True)
-    time.sleep(1.5)
     layers = sorted(walk.sql("SELECT Name, LayerID FROM Layer"), key=lambda row: row[0].encode())
     if not layers:
         raise StepFailed("the project has no layers to choose from")
@@ -265,7 +245,6 @@ def draw_the_observations_on_a_layer(walk):
     walk.click(main, *CAD_MENU)
     walk.run(["xdotool", "key", "d"], check=True)
     dialog = walk.window("Survey Data Layers")
-    time.sleep(0.5)
     walk.layouts[SURVEY_DATA_LAYERS] = dialog_layouts(os.path.join(SOURCE, "resources", "plavet", "Plavet.ui"))[
         SURVEY_DATA_LAYERS]
     width, height, controls = walk.layouts[SURVEY_DATA_LAYERS]
@@ -278,26 +257,25 @@ def draw_the_observations_on_a_layer(walk):
     # layer is taken.
     walk.click(dialog, *cell)
     walk.click(dialog, *cell)
-    time.sleep(0.5)
     walk.click(dialog, cell[0] + 60, cell[1])
-    time.sleep(0.8)
     walk.run(["xdotool", "key", "F4"], check=True)
-    time.sleep(0.8)
     walk.screenshot("survey-data-layers.png")
     walk.run(["xdotool", "key", "Home"] + ["Down"] * (len(layers) > 1) + ["Return"], check=True)
-    time.sleep(0.5)
     walk.screenshot("survey-data-layers-chosen.png")
     walk.click_control(dialog, SURVEY_DATA_LAYERS, 1)
     walk.gone(dialog, 30, "Survey Data Layers (OK)")
     # The dialog goes from the screen first; the settings and the line work are written after it,
     # so both are waited for (a loaded machine took longer than one look).
-    deadline = time.time() + 30
-    while True:
+    def written():
         kept = project_settings(walk).get("Survey Data Layers", "TerrObs Layer ID", fallback=None)
         lines = int(walk.sql("SELECT COUNT(*) FROM Line WHERE LayerID = %s" % layer)[0][0]) - before
-        if (kept == layer and lines >= pairs) or time.time() > deadline:
-            break
-        time.sleep(0.5)
+        return (kept, lines) if kept == layer and lines >= pairs else None
+
+    try:
+        kept, lines = walk.until(written, 30, "the layer's settings and line work were not written")
+    except StepFailed:
+        kept = project_settings(walk).get("Survey Data Layers", "TerrObs Layer ID", fallback=None)
+        lines = int(walk.sql("SELECT COUNT(*) FROM Line WHERE LayerID = %s" % layer)[0][0]) - before
     walk.note("survey data layers: %s chosen (layer %s), the settings keep %s; %s observed pairs"
               % (name, layer, kept, pairs))
     if kept != layer:
@@ -305,7 +283,6 @@ def draw_the_observations_on_a_layer(walk):
     walk.note("line work on %s: %d new lines" % (name, lines))
     if pairs == 0 or lines != pairs:
         raise StepFailed("%d new lines on %s for %d observed point pairs" % (lines, name, pairs))
-    time.sleep(1.0)
     walk.screenshot("survey-data-layers-drawn.png")
 
 
@@ -321,16 +298,13 @@ def key_in_a_point_in_the_cad_plan(walk):
     main = walk.main
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "c"], check=True)
-    time.sleep(1.5)
     rows = walk.sql("SELECT AVG(Easting), AVG(Northing) FROM Point WHERE Easting < 1e300 AND Northing < 1e300")
     east, north = float(rows[0][0]) + 3.0, float(rows[0][1]) - 4.0
     box = mdi_box(walk)
     before, area = plan_pixels(walk, walk.screenshot("keyin-plan-before.png"), box)
     walk.click(main, *LIST_BAR_TOOLS)
-    time.sleep(1.0)
     walk.click(main, *TOOLS_FIRST_ITEM)
     dialog = walk.window("Key In Point")
-    time.sleep(0.5)
     walk.layouts[KEYIN_POINT] = dialog_layouts(os.path.join(SOURCE, "resources", "mossel", "Mossel.ui"))[KEYIN_POINT]
     for control, text in ((KEYIN_NAME, "KP1"), (KEYIN_EAST, "%.3f" % east), (KEYIN_NORTH, "%.3f" % north),
                           (KEYIN_ELEVATION, "12.500")):
@@ -346,7 +320,6 @@ def key_in_a_point_in_the_cad_plan(walk):
         raise StepFailed("KP1 was stored at %s, not at %.3f %.3f" % (point, east, north))
     walk.click_control(dialog, KEYIN_POINT, 2)
     walk.gone(dialog, 10, "Key In Point (Close)")
-    time.sleep(1.5)
     after, area_after = plan_pixels(walk, walk.screenshot("keyin-plan-after.png"), box)
     walk.note("the plan %s drew %d pixels before the key-in, %d after (%s)" % (area, before, after, area_after))
     if after <= before:
@@ -362,14 +335,11 @@ def hide_a_layer_in_one_of_two_plan_windows(walk):
     main = walk.main
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "c"], check=True)
-    time.sleep(1.5)
     # The Window menu, four to the right of the CAD menu.
     walk.click(main, *CAD_MENU)
     walk.run(["xdotool", "key", "Right", "Right", "Right", "Right", "n"], check=True)
-    time.sleep(1.5)
     walk.click(main, *CAD_MENU)
     walk.run(["xdotool", "key", "Right", "Right", "Right", "Right", "t"], check=True)
-    time.sleep(1.5)
     x0, y0, x1, y1 = mdi_box(walk)
     halves = [(x0, y0, (x0 + x1) // 2, y1), ((x0 + x1) // 2, y0, x1, y1)]
     shot = walk.screenshot("two-plan-windows.png")
@@ -377,16 +347,13 @@ def hide_a_layer_in_one_of_two_plan_windows(walk):
     walk.click(main, *CAD_MENU)
     walk.run(["xdotool", "key", "v"], check=True)
     dialog = walk.window("Layer Visibility")
-    time.sleep(0.5)
     walk.layouts[LAYER_VISIBILITY] = dialog_layouts(os.path.join(SOURCE, "resources", "plavet", "Plavet.ui"))[
         LAYER_VISIBILITY]
     walk.screenshot("layer-visibility.png")
     walk.key(dialog, "alt+h")
-    time.sleep(0.3)
     walk.screenshot("layer-visibility-hidden.png")
     walk.key(dialog, "Return")
     walk.gone(dialog, 10, "Layer Visibility (OK)")
-    time.sleep(1.5)
     shot = walk.screenshot("two-plan-windows-hidden.png")
     hidden = [plan_pixels(walk, shot, half)[0] for half in halves]
     walk.note("two plan windows: %s drawn pixels, %s after hiding every layer in the active one" % (shown, hidden))
@@ -397,7 +364,6 @@ def hide_a_layer_in_one_of_two_plan_windows(walk):
         raise StepFailed("hiding the layers in one window changed the plans from %s to %s drawn pixels" % (shown, hidden))
     # The new window closes again (Ctrl+F4), the first stays.
     walk.run(["xdotool", "key", "ctrl+F4"], check=True)
-    time.sleep(1.0)
 
 
 STEPS = FIXTURE + [

@@ -32,7 +32,7 @@ def import_a_job_cut_inside_its_last_coordinate_record(walk):
     walk.click_control(dialog, IMPORT, 1)
     choose_file(walk, cut)
     # The import's report comes up when the job is in: its picture is kept.
-    if walk.answer_messages(6) < 1:
+    if walk.answer_messages(until=lambda: not walk.windows("Import")) < 1:
         raise StepFailed("the import of a cut job showed no report")
     walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the import")
     # Every whole record is in the project (P8 with the field's coordinates); the cut one is not.

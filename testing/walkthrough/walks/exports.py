@@ -40,18 +40,16 @@ def import_a_brv_job(walk):
     walk.click(main, *LIST_BAR_FIRST_ITEM)
     dialog = walk.window("Import")
     walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, kestrum_row())
-    time.sleep(0.5)
     walk.screenshot("brv-import-filter.png")
     # The filter's options: the Kestrum page and the duplicate point page; cancelled.
     walk.click_control(dialog, IMPORT, 1270)
     sheet = walk.window("Import Options", 20)
-    time.sleep(0.5)
     walk.screenshot("brv-import-options.png")
     walk.key(sheet, "Escape")
     walk.gone(sheet, 10, "Import Options (Escape)")
     walk.click_control(dialog, IMPORT, 1)
     choose_file(walk, os.path.join(jobs, "stations.brv"))
-    walk.answer_messages(4)
+    walk.answer_messages()
     walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the BRV import")
     expected = [line.split() for line in open(os.path.join(jobs, "stations.expected"))]
     for row in expected:
@@ -83,14 +81,11 @@ def open_export_on(walk, tab):
     main = walk.main
     for _ in range(COMMON_TASKS_EXPORT - 3):
         walk.click(main, *LIST_BAR_SCROLL_DOWN)
-    time.sleep(0.5)
     walk.click(main, LIST_BAR_FIRST_ITEM[0], LIST_BAR_FIRST_ITEM[1] + 2 * LIST_BAR_ITEM_SPACING)
     dialog = walk.window("Export")
-    time.sleep(0.5)
     width, height, _ = walk.layouts[EXPORT]
     pw, ph = walk.size(dialog)
     walk.click(dialog, tab[0] * pw / width, tab[1] * ph / height)
-    time.sleep(0.5)
     return dialog
 
 
@@ -105,21 +100,17 @@ def export_the_points_as_a_brv_job(walk):
     # On the way: the Quenby GPS export's options, looked at and cancelled.
     walk.click_control(dialog, EXPORT, IMPORT_FILTER_LIST, 0)
     walk.type(dialog, "M5 G")
-    time.sleep(0.5)
     walk.click_control(dialog, EXPORT, 1270)
     quenby = walk.window("Quenby GPS Export Options", 20)
-    time.sleep(0.5)
     walk.screenshot("quenby-export-options.png")
     walk.key(quenby, "Escape")
     walk.gone(quenby, 10, "Quenby GPS Export Options (Escape)")
     walk.click_control(dialog, EXPORT, IMPORT_FILTER_LIST, 0)
     walk.type(dialog, "Kestrum")
-    time.sleep(0.5)
     walk.screenshot("brv-export-filter.png")
     # The filter's options: only the length unit can be chosen; confirmed as they come.
     walk.click_control(dialog, EXPORT, 1270)
     options = walk.window("Kestrum Export Options", 20)
-    time.sleep(0.5)
     walk.screenshot("brv-export-options.png")
     walk.key(options, "Return")
     walk.gone(options, 10, "Kestrum Export Options (OK)")
@@ -134,7 +125,6 @@ def export_the_points_as_a_brv_job(walk):
     walk.until(lambda: not walk.windows("Export"), 30, "the Export dialog stayed open after the BRV export")
     for _ in range(COMMON_TASKS_EXPORT - 3):
         walk.click(main, *LIST_BAR_SCROLL_UP)
-        time.sleep(0.4)
     data = open(path, "rb").read()
     lines = data.split(b"\r\n")
     if lines[-1] != b"" or any(b"\n" in line or b"=" not in line for line in lines[:-1]):
@@ -173,11 +163,9 @@ def export_the_plan_as_dxf(walk):
     # The entry is found by its name, wherever the tab's other entries put it.
     walk.click_control(dialog, EXPORT, IMPORT_FILTER_LIST, 0)
     walk.type(dialog, "DXF")
-    time.sleep(0.5)
     walk.screenshot("dxf-export-filter.png")
     walk.click_control(dialog, EXPORT, 1270)
     settings = walk.window("DWG/DXF Export", 20)
-    time.sleep(0.5)
     walk.screenshot("dxf-export-settings.png")
     walk.key(settings, "Return")
     walk.gone(settings, 10, "DWG/DXF Export (OK)")
@@ -215,15 +203,13 @@ def send_the_points_to_the_terrain_model_link(walk):
     main = walk.main
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "c"], check=True)
-    time.sleep(1.5)
     walk.click(main, *CAD_MENU)
     walk.run(["xdotool", "key", "k"], check=True)
     dialog = walk.window("New Terrain Surface")
-    time.sleep(0.5)
     walk.type(dialog, "Ground")
     walk.screenshot("terrain-new-surface.png")
     walk.key(dialog, "Return")
-    walk.answer_messages(3)
+    walk.answer_messages()
     walk.until(lambda: not walk.windows("New Terrain Surface"), 60, "the new surface dialog stayed open")
     surface = os.path.join(walk.project, "Vantrel - Halvic", "sparm1")
     walk.until(lambda: os.path.exists(surface) or None, 30, "the link made no surface file " + surface)
@@ -238,7 +224,6 @@ def send_the_points_to_the_terrain_model_link(walk):
     walk.click(main, *CAD_MENU)
     walk.run(["xdotool", "key", "s"], check=True)
     opened = walk.window("Open Terrain Surface")
-    time.sleep(0.5)
     walk.screenshot("terrain-open-surface.png")
     walk.key(opened, "Escape")
     walk.gone(opened, 10, "Open Terrain Surface (Escape)")
@@ -247,7 +232,6 @@ def send_the_points_to_the_terrain_model_link(walk):
     walk.click(main, *CAD_MENU)
     walk.run(["xdotool", "key", "p", "p", "Return"], check=True)
     road = walk.window("Road Points Export")
-    time.sleep(0.5)
     walk.screenshot("road-points-export.png")
     walk.key(road, "Escape")
     walk.gone(road, 10, "Road Points Export (Escape)")
@@ -261,14 +245,11 @@ def export_the_points_as_gis_shapefiles(walk):
     read them all without a complaint."""
     dialog = open_export_on(walk, OTHER_TAB)
     walk.key(dialog, "Right")
-    time.sleep(0.5)
     walk.click_control(dialog, EXPORT, IMPORT_FILTER_LIST, 0)
     walk.type(dialog, "GIS s")
-    time.sleep(0.5)
     walk.screenshot("gis-export-filter.png")
     walk.click_control(dialog, EXPORT, 1270)
     options = walk.window("GIS Export Options", 20)
-    time.sleep(0.5)
     walk.screenshot("gis-export-options.png")
     walk.key(options, "Return")
     walk.gone(options, 10, "GIS Export Options (OK)")
@@ -305,28 +286,24 @@ def export_the_feature_code_library_to_the_data_collector(walk):
     dialog = open_export_on(walk, SURVEY_TAB)
     walk.click_control(dialog, EXPORT, IMPORT_FILTER_LIST, 0)
     walk.type(dialog, "Feature and")
-    time.sleep(0.5)
     walk.screenshot("feature-library-export-filter.png")
     walk.click_control(dialog, EXPORT, 1270)
     versions = walk.window("Data Collector Version", 20)
-    time.sleep(0.5)
     walk.screenshot("feature-library-export-version.png")
     walk.key(versions, "Escape")
     walk.gone(versions, 10, "Data Collector Version (Escape)")
     walk.click_control(dialog, EXPORT, 1)
     folder = os.path.join(walk.project, "Export")
     save = walk.window("Save As", 20)
-    time.sleep(0.5)
     walk.screenshot("feature-library-export-save.png")
     walk.key(save, "ctrl+a")
     walk.type(save, os.path.join(folder, "library.fcx"))
     walk.key(save, "Return")
     chooser = walk.window("Feature Code Library", 20)
-    time.sleep(0.5)
     walk.screenshot("feature-library-export-chooser.png")
     walk.key(chooser, "Return")
     walk.gone(chooser, 10, "the library chooser (OK)")
-    answered = walk.answer_messages(15)
+    answered = walk.answer_messages()
     if answered == 0:
         raise StepFailed("no message told why the feature file could not be sent")
     if walk.windows("Export"):
@@ -334,7 +311,6 @@ def export_the_feature_code_library_to_the_data_collector(walk):
     walk.until(lambda: not walk.windows("Export") or None, 20, "the Export dialog stayed open")
     for _ in range(COMMON_TASKS_EXPORT - 3):
         walk.click(walk.main, *LIST_BAR_SCROLL_UP)
-        time.sleep(0.4)
     left = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
     walk.note("feature library export: %d message boxes answered, Export folder holds %s" % (answered, left))
     if any(name.upper().endswith((".FCX", ".DDF", ".TXT")) for name in left):
@@ -351,16 +327,12 @@ def export_the_plan_as_a_map_interface_file(walk):
     # again (the Tools step leaves Tools open) and scrolled back to the top.
     walk.click(walk.main, *VIEW_MENU)
     walk.run(["xdotool", "key", "Down", "Return"], check=True)
-    time.sleep(1.5)
     walk.click(walk.main, *LIST_BAR_COMMON_TASKS)
-    time.sleep(1.0)
     for _ in range(4):
         walk.click(walk.main, *LIST_BAR_SCROLL_UP)
-        time.sleep(0.3)
     dialog = open_export_on(walk, OTHER_TAB)
     walk.click_control(dialog, EXPORT, IMPORT_FILTER_LIST, 0)
     walk.type(dialog, "Map")
-    time.sleep(0.5)
     walk.screenshot("map-interface-export-filter.png")
     walk.click_control(dialog, EXPORT, 1237)  # all records
     walk.click_control(dialog, EXPORT, 1)
@@ -372,7 +344,7 @@ def export_the_plan_as_a_map_interface_file(walk):
     answered = 0
     end = time.monotonic() + 60
     while time.monotonic() < end and not os.path.exists(path):
-        answered += walk.answer_messages(1)
+        answered += walk.answer_messages()
     if not os.path.exists(path):
         raise StepFailed("no map interface file was written to %s (%d messages answered)" % (path, answered))
     walk.until(lambda: not walk.windows("Export"), 30, "the Export dialog stayed open after the export")

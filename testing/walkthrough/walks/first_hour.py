@@ -23,16 +23,13 @@ def choose_a_library_on_the_feature_page(walk):
     box is unticked again, so the project keeps its settings."""
     sheet = walk.window("Project Properties", 30)
     walk.click(sheet, *PROPERTY_SHEET_FEATURE_TAB)
-    time.sleep(0.5)
     walk.key(sheet, "alt+p")
     walk.key(sheet, "alt+b")
     chooser = walk.window("Choose a Feature Code Library", 10)
-    time.sleep(0.5)
     walk.screenshot("feature-page-library-chooser.png")
     walk.key(chooser, "Escape")
     walk.gone(chooser, 10, "the library chooser (Escape)")
     walk.key(sheet, "alt+p")
-    time.sleep(0.3)
     walk.screenshot("feature-page.png")
 
 
@@ -73,7 +70,7 @@ def recompute_again_and_nothing_moves(walk):
     walk.run(["xdotool", "key", "r"], check=True)
     walk.until(lambda: os.stat(report).st_mtime_ns != written or None, 60,
                "the second recompute wrote no report")
-    walk.answer_messages(3)
+    walk.answer_messages()
     again = walk.sql(query)
     if again != stored:
         moved = [(a, b) for a, b in zip(stored, again) if a != b]
@@ -85,7 +82,6 @@ def recompute_again_and_nothing_moves(walk):
 def the_plan_shows_the_points(walk):
     # The list bar is on the left; the plan lies in the rest of the window.
     box = mdi_box(walk)
-    time.sleep(1.0)
     shot = walk.screenshot("plan.png")
     drawn, (left, top, right, bottom) = plan_pixels(walk, shot, box)
     if right - left < 50 or bottom - top < 50:
@@ -109,9 +105,9 @@ def a_hostile_file_fails_and_the_program_goes_on(walk):
     # a message box is answered with Enter, any other dialog (the choice of a datum transformation
     # this machine lacks) cancelled with Escape. The report comes when the import has ended.
     answered = 0
-    quiet_since = time.monotonic()
     end = time.monotonic() + 90 * walk.scale
     while True:
+        walk.settle()
         others = [w for w in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
                   if w != walk.main and w not in walk.windows("Import")]
         titled = [(w, walk.run(["xdotool", "getwindowname", w]).strip()) for w in others]
@@ -124,12 +120,13 @@ def a_hostile_file_fails_and_the_program_goes_on(walk):
             walk.key(window, "Return" if title == "Corvane Fenwold" else "Escape")
             walk.gone(window, 10, "\"%s\"" % title)
             answered += 1
-            quiet_since = time.monotonic()
-        elif walk.windows("Import") and time.monotonic() - quiet_since > 12 * walk.scale:
+            continue
+        # The program is back at its event loop with the Import dialog alone: the import has ended.
+        if answered and walk.windows("Import"):
             break
         if time.monotonic() > end:
             raise StepFailed("the Import dialog did not come back after the failed import")
-        time.sleep(0.3)
+        time.sleep(0.2)
     if not answered:
         raise StepFailed("the failed import showed no message")
     walk.key(walk.windows("Import")[0], "Escape")
@@ -170,17 +167,14 @@ def import_an_m5_job(walk):
     walk.click(main, *LIST_BAR_FIRST_ITEM)
     dialog = walk.window("Import")
     walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, m5_row())
-    time.sleep(0.5)
     walk.screenshot("m5-import-filter.png")
     # The filter's options: the M5 page and the duplicate point page; cancelled.
     walk.click_control(dialog, IMPORT, 1270)
     sheet = walk.window("Import Options", 20)
-    time.sleep(0.5)
     walk.screenshot("m5-import-options.png")
     # The layout of the point identification, with its preview line.
     walk.key(sheet, "alt+l")
     layout = walk.window("Point Layout", 20)
-    time.sleep(0.5)
     walk.screenshot("m5-point-layout.png")
     walk.key(layout, "Escape")
     walk.gone(layout, 10, "Point Layout (Escape)")
@@ -188,11 +182,11 @@ def import_an_m5_job(walk):
     walk.gone(sheet, 10, "Import Options (Escape)")
     walk.click_control(dialog, IMPORT, 1)
     choose_file(walk, os.path.join(jobs, "k500_stations.m5"))
-    walk.answer_messages(4)
+    walk.answer_messages()
     walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the M5 import")
     walk.click(walk.main, *SURVEY_MENU)
     walk.run(["xdotool", "key", "r"], check=True)
-    walk.answer_messages(3)
+    walk.answer_messages()
     expected = [line.split() for line in open(os.path.join(jobs, "k500_stations.expected"))]
     stations = walk.sql("SELECT COUNT(*) FROM [Terrestrial Setup] WHERE BacksightPointID <> 0 AND PointID IN "
                         "(SELECT PointID FROM Point WHERE Name IN ('STN1', 'CP3'))")[0][0]
@@ -246,25 +240,20 @@ def import_an_nmea_log(walk):
     # Back to the Survey workspace (the View menu's first item; its mnemonic is also the status
     # bar's), whose list bar starts with Import.
     walk.click(main, *VIEW_MENU)
-    time.sleep(0.5)
     walk.run(["xdotool", "key", "Down", "Return"], check=True)
-    time.sleep(1.5)
     # The earlier steps left its Common Tasks scrolled down: its scroll arrow back to Import.
     for _ in range(4):
         walk.click(main, *LIST_BAR_SCROLL_UP)
-        time.sleep(0.4)
     walk.click(main, *LIST_BAR_FIRST_ITEM)
     dialog = walk.window("Import")
     width, height, _ = walk.layouts[IMPORT]
     pw, ph = walk.size(dialog)
     walk.click(dialog, OTHER_TAB[0] * pw / width, OTHER_TAB[1] * ph / height)
-    time.sleep(0.5)
     walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, NMEA_FILES)
-    time.sleep(0.5)
     walk.screenshot("nmea-import-filter.png")
     walk.click_control(dialog, IMPORT, 1)
     choose_file(walk, path)
-    walk.answer_messages(4)
+    walk.answer_messages()
     walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the NMEA import")
     got = walk.until(lambda: walk.sql("SELECT p.Name, c.Latitude, c.Longitude, c.EllipsoidHeight FROM Point p "
                                       "JOIN LLCoordinate c ON c.PointID = p.PointID WHERE p.Name LIKE '1015%' "
@@ -276,7 +265,6 @@ def import_an_nmea_log(walk):
         want = fixes[name]
         if abs(float(la) - want[0]) > 1e-8 or abs(float(lo) - want[1]) > 1e-8 or abs(float(h) - (76.478 + i)) > 1e-6:
             raise StepFailed("the NMEA point %s is at %s %s %s, the log gives %s" % (name, la, lo, h, want))
-    time.sleep(1.0)
     walk.screenshot("nmea-imported.png")
 
 
@@ -304,11 +292,10 @@ def import_a_map_interface_file(walk):
         f.write(text)
     lines = int(walk.sql("SELECT COUNT(*) FROM Line")[0][0])
     dialog = open_import_on(walk, SURVEY_TAB, map_row())
-    time.sleep(0.5)
     walk.screenshot("map-import-filter.png")
     walk.click_control(dialog, IMPORT, 1)
     choose_file(walk, path)
-    walk.answer_messages(4)
+    walk.answer_messages()
     walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the map import")
     for name, east, north, _ in points:
         rows = walk.until(lambda: walk.sql("SELECT Easting, Northing FROM Point WHERE Name = '%s' AND "
@@ -326,7 +313,6 @@ def import_a_map_interface_file(walk):
         raise StepFailed("the map's text is not in the project")
     if walk.sql("SELECT COUNT(*) FROM Layer WHERE Name = 'Yard'") != [["1"]]:
         raise StepFailed("the map's layer is not in the project")
-    time.sleep(1)
     walk.screenshot("map-imported.png")
 
 
@@ -341,11 +327,10 @@ def import_an_ngs_datasheet(walk):
     # line. The project's datum is not NAD 83, so the import asks first (answered Yes).
     sheet = os.path.join(SOURCE, "survey", "imports", "tests", "data", "datasheet", "stations.dat")
     dialog = open_import_on(walk, SURVEY_TAB, datasheet_row())
-    time.sleep(0.5)
     walk.screenshot("datasheet-import-filter.png")
     walk.click_control(dialog, IMPORT, 1)
     choose_file(walk, sheet)
-    walk.answer_messages(4)
+    walk.answer_messages()
     walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the datasheet import")
     rows = walk.until(lambda: walk.sql("SELECT p.Name, l.Latitude, l.Longitude FROM Point p JOIN LLCoordinate l "
                                        "ON l.PointID = p.PointID WHERE p.Description = 'AB1234'"), 30,
@@ -355,7 +340,6 @@ def import_an_ngs_datasheet(walk):
     if name != "A(1)".replace("(", "_").replace(")", "_") or abs(latitude - 40.086762686) > 1e-8 \
             or abs(longitude + 8.209602192) > 1e-8:
         raise StepFailed("the datasheet station AB1234 is %s at %s %s" % (name, latitude, longitude))
-    time.sleep(1)
     walk.screenshot("datasheet-imported.png")
 
 
@@ -370,11 +354,10 @@ def import_a_baseline_result_file(walk):
     path = os.path.join(SOURCE, "survey", "imports", "tests", "data", "ssf", "baseline.ssf")
     vectors = int(walk.sql("SELECT COUNT(*) FROM Vector")[0][0])
     dialog = open_import_on(walk, SURVEY_TAB, result_file_row())
-    time.sleep(0.5)
     walk.screenshot("ssf-import-filter.png")
     walk.click_control(dialog, IMPORT, 1)
     choose_file(walk, path)
-    walk.answer_messages(4)
+    walk.answer_messages()
     walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the result file import")
     rows = walk.until(lambda: walk.sql("SELECT v.DeltaX, v.DeltaY, v.DeltaZ FROM Vector v JOIN [Point Obs Pair] p "
                                        "ON p.PointObsPairID = v.PointObsPairID JOIN [Point Obs] o "
@@ -388,7 +371,6 @@ def import_a_baseline_result_file(walk):
         raise StepFailed("the baseline from BASE1 is %s, the file gives %s" % (got, want))
     if int(walk.sql("SELECT COUNT(*) FROM Vector")[0][0]) != vectors + 1:
         raise StepFailed("the result file import did not add one vector")
-    time.sleep(1)
     walk.screenshot("ssf-imported.png")
 
 
@@ -423,23 +405,20 @@ def import_a_level_file(walk):
     walk.layouts[LEVEL_REVIEW] = survey[LEVEL_REVIEW]
     walk.layouts[LEVEL_FILTER] = survey[LEVEL_FILTER]
     dialog = open_import_on(walk, SURVEY_TAB, level_row(), scroll_up=0)
-    time.sleep(0.5)
     walk.screenshot("level-import-filter.png")
     walk.click_control(dialog, IMPORT, 1)
     choose_file(walk, path)
     review = walk.window(r"Import Level File \(line\.gsi\)", 30)
-    time.sleep(1.0)
     walk.screenshot("level-import-review.png")
     # The run filter over the two runs; cancelled, so that every row stays ticked.
     walk.click_control(review, LEVEL_REVIEW, LEVEL_FILTER_BUTTON)
     run_filter = walk.window("Level Run Filter", 20)
-    time.sleep(0.5)
     walk.screenshot("level-run-filter.png")
     walk.key(run_filter, "Escape")
     walk.gone(run_filter, 10, "Level Run Filter (Escape)")
     walk.click_control(review, LEVEL_REVIEW, 1)
     walk.gone(review, 20, "the level import review")
-    walk.answer_messages(4)
+    walk.answer_messages()
     walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the level import")
     rows = walk.sql("SELECT f.Name, t.Name, round(r.DeltaElevation, 4), r.NumberOfTurns FROM [Level Run] r "
                     "JOIN Point f ON f.PointID = r.FromPointID JOIN Point t ON t.PointID = r.ToPointID "
@@ -483,21 +462,17 @@ def import_another_makers_field_file(walk):
         job.write(gsi_line("G904", [(81, "0", "1010000"), (82, "0", "2010000"), (83, "0", "101000")]))
     main = walk.main
     walk.click(main, *VIEW_MENU)
-    time.sleep(0.5)
     walk.run(["xdotool", "key", "Down", "Return"], check=True)
-    time.sleep(1.5)
     dialog = open_import_on(walk, SURVEY_TAB, 0, scroll_up=max(4, COMMON_TASKS_EXPORT - 3))
     # The list finds the entry by its first letters, wherever the desktop's filters put it.
     walk.run(["xdotool", "type", "--delay", "40", "Datenrekorder"], check=True)
-    time.sleep(0.8)
     walk.screenshot("field-file-import-filter.png")
     walk.click_control(dialog, IMPORT, 1)
     # The desktop's open dialog offers the converter's entry; the converter then detects the format.
     walk.window("Open", 30)
-    time.sleep(1.0)
     walk.screenshot("field-file-open-dialog.png")
     choose_file(walk, path)
-    walk.answer_messages(4)
+    walk.answer_messages()
     walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the field file import")
     want = {"G901": (2000.0, 1000.0, 100.0), "G904": (2010.0, 1010.0, 101.0)}
     for name, position in sorted(want.items()):
@@ -514,7 +489,6 @@ def import_another_makers_field_file(walk):
     walk.note("observations from the station G901: %s" % observations)
     if int(observations) < 2:
         raise StepFailed("the station G901 has %s observations in the project, not the job's 2" % observations)
-    time.sleep(1.0)
     walk.screenshot("field-file-imported.png")
 
 

@@ -61,18 +61,14 @@ def import_a_raw_data_file(walk):
     # The review: one row per occupation; the surveyor opens the antenna cell of the first row,
     # closes it again and accepts.
     review = walk.window("Review Raw Data", 30)
-    time.sleep(1.0)
     walk.screenshot("raw-data-review.png")
     review_cell(walk, review, 1, REVIEW_ANTENNA, clicks=2)
-    time.sleep(0.5)
     walk.key(review, "alt+Down")
-    time.sleep(0.8)
     walk.screenshot("raw-data-review-antenna-cell.png")
     walk.key(review, "Escape")
-    time.sleep(0.3)
     walk.click_control(review, REVIEW, 1)
     walk.gone(review, 20, "the raw data review")
-    walk.answer_messages(4)
+    walk.answer_messages()
     walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the raw data import")
     rows = walk.until(lambda: walk.sql("SELECT Name FROM CDB") or None, 30,
                       "no session of the raw data file in the project")
@@ -85,7 +81,6 @@ def import_a_raw_data_file(walk):
         raise StepFailed("the raw data file's occupations are %s" % occupations)
     filed = os.path.join(walk.project, "Data Files", "Corvane Files", "RAW0759.dat")
     walk.until(lambda: os.path.exists(filed) or None, 20, "the raw data file was not filed in " + filed)
-    time.sleep(1.0)
     walk.screenshot("raw-data-imported.png")
 
 
@@ -98,7 +93,6 @@ def show_the_timeline_below_the_plan(walk):
     mx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
     my = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
     mw, mh = walk.size(main)
-    time.sleep(0.5)
     before = walk.screenshot("timeline-before.png")
     width, height, raw_before = walk.pixels(before)
     # The plan's white area in the workspace's window.
@@ -107,7 +101,6 @@ def show_the_timeline_below_the_plan(walk):
         raise StepFailed("no plan view before the timeline (%s)" % before)
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "t"], check=True)
-    time.sleep(2.5)
     after = walk.screenshot("timeline-shown.png")
     _, _, raw_after = walk.pixels(after)
     split = y0 + (y1 - y0) * 2 // 3
@@ -132,9 +125,7 @@ def show_the_timeline_below_the_plan(walk):
         raise StepFailed("the plan is gone above the timeline pane (%s)" % after)
     # A wheel notch over the main view zooms in about the pointer: the ruler and the rows change.
     walk.run(["xdotool", "mousemove", str(x0 + (x1 - x0) * 3 // 4), str(split + (y1 - split) * 3 // 4)], check=True)
-    time.sleep(0.3)
     walk.run(["xdotool", "click", "4"], check=True)
-    time.sleep(1.5)
     zoomed = walk.screenshot("timeline-zoomed.png")
     _, _, raw_zoomed = walk.pixels(zoomed)
     n = total = 0
@@ -150,11 +141,9 @@ def show_the_timeline_below_the_plan(walk):
     # A click on an occupation of the first row selects it and keeps the timeline the active pane;
     # the workspace's menu still hides the pane below.
     walk.click(main, *an_occupation_in_the_timeline(walk, "timeline-occupation"))
-    time.sleep(1.0)
     walk.screenshot("timeline-clicked.png")
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "t"], check=True)
-    time.sleep(2.0)
     hidden = walk.screenshot("timeline-hidden.png")
     _, _, raw_hidden = walk.pixels(hidden)
     back = changed(raw_hidden, split, y1)
@@ -164,7 +153,6 @@ def show_the_timeline_below_the_plan(walk):
     # Select > Clear Selection: the occupation clicked is no selection for the steps after.
     walk.click(main, *SELECT_MENU)
     walk.run(["xdotool", "key", "c"], check=True)
-    time.sleep(1.0)
 
 
 TIMELINE_SUMMARY_BUTTON = (734, 57)   # the Timeline Tools band's Summary List button, on the screen
@@ -180,19 +168,14 @@ def open_a_sky_plot_from_the_timeline_summary(walk):
     main = walk.main
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "t"], check=True)
-    time.sleep(2.5)
     walk.click(main, *an_occupation_in_the_timeline(walk, "timeline-summary"))
-    time.sleep(1.0)
     walk.run(["xdotool", "mousemove", str(TIMELINE_SUMMARY_BUTTON[0]), str(TIMELINE_SUMMARY_BUTTON[1]), "click", "1"],
              check=True)
     summary = walk.window("Timeline Summary.*", 20)
-    time.sleep(1.0)
     walk.screenshot("timeline-summary.png")
     walk.click(summary, *SUMMARY_FIRST_ROW)
-    time.sleep(0.8)
     walk.click(summary, *SUMMARY_SKY_PLOT)
     plot = walk.window("Sky plot - .*", 20)
-    time.sleep(1.5)
     shot = walk.screenshot("timeline-sky-plot.png")
     name = walk.run(["xdotool", "getwindowname", plot]).strip()
     pw, ph = walk.size(plot)
@@ -216,10 +199,8 @@ def open_a_sky_plot_from_the_timeline_summary(walk):
     for window, what in ((plot, "the sky plot"), (summary, "the timeline summary")):
         walk.key(window, "alt+F4")
         walk.gone(window, 20, what + " (Alt+F4)")
-        time.sleep(0.5)
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "t"], check=True)
-    time.sleep(2.0)
 
 
 def review_an_imported_file_again(walk):
@@ -232,11 +213,10 @@ def review_an_imported_file_again(walk):
     walk.click_control(dialog, IMPORT, 1)
     choose_file(walk, walk.raw_file)
     review = walk.window("Review Raw Data", 30)
-    time.sleep(1.0)
     walk.screenshot("raw-data-review-locked.png")
     walk.click_control(review, REVIEW, 2)
     walk.gone(review, 20, "the raw data review")
-    walk.answer_messages(3)
+    walk.answer_messages()
     if walk.windows("Import"):
         walk.click_control(walk.window("Import"), IMPORT, 2)
     walk.until(lambda: not walk.windows("Import"), 30, "the Import dialog stayed open after the review was cancelled")
@@ -274,32 +254,25 @@ def import_rinex_with_a_navigation_file_elsewhere(walk):
     walk.layouts[NAV_MATCHING] = dialog_layouts(os.path.join(SOURCE, "resources", "mossel", "Mossel.ui"))[NAV_MATCHING]
     sessions = int(walk.sql("SELECT COUNT(*) FROM CDB")[0][0])
     dialog = open_import_on(walk, SURVEY_TAB, survey_filter_row(7))
-    time.sleep(0.5)
     walk.screenshot("rinex-import-filter.png")
     walk.click_control(dialog, IMPORT, 1)
     choose_file(walk, obs)
     matching = walk.window("Match Navigation Files", 30)
-    time.sleep(1.0)
     walk.screenshot("rinex-nav-matching.png")
     # The row's cell made current, then Browse: the file chosen fills it.
     nav_cell(walk, matching)
-    time.sleep(0.5)
     walk.click_control(matching, NAV_MATCHING, NAV_BROWSE)
     choose_file(walk, nav)
-    time.sleep(1.0)
     nav_cell(walk, matching, arrow=True)
-    time.sleep(0.8)
     walk.screenshot("rinex-nav-matching-list.png")
     walk.key(matching, "Escape")
-    time.sleep(0.3)
     walk.click_control(matching, NAV_MATCHING, 1)
     walk.gone(matching, 20, "the navigation file matching dialog")
     review = walk.window("Review Raw Data", 60)
-    time.sleep(1.0)
     walk.screenshot("rinex-review.png")
     walk.click_control(review, REVIEW, 1)
     walk.gone(review, 20, "the raw data review")
-    walk.answer_messages(4)
+    walk.answer_messages()
     walk.until(lambda: not walk.windows("Import"), 90, "the Import dialog stayed open after the RINEX import")
     walk.until(lambda: int(walk.sql("SELECT COUNT(*) FROM CDB")[0][0]) > sessions or None, 30,
                "no session of the RINEX file in the project")
@@ -309,7 +282,6 @@ def import_rinex_with_a_navigation_file_elsewhere(walk):
         raise StepFailed("the RINEX station 0759 has no occupation in the project")
     filed = os.path.join(walk.project, "Data Files", "RINEX Files", "07590920.05o")
     walk.until(lambda: os.path.exists(filed) or None, 20, "the RINEX file was not filed in " + filed)
-    time.sleep(1.0)
     walk.screenshot("rinex-imported.png")
 
 
@@ -407,15 +379,13 @@ def process_the_gps_baselines(walk):
     shown = walk.until(lambda: (walk.windows("Match Navigation Files") or walk.windows("Review Raw Data") or [None])[0],
                        60, "neither the navigation file matching nor the raw data review came up")
     if walk.windows("Match Navigation Files"):
-        time.sleep(1.0)
         walk.screenshot("gps-processing-nav-matching.png")
         walk.click_control(shown, NAV_MATCHING, 1)
         walk.gone(shown, 20, "the navigation file matching dialog")
     review = walk.window("Review Raw Data", 60)
-    time.sleep(1.0)
     walk.click_control(review, REVIEW, 1)
     walk.gone(review, 20, "the raw data review")
-    walk.answer_messages(4)
+    walk.answer_messages()
     walk.until(lambda: not walk.windows("Import"), 90, "the Import dialog stayed open after the RINEX import")
     walk.until(lambda: walk.sql("SELECT o.PointObservationID FROM [Point Obs] o JOIN Point p ON p.PointID = o.PointID "
                                 "WHERE p.Name = '3040'") or None, 30, "the RINEX station 3040 has no occupation")
@@ -426,20 +396,16 @@ def process_the_gps_baselines(walk):
     pairs = walk.until(lambda: walk.sql(pair_sql) or None, 30, "no session pair of 0759 and 3040 in the project")
     walk.note("GEONET session pairs: %s" % pairs)
     vectors_before = int(walk.sql("SELECT COUNT(*) FROM Vector")[0][0])
-    time.sleep(1.0)
     # Survey > GPS Processing > Process Baselines, with nothing selected: every unprocessed pair.
     main = walk.main
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "Down", "Return"], check=True)
-    time.sleep(1.5)
     # Select > Clear Selection: what earlier steps selected (an occupation of the timeline) is no
     # baseline to process.
     walk.click(main, *SELECT_MENU)
     walk.run(["xdotool", "key", "c"], check=True)
-    time.sleep(1.0)
     walk.click(main, *SURVEY_MENU)
     walk.run(["xdotool", "key", "g"], check=True)
-    time.sleep(0.8)
     walk.screenshot("gps-processing-menu.png")
     walk.run(["xdotool", "key", "p"], check=True)
 
@@ -451,7 +417,6 @@ def process_the_gps_baselines(walk):
         return None
 
     window = walk.until(processing_window, 60, "the processing window did not come up")
-    time.sleep(1.0)
     # Windows of that title now (the window's own); a later one is a message box of the run.
     own = set(walk.windows("GPS Processing"))
 
@@ -474,7 +439,6 @@ def process_the_gps_baselines(walk):
             return False
 
     walk.until(lambda: refused() or ended(), 300, "the run did not end (no end in %s)" % log)
-    time.sleep(2.0)
     refused()
     walk.screenshot("gps-processing-finished.png")
     if int(walk.sql("SELECT COUNT(*) FROM Vector")[0][0]) != vectors_before:
@@ -502,19 +466,16 @@ def process_the_gps_baselines(walk):
     before = box_pixels(path)
     if before < 3:
         walk.click(window, *box)
-        time.sleep(0.8)
         path = walk.screenshot("gps-processing-ticked.png")
         walk.note("the first solution's Use box: %d dark pixels before the click, %d after" % (before, box_pixels(path)))
     # The first row selected (a click beside its Use box) and reported with the window's Report
     # button: the report of the run's solution, its tracking and residual pictures.
     walk.click(window, lx * pw / width + 120, ly * ph / height + PROCESSING_HEADER + PROCESSING_ROW / 2)
-    time.sleep(0.8)
     walk.click_control(window, PROCESSING, PROCESSING_REPORT)
     reports = os.path.join(walk.project, "Reports", "7")
     walk.until(lambda: os.path.isdir(reports) and any(f.startswith("Frame") for f in os.listdir(reports)) or None, 60,
                "the processing window's Report wrote no pages in %s" % reports)
-    time.sleep(2.0)
-    walk.answer_messages(2)
+    walk.answer_messages()
     summary = check_baseline_report(walk, reports)
     # Save: the ticked solutions are kept and the window goes. Save recomputes the project, whose
     # log is shown when the recompute has something to say; with no web browser here the program
@@ -524,9 +485,8 @@ def process_the_gps_baselines(walk):
     while window in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
         if time.monotonic() > end:
             raise StepFailed("the processing window stayed open after Save (60 s)")
-        walk.answer_messages(1)
-    walk.answer_messages(3)
-    time.sleep(1.0)
+        walk.answer_messages()
+    walk.answer_messages()
     walk.screenshot("gps-processing-saved.png")
     pair_ids = {p[0] for p in pairs}
     # The processing store writes the components in DeltaX to DeltaZ, where the recompute reads
@@ -600,18 +560,14 @@ def report_the_selected_baseline(walk):
         raise StepFailed("the saved vector's receiver has no serial name: %s" % serials)
     main = walk.main
     walk.click(main, *SELECT_MENU)
-    time.sleep(0.8)
     walk.screenshot("baseline-select-menu.png")
     walk.run(["xdotool", "key", "q"], check=True)
     dialog = walk.window("Select by Query", 20)
-    time.sleep(0.8)
     walk.click_control(dialog, SELECT_BY_QUERY, QUERY_LIST, 0)
     walk.key(dialog, "Home", *(["Down"] * BASELINES_USING_RECEIVER))
-    time.sleep(0.5)
     walk.screenshot("baseline-select-by-query.png")
     walk.click_control(dialog, SELECT_BY_QUERY, 1)
     parameters = walk.window("Query Parameters", 20)
-    time.sleep(0.8)
     # A click on the parameter's value edits it (its text chosen whole); the serial is typed in.
     _, line = walk.control(parameters, QUERY_PARAMETERS, 30101, 0)
     walk.click(parameters, walk.size(parameters)[0] * 0.75, line)
@@ -620,14 +576,12 @@ def report_the_selected_baseline(walk):
     walk.click_control(parameters, QUERY_PARAMETERS, 1)
     walk.gone(parameters, 20, "the query parameters")
     walk.until(lambda: not walk.windows("Select by Query") or None, 20, "the Select by Query dialog stayed open")
-    walk.answer_messages(2)
-    time.sleep(0.5)
+    walk.answer_messages()
     # Survey > GPS Processing > Baseline Report.
     reports = os.path.join(walk.project, "Reports", "7")
     began = time.time()
     walk.click(main, *SURVEY_MENU)
     walk.run(["xdotool", "key", "g"], check=True)
-    time.sleep(0.8)
     walk.screenshot("baseline-report-menu.png")
     walk.run(["xdotool", "key", "b"], check=True)
 
@@ -641,9 +595,8 @@ def report_the_selected_baseline(walk):
 
     walk.until(written(lambda f: f.startswith("Frame")), 60,
                "Baseline Report wrote no frame page in %s (was the baseline selected?)" % reports)
-    time.sleep(2.0)
     walk.screenshot("baseline-report-written.png")
-    walk.answer_messages(2)
+    walk.answer_messages()
     walk.until(written(lambda f: f == "Summary.html"), 20, "Baseline Report wrote no summary in %s" % reports)
     summary = check_baseline_report(walk, reports, "baseline-report-pictures.png")
     rows = walk.sql("SELECT v.DeltaX, v.DeltaY, v.DeltaZ " + geonet)
@@ -662,7 +615,6 @@ def report_the_selected_baseline(walk):
     # found no occupation where it looks.
     walk.click(main, *SELECT_MENU)
     walk.run(["xdotool", "key", "c"], check=True)
-    time.sleep(1.0)
 
 
 SHEET_ANTENNA_TAB = (140, 23)     # the occupation sheet's Antenna tab, from its upper left corner
@@ -702,7 +654,6 @@ def an_occupation_in_the_timeline(walk, picture):
     bar = bar_in(shown)
     if not bar:
         walk.click(walk.main, *TIMELINE_ROW_BOX)
-        time.sleep(1.5)
         toggled = walk.screenshot(picture + "-toggled.png")
         bar = bar_in(toggled)
         if not bar:
@@ -720,32 +671,25 @@ def edit_an_antenna_height_in_the_timeline(walk):
     before = {r[0]: r[1] for r in walk.sql("SELECT AntennaSetupID, [Antenna Height] FROM [Antenna Setup]")}
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "t"], check=True)
-    time.sleep(2.5)
     # Wheel notches over the start of the data zoom in about it, where the raw data file's
     # occupations lie.
     walk.run(["xdotool", "mousemove", "--window", main, str(TIMELINE_DATA_START[0]), str(TIMELINE_DATA_START[1])],
              check=True)
-    time.sleep(0.3)
     for _ in range(4):
         walk.run(["xdotool", "click", "4"], check=True)
-        time.sleep(0.8)
     x, y = an_occupation_in_the_timeline(walk, "timeline-antenna")
     walk.click(main, x, y)
     walk.run(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"], check=True)
     sheet = walk.window("Occupation.*", 20)
-    time.sleep(1.0)
     walk.screenshot("occupation-sheet.png")
     walk.click(sheet, *SHEET_ANTENNA_TAB)
-    time.sleep(1.0)
     walk.click(sheet, *SHEET_HEIGHT)
     walk.key(sheet, "ctrl+a")
     walk.type(sheet, "1.234")
-    time.sleep(0.5)
     walk.screenshot("occupation-sheet-antenna.png")
     width, height = walk.size(sheet)
     walk.click(sheet, width - SHEET_OK_BUTTON[0], height - SHEET_OK_BUTTON[1])
     walk.gone(sheet, 20, "the occupation sheet (OK)")
-    time.sleep(1.0)
 
     def heights():
         return {r[0]: r[1] for r in walk.sql("SELECT AntennaSetupID, [Antenna Height] FROM [Antenna Setup]")}
@@ -761,10 +705,8 @@ def edit_an_antenna_height_in_the_timeline(walk):
     # The workspace as before: the timeline hidden again and nothing selected.
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "t"], check=True)
-    time.sleep(1.5)
     walk.click(main, *SELECT_MENU)
     walk.run(["xdotool", "key", "c"], check=True)
-    time.sleep(1.0)
 
 
 STEPS = FIXTURE + [

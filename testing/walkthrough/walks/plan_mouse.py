@@ -108,7 +108,6 @@ def to_world(state, origin, x, y):
 
 def move(walk, x, y):
     walk.run(["xdotool", "mousemove", str(int(round(x))), str(int(round(y)))], check=True)
-    time.sleep(0.2)
 
 
 def points(walk):
@@ -180,14 +179,12 @@ def wheel_zoom_about_the_pointer(walk):
     walk.screenshot("plan-mouse-wheel-in.png")
     narrow = zoomed["extent"][2] - zoomed["extent"][0]
     walk.run(["xdotool", "click", "5"], check=True)
-    time.sleep(0.3)
     walk.run(["xdotool", "click", "5"], check=True)
     walk.until(lambda: (lambda s: s and s["extent"][2] - s["extent"][0] > narrow * 1.9)(plan_state(walk)), 10,
                "two notches of the wheel back did not zoom the plan out")
     # Two forward again: the plan closer than it first showed, for the steps that follow.
     for _ in range(2):
         walk.run(["xdotool", "click", "4"], check=True)
-        time.sleep(0.3)
     walk.until(lambda: (lambda s: s and s["extent"][2] - s["extent"][0] < width * 0.9)(plan_state(walk)), 10,
                "two notches of the wheel forward did not zoom the plan in again")
 
@@ -217,13 +214,11 @@ def click_a_point_and_it_is_selected(walk):
     # View > List Window shows it below the plan.
     walk.click(walk.main, *wt.VIEW_MENU)
     walk.run(["xdotool", "key", "w"], check=True)
-    time.sleep(1.0)
     walk.screenshot("plan-mouse-selected.png")
     # The selection as the project keeps it: saved as a set from the Select menu.
     walk.click(walk.main, *SELECT_MENU)
     walk.run(["xdotool", "key", "s"], check=True)
     dialog = walk.window("Save Selection Set")
-    time.sleep(0.5)
     walk.type(dialog, "Clicked")
     walk.key(dialog, "Return")
     walk.gone(dialog, 10, "Save Selection Set")
@@ -258,7 +253,6 @@ def double_click_opens_the_properties(walk):
     for what, value in (("northing", target[2]), ("easting", target[3])):
         if not any(abs(n - value) <= 0.001 for n in numbers):
             raise StepFailed("the property window shows no %s %.4f for %s: %s" % (what, value, target[1], texts))
-    time.sleep(0.5)
     walk.screenshot("plan-mouse-properties.png")
 
 
@@ -277,7 +271,6 @@ def the_right_buttons_menu_opens_the_properties(walk):
     x, y = to_screen(state, origin, other[3], other[2])
     move(walk, x, y)
     walk.run(["xdotool", "click", "3"], check=True)
-    time.sleep(0.8)
     walk.screenshot("plan-mouse-menu.png")
     walk.run(["xdotool", "key", "Down", "Return"], check=True)
 
@@ -308,14 +301,12 @@ def select_by_type_highlights_every_point(walk):
         if everything_shown():
             break
         walk.run(["xdotool", "click", "5"], check=True)
-        time.sleep(0.5)
     walk.until(everything_shown, 10, "the wheel back did not show every point again")
     walk.click(walk.main, *SELECT_MENU)
     for _ in range(5):
         walk.run(["xdotool", "key", "Down"], check=True)
     walk.run(["xdotool", "key", "Return"], check=True)
     dialog = walk.window("Select by Type")
-    time.sleep(0.5)
     walk.layouts[SELECT_BY_TYPE] = wt.dialog_layouts(os.path.join(wt.SOURCE, "resources", "brannock", "Brannock.ui"))[SELECT_BY_TYPE]
     walk.click_control(dialog, SELECT_BY_TYPE, SELECT_BY_TYPE_ALL)
     walk.screenshot("plan-mouse-select-by-type.png")
@@ -332,7 +323,6 @@ def select_by_type_highlights_every_point(walk):
         raise StepFailed("Select by Type selected %d points, the project has %d" % (drawn, everything))
     rows = walk.until(lambda: (lambda r: r if r and len(r) == state["selection"] + 1 else None)(list_window(walk)), 10,
                       "the List Window does not list the %d selected records" % state["selection"])
-    time.sleep(0.5)
     walk.screenshot("plan-mouse-list-window.png")
     walk.note("List Window rows: %d" % (len(rows) - 1))
 
@@ -350,8 +340,7 @@ def drag_a_point_out_of_the_plan(walk):
     walk.until(lambda: (lambda s: s and s["selected"] == [(POINT_TYPE, target[0])])(plan_state(walk)), 10,
                "a click on %s did not select it" % target[1])
     before = walk.sql("SELECT COUNT(*) FROM Point WHERE Name = '%s'" % target[1])[0][0]
-    # (A press soon after the click would be its double click.)
-    time.sleep(1.0)
+    # (A press soon after the click would be its double click: the library keeps them apart.)
     walk.run(["xdotool", "mousedown", "1"], check=True)
     # Out of the plan's window, left and down to the workspace's edge beside the list bar.
     for k in range(1, 12):

@@ -27,52 +27,39 @@ def open_the_feature_code_editor(walk):
     save, No ends the editor and leaves the desktop running."""
     main = walk.main
     walk.click(main, *VIEW_MENU)
-    time.sleep(0.5)
     walk.run(["xdotool", "key", "Down", "Return"], check=True)
-    time.sleep(1.5)
     walk.click(main, *LIST_BAR_TOOLS)
-    time.sleep(1.0)
     # The group shows three items whole: scrolled until Feature Codes is the third.
     for _ in range(TOOLS_FEATURE_CODES - 3):
         walk.click(main, *TOOLS_SCROLL_DOWN)
-    time.sleep(0.5)
     walk.screenshot("feature-editor-tools.png")
     walk.click(main, TOOLS_FIRST_ITEM[0], TOOLS_FIRST_ITEM[1] + 2 * LIST_BAR_ITEM_SPACING)
     editor = walk.window("Untitled - Tamsel", 60)
-    time.sleep(1.5)
     walk.screenshot("feature-editor.png")
     # View > Details.
     walk.key(editor, "alt+v")
     walk.run(["xdotool", "key", "d"], check=True)
-    time.sleep(1.0)
     walk.screenshot("feature-editor-details.png")
     # The template's point style on its page, as large icons.
     walk.click(editor, *EDITOR_POINT_STYLES_TAB)
-    time.sleep(1.0)
     walk.screenshot("feature-editor-point-styles.png")
     # A right press on the style opens the item pop-up; its Rename edits the caption in place,
     # and Enter renames the style (the library is then modified).
     walk.click(editor, *EDITOR_FIRST_ICON)
     walk.click(editor, *EDITOR_FIRST_ICON, button=3)
-    time.sleep(0.8)
     walk.screenshot("feature-editor-item-popup.png")
     walk.run(["xdotool", "key", "m"], check=True)
-    time.sleep(0.8)
     walk.key(editor, "ctrl+a")
     walk.run(["xdotool", "type", "--delay", "60", "Marker"], check=True)
-    time.sleep(0.3)
     walk.screenshot("feature-editor-rename.png")
     walk.run(["xdotool", "key", "Return"], check=True)
     walk.window("Untitled - Tamsel\\*", 10)
     # A right press beside the items opens the other pop-up; its Details turns the list.
     walk.click(editor, *EDITOR_EMPTY_LIST, button=3)
-    time.sleep(0.8)
     walk.screenshot("feature-editor-list-popup.png")
     walk.run(["xdotool", "key", "d"], check=True)
-    time.sleep(1.0)
     walk.screenshot("feature-editor-renamed.png")
     walk.key(editor, "alt+F4")
-    time.sleep(1.0)
     # The renamed style made the library modified: No to the save question.
     walk.run(["xdotool", "key", "alt+n"], check=True)
     walk.gone(editor, 20, "the feature code library editor (Alt+F4, No to the save question)")
@@ -88,25 +75,20 @@ def add_and_undo_a_feature_code_in_the_editor(walk):
     main = walk.main
     walk.click(main, TOOLS_FIRST_ITEM[0], TOOLS_FIRST_ITEM[1] + 2 * LIST_BAR_ITEM_SPACING)
     editor = walk.window("Untitled - Tamsel", 60)
-    time.sleep(1.5)
     walk.key(editor, "alt+e")
     walk.run(["xdotool", "key", "n"], check=True)
     properties = walk.window("Feature Code - .*", 20)
-    time.sleep(1.0)
     walk.screenshot("feature-editor-new-code-properties.png")
     walk.key(properties, "Return")
     walk.gone(properties, 10, "the new feature code's Properties (OK)")
-    time.sleep(1.0)
     walk.window("Untitled - Tamsel\\*", 10)
     walk.screenshot("feature-editor-new-code.png")
     # Edit > Undo, the menu's first item: the dialog's change, then the new code.
     for _ in range(2):
         walk.key(editor, "alt+e")
         walk.run(["xdotool", "key", "Return"], check=True)
-        time.sleep(1.0)
     walk.screenshot("feature-editor-new-code-undone.png")
     walk.key(editor, "alt+F4")
-    time.sleep(1.0)
     walk.screenshot("feature-editor-save-question.png")
     walk.run(["xdotool", "key", "alt+n"], check=True)
     walk.gone(editor, 20, "the feature code library editor (No to the save question)")

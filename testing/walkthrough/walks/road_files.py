@@ -23,7 +23,6 @@ def straight_in_the_horizontal_editor(walk, link, start, straight):
     walk.key(link, "alt+r")
     walk.run(["xdotool", "key", "h"], check=True)
     horizontal = walk.window("^Horizontal$", 20)
-    time.sleep(1.0)
 
     def cell(col, row):
         return (ELEMENT_COLUMNS[col], 98 + 20 * row)
@@ -32,13 +31,11 @@ def straight_in_the_horizontal_editor(walk, link, start, straight):
         walk.type(horizontal, text)
     walk.click(horizontal, *cell(0, 1))
     walk.click(horizontal, 66, 344)  # Insert
-    time.sleep(0.5)
     for (col, row), text in (((3, 2), straight[0]), ((5, 2), straight[1])):
         walk.click(horizontal, *cell(col, row))
         walk.type(horizontal, text)
     walk.click(horizontal, *cell(0, 1))
     walk.key(horizontal, "alt+y")
-    time.sleep(1.0)
     return horizontal
 
 
@@ -75,56 +72,32 @@ def close_a_saved_road_and_see_its_line_work_in_the_plan(walk):
     def visible():
         return walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
 
-    def answer_new_windows(before, seconds, picture):
-        """Every window that comes up within the time and is not one of before, answered with
-        Enter; the first one's picture kept. The titles answered."""
-        titles = []
-        end = time.monotonic() + seconds * walk.scale
-        while time.monotonic() < end:
-            shown = [i for i in visible() if i not in before and i != link
-                     and walk.run(["xdotool", "getwindowname", i]).strip()]
-            if not shown:
-                time.sleep(0.3)
-                continue
-            if not titles:
-                time.sleep(0.5)
-                walk.screenshot(picture)
-            title = walk.run(["xdotool", "getwindowname", shown[0]]).strip()
-            titles.append(title)
-            walk.key(shown[0], "Return")
-            walk.gone(shown[0], 10, "the message \"%s\"" % title)
-            end = time.monotonic() + 2 * walk.scale
-        return titles
+    def answer_new_windows(before, picture):
+        return walk.answer_windows(before + [link], picture)
 
     new_road_in_the_road_link(walk, link, "Quarry Road")
-    time.sleep(1.0)
     empty = drawn_in_plan(walk.screenshot("vesqor-quarry-new.png"))
     horizontal = straight_in_the_horizontal_editor(walk, link, ("1000", "2000"), ("60", "400"))
     walk.screenshot("vesqor-quarry-horizontal.png")
     before = visible()
     walk.key(horizontal, "alt+c")
-    time.sleep(1.0)
-    for title in answer_new_windows(before + [horizontal], 2, "vesqor-quarry-horizontal-close.png"):
+    for title in answer_new_windows(before + [horizontal], "vesqor-quarry-horizontal-close.png"):
         walk.note("closing the Horizontal dialog asked: " + title)
     walk.gone(horizontal, 20, "the Horizontal dialog (Close)")
-    time.sleep(0.5)
     before = visible()
     walk.key(link, "alt+f")
     walk.run(["xdotool", "key", "s"], check=True)
-    time.sleep(1.5)
-    for title in answer_new_windows(before, 3, "vesqor-quarry-save-message.png"):
+    for title in answer_new_windows(before, "vesqor-quarry-save-message.png"):
         walk.note("saving the road showed: " + title)
     opened = drawn_in_plan(walk.screenshot("vesqor-quarry-saved.png"))
     before = visible()
     walk.key(link, "alt+f")
     walk.run(["xdotool", "key", "l"], check=True)
-    time.sleep(1.5)
-    closing = answer_new_windows(before, 3, "vesqor-quarry-close-message.png")
+    closing = answer_new_windows(before, "vesqor-quarry-close-message.png")
     for title in closing:
         walk.note("closing the road showed: " + title)
     if len(closing) > 1:
         raise StepFailed("closing the road just saved asked more than its one message: %s" % closing)
-    time.sleep(1.0)
     closed = drawn_in_plan(walk.screenshot("vesqor-quarry-closed.png"))
     walk.note("road link plan: %d drawn pixels with the new road, %d saved with its PIs, %d after it closed" %
               (empty, opened, closed))
@@ -137,7 +110,6 @@ def close_a_saved_road_and_see_its_line_work_in_the_plan(walk):
     walk.key(link, "alt+f")
     walk.run(["xdotool", "key", "p"], check=True)
     chooser = walk.window("^Open Road$", 20)
-    time.sleep(0.5)
     walk.screenshot("vesqor-quarry-open-road.png")
     walk.key(chooser, "Escape")
     walk.gone(chooser, 10, "the Open Road dialog (Escape)")
@@ -150,7 +122,6 @@ def close_a_saved_road_and_see_its_line_work_in_the_plan(walk):
     walk.gone(again, 10, "the New Road dialog (Escape)")
     before = visible()
     walk.key(link, "alt+F4")
-    time.sleep(1.0)
     question = next((i for i in visible() if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()),
                     None)
     if question:
@@ -179,27 +150,21 @@ def export_a_new_road_to_a_data_collector_file(walk):
         return [i for i in visible() if i not in before and i != link and walk.run(["xdotool", "getwindowname", i]).strip()]
 
     new_road_in_the_road_link(walk, link, "Field Road")
-    time.sleep(1.0)
     horizontal = straight_in_the_horizontal_editor(walk, link, ("5000", "3000"), ("30", "250"))
     before = visible()
     walk.key(horizontal, "alt+c")
-    time.sleep(1.0)
     for box in new_windows(before + [horizontal]):
         walk.note("closing the Horizontal dialog asked: " + walk.run(["xdotool", "getwindowname", box]).strip())
         walk.key(box, "Return")
         walk.gone(box, 10, "the message on closing the Horizontal dialog")
     walk.gone(horizontal, 20, "the Horizontal dialog (Close)")
-    time.sleep(0.5)
     # "E&xport" shares its key with "E&xit": the key marks the item, Return opens it.
     walk.key(link, "alt+f")
     walk.run(["xdotool", "key", "x"], check=True)
-    time.sleep(0.5)
     if not walk.windows("^Export$"):
         walk.run(["xdotool", "key", "Return"], check=True)
     dialog = walk.window("^Export$", 20)
-    time.sleep(1.0)
     walk.click(dialog, *ROAD_EXPORT_DC_FILE)
-    time.sleep(0.5)
     walk.screenshot("vesqor-export-dc-file.png")
     def collector_files():
         return [os.path.join(folder, name) for folder, _, names in os.walk(walk.work) for name in names
@@ -215,9 +180,8 @@ def export_a_new_road_to_a_data_collector_file(walk):
     while time.monotonic() < end and again is None:
         shown = [i for i in new_windows(before) if i != dialog]
         if not shown:
-            time.sleep(0.3)
+            time.sleep(0.2)
             continue
-        time.sleep(0.5)
         title = walk.run(["xdotool", "getwindowname", shown[0]]).strip()
         if title == "Export":
             again = shown[0]
@@ -237,7 +201,6 @@ def export_a_new_road_to_a_data_collector_file(walk):
     if len(boxes) != 2:
         raise StepFailed("the export showed %d boxes, not the question and the message: %s" %
                          (len(boxes), ", ".join(boxes)))
-    time.sleep(0.5)
     walk.screenshot("vesqor-export-dc-again.png")
     written = sorted(set(collector_files()) - dc_before)
     if written:
@@ -246,7 +209,6 @@ def export_a_new_road_to_a_data_collector_file(walk):
     walk.gone(again, 20, "the Export dialog (Cancel)")
     before = visible()
     walk.key(link, "alt+F4")
-    time.sleep(1.0)
     question = next(iter(new_windows(before)), None)
     if question:
         walk.key(question, "n")
@@ -285,7 +247,6 @@ def zoom_the_plan_with_the_pointer(walk, link):
 
     def move(x, y):
         walk.run(["xdotool", "mousemove", str(int(x)), str(int(y))], check=True)
-        time.sleep(0.2)
 
     def crossing(name, centre):
         """The alignment's mean crossing of the plan's middle rows, from the centre given."""
@@ -331,7 +292,6 @@ def zoom_the_plan_with_the_pointer(walk, link):
     walk.run(["xdotool", "click", "4"], check=True)
     up = settled("vesqor-zoom-wheel-up.png", cx, lambda d: d > zoomed * 1.1, "a notch of the wheel up did not zoom in")
     walk.run(["xdotool", "click", "5"], check=True)
-    time.sleep(0.3)
     walk.run(["xdotool", "click", "5"], check=True)
     down = settled("vesqor-zoom-wheel-down.png", cx, lambda d: d < up / 1.2,
                    "two notches of the wheel down did not zoom out")
@@ -354,7 +314,6 @@ def zoom_the_plan_with_the_pointer(walk, link):
                "the status bar's cursor read-out stayed when the pointer moved over the plan")
     # The whole road again.
     walk.key(link, "ctrl+e")
-    time.sleep(1.0)
 
 
 def import_a_road_from_a_tdf_file(walk):
@@ -386,9 +345,7 @@ def import_a_road_from_a_tdf_file(walk):
     walk.key(link, "alt+f")
     walk.run(["xdotool", "key", "i"], check=True)
     dialog = walk.window("^Import$", 20)
-    time.sleep(1.0)
     walk.click(dialog, *ROAD_IMPORT_TDF_FILE)
-    time.sleep(0.5)
     walk.screenshot("vesqor-import-tdf.png")
     seen = visible()
     walk.click(dialog, *ROAD_IMPORT_OK)
@@ -397,28 +354,31 @@ def import_a_road_from_a_tdf_file(walk):
     # come for a while (the road's opening may show one after the plan is drawn).
     answered = []
 
-    def answer_messages(quiet_seconds):
-        before = seen
-        quiet = time.monotonic() + quiet_seconds * walk.scale
+    def answer_messages():
+        """Each window the import brings up answered with Enter (its picture kept), until the
+        programs have handled everything with the Import dialog gone and no window left."""
         end = time.monotonic() + 40 * walk.scale
-        while time.monotonic() < end and (time.monotonic() < quiet or dialog in visible()):
-            shown = [i for i in visible() if i not in before and i not in (link, dialog)
+        while True:
+            walk.settle()
+            shown = [i for i in visible() if i not in seen and i not in (link, dialog)
                      and walk.run(["xdotool", "getwindowname", i]).strip()]
-            if not shown:
-                time.sleep(0.3)
+            if shown:
+                title = walk.run(["xdotool", "getwindowname", shown[0]]).strip()
+                answered.append(title)
+                walk.screenshot("vesqor-import-tdf-message-%d.png" % len(answered))
+                walk.key(shown[0], "Return")
+                walk.gone(shown[0], 10, "the window \"%s\" of the TDF import" % title)
+                seen.append(shown[0])
+                if len(answered) > 5:
+                    raise StepFailed("the TDF import showed more than five windows: %s" % ", ".join(answered))
                 continue
-            time.sleep(0.5)
-            title = walk.run(["xdotool", "getwindowname", shown[0]]).strip()
-            answered.append(title)
-            walk.screenshot("vesqor-import-tdf-message-%d.png" % len(answered))
-            walk.key(shown[0], "Return")
-            walk.gone(shown[0], 10, "the window \"%s\" of the TDF import" % title)
-            before.append(shown[0])
-            quiet = time.monotonic() + 3 * walk.scale
-            if len(answered) > 5:
-                raise StepFailed("the TDF import showed more than five windows: %s" % ", ".join(answered))
+            if dialog not in visible():
+                return
+            if time.monotonic() > end:
+                raise StepFailed("the Import dialog stayed after the TDF import")
+            time.sleep(0.2)
 
-    answer_messages(6)
+    answer_messages()
     if dialog in visible():
         raise StepFailed("the Import dialog stayed after the TDF import")
     made = [n for n in definitions() if n not in defined]
@@ -426,7 +386,7 @@ def import_a_road_from_a_tdf_file(walk):
         raise StepFailed("the TDF import wrote no road definition in " + folders[0])
     walk.note("the TDF import made the road " + ", ".join(made))
     walk.screenshot("vesqor-import-tdf-plan.png")
-    answer_messages(2)
+    answer_messages()
     if answered:
         walk.note("the TDF import showed: " + ", ".join(answered))
     zoom_the_plan_with_the_pointer(walk, link)
@@ -459,7 +419,6 @@ def import_a_road_from_a_tdf_file(walk):
     walk.gone(vertical, 20, "the Vertical Profile dialog (Close)")
     before = visible()
     walk.key(link, "alt+F4")
-    time.sleep(1.0)
     question = next((i for i in visible() if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()), None)
     if question:
         walk.note("closing the road link asked: " + walk.run(["xdotool", "getwindowname", question]).strip())
@@ -540,54 +499,31 @@ def compute_a_new_roads_natural_sections_from_a_terrain_model(walk):
     def visible():
         return walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
 
-    def answer_new_windows(before, seconds, picture):
-        titles = []
-        end = time.monotonic() + seconds * walk.scale
-        while time.monotonic() < end:
-            shown = [i for i in visible() if i not in before and i != link
-                     and walk.run(["xdotool", "getwindowname", i]).strip()]
-            if not shown:
-                time.sleep(0.3)
-                continue
-            if not titles and picture:
-                time.sleep(0.5)
-                walk.screenshot(picture)
-            title = walk.run(["xdotool", "getwindowname", shown[0]]).strip()
-            titles.append(title)
-            walk.key(shown[0], "Return")
-            walk.gone(shown[0], 10, "the message \"%s\"" % title)
-            end = time.monotonic() + 2 * walk.scale
-        return titles
+    def answer_new_windows(before, picture):
+        return walk.answer_windows(before + [link], picture)
 
     walk.key(link, "alt+f")
     walk.run(["xdotool", "key", "w"], check=True)
     dialog = walk.window("New  Road", 20)
-    time.sleep(0.5)
     walk.type(dialog, "Meadow Lane")
     # The name, the start station, the surface list: its first item is "(None)", the terrain
     # models follow in the folder's order.
     walk.key(dialog, "Tab")
     walk.key(dialog, "Tab")
-    time.sleep(0.3)
     walk.type(dialog, "Meadow")
-    time.sleep(0.5)
     walk.screenshot("vesqor-new-road-surface.png")
     walk.key(dialog, "Return")
     walk.gone(dialog, 20, "the New Road dialog (OK)")
-    time.sleep(1.0)
     horizontal = straight_in_the_horizontal_editor(walk, link, ("3000", "6000"), ("45", "300"))
     before = visible()
     walk.key(horizontal, "alt+c")
-    time.sleep(1.0)
-    for title in answer_new_windows(before + [horizontal], 2, None):
+    for title in answer_new_windows(before + [horizontal], None):
         walk.note("closing the Horizontal dialog asked: " + title)
     walk.gone(horizontal, 20, "the Horizontal dialog (Close)")
-    time.sleep(0.5)
     before = visible()
     walk.key(link, "alt+f")
     walk.run(["xdotool", "key", "s"], check=True)
-    time.sleep(2.0)
-    for title in answer_new_windows(before, 3, None):
+    for title in answer_new_windows(before, None):
         walk.note("saving the road showed: " + title)
     walk.screenshot("vesqor-meadow-saved.png")
     after_files = section_files()
@@ -599,8 +535,7 @@ def compute_a_new_roads_natural_sections_from_a_terrain_model(walk):
         raise StepFailed("the road's natural section file holds too little for sections: %s" % grown)
     before = visible()
     walk.key(link, "alt+F4")
-    time.sleep(1.0)
-    for title in answer_new_windows(before, 2, None):
+    for title in answer_new_windows(before, None):
         walk.note("closing the road link asked: " + title)
     walk.gone(link, 20, "the road link's main window (Alt+F4)")
     if not walk.alive():
@@ -629,12 +564,9 @@ def export_a_road_with_natural_sections_to_a_data_collector_file(walk):
     walk.key(link, "alt+f")
     walk.run(["xdotool", "key", "p"], check=True)
     dialog = walk.window("Open Road", 20)
-    time.sleep(0.5)
     walk.type(dialog, "Meadow")
-    time.sleep(0.3)
     walk.key(dialog, "Return")
     walk.gone(dialog, 20, "the Open Road dialog (Enter)")
-    time.sleep(2.0)
     walk.screenshot("vesqor-meadow-opened.png")
     folder = os.path.join(walk.work, "field")
     os.makedirs(folder, exist_ok=True)
@@ -646,13 +578,10 @@ def export_a_road_with_natural_sections_to_a_data_collector_file(walk):
         raise StepFailed("the field folder holds data collector files before the export: %s" % collector_files())
     walk.key(link, "alt+f")
     walk.run(["xdotool", "key", "x"], check=True)
-    time.sleep(0.5)
     if not walk.windows("^Export$"):
         walk.run(["xdotool", "key", "Return"], check=True)
     export = walk.window("^Export$", 20)
-    time.sleep(1.0)
     walk.click(export, *ROAD_EXPORT_DC_FILE)
-    time.sleep(0.5)
     before = visible()
     walk.click(export, *ROAD_EXPORT_OK)
     boxes = []
@@ -661,9 +590,8 @@ def export_a_road_with_natural_sections_to_a_data_collector_file(walk):
     while time.monotonic() < end and chooser is None:
         shown = [i for i in new_windows(before) if i != export]
         if not shown:
-            time.sleep(0.3)
+            time.sleep(0.2)
             continue
-        time.sleep(0.5)
         title = walk.run(["xdotool", "getwindowname", shown[0]]).strip()
         if title == "Export DC File":
             chooser = shown[0]
@@ -679,25 +607,14 @@ def export_a_road_with_natural_sections_to_a_data_collector_file(walk):
     walk.note("before the save dialog the data collector export showed: " + ", ".join(boxes))
     if chooser is None:
         raise StepFailed("no \"Export DC File\" save dialog came (boxes: %s)" % ", ".join(boxes))
-    time.sleep(0.5)
     walk.screenshot("vesqor-export-dc-save.png")
     walk.key(chooser, "ctrl+a")
     walk.type(chooser, path)
     walk.key(chooser, "Return")
     walk.until(lambda: os.path.exists(path) or None, 60, "no data collector file was written to " + path)
     # The export ends: any message is answered and named, the Export dialog closed if it stayed.
-    before = visible() + [chooser]
-    end = time.monotonic() + 3 * walk.scale
-    while time.monotonic() < end:
-        shown = [i for i in new_windows(before) if i != export]
-        if not shown:
-            time.sleep(0.3)
-            continue
-        title = walk.run(["xdotool", "getwindowname", shown[0]]).strip()
+    for title in walk.answer_windows(visible() + [chooser, export, link]):
         walk.note("after the save dialog the export showed: " + title)
-        walk.key(shown[0], "Return")
-        walk.gone(shown[0], 10, "the message \"%s\"" % title)
-        before.append(shown[0])
     walk.screenshot("vesqor-export-dc-written.png")
     for left in walk.windows("^Export$"):
         walk.note("the Export dialog stayed open after the export")
@@ -729,7 +646,6 @@ def export_a_road_with_natural_sections_to_a_data_collector_file(walk):
         raise StepFailed("no straight record holds the bearing 45 and the length 300: %s" % straights)
     before = visible()
     walk.key(link, "alt+F4")
-    time.sleep(1.0)
     question = next(iter(new_windows(before)), None)
     if question:
         walk.note("closing the road link asked: " + walk.run(["xdotool", "getwindowname", question]).strip())
