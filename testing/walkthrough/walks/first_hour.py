@@ -24,8 +24,17 @@ def choose_a_library_on_the_feature_page(walk):
     sheet = walk.window("Project Properties", 30)
     walk.click(sheet, *PROPERTY_SHEET_FEATURE_TAB)
     walk.key(sheet, "alt+p")
-    walk.key(sheet, "alt+b")
-    chooser = walk.window("Choose a Feature Code Library", 10)
+    # The box enables Browse when the page takes its state up in the program's idle time: until
+    # then Alt+B goes to the library's field. Browse is pressed again until the chooser is up.
+    chooser = None
+    for attempt in range(5):
+        walk.key(sheet, "alt+b")
+        try:
+            chooser = walk.window("Choose a Feature Code Library", 2 if attempt < 4 else 10)
+            break
+        except StepFailed:
+            if attempt == 4:
+                raise
     walk.screenshot("feature-page-library-chooser.png")
     walk.key(chooser, "Escape")
     walk.gone(chooser, 10, "the library chooser (Escape)")

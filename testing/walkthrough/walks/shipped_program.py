@@ -83,7 +83,8 @@ def exit_from_the_file_menu(walk):
     written nothing on standard error."""
     walk.key(walk.main, "alt+f")
     time.sleep(0.8)
-    walk.run(["xdotool", "key", "x"], check=True)
+    # The last key ends the program: it is sent without waiting for the program to answer.
+    subprocess.run(["xdotool", "key", "x"], env=walk.env, check=True, timeout=30)
     try:
         status = walk.app.wait(60 * walk.scale)
     except subprocess.TimeoutExpired:
