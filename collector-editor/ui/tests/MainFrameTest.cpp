@@ -48,6 +48,13 @@ TEST(MainFrame, PlacementBarsAndRecordPane)
         EXPECT_EQ(made.Width(), hobrin::tMainFrame::kDefaultWidth);
         EXPECT_EQ(made.Height(), hobrin::tMainFrame::kDefaultHeight);
         EXPECT_EQ(frame->ToolBar().GetCount(), 17);
+        // Every button has its prompt: the front end shows it as the label and the tip.
+        for (int i = 0; i < frame->ToolBar().GetCount(); ++i) {
+            const UINT id = frame->ToolBar().GetItemID(i);
+            CString prompt;
+            if (id != ID_SEPARATOR)
+                EXPECT_TRUE(tResourceModules::LoadString(id, prompt) && !prompt.IsEmpty()) << id;
+        }
         EXPECT_EQ(frame->StatusBar().GetCount(), 5);
         // The keys of the menus: the main frame's without a file, the file's frame's with one.
         EXPECT_EQ(frame->m_accelTable.Find('O', FCONTROL), static_cast<UINT>(ID_FILE_OPEN));
