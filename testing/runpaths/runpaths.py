@@ -208,7 +208,9 @@ def main():
         installed = lambda folder, names: [os.path.join(prefix, folder, os.path.basename(n)) for n in names]
         programs = installed("bin", a.programs)
         libraries = installed("lib", a.libraries)
-        missing = [f for f in programs + libraries if not os.path.exists(f)]
+        # The data the libraries read from their own folder lies beside them as in the build.
+        beside = [os.path.join(prefix, "lib", n) for n in ("iono.dat", "msis90.dat", "Nestrow.ui", "StateCodes.txt")]
+        missing = [f for f in programs + libraries + beside if not os.path.exists(f)]
         if missing:
             problems.append("installed: not installed: " + " ".join(missing))
         else:
