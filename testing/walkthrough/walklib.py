@@ -617,7 +617,9 @@ def choose_file(walk, path):
         walk.key(chooser, "Return")
         # The chooser goes (the program may work a while with it still shown), tells of a file it
         # did not find, or stays with its program waiting for input: then the keys went astray.
-        end = time.monotonic() + 60 * walk.scale
+        # A program that shows the chooser idle but is not seen waiting (its thread in another call)
+        # gets the path again after a while; only the last attempt's time-out fails the step.
+        end = time.monotonic() + (60 if attempt == 2 else 15) * walk.scale
         idle = 0
         while True:
             if chooser not in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
@@ -632,7 +634,9 @@ def choose_file(walk, path):
             if idle >= 3:
                 break
             if time.monotonic() > end:
-                raise StepFailed("the file chooser stayed after the path %s was typed" % path)
+                if attempt == 2:
+                    raise StepFailed("the file chooser stayed after the path %s was typed" % path)
+                break
             time.sleep(0.05)
     raise StepFailed("the file chooser did not take the path " + path)
 
