@@ -31,6 +31,9 @@
 #include "platform/win/WinUser.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 IMPLEMENT_DYNAMIC(tStatusBar, CStatusBar)
 
@@ -38,6 +41,9 @@ namespace {
 
 constexpr int kStatusPaneGap = 2;        // between two panes
 constexpr int kStatusPaneBorder = 1;     // the pane's border, inside its rectangle
+// What the bar adds to the width a pane is given (its text's or icons'): its border and a margin,
+// three pixels on each side, so that the text fits inside the border.
+constexpr int kStatusPaneFrame = 6;
 constexpr int kStatusFixedPaneWidth = 40; // Caps Lock and Num Lock
 constexpr int kStatusLengthType = 73;
 constexpr UINT kStatusNcMouseMove = 0x00A0;  // WM_NCMOUSEMOVE
@@ -226,7 +232,7 @@ CRect tStatusBar::PaneRect(int pane) const
         GetPaneInfo(i, id, style, width);
         if (id == ID_INDICATOR_CAPS || id == ID_INDICATOR_NUM)
             width = std::max(width, kStatusFixedPaneWidth);
-        return width;
+        return width + kStatusPaneFrame;
     };
     int fixed = 0;
     for (int i = 1; i < count; ++i)
@@ -276,6 +282,20 @@ void tStatusBar::ShowInPositionPane(const CString& text, int extra)
     SetPaneInfo(kPositionPane, ID_SEPARATOR, SBPS_NORMAL, TextWidth(text) + extra);
     SetPaneText(kPositionPane, text);
     InvalidateToolTips();
+    // With CORVANE_VIEW_STATE naming a folder, the pane's text and how wide it is inside its
+    // border against the text's own width go to "status-bar.txt" there.
+    const char* folder = std::getenv("CORVANE_VIEW_STATE");
+    if (!folder || !*folder)
+        return;
+    const std::string file = std::string(folder) + "/status-bar.txt", temporary = file + ".part";
+    std::FILE* out = std::fopen(temporary.c_str(), "w");
+    if (!out)
+        return;
+    std::fprintf(out, "mode %d\nwidth %d %d\nposition %s\n", mode_, PaneInnerRect(kPositionPane).Width(),
+                 TextWidth(text) + extra, text.GetString());
+    const bool written = std::fflush(out) == 0;
+    if (std::fclose(out) != 0 || !written || std::rename(temporary.c_str(), file.c_str()) != 0)
+        std::remove(temporary.c_str());
 }
 
 LRESULT tStatusBar::ShowPosition(const double* xy)

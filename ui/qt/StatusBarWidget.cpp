@@ -5,6 +5,7 @@
 #include <QtCore/QEvent>
 #include <QtCore/QTimer>
 #include <QtGui/QColor>
+#include <QtGui/QFont>
 #include <QtGui/QPainter>
 
 namespace uiqt {
@@ -84,6 +85,10 @@ bool StatusBarWidget::eventFilter(QObject* watched, QEvent* event)
 void StatusBarWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    // The bar measures its panes' texts in its own font (DejaVu Sans, 11 pixels): drawn in it they fit.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    p.setFont(font);
     const QPalette& pal = palette();
     p.fillRect(rect(), pal.color(QPalette::Window));
     if (!describe_)

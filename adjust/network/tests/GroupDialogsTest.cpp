@@ -38,6 +38,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -141,7 +142,7 @@ TEST_F(GroupDialogs, TheViewsColumnsFollowTheCategoryAndTheOptions)
     };
     const Case cases[] = {
         {0x19, 0, {1, 3, 4, 5, 7, 8, 13, 14}, {"Use", "Observation", "From", "To", "Type", "Variance Group", "Std. Residual"}},
-        {0x19, 1, {1, 3, 6, 4, 5, 8, 13, 14}, {"Use", "Observation", "At", "From", "To", "Variance Group", "Std. Residual"}},
+        {0x19, 1, {1, 3, 6, 4, 5, 8, 13, 14}, {"Use", "Observation", "Backsight", "Station", "Target", "Variance Group", "Std. Residual"}},
         {0x19, 2, {1, 2, 4, 11, 12, 8, 13, 14}, {"Use", "Observation", "Point", "Geoid Height", "Std. Error", "Variance Group", "Std. Residual"}},
         {0x05, 0, {3, 4, 5, 7, 9, 14}, {"Observation", "From", "To", "Type", "Parameter Group"}},
         {0x02, 2, {2, 4, 10, 11, 12, 14}, {"Observation", "Point", "Scalar", "Geoid Height", "Std. Error"}},
@@ -166,6 +167,65 @@ TEST_F(GroupDialogs, TheViewsColumnsFollowTheCategoryAndTheOptions)
         EXPECT_EQ(list.GetItemState(0, LVIS_STATEIMAGEMASK), boxes ? 0x2000u - (c.category ? 0x1000u : 0u) : 0u)
             << c.category;
         EXPECT_EQ(view.SortColumn(c.category), boxes ? 1 : 0);
+    }
+}
+
+// Each category's rows read under their captions as the project holds them: a vector's stations
+// under From and To, a sight's set-up station, backsight and target each under its own caption,
+// a geoid height's point and values under theirs.
+TEST_F(GroupDialogs, EveryValueStandsUnderItsCaption)
+{
+    MakeNetwork();
+    ASSERT_TRUE(network.EnsureBuilt());
+    const auto rowsByCaption = [](CListCtrl& list) {
+        std::vector<std::map<std::string, std::string>> rows;
+        for (int i = 0; i < list.GetItemCount(); ++i) {
+            std::map<std::string, std::string> row;
+            for (int c = 0; c < list.GetColumnCount(); ++c)
+                row[list.GetColumn(c)->heading.GetString()] = list.GetItemText(i, c).GetString();
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    for (const unsigned options : {0x19u, 0x02u}) {
+        CListCtrl list;
+        std::int32_t category = 0;
+        tObservationListView view(&list, &category, options);
+        view.BuildList();
+
+        view.SetColumns();
+        view.Fill(true);
+        std::vector<std::pair<std::string, std::string>> vectors;
+        for (const auto& row : rowsByCaption(list)) vectors.emplace_back(row.at("From"), row.at("To"));
+        std::vector<std::pair<std::string, std::string>> pairs;
+        for (const auto& p : kPairs) pairs.emplace_back(kStations[p[0]].name, kStations[p[1]].name);
+        std::sort(vectors.begin(), vectors.end());
+        std::sort(pairs.begin(), pairs.end());
+        EXPECT_EQ(vectors, pairs) << options;
+
+        category = 1;
+        view.SetColumns();
+        view.Fill(true);
+        std::vector<std::string> sights;
+        for (const auto& row : rowsByCaption(list)) {
+            EXPECT_EQ(row.at("Station"), "BASE") << options;
+            EXPECT_EQ(row.at("Backsight"), "NORD") << options;
+            sights.push_back(row.at("Target"));
+        }
+        std::sort(sights.begin(), sights.end());
+        EXPECT_EQ(sights, (std::vector<std::string>{"NORD", "OST"})) << options;
+
+        category = 2;
+        view.SetColumns();
+        view.Fill(true);
+        std::vector<std::string> points;
+        for (const auto& row : rowsByCaption(list)) {
+            points.push_back(row.at("Point"));
+            EXPECT_EQ(row.at("Geoid Height"), std::string(tConvert::Height(47.5).GetString())) << options;
+            EXPECT_EQ(row.at("Std. Error"), std::string(tConvert::Height(0.05).GetString())) << options;
+        }
+        std::sort(points.begin(), points.end());
+        EXPECT_EQ(points, (std::vector<std::string>{"NORD", "OST"})) << options;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "engine/units/tDisplaySettings.h"
 #include "components/desktopfw/plan/tPlanView.h"
 #include "components/desktopfw/plan/tPlanViewWnd.h"
 #include "platform/mfc/AfxRes.h"
@@ -227,6 +228,30 @@ TEST(StatusBar, APlaneWithoutAnOriginIsToldWithThePosition)
     tDesktop::StatusPosition(1000.0, 2000.0);
     const std::string unplaced = s.bar->GetPaneText(tStatusBar::kPositionPane).GetString();
     EXPECT_NE(unplaced.find(note), std::string::npos) << unplaced;
+}
+
+// The position under the pointer: both coordinates, each with its unit, in either order of the
+// display settings, in a pane wide enough for the whole text.
+TEST(StatusBar, EveryCoordinateOfThePositionCarriesItsUnit)
+{
+    StatusBarShell s;
+    ASSERT_TRUE(s.started);
+    ASSERT_TRUE(s.OpenProject());
+    tDisplaySettings* display = tDisplaySettings::Global();
+    ASSERT_NE(display, nullptr);
+    const int eastFirst = display->PutEastBeforeNorth();
+    for (const int east : {1, 0}) {
+        display->PutEastBeforeNorth(east);
+        tDesktop::StatusPosition(1000.125, 2000.25);
+        const std::string text = s.bar->GetPaneText(tStatusBar::kPositionPane).GetString();
+        const std::string first = east ? "1000.125 m" : "2000.250 m", second = east ? "2000.250 m" : "1000.125 m";
+        const size_t at = text.find(first);
+        EXPECT_NE(at, std::string::npos) << text;
+        EXPECT_NE(text.find(second, at == std::string::npos ? 0 : at + first.size()), std::string::npos) << text;
+        // The whole text fits inside the pane's border, the last unit too.
+        EXPECT_GE(s.bar->PaneInnerRect(tStatusBar::kPositionPane).Width(), s.bar->TextWidth(text.c_str()) + 4) << text;
+    }
+    display->PutEastBeforeNorth(eastFirst);
 }
 
 TEST(StatusBar, SceneResizeKeepsTheBarInPlace)

@@ -1,12 +1,12 @@
 #!/usr/bin/python3
 """The plan views and the mouse: a surveyor imports a field book and works in the Survey
-workspace's plan with the pointer only: the wheel zooms about the pointer, a click on a point
-selects it (the List Window lists it, a saved selection set holds it), a double click opens its
+workspace's plan with the pointer only: the wheel zooms about the pointer, the status bar reads
+the ground under it with each coordinate's unit, a click on a point selects it (the List Window lists it, a saved selection set holds it), a double click opens its
 properties, Select by Type highlights every point, and no two point names overprint.
 
 What the plan shows is read from the state the program writes when CORVANE_VIEW_STATE names a
 folder (the plan's extent, its selection and highlight, its labels with their boxes, the List
-Window's rows, the property window's texts) and compared with the project database (sqlite3).
+Window's rows, the property window's texts, the status bar's position) and compared with the project database (sqlite3).
 
     /usr/bin/python3 testing/walkthrough/walks/plan_mouse.py \\
         --program build-test/desktop/brannock --out /tmp/plan_mouse
@@ -189,6 +189,47 @@ def wheel_zoom_about_the_pointer(walk):
                "two notches of the wheel forward did not zoom the plan in again")
 
 
+def status_bar(walk):
+    lines = read_lines(os.path.join(state_folder(walk), "status-bar.txt"))
+    state = {}
+    for line in lines or []:
+        key, _, value = line.partition(" ")
+        state[key] = value
+    return state if "position" in state else None
+
+
+def the_readout_gives_each_coordinate_with_its_unit(walk):
+    """The pointer over a point: the status bar reads its grid coordinates, each number with its
+    unit, within a few pixels' ground of the point, and the pane shows the whole text."""
+    state = walk.until(lambda: plan_state(walk), 10, "no plan state")
+    origin = plan_origin(walk, state)
+    c3 = next(p for p in points(walk) if p[1] == "C3")
+    x, y = to_screen(state, origin, c3[3], c3[2])
+    move(walk, x + 1, y)
+    move(walk, x, y)
+    number = r"(-?[0-9][0-9,]*\.[0-9]+)"
+
+    def read():
+        s = status_bar(walk)
+        if not s or s.get("mode") != "1":
+            return None
+        found = re.fullmatch(r"\s*%s m, %s m\s*" % (number, number), s["position"])
+        if not found:
+            return None
+        first, second = (float(v.replace(",", "")) for v in found.groups())
+        pixel = (state["extent"][2] - state["extent"][0]) / state["size"][0]
+        near = lambda a, b: abs(a - b) <= 3 * pixel
+        return s if (near(first, c3[3]) and near(second, c3[2])) or (near(first, c3[2]) and near(second, c3[3])) else None
+
+    s = walk.until(read, 10, "the status bar does not read C3's coordinates (E %.3f, N %.3f), each with its unit: %s" %
+                   (c3[3], c3[2], status_bar(walk)))
+    inner, text = (int(v) for v in s["width"].split())
+    walk.note("readout: %r, pane %d pixels inside its border for a text of %d" % (s["position"], inner, text))
+    if inner < text:
+        raise StepFailed("the status bar's pane is %d pixels wide inside its border, its text %r needs %d" % (inner, s["position"], text))
+    walk.screenshot("plan-mouse-readout.png")
+
+
 def click_a_point_and_it_is_selected(walk):
     """A click on a point of the field book selects it: the plan highlights it, the List Window
     lists it with its coordinates, and a selection set saved from the Select menu holds it."""
@@ -359,6 +400,7 @@ def drag_a_point_out_of_the_plan(walk):
 STEPS = [("ask the program for its views' state", ask_for_the_views_state)] + wt.FIXTURE + [
     ("the plan writes every point's name where none overprints another", the_plan_writes_every_point_name_readable),
     ("the wheel zooms the plan about the pointer", wheel_zoom_about_the_pointer),
+    ("the status bar reads the ground under the pointer, each coordinate with its unit", the_readout_gives_each_coordinate_with_its_unit),
     ("a click on a point selects it", click_a_point_and_it_is_selected),
     ("a double click on the point opens its properties", double_click_opens_the_properties),
     ("the right button's menu opens another point's properties", the_right_buttons_menu_opens_the_properties),
