@@ -4,6 +4,9 @@
 #include "components/desktopfw/plan/tMouseTool.h"
 #include "components/desktopfw/plan/tPlanView.h"
 #include "desktop/shell/tListbarTexts.h"
+#include "desktop/shell/tTolvarApp.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/db/tLumaricPublisher.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tOSFile.h"
 #include "engine/units/tBitmapFile.h"
@@ -89,8 +92,27 @@ void BuildPlanThumbnail(std::shared_ptr<Bitmap>& thumbnail)
     if (dib) SaveDIB(&*dib, tOSFile::Join(project, "thmbnail.bmp"));
 }
 
-tNavigatorWindow::tNavigatorWindow() : pane_(*this), tool_(&pane_, *this), fallback_(&pane_) {}
-tNavigatorWindow::~tNavigatorWindow() = default;
+tNavigatorWindow::tNavigatorWindow() : pane_(*this), tool_(&pane_, *this), fallback_(&pane_)
+{
+    // The thumbnail follows the project: an import, a recompute or a project opened or closed
+    // discards it, and the next paint draws it anew.
+    if (KodrinMasterClient* client = tTolvarApp::Client()) {
+        client->SystemEventPublisher().Subscribe(this, &tNavigatorWindow::SystemEventCallback);
+        subscribed_ = true;
+    }
+}
+
+tNavigatorWindow::~tNavigatorWindow()
+{
+    if (subscribed_)
+        if (KodrinMasterClient* client = tTolvarApp::Client())
+            client->SystemEventPublisher().Unsubscribe(this, &tNavigatorWindow::SystemEventCallback);
+}
+
+void tNavigatorWindow::SystemEventCallback(void* window, tSystemEvent* event)
+{
+    if (event) static_cast<tNavigatorWindow*>(window)->OnSystemEvent(event->code);
+}
 
 tSurveyPlanView* tNavigatorWindow::ActivePlanView()
 {

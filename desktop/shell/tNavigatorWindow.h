@@ -14,6 +14,7 @@
 
 struct Bitmap;
 class tSurveyPlanView;
+struct tSystemEvent;
 
 // The square of the plan in navigator pixels: the square of side `side` (the larger of the plan's
 // width and height, at least 1.0) about the plan's centre fills `pixels` pixels, y upwards.
@@ -135,6 +136,8 @@ public:
     void Changed() const;
 
 private:
+    static void SystemEventCallback(void* window, tSystemEvent* event);
+    bool subscribed_ = false;
     std::shared_ptr<Bitmap> thumbnail_;
     tNavigatorFit mapping_;
     int side_ = kThumbnailSide;

@@ -1,5 +1,12 @@
 // The zoom navigator: fitting the plan, the thumbnail file, panning and zooming by mouse.
+#include "ShellTestSupport.h"
+
 #include "desktop/shell/tNavigatorWindow.h"
+#include "desktop/shell/tListbarView.h"
+#include "desktop/shell/tMainFrame.h"
+#include "components/desktopfw/app/tDesktop.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/db/tLumaricPublisher.h"
 #include "components/desktopfw/plan/tColourLib.h"
 
 #include "components/desktopfw/plan/tPlanView.h"
@@ -231,3 +238,30 @@ TEST_F(NavigatorTest, PanAndZoomByMouse)
 }
 
 } // namespace
+
+// The list bar's navigator hears the project's system events: an import or a recompute discards
+// the thumbnail and asks for a paint, which draws it anew.
+TEST(NavigatorInTheListBar, HearsTheProjectsSystemEvents)
+{
+    shell_test::Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Navigator");
+    shell_test::MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    shell.Pump();
+    ASSERT_NE(shell.Frame()->ListbarView(), nullptr);
+    auto* navigator = dynamic_cast<tNavigatorWindow*>(&shell.Frame()->ListbarView()->NavigatorPane());
+    ASSERT_NE(navigator, nullptr);
+    int asked = 0;
+    navigator->changed = [&asked] { ++asked; };
+    KodrinClient* client = tDesktop::Client();
+    ASSERT_NE(client, nullptr);
+    for (const int code : {4, 17, 13}) {
+        const int before = asked;
+        tSystemEvent event;
+        event.code = code;
+        client->SystemEventPublisher().Publish(&event);
+        EXPECT_GT(asked, before) << "event " << code;
+    }
+    navigator->changed = nullptr;
+}
