@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -281,13 +282,25 @@ private:
             dc.MoveTo(cx, cy);
             dc.LineTo(q.x, q.y);
         }
+        // The boxes of the texts written so far: a satellite's name goes where it overprints none
+        // of them, or is left out.
+        std::vector<CRect> written;
+        const auto boxAt = [&dc](int x, int y, const char* text, bool centred) {
+            const CSize size = dc.GetTextExtent(text, static_cast<int>(std::strlen(text)));
+            const int left = centred ? x - size.cx / 2 : x;
+            return CRect(left, y, left + size.cx, y + size.cy);
+        };
+        const auto fixedText = [&](int x, int y, const char* text) {
+            dc.TextOut(x, y, text);
+            written.push_back(boxAt(x, y, text, true));
+        };
         dc.SetTextAlign(TA_CENTER);
-        dc.TextOut(cx, cy - radius - 18, "N");
-        dc.TextOut(cx, cy + radius + 4, "S");
-        dc.TextOut(cx + radius + 10, cy - 7, "E");
-        dc.TextOut(cx - radius - 10, cy - 7, "W");
-        dc.TextOut(cx + 3, cy - radius / 3 * 2 - 14, "30");
-        dc.TextOut(cx + 3, cy - radius / 3 - 14, "60");
+        fixedText(cx, cy - radius - 18, "N");
+        fixedText(cx, cy + radius + 4, "S");
+        fixedText(cx + radius + 10, cy - 7, "E");
+        fixedText(cx - radius - 10, cy - 7, "W");
+        fixedText(cx + 3, cy - radius / 3 * 2 - 14, "30");
+        fixedText(cx + 3, cy - radius / 3 - 14, "60");
         const PliControls& c = p.controls;
         CPen mask(PS_DASH, 1, RGB(200, 0, 0));
         if (c.showMask && c.elevationMask > 0) {
@@ -330,7 +343,21 @@ private:
                 char name[8];
                 std::snprintf(name, sizeof name, "G%02d", p.orbits[j].sv);
                 dc.SetTextAlign(TA_LEFT);
-                dc.TextOut(q.x + 6, q.y - 14, name);
+                // Right of the mark and above it, else below it, else on the left.
+                const int width = dc.GetTextExtent(name, static_cast<int>(std::strlen(name))).cx;
+                const POINT places[] = {{q.x + 6, q.y - 14}, {q.x + 6, q.y + 2}, {q.x - 6 - width, q.y - 14},
+                                        {q.x - 6 - width, q.y + 2}};
+                for (const POINT& at : places) {
+                    const CRect box = boxAt(at.x, at.y, name, false);
+                    if (std::any_of(written.begin(), written.end(), [&box](const CRect& other) {
+                            CRect common;
+                            return common.IntersectRect(box, other);
+                        }))
+                        continue;
+                    dc.TextOut(at.x, at.y, name);
+                    written.push_back(box);
+                    break;
+                }
             }
         }
         dc.SelectObject(old);

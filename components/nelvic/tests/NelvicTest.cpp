@@ -8,6 +8,7 @@
 #include "platform/gdi/CairoDriver.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/DrawingDriver.h"
+#include "platform/gdi/RecordingDriver.h"
 #include "testing/TempDir.h"
 #include "NelvicFixture.h"
 
@@ -325,6 +326,57 @@ TEST_F(NelvicTest, PlotsDrawThroughTheRasterBackend)
         gdi::WritePng(*skyBits, std::string(folder) + "/nelvic-sky-0759.png");
         gdi::WritePng(*dopBits, std::string(folder) + "/nelvic-dop-0759.png");
     }
+}
+
+} // namespace nelvic_test
+
+namespace nelvic_test {
+
+// Every text of the sky plot (the cardinal letters, the elevation rings' numbers, the satellites'
+// names) stands clear of every other, through a day of the plan, its satellites crowding the
+// horizon and each other.
+TEST_F(NelvicTest, NoTwoTextsOfTheSkyPlotOverprint)
+{
+    const PLIHANDLE plan = Open(Controls(kStart, kStart + 86400, kLeap2005, 36, 10));
+    const RECT rect{0, 0, 800, 600};
+    int named = 0;
+    for (int hour = 0; hour < 24; hour += 3) {
+        HWND sky = pli_SkyPlot(plan, nullptr, &rect, "Sky plot", kStart + kLeap2005 + hour * 3600, 0);
+        ASSERT_NE(sky, nullptr);
+        gdi::DeviceInfo device;
+        device.width = 800;
+        device.height = 600;
+        auto recorder = std::make_unique<gdi::RecordingDriver>(device);
+        gdi::RecordingDriver* calls = recorder.get();
+        CDC dc;
+        ASSERT_TRUE(dc.CreateFromDriver(std::move(recorder)));
+        ASSERT_EQ(SendMessage(sky, 0x0318, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0), 1);
+        struct Box {
+            std::string text;
+            int left, top, right, bottom;
+        };
+        std::vector<Box> boxes;
+        for (const std::string& call : calls->Calls()) {
+            int x = 0, y = 0, height = 0;
+            char text[64] = {};
+            if (std::sscanf(call.c_str(), "Text (%d,%d) \"%63[^\"]\" font=%*[^/]/%d", &x, &y, text, &height) != 4) continue;
+            if (std::string(text) == "Sky plot") continue;  // the caption, above the plot
+            const int width = static_cast<int>(std::string(text).size()) * height / 2;
+            boxes.push_back({text, x, y, x + width, y + height});
+            if (text[0] == 'G') ++named;
+        }
+        ASSERT_GE(boxes.size(), 6u) << "the cardinal letters and the rings' numbers";
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            for (std::size_t k = i + 1; k < boxes.size(); ++k) {
+                const Box& a = boxes[i];
+                const Box& b = boxes[k];
+                EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+                    << "at hour " << hour << ": " << a.text << " (" << a.left << "," << a.top << ") overprints " << b.text
+                    << " (" << b.left << "," << b.top << ")";
+            }
+        pli_DestroyPlot(sky);
+    }
+    EXPECT_GT(named, 40) << "the satellites' names are written where they fit";
 }
 
 } // namespace nelvic_test
