@@ -34,6 +34,14 @@ std::string run(const std::string& command)
 
 std::string cell(CListCtrl* list, int row, int column) { return list->GetItemText(row, column).GetString(); }
 
+// A row's values by the captions they stand under.
+std::map<std::string, std::string> byCaption(CListCtrl* list, int row)
+{
+    std::map<std::string, std::string> values;
+    for (int c = 0; c < list->GetColumnCount(); ++c) values[list->GetColumn(c)->heading.GetString()] = cell(list, row, c);
+    return values;
+}
+
 struct ReportsFixture {
     explicit ReportsFixture(Shell& shell) : project(shell.dir.file("Projects/Reports"))
     {
@@ -113,6 +121,8 @@ TEST(DatabaseReports, StatisticsAndRangesOfPoints)
         ASSERT_GE(pointRow, 0);
         EXPECT_EQ(cell(list, pointRow, 1), points);
         EXPECT_EQ(cell(list, pointRow, 2), "") << "none selected: an empty cell";
+        EXPECT_EQ(byCaption(list, pointRow),
+                  (std::map<std::string, std::string>{{"Record type", "Point"}, {"In the project", points}, {"Selected", ""}}));
         EXPECT_EQ(cell(list, tables, 0), "");
         EXPECT_EQ(cell(list, tables + 1, 1), all);
         const std::string file = d.WriteReport().GetString();
@@ -138,6 +148,10 @@ TEST(DatabaseReports, StatisticsAndRangesOfPoints)
         EXPECT_EQ(rows["Name"], (std::vector<std::string>{"9", "A1", ""}));
         EXPECT_EQ(rows["Northing"], (std::vector<std::string>{"4999.000", "5010.000", "No"}));
         EXPECT_EQ(rows["Easting"], (std::vector<std::string>{"300.250", "310.000", "No"}));
+        for (int r = 0; r < list->GetItemCount(); ++r)
+            if (cell(list, r, 0) == "Northing")
+                EXPECT_EQ(byCaption(list, r), (std::map<std::string, std::string>{
+                                                  {"Field", "Northing"}, {"Minimum", "4999.000"}, {"Maximum", "5010.000"}, {"Empty values", "No"}}));
         EXPECT_EQ(rows["Elevation"][2], "Yes") << "every elevation is empty";
         // Eastings shown first: the easting row stands before the northing row.
         EXPECT_EQ(cell(list, 2, 0), tDisplaySettings::Global()->PutEastBeforeNorth() ? "Easting" : "Northing");
