@@ -415,6 +415,8 @@ int XrtDrawToDC(XrtHandle chart, CDC* dc, int, int, int left, int top, int width
     const POINT frame[5] = {{graph.left, graph.top}, {graph.right - 1, graph.top}, {graph.right - 1, graph.bottom - 1},
                             {graph.left, graph.bottom - 1}, {graph.left, graph.top}};
     dc->Polyline(frame, 5);
+    // An axis label that would overprint the one written before it is left out (its tick stays).
+    LONG yLabelTop = graph.bottom + textHeight;
     for (double v = y0; v <= y1 + ys * 1e-9; v += ys) {
         const LONG py = m.P(x0, v).y;
         if (c->Value(XRT_Y_GRID, 0) && v > y0 && v < y1) {
@@ -427,8 +429,12 @@ int XrtDrawToDC(XrtHandle chart, CDC* dc, int, int, int left, int top, int width
         dc->LineTo(graph.left, py);
         const std::string text = Number(v, ys);
         const CSize size = dc->GetTextExtent(text);
+        if (py - size.cy / 2 + size.cy > yLabelTop) continue;
         dc->TextOut(graph.left - 6 - size.cx, py - size.cy / 2, text);
+        yLabelTop = py - size.cy / 2;
     }
+    // The x labels start clear of the y labels, which end 6 pixels left of the data area.
+    LONG xLabelRight = graph.left - 6;
     const auto xTick = [&](double v, const std::string& text) {
         const LONG px = m.P(v, y0).x;
         if (px < graph.left || px >= graph.right) return;
@@ -441,7 +447,10 @@ int XrtDrawToDC(XrtHandle chart, CDC* dc, int, int, int left, int top, int width
         dc->MoveTo(px, graph.bottom - 1);
         dc->LineTo(px, graph.bottom + 3);
         const CSize size = dc->GetTextExtent(text);
-        dc->TextOut(px - size.cx / 2, graph.bottom + 5, text);
+        const LONG at = px - size.cx / 2;
+        if (at < xLabelRight + size.cy / 2) return;
+        dc->TextOut(at, graph.bottom + 5, text);
+        xLabelRight = at + size.cx;
     };
     const std::intptr_t annotation = c->Value(XRT_X_ANNOTATION, 1);
     if (annotation == 2) {

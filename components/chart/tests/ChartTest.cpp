@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -174,6 +176,53 @@ TEST_F(ChartTest, PointStylesTwoToFiveDiffer)
         drawings.insert(Record());
     }
     EXPECT_EQ(drawings.size(), 4u);
+}
+
+// However narrow or low the chart, no two labels of an axis overprint: those that would are left
+// out, the first of each axis is written.
+TEST_F(ChartTest, AxisLabelsNeverOverprintEachOther)
+{
+    std::vector<double> x, y;
+    for (int i = 0; i <= 7200; i += 30) {
+        x.push_back(518400 + i);
+        y.push_back(std::sin(i / 600.0) * 1000);
+    }
+    Sets({&x, &y});
+    std::vector<std::string> texts;
+    for (int position = 900; position <= 7200; position += 900) texts.push_back(std::to_string(518400 + position) + ".0");
+    XrtSetValues(chart, XRT_X_ANNOTATION, 2);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const XrtValueLabel label{900.0 * (i + 1) + 518400, texts[i].c_str()};
+        XrtSetValueLabel(chart, 0, &label);
+    }
+    struct Case {
+        int width, height;
+    };
+    for (const Case size : {Case{900, 420}, Case{320, 420}, Case{200, 90}}) {
+        struct Box {
+            std::string text;
+            int left, top, right, bottom;
+        };
+        std::vector<Box> boxes;
+        for (const std::string& call : Record(size.width, size.height)) {
+            int px = 0, py = 0, height = 0;
+            char text[64] = {};
+            if (std::sscanf(call.c_str(), "Text (%d,%d) \"%63[^\"]\" font=%*[^/]/%d", &px, &py, text, &height) != 4) continue;
+            boxes.push_back({text, px, py, px + static_cast<int>(std::strlen(text)) * height / 2, py + height});
+        }
+        int xLabels = 0;
+        for (const Box& b : boxes)
+            if (std::find(texts.begin(), texts.end(), b.text) != texts.end()) ++xLabels;
+        EXPECT_GE(xLabels, 1) << size.width << "x" << size.height;
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            for (std::size_t k = i + 1; k < boxes.size(); ++k) {
+                const Box& a = boxes[i];
+                const Box& b = boxes[k];
+                EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+                    << size.width << "x" << size.height << ": " << a.text << " (" << a.left << "," << a.top << ") overprints "
+                    << b.text << " (" << b.left << "," << b.top << ")";
+            }
+    }
 }
 
 } // namespace chart_test
