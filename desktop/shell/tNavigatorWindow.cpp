@@ -1,5 +1,6 @@
 #include "desktop/shell/tNavigatorWindow.h"
 
+#include "components/desktopfw/plan/tByStyleDrawer.h"
 #include "components/desktopfw/plan/tColourLib.h"
 #include "components/desktopfw/plan/tMouseTool.h"
 #include "components/desktopfw/plan/tPlanView.h"
@@ -17,6 +18,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -51,6 +55,23 @@ bool FitNavigatorSquare(const CoreQuastel::CRectExtent& plan, int pixels, tNavig
     return true;
 }
 
+// With CORVANE_VIEW_STATE naming a folder, the thumbnail's size and the labels it wrote, with
+// their boxes in its pixels, go to "navigator.txt" there.
+static void WriteThumbnailState(const tArtistView& thumb)
+{
+    const char* folder = std::getenv("CORVANE_VIEW_STATE");
+    if (!folder || !*folder) return;
+    const std::string file = std::string(folder) + "/navigator.txt", temporary = file + ".part";
+    std::FILE* out = std::fopen(temporary.c_str(), "w");
+    if (!out) return;
+    std::fprintf(out, "size %d %d\n", tNavigatorWindow::kThumbnailSide, tNavigatorWindow::kThumbnailSide);
+    for (const tLabelPlacer::Label& label : thumb.Labels().Labels())
+        std::fprintf(out, "label %ld %ld %ld %ld %s\n", static_cast<long>(label.box.left), static_cast<long>(label.box.top),
+                     static_cast<long>(label.box.right), static_cast<long>(label.box.bottom), label.text.c_str());
+    const bool written = std::fflush(out) == 0;
+    if (std::fclose(out) != 0 || !written || std::rename(temporary.c_str(), file.c_str()) != 0) std::remove(temporary.c_str());
+}
+
 void BuildPlanThumbnail(std::shared_ptr<Bitmap>& thumbnail)
 {
     thumbnail.reset();
@@ -70,6 +91,8 @@ void BuildPlanThumbnail(std::shared_ptr<Bitmap>& thumbnail)
     tViewOptions options = view->Options();
     options.background = tColourLib::Resolve(tColourLib::SystemColour(1));
     thumb.SetOptions(options);
+    // In 128 pixels a name cut at the edge cannot be read: it is left out.
+    thumb.SetLabelsInside(true);
     const int dpi = std::max(1, memory.GetDeviceCaps(LOGPIXELSX));
     thumb.SetDeviceSize(tNavigatorWindow::kThumbnailSide, tNavigatorWindow::kThumbnailSide);
     thumb.SetResolution(dpi);
@@ -84,6 +107,7 @@ void BuildPlanThumbnail(std::shared_ptr<Bitmap>& thumbnail)
     thumb.Draw(memory, whole);
     memory.SelectObject(old);
     thumbnail = std::make_shared<Bitmap>(*bitmap.GetBits());
+    WriteThumbnailState(thumb);
 
     // The project's thumbnail file; a failed write is not reported.
     const tString project = tOSDirectory::CurrentProject();

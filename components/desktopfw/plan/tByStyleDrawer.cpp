@@ -171,7 +171,7 @@ int tLabelPlacer::Place(const std::string& text, const std::vector<CRect>& candi
         return !bounded || (r.left >= bounds_.left && r.top >= bounds_.top && r.right <= bounds_.right && r.bottom <= bounds_.bottom);
     };
     for (const bool inside : {true, false})
-        for (size_t i = 0; i < candidates.size(); ++i)
+        for (size_t i = 0; i < candidates.size() && (inside || !insideOnly_); ++i)
             if (seen(candidates[i]) == inside && !Overlaps(candidates[i])) {
                 labels_.push_back(Label{text, candidates[i]});
                 return static_cast<int>(i);

@@ -55,14 +55,17 @@ public:
         std::string text;
         CRect box;
     };
-    // Forgets the labels; the area the labels are seen in (an empty one: anywhere).
-    void Clear(const CRect& bounds = CRect())
+    // Forgets the labels; the area the labels are seen in (an empty one: anywhere), and whether a
+    // label must lie wholly inside it (a small picture, where a cut label cannot be read).
+    void Clear(const CRect& bounds = CRect(), bool insideOnly = false)
     {
         labels_.clear();
         bounds_ = bounds;
+        insideOnly_ = insideOnly;
     }
     // The index of the candidate taken (its box is kept), or -1 when each overlaps a kept box.
-    // The candidates that lie wholly in the area come first, in their order.
+    // The candidates that lie wholly in the area come first, in their order; the others only
+    // when labels may stand partly outside it.
     int Place(const std::string& text, const std::vector<CRect>& candidates);
     // Whether the box overlaps a kept one.
     bool Overlaps(const CRect& box) const;
@@ -71,6 +74,7 @@ public:
 private:
     std::vector<Label> labels_;
     CRect bounds_;
+    bool insideOnly_ = false;
 };
 
 // Writes a point's label (its name) beside its mark at the device point, in the device's font and

@@ -328,7 +328,7 @@ void tArtistView::Draw(CDC& dc, const CRect& client)
         CoreQuastel::CRectExtent(client.left, client.top, client.left + width_, client.top + height_));
 
     port_ = &port;
-    labels_->Clear(CRect(client.left, client.top, client.left + width_, client.top + height_));
+    labels_->Clear(CRect(client.left, client.top, client.left + width_, client.top + height_), labelsInside_);
     driver->BeginDraw();
     if (grid_) grid_->Draw(port, *driver, CanvasInWorldCoords());
     if (model_) {

@@ -147,6 +147,9 @@ public:
     CoreQuastel::t3DGraphicPort* ArtistPort() const { return port_; }
     // The labels the last drawing wrote, with their boxes in the pixels of the DC it drew on.
     const tLabelPlacer& Labels() const { return *labels_; }
+    // Whether a label is written only where it lies wholly inside the view (off: a label near the
+    // edge may stand partly outside it, as the plan scrolls on).
+    void SetLabelsInside(bool inside) { labelsInside_ = inside; }
 
     const tViewOptions& Options() const { return options_; }
     void SetOptions(const tViewOptions& options) { options_ = options; }
@@ -192,6 +195,7 @@ private:
     tViewOptions options_;
     CoreQuastel::tProjection master_;
     bool ellipseDisplay_ = false;
+    bool labelsInside_ = false;
     std::unique_ptr<tLabelPlacer> labels_;
 };
 

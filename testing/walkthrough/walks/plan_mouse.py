@@ -2,10 +2,12 @@
 """The plan views and the mouse: a surveyor imports a field book and works in the Survey
 workspace's plan with the pointer only: the wheel zooms about the pointer, the status bar reads
 the ground under it with each coordinate's unit, a click on a point selects it (the List Window lists it, a saved selection set holds it), a double click opens its
-properties, Select by Type highlights every point, and no two point names overprint.
+properties, Select by Type highlights every point, and no two point names overprint, in the plan
+nor in the zoom navigator's thumbnail.
 
 What the plan shows is read from the state the program writes when CORVANE_VIEW_STATE names a
-folder (the plan's extent, its selection and highlight, its labels with their boxes, the List
+folder (the plan's extent, its selection and highlight, its labels with their boxes, the navigator
+thumbnail's labels, the List
 Window's rows, the property window's texts, the status bar's position) and compared with the project database (sqlite3).
 
     /usr/bin/python3 testing/walkthrough/walks/plan_mouse.py \\
@@ -151,6 +153,31 @@ def the_plan_writes_every_point_name_readable(walk):
     if clash:
         raise StepFailed("the labels %r at %s and %r at %s overprint each other" % clash)
     walk.note("labels: %s" % state["labels"])
+
+
+def the_navigator_shows_the_plan_with_readable_names(walk):
+    """After the import the list bar's zoom navigator shows the plan: its thumbnail wrote point
+    names, no two of them overprint, and each stands inside the thumbnail."""
+    names = {p[1] for p in points(walk)}
+
+    def drawn():
+        lines = read_lines(os.path.join(state_folder(walk), "navigator.txt")) or []
+        labels = []
+        for line in lines:
+            words = line.split(" ", 5)
+            if words[0] == "label" and len(words) == 6:
+                labels.append((tuple(int(w) for w in words[1:5]), words[5]))
+        return labels if labels and {t for _, t in labels} & names else None
+
+    labels = walk.until(drawn, 20, "the zoom navigator drew no thumbnail of the plan with its point names")
+    walk.note("navigator labels: %s" % labels)
+    clash = overlapping(labels)
+    if clash:
+        raise StepFailed("in the zoom navigator the labels %r at %s and %r at %s overprint each other" % clash)
+    outside = [(t, box) for box, t in labels if box[0] < 0 or box[1] < 0 or box[2] > 128 or box[3] > 128]
+    if outside:
+        raise StepFailed("in the zoom navigator the labels %s stand out of its thumbnail" % outside)
+    walk.screenshot("plan-mouse-navigator.png")
 
 
 def wheel_zoom_about_the_pointer(walk):
@@ -399,6 +426,7 @@ def drag_a_point_out_of_the_plan(walk):
 
 STEPS = [("ask the program for its views' state", ask_for_the_views_state)] + wt.FIXTURE + [
     ("the plan writes every point's name where none overprints another", the_plan_writes_every_point_name_readable),
+    ("the zoom navigator shows the plan with readable names", the_navigator_shows_the_plan_with_readable_names),
     ("the wheel zooms the plan about the pointer", wheel_zoom_about_the_pointer),
     ("the status bar reads the ground under the pointer, each coordinate with its unit", the_readout_gives_each_coordinate_with_its_unit),
     ("a click on a point selects it", click_a_point_and_it_is_selected),

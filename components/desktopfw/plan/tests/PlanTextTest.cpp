@@ -123,6 +123,15 @@ TEST(PlanText, ALabelThatWouldOverprintAnotherMovesAsideAndOneWithNoFreePlaceIsL
                                                          placer);
     EXPECT_EQ(placed, (std::vector<std::string>{"104,93", "93,93", "64,33", "166,143"}));
 
+    // In a small picture a label goes only where it lies wholly inside: in a corner with no room
+    // on any side it is left out, where a plan lets it stand partly outside.
+    for (const bool insideOnly : {false, true}) {
+        tLabelPlacer corner;
+        corner.Clear(CRect(0, 0, 30, 12), insideOnly);
+        const std::vector<std::string> cornered = PlacedLabels({{{15, 6}, "FENCE1"}}, corner);
+        EXPECT_EQ(cornered.front() == "none", insideOnly) << cornered.front();
+    }
+
     // Eleven names on one point: the ten places round the mark, then none is left.
     tLabelPlacer crowd;
     std::vector<std::pair<POINT, std::string>> same(11, {POINT{100, 100}, "ABC"});
