@@ -1,14 +1,15 @@
 #!/usr/bin/python3
 """The plan views and the mouse: a surveyor imports a field book and works in the Survey
 workspace's plan with the pointer only: the wheel zooms about the pointer, the status bar reads
-the ground under it with each coordinate's unit, a click on a point selects it (the List Window lists it, a saved selection set holds it), a double click opens its
-properties, Select by Type highlights every point, and no two point names overprint, in the plan
-nor in the zoom navigator's thumbnail.
+the ground under it with each coordinate's unit, a click on a point selects it (the List Window
+lists it, a saved selection set holds it), a double click opens its properties, Select by Type
+highlights every point, and no two point names overprint, in the plan nor in the zoom
+navigator's thumbnail.
 
 What the plan shows is read from the state the program writes when CORVANE_VIEW_STATE names a
-folder (the plan's extent, its selection and highlight, its labels with their boxes, the navigator
-thumbnail's labels, the List
-Window's rows, the property window's texts, the status bar's position) and compared with the project database (sqlite3).
+folder (the plan's extent, its selection and highlight, its labels with their boxes, the
+navigator thumbnail's labels, the List Window's rows, the property window's texts, the status
+bar's position) and compared with the project database (sqlite3).
 
     /usr/bin/python3 testing/walkthrough/walks/plan_mouse.py \\
         --program build-test/desktop/brannock --out /tmp/plan_mouse
