@@ -10,7 +10,7 @@
 
 SUITE_FUZZ_TARGET(ngs_datasheet)
 {
-    suite_fuzz::ImportProject::Get();
+    const suite_fuzz::ImportProject::Run project;
     suite_fuzz::RunFolder folder("datasheet");
     const std::string path =
         folder.Write("sheet.dat", std::string(reinterpret_cast<const char*>(data), size));

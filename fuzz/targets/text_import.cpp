@@ -30,7 +30,7 @@ SUITE_FUZZ_TARGET(text_import)
 {
     using namespace fuzz_text_import;
     if (size == 0) return 0;
-    suite_fuzz::ImportProject::Get();
+    const suite_fuzz::ImportProject::Run project;
     static const bool planeKept = [] {
         // An import into a project without a plane origin asks the user; the fuzzer keeps the plane.
         tTextFileImportFilter::PlaneInitialisation() = [](tLLH&, const tNEE&, const tString&) { return 1; };
