@@ -239,10 +239,10 @@ endif()
 
 # The standard headers that most of the libraries' sources include are parsed once per build, into
 # a precompiled header that every object library of the suite reuses (clang only: the test build's
-# compiler): in a sample of the libraries' batches that took a third off their compile CPU, the
-# headers' parsing in every batch. A precompiled header is
-# taken only by compiles with the same optimisation, so the libraries compiled at -O1 above have a
-# second one. C sources and a folder with a precompiled header of its own (ui/qt) go without.
+# compiler). In a sample of the libraries' batches that took a third off their compile CPU: each
+# parsed those headers anew. A precompiled header is taken only by compiles with the same
+# optimisation, so the libraries compiled at -O1 above have a second one. C sources and a folder
+# with a precompiled header of its own (ui/qt) go without.
 set(SUITE_STD_PCH <algorithm> <array> <cctype> <cerrno> <cmath> <cstddef> <cstdint> <cstdio>
     <cstdlib> <cstring> <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional>
     <set> <sstream> <stdexcept> <string> <string_view> <unordered_map> <utility> <vector>)
