@@ -175,6 +175,9 @@ def export_and_read_back_sdr_and_dc(walk):
         if not job or "[" in job[0]:
             raise StepFailed("the job record of %s is %s" % (path, job))
     for path in files:
+        # The project before recomputes in its idle time after an import, its input held back
+        # meanwhile: the new project is asked for once it has come to rest.
+        walk.idle()
         walk.key(walk.main, "ctrl+n")
         dialog = walk.window("New Project")
         walk.type(dialog, "Read Back " + path[-3:].strip("."))
