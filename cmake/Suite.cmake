@@ -237,6 +237,48 @@ else()
   set(suite_unoptimized OFF)
 endif()
 
+# The standard headers that most of the libraries' sources include are parsed once per build, into
+# a precompiled header that every object library of the suite reuses (clang only: the test build's
+# compiler). In a sample of the libraries' batches that took a third off their compile CPU: each
+# parsed those headers anew. A precompiled header is taken only by compiles with the same
+# optimisation, so the libraries compiled at -O1 above have a second one. C sources and a folder
+# with a precompiled header of its own (ui/qt) go without.
+set(SUITE_STD_PCH <algorithm> <array> <cctype> <cerrno> <cmath> <cstddef> <cstdint> <cstdio>
+    <cstdlib> <cstring> <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional>
+    <set> <sstream> <stdexcept> <string> <string_view> <unordered_map> <utility> <vector>)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(suite_std_pch_source ${CMAKE_BINARY_DIR}/suite_std_pch.cpp)
+  suite_write_if_changed(${suite_std_pch_source} "// Compiles the standard headers' precompiled header.\n")
+  list(TRANSFORM SUITE_STD_PCH PREPEND "$<$<COMPILE_LANGUAGE:CXX>:" OUTPUT_VARIABLE suite_std_pch_headers)
+  list(TRANSFORM suite_std_pch_headers APPEND ">")
+  add_library(suite_std_pch OBJECT ${suite_std_pch_source})
+  target_precompile_headers(suite_std_pch PRIVATE ${suite_std_pch_headers})
+  if(suite_unoptimized)
+    add_library(suite_std_pch_O1 OBJECT ${suite_std_pch_source})
+    target_compile_options(suite_std_pch_O1 PRIVATE -O1)
+    target_precompile_headers(suite_std_pch_O1 PRIVATE ${suite_std_pch_headers})
+  endif()
+endif()
+
+# suite_use_std_pch(<object library> <sources...>): the library's C++ sources take the standard
+# headers' precompiled header that fits its optimisation.
+function(suite_use_std_pch target)
+  if(NOT TARGET suite_std_pch)
+    return()
+  endif()
+  foreach(src IN LISTS ARGN)
+    if(src MATCHES "\\.c$")
+      set_source_files_properties(${src} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+  get_target_property(options ${target} COMPILE_OPTIONS)
+  if(options AND "-O1" IN_LIST options AND TARGET suite_std_pch_O1)
+    target_precompile_headers(${target} REUSE_FROM suite_std_pch_O1)
+  else()
+    target_precompile_headers(${target} REUSE_FROM suite_std_pch)
+  endif()
+endfunction()
+
 # suite_discover_tests(<test program> <gtest_discover_tests arguments...>): one CTest test for each
 # test of the program, each started through suite_test_launch, which forks it from the program
 # started once (testing/ForkServer.h) instead of starting the program anew for every test.
@@ -255,11 +297,13 @@ set(SUITE_TEMPLATE_PROJECT_USERS "kodrin;mossel;plavet;desktop;desktopfw;nestrow
 # Each deliverable's subsystem object libraries, and every deliverable known.
 define_property(GLOBAL PROPERTY SUITE_LIBRARIES BRIEF_DOCS "deliverables" FULL_DOCS "deliverables")
 
-# suite_subsystem(<deliverable> <name> [LIBS <libs...>] [TEST_LIBS <libs...>] [NO_TESTS])
+# suite_subsystem(<deliverable> <name> [LIBS <libs...>] [TEST_LIBS <libs...>] [NO_TESTS] [OWN_PCH])
 #   LIBS: what the sources need (other deliverables, system libraries); passed on to users of the
-#         deliverable.  TEST_LIBS: extra libraries for the test executable only.
+#         deliverable.  TEST_LIBS: extra libraries for the test executable only.  OWN_PCH: the
+#         folder gives the object library a precompiled header of its own, in place of the
+#         standard headers' one.
 function(suite_subsystem deliverable name)
-  cmake_parse_arguments(S "NO_TESTS" "" "LIBS;TEST_LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(S "NO_TESTS;OWN_PCH" "" "LIBS;TEST_LIBS;SOURCES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   list(APPEND srcs ${S_SOURCES})
@@ -271,6 +315,9 @@ function(suite_subsystem deliverable name)
     add_library(${target} OBJECT ${srcs} ${hdrs})
     if((deliverable IN_LIST SUITE_TEST_OPTIMIZED OR target IN_LIST SUITE_TEST_OPTIMIZED) AND suite_unoptimized)
       target_compile_options(${target} PRIVATE -O1)
+    endif()
+    if(NOT S_OWN_PCH)
+      suite_use_std_pch(${target} ${srcs})
     endif()
   else()
     add_library(${target} INTERFACE)

@@ -352,6 +352,22 @@ class Walk:
         if time.monotonic() - began > 1:
             self.note("settled in %.1f s" % (time.monotonic() - began))
 
+    def idle(self, seconds=60):
+        """Waits until the program has done what it does in its idle time after the input sent so
+        far (a workspace laid out, a list filled, a box shown): its main thread seen waiting for
+        events three times in a row, then settled, so that what that work asked to show is on the
+        screen. A message box it brought up is left to the step."""
+        end = time.monotonic() + seconds * self.scale
+        quiet = 0
+        while quiet < 3:
+            if self.app is not None and not self.alive():
+                raise StepFailed("the program ended (exit %s)" % self.app.returncode)
+            if time.monotonic() > end:
+                raise StepFailed("the program did not come to rest within %g s" % (seconds * self.scale))
+            quiet = quiet + 1 if self.app is None or self.waiting(self.app.pid) else 0
+            time.sleep(0.05)
+        self.settle()
+
     def note(self, text):
         self.log.write(text + "\n")
         self.log.flush()

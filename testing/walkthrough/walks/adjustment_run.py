@@ -11,7 +11,6 @@ import math
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import walklib  # noqa: E402
@@ -32,13 +31,12 @@ ADJUSTMENT_REPORT_ITEM = 3              # among the Adjustment group's items (Ad
 def survey_workspace(walk):
     walk.click(walk.main, *VIEW_MENU)
     walk.run(["xdotool", "key", "Down", "Return"], check=True)
-    time.sleep(1.5)
+    walk.idle()
 
 
 def adjust_menu(walk, letter):
     walk.click(walk.main, *SURVEY_MENU)
     walk.run(["xdotool", "key", "d"], check=True)
-    time.sleep(0.8)
     walk.run(["xdotool", "key", letter], check=True)
 
 
@@ -78,7 +76,7 @@ def hold_two_points(walk):
     held_before = {r[0] for r in walk.sql("SELECT Name FROM Point WHERE FlowOut3 <> 0 OR NetworkFlowOut <> 0")}
     adjust_menu(walk, "c")
     dialog = walk.window("Point Constraints", 30)
-    time.sleep(1.0)
+    walk.idle()
     walk.screenshot("constraints-before.png")
     walk.layouts[CONSTRAINTS] = dialog_layouts(os.path.join(SOURCE, "resources", "tarkel", "Tarkel.ui"))[CONSTRAINTS]
     width, height, controls = walk.layouts[CONSTRAINTS]
@@ -90,10 +88,8 @@ def hold_two_points(walk):
     for row in (1, 3, 9, 10):
         # A click on the row's "Held" cell (a data cell, not its name) selects the row.
         walk.click(dialog, HELD_COLUMN * sx, y * sy + (row + 0.5) * GRID_ROW)
-        time.sleep(0.4)
         # The horizontal position box by its mnemonic.
         walk.key(dialog, "alt+h")
-        time.sleep(0.4)
         walk.screenshot("constraints-row-%d.png" % row)
     walk.screenshot("constraints-held.png")
     walk.click_control(dialog, CONSTRAINTS, 1)  # OK
@@ -229,7 +225,7 @@ def check_the_report(walk, how):
 
 def no_report(walk, how):
     """Without an adjustment the report command is greyed: nothing is written."""
-    time.sleep(2.0)
+    walk.idle()
     walk.run(["xdotool", "key", "Escape", "Escape", "Escape"], check=True)
     present = [p for p in REPORT_PAGES if os.path.exists(os.path.join(report_folder(walk), p))]
     walk.note("adjustment report from %s without an adjustment: pages written: %s" % (how, present or "none"))
@@ -243,7 +239,7 @@ def the_report_from_the_menu(walk):
     position in the project and without adjusted coordinates); after a run that stopped, greyed."""
     remove_the_report(walk)
     adjust_menu(walk, "r")
-    time.sleep(1.0)
+    walk.idle()
     walk.screenshot("report-from-the-menu.png")
     if not walk.written:
         no_report(walk, "the menu")
@@ -258,12 +254,12 @@ def the_report_from_the_list_bar(walk):
     remove_the_report(walk)
     survey_workspace(walk)
     walk.click(walk.main, *LIST_BAR_ADJUSTMENT)
-    time.sleep(1.0)
+    walk.idle()
     walk.screenshot("list-bar-adjustment.png")
     # The open group's items start below the headers of the four groups before it and its own.
     walk.click(walk.main, LIST_BAR_FIRST_ITEM[0],
                LIST_BAR_FIRST_ITEM[1] - 1 + 5 * LIST_BAR_HEADER + (ADJUSTMENT_REPORT_ITEM - 1) * LIST_BAR_ITEM_SPACING)
-    time.sleep(1.0)
+    walk.idle()
     walk.screenshot("report-from-the-list-bar.png")
     answered = walk.answer_messages(3)
     walk.note("list bar's Adjustment Report: %d message boxes" % answered)

@@ -32,7 +32,6 @@ def new_project_for_the_default_plane(walk):
     main = walk.main
     walk.click(main, *LIST_BAR_FIRST_ITEM)
     dialog = walk.window("New Project")
-    time.sleep(0.5)
     walk.type(dialog, PLANE_PROJECT)
     walk.key(dialog, "Return")
     walk.gone(dialog, 20, "New Project")
@@ -43,23 +42,21 @@ def new_project_for_the_default_plane(walk):
     # The project's properties come up: on their Units page the degrees are shown to the second,
     # so that the reports' azimuths can be read to a second of arc.
     sheet = walk.window("Project Properties", 30)
-    time.sleep(0.8)
+    walk.idle()
     walk.click(sheet, *PROPERTY_SHEET_UNITS_TAB)
-    time.sleep(0.8)
+    walk.idle()
     walk.click(sheet, *UNITS_DEGREES_FORMAT)
-    time.sleep(0.8)
     # A double click on the row edits its value.
     walk.run(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"], check=True)
-    time.sleep(1.5)
+    walk.idle()
     walk.screenshot("default-plane-units-editing.png")
     # The value shows degrees and minutes (DDD°MM'): the seconds are added at its end, so that
     # only plain characters are typed.
     walk.run(["xdotool", "key", "End"], check=True)
     walk.run(["xdotool", "type", "--delay", "25", "--", "SS\""], check=True)
-    time.sleep(0.5)
     # Tab ends the edit (Return would press the sheet's OK first).
     walk.run(["xdotool", "key", "Tab"], check=True)
-    time.sleep(1.0)
+    walk.idle()
     walk.screenshot("default-plane-units.png")
     close_the_property_sheet(walk)
     walk.until(lambda: "Degrees Format=3" in plane_settings(walk), 20,
@@ -93,7 +90,7 @@ def import_geonet_station(walk, station, shot):
         walk.click_control(shown, gnss.NAV_MATCHING, 1)
         walk.gone(shown, 20, "the navigation file matching dialog")
     review = walk.window("Review Raw Data", 60)
-    time.sleep(1.0)
+    walk.idle()
     walk.click_control(review, REVIEW, 1)
     walk.gone(review, 20, "the raw data review")
     before = len(walk.messages)
@@ -187,7 +184,7 @@ def the_plan_shows_north_up(walk):
             walk.sql("SELECT Name, Northing, Easting FROM Point WHERE Name IN ('0759', '3040')")}
     if not (rows["3040"][0] < rows["0759"][0] and rows["3040"][1] > rows["0759"][1]):
         raise StepFailed("3040 is not south-east of 0759 on the plane: %s" % rows)
-    time.sleep(1.5)
+    walk.idle()
     shot = walk.screenshot("default-plane-plan.png")
     dark, area = plan_dark_pixels(walk, shot)
     if len(dark) < 10:
@@ -236,7 +233,7 @@ def the_sdr_job_lands_where_its_coordinates_say(walk):
     if worst > 0.001:
         raise StepFailed("the job's points are up to %.4f m off the file's coordinates: %s" %
                          (worst, {p: (named[p], expected[p]) for p in expected}))
-    time.sleep(1.0)
+    walk.idle()
     walk.screenshot("default-plane-job.png")
 
 

@@ -31,21 +31,18 @@ def open_export_on(walk, tab):
     main = walk.main
     for _ in range(COMMON_TASKS_EXPORT - 3):
         walk.click(main, *LIST_BAR_SCROLL_DOWN)
-    time.sleep(0.5)
     walk.click(main, LIST_BAR_FIRST_ITEM[0], LIST_BAR_FIRST_ITEM[1] + 2 * LIST_BAR_ITEM_SPACING)
     dialog = walk.window("Export")
-    time.sleep(0.5)
+    walk.idle()
     width, height, _ = walk.layouts[EXPORT]
     pw, ph = walk.size(dialog)
     walk.click(dialog, tab[0] * pw / width, tab[1] * ph / height)
-    time.sleep(0.5)
     return dialog
 
 
 def choose_entry(walk, dialog, name):
     walk.click_control(dialog, EXPORT, IMPORT_FILTER_LIST, 0)
     walk.type(dialog, name)
-    time.sleep(0.5)
 
 
 def save_as(walk, dialog, path):
@@ -53,7 +50,6 @@ def save_as(walk, dialog, path):
     walk.click_control(dialog, EXPORT, 1237)  # all records
     walk.click_control(dialog, EXPORT, 1)
     chooser = walk.window("Save As", 20)
-    time.sleep(0.5)
     walk.key(chooser, "ctrl+a")
     walk.type(chooser, path)
     walk.key(chooser, "Return")
@@ -61,7 +57,6 @@ def save_as(walk, dialog, path):
     walk.until(lambda: not walk.windows("Export") or None, 60, "the Export dialog stayed open after writing " + path)
     for _ in range(COMMON_TASKS_EXPORT - 3):
         walk.click(walk.main, *LIST_BAR_SCROLL_UP)
-        time.sleep(0.3)
 
 
 def project_points(walk):
@@ -116,7 +111,6 @@ def export_gis_with_point_fields(walk):
     for entry, name, options in (("GIS s", "points.dbf", "GIS Export Options"), ("GIS M", "points.mif", None)):
         dialog = open_export_on(walk, OTHER_TAB)
         walk.key(dialog, "Right")
-        time.sleep(0.5)
         choose_entry(walk, dialog, entry)
         walk.screenshot("gis-%s-filter.png" % name[-3:])
         folder = os.path.join(walk.work, "gis-" + name[-3:])
@@ -181,9 +175,11 @@ def export_and_read_back_sdr_and_dc(walk):
         if not job or "[" in job[0]:
             raise StepFailed("the job record of %s is %s" % (path, job))
     for path in files:
+        # The project before recomputes in its idle time after an import, its input held back
+        # meanwhile: the new project is asked for once it has come to rest.
+        walk.idle()
         walk.key(walk.main, "ctrl+n")
         dialog = walk.window("New Project")
-        time.sleep(0.5)
         walk.type(dialog, "Read Back " + path[-3:].strip("."))
         walk.key(dialog, "Return")
         walk.gone(dialog, 20, "New Project")
@@ -254,13 +250,12 @@ def print_the_plan_to_pdf(walk):
     # The plan's workspace (View, CAD), whose File menu plots.
     walk.click(walk.main, *VIEW_MENU)
     walk.run(["xdotool", "key", "c"], check=True)
-    time.sleep(1.5)
+    walk.idle()
     walk.screenshot("plan-workspace.png")
     walk.key(walk.main, "alt+f")
-    time.sleep(0.5)
     walk.run(["xdotool", "key", "p"], check=True)
     dialog = walk.window("Print", 30)
-    time.sleep(1.0)
+    walk.idle()
     walk.screenshot("print-dialog.png")
     walk.key(dialog, "Return")
     walk.until(lambda: not walk.windows("Print") or None, 30, "the print dialog stayed open")
