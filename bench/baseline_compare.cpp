@@ -3,6 +3,7 @@
 //
 //   bench_baseline_compare [--kinematic] FOLDER OBS1 NAV1 OBS2 NAV2
 //
+// run from the repository root (its catalogues and the engine's resources are read from there),
 // converts both observation files with the suite's own conversion (DoRinexToDAT) into FOLDER,
 // runs the engine on the two receiver data files through its exported interface (no project
 // database: the files speak for themselves; static, or with kinematic processing forced), and
@@ -21,6 +22,7 @@
 #include "baseline/engine/interface/ferrixrun.h"
 #include "baseline/engine/interface/ferrixsession.h"
 #include "baseline/engine/mcdb/mcdbload.h"
+#include "baseline/engine/util/progress.h"
 #include "baseline/engine/util/vsstring.h"
 #include "components/mirfex/Mirfex.h"
 #include "components/taldrun/Taldrun.h"
@@ -42,11 +44,8 @@ double Seconds(std::chrono::steady_clock::time_point from)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-// The repository root: the program lies in <root>/<build>/bench.
-std::filesystem::path Root()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().parent_path();
-}
+// The repository root: the working folder, as for the other benchmarks.
+std::filesystem::path Root() { return std::filesystem::current_path(); }
 
 }  // namespace
 

@@ -141,7 +141,7 @@ def rtklib(folder, name, mode, l1, rover, base, nav):
 def engine(program, folder, kinematic, files):
     start = time.monotonic()
     p = subprocess.run([program] + (['--kinematic'] if kinematic else []) + [folder] + files,
-                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, cwd=ROOT)
     seconds = time.monotonic() - start
     out = {'epochs': [], 'wall': seconds, 'status': p.returncode}
     for l in p.stdout.splitlines():
