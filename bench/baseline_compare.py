@@ -242,10 +242,13 @@ def main(argv):
                             to_rtk.append(norm(diff(v, diff(x['xyz'], base_xyz))))
                     rtk_err = [norm(diff(diff(x['xyz'], base_xyz), reference)) for x in r]
                     rtk_fixed = sum(1 for x in r if x['q'] == 1)
-                    rms = lambda a: 1000 * math.sqrt(sum(x * x for x in a) / len(a)) if a else float('nan')
-                    print('| %d min | %s | kinematic | %d/%d fixed | - | - | RMS %.1f, fixed max %s | RMS %.1f | '
-                          '%d/%d fixed | RMS %.1f | %s |' % (
-                              minutes, 'L1' if l1 else 'L1+L2', fixed, len(e['epochs']), rms(errors),
+                    def rms(a):
+                        return '%.1f' % (1000 * math.sqrt(sum(x * x for x in a) / len(a))) if a else '-'
+                    engine_type = ('%d/%d fixed' % (fixed, len(e['epochs'])) if e['epochs']
+                                   else 'none (exit %s)' % e.get('exit', e['status']))
+                    print('| %d min | %s | kinematic | %s | - | - | RMS %s, fixed max %s | RMS %s | '
+                          '%d/%d fixed | RMS %s | %s |' % (
+                              minutes, 'L1' if l1 else 'L1+L2', engine_type, rms(errors),
                               '%.1f' % (1000 * max(fixed_errors)) if fixed_errors else '-', rms(to_rtk), rtk_fixed,
                               len(r), rms(rtk_err), times))
                 sys.stdout.flush()
