@@ -1,9 +1,10 @@
 #pragma once
 // A baseline run through the engine's exported interface, from ferrix_Process to the run's end
-// notification, on the GEONET pair's receiver data files (converted by the test tool rnx2dat.py),
+// notification, on the GEONET pair's receiver data files (converted by the suite's conversion),
 // and rnx2rtkp's whole run on the same RINEX files, spawned from the benchmark. Peak memory: the
 // engine's process (from its start) and rnx2rtkp's own (GNU time).
 #include "BenchRawData.h"
+#include "BenchRinexConvert.h"
 #include "baseline/engine/crauto/blpcntl.h"
 #include "baseline/engine/interface/dbdummy.h"
 #include "baseline/engine/interface/ferrixctl.h"
@@ -28,7 +29,6 @@ namespace bench_ferrix_run {
 
 // The repository root: benchmarks run from it (build/bench/bench_<name>).
 inline const std::string kGnss = "baseline/engine/observations/tests/data/gnss/";
-inline const std::string kTool = "baseline/engine/observations/tests/tools/rnx2dat.py";
 
 struct Files {
     bench_raw_data::BenchTempFolder folder{"ferrix-run-bench"};
@@ -39,9 +39,7 @@ struct Files {
         for (int i = 0; i < 2; ++i) {
             const std::string base = folder.path + "/" + markers[i] + "0920";
             dat[i] = base + ".dat";
-            const std::string command = "/usr/bin/python3 " + kTool + " " + kGnss + markers[i] + "0920.05o --nav " +
-                                        kGnss + markers[i] + "0920.05n --eph " + base + ".eph -o " + dat[i];
-            if (std::system(command.c_str()) != 0) std::fprintf(stderr, "conversion failed: %s\n", command.c_str());
+            bench_rinex::Convert(kGnss + markers[i] + "0920.05o", kGnss + markers[i] + "0920.05n", dat[i]);
         }
     }
 };

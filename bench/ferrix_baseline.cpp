@@ -26,6 +26,8 @@
 #include "baseline/engine/util/vsstring.h"
 #include "components/mirfex/Mirfex.h"
 
+#include "BenchRinexConvert.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -37,7 +39,6 @@ namespace ferrix_baseline_bench {
 
 // The repository root: benchmarks run from it (build/bench/bench_ferrix_baseline).
 const std::string kGnss = "baseline/engine/observations/tests/data/gnss/";
-const std::string kTool = "baseline/engine/observations/tests/tools/rnx2dat.py";
 
 struct Loaded {
     bench_raw_data::BenchTempFolder folder{"ferrix-baseline-bench"};
@@ -53,9 +54,7 @@ struct Loaded {
         for (int i = 0; i < 2; ++i) {
             dat[i] = folder.path + "/" + markers[i] + ".dat";
             eph[i] = folder.path + "/" + markers[i] + ".eph";
-            const std::string command = "/usr/bin/python3 " + kTool + " " + kGnss + markers[i] + "0920.05o --nav " +
-                                        kGnss + markers[i] + "0920.05n --eph " + eph[i] + " -o " + dat[i];
-            if (std::system(command.c_str()) != 0) return;
+            if (!bench_rinex::Convert(kGnss + markers[i] + "0920.05o", kGnss + markers[i] + "0920.05n", dat[i])) return;
         }
         projinfo_free_all();
         ProjInfoBlock block{};

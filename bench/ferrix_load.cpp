@@ -1,5 +1,5 @@
 // Loading receiver data files into the observables database: the GEONET pair (converted by the
-// test tool rnx2dat.py) against RTKLIB's single-point run over the same RINEX pair, the peer that
+// suite's own conversion) against RTKLIB's single-point run over the same RINEX pair, the peer that
 // reads the same observations and solves every epoch too; and a synthetic 1 Hz file of eight hours
 // (the GEONET epochs repeated a second apart) in epochs per second.
 #include "BenchRawData.h"
@@ -16,6 +16,8 @@
 #include "baseline/engine/phase/ph_svctl.h"
 #include "baseline/engine/util/vsstring.h"
 
+#include "BenchRinexConvert.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -29,7 +31,6 @@ namespace ferrix_load_bench {
 
 // The repository root: benchmarks run from it (build/bench/bench_ferrix_load).
 const std::string kGnss = "baseline/engine/observations/tests/data/gnss/";
-const std::string kTool = "baseline/engine/observations/tests/tools/rnx2dat.py";
 
 struct Files {
     bench_raw_data::BenchTempFolder folder{"ferrix-load-bench"};
@@ -40,9 +41,7 @@ struct Files {
         const char* markers[2] = {"0759", "3040"};
         for (int i = 0; i < 2; ++i) {
             dat[i] = folder.path + "/" + markers[i] + ".dat";
-            const std::string command = "/usr/bin/python3 " + kTool + " " + kGnss + markers[i] + "0920.05o --nav " +
-                                        kGnss + markers[i] + "0920.05n -o " + dat[i];
-            if (std::system(command.c_str()) != 0) std::fprintf(stderr, "conversion failed: %s\n", command.c_str());
+            bench_rinex::Convert(kGnss + markers[i] + "0920.05o", kGnss + markers[i] + "0920.05n", dat[i]);
         }
         // Eight hours at 1 Hz: the file's measurement records repeated, each a second later.
         std::ifstream in(dat[0], std::ios::binary);

@@ -1,5 +1,5 @@
 // Reading a baseline epoch by epoch: a synthetic 1 Hz pair of eight hours (the GEONET epochs of
-// 0759 and 3040, converted by the test tool rnx2dat.py, repeated a second apart) loaded into the
+// 0759 and 3040, converted by the suite's own conversion, repeated a second apart) loaded into the
 // observables database once. The synchronised epoch reader's forward walk beside a plain read of
 // the same measurement records (the share of the walk spent rereading them); the observation
 // manager's first pass (from the reader, forming double differences into the epoch file) and its
@@ -16,6 +16,8 @@
 #include "baseline/engine/util/gpstime.h"
 #include "baseline/engine/util/vsstring.h"
 
+#include "BenchRinexConvert.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -31,7 +33,6 @@ namespace ferrix_obsmngr_bench {
 
 // The repository root: benchmarks run from it (build/bench/bench_ferrix_obsmngr).
 const std::string kGnss = "baseline/engine/observations/tests/data/gnss/";
-const std::string kTool = "baseline/engine/observations/tests/tools/rnx2dat.py";
 constexpr int kEpochs = 8 * 3600;
 
 struct Pair {
@@ -81,12 +82,8 @@ struct Pair {
         const char* markers[2] = {"0759", "3040"};
         for (int i = 0; i < 2; ++i) {
             const std::string converted = folder.path + "/" + markers[i] + ".dat";
-            const std::string command = "/usr/bin/python3 " + kTool + " " + kGnss + markers[i] + "0920.05o --nav " +
-                                        kGnss + markers[i] + "0920.05n -o " + converted;
-            if (std::system(command.c_str()) != 0) {
-                std::fprintf(stderr, "conversion failed: %s\n", command.c_str());
+            if (!bench_rinex::Convert(kGnss + markers[i] + "0920.05o", kGnss + markers[i] + "0920.05n", converted))
                 return;
-            }
             dat[i] = Synthetic(converted, folder.path + "/" + markers[i] + "-8h.dat");
         }
         projinfo_free_all();

@@ -12,6 +12,8 @@
 #include "baseline/engine/util/vsstring.h"
 #include "components/mirfex/Mirfex.h"
 
+#include "BenchRinexConvert.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -22,7 +24,6 @@ namespace ferrix_setup_bench {
 
 // The repository root: benchmarks run from it (build/bench/bench_ferrix_setup).
 const std::string kGnss = "baseline/engine/observations/tests/data/gnss/";
-const std::string kTool = "baseline/engine/observations/tests/tools/rnx2dat.py";
 
 struct Loaded {
     bench_raw_data::BenchTempFolder folder{"ferrix-setup-bench"};
@@ -36,9 +37,7 @@ struct Loaded {
         std::string dat[2];
         for (int i = 0; i < 2; ++i) {
             dat[i] = folder.path + "/" + markers[i] + ".dat";
-            const std::string command = "/usr/bin/python3 " + kTool + " " + kGnss + markers[i] + "0920.05o --nav " +
-                                        kGnss + markers[i] + "0920.05n -o " + dat[i];
-            if (std::system(command.c_str()) != 0) return;
+            if (!bench_rinex::Convert(kGnss + markers[i] + "0920.05o", kGnss + markers[i] + "0920.05n", dat[i])) return;
         }
         projinfo_free_all();
         ProjInfoBlock block{};

@@ -2,7 +2,9 @@
 // The GEONET pair 0759 and 3040 loaded into a fresh observables database, for the engine's tests.
 //
 // The RINEX files of baseline/engine/observations/tests/data/gnss are converted at test time by
-// the test tool rnx2dat.py (receiver data and ".eph" files) into the test's folder. The loads run
+// the suite's own conversion (DoRinexToDAT: receiver data and ".eph" files) into the test's
+// folder; the test tool rnx2dat.py reads the RINEX headers and epochs for the values the tests
+// compare with. The loads run
 // inside an engine run with a scripted host that answers the project database questions from the
 // RINEX headers: the file's span and its receiver family (the receiver type of the converted
 // file), one occupation over the whole file, its point named after the marker with the header
@@ -22,6 +24,7 @@
 #include "baseline/engine/observations/ephio.h"
 #include "baseline/engine/util/enginelog.h"
 #include "baseline/engine/util/progress.h"
+#include "components/vexlor/RinexToDat.h"
 #include "testing/FerrixHost.h"
 
 #include <gtest/gtest.h>
@@ -53,16 +56,13 @@ inline std::string RunCommand(const std::string& command, int* status = nullptr)
     return out;
 }
 
-// Converts a RINEX pair with rnx2dat.py and prints what the host and the tests need; see
-// GeonetFile for the values in order.
+// Reads a RINEX observation file with rnx2dat.py and prints what the host and the tests need;
+// see GeonetFile for the values in order.
 inline const char* const kGeonetScript = R"(import sys
 sys.path.insert(0, sys.argv[1])
 import rnx2dat
-obs, nav, dat, eph = sys.argv[2:6]
+obs = sys.argv[2]
 header, epochs = rnx2dat.read_observations(obs)
-data, navigation = rnx2dat.convert(obs, nav)
-open(dat, 'wb').write(data)
-open(eph, 'wb').write(rnx2dat.ephemeris_file(navigation))
 x, y, z = (float(v) for v in header['APPROX POSITION XYZ'].split()[:3])
 lat, lon, h = rnx2dat.geodetic(x, y, z)
 (w0, s0), _, _ = epochs[0]
@@ -133,9 +133,12 @@ protected:
             f.dat = Path(f.marker + "0920.dat");
             f.eph = Path(f.marker + "0920.eph");
             adjustFile(f);
+            // The suite's conversion writes the receiver data file and its ephemeris file beside it.
+            const char* convert[4] = {f.obs.c_str(), f.nav.c_str(), nullptr, f.dat.c_str()};
+            char message[256] = "";
+            ASSERT_EQ(DoRinexToDAT(convert, message, nullptr, nullptr, nullptr), 0) << message;
             int status = 0;
-            const std::string out = RunCommand("/usr/bin/python3 " + script + " " + GeonetRoot() + "/tools " + f.obs +
-                                                   " " + f.nav + " " + f.dat + " " + f.eph,
+            const std::string out = RunCommand("/usr/bin/python3 " + script + " " + GeonetRoot() + "/tools " + f.obs,
                                                &status);
             ASSERT_EQ(status, 0) << out;
             std::istringstream in(out);

@@ -5,6 +5,7 @@
 #include "components/taldrun/Taldrun.h"
 #include "components/vexlor/Vexlor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -25,6 +26,8 @@ namespace {
 
 constexpr double kPi = 3.1415926535898;
 constexpr double kWeek = 604800.0;
+// The receiver catalogue's generic receivers.
+constexpr int kGenericSingleFrequency = 10, kGenericDualFrequency = 11;
 
 // A malformed input: the file, its line (from 1) and what is wrong.
 struct tBadLine : std::runtime_error {
@@ -267,7 +270,9 @@ struct tSite {
 // The notes of an occupation's start: the station and the antenna set-up.
 std::string SiteNotes(const tSite& site)
 {
-    std::string out = datwriter::StationNote(site.marker.empty() ? "NONE" : site.marker, std::string());
+    const std::string name = site.marker.empty() ? "NONE" : site.marker;
+    // RINEX gives the antenna's height above the marker: a vertical height.
+    std::string out = datwriter::StationNote(name, name.substr(0, 8), site.antennaHeight, 'V');
     out += datwriter::AntennaNote(site.antennaHeight, AntennaCode(site.antennaType));
     return out;
 }
@@ -276,8 +281,11 @@ std::string SiteNotes(const tSite& site)
 std::string ReadEpochs(const tLines& f, const tHeader& h, tSite site, tEpochTime& first, bool& any,
                        bool& otherSystems, tProgress& progress)
 {
-    // The first occupation is a static one at the header's station.
-    std::string out = datwriter::Note(1, {}) + SiteNotes(site);
+    // The first occupation is a static one at the header's station. It opens with the file and
+    // takes no segment note: the loader's segmenter makes a file without one a single static
+    // segment, where an opening "static" note would make it a kinematic-static one, which static
+    // processing does not pair. Later occupations are observations from their start to their end.
+    std::string out = SiteNotes(site);
     bool moving = false;
     const std::size_t n = f.lines.size();
     const std::size_t rowsPerSatellite = (h.types.size() + 4) / 5;
@@ -304,11 +312,8 @@ std::string ReadEpochs(const tLines& f, const tHeader& h, tSite site, tEpochTime
                 // antenna records among them change the set-up.
                 for (std::size_t k = i + 1; k < i + 1 + static_cast<std::size_t>(count); ++k)
                     site.Take(Label(f, k), f.Field(k, 0, 60));
-                if (moving) {
-                    out += datwriter::Note(48, {});
-                } else {
-                    out += datwriter::Note(49, {}) + datwriter::Note(1, {});
-                }
+                if (!moving) out += datwriter::Note(49, {});
+                out += datwriter::Note(48, {});
                 out += SiteNotes(site);
                 moving = false;
             } else if (flag == 5) {
@@ -603,12 +608,34 @@ std::int16_t Convert(const char* const* files, char* message, VexlorRinexProgres
         }
         if (!positionFlag) tell(98, "The observation file gives no approximate position: the station has none.");
         const double antenna = site.antennaHeight;
+        // REC # / TYPE / VERS: the receiver's serial number, its type name and its firmware
+        // version, 20 columns each. The receiver record keeps the serial number in its name
+        // field; the type name finds the catalogue's type.
         const std::string recLine = value("REC # / TYPE / VERS");
-        const std::string receiver = Trim(recLine.substr(std::min<std::size_t>(20, recLine.size()), 20));
+        const auto column = [&recLine](std::size_t from) {
+            return Trim(recLine.substr(std::min<std::size_t>(from, recLine.size()), 20));
+        };
+        const std::string serial = column(0), receiver = column(20);
+        int firmware = 100;
+        {
+            char* end = nullptr;
+            const std::string version = column(40);
+            const double v = std::strtod(version.c_str(), &end);
+            if (end != version.c_str() && std::isfinite(v) && v > 0 && v < 300) firmware = static_cast<int>(std::lround(v * 100));
+        }
+        int receiverType = ReceiverType(receiver);
+        if (receiverType == 0) {
+            // A receiver the catalogue does not hold takes the generic one of its frequencies,
+            // whose noise models the engine weights the observations with.
+            const auto has = [&header](const char* type) {
+                return std::find(header.types.begin(), header.types.end(), type) != header.types.end();
+            };
+            receiverType = has("L2") && (has("P2") || has("C2")) ? kGenericDualFrequency : kGenericSingleFrequency;
+        }
 
         std::string bytes = datwriter::TimeRecord(static_cast<int>(first.week), first.tow);
         bytes += datwriter::Reference(marker.substr(0, 4), positionFlag, lat, lon, height, antenna, marker);
-        bytes += datwriter::Receiver(100, receiver, ReceiverType(receiver));
+        bytes += datwriter::Receiver(firmware, serial, receiverType);
         for (const BroadcastEphemeris& e : navigation) bytes += datwriter::Ephemeris(e);
         bytes += meteo;
         bytes += epochs;

@@ -5,15 +5,19 @@
 //
 // What is written: one receiver time record (type 19, subtype 5) at the first epoch, the receiver
 // reference (type 5, subtype 0: MARKER NAME, APPROX POSITION XYZ as a navigated position,
-// ANTENNA: DELTA H as the antenna height), the receiver (type 5, subtype 2: the receiver type of
-// REC # / TYPE / VERS and its type number in the receiver catalogue, 0 when not held), one
-// broadcast ephemeris (type 21) per navigation record, one meteorological record (type 15) per
-// reading of the meteorological file, and then the observation file's body in its order:
-// - at its start a static occupation (notes 1, station note 3 with MARKER NAME, antenna set-up
-//   note 27 with DELTA H and the code of ANT # / TYPE in the antenna catalogue's group "RINEX",
-//   of type 0 when not held there);
+// ANTENNA: DELTA H as the antenna height), the receiver (type 5, subtype 2: the serial number of
+// REC # / TYPE / VERS in its name field, its firmware version, and the type number of its receiver
+// type in the receiver catalogue; a type the catalogue does not hold takes the generic single- or
+// dual-frequency receiver by the file's observation types), one broadcast ephemeris (type 21) per
+// navigation record, one meteorological record (type 15) per reading of the meteorological file,
+// and then the observation file's body in its order:
+// - at its start the first occupation, a static one without a segment note (the engine's loader
+//   makes it a static segment): station note 3 (MARKER NAME as the station's name, its first 8
+//   characters as its code, DELTA H as a vertical antenna height), antenna set-up note 27 with
+//   DELTA H and the code of ANT # / TYPE in the antenna catalogue's group "RINEX", of type 0 when
+//   not held there;
 // - epoch flag 2 (the antenna starts moving): notes 49 and 2; flag 3 (a new site occupation):
-//   notes 48 after moving, else 49 and 1, then the station and set-up notes of its header records
+//   note 49 unless moving, then 48, then the station and set-up notes of its header records
 //   (MARKER NAME, ANTENNA: DELTA H/E/N, ANT # / TYPE; what they leave out stays as it was);
 //   flag 5 (an external event): an event (type 19, subtype 0) at its time; flag 4 is read over;
 // - one measurement epoch (type 17) per epoch of flag 0 or 1: code C1 (P2 - C1 beside it), phases

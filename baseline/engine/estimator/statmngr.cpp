@@ -525,6 +525,13 @@ std::int16_t stat_rover_quality(EstimatorRun* run, RunBaseline* baseline)
     std::uint8_t* block = stat_block(s, s->cur_record, static_cast<int>(k));
     std::uint32_t status = getLe<std::uint32_t>(block + 68) & ~0xF0u;
     double quality = 1e9;
+    // An epoch counts as fixed only where its geometry holds the fixed ambiguities: the PDOP of
+    // either station within the style's limit and at least four satellites fixed (three double
+    // differences). Past the limit the position rests on too few independent directions for a
+    // fixed epoch to be trusted; it is handed over as float.
+    const double pdop = std::max(baseline->base_file ? baseline->base_file->epoch_value : 0.0,
+                                 baseline->rover_file->epoch_value);
+    const bool geometryHolds = !(pdop > run->controls.PDOPCutoff);
     for (std::uint16_t i = 0; i < baseline->observable_count && i < RUN_MAX_OBSERVABLES; ++i) {
         const RunObservable& o = baseline->observables[i];
         if (o.epoch_count == 0) continue;
@@ -534,7 +541,7 @@ std::int16_t stat_rover_quality(EstimatorRun* run, RunBaseline* baseline)
         status = (status & ~0xF0u) | ((o.epoch_count & 0xFu) << 4);
         const std::uint8_t kind = o.observable[0];
         if (kind == OBSKIND_PHASE)
-            status = (status & ~0xF00u) | ((o.fixed_sv_count >= 3 ? 8u : 5u) << 8);
+            status = (status & ~0xF00u) | ((o.fixed_sv_count >= 3 && geometryHolds ? 8u : 5u) << 8);
         else if (kind == 1 || kind == OBSKIND_CODE)
             status = (status & ~0xF00u) | (2u << 8);
         status = (status & ~0x7000u) | ((o.observable[1] & 0x7u) << 12);

@@ -24,6 +24,7 @@
 #include "baseline/engine/interface/ferrixdir.h"
 #include "baseline/engine/interface/ferrixrun.h"
 #include "baseline/engine/interface/mcusredt.h"
+#include "baseline/engine/interface/report.h"
 #include "baseline/engine/mcdb/mcdb.h"
 #include "baseline/engine/mcdb/mcdbload.h"
 #include "baseline/engine/mcdb/mcdbplan.h"
@@ -76,6 +77,7 @@ constexpr std::uint16_t kTextLoad = 59812;
 constexpr std::uint16_t kTextSettingsBanner = 59813;
 constexpr std::uint16_t kTextSettingsEnd = 59814;
 constexpr std::uint16_t kTextTitle = 59829;
+constexpr std::uint16_t kTextNothingSolved = 59830;
 
 struct State {
     int exitCode = 0;
@@ -422,6 +424,7 @@ int ferrixcomm_run_session(FerrixSession* session)
     using namespace ferrixcomm_impl;
     State& s = state();
     s.exitCode = 0;
+    report_reset_solutions_posted();
     if (!session) return failWith(FERRIXCOMM_EXIT_FAILED, nullptr);
     // 1. the batch layer
     if (batch_init() != 0) return failWith(FERRIXCOMM_EXIT_BATCH, kTextBatch);
@@ -446,7 +449,24 @@ int ferrixcomm_run_session(FerrixSession* session)
     // 4, 5
     batch_set_session_name(session->name);
     if (!checkSchemaPath()) return failWith(FERRIXCOMM_EXIT_SCHEMA, kTextSchema);
-    // 6. the project folder becomes the working folder (put back at the end of the run)
+    // 6. the project folder becomes the working folder (put back at the end of the run). The
+    // session's files named relative to the caller's folder are named from the root first, so
+    // that the change does not lose them.
+    if (session->files) {
+        for (std::int32_t i = 0; i < session->files->count; ++i) {
+            auto* f = static_cast<FerrixSessionFile*>(session_entry(session->files, i));
+            for (char** name : {f ? &f->fileName : nullptr, f ? &f->dcFileName : nullptr}) {
+                if (!name || !*name || !**name || **name == '/') continue;
+                std::error_code ec;
+                const std::string absolute = std::filesystem::absolute(*name, ec).lexically_normal().string();
+                if (ec) continue;
+                char* copy = text_dup(absolute.c_str());
+                if (!copy) return failWith(FERRIXCOMM_EXIT_FAILED, nullptr);
+                std::free(*name);
+                *name = copy;
+            }
+        }
+    }
     if (projectFolder && *projectFolder) {
         std::error_code ec;
         s.previousFolder = std::filesystem::current_path(ec).string();
@@ -535,6 +555,9 @@ int ferrixcomm_run_session(FerrixSession* session)
     const int solved = solve();
     if (solved == 1) return failWith(FERRIXCOMM_EXIT_CANCELLED, nullptr);
     if (solved != 0) return failWith(FERRIXCOMM_EXIT_FAILED, kTextSolve);
+    // A run that handed nothing over did not do what it was asked: the planner paired no two
+    // files, or no vector was solved.
+    if (report_solutions_posted() == 0) return failWith(FERRIXCOMM_EXIT_NOTHING_SOLVED, kTextNothingSolved);
     return 0;
 }
 

@@ -38,6 +38,8 @@ struct auto_control_t;
 inline constexpr int FERRIXCOMM_EXIT_CANCELLED = 1;
 inline constexpr int FERRIXCOMM_EXIT_FAILED = 101;
 inline constexpr int FERRIXCOMM_EXIT_NO_OVERLAP = 102;
+// The run went through but handed no solution over: nothing was paired, or nothing solved.
+inline constexpr int FERRIXCOMM_EXIT_NOTHING_SOLVED = 105;
 inline constexpr int FERRIXCOMM_EXIT_SCHEMA = 196;
 inline constexpr int FERRIXCOMM_EXIT_DISK = 198;
 inline constexpr int FERRIXCOMM_EXIT_BATCH = 199;

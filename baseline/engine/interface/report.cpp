@@ -31,7 +31,18 @@ ValueFormatter& formatter()
     return f;
 }
 
+// Solutions posted since the count was last reset.
+std::int32_t& posted()
+{
+    static std::int32_t n = 0;
+    return n;
+}
+
 }  // namespace report_impl
+
+std::int32_t report_solutions_posted() { return report_impl::posted(); }
+
+void report_reset_solutions_posted() { report_impl::posted() = 0; }
 
 int report_solution(std::int32_t solutionId, int kind)
 {
@@ -49,6 +60,7 @@ int report_solution(std::int32_t solutionId, int kind)
     mcdbsolo_free(loaded);
     if (!PostMessage(window, ENGINE_SOLUTION_MESSAGE, static_cast<WPARAM>(solutionId), static_cast<LPARAM>(kind)))
         return trace_error(kModule, __LINE__), -1;
+    ++posted();
     return 0;
 }
 

@@ -13,6 +13,9 @@ inline constexpr int VALUE_KIND_TEXT = 13;  // the value is a text already forma
 // solution message (id, kind); otherwise traced and nothing posted. 0, or -1 when nothing was
 // posted.
 int report_solution(std::int32_t solutionId, int kind);
+// How many solutions report_solution posted since the last reset (a run resets it at its start).
+std::int32_t report_solutions_posted();
+void report_reset_solutions_posted();
 // Posts the window's report-event message when there is a window.
 int report_event();
 

@@ -87,9 +87,19 @@ Bytes Note(int subtype, const std::vector<NoteField>& fields)
     return Record(16, body, subtype);
 }
 
-Bytes StationNote(const std::string& name, const std::string& text)
+Bytes StationNote(const std::string& name, const std::string& code, double height, char method)
 {
-    return Note(3, {{0, text.substr(0, 50)}, {67, name.substr(0, 16)}});
+    // The height in eight columns: four decimals while they fit, fewer for greater heights.
+    char field[32] = "";
+    for (int decimals = 4; decimals >= 0; --decimals) {
+        std::snprintf(field, sizeof field, "%8.*f", decimals, height);
+        if (std::strlen(field) <= 8) break;
+    }
+    return Note(3, {{0, name.substr(0, 50)},
+                    {50, std::string(field).substr(0, 8)},
+                    {58, std::string(1, method)},
+                    {59, code.substr(0, 8)},
+                    {67, name.substr(0, 16)}});
 }
 
 Bytes AntennaNote(double height, const std::string& code)

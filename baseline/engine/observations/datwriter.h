@@ -41,11 +41,13 @@ struct NoteField {
     std::string text;
 };
 Bytes Note(int subtype, const std::vector<NoteField>& fields);
-// The notes the conversion writes: the station (subtype 3: name at 67, 16 wide; text at 0, 50
-// wide), the antenna set-up (subtype 27: height at 0, 6 wide; the antenna's two-character code
-// at 6) and the segment notes without body (1 static, 2 roving, 48 start and 49 end of an
-// observation).
-Bytes StationNote(const std::string& name, const std::string& text);
+// The notes the conversion writes: the station (subtype 3: the name at 0, 50 wide, which the
+// segment loader takes as the station's name; the antenna height at 50, 8 wide; the height
+// method character at 58 ("V" vertical, a digit a slant method); the code at 59, 8 wide; the
+// name again as the point name at 67, 16 wide), the antenna set-up (subtype 27: height at 0, 6
+// wide; the antenna's two-character code at 6) and the segment notes without body (1 static,
+// 2 roving, 48 start and 49 end of an observation).
+Bytes StationNote(const std::string& name, const std::string& code, double height, char method = 'V');
 Bytes AntennaNote(double height, const std::string& code);
 
 // Type 5 subtype 0. The name is stored with its length less one; latitude and longitude degrees.

@@ -171,7 +171,7 @@ TEST(RinexToDat, GeonetPairEqualsTheTestToolAndReadsBack)
 const char* const kHeader =
     "     2.11           OBSERVATION DATA    M (MIXED)           RINEX VERSION / TYPE\n"
     "TEST                                                        MARKER NAME\n"
-    "                    GEODETIC RX         1.0                 REC # / TYPE / VERS\n"
+    "SN4711              GEODETIC RX         1.24                REC # / TYPE / VERS\n"
     "  -3957199.2000  3310205.6000  3737713.9000                  APPROX POSITION XYZ\n"
     "        1.5000        0.0000        0.0000                  ANTENNA: DELTA H/E/N\n"
     "     4    C1    L1    P2    L2                              # / TYPES OF OBSERV\n"
@@ -209,7 +209,14 @@ TEST(RinexToDat, FlagsTypeOrderAndOtherSystems)
         EphioRecord r;
         ASSERT_EQ(table.readRecord(slot, &r), 0);
         if (type == 5 && subtype == 0) EXPECT_DOUBLE_EQ(r.r5Reference.antennaHeight, 1.5);
-        if (type == 5 && subtype == 2) EXPECT_EQ(std::string(r.r5Receiver.name, 11), "GEODETIC RX");
+        if (type == 5 && subtype == 2) {
+            // The record's name field holds the serial number (the raw data review shows it as
+            // such), the firmware its version; a receiver type no catalogue holds is the generic
+            // one of the file's frequencies (C1 L1 P2 L2: dual).
+            EXPECT_EQ(std::string(r.r5Receiver.name, 7), std::string("SN4711\0", 7));
+            EXPECT_EQ(r.r5Receiver.shorts[0], 124);
+            EXPECT_EQ(r.r5Receiver.bytes36[0], 11);
+        }
         if (type == 17) epochs.push_back(r.r17);
     }
     table.close(slot);
@@ -373,7 +380,7 @@ std::string Header(const std::string& marker, const std::string& antennaType, co
     std::snprintf(delta, sizeof delta, "%14s%14s%14s%-18sANTENNA: DELTA H/E/N\n", deltaH.c_str(), "0.0000", "0.0000", "");
     return "     2.11           OBSERVATION DATA    G (GPS)             RINEX VERSION / TYPE\n" +
            (marker.empty() ? std::string() : marker + std::string(60 - marker.size(), ' ') + "MARKER NAME\n") +
-           "                    GEODETIC RX         1.0                 REC # / TYPE / VERS\n" +
+           "12345-A             GEODETIC RX         1.0                 REC # / TYPE / VERS\n" +
            (antennaType.empty() ? std::string() : std::string(ant)) +
            "  -3957199.2000  3310205.6000  3737713.9000                  APPROX POSITION XYZ\n" +
            (deltaH.empty() ? std::string() : std::string(delta)) +
@@ -425,6 +432,7 @@ TEST_F(RawDataObjects, StationAntennaAndReceiverOfTheHeader)
         EXPECT_DOUBLE_EQ(o.GetAntInfo()->GetSetupData()->antennaHeight, c.height);
         ASSERT_TRUE(s.GetRXCData());
         EXPECT_EQ(s.GetRXCData()->type, 40);
+        EXPECT_STREQ(s.GetRXCData()->text1, "12345-A");
     }
 }
 

@@ -16,7 +16,7 @@ TEST(ErrorMessage, EachExitCodeHasItsTextAndUnknownCodesTheLast)
         int text;
     } cases[] = {{0, 20351}, {1, 20352}, {101, 20353}, {102, 20354}, {121, 20357}, {129, 20361},
                  {142, 20362}, {143, 20363}, {145, 20364}, {147, 20366}, {148, 20367}, {149, 20368},
-                 {196, 20370}, {198, 20372}, {199, 20373}, {255, 20374}, {-1, 20374}, {2, 20374},
+                 {105, 20375}, {196, 20370}, {198, 20372}, {199, 20373}, {255, 20374}, {-1, 20374}, {2, 20374},
                  {100000, 20374}};
     std::set<std::string> texts;
     for (const auto& c : cases) {
@@ -26,7 +26,7 @@ TEST(ErrorMessage, EachExitCodeHasItsTextAndUnknownCodesTheLast)
         texts.insert(expected);
     }
     // Every code the table names says something of its own.
-    EXPECT_EQ(texts.size(), 16u);
+    EXPECT_EQ(texts.size(), 17u);
 }
 
 }  // namespace error_message_test

@@ -89,4 +89,45 @@ TEST_F(KinematicRunGeonet, ThePairIsSolvedEpochByEpochAndHandedOverAsAKinematicS
     EXPECT_EQ(std::filesystem::current_path().string(), folder);
 }
 
+// An epoch is handed over fixed only where its geometry holds the fix. In the hour's last minutes
+// the PDOP climbs past the style's limit of 10 (22 to 33) and the epochs there lie 8 to 15 cm off
+// rnx2rtkp's: they are float, every fixed epoch stays within 30 mm of rnx2rtkp's. With a limit no
+// epoch meets, none is fixed.
+TEST_F(KinematicRunGeonet, EpochsPastThePdopLimitAreHandedOverFloat)
+{
+    std::vector<geonet_oracle::RtklibEpoch> rtk;
+    if (!geonet_oracle::RtklibEpochs(2, files[1].obs + " " + files[0].obs + " " + files[0].nav, dir.path(), &rtk,
+                                     "out-timendec=6\n"))
+        GTEST_SKIP() << "rnx2rtkp is not installed";
+    ASSERT_EQ(ferrix_GetControls()->PDOPCutoff, 10);
+    ASSERT_EQ(Run({files[0].dat, files[1].dat}), 0) << suite_testing::readFile(Path("ferrix.log"));
+    ASSERT_EQ(host.count(FERRIX_SOLUTION), 1);
+    const FerrixSolution* solution = host.solutions().back();
+    int fixed = 0, floatAtTheEnd = 0;
+    for (int i = 0; i < solution->rowCount; ++i) {
+        const FerrixSolutionRow& r = solution->rows[i];
+        if (r.solutionType == 4) ++fixed;
+        if (r.solutionType == 3 && r.start.seconds > files[0].start.seconds + 3400) ++floatAtTheEnd;
+        for (const auto& e : rtk) {
+            // The same observation time (to the microsecond).
+            if (e.week != r.start.week || std::fabs(e.seconds - r.start.seconds) > 1e-5 || r.solutionType != 4) continue;
+            const double base[3] = {files[0].x, files[0].y, files[0].z};
+            double d = 0;
+            for (int k = 0; k < 3; ++k) d += std::pow(r.vector[k] - (e.xyz[k] - base[k]), 2);
+            EXPECT_LT(std::sqrt(d), 0.03) << r.start.seconds;
+        }
+    }
+    EXPECT_GE(fixed, solution->rowCount - 10);
+    EXPECT_GE(floatAtTheEnd, 4);
+
+    auto_control_t c = *ferrix_GetControls();
+    c.PDOPCutoff = 1;
+    ASSERT_EQ(ferrix_SetControls(&c), 0);
+    ASSERT_EQ(Run({files[0].dat, files[1].dat}), 0) << suite_testing::readFile(Path("ferrix.log"));
+    ASSERT_EQ(host.count(FERRIX_SOLUTION), 2);
+    const FerrixSolution* strict = host.solutions().back();
+    ASSERT_EQ(strict->rowCount, solution->rowCount);
+    for (int i = 0; i < strict->rowCount; ++i) EXPECT_NE(strict->rows[i].solutionType, 4) << i;
 }
+
+}  // namespace kinematic_run_geonet_test

@@ -11,14 +11,17 @@
 #include "baseline/engine/interface/ferrixcomm.h"
 #include "baseline/engine/interface/ferrixctl.h"
 #include "baseline/engine/interface/ferrixdir.h"
+#include "baseline/engine/interface/ferrixerr.h"
 #include "baseline/engine/interface/ferrixres.h"
 #include "baseline/engine/mcdb/mcdbload.h"
+#include "baseline/engine/observations/datwriter.h"
 #include "components/mirfex/Mirfex.h"
 #include "testing/FerrixGeonetPair.h"
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace static_run_geonet_test {
 
@@ -87,6 +90,58 @@ TEST_F(StaticRunGeonet, ThePairIsSolvedFixedAndHandedOverWithRnx2rtkpsVector)
     // A second run in the same folder solves the pair again and replaces the log.
     ASSERT_EQ(Run({files[0].dat, files[1].dat}), 0);
     EXPECT_EQ(host.count(FERRIX_SOLUTION), handed + 2) << suite_testing::readFile(Path("ferrix.log"));
+}
+
+// The receiver data file with a "static" note before its first epoch: the loader's segmenter
+// makes its occupation a kinematic-static segment, which static processing does not pair.
+std::string WithStaticNote(const std::string& dat, const std::string& out)
+{
+    std::string bytes = suite_testing::readFile(dat);
+    // Records are framed by the preamble 116; a type 17 record has its type in its fourth byte.
+    std::size_t at = 0;
+    while (at + 4 <= bytes.size()) {
+        const auto length = static_cast<unsigned char>(bytes[at + 1]);
+        const auto type = static_cast<unsigned char>(bytes[at + 3]);
+        if (type == 17) break;
+        at += length;
+    }
+    bytes.insert(at, datwriter::Note(1, {}));
+    std::ofstream(out, std::ios::binary) << bytes;
+    return out;
+}
+
+// Without a project database the converted files speak for themselves: each is one static
+// segment on its station, the pair is solved, also when the files are named relative to the
+// caller's folder (the run changes its working folder). A pair of kinematic-static segments is
+// paired by nothing: the run says so and does not end as a success.
+TEST_F(StaticRunGeonet, ConvertedFilesWithoutAProjectPairAlsoByRelativePathsAndAnUnpairedRunFails)
+{
+    ferrix_DisableProjectDatabase();
+    const std::string here = std::filesystem::current_path().string();
+    const std::string a = std::filesystem::relative(files[0].dat, here).string();
+    const std::string b = std::filesystem::relative(files[1].dat, here).string();
+    ASSERT_NE(a[0], '/');
+    const int handed = host.count(FERRIX_SOLUTION);
+    EXPECT_EQ(Run({a, b}), 0) << suite_testing::readFile(Path("ferrix.log"));
+    std::string log = suite_testing::readFile(Path("ferrix.log"));
+    ASSERT_EQ(host.count(FERRIX_SOLUTION), handed + 1) << log;
+    EXPECT_EQ(host.solutions().back()->solutionType, 4);
+    // The stations by their notes' names, with a vertical antenna height.
+    EXPECT_EQ(log.find("has no name"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Unknown antenna height method"), std::string::npos) << log;
+    EXPECT_NE(log.find("Static"), std::string::npos) << log;
+    EXPECT_EQ(log.find("KinStatic"), std::string::npos) << log;
+
+    const std::string kinStatic[2] = {WithStaticNote(files[0].dat, Path("ks1.dat")),
+                                      WithStaticNote(files[1].dat, Path("ks2.dat"))};
+    EXPECT_EQ(Run({kinStatic[0], kinStatic[1]}), FERRIXCOMM_EXIT_NOTHING_SOLVED);
+    log = suite_testing::readFile(Path("ferrix.log"));
+    EXPECT_NE(log.find("KinStatic"), std::string::npos) << log;
+    EXPECT_NE(log.find("Run ended with exit code 105: No baseline was solved"), std::string::npos) << log;
+    EXPECT_EQ(host.count(FERRIX_SOLUTION), handed + 1);
+    EXPECT_EQ(std::string(ferrix_ErrorMessage(FERRIXCOMM_EXIT_NOTHING_SOLVED)),
+              "No baseline of the session was solved; the log file tells why.");
+    dbdummy_reset_state();
 }
 
 // What a run leaves behind: files of its observables database in the folder, and the schema copy.

@@ -125,7 +125,7 @@ TEST(DatWriter, EventsReadingsAndNotesReadBack)
     readings[1] = 1008.3;
     readings[2] = 64.0;
     const Bytes file = TimeRecord(1316, 518445.25, 0) + Meteo(518460000.0, readings, 0x7) +
-                       StationNote("PT02 LONG STATION NAME", "set up by the river") + AntennaNote(1.5, "GA") +
+                       StationNote("PT02 LONG STATION NAME", "PT02", 1.5, '3') + AntennaNote(1.5, "GA") +
                        AntennaNote(123.45678, "NO") + Note(49, {}) + Note(5, {{240, "a remark cut at the end"}}) +
                        Receiver(100, "GEODETIC RX", 300);
     const std::string path = dir.write("n.dat", file);
@@ -163,8 +163,13 @@ TEST(DatWriter, EventsReadingsAndNotesReadBack)
     table.close(slot);
     ASSERT_EQ(subtypes, (std::vector<int>{3, 27, 27, 49, 5}));
     EXPECT_EQ(notes[0].kind, DC_STATION);
+    // The segment loader names the station by the text at 0 and its code at 59, and reads the
+    // antenna height and its method character beside them; the point name takes 16 characters.
+    EXPECT_STREQ(notes[0].data.station.text, "PT02 LONG STATION NAME");
+    EXPECT_STREQ(notes[0].data.station.code, "PT02");
+    EXPECT_DOUBLE_EQ(notes[0].data.station.real, 1.5);
+    EXPECT_EQ(notes[0].data.station.flag, '3');
     EXPECT_STREQ(notes[0].data.station.name, "PT02 LONG STATIO");
-    EXPECT_STREQ(notes[0].data.station.text, "set up by the river");
     EXPECT_EQ(notes[1].kind, DC_SETANT);
     EXPECT_STREQ(notes[1].data.setant.height, "1.5000");
     EXPECT_STREQ(notes[1].data.setant.typeCode, "GA");

@@ -720,14 +720,17 @@ TEST_F(ResultFileOutput, MissingResultFileIsMadeWithItsOpeningRecordsAndTracking
 TEST_F(ResultFileOutput, StationTextsOfTheInstalledWriterAreTheSegmentsPointNames)
 {
     ssfout_install_seams();
-    // The rover's occupation is named, the base's is not.
-    McdbRecordSet* set = mcdbseg_open(static_cast<std::int32_t>(run->files[1].file_id), MCDB_WRITE);
-    ASSERT_NE(set, nullptr);
-    McdbNode* node = mcdbseg_find_at_time(set, &run->span_start);
-    ASSERT_NE(node, nullptr);
-    ASSERT_EQ(mcdbseg_set_field(node, 42, "3040 pillar"), 0);
-    ASSERT_EQ(mcdbseg_write(set, node), 0);
-    mcdbseg_close(set);
+    // The rover's occupation is named, the base's is not (the converted files name both by their
+    // station notes: the base's name is taken away).
+    for (int i = 0; i < 2; ++i) {
+        McdbRecordSet* set = mcdbseg_open(static_cast<std::int32_t>(run->files[i].file_id), MCDB_WRITE);
+        ASSERT_NE(set, nullptr);
+        McdbNode* node = mcdbseg_find_at_time(set, &run->span_start);
+        ASSERT_NE(node, nullptr);
+        ASSERT_EQ(mcdbseg_set_field(node, 42, i == 1 ? "3040 pillar" : ""), 0);
+        ASSERT_EQ(mcdbseg_write(set, node), 0);
+        mcdbseg_close(set);
+    }
     ASSERT_EQ(ssfout_write_solution(run, 7), 0) << LogText();
     const std::vector<Decoded> r = Decode(result);
     const auto texts = OfType(r, SSF_STATION_TEXT);
