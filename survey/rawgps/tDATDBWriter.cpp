@@ -506,7 +506,10 @@ long tDATDBWriter::WritePointObs(a_pointobs_t* record, a_antsetup_t* setup, long
     if (nameFound_) {
         const long candidate = FindPointObsForSegment(pointId, segmentId);
         if (candidate != 0 && obsRS_.SeekByHandle(candidate)) {
+            const long storedSource = obsRS_.RowData().SourceReferenceID;
             setup->id = obsRS_.RowData().AntennaSetupID;
+            const bool sameAntenna = !setupRS_.SeekByHandle(setup->id) || SameAntenna(setupRS_.RowData(), *setup);
+            ReportMerge(pointId, storedSource, sameAntenna);
             if (setupRS_.SeekByHandle(setup->id)) {
                 setupRS_.Edit();
                 tAntennaSetupTbl& s = setupRS_.RowData();
@@ -563,6 +566,36 @@ long tDATDBWriter::FindPointObsForSegment(long pointId, long segmentId)
     }
     observations.Close();
     return result;
+}
+
+bool tDATDBWriter::SameAntenna(const tAntennaSetupTbl& stored, const a_antsetup_t& setup)
+{
+    return stored.AntennaType == setup.antennaType && stored.AntennaMethodID == setup.method &&
+           std::fabs(stored.AntennaHeight - setup.antennaHeight) <= 0.0005;
+}
+
+tString tDATDBWriter::SourceFileName(long sourceReferenceId) const
+{
+    // The file's name also when the file is no longer where the reference says.
+    const tSourceReference source(sourceReferenceId);
+    const tString path = source.FullPath();
+    return path.IsEmpty() ? source.Description() : tOSFile::GetFile(path);
+}
+
+void tDATDBWriter::ReportMerge(long pointId, long storedSource, bool sameAntenna)
+{
+    if (!reporter_) return;
+    const tString point(recordWriter_.PointName(pointId));
+    tString earlier = SourceFileName(storedSource);
+    if (earlier.IsEmpty()) earlier = "an earlier import";
+    const tString file = tOSFile::GetFile(rawFileName_);
+    char text[1024];
+    std::snprintf(text, sizeof text,
+                  "Point %s: the occupation in %s and the point observation from %s overlap in time and became "
+                  "one; the position from the header of %s is taken%s.",
+                  point.GetString(), file.GetString(), earlier.GetString(), file.GetString(),
+                  sameAntenna ? "" : ", and its antenna set-up replaces the one stored, which differed");
+    reporter_->Warning(text, -1, -1);
 }
 
 long tDATDBWriter::WriteAntennaSetup(a_antsetup_t* record)
