@@ -111,6 +111,10 @@ private:
     // its source reference) and whose header position was taken.
     tString SourceFileName(long sourceReferenceId) const;
     void ReportMerge(long pointId, long storedSource, bool sameAntenna);
+    // A station written to a point of its name already in the project whose position lies more
+    // than the tolerance from the file's header position: the report says so.
+    void ReportJoinedPoint(long pointId, const tLLCoordinateTbl& header);
+    static constexpr double kJoinedPointTolerance = 1.0;  // metres
     void Updated(tViewRS& rs, const char* table);
 
     tFileImportFilter* filter_;
