@@ -103,6 +103,19 @@ tString tObservationLineworkBuilder::LayerKey(const tString& kindKey)
     return key;
 }
 
+long tObservationLineworkBuilder::RegenerateAsShown()
+{
+    for (tSurveyDataLayerKind& k : kinds_) {
+        if (k.kind == -1)
+            break;
+        long layer = kDefaultLayer;
+        if (!tProjCfg::Get(tString(kSection), LayerKey(k.key), layer))
+            layer = kDefaultLayer;
+        k.layerID = static_cast<std::int32_t>(layer);
+    }
+    return Regenerate(0);
+}
+
 long tObservationLineworkBuilder::Regenerate(int checkSettings)
 {
     // 1. The previous line work goes first, also when the settings stop the regeneration.

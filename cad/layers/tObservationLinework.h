@@ -43,6 +43,10 @@ public:
     // The whole regeneration. With checkSettings set, a missing layer setting stops it once the
     // old line work is deleted. Answers the number of Line records written.
     long Regenerate(int checkSettings);
+    // A regeneration on the layers the survey data layers dialog shows: a kind without a setting
+    // takes the default layer (1), as the dialog offers it.
+    long RegenerateAsShown();
+    static constexpr std::int32_t kDefaultLayer = 1;
 
     // The settings key of a kind ("RTKVectors Layer ID").
     static tString LayerKey(const tString& kindKey);

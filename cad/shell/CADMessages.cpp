@@ -16,6 +16,7 @@ struct Registered {
     UINT quastelTodoProcessor = RegisterWindowMessage("Lumaric Quastel TODO processor");
     UINT projectionOriginUpdater = RegisterWindowMessage("Lumaric_ProjectionOriginUpdater");
     UINT toolBarRepaint = RegisterWindowMessage("CToolBarEx Repaint");
+    UINT observationLineworkUpdater = RegisterWindowMessage("Lumaric_ObservationLineworkUpdater");
 };
 
 const Registered& registered()
@@ -38,5 +39,6 @@ UINT AutoFeatureCodeEvent() { return registered().autoFeatureCodeEvent; }
 UINT QuastelTodoProcessor() { return registered().quastelTodoProcessor; }
 UINT ProjectionOriginUpdater() { return registered().projectionOriginUpdater; }
 UINT ToolBarRepaint() { return registered().toolBarRepaint; }
+UINT ObservationLineworkUpdater() { return registered().observationLineworkUpdater; }
 
 } // namespace cad_messages

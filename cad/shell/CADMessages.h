@@ -14,5 +14,8 @@ UINT AutoFeatureCodeEvent();     // "Lumaric_AutoFeatureCodeEvent"
 UINT QuastelTodoProcessor();     // "Lumaric Quastel TODO processor"
 UINT ProjectionOriginUpdater();  // "Lumaric_ProjectionOriginUpdater"
 UINT ToolBarRepaint();           // "CToolBarEx Repaint"
+// Sent by a subsystem that has stored new observations (processed baselines) to have the
+// observation line work drawn again as the survey data layers say.
+UINT ObservationLineworkUpdater();  // "Lumaric_ObservationLineworkUpdater"
 
 } // namespace cad_messages

@@ -15,6 +15,7 @@
 #include "cad/gis-export/tGISExportFilter.h"
 #include "cad/layers/tLayerDialogs.h"
 #include "cad/shell/CADMessages.h"
+#include "cad/layers/tObservationLinework.h"
 #include "cad/shell/tCADCommandTarget.h"
 #include "cad/shell/tCADSeams.h"
 #include "components/desktopfw/app/tDesktop.h"
@@ -198,6 +199,11 @@ void tCADSubSystem::Close()
 int tCADSubSystem::OnRegisteredMessage(long&, unsigned message, unsigned long wParam, long lParam)
 {
     const tCADSeams& seams = tCADSeams::Current();
+    if (message == cad_messages::ObservationLineworkUpdater()) {
+        tObservationLineworkBuilder builder;
+        builder.RegenerateAsShown();
+        return 1;
+    }
     if (message == cad_messages::QuastelTodoProcessor()) {
         if (context_ && context_->GraphicsManager())
             context_->GraphicsManager()->ProcessTodoCache(wParam != 0);

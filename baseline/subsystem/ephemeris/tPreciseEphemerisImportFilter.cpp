@@ -8,6 +8,7 @@
 #include "engine/db/Kodrin.h"
 #include "platform/mfc/Prompter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -139,8 +140,12 @@ void tPreciseEphemerisImportFilter::PrepareImport(const tArrayOfStrings& files)
     sources_.clear();
     for (int i = 0; i < files.GetSize(); ++i) sources_.push_back(ReadSP3Entry(files[i]));
     existing_.clear();
-    const tArrayOfStrings names = tOSDirectory::List(precise, "*.e18", 1);
-    for (int i = 0; i < names.GetSize(); ++i) existing_.push_back(ReadEF18Entry(tOSFile::Join(precise, names[i])));
+    // In the order of their names, whatever order the folder lists them in.
+    const tArrayOfStrings listed = tOSDirectory::List(precise, "*.e18", 1);
+    std::vector<std::string> names;
+    for (int i = 0; i < listed.GetSize(); ++i) names.push_back(listed[i].str());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) existing_.push_back(ReadEF18Entry(tOSFile::Join(precise, tString(name))));
 }
 
 int tPreciseEphemerisImportFilter::PrepareFiles(tArrayOfStrings& files, int, std::vector<tImportReporter*>&,

@@ -647,7 +647,11 @@ int tProcessingSession::SaveResults()
     vectorsRS.Close();
 
     recomputeBlocker.StopBlocking();
-    if (CWnd* frame = AfxGetMainWnd()) SendMessage(frame->GetSafeHwnd(), WM_COMMAND, 34162, 0);
+    if (CWnd* frame = AfxGetMainWnd()) {
+        SendMessage(frame->GetSafeHwnd(), WM_COMMAND, 34162, 0);
+        // The saved baselines drawn in the plan as the survey data layers say, in the same step.
+        SendMessage(frame->GetSafeHwnd(), RegisterWindowMessage("Lumaric_ObservationLineworkUpdater"), 0, 0);
+    }
     if (!CloseRunAction(true)) {
         KodrinClient* client = tFerrixSubSystem::Client();
         const tString cause = client && client->TheUndoManager() ? client->TheUndoManager()->FailureCause() : tString();

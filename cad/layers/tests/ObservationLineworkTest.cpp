@@ -12,6 +12,7 @@
 #include "engine/access/tSelectionSet.h"
 #include "engine/settings/tProjCfg.h"
 #include "platform/gdi/DialogUnits.h"
+#include "platform/win/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,25 @@ TEST(ObservationLinework, AMissingSettingStopsAfterTheOldLinesAreDeleted)
     tString name;
     ASSERT_TRUE(tProjCfg::Get(tString(tObservationLineworkBuilder::kSection), tString("Selection Set"), name));
     EXPECT_EQ(std::string(name.GetString()), "Observation Linework") << "the old value stays";
+}
+
+// Another subsystem that stored vectors (the baseline processing's save) asks for the line work
+// by the registered message: it is drawn on the layers the dialog shows, a kind without a setting
+// on layer 1.
+TEST(ObservationLinework, TheUpdaterMessageDrawsOnTheLayersTheDialogShows)
+{
+    CADShell s;
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.Open("Updater", kFixture));
+    tProjCfg::Put(tString(tObservationLineworkBuilder::kSection), tString("PPVectors Layer ID"), 3L);
+    long result = 0;
+    const UINT message = RegisterWindowMessage("Lumaric_ObservationLineworkUpdater");
+    ASSERT_EQ(s.cad->OnRegisteredMessage(result, message, 0, 0), 1);
+    EXPECT_EQ(Lines(s.Database()), Expected(s.Database(), 1, 3, 1));
+    // Sent again, it replaces its own lines.
+    SetLayers(0, 3, 0);
+    ASSERT_EQ(s.cad->OnRegisteredMessage(result, message, 0, 0), 1);
+    EXPECT_EQ(Lines(s.Database()), Expected(s.Database(), 0, 3, 0));
 }
 
 bool RunCommand(CADShell& s, UINT command) { return s.cad->CommandTarget()->OnCmdMsg(command, CN_COMMAND, nullptr, nullptr) != FALSE; }

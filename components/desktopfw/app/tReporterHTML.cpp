@@ -1,6 +1,8 @@
 // HTML reports from templates, and the system log.
 #include "components/desktopfw/app/tReporterHTML.h"
 
+#include "components/desktopfw/app/tProjectionModifier.h"
+
 #include "engine/base/tOSDirectory.h"
 #include "engine/macros/tMacroCustomization.h"
 #include "engine/macros/tMacros.h"
@@ -223,6 +225,14 @@ int tReporterBase::InitReport(const tString& templatePath, const tString& output
                         customisation, text);
 }
 
+bool tReporterBase::ShowsGridValues(const std::string& templateText)
+{
+    if (templateText.find("Grid Note]") != std::string::npos) return false;
+    std::string lower = templateText;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.find("northing</th>") != std::string::npos || lower.find("easting</th>") != std::string::npos;
+}
+
 int tReporterBase::InitFromText(const std::string& templateText, const tString& templateFolder, const tString& outputName,
                                 int location, const tString& headerSection, tMacroCustomization* customisation,
                                 const tString& text)
@@ -244,6 +254,11 @@ int tReporterBase::InitFromText(const std::string& templateText, const tString& 
     // The base's own form: the header is not a message of a log.
     if (!headerSection.IsEmpty()) tReporterBase::OutputSection(headerSection, customisation);
     if (!text.IsEmpty()) body_ += "<p>" + ReporterEscape(text.GetString()) + "</p>\n";
+    // Grid values of a plane without an origin place nothing on the earth: a report that shows
+    // them (its template has a northing or easting column) says so under its header, unless the
+    // template gives the note a place of its own.
+    if (tProjectionModifier::PlaneWithoutOrigin() && ShowsGridValues(templateText))
+        body_ += "<p class=\"note\">" + ReporterEscape(kPlaneWithoutOriginNote) + "</p>\n";
     return 1;
 }
 

@@ -28,6 +28,12 @@ class tSurveyPacket;
 
 class tReporterBase {
 public:
+    // The note of a report showing grid values while the project's plane has no origin, and
+    // whether a template shows grid values (a northing or easting column, and no place of its
+    // own for the note).
+    static constexpr const char* kPlaneWithoutOriginNote =
+        "The project's plane has no origin yet: its grid values do not place the points.";
+    static bool ShowsGridValues(const std::string& templateText);
     tReporterBase();
     virtual ~tReporterBase();
     tReporterBase(const tReporterBase&) = delete;

@@ -5,6 +5,8 @@
 #include "survey/imports/ssf/tSSXFileImportFilter.h"
 
 #include "components/desktopfw/app/tProgressBar.h"
+#include "components/desktopfw/app/tProjectionModifier.h"
+#include "engine/geodesy/tTolvarWorldCoord.h"
 #include "components/taldrun/Taldrun.h"
 #include "engine/access/tNameUtility.h"
 #include "engine/access/tSelectionSet.h"
@@ -14,6 +16,7 @@
 #include "engine/records/tSurveyFieldTypes.h"
 #include "survey/shell/tSurveySubSystem.h"
 
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -484,10 +487,40 @@ void tSSXFileImportFilter::Vector(long pairID, long solutionID, double start, do
     }
 }
 
+void tSSXFileImportFilter::OfferPlaneOrigin(const std::string& name, const double xyz[3])
+{
+    if (!tProjectionModifier::PlaneWithoutOrigin()) return;
+    double x = xyz[0], y = xyz[1], z = xyz[2], latitude = 0.0, longitude = 0.0, height = 0.0;
+    XYZToLLH(x, y, z, latitude, longitude, height);
+    if (!std::isfinite(latitude) || !std::isfinite(longitude) || (x == 0.0 && y == 0.0 && z == 0.0)) return;
+    tTolvarWorldCoord coordinate(-1);
+    coordinate.AsWGS(tLLH(latitude, longitude, height), kNull);
+    tLLH origin = coordinate.AsLocalLLH();
+    if (origin.Latitude() == kNull || origin.Longitude() == kNull) origin = tLLH(latitude, longitude, height);
+    if (!tProjectionModifier::CheckForPlaneInitialisation(origin, tNEE(kNull, kNull, kNull), 0, tString(name), 1.0, 0, 0,
+                                                          0, 0, 1)) {
+        stopped_ = true;
+        throw std::runtime_error("cancelled");
+    }
+}
+
 void tSSXFileImportFilter::WriteStaticBlock()
 {
     const double start = GpsTime(header_.startWeek, header_.startSeconds);
     const double end = GpsTime(header_.startWeek, header_.endSeconds);
+    // The first baseline's reference station.
+    if (!vectors_.empty()) {
+        const int first = vectors_.front().stations.first;
+        if (first >= 1 && first <= static_cast<int>(stations_.size())) {
+            const Station& s = stations_[static_cast<std::size_t>(first - 1)];
+            const double position[3] = {s.position.value[0], s.position.value[1], s.position.value[2]};
+            OfferPlaneOrigin(s.name, position);
+        }
+    } else if (!stations_.empty()) {
+        const double position[3] = {stations_[0].position.value[0], stations_[0].position.value[1],
+                                    stations_[0].position.value[2]};
+        OfferPlaneOrigin(stations_[0].name, position);
+    }
     stationRows_.clear();
     for (std::size_t i = 0; i < stations_.size(); ++i) {
         const Station& s = stations_[i];
@@ -562,6 +595,7 @@ bool tSSXFileImportFilter::WriteKinematicBlock()
 
     const std::string baseName(h.name, strnlen(h.name, sizeof h.name));
     const double mark[3] = {h.mark[0], h.mark[1], h.mark[2]};
+    OfferPlaneOrigin(baseName, mark);
     bool existed = false;
     const long basePoint = Point(baseName, JoinTexts(kinematicTexts_), LoadStr(kBaseText), true, existed);
     if (!existed) WgsCoordinate(basePoint, mark, true);

@@ -369,6 +369,7 @@ tImportResult tSSXFileImportFilter::ImportFile(unsigned, tString& file, unsigned
     importSet_ = importSet;
     path_ = file;
     failure_.clear();
+    stopped_ = false;
     blockOrdinal_ = 0;
     ResetBlocks();
     NewProgressBar();
@@ -495,11 +496,13 @@ tImportResult tSSXFileImportFilter::ImportFile(unsigned, tString& file, unsigned
     if (neu_.data) FreeMatrix(&neu_);
     if (!ok) {
         if (importSet_) *importSet_ = setBefore;
-        reporter_->Error(std::string(LoadStr(kFailed)) + file.str() + (failure_.empty() ? "" : " (" + failure_ + ")"), -1, -1);
+        // The user who cancelled the plane's question stopped the import: nothing failed.
+        if (!stopped_)
+            reporter_->Error(std::string(LoadStr(kFailed)) + file.str() + (failure_.empty() ? "" : " (" + failure_ + ")"), -1, -1);
     }
     reporter_ = nullptr;
     importSet_ = nullptr;
-    return ok ? 0 : 2;
+    return ok ? 0 : stopped_ ? kImportStop : 2;
 }
 
 void InstallSSXImportSeams()

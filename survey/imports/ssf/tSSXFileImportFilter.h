@@ -96,6 +96,10 @@ private:
     // The writers (the rows go into the project's open transaction).
     void WriteStaticBlock();
     bool WriteKinematicBlock();
+    // A project whose plane has no origin yet is offered the reference station of the file's
+    // first baseline (or its kinematic base) as its origin before that station's point is
+    // written; a Cancel stops the import.
+    void OfferPlaneOrigin(const std::string& name, const double xyz[3]);
     SolutionValues Solution(const VectorEntry* vector) const;
     long FindOrCreateSolution(const tSolutionTbl& row, long pairID, bool search);
     long AntennaMethod(std::int32_t method, const double offsets[3], const std::string& name);
@@ -120,6 +124,7 @@ private:
     tImportReporter* reporter_ = nullptr;
     tString path_;
     std::string failure_;
+    bool stopped_ = false;
     int blockOrdinal_ = 0;
     std::int32_t source_[2] = {0, 4};
 

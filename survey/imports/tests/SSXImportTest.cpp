@@ -7,10 +7,14 @@
 #include "baseline/engine/crssf/ssfio.h"
 #include "baseline/engine/estimator/matrix.h"
 #include "baseline/engine/phase/ssf.h"
+#include "components/desktopfw/app/tProjectionModifier.h"
 #include "components/desktopfw/plan/tFileImport.h"
 #include "engine/access/tAccessContext.h"
 #include "engine/access/tSelectionSet.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "platform/ado/Ado.h"
+#include "platform/mfc/Prompter.h"
 #include "survey/imports/ssf/tSSXFileImportFilter.h"
 #include "testing/TempDir.h"
 
@@ -339,5 +343,83 @@ TEST_F(SSXImport, TheEnginesOwnResultFileImports)
     EXPECT_EQ(Sql("SELECT printf('%.12g %.12g %.12g', CovarianceXX, CovarianceXZ, CovarianceZZ) FROM [Vector Quality];"),
               "4e-06 -2e-06 1.6e-05\n");
 }
+
+// A project whose default plane has no origin is offered the reference station of the file's
+// first baseline: each answer, and a plane already placed.
+struct SSXPlaneCase {
+    const char* what;
+    bool placed;
+    int answer;  // 0: no question expected
+    int result;
+    const char* counts;
+    bool initialised;
+};
+
+class SSXPlaneOrigin : public SSXImport, public ::testing::WithParamInterface<SSXPlaneCase> {
+protected:
+    void SetUp() override
+    {
+        SSXImport::SetUp();
+        previous_ = AfxSetPrompter(&prompter);
+        tProjectionModifier::Reset();
+    }
+    void TearDown() override
+    {
+        tProjectionModifier::Reset();
+        AfxSetPrompter(previous_);
+        SSXImport::TearDown();
+    }
+    CScriptedPrompter prompter;
+
+private:
+    CPrompter* previous_ = nullptr;
+};
+
+TEST_P(SSXPlaneOrigin, TheFirstBaselinesReferencePlacesThePlane)
+{
+    const SSXPlaneCase& c = GetParam();
+    tTolvarGeoParameters p = project.Master().TheProjection()->GeoParameters();
+    p.ProjectionID(21);
+    p.ProjectionCentralLatitude(c.placed ? 0.6 : 0.0);
+    p.ProjectionCentralLongitude(c.placed ? 2.4 : 0.0);
+    p.ProjectionFalseNorthing(0.0);
+    p.ProjectionFalseEasting(0.0);
+    p.ProjectionScaleFactor(1.0);
+    {
+        tTolvarWorldTransformer t;
+        ASSERT_TRUE(t.Create(p));
+        project.Master().SetProjection(&t, -1, false);
+    }
+    if (c.answer) prompter.Answer(c.answer);
+    EXPECT_EQ(Import(kData + "baseline.ssf"), c.result) << reporter.Text();
+    EXPECT_EQ(reporter.Count(tImportReporter::ErrorLine), 0) << reporter.Text();
+    ASSERT_EQ(prompter.Prompts().size(), c.answer ? 1u : 0u);
+    if (c.answer)
+        EXPECT_EQ(prompter.LastText(), "The project's coordinate system has no origin yet. Take point BASE1 as its origin?");
+    EXPECT_EQ(Counts(), c.counts);
+    EXPECT_EQ(project.Master().TheProjection()->DefaultProjectionWithUninitialisedNorthEastOrigin(), c.initialised ? 0 : 1);
+    const tTolvarGeoParameters after = project.Master().TheProjection()->GeoParameters();
+    if (c.placed)
+        EXPECT_EQ(after.ProjectionCentralLatitude(), 0.6) << "a placed plane never moves";
+    else if (c.initialised) {
+        // The plane's centre is the reference station's position (stored in degrees).
+        const std::string position =
+            Sql("SELECT printf('%.12f %.12f', c.Latitude, c.Longitude) FROM LLCoordinate c JOIN Point p ON "
+                "p.PointID = c.PointID WHERE p.Name = 'BASE1';");
+        char expected[64];
+        const double degrees = 180.0 / 3.141592653589793;
+        std::snprintf(expected, sizeof expected, "%.12f %.12f\n", after.ProjectionCentralLatitude() * degrees,
+                      after.ProjectionCentralLongitude() * degrees);
+        EXPECT_EQ(position, expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SSXPlaneOrigin,
+    ::testing::Values(SSXPlaneCase{"yes", false, IDYES, 0, "2 2 2 2 1 1 1 1 1 0\n", true},
+                      SSXPlaneCase{"no", false, IDNO, 0, "2 2 2 2 1 1 1 1 1 0\n", false},
+                      SSXPlaneCase{"cancel", false, IDCANCEL, 1, "0 0 0 0 0 0 0 0 0 0\n", false},
+                      SSXPlaneCase{"placed", true, 0, 0, "2 2 2 2 1 1 1 1 1 0\n", true}),
+    [](const ::testing::TestParamInfo<SSXPlaneCase>& info) { return std::string(info.param.what); });
 
 } // namespace ssx_test

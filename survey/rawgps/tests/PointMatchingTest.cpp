@@ -27,7 +27,9 @@ TEST_F(PointMatching, StationsAreFoundByNameAmongTheImportedPoints)
         "INSERT INTO [Point Obs] (PointObservationID, PointID, Time, [AntennaSetup ID], Type, SourceReferenceID) VALUES "
         "(600, 100, " + s + ", 500, 1, 77);"
         "INSERT INTO [Position Solution] (PositionSolutionID, PointObsID, SourceReferenceID, Latitude) VALUES "
-        "(700, 600, 77, 1.0), (701, 600, 78, 1.0);");
+        "(700, 600, 77, 1.0), (701, 600, 78, 1.0);"
+        "INSERT INTO SourceReference (ExternalFileReferenceID, Url, Description, Type) VALUES "
+        "(77, 'file:\\\\job.dc', 'Job', 1);");
     const std::string path = Dat("pm.dat", kReference + Station("BASE1") +
                                                "('note', 27, {0: ' 1.543', 6: 'XX'})," + Epochs(4) + kEndObs +
                                                Station("DUP") + Epochs(3));
@@ -47,10 +49,16 @@ TEST_F(PointMatching, StationsAreFoundByNameAmongTheImportedPoints)
     ASSERT_EQ(Import(filter, path, reporter, &set), 0) << reporter.Text();
     const long source = SourceOf(path);
 
-    // No new point; the later DUP is used, with one warning.
+    // No new point; the later DUP is used, with a warning; the report says which two became one
+    // and whose position was taken (the job's set-up had another antenna height).
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM Point;"), "4\n");
-    EXPECT_EQ(reporter.Count(tImportReporter::WarningLine), 1) << reporter.Text();
+    EXPECT_EQ(reporter.Count(tImportReporter::WarningLine), 2) << reporter.Text();
     EXPECT_TRUE(Has(reporter, tImportReporter::WarningLine, "Duplicate point name in database: DUP"));
+    EXPECT_TRUE(Has(reporter, tImportReporter::WarningLine,
+                    "Point BASE1: the occupation in pm.dat and the point observation from job.dc overlap in time and "
+                    "became one; the position from the header of pm.dat is taken, and its antenna set-up replaces "
+                    "the one stored, which differed."))
+        << reporter.Text();
     // BASE1's observation updated in place, with its set-up, under the new file.
     EXPECT_EQ(Sql("SELECT o.PointObservationID, o.[Segment ID] = s.SegmentID, o.[CDB ID] = s.CDBID, o.SourceReferenceID, "
                   "a.[Antenna Height], a.StartTime = s.StartTime FROM [Point Obs] o JOIN Segment s ON s.SegmentID = "

@@ -5,6 +5,9 @@
 #include "RawGPSTestSupport.h"
 
 #include "components/desktopfw/app/tProgressBar.h"
+#include "engine/units/tConvert.h"
+#include "platform/mfc/Wnd.h"
+#include "survey/rawgps/tDATEditorDlg.h"
 #include "survey/rawgps/tRINEXFileImportFilter.h"
 #include "survey/shell/tSurveySeams.h"
 
@@ -114,6 +117,32 @@ TEST_F(RINEXImportTest, GeonetPairChosenTogetherIsConvertedImportedAndFiled)
     EXPECT_EQ(Sql("SELECT Name FROM Point ORDER BY Name;"), "0759\n3040\n");
     EXPECT_TRUE(fs::exists(paths[0]));  // the user's own files stay where they were
     EXPECT_EQ(tGlobalProgress::GlobalProgress(), nullptr);
+}
+
+// What Review Raw Data shows of a converted file: the times of its first and last epochs
+// (2005-04-02 00:00:00 to 00:59:30 GPS time, week 1316), once through the converter and the
+// reader, not moved again by the difference of the two epochs.
+TEST_F(RINEXImportTest, TheReviewShowsTheConvertedFilesOwnTimes)
+{
+    CScriptedFrontEnd front;
+    CFrontEndScope scope(front);
+    InstallRawReviewSeam();
+    std::string start, end;
+    front.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tDATEditorDlg&>(w);
+        start = d.Grid().GetValueRowCol(1, tMyGrid::kStart).GetString();
+        end = d.Grid().GetValueRowCol(1, tMyGrid::kEnd).GetString();
+        d.OnCancel();
+    });
+    tImportReporter reporter;
+    tSelectionSet set;
+    tRINEXFileImportFilter filter;
+    RunImport(filter, {Copy("07590920.05o", "07590920.05o"), Copy("07590920.05n", "07590920.05n")}, reporter, set);
+    EXPECT_EQ(front.Remaining(), 0) << "the review was shown";
+    const double first = 1316 * 604800.0 + 518400.0;
+    EXPECT_EQ(start, tConvert::GPSTime(tGPSTime(first)).str());
+    EXPECT_EQ(end, tConvert::GPSTime(tGPSTime(first + 3570.0)).str());
+    EXPECT_EQ(start.rfind("1316", 0), 0u) << start;
 }
 
 TEST_F(RINEXImportTest, RunsThatConvertNothingStopAndLeaveNothingBehind)

@@ -13,6 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import walklib  # noqa: E402
 from walklib import *  # noqa: E402,F401,F403
 import gnss  # noqa: E402
+import plan_mouse  # noqa: E402
 
 # The engine's own run of the pair (the interface's GEONET run through ferrix_Process under its
 # test controls, fixed, ratio 41.6): 0759 to 3040 in metres.
@@ -104,12 +105,93 @@ def the_kept_baseline_is_offered_to_the_adjustment(walk):
         raise StepFailed("the kept baseline is not offered to the adjustment: %s" % rows[0])
 
 
-STEPS = FIXTURE + [
+TOOLS_MENU = (308, 8)       # the Survey workspace's Tools menu, in the main window
+PAN_TO = 206                # its Pan To dialog: easting, northing and view size
+PAN_EAST, PAN_NORTH, PAN_SIZE, PAN_OK = 1209, 1208, 1265, 1
+
+
+def the_saved_baseline_is_drawn_in_the_plan(walk):
+    """The saved baseline drawn in the plan as the survey data layers say (the new project chose
+    none, so on the default layer the dialog offers): one Line record joins its two stations, and
+    with the plan brought to the pair by Tools > Pan To, the pixels along the segment between the
+    stations' places are drawn."""
+    rows = {r[0]: (int(r[1]), float(r[2]), float(r[3])) for r in
+            walk.sql("SELECT Name, PointID, Northing, Easting FROM Point WHERE Name IN ('0759', '3040')")}
+    if len(rows) != 2:
+        raise StepFailed("the stations are not both in the project: %s" % rows)
+    low, high = sorted([rows["0759"][0], rows["3040"][0]])
+    lines = walk.until(lambda: walk.sql("SELECT rowid, LayerID FROM Line WHERE StartPointID = %d AND EndPointID = %d"
+                                        % (low, high)) or None, 20, "no line record joins 0759 and 3040")
+    walk.note("line work of the baseline: %s" % lines)
+    if len(lines) != 1:
+        raise StepFailed("%d line records join the pair: %s" % (len(lines), lines))
+    (_, n1, e1), (_, n2, e2) = rows["0759"], rows["3040"]
+    walk.layouts[PAN_TO] = dialog_layouts(os.path.join(SOURCE, "resources", "brannock", "Brannock.ui"))[PAN_TO]
+    walk.click(walk.main, *TOOLS_MENU)
+    walk.run(["xdotool", "key", "p"], check=True)
+    dialog = walk.window("Pan To", 20)
+    for control, value in ((PAN_EAST, (e1 + e2) / 2), (PAN_NORTH, (n1 + n2) / 2), (PAN_SIZE, 2500.0)):
+        walk.click_control(dialog, PAN_TO, control)
+        walk.run(["xdotool", "key", "ctrl+a"], check=True)
+        walk.type(dialog, "%.3f" % value)
+    walk.screenshot("baseline-pan-to-dialog.png")
+    walk.click_control(dialog, PAN_TO, PAN_OK)
+    walk.gone(dialog, 10, "Pan To")
+    # A notch of the wheel back over the middle of the plan draws it again, a little further out.
+    first = walk.until(lambda: plan_mouse.plan_state(walk), 10, "no plan state")
+    left, top = plan_mouse.plan_origin(walk, first)
+    plan_mouse.move(walk, left + first["size"][0] / 2, top + first["size"][1] / 2)
+    walk.run(["xdotool", "click", "5"], check=True)
+
+    def centred():
+        state = plan_mouse.plan_state(walk)
+        if not state:
+            return None
+        x1, y1, x2, y2 = state["extent"]
+        inside = all(x1 < e < x2 and y1 < n < y2 for e, n in ((e1, n1), (e2, n2)))
+        return state if inside and x2 - x1 < 20000 else None
+    try:
+        state = walk.until(centred, 20, "Pan To did not bring the pair into the plan")
+    except StepFailed:
+        walk.screenshot("baseline-pan-to.png")
+        raise StepFailed("Pan To did not bring the pair (E %.1f N %.1f, E %.1f N %.1f) into the plan: %s" %
+                         (e1, n1, e2, n2, plan_mouse.plan_state(walk)))
+    origin = plan_mouse.plan_origin(walk, state)
+    shot = walk.screenshot("baseline-in-the-plan.png")
+    width, height, raw = walk.pixels(shot)
+    a = plan_mouse.to_screen(state, origin, e1, n1)
+    b = plan_mouse.to_screen(state, origin, e2, n2)
+    length = ((b[0] - a[0]) ** 2 + (b[1] - a[1]) ** 2) ** 0.5
+    if length < 60:
+        raise StepFailed("the stations lie %.0f pixels apart in the plan (%s)" % (length, shot))
+
+    def dark_near(x, y):
+        for dx in (-1, 0, 1):
+            for dy in (-1, 0, 1):
+                i = (int(round(y)) + dy) * width * 3 + (int(round(x)) + dx) * 3
+                if raw[i] + raw[i + 1] + raw[i + 2] < 450:
+                    return True
+        return False
+    samples = [(a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t) for t in [k / 40.0 for k in range(4, 37)]]
+    drawn = sum(1 for x, y in samples if dark_near(x, y))
+    # Beside the line, a tenth of its length off to the side, the plan is blank.
+    nx, ny = -(b[1] - a[1]) / length, (b[0] - a[0]) / length
+    beside = sum(1 for x, y in samples if dark_near(x + nx * length / 10, y + ny * length / 10))
+    walk.note("the baseline from %s to %s (%.0f px): %d of %d samples along it drawn, %d beside it" %
+              (tuple(int(v) for v in a), tuple(int(v) for v in b), length, drawn, len(samples), beside))
+    if drawn < len(samples) * 0.9:
+        raise StepFailed("the plan draws no line between 0759 and 3040: %d of %d samples (%s)" % (drawn, len(samples), shot))
+    if beside > len(samples) * 0.2:
+        raise StepFailed("the plan is dark beside the baseline too: %d of %d samples (%s)" % (beside, len(samples), shot))
+
+
+STEPS = [("ask the program for its views' state", plan_mouse.ask_for_the_views_state)] + FIXTURE + [
     ("import a RINEX file with its navigation file elsewhere", gnss.import_rinex_with_a_navigation_file_elsewhere),
     ("process the GEONET baseline from the Survey menu and save it", gnss.process_the_gps_baselines),
     ("the run's log is clean", the_runs_log_is_clean),
     ("the saved solution reads as one, and as rnx2rtkp's", the_saved_solution_reads_as_one),
     ("the kept baseline is offered to the adjustment", the_kept_baseline_is_offered_to_the_adjustment),
+    ("the saved baseline is drawn in the plan", the_saved_baseline_is_drawn_in_the_plan),
 ]
 
 if __name__ == "__main__":

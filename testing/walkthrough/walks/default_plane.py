@@ -91,6 +91,7 @@ def import_geonet_station(walk, station, shot):
         walk.gone(shown, 20, "the navigation file matching dialog")
     review = walk.window("Review Raw Data", 60)
     walk.idle()
+    walk.screenshot("review-%s.png" % station)
     walk.click_control(review, REVIEW, 1)
     walk.gone(review, 20, "the raw data review")
     before = len(walk.messages)

@@ -9,6 +9,7 @@
 #include "engine/settings/tUndoManager.h"
 #include "components/desktopfw/app/tReporterHTML.h"
 #include "components/desktopfw/plan/tFileImport.h"
+#include "components/desktopfw/plan/tPlanView.h"
 #include "components/desktopfw/plan/tests/PlanProject.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
@@ -410,6 +411,58 @@ TEST_F(ProjectionServicesTest, TheDefaultPlaneIsInitialisedFromTheFirstPointOnly
 
 // Without a point of its own (the adjustment's guard) the project's first positioned point is
 // taken: a fixed one first, a geographic position before a grid one.
+// A report showing grid values says, under its header, that they place nothing while the
+// project's plane has no origin; a report without grid values, a placed plane, or a template
+// with its own place for the note get no such line.
+TEST_F(ProjectionServicesTest, ReportsOfGridValuesSayWhenThePlaneHasNoOrigin)
+{
+    suite_testing::TempDir dir;
+    tReporterBase::SetReportsDirectory(dir.file("Reports").c_str());
+    const std::string grid = dir.write("grid.html", "<html><body><h1>Points</h1>\n<!--SECTION row-->\n"
+                                                    "<table><tr><th>Point</th><th>Origin northing</th></tr>\n");
+    const std::string own = dir.write("own.html", "<html><body><table><tr><th>Northing</th></tr>\n"
+                                                  "<tr><td>[$Baseline.Grid Note]</td></tr>\n");
+    const std::string heights = dir.write("heights.html", "<html><body><table><tr><th>Elevation</th></tr>\n");
+    tTolvarGeoParameters placed = DefaultPlane();
+    placed.ProjectionCentralLatitude(0.6);
+    struct Case {
+        const char* what;
+        bool origin;
+        std::string path;
+        bool note;
+    };
+    for (const Case& c : {Case{"grid values, no origin", false, grid, true}, Case{"grid values, placed", true, grid, false},
+                          Case{"the template's own note", false, own, false}, Case{"no grid values", false, heights, false}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Use(c.origin ? placed : DefaultPlane()));
+        tReporterBase report;
+        ASSERT_EQ(report.InitReport(tString(c.path.c_str()), tString("out.html"), 0, 0, 0, tString(), 0, nullptr, tString()), 1);
+        EXPECT_EQ(report.Body().find(tReporterBase::kPlaneWithoutOriginNote) != std::string::npos, c.note) << report.Body();
+    }
+    tReporterBase::SetReportsDirectory("");
+}
+
+// A plan view follows the open project's azimuth conventions: a grid counting its northings
+// southward or its eastings westward is drawn turned, so that north stays up and east right.
+TEST_F(ProjectionServicesTest, PlanViewsTurnWithTheProjectsAxes)
+{
+    struct Case {
+        bool south, west;
+        int x, y;
+    };
+    for (const Case& c : {Case{false, false, 1, 1}, Case{true, false, 1, -1}, Case{false, true, -1, 1}, Case{true, true, -1, -1}}) {
+        tTolvarGeoParameters p = Current();
+        tTolvarAziParameters azi = p.AziParameters();
+        azi.IncreasesSouth(c.south ? 1 : 0);
+        azi.IncreasesWest(c.west ? 1 : 0);
+        p.AziParameters(azi);
+        ASSERT_TRUE(Use(p));
+        tArtistView view;
+        EXPECT_EQ(view.AxisSenseX(), c.x) << c.south << c.west;
+        EXPECT_EQ(view.AxisSenseY(), c.y) << c.south << c.west;
+    }
+}
+
 TEST_F(ProjectionServicesTest, WithoutAPointTheProjectsFirstPositionedPointIsTaken)
 {
     const auto addPoint = [](const char* name, bool fixed, const tLLH* llh, const tNEE* nee) {

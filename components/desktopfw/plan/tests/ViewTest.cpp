@@ -16,6 +16,7 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <string>
 
 using CoreQuastel::C2DCoord;
 using CoreQuastel::CRectExtent;
@@ -138,6 +139,58 @@ TEST(PlanViewTest, ZoomPanAndFullExtent)
     EXPECT_TRUE(canvas.Contains(6000, 7100));
     // The wider side fills the view but for the margins.
     EXPECT_NEAR((canvas.x2 - canvas.x1) / 2000, 1.1, 1e-9);
+}
+
+// A grid whose eastings grow westward or whose northings grow southward is drawn turned, so that
+// north stays up and east right: the drawing, the pixel conversions, zoom and pan agree on it.
+TEST(PlanViewTest, TheAxesRunAsTheGridsConventionsSay)
+{
+    struct Case {
+        int x, y;
+    };
+    for (const Case& k : {Case{1, 1}, Case{-1, 1}, Case{1, -1}, Case{-1, -1}}) {
+        SCOPED_TRACE(std::to_string(k.x) + " " + std::to_string(k.y));
+        ViewFixture f;
+        f.view.SetAxisSense(k.x, k.y);
+        EXPECT_EQ(f.view.AxisSenseX(), k.x);
+        EXPECT_EQ(f.view.AxisSenseY(), k.y);
+        tViewOptions options;
+        options.pointSize = 1;
+        f.view.SetOptions(options);
+        const double m = f.view.MetresPerPixel();
+        // A point 20 pixels' worth of grid east and 10 of grid north of the centre.
+        const C2DCoord world{1000 + 20 * m + m / 2, 2000 + 10 * m - m / 2};
+        f.model.AddEntity(Entity(tQuastelEntity::Point, {world}, 0xFF0000));
+        const C2DCoord d = f.view.DeviceCoord(world);
+        EXPECT_NEAR(d.x, 100 + k.x * (20 + 0.5), 1e-6);
+        EXPECT_NEAR(d.y, 50 - k.y * (10 - 0.5), 1e-6);
+        Raster r(200, 100);
+        f.view.Draw(r.dc, CRect(0, 0, 200, 100));
+        EXPECT_EQ(r.Count(0x0000FF), 1);
+        EXPECT_EQ(r.at(static_cast<int>(d.x), static_cast<int>(d.y)), 0x0000FFu) << "drawn where the pixels say";
+        const C2DCoord back = f.view.WorldCoord(POINT{static_cast<LONG>(d.x), static_cast<LONG>(d.y)});
+        EXPECT_NEAR(back.x, world.x, m);
+        EXPECT_NEAR(back.y, world.y, m);
+        const C2DCoord fromPaper = f.view.WorldFromPaper(f.view.PaperCoord(world));
+        EXPECT_NEAR(fromPaper.x, world.x, 1e-6);
+        EXPECT_NEAR(fromPaper.y, world.y, 1e-6);
+
+        // The point under the mouse stays under it; a drag takes the picture with the mouse.
+        const POINT mouse{30, 70};
+        const C2DCoord under = f.view.WorldCoord(mouse);
+        ASSERT_TRUE(f.view.ZoomAt(mouse, 4));
+        EXPECT_NEAR(f.view.WorldCoord(mouse).x, under.x, 1e-9);
+        EXPECT_NEAR(f.view.WorldCoord(mouse).y, under.y, 1e-9);
+        const C2DCoord grabbed = f.view.DeviceCoord(world);
+        f.view.Pan(10, -4);
+        EXPECT_NEAR(f.view.DeviceCoord(world).x, grabbed.x + 10, 1e-6);
+        EXPECT_NEAR(f.view.DeviceCoord(world).y, grabbed.y - 4, 1e-6);
+        // A fitted extent lands in the middle of the device rectangle asked for.
+        ASSERT_TRUE(f.view.SetZoomTransform(CRectExtent(900, 1900, 1100, 2100), CRectExtent(0, 0, 60, 100), 1));
+        const C2DCoord middle = f.view.DeviceCoord({1000, 2000});
+        EXPECT_NEAR(middle.x, 30, 1e-6);
+        EXPECT_NEAR(middle.y, 50, 1e-6);
+    }
 }
 
 TEST(PlanViewTest, DrawsTheModelThroughThePortWhereTheViewSaysAndHidesLayers)
