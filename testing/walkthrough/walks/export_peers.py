@@ -4,7 +4,8 @@ the plan as DXF (ezdxf: audit, and every point's name among the attribute values
 GIS shapefiles (ogrinfo: the point fields and their values) and MapInfo files (the columns), the
 points as SDR and DC files read back into a new project (names and coordinates to the millimetre),
 no unknown-value number 1e308 in any of them; the recompute report found in the project's reports
-folder and shown in a real browser (headless Chromium: tables, no "<null>", no field code); the plan
+folder and shown in a real browser (headless Chromium: tables, no "<null>", no field code) and printed
+to PDF from File > Print Report (its text read back by poppler); the plan
 printed to PDF through the print dialog and turned into a picture, which shows the points; a map's line
 work as GIS lines (ogrinfo: line strings between the named points).
 
@@ -317,6 +318,41 @@ def the_report_in_a_real_browser(walk):
         raise StepFailed("the report %s shows <null> or a raw field code" % report[0])
 
 
+def print_the_report_to_pdf(walk):
+    """File > Print Report: the file chooser opens on the project's reports folder, the recompute
+    report is chosen, and the print dialog (Qt's, as the plot's) confirmed as it comes prints it to
+    the PDF file beside the report; poppler reads the page's table back (point names, no "<null>",
+    no field code) and pdftoppm turns the first page into a picture."""
+    project = os.path.join(walk.home, "Corvane Fenwold", "Projects", PROJECT)
+    found = [os.path.join(d, "Recompute.html") for d, _, fs in os.walk(os.path.join(project, "Reports"))
+             if "Recompute.html" in fs]
+    if not found:
+        raise StepFailed("no recompute report in the project's reports folder")
+    report = found[0]
+    pdf = os.path.splitext(report)[0] + ".pdf"
+    walk.key(walk.main, "alt+f")
+    time.sleep(0.5)
+    walk.run(["xdotool", "key", "r"], check=True)
+    choose_file(walk, report)
+    dialog = walk.window("Print", 30)
+    time.sleep(1.0)
+    walk.screenshot("report-print-dialog.png")
+    walk.key(dialog, "Return")
+    walk.until(lambda: not walk.windows("Print") or None, 30, "the print dialog stayed open")
+    walk.until(lambda: os.path.exists(pdf) or walk.answer_messages(1) and None, 60, "no report was printed to " + pdf)
+    WRITTEN.append(pdf)
+    text = walk.run(["pdftotext", "-layout", pdf, "-"])
+    names = [r[0] for r in walk.sql("SELECT Name FROM Point WHERE Northing < 1e300")]
+    shown = [n for n in names if re.search(r"(^|\s)%s(\s|$)" % re.escape(n), text, re.M)]
+    base = os.path.join(walk.out, "report-page")
+    subprocess.run(["pdftoppm", "-r", "50", "-f", "1", "-singlefile", "-png", pdf, base], check=True, timeout=60)
+    walk.note("the report printed to %s: %d characters of text, %d of the %d point names, first page %s.png"
+              % (pdf, len(text), len(shown), len(names), base))
+    if not shown or "<null>" in text or re.search(r"\[[A-Za-z][^\]]*\]", text):
+        raise StepFailed("the printed report %s shows %d point names, or <null> or a field code:\n%s"
+                         % (pdf, len(shown), text[:1500]))
+
+
 def print_the_plan_to_pdf(walk):
     """File > Plot: the print dialog (Qt's, listing the machine's printer queues and the PDF file)
     confirmed as it comes prints the plan to the PDF file it names; pdftoppm turns its page into a
@@ -354,6 +390,7 @@ STEPS = FIXTURE + [
     ("export the plan as DXF: the points' names among the attributes", export_dxf_with_the_point_names),
     ("export shapefiles and MapInfo files: the point fields", export_gis_with_point_fields),
     ("the recompute report in a real browser", the_report_in_a_real_browser),
+    ("print the recompute report to PDF", print_the_report_to_pdf),
     ("print the plan to PDF", print_the_plan_to_pdf),
     ("export SDR and DC files and read them back into new projects", export_and_read_back_sdr_and_dc),
     ("a map's line work leaves as GIS lines", map_line_work_as_gis_lines),
