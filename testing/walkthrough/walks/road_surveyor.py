@@ -11,6 +11,8 @@ import html
 import math
 import os
 import sys
+import time
+import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import walklib  # noqa: E402
@@ -26,6 +28,7 @@ ELEMENTS = [("Line", 100.0, None), ("Arc", 100.0, 200.0), ("Spiral", 60.0, None)
 # The element grid's rows in the Horizontal dialog: 98 + 20 * row; Insert below it.
 INSERT_ELEMENT = (66, 344)
 HORIZONTAL_REPORT = (615, 106)    # the Horizontal dialog's Report button
+ELEMENTS_TAB = (427, 72)          # the Horizontal dialog's Elements tab
 
 
 def element_ends(turn):
@@ -166,8 +169,9 @@ def the_horizontal_report_agrees_with_the_elements(walk):
     path = reports[-1]
     walk.horizontal_report = path
     opened = open(walk.opened_path).read() if os.path.exists(walk.opened_path) else ""
-    if path not in opened[len(before_opened):]:
-        walk.note("the opener was not handed the horizontal report (opened: %s)" % opened[len(before_opened):].strip())
+    handed = [urllib.parse.unquote(line.strip()) for line in opened[len(before_opened):].splitlines()]
+    if not any(line.endswith(path) for line in handed):
+        raise StepFailed("the opener was not handed the horizontal report (opened: %s)" % ", ".join(handed))
     raw, text = report_text(path)
     walk.note("horizontal report: " + text[:3000])
     # A row per element start (the start point, each arc and spiral) and one for the end of the
@@ -200,9 +204,196 @@ def the_horizontal_report_agrees_with_the_elements(walk):
     rendered_in_chromium(walk, path, "surveyor-horizontal-report.png")
 
 
+def road_data_folder(walk):
+    folders = [os.path.join(root, d) for root, dirs, _ in os.walk(walk.work) for d in dirs if d == "Vantrel - Halvic"]
+    folders = [f for f in folders if os.path.isfile(os.path.join(f, "STATDAT.INI"))]
+    if not folders:
+        raise StepFailed("the project has no road data folder")
+    return folders[0]
+
+
+def visible(walk):
+    return walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+
+
+def save_and_close_the_keyed_in_road(walk):
+    """Close leaves the Horizontal dialog (its warning about the changed alignment answered);
+    File > Save Road writes the road's definition with nothing to answer; File > Close Road then
+    closes it without a question or a message (the road has no natural cross-sections, which
+    nothing here asks for)."""
+    link = walk.link
+    before = visible(walk)
+    walk.key(walk.horizontal, "alt+c")
+    titles = walk.answer_windows(before, "surveyor-horizontal-close-warning.png",
+                                 until=lambda: walk.horizontal not in visible(walk))
+    walk.gone(walk.horizontal, 20, "the Horizontal dialog (Close)")
+    if titles:
+        walk.note("closing the Horizontal dialog showed: " + ", ".join(titles))
+    folder = road_data_folder(walk)
+    defined = sorted(n for n in os.listdir(folder) if re.fullmatch(r"RDEF\d{3}", n))
+    before = visible(walk)
+    walk.key(link, "alt+f")
+    walk.press("s")
+    titles = walk.answer_windows(before, "surveyor-save-message.png")
+    if titles:
+        raise StepFailed("Save Road showed: " + ", ".join(titles))
+    saved = sorted(n for n in os.listdir(folder) if re.fullmatch(r"RDEF\d{3}", n))
+    if not saved:
+        raise StepFailed("Save Road wrote no road definition in " + folder)
+    walk.note("the saved road's files: " + ", ".join(saved) + (" (before: %s)" % ", ".join(defined)))
+    before = visible(walk)
+    walk.key(link, "alt+f")
+    walk.press("l")
+    titles = walk.answer_windows(before, "surveyor-close-road-message.png", keys=("n",))
+    if titles:
+        raise StepFailed("Close Road of the saved road showed: " + ", ".join(titles))
+    walk.screenshot("surveyor-road-closed.png")
+    if not re.fullmatch(r"Corvane Vantrel - .*", walk.run(["xdotool", "getwindowname", link]).strip()):
+        raise StepFailed("the road link's title after Close Road: " + walk.run(["xdotool", "getwindowname", link]))
+
+
+# The road link's Import dialog: the fifth entry of its Road page (TDF file) and OK.
+ROAD_IMPORT_TDF_FILE, ROAD_IMPORT_OK = (80, 115), (371, 42)
+# The Templates window's Report and Cancel.
+TEMPLATES_REPORT = (466, 163)
+TDF_ROAD = "Surveyor Template"
+
+
+def import_a_road_with_a_template(walk):
+    """File > Import, the Road page's TDF file and OK: the chosen file (the keyed-in road again,
+    with a profile and a template of a 3.5 m lane assigned from the start) becomes a new road,
+    opened; the messages of its opening are answered."""
+    link = walk.link
+    path = os.path.join(walk.work, "surveyor.tdf")
+    lines = ["CLINE FILE V1.00", "METRES", "DEGREES", "START CHAINAGE,%.4f" % START_STATION, "HORIZ",
+             "RN," + TDF_ROAD, "N,MAIN", "PT,%.6f,%.6f," % START, "R.,%.6f,%.8f," % (ELEMENTS[0][1], BEARING),
+             "CC,%.6f,%.6f," % (ELEMENTS[1][1], ELEMENTS[1][2]), "CL,%.6f,%.6f," % (ELEMENTS[2][1], math.sqrt(ELEMENTS[2][1] * ELEMENTS[1][2])),
+             "R.,%.6f,<CALCUL>," % ELEMENTS[3][1], "", "VERT", "N,MAIN", ",,1000.0000,50.0000,,,",
+             ",,1150.0000,53.0000,,80,", ",,1340.0000,51.0000,,,", "", "TEMPLATE", "N,LANE", "O,0,0",
+             "G,3.5,-0.025,Y,N,EDGE", "", "SECTION", "%.3f,LANE,LANE" % START_STATION, ""]
+    with open(path, "w", newline="\r\n") as f:
+        f.write("\n".join(lines))
+    folder = road_data_folder(walk)
+    defined = sorted(n for n in os.listdir(folder) if re.fullmatch(r"RDEF\d{3}", n))
+    walk.key(link, "alt+f")
+    walk.press("i")
+    dialog = walk.window("^Import$", 20)
+    walk.click(dialog, *ROAD_IMPORT_TDF_FILE)
+    seen = visible(walk)
+    walk.click(dialog, *ROAD_IMPORT_OK)
+    choose_file(walk, path)
+    walk.gone(dialog, 60, "the Import dialog after the TDF import")
+    titles = walk.answer_windows(seen + [dialog], "surveyor-import-message.png")
+    if titles:
+        walk.note("the TDF import showed: " + ", ".join(titles))
+    made = [n for n in sorted(os.listdir(folder)) if re.fullmatch(r"RDEF\d{3}", n) and n not in defined]
+    if not made:
+        raise StepFailed("the TDF import wrote no road definition in " + folder)
+    walk.screenshot("surveyor-imported-road.png")
+
+
+def templates_report(walk, picture):
+    """Road > Templates, Report: the report's file (read back) and its text; Cancel."""
+    link = walk.link
+    walk.key(link, "alt+r")
+    walk.press("t")
+    templates = walk.window("^Templates$", 20)
+    walk.screenshot(picture)
+    before = visible(walk)
+    stamp = time.time()
+    walk.click(templates, *TEMPLATES_REPORT)
+    titles = walk.answer_windows(before)
+    if titles:
+        raise StepFailed("the Templates window's Report showed: " + ", ".join(titles))
+    reports = [p for p in found_files(walk, " Templates.htm") if os.path.getmtime(p) >= stamp - 1]
+    if not reports:
+        raise StepFailed("the Templates window's Report wrote no \"%s Templates.htm\"" % TDF_ROAD)
+    walk.key(templates, "alt+c")
+    walk.gone(templates, 20, "the Templates window (Cancel)")
+    raw, text = report_text(reports[-1])
+    walk.note("templates report: " + text[:1500])
+    return reports[-1], text
+
+
+def the_assignment_is_kept_when_the_road_is_lengthened(walk):
+    """The imported road's Templates report names LANE on both sides from station 1000; in Road >
+    Horizontal the last straight is lengthened by 40 m and applied; the Templates report written
+    again still names LANE from 1000 (the assignment was not removed), and both reports render in
+    headless Chromium without raw tags."""
+    path, text = templates_report(walk, "surveyor-templates.png")
+    if not re.search(r"1000\.000\b.*LANE.*LANE", text):
+        raise StepFailed("the Templates report names no LANE from station 1000: " + text[:400])
+    rendered_in_chromium(walk, path, "surveyor-templates-report.png")
+    link = walk.link
+    walk.key(link, "alt+r")
+    walk.press("h")
+    horizontal = walk.window("^Horizontal$", 20)
+    walk.click(horizontal, *ELEMENTS_TAB)
+    walk.screenshot("surveyor-imported-elements.png")
+    last = len(ELEMENTS) + 1
+    walk.click(horizontal, *element_cell(5, last))
+    walk.key(horizontal, "ctrl+a")
+    walk.type(horizontal, "%g" % (ELEMENTS[-1][1] + 40))
+    walk.click(horizontal, *element_cell(0, last))
+    before = visible(walk)
+    walk.key(horizontal, "alt+y")
+    titles = walk.answer_windows(before, "surveyor-lengthened-message.png")
+    walk.screenshot("surveyor-lengthened.png")
+    if titles:
+        walk.note("applying the longer straight showed: " + ", ".join(titles))
+    # The horizontal report of the longer road ends 40 m further.
+    stamp = time.time()
+    before = visible(walk)
+    walk.click(horizontal, *HORIZONTAL_REPORT)
+    walk.answer_windows(before)
+    reports = [p for p in found_files(walk, "_Horizontal.htm") if os.path.getmtime(p) >= stamp - 1]
+    if not reports:
+        raise StepFailed("Report of the lengthened road wrote no horizontal report")
+    stations = re.findall(r"(-?\d+\.\d+) (?=Back )", report_text(reports[-1])[1])
+    end = START_STATION + sum(e[1] for e in ELEMENTS) + 40
+    if not stations or abs(float(stations[-1]) - end) > 0.0005:
+        raise StepFailed("the lengthened road's horizontal report ends at %s, not at %.3f" % (stations, end))
+    before = visible(walk)
+    walk.key(horizontal, "alt+c")
+    titles = walk.answer_windows(before, "surveyor-lengthened-close.png", until=lambda: horizontal not in visible(walk))
+    walk.gone(horizontal, 20, "the Horizontal dialog (Close)")
+    if titles:
+        walk.note("closing the Horizontal dialog showed: " + ", ".join(titles))
+    path, text = templates_report(walk, "surveyor-templates-after.png")
+    if not re.search(r"1000\.000\b.*LANE.*LANE", text):
+        raise StepFailed("after the road was lengthened the Templates report names no LANE from 1000: " + text[:400])
+    rendered_in_chromium(walk, path, "surveyor-templates-report-after.png")
+
+
+def the_desktop_closes_its_project_with_the_road_link_running(walk):
+    """With the road link open on the desktop's project (its road closed, No to saving it), the
+    desktop's File > Close Project closes the project: its title loses the project's name."""
+    link = walk.link
+    before = visible(walk)
+    walk.key(link, "alt+f")
+    walk.press("l")
+    walk.answer_windows(before, "surveyor-close-imported-road.png", keys=("n",))
+    main = walk.main
+    walk.key(main, "alt+f")
+    walk.press("c")
+    before = visible(walk)
+    titles = walk.answer_windows(before, "surveyor-close-project-message.png",
+                                 until=lambda: not walk.run(["xdotool", "getwindowname", main]).startswith(PROJECT))
+    walk.screenshot("surveyor-project-closed.png")
+    title = walk.run(["xdotool", "getwindowname", main]).strip()
+    if title.startswith(PROJECT):
+        raise StepFailed("the desktop kept its project open with the road link running (%s; answered %s)"
+                         % (title, ", ".join(titles)))
+    walk.note("the desktop after Close Project: %s (answered: %s)" % (title, ", ".join(titles)))
+
+
 STEPS = FIXTURE + [
     ("key in a new road from station 1000 element by element", key_in_the_road),
     ("the horizontal report agrees with the keyed-in elements", the_horizontal_report_agrees_with_the_elements),
+    ("save the keyed-in road and close it with no message", save_and_close_the_keyed_in_road),
+    ("import a road with a template from a TDF file", import_a_road_with_a_template),
+    ("the template assignment is kept when the road is lengthened", the_assignment_is_kept_when_the_road_is_lengthened),
+    ("the desktop closes its project with the road link running", the_desktop_closes_its_project_with_the_road_link_running),
 ]
 
 
