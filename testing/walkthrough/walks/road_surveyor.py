@@ -29,6 +29,7 @@ ELEMENTS = [("Line", 100.0, None), ("Arc", 100.0, 200.0), ("Spiral", 60.0, None)
 INSERT_ELEMENT = (66, 344)
 HORIZONTAL_REPORT = (615, 106)    # the Horizontal dialog's Report button
 ELEMENTS_TAB = (427, 72)          # the Horizontal dialog's Elements tab
+VERTICAL_REPORT = (555, 106)      # the Vertical Profile dialog's Report button
 
 
 def element_ends(turn):
@@ -76,13 +77,15 @@ def rendered_in_chromium(walk, path, picture):
     profile = os.path.join(walk.work, "chromium-profile")
     r = subprocess.run(["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--user-data-dir=" + profile,
                         "--window-size=1000,1400", "--screenshot=" + shot, "file://" + path],
-                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=120 * walk.scale)
+                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=120 * walk.scale,
+                       env=dict(walk.env, DISPLAY=""))
     if r.returncode != 0 or not os.path.isfile(shot):
         raise StepFailed("headless Chromium did not render %s: %s" % (path, r.stdout.strip()[-300:]))
     # What the browser shows as text: markup there is a tag the page failed to close or escaped.
     r = subprocess.run(["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--user-data-dir=" + profile,
                         "--dump-dom", "file://" + path],
-                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=120 * walk.scale)
+                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=120 * walk.scale,
+                       env=dict(walk.env, DISPLAY=""))
     shown = re.findall(r"&lt;/?(?:table|tr|td|th|p|br|h\d|b|pre|xmp|html|body)\b[^&]{0,40}", r.stdout, re.I)
     if r.returncode != 0 or shown:
         raise StepFailed("Chromium shows raw tags in %s: %s" % (path, ", ".join(shown[:5]) or "no page"))
@@ -365,6 +368,52 @@ def the_assignment_is_kept_when_the_road_is_lengthened(walk):
     rendered_in_chromium(walk, path, "surveyor-templates-report-after.png")
 
 
+def the_vertical_and_road_reports_of_the_imported_road(walk):
+    """Road > Vertical on the imported road: its Report writes "<road>_Vertical.htm" with the
+    three VPIs of the file at their stations and elevations, numbered from VPI 1, the parabola's
+    80 m on the middle one; Road > Reports > Road writes "<road>-Alignment.htm"; both render in
+    headless Chromium without raw tags."""
+    link = walk.link
+    walk.key(link, "alt+r")
+    walk.press("v")
+    vertical = walk.window("^Vertical Profile$", 20)
+    walk.screenshot("surveyor-vertical.png")
+    stamp = time.time()
+    before = visible(walk)
+    walk.click(vertical, *VERTICAL_REPORT)
+    walk.answer_windows(before)
+    reports = [p for p in found_files(walk, "_Vertical.htm") if os.path.getmtime(p) >= stamp - 1]
+    if not reports:
+        raise StepFailed("the Vertical Profile dialog's Report wrote no \"<road>_Vertical.htm\"")
+    raw, text = report_text(reports[-1])
+    walk.note("vertical report: " + text[:2000])
+    for station, elevation in ((1000, 50), (1150, 53), (1340, 51)):
+        if not re.search(r"\b%d\.000\b.{0,200}?\b%d\.000\b" % (station, elevation), text):
+            raise StepFailed("the vertical report has no VPI at %d with elevation %d: %s" % (station, elevation, text[:600]))
+    if "VPI 1" not in text or "VIP" in text:
+        raise StepFailed("the vertical report does not number its VPIs from VPI 1: " + text[:600])
+    if not re.search(r"\b80\.000\b", text):
+        raise StepFailed("the vertical report does not give the parabola's 80 m: " + text[:600])
+    rendered_in_chromium(walk, reports[-1], "surveyor-vertical-report.png")
+    walk.key(vertical, "alt+c")
+    walk.answer_windows(visible(walk), until=lambda: vertical not in visible(walk))
+    stamp = time.time()
+    before = visible(walk)
+    walk.key(link, "alt+r")
+    walk.press("r")
+    walk.press("r")
+    walk.answer_windows(before)
+    reports = [p for p in found_files(walk, "-Alignment.htm") if os.path.getmtime(p) >= stamp - 1]
+    if not reports:
+        raise StepFailed("Road > Reports > Road wrote no \"<road>-Alignment.htm\"")
+    raw, text = report_text(reports[-1])
+    walk.note("road report: " + text[:1500])
+    stations = [float(x) for x in re.findall(r"\b(1\d{3}\.\d{3})\b", text)]
+    if not stations or abs(min(stations) - START_STATION) > 0.0005:
+        raise StepFailed("the road report's stations do not start at %.3f: %s" % (START_STATION, text[:600]))
+    rendered_in_chromium(walk, reports[-1], "surveyor-road-report.png")
+
+
 def the_desktop_closes_its_project_with_the_road_link_running(walk):
     """With the road link open on the desktop's project (its road closed, No to saving it), the
     desktop's File > Close Project closes the project: its title loses the project's name."""
@@ -393,6 +442,7 @@ STEPS = FIXTURE + [
     ("save the keyed-in road and close it with no message", save_and_close_the_keyed_in_road),
     ("import a road with a template from a TDF file", import_a_road_with_a_template),
     ("the template assignment is kept when the road is lengthened", the_assignment_is_kept_when_the_road_is_lengthened),
+    ("the vertical and road reports of the imported road", the_vertical_and_road_reports_of_the_imported_road),
     ("the desktop closes its project with the road link running", the_desktop_closes_its_project_with_the_road_link_running),
 ]
 
