@@ -272,7 +272,7 @@ def import_a_road_with_a_template(walk):
              "RN," + TDF_ROAD, "N,MAIN", "PT,%.6f,%.6f," % START, "R.,%.6f,%.8f," % (ELEMENTS[0][1], BEARING),
              "CC,%.6f,%.6f," % (ELEMENTS[1][1], ELEMENTS[1][2]), "CL,%.6f,%.6f," % (ELEMENTS[2][1], math.sqrt(ELEMENTS[2][1] * ELEMENTS[1][2])),
              "R.,%.6f,<CALCUL>," % ELEMENTS[3][1], "", "VERT", "N,MAIN", ",,1000.0000,50.0000,,,",
-             ",,1150.0000,53.0000,,80,", ",,1340.0000,51.0000,,,", "", "TEMPLATE", "N,LANE", "O,0,0",
+             ",,1150.0000,53.0000,,,,80,", ",,1340.0000,51.0000,,,", "", "TEMPLATE", "N,LANE", "O,0,0",
              "G,3.5,-0.025,Y,N,EDGE", "", "SECTION", "%.3f,LANE,LANE" % START_STATION, ""]
     with open(path, "w", newline="\r\n") as f:
         f.write("\n".join(lines))
@@ -293,6 +293,26 @@ def import_a_road_with_a_template(walk):
     if not made:
         raise StepFailed("the TDF import wrote no road definition in " + folder)
     walk.screenshot("surveyor-imported-road.png")
+    # View > Zoom Extents (Ctrl+E): the whole road inside the plan window, filling it on one axis.
+    walk.key(link, "ctrl+e")
+    info = walk.run(["xwininfo", "-id", link])
+    lx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    ly = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    lw, lh = walk.size(link)
+    width, height, raw = walk.pixels(walk.screenshot("surveyor-zoom-extents.png"))
+    left, top, right, bottom = plan_area(width, height, raw, (max(lx, 0), max(ly + 50, 0), lx + lw - 2, ly + lh - 30), 0)
+    red = [(x, y) for y in range(top, bottom + 1) for x in range(left, right + 1)
+           if raw[(y * width + x) * 3] > 150 and raw[(y * width + x) * 3 + 1] < 90 and raw[(y * width + x) * 3 + 2] < 90]
+    if not red:
+        raise StepFailed("Zoom Extents shows no road in the plan %s" % ((left, top, right, bottom),))
+    xs, ys = [p[0] for p in red], [p[1] for p in red]
+    walk.note("Zoom Extents: the road at x %d..%d, y %d..%d in the plan %s" % (min(xs), max(xs), min(ys), max(ys),
+                                                                              (left, top, right, bottom)))
+    if min(xs) <= left + 2 or max(xs) >= right - 2 or min(ys) <= top + 2 or max(ys) >= bottom - 2:
+        raise StepFailed("after Zoom Extents the road reaches the plan's edge (x %d..%d, y %d..%d in %s)"
+                         % (min(xs), max(xs), min(ys), max(ys), (left, top, right, bottom)))
+    if max(xs) - min(xs) < (right - left) * 0.6 and max(ys) - min(ys) < (bottom - top) * 0.6:
+        raise StepFailed("after Zoom Extents the road fills less than 60 %% of the plan on both axes")
 
 
 def templates_report(walk, picture):
@@ -370,9 +390,10 @@ def the_assignment_is_kept_when_the_road_is_lengthened(walk):
 
 def the_vertical_and_road_reports_of_the_imported_road(walk):
     """Road > Vertical on the imported road: its Report writes "<road>_Vertical.htm" with the
-    three VPIs of the file at their stations and elevations, numbered from VPI 1, the parabola's
-    80 m on the middle one; Road > Reports > Road writes "<road>-Alignment.htm"; both render in
-    headless Chromium without raw tags."""
+    three VPIs of the file at their stations and elevations, numbered from VPI 1, and the
+    parabola of 80 m either side of the middle one with its ends on the grade lines; Road >
+    Reports > Road writes "<road>-Alignment.htm"; both render in headless Chromium without raw
+    tags."""
     link = walk.link
     walk.key(link, "alt+r")
     walk.press("v")
@@ -388,12 +409,18 @@ def the_vertical_and_road_reports_of_the_imported_road(walk):
     raw, text = report_text(reports[-1])
     walk.note("vertical report: " + text[:2000])
     for station, elevation in ((1000, 50), (1150, 53), (1340, 51)):
-        if not re.search(r"\b%d\.000\b.{0,200}?\b%d\.000\b" % (station, elevation), text):
+        if not re.search(r"VPI point %d\.00\d? %d\.000\b" % (station, elevation), text):
             raise StepFailed("the vertical report has no VPI at %d with elevation %d: %s" % (station, elevation, text[:600]))
     if "VPI 1" not in text or "VIP" in text:
         raise StepFailed("the vertical report does not number its VPIs from VPI 1: " + text[:600])
-    if not re.search(r"\b80\.000\b", text):
-        raise StepFailed("the vertical report does not give the parabola's 80 m: " + text[:600])
+    # The parabola of 80 m either side of the middle VPI: its ends on the grade lines, 2 % up to
+    # it and 2 m down over the 190 m after it.
+    g_out = (51 - 53) / 190.0
+    for what, station, elevation in (("Curve start", 1070, 53 - 0.02 * 80), ("Curve end", 1230, 53 + g_out * 80)):
+        m = re.search(r"%s (\d+\.\d+) (-?\d+\.\d+)" % what, text)
+        if not m or abs(float(m.group(1)) - station) > 0.006 or abs(float(m.group(2)) - elevation) > 0.0006:
+            raise StepFailed("the vertical report's %s is %s, not %.2f at %.3f: %s"
+                             % (what.lower(), m.groups() if m else None, station, elevation, text[:800]))
     rendered_in_chromium(walk, reports[-1], "surveyor-vertical-report.png")
     walk.key(vertical, "alt+c")
     walk.answer_windows(visible(walk), until=lambda: vertical not in visible(walk))
