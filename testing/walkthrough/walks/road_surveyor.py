@@ -441,6 +441,33 @@ def the_vertical_and_road_reports_of_the_imported_road(walk):
     rendered_in_chromium(walk, reports[-1], "surveyor-road-report.png")
 
 
+def the_help_topics_open_the_road_links_help(walk):
+    """Help > Help Topics in the road link hands its contents page to the desktop's opener; the
+    page exists, and it and every page it links to render in headless Chromium without raw tags."""
+    link = walk.link
+    before_opened = open(walk.opened_path).read() if os.path.exists(walk.opened_path) else ""
+    before = visible(walk)
+    walk.key(link, "alt+h")
+    walk.press("h")
+    titles = walk.answer_windows(before, "surveyor-help-message.png")
+    if titles:
+        raise StepFailed("Help Topics showed: " + ", ".join(titles))
+    opened = open(walk.opened_path).read() if os.path.exists(walk.opened_path) else ""
+    handed = [urllib.parse.unquote(line.strip()) for line in opened[len(before_opened):].splitlines() if line.strip()]
+    pages = [h[len("file://"):] if h.startswith("file://") else h for h in handed]
+    if not pages or not pages[-1].endswith("index.html") or not os.path.isfile(pages[-1]):
+        raise StepFailed("Help Topics handed the opener no help page that exists: %s" % handed)
+    walk.note("Help Topics opened " + pages[-1])
+    rendered_in_chromium(walk, pages[-1], "surveyor-help.png")
+    with open(pages[-1], encoding="utf-8") as f:
+        links = sorted(set(re.findall(r'href="([^"#]+)"', f.read())))
+    for target in links:
+        path = os.path.join(os.path.dirname(pages[-1]), target)
+        if not os.path.isfile(path):
+            raise StepFailed("the help contents link to %s, which is not there" % target)
+        rendered_in_chromium(walk, path, "surveyor-help-%s.png" % os.path.splitext(target)[0])
+
+
 def the_desktop_closes_its_project_with_the_road_link_running(walk):
     """With the road link open on the desktop's project (its road closed, No to saving it), the
     desktop's File > Close Project closes the project: its title loses the project's name."""
@@ -470,6 +497,7 @@ STEPS = FIXTURE + [
     ("import a road with a template from a TDF file", import_a_road_with_a_template),
     ("the template assignment is kept when the road is lengthened", the_assignment_is_kept_when_the_road_is_lengthened),
     ("the vertical and road reports of the imported road", the_vertical_and_road_reports_of_the_imported_road),
+    ("Help Topics open the road link's help", the_help_topics_open_the_road_links_help),
     ("the desktop closes its project with the road link running", the_desktop_closes_its_project_with_the_road_link_running),
 ]
 
