@@ -188,7 +188,10 @@ def main():
     ap.add_argument("--keep", action="store_true")
     a = ap.parse_args()
     build = os.path.realpath(a.build)
-    work = tempfile.mkdtemp(prefix="runpaths-")
+    # The trees lie in the build folder: the copy is then made of hard links, and the installed
+    # tree (some 0.5 GB of the sanitized libraries) takes nothing of a small /tmp that the tests
+    # running beside this one write to.
+    work = tempfile.mkdtemp(prefix="runpaths-", dir=build)
     problems = []
     try:
         # The copy.
