@@ -364,8 +364,11 @@ std::vector<TClineTemplate> ClineTemplatesOfSections(const std::vector<TClineSec
             r = next;
             switch (t.kind) {
             case TemplateKind::Start:
-                c.originOffset = TemplateDouble(t, TemplateField::StartOffset);
-                c.originHeight = TemplateDouble(t, TemplateField::StartHeight);
+                // A start at a design point has no offset and height of its own: the origin stays 0.
+                if (t.body[TemplateField::StartType - 30] == 0) {
+                    c.originOffset = TemplateDouble(t, TemplateField::StartOffset);
+                    c.originHeight = TemplateDouble(t, TemplateField::StartHeight);
+                }
                 break;
             case TemplateKind::DesignLine:
             case TemplateKind::ConstructionLine: {
