@@ -168,6 +168,8 @@ def place(files, build, root):
     """Each file at its place relative to the build folder, linked (or copied) into root."""
     placed = []
     for f in files:
+        # By its real path: a build folder reached through a link would place a file outside root.
+        f = os.path.realpath(f)
         target = os.path.join(root, os.path.relpath(f, build))
         os.makedirs(os.path.dirname(target), exist_ok=True)
         try:
