@@ -40,6 +40,16 @@ namespace suite_testing {
 // The tool's folder and the RINEX files, from the folder a test program runs in.
 inline std::string GeonetRoot() { return std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests"; }
 
+// Converts a RINEX observation file (with its navigation file, or none) into a receiver data file
+// by the suite's own conversion, the ephemeris file beside it; "" when written, else why not.
+inline std::string ConvertRinex(const std::string& obs, const std::string& nav, const std::string& dat)
+{
+    const char* files[4] = {obs.c_str(), nav.empty() ? nullptr : nav.c_str(), nullptr, dat.c_str()};
+    char message[256] = "";
+    if (DoRinexToDAT(files, message, nullptr, nullptr, nullptr) == 0) return std::string();
+    return message[0] ? std::string(message) : std::string("the conversion failed");
+}
+
 // Runs a command and answers its standard output; the exit status into status when given.
 inline std::string RunCommand(const std::string& command, int* status = nullptr)
 {
@@ -134,9 +144,7 @@ protected:
             f.eph = Path(f.marker + "0920.eph");
             adjustFile(f);
             // The suite's conversion writes the receiver data file and its ephemeris file beside it.
-            const char* convert[4] = {f.obs.c_str(), f.nav.c_str(), nullptr, f.dat.c_str()};
-            char message[256] = "";
-            ASSERT_EQ(DoRinexToDAT(convert, message, nullptr, nullptr, nullptr), 0) << message;
+            ASSERT_EQ(ConvertRinex(f.obs, f.nav, f.dat), "");
             int status = 0;
             const std::string out = RunCommand("/usr/bin/python3 " + script + " " + GeonetRoot() + "/tools " + f.obs,
                                                &status);

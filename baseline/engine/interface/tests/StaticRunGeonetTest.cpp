@@ -162,20 +162,17 @@ std::string ShiftedByOneDay(const suite_testing::FerrixGeonetPair& pair, const s
 {
     const std::string script = folder + "/shift.py";
     std::ofstream(script) << "import sys\n"
-                             "sys.path.insert(0, sys.argv[1])\n"
-                             "import rnx2dat\n"
                              "src, obs, dat = sys.argv[2:5]\n"
                              "text = open(src).read().replace(' 05  4  2 ', ' 05  4  3 ')\n"
                              "text = text.replace('  2005     4     2 ', '  2005     4     3 ')\n"
-                             "open(obs, 'w').write(text)\n"
-                             "data, _ = rnx2dat.convert(obs, None)\n"
-                             "open(dat, 'wb').write(data)\n";
+                             "open(obs, 'w').write(text)\n";
     int status = 0;
     suite_testing::RunCommand("/usr/bin/python3 " + script + " " + suite_testing::GeonetRoot() + "/tools " + obs + " " +
                                   folder + "/shifted.05o " + out,
                               &status);
     (void)pair;
-    return status == 0 ? out : std::string();
+    if (status != 0) return std::string();
+    return suite_testing::ConvertRinex(folder + "/shifted.05o", "", out).empty() ? out : std::string();
 }
 
 TEST_F(StaticRunGeonet, EveryFailureEndsWithItsExitCodeAndLeavesNoRunFiles)

@@ -102,12 +102,7 @@ protected:
         log_set_file_name(Path("ferrix.log").c_str());
         log_set_level(10);
         const std::string root = suite_testing::GeonetRoot();
-        int status = 0;
-        suite_testing::RunCommand("/usr/bin/python3 " + root + "/tools/rnx2dat.py " + root +
-                                      "/data/gnss/07590920.05o --nav " + root + "/data/gnss/07590920.05n -o " +
-                                      Path("base.dat"),
-                                  &status);
-        ASSERT_EQ(status, 0);
+        ASSERT_EQ(suite_testing::ConvertRinex(root + "/data/gnss/07590920.05o", root + "/data/gnss/07590920.05n", Path("base.dat")), "");
         std::ifstream in(Path("base.dat"), std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();

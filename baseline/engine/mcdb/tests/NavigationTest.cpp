@@ -41,12 +41,7 @@ protected:
         mcnav_reset_state();
         ASSERT_EQ(ephdb_open(nullptr), 0);
         const std::string root = suite_testing::GeonetRoot();
-        int status = 0;
-        suite_testing::RunCommand("/usr/bin/python3 " + root + "/tools/rnx2dat.py " + root +
-                                      "/data/gnss/07590920.05o --nav " + root + "/data/gnss/07590920.05n -o " +
-                                      Path("nav.dat"),
-                                  &status);
-        ASSERT_EQ(status, 0);
+        ASSERT_EQ(suite_testing::ConvertRinex(root + "/data/gnss/07590920.05o", root + "/data/gnss/07590920.05n", Path("nav.dat")), "");
         const int slot = ephio_open(Path("nav.dat").c_str(), "r");
         ASSERT_GE(slot, 0);
         std::int16_t type = 0, subtype = 0;

@@ -1,8 +1,10 @@
 // Receiver data files: the record stream, the record decoders and the start time, against files
-// written by the test tool tests/tools/rnx2dat.py and bytes built here from the record layouts.
+// written by the suite's RINEX conversion and bytes built here from the record layouts (with the test
+// tool's packing helpers).
 #include "baseline/engine/observations/datutils.h"
 #include "baseline/engine/observations/ephio.h"
 #include "baseline/engine/util/enginelog.h"
+#include "components/vexlor/RinexToDat.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -783,8 +785,12 @@ TEST(ReceiverDataGeonet, ConvertedFilesDecodeToTheRinexValues)
         const std::string nav = gnssFolder() + "/" + station + "0920.05n";
         const std::string dat = dir.file("geonet.dat");
         const std::string eph = dir.file("geonet.eph");
-        python(dir, "import rnx2dat\nrnx2dat.main(['" + obs + "', '--nav', '" + nav + "', '--eph', '" + eph + "', '-o', '" +
-                        dat + "'])\n");
+        // The suite's conversion writes both files.
+        {
+            const char* files[4] = {obs.c_str(), nav.c_str(), nullptr, dat.c_str()};
+            char message[256] = "";
+            ASSERT_EQ(DoRinexToDAT(files, message, nullptr, nullptr, nullptr), 0) << message;
+        }
         const std::string oracle = python(dir, "PATH = '" + obs + "'\n" + kRinexOracle);
         std::istringstream lines(oracle);
         struct Row { int epoch, sv; std::string c1, l1, l2, p2; };

@@ -1,9 +1,10 @@
-// Ephemeris files beside receiver data files (written by tests/tools/rnx2dat.py) and the
+// Ephemeris files beside receiver data files (written by the suite's RINEX conversion) and the
 // block-cached record file.
 #include "baseline/engine/observations/bfile.h"
 #include "baseline/engine/observations/ephdb.h"
 #include "baseline/engine/observations/ephio.h"
 #include "baseline/engine/util/enginelog.h"
+#include "components/vexlor/RinexToDat.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +40,12 @@ TEST(EphemerisFile, RecordsReadBackWithTheNavigationValues)
 {
     suite_testing::TempDir dir;
     const std::string eph = dir.file("0759.eph");
-    run("/usr/bin/python3 tests/tools/rnx2dat.py " + gnssFolder() + "/07590920.05o --nav " + gnssFolder() +
-        "/07590920.05n --eph " + eph + " -o " + dir.file("0759.dat"));
+    // The suite's conversion writes the ephemeris file beside the receiver data file.
+    const std::string obs = gnssFolder() + "/07590920.05o", nav = gnssFolder() + "/07590920.05n";
+    const std::string dat = dir.file("0759.dat");
+    const char* files[4] = {obs.c_str(), nav.c_str(), nullptr, dat.c_str()};
+    char message[256] = "";
+    ASSERT_EQ(DoRinexToDAT(files, message, nullptr, nullptr, nullptr), 0) << message;
     // The oracle: the first navigation record of each satellite, as rnx2dat.py reads it.
     const std::string oracle = run("/usr/bin/python3 -c \"import sys; sys.path.insert(0, 'tests/tools')\n"
                                    "from rnx2dat import read_navigation\nfirst = {}\n"
