@@ -8,6 +8,8 @@
 #include "feature-editor/ui/HelpContexts.h"
 #include "feature-editor/ui/StyleProperties.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/StdCtrls.h"
 #include "road/shell/units/LangText.h"
 
 #include <algorithm>
@@ -364,15 +366,29 @@ void TfrmProperties::BuildAttributesPage()
     optAttrTime12Hour = properties_form::place<TRadioButton>(this, tabAttrTime, "optAttrTime12Hour", 166, 74, 150, 17);
     optAttrTime12Hour->SetCaption(LoadLangString(22566));
 
-    auto numeric = [&](const char* name, int left, int top, unsigned caption) {
-        auto* e = properties_form::place<TEdit>(this, tabAttrNumeric, name, left + 76, top, 76, 21);
-        properties_form::label(this, tabAttrNumeric, std::string("lab") + (name + 3), left, top, caption, e);
+    // The numeric fields in two columns, each column's fields after the wider of its captions as
+    // the front end measures them, so that no caption runs into its field.
+    auto numeric = [&](const char* name, int top, unsigned caption, TLabel*& label) {
+        auto* e = properties_form::place<TEdit>(this, tabAttrNumeric, name, 0, top, 60, 21);
+        label = properties_form::label(this, tabAttrNumeric, std::string("lab") + (name + 3), 0, top, caption, e);
         return e;
     };
-    txtAttrNumericMinimum = numeric("txtAttrNumericMinimum", 4, 56, 22550);
-    txtAttrNumericMaximum = numeric("txtAttrNumericMaximum", 164, 56, 22551);
-    txtAttrNumericDecimalPlaces = numeric("txtAttrNumericDecimalPlaces", 4, 82, 22552);
-    txtAttrNumericDefault = numeric("txtAttrNumericDefault", 164, 82, 22553);
+    TLabel *minimum = nullptr, *maximum = nullptr, *places = nullptr, *fallback = nullptr;
+    txtAttrNumericMinimum = numeric("txtAttrNumericMinimum", 56, 22550, minimum);
+    txtAttrNumericMaximum = numeric("txtAttrNumericMaximum", 56, 22551, maximum);
+    txtAttrNumericDecimalPlaces = numeric("txtAttrNumericDecimalPlaces", 82, 22552, places);
+    txtAttrNumericDefault = numeric("txtAttrNumericDefault", 82, 22553, fallback);
+    int left = 4;
+    for (auto column : {std::pair{minimum, places}, std::pair{maximum, fallback}}) {
+        int width = 0;
+        for (TLabel* l : {column.first, column.second})
+            width = std::max(width, MeasureTextWidth(l->Font(), StripHotkey(l->Caption())) + 6);
+        for (TLabel* l : {column.first, column.second}) {
+            l->SetBounds(left, l->Top(), width, l->Height());
+            l->FocusControl()->SetBounds(left + width, l->FocusControl()->Top(), 60, 21);
+        }
+        left += width + 60 + 12;
+    }
     txtAttrTextLength = properties_form::place<TEdit>(this, tabAttrText, "txtAttrTextLength", 96, 56, 60, 21);
     properties_form::label(this, tabAttrText, "labAttrTextLength", 4, 56, 22558, txtAttrTextLength);
 

@@ -1612,14 +1612,19 @@ BOOL CMyPropertySheet::PressButton(int button)
     }
 }
 
-bool LoadNestrowResources()
+const CUiResourceFile* LoadNestrowResources()
 {
-    if (CUiResources::FindDialog(203)) return true;
-    std::string error;
-    std::ifstream in(NestrowApp().moduleFolder + "Nestrow.ui");
-    if (!in) return false;
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return CUiResources::AddText(all, NestrowApp().moduleFolder + "Nestrow.ui", &error) != nullptr;
+    // The host has window resources of its own, some with the numbers of these: the pages are
+    // made from this file, searched first while they show (CUiResourceScope), never from the host's.
+    static std::unique_ptr<CUiResourceFile> file;
+    static std::string from;
+    const std::string path = NestrowApp().moduleFolder + "Nestrow.ui";
+    if (file && from == path) return file.get();
+    auto loaded = std::make_unique<CUiResourceFile>();
+    if (!loaded->Load(path)) return nullptr;
+    file = std::move(loaded);
+    from = path;
+    return file.get();
 }
 
 // The sheet is the control's view of an export: filled in when the library loads.
@@ -1628,10 +1633,12 @@ const struct tInstallSheet {
     tInstallSheet()
     {
         NestrowSeams().showSheet = [](CNestrowCtrl& ctrl) {
-            if (!LoadNestrowResources()) {
+            const CUiResourceFile* resources = LoadNestrowResources();
+            if (!resources) {
                 AfxMessageBox("The export pages cannot be shown: Nestrow.ui is missing.");
                 return;
             }
+            CUiResourceScope scope(resources);
             CMyPropertySheet sheet(ctrl);
             sheet.DoModal();
         };

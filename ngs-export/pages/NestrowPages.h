@@ -6,6 +6,7 @@
 #include "components/gridctl/CGXGridWnd.h"
 #include "ngs-export/control/NestrowCtrl.h"
 #include "platform/mfc/PropertySheet.h"
+#include "platform/mfc/UiResources.h"
 
 #include <string>
 #include <vector>
@@ -281,7 +282,8 @@ private:
     CNestrowCtrl& ctrl_;
 };
 
-// Loads the pages' window resources from the module folder ("Nestrow.ui"); false when missing.
-bool LoadNestrowResources();
+// The pages' window resources from the module folder ("Nestrow.ui"), read once; null when missing
+// or unreadable. Their windows are made inside a CUiResourceScope of the file.
+const CUiResourceFile* LoadNestrowResources();
 
 }  // namespace nestrow

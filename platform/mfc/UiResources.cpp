@@ -515,6 +515,8 @@ struct UiResourceState {
     std::map<std::string, std::unique_ptr<CUiResourceFile>> libraries;
     std::list<std::unique_ptr<CUiResourceFile>> texts;
     std::vector<const CUiResourceFile*> order;
+    // The files of the scopes alive, the innermost last: searched first.
+    std::vector<const CUiResourceFile*> first;
 };
 
 UiResourceState& UiState()
@@ -526,7 +528,10 @@ UiResourceState& UiState()
 template <typename T>
 const T* UiFind(const T* (CUiResourceFile::*find)(UINT) const, UINT id)
 {
-    for (const CUiResourceFile* f : UiState().order)
+    const UiResourceState& s = UiState();
+    for (auto f = s.first.rbegin(); f != s.first.rend(); ++f)
+        if (const T* r = ((*f)->*find)(id)) return r;
+    for (const CUiResourceFile* f : s.order)
         if (const T* r = (f->*find)(id)) return r;
     return nullptr;
 }
@@ -652,6 +657,18 @@ const CAcceleratorRes* CUiResources::FindAccelerators(UINT id) { return UiFind(&
 const CToolBarRes* CUiResources::FindToolBar(UINT id) { return UiFind(&CUiResourceFile::FindToolBar, id); }
 const std::string* CUiResources::FindBitmap(UINT id) { return UiFind(&CUiResourceFile::FindBitmap, id); }
 const std::string* CUiResources::FindIcon(UINT id) { return UiFind(&CUiResourceFile::FindIcon, id); }
+
+CUiResourceScope::CUiResourceScope(const CUiResourceFile* file) : file_(file)
+{
+    if (file_) UiState().first.push_back(file_);
+}
+
+CUiResourceScope::~CUiResourceScope()
+{
+    if (!file_) return;
+    auto& first = UiState().first;
+    if (auto it = std::find(first.rbegin(), first.rend(), file_); it != first.rend()) first.erase(std::next(it).base());
+}
 
 void CUiResources::Reset()
 {

@@ -178,3 +178,16 @@ public:
     // Forgets every file (tests).
     static void Reset();
 };
+
+// While it lives, the file's resources are searched before all others: a library that shows its
+// own windows inside a host program whose resources use the same numbers.
+class CUiResourceScope {
+public:
+    explicit CUiResourceScope(const CUiResourceFile* file);
+    ~CUiResourceScope();
+    CUiResourceScope(const CUiResourceScope&) = delete;
+    CUiResourceScope& operator=(const CUiResourceScope&) = delete;
+
+private:
+    const CUiResourceFile* file_;
+};

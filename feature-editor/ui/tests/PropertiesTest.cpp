@@ -4,6 +4,10 @@
 #include "feature-editor/ui/AttributeForms.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/StdCtrls.h"
+
+#include <cstdlib>
 
 namespace properties_test {
 
@@ -289,6 +293,26 @@ TEST_F(Properties, OkChecksThePagesInOrder)
     unsigned short escape = 27;
     form->mmoExpressionKeyDown(escape);
     EXPECT_EQ(form->ModalResult(), mrCancel);
+}
+
+// No caption of the sheet runs into the field it names, as the front end measures the caption's
+// text ("Decimal Places:" ran over its field), and the numeric fields stay inside their page.
+TEST_F(Properties, CaptionsEndBeforeTheirFields)
+{
+    auto form = load("TREE");
+    int checked = 0;
+    for (TComponent* c : form->Components()) {
+        auto* label = dynamic_cast<TLabel*>(c);
+        if (!label || !label->FocusControl() || label->Parent() != label->FocusControl()->Parent()) continue;
+        const TWinControl* field = label->FocusControl();
+        if (std::abs(label->Top() - field->Top()) > field->Height()) continue;  // a caption above its field
+        const int end = label->Left() + MeasureTextWidth(label->Font(), StripHotkey(label->Caption()));
+        EXPECT_LE(end, field->Left()) << label->Name() << " \"" << label->Caption() << "\"";
+        ++checked;
+    }
+    EXPECT_GE(checked, 8);
+    for (const TEdit* e : {form->txtAttrNumericMaximum, form->txtAttrNumericDefault})
+        EXPECT_LE(e->Left() + e->Width(), form->tabAttrNumeric->ClientWidth()) << e->Name();
 }
 
 TEST_F(Properties, AttributeValuesAreCheckedWhenStored)

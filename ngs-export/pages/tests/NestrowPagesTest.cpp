@@ -32,6 +32,7 @@ public:
     _com_ptr_t<IDispatch> disp;
     CScriptedFrontEnd frontEnd;
     std::unique_ptr<CFrontEndScope> frontEndScope;
+    std::unique_ptr<CUiResourceScope> resources;
 
     void SetUp() override
     {
@@ -41,6 +42,7 @@ public:
         NestrowApp().moduleFolder = std::string(SUITE_SOURCE_DIR) + "/resources/nestrow/";
         LookupLists().Reset();
         ASSERT_TRUE(LoadNestrowResources());
+        resources = std::make_unique<CUiResourceScope>(LoadNestrowResources());
         db = dir.file("qvx_v160.MDB");
         MakeProject(db, rtk);
         ctrl = new CNestrowCtrl();
@@ -191,6 +193,40 @@ TEST_F(Pages, ExportThroughTheSheetAndItsFileNamesDialog)
     EXPECT_EQ(std::string(key), dir.file("Export/job.g"));
     GetPrivateProfileString("Project", "Abbr", "", key, sizeof key, dir.file("Nestrow.ini").c_str());
     EXPECT_STREQ(key, "HSO");
+}
+
+// Inside the desktop, whose own window resources hold dialogs with the numbers of the pages and of
+// the file names dialog: the sheet is still made of the export's pages.
+TEST_F(Pages, TheHostsDialogsOfTheSameNumbersAreNotTaken)
+{
+    // The host's resources are the only ones loaded, as in the desktop.
+    resources.reset();
+    CUiResources::Reset();
+    ASSERT_TRUE(CUiResources::AddText("dialog 203 0 0 220 110 \"ASCII Definition Wizard\" popup caption sysmenu\n"
+                                      "  button 1 100 90 50 14 \"OK\" default tabstop\n"
+                                      "end\n"
+                                      "dialog 206 0 0 220 110 \"Pan To\" popup caption sysmenu\n"
+                                      "  button 1 100 90 50 14 \"OK\" default tabstop\n"
+                                      "end\n",
+                                      "host"));
+    std::string coords = WriteCoordinates(dir);
+    frontEnd.Add([&](CWnd& w) {
+        CMyPropertySheet& s = Sheet(w);
+        EXPECT_EQ(std::string(s.project.GetPageTitle()), "Project *");
+        EXPECT_NE(dynamic_cast<CComboBox*>(s.project.GetDlgItem(215)), nullptr);
+        EXPECT_EQ(std::string(s.session.GetPageTitle()).rfind("Session", 0), 0u);
+        EXPECT_EQ(s.session.occupations.GetRowCount(), 4u);
+        s.PressButton(PSBTN_CANCEL);
+    });
+    CScriptedPrompter prompter{IDNO};
+    CPrompterScope scope(prompter);
+    EXPECT_TRUE(static_cast<bool>(DispatchCall(disp, "Convert", {_variant_t(coords)})));
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+    // Once the sheet is gone the host's dialog is found again.
+    const CDialogRes* host = CUiResources::FindDialog(203);
+    ASSERT_TRUE(host);
+    EXPECT_EQ(std::string(host->caption), "ASCII Definition Wizard");
+    CUiResources::Reset();
 }
 
 TEST_F(Pages, CancelAndYesThenYesRestoresAllSixPages)
@@ -611,6 +647,7 @@ TEST(CellDialogs, HumidityAndPressure)
 {
     NestrowApp().moduleFolder = std::string(SUITE_SOURCE_DIR) + "/resources/nestrow/";
     ASSERT_TRUE(LoadNestrowResources());
+    CUiResourceScope resources(LoadNestrowResources());
     CScriptedFrontEnd fe;
     CFrontEndScope feScope(fe);
     CScriptedPrompter prompter;

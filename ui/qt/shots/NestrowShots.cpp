@@ -83,11 +83,13 @@ int main(int argc, char** argv)
     uiqt::installFrontEnd();
     int code = 0;
     NestrowSeams().showSheet = [&](CNestrowCtrl& ctrl) {
-        if (!LoadNestrowResources()) {
+        const CUiResourceFile* resources = LoadNestrowResources();
+        if (!resources) {
             std::fprintf(stderr, "cannot read Nestrow.ui\n");
             code = 1;
             return;
         }
+        CUiResourceScope scope(resources);
         CMyPropertySheet sheet(ctrl);
         int page = 0;
         std::function<void()> next = [&] {
