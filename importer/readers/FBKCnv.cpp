@@ -657,7 +657,7 @@ bool ConvertFBKFile(const std::string& fileName, const std::string& outputName)
             PrompterMessageBox("The file holds no FBK records", "Error", MB_OK | MB_ICONERROR);
             return false;
         }
-        return KeepOutputFile();
+        return KeepOutputFile(*writer);
     } catch (const EInOutError& e) {
         return AbandonConversion(*e.what() ? e.what() : nullptr);
     }

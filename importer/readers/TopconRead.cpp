@@ -664,6 +664,7 @@ bool ConvertTopconFile(const std::string& fileName, const std::string& outputNam
     if (!OpenInputFile(fileName)) return false;
     try {
         auto writer = std::make_unique<TWriteRawData>();
+        writer->LeaveOutObservationsWithoutStation = true;
         if (!OpenReaderOutput(*writer, fileName, outputName)) {
             CloseInputFile();
             return false;
@@ -691,7 +692,7 @@ bool ConvertTopconFile(const std::string& fileName, const std::string& outputNam
             }
         }
         CloseInputFile();
-        return KeepOutputFile();
+        return KeepOutputFile(*writer);
     } catch (const EInOutError& e) {
         return AbandonConversion(e.what());
     }
