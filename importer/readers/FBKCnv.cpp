@@ -583,6 +583,7 @@ bool ConvertFBKFile(const std::string& fileName, const std::string& outputName)
     if (!OpenInputFile(fileName)) return false;
     try {
         auto writer = std::make_unique<TWriteRawData>();
+        writer->LeaveOutObservationsWithoutStation = true;
         if (!OpenReaderOutput(*writer, fileName, outputName)) {
             CloseInputFile();
             return false;
